@@ -1,0 +1,72 @@
+#include "common/Dates.h"
+
+#include <QRegularExpression>
+
+namespace Date {
+
+std::optional<QDate> parse(const QString& text) {
+    if (auto dt = parseDateTime(text)) return dt->date();
+    return std::nullopt;
+}
+
+std::optional<QDateTime> parseDateTime(const QString& input) {
+    const QString t = input.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?:\\.\\d+)?)?$"));
+    static const QRegularExpression it(
+        QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{2}|\\d{4})(?: +(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    int y, m, d, hh = 0, mm = 0, ss = 0;
+    if (auto mi = iso.match(t); mi.hasMatch()) {
+        y = mi.captured(1).toInt();
+        m = mi.captured(2).toInt();
+        d = mi.captured(3).toInt();
+        if (mi.capturedLength(4)) {
+            hh = mi.captured(4).toInt();
+            mm = mi.captured(5).toInt();
+            ss = mi.capturedLength(6) ? mi.captured(6).toInt() : 0;
+        }
+    } else if (auto ma = it.match(t); ma.hasMatch()) {
+        d = ma.captured(1).toInt();
+        m = ma.captured(3).toInt();
+        const QString ys = ma.captured(4);
+        y = ys.toInt();
+        if (ys.size() == 2) y += (y < 30) ? 2000 : 1900;
+        if (ma.capturedLength(5)) {
+            hh = ma.captured(5).toInt();
+            mm = ma.captured(6).toInt();
+            ss = ma.capturedLength(7) ? ma.captured(7).toInt() : 0;
+        }
+    } else {
+        return std::nullopt;
+    }
+    const QDate date(y, m, d);
+    const QTime time(hh, mm, ss);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    return QDateTime(date, time);
+}
+
+QString format(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+QString toStored(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00") : QString();
+}
+
+QString toStored(const QDateTime& dt) {
+    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+QDateTime fromStoredDateTime(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    switch (v.typeId()) {
+        case QMetaType::QDateTime: return v.toDateTime();
+        case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
+        default: break;
+    }
+    if (auto dt = parseDateTime(v.toString())) return *dt;
+    return {};
+}
+
+QDate fromStored(const QVariant& v) { return fromStoredDateTime(v).date(); }
+
+}  // namespace Date

@@ -1,0 +1,141 @@
+#include "common/Dialect.h"
+
+#include "common/Dates.h"
+#include "common/Errors.h"
+
+namespace {
+
+class SqliteDialect final : public Dialect {
+public:
+    DbKind kind() const override { return DbKind::File; }
+    QString driverName() const override { return QStringLiteral("QSQLITE"); }
+    QString dateLiteral(const QDate& d) const override { return textLiteral(Date::toStored(d)); }
+    QString dateTimeLiteral(const QDateTime& dt) const override { return textLiteral(Date::toStored(dt)); }
+    QString columnType(FieldType t, int size) const override {
+        switch (t) {
+            case FieldType::Boolean: return QStringLiteral("SMALLINT");
+            case FieldType::Byte: return QStringLiteral("SMALLINT");
+            case FieldType::Integer: return QStringLiteral("SMALLINT");
+            case FieldType::Long: return QStringLiteral("INTEGER");
+            case FieldType::BigInt:
+            case FieldType::Currency: return QStringLiteral("BIGINT");
+            case FieldType::Single: return QStringLiteral("REAL");
+            case FieldType::Double: return QStringLiteral("DOUBLE PRECISION");
+            case FieldType::DateTime: return QStringLiteral("DATETIME");
+            case FieldType::Text: return QStringLiteral("VARCHAR(%1)").arg(size > 0 ? size : 255);
+            case FieldType::Memo: return QStringLiteral("TEXT");
+            case FieldType::Binary: return QStringLiteral("BLOB");
+            case FieldType::AutoIncrement: return QStringLiteral("INTEGER");
+        }
+        return QStringLiteral("TEXT");
+    }
+    QString identityColumn(const QString& name) const override {
+        return identifier(name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    }
+    QString year(const QString& e) const override { return QStringLiteral("CAST(strftime('%Y', ") + e + QStringLiteral(") AS INTEGER)"); }
+    QString month(const QString& e) const override { return QStringLiteral("CAST(strftime('%m', ") + e + QStringLiteral(") AS INTEGER)"); }
+    QString day(const QString& e) const override { return QStringLiteral("CAST(strftime('%d', ") + e + QStringLiteral(") AS INTEGER)"); }
+    QString dateOnly(const QString& e) const override { return QStringLiteral("(SUBSTR(") + e + QStringLiteral(", 1, 10) || ' 00:00:00')"); }
+    QString addDays(const QString& e, const QString& n) const override {
+        return QStringLiteral("datetime(") + e + QStringLiteral(", (") + n + QStringLiteral(") || ' days')");
+    }
+    QString daysBetween(const QString& a, const QString& b) const override {
+        return QStringLiteral("CAST(julianday(SUBSTR(") + b + QStringLiteral(", 1, 10)) - julianday(SUBSTR(") + a +
+               QStringLiteral(", 1, 10)) AS INTEGER)");
+    }
+    QString toText(const QString& e) const override { return QStringLiteral("CAST(") + e + QStringLiteral(" AS TEXT)"); }
+    QString toInteger(const QString& e) const override { return QStringLiteral("CAST(") + e + QStringLiteral(" AS INTEGER)"); }
+    // SQLite's LIKE ignores case for ASCII letters; accented letters are folded by
+    // comparing upper-cased values too.
+    QString likeNoCase(const QString& e, const QString& p) const override {
+        return QStringLiteral("UPPER(") + e + QStringLiteral(") LIKE UPPER(") + p + u')';
+    }
+    QString sumExact(const QString& e) const override { return QStringLiteral("SUM(") + e + u')'; }
+    QString forUpdate() const override { return {}; }
+    // IMMEDIATE takes the write lock at once, so two sessions never deadlock on an
+    // upgrade from reading to writing and the busy time-out serialises them.
+    QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+};
+
+class PostgresDialect final : public Dialect {
+public:
+    DbKind kind() const override { return DbKind::Server; }
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+    QString dateLiteral(const QDate& d) const override {
+        return QStringLiteral("TIMESTAMP ") + textLiteral(Date::toStored(d));
+    }
+    QString dateTimeLiteral(const QDateTime& dt) const override {
+        return QStringLiteral("TIMESTAMP ") + textLiteral(Date::toStored(dt));
+    }
+    QString columnType(FieldType t, int size) const override {
+        switch (t) {
+            case FieldType::Boolean: return QStringLiteral("SMALLINT");
+            case FieldType::Byte: return QStringLiteral("SMALLINT");
+            case FieldType::Integer: return QStringLiteral("SMALLINT");
+            case FieldType::Long: return QStringLiteral("INTEGER");
+            case FieldType::BigInt:
+            case FieldType::Currency: return QStringLiteral("BIGINT");
+            case FieldType::Single: return QStringLiteral("REAL");
+            case FieldType::Double: return QStringLiteral("DOUBLE PRECISION");
+            case FieldType::DateTime: return QStringLiteral("TIMESTAMP");
+            case FieldType::Text: return QStringLiteral("VARCHAR(%1)").arg(size > 0 ? size : 255);
+            case FieldType::Memo: return QStringLiteral("TEXT");
+            case FieldType::Binary: return QStringLiteral("BYTEA");
+            case FieldType::AutoIncrement: return QStringLiteral("INTEGER");
+        }
+        return QStringLiteral("TEXT");
+    }
+    QString identityColumn(const QString& name) const override {
+        return identifier(name) + QStringLiteral(" INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+    }
+    QString year(const QString& e) const override { return QStringLiteral("CAST(EXTRACT(YEAR FROM ") + e + QStringLiteral(") AS INTEGER)"); }
+    QString month(const QString& e) const override { return QStringLiteral("CAST(EXTRACT(MONTH FROM ") + e + QStringLiteral(") AS INTEGER)"); }
+    QString day(const QString& e) const override { return QStringLiteral("CAST(EXTRACT(DAY FROM ") + e + QStringLiteral(") AS INTEGER)"); }
+    QString dateOnly(const QString& e) const override { return QStringLiteral("date_trunc('day', ") + e + u')'; }
+    QString addDays(const QString& e, const QString& n) const override {
+        return u'(' + e + QStringLiteral(" + (") + n + QStringLiteral(") * INTERVAL '1 day')");
+    }
+    QString daysBetween(const QString& a, const QString& b) const override {
+        return QStringLiteral("(CAST(") + b + QStringLiteral(" AS DATE) - CAST(") + a + QStringLiteral(" AS DATE))");
+    }
+    QString toText(const QString& e) const override { return QStringLiteral("CAST(") + e + QStringLiteral(" AS TEXT)"); }
+    QString toInteger(const QString& e) const override { return QStringLiteral("CAST(") + e + QStringLiteral(" AS BIGINT)"); }
+    QString likeNoCase(const QString& e, const QString& p) const override { return e + QStringLiteral(" ILIKE ") + p; }
+    // SUM of a BIGINT is NUMERIC on PostgreSQL; cast back so it is read as an integer.
+    QString sumExact(const QString& e) const override { return QStringLiteral("CAST(SUM(") + e + QStringLiteral(") AS BIGINT)"); }
+    QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
+};
+
+}  // namespace
+
+const Dialect& Dialect::of(DbKind kind) {
+    static const SqliteDialect sqlite;
+    static const PostgresDialect pg;
+    return kind == DbKind::File ? static_cast<const Dialect&>(sqlite) : static_cast<const Dialect&>(pg);
+}
+
+QString Dialect::textLiteral(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'\'';
+    for (QChar c : text) {
+        if (c == u'\'') out += u'\'';
+        if (c == QChar(0)) continue;  // a NUL would end the statement early on some drivers
+        out += c;
+    }
+    out += u'\'';
+    return out;
+}
+
+QString Dialect::identifier(const QString& name) {
+    bool ok = !name.isEmpty() && !name[0].isDigit();
+    for (QChar c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_') {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok) throw InfrastructureError(QStringLiteral("Nome di tabella o campo non valido"), name);
+    return name;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The run state the shell owns for the whole run: edition flags, database
+// location, the signed-in identity, the open entity and fiscal year, and the
+// run's connections. Every subsystem may read it; only the shell's start-up,
+// sign-in and entity/year choice write it. Tests fill it directly.
+
+#include "common/Db.h"
+
+#include <QString>
+#include <memory>
+
+struct UtenteCorrenteInfo {
+    QString Nome;            // user name ("SYSAUTO" in the unattended run)
+    QString Gruppo;
+    bool FlAdmin = false;    // member of the administrators' group
+    bool FlSoloLettura = false;
+    bool FlSoloEntrate = false;
+    // The plain password is not kept for the run: a typed password is checked
+    // against the stored hash whenever it must be compared.
+};
+
+struct RunState {
+    // Edition.
+    bool FlCoGe = false;        // economic-only edition
+    bool FlSoloPagoPA = false;  // PagoPA-only edition
+    bool FlInterna = false;     // the maker's in-house edition
+    bool FlDbInterno = false;
+    bool FlDebug = false;
+
+    // Database location.
+    QString DbPath;            // catalogue file (file kind)
+    bool FlSQLServer = false;  // catalogue and entities on the database server
+    QString SQLServerName;     // host[:port] of the server
+    QString SQLUser;
+    QString SQLPassword;       // in memory only, to open the run's connections
+    QString CartellaDatabase;  // folder of the catalogue and entity files, ending with '/'
+    QString CartellaRadice;    // root of the installation, ending with '/'
+    QString CartellaReport;    // CartellaRadice + "Reports/"
+    QString PercorsoTmp;       // kept for messages: the temporary tables live in the entity connection
+
+    UtenteCorrenteInfo UtenteCorrente;
+
+    int AziendaCorrente = 0;  // 1..255, 0 while none is open
+    QString AziendaCorrenteTesto;
+    QString NomeDbAzienda;    // entity file path or server database name
+    int AnnoCorrente = 0;     // 0 none chosen; -1 = back to the entity list
+    QString AnnoCorrenteTesto = QStringLiteral("0");
+
+    bool FlLinkAzienda = false;
+    bool FlSoloEntrate = false;
+    bool FlAutomatici = false;
+    bool FlLibreriaRifiutata = false;
+    bool FlFE16 = false;
+    bool FlFPA123 = false;
+
+    // Connections of the run.
+    std::unique_ptr<db::Connection> cnDitte;    // the catalogue
+    std::unique_ptr<db::Connection> cnAzienda;  // the open entity
+    // The run's work tables are temporary tables of the entity connection.
+    db::Connection* cnTmp() const { return cnAzienda.get(); }
+
+    DbKind kind() const { return FlSQLServer ? DbKind::Server : DbKind::File; }
+};
+
+namespace Globale {
+// The one run state of the process.
+RunState& Run();
+}  // namespace Globale

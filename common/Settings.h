@@ -1,0 +1,30 @@
+#pragma once
+// Per-user settings (sections "Options", "DbSection", "PageSection", ...) in an
+// INI file under the program name, and the installation's data folder where the
+// logs, markers and the embedded databases live.
+
+#include <QString>
+#include <QVariant>
+
+namespace Impostazioni {
+
+// The program name under which settings are kept ("Sorvane"); the updaters take
+// it from their command line.
+QString nomeProgramma();
+void setNomeProgramma(const QString& name);
+
+// Path of the settings file. Tests point it at a file of their own.
+QString file();
+void setFile(const QString& path);
+
+QVariant leggi(const QString& section, const QString& key, const QVariant& defaultValue = {});
+void scrivi(const QString& section, const QString& key, const QVariant& value);
+void elimina(const QString& section, const QString& key);
+bool esiste(const QString& section, const QString& key);
+
+// The installation's data folder, made on first use: the setting "DataPath" of
+// section "Options" when present, else the user's data folder for the program.
+// Always ends with '/'.
+QString cartellaDati();
+
+}  // namespace Impostazioni

@@ -1,0 +1,41 @@
+#include "common/testing/ScriptedPrompt.h"
+
+#include <gtest/gtest.h>
+
+Answer ScriptedPrompt::ask(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                               std::optional<Answer>) {
+    shown_.push_back({text, title, buttons, icon});
+    if (answers_.empty()) {
+        if (buttons == Buttons::Ok) return Answer::Ok;
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return Answer::Cancel;
+    }
+    const Answer a = answers_.front();
+    answers_.pop_front();
+    return a;
+}
+
+std::optional<QString> ScriptedPrompt::askText(const QString& text, const QString& title, const QString&, bool) {
+    shown_.push_back({text, title, Buttons::OkCancel, Icon::Question});
+    if (inputs_.empty()) {
+        ADD_FAILURE() << "unexpected input box: " << text.toStdString();
+        return std::nullopt;
+    }
+    auto v = inputs_.front();
+    inputs_.pop_front();
+    return v;
+}
+
+QStringList ScriptedPrompt::texts() const {
+    QStringList out;
+    for (const auto& s : shown_) out << s.text;
+    return out;
+}
+
+UseScriptedPrompt::UseScriptedPrompt() {
+    auto p = std::make_unique<ScriptedPrompt>();
+    p_ = p.get();
+    Seams::setPrompt(std::move(p));
+}
+
+UseScriptedPrompt::~UseScriptedPrompt() { Seams::setPrompt(nullptr); }

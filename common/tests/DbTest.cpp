@@ -1,0 +1,199 @@
+#include "common/Db.h"
+#include "common/Errors.h"
+#include "common/Valori.h"
+#include "common/testing/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using testing_db::ScratchDb;
+
+class DbKinds : public ::testing::TestWithParam<DbKind> {
+protected:
+    void SetUp() override {
+        SORVANE_REQUIRE_KIND(GetParam());
+        scratch_ = std::make_unique<ScratchDb>(GetParam());
+        c_ = scratch_->connect();
+        const Dialect& d = c_->dialect();
+        c_->exec(QStringLiteral("CREATE TABLE Movimenti (%1, DataReg %2, Importo %3, Descrizione %4, FlChiuso %5)")
+                     .arg(d.identityColumn(QStringLiteral("Id")), d.columnType(FieldType::DateTime),
+                          d.columnType(FieldType::Currency), d.columnType(FieldType::Text, 50),
+                          d.columnType(FieldType::Boolean)));
+    }
+    void TearDown() override {
+        c_.reset();
+        scratch_.reset();
+    }
+    qint64 count() { return c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Movimenti")); }
+    std::unique_ptr<ScratchDb> scratch_;
+    std::unique_ptr<db::Connection> c_;
+};
+
+TEST_P(DbKinds, DateLiteralIncludesTheWholeLastDay) {
+    db::RecordWriter w(*c_, QStringLiteral("Movimenti"));
+    w.set(QStringLiteral("DataReg"), QDate(2024, 1, 31)).set(QStringLiteral("Importo"), Amount::fromUnits(1)).insert();
+    w.set(QStringLiteral("DataReg"), QDateTime(QDate(2024, 2, 1), QTime(0, 0))).insert();
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE DataReg <=") +
+                        Globale::DataSQL(QStringLiteral("31/01/2024"), c_->dialect()) + QStringLiteral(" AND DataReg >=") +
+                        Globale::DataSQL(QDate(2024, 1, 1), c_->dialect());
+    EXPECT_EQ(c_->scalarInt(sql), 1);
+    // The same comparison with a bound date.
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE DataReg <= ?"), {QDate(2024, 1, 31)}), 1);
+    db::Query q = c_->query(QStringLiteral("SELECT dataREG, importo FROM Movimenti ORDER BY DataReg"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.date(QStringLiteral("DATAREG")), QDate(2024, 1, 31));
+    EXPECT_EQ(q.amount(QStringLiteral("Importo")), Amount::fromUnits(1));
+    // Date functions of the dialect agree on both kinds.
+    const Dialect& d = c_->dialect();
+    db::Query f = c_->query(QStringLiteral("SELECT %1 AS y, %2 AS m, %3 AS g, %4 AS n FROM Movimenti ORDER BY DataReg")
+                                .arg(d.year(QStringLiteral("DataReg")), d.month(QStringLiteral("DataReg")),
+                                     d.day(QStringLiteral("DataReg")),
+                                     d.daysBetween(d.dateLiteral(QDate(2023, 12, 31)), QStringLiteral("DataReg"))));
+    ASSERT_TRUE(f.next());
+    EXPECT_EQ(f.integer(QStringLiteral("y")), 2024);
+    EXPECT_EQ(f.integer(QStringLiteral("m")), 1);
+    EXPECT_EQ(f.integer(QStringLiteral("g")), 31);
+    EXPECT_EQ(f.integer(QStringLiteral("n")), 31);
+}
+
+TEST_P(DbKinds, AmountsSumExactly) {
+    // Values whose sum is beyond a double's exact range in ten-thousandths.
+    const Amount big = Amount::fromRaw(900719925474099);  // 2^53 / 10
+    for (int i = 0; i < 11; ++i)
+        db::RecordWriter(*c_, QStringLiteral("Movimenti")).set(QStringLiteral("Importo"), big + Amount::fromRaw(i)).insert();
+    const Amount total =
+        c_->scalarAmount(QStringLiteral("SELECT ") + c_->dialect().sumExact(QStringLiteral("Importo")) +
+                         QStringLiteral(" FROM Movimenti"));
+    EXPECT_EQ(total.raw(), 900719925474099LL * 11 + 55);
+    // A plain SUM is read exactly too (a NUMERIC text on the server).
+    EXPECT_EQ(c_->scalarAmount(QStringLiteral("SELECT SUM(Importo) FROM Movimenti")).raw(), 900719925474099LL * 11 + 55);
+}
+
+TEST_P(DbKinds, InnerCommitThenOuterRollbackLeavesNothing) {
+    {
+        db::Transaction outer(*c_);
+        {
+            db::Transaction inner(*c_);
+            db::RecordWriter(*c_, QStringLiteral("Movimenti")).set(QStringLiteral("Descrizione"), QStringLiteral("x")).insert();
+            inner.commit();
+        }
+        EXPECT_EQ(c_->transactionDepth(), 1);
+        EXPECT_EQ(count(), 1);
+        outer.rollback();
+    }
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(c_->transactionDepth(), 0);
+    {
+        // An inner guard left without commit undoes only its own work.
+        db::Transaction outer(*c_);
+        db::RecordWriter(*c_, QStringLiteral("Movimenti")).set(QStringLiteral("Descrizione"), QStringLiteral("a")).insert();
+        {
+            db::Transaction inner(*c_);
+            db::RecordWriter(*c_, QStringLiteral("Movimenti")).set(QStringLiteral("Descrizione"), QStringLiteral("b")).insert();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(count(), 1);
+    // A failing statement inside a savepoint leaves the outer transaction usable.
+    {
+        db::Transaction outer(*c_);
+        {
+            db::Transaction inner(*c_);
+            EXPECT_THROW(c_->exec(QStringLiteral("INSERT INTO Nessuna VALUES (1)")), InfrastructureError);
+        }
+        db::RecordWriter(*c_, QStringLiteral("Movimenti")).set(QStringLiteral("Descrizione"), QStringLiteral("c")).insert();
+        outer.commit();
+    }
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_P(DbKinds, RecordWriterAndReading) {
+    db::RecordWriter w(*c_, QStringLiteral("Movimenti"));
+    w.set(QStringLiteral("Descrizione"), QStringLiteral("L'Aquila")).set(QStringLiteral("FlChiuso"), true)
+        .set(QStringLiteral("Importo"), *Amount::parseC(QStringLiteral("-12.3456")));
+    const qint64 id = w.insert(QStringLiteral("Id"));
+    EXPECT_GT(id, 0);
+    db::RecordWriter u(*c_, QStringLiteral("Movimenti"));
+    EXPECT_EQ(u.set(QStringLiteral("FlChiuso"), false).update(QStringLiteral("Id = ?"), {id}), 1);
+    db::Query q = c_->query(QStringLiteral("SELECT * FROM Movimenti WHERE Descrizione = ?"), {QStringLiteral("L'Aquila")});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(QStringLiteral("ID")), id);
+    EXPECT_FALSE(q.flag(QStringLiteral("flchiuso")));
+    EXPECT_EQ(q.amount(QStringLiteral("Importo")).raw(), -123456);
+    EXPECT_TRUE(q.isNull(QStringLiteral("DataReg")));
+    EXPECT_THROW(q.value(QStringLiteral("Manca")), InfrastructureError);
+    EXPECT_FALSE(q.next());
+    // Quoted text literal and case-insensitive search.
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE ") +
+                            c_->dialect().likeNoCase(QStringLiteral("Descrizione"), QStringLiteral("?")),
+                            {QStringLiteral("l'aq%")}),
+              1);
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE Descrizione = ") +
+                            Dialect::textLiteral(QStringLiteral("L'Aquila"))),
+              1);
+    EXPECT_THROW(db::RecordWriter(*c_, QStringLiteral("Movimenti; DROP TABLE x")), InfrastructureError);
+    EXPECT_TRUE(c_->tableExists(QStringLiteral("MOVIMENTI")));
+    // Work tables live in the connection's temporary schema.
+    c_->exec(c_->dialect().createTempTableAs(QStringLiteral("TmpProva"), QStringLiteral("SELECT Id FROM Movimenti")));
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TmpProva")), 1);
+    auto other = scratch_->connect();
+    EXPECT_THROW(other->exec(QStringLiteral("SELECT COUNT(*) FROM TmpProva")), InfrastructureError);
+}
+
+TEST_P(DbKinds, TwoSessionsNeverShareANumber) {
+    db::ensureCounterTable(*c_);
+    const auto options = scratch_->options();
+    constexpr int perSession = 25;
+    std::vector<qint64> got[2];
+    std::atomic<int> failures{0};
+    auto work = [&](int s) {
+        try {
+            auto c = db::Connection::open(options);
+            for (int i = 0; i < perSession; ++i) {
+                db::Transaction t(*c);
+                got[s].push_back(db::NextNumber(*c, QStringLiteral("Mandati/2024"),
+                                                QStringLiteral("SELECT MAX(Id) FROM Movimenti")));
+                t.commit();
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            ++failures;
+        }
+    };
+    std::thread a(work, 0), b(work, 1);
+    a.join();
+    b.join();
+    ASSERT_EQ(failures, 0);
+    QSet<qint64> all;
+    for (auto& v : got)
+        for (qint64 n : v) all.insert(n);
+    EXPECT_EQ(all.size(), 2 * perSession);
+    // The seed lifts the counter past numbers already in the documents.
+    for (int i = 0; i < 3; ++i) db::RecordWriter(*c_, QStringLiteral("Movimenti")).set(QStringLiteral("Descrizione"), QStringLiteral("d")).insert();
+    c_->exec(QStringLiteral("UPDATE Movimenti SET Id = Id + 1000"));
+    EXPECT_EQ(db::NextNumber(*c_, QStringLiteral("Mandati/2024"), QStringLiteral("SELECT MAX(Id) FROM Movimenti")), 1004);
+    // A rolled-back number is given again.
+    {
+        db::Transaction t(*c_);
+        EXPECT_EQ(db::NextNumber(*c_, QStringLiteral("Altro")), 1);
+    }
+    EXPECT_EQ(db::NextNumber(*c_, QStringLiteral("Altro")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DbKinds, SORVANE_BOTH_KINDS, KindName());
+
+TEST(Db, OpeningAMissingFileFailsClearly) {
+    try {
+        db::Connection::open(db::ConnectionOptions::sqlite(QStringLiteral("/nonexistent/Ditte.db")));
+        FAIL();
+    } catch (const InfrastructureError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("/nonexistent/Ditte.db")));
+    }
+}
+
+}  // namespace

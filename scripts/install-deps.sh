@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and running Sorvane needs.
+# Safe to run again: apt skips what is already there. Works as root or through sudo.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config git
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
+  libqt6opengl6-dev libgl-dev
+  libxml2-dev libxslt1-dev libcurl4-openssl-dev libssl-dev
+  libzint-dev qpdf libqpdf-dev libxlsxwriter-dev libzip-dev libfreexl-dev
+  libgtest-dev googletest libbenchmark-dev
+  postgresql postgresql-client
+  poppler-utils xvfb xauth
+  sqlite3
+)
+
+if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${SUDO[@]}" apt-get update -qq
+  "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "All packages already installed."
+fi

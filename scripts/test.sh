@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, starts a throwaway PostgreSQL on loopback and
+# runs the whole test suite; the server is stopped at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+./scripts/build.sh
+eval "$(./scripts/pg-test-cluster.sh start)"
+trap './scripts/pg-test-cluster.sh stop' EXIT
+echo "PostgreSQL test server on $SORVANE_PG_HOST:$SORVANE_PG_PORT"
+cd build
+ctest --output-on-failure --parallel "$(nproc)" "$@"
