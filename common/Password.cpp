@@ -1,0 +1,58 @@
+#include "common/Password.h"
+
+#include "common/Errors.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace Password {
+
+namespace {
+constexpr int kIterations = 120000;
+constexpr int kSaltBytes = 16;
+constexpr int kHashBytes = 32;
+const QString kScheme = QStringLiteral("pbkdf2-sha256");
+
+QByteArray derive(const QString& plain, const QByteArray& salt, int iterations) {
+    const QByteArray pw = Normalizza(plain).toUtf8();
+    QByteArray out(kHashBytes, '\0');
+    if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), iterations, EVP_sha256(), kHashBytes,
+                          reinterpret_cast<unsigned char*>(out.data())) != 1)
+        throw InfrastructureError(QStringLiteral("Calcolo della password non riuscito"));
+    return out;
+}
+}  // namespace
+
+QString Normalizza(const QString& plain) { return plain.trimmed().toUpper(); }
+
+QString Hash(const QString& plain) {
+    QByteArray salt(kSaltBytes, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1)
+        throw InfrastructureError(QStringLiteral("Generatore casuale non disponibile"));
+    const QByteArray h = derive(plain, salt, kIterations);
+    return kScheme + u'$' + QString::number(kIterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$' +
+           QString::fromLatin1(h.toBase64());
+}
+
+bool IsHash(const QString& stored) {
+    const QStringList p = stored.split(u'$');
+    return p.size() == 4 && p[0] == kScheme && p[1].toInt() > 0;
+}
+
+bool VerificaHash(const QString& plain, const QString& stored) {
+    if (!IsHash(stored)) return false;
+    const QStringList p = stored.split(u'$');
+    const int iterations = p[1].toInt();
+    if (iterations > 10'000'000) return false;
+    const QByteArray salt = QByteArray::fromBase64(p[2].toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(p[3].toLatin1());
+    if (expected.size() != kHashBytes || salt.isEmpty()) return false;
+    const QByteArray got = derive(plain, salt, iterations);
+    return CRYPTO_memcmp(got.constData(), expected.constData(), kHashBytes) == 0;
+}
+
+}  // namespace Password
