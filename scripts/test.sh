@@ -3,10 +3,11 @@
 # runs the whole test suite; the server is stopped at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ROOT=$(pwd)
 ./scripts/install-deps.sh
 ./scripts/build.sh
 eval "$(./scripts/pg-test-cluster.sh start)"
-trap './scripts/pg-test-cluster.sh stop' EXIT
+trap '"$ROOT/scripts/pg-test-cluster.sh" stop' EXIT
 echo "PostgreSQL test server on $SORVANE_PG_HOST:$SORVANE_PG_PORT"
 cd build
 ctest --output-on-failure --parallel "$(nproc)" "$@"
