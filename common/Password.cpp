@@ -1,5 +1,6 @@
 #include "common/Password.h"
 
+#include "common/CodificaPassword.h"
 #include "common/Errors.h"
 
 #include <QByteArray>
@@ -53,6 +54,22 @@ bool VerificaHash(const QString& plain, const QString& stored) {
     if (expected.size() != kHashBytes || salt.isEmpty()) return false;
     const QByteArray got = derive(plain, salt, iterations);
     return CRYPTO_memcmp(got.constData(), expected.constData(), kHashBytes) == 0;
+}
+
+bool IsFormaVecchia(const QString& stored) { return !IsHash(stored); }
+
+Verifica VerificaPassword(const QString& plain, const QString& stored) {
+    if (IsHash(stored))
+        return {VerificaHash(plain, stored) ? EsitoVerifica::Corretta : EsitoVerifica::Errata, {}};
+    const QString vecchia = stored.startsWith(Condivisa::MarcatorePassword)
+                                ? Condivisa::DecodificaPassword(stored.mid(1))
+                                : stored;
+    const QByteArray attesa = vecchia.toUpper().toUtf8();
+    const QByteArray digitata = Normalizza(plain).toUtf8();
+    if (attesa.size() != digitata.size() ||
+        CRYPTO_memcmp(attesa.constData(), digitata.constData(), size_t(attesa.size())) != 0)
+        return {EsitoVerifica::Errata, {}};
+    return {EsitoVerifica::CorrettaDaRiscrivere, Hash(plain)};
 }
 
 }  // namespace Password

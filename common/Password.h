@@ -21,4 +21,26 @@ bool IsHash(const QString& stored);
 // A stored value that is not a hash of this scheme never matches here.
 bool VerificaHash(const QString& plain, const QString& stored);
 
+// True when the stored value is in a form of older installations: the marker
+// character of code 254 followed by the scrambled password, or plain text.
+bool IsFormaVecchia(const QString& stored);
+
+// Outcome of checking a typed password against any stored value.
+enum class EsitoVerifica {
+    Errata,                // the password does not match
+    Corretta,              // matches a hash: nothing to do
+    CorrettaDaRiscrivere,  // matches a value of an older form: store nuovoValore in its place
+};
+struct Verifica {
+    EsitoVerifica esito = EsitoVerifica::Errata;
+    QString nuovoValore;  // a fresh hash of the typed password, only with CorrettaDaRiscrivere
+};
+
+// Checks a typed password against the stored value, whatever its form. A hash is
+// checked as VerificaHash does. A value of an older form matches when it equals
+// the typed text trimmed, without case (the way those values were compared); it is
+// accepted this once, and the caller writes nuovoValore over it, so that the next
+// sign-in meets a hash.
+[[nodiscard]] Verifica VerificaPassword(const QString& plain, const QString& stored);
+
 }  // namespace Password

@@ -1,0 +1,172 @@
+#include "common/Segreti.h"
+
+#include "common/CodificaPassword.h"
+#include "common/Errors.h"
+#include "common/Settings.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Segreti {
+
+namespace {
+
+const QString kMarcatore = QStringLiteral("$sv1$");
+constexpr int kChiave = 32;
+constexpr int kImpronta = 8;
+constexpr int kNonce = 12;
+constexpr int kTag = 16;
+const QString kNomeFile = QStringLiteral("ChiaveSegreti.key");
+
+QString cartellaDi(const QString& cartella) {
+    QString c = cartella.isEmpty() ? Impostazioni::cartellaDati() : cartella;
+    if (!c.endsWith(u'/')) c += u'/';
+    return c;
+}
+
+QByteArray impronta(const QByteArray& chiave) {
+    unsigned char h[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(chiave.constData()), size_t(chiave.size()), h);
+    return QByteArray(reinterpret_cast<const char*>(h), kImpronta);
+}
+
+// Reads the key file; an empty array when it does not exist.
+QByteArray leggiChiave(const QString& percorso) {
+    QFile f(percorso);
+    if (!f.exists()) return {};
+    if (!f.open(QIODevice::ReadOnly))
+        throw InfrastructureError(QStringLiteral("Impossibile leggere la chiave dell'installazione"),
+                                  f.errorString() + QStringLiteral(" (") + percorso + u')');
+    const QByteArray k = f.readAll();
+    if (k.size() != kChiave)
+        throw InfrastructureError(QStringLiteral("La chiave dell'installazione non è valida"), percorso);
+    return k;
+}
+
+// Makes the key file readable by its owner only. It is written under a temporary
+// name and published with link(), which fails when another process made the key
+// first: then that key is used, and no reader ever sees half a key.
+QByteArray creaChiave(const QString& percorso) {
+    QByteArray k(kChiave, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(k.data()), kChiave) != 1)
+        throw InfrastructureError(QStringLiteral("Generatore casuale non disponibile"));
+    QDir().mkpath(QFileInfo(percorso).absolutePath());
+    QByteArray tmp = QFile::encodeName(percorso + QStringLiteral(".XXXXXX"));
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0)
+        throw InfrastructureError(QStringLiteral("Impossibile creare la chiave dell'installazione"),
+                                  QString::fromLocal8Bit(strerror(errno)));
+    bool scritto = fchmod(fd, S_IRUSR | S_IWUSR) == 0 && write(fd, k.constData(), size_t(k.size())) == kChiave &&
+                   fsync(fd) == 0;
+    ::close(fd);
+    const int errLink = scritto && link(tmp.constData(), QFile::encodeName(percorso).constData()) == 0 ? 0 : errno;
+    unlink(tmp.constData());
+    if (!scritto)
+        throw InfrastructureError(QStringLiteral("Impossibile creare la chiave dell'installazione"), percorso);
+    if (errLink == EEXIST) return leggiChiave(percorso);
+    if (errLink != 0)
+        throw InfrastructureError(QStringLiteral("Impossibile creare la chiave dell'installazione"),
+                                  QString::fromLocal8Bit(strerror(errLink)));
+    return k;
+}
+
+struct CtxFree {
+    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+};
+using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
+
+const unsigned char* u(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+unsigned char* u(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
+
+Lettura nonLetto(Esito e) {
+    Lettura l;
+    l.esito = e;
+    l.messaggio = e == Esito::AltraInstallazione
+                      ? QStringLiteral("La password memorizzata è stata cifrata su un'altra installazione: "
+                                       "occorre reinserirla.")
+                      : QStringLiteral("La password memorizzata è danneggiata: occorre reinserirla.");
+    return l;
+}
+
+}  // namespace
+
+QString PercorsoChiave(const QString& cartella) { return cartellaDi(cartella) + kNomeFile; }
+
+bool IsCifrato(const QString& memorizzato) { return memorizzato.startsWith(kMarcatore); }
+
+QString Cifra(const QString& chiaro, const QString& cartella) {
+    if (chiaro.isEmpty()) return {};
+    const QString percorso = PercorsoChiave(cartella);
+    QByteArray chiave = leggiChiave(percorso);
+    if (chiave.isEmpty()) chiave = creaChiave(percorso);
+
+    QByteArray nonce(kNonce, '\0');
+    if (RAND_bytes(u(nonce), kNonce) != 1)
+        throw InfrastructureError(QStringLiteral("Generatore casuale non disponibile"));
+    const QByteArray testo = chiaro.toUtf8();
+    QByteArray cifrato(testo.size(), '\0');
+    QByteArray tag(kTag, '\0');
+    Ctx ctx(EVP_CIPHER_CTX_new());
+    int len = 0, fine = 0;
+    const bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+                    EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonce, nullptr) == 1 &&
+                    EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, u(chiave), u(nonce)) == 1 &&
+                    EVP_EncryptUpdate(ctx.get(), u(cifrato), &len, u(testo), int(testo.size())) == 1 &&
+                    EVP_EncryptFinal_ex(ctx.get(), u(cifrato) + len, &fine) == 1 &&
+                    EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTag, tag.data()) == 1;
+    if (!ok) throw InfrastructureError(QStringLiteral("Cifratura della password non riuscita"));
+    return kMarcatore + QString::fromLatin1((impronta(chiave) + nonce + cifrato + tag).toBase64());
+}
+
+Lettura Decifra(const QString& memorizzato, SenzaMarcatore senzaMarcatore, const QString& cartella) {
+    if (!IsCifrato(memorizzato)) {
+        Lettura l;
+        l.esito = Esito::Letto;
+        l.daRiscrivere = !memorizzato.isEmpty();
+        if (memorizzato.startsWith(Condivisa::MarcatorePassword))
+            l.testo = Condivisa::DecodificaPassword(memorizzato.mid(1));
+        else if (senzaMarcatore == SenzaMarcatore::Codificato)
+            l.testo = Condivisa::DecodificaPassword(memorizzato);
+        else
+            l.testo = memorizzato;
+        return l;
+    }
+
+    const QByteArray dati = QByteArray::fromBase64(memorizzato.mid(kMarcatore.size()).toLatin1(),
+                                                   QByteArray::AbortOnBase64DecodingErrors);
+    if (dati.size() < kImpronta + kNonce + kTag) return nonLetto(Esito::Danneggiato);
+    const QByteArray chiave = leggiChiave(PercorsoChiave(cartella));
+    if (chiave.isEmpty() || impronta(chiave) != dati.left(kImpronta)) return nonLetto(Esito::AltraInstallazione);
+
+    const QByteArray nonce = dati.mid(kImpronta, kNonce);
+    const QByteArray cifrato = dati.mid(kImpronta + kNonce, dati.size() - kImpronta - kNonce - kTag);
+    QByteArray tag = dati.right(kTag);
+    QByteArray testo(cifrato.size(), '\0');
+    Ctx ctx(EVP_CIPHER_CTX_new());
+    int len = 0, fine = 0;
+    const bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+                    EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonce, nullptr) == 1 &&
+                    EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, u(chiave), u(nonce)) == 1 &&
+                    EVP_DecryptUpdate(ctx.get(), u(testo), &len, u(cifrato), int(cifrato.size())) == 1 &&
+                    EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTag, tag.data()) == 1 &&
+                    EVP_DecryptFinal_ex(ctx.get(), u(testo) + len, &fine) == 1;
+    if (!ok) return nonLetto(Esito::Danneggiato);
+    Lettura l;
+    l.esito = Esito::Letto;
+    l.testo = QString::fromUtf8(testo);
+    return l;
+}
+
+}  // namespace Segreti
