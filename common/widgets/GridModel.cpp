@@ -670,6 +670,7 @@ QModelIndex GridModel::parent(const QModelIndex& child) const {
 
 int GridModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() && parent.column() != 0) return 0;
+    if (parent.isValid() && container(parent) == root_.get() && state_[0]->childBands.isEmpty()) return 0;
     GridRowData* c = parent.isValid() ? node(parent) : root_.get();
     if (!c || c->header) return 0;
     if (!c->childrenLoaded) loadChildren(c);
@@ -680,7 +681,10 @@ int GridModel::columnCount(const QModelIndex&) const { return viewColumns_; }
 
 bool GridModel::hasChildren(const QModelIndex& parent) const {
     if (!parent.isValid()) return !root_->children.empty();
-    if (parent.column() != 0) return false;
+    if (parent.column() != 0 || parent.model() != this) return false;
+    // Answered without reading the row: the view asks this of every row it lays out.
+    GridRowData* cont = container(parent);
+    if (cont == root_.get() && !cont->children[parent.row()]) return !state_[0]->childBands.isEmpty();
     GridRowData* c = node(parent);
     if (!c || c->header) return false;
     if (!c->childrenLoaded) return !state_[c->band]->childBands.isEmpty();
@@ -909,7 +913,15 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
-    GridRowData* r = node(index);
+    if (!index.isValid() || index.model() != this) return Qt::NoItemFlags;
+    // A band-0 row not read yet has the flags of its columns: the view asks for
+    // them while laying out every row, which must not read the rows.
+    static const GridRowData unread;
+    GridRowData* cont = container(index);
+    const GridRowData* r = cont == root_.get() && index.row() < int(cont->children.size()) &&
+                                   !cont->children[index.row()]
+                               ? &unread
+                               : node(index);
     if (!r) return Qt::NoItemFlags;
     if (r->header) return Qt::ItemIsEnabled;
     const BandState& s = *state_[r->band];
