@@ -6,10 +6,10 @@
 #include "common/Db.h"
 #include "common/widgets/Grid.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -18,7 +18,8 @@ constexpr int kRows = 100'000;
 std::unique_ptr<db::Connection> journal(DbKind kind, QTemporaryDir& dir) {
     std::unique_ptr<db::Connection> c;
     if (kind == DbKind::File) {
-        c = db::Connection::open(db::ConnectionOptions::sqlite(dir.filePath(QStringLiteral("grid.db")), true));
+        c = db::Connection::open(
+            db::ConnectionOptions::sqlite(dir.filePath(QStringLiteral("grid.db")), true));
     } else {
         const QString host = qEnvironmentVariable("SORVANE_PG_HOST");
         if (host.isEmpty()) return nullptr;
@@ -34,13 +35,15 @@ std::unique_ptr<db::Connection> journal(DbKind kind, QTemporaryDir& dir) {
                 .arg(d.identityColumn(QStringLiteral("Id")), d.columnType(FieldType::DateTime)));
     const QString fill =
         kind == DbKind::File
-            ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                             "INSERT INTO BenchPrimaNota (NumReg, DataReg, Mastro, Conto, Descrizione, Dare, Avere) "
-                             "SELECT i / 3, '2024-01-01 00:00:00', i % 40, i % 97, 'Registrazione ' || i, "
-                             "(i % 2) * i * 100, (1 - i % 2) * i * 100 FROM n")
-            : QStringLiteral("INSERT INTO BenchPrimaNota (NumReg, DataReg, Mastro, Conto, Descrizione, Dare, Avere) "
-                             "SELECT i / 3, TIMESTAMP '2024-01-01', i % 40, i % 97, 'Registrazione ' || i, "
-                             "(i % 2) * i * 100, (1 - i % 2) * i * 100 FROM generate_series(1, %1) AS i");
+            ? QStringLiteral(
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                  "INSERT INTO BenchPrimaNota (NumReg, DataReg, Mastro, Conto, Descrizione, Dare, Avere) "
+                  "SELECT i / 3, '2024-01-01 00:00:00', i % 40, i % 97, 'Registrazione ' || i, "
+                  "(i % 2) * i * 100, (1 - i % 2) * i * 100 FROM n")
+            : QStringLiteral(
+                  "INSERT INTO BenchPrimaNota (NumReg, DataReg, Mastro, Conto, Descrizione, Dare, Avere) "
+                  "SELECT i / 3, TIMESTAMP '2024-01-01', i % 40, i % 97, 'Registrazione ' || i, "
+                  "(i % 2) * i * 100, (1 - i % 2) * i * 100 FROM generate_series(1, %1) AS i");
     c->exec(fill.arg(kRows));
     if (kind == DbKind::Server) c->exec(QStringLiteral("ANALYZE BenchPrimaNota"));
     return c;
@@ -49,7 +52,8 @@ std::unique_ptr<db::Connection> journal(DbKind kind, QTemporaryDir& dir) {
 GridBand journalBand() {
     GridBand b;
     b.key = QStringLiteral("PrimaNota");
-    b.select = QStringLiteral("SELECT Id, NumReg, DataReg, Mastro, Conto, Descrizione, Dare, Avere FROM BenchPrimaNota");
+    b.select = QStringLiteral(
+        "SELECT Id, NumReg, DataReg, Mastro, Conto, Descrizione, Dare, Avere FROM BenchPrimaNota");
     b.orderBy = QStringLiteral("Id");
     b.table = QStringLiteral("BenchPrimaNota");
     b.keyColumns = {QStringLiteral("Id")};
@@ -59,8 +63,14 @@ GridBand journalBand() {
                  GridColumn(QStringLiteral("Mastro"), QStringLiteral("Mastro"), 6).intero(),
                  GridColumn(QStringLiteral("Conto"), QStringLiteral("Conto"), 6).intero(),
                  GridColumn(QStringLiteral("Descrizione"), QStringLiteral("Descrizione"), 30),
-                 GridColumn(QStringLiteral("Dare"), QStringLiteral("Dare"), 12).importo().totale().appearance(QStringLiteral("Dare")),
-                 GridColumn(QStringLiteral("Avere"), QStringLiteral("Avere"), 12).importo().totale().appearance(QStringLiteral("Avere"))};
+                 GridColumn(QStringLiteral("Dare"), QStringLiteral("Dare"), 12)
+                     .importo()
+                     .totale()
+                     .appearance(QStringLiteral("Dare")),
+                 GridColumn(QStringLiteral("Avere"), QStringLiteral("Avere"), 12)
+                     .importo()
+                     .totale()
+                     .appearance(QStringLiteral("Avere"))};
     return b;
 }
 
@@ -118,10 +128,18 @@ void jumpToMiddle(benchmark::State& state, DbKind kind) {
     c->exec(QStringLiteral("DROP TABLE BenchPrimaNota"));
 }
 
-void BM_GridFirstScreenSqlite(benchmark::State& s) { firstScreen(s, DbKind::File); }
-void BM_GridFirstScreenPostgres(benchmark::State& s) { firstScreen(s, DbKind::Server); }
-void BM_GridJumpSqlite(benchmark::State& s) { jumpToMiddle(s, DbKind::File); }
-void BM_GridJumpPostgres(benchmark::State& s) { jumpToMiddle(s, DbKind::Server); }
+void BM_GridFirstScreenSqlite(benchmark::State& s) {
+    firstScreen(s, DbKind::File);
+}
+void BM_GridFirstScreenPostgres(benchmark::State& s) {
+    firstScreen(s, DbKind::Server);
+}
+void BM_GridJumpSqlite(benchmark::State& s) {
+    jumpToMiddle(s, DbKind::File);
+}
+void BM_GridJumpPostgres(benchmark::State& s) {
+    jumpToMiddle(s, DbKind::Server);
+}
 BENCHMARK(BM_GridFirstScreenSqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GridFirstScreenPostgres)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GridJumpSqlite)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -6,16 +6,16 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/claRowLoop.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
-#include <gtest/gtest.h>
 
 namespace {
 
 class QtEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         static int argc = 1;
         static char name[] = "sorvane_grid_tests";
@@ -23,16 +23,18 @@ public:
         if (!QApplication::instance()) app_ = new QApplication(argc, argv);
     }
 
-private:
+  private:
     QApplication* app_ = nullptr;
 };
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
-Amount eur(const char* it) { return *Amount::parseIt(QString::fromLatin1(it)); }
+Amount eur(const char* it) {
+    return *Amount::parseIt(QString::fromLatin1(it));
+}
 
 // Two bands: headers (Testate) and their rows (Righe), related by Testate.Id = Righe.IdTesta.
 class GridTest : public ::testing::TestWithParam<DbKind> {
-protected:
+  protected:
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         scratch_ = std::make_unique<testing_db::ScratchDb>(GetParam());
@@ -47,8 +49,8 @@ protected:
         conn_->exec(testa, {QStringLiteral("ROSSI MARIO"), eur("100")});
         conn_->exec(testa, {QStringLiteral("BIANCHI ANNA"), eur("50")});
         conn_->exec(testa, {QStringLiteral("ROSSINI LUCA"), eur("25,5")});
-        const QString riga =
-            QStringLiteral("INSERT INTO Righe (IdTesta, Riga, Descrizione, Importo, CodSep) VALUES (?, ?, ?, ?, ?)");
+        const QString riga = QStringLiteral(
+            "INSERT INTO Righe (IdTesta, Riga, Descrizione, Importo, CodSep) VALUES (?, ?, ?, ?, ?)");
         conn_->exec(riga, {1, 1, QStringLiteral("Quota"), eur("60"), 1});
         conn_->exec(riga, {1, 2, QStringLiteral("Diritti"), eur("40"), 2});
         conn_->exec(riga, {2, 1, QStringLiteral("Quota"), eur("50"), 1});
@@ -87,7 +89,8 @@ protected:
         r.columns = {GridColumn(QStringLiteral("Riga"), QStringLiteral("Riga"), 5).intero(),
                      GridColumn(QStringLiteral("Descrizione"), QStringLiteral("Descrizione"), 30),
                      GridColumn(QStringLiteral("Importo"), QStringLiteral("Importo"), 12).importo().totale(),
-                     GridColumn(QStringLiteral("CodSep"), QStringLiteral("Attività"), 15).valueList(QStringLiteral("TabSep"))};
+                     GridColumn(QStringLiteral("CodSep"), QStringLiteral("Attività"), 15)
+                         .valueList(QStringLiteral("TabSep"))};
         return {t, r};
     }
 
@@ -142,14 +145,16 @@ TEST_P(GridTest, NewChildRowTakesTheParentKeyAndIsWritten) {
     GridRow bianchi = m().topRow(1);
     GridRow r = grid_->addRow(1, bianchi);
     ASSERT_TRUE(r.isValid());
-    EXPECT_EQ(r.value(QStringLiteral("IdTesta")).toLongLong(), bianchi.value(QStringLiteral("Id")).toLongLong());
+    EXPECT_EQ(r.value(QStringLiteral("IdTesta")).toLongLong(),
+              bianchi.value(QStringLiteral("Id")).toLongLong());
     ASSERT_TRUE(m().setData(cell(r, "Descrizione"), QStringLiteral("Bollo")));
     ASSERT_TRUE(m().setData(cell(r, "Importo"), QStringLiteral("2,50")));
     ASSERT_TRUE(grid_->updateData());
     EXPECT_FALSE(r.hasChanges());
     EXPECT_GT(r.value(QStringLiteral("Id")).toLongLong(), 3);
     EXPECT_EQ(conn_->scalarInt(QStringLiteral("SELECT IdTesta FROM Righe WHERE Descrizione = 'Bollo'")), 2);
-    EXPECT_EQ(conn_->scalarAmount(QStringLiteral("SELECT Importo FROM Righe WHERE Descrizione = 'Bollo'")), eur("2,5"));
+    EXPECT_EQ(conn_->scalarAmount(QStringLiteral("SELECT Importo FROM Righe WHERE Descrizione = 'Bollo'")),
+              eur("2,5"));
 }
 
 TEST_P(GridTest, RefusedRowUpdateKeepsTheRowInEditAndWritesNothing) {
@@ -243,11 +248,11 @@ TEST_P(GridTest, TextSearchFindsWithoutCaseContinuesThenEnds) {
     ASSERT_TRUE(loop.LoopThroughRows(grid_.get(), QStringLiteral("rossi"), {}, true, true, true, true));
     EXPECT_EQ(grid_->activeRow(), m().topRow(0));
     EXPECT_EQ(grid_->activeColumn(), QStringLiteral("Nome"));
-    ASSERT_TRUE(loop.LoopThroughRows(grid_.get(), QStringLiteral("rossi"), grid_->activeRow(), true, true, true, true,
-                                     grid_->view()->currentIndex()));
+    ASSERT_TRUE(loop.LoopThroughRows(grid_.get(), QStringLiteral("rossi"), grid_->activeRow(), true, true,
+                                     true, true, grid_->view()->currentIndex()));
     EXPECT_EQ(shown(grid_->activeRow(), "Nome"), QStringLiteral("ROSSINI LUCA"));
-    EXPECT_FALSE(loop.LoopThroughRows(grid_.get(), QStringLiteral("rossi"), grid_->activeRow(), true, true, true,
-                                      true, grid_->view()->currentIndex()));
+    EXPECT_FALSE(loop.LoopThroughRows(grid_.get(), QStringLiteral("rossi"), grid_->activeRow(), true, true,
+                                      true, true, grid_->view()->currentIndex()));
     EXPECT_EQ((*prompt_)->last(), QStringLiteral("Ricerca terminata!"));
     EXPECT_FALSE(grid_->activeRow().isValid());
     // Child rows of collapsed parents are searched when told so, and the row opens.
@@ -255,8 +260,8 @@ TEST_P(GridTest, TextSearchFindsWithoutCaseContinuesThenEnds) {
     EXPECT_EQ(grid_->activeRow().band(), 1);
     EXPECT_TRUE(grid_->isExpanded(m().topRow(0)));
     // Continued from a child row, the search goes on to the next parents.
-    ASSERT_TRUE(loop.LoopThroughRows(grid_.get(), QStringLiteral("bianchi"), grid_->activeRow(), true, true, true,
-                                     false, grid_->view()->currentIndex()));
+    ASSERT_TRUE(loop.LoopThroughRows(grid_.get(), QStringLiteral("bianchi"), grid_->activeRow(), true, true,
+                                     true, false, grid_->view()->currentIndex()));
     EXPECT_EQ(grid_->activeRow(), m().topRow(1));
 }
 
@@ -308,8 +313,9 @@ TEST_P(GridRoutinesTest, ErrorChangesAndRereadsFollowTheSharedRules) {
     EXPECT_TRUE((*prompt_)->shown().empty());
     GridError relation{QStringLiteral("A data error has occurred."), 1};
     Globale::ErroreGriglia(relation);
-    EXPECT_EQ((*prompt_)->last(),
-              QStringLiteral("Attenzione, l'operazione richiesta viola le regole di relazione fra le tabelle!"));
+    EXPECT_EQ(
+        (*prompt_)->last(),
+        QStringLiteral("Attenzione, l'operazione richiesta viola le regole di relazione fra le tabelle!"));
 
     conn_->exec(QStringLiteral("INSERT INTO Testate (Nome, Importo) VALUES ('NERI', 0)"));
     GridRow rossi = m().topRow(0);
@@ -341,6 +347,8 @@ TEST_P(GridRoutinesTest, RowsAreReadPageByPage) {
     for (int i = 0; i < 1000; ++i) conn_->exec(ins, {QStringLiteral("N%1").arg(i), eur("1")});
     t.commit();
     grid_->load(*conn_);
+    grid_->show();
+    (void)grid_->grab();  // the view lays out every row but reads only the shown ones
     EXPECT_EQ(m().topRowCount(), 1003);
     EXPECT_EQ(headerText(1), QStringLiteral("Importo\n1.175,50"));
     EXPECT_LT(m().fetchedTopRows(), 200);

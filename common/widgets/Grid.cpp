@@ -28,7 +28,7 @@ QRect buttonRect(const QRect& cell) {
 // "Active" appearance, header rows of child bands like column headers, grey cell
 // borders, and the button of button columns.
 class GridDelegate : public QStyledItemDelegate {
-public:
+  public:
     GridDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -71,14 +71,16 @@ public:
         }
     }
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
         GridRow row = grid_->model().rowAt(index);
         const QString key = grid_->model().keyAt(index);
         const GridColumn* col = grid_->model().column(row.band(), key);
         if (!col) return nullptr;
         if (!col->valueListKey.isEmpty() && grid_->model().hasValueList(col->valueListKey)) {
             auto* combo = new QComboBox(parent);
-            for (const auto& i : grid_->model().valueList(col->valueListKey).items()) combo->addItem(i.text, i.value);
+            for (const auto& i : grid_->model().valueList(col->valueListKey).items())
+                combo->addItem(i.text, i.value);
             return combo;
         }
         auto* edit = new QLineEdit(parent);
@@ -107,7 +109,8 @@ public:
             return;
         }
         if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            if (edit->text() != index.data(Qt::EditRole).toString()) model->setData(index, edit->text(), Qt::EditRole);
+            if (edit->text() != index.data(Qt::EditRole).toString())
+                model->setData(index, edit->text(), Qt::EditRole);
         }
     }
 
@@ -118,24 +121,25 @@ public:
             if (buttonRect(option.rect).contains(me->position().toPoint())) {
                 GridRow row = grid_->model().rowAt(index);
                 const QString key = grid_->model().keyAt(index);
-                if (row.isValid() && grid_->events().clickCellButton) grid_->events().clickCellButton(row, key);
+                if (row.isValid() && grid_->events().clickCellButton)
+                    grid_->events().clickCellButton(row, key);
                 return true;
             }
         }
         return QStyledItemDelegate::editorEvent(e, model, option, index);
     }
 
-private:
+  private:
     Grid* grid_;
 };
 
 // The tree view: writes a changed row when the user leaves it, and raises the
 // view's events.
 class GridView : public QTreeView {
-public:
+  public:
     GridView(Grid* grid) : QTreeView(grid), grid_(grid) {}
 
-protected:
+  protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
         QTreeView::currentChanged(current, previous);
         if (reverting_) return;
@@ -178,8 +182,14 @@ protected:
         QTreeView::mouseDoubleClickEvent(e);
     }
 
-public:
+  public:
     bool editing() const { return state() == EditingState; }
+    // Closes the editor of the active cell without storing what was typed.
+    void discard() {
+        if (state() != EditingState) return;
+        if (QWidget* editor = indexWidget(currentIndex()))
+            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
     bool commit() {
         if (state() != EditingState) return true;
         QWidget* editor = indexWidget(currentIndex());
@@ -191,7 +201,7 @@ public:
         return true;
     }
 
-private:
+  private:
     Grid* grid_;
     bool reverting_ = false;
 };
@@ -220,14 +230,22 @@ QColor GridLook::colore(qint64 value) {
     if (v & 0x80000000u) {
         const QPalette pal = QGuiApplication::palette();
         switch (v & 0xFF) {
-        case 0x05: return pal.color(QPalette::Base);
-        case 0x06: return pal.color(QPalette::WindowText);
-        case 0x08: return pal.color(QPalette::Text);
-        case 0x0D: return pal.color(QPalette::Highlight);
-        case 0x0E: return pal.color(QPalette::HighlightedText);
-        case 0x0F: return pal.color(QPalette::Button);
-        case 0x12: return pal.color(QPalette::ButtonText);
-        default: return pal.color(QPalette::Text);
+            case 0x05:
+                return pal.color(QPalette::Base);
+            case 0x06:
+                return pal.color(QPalette::WindowText);
+            case 0x08:
+                return pal.color(QPalette::Text);
+            case 0x0D:
+                return pal.color(QPalette::Highlight);
+            case 0x0E:
+                return pal.color(QPalette::HighlightedText);
+            case 0x0F:
+                return pal.color(QPalette::Button);
+            case 0x12:
+                return pal.color(QPalette::ButtonText);
+            default:
+                return pal.color(QPalette::Text);
         }
     }
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
@@ -236,18 +254,24 @@ QColor GridLook::colore(qint64 value) {
 GridLook GridLook::leggi() {
     const QString sec = QStringLiteral("Options");
     auto colour = [&](const char* key, const char* def) {
-        const QString text = Impostazioni::leggi(sec, QString::fromLatin1(key), QString::fromLatin1(def)).toString();
+        const QString text =
+            Impostazioni::leggi(sec, QString::fromLatin1(key), QString::fromLatin1(def)).toString();
         auto v = leggiColore(text);
         if (!v) v = leggiColore(QString::fromLatin1(def));
         return colore(*v);
     };
-    auto font = [&](const char* name, const char* size, const char* bold, const char* defSize, const char* defBold) {
-        QFont f(Impostazioni::leggi(sec, QString::fromLatin1(name), QStringLiteral("MS Sans Serif")).toString());
+    auto font = [&](const char* name, const char* size, const char* bold, const char* defSize,
+                    const char* defBold) {
+        QFont f(
+            Impostazioni::leggi(sec, QString::fromLatin1(name), QStringLiteral("MS Sans Serif")).toString());
         bool ok = false;
-        double s = Impostazioni::leggi(sec, QString::fromLatin1(size), QString::fromLatin1(defSize)).toString().toDouble(&ok);
+        double s = Impostazioni::leggi(sec, QString::fromLatin1(size), QString::fromLatin1(defSize))
+                       .toString()
+                       .toDouble(&ok);
         if (!ok || s <= 0) s = QString::fromLatin1(defSize).toDouble();
         f.setPointSizeF(s);
-        const QString b = Impostazioni::leggi(sec, QString::fromLatin1(bold), QString::fromLatin1(defBold)).toString();
+        const QString b =
+            Impostazioni::leggi(sec, QString::fromLatin1(bold), QString::fromLatin1(defBold)).toString();
         f.setBold(b.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 ||
                   (b.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0 &&
                    QString::fromLatin1(defBold) == QStringLiteral("True")));
@@ -270,10 +294,12 @@ GridLook GridLook::leggi() {
     GridLook l;
     l.head = appearance(colour("GridHeadForeColor", "&H8000000D"), colour("GridHeadBackColor", "&HFFFFFFFF"),
                         font("GridHeadFontName", "GridHeadFontSize", "GridHeadFontBold", "9", "True"));
-    l.caption = appearance(colour("GridCaptionForeColor", "&H8000000D"), colour("GridCaptionBackColor", "&HFFFFFFFF"),
-                           font("GridCaptionFontName", "GridCaptionFontSize", "GridCaptionFontBold", "9", "True"));
-    l.active = appearance(colour("GridActiveCellForeColor", "&H80000012"), colour("GridActiveCellBackColor", "&HC0FFFF"),
-                          font("GridActiveCellFontName", "GridActiveCellFontSize", "GridActiveCellFontBold", "8", "False"));
+    l.caption =
+        appearance(colour("GridCaptionForeColor", "&H8000000D"), colour("GridCaptionBackColor", "&HFFFFFFFF"),
+                   font("GridCaptionFontName", "GridCaptionFontSize", "GridCaptionFontBold", "9", "True"));
+    l.active = appearance(
+        colour("GridActiveCellForeColor", "&H80000012"), colour("GridActiveCellBackColor", "&HC0FFFF"),
+        font("GridActiveCellFontName", "GridActiveCellFontSize", "GridActiveCellFontBold", "8", "False"));
     l.even = {colour("GridForeColorEven", "&H80000006"), colour("GridBackColorEven", "&HFFFFFF"),
               font("GridFontNameEven", "GridFontSizeEven", "GridFontBoldEven", "8", "False")};
     l.odd = {colour("GridForeColorOdd", "&H80000006"), colour("GridBackColorOdd", "&HC0FFC0"),
@@ -316,7 +342,9 @@ Grid::Grid(QWidget* parent)
 
 Grid::~Grid() = default;
 
-QTreeView* Grid::view() const { return view_; }
+QTreeView* Grid::view() const {
+    return view_;
+}
 
 void Grid::load(db::Connection& conn) {
     model_->load(conn);
@@ -325,7 +353,8 @@ void Grid::load(db::Connection& conn) {
 
 void Grid::applyColumns() {
     int shown = 0;
-    for (int b = 0; b < model_->bandCount(); ++b) shown = std::max(shown, int(model_->visibleColumns(b).size()));
+    for (int b = 0; b < model_->bandCount(); ++b)
+        shown = std::max(shown, int(model_->visibleColumns(b).size()));
     const QFontMetrics fm(look_.even.font);
     for (int s = 0; s < model_->columnCount(); ++s) {
         view_->setColumnHidden(s, s >= shown);
@@ -338,7 +367,9 @@ void Grid::setCaption(const QString& text) {
     caption_->setVisible(!text.isEmpty());
 }
 
-QString Grid::caption() const { return caption_->text(); }
+QString Grid::caption() const {
+    return caption_->text();
+}
 
 void Grid::applyLook(const GridLook& look) {
     look_ = look;
@@ -368,7 +399,9 @@ GridRow Grid::activeRow() const {
     return model_->rowAt(c.sibling(c.row(), 0));
 }
 
-QString Grid::activeColumn() const { return model_->keyAt(view_->currentIndex()); }
+QString Grid::activeColumn() const {
+    return model_->keyAt(view_->currentIndex());
+}
 
 void Grid::setActiveCell(const GridRow& row, const QString& key) {
     QModelIndex i = row.index(key);
@@ -382,15 +415,20 @@ void Grid::clearActive() {
     view_->setCurrentIndex(QModelIndex());
 }
 
-bool Grid::isEditing() const { return view_->editing(); }
+bool Grid::isEditing() const {
+    return view_->editing();
+}
 
-bool Grid::commitEditor() { return view_->commit(); }
+bool Grid::commitEditor() {
+    return view_->commit();
+}
 
 GridRow Grid::addRow(int band, GridRow parent) {
     commitEditor();
     // Leaving a changed row writes it first, as moving to another row does.
     const GridRow cur = activeRow();
-    if (cur.isValid() && cur.hasChanges() && !(band > 0 && cur == parent) && !model_->updateRow(cur)) return {};
+    if (cur.isValid() && cur.hasChanges() && !(band > 0 && cur == parent) && !model_->updateRow(cur))
+        return {};
     GridRow r = model_->addRow(band, parent);
     if (r.isValid()) {
         if (parent.isValid()) view_->expand(parent.index());
@@ -405,10 +443,7 @@ bool Grid::updateData() {
 }
 
 void Grid::cancelActive() {
-    if (isEditing()) {
-        QWidget* editor = view_->indexWidget(view_->currentIndex());
-        if (editor) view_->closePersistentEditor(view_->currentIndex());
-    }
+    view_->discard();
     const GridRow r = activeRow();
     if (r.isValid()) model_->cancelRow(r);
 }
@@ -423,8 +458,12 @@ bool Grid::deleteSelected() {
     return !rows.isEmpty() && model_->deleteRows(rows);
 }
 
-void Grid::expand(const GridRow& row, bool expanded) { view_->setExpanded(row.index(), expanded); }
-bool Grid::isExpanded(const GridRow& row) const { return view_->isExpanded(row.index()); }
+void Grid::expand(const GridRow& row, bool expanded) {
+    view_->setExpanded(row.index(), expanded);
+}
+bool Grid::isExpanded(const GridRow& row) const {
+    return view_->isExpanded(row.index());
+}
 
 void Grid::setRowHidden(const GridRow& row, bool hidden) {
     const QModelIndex i = row.index();
@@ -441,14 +480,16 @@ bool Grid::isRowHidden(const GridRow& row) const {
 
 namespace Globale {
 
-void ImpostaGriglia(Grid& grid, bool modificabile) { ImpostaGriglia(grid, modificabile, GridLook::leggi()); }
+void ImpostaGriglia(Grid& grid, bool modificabile) {
+    ImpostaGriglia(grid, modificabile, GridLook::leggi());
+}
 
 void ImpostaGriglia(Grid& grid, bool modificabile, const GridLook& look) {
     try {
         GridModel& m = grid.model();
         m.texts() = GridTexts{};
         m.texts().title = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Sorvane")
-                                                                         : QCoreApplication::applicationName();
+                                                                        : QCoreApplication::applicationName();
         auto bold = [](QColor fore, QColor back, std::optional<Qt::Alignment> align) {
             GridAppearance a;
             a.fore = fore;
@@ -469,7 +510,8 @@ void ImpostaGriglia(Grid& grid, bool modificabile, const GridLook& look) {
         };
         // An appearance the window already made keeps its own look.
         for (const auto& [name, a] : standard)
-            if (!m.appearances().contains(QString::fromLatin1(name))) m.appearances().insert(QString::fromLatin1(name), a);
+            if (!m.appearances().contains(QString::fromLatin1(name)))
+                m.appearances().insert(QString::fromLatin1(name), a);
         grid.applyLook(look);
         grid.setEditable(modificabile);
     } catch (const std::exception& e) {
@@ -480,7 +522,8 @@ void ImpostaGriglia(Grid& grid, bool modificabile, const GridLook& look) {
 void ErroreGriglia(GridError& e) {
     if (!e.dataError) return;
     if (e.description == u"A data error has occurred.")
-        e.description = QStringLiteral("Attenzione, l'operazione richiesta viola le regole di relazione fra le tabelle!");
+        e.description =
+            QStringLiteral("Attenzione, l'operazione richiesta viola le regole di relazione fra le tabelle!");
     if (e.code != 3619) Seams::prompt().warning(e.description);
     e.handled = true;
 }
@@ -488,8 +531,8 @@ void ErroreGriglia(GridError& e) {
 bool AnnullaModifiche(Grid& grid) {
     const GridRow r = grid.activeRow();
     if (!r.isValid() || !r.hasChanges()) return false;
-    if (Seams::prompt().message(QStringLiteral("Vuoi annullare le modifiche in corso?"), Buttons::YesNo, Icon::Question,
-                                grid.model().texts().title) == Answer::Yes) {
+    if (Seams::prompt().message(QStringLiteral("Vuoi annullare le modifiche in corso?"), Buttons::YesNo,
+                                Icon::Question, grid.model().texts().title) == Answer::Yes) {
         grid.model().cancelRow(r);
         return false;
     }
@@ -536,4 +579,6 @@ int OrdinaColonne(Grid& grid, int band) {
 
 }  // namespace Globale
 
-bool Condivisa::EsisteCella(const GridRow& row, const QString& key) { return row.hasCell(key); }
+bool Condivisa::EsisteCella(const GridRow& row, const QString& key) {
+    return row.hasCell(key);
+}

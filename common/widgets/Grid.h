@@ -43,7 +43,7 @@ struct GridLook {
 
 class Grid : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Grid(QWidget* parent = nullptr);
     ~Grid() override;
 
@@ -88,7 +88,7 @@ public:
     void setRowHidden(const GridRow& row, bool hidden);
     bool isRowHidden(const GridRow& row) const;
 
-private:
+  private:
     friend class GridView;
     GridModel* model_;
     GridView* view_;

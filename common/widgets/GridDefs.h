@@ -59,11 +59,11 @@ enum class GridFormat {
 // A named look that columns, rows and cells refer to ("Dare", "Avere", ...).
 // An unset member leaves what lies beneath unchanged.
 struct GridAppearance {
-    QColor fore;                      // invalid = unchanged
-    QColor back;                      // invalid = unchanged
-    QString fontName;                 // empty = unchanged
-    int fontSize = 0;                 // 0 = unchanged
-    std::optional<bool> bold;         // unset = unchanged
+    QColor fore;               // invalid = unchanged
+    QColor back;               // invalid = unchanged
+    QString fontName;          // empty = unchanged
+    int fontSize = 0;          // 0 = unchanged
+    std::optional<bool> bold;  // unset = unchanged
     std::optional<Qt::Alignment> alignment;
 };
 
@@ -71,7 +71,7 @@ struct GridAppearance {
 // cell holds) and the text the cell shows. A blank item (null value) first lets a
 // cell be emptied.
 class GridValueList {
-public:
+  public:
     struct Item {
         QVariant value;
         QString text;
@@ -88,57 +88,107 @@ public:
     // Values compare by their text form, so 3, 3L and "3" are one value.
     static QString keyOf(const QVariant& v);
 
-private:
+  private:
     QVector<Item> items_;
     QHash<QString, int> byValue_;
 };
 
 struct GridColumn {
-    QString key;        // query column, or the name of an unbound column
-    QString caption;    // header text; empty = the key
-    int width = 0;      // in letters "X" (as window layouts give them); 0 = 10
+    QString key;      // query column, or the name of an unbound column
+    QString caption;  // header text; empty = the key
+    int width = 0;    // in letters "X" (as window layouts give them); 0 = 10
     GridFormat format = GridFormat::Testo;
-    int decimals = 2;   // amounts: decimals shown
+    int decimals = 2;        // amounts: decimals shown
     bool zeroBlank = false;  // amounts: zero shown as an empty cell
     bool hidden = false;
-    bool locked = false;     // read only
-    bool cellButton = false; // a button in the cell (clickCellButton event; F9 too)
-    bool noTyping = false;   // the text cannot be typed (e.g. filled by the cell button)
-    bool total = false;      // the column's total is shown in its header
-    int maxLen = 0;          // longest text accepted; 0 = no limit
+    bool locked = false;                 // read only
+    bool cellButton = false;             // a button in the cell (clickCellButton event; F9 too)
+    bool noTyping = false;               // the text cannot be typed (e.g. filled by the cell button)
+    bool total = false;                  // the column's total is shown in its header
+    int maxLen = 0;                      // longest text accepted; 0 = no limit
     std::optional<Qt::Alignment> align;  // default: right for numbers and amounts
-    QString valueListKey;    // key of one of the grid's value lists
-    QString appearanceName;  // appearance of every cell of the column
-    QVariant tag;            // position for Globale::OrdinaColonne
+    QString valueListKey;                // key of one of the grid's value lists
+    QString appearanceName;              // appearance of every cell of the column
+    QVariant tag;                        // position for Globale::OrdinaColonne
 
     GridColumn() = default;
     GridColumn(QString k, QString c = {}, int w = 0) : key(std::move(k)), caption(std::move(c)), width(w) {}
 
-    GridColumn& importo(int dec = 2) { format = GridFormat::Importo; decimals = dec; return *this; }
-    GridColumn& data() { format = GridFormat::Data; return *this; }
-    GridColumn& dataOra() { format = GridFormat::DataOra; return *this; }
-    GridColumn& intero() { format = GridFormat::Intero; return *this; }
-    GridColumn& flag() { format = GridFormat::Flag; return *this; }
-    GridColumn& zeroVuoto() { zeroBlank = true; return *this; }
-    GridColumn& hide(bool h = true) { hidden = h; return *this; }
-    GridColumn& readOnly(bool r = true) { locked = r; return *this; }
-    GridColumn& button() { cellButton = true; noTyping = true; return *this; }
-    GridColumn& typing(bool allowed) { noTyping = !allowed; return *this; }
-    GridColumn& totale() { total = true; return *this; }
-    GridColumn& maxLength(int n) { maxLen = n; return *this; }
-    GridColumn& alignment(Qt::Alignment a) { align = a; return *this; }
-    GridColumn& valueList(const QString& listKey) { valueListKey = listKey; return *this; }
-    GridColumn& appearance(const QString& name) { appearanceName = name; return *this; }
-    GridColumn& position(int p) { tag = p; return *this; }
+    GridColumn& importo(int dec = 2) {
+        format = GridFormat::Importo;
+        decimals = dec;
+        return *this;
+    }
+    GridColumn& data() {
+        format = GridFormat::Data;
+        return *this;
+    }
+    GridColumn& dataOra() {
+        format = GridFormat::DataOra;
+        return *this;
+    }
+    GridColumn& intero() {
+        format = GridFormat::Intero;
+        return *this;
+    }
+    GridColumn& flag() {
+        format = GridFormat::Flag;
+        return *this;
+    }
+    GridColumn& zeroVuoto() {
+        zeroBlank = true;
+        return *this;
+    }
+    GridColumn& hide(bool h = true) {
+        hidden = h;
+        return *this;
+    }
+    GridColumn& readOnly(bool r = true) {
+        locked = r;
+        return *this;
+    }
+    GridColumn& button() {
+        cellButton = true;
+        noTyping = true;
+        return *this;
+    }
+    GridColumn& typing(bool allowed) {
+        noTyping = !allowed;
+        return *this;
+    }
+    GridColumn& totale() {
+        total = true;
+        return *this;
+    }
+    GridColumn& maxLength(int n) {
+        maxLen = n;
+        return *this;
+    }
+    GridColumn& alignment(Qt::Alignment a) {
+        align = a;
+        return *this;
+    }
+    GridColumn& valueList(const QString& listKey) {
+        valueListKey = listKey;
+        return *this;
+    }
+    GridColumn& appearance(const QString& name) {
+        appearanceName = name;
+        return *this;
+    }
+    GridColumn& position(int p) {
+        tag = p;
+        return *this;
+    }
 };
 
 struct GridBand {
-    QString key;          // the band's name
-    QString caption;      // shown above the band's child rows; empty = the key
-    QString select;       // SELECT ... FROM ... [WHERE ...], without ORDER BY
-    QVariantList binds;   // values of the select's ? placeholders
-    QString orderBy;      // ORDER BY list over the select's output columns (may be empty)
-    QString table;        // table the rows are written to; empty = read only
+    QString key;             // the band's name
+    QString caption;         // shown above the band's child rows; empty = the key
+    QString select;          // SELECT ... FROM ... [WHERE ...], without ORDER BY
+    QVariantList binds;      // values of the select's ? placeholders
+    QString orderBy;         // ORDER BY list over the select's output columns (may be empty)
+    QString table;           // table the rows are written to; empty = read only
     QStringList keyColumns;  // columns that identify a row of `table`
     QString identityColumn;  // key column filled by the database on insert
     int parent = -1;         // index of the parent band; -1 for band 0

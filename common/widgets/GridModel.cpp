@@ -18,7 +18,7 @@ struct GridRowData {
     int pos = 0;                    // row number under the parent
     bool isNew = false;
     bool childrenLoaded = false;
-    QVariantList orig, cur;  // by column of the band
+    QVariantList orig, cur;                              // by column of the band
     std::vector<std::unique_ptr<GridRowData>> children;  // null: a band-0 row not read yet
     QVariant tag;
     QString appearance;
@@ -27,12 +27,12 @@ struct GridRowData {
 };
 
 struct GridModel::BandState {
-    QVector<GridColumn> cols;      // described columns, then the query's others
-    QStringList queryName;         // name in the query ("" for unbound)
-    QHash<QString, int> byKey;     // lower-case key -> column
-    QVector<int> order;            // display order, hidden columns included
-    QVector<int> visible;          // shown columns in display order
-    QVector<int> totals;           // totalled columns
+    QVector<GridColumn> cols;   // described columns, then the query's others
+    QStringList queryName;      // name in the query ("" for unbound)
+    QHash<QString, int> byKey;  // lower-case key -> column
+    QVector<int> order;         // display order, hidden columns included
+    QVector<int> visible;       // shown columns in display order
+    QVector<int> totals;        // totalled columns
     QVector<int> childBands;
     QVector<int> keyCols, parentKeyCols, childKeyCols;
     int identityCol = -1;
@@ -44,7 +44,9 @@ namespace {
 
 constexpr int kPage = 128;
 
-bool isAmount(const QVariant& v) { return v.metaType() == QMetaType::fromType<Amount>(); }
+bool isAmount(const QVariant& v) {
+    return v.metaType() == QMetaType::fromType<Amount>();
+}
 
 Amount amountOf(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
@@ -66,7 +68,9 @@ QString appTitle() {
 
 }  // namespace
 
-bool GridModel::BandState::writable() const { return !keyCols.isEmpty(); }
+bool GridModel::BandState::writable() const {
+    return !keyCols.isEmpty();
+}
 
 // ---------------------------------------------------------------------------
 // GridValueList
@@ -75,15 +79,18 @@ QString GridValueList::keyOf(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
     if (isAmount(v)) return QString::number(v.value<Amount>().raw());
     switch (v.metaType().id()) {
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        if (d == double(qint64(d))) return QString::number(qint64(d));
-        return QString::number(d, 'g', 15);
-    }
-    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
-    default: return v.toString();
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            if (d == double(qint64(d))) return QString::number(qint64(d));
+            return QString::number(d, 'g', 15);
+        }
+        case QMetaType::QDate:
+            return v.toDate().toString(Qt::ISODate);
+        default:
+            return v.toString();
     }
 }
 
@@ -112,8 +119,12 @@ std::optional<QVariant> GridValueList::valueOf(const QString& text) const {
 // ---------------------------------------------------------------------------
 // GridRow
 
-int GridRow::band() const { return r_ ? r_->band : -1; }
-QString GridRow::bandKey() const { return r_ ? m_->bands_[r_->band].key : QString(); }
+int GridRow::band() const {
+    return r_ ? r_->band : -1;
+}
+QString GridRow::bandKey() const {
+    return r_ ? m_->bands_[r_->band].key : QString();
+}
 
 QVariant GridRow::value(const QString& key) const {
     const int c = r_ ? m_->colIndex(r_->band, key) : -1;
@@ -125,9 +136,15 @@ QVariant GridRow::original(const QString& key) const {
     return c < 0 ? QVariant() : r_->orig[c];
 }
 
-bool GridRow::hasCell(const QString& key) const { return r_ && m_->colIndex(r_->band, key) >= 0; }
-bool GridRow::hasChanges() const { return r_ && m_->dirty_.contains(r_); }
-bool GridRow::isNew() const { return r_ && r_->isNew; }
+bool GridRow::hasCell(const QString& key) const {
+    return r_ && m_->colIndex(r_->band, key) >= 0;
+}
+bool GridRow::hasChanges() const {
+    return r_ && m_->dirty_.contains(r_);
+}
+bool GridRow::isNew() const {
+    return r_ && r_->isNew;
+}
 
 bool GridRow::setValue(const QString& key, const QVariant& v) {
     const int c = r_ ? m_->colIndex(r_->band, key) : -1;
@@ -153,7 +170,9 @@ QVector<GridRow> GridRow::children(int band) const {
     return out;
 }
 
-QVariant GridRow::tag() const { return r_ ? r_->tag : QVariant(); }
+QVariant GridRow::tag() const {
+    return r_ ? r_->tag : QVariant();
+}
 void GridRow::setTag(const QVariant& t) {
     if (r_) r_->tag = t;
 }
@@ -167,16 +186,20 @@ void GridRow::setAppearance(const QString& name) {
 void GridRow::setCellAppearance(const QString& key, const QString& name) {
     const int c = r_ ? m_->colIndex(r_->band, key) : -1;
     if (c < 0) return;
-    if (name.isEmpty()) r_->cellAppearance.remove(c);
-    else r_->cellAppearance.insert(c, name);
+    if (name.isEmpty())
+        r_->cellAppearance.remove(c);
+    else
+        r_->cellAppearance.insert(c, name);
     if (!m_->inInit_) m_->rowChanged(r_);
 }
 
 void GridRow::setCellLocked(const QString& key, bool locked) {
     const int c = r_ ? m_->colIndex(r_->band, key) : -1;
     if (c < 0) return;
-    if (locked) r_->lockedCells.insert(c);
-    else r_->lockedCells.remove(c);
+    if (locked)
+        r_->lockedCells.insert(c);
+    else
+        r_->lockedCells.remove(c);
 }
 
 bool GridRow::isCellLocked(const QString& key) const {
@@ -219,7 +242,9 @@ void GridModel::setBands(QVector<GridBand> bands) {
     endResetModel();
 }
 
-const GridBand& GridModel::band(int b) const { return bands_.at(b); }
+const GridBand& GridModel::band(int b) const {
+    return bands_.at(b);
+}
 
 int GridModel::bandIndex(const QString& key) const {
     for (int i = 0; i < bands_.size(); ++i)
@@ -241,14 +266,18 @@ QStringList GridModel::columnKeys(int band) const {
     return out;
 }
 
-GridValueList& GridModel::valueList(const QString& key) { return valueLists_[key]; }
+GridValueList& GridModel::valueList(const QString& key) {
+    return valueLists_[key];
+}
 
 int GridModel::colIndex(int band, const QString& key) const {
     if (band < 0 || band >= int(state_.size())) return -1;
     return state_[band]->byKey.value(key.toLower(), -1);
 }
 
-int GridModel::visibleColumnOf(int band, int col) const { return int(state_[band]->visible.indexOf(col)); }
+int GridModel::visibleColumnOf(int band, int col) const {
+    return int(state_[band]->visible.indexOf(col));
+}
 
 const GridColumn* GridModel::column(int band, const QString& key) const {
     const int c = colIndex(band, key);
@@ -407,14 +436,17 @@ void GridModel::load(db::Connection& conn) {
         for (int b = 0; b < bands_.size(); ++b) {
             const int p = bands_[b].parent;
             if (b == 0 || p < 0 || p >= b) {
-                if (b != 0) throw InfrastructureError(QStringLiteral("Banda figlia senza banda madre"), bands_[b].key);
+                if (b != 0)
+                    throw InfrastructureError(QStringLiteral("Banda figlia senza banda madre"),
+                                              bands_[b].key);
                 continue;
             }
             state_[p]->childBands << b;
             QVector<int> pk;
             for (const QString& k : bands_[b].parentKeys) {
                 const int c = colIndex(p, k);
-                if (c < 0) throw InfrastructureError(QStringLiteral("Colonna chiave assente nella griglia"), k);
+                if (c < 0)
+                    throw InfrastructureError(QStringLiteral("Colonna chiave assente nella griglia"), k);
                 pk << c;
             }
             state_[b]->parentKeyCols = pk;
@@ -440,14 +472,16 @@ void GridModel::requery() {
     try {
         const GridBand& band = bands_[0];
         BandState& s = *state_[0];
-        QString order = band.orderBy.trimmed().isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + band.orderBy;
+        QString order =
+            band.orderBy.trimmed().isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + band.orderBy;
         int count = 0;
         if (s.writable()) {
             QStringList keys;
             for (int c : s.keyCols) keys << QStringLiteral("b.") + Dialect::identifier(s.queryName[c]);
-            db::Query q = conn_->query(QStringLiteral("SELECT ") + keys.join(QStringLiteral(", ")) +
-                                           QStringLiteral(" FROM (") + band.select + QStringLiteral(") b") + order,
-                                       band.binds);
+            db::Query q =
+                conn_->query(QStringLiteral("SELECT ") + keys.join(QStringLiteral(", ")) +
+                                 QStringLiteral(" FROM (") + band.select + QStringLiteral(") b") + order,
+                             band.binds);
             const int n = int(s.keyCols.size());
             while (q.next()) {
                 QVariantList k;
@@ -457,8 +491,8 @@ void GridModel::requery() {
             }
             count = int(topKeys_.size());
         } else {
-            count = int(conn_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM (") + band.select + QStringLiteral(") b"),
-                                         band.binds));
+            count = int(conn_->scalarInt(
+                QStringLiteral("SELECT COUNT(*) FROM (") + band.select + QStringLiteral(") b"), band.binds));
         }
         rootBase_ = QVector<Amount>(s.cols.size());
         QStringList sums;
@@ -493,12 +527,24 @@ void GridModel::readValues(db::Query& q, int band, GridRowData* r) const {
         const QVariant v = q.value(s.queryName[c]);
         if (v.isNull()) continue;
         switch (s.cols[c].format) {
-        case GridFormat::Importo: r->orig[c] = QVariant::fromValue(db::Query::amountFrom(v)); break;
-        case GridFormat::Data: r->orig[c] = Date::fromStored(v); break;
-        case GridFormat::DataOra: r->orig[c] = Date::fromStoredDateTime(v); break;
-        case GridFormat::Flag: r->orig[c] = db::Query::integerFrom(v) != 0; break;
-        case GridFormat::Intero: r->orig[c] = db::Query::integerFrom(v); break;
-        case GridFormat::Testo: r->orig[c] = v.metaType().id() == QMetaType::QString ? v : QVariant(v.toString()); break;
+            case GridFormat::Importo:
+                r->orig[c] = QVariant::fromValue(db::Query::amountFrom(v));
+                break;
+            case GridFormat::Data:
+                r->orig[c] = Date::fromStored(v);
+                break;
+            case GridFormat::DataOra:
+                r->orig[c] = Date::fromStoredDateTime(v);
+                break;
+            case GridFormat::Flag:
+                r->orig[c] = db::Query::integerFrom(v) != 0;
+                break;
+            case GridFormat::Intero:
+                r->orig[c] = db::Query::integerFrom(v);
+                break;
+            case GridFormat::Testo:
+                r->orig[c] = v.metaType().id() == QMetaType::QString ? v : QVariant(v.toString());
+                break;
         }
     }
     r->cur = r->orig;
@@ -536,7 +582,8 @@ void GridModel::fetchPage(int page) const {
             QStringList parts;
             QString k;
             for (int j = 0; j < s.keyCols.size(); ++j) {
-                parts << QStringLiteral("b.") + Dialect::identifier(s.queryName[s.keyCols[j]]) + QStringLiteral(" = ?");
+                parts << QStringLiteral("b.") + Dialect::identifier(s.queryName[s.keyCols[j]]) +
+                             QStringLiteral(" = ?");
                 binds << topKeys_[i][j];
                 k += GridValueList::keyOf(topKeys_[i][j]) + QChar(0x1f);
             }
@@ -544,7 +591,8 @@ void GridModel::fetchPage(int page) const {
             slotOf.insert(k, i);
         }
         if (conds.isEmpty()) return;
-        db::Query q = conn_->query(wrapped(0) + QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" OR ")), binds);
+        db::Query q =
+            conn_->query(wrapped(0) + QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" OR ")), binds);
         while (q.next()) {
             QString k;
             for (int c : s.keyCols) k += GridValueList::keyOf(q.value(s.queryName[c])) + QChar(0x1f);
@@ -597,7 +645,8 @@ void GridModel::loadChildren(GridRowData* p) const {
         QStringList conds;
         QVariantList binds = band.binds;
         for (int j = 0; j < s.childKeyCols.size() && j < s.parentKeyCols.size(); ++j) {
-            conds << QStringLiteral("b.") + Dialect::identifier(s.queryName[s.childKeyCols[j]]) + QStringLiteral(" = ?");
+            conds << QStringLiteral("b.") + Dialect::identifier(s.queryName[s.childKeyCols[j]]) +
+                         QStringLiteral(" = ?");
             binds << p->cur[s.parentKeyCols[j]];
         }
         QString sql = wrapped(cb);
@@ -677,7 +726,9 @@ int GridModel::rowCount(const QModelIndex& parent) const {
     return int(c->children.size());
 }
 
-int GridModel::columnCount(const QModelIndex&) const { return viewColumns_; }
+int GridModel::columnCount(const QModelIndex&) const {
+    return viewColumns_;
+}
 
 bool GridModel::hasChildren(const QModelIndex& parent) const {
     if (!parent.isValid()) return !root_->children.empty();
@@ -691,9 +742,13 @@ bool GridModel::hasChildren(const QModelIndex& parent) const {
     return !c->children.empty();
 }
 
-int GridModel::topRowCount() const { return int(root_->children.size()); }
+int GridModel::topRowCount() const {
+    return int(root_->children.size());
+}
 
-GridRow GridModel::topRow(int i) { return GridRow(this, childAt(root_.get(), i)); }
+GridRow GridModel::topRow(int i) {
+    return GridRow(this, childAt(root_.get(), i));
+}
 
 GridRow GridModel::rowAt(const QModelIndex& index) const {
     GridRowData* r = node(index);
@@ -735,18 +790,22 @@ QString GridModel::displayText(int band, const QString& key, const QVariant& v) 
             if (auto t = it->textOf(v)) return *t;
     }
     switch (c->format) {
-    case GridFormat::Importo: {
-        const Amount a = amountOf(v);
-        return a.isZero() && c->zeroBlank ? QString() : a.format(c->decimals);
-    }
-    case GridFormat::Data: return Date::format(v.toDate());
-    case GridFormat::DataOra: {
-        const QDateTime dt = v.toDateTime();
-        return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
-    }
-    case GridFormat::Flag: return {};
-    case GridFormat::Intero: return QString::number(db::Query::integerFrom(v));
-    case GridFormat::Testo: return v.toString();
+        case GridFormat::Importo: {
+            const Amount a = amountOf(v);
+            return a.isZero() && c->zeroBlank ? QString() : a.format(c->decimals);
+        }
+        case GridFormat::Data:
+            return Date::format(v.toDate());
+        case GridFormat::DataOra: {
+            const QDateTime dt = v.toDateTime();
+            return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+        }
+        case GridFormat::Flag:
+            return {};
+        case GridFormat::Intero:
+            return QString::number(db::Query::integerFrom(v));
+        case GridFormat::Testo:
+            return v.toString();
     }
     return v.toString();
 }
@@ -765,36 +824,36 @@ std::optional<QVariant> GridModel::parseText(int band, const QString& key, const
     const QString t = text.trimmed();
     if (t.isEmpty() && c->format != GridFormat::Testo) return QVariant();
     switch (c->format) {
-    case GridFormat::Importo: {
-        auto a = Amount::parseIt(t);
-        if (!a) return std::nullopt;
-        return QVariant::fromValue(*a);
-    }
-    case GridFormat::Data: {
-        auto d = Date::parse(t);
-        if (!d) return std::nullopt;
-        return *d;
-    }
-    case GridFormat::DataOra: {
-        auto d = Date::parseDateTime(t);
-        if (!d) return std::nullopt;
-        return *d;
-    }
-    case GridFormat::Intero: {
-        bool ok = false;
-        const qint64 n = t.toLongLong(&ok);
-        if (!ok) return std::nullopt;
-        return n;
-    }
-    case GridFormat::Flag: {
-        const QString l = t.toLower();
-        if (l == u"1" || l == u"-1" || l == u"true" || l == u"si" || l == u"sì") return true;
-        if (l == u"0" || l == u"false" || l == u"no") return false;
-        return std::nullopt;
-    }
-    case GridFormat::Testo:
-        if (c->maxLen > 0 && text.size() > c->maxLen) return std::nullopt;
-        return text;
+        case GridFormat::Importo: {
+            auto a = Amount::parseIt(t);
+            if (!a) return std::nullopt;
+            return QVariant::fromValue(*a);
+        }
+        case GridFormat::Data: {
+            auto d = Date::parse(t);
+            if (!d) return std::nullopt;
+            return *d;
+        }
+        case GridFormat::DataOra: {
+            auto d = Date::parseDateTime(t);
+            if (!d) return std::nullopt;
+            return *d;
+        }
+        case GridFormat::Intero: {
+            bool ok = false;
+            const qint64 n = t.toLongLong(&ok);
+            if (!ok) return std::nullopt;
+            return n;
+        }
+        case GridFormat::Flag: {
+            const QString l = t.toLower();
+            if (l == u"1" || l == u"-1" || l == u"true" || l == u"si" || l == u"sì") return true;
+            if (l == u"0" || l == u"false" || l == u"no") return false;
+            return std::nullopt;
+        }
+        case GridFormat::Testo:
+            if (c->maxLen > 0 && text.size() > c->maxLen) return std::nullopt;
+            return text;
     }
     return std::nullopt;
 }
@@ -826,28 +885,37 @@ QVariant GridModel::cellRole(GridRowData* r, int viewCol, int role) const {
     const GridColumn& col = s.cols[c];
     const QVariant& v = r->cur[c];
     switch (role) {
-    case Qt::DisplayRole: return displayText(r->band, col.key, v);
-    case Qt::EditRole:
-        if (!col.valueListKey.isEmpty()) return v;
-        if (col.format == GridFormat::Importo) return v.isNull() ? QString() : amountOf(v).format(col.decimals, false);
-        return displayText(r->band, col.key, v);
-    case ValueRole: return v;
-    case Qt::CheckStateRole:
-        if (col.format != GridFormat::Flag) return {};
-        return (v.isValid() && !v.isNull() && GridValueList::keyOf(v) != u"0") ? Qt::Checked : Qt::Unchecked;
-    case CellButtonRole: return col.cellButton;
-    case ColumnKeyRole: return col.key;
-    case HeaderRowRole: return false;
-    default: break;
+        case Qt::DisplayRole:
+            return displayText(r->band, col.key, v);
+        case Qt::EditRole:
+            if (!col.valueListKey.isEmpty()) return v;
+            if (col.format == GridFormat::Importo)
+                return v.isNull() ? QString() : amountOf(v).format(col.decimals, false);
+            return displayText(r->band, col.key, v);
+        case ValueRole:
+            return v;
+        case Qt::CheckStateRole:
+            if (col.format != GridFormat::Flag) return {};
+            return (v.isValid() && !v.isNull() && GridValueList::keyOf(v) != u"0") ? Qt::Checked
+                                                                                   : Qt::Unchecked;
+        case CellButtonRole:
+            return col.cellButton;
+        case ColumnKeyRole:
+            return col.key;
+        case HeaderRowRole:
+            return false;
+        default:
+            break;
     }
     if (role != Qt::ForegroundRole && role != Qt::BackgroundRole && role != Qt::FontRole &&
         role != Qt::TextAlignmentRole)
         return {};
     QColor fore = look.fore, back = look.back;
     QFont font = look.font;
-    Qt::Alignment align = col.align.value_or(col.format == GridFormat::Importo || col.format == GridFormat::Intero
-                                                 ? Qt::AlignRight
-                                                 : col.format == GridFormat::Flag ? Qt::AlignHCenter : Qt::AlignLeft);
+    Qt::Alignment align = col.align.value_or(
+        col.format == GridFormat::Importo || col.format == GridFormat::Intero ? Qt::AlignRight
+        : col.format == GridFormat::Flag                                      ? Qt::AlignHCenter
+                                                                              : Qt::AlignLeft);
     const QString names[] = {col.appearanceName, r->appearance, r->cellAppearance.value(c)};
     for (const QString& name : names) {
         if (name.isEmpty()) continue;
@@ -859,10 +927,14 @@ QVariant GridModel::cellRole(GridRowData* r, int viewCol, int role) const {
         if (it->alignment) align = *it->alignment;
     }
     switch (role) {
-    case Qt::ForegroundRole: return fore.isValid() ? QVariant(fore) : QVariant();
-    case Qt::BackgroundRole: return back.isValid() ? QVariant(back) : QVariant();
-    case Qt::FontRole: return font;
-    default: return QVariant::fromValue(align | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            return fore.isValid() ? QVariant(fore) : QVariant();
+        case Qt::BackgroundRole:
+            return back.isValid() ? QVariant(back) : QVariant();
+        case Qt::FontRole:
+            return font;
+        default:
+            return QVariant::fromValue(align | Qt::AlignVCenter);
     }
 }
 
@@ -870,20 +942,28 @@ QVariant GridModel::headerRowRole(GridRowData* r, int viewCol, int role) const {
     const BandState& s = *state_[r->band];
     const GridAppearance head = appearances_.value(QStringLiteral("Header"));
     switch (role) {
-    case HeaderRowRole: return true;
-    case Qt::DisplayRole: {
-        if (viewCol >= s.visible.size()) return {};
-        const GridColumn& col = s.cols[s.visible[viewCol]];
-        QString t = col.caption.isEmpty() ? col.key : col.caption;
-        if (col.total) t += u' ' + total(r->band, col.key, GridRow(const_cast<GridModel*>(this), r->parent)).format(col.decimals);
-        return t;
-    }
-    case Qt::FontRole: return fontOf(even_.font, head);
-    case Qt::ForegroundRole: return head.fore.isValid() ? QVariant(head.fore) : QVariant();
-    case Qt::BackgroundRole:
-        return head.back.isValid() ? QVariant(head.back) : QVariant(QGuiApplication::palette().button().color());
-    case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignHCenter | Qt::AlignVCenter));
-    default: return {};
+        case HeaderRowRole:
+            return true;
+        case Qt::DisplayRole: {
+            if (viewCol >= s.visible.size()) return {};
+            const GridColumn& col = s.cols[s.visible[viewCol]];
+            QString t = col.caption.isEmpty() ? col.key : col.caption;
+            if (col.total)
+                t += u' ' + total(r->band, col.key, GridRow(const_cast<GridModel*>(this), r->parent))
+                                .format(col.decimals);
+            return t;
+        }
+        case Qt::FontRole:
+            return fontOf(even_.font, head);
+        case Qt::ForegroundRole:
+            return head.fore.isValid() ? QVariant(head.fore) : QVariant();
+        case Qt::BackgroundRole:
+            return head.back.isValid() ? QVariant(head.back)
+                                       : QVariant(QGuiApplication::palette().button().color());
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignHCenter | Qt::AlignVCenter));
+        default:
+            return {};
     }
 }
 
@@ -898,17 +978,21 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
     const BandState& s = *state_[0];
     const GridAppearance head = appearances_.value(QStringLiteral("Header"));
     switch (role) {
-    case Qt::DisplayRole: {
-        if (section >= s.visible.size()) return {};
-        const GridColumn& col = s.cols[s.visible[section]];
-        QString t = col.caption.isEmpty() ? col.key : col.caption;
-        if (col.total) t += u'\n' + total(0, col.key).format(col.decimals);
-        return t;
-    }
-    case Qt::FontRole: return fontOf(even_.font, head);
-    case Qt::ForegroundRole: return head.fore.isValid() ? QVariant(head.fore) : QVariant();
-    case Qt::BackgroundRole: return head.back.isValid() ? QVariant(head.back) : QVariant();
-    default: return {};
+        case Qt::DisplayRole: {
+            if (section >= s.visible.size()) return {};
+            const GridColumn& col = s.cols[s.visible[section]];
+            QString t = col.caption.isEmpty() ? col.key : col.caption;
+            if (col.total) t += u'\n' + total(0, col.key).format(col.decimals);
+            return t;
+        }
+        case Qt::FontRole:
+            return fontOf(even_.font, head);
+        case Qt::ForegroundRole:
+            return head.fore.isValid() ? QVariant(head.fore) : QVariant();
+        case Qt::BackgroundRole:
+            return head.back.isValid() ? QVariant(head.back) : QVariant();
+        default:
+            return {};
     }
 }
 
@@ -918,10 +1002,10 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     // them while laying out every row, which must not read the rows.
     static const GridRowData unread;
     GridRowData* cont = container(index);
-    const GridRowData* r = cont == root_.get() && index.row() < int(cont->children.size()) &&
-                                   !cont->children[index.row()]
-                               ? &unread
-                               : node(index);
+    const GridRowData* r =
+        cont == root_.get() && index.row() < int(cont->children.size()) && !cont->children[index.row()]
+            ? &unread
+            : node(index);
     if (!r) return Qt::NoItemFlags;
     if (r->header) return Qt::ItemIsEnabled;
     const BandState& s = *state_[r->band];
@@ -930,7 +1014,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     const GridColumn& col = s.cols[c];
     const GridBand& band = bands_[r->band];
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    bool editable = !col.locked && !r->lockedCells.contains(c) && (r->isNew ? band.allowAdd : band.allowUpdate);
+    bool editable =
+        !col.locked && !r->lockedCells.contains(c) && (r->isNew ? band.allowAdd : band.allowUpdate);
     if (s.stored(c) && (band.table.isEmpty() || !s.writable())) editable = false;
     if (!editable) return f;
     if (col.format == GridFormat::Flag) return f | Qt::ItemIsUserCheckable;
@@ -1016,7 +1101,8 @@ Amount GridModel::total(int band, const QString& key, GridRow parent) const {
         if (s.stored(c)) {
             t = rootBase_.value(c);
             for (GridRowData* r : dirty_)
-                if (r->parent == root_.get()) t += amountOf(r->cur[c]) - (r->isNew ? Amount() : amountOf(r->orig[c]));
+                if (r->parent == root_.get())
+                    t += amountOf(r->cur[c]) - (r->isNew ? Amount() : amountOf(r->orig[c]));
         } else {
             for (const auto& r : root_->children)
                 if (r) t += amountOf(r->cur[c]);
@@ -1061,8 +1147,10 @@ GridRow GridModel::addRow(int band, GridRow parent) {
         int lastOfBand = -1, firstLater = -1;
         for (int i = 0; i < int(p->children.size()); ++i) {
             const int b = p->children[i]->band;
-            if (b == band) lastOfBand = i;
-            else if (firstLater < 0 && order.indexOf(b) > rank) firstLater = i;
+            if (b == band)
+                lastOfBand = i;
+            else if (firstLater < 0 && order.indexOf(b) > rank)
+                firstLater = i;
         }
         if (lastOfBand >= 0) {
             at = lastOfBand + 1;
@@ -1124,7 +1212,8 @@ bool GridModel::write(GridRowData* r) {
                 binds << r->orig[c];
             }
             if (w.update(where.join(QStringLiteral(" AND ")), binds) != 1)
-                throw InfrastructureError(QStringLiteral("Il record non è più presente nella tabella"), band.table);
+                throw InfrastructureError(QStringLiteral("Il record non è più presente nella tabella"),
+                                          band.table);
         }
         t.commit();
     } catch (const InfrastructureError& ex) {
@@ -1134,7 +1223,8 @@ bool GridModel::write(GridRowData* r) {
     }
     if (r->band == 0)
         for (int c : s.totals)
-            if (s.stored(c)) rootBase_[c] += amountOf(r->cur[c]) - (r->isNew ? Amount() : amountOf(r->orig[c]));
+            if (s.stored(c))
+                rootBase_[c] += amountOf(r->cur[c]) - (r->isNew ? Amount() : amountOf(r->orig[c]));
     if (r->parent == root_.get()) {
         QVariantList k;
         for (int c : s.keyCols) k << r->cur[c];
@@ -1240,8 +1330,8 @@ bool GridModel::deleteRows(const QVector<GridRow>& rows) {
     bool cancel = false, prompt = true;
     if (events_.beforeRowsDeleted) events_.beforeRowsDeleted(rows, cancel, prompt);
     if (cancel) return false;
-    if (prompt && Seams::prompt().message(list.size() == 1 ? texts_.deleteRow : texts_.deleteRows, Buttons::YesNo,
-                                          Icon::Question, texts_.title) != Answer::Yes)
+    if (prompt && Seams::prompt().message(list.size() == 1 ? texts_.deleteRow : texts_.deleteRows,
+                                          Buttons::YesNo, Icon::Question, texts_.title) != Answer::Yes)
         return false;
     try {
         db::Transaction t(*conn_);
@@ -1257,8 +1347,8 @@ bool GridModel::deleteRows(const QVector<GridRow>& rows) {
                 where << Dialect::identifier(s.queryName[c]) + QStringLiteral(" = ?");
                 binds << r->orig[c];
             }
-            conn_->exec(QStringLiteral("DELETE FROM ") + Dialect::identifier(band.table) + QStringLiteral(" WHERE ") +
-                            where.join(QStringLiteral(" AND ")),
+            conn_->exec(QStringLiteral("DELETE FROM ") + Dialect::identifier(band.table) +
+                            QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
                         binds);
         }
         t.commit();

@@ -49,7 +49,7 @@ class GridModel;
 
 // A handle on one row of a band.
 class GridRow {
-public:
+  public:
     GridRow() = default;
     bool isValid() const { return m_ && r_; }
     explicit operator bool() const = delete;
@@ -86,7 +86,7 @@ public:
     GridModel* model() const { return m_; }
     GridRowData* data() const { return r_; }
 
-private:
+  private:
     friend class GridModel;
     GridRow(GridModel* m, GridRowData* r) : m_(m), r_(r) {}
     GridModel* m_ = nullptr;
@@ -142,7 +142,7 @@ struct GridRowLook {
 
 class GridModel : public QAbstractItemModel {
     Q_OBJECT
-public:
+  public:
     // Roles beyond Qt's, for the view and delegate.
     // ValueRole: setData with a column's own value (no text parsing), as value-list
     // editors do.
@@ -243,7 +243,7 @@ public:
     // Shows a message of the grid's own (deletion question, bad value, refused row).
     void showError(GridError& e);
 
-private:
+  private:
     friend class GridRow;
     struct BandState;
     GridRowData* node(const QModelIndex& index) const;

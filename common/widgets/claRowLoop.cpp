@@ -5,9 +5,9 @@
 
 #include <QItemSelectionModel>
 
-bool claRowLoop::LoopThroughRows(Grid* grid, const QString& searchText, GridRow startingRow, bool includeChildren,
-                                 bool spanBands, bool ignoreHidden, bool ignoreChildrenIfCollapsed,
-                                 const QModelIndex& eventData) {
+bool claRowLoop::LoopThroughRows(Grid* grid, const QString& searchText, GridRow startingRow,
+                                 bool includeChildren, bool spanBands, bool ignoreHidden,
+                                 bool ignoreChildrenIfCollapsed, const QModelIndex& eventData) {
     if (!grid) return false;
     SearchText = searchText;
     grid_ = grid;

@@ -17,7 +17,7 @@
 class Grid;
 
 class claRowLoop {
-public:
+  public:
     QString SearchText;
 
     // Searches the shown cells for the next one whose text contains SearchText,
@@ -26,7 +26,7 @@ public:
                          bool spanBands, bool ignoreHidden, bool ignoreChildrenIfCollapsed,
                          const QModelIndex& eventData = {});
 
-private:
+  private:
     bool walk(const QModelIndex& first, bool levelStart);
     bool searchRow(const QModelIndex& row);
 
