@@ -1,0 +1,380 @@
+// The grid: bands from flat queries, buffered row editing with vetoes, totals,
+// value lists, column ordering, text search; Qt's model tester on the model.
+
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestDb.h"
+#include "common/widgets/Grid.h"
+#include "common/widgets/claRowLoop.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "sorvane_grid_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+    }
+
+  private:
+    QApplication* app_ = nullptr;
+};
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+Amount eur(const char* it) {
+    return *Amount::parseIt(QString::fromLatin1(it));
+}
+
+// Two bands: headers (Testate) and their rows (Righe), related by Testate.Id = Righe.IdTesta.
+class GridTest : public ::testing::TestWithParam<DbKind> {
+  protected:
+    void SetUp() override {
+        SORVANE_REQUIRE_KIND(GetParam());
+        scratch_ = std::make_unique<testing_db::ScratchDb>(GetParam());
+        conn_ = scratch_->connect();
+        const Dialect& d = conn_->dialect();
+        conn_->exec(QStringLiteral("CREATE TABLE Testate (%1, Nome VARCHAR(50) NOT NULL, Importo BIGINT)")
+                        .arg(d.identityColumn(QStringLiteral("Id"))));
+        conn_->exec(QStringLiteral("CREATE TABLE Righe (%1, IdTesta INTEGER NOT NULL, Riga INTEGER, "
+                                   "Descrizione VARCHAR(50), Importo BIGINT, CodSep INTEGER)")
+                        .arg(d.identityColumn(QStringLiteral("Id"))));
+        const QString testa = QStringLiteral("INSERT INTO Testate (Nome, Importo) VALUES (?, ?)");
+        conn_->exec(testa, {QStringLiteral("ROSSI MARIO"), eur("100")});
+        conn_->exec(testa, {QStringLiteral("BIANCHI ANNA"), eur("50")});
+        conn_->exec(testa, {QStringLiteral("ROSSINI LUCA"), eur("25,5")});
+        const QString riga = QStringLiteral(
+            "INSERT INTO Righe (IdTesta, Riga, Descrizione, Importo, CodSep) VALUES (?, ?, ?, ?, ?)");
+        conn_->exec(riga, {1, 1, QStringLiteral("Quota"), eur("60"), 1});
+        conn_->exec(riga, {1, 2, QStringLiteral("Diritti"), eur("40"), 2});
+        conn_->exec(riga, {2, 1, QStringLiteral("Quota"), eur("50"), 1});
+        prompt_ = std::make_unique<UseScriptedPrompt>();
+        grid_ = std::make_unique<Grid>();
+        grid_->resize(640, 300);
+        grid_->setBands(bands());
+        auto& sep = grid_->model().valueList(QStringLiteral("TabSep"));
+        sep.add(1, QStringLiteral("Istituzionale"));
+        sep.add(2, QStringLiteral("Commerciale"));
+        Globale::ImpostaGriglia(*grid_, true);
+        grid_->load(*conn_);
+    }
+
+    static QVector<GridBand> bands() {
+        GridBand t;
+        t.key = QStringLiteral("Testate");
+        t.select = QStringLiteral("SELECT Id, Nome, Importo FROM Testate");
+        t.orderBy = QStringLiteral("Id");
+        t.table = QStringLiteral("Testate");
+        t.keyColumns = {QStringLiteral("Id")};
+        t.identityColumn = QStringLiteral("Id");
+        t.columns = {GridColumn(QStringLiteral("Nome"), QStringLiteral("Nominativo"), 30),
+                     GridColumn(QStringLiteral("Importo"), QStringLiteral("Importo"), 12).importo().totale()};
+        GridBand r;
+        r.key = QStringLiteral("Righe");
+        r.caption = QStringLiteral("Dettagli");
+        r.parent = 0;
+        r.parentKeys = {QStringLiteral("Id")};
+        r.childKeys = {QStringLiteral("IdTesta")};
+        r.select = QStringLiteral("SELECT Id, IdTesta, Riga, Descrizione, Importo, CodSep FROM Righe");
+        r.orderBy = QStringLiteral("Riga");
+        r.table = QStringLiteral("Righe");
+        r.keyColumns = {QStringLiteral("Id")};
+        r.identityColumn = QStringLiteral("Id");
+        r.columns = {GridColumn(QStringLiteral("Riga"), QStringLiteral("Riga"), 5).intero(),
+                     GridColumn(QStringLiteral("Descrizione"), QStringLiteral("Descrizione"), 30),
+                     GridColumn(QStringLiteral("Importo"), QStringLiteral("Importo"), 12).importo().totale(),
+                     GridColumn(QStringLiteral("CodSep"), QStringLiteral("Attività"), 15)
+                         .valueList(QStringLiteral("TabSep"))};
+        return {t, r};
+    }
+
+    GridModel& m() { return grid_->model(); }
+    QModelIndex cell(GridRow row, const char* key) { return row.index(QString::fromLatin1(key)); }
+    QString shown(GridRow row, const char* key) { return cell(row, key).data().toString(); }
+    QString headerText(int section) { return m().headerData(section, Qt::Horizontal).toString(); }
+
+    std::unique_ptr<testing_db::ScratchDb> scratch_;
+    std::unique_ptr<db::Connection> conn_;
+    std::unique_ptr<UseScriptedPrompt> prompt_;
+    std::unique_ptr<Grid> grid_;
+};
+
+TEST_P(GridTest, ModelTesterAcceptsReadingEditingAddingAndDeleting) {
+    QAbstractItemModelTester tester(&m(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    grid_->view()->expandAll();
+    GridRow bianchi = m().topRow(1);
+    GridRow nuova = m().addRow(1, bianchi);
+    ASSERT_TRUE(nuova.isValid());
+    EXPECT_TRUE(m().setData(cell(nuova, "Descrizione"), QStringLiteral("Bollo")));
+    EXPECT_TRUE(m().updateRow(nuova));
+    GridRow testa = m().addRow(0);
+    m().cancelRow(testa);
+    (*prompt_)->answer(Answer::Yes);
+    EXPECT_TRUE(m().deleteRows({nuova}));
+    GridRow verdi = m().topRow(2);
+    GridRow figlia = m().addRow(1, verdi);  // first child of a row without children: header row too
+    m().cancelRow(figlia);
+    m().requery();
+    grid_->view()->expandAll();
+    EXPECT_EQ(m().topRowCount(), 3);
+}
+
+TEST_P(GridTest, ChildRowsSitUnderTheirParentAfterABandHeader) {
+    GridRow rossi = m().topRow(0);
+    const QModelIndex p = rossi.index();
+    ASSERT_EQ(m().rowCount(p), 3);  // header row of "Righe" and two rows
+    EXPECT_TRUE(m().index(0, 0, p).data(GridModel::HeaderRowRole).toBool());
+    EXPECT_EQ(m().index(0, 1, p).data().toString(), QStringLiteral("Descrizione"));
+    const QVector<GridRow> righe = rossi.children(1);
+    ASSERT_EQ(righe.size(), 2);
+    EXPECT_EQ(shown(righe[0], "Descrizione"), QStringLiteral("Quota"));
+    EXPECT_EQ(shown(righe[1], "Descrizione"), QStringLiteral("Diritti"));
+    EXPECT_EQ(righe[1].parent(), rossi);
+    EXPECT_EQ(m().rowCount(m().topRow(2).index()), 0);  // ROSSINI has no rows
+    EXPECT_EQ(shown(rossi, "Importo"), QStringLiteral("100,00"));
+    EXPECT_TRUE(m().columnHidden(0, QStringLiteral("Id")));
+}
+
+TEST_P(GridTest, NewChildRowTakesTheParentKeyAndIsWritten) {
+    GridRow bianchi = m().topRow(1);
+    GridRow r = grid_->addRow(1, bianchi);
+    ASSERT_TRUE(r.isValid());
+    EXPECT_EQ(r.value(QStringLiteral("IdTesta")).toLongLong(),
+              bianchi.value(QStringLiteral("Id")).toLongLong());
+    ASSERT_TRUE(m().setData(cell(r, "Descrizione"), QStringLiteral("Bollo")));
+    ASSERT_TRUE(m().setData(cell(r, "Importo"), QStringLiteral("2,50")));
+    ASSERT_TRUE(grid_->updateData());
+    EXPECT_FALSE(r.hasChanges());
+    EXPECT_GT(r.value(QStringLiteral("Id")).toLongLong(), 3);
+    EXPECT_EQ(conn_->scalarInt(QStringLiteral("SELECT IdTesta FROM Righe WHERE Descrizione = 'Bollo'")), 2);
+    EXPECT_EQ(conn_->scalarAmount(QStringLiteral("SELECT Importo FROM Righe WHERE Descrizione = 'Bollo'")),
+              eur("2,5"));
+}
+
+TEST_P(GridTest, RefusedRowUpdateKeepsTheRowInEditAndWritesNothing) {
+    int asked = 0;
+    grid_->events().beforeRowUpdate = [&](GridRow&, bool& cancel) {
+        ++asked;
+        cancel = true;
+    };
+    GridRow rossi = m().topRow(0);
+    grid_->setActiveCell(rossi, QStringLiteral("Nome"));
+    ASSERT_TRUE(m().setData(cell(rossi, "Nome"), QStringLiteral("ROSSI MARIA")));
+    // Moving to another row tries the write, which is refused: the user stays.
+    grid_->view()->setCurrentIndex(cell(m().topRow(1), "Nome"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(grid_->activeRow(), rossi);
+    EXPECT_TRUE(rossi.hasChanges());
+    EXPECT_EQ(rossi.value(QStringLiteral("Nome")).toString(), QStringLiteral("ROSSI MARIA"));
+    EXPECT_FALSE(grid_->updateData());
+    EXPECT_EQ(conn_->scalar(QStringLiteral("SELECT Nome FROM Testate WHERE Id = 1")).toString(),
+              QStringLiteral("ROSSI MARIO"));
+}
+
+TEST_P(GridTest, FailedWriteReportsTheErrorAndKeepsTheTypedValues) {
+    grid_->events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    GridRow r = m().addRow(0);  // Nome is required by the table
+    ASSERT_TRUE(m().setData(cell(r, "Importo"), QStringLiteral("7")));
+    EXPECT_FALSE(m().updateRow(r));
+    ASSERT_EQ((*prompt_)->shown().size(), 1u);
+    EXPECT_EQ((*prompt_)->shown()[0].icon, Icon::Warning);
+    EXPECT_TRUE(r.hasChanges());
+    EXPECT_EQ(r.value(QStringLiteral("Importo")).value<Amount>(), eur("7"));
+    EXPECT_EQ(conn_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Testate")), 3);
+}
+
+TEST_P(GridTest, RefusedCellChangeKeepsTheOldValue) {
+    grid_->events().beforeCellUpdate = [](GridCellUpdate& u) { u.cancel = u.newValue.toString().isEmpty(); };
+    GridRow rossi = m().topRow(0);
+    EXPECT_FALSE(m().setData(cell(rossi, "Nome"), QString()));
+    EXPECT_EQ(shown(rossi, "Nome"), QStringLiteral("ROSSI MARIO"));
+    EXPECT_FALSE(rossi.hasChanges());
+    // A value that does not fit the column is refused with the grid's message.
+    EXPECT_FALSE(m().setData(cell(rossi, "Importo"), QStringLiteral("dieci")));
+    EXPECT_EQ((*prompt_)->last(), QStringLiteral("Il dato inserito non è corretto!"));
+    EXPECT_EQ(shown(rossi, "Importo"), QStringLiteral("100,00"));
+}
+
+TEST_P(GridTest, HeaderTotalsFollowEditsWritesAndDeletions) {
+    EXPECT_EQ(headerText(1), QStringLiteral("Importo\n175,50"));
+    GridRow bianchi = m().topRow(1);
+    ASSERT_TRUE(m().setData(cell(bianchi, "Importo"), QStringLiteral("1.050")));
+    EXPECT_EQ(headerText(1), QStringLiteral("Importo\n1.175,50"));
+    ASSERT_TRUE(m().updateRow(bianchi));
+    EXPECT_EQ(m().total(0, QStringLiteral("Importo")), eur("1175,5"));
+    (*prompt_)->answer(Answer::Yes);
+    ASSERT_TRUE(m().deleteRows({m().topRow(2)}));
+    EXPECT_EQ(headerText(1), QStringLiteral("Importo\n1.150,00"));
+    // Child rows: the total of one parent's rows sits in their band header.
+    GridRow rossi = m().topRow(0);
+    const QVector<GridRow> righe = rossi.children(1);
+    ASSERT_TRUE(m().setData(cell(righe[0], "Importo"), QStringLiteral("10")));
+    EXPECT_EQ(m().index(0, 2, rossi.index()).data().toString(), QStringLiteral("Importo 50,00"));
+}
+
+TEST_P(GridTest, ValueListColumnStoresTheCodeAndShowsTheDescription) {
+    GridRow riga = m().topRow(0).children(1)[1];
+    EXPECT_EQ(shown(riga, "CodSep"), QStringLiteral("Commerciale"));
+    ASSERT_TRUE(m().setData(cell(riga, "CodSep"), QStringLiteral("Istituzionale")));
+    EXPECT_EQ(riga.value(QStringLiteral("CodSep")).toInt(), 1);
+    EXPECT_EQ(shown(riga, "CodSep"), QStringLiteral("Istituzionale"));
+    EXPECT_FALSE(m().setData(cell(riga, "CodSep"), QStringLiteral("Nessuna")));  // not in the list
+    ASSERT_TRUE(m().updateRow(riga));
+    EXPECT_EQ(conn_->scalarInt(QStringLiteral("SELECT CodSep FROM Righe WHERE Descrizione = 'Diritti'")), 1);
+}
+
+TEST_P(GridTest, DeletionAsksFirstAndEditingCanBeForbidden) {
+    (*prompt_)->answer(Answer::No);
+    EXPECT_FALSE(m().deleteRows({m().topRow(0)}));
+    EXPECT_EQ((*prompt_)->last(), QStringLiteral("Confermi la cancellazione della riga?"));
+    EXPECT_EQ(m().topRowCount(), 3);
+
+    Globale::ImpostaGriglia(*grid_, false);
+    GridRow rossi = m().topRow(0);
+    EXPECT_FALSE(m().flags(cell(rossi, "Nome")) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m().setData(cell(rossi, "Nome"), QStringLiteral("X")));
+    EXPECT_FALSE(m().addRow(0).isValid());
+    EXPECT_FALSE(m().deleteRows({rossi}));
+}
+
+TEST_P(GridTest, TextSearchFindsWithoutCaseContinuesThenEnds) {
+    claRowLoop loop;
+    ASSERT_TRUE(loop.LoopThroughRows(grid_.get(), QStringLiteral("rossi"), {}, true, true, true, true));
+    EXPECT_EQ(grid_->activeRow(), m().topRow(0));
+    EXPECT_EQ(grid_->activeColumn(), QStringLiteral("Nome"));
+    ASSERT_TRUE(loop.LoopThroughRows(grid_.get(), QStringLiteral("rossi"), grid_->activeRow(), true, true,
+                                     true, true, grid_->view()->currentIndex()));
+    EXPECT_EQ(shown(grid_->activeRow(), "Nome"), QStringLiteral("ROSSINI LUCA"));
+    EXPECT_FALSE(loop.LoopThroughRows(grid_.get(), QStringLiteral("rossi"), grid_->activeRow(), true, true,
+                                      true, true, grid_->view()->currentIndex()));
+    EXPECT_EQ((*prompt_)->last(), QStringLiteral("Ricerca terminata!"));
+    EXPECT_FALSE(grid_->activeRow().isValid());
+    // Child rows of collapsed parents are searched when told so, and the row opens.
+    ASSERT_TRUE(loop.LoopThroughRows(grid_.get(), QStringLiteral("diritti"), {}, true, true, true, false));
+    EXPECT_EQ(grid_->activeRow().band(), 1);
+    EXPECT_TRUE(grid_->isExpanded(m().topRow(0)));
+    // Continued from a child row, the search goes on to the next parents.
+    ASSERT_TRUE(loop.LoopThroughRows(grid_.get(), QStringLiteral("bianchi"), grid_->activeRow(), true, true,
+                                     true, false, grid_->view()->currentIndex()));
+    EXPECT_EQ(grid_->activeRow(), m().topRow(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GridTest, SORVANE_BOTH_KINDS, KindName());
+
+// Routines shared by the windows, on one kind.
+class GridRoutinesTest : public GridTest {};
+
+TEST_P(GridRoutinesTest, OrdinaColonneMovesColumnsToTheirTags) {
+    // Band 0 in order Nome, Importo, Id (hidden): tags ask Importo 0, Nome 1.
+    m().setColumnTag(0, QStringLiteral("Nome"), 1);
+    m().setColumnTag(0, QStringLiteral("Importo"), 0);
+    EXPECT_EQ(Globale::OrdinaColonne(*grid_, 0), 2);
+    EXPECT_EQ(m().visibleColumns(0), QStringList({QStringLiteral("Importo"), QStringLiteral("Nome")}));
+    EXPECT_EQ(Globale::OrdinaColonne(*grid_, 0), 1);  // already in place: one pass
+
+    // Band 1: Riga, Descrizione, Importo, CodSep, then the hidden Id, IdTesta.
+    // Tags 3, 1, 2 on Riga, Descrizione, Importo.
+    m().setColumnTag(1, QStringLiteral("Riga"), 3);
+    m().setColumnTag(1, QStringLiteral("Descrizione"), 1);
+    m().setColumnTag(1, QStringLiteral("Importo"), 2);
+    EXPECT_LE(Globale::OrdinaColonne(*grid_, 1), 6);
+    const QStringList order = m().columnOrder(1);
+    EXPECT_EQ(order.indexOf(QStringLiteral("Riga")), 3);
+    EXPECT_EQ(order.indexOf(QStringLiteral("Descrizione")), 1);
+    EXPECT_EQ(order.indexOf(QStringLiteral("Importo")), 2);
+    EXPECT_EQ(m().visibleColumns(1), QStringList({QStringLiteral("CodSep"), QStringLiteral("Descrizione"),
+                                                  QStringLiteral("Importo"), QStringLiteral("Riga")}));
+}
+
+TEST_P(GridRoutinesTest, StandardLayoutKeepsAWindowsOwnAppearance) {
+    Grid g;
+    GridAppearance mine;
+    mine.fore = QColor(0, 128, 0);
+    g.model().appearances().insert(QStringLiteral("Dare"), mine);
+    Globale::ImpostaGriglia(g, true);
+    EXPECT_EQ(g.model().appearances().value(QStringLiteral("Dare")).fore, QColor(0, 128, 0));
+    EXPECT_EQ(g.model().appearances().value(QStringLiteral("Avere")).fore, QColor(255, 0, 0));
+    EXPECT_TRUE(g.model().appearances().contains(QStringLiteral("Header")));
+    EXPECT_TRUE(g.model().appearances().contains(QStringLiteral("Active")));
+    EXPECT_EQ(GridLook::leggiColore(QStringLiteral("&HFFFFFFFF")), -1);
+    EXPECT_EQ(GridLook::colore(0xFF0000), QColor(0, 0, 255));  // &H00BBGGRR: blue
+}
+
+TEST_P(GridRoutinesTest, ErrorChangesAndRereadsFollowTheSharedRules) {
+    GridError silent{QStringLiteral("x"), 3619};
+    Globale::ErroreGriglia(silent);
+    EXPECT_TRUE(silent.handled);
+    EXPECT_TRUE((*prompt_)->shown().empty());
+    GridError relation{QStringLiteral("A data error has occurred."), 1};
+    Globale::ErroreGriglia(relation);
+    EXPECT_EQ(
+        (*prompt_)->last(),
+        QStringLiteral("Attenzione, l'operazione richiesta viola le regole di relazione fra le tabelle!"));
+
+    conn_->exec(QStringLiteral("INSERT INTO Testate (Nome, Importo) VALUES ('NERI', 0)"));
+    GridRow rossi = m().topRow(0);
+    grid_->setActiveCell(rossi, QStringLiteral("Nome"));
+    ASSERT_TRUE(m().setData(cell(rossi, "Nome"), QStringLiteral("ROSSI MARIA")));
+    grid_->tag = QStringLiteral("Requery");
+    Globale::AggiornaGriglia(*grid_);  // pending change: nothing, the tag stays
+    EXPECT_EQ(m().topRowCount(), 3);
+    EXPECT_EQ(grid_->tag, QStringLiteral("Requery"));
+
+    (*prompt_)->answer(Answer::No);
+    EXPECT_TRUE(Globale::AnnullaModifiche(*grid_));
+    EXPECT_TRUE(rossi.hasChanges());
+    (*prompt_)->answer(Answer::Yes);
+    EXPECT_FALSE(Globale::AnnullaModifiche(*grid_));
+    EXPECT_EQ(rossi.value(QStringLiteral("Nome")).toString(), QStringLiteral("ROSSI MARIO"));
+    EXPECT_EQ((*prompt_)->last(), QStringLiteral("Vuoi annullare le modifiche in corso?"));
+
+    Globale::AggiornaGriglia(*grid_);
+    EXPECT_EQ(m().topRowCount(), 4);
+    EXPECT_TRUE(grid_->tag.isEmpty());
+    EXPECT_TRUE(Condivisa::EsisteCella(m().topRow(0), QStringLiteral("Nome")));
+    EXPECT_FALSE(Condivisa::EsisteCella(m().topRow(0), QStringLiteral("CodiceFiscale")));
+}
+
+TEST_P(GridRoutinesTest, RowsAreReadPageByPage) {
+    const QString ins = QStringLiteral("INSERT INTO Testate (Nome, Importo) VALUES (?, ?)");
+    db::Transaction t(*conn_);
+    for (int i = 0; i < 1000; ++i) conn_->exec(ins, {QStringLiteral("N%1").arg(i), eur("1")});
+    t.commit();
+    grid_->load(*conn_);
+    grid_->show();
+    (void)grid_->grab();  // the view lays out every row but reads only the shown ones
+    EXPECT_EQ(m().topRowCount(), 1003);
+    EXPECT_EQ(headerText(1), QStringLiteral("Importo\n1.175,50"));
+    EXPECT_LT(m().fetchedTopRows(), 200);
+    EXPECT_EQ(shown(m().topRow(900), "Nome"), QStringLiteral("N897"));
+    EXPECT_LT(m().fetchedTopRows(), 400);
+}
+
+// The look for the eye: a two-band grid with totals, written next to the tests.
+TEST_P(GridRoutinesTest, RendersTwoBandsWithTotals) {
+    grid_->setCaption(QStringLiteral("Quote e righe"));
+    grid_->events().initializeRow = [](GridRow& r, bool) {
+        if (r.band() == 1) r.setCellAppearance(QStringLiteral("Importo"), QStringLiteral("Dare"));
+    };
+    grid_->load(*conn_);
+    grid_->expand(m().topRow(0));
+    grid_->expand(m().topRow(1));
+    grid_->setActiveCell(m().topRow(2), QStringLiteral("Nome"));
+    grid_->show();
+    QApplication::processEvents();
+    const QImage img = grid_->grab().toImage();
+    EXPECT_FALSE(img.isNull());
+    const QString file = QDir::current().filePath(
+        QStringLiteral("grid-%1.png").arg(QString::fromLatin1(testing_db::kindName(GetParam()))));
+    EXPECT_TRUE(img.save(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GridRoutinesTest, ::testing::Values(DbKind::File), KindName());
+
+}  // namespace

@@ -1,0 +1,584 @@
+#include "common/widgets/Grid.h"
+
+#include "common/Seams.h"
+#include "common/Settings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kButtonWidth = 16;
+
+QRect buttonRect(const QRect& cell) {
+    return QRect(cell.right() - kButtonWidth + 1, cell.top() + 1, kButtonWidth - 1, cell.height() - 2);
+}
+
+}  // namespace
+
+// Draws and edits every cell from the model's roles: the active cell in the
+// "Active" appearance, header rows of child bands like column headers, grey cell
+// borders, and the button of button columns.
+class GridDelegate : public QStyledItemDelegate {
+  public:
+    GridDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        const bool headerRow = index.data(GridModel::HeaderRowRole).toBool();
+        const bool active = !headerRow && index == grid_->view()->currentIndex();
+        if (active) {
+            const GridAppearance a = grid_->model().appearances().value(QStringLiteral("Active"));
+            initStyleOption(&opt, index);
+            opt.state &= ~QStyle::State_Selected;
+            if (a.back.isValid()) opt.backgroundBrush = a.back;
+            if (a.fore.isValid()) opt.palette.setColor(QPalette::Text, a.fore);
+            if (a.bold) opt.font.setBold(*a.bold);
+            QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+        } else if (headerRow) {
+            initStyleOption(&opt, index);
+            opt.state &= ~QStyle::State_Selected;
+            QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+        } else {
+            QStyledItemDelegate::paint(p, opt, index);
+        }
+        if (!headerRow && index.data(GridModel::CellButtonRole).toBool()) {
+            const QRect b = buttonRect(option.rect);
+            p->save();
+            p->fillRect(b, option.palette.button());
+            p->setPen(option.palette.mid().color());
+            p->drawRect(b.adjusted(0, 0, -1, -1));
+            p->setPen(option.palette.buttonText().color());
+            p->drawText(b, Qt::AlignCenter, QStringLiteral("..."));
+            p->restore();
+        }
+        if (grid_->look().borderCell != 1) {
+            p->save();
+            p->setPen(QColor(0x80, 0x80, 0x80));
+            p->drawLine(option.rect.topRight(), option.rect.bottomRight());
+            p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+            p->restore();
+        }
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        GridRow row = grid_->model().rowAt(index);
+        const QString key = grid_->model().keyAt(index);
+        const GridColumn* col = grid_->model().column(row.band(), key);
+        if (!col) return nullptr;
+        if (!col->valueListKey.isEmpty() && grid_->model().hasValueList(col->valueListKey)) {
+            auto* combo = new QComboBox(parent);
+            for (const auto& i : grid_->model().valueList(col->valueListKey).items())
+                combo->addItem(i.text, i.value);
+            return combo;
+        }
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        if (col->maxLen > 0 && col->format == GridFormat::Testo) edit->setMaxLength(col->maxLen);
+        return edit;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            const QString k = GridValueList::keyOf(index.data(GridModel::ValueRole));
+            for (int i = 0; i < combo->count(); ++i)
+                if (GridValueList::keyOf(combo->itemData(i)) == k) {
+                    combo->setCurrentIndex(i);
+                    return;
+                }
+            combo->setCurrentIndex(-1);
+            return;
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->setText(index.data(Qt::EditRole).toString());
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            if (combo->currentIndex() >= 0) model->setData(index, combo->currentData(), GridModel::ValueRole);
+            return;
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            if (edit->text() != index.data(Qt::EditRole).toString())
+                model->setData(index, edit->text(), Qt::EditRole);
+        }
+    }
+
+    bool editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        if (e->type() == QEvent::MouseButtonRelease && index.data(GridModel::CellButtonRole).toBool()) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (buttonRect(option.rect).contains(me->position().toPoint())) {
+                GridRow row = grid_->model().rowAt(index);
+                const QString key = grid_->model().keyAt(index);
+                if (row.isValid() && grid_->events().clickCellButton)
+                    grid_->events().clickCellButton(row, key);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(e, model, option, index);
+    }
+
+  private:
+    Grid* grid_;
+};
+
+// The tree view: writes a changed row when the user leaves it, and raises the
+// view's events.
+class GridView : public QTreeView {
+  public:
+    GridView(Grid* grid) : QTreeView(grid), grid_(grid) {}
+
+  protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        QTreeView::currentChanged(current, previous);
+        if (reverting_) return;
+        GridModel& m = grid_->model();
+        const GridRow before = m.rowAt(previous.sibling(previous.row(), 0));
+        const GridRow now = m.rowAt(current.sibling(current.row(), 0));
+        if (before == now) return;
+        if (before.isValid() && before.hasChanges() && !m.updateRow(before)) {
+            // The row stays in edit with what was typed.
+            reverting_ = true;
+            setCurrentIndex(previous);
+            reverting_ = false;
+            return;
+        }
+        if (grid_->events().activeRowChanged && now.isValid()) {
+            GridRow r = now;
+            grid_->events().activeRowChanged(r);
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* e) override {
+        if (grid_->events().keyDown && grid_->events().keyDown(e->key(), e->modifiers())) return;
+        const QModelIndex cur = currentIndex();
+        if (e->key() == Qt::Key_F9 && cur.data(GridModel::CellButtonRole).toBool()) {
+            GridRow row = grid_->model().rowAt(cur);
+            if (row.isValid() && grid_->events().clickCellButton)
+                grid_->events().clickCellButton(row, grid_->model().keyAt(cur));
+            return;
+        }
+        if (e->key() == Qt::Key_Escape && state() != EditingState) {
+            grid_->cancelActive();
+            return;
+        }
+        QTreeView::keyPressEvent(e);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        GridRow row = grid_->model().rowAt(indexAt(e->position().toPoint()));
+        if (row.isValid() && grid_->events().doubleClickRow) grid_->events().doubleClickRow(row);
+        QTreeView::mouseDoubleClickEvent(e);
+    }
+
+  public:
+    bool editing() const { return state() == EditingState; }
+    // Closes the editor of the active cell without storing what was typed.
+    void discard() {
+        if (state() != EditingState) return;
+        if (QWidget* editor = indexWidget(currentIndex()))
+            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+    bool commit() {
+        if (state() != EditingState) return true;
+        QWidget* editor = indexWidget(currentIndex());
+        if (!editor) editor = focusWidget();
+        if (editor && editor != this) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+        return true;
+    }
+
+  private:
+    Grid* grid_;
+    bool reverting_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// GridLook
+
+std::optional<qint64> GridLook::leggiColore(const QString& text) {
+    const QString t = text.trimmed();
+    bool ok = false;
+    if (t.startsWith(QStringLiteral("&H"), Qt::CaseInsensitive)) {
+        QString digits = t.mid(2);
+        if (digits.endsWith(u'&')) digits.chop(1);
+        const qint64 v = digits.toLongLong(&ok, 16);
+        if (!ok || digits.size() > 8) return std::nullopt;
+        // Eight digits are a signed 32-bit value.
+        return digits.size() == 8 ? qint64(qint32(quint32(v))) : v;
+    }
+    const qint64 v = t.toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+QColor GridLook::colore(qint64 value) {
+    if (value == -1) return {};
+    const quint32 v = quint32(value);
+    if (v & 0x80000000u) {
+        const QPalette pal = QGuiApplication::palette();
+        switch (v & 0xFF) {
+            case 0x05:
+                return pal.color(QPalette::Base);
+            case 0x06:
+                return pal.color(QPalette::WindowText);
+            case 0x08:
+                return pal.color(QPalette::Text);
+            case 0x0D:
+                return pal.color(QPalette::Highlight);
+            case 0x0E:
+                return pal.color(QPalette::HighlightedText);
+            case 0x0F:
+                return pal.color(QPalette::Button);
+            case 0x12:
+                return pal.color(QPalette::ButtonText);
+            default:
+                return pal.color(QPalette::Text);
+        }
+    }
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+GridLook GridLook::leggi() {
+    const QString sec = QStringLiteral("Options");
+    auto colour = [&](const char* key, const char* def) {
+        const QString text =
+            Impostazioni::leggi(sec, QString::fromLatin1(key), QString::fromLatin1(def)).toString();
+        auto v = leggiColore(text);
+        if (!v) v = leggiColore(QString::fromLatin1(def));
+        return colore(*v);
+    };
+    auto font = [&](const char* name, const char* size, const char* bold, const char* defSize,
+                    const char* defBold) {
+        QFont f(
+            Impostazioni::leggi(sec, QString::fromLatin1(name), QStringLiteral("MS Sans Serif")).toString());
+        bool ok = false;
+        double s = Impostazioni::leggi(sec, QString::fromLatin1(size), QString::fromLatin1(defSize))
+                       .toString()
+                       .toDouble(&ok);
+        if (!ok || s <= 0) s = QString::fromLatin1(defSize).toDouble();
+        f.setPointSizeF(s);
+        const QString b =
+            Impostazioni::leggi(sec, QString::fromLatin1(bold), QString::fromLatin1(defBold)).toString();
+        f.setBold(b.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 ||
+                  (b.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0 &&
+                   QString::fromLatin1(defBold) == QStringLiteral("True")));
+        return f;
+    };
+    auto style = [&](const char* key, int def) {
+        bool ok = false;
+        const int v = Impostazioni::leggi(sec, QString::fromLatin1(key), def).toString().toInt(&ok);
+        return ok && v >= 0 && v <= 255 ? v : def;
+    };
+    auto appearance = [](QColor fore, QColor back, const QFont& f) {
+        GridAppearance a;
+        a.fore = fore;
+        a.back = back;
+        a.fontName = f.family();
+        a.fontSize = f.pointSize();
+        a.bold = f.bold();
+        return a;
+    };
+    GridLook l;
+    l.head = appearance(colour("GridHeadForeColor", "&H8000000D"), colour("GridHeadBackColor", "&HFFFFFFFF"),
+                        font("GridHeadFontName", "GridHeadFontSize", "GridHeadFontBold", "9", "True"));
+    l.caption =
+        appearance(colour("GridCaptionForeColor", "&H8000000D"), colour("GridCaptionBackColor", "&HFFFFFFFF"),
+                   font("GridCaptionFontName", "GridCaptionFontSize", "GridCaptionFontBold", "9", "True"));
+    l.active = appearance(
+        colour("GridActiveCellForeColor", "&H80000012"), colour("GridActiveCellBackColor", "&HC0FFFF"),
+        font("GridActiveCellFontName", "GridActiveCellFontSize", "GridActiveCellFontBold", "8", "False"));
+    l.even = {colour("GridForeColorEven", "&H80000006"), colour("GridBackColorEven", "&HFFFFFF"),
+              font("GridFontNameEven", "GridFontSizeEven", "GridFontBoldEven", "8", "False")};
+    l.odd = {colour("GridForeColorOdd", "&H80000006"), colour("GridBackColorOdd", "&HC0FFC0"),
+             font("GridFontNameOdd", "GridFontSizeOdd", "GridFontBoldOdd", "8", "False")};
+    l.border = style("GridBorder", 6);
+    l.borderCaption = style("GridBorderCaption", 7);
+    l.borderHeader = style("GridBorderHeader", 7);
+    l.borderRow = style("GridBorderRow", 0);
+    l.borderCell = style("GridBorderCell", 0);
+    l.rowConnector = style("GridRowConnector", 0);
+    return l;
+}
+
+// ---------------------------------------------------------------------------
+// Grid
+
+Grid::Grid(QWidget* parent)
+    : QWidget(parent), model_(new GridModel(this)), view_(new GridView(this)), caption_(new QLabel(this)) {
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(caption_);
+    lay->addWidget(view_);
+    caption_->hide();
+    caption_->setAutoFillBackground(true);
+    view_->setUniformRowHeights(true);
+    view_->setAllColumnsShowFocus(false);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    view_->setItemDelegate(new GridDelegate(this));
+    view_->setModel(model_);
+    view_->header()->setStretchLastSection(false);
+    view_->header()->setSectionsMovable(false);
+    view_->header()->setDefaultAlignment(Qt::AlignCenter);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { applyColumns(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); });
+}
+
+Grid::~Grid() = default;
+
+QTreeView* Grid::view() const {
+    return view_;
+}
+
+void Grid::load(db::Connection& conn) {
+    model_->load(conn);
+    applyColumns();
+}
+
+void Grid::applyColumns() {
+    int shown = 0;
+    for (int b = 0; b < model_->bandCount(); ++b)
+        shown = std::max(shown, int(model_->visibleColumns(b).size()));
+    const QFontMetrics fm(look_.even.font);
+    for (int s = 0; s < model_->columnCount(); ++s) {
+        view_->setColumnHidden(s, s >= shown);
+        if (s < shown) view_->setColumnWidth(s, model_->sectionWidth(s, fm));
+    }
+}
+
+void Grid::setCaption(const QString& text) {
+    caption_->setText(text);
+    caption_->setVisible(!text.isEmpty());
+}
+
+QString Grid::caption() const {
+    return caption_->text();
+}
+
+void Grid::applyLook(const GridLook& look) {
+    look_ = look;
+    QPalette pal = caption_->palette();
+    if (look.caption.fore.isValid()) pal.setColor(QPalette::WindowText, look.caption.fore);
+    if (look.caption.back.isValid()) pal.setColor(QPalette::Window, look.caption.back);
+    caption_->setPalette(pal);
+    QFont cf(look.caption.fontName);
+    if (look.caption.fontSize > 0) cf.setPointSize(look.caption.fontSize);
+    cf.setBold(look.caption.bold.value_or(false));
+    caption_->setFont(cf);
+    view_->setFrameShape(look.border == 1 ? QFrame::NoFrame : QFrame::StyledPanel);
+    view_->setFrameShadow(look.border == 7 ? QFrame::Raised : QFrame::Sunken);
+    view_->setRootIsDecorated(true);
+    model_->evenRows() = look.even;
+    model_->oddRows() = look.odd;
+    view_->setFont(look.even.font);
+    applyColumns();
+}
+
+void Grid::setEditable(bool editable) {
+    for (int b = 0; b < model_->bandCount(); ++b) model_->setAllowed(b, editable, editable, editable);
+}
+
+GridRow Grid::activeRow() const {
+    const QModelIndex c = view_->currentIndex();
+    return model_->rowAt(c.sibling(c.row(), 0));
+}
+
+QString Grid::activeColumn() const {
+    return model_->keyAt(view_->currentIndex());
+}
+
+void Grid::setActiveCell(const GridRow& row, const QString& key) {
+    QModelIndex i = row.index(key);
+    if (!i.isValid()) i = row.index();
+    view_->setCurrentIndex(i);
+    view_->scrollTo(i);
+}
+
+void Grid::clearActive() {
+    view_->selectionModel()->clearSelection();
+    view_->setCurrentIndex(QModelIndex());
+}
+
+bool Grid::isEditing() const {
+    return view_->editing();
+}
+
+bool Grid::commitEditor() {
+    return view_->commit();
+}
+
+GridRow Grid::addRow(int band, GridRow parent) {
+    commitEditor();
+    // Leaving a changed row writes it first, as moving to another row does.
+    const GridRow cur = activeRow();
+    if (cur.isValid() && cur.hasChanges() && !(band > 0 && cur == parent) && !model_->updateRow(cur))
+        return {};
+    GridRow r = model_->addRow(band, parent);
+    if (r.isValid()) {
+        if (parent.isValid()) view_->expand(parent.index());
+        setActiveCell(r, model_->visibleColumns(band).value(0));
+    }
+    return r;
+}
+
+bool Grid::updateData() {
+    commitEditor();
+    return model_->updateAll();
+}
+
+void Grid::cancelActive() {
+    view_->discard();
+    const GridRow r = activeRow();
+    if (r.isValid()) model_->cancelRow(r);
+}
+
+bool Grid::deleteSelected() {
+    QVector<GridRow> rows;
+    for (const QModelIndex& i : view_->selectionModel()->selectedIndexes()) {
+        const GridRow r = model_->rowAt(i.sibling(i.row(), 0));
+        if (r.isValid() && !rows.contains(r)) rows << r;
+    }
+    if (rows.isEmpty() && activeRow().isValid()) rows << activeRow();
+    return !rows.isEmpty() && model_->deleteRows(rows);
+}
+
+void Grid::expand(const GridRow& row, bool expanded) {
+    view_->setExpanded(row.index(), expanded);
+}
+bool Grid::isExpanded(const GridRow& row) const {
+    return view_->isExpanded(row.index());
+}
+
+void Grid::setRowHidden(const GridRow& row, bool hidden) {
+    const QModelIndex i = row.index();
+    view_->setRowHidden(i.row(), i.parent(), hidden);
+}
+
+bool Grid::isRowHidden(const GridRow& row) const {
+    const QModelIndex i = row.index();
+    return view_->isRowHidden(i.row(), i.parent());
+}
+
+// ---------------------------------------------------------------------------
+// Routines shared by the windows
+
+namespace Globale {
+
+void ImpostaGriglia(Grid& grid, bool modificabile) {
+    ImpostaGriglia(grid, modificabile, GridLook::leggi());
+}
+
+void ImpostaGriglia(Grid& grid, bool modificabile, const GridLook& look) {
+    try {
+        GridModel& m = grid.model();
+        m.texts() = GridTexts{};
+        m.texts().title = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Sorvane")
+                                                                        : QCoreApplication::applicationName();
+        auto bold = [](QColor fore, QColor back, std::optional<Qt::Alignment> align) {
+            GridAppearance a;
+            a.fore = fore;
+            a.back = back;
+            a.bold = true;
+            a.alignment = align;
+            return a;
+        };
+        const QColor blue(0, 0, 0xFF), red(0xFF, 0, 0), white(Qt::white), black(Qt::black);
+        const std::pair<const char*, GridAppearance> standard[] = {
+            {"Header", look.head},
+            {"Dare", bold(blue, {}, Qt::AlignRight)},
+            {"Avere", bold(red, {}, Qt::AlignRight)},
+            {"ReverseDare", bold(white, blue, Qt::AlignRight)},
+            {"ReverseAvere", bold(white, red, Qt::AlignRight)},
+            {"Reverse", bold(white, black, std::nullopt)},
+            {"Active", look.active},
+        };
+        // An appearance the window already made keeps its own look.
+        for (const auto& [name, a] : standard)
+            if (!m.appearances().contains(QString::fromLatin1(name)))
+                m.appearances().insert(QString::fromLatin1(name), a);
+        grid.applyLook(look);
+        grid.setEditable(modificabile);
+    } catch (const std::exception& e) {
+        Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void ErroreGriglia(GridError& e) {
+    if (!e.dataError) return;
+    if (e.description == u"A data error has occurred.")
+        e.description =
+            QStringLiteral("Attenzione, l'operazione richiesta viola le regole di relazione fra le tabelle!");
+    if (e.code != 3619) Seams::prompt().warning(e.description);
+    e.handled = true;
+}
+
+bool AnnullaModifiche(Grid& grid) {
+    const GridRow r = grid.activeRow();
+    if (!r.isValid() || !r.hasChanges()) return false;
+    if (Seams::prompt().message(QStringLiteral("Vuoi annullare le modifiche in corso?"), Buttons::YesNo,
+                                Icon::Question, grid.model().texts().title) == Answer::Yes) {
+        grid.model().cancelRow(r);
+        return false;
+    }
+    return true;
+}
+
+void AggiornaGriglia(Grid& grid) {
+    if (grid.tag.isEmpty() || !grid.model().isLoaded()) return;
+    const GridRow r = grid.activeRow();
+    if ((r.isValid() && r.hasChanges()) || grid.isEditing()) return;
+    try {
+        if (grid.tag == u"Requery" || grid.tag == u"Resync") {
+            const int at = r.isValid() && !r.parent().isValid() ? r.index().row() : -1;
+            grid.model().requery();
+            if (at >= 0 && at < grid.model().topRowCount()) grid.setActiveCell(grid.model().topRow(at));
+        }
+        grid.view()->viewport()->update();
+    } catch (...) {
+        // A failed re-read leaves the rows as they were shown.
+    }
+    grid.tag.clear();
+}
+
+int OrdinaColonne(Grid& grid, int band) {
+    GridModel& m = grid.model();
+    const QStringList keys = m.columnKeys(band);
+    int passes = 0;
+    bool moved = true;
+    while (moved && passes < 6) {
+        moved = false;
+        ++passes;
+        for (const QString& k : keys) {
+            bool ok = false;
+            const int pos = m.columnTag(band, k).toInt(&ok);
+            if (!ok || pos < -32768 || pos > 32767) continue;
+            const QStringList order = m.columnOrder(band);
+            if (order.indexOf(k) == pos) continue;
+            m.moveColumn(band, k, pos);
+            if (m.columnOrder(band) != order) moved = true;
+        }
+    }
+    return passes;
+}
+
+}  // namespace Globale
+
+bool Condivisa::EsisteCella(const GridRow& row, const QString& key) {
+    return row.hasCell(key);
+}

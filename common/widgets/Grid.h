@@ -1,0 +1,123 @@
+#pragma once
+// The grid of the windows: a caption line over a tree view of a GridModel, with
+// one delegate that draws and edits every cell from the column descriptions.
+//
+// A window sets its grid up in this order:
+//
+//     grid->setBands({testa, righe});                 // GridDefs.h
+//     grid->model().valueList("TabSep").add(1, "Istituzionale");
+//     Globale::ImpostaGriglia(*grid, modificabile);   // standard look and rights
+//     grid->events().beforeRowUpdate = [this](GridRow& r, bool& cancel) { ... };
+//     grid->events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
+//     grid->load(*Globale::Run().cnAzienda);
+//     Globale::OrdinaColonne(*grid, 0);               // when columns carry positions
+//
+// Editing: typing changes the row's buffer; leaving the row writes it (a refused or
+// failed write keeps the user on the row with what was typed). updateData() writes
+// every pending row (the toolbar's "Conferma"), cancelActive() drops the typed values
+// of the active row ("Annulla"), deleteSelected() deletes after the confirmation
+// ("Elimina"), addRow() adds a row ("Nuovo"). Esc with no cell in edit drops the
+// typed values of the active row; F9 on a cell with a button presses the button.
+
+#include "common/widgets/GridModel.h"
+
+#include <QTreeView>
+#include <QWidget>
+
+class QLabel;
+class GridView;
+
+// The look of grids, from the "Options" settings (colours in the &H00BBGGRR form
+// of the stored settings, system colours &H800000nn, -1 the style's own colour).
+struct GridLook {
+    GridAppearance head, caption, active;
+    GridRowLook even, odd;
+    int border = 6, borderCaption = 7, borderHeader = 7, borderRow = 0, borderCell = 0, rowConnector = 0;
+
+    static GridLook leggi();
+    // A stored colour value; invalid for -1 (the style's own colour).
+    static QColor colore(qint64 value);
+    // Reads "&HFF0000", "&HFFFFFFFF" (signed 32 bits: -1), or a decimal number.
+    static std::optional<qint64> leggiColore(const QString& text);
+};
+
+class Grid : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Grid(QWidget* parent = nullptr);
+    ~Grid() override;
+
+    GridModel& model() { return *model_; }
+    const GridModel& model() const { return *model_; }
+    GridEvents& events() { return model_->events(); }
+    QTreeView* view() const;
+
+    void setBands(QVector<GridBand> bands) { model_->setBands(std::move(bands)); }
+    // Reads the rows and sizes the columns.
+    void load(db::Connection& conn);
+    // Applies widths and shown columns again after the columns were changed.
+    void applyColumns();
+
+    // The caption line above the rows; hidden when empty.
+    void setCaption(const QString& text);
+    QString caption() const;
+    void applyLook(const GridLook& look);
+    const GridLook& look() const { return look_; }
+
+    // Allows or forbids adding, deleting and changing rows of every band.
+    void setEditable(bool editable);
+
+    // Free text of the window (AggiornaGriglia reads "Requery" and "Resync" from it).
+    QString tag;
+
+    GridRow activeRow() const;
+    QString activeColumn() const;
+    void setActiveCell(const GridRow& row, const QString& key = {});
+    void clearActive();
+    bool isEditing() const;
+    // Ends the editing of the active cell, storing what was typed; false when refused.
+    bool commitEditor();
+
+    GridRow addRow(int band = 0, GridRow parent = {});
+    bool updateData();
+    void cancelActive();
+    bool deleteSelected();
+
+    void expand(const GridRow& row, bool expanded = true);
+    bool isExpanded(const GridRow& row) const;
+    void setRowHidden(const GridRow& row, bool hidden);
+    bool isRowHidden(const GridRow& row) const;
+
+  private:
+    friend class GridView;
+    GridModel* model_;
+    GridView* view_;
+    QLabel* caption_;
+    GridLook look_;
+};
+
+namespace Globale {
+// The standard layout of a grid: dialog texts, the named appearances ("Header",
+// "Dare", "Avere", "ReverseDare", "ReverseAvere", "Reverse", "Active") where the
+// grid has none of that name yet, caption, borders, row colours and the editing
+// rights of every band.
+void ImpostaGriglia(Grid& grid, bool modificabile);
+void ImpostaGriglia(Grid& grid, bool modificabile, const GridLook& look);
+// Answer to a grid's data error: the standard warning (none for code 3619) in place
+// of the grid's own message.
+void ErroreGriglia(GridError& e);
+// Before closing a window: true when the user wants to keep the active row's changes
+// (the window stays open); false when there are none or they were dropped.
+bool AnnullaModifiche(Grid& grid);
+// Carries out the re-read that grid.tag asks for ("Requery", "Resync") once the
+// active row has no pending change; then empties the tag.
+void AggiornaGriglia(Grid& grid);
+// Moves every column of the band whose tag holds a position to it; returns the
+// number of passes made (at most 6).
+int OrdinaColonne(Grid& grid, int band);
+}  // namespace Globale
+
+namespace Condivisa {
+// True when the row has a cell of that column key.
+bool EsisteCella(const GridRow& row, const QString& key);
+}  // namespace Condivisa
