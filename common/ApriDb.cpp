@@ -12,15 +12,17 @@ bool ApriDbAccess(const QString& percorso, std::unique_ptr<db::Connection>& cnn)
     if (p.isEmpty()) return true;
     try {
         if (cnn) {
-            const bool stesso = cnn->kind() == DbKind::File &&
-                                QFileInfo(cnn->options().path).absoluteFilePath() == QFileInfo(p).absoluteFilePath();
+            const bool stesso =
+                cnn->kind() == DbKind::File &&
+                QFileInfo(cnn->options().path).absoluteFilePath() == QFileInfo(p).absoluteFilePath();
             if (stesso) return false;
             cnn.reset();
         }
         cnn = db::Connection::open(db::ConnectionOptions::sqlite(p));
         return false;
     } catch (const std::exception& e) {
-        Seams::prompt().message(QStringLiteral("Errore : ") + QString::fromUtf8(e.what()), Buttons::Ok, Icon::None);
+        Seams::prompt().message(QStringLiteral("Errore : ") + QString::fromUtf8(e.what()), Buttons::Ok,
+                                Icon::None);
         return true;
     }
 }
@@ -49,13 +51,20 @@ std::optional<db::ConnectionOptions> OpzioniDaStringa(const QString& stringa) {
         if (uguale < 0) return std::nullopt;
         const QString k = parte.left(uguale).trimmed().toLower();
         const QString v = parte.mid(uguale + 1).trimmed();
-        if (k == u"host") o.host = v;
-        else if (k == u"port") o.port = v.toInt();
-        else if (k == u"dbname" || k == u"database") o.database = v;
-        else if (k == u"user") o.user = v;
-        else if (k == u"password") o.password = v;
-        else if (k == u"file") return db::ConnectionOptions::sqlite(v);
-        else return std::nullopt;
+        if (k == u"host")
+            o.host = v;
+        else if (k == u"port")
+            o.port = v.toInt();
+        else if (k == u"dbname" || k == u"database")
+            o.database = v;
+        else if (k == u"user")
+            o.user = v;
+        else if (k == u"password")
+            o.password = v;
+        else if (k == u"file")
+            return db::ConnectionOptions::sqlite(v);
+        else
+            return std::nullopt;
     }
     if (o.database.isEmpty() || o.port <= 0) return std::nullopt;
     return o;
@@ -74,8 +83,9 @@ bool ApriConnessione(std::unique_ptr<db::Connection>& c, const QString& stringa)
         c = db::Connection::open(*o);
         return true;
     } catch (const std::exception& e) {
-        Seams::prompt().error(QStringLiteral("Si è verificato un errore durante l'apertura della connessione: ") +
-                              QString::fromUtf8(e.what()));
+        Seams::prompt().error(
+            QStringLiteral("Si è verificato un errore durante l'apertura della connessione: ") +
+            QString::fromUtf8(e.what()));
         return false;
     }
 }

@@ -17,14 +17,18 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <sys/types.h>
+#include <unistd.h>
+#include <csignal>
+
 namespace DllCalls {
 
 class BloccoCartella {
-public:
+  public:
     explicit BloccoCartella(const QString& file) : lock_(file) { lock_.setStaleLockTime(0); }
     bool prendi() { return lock_.tryLock(0); }
 
-private:
+  private:
     QLockFile lock_;
 };
 
@@ -38,12 +42,18 @@ QString GetNomeComputer(int lunghezza) {
 
 QString VersioneProdotto(const QString& percorso) {
     const QString proprio = QCoreApplication::applicationFilePath();
-    if (!proprio.isEmpty() && QFileInfo(percorso).canonicalFilePath() == QFileInfo(proprio).canonicalFilePath())
-        return QStringLiteral("%1.%2.%3").arg(SORVANE_VERSION_MAJOR).arg(SORVANE_VERSION_MINOR).arg(SORVANE_VERSION_PATCH);
+    if (!proprio.isEmpty() &&
+        QFileInfo(percorso).canonicalFilePath() == QFileInfo(proprio).canonicalFilePath())
+        return QStringLiteral("%1.%2.%3")
+            .arg(SORVANE_VERSION_MAJOR)
+            .arg(SORVANE_VERSION_MINOR)
+            .arg(SORVANE_VERSION_PATCH);
     return {};
 }
 
-QString CartellaSistema() { return QStringLiteral("/usr/bin/"); }
+QString CartellaSistema() {
+    return QStringLiteral("/usr/bin/");
+}
 
 void AggiungiBarra(QString& percorso) {
     QString t = percorso;
@@ -59,13 +69,27 @@ QString TagliaNul(const QString& testo) {
 QString CartellaSpeciale(Cartella id) {
     QString p;
     switch (id) {
-        case Cartella::Documenti: p = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); break;
-        case Cartella::Desktop: p = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); break;
-        case Cartella::Dati: p = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); break;
-        case Cartella::Configurazione: p = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); break;
-        case Cartella::Temporanea: p = QDir::tempPath(); break;
-        case Cartella::Home: p = QDir::homePath(); break;
-        case Cartella::Programma: p = QCoreApplication::applicationDirPath(); break;
+        case Cartella::Documenti:
+            p = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            break;
+        case Cartella::Desktop:
+            p = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+            break;
+        case Cartella::Dati:
+            p = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+            break;
+        case Cartella::Configurazione:
+            p = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+            break;
+        case Cartella::Temporanea:
+            p = QDir::tempPath();
+            break;
+        case Cartella::Home:
+            p = QDir::homePath();
+            break;
+        case Cartella::Programma:
+            p = QCoreApplication::applicationDirPath();
+            break;
     }
     if (p.isEmpty()) {
         Seams::prompt().message(QStringLiteral("The folder does not exist"), Buttons::Ok, Icon::None);
@@ -76,13 +100,24 @@ QString CartellaSpeciale(Cartella id) {
 }
 
 namespace {
-// Asks the child to end, then kills it.
+// The child leads a process group of its own, so that stopping it also stops
+// what it started (a script's own children).
+void gruppoProprio(QProcess& p) {
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+}
+
+// Asks the child and its group to end, then kills them.
 void ferma(QProcess& p) {
     if (p.state() == QProcess::NotRunning) return;
+    const qint64 pid = p.processId();
+    if (pid > 0) ::kill(-static_cast<pid_t>(pid), SIGTERM);
     p.terminate();
     if (!p.waitForFinished(2000)) {
+        if (pid > 0) ::kill(-static_cast<pid_t>(pid), SIGKILL);
         p.kill();
         p.waitForFinished(2000);
+    } else if (pid > 0) {
+        ::kill(-static_cast<pid_t>(pid), SIGKILL);  // what the child left behind
     }
 }
 }  // namespace
@@ -90,9 +125,11 @@ void ferma(QProcess& p) {
 int ShellSync(const QString& programma, const QStringList& argomenti, int timeoutSecondi) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
+    gruppoProprio(p);
     p.start(programma, argomenti);
     if (!p.waitForStarted(10000))
-        throw ShellError(ShellError::Codice::NonAvviato, QStringLiteral("Failed to Shell child process: ") + p.errorString());
+        throw ShellError(ShellError::Codice::NonAvviato,
+                         QStringLiteral("Failed to Shell child process: ") + p.errorString());
     const int ms = timeoutSecondi > 0 ? timeoutSecondi * 1000 : 300000;
     if (!p.waitForFinished(ms)) {
         ferma(p);
@@ -110,6 +147,7 @@ int ShellSync(const QString& programma, const QStringList& argomenti, int timeou
 bool ShellAttendi(const QString& programma, const QStringList& argomenti, int timeoutSecondi) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
+    gruppoProprio(p);
     p.start(programma, argomenti);
     if (!p.waitForStarted(10000)) return false;
     QDeadlineTimer scadenza(std::chrono::seconds(timeoutSecondi > 0 ? timeoutSecondi : 300));
@@ -174,7 +212,9 @@ QString EstraiPercorso(const QString& percorso) {
     return i < 0 ? QString() : percorso.left(i + 1);
 }
 
-QString EstraiNomeFile(const QString& percorso) { return percorso.mid(percorso.lastIndexOf(u'/') + 1); }
+QString EstraiNomeFile(const QString& percorso) {
+    return percorso.mid(percorso.lastIndexOf(u'/') + 1);
+}
 
 bool ScriviFile(const QString& testo, const QString& percorso) {
     QFile f(percorso);
@@ -204,7 +244,9 @@ bool ScegliFileCSV(QString& n, const QString& t) {
 bool ScegliFileTXT(QString& n, const QString& t) {
     return scegli(n, t, QStringLiteral("File di Testo TXT (*.txt)"), QStringLiteral(".txt"));
 }
-bool ScegliFileXML(QString& n, const QString& t) { return scegli(n, t, QStringLiteral("File XML (*.xml)"), QStringLiteral(".xml")); }
+bool ScegliFileXML(QString& n, const QString& t) {
+    return scegli(n, t, QStringLiteral("File XML (*.xml)"), QStringLiteral(".xml"));
+}
 bool ScegliFileMDB(QString& n, const QString& t) {
     return scegli(n, t, QStringLiteral("Database (*.db *.mdb)"), QStringLiteral(".db"));
 }
@@ -239,7 +281,8 @@ QString CartellaDocumenti(int, const QString& sottocartella) {
     DllCalls::AggiungiBarra(p);
     const auto livello = [&p](const QString& nome) {
         p += nome + u'/';
-        if (!QFileInfo::exists(p) && !QDir().mkpath(p)) throw std::runtime_error(("cartella non creata: " + p).toStdString());
+        if (!QFileInfo::exists(p) && !QDir().mkpath(p))
+            throw std::runtime_error(("cartella non creata: " + p).toStdString());
     };
     try {
         livello(QStringLiteral("Documenti"));

@@ -38,7 +38,7 @@ QString CartellaSpeciale(Cartella id);
 
 // A child that could not be started, or failed to end.
 class ShellError : public std::runtime_error {
-public:
+  public:
     enum class Codice { NonAvviato, Scaduto, Interrotto };
     ShellError(Codice c, const QString& testo) : std::runtime_error(testo.toStdString()), codice(c) {}
     Codice codice;
@@ -93,7 +93,8 @@ bool ScegliFileCSV(QString& nomeFile, const QString& titolo);
 bool ScegliFileTXT(QString& nomeFile, const QString& titolo);
 bool ScegliFileXML(QString& nomeFile, const QString& titolo);
 bool ScegliFileMDB(QString& nomeFile, const QString& titolo);
-bool ScegliFileExcel(QString& nomeFile, const QString& titolo, bool ancheXlsx = false, const QString& estensione = {});
+bool ScegliFileExcel(QString& nomeFile, const QString& titolo, bool ancheXlsx = false,
+                     const QString& estensione = {});
 
 }  // namespace Condivisa
 

@@ -11,8 +11,8 @@ namespace Parametri {
 namespace {
 
 void mostraErrore(const char* operazione, const QString& testo) {
-    Seams::prompt().message(QString::fromLatin1(operazione) + QStringLiteral(": Errore \n") + testo, Buttons::Ok,
-                            Icon::None);
+    Seams::prompt().message(QString::fromLatin1(operazione) + QStringLiteral(": Errore \n") + testo,
+                            Buttons::Ok, Icon::None);
 }
 
 db::Connection& richiedi(db::Connection* cn) {
@@ -23,13 +23,16 @@ db::Connection& richiedi(db::Connection* cn) {
 
 }  // namespace
 
-db::Connection* connessioneEnte() { return Globale::Run().cnAzienda.get(); }
+db::Connection* connessioneEnte() {
+    return Globale::Run().cnAzienda.get();
+}
 
 Lettura LeggiParametro(const QString& parametro, db::Connection* dbAdoPrec, bool flNote) {
     Lettura r;
     try {
         db::Connection& cn = richiedi(dbAdoPrec);
-        db::Query q = cn.query(QStringLiteral("SELECT Valore, Note FROM Abilitazioni WHERE Parametro = ?"), {parametro});
+        db::Query q = cn.query(QStringLiteral("SELECT Valore, Note FROM Abilitazioni WHERE Parametro = ?"),
+                               {parametro});
         if (!q.next()) return r;
         const QString valore = q.text(0);
         const QString note = q.text(1);
@@ -50,8 +53,8 @@ bool ScriviParametro(const QString& parametro, const QVariant& valore, const std
         db::Connection& cn = richiedi(cnDato);
         db::Transaction t(cn);
         const bool conNota = note && !note->isEmpty();
-        const qint64 righe =
-            cn.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Abilitazioni WHERE Parametro = ?"), {parametro});
+        const qint64 righe = cn.scalarInt(
+            QStringLiteral("SELECT COUNT(*) FROM Abilitazioni WHERE Parametro = ?"), {parametro});
         const QString testo = TestoValore(valore);
         if (righe == 0) {
             cn.exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES (?, ?, ?)"),
@@ -61,9 +64,10 @@ bool ScriviParametro(const QString& parametro, const QVariant& valore, const std
                     {testo, *note, parametro});
         } else {
             // No note given: the row keeps the note it has ("." where it has none).
-            cn.exec(QStringLiteral("UPDATE Abilitazioni SET Valore = ?, Note = COALESCE(NULLIF(Note, ''), '.') "
-                                   "WHERE Parametro = ?"),
-                    {testo, parametro});
+            cn.exec(
+                QStringLiteral("UPDATE Abilitazioni SET Valore = ?, Note = COALESCE(NULLIF(Note, ''), '.') "
+                               "WHERE Parametro = ?"),
+                {testo, parametro});
         }
         t.commit();
         return true;
@@ -73,18 +77,21 @@ bool ScriviParametro(const QString& parametro, const QVariant& valore, const std
     }
 }
 
-bool InserisciParametro(const QString& parametro, const QString& valore, db::Connection* dbAdoPrec, bool flNote) {
+bool InserisciParametro(const QString& parametro, const QString& valore, db::Connection* dbAdoPrec,
+                        bool flNote) {
     try {
         db::Connection& cn = richiedi(dbAdoPrec);
         db::Transaction t(cn);
-        const qint64 righe =
-            cn.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Abilitazioni WHERE Parametro = ?"), {parametro});
+        const qint64 righe = cn.scalarInt(
+            QStringLiteral("SELECT COUNT(*) FROM Abilitazioni WHERE Parametro = ?"), {parametro});
         if (righe == 0) {
             if (flNote)
-                cn.exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES (?, '-', ?)"),
-                        {parametro, valore});
+                cn.exec(
+                    QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES (?, '-', ?)"),
+                    {parametro, valore});
             else
-                cn.exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore) VALUES (?, ?)"), {parametro, valore});
+                cn.exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore) VALUES (?, ?)"),
+                        {parametro, valore});
         } else {
             cn.exec(flNote ? QStringLiteral("UPDATE Abilitazioni SET Note = ? WHERE Parametro = ?")
                            : QStringLiteral("UPDATE Abilitazioni SET Valore = ? WHERE Parametro = ?"),
@@ -120,7 +127,9 @@ double NumeroIniziale(const QString& testo) {
     return num.toDouble();
 }
 
-bool Interruttore(const QString& valore) { return NumeroIniziale(valore) != 0; }
+bool Interruttore(const QString& valore) {
+    return NumeroIniziale(valore) != 0;
+}
 
 int Intero(const QString& valore) {
     const double v = NumeroIniziale(valore);

@@ -33,8 +33,8 @@ Lettura LeggiParametro(const QString& parametro, db::Connection* dbAdoPrec = nul
 // Writes Valore (text, integer, amount) and, when a note is given (not empty),
 // Note. Without a note an existing note is kept; a new row, or a row with no
 // note, gets ".". Always on the entity connection unless one is given.
-bool ScriviParametro(const QString& parametro, const QVariant& valore, const std::optional<QString>& note = std::nullopt,
-                     db::Connection* cn = nullptr);
+bool ScriviParametro(const QString& parametro, const QVariant& valore,
+                     const std::optional<QString>& note = std::nullopt, db::Connection* cn = nullptr);
 
 // Writes valore into Valore, or into Note when flNote is true, leaving the other
 // column as it was; a missing row is created with Valore "-".

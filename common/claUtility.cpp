@@ -82,10 +82,12 @@ bool claUtility::CaricaConfigurazione(const QString& Parametro) {
         if (!cn) throw InfrastructureError(QStringLiteral("Nessun ente aperto"));
         // The prefix is matched literally: LIKE's wildcards in it are escaped.
         QString prefisso = Parametro;
-        prefisso.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-        db::Query q = cn->query(
-            QStringLiteral("SELECT Parametro, Valore FROM Abilitazioni WHERE Parametro LIKE ? ESCAPE '\\' ORDER BY Parametro"),
-            {prefisso + u'%'});
+        prefisso.replace(u'\\', QStringLiteral("\\\\"))
+            .replace(u'%', QStringLiteral("\\%"))
+            .replace(u'_', QStringLiteral("\\_"));
+        db::Query q = cn->query(QStringLiteral("SELECT Parametro, Valore FROM Abilitazioni WHERE Parametro "
+                                               "LIKE ? ESCAPE '\\' ORDER BY Parametro"),
+                                {prefisso + u'%'});
         while (q.next()) Tabella << q.text(0) + u'|' + q.text(1);
         return true;
     } catch (const std::exception& e) {
@@ -107,7 +109,8 @@ int claUtility::GetSerieMR(int mastro, int conto, int partita, const QString& De
     try {
         db::Connection* cn = Parametri::connessioneEnte();
         if (!cn) throw InfrastructureError(QStringLiteral("Nessun ente aperto"));
-        QString sql = QStringLiteral("SELECT Codice FROM TabSerie WHERE Mastro = ? AND Conto = ? AND Partita = ?");
+        QString sql =
+            QStringLiteral("SELECT Codice FROM TabSerie WHERE Mastro = ? AND Conto = ? AND Partita = ?");
         QVariantList binds{mastro, conto, partita};
         if (!Descrizione.isEmpty()) {
             sql += QStringLiteral(" AND Descrizione LIKE ?");

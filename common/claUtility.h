@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 class claUtility {
-public:
+  public:
     // A level above 255 for a byte field.
     struct Overflow : std::overflow_error {
         using std::overflow_error::overflow_error;
@@ -37,7 +37,7 @@ public:
 
     const QStringList& Parti() const { return parti_; }
 
-private:
+  private:
     void scomponi(const QString& ricerca, int limite);
     bool numerica(int i) const;
     int valore(int i, int massimo) const;

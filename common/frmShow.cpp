@@ -13,8 +13,12 @@ frmShow::frmShow(QWidget* parent) : QDialog(parent), txt_(new QPlainTextEdit(thi
     resize(640, 480);
 }
 
-QString frmShow::Text() const { return txt_->toPlainText(); }
-void frmShow::setText(const QString& testo) { txt_->setPlainText(testo); }
+QString frmShow::Text() const {
+    return txt_->toPlainText();
+}
+void frmShow::setText(const QString& testo) {
+    txt_->setPlainText(testo);
+}
 void frmShow::setLocked(bool bloccato) {
     txt_->setReadOnly(bloccato);
     txt_->setTextInteractionFlags(bloccato ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard

@@ -8,7 +8,7 @@ class QPlainTextEdit;
 
 class frmShow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit frmShow(QWidget* parent = nullptr);
     // The text shown; reading gives it as the user left it.
     QString Text() const;
@@ -17,6 +17,6 @@ public:
     void setLocked(bool bloccato);
     QPlainTextEdit* txtShow() const { return txt_; }
 
-private:
+  private:
     QPlainTextEdit* txt_;
 };

@@ -26,7 +26,9 @@ Passi& passi() {
     return p;
 }
 
-const QStringList& nonDisponibili() { return mancanti(); }
+const QStringList& nonDisponibili() {
+    return mancanti();
+}
 
 }  // namespace Avvio
 
@@ -35,7 +37,9 @@ namespace Globale {
 using Avvio::nonDisponibile;
 using Avvio::passi;
 
-long RegistraAppPath() { return 0; }
+long RegistraAppPath() {
+    return 0;
+}
 
 bool Main(const QStringList& argomenti) {
     try {
@@ -60,9 +64,10 @@ namespace {
 // Tells once which steps this build does not have yet.
 void segnalaMancanti() {
     if (Avvio::nonDisponibili().isEmpty()) return;
-    Seams::prompt().message(QStringLiteral("Funzioni dell'avvio non ancora disponibili in questa versione: ") +
-                                Avvio::nonDisponibili().join(QStringLiteral(", ")) + u'.',
-                            Buttons::Ok, Icon::Information);
+    Seams::prompt().message(
+        QStringLiteral("Funzioni dell'avvio non ancora disponibili in questa versione: ") +
+            Avvio::nonDisponibili().join(QStringLiteral(", ")) + u'.',
+        Buttons::Ok, Icon::Information);
 }
 
 }  // namespace
@@ -114,7 +119,8 @@ bool InitAppl(const QStringList& argomenti) {
         // 10.
         if (r.UtenteCorrente.Nome.isEmpty()) {
             if (passi().Accesso) {
-                const QString proposto = passi().LeggiUtentePredefinito ? passi().LeggiUtentePredefinito() : QString();
+                const QString proposto =
+                    passi().LeggiUtentePredefinito ? passi().LeggiUtentePredefinito() : QString();
                 if (!passi().Accesso(proposto)) return false;
             } else {
                 nonDisponibile("accesso degli utenti");
@@ -146,12 +152,20 @@ bool InitAppl(const QStringList& argomenti) {
             nonDisponibile("scelta dell'ente");
         }
         // 12.
-        if (passi().AvvisoScadenzaContratti) passi().AvvisoScadenzaContratti();
-        if (passi().CaricaTabellaProdotti) passi().CaricaTabellaProdotti();
+        if (passi().AvvisoScadenzaContratti)
+            passi().AvvisoScadenzaContratti();
+        else
+            nonDisponibile("avviso dei contratti in scadenza");
+        // The maker's product table matters only to its own in-house edition.
+        if (passi().CaricaTabellaProdotti)
+            passi().CaricaTabellaProdotti();
+        else if (r.FlInterna)
+            nonDisponibile("tabella dei prodotti");
         segnalaMancanti();
         return true;
     } catch (const std::exception& e) {
-        Seams::prompt().error(QStringLiteral("InitAppl: si è verificato un errore: \n") + QString::fromUtf8(e.what()));
+        Seams::prompt().error(QStringLiteral("InitAppl: si è verificato un errore: \n") +
+                              QString::fromUtf8(e.what()));
         return false;
     }
 }

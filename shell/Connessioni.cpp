@@ -32,7 +32,8 @@ bool interruttoreServer(const QString& v) {
 }
 
 QString testoErrore(const std::exception& e) {
-    if (auto* ie = dynamic_cast<const InfrastructureError*>(&e); ie && !ie->detail().isEmpty()) return ie->detail();
+    if (auto* ie = dynamic_cast<const InfrastructureError*>(&e); ie && !ie->detail().isEmpty())
+        return ie->detail();
     return QString::fromUtf8(e.what());
 }
 
@@ -65,7 +66,8 @@ QString PercorsoTmp() {
     return QDir::tempPath() + QStringLiteral("/TmpZRV") + QString::number(QCoreApplication::applicationPid());
 }
 
-ImpostazioniServer LeggiImpostazioniServer(const QString& nomeImpostazioni, const QString& utentePredefinito) {
+ImpostazioniServer LeggiImpostazioniServer(const QString& nomeImpostazioni,
+                                           const QString& utentePredefinito) {
     const QString prima = Impostazioni::nomeProgramma();
     if (!nomeImpostazioni.isEmpty()) Impostazioni::setNomeProgramma(nomeImpostazioni);
     ImpostazioniServer s;
@@ -83,7 +85,8 @@ ImpostazioniServer LeggiImpostazioniServer(const QString& nomeImpostazioni, cons
 }
 
 void SalvaImpostazioniServer(const ImpostazioniServer& s) {
-    Impostazioni::scrivi(kSezione, QStringLiteral("SQLServer"), s.FlSQLServer ? QStringLiteral("1") : QStringLiteral("0"));
+    Impostazioni::scrivi(kSezione, QStringLiteral("SQLServer"),
+                         s.FlSQLServer ? QStringLiteral("1") : QStringLiteral("0"));
     Impostazioni::scrivi(kSezione, QStringLiteral("SQLServerName"), s.SQLServerName);
     Impostazioni::scrivi(kSezione, QStringLiteral("SQLUser"), s.SQLUser);
     Impostazioni::scrivi(kSezione, QStringLiteral("SQLPassword"), CustodiaPassword::Proteggi(s.SQLPassword));
@@ -126,9 +129,9 @@ QString NomeDbAzienda(int codice) {
 
 db::ConnectionOptions OpzioniAzienda(int codice) {
     const RunState& r = Run();
-    db::ConnectionOptions o = r.FlSQLServer
-                                  ? OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, NomeDbAzienda(codice))
-                                  : db::ConnectionOptions::sqlite(NomeDbAzienda(codice));
+    db::ConnectionOptions o =
+        r.FlSQLServer ? OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, NomeDbAzienda(codice))
+                      : db::ConnectionOptions::sqlite(NomeDbAzienda(codice));
     o.timeoutSeconds = 60;
     return o;
 }
@@ -223,8 +226,12 @@ bool OpzioniConnessione::Applica() {
     }
 }
 
-void setFinestraOpzioni(FinestraOpzioni f) { finestra() = std::move(f); }
-bool finestraOpzioniInstallata() { return static_cast<bool>(finestra()); }
+void setFinestraOpzioni(FinestraOpzioni f) {
+    finestra() = std::move(f);
+}
+bool finestraOpzioniInstallata() {
+    return static_cast<bool>(finestra());
+}
 
 bool SetDbConn(bool forzata) {
     try {
@@ -291,7 +298,8 @@ bool ApriCatalogo() {
             return true;
         } catch (const std::exception& e) {
             const Answer a = Seams::prompt().message(
-                QStringLiteral("Si è verificato un errore sulla connessione al Database: \n") + testoErrore(e),
+                QStringLiteral("Si è verificato un errore sulla connessione al Database: \n") +
+                    testoErrore(e),
                 Buttons::RetryCancel, Icon::Critical);
             if (a != Answer::Retry) return false;
             if (!SetDbConn(true)) return false;
@@ -305,7 +313,8 @@ namespace modApi {
 
 bool ApriConnessione(int codice, const QString& catalogo, std::unique_ptr<db::Connection>& cn) {
     QString nome = catalogo;
-    if (nome.isEmpty()) nome = codice == 0 ? QStringLiteral("Sorvane") : QStringLiteral("Sorvane") + QString::number(codice);
+    if (nome.isEmpty())
+        nome = codice == 0 ? QStringLiteral("Sorvane") : QStringLiteral("Sorvane") + QString::number(codice);
     cn.reset();
     try {
         const RunState& r = Globale::Run();

@@ -47,7 +47,9 @@ void SalvaImpostazioniServer(const ImpostazioniServer& s);
 db::ConnectionOptions OpzioniServer(const QString& server, const QString& utente, const QString& password,
                                     const QString& catalogo);
 // The catalogue's name on the server.
-inline QString CatalogoServer() { return QStringLiteral("SorvaneDitte"); }
+inline QString CatalogoServer() {
+    return QStringLiteral("SorvaneDitte");
+}
 
 // Options of the run's catalogue and of an entity's database (from the run state).
 db::ConnectionOptions OpzioniCatalogo();

@@ -2,12 +2,12 @@
 
 #include "common/Settings.h"
 
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 namespace CustodiaPassword {
 
@@ -18,7 +18,8 @@ const QString kPrefisso = QStringLiteral("sv1:");
 
 // The user's key, made on first use beside the settings file.
 QByteArray chiave() {
-    const QString percorso = QFileInfo(Impostazioni::file()).absolutePath() + QStringLiteral("/chiave-segreti");
+    const QString percorso =
+        QFileInfo(Impostazioni::file()).absolutePath() + QStringLiteral("/chiave-segreti");
     QFile f(percorso);
     if (f.open(QIODevice::ReadOnly)) {
         const QByteArray k = f.readAll();
@@ -57,7 +58,8 @@ QString Proteggi(const QString& password) {
     const auto* ivu = reinterpret_cast<const unsigned char*>(iv.constData());
     if (EVP_EncryptInit_ex(c.p, EVP_aes_256_gcm(), nullptr, ku, ivu) != 1 ||
         EVP_EncryptUpdate(c.p, reinterpret_cast<unsigned char*>(cifrato.data()), &n,
-                          reinterpret_cast<const unsigned char*>(chiaro.constData()), int(chiaro.size())) != 1 ||
+                          reinterpret_cast<const unsigned char*>(chiaro.constData()),
+                          int(chiaro.size())) != 1 ||
         EVP_EncryptFinal_ex(c.p, reinterpret_cast<unsigned char*>(cifrato.data()) + n, &m) != 1 ||
         EVP_CIPHER_CTX_ctrl(c.p, EVP_CTRL_GCM_GET_TAG, kTag, tag.data()) != 1)
         return {};
@@ -75,10 +77,12 @@ QString Leggi(const QString& memorizzata) {
     QByteArray chiaro(cifrato.size() + kTag, Qt::Uninitialized);
     Ctx c;
     int n = 0, m = 0;
-    if (EVP_DecryptInit_ex(c.p, EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(k.constData()),
+    if (EVP_DecryptInit_ex(c.p, EVP_aes_256_gcm(), nullptr,
+                           reinterpret_cast<const unsigned char*>(k.constData()),
                            reinterpret_cast<const unsigned char*>(iv.constData())) != 1 ||
         EVP_DecryptUpdate(c.p, reinterpret_cast<unsigned char*>(chiaro.data()), &n,
-                          reinterpret_cast<const unsigned char*>(cifrato.constData()), int(cifrato.size())) != 1 ||
+                          reinterpret_cast<const unsigned char*>(cifrato.constData()),
+                          int(cifrato.size())) != 1 ||
         EVP_CIPHER_CTX_ctrl(c.p, EVP_CTRL_GCM_SET_TAG, kTag, const_cast<char*>(tag.constData())) != 1 ||
         EVP_DecryptFinal_ex(c.p, reinterpret_cast<unsigned char*>(chiaro.data()) + n, &m) != 1)
         return {};

@@ -29,7 +29,8 @@ QVector<ModalitaPagamentoRiga>& modalita() {
 }
 
 QString opzione(const char* chiave, const char* predefinito) {
-    return Impostazioni::leggi(QStringLiteral("Options"), QString::fromLatin1(chiave), QString::fromLatin1(predefinito))
+    return Impostazioni::leggi(QStringLiteral("Options"), QString::fromLatin1(chiave),
+                               QString::fromLatin1(predefinito))
         .toString();
 }
 
@@ -39,7 +40,8 @@ void colore(qint32& campo, const char* chiave) {
 void stile(int& campo, const char* chiave) {
     if (auto v = Globale::LeggiStile(opzione(chiave, ""))) campo = *v;
 }
-void carattere(OpzioniInterfaccia::Carattere& c, const char* nome, const char* dimensione, const char* grassetto) {
+void carattere(OpzioniInterfaccia::Carattere& c, const char* nome, const char* dimensione,
+               const char* grassetto) {
     const QString n = opzione(nome, "");
     if (!n.isEmpty()) c.Nome = n;
     bool ok = false;
@@ -50,16 +52,31 @@ void carattere(OpzioniInterfaccia::Carattere& c, const char* nome, const char* d
     if (g.compare(u"False", Qt::CaseInsensitive) == 0) c.Grassetto = false;
 }
 
-qint32 hex(quint32 v) { return static_cast<qint32>(v); }
+qint32 hex(quint32 v) {
+    return static_cast<qint32>(v);
+}
 
 }  // namespace
 
 OpzioniInterfaccia::OpzioniInterfaccia()
-    : GridActiveCellForeColor(hex(0x80000012)), GridActiveCellBackColor(0xC0FFFF),
-      GridCaptionForeColor(hex(0x8000000D)), GridCaptionBackColor(-1), GridHeadForeColor(hex(0x8000000D)),
-      GridHeadBackColor(-1), GridForeColorEven(hex(0x80000006)), GridBackColorEven(0xFFFFFF),
-      GridForeColorOdd(hex(0x80000006)), GridBackColorOdd(0xC0FFC0), GridBorder(6), GridBorderCaption(7),
-      GridBorderHeader(7), GridBorderRow(0), GridBorderCell(0), GridRowConnector(0), ControlStyle(1), ControlBorder(1) {
+    : GridActiveCellForeColor(hex(0x80000012)),
+      GridActiveCellBackColor(0xC0FFFF),
+      GridCaptionForeColor(hex(0x8000000D)),
+      GridCaptionBackColor(-1),
+      GridHeadForeColor(hex(0x8000000D)),
+      GridHeadBackColor(-1),
+      GridForeColorEven(hex(0x80000006)),
+      GridBackColorEven(0xFFFFFF),
+      GridForeColorOdd(hex(0x80000006)),
+      GridBackColorOdd(0xC0FFC0),
+      GridBorder(6),
+      GridBorderCaption(7),
+      GridBorderHeader(7),
+      GridBorderRow(0),
+      GridBorderCell(0),
+      GridRowConnector(0),
+      ControlStyle(1),
+      ControlBorder(1) {
     GridCaptionFont.Dimensione = 9;
     GridCaptionFont.Grassetto = true;
     GridHeadFont.Dimensione = 9;
@@ -71,21 +88,36 @@ namespace Globale {
 const QString FormatoEuro = QStringLiteral("\\€\\ ###,###,##0.00;\\€\\ -###,###,##0.00");
 const QString FormatoImporto = QStringLiteral("###,###,##0.00;-###,###,##0.00");
 const QString FormatoEuroZeroVuoto = QStringLiteral("\\€\\ ###,###,##0.00;\\€\\ -###,###,##0.00;\\ ;");
-const QString FormatoEuroVuoto = QStringLiteral("\\€\\ ###,###,##0.00;\\€\\ -###,###,##0.00;\\€\\ ###,###,##0.00;\\ ;");
+const QString FormatoEuroVuoto =
+    QStringLiteral("\\€\\ ###,###,##0.00;\\€\\ -###,###,##0.00;\\€\\ ###,###,##0.00;\\ ;");
 const QString FormatoEuro4 = QStringLiteral("\\€\\ ###,###,##0.00##;\\€\\ -###,###,##0.00##");
 const QString FormatoNumero = QStringLiteral("###########0.00");
 const QString FormatoPercentuale = QStringLiteral("##0.00\\%");
 const QString FormatoDecimale = QStringLiteral("##0.00");
 const QString FormatoData = QStringLiteral("dd/mm/yyyy");
 
-const OpzioniInterfaccia& Opzioni() { return opzioni(); }
-const QStringList& CodiciTributo() { return codiciTributo(); }
-const QStringList& MenuNascostiCoGe() { return menuNascosti(); }
-const QVector<TipoPagamentoOI>& TipiPagamentoOI() { return tipiOI(); }
-const QVector<ModalitaPagamentoRiga>& ModalitaPagamento() { return modalita(); }
+const OpzioniInterfaccia& Opzioni() {
+    return opzioni();
+}
+const QStringList& CodiciTributo() {
+    return codiciTributo();
+}
+const QStringList& MenuNascostiCoGe() {
+    return menuNascosti();
+}
+const QVector<TipoPagamentoOI>& TipiPagamentoOI() {
+    return tipiOI();
+}
+const QVector<ModalitaPagamentoRiga>& ModalitaPagamento() {
+    return modalita();
+}
 
-QString NomeProdotto() { return qEnvironmentVariable("SORVANE_PRODOTTO", QStringLiteral("Sorvane")); }
-QString TitoloApplicazione() { return qEnvironmentVariable("SORVANE_TITOLO", QStringLiteral("Sorvane")); }
+QString NomeProdotto() {
+    return qEnvironmentVariable("SORVANE_PRODOTTO", QStringLiteral("Sorvane"));
+}
+QString TitoloApplicazione() {
+    return qEnvironmentVariable("SORVANE_TITOLO", QStringLiteral("Sorvane"));
+}
 
 std::optional<qint32> LeggiColore(const QString& testo) {
     const QString t = testo.trimmed();
@@ -116,7 +148,8 @@ void Inizializza() {
     OpzioniInterfaccia o;
     colore(o.GridActiveCellForeColor, "GridActiveCellForeColor");
     colore(o.GridActiveCellBackColor, "GridActiveCellBackColor");
-    carattere(o.GridActiveCellFont, "GridActiveCellFontName", "GridActiveCellFontSize", "GridActiveCellFontBold");
+    carattere(o.GridActiveCellFont, "GridActiveCellFontName", "GridActiveCellFontSize",
+              "GridActiveCellFontBold");
     colore(o.GridCaptionForeColor, "GridCaptionForeColor");
     colore(o.GridCaptionBackColor, "GridCaptionBackColor");
     carattere(o.GridCaptionFont, "GridCaptionFontName", "GridCaptionFontSize", "GridCaptionFontBold");
@@ -152,17 +185,58 @@ void Inizializza() {
     if (prodotto == u"SorvaneCoGe") {
         run.FlCoGe = true;
         if (menuNascosti().isEmpty()) {
-            for (const char* n :
-                 {"mnuPdcF", "mnuTabCdR", "mnuTabUPB", "mnuTabFO", "mnuTabSerie", "mnuTabTipVar", "mnuTabTipPag",
-                  "mnuTabArtRegDel", "mnuTabResponsabili", "mnuTabNote", "mnuGestFin", "mnuPNFatt",
-                  "mnuRiportoResidui", "mnuStPdcF", "mnuStCausali", "mnuStDelibere", "mnuStFinanziarie",
-                  "mnuStPrevFinDec", "mnuStPrevFinDecP", "mnuStPrevFinGest", "mnuStPrevFinGestP", "mnuStQGRGF",
-                  "mnuStTDRAPTE", "mnuStContoDelBil", "mnuStBudgetFin", "mnuStBudgetEC", "mnuStProspGestFin",
-                  "mnuStSitCassa", "mnuStSitAmm", "mnuCtrlMovFin", "mnuAggImpAcc", "mnuAggManRev",
-                  "mnuAggCliForPnFin", "mnuAggImportiSaldati", "mnuAggRifPnFin", "mnuGestQuote", "mnuImportaZBK",
-                  "mnuImportaRes", "mnuControlloMenu", "mnuRielaboraAnaPN", "mnuRielaboraScadPN", "mnuImpCosti",
-                  "mnuAccRicavi", "mnuStRiconciliazione", "mnuGestAv", "mnuAccertamentiNew", "mnuDistinteNew",
-                  "mnuImpegniNew", "mnuReversaliNew", "mnuMandatiiNew", "mnuPagoPA", "mnuStScContFVoce"})
+            for (const char* n : {"mnuPdcF",
+                                  "mnuTabCdR",
+                                  "mnuTabUPB",
+                                  "mnuTabFO",
+                                  "mnuTabSerie",
+                                  "mnuTabTipVar",
+                                  "mnuTabTipPag",
+                                  "mnuTabArtRegDel",
+                                  "mnuTabResponsabili",
+                                  "mnuTabNote",
+                                  "mnuGestFin",
+                                  "mnuPNFatt",
+                                  "mnuRiportoResidui",
+                                  "mnuStPdcF",
+                                  "mnuStCausali",
+                                  "mnuStDelibere",
+                                  "mnuStFinanziarie",
+                                  "mnuStPrevFinDec",
+                                  "mnuStPrevFinDecP",
+                                  "mnuStPrevFinGest",
+                                  "mnuStPrevFinGestP",
+                                  "mnuStQGRGF",
+                                  "mnuStTDRAPTE",
+                                  "mnuStContoDelBil",
+                                  "mnuStBudgetFin",
+                                  "mnuStBudgetEC",
+                                  "mnuStProspGestFin",
+                                  "mnuStSitCassa",
+                                  "mnuStSitAmm",
+                                  "mnuCtrlMovFin",
+                                  "mnuAggImpAcc",
+                                  "mnuAggManRev",
+                                  "mnuAggCliForPnFin",
+                                  "mnuAggImportiSaldati",
+                                  "mnuAggRifPnFin",
+                                  "mnuGestQuote",
+                                  "mnuImportaZBK",
+                                  "mnuImportaRes",
+                                  "mnuControlloMenu",
+                                  "mnuRielaboraAnaPN",
+                                  "mnuRielaboraScadPN",
+                                  "mnuImpCosti",
+                                  "mnuAccRicavi",
+                                  "mnuStRiconciliazione",
+                                  "mnuGestAv",
+                                  "mnuAccertamentiNew",
+                                  "mnuDistinteNew",
+                                  "mnuImpegniNew",
+                                  "mnuReversaliNew",
+                                  "mnuMandatiiNew",
+                                  "mnuPagoPA",
+                                  "mnuStScContFVoce"})
                 menuNascosti() << QString::fromLatin1(n);
         }
     }
@@ -186,7 +260,8 @@ void Inizializza() {
         {"DD", "M", "DISPOSIZIONE DOCUMENTO ESTERNO"},
     };
     for (int i = 0; i < 13; ++i)
-        tipiOI()[i] = {QString::fromLatin1(oi[i][0]), QString::fromLatin1(oi[i][1]), QString::fromLatin1(oi[i][2])};
+        tipiOI()[i] = {QString::fromLatin1(oi[i][0]), QString::fromLatin1(oi[i][1]),
+                       QString::fromLatin1(oi[i][2])};
     static const char* const mp[27][2] = {
         {"", "Rim.Diretta"},
         {"", "Ri.Ba."},

@@ -31,8 +31,8 @@ struct OpzioniInterfaccia {
 };
 
 struct TipoPagamentoOI {
-    QString Codice;   // code in the flow
-    QString Ordini;   // "M" payment orders, "R" collection orders, "T" both
+    QString Codice;  // code in the flow
+    QString Ordini;  // "M" payment orders, "R" collection orders, "T" both
     QString Descrizione;
 };
 
@@ -47,13 +47,13 @@ namespace Globale {
 const OpzioniInterfaccia& Opzioni();
 
 // Display formats.
-extern const QString FormatoEuro, FormatoImporto, FormatoEuroZeroVuoto, FormatoEuroVuoto, FormatoEuro4, FormatoNumero,
-    FormatoPercentuale, FormatoDecimale, FormatoData;
+extern const QString FormatoEuro, FormatoImporto, FormatoEuroZeroVuoto, FormatoEuroVuoto, FormatoEuro4,
+    FormatoNumero, FormatoPercentuale, FormatoDecimale, FormatoData;
 
 // Fixed lists.
 const QStringList& CodiciTributo();
-const QStringList& MenuNascostiCoGe();  // filled only in the economic-only edition
-const QVector<TipoPagamentoOI>& TipiPagamentoOI();     // index 0 is row 1
+const QStringList& MenuNascostiCoGe();                      // filled only in the economic-only edition
+const QVector<TipoPagamentoOI>& TipiPagamentoOI();          // index 0 is row 1
 const QVector<ModalitaPagamentoRiga>& ModalitaPagamento();  // index = stored row number
 
 // The texts the build carries that choose the edition. The build's defaults are

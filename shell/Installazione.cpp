@@ -17,10 +17,16 @@ CreaComuni& creaComuni() {
 }
 }  // namespace
 
-void setCreaDatabaseComuni(CreaComuni f) { creaComuni() = std::move(f); }
+void setCreaDatabaseComuni(CreaComuni f) {
+    creaComuni() = std::move(f);
+}
 
-QString CartellaPredefinita() { return Impostazioni::cartellaDati(); }
-QString DbPathPredefinito() { return CartellaPredefinita() + QStringLiteral("Database/Ditte.db"); }
+QString CartellaPredefinita() {
+    return Impostazioni::cartellaDati();
+}
+QString DbPathPredefinito() {
+    return CartellaPredefinita() + QStringLiteral("Database/Ditte.db");
+}
 
 QString NuovaPassword() {
     static const QString lettere = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ");
@@ -42,15 +48,18 @@ std::optional<QString> CreaPredefinita() {
     const QString comuni = radice + QStringLiteral("Database/ItaliaComuni.db");
     const QString modello = radice + QStringLiteral("Sorvane.db");
     try {
-        if (!QDir().mkpath(radice + QStringLiteral("Database")) || !QDir().mkpath(radice + QStringLiteral("Reports")))
+        if (!QDir().mkpath(radice + QStringLiteral("Database")) ||
+            !QDir().mkpath(radice + QStringLiteral("Reports")))
             throw std::runtime_error(("impossibile creare la cartella " + radice).toStdString());
         if (!QFileInfo::exists(ditte)) {
             const QString password = NuovaPassword();
-            DatabaseMakers::get().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(ditte, true), password);
+            DatabaseMakers::get().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(ditte, true),
+                                       password);
             Seams::prompt().message(
                 QStringLiteral("È stato creato l'archivio delle aziende in ") + ditte +
                     QStringLiteral(".\nPassword del primo amministratore: ") + password +
-                    QStringLiteral("\nAnnotarla ora: non sarà più mostrata e andrà cambiata al primo accesso."),
+                    QStringLiteral(
+                        "\nAnnotarla ora: non sarà più mostrata e andrà cambiata al primo accesso."),
                 Buttons::Ok, Icon::Information, QStringLiteral("Prima installazione"));
         }
         if (!QFileInfo::exists(modello))
@@ -63,8 +72,9 @@ std::optional<QString> CreaPredefinita() {
         }
         return ditte;
     } catch (const std::exception& e) {
-        Seams::prompt().error(QStringLiteral("Si è verificato un errore nella creazione dell'installazione in ") +
-                              radice + QStringLiteral(":\n") + QString::fromUtf8(e.what()));
+        Seams::prompt().error(
+            QStringLiteral("Si è verificato un errore nella creazione dell'installazione in ") + radice +
+            QStringLiteral(":\n") + QString::fromUtf8(e.what()));
         return std::nullopt;
     }
 }

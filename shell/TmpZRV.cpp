@@ -28,7 +28,9 @@ void RegistraTabella(const TabellaModelloTmp& t) {
     }
     modello().push_back(t);
 }
-const QVector<TabellaModelloTmp>& Modello() { return modello(); }
+const QVector<TabellaModelloTmp>& Modello() {
+    return modello();
+}
 }  // namespace TmpZRV
 
 namespace Globale {
@@ -62,8 +64,8 @@ bool CreaTmpZRV() {
             return true;
         } catch (const std::exception& e) {
             const Answer a = Seams::prompt().message(
-                QStringLiteral("Si è verificato un errore: \n") + QString::fromUtf8(e.what()), Buttons::RetryCancel,
-                Icon::Critical);
+                QStringLiteral("Si è verificato un errore: \n") + QString::fromUtf8(e.what()),
+                Buttons::RetryCancel, Icon::Critical);
             if (a != Answer::Retry) return false;
         }
     }

@@ -6,7 +6,9 @@
 #include "common/Valori.h"
 
 namespace {
-QString s(const char* latin1) { return QString::fromLatin1(latin1); }
+QString s(const char* latin1) {
+    return QString::fromLatin1(latin1);
+}
 }  // namespace
 
 // --- generic operations -----------------------------------------------------------
@@ -22,18 +24,28 @@ bool claAbilitazioni::ScriviParametro(const QString& Parametro, const QVariant& 
     return Parametri::ScriviParametro(Parametro, Valore, nota);
 }
 
-bool claAbilitazioni::InserisciParametro(const QString& Parametro, const QString& Valore, db::Connection* dbAdoPrec,
-                                         bool flNote) {
+bool claAbilitazioni::InserisciParametro(const QString& Parametro, const QString& Valore,
+                                         db::Connection* dbAdoPrec, bool flNote) {
     return Parametri::InserisciParametro(Parametro, Valore, dbAdoPrec, flNote);
 }
 
 // --- reading rules -------------------------------------------------------------------
 
-bool claAbilitazioni::interruttore(const QString& chiave) { return Parametri::Interruttore(LeggiParametro(chiave)); }
-QString claAbilitazioni::testoPulito(const QString& chiave) { return LeggiParametro(chiave).trimmed(); }
-QString claAbilitazioni::testo(const QString& chiave) { return LeggiParametro(chiave); }
-int claAbilitazioni::intero(const QString& chiave) { return Parametri::Intero(LeggiParametro(chiave)); }
-QString claAbilitazioni::nota(const QString& chiave) { return LeggiParametro(chiave, nullptr, true); }
+bool claAbilitazioni::interruttore(const QString& chiave) {
+    return Parametri::Interruttore(LeggiParametro(chiave));
+}
+QString claAbilitazioni::testoPulito(const QString& chiave) {
+    return LeggiParametro(chiave).trimmed();
+}
+QString claAbilitazioni::testo(const QString& chiave) {
+    return LeggiParametro(chiave);
+}
+int claAbilitazioni::intero(const QString& chiave) {
+    return Parametri::Intero(LeggiParametro(chiave));
+}
+QString claAbilitazioni::nota(const QString& chiave) {
+    return LeggiParametro(chiave, nullptr, true);
+}
 
 bool claAbilitazioni::scriviMantenendoNota(const QString& chiave, const QString& valore) {
     LeggiParametro(chiave);  // loads the row's note into Note
@@ -42,8 +54,10 @@ bool claAbilitazioni::scriviMantenendoNota(const QString& chiave, const QString&
 
 // --- switches ---------------------------------------------------------------------------
 
-#define SORVANE_INTERRUTTORE(nome) \
-    bool claAbilitazioni::nome() { return interruttore(s(#nome)); }
+#define SORVANE_INTERRUTTORE(nome)     \
+    bool claAbilitazioni::nome() {     \
+        return interruttore(s(#nome)); \
+    }
 SORVANE_INTERRUTTORE(SqlServerTmpTabelleADO)
 SORVANE_INTERRUTTORE(ComunicazioneFattureTrimestrale)
 SORVANE_INTERRUTTORE(EsportaBilFin)
@@ -70,13 +84,19 @@ SORVANE_INTERRUTTORE(OI)
 SORVANE_INTERRUTTORE(OI_Spese)
 #undef SORVANE_INTERRUTTORE
 
-bool claAbilitazioni::CIGLiquidazione() { return CigSuLiquidazione(); }
-bool claAbilitazioni::T2000PdcEP(const QString& PdcEP) { return interruttore(s("T2000PdcEP_") + PdcEP); }
+bool claAbilitazioni::CIGLiquidazione() {
+    return CigSuLiquidazione();
+}
+bool claAbilitazioni::T2000PdcEP(const QString& PdcEP) {
+    return interruttore(s("T2000PdcEP_") + PdcEP);
+}
 
 // --- trimmed texts -------------------------------------------------------------------------
 
-#define SORVANE_TESTO_PULITO(nome) \
-    QString claAbilitazioni::nome() { return testoPulito(s(#nome)); }
+#define SORVANE_TESTO_PULITO(nome)    \
+    QString claAbilitazioni::nome() { \
+        return testoPulito(s(#nome)); \
+    }
 SORVANE_TESTO_PULITO(AggiornamentiIniziali)
 SORVANE_TESTO_PULITO(PrevFinCfg)
 SORVANE_TESTO_PULITO(BilFinRaggruppaPdG)
@@ -96,12 +116,16 @@ SORVANE_TESTO_PULITO(MaggioliWS)
 bool claAbilitazioni::AggiornamentiIniziali(const QString& valore) {
     return ScriviParametro(s("AggiornamentiIniziali"), valore, Note);
 }
-bool claAbilitazioni::SplitPayment(const QString& valore) { return scriviMantenendoNota(s("SplitPayment"), valore); }
+bool claAbilitazioni::SplitPayment(const QString& valore) {
+    return scriviMantenendoNota(s("SplitPayment"), valore);
+}
 
 // --- raw texts ---------------------------------------------------------------------------------
 
-#define SORVANE_TESTO(nome) \
-    QString claAbilitazioni::nome() { return testo(s(#nome)); }
+#define SORVANE_TESTO(nome)           \
+    QString claAbilitazioni::nome() { \
+        return testo(s(#nome));       \
+    }
 SORVANE_TESTO(AlboLumo)
 SORVANE_TESTO(FpcCfg)
 SORVANE_TESTO(Vendamo)
@@ -125,21 +149,41 @@ SORVANE_TESTO(RicevutaTessera)
 SORVANE_TESTO(DBCloud)
 #undef SORVANE_TESTO
 
-bool claAbilitazioni::AlboLumo(const QString& valore) { return scriviMantenendoNota(s("AlboLumo"), valore); }
-bool claAbilitazioni::Vendamo(const QString& valore) { return scriviMantenendoNota(s("Vendamo"), valore); }
-bool claAbilitazioni::FpcCfg(const QString& n) { return InserisciParametro(s("FpcCfg"), n, nullptr, true); }
-bool claAbilitazioni::FatturaPA_Cfg(const QString& n) { return InserisciParametro(s("FatturaPA_Cfg"), n, nullptr, true); }
+bool claAbilitazioni::AlboLumo(const QString& valore) {
+    return scriviMantenendoNota(s("AlboLumo"), valore);
+}
+bool claAbilitazioni::Vendamo(const QString& valore) {
+    return scriviMantenendoNota(s("Vendamo"), valore);
+}
+bool claAbilitazioni::FpcCfg(const QString& n) {
+    return InserisciParametro(s("FpcCfg"), n, nullptr, true);
+}
+bool claAbilitazioni::FatturaPA_Cfg(const QString& n) {
+    return InserisciParametro(s("FatturaPA_Cfg"), n, nullptr, true);
+}
 
 QString claAbilitazioni::NumerazioneFatture() {
     const QString v = testo(s("NumerazioneFatture"));
     return v.trimmed().isEmpty() ? s("N") : v;
 }
-QString claAbilitazioni::OI_PdcEP(const QString& PdcEP) { return testo(s("OI_PdcEP_") + PdcEP); }
-QString claAbilitazioni::OI_Evidenza(const QString& PdcEP) { return testo(s("OI_Evidenza_") + PdcEP); }
-QString claAbilitazioni::ABI_PdcEP(const QString& PdcEP) { return testo(s("ABI_PdcEP_") + PdcEP); }
-QString claAbilitazioni::BilFinHeading(const QString& Heading) { return testo(Heading); }
-QString claAbilitazioni::ControlloUtente(const QString& Utente) { return testo(Utente); }
-QString claAbilitazioni::ControlloGruppo(const QString& Gruppo) { return testo(Gruppo); }
+QString claAbilitazioni::OI_PdcEP(const QString& PdcEP) {
+    return testo(s("OI_PdcEP_") + PdcEP);
+}
+QString claAbilitazioni::OI_Evidenza(const QString& PdcEP) {
+    return testo(s("OI_Evidenza_") + PdcEP);
+}
+QString claAbilitazioni::ABI_PdcEP(const QString& PdcEP) {
+    return testo(s("ABI_PdcEP_") + PdcEP);
+}
+QString claAbilitazioni::BilFinHeading(const QString& Heading) {
+    return testo(Heading);
+}
+QString claAbilitazioni::ControlloUtente(const QString& Utente) {
+    return testo(Utente);
+}
+QString claAbilitazioni::ControlloGruppo(const QString& Gruppo) {
+    return testo(Gruppo);
+}
 QString claAbilitazioni::FirmaMandatiReversali(int Index) {
     return testo(s("FirmaMandatiReversali") + QString::number(Index));
 }
@@ -149,13 +193,27 @@ QString claAbilitazioni::TitoloMandatiReversali(int Index) {
 
 // --- integers and notes --------------------------------------------------------------------------
 
-int claAbilitazioni::AnnoExtDb() { return intero(s("AnnoExtDb")); }
-int claAbilitazioni::AlertGGContratti() { return intero(s("AlertGGContratti")); }
-bool claAbilitazioni::AlertGGContratti(int giorni) { return ScriviParametro(s("AlertGGContratti"), giorni); }
-int claAbilitazioni::ProtocolloAccesso() { return intero(s("ProtocolloAccesso")); }
-QString claAbilitazioni::PagoPaWS() { return nota(s("PagoPaWS")); }
-bool claAbilitazioni::PagoPaWS(const QString& n) { return InserisciParametro(s("PagoPaWS"), n, nullptr, true); }
-QString claAbilitazioni::PagoPaExtAlbo() { return nota(s("PagoPaExtAlbo")); }
+int claAbilitazioni::AnnoExtDb() {
+    return intero(s("AnnoExtDb"));
+}
+int claAbilitazioni::AlertGGContratti() {
+    return intero(s("AlertGGContratti"));
+}
+bool claAbilitazioni::AlertGGContratti(int giorni) {
+    return ScriviParametro(s("AlertGGContratti"), giorni);
+}
+int claAbilitazioni::ProtocolloAccesso() {
+    return intero(s("ProtocolloAccesso"));
+}
+QString claAbilitazioni::PagoPaWS() {
+    return nota(s("PagoPaWS"));
+}
+bool claAbilitazioni::PagoPaWS(const QString& n) {
+    return InserisciParametro(s("PagoPaWS"), n, nullptr, true);
+}
+QString claAbilitazioni::PagoPaExtAlbo() {
+    return nota(s("PagoPaExtAlbo"));
+}
 
 // --- others -----------------------------------------------------------------------------------------
 
@@ -172,12 +230,16 @@ QString claAbilitazioni::BolloSuFatture() {
     return v;
 }
 
-int claAbilitazioni::CertificazioneCredito() { return testoPulito(s("CertificazioneCredito")) == s("CSP") ? 1 : 0; }
+int claAbilitazioni::CertificazioneCredito() {
+    return testoPulito(s("CertificazioneCredito")) == s("CSP") ? 1 : 0;
+}
 
 QString claAbilitazioni::chiaveProRata(int codSep) {
     return s("ProRata_") + QString::number(codSep) + u'_' + QString::number(Globale::Run().AnnoCorrente);
 }
-Amount claAbilitazioni::ProRataSep(int CodSep) { return Globale::ImportoDaTesto(LeggiParametro(chiaveProRata(CodSep))); }
+Amount claAbilitazioni::ProRataSep(int CodSep) {
+    return Globale::ImportoDaTesto(LeggiParametro(chiaveProRata(CodSep)));
+}
 bool claAbilitazioni::ProRataSep(int CodSep, Amount percentuale) {
     return ScriviParametro(chiaveProRata(CodSep), QVariant::fromValue(percentuale));
 }

@@ -12,7 +12,7 @@
 #include <optional>
 
 class claAbilitazioni {
-public:
+  public:
     // The Note of the row read by the last LeggiParametro (also by accessors);
     // writers that keep a note pass it back.
     QString Note;
@@ -115,19 +115,20 @@ public:
     // --- others --------------------------------------------------------------------------
     QString BolloSuFatture();
     int CertificazioneCredito();
-    Amount ProRataSep(int CodSep);                  // for the current fiscal year
+    Amount ProRataSep(int CodSep);                    // for the current fiscal year
     bool ProRataSep(int CodSep, Amount percentuale);  // writes it for the current fiscal year
     QString VurevoRivirWS() { return {}; }
     bool LiqMultiImpegno() { return false; }
 
     // --- generic operations ------------------------------------------------------------------
-    QString LeggiParametro(const QString& Parametro, db::Connection* dbAdoPrec = nullptr, bool flNote = false);
+    QString LeggiParametro(const QString& Parametro, db::Connection* dbAdoPrec = nullptr,
+                           bool flNote = false);
     bool ScriviParametro(const QString& Parametro, const QVariant& Valore,
                          const std::optional<QString>& Note = std::nullopt);
-    bool InserisciParametro(const QString& Parametro, const QString& Valore, db::Connection* dbAdoPrec = nullptr,
-                            bool flNote = false);
+    bool InserisciParametro(const QString& Parametro, const QString& Valore,
+                            db::Connection* dbAdoPrec = nullptr, bool flNote = false);
 
-private:
+  private:
     bool interruttore(const QString& chiave);
     QString testoPulito(const QString& chiave);
     QString testo(const QString& chiave);

@@ -22,8 +22,9 @@ frmOpzioni::frmOpzioni(Globale::OpzioniConnessione& opzioni, QWidget* parent) : 
     auto* lblPercorso = new QLabel(QStringLiteral("Percorso del &database"), this);
     txtPercorso = new QLineEdit(this);
     txtPercorso->setObjectName(QStringLiteral("txtPercorso"));
-    txtPercorso->setToolTip(QStringLiteral("Specificare la cartella contenete il database. Se risiede su di un server "
-                                           "utilizzare \\\\server\\percorso"));
+    txtPercorso->setToolTip(
+        QStringLiteral("Specificare la cartella contenete il database. Se risiede su di un server "
+                       "utilizzare \\\\server\\percorso"));
     lblPercorso->setBuddy(txtPercorso);
     cmdCerca = new QPushButton(QStringLiteral("&Cerca"), this);
     cmdCerca->setObjectName(QStringLiteral("cmdCerca"));
@@ -110,8 +111,9 @@ void frmOpzioni::Cerca() {
     if (nome.contains(QStringLiteral("/Ditte.db"), Qt::CaseInsensitive)) {
         txtPercorso->setText(nome);
     } else {
-        Seams::prompt().warning(QStringLiteral("Il percorso indicato non è corretto!\n"
-                                               "Il percorso deve fare riferimento al database 'Ditte'."));
+        Seams::prompt().warning(
+            QStringLiteral("Il percorso indicato non è corretto!\n"
+                           "Il percorso deve fare riferimento al database 'Ditte'."));
     }
     txtPercorso->setFocus();
 }

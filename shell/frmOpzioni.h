@@ -15,7 +15,7 @@ class QPushButton;
 
 class frmOpzioni : public QDialog {
     Q_OBJECT
-public:
+  public:
     frmOpzioni(Globale::OpzioniConnessione& opzioni, QWidget* parent = nullptr);
 
     bool Applica();
@@ -34,11 +34,11 @@ public:
     QPushButton* cmdApplica;
     QPushButton* cmdAnnulla;
 
-protected:
-    void reject() override;  // Esc: as "Annulla"
+  protected:
+    void reject() override;                    // Esc: as "Annulla"
     void closeEvent(QCloseEvent* e) override;  // the close box cancels nothing
 
-private:
+  private:
     void aggiornaSQL();
     bool chiusuraDaBox_ = false;
     Globale::OpzioniConnessione& o_;

@@ -19,7 +19,8 @@ namespace {
 // message about platform plugins that tells a user nothing.
 bool displayAvailable() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && platform != "xcb" && platform != "wayland") return true;  // offscreen, vnc, ...
+    if (!platform.isEmpty() && platform != "xcb" && platform != "wayland")
+        return true;  // offscreen, vnc, ...
     return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
 }
 

@@ -2,13 +2,13 @@
 #include "common/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,7 +16,8 @@ TEST(DllCalls, ChildThatNeverExitsIsStoppedAtTheTimeOut) {
     QElapsedTimer t;
     t.start();
     try {
-        DllCalls::ShellSync(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("trap '' TERM; sleep 60")}, 1);
+        DllCalls::ShellSync(QStringLiteral("/bin/sh"),
+                            {QStringLiteral("-c"), QStringLiteral("trap '' TERM; sleep 60")}, 1);
         FAIL() << "no time-out";
     } catch (const DllCalls::ShellError& e) {
         EXPECT_EQ(e.codice, DllCalls::ShellError::Codice::Scaduto);
@@ -27,7 +28,8 @@ TEST(DllCalls, ChildThatNeverExitsIsStoppedAtTheTimeOut) {
 }
 
 TEST(DllCalls, ExitCodeAndProgramThatCannotStart) {
-    EXPECT_EQ(DllCalls::ShellSync(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")}), 3);
+    EXPECT_EQ(
+        DllCalls::ShellSync(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")}), 3);
     EXPECT_TRUE(DllCalls::ShellAttendi(QStringLiteral("/bin/true"), {}, 5));
     try {
         DllCalls::ShellSync(QStringLiteral("/nessuno/programma"), {});
@@ -66,7 +68,8 @@ TEST(DllCalls, PathsFoldersAndFiles) {
 
     Globale::Run().CartellaRadice = d.path() + u'/';
     Globale::Run().AziendaCorrente = 7;
-    EXPECT_EQ(Globale::CartellaDocumenti(0, QStringLiteral(" Fatture ")), d.path() + QStringLiteral("/Documenti/7/Fatture/"));
+    EXPECT_EQ(Globale::CartellaDocumenti(0, QStringLiteral(" Fatture ")),
+              d.path() + QStringLiteral("/Documenti/7/Fatture/"));
     EXPECT_TRUE(QFileInfo(d.path() + QStringLiteral("/Documenti/7/Fatture")).isDir());
     Globale::Run().CartellaRadice.clear();
     Globale::Run().AziendaCorrente = 0;
@@ -85,9 +88,15 @@ TEST(DllCalls, PathsFoldersAndFiles) {
 TEST(DllCalls, FileChoosersCheckTheKind) {
     struct Scelta : FileChooser {
         QString nome;
-        std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return nome; }
-        std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override { return {}; }
-        std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
+        std::optional<QString> openFile(const QString&, const QString&, const QString&) override {
+            return nome;
+        }
+        std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
+            return {};
+        }
+        std::optional<QString> saveFile(const QString&, const QString&, const QString&) override {
+            return {};
+        }
         std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
     };
     auto s = std::make_unique<Scelta>();

@@ -13,8 +13,8 @@ TEST(claUtility, SplitsTypedCodes) {
         const char* testo;
         int m, c, p;
     };
-    for (const Ep& e : {Ep{"3.10.5", 3, 10, 5}, Ep{"3 10 5", 3, 10, 5}, Ep{"3.10", 0, 0, 0}, Ep{"3.10.5.7.9", 3, 10, 5},
-                        Ep{"a.b.c", 0, 0, 0}}) {
+    for (const Ep& e : {Ep{"3.10.5", 3, 10, 5}, Ep{"3 10 5", 3, 10, 5}, Ep{"3.10", 0, 0, 0},
+                        Ep{"3.10.5.7.9", 3, 10, 5}, Ep{"a.b.c", 0, 0, 0}}) {
         u.ScomponiPdcEP(QString::fromLatin1(e.testo));
         EXPECT_EQ(u.Mastro, e.m) << e.testo;
         EXPECT_EQ(u.Conto, e.c) << e.testo;
@@ -28,8 +28,8 @@ TEST(claUtility, SplitsTypedCodes) {
         const char* tipo;
         int t, c, k, v;
     };
-    for (const F& f : {F{"u.1.2.3.4", "U", 1, 2, 3, 4}, F{"1.2.3", "", 1, 2, 3, 0}, F{"X.1.2.3", "", 0, 0, 0, 0},
-                       F{"E 4 5 6", "E", 4, 5, 6, 0}}) {
+    for (const F& f : {F{"u.1.2.3.4", "U", 1, 2, 3, 4}, F{"1.2.3", "", 1, 2, 3, 0},
+                       F{"X.1.2.3", "", 0, 0, 0, 0}, F{"E 4 5 6", "E", 4, 5, 6, 0}}) {
         u.ScomponiPdcF(QString::fromLatin1(f.testo));
         EXPECT_EQ(u.Tipo, QString::fromLatin1(f.tipo)) << f.testo;
         EXPECT_EQ(u.Titolo, f.t) << f.testo;
@@ -51,12 +51,16 @@ TEST_P(ConfigurazioneTest, MappingsFromTheParameterTable) {
     testing_db::ScratchDb db(GetParam());
     Globale::Run().cnAzienda = db.connect();
     db::Connection& c = *Globale::Run().cnAzienda;
-    c.exec(QStringLiteral("CREATE TABLE Abilitazioni (Parametro VARCHAR(255), Valore VARCHAR(255), Note TEXT)"));
-    c.exec(QStringLiteral("CREATE TABLE TabSerie (Codice INTEGER, Mastro SMALLINT, Conto SMALLINT, Partita SMALLINT, "
-                          "Descrizione VARCHAR(50))"));
-    c.exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('Map_A', '1'), ('Map_B', NULL), "
-                          "('MapXA', '2'), ('Altro', '3')"));
-    c.exec(QStringLiteral("INSERT INTO TabSerie VALUES (4, 1, 2, 3, 'Banca Uno'), (9, 1, 2, 3, 'Banca Due')"));
+    c.exec(
+        QStringLiteral("CREATE TABLE Abilitazioni (Parametro VARCHAR(255), Valore VARCHAR(255), Note TEXT)"));
+    c.exec(QStringLiteral(
+        "CREATE TABLE TabSerie (Codice INTEGER, Mastro SMALLINT, Conto SMALLINT, Partita SMALLINT, "
+        "Descrizione VARCHAR(50))"));
+    c.exec(
+        QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('Map_A', '1'), ('Map_B', NULL), "
+                       "('MapXA', '2'), ('Altro', '3')"));
+    c.exec(
+        QStringLiteral("INSERT INTO TabSerie VALUES (4, 1, 2, 3, 'Banca Uno'), (9, 1, 2, 3, 'Banca Due')"));
     claUtility u;
     ASSERT_TRUE(u.CaricaConfigurazione(QStringLiteral("Map_")));  // "_" is not a wildcard
     EXPECT_EQ(u.Tabella, (QStringList{QStringLiteral("Map_A|1"), QStringLiteral("Map_B|")}));
@@ -64,7 +68,8 @@ TEST_P(ConfigurazioneTest, MappingsFromTheParameterTable) {
     UseScriptedPrompt p;
     EXPECT_EQ(u.TrovaConfigurazione(QStringLiteral("P"), QStringLiteral(" 12 "), true), QString());
     EXPECT_EQ(u.TrovaConfigurazione(QStringLiteral("P"), QStringLiteral("12"), true), u"-");
-    EXPECT_EQ(u.TrovaConfigurazione(QStringLiteral("P"), QStringLiteral("13"), true, QStringLiteral("T")), QString());
+    EXPECT_EQ(u.TrovaConfigurazione(QStringLiteral("P"), QStringLiteral("13"), true, QStringLiteral("T")),
+              QString());
     EXPECT_EQ(c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Abilitazioni WHERE Parametro LIKE 'P1%'")), 1);
 
     EXPECT_EQ(u.GetSerieMR(1, 2, 3, QStringLiteral("Banca")), 4);

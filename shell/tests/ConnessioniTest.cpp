@@ -7,11 +7,11 @@
 #include "shell/Installazione.h"
 #include "shell/tests/Fixture.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -25,7 +25,8 @@ TEST(Connessioni, FoldersDerivedFromTheCatalogPathWithoutCase) {
     const Caso casi[] = {
         {"/t/Sorvane/DATABASE/DITTE.DB", "/t/Sorvane/DATABASE/", "/t/Sorvane/", false},
         {"/srv/Sorvane/Database/Ditte.db", "/srv/Sorvane/Database/", "/srv/Sorvane/", false},
-        {"/x/FendriTlc/SorvaneCoGe/Database/Ditte.db", "/x/FendriTlc/SorvaneCoGe/Database/", "/x/FendriTlc/SorvaneCoGe/", true},
+        {"/x/FendriTlc/SorvaneCoGe/Database/Ditte.db", "/x/FendriTlc/SorvaneCoGe/Database/",
+         "/x/FendriTlc/SorvaneCoGe/", true},
         {"/t/Sorvane/Archivi/Ditte.db", "/t/Sorvane/Archivi/", "", false},  // no "/Database": refused
         {"/t/Sorvane/Database/Altro.db", "", "/t/Sorvane/", false},         // no "/Ditte.db": refused
     };
@@ -34,7 +35,9 @@ TEST(Connessioni, FoldersDerivedFromTheCatalogPathWithoutCase) {
         EXPECT_EQ(k.CartellaDatabase, QString::fromLatin1(c.database)) << c.dbPath;
         EXPECT_EQ(k.CartellaRadice, QString::fromLatin1(c.radice)) << c.dbPath;
         EXPECT_EQ(k.FlDbInterno, c.interno) << c.dbPath;
-        if (*c.radice) EXPECT_EQ(k.CartellaReport, QString::fromLatin1(c.radice) + QStringLiteral("Reports/"));
+        if (*c.radice) {
+            EXPECT_EQ(k.CartellaReport, QString::fromLatin1(c.radice) + QStringLiteral("Reports/"));
+        }
     }
 }
 
@@ -47,26 +50,29 @@ TEST(Connessioni, SettingsFoundWithoutCaseAndParentFolders) {
     EXPECT_EQ(Impostazioni::leggi(QStringLiteral("DBSECTION"), QStringLiteral("dbPath")).toString(),
               u"/srv/share/Root/Database/Ditte.db");
     EXPECT_TRUE(Impostazioni::esiste(QStringLiteral("dbsection"), QStringLiteral("DBPATH")));
-    Impostazioni::scrivi(QStringLiteral("DBSECTION"), QStringLiteral("DBPATH"), QStringLiteral("/a/Database/Ditte.db"));
+    Impostazioni::scrivi(QStringLiteral("DBSECTION"), QStringLiteral("DBPATH"),
+                         QStringLiteral("/a/Database/Ditte.db"));
     QSettings s(Impostazioni::file(), QSettings::IniFormat);
     EXPECT_EQ(s.value(QStringLiteral("DbSection/DbPath")).toString(), u"/a/Database/Ditte.db");
     EXPECT_EQ(s.allKeys().size(), 1);  // the stored spelling was kept
-    Impostazioni::scrivi(QStringLiteral("DbSection"), QStringLiteral("DbPath"), QStringLiteral("/srv/share/Root/Database/Ditte.db"));
+    Impostazioni::scrivi(QStringLiteral("DbSection"), QStringLiteral("DbPath"),
+                         QStringLiteral("/srv/share/Root/Database/Ditte.db"));
     EXPECT_EQ(DllCalls::GetDBParentDir(QStringLiteral("Sorvane"), 0), u"/srv/share/Root/Database/");
     EXPECT_EQ(DllCalls::GetDBParentDir(QStringLiteral("Sorvane"), 1), u"/srv/share/Root/");
 }
 
 TEST(Connessioni, ServerAddressAndStoredPassword) {
     fixture::ImpostazioniDiProva imp;
-    const auto o = Globale::OpzioniServer(QStringLiteral("db.locale:5433"), QStringLiteral("u"), QStringLiteral("p"),
-                                          QStringLiteral("SorvaneDitte"));
+    const auto o = Globale::OpzioniServer(QStringLiteral("db.locale:5433"), QStringLiteral("u"),
+                                          QStringLiteral("p"), QStringLiteral("SorvaneDitte"));
     EXPECT_EQ(o.host, u"db.locale");
     EXPECT_EQ(o.port, 5433);
     EXPECT_EQ(o.database, u"SorvaneDitte");
     EXPECT_EQ(Globale::OpzioniServer(QStringLiteral("[::1]:6000"), {}, {}, {}).host, u"::1");
     EXPECT_EQ(Globale::OpzioniServer(QStringLiteral("srv"), {}, {}, {}).port, 5432);
 
-    Globale::SalvaImpostazioniServer({true, QStringLiteral("srv"), QStringLiteral("contabile"), QStringLiteral("Segr€to'1")});
+    Globale::SalvaImpostazioniServer(
+        {true, QStringLiteral("srv"), QStringLiteral("contabile"), QStringLiteral("Segr€to'1")});
     QFile ini(Impostazioni::file());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray testo = ini.readAll();
@@ -150,7 +156,8 @@ TEST(Connessioni, ApplyChecksPathAndServerFields) {
     EXPECT_FALSE(o.Applica());
     EXPECT_EQ(p->last(), u"Specificare il Server SQL");
     // The path is saved even when the server part is refused.
-    EXPECT_EQ(Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("DbPath")).toString(), o.Percorso);
+    EXPECT_EQ(Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("DbPath")).toString(),
+              o.Percorso);
     o.SQLServerName = QStringLiteral("srv");
     EXPECT_FALSE(o.Applica());
     EXPECT_EQ(p->last(), u"Specificare lo User ID di SQL Server");

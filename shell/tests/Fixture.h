@@ -20,20 +20,23 @@ inline void azzeraRun() {
 }
 
 inline void creaTabelleEnte(db::Connection& c) {
-    c.exec(QStringLiteral("CREATE TABLE Abilitazioni (Parametro VARCHAR(255), Valore VARCHAR(255), Note TEXT)"));
-    c.exec(QStringLiteral("CREATE TABLE PianoDeiContiEP (Mastro SMALLINT, Conto SMALLINT, Partita SMALLINT, "
-                          "Descrizione VARCHAR(100))"));
+    c.exec(
+        QStringLiteral("CREATE TABLE Abilitazioni (Parametro VARCHAR(255), Valore VARCHAR(255), Note TEXT)"));
+    c.exec(
+        QStringLiteral("CREATE TABLE PianoDeiContiEP (Mastro SMALLINT, Conto SMALLINT, Partita SMALLINT, "
+                       "Descrizione VARCHAR(100))"));
 }
 
 // Makes file databases with a few tables; remembers the administrator password.
 class MakerDiProva : public DatabaseMaker {
-public:
+  public:
     QString passwordRicevuta;
     QStringList creati;
     void Crea(TipoDatabase tipo, const db::ConnectionOptions& o, const QString& password) override {
         auto c = db::Connection::open(o);
         if (tipo == TipoDatabase::Ditte) {
-            c->exec(QStringLiteral("CREATE TABLE Aziende (Codice SMALLINT, Descrizione VARCHAR(50), Accesso SMALLINT)"));
+            c->exec(QStringLiteral(
+                "CREATE TABLE Aziende (Codice SMALLINT, Descrizione VARCHAR(50), Accesso SMALLINT)"));
             passwordRicevuta = password;
         } else {
             creaTabelleEnte(*c);

@@ -19,11 +19,15 @@ TEST(Inizializza, DefaultsInvalidValuesAndEditions) {
     EXPECT_FALSE(Globale::Run().FlDebug);
 
     Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("GridBorder"), QStringLiteral("300"));
-    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("GridBorderRow"), QStringLiteral("parola"));
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("GridBorderRow"),
+                         QStringLiteral("parola"));
     Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("GridBorderCell"), QStringLiteral("2"));
-    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("GridHeadForeColor"), QStringLiteral("&H8000000D"));
-    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("GridBackColorOdd"), QStringLiteral("&HFFFFFFFF"));
-    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("GridFontSizeOdd"), QStringLiteral("grande"));
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("GridHeadForeColor"),
+                         QStringLiteral("&H8000000D"));
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("GridBackColorOdd"),
+                         QStringLiteral("&HFFFFFFFF"));
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("GridFontSizeOdd"),
+                         QStringLiteral("grande"));
     Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("Debug"), QStringLiteral("True"));
     Globale::Inizializza();
     EXPECT_EQ(Globale::Opzioni().GridBorder, 6);

@@ -9,7 +9,7 @@
 namespace {
 
 class Parametri : public ::testing::TestWithParam<DbKind> {
-protected:
+  protected:
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         db_ = std::make_unique<testing_db::ScratchDb>(GetParam());
@@ -20,10 +20,13 @@ protected:
     void TearDown() override { fixture::azzeraRun(); }
     db::Connection& cn() { return *Globale::Run().cnAzienda; }
     void riga(const QString& p, const QVariant& v, const QVariant& n = {}) {
-        cn().exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES (?, ?, ?)"), {p, v, n});
+        cn().exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES (?, ?, ?)"),
+                  {p, v, n});
     }
     QString nota(const QString& p) {
-        return cn().scalar(QStringLiteral("SELECT Note FROM Abilitazioni WHERE Parametro = ?"), {p}).toString();
+        return cn()
+            .scalar(QStringLiteral("SELECT Note FROM Abilitazioni WHERE Parametro = ?"), {p})
+            .toString();
     }
     std::unique_ptr<testing_db::ScratchDb> db_;
     claAbilitazioni a;
@@ -35,9 +38,9 @@ TEST_P(Parametri, ReadingRulesOnOddValues) {
         bool interruttore;
         int intero;
     };
-    const Caso casi[] = {{"1", true, 1},   {"-1", true, -1}, {"2", true, 2},     {"0", false, 0},
+    const Caso casi[] = {{"1", true, 1},   {"-1", true, -1},     {"2", true, 2},    {"0", false, 0},
                          {"", false, 0},   {"parola", false, 0}, {" 30", true, 30}, {"2.5", true, 2},
-                         {"3.5", true, 4}, {"7abc", true, 7},  {"0.4", true, 0}};
+                         {"3.5", true, 4}, {"7abc", true, 7},    {"0.4", true, 0}};
     for (const Caso& c : casi) {
         cn().exec(QStringLiteral("DELETE FROM Abilitazioni"));
         riga(QStringLiteral("PagoPA"), QString::fromLatin1(c.valore));
@@ -127,7 +130,8 @@ TEST_P(Parametri, ProRataPerYearAndStampDuty) {
         const char* esito;
         const char* prestazione;
     };
-    const Caso casi[] = {{"", "", ""}, {"S", "S", ""}, {"A|", "A", ""}, {"A|BOLLO2", "A", "BOLLO2"}, {"X", "X", ""}};
+    const Caso casi[] = {
+        {"", "", ""}, {"S", "S", ""}, {"A|", "A", ""}, {"A|BOLLO2", "A", "BOLLO2"}, {"X", "X", ""}};
     for (const Caso& c : casi) {
         cn().exec(QStringLiteral("DELETE FROM Abilitazioni WHERE Parametro = 'BolloSuFatture'"));
         riga(QStringLiteral("BolloSuFatture"), QString::fromLatin1(c.valore));

@@ -9,7 +9,7 @@
 namespace {
 
 class TabelleLavoro : public ::testing::TestWithParam<DbKind> {
-protected:
+  protected:
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         db_ = std::make_unique<testing_db::ScratchDb>(GetParam());
@@ -25,7 +25,9 @@ protected:
     }
     void TearDown() override { fixture::azzeraRun(); }
     db::Connection& cn() { return *Globale::Run().cnAzienda; }
-    static bool ha(const QStringList& l, const char* t) { return l.contains(QString::fromLatin1(t), Qt::CaseInsensitive); }
+    static bool ha(const QStringList& l, const char* t) {
+        return l.contains(QString::fromLatin1(t), Qt::CaseInsensitive);
+    }
     std::unique_ptr<testing_db::ScratchDb> db_;
 };
 
@@ -34,8 +36,9 @@ TEST_P(TabelleLavoro, TemplateWorkTableJoinsEntityTable) {
     ASSERT_FALSE(Globale::TmpZRVLinks());  // false = success
     EXPECT_TRUE(Globale::Run().FlLinkAzienda);
     cn().exec(QStringLiteral("INSERT INTO TmpSaldi VALUES (1, 2, 3, 1250000)"));
-    db::Query q = cn().query(QStringLiteral("SELECT p.Descrizione, t.Saldo FROM TmpSaldi t INNER JOIN PianoDeiContiEP p "
-                                            "ON p.Mastro = t.Mastro AND p.Conto = t.Conto AND p.Partita = t.Partita"));
+    db::Query q = cn().query(
+        QStringLiteral("SELECT p.Descrizione, t.Saldo FROM TmpSaldi t INNER JOIN PianoDeiContiEP p "
+                       "ON p.Mastro = t.Mastro AND p.Conto = t.Conto AND p.Partita = t.Partita"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.text(0), u"Cassa");
     EXPECT_EQ(q.amount(1), Amount::fromUnits(125));
@@ -51,7 +54,8 @@ TEST_P(TabelleLavoro, WorkTableSeesRowsOfTheOpenOuterTransaction) {
         interna.commit();
     }
     cn().exec(cn().dialect().createTempTableAs(
-        QStringLiteral("TmpConti"), QStringLiteral("SELECT Mastro, Descrizione FROM PianoDeiContiEP WHERE Mastro = 4")));
+        QStringLiteral("TmpConti"),
+        QStringLiteral("SELECT Mastro, Descrizione FROM PianoDeiContiEP WHERE Mastro = 4")));
     EXPECT_EQ(cn().scalar(QStringLiteral("SELECT Descrizione FROM TmpConti")).toString(), u"Banca");
     // Another session does not see the uncommitted row, nor the work table.
     auto altra = db_->connect();
@@ -77,7 +81,8 @@ TEST_P(TabelleLavoro, SecondOpeningDropsThePreviousWorkTables) {
     EXPECT_FALSE(ha(db::tabelleTemporanee(cn()), "TmpVecchia"));
 
     // An entity that asks for no template tables keeps none of the previous ones.
-    cn().exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('SqlServerTmpTabelleADO', '1')"));
+    cn().exec(QStringLiteral(
+        "INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('SqlServerTmpTabelleADO', '1')"));
     ASSERT_FALSE(Globale::TmpZRVLinks());
     EXPECT_FALSE(Globale::Run().FlLinkAzienda);
     EXPECT_TRUE(db::tabelleTemporanee(cn()).isEmpty());
