@@ -17,6 +17,8 @@ void setNomeProgramma(const QString& name);
 QString file();
 void setFile(const QString& path);
 
+// Sections and keys are found without regard to case; a write keeps the stored
+// spelling of an existing key.
 QVariant leggi(const QString& section, const QString& key, const QVariant& defaultValue = {});
 void scrivi(const QString& section, const QString& key, const QVariant& value);
 void elimina(const QString& section, const QString& key);

@@ -1,7 +1,11 @@
 // The accounting program.
 
-#include "common/Settings.h"
+#include "common/RunState.h"
+#include "common/Seams.h"
+#include "shell/Avvio.h"
+#include "shell/TmpZRV.h"
 #include "shell/frmMain.h"
+#include "shell/frmOpzioni.h"
 #include "shell/widgets/WindowSeams.h"
 
 #include <QApplication>
@@ -15,7 +19,8 @@ namespace {
 // message about platform plugins that tells a user nothing.
 bool displayAvailable() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && platform != "xcb" && platform != "wayland") return true;  // offscreen, vnc, ...
+    if (!platform.isEmpty() && platform != "xcb" && platform != "wayland")
+        return true;  // offscreen, vnc, ...
     return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
 }
 
@@ -33,17 +38,31 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvane"));
     QApplication::setOrganizationName(QStringLiteral("Sorvane"));
-
-    // The installation's data folder is made on first run.
-    const QString dati = Impostazioni::cartellaDati();
+    const QStringList argomenti = QApplication::arguments().mid(1);
+    // Start-up check: the whole start-up runs with nobody at the screen (every
+    // question declined, no modal window) and the program ends by itself.
+    const bool verifica = argomenti.contains(QStringLiteral("--verifica-avvio"));
 
     frmMain main;
     installWindowSeams(&main);
-    main.ImpostaPannello(0, dati);
-    main.show();
+    if (verifica)
+        Seams::setPrompt(nullptr);
+    else
+        installaFinestraOpzioni(&main);
+    Avvio::passi().MostraFinestraPrincipale = [&main](bool nascosta) {
+        if (!nascosta) main.show();
+    };
 
-    if (QApplication::arguments().contains(QStringLiteral("--verifica-avvio"))) {
-        QTimer::singleShot(0, &app, [] { QApplication::quit(); });
+    const bool avviato = Globale::Main(argomenti);
+    int rc = 0;
+    if (avviato) {
+        main.ImpostaPannello(0, Globale::Run().CartellaRadice);
+        if (verifica) QTimer::singleShot(0, &app, [] { QApplication::quit(); });
+        rc = app.exec();
     }
-    return app.exec();
+    // Shut-down: the work tables go, then the connections.
+    Globale::ChiudiTmpZRV();
+    Globale::Run().cnAzienda.reset();
+    Globale::Run().cnDitte.reset();
+    return rc;
 }

@@ -1,0 +1,329 @@
+#include "shell/Connessioni.h"
+
+#include "common/DllCalls.h"
+#include "common/Errors.h"
+#include "common/RunState.h"
+#include "common/Seams.h"
+#include "common/Settings.h"
+#include "shell/CustodiaPassword.h"
+#include "shell/Installazione.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace Globale {
+
+namespace {
+
+const QString kSezione = QStringLiteral("DbSection");
+
+QString impostazione(const char* chiave, const QString& predefinito = {}) {
+    return Impostazioni::leggi(kSezione, QString::fromLatin1(chiave), predefinito).toString();
+}
+
+// "SQLServer": any value whose leading number is not 0 is on ("true" too).
+bool interruttoreServer(const QString& v) {
+    const QString t = v.trimmed();
+    if (t.compare(u"true", Qt::CaseInsensitive) == 0) return true;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok && d != 0;
+}
+
+QString testoErrore(const std::exception& e) {
+    if (auto* ie = dynamic_cast<const InfrastructureError*>(&e); ie && !ie->detail().isEmpty())
+        return ie->detail();
+    return QString::fromUtf8(e.what());
+}
+
+FinestraOpzioni& finestra() {
+    static FinestraOpzioni f;
+    return f;
+}
+
+std::shared_ptr<DllCalls::BloccoCartella>& bloccoCartella() {
+    static std::shared_ptr<DllCalls::BloccoCartella> b;
+    return b;
+}
+
+}  // namespace
+
+Cartelle CalcolaCartelle(const QString& dbPath) {
+    Cartelle c;
+    const qsizetype d = dbPath.indexOf(QStringLiteral("/Ditte.db"), 0, Qt::CaseInsensitive);
+    if (d >= 0) c.CartellaDatabase = dbPath.left(d + 1);
+    c.FlDbInterno = c.CartellaDatabase.contains(QStringLiteral("/FendriTlc/SorvaneCoGe/"));
+    const qsizetype r = dbPath.indexOf(QStringLiteral("/Database"), 0, Qt::CaseInsensitive);
+    if (r >= 0) {
+        c.CartellaRadice = dbPath.left(r + 1);
+        c.CartellaReport = c.CartellaRadice + QStringLiteral("Reports/");
+    }
+    return c;
+}
+
+QString PercorsoTmp() {
+    return QDir::tempPath() + QStringLiteral("/TmpZRV") + QString::number(QCoreApplication::applicationPid());
+}
+
+ImpostazioniServer LeggiImpostazioniServer(const QString& nomeImpostazioni,
+                                           const QString& utentePredefinito) {
+    const QString prima = Impostazioni::nomeProgramma();
+    if (!nomeImpostazioni.isEmpty()) Impostazioni::setNomeProgramma(nomeImpostazioni);
+    ImpostazioniServer s;
+    s.FlSQLServer = interruttoreServer(impostazione("SQLServer"));
+    s.SQLServerName = impostazione("SQLServerName");
+    s.SQLUser = impostazione("SQLUser", utentePredefinito);
+    // Absent: the installation's service password (itself a protected setting).
+    const QString memorizzata =
+        Impostazioni::esiste(kSezione, QStringLiteral("SQLPassword"))
+            ? impostazione("SQLPassword")
+            : Impostazioni::leggi(QStringLiteral("Options"), QStringLiteral("PasswordServizio")).toString();
+    s.SQLPassword = CustodiaPassword::Leggi(memorizzata);
+    Impostazioni::setNomeProgramma(prima);
+    return s;
+}
+
+void SalvaImpostazioniServer(const ImpostazioniServer& s) {
+    Impostazioni::scrivi(kSezione, QStringLiteral("SQLServer"),
+                         s.FlSQLServer ? QStringLiteral("1") : QStringLiteral("0"));
+    Impostazioni::scrivi(kSezione, QStringLiteral("SQLServerName"), s.SQLServerName);
+    Impostazioni::scrivi(kSezione, QStringLiteral("SQLUser"), s.SQLUser);
+    Impostazioni::scrivi(kSezione, QStringLiteral("SQLPassword"), CustodiaPassword::Proteggi(s.SQLPassword));
+}
+
+db::ConnectionOptions OpzioniServer(const QString& server, const QString& utente, const QString& password,
+                                    const QString& catalogo) {
+    QString host = server.trimmed();
+    int porta = 5432;
+    // "host:port"; an address in brackets keeps its colons ("[::1]:5433").
+    const qsizetype dp = host.lastIndexOf(u':');
+    if (dp > 0 && (host.count(u':') == 1 || host.startsWith(u'['))) {
+        bool ok = false;
+        const int p = host.mid(dp + 1).toInt(&ok);
+        if (ok && p > 0) {
+            porta = p;
+            host = host.left(dp);
+        }
+    }
+    if (host.startsWith(u'[') && host.endsWith(u']')) host = host.mid(1, host.size() - 2);
+    db::ConnectionOptions o = db::ConnectionOptions::postgres(host, porta, utente, password, catalogo);
+    o.timeoutSeconds = 60;
+    return o;
+}
+
+db::ConnectionOptions OpzioniCatalogo() {
+    const RunState& r = Run();
+    db::ConnectionOptions o = r.FlSQLServer
+                                  ? OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, CatalogoServer())
+                                  : db::ConnectionOptions::sqlite(r.DbPath);
+    o.timeoutSeconds = 60;
+    return o;
+}
+
+QString NomeDbAzienda(int codice) {
+    const RunState& r = Run();
+    const QString nome = QStringLiteral("Sorvane") + QString::number(codice);
+    return r.FlSQLServer ? nome : r.CartellaDatabase + nome + QStringLiteral(".db");
+}
+
+db::ConnectionOptions OpzioniAzienda(int codice) {
+    const RunState& r = Run();
+    db::ConnectionOptions o =
+        r.FlSQLServer ? OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, NomeDbAzienda(codice))
+                      : db::ConnectionOptions::sqlite(NomeDbAzienda(codice));
+    o.timeoutSeconds = 60;
+    return o;
+}
+
+bool TestaConnessioneSQL(const QString& server, const QString& utente, const QString& password) {
+    try {
+        auto c = db::Connection::open(OpzioniServer(server, utente, password, CatalogoServer()));
+        return true;
+    } catch (const std::exception& e) {
+        Seams::prompt().error(QStringLiteral("Si è verificato un errore: \n") + testoErrore(e));
+        return false;
+    }
+}
+
+bool ApriConnessioneAzienda(int codice, std::unique_ptr<db::Connection>& cn) {
+    cn.reset();
+    try {
+        db::ConnectionOptions o = OpzioniAzienda(codice);
+        o.readOnly = true;
+        cn = db::Connection::open(o);
+        return true;
+    } catch (const std::exception& e) {
+        Seams::prompt().error(QStringLiteral("Si è verificato un errore: \n") + testoErrore(e));
+        return false;
+    }
+}
+
+void ApriConnessioneEnte(int codice) {
+    RunState& r = Run();
+    r.cnAzienda.reset();
+    r.FlLinkAzienda = false;
+    r.NomeDbAzienda = NomeDbAzienda(codice);
+    db::ConnectionOptions o = OpzioniAzienda(codice);
+    // Long statements of the entity (reports, elaborations) get 300 seconds.
+    o.timeoutSeconds = 300;
+    r.cnAzienda = db::Connection::open(o);
+}
+
+// --- connection options -----------------------------------------------------------------
+
+OpzioniConnessione OpzioniConnessione::dallaRun() {
+    const RunState& r = Run();
+    OpzioniConnessione o;
+    o.Percorso = r.DbPath;
+    o.FlSQLServer = r.FlSQLServer;
+    o.SQLServerName = r.SQLServerName;
+    o.SQLUser = r.SQLUser;
+    o.SQLPassword = r.SQLPassword;
+    return o;
+}
+
+bool OpzioniConnessione::Applica() {
+    try {
+        RunState& r = Run();
+        if (ConPercorso) {
+            Percorso = Percorso.trimmed();
+            if (Percorso.isEmpty() || !QFileInfo(Percorso).isFile()) {
+                Seams::prompt().error(QStringLiteral("Il database specificato non esiste"));
+                return false;
+            }
+            Impostazioni::scrivi(kSezione, Opzione, Percorso);
+            r.DbPath = Percorso;
+        } else if (!FlSQLServer) {
+            return false;  // the server updater saves only server settings
+        }
+        if (FlSQLServer) {
+            SQLServerName = SQLServerName.trimmed();
+            SQLUser = SQLUser.trimmed();
+            SQLPassword = SQLPassword.trimmed();
+            if (SQLServerName.isEmpty()) {
+                Seams::prompt().message(QStringLiteral("Specificare il Server SQL"));
+                return false;
+            }
+            if (SQLUser.isEmpty()) {
+                Seams::prompt().message(QStringLiteral("Specificare lo User ID di SQL Server"));
+                return false;
+            }
+            if (!TestaConnessioneSQL(SQLServerName, SQLUser, SQLPassword)) return false;
+            r.FlSQLServer = true;
+            r.SQLServerName = SQLServerName;
+            r.SQLUser = SQLUser;
+            r.SQLPassword = SQLPassword;
+            SalvaImpostazioniServer({true, SQLServerName, SQLUser, SQLPassword});
+            return true;
+        }
+        r.FlSQLServer = false;
+        Impostazioni::scrivi(kSezione, QStringLiteral("SQLServer"), QStringLiteral("0"));
+        return true;
+    } catch (const std::exception& e) {
+        Seams::prompt().error(QStringLiteral("Si è verificato un errore: \n") + testoErrore(e));
+        return false;
+    }
+}
+
+void setFinestraOpzioni(FinestraOpzioni f) {
+    finestra() = std::move(f);
+}
+bool finestraOpzioniInstallata() {
+    return static_cast<bool>(finestra());
+}
+
+bool SetDbConn(bool forzata) {
+    try {
+        RunState& r = Run();
+        // 1. The settings.
+        r.DbPath = impostazione("DbPath");
+        const ImpostazioniServer s = LeggiImpostazioniServer();
+        r.FlSQLServer = s.FlSQLServer;
+        r.SQLServerName = s.SQLServerName;
+        r.SQLUser = s.SQLUser;
+        r.SQLPassword = s.SQLPassword;
+
+        // 2. Until they are complete, or the user gives up.
+        bool forza = forzata;
+        for (;;) {
+            if (!forza) {
+                if (r.FlSQLServer && !r.SQLServerName.isEmpty() && !r.SQLUser.isEmpty()) break;
+                if (!r.FlSQLServer && !r.DbPath.isEmpty() && QFileInfo(r.DbPath).isFile()) break;
+            }
+            forza = false;
+            OpzioniConnessione o = OpzioniConnessione::dallaRun();
+            if (o.Percorso.isEmpty()) {
+                // First run of this user: the embedded default installation is
+                // made and proposed.
+                if (!r.FlSQLServer) {
+                    if (auto p = Installazione::CreaPredefinita()) o.Percorso = *p;
+                }
+                if (o.Percorso.isEmpty()) o.Percorso = Installazione::DbPathPredefinito();
+            }
+            if (finestra()) {
+                finestra()(o);
+                if (!o.FlSelDatabase) return false;
+            } else if (!o.Applica()) {
+                // Without windows (the unattended run, a start-up check) the
+                // proposal is taken as it is; when it is not valid there is no
+                // one to correct it.
+                return false;
+            }
+        }
+
+        // 3-7. Folders.
+        const Cartelle c = CalcolaCartelle(r.DbPath);
+        r.CartellaDatabase = c.CartellaDatabase;
+        if (r.CartellaDatabase.isEmpty()) return false;
+        r.FlDbInterno = c.FlDbInterno;
+        bloccoCartella() = DllCalls::BloccaCartella(r.CartellaDatabase);  // failures are ignored
+        r.CartellaRadice = c.CartellaRadice;
+        if (r.CartellaRadice.isEmpty()) return false;
+        r.CartellaReport = c.CartellaReport;
+        r.PercorsoTmp = PercorsoTmp();
+        return true;
+    } catch (const std::exception& e) {
+        Seams::prompt().error(QStringLiteral("SetDbConn: si è verificato un errore: \n") + testoErrore(e));
+        return false;
+    }
+}
+
+bool ApriCatalogo() {
+    RunState& r = Run();
+    for (;;) {
+        r.cnDitte.reset();
+        try {
+            r.cnDitte = db::Connection::open(OpzioniCatalogo());
+            return true;
+        } catch (const std::exception& e) {
+            const Answer a = Seams::prompt().message(
+                QStringLiteral("Si è verificato un errore sulla connessione al Database: \n") +
+                    testoErrore(e),
+                Buttons::RetryCancel, Icon::Critical);
+            if (a != Answer::Retry) return false;
+            if (!SetDbConn(true)) return false;
+        }
+    }
+}
+
+}  // namespace Globale
+
+namespace modApi {
+
+bool ApriConnessione(int codice, const QString& catalogo, std::unique_ptr<db::Connection>& cn) {
+    QString nome = catalogo;
+    if (nome.isEmpty())
+        nome = codice == 0 ? QStringLiteral("Sorvane") : QStringLiteral("Sorvane") + QString::number(codice);
+    cn.reset();
+    try {
+        const RunState& r = Globale::Run();
+        cn = db::Connection::open(Globale::OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, nome));
+        return true;
+    } catch (const std::exception& e) {
+        Seams::prompt().error(QStringLiteral("Si è verificato un errore: \n") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+}  // namespace modApi

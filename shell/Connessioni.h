@@ -1,0 +1,108 @@
+#pragma once
+// Where the system's data are and how the run's connections open: the settings
+// of section "DbSection", the folders derived from the catalogue's path, the
+// connection options of the catalogue, of an entity and of the database server,
+// the connection-options engine the options window drives, and the catalogue's
+// retry loop. The server settings and their test serve the program and both
+// updaters alike.
+
+#include "common/Db.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace Globale {
+
+// --- folders --------------------------------------------------------------------
+
+struct Cartelle {
+    QString CartellaDatabase;  // up to and including the '/' of the first "/Ditte.db" (without case)
+    QString CartellaRadice;    // up to and including the '/' of the first "/Database" (without case)
+    QString CartellaReport;    // CartellaRadice + "Reports/"
+    bool FlDbInterno = false;  // the maker's internal database folder
+};
+Cartelle CalcolaCartelle(const QString& dbPath);
+
+// A description of this run's temporary area (the work tables are temporary
+// tables of the entity connection): different for two programs running at once.
+QString PercorsoTmp();
+
+// --- server settings --------------------------------------------------------------
+
+struct ImpostazioniServer {
+    bool FlSQLServer = false;
+    QString SQLServerName;  // host[:port]
+    QString SQLUser;
+    QString SQLPassword;  // plain, in memory only
+};
+// Reads "SQLServer", "SQLServerName", "SQLUser", "SQLPassword" of "DbSection"
+// under the given settings name (the program's own when empty).
+ImpostazioniServer LeggiImpostazioniServer(const QString& nomeImpostazioni = {},
+                                           const QString& utentePredefinito = QStringLiteral("postgres"));
+// Saves them under the program's settings name, the password protected.
+void SalvaImpostazioniServer(const ImpostazioniServer& s);
+
+// Connection options for one database of the server.
+db::ConnectionOptions OpzioniServer(const QString& server, const QString& utente, const QString& password,
+                                    const QString& catalogo);
+// The catalogue's name on the server.
+inline QString CatalogoServer() {
+    return QStringLiteral("SorvaneDitte");
+}
+
+// Options of the run's catalogue and of an entity's database (from the run state).
+db::ConnectionOptions OpzioniCatalogo();
+db::ConnectionOptions OpzioniAzienda(int codice);
+// The entity's database: the file path, or the server database's name.
+QString NomeDbAzienda(int codice);
+
+// Opens and closes a connection to the server's catalogue; shows the error.
+bool TestaConnessioneSQL(const QString& server, const QString& utente, const QString& password);
+
+// Opens another entity's database read-only into cn (closed first when open).
+bool ApriConnessioneAzienda(int codice, std::unique_ptr<db::Connection>& cn);
+
+// Opens the connection of the entity into the run state (the previous entity
+// connection, and its work tables with it, is closed first).
+void ApriConnessioneEnte(int codice);
+
+// --- connection options -------------------------------------------------------------
+
+// What the connection-options window edits. Applica() validates, tests and saves
+// exactly as the window's "Applica" does, with its messages.
+struct OpzioniConnessione {
+    bool ConPercorso = true;  // the program edits the path; the server updater only the server part
+    QString Opzione = QStringLiteral("DbPath");
+    QString Percorso;
+    bool FlSQLServer = false;
+    QString SQLServerName, SQLUser, SQLPassword;
+    bool FlSelDatabase = true;  // false when the user cancelled
+
+    // From the run state.
+    static OpzioniConnessione dallaRun();
+    bool Applica();
+};
+
+// The window that edits the options; the windows layer installs it. It returns
+// with the options as the user left them (FlSelDatabase false on cancel).
+using FinestraOpzioni = std::function<void(OpzioniConnessione&)>;
+void setFinestraOpzioni(FinestraOpzioni f);
+bool finestraOpzioniInstallata();
+
+// Reads the settings, lets the user correct them when missing or invalid (or
+// when forced), derives the folders. False when the user cancelled or the path
+// does not have the expected shape.
+bool SetDbConn(bool forzata);
+
+// Opens the catalogue connection of the run, offering Retry (options window,
+// forced) and Cancel on failure. False when the user gives up.
+bool ApriCatalogo();
+
+}  // namespace Globale
+
+namespace modApi {
+// The server updater's connection to one catalogue: catalogo, or "Sorvane" +
+// codice ("Sorvane" for 0) when empty, with the run's server settings.
+bool ApriConnessione(int codice, const QString& catalogo, std::unique_ptr<db::Connection>& cn);
+}  // namespace modApi

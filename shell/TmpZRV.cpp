@@ -1,0 +1,139 @@
+#include "shell/TmpZRV.h"
+
+#include "common/Errors.h"
+#include "common/RunState.h"
+#include "common/Seams.h"
+#include "common/TabelleLavoro.h"
+#include "shell/claAbilitazioni.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace TmpZRV {
+namespace {
+QVector<TabellaModelloTmp>& modello() {
+    static QVector<TabellaModelloTmp> m;
+    return m;
+}
+}  // namespace
+
+void RegistraTabella(const TabellaModelloTmp& t) {
+    for (TabellaModelloTmp& e : modello()) {
+        if (e.Nome.compare(t.Nome, Qt::CaseInsensitive) == 0) {
+            e = t;
+            return;
+        }
+    }
+    modello().push_back(t);
+}
+const QVector<TabellaModelloTmp>& Modello() {
+    return modello();
+}
+}  // namespace TmpZRV
+
+namespace Globale {
+
+namespace {
+
+bool tmpPronto = false;
+
+void creaTabella(db::Connection& cn, const TabellaModelloTmp& t) {
+    QStringList campi;
+    for (const auto& c : t.Campi)
+        campi << Dialect::identifier(c.Nome) + u' ' + cn.dialect().columnType(c.Tipo, c.Dimensione);
+    cn.exec(QStringLiteral("CREATE TEMP TABLE ") + Dialect::identifier(t.Nome) + QStringLiteral(" (") +
+            campi.join(QStringLiteral(", ")) + u')');
+}
+
+void creaModelloMancante(db::Connection& cn) {
+    const QStringList esistenti = db::tabelleTemporanee(cn);
+    for (const TabellaModelloTmp& t : TmpZRV::Modello()) {
+        if (!esistenti.contains(t.Nome, Qt::CaseInsensitive)) creaTabella(cn, t);
+    }
+}
+
+}  // namespace
+
+bool CreaTmpZRV() {
+    for (;;) {
+        try {
+            if (db::Connection* cn = Run().cnAzienda.get()) creaModelloMancante(*cn);
+            tmpPronto = true;
+            return true;
+        } catch (const std::exception& e) {
+            const Answer a = Seams::prompt().message(
+                QStringLiteral("Si è verificato un errore: \n") + QString::fromUtf8(e.what()),
+                Buttons::RetryCancel, Icon::Critical);
+            if (a != Answer::Retry) return false;
+        }
+    }
+}
+
+bool CopiaModello(const QString& file, const QString& destinazione) {
+    QString sorgente = Run().CartellaRadice + file;
+    if (!QFileInfo::exists(sorgente)) sorgente = QCoreApplication::applicationDirPath() + u'/' + file;
+    QFile::remove(destinazione);
+    QFile f(sorgente);
+    if (!f.copy(destinazione)) {
+        Seams::prompt().message(QStringLiteral("Errore : ") + f.errorString(), Buttons::Ok, Icon::None);
+        return false;
+    }
+    return true;
+}
+
+bool TmpZRVLinks() {
+    RunState& r = Run();
+    Progress& avanzamento = Seams::progress();
+    int passo = 1;
+    bool fallito = false;
+    try {
+        // Step 1: the entity connection, whose temporary tables are the work area.
+        db::Connection* cn = r.cnAzienda.get();
+        if (!cn) throw InfrastructureError(QStringLiteral("Nessun ente aperto"));
+        // Step 3: the work tables of the previous opening disappear.
+        passo = 3;
+        for (const QString& t : db::tabelleTemporanee(*cn)) {
+            db::eliminaTabellaTemporanea(*cn, t);
+            avanzamento.keepAlive();
+        }
+        r.FlLinkAzienda = false;
+        // The print environment then makes each report's tables itself.
+        if (Abilitazioni().SqlServerTmpTabelleADO()) {
+            avanzamento.setPercent(-1);
+            return false;
+        }
+        // Step 4: the template's work tables. The entity's tables need no link:
+        // the work tables live in the entity's own session.
+        passo = 4;
+        const auto& modello = TmpZRV::Modello();
+        for (qsizetype i = 0; i < modello.size(); ++i) {
+            avanzamento.setPercent(static_cast<int>(std::lround((i * 100.0 + 100.0) / modello.size())));
+            creaTabella(*cn, modello[i]);
+            avanzamento.keepAlive();
+        }
+        r.FlLinkAzienda = true;
+    } catch (const std::exception& e) {
+        Seams::prompt().error(QStringLiteral("TmpZRVLinks(%1)\nSi è verificato un errore: ").arg(passo) +
+                              QString::fromUtf8(e.what()));
+        fallito = true;
+    }
+    avanzamento.setPercent(-1);
+    return fallito;
+}
+
+void ChiudiTmpZRV() {
+    RunState& r = Run();
+    tmpPronto = false;
+    r.FlLinkAzienda = false;
+    db::Connection* cn = r.cnAzienda.get();
+    if (!cn || r.FlDebug) return;
+    try {
+        for (const QString& t : db::tabelleTemporanee(*cn)) db::eliminaTabellaTemporanea(*cn, t);
+    } catch (const std::exception& e) {
+        qWarning("Tabelle di lavoro non eliminate: %s", e.what());
+    }
+}
+
+}  // namespace Globale

@@ -1,0 +1,49 @@
+#pragma once
+// The run's temporary database: the temporary tables of the entity connection.
+// Work tables ("Tmp...") are created there by the computing classes; they join
+// the entity's tables by plain names, see the run's uncommitted rows, are never
+// seen by another session and vanish with the connection. Opening an entity
+// empties it and creates the template's work tables; the shut-down drops them.
+
+#include "common/Dialect.h"
+
+#include <QString>
+#include <QVector>
+
+// The definition of a work table of the template, created at every entity opening.
+struct TabellaModelloTmp {
+    struct Campo {
+        QString Nome;
+        FieldType Tipo;
+        int Dimensione = 0;
+    };
+    QString Nome;
+    QVector<Campo> Campi;
+};
+
+namespace TmpZRV {
+// Subsystems add the work tables their reports expect to find.
+void RegistraTabella(const TabellaModelloTmp& t);
+const QVector<TabellaModelloTmp>& Modello();
+}  // namespace TmpZRV
+
+namespace Globale {
+
+// Makes the temporary area ready; when an entity connection is open, creates the
+// template's work tables that are missing. Retry/Cancel on failure.
+bool CreaTmpZRV();
+
+// Copies a template file of the installation (CartellaRadice, else the program's
+// folder) to the target, replacing it. Shows "Errore : ..." on failure.
+bool CopiaModello(const QString& file, const QString& destinazione);
+
+// At each entity opening: drops every work table of the entity connection, then
+// (unless the entity's parameter SqlServerTmpTabelleADO is set) creates the
+// template's work tables. True when it FAILED (the error was shown).
+bool TmpZRVLinks();
+
+// At shut-down: drops every work table (kept in debug mode, for inspection, until
+// the connection closes).
+void ChiudiTmpZRV();
+
+}  // namespace Globale

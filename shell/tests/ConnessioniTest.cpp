@@ -1,0 +1,258 @@
+#include "common/DllCalls.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestDb.h"
+#include "shell/Avvio.h"
+#include "shell/Connessioni.h"
+#include "shell/CustodiaPassword.h"
+#include "shell/Installazione.h"
+#include "shell/tests/Fixture.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+TEST(Connessioni, FoldersDerivedFromTheCatalogPathWithoutCase) {
+    struct Caso {
+        const char* dbPath;
+        const char* database;
+        const char* radice;
+        bool interno;
+    };
+    const Caso casi[] = {
+        {"/t/Sorvane/DATABASE/DITTE.DB", "/t/Sorvane/DATABASE/", "/t/Sorvane/", false},
+        {"/srv/Sorvane/Database/Ditte.db", "/srv/Sorvane/Database/", "/srv/Sorvane/", false},
+        {"/x/FendriTlc/SorvaneCoGe/Database/Ditte.db", "/x/FendriTlc/SorvaneCoGe/Database/",
+         "/x/FendriTlc/SorvaneCoGe/", true},
+        {"/t/Sorvane/Archivi/Ditte.db", "/t/Sorvane/Archivi/", "", false},  // no "/Database": refused
+        {"/t/Sorvane/Database/Altro.db", "", "/t/Sorvane/", false},         // no "/Ditte.db": refused
+    };
+    for (const Caso& c : casi) {
+        const Globale::Cartelle k = Globale::CalcolaCartelle(QString::fromLatin1(c.dbPath));
+        EXPECT_EQ(k.CartellaDatabase, QString::fromLatin1(c.database)) << c.dbPath;
+        EXPECT_EQ(k.CartellaRadice, QString::fromLatin1(c.radice)) << c.dbPath;
+        EXPECT_EQ(k.FlDbInterno, c.interno) << c.dbPath;
+        if (*c.radice) {
+            EXPECT_EQ(k.CartellaReport, QString::fromLatin1(c.radice) + QStringLiteral("Reports/"));
+        }
+    }
+}
+
+TEST(Connessioni, SettingsFoundWithoutCaseAndParentFolders) {
+    fixture::ImpostazioniDiProva imp;
+    {
+        QSettings s(Impostazioni::file(), QSettings::IniFormat);
+        s.setValue(QStringLiteral("DbSection/DbPath"), QStringLiteral("/srv/share/Root/Database/Ditte.db"));
+    }
+    EXPECT_EQ(Impostazioni::leggi(QStringLiteral("DBSECTION"), QStringLiteral("dbPath")).toString(),
+              u"/srv/share/Root/Database/Ditte.db");
+    EXPECT_TRUE(Impostazioni::esiste(QStringLiteral("dbsection"), QStringLiteral("DBPATH")));
+    Impostazioni::scrivi(QStringLiteral("DBSECTION"), QStringLiteral("DBPATH"),
+                         QStringLiteral("/a/Database/Ditte.db"));
+    QSettings s(Impostazioni::file(), QSettings::IniFormat);
+    EXPECT_EQ(s.value(QStringLiteral("DbSection/DbPath")).toString(), u"/a/Database/Ditte.db");
+    EXPECT_EQ(s.allKeys().size(), 1);  // the stored spelling was kept
+    Impostazioni::scrivi(QStringLiteral("DbSection"), QStringLiteral("DbPath"),
+                         QStringLiteral("/srv/share/Root/Database/Ditte.db"));
+    EXPECT_EQ(DllCalls::GetDBParentDir(QStringLiteral("Sorvane"), 0), u"/srv/share/Root/Database/");
+    EXPECT_EQ(DllCalls::GetDBParentDir(QStringLiteral("Sorvane"), 1), u"/srv/share/Root/");
+}
+
+TEST(Connessioni, ServerAddressAndStoredPassword) {
+    fixture::ImpostazioniDiProva imp;
+    const auto o = Globale::OpzioniServer(QStringLiteral("db.locale:5433"), QStringLiteral("u"),
+                                          QStringLiteral("p"), QStringLiteral("SorvaneDitte"));
+    EXPECT_EQ(o.host, u"db.locale");
+    EXPECT_EQ(o.port, 5433);
+    EXPECT_EQ(o.database, u"SorvaneDitte");
+    EXPECT_EQ(Globale::OpzioniServer(QStringLiteral("[::1]:6000"), {}, {}, {}).host, u"::1");
+    EXPECT_EQ(Globale::OpzioniServer(QStringLiteral("srv"), {}, {}, {}).port, 5432);
+
+    Globale::SalvaImpostazioniServer(
+        {true, QStringLiteral("srv"), QStringLiteral("contabile"), QStringLiteral("Segr€to'1")});
+    QFile ini(Impostazioni::file());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray testo = ini.readAll();
+    EXPECT_FALSE(testo.contains("Segr")) << testo.constData();
+    const Globale::ImpostazioniServer letto = Globale::LeggiImpostazioniServer();
+    EXPECT_TRUE(letto.FlSQLServer);
+    EXPECT_EQ(letto.SQLUser, u"contabile");
+    EXPECT_EQ(letto.SQLPassword, u"Segr€to'1");
+    // A tampered value is not accepted as a password.
+    Impostazioni::scrivi(QStringLiteral("DbSection"), QStringLiteral("SQLPassword"),
+                         CustodiaPassword::Proteggi(QStringLiteral("x")).chopped(2) + QStringLiteral("AA"));
+    EXPECT_EQ(Globale::LeggiImpostazioniServer().SQLPassword, QString());
+}
+
+// With empty user folders, the first run makes the embedded installation,
+// shows the administrator's password once and saves the catalogue's path.
+TEST(Connessioni, FirstRunMakesTheEmbeddedInstallation) {
+    QTemporaryDir config, dati;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("XDG_DATA_HOME", dati.path().toUtf8());
+    Impostazioni::setFile(QString());
+    fixture::azzeraRun();
+    auto maker = std::make_unique<fixture::MakerDiProva>();
+    auto* m = maker.get();
+    DatabaseMakers::set(std::move(maker));
+    QString comuni;
+    Installazione::setCreaDatabaseComuni([&comuni](const QString& p) {
+        comuni = p;
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+    });
+    UseScriptedPrompt p;
+    Globale::setFinestraOpzioni(nullptr);
+
+    ASSERT_TRUE(Globale::SetDbConn(false));
+    const QString radice = dati.path() + QStringLiteral("/Sorvane/");
+    EXPECT_TRUE(QFileInfo(radice + QStringLiteral("Database/Ditte.db")).isFile());
+    EXPECT_TRUE(QFileInfo(radice + QStringLiteral("Database/ItaliaComuni.db")).isFile());
+    EXPECT_TRUE(QFileInfo(radice + QStringLiteral("Sorvane.db")).isFile());
+    EXPECT_TRUE(QFileInfo(radice + QStringLiteral("Reports")).isDir());
+    EXPECT_EQ(comuni, radice + QStringLiteral("Database/ItaliaComuni.db"));
+    EXPECT_TRUE(Impostazioni::file().startsWith(config.path()));
+    EXPECT_EQ(Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("DbPath")).toString(),
+              radice + QStringLiteral("Database/Ditte.db"));
+    EXPECT_EQ(Globale::Run().CartellaRadice, radice);
+    EXPECT_EQ(Globale::Run().CartellaReport, radice + QStringLiteral("Reports/"));
+    // The password went to the maker and was shown once.
+    ASSERT_EQ(m->passwordRicevuta.size(), 10);
+    ASSERT_EQ(p->texts().size(), 1);
+    EXPECT_TRUE(p->last().contains(m->passwordRicevuta));
+
+    // A second run finds everything in place and makes nothing.
+    m->creati.clear();
+    ASSERT_TRUE(Globale::SetDbConn(false));
+    EXPECT_TRUE(m->creati.isEmpty());
+    EXPECT_EQ(p->texts().size(), 1);
+    ASSERT_TRUE(Globale::ApriCatalogo());
+    EXPECT_TRUE(Globale::Run().cnDitte->tableExists(QStringLiteral("Aziende")));
+
+    Installazione::setCreaDatabaseComuni(nullptr);
+    DatabaseMakers::set(nullptr);
+    fixture::azzeraRun();
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(Connessioni, ApplyChecksPathAndServerFields) {
+    fixture::ImpostazioniDiProva imp;
+    fixture::azzeraRun();
+    UseScriptedPrompt p;
+    Globale::OpzioniConnessione o;
+    o.Percorso = imp.dir.filePath(QStringLiteral("Database/Ditte.db"));
+    EXPECT_FALSE(o.Applica());
+    EXPECT_EQ(p->last(), u"Il database specificato non esiste");
+    EXPECT_FALSE(Impostazioni::esiste(QStringLiteral("DbSection"), QStringLiteral("DbPath")));
+
+    QDir(imp.dir.path()).mkpath(QStringLiteral("Database"));
+    QFile(o.Percorso).open(QIODevice::WriteOnly);
+    o.Percorso = QStringLiteral("  ") + o.Percorso + QStringLiteral(" ");
+    o.FlSQLServer = true;
+    EXPECT_FALSE(o.Applica());
+    EXPECT_EQ(p->last(), u"Specificare il Server SQL");
+    // The path is saved even when the server part is refused.
+    EXPECT_EQ(Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("DbPath")).toString(),
+              o.Percorso);
+    o.SQLServerName = QStringLiteral("srv");
+    EXPECT_FALSE(o.Applica());
+    EXPECT_EQ(p->last(), u"Specificare lo User ID di SQL Server");
+    EXPECT_FALSE(Impostazioni::esiste(QStringLiteral("DbSection"), QStringLiteral("SQLServer")));
+
+    // The server updater's form saves nothing while the server box is off.
+    Globale::OpzioniConnessione u;
+    u.ConPercorso = false;
+    EXPECT_FALSE(u.Applica());
+    EXPECT_FALSE(Impostazioni::esiste(QStringLiteral("DbSection"), QStringLiteral("SQLServer")));
+    fixture::azzeraRun();
+}
+
+TEST(Connessioni, ServerAccountIsSavedOnlyWhenItConnects) {
+    SORVANE_REQUIRE_KIND(DbKind::Server);
+    const auto pg = *testing_db::pgServer();
+    testing_db::createServerDatabase(QStringLiteral("SorvaneDitte"));
+    fixture::ImpostazioniDiProva imp;
+    fixture::azzeraRun();
+    UseScriptedPrompt p;
+    const QString server = pg.host + u':' + QString::number(pg.port);
+    Globale::OpzioniConnessione o;
+    o.ConPercorso = false;
+    o.FlSQLServer = true;
+    o.SQLServerName = server;
+    o.SQLUser = pg.user;
+    o.SQLPassword = pg.password + QStringLiteral("-sbagliata");
+    EXPECT_FALSE(o.Applica());
+    EXPECT_TRUE(p->last().startsWith(u"Si è verificato un errore: \n"));
+    EXPECT_FALSE(p->last().contains(o.SQLPassword));
+    EXPECT_FALSE(Impostazioni::esiste(QStringLiteral("DbSection"), QStringLiteral("SQLServer")));
+
+    o.SQLPassword = pg.password;
+    ASSERT_TRUE(o.Applica());
+    EXPECT_TRUE(Globale::Run().FlSQLServer);
+    const auto letto = Globale::LeggiImpostazioniServer();
+    EXPECT_EQ(letto.SQLServerName, server);
+    EXPECT_EQ(letto.SQLPassword, pg.password);
+    ASSERT_TRUE(Globale::ApriCatalogo());
+    EXPECT_EQ(Globale::Run().cnDitte->options().database, u"SorvaneDitte");
+    fixture::azzeraRun();
+    testing_db::dropServerDatabase(QStringLiteral("SorvaneDitte"));
+}
+
+TEST(Connessioni, CatalogueFailureOffersRetryAndCancelEndsTheRun) {
+    fixture::ImpostazioniDiProva imp;
+    fixture::azzeraRun();
+    Globale::Run().DbPath = imp.dir.filePath(QStringLiteral("Database/Ditte.db"));  // not there
+    UseScriptedPrompt p;
+    p->answer(Answer::Cancel);
+    EXPECT_FALSE(Globale::ApriCatalogo());
+    ASSERT_EQ(p->shown().size(), 1u);
+    EXPECT_TRUE(p->last().startsWith(u"Si è verificato un errore sulla connessione al Database: \n"));
+    EXPECT_EQ(p->shown()[0].buttons, Buttons::RetryCancel);
+    fixture::azzeraRun();
+}
+
+// The start-up runs through what this build has, names what it lacks, and
+// follows the entity/year loop of the hooks it is given.
+TEST(Avvio, InitApplRunsTheStepsAndNamesTheMissingOnes) {
+    fixture::ImpostazioniDiProva imp;
+    fixture::azzeraRun();
+    const QString ditte = imp.dir.filePath(QStringLiteral("Sorvane/Database/Ditte.db"));
+    QDir().mkpath(QFileInfo(ditte).absolutePath());
+    db::Connection::open(db::ConnectionOptions::sqlite(ditte, true));
+    Impostazioni::scrivi(QStringLiteral("DbSection"), QStringLiteral("DbPath"), ditte);
+    UseScriptedPrompt p;
+    Avvio::passi() = Avvio::Passi{};
+    EXPECT_TRUE(Globale::InitAppl());
+    EXPECT_TRUE(Globale::Run().cnDitte);
+    EXPECT_TRUE(p->last().startsWith(u"Funzioni dell'avvio non ancora disponibili in questa versione: "));
+    EXPECT_TRUE(p->last().contains(u"accesso degli utenti"));
+
+    // Year window sending back to the entities, then a year; then no entity.
+    int sceltaEnte = 0, sceltaAnno = 0;
+    Avvio::passi().Accesso = [](const QString&) {
+        Globale::Run().UtenteCorrente.Nome = QStringLiteral("ROSSI");
+        return true;
+    };
+    Avvio::passi().SceltaEnte = [&] {
+        ++sceltaEnte;
+        Globale::Run().AziendaCorrente = 1;
+        return true;
+    };
+    Avvio::passi().SceltaEsercizio = [&] { Globale::Run().AnnoCorrente = ++sceltaAnno == 1 ? -1 : 2025; };
+    EXPECT_TRUE(Globale::InitAppl());
+    EXPECT_EQ(sceltaEnte, 2);
+    EXPECT_EQ(Globale::Run().AnnoCorrente, 2025);
+    // Run again (after "Configurazione Database"): the user is not asked again.
+    Avvio::passi().Accesso = [](const QString&) { return false; };
+    Avvio::passi().SceltaEnte = [] { return false; };
+    EXPECT_FALSE(Globale::InitAppl());
+    EXPECT_EQ(Globale::Run().UtenteCorrente.Nome, u"ROSSI");
+    Avvio::passi() = Avvio::Passi{};
+    fixture::azzeraRun();
+}
+
+}  // namespace

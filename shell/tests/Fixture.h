@@ -1,0 +1,56 @@
+#pragma once
+// Shared fixtures of the shell's tests: a fresh run state, a settings file of
+// the test's own, an entity database with the tables the shell reads, and a
+// database maker that makes small databases with just those tables.
+
+#include "common/DatabaseMaker.h"
+#include "common/Db.h"
+#include "common/RunState.h"
+#include "common/Settings.h"
+
+#include <QTemporaryDir>
+
+namespace fixture {
+
+inline void azzeraRun() {
+    RunState& r = Globale::Run();
+    r.cnAzienda.reset();
+    r.cnDitte.reset();
+    r = RunState{};
+}
+
+inline void creaTabelleEnte(db::Connection& c) {
+    c.exec(
+        QStringLiteral("CREATE TABLE Abilitazioni (Parametro VARCHAR(255), Valore VARCHAR(255), Note TEXT)"));
+    c.exec(
+        QStringLiteral("CREATE TABLE PianoDeiContiEP (Mastro SMALLINT, Conto SMALLINT, Partita SMALLINT, "
+                       "Descrizione VARCHAR(100))"));
+}
+
+// Makes file databases with a few tables; remembers the administrator password.
+class MakerDiProva : public DatabaseMaker {
+  public:
+    QString passwordRicevuta;
+    QStringList creati;
+    void Crea(TipoDatabase tipo, const db::ConnectionOptions& o, const QString& password) override {
+        auto c = db::Connection::open(o);
+        if (tipo == TipoDatabase::Ditte) {
+            c->exec(QStringLiteral(
+                "CREATE TABLE Aziende (Codice SMALLINT, Descrizione VARCHAR(50), Accesso SMALLINT)"));
+            passwordRicevuta = password;
+        } else {
+            creaTabelleEnte(*c);
+        }
+        creati << o.path;
+    }
+    void Aggiorna(TipoDatabase, const db::ConnectionOptions&) override {}
+};
+
+// A settings file of the test's own, in a temporary folder.
+struct ImpostazioniDiProva {
+    QTemporaryDir dir;
+    ImpostazioniDiProva() { Impostazioni::setFile(dir.filePath(QStringLiteral("Sorvane.ini"))); }
+    ~ImpostazioniDiProva() { Impostazioni::setFile(QString()); }
+};
+
+}  // namespace fixture

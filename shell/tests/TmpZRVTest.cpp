@@ -1,0 +1,125 @@
+#include "common/TabelleLavoro.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestDb.h"
+#include "shell/TmpZRV.h"
+#include "shell/tests/Fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TabelleLavoro : public ::testing::TestWithParam<DbKind> {
+  protected:
+    void SetUp() override {
+        SORVANE_REQUIRE_KIND(GetParam());
+        db_ = std::make_unique<testing_db::ScratchDb>(GetParam());
+        fixture::azzeraRun();
+        Globale::Run().cnAzienda = db_->connect();
+        fixture::creaTabelleEnte(cn());
+        cn().exec(QStringLiteral("INSERT INTO PianoDeiContiEP VALUES (1, 2, 3, 'Cassa')"));
+        TmpZRV::RegistraTabella({QStringLiteral("TmpSaldi"),
+                                 {{QStringLiteral("Mastro"), FieldType::Integer},
+                                  {QStringLiteral("Conto"), FieldType::Integer},
+                                  {QStringLiteral("Partita"), FieldType::Integer},
+                                  {QStringLiteral("Saldo"), FieldType::Currency}}});
+    }
+    void TearDown() override { fixture::azzeraRun(); }
+    db::Connection& cn() { return *Globale::Run().cnAzienda; }
+    static bool ha(const QStringList& l, const char* t) {
+        return l.contains(QString::fromLatin1(t), Qt::CaseInsensitive);
+    }
+    std::unique_ptr<testing_db::ScratchDb> db_;
+};
+
+TEST_P(TabelleLavoro, TemplateWorkTableJoinsEntityTable) {
+    ASSERT_TRUE(Globale::CreaTmpZRV());
+    ASSERT_FALSE(Globale::TmpZRVLinks());  // false = success
+    EXPECT_TRUE(Globale::Run().FlLinkAzienda);
+    cn().exec(QStringLiteral("INSERT INTO TmpSaldi VALUES (1, 2, 3, 1250000)"));
+    db::Query q = cn().query(
+        QStringLiteral("SELECT p.Descrizione, t.Saldo FROM TmpSaldi t INNER JOIN PianoDeiContiEP p "
+                       "ON p.Mastro = t.Mastro AND p.Conto = t.Conto AND p.Partita = t.Partita"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(0), u"Cassa");
+    EXPECT_EQ(q.amount(1), Amount::fromUnits(125));
+    // Temporary, not a table of the entity's database.
+    EXPECT_FALSE(db_->connect()->tableExists(QStringLiteral("TmpSaldi")));
+}
+
+TEST_P(TabelleLavoro, WorkTableSeesRowsOfTheOpenOuterTransaction) {
+    db::Transaction esterna(cn());
+    {
+        db::Transaction interna(cn());
+        cn().exec(QStringLiteral("INSERT INTO PianoDeiContiEP VALUES (4, 5, 6, 'Banca')"));
+        interna.commit();
+    }
+    cn().exec(cn().dialect().createTempTableAs(
+        QStringLiteral("TmpConti"),
+        QStringLiteral("SELECT Mastro, Descrizione FROM PianoDeiContiEP WHERE Mastro = 4")));
+    EXPECT_EQ(cn().scalar(QStringLiteral("SELECT Descrizione FROM TmpConti")).toString(), u"Banca");
+    // Another session does not see the uncommitted row, nor the work table.
+    auto altra = db_->connect();
+    EXPECT_EQ(altra->scalarInt(QStringLiteral("SELECT COUNT(*) FROM PianoDeiContiEP WHERE Mastro = 4")), 0);
+    EXPECT_FALSE(ha(db::tabelleTemporanee(*altra), "TmpConti"));
+    esterna.rollback();
+}
+
+TEST_P(TabelleLavoro, SecondOpeningDropsThePreviousWorkTables) {
+    ASSERT_FALSE(Globale::TmpZRVLinks());
+    cn().exec(QStringLiteral("INSERT INTO TmpSaldi VALUES (1, 2, 3, 5)"));
+    cn().exec(QStringLiteral("CREATE TEMP TABLE TmpVecchia (X INTEGER)"));
+    // Same connection opened again (the same entity chosen again).
+    ASSERT_FALSE(Globale::TmpZRVLinks());
+    const QStringList dopo = db::tabelleTemporanee(cn());
+    EXPECT_FALSE(ha(dopo, "TmpVecchia"));
+    EXPECT_TRUE(ha(dopo, "TmpSaldi"));
+    EXPECT_EQ(cn().scalarInt(QStringLiteral("SELECT COUNT(*) FROM TmpSaldi")), 0);
+    // Another entity: a new connection, where nothing of the first is left.
+    cn().exec(QStringLiteral("CREATE TEMP TABLE TmpVecchia (X INTEGER)"));
+    Globale::Run().cnAzienda = db_->connect();
+    ASSERT_FALSE(Globale::TmpZRVLinks());
+    EXPECT_FALSE(ha(db::tabelleTemporanee(cn()), "TmpVecchia"));
+
+    // An entity that asks for no template tables keeps none of the previous ones.
+    cn().exec(QStringLiteral(
+        "INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('SqlServerTmpTabelleADO', '1')"));
+    ASSERT_FALSE(Globale::TmpZRVLinks());
+    EXPECT_FALSE(Globale::Run().FlLinkAzienda);
+    EXPECT_TRUE(db::tabelleTemporanee(cn()).isEmpty());
+}
+
+TEST_P(TabelleLavoro, TwoSessionsNeverShareAWorkTable) {
+    auto a = db_->connect();
+    auto b = db_->connect();
+    a->exec(QStringLiteral("CREATE TEMP TABLE TmpStessa (X INTEGER)"));
+    b->exec(QStringLiteral("CREATE TEMP TABLE TmpStessa (X INTEGER)"));
+    a->exec(QStringLiteral("INSERT INTO TmpStessa VALUES (1)"));
+    b->exec(QStringLiteral("INSERT INTO TmpStessa VALUES (2)"));
+    b->exec(QStringLiteral("INSERT INTO TmpStessa VALUES (3)"));
+    EXPECT_EQ(a->scalarInt(QStringLiteral("SELECT SUM(X) FROM TmpStessa")), 1);
+    EXPECT_EQ(b->scalarInt(QStringLiteral("SELECT SUM(X) FROM TmpStessa")), 5);
+    a.reset();
+    EXPECT_EQ(b->scalarInt(QStringLiteral("SELECT SUM(X) FROM TmpStessa")), 5);
+}
+
+TEST_P(TabelleLavoro, ShutDownDropsWorkTablesUnlessDebug) {
+    ASSERT_FALSE(Globale::TmpZRVLinks());
+    Globale::Run().FlDebug = true;
+    Globale::ChiudiTmpZRV();
+    EXPECT_TRUE(ha(db::tabelleTemporanee(cn()), "TmpSaldi"));
+    Globale::Run().FlDebug = false;
+    Globale::ChiudiTmpZRV();
+    EXPECT_TRUE(db::tabelleTemporanee(cn()).isEmpty());
+    EXPECT_TRUE(cn().tableExists(QStringLiteral("PianoDeiContiEP")));
+}
+
+TEST(TabelleLavoroSenzaEnte, LinkingWithoutAnEntityFailsWithItsMessage) {
+    fixture::azzeraRun();
+    UseScriptedPrompt p;
+    EXPECT_TRUE(Globale::TmpZRVLinks());
+    EXPECT_TRUE(p->last().startsWith(u"TmpZRVLinks(1)\nSi è verificato un errore: "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TabelleLavoro, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace
