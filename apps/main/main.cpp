@@ -1,8 +1,10 @@
 // The accounting program.
 
+#include "common/ItaliaComuni.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
 #include "shell/Avvio.h"
+#include "shell/Installazione.h"
 #include "shell/TmpZRV.h"
 #include "shell/frmMain.h"
 #include "shell/frmOpzioni.h"
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
     // Start-up check: the whole start-up runs with nobody at the screen (every
     // question declined, no modal window) and the program ends by itself.
     const bool verifica = argomenti.contains(QStringLiteral("--verifica-avvio"));
+
+    Installazione::setCreaDatabaseComuni([](const QString& p) { ItaliaComuni::CreaDatabase(p); });
 
     frmMain main;
     installWindowSeams(&main);
