@@ -261,7 +261,8 @@ private:
     QSizeF area_;
     int page_ = 0;
     double y_ = 0;
-    bool body_ = false;
+    bool body_ = false;     // a section other than the headers is on the page
+    bool filled_ = false;   // any section besides the page headers is on the page
     bool breakPending_ = false;
     bool open_ = false;
     PageContent content_;
@@ -666,6 +667,7 @@ void Paginator::startPage() {
     content_.number = page_;
     y_ = 0;
     body_ = false;
+    filled_ = false;
     open_ = true;
     for (const auto& s : main->pageHeaders) {
         if (s.section->suppressed) continue;
@@ -727,8 +729,10 @@ void Paginator::place(Instance& in, const CSection& s, double x0, double width) 
         }
         return area_.height() - footer;
     }();
+    // A section that asks for a new page starts one unless the page holds only
+    // headers so far (the report header stays with the first group).
     const bool wantBreak = (breakPending_ || sec.newPageBefore) && body_;
-    if (wantBreak || (body_ && y_ + sec.height > bottom + 1e-6)) {
+    if (wantBreak || (filled_ && y_ + sec.height > bottom + 1e-6)) {
         endPage();
         startPage();
     }
@@ -741,7 +745,8 @@ void Paginator::place(Instance& in, const CSection& s, double x0, double width) 
     if (sec.kind == SectionKind::Detail && &in == main) main->accumulate(true);
     paint(in, s, x0, width);
     y_ += sec.height;
-    body_ = true;
+    filled_ = true;
+    if (sec.kind != SectionKind::ReportHeader) body_ = true;
     for (const auto& ci : s.items) {
         if (!ci.sub) continue;
         const double w = ci.item->rect.width() > 0 ? ci.item->rect.width() : std::max(0.0, width - ci.item->rect.x());

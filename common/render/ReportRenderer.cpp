@@ -37,6 +37,9 @@ public:
             font.setPointSizeF(size);
             font.setBold(it.bold);
             font.setItalic(it.italic);
+            // No ligatures: the text of the PDF must read back (and be found) as
+            // written, "Affitto" and not a glyph for "ffi". Also faster.
+            font.setStyleStrategy(QFont::PreferNoShaping);
             f = fonts_.insert(key, font);
         }
         return f.value();
