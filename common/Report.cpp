@@ -777,6 +777,14 @@ std::unique_ptr<Report> Report::open(const QString& path) {
     }
 }
 
+std::unique_ptr<Report> Report::clone() const {
+    auto c = std::make_unique<Report>(std::make_shared<const Layout>(layout_));
+    for (const auto& [name, sub] : subreports_) c->subreports_[name] = sub->clone();
+    c->parameters_ = parameters_;
+    c->connection_ = connection_;
+    return c;
+}
+
 QString Report::formula(const QString& name) const {
     for (const auto& f : layout_.formulas) {
         if (f.first == name) return f.second;

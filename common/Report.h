@@ -100,6 +100,9 @@ public:
     ~Report();
     // Reads a layout file; throws ReportError (with the layout reader's text).
     static std::unique_ptr<Report> open(const QString& path);
+    // An independent copy with everything set on it (a viewer keeps its own
+    // while the next print replaces the current report).
+    std::unique_ptr<Report> clone() const;
 
     const Layout& layout() const { return layout_; }
     Layout& layout() { return layout_; }
