@@ -62,8 +62,34 @@ QVariant toBindable(const Value& v) {
 
 namespace {
 
+// The stored text form "yyyy-MM-dd[ HH:mm:ss]" read without the general parser.
+bool storedText(const QVariant& raw, QDate& d, QTime& t) {
+    if (raw.typeId() != QMetaType::QString) return false;
+    const QString s = raw.toString();
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return false;
+    auto num = [&](int from, int len) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i) {
+            if (!s[i].isDigit()) return -1;
+            v = v * 10 + s[i].digitValue();
+        }
+        return v;
+    };
+    d = QDate(num(0, 4), num(5, 2), num(8, 2));
+    t = QTime(0, 0);
+    if (s.size() >= 19 && s[10] == u' ') t = QTime(num(11, 2), num(14, 2), num(17, 2));
+    return d.isValid() && t.isValid();
+}
+
 Value fromVariant(const QVariant& raw, ColumnType type) {
     if (!raw.isValid() || raw.isNull()) return {};
+    if (type == ColumnType::Date || type == ColumnType::DateTime) {
+        QDate d;
+        QTime t;
+        if (storedText(raw, d, t)) {
+            return type == ColumnType::Date ? Value::date(d) : Value::dateTime(QDateTime(d, t, Qt::UTC));
+        }
+    }
     switch (type) {
         case ColumnType::Amount: return Value::currency(db::Query::amountFrom(raw));
         case ColumnType::Boolean: {
@@ -664,6 +690,7 @@ void Instance::runBody(double x0, double width, Progress* progress, qint64 total
 void Paginator::startPage() {
     ++page_;
     content_ = PageContent();
+    content_.items.reserve(512);
     content_.number = page_;
     y_ = 0;
     body_ = false;
@@ -714,7 +741,7 @@ void Paginator::paint(Instance& in, const CSection& s, double x0, double width) 
         } catch (const FormulaError& e) {
             throw ReportError(in.where(QStringLiteral("sezione %1, \"%2\": %3").arg(s.section->name, it.text, e.text())));
         }
-        content_.items.push_back(p);
+        content_.items.push_back(std::move(p));
     }
 }
 

@@ -38,14 +38,16 @@ Value Value::date(const QDate& d) {
     if (!d.isValid()) return {};
     Value v;
     v.kind_ = Kind::Date;
-    v.dt_ = QDateTime(d, QTime(0, 0));
+    // Dates and times of the reports are plain calendar values: kept without a
+    // time zone, which also spares a time-zone look-up per value.
+    v.dt_ = QDateTime(d, QTime(0, 0), Qt::UTC);
     return v;
 }
 Value Value::dateTime(const QDateTime& dt) {
     if (!dt.isValid()) return {};
     Value v;
     v.kind_ = Kind::DateTime;
-    v.dt_ = dt;
+    v.dt_ = dt.timeSpec() == Qt::UTC ? dt : QDateTime(dt.date(), dt.time(), Qt::UTC);
     return v;
 }
 

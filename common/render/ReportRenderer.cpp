@@ -13,6 +13,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace report {
 
 namespace {
@@ -88,9 +92,25 @@ void paintWith(QPainter& p, const PageContent& page, const Layout& layout, doubl
     }
 }
 
+// Qt's PDF engine builds each page stream in buffers that grow and shrink by
+// large blocks; with glibc's defaults every page hands memory back to the system
+// and faults it in again, which costs about a quarter of a long export. The
+// allocator is asked once to keep such blocks.
+void keepLargeBlocks() {
+#ifdef __GLIBC__
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+        mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+        return true;
+    }();
+    (void)done;
+#endif
+}
+
 class DeviceSink : public PageSink {
 public:
-    DeviceSink(QPagedPaintDevice& d, const Layout& l) : device_(d), layout_(l), fonts_(l) {}
+    DeviceSink(QPagedPaintDevice& d, const Layout& l) : device_(d), layout_(l), fonts_(l) { keepLargeBlocks(); }
     void page(const PageContent& content) override {
         if (!painter_.isActive()) {
             if (!painter_.begin(&device_)) throw ReportError(QStringLiteral("Impossibile iniziare la stampa"));
