@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,11 +23,15 @@ void ensureGuiApp() {
     static int argc = 1;
     static char name[] = "sorvane_common_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Left to the end of the process: destroying it among the static objects crashes.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
+// The test layouts beside this file.
 QString fixture(const QString& name) {
-    return qEnvironmentVariable("SORVANE_SOURCE_DIR") + QStringLiteral("/common/tests/reports/") + name;
+    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/reports/") + name;
 }
 
 QString pdfText(const QString& pdf) {

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +29,10 @@ void ensureApp() {
     static int argc = 1;
     static char name[] = "sorvane_common_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Left to the end of the process: destroying it among the static objects crashes.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 // Types as a user would, key by key, through the box's validator.
@@ -122,8 +126,8 @@ TEST(frmCRV, ShowsPagesAndGroupTreeOfItsOwnReport) {
         c->exec(QStringLiteral("INSERT INTO Mandati VALUES (2024, ?, ?, '2024-01-02 00:00:00', 'Voce', 10000)"),
                 {1 + i % 3, i});
     }
-    Globale::ApriReportCorrente(qEnvironmentVariable("SORVANE_SOURCE_DIR") +
-                                QStringLiteral("/common/tests/reports/ElencoMandati.json"))
+    Globale::ApriReportCorrente(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() +
+                                QStringLiteral("/reports/ElencoMandati.json"))
         .setConnection(c.get());
     frmCRV* v = frmCRV::Mostra(nullptr, false);
     ASSERT_NE(v, nullptr);
