@@ -75,7 +75,7 @@ BENCHMARK(BM_ReadMillionRowsPostgres)->Unit(benchmark::kMillisecond)->Iterations
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The grid benchmarks draw widgets; without a display they draw offscreen.
+    // The grid and report benchmarks draw; without a display they draw offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -7,7 +7,8 @@
 #   sorvane_<name>_render   rendering tier, from render/*.cpp (Qt Gui and PrintSupport);
 #   sorvane_<name>_windows  windows: frm*.cpp, uco*.cpp, their .ui files and widgets/*.cpp
 #                           (Qt Widgets);
-#   sorvane_<name>_tests    tests: tests/*.cpp, one GoogleTest program run by CTest.
+#   sorvane_<name>_tests    tests: tests/*.cpp, one GoogleTest program run by CTest
+#                           offscreen, compiled with SORVANE_SOURCE_DIR (the source tree).
 # DEPENDS names other subsystems; their engine (and windows, render) targets are linked
 # to the matching targets here. Files are picked up by glob, so adding a class is adding
 # its two files.
@@ -90,8 +91,9 @@ function(sorvane_subsystem name)
     gtest_discover_tests(${engine}_tests
       DISCOVERY_MODE PRE_TEST
       TEST_PREFIX "${name}."
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-                 TIMEOUT 600)
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+    # Tests find their fixtures in the source tree through this path.
+    target_compile_definitions(${engine}_tests PRIVATE SORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   endif()
 endfunction()
 

@@ -1,0 +1,73 @@
+// Printed invoice numbers: the routine and the report formula give the same text.
+
+#include "common/NumeroFattura.h"
+#include "common/Report.h"
+#include "common/ReportFormula.h"
+#include "common/testing/ScriptedPrompt.h"
+
+#include <QHash>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Fields : public report::Scope {
+public:
+    QHash<QString, report::Value> v;
+    report::Value field(const report::Node& n) override { return v.value(n.name); }
+    report::Value formula(const report::Node&) override { return {}; }
+    report::Value parameter(const report::Node&) override { return {}; }
+    int pageNumber() const override { return 1; }
+};
+
+TEST(NumeroFattura, RoutineAndFormulaAgree) {
+    struct Case {
+        const char* numerazione;
+        int anno;
+        qint64 numero;
+        const char* atteso;
+    };
+    const Case cases[] = {
+        {"A/S/N", 2024, 5, "2024/2/5"},    {"A/SA/N", 2024, 5, "2024/PA/5"},  {"A/SA/N", 2012, 5, "5"},
+        {"N/A", 2024, 5, "5/2024"},        {"N/A/S", 2024, 5, "5/2024/2"},    {"N/A/SA", 2024, 5, "5/2024/PA"},
+        {"A/N/SA", 2024, 5, "2024/5/PA"},  {"N/SA", 2024, 5, "5/PA"},         {"Fendri", 2024, 37, "122410003" "7"},
+        {"Fendri", 2018, 37, "2018/37/PA"}, {"XYZ", 2020, 5, "2020/5"},       {"N", 2024, 1234, "1234"},
+        {"", 2024, 5, "5"},                {"a/s/n", 2020, 5, "2020/5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.numerazione);
+        const QString num = QString::fromLatin1(c.numerazione);
+        EXPECT_EQ(Globale::NumeroFattura(c.anno, c.numero, 2, QStringLiteral("  PA "), num), c.atteso);
+        Fields f;
+        f.v[QStringLiteral("Ricevute.Anno")] = report::Value::number(qint64(c.anno));
+        f.v[QStringLiteral("Ricevute.NumReg")] = report::Value::number(c.numero);
+        f.v[QStringLiteral("Ricevute.IvaReg")] = report::Value::number(qint64(2));
+        f.v[QStringLiteral("TabIvaReg.CodFat")] = report::Value::string(QStringLiteral("  PA "));
+        const QString testo = Globale::FormulaNumeroRicevuta(c.anno, num);
+        EXPECT_EQ(report::Formula::parse(testo).evaluate(f).display(), c.atteso) << testo.toStdString();
+    }
+}
+
+TEST(ScegliFirma, AsksUntilTheAnswerIsInRange) {
+    auto layout = std::make_shared<report::Layout>();
+    layout->formulas = {{QStringLiteral("Firma"), QStringLiteral("\"Originale\"")},
+                        {QStringLiteral("Titolo"), QStringLiteral("\"\"")}};
+    report::Report r(layout);
+    const QVector<Globale::Firma> tre = {{QStringLiteral("Anna"), QStringLiteral("Presidente")},
+                                         {QStringLiteral("Bruno"), QStringLiteral("Tesoriere")},
+                                         {QStringLiteral("Carla \"C\""), QStringLiteral("Segretario")},
+                                         {QString(), QStringLiteral("ignorato")}};
+    UseScriptedPrompt prompt;
+    prompt->type(QStringLiteral("4")).type(QStringLiteral("0"));
+    EXPECT_FALSE(Globale::ScegliFirma(r, tre));
+    EXPECT_EQ(r.formula(QStringLiteral("Firma")), "\"Originale\"");
+
+    prompt->type(QStringLiteral("3"));
+    EXPECT_TRUE(Globale::ScegliFirma(r, tre));
+    EXPECT_EQ(r.formula(QStringLiteral("Firma")), "\"Carla \"\"C\"\"\"");
+    EXPECT_EQ(r.formula(QStringLiteral("Titolo")), "\"Segretario\"");
+
+    EXPECT_FALSE(Globale::ScegliFirma(r, tre.mid(1, 1)));  // one signature: set without asking
+    EXPECT_EQ(r.formula(QStringLiteral("Firma")), "\"Bruno\"");
+}
+
+}  // namespace
