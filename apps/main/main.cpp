@@ -1,6 +1,7 @@
 // The accounting program.
 
 #include "common/Settings.h"
+#include "comms/claEmail.h"
 #include "shell/frmMain.h"
 #include "shell/widgets/WindowSeams.h"
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
 
     // The installation's data folder is made on first run.
     const QString dati = Impostazioni::cartellaDati();
+    // The shared services mail through the communications subsystem.
+    Comms::RegistraInvioEmail();
 
     frmMain main;
     installWindowSeams(&main);
