@@ -75,7 +75,10 @@ frmExport::frmExport(QWidget* parent) : QDialog(parent) {
     resize(480, 120);
 }
 
-frmExport::~frmExport() = default;
+frmExport::~frmExport() {
+    // The grid lets go of the query rows before they go.
+    dbgExport->setModel(nullptr);
+}
 
 bool frmExport::CaricaGriglia(const QString& sSQL, const QHash<QString, TipoColonna>& tipi,
                               const QVariantList& valori) {

@@ -20,8 +20,9 @@ QApplication& app() {
     static int argc = 1;
     static char nome[] = "frmExportTest";
     static char* argv[] = {nome, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: at exit it would outlive the database layer's own statics.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 class Annulla : public FileChooser {
