@@ -21,10 +21,14 @@ const std::map<int, QStringList>& elenchi() {
             for (int n : numeri) e[n] = l;
         };
         put({0, 1}, "PianoDeiContiF PianoDeiContiEP");
-        put({2}, "Impegni ImpegniRighe Accertamenti AccertamentiRighe PianoDeiContiF PianoDeiContiEP Esercizi CliFor "
-                 "TabCdR TabUPB PrimaNotaFin PrimaNotaTesta Mandati MandatiRighe Reversali ReversaliRighe TabSerie");
-        put({3}, "Accertamenti AccertamentiRighe PianoDeiContiF PianoDeiContiEP Esercizi CliFor TabCdR TabUPB "
-                 "PrimaNotaFin PrimaNotaTesta Mandati MandatiRighe Reversali ReversaliRighe TabSerie");
+        put({2},
+            "Impegni ImpegniRighe Accertamenti AccertamentiRighe PianoDeiContiF PianoDeiContiEP Esercizi "
+            "CliFor "
+            "TabCdR TabUPB PrimaNotaFin PrimaNotaTesta Mandati MandatiRighe Reversali ReversaliRighe "
+            "TabSerie");
+        put({3},
+            "Accertamenti AccertamentiRighe PianoDeiContiF PianoDeiContiEP Esercizi CliFor TabCdR TabUPB "
+            "PrimaNotaFin PrimaNotaTesta Mandati MandatiRighe Reversali ReversaliRighe TabSerie");
         put({4, 5, 6, 7}, "PrevFinGest PianoDeiContiF TabCdR TabUPB");
         put({8, 9}, "PrevFinGestVar PrevFinGestVarTesta PianoDeiContiF TabCdR TabUPB TabTipVar");
         put({10, 11}, "PianoDeiContiF TabCdR TabUPB");
@@ -34,16 +38,20 @@ const std::map<int, QStringList>& elenchi() {
         put({16}, "TabPagSca TabPag");
         put({17}, "TabIvaCod PianoDeiContiEP");
         put({18}, "PrimaNotaScad PrimaNotaTesta TabPag CliFor");
-        put({19}, "PrimaNotaRighe PrimaNotaFin PrimaNotaTesta Mandati Reversali Impegni ImpegniRighe Accertamenti "
-                  "AccertamentiRighe TabCausali PianoDeiContiEP PianoDeiContiF CliFor");
-        put({20}, "PrimaNotaRighe PrimaNotaFin PrimaNotaTesta Mandati Reversali TabCausali PianoDeiContiEP "
-                  "PianoDeiContiF CliFor");
-        put({21}, "TabSerie TabCdR TabUPB Impegni ImpegniRighe Accertamenti AccertamentiRighe PrimaNotaRighe "
-                  "PrimaNotaFin PrimaNotaTesta Mandati MandatiRighe Reversali ReversaliRighe TabCausali "
-                  "PianoDeiContiEP PianoDeiContiF CliFor");
-        put({22, 23, 39, 59, 60}, "Mandati MandatiRighe Impegni ImpegniRighe Accertamenti AccertamentiRighe "
-                                  "PianoDeiContiF Esercizi CliFor TabSerie TabTipPag PianoDeiContiEP Reversali "
-                                  "PrimaNotaFin PrimaNotaTesta ReversaliRighe");
+        put({19},
+            "PrimaNotaRighe PrimaNotaFin PrimaNotaTesta Mandati Reversali Impegni ImpegniRighe Accertamenti "
+            "AccertamentiRighe TabCausali PianoDeiContiEP PianoDeiContiF CliFor");
+        put({20},
+            "PrimaNotaRighe PrimaNotaFin PrimaNotaTesta Mandati Reversali TabCausali PianoDeiContiEP "
+            "PianoDeiContiF CliFor");
+        put({21},
+            "TabSerie TabCdR TabUPB Impegni ImpegniRighe Accertamenti AccertamentiRighe PrimaNotaRighe "
+            "PrimaNotaFin PrimaNotaTesta Mandati MandatiRighe Reversali ReversaliRighe TabCausali "
+            "PianoDeiContiEP PianoDeiContiF CliFor");
+        put({22, 23, 39, 59, 60},
+            "Mandati MandatiRighe Impegni ImpegniRighe Accertamenti AccertamentiRighe "
+            "PianoDeiContiF Esercizi CliFor TabSerie TabTipPag PianoDeiContiEP Reversali "
+            "PrimaNotaFin PrimaNotaTesta ReversaliRighe");
         put({26, 27}, "Accertamenti AccertamentiRighe PianoDeiContiF CliFor");
         put({28}, "PrimaNotaTesta PrimaNotaScad CliFor");
         put({30, 36}, "GestioneAvanzo");
@@ -63,27 +71,36 @@ const std::map<int, QStringList>& elenchi() {
         put({48}, "TabCategorie");
         put({49}, "TabCausali PianoDeiContiEP");
         put({50}, "TabArticoliRegolamentoDelibere");
-        put({51, 52, 53, 54}, "PrimaNotaIva PrimaNotaTesta PrimaNotaRighe PianoDeiContiEP TabIvaReg TabIvaCod TabSep "
-                              "TotaleIVA CliFor");
-        put({57, 69}, "Impegni ImpegniRighe Accertamenti AccertamentiRighe PianoDeiContiF PianoDeiContiEP Esercizi "
-                      "CliFor TabCdR TabUPB PrimaNotaFin PrimaNotaTesta PrimaNotaRighe");
-        put({58, 68}, "Accertamenti AccertamentiRighe PianoDeiContiF PianoDeiContiEP Esercizi CliFor TabCdR TabUPB "
-                      "PrimaNotaFin PrimaNotaTesta PrimaNotaRighe");
+        put({51, 52, 53, 54},
+            "PrimaNotaIva PrimaNotaTesta PrimaNotaRighe PianoDeiContiEP TabIvaReg TabIvaCod TabSep "
+            "TotaleIVA CliFor");
+        put({57, 69},
+            "Impegni ImpegniRighe Accertamenti AccertamentiRighe PianoDeiContiF PianoDeiContiEP Esercizi "
+            "CliFor TabCdR TabUPB PrimaNotaFin PrimaNotaTesta PrimaNotaRighe");
+        put({58, 68},
+            "Accertamenti AccertamentiRighe PianoDeiContiF PianoDeiContiEP Esercizi CliFor TabCdR TabUPB "
+            "PrimaNotaFin PrimaNotaTesta PrimaNotaRighe");
         put({61, 62}, "Ricevute RicevuteRighe TabPrestazioni PianoDeiContiEP CliFor");
         put({63}, "Ricevute RicevuteRighe TabPrestazioni PianoDeiContiEP TabPag TabIvaCod TabIvaReg CliFor");
         put({64}, "Distinte Mandati Reversali PianoDeiContiEP TabSerie CliFor");
-        put({65, 75}, "PrimaNotaTesta PrimaNotaFin Impegni ImpegniRighe Mandati MandatiRighe Reversali CliFor "
-                      "TabCollProf");
+        put({65, 75},
+            "PrimaNotaTesta PrimaNotaFin Impegni ImpegniRighe Mandati MandatiRighe Reversali CliFor "
+            "TabCollProf");
         put({66}, "PrimaNotaScad CliFor");
-        put({67}, "Determinazioni CliFor Impegni ImpegniRighe ImpegniRigheCdC Accertamenti AccertamentiRighe "
-                  "PianoDeiContiF TabCdR TabUPB TabCdC TabResponsabili");
-        put({70}, "ImpegniRighe AccertamentiRighe PrimaNotaTesta PrimaNotaRighe PrimaNotaFin PrimaNotaCdC Mandati "
-                  "MandatiRighe Reversali ReversaliRighe TabCausali TabSerie TabCdR TabUPB TabCdC PianoDeiContiEP "
-                  "PianoDeiContiF CliFor");
-        put({72}, "ImpAccCostiRicavi Impegni Accertamenti PianoDeiContiF PianoDeiContiEP CliFor TabCdR TabUPB TabCdC");
-        put({73}, "Impegni ImpegniRighe Accertamenti AccertamentiRighe PianoDeiContiF PianoDeiContiEP Esercizi "
-                  "CliFor TabCdR TabUPB PrimaNotaFin PrimaNotaTesta PrimaNotaRighe MandatiRighe Mandati "
-                  "ReversaliRighe Reversali");
+        put({67},
+            "Determinazioni CliFor Impegni ImpegniRighe ImpegniRigheCdC Accertamenti AccertamentiRighe "
+            "PianoDeiContiF TabCdR TabUPB TabCdC TabResponsabili");
+        put({70},
+            "ImpegniRighe AccertamentiRighe PrimaNotaTesta PrimaNotaRighe PrimaNotaFin PrimaNotaCdC Mandati "
+            "MandatiRighe Reversali ReversaliRighe TabCausali TabSerie TabCdR TabUPB TabCdC PianoDeiContiEP "
+            "PianoDeiContiF CliFor");
+        put({72},
+            "ImpAccCostiRicavi Impegni Accertamenti PianoDeiContiF PianoDeiContiEP CliFor TabCdR TabUPB "
+            "TabCdC");
+        put({73},
+            "Impegni ImpegniRighe Accertamenti AccertamentiRighe PianoDeiContiF PianoDeiContiEP Esercizi "
+            "CliFor TabCdR TabUPB PrimaNotaFin PrimaNotaTesta PrimaNotaRighe MandatiRighe Mandati "
+            "ReversaliRighe Reversali");
         put({74}, "PianoDeiContiEP");
         put({76}, "CliFor");
         put({77}, "PrimaNotaRighe PrimaNotaTesta PianoDeiContiEP PianoDeiContiF");
@@ -91,12 +108,14 @@ const std::map<int, QStringList>& elenchi() {
         put({79}, "PrimaNotaRigheRif PrimaNotaTesta PrimaNotaRighe TabCausali TabCdC PianoDeiContiEP CliFor");
         put({80}, "PrimaNotaTesta CliFor");
         put({81}, "PrimaNotaRighe PrimaNotaTesta TabCausali PianoDeiContiEP CliFor");
-        put({82}, "Chiamate ChiamateCliFor ChiamateContenuti CliFor TabCategorieCF TabChOperatori TabChContenuti");
+        put({82},
+            "Chiamate ChiamateCliFor ChiamateContenuti CliFor TabCategorieCF TabChOperatori TabChContenuti");
         put({83}, "CliFor");
         put({84}, "PianoDeiContiEP PianoDeiContiF");
         put({85}, "BudgetCorsi TabCdC CliFor");
-        put({86}, "ContrattiCIG DURC CliFor Impegni ImpegniRighe Mandati MandatiRighe Reversali ReversaliRighe "
-                  "PianoDeiContiF PrimaNotaTesta PrimaNotaFin");
+        put({86},
+            "ContrattiCIG DURC CliFor Impegni ImpegniRighe Mandati MandatiRighe Reversali ReversaliRighe "
+            "PianoDeiContiF PrimaNotaTesta PrimaNotaFin");
         put({88}, "PrimaNotaTesta PrimaNotaFin Impegni CliFor");
         put({89, 90, 92}, "CliFor");
         put({91}, "PagoPaRighe PagoPA");
@@ -110,11 +129,12 @@ const std::map<int, QStringList>& elenchi() {
 const QSet<QString>& annuali() {
     static const QSet<QString> s = [] {
         QSet<QString> out;
-        for (const char* t : {"Distinte", "Accertamenti", "AccertamentiRighe", "Impegni", "ImpegniRighe", "PrevEC",
-                              "PrevFinGest", "PrevFinGestVar", "Reversali", "ReversaliRighe", "Ricevute",
-                              "RicevuteRighe", "PrimaNotaTesta", "PrimaNotaRighe", "PrimaNotaIva", "PrimaNotaScad",
-                              "PrimaNotaFin", "PrimaNotaCdC", "Determinazioni", "ImpAccCostiRicavi", "Mandati",
-                              "MandatiRighe"}) {
+        for (const char* t :
+             {"Distinte",      "Accertamenti",  "AccertamentiRighe", "Impegni",        "ImpegniRighe",
+              "PrevEC",        "PrevFinGest",   "PrevFinGestVar",    "Reversali",      "ReversaliRighe",
+              "Ricevute",      "RicevuteRighe", "PrimaNotaTesta",    "PrimaNotaRighe", "PrimaNotaIva",
+              "PrimaNotaScad", "PrimaNotaFin",  "PrimaNotaCdC",      "Determinazioni", "ImpAccCostiRicavi",
+              "Mandati",       "MandatiRighe"}) {
             out.insert(QString::fromLatin1(t).toLower());
         }
         return out;
@@ -137,7 +157,8 @@ bool tuttiGliAnni(int report) {
 QStringList tabelleOmbra() {
     QSet<QString> s;
     for (const QString& t : annuali()) s.insert(t);
-    for (const char* t : {"chiamate", "chiamateclifor", "chiamatecontenuti"}) s.insert(QString::fromLatin1(t));
+    for (const char* t : {"chiamate", "chiamateclifor", "chiamatecontenuti"})
+        s.insert(QString::fromLatin1(t));
     return s.values();
 }
 
@@ -164,8 +185,10 @@ QString fuoriVirgolette(const QString& sql, const std::function<QString(const QS
             out += ch;
             continue;
         }
-        if (dentro) out += ch;
-        else pezzo += ch;
+        if (dentro)
+            out += ch;
+        else
+            pezzo += ch;
     }
     return out + f(pezzo);
 }
@@ -173,8 +196,9 @@ QString fuoriVirgolette(const QString& sql, const std::function<QString(const QS
 // Tables named after FROM or JOIN read the entity's own tables, never a view of
 // this print (a narrowed table inside a narrowing condition would narrow twice).
 QString qualifica(const QString& condizione, const QString& schema) {
-    static const QRegularExpression re(QStringLiteral("\\b(FROM|JOIN)(\\s+)([A-Za-z_][A-Za-z0-9_]*)\\b(?!\\s*\\.)"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        QStringLiteral("\\b(FROM|JOIN)(\\s+)([A-Za-z_][A-Za-z0-9_]*)\\b(?!\\s*\\.)"),
+        QRegularExpression::CaseInsensitiveOption);
     return fuoriVirgolette(condizione, [&](const QString& p) {
         QString out = p;
         out.replace(re, QStringLiteral("\\1\\2") + schema + QStringLiteral(".\\3"));
@@ -185,14 +209,17 @@ QString qualifica(const QString& condizione, const QString& schema) {
 // The column of the values table a value is kept in.
 QString colonnaValore(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::QDate: case QMetaType::QDateTime:
-        return QStringLiteral("Data");
-    case QMetaType::QString: case QMetaType::QByteArray:
-        return QStringLiteral("Testo");
-    case QMetaType::Double: case QMetaType::Float:
-        return QStringLiteral("Reale");
-    default:
-        return QStringLiteral("Intero");
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            return QStringLiteral("Data");
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+            return QStringLiteral("Testo");
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QStringLiteral("Reale");
+        default:
+            return QStringLiteral("Intero");
     }
 }
 
@@ -217,8 +244,10 @@ QStringList TabelleReport(int report, db::Connection& c) {
     if (c.tableExists(QStringLiteral("Ente"))) {
         db::Query q = c.query(QStringLiteral("SELECT * FROM Ente"));
         if (q.next()) {
-            if (q.hasColumn(QStringLiteral("FlGestFendri"))) gestFendri = q.flag(QStringLiteral("FlGestFendri"));
-            if (q.hasColumn(QStringLiteral("CodCliente"))) codCliente = q.text(QStringLiteral("CodCliente")).trimmed();
+            if (q.hasColumn(QStringLiteral("FlGestFendri")))
+                gestFendri = q.flag(QStringLiteral("FlGestFendri"));
+            if (q.hasColumn(QStringLiteral("CodCliente")))
+                codCliente = q.text(QStringLiteral("CodCliente")).trimmed();
         }
     }
     if (report == 82 && !gestFendri && !Run().FlInterna) return out;
@@ -258,18 +287,23 @@ QString CondizioneTabella(const QString& tabella, int report, long documento, co
         }
         if (t == QStringLiteral("impegni") || t == QStringLiteral("impegnirighe")) {
             valori << anno << anno << n;
-            return QStringLiteral(" WHERE Anno = ? AND NumReg IN (SELECT Impegno FROM MandatiRighe WHERE Anno = ? AND NumReg = ?)");
+            return QStringLiteral(
+                " WHERE Anno = ? AND NumReg IN (SELECT Impegno FROM MandatiRighe WHERE Anno = ? AND NumReg = "
+                "?)");
         }
         if (t == QStringLiteral("accertamenti") || t == QStringLiteral("accertamentirighe")) {
             valori << anno << anno << n << anno << anno << n;
             return QStringLiteral(
-                " WHERE Anno = ? AND (NumReg IN (SELECT Accertamento FROM MandatiRighe WHERE Anno = ? AND NumReg = ?) "
+                " WHERE Anno = ? AND (NumReg IN (SELECT Accertamento FROM MandatiRighe WHERE Anno = ? AND "
+                "NumReg = ?) "
                 "OR NumReg IN (SELECT Accertamento FROM ReversaliRighe WHERE Anno = ? AND NumReg IN "
                 "(SELECT Reversale FROM Mandati WHERE Anno = ? AND NumReg = ?)))");
         }
         if (t == QStringLiteral("reversali") || t == QStringLiteral("reversalirighe")) {
             valori << anno << anno << n;
-            return QStringLiteral(" WHERE Anno = ? AND NumReg IN (SELECT Reversale FROM Mandati WHERE Anno = ? AND NumReg = ?)");
+            return QStringLiteral(
+                " WHERE Anno = ? AND NumReg IN (SELECT Reversale FROM Mandati WHERE Anno = ? AND NumReg = "
+                "?)");
         }
         if (t == QStringLiteral("primanotafin")) {
             valori << anno << n;
@@ -278,7 +312,8 @@ QString CondizioneTabella(const QString& tabella, int report, long documento, co
         if (t == QStringLiteral("primanotatesta")) {
             valori << anno << anno << n << anno << n;
             return QStringLiteral(
-                " WHERE Anno = ? AND (NumReg IN (SELECT NumReg FROM PrimaNotaFin WHERE Anno = ? AND Mandato = ?) "
+                " WHERE Anno = ? AND (NumReg IN (SELECT NumReg FROM PrimaNotaFin WHERE Anno = ? AND Mandato "
+                "= ?) "
                 "OR NumReg IN (SELECT NumRegPN FROM MandatiRighe WHERE Anno = ? AND NumReg = ?))");
         }
         return {};
@@ -294,10 +329,22 @@ QString CondizioneTabella(const QString& tabella, int report, long documento, co
         };
         auto r = [&](QVariantList& v) {
             QString s;
-            if (f.MastroDa != 0) { s += QStringLiteral(" AND PrimaNotaRighe.Mastro >= ?"); v << f.MastroDa; }
-            if (f.MastroA != 0) { s += QStringLiteral(" AND PrimaNotaRighe.Mastro <= ?"); v << f.MastroA; }
-            if (f.CliForDa > 0) { s += QStringLiteral(" AND PrimaNotaRighe.CliFor >= ?"); v << qlonglong(f.CliForDa); }
-            if (f.CliForA > 0) { s += QStringLiteral(" AND PrimaNotaRighe.CliFor <= ?"); v << qlonglong(f.CliForA); }
+            if (f.MastroDa != 0) {
+                s += QStringLiteral(" AND PrimaNotaRighe.Mastro >= ?");
+                v << f.MastroDa;
+            }
+            if (f.MastroA != 0) {
+                s += QStringLiteral(" AND PrimaNotaRighe.Mastro <= ?");
+                v << f.MastroA;
+            }
+            if (f.CliForDa > 0) {
+                s += QStringLiteral(" AND PrimaNotaRighe.CliFor >= ?");
+                v << qlonglong(f.CliForDa);
+            }
+            if (f.CliForA > 0) {
+                s += QStringLiteral(" AND PrimaNotaRighe.CliFor <= ?");
+                v << qlonglong(f.CliForA);
+            }
             return s;
         };
         if (t == QStringLiteral("primanotatesta") || t == QStringLiteral("primanotarighe") ||
@@ -311,8 +358,9 @@ QString CondizioneTabella(const QString& tabella, int report, long documento, co
             if (!dettagli) return QStringLiteral(" WHERE 1=0");
             QString s = QStringLiteral(" WHERE ") + y({}, valori);
             s += QStringLiteral(" AND NumReg IN (SELECT PrimaNotaFin.") + QString::fromLatin1(colonna) +
-                 QStringLiteral(" FROM PrimaNotaFin LEFT JOIN PrimaNotaRighe ON PrimaNotaFin.NumReg = "
-                                "PrimaNotaRighe.NumReg AND PrimaNotaFin.Anno = PrimaNotaRighe.Anno WHERE ") +
+                 QStringLiteral(
+                     " FROM PrimaNotaFin LEFT JOIN PrimaNotaRighe ON PrimaNotaFin.NumReg = "
+                     "PrimaNotaRighe.NumReg AND PrimaNotaFin.Anno = PrimaNotaRighe.Anno WHERE ") +
                  y(QStringLiteral("PrimaNotaRighe."), valori);
             return s + r(valori) + u')';
         };
@@ -336,8 +384,9 @@ void RimuoviAmbienteStampa(db::Connection& c) {
         db::Query q = c.query(QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'view'"));
         while (q.next()) viste << q.text(0);
     } else {
-        db::Query q = c.query(QStringLiteral(
-            "SELECT c.relname FROM pg_class c WHERE c.relkind = 'v' AND c.relnamespace = pg_my_temp_schema()"));
+        db::Query q =
+            c.query(QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relkind = 'v' AND "
+                                   "c.relnamespace = pg_my_temp_schema()"));
         while (q.next()) viste << q.text(0);
     }
     const QStringList ombra = tabelleOmbra();
@@ -353,7 +402,8 @@ bool CreaAmbienteStampa(int report, long documento, const QString& condizione, c
                         bool schede) {
     db::Connection* c = Run().cnAzienda.get();
     if (!c) {
-        Seams::prompt().error(QStringLiteral("Attenzione, errore durante la creazione dell'ambiente di stampa!"));
+        Seams::prompt().error(
+            QStringLiteral("Attenzione, errore durante la creazione dell'ambiente di stampa!"));
         return false;
     }
     try {
@@ -365,17 +415,18 @@ bool CreaAmbienteStampa(int report, long documento, const QString& condizione, c
 
         db::Transaction tr(*c);
         c->exec(QStringLiteral("CREATE TEMP TABLE ") + kValori + QStringLiteral(" (Posizione ") +
-                d.columnType(FieldType::Long) + QStringLiteral(", Intero ") + d.columnType(FieldType::BigInt) +
-                QStringLiteral(", Reale ") + d.columnType(FieldType::Double) + QStringLiteral(", Testo ") +
-                d.columnType(FieldType::Memo) + QStringLiteral(", Data ") + d.columnType(FieldType::DateTime) +
-                u')');
+                d.columnType(FieldType::Long) + QStringLiteral(", Intero ") +
+                d.columnType(FieldType::BigInt) + QStringLiteral(", Reale ") +
+                d.columnType(FieldType::Double) + QStringLiteral(", Testo ") + d.columnType(FieldType::Memo) +
+                QStringLiteral(", Data ") + d.columnType(FieldType::DateTime) + u')');
         int posizione = 0;
         QSet<QString> fatte;
         for (const QString& tabella : TabelleReport(report, *c)) {
             if (fatte.contains(tabella.toLower())) continue;
             fatte.insert(tabella.toLower());
             QVariantList valoriTabella;
-            const QString cond = CondizioneTabella(tabella, report, documento, condizione, valori, schede, valoriTabella);
+            const QString cond =
+                CondizioneTabella(tabella, report, documento, condizione, valori, schede, valoriTabella);
             if (cond.trimmed().isEmpty()) continue;
             // Each "?" reads its value from the values table: the values stay bound.
             QString testo = qualifica(cond, ente);
@@ -388,20 +439,24 @@ bool CreaAmbienteStampa(int report, long documento, const QString& condizione, c
                         continue;
                     }
                     if (usati >= valoriTabella.size()) {
-                        throw InfrastructureError(QStringLiteral("Valori mancanti nella condizione di stampa"), cond);
+                        throw InfrastructureError(
+                            QStringLiteral("Valori mancanti nella condizione di stampa"), cond);
                     }
                     const QVariant v = valoreDaLegare(valoriTabella[usati++]);
                     ++posizione;
-                    c->exec(QStringLiteral("INSERT INTO ") + temp + u'.' + kValori + QStringLiteral(" (Posizione, ") +
-                                colonnaValore(v) + QStringLiteral(") VALUES (?, ?)"),
+                    c->exec(QStringLiteral("INSERT INTO ") + temp + u'.' + kValori +
+                                QStringLiteral(" (Posizione, ") + colonnaValore(v) +
+                                QStringLiteral(") VALUES (?, ?)"),
                             {posizione, v});
-                    out += QStringLiteral("(SELECT ") + colonnaValore(v) + QStringLiteral(" FROM ") + temp + u'.' +
-                           kValori + QStringLiteral(" WHERE Posizione = ") + QString::number(posizione) + u')';
+                    out += QStringLiteral("(SELECT ") + colonnaValore(v) + QStringLiteral(" FROM ") + temp +
+                           u'.' + kValori + QStringLiteral(" WHERE Posizione = ") +
+                           QString::number(posizione) + u')';
                 }
                 return out;
             });
-            c->exec(QStringLiteral("CREATE TEMP VIEW ") + Dialect::identifier(tabella) + QStringLiteral(" AS SELECT * FROM ") +
-                    ente + u'.' + Dialect::identifier(tabella) + u' ' + testo);
+            c->exec(QStringLiteral("CREATE TEMP VIEW ") + Dialect::identifier(tabella) +
+                    QStringLiteral(" AS SELECT * FROM ") + ente + u'.' + Dialect::identifier(tabella) + u' ' +
+                    testo);
             // The file kind checks a view only when it is read: read it once now,
             // so that a condition that cannot run fails here and not in the print.
             c->query(QStringLiteral("SELECT * FROM ") + temp + u'.' + Dialect::identifier(tabella) +
@@ -417,7 +472,8 @@ bool CreaAmbienteStampa(int report, long documento, const QString& condizione, c
         } catch (const InfrastructureError&) {
         }
         Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + e.text());
-        Seams::prompt().error(QStringLiteral("Attenzione, errore durante la creazione dell'ambiente di stampa!"));
+        Seams::prompt().error(
+            QStringLiteral("Attenzione, errore durante la creazione dell'ambiente di stampa!"));
         return false;
     }
 }

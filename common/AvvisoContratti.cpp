@@ -26,11 +26,14 @@ QString TestoScadenzaContratti() {
     const QDate limite = oggi.addDays(giorni);
     const QString chiave = FlBrenvik() ? QStringLiteral("Cod") : QStringLiteral("Codice");
     db::Query q = c.query(
-        QStringLiteral("SELECT ContrattiCIG.Descrizione, ContrattiCIG.DataSca, ContrattiCIG.DataDis, CliFor.RagSoc "
-                       "FROM ContrattiCIG LEFT JOIN CliFor ON CliFor.") + chiave +
+        QStringLiteral(
+            "SELECT ContrattiCIG.Descrizione, ContrattiCIG.DataSca, ContrattiCIG.DataDis, CliFor.RagSoc "
+            "FROM ContrattiCIG LEFT JOIN CliFor ON CliFor.") +
+            chiave +
             QStringLiteral(" = ContrattiCIG.CliFor "
                            "WHERE ContrattiCIG.FlChiuso = 0 AND ((ContrattiCIG.DataSca IS NOT NULL AND "
-                           "ContrattiCIG.DataSca < ?) OR (ContrattiCIG.DataDis IS NOT NULL AND ContrattiCIG.DataDis < ?))"),
+                           "ContrattiCIG.DataSca < ?) OR (ContrattiCIG.DataDis IS NOT NULL AND "
+                           "ContrattiCIG.DataDis < ?))"),
         {limite, limite});
     QString messaggio;
     while (q.next()) {
@@ -44,7 +47,8 @@ QString TestoScadenzaContratti() {
         }
         const QDate disdetta = q.date(QStringLiteral("DataDis"));
         if (disdetta.isValid() && disdetta >= oggi) messaggio += QStringLiteral("da controllare");
-        messaggio += QStringLiteral(" per l'anagrafica ") + q.text(QStringLiteral("RagSoc")) + QStringLiteral("\r\n");
+        messaggio +=
+            QStringLiteral(" per l'anagrafica ") + q.text(QStringLiteral("RagSoc")) + QStringLiteral("\r\n");
     }
     return messaggio;
 }
@@ -53,7 +57,8 @@ void AvvisoScadenzaContratti() {
     try {
         const QString messaggio = TestoScadenzaContratti();
         if (messaggio.isEmpty()) return;
-        FinestraTesto::mostra(QStringLiteral("ATTENZIONE!") + QStringLiteral("\r\n") + messaggio, FlBrenvik());
+        FinestraTesto::mostra(QStringLiteral("ATTENZIONE!") + QStringLiteral("\r\n") + messaggio,
+                              FlBrenvik());
     } catch (const InfrastructureError& e) {
         Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + e.text());
     }

@@ -7,11 +7,11 @@
 #include "common/RunState.h"
 #include "common/Seams.h"
 
+#include <xlsxwriter.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <map>
-#include <xlsxwriter.h>
 
 namespace Esportazione {
 
@@ -19,7 +19,7 @@ namespace {
 
 // A workbook with one sheet, written cell by cell.
 class FoglioXlsx {
-public:
+  public:
     FoglioXlsx(const QString& file, const QString& foglio) : file_(file) {
         wb_ = workbook_new(QFile::encodeName(file).constData());
         if (!wb_) throw InfrastructureError(QStringLiteral("Impossibile creare il file ") + file);
@@ -48,11 +48,12 @@ public:
     }
     void numero(int riga, int col, double v) { verifica(worksheet_write_number(ws_, riga, col, v, nullptr)); }
     void importo(int riga, int col, Amount a) {
-        verifica(worksheet_write_number(ws_, riga, col, static_cast<double>(a.raw()) / Amount::Scale, importo_));
+        verifica(
+            worksheet_write_number(ws_, riga, col, static_cast<double>(a.raw()) / Amount::Scale, importo_));
     }
     void data(int riga, int col, const QDateTime& dt) {
-        lxw_datetime d{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
-                       static_cast<double>(dt.time().second())};
+        lxw_datetime d{dt.date().year(), dt.date().month(),  dt.date().day(),
+                       dt.time().hour(), dt.time().minute(), static_cast<double>(dt.time().second())};
         const bool soloData = dt.time() == QTime(0, 0);
         verifica(worksheet_write_datetime(ws_, riga, col, &d, soloData ? data_ : dataOra_));
     }
@@ -70,7 +71,7 @@ public:
         }
     }
 
-private:
+  private:
     void testo_(int riga, int col, QString t, lxw_format* f) {
         if (t.size() > 32767) t.truncate(32767);  // the longest text a cell holds
         verifica(worksheet_write_string(ws_, riga, col, t.toUtf8().constData(), f));
@@ -125,11 +126,17 @@ bool formaData(const QString& t) {
 
 bool numerico(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-        return true;
-    default:
-        return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -137,27 +144,33 @@ bool numerico(const QVariant& v) {
 void scriviCella(FoglioXlsx& f, int riga, int col, TipoColonna tipo, const QVariant& valore,
                  const QString& testoMostrato) {
     switch (tipo) {
-    case TipoColonna::Testo:
-        f.testo(riga, col, testoMostrato);
-        return;
-    case TipoColonna::Importo:
-        if (auto a = ImportoDaValore(valore)) f.importo(riga, col, *a);
-        else f.testo(riga, col, testoMostrato);
-        return;
-    case TipoColonna::Data:
-        if (auto d = dataDa(valore)) f.data(riga, col, *d);
-        else if (!valore.isNull()) f.testo(riga, col, testoMostrato);
-        return;
-    case TipoColonna::Numero:
-        if (numerico(valore)) {
-            f.numero(riga, col, valore.toDouble());
-        } else {
-            bool ok = false;
-            const double d = valore.toString().toDouble(&ok);
-            if (ok) f.numero(riga, col, d);
-            else f.testo(riga, col, testoMostrato);
-        }
-        return;
+        case TipoColonna::Testo:
+            f.testo(riga, col, testoMostrato);
+            return;
+        case TipoColonna::Importo:
+            if (auto a = ImportoDaValore(valore))
+                f.importo(riga, col, *a);
+            else
+                f.testo(riga, col, testoMostrato);
+            return;
+        case TipoColonna::Data:
+            if (auto d = dataDa(valore))
+                f.data(riga, col, *d);
+            else if (!valore.isNull())
+                f.testo(riga, col, testoMostrato);
+            return;
+        case TipoColonna::Numero:
+            if (numerico(valore)) {
+                f.numero(riga, col, valore.toDouble());
+            } else {
+                bool ok = false;
+                const double d = valore.toString().toDouble(&ok);
+                if (ok)
+                    f.numero(riga, col, d);
+                else
+                    f.testo(riga, col, testoMostrato);
+            }
+            return;
     }
 }
 
@@ -195,8 +208,7 @@ OpzioniCsv OpzioniDaParametro(db::Connection& c) {
 }
 
 bool TestoNumerico(const QString& testo) {
-    static const QRegularExpression re(
-        QStringLiteral("^[+-]?\\s*(\\d[\\d.]*(,\\d*)?|,\\d+)\\s*[+-]?$"));
+    static const QRegularExpression re(QStringLiteral("^[+-]?\\s*(\\d[\\d.]*(,\\d*)?|,\\d+)\\s*[+-]?$"));
     const QString t = testo.trimmed();
     if (t.isEmpty()) return false;
     const auto m = re.match(t);
@@ -212,8 +224,7 @@ QString FormattaCampoCSV(const QString& testo, const OpzioniCsv& opzioni) {
     for (QChar& ch : campo) {
         if (ch == u';' || ch.unicode() < 32) ch = u' ';
     }
-    const bool virgolette =
-        opzioni.FlConVirgolette || (!opzioni.FlSenzaVirgolette && TestoNumerico(testo));
+    const bool virgolette = opzioni.FlConVirgolette || (!opzioni.FlSenzaVirgolette && TestoNumerico(testo));
     return virgolette ? u'"' + campo + u'"' : campo;
 }
 
@@ -221,13 +232,18 @@ std::optional<Amount> ImportoDaValore(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return std::nullopt;
     if (v.metaType() == QMetaType::fromType<Amount>()) return v.value<Amount>();
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort:
-        return Amount::fromRaw(v.toLongLong());
-    case QMetaType::Double: case QMetaType::Float:
-        return Amount::fromReal(v.toDouble());
-    default:
-        break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return Amount::fromRaw(v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return Amount::fromReal(v.toDouble());
+        default:
+            break;
     }
     QString t = v.toString().trimmed();
     t.remove(QStringLiteral("€")).remove(u' ');
@@ -242,7 +258,8 @@ int EsportaModello(const QAbstractItemModel& modello, const QModelIndex& parent,
                    const Avanzamento& avanzamento) {
     const QVector<ColonnaExport> elenco = ElencoColonne(colonne, flExportHidden);
     auto didascalia = [&](const ColonnaExport& c) {
-        return c.Didascalia.isEmpty() ? modello.headerData(c.Colonna, Qt::Horizontal).toString() : c.Didascalia;
+        return c.Didascalia.isEmpty() ? modello.headerData(c.Colonna, Qt::Horizontal).toString()
+                                      : c.Didascalia;
     };
     auto avanza = [&](int indice) {
         if (!avanzamento) return;
@@ -260,7 +277,8 @@ int EsportaModello(const QAbstractItemModel& modello, const QModelIndex& parent,
         auto scrivi = [&](const QString& riga) {
             const QByteArray b = Cp1252::encode(riga);
             if (f.write(b) != b.size()) {
-                throw InfrastructureError(QStringLiteral("Impossibile scrivere il file ") + file, f.errorString());
+                throw InfrastructureError(QStringLiteral("Impossibile scrivere il file ") + file,
+                                          f.errorString());
             }
         };
         QString riga;
@@ -270,7 +288,8 @@ int EsportaModello(const QAbstractItemModel& modello, const QModelIndex& parent,
             avanza(r);
             riga.clear();
             for (const ColonnaExport& c : elenco) {
-                const QString t = modello.data(modello.index(r, c.Colonna, parent), Qt::DisplayRole).toString();
+                const QString t =
+                    modello.data(modello.index(r, c.Colonna, parent), Qt::DisplayRole).toString();
                 riga += FormattaCampoCSV(t, opzioniCsv) + u';';
             }
             scrivi(riga + QStringLiteral("\r\n"));
@@ -345,7 +364,8 @@ QString chiediFileExcel(const QString& proposto) {
     if (!scelto || scelto->isEmpty()) return {};
     QString file = *scelto;
     if (!file.contains(QStringLiteral("xls"), Qt::CaseInsensitive)) {
-        Seams::prompt().message(QStringLiteral("Il nome indicato non è corretto!"), Buttons::Ok, Icon::Warning);
+        Seams::prompt().message(QStringLiteral("Il nome indicato non è corretto!"), Buttons::Ok,
+                                Icon::Warning);
         return {};
     }
     if (QFileInfo::exists(file)) QFile::remove(file);
@@ -376,14 +396,15 @@ QString tabelleEnte(const QString& fromParte) {
 }  // namespace
 
 void EsportaExcel(const QString& selectParte, const QString& fromParte, const QString& whereParte,
-                  const QString& orderParte, const QString& nomeFoglio, const QHash<QString, TipoColonna>& tipi,
-                  const QVariantList& valori) {
+                  const QString& orderParte, const QString& nomeFoglio,
+                  const QHash<QString, TipoColonna>& tipi, const QVariantList& valori) {
     const QString file = chiediFileExcel(nomeFoglio);
     if (file.isEmpty()) return;
     try {
         db::Connection* c = Run().cnAzienda.get();
         if (!c) throw InfrastructureError(QStringLiteral("Nessun ente aperto"));
-        const QString sql = selectParte + u' ' + tabelleEnte(fromParte) + u' ' + whereParte + u' ' + orderParte;
+        const QString sql =
+            selectParte + u' ' + tabelleEnte(fromParte) + u' ' + whereParte + u' ' + orderParte;
         db::Query q = c->query(sql, valori);
         terminata(Esportazione::EsportaQuery(q, file, nomeFoglio, tipi));
     } catch (const InfrastructureError& e) {

@@ -20,12 +20,12 @@ enum class TipoColonna { Testo, Importo, Data, Numero };
 
 // One column of a grid as the export sees it.
 struct ColonnaExport {
-    int Colonna = 0;        // column of the model
-    QString Didascalia;     // caption; empty: the model's horizontal header
+    int Colonna = 0;     // column of the model
+    QString Didascalia;  // caption; empty: the model's horizontal header
     TipoColonna Tipo = TipoColonna::Testo;
     bool Nascosta = false;
-    int Posizione = -1;     // place among the columns as shown; -1: the model's order
-    int Tag = -1;           // header tag: the place when hidden columns are exported; -1: none
+    int Posizione = -1;  // place among the columns as shown; -1: the model's order
+    int Tag = -1;        // header tag: the place when hidden columns are exported; -1: none
 };
 
 enum class FormatoExport { Excel, Csv };

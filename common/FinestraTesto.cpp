@@ -10,10 +10,14 @@ Mostra& slot() {
 }
 }  // namespace
 
-void imposta(Mostra m) { slot() = std::move(m); }
+void imposta(Mostra m) {
+    slot() = std::move(m);
+}
 
 void mostra(const QString& testo, bool modale) {
-    if (slot()) slot()(testo, modale);
-    else Seams::prompt().info(testo);
+    if (slot())
+        slot()(testo, modale);
+    else
+        Seams::prompt().info(testo);
 }
 }  // namespace FinestraTesto

@@ -14,8 +14,12 @@ std::unique_ptr<InvioEmail>& slot() {
 }
 }  // namespace
 
-InvioEmail* get() { return slot().get(); }
-void set(std::unique_ptr<InvioEmail> invio) { slot() = std::move(invio); }
+InvioEmail* get() {
+    return slot().get();
+}
+void set(std::unique_ptr<InvioEmail> invio) {
+    slot() = std::move(invio);
+}
 
 QString RecuperaPassword(const QString& conservata) {
     // Passwords written by older versions start with the character of code 254

@@ -19,7 +19,7 @@ struct AccountEmail {
 };
 
 class InvioEmail {
-public:
+  public:
     virtual ~InvioEmail() = default;
     // One mail to the addresses of destinatario (and cc), separated by blanks. A
     // message containing "html" is sent as HTML with messaggioAlternativo as its

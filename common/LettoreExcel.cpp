@@ -2,10 +2,10 @@
 
 #include "common/ZipXml.h"
 
+#include <freexl.h>
 #include <QFile>
 #include <QRegularExpression>
 #include <cmath>
-#include <freexl.h>
 
 using namespace ZipXml;
 
@@ -19,7 +19,8 @@ const CellaExcel& cellaVuota() {
 // Number formats that show a date or a time: the built-in ones and any custom
 // format with day, month, year, hour or second letters outside quotes and brackets.
 bool formatoData(int id, const QString& codice) {
-    if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58)) {
+    if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47) || (id >= 27 && id <= 36) ||
+        (id >= 50 && id <= 58)) {
         return true;
     }
     if (codice.isEmpty()) return false;
@@ -27,17 +28,25 @@ bool formatoData(int id, const QString& codice) {
     int parentesi = 0;
     for (int i = 0; i < codice.size(); ++i) {
         const QChar c = codice[i];
-        if (c == u'"') virgolette = !virgolette;
-        else if (virgolette) continue;
-        else if (c == u'\\' || c == u'_' || c == u'*') ++i;
-        else if (c == u'[') ++parentesi;
-        else if (c == u']') --parentesi;
-        else if (parentesi == 0 && QStringLiteral("dmyhsDMYHS").contains(c)) return true;
+        if (c == u'"')
+            virgolette = !virgolette;
+        else if (virgolette)
+            continue;
+        else if (c == u'\\' || c == u'_' || c == u'*')
+            ++i;
+        else if (c == u'[')
+            ++parentesi;
+        else if (c == u']')
+            --parentesi;
+        else if (parentesi == 0 && QStringLiteral("dmyhsDMYHS").contains(c))
+            return true;
     }
     return false;
 }
 
-QString testoNumero(double v) { return QString::number(v, 'g', 15); }
+QString testoNumero(double v) {
+    return QString::number(v, 'g', 15);
+}
 
 void aggiorna(FoglioExcel& f, int riga, int col) {
     f.righe = std::max(f.righe, riga + 1);
@@ -111,7 +120,9 @@ QDateTime LettoreExcel::DaSeriale(double seriale, bool sistema1904) {
 std::optional<LettoreExcel> LettoreExcel::Apri(const QString& file, QString* errore) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (errore) *errore = QStringLiteral("Impossibile aprire il file ") + file + QStringLiteral(": ") + f.errorString();
+        if (errore)
+            *errore =
+                QStringLiteral("Impossibile aprire il file ") + file + QStringLiteral(": ") + f.errorString();
         return std::nullopt;
     }
     const QByteArray firma = f.read(8);
@@ -124,7 +135,8 @@ std::optional<LettoreExcel> LettoreExcel::Apri(const QString& file, QString* err
 
 std::optional<LettoreExcel> LettoreExcel::apriXlsx(const QString& file, QString* errore) {
     auto fallito = [&](const QString& motivo) -> std::optional<LettoreExcel> {
-        if (errore) *errore = QStringLiteral("Il file ") + file + QStringLiteral(" non è leggibile: ") + motivo;
+        if (errore)
+            *errore = QStringLiteral("Il file ") + file + QStringLiteral(" non è leggibile: ") + motivo;
         return std::nullopt;
     };
     QString motivo;
@@ -146,7 +158,8 @@ std::optional<LettoreExcel> LettoreExcel::apriXlsx(const QString& file, QString*
     if (!xmlLibro) return fallito(QStringLiteral("manca ") + pathLibro);
     Documento libro = Analizza(*xmlLibro);
     if (!libro) return fallito(pathLibro);
-    const QString pathRels = risolvi(pathLibro, QStringLiteral("_rels/") + pathLibro.section(u'/', -1) + QStringLiteral(".rels"));
+    const QString pathRels =
+        risolvi(pathLibro, QStringLiteral("_rels/") + pathLibro.section(u'/', -1) + QStringLiteral(".rels"));
     QHash<QString, QString> destinazioni;  // relationship id -> part
     QString pathStringhe, pathStili;
     if (auto rels = zip->leggi(pathRels)) {
@@ -166,7 +179,8 @@ std::optional<LettoreExcel> LettoreExcel::apriXlsx(const QString& file, QString*
     if (!pathStringhe.isEmpty()) {
         if (auto xml = zip->leggi(pathStringhe)) {
             if (Documento d = Analizza(*xml)) {
-                for (xmlNode* si : figli(xmlDocGetRootElement(d.get()), "si")) stringhe.push_back(testoDi(si));
+                for (xmlNode* si : figli(xmlDocGetRootElement(d.get()), "si"))
+                    stringhe.push_back(testoDi(si));
             }
         }
     }
@@ -294,7 +308,8 @@ std::optional<LettoreExcel> LettoreExcel::apriXls(const QString& file, QString* 
     for (unsigned short s = 0; s < quanti; ++s) {
         FoglioExcel foglio;
         const char* nome = nullptr;
-        if (freexl_get_worksheet_name(h, s, &nome) == FREEXL_OK && nome) foglio.nome = QString::fromUtf8(nome);
+        if (freexl_get_worksheet_name(h, s, &nome) == FREEXL_OK && nome)
+            foglio.nome = QString::fromUtf8(nome);
         if ((rc = freexl_select_active_worksheet(h, s)) != FREEXL_OK) return fallito(rc);
         unsigned int righe = 0;
         unsigned short colonne = 0;
@@ -305,37 +320,39 @@ std::optional<LettoreExcel> LettoreExcel::apriXls(const QString& file, QString* 
                 if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK) continue;
                 CellaExcel cella;
                 switch (v.type) {
-                case FREEXL_CELL_INT:
-                    cella.tipo = CellaExcel::Tipo::Numero;
-                    cella.numero = v.value.int_value;
-                    cella.testo = QString::number(v.value.int_value);
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    cella.tipo = CellaExcel::Tipo::Numero;
-                    cella.numero = v.value.double_value;
-                    cella.testo = testoNumero(v.value.double_value);
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                    cella.tipo = CellaExcel::Tipo::Testo;
-                    cella.testo = QString::fromUtf8(v.value.text_value);
-                    break;
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME: {
-                    cella.tipo = CellaExcel::Tipo::Data;
-                    const QString t = QString::fromUtf8(v.value.text_value);
-                    cella.data = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                    if (!cella.data.isValid()) {
-                        const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-                        cella.data = d.isValid() ? QDateTime(d, QTime(0, 0))
-                                                 : QDateTime(QDate(1899, 12, 30), QTime::fromString(t, QStringLiteral("HH:mm:ss")));
+                    case FREEXL_CELL_INT:
+                        cella.tipo = CellaExcel::Tipo::Numero;
+                        cella.numero = v.value.int_value;
+                        cella.testo = QString::number(v.value.int_value);
+                        break;
+                    case FREEXL_CELL_DOUBLE:
+                        cella.tipo = CellaExcel::Tipo::Numero;
+                        cella.numero = v.value.double_value;
+                        cella.testo = testoNumero(v.value.double_value);
+                        break;
+                    case FREEXL_CELL_TEXT:
+                    case FREEXL_CELL_SST_TEXT:
+                        cella.tipo = CellaExcel::Tipo::Testo;
+                        cella.testo = QString::fromUtf8(v.value.text_value);
+                        break;
+                    case FREEXL_CELL_DATE:
+                    case FREEXL_CELL_DATETIME:
+                    case FREEXL_CELL_TIME: {
+                        cella.tipo = CellaExcel::Tipo::Data;
+                        const QString t = QString::fromUtf8(v.value.text_value);
+                        cella.data = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                        if (!cella.data.isValid()) {
+                            const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+                            cella.data = d.isValid()
+                                             ? QDateTime(d, QTime(0, 0))
+                                             : QDateTime(QDate(1899, 12, 30),
+                                                         QTime::fromString(t, QStringLiteral("HH:mm:ss")));
+                        }
+                        cella.testo = t;
+                        break;
                     }
-                    cella.testo = t;
-                    break;
-                }
-                default:
-                    continue;
+                    default:
+                        continue;
                 }
                 aggiorna(foglio, static_cast<int>(r), c);
                 foglio.celle.insert(FoglioExcel::chiave(static_cast<int>(r), c), cella);

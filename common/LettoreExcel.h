@@ -13,9 +13,9 @@
 struct CellaExcel {
     enum class Tipo { Vuota, Numero, Testo, Booleano, Data, Errore };
     Tipo tipo = Tipo::Vuota;
-    double numero = 0.0;   // Numero, Booleano (0/1), Data (the sheet's serial day number)
-    QString testo;         // Testo, Errore; for the other kinds the value as text
-    QDateTime data;        // Data
+    double numero = 0.0;  // Numero, Booleano (0/1), Data (the sheet's serial day number)
+    QString testo;        // Testo, Errore; for the other kinds the value as text
+    QDateTime data;       // Data
 
     bool vuota() const { return tipo == Tipo::Vuota; }
 };
@@ -41,7 +41,7 @@ struct NomeDefinito {
 };
 
 class LettoreExcel {
-public:
+  public:
     // Reads a workbook, .xlsx or .xls, told apart by their content. On failure
     // gives nullopt and the reason in errore.
     static std::optional<LettoreExcel> Apri(const QString& file, QString* errore = nullptr);
@@ -59,7 +59,7 @@ public:
     // A serial day number of a sheet as a date and time.
     static QDateTime DaSeriale(double seriale, bool sistema1904 = false);
 
-private:
+  private:
     static std::optional<LettoreExcel> apriXlsx(const QString& file, QString* errore);
     static std::optional<LettoreExcel> apriXls(const QString& file, QString* errore);
 

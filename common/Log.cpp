@@ -19,7 +19,9 @@ bool accoda(const QString& percorso, const QString& testo) {
     return f.write(b) == b.size();
 }
 
-QString momento() { return Seams::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
+QString momento() {
+    return Seams::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
 
 }  // namespace
 
@@ -32,10 +34,10 @@ void ScriviLog(int tipo, const QString& descrizione) {
         if (!c) throw InfrastructureError(QStringLiteral("Nessun ente aperto"));
         QString testo = descrizione;
         if (c->kind() == DbKind::Server) {
-            const qint64 max = c->scalarInt(QStringLiteral(
-                "SELECT character_maximum_length FROM information_schema.columns "
-                "WHERE table_schema = current_schema() AND lower(table_name) = 'log' "
-                "AND lower(column_name) = 'descrizione'"));
+            const qint64 max = c->scalarInt(
+                QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
+                               "WHERE table_schema = current_schema() AND lower(table_name) = 'log' "
+                               "AND lower(column_name) = 'descrizione'"));
             if (max > 0 && testo.size() > max) testo.truncate(static_cast<int>(max));
         }
         db::RecordWriter w(*c, QStringLiteral("Log"));
@@ -49,7 +51,9 @@ void ScriviLog(int tipo, const QString& descrizione) {
     }
 }
 
-QString PercorsoErrorLog() { return Impostazioni::cartellaDati() + QStringLiteral("ErrorLog.txt"); }
+QString PercorsoErrorLog() {
+    return Impostazioni::cartellaDati() + QStringLiteral("ErrorLog.txt");
+}
 
 void ScriviErrorLog(const QString& testo, const QString& destinatari, const QString& oggetto) {
     const QString voce = momento() + QStringLiteral(" - ") + testo;
@@ -60,11 +64,14 @@ void ScriviErrorLog(const QString& testo, const QString& destinatari, const QStr
     try {
         RunState& run = Run();
         AccountEmail account;
-        if (run.FlAutomatici) account = InviiEmail::AccountAutomatici();
-        else if (run.cnAzienda) account = InviiEmail::AccountEnte(*run.cnAzienda);
+        if (run.FlAutomatici)
+            account = InviiEmail::AccountAutomatici();
+        else if (run.cnAzienda)
+            account = InviiEmail::AccountEnte(*run.cnAzienda);
         if (account.Server.isEmpty()) return;  // no account: the mail cannot be sent
         QString errore;
-        (void)invio->InviaEmailBis(account, destinatari, {}, oggetto, voce, {}, {}, run.FlAutomatici, &errore);
+        (void)invio->InviaEmailBis(account, destinatari, {}, oggetto, voce, {}, {}, run.FlAutomatici,
+                                   &errore);
     } catch (const std::exception&) {
         // The error log never stops its caller.
     }
@@ -75,7 +82,8 @@ QString PercorsoFileLog() {
     QString cartella = run.CartellaDatabase;
     if (cartella.isEmpty()) cartella = Impostazioni::cartellaDati();
     if (!cartella.endsWith(u'/')) cartella += u'/';
-    return cartella + Impostazioni::nomeProgramma() + QString::number(run.AziendaCorrente) + QStringLiteral(".log");
+    return cartella + Impostazioni::nomeProgramma() + QString::number(run.AziendaCorrente) +
+           QStringLiteral(".log");
 }
 
 void ScriviFileLog(const QString& testo) {

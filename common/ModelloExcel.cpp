@@ -3,12 +3,12 @@
 #include "common/LettoreExcel.h"
 #include "common/ZipXml.h"
 
+#include <libxml/tree.h>
+#include <zip.h>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QMap>
-#include <libxml/tree.h>
-#include <zip.h>
 
 using namespace ZipXml;
 
@@ -20,7 +20,9 @@ QString lettereColonna(int colonna) {
     return s;
 }
 
-QString rifCella(int riga, int colonna) { return lettereColonna(colonna) + QString::number(riga + 1); }
+QString rifCella(int riga, int colonna) {
+    return lettereColonna(colonna) + QString::number(riga + 1);
+}
 
 double serialeDi(const QDateTime& dt) {
     const qint64 giorni = QDate(1899, 12, 30).daysTo(dt.date());
@@ -90,25 +92,30 @@ void scriviValore(xmlNode* c, const QVariant& valore) {
         return;
     }
     switch (valore.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort:
-        numero(QString::number(valore.toLongLong()));
-        return;
-    case QMetaType::Double: case QMetaType::Float:
-        numero(QString::number(valore.toDouble(), 'g', 15));
-        return;
-    case QMetaType::Bool:
-        xmlSetProp(c, BAD_CAST "t", BAD_CAST "b");
-        numero(valore.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
-        return;
-    case QMetaType::QDate:
-        numero(QString::number(serialeDi(QDateTime(valore.toDate(), QTime(0, 0))), 'g', 15));
-        return;
-    case QMetaType::QDateTime:
-        numero(QString::number(serialeDi(valore.toDateTime()), 'g', 15));
-        return;
-    default:
-        break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            numero(QString::number(valore.toLongLong()));
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            numero(QString::number(valore.toDouble(), 'g', 15));
+            return;
+        case QMetaType::Bool:
+            xmlSetProp(c, BAD_CAST "t", BAD_CAST "b");
+            numero(valore.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+            return;
+        case QMetaType::QDate:
+            numero(QString::number(serialeDi(QDateTime(valore.toDate(), QTime(0, 0))), 'g', 15));
+            return;
+        case QMetaType::QDateTime:
+            numero(QString::number(serialeDi(valore.toDateTime()), 'g', 15));
+            return;
+        default:
+            break;
     }
     xmlSetProp(c, BAD_CAST "t", BAD_CAST "inlineStr");
     xmlNode* is = xmlNewChild(c, c->ns, BAD_CAST "is", nullptr);
@@ -122,8 +129,8 @@ struct ModelloExcel::Dati {
     QString modello;
     QString pathLibro;
     QByteArray xmlLibro;
-    QHash<QString, QString> partiFogli;          // sheet name (lower case) -> part
-    QMap<QString, NomeDefinito> nomi;            // defined names
+    QHash<QString, QString> partiFogli;             // sheet name (lower case) -> part
+    QMap<QString, NomeDefinito> nomi;               // defined names
     QMap<QString, QMap<QString, QVariant>> valori;  // part -> cell reference -> value
     std::unique_ptr<Archivio> zip;
 };
@@ -136,7 +143,8 @@ ModelloExcel& ModelloExcel::operator=(ModelloExcel&&) noexcept = default;
 bool ModelloExcel::Apri(const QString& modello, QString* errore) {
     d_ = std::make_unique<Dati>();
     auto fallito = [&](const QString& motivo) {
-        if (errore) *errore = QStringLiteral("Il modello ") + modello + QStringLiteral(" non è leggibile: ") + motivo;
+        if (errore)
+            *errore = QStringLiteral("Il modello ") + modello + QStringLiteral(" non è leggibile: ") + motivo;
         d_ = std::make_unique<Dati>();
         return false;
     };
@@ -160,8 +168,8 @@ bool ModelloExcel::Apri(const QString& modello, QString* errore) {
     Documento doc = Analizza(*libro);
     if (!doc) return fallito(d_->pathLibro);
     QHash<QString, QString> destinazioni;
-    const QString pathRels = risolvi(d_->pathLibro, QStringLiteral("_rels/") + d_->pathLibro.section(u'/', -1) +
-                                                        QStringLiteral(".rels"));
+    const QString pathRels = risolvi(
+        d_->pathLibro, QStringLiteral("_rels/") + d_->pathLibro.section(u'/', -1) + QStringLiteral(".rels"));
     if (auto rels = d_->zip->leggi(pathRels)) {
         if (Documento d = Analizza(*rels)) {
             for (xmlNode* r : figli(xmlDocGetRootElement(d.get()), "Relationship")) {
@@ -182,7 +190,9 @@ bool ModelloExcel::Apri(const QString& modello, QString* errore) {
     return true;
 }
 
-bool ModelloExcel::EsisteNome(const QString& nome) const { return d_->nomi.contains(nome.toLower()); }
+bool ModelloExcel::EsisteNome(const QString& nome) const {
+    return d_->nomi.contains(nome.toLower());
+}
 
 bool ModelloExcel::Imposta(const QString& nome, const QVariant& valore) {
     auto it = d_->nomi.constFind(nome.toLower());
@@ -195,7 +205,9 @@ bool ModelloExcel::Imposta(const QString& nome, const QVariant& valore) {
 
 bool ModelloExcel::Salva(const QString& destinazione, QString* errore) {
     auto fallito = [&](const QString& motivo) {
-        if (errore) *errore = QStringLiteral("Impossibile scrivere il file ") + destinazione + QStringLiteral(": ") + motivo;
+        if (errore)
+            *errore = QStringLiteral("Impossibile scrivere il file ") + destinazione + QStringLiteral(": ") +
+                      motivo;
         QFile::remove(destinazione);
         return false;
     };
@@ -229,15 +241,19 @@ bool ModelloExcel::Salva(const QString& destinazione, QString* errore) {
     }
 
     QFile::remove(destinazione);
-    if (!QFile::copy(d_->modello, destinazione)) return fallito(QStringLiteral("copia del modello non riuscita"));
-    QFile(destinazione).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (!QFile::copy(d_->modello, destinazione))
+        return fallito(QStringLiteral("copia del modello non riuscita"));
+    QFile(destinazione)
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     int codice = 0;
     zip_t* z = zip_open(QFile::encodeName(destinazione).constData(), 0, &codice);
     if (!z) return fallito(QStringLiteral("archivio non valido"));
     for (auto it = parti.cbegin(); it != parti.cend(); ++it) {
         const zip_int64_t indice = zip_name_locate(z, it.key().toUtf8().constData(), 0);
-        zip_source_t* sorgente = zip_source_buffer(z, it->constData(), static_cast<zip_uint64_t>(it->size()), 0);
-        if (indice < 0 || !sorgente || zip_file_replace(z, static_cast<zip_uint64_t>(indice), sorgente, 0) != 0) {
+        zip_source_t* sorgente =
+            zip_source_buffer(z, it->constData(), static_cast<zip_uint64_t>(it->size()), 0);
+        if (indice < 0 || !sorgente ||
+            zip_file_replace(z, static_cast<zip_uint64_t>(indice), sorgente, 0) != 0) {
             if (sorgente) zip_source_free(sorgente);
             zip_discard(z);
             return fallito(it.key());

@@ -11,7 +11,7 @@
 #include <memory>
 
 class ModelloExcel {
-public:
+  public:
     ModelloExcel();
     ~ModelloExcel();
     ModelloExcel(ModelloExcel&&) noexcept;
@@ -26,7 +26,7 @@ public:
     // Writes the filled workbook; an existing file is replaced.
     bool Salva(const QString& destinazione, QString* errore = nullptr);
 
-private:
+  private:
     struct Dati;
     std::unique_ptr<Dati> d_;
 };

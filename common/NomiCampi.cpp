@@ -19,8 +19,9 @@ QString proprio(const QString& nome, const QString& sql) {
     auto it = nomi().constFind(nome.toLower());
     if (it != nomi().cend()) return *it;
     if (!sql.isEmpty()) {
-        const QRegularExpression re(QStringLiteral("\\b") + QRegularExpression::escape(nome) + QStringLiteral("\\b"),
-                                    QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression re(
+            QStringLiteral("\\b") + QRegularExpression::escape(nome) + QStringLiteral("\\b"),
+            QRegularExpression::CaseInsensitiveOption);
         const auto m = re.match(sql);
         if (m.hasMatch()) return m.captured(0);
     }

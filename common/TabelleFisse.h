@@ -9,7 +9,7 @@
 #include <QVector>
 
 class Dizionario {
-public:
+  public:
     void Add(const QString& codice, const QString& descrizione);
     bool Exists(const QString& codice) const;
     QString Item(const QString& codice) const;  // "" when absent
@@ -17,7 +17,7 @@ public:
     const QVector<QPair<QString, QString>>& voci() const { return voci_; }
     void RemoveAll() { voci_.clear(); }
 
-private:
+  private:
     QVector<QPair<QString, QString>> voci_;
 };
 

@@ -1,8 +1,8 @@
 #include "common/ZipXml.h"
 
-#include <QFile>
 #include <libxml/parser.h>
 #include <zip.h>
+#include <QFile>
 
 namespace ZipXml {
 
@@ -21,7 +21,9 @@ std::unique_ptr<Archivio> Archivio::Apri(const QString& file, QString* errore) {
     return std::unique_ptr<Archivio>(new Archivio(z));
 }
 
-Archivio::~Archivio() { zip_discard(z_); }
+Archivio::~Archivio() {
+    zip_discard(z_);
+}
 
 bool Archivio::esiste(const QString& nome) const {
     return zip_name_locate(z_, nome.toUtf8().constData(), 0) >= 0;
@@ -56,12 +58,15 @@ QByteArray Serializza(xmlDoc* doc) {
     return out;
 }
 
-QString nomeLocale(const xmlNode* n) { return n && n->name ? QString::fromUtf8(reinterpret_cast<const char*>(n->name)) : QString(); }
+QString nomeLocale(const xmlNode* n) {
+    return n && n->name ? QString::fromUtf8(reinterpret_cast<const char*>(n->name)) : QString();
+}
 
 xmlNode* figlio(const xmlNode* n, const char* nome) {
     if (!n) return nullptr;
     for (xmlNode* c = n->children; c; c = c->next) {
-        if (c->type == XML_ELEMENT_NODE && xmlStrcmp(c->name, reinterpret_cast<const xmlChar*>(nome)) == 0) return c;
+        if (c->type == XML_ELEMENT_NODE && xmlStrcmp(c->name, reinterpret_cast<const xmlChar*>(nome)) == 0)
+            return c;
     }
     return nullptr;
 }

@@ -3,9 +3,9 @@
 // filler: entries of a zip file read into memory, XML parsed without network or
 // entity expansion, and elements found by their local name.
 
+#include <libxml/tree.h>
 #include <QByteArray>
 #include <QString>
-#include <libxml/tree.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,13 +16,13 @@ namespace ZipXml {
 
 // A zip file open for reading; closed when it goes.
 class Archivio {
-public:
+  public:
     static std::unique_ptr<Archivio> Apri(const QString& file, QString* errore);
     ~Archivio();
     bool esiste(const QString& nome) const;
     std::optional<QByteArray> leggi(const QString& nome) const;
 
-private:
+  private:
     explicit Archivio(zip* z) : z_(z) {}
     zip* z_;
 };

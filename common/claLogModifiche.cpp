@@ -33,8 +33,9 @@ QString testoImporto(Amount a) {
 }
 
 QString testoData(const QDateTime& dt) {
-    return dt.time() == QTime(0, 0) ? Date::format(dt.date())
-                                    : Date::format(dt.date()) + u' ' + dt.time().toString(QStringLiteral("HH:mm:ss"));
+    return dt.time() == QTime(0, 0)
+               ? Date::format(dt.date())
+               : Date::format(dt.date()) + u' ' + dt.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 }  // namespace
@@ -44,8 +45,8 @@ QString claLogModifiche::Riga(const QString& campo, const QString& valore) {
 }
 
 QString claLogModifiche::RigaVariata(const QString& campo, const QString& vecchio, const QString& nuovo) {
-    return u'<' + campo + u'>' + vecchio + QStringLiteral("<NEW>") + nuovo + QStringLiteral("</NEW></") + campo +
-           QStringLiteral(">\r\n");
+    return u'<' + campo + u'>' + vecchio + QStringLiteral("<NEW>") + nuovo + QStringLiteral("</NEW></") +
+           campo + QStringLiteral(">\r\n");
 }
 
 QString claLogModifiche::testo(const QString& campo, const QVariant& v) const {
@@ -79,7 +80,8 @@ claLogModifiche::Record claLogModifiche::leggiRecord(const QString& sql, const Q
 
 bool claLogModifiche::Leggi(const QString& sSelect, const QString& Procedura, const QString& Operazione,
                             const QVariantList& valori, const QStringList& importi) {
-    if (Operazione != QStringLiteral("I") && Operazione != QStringLiteral("M") && Operazione != QStringLiteral("C")) {
+    if (Operazione != QStringLiteral("I") && Operazione != QStringLiteral("M") &&
+        Operazione != QStringLiteral("C")) {
         Seams::prompt().error(QStringLiteral("Attenzione, tipo operazione LogModifiche mancante o errata!"));
         return false;
     }
@@ -89,11 +91,13 @@ bool claLogModifiche::Leggi(const QString& sSelect, const QString& Procedura, co
         procedura_ = Procedura;
         operazione_ = Operazione;
         importi_ = importi;
-        const QString sql = Operazione == QStringLiteral("I") ? sSelect + QStringLiteral(" AND 1=0 ") : sSelect;
+        const QString sql =
+            Operazione == QStringLiteral("I") ? sSelect + QStringLiteral(" AND 1=0 ") : sSelect;
         prima_ = leggiRecord(sql, valori);
         letto_ = true;
         if (Operazione != QStringLiteral("I") && prima_.righe.size() != 1) {
-            Seams::prompt().error(QStringLiteral("Anagrafica non trovata per l'aggiornamento! (claVAnagrafica)"));
+            Seams::prompt().error(
+                QStringLiteral("Anagrafica non trovata per l'aggiornamento! (claVAnagrafica)"));
             return false;
         }
         return true;
@@ -114,8 +118,8 @@ bool claLogModifiche::Aggiungi(const QString& sSelect, const QVariantList& valor
         QVariantList binds = valori_;
         if (operazione_ == QStringLiteral("I")) {
             if (sSelect.isEmpty()) {
-                Seams::prompt().error(
-                    QStringLiteral("Attenzione, manca la stringa di selezione del record inserito! (claLogModifiche)"));
+                Seams::prompt().error(QStringLiteral(
+                    "Attenzione, manca la stringa di selezione del record inserito! (claLogModifiche)"));
                 return false;
             }
             sql = sSelect;
@@ -140,15 +144,17 @@ bool claLogModifiche::Aggiungi(const QString& sSelect, const QVariantList& valor
                 if (vecchio.trimmed() != nuovo.trimmed()) {
                     variazioni += RigaVariata(campo, vecchio, nuovo);
                     variato = true;
-                } else if (contratti && (campo.compare(QStringLiteral("Progressivo"), Qt::CaseInsensitive) == 0 ||
-                                         campo.compare(QStringLiteral("CliFor"), Qt::CaseInsensitive) == 0)) {
+                } else if (contratti &&
+                           (campo.compare(QStringLiteral("Progressivo"), Qt::CaseInsensitive) == 0 ||
+                            campo.compare(QStringLiteral("CliFor"), Qt::CaseInsensitive) == 0)) {
                     variazioni += Riga(campo, vecchio);
                 }
             }
             if (!variato) variazioni.clear();
         } else if (dopo.righe.size() == 1 && operazione_ == QStringLiteral("I")) {
             for (int i = 0; i < dopo.campi.size(); ++i) {
-                if (!campoAudit(dopo.campi[i])) variazioni += Riga(dopo.campi[i], testo(dopo.campi[i], dopo.righe[0][i]));
+                if (!campoAudit(dopo.campi[i]))
+                    variazioni += Riga(dopo.campi[i], testo(dopo.campi[i], dopo.righe[0][i]));
             }
         } else if (dopo.righe.isEmpty() && operazione_ == QStringLiteral("C") && prima_.righe.size() == 1) {
             for (int i = 0; i < prima_.campi.size(); ++i) {

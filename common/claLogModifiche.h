@@ -12,7 +12,7 @@
 #include <QVector>
 
 class claLogModifiche {
-public:
+  public:
     // sSelect reads the record (one row) with its binds; Operazione is "I"
     // (inserted), "M" (modified) or "C" (cancelled). Columns named in importi
     // hold amounts and are written as amounts (10; 12,5), not as their stored
@@ -27,7 +27,7 @@ public:
     static QString Riga(const QString& campo, const QString& valore);
     static QString RigaVariata(const QString& campo, const QString& vecchio, const QString& nuovo);
 
-private:
+  private:
     struct Record {
         QStringList campi;
         QVector<QVariantList> righe;

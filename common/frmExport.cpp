@@ -23,7 +23,7 @@ namespace {
 
 // The rows of a query, shown as the grid would show them.
 class RigheQuery : public QAbstractTableModel {
-public:
+  public:
     QStringList nomi;
     QVector<TipoColonna> tipi;
     QVector<QVariantList> righe;
@@ -38,16 +38,16 @@ public:
         if (role == Qt::EditRole) return v;
         if (role != Qt::DisplayRole || v.isNull()) return {};
         switch (tipi[i.column()]) {
-        case TipoColonna::Importo:
-            if (auto a = Esportazione::ImportoDaValore(v)) return a->format();
-            break;
-        case TipoColonna::Data: {
-            const QDate d = Date::fromStored(v);
-            if (d.isValid()) return Date::format(d);
-            break;
-        }
-        default:
-            break;
+            case TipoColonna::Importo:
+                if (auto a = Esportazione::ImportoDaValore(v)) return a->format();
+                break;
+            case TipoColonna::Data: {
+                const QDate d = Date::fromStored(v);
+                if (d.isValid()) return Date::format(d);
+                break;
+            }
+            default:
+                break;
         }
         return v.toString();
     }
@@ -125,8 +125,9 @@ QModelIndex frmExport::radiceBanda() const {
 void frmExport::Esporta() {
     const QString file = txtPercorso->text();
     if (QFile::exists(file)) {
-        if (Seams::prompt().message(QStringLiteral("Il file ") + file + QStringLiteral(" sarà cancellato. Confermi?"),
-                                    Buttons::YesNo, Icon::Question) != Answer::Yes) {
+        if (Seams::prompt().message(
+                QStringLiteral("Il file ") + file + QStringLiteral(" sarà cancellato. Confermi?"),
+                Buttons::YesNo, Icon::Question) != Answer::Yes) {
             FlExportHidden = false;
             return;
         }
@@ -145,8 +146,8 @@ void frmExport::Esporta() {
         ProgressBar->setVisible(true);
         OpzioniCsv opzioni{FlSenzaVirgolette, FlConVirgolette};
         Esportazione::EsportaModello(*UltraGrid, radiceBanda(), colonne, FlExportHidden,
-                                     TipoExport == 0 ? FormatoExport::Excel : FormatoExport::Csv, file, opzioni,
-                                     static_cast<int>(RecordCount), [this](int p) {
+                                     TipoExport == 0 ? FormatoExport::Excel : FormatoExport::Csv, file,
+                                     opzioni, static_cast<int>(RecordCount), [this](int p) {
                                          ProgressBar->setValue(p);
                                          Seams::progress().keepAlive();
                                      });
@@ -157,8 +158,10 @@ void frmExport::Esporta() {
     QGuiApplication::restoreOverrideCursor();
     ProgressBar->setVisible(false);
     FlExportHidden = false;
-    if (riuscita) Seams::prompt().info(QStringLiteral("Esportazione terminata"));
-    else Seams::prompt().message(QStringLiteral("Errore : ") + esito, Buttons::Ok, Icon::None);
+    if (riuscita)
+        Seams::prompt().info(QStringLiteral("Esportazione terminata"));
+    else
+        Seams::prompt().message(QStringLiteral("Errore : ") + esito, Buttons::Ok, Icon::None);
 }
 
 void frmExport::ScegliFileEsporta() {

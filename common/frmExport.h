@@ -16,13 +16,13 @@ class QAbstractTableModel;
 
 class frmExport : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit frmExport(QWidget* parent = nullptr);
     ~frmExport() override;
 
     // Set by the caller before showing the window.
     const QAbstractItemModel* UltraGrid = nullptr;
-    QVector<ColonnaExport> Colonne;   // the grid's columns; empty: every model column as text
+    QVector<ColonnaExport> Colonne;  // the grid's columns; empty: every model column as text
     long RecordCount = 0;
     int Band = 0;                      // 0: the top band
     QPersistentModelIndex RigaAttiva;  // the grid's active row, for a child band
@@ -42,10 +42,10 @@ public:
     QProgressBar* ProgressBar = nullptr;
     QTableView* dbgExport = nullptr;
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
 
-private:
+  private:
     void ScegliFileEsporta();
     QModelIndex radiceBanda() const;
     std::unique_ptr<QAbstractTableModel> righeQuery_;

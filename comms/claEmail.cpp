@@ -4,11 +4,11 @@
 #include "common/Log.h"
 #include "common/Seams.h"
 
+#include <curl/curl.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QUuid>
-#include <curl/curl.h>
 #include <cstdlib>
 #include <memory>
 
@@ -48,7 +48,7 @@ struct Curl {
 };
 
 class InvioCurl : public InvioEmail {
-public:
+  public:
     bool InviaEmailBis(const AccountEmail& account, const QString& destinatario, const QString& cc,
                        const QString& oggetto, const QString& messaggio, const QString& allegato,
                        const QString& messaggioAlternativo, bool flAggiornamentiAutomatici,
@@ -82,7 +82,8 @@ void claEmail::segnala(const QString& testo, bool errore) {
 }
 
 bool claEmail::InviaEmailBis(const QString& Destinatario, const QString& CC, const QString& Oggetto,
-                             const QString& Messaggio, const QString& Allegato, const QString& MessaggioAlternativo) {
+                             const QString& Messaggio, const QString& Allegato,
+                             const QString& MessaggioAlternativo) {
     Errore.clear();
     static const bool inizializzato = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     Curl c;
@@ -132,10 +133,10 @@ bool claEmail::InviaEmailBis(const QString& Destinatario, const QString& CC, con
     };
     const QDateTime ora = Seams::now();
     const int scarto = ora.offsetFromUtc() / 60;
-    const QByteArray data = QLocale::c().toString(ora, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toUtf8() +
-                            QString::asprintf(" %c%02d%02d", scarto < 0 ? '-' : '+', std::abs(scarto) / 60,
-                                              std::abs(scarto) % 60)
-                                .toUtf8();
+    const QByteArray data =
+        QLocale::c().toString(ora, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toUtf8() +
+        QString::asprintf(" %c%02d%02d", scarto < 0 ? '-' : '+', std::abs(scarto) / 60, std::abs(scarto) % 60)
+            .toUtf8();
     QList<QByteArray> righe = {
         "Date: " + data,
         "From: " + indirizzo(Account.Mittente),
@@ -183,7 +184,8 @@ bool claEmail::InviaEmailBis(const QString& Destinatario, const QString& CC, con
 
     const CURLcode rc = curl_easy_perform(c.h);
     if (rc != CURLE_OK) {
-        const QString dettaglio = bufferErrore[0] ? QString::fromUtf8(bufferErrore) : QString::fromUtf8(curl_easy_strerror(rc));
+        const QString dettaglio =
+            bufferErrore[0] ? QString::fromUtf8(bufferErrore) : QString::fromUtf8(curl_easy_strerror(rc));
         Errore = QStringLiteral("Errore durante l'invio dell'email a ") + Destinatario + QStringLiteral("!") +
                  QStringLiteral("\r\n") + dettaglio;
         segnala(Errore, true);
@@ -193,5 +195,7 @@ bool claEmail::InviaEmailBis(const QString& Destinatario, const QString& CC, con
 }
 
 namespace Comms {
-void RegistraInvioEmail() { InviiEmail::set(std::make_unique<InvioCurl>()); }
+void RegistraInvioEmail() {
+    InviiEmail::set(std::make_unique<InvioCurl>());
+}
 }  // namespace Comms

@@ -7,7 +7,7 @@
 #include <QString>
 
 class claEmail {
-public:
+  public:
     // The account the mails go out with (the body's account unless a caller,
     // such as the unattended run, puts another one here).
     AccountEmail Account;
@@ -25,7 +25,7 @@ public:
     // The addresses of a text separated by blanks, in order.
     static QStringList Indirizzi(const QString& testo);
 
-private:
+  private:
     void segnala(const QString& testo, bool errore);
 };
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 class AmbienteStampa : public ::testing::TestWithParam<DbKind> {
-protected:
+  protected:
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         scratch = std::make_unique<testing_db::ScratchDb>(GetParam());
@@ -19,7 +19,8 @@ protected:
         auto tabella = [&](const char* nome, const char* colonne) {
             QString def;
             for (const QString& col : QString::fromLatin1(colonne).split(u' ')) {
-                def += (def.isEmpty() ? QString() : QStringLiteral(", ")) + col + u' ' + (col == QStringLiteral("CodCliente") ? t : i);
+                def += (def.isEmpty() ? QString() : QStringLiteral(", ")) + col + u' ' +
+                       (col == QStringLiteral("CodCliente") ? t : i);
             }
             c->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromLatin1(nome), def));
         };
@@ -41,8 +42,11 @@ protected:
         auto righe = [&](const char* nome, std::initializer_list<QVariantList> valori) {
             for (const QVariantList& v : valori) {
                 QString segnaposto;
-                for (int k = 0; k < v.size(); ++k) segnaposto += k ? QStringLiteral(", ?") : QStringLiteral("?");
-                c->exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QString::fromLatin1(nome), segnaposto), v);
+                for (int k = 0; k < v.size(); ++k)
+                    segnaposto += k ? QStringLiteral(", ?") : QStringLiteral("?");
+                c->exec(
+                    QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(QString::fromLatin1(nome), segnaposto),
+                    v);
             }
         };
         righe("Ente", {{0, QStringLiteral("HOSEP")}});
@@ -53,7 +57,8 @@ protected:
         righe("ReversaliRighe", {{2024, 7, 5}});
         righe("Accertamenti", {{2024, 5}, {2024, 6}});
         righe("PrimaNotaTesta", {{2021, 1}, {2022, 1}, {2022, 2}, {2024, 40}, {2024, 41}});
-        righe("PrimaNotaRighe", {{2021, 1, 5, 0}, {2022, 1, 3, 0}, {2022, 2, 1, 0}, {2024, 40, 4, 0}, {2024, 41, 2, 0}});
+        righe("PrimaNotaRighe",
+              {{2021, 1, 5, 0}, {2022, 1, 3, 0}, {2022, 2, 1, 0}, {2024, 40, 4, 0}, {2024, 41, 2, 0}});
         righe("PrimaNotaFin", {{2024, 40, 15, 0, 0, 0}, {2024, 41, 14, 0, 0, 0}});
         righe("Ricevute", {{2023, 1}, {2023, 2}, {2024, 1}});
         righe("CliFor", {{1}, {2}});
@@ -69,7 +74,8 @@ protected:
     // The key values a print reads from a table.
     QStringList letti(const char* tabella) {
         QStringList out;
-        db::Query q = c().query(QStringLiteral("SELECT Anno, NumReg FROM %1 ORDER BY Anno, NumReg").arg(QString::fromLatin1(tabella)));
+        db::Query q = c().query(QStringLiteral("SELECT Anno, NumReg FROM %1 ORDER BY Anno, NumReg")
+                                    .arg(QString::fromLatin1(tabella)));
         while (q.next()) out << QString::number(q.integer(0)) + u'/' + QString::number(q.integer(1));
         return out;
     }
@@ -77,13 +83,15 @@ protected:
 };
 
 TEST_P(AmbienteStampa, TabelleDelReport) {
-    EXPECT_EQ(Globale::TabelleReport(0, c()), (QStringList{QStringLiteral("Ente"), QStringLiteral("PianoDeiContiF"),
-                                                          QStringLiteral("PianoDeiContiEP")}));
+    EXPECT_EQ(Globale::TabelleReport(0, c()),
+              (QStringList{QStringLiteral("Ente"), QStringLiteral("PianoDeiContiF"),
+                           QStringLiteral("PianoDeiContiEP")}));
     EXPECT_EQ(Globale::TabelleReport(29, c()), QStringList{QStringLiteral("Ente")});
     EXPECT_EQ(Globale::TabelleReport(93, c()), QStringList{QStringLiteral("Ente")});
     EXPECT_EQ(Globale::TabelleReport(82, c()), QStringList{QStringLiteral("Ente")});
-    EXPECT_EQ(Globale::TabelleReport(83, c()), (QStringList{QStringLiteral("Ente"), QStringLiteral("CliFor"),
-                                                           QStringLiteral("TabRegioni"), QStringLiteral("TabProvince")}));
+    EXPECT_EQ(Globale::TabelleReport(83, c()),
+              (QStringList{QStringLiteral("Ente"), QStringLiteral("CliFor"), QStringLiteral("TabRegioni"),
+                           QStringLiteral("TabProvince")}));
     EXPECT_FALSE(Globale::TabelleReport(63, c()).contains(QStringLiteral("Contratti")));
 }
 
@@ -135,7 +143,8 @@ TEST_P(AmbienteStampa, PreparazioneFallitaNonLasciaAvanzi) {
     EXPECT_FALSE(Globale::CreaAmbienteStampa(2, 0, QStringLiteral(" WHERE ColonnaInesistente = ?"), {1}));
     ASSERT_EQ(prompt->shown().size(), 2u);
     EXPECT_TRUE(prompt->texts()[0].startsWith(QStringLiteral("Si è verificato un errore: ")));
-    EXPECT_EQ(prompt->texts()[1], QStringLiteral("Attenzione, errore durante la creazione dell'ambiente di stampa!"));
+    EXPECT_EQ(prompt->texts()[1],
+              QStringLiteral("Attenzione, errore durante la creazione dell'ambiente di stampa!"));
     // Nothing of the earlier print is left to be read as if it were this one's.
     EXPECT_EQ(letti("Impegni").size(), 4);
     EXPECT_EQ(letti("Mandati").size(), 3);

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 class Contratti : public ::testing::TestWithParam<DbKind> {
-protected:
+  protected:
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         scratch = std::make_unique<testing_db::ScratchDb>(GetParam());
@@ -21,9 +21,11 @@ protected:
         const QString data = d.columnType(FieldType::DateTime);
         c->exec(QStringLiteral("CREATE TABLE Abilitazioni (Parametro %1, Valore %1, Note %2)")
                     .arg(testo, d.columnType(FieldType::Memo)));
-        c->exec(QStringLiteral("CREATE TABLE CliFor (Codice %1, RagSoc %2)").arg(d.columnType(FieldType::Long), testo));
-        c->exec(QStringLiteral("CREATE TABLE ContrattiCIG (Progressivo %1, CIG %2, CUP %2, CliFor %1, Descrizione %2, "
-                               "DataSca %3, DataDis %3, FlChiuso %4)")
+        c->exec(QStringLiteral("CREATE TABLE CliFor (Codice %1, RagSoc %2)")
+                    .arg(d.columnType(FieldType::Long), testo));
+        c->exec(QStringLiteral(
+                    "CREATE TABLE ContrattiCIG (Progressivo %1, CIG %2, CUP %2, CliFor %1, Descrizione %2, "
+                    "DataSca %3, DataDis %3, FlChiuso %4)")
                     .arg(d.columnType(FieldType::Long), testo, data, d.columnType(FieldType::Boolean)));
         c->exec(QStringLiteral("INSERT INTO CliFor VALUES (12, 'STUDIO ALFA')"));
         const QVariant nessuna;
@@ -58,8 +60,9 @@ protected:
     }
     void giorni(const char* valore) {
         Globale::Run().cnAzienda->exec(QStringLiteral("DELETE FROM Abilitazioni"));
-        Globale::Run().cnAzienda->exec(QStringLiteral("INSERT INTO Abilitazioni VALUES ('AlertGGContratti', ?, '.')"),
-                                       {QString::fromLatin1(valore)});
+        Globale::Run().cnAzienda->exec(
+            QStringLiteral("INSERT INTO Abilitazioni VALUES ('AlertGGContratti', ?, '.')"),
+            {QString::fromLatin1(valore)});
     }
     std::unique_ptr<testing_db::ScratchDb> scratch;
 };
@@ -77,12 +80,13 @@ TEST_P(Contratti, AvvisoDiScadenza) {
     EXPECT_FALSE(modale);
     QStringList righe = mostrato.mid(13).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     righe.sort();
-    EXPECT_EQ(righe, (QStringList{
-                         QStringLiteral("Contratto [Fotocopie] in scadenza (31/12/2026) per l'anagrafica "),
-                         QStringLiteral("Contratto [Manutenzione] da controllare per l'anagrafica STUDIO ALFA"),
-                         QStringLiteral("Contratto [Pulizie] in scadenza (25/12/2026) per l'anagrafica STUDIO ALFA"),
-                         QStringLiteral("Contratto [Vigilanza] scaduto (01/12/2026) per l'anagrafica STUDIO ALFA"),
-                     }));
+    EXPECT_EQ(righe,
+              (QStringList{
+                  QStringLiteral("Contratto [Fotocopie] in scadenza (31/12/2026) per l'anagrafica "),
+                  QStringLiteral("Contratto [Manutenzione] da controllare per l'anagrafica STUDIO ALFA"),
+                  QStringLiteral("Contratto [Pulizie] in scadenza (25/12/2026) per l'anagrafica STUDIO ALFA"),
+                  QStringLiteral("Contratto [Vigilanza] scaduto (01/12/2026) per l'anagrafica STUDIO ALFA"),
+              }));
 
     // The parameter at 0 (or a word) switches the warning off.
     for (const char* spento : {"0", "mai"}) {
@@ -116,7 +120,8 @@ TEST(TabelleFisse, CaricateUnaVoltaNellOrdine) {
     EXPECT_EQ(Condivisa::DizNotificheSdI().Count(), 11);
     EXPECT_EQ(Condivisa::DizPaesiUE().voci().front().second, QStringLiteral("Austria"));
     EXPECT_EQ(Condivisa::DizPaesiUE().voci().back().first, QStringLiteral("HU"));
-    EXPECT_EQ(Condivisa::DizProcedure().Item(QStringLiteral("35")), QStringLiteral("35-PARTERNARIATO PER L’INNOVAZIONE"));
+    EXPECT_EQ(Condivisa::DizProcedure().Item(QStringLiteral("35")),
+              QStringLiteral("35-PARTERNARIATO PER L’INNOVAZIONE"));
     EXPECT_EQ(Condivisa::DizStatiPagoPA().Item(QStringLiteral("C")), QStringLiteral("Contabilizzato"));
     EXPECT_FALSE(Condivisa::FlBrenvik());
 }

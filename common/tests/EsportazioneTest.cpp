@@ -9,18 +9,18 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
 #include <QAbstractTableModel>
 #include <QDataStream>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <xlsxwriter.h>
 
 namespace {
 
 // Stands for a band of the grid: what it shows and the values under it.
 class ModelloProva : public QAbstractTableModel {
-public:
+  public:
     struct Cella {
         QString mostrato;
         QVariant valore;
@@ -29,7 +29,9 @@ public:
     QVector<QVector<Cella>> righe;
 
     int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : righe.size(); }
-    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : intestazioni.size(); }
+    int columnCount(const QModelIndex& p = {}) const override {
+        return p.isValid() ? 0 : intestazioni.size();
+    }
     QVariant data(const QModelIndex& i, int role) const override {
         const Cella& c = righe[i.row()][i.column()];
         if (role == Qt::DisplayRole) return c.mostrato;
@@ -55,7 +57,9 @@ void modelloStudio(ModelloProva& m) {
 }
 
 QVector<ColonnaExport> colonneStudio() {
-    return {{0, {}, TipoColonna::Testo}, {1, {}, TipoColonna::Importo}, {2, {}, TipoColonna::Data},
+    return {{0, {}, TipoColonna::Testo},
+            {1, {}, TipoColonna::Importo},
+            {2, {}, TipoColonna::Data},
             {3, {}, TipoColonna::Testo}};
 }
 
@@ -66,14 +70,16 @@ QByteArray leggiFile(const QString& path) {
 }
 
 class FileScelto : public FileChooser {
-public:
+  public:
     explicit FileScelto(std::optional<QString> p) : p_(std::move(p)) {}
     std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return p_; }
-    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
+        return {};
+    }
     std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return p_; }
     std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
 
-private:
+  private:
     std::optional<QString> p_;
 };
 
@@ -85,9 +91,10 @@ TEST(EsportaCsv, RigaComeLaMostraLaGriglia) {
     ModelloProva m;
     modelloStudio(m);
     EXPECT_EQ(Esportazione::EsportaModello(m, {}, colonneStudio(), false, FormatoExport::Csv, file), 2);
-    const QByteArray atteso = "Ragione sociale;Importo;Data;Codice;\r\n"
-                              "STUDIO ALFA;\"1.234,56\";01/02/2024;\"00123\";\r\n" +
-                              Cp1252::encode(QStringLiteral("A B è €;;;\"7\";\r\n"));
+    const QByteArray atteso =
+        "Ragione sociale;Importo;Data;Codice;\r\n"
+        "STUDIO ALFA;\"1.234,56\";01/02/2024;\"00123\";\r\n" +
+        Cp1252::encode(QStringLiteral("A B è €;;;\"7\";\r\n"));
     EXPECT_EQ(leggiFile(file), atteso);
 }
 
@@ -104,8 +111,10 @@ TEST(EsportaCsv, VirgoletteSecondoIlParametro) {
     };
     for (const Caso& c : casi) {
         const OpzioniCsv o = Esportazione::OpzioniDaParametro(QString::fromLatin1(c.parametro));
-        EXPECT_EQ(Esportazione::FormattaCampoCSV(QStringLiteral("1.234,56"), o), QLatin1String(c.numero)) << c.parametro;
-        EXPECT_EQ(Esportazione::FormattaCampoCSV(QStringLiteral("STUDIO ALFA"), o), QLatin1String(c.testo)) << c.parametro;
+        EXPECT_EQ(Esportazione::FormattaCampoCSV(QStringLiteral("1.234,56"), o), QLatin1String(c.numero))
+            << c.parametro;
+        EXPECT_EQ(Esportazione::FormattaCampoCSV(QStringLiteral("STUDIO ALFA"), o), QLatin1String(c.testo))
+            << c.parametro;
     }
     for (const char* numero : {"1.234,56", "-5", "0,5", " 12 ", "1234"}) {
         EXPECT_TRUE(Esportazione::TestoNumerico(QString::fromLatin1(numero))) << numero;
@@ -185,9 +194,10 @@ TEST_P(EsportaExcelQuery, ImportiDaQueryLettiComeNumeri) {
     const QString file = dir.filePath(QStringLiteral("mandati.xlsx"));
     Seams::setFiles(std::make_unique<FileScelto>(file));
     UseScriptedPrompt prompt;
-    Globale::EsportaExcel(QStringLiteral("SELECT NumReg, Codice, Importo, DataReg"), QStringLiteral("FROM ^Mandati^"),
-                          QStringLiteral("WHERE NumReg >= ?"), QStringLiteral("ORDER BY NumReg"),
-                          QStringLiteral("Mandati"), {{QStringLiteral("importo"), TipoColonna::Importo}}, {1});
+    Globale::EsportaExcel(QStringLiteral("SELECT NumReg, Codice, Importo, DataReg"),
+                          QStringLiteral("FROM ^Mandati^"), QStringLiteral("WHERE NumReg >= ?"),
+                          QStringLiteral("ORDER BY NumReg"), QStringLiteral("Mandati"),
+                          {{QStringLiteral("importo"), TipoColonna::Importo}}, {1});
     Globale::Run().cnAzienda.reset();
     Seams::setFiles(nullptr);
     EXPECT_EQ(prompt->last(), QStringLiteral("Esportazione terminata correttamente (2 righe inserite)"));
@@ -270,17 +280,18 @@ namespace {
 // Writes a minimal BIFF8 workbook in a compound file: one sheet with a text, a
 // number and a date.
 class Biff8 {
-public:
-    static QByteArray cartella(const QString& foglio, const QStringList& testi, double numero, int serialeData) {
+  public:
+    static QByteArray cartella(const QString& foglio, const QStringList& testi, double numero,
+                               int serialeData) {
         QByteArray globali, foglioB;
         record(globali, 0x0809, bof(0x0005));
         record(globali, 0x0042, u16(1200));
         record(globali, 0x0022, u16(0));
         for (int i = 0; i < 17; ++i) {
             QByteArray xf(20, '\0');
-            put16(xf, 0, 0);                           // font
-            put16(xf, 2, i == 16 ? 14 : 0);           // number format: 14 is the built-in date
-            put16(xf, 4, i < 15 ? 0xFFF5 : 0x0001);   // style or cell record
+            put16(xf, 0, 0);                         // font
+            put16(xf, 2, i == 16 ? 14 : 0);          // number format: 14 is the built-in date
+            put16(xf, 4, i < 15 ? 0xFFF5 : 0x0001);  // style or cell record
             record(globali, 0x00E0, xf);
         }
         QByteArray nome;
@@ -295,7 +306,8 @@ public:
 
         record(foglioB, 0x0809, bof(0x0010));
         record(foglioB, 0x0200, u32(0) + u32(2) + u16(0) + u16(3) + u16(0));
-        for (int i = 0; i < testi.size() && i < 1; ++i) record(foglioB, 0x00FD, u16(0) + u16(i) + u16(15) + u32(i));
+        for (int i = 0; i < testi.size() && i < 1; ++i)
+            record(foglioB, 0x00FD, u16(0) + u16(i) + u16(15) + u32(i));
         QByteArray n = u16(1) + u16(0) + u16(15);
         n.append(reinterpret_cast<const char*>(&numero), 8);
         record(foglioB, 0x0203, n);
@@ -309,9 +321,17 @@ public:
         return contenitore(flusso);
     }
 
-private:
-    static QByteArray u16(int v) { QByteArray b(2, '\0'); put16(b, 0, v); return b; }
-    static QByteArray u32(quint32 v) { QByteArray b(4, '\0'); put32(b, 0, v); return b; }
+  private:
+    static QByteArray u16(int v) {
+        QByteArray b(2, '\0');
+        put16(b, 0, v);
+        return b;
+    }
+    static QByteArray u32(quint32 v) {
+        QByteArray b(4, '\0');
+        put32(b, 0, v);
+        return b;
+    }
     static void put16(QByteArray& b, int at, int v) {
         b[at] = char(v & 0xFF);
         b[at + 1] = char((v >> 8) & 0xFF);
@@ -319,8 +339,12 @@ private:
     static void put32(QByteArray& b, int at, quint32 v) {
         for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
     }
-    static QByteArray bof(int tipo) { return u16(0x0600) + u16(tipo) + u16(0x0DBB) + u16(0x07CC) + u32(0) + u32(6); }
-    static void record(QByteArray& out, int tipo, const QByteArray& dati) { out += u16(tipo) + u16(dati.size()) + dati; }
+    static QByteArray bof(int tipo) {
+        return u16(0x0600) + u16(tipo) + u16(0x0DBB) + u16(0x07CC) + u32(0) + u32(6);
+    }
+    static void record(QByteArray& out, int tipo, const QByteArray& dati) {
+        out += u16(tipo) + u16(dati.size()) + dati;
+    }
 
     // Compound file with 512-byte sectors: FAT in sector 0, directory in 1, the
     // Workbook stream from sector 2.
@@ -345,7 +369,8 @@ private:
         QByteArray fat(512, '\xFF');
         put32(fat, 0, 0xFFFFFFFD);
         put32(fat, 4, 0xFFFFFFFE);
-        for (int i = 0; i < settori; ++i) put32(fat, 4 * (2 + i), i + 1 < settori ? quint32(3 + i) : 0xFFFFFFFE);
+        for (int i = 0; i < settori; ++i)
+            put32(fat, 4 * (2 + i), i + 1 < settori ? quint32(3 + i) : 0xFFFFFFFE);
 
         QByteArray dir(512, '\0');
         auto voce = [&](int n, const QString& nome, int tipo, quint32 figlio, quint32 inizio, quint32 dim) {

@@ -10,10 +10,10 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,7 +24,7 @@ QString leggi(const QString& path) {
 
 // A data folder and settings of their own, a fixed clock and a signed-in user.
 class Ambiente {
-public:
+  public:
     Ambiente() {
         Impostazioni::setFile(dir.filePath(QStringLiteral("Sorvane.ini")));
         Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DataPath"), dir.path());
@@ -49,9 +49,11 @@ public:
 TEST(ErrorLog, VoceConDataEDoppiaRiga) {
     Ambiente a;
     Globale::ScriviErrorLog(QStringLiteral("Primo errore"));
-    Globale::ScriviErrorLog(QStringLiteral("Secondo"), QStringLiteral("assistenza@example.it"), QStringLiteral("Oggetto"));
-    EXPECT_EQ(leggi(a.dir.filePath(QStringLiteral("ErrorLog.txt"))),
-              QStringLiteral("15/12/2026 09:30:15 - Primo errore\r\n\r\n15/12/2026 09:30:15 - Secondo\r\n\r\n"));
+    Globale::ScriviErrorLog(QStringLiteral("Secondo"), QStringLiteral("assistenza@example.it"),
+                            QStringLiteral("Oggetto"));
+    EXPECT_EQ(
+        leggi(a.dir.filePath(QStringLiteral("ErrorLog.txt"))),
+        QStringLiteral("15/12/2026 09:30:15 - Primo errore\r\n\r\n15/12/2026 09:30:15 - Secondo\r\n\r\n"));
 }
 
 TEST(FileLog, RigaConUtenteETabulazioni) {
@@ -83,7 +85,7 @@ TEST(LogModulo, SpostatoDaParteAlLimite) {
 }
 
 class LogTabelle : public ::testing::TestWithParam<DbKind> {
-protected:
+  protected:
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         scratch = std::make_unique<testing_db::ScratchDb>(GetParam());
@@ -100,23 +102,26 @@ protected:
                          d.columnType(FieldType::Text, 1), d.columnType(FieldType::Memo),
                          d.columnType(FieldType::DateTime), d.columnType(FieldType::Text, 50),
                          d.columnType(FieldType::Text, 50)));
-        c->exec(QStringLiteral("CREATE TABLE Contratti (Progressivo %1, CliFor %2, Descrizione %3, Importo %4, "
-                               "DataSca %5, InsData %6, InsUtente %7, InsComputer %8)")
-                    .arg(d.columnType(FieldType::Long), d.columnType(FieldType::Long),
-                         d.columnType(FieldType::Text, 100), d.columnType(FieldType::Currency),
-                         d.columnType(FieldType::DateTime), d.columnType(FieldType::DateTime),
-                         d.columnType(FieldType::Text, 50), d.columnType(FieldType::Text, 50)));
+        c->exec(
+            QStringLiteral("CREATE TABLE Contratti (Progressivo %1, CliFor %2, Descrizione %3, Importo %4, "
+                           "DataSca %5, InsData %6, InsUtente %7, InsComputer %8)")
+                .arg(d.columnType(FieldType::Long), d.columnType(FieldType::Long),
+                     d.columnType(FieldType::Text, 100), d.columnType(FieldType::Currency),
+                     d.columnType(FieldType::DateTime), d.columnType(FieldType::DateTime),
+                     d.columnType(FieldType::Text, 50), d.columnType(FieldType::Text, 50)));
         c->exec(QStringLiteral("INSERT INTO Contratti VALUES (5, 12, 'Pulizie', ?, ?, ?, 'ANNA', 'PC1')"),
                 {Amount::fromUnits(10), QDate(2026, 12, 25), QDate(2026, 1, 1)});
         Globale::Run().cnAzienda = std::move(c);
         // As the schema definitions register them.
-        NomiCampi::registra({QStringLiteral("Progressivo"), QStringLiteral("CliFor"), QStringLiteral("Descrizione"),
-                             QStringLiteral("Importo"), QStringLiteral("DataSca")});
+        NomiCampi::registra({QStringLiteral("Progressivo"), QStringLiteral("CliFor"),
+                             QStringLiteral("Descrizione"), QStringLiteral("Importo"),
+                             QStringLiteral("DataSca")});
     }
     db::Connection& c() { return *Globale::Run().cnAzienda; }
     QStringList variazioni() {
         QStringList out;
-        db::Query q = c().query(QStringLiteral("SELECT Procedura, Operazione, Variazioni, InsUtente FROM LogModifiche ORDER BY Id"));
+        db::Query q = c().query(QStringLiteral(
+            "SELECT Procedura, Operazione, Variazioni, InsUtente FROM LogModifiche ORDER BY Id"));
         while (q.next()) {
             out << q.text(QStringLiteral("Operazione")) + u'|' + q.text(QStringLiteral("Variazioni"));
             EXPECT_EQ(q.text(QStringLiteral("InsUtente")), QStringLiteral("MARIO"));
@@ -136,7 +141,8 @@ TEST_P(LogTabelle, ScriviLogTagliaSulServer) {
     EXPECT_EQ(q.text(QStringLiteral("Utente")), QStringLiteral("MARIO"));
     EXPECT_EQ(q.integer(QStringLiteral("Tipo")), 5);
     // The server keeps the column's size: the text is cut to it, without error.
-    if (GetParam() == DbKind::Server) EXPECT_EQ(q.text(QStringLiteral("Descrizione")), QStringLiteral("Rinumerazione regist"));
+    if (GetParam() == DbKind::Server)
+        EXPECT_EQ(q.text(QStringLiteral("Descrizione")), QStringLiteral("Rinumerazione regist"));
 }
 
 TEST_P(LogTabelle, ModificaDiUnContratto) {
@@ -151,28 +157,34 @@ TEST_P(LogTabelle, ModificaDiUnContratto) {
     ASSERT_TRUE(log.Aggiungi());
     // A second Aggiungi needs its own Leggi.
     EXPECT_FALSE(log.Aggiungi());
-    EXPECT_EQ(prompt->last(), QStringLiteral("Attenzione, occorre prima leggere il record da verificare! (claLogModifiche)"));
+    EXPECT_EQ(prompt->last(),
+              QStringLiteral("Attenzione, occorre prima leggere il record da verificare! (claLogModifiche)"));
 
     // No change: no row.
     claLogModifiche nulla;
     ASSERT_TRUE(nulla.Leggi(sel, QStringLiteral("Contratti"), QStringLiteral("M"), {5}, importi));
     ASSERT_TRUE(nulla.Aggiungi());
 
-    EXPECT_EQ(variazioni(), QStringList{QStringLiteral("M|<Progressivo>5</Progressivo>\r\n<CliFor>12</CliFor>\r\n"
-                                                       "<Importo>10<NEW>12</NEW></Importo>\r\n")});
+    EXPECT_EQ(variazioni(),
+              QStringList{QStringLiteral("M|<Progressivo>5</Progressivo>\r\n<CliFor>12</CliFor>\r\n"
+                                         "<Importo>10<NEW>12</NEW></Importo>\r\n")});
 }
 
 TEST_P(LogTabelle, InserimentoECancellazione) {
-    const QString sel = QStringLiteral("SELECT Progressivo, Descrizione, Importo, DataSca, InsData FROM Contratti WHERE Progressivo = ?");
+    const QString sel = QStringLiteral(
+        "SELECT Progressivo, Descrizione, Importo, DataSca, InsData FROM Contratti WHERE Progressivo = ?");
     const QStringList importi = {QStringLiteral("Importo")};
     UseScriptedPrompt prompt;
 
     claLogModifiche ins;
     ASSERT_TRUE(ins.Leggi(sel, QStringLiteral("Contratti"), QStringLiteral("I"), {6}, importi));
-    c().exec(QStringLiteral("INSERT INTO Contratti (Progressivo, Descrizione, Importo, DataSca) VALUES (6, NULL, ?, ?)"),
+    c().exec(QStringLiteral(
+                 "INSERT INTO Contratti (Progressivo, Descrizione, Importo, DataSca) VALUES (6, NULL, ?, ?)"),
              {Amount::fromCents(1250), QDate(2027, 3, 1)});
     EXPECT_FALSE(ins.Aggiungi());
-    EXPECT_EQ(prompt->last(), QStringLiteral("Attenzione, manca la stringa di selezione del record inserito! (claLogModifiche)"));
+    EXPECT_EQ(
+        prompt->last(),
+        QStringLiteral("Attenzione, manca la stringa di selezione del record inserito! (claLogModifiche)"));
     ASSERT_TRUE(ins.Leggi(sel, QStringLiteral("Contratti"), QStringLiteral("I"), {6}, importi));
     ASSERT_TRUE(ins.Aggiungi(sel, {6}));
 
@@ -181,8 +193,9 @@ TEST_P(LogTabelle, InserimentoECancellazione) {
     c().exec(QStringLiteral("DELETE FROM Contratti WHERE Progressivo = 6"));
     ASSERT_TRUE(canc.Aggiungi());
 
-    const QString campi = QStringLiteral("<Progressivo>6</Progressivo>\r\n<Descrizione></Descrizione>\r\n"
-                                         "<Importo>12,5</Importo>\r\n<DataSca>01/03/2027</DataSca>\r\n");
+    const QString campi = QStringLiteral(
+        "<Progressivo>6</Progressivo>\r\n<Descrizione></Descrizione>\r\n"
+        "<Importo>12,5</Importo>\r\n<DataSca>01/03/2027</DataSca>\r\n");
     EXPECT_EQ(variazioni(), (QStringList{QStringLiteral("I|") + campi, QStringLiteral("C|") + campi}));
 
     // Wrong operation, and a record that is not there.

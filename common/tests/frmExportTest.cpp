@@ -7,12 +7,12 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,9 +26,11 @@ QApplication& app() {
 }
 
 class Annulla : public FileChooser {
-public:
+  public:
     std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
+        return {};
+    }
     std::optional<QString> saveFile(const QString&, const QString&, const QString&) override {
         ++chiesto;
         return std::nullopt;
@@ -58,7 +60,8 @@ TEST(frmExport, FileEsistenteENoNonScriveNulla) {
     UseScriptedPrompt prompt;
     prompt->answer(Answer::No);
     f.Esporta();
-    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("Il file ") + file + QStringLiteral(" sarà cancellato. Confermi?")});
+    EXPECT_EQ(prompt->texts(),
+              QStringList{QStringLiteral("Il file ") + file + QStringLiteral(" sarà cancellato. Confermi?")});
     QFile letto(file);
     ASSERT_TRUE(letto.open(QIODevice::ReadOnly));
     EXPECT_EQ(letto.readAll(), QByteArray("vecchio"));
@@ -100,7 +103,8 @@ TEST(frmExport, QueryInCartellaConImportiNumerici) {
     ASSERT_TRUE(f.CaricaGriglia(QStringLiteral("SELECT Codice, Saldo FROM CliFor"),
                                 {{QStringLiteral("Saldo"), TipoColonna::Importo}}));
     EXPECT_EQ(f.RecordCount, 1);
-    EXPECT_EQ(f.UltraGrid->data(f.UltraGrid->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("1.234,56"));
+    EXPECT_EQ(f.UltraGrid->data(f.UltraGrid->index(0, 1), Qt::DisplayRole).toString(),
+              QStringLiteral("1.234,56"));
     f.txtPercorso->setText(dir.filePath(QStringLiteral("clifor.xlsx")));
     UseScriptedPrompt prompt;
     f.Esporta();

@@ -1,6 +1,5 @@
 // The mail sender against a loopback SMTP server, and the error log's mail.
 
-#include "comms/claEmail.h"
 #include "common/Cp1252.h"
 #include "common/Log.h"
 #include "common/RunState.h"
@@ -9,15 +8,16 @@
 #include "common/testing/LoopbackServers.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
+#include "comms/claEmail.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
 class Ambiente {
-public:
+  public:
     Ambiente() {
         Impostazioni::setFile(dir.filePath(QStringLiteral("Sorvane.ini")));
         Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DataPath"), dir.path());
@@ -43,7 +43,8 @@ public:
 QStringList credenziali(const std::string& authPlain) {
     const QByteArray b = QByteArray::fromBase64(QByteArray::fromStdString(authPlain));
     const QList<QByteArray> parti = b.split('\0');
-    return parti.size() == 3 ? QStringList{QString::fromUtf8(parti[1]), QString::fromUtf8(parti[2])} : QStringList{};
+    return parti.size() == 3 ? QStringList{QString::fromUtf8(parti[1]), QString::fromUtf8(parti[2])}
+                             : QStringList{};
 }
 
 QString formaConservata(const QString& password) {
@@ -74,10 +75,13 @@ TEST(ErrorLogMail, RunAutomaticoUsaIlSuoAccount) {
     ASSERT_EQ(messaggi.size(), 1u);
     EXPECT_EQ(messaggi[0].from, "automatici@sorvane.example");
     EXPECT_EQ(messaggi[0].to, (std::vector<std::string>{"uno@example.it", "due@example.it"}));
-    EXPECT_EQ(credenziali(messaggi[0].authUser), (QStringList{QStringLiteral("servizio"), QStringLiteral("Segreta12")}));
+    EXPECT_EQ(credenziali(messaggi[0].authUser),
+              (QStringList{QStringLiteral("servizio"), QStringLiteral("Segreta12")}));
     const QString dati = QString::fromStdString(messaggi[0].data);
-    EXPECT_TRUE(dati.contains(QStringLiteral("Subject: Errore durante gli aggiornamenti automatici"))) << messaggi[0].data;
-    EXPECT_TRUE(dati.contains(QStringLiteral("15/12/2026 09:30:15 - Ente 3 - connessione al nodo non riuscita")))
+    EXPECT_TRUE(dati.contains(QStringLiteral("Subject: Errore durante gli aggiornamenti automatici")))
+        << messaggi[0].data;
+    EXPECT_TRUE(
+        dati.contains(QStringLiteral("15/12/2026 09:30:15 - Ente 3 - connessione al nodo non riuscita")))
         << messaggi[0].data;
     EXPECT_TRUE(a.errorLog().startsWith(QStringLiteral("15/12/2026 09:30:15 - Ente 3")));
     EXPECT_FALSE(a.errorLog().contains(QStringLiteral("Segreta12")));
@@ -88,9 +92,11 @@ TEST(ErrorLogMail, FuoriDalRunUsaLAccountDellEnte) {
     loopback::SmtpServer smtp;
     testing_db::ScratchDb db(DbKind::File);
     auto c = db.connect();
-    c->exec(QStringLiteral("CREATE TABLE Ente (RagSoc TEXT, SmtpMittente TEXT, SmtpServer TEXT, SmtpUser TEXT, "
-                           "SmtpPassword TEXT, SmtpPorta INTEGER, SmtpSSL INTEGER)"));
-    c->exec(QStringLiteral("INSERT INTO Ente VALUES ('Ordine', 'ordine@example.it', '127.0.0.1', 'ordine', 'pw', ?, 0)"),
+    c->exec(
+        QStringLiteral("CREATE TABLE Ente (RagSoc TEXT, SmtpMittente TEXT, SmtpServer TEXT, SmtpUser TEXT, "
+                       "SmtpPassword TEXT, SmtpPorta INTEGER, SmtpSSL INTEGER)"));
+    c->exec(QStringLiteral(
+                "INSERT INTO Ente VALUES ('Ordine', 'ordine@example.it', '127.0.0.1', 'ordine', 'pw', ?, 0)"),
             {smtp.port()});
     Globale::Run().cnAzienda = std::move(c);
 
@@ -99,7 +105,8 @@ TEST(ErrorLogMail, FuoriDalRunUsaLAccountDellEnte) {
     const auto messaggi = smtp.messages();
     ASSERT_EQ(messaggi.size(), 1u);
     EXPECT_EQ(messaggi[0].from, "ordine@example.it");
-    EXPECT_EQ(credenziali(messaggi[0].authUser), (QStringList{QStringLiteral("ordine"), QStringLiteral("pw")}));
+    EXPECT_EQ(credenziali(messaggi[0].authUser),
+              (QStringList{QStringLiteral("ordine"), QStringLiteral("pw")}));
     // A subject outside ASCII travels as an encoded word.
     EXPECT_NE(messaggi[0].data.find("Subject: =?UTF-8?B?"), std::string::npos);
 }
@@ -117,7 +124,8 @@ TEST(ErrorLogMail, InvioFallitoNelRunAutomaticoFinisceNelLog) {
     e.Account.Mittente = QStringLiteral("a@example.it");
     e.flAggiornamentiAutomatici = true;
     UseScriptedPrompt prompt;
-    EXPECT_FALSE(e.InviaEmailBis(QStringLiteral("b@example.it"), {}, QStringLiteral("x"), QStringLiteral("y")));
+    EXPECT_FALSE(
+        e.InviaEmailBis(QStringLiteral("b@example.it"), {}, QStringLiteral("x"), QStringLiteral("y")));
     EXPECT_TRUE(e.Errore.startsWith(QStringLiteral("Errore durante l'invio dell'email a b@example.it!\r\n")));
     EXPECT_TRUE(a.errorLog().contains(QStringLiteral("Errore durante l'invio dell'email a b@example.it!")));
     EXPECT_TRUE(prompt->shown().empty());
