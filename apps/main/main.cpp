@@ -3,6 +3,7 @@
 #include "common/ItaliaComuni.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
+#include "comms/claEmail.h"
 #include "shell/Avvio.h"
 #include "shell/Installazione.h"
 #include "shell/TmpZRV.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     const bool verifica = argomenti.contains(QStringLiteral("--verifica-avvio"));
 
     Installazione::setCreaDatabaseComuni([](const QString& p) { ItaliaComuni::CreaDatabase(p); });
+    // The shared services mail through the communications subsystem.
+    Comms::RegistraInvioEmail();
 
     frmMain main;
     installWindowSeams(&main);

@@ -1,0 +1,62 @@
+#include "common/InvioEmail.h"
+
+#include "common/Segreti.h"
+
+#include "common/Cp1252.h"
+#include "common/Settings.h"
+
+#include <cmath>
+
+namespace InviiEmail {
+
+namespace {
+std::unique_ptr<InvioEmail>& slot() {
+    static std::unique_ptr<InvioEmail> s;
+    return s;
+}
+}  // namespace
+
+InvioEmail* get() {
+    return slot().get();
+}
+void set(std::unique_ptr<InvioEmail> invio) {
+    slot() = std::move(invio);
+}
+
+QString RecuperaPassword(const QString& conservata) {
+    // The installation's encrypted form, or an older one (marked scramble, plain).
+    const Segreti::Lettura l = Segreti::Decifra(conservata);
+    return l.esito == Segreti::Esito::Letto ? l.testo : QString();
+}
+
+AccountEmail AccountEnte(db::Connection& c) {
+    AccountEmail a;
+    if (!c.tableExists(QStringLiteral("Ente"))) return a;
+    db::Query q = c.query(QStringLiteral("SELECT * FROM Ente"));
+    if (!q.next()) return a;
+    auto testo = [&](const char* campo) {
+        const QString n = QString::fromLatin1(campo);
+        return q.hasColumn(n) ? q.text(n) : QString();
+    };
+    a.Mittente = testo("SmtpMittente");
+    a.Server = testo("SmtpServer");
+    a.User = testo("SmtpUser");
+    a.Password = RecuperaPassword(testo("SmtpPassword"));
+    a.Porta = q.hasColumn(QStringLiteral("SmtpPorta")) ? q.toInt(QStringLiteral("SmtpPorta")) : 0;
+    a.SSL = q.hasColumn(QStringLiteral("SmtpSSL")) && q.flag(QStringLiteral("SmtpSSL"));
+    return a;
+}
+
+AccountEmail AccountAutomatici() {
+    const QString s = QStringLiteral("MailAutomatici");
+    AccountEmail a;
+    a.Mittente = Impostazioni::leggi(s, QStringLiteral("SmtpMittente")).toString();
+    a.Server = Impostazioni::leggi(s, QStringLiteral("SmtpServer")).toString();
+    a.User = Impostazioni::leggi(s, QStringLiteral("SmtpUser")).toString();
+    a.Password = RecuperaPassword(Impostazioni::leggi(s, QStringLiteral("SmtpPassword")).toString());
+    a.Porta = Impostazioni::leggi(s, QStringLiteral("SmtpPorta"), 465).toInt();
+    a.SSL = Impostazioni::leggi(s, QStringLiteral("SmtpSSL"), true).toBool();
+    return a;
+}
+
+}  // namespace InviiEmail

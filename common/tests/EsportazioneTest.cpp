@@ -1,0 +1,442 @@
+// Exports to CSV and workbooks, the workbook readers and the template filler.
+
+#include "common/Cp1252.h"
+#include "common/Esportazione.h"
+#include "common/LettoreExcel.h"
+#include "common/ModelloExcel.h"
+#include "common/RunState.h"
+#include "common/Seams.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestDb.h"
+
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+#include <QAbstractTableModel>
+#include <QDataStream>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// Stands for a band of the grid: what it shows and the values under it.
+class ModelloProva : public QAbstractTableModel {
+  public:
+    struct Cella {
+        QString mostrato;
+        QVariant valore;
+    };
+    QStringList intestazioni;
+    QVector<QVector<Cella>> righe;
+
+    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : righe.size(); }
+    int columnCount(const QModelIndex& p = {}) const override {
+        return p.isValid() ? 0 : intestazioni.size();
+    }
+    QVariant data(const QModelIndex& i, int role) const override {
+        const Cella& c = righe[i.row()][i.column()];
+        if (role == Qt::DisplayRole) return c.mostrato;
+        if (role == Qt::EditRole) return c.valore;
+        return {};
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override {
+        return o == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(intestazioni[s]) : QVariant();
+    }
+};
+
+void modelloStudio(ModelloProva& m) {
+    m.intestazioni = {QStringLiteral("Ragione sociale"), QStringLiteral("Importo"), QStringLiteral("Data"),
+                      QStringLiteral("Codice")};
+    m.righe.push_back({{QStringLiteral("STUDIO ALFA"), QStringLiteral("STUDIO ALFA")},
+                       {QStringLiteral("1.234,56"), QVariant(Amount::fromCents(123456))},
+                       {QStringLiteral("01/02/2024"), QDate(2024, 2, 1)},
+                       {QStringLiteral("00123"), QStringLiteral("00123")}});
+    m.righe.push_back({{QStringLiteral("A;B è €"), QStringLiteral("A;B è €")},
+                       {QString(), QVariant()},
+                       {QString(), QVariant()},
+                       {QStringLiteral("7"), QStringLiteral("7")}});
+}
+
+QVector<ColonnaExport> colonneStudio() {
+    return {{0, {}, TipoColonna::Testo},
+            {1, {}, TipoColonna::Importo},
+            {2, {}, TipoColonna::Data},
+            {3, {}, TipoColonna::Testo}};
+}
+
+QByteArray leggiFile(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+class FileScelto : public FileChooser {
+  public:
+    explicit FileScelto(std::optional<QString> p) : p_(std::move(p)) {}
+    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return p_; }
+    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return p_; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
+
+  private:
+    std::optional<QString> p_;
+};
+
+}  // namespace
+
+TEST(EsportaCsv, RigaComeLaMostraLaGriglia) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("studio.csv"));
+    ModelloProva m;
+    modelloStudio(m);
+    EXPECT_EQ(Esportazione::EsportaModello(m, {}, colonneStudio(), false, FormatoExport::Csv, file), 2);
+    const QByteArray atteso =
+        "Ragione sociale;Importo;Data;Codice;\r\n"
+        "STUDIO ALFA;\"1.234,56\";01/02/2024;\"00123\";\r\n" +
+        Cp1252::encode(QStringLiteral("A B è €;;;\"7\";\r\n"));
+    EXPECT_EQ(leggiFile(file), atteso);
+}
+
+TEST(EsportaCsv, VirgoletteSecondoIlParametro) {
+    struct Caso {
+        const char* parametro;
+        const char* numero;
+        const char* testo;
+    } casi[] = {
+        {"", "\"1.234,56\"", "STUDIO ALFA"},
+        {"ConVirgolette", "\"1.234,56\"", "\"STUDIO ALFA\""},
+        {"SENZAVIRGOLETTE", "1.234,56", "STUDIO ALFA"},
+        {"senzavirgolette convirgolette", "\"1.234,56\"", "\"STUDIO ALFA\""},
+    };
+    for (const Caso& c : casi) {
+        const OpzioniCsv o = Esportazione::OpzioniDaParametro(QString::fromLatin1(c.parametro));
+        EXPECT_EQ(Esportazione::FormattaCampoCSV(QStringLiteral("1.234,56"), o), QLatin1String(c.numero))
+            << c.parametro;
+        EXPECT_EQ(Esportazione::FormattaCampoCSV(QStringLiteral("STUDIO ALFA"), o), QLatin1String(c.testo))
+            << c.parametro;
+    }
+    for (const char* numero : {"1.234,56", "-5", "0,5", " 12 ", "1234"}) {
+        EXPECT_TRUE(Esportazione::TestoNumerico(QString::fromLatin1(numero))) << numero;
+    }
+    for (const char* altro : {"01/02/2024", "", "12a", "-", "1,2,3", "+5-"}) {
+        EXPECT_FALSE(Esportazione::TestoNumerico(QString::fromLatin1(altro))) << altro;
+    }
+}
+
+TEST(EsportaCsv, ColonneNascosteScelteDalTag) {
+    QVector<ColonnaExport> colonne(4);
+    for (int i = 0; i < 4; ++i) colonne[i].Colonna = i;
+    colonne[0].Tag = 3;
+    colonne[1].Tag = 0;
+    colonne[2].Tag = 1;
+    colonne[2].Nascosta = true;
+    // colonne[3] has no tag and stays out.
+    const auto elenco = Esportazione::ElencoColonne(colonne, true);
+    ASSERT_EQ(elenco.size(), 3);
+    EXPECT_EQ(elenco[0].Colonna, 1);
+    EXPECT_EQ(elenco[1].Colonna, 2);
+    EXPECT_EQ(elenco[2].Colonna, 0);
+    // Normal mode: the visible columns at their places.
+    colonne[0].Posizione = 2;
+    colonne[1].Posizione = 0;
+    colonne[3].Posizione = 1;
+    const auto visibili = Esportazione::ElencoColonne(colonne, false);
+    ASSERT_EQ(visibili.size(), 3);
+    EXPECT_EQ(visibili[0].Colonna, 1);
+    EXPECT_EQ(visibili[1].Colonna, 3);
+    EXPECT_EQ(visibili[2].Colonna, 0);
+}
+
+TEST(EsportaExcel, DallaGrigliaImportiNumeriDateDateCodiciTesti) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("studio.xlsx"));
+    ModelloProva m;
+    modelloStudio(m);
+    ASSERT_EQ(Esportazione::EsportaModello(m, {}, colonneStudio(), false, FormatoExport::Excel, file), 2);
+
+    QString errore;
+    auto libro = LettoreExcel::Apri(file, &errore);
+    ASSERT_TRUE(libro) << errore.toStdString();
+    ASSERT_EQ(libro->fogli().size(), 1);
+    const FoglioExcel& f = libro->fogli()[0];
+    EXPECT_EQ(f.righe, 3);
+    EXPECT_EQ(f.cella(0, 1).testo, QStringLiteral("Importo"));
+    EXPECT_EQ(f.cella(1, 0).testo, QStringLiteral("STUDIO ALFA"));
+    EXPECT_EQ(f.cella(1, 1).tipo, CellaExcel::Tipo::Numero);
+    EXPECT_DOUBLE_EQ(f.cella(1, 1).numero, 1234.56);
+    EXPECT_EQ(f.cella(1, 2).tipo, CellaExcel::Tipo::Data);
+    EXPECT_EQ(f.cella(1, 2).data, QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(f.cella(1, 3).tipo, CellaExcel::Tipo::Testo);
+    EXPECT_EQ(f.cella(1, 3).testo, QStringLiteral("00123"));
+    EXPECT_EQ(f.cella(2, 0).testo, QStringLiteral("A;B è €"));
+    EXPECT_TRUE(f.cella(2, 1).vuota());
+}
+
+class EsportaExcelQuery : public ::testing::TestWithParam<DbKind> {};
+
+TEST_P(EsportaExcelQuery, ImportiDaQueryLettiComeNumeri) {
+    SORVANE_REQUIRE_KIND(GetParam());
+    testing_db::ScratchDb scratch(GetParam());
+    ASSERT_TRUE(scratch.available());
+    auto c = scratch.connect();
+    const Dialect& d = c->dialect();
+    c->exec(QStringLiteral("CREATE TABLE Mandati (NumReg %1, Codice %2, Importo %3, DataReg %4)")
+                .arg(d.columnType(FieldType::Long), d.columnType(FieldType::Text, 20),
+                     d.columnType(FieldType::Currency), d.columnType(FieldType::DateTime)));
+    c->exec(QStringLiteral("INSERT INTO Mandati VALUES (?, ?, ?, ?)"),
+            {1, QStringLiteral("00123"), Amount::fromCents(123456), QDate(2024, 2, 1)});
+    c->exec(QStringLiteral("INSERT INTO Mandati VALUES (?, ?, ?, ?)"),
+            {2, QStringLiteral("X"), Amount::fromCents(-50), QVariant()});
+    Globale::Run().cnAzienda = std::move(c);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("mandati.xlsx"));
+    Seams::setFiles(std::make_unique<FileScelto>(file));
+    UseScriptedPrompt prompt;
+    Globale::EsportaExcel(QStringLiteral("SELECT NumReg, Codice, Importo, DataReg"),
+                          QStringLiteral("FROM ^Mandati^"), QStringLiteral("WHERE NumReg >= ?"),
+                          QStringLiteral("ORDER BY NumReg"), QStringLiteral("Mandati"),
+                          {{QStringLiteral("importo"), TipoColonna::Importo}}, {1});
+    Globale::Run().cnAzienda.reset();
+    Seams::setFiles(nullptr);
+    EXPECT_EQ(prompt->last(), QStringLiteral("Esportazione terminata correttamente (2 righe inserite)"));
+
+    QString errore;
+    auto libro = LettoreExcel::Apri(file, &errore);
+    ASSERT_TRUE(libro) << errore.toStdString();
+    const FoglioExcel* f = libro->foglio(QStringLiteral("Mandati"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->cella(0, 2).testo.toLower(), QStringLiteral("importo"));
+    EXPECT_EQ(f->cella(1, 1).tipo, CellaExcel::Tipo::Testo);
+    EXPECT_EQ(f->cella(1, 1).testo, QStringLiteral("00123"));
+    EXPECT_EQ(f->cella(1, 2).tipo, CellaExcel::Tipo::Numero);
+    EXPECT_DOUBLE_EQ(f->cella(1, 2).numero, 1234.56);
+    EXPECT_DOUBLE_EQ(f->cella(2, 2).numero, -0.5);
+    EXPECT_EQ(f->cella(1, 3).tipo, CellaExcel::Tipo::Data);
+    EXPECT_EQ(f->cella(1, 3).data.date(), QDate(2024, 2, 1));
+    EXPECT_TRUE(f->cella(2, 3).vuota());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EsportaExcelQuery, SORVANE_BOTH_KINDS, KindName());
+
+TEST(EsportaExcel, NomeSenzaXlsRifiutatoEAnnulloMuto) {
+    QTemporaryDir dir;
+    UseScriptedPrompt prompt;
+    Seams::setFiles(std::make_unique<FileScelto>(dir.filePath(QStringLiteral("mandati.txt"))));
+    Globale::EsportaTabellaExcel(QStringLiteral("TmpX"), QStringLiteral("Foglio"), QStringLiteral("*"));
+    EXPECT_EQ(prompt->last(), QStringLiteral("Il nome indicato non è corretto!"));
+    prompt->clear();
+    Seams::setFiles(std::make_unique<FileScelto>(std::nullopt));
+    Globale::EsportaTabellaExcel(QStringLiteral("TmpX"), QStringLiteral("Foglio"), QStringLiteral("*"));
+    EXPECT_TRUE(prompt->shown().empty());
+    Seams::setFiles(nullptr);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("mandati.txt"))));
+}
+
+TEST(ModelloExcel, ValoriNeiNomiDefiniti) {
+    QTemporaryDir dir;
+    const QString modello = dir.filePath(QStringLiteral("modello.xlsx"));
+    {
+        lxw_workbook* wb = workbook_new(QFile::encodeName(modello).constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Prospetto 1");
+        lxw_format* importo = workbook_add_format(wb);
+        format_set_num_format(importo, "#,##0.00");
+        worksheet_write_string(ws, 0, 0, "Totale", nullptr);
+        worksheet_write_number(ws, 1, 1, 0, importo);
+        worksheet_write_formula(ws, 2, 1, "=B2*2", nullptr);
+        workbook_define_name(wb, "Totale", "='Prospetto 1'!$B$2");
+        workbook_define_name(wb, "Ente", "='Prospetto 1'!$D$7");
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    }
+    ModelloExcel m;
+    QString errore;
+    ASSERT_TRUE(m.Apri(modello, &errore)) << errore.toStdString();
+    EXPECT_TRUE(m.Imposta(QStringLiteral("Totale"), QVariant(Amount::fromCents(123456))));
+    EXPECT_TRUE(m.Imposta(QStringLiteral("ente"), QStringLiteral("Ordine <degli> & Ingegneri")));
+    EXPECT_FALSE(m.Imposta(QStringLiteral("Sconosciuto"), 1));
+    const QString uscita = dir.filePath(QStringLiteral("compilato.xlsx"));
+    ASSERT_TRUE(m.Salva(uscita, &errore)) << errore.toStdString();
+
+    auto libro = LettoreExcel::Apri(uscita, &errore);
+    ASSERT_TRUE(libro) << errore.toStdString();
+    EXPECT_EQ(libro->valoreNome(QStringLiteral("Totale")).tipo, CellaExcel::Tipo::Numero);
+    EXPECT_DOUBLE_EQ(libro->valoreNome(QStringLiteral("Totale")).numero, 1234.56);
+    EXPECT_EQ(libro->valoreNome(QStringLiteral("Ente")).testo, QStringLiteral("Ordine <degli> & Ingegneri"));
+    // The rest of the template is kept.
+    const FoglioExcel* f = libro->foglio(QStringLiteral("Prospetto 1"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->cella(0, 0).testo, QStringLiteral("Totale"));
+    // The template itself is untouched.
+    auto originale = LettoreExcel::Apri(modello, &errore);
+    ASSERT_TRUE(originale);
+    EXPECT_DOUBLE_EQ(originale->valoreNome(QStringLiteral("Totale")).numero, 0.0);
+}
+
+// --- the older .xls -------------------------------------------------------------------
+
+namespace {
+
+// Writes a minimal BIFF8 workbook in a compound file: one sheet with a text, a
+// number and a date.
+class Biff8 {
+  public:
+    static QByteArray cartella(const QString& foglio, const QStringList& testi, double numero,
+                               int serialeData) {
+        QByteArray globali, foglioB;
+        record(globali, 0x0809, bof(0x0005));
+        record(globali, 0x0042, u16(1200));
+        record(globali, 0x0022, u16(0));
+        for (int i = 0; i < 17; ++i) {
+            QByteArray xf(20, '\0');
+            put16(xf, 0, 0);                         // font
+            put16(xf, 2, i == 16 ? 14 : 0);          // number format: 14 is the built-in date
+            put16(xf, 4, i < 15 ? 0xFFF5 : 0x0001);  // style or cell record
+            record(globali, 0x00E0, xf);
+        }
+        QByteArray nome;
+        nome.append(char(foglio.size())).append('\0').append(foglio.toLatin1());
+        const int posBound = globali.size();
+        record(globali, 0x0085, QByteArray(6, '\0') + nome);
+        QByteArray sst = u32(testi.size()) + u32(testi.size());
+        for (const QString& t : testi) sst += u16(t.size()) + QByteArray(1, '\0') + t.toLatin1();
+        record(globali, 0x00FC, sst);
+        record(globali, 0x000A, {});
+        put32(globali, posBound + 4, globali.size());  // where the sheet starts
+
+        record(foglioB, 0x0809, bof(0x0010));
+        record(foglioB, 0x0200, u32(0) + u32(2) + u16(0) + u16(3) + u16(0));
+        for (int i = 0; i < testi.size() && i < 1; ++i)
+            record(foglioB, 0x00FD, u16(0) + u16(i) + u16(15) + u32(i));
+        QByteArray n = u16(1) + u16(0) + u16(15);
+        n.append(reinterpret_cast<const char*>(&numero), 8);
+        record(foglioB, 0x0203, n);
+        double data = serialeData;
+        QByteArray dt = u16(1) + u16(1) + u16(16);
+        dt.append(reinterpret_cast<const char*>(&data), 8);
+        record(foglioB, 0x0203, dt);
+        record(foglioB, 0x000A, {});
+        QByteArray flusso = globali + foglioB;
+        if (flusso.size() < 4096) flusso.append(QByteArray(4096 - flusso.size(), '\0'));
+        return contenitore(flusso);
+    }
+
+  private:
+    static QByteArray u16(int v) {
+        QByteArray b(2, '\0');
+        put16(b, 0, v);
+        return b;
+    }
+    static QByteArray u32(quint32 v) {
+        QByteArray b(4, '\0');
+        put32(b, 0, v);
+        return b;
+    }
+    static void put16(QByteArray& b, int at, int v) {
+        b[at] = char(v & 0xFF);
+        b[at + 1] = char((v >> 8) & 0xFF);
+    }
+    static void put32(QByteArray& b, int at, quint32 v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
+    }
+    static QByteArray bof(int tipo) {
+        return u16(0x0600) + u16(tipo) + u16(0x0DBB) + u16(0x07CC) + u32(0) + u32(6);
+    }
+    static void record(QByteArray& out, int tipo, const QByteArray& dati) {
+        out += u16(tipo) + u16(dati.size()) + dati;
+    }
+
+    // Compound file with 512-byte sectors: FAT in sector 0, directory in 1, the
+    // Workbook stream from sector 2.
+    static QByteArray contenitore(QByteArray flusso) {
+        const int settori = (flusso.size() + 511) / 512;
+        flusso.append(QByteArray(settori * 512 - flusso.size(), '\0'));
+        QByteArray h(512, '\0');
+        h.replace(0, 8, QByteArray::fromHex("D0CF11E0A1B11AE1"));
+        put16(h, 24, 0x003E);
+        put16(h, 26, 0x0003);
+        put16(h, 28, 0xFFFE);
+        put16(h, 30, 9);
+        put16(h, 32, 6);
+        put32(h, 44, 1);           // FAT sectors
+        put32(h, 48, 1);           // first directory sector
+        put32(h, 56, 4096);        // mini stream cut-off
+        put32(h, 60, 0xFFFFFFFE);  // no mini FAT
+        put32(h, 68, 0xFFFFFFFE);  // no DIFAT sectors
+        put32(h, 76, 0);           // the FAT is sector 0
+        for (int i = 1; i < 109; ++i) put32(h, 76 + 4 * i, 0xFFFFFFFF);
+
+        QByteArray fat(512, '\xFF');
+        put32(fat, 0, 0xFFFFFFFD);
+        put32(fat, 4, 0xFFFFFFFE);
+        for (int i = 0; i < settori; ++i)
+            put32(fat, 4 * (2 + i), i + 1 < settori ? quint32(3 + i) : 0xFFFFFFFE);
+
+        QByteArray dir(512, '\0');
+        auto voce = [&](int n, const QString& nome, int tipo, quint32 figlio, quint32 inizio, quint32 dim) {
+            const int base = n * 128;
+            for (int i = 0; i < nome.size(); ++i) put16(dir, base + 2 * i, nome[i].unicode());
+            put16(dir, base + 64, nome.isEmpty() ? 0 : (nome.size() + 1) * 2);
+            dir[base + 66] = char(tipo);
+            dir[base + 67] = char(1);
+            put32(dir, base + 68, 0xFFFFFFFF);
+            put32(dir, base + 72, 0xFFFFFFFF);
+            put32(dir, base + 76, figlio);
+            put32(dir, base + 116, inizio);
+            put32(dir, base + 120, dim);
+        };
+        voce(0, QStringLiteral("Root Entry"), 5, 1, 0xFFFFFFFE, 0);
+        voce(1, QStringLiteral("Workbook"), 2, 0xFFFFFFFF, 2, flusso.size());
+        voce(2, {}, 0, 0xFFFFFFFF, 0, 0);
+        voce(3, {}, 0, 0xFFFFFFFF, 0, 0);
+        return h + fat + dir + flusso;
+    }
+};
+
+}  // namespace
+
+TEST(LettoreExcel, CartellaXls) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vecchio.xls"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Biff8::cartella(QStringLiteral("Quote"), {QStringLiteral("STUDIO ALFA")}, 1234.56, 45323));
+    }
+    QString errore;
+    auto libro = LettoreExcel::Apri(file, &errore);
+    ASSERT_TRUE(libro) << errore.toStdString();
+    ASSERT_EQ(libro->fogli().size(), 1);
+    const FoglioExcel& f = libro->fogli()[0];
+    EXPECT_EQ(f.nome, QStringLiteral("Quote"));
+    EXPECT_EQ(f.cella(0, 0).testo, QStringLiteral("STUDIO ALFA"));
+    EXPECT_EQ(f.cella(1, 0).tipo, CellaExcel::Tipo::Numero);
+    EXPECT_DOUBLE_EQ(f.cella(1, 0).numero, 1234.56);
+    EXPECT_EQ(f.cella(1, 1).tipo, CellaExcel::Tipo::Data);
+    EXPECT_EQ(f.cella(1, 1).data.date(), QDate(2024, 2, 1));
+}
+
+TEST(LettoreExcel, FileNonLeggibili) {
+    QTemporaryDir dir;
+    struct Caso {
+        const char* nome;
+        QByteArray contenuto;
+    } casi[] = {
+        {"rotto.xls", QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(100, '\0')},
+        {"rotto.xlsx", QByteArray("PK\x03\x04 non un archivio")},
+        {"testo.xlsx", QByteArray("Codice;Importo\r\n")},
+    };
+    for (const Caso& c : casi) {
+        const QString file = dir.filePath(QString::fromLatin1(c.nome));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.contenuto);
+        f.close();
+        QString errore;
+        EXPECT_FALSE(LettoreExcel::Apri(file, &errore)) << c.nome;
+        EXPECT_TRUE(errore.contains(file)) << errore.toStdString();
+    }
+    QString errore;
+    EXPECT_FALSE(LettoreExcel::Apri(dir.filePath(QStringLiteral("manca.xlsx")), &errore));
+    EXPECT_FALSE(errore.isEmpty());
+}
