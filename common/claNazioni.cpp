@@ -6,13 +6,6 @@
 
 #include <QStringList>
 
-namespace Condivisa {
-bool& FlBrenvik() {
-    static bool flag = false;
-    return flag;
-}
-}  // namespace Condivisa
-
 claNazioni::claNazioni(db::Connection* connessione) : cn_(connessione) {}
 
 bool claNazioni::CercaNazione(const QString& descrizione, const QString& codISOA2, const QString& codISOA3,

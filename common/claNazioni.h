@@ -2,13 +2,9 @@
 // One country of the country table, found by name or ISO code.
 
 #include "common/Db.h"
+#include "common/TabelleFisse.h"  // Condivisa::FlBrenvik: the sibling product reads table "Nazioni"
 
 #include <QString>
-
-namespace Condivisa {
-// Set when the program runs as the sibling product, whose country table is "Nazioni".
-bool& FlBrenvik();
-}  // namespace Condivisa
 
 class claNazioni {
 public:
