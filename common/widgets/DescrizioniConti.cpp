@@ -62,6 +62,13 @@ void ImpostaDescrizioneConto(const QString& colonna, GridRow& riga) {
 
     QVariantMap argomenti;
     QString nome;
+    // A level beyond what the chart's codes hold (a byte; 16 bits for cost centres)
+    // names no account.
+    bool fuoriScala = false;
+    auto byte = [&](int v) {
+        if (v < 0 || v > 255) fuoriScala = true;
+        return QVariant(int(quint8(v)));
+    };
     const QString destinazione = QString::fromLatin1(regola->destinazione);
     auto livello = [&](int i) { return numero(testoCella(riga, QString::fromLatin1(regola->codici[size_t(i)]))); };
 
@@ -69,26 +76,31 @@ void ImpostaDescrizioneConto(const QString& colonna, GridRow& riga) {
         const QString tipo = testoCella(riga, QString::fromLatin1(regola->codici[0])).trimmed();
         if (tipo.isEmpty()) return;
         argomenti = {{QStringLiteral("Tipo"), tipo},
-                     {QStringLiteral("Titolo"), quint8(livello(1))},
-                     {QStringLiteral("Categoria"), quint8(livello(2))},
-                     {QStringLiteral("Capitolo"), quint8(livello(3))},
-                     {QStringLiteral("Voce"), quint8(livello(4))}};
+                     {QStringLiteral("Titolo"), byte(livello(1))},
+                     {QStringLiteral("Categoria"), byte(livello(2))},
+                     {QStringLiteral("Capitolo"), byte(livello(3))},
+                     {QStringLiteral("Voce"), byte(livello(4))}};
         nome = Conti::CercaPdcF;
     } else if (regola->piano == Piano::EP) {
         if (livello(0) == 0) return;
-        argomenti = {{QStringLiteral("Mastro"), quint8(livello(0))},
-                     {QStringLiteral("Conto"), quint8(livello(1))},
-                     {QStringLiteral("Partita"), quint8(livello(2))}};
+        argomenti = {{QStringLiteral("Mastro"), byte(livello(0))},
+                     {QStringLiteral("Conto"), byte(livello(1))},
+                     {QStringLiteral("Partita"), byte(livello(2))}};
         nome = Conti::CercaPdcEP;
     } else {
         if (livello(0) == 0) return;
-        argomenti = {{QStringLiteral("CdC1"), qint16(livello(0))},
-                     {QStringLiteral("CdC2"), qint16(livello(1))},
-                     {QStringLiteral("CdC3"), qint16(livello(2))}};
+        auto corto = [&](int v) {
+            if (v < -32768 || v > 32767) fuoriScala = true;
+            return QVariant(int(qint16(v)));
+        };
+        argomenti = {{QStringLiteral("CdC1"), corto(livello(0))},
+                     {QStringLiteral("CdC2"), corto(livello(1))},
+                     {QStringLiteral("CdC3"), corto(livello(2))}};
         nome = Conti::CercaCdC;
     }
 
-    const std::optional<QVariantMap> conto = Seams::pickers().pick(nome, argomenti);
+    const std::optional<QVariantMap> conto =
+        fuoriScala ? std::nullopt : Seams::pickers().pick(nome, argomenti);
     QString descrizione;
     if (conto) {
         descrizione = testo(*conto, "DescrizioneExt");
