@@ -6,7 +6,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
-ucoData::ucoData(QWidget* parent) : CampoMascherato(QStringLiteral("txtData"), QStringLiteral("D"), 10, 0, parent) {
+ucoData::ucoData(QWidget* parent)
+    : CampoMascherato(QStringLiteral("txtData"), QStringLiteral("D"), 10, 0, parent) {
     casella()->setMaxLength(10);
 }
 
@@ -30,7 +31,8 @@ void ucoData::uscita() {
     if (!d)
         avviso = QStringLiteral("La data non è corretta!");
     else if (Anno != 0 && d->year() != Anno)
-        avviso = QStringLiteral("La data indicata non appartiene al ") + QString::number(Anno) + QStringLiteral("!");
+        avviso = QStringLiteral("La data indicata non appartiene al ") + QString::number(Anno) +
+                 QStringLiteral("!");
     if (avviso.isEmpty()) {
         coloreNormale();
         return;

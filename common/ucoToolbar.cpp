@@ -58,7 +58,8 @@ void ucoToolbar::ButtonElimina(bool presente) {
     standard(presente, QStringLiteral("Elimina"), QStringLiteral("Elimina la riga selezionata"));
 }
 void ucoToolbar::ButtonAnnulla(bool presente) {
-    standard(presente, QStringLiteral("Annulla"), QStringLiteral("Annulla le modifiche apportate alla tabella"));
+    standard(presente, QStringLiteral("Annulla"),
+             QStringLiteral("Annulla le modifiche apportate alla tabella"));
 }
 
 void ucoToolbar::ButtonTooltipText(const QString& chiave, const QString& ToolTipText) {
@@ -117,7 +118,8 @@ void ucoToolbar::premi(const QString& chiave) {
                 g->cancelActive();
             }
         } catch (const std::exception& e) {
-            Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()));
+            Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") +
+                                  QString::fromUtf8(e.what()));
             return;
         }
     }

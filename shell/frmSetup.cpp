@@ -70,16 +70,24 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent), ui(new Ui::frmSetup) {
         if (a) connect(a, &QAction::triggered, this, [this, chiave] { Toolbar_ButtonClick(chiave); });
     }
     ui->Toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ui->Toolbar->setIconSize(QSize(16, 16));
 
     // The five sample rows, with the looks the program holds now.
     const OpzioniInterfaccia& o = Globale::Opzioni();
     auto riga = [](const char* tipo, const char* descrizione, const char* prefisso, qint32 fore, qint32 back,
                    const OpzioniInterfaccia::Carattere& f) {
-        return RigaSetup{QString::fromUtf8(tipo), QString::fromUtf8(descrizione), QString::fromUtf8(prefisso),
-                         fore, back, f.Nome, f.Dimensione, f.Grassetto};
+        return RigaSetup{QString::fromUtf8(tipo),
+                         QString::fromUtf8(descrizione),
+                         QString::fromUtf8(prefisso),
+                         fore,
+                         back,
+                         f.Nome,
+                         f.Dimensione,
+                         f.Grassetto};
     };
     righe_ = {
-        riga("RigaC", "Intestazione Griglia", "C", o.GridCaptionForeColor, o.GridCaptionBackColor, o.GridCaptionFont),
+        riga("RigaC", "Intestazione Griglia", "C", o.GridCaptionForeColor, o.GridCaptionBackColor,
+             o.GridCaptionFont),
         riga("RigaH", "Intestazione Colonne", "H", o.GridHeadForeColor, o.GridHeadBackColor, o.GridHeadFont),
         riga("RigaD", "Griglia Riga Dispari", "D", o.GridForeColorEven, o.GridBackColorEven, o.GridFontEven),
         riga("RigaP", "Griglia Riga Pari", "P", o.GridForeColorOdd, o.GridBackColorOdd, o.GridFontOdd),
@@ -153,7 +161,8 @@ void frmSetup::selezionaRiga(const QString& tipo) {
     Grid* g = ui->dbgSetup;
     for (int i = 0; i < g->model().topRowCount(); ++i) {
         GridRow r = g->model().topRow(i);
-        if (r.value(QStringLiteral("Tipo")).toString() == tipo) g->setActiveCell(r, QStringLiteral("Descrizione"));
+        if (r.value(QStringLiteral("Tipo")).toString() == tipo)
+            g->setActiveCell(r, QStringLiteral("Descrizione"));
     }
 }
 
@@ -237,7 +246,9 @@ bool frmSetup::Salva() {
         return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto scrivi = [](const QString& chiave, const QString& valore) { Impostazioni::scrivi(kOptions, chiave, valore); };
+    auto scrivi = [](const QString& chiave, const QString& valore) {
+        Impostazioni::scrivi(kOptions, chiave, valore);
+    };
     struct Chiavi {
         const char *fore, *back, *nome, *dimensione, *grassetto;
     };
@@ -246,14 +257,16 @@ bool frmSetup::Salva() {
          {"GridCaptionForeColor", "GridCaptionBackColor", "GridCaptionFontName", "GridCaptionFontSize",
           "GridCaptionFontBold"}},
         {QStringLiteral("RigaH"),
-         {"GridHeadForeColor", "GridHeadBackColor", "GridHeadFontName", "GridHeadFontSize", "GridHeadFontBold"}},
+         {"GridHeadForeColor", "GridHeadBackColor", "GridHeadFontName", "GridHeadFontSize",
+          "GridHeadFontBold"}},
         {QStringLiteral("RigaD"),
-         {"GridForeColorEven", "GridBackColorEven", "GridFontNameEven", "GridFontSizeEven", "GridFontBoldEven"}},
+         {"GridForeColorEven", "GridBackColorEven", "GridFontNameEven", "GridFontSizeEven",
+          "GridFontBoldEven"}},
         {QStringLiteral("RigaP"),
          {"GridForeColorOdd", "GridBackColorOdd", "GridFontNameOdd", "GridFontSizeOdd", "GridFontBoldOdd"}},
         {QStringLiteral("RigaA"),
-         {"GridActiveCellForeColor", "GridActiveCellBackColor", "GridActiveCellFontName", "GridActiveCellFontSize",
-          "GridActiveCellFontBold"}},
+         {"GridActiveCellForeColor", "GridActiveCellBackColor", "GridActiveCellFontName",
+          "GridActiveCellFontSize", "GridActiveCellFontBold"}},
     };
     try {
         for (const RigaSetup& r : righe_) {
@@ -262,14 +275,19 @@ bool frmSetup::Salva() {
             scrivi(QString::fromLatin1(k.back), QString::number(r.BackColor));
             scrivi(QString::fromLatin1(k.nome), r.FontName);
             scrivi(QString::fromLatin1(k.dimensione), QString::number(r.FontSize));
-            scrivi(QString::fromLatin1(k.grassetto), r.FontBold ? QStringLiteral("True") : QStringLiteral("False"));
+            scrivi(QString::fromLatin1(k.grassetto),
+                   r.FontBold ? QStringLiteral("True") : QStringLiteral("False"));
         }
-        scrivi(QStringLiteral("ControlStyle"), ui->chkControlStyle->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        scrivi(QStringLiteral("ControlBorder"), ui->chkBorderStyle->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        const std::pair<const char*, QComboBox*> bordi[] = {
-            {"GridBorder", ui->cmbGridBorder},       {"GridBorderCaption", ui->cmbGridBorderCaption},
-            {"GridBorderHeader", ui->cmbGridBorderHeader}, {"GridBorderRow", ui->cmbGridBorderRow},
-            {"GridBorderCell", ui->cmbGridBorderCell},     {"GridRowConnector", ui->cmbGridRowConnector}};
+        scrivi(QStringLiteral("ControlStyle"),
+               ui->chkControlStyle->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        scrivi(QStringLiteral("ControlBorder"),
+               ui->chkBorderStyle->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        const std::pair<const char*, QComboBox*> bordi[] = {{"GridBorder", ui->cmbGridBorder},
+                                                            {"GridBorderCaption", ui->cmbGridBorderCaption},
+                                                            {"GridBorderHeader", ui->cmbGridBorderHeader},
+                                                            {"GridBorderRow", ui->cmbGridBorderRow},
+                                                            {"GridBorderCell", ui->cmbGridBorderCell},
+                                                            {"GridRowConnector", ui->cmbGridRowConnector}};
         for (const auto& [chiave, lista] : bordi)
             scrivi(QString::fromLatin1(chiave), QString::number(lista->currentData().toInt()));
         Globale::Inizializza();

@@ -49,7 +49,8 @@ TEST(AggiungiPulsante, KindWithoutItsRightAddsTheButtonHidden) {
     EXPECT_EQ(Globale::Pulsante(&barra, QStringLiteral("Nuovo")), p);  // still found by key
     EXPECT_FALSE(p->isVisible());
     EXPECT_EQ(p->text(), QStringLiteral("Nuovo         "));
-    EXPECT_EQ(Globale::Didascalia14(QStringLiteral("Conferma la registrazione")), QStringLiteral("Conferma la re"));
+    EXPECT_EQ(Globale::Didascalia14(QStringLiteral("Conferma la registrazione")),
+              QStringLiteral("Conferma la re"));
 }
 
 TEST(AggiungiPulsante, EachKindFollowsItsRight) {
@@ -59,9 +60,9 @@ TEST(AggiungiPulsante, EachKindFollowsItsRight) {
         bool visibileSenza;                // visible with every right off
     };
     const Caso casi[] = {
-        {0, &claAutorizzazione::FlVisualizza, false}, {1, &claAutorizzazione::flInserisci, false},
-        {2, &claAutorizzazione::FlModifica, false},   {3, &claAutorizzazione::FlElimina, false},
-        {4, &claAutorizzazione::FlStampa, false},     {5, nullptr, true},
+        {0, &claAutorizzazione::FlVisualizza, false},    {1, &claAutorizzazione::flInserisci, false},
+        {2, &claAutorizzazione::FlModifica, false},      {3, &claAutorizzazione::FlElimina, false},
+        {4, &claAutorizzazione::FlStampa, false},        {5, nullptr, true},
         {6, &claAutorizzazione::FlAdministrator, false}, {9, nullptr, false},
     };
     for (const Caso& c : casi) {
@@ -274,7 +275,8 @@ TEST(ComboColonne, SelectsByColumnAndKeepsTheSelectionWhenNotFound) {
     EXPECT_FALSE(c.isEditable());
     EXPECT_TRUE(Globale::ValoreColonnaCombo(&c, QStringLiteral("Descrizione")).isNull());
     EXPECT_EQ(Globale::SelezionaCombo(&c, QStringLiteral("Codice"), 2), EsitoSelezione::Selezionato);
-    EXPECT_EQ(Globale::ValoreColonnaCombo(&c, QStringLiteral("Descrizione")).toString(), QStringLiteral("Acquisti"));
+    EXPECT_EQ(Globale::ValoreColonnaCombo(&c, QStringLiteral("Descrizione")).toString(),
+              QStringLiteral("Acquisti"));
     EXPECT_EQ(Globale::SelezionaCombo(&c, QStringLiteral("Codice"), 7), EsitoSelezione::NonTrovato);
     EXPECT_EQ(Globale::SelezionaCombo(&c, QStringLiteral("Manca"), 1), EsitoSelezione::NonTrovato);
     EXPECT_EQ(c.currentIndex(), 1);
@@ -312,9 +314,10 @@ class Conti : public ::testing::Test {
     void SetUp() override {
         db_ = std::make_unique<testing_db::ScratchDb>(DbKind::File);
         conn_ = db_->connect();
-        conn_->exec(QStringLiteral("CREATE TABLE Righe (Id INTEGER PRIMARY KEY, Tipo VARCHAR(1), Titolo INTEGER, "
-                                   "Categoria INTEGER, Capitolo INTEGER, Voce INTEGER, Mastro INTEGER, "
-                                   "Conto INTEGER, Partita INTEGER)"));
+        conn_->exec(
+            QStringLiteral("CREATE TABLE Righe (Id INTEGER PRIMARY KEY, Tipo VARCHAR(1), Titolo INTEGER, "
+                           "Categoria INTEGER, Capitolo INTEGER, Voce INTEGER, Mastro INTEGER, "
+                           "Conto INTEGER, Partita INTEGER)"));
         conn_->exec(QStringLiteral("INSERT INTO Righe VALUES (1, 'U', 1, 2, 3, 0, 30, 1, 1)"));
         conn_->exec(QStringLiteral("INSERT INTO Righe VALUES (2, '', 0, 0, 0, 0, 0, 0, 0)"));
         GridBand b;
@@ -326,10 +329,13 @@ class Conti : public ::testing::Test {
         grid_.load(*conn_);
         auto p = std::make_unique<Pickers>();
         p->add(::Conti::CercaPdcF, [](const QVariantMap& a) -> std::optional<QVariantMap> {
-            const QString codice = QStringLiteral("%1.%2.%3").arg(a["Titolo"].toInt()).arg(a["Categoria"].toInt())
+            const QString codice = QStringLiteral("%1.%2.%3")
+                                       .arg(a["Titolo"].toInt())
+                                       .arg(a["Categoria"].toInt())
                                        .arg(a["Capitolo"].toInt());
-            return QVariantMap{{"DescrizioneExt", a["Tipo"].toString() + " " + codice + "." + a["Voce"].toString()},
-                               {"DescrizioneExtCapitolo", a["Tipo"].toString() + " " + codice + " - Capitolo"}};
+            return QVariantMap{
+                {"DescrizioneExt", a["Tipo"].toString() + " " + codice + "." + a["Voce"].toString()},
+                {"DescrizioneExtCapitolo", a["Tipo"].toString() + " " + codice + " - Capitolo"}};
         });
         p->add(::Conti::CercaPdcEP, [](const QVariantMap& a) -> std::optional<QVariantMap> {
             if (a["Partita"].toInt() == 9) return std::nullopt;
@@ -378,10 +384,12 @@ TEST_F(Conti, DescriptionCellsFollowTheCodes) {
 
 TEST_F(Conti, CercaContoAcceptsByKindAndFlag) {
     QString codice = QStringLiteral("x"), descrizione = QStringLiteral("y");
-    EXPECT_FALSE(Globale::CercaConto(QStringLiteral("EC"), {}, codice, descrizione));  // closed: nothing chosen
+    EXPECT_FALSE(
+        Globale::CercaConto(QStringLiteral("EC"), {}, codice, descrizione));  // closed: nothing chosen
     EXPECT_EQ(codice, QStringLiteral("x"));
 
-    scelta_ = QVariantMap{{"Mastro", 300}, {"Conto", 1}, {"Partita", 2}, {"Flag", "X"}, {"Descrizione", "Fondo"}};
+    scelta_ =
+        QVariantMap{{"Mastro", 300}, {"Conto", 1}, {"Partita", 2}, {"Flag", "X"}, {"Descrizione", "Fondo"}};
     EXPECT_FALSE(Globale::CercaConto(QStringLiteral("EC"), QStringLiteral("fon"), codice, descrizione));
     EXPECT_EQ(argomenti_.value("Tipo").toString(), QStringLiteral("E"));
     EXPECT_EQ(argomenti_.value("HelpTipo").toString(), QStringLiteral("PdcEP"));
@@ -389,8 +397,8 @@ TEST_F(Conti, CercaContoAcceptsByKindAndFlag) {
     EXPECT_TRUE(Globale::CercaConto(QStringLiteral("C"), {}, codice, descrizione));
     EXPECT_EQ(descrizione, QStringLiteral("300.1.2 - Fondo"));
 
-    scelta_ = QVariantMap{{"Tipo", "U"}, {"Titolo", 1}, {"Categoria", 2}, {"Capitolo", 3}, {"Voce", 4},
-                          {"Descrizione", "Spese postali"}};
+    scelta_ = QVariantMap{{"Tipo", "U"},   {"Titolo", 1}, {"Categoria", 2},
+                          {"Capitolo", 3}, {"Voce", 4},   {"Descrizione", "Spese postali"}};
     EXPECT_TRUE(Globale::CercaConto(QStringLiteral("U"), {}, codice, descrizione));
     EXPECT_EQ(codice, QStringLiteral("U 1.2.3.4"));
     EXPECT_EQ(descrizione, QStringLiteral("U 1.2.3.4 - Spese postali"));

@@ -21,7 +21,8 @@ class ValueListTest : public ::testing::TestWithParam<DbKind> {
         run.FlInterna = false;
         run.AnnoCorrente = 2024;
         db::Connection& c = *run.cnAzienda;
-        c.exec(QStringLiteral("CREATE TABLE Abilitazioni (Parametro VARCHAR(255), Valore VARCHAR(255), Note TEXT)"));
+        c.exec(QStringLiteral(
+            "CREATE TABLE Abilitazioni (Parametro VARCHAR(255), Valore VARCHAR(255), Note TEXT)"));
         c.exec(QStringLiteral("CREATE TABLE CliFor (Codice INTEGER, RagSoc VARCHAR(100))"));
         Globale::SvuotaCacheCliFor();
         Globale::AggiornaCacheCliFor();  // drops the copy a previous test left
@@ -29,6 +30,7 @@ class ValueListTest : public ::testing::TestWithParam<DbKind> {
     void TearDown() override {
         Globale::SvuotaCacheCliFor();
         Globale::Run().cnAzienda.reset();
+        Globale::Run().AnnoCorrente = 0;
     }
     db::Connection& c() { return *Globale::Run().cnAzienda; }
 
@@ -81,8 +83,8 @@ TEST_P(ValueListTest, CustomerCopyFollowsInsertDeleteAndRename) {
 
     struct Passo {
         const char* sql;
-        const char* atteso;    // a text the list must show
-        const char* assente;   // a text it must no longer show
+        const char* atteso;   // a text the list must show
+        const char* assente;  // a text it must no longer show
     };
     const Passo passi[] = {
         {"INSERT INTO CliFor (Codice, RagSoc) VALUES (2000, 'NUOVO')", "2000 - NUOVO", nullptr},
@@ -112,23 +114,28 @@ TEST_P(ValueListTest, CustomerCopyFollowsInsertDeleteAndRename) {
 
 TEST_P(ValueListTest, PlainNamesWithTheParameter) {
     clienti(1, 2);
-    c().exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES ('FendriTlc', '1', '.')"));
+    c().exec(
+        QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES ('FendriTlc', '1', '.')"));
     GridValueList l;
     Globale::CaricaValueListCliFor(l);
     EXPECT_EQ(testi(l), (QStringList{" ", "CLIENTE 00001", "CLIENTE 00002"}));
 }
 
 TEST_P(ValueListTest, TableListsOfTheEntity) {
-    c().exec(QStringLiteral("CREATE TABLE TabIvaCod (Codice VARCHAR(5), Descrizione VARCHAR(50), Tipo VARCHAR(1))"));
-    c().exec(QStringLiteral("CREATE TABLE TabIvaReg (Codice SMALLINT, Descrizione VARCHAR(50), FlagCF VARCHAR(1))"));
-    c().exec(QStringLiteral("CREATE TABLE TabCdC (CdC1 SMALLINT, CdC2 SMALLINT, CdC3 SMALLINT, "
-                            "Descrizione VARCHAR(50), AnnoIni INTEGER, AnnoFin INTEGER)"));
+    c().exec(QStringLiteral(
+        "CREATE TABLE TabIvaCod (Codice VARCHAR(5), Descrizione VARCHAR(50), Tipo VARCHAR(1))"));
+    c().exec(QStringLiteral(
+        "CREATE TABLE TabIvaReg (Codice SMALLINT, Descrizione VARCHAR(50), FlagCF VARCHAR(1))"));
+    c().exec(
+        QStringLiteral("CREATE TABLE TabCdC (CdC1 SMALLINT, CdC2 SMALLINT, CdC3 SMALLINT, "
+                       "Descrizione VARCHAR(50), AnnoIni INTEGER, AnnoFin INTEGER)"));
     c().exec(QStringLiteral("CREATE TABLE TabUPB (Codice INTEGER, CodCdR SMALLINT)"));
 
     GridValueList iva;
     Globale::CaricaValueListIvaCod(iva, true);
     EXPECT_EQ(testi(iva), QStringList{QStringLiteral("Importo IVA Indetraibile")});
-    c().exec(QStringLiteral("INSERT INTO TabIvaCod VALUES ('22', 'Aliquota 22%', 'I'), ('P1', 'Pro rata', 'P')"));
+    c().exec(
+        QStringLiteral("INSERT INTO TabIvaCod VALUES ('22', 'Aliquota 22%', 'I'), ('P1', 'Pro rata', 'P')"));
     GridValueList iva2, iva3;
     Globale::CaricaValueListIvaCod(iva2, true);
     Globale::CaricaValueListIvaCod(iva3, false);
@@ -144,9 +151,10 @@ TEST_P(ValueListTest, TableListsOfTheEntity) {
     Globale::CaricaValueListRegistriIva(nessuno, QStringLiteral("F' OR '1'='1"));  // a value, never SQL
     EXPECT_EQ(nessuno.count(), 0);
 
-    c().exec(QStringLiteral("INSERT INTO TabCdC VALUES (1, 1, 0, 'Livello 2', NULL, NULL), "
-                            "(1, 1, 2, 'Segreteria', NULL, NULL), (1, 1, 3, 'Chiuso', 2020, 2023), "
-                            "(1, 2, 1, 'Formazione', 2024, NULL)"));
+    c().exec(
+        QStringLiteral("INSERT INTO TabCdC VALUES (1, 1, 0, 'Livello 2', NULL, NULL), "
+                       "(1, 1, 2, 'Segreteria', NULL, NULL), (1, 1, 3, 'Chiuso', 2020, 2023), "
+                       "(1, 2, 1, 'Formazione', 2024, NULL)"));
     GridValueList cdc;
     Globale::CaricaValueListCdC(cdc);
     Globale::CaricaValueListCdC(cdc);

@@ -25,10 +25,11 @@
 OpzioniControlli OpzioniControlli::leggi() {
     auto valore = [](const char* chiave) {
         bool ok = false;
-        const int v = Impostazioni::leggi(QStringLiteral("Options"), QString::fromLatin1(chiave), QStringLiteral("1"))
-                          .toString()
-                          .trimmed()
-                          .toInt(&ok);
+        const int v =
+            Impostazioni::leggi(QStringLiteral("Options"), QString::fromLatin1(chiave), QStringLiteral("1"))
+                .toString()
+                .trimmed()
+                .toInt(&ok);
         return ok && v >= 0 && v <= 255 ? v : 1;
     };
     OpzioniControlli o;
@@ -54,7 +55,8 @@ QIcon ImmaginiPN16::immagine(const QString& chiave) const {
         {QStringLiteral("Cerca"), QStyle::SP_FileDialogContentsView},
         {QStringLiteral("Chiudi"), QStyle::SP_DialogCloseButton},
     };
-    if (auto it = standard.find(chiave); it != standard.end() && qApp) return qApp->style()->standardIcon(*it);
+    if (auto it = standard.find(chiave); it != standard.end() && qApp)
+        return qApp->style()->standardIcon(*it);
     return {};
 }
 
@@ -152,20 +154,37 @@ QAction* AggiungiPulsante(QToolBar* barra, const QString& chiave, const QString&
                           int tipo) {
     if (!barra) return nullptr;
     try {
-        QAction* azione = barra->addAction(ListaImmagini().immagine(chiaveImmagine), Didascalia14(didascalia));
+        QAction* azione =
+            barra->addAction(ListaImmagini().immagine(chiaveImmagine), Didascalia14(didascalia));
         azione->setObjectName(chiave);
         azione->setData(chiave);
         azione->setToolTip(tooltip);
         bool visibile = false;
         switch (tipo) {
-            case 0: visibile = a.FlVisualizza; break;
-            case 1: visibile = a.flInserisci; break;
-            case 2: visibile = a.FlModifica; break;
-            case 3: visibile = a.FlElimina; break;
-            case 4: visibile = a.FlStampa; break;
-            case 5: visibile = true; break;
-            case 6: visibile = a.FlAdministrator; break;
-            default: visibile = false; break;
+            case 0:
+                visibile = a.FlVisualizza;
+                break;
+            case 1:
+                visibile = a.flInserisci;
+                break;
+            case 2:
+                visibile = a.FlModifica;
+                break;
+            case 3:
+                visibile = a.FlElimina;
+                break;
+            case 4:
+                visibile = a.FlStampa;
+                break;
+            case 5:
+                visibile = true;
+                break;
+            case 6:
+                visibile = a.FlAdministrator;
+                break;
+            default:
+                visibile = false;
+                break;
         }
         azione->setVisible(visibile);
         return azione;

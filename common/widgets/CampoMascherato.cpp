@@ -60,12 +60,18 @@ void CampoMascherato::resizeEvent(QResizeEvent* e) {
 int CampoMascherato::codiceTasto(int k) {
     switch (k) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return 13;
-        case Qt::Key_Escape: return 27;
-        case Qt::Key_Tab: return 9;
-        case Qt::Key_Backspace: return 8;
-        case Qt::Key_Delete: return 46;
-        default: break;
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Tab:
+            return 9;
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Delete:
+            return 46;
+        default:
+            break;
     }
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
     return k;
@@ -95,8 +101,8 @@ bool CampoMascherato::tasto(QKeyEvent* ke) {
         return true;
     }
 
-    Globale::ControllaTasto(carattere, casella_->text(), modo_, intere_, decimali_, casella_->cursorPosition(),
-                            int(casella_->selectedText().size()));
+    Globale::ControllaTasto(carattere, casella_->text(), modo_, intere_, decimali_,
+                            casella_->cursorPosition(), int(casella_->selectedText().size()));
     if (carattere == 8)
         casella_->backspace();
     else if (carattere > 0)
@@ -108,14 +114,18 @@ bool CampoMascherato::tasto(QKeyEvent* ke) {
 bool CampoMascherato::eventFilter(QObject* o, QEvent* e) {
     if (o == casella_) {
         switch (e->type()) {
-            case QEvent::KeyPress: return tasto(static_cast<QKeyEvent*>(e));
+            case QEvent::KeyPress:
+                return tasto(static_cast<QKeyEvent*>(e));
             case QEvent::FocusIn:
                 entrata();
                 QTimer::singleShot(0, casella_, [c = casella_] { c->selectAll(); });
                 casella_->selectAll();
                 break;
-            case QEvent::FocusOut: uscita(); break;
-            default: break;
+            case QEvent::FocusOut:
+                uscita();
+                break;
+            default:
+                break;
         }
     }
     return QWidget::eventFilter(o, e);

@@ -43,7 +43,7 @@ class ComboColonne : public QComboBox {
     QStringList colonne_;
 };
 
-enum class [[nodiscard]] EsitoSelezione { Selezionato, NonTrovato };
+enum class [[nodiscard]] EsitoSelezione{Selezionato, NonTrovato};
 
 namespace Globale {
 // The standard look of a multi-column combo: list font and alternate row colours of

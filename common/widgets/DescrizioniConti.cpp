@@ -18,7 +18,10 @@ struct Regola {
 const Regola kRegole[] = {
     {"DesPdcF", Piano::F, {"Tipo", "Titolo", "Categoria", "Capitolo", "Voce"}, "DesPdcF"},
     {"DesPdcFCapitolo", Piano::FCapitolo, {"Tipo", "Titolo", "Categoria", "Capitolo", "Voce"}, "DesPdcF"},
-    {"DesPdcFPdG", Piano::F, {"PdGTipo", "PdGTitolo", "PdGCategoria", "PdGCapitolo", "PdGVoce"}, "DesPdcFPdG"},
+    {"DesPdcFPdG",
+     Piano::F,
+     {"PdGTipo", "PdGTitolo", "PdGCategoria", "PdGCapitolo", "PdGVoce"},
+     "DesPdcFPdG"},
     {"DesPdcEP", Piano::EP, {"Mastro", "Conto", "Partita"}, "DesPdcEP"},
     {"DesPdcEPPdG", Piano::EP, {"PdGMastro", "PdGConto", "PdGPartita"}, "DesPdcEPPdG"},
     {"DesPdcEPC", Piano::EP, {"MastroC", "ContoC", "PartitaC"}, "DesPdcEPC"},
@@ -70,7 +73,9 @@ void ImpostaDescrizioneConto(const QString& colonna, GridRow& riga) {
         return QVariant(int(quint8(v)));
     };
     const QString destinazione = QString::fromLatin1(regola->destinazione);
-    auto livello = [&](int i) { return numero(testoCella(riga, QString::fromLatin1(regola->codici[size_t(i)]))); };
+    auto livello = [&](int i) {
+        return numero(testoCella(riga, QString::fromLatin1(regola->codici[size_t(i)])));
+    };
 
     if (regola->piano == Piano::F || regola->piano == Piano::FCapitolo) {
         const QString tipo = testoCella(riga, QString::fromLatin1(regola->codici[0])).trimmed();
@@ -116,7 +121,8 @@ bool CercaConto(const QString& tipo, const QString& ricerca, QString& codice, QS
         const bool finanziario = tipo == QStringLiteral("E") || tipo == QStringLiteral("U");
         if (finanziario) {
             argomenti[QStringLiteral("HelpTipo")] = QStringLiteral("PdcF");
-        } else if (tipo == QStringLiteral("C") || tipo == QStringLiteral("P") || tipo == QStringLiteral("EC")) {
+        } else if (tipo == QStringLiteral("C") || tipo == QStringLiteral("P") ||
+                   tipo == QStringLiteral("EC")) {
             argomenti[QStringLiteral("Tipo")] = tipo.left(1);
             argomenti[QStringLiteral("HelpTipo")] = QStringLiteral("PdcEP");
         } else if (tipo == QStringLiteral("CF")) {
@@ -127,7 +133,8 @@ bool CercaConto(const QString& tipo, const QString& ricerca, QString& codice, QS
         const std::optional<QVariantMap> scelta = Seams::pickers().pick(Conti::Ricerche, argomenti);
         if (!scelta) return false;
         const QString tipoScelto = testo(*scelta, "Tipo");
-        const bool economico = !finanziario || (tipoScelto != QStringLiteral("U") && tipoScelto != QStringLiteral("E"));
+        const bool economico =
+            !finanziario || (tipoScelto != QStringLiteral("U") && tipoScelto != QStringLiteral("E"));
         if (economico) {
             const QString flag = testo(*scelta, "Flag");
             const bool accettato = tipo == QStringLiteral("C") || tipo == QStringLiteral("P") ||

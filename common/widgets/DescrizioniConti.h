@@ -46,6 +46,7 @@ void ImpostaDescrizioneConto(const QString& colonna, GridRow& riga);
 // The account search: kind "E" or "U" (financial chart), "C", "P", "EC" or "CF"
 // (economic/patrimonial chart). True when an account was chosen and accepted: then
 // codice is "U 1.2.3.4" or "300.1.1" and descrizione the code, " - " and the name.
-[[nodiscard]] bool CercaConto(const QString& tipo, const QString& ricerca, QString& codice, QString& descrizione);
+[[nodiscard]] bool CercaConto(const QString& tipo, const QString& ricerca, QString& codice,
+                              QString& descrizione);
 
 }  // namespace Globale

@@ -59,7 +59,8 @@ void CaricaValueList(GridValueList& lista, const QString& tabella, bool tutte) {
     try {
         const auto& fonte = Fonti().tabelleCodici;
         if (!fonte) return;
-        for (const VoceCodice& v : fonte(tabella, tutte)) lista.add(QVariant(qint32(v.Codice.toInt())), v.Descrizione);
+        for (const VoceCodice& v : fonte(tabella, tutte))
+            lista.add(QVariant(qint32(v.Codice.toInt())), v.Descrizione);
     } catch (...) {
     }
 }
@@ -153,7 +154,8 @@ void CaricaValueListCategorieCF(GridValueList& lista) {
 
 void CaricaValueListIvaCod(GridValueList& lista, bool escludi) {
     try {
-        auto q = ente().query(QStringLiteral("SELECT Codice, Descrizione, Tipo FROM TabIvaCod ORDER BY Codice"));
+        auto q =
+            ente().query(QStringLiteral("SELECT Codice, Descrizione, Tipo FROM TabIvaCod ORDER BY Codice"));
         while (q.next()) {
             if (escludi && q.text(2) == QStringLiteral("P")) continue;
             lista.add(q.text(0), q.text(0) + QStringLiteral(" - ") + q.text(1));
@@ -168,11 +170,13 @@ void CaricaValueListCdC(GridValueList& lista) {
     if (lista.count() > 0) return;
     const int anno = Run().AnnoCorrente;
     auto q = ente().query(
-        QStringLiteral("SELECT CdC1, CdC2, CdC3, Descrizione FROM TabCdC WHERE CdC3 <> 0 AND (AnnoIni IS NULL OR "
-                       "AnnoIni <= ?) AND (AnnoFin IS NULL OR AnnoFin >= ?) ORDER BY CdC1,CdC2,CdC3"),
+        QStringLiteral(
+            "SELECT CdC1, CdC2, CdC3, Descrizione FROM TabCdC WHERE CdC3 <> 0 AND (AnnoIni IS NULL OR "
+            "AnnoIni <= ?) AND (AnnoFin IS NULL OR AnnoFin >= ?) ORDER BY CdC1,CdC2,CdC3"),
         {anno, anno});
     while (q.next()) {
-        const QString codice = QStringLiteral("%1.%2.%3").arg(q.integer(0)).arg(q.integer(1)).arg(q.integer(2));
+        const QString codice =
+            QStringLiteral("%1.%2.%3").arg(q.integer(0)).arg(q.integer(1)).arg(q.integer(2));
         lista.add(codice, codice + QStringLiteral(" - ") + q.text(3));
     }
 }
@@ -192,6 +196,7 @@ void CaricaValueListCliFor(GridValueList& lista) {
 
 void AggiornaCacheCliFor() {
     Cache& c = cache();
+    if (!Run().cnAzienda) return;  // no entity open: nothing to keep
     try {
         db::Connection& conn = ente();
         const qint64 righe = conn.scalarInt(QStringLiteral("SELECT COUNT(*) AS Conta FROM CliFor"));

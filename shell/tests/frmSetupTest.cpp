@@ -50,9 +50,11 @@ TEST_F(frmSetupTest, SavedColourIsDecimalAndTheNextGridUsesIt) {
     frmSetup f;
     EXPECT_EQ(controllo<Grid>(f, "dbgSetup")->model().topRowCount(), 5);
     EXPECT_EQ(controllo<Grid>(f, "dbgSetup")->caption(), QStringLiteral("Setup Colori e Caratteri"));
-    EXPECT_EQ(controllo<Grid>(f, "dbgSetup")->model().visibleColumns(0), QStringList{QStringLiteral("Descrizione")});
+    EXPECT_EQ(controllo<Grid>(f, "dbgSetup")->model().visibleColumns(0),
+              QStringList{QStringLiteral("Descrizione")});
     EXPECT_EQ(f.listeBordi().size(), 6);
-    EXPECT_EQ(controllo<QComboBox>(f, "cmbGridBorder")->currentText(), QStringLiteral("Concavo"));  // default 6
+    EXPECT_EQ(controllo<QComboBox>(f, "cmbGridBorder")->currentText(),
+              QStringLiteral("Concavo"));  // default 6
 
     f.Toolbar_ButtonClick(QStringLiteral("Sfondo"));  // no active row: nothing
     f.selezionaRiga(QStringLiteral("RigaP"));
@@ -106,7 +108,8 @@ TEST_F(frmSetupTest, BorderNotOfferedStopsTheSaveBeforeWriting) {
     f.sceltaColore = [](const QColor&) { return std::optional<QColor>(Qt::red); };
     f.Toolbar_ButtonClick(QStringLiteral("Sfondo"));
     f.Toolbar_ButtonClick(QStringLiteral("Salva"));
-    EXPECT_EQ(prompt_->last(), QStringLiteral("Si è verificato un errore: nessun valore scelto in \"Bordo delle griglie\""));
+    EXPECT_EQ(prompt_->last(),
+              QStringLiteral("Si è verificato un errore: nessun valore scelto in \"Bordo delle griglie\""));
     EXPECT_FALSE(Impostazioni::esiste(QStringLiteral("Options"), QStringLiteral("GridBackColorEven")));
     EXPECT_EQ(opzione("GridBorder"), QStringLiteral("3"));
 }
