@@ -1,0 +1,408 @@
+// Shared controls: toolbar buttons and their rights, the grid toolbar, the date and
+// amount inputs, the multi-column combo, window centring and account cells.
+
+#include "common/TestoEuro.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestDb.h"
+#include "common/ucoData.h"
+#include "common/ucoToolbar.h"
+#include "common/ucoValuta.h"
+#include "common/widgets/Aspetto.h"
+#include "common/widgets/ComboColonne.h"
+#include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/Grid.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+class QtControlli : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "sorvane_controlli_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+};
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtControlli);
+
+// --- toolbar buttons ---------------------------------------------------------------
+
+TEST(AggiungiPulsante, KindWithoutItsRightAddsTheButtonHidden) {
+    QToolBar barra;
+    claAutorizzazione a;
+    a.FlElimina = false;
+    QAction* p = Globale::AggiungiPulsante(&barra, QStringLiteral("Nuovo"), QStringLiteral("Nuovo"),
+                                           QStringLiteral("Nuovo"), QStringLiteral("Nuovo"), a, 3);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Globale::Pulsante(&barra, QStringLiteral("Nuovo")), p);  // still found by key
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(p->text(), QStringLiteral("Nuovo         "));
+    EXPECT_EQ(Globale::Didascalia14(QStringLiteral("Conferma la registrazione")),
+              QStringLiteral("Conferma la re"));
+}
+
+TEST(AggiungiPulsante, EachKindFollowsItsRight) {
+    struct Caso {
+        int tipo;
+        bool claAutorizzazione::*diritto;  // the right the kind reads; null: none
+        bool visibileSenza;                // visible with every right off
+    };
+    const Caso casi[] = {
+        {0, &claAutorizzazione::FlVisualizza, false},    {1, &claAutorizzazione::flInserisci, false},
+        {2, &claAutorizzazione::FlModifica, false},      {3, &claAutorizzazione::FlElimina, false},
+        {4, &claAutorizzazione::FlStampa, false},        {5, nullptr, true},
+        {6, &claAutorizzazione::FlAdministrator, false}, {9, nullptr, false},
+    };
+    for (const Caso& c : casi) {
+        QToolBar barra;
+        claAutorizzazione nessuno{false, false, false, false, false, false};
+        EXPECT_EQ(Globale::AggiungiPulsante(&barra, "K", "K", "K", {}, nessuno, c.tipo)->isVisible(),
+                  c.visibileSenza)
+            << "tipo " << c.tipo;
+        if (c.diritto) {
+            claAutorizzazione uno = nessuno;
+            uno.*c.diritto = true;
+            EXPECT_TRUE(Globale::AggiungiPulsante(&barra, "J", "J", "J", {}, uno, c.tipo)->isVisible())
+                << "tipo " << c.tipo;
+        }
+    }
+}
+
+// --- grid toolbar ------------------------------------------------------------------------
+
+TEST(ucoToolbar, ButtonsByKeyWithoutGrid) {
+    ucoToolbar tb;
+    tb.ButtonNuovo(true);
+    tb.ButtonNuovo(true);
+    tb.ButtonCustomAdd(QStringLiteral("Stampa"));
+    tb.ButtonElimina(false);  // absent: nothing happens
+    tb.ButtonHidden(QStringLiteral("Assente"));
+    ASSERT_EQ(tb.barra()->actions().size(), 2);
+    EXPECT_EQ(tb.pulsante(QStringLiteral("Stampa"))->text(), QStringLiteral("Stampa        "));
+    EXPECT_EQ(tb.pulsante(QStringLiteral("Nuovo"))->toolTip(), QStringLiteral("Inserisci una nuova riga"));
+
+    QSignalSpy spy(&tb, &ucoToolbar::ButtonClick);
+    tb.pulsante(QStringLiteral("Nuovo"))->trigger();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("Nuovo"));
+}
+
+class ucoToolbarGriglia : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        db_ = std::make_unique<testing_db::ScratchDb>(DbKind::File);
+        conn_ = db_->connect();
+        conn_->exec(QStringLiteral("CREATE TABLE Voci (%1, Nome VARCHAR(20))")
+                        .arg(conn_->dialect().identityColumn(QStringLiteral("Id"))));
+        conn_->exec(QStringLiteral("INSERT INTO Voci (Nome) VALUES ('UNO')"));
+        conn_->exec(QStringLiteral("INSERT INTO Voci (Nome) VALUES ('DUE')"));
+        GridBand b;
+        b.key = QStringLiteral("Voci");
+        b.select = QStringLiteral("SELECT Id, Nome FROM Voci");
+        b.orderBy = QStringLiteral("Id");
+        b.table = QStringLiteral("Voci");
+        b.keyColumns = {QStringLiteral("Id")};
+        b.identityColumn = QStringLiteral("Id");
+        b.columns = {GridColumn(QStringLiteral("Nome"), QStringLiteral("Nome"), 20)};
+        grid_.setBands({b});
+        Globale::ImpostaGriglia(grid_, true);
+        grid_.load(*conn_);
+        tb_.UltraGrid(&grid_);
+        tb_.ButtonNuovo(true);
+        tb_.ButtonElimina(true);
+        tb_.ButtonConferma(true);
+    }
+    qint64 righe() { return conn_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Voci")); }
+
+    UseScriptedPrompt prompt_;
+    std::unique_ptr<testing_db::ScratchDb> db_;
+    std::unique_ptr<db::Connection> conn_;
+    Grid grid_;
+    ucoToolbar tb_;
+};
+
+TEST_F(ucoToolbarGriglia, EliminaOnAChangedRowOnlyUndoesTheChanges) {
+    QSignalSpy spy(&tb_, &ucoToolbar::ButtonClick);
+    GridRow r = grid_.model().topRow(0);
+    grid_.setActiveCell(r, QStringLiteral("Nome"));
+    r.setValue(QStringLiteral("Nome"), QStringLiteral("TRE"));
+    tb_.premi(QStringLiteral("Elimina"));
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(righe(), 2);
+    EXPECT_EQ(grid_.model().topRow(0).value(QStringLiteral("Nome")).toString(), QStringLiteral("UNO"));
+
+    // Without changes the row is deleted after the grid's question, then the event.
+    prompt_->answer(Answer::Yes);
+    tb_.premi(QStringLiteral("Elimina"));
+    EXPECT_EQ(righe(), 1);
+    ASSERT_EQ(spy.count(), 1);
+
+    grid_.clearActive();
+    tb_.premi(QStringLiteral("Elimina"));  // no active row: nothing, no event
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(ucoToolbarGriglia, NuovoAndConfermaWriteThroughTheGrid) {
+    tb_.premi(QStringLiteral("Nuovo"));
+    GridRow nuova = grid_.activeRow();
+    ASSERT_TRUE(nuova.isValid());
+    EXPECT_TRUE(nuova.isNew());
+    nuova.setValue(QStringLiteral("Nome"), QStringLiteral("TRE"));
+    tb_.premi(QStringLiteral("Conferma"));
+    EXPECT_EQ(righe(), 3);
+    EXPECT_FALSE(grid_.activeRow().isValid());
+}
+
+// --- date and amount inputs --------------------------------------------------------------------
+
+class Inserimento : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto* l = new QVBoxLayout(&finestra_);
+        data_ = new ucoData;
+        valuta_ = new ucoValuta;
+        altro_ = new QLineEdit;
+        l->addWidget(data_);
+        l->addWidget(valuta_);
+        l->addWidget(altro_);
+        finestra_.show();
+        finestra_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra_));
+    }
+    // Types into the box as a user does, then moves the focus to another field.
+    void digitaEdEsci(CampoMascherato* c, const QString& testo) {
+        c->casella()->setFocus();
+        QApplication::processEvents();
+        QTest::keyClicks(c->casella(), testo);
+        altro_->setFocus();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    UseScriptedPrompt prompt_;
+    QWidget finestra_;
+    ucoData* data_;
+    ucoValuta* valuta_;
+    QLineEdit* altro_;
+};
+
+TEST_F(Inserimento, DataOutsideTheYearKeepsTheFocus) {
+    data_->Anno = 2024;
+    digitaEdEsci(data_, QStringLiteral("31/12/2023"));
+    EXPECT_EQ(prompt_->last(), QStringLiteral("La data indicata non appartiene al 2024!"));
+    EXPECT_TRUE(data_->casella()->hasFocus());
+
+    prompt_->clear();
+    data_->Clear();
+    digitaEdEsci(data_, QStringLiteral("31/12/2024"));
+    EXPECT_TRUE(prompt_->shown().empty());
+    EXPECT_TRUE(altro_->hasFocus());
+
+    data_->Anno = 0;
+    data_->Clear();
+    digitaEdEsci(data_, QStringLiteral("31/12/2023"));
+    EXPECT_TRUE(prompt_->shown().empty());
+
+    data_->Clear();
+    digitaEdEsci(data_, QStringLiteral("31/02/2024"));
+    EXPECT_EQ(prompt_->last(), QStringLiteral("La data non è corretta!"));
+    EXPECT_TRUE(data_->casella()->hasFocus());
+}
+
+TEST_F(Inserimento, DataFilterAndValue) {
+    QSignalSpy cambi(data_, &CampoMascherato::Change);
+    data_->casella()->setFocus();
+    QTest::keyClicks(data_->casella(), QStringLiteral("1-2-2024x"));
+    EXPECT_EQ(data_->Text(), QStringLiteral("1/2/2024"));
+    EXPECT_EQ(cambi.count(), 9);  // the swallowed "x" too
+    EXPECT_EQ(data_->Value().toDate(), QDate(2024, 2, 1));
+    EXPECT_EQ(data_->FormattedText(), QStringLiteral("01/02/2024"));
+    data_->Clear();
+    EXPECT_TRUE(data_->Value().isNull());
+}
+
+TEST_F(Inserimento, ValutaShowsAndReadsEuro) {
+    valuta_->Value(Amount::fromCents(123450));
+    EXPECT_EQ(valuta_->Text(), QStringLiteral("€ 1.234,50"));
+    EXPECT_EQ(valuta_->Value(), Amount::fromCents(123450));
+    valuta_->Value(-Amount::fromCents(50));
+    EXPECT_EQ(valuta_->Text(), QStringLiteral("€ -0,50"));
+    {
+        Globale::SwitchEuro4 quattro;
+        valuta_->Value(*Amount::parseC(u"1.2345"));
+        EXPECT_EQ(valuta_->Text(), QStringLiteral("€ 1,2345"));
+        valuta_->Value(Amount::fromCents(150));
+        EXPECT_EQ(valuta_->Text(), QStringLiteral("€ 1,50"));
+    }
+    EXPECT_FALSE(Globale::FlEuro4());
+
+    valuta_->Clear();
+    valuta_->casella()->setFocus();
+    QTest::keyClicks(valuta_->casella(), QStringLiteral("-12.345"));
+    EXPECT_EQ(valuta_->Text(), QStringLiteral("12,34"));  // no sign, "." is ",", two decimals
+    EXPECT_EQ(valuta_->FormattedText(), QStringLiteral("€ 12,34"));
+}
+
+TEST_F(Inserimento, KeyDownMayDropTheKey) {
+    QObject::connect(data_, &CampoMascherato::KeyDown, [](int& codice, int&) {
+        if (codice == '5') codice = 0;
+    });
+    data_->casella()->setFocus();
+    QTest::keyClicks(data_->casella(), QStringLiteral("1535"));
+    EXPECT_EQ(data_->Text(), QStringLiteral("13"));
+}
+
+// --- multi-column combo ----------------------------------------------------------------------
+
+TEST(ComboColonne, SelectsByColumnAndKeepsTheSelectionWhenNotFound) {
+    ComboColonne c;
+    c.setColonne({QStringLiteral("Codice"), QStringLiteral("Descrizione")});
+    c.aggiungiRiga({1, QStringLiteral("Vendite")});
+    c.aggiungiRiga({2, QStringLiteral("Acquisti")});
+    Globale::ImpostaCombo(&c, false, true);
+    EXPECT_FALSE(c.isEditable());
+    EXPECT_TRUE(Globale::ValoreColonnaCombo(&c, QStringLiteral("Descrizione")).isNull());
+    EXPECT_EQ(Globale::SelezionaCombo(&c, QStringLiteral("Codice"), 2), EsitoSelezione::Selezionato);
+    EXPECT_EQ(Globale::ValoreColonnaCombo(&c, QStringLiteral("Descrizione")).toString(),
+              QStringLiteral("Acquisti"));
+    EXPECT_EQ(Globale::SelezionaCombo(&c, QStringLiteral("Codice"), 7), EsitoSelezione::NonTrovato);
+    EXPECT_EQ(Globale::SelezionaCombo(&c, QStringLiteral("Manca"), 1), EsitoSelezione::NonTrovato);
+    EXPECT_EQ(c.currentIndex(), 1);
+    EXPECT_TRUE(Globale::ValoreColonnaCombo(&c, QStringLiteral("Manca")).isNull());
+}
+
+// --- window look ------------------------------------------------------------------------------
+
+TEST(CentraForm, ChildLargerThanTheAreaGoesToTheCorner) {
+    QMainWindow principale;
+    auto* area = new QMdiArea;
+    principale.setCentralWidget(area);
+    principale.resize(600, 400);
+    principale.show();
+    auto* grande = new QWidget;
+    grande->resize(900, 700);
+    QMdiSubWindow* sub = area->addSubWindow(grande);
+    sub->resize(900, 700);
+    sub->move(50, 50);
+    Globale::CentraForm(grande);
+    EXPECT_EQ(sub->pos(), QPoint(0, 0));
+
+    auto* piccolo = new QWidget;
+    QMdiSubWindow* sub2 = area->addSubWindow(piccolo);
+    sub2->resize(100, 80);
+    Globale::CentraForm(sub2);
+    const QSize libero = area->viewport()->size();
+    EXPECT_EQ(sub2->pos(), QPoint((libero.width() - 100) / 2, (libero.height() - 80) / 2));
+}
+
+// --- account cells and account search -----------------------------------------------------------
+
+class Conti : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        db_ = std::make_unique<testing_db::ScratchDb>(DbKind::File);
+        conn_ = db_->connect();
+        conn_->exec(
+            QStringLiteral("CREATE TABLE Righe (Id INTEGER PRIMARY KEY, Tipo VARCHAR(1), Titolo INTEGER, "
+                           "Categoria INTEGER, Capitolo INTEGER, Voce INTEGER, Mastro INTEGER, "
+                           "Conto INTEGER, Partita INTEGER)"));
+        conn_->exec(QStringLiteral("INSERT INTO Righe VALUES (1, 'U', 1, 2, 3, 0, 30, 1, 1)"));
+        conn_->exec(QStringLiteral("INSERT INTO Righe VALUES (2, '', 0, 0, 0, 0, 0, 0, 0)"));
+        GridBand b;
+        b.key = QStringLiteral("Righe");
+        b.select = QStringLiteral("SELECT * FROM Righe");
+        b.orderBy = QStringLiteral("Id");
+        b.columns = {GridColumn(QStringLiteral("DesPdcF")), GridColumn(QStringLiteral("DesPdcEP"))};
+        grid_.setBands({b});
+        grid_.load(*conn_);
+        auto p = std::make_unique<Pickers>();
+        p->add(::Conti::CercaPdcF, [](const QVariantMap& a) -> std::optional<QVariantMap> {
+            const QString codice = QStringLiteral("%1.%2.%3")
+                                       .arg(a["Titolo"].toInt())
+                                       .arg(a["Categoria"].toInt())
+                                       .arg(a["Capitolo"].toInt());
+            return QVariantMap{
+                {"DescrizioneExt", a["Tipo"].toString() + " " + codice + "." + a["Voce"].toString()},
+                {"DescrizioneExtCapitolo", a["Tipo"].toString() + " " + codice + " - Capitolo"}};
+        });
+        p->add(::Conti::CercaPdcEP, [](const QVariantMap& a) -> std::optional<QVariantMap> {
+            if (a["Partita"].toInt() == 9) return std::nullopt;
+            return QVariantMap{{"DescrizioneExt", QStringLiteral("%1.%2.%3 - Banca")
+                                                      .arg(a["Mastro"].toInt())
+                                                      .arg(a["Conto"].toInt())
+                                                      .arg(a["Partita"].toInt())}};
+        });
+        p->add(::Conti::Ricerche, [this](const QVariantMap& a) -> std::optional<QVariantMap> {
+            argomenti_ = a;
+            return scelta_;
+        });
+        Seams::setPickers(std::move(p));
+    }
+    void TearDown() override { Seams::setPickers(nullptr); }
+
+    std::unique_ptr<testing_db::ScratchDb> db_;
+    std::unique_ptr<db::Connection> conn_;
+    Grid grid_;
+    QVariantMap argomenti_;
+    std::optional<QVariantMap> scelta_;
+};
+
+TEST_F(Conti, DescriptionCellsFollowTheCodes) {
+    GridRow r = grid_.model().topRow(0);
+    Globale::ImpostaDescrizioneConto(QStringLiteral("DesPdcFCapitolo"), r);
+    EXPECT_EQ(r.value(QStringLiteral("DesPdcF")).toString(), QStringLiteral("U 1.2.3 - Capitolo"));
+    Globale::ImpostaDescrizioneConto(QStringLiteral("DesPdcEP"), r);
+    EXPECT_EQ(r.value(QStringLiteral("DesPdcEP")).toString(), QStringLiteral("30.1.1 - Banca"));
+    for (int partita : {9, 300}) {  // not in the chart; beyond a byte
+        r.setValue(QStringLiteral("DesPdcEP"), QStringLiteral("prima"));
+        r.setValue(QStringLiteral("Partita"), partita);
+        Globale::ImpostaDescrizioneConto(QStringLiteral("DesPdcEP"), r);
+        EXPECT_EQ(r.value(QStringLiteral("DesPdcEP")).toString(), QString()) << partita;
+    }
+
+    GridRow vuota = grid_.model().topRow(1);
+    vuota.setValue(QStringLiteral("DesPdcEP"), QStringLiteral("prima"));
+    vuota.setValue(QStringLiteral("DesPdcF"), QStringLiteral("prima"));
+    Globale::ImpostaDescrizioneConto(QStringLiteral("DesPdcEP"), vuota);  // Mastro 0
+    Globale::ImpostaDescrizioneConto(QStringLiteral("DesPdcF"), vuota);   // Tipo empty
+    Globale::ImpostaDescrizioneConto(QStringLiteral("DataReg"), vuota);
+    EXPECT_EQ(vuota.value(QStringLiteral("DesPdcEP")).toString(), QStringLiteral("prima"));
+    EXPECT_EQ(vuota.value(QStringLiteral("DesPdcF")).toString(), QStringLiteral("prima"));
+}
+
+TEST_F(Conti, CercaContoAcceptsByKindAndFlag) {
+    QString codice = QStringLiteral("x"), descrizione = QStringLiteral("y");
+    EXPECT_FALSE(
+        Globale::CercaConto(QStringLiteral("EC"), {}, codice, descrizione));  // closed: nothing chosen
+    EXPECT_EQ(codice, QStringLiteral("x"));
+
+    scelta_ =
+        QVariantMap{{"Mastro", 300}, {"Conto", 1}, {"Partita", 2}, {"Flag", "X"}, {"Descrizione", "Fondo"}};
+    EXPECT_FALSE(Globale::CercaConto(QStringLiteral("EC"), QStringLiteral("fon"), codice, descrizione));
+    EXPECT_EQ(argomenti_.value("Tipo").toString(), QStringLiteral("E"));
+    EXPECT_EQ(argomenti_.value("HelpTipo").toString(), QStringLiteral("PdcEP"));
+    EXPECT_EQ(argomenti_.value("Ricerca").toString(), QStringLiteral("fon"));
+    EXPECT_TRUE(Globale::CercaConto(QStringLiteral("C"), {}, codice, descrizione));
+    EXPECT_EQ(descrizione, QStringLiteral("300.1.2 - Fondo"));
+
+    scelta_ = QVariantMap{{"Tipo", "U"},   {"Titolo", 1}, {"Categoria", 2},
+                          {"Capitolo", 3}, {"Voce", 4},   {"Descrizione", "Spese postali"}};
+    EXPECT_TRUE(Globale::CercaConto(QStringLiteral("U"), {}, codice, descrizione));
+    EXPECT_EQ(codice, QStringLiteral("U 1.2.3.4"));
+    EXPECT_EQ(descrizione, QStringLiteral("U 1.2.3.4 - Spese postali"));
+    EXPECT_EQ(argomenti_.value("HelpTipo").toString(), QStringLiteral("PdcF"));
+}
+
+}  // namespace
