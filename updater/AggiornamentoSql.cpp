@@ -146,7 +146,7 @@ private:
         {
             db::Query q = c_.query(QStringLiteral(
                 "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND (? = '' OR c.relname = ?)"),
+                "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND (COALESCE(?, '') = '' OR c.relname = ?)"),
                 {solo, solo});
             while (q.next()) tabelle_[q.text(0)].nome = q.text(0);
         }
@@ -156,7 +156,7 @@ private:
                 "CASE WHEN a.attnotnull THEN 1 ELSE 0 END, CASE WHEN a.attidentity <> '' THEN 1 ELSE 0 END "
                 "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
                 "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
-                "AND (? = '' OR c.relname = ?) ORDER BY c.relname, a.attnum"),
+                "AND (COALESCE(?, '') = '' OR c.relname = ?) ORDER BY c.relname, a.attnum"),
                 {solo, solo});
             while (q.next())
                 tabelle_[q.text(0)].colonne.push_back({q.text(1), q.text(2), q.integer(3) != 0, q.integer(4) != 0});
@@ -170,7 +170,7 @@ private:
                 "  JOIN pg_attribute a ON a.attrelid = con.confrelid AND a.attnum = k.n ORDER BY k.o), ','), '') "
                 "FROM pg_constraint con JOIN pg_class c ON c.oid = con.conrelid "
                 "JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN pg_class rc ON rc.oid = con.confrelid "
-                "WHERE n.nspname = current_schema() AND con.contype IN ('p', 'f') AND (? = '' OR c.relname = ?) "
+                "WHERE n.nspname = current_schema() AND con.contype IN ('p', 'f') AND (COALESCE(?, '') = '' OR c.relname = ?) "
                 "ORDER BY c.relname, con.conname"),
                 {solo, solo});
             while (q.next()) {
@@ -190,7 +190,7 @@ private:
                 "   FROM generate_series(1, i.indnkeyatts) k) "
                 "FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_class c ON c.oid = i.indrelid "
                 "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                "WHERE n.nspname = current_schema() AND NOT i.indisprimary AND (? = '' OR c.relname = ?) "
+                "WHERE n.nspname = current_schema() AND NOT i.indisprimary AND (COALESCE(?, '') = '' OR c.relname = ?) "
                 "ORDER BY c.relname, ic.relname"),
                 {solo, solo});
             while (q.next()) {
