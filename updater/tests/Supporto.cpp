@@ -165,7 +165,8 @@ QString elencoNormalizzato(db::Connection& c) {
         db::Query p = c.query(QStringLiteral(
             "SELECT cl.relname, array_to_string(ARRAY(SELECT a.attname FROM unnest(con.conkey) WITH ORDINALITY k(n, o) "
             "JOIN pg_attribute a ON a.attrelid = con.conrelid AND a.attnum = k.n ORDER BY k.o), ',') "
-            "FROM pg_constraint con JOIN pg_class cl ON cl.oid = con.conrelid WHERE con.contype = 'p'"));
+            "FROM pg_constraint con JOIN pg_class cl ON cl.oid = con.conrelid "
+            "JOIN pg_namespace n ON n.oid = cl.relnamespace AND n.nspname = current_schema() WHERE con.contype = 'p'"));
         while (p.next()) perTabella[p.text(0)] << QStringLiteral("P %1 (%2)").arg(p.text(0), p.text(1));
         db::Query i = c.query(QStringLiteral(
             "SELECT c.relname, ic.relname, CASE WHEN i.indisunique THEN 1 ELSE 0 END, "
@@ -185,6 +186,7 @@ QString elencoNormalizzato(db::Connection& c) {
             "CASE con.confupdtype WHEN 'c' THEN 'cascade' ELSE 'no action' END, "
             "CASE con.confdeltype WHEN 'c' THEN 'cascade' ELSE 'no action' END "
             "FROM pg_constraint con JOIN pg_class c ON c.oid = con.conrelid JOIN pg_class rc ON rc.oid = con.confrelid "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = current_schema() "
             "WHERE con.contype = 'f' ORDER BY con.conname"));
         while (f.next())
             perTabella[f.text(0)] << QStringLiteral("F %1 %2 (%3) -> %4 (%5) %6/%7")
