@@ -173,6 +173,7 @@ public:
         db::Query r = c_.query(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
         while (r.next()) nomi_.insert(r.text(0).toLower(), r.text(0));
+        carica({});
     }
 
     void esegui(bool tutteLeRelazioni) {
@@ -197,100 +198,135 @@ private:
         if (it != cache_.end()) return it->second;
         if (!esiste(nomeTabella))
             throw InfrastructureError(QStringLiteral("Attenzione, tabella inesistente"), nomeTabella);
-        TabellaFisica t;
-        t.nome = nomi_.value(k);
-        const QString sql = c_.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                                      {t.nome}).toString();
-        QSet<QString> contatori;
-        for (const QString& riga : sql.split(u'\n'))
-            if (riga.contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive)) {
-                static const QRegularExpression primo(QStringLiteral("^[\\s(,]*\"?(\\w+)\"?"));
-                auto m = primo.match(riga.section(u'(', riga.startsWith(QStringLiteral("CREATE")) ? 1 : 0));
-                if (m.hasMatch()) contatori.insert(m.captured(1).toLower());
-            }
-        QMap<int, QString> chiave;
+        carica(nomi_.value(k));
+        return cache_.at(k);
+    }
+
+    // Reads the form of every table (solo empty) or of one, in a few statements.
+    void carica(const QString& solo) {
+        const QString filtro = QStringLiteral(" AND (COALESCE(?, '') = '' OR m.name = ?)");
+        const QVariantList binds{solo.isNull() ? QStringLiteral("") : solo, solo.isNull() ? QStringLiteral("") : solo};
+        const QString tabelle = QStringLiteral("sqlite_master m WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+        std::map<QString, TabellaFisica> lette;
+        QHash<QString, QString> sqlDi;
         {
-            db::Query r = c_.query(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?) ORDER BY cid"),
-                                   {t.nome});
+            db::Query r = c_.query(QStringLiteral("SELECT m.name, m.sql FROM ") + tabelle + filtro, binds);
             while (r.next()) {
-                Colonna col;
-                col.nome = r.text(0);
-                col.tipo = r.text(1);
-                col.notNull = r.integer(2) != 0;
-                col.predefinito = r.text(3);
-                col.contatore = contatori.contains(col.nome.toLower());
-                if (r.integer(4) > 0) chiave.insert(static_cast<int>(r.integer(4)), col.nome);
-                t.colonne.push_back(col);
+                lette[r.text(0).toLower()].nome = r.text(0);
+                sqlDi.insert(r.text(0).toLower(), r.text(1));
             }
         }
-        t.chiave = chiave.values();
+        {
+            db::Query r = c_.query(QStringLiteral("SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk FROM ") +
+                                       tabelle.section(QStringLiteral(" WHERE "), 0, 0) +
+                                       QStringLiteral(" JOIN pragma_table_info(m.name) p WHERE ") +
+                                       tabelle.section(QStringLiteral(" WHERE "), 1) + filtro + QStringLiteral(" ORDER BY m.name, p.cid"),
+                                   binds);
+            QMap<int, QString> chiave;
+            QString corrente;
+            auto chiudi = [&]() {
+                if (!corrente.isEmpty()) lette[corrente].chiave = chiave.values();
+                chiave.clear();
+            };
+            while (r.next()) {
+                const QString t = r.text(0).toLower();
+                if (t != corrente) {
+                    chiudi();
+                    corrente = t;
+                }
+                Colonna col;
+                col.nome = r.text(1);
+                col.tipo = r.text(2);
+                col.notNull = r.integer(3) != 0;
+                col.predefinito = r.text(4);
+                if (r.integer(5) > 0) chiave.insert(static_cast<int>(r.integer(5)), col.nome);
+                lette[t].colonne.push_back(col);
+            }
+            chiudi();
+        }
+        {
+            db::Query r = c_.query(QStringLiteral("SELECT m.name, f.id, f.\"table\", f.\"from\", f.\"to\", f.on_update, f.on_delete FROM ") +
+                                       tabelle.section(QStringLiteral(" WHERE "), 0, 0) +
+                                       QStringLiteral(" JOIN pragma_foreign_key_list(m.name) f WHERE ") +
+                                       tabelle.section(QStringLiteral(" WHERE "), 1) + filtro +
+                                       QStringLiteral(" ORDER BY m.name, f.id DESC, f.seq"),
+                                   binds);
+            QString corrente;
+            qint64 id = -1;
+            while (r.next()) {
+                const QString t = r.text(0).toLower();
+                TabellaFisica& tf = lette[t];
+                if (t != corrente || r.integer(1) != id) {
+                    corrente = t;
+                    id = r.integer(1);
+                    tf.esterne.push_back({});
+                    tf.esterne.back().riferita = r.text(2);
+                    tf.esterne.back().aggiornaCascata = r.text(5).compare(QStringLiteral("CASCADE"), Qt::CaseInsensitive) == 0;
+                    tf.esterne.back().eliminaCascata = r.text(6).compare(QStringLiteral("CASCADE"), Qt::CaseInsensitive) == 0;
+                }
+                tf.esterne.back().colonne << r.text(3);
+                tf.esterne.back().colonneRiferite << r.text(4);
+            }
+        }
+        {
+            QHash<QString, QString> sqlIndice;
+            db::Query si = c_.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+            while (si.next()) sqlIndice.insert(si.text(0), si.text(1));
+            db::Query r = c_.query(QStringLiteral("SELECT m.name, l.name, l.\"unique\", l.partial, x.name, x.\"desc\" FROM ") +
+                                       tabelle.section(QStringLiteral(" WHERE "), 0, 0) +
+                                       QStringLiteral(" JOIN pragma_index_list(m.name) l JOIN pragma_index_xinfo(l.name) x WHERE ") +
+                                       tabelle.section(QStringLiteral(" WHERE "), 1) + filtro +
+                                       QStringLiteral(" AND l.origin = 'c' AND x.key = 1 ORDER BY m.name, l.seq DESC, x.seqno"),
+                                   binds);
+            while (r.next()) {
+                TabellaFisica& tf = lette[r.text(0).toLower()];
+                if (tf.indici.isEmpty() || tf.indici.back().nome != r.text(1)) {
+                    IndiceFisico i;
+                    i.nome = r.text(1);
+                    i.unico = r.integer(2) != 0;
+                    i.parziale = r.integer(3) != 0;
+                    i.sql = sqlIndice.value(i.nome);
+                    tf.indici.push_back(i);
+                }
+                tf.indici.back().colonne << r.text(4);
+                tf.indici.back().discendenti << (r.integer(5) != 0);
+            }
+        }
         static const QRegularExpression nomeChiave(QStringLiteral("CONSTRAINT\\s+\"?(\\w+)\"?\\s+PRIMARY\\s+KEY"),
                                                    QRegularExpression::CaseInsensitiveOption);
-        if (auto m = nomeChiave.match(sql); m.hasMatch()) t.nomeChiave = m.captured(1);
-
-        // Foreign keys: the details from the pragma, the names from the definition text.
-        struct Nominata {
-            QString nome;
-            QStringList colonne;
-            bool usata = false;
-        };
-        QVector<Nominata> nominate;
         static const QRegularExpression fkNome(
             QStringLiteral("CONSTRAINT\\s+\"?(\\w+)\"?\\s+FOREIGN\\s+KEY\\s*\\(([^)]*)\\)"),
             QRegularExpression::CaseInsensitiveOption);
-        for (auto it2 = fkNome.globalMatch(sql); it2.hasNext();) {
-            auto m = it2.next();
-            QStringList cols;
-            for (QString s : m.captured(2).split(u',')) cols << s.remove(u'"').trimmed();
-            nominate.push_back({m.captured(1), cols});
-        }
-        {
-            db::Query r = c_.query(QStringLiteral("SELECT id, \"table\", \"from\", \"to\", on_update, on_delete "
-                                                  "FROM pragma_foreign_key_list(?) ORDER BY id, seq"),
-                                   {t.nome});
-            qint64 id = -1;
-            while (r.next()) {
-                if (r.integer(0) != id) {
-                    id = r.integer(0);
-                    t.esterne.push_back({});
-                    t.esterne.back().riferita = r.text(1);
-                    t.esterne.back().aggiornaCascata = r.text(4).compare(QStringLiteral("CASCADE"), Qt::CaseInsensitive) == 0;
-                    t.esterne.back().eliminaCascata = r.text(5).compare(QStringLiteral("CASCADE"), Qt::CaseInsensitive) == 0;
+        static const QRegularExpression primo(QStringLiteral("^[\\s(,]*\"?(\\w+)\"?"));
+        for (auto& [k, t] : lette) {
+            const QString sql = sqlDi.value(k);
+            // The auto-increment column: the one declared with AUTOINCREMENT.
+            for (const QString& riga : sql.split(u'\n'))
+                if (riga.contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive)) {
+                    auto m = primo.match(riga.section(u'(', riga.startsWith(QStringLiteral("CREATE")) ? 1 : 0));
+                    if (m.hasMatch()) {
+                        const int i = t.colonna(m.captured(1));
+                        if (i >= 0) t.colonne[i].contatore = true;
+                    }
                 }
-                t.esterne.back().colonne << r.text(2);
-                t.esterne.back().colonneRiferite << r.text(3);
+            if (auto m = nomeChiave.match(sql); m.hasMatch()) t.nomeChiave = m.captured(1);
+            // Foreign keys: the details from the pragma, the names from the definition text.
+            QVector<std::pair<QString, QStringList>> nominate;
+            for (auto it2 = fkNome.globalMatch(sql); it2.hasNext();) {
+                auto m = it2.next();
+                QStringList cols;
+                for (QString x : m.captured(2).split(u',')) cols << x.remove(u'"').trimmed();
+                nominate.push_back({m.captured(1), cols});
             }
+            for (ChiaveEsterna& f : t.esterne)
+                for (auto n = nominate.begin(); n != nominate.end(); ++n)
+                    if (ugualiSenzaCase(n->second, f.colonne)) {
+                        f.nome = n->first;
+                        nominate.erase(n);
+                        break;
+                    }
+            cache_[k] = std::move(t);
         }
-        // pragma_foreign_key_list lists the keys last first: put them back in order of definition.
-        std::reverse(t.esterne.begin(), t.esterne.end());
-        for (ChiaveEsterna& f : t.esterne)
-            for (Nominata& n : nominate)
-                if (!n.usata && ugualiSenzaCase(n.colonne, f.colonne)) {
-                    f.nome = n.nome;
-                    n.usata = true;
-                    break;
-                }
-        {
-            db::Query r = c_.query(QStringLiteral("SELECT l.name, l.\"unique\", l.partial, m.sql FROM pragma_index_list(?) l "
-                                                  "JOIN sqlite_master m ON m.type = 'index' AND m.name = l.name "
-                                                  "WHERE l.origin = 'c' ORDER BY l.seq DESC"),
-                                   {t.nome});
-            while (r.next()) {
-                IndiceFisico i;
-                i.nome = r.text(0);
-                i.unico = r.integer(1) != 0;
-                i.parziale = r.integer(2) != 0;
-                i.sql = r.text(3);
-                db::Query k = c_.query(
-                    QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"), {i.nome});
-                while (k.next()) {
-                    i.colonne << k.text(0);
-                    i.discendenti << (k.integer(1) != 0);
-                }
-                t.indici.push_back(i);
-            }
-        }
-        return cache_.emplace(k, std::move(t)).first->second;
     }
 
     void dimentica(const QString& t) { cache_.erase(t.toLower()); }
@@ -671,14 +707,14 @@ int AggiornamentoDb::AggiornaDatabase(db::Connection& database, bool catalogo) {
     try {
         // The definitions are read and checked before anything is changed, so a
         // row the engine cannot use leaves the database untouched.
-        Schema schema;
+        const Schema* letto = nullptr;
         try {
-            schema = Leggi(definizioni_, albo);
+            letto = &this->schema(albo);
         } catch (const InfrastructureError& e) {
             return errore(kErroreDefinizioni, e.text(), path);
         }
         ChiaviSospese chiavi(database);
-        Lavoro lavoro(database, schema, [this](const QString& t) { nuova(t); }, [this](const QString& t) { segue(t); });
+        Lavoro lavoro(database, *letto, [this](const QString& t) { nuova(t); }, [this](const QString& t) { segue(t); });
         lavoro.esegui(opzioni.aggiornaTutteRelazioni);
 
         if (!catalogo) {

@@ -144,22 +144,20 @@ private:
         sporche_.remove(solo);
         if (!solo.isEmpty()) tabelle_.erase(solo);
         {
-            db::Query q = c_.query(QStringLiteral(
-                "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND (COALESCE(?, '') = '' OR c.relname = ?)"),
-                {solo, solo});
-            while (q.next()) tabelle_[q.text(0)].nome = q.text(0);
-        }
-        {
+            // Tables and their columns in one statement (a table without columns still shows).
             db::Query q = c_.query(QStringLiteral(
                 "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), "
                 "CASE WHEN a.attnotnull THEN 1 ELSE 0 END, CASE WHEN a.attidentity <> '' THEN 1 ELSE 0 END "
-                "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
-                "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
+                "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') "
                 "AND (COALESCE(?, '') = '' OR c.relname = ?) ORDER BY c.relname, a.attnum"),
                 {solo, solo});
-            while (q.next())
-                tabelle_[q.text(0)].colonne.push_back({q.text(1), q.text(2), q.integer(3) != 0, q.integer(4) != 0});
+            while (q.next()) {
+                TabellaPg& t = tabelle_[q.text(0)];
+                t.nome = q.text(0);
+                if (!q.value(1).isNull()) t.colonne.push_back({q.text(1), q.text(2), q.integer(3) != 0, q.integer(4) != 0});
+            }
         }
         {
             db::Query q = c_.query(QStringLiteral(
@@ -184,10 +182,10 @@ private:
         {
             db::Query q = c_.query(QStringLiteral(
                 "SELECT c.relname, ic.relname, CASE WHEN i.indisunique THEN 1 ELSE 0 END, "
-                "(SELECT string_agg(pg_get_indexdef(i.indexrelid, k, true), ',' ORDER BY k) "
-                "   FROM generate_series(1, i.indnkeyatts) k), "
-                "(SELECT string_agg(CASE WHEN (i.indoption[k - 1] & 1) = 1 THEN '1' ELSE '0' END, ',' ORDER BY k) "
-                "   FROM generate_series(1, i.indnkeyatts) k) "
+                "(SELECT string_agg(a.attname, ',' ORDER BY k.o) FROM unnest(i.indkey::int2[]) WITH ORDINALITY k(n, o) "
+                "   JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.n WHERE k.o <= i.indnkeyatts), "
+                "(SELECT string_agg(CASE WHEN (k.n & 1) = 1 THEN '1' ELSE '0' END, ',' ORDER BY k.o) "
+                "   FROM unnest(i.indoption::int2[]) WITH ORDINALITY k(n, o) WHERE k.o <= i.indnkeyatts) "
                 "FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_class c ON c.oid = i.indrelid "
                 "JOIN pg_namespace n ON n.oid = c.relnamespace "
                 "WHERE n.nspname = current_schema() AND NOT i.indisprimary AND (COALESCE(?, '') = '' OR c.relname = ?) "
@@ -282,7 +280,7 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
     nuova(QStringLiteral("Aggiornamento del database ") + nome + QStringLiteral(" in corso..."));
     const QString albo = catalogo ? kAlboDitte : kAlboAziende;
     try {
-        if (!EsisteDatabase(nome)) throw InfrastructureError(QStringLiteral("Database inesistente sul server"), nome);
+        // A database missing on the server makes the connection fail, which stops its update.
         auto conn = db::Connection::open(opzioniDatabase(nome));
         db::Connection& c = *conn;
 
@@ -305,12 +303,13 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
             }
         }
 
-        Schema s;
+        const Schema* letto = nullptr;
         try {
-            s = Leggi(definizioni_, albo);
+            letto = &schema(albo);
         } catch (const InfrastructureError& e) {
             return errore(kErroreDefinizioni, e.text(), nome);
         }
+        const Schema& s = *letto;
         Catalogo cat(c);
 
         auto trovaEsterna = [&](const QString& tabella, const QString& r) -> std::optional<VincoloPg> {
@@ -507,8 +506,14 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
         }
 
         nuova(QStringLiteral("Compattazione del database ") + nome + QStringLiteral(" in corso..."));
+        // Space is given back by vacuuming the tables that hold dead rows (the
+        // statistics say which); the others have nothing to give back.
         QStringList tabelle;
-        for (const Tabella& t : s.tabelle) tabelle << id(t.Nome);
+        {
+            db::Query q = c.query(QStringLiteral("SELECT relname FROM pg_stat_user_tables "
+                                                 "WHERE schemaname = current_schema() AND n_dead_tup > 0"));
+            while (q.next()) tabelle << id(q.text(0));
+        }
         if (!tabelle.isEmpty()) c.exec(QStringLiteral("VACUUM ") + tabelle.join(QStringLiteral(", ")));
         segue(QStringLiteral("fatto"));
     } catch (const InfrastructureError& e) {

@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QThread>
 
 namespace {
 
@@ -29,7 +31,8 @@ db::ConnectionOptions manutenzione(const db::ConnectionOptions& o) {
 }
 
 // Runs the engine of the options' kind on an existing database.
-void aggiorna(TipoDatabase tipo, const db::ConnectionOptions& opzioni, db::Connection& definizioni, QStringList& righe) {
+void aggiorna(TipoDatabase tipo, const db::ConnectionOptions& opzioni, db::Connection& definizioni,
+              const Definizioni::Schema& schema, QStringList& righe) {
     RiepilogoTesto r;
     const bool catalogo = tipo == TipoDatabase::Ditte;
     int esito = 0;
@@ -38,11 +41,13 @@ void aggiorna(TipoDatabase tipo, const db::ConnectionOptions& opzioni, db::Conne
         auto c = db::Connection::open(opzioni);
         AggiornamentoDb e(definizioni, r);
         e.opzioni = opzioniProgramma();
+        e.usaSchema(schema);
         esito = e.AggiornaDatabase(*c, catalogo);
         errore = e.ultimoErrore();
     } else {
         AggiornamentoSql e(definizioni, r, manutenzione(opzioni));
         e.opzioni = opzioniProgramma();
+        e.usaSchema(schema);
         esito = e.AggiornaDatabaseSQL(opzioni.database, catalogo);
         errore = e.ultimoErrore();
     }
@@ -67,11 +72,28 @@ void completa(TipoDatabase tipo, db::Connection& c, const QString& password) {
 
 }  // namespace
 
+db::Connection& CreazioneDatabase::definizioni() {
+    if (!definizioni_ || threadDefinizioni_ != QThread::currentThread()) {
+        definizioni_ = Definizioni::ApriIncorporate();
+        schemi_.clear();
+        threadDefinizioni_ = QThread::currentThread();
+    }
+    return *definizioni_;
+}
+
+const Definizioni::Schema& CreazioneDatabase::schema(TipoDatabase tipo) {
+    const QString albo = tipo == TipoDatabase::Ditte ? Definizioni::kAlboDitte : Definizioni::kAlboAziende;
+    definizioni();
+    auto it = schemi_.find(albo);
+    if (it == schemi_.end()) it = schemi_.emplace(albo, Definizioni::Leggi(*definizioni_, albo)).first;
+    return it->second;
+}
+
 void CreazioneDatabase::Crea(TipoDatabase tipo, const db::ConnectionOptions& opzioni, const QString& password) {
     riepilogo_.clear();
     if (tipo == TipoDatabase::Ditte && password.trimmed().isEmpty())
         throw InfrastructureError(QStringLiteral("Attenzione, manca la password iniziale dell'amministratore"));
-    auto definizioni = Definizioni::ApriIncorporate();
+    db::Connection& defs = definizioni();
     if (opzioni.kind == DbKind::File) {
         if (QFileInfo::exists(opzioni.path))
             throw InfrastructureError(QStringLiteral("Attenzione, il database esiste già"), opzioni.path);
@@ -83,7 +105,7 @@ void CreazioneDatabase::Crea(TipoDatabase tipo, const db::ConnectionOptions& opz
             }
             db::ConnectionOptions o = opzioni;
             o.create = false;
-            aggiorna(tipo, o, *definizioni, riepilogo_);
+            aggiorna(tipo, o, defs, schema(tipo), riepilogo_);
             auto c = db::Connection::open(o);
             completa(tipo, *c, password);
         } catch (...) {
@@ -93,12 +115,12 @@ void CreazioneDatabase::Crea(TipoDatabase tipo, const db::ConnectionOptions& opz
         return;
     }
     RiepilogoTesto r;
-    AggiornamentoSql server(*definizioni, r, manutenzione(opzioni));
+    AggiornamentoSql server(defs, r, manutenzione(opzioni));
     if (server.EsisteDatabase(opzioni.database))
         throw InfrastructureError(QStringLiteral("Attenzione, il database esiste già"), opzioni.database);
     server.CreaDatabase(opzioni.database);
     try {
-        aggiorna(tipo, opzioni, *definizioni, riepilogo_);
+        aggiorna(tipo, opzioni, defs, schema(tipo), riepilogo_);
         auto c = db::Connection::open(opzioni);
         completa(tipo, *c, password);
     } catch (...) {
@@ -114,6 +136,5 @@ void CreazioneDatabase::Crea(TipoDatabase tipo, const db::ConnectionOptions& opz
 
 void CreazioneDatabase::Aggiorna(TipoDatabase tipo, const db::ConnectionOptions& opzioni) {
     riepilogo_.clear();
-    auto definizioni = Definizioni::ApriIncorporate();
-    aggiorna(tipo, opzioni, *definizioni, riepilogo_);
+    aggiorna(tipo, opzioni, definizioni(), schema(tipo), riepilogo_);
 }

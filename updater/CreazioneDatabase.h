@@ -5,6 +5,11 @@
 // programs register it at start-up (RegistraCreazioneDatabase.h).
 
 #include "common/DatabaseMaker.h"
+#include "updater/Definizioni.h"
+
+#include <QStringList>
+#include <map>
+#include <memory>
 
 class CreazioneDatabase : public DatabaseMaker {
 public:
@@ -16,5 +21,11 @@ public:
     const QStringList& riepilogo() const { return riepilogo_; }
 
 private:
+    // The definitions built into the program, made once (on the thread that uses them).
+    db::Connection& definizioni();
+    const Definizioni::Schema& schema(TipoDatabase tipo);
+    std::map<QString, Definizioni::Schema> schemi_;
+    std::unique_ptr<db::Connection> definizioni_;
+    const void* threadDefinizioni_ = nullptr;
     QStringList riepilogo_;
 };

@@ -88,19 +88,20 @@ Schema Leggi(db::Connection& d, const QString& albo) {
     // Tables and their fields, in the order of the rows.
     QHash<QString, int> posTabella;
     {
-        db::Query q = d.query(QStringLiteral("SELECT * FROM CampiTabella WHERE Albo = ? ORDER BY rowid"), {albo});
+        db::Query q = d.query(QStringLiteral("SELECT Tabella, Campo, Tipo, Dimensione, Attributi, Required, AllowZeroLength, "
+                                             "DefaultValue, NoNullSqlServer FROM CampiTabella WHERE Albo = ? ORDER BY rowid"),
+                              {albo});
         while (q.next()) {
             CampoTabella c;
-            c.Tabella = q.text(QStringLiteral("Tabella"));
-            c.Campo = q.text(QStringLiteral("Campo"));
-            c.Tipo = q.toInt(QStringLiteral("Tipo"));
-            c.Dimensione = q.toInt(QStringLiteral("Dimensione"));
-            c.Attributi = q.toInt(QStringLiteral("Attributi"));
-            c.Required = q.flag(QStringLiteral("Required"));
-            c.AllowZeroLength = q.flag(QStringLiteral("AllowZeroLength"));
-            c.DefaultValue = q.isNull(QStringLiteral("DefaultValue")) ? QVariant()
-                                                                       : QVariant(q.text(QStringLiteral("DefaultValue")));
-            c.NoNullSqlServer = q.flag(QStringLiteral("NoNullSqlServer"));
+            c.Tabella = q.text(0);
+            c.Campo = q.text(1);
+            c.Tipo = static_cast<int>(q.integer(2));
+            c.Dimensione = static_cast<int>(q.integer(3));
+            c.Attributi = static_cast<int>(q.integer(4));
+            c.Required = q.integer(5) != 0;
+            c.AllowZeroLength = q.integer(6) != 0;
+            c.DefaultValue = q.value(7).isNull() ? QVariant() : QVariant(q.text(7));
+            c.NoNullSqlServer = q.integer(8) != 0;
             const QString riga = QStringLiteral("CampiTabella %1.%2").arg(c.Tabella, c.Campo);
             nomeValido(c.Tabella, riga);
             nomeValido(c.Campo, riga);
@@ -123,20 +124,22 @@ Schema Leggi(db::Connection& d, const QString& albo) {
     // Indexes and their fields.
     QHash<QString, QVector<CampoIndice>> campiIndice;
     {
-        db::Query q = d.query(QStringLiteral("SELECT * FROM CampiIndice WHERE Albo = ? ORDER BY rowid"), {albo});
+        db::Query q = d.query(
+            QStringLiteral("SELECT Tabella, Indice, Campo, Attributi FROM CampiIndice WHERE Albo = ? ORDER BY rowid"), {albo});
         while (q.next())
-            campiIndice[key(q.text(QStringLiteral("Tabella")), q.text(QStringLiteral("Indice")))].push_back(
-                CampoIndice{q.text(QStringLiteral("Campo")), q.toInt(QStringLiteral("Attributi"))});
+            campiIndice[key(q.text(0), q.text(1))].push_back(CampoIndice{q.text(2), static_cast<int>(q.integer(3))});
     }
     {
-        db::Query q = d.query(QStringLiteral("SELECT * FROM Indici WHERE Albo = ? ORDER BY rowid"), {albo});
+        db::Query q = d.query(QStringLiteral("SELECT Tabella, Indice, \"Primary\", \"Unique\", IgnoreNulls FROM Indici "
+                                             "WHERE Albo = ? ORDER BY rowid"),
+                              {albo});
         while (q.next()) {
             Indice i;
-            i.Tabella = q.text(QStringLiteral("Tabella"));
-            i.Nome = q.text(QStringLiteral("Indice"));
-            i.Primary = q.flag(QStringLiteral("Primary"));
-            i.Unique = q.flag(QStringLiteral("Unique"));
-            i.IgnoreNulls = q.flag(QStringLiteral("IgnoreNulls"));
+            i.Tabella = q.text(0);
+            i.Nome = q.text(1);
+            i.Primary = q.integer(2) != 0;
+            i.Unique = q.integer(3) != 0;
+            i.IgnoreNulls = q.integer(4) != 0;
             i.campi = campiIndice.value(key(i.Tabella, i.Nome));
             const QString riga = QStringLiteral("Indici %1.%2").arg(i.Tabella, i.Nome);
             nomeValido(i.Tabella, riga);
@@ -151,19 +154,20 @@ Schema Leggi(db::Connection& d, const QString& albo) {
     // Relations and their fields.
     QHash<QString, QVector<CampoRelazione>> campiRelazione;
     {
-        db::Query q = d.query(QStringLiteral("SELECT * FROM CampiRelazione WHERE Albo = ? ORDER BY rowid"), {albo});
-        while (q.next())
-            campiRelazione[key(q.text(QStringLiteral("Relazione")))].push_back(
-                CampoRelazione{q.text(QStringLiteral("Campo")), q.text(QStringLiteral("ForeignName"))});
+        db::Query q = d.query(
+            QStringLiteral("SELECT Relazione, Campo, ForeignName FROM CampiRelazione WHERE Albo = ? ORDER BY rowid"), {albo});
+        while (q.next()) campiRelazione[key(q.text(0))].push_back(CampoRelazione{q.text(1), q.text(2)});
     }
     {
-        db::Query q = d.query(QStringLiteral("SELECT * FROM Relazioni WHERE Albo = ? ORDER BY rowid"), {albo});
+        db::Query q = d.query(QStringLiteral("SELECT Relazione, \"Table\", ForeignTable, Attributi FROM Relazioni "
+                                             "WHERE Albo = ? ORDER BY rowid"),
+                              {albo});
         while (q.next()) {
             Relazione r;
-            r.Nome = q.text(QStringLiteral("Relazione"));
-            r.Table = q.text(QStringLiteral("Table"));
-            r.ForeignTable = q.text(QStringLiteral("ForeignTable"));
-            r.Attributi = q.toInt(QStringLiteral("Attributi"));
+            r.Nome = q.text(0);
+            r.Table = q.text(1);
+            r.ForeignTable = q.text(2);
+            r.Attributi = static_cast<int>(q.integer(3));
             r.campi = campiRelazione.value(key(r.Nome));
             const QString riga = QStringLiteral("Relazioni %1").arg(r.Nome);
             nomeValido(r.Nome, riga);

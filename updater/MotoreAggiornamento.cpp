@@ -84,3 +84,9 @@ void MotoreAggiornamento::messaggioPiuRecente(const QString& nome, int major, in
                                 QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(build) + u')',
                             Buttons::Ok, Icon::Critical);
 }
+
+const Definizioni::Schema& MotoreAggiornamento::schema(const QString& albo) {
+    auto it = letti_.find(albo);
+    if (it == letti_.end()) it = letti_.emplace(albo, Definizioni::Leggi(definizioni_, albo)).first;
+    return it->second;
+}

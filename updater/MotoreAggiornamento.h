@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <map>
 
 // The read-only summary box of an updater window (or a text, headless). Each
 // entry either starts a new line or continues the current one.
@@ -67,6 +68,8 @@ public:
     virtual ~MotoreAggiornamento() = default;
 
     OpzioniAggiornamento opzioni;
+    // Definitions already read (a caller that runs the engine often reads them once).
+    void usaSchema(const Definizioni::Schema& s) { letti_[s.Albo] = s; }
     // The description of the error that stopped the last database, if any.
     const QString& ultimoErrore() const { return ultimoErrore_; }
 
@@ -78,7 +81,11 @@ protected:
     // "Attenzione, il database ... è aggiornato ad una versione più recente! (a.b.c)"
     void messaggioPiuRecente(const QString& nome, int major, int minor, int build);
 
+    // The rows of one kind, read and checked once per engine.
+    const Definizioni::Schema& schema(const QString& albo);
+
     db::Connection& definizioni_;
     RiepilogoAggiornamento& riepilogo_;
+    std::map<QString, Definizioni::Schema> letti_;
     QString ultimoErrore_;
 };

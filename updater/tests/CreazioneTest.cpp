@@ -95,7 +95,7 @@ TEST_P(Creazione, ShellTablesMatchTheGoldenListing) {
     maker_.Crea(TipoDatabase::Modello, azienda->opzioni());
     const QString elenco = prova::elencoColonne(*ditte->connetti(), kTabelleCatalogo) +
                            prova::elencoColonne(*azienda->connetti(), kTabelleAzienda);
-    const QString file = qEnvironmentVariable("SORVANE_SOURCE_DIR") + QStringLiteral("/updater/tests/golden/") +
+    const QString file = QStringLiteral(SORVANE_UPDATER_GOLDEN_DIR "/") +
                          (GetParam() == DbKind::File ? QStringLiteral("sqlite.txt") : QStringLiteral("postgresql.txt"));
     QFile f(file);
     if (qEnvironmentVariableIsSet("SORVANE_UPDATE_GOLDEN")) {
