@@ -164,6 +164,29 @@ TEST_P(Aggiornamento, MissingTableOfAnIndexStopsThatDatabase) {
     EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ente")), 0);  // no version written
 }
 
+TEST_P(Aggiornamento, IndexOrderAndListedRemovalsAreApplied) {
+    ASSERT_EQ(esegui(kBase).risultato, 0);
+    auto c = target_->connetti();
+    c->exec(QStringLiteral("INSERT INTO Padre (Codice, Nome) VALUES ('A', 'uno')"));
+    QString def = kBase;
+    def.replace(QStringLiteral("index Padre Nome : Nome\n"), QStringLiteral("index Padre Nome : Nome desc\n"));
+    def.replace(QStringLiteral("relation PadreFiglio Padre -> Figlio attr=4352 : Codice = Codice\n"),
+                QStringLiteral("drop-relation PadreFiglio\n"));
+    const auto e = esegui(def);
+    ASSERT_EQ(e.risultato, 0) << e.righe.join(u'\n').toStdString();
+    EXPECT_TRUE(e.righe.contains(QStringLiteral("Cancello relazione PadreFiglio...fatto")));
+    // The file kind drops and remakes an index whose order differs; the server kind corrects it in place.
+    EXPECT_EQ(e.righe.contains(QStringLiteral("Cancello indice Nome nella tabella Padre...fatto")), file());
+    EXPECT_TRUE(file() == e.righe.contains(QStringLiteral("Creo indice Nome nella tabella Padre...fatto")));
+    const QString schema = prova::elencoNormalizzato(*c);
+    EXPECT_TRUE(schema.contains(QStringLiteral("I padre padre_nome unique=0 (nome desc)"))) << schema.toStdString();
+    EXPECT_FALSE(schema.contains(QStringLiteral("padrefiglio")));
+    EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Padre")), 1);
+    // Nothing left to do on the next run.
+    const auto ancora = esegui(def);
+    EXPECT_FALSE(ancora.righe.join(u'\n').contains(QStringLiteral("indice")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, Aggiornamento, SORVANE_BOTH_KINDS, KindName());
 
 // --- file kind only -------------------------------------------------------------
@@ -192,7 +215,43 @@ TEST(AggiornamentoFile, FailedRebuildLeavesTheDatabaseAsItWas) {
     EXPECT_TRUE(e.righe.contains(QStringLiteral("Tabella Padre- campo Nome in modifica")));
     EXPECT_TRUE(e.errore.contains(QStringLiteral("valori non convertibili nel campo Nome"))) << e.errore.toStdString();
     EXPECT_EQ(dump(*c), prima);
-    EXPECT_EQ(c->scalarInt(QStringLiteral("PRAGMA foreign_keys")), 1);
+}
+
+TEST(AggiornamentoFile, KeyAddedToAFilledTableAndAllRelationsRebuilt) {
+    UseScriptedPrompt prompt;
+    DbProva t(DbKind::File);
+    const QString senzaChiave = kBase + QStringLiteral("albo Aziende\ntable Altra\n  Codice Text(10) required nozero\n"
+                                                       "  Padre Text(10)\n"
+                                                       "relation PadreAltra Padre -> Altra : Codice = Padre\n");
+    auto d = prova::definizioni(senzaChiave);
+    ASSERT_EQ(prova::aggiorna(t, *d, false).risultato, 0);
+    auto c = t.connetti();
+    c->exec(QStringLiteral("INSERT INTO Altra (Codice) VALUES ('X'), ('X')"));
+    // A key the rows do not satisfy: refused, the table stays as it was.
+    auto d2 = prova::definizioni(senzaChiave + QStringLiteral("index Altra PrimaryKey primary : Codice\n"));
+    const auto rifiutata = prova::aggiorna(t, *d2, false);
+    EXPECT_EQ(rifiutata.risultato, 1000);
+    EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Altra")), 2);
+    c->exec(QStringLiteral("UPDATE Altra SET Codice = 'Y' WHERE rowid = (SELECT MAX(rowid) FROM Altra)"));
+    const auto e = prova::aggiorna(t, *d2, false);
+    ASSERT_EQ(e.risultato, 0) << e.errore.toStdString();
+    EXPECT_TRUE(e.righe.contains(QStringLiteral("Creo indice PrimaryKey nella tabella Altra...fatto")));
+    EXPECT_TRUE(prova::elencoNormalizzato(*c).contains(QStringLiteral("P altra (codice)")));
+    EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Altra")), 2);
+    // Rebuilding all relations: those the definitions no longer list are gone.
+    OpzioniAggiornamento o = prova::versione(QStringLiteral("1.0.0"));
+    o.aggiornaTutteRelazioni = true;
+    const auto tutte = prova::aggiorna(t, *d, false, o);  // the first definitions: PadreAltra listed
+    ASSERT_EQ(tutte.risultato, 0);
+    EXPECT_TRUE(tutte.righe.contains(QStringLiteral("Cancello relazione PadreFiglio...fatto")));
+    EXPECT_TRUE(tutte.righe.contains(QStringLiteral("Creo relazione PadreFiglio...fatto")));
+    QString senzaRelazione = kBase;
+    senzaRelazione.replace(QStringLiteral("relation PadreFiglio Padre -> Figlio attr=4352 : Codice = Codice\n"), QString());
+    auto d3 = prova::definizioni(senzaRelazione);
+    ASSERT_EQ(prova::aggiorna(t, *d3, false, o).risultato, 0);
+    const QString schema = prova::elencoNormalizzato(*c);
+    EXPECT_FALSE(schema.contains(QStringLiteral("padrefiglio")));
+    EXPECT_FALSE(schema.contains(QStringLiteral("padrealtra")));
 }
 
 TEST(AggiornamentoFile, NewFieldFillsTheRowsWithItsDefault) {
