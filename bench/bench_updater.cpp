@@ -6,18 +6,19 @@
 #include "common/Seams.h"
 #include "updater/CreazioneDatabase.h"
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
 std::optional<db::ConnectionOptions> server(const QString& database) {
     const QString host = qEnvironmentVariable("SORVANE_PG_HOST");
     if (host.isEmpty()) return std::nullopt;
-    auto o = db::ConnectionOptions::postgres(host, qEnvironmentVariableIntValue("SORVANE_PG_PORT"),
-                                             qEnvironmentVariable("SORVANE_PG_USER", QStringLiteral("postgres")),
-                                             qEnvironmentVariable("SORVANE_PG_PASSWORD"), database);
+    auto o =
+        db::ConnectionOptions::postgres(host, qEnvironmentVariableIntValue("SORVANE_PG_PORT"),
+                                        qEnvironmentVariable("SORVANE_PG_USER", QStringLiteral("postgres")),
+                                        qEnvironmentVariable("SORVANE_PG_PASSWORD"), database);
     return o;
 }
 
@@ -26,7 +27,9 @@ void drop(const QString& nome) {
     m->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(nome));
 }
 
-QString nomeServer(int i) { return QStringLiteral("SorvaneBench%1x%2").arg(QCoreApplication::applicationPid()).arg(i); }
+QString nomeServer(int i) {
+    return QStringLiteral("SorvaneBench%1x%2").arg(QCoreApplication::applicationPid()).arg(i);
+}
 
 void creaAzienda(benchmark::State& state, DbKind kind) {
     if (kind == DbKind::Server && !server({})) {
@@ -39,7 +42,8 @@ void creaAzienda(benchmark::State& state, DbKind kind) {
     for (auto _ : state) {
         ++i;
         if (kind == DbKind::File) {
-            maker.Crea(TipoDatabase::Azienda, db::ConnectionOptions::sqlite(dir.filePath(QStringLiteral("Sorvane%1.db").arg(i))));
+            maker.Crea(TipoDatabase::Azienda,
+                       db::ConnectionOptions::sqlite(dir.filePath(QStringLiteral("Sorvane%1.db").arg(i))));
         } else {
             maker.Crea(TipoDatabase::Azienda, *server(nomeServer(i)));
             state.PauseTiming();
@@ -56,9 +60,9 @@ void riaggiornaAzienda(benchmark::State& state, DbKind kind) {
     }
     CreazioneDatabase maker;
     QTemporaryDir dir;
-    const db::ConnectionOptions o = kind == DbKind::File
-                                        ? db::ConnectionOptions::sqlite(dir.filePath(QStringLiteral("Sorvane1.db")))
-                                        : *server(nomeServer(0));
+    const db::ConnectionOptions o =
+        kind == DbKind::File ? db::ConnectionOptions::sqlite(dir.filePath(QStringLiteral("Sorvane1.db")))
+                             : *server(nomeServer(0));
     if (kind == DbKind::Server) drop(o.database);
     maker.Crea(TipoDatabase::Azienda, o);
     for (auto _ : state) maker.Aggiorna(TipoDatabase::Azienda, o);
@@ -68,7 +72,9 @@ void riaggiornaAzienda(benchmark::State& state, DbKind kind) {
 BENCHMARK_CAPTURE(creaAzienda, SQLite, DbKind::File)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(riaggiornaAzienda, SQLite, DbKind::File)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(creaAzienda, PostgreSQL, DbKind::Server)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(riaggiornaAzienda, PostgreSQL, DbKind::Server)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(riaggiornaAzienda, PostgreSQL, DbKind::Server)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 // For reading the figures above: what opening one server connection costs here

@@ -4,11 +4,11 @@
 
 #include <QHash>
 #include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <QRegularExpression>
-#include <QSet>
 #include <optional>
 #include <tuple>
 
@@ -66,7 +66,9 @@ bool ugualiSenzaCase(const QStringList& a, const QStringList& b) {
     return true;
 }
 
-QString q(const QString& nome) { return u'"' + Dialect::identifier(nome) + u'"'; }
+QString q(const QString& nome) {
+    return u'"' + Dialect::identifier(nome) + u'"';
+}
 
 QString elenco(const QStringList& nomi) {
     QStringList out;
@@ -77,20 +79,32 @@ QString elenco(const QStringList& nomi) {
 // Declared type of a field of the definitions on this kind.
 QString tipoDichiarato(const CampoTabella& c) {
     switch (c.Tipo) {
-        case TipoSiNo: return QStringLiteral("BOOLEAN");
-        case TipoByte: return QStringLiteral("TINYINT");
-        case TipoIntero: return QStringLiteral("SMALLINT");
-        case TipoLungo: return QStringLiteral("INTEGER");
-        case TipoValuta: return QStringLiteral("BIGINT");
-        case TipoSingolo: return QStringLiteral("REAL");
-        case TipoDoppio: return QStringLiteral("DOUBLE PRECISION");
-        case TipoData: return QStringLiteral("DATETIME");
-        case TipoTesto: return QStringLiteral("VARCHAR(%1)").arg(c.Dimensione > 0 ? c.Dimensione : 255);
-        case TipoMemo: return QStringLiteral("TEXT");
-        case TipoGuid: return QStringLiteral("GUID");
+        case TipoSiNo:
+            return QStringLiteral("BOOLEAN");
+        case TipoByte:
+            return QStringLiteral("TINYINT");
+        case TipoIntero:
+            return QStringLiteral("SMALLINT");
+        case TipoLungo:
+            return QStringLiteral("INTEGER");
+        case TipoValuta:
+            return QStringLiteral("BIGINT");
+        case TipoSingolo:
+            return QStringLiteral("REAL");
+        case TipoDoppio:
+            return QStringLiteral("DOUBLE PRECISION");
+        case TipoData:
+            return QStringLiteral("DATETIME");
+        case TipoTesto:
+            return QStringLiteral("VARCHAR(%1)").arg(c.Dimensione > 0 ? c.Dimensione : 255);
+        case TipoMemo:
+            return QStringLiteral("TEXT");
+        case TipoGuid:
+            return QStringLiteral("GUID");
     }
-    throw ErroreDefinizioni(QStringLiteral("Attenzione, tipo di campo sconosciuto nelle definizioni"),
-                            QStringLiteral("CampiTabella %1.%2: tipo %3").arg(c.Tabella, c.Campo).arg(c.Tipo));
+    throw ErroreDefinizioni(
+        QStringLiteral("Attenzione, tipo di campo sconosciuto nelle definizioni"),
+        QStringLiteral("CampiTabella %1.%2: tipo %3").arg(c.Tabella, c.Campo).arg(c.Tipo));
 }
 
 QString sqlPredefinito(const CampoTabella& c) {
@@ -111,8 +125,8 @@ Colonna colonnaDa(const CampoTabella& c) {
 }
 
 QString sqlCreaTabella(const TabellaFisica& t, const QString& nome) {
-    const bool chiaveInLinea = t.chiave.size() == 1 && t.colonna(t.chiave[0]) >= 0 &&
-                               t.colonne[t.colonna(t.chiave[0])].contatore;
+    const bool chiaveInLinea =
+        t.chiave.size() == 1 && t.colonna(t.chiave[0]) >= 0 && t.colonne[t.colonna(t.chiave[0])].contatore;
     QStringList parti;
     for (const Colonna& c : t.colonne) {
         QString s = q(c.nome) + u' ' + c.tipo;
@@ -133,14 +147,16 @@ QString sqlCreaTabella(const TabellaFisica& t, const QString& nome) {
     for (const ChiaveEsterna& f : t.esterne) {
         QString s;
         if (!f.nome.isEmpty()) s = QStringLiteral("CONSTRAINT ") + q(f.nome) + u' ';
-        s += QStringLiteral("FOREIGN KEY (") + elenco(f.colonne) + QStringLiteral(") REFERENCES ") + q(f.riferita) +
-             QStringLiteral(" (") + elenco(f.colonneRiferite) + QStringLiteral(") ON UPDATE ") +
+        s += QStringLiteral("FOREIGN KEY (") + elenco(f.colonne) + QStringLiteral(") REFERENCES ") +
+             q(f.riferita) + QStringLiteral(" (") + elenco(f.colonneRiferite) +
+             QStringLiteral(") ON UPDATE ") +
              (f.aggiornaCascata ? QStringLiteral("CASCADE") : QStringLiteral("NO ACTION")) +
-             QStringLiteral(" ON DELETE ") + (f.eliminaCascata ? QStringLiteral("CASCADE") : QStringLiteral("NO ACTION"));
+             QStringLiteral(" ON DELETE ") +
+             (f.eliminaCascata ? QStringLiteral("CASCADE") : QStringLiteral("NO ACTION"));
         parti << s;
     }
-    return QStringLiteral("CREATE TABLE ") + q(nome) + QStringLiteral(" (\n  ") + parti.join(QStringLiteral(",\n  ")) +
-           QStringLiteral("\n)");
+    return QStringLiteral("CREATE TABLE ") + q(nome) + QStringLiteral(" (\n  ") +
+           parti.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
 }
 
 QString sqlCreaIndice(const QString& tabella, const QString& nomeFisico, bool unico, bool ignoraNulli,
@@ -150,28 +166,36 @@ QString sqlCreaIndice(const QString& tabella, const QString& nomeFisico, bool un
         c << q(colonne[i]) + (discendenti.value(i) ? QStringLiteral(" DESC") : QString());
         nn << q(colonne[i]) + QStringLiteral(" IS NOT NULL");
     }
-    QString s = QStringLiteral("CREATE ") + (unico ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") +
-                q(nomeFisico) + QStringLiteral(" ON ") + q(tabella) + QStringLiteral(" (") + c.join(QStringLiteral(", ")) + u')';
+    QString s = QStringLiteral("CREATE ") + (unico ? QStringLiteral("UNIQUE ") : QString()) +
+                QStringLiteral("INDEX ") + q(nomeFisico) + QStringLiteral(" ON ") + q(tabella) +
+                QStringLiteral(" (") + c.join(QStringLiteral(", ")) + u')';
     if (ignoraNulli) s += QStringLiteral(" WHERE ") + nn.join(QStringLiteral(" AND "));
     return s;
 }
 
 // Index names are one namespace for the whole file: an index I of table T is
 // stored as T_I.
-QString nomeFisicoIndice(const QString& tabella, const QString& indice) { return tabella + u'_' + indice; }
+QString nomeFisicoIndice(const QString& tabella, const QString& indice) {
+    return tabella + u'_' + indice;
+}
 
-bool relazioneAggiornaCascata(int attributi) { return (attributi & kRelAggiornaCascata) != 0; }
-bool relazioneEliminaCascata(int attributi) { return (attributi & kRelEliminaCascata) != 0; }
+bool relazioneAggiornaCascata(int attributi) {
+    return (attributi & kRelAggiornaCascata) != 0;
+}
+bool relazioneEliminaCascata(int attributi) {
+    return (attributi & kRelEliminaCascata) != 0;
+}
 
 // --- one run on one database -------------------------------------------------------
 
 class Lavoro {
-public:
+  public:
     Lavoro(db::Connection& c, const Schema& s, std::function<void(const QString&)> nuova,
            std::function<void(const QString&)> segue)
         : c_(c), s_(s), nuova_(std::move(nuova)), segue_(std::move(segue)) {
-        db::Query r = c_.query(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+        db::Query r =
+            c_.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                    "'sqlite\\_%' ESCAPE '\\'"));
         while (r.next()) nomi_.insert(r.text(0).toLower(), r.text(0));
         carica({});
     }
@@ -188,7 +212,7 @@ public:
         for (const Relazione& r : s_.relazioni) relazione(r);
     }
 
-private:
+  private:
     // --- reading -------------------------------------------------------------------
     bool esiste(const QString& t) const { return nomi_.contains(t.toLower()); }
 
@@ -205,8 +229,10 @@ private:
     // Reads the form of every table (solo empty) or of one, in a few statements.
     void carica(const QString& solo) {
         const QString filtro = QStringLiteral(" AND (COALESCE(?, '') = '' OR m.name = ?)");
-        const QVariantList binds{solo.isNull() ? QStringLiteral("") : solo, solo.isNull() ? QStringLiteral("") : solo};
-        const QString tabelle = QStringLiteral("sqlite_master m WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+        const QVariantList binds{solo.isNull() ? QStringLiteral("") : solo,
+                                 solo.isNull() ? QStringLiteral("") : solo};
+        const QString tabelle = QStringLiteral(
+            "sqlite_master m WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
         std::map<QString, TabellaFisica> lette;
         QHash<QString, QString> sqlDi;
         {
@@ -217,11 +243,13 @@ private:
             }
         }
         {
-            db::Query r = c_.query(QStringLiteral("SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk FROM ") +
-                                       tabelle.section(QStringLiteral(" WHERE "), 0, 0) +
-                                       QStringLiteral(" JOIN pragma_table_info(m.name) p WHERE ") +
-                                       tabelle.section(QStringLiteral(" WHERE "), 1) + filtro + QStringLiteral(" ORDER BY m.name, p.cid"),
-                                   binds);
+            db::Query r = c_.query(
+                QStringLiteral("SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk FROM ") +
+                    tabelle.section(QStringLiteral(" WHERE "), 0, 0) +
+                    QStringLiteral(" JOIN pragma_table_info(m.name) p WHERE ") +
+                    tabelle.section(QStringLiteral(" WHERE "), 1) + filtro +
+                    QStringLiteral(" ORDER BY m.name, p.cid"),
+                binds);
             QMap<int, QString> chiave;
             QString corrente;
             auto chiudi = [&]() {
@@ -245,7 +273,8 @@ private:
             chiudi();
         }
         {
-            db::Query r = c_.query(QStringLiteral("SELECT m.name, f.id, f.\"table\", f.\"from\", f.\"to\", f.on_update, f.on_delete FROM ") +
+            db::Query r = c_.query(QStringLiteral("SELECT m.name, f.id, f.\"table\", f.\"from\", f.\"to\", "
+                                                  "f.on_update, f.on_delete FROM ") +
                                        tabelle.section(QStringLiteral(" WHERE "), 0, 0) +
                                        QStringLiteral(" JOIN pragma_foreign_key_list(m.name) f WHERE ") +
                                        tabelle.section(QStringLiteral(" WHERE "), 1) + filtro +
@@ -261,8 +290,10 @@ private:
                     id = r.integer(1);
                     tf.esterne.push_back({});
                     tf.esterne.back().riferita = r.text(2);
-                    tf.esterne.back().aggiornaCascata = r.text(5).compare(QStringLiteral("CASCADE"), Qt::CaseInsensitive) == 0;
-                    tf.esterne.back().eliminaCascata = r.text(6).compare(QStringLiteral("CASCADE"), Qt::CaseInsensitive) == 0;
+                    tf.esterne.back().aggiornaCascata =
+                        r.text(5).compare(QStringLiteral("CASCADE"), Qt::CaseInsensitive) == 0;
+                    tf.esterne.back().eliminaCascata =
+                        r.text(6).compare(QStringLiteral("CASCADE"), Qt::CaseInsensitive) == 0;
                 }
                 tf.esterne.back().colonne << r.text(3);
                 tf.esterne.back().colonneRiferite << r.text(4);
@@ -270,14 +301,17 @@ private:
         }
         {
             QHash<QString, QString> sqlIndice;
-            db::Query si = c_.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+            db::Query si = c_.query(QStringLiteral(
+                "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
             while (si.next()) sqlIndice.insert(si.text(0), si.text(1));
-            db::Query r = c_.query(QStringLiteral("SELECT m.name, l.name, l.\"unique\", l.partial, x.name, x.\"desc\" FROM ") +
-                                       tabelle.section(QStringLiteral(" WHERE "), 0, 0) +
-                                       QStringLiteral(" JOIN pragma_index_list(m.name) l JOIN pragma_index_xinfo(l.name) x WHERE ") +
-                                       tabelle.section(QStringLiteral(" WHERE "), 1) + filtro +
-                                       QStringLiteral(" AND l.origin = 'c' AND x.key = 1 ORDER BY m.name, l.seq DESC, x.seqno"),
-                                   binds);
+            db::Query r = c_.query(
+                QStringLiteral("SELECT m.name, l.name, l.\"unique\", l.partial, x.name, x.\"desc\" FROM ") +
+                    tabelle.section(QStringLiteral(" WHERE "), 0, 0) +
+                    QStringLiteral(
+                        " JOIN pragma_index_list(m.name) l JOIN pragma_index_xinfo(l.name) x WHERE ") +
+                    tabelle.section(QStringLiteral(" WHERE "), 1) + filtro +
+                    QStringLiteral(" AND l.origin = 'c' AND x.key = 1 ORDER BY m.name, l.seq DESC, x.seqno"),
+                binds);
             while (r.next()) {
                 TabellaFisica& tf = lette[r.text(0).toLower()];
                 if (tf.indici.isEmpty() || tf.indici.back().nome != r.text(1)) {
@@ -292,8 +326,9 @@ private:
                 tf.indici.back().discendenti << (r.integer(5) != 0);
             }
         }
-        static const QRegularExpression nomeChiave(QStringLiteral("CONSTRAINT\\s+\"?(\\w+)\"?\\s+PRIMARY\\s+KEY"),
-                                                   QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression nomeChiave(
+            QStringLiteral("CONSTRAINT\\s+\"?(\\w+)\"?\\s+PRIMARY\\s+KEY"),
+            QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression fkNome(
             QStringLiteral("CONSTRAINT\\s+\"?(\\w+)\"?\\s+FOREIGN\\s+KEY\\s*\\(([^)]*)\\)"),
             QRegularExpression::CaseInsensitiveOption);
@@ -303,7 +338,8 @@ private:
             // The auto-increment column: the one declared with AUTOINCREMENT.
             for (const QString& riga : sql.split(u'\n'))
                 if (riga.contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive)) {
-                    auto m = primo.match(riga.section(u'(', riga.startsWith(QStringLiteral("CREATE")) ? 1 : 0));
+                    auto m =
+                        primo.match(riga.section(u'(', riga.startsWith(QStringLiteral("CREATE")) ? 1 : 0));
                     if (m.hasMatch()) {
                         const int i = t.colonna(m.captured(1));
                         if (i >= 0) t.colonne[i].contatore = true;
@@ -369,7 +405,8 @@ private:
             if (vecchia.colonna(col.nome) >= 0) comuni << col.nome;
         if (!comuni.isEmpty())
             c_.exec(QStringLiteral("INSERT INTO ") + q(lavoro) + QStringLiteral(" (") + elenco(comuni) +
-                    QStringLiteral(") SELECT ") + elenco(comuni) + QStringLiteral(" FROM ") + q(vecchia.nome));
+                    QStringLiteral(") SELECT ") + elenco(comuni) + QStringLiteral(" FROM ") +
+                    q(vecchia.nome));
         if (!colonnaConvertita.isEmpty()) controllaConversione(nuova, lavoro, colonnaConvertita);
         c_.exec(QStringLiteral("DROP TABLE ") + q(vecchia.nome));
         c_.exec(QStringLiteral("ALTER TABLE ") + q(lavoro) + QStringLiteral(" RENAME TO ") + q(nuova.nome));
@@ -378,10 +415,13 @@ private:
             for (const QString& col : i.colonne) ok = ok && nuova.colonna(col) >= 0;
             if (ok) c_.exec(i.sql);
         }
-        db::Query v = c_.query(QStringLiteral("SELECT \"table\", parent FROM pragma_foreign_key_check(?) LIMIT 1"), {nuova.nome});
+        db::Query v =
+            c_.query(QStringLiteral("SELECT \"table\", parent FROM pragma_foreign_key_check(?) LIMIT 1"),
+                     {nuova.nome});
         if (v.next())
             throw InfrastructureError(QStringLiteral("Attenzione, i dati della tabella ") + nuova.nome +
-                                      QStringLiteral(" non rispettano la relazione con la tabella ") + v.text(1));
+                                      QStringLiteral(" non rispettano la relazione con la tabella ") +
+                                      v.text(1));
         tr.commit();
         dimentica(nuova.nome);
     }
@@ -398,11 +438,12 @@ private:
         else if (tipo == QStringLiteral("BOOLEAN"))
             ammessi = QStringLiteral("'integer', 'null'");
         if (ammessi.isEmpty()) return;
-        const qint64 n = c_.scalarInt(QStringLiteral("SELECT COUNT(*) FROM ") + q(lavoro) + QStringLiteral(" WHERE typeof(") +
-                                      q(colonna) + QStringLiteral(") NOT IN (") + ammessi + u')');
+        const qint64 n = c_.scalarInt(QStringLiteral("SELECT COUNT(*) FROM ") + q(lavoro) +
+                                      QStringLiteral(" WHERE typeof(") + q(colonna) +
+                                      QStringLiteral(") NOT IN (") + ammessi + u')');
         if (n > 0)
-            throw InfrastructureError(QStringLiteral("Attenzione, valori non convertibili nel campo ") + colonna +
-                                      QStringLiteral(" della tabella ") + t.nome);
+            throw InfrastructureError(QStringLiteral("Attenzione, valori non convertibili nel campo ") +
+                                      colonna + QStringLiteral(" della tabella ") + t.nome);
     }
 
     // --- relations ----------------------------------------------------------------------
@@ -410,7 +451,8 @@ private:
         for (const QString& t : nomi_) {
             const TabellaFisica tf = leggi(t);
             if (tf.esterne.isEmpty()) continue;
-            for (const ChiaveEsterna& f : tf.esterne) nuova_(QStringLiteral("Cancello relazione ") + f.nome + QStringLiteral("..."));
+            for (const ChiaveEsterna& f : tf.esterne)
+                nuova_(QStringLiteral("Cancello relazione ") + f.nome + QStringLiteral("..."));
             TabellaFisica n = tf;
             n.esterne.clear();
             ricostruisci(n);
@@ -443,7 +485,8 @@ private:
 
     void relazione(const Relazione& r) {
         auto [tab, pos] = trovaRelazione(r.Nome);
-        if (tab && nateConLaTabella_.contains(QStringLiteral("R:") + r.Nome.toLower()) && !relazioneDiversa(tab->esterne[pos], r)) {
+        if (tab && nateConLaTabella_.contains(QStringLiteral("R:") + r.Nome.toLower()) &&
+            !relazioneDiversa(tab->esterne[pos], r)) {
             // Made with its new table in this run.
             nuova_(QStringLiteral("Creo relazione ") + r.Nome + QStringLiteral("..."));
             segue_(QStringLiteral("fatto"));
@@ -511,16 +554,19 @@ private:
         const TabellaFisica& tf = leggi(t.Nome);
         const int pos = tf.colonna(c.Campo);
         if (pos < 0) {
-            nuova_(QStringLiteral("Tabella ") + t.Nome + QStringLiteral("- campo ") + c.Campo + QStringLiteral(" in creazione..."));
+            nuova_(QStringLiteral("Tabella ") + t.Nome + QStringLiteral("- campo ") + c.Campo +
+                   QStringLiteral(" in creazione..."));
             const Colonna col = colonnaDa(c);
-            QString s = QStringLiteral("ALTER TABLE ") + q(tf.nome) + QStringLiteral(" ADD COLUMN ") + q(col.nome) + u' ' + col.tipo;
+            QString s = QStringLiteral("ALTER TABLE ") + q(tf.nome) + QStringLiteral(" ADD COLUMN ") +
+                        q(col.nome) + u' ' + col.tipo;
             // SQLite adds a NOT NULL column only with a default for the rows already there.
             if (col.notNull && !col.predefinito.isEmpty()) s += QStringLiteral(" NOT NULL");
             if (!col.predefinito.isEmpty()) s += QStringLiteral(" DEFAULT ") + col.predefinito;
             db::Transaction tr(c_);
             c_.exec(s);
             if (!c.DefaultValue.isNull())
-                c_.exec(QStringLiteral("UPDATE ") + q(tf.nome) + QStringLiteral(" SET ") + q(col.nome) + QStringLiteral(" = ?"),
+                c_.exec(QStringLiteral("UPDATE ") + q(tf.nome) + QStringLiteral(" SET ") + q(col.nome) +
+                            QStringLiteral(" = ?"),
                         {ValorePredefinito(c)});
             tr.commit();
             dimentica(t.Nome);
@@ -530,7 +576,8 @@ private:
         const Colonna& esistente = tf.colonne[pos];
         const QString atteso = tipoDichiarato(c);
         if (esistente.tipo.compare(atteso, Qt::CaseInsensitive) == 0) return;
-        nuova_(QStringLiteral("Tabella ") + t.Nome + QStringLiteral("- campo ") + c.Campo + QStringLiteral(" in modifica"));
+        nuova_(QStringLiteral("Tabella ") + t.Nome + QStringLiteral("- campo ") + c.Campo +
+               QStringLiteral(" in modifica"));
         TabellaFisica n = tf;
         Colonna& col = n.colonne[pos];
         col.tipo = atteso;
@@ -538,7 +585,8 @@ private:
         col.contatore = c.contatore() && c.Tipo == TipoLungo;
         col.predefinito = sqlPredefinito(c);
         ricostruisci(n, col.nome);
-        nuova_(QStringLiteral("Tabella ") + t.Nome + QStringLiteral("- campo ") + c.Campo + QStringLiteral(" fatto."));
+        nuova_(QStringLiteral("Tabella ") + t.Nome + QStringLiteral("- campo ") + c.Campo +
+               QStringLiteral(" fatto."));
     }
 
     void cancellaIndiceElencato(const QString& tabella, const QString& indice) {
@@ -546,14 +594,16 @@ private:
         const QString fisico = nomeFisicoIndice(tf.nome, indice);
         for (const IndiceFisico& i : tf.indici) {
             if (i.nome.compare(fisico, Qt::CaseInsensitive) != 0) continue;
-            nuova_(QStringLiteral("Cancello indice ") + tabella + QStringLiteral("->") + indice + QStringLiteral("..."));
+            nuova_(QStringLiteral("Cancello indice ") + tabella + QStringLiteral("->") + indice +
+                   QStringLiteral("..."));
             c_.exec(QStringLiteral("DROP INDEX ") + q(i.nome));
             dimentica(tabella);
             segue_(QStringLiteral("fatto"));
             return;
         }
         if (!tf.chiave.isEmpty() && tf.nomeChiave.compare(indice, Qt::CaseInsensitive) == 0) {
-            nuova_(QStringLiteral("Cancello indice ") + tabella + QStringLiteral("->") + indice + QStringLiteral("..."));
+            nuova_(QStringLiteral("Cancello indice ") + tabella + QStringLiteral("->") + indice +
+                   QStringLiteral("..."));
             TabellaFisica n = tf;
             n.chiave.clear();
             n.nomeChiave.clear();
@@ -572,7 +622,8 @@ private:
             disc << c.discendente();
         }
         const QString fisico = nomeFisicoIndice(tf.nome, d.Nome);
-        const bool chiaveEsiste = !tf.chiave.isEmpty() && tf.nomeChiave.compare(d.Nome, Qt::CaseInsensitive) == 0;
+        const bool chiaveEsiste =
+            !tf.chiave.isEmpty() && tf.nomeChiave.compare(d.Nome, Qt::CaseInsensitive) == 0;
         const IndiceFisico* esistente = nullptr;
         for (const IndiceFisico& i : tf.indici)
             if (i.nome.compare(fisico, Qt::CaseInsensitive) == 0) esistente = &i;
@@ -580,8 +631,10 @@ private:
         bool diverso = false;
         if (chiaveEsiste) {
             diverso = !d.Primary || !ugualiSenzaCase(tf.chiave, cols) || d.IgnoreNulls;
-            if (!diverso && nateConLaTabella_.contains(QStringLiteral("I:") + d.Tabella.toLower() + u'.' + d.Nome.toLower())) {
-                nuova_(QStringLiteral("Creo indice ") + d.Nome + QStringLiteral(" nella tabella ") + d.Tabella + QStringLiteral("..."));
+            if (!diverso && nateConLaTabella_.contains(QStringLiteral("I:") + d.Tabella.toLower() + u'.' +
+                                                       d.Nome.toLower())) {
+                nuova_(QStringLiteral("Creo indice ") + d.Nome + QStringLiteral(" nella tabella ") +
+                       d.Tabella + QStringLiteral("..."));
                 segue_(QStringLiteral("fatto"));
                 return;
             }
@@ -591,7 +644,8 @@ private:
         }
         if ((chiaveEsiste || esistente) && !diverso) return;
         if (diverso) {
-            nuova_(QStringLiteral("Cancello indice ") + d.Nome + QStringLiteral(" nella tabella ") + d.Tabella + QStringLiteral("..."));
+            nuova_(QStringLiteral("Cancello indice ") + d.Nome + QStringLiteral(" nella tabella ") +
+                   d.Tabella + QStringLiteral("..."));
             if (chiaveEsiste) {
                 TabellaFisica n = tf;
                 n.chiave.clear();
@@ -603,14 +657,16 @@ private:
             }
             segue_(QStringLiteral("fatto"));
         }
-        nuova_(QStringLiteral("Creo indice ") + d.Nome + QStringLiteral(" nella tabella ") + d.Tabella + QStringLiteral("..."));
+        nuova_(QStringLiteral("Creo indice ") + d.Nome + QStringLiteral(" nella tabella ") + d.Tabella +
+               QStringLiteral("..."));
         if (d.Primary) {
             TabellaFisica n = leggi(d.Tabella);
             n.chiave = cols;
             n.nomeChiave = d.Nome;
             for (const QString& col : cols)
                 if (n.colonna(col) < 0)
-                    throw InfrastructureError(QStringLiteral("Attenzione, campo inesistente nella tabella ") + d.Tabella, col);
+                    throw InfrastructureError(
+                        QStringLiteral("Attenzione, campo inesistente nella tabella ") + d.Tabella, col);
             ricostruisci(n);
         } else {
             c_.exec(sqlCreaIndice(tf.nome, fisico, d.Unique, d.IgnoreNulls, cols, disc));
@@ -622,7 +678,7 @@ private:
     db::Connection& c_;
     const Schema& s_;
     std::function<void(const QString&)> nuova_, segue_;
-    QMap<QString, QString> nomi_;  // lower-case name -> stored name
+    QMap<QString, QString> nomi_;             // lower-case name -> stored name
     std::map<QString, TabellaFisica> cache_;  // node-based: references stay valid
     QSet<QString> nateConLaTabella_;
 };
@@ -630,7 +686,7 @@ private:
 // Turns foreign keys off for the run (a table rebuild drops and renames tables,
 // which must not fire the keys' actions) and back on afterwards.
 class ChiaviSospese {
-public:
+  public:
     explicit ChiaviSospese(db::Connection& c) : c_(c) {
         attive_ = c_.scalarInt(QStringLiteral("PRAGMA foreign_keys")) != 0;
         c_.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
@@ -642,7 +698,7 @@ public:
         }
     }
 
-private:
+  private:
     db::Connection& c_;
     bool attive_ = false;
 };
@@ -658,7 +714,8 @@ int AggiornamentoDb::AggiornaDatabase(db::Connection& database, bool catalogo) {
     const QString albo = catalogo ? kAlboDitte : kAlboAziende;
 
     if (database.transactionDepth() > 0)
-        return errore(kErroreDatabase, QStringLiteral("Attenzione, il database è impegnato in una transazione"), path);
+        return errore(kErroreDatabase,
+                      QStringLiteral("Attenzione, il database è impegnato in una transazione"), path);
 
     // Version gates, entity databases only.
     int versioneDb = 0;
@@ -680,24 +737,30 @@ int AggiornamentoDb::AggiornaDatabase(db::Connection& database, bool catalogo) {
             return -1;
         }
         if (pM == 1 && pm == 2 && dm < 2) {
-            if (versioneDb > 1 && opzioni.utente != QStringLiteral("SYSADM") && !path.endsWith(QStringLiteral("Sorvane.db"))) {
-                Seams::prompt().message(QStringLiteral("Attenzione, operazione annullata. L'aggiornamento dalla versione 1.0 o 1.1 "
-                                                       "alla versione 1.2 deve essere effettuato dai tecnici Fendri."),
-                                        Buttons::Ok, Icon::Critical);
+            if (versioneDb > 1 && opzioni.utente != QStringLiteral("SYSADM") &&
+                !path.endsWith(QStringLiteral("Sorvane.db"))) {
+                Seams::prompt().message(
+                    QStringLiteral(
+                        "Attenzione, operazione annullata. L'aggiornamento dalla versione 1.0 o 1.1 "
+                        "alla versione 1.2 deve essere effettuato dai tecnici Fendri."),
+                    Buttons::Ok, Icon::Critical);
                 return -1;
             }
-            if (Seams::prompt().message(QStringLiteral("Attenzione, confermi l'aggiornamento del database ") + path +
+            if (Seams::prompt().message(QStringLiteral("Attenzione, confermi l'aggiornamento del database ") +
+                                            path +
                                             QStringLiteral(" dalla versione 1.0 o 1.1 alla versione 1.2?"),
                                         Buttons::YesNo, Icon::Critical) != Answer::Yes)
                 return -1;
         }
         if (pM == 1 && pm == 3 && dm < 3) {
-            if (Seams::prompt().message(QStringLiteral("Attenzione, confermi l'aggiornamento del database ") + path +
+            if (Seams::prompt().message(QStringLiteral("Attenzione, confermi l'aggiornamento del database ") +
+                                            path +
                                             QStringLiteral(" dalla versione 1.1 o 1.2 alla versione 1.3?"),
                                         Buttons::YesNo, Icon::Critical) != Answer::Yes)
                 return -1;
-            const auto typed = Seams::prompt().input(QStringLiteral("Inserire la password per aggiornare Sorvane alla versione 1.3"),
-                                                     {}, {}, true);
+            const auto typed = Seams::prompt().input(
+                QStringLiteral("Inserire la password per aggiornare Sorvane alla versione 1.3"), {}, {},
+                true);
             if (!typed || typed->isEmpty() || opzioni.passwordAggiornamento.isEmpty() ||
                 typed->toUpper() != opzioni.passwordAggiornamento.toUpper())
                 return -1;
@@ -714,20 +777,22 @@ int AggiornamentoDb::AggiornaDatabase(db::Connection& database, bool catalogo) {
             return errore(kErroreDefinizioni, e.text(), path);
         }
         ChiaviSospese chiavi(database);
-        Lavoro lavoro(database, *letto, [this](const QString& t) { nuova(t); }, [this](const QString& t) { segue(t); });
+        Lavoro lavoro(
+            database, *letto, [this](const QString& t) { nuova(t); }, [this](const QString& t) { segue(t); });
         lavoro.esegui(opzioni.aggiornaTutteRelazioni);
 
         if (!catalogo) {
             database.exec(QStringLiteral("UPDATE Ente SET VersioneDB = ?"), {versionePatch});
             nuova(QStringLiteral("Aggiornata la versione del DB: ") + opzioni.versionePatch);
             if (opzioni.edizione == QStringLiteral("SorvaneCoGe") && dM < 2 && dm == 0 && db_ < 16) {
-                database.exec(QStringLiteral("UPDATE PianoDeiContiEP SET BilCod = NULL WHERE BilCod = '22' OR BilCod = '23'"));
+                database.exec(QStringLiteral(
+                    "UPDATE PianoDeiContiEP SET BilCod = NULL WHERE BilCod = '22' OR BilCod = '23'"));
                 database.exec(QStringLiteral("UPDATE PianoDeiContiEP SET BilCod = '22' WHERE BilCod = '24'"));
                 nuova(QStringLiteral("Adeguato codici di bilancio per stampa in formato UE (versione ") +
                       QString::number(versioneDb) + u')');
             }
-            db::Query conBis = database.query(
-                QStringLiteral("SELECT 1 FROM PianoDeiContiEP WHERE BilCodBis IS NOT NULL AND BilCodBis <> '' LIMIT 1"));
+            db::Query conBis = database.query(QStringLiteral(
+                "SELECT 1 FROM PianoDeiContiEP WHERE BilCodBis IS NOT NULL AND BilCodBis <> '' LIMIT 1"));
             if (!conBis.next()) {
                 database.exec(QStringLiteral("UPDATE PianoDeiContiEP SET BilCodBis = BilCod"));
                 nuova(QStringLiteral("Aggiornati codici di bilancio per stampa in formato UE dal 2016"));

@@ -13,7 +13,7 @@
 #include "updater/MotoreAggiornamento.h"
 
 class AggiornamentoDb : public MotoreAggiornamento {
-public:
+  public:
     using MotoreAggiornamento::MotoreAggiornamento;
 
     // Updates the database open on the connection (not inside a transaction).

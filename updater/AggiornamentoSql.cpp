@@ -47,7 +47,9 @@ struct TabellaPg {
     }
 };
 
-QString id(const QString& n) { return Dialect::identifier(n); }
+QString id(const QString& n) {
+    return Dialect::identifier(n);
+}
 
 bool ugualiSenzaCase(const QStringList& a, const QStringList& b) {
     if (a.size() != b.size()) return false;
@@ -56,22 +58,33 @@ bool ugualiSenzaCase(const QStringList& a, const QStringList& b) {
     return true;
 }
 
-QStringList lista(const QString& s) { return s.isEmpty() ? QStringList() : s.split(u','); }
+QStringList lista(const QString& s) {
+    return s.isEmpty() ? QStringList() : s.split(u',');
+}
 
 // The type format_type() gives for a field of the definitions.
 QString tipoAtteso(const CampoTabella& c) {
     switch (c.Tipo) {
         case TipoSiNo:
         case TipoByte:
-        case TipoIntero: return QStringLiteral("smallint");
-        case TipoLungo: return QStringLiteral("integer");
-        case TipoValuta: return QStringLiteral("bigint");
-        case TipoSingolo: return QStringLiteral("real");
-        case TipoDoppio: return QStringLiteral("double precision");
-        case TipoData: return QStringLiteral("timestamp without time zone");
-        case TipoTesto: return QStringLiteral("character varying(%1)").arg(c.Dimensione > 0 ? c.Dimensione : 255);
-        case TipoMemo: return QStringLiteral("text");
-        case TipoGuid: return QStringLiteral("uuid");
+        case TipoIntero:
+            return QStringLiteral("smallint");
+        case TipoLungo:
+            return QStringLiteral("integer");
+        case TipoValuta:
+            return QStringLiteral("bigint");
+        case TipoSingolo:
+            return QStringLiteral("real");
+        case TipoDoppio:
+            return QStringLiteral("double precision");
+        case TipoData:
+            return QStringLiteral("timestamp without time zone");
+        case TipoTesto:
+            return QStringLiteral("character varying(%1)").arg(c.Dimensione > 0 ? c.Dimensione : 255);
+        case TipoMemo:
+            return QStringLiteral("text");
+        case TipoGuid:
+            return QStringLiteral("uuid");
     }
     return {};
 }
@@ -86,7 +99,9 @@ QString base(const QString& tipo) {
     return p < 0 ? tipo : tipo.left(p);
 }
 
-bool predefinitoZero(const CampoTabella& c) { return c.DefaultValue.toString().trimmed() == QStringLiteral("0"); }
+bool predefinitoZero(const CampoTabella& c) {
+    return c.DefaultValue.toString().trimmed() == QStringLiteral("0");
+}
 
 // Definition of a new column.
 QString colonnaDdl(const CampoTabella& c) {
@@ -106,8 +121,10 @@ QString colonnaDdl(const CampoTabella& c) {
         case TipoTesto:
             if (!c.AllowZeroLength) s += QStringLiteral(" NOT NULL");
             break;
-        case TipoGuid: return s + QStringLiteral(" NOT NULL DEFAULT gen_random_uuid()");
-        default: break;
+        case TipoGuid:
+            return s + QStringLiteral(" NOT NULL DEFAULT gen_random_uuid()");
+        default:
+            break;
     }
     if (zero) s += QStringLiteral(" DEFAULT 0");
     return s;
@@ -116,13 +133,14 @@ QString colonnaDdl(const CampoTabella& c) {
 // Catalogue state of the database's tables, read in bulk and again per table
 // after a change.
 class Catalogo {
-public:
+  public:
     explicit Catalogo(db::Connection& c) : c_(c) { carica({}); }
 
     bool esiste(const QString& t) const { return tabelle_.count(t.toLower()) > 0; }
     const TabellaPg& tabella(const QString& t) {
         auto it = tabelle_.find(t.toLower());
-        if (it == tabelle_.end()) throw InfrastructureError(QStringLiteral("Attenzione, tabella inesistente"), t);
+        if (it == tabelle_.end())
+            throw InfrastructureError(QStringLiteral("Attenzione, tabella inesistente"), t);
         if (sporche_.contains(t.toLower())) {
             carica(t.toLower());
             it = tabelle_.find(t.toLower());
@@ -139,37 +157,46 @@ public:
         return out;
     }
 
-private:
+  private:
     void carica(const QString& solo) {
         sporche_.remove(solo);
         if (!solo.isEmpty()) tabelle_.erase(solo);
         {
             // Tables and their columns in one statement (a table without columns still shows).
-            db::Query q = c_.query(QStringLiteral(
-                "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), "
-                "CASE WHEN a.attnotnull THEN 1 ELSE 0 END, CASE WHEN a.attidentity <> '' THEN 1 ELSE 0 END "
-                "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-                "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') "
-                "AND (COALESCE(?, '') = '' OR c.relname = ?) ORDER BY c.relname, a.attnum"),
+            db::Query q = c_.query(
+                QStringLiteral(
+                    "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), "
+                    "CASE WHEN a.attnotnull THEN 1 ELSE 0 END, CASE WHEN a.attidentity <> '' THEN 1 ELSE 0 "
+                    "END "
+                    "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                    "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                    "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') "
+                    "AND (COALESCE(?, '') = '' OR c.relname = ?) ORDER BY c.relname, a.attnum"),
                 {solo, solo});
             while (q.next()) {
                 TabellaPg& t = tabelle_[q.text(0)];
                 t.nome = q.text(0);
-                if (!q.value(1).isNull()) t.colonne.push_back({q.text(1), q.text(2), q.integer(3) != 0, q.integer(4) != 0});
+                if (!q.value(1).isNull())
+                    t.colonne.push_back({q.text(1), q.text(2), q.integer(3) != 0, q.integer(4) != 0});
             }
         }
         {
-            db::Query q = c_.query(QStringLiteral(
-                "SELECT c.relname, con.conname, con.contype::text, COALESCE(rc.relname, ''), "
-                "array_to_string(ARRAY(SELECT a.attname FROM unnest(con.conkey) WITH ORDINALITY k(n, o) "
-                "  JOIN pg_attribute a ON a.attrelid = con.conrelid AND a.attnum = k.n ORDER BY k.o), ','), "
-                "COALESCE(array_to_string(ARRAY(SELECT a.attname FROM unnest(con.confkey) WITH ORDINALITY k(n, o) "
-                "  JOIN pg_attribute a ON a.attrelid = con.confrelid AND a.attnum = k.n ORDER BY k.o), ','), '') "
-                "FROM pg_constraint con JOIN pg_class c ON c.oid = con.conrelid "
-                "JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN pg_class rc ON rc.oid = con.confrelid "
-                "WHERE n.nspname = current_schema() AND con.contype IN ('p', 'f') AND (COALESCE(?, '') = '' OR c.relname = ?) "
-                "ORDER BY c.relname, con.conname"),
+            db::Query q = c_.query(
+                QStringLiteral(
+                    "SELECT c.relname, con.conname, con.contype::text, COALESCE(rc.relname, ''), "
+                    "array_to_string(ARRAY(SELECT a.attname FROM unnest(con.conkey) WITH ORDINALITY k(n, o) "
+                    "  JOIN pg_attribute a ON a.attrelid = con.conrelid AND a.attnum = k.n ORDER BY k.o), "
+                    "','), "
+                    "COALESCE(array_to_string(ARRAY(SELECT a.attname FROM unnest(con.confkey) WITH "
+                    "ORDINALITY k(n, o) "
+                    "  JOIN pg_attribute a ON a.attrelid = con.confrelid AND a.attnum = k.n ORDER BY k.o), "
+                    "','), '') "
+                    "FROM pg_constraint con JOIN pg_class c ON c.oid = con.conrelid "
+                    "JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN pg_class rc ON rc.oid = "
+                    "con.confrelid "
+                    "WHERE n.nspname = current_schema() AND con.contype IN ('p', 'f') AND (COALESCE(?, '') = "
+                    "'' OR c.relname = ?) "
+                    "ORDER BY c.relname, con.conname"),
                 {solo, solo});
             while (q.next()) {
                 VincoloPg v{q.text(1), q.text(3), lista(q.text(4)), lista(q.text(5))};
@@ -180,16 +207,21 @@ private:
             }
         }
         {
-            db::Query q = c_.query(QStringLiteral(
-                "SELECT c.relname, ic.relname, CASE WHEN i.indisunique THEN 1 ELSE 0 END, "
-                "(SELECT string_agg(a.attname, ',' ORDER BY k.o) FROM unnest(i.indkey::int2[]) WITH ORDINALITY k(n, o) "
-                "   JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.n WHERE k.o <= i.indnkeyatts), "
-                "(SELECT string_agg(CASE WHEN (k.n & 1) = 1 THEN '1' ELSE '0' END, ',' ORDER BY k.o) "
-                "   FROM unnest(i.indoption::int2[]) WITH ORDINALITY k(n, o) WHERE k.o <= i.indnkeyatts) "
-                "FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_class c ON c.oid = i.indrelid "
-                "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                "WHERE n.nspname = current_schema() AND NOT i.indisprimary AND (COALESCE(?, '') = '' OR c.relname = ?) "
-                "ORDER BY c.relname, ic.relname"),
+            db::Query q = c_.query(
+                QStringLiteral(
+                    "SELECT c.relname, ic.relname, CASE WHEN i.indisunique THEN 1 ELSE 0 END, "
+                    "(SELECT string_agg(a.attname, ',' ORDER BY k.o) FROM unnest(i.indkey::int2[]) WITH "
+                    "ORDINALITY k(n, o) "
+                    "   JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.n WHERE k.o <= "
+                    "i.indnkeyatts), "
+                    "(SELECT string_agg(CASE WHEN (k.n & 1) = 1 THEN '1' ELSE '0' END, ',' ORDER BY k.o) "
+                    "   FROM unnest(i.indoption::int2[]) WITH ORDINALITY k(n, o) WHERE k.o <= i.indnkeyatts) "
+                    "FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_class c ON c.oid = "
+                    "i.indrelid "
+                    "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                    "WHERE n.nspname = current_schema() AND NOT i.indisprimary AND (COALESCE(?, '') = '' OR "
+                    "c.relname = ?) "
+                    "ORDER BY c.relname, ic.relname"),
                 {solo, solo});
             while (q.next()) {
                 IndicePg i;
@@ -228,16 +260,26 @@ QString AggiornamentoSql::ColType(int tipo) {
     switch (tipo) {
         case TipoSiNo:
         case TipoByte:
-        case TipoIntero: return QStringLiteral("smallint");
-        case TipoLungo: return QStringLiteral("integer");
-        case TipoValuta: return QStringLiteral("bigint");
-        case TipoSingolo: return QStringLiteral("real");
-        case TipoDoppio: return QStringLiteral("double precision");
-        case TipoData: return QStringLiteral("timestamp");
-        case TipoTesto: return QStringLiteral("varchar");
-        case TipoMemo: return QStringLiteral("text");
-        case TipoGuid: return QStringLiteral("uuid");
-        default: return {};
+        case TipoIntero:
+            return QStringLiteral("smallint");
+        case TipoLungo:
+            return QStringLiteral("integer");
+        case TipoValuta:
+            return QStringLiteral("bigint");
+        case TipoSingolo:
+            return QStringLiteral("real");
+        case TipoDoppio:
+            return QStringLiteral("double precision");
+        case TipoData:
+            return QStringLiteral("timestamp");
+        case TipoTesto:
+            return QStringLiteral("varchar");
+        case TipoMemo:
+            return QStringLiteral("text");
+        case TipoGuid:
+            return QStringLiteral("uuid");
+        default:
+            return {};
     }
 }
 
@@ -249,8 +291,10 @@ bool cascata(int a) {
         case 16781568:
         case 16781569:
         case 33558784:
-        case 33558785: return true;
-        default: return false;
+        case 33558785:
+            return true;
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -319,7 +363,8 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
             return std::nullopt;
         };
         auto diversa = [](const VincoloPg& v, const Relazione& r) {
-            if (v.riferita.compare(r.Table, Qt::CaseInsensitive) != 0 || v.colonne.size() != r.campi.size()) return true;
+            if (v.riferita.compare(r.Table, Qt::CaseInsensitive) != 0 || v.colonne.size() != r.campi.size())
+                return true;
             for (int i = 0; i < r.campi.size(); ++i)
                 if (v.colonne[i].compare(r.campi[i].ForeignName, Qt::CaseInsensitive) != 0 ||
                     v.colonneRiferite.value(i).compare(r.campi[i].Campo, Qt::CaseInsensitive) != 0)
@@ -328,7 +373,8 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
         };
         auto cancellaEsterna = [&](const QString& tabella, const QString& r) {
             nuova(QStringLiteral("Cancello relazione ") + r + QStringLiteral("..."));
-            c.exec(QStringLiteral("ALTER TABLE ") + id(tabella) + QStringLiteral(" DROP CONSTRAINT ") + id(r));
+            c.exec(QStringLiteral("ALTER TABLE ") + id(tabella) + QStringLiteral(" DROP CONSTRAINT ") +
+                   id(r));
             cat.cambiata(tabella);
             segue(QStringLiteral("fatto"));
         };
@@ -349,11 +395,13 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
                 nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" in creazione"));
                 QStringList colonne;
                 for (const CampoTabella& f : t.campi) {
-                    nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" - campo ") + f.Campo + QStringLiteral(" in creazione..."));
+                    nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" - campo ") + f.Campo +
+                          QStringLiteral(" in creazione..."));
                     colonne << colonnaDdl(f);
                     segue(QStringLiteral("fatto."));
                 }
-                c.exec(QStringLiteral("CREATE TABLE ") + id(t.Nome) + QStringLiteral(" (") + colonne.join(QStringLiteral(", ")) + u')');
+                c.exec(QStringLiteral("CREATE TABLE ") + id(t.Nome) + QStringLiteral(" (") +
+                       colonne.join(QStringLiteral(", ")) + u')');
                 cat.cambiata(t.Nome);
                 nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" inserita."));
                 continue;
@@ -363,8 +411,10 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
                 const ColonnaPg* col = tp.colonna(f.Campo);
                 const QString tab = id(t.Nome), cn = id(f.Campo);
                 if (!col) {
-                    nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" - campo ") + f.Campo + QStringLiteral(" in creazione..."));
-                    c.exec(QStringLiteral("ALTER TABLE ") + tab + QStringLiteral(" ADD COLUMN ") + colonnaDdl(f));
+                    nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" - campo ") + f.Campo +
+                          QStringLiteral(" in creazione..."));
+                    c.exec(QStringLiteral("ALTER TABLE ") + tab + QStringLiteral(" ADD COLUMN ") +
+                           colonnaDdl(f));
                     cat.cambiata(t.Nome);
                     segue(QStringLiteral("fatto."));
                     continue;
@@ -372,19 +422,26 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
                 const QString atteso = tipoAtteso(f);
                 bool diverso = base(col->tipo) != base(atteso);
                 if (!diverso && f.Tipo == TipoLungo && col->identita != f.contatore()) diverso = true;
-                if (!diverso && f.Dimensione > 0 && f.Tipo == TipoTesto && base(col->tipo) == QStringLiteral("character varying"))
+                if (!diverso && f.Dimensione > 0 && f.Tipo == TipoTesto &&
+                    base(col->tipo) == QStringLiteral("character varying"))
                     diverso = col->tipo != atteso || col->notNull == f.AllowZeroLength;
                 if (!diverso) continue;
-                nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral("- campo ") + f.Campo + QStringLiteral(" in modifica"));
+                nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral("- campo ") + f.Campo +
+                      QStringLiteral(" in modifica"));
                 if (tp.chiave && tp.chiave->colonne.contains(f.Campo, Qt::CaseInsensitive)) {
                     nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" - campo ") + f.Campo +
-                          QStringLiteral(" non riuscita perchè il campo appartiene ad un indice o chiave primaria."));
+                          QStringLiteral(
+                              " non riuscita perchè il campo appartiene ad un indice o chiave primaria."));
                     continue;
                 }
-                const QString alter = QStringLiteral("ALTER TABLE ") + tab + QStringLiteral(" ALTER COLUMN ") + cn;
+                const QString alter =
+                    QStringLiteral("ALTER TABLE ") + tab + QStringLiteral(" ALTER COLUMN ") + cn;
                 if (col->tipo != atteso)
-                    c.exec(alter + QStringLiteral(" TYPE ") + tipoDdl(f) + QStringLiteral(" USING ") + cn + QStringLiteral("::") + tipoDdl(f));
-                if (f.Tipo == TipoTesto) c.exec(alter + (f.AllowZeroLength ? QStringLiteral(" DROP NOT NULL") : QStringLiteral(" SET NOT NULL")));
+                    c.exec(alter + QStringLiteral(" TYPE ") + tipoDdl(f) + QStringLiteral(" USING ") + cn +
+                           QStringLiteral("::") + tipoDdl(f));
+                if (f.Tipo == TipoTesto)
+                    c.exec(alter + (f.AllowZeroLength ? QStringLiteral(" DROP NOT NULL")
+                                                      : QStringLiteral(" SET NOT NULL")));
                 if (f.Tipo == TipoMemo) c.exec(alter + QStringLiteral(" DROP NOT NULL"));
                 if (predefinitoZero(f)) c.exec(alter + QStringLiteral(" SET DEFAULT 0"));
                 if (f.Tipo == TipoLungo && f.contatore() && !col->identita) {
@@ -397,9 +454,12 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
                 } else if (f.Tipo == TipoLungo && !f.contatore() && col->identita) {
                     c.exec(alter + QStringLiteral(" DROP IDENTITY IF EXISTS"));
                 }
-                if (f.Tipo == TipoByte) c.exec(alter + (f.NoNullSqlServer ? QStringLiteral(" SET NOT NULL") : QStringLiteral(" DROP NOT NULL")));
+                if (f.Tipo == TipoByte)
+                    c.exec(alter + (f.NoNullSqlServer ? QStringLiteral(" SET NOT NULL")
+                                                      : QStringLiteral(" DROP NOT NULL")));
                 cat.cambiata(t.Nome);
-                nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" - campo ") + f.Campo + QStringLiteral(" fatto."));
+                nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" - campo ") + f.Campo +
+                      QStringLiteral(" fatto."));
             }
         }
 
@@ -413,21 +473,24 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
             const bool esiste = tp.chiave && tp.chiave->nome.compare(nomeChiave, Qt::CaseInsensitive) == 0;
             if (esiste && ugualiSenzaCase(tp.chiave->colonne, cols)) continue;
             if (esiste) {
-                nuova(QStringLiteral("Cancello indice ") + i.Nome + QStringLiteral(" nella tabella ") + i.Tabella + QStringLiteral("..."));
-                c.exec(QStringLiteral("ALTER TABLE ") + id(i.Tabella) + QStringLiteral(" DROP CONSTRAINT ") + id(nomeChiave));
+                nuova(QStringLiteral("Cancello indice ") + i.Nome + QStringLiteral(" nella tabella ") +
+                      i.Tabella + QStringLiteral("..."));
+                c.exec(QStringLiteral("ALTER TABLE ") + id(i.Tabella) + QStringLiteral(" DROP CONSTRAINT ") +
+                       id(nomeChiave));
                 segue(QStringLiteral("fatto"));
             }
-            nuova(QStringLiteral("Creo indice ") + i.Nome + QStringLiteral(" nella tabella ") + i.Tabella + QStringLiteral("..."));
+            nuova(QStringLiteral("Creo indice ") + i.Nome + QStringLiteral(" nella tabella ") + i.Tabella +
+                  QStringLiteral("..."));
             QStringList idc;
             for (const QString& col : cols) {
                 const ColonnaPg* k = tp.colonna(col);
                 if (k && !k->notNull)
-                    c.exec(QStringLiteral("ALTER TABLE ") + id(i.Tabella) + QStringLiteral(" ALTER COLUMN ") + id(col) +
-                           QStringLiteral(" SET NOT NULL"));
+                    c.exec(QStringLiteral("ALTER TABLE ") + id(i.Tabella) + QStringLiteral(" ALTER COLUMN ") +
+                           id(col) + QStringLiteral(" SET NOT NULL"));
                 idc << id(col);
             }
-            c.exec(QStringLiteral("ALTER TABLE ") + id(i.Tabella) + QStringLiteral(" ADD CONSTRAINT ") + id(nomeChiave) +
-                   QStringLiteral(" PRIMARY KEY (") + idc.join(u',') + u')');
+            c.exec(QStringLiteral("ALTER TABLE ") + id(i.Tabella) + QStringLiteral(" ADD CONSTRAINT ") +
+                   id(nomeChiave) + QStringLiteral(" PRIMARY KEY (") + idc.join(u',') + u')');
             cat.cambiata(i.Tabella);
             segue(QStringLiteral("fatto"));
         }
@@ -449,9 +512,11 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
             }
             auto crea = [&]() {
                 QStringList parti;
-                for (int k = 0; k < cols.size(); ++k) parti << id(cols[k]) + (disc[k] ? QStringLiteral(" DESC") : QString());
-                c.exec(QStringLiteral("CREATE ") + (unico ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") +
-                       id(fisico) + QStringLiteral(" ON ") + id(i.Tabella) + QStringLiteral(" (") + parti.join(QStringLiteral(", ")) + u')');
+                for (int k = 0; k < cols.size(); ++k)
+                    parti << id(cols[k]) + (disc[k] ? QStringLiteral(" DESC") : QString());
+                c.exec(QStringLiteral("CREATE ") + (unico ? QStringLiteral("UNIQUE ") : QString()) +
+                       QStringLiteral("INDEX ") + id(fisico) + QStringLiteral(" ON ") + id(i.Tabella) +
+                       QStringLiteral(" (") + parti.join(QStringLiteral(", ")) + u')');
                 cat.cambiata(i.Tabella);
             };
             if (e) {
@@ -464,11 +529,13 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
                     continue;
                 }
                 if (!diverso) continue;
-                nuova(QStringLiteral("Cancello indice ") + i.Nome + QStringLiteral(" nella tabella ") + i.Tabella + QStringLiteral("..."));
+                nuova(QStringLiteral("Cancello indice ") + i.Nome + QStringLiteral(" nella tabella ") +
+                      i.Tabella + QStringLiteral("..."));
                 c.exec(QStringLiteral("DROP INDEX ") + id(fisico));
                 segue(QStringLiteral("fatto"));
             }
-            nuova(QStringLiteral("Creo indice ") + i.Nome + QStringLiteral(" nella tabella ") + i.Tabella + QStringLiteral("..."));
+            nuova(QStringLiteral("Creo indice ") + i.Nome + QStringLiteral(" nella tabella ") + i.Tabella +
+                  QStringLiteral("..."));
             crea();
             segue(QStringLiteral("fatto"));
         }
@@ -489,10 +556,10 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
                 fk << id(f.ForeignName);
                 pk << id(f.Campo);
             }
-            c.exec(QStringLiteral("ALTER TABLE ") + id(r.ForeignTable) + QStringLiteral(" ADD CONSTRAINT ") + id(r.Nome) +
-                   QStringLiteral(" FOREIGN KEY (") + fk.join(u',') + QStringLiteral(")  REFERENCES ") + id(r.Table) +
-                   QStringLiteral(" (") + pk.join(u',') + QStringLiteral(") ") + UpdateCascade(r.Attributi) + u' ' +
-                   DeleteCascade(r.Attributi));
+            c.exec(QStringLiteral("ALTER TABLE ") + id(r.ForeignTable) + QStringLiteral(" ADD CONSTRAINT ") +
+                   id(r.Nome) + QStringLiteral(" FOREIGN KEY (") + fk.join(u',') +
+                   QStringLiteral(")  REFERENCES ") + id(r.Table) + QStringLiteral(" (") + pk.join(u',') +
+                   QStringLiteral(") ") + UpdateCascade(r.Attributi) + u' ' + DeleteCascade(r.Attributi));
             cat.cambiata(r.ForeignTable);
             segue(QStringLiteral("fatto"));
         }
@@ -510,8 +577,9 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
         // statistics say which); the others have nothing to give back.
         QStringList tabelle;
         {
-            db::Query q = c.query(QStringLiteral("SELECT relname FROM pg_stat_user_tables "
-                                                 "WHERE schemaname = current_schema() AND n_dead_tup > 0"));
+            db::Query q =
+                c.query(QStringLiteral("SELECT relname FROM pg_stat_user_tables "
+                                       "WHERE schemaname = current_schema() AND n_dead_tup > 0"));
             while (q.next()) tabelle << id(q.text(0));
         }
         if (!tabelle.isEmpty()) c.exec(QStringLiteral("VACUUM ") + tabelle.join(QStringLiteral(", ")));

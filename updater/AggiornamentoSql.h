@@ -14,10 +14,11 @@
 #include "updater/MotoreAggiornamento.h"
 
 class AggiornamentoSql : public MotoreAggiornamento {
-public:
+  public:
     // server: the address and account of the server; its database is the one the
     // engine connects to for creating databases ("postgres" when empty).
-    AggiornamentoSql(db::Connection& definizioni, RiepilogoAggiornamento& riepilogo, db::ConnectionOptions server);
+    AggiornamentoSql(db::Connection& definizioni, RiepilogoAggiornamento& riepilogo,
+                     db::ConnectionOptions server);
 
     // The window's check boxes "Aggiorna Relazioni" and "Cancella Relazioni".
     bool chkAggRel = false;
@@ -41,6 +42,6 @@ public:
 
     db::ConnectionOptions opzioniDatabase(const QString& nome) const;
 
-private:
+  private:
     db::ConnectionOptions server_;
 };

@@ -20,7 +20,8 @@ OpzioniAggiornamento opzioniProgramma() {
 }
 
 void rimuoviFile(const QString& path) {
-    for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+    for (const QString& s :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
         QFile::remove(path + s);
 }
 
@@ -53,9 +54,11 @@ void aggiorna(TipoDatabase tipo, const db::ConnectionOptions& opzioni, db::Conne
     }
     righe = r.righe();
     if (esito == -1)
-        throw InfrastructureError(QStringLiteral("Attenzione, il database è aggiornato ad una versione più recente"),
-                                  opzioni.describe());
-    if (esito != 0) throw InfrastructureError(QStringLiteral("Aggiornamento del database non riuscito"), errore);
+        throw InfrastructureError(
+            QStringLiteral("Attenzione, il database è aggiornato ad una versione più recente"),
+            opzioni.describe());
+    if (esito != 0)
+        throw InfrastructureError(QStringLiteral("Aggiornamento del database non riuscito"), errore);
 }
 
 // What a new database gets besides its schema.
@@ -89,10 +92,12 @@ const Definizioni::Schema& CreazioneDatabase::schema(TipoDatabase tipo) {
     return it->second;
 }
 
-void CreazioneDatabase::Crea(TipoDatabase tipo, const db::ConnectionOptions& opzioni, const QString& password) {
+void CreazioneDatabase::Crea(TipoDatabase tipo, const db::ConnectionOptions& opzioni,
+                             const QString& password) {
     riepilogo_.clear();
     if (tipo == TipoDatabase::Ditte && password.trimmed().isEmpty())
-        throw InfrastructureError(QStringLiteral("Attenzione, manca la password iniziale dell'amministratore"));
+        throw InfrastructureError(
+            QStringLiteral("Attenzione, manca la password iniziale dell'amministratore"));
     db::Connection& defs = definizioni();
     if (opzioni.kind == DbKind::File) {
         if (QFileInfo::exists(opzioni.path))

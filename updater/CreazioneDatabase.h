@@ -12,7 +12,7 @@
 #include <memory>
 
 class CreazioneDatabase : public DatabaseMaker {
-public:
+  public:
     void Crea(TipoDatabase tipo, const db::ConnectionOptions& opzioni,
               const QString& passwordAmministratore = {}) override;
     void Aggiorna(TipoDatabase tipo, const db::ConnectionOptions& opzioni) override;
@@ -20,7 +20,7 @@ public:
     // The summary of the last call, line by line.
     const QStringList& riepilogo() const { return riepilogo_; }
 
-private:
+  private:
     // The definitions built into the program, made once (on the thread that uses them).
     db::Connection& definizioni();
     const Definizioni::Schema& schema(TipoDatabase tipo);

@@ -23,8 +23,10 @@ bool TipoNoto(int tipo) {
         case TipoData:
         case TipoTesto:
         case TipoMemo:
-        case TipoGuid: return true;
-        default: return false;
+        case TipoGuid:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -60,14 +62,18 @@ void nomeValido(const QString& nome, const QString& riga) {
     }
 }
 
-QString key(const QString& a, const QString& b = {}) { return a.toLower() + u'\x1f' + b.toLower(); }
+QString key(const QString& a, const QString& b = {}) {
+    return a.toLower() + u'\x1f' + b.toLower();
+}
 
 }  // namespace
 
 QVariant ValorePredefinito(const CampoTabella& c) {
     const QString t = c.DefaultValue.toString().trimmed();
-    if (c.DefaultValue.isNull() || t.compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0) return QVariant();
-    if (t.size() >= 2 && ((t.startsWith(u'"') && t.endsWith(u'"')) || (t.startsWith(u'\'') && t.endsWith(u'\''))))
+    if (c.DefaultValue.isNull() || t.compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0)
+        return QVariant();
+    if (t.size() >= 2 &&
+        ((t.startsWith(u'"') && t.endsWith(u'"')) || (t.startsWith(u'\'') && t.endsWith(u'\''))))
         return t.mid(1, t.size() - 2);
     const QString u = t.toUpper();
     if (u == QStringLiteral("TRUE") || u == QStringLiteral("YES")) return 1;
@@ -88,9 +94,10 @@ Schema Leggi(db::Connection& d, const QString& albo) {
     // Tables and their fields, in the order of the rows.
     QHash<QString, int> posTabella;
     {
-        db::Query q = d.query(QStringLiteral("SELECT Tabella, Campo, Tipo, Dimensione, Attributi, Required, AllowZeroLength, "
-                                             "DefaultValue, NoNullSqlServer FROM CampiTabella WHERE Albo = ? ORDER BY rowid"),
-                              {albo});
+        db::Query q = d.query(
+            QStringLiteral("SELECT Tabella, Campo, Tipo, Dimensione, Attributi, Required, AllowZeroLength, "
+                           "DefaultValue, NoNullSqlServer FROM CampiTabella WHERE Albo = ? ORDER BY rowid"),
+            {albo});
         while (q.next()) {
             CampoTabella c;
             c.Tabella = q.text(0);
@@ -106,8 +113,9 @@ Schema Leggi(db::Connection& d, const QString& albo) {
             nomeValido(c.Tabella, riga);
             nomeValido(c.Campo, riga);
             if (!TipoNoto(c.Tipo))
-                throw ErroreDefinizioni(QStringLiteral("Attenzione, tipo di campo sconosciuto nelle definizioni"),
-                                        QStringLiteral("%1: tipo %2").arg(riga).arg(c.Tipo));
+                throw ErroreDefinizioni(
+                    QStringLiteral("Attenzione, tipo di campo sconosciuto nelle definizioni"),
+                    QStringLiteral("%1: tipo %2").arg(riga).arg(c.Tipo));
             ValorePredefinito(c);  // refuses a default the engines could not apply
             const QString k = key(c.Tabella);
             auto it = posTabella.find(k);
@@ -125,14 +133,18 @@ Schema Leggi(db::Connection& d, const QString& albo) {
     QHash<QString, QVector<CampoIndice>> campiIndice;
     {
         db::Query q = d.query(
-            QStringLiteral("SELECT Tabella, Indice, Campo, Attributi FROM CampiIndice WHERE Albo = ? ORDER BY rowid"), {albo});
+            QStringLiteral(
+                "SELECT Tabella, Indice, Campo, Attributi FROM CampiIndice WHERE Albo = ? ORDER BY rowid"),
+            {albo});
         while (q.next())
-            campiIndice[key(q.text(0), q.text(1))].push_back(CampoIndice{q.text(2), static_cast<int>(q.integer(3))});
+            campiIndice[key(q.text(0), q.text(1))].push_back(
+                CampoIndice{q.text(2), static_cast<int>(q.integer(3))});
     }
     {
-        db::Query q = d.query(QStringLiteral("SELECT Tabella, Indice, \"Primary\", \"Unique\", IgnoreNulls FROM Indici "
-                                             "WHERE Albo = ? ORDER BY rowid"),
-                              {albo});
+        db::Query q =
+            d.query(QStringLiteral("SELECT Tabella, Indice, \"Primary\", \"Unique\", IgnoreNulls FROM Indici "
+                                   "WHERE Albo = ? ORDER BY rowid"),
+                    {albo});
         while (q.next()) {
             Indice i;
             i.Tabella = q.text(0);
@@ -145,7 +157,8 @@ Schema Leggi(db::Connection& d, const QString& albo) {
             nomeValido(i.Tabella, riga);
             nomeValido(i.Nome, riga);
             if (i.campi.isEmpty())
-                throw ErroreDefinizioni(QStringLiteral("Attenzione, indice senza campi nelle definizioni"), riga);
+                throw ErroreDefinizioni(QStringLiteral("Attenzione, indice senza campi nelle definizioni"),
+                                        riga);
             for (const CampoIndice& c : i.campi) nomeValido(c.Campo, riga);
             s.indici.push_back(i);
         }
@@ -155,13 +168,16 @@ Schema Leggi(db::Connection& d, const QString& albo) {
     QHash<QString, QVector<CampoRelazione>> campiRelazione;
     {
         db::Query q = d.query(
-            QStringLiteral("SELECT Relazione, Campo, ForeignName FROM CampiRelazione WHERE Albo = ? ORDER BY rowid"), {albo});
+            QStringLiteral(
+                "SELECT Relazione, Campo, ForeignName FROM CampiRelazione WHERE Albo = ? ORDER BY rowid"),
+            {albo});
         while (q.next()) campiRelazione[key(q.text(0))].push_back(CampoRelazione{q.text(1), q.text(2)});
     }
     {
-        db::Query q = d.query(QStringLiteral("SELECT Relazione, \"Table\", ForeignTable, Attributi FROM Relazioni "
-                                             "WHERE Albo = ? ORDER BY rowid"),
-                              {albo});
+        db::Query q =
+            d.query(QStringLiteral("SELECT Relazione, \"Table\", ForeignTable, Attributi FROM Relazioni "
+                                   "WHERE Albo = ? ORDER BY rowid"),
+                    {albo});
         while (q.next()) {
             Relazione r;
             r.Nome = q.text(0);
@@ -174,7 +190,8 @@ Schema Leggi(db::Connection& d, const QString& albo) {
             nomeValido(r.Table, riga);
             nomeValido(r.ForeignTable, riga);
             if (r.campi.isEmpty())
-                throw ErroreDefinizioni(QStringLiteral("Attenzione, relazione senza campi nelle definizioni"), riga);
+                throw ErroreDefinizioni(QStringLiteral("Attenzione, relazione senza campi nelle definizioni"),
+                                        riga);
             for (const CampoRelazione& c : r.campi) {
                 nomeValido(c.Campo, riga);
                 nomeValido(c.ForeignName, riga);
@@ -184,14 +201,16 @@ Schema Leggi(db::Connection& d, const QString& albo) {
     }
 
     {
-        db::Query q = d.query(QStringLiteral("SELECT * FROM CancellaRelazioni WHERE Albo = ? ORDER BY rowid"), {albo});
+        db::Query q =
+            d.query(QStringLiteral("SELECT * FROM CancellaRelazioni WHERE Albo = ? ORDER BY rowid"), {albo});
         while (q.next()) {
             const QString r = q.text(QStringLiteral("Relazione"));
             if (!r.isEmpty()) s.cancellaRelazioni << r;
         }
     }
     {
-        db::Query q = d.query(QStringLiteral("SELECT * FROM CancellaIndici WHERE Albo = ? ORDER BY rowid"), {albo});
+        db::Query q =
+            d.query(QStringLiteral("SELECT * FROM CancellaIndici WHERE Albo = ? ORDER BY rowid"), {albo});
         while (q.next())
             s.cancellaIndici.push_back({q.text(QStringLiteral("Tabella")), q.text(QStringLiteral("Indice"))});
     }
@@ -233,10 +252,10 @@ struct TipoNome {
     int dimensione;
 };
 const TipoNome kTipi[] = {
-    {"YesNo", TipoSiNo, 1},     {"Byte", TipoByte, 1},       {"Integer", TipoIntero, 2},
-    {"Long", TipoLungo, 4},     {"Currency", TipoValuta, 8}, {"Single", TipoSingolo, 4},
-    {"Double", TipoDoppio, 8},  {"DateTime", TipoData, 8},   {"Text", TipoTesto, 255},
-    {"Memo", TipoMemo, 0},      {"GUID", TipoGuid, 16},
+    {"YesNo", TipoSiNo, 1},    {"Byte", TipoByte, 1},       {"Integer", TipoIntero, 2},
+    {"Long", TipoLungo, 4},    {"Currency", TipoValuta, 8}, {"Single", TipoSingolo, 4},
+    {"Double", TipoDoppio, 8}, {"DateTime", TipoData, 8},   {"Text", TipoTesto, 255},
+    {"Memo", TipoMemo, 0},     {"GUID", TipoGuid, 16},
 };
 
 // Splits a line into words; a word may hold text between double or single
@@ -270,7 +289,7 @@ QStringList parole(const QString& riga) {
 }
 
 class Caricatore {
-public:
+  public:
     Caricatore(db::Connection& d, const QString& file) : d_(d), file_(file) {}
 
     void riga(int numero, const QString& testo) {
@@ -300,7 +319,8 @@ public:
         } else if (k == QStringLiteral("drop-relation")) {
             richiediAlbo();
             if (w.size() != 2) errore(QStringLiteral("atteso: drop-relation <Relazione>"));
-            d_.exec(QStringLiteral("INSERT INTO CancellaRelazioni (Albo, Relazione) VALUES (?, ?)"), {albo_, nome(w[1])});
+            d_.exec(QStringLiteral("INSERT INTO CancellaRelazioni (Albo, Relazione) VALUES (?, ?)"),
+                    {albo_, nome(w[1])});
         } else if (k == QStringLiteral("drop-index")) {
             richiediAlbo();
             if (w.size() != 3) errore(QStringLiteral("atteso: drop-index <Tabella> <Indice>"));
@@ -311,7 +331,7 @@ public:
         }
     }
 
-private:
+  private:
     [[noreturn]] void errore(const QString& cosa) const {
         throw ErroreDefinizioni(QStringLiteral("Attenzione, errore nelle definizioni"),
                                 QStringLiteral("%1:%2: %3").arg(file_).arg(numero_).arg(cosa));
@@ -358,7 +378,8 @@ private:
         if (!tipoTrovato) errore(QStringLiteral("tipo di campo sconosciuto: ") + w[i]);
         ++i;
         if (i < w.size() && w[i] == QStringLiteral("(")) {
-            if (i + 2 >= w.size() || w[i + 2] != QStringLiteral(")")) errore(QStringLiteral("dimensione non chiusa"));
+            if (i + 2 >= w.size() || w[i + 2] != QStringLiteral(")"))
+                errore(QStringLiteral("dimensione non chiusa"));
             c.Dimensione = intero(w[i + 1]);
             i += 3;
         }
@@ -369,18 +390,26 @@ private:
         if (c.Tipo == TipoTesto || c.Tipo == TipoMemo) c.AllowZeroLength = true;
         for (; i < w.size(); ++i) {
             const QString o = w[i].toLower();
-            if (o == QStringLiteral("required")) c.Required = true;
-            else if (o == QStringLiteral("optional")) c.Required = false;
-            else if (o == QStringLiteral("zero")) c.AllowZeroLength = true;
-            else if (o == QStringLiteral("nozero")) c.AllowZeroLength = false;
-            else if (o == QStringLiteral("nonull")) c.NoNullSqlServer = true;
+            if (o == QStringLiteral("required"))
+                c.Required = true;
+            else if (o == QStringLiteral("optional"))
+                c.Required = false;
+            else if (o == QStringLiteral("zero"))
+                c.AllowZeroLength = true;
+            else if (o == QStringLiteral("nozero"))
+                c.AllowZeroLength = false;
+            else if (o == QStringLiteral("nonull"))
+                c.NoNullSqlServer = true;
             else if (o == QStringLiteral("auto")) {
                 c.Attributi = kAttributoContatore;
                 c.Required = true;
             } else if (o == QStringLiteral("attr") || o == QStringLiteral("default")) {
-                if (i + 2 >= w.size() || w[i + 1] != QStringLiteral("=")) errore(QStringLiteral("atteso: ") + o + QStringLiteral("=<valore>"));
-                if (o == QStringLiteral("attr")) c.Attributi = intero(w[i + 2]);
-                else c.DefaultValue = w[i + 2];
+                if (i + 2 >= w.size() || w[i + 1] != QStringLiteral("="))
+                    errore(QStringLiteral("atteso: ") + o + QStringLiteral("=<valore>"));
+                if (o == QStringLiteral("attr"))
+                    c.Attributi = intero(w[i + 2]);
+                else
+                    c.DefaultValue = w[i + 2];
                 i += 2;
             } else {
                 errore(QStringLiteral("opzione sconosciuta: ") + w[i]);
@@ -392,8 +421,9 @@ private:
         } catch (const ErroreDefinizioni&) {
             errore(QStringLiteral("valore predefinito non gestito: ") + c.DefaultValue.toString());
         }
-        d_.exec(QStringLiteral("INSERT INTO CampiTabella (Albo, Tabella, Campo, Tipo, Dimensione, Attributi, Required, "
-                               "AllowZeroLength, DefaultValue, NoNullSqlServer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        d_.exec(QStringLiteral(
+                    "INSERT INTO CampiTabella (Albo, Tabella, Campo, Tipo, Dimensione, Attributi, Required, "
+                    "AllowZeroLength, DefaultValue, NoNullSqlServer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {albo_, tabella_, c.Campo, c.Tipo, c.Dimensione, c.Attributi, c.Required, c.AllowZeroLength,
                  c.DefaultValue, c.NoNullSqlServer});
     }
@@ -402,31 +432,39 @@ private:
     void indice(const QStringList& w) {
         richiediAlbo();
         const qsizetype dp = w.indexOf(QStringLiteral(":"));
-        if (w.size() < 3 || dp < 3) errore(QStringLiteral("atteso: index <Tabella> <Indice> [opzioni] : <Campi>"));
+        if (w.size() < 3 || dp < 3)
+            errore(QStringLiteral("atteso: index <Tabella> <Indice> [opzioni] : <Campi>"));
         const QString t = nome(w[1]), n = nome(w[2]);
         bool primary = false, unique = false, ignoreNulls = false;
         for (qsizetype i = 3; i < dp; ++i) {
             const QString o = w[i].toLower();
-            if (o == QStringLiteral("primary")) primary = true;
-            else if (o == QStringLiteral("unique")) unique = true;
-            else if (o == QStringLiteral("ignorenulls")) ignoreNulls = true;
-            else errore(QStringLiteral("opzione sconosciuta: ") + w[i]);
+            if (o == QStringLiteral("primary"))
+                primary = true;
+            else if (o == QStringLiteral("unique"))
+                unique = true;
+            else if (o == QStringLiteral("ignorenulls"))
+                ignoreNulls = true;
+            else
+                errore(QStringLiteral("opzione sconosciuta: ") + w[i]);
         }
         if (primary) unique = true;
         int campi = 0;
         for (qsizetype i = dp + 1; i < w.size(); ++i) {
             if (w[i] == QStringLiteral(",")) continue;
             int attr = 0;
-            if (i + 1 < w.size() && w[i + 1].compare(QStringLiteral("desc"), Qt::CaseInsensitive) == 0) attr = 1;
-            d_.exec(QStringLiteral("INSERT INTO CampiIndice (Albo, Tabella, Indice, Campo, Attributi) VALUES (?, ?, ?, ?, ?)"),
+            if (i + 1 < w.size() && w[i + 1].compare(QStringLiteral("desc"), Qt::CaseInsensitive) == 0)
+                attr = 1;
+            d_.exec(QStringLiteral("INSERT INTO CampiIndice (Albo, Tabella, Indice, Campo, Attributi) VALUES "
+                                   "(?, ?, ?, ?, ?)"),
                     {albo_, t, n, nome(w[i]), attr});
             ++campi;
             if (attr) ++i;
         }
         if (campi == 0) errore(QStringLiteral("indice senza campi"));
-        d_.exec(QStringLiteral("INSERT INTO Indici (Albo, Tabella, Indice, \"Primary\", \"Unique\", IgnoreNulls) "
-                               "VALUES (?, ?, ?, ?, ?, ?)"),
-                {albo_, t, n, primary, unique, ignoreNulls});
+        d_.exec(
+            QStringLiteral("INSERT INTO Indici (Albo, Tabella, Indice, \"Primary\", \"Unique\", IgnoreNulls) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {albo_, t, n, primary, unique, ignoreNulls});
     }
 
     // relation <Relazione> <Table> -> <ForeignTable> [attr=N] : <Campo> = <ForeignName>, ...
@@ -434,11 +472,14 @@ private:
         richiediAlbo();
         const qsizetype dp = w.indexOf(QStringLiteral(":"));
         if (w.size() < 5 || dp < 5 || w[3] != QStringLiteral("->"))
-            errore(QStringLiteral("atteso: relation <Relazione> <Tabella> -> <TabellaEsterna> [attr=N] : <Campo>=<CampoEsterno>"));
+            errore(
+                QStringLiteral("atteso: relation <Relazione> <Tabella> -> <TabellaEsterna> [attr=N] : "
+                               "<Campo>=<CampoEsterno>"));
         const QString r = nome(w[1]), t = nome(w[2]), ft = nome(w[4]);
         int attr = 0;
         for (qsizetype i = 5; i < dp; ++i) {
-            if (w[i].compare(QStringLiteral("attr"), Qt::CaseInsensitive) == 0 && i + 2 < dp && w[i + 1] == QStringLiteral("=")) {
+            if (w[i].compare(QStringLiteral("attr"), Qt::CaseInsensitive) == 0 && i + 2 < dp &&
+                w[i + 1] == QStringLiteral("=")) {
                 attr = intero(w[i + 2]);
                 i += 2;
             } else {
@@ -448,14 +489,18 @@ private:
         int campi = 0;
         for (qsizetype i = dp + 1; i < w.size(); ++i) {
             if (w[i] == QStringLiteral(",")) continue;
-            if (i + 2 >= w.size() || w[i + 1] != QStringLiteral("=")) errore(QStringLiteral("atteso: <Campo>=<CampoEsterno>"));
-            d_.exec(QStringLiteral("INSERT INTO CampiRelazione (Albo, Relazione, Campo, ForeignName) VALUES (?, ?, ?, ?)"),
-                    {albo_, r, nome(w[i]), nome(w[i + 2])});
+            if (i + 2 >= w.size() || w[i + 1] != QStringLiteral("="))
+                errore(QStringLiteral("atteso: <Campo>=<CampoEsterno>"));
+            d_.exec(
+                QStringLiteral(
+                    "INSERT INTO CampiRelazione (Albo, Relazione, Campo, ForeignName) VALUES (?, ?, ?, ?)"),
+                {albo_, r, nome(w[i]), nome(w[i + 2])});
             ++campi;
             i += 2;
         }
         if (campi == 0) errore(QStringLiteral("relazione senza campi"));
-        d_.exec(QStringLiteral("INSERT INTO Relazioni (Albo, Relazione, \"Table\", ForeignTable, Attributi) VALUES (?, ?, ?, ?, ?)"),
+        d_.exec(QStringLiteral("INSERT INTO Relazioni (Albo, Relazione, \"Table\", ForeignTable, Attributi) "
+                               "VALUES (?, ?, ?, ?, ?)"),
                 {albo_, r, t, ft, attr});
     }
 
@@ -482,7 +527,8 @@ void Carica(db::Connection& d, const QString& testo, const QString& nomeFile) {
 
 QVector<std::pair<QString, QString>> TestiIncorporati() {
     QVector<std::pair<QString, QString>> out;
-    QStringList nomi = QDir(QStringLiteral(":/schema")).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    QStringList nomi =
+        QDir(QStringLiteral(":/schema")).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
     for (const QString& n : nomi) {
         QFile f(QStringLiteral(":/schema/") + n);
         if (!f.open(QIODevice::ReadOnly))
@@ -518,7 +564,8 @@ void ScriviFile(const QString& percorso) {
 }
 
 std::unique_ptr<db::Connection> Apri(const QString& percorso) {
-    if (!QFileInfo(percorso).isFile()) throw InfrastructureError(QStringLiteral("Database mancante"), percorso);
+    if (!QFileInfo(percorso).isFile())
+        throw InfrastructureError(QStringLiteral("Database mancante"), percorso);
     auto o = db::ConnectionOptions::sqlite(percorso, false);
     o.readOnly = true;
     return db::Connection::open(o);

@@ -50,7 +50,7 @@ inline constexpr int kRelEliminaCascata = 4096;
 // A row of the definitions was refused: the message names the row (or the file
 // and line of the text it came from).
 class ErroreDefinizioni : public InfrastructureError {
-public:
+  public:
     using InfrastructureError::InfrastructureError;
 };
 

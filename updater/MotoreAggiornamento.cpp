@@ -42,8 +42,9 @@ int ScomponiVersione(const QVariant& versione, int& major, int& minor, int& buil
             c = parte(t.mid(p2 + 1));
         }
         if (!a || !b || !c) {
-            Seams::prompt().message(QStringLiteral("Attenzione, versione dell'aggiornamento non trovata o non corretta!"),
-                                    Buttons::Ok, Icon::Critical);
+            Seams::prompt().message(
+                QStringLiteral("Attenzione, versione dell'aggiornamento non trovata o non corretta!"),
+                Buttons::Ok, Icon::Critical);
             return -1;
         }
         major = *a;
@@ -61,7 +62,10 @@ int ScomponiVersione(const QVariant& versione, int& major, int& minor, int& buil
 }
 
 QString Programma() {
-    return QStringLiteral("%1.%2.%3").arg(SORVANE_VERSION_MAJOR).arg(SORVANE_VERSION_MINOR).arg(SORVANE_VERSION_PATCH);
+    return QStringLiteral("%1.%2.%3")
+        .arg(SORVANE_VERSION_MAJOR)
+        .arg(SORVANE_VERSION_MINOR)
+        .arg(SORVANE_VERSION_PATCH);
 }
 
 }  // namespace Versione

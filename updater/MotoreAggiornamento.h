@@ -12,21 +12,21 @@
 // The read-only summary box of an updater window (or a text, headless). Each
 // entry either starts a new line or continues the current one.
 class RiepilogoAggiornamento {
-public:
+  public:
     virtual ~RiepilogoAggiornamento() = default;
     virtual void Riepilogo(const QString& testo, bool nuovaRiga) = 0;
 };
 
 // A summary kept as text; the engines' callers show it or save it as the run log.
 class RiepilogoTesto : public RiepilogoAggiornamento {
-public:
+  public:
     void Riepilogo(const QString& testo, bool nuovaRiga) override;
     const QString& testo() const { return testo_; }
     // The lines of the summary (the first, empty line before the first entry left out).
     QStringList righe() const;
     void svuota() { testo_.clear(); }
 
-private:
+  private:
     QString testo_;
 };
 
@@ -37,7 +37,9 @@ namespace Versione {
 // and gives -1; any other value gives 0. The parts are left unchanged then.
 int ScomponiVersione(const QVariant& versione, int& major, int& minor, int& build);
 // The number of a version (major x 1,000,000 + minor x 10,000 + build).
-inline int Numero(int major, int minor, int build) { return major * 1000000 + minor * 10000 + build; }
+inline int Numero(int major, int minor, int build) {
+    return major * 1000000 + minor * 10000 + build;
+}
 // The version of this program, as text.
 QString Programma();
 }  // namespace Versione
@@ -62,7 +64,7 @@ inline constexpr int kErroreDatabase = 1000;     // the database refused a state
 inline constexpr int kErroreDefinizioni = 1001;  // the definitions cannot be used
 
 class MotoreAggiornamento {
-public:
+  public:
     MotoreAggiornamento(db::Connection& definizioni, RiepilogoAggiornamento& riepilogo)
         : definizioni_(definizioni), riepilogo_(riepilogo) {}
     virtual ~MotoreAggiornamento() = default;
@@ -73,7 +75,7 @@ public:
     // The description of the error that stopped the last database, if any.
     const QString& ultimoErrore() const { return ultimoErrore_; }
 
-protected:
+  protected:
     void nuova(const QString& t) { riepilogo_.Riepilogo(t, true); }
     void segue(const QString& t) { riepilogo_.Riepilogo(t, false); }
     // Reports an error that stops the update of a database and gives its number.

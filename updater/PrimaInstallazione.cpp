@@ -14,7 +14,8 @@ void CreaAmministratore(db::Connection& c, const QString& passwordIniziale) {
             .insert();
     if (c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Utenti")) == 0) {
         if (Password::Normalizza(passwordIniziale).isEmpty())
-            throw InfrastructureError(QStringLiteral("Attenzione, manca la password iniziale dell'amministratore"));
+            throw InfrastructureError(
+                QStringLiteral("Attenzione, manca la password iniziale dell'amministratore"));
         db::RecordWriter(c, QStringLiteral("Utenti"))
             .set(QStringLiteral("Utente"), QStringLiteral("SYSADM"))
             .set(QStringLiteral("Password"), Password::Hash(passwordIniziale))

@@ -2,4 +2,6 @@
 
 #include "updater/CreazioneDatabase.h"
 
-void RegistraCreazioneDatabase() { DatabaseMakers::set(std::make_unique<CreazioneDatabase>()); }
+void RegistraCreazioneDatabase() {
+    DatabaseMakers::set(std::make_unique<CreazioneDatabase>());
+}

@@ -12,7 +12,7 @@
 namespace Modello {
 
 class Campo {
-public:
+  public:
     QString Key;
     short OrdinalPosition = 0;
     bool Required = false;
@@ -26,13 +26,14 @@ public:
 // Ordered collection of shared items, each optionally under a collection key.
 template <class T>
 class Collezione {
-public:
+  public:
     // A new item whose Key is key, appended under the collection key sKey when it
     // is not empty. A collection key already present is refused.
     std::shared_ptr<T> Add(const QString& key, const QString& sKey = {}) {
         if (!sKey.isEmpty())
             for (const auto& e : items_)
-                if (e.chiave == sKey) throw InfrastructureError(QStringLiteral("Chiave già presente nella collezione"), sKey);
+                if (e.chiave == sKey)
+                    throw InfrastructureError(QStringLiteral("Chiave già presente nella collezione"), sKey);
         auto item = std::make_shared<T>();
         item->Key = key;
         items_.push_back({sKey, item});
@@ -46,13 +47,13 @@ public:
     void Remove(int posizione) { items_.erase(items_.begin() + indice(posizione)); }
     void Remove(const QString& sKey) { items_.erase(items_.begin() + indice(sKey)); }
 
-private:
+  private:
     struct Elemento {
         QString chiave;
         std::shared_ptr<T> item;
     };
 
-public:
+  public:
     // Enumeration in insertion order.
     struct Iter {
         typename std::vector<Elemento>::const_iterator it;
@@ -66,10 +67,11 @@ public:
     Iter begin() const { return Iter{items_.begin()}; }
     Iter end() const { return Iter{items_.end()}; }
 
-private:
+  private:
     size_t indice(int posizione) const {
         if (posizione < 1 || posizione > Count())
-            throw InfrastructureError(QStringLiteral("Elemento inesistente nella collezione"), QString::number(posizione));
+            throw InfrastructureError(QStringLiteral("Elemento inesistente nella collezione"),
+                                      QString::number(posizione));
         return static_cast<size_t>(posizione - 1);
     }
     size_t indice(const QString& sKey) const {
@@ -83,7 +85,7 @@ private:
 class Campi : public Collezione<Campo> {};
 
 class Indice {
-public:
+  public:
     QString Key;
     short DistinctCount = 0;
     bool Unique = false;
@@ -94,7 +96,7 @@ public:
 };
 
 class Relazione {
-public:
+  public:
     QString Key;
     int Attributes = 0;
     QString ForeignTable;

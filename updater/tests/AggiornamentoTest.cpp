@@ -39,12 +39,13 @@ QString conNome(const QString& tipo) {
 }
 
 class Aggiornamento : public ::testing::TestWithParam<DbKind> {
-protected:
+  protected:
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         target_ = std::make_unique<DbProva>(GetParam());
     }
-    prova::Esito esegui(const QString& definizioni, bool catalogo = false, const QString& versione = QStringLiteral("1.0.0")) {
+    prova::Esito esegui(const QString& definizioni, bool catalogo = false,
+                        const QString& versione = QStringLiteral("1.0.0")) {
         auto d = prova::definizioni(definizioni);
         return prova::aggiorna(*target_, *d, catalogo, prova::versione(versione));
     }
@@ -71,8 +72,10 @@ TEST_P(Aggiornamento, SecondRunChangesNoSchemaAndKeepsTheRows) {
     const QString nome = target_->nome();
     QStringList attese{QStringLiteral("Aggiornamento del database ") + nome + QStringLiteral(" in corso..."),
                        QStringLiteral("Aggiornata la versione del DB: 1.0.0")};
-    if (!file()) attese << QStringLiteral("Compattazione del database ") + nome + QStringLiteral(" in corso...fatto");
-    attese << QStringLiteral("Aggiornamento del database ") + nome + QStringLiteral(" terminato!") << QString();
+    if (!file())
+        attese << QStringLiteral("Compattazione del database ") + nome + QStringLiteral(" in corso...fatto");
+    attese << QStringLiteral("Aggiornamento del database ") + nome + QStringLiteral(" terminato!")
+           << QString();
     EXPECT_EQ(secondo.righe, attese);
     EXPECT_EQ(prova::elencoNormalizzato(*c), prima);
     EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT VersioneDB FROM Ente")), 1000000);
@@ -87,7 +90,8 @@ TEST_P(Aggiornamento, NewerDatabaseIsRefusedUntouched) {
     c->exec(QStringLiteral("DELETE FROM Ente"));
     c->exec(QStringLiteral("INSERT INTO Ente (VersioneDB) VALUES (1040000)"));
     const QString prima = prova::elencoNormalizzato(*c);
-    const auto e = esegui(kBase + QStringLiteral("albo Aziende\ntable Nuova\n  A Long\n"), false, QStringLiteral("1.3.20"));
+    const auto e = esegui(kBase + QStringLiteral("albo Aziende\ntable Nuova\n  A Long\n"), false,
+                          QStringLiteral("1.3.20"));
     EXPECT_EQ(e.risultato, -1);
     EXPECT_EQ(prompt_->last(), QStringLiteral("Attenzione, il database ") + target_->nome() +
                                    QStringLiteral(" è aggiornato ad una versione più recente! (1.4.0)"));
@@ -109,11 +113,15 @@ TEST_P(Aggiornamento, TextSizeGrowsKeepingRowsIndexAndRelation) {
                                         : QStringLiteral("Tabella Padre - campo Nome fatto.")));
     auto c = target_->connetti();
     const QString schema = prova::elencoNormalizzato(*c);
-    EXPECT_TRUE(schema.contains(QStringLiteral("C padre.nome character varying(100)"))) << schema.toStdString();
-    EXPECT_TRUE(schema.contains(QStringLiteral("I padre padre_nome unique=0 (nome)"))) << schema.toStdString();
+    EXPECT_TRUE(schema.contains(QStringLiteral("C padre.nome character varying(100)")))
+        << schema.toStdString();
+    EXPECT_TRUE(schema.contains(QStringLiteral("I padre padre_nome unique=0 (nome)")))
+        << schema.toStdString();
     EXPECT_TRUE(schema.contains(QStringLiteral("P padre (codice)")));
-    EXPECT_TRUE(schema.contains(QStringLiteral("F figlio padrefiglio (codice) -> padre (codice) cascade/cascade")));
-    EXPECT_EQ(c->scalar(QStringLiteral("SELECT Nome FROM Padre WHERE Codice = 'B'")).toString(), QStringLiteral("due"));
+    EXPECT_TRUE(
+        schema.contains(QStringLiteral("F figlio padrefiglio (codice) -> padre (codice) cascade/cascade")));
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT Nome FROM Padre WHERE Codice = 'B'")).toString(),
+              QStringLiteral("due"));
     // The relation still holds: deleting the parent deletes its rows.
     c->exec(QStringLiteral("DELETE FROM Padre WHERE Codice = 'A'"));
     EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Figlio")), 0);
@@ -129,7 +137,8 @@ TEST_P(Aggiornamento, CascadeAttributesUpdateAndDeleteTheRows) {
     c->exec(QStringLiteral("INSERT INTO Figlio (Codice, Riga) VALUES ('A', 1), ('A', 2)"));
     c->exec(QStringLiteral("UPDATE Padre SET Codice = 'B'"));
     EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Figlio WHERE Codice = 'B'")), 2);
-    EXPECT_THROW(c->exec(QStringLiteral("INSERT INTO Figlio (Codice, Riga) VALUES ('Z', 1)")), InfrastructureError);
+    EXPECT_THROW(c->exec(QStringLiteral("INSERT INTO Figlio (Codice, Riga) VALUES ('Z', 1)")),
+                 InfrastructureError);
     c->exec(QStringLiteral("DELETE FROM Padre"));
     EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Figlio")), 0);
 }
@@ -146,10 +155,13 @@ TEST_P(Aggiornamento, CatalogueReadsOnlyItsOwnRows) {
 
 TEST_P(Aggiornamento, UnusableDefinitionsLeaveTheDatabaseUntouched) {
     auto d = prova::definizioni(kBase);
-    d->exec(QStringLiteral("INSERT INTO Relazioni (Albo, Relazione, \"Table\", ForeignTable) VALUES ('Aziende', 'Vuota', 'Padre', 'Figlio')"));
+    d->exec(
+        QStringLiteral("INSERT INTO Relazioni (Albo, Relazione, \"Table\", ForeignTable) VALUES ('Aziende', "
+                       "'Vuota', 'Padre', 'Figlio')"));
     const auto e = prova::aggiorna(*target_, *d, false);
     EXPECT_EQ(e.risultato, 1001);
-    EXPECT_TRUE(e.righe.join(u'\n').contains(QStringLiteral("Relazioni Vuota"))) << e.righe.join(u'\n').toStdString();
+    EXPECT_TRUE(e.righe.join(u'\n').contains(QStringLiteral("Relazioni Vuota")))
+        << e.righe.join(u'\n').toStdString();
     EXPECT_TRUE(e.righe.contains(QStringLiteral("sul database ") + target_->nome()));
     EXPECT_TRUE(prompt_->last().startsWith(QStringLiteral("Errore: 1001\n")));
     auto c = target_->connetti();
@@ -169,7 +181,8 @@ TEST_P(Aggiornamento, IndexOrderAndListedRemovalsAreApplied) {
     auto c = target_->connetti();
     c->exec(QStringLiteral("INSERT INTO Padre (Codice, Nome) VALUES ('A', 'uno')"));
     QString def = kBase;
-    def.replace(QStringLiteral("index Padre Nome : Nome\n"), QStringLiteral("index Padre Nome : Nome desc\n"));
+    def.replace(QStringLiteral("index Padre Nome : Nome\n"),
+                QStringLiteral("index Padre Nome : Nome desc\n"));
     def.replace(QStringLiteral("relation PadreFiglio Padre -> Figlio attr=4352 : Codice = Codice\n"),
                 QStringLiteral("drop-relation PadreFiglio\n"));
     const auto e = esegui(def);
@@ -179,7 +192,8 @@ TEST_P(Aggiornamento, IndexOrderAndListedRemovalsAreApplied) {
     EXPECT_EQ(e.righe.contains(QStringLiteral("Cancello indice Nome nella tabella Padre...fatto")), file());
     EXPECT_TRUE(file() == e.righe.contains(QStringLiteral("Creo indice Nome nella tabella Padre...fatto")));
     const QString schema = prova::elencoNormalizzato(*c);
-    EXPECT_TRUE(schema.contains(QStringLiteral("I padre padre_nome unique=0 (nome desc)"))) << schema.toStdString();
+    EXPECT_TRUE(schema.contains(QStringLiteral("I padre padre_nome unique=0 (nome desc)")))
+        << schema.toStdString();
     EXPECT_FALSE(schema.contains(QStringLiteral("padrefiglio")));
     EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Padre")), 1);
     // Nothing left to do on the next run.
@@ -193,9 +207,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Aggiornamento, SORVANE_BOTH_KINDS, KindName());
 
 QString dump(db::Connection& c) {
     QStringList out;
-    db::Query q = c.query(QStringLiteral("SELECT type, name, COALESCE(sql, '') FROM sqlite_master ORDER BY name"));
+    db::Query q =
+        c.query(QStringLiteral("SELECT type, name, COALESCE(sql, '') FROM sqlite_master ORDER BY name"));
     while (q.next()) out << q.text(0) + u' ' + q.text(1) + u' ' + q.text(2);
-    db::Query r = c.query(QStringLiteral("SELECT Codice, COALESCE(Nome, '<null>') FROM Padre ORDER BY Codice"));
+    db::Query r =
+        c.query(QStringLiteral("SELECT Codice, COALESCE(Nome, '<null>') FROM Padre ORDER BY Codice"));
     while (r.next()) out << r.text(0) + u'=' + r.text(1);
     return out.join(u'\n');
 }
@@ -213,16 +229,18 @@ TEST(AggiornamentoFile, FailedRebuildLeavesTheDatabaseAsItWas) {
     const auto e = prova::aggiorna(t, *d2, false);
     EXPECT_EQ(e.risultato, 1000);
     EXPECT_TRUE(e.righe.contains(QStringLiteral("Tabella Padre- campo Nome in modifica")));
-    EXPECT_TRUE(e.errore.contains(QStringLiteral("valori non convertibili nel campo Nome"))) << e.errore.toStdString();
+    EXPECT_TRUE(e.errore.contains(QStringLiteral("valori non convertibili nel campo Nome")))
+        << e.errore.toStdString();
     EXPECT_EQ(dump(*c), prima);
 }
 
 TEST(AggiornamentoFile, KeyAddedToAFilledTableAndAllRelationsRebuilt) {
     UseScriptedPrompt prompt;
     DbProva t(DbKind::File);
-    const QString senzaChiave = kBase + QStringLiteral("albo Aziende\ntable Altra\n  Codice Text(10) required nozero\n"
-                                                       "  Padre Text(10)\n"
-                                                       "relation PadreAltra Padre -> Altra : Codice = Padre\n");
+    const QString senzaChiave = kBase + QStringLiteral(
+                                            "albo Aziende\ntable Altra\n  Codice Text(10) required nozero\n"
+                                            "  Padre Text(10)\n"
+                                            "relation PadreAltra Padre -> Altra : Codice = Padre\n");
     auto d = prova::definizioni(senzaChiave);
     ASSERT_EQ(prova::aggiorna(t, *d, false).risultato, 0);
     auto c = t.connetti();
@@ -246,7 +264,8 @@ TEST(AggiornamentoFile, KeyAddedToAFilledTableAndAllRelationsRebuilt) {
     EXPECT_TRUE(tutte.righe.contains(QStringLiteral("Cancello relazione PadreFiglio...fatto")));
     EXPECT_TRUE(tutte.righe.contains(QStringLiteral("Creo relazione PadreFiglio...fatto")));
     QString senzaRelazione = kBase;
-    senzaRelazione.replace(QStringLiteral("relation PadreFiglio Padre -> Figlio attr=4352 : Codice = Codice\n"), QString());
+    senzaRelazione.replace(
+        QStringLiteral("relation PadreFiglio Padre -> Figlio attr=4352 : Codice = Codice\n"), QString());
     auto d3 = prova::definizioni(senzaRelazione);
     ASSERT_EQ(prova::aggiorna(t, *d3, false, o).risultato, 0);
     const QString schema = prova::elencoNormalizzato(*c);
@@ -260,7 +279,8 @@ TEST(AggiornamentoFile, NewFieldFillsTheRowsWithItsDefault) {
         const char* opzione;
         QVariant atteso;
     } casi[] = {
-        {"default=0", 0}, {"default=null", QVariant()}, {"default=NULL", QVariant()}, {"", QVariant()}, {"default=\"S\"", QStringLiteral("S")},
+        {"default=0", 0}, {"default=null", QVariant()},           {"default=NULL", QVariant()},
+        {"", QVariant()}, {"default=\"S\"", QStringLiteral("S")},
     };
     for (const auto& caso : casi) {
         DbProva t(DbKind::File);
@@ -273,7 +293,8 @@ TEST(AggiornamentoFile, NewFieldFillsTheRowsWithItsDefault) {
                                      QString::fromLatin1(caso.opzione) + u'\n');
         const auto e = prova::aggiorna(t, *d2, false);
         ASSERT_EQ(e.risultato, 0) << caso.opzione;
-        EXPECT_TRUE(e.righe.contains(QStringLiteral("Tabella Padre- campo Nuovo in creazione...fatto."))) << caso.opzione;
+        EXPECT_TRUE(e.righe.contains(QStringLiteral("Tabella Padre- campo Nuovo in creazione...fatto.")))
+            << caso.opzione;
         const QVariant v = t.connetti()->scalar(QStringLiteral("SELECT Nuovo FROM Padre"));
         EXPECT_EQ(v.isNull(), caso.atteso.isNull()) << caso.opzione;
         if (!caso.atteso.isNull()) EXPECT_EQ(v.toString(), caso.atteso.toString()) << caso.opzione;
@@ -302,9 +323,11 @@ TEST(AggiornamentoFile, UpgradeTo13AsksQuestionAndPassword) {
         OpzioniAggiornamento o = prova::versione(QStringLiteral("1.3.0"));
         o.passwordAggiornamento = QStringLiteral("SEGRETA123");
         EXPECT_EQ(prova::aggiorna(t, *d, false, o).risultato, caso.risultato);
-        EXPECT_EQ(prompt->shown().front().text, QStringLiteral("Attenzione, confermi l'aggiornamento del database ") +
-                                                    t.nome() + QStringLiteral(" dalla versione 1.1 o 1.2 alla versione 1.3?"));
-        EXPECT_EQ(t.connetti()->scalarInt(QStringLiteral("SELECT VersioneDB FROM Ente")), caso.risultato == 0 ? 1030000 : 1020005);
+        EXPECT_EQ(prompt->shown().front().text,
+                  QStringLiteral("Attenzione, confermi l'aggiornamento del database ") + t.nome() +
+                      QStringLiteral(" dalla versione 1.1 o 1.2 alla versione 1.3?"));
+        EXPECT_EQ(t.connetti()->scalarInt(QStringLiteral("SELECT VersioneDB FROM Ente")),
+                  caso.risultato == 0 ? 1030000 : 1020005);
     }
 }
 
@@ -317,12 +340,14 @@ TEST(AggiornamentoServer, KeyColumnThatDiffersIsReportedAndTheRunGoesOn) {
     auto d = prova::definizioni(kBase);
     ASSERT_EQ(prova::aggiorna(t, *d, false).risultato, 0);
     QString def = kBase;
-    def.replace(QStringLiteral("table Padre\n  Codice Text(10)"), QStringLiteral("table Padre\n  Codice Text(12)"));
+    def.replace(QStringLiteral("table Padre\n  Codice Text(10)"),
+                QStringLiteral("table Padre\n  Codice Text(12)"));
     auto d2 = prova::definizioni(def);
     const auto e = prova::aggiorna(t, *d2, false);
     EXPECT_EQ(e.risultato, 0);
-    EXPECT_TRUE(e.righe.contains(QStringLiteral(
-        "Tabella Padre - campo Codice non riuscita perchè il campo appartiene ad un indice o chiave primaria.")));
+    EXPECT_TRUE(
+        e.righe.contains(QStringLiteral("Tabella Padre - campo Codice non riuscita perchè il campo "
+                                        "appartiene ad un indice o chiave primaria.")));
     EXPECT_TRUE(e.righe.contains(QStringLiteral("Aggiornata la versione del DB: 1.0.0")));
 }
 

@@ -7,10 +7,10 @@
 #include "updater/RegistraCreazioneDatabase.h"
 #include "updater/tests/Supporto.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -20,18 +20,20 @@ const QStringList kTabelleCatalogo{QStringLiteral("Aziende"),         QStringLit
                                    QStringLiteral("Gruppi"),          QStringLiteral("Config"),
                                    QStringLiteral("Procedure"),       QStringLiteral("ProcedureGruppi"),
                                    QStringLiteral("ProcedureUtenti"), QStringLiteral("TabelleSincro")};
-const QStringList kTabelleAzienda{QStringLiteral("Ente"),          QStringLiteral("Esercizi"),
-                                  QStringLiteral("Abilitazioni"),  QStringLiteral("Log"),
-                                  QStringLiteral("LogModifiche"),  QStringLiteral("TabPag"),
-                                  QStringLiteral("TabPagSca"),     QStringLiteral("TabIvaCod"),
-                                  QStringLiteral("TabIvaReg"),     QStringLiteral("TabPrestazioni"),
+const QStringList kTabelleAzienda{QStringLiteral("Ente"),         QStringLiteral("Esercizi"),
+                                  QStringLiteral("Abilitazioni"), QStringLiteral("Log"),
+                                  QStringLiteral("LogModifiche"), QStringLiteral("TabPag"),
+                                  QStringLiteral("TabPagSca"),    QStringLiteral("TabIvaCod"),
+                                  QStringLiteral("TabIvaReg"),    QStringLiteral("TabPrestazioni"),
                                   QStringLiteral("TabCollProf")};
 
 class Creazione : public ::testing::TestWithParam<DbKind> {
-protected:
+  protected:
     void SetUp() override { SORVANE_REQUIRE_KIND(GetParam()); }
     // A target that does not exist yet.
-    std::unique_ptr<DbProva> nuovo(const QString& file) { return std::make_unique<DbProva>(GetParam(), file, false); }
+    std::unique_ptr<DbProva> nuovo(const QString& file) {
+        return std::make_unique<DbProva>(GetParam(), file, false);
+    }
     UseScriptedPrompt prompt_;
     CreazioneDatabase maker_;
 };
@@ -95,8 +97,9 @@ TEST_P(Creazione, ShellTablesMatchTheGoldenListing) {
     maker_.Crea(TipoDatabase::Modello, azienda->opzioni());
     const QString elenco = prova::elencoColonne(*ditte->connetti(), kTabelleCatalogo) +
                            prova::elencoColonne(*azienda->connetti(), kTabelleAzienda);
-    const QString file = QStringLiteral(SORVANE_UPDATER_GOLDEN_DIR "/") +
-                         (GetParam() == DbKind::File ? QStringLiteral("sqlite.txt") : QStringLiteral("postgresql.txt"));
+    const QString file =
+        QStringLiteral(SORVANE_UPDATER_GOLDEN_DIR "/") +
+        (GetParam() == DbKind::File ? QStringLiteral("sqlite.txt") : QStringLiteral("postgresql.txt"));
     QFile f(file);
     if (qEnvironmentVariableIsSet("SORVANE_UPDATE_GOLDEN")) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -134,8 +137,11 @@ TEST(CreazioneServer, DatabaseNamesKeepTheirCase) {
     RegistraCreazioneDatabase();
     DatabaseMakers::get().Crea(TipoDatabase::Ditte, t.opzioni(), QStringLiteral("x"));
     auto m = db::Connection::open(t.server());
-    EXPECT_EQ(m->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {t.nome()}), 1);
-    EXPECT_EQ(m->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {t.nome().toLower()}), 0);
+    EXPECT_EQ(m->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {t.nome()}),
+              1);
+    EXPECT_EQ(m->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"),
+                           {t.nome().toLower()}),
+              0);
     DatabaseMakers::set(nullptr);
 }
 

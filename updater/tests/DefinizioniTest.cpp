@@ -7,29 +7,29 @@
 #include "updater/SchemaModello.h"
 #include "updater/tests/Supporto.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace {
 
 using namespace Definizioni;
 
 TEST(Definizioni, TextBecomesRowsInOrder) {
-    auto d = prova::definizioni(QStringLiteral(
-        "albo Aziende\n"
-        "table T   # comment\n"
-        "  B   Text(40)\n"
-        "  A   YesNo\n"
-        "  Id  Long auto\n"
-        "  S   Text default=\"S\"\n"
-        "index T PrimaryKey primary : Id\n"
-        "index T Doppio unique ignorenulls : B desc, A\n"
-        "relation TU U -> T attr=4352 : Codice = B\n"
-        "drop-relation Vecchia\n"
-        "drop-index T Vecchio\n"
-        "albo Ditte\n"
-        "table D\n"
-        "  X Byte nonull\n"));
+    auto d =
+        prova::definizioni(QStringLiteral("albo Aziende\n"
+                                          "table T   # comment\n"
+                                          "  B   Text(40)\n"
+                                          "  A   YesNo\n"
+                                          "  Id  Long auto\n"
+                                          "  S   Text default=\"S\"\n"
+                                          "index T PrimaryKey primary : Id\n"
+                                          "index T Doppio unique ignorenulls : B desc, A\n"
+                                          "relation TU U -> T attr=4352 : Codice = B\n"
+                                          "drop-relation Vecchia\n"
+                                          "drop-index T Vecchio\n"
+                                          "albo Ditte\n"
+                                          "table D\n"
+                                          "  X Byte nonull\n"));
     const Schema s = Leggi(*d, kAlboAziende);
     ASSERT_EQ(s.tabelle.size(), 1);
     const Tabella& t = s.tabelle[0];
@@ -94,12 +94,14 @@ TEST(Definizioni, BuiltInTextsMakeBothKinds) {
     auto d = ApriIncorporate();
     const Schema ditte = Leggi(*d, kAlboDitte);
     const Schema aziende = Leggi(*d, kAlboAziende);
-    for (const char* t : {"Aziende", "Utenti", "Gruppi", "Config", "Procedure", "ProcedureGruppi", "ProcedureUtenti",
-                          "TabelleSincro", "Numeratori"})
+    for (const char* t : {"Aziende", "Utenti", "Gruppi", "Config", "Procedure", "ProcedureGruppi",
+                          "ProcedureUtenti", "TabelleSincro", "Numeratori"})
         EXPECT_NE(ditte.tabella(QString::fromLatin1(t)), nullptr) << t;
-    for (const char* t : {"Ente", "Esercizi", "Abilitazioni", "Log", "LogModifiche", "TabPag", "TabPagSca", "TabIvaCod",
-                          "TabIvaReg", "TabPrestazioni", "TabCollProf", "Numeratori", "Mandati", "MandatiRighe",
-                          "Reversali", "ReversaliRighe", "PianoDeiContiEP", "CliFor", "ContrattiCIG", "TabNazioni"})
+    for (const char* t :
+         {"Ente",           "Esercizi",        "Abilitazioni", "Log",          "LogModifiche",
+          "TabPag",         "TabPagSca",       "TabIvaCod",    "TabIvaReg",    "TabPrestazioni",
+          "TabCollProf",    "Numeratori",      "Mandati",      "MandatiRighe", "Reversali",
+          "ReversaliRighe", "PianoDeiContiEP", "CliFor",       "ContrattiCIG", "TabNazioni"})
         EXPECT_NE(aziende.tabella(QString::fromLatin1(t)), nullptr) << t;
     EXPECT_EQ(ditte.tabella(QStringLiteral("Ente")), nullptr);
     // The order of the fields is the order of the text.
@@ -125,7 +127,8 @@ TEST(Definizioni, FileIsWrittenAndAMissingOneIsNamed) {
 
 TEST(Definizioni, RowsTheEnginesCannotUseAreRefusedByName) {
     auto d = prova::definizioni(QStringLiteral("albo Aziende\ntable T\n  A Long\n"));
-    d->exec(QStringLiteral("INSERT INTO CampiTabella (Albo, Tabella, Campo, Tipo) VALUES ('Aziende', 'T', 'B', 9)"));
+    d->exec(QStringLiteral(
+        "INSERT INTO CampiTabella (Albo, Tabella, Campo, Tipo) VALUES ('Aziende', 'T', 'B', 9)"));
     try {
         Leggi(*d, kAlboAziende);
         ADD_FAILURE();
@@ -173,7 +176,8 @@ TEST(Versione, SplitOfTextAndNumber) {
     EXPECT_TRUE(prompt->texts().isEmpty());
     EXPECT_EQ(Versione::ScomponiVersione(QStringLiteral("1.3"), a, b, c), -1);
     EXPECT_EQ(std::tie(a, b, c), std::make_tuple(1, 4, 0));  // left unchanged
-    EXPECT_EQ(prompt->last(), QStringLiteral("Attenzione, versione dell'aggiornamento non trovata o non corretta!"));
+    EXPECT_EQ(prompt->last(),
+              QStringLiteral("Attenzione, versione dell'aggiornamento non trovata o non corretta!"));
 }
 
 TEST(AggiornamentoSqlTipi, ColumnTypesAndCascades) {
@@ -183,12 +187,15 @@ TEST(AggiornamentoSqlTipi, ColumnTypesAndCascades) {
     const struct {
         int attributi;
         bool cascata;
-    } casi[] = {{4352, true}, {4353, true}, {16781568, true}, {33558785, true}, {256, false}, {4096, false}, {0, false}, {4354, false}};
+    } casi[] = {{4352, true}, {4353, true},  {16781568, true}, {33558785, true},
+                {256, false}, {4096, false}, {0, false},       {4354, false}};
     for (const auto& c : casi) {
         EXPECT_EQ(AggiornamentoSql::UpdateCascade(c.attributi),
-                  c.cascata ? QStringLiteral("ON UPDATE CASCADE") : QStringLiteral("ON UPDATE NO ACTION")) << c.attributi;
+                  c.cascata ? QStringLiteral("ON UPDATE CASCADE") : QStringLiteral("ON UPDATE NO ACTION"))
+            << c.attributi;
         EXPECT_EQ(AggiornamentoSql::DeleteCascade(c.attributi),
-                  c.cascata ? QStringLiteral("ON DELETE CASCADE") : QStringLiteral("ON DELETE NO ACTION")) << c.attributi;
+                  c.cascata ? QStringLiteral("ON DELETE CASCADE") : QStringLiteral("ON DELETE NO ACTION"))
+            << c.attributi;
     }
 }
 

@@ -14,7 +14,7 @@ namespace prova {
 // An empty database of either kind: a file in a temporary folder, or a database
 // with a name of its own on the test server (dropped at the end).
 class DbProva {
-public:
+  public:
     // nomeFile: the file name (file kind); the server database gets a unique name
     // that starts with "Sorvane".
     explicit DbProva(DbKind kind, const QString& nomeFile = QStringLiteral("Sorvane1.db"), bool crea = true);
@@ -25,7 +25,7 @@ public:
     std::unique_ptr<db::Connection> connetti() const { return db::Connection::open(opzioni_); }
     QString nome() const { return kind_ == DbKind::File ? opzioni_.path : opzioni_.database; }
 
-private:
+  private:
     DbKind kind_;
     QTemporaryDir dir_;
     db::ConnectionOptions opzioni_;
@@ -39,7 +39,8 @@ struct Esito {
     QStringList righe;
     QString errore;
 };
-Esito aggiorna(const DbProva& target, db::Connection& definizioni, bool catalogo, OpzioniAggiornamento o = {});
+Esito aggiorna(const DbProva& target, db::Connection& definizioni, bool catalogo,
+               OpzioniAggiornamento o = {});
 inline OpzioniAggiornamento versione(const QString& v) {
     OpzioniAggiornamento o;
     o.versionePatch = v;
