@@ -250,6 +250,13 @@ AggiornamentoSql::AggiornamentoSql(db::Connection& definizioni, RiepilogoAggiorn
     if (server_.database.isEmpty()) server_.database = QStringLiteral("postgres");
 }
 
+AggiornamentoSql::AggiornamentoSql(const std::map<QString, Definizioni::Schema>& schemi,
+                                   RiepilogoAggiornamento& riepilogo, db::ConnectionOptions server)
+    : MotoreAggiornamento(schemi, riepilogo), server_(std::move(server)) {
+    server_.kind = DbKind::Server;
+    if (server_.database.isEmpty()) server_.database = QStringLiteral("postgres");
+}
+
 db::ConnectionOptions AggiornamentoSql::opzioniDatabase(const QString& nome) const {
     db::ConnectionOptions o = server_;
     o.database = nome;

@@ -19,6 +19,8 @@ class AggiornamentoSql : public MotoreAggiornamento {
     // engine connects to for creating databases ("postgres" when empty).
     AggiornamentoSql(db::Connection& definizioni, RiepilogoAggiornamento& riepilogo,
                      db::ConnectionOptions server);
+    AggiornamentoSql(const std::map<QString, Definizioni::Schema>& schemi, RiepilogoAggiornamento& riepilogo,
+                     db::ConnectionOptions server);
 
     // The window's check boxes "Aggiorna Relazioni" and "Cancella Relazioni".
     bool chkAggRel = false;

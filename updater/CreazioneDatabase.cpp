@@ -7,8 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QThread>
 
 namespace {
 
@@ -32,23 +30,21 @@ db::ConnectionOptions manutenzione(const db::ConnectionOptions& o) {
 }
 
 // Runs the engine of the options' kind on an existing database.
-void aggiorna(TipoDatabase tipo, const db::ConnectionOptions& opzioni, db::Connection& definizioni,
-              const Definizioni::Schema& schema, QStringList& righe) {
+void aggiorna(TipoDatabase tipo, const db::ConnectionOptions& opzioni,
+              const std::map<QString, Definizioni::Schema>& schemi, QStringList& righe) {
     RiepilogoTesto r;
     const bool catalogo = tipo == TipoDatabase::Ditte;
     int esito = 0;
     QString errore;
     if (opzioni.kind == DbKind::File) {
         auto c = db::Connection::open(opzioni);
-        AggiornamentoDb e(definizioni, r);
+        AggiornamentoDb e(schemi, r);
         e.opzioni = opzioniProgramma();
-        e.usaSchema(schema);
         esito = e.AggiornaDatabase(*c, catalogo);
         errore = e.ultimoErrore();
     } else {
-        AggiornamentoSql e(definizioni, r, manutenzione(opzioni));
+        AggiornamentoSql e(schemi, r, manutenzione(opzioni));
         e.opzioni = opzioniProgramma();
-        e.usaSchema(schema);
         esito = e.AggiornaDatabaseSQL(opzioni.database, catalogo);
         errore = e.ultimoErrore();
     }
@@ -75,21 +71,13 @@ void completa(TipoDatabase tipo, db::Connection& c, const QString& password) {
 
 }  // namespace
 
-db::Connection& CreazioneDatabase::definizioni() {
-    if (!definizioni_ || threadDefinizioni_ != QThread::currentThread()) {
-        definizioni_ = Definizioni::ApriIncorporate();
-        schemi_.clear();
-        threadDefinizioni_ = QThread::currentThread();
+const std::map<QString, Definizioni::Schema>& CreazioneDatabase::schemi() {
+    if (schemi_.empty()) {
+        auto d = Definizioni::ApriIncorporate();
+        for (const QString& albo : {Definizioni::kAlboDitte, Definizioni::kAlboAziende})
+            schemi_.emplace(albo, Definizioni::Leggi(*d, albo));
     }
-    return *definizioni_;
-}
-
-const Definizioni::Schema& CreazioneDatabase::schema(TipoDatabase tipo) {
-    const QString albo = tipo == TipoDatabase::Ditte ? Definizioni::kAlboDitte : Definizioni::kAlboAziende;
-    definizioni();
-    auto it = schemi_.find(albo);
-    if (it == schemi_.end()) it = schemi_.emplace(albo, Definizioni::Leggi(*definizioni_, albo)).first;
-    return it->second;
+    return schemi_;
 }
 
 void CreazioneDatabase::Crea(TipoDatabase tipo, const db::ConnectionOptions& opzioni,
@@ -98,7 +86,7 @@ void CreazioneDatabase::Crea(TipoDatabase tipo, const db::ConnectionOptions& opz
     if (tipo == TipoDatabase::Ditte && password.trimmed().isEmpty())
         throw InfrastructureError(
             QStringLiteral("Attenzione, manca la password iniziale dell'amministratore"));
-    db::Connection& defs = definizioni();
+    const auto& defs = schemi();
     if (opzioni.kind == DbKind::File) {
         if (QFileInfo::exists(opzioni.path))
             throw InfrastructureError(QStringLiteral("Attenzione, il database esiste già"), opzioni.path);
@@ -110,7 +98,7 @@ void CreazioneDatabase::Crea(TipoDatabase tipo, const db::ConnectionOptions& opz
             }
             db::ConnectionOptions o = opzioni;
             o.create = false;
-            aggiorna(tipo, o, defs, schema(tipo), riepilogo_);
+            aggiorna(tipo, o, defs, riepilogo_);
             auto c = db::Connection::open(o);
             completa(tipo, *c, password);
         } catch (...) {
@@ -125,7 +113,7 @@ void CreazioneDatabase::Crea(TipoDatabase tipo, const db::ConnectionOptions& opz
         throw InfrastructureError(QStringLiteral("Attenzione, il database esiste già"), opzioni.database);
     server.CreaDatabase(opzioni.database);
     try {
-        aggiorna(tipo, opzioni, defs, schema(tipo), riepilogo_);
+        aggiorna(tipo, opzioni, defs, riepilogo_);
         auto c = db::Connection::open(opzioni);
         completa(tipo, *c, password);
     } catch (...) {
@@ -141,5 +129,5 @@ void CreazioneDatabase::Crea(TipoDatabase tipo, const db::ConnectionOptions& opz
 
 void CreazioneDatabase::Aggiorna(TipoDatabase tipo, const db::ConnectionOptions& opzioni) {
     riepilogo_.clear();
-    aggiorna(tipo, opzioni, definizioni(), schema(tipo), riepilogo_);
+    aggiorna(tipo, opzioni, schemi(), riepilogo_);
 }

@@ -21,11 +21,8 @@ class CreazioneDatabase : public DatabaseMaker {
     const QStringList& riepilogo() const { return riepilogo_; }
 
   private:
-    // The definitions built into the program, made once (on the thread that uses them).
-    db::Connection& definizioni();
-    const Definizioni::Schema& schema(TipoDatabase tipo);
+    // The definitions built into the program, read once.
+    const std::map<QString, Definizioni::Schema>& schemi();
     std::map<QString, Definizioni::Schema> schemi_;
-    std::unique_ptr<db::Connection> definizioni_;
-    const void* threadDefinizioni_ = nullptr;
     QStringList riepilogo_;
 };

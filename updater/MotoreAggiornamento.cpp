@@ -91,6 +91,9 @@ void MotoreAggiornamento::messaggioPiuRecente(const QString& nome, int major, in
 
 const Definizioni::Schema& MotoreAggiornamento::schema(const QString& albo) {
     auto it = letti_.find(albo);
-    if (it == letti_.end()) it = letti_.emplace(albo, Definizioni::Leggi(definizioni_, albo)).first;
+    if (it == letti_.end()) {
+        if (!definizioni_) throw InfrastructureError(QStringLiteral("Definizioni mancanti"), albo);
+        it = letti_.emplace(albo, Definizioni::Leggi(*definizioni_, albo)).first;
+    }
     return it->second;
 }

@@ -66,7 +66,11 @@ inline constexpr int kErroreDefinizioni = 1001;  // the definitions cannot be us
 class MotoreAggiornamento {
   public:
     MotoreAggiornamento(db::Connection& definizioni, RiepilogoAggiornamento& riepilogo)
-        : definizioni_(definizioni), riepilogo_(riepilogo) {}
+        : definizioni_(&definizioni), riepilogo_(riepilogo) {}
+    // An engine on definitions already read (both kinds of rows); it opens none.
+    MotoreAggiornamento(const std::map<QString, Definizioni::Schema>& schemi,
+                        RiepilogoAggiornamento& riepilogo)
+        : definizioni_(nullptr), riepilogo_(riepilogo), letti_(schemi) {}
     virtual ~MotoreAggiornamento() = default;
 
     OpzioniAggiornamento opzioni;
@@ -86,7 +90,7 @@ class MotoreAggiornamento {
     // The rows of one kind, read and checked once per engine.
     const Definizioni::Schema& schema(const QString& albo);
 
-    db::Connection& definizioni_;
+    db::Connection* definizioni_;
     RiepilogoAggiornamento& riepilogo_;
     std::map<QString, Definizioni::Schema> letti_;
     QString ultimoErrore_;
