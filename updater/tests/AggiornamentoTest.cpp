@@ -297,7 +297,9 @@ TEST(AggiornamentoFile, NewFieldFillsTheRowsWithItsDefault) {
             << caso.opzione;
         const QVariant v = t.connetti()->scalar(QStringLiteral("SELECT Nuovo FROM Padre"));
         EXPECT_EQ(v.isNull(), caso.atteso.isNull()) << caso.opzione;
-        if (!caso.atteso.isNull()) EXPECT_EQ(v.toString(), caso.atteso.toString()) << caso.opzione;
+        if (!caso.atteso.isNull()) {
+            EXPECT_EQ(v.toString(), caso.atteso.toString()) << caso.opzione;
+        }
     }
 }
 
