@@ -10,6 +10,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmOpzioni.h"
 #include "shell/widgets/WindowSeams.h"
+#include "updater/RegistraCreazioneDatabase.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
     Installazione::setCreaDatabaseComuni([](const QString& p) { ItaliaComuni::CreaDatabase(p); });
     // The shared services mail through the communications subsystem.
     Comms::RegistraInvioEmail();
+    // Databases are made from the schema definitions of the updater.
+    RegistraCreazioneDatabase();
 
     frmMain main;
     installWindowSeams(&main);
