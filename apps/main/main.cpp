@@ -1,6 +1,7 @@
 // The accounting program.
 
 #include "common/ItaliaComuni.h"
+#include "common/TabelleFisse.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
 #include "comms/claEmail.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
         Seams::setPrompt(nullptr);
     else
         installaFinestraOpzioni(&main);
+    Avvio::passi().CaricaTabelleFisse = [] { Condivisa::CaricaTabelleFisse(); };
     Avvio::passi().MostraFinestraPrincipale = [&main](bool nascosta) {
         if (!nascosta) main.show();
     };
