@@ -575,9 +575,13 @@ QWidget* frmMain::finestraConTag(const QString& tag) const {
 
 QList<QWidget*> frmMain::FinestreAperte() const {
     QList<QWidget*> l;
-    for (const QPointer<QWidget>& w : aperte_)
-        if (w && (w->isVisible() || (qobject_cast<QMdiSubWindow*>(w->parentWidget()) && w->parentWidget()->isVisible())))
-            l << w;
+    // Shown and not closed since (also while the main window itself is not on screen).
+    for (const QPointer<QWidget>& w : aperte_) {
+        if (!w || w->isHidden()) continue;
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        if (sub && sub->isHidden()) continue;
+        l << w;
+    }
     return l;
 }
 
