@@ -548,7 +548,16 @@ void frmMain::mostra(QWidget* w, const VoceMenu& v) {
         w->show();
         return;
     }
-    if (!qobject_cast<QMdiSubWindow*>(w->parentWidget())) mdi_->addSubWindow(w);
+    if (!qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+        // A window that set its own size keeps it inside the frame.
+        const bool dimensionata = w->testAttribute(Qt::WA_Resized);
+        const QSize dimensione = w->size();
+        QMdiSubWindow* sub = mdi_->addSubWindow(w);
+        if (dimensionata) {
+            const QSize cornice = sub->size() - sub->contentsRect().size();
+            sub->resize(dimensione + cornice);
+        }
+    }
     w->show();
     portaAvanti(w);
 }
