@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QSet>
 
-static void caricaRisorseMenu() { Q_INIT_RESOURCE(menu); }
+static void caricaRisorseMenu() {
+    Q_INIT_RESOURCE(menu);
+}
 
 namespace {
 
@@ -64,7 +66,8 @@ QVector<VoceMenu> caricaVoci() {
     for (const auto& r : leggiTabella(QStringLiteral(":/shell/menu/menu.tsv"))) {
         VoceMenu v;
         v.Nome = r.value(QStringLiteral("Nome"));
-        v.Indice = r.value(QStringLiteral("Indice")).isEmpty() ? -1 : r.value(QStringLiteral("Indice")).toInt();
+        v.Indice =
+            r.value(QStringLiteral("Indice")).isEmpty() ? -1 : r.value(QStringLiteral("Indice")).toInt();
         v.Didascalia = r.value(QStringLiteral("Didascalia"));
         v.Sotto = r.value(QStringLiteral("Sotto"));
         v.Nascosta = r.value(QStringLiteral("Nascosta")) == u"1";
@@ -103,17 +106,18 @@ QVector<PulsanteToolbar> PulsantiToolbar(bool economicaSola) {
     static const QVector<PulsanteToolbar> tutti = [] {
         QVector<PulsanteToolbar> l;
         for (const auto& r : leggiTabella(QStringLiteral(":/shell/menu/toolbar.tsv"))) {
-            l << PulsanteToolbar{r.value(QStringLiteral("Key")),     r.value(QStringLiteral("Caption")),
-                                 r.value(QStringLiteral("Image")),   r.value(QStringLiteral("Tooltip")),
-                                 r.value(QStringLiteral("Tag")),     r.value(QStringLiteral("Nascosto")) == u"1"};
+            l << PulsanteToolbar{
+                r.value(QStringLiteral("Key")),   r.value(QStringLiteral("Caption")),
+                r.value(QStringLiteral("Image")), r.value(QStringLiteral("Tooltip")),
+                r.value(QStringLiteral("Tag")),   r.value(QStringLiteral("Nascosto")) == u"1"};
         }
         return l;
     }();
     if (!economicaSola) return tutti;
-    static const QStringList chiaviCoGe = {
-        QStringLiteral("PrimaNota"), QStringLiteral("FattPA"),    QStringLiteral("Sep3"),
-        QStringLiteral("Fatture"),   QStringLiteral("Ricevute"),  QStringLiteral("PagoPA"),
-        QStringLiteral("Partitari"), QStringLiteral("Scadenzario")};
+    static const QStringList chiaviCoGe = {QStringLiteral("PrimaNota"), QStringLiteral("FattPA"),
+                                           QStringLiteral("Sep3"),      QStringLiteral("Fatture"),
+                                           QStringLiteral("Ricevute"),  QStringLiteral("PagoPA"),
+                                           QStringLiteral("Partitari"), QStringLiteral("Scadenzario")};
     QVector<PulsanteToolbar> l;
     for (const QString& k : chiaviCoGe) {
         for (PulsanteToolbar p : tutti) {

@@ -19,18 +19,18 @@ enum class Istanza {
 };
 
 struct VoceMenu {
-    QString Nome;          // item name, also the procedure name of the rights
-    int Indice = -1;       // element of an item array (mnuRicevute(0)), -1 for a plain item
-    QString Didascalia;    // caption; "-" for a separator
-    QString Sotto;         // parent item, empty for the menus of the bar
-    bool Nascosta = false; // hidden at start
-    QString Finestra;      // window class opened, empty when none
+    QString Nome;           // item name, also the procedure name of the rights
+    int Indice = -1;        // element of an item array (mnuRicevute(0)), -1 for a plain item
+    QString Didascalia;     // caption; "-" for a separator
+    QString Sotto;          // parent item, empty for the menus of the bar
+    bool Nascosta = false;  // hidden at start
+    QString Finestra;       // window class opened, empty when none
     Istanza Politica = Istanza::Nessuna;
-    QString Tag;           // tag of Istanza::Etichetta
+    QString Tag;  // tag of Istanza::Etichetta
     bool Modale = false;
-    bool Libera = false;   // shown without the main window as owner
-    QVariantMap Proprieta; // set on the window before it is shown (Elaborazione, Nome, Tipo...)
-    bool Speciale = false; // the command does more than open the window
+    bool Libera = false;    // shown without the main window as owner
+    QVariantMap Proprieta;  // set on the window before it is shown (Elaborazione, Nome, Tipo...)
+    bool Speciale = false;  // the command does more than open the window
 
     bool separatore() const { return Didascalia == QStringLiteral("-"); }
     // The object name of the item: the name, with "_<index>" for an array element.
@@ -42,8 +42,8 @@ struct PulsanteToolbar {
     QString Caption;
     QString Image;
     QString Tooltip;
-    QString Tag;           // the menu item whose rights and rules the button follows
-    bool Nascosto = false; // added hidden (the rules show it)
+    QString Tag;            // the menu item whose rights and rules the button follows
+    bool Nascosto = false;  // added hidden (the rules show it)
     bool separatore() const { return Key.startsWith(QStringLiteral("Sep")); }
 };
 

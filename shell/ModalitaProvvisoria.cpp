@@ -62,9 +62,13 @@ void termina(bool conferma) {
 
 namespace Provvisoria {
 
-bool Attiva() { return stato().attiva; }
+bool Attiva() {
+    return stato().attiva;
+}
 
-void setOsservatore(std::function<void(bool)> osservatore) { stato().osservatore = std::move(osservatore); }
+void setOsservatore(std::function<void(bool)> osservatore) {
+    stato().osservatore = std::move(osservatore);
+}
 
 }  // namespace Provvisoria
 
@@ -78,8 +82,9 @@ void ModalitaProvvisoria() {
     Stato& s = stato();
     if (s.attiva) {
         const bool conferma =
-            Seams::prompt().message(QStringLiteral("Confermi le modifiche apportate al DataBase?"), Buttons::YesNo,
-                                    Icon::Question, QStringLiteral("Modalità Provvisoria")) == Answer::Yes;
+            Seams::prompt().message(QStringLiteral("Confermi le modifiche apportate al DataBase?"),
+                                    Buttons::YesNo, Icon::Question,
+                                    QStringLiteral("Modalità Provvisoria")) == Answer::Yes;
         try {
             termina(conferma);
             imposta(false);
@@ -89,8 +94,9 @@ void ModalitaProvvisoria() {
         return;
     }
     const Answer a = Seams::prompt().message(
-        QStringLiteral("La modalità provvisoria consente di effettuare aggiornamenti che possono essere confermati "
-                       "o annullati successivamente.\nVuoi abilitare la modalità provvisoria?"),
+        QStringLiteral(
+            "La modalità provvisoria consente di effettuare aggiornamenti che possono essere confermati "
+            "o annullati successivamente.\nVuoi abilitare la modalità provvisoria?"),
         Buttons::YesNo, Icon::Question);
     if (a != Answer::Yes) return;
     try {

@@ -19,27 +19,30 @@ QSet<QString> insieme(std::initializer_list<const char*> nomi) {
 
 // Items whose enabled state follows the print right.
 const QSet<QString>& regolaStampa() {
-    static const QSet<QString> s = insieme(
-        {"mnuStScCont",       "mnuStScadenzario",  "mnuStPrimaNota",     "mnuStPdcF",          "mnuStPdcEP",
-         "mnuStCliFor",       "mnuStTabPag",       "mnuStTabIva",        "mnuStImpegni",       "mnuStAccertamenti",
-         "mnuStMandati",      "mnuStReversali",    "mnuStScConTMovFin",  "mnuStScContF",       "mnuStRegIVA",
-         "mnuStLiqIVA",       "mnuStInvBeniMobili", "mnuStPrevFinGest",  "mnuStContoDelBil",   "mnuStSitAmm",
-         "mnuStProspGestFin", "mnuStBilVer",       "mnuStContrattiCIG",  "mnuStRegFat",        "mnuStTempiPag",
-         "mnuStElencoPag",    "mnuStSplitPayment", "mnuStRiconciliazione", "mnuStRegistrazioniPN",
-         "mnuComLiqIVA",      "mnuComFattIVA"});
+    static const QSet<QString> s =
+        insieme({"mnuStScCont",          "mnuStScadenzario",  "mnuStPrimaNota",    "mnuStPdcF",
+                 "mnuStPdcEP",           "mnuStCliFor",       "mnuStTabPag",       "mnuStTabIva",
+                 "mnuStImpegni",         "mnuStAccertamenti", "mnuStMandati",      "mnuStReversali",
+                 "mnuStScConTMovFin",    "mnuStScContF",      "mnuStRegIVA",       "mnuStLiqIVA",
+                 "mnuStInvBeniMobili",   "mnuStPrevFinGest",  "mnuStContoDelBil",  "mnuStSitAmm",
+                 "mnuStProspGestFin",    "mnuStBilVer",       "mnuStContrattiCIG", "mnuStRegFat",
+                 "mnuStTempiPag",        "mnuStElencoPag",    "mnuStSplitPayment", "mnuStRiconciliazione",
+                 "mnuStRegistrazioniPN", "mnuComLiqIVA",      "mnuComFattIVA"});
     return s;
 }
 
 // Items always available, left as they are.
 const QSet<QString>& regolaSempre() {
     static const QSet<QString> s =
-        insieme({"mnuFile", "mnuAziende", "mnuEsercizi", "mnuEsci", "mnuVisualizza", "mnuToolbar", "mnuToolbarPG",
-                 "mnuToolbarPP", "mnuSetup", "mnuFinestra", "mnuFinSovrapponi", "mnuFinAffOrizz", "mnuFinAffVert",
-                 "mnuZRV", "mnuInfo"});
+        insieme({"mnuFile", "mnuAziende", "mnuEsercizi", "mnuEsci", "mnuVisualizza", "mnuToolbar",
+                 "mnuToolbarPG", "mnuToolbarPP", "mnuSetup", "mnuFinestra", "mnuFinSovrapponi",
+                 "mnuFinAffOrizz", "mnuFinAffVert", "mnuZRV", "mnuInfo"});
     return s;
 }
 
-bool inizia(const QString& codice, const char* prefisso) { return codice.startsWith(QString::fromLatin1(prefisso)); }
+bool inizia(const QString& codice, const char* prefisso) {
+    return codice.startsWith(QString::fromLatin1(prefisso));
+}
 
 bool fatturaPAAttiva(const Interruttori& i) {
     return i.FatturaPA && !i.FpaWsCliente.isEmpty() && !i.FpaWsPwdS.isEmpty();
@@ -130,17 +133,22 @@ void ApplicaToolbar(QVector<StatoVoce>& pulsanti, const ContestoRegole& c) {
         } catch (const std::exception& e) {
             qWarning("Regole della barra, pulsante %s: %s", qPrintable(p.nome), e.what());
         }
-        if (p.nome == u"FattPA") p.visibile = fatturaPAAttiva(i);
-        else if (p.nome == u"Fatture") p.visibile = !i.GestIVA.isEmpty() && i.GestIVA != u"N";
-        else if (p.nome == u"PagoPA") p.visibile = i.PagoPA;
+        if (p.nome == u"FattPA")
+            p.visibile = fatturaPAAttiva(i);
+        else if (p.nome == u"Fatture")
+            p.visibile = !i.GestIVA.isEmpty() && i.GestIVA != u"N";
+        else if (p.nome == u"PagoPA")
+            p.visibile = i.PagoPA;
     }
 }
 
 void ApplicaAnno(QVector<StatoVoce>& voci, int anno, const ContestoRegole& c) {
     if (anno >= 2017 && c.interruttori.FlGestFendri && c.FlInterna) return;
     for (StatoVoce& v : voci) {
-        if (v.nome == u"mnuElencoIvaCF") v.visibile = anno <= 2016;
-        else if (v.nome == u"mnuComLiqIVA" || v.nome == u"mnuComFattIVA") v.visibile = anno >= 2017;
+        if (v.nome == u"mnuElencoIvaCF")
+            v.visibile = anno <= 2016;
+        else if (v.nome == u"mnuComLiqIVA" || v.nome == u"mnuComFattIVA")
+            v.visibile = anno >= 2017;
     }
 }
 
@@ -149,7 +157,9 @@ void setFonteDiritti(FonteDiritti diritti, FonteMenuPadre menuPadre) {
     fontePadre() = std::move(menuPadre);
 }
 
-void setCompletaInterruttori(std::function<void(Interruttori&)> f) { completa() = std::move(f); }
+void setCompletaInterruttori(std::function<void(Interruttori&)> f) {
+    completa() = std::move(f);
+}
 
 Interruttori LeggiInterruttori() {
     Interruttori i;
@@ -208,7 +218,9 @@ ContestoRegole ContestoCorrente() {
     return c;
 }
 
-void setBersaglio(Bersaglio b) { bersaglio() = std::move(b); }
+void setBersaglio(Bersaglio b) {
+    bersaglio() = std::move(b);
+}
 
 }  // namespace RegoleMenu
 

@@ -87,9 +87,13 @@ const QStringList& frmMain::ChiaviPannelli() {
     return l;
 }
 
-frmMain* frmMain::Corrente() { return istanza; }
+frmMain* frmMain::Corrente() {
+    return istanza;
+}
 
-bool frmMain::SincronizzazioneAttiva() { return sincronizzazioneAttiva; }
+bool frmMain::SincronizzazioneAttiva() {
+    return sincronizzazioneAttiva;
+}
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     istanza = this;
@@ -201,11 +205,14 @@ QString frmMain::Pannello(const QString& chiave) const {
     return l ? l->text() : QString();
 }
 
-void frmMain::Temp(const QString& testo) { ImpostaPannello(QStringLiteral("Temp"), testo); }
+void frmMain::Temp(const QString& testo) {
+    ImpostaPannello(QStringLiteral("Temp"), testo);
+}
 
 void frmMain::AggiornaPannelliRun() {
     const RunState& r = Globale::Run();
-    if (r.AnnoCorrente > 0) ImpostaPannello(QStringLiteral("Anno"), QStringLiteral("Anno: %1").arg(r.AnnoCorrente));
+    if (r.AnnoCorrente > 0)
+        ImpostaPannello(QStringLiteral("Anno"), QStringLiteral("Anno: %1").arg(r.AnnoCorrente));
     if (!r.UtenteCorrente.Nome.isEmpty())
         ImpostaPannello(QStringLiteral("Utente"), QStringLiteral("Utente: ") + r.UtenteCorrente.Nome);
     ImpostaPannello(QStringLiteral("Data"), Seams::today().toString(QStringLiteral("dd/MM/yyyy")));
@@ -219,7 +226,9 @@ void frmMain::Percentuale(int valore) {
     if (valore == 0) MostraProgressBar(false);
 }
 
-int frmMain::Percentuale() const { return progress_->value(); }
+int frmMain::Percentuale() const {
+    return progress_->value();
+}
 
 void frmMain::MostraProgressBar(bool visibile) {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -233,7 +242,8 @@ void frmMain::creaMenu() {
     for (const VoceMenu& v : Globale::VociMenu()) {
         QAction* a = nullptr;
         if (Globale::HaSottovoci(v.Nome)) {
-            QMenu* m = v.Sotto.isEmpty() ? mb->addMenu(v.Didascalia) : menu_.value(v.Sotto)->addMenu(v.Didascalia);
+            QMenu* m =
+                v.Sotto.isEmpty() ? mb->addMenu(v.Didascalia) : menu_.value(v.Sotto)->addMenu(v.Didascalia);
             m->setObjectName(v.Nome);
             menu_.insert(v.Nome, m);
             a = m->menuAction();
@@ -251,7 +261,8 @@ void frmMain::creaMenu() {
         azioni_ << a;
         perOggetto_.insert(v.nomeOggetto(), a);
     }
-    for (const char* n : {"mnuToolbarPG", "mnuToolbarPP", "mnuProvvisoria"}) voce(QString::fromLatin1(n))->setCheckable(true);
+    for (const char* n : {"mnuToolbarPG", "mnuToolbarPP", "mnuProvvisoria"})
+        voce(QString::fromLatin1(n))->setCheckable(true);
     // The in-house operations open their window each time the submenu is opened.
     if (QMenu* m = menu(QStringLiteral("mnuFendri"))) {
         connect(m, &QMenu::aboutToShow, this, [this] {
@@ -269,7 +280,9 @@ QAction* frmMain::voce(const QString& nome, int indice) const {
     return perOggetto_.value(indice < 0 ? nome : nome + u'_' + QString::number(indice));
 }
 
-QMenu* frmMain::menu(const QString& nome) const { return menu_.value(nome); }
+QMenu* frmMain::menu(const QString& nome) const {
+    return menu_.value(nome);
+}
 
 const VoceMenu* frmMain::trovaVoce(const QString& nome, int indice) const {
     for (const VoceMenu& v : Globale::VociMenu())
@@ -331,7 +344,8 @@ void frmMain::CreaToolbar() {
             if (ultimoContesto_) {
                 QVector<StatoVoce> stati;
                 for (QAction* a : pulsanti_)
-                    stati << StatoVoce{a->objectName(), a->property("Tag").toString(), a->isVisible(), a->isEnabled()};
+                    stati << StatoVoce{a->objectName(), a->property("Tag").toString(), a->isVisible(),
+                                       a->isEnabled()};
                 RegoleMenu::ApplicaToolbar(stati, *ultimoContesto_);
                 for (qsizetype i = 0; i < stati.size(); ++i) {
                     pulsanti_[i]->setVisible(stati[i].visibile);
@@ -343,7 +357,8 @@ void frmMain::CreaToolbar() {
         progress_->setValue(0);
         const bool debug = Globale::Run().FlDebug;
         if (debug) {
-            for (const char* n : {"mnuControlloMenu", "mnuAggProvinceCliFor", "mnuAggIdFattura", "mnuImportaSaldiIniziali"})
+            for (const char* n :
+                 {"mnuControlloMenu", "mnuAggProvinceCliFor", "mnuAggIdFattura", "mnuImportaSaldiIniziali"})
                 voce(QString::fromLatin1(n))->setVisible(true);
         } else {
             voce(QStringLiteral("mnuControlloMenu"))->setVisible(false);
@@ -471,7 +486,8 @@ void frmMain::EseguiPulsante(const QString& key) {
 
 QWidget* frmMain::apriFinestra(const VoceMenu& v, bool conProprieta, const QVariantMap& altreProprieta) {
     QVariantMap p = conProprieta ? v.Proprieta : QVariantMap();
-    for (auto it = altreProprieta.constBegin(); it != altreProprieta.constEnd(); ++it) p.insert(it.key(), it.value());
+    for (auto it = altreProprieta.constBegin(); it != altreProprieta.constEnd(); ++it)
+        p.insert(it.key(), it.value());
     return apriFinestra(v, v.Finestra, p);
 }
 
@@ -728,8 +744,8 @@ void frmMain::registraComandiInterni() {
     });
     interno("mnuPercorso", [this](const VoceMenu&) {
         if (!FinestreAperte().isEmpty()) {
-            Seams::prompt().warning(
-                QStringLiteral("Chiudere tutte le applicazioni attive prima di cambiare il percorso del database"));
+            Seams::prompt().warning(QStringLiteral(
+                "Chiudere tutte le applicazioni attive prima di cambiare il percorso del database"));
             return;
         }
         if (!Globale::SetDbConn(true)) return;
@@ -758,7 +774,8 @@ void frmMain::registraComandiInterni() {
         const RunState& r = Globale::Run();
         QString percorso = r.CartellaDatabase;
         if (r.FlSQLServer) percorso += QStringLiteral("\nSQLServer: ") + r.SQLServerName;
-        finestra(v, QStringLiteral("frmAbout"), {{QStringLiteral("DbPath"), percorso}}, Istanza::Singola, true, false);
+        finestra(v, QStringLiteral("frmAbout"), {{QStringLiteral("DbPath"), percorso}}, Istanza::Singola,
+                 true, false);
     });
     interno("mnuUtentiGruppi", [finestra](const VoceMenu& v) {
         if (!Globale::Run().UtenteCorrente.FlAdmin) {
@@ -805,8 +822,8 @@ void frmMain::registraComandiInterni() {
         else if (i.ImportaFatture == u"X")
             modo = 2;
         if (modo < 0) return;
-        finestra(v, QStringLiteral("frmImporta"), {{QStringLiteral("Importazione"), modo}}, Istanza::Singola, true,
-                 false);
+        finestra(v, QStringLiteral("frmImporta"), {{QStringLiteral("Importazione"), modo}}, Istanza::Singola,
+                 true, false);
     });
     interno("mnuImportaMav", [this](const VoceMenu& v) {
         const Interruttori i = RegoleMenu::LeggiInterruttori();
@@ -822,7 +839,8 @@ void frmMain::registraComandiInterni() {
     });
     auto centriDiCosto = [this](const VoceMenu& v) {
         if (!RegoleMenu::LeggiInterruttori().GestCdC) {
-            Seams::prompt().error(QStringLiteral("Attenzione: la gestione dei Centri di Costo non è attivata!"));
+            Seams::prompt().error(
+                QStringLiteral("Attenzione: la gestione dei Centri di Costo non è attivata!"));
             return;
         }
         apriFinestra(v);

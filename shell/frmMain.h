@@ -25,7 +25,7 @@ class QToolBar;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     static constexpr int kPannelli = 8;
     // Keys of the status panels, in order (their index is the panel's number).
     static const QStringList& ChiaviPannelli();
@@ -89,10 +89,10 @@ public:
     // The catalogue's synchronisation table has rows (set by CreaToolbar).
     static bool SincronizzazioneAttiva();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
 
-private:
+  private:
     void creaMenu();
     void creaPannelli();
     void aggiornaSincronizzazione();

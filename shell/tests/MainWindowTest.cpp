@@ -11,6 +11,7 @@
 #include "shell/tests/Fixture.h"
 #include "shell/widgets/RegistroFinestre.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -19,7 +20,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -86,7 +86,8 @@ void percorri(const QList<QAction*>& azioni, const QString& sotto, std::vector<R
             out.push_back({m->objectName(), m->title(), sotto, a->isVisible()});
             percorri(m->actions(), m->objectName(), out);
         } else {
-            out.push_back({a->objectName(), a->isSeparator() ? QStringLiteral("-") : a->text(), sotto, a->isVisible()});
+            out.push_back(
+                {a->objectName(), a->isSeparator() ? QStringLiteral("-") : a->text(), sotto, a->isVisible()});
         }
     }
 }
@@ -140,7 +141,8 @@ TEST_F(FinestraPrincipale, EconomicOnlyEditionHidesFinancialItemsAndButtons) {
     Globale::Run().FlDebug = true;
     frmMain& m = crea();
     Globale::ImpostaMenu();
-    for (const char* n : {"mnuGestFin", "mnuPdcF", "mnuPNFatt", "mnuStSitCassa", "mnuGestAv", "mnuControlloMenu"})
+    for (const char* n :
+         {"mnuGestFin", "mnuPdcF", "mnuPNFatt", "mnuStSitCassa", "mnuGestAv", "mnuControlloMenu"})
         EXPECT_FALSE(m.voce(QString::fromLatin1(n))->isVisible()) << n;
     for (const char* n : {"mnuPN", "mnuPdcEP", "mnuPartitari", "mnuStBilVer"})
         EXPECT_TRUE(m.voce(QString::fromLatin1(n))->isVisible()) << n;
@@ -198,7 +200,8 @@ TEST_F(FinestraPrincipale, ProgressBarAndToolbarSize) {
     EXPECT_TRUE(m.barraAvanzamento()->isHidden());
 
     auto impostazione = [] {
-        return Impostazioni::leggi(QStringLiteral("Options"), QStringLiteral("Toolbar"), QString()).toString();
+        return Impostazioni::leggi(QStringLiteral("Options"), QStringLiteral("Toolbar"), QString())
+            .toString();
     };
     m.voce(QStringLiteral("mnuToolbarPG"))->trigger();
     EXPECT_EQ(impostazione(), u"32x32");
@@ -275,11 +278,12 @@ TEST_F(FinestraPrincipale, CommandsThatCheckBeforeOpening) {
         const char* messaggio;
     };
     sw.GestIVA = QStringLiteral("N");
-    for (const Caso& c : {Caso{"mnuStBilancioCdC", "Attenzione: la gestione dei Centri di Costo non è attivata!"},
-                          Caso{"mnuStBudgetFin", "Attenzione: la gestione dei Centri di Responsabilità non è attivata!"},
-                          Caso{"mnuFatture", "Attenzione, IVA non gestita!"},
-                          Caso{"mnuUtentiGruppi", "Attenzione, procedura non autorizzata!"},
-                          Caso{"mnuExpFatRicFPC", "Funzionalità non abilitata!"}}) {
+    for (const Caso& c :
+         {Caso{"mnuStBilancioCdC", "Attenzione: la gestione dei Centri di Costo non è attivata!"},
+          Caso{"mnuStBudgetFin", "Attenzione: la gestione dei Centri di Responsabilità non è attivata!"},
+          Caso{"mnuFatture", "Attenzione, IVA non gestita!"},
+          Caso{"mnuUtentiGruppi", "Attenzione, procedura non autorizzata!"},
+          Caso{"mnuExpFatRicFPC", "Funzionalità non abilitata!"}}) {
         m.Esegui(QString::fromLatin1(c.voce));
         EXPECT_EQ(p->last(), QString::fromUtf8(c.messaggio)) << c.voce;
     }

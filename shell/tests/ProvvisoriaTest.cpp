@@ -108,9 +108,11 @@ TEST_P(ModoProvvisorio, ShutDownAsksKeepsAndClosesEverything) {
 TEST_P(ModoProvvisorio, EndOfSessionDropsWorkTablesUnlessDebug) {
     for (bool debug : {false, true}) {
         Globale::Run().FlDebug = debug;
-        cn().exec(cn().dialect().createTempTableAs(QStringLiteral("TmpProva"), QStringLiteral("SELECT * FROM Log")));
+        cn().exec(cn().dialect().createTempTableAs(QStringLiteral("TmpProva"),
+                                                   QStringLiteral("SELECT * FROM Log")));
         Globale::TerminaSessione();
-        EXPECT_EQ(db::tabelleTemporanee(cn()).contains(QStringLiteral("TmpProva"), Qt::CaseInsensitive), debug)
+        EXPECT_EQ(db::tabelleTemporanee(cn()).contains(QStringLiteral("TmpProva"), Qt::CaseInsensitive),
+                  debug)
             << "debug " << debug;
     }
 }

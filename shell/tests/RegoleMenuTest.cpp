@@ -52,13 +52,13 @@ TEST(RegoleMenu, RightsDecideEnabledStatePerRule) {
     QVector<StatoVoce> l = tutteLeVoci();
     RegoleMenu::ApplicaMenu(l, c);
 
-    EXPECT_FALSE(stato(l, "mnuStRegFat").abilitato);           // print right
-    EXPECT_TRUE(stato(l, "mnuStRiepilogoUscite").abilitato);   // visibility rule only
+    EXPECT_FALSE(stato(l, "mnuStRegFat").abilitato);          // print right
+    EXPECT_TRUE(stato(l, "mnuStRiepilogoUscite").abilitato);  // visibility rule only
     EXPECT_TRUE(stato(l, "mnuStRiepilogoUscite").visibile);
-    EXPECT_TRUE(stato(l, "mnuGestFin").abilitato);             // heads a submenu
+    EXPECT_TRUE(stato(l, "mnuGestFin").abilitato);  // heads a submenu
     EXPECT_FALSE(stato(l, "mnuMandati").abilitato);
-    EXPECT_FALSE(stato(l, "mnuSicurezza").abilitato);          // administrators only
-    EXPECT_TRUE(stato(l, "mnuEsci").abilitato);                // always available
+    EXPECT_FALSE(stato(l, "mnuSicurezza").abilitato);  // administrators only
+    EXPECT_TRUE(stato(l, "mnuEsci").abilitato);        // always available
     EXPECT_TRUE(stato(l, "mnuPN").abilitato);
 
     c.Administrator = true;
@@ -184,8 +184,8 @@ TEST(RegoleMenu, YearDependentVatItems) {
 TEST(RegoleMenu, EconomicOnlyToolbarHasNoFinancialButtons) {
     QStringList chiavi;
     for (const PulsanteToolbar& p : Globale::PulsantiToolbar(true)) chiavi << p.Key;
-    EXPECT_EQ(chiavi, (QStringList{"PrimaNota", "FattPA", "Sep3", "Fatture", "Ricevute", "PagoPA", "Partitari",
-                                   "Scadenzario"}));
+    EXPECT_EQ(chiavi, (QStringList{"PrimaNota", "FattPA", "Sep3", "Fatture", "Ricevute", "PagoPA",
+                                   "Partitari", "Scadenzario"}));
     EXPECT_EQ(Globale::PulsantiToolbar(true)[1].Caption, u"E-Fatture");
     EXPECT_EQ(Globale::PulsantiToolbar(false)[9].Caption, u"Fattura PA");
 }

@@ -20,13 +20,17 @@ QHash<QString, ComandoMenu>& comandi() {
 
 namespace RegistroFinestre {
 
-void registraFinestra(const QString& nome, FabbricaFinestra fabbrica) { finestre().insert(nome, std::move(fabbrica)); }
+void registraFinestra(const QString& nome, FabbricaFinestra fabbrica) {
+    finestre().insert(nome, std::move(fabbrica));
+}
 
 void registraFinestra(const QString& nome, std::function<QWidget*()> crea) {
     registraFinestra(nome, FabbricaFinestra{[crea](const QVariantMap&) { return crea(); }, {}});
 }
 
-void registraComando(const QString& voce, ComandoMenu comando) { comandi().insert(voce, std::move(comando)); }
+void registraComando(const QString& voce, ComandoMenu comando) {
+    comandi().insert(voce, std::move(comando));
+}
 
 void rimuovi(const QString& nome) {
     finestre().remove(nome);
@@ -60,15 +64,17 @@ void impostaProprieta(QWidget* w, const QVariantMap& proprieta) {
 }
 
 void registraFinestreBase() {
-    registraFinestra(QStringLiteral("frmImpStampa"),
-                     FabbricaFinestra{[](const QVariantMap& p) -> QWidget* {
-                                          return new frmImpStampa(
-                                              p.value(QStringLiteral("Tipo"), QStringLiteral("ImpostaStampante")).toString());
-                                      },
-                                      [](QWidget* w, const QVariantMap& p) {
-                                          if (p.contains(QStringLiteral("Tipo")))
-                                              static_cast<frmImpStampa*>(w)->Tipo = p.value(QStringLiteral("Tipo")).toString();
-                                      }});
+    registraFinestra(
+        QStringLiteral("frmImpStampa"),
+        FabbricaFinestra{
+            [](const QVariantMap& p) -> QWidget* {
+                return new frmImpStampa(
+                    p.value(QStringLiteral("Tipo"), QStringLiteral("ImpostaStampante")).toString());
+            },
+            [](QWidget* w, const QVariantMap& p) {
+                if (p.contains(QStringLiteral("Tipo")))
+                    static_cast<frmImpStampa*>(w)->Tipo = p.value(QStringLiteral("Tipo")).toString();
+            }});
 }
 
 }  // namespace RegistroFinestre
