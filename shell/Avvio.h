@@ -22,6 +22,9 @@ struct Passi {
     std::function<void(const QStringList& argomenti)> AggiornamentiAutomatici;
     // Update check; true when the run must end.
     std::function<bool()> ControllaAggiornamenti;
+    // The same check asked from the menu, without the interval between checks;
+    // true when the run must end (an update was started).
+    std::function<bool()> ControllaAggiornamentiDaMenu;
     std::function<void()> CaricaTabelleFisse;
     // Sign-in with the proposed user name; true when somebody signed in.
     std::function<bool(const QString& utenteProposto)> Accesso;

@@ -1,4 +1,5 @@
 #include "shell/Connessioni.h"
+#include "shell/ModalitaProvvisoria.h"
 
 #include "common/DllCalls.h"
 #include "common/Errors.h"
@@ -161,7 +162,8 @@ bool ApriConnessioneAzienda(int codice, std::unique_ptr<db::Connection>& cn) {
 
 void ApriConnessioneEnte(int codice) {
     RunState& r = Run();
-    r.cnAzienda.reset();
+    // Provisional mode on the previous entity ends first, with its question.
+    ChiudiDatabase();
     r.FlLinkAzienda = false;
     r.NomeDbAzienda = NomeDbAzienda(codice);
     db::ConnectionOptions o = OpzioniAzienda(codice);

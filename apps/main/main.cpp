@@ -7,9 +7,12 @@
 #include "comms/claEmail.h"
 #include "shell/Avvio.h"
 #include "shell/Installazione.h"
+#include "shell/ModalitaProvvisoria.h"
+#include "shell/RegoleMenu.h"
 #include "shell/TmpZRV.h"
 #include "shell/frmMain.h"
 #include "shell/frmOpzioni.h"
+#include "shell/widgets/RegistroFinestre.h"
 #include "shell/widgets/WindowSeams.h"
 #include "updater/RegistraCreazioneDatabase.h"
 
@@ -54,6 +57,7 @@ int main(int argc, char** argv) {
     // Databases are made from the schema definitions of the updater.
     RegistraCreazioneDatabase();
 
+    RegistroFinestre::registraFinestreBase();
     frmMain main;
     installWindowSeams(&main);
     if (verifica)
@@ -62,19 +66,24 @@ int main(int argc, char** argv) {
         installaFinestraOpzioni(&main);
     Avvio::passi().CaricaTabelleFisse = [] { Condivisa::CaricaTabelleFisse(); };
     Avvio::passi().MostraFinestraPrincipale = [&main](bool nascosta) {
+        // The catalogue is open now: the synchronisation items can be set.
+        main.CreaToolbar();
         if (!nascosta) main.show();
     };
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;
     if (avviato) {
-        main.ImpostaPannello(0, Globale::Run().CartellaRadice);
+        // The rules of the open entity and year (also where the entity and year
+        // windows already applied them: they set the same states).
+        Globale::ImpostaMenu();
+        Globale::ImpostaMenuAnno();
+        main.AggiornaPannelliRun();
         if (verifica) QTimer::singleShot(0, &app, [] { QApplication::quit(); });
         rc = app.exec();
     }
-    // Shut-down: the work tables go, then the connections.
-    Globale::ChiudiTmpZRV();
-    Globale::Run().cnAzienda.reset();
-    Globale::Run().cnDitte.reset();
+    // Shut-down (already done when the main window was closed): provisional mode
+    // ended with its question, the work tables dropped, the connections closed.
+    Globale::ChiudiApplicazione();
     return rc;
 }

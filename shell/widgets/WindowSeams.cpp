@@ -106,7 +106,8 @@ std::optional<QString> WidgetFiles::chooseFolder(const QString& title, const QSt
 }
 
 void MainWindowProgress::setPercent(int percent) {
-    if (main_) main_->Percentuale(percent);
+    // A negative value hides the bar, as 0 does.
+    if (main_) main_->Percentuale(percent < 0 ? 0 : percent);
 }
 
 void MainWindowProgress::setStatus(int panel, const QString& text) {

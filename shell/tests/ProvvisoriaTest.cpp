@@ -1,0 +1,122 @@
+// Provisional mode on the entity connection, the closing of that connection and
+// the shut-down of the run.
+
+#include "common/TabelleLavoro.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestDb.h"
+#include "shell/ModalitaProvvisoria.h"
+#include "shell/tests/Fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kConferma = QStringLiteral("Confermi le modifiche apportate al DataBase?");
+
+class ModoProvvisorio : public ::testing::TestWithParam<DbKind> {
+  protected:
+    void SetUp() override {
+        SORVANE_REQUIRE_KIND(GetParam());
+        db_ = std::make_unique<testing_db::ScratchDb>(GetParam());
+        fixture::azzeraRun();
+        Globale::Run().cnAzienda = db_->connect();
+        cn().exec(QStringLiteral("CREATE TABLE Log (Id INTEGER, Testo VARCHAR(50))"));
+    }
+    void TearDown() override {
+        // Nothing left open for the next test, whatever happened here.
+        if (Provvisoria::Attiva() && Globale::Run().cnAzienda) {
+            UseScriptedPrompt p;
+            p->answer(Answer::No);
+            Globale::ModalitaProvvisoria();
+        }
+        fixture::azzeraRun();
+    }
+    db::Connection& cn() { return *Globale::Run().cnAzienda; }
+    // Rows as another session sees them.
+    qint64 righeViste() { return db_->connect()->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Log")); }
+    void attiva(ScriptedPrompt& p) {
+        p.answer(Answer::Yes);
+        Globale::ModalitaProvvisoria();
+        ASSERT_TRUE(Provvisoria::Attiva());
+    }
+    // An insert of the user and one of an engine that commits its own transaction.
+    void scrivi() {
+        cn().exec(QStringLiteral("INSERT INTO Log VALUES (1, 'utente')"));
+        db::Transaction t(cn());
+        cn().exec(QStringLiteral("INSERT INTO Log VALUES (2, 'motore')"));
+        t.commit();
+    }
+    std::unique_ptr<testing_db::ScratchDb> db_;
+};
+
+TEST_P(ModoProvvisorio, NoToEnablingChangesNothing) {
+    UseScriptedPrompt p;
+    p->answer(Answer::No);
+    Globale::ModalitaProvvisoria();
+    EXPECT_FALSE(Provvisoria::Attiva());
+    EXPECT_EQ(cn().transactionDepth(), 0);
+    EXPECT_TRUE(p->last().endsWith(QStringLiteral("Vuoi abilitare la modalità provvisoria?")));
+}
+
+TEST_P(ModoProvvisorio, NoUndoesEverythingYesKeepsEverything) {
+    UseScriptedPrompt p;
+    attiva(*p);
+    scrivi();
+    EXPECT_EQ(cn().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Log")), 2);  // the run sees its own work
+    p->answer(Answer::No);
+    Globale::ModalitaProvvisoria();
+    EXPECT_FALSE(Provvisoria::Attiva());
+    EXPECT_EQ(p->shown().back().text, kConferma);
+    EXPECT_EQ(p->shown().back().title, u"Modalità Provvisoria");
+    EXPECT_EQ(righeViste(), 0);
+    EXPECT_EQ(cn().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Log")), 0);
+
+    attiva(*p);
+    scrivi();
+    p->answer(Answer::Yes);
+    Globale::ModalitaProvvisoria();
+    EXPECT_FALSE(Provvisoria::Attiva());
+    EXPECT_EQ(cn().transactionDepth(), 0);
+    EXPECT_EQ(righeViste(), 2);
+}
+
+TEST_P(ModoProvvisorio, ClosingTheEntityAsksFirst) {
+    UseScriptedPrompt p;
+    attiva(*p);
+    scrivi();
+    p->answer(Answer::No);
+    Globale::ChiudiDatabase();
+    EXPECT_EQ(p->last(), kConferma);
+    EXPECT_FALSE(Provvisoria::Attiva());
+    EXPECT_FALSE(Globale::Run().cnAzienda);
+    EXPECT_EQ(righeViste(), 0);
+}
+
+TEST_P(ModoProvvisorio, ShutDownAsksKeepsAndClosesEverything) {
+    Globale::Run().cnDitte = db_->connect();
+    UseScriptedPrompt p;
+    attiva(*p);
+    scrivi();
+    p->answer(Answer::Yes);
+    Globale::ChiudiApplicazione();
+    EXPECT_EQ(p->last(), kConferma);
+    EXPECT_FALSE(Globale::Run().cnAzienda);
+    EXPECT_FALSE(Globale::Run().cnDitte);
+    EXPECT_EQ(righeViste(), 2);
+}
+
+TEST_P(ModoProvvisorio, EndOfSessionDropsWorkTablesUnlessDebug) {
+    for (bool debug : {false, true}) {
+        Globale::Run().FlDebug = debug;
+        cn().exec(cn().dialect().createTempTableAs(QStringLiteral("TmpProva"),
+                                                   QStringLiteral("SELECT * FROM Log")));
+        Globale::TerminaSessione();
+        EXPECT_EQ(db::tabelleTemporanee(cn()).contains(QStringLiteral("TmpProva"), Qt::CaseInsensitive),
+                  debug)
+            << "debug " << debug;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ModoProvvisorio, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace
