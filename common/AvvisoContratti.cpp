@@ -3,7 +3,7 @@
 #include "common/Dates.h"
 #include "common/Errors.h"
 #include "common/FinestraTesto.h"
-#include "common/ParametriLettura.h"
+#include "common/Parametri.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
 #include "common/TabelleFisse.h"
@@ -20,7 +20,7 @@ db::Connection& ente() {
 
 QString TestoScadenzaContratti() {
     db::Connection& c = ente();
-    const int giorni = ParametriLettura::Intero(c, QStringLiteral("AlertGGContratti"));
+    const int giorni = Parametri::Intero(Parametri::LeggiParametro(QStringLiteral("AlertGGContratti"), &c).Valore);
     if (giorni == 0) return {};
     const QDate oggi = Seams::today();
     const QDate limite = oggi.addDays(giorni);

@@ -1,9 +1,11 @@
 #include "common/Esportazione.h"
 
+#include "common/Valori.h"
+
 #include "common/Cp1252.h"
 #include "common/Dates.h"
 #include "common/Errors.h"
-#include "common/ParametriLettura.h"
+#include "common/Parametri.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
 
@@ -124,22 +126,6 @@ bool formaData(const QString& t) {
     return re.match(t).hasMatch();
 }
 
-bool numerico(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // One workbook cell of a given kind; `testoMostrato` is what the grid shows.
 void scriviCella(FoglioXlsx& f, int riga, int col, TipoColonna tipo, const QVariant& valore,
                  const QString& testoMostrato) {
@@ -160,7 +146,7 @@ void scriviCella(FoglioXlsx& f, int riga, int col, TipoColonna tipo, const QVari
                 f.testo(riga, col, testoMostrato);
             return;
         case TipoColonna::Numero:
-            if (numerico(valore)) {
+            if (Condivisa::IsNumerico(valore)) {
                 f.numero(riga, col, valore.toDouble());
             } else {
                 bool ok = false;
@@ -204,7 +190,7 @@ OpzioniCsv OpzioniDaParametro(const QString& valore) {
 }
 
 OpzioniCsv OpzioniDaParametro(db::Connection& c) {
-    return OpzioniDaParametro(ParametriLettura::Valore(c, QStringLiteral("FormatoExportCSV")));
+    return OpzioniDaParametro(Parametri::LeggiParametro(QStringLiteral("FormatoExportCSV"), &c).Valore);
 }
 
 bool TestoNumerico(const QString& testo) {
@@ -339,7 +325,7 @@ int EsportaQuery(db::Query& righe, const QString& file, const QString& foglio,
             } else if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate ||
                        (v.typeId() == QMetaType::QString && formaData(v.toString()))) {
                 scriviCella(f, r, c, TipoColonna::Data, v, v.toString());
-            } else if (numerico(v)) {
+            } else if (Condivisa::IsNumerico(v)) {
                 f.numero(r, c, v.toDouble());
             } else {
                 f.testo(r, c, v.toString());

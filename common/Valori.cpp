@@ -88,6 +88,20 @@ bool IsNullOZero(const QVariant& valore) {
     return ok && d == 0;
 }
 
+bool IsNumerico(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Short:
+        case QMetaType::UShort: return true;
+        default: return false;
+    }
+}
+
 bool IsVuoto(const QVariant& valore) {
     if (valore.isNull() || !valore.isValid()) return true;
     return valore.toString().trimmed().isEmpty();
@@ -101,22 +115,9 @@ double EstraiNumero(const QString& numeroDocumento) {
 }
 
 namespace {
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::UShort: return true;
-        default: return false;
-    }
-}
 // a > b, as the sort compares neighbours.
 bool greater(const QVariant& a, const QVariant& b) {
-    const bool na = isNumber(a), nb = isNumber(b);
+    const bool na = IsNumerico(a), nb = IsNumerico(b);
     if (na && nb) return a.toDouble() > b.toDouble();
     if (na != nb) return !na;  // numbers before texts
     return a.toString().compare(b.toString(), Qt::CaseSensitive) > 0;

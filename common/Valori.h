@@ -56,6 +56,8 @@ QString NullVuotoSQL(const QString& espressione, const Dialect& dialetto);
 
 bool IsNullOZero(const QVariant& valore);
 bool IsVuoto(const QVariant& valore);
+// True when the value holds a number (integer or real), not a text.
+bool IsNumerico(const QVariant& valore);
 
 // The digits of a document number joined into a number ("FT/12" -> 12); none gives 0.
 double EstraiNumero(const QString& numeroDocumento);
