@@ -1,0 +1,74 @@
+// The server-kind updater: backs up and brings the catalogue, the template and
+// every entity database of the server to the definitions beside the program,
+// then installs the patch.
+//
+//   AggZRV-SQL [nome impostazioni] [--batch]
+//
+// --batch runs without a display: the update runs at once with the stored
+// server settings, every question is declined (answered No, or Cancel, or Ok
+// where it is the only button) and the question with its answer is written into
+// the run log; the patch installer follows. The exit code is 0 only when both
+// completed.
+
+#include "common/Seams.h"
+#include "shell/widgets/WindowSeams.h"
+#include "updater/RegistraCreazioneDatabase.h"
+#include "updater/frmMainSQL.h"
+#include "updater/frmPatch.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    bool batch = false;
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--batch") == 0) batch = true;
+    if (batch) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("AggZRV-SQL"));
+    RegistraCreazioneDatabase();
+
+    QString nome;
+    for (const QString& a : QApplication::arguments().mid(1))
+        if (a != QStringLiteral("--batch")) nome = (nome.isEmpty() ? QString() : nome + u' ') + a;
+
+    AggiornatoreSQL::frmMain w(nome);
+    if (batch) {
+        Seams::setPrompt(std::make_unique<UnattendedPrompt>(
+            UnattendedPrompt::Policy::Decline, [&w](const QString& riga) { w.Riepilogo(riga, true); }));
+    } else {
+        Seams::setPrompt(std::make_unique<WidgetPrompt>());
+    }
+    if (!w.Carica()) {
+        if (batch) std::fputs(w.txtRiepilogo->toPlainText().toUtf8().constData(), stdout);
+        return 1;
+    }
+
+    auto installatore = [&](bool mostra) {
+        auto* p = new frmPatch(frmPatch::Variante::Server);
+        p->setAttribute(Qt::WA_DeleteOnClose, mostra);
+        p->nomeImpostazioni = w.nomeImpostazioni();
+        p->Carica();
+        return p;
+    };
+    if (batch) {
+        if (!w.cmdAggiorna->isEnabled()) return 1;
+        const auto esito = w.EseguiAggiornamento();
+        std::fputs(w.txtRiepilogo->toPlainText().toUtf8().constData(), stdout);
+        std::fputs("\n", stdout);
+        if (!esito || *esito != EsitoRun::Terminato || !w.patchInSospeso()) return 1;
+        std::unique_ptr<frmPatch> p(installatore(false));
+        const auto e = p->Installa();
+        std::fputs(p->txtBox->toPlainText().toUtf8().constData(), stdout);
+        return e == InstallazionePatch::Esito::Interrotta ? 1 : 0;
+    }
+
+    w.show();
+    app.exec();
+    if (!w.patchInSospeso()) return 0;
+    frmPatch* p = installatore(true);
+    p->show();
+    return app.exec();
+}

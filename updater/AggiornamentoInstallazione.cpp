@@ -1,0 +1,322 @@
+#include "updater/AggiornamentoInstallazione.h"
+
+#include "common/Errors.h"
+#include "common/Seams.h"
+#include "shell/Connessioni.h"
+#include "updater/AggiornamentoDb.h"
+#include "updater/AggiornamentoSql.h"
+#include "updater/PrimaInstallazione.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+namespace {
+
+QString dataOra() {
+    return Seams::now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+QString timbroBackup() {
+    return Seams::now().toString(QStringLiteral("yyyyMMddhhmmss"));
+}
+
+// The number of an entity code as the databases are named (007 -> 7); nullopt
+// for a code that is not a number.
+std::optional<qlonglong> numeroCodice(const QString& codice) {
+    bool ok = false;
+    const qlonglong n = codice.trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+}  // namespace
+
+void RiepilogoRun::Riepilogo(const QString& testo, bool nuovaRiga) {
+    if (limite_ > 0 && testo_.size() > limite_) testo_.clear();
+    if (nuovaRiga) testo_ += u'\n';
+    testo_ += testo;
+    if (mostra) mostra(testo_);
+}
+
+int SalvaRiepilogo(const QString& cartella, const QString& programma, const QString& testo, QString* descrizione,
+                   QString* percorso) {
+    const QString p = cartella + u'/' + programma + Seams::now().toString(QStringLiteral("yyMMddhhmmss ")) +
+                      QStringLiteral(".log");
+    if (percorso) *percorso = p;
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
+        f.write((testo + u'\n').toUtf8()) < 0) {
+        if (descrizione) *descrizione = f.errorString();
+        return static_cast<int>(f.error()) == 0 ? 1 : static_cast<int>(f.error());
+    }
+    return 0;
+}
+
+// --- file kind ------------------------------------------------------------------------------
+
+EsitoRun AggiornamentoFile::annulla(int numero, const QString& descrizione) {
+    nuova(QStringLiteral("Errore: ") + QString::number(numero));
+    nuova(descrizione);
+    nuova(QStringLiteral("Aggiornamento annullato!\n"));
+    nuova(QString());
+    return EsitoRun::Annullato;
+}
+
+EsitoRun AggiornamentoFile::EseguiAggiornamento(const QString& radice) {
+    segue(QStringLiteral("Aggiornamento in data ") + dataOra());
+    Seams::progress().keepAlive();
+
+    // The databases of the run, in order: template, catalogue, entities.
+    QStringList lista{radice + QStringLiteral("Sorvane.db")};
+    const QString catalogo = radice + QStringLiteral("Database/Ditte.db");
+    if (!QFileInfo(catalogo).isFile()) {
+        nuova(QStringLiteral("non trovo il database Ditte.db"));
+        return annulla(0, QString());
+    }
+    nuova(QStringLiteral("Database:") + catalogo);
+    try {
+        auto c = db::Connection::open(db::ConnectionOptions::sqlite(catalogo));
+        lista << c->options().path;
+        db::Query q = c->query(QStringLiteral("SELECT * FROM Aziende WHERE Codice IS NOT NULL"));
+        QStringList codici;
+        while (q.next()) codici << q.text(QStringLiteral("Codice"));
+        if (codici.isEmpty() &&
+            Seams::prompt().message(QStringLiteral("Attenzione! non esistono aziende configurate: continuo?"),
+                                    Buttons::YesNo, Icon::Question) != Answer::Yes)
+            return annulla(0, QString());
+        for (const QString& codice : codici) {
+            if (codice.trimmed().isEmpty()) continue;
+            const auto n = numeroCodice(codice);
+            if (!n) throw InfrastructureError(QStringLiteral("Codice azienda non numerico"), codice);
+            const QString p = radice + QStringLiteral("Database/Sorvane") + QString::number(*n) +
+                              QStringLiteral(".db");
+            if (QFileInfo(p).isFile())
+                lista << p;
+            else
+                nuova(QStringLiteral("Attenzione! file '") + p + QStringLiteral("' non trovato!"));
+        }
+    } catch (const InfrastructureError& e) {
+        return annulla(kErroreDatabase, e.text());
+    }
+
+    bool errorePendente = false;
+    AggiornamentoDb motore(definizioni_, riepilogo_);
+    motore.opzioni = opzioni;
+    for (const QString& path : lista) {
+        Seams::progress().keepAlive();
+        const QFileInfo fi(path);
+        const QString copia = fi.absolutePath() + QStringLiteral("/Backup") + timbroBackup() + u'-' + fi.fileName();
+        std::unique_ptr<db::Connection> c;
+        try {
+            if (!fi.isFile()) throw InfrastructureError(QStringLiteral("File non trovato"), path);
+            if (!QFile::copy(path, copia))
+                throw InfrastructureError(QStringLiteral("Impossibile copiare il database"), copia);
+            c = db::Connection::open(db::ConnectionOptions::sqlite(path));
+            // Nobody else may work on the database while it is changed.
+            c->query(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")).next();
+        } catch (const InfrastructureError& e) {
+            nuova(QStringLiteral("Errore: ") + QString::number(kErroreDatabase));
+            nuova(e.text());
+            return annulla(kErroreDatabase, e.text());
+        }
+        const int esito = motore.AggiornaDatabase(*c, fi.fileName() == QStringLiteral("Ditte.db"));
+        c.reset();
+        if (esito == -1) {
+            patchInSospeso = false;
+            return annulla(0, QString());
+        }
+        if (esito != 0) errorePendente = true;
+    }
+    nuova(QStringLiteral("Aggiornamento del database ") + radice + QStringLiteral("Database/") +
+          QStringLiteral(" terminato!"));
+
+    // Compaction: each database is rewritten into a work file that then takes its place.
+    for (const QString& path : lista) {
+        const QFileInfo fi(path);
+        if (!fi.isFile()) continue;
+        Seams::progress().keepAlive();
+        const QString lavoro = fi.absolutePath() + QStringLiteral("/New") + fi.fileName();
+        try {
+            QFile::remove(lavoro);
+            nuova(QStringLiteral("Compattazione del database ") + path + QStringLiteral("..."));
+            {
+                auto c = db::Connection::open(db::ConnectionOptions::sqlite(path));
+                c->exec(QStringLiteral("VACUUM INTO ?"), {lavoro});
+            }
+            const QString vecchio = path + QStringLiteral(".old");
+            QFile::remove(vecchio);
+            if (!QFile::rename(path, vecchio))
+                throw InfrastructureError(QStringLiteral("Impossibile sostituire il database"), path);
+            if (!QFile::copy(lavoro, path)) {
+                QFile::rename(vecchio, path);
+                throw InfrastructureError(QStringLiteral("Impossibile sostituire il database"), path);
+            }
+            QFile::remove(vecchio);
+            for (const char* s : {"-wal", "-shm"}) QFile::remove(path + QString::fromLatin1(s));
+        } catch (const InfrastructureError& e) {
+            nuova(QStringLiteral("Errore: ") + QString::number(kErroreDatabase));
+            nuova(e.text());
+            errorePendente = true;
+            break;
+        }
+        nuova(QStringLiteral("Compattazione eseguita."));
+        QFile::remove(lavoro);
+    }
+    nuova(errorePendente ? QStringLiteral("\nAggiornamento interrotto!")
+                         : QStringLiteral("\nAggiornamento terminato correttamente"));
+    return errorePendente ? EsitoRun::Interrotto : EsitoRun::Terminato;
+}
+
+// --- server kind ----------------------------------------------------------------------------
+
+EsitoRun AggiornamentoServer::annulla(int numero, const QString& descrizione) {
+    nuova(QStringLiteral("Errore: ") + QString::number(numero));
+    nuova(descrizione);
+    nuova(QStringLiteral("Aggiornamento annullato!\n"));
+    nuova(QString());
+    return EsitoRun::Annullato;
+}
+
+QString AggiornamentoServer::Backup(const QString& nome) {
+    const QString file = cartellaBackup + QStringLiteral("Backup") + timbroBackup() + u'-' + nome;
+    if (!QDir().mkpath(cartellaBackup))
+        throw InfrastructureError(QStringLiteral("Impossibile creare la cartella dei backup"), cartellaBackup);
+    const db::ConnectionOptions o = Globale::OpzioniServer(server, utente, password, nome);
+    const QString programma = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    if (programma.isEmpty())
+        throw InfrastructureError(QStringLiteral("Programma di backup non trovato"), QStringLiteral("pg_dump"));
+    QProcess p;
+    // The password reaches the backup program through its environment, never on
+    // its command line, where other users of the machine could read it.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), o.password);
+    p.setProcessEnvironment(env);
+    p.start(programma, {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                        QStringLiteral("--host=") + o.host, QStringLiteral("--port=") + QString::number(o.port),
+                        QStringLiteral("--username=") + o.user, QStringLiteral("--file=") + file,
+                        QStringLiteral("--dbname=") + nome});
+    if (!p.waitForStarted(30000))
+        throw InfrastructureError(QStringLiteral("Backup non avviato"), p.errorString());
+    while (!p.waitForFinished(200)) {
+        if (p.state() == QProcess::NotRunning) break;
+        Seams::progress().keepAlive();
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        QFile::remove(file);
+        throw InfrastructureError(QStringLiteral("Backup non riuscito"),
+                                  QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+    }
+    return file;
+}
+
+EsitoRun AggiornamentoServer::EseguiAggiornamento() {
+    if (chkCancRel &&
+        Seams::prompt().message(
+            QStringLiteral("La cancellazione delle relazioni può causare un uso improprio del database. Confermi?"),
+            Buttons::YesNo, Icon::Warning) != Answer::Yes)
+        return EsitoRun::Annullato;
+
+    db::ConnectionOptions manutenzione = Globale::OpzioniServer(server, utente, password, QStringLiteral("postgres"));
+    AggiornamentoSql motore(definizioni_, riepilogo_, manutenzione);
+    motore.opzioni = opzioni;
+    motore.chkAggRel = chkAggRel;
+    motore.chkCancRel = chkCancRel;
+    try {
+        db::Connection::open(manutenzione);
+    } catch (const InfrastructureError&) {
+        Seams::prompt().message(QStringLiteral("Impossibile stabilire una connessione con SQL Server"));
+        return EsitoRun::Annullato;
+    }
+
+    // First installation: the catalogue and the template are made when missing.
+    try {
+        if (!motore.EsisteDatabase(nomeCatalogo)) {
+            motore.CreaDatabase(nomeCatalogo);
+            if (motore.AggiornaDatabaseSQL(nomeCatalogo, true) != 0) return EsitoRun::Interrotto;
+        }
+        if (!motore.EsisteDatabase(nomeModello)) {
+            motore.CreaDatabase(nomeModello);
+            if (motore.AggiornaDatabaseSQL(nomeModello, false) != 0) return EsitoRun::Interrotto;
+        }
+    } catch (const InfrastructureError& e) {
+        return annulla(kErroreDatabase, e.text());
+    }
+
+    std::unique_ptr<db::Connection> catalogo;
+    for (;;) {
+        try {
+            catalogo = db::Connection::open(Globale::OpzioniServer(server, utente, password, nomeCatalogo));
+            break;
+        } catch (const InfrastructureError& e) {
+            if (Seams::prompt().message(QStringLiteral("Si è verificato un errore: \n") + e.text(),
+                                        Buttons::RetryCancel, Icon::Critical) != Answer::Retry)
+                return EsitoRun::Annullato;
+        }
+    }
+    try {
+        PrimaInstallazione::CreaAmministratore(*catalogo, passwordAmministratore);
+    } catch (const InfrastructureError&) {
+        // As the first installation asks: a failure here does not stop the run.
+    }
+
+    segue(QStringLiteral("Aggiornamento in data ") + dataOra());
+    QStringList lista{nomeCatalogo, nomeModello};
+    nuova(QStringLiteral("Database: ") + nomeCatalogo);
+    QString ultimo;
+    bool errorePendente = false;
+    try {
+        QStringList codici;
+        {
+            db::Query q = catalogo->query(QStringLiteral("SELECT * FROM Aziende WHERE Codice IS NOT NULL"));
+            while (q.next()) codici << q.text(QStringLiteral("Codice"));
+        }
+        catalogo.reset();
+        if (codici.isEmpty() &&
+            Seams::prompt().message(QStringLiteral("Attenzione! non esistono aziende configurate: continuo?"),
+                                    Buttons::YesNo, Icon::Question) != Answer::Yes) {
+            lista.clear();
+        }
+        for (const QString& codice : codici) {
+            if (lista.isEmpty() || codice.trimmed().isEmpty()) continue;
+            const auto n = numeroCodice(codice);
+            if (!n || *n < 0 || *n > 255)
+                throw InfrastructureError(QStringLiteral("Codice azienda non valido"), codice);
+            const QString nome = nomeModello + QString::number(*n);
+            try {
+                db::Connection::open(Globale::OpzioniServer(server, utente, password, nome));
+                lista << nome;
+            } catch (const InfrastructureError& e) {
+                Seams::prompt().message(QStringLiteral("Si è verificato un errore: \n") + e.text(), Buttons::Ok,
+                                        Icon::Critical);
+            }
+        }
+        for (const QString& nome : lista) {
+            Seams::progress().keepAlive();
+            ultimoBackup_ = Backup(nome);
+            nuova(QStringLiteral("Backup automatico di ") + nome + QStringLiteral(" su ") + ultimoBackup_);
+            ultimo = nome;
+            if (motore.AggiornaDatabaseSQL(nome, nome == nomeCatalogo) != 0) {
+                errorePendente = true;
+                break;
+            }
+        }
+    } catch (const InfrastructureError& e) {
+        nuova(QStringLiteral("Errore: ") + QString::number(kErroreDatabase));
+        nuova(e.text());
+        return annulla(kErroreDatabase, e.text());
+    }
+
+    nuova(QStringLiteral("Aggiornamento del database ") + ultimo + QStringLiteral(" terminato!"));
+    if (errorePendente) {
+        nuova(QStringLiteral("\nAggiornamento interrotto!"));
+        Seams::prompt().message(QStringLiteral("Aggiornamento interrotto!"), Buttons::Ok, Icon::Critical);
+        return EsitoRun::Interrotto;
+    }
+    nuova(QStringLiteral("\nAggiornamento terminato correttamente"));
+    Seams::prompt().message(QStringLiteral("Aggiornamento terminato correttamente"), Buttons::Ok, Icon::Information);
+    return EsitoRun::Terminato;
+}

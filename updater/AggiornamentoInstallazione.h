@@ -1,0 +1,98 @@
+#pragma once
+// The run of each updater program over one installation: the file kind updates
+// the entity template, the catalogue and every entity database listed in it
+// (each copied aside first, all compacted at the end); the server kind backs up
+// and updates the catalogue, the template and every entity database of the
+// server. Both write their summary and, at the end, the run log.
+
+#include "common/Db.h"
+#include "updater/MotoreAggiornamento.h"
+
+#include <QString>
+#include <functional>
+
+// The summary of a run: the text of the window's summary box. With a limit, the
+// text is emptied before an entry when it already holds more than that many
+// characters. Every change is passed on to the window.
+class RiepilogoRun : public RiepilogoAggiornamento {
+  public:
+    explicit RiepilogoRun(int limite = 0) : limite_(limite) {}
+    void Riepilogo(const QString& testo, bool nuovaRiga) override;
+    const QString& testo() const { return testo_; }
+    std::function<void(const QString& testo)> mostra;
+
+  private:
+    int limite_;
+    QString testo_;
+};
+
+// The run log: cartella + "/" + programma + "yyMMddhhmmss .log" (a space before
+// the extension), holding the summary followed by a line break. The error
+// number (0 when written) and its description.
+int SalvaRiepilogo(const QString& cartella, const QString& programma, const QString& testo,
+                   QString* descrizione = nullptr, QString* percorso = nullptr);
+
+enum class EsitoRun {
+    Terminato,   // every database updated (and compacted)
+    Interrotto,  // a database or the compaction ended with an error
+    Annullato,   // the run was cancelled: the databases after the cause were not touched
+};
+
+// --- file kind ------------------------------------------------------------------------------
+
+class AggiornamentoFile {
+  public:
+    AggiornamentoFile(db::Connection& definizioni, RiepilogoAggiornamento& riepilogo)
+        : definizioni_(definizioni), riepilogo_(riepilogo) {}
+
+    OpzioniAggiornamento opzioni;
+    // Cleared when a database refuses the update: no patch installer follows then.
+    bool patchInSospeso = true;
+
+    // Updates the installation whose root (with '/') is given.
+    EsitoRun EseguiAggiornamento(const QString& radice);
+
+  private:
+    void nuova(const QString& t) { riepilogo_.Riepilogo(t, true); }
+    void segue(const QString& t) { riepilogo_.Riepilogo(t, false); }
+    EsitoRun annulla(int numero, const QString& descrizione);
+
+    db::Connection& definizioni_;
+    RiepilogoAggiornamento& riepilogo_;
+};
+
+// --- server kind ----------------------------------------------------------------------------
+
+class AggiornamentoServer {
+  public:
+    AggiornamentoServer(db::Connection& definizioni, RiepilogoAggiornamento& riepilogo)
+        : definizioni_(definizioni), riepilogo_(riepilogo) {}
+
+    OpzioniAggiornamento opzioni;
+    QString server, utente, password;
+    bool chkAggRel = false;
+    bool chkCancRel = false;
+    // Initial password of the administrator of a new catalogue (a setting).
+    QString passwordAmministratore;
+    // Folder of the backups (with '/').
+    QString cartellaBackup;
+    // Names of the catalogue and of the template; an entity is the template's name
+    // followed by its code.
+    QString nomeCatalogo = QStringLiteral("SorvaneDitte");
+    QString nomeModello = QStringLiteral("Sorvane");
+
+    EsitoRun EseguiAggiornamento();
+    // The backup file of the last database backed up.
+    const QString& ultimoBackup() const { return ultimoBackup_; }
+
+  private:
+    void nuova(const QString& t) { riepilogo_.Riepilogo(t, true); }
+    void segue(const QString& t) { riepilogo_.Riepilogo(t, false); }
+    EsitoRun annulla(int numero, const QString& descrizione);
+    // A full backup of one database into the backup folder; throws on failure.
+    QString Backup(const QString& nome);
+
+    db::Connection& definizioni_;
+    RiepilogoAggiornamento& riepilogo_;
+    QString ultimoBackup_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The patch list "PatchList.txt" of a patch folder: its header (window title,
+// product, version, program, data-patch database), the files to install, and the
+// folders derived from them (program folder, installation root, database folder).
+// Both updaters read it when their window loads; the patch installer uses it.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace modGlobale {
+
+struct PatchList {
+    QString TitleForm;
+    QString AppName;
+    QString Version;
+    QString App;
+    QString SourceDatabase;
+    QStringList File;  // relative paths of the files to install, in the order of the list ('/' form)
+
+    QString CartellaPatch;       // the folder the list was read from (no trailing '/')
+    QString CartellaProgramma;   // where the program App is installed, with '/'; empty when unknown
+    QString CartellaRadice;      // the installation root, with '/'
+    QString CartellaDatabase;    // CartellaRadice + "Database/"
+    QString SourceDatabasePath;  // the entity data patch; empty when the patch copies files only
+};
+
+// The list read last (the module's globals).
+PatchList& Patch();
+
+// Stores the value of one line of the list into p (header keys and "File" lines).
+// A "File" line whose path leaves the installation folder raises std::invalid_argument.
+void LeggiRigaPatchList(PatchList& p, const QString& riga);
+
+// Reads cartella + "/PatchList.txt" into Patch() and derives the folders. Shows
+// the reader's messages; false when the list cannot be used.
+bool LeggiPatchList(const QString& cartella);
+
+// A path of a "File" line in '/' form, or nullopt when it is absolute, empty or
+// climbs out of the installation folder with "..".
+std::optional<QString> PercorsoRelativo(const QString& percorso);
+
+// The folder where a program of the system is installed (with '/'), empty when
+// it is not: the program's executable found on the search path. Tests replace
+// the look-up.
+QString CartellaApplicazione(const QString& nome);
+void setCercaApplicazione(std::function<QString(const QString& nome)> f);
+
+}  // namespace modGlobale

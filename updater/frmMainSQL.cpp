@@ -1,0 +1,192 @@
+#include "updater/frmMainSQL.h"
+
+#include "common/Seams.h"
+#include "common/Settings.h"
+#include "shell/Connessioni.h"
+#include "shell/CustodiaPassword.h"
+#include "shell/frmOpzioni.h"
+#include "updater/PatchList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace AggiornatoreSQL {
+
+frmMain::frmMain(const QString& nomeImpostazioni, QWidget* parent)
+    : QDialog(parent), nomeImpostazioni_(nomeImpostazioni.trimmed()) {
+    if (nomeImpostazioni_.isEmpty()) nomeImpostazioni_ = QStringLiteral("Sorvane");
+    cartella = QCoreApplication::applicationDirPath();
+    nomeProgramma = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Aggiornamento Database Sorvane"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+
+    auto* lay = new QVBoxLayout(this);
+    auto* menu = new QMenuBar(this);
+    QMenu* mnuFile = menu->addMenu(QStringLiteral("&File"));
+    mnuFileAggiorna = mnuFile->addAction(QStringLiteral("&Aggiorna"));
+    mnuConnessione = mnuFile->addAction(QStringLiteral("&Connessione"));
+    mnuFile->addSeparator();
+    mnuFileEsci = mnuFile->addAction(QStringLiteral("&Esci"));
+    lay->setMenuBar(menu);
+
+    lblPatch = new QLabel(this);
+    QFont f = lblPatch->font();
+    f.setPointSize(12);
+    f.setBold(true);
+    lblPatch->setFont(f);
+    lblPatch->setStyleSheet(QStringLiteral("color: blue"));
+    lblSQLServer = new QLabel(this);
+    QFont b = lblSQLServer->font();
+    b.setBold(true);
+    lblSQLServer->setFont(b);
+    chkAggRel = new QCheckBox(QStringLiteral("Aggiorna Relazioni"), this);
+    chkCancRel = new QCheckBox(QStringLiteral("Cancella Relazioni"), this);
+    chkAggRel->setFont(b);
+    chkCancRel->setFont(b);
+    cmdAggiorna = new QPushButton(QStringLiteral("Aggiorna"), this);
+    cmdAggiorna->setDefault(true);
+    cmdAggiorna->setEnabled(false);
+    txtRiepilogo = new QPlainTextEdit(this);
+    txtRiepilogo->setReadOnly(true);
+    txtRiepilogo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblPatch, lblSQLServer, chkAggRel, chkCancRel, cmdAggiorna})
+        lay->addWidget(w);
+    lay->addWidget(txtRiepilogo, 1);
+    lblPatch->setObjectName(QStringLiteral("lblPatch"));
+    lblSQLServer->setObjectName(QStringLiteral("lblSQLServer"));
+    chkAggRel->setObjectName(QStringLiteral("chkAggRel"));
+    chkCancRel->setObjectName(QStringLiteral("chkCancRel"));
+    cmdAggiorna->setObjectName(QStringLiteral("cmdAggiorna"));
+    txtRiepilogo->setObjectName(QStringLiteral("txtRiepilogo"));
+    resize(640, 480);
+
+    riepilogo_.mostra = [this](const QString& t) {
+        txtRiepilogo->setPlainText(t);
+        txtRiepilogo->verticalScrollBar()->setValue(txtRiepilogo->verticalScrollBar()->maximum());
+        txtRiepilogo->repaint();
+    };
+    connect(cmdAggiorna, &QPushButton::clicked, this, [this] { EseguiAggiornamento(); });
+    connect(mnuFileAggiorna, &QAction::triggered, this, [this] {
+        if (cmdAggiorna->isEnabled()) EseguiAggiornamento();
+    });
+    connect(mnuConnessione, &QAction::triggered, this, [this] {
+        const QString prima = Impostazioni::nomeProgramma();
+        Impostazioni::setNomeProgramma(nomeImpostazioni_);
+        const Globale::ImpostazioniServer s = Globale::LeggiImpostazioniServer();
+        Globale::OpzioniConnessione o;
+        o.ConPercorso = false;
+        o.FlSQLServer = true;
+        o.SQLServerName = s.SQLServerName;
+        o.SQLUser = s.SQLUser;
+        o.SQLPassword = s.SQLPassword;
+        frmOpzioni w(o, this);
+        w.exec();
+        Impostazioni::setNomeProgramma(prima);
+        ControllaConnessione();
+    });
+    connect(mnuFileEsci, &QAction::triggered, this, &QDialog::reject);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::Riepilogo(const QString& testo, bool nuovaRiga) {
+    riepilogo_.Riepilogo(testo, nuovaRiga);
+}
+
+bool frmMain::Carica() {
+    if (!modGlobale::LeggiPatchList(cartella)) {
+        patchInSospeso_ = false;
+        return false;
+    }
+    patchInSospeso_ = true;
+    const auto& p = modGlobale::Patch();
+    lblPatch->setText(p.AppName + QStringLiteral(" - Patch ") + p.Version);
+    ControllaConnessione();
+    return true;
+}
+
+bool frmMain::ControllaConnessione() {
+    cmdAggiorna->setEnabled(false);
+    const Globale::ImpostazioniServer s = Globale::LeggiImpostazioniServer(nomeImpostazioni_);
+    if (!s.FlSQLServer) {
+        Seams::prompt().message(QStringLiteral("Attenzione, connessione con Server SQL non attivata!"), Buttons::Ok,
+                                Icon::Critical);
+        return false;
+    }
+    if (s.SQLServerName.trimmed().isEmpty()) {
+        Seams::prompt().message(QStringLiteral("Attenzione, Server SQL non specificato!"), Buttons::Ok,
+                                Icon::Critical);
+        return false;
+    }
+    if (s.SQLUser.trimmed().isEmpty()) {
+        Seams::prompt().message(QStringLiteral("Attenzione, Utente del Server SQL non specificato!"), Buttons::Ok,
+                                Icon::Critical);
+        return false;
+    }
+    cmdAggiorna->setEnabled(true);
+    server_ = s.SQLServerName.trimmed();
+    utente_ = s.SQLUser.trimmed();
+    password_ = s.SQLPassword;
+    lblSQLServer->setText(QStringLiteral("Server=") + server_ + QStringLiteral("  Utente=") + utente_);
+    try {
+        db::ConnectionOptions o = db::ConnectionOptions::sqlite(cartella + QStringLiteral("/AggZRV.db"));
+        o.readOnly = true;
+        definizioni_ = db::Connection::open(o);
+    } catch (const std::exception&) {
+        definizioni_.reset();
+    }
+    return true;
+}
+
+std::optional<EsitoRun> frmMain::EseguiAggiornamento() {
+    if (!definizioni_) {
+        Riepilogo(QStringLiteral("Errore: ") + QString::number(kErroreDefinizioni), true);
+        Riepilogo(QStringLiteral("Database mancante: ") + cartella + QStringLiteral("/AggZRV.db"), true);
+        Riepilogo(QStringLiteral("\nAggiornamento interrotto!"), true);
+        SalvaRiepilogo();
+        return EsitoRun::Interrotto;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    AggiornamentoServer run(*definizioni_, riepilogo_);
+    run.server = server_;
+    run.utente = utente_;
+    run.password = password_;
+    run.chkAggRel = chkAggRel->isChecked();
+    run.chkCancRel = chkCancRel->isChecked();
+    run.opzioni.versionePatch = modGlobale::Patch().Version;
+    run.opzioni.edizione = modGlobale::Patch().AppName;
+    const QString prima = Impostazioni::nomeProgramma();
+    Impostazioni::setNomeProgramma(nomeImpostazioni_);
+    run.passwordAmministratore = CustodiaPassword::Leggi(
+        Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("PasswordAmministratore")).toString());
+    QString backup = Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("BackupPath")).toString();
+    Impostazioni::setNomeProgramma(prima);
+    if (backup.isEmpty()) backup = Impostazioni::cartellaDati() + QStringLiteral("Backup/");
+    if (!backup.endsWith(u'/')) backup += u'/';
+    run.cartellaBackup = backup;
+    const EsitoRun esito = run.EseguiAggiornamento();
+    SalvaRiepilogo();
+    QApplication::restoreOverrideCursor();
+    return esito;
+}
+
+int frmMain::SalvaRiepilogo() {
+    QString descrizione;
+    const int n = ::SalvaRiepilogo(cartella, nomeProgramma, riepilogo_.testo(), &descrizione);
+    if (n != 0)
+        Seams::prompt().message(QStringLiteral("Errore:") + QString::number(n) + u'\n' + descrizione, Buttons::Ok,
+                                Icon::Information, QStringLiteral("Salvataggio riepilogo"));
+    return n;
+}
+
+}  // namespace AggiornatoreSQL

@@ -1,0 +1,58 @@
+#pragma once
+// "Aggiornamento Database Sorvane": the server-kind updater's window. It checks
+// the server settings, backs up and updates the catalogue, the template and
+// every entity database of the server, and when it closes hands over to the
+// patch installer. (Its own namespace: the accounting program's main window has
+// the same class name.)
+
+#include "updater/AggiornamentoInstallazione.h"
+
+#include <QDialog>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace AggiornatoreSQL {
+
+class frmMain : public QDialog {
+    Q_OBJECT
+  public:
+    explicit frmMain(const QString& nomeImpostazioni = {}, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Load: false when the window must close (no patch list).
+    bool Carica();
+    bool ControllaConnessione();
+    std::optional<EsitoRun> EseguiAggiornamento();
+    void Riepilogo(const QString& testo, bool nuovaRiga);
+    int SalvaRiepilogo();
+    bool patchInSospeso() const { return patchInSospeso_; }
+    const QString& nomeImpostazioni() const { return nomeImpostazioni_; }
+
+    // The program folder (definitions, patch list, run log).
+    QString cartella;
+    QString nomeProgramma;
+
+    QLabel* lblPatch;
+    QLabel* lblSQLServer;
+    QCheckBox* chkAggRel;
+    QCheckBox* chkCancRel;
+    QPushButton* cmdAggiorna;
+    QPlainTextEdit* txtRiepilogo;
+    QAction* mnuFileAggiorna;
+    QAction* mnuConnessione;
+    QAction* mnuFileEsci;
+
+  private:
+    QString nomeImpostazioni_;
+    bool patchInSospeso_ = false;
+    QString server_, utente_, password_;
+    std::unique_ptr<db::Connection> definizioni_;
+    RiepilogoRun riepilogo_;
+};
+
+}  // namespace AggiornatoreSQL
