@@ -8,6 +8,7 @@
 #include "shell/Avvio.h"
 #include "shell/Installazione.h"
 #include "shell/TmpZRV.h"
+#include "shell/frmLogin.h"
 #include "shell/frmMain.h"
 #include "shell/frmOpzioni.h"
 #include "shell/widgets/WindowSeams.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
         Seams::setPrompt(nullptr);
     else
         installaFinestraOpzioni(&main);
+    // Sign-in asks somebody at the screen: not in the start-up check.
+    if (!verifica) RegistraAccesso(&main);
     Avvio::passi().CaricaTabelleFisse = [] { Condivisa::CaricaTabelleFisse(); };
     Avvio::passi().MostraFinestraPrincipale = [&main](bool nascosta) {
         if (!nascosta) main.show();
