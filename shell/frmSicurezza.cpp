@@ -34,7 +34,7 @@ GridBand procedure(int livello) {
         b.parentKeys = {QStringLiteral("Procedura")};
         b.childKeys = {QStringLiteral("ProceduraPadre")};
     }
-    b.allowAdd = b.allowDelete = false;
+    b.allowAdd = false;
     b.columns = {GridColumn(QStringLiteral("Descrizione"), QStringLiteral("Descrizione"), 50).readOnly(),
                  GridColumn(QStringLiteral("Administrator"), QStringLiteral("Amministratore"), 20).flag()};
     return b;
@@ -116,7 +116,7 @@ frmSicurezza::frmSicurezza(QWidget* parent) : QWidget(parent, Qt::Window) {
     dbgSicurezza->setBands(bande);
     Globale::ImpostaGriglia(*dbgSicurezza, true);
     dbgSicurezza->setCaption(QString());
-    for (int b : kProcedure) dbgSicurezza->model().setAllowed(b, false, false, true);
+    for (int b : kProcedure) dbgSicurezza->model().setAllowed(b, false, true, true);
     for (int b = 3; b <= 8; ++b) Globale::OrdinaColonne(*dbgSicurezza, b);
 
     auto& ev = dbgSicurezza->events();
@@ -135,6 +135,7 @@ frmSicurezza::frmSicurezza(QWidget* parent) : QWidget(parent, Qt::Window) {
                 return;
             }
     };
+    // Procedure rows are refused by the check above, with its own message.
     // A rights row without an entity holds for every entity (code 0).
     ev.beforeRowUpdate = [](GridRow& row, bool&) {
         if (row.band() >= 3 && row.value(QStringLiteral("Azienda")).toString().trimmed().isEmpty())
