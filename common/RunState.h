@@ -15,6 +15,8 @@ struct UtenteCorrenteInfo {
     bool FlAdmin = false;    // member of the administrators' group
     bool FlSoloLettura = false;
     bool FlSoloEntrate = false;
+    bool FlAutorizza = false;  // no right on a procedure unless a rights row grants it
+    bool FlAuth196 = false;    // the forced periodic password change is active in this run
     // The plain password is not kept for the run: a typed password is checked
     // against the stored hash whenever it must be compared.
 };

@@ -10,6 +10,7 @@
 #include "shell/ModalitaProvvisoria.h"
 #include "shell/RegoleMenu.h"
 #include "shell/TmpZRV.h"
+#include "shell/frmLogin.h"
 #include "shell/frmMain.h"
 #include "shell/frmOpzioni.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
         Seams::setPrompt(nullptr);
     else
         installaFinestraOpzioni(&main);
+    // Sign-in asks somebody at the screen: not in the start-up check.
+    if (!verifica) RegistraAccesso(&main);
     Avvio::passi().CaricaTabelleFisse = [] { Condivisa::CaricaTabelleFisse(); };
     Avvio::passi().MostraFinestraPrincipale = [&main](bool nascosta) {
         // The catalogue is open now: the synchronisation items can be set.

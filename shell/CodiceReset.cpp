@@ -1,0 +1,189 @@
+#include "shell/CodiceReset.h"
+
+#include "common/Errors.h"
+#include "common/Seams.h"
+#include "common/Settings.h"
+#include "common/TestoEtichettato.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace CodiceReset {
+
+namespace {
+
+constexpr int kChiave = 32;
+constexpr int kCifreMomento = 12;
+constexpr int kLettereFirma = 16;
+const QString kFormatoMomento = QStringLiteral("ddMMyyyyHHmm");
+
+QByteArray leggiChiave(const QString& percorso) {
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        throw InfrastructureError(QStringLiteral("Impossibile leggere la chiave di reimpostazione"), percorso);
+    const QByteArray k = f.readAll();
+    if (k.size() != kChiave)
+        throw InfrastructureError(QStringLiteral("La chiave di reimpostazione non è valida"), percorso);
+    return k;
+}
+
+// Written under a temporary name, owner-only, and published with link(): a
+// reader never sees half a key and two first uses end with one key.
+QByteArray creaChiave(const QString& percorso) {
+    QByteArray k(kChiave, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(k.data()), kChiave / 4);
+    QDir().mkpath(QFileInfo(percorso).absolutePath());
+    QByteArray tmp = QFile::encodeName(percorso + QStringLiteral(".XXXXXX"));
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0)
+        throw InfrastructureError(QStringLiteral("Impossibile creare la chiave di reimpostazione"),
+                                  QString::fromLocal8Bit(strerror(errno)));
+    const bool scritto =
+        fchmod(fd, S_IRUSR | S_IWUSR) == 0 && write(fd, k.constData(), size_t(k.size())) == kChiave && fsync(fd) == 0;
+    ::close(fd);
+    const int errLink = scritto && link(tmp.constData(), QFile::encodeName(percorso).constData()) == 0 ? 0 : errno;
+    unlink(tmp.constData());
+    if (!scritto) throw InfrastructureError(QStringLiteral("Impossibile creare la chiave di reimpostazione"), percorso);
+    if (errLink == EEXIST) return leggiChiave(percorso);
+    if (errLink != 0)
+        throw InfrastructureError(QStringLiteral("Impossibile creare la chiave di reimpostazione"),
+                                  QString::fromLocal8Bit(strerror(errLink)));
+    return k;
+}
+
+// Base32 without padding (letters A-Z and digits 2-7): easy to read out and type.
+QString base32(const QByteArray& dati, int lettere) {
+    static const char alfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+    QString out;
+    quint32 buffer = 0;
+    int bit = 0;
+    for (char c : dati) {
+        buffer = (buffer << 8) | quint8(c);
+        bit += 8;
+        while (bit >= 5 && out.size() < lettere) {
+            out += QLatin1Char(alfabeto[(buffer >> (bit - 5)) & 31]);
+            bit -= 5;
+        }
+        if (out.size() >= lettere) break;
+    }
+    return out;
+}
+
+QString firma(const QByteArray& chiave, const QString& utente, const QString& momento) {
+    const QByteArray msg = utente.trimmed().toUpper().toUtf8() + '\n' + momento.toLatin1();
+    return base32(QMessageAuthenticationCode::hash(msg, chiave, QCryptographicHash::Sha256), kLettereFirma);
+}
+
+}  // namespace
+
+QString PercorsoChiave(const QString& cartella) {
+    const QString base = cartella.isEmpty() ? Impostazioni::cartellaDati() : QDir(cartella).absolutePath() + u'/';
+    return base + QStringLiteral("ChiaveReset.key");
+}
+
+QString Normalizza(const QString& codice) { return codice.trimmed().toUpper(); }
+
+QString Emetti(const QString& utente, const QDateTime& momento, const QString& cartella) {
+    const QString percorso = PercorsoChiave(cartella);
+    const QByteArray chiave = QFileInfo::exists(percorso) ? leggiChiave(percorso) : creaChiave(percorso);
+    const QString m = momento.toString(kFormatoMomento);
+    return m + firma(chiave, utente, m);
+}
+
+Esito Verifica(const QString& codiceDigitato, const QString& utente, const QDateTime& adesso,
+               const QString& cartella) {
+    if (codiceDigitato.size() > kLunghezzaMassima) return Esito::Errato;
+    const QString codice = Normalizza(codiceDigitato);
+    if (codice.size() != kCifreMomento + kLettereFirma) return Esito::NonValido;
+    const QString m = codice.left(kCifreMomento);
+    const QDateTime emesso = QDateTime::fromString(m, kFormatoMomento);
+    if (!emesso.isValid()) return Esito::NonValido;
+    const QString percorso = PercorsoChiave(cartella);
+    QByteArray chiave;
+    try {
+        if (!QFileInfo::exists(percorso)) return Esito::NonValido;
+        chiave = leggiChiave(percorso);
+    } catch (const InfrastructureError&) {
+        return Esito::NonValido;
+    }
+    const QByteArray atteso = firma(chiave, utente, m).toLatin1();
+    const QByteArray dato = codice.mid(kCifreMomento).toLatin1();
+    // Compared in constant time.
+    unsigned char diff = 0;
+    for (int i = 0; i < atteso.size(); ++i) diff |= quint8(atteso[i] ^ dato[i]);
+    if (diff != 0) return Esito::NonValido;
+    if (!(adesso >= emesso && adesso < emesso.addSecs(24 * 3600))) return Esito::NonValido;
+    return Esito::Valido;
+}
+
+}  // namespace CodiceReset
+
+namespace ResetPassword {
+
+QString SitoAssistenza() {
+    return Impostazioni::leggi(QStringLiteral("Options"), QStringLiteral("SitoAssistenza"),
+                               QStringLiteral("dell'assistenza"))
+        .toString();
+}
+
+std::optional<QString> Reimposta(db::Connection& ditte, const QString& utenteDigitato, const Cambio& cambio) {
+    Prompt& p = Seams::prompt();
+    p.warning(QStringLiteral("Attenzione, per effettuare il reset della password occorre richiedere il codice di "
+                             "attivazione aprendo un ticket sul sito ") +
+              SitoAssistenza());
+    const QString utente = utenteDigitato.trimmed().toUpper();
+    if (utente.isEmpty()) {
+        p.error(QStringLiteral("Per reimpostare la password occorre inserire un utente valido!"));
+        return std::nullopt;
+    }
+    const auto digitato = p.input(QStringLiteral("Inserire il codice di attivazione comunicato dall'assistenza:"));
+    if (!digitato || digitato->isEmpty()) return std::nullopt;
+    try {
+        const QDateTime adesso = Seams::clock().now();
+        switch (CodiceReset::Verifica(*digitato, utente, adesso)) {
+        case CodiceReset::Esito::Errato:
+            p.error(QStringLiteral("Codice di attivazione errato!"));
+            return std::nullopt;
+        case CodiceReset::Esito::NonValido:
+            p.error(QStringLiteral("Codice di attivazione non valido!"));
+            return std::nullopt;
+        case CodiceReset::Esito::Valido:
+            break;
+        }
+        const QString codice = CodiceReset::Normalizza(*digitato);
+        auto q = ditte.query(QStringLiteral("SELECT Dati FROM Config"));
+        if (!q.next()) {
+            p.error(QStringLiteral("Errore di lettura (Config)!"));
+            return std::nullopt;
+        }
+        QString dati = q.text(QStringLiteral("Dati"));
+        q = db::Query(QSqlQuery());
+        if (dati.contains(codice, Qt::CaseInsensitive)) {
+            p.error(QStringLiteral("Codice di attivazione già utilizzato!"));
+            return std::nullopt;
+        }
+        const std::optional<QString> nuova = cambio ? cambio(utente) : std::nullopt;
+        if (!nuova) return std::nullopt;
+        // Re-read: the change window may have run long.
+        auto r = ditte.query(QStringLiteral("SELECT Dati FROM Config"));
+        if (r.next()) dati = r.text(QStringLiteral("Dati"));
+        r = db::Query(QSqlQuery());
+        Condivisa::ScriviTag(dati, utente + u' ' + adesso.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), codice);
+        db::RecordWriter(ditte, QStringLiteral("Config")).set(QStringLiteral("Dati"), dati).update(QStringLiteral("1 = 1"));
+        return nuova;
+    } catch (const InfrastructureError& e) {
+        p.error(QStringLiteral("Si è verificato un errore: \n") + e.text());
+        return std::nullopt;
+    }
+}
+
+}  // namespace ResetPassword

@@ -1,0 +1,60 @@
+#pragma once
+// One-time codes with which a user who forgot the password sets a new one from
+// the sign-in window, and the reset itself.
+//
+// A code is the moment of issue as twelve digits (ddMMyyyyhhmm) followed by
+// sixteen letters and digits of an HMAC-SHA256, with the installation's reset
+// key, over the user name and that moment: 28 characters, bound to one user,
+// valid for 24 hours from its issue and once per catalogue. The key is a file in
+// the installation's data folder, readable by its owner only; the command
+// SorvaneCodiceReset issues codes with it.
+
+#include "common/Db.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace CodiceReset {
+
+inline constexpr int kLunghezzaMassima = 30;
+
+// The key file of the installation whose data folder is cartella (empty: the
+// current installation's).
+QString PercorsoChiave(const QString& cartella = {});
+
+// A code for the user issued at the given moment. Makes the key on first use;
+// throws InfrastructureError when it cannot be made or read.
+QString Emetti(const QString& utente, const QDateTime& momento, const QString& cartella = {});
+
+enum class Esito {
+    Valido,
+    Errato,     // longer than 30 characters
+    NonValido,  // not issued for this user with this key, or outside its 24 hours
+};
+// Checks a typed code for the user at the moment adesso. Never makes a key.
+[[nodiscard]] Esito Verifica(const QString& codice, const QString& utente, const QDateTime& adesso,
+                             const QString& cartella = {});
+
+// The code as it is compared and recorded: trimmed, upper-cased.
+QString Normalizza(const QString& codice);
+
+}  // namespace CodiceReset
+
+namespace ResetPassword {
+
+// The address of the support web site shown before the code is asked (a setting).
+QString SitoAssistenza();
+
+// Opens the password-change window without the old password for the user; the
+// new password when it was changed, nullopt when abandoned.
+using Cambio = std::function<std::optional<QString>(const QString& utente)>;
+
+// The click on "Reimposta password" for the user of the failed attempt. Each
+// refusal shows its message and records nothing; a completed change records the
+// code in Config.Dati so that it cannot be used again. Returns the new password
+// when the change was completed.
+std::optional<QString> Reimposta(db::Connection& ditte, const QString& utente, const Cambio& cambio);
+
+}  // namespace ResetPassword

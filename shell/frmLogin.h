@@ -1,0 +1,39 @@
+#pragma once
+// The sign-in window ("Identificazione utente"), shown modally by the start-up
+// before the entity is chosen. Closing it without signing in ends the run.
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class claAccesso;
+
+class frmLogin : public QDialog {
+    Q_OBJECT
+  public:
+    explicit frmLogin(QWidget* parent = nullptr);
+    ~frmLogin() override;
+
+    // The user name proposed by the settings; it signs nobody in.
+    void setUtenteProposto(const QString& utente);
+
+    void cmdOK_Click();
+    void lblResetPassword_Click();
+
+    QLineEdit* txtUtente;
+    QLineEdit* txtChiave;
+    QPushButton* cmdOK;
+    QPushButton* cmdAnnulla;
+    QLabel* lblResetPassword;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+  private:
+    std::unique_ptr<claAccesso> accesso_;
+};
+
+// Installs the sign-in window as the start-up's sign-in step.
+void RegistraAccesso(QWidget* finestraPrincipale);
