@@ -1,5 +1,7 @@
 #include "shell/RegoleMenu.h"
 
+#include "common/claAutorizzazione.h"
+
 #include "common/RunState.h"
 #include "shell/Inizializza.h"
 #include "shell/MenuPrincipale.h"
@@ -200,6 +202,25 @@ ContestoRegole ContestoCorrente() {
     const RunState& r = Globale::Run();
     ContestoRegole c;
     c.diritti = fonteDiritti();
+    c.menuPadre = fontePadre();
+    if (!c.diritti && r.cnDitte) {
+        // One rights instance for every item of this application of the rules:
+        // the catalogue's rights are read once and looked up in memory.
+        auto aut = std::make_shared<claAutorizzazione>(claAutorizzazione::Crea());
+        const QString utente = r.UtenteCorrente.Nome, gruppo = r.UtenteCorrente.Gruppo;
+        c.diritti = [aut, utente, gruppo](const QString& procedura) {
+            aut->Autorizzazione(utente, procedura, gruppo);
+            Diritti d;
+            d.FlVisualizza = aut->FlVisualizza;
+            d.flInserisci = aut->flInserisci;
+            d.FlModifica = aut->FlModifica;
+            d.FlElimina = aut->FlElimina;
+            d.FlStampa = aut->FlStampa;
+            d.FlAdministrator = aut->FlAdministrator;
+            return d;
+        };
+        if (!c.menuPadre) c.menuPadre = [aut](const QString& procedura) { return aut->IsMenuPadre(procedura); };
+    }
     if (!c.diritti) {
         const bool soloLettura = r.UtenteCorrente.FlSoloLettura;
         c.diritti = [soloLettura](const QString&) {
@@ -208,7 +229,6 @@ ContestoRegole ContestoCorrente() {
             return d;
         };
     }
-    c.menuPadre = fontePadre();
     c.interruttori = LeggiInterruttori();
     c.Administrator = r.UtenteCorrente.FlAdmin;
     c.FlCoGe = r.FlCoGe;

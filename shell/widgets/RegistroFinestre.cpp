@@ -1,4 +1,10 @@
 #include "shell/widgets/RegistroFinestre.h"
+#include "common/RunState.h"
+#include "shell/frmMain.h"
+#include "shell/frmSetup.h"
+#include "shell/frmPasswordCmb.h"
+#include "shell/frmSicurezza.h"
+#include "shell/frmUtenti.h"
 
 #include "common/frmImpStampa.h"
 
@@ -64,6 +70,16 @@ void impostaProprieta(QWidget* w, const QVariantMap& proprieta) {
 }
 
 void registraFinestreBase() {
+    // Users, groups, security and the personal password: the sign-in windows.
+    registraComando(QStringLiteral("mnuUtentiGruppi"), [](const VoceMenu&) { Globale::ApriUtenti(frmMain::Corrente()); });
+    registraComando(QStringLiteral("mnuSicurezza"), [](const VoceMenu&) { Globale::ApriSicurezza(frmMain::Corrente()); });
+    registraComando(QStringLiteral("mnuCambioChiave"), [](const VoceMenu&) {
+        frmPasswordCmb f(frmMain::Corrente());
+        f.setUtente(Globale::Run().UtenteCorrente.Nome);
+        f.exec();
+    });
+    registraFinestra(QStringLiteral("frmSetup"), [] { return static_cast<QWidget*>(new frmSetup()); });
+
     registraFinestra(
         QStringLiteral("frmImpStampa"),
         FabbricaFinestra{
