@@ -27,6 +27,7 @@ TEST_F(Ente, EmptyTableGetsItsRowAndDifferentFieldsOfTwoSessionsBothSurvive) {
     amb.creaEnte(1);
     auto a = apri(1);
     auto b = apri(1);
+    a->exec(QStringLiteral("DELETE FROM Ente"));
     claEnte ea, eb;
     EXPECT_EQ(ea.Load(a.get()), claEnte::EsitoLoad::RigaCreata);
     EXPECT_TRUE(ea.RagSoc.isEmpty());
@@ -53,7 +54,7 @@ TEST_F(Ente, EmptyTableGetsItsRowAndDifferentFieldsOfTwoSessionsBothSurvive) {
 TEST_F(Ente, RefusedIbanAndPartialReadWriteNothing) {
     amb.creaEnte(1);
     auto c = apri(1);
-    c->exec(QStringLiteral("INSERT INTO Ente (RagSoc, IBAN) VALUES ('A', 'IT60X0542811101000000123456')"));
+    c->exec(QStringLiteral("UPDATE Ente SET RagSoc = 'A', IBAN = 'IT60X0542811101000000123456'"));
     claEnte e;
     ASSERT_EQ(e.Load(c.get()), claEnte::EsitoLoad::Caricato);
     e.RagSoc = QStringLiteral("B");
@@ -61,9 +62,8 @@ TEST_F(Ente, RefusedIbanAndPartialReadWriteNothing) {
     prompt->answer(Answer::No);
     EXPECT_EQ(e.Save(c.get()), claEnte::EsitoSave::IbanRifiutato);
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT RagSoc FROM Ente")).toString(), QStringLiteral("A"));
-    // A switch that cannot be read: the load fails rather than leave later fields stale.
-    c->exec(QStringLiteral("UPDATE Ente SET FlCIG = NULL"));
-    e.VersioneDB = 77;
+    // A column that cannot be read: the load fails rather than leave later fields stale.
+    c->exec(QStringLiteral("ALTER TABLE Ente DROP COLUMN FpaWsPwdS"));
     EXPECT_EQ(e.Load(c.get()), claEnte::EsitoLoad::Errore);
 }
 
@@ -86,7 +86,8 @@ TEST_F(Ente, YearRecord) {
 }
 
 TEST_F(Ente, MissingFileEntityIsMadeFromTheTemplateOnYes) {
-    amb.creaEnte(0);
+    // A template whose body settings are still empty.
+    db::Connection::open(db::ConnectionOptions::sqlite(amb.creaEnte(0)))->exec(QStringLiteral("DELETE FROM Ente"));
     prompt->answer(Answer::No);
     EXPECT_FALSE(Globale::ApriAzienda(3));
     EXPECT_FALSE(QFileInfo::exists(amb.fileEnte(3)));
@@ -95,7 +96,8 @@ TEST_F(Ente, MissingFileEntityIsMadeFromTheTemplateOnYes) {
     ASSERT_TRUE(Globale::ApriAzienda(3));
     EXPECT_TRUE(QFileInfo::exists(amb.fileEnte(3)));
     EXPECT_EQ(prompt->texts(), (QStringList{QStringLiteral("Confermi la creazione della nuova azienda?"),
-                                            QStringLiteral("Anagrafica Ente mancante!")}));
+                                            QStringLiteral("Anagrafica Ente mancante!")}))
+        << prompt->texts().join(u'|').toStdString();
     // The new database carries the program's version: the next opening says nothing.
     prompt->clear();
     ASSERT_TRUE(Globale::ApriAzienda(3));
