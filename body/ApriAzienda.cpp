@@ -32,7 +32,8 @@ PassiEnte& passiEnte() {
 }
 
 long VersioneProgramma() {
-    return long(SORVANE_VERSION_MAJOR) * 1000000 + long(SORVANE_VERSION_MINOR) * 10000 + SORVANE_VERSION_PATCH;
+    return long(SORVANE_VERSION_MAJOR) * 1000000 + long(SORVANE_VERSION_MINOR) * 10000 +
+           SORVANE_VERSION_PATCH;
 }
 
 long ScomponiVersione(const QVariant& versione, int& major, int& minor, int& revision) {
@@ -42,7 +43,8 @@ long ScomponiVersione(const QVariant& versione, int& major, int& minor, int& rev
         const qsizetype p1 = t.indexOf(u'.');
         const qsizetype p2 = p1 < 0 ? -1 : t.indexOf(u'.', p1 + 1);
         if (p1 < 0 || p2 < 0) {
-            Seams::prompt().error(QStringLiteral("Attenzione, versione dell'aggiornamento non trovata o non corretta!"));
+            Seams::prompt().error(
+                QStringLiteral("Attenzione, versione dell'aggiornamento non trovata o non corretta!"));
             return -1;
         }
         // A piece counts as far as its leading digits go.
@@ -120,9 +122,11 @@ void BackupAutomatico(const QString& fileDb) {
     try {
         CopiaDatabaseFile(fileDb, nuova);
         QFile::remove(copia);
-        if (!QFile::rename(nuova, copia)) throw InfrastructureError(QStringLiteral("Impossibile scrivere ") + copia);
+        if (!QFile::rename(nuova, copia))
+            throw InfrastructureError(QStringLiteral("Impossibile scrivere ") + copia);
         QFile f(marcatore);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw InfrastructureError(f.errorString(), marcatore);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw InfrastructureError(f.errorString(), marcatore);
         f.close();
         f.setFileTime(Seams::now(), QFileDevice::FileModificationTime);
     } catch (const std::exception& e) {
@@ -138,7 +142,8 @@ bool ApriAzienda(int codice, int modo) {
     bool nuovo = false;
     if (!r.FlSQLServer) {
         if (!QFileInfo::exists(nomeDb)) {
-            if (!Seams::prompt().yes(QStringLiteral("Confermi la creazione della nuova azienda?"))) return false;
+            if (!Seams::prompt().yes(QStringLiteral("Confermi la creazione della nuova azienda?")))
+                return false;
             if (!CopiaModello(QStringLiteral("Sorvane.db"), nomeDb)) return false;
             nuovo = true;
         } else {
@@ -170,8 +175,9 @@ bool ApriAzienda(int codice, int modo) {
         db::Connection& c = *r.cnAzienda;
         if (nuovo && r.FlCoGe) {
             if (c.tableExists(QStringLiteral("PianoDeiContiF")))
-                c.exec(QStringLiteral("UPDATE PianoDeiContiF SET Mastro = Null, Conto = Null, Partita = Null, "
-                                      "CFMastro = Null, CFConto = Null, CFPartita = Null"));
+                c.exec(
+                    QStringLiteral("UPDATE PianoDeiContiF SET Mastro = Null, Conto = Null, Partita = Null, "
+                                   "CFMastro = Null, CFConto = Null, CFPartita = Null"));
             if (c.tableExists(QStringLiteral("PianoDeiContiEP")))
                 c.exec(QStringLiteral(
                     "UPDATE PianoDeiContiEP SET FlMovFin = 0, FlMovRes = 0, Tipo = Null, Titolo = Null, "
@@ -188,7 +194,8 @@ bool ApriAzienda(int codice, int modo) {
             return true;
         }
         if (!Abilitazioni().SaltaControlloVersione())
-            ControllaVersione(Ente().VersioneDB, SORVANE_VERSION_MAJOR, SORVANE_VERSION_MINOR, SORVANE_VERSION_PATCH);
+            ControllaVersione(Ente().VersioneDB, SORVANE_VERSION_MAJOR, SORVANE_VERSION_MINOR,
+                              SORVANE_VERSION_PATCH);
         return true;
     } catch (const std::exception& e) {
         Seams::prompt().error(messaggioErrore(e));
@@ -200,12 +207,14 @@ bool ApriAzienda(int codice, int modo) {
 }
 
 void BackupAzienda(const QString& percorso, int codice) {
-    if (!Seams::prompt().yes(QStringLiteral("Confermi la generazione di una copia di backup del database?"))) return;
+    if (!Seams::prompt().yes(QStringLiteral("Confermi la generazione di una copia di backup del database?")))
+        return;
     try {
         CopiaDatabaseFile(NomeDbAzienda(codice), percorso);
         Seams::prompt().info(QStringLiteral("File '") + percorso + QStringLiteral("' creato correttamente."));
     } catch (const std::exception& e) {
-        Seams::prompt().message(QStringLiteral("Errore : 0 ") + QString::fromUtf8(e.what()), Buttons::Ok, Icon::None);
+        Seams::prompt().message(QStringLiteral("Errore : 0 ") + QString::fromUtf8(e.what()), Buttons::Ok,
+                                Icon::None);
     }
 }
 
@@ -227,13 +236,15 @@ void AggiornaCausaliCoGe() {
         QStringList presenti;
         db::Query q = c.query(QStringLiteral("SELECT Codice FROM TabCausali"));
         while (q.next()) presenti << q.text(QStringLiteral("Codice"));
-        QVector<QPair<QString, QString>> voci = {{QStringLiteral("PA"), QStringLiteral("Pagamento")},
-                                                 {QStringLiteral("RV"), QStringLiteral("Riscossione")},
-                                                 {QStringLiteral("GP"), QStringLiteral("Gestione Pagamenti e Riscossioni")}};
+        QVector<QPair<QString, QString>> voci = {
+            {QStringLiteral("PA"), QStringLiteral("Pagamento")},
+            {QStringLiteral("RV"), QStringLiteral("Riscossione")},
+            {QStringLiteral("GP"), QStringLiteral("Gestione Pagamenti e Riscossioni")}};
         if (Abilitazioni().ImpegniCoGe()) voci.append({QStringLiteral("ST"), QStringLiteral("Stanziamenti")});
         for (const auto& v : voci)
             if (!presenti.contains(v.first))
-                c.exec(QStringLiteral("INSERT INTO TabCausali (Codice, Descrizione) VALUES (?, ?)"), {v.first, v.second});
+                c.exec(QStringLiteral("INSERT INTO TabCausali (Codice, Descrizione) VALUES (?, ?)"),
+                       {v.first, v.second});
     } catch (const std::exception& e) {
         Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()) +
                               QStringLiteral(" (0)"));
@@ -251,15 +262,18 @@ void AggiornaPdg2022() {
         if (Condivisa::LeggiTag(note, QStringLiteral("AggPdg2022"), giorno)) return;
         db::Connection& c = *r.cnAzienda;
         const QString dove = QStringLiteral(
-            " FROM PianoDeiContiEP WHERE (Flag = 'A' OR Flag = 'P') AND Mastro > 0 AND Conto = 0 AND Partita = 0 "
+            " FROM PianoDeiContiEP WHERE (Flag = 'A' OR Flag = 'P') AND Mastro > 0 AND Conto = 0 AND Partita "
+            "= 0 "
             "AND UPPER(Descrizione) = 'PARTITE DI GIRO'");
         if (c.scalarInt(QStringLiteral("SELECT COUNT(*)") + dove) > 0 &&
-            Seams::prompt().yes(QStringLiteral(
-                "Vuoi aggiornare la descrizione dei mastri patrimooniali da 'PARTITE DI GIRO' a 'CONTI TRANSITORI "
-                "PER PARTITE DI GIRO'?")))
-            c.exec(QStringLiteral("UPDATE PianoDeiContiEP SET Descrizione = 'CONTI TRANSITORI PER PARTITE DI GIRO'") +
+            Seams::prompt().yes(QStringLiteral("Vuoi aggiornare la descrizione dei mastri patrimooniali da "
+                                               "'PARTITE DI GIRO' a 'CONTI TRANSITORI "
+                                               "PER PARTITE DI GIRO'?")))
+            c.exec(QStringLiteral(
+                       "UPDATE PianoDeiContiEP SET Descrizione = 'CONTI TRANSITORI PER PARTITE DI GIRO'") +
                    dove.mid(dove.indexOf(QStringLiteral(" WHERE"))));
-        if (Condivisa::ScriviTag(note, QStringLiteral("AggPdg2022"), Seams::today().toString(QStringLiteral("dd/MM/yyyy"))))
+        if (Condivisa::ScriviTag(note, QStringLiteral("AggPdg2022"),
+                                 Seams::today().toString(QStringLiteral("dd/MM/yyyy"))))
             a.ScriviParametro(QStringLiteral("AggiornamentiIniziali"),
                               valore.isEmpty() ? QStringLiteral("1") : valore, note);
     } catch (const std::exception& e) {
@@ -286,7 +300,8 @@ bool SelezionaAzienda(int codice, int accesso, const QString& descrizione) {
     };
     passo(passiEnte().SvuotaCacheCliFor);
     passo([&] {
-        Seams::progress().setStatus(PannelloAzienda, u' ' + QString::number(codice) + QStringLiteral(" - ") + descrizione);
+        Seams::progress().setStatus(PannelloAzienda,
+                                    u' ' + QString::number(codice) + QStringLiteral(" - ") + descrizione);
         Seams::progress().setStatus(PannelloServer, r.FlSQLServer ? r.SQLServerName : QString());
     });
     passo(passiEnte().ImpostaMenu);

@@ -41,9 +41,10 @@ bool ScegliEsercizio(int anno) {
     };
     if (anno > 0) {
         if (r.FlCoGe && EsisteContabilitaFinanziaria() &&
-            Seams::prompt().message(QStringLiteral("Attenzione, l'esercizio selezionato contiene movimenti sulla "
-                                                   "contabilità finanziaria! Continuo?"),
-                                    Buttons::YesNo, Icon::Warning) != Answer::Yes) {
+            Seams::prompt().message(
+                QStringLiteral("Attenzione, l'esercizio selezionato contiene movimenti sulla "
+                               "contabilità finanziaria! Continuo?"),
+                Buttons::YesNo, Icon::Warning) != Answer::Yes) {
             ripristina();
             return false;
         }

@@ -52,8 +52,7 @@ QVariantMap claEnte::valori() const {
 }
 
 void claEnte::Clear() {
-    for (const Campo& c : kCampi)
-        std::visit([&](auto p) { this->*p = {}; }, c.membro);
+    for (const Campo& c : kCampi) std::visit([&](auto p) { this->*p = {}; }, c.membro);
 }
 
 claEnte::EsitoLoad claEnte::Load(db::Connection* cn) {
@@ -76,36 +75,37 @@ claEnte::EsitoLoad claEnte::Load(db::Connection* cn) {
     try {
         for (const Campo& c : kCampi) {
             const QString nome = QString::fromLatin1(c.nome);
-            std::visit(Visite{
-                           [&](QString claEnte::*p) {
-                               QString t = q->text(nome);
-                               bool ricorda = true;
-                               if (isPassword(nome) && !t.isEmpty()) {
-                                   const Segreti::Lettura l = Segreti::Decifra(t);
-                                   // An unreadable secret is kept as stored unless a new one is typed;
-                                   // an older form is rewritten by the next Save.
-                                   t = l.esito == Segreti::Esito::Letto ? l.testo : QString();
-                                   ricorda = !(l.esito == Segreti::Esito::Letto && l.daRiscrivere);
-                               }
-                               this->*p = t;
-                               if (ricorda) letti.insert(nome, t);
-                           },
-                           [&](Amount claEnte::*p) {
-                               this->*p = q->amount(nome);
-                               letti.insert(nome, QVariant::fromValue(this->*p));
-                           },
-                           [&](bool claEnte::*p) {
-                               if (q->isNull(nome))
-                                   throw InfrastructureError(QStringLiteral("Valore mancante nel campo ") + nome);
-                               this->*p = q->flag(nome);
-                               letti.insert(nome, this->*p);
-                           },
-                           [&](int claEnte::*p) {
-                               this->*p = int(q->integer(nome));
-                               letti.insert(nome, this->*p);
-                           },
-                       },
-                       c.membro);
+            std::visit(
+                Visite{
+                    [&](QString claEnte::*p) {
+                        QString t = q->text(nome);
+                        bool ricorda = true;
+                        if (isPassword(nome) && !t.isEmpty()) {
+                            const Segreti::Lettura l = Segreti::Decifra(t);
+                            // An unreadable secret is kept as stored unless a new one is typed;
+                            // an older form is rewritten by the next Save.
+                            t = l.esito == Segreti::Esito::Letto ? l.testo : QString();
+                            ricorda = !(l.esito == Segreti::Esito::Letto && l.daRiscrivere);
+                        }
+                        this->*p = t;
+                        if (ricorda) letti.insert(nome, t);
+                    },
+                    [&](Amount claEnte::*p) {
+                        this->*p = q->amount(nome);
+                        letti.insert(nome, QVariant::fromValue(this->*p));
+                    },
+                    [&](bool claEnte::*p) {
+                        if (q->isNull(nome))
+                            throw InfrastructureError(QStringLiteral("Valore mancante nel campo ") + nome);
+                        this->*p = q->flag(nome);
+                        letti.insert(nome, this->*p);
+                    },
+                    [&](int claEnte::*p) {
+                        this->*p = int(q->integer(nome));
+                        letti.insert(nome, this->*p);
+                    },
+                },
+                c.membro);
         }
     } catch (const std::exception& e) {
         Seams::prompt().error(QString::fromUtf8(e.what()));

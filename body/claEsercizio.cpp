@@ -88,7 +88,8 @@ claEsercizio::EsitoLoad claEsercizio::Load(int Anno, db::Connection* cn) {
 claEsercizio::EsitoSave claEsercizio::Save(int Anno, bool FlNuovo, db::Connection* cn) {
     try {
         db::Connection& c = connessione(cn);
-        const bool esiste = c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Esercizi WHERE Anno = ?"), {Anno}) > 0;
+        const bool esiste =
+            c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Esercizi WHERE Anno = ?"), {Anno}) > 0;
         if (!esiste && !FlNuovo) {
             Clear();
             return EsitoSave::Mancante;

@@ -28,7 +28,8 @@ QDate fineMese(const QDate& d) {
 
 // Share of an amount at a percentage, rounded once to the cent, halves away from zero.
 Amount quota(Amount importo, Amount perc) {
-    const Amount centesimi = importo.mulDiv(perc.raw(), 100LL * Amount::Scale * 100, Rounding::HalfAwayFromZero);
+    const Amount centesimi =
+        importo.mulDiv(perc.raw(), 100LL * Amount::Scale * 100, Rounding::HalfAwayFromZero);
     return Amount::fromCents(centesimi.raw());
 }
 
@@ -52,7 +53,8 @@ void claTabPag::Clear() {
 
 claTabPag::EsitoCerca claTabPag::Cerca(const QString& codice, db::Connection* cn) {
     try {
-        db::Query q = connessione(cn).query(QStringLiteral("SELECT * FROM TabPag WHERE Codice = ?"), {codice});
+        db::Query q =
+            connessione(cn).query(QStringLiteral("SELECT * FROM TabPag WHERE Codice = ?"), {codice});
         if (!q.next()) {
             Clear();
             return EsitoCerca::NonTrovato;
@@ -67,8 +69,8 @@ claTabPag::EsitoCerca claTabPag::Cerca(const QString& codice, db::Connection* cn
 
 int claTabPag::MaxRiga(const QString& codice, db::Connection* cn) {
     try {
-        return int(connessione(cn).scalarInt(QStringLiteral("SELECT MAX(Riga) FROM TabPagSca WHERE Codice = ?"),
-                                             {codice}));
+        return int(connessione(cn).scalarInt(
+            QStringLiteral("SELECT MAX(Riga) FROM TabPagSca WHERE Codice = ?"), {codice}));
     } catch (const std::exception&) {
         return -1;
     }
@@ -93,8 +95,8 @@ QDate claTabPag::Scadenza(const QDate& DataRif, int Giorni, int TipSca, int Gior
     return d;
 }
 
-claTabPag::EsitoCalcolo claTabPag::CalcolaRate(const QString& CodPag, const QString& DataRif, Amount Imponibile,
-                                               Amount ImportoIVA, db::Connection* cn) {
+claTabPag::EsitoCalcolo claTabPag::CalcolaRate(const QString& CodPag, const QString& DataRif,
+                                               Amount Imponibile, Amount ImportoIVA, db::Connection* cn) {
     const std::optional<QDate> d = Date::parse(DataRif);
     if (!d || !d->isValid()) {
         RemoveAll();
@@ -205,7 +207,8 @@ void claTabPags::Load(db::Connection* cn) {
             voci_.push_back(std::move(t));
         }
     } catch (const std::exception& e) {
-        Seams::prompt().message(QStringLiteral("Errore: ") + QString::fromUtf8(e.what()), Buttons::Ok, Icon::None);
+        Seams::prompt().message(QStringLiteral("Errore: ") + QString::fromUtf8(e.what()), Buttons::Ok,
+                                Icon::None);
     }
 }
 

@@ -10,10 +10,11 @@
 #include <QVBoxLayout>
 
 namespace {
-const QStringList kInterruttori{QStringLiteral("GestEC"),   QStringLiteral("GestPag"),     QStringLiteral("GestCdR"),
-                                QStringLiteral("GestUPB"),  QStringLiteral("GestFO"),      QStringLiteral("GestCdC"),
-                                QStringLiteral("GestSep"),  QStringLiteral("MovCapitoli"), QStringLiteral("VerDispPdG"),
-                                QStringLiteral("FlPPPC")};
+const QStringList kInterruttori{QStringLiteral("GestEC"),     QStringLiteral("GestPag"),
+                                QStringLiteral("GestCdR"),    QStringLiteral("GestUPB"),
+                                QStringLiteral("GestFO"),     QStringLiteral("GestCdC"),
+                                QStringLiteral("GestSep"),    QStringLiteral("MovCapitoli"),
+                                QStringLiteral("VerDispPdG"), QStringLiteral("FlPPPC")};
 }
 
 ucoEsercizi::ucoEsercizi(QWidget* parent) : QWidget(parent) {
@@ -50,24 +51,41 @@ void ucoEsercizi::colonne() {
         GridColumn(QStringLiteral("Anno"), {}, 8).intero().maxLength(4),
         GridColumn(QStringLiteral("Stato"), {}, 30).valueList(QStringLiteral("Stato")),
         GridColumn(QStringLiteral("Avanzo"), QStringLiteral("Avanzo di amministrazione iniziale"), 15)
-            .importo().appearance(QStringLiteral("Dare")).hide(!fin),
+            .importo()
+            .appearance(QStringLiteral("Dare"))
+            .hide(!fin),
         GridColumn(QStringLiteral("Disavanzo"), QStringLiteral("Disavanzo di amministrazione iniziale"), 15)
-            .importo().appearance(QStringLiteral("Avere")).hide(!fin),
+            .importo()
+            .appearance(QStringLiteral("Avere"))
+            .hide(!fin),
         GridColumn(QStringLiteral("FondoCassa"), QStringLiteral("Fondo Cassa iniziale"), 15)
-            .importo().appearance(QStringLiteral("Dare")).hide(!fin),
+            .importo()
+            .appearance(QStringLiteral("Dare"))
+            .hide(!fin),
         GridColumn(QStringLiteral("CreditoIVA"), QStringLiteral("Credito IVA precedente"), 15)
-            .importo().appearance(QStringLiteral("Dare")).hide(!m2),
-        GridColumn(QStringLiteral("ProRata"), QStringLiteral("% ProRata"), 10).importo().appearance(QStringLiteral("Avere")).hide(!m2),
+            .importo()
+            .appearance(QStringLiteral("Dare"))
+            .hide(!m2),
+        GridColumn(QStringLiteral("ProRata"), QStringLiteral("% ProRata"), 10)
+            .importo()
+            .appearance(QStringLiteral("Avere"))
+            .hide(!m2),
         GridColumn(QStringLiteral("GestEC"), QStringLiteral("Movimenta Scadenzario"), 12).flag().hide(!m2),
         GridColumn(QStringLiteral("GestPag"), QStringLiteral("Movimenta Pagamenti"), 12).flag().hide(!m2),
-        GridColumn(QStringLiteral("GestCdR"), QStringLiteral("Centri di Responsabilità"), 12).flag().hide(!fin),
+        GridColumn(QStringLiteral("GestCdR"), QStringLiteral("Centri di Responsabilità"), 12)
+            .flag()
+            .hide(!fin),
         GridColumn(QStringLiteral("GestUPB"), QStringLiteral("Unità Previs. di Base"), 12).flag().hide(!fin),
         GridColumn(QStringLiteral("GestFO"), QStringLiteral("Funzioni Obiettivo"), 12).flag().hide(!fin),
         GridColumn(QStringLiteral("GestCdC"), QStringLiteral("Centri di Costo"), 12).flag().hide(!m2),
         GridColumn(QStringLiteral("GestSep"), QStringLiteral("Contabilità Separata"), 12).flag().hide(!m2),
         GridColumn(QStringLiteral("MovCapitoli"), QStringLiteral("Movimenta Capitoli"), 12).flag().hide(!fin),
-        GridColumn(QStringLiteral("VerDispPdG"), QStringLiteral("Verifica partite di giro"), 12).flag().hide(!fin),
-        GridColumn(QStringLiteral("FlPPPC"), QStringLiteral("Prev. Pluriennale x Capitolo"), 20).flag().hide(!fin),
+        GridColumn(QStringLiteral("VerDispPdG"), QStringLiteral("Verifica partite di giro"), 12)
+            .flag()
+            .hide(!fin),
+        GridColumn(QStringLiteral("FlPPPC"), QStringLiteral("Prev. Pluriennale x Capitolo"), 20)
+            .flag()
+            .hide(!fin),
     };
     dbgEsercizi_->setBands({b});
     GridValueList& stato = dbgEsercizi_->model().valueList(QStringLiteral("Stato"));
@@ -85,22 +103,27 @@ QString ucoEsercizi::bloccato(const QString& col, int anno) const {
     auto nonNullo = [&](const QString& sql) { return !c.scalar(sql, {anno}).isNull(); };
     const QString fin = QStringLiteral(
         "L'esercizio indicato contiene registrazioni in contabilità finanziaria, modifica non autorizzata!");
-    const bool accertamenti = nonNullo(QStringLiteral("SELECT MIN(NumReg) AS MinAccertamenti FROM Accertamenti WHERE Anno = ?"));
-    if (col == QLatin1String("GestCdR") || col == QLatin1String("GestUPB") || col == QLatin1String("GestFO") ||
-        col == QLatin1String("FlPPPC")) {
-        if (accertamenti ||
-            nonNullo(QStringLiteral("SELECT MIN(Progressivo) AS MinPrevFinGest FROM PrevFinGest WHERE Anno = ?")))
+    const bool accertamenti =
+        nonNullo(QStringLiteral("SELECT MIN(NumReg) AS MinAccertamenti FROM Accertamenti WHERE Anno = ?"));
+    if (col == QLatin1String("GestCdR") || col == QLatin1String("GestUPB") ||
+        col == QLatin1String("GestFO") || col == QLatin1String("FlPPPC")) {
+        if (accertamenti || nonNullo(QStringLiteral(
+                                "SELECT MIN(Progressivo) AS MinPrevFinGest FROM PrevFinGest WHERE Anno = ?")))
             return fin;
     } else if (col == QLatin1String("MovCapitoli")) {
         if (accertamenti) return fin;
     } else if (col == QLatin1String("GestCdC") || col == QLatin1String("GestSep")) {
-        if (c.scalarInt(QStringLiteral("SELECT COUNT(*) AS RegCount FROM PrimaNotaRighe WHERE Anno = ?"), {anno}) > 0)
+        if (c.scalarInt(QStringLiteral("SELECT COUNT(*) AS RegCount FROM PrimaNotaRighe WHERE Anno = ?"),
+                        {anno}) > 0)
             return QStringLiteral(
-                "L'esercizio indicato contiene registrazioni in contabilità economica, modifica non autorizzata!");
+                "L'esercizio indicato contiene registrazioni in contabilità economica, modifica non "
+                "autorizzata!");
     } else if (col == QLatin1String("ProRata")) {
-        if (c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM TotaleIVA WHERE FlStampa <> 0 AND Anno = ?"), {anno}) > 0)
+        if (c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM TotaleIVA WHERE FlStampa <> 0 AND Anno = ?"),
+                        {anno}) > 0)
             return QStringLiteral(
-                "In questo esercizio esistono liquidazioni IVA stampate in definitivo, modifica non autorizzata!");
+                "In questo esercizio esistono liquidazioni IVA stampate in definitivo, modifica non "
+                "autorizzata!");
     }
     return {};
 }
@@ -110,11 +133,13 @@ void ucoEsercizi::Apri() {
         const RunState& r = Globale::Run();
         claAutorizzazione modifica;
         modifica.FlAdministrator = false;
-        if (r.UtenteCorrente.FlSoloLettura) modifica.flInserisci = modifica.FlModifica = modifica.FlElimina = false;
+        if (r.UtenteCorrente.FlSoloLettura)
+            modifica.flInserisci = modifica.FlModifica = modifica.FlElimina = false;
         const bool admin = r.UtenteCorrente.FlAdmin;
         auto pulsante = [&](const char* k, const char* img, const char* tip, int tipo) {
-            QAction* a = Globale::AggiungiPulsante(Toolbar_, QString::fromLatin1(k), QString::fromLatin1(k),
-                                                   QString::fromLatin1(img), QString::fromUtf8(tip), modifica, tipo);
+            QAction* a =
+                Globale::AggiungiPulsante(Toolbar_, QString::fromLatin1(k), QString::fromLatin1(k),
+                                          QString::fromLatin1(img), QString::fromUtf8(tip), modifica, tipo);
             const QString chiave = QString::fromLatin1(k);
             connect(a, &QAction::triggered, this, [this, chiave] { Toolbar_ButtonClick(chiave); });
         };
@@ -131,7 +156,8 @@ void ucoEsercizi::Apri() {
 
         colonne();
         Globale::ImpostaGriglia(*dbgEsercizi_, true);
-        dbgEsercizi_->model().setAllowed(0, admin && aut_.flInserisci, admin && aut_.FlElimina, admin && aut_.FlModifica);
+        dbgEsercizi_->model().setAllowed(0, admin && aut_.flInserisci, admin && aut_.FlElimina,
+                                         admin && aut_.FlModifica);
         dbgEsercizi_->setCaption(QStringLiteral("Tabella Esercizi Contabili"));
         GridEvents& ev = dbgEsercizi_->events();
         ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
@@ -160,17 +186,22 @@ void ucoEsercizi::Apri() {
         ev.beforeRowUpdate = [this](GridRow& row, bool& cancel) {
             const int anno = row.value(QStringLiteral("Anno")).toInt();
             if (anno < 2002) {
-                Seams::prompt().warning(QStringLiteral("Non è possibile inserire esercizi antecedenti il 2002"));
-                cancel = true;
-            }
-            auto importo = [&](const char* k) { return db::Query::amountFrom(row.value(QString::fromLatin1(k))); };
-            if (importo("Avanzo") > Amount() && importo("Disavanzo") > Amount()) {
-                Seams::prompt().warning(QStringLiteral("Non è possibile inserire Avanzo e Disavanzo contemporaneamente"));
-                cancel = true;
-            }
-            if (tipo_ == 2 && row.value(QStringLiteral("GestEC")).toBool() && row.value(QStringLiteral("GestPag")).toBool()) {
                 Seams::prompt().warning(
-                    QStringLiteral("Non è possibile gestire lo Scadenzario e i Pagamenti contemporaneamente"));
+                    QStringLiteral("Non è possibile inserire esercizi antecedenti il 2002"));
+                cancel = true;
+            }
+            auto importo = [&](const char* k) {
+                return db::Query::amountFrom(row.value(QString::fromLatin1(k)));
+            };
+            if (importo("Avanzo") > Amount() && importo("Disavanzo") > Amount()) {
+                Seams::prompt().warning(
+                    QStringLiteral("Non è possibile inserire Avanzo e Disavanzo contemporaneamente"));
+                cancel = true;
+            }
+            if (tipo_ == 2 && row.value(QStringLiteral("GestEC")).toBool() &&
+                row.value(QStringLiteral("GestPag")).toBool()) {
+                Seams::prompt().warning(QStringLiteral(
+                    "Non è possibile gestire lo Scadenzario e i Pagamenti contemporaneamente"));
                 cancel = true;
             }
             if (tipo_ == 2 && anno == Globale::Run().AnnoCorrente &&
@@ -195,7 +226,8 @@ void ucoEsercizi::Apri() {
                 annoNuovo_ = 0;
                 if (anno > 0) {
                     db::Connection& c = *r.cnAzienda;
-                    db::Query q = c.query(QStringLiteral("SELECT * FROM Esercizi WHERE Anno = ?"), {anno - 1});
+                    db::Query q =
+                        c.query(QStringLiteral("SELECT * FROM Esercizi WHERE Anno = ?"), {anno - 1});
                     if (q.next()) {
                         QStringList set;
                         QVariantList binds;
@@ -208,11 +240,13 @@ void ucoEsercizi::Apri() {
                         c.exec(QStringLiteral("UPDATE Esercizi SET ") + set.join(QStringLiteral(", ")) +
                                    QStringLiteral(" WHERE Anno = ?"),
                                binds);
-                        QMetaObject::invokeMethod(this, [this] { dbgEsercizi_->model().requery(); }, Qt::QueuedConnection);
+                        QMetaObject::invokeMethod(
+                            this, [this] { dbgEsercizi_->model().requery(); }, Qt::QueuedConnection);
                     }
                 }
             } catch (const std::exception& e) {
-                Seams::prompt().error(QStringLiteral("Si è verificato un errore: 0 ") + QString::fromUtf8(e.what()));
+                Seams::prompt().error(QStringLiteral("Si è verificato un errore: 0 ") +
+                                      QString::fromUtf8(e.what()));
             }
         };
         ev.doubleClickRow = [this](GridRow&) { SelEsercizio(); };

@@ -7,8 +7,8 @@ namespace {
 const QString kLettere = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 const QString kValori = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ-. ");
 // What a character in an odd position (1st, 3rd ...) adds, by its value.
-constexpr int kDispari[29] = {1,  0,  5,  7,  9,  13, 15, 17, 19, 21, 2,  4,  18, 20, 11,
-                              3,  6,  8,  12, 14, 16, 10, 22, 25, 24, 23, 27, 28, 26};
+constexpr int kDispari[29] = {1, 0, 5, 7,  9,  13, 15, 17, 19, 21, 2,  4,  18, 20, 11,
+                              3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23, 27, 28, 26};
 
 QString sinistraZeri(const QString& s, int n) {
     if (s.size() > n) return s.right(n);
@@ -117,14 +117,15 @@ bool claChekcBanca::CheckIBAN(const QString& pIBAN, bool NoMsg) {
         return Seams::prompt().message(testo, Buttons::YesNo, Icon::Information) == Answer::Yes;
     };
     if (Paese == QStringLiteral("IT")) {
-        if (IBAN.size() != 27 &&
-            !continuare(QStringLiteral("Attenzione, la lunghezza del codice IBAN non è corretta. Continuare?")))
+        if (IBAN.size() != 27 && !continuare(QStringLiteral(
+                                     "Attenzione, la lunghezza del codice IBAN non è corretta. Continuare?")))
             return false;
         if (IBAN.mid(4, 1) != Cin &&
             !continuare(QStringLiteral("Attenzione, codice IBAN non corretto (Cin errato). Continuare?")))
             return false;
     }
     if (IBAN.mid(2, 2) != CheckDigitIBAN)
-        return continuare(QStringLiteral("Attenzione, codice IBAN non corretto (Check digit errato). Continuare?"));
+        return continuare(
+            QStringLiteral("Attenzione, codice IBAN non corretto (Check digit errato). Continuare?"));
     return true;
 }

@@ -8,12 +8,12 @@
 #include "shell/Connessioni.h"
 
 #include <QCollator>
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -41,10 +41,12 @@ QString campoPass(QString s) {
 
 QString claSQLDMO::ProgrammaDump() {
     // The newest version's own tool first: a dump tool older than the server refuses.
-    QStringList versioni = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList versioni =
+        QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCollator numerico;
     numerico.setNumericMode(true);
-    std::sort(versioni.begin(), versioni.end(), [&](const QString& a, const QString& b) { return numerico.compare(a, b) > 0; });
+    std::sort(versioni.begin(), versioni.end(),
+              [&](const QString& a, const QString& b) { return numerico.compare(a, b) > 0; });
     for (const QString& v : versioni) {
         const QString p = QStringLiteral("/usr/lib/postgresql/") + v + QStringLiteral("/bin/pg_dump");
         if (QFileInfo(p).isExecutable()) return p;
@@ -76,17 +78,19 @@ bool claSQLDMO::ControllaDB(const QString& nome) {
             return false;
         }
         if (!esiste(*c, NomeModello)) {
-            Seams::prompt().error(QStringLiteral("Attenzione, impossibile determinare il path del file da creare!"));
+            Seams::prompt().error(
+                QStringLiteral("Attenzione, impossibile determinare il path del file da creare!"));
             fine();
             return false;
         }
-        if (Messaggio) Messaggio(QStringLiteral("Creazione del database ") + nome + QStringLiteral(" in corso..."));
+        if (Messaggio)
+            Messaggio(QStringLiteral("Creazione del database ") + nome + QStringLiteral(" in corso..."));
         avanzamento.setPercent(10);
         avanzamento.keepAlive();
         // A full copy of the template, schema and rows, made by the server in one
         // step: either the whole database exists afterwards or none does.
-        c->exec(QStringLiteral("CREATE DATABASE \"") + Dialect::identifier(nome) + QStringLiteral("\" TEMPLATE \"") +
-                Dialect::identifier(NomeModello) + u'"');
+        c->exec(QStringLiteral("CREATE DATABASE \"") + Dialect::identifier(nome) +
+                QStringLiteral("\" TEMPLATE \"") + Dialect::identifier(NomeModello) + u'"');
         avanzamento.setPercent(100);
         Seams::prompt().info(QStringLiteral("Azienda creata su SQL Server ") + Globale::Run().SQLServerName);
     } catch (const std::exception& e) {
@@ -124,18 +128,20 @@ bool claSQLDMO::CreaBackupDatabase(const QString& percorso, const QString& datab
             QFile f(passFile);
             if (!f.open(QIODevice::WriteOnly)) throw InfrastructureError(f.errorString());
             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            f.write((QStringLiteral("*:*:*:") + campoPass(o.user) + u':' + campoPass(o.password) + u'\n').toUtf8());
+            f.write((QStringLiteral("*:*:*:") + campoPass(o.user) + u':' + campoPass(o.password) + u'\n')
+                        .toUtf8());
         }
         const QByteArray prima = qgetenv("PGPASSFILE");
         const bool cera = qEnvironmentVariableIsSet("PGPASSFILE");
         qputenv("PGPASSFILE", QFile::encodeName(passFile));
         int rc = -1;
         try {
-            rc = DllCalls::ShellSync(programma,
-                                     {QStringLiteral("-Fc"), QStringLiteral("-w"), QStringLiteral("-h"), o.host,
-                                      QStringLiteral("-p"), QString::number(o.port), QStringLiteral("-U"), o.user,
-                                      QStringLiteral("-f"), percorso, QStringLiteral("-d"), database},
-                                     3600);
+            rc = DllCalls::ShellSync(
+                programma,
+                {QStringLiteral("-Fc"), QStringLiteral("-w"), QStringLiteral("-h"), o.host,
+                 QStringLiteral("-p"), QString::number(o.port), QStringLiteral("-U"), o.user,
+                 QStringLiteral("-f"), percorso, QStringLiteral("-d"), database},
+                3600);
         } catch (...) {
             cera ? qputenv("PGPASSFILE", prima) : qunsetenv("PGPASSFILE");
             throw;
@@ -148,7 +154,8 @@ bool claSQLDMO::CreaBackupDatabase(const QString& percorso, const QString& datab
         Seams::prompt().info(QStringLiteral("File '") + percorso + QStringLiteral("' creato correttamente."));
         return true;
     } catch (const std::exception& e) {
-        Seams::prompt().message(QStringLiteral("Errore : 0 ") + QString::fromUtf8(e.what()), Buttons::Ok, Icon::Critical);
+        Seams::prompt().message(QStringLiteral("Errore : 0 ") + QString::fromUtf8(e.what()), Buttons::Ok,
+                                Icon::Critical);
         return false;
     }
 }

@@ -1,5 +1,6 @@
 // The accounting program.
 
+#include "body/RegistraEnte.h"
 #include "common/ItaliaComuni.h"
 #include "common/TabelleFisse.h"
 #include "common/RunState.h"
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
     else
         installaFinestraOpzioni(&main);
     Avvio::passi().CaricaTabelleFisse = [] { Condivisa::CaricaTabelleFisse(); };
+    // Entity catalogue, year window, contract warnings, payment-term lists.
+    RegistraEnteEsercizi();
     Avvio::passi().MostraFinestraPrincipale = [&main](bool nascosta) {
         if (!nascosta) main.show();
     };

@@ -87,7 +87,8 @@ TEST_F(Ente, YearRecord) {
 
 TEST_F(Ente, MissingFileEntityIsMadeFromTheTemplateOnYes) {
     // A template whose body settings are still empty.
-    db::Connection::open(db::ConnectionOptions::sqlite(amb.creaEnte(0)))->exec(QStringLiteral("DELETE FROM Ente"));
+    db::Connection::open(db::ConnectionOptions::sqlite(amb.creaEnte(0)))
+        ->exec(QStringLiteral("DELETE FROM Ente"));
     prompt->answer(Answer::No);
     EXPECT_FALSE(Globale::ApriAzienda(3));
     EXPECT_FALSE(QFileInfo::exists(amb.fileEnte(3)));
@@ -129,8 +130,12 @@ TEST_F(Ente, VersionComparison) {
         int ma, mi, re;
         const char* atteso;
     } casi[] = {
-        {1060040, 1, 7, 10, "Attenzione, la versione del database (1.6.40) non è aggiornata e potrebbe non funzionare correttamente!"},
-        {1070000, 1, 6, 32, "Attenzione, la versione della procedura (1.6.32) non è aggiornata e potrebbe non funzionare correttamente!"},
+        {1060040, 1, 7, 10,
+         "Attenzione, la versione del database (1.6.40) non è aggiornata e potrebbe non funzionare "
+         "correttamente!"},
+        {1070000, 1, 6, 32,
+         "Attenzione, la versione della procedura (1.6.32) non è aggiornata e potrebbe non funzionare "
+         "correttamente!"},
         {1060032, 1, 6, 32, nullptr},
     };
     for (const Caso& k : casi) {
@@ -171,7 +176,8 @@ TEST_F(Ente, BackupWhileAnotherSessionWritesIsConsistent) {
     // The catalogue's backup never overwrites.
     prompt->clear();
     Globale::EseguiBackupAzienda(file, 1);
-    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("Attenzione, file esistente: impossibile sovrascrivere!")});
+    EXPECT_EQ(prompt->texts(),
+              QStringList{QStringLiteral("Attenzione, file esistente: impossibile sovrascrivere!")});
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include "common/testing/TestDb.h"
 #include "shell/claSQLDMO.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -47,7 +47,8 @@ TEST(ServerEntity, MadeFromTheTemplateWhenItsRowIsSavedAndBackedUpByTheServerToo
     EXPECT_GT(QFileInfo(file).size(), 0);
     prompt->clear();
     Globale::EseguiBackupAzienda(file, 5);
-    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral("Attenzione, file esistente: impossibile sovrascrivere!")});
+    EXPECT_EQ(prompt->texts(),
+              QStringList{QStringLiteral("Attenzione, file esistente: impossibile sovrascrivere!")});
 
     testing_db::dropServerDatabase(nuovo);
     testing_db::dropServerDatabase(modello);

@@ -42,9 +42,11 @@ struct Ambiente {
     }
     // Makes an entity database (or the template, codice 0) from the definitions.
     QString creaEnte(int codice) {
-        const QString p = codice == 0 ? Globale::Run().CartellaRadice + QStringLiteral("Sorvane.db") : fileEnte(codice);
+        const QString p =
+            codice == 0 ? Globale::Run().CartellaRadice + QStringLiteral("Sorvane.db") : fileEnte(codice);
         CreazioneDatabase m;
-        m.Crea(codice == 0 ? TipoDatabase::Modello : TipoDatabase::Azienda, db::ConnectionOptions::sqlite(p, true));
+        m.Crea(codice == 0 ? TipoDatabase::Modello : TipoDatabase::Azienda,
+               db::ConnectionOptions::sqlite(p, true));
         return p;
     }
 };

@@ -14,10 +14,12 @@ class TabPag : public ::testing::Test {
   protected:
     void SetUp() override {
         c = db_.connect();
-        c->exec(QStringLiteral("CREATE TABLE TabPag (Codice TEXT, Descrizione TEXT, FlAvvenuto INTEGER, "
-                               "MeseNoEmi INTEGER, MeseEmi INTEGER, GiornoEmi INTEGER)"));
-        c->exec(QStringLiteral("CREATE TABLE TabPagSca (Codice TEXT, Riga INTEGER, TipSca INTEGER, TipEff INTEGER, "
-                               "GiornoFisso INTEGER, Giorni INTEGER, PercRata BIGINT, PercIVA BIGINT)"));
+        c->exec(
+            QStringLiteral("CREATE TABLE TabPag (Codice TEXT, Descrizione TEXT, FlAvvenuto INTEGER, "
+                           "MeseNoEmi INTEGER, MeseEmi INTEGER, GiornoEmi INTEGER)"));
+        c->exec(QStringLiteral(
+            "CREATE TABLE TabPagSca (Codice TEXT, Riga INTEGER, TipSca INTEGER, TipEff INTEGER, "
+            "GiornoFisso INTEGER, Giorni INTEGER, PercRata BIGINT, PercIVA BIGINT)"));
     }
     void termine(const QString& codice, bool avvenuto = false) {
         c->exec(QStringLiteral("INSERT INTO TabPag VALUES (?, 'Prova', ?, 0, 0, NULL)"), {codice, avvenuto});
@@ -69,8 +71,9 @@ TEST_F(TabPag, FallbacksAndErrors) {
               claTabPag::EsitoCalcolo::DaRegole);
     EXPECT_EQ(t.Count(), 0);
     // An unreadable reference date is an error, not a computed result.
-    EXPECT_EQ(t.CalcolaRate(QStringLiteral("NR"), QStringLiteral("31/02/2024"), eur("10"), eur("2.2"), c.get()),
-              claTabPag::EsitoCalcolo::Errore);
+    EXPECT_EQ(
+        t.CalcolaRate(QStringLiteral("NR"), QStringLiteral("31/02/2024"), eur("10"), eur("2.2"), c.get()),
+        claTabPag::EsitoCalcolo::Errore);
     // A lost table is an error too.
     c->exec(QStringLiteral("DROP TABLE TabPagSca"));
     EXPECT_EQ(t.CalcolaRate(QStringLiteral("NR"), QDate(2024, 3, 1), eur("10"), eur("2.2"), c.get()),

@@ -11,8 +11,10 @@ TEST(claChekcBanca, ComputesCinAndIban) {
     b.ContoCorrente = QStringLiteral("1234");
     EXPECT_EQ(b.CalcolaCin(), QStringLiteral("R"));
     EXPECT_EQ(b.ContoCorrente, QStringLiteral("000000001234"));
-    EXPECT_EQ(b.CalcolaIBAN(QStringLiteral("IT"), b.CalcolaBBAN()), QStringLiteral("IT23R1234567890000000001234"));
-    EXPECT_EQ(claChekcBanca::NormalizzaIBAN(QStringLiteral("it23 r123-4567.890")), QStringLiteral("IT23R1234567890"));
+    EXPECT_EQ(b.CalcolaIBAN(QStringLiteral("IT"), b.CalcolaBBAN()),
+              QStringLiteral("IT23R1234567890000000001234"));
+    EXPECT_EQ(claChekcBanca::NormalizzaIBAN(QStringLiteral("it23 r123-4567.890")),
+              QStringLiteral("IT23R1234567890"));
     const auto d = claChekcBanca::DivisioneIntera(QStringLiteral("1000"), QStringLiteral("97"));
     EXPECT_EQ(d[0], QStringLiteral("10"));
     EXPECT_EQ(d[1], QStringLiteral("30"));
@@ -23,10 +25,8 @@ TEST(claChekcBanca, SilentCheck) {
         const char* iban;
         bool valido;
     } casi[] = {
-        {"IT60X0542811101000000123456", true},
-        {"IT60 X054 2811 1010 0000 0123 456", true},
-        {"IT23R1234567890000000001234", true},
-        {"", true},
+        {"IT60X0542811101000000123456", true},  {"IT60 X054 2811 1010 0000 0123 456", true},
+        {"IT23R1234567890000000001234", true},  {"", true},
         {"IT64Y0542811101000000123456", false},  // check digits right, CIN wrong
         {"IT61X0542811101000000123456", false},  // check digits wrong
         {"IT60X054281110100000012345", false},   // 26 characters
@@ -50,5 +50,6 @@ TEST(claChekcBanca, QuestionsLetTheUserAccept) {
     p->clear();
     p->answer(Answer::No);
     EXPECT_FALSE(b.CheckIBAN(QStringLiteral("IT24R1234567890000000001234")));
-    EXPECT_EQ(p->last(), QStringLiteral("Attenzione, codice IBAN non corretto (Check digit errato). Continuare?"));
+    EXPECT_EQ(p->last(),
+              QStringLiteral("Attenzione, codice IBAN non corretto (Check digit errato). Continuare?"));
 }
