@@ -2,9 +2,9 @@
 
 #include "body/RegistraEnte.h"
 #include "common/ItaliaComuni.h"
-#include "common/TabelleFisse.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
+#include "common/TabelleFisse.h"
 #include "comms/claEmail.h"
 #include "shell/Avvio.h"
 #include "shell/Installazione.h"
@@ -62,8 +62,9 @@ int main(int argc, char** argv) {
     else
         installaFinestraOpzioni(&main);
     Avvio::passi().CaricaTabelleFisse = [] { Condivisa::CaricaTabelleFisse(); };
-    // Entity catalogue, year window, contract warnings, payment-term lists.
-    RegistraEnteEsercizi();
+    // Entity catalogue, year window, contract warnings, payment-term lists; the
+    // start-up check has nobody to choose an entity in a modal window.
+    if (!verifica) RegistraEnteEsercizi();
     Avvio::passi().MostraFinestraPrincipale = [&main](bool nascosta) {
         if (!nascosta) main.show();
     };

@@ -11,12 +11,12 @@
 
 namespace {
 
-QApplication& app() {
+// One application for the process, never destroyed (as the other window tests do).
+void app() {
     static int argc = 1;
     static char nome[] = "test";
     static char* argv[] = {nome, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    if (!QApplication::instance()) new QApplication(argc, argv);
 }
 
 class Anni : public ::testing::Test {
