@@ -1,9 +1,10 @@
 // The accounting program.
 
+#include "body/RegistraEnte.h"
 #include "common/ItaliaComuni.h"
-#include "common/TabelleFisse.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
+#include "common/TabelleFisse.h"
 #include "comms/claEmail.h"
 #include "shell/Avvio.h"
 #include "shell/Installazione.h"
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
     // Sign-in asks somebody at the screen: not in the start-up check.
     if (!verifica) RegistraAccesso(&main);
     Avvio::passi().CaricaTabelleFisse = [] { Condivisa::CaricaTabelleFisse(); };
+    // Entity catalogue, year window, contract warnings, payment-term lists; the
+    // start-up check has nobody to choose an entity in a modal window.
+    if (!verifica) RegistraEnteEsercizi();
     Avvio::passi().MostraFinestraPrincipale = [&main](bool nascosta) {
         // The catalogue is open now: the synchronisation items can be set.
         main.CreaToolbar();

@@ -1,0 +1,324 @@
+#include "body/ApriAzienda.h"
+
+#include "body/claEnte.h"
+#include "common/Db.h"
+#include "common/Errors.h"
+#include "common/RunState.h"
+#include "common/Seams.h"
+#include "common/TestoEtichettato.h"
+#include "shell/Connessioni.h"
+#include "shell/TmpZRV.h"
+#include "shell/claAbilitazioni.h"
+#include "shell/claSQLDMO.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace Globale {
+
+namespace {
+
+constexpr qint64 kLimiteBackup = 100000000;
+
+QString messaggioErrore(const std::exception& e) {
+    return QStringLiteral("Si è verificato un errore: 0\n") + QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+PassiEnte& passiEnte() {
+    static PassiEnte p;
+    return p;
+}
+
+long VersioneProgramma() {
+    return long(SORVANE_VERSION_MAJOR) * 1000000 + long(SORVANE_VERSION_MINOR) * 10000 +
+           SORVANE_VERSION_PATCH;
+}
+
+long ScomponiVersione(const QVariant& versione, int& major, int& minor, int& revision) {
+    const int tipo = versione.typeId();
+    if (tipo == QMetaType::QString) {
+        const QString t = versione.toString();
+        const qsizetype p1 = t.indexOf(u'.');
+        const qsizetype p2 = p1 < 0 ? -1 : t.indexOf(u'.', p1 + 1);
+        if (p1 < 0 || p2 < 0) {
+            Seams::prompt().error(
+                QStringLiteral("Attenzione, versione dell'aggiornamento non trovata o non corretta!"));
+            return -1;
+        }
+        // A piece counts as far as its leading digits go.
+        auto numero = [](QStringView s) {
+            s = s.trimmed();
+            long n = 0;
+            for (QChar c : s) {
+                if (!c.isDigit()) break;
+                n = n * 10 + (c.unicode() - u'0');
+            }
+            return int(n);
+        };
+        major = numero(QStringView(t).mid(0, p1));
+        minor = numero(QStringView(t).mid(p1 + 1, p2 - p1 - 1));
+        revision = numero(QStringView(t).mid(p2 + 1));
+        return long(major) * 1000000 + long(minor) * 10000 + revision;
+    }
+    if (tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Short ||
+        tipo == QMetaType::Long) {
+        const long n = long(versione.toLongLong());
+        major = int(n / 1000000);
+        minor = int((n % 1000000) / 10000);
+        revision = int(n % 10000);
+        return n;
+    }
+    return 0;
+}
+
+void ControllaVersione(long versioneDb, int progMajor, int progMinor, int progRevision) {
+    int ma = 0, mi = 0, re = 0;
+    ScomponiVersione(QVariant::fromValue<qlonglong>(versioneDb), ma, mi, re);
+    const auto db = std::make_tuple(ma, mi, re);
+    const auto prog = std::make_tuple(progMajor, progMinor, progRevision);
+    auto testo = [](int a, int b, int c) {
+        return QString::number(a) + u'.' + QString::number(b) + u'.' + QString::number(c);
+    };
+    if (db < prog)
+        Seams::prompt().error(QStringLiteral("Attenzione, la versione del database (") + testo(ma, mi, re) +
+                              QStringLiteral(") non è aggiornata e potrebbe non funzionare correttamente!"));
+    else if (prog < db)
+        Seams::prompt().error(QStringLiteral("Attenzione, la versione della procedura (") +
+                              testo(progMajor, progMinor, progRevision) +
+                              QStringLiteral(") non è aggiornata e potrebbe non funzionare correttamente!"));
+}
+
+void CopiaDatabaseFile(const QString& origine, const QString& destinazione) {
+    if (QFileInfo::exists(destinazione))
+        throw InfrastructureError(QStringLiteral("File esistente"), destinazione);
+    // A connection of its own, reading one snapshot of the committed rows: writers
+    // of other sessions neither block it nor end up half in the copy.
+    db::ConnectionOptions o = db::ConnectionOptions::sqlite(origine);
+    o.readOnly = true;
+    auto c = db::Connection::open(o);
+    c->exec(QStringLiteral("VACUUM INTO ?"), {destinazione});
+}
+
+void BackupAutomatico(const QString& fileDb) {
+    const RunState& r = Run();
+    if (QFileInfo::exists(r.CartellaRadice + QStringLiteral("NoBackupAutomatico.txt"))) return;
+    const QFileInfo info(fileDb);
+    const QString base = info.path() + u'/' + info.completeBaseName();
+    const QString marcatore = base + QStringLiteral(".info");
+    const QString copia = base + QStringLiteral(".fendri");
+    const QFileInfo m(marcatore);
+    if (m.exists() && m.lastModified() > QDateTime(Seams::today(), QTime(0, 0))) return;
+    const bool senzaDomanda = QFileInfo::exists(r.CartellaRadice + QStringLiteral("BackupAutomatico.txt"));
+    if (!senzaDomanda && info.size() > kLimiteBackup &&
+        !Seams::prompt().yes(QStringLiteral("Vuoi effettuare il backup automatico di sicurezza?")))
+        return;
+    // The copy is made beside the old one and takes its place only when complete;
+    // the day marker is written only after a good copy, so a failed backup is
+    // tried again at the next opening.
+    const QString nuova = copia + QStringLiteral(".tmp");
+    QFile::remove(nuova);
+    try {
+        CopiaDatabaseFile(fileDb, nuova);
+        QFile::remove(copia);
+        if (!QFile::rename(nuova, copia))
+            throw InfrastructureError(QStringLiteral("Impossibile scrivere ") + copia);
+        QFile f(marcatore);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw InfrastructureError(f.errorString(), marcatore);
+        f.close();
+        f.setFileTime(Seams::now(), QFileDevice::FileModificationTime);
+    } catch (const std::exception& e) {
+        QFile::remove(nuova);
+        Seams::prompt().warning(QStringLiteral("Attenzione, backup automatico non riuscito: ") +
+                                QString::fromUtf8(e.what()));
+    }
+}
+
+bool ApriAzienda(int codice, int modo) {
+    RunState& r = Run();
+    const QString nomeDb = NomeDbAzienda(codice);
+    bool nuovo = false;
+    if (!r.FlSQLServer) {
+        if (!QFileInfo::exists(nomeDb)) {
+            if (!Seams::prompt().yes(QStringLiteral("Confermi la creazione della nuova azienda?")))
+                return false;
+            if (!CopiaModello(QStringLiteral("Sorvane.db"), nomeDb)) return false;
+            nuovo = true;
+        } else {
+            BackupAutomatico(nomeDb);
+        }
+    }
+    // The new connection is opened aside: the run keeps the previous entity until
+    // the new one is open.
+    std::unique_ptr<db::Connection> cn;
+    try {
+        db::ConnectionOptions o = OpzioniAzienda(codice);
+        o.timeoutSeconds = 300;
+        if (modo == 1) o.readOnly = true;
+        cn = db::Connection::open(o);
+    } catch (const std::exception& e) {
+        Seams::prompt().error(messaggioErrore(e));
+        return false;
+    }
+    std::unique_ptr<db::Connection> precedente = std::move(r.cnAzienda);
+    const QString nomePrecedente = r.NomeDbAzienda;
+    r.cnAzienda = std::move(cn);
+    r.NomeDbAzienda = nomeDb;
+    r.FlLinkAzienda = false;
+    try {
+        if (TmpZRVLinks())
+            Seams::prompt().warning(
+                QStringLiteral("Attenzione: errori durante la creazione dell'ambiente di lavoro.\n"
+                               "La procedura protrebbe non funzionare correttamente!"));
+        db::Connection& c = *r.cnAzienda;
+        if (nuovo && r.FlCoGe) {
+            if (c.tableExists(QStringLiteral("PianoDeiContiF")))
+                c.exec(
+                    QStringLiteral("UPDATE PianoDeiContiF SET Mastro = Null, Conto = Null, Partita = Null, "
+                                   "CFMastro = Null, CFConto = Null, CFPartita = Null"));
+            if (c.tableExists(QStringLiteral("PianoDeiContiEP")))
+                c.exec(QStringLiteral(
+                    "UPDATE PianoDeiContiEP SET FlMovFin = 0, FlMovRes = 0, Tipo = Null, Titolo = Null, "
+                    "Categoria = Null, Capitolo = Null, Voce = Null, PdGMastro = Null, PdGConto = Null, "
+                    "PdGPartita = Null"));
+        }
+        if (nuovo) c.exec(QStringLiteral("UPDATE Ente SET VersioneDB = ?"), {qlonglong(VersioneProgramma())});
+        const claEnte::EsitoLoad esito = Ente().Load(&c);
+        if (esito != claEnte::EsitoLoad::Caricato) {
+            // A new database's first settings row carries the program's version too.
+            if (nuovo && esito == claEnte::EsitoLoad::RigaCreata)
+                c.exec(QStringLiteral("UPDATE Ente SET VersioneDB = ?"), {qlonglong(VersioneProgramma())});
+            Seams::prompt().message(QStringLiteral("Anagrafica Ente mancante!"), Buttons::Ok, Icon::None);
+            return true;
+        }
+        if (!Abilitazioni().SaltaControlloVersione())
+            ControllaVersione(Ente().VersioneDB, SORVANE_VERSION_MAJOR, SORVANE_VERSION_MINOR,
+                              SORVANE_VERSION_PATCH);
+        return true;
+    } catch (const std::exception& e) {
+        Seams::prompt().error(messaggioErrore(e));
+        r.cnAzienda = std::move(precedente);
+        r.NomeDbAzienda = nomePrecedente;
+        if (r.cnAzienda) (void)Ente().Load(r.cnAzienda.get());
+        return false;
+    }
+}
+
+void BackupAzienda(const QString& percorso, int codice) {
+    if (!Seams::prompt().yes(QStringLiteral("Confermi la generazione di una copia di backup del database?")))
+        return;
+    try {
+        CopiaDatabaseFile(NomeDbAzienda(codice), percorso);
+        Seams::prompt().info(QStringLiteral("File '") + percorso + QStringLiteral("' creato correttamente."));
+    } catch (const std::exception& e) {
+        Seams::prompt().message(QStringLiteral("Errore : 0 ") + QString::fromUtf8(e.what()), Buttons::Ok,
+                                Icon::None);
+    }
+}
+
+void EseguiBackupAzienda(const QString& percorso, int codice) {
+    if (QFileInfo::exists(percorso)) {
+        Seams::prompt().warning(QStringLiteral("Attenzione, file esistente: impossibile sovrascrivere!"));
+        return;
+    }
+    if (Run().FlSQLServer)
+        BackupAziendaSQL(percorso, codice);
+    else
+        BackupAzienda(percorso, codice);
+}
+
+void AggiornaCausaliCoGe() {
+    if (!Run().FlCoGe || !Run().cnAzienda) return;
+    try {
+        db::Connection& c = *Run().cnAzienda;
+        QStringList presenti;
+        db::Query q = c.query(QStringLiteral("SELECT Codice FROM TabCausali"));
+        while (q.next()) presenti << q.text(QStringLiteral("Codice"));
+        QVector<QPair<QString, QString>> voci = {
+            {QStringLiteral("PA"), QStringLiteral("Pagamento")},
+            {QStringLiteral("RV"), QStringLiteral("Riscossione")},
+            {QStringLiteral("GP"), QStringLiteral("Gestione Pagamenti e Riscossioni")}};
+        if (Abilitazioni().ImpegniCoGe()) voci.append({QStringLiteral("ST"), QStringLiteral("Stanziamenti")});
+        for (const auto& v : voci)
+            if (!presenti.contains(v.first))
+                c.exec(QStringLiteral("INSERT INTO TabCausali (Codice, Descrizione) VALUES (?, ?)"),
+                       {v.first, v.second});
+    } catch (const std::exception& e) {
+        Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()) +
+                              QStringLiteral(" (0)"));
+    }
+}
+
+void AggiornaPdg2022() {
+    const RunState& r = Run();
+    if (r.FlCoGe || r.FlSoloPagoPA || r.FlSQLServer || !r.cnAzienda) return;
+    try {
+        claAbilitazioni& a = Abilitazioni();
+        const QString valore = a.LeggiParametro(QStringLiteral("AggiornamentiIniziali"));
+        QString note = a.Note;
+        QString giorno;
+        if (Condivisa::LeggiTag(note, QStringLiteral("AggPdg2022"), giorno)) return;
+        db::Connection& c = *r.cnAzienda;
+        const QString dove = QStringLiteral(
+            " FROM PianoDeiContiEP WHERE (Flag = 'A' OR Flag = 'P') AND Mastro > 0 AND Conto = 0 AND Partita "
+            "= 0 "
+            "AND UPPER(Descrizione) = 'PARTITE DI GIRO'");
+        if (c.scalarInt(QStringLiteral("SELECT COUNT(*)") + dove) > 0 &&
+            Seams::prompt().yes(QStringLiteral("Vuoi aggiornare la descrizione dei mastri patrimooniali da "
+                                               "'PARTITE DI GIRO' a 'CONTI TRANSITORI "
+                                               "PER PARTITE DI GIRO'?")))
+            c.exec(QStringLiteral(
+                       "UPDATE PianoDeiContiEP SET Descrizione = 'CONTI TRANSITORI PER PARTITE DI GIRO'") +
+                   dove.mid(dove.indexOf(QStringLiteral(" WHERE"))));
+        if (Condivisa::ScriviTag(note, QStringLiteral("AggPdg2022"),
+                                 Seams::today().toString(QStringLiteral("dd/MM/yyyy"))))
+            a.ScriviParametro(QStringLiteral("AggiornamentiIniziali"),
+                              valore.isEmpty() ? QStringLiteral("1") : valore, note);
+    } catch (const std::exception& e) {
+        Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()) +
+                              QStringLiteral(" (0)"));
+    }
+}
+
+bool SelezionaAzienda(int codice, int accesso, const QString& descrizione) {
+    RunState& r = Run();
+    if (codice <= 0) return false;
+    const int precedente = r.AziendaCorrente;
+    r.AziendaCorrente = codice;
+    if (!ApriAzienda(codice, accesso)) {
+        // The run stays on the entity it had (none at start-up).
+        r.AziendaCorrente = r.cnAzienda ? precedente : 0;
+        return false;
+    }
+    auto passo = [](const std::function<void()>& f) {
+        try {
+            if (f) f();
+        } catch (...) {
+        }
+    };
+    passo(passiEnte().SvuotaCacheCliFor);
+    passo([&] {
+        Seams::progress().setStatus(PannelloAzienda,
+                                    u' ' + QString::number(codice) + QStringLiteral(" - ") + descrizione);
+        Seams::progress().setStatus(PannelloServer, r.FlSQLServer ? r.SQLServerName : QString());
+    });
+    passo(passiEnte().ImpostaMenu);
+    passo([] { AggiornaCausaliCoGe(); });
+    passo(passiEnte().AggiornaCacheCliFor);
+    passo([] { AggiornaPdg2022(); });
+    passo([&] {
+        claAbilitazioni& a = Abilitazioni();
+        const QString u = a.ControlloUtente(r.UtenteCorrente.Nome);
+        const QString g = a.ControlloGruppo(r.UtenteCorrente.Gruppo);
+        r.FlSoloEntrate = u == QStringLiteral("SoloEntrate") || g == QStringLiteral("SoloEntrate");
+        r.UtenteCorrente.FlSoloEntrate = r.FlSoloEntrate;
+    });
+    r.AziendaCorrenteTesto = QString::number(codice);
+    r.AnnoCorrente = 0;
+    r.AnnoCorrenteTesto = QStringLiteral("0");
+    return true;
+}
+
+}  // namespace Globale

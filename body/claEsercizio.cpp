@@ -1,0 +1,126 @@
+#include "body/claEsercizio.h"
+
+#include "common/Db.h"
+#include "common/Errors.h"
+#include "common/RunState.h"
+#include "common/Seams.h"
+
+#include <variant>
+
+namespace {
+
+using Membro = std::variant<bool claEsercizio::*, Amount claEsercizio::*>;
+struct Campo {
+    const char* nome;
+    Membro membro;
+};
+// Every column but Anno and Stato, in the table's order.
+const Campo kCampi[] = {
+    {"GestEC", &claEsercizio::GestEC},
+    {"GestPag", &claEsercizio::GestPag},
+    {"GestCdR", &claEsercizio::GestCdR},
+    {"GestUPB", &claEsercizio::GestUPB},
+    {"GestFO", &claEsercizio::GestFO},
+    {"GestCdC", &claEsercizio::GestCdC},
+    {"GestSep", &claEsercizio::GestSep},
+    {"MovCapitoli", &claEsercizio::MovCapitoli},
+    {"VerDispPdG", &claEsercizio::VerDispPdG},
+    {"AvanzoPresunto", &claEsercizio::AvanzoPresunto},
+    {"DisavanzoPresunto", &claEsercizio::DisavanzoPresunto},
+    {"FondoCassaPresunto", &claEsercizio::FondoCassaPresunto},
+    {"Avanzo", &claEsercizio::Avanzo},
+    {"Disavanzo", &claEsercizio::Disavanzo},
+    {"FondoCassa", &claEsercizio::FondoCassa},
+    {"EntratePresunte", &claEsercizio::EntratePresunte},
+    {"UscitePresunte", &claEsercizio::UscitePresunte},
+    {"VarResAttPresunte", &claEsercizio::VarResAttPresunte},
+    {"VarResPasPresunte", &claEsercizio::VarResPasPresunte},
+    {"CreditoIVA", &claEsercizio::CreditoIVA},
+    {"ProRata", &claEsercizio::ProRata},
+    {"FlPPPC", &claEsercizio::FlPPPC},
+    {"FlInvisibile", &claEsercizio::FlInvisibile},
+};
+
+db::Connection& connessione(db::Connection* cn) {
+    if (cn) return *cn;
+    if (!Globale::Run().cnAzienda) throw InfrastructureError(QStringLiteral("Nessuna azienda aperta"));
+    return *Globale::Run().cnAzienda;
+}
+
+void mostra(const std::exception& e) {
+    Seams::prompt().error(QStringLiteral("Si è verificato un errore: 0 ") + QString::fromUtf8(e.what()));
+}
+
+}  // namespace
+
+void claEsercizio::Clear() {
+    *this = claEsercizio{};
+}
+
+claEsercizio::EsitoLoad claEsercizio::Load(int Anno, db::Connection* cn) {
+    try {
+        db::Query q = connessione(cn).query(QStringLiteral("SELECT * FROM Esercizi WHERE Anno = ?"), {Anno});
+        if (!q.next()) {
+            Clear();
+            return EsitoLoad::Mancante;
+        }
+        claEsercizio letto;
+        letto.Stato = q.text(QStringLiteral("Stato"));
+        for (const Campo& c : kCampi) {
+            const QString nome = QString::fromLatin1(c.nome);
+            if (auto b = std::get_if<bool claEsercizio::*>(&c.membro)) {
+                if (q.isNull(nome))
+                    throw InfrastructureError(QStringLiteral("Valore mancante nel campo ") + nome);
+                letto.*(*b) = q.flag(nome);
+            } else {
+                letto.*(std::get<Amount claEsercizio::*>(c.membro)) = q.amount(nome);
+            }
+        }
+        *this = letto;
+        return EsitoLoad::Caricato;
+    } catch (const std::exception& e) {
+        mostra(e);
+        Clear();
+        return EsitoLoad::Errore;
+    }
+}
+
+claEsercizio::EsitoSave claEsercizio::Save(int Anno, bool FlNuovo, db::Connection* cn) {
+    try {
+        db::Connection& c = connessione(cn);
+        const bool esiste =
+            c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Esercizi WHERE Anno = ?"), {Anno}) > 0;
+        if (!esiste && !FlNuovo) {
+            Clear();
+            return EsitoSave::Mancante;
+        }
+        db::RecordWriter w(c, QStringLiteral("Esercizi"));
+        w.set(QStringLiteral("Stato"), Stato.isEmpty() ? QStringLiteral("S") : Stato);
+        for (const Campo& d : kCampi) {
+            const QString nome = QString::fromLatin1(d.nome);
+            if (auto b = std::get_if<bool claEsercizio::*>(&d.membro))
+                w.set(nome, this->*(*b));
+            else
+                w.set(nome, QVariant::fromValue(this->*(std::get<Amount claEsercizio::*>(d.membro))));
+        }
+        db::Transaction t(c);
+        if (esiste) {
+            w.update(QStringLiteral("Anno = ?"), {Anno});
+        } else {
+            w.set(QStringLiteral("Anno"), Anno);
+            w.insert();
+        }
+        t.commit();
+        return EsitoSave::Salvato;
+    } catch (const std::exception& e) {
+        mostra(e);
+        return EsitoSave::Errore;
+    }
+}
+
+namespace Globale {
+claEsercizio& Esercizio() {
+    static claEsercizio e;
+    return e;
+}
+}  // namespace Globale

@@ -1,0 +1,183 @@
+#include "body/ApriAzienda.h"
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "body/tests/Supporto.h"
+#include "common/Segreti.h"
+#include "common/testing/ScriptedPrompt.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QFileInfo>
+#include <thread>
+
+namespace {
+
+using prova::Ambiente;
+
+class Ente : public ::testing::Test {
+  protected:
+    Ambiente amb;
+    UseScriptedPrompt prompt;
+    std::unique_ptr<db::Connection> apri(int codice) {
+        return db::Connection::open(db::ConnectionOptions::sqlite(amb.fileEnte(codice)));
+    }
+};
+
+TEST_F(Ente, EmptyTableGetsItsRowAndDifferentFieldsOfTwoSessionsBothSurvive) {
+    amb.creaEnte(1);
+    auto a = apri(1);
+    auto b = apri(1);
+    a->exec(QStringLiteral("DELETE FROM Ente"));
+    claEnte ea, eb;
+    EXPECT_EQ(ea.Load(a.get()), claEnte::EsitoLoad::RigaCreata);
+    EXPECT_TRUE(ea.RagSoc.isEmpty());
+    ASSERT_EQ(ea.Load(a.get()), claEnte::EsitoLoad::Caricato);
+    EXPECT_EQ(ea.RagSoc, QStringLiteral(" "));
+    ASSERT_EQ(eb.Load(b.get()), claEnte::EsitoLoad::Caricato);
+    ea.RagSoc = QStringLiteral("Ordine di Roma");
+    ea.SmtpPassword = QStringLiteral("Segreta 12!");
+    eb.Indirizzo = QStringLiteral("Via Roma 1");
+    eb.IntIVA = Amount::fromUnits(1);
+    ASSERT_EQ(ea.Save(a.get()), claEnte::EsitoSave::Salvato);
+    ASSERT_EQ(eb.Save(b.get()), claEnte::EsitoSave::Salvato);
+    claEnte letto;
+    ASSERT_EQ(letto.Load(a.get()), claEnte::EsitoLoad::Caricato);
+    EXPECT_EQ(letto.RagSoc, QStringLiteral("Ordine di Roma"));
+    EXPECT_EQ(letto.Indirizzo, QStringLiteral("Via Roma 1"));
+    EXPECT_EQ(letto.IntIVA, Amount::fromUnits(1));
+    EXPECT_EQ(letto.SmtpPassword, QStringLiteral("Segreta 12!"));
+    // The password is stored encrypted, never in the clear.
+    const QString memorizzata = a->scalar(QStringLiteral("SELECT SmtpPassword FROM Ente")).toString();
+    EXPECT_TRUE(Segreti::IsCifrato(memorizzata));
+}
+
+TEST_F(Ente, RefusedIbanAndPartialReadWriteNothing) {
+    amb.creaEnte(1);
+    auto c = apri(1);
+    c->exec(QStringLiteral("UPDATE Ente SET RagSoc = 'A', IBAN = 'IT60X0542811101000000123456'"));
+    claEnte e;
+    ASSERT_EQ(e.Load(c.get()), claEnte::EsitoLoad::Caricato);
+    e.RagSoc = QStringLiteral("B");
+    e.IBAN = QStringLiteral("IT60X054281110100000012345");
+    prompt->answer(Answer::No);
+    EXPECT_EQ(e.Save(c.get()), claEnte::EsitoSave::IbanRifiutato);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT RagSoc FROM Ente")).toString(), QStringLiteral("A"));
+    // A column that cannot be read: the load fails rather than leave later fields stale.
+    c->exec(QStringLiteral("ALTER TABLE Ente DROP COLUMN FpaWsPwdS"));
+    EXPECT_EQ(e.Load(c.get()), claEnte::EsitoLoad::Errore);
+}
+
+TEST_F(Ente, YearRecord) {
+    amb.creaEnte(1);
+    auto c = apri(1);
+    claEsercizio e;
+    EXPECT_EQ(e.Load(2024, c.get()), claEsercizio::EsitoLoad::Mancante);
+    e.GestEC = true;
+    EXPECT_EQ(e.Save(2024, false, c.get()), claEsercizio::EsitoSave::Mancante);
+    EXPECT_FALSE(e.GestEC);
+    e.GestEC = true;
+    e.CreditoIVA = Amount::fromCents(12345);
+    ASSERT_EQ(e.Save(2024, true, c.get()), claEsercizio::EsitoSave::Salvato);
+    claEsercizio l;
+    ASSERT_EQ(l.Load(2024, c.get()), claEsercizio::EsitoLoad::Caricato);
+    EXPECT_EQ(l.Stato, QStringLiteral("S"));
+    EXPECT_TRUE(l.GestEC);
+    EXPECT_EQ(l.CreditoIVA, Amount::fromCents(12345));
+}
+
+TEST_F(Ente, MissingFileEntityIsMadeFromTheTemplateOnYes) {
+    // A template whose body settings are still empty.
+    db::Connection::open(db::ConnectionOptions::sqlite(amb.creaEnte(0)))
+        ->exec(QStringLiteral("DELETE FROM Ente"));
+    prompt->answer(Answer::No);
+    EXPECT_FALSE(Globale::ApriAzienda(3));
+    EXPECT_FALSE(QFileInfo::exists(amb.fileEnte(3)));
+    prompt->clear();
+    prompt->answer(Answer::Yes);
+    ASSERT_TRUE(Globale::ApriAzienda(3));
+    EXPECT_TRUE(QFileInfo::exists(amb.fileEnte(3)));
+    EXPECT_EQ(prompt->texts(), (QStringList{QStringLiteral("Confermi la creazione della nuova azienda?"),
+                                            QStringLiteral("Anagrafica Ente mancante!")}))
+        << prompt->texts().join(u'|').toStdString();
+    // The new database carries the program's version: the next opening says nothing.
+    prompt->clear();
+    ASSERT_TRUE(Globale::ApriAzienda(3));
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->texts().join(u'|').toStdString();
+    EXPECT_EQ(Globale::Ente().VersioneDB, Globale::VersioneProgramma());
+}
+
+TEST_F(Ente, FailedOpeningKeepsThePreviousEntity) {
+    amb.creaEnte(1);
+    ASSERT_TRUE(Globale::SelezionaAzienda(1, 0, QStringLiteral("Uno")));
+    (void)prompt->texts();
+    prompt->clear();
+    {
+        QFile f(amb.fileEnte(2));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("questo non e' un database");
+    }
+    EXPECT_FALSE(Globale::SelezionaAzienda(2, 0, QStringLiteral("Due")));
+    RunState& r = Globale::Run();
+    EXPECT_EQ(r.AziendaCorrente, 1);
+    ASSERT_TRUE(r.cnAzienda);
+    EXPECT_EQ(r.NomeDbAzienda, amb.fileEnte(1));
+    EXPECT_TRUE(r.cnAzienda->tableExists(QStringLiteral("Ente")));
+}
+
+TEST_F(Ente, VersionComparison) {
+    struct Caso {
+        long db;
+        int ma, mi, re;
+        const char* atteso;
+    } casi[] = {
+        {1060040, 1, 7, 10,
+         "Attenzione, la versione del database (1.6.40) non è aggiornata e potrebbe non funzionare "
+         "correttamente!"},
+        {1070000, 1, 6, 32,
+         "Attenzione, la versione della procedura (1.6.32) non è aggiornata e potrebbe non funzionare "
+         "correttamente!"},
+        {1060032, 1, 6, 32, nullptr},
+    };
+    for (const Caso& k : casi) {
+        prompt->clear();
+        Globale::ControllaVersione(k.db, k.ma, k.mi, k.re);
+        if (k.atteso)
+            EXPECT_EQ(prompt->texts(), QStringList{QString::fromUtf8(k.atteso)});
+        else
+            EXPECT_TRUE(prompt->texts().isEmpty());
+    }
+    int a = 0, b = 0, c = 0;
+    EXPECT_EQ(Globale::ScomponiVersione(QStringLiteral("1.06.0033"), a, b, c), 1060033);
+    EXPECT_EQ(c, 33);
+    EXPECT_EQ(Globale::ScomponiVersione(QStringLiteral("1.6"), a, b, c), -1);
+    EXPECT_EQ(Globale::ScomponiVersione(QVariant(1060033), a, b, c), 1060033);
+    EXPECT_EQ(b, 6);
+}
+
+TEST_F(Ente, BackupWhileAnotherSessionWritesIsConsistent) {
+    const QString file = amb.creaEnte(1);
+    auto scrittore = apri(1);
+    scrittore->exec(QStringLiteral("INSERT INTO Esercizi (Anno) VALUES (2023)"));
+    db::Transaction t(*scrittore);
+    scrittore->exec(QStringLiteral("INSERT INTO Esercizi (Anno) VALUES (2024)"));
+    Globale::BackupAutomatico(file);
+    t.rollback();
+    const QString copia = Globale::Run().CartellaDatabase + QStringLiteral("Sorvane1.fendri");
+    ASSERT_TRUE(QFileInfo::exists(copia)) << prompt->texts().join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Globale::Run().CartellaDatabase + QStringLiteral("Sorvane1.info")));
+    auto c = db::Connection::open(db::ConnectionOptions::sqlite(copia));
+    EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Esercizi")), 1);
+    // Once a day: the marker of today stops a second copy.
+    c.reset();
+    QFile::remove(copia);
+    Globale::BackupAutomatico(file);
+    EXPECT_FALSE(QFileInfo::exists(copia));
+    // The catalogue's backup never overwrites.
+    prompt->clear();
+    Globale::EseguiBackupAzienda(file, 1);
+    EXPECT_EQ(prompt->texts(),
+              QStringList{QStringLiteral("Attenzione, file esistente: impossibile sovrascrivere!")});
+}
+
+}  // namespace

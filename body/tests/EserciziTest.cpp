@@ -1,0 +1,95 @@
+#include "body/Esercizi.h"
+#include "body/claEsercizio.h"
+#include "body/frmEsercizi.h"
+#include "body/tests/Supporto.h"
+#include "body/ucoEsercizi.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/widgets/Grid.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+
+namespace {
+
+// One application for the process, never destroyed (as the other window tests do).
+void app() {
+    static int argc = 1;
+    static char nome[] = "test";
+    static char* argv[] = {nome, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+class Anni : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app();
+        amb.creaEnte(1);
+        RunState& r = Globale::Run();
+        r.cnAzienda = db::Connection::open(db::ConnectionOptions::sqlite(amb.fileEnte(1)));
+        r.AziendaCorrente = 1;
+        r.UtenteCorrente.FlAdmin = true;
+        r.cnAzienda->exec(QStringLiteral("INSERT INTO Esercizi (Anno, GestEC, GestCdC) VALUES (2024, 1, 1)"));
+        r.cnAzienda->exec(QStringLiteral("INSERT INTO Esercizi (Anno) VALUES (2025)"));
+    }
+    prova::Ambiente amb;
+    UseScriptedPrompt prompt;
+};
+
+TEST_F(Anni, ChoosingAnEarlierYearClearsTheNewerInvoiceLayout) {
+    ASSERT_TRUE(Globale::ScegliEsercizio(2025));
+    EXPECT_TRUE(Globale::Run().FlFE16);
+    EXPECT_TRUE(Globale::Run().FlFPA123);
+    ASSERT_TRUE(Globale::ScegliEsercizio(2024));
+    EXPECT_EQ(Globale::Run().AnnoCorrente, 2024);
+    EXPECT_TRUE(Globale::Run().FlFE16);
+    EXPECT_FALSE(Globale::Run().FlFPA123);
+    EXPECT_TRUE(Globale::Esercizio().GestEC);
+}
+
+TEST_F(Anni, BackToTheEntityList) {
+    frmEsercizi f;
+    f.esercizi()->Toolbar_ButtonClick(QStringLiteral("Indietro"));
+    EXPECT_EQ(Globale::Run().AnnoCorrente, -1);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompt->texts().isEmpty());
+}
+
+TEST_F(Anni, NewYearTakesThePreviousSwitchesOnce) {
+    ucoEsercizi u;
+    u.Tipo(2);
+    u.Apri();
+    Grid* g = u.griglia();
+    GridRow row = g->addRow();
+    ASSERT_TRUE(row.isValid());
+    row.setValue(QStringLiteral("Anno"), 2026);
+    // Years whose previous year is missing or has no switches keep what was typed.
+    ASSERT_TRUE(g->model().updateRow(row));
+    QCoreApplication::processEvents();
+    GridRow nuovo = g->addRow();
+    nuovo.setValue(QStringLiteral("Anno"), 2002);
+    ASSERT_TRUE(g->model().updateRow(nuovo));
+    QCoreApplication::processEvents();
+    db::Connection& c = *Globale::Run().cnAzienda;
+    EXPECT_EQ(c.scalarInt(QStringLiteral("SELECT GestEC FROM Esercizi WHERE Anno = 2002")), 0);
+    // 2023 has no 2022 before it: nothing is copied.
+    GridRow r23 = g->addRow();
+    r23.setValue(QStringLiteral("Anno"), 2023);
+    ASSERT_TRUE(g->model().updateRow(r23));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.scalarInt(QStringLiteral("SELECT GestEC + GestCdC FROM Esercizi WHERE Anno = 2023")), 0);
+    // 2020 follows 2019, whose switches it takes.
+    c.exec(QStringLiteral("INSERT INTO Esercizi (Anno, GestEC, GestCdC) VALUES (2019, 1, 1)"));
+    GridRow r20 = g->addRow();
+    r20.setValue(QStringLiteral("Anno"), 2020);
+    ASSERT_TRUE(g->model().updateRow(r20));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.scalarInt(QStringLiteral("SELECT GestEC + GestCdC FROM Esercizi WHERE Anno = 2020")), 2);
+    // Years before 2002 are refused.
+    GridRow vecchio = g->addRow();
+    vecchio.setValue(QStringLiteral("Anno"), 2001);
+    EXPECT_FALSE(g->model().updateRow(vecchio));
+    EXPECT_TRUE(
+        prompt->texts().contains(QStringLiteral("Non è possibile inserire esercizi antecedenti il 2002")));
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include "shell/claSQLDMO.h"
+
+#include "common/Db.h"
+#include "common/DllCalls.h"
+#include "common/Errors.h"
+#include "common/RunState.h"
+#include "common/Seams.h"
+#include "shell/Connessioni.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+
+namespace {
+
+const QString kNoConn = QStringLiteral("Impossibile stabilire una connessione con SQL Server");
+
+// The maintenance database of the server, to create and look up databases.
+std::unique_ptr<db::Connection> apriServer() {
+    const RunState& r = Globale::Run();
+    return db::Connection::open(
+        Globale::OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, QStringLiteral("postgres")));
+}
+
+bool esiste(db::Connection& c, const QString& nome) {
+    return c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {nome}) > 0;
+}
+
+// One line of a password file: ':' and '\' escaped.
+QString campoPass(QString s) {
+    s.replace(u'\\', QStringLiteral("\\\\"));
+    s.replace(u':', QStringLiteral("\\:"));
+    return s;
+}
+
+}  // namespace
+
+QString claSQLDMO::ProgrammaDump() {
+    // The newest version's own tool first: a dump tool older than the server refuses.
+    QStringList versioni =
+        QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCollator numerico;
+    numerico.setNumericMode(true);
+    std::sort(versioni.begin(), versioni.end(),
+              [&](const QString& a, const QString& b) { return numerico.compare(a, b) > 0; });
+    for (const QString& v : versioni) {
+        const QString p = QStringLiteral("/usr/lib/postgresql/") + v + QStringLiteral("/bin/pg_dump");
+        if (QFileInfo(p).isExecutable()) return p;
+    }
+    return QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+}
+
+bool claSQLDMO::ControllaDB(const QString& nome) {
+    Progress& avanzamento = Seams::progress();
+    auto fine = [&] {
+        avanzamento.setPercent(0);
+        if (Messaggio) Messaggio(QString());
+    };
+    std::unique_ptr<db::Connection> c;
+    try {
+        c = apriServer();
+    } catch (const std::exception&) {
+        Seams::prompt().error(kNoConn);
+        fine();
+        return false;
+    }
+    try {
+        if (esiste(*c, nome)) {
+            fine();
+            return true;
+        }
+        if (!Seams::prompt().yes(QStringLiteral("Confermi la creazione della nuova azienda?"))) {
+            fine();
+            return false;
+        }
+        if (!esiste(*c, NomeModello)) {
+            Seams::prompt().error(
+                QStringLiteral("Attenzione, impossibile determinare il path del file da creare!"));
+            fine();
+            return false;
+        }
+        if (Messaggio)
+            Messaggio(QStringLiteral("Creazione del database ") + nome + QStringLiteral(" in corso..."));
+        avanzamento.setPercent(10);
+        avanzamento.keepAlive();
+        // A full copy of the template, schema and rows, made by the server in one
+        // step: either the whole database exists afterwards or none does.
+        c->exec(QStringLiteral("CREATE DATABASE \"") + Dialect::identifier(nome) +
+                QStringLiteral("\" TEMPLATE \"") + Dialect::identifier(NomeModello) + u'"');
+        avanzamento.setPercent(100);
+        Seams::prompt().info(QStringLiteral("Azienda creata su SQL Server ") + Globale::Run().SQLServerName);
+    } catch (const std::exception& e) {
+        Seams::prompt().error(QStringLiteral("ControllaDB - Errore : 0 ") + QString::fromUtf8(e.what()));
+    }
+    fine();
+    return false;
+}
+
+bool claSQLDMO::CreaBackupAziendaSQL(const QString& percorso, int codice) {
+    return CreaBackupDatabase(percorso, QStringLiteral("Sorvane") + QString::number(codice));
+}
+
+bool claSQLDMO::CreaBackupDatabase(const QString& percorso, const QString& database) {
+    if (!Seams::prompt().yes(QStringLiteral("Confermi la generazione di una copia di backup del database?")))
+        return false;
+    try {
+        apriServer();
+    } catch (const std::exception&) {
+        Seams::prompt().error(kNoConn);
+        return false;
+    }
+    try {
+        const RunState& r = Globale::Run();
+        const db::ConnectionOptions o =
+            Globale::OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, database);
+        const QString programma = ProgrammaDump();
+        if (programma.isEmpty())
+            throw InfrastructureError(QStringLiteral("Programma pg_dump non trovato sulla postazione"));
+        // The password in a file of the owner's only, named by the environment.
+        QTemporaryDir dir;
+        if (!dir.isValid()) throw InfrastructureError(QStringLiteral("Cartella temporanea non disponibile"));
+        const QString passFile = dir.filePath(QStringLiteral("pgpass"));
+        {
+            QFile f(passFile);
+            if (!f.open(QIODevice::WriteOnly)) throw InfrastructureError(f.errorString());
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            f.write((QStringLiteral("*:*:*:") + campoPass(o.user) + u':' + campoPass(o.password) + u'\n')
+                        .toUtf8());
+        }
+        const QByteArray prima = qgetenv("PGPASSFILE");
+        const bool cera = qEnvironmentVariableIsSet("PGPASSFILE");
+        qputenv("PGPASSFILE", QFile::encodeName(passFile));
+        int rc = -1;
+        try {
+            rc = DllCalls::ShellSync(
+                programma,
+                {QStringLiteral("-Fc"), QStringLiteral("-w"), QStringLiteral("-h"), o.host,
+                 QStringLiteral("-p"), QString::number(o.port), QStringLiteral("-U"), o.user,
+                 QStringLiteral("-f"), percorso, QStringLiteral("-d"), database},
+                3600);
+        } catch (...) {
+            cera ? qputenv("PGPASSFILE", prima) : qunsetenv("PGPASSFILE");
+            throw;
+        }
+        cera ? qputenv("PGPASSFILE", prima) : qunsetenv("PGPASSFILE");
+        if (rc != 0 || !QFileInfo::exists(percorso)) {
+            QFile::remove(percorso);
+            throw InfrastructureError(QStringLiteral("pg_dump terminato con codice ") + QString::number(rc));
+        }
+        Seams::prompt().info(QStringLiteral("File '") + percorso + QStringLiteral("' creato correttamente."));
+        return true;
+    } catch (const std::exception& e) {
+        Seams::prompt().message(QStringLiteral("Errore : 0 ") + QString::fromUtf8(e.what()), Buttons::Ok,
+                                Icon::Critical);
+        return false;
+    }
+}
+
+namespace Globale {
+
+bool ControllaDbSQL(const QString& nome) {
+    claSQLDMO s;
+    return s.ControllaDB(nome);
+}
+
+void BackupAziendaSQL(const QString& percorso, int codice) {
+    claSQLDMO s;
+    (void)s.CreaBackupAziendaSQL(percorso, codice);
+}
+
+}  // namespace Globale
