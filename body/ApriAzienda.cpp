@@ -1,4 +1,5 @@
 #include "body/ApriAzienda.h"
+#include "shell/ModalitaProvvisoria.h"
 
 #include "body/claEnte.h"
 #include "common/Db.h"
@@ -161,6 +162,12 @@ bool ApriAzienda(int codice, int modo) {
     } catch (const std::exception& e) {
         Seams::prompt().error(messaggioErrore(e));
         return false;
+    }
+    // Work done in provisional mode on the previous entity is kept or undone by
+    // the user before its connection goes; if that fails the run stays there.
+    if (Provvisoria::Attiva()) {
+        ModalitaProvvisoria();
+        if (Provvisoria::Attiva()) return false;
     }
     std::unique_ptr<db::Connection> precedente = std::move(r.cnAzienda);
     const QString nomePrecedente = r.NomeDbAzienda;

@@ -1,6 +1,9 @@
 // The accounting program.
 
 #include "body/RegistraEnte.h"
+#include "body/ApriAzienda.h"
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
 #include "common/ItaliaComuni.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
@@ -72,6 +75,29 @@ int main(int argc, char** argv) {
     // Entity catalogue, year window, contract warnings, payment-term lists; the
     // start-up check has nobody to choose an entity in a modal window.
     if (!verifica) RegistraEnteEsercizi();
+    // Menu and toolbar rules follow the open entity and year, with the body's and
+    // the year's switches.
+    Globale::passiEnte().ImpostaMenu = [] {
+        Globale::ImpostaMenu();
+        if (frmMain::Corrente()) frmMain::Corrente()->AggiornaPannelliRun();
+    };
+    Globale::passiEnte().RegoleAnno = [] {
+        Globale::ImpostaMenuAnno();
+        if (frmMain::Corrente()) frmMain::Corrente()->AggiornaPannelliRun();
+    };
+    RegoleMenu::setCompletaInterruttori([](Interruttori& i) {
+        const claEnte& e = Globale::Ente();
+        i.CodCliente = e.CodCliente;
+        i.FlGestFendri = e.FlGestFendri;
+        i.GestIVA = e.GestIVA;
+        i.FpaWsCliente = e.FpaWsCliente;
+        i.FpaWsPwdS = e.FpaWsPwdS;
+        i.RagSoc = e.RagSoc;
+        i.CodFisc = e.CodFisc;
+        const claEsercizio& y = Globale::Esercizio();
+        i.GestCdC = y.GestCdC;
+        i.GestCdR = y.GestCdR;
+    });
     Avvio::passi().MostraFinestraPrincipale = [&main](bool nascosta) {
         // The catalogue is open now: the synchronisation items can be set.
         main.CreaToolbar();

@@ -4,6 +4,7 @@
 #include "body/tests/Supporto.h"
 #include "common/Segreti.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "shell/ModalitaProvvisoria.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -122,6 +123,24 @@ TEST_F(Ente, FailedOpeningKeepsThePreviousEntity) {
     ASSERT_TRUE(r.cnAzienda);
     EXPECT_EQ(r.NomeDbAzienda, amb.fileEnte(1));
     EXPECT_TRUE(r.cnAzienda->tableExists(QStringLiteral("Ente")));
+}
+
+// Changing entity while provisional mode is on asks about the work done there:
+// it is never undone silently with the old connection.
+TEST_F(Ente, ChangingEntityInProvisionalModeAsksAboutItsWork) {
+    amb.creaEnte(1);
+    amb.creaEnte(2);
+    ASSERT_TRUE(Globale::SelezionaAzienda(1, 0, QStringLiteral("Uno")));
+    prompt->clear();
+    prompt->answer(Answer::Yes);  // enable provisional mode
+    Globale::ModalitaProvvisoria();
+    ASSERT_TRUE(Provvisoria::Attiva());
+    Globale::Run().cnAzienda->exec(QStringLiteral("UPDATE Ente SET RagSoc = 'PROVVISORIA'"));
+    prompt->answer(Answer::Yes);  // keep the changes
+    ASSERT_TRUE(Globale::SelezionaAzienda(2, 0, QStringLiteral("Due")));
+    EXPECT_FALSE(Provvisoria::Attiva());
+    EXPECT_TRUE(prompt->texts().contains(QStringLiteral("Confermi le modifiche apportate al DataBase?")));
+    EXPECT_EQ(apri(1)->scalar(QStringLiteral("SELECT RagSoc FROM Ente")).toString(), QStringLiteral("PROVVISORIA"));
 }
 
 TEST_F(Ente, VersionComparison) {
