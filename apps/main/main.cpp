@@ -10,6 +10,8 @@
 #include "shell/ModalitaProvvisoria.h"
 #include "shell/RegoleMenu.h"
 #include "shell/TmpZRV.h"
+#include "shell/frmAggiornamento.h"
+#include "shell/widgets/ComandiManutenzione.h"
 #include "shell/frmMain.h"
 #include "shell/frmOpzioni.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -60,6 +62,9 @@ int main(int argc, char** argv) {
     RegistroFinestre::registraFinestreBase();
     frmMain main;
     installWindowSeams(&main);
+    // Update check, workstation update and the maintenance commands of the menus.
+    installaAggiornamenti(&main);
+    ComandiManutenzione::registra(&main);
     if (verifica)
         Seams::setPrompt(nullptr);
     else
