@@ -223,15 +223,16 @@ bool VerificaFirma(const QString& file, const QString& firma, const QString& chi
     const QByteArray pem = chiavePem.toLatin1();
     std::unique_ptr<BIO, void (*)(BIO*)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())), BIO_free_all);
     if (!bio) return false;
-    std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> chiave(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr),
-                                                         EVP_PKEY_free);
+    std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> chiave(
+        PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
     if (!chiave) return false;
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     const int tipo = EVP_PKEY_get_base_id(chiave.get());
     const EVP_MD* md = (tipo == EVP_PKEY_ED25519 || tipo == EVP_PKEY_ED448) ? nullptr : EVP_sha256();
     if (EVP_DigestVerifyInit(ctx.get(), nullptr, md, nullptr, chiave.get()) != 1) return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig.constData()), size_t(sig.size()),
-                            reinterpret_cast<const unsigned char*>(dati.constData()), size_t(dati.size())) == 1;
+    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig.constData()),
+                            size_t(sig.size()), reinterpret_cast<const unsigned char*>(dati.constData()),
+                            size_t(dati.size())) == 1;
 }
 
 EsitoScompatta ScompattaZip(const QString& file, const QString& cartella) {
@@ -261,8 +262,8 @@ EsitoScompatta ScompattaZip(const QString& file, const QString& cartella) {
         const char* nome = zip_get_name(z, zip_uint64_t(i), 0);
         const QString voce = nome ? QString::fromUtf8(nome).replace(u'\\', u'/') : QString();
         const QString dest = QDir::cleanPath(base + voce);
-        if (voce.isEmpty() || voce.startsWith(u'/') || voce.contains(u':') || !(dest + u'/').startsWith(base) ||
-            dest + u'/' == base) {
+        if (voce.isEmpty() || voce.startsWith(u'/') || voce.contains(u':') ||
+            !(dest + u'/').startsWith(base) || dest + u'/' == base) {
             e.errore = QStringLiteral("percorso non consentito nel pacchetto: ") + voce;
             return e;
         }
@@ -275,7 +276,8 @@ EsitoScompatta ScompattaZip(const QString& file, const QString& cartella) {
             continue;
         }
         QDir().mkpath(QFileInfo(dest).absolutePath());
-        std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> zf(zip_fopen_index(z, zip_uint64_t(i), 0), zip_fclose);
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> zf(zip_fopen_index(z, zip_uint64_t(i), 0),
+                                                             zip_fclose);
         if (!zf) {
             e.errore = QString::fromUtf8(zip_strerror(z));
             return e;
@@ -369,7 +371,8 @@ int AggiornaPostazione() {
     QString radice = r.CartellaRadice;
     if (radice.isEmpty()) {
         // The root is the folder above "Database" of the catalogue's path.
-        const QString db = Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("DbPath")).toString();
+        const QString db =
+            Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("DbPath")).toString();
         const int i = db.indexOf(QStringLiteral("/Database"), 0, Qt::CaseInsensitive);
         if (i < 0) return 0;
         radice = db.left(i + 1);
@@ -431,7 +434,8 @@ bool ControllaAggiornamenti(bool manuale) {
             return false;
         }
         const QString cartellaRemota = base + nomeProgramma() + u'/';
-        if (!Scarica(cartellaRemota + QStringLiteral("ReadMe.") + nomeProgramma() + QStringLiteral(".txt"), annuncio))
+        if (!Scarica(cartellaRemota + QStringLiteral("ReadMe.") + nomeProgramma() + QStringLiteral(".txt"),
+                     annuncio))
             return false;
         const QString versione = VersioneAnnunciata(annuncio);
         if (versione.isEmpty()) return false;
@@ -444,13 +448,14 @@ bool ControllaAggiornamenti(bool manuale) {
                          Seams::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + u'\n')
                             .toUtf8());
             const Answer a = Seams::prompt().message(
-                QStringLiteral("La procedura ha rilevato la presenza di una versione più recente (") + versione +
-                    QStringLiteral(").\nVuoi scaricare e installare la nuova versione?"),
+                QStringLiteral("La procedura ha rilevato la presenza di una versione più recente (") +
+                    versione + QStringLiteral(").\nVuoi scaricare e installare la nuova versione?"),
                 Buttons::YesNo, Icon::Question, {}, Answer::No);
             if (a != Answer::Yes) return false;
         } else {
             if (manuale)
-                Seams::prompt().info(QStringLiteral("La procedura è già aggiornata all'ultima versione disponibile"));
+                Seams::prompt().info(
+                    QStringLiteral("La procedura è già aggiornata all'ultima versione disponibile"));
             return false;
         }
         const QString nomePacchetto =
@@ -461,13 +466,14 @@ bool ControllaAggiornamenti(bool manuale) {
         chiudiFinestra();
         if (esito == 3) return true;
         if (esito == 1) {
-            Seams::prompt().error(QStringLiteral("Attenzione: errore durante il download dell'aggiornamento!"));
+            Seams::prompt().error(
+                QStringLiteral("Attenzione: errore durante il download dell'aggiornamento!"));
             return false;
         }
         if (esito == 2) {
-            Seams::prompt().error(
-                QStringLiteral("Attenzione: la firma dell'aggiornamento non è valida, l'aggiornamento non viene "
-                               "installato!"));
+            Seams::prompt().error(QStringLiteral(
+                "Attenzione: la firma dell'aggiornamento non è valida, l'aggiornamento non viene "
+                "installato!"));
             return false;
         }
         const QString cartella = pacchetto + u'_';
@@ -476,12 +482,14 @@ bool ControllaAggiornamenti(bool manuale) {
         const EsitoScompatta z = ScompattaZip(pacchetto, cartella);
         if (!z.ok) {
             rimuoviCartella(cartella);
-            Seams::prompt().error(QStringLiteral("Errore durante la scompattazione (%1): ").arg(z.fase) + z.errore);
+            Seams::prompt().error(QStringLiteral("Errore durante la scompattazione (%1): ").arg(z.fase) +
+                                  z.errore);
             return false;
         }
         if (!aggiornatoreRegistrato()) {
-            Seams::prompt().error(QStringLiteral(
-                "L'aggiornamento dei database non è disponibile in questa versione: aggiornamento non installato."));
+            Seams::prompt().error(
+                QStringLiteral("L'aggiornamento dei database non è disponibile in questa versione: "
+                               "aggiornamento non installato."));
             rimuoviCartella(cartella);
             return false;
         }
@@ -529,7 +537,8 @@ bool ScaricaLibreria(const QString& file, bool esegui, const QString& cartella, 
     (void)amministratore;  // nothing downloaded is started, with or without privileges
     try {
         // The name is a file of the folder "Controlli", never a path.
-        if (file.isEmpty() || file.contains(u'/') || file.contains(u'\\') || file.contains(QStringLiteral(".."))) {
+        if (file.isEmpty() || file.contains(u'/') || file.contains(u'\\') ||
+            file.contains(QStringLiteral(".."))) {
             Seams::prompt().error(QStringLiteral("Attenzione: errore durante il download della libreria!"));
             return false;
         }
@@ -538,7 +547,8 @@ bool ScaricaLibreria(const QString& file, bool esegui, const QString& cartella, 
         const QString destinazione = dir + file;
         const QString base = Indirizzo();
         mostraFinestra(QStringLiteral("Libreria ") + file);
-        const int esito = base.isEmpty() ? 1 : scaricaFirmato(base + QStringLiteral("Controlli/") + file, destinazione);
+        const int esito =
+            base.isEmpty() ? 1 : scaricaFirmato(base + QStringLiteral("Controlli/") + file, destinazione);
         chiudiFinestra();
         if (esito == 3) return false;
         if (esito == 1) {
@@ -551,8 +561,9 @@ bool ScaricaLibreria(const QString& file, bool esegui, const QString& cartella, 
             return false;
         }
         if (esegui)
-            Seams::prompt().info(QStringLiteral("Il file ") + file + QStringLiteral(" è stato scaricato in ") + dir +
-                                 QStringLiteral(": l'installazione va eseguita dall'amministratore del sistema."));
+            Seams::prompt().info(
+                QStringLiteral("Il file ") + file + QStringLiteral(" è stato scaricato in ") + dir +
+                QStringLiteral(": l'installazione va eseguita dall'amministratore del sistema."));
         return true;
     } catch (const std::exception& e) {
         Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()));
@@ -627,7 +638,8 @@ bool ControllaLibreriaManifest(QString& versione, QString& messaggio) {
     QDir().mkpath(dir);
     if (!ScaricaLibreria(QStringLiteral("Quisbarn.zip"), false, dir, false)) return false;
     if (!Scompatta(dir + QStringLiteral("Quisbarn.zip"), dir)) return false;
-    for (const QString& m : {QStringLiteral("QuisbarnCOM.manifest"), QStringLiteral("Sorvane.exe.manifest")}) {
+    for (const QString& m :
+         {QStringLiteral("QuisbarnCOM.manifest"), QStringLiteral("Sorvane.exe.manifest")}) {
         QFile::remove(programma + m);
         QFile::copy(dir + m, programma + m);
     }

@@ -106,7 +106,8 @@ bool Scompatta(const QString& file, const QString& cartella);
 // folder (the temporary folder when empty) and verifies its signature. True when
 // downloaded and verified. A component asked to be run is not started: the user
 // is told where it is.
-bool ScaricaLibreria(const QString& file, bool esegui, const QString& cartella = {}, bool amministratore = false);
+bool ScaricaLibreria(const QString& file, bool esegui, const QString& cartella = {},
+                     bool amministratore = false);
 
 // The version of the support functions built into the program ("1.0.2.1"); empty
 // stands for the functions missing. Tests may set another.

@@ -62,21 +62,34 @@ QString SqlDettaglioIva(const db::Connection& c, int anno) {
 }
 
 QStringList VociNonCodificate(db::Connection& catalogo, const QStringList& voci) {
-    static const QStringList escluse = {
-        QStringLiteral("mnuFile"),          QStringLiteral("mnuAziende"),
-        QStringLiteral("mnuEsercizi"),      QStringLiteral("mnuSepFile1"),
-        QStringLiteral("mnuSepFile2"),      QStringLiteral("mnuImpStamp"),
-        QStringLiteral("mnuEsci"),          QStringLiteral("mnuVisualizza"),
-        QStringLiteral("mnuToolbar"),       QStringLiteral("mnuToolbarPP"),
-        QStringLiteral("mnuToolbarPG"),     QStringLiteral("mnuSepTab"),
-        QStringLiteral("mnuSepStampe"),     QStringLiteral("mnuSepStrumenti"),
-        QStringLiteral("mnuSepStrumenti2"), QStringLiteral("mnuSepIva1"),
-        QStringLiteral("mnuSepBilanci1"),   QStringLiteral("mnuFinestra"),
-        QStringLiteral("mnuFinSovrapponi"), QStringLiteral("mnuFinAffOrizz"),
-        QStringLiteral("mnuFinAffVert"),    QStringLiteral("mnuZRV"),
-        QStringLiteral("mnuInfo"),          QStringLiteral("mnuStDettagliImpegniLiquidazioni"),
-        QStringLiteral("mnuStRiepilogoUscite"), QStringLiteral("mnuStScContStanz"),
-        QStringLiteral("mnuFattImp"),       QStringLiteral("mnuRicImp")};
+    static const QStringList escluse = {QStringLiteral("mnuFile"),
+                                        QStringLiteral("mnuAziende"),
+                                        QStringLiteral("mnuEsercizi"),
+                                        QStringLiteral("mnuSepFile1"),
+                                        QStringLiteral("mnuSepFile2"),
+                                        QStringLiteral("mnuImpStamp"),
+                                        QStringLiteral("mnuEsci"),
+                                        QStringLiteral("mnuVisualizza"),
+                                        QStringLiteral("mnuToolbar"),
+                                        QStringLiteral("mnuToolbarPP"),
+                                        QStringLiteral("mnuToolbarPG"),
+                                        QStringLiteral("mnuSepTab"),
+                                        QStringLiteral("mnuSepStampe"),
+                                        QStringLiteral("mnuSepStrumenti"),
+                                        QStringLiteral("mnuSepStrumenti2"),
+                                        QStringLiteral("mnuSepIva1"),
+                                        QStringLiteral("mnuSepBilanci1"),
+                                        QStringLiteral("mnuFinestra"),
+                                        QStringLiteral("mnuFinSovrapponi"),
+                                        QStringLiteral("mnuFinAffOrizz"),
+                                        QStringLiteral("mnuFinAffVert"),
+                                        QStringLiteral("mnuZRV"),
+                                        QStringLiteral("mnuInfo"),
+                                        QStringLiteral("mnuStDettagliImpegniLiquidazioni"),
+                                        QStringLiteral("mnuStRiepilogoUscite"),
+                                        QStringLiteral("mnuStScContStanz"),
+                                        QStringLiteral("mnuFattImp"),
+                                        QStringLiteral("mnuRicImp")};
     QSet<QString> note;
     db::Query q = catalogo.query(QStringLiteral("SELECT Procedura FROM Procedure"));
     while (q.next()) note.insert(q.text(0));
@@ -90,13 +103,15 @@ EsitoIdFattura AggiornaIdFattura(db::Connection& c, int anno, bool scrivi) {
     EsitoIdFattura e;
     const Servizi& s = servizi();
     if (!s.CartellaFatturePassive || !s.CaricaFattura)
-        throw std::runtime_error("lettura delle fatture elettroniche ricevute non disponibile in questa versione");
+        throw std::runtime_error(
+            "lettura delle fatture elettroniche ricevute non disponibile in questa versione");
     QDir cartella(s.CartellaFatturePassive(anno));
     QStringList nomi = cartella.entryList({QStringLiteral("*_?????.xml")}, QDir::Files, QDir::Name);
     if (nomi.size() > 10000) nomi = nomi.mid(0, 10000);
     for (const QString& nome : nomi) {
         const QString id = nome.left(nome.lastIndexOf(QStringLiteral(".xml"), -1, Qt::CaseInsensitive));
-        if (c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE IDFatturaPA = ?"), {id}) > 0)
+        if (c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE IDFatturaPA = ?"), {id}) >
+            0)
             continue;
         const std::optional<FatturaRicevuta> f = s.CaricaFattura(cartella.filePath(nome));
         if (!f) continue;
@@ -130,8 +145,9 @@ EsitoIdFattura AggiornaIdFattura(db::Connection& c, int anno, bool scrivi) {
         };
         QList<Reg> regs;
         db::Query qr = c.query(
-            QStringLiteral("SELECT NumReg, TotDoc FROM PrimaNotaTesta WHERE (IDFatturaPA IS NULL OR IDFatturaPA = '') "
-                           "AND Anno = ? AND CliFor = ? AND NumDoc = ? AND DataDoc = ") +
+            QStringLiteral(
+                "SELECT NumReg, TotDoc FROM PrimaNotaTesta WHERE (IDFatturaPA IS NULL OR IDFatturaPA = '') "
+                "AND Anno = ? AND CliFor = ? AND NumDoc = ? AND DataDoc = ") +
                 c.dialect().dateLiteral(f->DataDocumento) + QStringLiteral(" ORDER BY NumReg"),
             {anno, codici.first(), f->NumeroDocumento});
         while (qr.next()) regs.append({qr.integer("NumReg"), qr.amount("TotDoc")});

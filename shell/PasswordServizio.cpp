@@ -3,10 +3,10 @@
 #include "common/Seams.h"
 #include "common/Settings.h"
 
-#include <QStringList>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <QStringList>
 
 namespace PasswordServizio {
 
@@ -26,9 +26,9 @@ int& errori() {
 QByteArray deriva(const QString& testo, const QByteArray& sale, int iterazioni) {
     const QByteArray pw = testo.toUtf8();
     QByteArray out(kByte, '\0');
-    if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char*>(sale.constData()),
-                          int(sale.size()), iterazioni, EVP_sha256(), kByte,
-                          reinterpret_cast<unsigned char*>(out.data())) != 1)
+    if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()),
+                          reinterpret_cast<const unsigned char*>(sale.constData()), int(sale.size()),
+                          iterazioni, EVP_sha256(), kByte, reinterpret_cast<unsigned char*>(out.data())) != 1)
         return {};
     return out;
 }
@@ -36,12 +36,13 @@ QByteArray deriva(const QString& testo, const QByteArray& sale, int iterazioni) 
 QString hash(const QString& testo) {
     QByteArray sale(16, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(sale.data()), int(sale.size())) != 1) return {};
-    return kSchema + u'$' + QString::number(kIterazioni) + u'$' + QString::fromLatin1(sale.toBase64()) + u'$' +
-           QString::fromLatin1(deriva(testo, sale, kIterazioni).toBase64());
+    return kSchema + u'$' + QString::number(kIterazioni) + u'$' + QString::fromLatin1(sale.toBase64()) +
+           u'$' + QString::fromLatin1(deriva(testo, sale, kIterazioni).toBase64());
 }
 
 bool uguali(const QByteArray& a, const QByteArray& b) {
-    return a.size() == b.size() && !a.isEmpty() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+    return a.size() == b.size() && !a.isEmpty() &&
+           CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
 bool confronta(const QString& digitata, const QString& memorizzata, bool& daRiscrivere) {

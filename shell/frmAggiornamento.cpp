@@ -48,8 +48,8 @@ void frmAggiornamento::showEvent(QShowEvent* e) {
 
 void frmAggiornamento::closeEvent(QCloseEvent* e) {
     if (daCodice_) return QDialog::closeEvent(e);
-    if (Seams::prompt().message(QStringLiteral("Vuoi interrompere il download dell'aggiornamento?"), Buttons::YesNo,
-                                Icon::Question) != Answer::Yes) {
+    if (Seams::prompt().message(QStringLiteral("Vuoi interrompere il download dell'aggiornamento?"),
+                                Buttons::YesNo, Icon::Question) != Answer::Yes) {
         e->ignore();
         return;
     }
@@ -60,20 +60,19 @@ void frmAggiornamento::closeEvent(QCloseEvent* e) {
 
 void installaAggiornamenti(frmMain* main) {
     static QPointer<frmAggiornamento> finestra;
-    Aggiornamenti::setFinestraDownload(
-        {[main](const QString& versione) {
-             if (!finestra) finestra = new frmAggiornamento(main);
-             finestra->setVersione(versione);
-             finestra->show();
-             QApplication::setOverrideCursor(Qt::WaitCursor);
-         },
-         [] {
-             QApplication::restoreOverrideCursor();
-             if (finestra) {
-                 finestra->Scarica();
-                 finestra->deleteLater();
-             }
-         }});
+    Aggiornamenti::setFinestraDownload({[main](const QString& versione) {
+                                            if (!finestra) finestra = new frmAggiornamento(main);
+                                            finestra->setVersione(versione);
+                                            finestra->show();
+                                            QApplication::setOverrideCursor(Qt::WaitCursor);
+                                        },
+                                        [] {
+                                            QApplication::restoreOverrideCursor();
+                                            if (finestra) {
+                                                finestra->Scarica();
+                                                finestra->deleteLater();
+                                            }
+                                        }});
     Aggiornamenti::setDisabilitaVoceAggiornamenti([main] {
         if (QAction* a = main->voce(QStringLiteral("mnuControllaAggiornamenti"))) a->setEnabled(false);
     });

@@ -6,13 +6,13 @@
 #include "shell/PasswordServizio.h"
 #include "shell/tests/Fixture.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <zip.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <map>
 #include <mutex>
@@ -36,7 +36,8 @@ class Chiave {
         std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> c(EVP_MD_CTX_new(), EVP_MD_CTX_free);
         EVP_DigestSignInit(c.get(), nullptr, EVP_sha256(), nullptr, k_.get());
         size_t n = 0;
-        EVP_DigestSign(c.get(), nullptr, &n, reinterpret_cast<const unsigned char*>(dati.data()), dati.size());
+        EVP_DigestSign(c.get(), nullptr, &n, reinterpret_cast<const unsigned char*>(dati.data()),
+                       dati.size());
         std::string s(n, '\0');
         EVP_DigestSign(c.get(), reinterpret_cast<unsigned char*>(s.data()), &n,
                        reinterpret_cast<const unsigned char*>(dati.data()), dati.size());
@@ -73,7 +74,8 @@ class ControlloAggiornamenti : public ::testing::Test {
         Aggiornamenti::setVersioneProgramma(QStringLiteral("1.6.32"));
         Impostazioni::scrivi(QStringLiteral("Aggiornamenti"), QStringLiteral("Indirizzo"),
                              QString::fromStdString(server_.url()) + u'/');
-        Impostazioni::scrivi(QStringLiteral("Aggiornamenti"), QStringLiteral("ChiavePubblica"), chiave_.pem());
+        Impostazioni::scrivi(QStringLiteral("Aggiornamenti"), QStringLiteral("ChiavePubblica"),
+                             chiave_.pem());
         pubblica("/Sorvane/ReadMe.Sorvane.txt", "Note di rilascio\r\nVers. 1.06.0033\r\n");
         Aggiornamenti::setDisabilitaVoceAggiornamenti([this] { ++disabilitata_; });
         Aggiornamenti::registraAggiornatore([this](const QString& c) {
@@ -125,10 +127,13 @@ TEST(ChiaveVersione, PiecesOfFourDigits) {
     struct Caso {
         const char* versione;
         const char* chiave;
-    } casi[] = {{"1.06.0032", "000100060032"}, {"1.6.32", "000100060032"},
-                {"1.06", "000100060000"},      {"2.0.1.5", "000200000000"}};
+    } casi[] = {{"1.06.0032", "000100060032"},
+                {"1.6.32", "000100060032"},
+                {"1.06", "000100060000"},
+                {"2.0.1.5", "000200000000"}};
     for (const Caso& c : casi)
-        EXPECT_EQ(Aggiornamenti::ChiaveVersione(QString::fromLatin1(c.versione)), QString::fromLatin1(c.chiave))
+        EXPECT_EQ(Aggiornamenti::ChiaveVersione(QString::fromLatin1(c.versione)),
+                  QString::fromLatin1(c.chiave))
             << c.versione;
 }
 
@@ -148,8 +153,9 @@ TEST_F(ControlloAggiornamenti, NewerVersionAsksOnceAndWritesTheMarker) {
     prompt_->answer(Answer::No);
     EXPECT_FALSE(Globale::ControllaAggiornamenti(false));
     ASSERT_EQ(prompt_->shown().size(), 1u);
-    EXPECT_EQ(prompt_->last(), QStringLiteral("La procedura ha rilevato la presenza di una versione più recente "
-                                              "(1.06.0033).\nVuoi scaricare e installare la nuova versione?"));
+    EXPECT_EQ(prompt_->last(),
+              QStringLiteral("La procedura ha rilevato la presenza di una versione più recente "
+                             "(1.06.0033).\nVuoi scaricare e installare la nuova versione?"));
     QFile m(tmp(QStringLiteral("Sorvane1.06.0033.txt")));
     ASSERT_TRUE(m.open(QIODevice::ReadOnly));
     EXPECT_TRUE(m.readAll().startsWith("Warning sulla nuova versione emesso il "));
@@ -189,7 +195,8 @@ TEST_F(ControlloAggiornamenti, NoCheckMarkerSwitchesTheCheckOff) {
     PasswordServizio::Imposta(QStringLiteral("Servizio1"));
     prompt_->type(QStringLiteral("sbagliata"));
     EXPECT_FALSE(Globale::ControllaAggiornamenti(true));
-    EXPECT_EQ(prompt_->texts().first(), QStringLiteral("Aggiornamento non consentito per questa postazione!"));
+    EXPECT_EQ(prompt_->texts().first(),
+              QStringLiteral("Aggiornamento non consentito per questa postazione!"));
     EXPECT_TRUE(server_.requests().empty());
     EXPECT_EQ(disabilitata_, 2);
     // The right one lets the check run.
@@ -285,7 +292,8 @@ TEST(PasswordServizio, ExactMatchHashedAndLimitedInAttempts) {
     // A value written by hand is accepted and replaced by its hash.
     Impostazioni::scrivi(QStringLiteral("Servizio"), QStringLiteral("Password"), QStringLiteral("Chiave7"));
     EXPECT_TRUE(PasswordServizio::Verifica(QStringLiteral("Chiave7")));
-    const QString memorizzata = Impostazioni::leggi(QStringLiteral("Servizio"), QStringLiteral("Password")).toString();
+    const QString memorizzata =
+        Impostazioni::leggi(QStringLiteral("Servizio"), QStringLiteral("Password")).toString();
     EXPECT_TRUE(memorizzata.startsWith(QStringLiteral("pbkdf2-sha256$")));
     EXPECT_TRUE(PasswordServizio::Verifica(QStringLiteral("Chiave7")));
     EXPECT_FALSE(PasswordServizio::Verifica(QStringLiteral("chiave7")));

@@ -7,9 +7,9 @@
 #include "shell/widgets/ComandiManutenzione.h"
 #include "shell/widgets/RegistroFinestre.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,8 +22,9 @@ class Manutenzione_ : public ::testing::TestWithParam<DbKind> {
         Globale::Run().cnAzienda = db_->connect();
         Globale::Run().cnDitte = db_->connect();
         Globale::Run().AnnoCorrente = 2024;
-        cn().exec(QStringLiteral("CREATE TABLE CliFor (Codice INTEGER, RagSoc VARCHAR(255), CodFisc VARCHAR(16), "
-                                 "PIVA VARCHAR(28), Localita VARCHAR(255), Provincia VARCHAR(2))"));
+        cn().exec(
+            QStringLiteral("CREATE TABLE CliFor (Codice INTEGER, RagSoc VARCHAR(255), CodFisc VARCHAR(16), "
+                           "PIVA VARCHAR(28), Localita VARCHAR(255), Provincia VARCHAR(2))"));
         ComandiManutenzione::registra();
     }
     void TearDown() override {
@@ -48,9 +49,9 @@ TEST_P(Manutenzione_, ProvinceTakenFromTheLocalityOnlyWhereEmpty) {
         const char* localita;
         const char* provincia;  // nullptr: null
         const char* attesa;
-    } casi[] = {{1, "Roma (RM)", "", "RM"},           {2, "Milano (MI)", nullptr, "MI"},
-                {3, "Torino (TO)", "XX", "XX"},       {4, "Napoli (NAP)", "", ""},
-                {5, "Bari BA", "", ""},               {6, "Pisa (PI) centro", "", ""},
+    } casi[] = {{1, "Roma (RM)", "", "RM"},       {2, "Milano (MI)", nullptr, "MI"},
+                {3, "Torino (TO)", "XX", "XX"},   {4, "Napoli (NAP)", "", ""},
+                {5, "Bari BA", "", ""},           {6, "Pisa (PI) centro", "", ""},
                 {7, "Como (Lago) (CO)", "", "CO"}};
     for (const Caso& c : casi)
         cn().exec(QStringLiteral("INSERT INTO CliFor (Codice, Localita, Provincia) VALUES (?, ?, ?)"),
@@ -60,7 +61,8 @@ TEST_P(Manutenzione_, ProvinceTakenFromTheLocalityOnlyWhereEmpty) {
     esegui("mnuAggProvinceCliFor");
     EXPECT_EQ(prompt_->last(), QStringLiteral("Elborazione terminata, aggiornate 3 anagrafiche."));
     for (const Caso& c : casi) {
-        db::Query q = cn().query(QStringLiteral("SELECT Localita, Provincia FROM CliFor WHERE Codice = ?"), {c.codice});
+        db::Query q =
+            cn().query(QStringLiteral("SELECT Localita, Provincia FROM CliFor WHERE Codice = ?"), {c.codice});
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.text("Provincia"), QString::fromLatin1(c.attesa)) << c.localita;
         EXPECT_EQ(q.text("Localita"), QString::fromUtf8(c.localita));
@@ -89,8 +91,8 @@ TEST_P(Manutenzione_, MenuCheckListsItemsMissingFromProcedure) {
     for (const VoceMenu& v : Globale::VociMenu())
         if (mancanti.contains(v.Nome)) attese << v.Nome;
     ASSERT_FALSE(attese.isEmpty());
-    EXPECT_EQ(mostrato, QStringLiteral("I seguenti menù non sono codificati su Procedure: \n") + attese.join(u'\n') +
-                            u'\n');
+    EXPECT_EQ(mostrato, QStringLiteral("I seguenti menù non sono codificati su Procedure: \n") +
+                            attese.join(u'\n') + u'\n');
     for (const QString& m : mancanti)
         cn().exec(QStringLiteral("INSERT INTO Procedure (Procedura) VALUES (?)"), {m});
     mostrato.clear();
@@ -102,24 +104,29 @@ TEST_P(Manutenzione_, MenuCheckListsItemsMissingFromProcedure) {
 TEST_P(Manutenzione_, VatDetailKeepsRowsWithoutPartyOrCodes) {
     cn().exec(QStringLiteral(
         "CREATE TABLE PrimaNotaTesta (Anno INTEGER, NumReg INTEGER, DataReg DATE, Descrizione VARCHAR(255), "
-        "RegIVA INTEGER, TipProt VARCHAR(2), NumProt INTEGER, DataProt DATE, CliFor INTEGER, NumDoc VARCHAR(20), "
+        "RegIVA INTEGER, TipProt VARCHAR(2), NumProt INTEGER, DataProt DATE, CliFor INTEGER, NumDoc "
+        "VARCHAR(20), "
         "DataDoc DATE, TotDoc BIGINT, TotIVA BIGINT, TotIVASP BIGINT, FlIvaSospesa INTEGER, AnnoRif INTEGER, "
         "NumRif VARCHAR(20), DataRif DATE, Contratto VARCHAR(50), IDFatturaPA VARCHAR(50))"));
-    cn().exec(QStringLiteral(
-        "CREATE TABLE PrimaNotaIva (Anno INTEGER, NumReg INTEGER, Riga INTEGER, CodIVA VARCHAR(2), Aliquota BIGINT, "
-        "Imponibile BIGINT, Imposta BIGINT, ImpostaSP BIGINT, Indetraibile BIGINT)"));
+    cn().exec(
+        QStringLiteral("CREATE TABLE PrimaNotaIva (Anno INTEGER, NumReg INTEGER, Riga INTEGER, CodIVA "
+                       "VARCHAR(2), Aliquota BIGINT, "
+                       "Imponibile BIGINT, Imposta BIGINT, ImpostaSP BIGINT, Indetraibile BIGINT)"));
     cn().exec(QStringLiteral("CREATE TABLE TabIvaCod (Codice VARCHAR(2), Descrizione VARCHAR(255))"));
     cn().exec(QStringLiteral("CREATE TABLE TabIvaReg (Codice INTEGER, Descrizione VARCHAR(255))"));
-    cn().exec(QStringLiteral(
-        "CREATE TABLE TabProvince (SiglaProvincia VARCHAR(2), Descrizione VARCHAR(255), CodRegione VARCHAR(2))"));
+    cn().exec(
+        QStringLiteral("CREATE TABLE TabProvince (SiglaProvincia VARCHAR(2), Descrizione VARCHAR(255), "
+                       "CodRegione VARCHAR(2))"));
     cn().exec(QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, Provincia) VALUES (1, 'Fornitore', 'RM')"));
     cn().exec(QStringLiteral("INSERT INTO TabProvince VALUES ('RM', 'Roma', '12')"));
     cn().exec(QStringLiteral("INSERT INTO TabIvaCod VALUES ('22', 'Aliquota 22')"));
-    cn().exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, CliFor, TotDoc) VALUES (2024, 1, 1, 1220000)"));
+    cn().exec(QStringLiteral(
+        "INSERT INTO PrimaNotaTesta (Anno, NumReg, CliFor, TotDoc) VALUES (2024, 1, 1, 1220000)"));
     cn().exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, CliFor) VALUES (2024, 2, 99)"));
     cn().exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, CliFor) VALUES (2023, 3, 1)"));
     for (int reg : {1, 2, 3})
-        cn().exec(QStringLiteral("INSERT INTO PrimaNotaIva (Anno, NumReg, Riga, CodIVA, Imponibile) VALUES (?, ?, 1, ?, 1000000)"),
+        cn().exec(QStringLiteral("INSERT INTO PrimaNotaIva (Anno, NumReg, Riga, CodIVA, Imponibile) VALUES "
+                                 "(?, ?, 1, ?, 1000000)"),
                   {reg == 3 ? 2023 : 2024, reg, reg == 1 ? QStringLiteral("22") : QStringLiteral("ZZ")});
     db::Query q = cn().query(Manutenzione::SqlDettaglioIva(cn(), 2024));
     ASSERT_EQ(q.columnCount(), 31);
@@ -137,9 +144,11 @@ TEST_P(Manutenzione_, VatDetailKeepsRowsWithoutPartyOrCodes) {
 }
 
 TEST_P(Manutenzione_, ReceivedInvoicesLinkedToTheirEntries) {
-    cn().exec(QStringLiteral("CREATE TABLE PrimaNotaTesta (Anno INTEGER, NumReg INTEGER, CliFor INTEGER, "
-                             "NumDoc VARCHAR(20), DataDoc DATE, TotDoc BIGINT, IDFatturaPA VARCHAR(50))"));
-    cn().exec(QStringLiteral("INSERT INTO CliFor (Codice, CodFisc, PIVA) VALUES (7, '01234567890', '01234567890')"));
+    cn().exec(
+        QStringLiteral("CREATE TABLE PrimaNotaTesta (Anno INTEGER, NumReg INTEGER, CliFor INTEGER, "
+                       "NumDoc VARCHAR(20), DataDoc DATE, TotDoc BIGINT, IDFatturaPA VARCHAR(50))"));
+    cn().exec(QStringLiteral(
+        "INSERT INTO CliFor (Codice, CodFisc, PIVA) VALUES (7, '01234567890', '01234567890')"));
     const QString data = cn().dialect().dateLiteral(QDate(2024, 3, 5));
     // One entry for A (total differs but the file's total is 0), two for B, one already linked.
     for (const auto& [reg, doc, tot, idf] :
@@ -149,10 +158,11 @@ TEST_P(Manutenzione_, ReceivedInvoicesLinkedToTheirEntries) {
                       QStringLiteral(", ?, ?)"),
                   {reg, QString::fromLatin1(doc), qint64(tot), QString::fromLatin1(idf)});
     QTemporaryDir cartella;
-    const std::map<QString, std::pair<QString, qint64>> fatture = {{QStringLiteral("IT01234567890_00001"), {QStringLiteral("A"), 0}},
-                                                                   {QStringLiteral("IT01234567890_00002"), {QStringLiteral("B"), 0}},
-                                                                   {QStringLiteral("IT01234567890_00003"), {QStringLiteral("C"), 0}},
-                                                                   {QStringLiteral("IT01234567890_00004"), {QStringLiteral("B"), 2000000}}};
+    const std::map<QString, std::pair<QString, qint64>> fatture = {
+        {QStringLiteral("IT01234567890_00001"), {QStringLiteral("A"), 0}},
+        {QStringLiteral("IT01234567890_00002"), {QStringLiteral("B"), 0}},
+        {QStringLiteral("IT01234567890_00003"), {QStringLiteral("C"), 0}},
+        {QStringLiteral("IT01234567890_00004"), {QStringLiteral("B"), 2000000}}};
     for (const auto& [id, _] : fatture) {
         QFile f(cartella.filePath(id + QStringLiteral(".xml")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -169,10 +179,13 @@ TEST_P(Manutenzione_, ReceivedInvoicesLinkedToTheirEntries) {
         return f;
     };
     auto leggi = [this](int reg) {
-        return cn().scalar(QStringLiteral("SELECT IDFatturaPA FROM PrimaNotaTesta WHERE NumReg = ?"), {reg}).toString();
+        return cn()
+            .scalar(QStringLiteral("SELECT IDFatturaPA FROM PrimaNotaTesta WHERE NumReg = ?"), {reg})
+            .toString();
     };
     const Manutenzione::EsitoIdFattura prova = Manutenzione::AggiornaIdFattura(cn(), 2024, false);
-    EXPECT_EQ(prova.problemi, QStringList{QStringLiteral("IT01234567890_00002: troppe registrazioni trovate!")});
+    EXPECT_EQ(prova.problemi,
+              QStringList{QStringLiteral("IT01234567890_00002: troppe registrazioni trovate!")});
     EXPECT_EQ(prova.trovate, (QStringList{QStringLiteral("IT01234567890_00001: fattura trovata reg. 1"),
                                           QStringLiteral("IT01234567890_00004: fattura trovata reg. 3")}));
     EXPECT_TRUE(leggi(1).isEmpty());

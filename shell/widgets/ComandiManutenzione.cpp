@@ -35,8 +35,9 @@ void nonDisponibile(const QString& cosa) {
 }
 
 bool conferma(const QString& testo, bool noPredefinito = false) {
-    const Answer a = Seams::prompt().message(testo, Buttons::YesNo, Icon::Question, {},
-                                             noPredefinito ? std::optional<Answer>(Answer::No) : std::nullopt);
+    const Answer a =
+        Seams::prompt().message(testo, Buttons::YesNo, Icon::Question, {},
+                                noPredefinito ? std::optional<Answer>(Answer::No) : std::nullopt);
     return a == Answer::Yes;
 }
 
@@ -103,23 +104,28 @@ void registra(QWidget* principale) {
                                       "Partita in Prima Nota."),
                        s.ElaboraPrimaNotaRighe, QStringLiteral("Raggruppamento delle righe"));
     });
-    for (const auto& [voce, nome] : {std::pair{"mnuRinumeraMandati", 24}, std::pair{"mnuRinumeraReversali", 25}}) {
+    for (const auto& [voce, nome] :
+         {std::pair{"mnuRinumeraMandati", 24}, std::pair{"mnuRinumeraReversali", 25}}) {
         const int n = nome;
         registraComando(QString::fromLatin1(voce), [n](const VoceMenu&) {
             if (!PasswordServizio::Chiedi()) return;
-            protetto([n] { apriFinestra(QStringLiteral("frmStampeF"), {{QStringLiteral("Nome"), n}}, false); });
+            protetto([n] {
+                apriFinestra(QStringLiteral("frmStampeF"), {{QStringLiteral("Nome"), n}}, false);
+            });
         });
     }
     registraComando(QStringLiteral("mnuRielaboraAnaPN"), [&s](const VoceMenu&) {
-        rielaborazione(QStringLiteral("La procedura controllerà tutte le anagrafiche presenti in Prima Nota e "
-                                      "sostituirà i conti di riferimento con quelli presenti nella scheda "
-                                      "Cliente/Fornitore."),
-                       s.RielaboraAnagrafichePN, QStringLiteral("Rielaborazione delle anagrafiche"));
+        rielaborazione(
+            QStringLiteral("La procedura controllerà tutte le anagrafiche presenti in Prima Nota e "
+                           "sostituirà i conti di riferimento con quelli presenti nella scheda "
+                           "Cliente/Fornitore."),
+            s.RielaboraAnagrafichePN, QStringLiteral("Rielaborazione delle anagrafiche"));
     });
     registraComando(QStringLiteral("mnuRielaboraScadPN"), [&s](const VoceMenu&) {
-        rielaborazione(QStringLiteral("La procedura inserirà nello scadenzario i residui inseriti nello Stato "
-                                      "Patrimoniale d'Apertura."),
-                       s.RielaboraScadenzario, QStringLiteral("Rielaborazione dello scadenzario"));
+        rielaborazione(
+            QStringLiteral("La procedura inserirà nello scadenzario i residui inseriti nello Stato "
+                           "Patrimoniale d'Apertura."),
+            s.RielaboraScadenzario, QStringLiteral("Rielaborazione dello scadenzario"));
     });
     registraComando(QStringLiteral("mnuAggIdFattura"), [](const VoceMenu&) {
         const bool scrivi = Seams::prompt().message(QStringLiteral("Vuoi aggiornare?"), Buttons::YesNo,
@@ -153,8 +159,8 @@ void registra(QWidget* principale) {
             frmExport f(finestraPrincipale());
             f.TipoExport = 1;
             QHash<QString, TipoColonna> tipi;
-            for (const char* n : {"Totale_Doc", "Totale_IVA", "Totale_IVA_SplitPayment", "Aliquota", "Imponibile",
-                                  "Imposta", "ImpostaSP", "Indetraibile"})
+            for (const char* n : {"Totale_Doc", "Totale_IVA", "Totale_IVA_SplitPayment", "Aliquota",
+                                  "Imponibile", "Imposta", "ImpostaSP", "Indetraibile"})
                 tipi.insert(QString::fromLatin1(n), TipoColonna::Importo);
             for (const char* n : {"Data_Reg", "Data_Doc", "Data_Prot", "Data_Rif"})
                 tipi.insert(QString::fromLatin1(n), TipoColonna::Data);
@@ -189,14 +195,16 @@ void registra(QWidget* principale) {
             }
             RunState& r = Globale::Run();
             const QString stato =
-                r.cnAzienda->scalar(QStringLiteral("SELECT Stato FROM Esercizi WHERE Anno = ?"), {r.AnnoCorrente})
+                r.cnAzienda
+                    ->scalar(QStringLiteral("SELECT Stato FROM Esercizi WHERE Anno = ?"), {r.AnnoCorrente})
                     .toString();
             if (stato == u"H") {
                 Seams::prompt().error(
                     QStringLiteral("Non è consentito utilizzare questa procedura su un esercizio chiuso!"));
                 return;
             }
-            if (!s.SincronizzaMovimenti) return nonDisponibile(QStringLiteral("Sincronizzazione dei movimenti"));
+            if (!s.SincronizzaMovimenti)
+                return nonDisponibile(QStringLiteral("Sincronizzazione dei movimenti"));
             s.SincronizzaMovimenti();
         });
     });
