@@ -15,11 +15,15 @@
 #include "shell/RegoleMenu.h"
 #include "shell/TmpZRV.h"
 #include "shell/frmLogin.h"
+#include "shell/frmAggiornamento.h"
+#include "shell/widgets/ComandiManutenzione.h"
 #include "shell/frmMain.h"
 #include "shell/frmOpzioni.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "shell/widgets/WindowSeams.h"
 #include "updater/RegistraCreazioneDatabase.h"
+#include "updater/frmQuadrel.h"
+#include "shell/Aggiornamenti.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -65,6 +69,11 @@ int main(int argc, char** argv) {
     RegistroFinestre::registraFinestreBase();
     frmMain main;
     installWindowSeams(&main);
+    // Update check, workstation update and the maintenance commands of the menus.
+    installaAggiornamenti(&main);
+    // A downloaded patch is applied by the file-kind updater, in this process.
+    Aggiornamenti::registraAggiornatore([](const QString& cartella) { AggiornaDaPatch(cartella); });
+    ComandiManutenzione::registra(&main);
     if (verifica)
         Seams::setPrompt(nullptr);
     else

@@ -1,0 +1,650 @@
+#include "shell/Aggiornamenti.h"
+
+#include "common/DllCalls.h"
+#include "common/RunState.h"
+#include "common/Seams.h"
+#include "common/Settings.h"
+#include "shell/PasswordServizio.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <zip.h>
+
+#include <atomic>
+#include <memory>
+
+namespace Aggiornamenti {
+
+namespace {
+
+const QString kSezione = QStringLiteral("Aggiornamenti");
+
+QString& cartellaTmp() {
+    static QString c;
+    return c;
+}
+QString& versioneProva() {
+    static QString v;
+    return v;
+}
+FinestraDownload& finestra() {
+    static FinestraDownload f;
+    return f;
+}
+Aggiornatore& aggiornatore() {
+    static Aggiornatore a;
+    return a;
+}
+std::function<void()>& chiudiPrincipale() {
+    static std::function<void()> f;
+    return f;
+}
+std::function<void()>& disabilitaVoce() {
+    static std::function<void()> f;
+    return f;
+}
+std::atomic<bool> interrotto{false};
+
+QString conBarra(QString c) {
+    if (!c.isEmpty() && !c.endsWith(u'/')) c += u'/';
+    return c;
+}
+
+void mostraFinestra(const QString& testo) {
+    if (finestra().mostra) finestra().mostra(testo);
+    Seams::progress().keepAlive();
+}
+void chiudiFinestra() {
+    if (finestra().chiudi) finestra().chiudi();
+}
+
+// Served while a download runs: keeps the windows alive and stops on request.
+int avanzamento(void*, curl_off_t totale, curl_off_t fatto, curl_off_t, curl_off_t) {
+    if (totale > 0) Seams::progress().setPercent(int(fatto * 100 / totale));
+    Seams::progress().keepAlive();
+    return interrotto.load() ? 1 : 0;
+}
+
+size_t scrivi(char* dati, size_t dim, size_t n, void* file) {
+    auto* f = static_cast<QSaveFile*>(file);
+    return size_t(f->write(dati, qint64(dim * n)));
+}
+
+void curlInit() {
+    static const bool fatto = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        return true;
+    }();
+    (void)fatto;
+}
+
+void rimuoviCartella(const QString& c) {
+    QDir d(c);
+    if (d.exists()) d.removeRecursively();
+}
+
+}  // namespace
+
+QString Indirizzo() {
+    return conBarra(Impostazioni::leggi(kSezione, QStringLiteral("Indirizzo")).toString().trimmed());
+}
+
+QString ChiavePubblica() {
+    const QString v = Impostazioni::leggi(kSezione, QStringLiteral("ChiavePubblica")).toString().trimmed();
+    if (v.isEmpty() || v.startsWith(QStringLiteral("-----BEGIN"))) return v;
+    QFile f(v);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(f.readAll());
+}
+
+QString CartellaTemporanea() {
+    if (!cartellaTmp().isEmpty()) return cartellaTmp();
+    return conBarra(QDir::tempPath());
+}
+
+void setCartellaTemporanea(const QString& cartella) {
+    cartellaTmp() = conBarra(cartella);
+}
+
+QString VersioneProgramma() {
+    if (!versioneProva().isEmpty()) return versioneProva();
+    return QStringLiteral("%1.%2.%3")
+        .arg(SORVANE_VERSION_MAJOR)
+        .arg(SORVANE_VERSION_MINOR)
+        .arg(SORVANE_VERSION_PATCH);
+}
+
+void setVersioneProgramma(const QString& versione) {
+    versioneProva() = versione;
+}
+
+QString ChiaveVersione(const QString& versione) {
+    const QStringList pezzi = versione.trimmed().split(u'.');
+    QString chiave;
+    for (int i = 0; i < 3; ++i) {
+        // The third piece takes the rest of the text (the split is at the first two points).
+        const QString p = i < 2 ? pezzi.value(i) : pezzi.mid(2).join(u'.');
+        bool ok = false;
+        const long n = p.trimmed().toLong(&ok);
+        chiave += QStringLiteral("%1").arg(ok ? n : 0, 4, 10, QLatin1Char('0'));
+    }
+    return chiave;
+}
+
+QString VersioneAnnunciata(const QString& fileAnnuncio) {
+    QFile f(fileAnnuncio);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    while (!f.atEnd()) {
+        const QString riga = QString::fromLatin1(f.readLine()).remove(u'\r').remove(u'\n');
+        if (riga.contains(QStringLiteral("Vers."))) return riga.mid(5).trimmed();
+    }
+    return {};
+}
+
+bool IndirizzoConsentito(const QString& indirizzo) {
+    const QUrl u(indirizzo);
+    if (!u.isValid() || u.host().isEmpty()) return false;
+    const QString schema = u.scheme().toLower();
+    if (schema == u"https") return true;
+    if (schema != u"http") return false;
+    if (Impostazioni::leggi(kSezione, QStringLiteral("ConsentiHttp"), false).toBool()) return true;
+    if (u.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress a(u.host());
+    return !a.isNull() && a.isLoopback();
+}
+
+bool Scarica(const QString& indirizzo, const QString& destinazione, QString* errore) {
+    auto fallisce = [errore](const QString& t) {
+        if (errore) *errore = t;
+        return false;
+    };
+    if (!IndirizzoConsentito(indirizzo))
+        return fallisce(QStringLiteral("indirizzo non consentito: ") + indirizzo);
+    curlInit();
+    QSaveFile file(destinazione);
+    if (!file.open(QIODevice::WriteOnly)) return fallisce(file.errorString());
+    std::unique_ptr<CURL, void (*)(CURL*)> h(curl_easy_init(), curl_easy_cleanup);
+    if (!h) return fallisce(QStringLiteral("libcurl non disponibile"));
+    const bool http = Impostazioni::leggi(kSezione, QStringLiteral("ConsentiHttp"), false).toBool() ||
+                      QUrl(indirizzo).scheme().toLower() == u"http";
+    const QByteArray url = indirizzo.toUtf8();
+    curl_slist* intestazioni = nullptr;
+    // Never a copy kept by a proxy on the way: the announcement must be current.
+    intestazioni = curl_slist_append(intestazioni, "Cache-Control: no-cache");
+    intestazioni = curl_slist_append(intestazioni, "Pragma: no-cache");
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> guardia(intestazioni, curl_slist_free_all);
+    char buffer[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(h.get(), CURLOPT_URL, url.constData());
+    curl_easy_setopt(h.get(), CURLOPT_HTTPHEADER, intestazioni);
+    curl_easy_setopt(h.get(), CURLOPT_ERRORBUFFER, buffer);
+    curl_easy_setopt(h.get(), CURLOPT_PROTOCOLS_STR, http ? "http,https" : "https");
+    curl_easy_setopt(h.get(), CURLOPT_REDIR_PROTOCOLS_STR, http ? "http,https" : "https");
+    curl_easy_setopt(h.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h.get(), CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h.get(), CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h.get(), CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h.get(), CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(h.get(), CURLOPT_CONNECTTIMEOUT, 30L);
+    // A transfer slower than 100 bytes a second for a minute has stalled.
+    curl_easy_setopt(h.get(), CURLOPT_LOW_SPEED_LIMIT, 100L);
+    curl_easy_setopt(h.get(), CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, scrivi);
+    curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &file);
+    curl_easy_setopt(h.get(), CURLOPT_XFERINFOFUNCTION, avanzamento);
+    curl_easy_setopt(h.get(), CURLOPT_NOPROGRESS, 0L);
+    const CURLcode rc = curl_easy_perform(h.get());
+    Seams::progress().setPercent(-1);
+    if (rc != CURLE_OK) {
+        file.cancelWriting();
+        return fallisce(QString::fromUtf8(buffer[0] ? buffer : curl_easy_strerror(rc)));
+    }
+    if (!file.commit()) return fallisce(file.errorString());
+    return true;
+}
+
+bool VerificaFirma(const QString& file, const QString& firma, const QString& chiavePem) {
+    if (chiavePem.isEmpty()) return false;
+    QFile fd(file), ff(firma);
+    if (!fd.open(QIODevice::ReadOnly) || !ff.open(QIODevice::ReadOnly)) return false;
+    const QByteArray dati = fd.readAll();
+    const QByteArray sig = ff.readAll();
+    if (sig.isEmpty()) return false;
+    const QByteArray pem = chiavePem.toLatin1();
+    std::unique_ptr<BIO, void (*)(BIO*)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())), BIO_free_all);
+    if (!bio) return false;
+    std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> chiave(
+        PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+    if (!chiave) return false;
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    const int tipo = EVP_PKEY_get_base_id(chiave.get());
+    const EVP_MD* md = (tipo == EVP_PKEY_ED25519 || tipo == EVP_PKEY_ED448) ? nullptr : EVP_sha256();
+    if (EVP_DigestVerifyInit(ctx.get(), nullptr, md, nullptr, chiave.get()) != 1) return false;
+    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig.constData()),
+                            size_t(sig.size()), reinterpret_cast<const unsigned char*>(dati.constData()),
+                            size_t(dati.size())) == 1;
+}
+
+EsitoScompatta ScompattaZip(const QString& file, const QString& cartella) {
+    EsitoScompatta e;
+    int codice = 0;
+    zip_t* z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &codice);
+    if (!z) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, codice);
+        e.fase = 1;
+        e.errore = QString::fromUtf8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return e;
+    }
+    std::unique_ptr<zip_t, void (*)(zip_t*)> guardia(z, [](zip_t* p) { zip_discard(p); });
+    e.fase = 2;
+    QDir radice(cartella);
+    if (!radice.exists() && !QDir().mkpath(cartella)) {
+        e.errore = QStringLiteral("impossibile creare la cartella ") + cartella;
+        return e;
+    }
+    const QString base = QDir::cleanPath(radice.absolutePath()) + u'/';
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    // Every entry's place is checked before anything is written.
+    QStringList destinazioni;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* nome = zip_get_name(z, zip_uint64_t(i), 0);
+        const QString voce = nome ? QString::fromUtf8(nome).replace(u'\\', u'/') : QString();
+        const QString dest = QDir::cleanPath(base + voce);
+        if (voce.isEmpty() || voce.startsWith(u'/') || voce.contains(u':') ||
+            !(dest + u'/').startsWith(base) || dest + u'/' == base) {
+            e.errore = QStringLiteral("percorso non consentito nel pacchetto: ") + voce;
+            return e;
+        }
+        destinazioni << (voce.endsWith(u'/') ? dest + u'/' : dest);
+    }
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const QString dest = destinazioni.at(int(i));
+        if (dest.endsWith(u'/')) {
+            QDir().mkpath(dest);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(dest).absolutePath());
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> zf(zip_fopen_index(z, zip_uint64_t(i), 0),
+                                                             zip_fclose);
+        if (!zf) {
+            e.errore = QString::fromUtf8(zip_strerror(z));
+            return e;
+        }
+        QSaveFile out(dest);
+        if (!out.open(QIODevice::WriteOnly)) {
+            e.errore = out.errorString();
+            return e;
+        }
+        char buf[65536];
+        zip_int64_t letti;
+        while ((letti = zip_fread(zf.get(), buf, sizeof buf)) > 0) out.write(buf, letti);
+        if (letti < 0) {
+            out.cancelWriting();
+            e.errore = QString::fromUtf8(zip_file_strerror(zf.get()));
+            return e;
+        }
+        if (!out.commit()) {
+            e.errore = out.errorString();
+            return e;
+        }
+    }
+    e.ok = true;
+    e.fase = 0;
+    return e;
+}
+
+void setFinestraDownload(FinestraDownload f) {
+    finestra() = std::move(f);
+}
+
+void InterrompiDownload() {
+    interrotto = true;
+}
+
+void registraAggiornatore(Aggiornatore a) {
+    aggiornatore() = std::move(a);
+}
+
+bool aggiornatoreRegistrato() {
+    return bool(aggiornatore());
+}
+
+void setChiudiPerAggiornamento(std::function<void()> f) {
+    chiudiPrincipale() = std::move(f);
+}
+
+void setDisabilitaVoceAggiornamenti(std::function<void()> f) {
+    disabilitaVoce() = std::move(f);
+}
+
+namespace {
+
+// Downloads a file of the download area and its signature, and verifies it. The
+// file is removed when it does not verify. 0 done; 1 download failed; 2 the
+// signature does not verify; 3 stopped by the user.
+int scaricaFirmato(const QString& indirizzo, const QString& destinazione) {
+    const QString firma = destinazione + QStringLiteral(".sig");
+    QFile::remove(destinazione);
+    QFile::remove(firma);
+    interrotto = false;
+    const bool ok = Scarica(indirizzo, destinazione) && Scarica(indirizzo + QStringLiteral(".sig"), firma);
+    if (interrotto.load()) {
+        QFile::remove(destinazione);
+        QFile::remove(firma);
+        return 3;
+    }
+    if (!ok) return 1;
+    if (!VerificaFirma(destinazione, firma, ChiavePubblica())) {
+        QFile::remove(destinazione);
+        QFile::remove(firma);
+        return 2;
+    }
+    return 0;
+}
+
+QString nomeProgramma() {
+    return QStringLiteral("Sorvane");
+}
+
+}  // namespace
+
+}  // namespace Aggiornamenti
+
+namespace Globale {
+
+using namespace Aggiornamenti;
+
+int AggiornaPostazione() {
+    const RunState& r = Run();
+    QString radice = r.CartellaRadice;
+    if (radice.isEmpty()) {
+        // The root is the folder above "Database" of the catalogue's path.
+        const QString db =
+            Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("DbPath")).toString();
+        const int i = db.indexOf(QStringLiteral("/Database"), 0, Qt::CaseInsensitive);
+        if (i < 0) return 0;
+        radice = db.left(i + 1);
+    }
+    if (!radice.endsWith(u'/')) radice += u'/';
+    const QString condivisa = radice + nomeProgramma();
+    const QString novradel = radice + QStringLiteral("Novradel");
+    if (!QFileInfo::exists(condivisa) || !QFileInfo::exists(novradel)) return 0;
+    const QString versione = DllCalls::VersioneProdotto(condivisa);
+    if (versione.isEmpty()) return 0;
+    const QString propria = QCoreApplication::applicationFilePath();
+    const QString chiaveCondivisa = ChiaveVersione(versione);
+    const QString chiavePropria = ChiaveVersione(VersioneProgramma());
+    if (chiaveCondivisa < chiavePropria) return 0;
+    if (chiaveCondivisa == chiavePropria &&
+        QFileInfo(propria).lastModified() >= QFileInfo(condivisa).lastModified())
+        return 0;
+    const Answer a = Seams::prompt().message(
+        QStringLiteral("Vuoi aggiornare ") + nomeProgramma() + QStringLiteral(" con la nuova versione?"),
+        Buttons::YesNoCancel, Icon::Question, QStringLiteral("Aggiornamento ") + nomeProgramma());
+    if (a == Answer::No) return 0;
+    if (a != Answer::Yes) return -1;
+    // The workstation updater is a program of the installation, not a download.
+    DllCalls::EseguiFile(novradel, {condivisa + u',' + propria + u',' + versione});
+    return -1;
+}
+
+bool ControllaAggiornamenti(bool manuale) {
+    RunState& r = Run();
+    if (r.FlSQLServer) return false;
+    try {
+        if (QFileInfo::exists(r.CartellaRadice + QStringLiteral("NoControlloAggiornamenti.txt"))) {
+            if (!manuale) {
+                if (disabilitaVoce()) disabilitaVoce()();
+                return false;
+            }
+            Seams::prompt().error(QStringLiteral("Aggiornamento non consentito per questa postazione!"));
+            if (!PasswordServizio::Chiedi()) {
+                if (disabilitaVoce()) disabilitaVoce()();
+                return false;
+            }
+        }
+        const QString tmp = CartellaTemporanea();
+        const QString annuncio = tmp + QStringLiteral("ReadMe.") + nomeProgramma() + QStringLiteral(".txt");
+        if (QFileInfo::exists(annuncio)) {
+            if (!manuale) {
+                // Hours counted as the clock's hour marks passed since the file was written.
+                auto ora = [](const QDateTime& t) { return QDateTime(t.date(), QTime(t.time().hour(), 0)); };
+                const qint64 ore = ora(QFileInfo(annuncio).lastModified()).secsTo(ora(Seams::now())) / 3600;
+                if (ore < 12) return false;
+            }
+            QFile::remove(annuncio);
+        }
+        const QString base = Indirizzo();
+        if (base.isEmpty()) {
+            if (manuale)
+                Seams::prompt().warning(
+                    QStringLiteral("Indirizzo degli aggiornamenti non impostato (Aggiornamenti/Indirizzo)."));
+            return false;
+        }
+        const QString cartellaRemota = base + nomeProgramma() + u'/';
+        if (!Scarica(cartellaRemota + QStringLiteral("ReadMe.") + nomeProgramma() + QStringLiteral(".txt"),
+                     annuncio))
+            return false;
+        const QString versione = VersioneAnnunciata(annuncio);
+        if (versione.isEmpty()) return false;
+        const QString marcatore = tmp + nomeProgramma() + versione + QStringLiteral(".txt");
+        if (QFileInfo::exists(marcatore)) return false;
+        if (ChiaveVersione(versione) > ChiaveVersione(VersioneProgramma())) {
+            QFile m(marcatore);
+            if (m.open(QIODevice::WriteOnly | QIODevice::Text))
+                m.write((QStringLiteral("Warning sulla nuova versione emesso il ") +
+                         Seams::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + u'\n')
+                            .toUtf8());
+            const Answer a = Seams::prompt().message(
+                QStringLiteral("La procedura ha rilevato la presenza di una versione più recente (") +
+                    versione + QStringLiteral(").\nVuoi scaricare e installare la nuova versione?"),
+                Buttons::YesNo, Icon::Question, {}, Answer::No);
+            if (a != Answer::Yes) return false;
+        } else {
+            if (manuale)
+                Seams::prompt().info(
+                    QStringLiteral("La procedura è già aggiornata all'ultima versione disponibile"));
+            return false;
+        }
+        const QString nomePacchetto =
+            r.FlCoGe ? QStringLiteral("PatchSorvaneCoGe.zip") : QStringLiteral("PatchSorvane.zip");
+        const QString pacchetto = tmp + nomePacchetto;
+        mostraFinestra(QStringLiteral("Versione ") + versione);
+        const int esito = scaricaFirmato(cartellaRemota + nomePacchetto, pacchetto);
+        chiudiFinestra();
+        if (esito == 3) return true;
+        if (esito == 1) {
+            Seams::prompt().error(
+                QStringLiteral("Attenzione: errore durante il download dell'aggiornamento!"));
+            return false;
+        }
+        if (esito == 2) {
+            Seams::prompt().error(QStringLiteral(
+                "Attenzione: la firma dell'aggiornamento non è valida, l'aggiornamento non viene "
+                "installato!"));
+            return false;
+        }
+        const QString cartella = pacchetto + u'_';
+        // Files left by an earlier package must not mix with this one.
+        rimuoviCartella(cartella);
+        const EsitoScompatta z = ScompattaZip(pacchetto, cartella);
+        if (!z.ok) {
+            rimuoviCartella(cartella);
+            Seams::prompt().error(QStringLiteral("Errore durante la scompattazione (%1): ").arg(z.fase) +
+                                  z.errore);
+            return false;
+        }
+        if (!aggiornatoreRegistrato()) {
+            Seams::prompt().error(
+                QStringLiteral("L'aggiornamento dei database non è disponibile in questa versione: "
+                               "aggiornamento non installato."));
+            rimuoviCartella(cartella);
+            return false;
+        }
+        if (chiudiPrincipale()) chiudiPrincipale()();
+        aggiornatore()(cartella);
+        QFile::remove(pacchetto);
+        QFile::remove(pacchetto + QStringLiteral(".sig"));
+        rimuoviCartella(cartella);
+        return true;
+    } catch (const std::exception& e) {
+        Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+}  // namespace Globale
+
+namespace Condivisa {
+
+using namespace Aggiornamenti;
+
+namespace {
+QString& versioneLibreria() {
+    static QString v = QStringLiteral("1.0.2.1");
+    return v;
+}
+const QString kVersioneMinima = QStringLiteral("1.0.0.6");
+
+QString cartellaProgramma() {
+    QString c = QCoreApplication::applicationDirPath();
+    if (!c.endsWith(u'/')) c += u'/';
+    return c;
+}
+}  // namespace
+
+bool Scompatta(const QString& file, const QString& cartella) {
+    const EsitoScompatta z = ScompattaZip(file, cartella);
+    if (z.ok) return true;
+    Seams::prompt().error(QStringLiteral("Errore durante la scompattazione di ") + file +
+                          QStringLiteral(" (%1): ").arg(z.fase) + z.errore);
+    return false;
+}
+
+bool ScaricaLibreria(const QString& file, bool esegui, const QString& cartella, bool amministratore) {
+    (void)amministratore;  // nothing downloaded is started, with or without privileges
+    try {
+        // The name is a file of the folder "Controlli", never a path.
+        if (file.isEmpty() || file.contains(u'/') || file.contains(u'\\') ||
+            file.contains(QStringLiteral(".."))) {
+            Seams::prompt().error(QStringLiteral("Attenzione: errore durante il download della libreria!"));
+            return false;
+        }
+        QString dir = cartella.isEmpty() ? CartellaTemporanea() : cartella;
+        if (!dir.endsWith(u'/')) dir += u'/';
+        const QString destinazione = dir + file;
+        const QString base = Indirizzo();
+        mostraFinestra(QStringLiteral("Libreria ") + file);
+        const int esito =
+            base.isEmpty() ? 1 : scaricaFirmato(base + QStringLiteral("Controlli/") + file, destinazione);
+        chiudiFinestra();
+        if (esito == 3) return false;
+        if (esito == 1) {
+            Seams::prompt().error(QStringLiteral("Attenzione: errore durante il download della libreria!"));
+            return false;
+        }
+        if (esito == 2) {
+            Seams::prompt().error(QStringLiteral("Attenzione: la firma di ") + file +
+                                  QStringLiteral(" non è valida, il file non viene utilizzato!"));
+            return false;
+        }
+        if (esegui)
+            Seams::prompt().info(
+                QStringLiteral("Il file ") + file + QStringLiteral(" è stato scaricato in ") + dir +
+                QStringLiteral(": l'installazione va eseguita dall'amministratore del sistema."));
+        return true;
+    } catch (const std::exception& e) {
+        Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+QString VersioneLibreria() {
+    return versioneLibreria();
+}
+
+void setVersioneLibreria(const QString& versione) {
+    versioneLibreria() = versione;
+}
+
+namespace {
+
+enum class Controllo { Presente, Mancante };
+
+// Steps common to both checks; fills the reason when the version is not enough.
+Controllo controlla(QString& versione, QString& motivo) {
+    const QString richiesta = versione.isEmpty() ? kVersioneMinima : versione;
+    const QString installata = VersioneLibreria();
+    if (!installata.isEmpty() && installata >= richiesta) {
+        versione = installata;
+        return Controllo::Presente;
+    }
+    motivo = installata.isEmpty()
+                 ? QStringLiteral("Manca la libreria 'Tovaline'")
+                 : QStringLiteral("La libreria 'Tovaline' non è aggiornata (") + installata + u')';
+    versione = installata.isEmpty() ? kVersioneMinima : installata;
+    return Controllo::Mancante;
+}
+
+}  // namespace
+
+bool ControllaLibreria(QString& versione, QString& messaggio) {
+    QString motivo;
+    if (controlla(versione, motivo) == Controllo::Presente) return true;
+    if (Globale::Run().FlLibreriaRifiutata) return false;
+    if (messaggio != u"-") {
+        messaggio = motivo;
+        return false;
+    }
+    if (!Seams::prompt().yes(motivo + QStringLiteral("\nVuoi installarla ora?"))) {
+        Globale::Run().FlLibreriaRifiutata = true;
+        return false;
+    }
+    const QString dir = cartellaProgramma() + QStringLiteral("Tovaline/");
+    QDir().mkpath(dir);
+    (void)ScaricaLibreria(QStringLiteral("Quisbarn.exe"), true, dir, true);
+    return false;
+}
+
+bool ControllaLibreriaManifest(QString& versione, QString& messaggio) {
+    QString motivo;
+    const QString installata = VersioneLibreria().isEmpty() ? kVersioneMinima : VersioneLibreria();
+    if (controlla(versione, motivo) == Controllo::Presente) return true;
+    if (messaggio != u"-") {
+        messaggio = motivo;
+        return false;
+    }
+    if (!Seams::prompt().yes(motivo + QStringLiteral("\nVuoi installarla ora?"))) return false;
+    const QString programma = cartellaProgramma();
+    if (programma.startsWith(QStringLiteral("//"))) {
+        const QString dir = programma + QStringLiteral("Tovaline/");
+        QDir().mkpath(dir);
+        (void)ScaricaLibreria(QStringLiteral("Quisbarn.exe"), true, dir, true);
+        return false;
+    }
+    const QString dir = programma + QStringLiteral("QuisbarnCOM/");
+    QDir().mkpath(dir);
+    if (!ScaricaLibreria(QStringLiteral("Quisbarn.zip"), false, dir, false)) return false;
+    if (!Scompatta(dir + QStringLiteral("Quisbarn.zip"), dir)) return false;
+    for (const QString& m :
+         {QStringLiteral("QuisbarnCOM.manifest"), QStringLiteral("Sorvane.exe.manifest")}) {
+        QFile::remove(programma + m);
+        QFile::copy(dir + m, programma + m);
+    }
+    versione = installata;
+    return true;
+}
+
+}  // namespace Condivisa

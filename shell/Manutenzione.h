@@ -1,0 +1,67 @@
+#pragma once
+// The maintenance work the main window's menu runs itself: the province fix of
+// the customer/supplier registry, the query of the year's VAT detail, the link of
+// received e-invoices to the journal entries that recorded them, and the check
+// that every menu item is known to the rights tree. Work that belongs to other
+// parts of the program (the trial-balance engine's repairs, the e-invoice
+// reader, the table synchronisation) is reached through Servizi, which those
+// parts fill when the program starts.
+
+#include "common/Amount.h"
+#include "common/Db.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace Manutenzione {
+
+// What the link of received e-invoices reads of one file.
+struct FatturaRicevuta {
+    QString CodFiscCedente;   // sender's fiscal code
+    QString PIvaCedente;      // sender's VAT number (without the country)
+    QString NumeroDocumento;  // first document of the file
+    QDate DataDocumento;
+    Amount TotaleDocumento;
+};
+
+struct Servizi {
+    // Trial-balance engine: grouping of duplicate journal rows and the two one-off repairs.
+    std::function<void()> ElaboraPrimaNotaRighe;
+    std::function<void()> RielaboraAnagrafichePN;
+    std::function<void()> RielaboraScadenzario;
+    // Electronic invoicing: the folder of the year's received e-invoices, and the
+    // reading of one file (nullopt when it cannot be read).
+    std::function<QString(int anno)> CartellaFatturePassive;
+    std::function<std::optional<FatturaRicevuta>(const QString& file)> CaricaFattura;
+    // Table synchronisation between bodies: one whole table; the movements (asks its own confirmation).
+    std::function<void(const QString& tabella)> SincronizzaTabella;
+    std::function<void()> SincronizzaMovimenti;
+};
+Servizi& servizi();
+
+// The province code of a locality such as "Roma (RM)": the two characters
+// between its last "(" and its last ")" when these stand three apart; empty otherwise.
+QString ProvinciaDaLocalita(const QString& localita);
+
+// Sets Provincia from Localita on the CliFor rows whose province is empty; the count.
+int AggiornaProvinceCliFor(db::Connection& c);
+
+// The statement of the year's VAT detail (31 columns, one row per VAT row).
+QString SqlDettaglioIva(const db::Connection& c, int anno);
+
+// The items of the list whose name has no row in the catalogue's Procedure, in
+// the order given (an item that occurs twice is listed twice). Items that belong
+// to no right are not checked.
+QStringList VociNonCodificate(db::Connection& catalogo, const QStringList& voci);
+
+// The link of received e-invoices to journal entries of the year.
+struct EsitoIdFattura {
+    QStringList problemi;
+    QStringList trovate;
+};
+EsitoIdFattura AggiornaIdFattura(db::Connection& c, int anno, bool scrivi);
+
+}  // namespace Manutenzione

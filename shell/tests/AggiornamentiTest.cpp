@@ -1,0 +1,312 @@
+#include "common/RunState.h"
+#include "common/Settings.h"
+#include "common/testing/LoopbackServers.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "shell/Aggiornamenti.h"
+#include "shell/PasswordServizio.h"
+#include "shell/tests/Fixture.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <zip.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+// A key pair made for the test; signs bytes as the download area does.
+class Chiave {
+  public:
+    Chiave() : k_(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"), EVP_PKEY_free) {}
+    QString pem() const {
+        BIO* b = BIO_new(BIO_s_mem());
+        PEM_write_bio_PUBKEY(b, k_.get());
+        char* p = nullptr;
+        const long n = BIO_get_mem_data(b, &p);
+        QString s = QString::fromLatin1(p, n);
+        BIO_free(b);
+        return s;
+    }
+    std::string firma(const std::string& dati) const {
+        std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> c(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+        EVP_DigestSignInit(c.get(), nullptr, EVP_sha256(), nullptr, k_.get());
+        size_t n = 0;
+        EVP_DigestSign(c.get(), nullptr, &n, reinterpret_cast<const unsigned char*>(dati.data()),
+                       dati.size());
+        std::string s(n, '\0');
+        EVP_DigestSign(c.get(), reinterpret_cast<unsigned char*>(s.data()), &n,
+                       reinterpret_cast<const unsigned char*>(dati.data()), dati.size());
+        s.resize(n);
+        return s;
+    }
+
+  private:
+    std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> k_;
+};
+
+// A zip file in memory with the given entries.
+std::string zipCon(const std::map<std::string, std::string>& voci) {
+    QTemporaryDir d;
+    const QByteArray p = QFile::encodeName(d.filePath(QStringLiteral("p.zip")));
+    int err = 0;
+    zip_t* z = zip_open(p.constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    for (const auto& [nome, dati] : voci) {
+        zip_source_t* s = zip_source_buffer(z, dati.data(), dati.size(), 0);
+        zip_file_add(z, nome.c_str(), s, ZIP_FL_ENC_UTF_8);
+    }
+    zip_close(z);
+    QFile f(QString::fromLocal8Bit(p));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll().toStdString();
+}
+
+class ControlloAggiornamenti : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fixture::azzeraRun();
+        Globale::Run().CartellaRadice = radice_.path() + u'/';
+        Aggiornamenti::setCartellaTemporanea(tmp_.path());
+        Aggiornamenti::setVersioneProgramma(QStringLiteral("1.6.32"));
+        Impostazioni::scrivi(QStringLiteral("Aggiornamenti"), QStringLiteral("Indirizzo"),
+                             QString::fromStdString(server_.url()) + u'/');
+        Impostazioni::scrivi(QStringLiteral("Aggiornamenti"), QStringLiteral("ChiavePubblica"),
+                             chiave_.pem());
+        pubblica("/Sorvane/ReadMe.Sorvane.txt", "Note di rilascio\r\nVers. 1.06.0033\r\n");
+        Aggiornamenti::setDisabilitaVoceAggiornamenti([this] { ++disabilitata_; });
+        Aggiornamenti::registraAggiornatore([this](const QString& c) {
+            cartellaAggiornatore_ = c;
+            fileNelPacchetto_ = QDir(c).entryList(QDir::Files);
+        });
+    }
+    void TearDown() override {
+        Aggiornamenti::setCartellaTemporanea({});
+        Aggiornamenti::setVersioneProgramma({});
+        Aggiornamenti::registraAggiornatore({});
+        Aggiornamenti::setDisabilitaVoceAggiornamenti({});
+        fixture::azzeraRun();
+    }
+    void pubblica(const std::string& percorso, const std::string& corpo) {
+        std::lock_guard<std::mutex> l(m_);
+        file_[percorso] = corpo;
+    }
+    // The package, signed with the given key.
+    void pubblicaPacchetto(const std::string& zip, const Chiave& firmataDa) {
+        pubblica("/Sorvane/PatchSorvane.zip", zip);
+        pubblica("/Sorvane/PatchSorvane.zip.sig", firmataDa.firma(zip));
+    }
+    size_t richieste(const std::string& percorso) const {
+        size_t n = 0;
+        for (const auto& r : server_.requests()) n += r.path == percorso;
+        return n;
+    }
+    QString tmp(const QString& nome) const { return tmp_.filePath(nome); }
+
+    fixture::ImpostazioniDiProva impostazioni_;
+    QTemporaryDir radice_, tmp_;
+    Chiave chiave_;
+    std::mutex m_;
+    std::map<std::string, std::string> file_;
+    loopback::HttpServer server_{[this](const loopback::HttpRequest& r) {
+        std::lock_guard<std::mutex> l(m_);
+        auto it = file_.find(r.path);
+        if (it == file_.end()) return loopback::HttpResponse{404, "no", {}};
+        return loopback::HttpResponse{200, it->second, {}};
+    }};
+    UseScriptedPrompt prompt_;
+    int disabilitata_ = 0;
+    QString cartellaAggiornatore_;
+    QStringList fileNelPacchetto_;
+};
+
+TEST(ChiaveVersione, PiecesOfFourDigits) {
+    struct Caso {
+        const char* versione;
+        const char* chiave;
+    } casi[] = {{"1.06.0032", "000100060032"},
+                {"1.6.32", "000100060032"},
+                {"1.06", "000100060000"},
+                {"2.0.1.5", "000200000000"}};
+    for (const Caso& c : casi)
+        EXPECT_EQ(Aggiornamenti::ChiaveVersione(QString::fromLatin1(c.versione)),
+                  QString::fromLatin1(c.chiave))
+            << c.versione;
+}
+
+TEST(IndirizzoConsentito, HttpsOrLoopbackOnly) {
+    fixture::ImpostazioniDiProva imp;
+    EXPECT_TRUE(Aggiornamenti::IndirizzoConsentito(QStringLiteral("https://aggiornamenti.example/")));
+    EXPECT_TRUE(Aggiornamenti::IndirizzoConsentito(QStringLiteral("http://127.0.0.1:8080/x")));
+    EXPECT_TRUE(Aggiornamenti::IndirizzoConsentito(QStringLiteral("http://localhost/x")));
+    EXPECT_FALSE(Aggiornamenti::IndirizzoConsentito(QStringLiteral("http://aggiornamenti.example/")));
+    EXPECT_FALSE(Aggiornamenti::IndirizzoConsentito(QStringLiteral("file:///etc/passwd")));
+    EXPECT_FALSE(Aggiornamenti::IndirizzoConsentito(QStringLiteral("ftp://aggiornamenti.example/")));
+    Impostazioni::scrivi(QStringLiteral("Aggiornamenti"), QStringLiteral("ConsentiHttp"), true);
+    EXPECT_TRUE(Aggiornamenti::IndirizzoConsentito(QStringLiteral("http://aggiornamenti.example/")));
+}
+
+TEST_F(ControlloAggiornamenti, NewerVersionAsksOnceAndWritesTheMarker) {
+    prompt_->answer(Answer::No);
+    EXPECT_FALSE(Globale::ControllaAggiornamenti(false));
+    ASSERT_EQ(prompt_->shown().size(), 1u);
+    EXPECT_EQ(prompt_->last(),
+              QStringLiteral("La procedura ha rilevato la presenza di una versione più recente "
+                             "(1.06.0033).\nVuoi scaricare e installare la nuova versione?"));
+    QFile m(tmp(QStringLiteral("Sorvane1.06.0033.txt")));
+    ASSERT_TRUE(m.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(m.readAll().startsWith("Warning sulla nuova versione emesso il "));
+    // The same announcement is not offered again, from the menu either.
+    prompt_->clear();
+    EXPECT_FALSE(Globale::ControllaAggiornamenti(true));
+    EXPECT_TRUE(prompt_->shown().empty());
+    EXPECT_EQ(richieste("/Sorvane/PatchSorvane.zip"), 0u);
+}
+
+TEST_F(ControlloAggiornamenti, SameVersionSaysUpToDateOnlyFromTheMenu) {
+    Aggiornamenti::setVersioneProgramma(QStringLiteral("1.6.33"));
+    EXPECT_FALSE(Globale::ControllaAggiornamenti(false));
+    EXPECT_TRUE(prompt_->shown().empty());
+    EXPECT_FALSE(Globale::ControllaAggiornamenti(true));
+    EXPECT_EQ(prompt_->texts(),
+              QStringList{QStringLiteral("La procedura è già aggiornata all'ultima versione disponibile")});
+}
+
+TEST_F(ControlloAggiornamenti, SecondStartUpWithinTwelveHoursDownloadsNothing) {
+    prompt_->answer(Answer::No);
+    EXPECT_FALSE(Globale::ControllaAggiornamenti(false));
+    EXPECT_EQ(richieste("/Sorvane/ReadMe.Sorvane.txt"), 1u);
+    EXPECT_FALSE(Globale::ControllaAggiornamenti(false));
+    EXPECT_EQ(server_.requests().size(), 1u);
+}
+
+TEST_F(ControlloAggiornamenti, NoCheckMarkerSwitchesTheCheckOff) {
+    QFile f(radice_.filePath(QStringLiteral("NoControlloAggiornamenti.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_FALSE(Globale::ControllaAggiornamenti(false));
+    EXPECT_TRUE(server_.requests().empty());
+    EXPECT_EQ(disabilitata_, 1);
+    // From the menu: refusal, then the service password; a wrong one disables the item.
+    PasswordServizio::AzzeraTentativi();
+    PasswordServizio::Imposta(QStringLiteral("Servizio1"));
+    prompt_->type(QStringLiteral("sbagliata"));
+    EXPECT_FALSE(Globale::ControllaAggiornamenti(true));
+    EXPECT_EQ(prompt_->texts().first(),
+              QStringLiteral("Aggiornamento non consentito per questa postazione!"));
+    EXPECT_TRUE(server_.requests().empty());
+    EXPECT_EQ(disabilitata_, 2);
+    // The right one lets the check run.
+    prompt_->type(QStringLiteral("Servizio1")).answer(Answer::Ok).answer(Answer::No);
+    EXPECT_FALSE(Globale::ControllaAggiornamenti(true));
+    EXPECT_EQ(richieste("/Sorvane/ReadMe.Sorvane.txt"), 1u);
+    PasswordServizio::AzzeraTentativi();
+}
+
+TEST_F(ControlloAggiornamenti, PackageWithAWrongSignatureIsRefusedAndNothingUnpacked) {
+    Chiave altra;
+    pubblicaPacchetto(zipCon({{"AggZRV.db", "schema"}}), altra);
+    prompt_->answer(Answer::Yes);
+    EXPECT_FALSE(Globale::ControllaAggiornamenti(false));
+    EXPECT_TRUE(prompt_->last().contains(QStringLiteral("firma")));
+    EXPECT_FALSE(QFileInfo::exists(tmp(QStringLiteral("PatchSorvane.zip_"))));
+    EXPECT_FALSE(QFileInfo::exists(tmp(QStringLiteral("PatchSorvane.zip"))));
+    EXPECT_TRUE(cartellaAggiornatore_.isEmpty());
+}
+
+TEST_F(ControlloAggiornamenti, SignedPackageIsUnpackedForTheUpdaterThenRemoved) {
+    pubblicaPacchetto(zipCon({{"AggZRV.db", "schema"}, {"Patch/Leggimi.txt", "x"}}), chiave_);
+    prompt_->answer(Answer::Yes);
+    EXPECT_TRUE(Globale::ControllaAggiornamenti(false));
+    EXPECT_EQ(cartellaAggiornatore_, tmp(QStringLiteral("PatchSorvane.zip_")));
+    EXPECT_EQ(fileNelPacchetto_, QStringList{QStringLiteral("AggZRV.db")});
+    EXPECT_FALSE(QFileInfo::exists(cartellaAggiornatore_));
+    EXPECT_FALSE(QFileInfo::exists(tmp(QStringLiteral("PatchSorvane.zip"))));
+}
+
+TEST_F(ControlloAggiornamenti, FailedDownloadSaysSo) {
+    prompt_->answer(Answer::Yes);
+    EXPECT_FALSE(Globale::ControllaAggiornamenti(false));
+    EXPECT_EQ(prompt_->last(), QStringLiteral("Attenzione: errore durante il download dell'aggiornamento!"));
+}
+
+TEST(Scompatta, EntryLeavingTheFolderRefusesTheWholePackage) {
+    QTemporaryDir d;
+    const std::string zip = zipCon({{"a.txt", "a"}, {"../fuori.txt", "x"}});
+    QFile f(d.filePath(QStringLiteral("p.zip")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(zip.data(), qint64(zip.size()));
+    f.close();
+    const auto e = Aggiornamenti::ScompattaZip(f.fileName(), d.filePath(QStringLiteral("dentro")));
+    EXPECT_FALSE(e.ok);
+    EXPECT_EQ(e.fase, 2);
+    EXPECT_FALSE(QFileInfo::exists(d.filePath(QStringLiteral("fuori.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(d.filePath(QStringLiteral("dentro/a.txt"))));
+    const auto rotto = Aggiornamenti::ScompattaZip(d.filePath(QStringLiteral("manca.zip")), d.path());
+    EXPECT_EQ(rotto.fase, 1);
+}
+
+TEST_F(ControlloAggiornamenti, ComponentDownloadIsVerifiedAndNeverStarted) {
+    pubblica("/Controlli/Quisbarn.zip", "pacchetto");
+    pubblica("/Controlli/Quisbarn.zip.sig", chiave_.firma("pacchetto"));
+    pubblica("/Controlli/Altro.exe", "programma");
+    pubblica("/Controlli/Altro.exe.sig", Chiave().firma("programma"));
+    EXPECT_TRUE(Condivisa::ScaricaLibreria(QStringLiteral("Quisbarn.zip"), false, tmp_.path()));
+    EXPECT_TRUE(QFileInfo::exists(tmp(QStringLiteral("Quisbarn.zip"))));
+    EXPECT_FALSE(Condivisa::ScaricaLibreria(QStringLiteral("Altro.exe"), true, tmp_.path()));
+    EXPECT_FALSE(QFileInfo::exists(tmp(QStringLiteral("Altro.exe"))));
+    EXPECT_FALSE(Condivisa::ScaricaLibreria(QStringLiteral("../x"), false, tmp_.path()));
+}
+
+TEST(ControllaLibreria, VersionsAndTheRefusalOfTheRun) {
+    fixture::azzeraRun();
+    UseScriptedPrompt p;
+    QString v = QStringLiteral("1.0.1.6"), msg;
+    EXPECT_TRUE(Condivisa::ControllaLibreria(v, msg));
+    EXPECT_EQ(v, QStringLiteral("1.0.2.1"));
+    v = QStringLiteral("1.0.3.0");
+    EXPECT_FALSE(Condivisa::ControllaLibreria(v, msg));
+    EXPECT_EQ(msg, QStringLiteral("La libreria 'Tovaline' non è aggiornata (1.0.2.1)"));
+    Condivisa::setVersioneLibreria({});
+    v.clear();
+    msg.clear();
+    EXPECT_FALSE(Condivisa::ControllaLibreria(v, msg));
+    EXPECT_EQ(msg, QStringLiteral("Manca la libreria 'Tovaline'"));
+    msg = QStringLiteral("-");
+    p->answer(Answer::No);
+    EXPECT_FALSE(Condivisa::ControllaLibreria(v, msg));
+    EXPECT_TRUE(Globale::Run().FlLibreriaRifiutata);
+    p->clear();
+    EXPECT_FALSE(Condivisa::ControllaLibreria(v, msg));
+    EXPECT_TRUE(p->shown().empty());
+    Condivisa::setVersioneLibreria(QStringLiteral("1.0.2.1"));
+    fixture::azzeraRun();
+}
+
+TEST(PasswordServizio, ExactMatchHashedAndLimitedInAttempts) {
+    fixture::ImpostazioniDiProva imp;
+    PasswordServizio::AzzeraTentativi();
+    // A value written by hand is accepted and replaced by its hash.
+    Impostazioni::scrivi(QStringLiteral("Servizio"), QStringLiteral("Password"), QStringLiteral("Chiave7"));
+    EXPECT_TRUE(PasswordServizio::Verifica(QStringLiteral("Chiave7")));
+    const QString memorizzata =
+        Impostazioni::leggi(QStringLiteral("Servizio"), QStringLiteral("Password")).toString();
+    EXPECT_TRUE(memorizzata.startsWith(QStringLiteral("pbkdf2-sha256$")));
+    EXPECT_TRUE(PasswordServizio::Verifica(QStringLiteral("Chiave7")));
+    EXPECT_FALSE(PasswordServizio::Verifica(QStringLiteral("chiave7")));
+    EXPECT_FALSE(PasswordServizio::Verifica(QString()));
+    EXPECT_FALSE(PasswordServizio::Verifica(QStringLiteral("x")));
+    // Three wrong attempts: even the right one is refused for the rest of the run.
+    EXPECT_FALSE(PasswordServizio::Verifica(QStringLiteral("Chiave7")));
+    UseScriptedPrompt p;
+    EXPECT_FALSE(PasswordServizio::Chiedi());
+    EXPECT_TRUE(p->last().startsWith(QStringLiteral("Troppi tentativi errati")));
+    PasswordServizio::AzzeraTentativi();
+    p->type(QStringLiteral("Chiave7"));
+    EXPECT_TRUE(PasswordServizio::Chiedi());
+}
+
+}  // namespace
