@@ -16,7 +16,7 @@
 // File kind: SQLite files (one workstation). Server kind: PostgreSQL (shared).
 enum class DbKind { File, Server };
 
-// Column types of the schema definitions (the original's Jet types).
+// Column types of the schema definitions.
 enum class FieldType {
     Boolean,    // Yes/No: integer 0/1
     Byte,
