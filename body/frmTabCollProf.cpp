@@ -1,6 +1,7 @@
 #include "body/frmTabCollProf.h"
 
 #include "body/ErroreComune.h"
+#include "body/ImportoCella.h"
 #include "common/Db.h"
 #include "common/Errors.h"
 #include "common/RunState.h"
@@ -85,11 +86,11 @@ frmTabCollProf::frmTabCollProf(QWidget* parent) : FinestraTabella(parent) {
             r.value(QStringLiteral("Tributo")).toString().toInt() == 0) {
             msg += QStringLiteral("Il codice, la descrizione ed il tributo sono obbligatori!\n");
         } else {
-            if (db::Query::amountFrom(r.value(QStringLiteral("RA"))) > cento) {
+            if (Fiscali::ImportoCella(r.value(QStringLiteral("RA"))).value_or(Amount()) > cento) {
                 msg += QStringLiteral("La R.A. non puo essere superione a 100,00%\n");
                 r.setValue(QStringLiteral("RA"), Amount());
             }
-            if (db::Query::amountFrom(r.value(QStringLiteral("IRAP"))) > cento) {
+            if (Fiscali::ImportoCella(r.value(QStringLiteral("IRAP"))).value_or(Amount()) > cento) {
                 msg += QStringLiteral("L' I.R.A.P. non puo essere superione a 100,00%\n");
                 r.setValue(QStringLiteral("IRAP"), Amount());
             }

@@ -1,6 +1,7 @@
 #include "body/frmTabIvaCod.h"
 
 #include "body/ErroreComune.h"
+#include "body/ImportoCella.h"
 #include "body/claTabIvaCod.h"
 #include "common/Errors.h"
 #include "common/RunState.h"
@@ -52,9 +53,7 @@ void listaNatura(GridValueList& l, const QString& chiave) {
 }
 
 std::optional<Amount> importo(const GridRow& r, const QString& k) {
-    const QVariant v = r.value(k);
-    if (v.isNull() || !v.isValid()) return std::nullopt;
-    return db::Query::amountFrom(v);
+    return Fiscali::ImportoCella(r.value(k));
 }
 
 // Cells a used code may still change.

@@ -37,6 +37,12 @@ class Tabelle : public ::testing::Test {
         r.AziendaCorrente = 1;
         r.AnnoCorrente = 2025;
         r.UtenteCorrente.FlAdmin = true;
+        r.UtenteCorrente.Nome = QStringLiteral("admin");
+        {
+            CreazioneDatabase m;
+            m.Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(r.DbPath, true), QStringLiteral("Prova.2025!"));
+        }
+        r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(r.DbPath));
         c = r.cnAzienda.get();
     }
     void testata(int numReg, int numProt, const QDate& data, int reg = 1) {
@@ -73,7 +79,9 @@ TEST_F(Tabelle, ProtocolNumbersFollowTheirNeighbours) {
         {3, QDate(2025, 2, 4), true, 0, false,
          QStringLiteral("la data di protocollo non è in sequenza con la precedente\n"
                         "il numero di protocollo non è in sequenza col successivo\n")},
-        {2, QDate(2025, 2, 5), true, 0, false, QStringLiteral("numero di protocollo esistente\n")},
+        {2, QDate(2025, 2, 5), true, 0, false,
+         QStringLiteral("numero di protocollo esistente\n"
+                        "il numero di protocollo non è in sequenza col successivo\n")},
         // The saved registration that owns number 2 is no conflict with itself.
         {2, QDate(2025, 2, 5), false, 11, true, QStringLiteral("il numero di protocollo non è in sequenza col successivo\n")},
     };
@@ -171,6 +179,7 @@ TEST_F(Tabelle, VatCodesWindowLocksUsedCodesAndOffersTheNaturesOfTheType) {
     c->exec(QStringLiteral("INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Ordinaria', 'N', ?)"),
             {perc("22")});
     c->exec(QStringLiteral("INSERT INTO TabIvaCod (Codice, Descrizione, Tipo) VALUES ('NI', 'Non imponibile', 'I')"));
+    testata(1, 1, QDate(2025, 1, 2));
     c->exec(QStringLiteral("INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, CodIVA) VALUES (2025, 1, 1, '22')"));
     frmTabIvaCod f;
     Grid& g = *f.griglia;
@@ -231,7 +240,7 @@ TEST_F(Tabelle, CollaborationRatesAreAtMostOneHundred) {
         EXPECT_EQ(g.model().updateRow(r), k.scritta) << k.ra;
         if (!k.scritta) {
             EXPECT_EQ(prompt->last(), QStringLiteral("Attenzione, la riga contiene errori:\n") + k.msg);
-            if (k.codice != 0) EXPECT_EQ(db::Query::amountFrom(r.value(QStringLiteral("RA"))), Amount());
+            if (k.codice != 0) EXPECT_EQ(r.value(QStringLiteral("RA")).value<Amount>(), Amount());
             g.model().cancelRow(r);
         }
     }
