@@ -284,3 +284,51 @@ TEST_F(Tabelle, ServiceLookUp) {
 }
 
 }  // namespace
+
+#include "body/frmEnte.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QLineEdit>
+
+namespace {
+
+QString valoreParametro(db::Connection* c, const char* nome) {
+    return c->scalar(QStringLiteral("SELECT Valore FROM Abilitazioni WHERE Parametro = ?"), {QString::fromLatin1(nome)})
+        .toString();
+}
+
+TEST_F(Tabelle, SplitPaymentIsStoredWithTheSettings) {
+    frmEnte f;
+    QCheckBox* sp = f.caselle.value(QStringLiteral("chkSplitPayment"));
+    ASSERT_NE(sp, nullptr);
+    sp->click();
+    EXPECT_TRUE(f.modificato());
+    EXPECT_FALSE(f.cmdPdcIvaSP->isHidden());
+    f.Toolbar_ButtonClick(QStringLiteral("Salva"));
+    EXPECT_EQ(valoreParametro(c, "SplitPayment"), QStringLiteral("S"));
+    EXPECT_FALSE(f.modificato());
+    sp->click();
+    f.Toolbar_ButtonClick(QStringLiteral("Salva"));
+    EXPECT_EQ(valoreParametro(c, "SplitPayment"), QStringLiteral(" "));
+    EXPECT_EQ(ValoreSplitPayment(true, QStringLiteral("E 1.2.3.4 - IVA SP")), QStringLiteral("E 1.2.3.4 - IVA SP"));
+}
+
+TEST_F(Tabelle, CancelOnTheClosingQuestionKeepsTheSettingsWindowOpen) {
+    frmEnte f;
+    f.show();
+    QLineEdit* nome = f.testi.value(QStringLiteral("txtRagSoc"));
+    nome->setText(QStringLiteral("Ordine di prova"));
+    Q_EMIT nome->textEdited(nome->text());
+    // A check box that changes data marks the window too.
+    EXPECT_TRUE(f.modificato());
+    prompt->answer(Answer::Cancel);
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(prompt->last(), QStringLiteral("Aggiornare i dati modificati?"));
+    EXPECT_EQ(nome->text(), QStringLiteral("Ordine di prova"));
+    prompt->answer(Answer::No);
+    EXPECT_TRUE(f.close());
+    EXPECT_NE(c->scalar(QStringLiteral("SELECT RagSoc FROM Ente")).toString(), QStringLiteral("Ordine di prova"));
+}
+
+}  // namespace
