@@ -7,6 +7,7 @@
 #include "body/frmTabCollProf.h"
 #include "body/frmTabIvaCod.h"
 #include "body/frmTabIvaReg.h"
+#include "body/frmTabPrestazioni.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "common/AvvisoContratti.h"
 #include "common/FontiValueList.h"
@@ -50,4 +51,6 @@ void RegistraEnteEsercizi() {
                                        [] { return static_cast<QWidget*>(new frmTabIvaReg); });
     RegistroFinestre::registraFinestra(QStringLiteral("frmTabCollProf"),
                                        [] { return static_cast<QWidget*>(new frmTabCollProf); });
+    RegistroFinestre::registraFinestra(QStringLiteral("frmTabPrestazioni"),
+                                       [] { return static_cast<QWidget*>(new frmTabPrestazioni); });
 }

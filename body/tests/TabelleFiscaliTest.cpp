@@ -332,3 +332,38 @@ TEST_F(Tabelle, CancelOnTheClosingQuestionKeepsTheSettingsWindowOpen) {
 }
 
 }  // namespace
+
+#include "body/frmTabPrestazioni.h"
+
+namespace {
+
+TEST_F(Tabelle, ServicesNeedAnAccountOfTheirDirection) {
+    frmTabPrestazioni f;
+    Grid& g = *f.griglia;
+    struct Caso {
+        const char* tipoPrestazione;
+        const char* tipo;
+        QString msg;
+    } casi[] = {
+        {"X", "E", QStringLiteral("Conto finanziario non corretto: è necessario indicare un conto di uscita\n")},
+        {"", "U", QStringLiteral("Conto finanziario non corretto: è necessario indicare un conto di entrata\n")},
+        {"X", "U", QString()},
+    };
+    for (const Caso& k : casi) {
+        GridRow r = g.addRow();
+        r.setValue(QStringLiteral("Codice"), QStringLiteral("P1"));
+        r.setValue(QStringLiteral("Descrizione"), QStringLiteral("Servizio"));
+        r.setValue(QStringLiteral("TipoPrestazione"), QString::fromLatin1(k.tipoPrestazione));
+        r.setValue(QStringLiteral("Tipo"), QString::fromLatin1(k.tipo));
+        r.setValue(QStringLiteral("Titolo"), 1);
+        r.setValue(QStringLiteral("Mastro"), 3);
+        EXPECT_EQ(frmTabPrestazioni::Controlla(r), k.msg) << k.tipoPrestazione << k.tipo;
+        g.model().cancelRow(r);
+    }
+    GridRow r = g.addRow();
+    EXPECT_EQ(frmTabPrestazioni::Controlla(r),
+              QStringLiteral("Manca il Codice\nManca la Descrizione\nManca il Piano Dei Conti Finanziario\n"
+                             "Manca il Piano Dei Conti Economico/Patrimoniale\n"));
+}
+
+}  // namespace
