@@ -2,7 +2,13 @@
 
 #include "body/claTabPag.h"
 #include "body/frmAziende.h"
+#include "body/frmEnte.h"
 #include "body/frmEsercizi.h"
+#include "body/frmTabCollProf.h"
+#include "body/frmTabIvaCod.h"
+#include "body/frmTabIvaReg.h"
+#include "body/frmTabPrestazioni.h"
+#include "shell/widgets/RegistroFinestre.h"
 #include "common/AvvisoContratti.h"
 #include "common/FontiValueList.h"
 #include "common/RunState.h"
@@ -38,4 +44,13 @@ void RegistraEnteEsercizi() {
             v.append(VoceCodice{t->Codice, t->Descrizione, false});
         return v;
     };
+    RegistroFinestre::registraFinestra(QStringLiteral("frmEnte"), [] { return static_cast<QWidget*>(new frmEnte); });
+    RegistroFinestre::registraFinestra(QStringLiteral("frmTabIvaCod"),
+                                       [] { return static_cast<QWidget*>(new frmTabIvaCod); });
+    RegistroFinestre::registraFinestra(QStringLiteral("frmTabIvaReg"),
+                                       [] { return static_cast<QWidget*>(new frmTabIvaReg); });
+    RegistroFinestre::registraFinestra(QStringLiteral("frmTabCollProf"),
+                                       [] { return static_cast<QWidget*>(new frmTabCollProf); });
+    RegistroFinestre::registraFinestra(QStringLiteral("frmTabPrestazioni"),
+                                       [] { return static_cast<QWidget*>(new frmTabPrestazioni); });
 }

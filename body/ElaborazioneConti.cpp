@@ -1,0 +1,8 @@
+#include "body/ElaborazioneConti.h"
+
+namespace ElaborazioneConti {
+Funzione& registrata() {
+    static Funzione f;
+    return f;
+}
+}  // namespace ElaborazioneConti

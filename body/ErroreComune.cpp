@@ -1,0 +1,9 @@
+#include "body/ErroreComune.h"
+
+#include "common/Seams.h"
+
+namespace Fiscali {
+void ErroreComune(const std::exception& e) {
+    Seams::prompt().error(QStringLiteral("Si è verificato un errore: 0 ") + QString::fromUtf8(e.what()));
+}
+}  // namespace Fiscali

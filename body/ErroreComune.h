@@ -1,0 +1,9 @@
+#pragma once
+// The common error message of the fiscal tables: "Si è verificato un errore: "
+// with the error number (always 0 here) and the description, error icon.
+
+#include <exception>
+
+namespace Fiscali {
+void ErroreComune(const std::exception& e);
+}  // namespace Fiscali

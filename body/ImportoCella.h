@@ -1,0 +1,17 @@
+#pragma once
+// The amount a grid cell holds: an Amount value as typed, or the stored integer of
+// ten-thousandths as read; nullopt for an empty cell.
+
+#include "common/Amount.h"
+#include "common/Db.h"
+
+#include <QVariant>
+#include <optional>
+
+namespace Fiscali {
+inline std::optional<Amount> ImportoCella(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    if (v.metaType() == QMetaType::fromType<Amount>()) return v.value<Amount>();
+    return db::Query::amountFrom(v);
+}
+}  // namespace Fiscali

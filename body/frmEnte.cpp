@@ -1,0 +1,510 @@
+#include "body/frmEnte.h"
+
+#include "body/ElaborazioneConti.h"
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "body/ucoEsercizi.h"
+#include "body/widgets/CampoConto.h"
+#include "common/Parametri.h"
+#include "common/RunState.h"
+#include "common/Seams.h"
+#include "common/TestoEtichettato.h"
+#include "common/Valori.h"
+#include "common/ucoValuta.h"
+#include "common/widgets/Aspetto.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+QString ValoreSplitPayment(bool attivo, const QString& testoConto) {
+    if (!attivo) return QStringLiteral(" ");
+    return testoConto.isEmpty() ? QStringLiteral("S") : testoConto;
+}
+
+namespace {
+
+const char* kRegimi[] = {
+    "RF01|Ordinario",
+    "RF02|Contribuenti minimi (art. 1, c.96-117, L. 244/2007)",
+    "RF04|Agricoltura e attività connesse e pesca (artt. 34 e 34-bis, D.P.R. 633/1972)",
+    "RF05|Vendita sali e tabacchi (art. 74, c.1, D.P.R. 633/1972)",
+    "RF06|Commercio dei fiammiferi (art. 74, c.1, D.P.R. 633/1972)",
+    "RF07|Editoria (art. 74, c.1, D.P.R. 633/1972)",
+    "RF08|Gestione di servizi di telefonia pubblica (art. 74, c.1, D.P.R. 633/1972)",
+    "RF09|Rivendita di documenti di trasporto pubblico e di sosta (art. 74, c.1, D.P.R. 633/1972)",
+    "RF10|Intrattenimenti, giochi e altre attività di cui alla tariffa allegata al D.P.R. n. 640/72 (art. 74, c.6, D.P.R. 633/1972)",
+    "RF11|Agenzie di viaggi e turismo (art. 74-ter, D.P.R. 633/1972)",
+    "RF12|Agriturismo (art. 5, c.2, L. 413/1991)",
+    "RF13|Vendite a domicilio (art. 25-bis, c.6, D.P.R. 600/1973)",
+    "RF14|Rivendita di beni usati, di oggetti d’arte, d’antiquariato o da collezione (art. 36, D.L. 41/1995)",
+    "RF15|Agenzie di vendite all’asta di oggetti d’arte, antiquariato o da collezione (art. 40-bis, D.L. 41/1995)",
+    "RF16|IVA per cassa P.A. (art. 6, c.5, D.P.R. 633/1972)",
+    "RF17|IVA per cassa soggetti con volume d’affari inferiore a € 200.000 (art. 7, D.L. 185/2008)",
+    "RF18|Altro",
+    "RF19|Regime forfettario (art.1, c.54-89, L. 190/2014)",
+};
+
+struct Testo {
+    const char* nome;
+    const char* etichetta;
+};
+const Testo kTestiGenerali[] = {
+    {"txtRagSoc", "Ragione sociale"}, {"txtInd", "Indirizzo"},        {"txtLoc", "Località"},
+    {"txtProv", "Prov."},             {"txtCap", "CAP"},              {"txtPiva", "P. IVA"},
+    {"txtCodFisc", "Codice Fiscale"}, {"txtTelefono", "Telefono"},    {"txtFax", "Fax"},
+    {"txtEmail", "E-mail"},           {"txtPEC", "PEC"},              {"txtIBAN", "IBAN"},
+    {"txtInteressi", "% Interesse IVA"},
+};
+
+struct Casella {
+    const char* nome;
+    const char* didascalia;
+    bool nascostaCoGe;
+};
+const Casella kCaselle[] = {
+    {"chkQuadraCF", "Quadratura Anagrafiche in PrimaNota .............................", true},
+    {"chkAutorizza", "Autorizzazione obbligatoria ...............................................", false},
+    {"chkDelibera", "Delibera obbligatoria ............................................................", true},
+    {"chkQuadraRes", "Quadratura Residui in PrimaNota .....................................", true},
+    {"chkCategorieCF", "Attiva le Categorie Anagrafiche .......................................", false},
+    {"chkDataRegMR", "Attiva controllo sulla Data Reg. Mandati/Reversali .......", true},
+    {"chkFlPdG", "Attiva gli automatismi sulle Partite di Giro ....................", true},
+    {"chkFlSemplMR", "Attiva la generazione di Mandati e Reversali mono-capitolo ......................................................................", true},
+    {"chkFlPrevImpAcc", "Attiva la Visualizzazione sulla disponibilità del conto sia sugli Impegni che Accertamenti ...............................", true},
+    {"chkFlNumProt", "Attiva la gestione del Numero di Protocollo ..................", true},
+    {"chkFlNumVar", "Attiva la Numerazione nelle Variazioni al Preventivo Finanziario Gestionale .......................................................", true},
+    {"chkFlPrevCassa", "Attiva il controllo sulla previsione di cassa", true},
+    {"chkFlNumRes", "Attiva la Numerazione Diversificata per i Residui", true},
+    {"chkFlCliForRic", "Attiva la Contabilizzazione delle Anagrafiche Clienti/Fornitori nelle Ricevute", false},
+    {"chkFlCancMR", "Attiva il salvataggio dei Mandati e Reversali cancellati", true},
+    {"chkFlStampaData", "Visualizza la Data di Stampa nei documenti stampati", false},
+    {"chkFlQuadraPdG", "Quadratura delle PdG su Impegnato/Accertato", true},
+    {"chkFlCIG", "Attiva il CIG obbligatorio sugli Impegni", true},
+    {"chkFlQuadraVoce", "Controlla Impegnato/Accertato sulle Voci", true},
+};
+
+// The claEnte field of each check box (and of the two on the first tab).
+bool* campo(claEnte& e, const QString& n) {
+    static const QHash<QString, bool claEnte::*> m = {
+        {"chkArrLiqIVA", &claEnte::FlArrLiqIVA},   {"chkSocioUnico", &claEnte::SocioUnico},
+        {"chkQuadraCF", &claEnte::FlQuadraCF},     {"chkAutorizza", &claEnte::FlAutorizza},
+        {"chkDelibera", &claEnte::FlDelibera},     {"chkQuadraRes", &claEnte::FlQuadraRes},
+        {"chkCategorieCF", &claEnte::FlCategorieCF}, {"chkDataRegMR", &claEnte::FlDataRegMR},
+        {"chkFlPdG", &claEnte::FlPdG},             {"chkFlSemplMR", &claEnte::FlSemplMR},
+        {"chkFlPrevImpAcc", &claEnte::FlPrevImpAcc}, {"chkFlNumProt", &claEnte::FlNumProt},
+        {"chkFlNumVar", &claEnte::FlNumVar},       {"chkFlPrevCassa", &claEnte::FlPrevCassa},
+        {"chkFlNumRes", &claEnte::FlNumRes},       {"chkFlCliForRic", &claEnte::FlCliForRic},
+        {"chkFlCancMR", &claEnte::FlCancMR},       {"chkFlStampaData", &claEnte::FlStampaData},
+        {"chkFlQuadraPdG", &claEnte::FlQuadraPdG}, {"chkFlCIG", &claEnte::FlCIG},
+        {"chkFlQuadraVoce", &claEnte::FlQuadraVoce},
+    };
+    auto it = m.find(n);
+    return it == m.end() ? nullptr : &(e.*(it.value()));
+}
+
+QString* campoTesto(claEnte& e, const QString& n) {
+    static const QHash<QString, QString claEnte::*> m = {
+        {"txtRagSoc", &claEnte::RagSoc},   {"txtInd", &claEnte::Indirizzo},   {"txtLoc", &claEnte::Localita},
+        {"txtProv", &claEnte::Provincia},  {"txtCap", &claEnte::Cap},         {"txtPiva", &claEnte::Piva},
+        {"txtCodFisc", &claEnte::CodFisc}, {"txtTelefono", &claEnte::Telefono}, {"txtFax", &claEnte::Fax},
+        {"txtEmail", &claEnte::email},     {"txtPEC", &claEnte::PEC},         {"txtIBAN", &claEnte::IBAN},
+        {"txtCodiceUfficioFPA", &claEnte::CodiceUfficioFPA}, {"txtUfficioFPA", &claEnte::UfficioFPA},
+        {"txtNumeroReaFPA", &claEnte::NumeroReaFPA}, {"txtCodCliente", &claEnte::CodCliente},
+        {"txtFpaWsCliente", &claEnte::FpaWsCliente}, {"txtFpaWsPwdS", &claEnte::FpaWsPwdS},
+    };
+    auto it = m.find(n);
+    return it == m.end() ? nullptr : &(e.*(it.value()));
+}
+
+QVariantMap contoEP(int mastro, int conto, int partita) {
+    return {{"Mastro", mastro}, {"Conto", conto}, {"Partita", partita}};
+}
+QVariantMap contoF(const QString& tipo, int t, int c, int cap, int v) {
+    return {{"Tipo", tipo}, {"Titolo", t}, {"Categoria", c}, {"Capitolo", cap}, {"Voce", v}};
+}
+
+}  // namespace
+
+frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmEnte"));
+    const RunState& run = Globale::Run();
+    const bool coge = run.FlCoGe;
+    auto* v = new QVBoxLayout(this);
+    Toolbar = new QToolBar(this);
+    Toolbar->setObjectName(QStringLiteral("Toolbar"));
+    v->addWidget(Toolbar);
+    tabEnte = new QTabWidget(this);
+    tabEnte->setObjectName(QStringLiteral("tabEnte"));
+    v->addWidget(tabEnte);
+    auto* generali = new QWidget;
+    auto* opzioni = new QWidget;
+    tabEnte->addTab(generali, QStringLiteral("Dati Generali"));
+    tabEnte->addTab(opzioni, QStringLiteral("Opzioni"));
+    tabEnte->setCurrentIndex(1);
+    Globale::CentraForm(this);
+    aut_ = claAutorizzazione::Crea();
+    aut_.Autorizzazione(run.UtenteCorrente.Nome, QStringLiteral("mnuEnte"), run.UtenteCorrente.Gruppo);
+
+    for (const auto& [k, t] : {std::pair{"Salva", "Salva le modifiche apportate"},
+                               std::pair{"Annulla", "Annulla le modifiche apportate alla tabella"}}) {
+        const QString chiave = QString::fromLatin1(k);
+        QAction* a = Globale::AggiungiPulsante(Toolbar, chiave, chiave, chiave, QString::fromUtf8(t), aut_, 2);
+        connect(a, &QAction::triggered, this, [this, chiave] { Toolbar_ButtonClick(chiave); });
+    }
+
+    auto* gl = new QVBoxLayout(generali);
+    auto* anag = new QFormLayout;
+    gl->addLayout(anag);
+    auto nuovoTesto = [this](const QString& nome, QFormLayout* f, const QString& etichetta) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(nome);
+        testi.insert(nome, e);
+        f->addRow(etichetta, e);
+        connect(e, &QLineEdit::textEdited, this, [this] { segna(); });
+        return e;
+    };
+    for (const Testo& t : kTestiGenerali)
+        if (QString::fromLatin1(t.nome) != u"txtInteressi")
+            nuovoTesto(QString::fromLatin1(t.nome), anag, QString::fromUtf8(t.etichetta));
+    testi[QStringLiteral("txtIBAN")]->setInputMask(QStringLiteral(">AA99") + QString(30, u'n') + QStringLiteral("; "));
+
+    auto* iva = new QGroupBox(QStringLiteral("Gestione IVA"), generali);
+    iva->setObjectName(QStringLiteral("fraIVA"));
+    auto* ivaL = new QFormLayout(iva);
+    const char* opt[] = {"Non Gestita", "Mensile", "Trimestrale"};
+    auto* righeOpt = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        optIVA[i] = new QRadioButton(QString::fromLatin1(opt[i]), iva);
+        optIVA[i]->setObjectName(QStringLiteral("optIVA_%1").arg(i));
+        righeOpt->addWidget(optIVA[i]);
+        connect(optIVA[i], &QRadioButton::clicked, this, [this, i] {
+            segna();
+            gestioneIva(i);
+        });
+    }
+    ivaL->addRow(righeOpt);
+    auto nuovaCasella = [this](const QString& nome, const QString& didascalia, QWidget* padre) {
+        auto* c = new QCheckBox(didascalia, padre);
+        c->setObjectName(nome);
+        caselle.insert(nome, c);
+        connect(c, &QCheckBox::clicked, this, [this] { segna(); });
+        return c;
+    };
+    ivaL->addRow(nuovaCasella(QStringLiteral("chkArrLiqIVA"), QStringLiteral("Arrotonda Liquidazione IVA"), iva));
+    nuovoTesto(QStringLiteral("txtInteressi"), ivaL, QStringLiteral("% Interesse IVA"));
+    auto nuovoConto = [this](const QString& nome, bool fin, QFormLayout* f, const QString& etichetta) {
+        auto* c = new CampoConto(nome, fin, this);
+        f->addRow(etichetta, c);
+        connect(c, &CampoConto::Scelto, this, [this] { segna(); });
+        return c;
+    };
+    ucoPdcEPIVA = nuovoConto(QStringLiteral("ucoPdcEPIVA"), false, ivaL, QStringLiteral("Conto Patrimoniale IVA vendite"));
+    ucoPdcFIVA = nuovoConto(QStringLiteral("ucoPdcFIVA"), true, ivaL, QStringLiteral("Conto Finanziario IVA vendite"));
+    ucoPdcEPIVAa = nuovoConto(QStringLiteral("ucoPdcEPIVAa"), false, ivaL, QStringLiteral("Conto Patrimoniale IVA acquisti"));
+    ucoPdcFIVAa = nuovoConto(QStringLiteral("ucoPdcFIVAa"), true, ivaL, QStringLiteral("Conto Finanziario IVA acquisti"));
+    if (coge) {
+        ucoPdcFIVA->hide();
+        ucoPdcFIVAa->hide();
+    }
+    gl->addWidget(iva);
+
+    auto* fpa = new QGroupBox(QStringLiteral("Fatturazione Elettronica PA"), generali);
+    auto* fpaL = new QFormLayout(fpa);
+    cmbRegimeFiscaleFPA = new QComboBox(fpa);
+    cmbRegimeFiscaleFPA->setObjectName(QStringLiteral("cmbRegimeFiscaleFPA"));
+    for (const char* r : kRegimi) {
+        const QStringList p = QString::fromUtf8(r).split(u'|');
+        cmbRegimeFiscaleFPA->addItem(p[0] + QStringLiteral(" - ") + p[1], p[0]);
+    }
+    cmbRegimeFiscaleFPA->setCurrentIndex(-1);
+    connect(cmbRegimeFiscaleFPA, qOverload<int>(&QComboBox::activated), this, [this] { segna(); });
+    fpaL->addRow(QStringLiteral("Regime Fiscale"), cmbRegimeFiscaleFPA);
+    auto* uff = nuovoTesto(QStringLiteral("txtCodiceUfficioFPA"), fpaL, QStringLiteral("Codice Uffico FPA"));
+    uff->setToolTip(QStringLiteral("Inserire il codice ufficio per l'attività istituzionale"));
+    uff->setMaxLength(6);
+    uff->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,6}")), uff));
+    connect(uff, &QLineEdit::textEdited, uff, [uff](const QString& t) { uff->setText(t.toUpper()); });
+    nuovoTesto(QStringLiteral("txtUfficioFPA"), fpaL, QStringLiteral("Ufficio Registro Imprese (Prov.)"));
+    nuovoTesto(QStringLiteral("txtNumeroReaFPA"), fpaL, QStringLiteral("Numero REA Registro Imprese"));
+    ucoCapitaleFPA = new ucoValuta(fpa);
+    ucoCapitaleFPA->setObjectName(QStringLiteral("ucoCapitaleFPA"));
+    connect(ucoCapitaleFPA, &CampoMascherato::Change, this, [this] { segna(); });
+    fpaL->addRow(QStringLiteral("Capitale Sociale (SRL e SPA)"), ucoCapitaleFPA);
+    fpaL->addRow(nuovaCasella(QStringLiteral("chkSocioUnico"), QStringLiteral("Socio Unico (SRL e SPA)"), fpa));
+    for (const char* n : {"txtUfficioFPA", "txtNumeroReaFPA"}) testi[QString::fromLatin1(n)]->setVisible(coge);
+    ucoCapitaleFPA->setVisible(coge);
+    caselle[QStringLiteral("chkSocioUnico")]->setVisible(coge);
+    uff->setVisible(!coge);
+    gl->addWidget(fpa);
+
+    auto* hub = new QGroupBox(QStringLiteral("Accesso HUB FatturaPA"), generali);
+    auto* hubL = new QFormLayout(hub);
+    nuovoTesto(QStringLiteral("txtFpaWsCliente"), hubL, QStringLiteral("Cod. Cliente"));
+    nuovoTesto(QStringLiteral("txtFpaWsPwdS"), hubL, QStringLiteral("Pwd. Servizi 3-DES"))->setEchoMode(QLineEdit::Password);
+    hub->setVisible(Parametri::Interruttore(Parametri::LeggiParametro(QStringLiteral("FatturaPA")).Valore));
+    gl->addWidget(hub);
+
+    esercizi = new ucoEsercizi(generali);
+    esercizi->setObjectName(QStringLiteral("ucoEsercizi"));
+    esercizi->Caption(QStringLiteral("Tabella Esercizi Contabili"));
+    esercizi->Tipo(2);
+    esercizi->Border(1);
+    gl->addWidget(esercizi);
+
+    // Tab "Opzioni".
+    auto* ol = new QVBoxLayout(opzioni);
+    auto* abil = new QGroupBox(QStringLiteral("Abilitazioni"), opzioni);
+    auto* abilL = new QFormLayout(abil);
+    for (const Casella& c : kCaselle) {
+        QCheckBox* k = nuovaCasella(QString::fromLatin1(c.nome), QString::fromUtf8(c.didascalia), abil);
+        abilL->addRow(k);
+        if (coge && c.nascostaCoGe) k->hide();
+    }
+    auto* cod = nuovoTesto(QStringLiteral("txtCodCliente"), abilL, QStringLiteral("Codice Cliente"));
+    cod->setMaxLength(5);
+    cod->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,5}")), cod));
+    nuovoTesto(QStringLiteral("txtInteresseLegale"), abilL, QStringLiteral("% Interesse legale"));
+    ucoPdcEPSA = nuovoConto(QStringLiteral("ucoPdcEPSA"), false, abilL, QStringLiteral("Conto delle Sopravvenienze Attive"));
+    ucoPdcEPSP = nuovoConto(QStringLiteral("ucoPdcEPSP"), false, abilL, QStringLiteral("Conto delle Sopravvenienze Passive"));
+    ucoPdcEPSA->setVisible(!coge);
+    ucoPdcEPSP->setVisible(!coge);
+    ol->addWidget(abil);
+    auto* sp = new QGroupBox(QStringLiteral("Split Payment"), opzioni);
+    auto* spL = new QFormLayout(sp);
+    QCheckBox* chkSP = nuovaCasella(QStringLiteral("chkSplitPayment"), QStringLiteral("Attiva gestione IVA Split Payment acquisti"), sp);
+    spL->addRow(chkSP);
+    connect(chkSP, &QCheckBox::toggled, this, [this](bool on) { splitPayment(on); });
+    ucoPdcFIvaSP = nuovoConto(QStringLiteral("ucoPdcFIvaSP"), true, spL, QString());
+    ucoPdcEPIvaSP = nuovoConto(QStringLiteral("ucoPdcEPIvaSP"), false, spL, QString());
+    ucoPdcFIvaSP2 = nuovoConto(QStringLiteral("ucoPdcFIvaSP2"), true, spL, QStringLiteral("Conto IVA SP commerciale"));
+    cmdPdcIvaSP = new QPushButton(QStringLiteral("Crea Conto"), sp);
+    cmdPdcIvaSP->setObjectName(QStringLiteral("cmdPdcIvaSP"));
+    cmdPdcIvaSP->setToolTip(QStringLiteral("Creazione guidata del conto IVA Split Payment"));
+    connect(cmdPdcIvaSP, &QPushButton::clicked, this, &frmEnte::cmdPdcIvaSP_Click);
+    connect(ucoPdcFIvaSP, &CampoConto::Scelto, this, [this] { regolaCreaConto(); });
+    spL->addRow(cmdPdcIvaSP);
+    ol->addWidget(sp);
+    ucoPdcEPIvaSP->setVisible(coge);
+    ucoPdcFIvaSP->setVisible(!coge);
+
+    connect(ucoPdcEPIVA, &CampoConto::Scelto, this, [this] {
+        ucoPdcFIVA->setEnabled(!ucoPdcEPIVA->Text().isEmpty());
+        filtri();
+    });
+    connect(ucoPdcEPIVAa, &CampoConto::Scelto, this, [this] {
+        ucoPdcFIVAa->setEnabled(!ucoPdcEPIVAa->Text().isEmpty());
+        filtri();
+    });
+    for (CampoConto* c : {ucoPdcFIVA, ucoPdcFIVAa, ucoPdcFIvaSP, ucoPdcFIvaSP2, ucoPdcEPIvaSP, ucoPdcEPSA, ucoPdcEPSP})
+        connect(c, &CampoConto::Scelto, this, [this] { filtri(); });
+
+    Globale::ImpostaAspettoForm(this);
+    setWindowTitle(Globale::Ente().RagSoc);
+    try {
+        esercizi->Apri();
+    } catch (const std::exception&) {
+    }
+    filtri();
+    CaricaDati();
+    if (run.FlSoloPagoPA) {
+        tabEnte->removeTab(1);
+        iva->hide();
+        fpa->hide();
+        hub->hide();
+        esercizi->hide();
+    }
+    tabEnte->setCurrentIndex(0);
+}
+
+void frmEnte::filtri() {
+    ucoPdcEPIVA->Filtri = {{"FlIva", true}, {"Flag", "P"}};
+    ucoPdcEPIVAa->Filtri = {{"FlIva", true}};
+    ucoPdcEPSA->Filtri = {{"Flag", "R"}, {"FlMovFin", true}};
+    ucoPdcEPSP->Filtri = {{"Flag", "C"}, {"FlMovFin", true}};
+    ucoPdcFIvaSP->Filtri = {{"Tipo", "E"}};
+    ucoPdcFIvaSP2->Filtri = {{"Tipo", "E"}};
+    ucoPdcEPIvaSP->Filtri = {{"Tipo", "P"}};
+}
+
+void frmEnte::gestioneIva(int i) {
+    const bool gestita = i != 0;
+    for (CampoConto* c : {ucoPdcEPIVA, ucoPdcFIVA, ucoPdcEPIVAa, ucoPdcFIVAa}) {
+        c->setEnabled(gestita);
+        if (!gestita) c->Svuota();
+    }
+    if (!gestita) caselle[QStringLiteral("chkArrLiqIVA")]->setEnabled(false);
+    else caselle[QStringLiteral("chkArrLiqIVA")]->setEnabled(true);
+    testi[QStringLiteral("txtInteressi")]->setEnabled(i == 2);
+    filtri();
+}
+
+void frmEnte::splitPayment(bool attivo) {
+    for (CampoConto* c : {ucoPdcFIvaSP, ucoPdcFIvaSP2, ucoPdcEPIvaSP}) {
+        c->setEnabled(attivo);
+        if (!attivo) c->Svuota();
+    }
+    filtri();
+    regolaCreaConto();
+}
+
+void frmEnte::regolaCreaConto() {
+    const bool on = caselle[QStringLiteral("chkSplitPayment")]->isChecked() && ucoPdcFIvaSP->Text().isEmpty() &&
+                    !Globale::Run().FlCoGe;
+    cmdPdcIvaSP->setVisible(on);
+    cmdPdcIvaSP->setEnabled(on);
+}
+
+void frmEnte::cmdPdcIvaSP_Click() {
+    auto& f = ElaborazioneConti::registrata();
+    if (!f) {
+        Seams::prompt().info(QStringLiteral("Procedura non disponibile in questa installazione."));
+        return;
+    }
+    const auto creato = f(this, 0);
+    if (creato && !creato->Tipo.isEmpty()) {
+        ucoPdcFIvaSP->Imposta(contoF(creato->Tipo, creato->Titolo, creato->Categoria, creato->Capitolo, creato->Voce),
+                              creato->DescrizioneExt);
+        segna();
+    }
+    regolaCreaConto();
+}
+
+void frmEnte::CaricaDati() {
+    claEnte& e = Globale::Ente();
+    (void)e.Load();
+    for (auto it = testi.begin(); it != testi.end(); ++it)
+        if (QString* s = campoTesto(e, it.key())) it.value()->setText(*s);
+    testi[QStringLiteral("txtInteressi")]->setText(e.IntIVA.format());
+    testi[QStringLiteral("txtInteresseLegale")]->setText(e.Interessi.format());
+    for (auto it = caselle.begin(); it != caselle.end(); ++it)
+        if (bool* b = campo(e, it.key())) it.value()->setChecked(*b);
+    if (!e.RegimeFiscaleFPA.isEmpty()) {
+        const int i = cmbRegimeFiscaleFPA->findData(e.RegimeFiscaleFPA);
+        if (i >= 0) cmbRegimeFiscaleFPA->setCurrentIndex(i);
+    }
+    ucoCapitaleFPA->Text(e.CapitaleFPA.format());
+    const int opz = e.GestIVA == u"N" ? 0 : e.GestIVA == u"M" ? 1 : e.GestIVA == u"T" ? 2 : -1;
+    for (auto* o : optIVA) o->setAutoExclusive(false), o->setChecked(false), o->setAutoExclusive(true);
+    if (opz >= 0) {
+        optIVA[opz]->setChecked(true);
+        for (CampoConto* c : {ucoPdcEPIVA, ucoPdcFIVA, ucoPdcEPIVAa, ucoPdcFIVAa}) c->setEnabled(opz != 0);
+        testi[QStringLiteral("txtInteressi")]->setEnabled(opz == 2);
+    }
+    ucoPdcEPIVA->Imposta(contoEP(e.MastroPdcIva, e.ContoPdcIva, e.PartitaPdcIva));
+    ucoPdcFIVA->Imposta(contoF(e.TipoPdcIva, e.TitoloPdcIva, e.CategoriaPdcIva, e.CapitoloPdcIva, e.VocePdcIva));
+    ucoPdcEPIVAa->Imposta(contoEP(e.MastroPdcIVAa, e.ContoPdcIVAa, e.PartitaPdcIVAa));
+    ucoPdcFIVAa->Imposta(contoF(e.TipoPdcIVAa, e.TitoloPdcIVAa, e.CategoriaPdcIVAa, e.CapitoloPdcIVAa, e.VocePdcIVAa));
+    ucoPdcEPSA->Imposta(contoEP(e.MastroSA, e.ContoSA, e.PartitaSA));
+    ucoPdcEPSP->Imposta(contoEP(e.MastroSP, e.ContoSP, e.PartitaSP));
+    filtri();
+
+    const bool coge = Globale::Run().FlCoGe;
+    ucoPdcFIvaSP2->setVisible(!coge && e.GestIVA != u"N");
+    const Parametri::Lettura sp = Parametri::LeggiParametro(QStringLiteral("SplitPayment"));
+    const QString valore = sp.Valore.trimmed();
+    QCheckBox* chk = caselle[QStringLiteral("chkSplitPayment")];
+    chk->setChecked(!valore.isEmpty());
+    splitPayment(!valore.isEmpty());
+    if (!valore.isEmpty()) {
+        if (coge) {
+            ucoPdcEPIvaSP->Decodifica(valore);
+        } else {
+            ucoPdcFIvaSP->Decodifica(valore);
+            QString sp2;
+            if (Condivisa::LeggiTag(sp.Note, QStringLiteral("ContoIvaSP2"), sp2)) ucoPdcFIvaSP2->Decodifica(sp2);
+        }
+        filtri();
+    }
+    regolaCreaConto();
+    modificato_ = false;
+}
+
+bool frmEnte::Salva() {
+    claEnte& e = Globale::Ente();
+    for (auto it = testi.begin(); it != testi.end(); ++it)
+        if (QString* s = campoTesto(e, it.key())) *s = it.value()->text();
+    e.FpaWsCliente = e.FpaWsCliente.trimmed();
+    e.FpaWsPwdS = e.FpaWsPwdS.trimmed();
+    if (optIVA[0]->isChecked()) e.GestIVA = QStringLiteral("N");
+    else if (optIVA[1]->isChecked()) e.GestIVA = QStringLiteral("M");
+    else if (optIVA[2]->isChecked()) e.GestIVA = QStringLiteral("T");
+    for (auto it = caselle.begin(); it != caselle.end(); ++it)
+        if (bool* b = campo(e, it.key())) *b = it.value()->isChecked();
+    e.IntIVA = Globale::ImportoDaTesto(testi[QStringLiteral("txtInteressi")]->text());
+    e.Interessi = Globale::ImportoDaTesto(testi[QStringLiteral("txtInteresseLegale")]->text());
+    e.MastroPdcIva = ucoPdcEPIVA->codice("Mastro");
+    e.ContoPdcIva = ucoPdcEPIVA->codice("Conto");
+    e.PartitaPdcIva = ucoPdcEPIVA->codice("Partita");
+    e.TipoPdcIva = ucoPdcFIVA->Tipo();
+    e.TitoloPdcIva = ucoPdcFIVA->codice("Titolo");
+    e.CategoriaPdcIva = ucoPdcFIVA->codice("Categoria");
+    e.CapitoloPdcIva = ucoPdcFIVA->codice("Capitolo");
+    e.VocePdcIva = ucoPdcFIVA->codice("Voce");
+    e.MastroPdcIVAa = ucoPdcEPIVAa->codice("Mastro");
+    e.ContoPdcIVAa = ucoPdcEPIVAa->codice("Conto");
+    e.PartitaPdcIVAa = ucoPdcEPIVAa->codice("Partita");
+    e.TipoPdcIVAa = ucoPdcFIVAa->Tipo();
+    e.TitoloPdcIVAa = ucoPdcFIVAa->codice("Titolo");
+    e.CategoriaPdcIVAa = ucoPdcFIVAa->codice("Categoria");
+    e.CapitoloPdcIVAa = ucoPdcFIVAa->codice("Capitolo");
+    e.VocePdcIVAa = ucoPdcFIVAa->codice("Voce");
+    e.MastroSA = ucoPdcEPSA->codice("Mastro");
+    e.ContoSA = ucoPdcEPSA->codice("Conto");
+    e.PartitaSA = ucoPdcEPSA->codice("Partita");
+    e.MastroSP = ucoPdcEPSP->codice("Mastro");
+    e.ContoSP = ucoPdcEPSP->codice("Conto");
+    e.PartitaSP = ucoPdcEPSP->codice("Partita");
+    if (cmbRegimeFiscaleFPA->currentIndex() >= 0) e.RegimeFiscaleFPA = cmbRegimeFiscaleFPA->currentData().toString();
+    e.CapitaleFPA = ucoCapitaleFPA->Value();
+
+    if (e.Save() != claEnte::EsitoSave::Salvato) return false;
+    // The split-payment parameter follows only settings that were written.
+    const bool coge = Globale::Run().FlCoGe;
+    const bool on = caselle[QStringLiteral("chkSplitPayment")]->isChecked();
+    const QString testo = coge ? ucoPdcEPIvaSP->Text() : ucoPdcFIvaSP->Text();
+    Parametri::ScriviParametro(QStringLiteral("SplitPayment"), ValoreSplitPayment(on, testo));
+    if (!coge && on && !testo.isEmpty() && ucoPdcFIvaSP2->isVisibleTo(this)) {
+        QString note = Parametri::LeggiParametro(QStringLiteral("SplitPayment")).Note;
+        Condivisa::ScriviTag(note, QStringLiteral("ContoIvaSP2"), ucoPdcFIvaSP2->Text());
+        Parametri::ScriviParametro(QStringLiteral("SplitPayment"), ValoreSplitPayment(on, testo), note);
+    }
+    Seams::prompt().message(QStringLiteral("Anagrafica Ente aggiornata correttamente"), Buttons::Ok, Icon::Information);
+    return true;
+}
+
+void frmEnte::Toolbar_ButtonClick(const QString& chiave) {
+    if (chiave == u"Salva") {
+        if (Salva()) modificato_ = false;
+    } else if (chiave == u"Annulla") {
+        CaricaDati();
+    }
+}
+
+void frmEnte::closeEvent(QCloseEvent* ev) {
+    if (esercizi->Chiudi()) {
+        ev->ignore();
+        return;
+    }
+    if (modificato_) {
+        const Answer a = Seams::prompt().message(QStringLiteral("Aggiornare i dati modificati?"), Buttons::YesNoCancel,
+                                                 Icon::Question);
+        if (a == Answer::Cancel || (a == Answer::Yes && !Salva())) {
+            ev->ignore();
+            return;
+        }
+        modificato_ = false;
+    }
+    (void)Globale::Esercizio().Load(Globale::Run().AnnoCorrente);
+    ev->accept();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The window of the body's settings: tab "Dati Generali" (registry, VAT, electronic
+// invoicing, access to the e-invoicing hub, fiscal years) and tab "Opzioni"
+// (switches, customer code, legal interest, contingent accounts, split payment).
+//
+// Every control that changes data marks the window modified. The split-payment
+// parameter is written only when the settings were saved; "Cancel" on the closing
+// question keeps the window open with its changes.
+
+#include "common/claAutorizzazione.h"
+
+#include <QHash>
+#include <QWidget>
+
+class CampoConto;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolBar;
+class ucoEsercizi;
+class ucoValuta;
+
+class frmEnte : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmEnte(QWidget* parent = nullptr);
+
+    void Toolbar_ButtonClick(const QString& chiave);
+    // Saves the settings; true when they were written.
+    bool Salva();
+    void CaricaDati();
+    bool modificato() const { return modificato_; }
+    void cmdPdcIvaSP_Click();
+
+    QTabWidget* tabEnte;
+    QToolBar* Toolbar;
+    QHash<QString, QLineEdit*> testi;       // txtRagSoc, ... by name
+    QHash<QString, QCheckBox*> caselle;     // chk... by name
+    QRadioButton* optIVA[3];
+    QComboBox* cmbRegimeFiscaleFPA;
+    ucoValuta* ucoCapitaleFPA;
+    CampoConto *ucoPdcEPIVA, *ucoPdcFIVA, *ucoPdcEPIVAa, *ucoPdcFIVAa, *ucoPdcEPSA, *ucoPdcEPSP;
+    CampoConto *ucoPdcFIvaSP, *ucoPdcFIvaSP2, *ucoPdcEPIvaSP;
+    QPushButton* cmdPdcIvaSP;
+    ucoEsercizi* esercizi;
+
+  protected:
+    void closeEvent(class QCloseEvent* e) override;
+
+  private:
+    void segna() { modificato_ = true; }
+    void gestioneIva(int indice);
+    void regolaCreaConto();
+    void splitPayment(bool attivo);
+    void filtri();
+
+    claAutorizzazione aut_;
+    bool modificato_ = false;
+};
+
+// The text stored in the parameter "SplitPayment": a blank when off, "S" when on
+// without an account, else the account's text.
+QString ValoreSplitPayment(bool attivo, const QString& testoConto);

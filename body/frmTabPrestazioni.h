@@ -1,0 +1,36 @@
+#pragma once
+// The window "Tabella Prestazioni": edits the services; with the tag "Help" it is a
+// picker of one service (optionally restricted to one code and to passive or
+// non-passive services).
+
+#include "body/widgets/FinestraTabella.h"
+
+#include "common/Amount.h"
+
+class GridRow;
+
+class frmTabPrestazioni : public FinestraTabella {
+    Q_OBJECT
+  public:
+    // scelta: picker mode; codice restricts the list to one service; passive: "" all,
+    // "X" only passive services, anything else all but the passive ones.
+    explicit frmTabPrestazioni(QWidget* parent = nullptr, bool scelta = false, const QString& codice = {},
+                               const QString& passive = {});
+
+    QString Codice, Descrizione, CodIVA, CodIVASP;
+    Amount Importo, EditoriaImporto;
+    QString PrestazioniPassive;
+
+    bool Toolbar_ButtonClick(const QString& chiave) override;
+    void Seleziona(GridRow& riga);
+    void Scegli();
+    // The row's checks; empty when it may be written.
+    static QString Controlla(const GridRow& riga);
+    void Carica();
+
+  private:
+    void inizializza(GridRow& r);
+    void cerca(GridRow& r, const QString& colonna);
+    bool scelta_;
+    QString filtroCodice_;
+};

@@ -1,0 +1,369 @@
+#include "body/claIvaReg.h"
+#include "body/claTabIvaCod.h"
+#include "body/claTabPrestazione.h"
+#include "body/frmTabCollProf.h"
+#include "body/frmTabIvaCod.h"
+#include "body/frmTabIvaReg.h"
+#include "body/tests/Supporto.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestDb.h"
+#include "common/widgets/Grid.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+namespace {
+
+void app() {
+    static int argc = 1;
+    static char nome[] = "test";
+    static char* argv[] = {nome, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+Amount perc(const char* t) {
+    return *Amount::parseC(QString::fromLatin1(t));
+}
+
+class Tabelle : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app();
+        amb.creaEnte(1);
+        RunState& r = Globale::Run();
+        r.cnAzienda = db::Connection::open(db::ConnectionOptions::sqlite(amb.fileEnte(1)));
+        r.AziendaCorrente = 1;
+        r.AnnoCorrente = 2025;
+        r.UtenteCorrente.FlAdmin = true;
+        r.UtenteCorrente.Nome = QStringLiteral("admin");
+        {
+            CreazioneDatabase m;
+            m.Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(r.DbPath, true), QStringLiteral("Prova.2025!"));
+        }
+        r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(r.DbPath));
+        c = r.cnAzienda.get();
+    }
+    void testata(int numReg, int numProt, const QDate& data, int reg = 1) {
+        c->exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, RegIVA, NumProt, DataProt) VALUES (2025, ?, ?, ?, ?)"),
+                {numReg, reg, numProt, data});
+    }
+    // The grid row of a code, by its Codice.
+    GridRow riga(Grid& g, const QString& codice) {
+        for (int i = 0; i < g.model().topRowCount(); ++i) {
+            GridRow r = g.model().topRow(i);
+            if (r.value(QStringLiteral("Codice")).toString() == codice) return r;
+        }
+        return {};
+    }
+    prova::Ambiente amb;
+    UseScriptedPrompt prompt;
+    db::Connection* c = nullptr;
+};
+
+TEST_F(Tabelle, ProtocolNumbersFollowTheirNeighbours) {
+    testata(10, 1, QDate(2025, 2, 1));
+    testata(11, 2, QDate(2025, 2, 5));
+    testata(12, 5, QDate(2025, 2, 10));
+    claIvaReg reg;
+    struct Caso {
+        qint64 num;
+        QDate data;
+        bool nuovo;
+        qint64 numReg;
+        bool valido;
+        QString msg;
+    } casi[] = {
+        {3, QDate(2025, 2, 7), true, 0, true, QStringLiteral("il numero di protocollo non è in sequenza col successivo\n")},
+        {3, QDate(2025, 2, 4), true, 0, false,
+         QStringLiteral("la data di protocollo non è in sequenza con la precedente\n"
+                        "il numero di protocollo non è in sequenza col successivo\n")},
+        {2, QDate(2025, 2, 5), true, 0, false,
+         QStringLiteral("numero di protocollo esistente\n"
+                        "il numero di protocollo non è in sequenza col successivo\n")},
+        // The saved registration that owns number 2 is no conflict with itself.
+        {2, QDate(2025, 2, 5), false, 11, true, QStringLiteral("il numero di protocollo non è in sequenza col successivo\n")},
+    };
+    for (const Caso& k : casi) {
+        QString msg;
+        EXPECT_EQ(reg.ProtIsValid(2025, 1, k.num, k.data, k.nuovo, k.numReg, 0, msg), k.valido) << k.num;
+        EXPECT_EQ(msg, k.msg) << k.num;
+    }
+    // Documents of the register share the sequence.
+    c->exec(QStringLiteral("INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg) VALUES (2025, 'F', 1, 6, ?)"),
+            {QDate(2025, 3, 1)});
+    EXPECT_EQ(reg.LastNumProt(2025, 1), 6);
+    EXPECT_EQ(reg.LastDataProt(2025, 1), QDate(2025, 3, 1));
+    EXPECT_EQ(reg.LastNumProt(2024, 1), 0);
+    EXPECT_EQ(reg.LastDataProt(2024, 1), QDate(2024, 1, 1));
+}
+
+TEST_F(Tabelle, ADocumentRegisteredTwiceIsRefused) {
+    c->exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, FlagCF, CliFor, NumDoc) VALUES (2025, 40, 'F', 15, '12/A')"));
+    claIvaReg reg;
+    QString msg;
+    EXPECT_FALSE(reg.DocIsValid(2025, QStringLiteral("F"), 15, QStringLiteral("12/A"), QDate(), true, 0, msg));
+    EXPECT_EQ(msg, QStringLiteral("numero di documento già inserito nell'esercizio per la stessa anagrafica (reg.40)\n"));
+    msg.clear();
+    EXPECT_TRUE(reg.DocIsValid(2025, QStringLiteral("F"), 15, QStringLiteral("12/A"), QDate(), false, 40, msg));
+    // A quote in the number is a value, not statement text.
+    EXPECT_TRUE(reg.DocIsValid(2025, QStringLiteral("F"), 15, QStringLiteral("12/A' OR '1'='1"), QDate(), true, 0, msg));
+    EXPECT_TRUE(msg.isEmpty());
+}
+
+class ProtocolliKinds : public ::testing::TestWithParam<DbKind> {};
+
+TEST_P(ProtocolliKinds, TwoConnectionsNeverGetTheSameProtocol) {
+    SORVANE_REQUIRE_KIND(GetParam());
+    testing_db::ScratchDb db(GetParam());
+    auto c = db.connect();
+    c->exec(QStringLiteral("CREATE TABLE PrimaNotaTesta (Anno INTEGER, NumReg INTEGER, RegIVA INTEGER, NumProt INTEGER)"));
+    c->exec(QStringLiteral("CREATE TABLE Ricevute (Anno INTEGER, Tipo VARCHAR(1), IvaReg INTEGER, NumReg INTEGER)"));
+    c->exec(QStringLiteral("INSERT INTO PrimaNotaTesta VALUES (2025, 1, 3, 7)"));
+    db::ensureCounterTable(*c);
+    constexpr int perSessione = 15;
+    std::vector<qint64> presi[2];
+    auto lavoro = [&](int s) {
+        try {
+            auto cn = db::Connection::open(db.options());
+            claIvaReg reg(cn.get());
+            for (int i = 0; i < perSessione; ++i) {
+                db::Transaction t(*cn);
+                presi[s].push_back(reg.ProssimoNumProt(2025, 3));
+                t.commit();
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    };
+    std::thread a(lavoro, 0), b(lavoro, 1);
+    a.join();
+    b.join();
+    std::set<qint64> tutti;
+    for (auto& v : presi) tutti.insert(v.begin(), v.end());
+    EXPECT_EQ(tutti.size(), size_t(2 * perSessione));
+    EXPECT_EQ(*tutti.begin(), 8);  // after the highest protocol already stored
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ProtocolliKinds, ::testing::Values(DbKind::File, DbKind::Server),
+                         [](const auto& i) { return std::string(testing_db::kindName(i.param)); });
+
+TEST_F(Tabelle, VatCodeRowChecks) {
+    struct Caso {
+        const char* tipo;
+        const char* aliquota;
+        bool rc;
+        QString msg;
+        bool aliquotaVuota;
+    } casi[] = {
+        {"N", "0", false, QStringLiteral("L'aliquota è obbligatoria per i codici normali e split payment!\n"), false},
+        {"E", "22", false, QString(), true},
+        {"S", "0", true, QStringLiteral("Il Reverse Charge è applicabile solo con IVA esente o normale!\n"), true},
+        {"N", "150", false, QStringLiteral("L' Aliquota non puo essere superione a 100,00%\n"), true},
+        {"P", "22", false, QString(), false},
+    };
+    for (const Caso& k : casi) {
+        RigaCodiceIva r;
+        r.Codice = QStringLiteral("22");
+        r.Descrizione = QStringLiteral("Prova");
+        r.Tipo = QString::fromLatin1(k.tipo);
+        r.Aliquota = perc(k.aliquota);
+        r.FlReverseCharge = k.rc;
+        EXPECT_EQ(ControllaCodiceIva(r), k.msg) << k.tipo << k.aliquota;
+        EXPECT_EQ(!r.Aliquota.has_value(), k.aliquotaVuota) << k.tipo << k.aliquota;
+    }
+}
+
+TEST_F(Tabelle, VatCodesWindowLocksUsedCodesAndOffersTheNaturesOfTheType) {
+    c->exec(QStringLiteral("INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Ordinaria', 'N', ?)"),
+            {perc("22")});
+    c->exec(QStringLiteral("INSERT INTO TabIvaCod (Codice, Descrizione, Tipo) VALUES ('NI', 'Non imponibile', 'I')"));
+    testata(1, 1, QDate(2025, 1, 2));
+    c->exec(QStringLiteral("INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, CodIVA) VALUES (2025, 1, 1, '22')"));
+    frmTabIvaCod f;
+    Grid& g = *f.griglia;
+    GridRow usato = riga(g, QStringLiteral("22"));
+    ASSERT_TRUE(usato.isValid());
+    EXPECT_TRUE(usato.isCellLocked(QStringLiteral("Aliquota")));
+    EXPECT_FALSE(usato.isCellLocked(QStringLiteral("FlNoProRata")));
+    EXPECT_FALSE(usato.isCellLocked(QStringLiteral("CodEsclusione")));
+    GridRow ni = riga(g, QStringLiteral("NI"));
+    EXPECT_FALSE(ni.isCellLocked(QStringLiteral("Aliquota")));
+    EXPECT_EQ(frmTabIvaCod::ListaNatura(ni), QStringLiteral("N3"));
+    g.setActiveCell(ni, QStringLiteral("Natura"));
+    const auto& lista = g.model().valueList(QStringLiteral("Natura"));
+    QStringList valori;
+    for (const auto& v : lista.items()) valori << v.value.toString();
+    EXPECT_EQ(valori, (QStringList{"N3.1", "N3.2", "N3.3", "N3.4", "N3.5", "N3.6"}));
+
+    // A used code cannot be deleted.
+    g.setActiveCell(usato, QStringLiteral("Descrizione"));
+    prompt->answer(Answer::Ok);
+    f.Toolbar_ButtonClick(QStringLiteral("Elimina"));
+    EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabIvaCod WHERE Codice = '22'")), 1);
+
+    // A normal code needs its rate.
+    GridRow nuova = g.addRow();
+    nuova.setValue(QStringLiteral("Codice"), QStringLiteral("10"));
+    nuova.setValue(QStringLiteral("Descrizione"), QStringLiteral("Ridotta"));
+    nuova.setValue(QStringLiteral("Tipo"), QStringLiteral("N"));
+    nuova.setValue(QStringLiteral("Aliquota"), Amount());
+    EXPECT_FALSE(g.model().updateRow(nuova));
+    EXPECT_EQ(prompt->last(), QStringLiteral("Attenzione, la riga contiene errori:\n"
+                                             "L'aliquota è obbligatoria per i codici normali e split payment!\n"));
+    f.setFlSplitPayment(true);
+    EXPECT_EQ(g.model().topRowCount(), 1);
+}
+
+TEST_F(Tabelle, CollaborationRatesAreAtMostOneHundred) {
+    frmTabCollProf f;
+    Grid& g = *f.griglia;
+    struct Caso {
+        int codice;
+        const char* tributo;
+        const char* ra;
+        bool scritta;
+        QString msg;
+    } casi[] = {
+        {1, "1040", "100.01", false, QStringLiteral("La R.A. non puo essere superione a 100,00%\n")},
+        {0, "1040", "150", false, QStringLiteral("Il codice, la descrizione ed il tributo sono obbligatori!\n")},
+        {2, "1040", "100", true, QString()},
+    };
+    for (const Caso& k : casi) {
+        prompt->clear();
+        GridRow r = g.addRow();
+        r.setValue(QStringLiteral("Codice"), k.codice);
+        r.setValue(QStringLiteral("Descrizione"), QStringLiteral("Professionista"));
+        r.setValue(QStringLiteral("Tributo"), QString::fromLatin1(k.tributo));
+        r.setValue(QStringLiteral("RA"), perc(k.ra));
+        EXPECT_EQ(g.model().updateRow(r), k.scritta) << k.ra;
+        if (!k.scritta) {
+            EXPECT_EQ(prompt->last(), QStringLiteral("Attenzione, la riga contiene errori:\n") + k.msg);
+            if (k.codice != 0) EXPECT_EQ(r.value(QStringLiteral("RA")).value<Amount>(), Amount());
+            g.model().cancelRow(r);
+        }
+    }
+    EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabCollProf")), 1);
+    EXPECT_TRUE(f.modificato());
+}
+
+TEST_F(Tabelle, ARegisterInUseKeepsItsNumberAndCannotBeDeleted) {
+    c->exec(QStringLiteral("INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF) VALUES (1, 'Vendite', 'C')"));
+    testata(10, 1, QDate(2025, 2, 1));
+    frmTabIvaReg f;
+    Grid& g = *f.griglia;
+    GridRow r = riga(g, QStringLiteral("1"));
+    ASSERT_TRUE(r.isValid());
+    r.setValue(QStringLiteral("FlagCF"), QStringLiteral("F"));
+    prompt->answer(Answer::Ok);
+    EXPECT_FALSE(g.model().updateRow(r));
+    g.model().cancelRow(r);
+    r = riga(g, QStringLiteral("1"));
+    prompt->answer(Answer::Ok);
+    EXPECT_FALSE(g.model().deleteRows({r}));
+    EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabIvaReg")), 1);
+    // A new register starts in the customer and supplier list, not automatic.
+    GridRow n = g.addRow();
+    EXPECT_TRUE(n.value(QStringLiteral("FlElencoCF")).toBool());
+    EXPECT_FALSE(n.value(QStringLiteral("FlDefault")).toBool());
+}
+
+TEST_F(Tabelle, ServiceLookUp) {
+    c->exec(QStringLiteral("INSERT INTO TabPrestazioni (Codice, Descrizione, Importo) VALUES ('A1', 'Iscrizione', ?)"),
+            {perc("50")});
+    claTabPrestazione p;
+    ASSERT_EQ(p.Cerca(QStringLiteral("A1")), claTabPrestazione::EsitoCerca::Trovato);
+    EXPECT_EQ(p.DescrizioneExt, QStringLiteral("A1 - Iscrizione"));
+    EXPECT_EQ(p.Importo, perc("50"));
+    EXPECT_EQ(p.Titolo, 0);
+    EXPECT_EQ(p.Cerca(QStringLiteral("ZZ")), claTabPrestazione::EsitoCerca::NonTrovato);
+    EXPECT_TRUE(p.Codice.isEmpty());
+    EXPECT_EQ(claTabPrestazione::CategoriaDaDatiFPA(QStringLiteral("<Categoria>PA</Categoria>")), QStringLiteral("PA"));
+    EXPECT_EQ(claTabPrestazione::CategoriaDaDatiFPA(QString()), QStringLiteral("Fendri"));
+}
+
+}  // namespace
+
+#include "body/frmEnte.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QLineEdit>
+
+namespace {
+
+QString valoreParametro(db::Connection* c, const char* nome) {
+    return c->scalar(QStringLiteral("SELECT Valore FROM Abilitazioni WHERE Parametro = ?"), {QString::fromLatin1(nome)})
+        .toString();
+}
+
+TEST_F(Tabelle, SplitPaymentIsStoredWithTheSettings) {
+    frmEnte f;
+    QCheckBox* sp = f.caselle.value(QStringLiteral("chkSplitPayment"));
+    ASSERT_NE(sp, nullptr);
+    sp->click();
+    EXPECT_TRUE(f.modificato());
+    EXPECT_FALSE(f.cmdPdcIvaSP->isHidden());
+    f.Toolbar_ButtonClick(QStringLiteral("Salva"));
+    EXPECT_EQ(valoreParametro(c, "SplitPayment"), QStringLiteral("S"));
+    EXPECT_FALSE(f.modificato());
+    sp->click();
+    f.Toolbar_ButtonClick(QStringLiteral("Salva"));
+    EXPECT_EQ(valoreParametro(c, "SplitPayment"), QStringLiteral(" "));
+    EXPECT_EQ(ValoreSplitPayment(true, QStringLiteral("E 1.2.3.4 - IVA SP")), QStringLiteral("E 1.2.3.4 - IVA SP"));
+}
+
+TEST_F(Tabelle, CancelOnTheClosingQuestionKeepsTheSettingsWindowOpen) {
+    frmEnte f;
+    f.show();
+    QLineEdit* nome = f.testi.value(QStringLiteral("txtRagSoc"));
+    nome->setText(QStringLiteral("Ordine di prova"));
+    Q_EMIT nome->textEdited(nome->text());
+    // A check box that changes data marks the window too.
+    EXPECT_TRUE(f.modificato());
+    prompt->answer(Answer::Cancel);
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(prompt->last(), QStringLiteral("Aggiornare i dati modificati?"));
+    EXPECT_EQ(nome->text(), QStringLiteral("Ordine di prova"));
+    prompt->answer(Answer::No);
+    EXPECT_TRUE(f.close());
+    EXPECT_NE(c->scalar(QStringLiteral("SELECT RagSoc FROM Ente")).toString(), QStringLiteral("Ordine di prova"));
+}
+
+}  // namespace
+
+#include "body/frmTabPrestazioni.h"
+
+namespace {
+
+TEST_F(Tabelle, ServicesNeedAnAccountOfTheirDirection) {
+    frmTabPrestazioni f;
+    Grid& g = *f.griglia;
+    struct Caso {
+        const char* tipoPrestazione;
+        const char* tipo;
+        QString msg;
+    } casi[] = {
+        {"X", "E", QStringLiteral("Conto finanziario non corretto: è necessario indicare un conto di uscita\n")},
+        {"", "U", QStringLiteral("Conto finanziario non corretto: è necessario indicare un conto di entrata\n")},
+        {"X", "U", QString()},
+    };
+    for (const Caso& k : casi) {
+        GridRow r = g.addRow();
+        r.setValue(QStringLiteral("Codice"), QStringLiteral("P1"));
+        r.setValue(QStringLiteral("Descrizione"), QStringLiteral("Servizio"));
+        r.setValue(QStringLiteral("TipoPrestazione"), QString::fromLatin1(k.tipoPrestazione));
+        r.setValue(QStringLiteral("Tipo"), QString::fromLatin1(k.tipo));
+        r.setValue(QStringLiteral("Titolo"), 1);
+        r.setValue(QStringLiteral("Mastro"), 3);
+        EXPECT_EQ(frmTabPrestazioni::Controlla(r), k.msg) << k.tipoPrestazione << k.tipo;
+        g.model().cancelRow(r);
+    }
+    GridRow r = g.addRow();
+    EXPECT_EQ(frmTabPrestazioni::Controlla(r),
+              QStringLiteral("Manca il Codice\nManca la Descrizione\nManca il Piano Dei Conti Finanziario\n"
+                             "Manca il Piano Dei Conti Economico/Patrimoniale\n"));
+}
+
+}  // namespace
