@@ -11,7 +11,6 @@
 namespace Fiscali {
 inline std::optional<Amount> ImportoCella(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return std::nullopt;
-    if (v.metaType() == QMetaType::fromType<Amount>()) return v.value<Amount>();
     return db::Query::amountFrom(v);
 }
 }  // namespace Fiscali

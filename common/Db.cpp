@@ -283,7 +283,11 @@ qint64 Query::integerFrom(const QVariant& v) {
     return 0;
 }
 
-Amount Query::amountFrom(const QVariant& v) { return Amount::fromRaw(integerFrom(v)); }
+Amount Query::amountFrom(const QVariant& v) {
+    // A value already held as an amount (a typed grid cell, a bound value) is itself.
+    if (v.metaType() == QMetaType::fromType<Amount>()) return v.value<Amount>();
+    return Amount::fromRaw(integerFrom(v));
+}
 
 qint64 Query::integer(int i) const { return integerFrom(q_.value(i)); }
 qint64 Query::integer(const QString& column) const { return integer(requireIndex(column)); }

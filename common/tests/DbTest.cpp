@@ -70,6 +70,8 @@ TEST_P(DbKinds, AmountsSumExactly) {
         c_->scalarAmount(QStringLiteral("SELECT ") + c_->dialect().sumExact(QStringLiteral("Importo")) +
                          QStringLiteral(" FROM Movimenti"));
     EXPECT_EQ(total.raw(), 900719925474099LL * 11 + 55);
+    // A value already held as an amount reads as itself.
+    EXPECT_EQ(db::Query::amountFrom(QVariant::fromValue(Amount::fromCents(10001))), Amount::fromCents(10001));
     // A plain SUM is read exactly too (a NUMERIC text on the server).
     EXPECT_EQ(c_->scalarAmount(QStringLiteral("SELECT SUM(Importo) FROM Movimenti")).raw(), 900719925474099LL * 11 + 55);
 }
