@@ -11,7 +11,7 @@ PACKAGES=(
   libzint-dev qpdf libqpdf-dev libxlsxwriter-dev libzip-dev libfreexl-dev
   libgtest-dev googletest libbenchmark-dev
   postgresql postgresql-client
-  poppler-utils xvfb xauth
+  poppler-utils xvfb xauth fonts-dejavu-core
   sqlite3
 )
 
