@@ -4,6 +4,7 @@
 #include "body/frmAziende.h"
 #include "body/frmEnte.h"
 #include "body/frmEsercizi.h"
+#include "body/frmPag.h"
 #include "body/frmTabCollProf.h"
 #include "body/frmTabIvaCod.h"
 #include "body/frmTabIvaReg.h"
@@ -45,6 +46,7 @@ void RegistraEnteEsercizi() {
         return v;
     };
     RegistroFinestre::registraFinestra(QStringLiteral("frmEnte"), [] { return static_cast<QWidget*>(new frmEnte); });
+    RegistroFinestre::registraFinestra(QStringLiteral("frmPag"), [] { return static_cast<QWidget*>(new frmPag); });
     RegistroFinestre::registraFinestra(QStringLiteral("frmTabIvaCod"),
                                        [] { return static_cast<QWidget*>(new frmTabIvaCod); });
     RegistroFinestre::registraFinestra(QStringLiteral("frmTabIvaReg"),

@@ -1,0 +1,398 @@
+#include "body/frmPag.h"
+
+#include "body/ErroreComune.h"
+#include "body/ImportoCella.h"
+#include "common/Db.h"
+#include "common/Dates.h"
+#include "common/Errors.h"
+#include "common/FiltriInput.h"
+#include "common/RunState.h"
+#include "common/Seams.h"
+#include "common/Valori.h"
+#include "common/ucoData.h"
+#include "common/ucoValuta.h"
+#include "common/widgets/Aspetto.h"
+#include "common/widgets/Grid.h"
+#include "common/widgets/ValueLists.h"
+#include "shell/widgets/ValueListModalita.h"
+
+#include <QAction>
+#include <algorithm>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+QString k(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+// A whole number of a cell; nullopt when empty or not a number.
+std::optional<int> intero(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    bool ok = false;
+    const int n = v.toString().trimmed().toInt(&ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+const Amount cento = Amount::fromUnits(100);
+
+// Key filter of the cells being typed: mode, integer and decimal digits.
+struct Filtro {
+    const char* colonna;
+    const char* modo;
+    int intere, decimali;
+};
+const Filtro filtri[] = {
+    {"GiornoEmi", "NP", 2, 0}, {"Riga", "NP", 2, 0},     {"GiornoFisso", "NP", 2, 0},
+    {"Giorni", "NP", 4, 0},    {"PercRata", "NV", 3, 2}, {"PercIVA", "NV", 3, 2},
+};
+
+}  // namespace
+
+frmPag::frmPag(QWidget* parent) : FinestraTabella(parent) {
+    setObjectName(k("frmPag"));
+    griglia->setObjectName(k("dbgPag"));
+    prepara(QStringLiteral("Tabella Codici di Pagamento"), k("mnuTabPag"), k("TabPag"));
+    tabelleDaCopiare_ << k("TabPagSca");
+
+    // The grid goes into the first tab; the second holds the test.
+    layout_->removeWidget(griglia);
+    tabTabPag = new QTabWidget(this);
+    tabTabPag->setObjectName(k("tabTabPag"));
+    layout_->addWidget(tabTabPag);
+    tabTabPag->addTab(griglia, QStringLiteral("Gestione"));
+    auto* test = new QWidget(tabTabPag);
+    auto* vTest = new QVBoxLayout(test);
+    auto* campi = new QFormLayout;
+    txtDescrizione = new QLineEdit(test);
+    txtDescrizione->setObjectName(k("txtDescrizione"));
+    txtDescrizione->setReadOnly(true);
+    txtDataRif = new ucoData(test);
+    txtDataRif->setObjectName(k("txtDataRif"));
+    txtImponibile = new ucoValuta(test);
+    txtImponibile->setObjectName(k("txtImponibile"));
+    txtImportoIVA = new ucoValuta(test);
+    txtImportoIVA->setObjectName(k("txtImportoIVA"));
+    campi->addRow(txtDescrizione);
+    campi->addRow(QStringLiteral("Data di riferimento"), txtDataRif);
+    campi->addRow(QStringLiteral("Importo (Imponibile)"), txtImponibile);
+    campi->addRow(QStringLiteral("Importo IVA"), txtImportoIVA);
+    vTest->addLayout(campi);
+    dbgScadenze = new Grid(test);
+    dbgScadenze->setObjectName(k("dbgScadenze"));
+    vTest->addWidget(dbgScadenze, 1);
+    tabTabPag->addTab(test, QStringLiteral("Test"));
+
+    pulsanti({{"Nuovo", "Inserisci un nuovo Pagamento", 1},
+              {"Elimina", "Elimina il codice Selezionato", 3},
+              {"Salva", "Salva il pagamento", 2},
+              {"Annulla", "Annulla le modifiche apportate", 2},
+              {"Espandi", "Espandi tutte le scadenze", 5},
+              {"Raggruppa", "Raggruppa tutte le scadenze", 5},
+              {"Test", "Effettua un test per il calcolo delle rate sul pagamento selezionato", 0}},
+             true);
+    dbgScadenze->setCaption(QString());
+    if (QAction* t = Globale::Pulsante(Toolbar, k("Test"))) t->setEnabled(false);
+    connect(tabTabPag, &QTabWidget::currentChanged, this, [this](int i) {
+        if (QAction* t = Globale::Pulsante(Toolbar, k("Test"))) t->setEnabled(i == 1);
+    });
+
+    GridModel& m = griglia->model();
+    auto& mesi = m.valueList(k("Mesi"));
+    const char* nomiMesi[] = {" ",      "Gennaio", "Febbraio",  "Marzo",   "Aprile",   "Maggio",  "Giugno",
+                              "Luglio", "Agosto",  "Settembre", "Ottobre", "Novembre", "Dicembre"};
+    for (int i = 0; i <= 12; ++i) mesi.add(i, QString::fromLatin1(nomiMesi[i]));
+    Globale::CaricaValueListDecorrenza(m.valueList(k("TipoScadenza")));
+    Globale::CaricaValueListModalitaPagamento(m.valueList(k("TipoEffetto")));
+
+    const Qt::Alignment destra = Qt::AlignRight | Qt::AlignVCenter;
+    GridBand testa;
+    testa.key = k("TabPag");
+    testa.caption = QStringLiteral("Pagamenti");
+    testa.select = k("SELECT * FROM TabPag");
+    testa.orderBy = k("Codice");
+    testa.table = k("TabPag");
+    testa.keyColumns = {k("Codice")};
+    testa.columns = {
+        GridColumn(k("Codice"), {}, 8).maxLength(10),
+        GridColumn(k("Descrizione"), {}, 40).maxLength(255),
+        GridColumn(k("FlAvvenuto"), QStringLiteral("Avvenuto"), 10).flag(),
+        GridColumn(k("MeseNoEmi"), QStringLiteral("Mese No Emi."), 14).valueList(k("Mesi")),
+        GridColumn(k("MeseEmi"), QStringLiteral("Mese Emiss."), 14).valueList(k("Mesi")),
+        GridColumn(k("GiornoEmi"), QStringLiteral("Giorno Emiss."), 14).intero().alignment(destra),
+    };
+    GridBand regole;
+    regole.key = k("TabPagSca");
+    regole.caption = QStringLiteral("Scadenze");
+    regole.parent = 0;
+    regole.parentKeys = {k("Codice")};
+    regole.childKeys = {k("Codice")};
+    regole.select = k("SELECT * FROM TabPagSca");
+    regole.orderBy = k("Riga");
+    regole.table = k("TabPagSca");
+    regole.keyColumns = {k("Codice"), k("Riga")};
+    regole.columns = {
+        GridColumn(k("Codice")).hide(),
+        GridColumn(k("Riga"), {}, 8).intero(),
+        GridColumn(k("TipSca"), QStringLiteral("Tipo Scad."), 14).valueList(k("TipoScadenza")),
+        GridColumn(k("TipEff"), QStringLiteral("Tipo Effetto"), 14).valueList(k("TipoEffetto")),
+        GridColumn(k("GiornoFisso"), QStringLiteral("Giorno Fisso"), 14).intero().alignment(destra),
+        GridColumn(k("Giorni"), QStringLiteral("Giorni Scad."), 14).intero(),
+        GridColumn(k("PercRata"), QStringLiteral("Rata Imp.%"), 14).importo(),
+        GridColumn(k("PercIVA"), QStringLiteral("Rata IVA%"), 14).importo(),
+    };
+    griglia->setBands({testa, regole});
+    impostaGriglia();
+    griglia->setCaption(QString());
+
+    auto& ev = griglia->events();
+    ev.activeRowChanged = [this](GridRow& r) { impostaDescrizione(r); };
+    ev.afterRowInsert = [](GridRow& r) {
+        if (r.band() == 0) {
+            r.setValue(k("FlAvvenuto"), false);
+        } else {
+            for (const char* c : {"TipEff", "TipSca"}) r.setValue(k(c), 0);
+            r.setValue(k("PercRata"), Amount());
+            r.setValue(k("PercIVA"), Amount());
+        }
+    };
+    ev.beforeCellUpdate = [](GridCellUpdate& u) {
+        const QString& c = u.key;
+        if (c.compare(u"GiornoFisso", Qt::CaseInsensitive) == 0 || c.compare(u"GiornoEmi", Qt::CaseInsensitive) == 0) {
+            if (intero(u.newValue).value_or(0) > 31) {
+                Seams::prompt().warning(QStringLiteral("Inserire il giorno fisso di scadenza (1-31)"));
+                u.cancel = true;
+            }
+        } else if (c.compare(u"PercRata", Qt::CaseInsensitive) == 0 || c.compare(u"PercIVA", Qt::CaseInsensitive) == 0) {
+            const auto v = Fiscali::ImportoCella(u.newValue);
+            if (!v || *v > cento) {
+                Seams::prompt().warning(QStringLiteral("Inserire la percentuale per il calcolo dell'importo (max 100%)"));
+                u.cancel = true;
+            }
+        }
+    };
+    ev.afterCellUpdate = [](GridRow& r, const QString& c) {
+        if (c.compare(u"Codice", Qt::CaseInsensitive) == 0) {
+            const QVariant v = r.value(k("Codice"));
+            if (!v.isNull()) r.setValue(k("Codice"), v.toString().toUpper());
+        }
+    };
+    ev.beforeRowUpdate = [](GridRow& r, bool& cancel) {
+        const QString msg = ControllaRiga(r);
+        if (!msg.isEmpty()) {
+            Seams::prompt().warning(QStringLiteral("Attenzione, la riga contiene errori:\n") + msg);
+            cancel = true;
+        }
+    };
+    ev.afterRowUpdate = [this](GridRow& r) {
+        if (r.band() == 1) sommaPercentuali(r);
+        modificato_ = true;
+    };
+    ev.keyDown = [this](int tasto, Qt::KeyboardModifiers) {
+        if (tasto != Qt::Key_Insert || figlio_) return false;
+        NuovaScadenza();
+        return true;
+    };
+
+    // Rules are added from the grid's context menu (or the Insert key).
+    if (!figlio_) {
+        QTreeView* v = griglia->view();
+        v->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint& p) {
+            QMenu menu(this);
+            QAction* nuova = menu.addAction(QStringLiteral("Nuova scadenza"));
+            nuova->setEnabled(griglia->activeRow().isValid() && aut_.flInserisci);
+            if (menu.exec(v->viewport()->mapToGlobal(p)) == nuova) NuovaScadenza();
+        });
+        v->viewport()->installEventFilter(this);
+    }
+
+    try {
+        if (Globale::Run().cnAzienda) griglia->load(*Globale::Run().cnAzienda);
+    } catch (const InfrastructureError& e) {
+        Fiscali::ErroreComune(e);
+    }
+
+    // The computed instalments live in a table of their own, in memory.
+    try {
+        memoria_ = db::Connection::open(db::ConnectionOptions::sqlite(k(":memory:"), true));
+        auto& sm = dbgScadenze->model();
+        Globale::CaricaValueListDecorrenza(sm.valueList(k("TipoScadenza")));
+        Globale::CaricaValueListModalitaPagamento(sm.valueList(k("TipoEffetto")));
+        GridBand s;
+        s.key = k("Scadenze");
+        s.caption = QStringLiteral("Scadenze Calcolate");
+        s.select = k("SELECT * FROM Scadenze");
+        s.orderBy = k("Id");
+        s.columns = {
+            GridColumn(k("Id")).hide(),
+            GridColumn(k("Importo"), {}, 14).importo(),
+            GridColumn(k("DataSca"), QStringLiteral("Data Scad."), 12).data(),
+            GridColumn(k("TipSca"), QStringLiteral("Tipo Scad."), 14).valueList(k("TipoScadenza")),
+            GridColumn(k("TipEff"), QStringLiteral("Tipo Effetto"), 14).valueList(k("TipoEffetto")),
+        };
+        dbgScadenze->setBands({s});
+    } catch (const InfrastructureError& e) {
+        Fiscali::ErroreComune(e);
+    }
+    tabTabPag->setCurrentIndex(0);
+}
+
+frmPag::~frmPag() = default;
+
+QString frmPag::ControllaRiga(GridRow& r) {
+    QString msg;
+    if (r.band() == 0) {
+        if (r.value(k("Codice")).toString().trimmed().isEmpty()) msg += QStringLiteral("Manca il codice del pagamento\n");
+        if (r.value(k("Descrizione")).toString().trimmed().isEmpty())
+            msg += QStringLiteral("Manca la Descrizione del pagamento\n");
+        if (intero(r.value(k("MeseNoEmi"))).value_or(0) > 0 &&
+            (intero(r.value(k("MeseEmi"))).value_or(0) == 0 || intero(r.value(k("GiornoEmi"))).value_or(0) == 0))
+            msg += QStringLiteral("Le informazioni relative alla emissione alternativa sono incomplete\n");
+    } else if (intero(r.value(k("Riga"))).value_or(0) == 0) {
+        claTabPag p;
+        // A failed read numbers from 1; the write then reports a clash, if any.
+        r.setValue(k("Riga"), std::max(0, p.MaxRiga(r.value(k("Codice")).toString())) + 1);
+    }
+    return msg;
+}
+
+void frmPag::impostaDescrizione(const GridRow& r) {
+    if (!r.isValid()) return;
+    const GridRow testa = r.band() == 0 ? r : r.parent();
+    txtDescrizione->setText(testa.isValid() ? testa.value(k("Descrizione")).toString() : QString());
+}
+
+void frmPag::sommaPercentuali(const GridRow& regola) {
+    const GridRow testa = regola.parent();
+    if (!testa.isValid()) return;
+    impostaDescrizione(regola);
+    Amount rata, iva;
+    for (const GridRow& c : testa.children(1)) {
+        rata += Fiscali::ImportoCella(c.value(k("PercRata"))).value_or(Amount());
+        iva += Fiscali::ImportoCella(c.value(k("PercIVA"))).value_or(Amount());
+    }
+    if (rata != cento || iva != cento)
+        Seams::prompt().error(QStringLiteral("Pagamento: ") + txtDescrizione->text() +
+                              QStringLiteral("\nAttenzione, la somma delle percentuali non corrispondono al 100%"));
+}
+
+GridRow frmPag::NuovaScadenza() {
+    GridRow a = griglia->activeRow();
+    if (!a.isValid()) return {};
+    GridRow testa = a.band() == 0 ? a : a.parent();
+    if (!testa.isValid()) return {};
+    // A head typed but not saved yet is written first, so its rules take its code.
+    if (testa.hasChanges() && !griglia->model().updateRow(testa)) return {};
+    if (testa.value(k("FlAvvenuto")).toBool() && !testa.children(1).isEmpty()) {
+        Seams::prompt().error(
+            QStringLiteral("Attenzione, non è possibile inserire più scadenze per i pagamenti di tipo 'Avvenuto'!"),
+            QStringLiteral("Zorvane"));
+        return {};
+    }
+    return griglia->addRow(1, testa);
+}
+
+bool frmPag::Toolbar_ButtonClick(const QString& chiave) {
+    if (chiave == u"Espandi" || chiave == u"Raggruppa") {
+        const bool espandi = chiave == u"Espandi";
+        try {
+            GridModel& m = griglia->model();
+            for (int i = 0; i < m.topRowCount(); ++i) griglia->expand(m.topRow(i), espandi);
+        } catch (const InfrastructureError& e) {
+            Fiscali::ErroreComune(e);
+        }
+        return true;
+    }
+    if (chiave == u"Test") {
+        Test();
+        return true;
+    }
+    return FinestraTabella::Toolbar_ButtonClick(chiave);
+}
+
+void frmPag::Test() {
+    GridRow a = griglia->activeRow();
+    if (!a.isValid()) return;
+    GridRow testa = a.band() == 0 ? a : a.parent();
+    try {
+        if (a.band() == 0 && a.children(1).isEmpty()) return;
+    } catch (const InfrastructureError& e) {
+        Fiscali::ErroreComune(e);
+        return;
+    }
+    const Amount imponibile = Globale::ImportoDaTesto(txtImponibile->Text());
+    const Amount iva = Globale::ImportoDaTesto(txtImportoIVA->Text());
+    const auto data = Date::parse(txtDataRif->Text());
+    if (!data || (imponibile + iva).isZero()) {
+        Seams::prompt().info(QStringLiteral(
+            "Attenzione, inserire l'importo ed la data di riferimento per il calcolo delle scadenze!"));
+        return;
+    }
+    // Errors of the computation are shown by it; the instalments made before stay.
+    (void)pag_.CalcolaRate(testa.value(k("Codice")).toString(), *data, imponibile, iva);
+    if (!memoria_) return;
+    try {
+        db::Connection& c = *memoria_;
+        const Dialect& d = c.dialect();
+        c.exec(k("DROP TABLE IF EXISTS Scadenze"));
+        c.exec(QStringLiteral("CREATE TABLE Scadenze (Id INTEGER PRIMARY KEY, Importo %1, DataSca %2, TipSca %3, "
+                              "TipEff %3)")
+                   .arg(d.columnType(FieldType::Currency), d.columnType(FieldType::DateTime),
+                        d.columnType(FieldType::Byte)));
+        int n = 0;
+        for (claTabPagRiga& rata : pag_)
+            c.exec(k("INSERT INTO Scadenze (Id, Importo, DataSca, TipSca, TipEff) VALUES (?, ?, ?, ?, ?)"),
+                   {++n, rata.Importo, rata.Scadenza, rata.TipSca, rata.TipEff});
+        Globale::ImpostaGriglia(*dbgScadenze, false);
+        dbgScadenze->load(c);
+        dbgScadenze->setCaption(QStringLiteral("Scadenze Calcolate"));
+    } catch (const InfrastructureError& e) {
+        Fiscali::ErroreComune(e);
+    }
+}
+
+bool frmPag::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::ChildAdded && o == griglia->view()->viewport()) {
+        // A cell editor: its keys are filtered by the column being typed.
+        if (auto* ed = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child())) ed->installEventFilter(this);
+    } else if (e->type() == QEvent::KeyPress) {
+        if (auto* ed = qobject_cast<QLineEdit*>(o); ed && ed->parent() == griglia->view()->viewport())
+            return filtraTasto(ed, static_cast<QKeyEvent*>(e));
+    }
+    return FinestraTabella::eventFilter(o, e);
+}
+
+bool frmPag::filtraTasto(QLineEdit* ed, QKeyEvent* ke) {
+    const QString col = griglia->activeColumn();
+    const Filtro* f = nullptr;
+    for (const Filtro& x : filtri)
+        if (col.compare(QLatin1String(x.colonna), Qt::CaseInsensitive) == 0) f = &x;
+    if (!f || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    int tasto = 0;
+    if (ke->key() == Qt::Key_Backspace)
+        tasto = 8;
+    else if (!ke->text().isEmpty() && ke->text().at(0).isPrint())
+        tasto = ke->text().at(0).unicode() < 256 ? ke->text().at(0).unicode() : '?';
+    else
+        return false;  // movement and editing keys pass
+    const int prima = tasto;
+    Globale::ControllaTasto(tasto, ed->text(), QString::fromLatin1(f->modo), f->intere, f->decimali,
+                            ed->hasSelectedText() ? ed->selectionStart() : ed->cursorPosition(),
+                            int(ed->selectedText().size()));
+    if (tasto == 0) return true;
+    if (tasto != prima) {
+        ed->insert(QString(QChar(tasto)));
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The window "Tabella Codici di Pagamento": the payment terms (TabPag) with their
+// instalment rules (TabPagSca) in one two-band grid, and a "Test" tab that computes
+// the instalments of the selected term for a date and amounts of the user's choice.
+
+#include "body/claTabPag.h"
+#include "body/widgets/FinestraTabella.h"
+#include "common/widgets/GridModel.h"
+
+#include <memory>
+
+class QLineEdit;
+class QTabWidget;
+class ucoData;
+class ucoValuta;
+
+namespace db {
+class Connection;
+}
+
+class frmPag : public FinestraTabella {
+    Q_OBJECT
+  public:
+    explicit frmPag(QWidget* parent = nullptr);
+    ~frmPag() override;
+
+    QTabWidget* tabTabPag;
+    QLineEdit* txtDescrizione;
+    ucoData* txtDataRif;
+    ucoValuta* txtImponibile;
+    ucoValuta* txtImportoIVA;
+    Grid* dbgScadenze;
+
+    bool Toolbar_ButtonClick(const QString& chiave) override;
+    // Adds a rule under the head of the active row (a head flagged "Avvenuto" takes
+    // one rule only); returns the new row, invalid when refused.
+    GridRow NuovaScadenza();
+    // Computes the instalments of the active term into dbgScadenze.
+    void Test();
+
+    // The messages of a row about to be written (empty when it may be written); a
+    // rule without its number gets the next one of its head.
+    static QString ControllaRiga(GridRow& r);
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+  private:
+    void impostaDescrizione(const GridRow& r);
+    void sommaPercentuali(const GridRow& regola);
+    bool filtraTasto(class QLineEdit* editor, class QKeyEvent* ke);
+
+    claTabPag pag_;
+    std::unique_ptr<db::Connection> memoria_;  // the table of the computed instalments
+    QLineEdit* editor_ = nullptr;               // the cell editor being filtered
+};
