@@ -589,6 +589,13 @@ void frmMain::portaAvanti(QWidget* w) {
     w->activateWindow();
 }
 
+bool frmMain::AttivaFinestra(const QString& tag) {
+    QWidget* w = finestraConTag(tag);
+    if (!w) return false;
+    portaAvanti(w);
+    return true;
+}
+
 QWidget* frmMain::finestraConTag(const QString& tag) const {
     // The most recently opened first.
     for (qsizetype i = aperte_.size() - 1; i >= 0; --i) {

@@ -77,6 +77,9 @@ class frmMain : public QMainWindow {
 
     // The windows opened from the menus that are still open, oldest first.
     QList<QWidget*> FinestreAperte() const;
+    // Brings forward the most recently opened window whose tag is the text; false
+    // when no open window has it.
+    bool AttivaFinestra(const QString& tag);
     // Items that open nothing in this build (neither command nor window), by object name.
     QStringList VociNonDisponibili() const;
 

@@ -7,6 +7,7 @@
 #include "common/testing/TestDb.h"
 #include "shell/Inizializza.h"
 #include "shell/ModalitaProvvisoria.h"
+#include "shell/frmAbout.h"
 #include "shell/frmMain.h"
 #include "shell/tests/Fixture.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -17,7 +18,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QProgressBar>
 #include <QToolBar>
 
@@ -345,3 +350,43 @@ TEST_F(FinestraPrincipale, ClosingAsksOnlyFromTheCloseCommandWithAYear) {
 }
 
 }  // namespace
+
+// Two open windows with the same tag: the one opened last is brought forward.
+TEST_F(FinestraPrincipale, ActivatingByTagPrefersTheLastOpened) {
+    RegistroFinestre::registraFinestra(QStringLiteral("frmCliFor"), finestraDiProva());
+    frmMain& m = crea();
+    m.Esegui(QStringLiteral("mnuCliFor"));
+    m.Esegui(QStringLiteral("mnuCliFor"));
+    m.Esegui(QStringLiteral("mnuCliFor"));
+    const QList<QWidget*> aperte = m.FinestreAperte();
+    ASSERT_EQ(aperte.size(), 3);
+    aperte[0]->setProperty("Tag", QStringLiteral("CF"));
+    aperte[1]->setProperty("Tag", QStringLiteral("CF"));
+    m.area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(aperte[2]->parentWidget()));
+    EXPECT_TRUE(Globale::AttivaFinestra(QStringLiteral("CF")));
+    ASSERT_TRUE(m.area()->activeSubWindow());
+    EXPECT_EQ(m.area()->activeSubWindow()->widget(), aperte[1]);
+    EXPECT_FALSE(Globale::AttivaFinestra(QStringLiteral("Nessuna")));
+}
+
+TEST(Informazioni, ReadMeFromTheRootElseTheProgramFolder) {
+    QTemporaryDir radice, programma;
+    EXPECT_FALSE(frmAbout::TestoReadMe(radice.path(), programma.path()));
+    {
+        QFile f(programma.filePath(QStringLiteral("ReadMe.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("prima\nseconda");
+    }
+    EXPECT_EQ(frmAbout::TestoReadMe(radice.path(), programma.path()), QStringLiteral("prima\r\nseconda\r\n"));
+    {
+        QFile f(radice.filePath(QStringLiteral("ReadMe.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(frmAbout::TestoReadMe(radice.path(), programma.path()), QString());
+    frmAbout w;
+    w.DbPath = QStringLiteral("/dati/Database/");
+    w.Carica();
+    EXPECT_TRUE(w.LblVersion->text().startsWith(QStringLiteral("Versione ")));
+    EXPECT_TRUE(w.LblVersion->text().endsWith(QStringLiteral(" per sistemi Windows(TM)")));
+    EXPECT_TRUE(w.lblPath->toPlainText().endsWith(QStringLiteral("\nPercorso Database: /dati/Database/")));
+}

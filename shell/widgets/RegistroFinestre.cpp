@@ -1,6 +1,7 @@
 #include "shell/widgets/RegistroFinestre.h"
 #include "common/RunState.h"
 #include "shell/frmMain.h"
+#include "shell/frmAbout.h"
 #include "shell/frmSetup.h"
 #include "shell/frmPasswordCmb.h"
 #include "shell/frmSicurezza.h"
@@ -79,6 +80,8 @@ void registraFinestreBase() {
         f.exec();
     });
     registraFinestra(QStringLiteral("frmSetup"), [] { return static_cast<QWidget*>(new frmSetup()); });
+    registraFinestra(QStringLiteral("frmAbout"), [] { return static_cast<QWidget*>(new frmAbout()); });
+    registraComando(QStringLiteral("mnuHelp"), [](const VoceMenu&) { Globale::ApriGuida(); });
 
     registraFinestra(
         QStringLiteral("frmImpStampa"),
