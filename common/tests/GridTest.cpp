@@ -1,6 +1,8 @@
 // The grid: bands from flat queries, buffered row editing with vetoes, totals,
 // value lists, column ordering, text search; Qt's model tester on the model.
 
+#include "common/Esportazione.h"
+#include "common/LettoreExcel.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "common/widgets/Grid.h"
@@ -10,6 +12,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QHeaderView>
 
 namespace {
@@ -263,6 +266,23 @@ TEST_P(GridTest, TextSearchFindsWithoutCaseContinuesThenEnds) {
     ASSERT_TRUE(loop.LoopThroughRows(grid_.get(), QStringLiteral("bianchi"), grid_->activeRow(), true, true,
                                      true, false, grid_->view()->currentIndex()));
     EXPECT_EQ(grid_->activeRow(), m().topRow(1));
+}
+
+// The amounts of a grid's band reach a workbook as numbers, not as stored integers.
+TEST_P(GridTest, AmountColumnExportedToAWorkbookReadsBackAsNumbers) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("griglia.xlsx"));
+    const QVector<ColonnaExport> colonne = {{0, QStringLiteral("Nominativo"), TipoColonna::Testo},
+                                            {1, QStringLiteral("Importo"), TipoColonna::Importo}};
+    ASSERT_EQ(Esportazione::EsportaModello(m(), {}, colonne, false, FormatoExport::Excel, file), 3);
+    QString errore;
+    auto libro = LettoreExcel::Apri(file, &errore);
+    ASSERT_TRUE(libro) << errore.toStdString();
+    const FoglioExcel& f = libro->fogli()[0];
+    EXPECT_EQ(f.cella(1, 0).testo, QStringLiteral("ROSSI MARIO"));
+    EXPECT_EQ(f.cella(1, 1).tipo, CellaExcel::Tipo::Numero);
+    EXPECT_DOUBLE_EQ(f.cella(1, 1).numero, 100.0);
+    EXPECT_DOUBLE_EQ(f.cella(3, 1).numero, 25.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GridTest, SORVANE_BOTH_KINDS, KindName());
