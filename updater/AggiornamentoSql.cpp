@@ -161,6 +161,10 @@ class Catalogo {
     void carica(const QString& solo) {
         sporche_.remove(solo);
         if (!solo.isEmpty()) tabelle_.erase(solo);
+        // One table, or all of them: without a name the statements run unprepared, in
+        // one round trip each and planned for the whole catalogue.
+        const QString filtro = solo.isEmpty() ? QString() : QStringLiteral("AND c.relname = ?");
+        const QVariantList binds = solo.isEmpty() ? QVariantList() : QVariantList{solo};
         {
             // Tables and their columns in one statement (a table without columns still shows).
             db::Query q = c_.query(
@@ -171,8 +175,9 @@ class Catalogo {
                     "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                     "LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
                     "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') "
-                    "AND (COALESCE(?, '') = '' OR c.relname = ?) ORDER BY c.relname, a.attnum"),
-                {solo, solo});
+                    "%1 ORDER BY c.relname, a.attnum")
+                    .arg(filtro),
+                binds);
             while (q.next()) {
                 TabellaPg& t = tabelle_[q.text(0)];
                 t.nome = q.text(0);
@@ -194,10 +199,10 @@ class Catalogo {
                     "FROM pg_constraint con JOIN pg_class c ON c.oid = con.conrelid "
                     "JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN pg_class rc ON rc.oid = "
                     "con.confrelid "
-                    "WHERE n.nspname = current_schema() AND con.contype IN ('p', 'f') AND (COALESCE(?, '') = "
-                    "'' OR c.relname = ?) "
-                    "ORDER BY c.relname, con.conname"),
-                {solo, solo});
+                    "WHERE n.nspname = current_schema() AND con.contype IN ('p', 'f') %1 "
+                    "ORDER BY c.relname, con.conname")
+                    .arg(filtro),
+                binds);
             while (q.next()) {
                 VincoloPg v{q.text(1), q.text(3), lista(q.text(4)), lista(q.text(5))};
                 if (q.text(2) == QStringLiteral("p"))
@@ -219,10 +224,10 @@ class Catalogo {
                     "FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid JOIN pg_class c ON c.oid = "
                     "i.indrelid "
                     "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                    "WHERE n.nspname = current_schema() AND NOT i.indisprimary AND (COALESCE(?, '') = '' OR "
-                    "c.relname = ?) "
-                    "ORDER BY c.relname, ic.relname"),
-                {solo, solo});
+                    "WHERE n.nspname = current_schema() AND NOT i.indisprimary %1 "
+                    "ORDER BY c.relname, ic.relname")
+                    .arg(filtro),
+                binds);
             while (q.next()) {
                 IndicePg i;
                 i.nome = q.text(1);
