@@ -17,8 +17,8 @@ constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 
-QByteArray derive(const QString& plain, const QByteArray& salt, int iterations) {
-    const QByteArray pw = Normalizza(plain).toUtf8();
+QByteArray derive(const QString& testo, const QByteArray& salt, int iterations) {
+    const QByteArray pw = testo.toUtf8();
     QByteArray out(kHashBytes, '\0');
     if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
                           int(salt.size()), iterations, EVP_sha256(), kHashBytes,
@@ -30,14 +30,16 @@ QByteArray derive(const QString& plain, const QByteArray& salt, int iterations) 
 
 QString Normalizza(const QString& plain) { return plain.trimmed().toUpper(); }
 
-QString Hash(const QString& plain) {
+QString HashTesto(const QString& testo, int iterazioni) {
     QByteArray salt(kSaltBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1)
         throw InfrastructureError(QStringLiteral("Generatore casuale non disponibile"));
-    const QByteArray h = derive(plain, salt, kIterations);
-    return kScheme + u'$' + QString::number(kIterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$' +
+    const QByteArray h = derive(testo, salt, iterazioni);
+    return kScheme + u'$' + QString::number(iterazioni) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$' +
            QString::fromLatin1(h.toBase64());
 }
+
+QString Hash(const QString& plain) { return HashTesto(Normalizza(plain), kIterations); }
 
 bool IsHash(const QString& stored) {
     const QStringList p = stored.split(u'$');
@@ -45,6 +47,10 @@ bool IsHash(const QString& stored) {
 }
 
 bool VerificaHash(const QString& plain, const QString& stored) {
+    return VerificaHashTesto(Normalizza(plain), stored);
+}
+
+bool VerificaHashTesto(const QString& testo, const QString& stored) {
     if (!IsHash(stored)) return false;
     const QStringList p = stored.split(u'$');
     const int iterations = p[1].toInt();
@@ -52,7 +58,7 @@ bool VerificaHash(const QString& plain, const QString& stored) {
     const QByteArray salt = QByteArray::fromBase64(p[2].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(p[3].toLatin1());
     if (expected.size() != kHashBytes || salt.isEmpty()) return false;
-    const QByteArray got = derive(plain, salt, iterations);
+    const QByteArray got = derive(testo, salt, iterations);
     return CRYPTO_memcmp(got.constData(), expected.constData(), kHashBytes) == 0;
 }
 

@@ -14,6 +14,11 @@ QString Normalizza(const QString& plain);
 // A new stored value for the password (a fresh random salt each time).
 QString Hash(const QString& plain);
 
+// The same scheme over the exact text, not normalised (secrets compared as
+// typed, such as the installation's service password), with its own cost.
+QString HashTesto(const QString& testo, int iterazioni = 120000);
+bool VerificaHashTesto(const QString& testo, const QString& stored);
+
 // True when the stored value is a hash of this scheme.
 bool IsHash(const QString& stored);
 

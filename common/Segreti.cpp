@@ -2,29 +2,22 @@
 
 #include "common/CodificaPassword.h"
 #include "common/Errors.h"
+#include "common/FileChiave.h"
 #include "common/Settings.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Segreti {
 
 namespace {
 
 const QString kMarcatore = QStringLiteral("$sv1$");
-constexpr int kChiave = 32;
 constexpr int kImpronta = 8;
 constexpr int kNonce = 12;
 constexpr int kTag = 16;
@@ -42,45 +35,8 @@ QByteArray impronta(const QByteArray& chiave) {
     return QByteArray(reinterpret_cast<const char*>(h), kImpronta);
 }
 
-// Reads the key file; an empty array when it does not exist.
-QByteArray leggiChiave(const QString& percorso) {
-    QFile f(percorso);
-    if (!f.exists()) return {};
-    if (!f.open(QIODevice::ReadOnly))
-        throw InfrastructureError(QStringLiteral("Impossibile leggere la chiave dell'installazione"),
-                                  f.errorString() + QStringLiteral(" (") + percorso + u')');
-    const QByteArray k = f.readAll();
-    if (k.size() != kChiave)
-        throw InfrastructureError(QStringLiteral("La chiave dell'installazione non è valida"), percorso);
-    return k;
-}
-
-// Makes the key file readable by its owner only. It is written under a temporary
-// name and published with link(), which fails when another process made the key
-// first: then that key is used, and no reader ever sees half a key.
-QByteArray creaChiave(const QString& percorso) {
-    QByteArray k(kChiave, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(k.data()), kChiave) != 1)
-        throw InfrastructureError(QStringLiteral("Generatore casuale non disponibile"));
-    QDir().mkpath(QFileInfo(percorso).absolutePath());
-    QByteArray tmp = QFile::encodeName(percorso + QStringLiteral(".XXXXXX"));
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        throw InfrastructureError(QStringLiteral("Impossibile creare la chiave dell'installazione"),
-                                  QString::fromLocal8Bit(strerror(errno)));
-    bool scritto = fchmod(fd, S_IRUSR | S_IWUSR) == 0 && write(fd, k.constData(), size_t(k.size())) == kChiave &&
-                   fsync(fd) == 0;
-    ::close(fd);
-    const int errLink = scritto && link(tmp.constData(), QFile::encodeName(percorso).constData()) == 0 ? 0 : errno;
-    unlink(tmp.constData());
-    if (!scritto)
-        throw InfrastructureError(QStringLiteral("Impossibile creare la chiave dell'installazione"), percorso);
-    if (errLink == EEXIST) return leggiChiave(percorso);
-    if (errLink != 0)
-        throw InfrastructureError(QStringLiteral("Impossibile creare la chiave dell'installazione"),
-                                  QString::fromLocal8Bit(strerror(errLink)));
-    return k;
-}
+const QString kQuale = QStringLiteral("dell'installazione");
+QByteArray leggiChiave(const QString& percorso) { return FileChiave::Leggi(percorso, kQuale); }
 
 struct CtxFree {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
@@ -109,8 +65,7 @@ bool IsCifrato(const QString& memorizzato) { return memorizzato.startsWith(kMarc
 QString Cifra(const QString& chiaro, const QString& cartella) {
     if (chiaro.isEmpty()) return {};
     const QString percorso = PercorsoChiave(cartella);
-    QByteArray chiave = leggiChiave(percorso);
-    if (chiave.isEmpty()) chiave = creaChiave(percorso);
+    const QByteArray chiave = FileChiave::LeggiOCrea(percorso, kQuale);
 
     QByteArray nonce(kNonce, '\0');
     if (RAND_bytes(u(nonce), kNonce) != 1)

@@ -1,6 +1,7 @@
 #include "shell/CodiceReset.h"
 
 #include "common/Errors.h"
+#include "common/FileChiave.h"
 #include "common/Seams.h"
 #include "common/Settings.h"
 #include "common/TestoEtichettato.h"
@@ -9,56 +10,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace CodiceReset {
 
 namespace {
 
-constexpr int kChiave = 32;
 constexpr int kCifreMomento = 12;
 constexpr int kLettereFirma = 16;
 const QString kFormatoMomento = QStringLiteral("ddMMyyyyHHmm");
 
-QByteArray leggiChiave(const QString& percorso) {
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly))
-        throw InfrastructureError(QStringLiteral("Impossibile leggere la chiave di reimpostazione"), percorso);
-    const QByteArray k = f.readAll();
-    if (k.size() != kChiave)
-        throw InfrastructureError(QStringLiteral("La chiave di reimpostazione non è valida"), percorso);
-    return k;
-}
-
-// Written under a temporary name, owner-only, and published with link(): a
-// reader never sees half a key and two first uses end with one key.
-QByteArray creaChiave(const QString& percorso) {
-    QByteArray k(kChiave, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(k.data()), kChiave / 4);
-    QDir().mkpath(QFileInfo(percorso).absolutePath());
-    QByteArray tmp = QFile::encodeName(percorso + QStringLiteral(".XXXXXX"));
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        throw InfrastructureError(QStringLiteral("Impossibile creare la chiave di reimpostazione"),
-                                  QString::fromLocal8Bit(strerror(errno)));
-    const bool scritto =
-        fchmod(fd, S_IRUSR | S_IWUSR) == 0 && write(fd, k.constData(), size_t(k.size())) == kChiave && fsync(fd) == 0;
-    ::close(fd);
-    const int errLink = scritto && link(tmp.constData(), QFile::encodeName(percorso).constData()) == 0 ? 0 : errno;
-    unlink(tmp.constData());
-    if (!scritto) throw InfrastructureError(QStringLiteral("Impossibile creare la chiave di reimpostazione"), percorso);
-    if (errLink == EEXIST) return leggiChiave(percorso);
-    if (errLink != 0)
-        throw InfrastructureError(QStringLiteral("Impossibile creare la chiave di reimpostazione"),
-                                  QString::fromLocal8Bit(strerror(errLink)));
-    return k;
-}
+const QString kQuale = QStringLiteral("di reimpostazione");
 
 // Base32 without padding (letters A-Z and digits 2-7): easy to read out and type.
 QString base32(const QByteArray& dati, int lettere) {
@@ -94,7 +56,7 @@ QString Normalizza(const QString& codice) { return codice.trimmed().toUpper(); }
 
 QString Emetti(const QString& utente, const QDateTime& momento, const QString& cartella) {
     const QString percorso = PercorsoChiave(cartella);
-    const QByteArray chiave = QFileInfo::exists(percorso) ? leggiChiave(percorso) : creaChiave(percorso);
+    const QByteArray chiave = FileChiave::LeggiOCrea(percorso, kQuale);
     const QString m = momento.toString(kFormatoMomento);
     return m + firma(chiave, utente, m);
 }
@@ -110,8 +72,8 @@ Esito Verifica(const QString& codiceDigitato, const QString& utente, const QDate
     const QString percorso = PercorsoChiave(cartella);
     QByteArray chiave;
     try {
-        if (!QFileInfo::exists(percorso)) return Esito::NonValido;
-        chiave = leggiChiave(percorso);
+        chiave = FileChiave::Leggi(percorso, kQuale);
+        if (chiave.isEmpty()) return Esito::NonValido;
     } catch (const InfrastructureError&) {
         return Esito::NonValido;
     }

@@ -1,13 +1,15 @@
 #include "shell/claSQLDMO.h"
 
 #include "common/Db.h"
-#include "common/DllCalls.h"
 #include "common/Errors.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
 #include "shell/Connessioni.h"
 
 #include <QCollator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +54,48 @@ QString claSQLDMO::ProgrammaDump() {
         if (QFileInfo(p).isExecutable()) return p;
     }
     return QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+}
+
+void claSQLDMO::Dump(const db::ConnectionOptions& o, const QString& file, int timeoutSecondi) {
+    const QString programma = ProgrammaDump();
+    if (programma.isEmpty())
+        throw InfrastructureError(QStringLiteral("Programma pg_dump non trovato sulla postazione"));
+    QTemporaryDir dir;
+    if (!dir.isValid()) throw InfrastructureError(QStringLiteral("Cartella temporanea non disponibile"));
+    const QString passFile = dir.filePath(QStringLiteral("pgpass"));
+    {
+        QFile f(passFile);
+        if (!f.open(QIODevice::WriteOnly)) throw InfrastructureError(f.errorString());
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        f.write((QStringLiteral("*:*:*:") + campoPass(o.user) + u':' + campoPass(o.password) + u'\n').toUtf8());
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PGPASSWORD"));
+    env.insert(QStringLiteral("PGPASSFILE"), passFile);
+    p.setProcessEnvironment(env);
+    p.start(programma, {QStringLiteral("-Fc"), QStringLiteral("-w"), QStringLiteral("-h"), o.host,
+                        QStringLiteral("-p"), QString::number(o.port), QStringLiteral("-U"), o.user,
+                        QStringLiteral("-f"), file, QStringLiteral("-d"), o.database});
+    if (!p.waitForStarted(30000))
+        throw InfrastructureError(QStringLiteral("pg_dump non avviato"), p.errorString());
+    QElapsedTimer tempo;
+    tempo.start();
+    while (!p.waitForFinished(200)) {
+        if (p.state() == QProcess::NotRunning) break;
+        if (timeoutSecondi > 0 && tempo.elapsed() > qint64(timeoutSecondi) * 1000) {
+            p.kill();
+            p.waitForFinished(5000);
+            break;
+        }
+        Seams::progress().keepAlive();
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !QFileInfo::exists(file)) {
+        QFile::remove(file);
+        throw InfrastructureError(
+            QStringLiteral("pg_dump terminato con codice ") + QString::number(p.exitCode()),
+            QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+    }
 }
 
 bool claSQLDMO::ControllaDB(const QString& nome) {
@@ -117,40 +161,7 @@ bool claSQLDMO::CreaBackupDatabase(const QString& percorso, const QString& datab
         const RunState& r = Globale::Run();
         const db::ConnectionOptions o =
             Globale::OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, database);
-        const QString programma = ProgrammaDump();
-        if (programma.isEmpty())
-            throw InfrastructureError(QStringLiteral("Programma pg_dump non trovato sulla postazione"));
-        // The password in a file of the owner's only, named by the environment.
-        QTemporaryDir dir;
-        if (!dir.isValid()) throw InfrastructureError(QStringLiteral("Cartella temporanea non disponibile"));
-        const QString passFile = dir.filePath(QStringLiteral("pgpass"));
-        {
-            QFile f(passFile);
-            if (!f.open(QIODevice::WriteOnly)) throw InfrastructureError(f.errorString());
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            f.write((QStringLiteral("*:*:*:") + campoPass(o.user) + u':' + campoPass(o.password) + u'\n')
-                        .toUtf8());
-        }
-        const QByteArray prima = qgetenv("PGPASSFILE");
-        const bool cera = qEnvironmentVariableIsSet("PGPASSFILE");
-        qputenv("PGPASSFILE", QFile::encodeName(passFile));
-        int rc = -1;
-        try {
-            rc = DllCalls::ShellSync(
-                programma,
-                {QStringLiteral("-Fc"), QStringLiteral("-w"), QStringLiteral("-h"), o.host,
-                 QStringLiteral("-p"), QString::number(o.port), QStringLiteral("-U"), o.user,
-                 QStringLiteral("-f"), percorso, QStringLiteral("-d"), database},
-                3600);
-        } catch (...) {
-            cera ? qputenv("PGPASSFILE", prima) : qunsetenv("PGPASSFILE");
-            throw;
-        }
-        cera ? qputenv("PGPASSFILE", prima) : qunsetenv("PGPASSFILE");
-        if (rc != 0 || !QFileInfo::exists(percorso)) {
-            QFile::remove(percorso);
-            throw InfrastructureError(QStringLiteral("pg_dump terminato con codice ") + QString::number(rc));
-        }
+        Dump(o, percorso);
         Seams::prompt().info(QStringLiteral("File '") + percorso + QStringLiteral("' creato correttamente."));
         return true;
     } catch (const std::exception& e) {

@@ -4,6 +4,8 @@
 // with the server's own dump tool. The server password reaches the dump tool
 // through a password file readable by its owner only, never on the command line.
 
+#include "common/Db.h"
+
 #include <QString>
 #include <functional>
 
@@ -25,6 +27,12 @@ class claSQLDMO {
 
     // The dump program of the installed server tools; empty when none.
     static QString ProgrammaDump();
+    // Writes a dump of the database (the server's custom format) into the file with
+    // that program. The password reaches it through a password file readable by
+    // its owner only, named in the program's environment, never on its command
+    // line. The event loop is served while it runs; it is stopped after the
+    // time-out. Throws InfrastructureError; a failed dump leaves no file.
+    static void Dump(const db::ConnectionOptions& opzioni, const QString& file, int timeoutSecondi = 3600);
 };
 
 namespace Globale {

@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "common/Seams.h"
 #include "shell/Connessioni.h"
+#include "shell/claSQLDMO.h"
 #include "updater/AggiornamentoDb.h"
 #include "updater/AggiornamentoSql.h"
 #include "updater/PrimaInstallazione.h"
@@ -10,9 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 
 namespace {
 
@@ -185,31 +183,8 @@ QString AggiornamentoServer::Backup(const QString& nome) {
     const QString file = cartellaBackup + QStringLiteral("Backup") + timbroBackup() + u'-' + nome;
     if (!QDir().mkpath(cartellaBackup))
         throw InfrastructureError(QStringLiteral("Impossibile creare la cartella dei backup"), cartellaBackup);
-    const db::ConnectionOptions o = Globale::OpzioniServer(server, utente, password, nome);
-    const QString programma = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
-    if (programma.isEmpty())
-        throw InfrastructureError(QStringLiteral("Programma di backup non trovato"), QStringLiteral("pg_dump"));
-    QProcess p;
-    // The password reaches the backup program through its environment, never on
-    // its command line, where other users of the machine could read it.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), o.password);
-    p.setProcessEnvironment(env);
-    p.start(programma, {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                        QStringLiteral("--host=") + o.host, QStringLiteral("--port=") + QString::number(o.port),
-                        QStringLiteral("--username=") + o.user, QStringLiteral("--file=") + file,
-                        QStringLiteral("--dbname=") + nome});
-    if (!p.waitForStarted(30000))
-        throw InfrastructureError(QStringLiteral("Backup non avviato"), p.errorString());
-    while (!p.waitForFinished(200)) {
-        if (p.state() == QProcess::NotRunning) break;
-        Seams::progress().keepAlive();
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        QFile::remove(file);
-        throw InfrastructureError(QStringLiteral("Backup non riuscito"),
-                                  QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
-    }
+    // The server's own dump tool; the password never reaches its command line.
+    claSQLDMO::Dump(Globale::OpzioniServer(server, utente, password, nome), file);
     return file;
 }
 
