@@ -2,6 +2,8 @@
 // Global initialisation of a run: the interface options of section "Options",
 // the display formats, the fixed lists many windows read, and the edition.
 
+#include "common/ValoriOpzioni.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -65,10 +67,5 @@ QString TitoloApplicazione();
 // Reads the options, sets the formats, fills the lists, sets the edition flags.
 // Safe to run again (after the options window saves).
 void Inizializza();
-
-// Readers of option values: a colour ("&H" hexadecimal, eight digits being a
-// signed 32-bit value, else decimal), a style (0..255). Nullopt when invalid.
-std::optional<qint32> LeggiColore(const QString& testo);
-std::optional<int> LeggiStile(const QString& testo);
 
 }  // namespace Globale

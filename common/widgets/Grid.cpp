@@ -2,6 +2,7 @@
 
 #include "common/Seams.h"
 #include "common/Settings.h"
+#include "common/ValoriOpzioni.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -210,18 +211,8 @@ class GridView : public QTreeView {
 // GridLook
 
 std::optional<qint64> GridLook::leggiColore(const QString& text) {
-    const QString t = text.trimmed();
-    bool ok = false;
-    if (t.startsWith(QStringLiteral("&H"), Qt::CaseInsensitive)) {
-        QString digits = t.mid(2);
-        if (digits.endsWith(u'&')) digits.chop(1);
-        const qint64 v = digits.toLongLong(&ok, 16);
-        if (!ok || digits.size() > 8) return std::nullopt;
-        // Eight digits are a signed 32-bit value.
-        return digits.size() == 8 ? qint64(qint32(quint32(v))) : v;
-    }
-    const qint64 v = t.toLongLong(&ok);
-    return ok ? std::optional<qint64>(v) : std::nullopt;
+    if (const auto v = Globale::LeggiColore(text)) return qint64(*v);
+    return std::nullopt;
 }
 
 QColor GridLook::colore(qint64 value) {
@@ -278,9 +269,7 @@ GridLook GridLook::leggi() {
         return f;
     };
     auto style = [&](const char* key, int def) {
-        bool ok = false;
-        const int v = Impostazioni::leggi(sec, QString::fromLatin1(key), def).toString().toInt(&ok);
-        return ok && v >= 0 && v <= 255 ? v : def;
+        return Globale::LeggiStile(Impostazioni::leggi(sec, QString::fromLatin1(key), def).toString()).value_or(def);
     };
     auto appearance = [](QColor fore, QColor back, const QFont& f) {
         GridAppearance a;
