@@ -5,13 +5,13 @@
 #include "common/ReportFormula.h"
 #include "common/testing/ScriptedPrompt.h"
 
-#include <QHash>
 #include <gtest/gtest.h>
+#include <QHash>
 
 namespace {
 
 class Fields : public report::Scope {
-public:
+  public:
     QHash<QString, report::Value> v;
     report::Value field(const report::Node& n) override { return v.value(n.name); }
     report::Value formula(const report::Node&) override { return {}; }
@@ -27,11 +27,22 @@ TEST(NumeroFattura, RoutineAndFormulaAgree) {
         const char* atteso;
     };
     const Case cases[] = {
-        {"A/S/N", 2024, 5, "2024/2/5"},    {"A/SA/N", 2024, 5, "2024/PA/5"},  {"A/SA/N", 2012, 5, "5"},
-        {"N/A", 2024, 5, "5/2024"},        {"N/A/S", 2024, 5, "5/2024/2"},    {"N/A/SA", 2024, 5, "5/2024/PA"},
-        {"A/N/SA", 2024, 5, "2024/5/PA"},  {"N/SA", 2024, 5, "5/PA"},         {"Fendri", 2024, 37, "122410003" "7"},
-        {"Fendri", 2018, 37, "2018/37/PA"}, {"XYZ", 2020, 5, "2020/5"},       {"N", 2024, 1234, "1234"},
-        {"", 2024, 5, "5"},                {"a/s/n", 2020, 5, "2020/5"},
+        {"A/S/N", 2024, 5, "2024/2/5"},
+        {"A/SA/N", 2024, 5, "2024/PA/5"},
+        {"A/SA/N", 2012, 5, "5"},
+        {"N/A", 2024, 5, "5/2024"},
+        {"N/A/S", 2024, 5, "5/2024/2"},
+        {"N/A/SA", 2024, 5, "5/2024/PA"},
+        {"A/N/SA", 2024, 5, "2024/5/PA"},
+        {"N/SA", 2024, 5, "5/PA"},
+        {"Fendri", 2024, 37,
+         "122410003"
+         "7"},
+        {"Fendri", 2018, 37, "2018/37/PA"},
+        {"XYZ", 2020, 5, "2020/5"},
+        {"N", 2024, 1234, "1234"},
+        {"", 2024, 5, "5"},
+        {"a/s/n", 2020, 5, "2020/5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.numerazione);
@@ -68,6 +79,18 @@ TEST(ScegliFirma, AsksUntilTheAnswerIsInRange) {
 
     EXPECT_FALSE(Globale::ScegliFirma(r, tre.mid(1, 1)));  // one signature: set without asking
     EXPECT_EQ(r.formula(QStringLiteral("Firma")), "\"Bruno\"");
+
+    // An answer that is not a number reads as 0: no signature, nothing asked again.
+    r.setFormula(QStringLiteral("Firma"), QStringLiteral("\"Originale\""));
+    for (const char* answer : {"abc", "", " x2"}) {
+        SCOPED_TRACE(answer);
+        prompt->type(QString::fromLatin1(answer));
+        EXPECT_FALSE(Globale::ScegliFirma(r, tre));
+        EXPECT_EQ(r.formula(QStringLiteral("Firma")), "\"Originale\"");
+    }
+    prompt->type(QStringLiteral("2 (Bruno)"));  // read as the number it starts with
+    EXPECT_TRUE(Globale::ScegliFirma(r, tre));
+    EXPECT_EQ(r.formula(QStringLiteral("Titolo")), "\"Tesoriere\"");
 }
 
 }  // namespace
