@@ -9,7 +9,6 @@
 #include "common/render/ReportRenderer.h"
 
 #include <benchmark/benchmark.h>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -18,6 +17,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -155,6 +155,12 @@ int plainLoop(db::Connection& c, const QString& file) {
             footer();
             pdf.newPage();
             header();
+            if (meseCorrente >= 0) {  // the month's header again, as the layout repeats it
+                p.setFont(bold);
+                text(0, y, 60, 5, QStringLiteral("Mese %1").arg(meseCorrente));
+                p.setFont(font);
+                y += 5;
+            }
         }
     };
     header();
@@ -205,17 +211,19 @@ void BM_RegisterAgainstPlainLoop(benchmark::State& state) {
     const QString plain = dir.filePath(QStringLiteral("ciclo.pdf"));
     double reportS = 0, loopS = 0;
     int pages = 0, loopPages = 0;
+    // Processor time of this process: the machine may be busy with other work.
+    auto cpu = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        loopPages = plainLoop(*c, plain);
-        loopS = t.nsecsElapsed() / 1e9;
-        t.restart();
+        // The report first: the loop then runs with the allocator as the export left it.
+        double t = cpu();
         report::Report r(layout);
         r.setConnection(c.get());
         ShownProgress progress;
         pages = report::EsportaPdf(r, pdf, &progress).pages;
-        reportS = t.nsecsElapsed() / 1e9;
+        reportS = cpu() - t;
+        t = cpu();
+        loopPages = plainLoop(*c, plain);
+        loopS = cpu() - t;
     }
     state.counters["pages"] = pages;
     state.counters["loop_pages"] = loopPages;

@@ -1111,9 +1111,18 @@ Block Paginator::build(Instance& in, const CSection& s, double x0, double width)
     Block b;
     b.section = s.section;
     b.height = s.section->height;
+    // A block lands on this page or the next: when the sink paints neither,
+    // only what gives the block its height is looked at.
+    const bool painted = !captures_.empty() || sink_.wants(page_) || sink_.wants(page_ + 1);
+    if (painted) {
+        b.items.reserve(s.items.size());
+        b.source.reserve(s.items.size());
+        b.pending.reserve(s.items.size());
+    }
     for (const auto& ci : s.items) {
         const Item& it = *ci.item;
         if (it.kind == ItemKind::Subreport) continue;
+        if (!painted && !it.wrap) continue;
         try {
             if (!ci.suppress.isEmpty() && truthValue(ci.suppress.evaluate(in))) continue;
             PlacedItem p;
@@ -1265,16 +1274,16 @@ std::vector<Block> Paginator::sideBySide(std::vector<std::vector<Block>>& strips
         ends[s] = y;
     }
     std::sort(cuts.begin(), cuts.end());
+    // Each strip's block ends are in ascending order: a cut is found by search.
+    std::vector<std::vector<double>> bottoms(strips.size());
+    for (size_t s = 0; s < strips.size(); ++s) {
+        for (size_t i = 0; i < strips[s].size(); ++i) bottoms[s].push_back(tops[s][i] + strips[s][i].height);
+    }
     auto valid = [&](double y) {
         for (size_t s = 0; s < strips.size(); ++s) {
             if (y >= ends[s] - 1e-9) continue;
-            bool boundary = false;
-            double acc = 0;
-            for (const auto& b : strips[s]) {
-                acc += b.height;
-                if (std::abs(acc - y) < 1e-9) boundary = true;
-            }
-            if (!boundary) return false;
+            const auto it = std::lower_bound(bottoms[s].begin(), bottoms[s].end(), y - 1e-9);
+            if (it == bottoms[s].end() || std::abs(*it - y) > 1e-9) return false;
         }
         return true;
     };

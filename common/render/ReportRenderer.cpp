@@ -40,9 +40,13 @@ constexpr double kMeasureDpi = 1200;
 class FontCache {
   public:
     explicit FontCache(const Layout& l) : layout_(l) {}
+    // Fonts by size (hundredths of a point), weight and slant.
+    static qint64 key(double points, const Item& it) {
+        return qRound64(points * 100) * 4 + (it.bold ? 2 : 0) + (it.italic ? 1 : 0);
+    }
     const QFont& get(const Item& it) {
         const double size = it.fontSize > 0 ? it.fontSize : layout_.page.fontSize;
-        const QString key = QStringLiteral("%1/%2/%3").arg(size).arg(it.bold).arg(it.italic);
+        const qint64 key = FontCache::key(size, it);
         auto f = fonts_.find(key);
         if (f == fonts_.end()) {
             QFont font(layout_.page.font);
@@ -60,7 +64,7 @@ class FontCache {
     // Breaks a text into lines within a width, between words (a word longer
     // than the width is broken where it must).
     QStringList wrap(const Item& it, double points, const QString& text, double widthMm) {
-        const QString key = QStringLiteral("%1/%2/%3").arg(points).arg(it.bold).arg(it.italic);
+        const qint64 key = FontCache::key(points, it);
         auto m = metrics_.find(key);
         if (m == metrics_.end()) {
             QFont font(layout_.page.font);
@@ -72,6 +76,13 @@ class FontCache {
         }
         const QFontMetricsF& fm = m.value();
         const double width = widthMm / 25.4 * kMeasureDpi;
+        // Most texts fit on one line: one measure says so.
+        if (!text.contains(u'\n') && fm.horizontalAdvance(text) <= width) return {text};
+        // A report that counts its pages measures each long text twice: the
+        // lines are kept from the first time (a bounded number of them).
+        const QString cacheKey = QString::number(key) + u'/' + QString::number(width) + u'/' + text;
+        if (const auto hit = wrapped_.constFind(cacheKey); hit != wrapped_.constEnd()) return hit.value();
+        if (wrapped_.size() > 100000) wrapped_.clear();
         const double space = fm.horizontalAdvance(u' ');
         QStringList out;
         for (const QString& para : text.split(u'\n')) {
@@ -100,6 +111,7 @@ class FontCache {
             }
             out << line;
         }
+        wrapped_.insert(cacheKey, out);
         return out;
     }
 
@@ -116,8 +128,9 @@ class FontCache {
 
   private:
     const Layout& layout_;
-    QHash<QString, QFont> fonts_;
-    QHash<QString, QFontMetricsF> metrics_;
+    QHash<qint64, QFont> fonts_;
+    QHash<qint64, QFontMetricsF> metrics_;
+    QHash<QString, QStringList> wrapped_;
     QHash<QString, QImage> images_;
 };
 
@@ -334,7 +347,11 @@ void paintPage(QPainter& painter, const PageContent& page, const Layout& layout,
 RunResult renderTo(Report& r, QPagedPaintDevice& device, Progress* progress) {
     DeviceSink sink(device, r.layout());
     RunResult res = r.run(sink, progress);
-    if (!sink.end()) throw ReportError(QStringLiteral("Impossibile completare la stampa"));
+    try {
+        if (!sink.end()) throw ReportError(QStringLiteral("Impossibile completare la stampa"));
+    } catch (const std::bad_alloc&) {
+        throw ReportError(QStringLiteral("report %1: memoria insufficiente per la stampa").arg(r.name()));
+    }
     return res;
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -235,16 +237,31 @@ TEST_F(ReportFeatures, GroupKeptTogetherAcrossAPageBreak) {
     EXPECT_TRUE(kept.first.contains(QStringLiteral("22")));
 }
 
-TEST_F(ReportFeatures, BarcodesDecodeBackToTheirText) {
+TEST_F(ReportFeatures, ImagesAndBarcodesAtTheirSize) {
     righe(serie(1, 1, 1));
+    // A logo from a file beside the layout, a signature from a column.
+    QImage logo(120, 60, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(dir_.filePath(QStringLiteral("logo.png"))));
+    QImage firma(90, 30, QImage::Format_RGB32);
+    firma.fill(Qt::darkRed);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    firma.save(&buf, "PNG");
+    c_->exec(QStringLiteral("CREATE TABLE Ente (Firma BLOB)"));
+    c_->exec(QStringLiteral("INSERT INTO Ente VALUES (?)"), {png});
     auto r = open(R"j({
-      "source": {"sql": "SELECT Num FROM Righe"},
+      "source": {"sql": "SELECT Num, Firma FROM Righe, Ente"},
       "sections": [
-        {"name": "D", "kind": "detail", "height": 120, "items": [
+        {"name": "D", "kind": "detail", "height": 150, "items": [
           {"barcode": "\"SORVANE-QR-2024/15\"", "symbology": "qr", "x": 0, "y": 0, "w": 35, "h": 35},
           {"barcode": "\"[01]08012345678907[10]LOTTO1\"", "symbology": "gs1-128", "x": 0, "y": 45, "w": 110, "h": 20},
-          {"barcode": "\"DM-12345\"", "symbology": "datamatrix", "x": 0, "y": 80, "w": 25, "h": 25}]}
+          {"barcode": "\"DM-12345\"", "symbology": "datamatrix", "x": 0, "y": 80, "w": 25, "h": 25},
+          {"image": "\"logo.png\"", "x": 100, "y": 110, "w": 40, "h": 40},
+          {"image": "{Ente.Firma}", "x": 0, "y": 120, "w": 60, "h": 20}]}
       ]})j");
+    r->layout().path = dir_.filePath(QStringLiteral("Prova.json"));  // the logo's folder
     const QString file = pdf(*r);
     const QDir d(dir_.path());
     // Each symbol with a margin of white around it (the page margins are 10 mm).
@@ -260,6 +277,12 @@ TEST_F(ReportFeatures, BarcodesDecodeBackToTheirText) {
         << zbar.toStdString();
     EXPECT_EQ(run(QStringLiteral("dmtxread"), {QStringLiteral("-n"), QStringLiteral("-N1"), dm}).trimmed(),
               "DM-12345");
+    // Both pictures are in the PDF, with their own pixels.
+    const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+    EXPECT_TRUE(images.contains(QRegularExpression(QStringLiteral("\\s120\\s+60\\s"))))
+        << images.toStdString();
+    EXPECT_TRUE(images.contains(QRegularExpression(QStringLiteral("\\s90\\s+30\\s"))))
+        << images.toStdString();
 
     // Data a symbology cannot hold stops the print with the reason.
     auto bad = open(R"j({
