@@ -128,7 +128,7 @@ QDateTime LettoreExcel::DaSeriale(double seriale, bool sistema1904) {
 }
 
 std::optional<LettoreExcel> LettoreExcel::Apri(const QString& file, QString* errore,
-                                                const LimitiExcel& limiti) {
+                                               const LimitiExcel& limiti) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         if (errore)
@@ -186,8 +186,7 @@ class LettoreLibro : public LettoreSax {
 
     void inizio(const char* nome, const Attributi& a) override {
         if (strcmp(nome, "sheet") == 0) {
-            if (fogli.size() >= maxFogli_)
-                return ferma(QStringLiteral("più di %1 fogli").arg(maxFogli_));
+            if (fogli.size() >= maxFogli_) return ferma(QStringLiteral("più di %1 fogli").arg(maxFogli_));
             fogli.push_back({a.valore("name"), a.valore("id")});
         } else if (strcmp(nome, "workbookPr") == 0) {
             const QString v = a.valore("date1904");
@@ -224,12 +223,16 @@ class TestoRuns {
         fonetica_ = 0;
     }
     void inizio(const char* nome) {
-        if (strcmp(nome, "rPh") == 0) ++fonetica_;
-        else if (strcmp(nome, "t") == 0 && fonetica_ == 0) inT_ = true;
+        if (strcmp(nome, "rPh") == 0)
+            ++fonetica_;
+        else if (strcmp(nome, "t") == 0 && fonetica_ == 0)
+            inT_ = true;
     }
     void fine(const char* nome) {
-        if (strcmp(nome, "rPh") == 0) --fonetica_;
-        else if (strcmp(nome, "t") == 0) inT_ = false;
+        if (strcmp(nome, "rPh") == 0)
+            --fonetica_;
+        else if (strcmp(nome, "t") == 0)
+            inT_ = false;
     }
     // False when the text grows past what a cell can hold.
     bool aggiungi(const char* s, int n) {
@@ -385,7 +388,9 @@ class LettoreFoglio : public LettoreSax {
     }
 
   private:
-    QString dove() const { return QStringLiteral("cella ") + nomeCella(rigaCella_, col_) + QStringLiteral(": "); }
+    QString dove() const {
+        return QStringLiteral("cella ") + nomeCella(rigaCella_, col_) + QStringLiteral(": ");
+    }
 
     void chiudiCella() {
         CellaExcel cella;
@@ -503,12 +508,19 @@ std::optional<LettoreExcel> LettoreExcel::apriXlsx(const QString& file, QString*
 
     LettoreExcel out;
     qint64 celleRestanti = limiti.celle;
+    QHash<QString, QString> fogliDellaParte;  // part -> the sheet that reads it
     for (const VoceFoglio& v : libro.fogli) {
         FoglioExcel foglio;
         foglio.nome = v.nome;
         const QString parte = rels.destinazioni.value(v.rid);
         if (parte.isEmpty() || !zip->esiste(parte))
             return fallito(QStringLiteral("manca il foglio ") + foglio.nome);
+        // Every sheet has a part of its own; a package that points sheets at one
+        // part is broken (and would be read again and again).
+        if (fogliDellaParte.contains(parte))
+            return fallito(QStringLiteral("il foglio ") + foglio.nome +
+                           QStringLiteral(" usa la parte del foglio ") + fogliDellaParte.value(parte));
+        fogliDellaParte.insert(parte, foglio.nome);
         LettoreFoglio lettore(foglio, stringhe.stringhe, stileData, libro.sistema1904, celleRestanti);
         if (!Scorri(*zip, parte, lettore, &motivo))
             return fallito(QStringLiteral("foglio ") + foglio.nome + QStringLiteral(", ") + motivo);
@@ -582,14 +594,171 @@ class Uscita {
     size_t usati_ = 0;
 };
 
+// What the sheets of an .xls declare, read from the file without the library:
+// the workbook stream is followed through the compound file and its sheet and
+// dimensions records are added up. False when the container cannot be followed
+// (the library then judges the file, within the child's limits).
+struct Dichiarato {
+    quint64 celle = 0;
+    quint32 fogli = 0;  // sheet entries of the workbook
+};
+
+class Composto {
+  public:
+    explicit Composto(const QByteArray& f) : f_(f) {}
+
+    bool flussoLibro(QByteArray& out) {
+        if (f_.size() < 512) return false;
+        const quint32 shift = u16(30);
+        if (shift != 9 && shift != 12) return false;
+        ss_ = 1u << shift;
+        // The sectors of the allocation table: 109 in the header, the rest in a chain.
+        std::vector<quint32> settoriFat;
+        for (int i = 0; i < 109; ++i) settoriFat.push_back(u32(76 + 4 * i));
+        quint32 difat = u32(68);
+        for (quint32 giri = 0; difat < 0xFFFFFFFA && giri < 1u << 20; ++giri) {
+            const qint64 base = offset(difat);
+            if (base < 0) return false;
+            for (quint32 i = 0; i + 1 < ss_ / 4; ++i) settoriFat.push_back(u32(base + 4 * i));
+            difat = u32(base + ss_ - 4);
+        }
+        for (quint32 sf : settoriFat) {
+            if (sf >= 0xFFFFFFFA) continue;
+            const qint64 base = offset(sf);
+            if (base < 0) return false;
+            for (quint32 i = 0; i < ss_ / 4; ++i) fat_.push_back(u32(base + 4 * i));
+        }
+        QByteArray dir;
+        if (!catena(fat_, u32(48), -1, dir)) return false;
+        qint64 radiceInizio = -1, radiceDim = 0;
+        for (qint64 e = 0; e + 128 <= dir.size(); e += 128) {
+            const int tipo = static_cast<unsigned char>(dir[e + 66]);
+            const quint32 inizio = le32(dir, e + 116), dim = le32(dir, e + 120);
+            if (tipo == 5) {
+                radiceInizio = inizio;
+                radiceDim = dim;
+                continue;
+            }
+            if (tipo != 2) continue;
+            const int lunghezza = std::min<int>(le16(dir, e + 64), 64);
+            QString nome;
+            for (int i = 0; i + 1 < lunghezza - 1; i += 2) nome += QChar(le16(dir, e + i));
+            if (nome != QStringLiteral("Workbook") && nome != QStringLiteral("Book")) continue;
+            if (dim >= u32(56)) return catena(fat_, inizio, dim, out);
+            // A small stream lives in the mini stream, in 64-byte pieces.
+            QByteArray mini, tabella;
+            if (radiceInizio < 0 || !catena(fat_, static_cast<quint32>(radiceInizio), radiceDim, mini) ||
+                !catena(fat_, u32(60), -1, tabella))
+                return false;
+            std::vector<quint32> miniFat;
+            for (qint64 i = 0; i + 4 <= tabella.size(); i += 4) miniFat.push_back(le32(tabella, i));
+            quint32 m = inizio;
+            for (quint32 giri = 0; m < 0xFFFFFFFA && out.size() < dim; ++giri) {
+                if (giri > miniFat.size() || m >= miniFat.size() || (qint64(m) + 1) * 64 > mini.size())
+                    return false;
+                out.append(mini.constData() + qint64(m) * 64, 64);
+                m = miniFat[m];
+            }
+            out.truncate(dim);
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    static quint32 le32(const QByteArray& b, qint64 at) {
+        if (at < 0 || at + 4 > b.size()) return 0xFFFFFFFF;
+        quint32 v;
+        memcpy(&v, b.constData() + at, 4);
+        return v;
+    }
+    static quint32 le16(const QByteArray& b, qint64 at) {
+        if (at < 0 || at + 2 > b.size()) return 0;
+        quint16 v;
+        memcpy(&v, b.constData() + at, 2);
+        return v;
+    }
+    quint32 u32(qint64 at) const { return le32(f_, at); }
+    quint32 u16(qint64 at) const { return le16(f_, at); }
+    qint64 offset(quint32 settore) const {
+        const qint64 base = (qint64(settore) + 1) * ss_;
+        return base + ss_ <= f_.size() ? base : -1;
+    }
+    // The sectors of a chain; dim < 0 for the whole chain.
+    bool catena(const std::vector<quint32>& tabella, quint32 s, qint64 dim, QByteArray& out) const {
+        for (quint32 giri = 0; s < 0xFFFFFFFA; ++giri) {
+            if (dim >= 0 && out.size() >= dim) break;
+            const qint64 base = offset(s);
+            if (giri > tabella.size() || s >= tabella.size() || base < 0) return false;
+            out.append(f_.constData() + base, ss_);
+            s = tabella[s];
+        }
+        if (dim >= 0) {
+            if (out.size() < dim) return false;
+            out.truncate(dim);
+        }
+        return true;
+    }
+
+    const QByteArray& f_;
+    quint32 ss_ = 512;
+    std::vector<quint32> fat_;
+};
+
+bool dichiarazioni(const QByteArray& file, Dichiarato& d) {
+    QByteArray flusso;
+    if (!Composto(file).flussoLibro(flusso)) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(flusso.constData());
+    for (qint64 i = 0; i + 4 <= flusso.size();) {
+        const quint32 tipo = p[i] | (p[i + 1] << 8), n = p[i + 2] | (p[i + 3] << 8);
+        const unsigned char* dati = p + i + 4;
+        if (i + 4 + n > flusso.size()) break;
+        if (tipo == 0x0085) ++d.fogli;
+        if (tipo == 0x0200 && n >= 14) {
+            const quint64 righe = dati[4] | (dati[5] << 8) | (dati[6] << 16) | (quint64(dati[7]) << 24);
+            const quint64 colonne = dati[10] | (dati[11] << 8);
+            d.celle += righe * colonne;
+        } else if (tipo == 0x0200 && n >= 10) {
+            d.celle += quint64(dati[2] | (dati[3] << 8)) * quint64(dati[6] | (dati[7] << 8));
+        }
+        i += 4 + n;
+    }
+    return true;
+}
+
 // The child's work: checks what the file declares against its size, then sends
 // every cell present. Runs under the limits that the parent's fork set.
 void leggiNelFiglio(const char* file, qint64 dimensioneFile, const LimitiExcel& limiti, Uscita& out) {
     if (letturaSostituita) letturaSostituita();
+    // First what the sheets declare: the library makes room for every declared
+    // cell of every sheet when it opens a file, and loses sheets silently when it
+    // cannot.
+    Dichiarato dichiarato;
+    bool conosciuto = false;
+    {
+        QFile f(QString::fromLocal8Bit(file));
+        if (f.open(QIODevice::ReadOnly)) conosciuto = dichiarazioni(f.readAll(), dichiarato);
+    }
+    if (conosciuto && dichiarato.fogli > static_cast<quint32>(limiti.fogli)) {
+        out.byte(RecLimite);
+        out.valore(quint32(LimiteFogli));
+        out.valore(quint64(dichiarato.fogli));
+        out.valore(quint64(limiti.fogli));
+        return;
+    }
+    // A cell takes a few bytes of the file at least; a small file declaring a
+    // large area is refused before any room is made for it.
+    const quint64 ammesse = 1024ULL * 1024 + 16ULL * static_cast<quint64>(dimensioneFile);
+    if (conosciuto && dichiarato.celle > ammesse) {
+        out.byte(RecLimite);
+        out.valore(quint32(LimiteDimensioni));
+        out.valore(dichiarato.celle);
+        out.valore(ammesse);
+        return;
+    }
+
     const void* h = nullptr;
-    // First what the sheets declare, without their cells: the library makes room
-    // for every declared cell of every sheet when it opens a file.
-    int rc = freexl_open_info(file, &h);
+    int rc = freexl_open(file, &h);
     if (rc != FREEXL_OK) {
         if (h) freexl_close(h);
         out.byte(RecErrore);
@@ -598,41 +767,9 @@ void leggiNelFiglio(const char* file, qint64 dimensioneFile, const LimitiExcel& 
     }
     unsigned int quanti = 0;
     freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &quanti);
-    if (quanti > static_cast<unsigned>(limiti.fogli)) {
+    if (quanti > static_cast<unsigned>(limiti.fogli) || (conosciuto && quanti != dichiarato.fogli)) {
         freexl_close(h);
-        out.byte(RecLimite);
-        out.valore(quint32(LimiteFogli));
-        out.valore(quint64(quanti));
-        out.valore(quint64(limiti.fogli));
-        return;
-    }
-    // A cell takes a few bytes of the file at least; a small file declaring a
-    // large area is refused before any room is made for it.
-    const quint64 ammesse = 1024ULL * 1024 + 16ULL * static_cast<quint64>(dimensioneFile);
-    quint64 dichiarate = 0;
-    for (unsigned int s = 0; s < quanti; ++s) {
-        unsigned int righe = 0;
-        unsigned short colonne = 0;
-        if (freexl_select_active_worksheet(h, static_cast<unsigned short>(s)) != FREEXL_OK ||
-            freexl_worksheet_dimensions(h, &righe, &colonne) != FREEXL_OK)
-            continue;
-        dichiarate += static_cast<quint64>(righe) * colonne;
-    }
-    freexl_close(h);
-    if (dichiarate > ammesse) {
-        out.byte(RecLimite);
-        out.valore(quint32(LimiteDimensioni));
-        out.valore(dichiarate);
-        out.valore(ammesse);
-        return;
-    }
-
-    h = nullptr;
-    rc = freexl_open(file, &h);
-    if (rc != FREEXL_OK) {
-        if (h) freexl_close(h);
-        out.byte(RecErrore);
-        out.valore(qint32(rc));
+        out.byte(RecMemoria);
         return;
     }
     qint64 celle = 0;
@@ -787,12 +924,13 @@ class Ricevente {
                 quint64 dichiarato = 0, ammesso = 0;
                 if (!leggi(b, pos, tipoLimite) || !leggi(b, pos, dichiarato) || !leggi(b, pos, ammesso))
                     return false;
-                errore = tipoLimite == LimiteFogli
-                             ? QStringLiteral("%1 fogli, più dei %2 ammessi").arg(dichiarato).arg(ammesso)
-                         : tipoLimite == LimiteDimensioni
-                             ? QStringLiteral("i fogli dichiarano %1 celle, troppe per la dimensione del file")
-                                   .arg(dichiarato)
-                             : QStringLiteral("la cartella ha troppe celle");
+                errore =
+                    tipoLimite == LimiteFogli
+                        ? QStringLiteral("%1 fogli, più dei %2 ammessi").arg(dichiarato).arg(ammesso)
+                    : tipoLimite == LimiteDimensioni
+                        ? QStringLiteral("i fogli dichiarano %1 celle, troppe per la dimensione del file")
+                              .arg(dichiarato)
+                        : QStringLiteral("la cartella ha troppe celle");
                 return true;
             }
             case RecFoglio: {
@@ -894,7 +1032,8 @@ std::optional<LettoreExcel> LettoreExcel::apriXls(const QString& file, QString* 
             const rlimit memoria{tetto, tetto};
             setrlimit(RLIMIT_AS, &memoria);
         }
-        const rlimit tempo{static_cast<rlim_t>(limiti.secondiXls), static_cast<rlim_t>(limiti.secondiXls) + 1};
+        const rlimit tempo{static_cast<rlim_t>(limiti.secondiXls),
+                           static_cast<rlim_t>(limiti.secondiXls) + 1};
         setrlimit(RLIMIT_CPU, &tempo);
         // No core file of a crash in the library.
         const rlimit core{0, 0};
@@ -941,14 +1080,15 @@ std::optional<LettoreExcel> LettoreExcel::apriXls(const QString& file, QString* 
     while (waitpid(pid, &stato, 0) < 0 && errno == EINTR) {
     }
     if (scaduto)
-        return fallito(QStringLiteral("la lettura ha superato il tempo massimo di %1 secondi").arg(limiti.secondiXls));
+        return fallito(
+            QStringLiteral("la lettura ha superato il tempo massimo di %1 secondi").arg(limiti.secondiXls));
     if (!ricevente.errore.isEmpty()) return fallito(ricevente.errore);
     if (ricevente.fine) return risultato;
     if (WIFSIGNALED(stato)) {
         const int segnale = WTERMSIG(stato);
         if (segnale == SIGXCPU)
-            return fallito(
-                QStringLiteral("la lettura ha superato il tempo massimo di %1 secondi").arg(limiti.secondiXls));
+            return fallito(QStringLiteral("la lettura ha superato il tempo massimo di %1 secondi")
+                               .arg(limiti.secondiXls));
         return fallito(QStringLiteral("la lettura si è interrotta (segnale %1)").arg(segnale));
     }
     return fallito(QStringLiteral("la lettura si è interrotta"));

@@ -131,8 +131,9 @@ void scriviValore(xmlNode* c, const QVariant& valore) {
 // Whether two paths name one file (also through links).
 bool stessoFile(const QString& a, const QString& b) {
     struct stat sa, sb;
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
@@ -227,7 +228,8 @@ bool ModelloExcel::Salva(const QString& destinazione, QString* errore) {
     };
     if (!d_->zip) return fallito(QStringLiteral("nessun modello aperto"));
     const QFileInfo infoDestinazione(destinazione);
-    if (stessoFile(d_->modello, destinazione)) return fallito(QStringLiteral("la destinazione è il modello stesso"));
+    if (stessoFile(d_->modello, destinazione))
+        return fallito(QStringLiteral("la destinazione è il modello stesso"));
 
     // The filled parts, made in memory first.
     QMap<QString, QByteArray> parti;
@@ -262,8 +264,8 @@ bool ModelloExcel::Salva(const QString& destinazione, QString* errore) {
     if (!modello.open(QIODevice::ReadOnly)) return fallito(modello.errorString());
     QSaveFile uscita(destinazione);
     if (!uscita.open(QIODevice::WriteOnly)) return fallito(uscita.errorString());
-    QTemporaryFile lavoro(infoDestinazione.absolutePath() + QStringLiteral("/.") + infoDestinazione.fileName() +
-                          QStringLiteral(".XXXXXX"));
+    QTemporaryFile lavoro(infoDestinazione.absolutePath() + QStringLiteral("/.") +
+                          infoDestinazione.fileName() + QStringLiteral(".XXXXXX"));
     if (!lavoro.open()) return fallito(lavoro.errorString());
     if (lavoro.write(modello.readAll()) != modello.size() || !lavoro.flush())
         return fallito(QStringLiteral("copia del modello non riuscita"));
