@@ -13,6 +13,7 @@ PACKAGES=(
   postgresql postgresql-client
   poppler-utils xvfb xauth fonts-dejavu-core
   sqlite3
+  clang libclang-rt-14-dev
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
