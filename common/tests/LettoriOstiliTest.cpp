@@ -49,7 +49,7 @@ bool scriviPacchetto(const QString& file, const QVector<ParteProva>& parti) {
     QByteArray centrale;
     for (const ParteProva& p : parti) {
         z_stream z{};
-        deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+        deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
         QByteArray compresso;
         uLong crc = crc32(0, nullptr, 0);
         qint64 vera = 0;
@@ -256,8 +256,8 @@ TEST(LettoriOstili, CartelleXlsxRifiutateConErroreChiaro) {
         "<sst><si><t>&f;&f;&f;&f;</t></si></sst>";
     const QByteArray unaCella = foglio("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
 
-    // A sheet whose one part unpacks to 1.1 GB of blanks from about 1 MB.
-    ParteProva bomba{"", radiceFoglio + "<sheetData>", " ", 1100LL * 1024 * 1024, "</sheetData></worksheet>"};
+    // A sheet whose one part unpacks to 300 MB of blanks from a few MB.
+    ParteProva bomba{"", radiceFoglio + "<sheetData>", " ", 300LL * 1024 * 1024, "</sheetData></worksheet>"};
     auto conBomba = [&](qint64 dichiarata) {
         auto p = cartella({});
         bomba.nome = "xl/worksheets/sheet1.xml";
