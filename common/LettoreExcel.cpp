@@ -831,25 +831,16 @@ void leggiNelFiglio(const char* file, qint64 dimensioneFile, const LimitiExcel& 
     out.byte(RecFine);
 }
 
-// The address space the process has now, so that the child's limit is counted
-// from what it inherits.
-qint64 spazioAttuale() {
-    QFile f(QStringLiteral("/proc/self/statm"));
+// The private writable memory the process has now (what the data limit counts),
+// so that the child's limit is counted from what it inherits.
+qint64 datiAttuali() {
+    QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
-    return f.readLine().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+    for (QByteArray riga = f.readLine(); !riga.isEmpty(); riga = f.readLine()) {
+        if (riga.startsWith("VmData:")) return riga.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool conSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool conSanitizer = true;
-#else
-constexpr bool conSanitizer = false;
-#endif
-#else
-constexpr bool conSanitizer = false;
-#endif
 
 // What the parent makes of the child's records, as they come.
 class Ricevente {
@@ -1013,7 +1004,7 @@ std::optional<LettoreExcel> LettoreExcel::apriXls(const QString& file, QString* 
     };
     const QByteArray percorso = QFile::encodeName(file);
     const qint64 dimensione = QFileInfo(file).size();
-    const qint64 spazio = conSanitizer ? 0 : spazioAttuale();
+    const qint64 dati = datiAttuali();
 
     int tubo[2];
     if (pipe2(tubo, O_CLOEXEC) != 0) return fallito(QString::fromLocal8Bit(strerror(errno)));
@@ -1027,10 +1018,11 @@ std::optional<LettoreExcel> LettoreExcel::apriXls(const QString& file, QString* 
     if (pid == 0) {
         // The child: limits first, then the library; it never returns.
         close(tubo[0]);
-        if (!conSanitizer && spazio > 0) {
-            const rlim_t tetto = static_cast<rlim_t>(spazio + limiti.memoriaXls);
-            const rlimit memoria{tetto, tetto};
-            setrlimit(RLIMIT_AS, &memoria);
+        rlimit memoria{};
+        if (dati > 0 && getrlimit(RLIMIT_DATA, &memoria) == 0) {
+            const rlim_t tetto = std::min(static_cast<rlim_t>(dati + limiti.memoriaXls), memoria.rlim_max);
+            memoria = {tetto, tetto};
+            setrlimit(RLIMIT_DATA, &memoria);
         }
         const rlimit tempo{static_cast<rlim_t>(limiti.secondiXls),
                            static_cast<rlim_t>(limiti.secondiXls) + 1};
