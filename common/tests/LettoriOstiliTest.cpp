@@ -272,6 +272,11 @@ TEST(LettoriOstili, CartelleXlsxRifiutateConErroreChiaro) {
     LimitiExcel piccoli;
     piccoli.parte = 1 << 20;
     piccoli.pacchetto = 3 << 20;
+    LimitiExcel dueFogli;
+    dueFogli.fogli = 2;
+    LimitiExcel treCelle;
+    treCelle.celle = 3;
+    const QByteArray dueCelle = foglio("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>");
     const QByteArray mezzoMega =
         foglio("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" + QByteArray(600000, ' '));
 
@@ -296,6 +301,9 @@ TEST(LettoriOstili, CartelleXlsxRifiutateConErroreChiaro) {
         {"bomba-mentita.xlsx", conBomba(1000), "xl/worksheets/sheet1.xml"},
         {"pacchetto.xlsx", cartella({mezzoMega, mezzoMega, mezzoMega, mezzoMega, mezzoMega, mezzoMega}),
          "la cartella supera il limite", piccoli},
+        {"fogli.xlsx", cartella({unaCella, unaCella, unaCella}), "xl/workbook.xml: riga 1: più di 2 fogli",
+         dueFogli},
+        {"celle.xlsx", cartella({dueCelle, dueCelle}), "la cartella ha troppe celle", treCelle},
         {"stringhe-rotte.xlsx", cartella({unaCella}, "<sst><si><t>rotto</si></sst>"),
          "xl/sharedStrings.xml: XML non valido alla riga 1"},
         {"stili-rotti.xlsx", cartella({unaCella}, {}, "<styleSheet><cellXfs>"),
