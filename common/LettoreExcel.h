@@ -49,7 +49,7 @@ struct LimitiExcel {
     qint64 parte = 256LL * 1024 * 1024;       // unpacked bytes of one part of an .xlsx
     qint64 pacchetto = 1024LL * 1024 * 1024;  // unpacked bytes of all the parts read
     int fogli = 1024;
-    qint64 celle = 5'000'000;  // cells present in the whole workbook (about 600 MB)
+    qint64 celle = 5'000'000;  // cells present in the whole workbook (about 700 MB)
     // The child process that reads an .xls: memory beyond what it starts with,
     // and time.
     qint64 memoriaXls = 1024LL * 1024 * 1024;
