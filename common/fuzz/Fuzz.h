@@ -22,7 +22,7 @@ inline int LeggiInput(const uint8_t* dati, size_t n, const QByteArray& firma) {
     limiti.parte = 8 << 20;
     limiti.pacchetto = 32 << 20;
     limiti.celle = 200000;
-    limiti.secondiXls = 5;
+    limiti.secondiXls = 1;
     QString errore;
     auto libro = LettoreExcel::Apri(file, &errore, limiti);
     if (!libro && errore.isEmpty()) abort();  // a failure always says why

@@ -1,7 +1,14 @@
-// Fuzz target of the .xls reader: the compound-file walk, the child process and
-// what the parent makes of the child's records.
+// Fuzz target of the .xls reader: the walk of the compound file (here, where a
+// fault shows), then the whole read with its child process and what the parent
+// makes of the child's records.
 #include "Fuzz.h"
 
+#include "common/DichiaratoXls.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
-    return LeggiInput(dati, n, QByteArray::fromHex("D0CF11E0A1B11AE1"));
+    const QByteArray firma = QByteArray::fromHex("D0CF11E0A1B11AE1");
+    const QByteArray in(reinterpret_cast<const char*>(dati), static_cast<qsizetype>(n));
+    DichiaratoXls::Dichiarato d;
+    (void)DichiaratoXls::Leggi(in.startsWith(firma) ? in : firma + in, d);
+    return LeggiInput(dati, n, firma);
 }
