@@ -1,6 +1,7 @@
 #include "common/DichiaratoXls.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -21,12 +22,18 @@ class Composto {
         std::vector<quint32> settoriFat;
         for (int i = 0; i < 109; ++i) settoriFat.push_back(u32(76 + 4 * i));
         quint32 difat = u32(68);
-        for (quint32 giri = 0; difat < 0xFFFFFFFA && giri < 1u << 20; ++giri) {
+        // No chain is longer than the file has sectors: a loop ends there.
+        settori_ = static_cast<quint64>(f_.size()) / ss_;
+        for (quint64 giri = 0; difat < 0xFFFFFFFA; ++giri) {
+            if (giri >= settori_) return false;
             const qint64 base = offset(difat);
             if (base < 0) return false;
             for (quint32 i = 0; i + 1 < ss_ / 4; ++i) settoriFat.push_back(u32(base + 4 * i));
             difat = u32(base + ss_ - 4);
         }
+        // As many sectors of the table as the header counts, and never more than
+        // the file holds.
+        settoriFat.resize(std::min<quint64>({settoriFat.size(), u32(44), settori_}));
         for (quint32 sf : settoriFat) {
             if (sf >= 0xFFFFFFFA) continue;
             const qint64 base = offset(sf);
@@ -58,8 +65,9 @@ class Composto {
             std::vector<quint32> miniFat;
             for (qint64 i = 0; i + 4 <= tabella.size(); i += 4) miniFat.push_back(le32(tabella, i));
             quint32 m = inizio;
-            for (quint32 giri = 0; m < 0xFFFFFFFA && out.size() < dim; ++giri) {
-                if (giri > miniFat.size() || m >= miniFat.size() || (qint64(m) + 1) * 64 > mini.size())
+            for (quint64 giri = 0; m < 0xFFFFFFFA && out.size() < dim; ++giri) {
+                if (giri > static_cast<quint64>(mini.size()) / 64 || m >= miniFat.size() ||
+                    (qint64(m) + 1) * 64 > mini.size())
                     return false;
                 out.append(mini.constData() + qint64(m) * 64, 64);
                 m = miniFat[m];
@@ -91,10 +99,10 @@ class Composto {
     }
     // The sectors of a chain; dim < 0 for the whole chain.
     bool catena(const std::vector<quint32>& tabella, quint32 s, qint64 dim, QByteArray& out) const {
-        for (quint32 giri = 0; s < 0xFFFFFFFA; ++giri) {
+        for (quint64 giri = 0; s < 0xFFFFFFFA; ++giri) {
             if (dim >= 0 && out.size() >= dim) break;
             const qint64 base = offset(s);
-            if (giri > tabella.size() || s >= tabella.size() || base < 0) return false;
+            if (giri >= settori_ || s >= tabella.size() || base < 0) return false;
             out.append(f_.constData() + base, ss_);
             s = tabella[s];
         }
@@ -107,6 +115,7 @@ class Composto {
 
     const QByteArray& f_;
     quint32 ss_ = 512;
+    quint64 settori_ = 0;
     std::vector<quint32> fat_;
 };
 
