@@ -419,6 +419,14 @@ class LettoreFoglio : public LettoreSax {
         } else if (tipo_ == QStringLiteral("e")) {
             cella.tipo = CellaExcel::Tipo::Errore;
             cella.testo = v;
+        } else if (tipo_ == QStringLiteral("d")) {
+            // A date written as ISO 8601 text.
+            if (v.isEmpty()) return;
+            cella.data = QDateTime::fromString(v, Qt::ISODate);
+            if (!cella.data.isValid())
+                return ferma(dove() + QStringLiteral("data \"%1\" non valida").arg(v.left(20)));
+            cella.tipo = CellaExcel::Tipo::Data;
+            cella.testo = cella.data.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         } else if (tipo_.isEmpty() || tipo_ == QStringLiteral("n")) {
             if (v.isEmpty()) return;
             bool ok = false;

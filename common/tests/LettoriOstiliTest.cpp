@@ -352,6 +352,41 @@ TEST(LettoriOstili, MemoriaSecondoLeCellePresentiNonLeDimensioniDichiarate) {
     EXPECT_LT(e.crescitaKb, 8 * 1024);
 }
 
+TEST(LettoriOstili, CelleDiOgniTipoLetteDalFlusso) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tipi.xlsx"));
+    const QByteArray stringhe =
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>zero</t></si>"
+        "<si><r><t>Ordine </t></r><r><t xml:space=\"preserve\">&amp; Albo</t></r>"
+        "<rPh><t>FONETICA</t></rPh></si></sst>";
+    const QByteArray stili =
+        "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/></numFmts>"
+        "<cellStyleXfs><xf numFmtId=\"164\"/></cellStyleXfs>"
+        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>";
+    ASSERT_TRUE(scriviPacchetto(
+        file,
+        cartella({foglio("<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c t=\"b\"><v>1</v></c>"
+                         "<c s=\"1\"><v>45323.5</v></c><c s=\"0\"><v>-0.5</v></c></row>"
+                         "<row><c r=\"B3\" t=\"inlineStr\"><is><t>in &lt;riga&gt;</t></is></c>"
+                         "<c t=\"d\"><v>2024-02-01T00:00:00</v></c><c t=\"e\"><v>#DIV/0!</v></c></row>")},
+                 stringhe, stili)));
+    QString errore;
+    auto libro = LettoreExcel::Apri(file, &errore);
+    ASSERT_TRUE(libro) << errore.toStdString();
+    const FoglioExcel& f = libro->fogli()[0];
+    EXPECT_EQ(f.righe, 3);
+    EXPECT_EQ(f.colonne, 4);
+    EXPECT_EQ(f.cella(1, 0).testo, QStringLiteral("Ordine & Albo"));
+    EXPECT_EQ(f.cella(1, 1).tipo, CellaExcel::Tipo::Booleano);
+    EXPECT_EQ(f.cella(1, 2).tipo, CellaExcel::Tipo::Data);
+    EXPECT_EQ(f.cella(1, 2).data, QDateTime(QDate(2024, 2, 1), QTime(12, 0)));
+    EXPECT_EQ(f.cella(1, 3).tipo, CellaExcel::Tipo::Numero);
+    EXPECT_DOUBLE_EQ(f.cella(1, 3).numero, -0.5);
+    EXPECT_EQ(f.cella(2, 1).testo, QStringLiteral("in <riga>"));
+    EXPECT_EQ(f.cella(2, 2).data.date(), QDate(2024, 2, 1));
+    EXPECT_EQ(f.cella(2, 3).tipo, CellaExcel::Tipo::Errore);
+}
+
 TEST(LettoriOstili, XlsCheDichiaraTroppeCelleRifiutato) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("quaranta.xls"));
