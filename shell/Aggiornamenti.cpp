@@ -447,15 +447,19 @@ bool ControllaAggiornamenti(bool manuale) {
                      annuncio))
             return false;
         const QString versione = VersioneAnnunciata(annuncio);
-        if (versione.isEmpty()) return false;
+        // The announced text names the marker file: never a path.
+        if (versione.isEmpty() || versione.contains(u'/') || versione.contains(u'\\') ||
+            versione.contains(QStringLiteral("..")))
+            return false;
         const QString marcatore = tmp + nomeProgramma() + versione + QStringLiteral(".txt");
-        if (QFileInfo::exists(marcatore)) return false;
+        if (QFileInfo::exists(marcatore) || QFileInfo(marcatore).isSymLink()) return false;
         if (ChiaveVersione(versione) > ChiaveVersione(VersioneProgramma())) {
-            QFile m(marcatore);
-            if (m.open(QIODevice::WriteOnly | QIODevice::Text))
-                m.write((QStringLiteral("Warning sulla nuova versione emesso il ") +
-                         Seams::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + u'\n')
-                            .toUtf8());
+            // Written beside and renamed into place: a link planted under the
+            // marker's name in the shared folder is replaced, never followed.
+            FilePrivati::ScriviFile(marcatore,
+                                    (QStringLiteral("Warning sulla nuova versione emesso il ") +
+                                     Seams::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + u'\n')
+                                        .toUtf8());
             const Answer a = Seams::prompt().message(
                 QStringLiteral("La procedura ha rilevato la presenza di una versione più recente (") +
                     versione + QStringLiteral(").\nVuoi scaricare e installare la nuova versione?"),
