@@ -43,6 +43,11 @@ QString RecuperaSostituzione(const QString& path) {
     const QString vecchio = path + QStringLiteral(".old");
     const QString lavoro = lavoroDi(path);
     const bool presente = QFileInfo(path).isFile();
+    // A log left beside a file that is now replaced belongs to that file: it must
+    // not be replayed onto the one put in its place.
+    auto togliLog = [&] {
+        for (const char* s : {"-wal", "-shm"}) QFile::remove(path + QString::fromLatin1(s));
+    };
     if (QFileInfo(vecchio).isFile()) {
         // A replacement that put the database aside as ".old" first: the file in
         // its place, if any, may be a partial copy.
@@ -50,6 +55,7 @@ QString RecuperaSostituzione(const QString& path) {
             QFile::remove(vecchio);
             return QStringLiteral("Completata la sostituzione interrotta del database ") + path + u'.';
         }
+        togliLog();
         FilePrivati::Sostituisci(vecchio, path);
         return QStringLiteral("Ripristinato il database ") + path + QStringLiteral(" dalla copia ") +
                vecchio + QStringLiteral(" di una sostituzione interrotta.");
@@ -62,6 +68,7 @@ QString RecuperaSostituzione(const QString& path) {
                QStringLiteral(" di una compattazione interrotta.");
     }
     if (FilePrivati::VerificaDatabase(lavoro)) {
+        togliLog();
         FilePrivati::Sostituisci(lavoro, path);
         return QStringLiteral("Completata la sostituzione interrotta del database ") + path + u'.';
     }
