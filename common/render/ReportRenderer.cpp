@@ -246,8 +246,10 @@ void paintWith(QPainter& p, const PageContent& page, const Layout& layout, doubl
                     // Lines as the layout measured them, from the top of the item.
                     const double points = item.fontSize > 0 ? item.fontSize : layout.page.fontSize;
                     const double lh = points * 25.4 / 72.0 * PageSink::kLineSpacing * k;
-                    double y = r.y();
-                    for (const QString& line : it.text.split(u'\n')) {
+                    const QStringList lines = it.text.split(u'\n');
+                    // A block shorter than its item sits in the middle of it, as one-line texts do.
+                    double y = r.y() + std::max(0.0, (r.height() - lines.size() * lh) / 2);
+                    for (const QString& line : lines) {
                         p.drawText(QRectF(r.x(), y, r.width(), lh), flags, line);
                         y += lh;
                     }
