@@ -337,8 +337,8 @@ class Instance : public Scope {
     std::vector<Row> sorted_;
     size_t sortedPos_ = 0;
     bool inMemory_ = false;
-    Row row_, ahead_, before_;
-    bool haveAhead_ = false, haveBefore_ = false;
+    Row row_, ahead_, before_, before2_;
+    bool haveAhead_ = false, haveBefore_ = false, haveBefore2_ = false, rowValid_ = false;
     Row lastRow_;  // the last row laid out: footers and the last page footer read it
     const Row* current_ = nullptr;
     qsizetype curIdx_ = -1;
@@ -713,7 +713,7 @@ void Instance::openData(qint64* totalRows) {
     sorted_.clear();
     sortedPos_ = 0;
     useRow(nullptr, -1);
-    haveAhead_ = haveBefore_ = false;
+    haveAhead_ = haveBefore_ = haveBefore2_ = rowValid_ = false;
     if (!inMemory_) {
         haveAhead_ = fetch(ahead_);
         return;
@@ -828,13 +828,21 @@ bool Instance::nextRow() {
         return true;
     }
     // Rows stream with one read ahead, for Next().
-    if (!haveAhead_) return false;
+    if (!haveAhead_) {
+        rowValid_ = false;
+        return false;
+    }
     if (current_) {
+        // The two rows before: footers read the last row of their group, and
+        // Previous there reads the one before it.
+        std::swap(before2_, before_);
+        haveBefore2_ = haveBefore_;
         std::swap(before_, row_);
         haveBefore_ = true;
     }
     std::swap(row_, ahead_);
     useRow(&row_, -1);
+    rowValid_ = true;
     haveAhead_ = fetch(ahead_);
     return true;
 }
@@ -850,8 +858,11 @@ Value Instance::shifted(const Node& expr, int delta) {
     } else if (current_ == &row_) {
         if (delta < 0 && haveBefore_) target = &before_;
         if (delta > 0 && haveAhead_) target = &ahead_;
-    } else if (current_ == &lastRow_ && delta < 0 && haveBefore_) {
-        target = &before_;
+    } else if (current_ == &lastRow_) {
+        // At a change of group the stream has moved on by one row; at the end it has not.
+        if (delta < 0 && rowValid_ && haveBefore2_) target = &before2_;
+        if (delta < 0 && !rowValid_ && haveBefore_) target = &before_;
+        if (delta > 0 && rowValid_) target = &row_;
     }
     if (!target) return {};
     const Row* keep = current_;

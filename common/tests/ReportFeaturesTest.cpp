@@ -342,6 +342,15 @@ TEST_F(ReportFeatures, SubreportsSideBySideAndInsideASubreport) {
               text.indexOf(QStringLiteral("dettaglio due A")));
 }
 
+// The page items as laid out, for checks that need no PDF.
+class Texts : public report::PageSink {
+  public:
+    void page(const report::PageContent& c) override {
+        for (const auto& it : c.items) texts << it.text;
+    }
+    QStringList texts;
+};
+
 TEST_F(ReportFeatures, PreviousOnTheFirstAndSecondRows) {
     righe({{1, 7, QStringLiteral("a"), 1}, {1, 9, QStringLiteral("b"), 2}});
     auto r = open(R"j({
@@ -351,16 +360,18 @@ TEST_F(ReportFeatures, PreviousOnTheFirstAndSecondRows) {
     const QString text = pdfText(pdf(*r));
     EXPECT_TRUE(text.contains(QStringLiteral("riga 7: nessuna precedente"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("riga 9: dopo 7"))) << text.toStdString();
-}
 
-// The page items as laid out, for checks that need no PDF.
-class Texts : public report::PageSink {
-  public:
-    void page(const report::PageContent& c) override {
-        for (const auto& it : c.items) texts << it.text;
-    }
-    QStringList texts;
-};
+    // Streamed rows (presorted): a group footer reads the rows around its group's last one.
+    righe({{2, 11, QStringLiteral("c"), 3}, {2, 12, QStringLiteral("d"), 4}});
+    auto g = open(R"j({
+      "source": {"sql": "SELECT Gruppo, Num FROM Righe ORDER BY Gruppo, Num", "presorted": true},
+      "groups": [{"key": "{Righe.Gruppo}"}],
+      "sections": [{"name": "GF", "kind": "groupFooter", "group": 1, "height": 6, "items": [
+        {"value": "\"ultima \" & ToText({Righe.Num}, 0) & \" prima \" & ToText(Previous({Righe.Num}), 0) & \" dopo \" & ToText(Next({Righe.Num}), 0)", "x": 0}]}]})j");
+    Texts sink;
+    g->run(sink);
+    EXPECT_EQ(sink.texts, (QStringList{"ultima 9 prima 7 dopo 11", "ultima 12 prima 11 dopo "}));
+}
 
 TEST_F(ReportFeatures, NextRecordNumberConditionalTotalsAndGroupTotals) {
     righe({{1, 1, QStringLiteral("a"), 10},
