@@ -3,7 +3,9 @@
 #include "common/NumeroFattura.h"
 #include "common/Report.h"
 #include "common/ReportFormula.h"
+#include "common/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestDb.h"
 
 #include <gtest/gtest.h>
 #include <QHash>
@@ -91,6 +93,37 @@ TEST(ScegliFirma, AsksUntilTheAnswerIsInRange) {
     prompt->type(QStringLiteral("2 (Bruno)"));  // read as the number it starts with
     EXPECT_TRUE(Globale::ScegliFirma(r, tre));
     EXPECT_EQ(r.formula(QStringLiteral("Titolo")), "\"Tesoriere\"");
+}
+
+TEST(ScegliFirma, ReadsTheTenSignaturesOfTheParameters) {
+    testing_db::ScratchDb db(DbKind::File);
+    auto c = db.connect();
+    c->exec(QStringLiteral("CREATE TABLE Abilitazioni (Parametro TEXT, Valore TEXT, Note TEXT)"));
+    for (const auto& [p, v] : {std::pair{"FirmaMandatiReversali1", "Anna"},
+                               {"TitoloMandatiReversali1", "Presidente"},
+                               {"FirmaMandatiReversali2", "Bruno"},
+                               {"TitoloMandatiReversali2", "Tesoriere"},
+                               {"FirmaMandatiReversali10", "Decimo"}}) {
+        c->exec(QStringLiteral("INSERT INTO Abilitazioni VALUES (?, ?, '')"),
+                {QString::fromLatin1(p), QString::fromLatin1(v)});
+    }
+    Globale::Run().cnAzienda = std::move(c);
+    const QVector<Globale::Firma> firme = Globale::FirmeMandatiReversali();
+    ASSERT_EQ(firme.size(), 10);
+    EXPECT_EQ(firme[0].titolo, "Presidente");
+    EXPECT_EQ(firme[1].nome, "Bruno");
+    EXPECT_TRUE(firme[2].nome.isEmpty());
+    EXPECT_EQ(firme[9].nome, "Decimo");
+
+    auto layout = std::make_shared<report::Layout>();
+    layout->formulas = {{QStringLiteral("Firma"), QStringLiteral("\"\"")},
+                        {QStringLiteral("Titolo"), QStringLiteral("\"\"")}};
+    report::Report r(layout);
+    UseScriptedPrompt prompt;
+    prompt->type(QStringLiteral("2"));
+    EXPECT_TRUE(Globale::ScegliFirma(r));  // two before the first empty name: asked
+    EXPECT_EQ(r.formula(QStringLiteral("Titolo")), "\"Tesoriere\"");
+    Globale::Run().cnAzienda.reset();
 }
 
 }  // namespace

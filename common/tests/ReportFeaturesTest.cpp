@@ -164,6 +164,8 @@ TEST_F(ReportFeatures, FirstPageNumberFromParameterAndRestartPerGroup) {
       "sections": [
         {"name": "PH", "kind": "pageHeader", "height": 10, "items": [
           {"value": "\"Registro \" & ToText({Righe.Gruppo}, 0)", "x": 0, "w": 50}]},
+        {"name": "GH", "kind": "groupHeader", "group": 1, "height": 5, "repeat": true, "items": [
+          {"value": "\"segue gruppo \" & ToText({Righe.Gruppo}, 0)", "x": 60, "w": 50}]},
         {"name": "D", "kind": "detail", "height": 10, "items": [{"value": "{Righe.Num}", "x": 0, "w": 30}]},
         {"name": "PF", "kind": "pageFooter", "height": 10, "items": [
           {"value": "\"Pagina \" & ToText(PageNumber, 0) & \" di \" & ToText(TotalPageCount, 0)", "x": 0, "w": 80}]}
@@ -173,6 +175,8 @@ TEST_F(ReportFeatures, FirstPageNumberFromParameterAndRestartPerGroup) {
     ASSERT_EQ(pdfPages(file), 3);
     EXPECT_TRUE(pdfText(file, 1).contains(QStringLiteral("Pagina 101 di 2")));
     EXPECT_TRUE(pdfText(file, 2).contains(QStringLiteral("Pagina 102 di 2")));
+    // The group's header again at the top of its second page.
+    EXPECT_TRUE(pdfText(file, 2).contains(QStringLiteral("segue gruppo 1")));
     EXPECT_TRUE(pdfText(file, 3).contains(QStringLiteral("Registro 2")));
     EXPECT_TRUE(pdfText(file, 3).contains(QStringLiteral("Pagina 1 di 1"))) << pdfText(file, 3).toStdString();
 }
