@@ -398,3 +398,30 @@ TEST_P(GridRoutinesTest, RendersTwoBandsWithTotals) {
 INSTANTIATE_TEST_SUITE_P(Kinds, GridRoutinesTest, ::testing::Values(DbKind::File), KindName());
 
 }  // namespace
+
+namespace {
+
+// Columns of a band's table take type and size from the column catalogue unless
+// the window says otherwise.
+TEST(GridCatalogo, UndeclaredColumnsTakeTheirKindFromTheCatalogue) {
+    GridBand b;
+    b.key = QStringLiteral("Regole");
+    b.select = QStringLiteral("SELECT Codice, Riga, PercRata, PercIVA FROM TabPagSca");
+    b.table = QStringLiteral("TabPagSca");
+    b.columns = {GridColumn(QStringLiteral("Codice")), GridColumn(QStringLiteral("PercRata"), QStringLiteral("%")),
+                 GridColumn(QStringLiteral("PercIVA")).intero(), GridColumn(QStringLiteral("Descrizione"))};
+    GridBand libera = b;
+    libera.table = QStringLiteral("NonInCatalogo");
+    Grid g;
+    g.setBands({b, libera});
+    const GridModel& m = g.model();
+    EXPECT_EQ(m.displayText(0, QStringLiteral("PercRata"), QVariant(qlonglong(12345600))), u"1.234,56");
+    EXPECT_EQ(m.band(0).columns[1].caption, u"%");
+    EXPECT_EQ(m.band(0).columns[0].maxLen, 10);
+    EXPECT_EQ(m.band(0).columns[2].format, GridFormat::Intero);  // the window's format stays
+    EXPECT_EQ(m.band(0).columns[3].format, GridFormat::Testo);   // not a column of the table
+    EXPECT_EQ(m.band(1).columns[1].format, GridFormat::Testo);
+    EXPECT_EQ(m.band(1).columns[0].maxLen, 0);
+}
+
+}  // namespace

@@ -84,6 +84,37 @@ TEST_P(Aggiornamento, SecondRunChangesNoSchemaAndKeepsTheRows) {
     EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT Importo FROM Figlio")), 12345);
 }
 
+// A yes/no or byte column that a file declares with the type name the program
+// wrote earlier keeps its table: no rebuild only for the name of the type.
+TEST_P(Aggiornamento, EarlierTypeNamesOfAFileAreKept) {
+    if (!file()) GTEST_SKIP() << "file kind only";
+    {
+        auto c = target_->connetti();
+        c->exec(QStringLiteral("CREATE TABLE Vecchia (Codice VARCHAR(10) NOT NULL, Flag SMALLINT NOT NULL "
+                               "DEFAULT 0, Mese SMALLINT)"));
+        c->exec(QStringLiteral("INSERT INTO Vecchia VALUES ('A', 1, 3)"));
+    }
+    const auto e =
+        esegui(kBase + QStringLiteral("albo Aziende
+table Vecchia
+  Codice Text(10) required nozero
+"
+                                      "  Flag YesNo
+  Mese Byte
+  Nuovo YesNo
+"));
+    ASSERT_EQ(e.risultato, 0) << e.righe.join(u'\n').toStdString();
+    for (const QString& r : e.righe) EXPECT_FALSE(r.contains(QStringLiteral("in modifica"))) << r.toStdString();
+    auto c = target_->connetti();
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT type FROM pragma_table_info('Vecchia') WHERE name = 'Flag'"))
+                  .toString(),
+              u"SMALLINT");
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT type FROM pragma_table_info('Vecchia') WHERE name = 'Nuovo'"))
+                  .toString(),
+              u"BOOLEAN");
+    EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT Flag + Mese + Nuovo FROM Vecchia")), 4);
+}
+
 TEST_P(Aggiornamento, NewerDatabaseIsRefusedUntouched) {
     ASSERT_EQ(esegui(kBase).risultato, 0);
     auto c = target_->connetti();

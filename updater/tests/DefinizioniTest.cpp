@@ -181,8 +181,8 @@ TEST(Versione, SplitOfTextAndNumber) {
 }
 
 TEST(AggiornamentoSqlTipi, ColumnTypesAndCascades) {
-    EXPECT_EQ(AggiornamentoSql::ColType(TipoValuta), QStringLiteral("bigint"));
-    EXPECT_EQ(AggiornamentoSql::ColType(TipoSiNo), QStringLiteral("smallint"));
+    EXPECT_EQ(AggiornamentoSql::ColType(TipoValuta), QStringLiteral("BIGINT"));
+    EXPECT_EQ(AggiornamentoSql::ColType(TipoSiNo), QStringLiteral("SMALLINT"));
     EXPECT_EQ(AggiornamentoSql::ColType(99), QString());
     const struct {
         int attributi;
