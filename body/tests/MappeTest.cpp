@@ -28,13 +28,14 @@ TEST(Mappe, EveryMappingFitsTheCatalogueAndAMisspeltColumnIsFound) {
     EXPECT_EQ(Mappa::controlla(Mappa::tutte()), QStringList());
 
     {
-        const MappaRecord<Prova> errata("Prova", "Ente",
-                                        {{"RagSoc", &Prova::RagSoc}, {"IBNA", &Prova::IBAN}, {"Cap", &Prova::Cap}});
+        const MappaRecord<Prova> errata(
+            "Prova", "Ente", {{"RagSoc", &Prova::RagSoc}, {"IBNA", &Prova::IBAN}, {"Cap", &Prova::Cap}});
         EXPECT_EQ(Mappa::controlla(Mappa::tutte()),
                   (QStringList{QStringLiteral("Prova: campo Ente.IBNA inesistente"),
                                QStringLiteral("Prova: campo Ente.Cap di tipo incompatibile")}));
         const MappaRecord<Prova> senzaTabella("Prova", "Entte", {{"RagSoc", &Prova::RagSoc}});
-        EXPECT_TRUE(Mappa::controlla({&senzaTabella.descrizione()}).contains(u"Prova: tabella Entte inesistente"));
+        EXPECT_TRUE(
+            Mappa::controlla({&senzaTabella.descrizione()}).contains(u"Prova: tabella Entte inesistente"));
     }
     EXPECT_EQ(Mappa::controlla(Mappa::tutte()), QStringList());
 }

@@ -128,7 +128,7 @@ TEST(Versione, TextsAndStoredNumbersSplitTheSameWay) {
         {QStringLiteral("1.7.10"), 1070010, 1, 7, 10},
         {QStringLiteral("1.06.40"), 1060040, 1, 6, 40},
         {QStringLiteral("1.06.0033"), 1060033, 1, 6, 33},
-        {QStringLiteral("2.0.7b"), 2000007, 2, 0, 7},   // a patch letter after the build
+        {QStringLiteral("2.0.7b"), 2000007, 2, 0, 7},  // a patch letter after the build
         {QStringLiteral(" 1 . 2 . 3 "), 1020003, 1, 2, 3},
         {QVariant(1060033), 1060033, 1, 6, 33},
         {QVariant(qlonglong(1070010)), 1070010, 1, 7, 10},
@@ -136,7 +136,8 @@ TEST(Versione, TextsAndStoredNumbersSplitTheSameWay) {
     UseScriptedPrompt p;
     for (const Caso& c : casi) {
         int a = -9, b = -9, d = -9;
-        EXPECT_EQ(Versione::ScomponiVersione(c.versione, a, b, d), c.numero) << c.versione.toString().toStdString();
+        EXPECT_EQ(Versione::ScomponiVersione(c.versione, a, b, d), c.numero)
+            << c.versione.toString().toStdString();
         EXPECT_EQ(std::make_tuple(a, b, d), std::make_tuple(c.major, c.minor, c.build));
     }
     EXPECT_TRUE(p->last().isEmpty());

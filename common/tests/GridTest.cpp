@@ -12,8 +12,8 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QHeaderView>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -408,7 +408,8 @@ TEST(GridCatalogo, UndeclaredColumnsTakeTheirKindFromTheCatalogue) {
     b.key = QStringLiteral("Regole");
     b.select = QStringLiteral("SELECT Codice, Riga, PercRata, PercIVA FROM TabPagSca");
     b.table = QStringLiteral("TabPagSca");
-    b.columns = {GridColumn(QStringLiteral("Codice")), GridColumn(QStringLiteral("PercRata"), QStringLiteral("%")),
+    b.columns = {GridColumn(QStringLiteral("Codice")),
+                 GridColumn(QStringLiteral("PercRata"), QStringLiteral("%")),
                  GridColumn(QStringLiteral("PercIVA")).intero(), GridColumn(QStringLiteral("Descrizione"))};
     GridBand libera = b;
     libera.table = QStringLiteral("NonInCatalogo");

@@ -17,7 +17,8 @@ void TipiDaCatalogo(GridBand& band) {
             else if (col->isDate())
                 c.format = GridFormat::Data;
         }
-        if (c.format == GridFormat::Testo && c.maxLen == 0 && col->type == FieldType::Text) c.maxLen = col->size;
+        if (c.format == GridFormat::Testo && c.maxLen == 0 && col->type == FieldType::Text)
+            c.maxLen = col->size;
     }
 }
 

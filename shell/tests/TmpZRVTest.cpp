@@ -1,3 +1,4 @@
+#include "common/Errors.h"
 #include "common/TabelleLavoro.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"

@@ -90,8 +90,9 @@ TEST_P(Aggiornamento, EarlierTypeNamesOfAFileAreKept) {
     if (!file()) GTEST_SKIP() << "file kind only";
     {
         auto c = target_->connetti();
-        c->exec(QStringLiteral("CREATE TABLE Vecchia (Codice VARCHAR(10) NOT NULL, Flag SMALLINT NOT NULL "
-                               "DEFAULT 0, Mese SMALLINT)"));
+        c->exec(
+            QStringLiteral("CREATE TABLE Vecchia (Codice VARCHAR(10) NOT NULL, Flag SMALLINT NOT NULL "
+                           "DEFAULT 0, Mese SMALLINT)"));
         c->exec(QStringLiteral("INSERT INTO Vecchia VALUES ('A', 1, 3)"));
     }
     const auto e =
