@@ -77,7 +77,7 @@ TEST(Definizioni, MistakesInTheTextNameFileAndLine) {
         {"albo Aziende\nrelation R T -> U :\n", "prova.txt:2: relazione senza campi"},
         {"table T\n  A Long\n", "prova.txt:1: manca la riga albo"},
         {"albo Aziende\ntable T;DROP\n", "prova.txt:2: nome non valido"},
-        {"albo Enti\n", "prova.txt:1: albo deve essere Ditte o Aziende"},
+        {"albo Enti\n", "prova.txt:1: albo deve essere Ditte, Aziende o Lavoro"},
         {"albo Aziende\ntable T\n  D DateTime default=oggi\n", "prova.txt:3: valore predefinito non gestito"},
     };
     for (const auto& c : casi) {
