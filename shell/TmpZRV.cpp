@@ -2,6 +2,7 @@
 
 #include "common/Catalogo.h"
 #include "common/Errors.h"
+#include "common/FilePrivati.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
 #include "common/TabelleLavoro.h"
@@ -50,6 +51,8 @@ bool CopiaModello(const QString& file, const QString& destinazione) {
         Seams::prompt().message(QStringLiteral("Errore : ") + f.errorString(), Buttons::Ok, Icon::None);
         return false;
     }
+    // A copy takes the template's rights; an entity's database is its owner's only.
+    FilePrivati::RendiPrivato(destinazione);
     return true;
 }
 
