@@ -55,6 +55,8 @@ class Grid : public QWidget {
     void setBands(QVector<GridBand> bands) { model_->setBands(std::move(bands)); }
     // Reads the rows and sizes the columns.
     void load(db::Connection& conn);
+    // The same for bands that all have a source of their own (rows in memory).
+    void load();
     // Applies widths and shown columns again after the columns were changed.
     void applyColumns();
 
