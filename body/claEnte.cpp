@@ -51,6 +51,14 @@ QVariantMap claEnte::valori() const {
     return m;
 }
 
+void claEnte::assegna(const QVariantMap& v) {
+    for (const Campo& c : kCampi) {
+        const auto it = v.constFind(QString::fromLatin1(c.nome));
+        if (it == v.cend()) continue;
+        std::visit([&](auto p) { this->*p = it->template value<std::decay_t<decltype(this->*p)>>(); }, c.membro);
+    }
+}
+
 void claEnte::Clear() {
     for (const Campo& c : kCampi) std::visit([&](auto p) { this->*p = {}; }, c.membro);
 }

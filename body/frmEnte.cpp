@@ -12,6 +12,7 @@
 #include "common/Valori.h"
 #include "common/ucoValuta.h"
 #include "common/widgets/Aspetto.h"
+#include "common/widgets/FormBinder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -94,37 +95,45 @@ const Casella kCaselle[] = {
     {"chkFlQuadraVoce", "Controlla Impegnato/Accertato sulle Voci", true},
 };
 
-// The claEnte field of each check box (and of the two on the first tab).
-bool* campo(claEnte& e, const QString& n) {
-    static const QHash<QString, bool claEnte::*> m = {
-        {"chkArrLiqIVA", &claEnte::FlArrLiqIVA},   {"chkSocioUnico", &claEnte::SocioUnico},
-        {"chkQuadraCF", &claEnte::FlQuadraCF},     {"chkAutorizza", &claEnte::FlAutorizza},
-        {"chkDelibera", &claEnte::FlDelibera},     {"chkQuadraRes", &claEnte::FlQuadraRes},
-        {"chkCategorieCF", &claEnte::FlCategorieCF}, {"chkDataRegMR", &claEnte::FlDataRegMR},
-        {"chkFlPdG", &claEnte::FlPdG},             {"chkFlSemplMR", &claEnte::FlSemplMR},
-        {"chkFlPrevImpAcc", &claEnte::FlPrevImpAcc}, {"chkFlNumProt", &claEnte::FlNumProt},
-        {"chkFlNumVar", &claEnte::FlNumVar},       {"chkFlPrevCassa", &claEnte::FlPrevCassa},
-        {"chkFlNumRes", &claEnte::FlNumRes},       {"chkFlCliForRic", &claEnte::FlCliForRic},
-        {"chkFlCancMR", &claEnte::FlCancMR},       {"chkFlStampaData", &claEnte::FlStampaData},
-        {"chkFlQuadraPdG", &claEnte::FlQuadraPdG}, {"chkFlCIG", &claEnte::FlCIG},
-        {"chkFlQuadraVoce", &claEnte::FlQuadraVoce},
+// The controls bound to the body's settings (claEnte's columns); the rest (the VAT
+// option buttons, the accounts, the split payment) are copied by hand below.
+QVector<CampoLegato> legami() {
+    QVector<CampoLegato> l = {
+        {"txtRagSoc", "RagSoc"},
+        {"txtInd", "Indirizzo"},
+        {"txtLoc", "Localita"},
+        {"txtProv", "Provincia"},
+        {"txtCap", "Cap"},
+        {"txtPiva", "Piva"},
+        {"txtCodFisc", "CodFisc"},
+        {"txtTelefono", "Telefono"},
+        {"txtFax", "Fax"},
+        {"txtEmail", "email"},
+        {"txtPEC", "PEC"},
+        {"txtIBAN", "IBAN"},
+        {"txtCodiceUfficioFPA", "CodiceUfficioFPA"},
+        {"txtUfficioFPA", "UfficioFPA"},
+        {"txtNumeroReaFPA", "NumeroReaFPA"},
+        {"txtCodCliente", "CodCliente"},
+        {"txtFpaWsCliente", "FpaWsCliente"},
+        {"txtFpaWsPwdS", "FpaWsPwdS"},
+        {"txtInteressi", "IntIVA", TipoCampo::Importo},
+        {"txtInteresseLegale", "Interessi", TipoCampo::Importo},
+        {"cmbRegimeFiscaleFPA", "RegimeFiscaleFPA"},
+        {"ucoCapitaleFPA", "CapitaleFPA", TipoCampo::Importo},
+        {"chkArrLiqIVA", "FlArrLiqIVA", TipoCampo::Flag},
+        {"chkSocioUnico", "SocioUnico", TipoCampo::Flag},
+        {"chkQuadraCF", "FlQuadraCF", TipoCampo::Flag},
+        {"chkAutorizza", "FlAutorizza", TipoCampo::Flag},
+        {"chkDelibera", "FlDelibera", TipoCampo::Flag},
+        {"chkQuadraRes", "FlQuadraRes", TipoCampo::Flag},
+        {"chkCategorieCF", "FlCategorieCF", TipoCampo::Flag},
+        {"chkDataRegMR", "FlDataRegMR", TipoCampo::Flag},
     };
-    auto it = m.find(n);
-    return it == m.end() ? nullptr : &(e.*(it.value()));
-}
-
-QString* campoTesto(claEnte& e, const QString& n) {
-    static const QHash<QString, QString claEnte::*> m = {
-        {"txtRagSoc", &claEnte::RagSoc},   {"txtInd", &claEnte::Indirizzo},   {"txtLoc", &claEnte::Localita},
-        {"txtProv", &claEnte::Provincia},  {"txtCap", &claEnte::Cap},         {"txtPiva", &claEnte::Piva},
-        {"txtCodFisc", &claEnte::CodFisc}, {"txtTelefono", &claEnte::Telefono}, {"txtFax", &claEnte::Fax},
-        {"txtEmail", &claEnte::email},     {"txtPEC", &claEnte::PEC},         {"txtIBAN", &claEnte::IBAN},
-        {"txtCodiceUfficioFPA", &claEnte::CodiceUfficioFPA}, {"txtUfficioFPA", &claEnte::UfficioFPA},
-        {"txtNumeroReaFPA", &claEnte::NumeroReaFPA}, {"txtCodCliente", &claEnte::CodCliente},
-        {"txtFpaWsCliente", &claEnte::FpaWsCliente}, {"txtFpaWsPwdS", &claEnte::FpaWsPwdS},
-    };
-    auto it = m.find(n);
-    return it == m.end() ? nullptr : &(e.*(it.value()));
+    for (const char* f : {"FlPdG", "FlSemplMR", "FlPrevImpAcc", "FlNumProt", "FlNumVar", "FlPrevCassa", "FlNumRes",
+                          "FlCliForRic", "FlCancMR", "FlStampaData", "FlQuadraPdG", "FlCIG", "FlQuadraVoce"})
+        l.push_back({QStringLiteral("chk") + QString::fromLatin1(f), QString::fromLatin1(f), TipoCampo::Flag});
+    return l;
 }
 
 QVariantMap contoEP(int mastro, int conto, int partita) {
@@ -171,7 +180,6 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
         e->setObjectName(nome);
         testi.insert(nome, e);
         f->addRow(etichetta, e);
-        connect(e, &QLineEdit::textEdited, this, [this] { segna(); });
         return e;
     };
     for (const Testo& t : kTestiGenerali)
@@ -198,7 +206,6 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
         auto* c = new QCheckBox(didascalia, padre);
         c->setObjectName(nome);
         caselle.insert(nome, c);
-        connect(c, &QCheckBox::clicked, this, [this] { segna(); });
         return c;
     };
     ivaL->addRow(nuovaCasella(QStringLiteral("chkArrLiqIVA"), QStringLiteral("Arrotonda Liquidazione IVA"), iva));
@@ -228,7 +235,6 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
         cmbRegimeFiscaleFPA->addItem(p[0] + QStringLiteral(" - ") + p[1], p[0]);
     }
     cmbRegimeFiscaleFPA->setCurrentIndex(-1);
-    connect(cmbRegimeFiscaleFPA, qOverload<int>(&QComboBox::activated), this, [this] { segna(); });
     fpaL->addRow(QStringLiteral("Regime Fiscale"), cmbRegimeFiscaleFPA);
     auto* uff = nuovoTesto(QStringLiteral("txtCodiceUfficioFPA"), fpaL, QStringLiteral("Codice Uffico FPA"));
     uff->setToolTip(QStringLiteral("Inserire il codice ufficio per l'attività istituzionale"));
@@ -239,7 +245,6 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     nuovoTesto(QStringLiteral("txtNumeroReaFPA"), fpaL, QStringLiteral("Numero REA Registro Imprese"));
     ucoCapitaleFPA = new ucoValuta(fpa);
     ucoCapitaleFPA->setObjectName(QStringLiteral("ucoCapitaleFPA"));
-    connect(ucoCapitaleFPA, &CampoMascherato::Change, this, [this] { segna(); });
     fpaL->addRow(QStringLiteral("Capitale Sociale (SRL e SPA)"), ucoCapitaleFPA);
     fpaL->addRow(nuovaCasella(QStringLiteral("chkSocioUnico"), QStringLiteral("Socio Unico (SRL e SPA)"), fpa));
     for (const char* n : {"txtUfficioFPA", "txtNumeroReaFPA"}) testi[QString::fromLatin1(n)]->setVisible(coge);
@@ -285,6 +290,7 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     QCheckBox* chkSP = nuovaCasella(QStringLiteral("chkSplitPayment"), QStringLiteral("Attiva gestione IVA Split Payment acquisti"), sp);
     spL->addRow(chkSP);
     connect(chkSP, &QCheckBox::toggled, this, [this](bool on) { splitPayment(on); });
+    connect(chkSP, &QCheckBox::clicked, this, [this] { segna(); });
     ucoPdcFIvaSP = nuovoConto(QStringLiteral("ucoPdcFIvaSP"), true, spL, QString());
     ucoPdcEPIvaSP = nuovoConto(QStringLiteral("ucoPdcEPIvaSP"), false, spL, QString());
     ucoPdcFIvaSP2 = nuovoConto(QStringLiteral("ucoPdcFIvaSP2"), true, spL, QStringLiteral("Conto IVA SP commerciale"));
@@ -308,6 +314,9 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     });
     for (CampoConto* c : {ucoPdcFIVA, ucoPdcFIVAa, ucoPdcFIvaSP, ucoPdcFIvaSP2, ucoPdcEPIvaSP, ucoPdcEPSA, ucoPdcEPSP})
         connect(c, &CampoConto::Scelto, this, [this] { filtri(); });
+
+    legame_ = new FormBinder(this, legami());
+    legame_->onModifica([this] { segna(); });
 
     Globale::ImpostaAspettoForm(this);
     setWindowTitle(Globale::Ente().RagSoc);
@@ -383,17 +392,7 @@ void frmEnte::cmdPdcIvaSP_Click() {
 void frmEnte::CaricaDati() {
     claEnte& e = Globale::Ente();
     (void)e.Load();
-    for (auto it = testi.begin(); it != testi.end(); ++it)
-        if (QString* s = campoTesto(e, it.key())) it.value()->setText(*s);
-    testi[QStringLiteral("txtInteressi")]->setText(e.IntIVA.format());
-    testi[QStringLiteral("txtInteresseLegale")]->setText(e.Interessi.format());
-    for (auto it = caselle.begin(); it != caselle.end(); ++it)
-        if (bool* b = campo(e, it.key())) it.value()->setChecked(*b);
-    if (!e.RegimeFiscaleFPA.isEmpty()) {
-        const int i = cmbRegimeFiscaleFPA->findData(e.RegimeFiscaleFPA);
-        if (i >= 0) cmbRegimeFiscaleFPA->setCurrentIndex(i);
-    }
-    ucoCapitaleFPA->Text(e.CapitaleFPA.format());
+    legame_->daRecord(e.valori());
     const int opz = e.GestIVA == u"N" ? 0 : e.GestIVA == u"M" ? 1 : e.GestIVA == u"T" ? 2 : -1;
     for (auto* o : optIVA) o->setAutoExclusive(false), o->setChecked(false), o->setAutoExclusive(true);
     if (opz >= 0) {
@@ -432,17 +431,14 @@ void frmEnte::CaricaDati() {
 
 bool frmEnte::Salva() {
     claEnte& e = Globale::Ente();
-    for (auto it = testi.begin(); it != testi.end(); ++it)
-        if (QString* s = campoTesto(e, it.key())) *s = it.value()->text();
+    QVariantMap valori = e.valori();
+    legame_->aRecord(valori);
+    e.assegna(valori);
     e.FpaWsCliente = e.FpaWsCliente.trimmed();
     e.FpaWsPwdS = e.FpaWsPwdS.trimmed();
     if (optIVA[0]->isChecked()) e.GestIVA = QStringLiteral("N");
     else if (optIVA[1]->isChecked()) e.GestIVA = QStringLiteral("M");
     else if (optIVA[2]->isChecked()) e.GestIVA = QStringLiteral("T");
-    for (auto it = caselle.begin(); it != caselle.end(); ++it)
-        if (bool* b = campo(e, it.key())) *b = it.value()->isChecked();
-    e.IntIVA = Globale::ImportoDaTesto(testi[QStringLiteral("txtInteressi")]->text());
-    e.Interessi = Globale::ImportoDaTesto(testi[QStringLiteral("txtInteresseLegale")]->text());
     e.MastroPdcIva = ucoPdcEPIVA->codice("Mastro");
     e.ContoPdcIva = ucoPdcEPIVA->codice("Conto");
     e.PartitaPdcIva = ucoPdcEPIVA->codice("Partita");
@@ -465,8 +461,6 @@ bool frmEnte::Salva() {
     e.MastroSP = ucoPdcEPSP->codice("Mastro");
     e.ContoSP = ucoPdcEPSP->codice("Conto");
     e.PartitaSP = ucoPdcEPSP->codice("Partita");
-    if (cmbRegimeFiscaleFPA->currentIndex() >= 0) e.RegimeFiscaleFPA = cmbRegimeFiscaleFPA->currentData().toString();
-    e.CapitaleFPA = ucoCapitaleFPA->Value();
 
     if (e.Save() != claEnte::EsitoSave::Salvato) return false;
     // The split-payment parameter follows only settings that were written.
