@@ -250,7 +250,9 @@ GridBuffer::GridBuffer() : root_(std::make_unique<GridRowData>()) {
     texts_.title = appTitle();
 }
 
-GridBuffer::~GridBuffer() = default;
+GridBuffer::~GridBuffer() {
+    obs_->bufferGone(this);
+}
 
 void GridBuffer::setBands(QVector<GridBand> bands) {
     obs_->beginReset();

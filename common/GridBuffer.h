@@ -217,6 +217,8 @@ class GridBufferObserver {
     virtual void columnsChanging(const std::function<void()>& change) { change(); }
     virtual QModelIndex indexOf(GridRowData* /*r*/, const QString& /*key*/) const { return {}; }
     virtual GridModel* model() { return nullptr; }
+    // The buffer is being destroyed.
+    virtual void bufferGone(GridBuffer* /*b*/) {}
     // Shows a message of the grid's own (refused row); default: through the prompt seam.
     virtual void showMessage(const QString& text);
 };

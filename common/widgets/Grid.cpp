@@ -366,6 +366,11 @@ void Grid::load() {
     applyColumns();
 }
 
+void Grid::present(GridBuffer& b) {
+    model_->present(b);
+    applyColumns();
+}
+
 void Grid::applyColumns() {
     int shown = 0;
     for (int b = 0; b < model_->bandCount(); ++b)

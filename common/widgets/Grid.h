@@ -57,6 +57,8 @@ class Grid : public QWidget {
     void load(db::Connection& conn);
     // The same for bands that all have a source of their own (rows in memory).
     void load();
+    // Shows the rows of an engine's buffer (see GridModel::present).
+    void present(GridBuffer& b);
     // Applies widths and shown columns again after the columns were changed.
     void applyColumns();
 

@@ -9,22 +9,38 @@
 #include <algorithm>
 
 GridModel::GridModel(QObject* parent) : QAbstractItemModel(parent) {
-    buf_.setObserver(this);
+    buf_->setObserver(this);
     const QFont f = QGuiApplication::font();
     even_ = {QColor(), QColor(Qt::white), f};
     odd_ = {QColor(), QColor(0xC0, 0xFF, 0xC0), f};
 }
 
 GridModel::~GridModel() {
-    buf_.setObserver(nullptr);
+    buf_->setObserver(nullptr);
+}
+
+void GridModel::bufferGone(GridBuffer* b) {
+    if (buf_ != b || b == &own_) return;
+    beginResetModel();
+    buf_ = &own_;
+    buf_->setObserver(this);
+    endResetModel();
+}
+
+void GridModel::present(GridBuffer& b) {
+    beginResetModel();
+    buf_->setObserver(nullptr);
+    buf_ = &b;
+    buf_->setObserver(this);
+    endResetModel();
 }
 
 void GridModel::showMessage(const QString& text) {
-    Seams::prompt().message(text, Buttons::Ok, Icon::Warning, buf_.texts().title);
+    Seams::prompt().message(text, Buttons::Ok, Icon::Warning, buf_->texts().title);
 }
 
 int GridModel::visibleColumnOf(int band, int col) const {
-    return int(buf_.visibleCols(band).indexOf(col));
+    return int(buf_->visibleCols(band).indexOf(col));
 }
 
 // Applies a change of column order or visibility, keeping the view's persistent
@@ -50,7 +66,7 @@ void GridModel::columnsChanging(const std::function<void()>& change) {
         } else if (w.r->header || w.key.isEmpty()) {
             after << indexOf(w.r, std::min(before[i].column(), viewColumns() - 1));
         } else {
-            const int vc = visibleColumnOf(w.r->band, buf_.colIndex(w.r->band, w.key));
+            const int vc = visibleColumnOf(w.r->band, buf_->colIndex(w.r->band, w.key));
             after << (vc < 0 ? QModelIndex() : indexOf(w.r, vc));
         }
     }
@@ -65,20 +81,20 @@ GridRowData* GridModel::container(const QModelIndex& index) const {
 
 GridRowData* GridModel::node(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this) return nullptr;
-    return buf_.childAt(container(index), index.row());
+    return buf_->childAt(container(index), index.row());
 }
 
 QModelIndex GridModel::indexOf(GridRowData* r, int column) const {
-    if (!r || r == buf_.root() || column < 0) return {};
+    if (!r || r == buf_->root() || column < 0) return {};
     return createIndex(r->pos, column, r->parent);
 }
 
 QModelIndex GridModel::index(int row, int column, const QModelIndex& parent) const {
     if (row < 0 || column < 0 || column >= viewColumns()) return {};
     if (parent.isValid() && parent.column() != 0) return {};
-    GridRowData* c = parent.isValid() ? node(parent) : buf_.root();
+    GridRowData* c = parent.isValid() ? node(parent) : buf_->root();
     if (!c || c->header) return {};
-    buf_.ensureChildren(c);
+    buf_->ensureChildren(c);
     if (row >= int(c->children.size())) return {};
     return createIndex(row, column, c);
 }
@@ -86,16 +102,16 @@ QModelIndex GridModel::index(int row, int column, const QModelIndex& parent) con
 QModelIndex GridModel::parent(const QModelIndex& child) const {
     if (!child.isValid()) return {};
     GridRowData* c = container(child);
-    if (!c || c == buf_.root()) return {};
+    if (!c || c == buf_->root()) return {};
     return createIndex(c->pos, 0, c->parent);
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() && parent.column() != 0) return 0;
-    if (parent.isValid() && container(parent) == buf_.root() && !buf_.hasChildBands(0)) return 0;
-    GridRowData* c = parent.isValid() ? node(parent) : buf_.root();
+    if (parent.isValid() && container(parent) == buf_->root() && !buf_->hasChildBands(0)) return 0;
+    GridRowData* c = parent.isValid() ? node(parent) : buf_->root();
     if (!c || c->header) return 0;
-    buf_.ensureChildren(c);
+    buf_->ensureChildren(c);
     return int(c->children.size());
 }
 
@@ -104,37 +120,37 @@ int GridModel::columnCount(const QModelIndex&) const {
 }
 
 bool GridModel::hasChildren(const QModelIndex& parent) const {
-    if (!parent.isValid()) return !buf_.root()->children.empty();
+    if (!parent.isValid()) return !buf_->root()->children.empty();
     if (parent.column() != 0 || parent.model() != this) return false;
     // Answered without reading the row: the view asks this of every row it lays out.
     GridRowData* cont = container(parent);
-    if (cont == buf_.root() && !cont->children[parent.row()]) return !!buf_.hasChildBands(0);
+    if (cont == buf_->root() && !cont->children[parent.row()]) return !!buf_->hasChildBands(0);
     GridRowData* c = node(parent);
     if (!c || c->header) return false;
-    if (!c->childrenLoaded) return buf_.hasChildBands(c->band);
+    if (!c->childrenLoaded) return buf_->hasChildBands(c->band);
     return !c->children.empty();
 }
 
 GridRow GridModel::rowAt(const QModelIndex& index) const {
     GridRowData* r = node(index);
     if (!r || r->header) return {};
-    return const_cast<GridBuffer&>(buf_).handle(r);
+    return const_cast<GridBuffer&>(*buf_).handle(r);
 }
 
 QString GridModel::keyAt(const QModelIndex& index) const {
     GridRowData* r = node(index);
     if (!r) return {};
-    const QVector<int>& visible = buf_.visibleCols(r->band);
+    const QVector<int>& visible = buf_->visibleCols(r->band);
     if (r->header || index.column() >= visible.size()) return {};
-    return buf_.columnAt(r->band, visible[index.column()]).key;
+    return buf_->columnAt(r->band, visible[index.column()]).key;
 }
 
 int GridModel::sectionWidth(int section, const QFontMetrics& fm) const {
     int w = 0;
-    for (int b = 0; b < buf_.bandCount() && buf_.isLoaded(); ++b) {
-        const QVector<int>& visible = buf_.visibleCols(b);
+    for (int b = 0; b < buf_->bandCount() && buf_->isLoaded(); ++b) {
+        const QVector<int>& visible = buf_->visibleCols(b);
         if (section >= visible.size()) continue;
-        const GridColumn& c = buf_.columnAt(b, visible[section]);
+        const GridColumn& c = buf_->columnAt(b, visible[section]);
         w = std::max(w, (c.width > 0 ? c.width : 10) * fm.horizontalAdvance(u'X') + 8);
     }
     return w > 0 ? w : 10 * fm.horizontalAdvance(u'X');
@@ -149,10 +165,10 @@ QFont GridModel::fontOf(const QFont& base, const GridAppearance& a) const {
 }
 
 QVariant GridModel::cellRole(GridRowData* r, int viewCol, int role) const {
-    const QVector<int>& visible = buf_.visibleCols(r->band);
+    const QVector<int>& visible = buf_->visibleCols(r->band);
     // Alternate rows count from the first row of the row's own set.
     int seq = r->pos;
-    if (r->parent != buf_.root())
+    if (r->parent != buf_->root())
         for (int i = r->pos - 1; i >= 0; --i)
             if (r->parent->children[i]->header) {
                 seq = r->pos - i - 1;
@@ -164,7 +180,7 @@ QVariant GridModel::cellRole(GridRowData* r, int viewCol, int role) const {
         return {};
     }
     const int c = visible[viewCol];
-    const GridColumn& col = buf_.columnAt(r->band, c);
+    const GridColumn& col = buf_->columnAt(r->band, c);
     const QVariant& v = r->cur[c];
     switch (role) {
         case Qt::DisplayRole:
@@ -225,19 +241,19 @@ QVariant GridModel::cellRole(GridRowData* r, int viewCol, int role) const {
 }
 
 QVariant GridModel::headerRowRole(GridRowData* r, int viewCol, int role) const {
-    const QVector<int>& visible = buf_.visibleCols(r->band);
+    const QVector<int>& visible = buf_->visibleCols(r->band);
     const GridAppearance head = appearances_.value(QStringLiteral("Header"));
     switch (role) {
         case HeaderRowRole:
             return true;
         case Qt::DisplayRole: {
             if (viewCol >= visible.size()) return {};
-            const GridColumn& col = buf_.columnAt(r->band, visible[viewCol]);
+            const GridColumn& col = buf_->columnAt(r->band, visible[viewCol]);
             QString t = col.caption.isEmpty() ? col.key : col.caption;
             if (col.total)
                 t += u' ' + total(r->band, col.key,
-                                  const_cast<GridBuffer&>(buf_).handle(r->parent == buf_.root() ? nullptr
-                                                                                                : r->parent))
+                                  const_cast<GridBuffer&>(*buf_).handle(
+                                      r->parent == buf_->root() ? nullptr : r->parent))
                                 .format(col.decimals);
             return t;
         }
@@ -262,13 +278,13 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (o != Qt::Horizontal || !buf_.isLoaded() || buf_.bandCount() == 0 || section < 0) return {};
-    const QVector<int>& visible = buf_.visibleCols(0);
+    if (o != Qt::Horizontal || !buf_->isLoaded() || buf_->bandCount() == 0 || section < 0) return {};
+    const QVector<int>& visible = buf_->visibleCols(0);
     const GridAppearance head = appearances_.value(QStringLiteral("Header"));
     switch (role) {
         case Qt::DisplayRole: {
             if (section >= visible.size()) return {};
-            const GridColumn& col = buf_.columnAt(0, visible[section]);
+            const GridColumn& col = buf_->columnAt(0, visible[section]);
             QString t = col.caption.isEmpty() ? col.key : col.caption;
             if (col.total) t += u'\n' + total(0, col.key).format(col.decimals);
             return t;
@@ -291,17 +307,17 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     static const GridRowData unread;
     GridRowData* cont = container(index);
     const GridRowData* r =
-        cont == buf_.root() && index.row() < int(cont->children.size()) && !cont->children[index.row()]
+        cont == buf_->root() && index.row() < int(cont->children.size()) && !cont->children[index.row()]
             ? &unread
             : node(index);
     if (!r) return Qt::NoItemFlags;
     if (r->header) return Qt::ItemIsEnabled;
-    const QVector<int>& visible = buf_.visibleCols(r->band);
+    const QVector<int>& visible = buf_->visibleCols(r->band);
     if (index.column() >= visible.size()) return Qt::ItemIsEnabled;
     const int c = visible[index.column()];
-    const GridColumn& col = buf_.columnAt(r->band, c);
+    const GridColumn& col = buf_->columnAt(r->band, c);
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const bool editable = buf_.cellEditable(r, c);
+    const bool editable = buf_->cellEditable(r, c);
     if (!editable) return f;
     if (col.format == GridFormat::Flag) return f | Qt::ItemIsUserCheckable;
     if (!col.noTyping) f |= Qt::ItemIsEditable;
@@ -313,8 +329,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (!r || r->header) return false;
     const Qt::ItemFlags f = flags(index);
     if (role == Qt::CheckStateRole ? !(f & Qt::ItemIsUserCheckable) : !(f & Qt::ItemIsEditable)) return false;
-    const int c = buf_.visibleCols(r->band)[index.column()];
-    const GridColumn& col = buf_.columnAt(r->band, c);
+    const int c = buf_->visibleCols(r->band)[index.column()];
+    const GridColumn& col = buf_->columnAt(r->band, c);
     QVariant v;
     if (role == Qt::CheckStateRole) {
         v = value.toInt() == Qt::Checked;
@@ -323,14 +339,14 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     } else if (role == Qt::EditRole) {
         auto parsed = parseText(r->band, col.key, value.toString());
         if (!parsed) {
-            Seams::prompt().message(buf_.texts().badValue, Buttons::Ok, Icon::Warning, buf_.texts().title);
+            Seams::prompt().message(buf_->texts().badValue, Buttons::Ok, Icon::Warning, buf_->texts().title);
             return false;
         }
         v = *parsed;
     } else {
         return false;
     }
-    if (buf_.enter(r, c, std::move(v)) == GridWriteResult::Refused) {
+    if (buf_->enter(r, c, std::move(v)) == GridWriteResult::Refused) {
         Q_EMIT dataChanged(index, index);
         return false;
     }
@@ -338,13 +354,13 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 }
 
 void GridModel::rowChanged(GridRowData* r) {
-    if (!r || r == buf_.root()) return;
+    if (!r || r == buf_->root()) return;
     Q_EMIT dataChanged(indexOf(r, 0), indexOf(r, std::max(0, viewColumns() - 1)));
 }
 
 void GridModel::totalsChanged(GridRowData* c, int band) {
-    if (!c || band < 0 || band >= buf_.bandCount()) return;
-    if (c == buf_.root()) {
+    if (!c || band < 0 || band >= buf_->bandCount()) return;
+    if (c == buf_->root()) {
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, std::max(0, viewColumns() - 1));
         return;
     }
@@ -354,18 +370,18 @@ void GridModel::totalsChanged(GridRowData* c, int band) {
 }
 
 void GridModel::beginInsert(GridRowData* c, int first, int last) {
-    beginInsertRows(c == buf_.root() ? QModelIndex() : indexOf(c, 0), first, last);
+    beginInsertRows(c == buf_->root() ? QModelIndex() : indexOf(c, 0), first, last);
 }
 
 void GridModel::beginRemove(GridRowData* c, int first, int last) {
-    beginRemoveRows(c == buf_.root() ? QModelIndex() : indexOf(c, 0), first, last);
+    beginRemoveRows(c == buf_->root() ? QModelIndex() : indexOf(c, 0), first, last);
 }
 
 QModelIndex GridModel::indexOf(GridRowData* r, const QString& key) const {
     if (!r) return {};
     int vc = 0;
     if (!key.isEmpty()) {
-        const int c = buf_.colIndex(r->band, key);
+        const int c = buf_->colIndex(r->band, key);
         vc = c < 0 ? -1 : visibleColumnOf(r->band, c);
         if (vc < 0) return {};
     }

@@ -28,31 +28,34 @@ class GridModel : public QAbstractItemModel, private GridBufferObserver {
     explicit GridModel(QObject* parent = nullptr);
     ~GridModel() override;
 
-    // The rows shown.
-    GridBuffer& buffer() { return buf_; }
-    const GridBuffer& buffer() const { return buf_; }
+    // The rows shown: the model's own buffer, or an engine's one given to present().
+    GridBuffer& buffer() { return *buf_; }
+    // Shows the rows of a buffer that an engine owns (it must outlive the model or be
+    // replaced first); the grid's events, value lists and bands are then that buffer's.
+    void present(GridBuffer& b);
+    const GridBuffer& buffer() const { return *buf_; }
 
     // --- layout (see GridBuffer) -------------------------------------------------------
-    void setBands(QVector<GridBand> bands) { buf_.setBands(std::move(bands)); }
-    int bandCount() const { return buf_.bandCount(); }
-    const GridBand& band(int b) const { return buf_.band(b); }
-    int bandIndex(const QString& key) const { return buf_.bandIndex(key); }
-    void setAllowed(int band, bool add, bool del, bool update) { buf_.setAllowed(band, add, del, update); }
-    GridValueList& valueList(const QString& key) { return buf_.valueList(key); }
-    bool hasValueList(const QString& key) const { return buf_.hasValueList(key); }
-    GridTexts& texts() { return buf_.texts(); }
-    GridEvents& events() { return buf_.events(); }
-    bool columnHidden(int band, const QString& key) const { return buf_.columnHidden(band, key); }
+    void setBands(QVector<GridBand> bands) { buf_->setBands(std::move(bands)); }
+    int bandCount() const { return buf_->bandCount(); }
+    const GridBand& band(int b) const { return buf_->band(b); }
+    int bandIndex(const QString& key) const { return buf_->bandIndex(key); }
+    void setAllowed(int band, bool add, bool del, bool update) { buf_->setAllowed(band, add, del, update); }
+    GridValueList& valueList(const QString& key) { return buf_->valueList(key); }
+    bool hasValueList(const QString& key) const { return buf_->hasValueList(key); }
+    GridTexts& texts() { return buf_->texts(); }
+    GridEvents& events() { return buf_->events(); }
+    bool columnHidden(int band, const QString& key) const { return buf_->columnHidden(band, key); }
     void setColumnHidden(int band, const QString& key, bool hidden) {
-        buf_.setColumnHidden(band, key, hidden);
+        buf_->setColumnHidden(band, key, hidden);
     }
-    QVariant columnTag(int band, const QString& key) const { return buf_.columnTag(band, key); }
-    void setColumnTag(int band, const QString& key, const QVariant& t) { buf_.setColumnTag(band, key, t); }
-    QStringList columnKeys(int band) const { return buf_.columnKeys(band); }
-    QStringList columnOrder(int band) const { return buf_.columnOrder(band); }
-    QStringList visibleColumns(int band) const { return buf_.visibleColumns(band); }
-    void moveColumn(int band, const QString& key, int position) { buf_.moveColumn(band, key, position); }
-    const GridColumn* column(int band, const QString& key) const { return buf_.column(band, key); }
+    QVariant columnTag(int band, const QString& key) const { return buf_->columnTag(band, key); }
+    void setColumnTag(int band, const QString& key, const QVariant& t) { buf_->setColumnTag(band, key, t); }
+    QStringList columnKeys(int band) const { return buf_->columnKeys(band); }
+    QStringList columnOrder(int band) const { return buf_->columnOrder(band); }
+    QStringList visibleColumns(int band) const { return buf_->visibleColumns(band); }
+    void moveColumn(int band, const QString& key, int position) { buf_->moveColumn(band, key, position); }
+    const GridColumn* column(int band, const QString& key) const { return buf_->column(band, key); }
 
     // Named appearances; Globale::ImpostaGriglia adds the standard ones.
     QHash<QString, GridAppearance>& appearances() { return appearances_; }
@@ -60,32 +63,32 @@ class GridModel : public QAbstractItemModel, private GridBufferObserver {
     GridRowLook& oddRows() { return odd_; }
 
     // --- data (see GridBuffer) ---------------------------------------------------------
-    void load(db::Connection& conn) { buf_.load(&conn); }
+    void load(db::Connection& conn) { buf_->load(&conn); }
     // Loads bands that all have a source of their own (rows in memory).
-    void load() { buf_.load(nullptr); }
-    void requery() { buf_.requery(); }
-    bool isLoaded() const { return buf_.isLoaded(); }
-    db::Connection* connection() const { return buf_.connection(); }
-    int topRowCount() const { return buf_.topRowCount(); }
-    GridRow topRow(int i) { return buf_.topRow(i); }
+    void load() { buf_->load(nullptr); }
+    void requery() { buf_->requery(); }
+    bool isLoaded() const { return buf_->isLoaded(); }
+    db::Connection* connection() const { return buf_->connection(); }
+    int topRowCount() const { return buf_->topRowCount(); }
+    GridRow topRow(int i) { return buf_->topRow(i); }
     GridRow rowAt(const QModelIndex& index) const;  // invalid for a band's header row
-    int fetchedTopRows() const { return buf_.fetchedTopRows(); }
-    GridRow addRow(int band = 0, GridRow parent = {}) { return buf_.addRow(band, parent); }
-    bool updateRow(GridRow row) { return buf_.updateRow(row); }
-    bool updateAll() { return buf_.updateAll(); }
-    void cancelRow(GridRow row) { buf_.cancelRow(row); }
-    bool deleteRows(const QVector<GridRow>& rows) { return buf_.deleteRows(rows); }
-    bool hasChanges() const { return buf_.hasChanges(); }
+    int fetchedTopRows() const { return buf_->fetchedTopRows(); }
+    GridRow addRow(int band = 0, GridRow parent = {}) { return buf_->addRow(band, parent); }
+    bool updateRow(GridRow row) { return buf_->updateRow(row); }
+    bool updateAll() { return buf_->updateAll(); }
+    void cancelRow(GridRow row) { buf_->cancelRow(row); }
+    bool deleteRows(const QVector<GridRow>& rows) { return buf_->deleteRows(rows); }
+    bool hasChanges() const { return buf_->hasChanges(); }
     Amount total(int band, const QString& key, GridRow parent = {}) const {
-        return buf_.total(band, key, parent);
+        return buf_->total(band, key, parent);
     }
     QString displayText(int band, const QString& key, const QVariant& v) const {
-        return buf_.displayText(band, key, v);
+        return buf_->displayText(band, key, v);
     }
     std::optional<QVariant> parseText(int band, const QString& key, const QString& text) const {
-        return buf_.parseText(band, key, text);
+        return buf_->parseText(band, key, text);
     }
-    void showError(GridError& e) { buf_.showError(e); }
+    void showError(GridError& e) { buf_->showError(e); }
 
     // --- QAbstractItemModel ----------------------------------------------------------
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -116,6 +119,7 @@ class GridModel : public QAbstractItemModel, private GridBufferObserver {
     void columnsChanging(const std::function<void()>& change) override;
     QModelIndex indexOf(GridRowData* r, const QString& key) const override;
     GridModel* model() override { return this; }
+    void bufferGone(GridBuffer* b) override;
     void showMessage(const QString& text) override;
 
     GridRowData* node(const QModelIndex& index) const;
@@ -125,9 +129,10 @@ class GridModel : public QAbstractItemModel, private GridBufferObserver {
     QVariant cellRole(GridRowData* r, int viewCol, int role) const;
     QVariant headerRowRole(GridRowData* r, int viewCol, int role) const;
     QFont fontOf(const QFont& base, const GridAppearance& a) const;
-    int viewColumns() const { return buf_.maxColumns(); }
+    int viewColumns() const { return buf_->maxColumns(); }
 
-    GridBuffer buf_;
+    GridBuffer own_;
+    GridBuffer* buf_ = &own_;
     QHash<QString, GridAppearance> appearances_;
     GridRowLook even_, odd_;
 };
