@@ -287,7 +287,11 @@ TEST_F(Tabelle, ServiceLookUp) {
 
 #include "body/frmEnte.h"
 
+#include "common/ucoValuta.h"
+#include "common/widgets/FormBinder.h"
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QLineEdit>
 
@@ -312,6 +316,41 @@ TEST_F(Tabelle, SplitPaymentIsStoredWithTheSettings) {
     f.Toolbar_ButtonClick(QStringLiteral("Salva"));
     EXPECT_EQ(valoreParametro(c, "SplitPayment"), QStringLiteral(" "));
     EXPECT_EQ(ValoreSplitPayment(true, QStringLiteral("E 1.2.3.4 - IVA SP")), QStringLiteral("E 1.2.3.4 - IVA SP"));
+}
+
+// Every control bound to the settings marks the window modified, and its value is saved.
+TEST_F(Tabelle, EveryBoundControlOfTheSettingsMarksTheWindowAndIsSaved) {
+    frmEnte f;
+    const auto* legame = f.findChild<FormBinder*>();
+    ASSERT_NE(legame, nullptr);
+    for (const CampoLegato& c : legame->campi()) {
+        f.Toolbar_ButtonClick(QStringLiteral("Annulla"));
+        ASSERT_FALSE(f.modificato()) << c.controllo.toStdString();
+        QWidget* w = f.findChild<QWidget*>(c.controllo);
+        ASSERT_NE(w, nullptr) << c.controllo.toStdString();
+        if (auto* k = qobject_cast<QCheckBox*>(w))
+            k->click();
+        else if (auto* b = qobject_cast<QComboBox*>(w))
+            b->setCurrentIndex(b->currentIndex() == 1 ? 2 : 1);
+        else if (auto* m = qobject_cast<CampoMascherato*>(w))
+            m->Text(QStringLiteral("12"));
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(QStringLiteral("AB12"));
+        EXPECT_TRUE(f.modificato()) << c.controllo.toStdString();
+    }
+    f.Toolbar_ButtonClick(QStringLiteral("Annulla"));
+    f.testi.value(QStringLiteral("txtRagSoc"))->setText(QStringLiteral("Ente legato"));
+    f.testi.value(QStringLiteral("txtInteressi"))->setText(QStringLiteral("2,5"));
+    f.caselle.value(QStringLiteral("chkFlCIG"))->setChecked(true);
+    f.findChild<ucoValuta*>(QStringLiteral("ucoCapitaleFPA"))->Text(QStringLiteral("1.000,00"));
+    f.Toolbar_ButtonClick(QStringLiteral("Salva"));
+    EXPECT_FALSE(f.modificato());
+    db::Query q = c->query(QStringLiteral("SELECT RagSoc, FlCIG, IntIVA, CapitaleFPA FROM Ente"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("RagSoc")), QStringLiteral("Ente legato"));
+    EXPECT_NE(db::Query::integerFrom(q.value(1)), 0);
+    EXPECT_EQ(db::Query::amountFrom(q.value(2)), *Amount::parseIt(u"2,5"));
+    EXPECT_EQ(db::Query::amountFrom(q.value(3)), *Amount::parseIt(u"1000"));
 }
 
 TEST_F(Tabelle, CancelOnTheClosingQuestionKeepsTheSettingsWindowOpen) {
