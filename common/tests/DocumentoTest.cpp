@@ -305,6 +305,26 @@ TEST_P(Documento, WindowCancelDropsThePendingRows) {
     EXPECT_EQ(conta("DocRighe"), 3);
 }
 
+// A band over a work table of the connection reads and writes the temporary table.
+TEST_P(Documento, WorkTableBandReadsAndWritesTheTemporaryTable) {
+    cn_->exec(QStringLiteral(
+        "CREATE TEMP TABLE TmpRighe (Riga INTEGER NOT NULL, Conto VARCHAR(10), Importo BIGINT)"));
+    cn_->exec(k("INSERT INTO TmpRighe (Riga, Conto, Importo) VALUES (1, '1010', ?)"), {eur("7")});
+    GridBuffer b;
+    GridBand band = GridBand::workTable(k("Tmp"), k("TmpRighe"), {k("Riga")});
+    band.orderBy = k("Riga");
+    band.columns = {GridColumn(k("Importo")).importo().totale()};
+    b.setBands({band});
+    b.load(cn_.get());
+    ASSERT_EQ(b.topRowCount(), 1);
+    EXPECT_EQ(b.total(0, k("Importo")), eur("7"));
+    GridRow r = b.addRow();
+    r.setValue(k("Riga"), 2);
+    (void)r.write(k("Importo"), QVariant::fromValue(eur("3")), GridWrite::WithEvents);
+    ASSERT_TRUE(b.updateRow(r));
+    EXPECT_EQ(cn_->scalarAmount(k("SELECT SUM(Importo) FROM TmpRighe")), eur("10"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, Documento, SORVANE_BOTH_KINDS,
                          [](const auto& i) { return testing_db::kindName(i.param); });
 
