@@ -55,7 +55,8 @@ void claEnte::assegna(const QVariantMap& v) {
     for (const Campo& c : kCampi) {
         const auto it = v.constFind(QString::fromLatin1(c.nome));
         if (it == v.cend()) continue;
-        std::visit([&](auto p) { this->*p = it->template value<std::decay_t<decltype(this->*p)>>(); }, c.membro);
+        std::visit([&](auto p) { this->*p = it->template value<std::decay_t<decltype(this->*p)>>(); },
+                   c.membro);
     }
 }
 

@@ -44,12 +44,14 @@ const char* kRegimi[] = {
     "RF07|Editoria (art. 74, c.1, D.P.R. 633/1972)",
     "RF08|Gestione di servizi di telefonia pubblica (art. 74, c.1, D.P.R. 633/1972)",
     "RF09|Rivendita di documenti di trasporto pubblico e di sosta (art. 74, c.1, D.P.R. 633/1972)",
-    "RF10|Intrattenimenti, giochi e altre attività di cui alla tariffa allegata al D.P.R. n. 640/72 (art. 74, c.6, D.P.R. 633/1972)",
+    "RF10|Intrattenimenti, giochi e altre attività di cui alla tariffa allegata al D.P.R. n. 640/72 (art. "
+    "74, c.6, D.P.R. 633/1972)",
     "RF11|Agenzie di viaggi e turismo (art. 74-ter, D.P.R. 633/1972)",
     "RF12|Agriturismo (art. 5, c.2, L. 413/1991)",
     "RF13|Vendite a domicilio (art. 25-bis, c.6, D.P.R. 600/1973)",
     "RF14|Rivendita di beni usati, di oggetti d’arte, d’antiquariato o da collezione (art. 36, D.L. 41/1995)",
-    "RF15|Agenzie di vendite all’asta di oggetti d’arte, antiquariato o da collezione (art. 40-bis, D.L. 41/1995)",
+    "RF15|Agenzie di vendite all’asta di oggetti d’arte, antiquariato o da collezione (art. 40-bis, D.L. "
+    "41/1995)",
     "RF16|IVA per cassa P.A. (art. 6, c.5, D.P.R. 633/1972)",
     "RF17|IVA per cassa soggetti con volume d’affari inferiore a € 200.000 (art. 7, D.L. 185/2008)",
     "RF18|Altro",
@@ -61,10 +63,18 @@ struct Testo {
     const char* etichetta;
 };
 const Testo kTestiGenerali[] = {
-    {"txtRagSoc", "Ragione sociale"}, {"txtInd", "Indirizzo"},        {"txtLoc", "Località"},
-    {"txtProv", "Prov."},             {"txtCap", "CAP"},              {"txtPiva", "P. IVA"},
-    {"txtCodFisc", "Codice Fiscale"}, {"txtTelefono", "Telefono"},    {"txtFax", "Fax"},
-    {"txtEmail", "E-mail"},           {"txtPEC", "PEC"},              {"txtIBAN", "IBAN"},
+    {"txtRagSoc", "Ragione sociale"},
+    {"txtInd", "Indirizzo"},
+    {"txtLoc", "Località"},
+    {"txtProv", "Prov."},
+    {"txtCap", "CAP"},
+    {"txtPiva", "P. IVA"},
+    {"txtCodFisc", "Codice Fiscale"},
+    {"txtTelefono", "Telefono"},
+    {"txtFax", "Fax"},
+    {"txtEmail", "E-mail"},
+    {"txtPEC", "PEC"},
+    {"txtIBAN", "IBAN"},
     {"txtInteressi", "% Interesse IVA"},
 };
 
@@ -76,18 +86,29 @@ struct Casella {
 const Casella kCaselle[] = {
     {"chkQuadraCF", "Quadratura Anagrafiche in PrimaNota .............................", true},
     {"chkAutorizza", "Autorizzazione obbligatoria ...............................................", false},
-    {"chkDelibera", "Delibera obbligatoria ............................................................", true},
+    {"chkDelibera", "Delibera obbligatoria ............................................................",
+     true},
     {"chkQuadraRes", "Quadratura Residui in PrimaNota .....................................", true},
     {"chkCategorieCF", "Attiva le Categorie Anagrafiche .......................................", false},
     {"chkDataRegMR", "Attiva controllo sulla Data Reg. Mandati/Reversali .......", true},
     {"chkFlPdG", "Attiva gli automatismi sulle Partite di Giro ....................", true},
-    {"chkFlSemplMR", "Attiva la generazione di Mandati e Reversali mono-capitolo ......................................................................", true},
-    {"chkFlPrevImpAcc", "Attiva la Visualizzazione sulla disponibilità del conto sia sugli Impegni che Accertamenti ...............................", true},
+    {"chkFlSemplMR",
+     "Attiva la generazione di Mandati e Reversali mono-capitolo "
+     "......................................................................",
+     true},
+    {"chkFlPrevImpAcc",
+     "Attiva la Visualizzazione sulla disponibilità del conto sia sugli Impegni che Accertamenti "
+     "...............................",
+     true},
     {"chkFlNumProt", "Attiva la gestione del Numero di Protocollo ..................", true},
-    {"chkFlNumVar", "Attiva la Numerazione nelle Variazioni al Preventivo Finanziario Gestionale .......................................................", true},
+    {"chkFlNumVar",
+     "Attiva la Numerazione nelle Variazioni al Preventivo Finanziario Gestionale "
+     ".......................................................",
+     true},
     {"chkFlPrevCassa", "Attiva il controllo sulla previsione di cassa", true},
     {"chkFlNumRes", "Attiva la Numerazione Diversificata per i Residui", true},
-    {"chkFlCliForRic", "Attiva la Contabilizzazione delle Anagrafiche Clienti/Fornitori nelle Ricevute", false},
+    {"chkFlCliForRic", "Attiva la Contabilizzazione delle Anagrafiche Clienti/Fornitori nelle Ricevute",
+     false},
     {"chkFlCancMR", "Attiva il salvataggio dei Mandati e Reversali cancellati", true},
     {"chkFlStampaData", "Visualizza la Data di Stampa nei documenti stampati", false},
     {"chkFlQuadraPdG", "Quadratura delle PdG su Impegnato/Accertato", true},
@@ -130,9 +151,11 @@ QVector<CampoLegato> legami() {
         {"chkCategorieCF", "FlCategorieCF", TipoCampo::Flag},
         {"chkDataRegMR", "FlDataRegMR", TipoCampo::Flag},
     };
-    for (const char* f : {"FlPdG", "FlSemplMR", "FlPrevImpAcc", "FlNumProt", "FlNumVar", "FlPrevCassa", "FlNumRes",
-                          "FlCliForRic", "FlCancMR", "FlStampaData", "FlQuadraPdG", "FlCIG", "FlQuadraVoce"})
-        l.push_back({QStringLiteral("chk") + QString::fromLatin1(f), QString::fromLatin1(f), TipoCampo::Flag});
+    for (const char* f :
+         {"FlPdG", "FlSemplMR", "FlPrevImpAcc", "FlNumProt", "FlNumVar", "FlPrevCassa", "FlNumRes",
+          "FlCliForRic", "FlCancMR", "FlStampaData", "FlQuadraPdG", "FlCIG", "FlQuadraVoce"})
+        l.push_back(
+            {QStringLiteral("chk") + QString::fromLatin1(f), QString::fromLatin1(f), TipoCampo::Flag});
     return l;
 }
 
@@ -168,7 +191,8 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     for (const auto& [k, t] : {std::pair{"Salva", "Salva le modifiche apportate"},
                                std::pair{"Annulla", "Annulla le modifiche apportate alla tabella"}}) {
         const QString chiave = QString::fromLatin1(k);
-        QAction* a = Globale::AggiungiPulsante(Toolbar, chiave, chiave, chiave, QString::fromUtf8(t), aut_, 2);
+        QAction* a =
+            Globale::AggiungiPulsante(Toolbar, chiave, chiave, chiave, QString::fromUtf8(t), aut_, 2);
         connect(a, &QAction::triggered, this, [this, chiave] { Toolbar_ButtonClick(chiave); });
     }
 
@@ -185,7 +209,8 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     for (const Testo& t : kTestiGenerali)
         if (QString::fromLatin1(t.nome) != u"txtInteressi")
             nuovoTesto(QString::fromLatin1(t.nome), anag, QString::fromUtf8(t.etichetta));
-    testi[QStringLiteral("txtIBAN")]->setInputMask(QStringLiteral(">AA99") + QString(30, u'n') + QStringLiteral("; "));
+    testi[QStringLiteral("txtIBAN")]->setInputMask(QStringLiteral(">AA99") + QString(30, u'n') +
+                                                   QStringLiteral("; "));
 
     auto* iva = new QGroupBox(QStringLiteral("Gestione IVA"), generali);
     iva->setObjectName(QStringLiteral("fraIVA"));
@@ -208,7 +233,8 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
         caselle.insert(nome, c);
         return c;
     };
-    ivaL->addRow(nuovaCasella(QStringLiteral("chkArrLiqIVA"), QStringLiteral("Arrotonda Liquidazione IVA"), iva));
+    ivaL->addRow(
+        nuovaCasella(QStringLiteral("chkArrLiqIVA"), QStringLiteral("Arrotonda Liquidazione IVA"), iva));
     nuovoTesto(QStringLiteral("txtInteressi"), ivaL, QStringLiteral("% Interesse IVA"));
     auto nuovoConto = [this](const QString& nome, bool fin, QFormLayout* f, const QString& etichetta) {
         auto* c = new CampoConto(nome, fin, this);
@@ -216,10 +242,14 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
         connect(c, &CampoConto::Scelto, this, [this] { segna(); });
         return c;
     };
-    ucoPdcEPIVA = nuovoConto(QStringLiteral("ucoPdcEPIVA"), false, ivaL, QStringLiteral("Conto Patrimoniale IVA vendite"));
-    ucoPdcFIVA = nuovoConto(QStringLiteral("ucoPdcFIVA"), true, ivaL, QStringLiteral("Conto Finanziario IVA vendite"));
-    ucoPdcEPIVAa = nuovoConto(QStringLiteral("ucoPdcEPIVAa"), false, ivaL, QStringLiteral("Conto Patrimoniale IVA acquisti"));
-    ucoPdcFIVAa = nuovoConto(QStringLiteral("ucoPdcFIVAa"), true, ivaL, QStringLiteral("Conto Finanziario IVA acquisti"));
+    ucoPdcEPIVA = nuovoConto(QStringLiteral("ucoPdcEPIVA"), false, ivaL,
+                             QStringLiteral("Conto Patrimoniale IVA vendite"));
+    ucoPdcFIVA =
+        nuovoConto(QStringLiteral("ucoPdcFIVA"), true, ivaL, QStringLiteral("Conto Finanziario IVA vendite"));
+    ucoPdcEPIVAa = nuovoConto(QStringLiteral("ucoPdcEPIVAa"), false, ivaL,
+                              QStringLiteral("Conto Patrimoniale IVA acquisti"));
+    ucoPdcFIVAa = nuovoConto(QStringLiteral("ucoPdcFIVAa"), true, ivaL,
+                             QStringLiteral("Conto Finanziario IVA acquisti"));
     if (coge) {
         ucoPdcFIVA->hide();
         ucoPdcFIVAa->hide();
@@ -239,15 +269,18 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     auto* uff = nuovoTesto(QStringLiteral("txtCodiceUfficioFPA"), fpaL, QStringLiteral("Codice Uffico FPA"));
     uff->setToolTip(QStringLiteral("Inserire il codice ufficio per l'attività istituzionale"));
     uff->setMaxLength(6);
-    uff->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,6}")), uff));
+    uff->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,6}")), uff));
     connect(uff, &QLineEdit::textEdited, uff, [uff](const QString& t) { uff->setText(t.toUpper()); });
     nuovoTesto(QStringLiteral("txtUfficioFPA"), fpaL, QStringLiteral("Ufficio Registro Imprese (Prov.)"));
     nuovoTesto(QStringLiteral("txtNumeroReaFPA"), fpaL, QStringLiteral("Numero REA Registro Imprese"));
     ucoCapitaleFPA = new ucoValuta(fpa);
     ucoCapitaleFPA->setObjectName(QStringLiteral("ucoCapitaleFPA"));
     fpaL->addRow(QStringLiteral("Capitale Sociale (SRL e SPA)"), ucoCapitaleFPA);
-    fpaL->addRow(nuovaCasella(QStringLiteral("chkSocioUnico"), QStringLiteral("Socio Unico (SRL e SPA)"), fpa));
-    for (const char* n : {"txtUfficioFPA", "txtNumeroReaFPA"}) testi[QString::fromLatin1(n)]->setVisible(coge);
+    fpaL->addRow(
+        nuovaCasella(QStringLiteral("chkSocioUnico"), QStringLiteral("Socio Unico (SRL e SPA)"), fpa));
+    for (const char* n : {"txtUfficioFPA", "txtNumeroReaFPA"})
+        testi[QString::fromLatin1(n)]->setVisible(coge);
     ucoCapitaleFPA->setVisible(coge);
     caselle[QStringLiteral("chkSocioUnico")]->setVisible(coge);
     uff->setVisible(!coge);
@@ -256,7 +289,8 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     auto* hub = new QGroupBox(QStringLiteral("Accesso HUB FatturaPA"), generali);
     auto* hubL = new QFormLayout(hub);
     nuovoTesto(QStringLiteral("txtFpaWsCliente"), hubL, QStringLiteral("Cod. Cliente"));
-    nuovoTesto(QStringLiteral("txtFpaWsPwdS"), hubL, QStringLiteral("Pwd. Servizi 3-DES"))->setEchoMode(QLineEdit::Password);
+    nuovoTesto(QStringLiteral("txtFpaWsPwdS"), hubL, QStringLiteral("Pwd. Servizi 3-DES"))
+        ->setEchoMode(QLineEdit::Password);
     hub->setVisible(Parametri::Interruttore(Parametri::LeggiParametro(QStringLiteral("FatturaPA")).Valore));
     gl->addWidget(hub);
 
@@ -278,22 +312,27 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     }
     auto* cod = nuovoTesto(QStringLiteral("txtCodCliente"), abilL, QStringLiteral("Codice Cliente"));
     cod->setMaxLength(5);
-    cod->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,5}")), cod));
+    cod->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,5}")), cod));
     nuovoTesto(QStringLiteral("txtInteresseLegale"), abilL, QStringLiteral("% Interesse legale"));
-    ucoPdcEPSA = nuovoConto(QStringLiteral("ucoPdcEPSA"), false, abilL, QStringLiteral("Conto delle Sopravvenienze Attive"));
-    ucoPdcEPSP = nuovoConto(QStringLiteral("ucoPdcEPSP"), false, abilL, QStringLiteral("Conto delle Sopravvenienze Passive"));
+    ucoPdcEPSA = nuovoConto(QStringLiteral("ucoPdcEPSA"), false, abilL,
+                            QStringLiteral("Conto delle Sopravvenienze Attive"));
+    ucoPdcEPSP = nuovoConto(QStringLiteral("ucoPdcEPSP"), false, abilL,
+                            QStringLiteral("Conto delle Sopravvenienze Passive"));
     ucoPdcEPSA->setVisible(!coge);
     ucoPdcEPSP->setVisible(!coge);
     ol->addWidget(abil);
     auto* sp = new QGroupBox(QStringLiteral("Split Payment"), opzioni);
     auto* spL = new QFormLayout(sp);
-    QCheckBox* chkSP = nuovaCasella(QStringLiteral("chkSplitPayment"), QStringLiteral("Attiva gestione IVA Split Payment acquisti"), sp);
+    QCheckBox* chkSP = nuovaCasella(QStringLiteral("chkSplitPayment"),
+                                    QStringLiteral("Attiva gestione IVA Split Payment acquisti"), sp);
     spL->addRow(chkSP);
     connect(chkSP, &QCheckBox::toggled, this, [this](bool on) { splitPayment(on); });
     connect(chkSP, &QCheckBox::clicked, this, [this] { segna(); });
     ucoPdcFIvaSP = nuovoConto(QStringLiteral("ucoPdcFIvaSP"), true, spL, QString());
     ucoPdcEPIvaSP = nuovoConto(QStringLiteral("ucoPdcEPIvaSP"), false, spL, QString());
-    ucoPdcFIvaSP2 = nuovoConto(QStringLiteral("ucoPdcFIvaSP2"), true, spL, QStringLiteral("Conto IVA SP commerciale"));
+    ucoPdcFIvaSP2 =
+        nuovoConto(QStringLiteral("ucoPdcFIvaSP2"), true, spL, QStringLiteral("Conto IVA SP commerciale"));
     cmdPdcIvaSP = new QPushButton(QStringLiteral("Crea Conto"), sp);
     cmdPdcIvaSP->setObjectName(QStringLiteral("cmdPdcIvaSP"));
     cmdPdcIvaSP->setToolTip(QStringLiteral("Creazione guidata del conto IVA Split Payment"));
@@ -312,7 +351,8 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
         ucoPdcFIVAa->setEnabled(!ucoPdcEPIVAa->Text().isEmpty());
         filtri();
     });
-    for (CampoConto* c : {ucoPdcFIVA, ucoPdcFIVAa, ucoPdcFIvaSP, ucoPdcFIvaSP2, ucoPdcEPIvaSP, ucoPdcEPSA, ucoPdcEPSP})
+    for (CampoConto* c :
+         {ucoPdcFIVA, ucoPdcFIVAa, ucoPdcFIvaSP, ucoPdcFIvaSP2, ucoPdcEPIvaSP, ucoPdcEPSA, ucoPdcEPSP})
         connect(c, &CampoConto::Scelto, this, [this] { filtri(); });
 
     legame_ = new FormBinder(this, legami());
@@ -352,8 +392,10 @@ void frmEnte::gestioneIva(int i) {
         c->setEnabled(gestita);
         if (!gestita) c->Svuota();
     }
-    if (!gestita) caselle[QStringLiteral("chkArrLiqIVA")]->setEnabled(false);
-    else caselle[QStringLiteral("chkArrLiqIVA")]->setEnabled(true);
+    if (!gestita)
+        caselle[QStringLiteral("chkArrLiqIVA")]->setEnabled(false);
+    else
+        caselle[QStringLiteral("chkArrLiqIVA")]->setEnabled(true);
     testi[QStringLiteral("txtInteressi")]->setEnabled(i == 2);
     filtri();
 }
@@ -368,8 +410,8 @@ void frmEnte::splitPayment(bool attivo) {
 }
 
 void frmEnte::regolaCreaConto() {
-    const bool on = caselle[QStringLiteral("chkSplitPayment")]->isChecked() && ucoPdcFIvaSP->Text().isEmpty() &&
-                    !Globale::Run().FlCoGe;
+    const bool on = caselle[QStringLiteral("chkSplitPayment")]->isChecked() &&
+                    ucoPdcFIvaSP->Text().isEmpty() && !Globale::Run().FlCoGe;
     cmdPdcIvaSP->setVisible(on);
     cmdPdcIvaSP->setEnabled(on);
 }
@@ -382,8 +424,9 @@ void frmEnte::cmdPdcIvaSP_Click() {
     }
     const auto creato = f(this, 0);
     if (creato && !creato->Tipo.isEmpty()) {
-        ucoPdcFIvaSP->Imposta(contoF(creato->Tipo, creato->Titolo, creato->Categoria, creato->Capitolo, creato->Voce),
-                              creato->DescrizioneExt);
+        ucoPdcFIvaSP->Imposta(
+            contoF(creato->Tipo, creato->Titolo, creato->Categoria, creato->Capitolo, creato->Voce),
+            creato->DescrizioneExt);
         segna();
     }
     regolaCreaConto();
@@ -401,9 +444,11 @@ void frmEnte::CaricaDati() {
         testi[QStringLiteral("txtInteressi")]->setEnabled(opz == 2);
     }
     ucoPdcEPIVA->Imposta(contoEP(e.MastroPdcIva, e.ContoPdcIva, e.PartitaPdcIva));
-    ucoPdcFIVA->Imposta(contoF(e.TipoPdcIva, e.TitoloPdcIva, e.CategoriaPdcIva, e.CapitoloPdcIva, e.VocePdcIva));
+    ucoPdcFIVA->Imposta(
+        contoF(e.TipoPdcIva, e.TitoloPdcIva, e.CategoriaPdcIva, e.CapitoloPdcIva, e.VocePdcIva));
     ucoPdcEPIVAa->Imposta(contoEP(e.MastroPdcIVAa, e.ContoPdcIVAa, e.PartitaPdcIVAa));
-    ucoPdcFIVAa->Imposta(contoF(e.TipoPdcIVAa, e.TitoloPdcIVAa, e.CategoriaPdcIVAa, e.CapitoloPdcIVAa, e.VocePdcIVAa));
+    ucoPdcFIVAa->Imposta(
+        contoF(e.TipoPdcIVAa, e.TitoloPdcIVAa, e.CategoriaPdcIVAa, e.CapitoloPdcIVAa, e.VocePdcIVAa));
     ucoPdcEPSA->Imposta(contoEP(e.MastroSA, e.ContoSA, e.PartitaSA));
     ucoPdcEPSP->Imposta(contoEP(e.MastroSP, e.ContoSP, e.PartitaSP));
     filtri();
@@ -421,7 +466,8 @@ void frmEnte::CaricaDati() {
         } else {
             ucoPdcFIvaSP->Decodifica(valore);
             QString sp2;
-            if (Condivisa::LeggiTag(sp.Note, QStringLiteral("ContoIvaSP2"), sp2)) ucoPdcFIvaSP2->Decodifica(sp2);
+            if (Condivisa::LeggiTag(sp.Note, QStringLiteral("ContoIvaSP2"), sp2))
+                ucoPdcFIvaSP2->Decodifica(sp2);
         }
         filtri();
     }
@@ -436,9 +482,12 @@ bool frmEnte::Salva() {
     e.assegna(valori);
     e.FpaWsCliente = e.FpaWsCliente.trimmed();
     e.FpaWsPwdS = e.FpaWsPwdS.trimmed();
-    if (optIVA[0]->isChecked()) e.GestIVA = QStringLiteral("N");
-    else if (optIVA[1]->isChecked()) e.GestIVA = QStringLiteral("M");
-    else if (optIVA[2]->isChecked()) e.GestIVA = QStringLiteral("T");
+    if (optIVA[0]->isChecked())
+        e.GestIVA = QStringLiteral("N");
+    else if (optIVA[1]->isChecked())
+        e.GestIVA = QStringLiteral("M");
+    else if (optIVA[2]->isChecked())
+        e.GestIVA = QStringLiteral("T");
     e.MastroPdcIva = ucoPdcEPIVA->codice("Mastro");
     e.ContoPdcIva = ucoPdcEPIVA->codice("Conto");
     e.PartitaPdcIva = ucoPdcEPIVA->codice("Partita");
@@ -473,7 +522,8 @@ bool frmEnte::Salva() {
         Condivisa::ScriviTag(note, QStringLiteral("ContoIvaSP2"), ucoPdcFIvaSP2->Text());
         Parametri::ScriviParametro(QStringLiteral("SplitPayment"), ValoreSplitPayment(on, testo), note);
     }
-    Seams::prompt().message(QStringLiteral("Anagrafica Ente aggiornata correttamente"), Buttons::Ok, Icon::Information);
+    Seams::prompt().message(QStringLiteral("Anagrafica Ente aggiornata correttamente"), Buttons::Ok,
+                            Icon::Information);
     return true;
 }
 
@@ -491,8 +541,8 @@ void frmEnte::closeEvent(QCloseEvent* ev) {
         return;
     }
     if (modificato_) {
-        const Answer a = Seams::prompt().message(QStringLiteral("Aggiornare i dati modificati?"), Buttons::YesNoCancel,
-                                                 Icon::Question);
+        const Answer a = Seams::prompt().message(QStringLiteral("Aggiornare i dati modificati?"),
+                                                 Buttons::YesNoCancel, Icon::Question);
         if (a == Answer::Cancel || (a == Answer::Yes && !Salva())) {
             ev->ignore();
             return;

@@ -39,8 +39,8 @@ class frmEnte : public QWidget {
 
     QTabWidget* tabEnte;
     QToolBar* Toolbar;
-    QHash<QString, QLineEdit*> testi;       // txtRagSoc, ... by name
-    QHash<QString, QCheckBox*> caselle;     // chk... by name
+    QHash<QString, QLineEdit*> testi;    // txtRagSoc, ... by name
+    QHash<QString, QCheckBox*> caselle;  // chk... by name
     QRadioButton* optIVA[3];
     QComboBox* cmbRegimeFiscaleFPA;
     ucoValuta* ucoCapitaleFPA;
