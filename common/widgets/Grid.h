@@ -18,6 +18,10 @@
 // of the active row ("Annulla"), deleteSelected() deletes after the confirmation
 // ("Elimina"), addRow() adds a row ("Nuovo"). Esc with no cell in edit drops the
 // typed values of the active row; F9 on a cell with a button presses the button.
+//
+// The rows are a GridBuffer (common/GridBuffer.h): in document mode leaving a row
+// writes nothing and the window's engine saves every pending row with its header;
+// present() shows the buffer an engine owns.
 
 #include "common/widgets/GridModel.h"
 
