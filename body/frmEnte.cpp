@@ -116,7 +116,8 @@ const Casella kCaselle[] = {
     {"chkFlQuadraVoce", "Controlla Impegnato/Accertato sulle Voci", true},
 };
 
-// The controls bound to the body's settings (claEnte's columns); the rest (the VAT
+// The controls bound to the body's settings (columns of Ente, whose types the
+// catalogue gives; declared here as well); the rest (the VAT
 // option buttons, the accounts, the split payment) are copied by hand below.
 QVector<CampoLegato> legami() {
     QVector<CampoLegato> l = {
@@ -355,7 +356,7 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
          {ucoPdcFIVA, ucoPdcFIVAa, ucoPdcFIvaSP, ucoPdcFIvaSP2, ucoPdcEPIvaSP, ucoPdcEPSA, ucoPdcEPSP})
         connect(c, &CampoConto::Scelto, this, [this] { filtri(); });
 
-    legame_ = new FormBinder(this, legami());
+    legame_ = new FormBinder(this, legami(), QStringLiteral("Ente"));
     legame_->onModifica([this] { segna(); });
 
     Globale::ImpostaAspettoForm(this);

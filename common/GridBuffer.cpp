@@ -1,6 +1,7 @@
 #include "common/GridBuffer.h"
 
 #include "common/Dates.h"
+#include "common/GridCatalogo.h"
 #include "common/Seams.h"
 
 #include <QCoreApplication>
@@ -259,6 +260,8 @@ void GridBuffer::setBands(QVector<GridBand> bands) {
     resetData();
     conn_ = nullptr;
     loaded_ = false;
+    for (GridBand& b : bands)
+        if (!b.source) Griglia::TipiDaCatalogo(b);  // rows in memory are not a table's
     bands_ = std::move(bands);
     state_.clear();
     viewColumns_ = 0;

@@ -1,6 +1,7 @@
 #include "common/widgets/FormBinder.h"
 
 #include "common/Amount.h"
+#include "common/Catalogo.h"
 #include "common/Dates.h"
 #include "common/Errors.h"
 #include "common/Valori.h"
@@ -13,12 +14,34 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
-FormBinder::FormBinder(QWidget* form, QVector<CampoLegato> campi) : QObject(form), campi_(std::move(campi)) {
+FormBinder::FormBinder(QWidget* form, QVector<CampoLegato> campi, const QString& tabella)
+    : QObject(form), campi_(std::move(campi)), tabella_(tabella) {
     for (const CampoLegato& c : campi_) {
         auto* w = form->findChild<QWidget*>(c.controllo);
         if (!w) throw InfrastructureError(QStringLiteral("Controllo assente nella finestra"), c.controllo);
         controlli_ << w;
         collega(w);
+    }
+}
+
+TipoCampo FormBinder::tipo(const CampoLegato& c) const {
+    const Catalogo::Colonna* col = tabella_.isEmpty() ? nullptr : Catalogo::column(tabella_, c.colonna);
+    if (!col) return c.tipo;
+    switch (col->type) {
+        case FieldType::Currency:
+            return TipoCampo::Importo;
+        case FieldType::DateTime:
+            return TipoCampo::Data;
+        case FieldType::Boolean:
+            return TipoCampo::Flag;
+        case FieldType::Byte:
+        case FieldType::Integer:
+        case FieldType::Long:
+        case FieldType::BigInt:
+        case FieldType::AutoIncrement:
+            return TipoCampo::Intero;
+        default:
+            return TipoCampo::Testo;
     }
 }
 

@@ -25,8 +25,8 @@
 
 class QWidget;
 
-// What a bound column holds. Declared in the table for now; FormBinder::tipo is the
-// one place that will take it from the column catalogue.
+// What a bound column holds: taken from the column catalogue when the binder names
+// its table and the catalogue knows the column, else as declared in the table.
 enum class TipoCampo {
     Testo,    // QString
     Importo,  // Amount
@@ -48,7 +48,8 @@ struct CampoLegato {
 class FormBinder : public QObject {
     Q_OBJECT
   public:
-    FormBinder(QWidget* form, QVector<CampoLegato> campi);
+    // `tabella`: the record's table, whose columns give their types (may be empty).
+    FormBinder(QWidget* form, QVector<CampoLegato> campi, const QString& tabella = {});
 
     // Fills the controls from the record's columns (absent columns empty the control).
     void daRecord(const QVariantMap& record);
@@ -63,8 +64,8 @@ class FormBinder : public QObject {
     const QVector<CampoLegato>& campi() const { return campi_; }
     QWidget* controllo(const QString& colonna) const;
 
-    // The type of a bound column (the hook for the column catalogue).
-    static TipoCampo tipo(const CampoLegato& c) { return c.tipo; }
+    // The type of a bound column: the catalogue's, else the declared one.
+    TipoCampo tipo(const CampoLegato& c) const;
 
   private:
     void collega(QWidget* w);
@@ -73,6 +74,7 @@ class FormBinder : public QObject {
     void scrivi(QWidget* w, TipoCampo t, const QVariant& v);
 
     QVector<CampoLegato> campi_;
+    QString tabella_;
     QVector<QWidget*> controlli_;
     std::function<void()> modifica_;
     bool carica_ = false;
