@@ -1,6 +1,5 @@
 #include "body/frmEnte.h"
 
-#include "body/ElaborazioneConti.h"
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "body/ucoEsercizi.h"
@@ -8,6 +7,7 @@
 #include "common/Parametri.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
+#include "common/ServiziSottosistemi.h"
 #include "common/TestoEtichettato.h"
 #include "common/Valori.h"
 #include "common/ucoValuta.h"
@@ -43,12 +43,14 @@ const char* kRegimi[] = {
     "RF07|Editoria (art. 74, c.1, D.P.R. 633/1972)",
     "RF08|Gestione di servizi di telefonia pubblica (art. 74, c.1, D.P.R. 633/1972)",
     "RF09|Rivendita di documenti di trasporto pubblico e di sosta (art. 74, c.1, D.P.R. 633/1972)",
-    "RF10|Intrattenimenti, giochi e altre attività di cui alla tariffa allegata al D.P.R. n. 640/72 (art. 74, c.6, D.P.R. 633/1972)",
+    "RF10|Intrattenimenti, giochi e altre attività di cui alla tariffa allegata al D.P.R. n. 640/72 (art. "
+    "74, c.6, D.P.R. 633/1972)",
     "RF11|Agenzie di viaggi e turismo (art. 74-ter, D.P.R. 633/1972)",
     "RF12|Agriturismo (art. 5, c.2, L. 413/1991)",
     "RF13|Vendite a domicilio (art. 25-bis, c.6, D.P.R. 600/1973)",
     "RF14|Rivendita di beni usati, di oggetti d’arte, d’antiquariato o da collezione (art. 36, D.L. 41/1995)",
-    "RF15|Agenzie di vendite all’asta di oggetti d’arte, antiquariato o da collezione (art. 40-bis, D.L. 41/1995)",
+    "RF15|Agenzie di vendite all’asta di oggetti d’arte, antiquariato o da collezione (art. 40-bis, D.L. "
+    "41/1995)",
     "RF16|IVA per cassa P.A. (art. 6, c.5, D.P.R. 633/1972)",
     "RF17|IVA per cassa soggetti con volume d’affari inferiore a € 200.000 (art. 7, D.L. 185/2008)",
     "RF18|Altro",
@@ -60,10 +62,18 @@ struct Testo {
     const char* etichetta;
 };
 const Testo kTestiGenerali[] = {
-    {"txtRagSoc", "Ragione sociale"}, {"txtInd", "Indirizzo"},        {"txtLoc", "Località"},
-    {"txtProv", "Prov."},             {"txtCap", "CAP"},              {"txtPiva", "P. IVA"},
-    {"txtCodFisc", "Codice Fiscale"}, {"txtTelefono", "Telefono"},    {"txtFax", "Fax"},
-    {"txtEmail", "E-mail"},           {"txtPEC", "PEC"},              {"txtIBAN", "IBAN"},
+    {"txtRagSoc", "Ragione sociale"},
+    {"txtInd", "Indirizzo"},
+    {"txtLoc", "Località"},
+    {"txtProv", "Prov."},
+    {"txtCap", "CAP"},
+    {"txtPiva", "P. IVA"},
+    {"txtCodFisc", "Codice Fiscale"},
+    {"txtTelefono", "Telefono"},
+    {"txtFax", "Fax"},
+    {"txtEmail", "E-mail"},
+    {"txtPEC", "PEC"},
+    {"txtIBAN", "IBAN"},
     {"txtInteressi", "% Interesse IVA"},
 };
 
@@ -75,18 +85,29 @@ struct Casella {
 const Casella kCaselle[] = {
     {"chkQuadraCF", "Quadratura Anagrafiche in PrimaNota .............................", true},
     {"chkAutorizza", "Autorizzazione obbligatoria ...............................................", false},
-    {"chkDelibera", "Delibera obbligatoria ............................................................", true},
+    {"chkDelibera", "Delibera obbligatoria ............................................................",
+     true},
     {"chkQuadraRes", "Quadratura Residui in PrimaNota .....................................", true},
     {"chkCategorieCF", "Attiva le Categorie Anagrafiche .......................................", false},
     {"chkDataRegMR", "Attiva controllo sulla Data Reg. Mandati/Reversali .......", true},
     {"chkFlPdG", "Attiva gli automatismi sulle Partite di Giro ....................", true},
-    {"chkFlSemplMR", "Attiva la generazione di Mandati e Reversali mono-capitolo ......................................................................", true},
-    {"chkFlPrevImpAcc", "Attiva la Visualizzazione sulla disponibilità del conto sia sugli Impegni che Accertamenti ...............................", true},
+    {"chkFlSemplMR",
+     "Attiva la generazione di Mandati e Reversali mono-capitolo "
+     "......................................................................",
+     true},
+    {"chkFlPrevImpAcc",
+     "Attiva la Visualizzazione sulla disponibilità del conto sia sugli Impegni che Accertamenti "
+     "...............................",
+     true},
     {"chkFlNumProt", "Attiva la gestione del Numero di Protocollo ..................", true},
-    {"chkFlNumVar", "Attiva la Numerazione nelle Variazioni al Preventivo Finanziario Gestionale .......................................................", true},
+    {"chkFlNumVar",
+     "Attiva la Numerazione nelle Variazioni al Preventivo Finanziario Gestionale "
+     ".......................................................",
+     true},
     {"chkFlPrevCassa", "Attiva il controllo sulla previsione di cassa", true},
     {"chkFlNumRes", "Attiva la Numerazione Diversificata per i Residui", true},
-    {"chkFlCliForRic", "Attiva la Contabilizzazione delle Anagrafiche Clienti/Fornitori nelle Ricevute", false},
+    {"chkFlCliForRic", "Attiva la Contabilizzazione delle Anagrafiche Clienti/Fornitori nelle Ricevute",
+     false},
     {"chkFlCancMR", "Attiva il salvataggio dei Mandati e Reversali cancellati", true},
     {"chkFlStampaData", "Visualizza la Data di Stampa nei documenti stampati", false},
     {"chkFlQuadraPdG", "Quadratura delle PdG su Impegnato/Accertato", true},
@@ -97,16 +118,26 @@ const Casella kCaselle[] = {
 // The claEnte field of each check box (and of the two on the first tab).
 bool* campo(claEnte& e, const QString& n) {
     static const QHash<QString, bool claEnte::*> m = {
-        {"chkArrLiqIVA", &claEnte::FlArrLiqIVA},   {"chkSocioUnico", &claEnte::SocioUnico},
-        {"chkQuadraCF", &claEnte::FlQuadraCF},     {"chkAutorizza", &claEnte::FlAutorizza},
-        {"chkDelibera", &claEnte::FlDelibera},     {"chkQuadraRes", &claEnte::FlQuadraRes},
-        {"chkCategorieCF", &claEnte::FlCategorieCF}, {"chkDataRegMR", &claEnte::FlDataRegMR},
-        {"chkFlPdG", &claEnte::FlPdG},             {"chkFlSemplMR", &claEnte::FlSemplMR},
-        {"chkFlPrevImpAcc", &claEnte::FlPrevImpAcc}, {"chkFlNumProt", &claEnte::FlNumProt},
-        {"chkFlNumVar", &claEnte::FlNumVar},       {"chkFlPrevCassa", &claEnte::FlPrevCassa},
-        {"chkFlNumRes", &claEnte::FlNumRes},       {"chkFlCliForRic", &claEnte::FlCliForRic},
-        {"chkFlCancMR", &claEnte::FlCancMR},       {"chkFlStampaData", &claEnte::FlStampaData},
-        {"chkFlQuadraPdG", &claEnte::FlQuadraPdG}, {"chkFlCIG", &claEnte::FlCIG},
+        {"chkArrLiqIVA", &claEnte::FlArrLiqIVA},
+        {"chkSocioUnico", &claEnte::SocioUnico},
+        {"chkQuadraCF", &claEnte::FlQuadraCF},
+        {"chkAutorizza", &claEnte::FlAutorizza},
+        {"chkDelibera", &claEnte::FlDelibera},
+        {"chkQuadraRes", &claEnte::FlQuadraRes},
+        {"chkCategorieCF", &claEnte::FlCategorieCF},
+        {"chkDataRegMR", &claEnte::FlDataRegMR},
+        {"chkFlPdG", &claEnte::FlPdG},
+        {"chkFlSemplMR", &claEnte::FlSemplMR},
+        {"chkFlPrevImpAcc", &claEnte::FlPrevImpAcc},
+        {"chkFlNumProt", &claEnte::FlNumProt},
+        {"chkFlNumVar", &claEnte::FlNumVar},
+        {"chkFlPrevCassa", &claEnte::FlPrevCassa},
+        {"chkFlNumRes", &claEnte::FlNumRes},
+        {"chkFlCliForRic", &claEnte::FlCliForRic},
+        {"chkFlCancMR", &claEnte::FlCancMR},
+        {"chkFlStampaData", &claEnte::FlStampaData},
+        {"chkFlQuadraPdG", &claEnte::FlQuadraPdG},
+        {"chkFlCIG", &claEnte::FlCIG},
         {"chkFlQuadraVoce", &claEnte::FlQuadraVoce},
     };
     auto it = m.find(n);
@@ -115,13 +146,24 @@ bool* campo(claEnte& e, const QString& n) {
 
 QString* campoTesto(claEnte& e, const QString& n) {
     static const QHash<QString, QString claEnte::*> m = {
-        {"txtRagSoc", &claEnte::RagSoc},   {"txtInd", &claEnte::Indirizzo},   {"txtLoc", &claEnte::Localita},
-        {"txtProv", &claEnte::Provincia},  {"txtCap", &claEnte::Cap},         {"txtPiva", &claEnte::Piva},
-        {"txtCodFisc", &claEnte::CodFisc}, {"txtTelefono", &claEnte::Telefono}, {"txtFax", &claEnte::Fax},
-        {"txtEmail", &claEnte::email},     {"txtPEC", &claEnte::PEC},         {"txtIBAN", &claEnte::IBAN},
-        {"txtCodiceUfficioFPA", &claEnte::CodiceUfficioFPA}, {"txtUfficioFPA", &claEnte::UfficioFPA},
-        {"txtNumeroReaFPA", &claEnte::NumeroReaFPA}, {"txtCodCliente", &claEnte::CodCliente},
-        {"txtFpaWsCliente", &claEnte::FpaWsCliente}, {"txtFpaWsPwdS", &claEnte::FpaWsPwdS},
+        {"txtRagSoc", &claEnte::RagSoc},
+        {"txtInd", &claEnte::Indirizzo},
+        {"txtLoc", &claEnte::Localita},
+        {"txtProv", &claEnte::Provincia},
+        {"txtCap", &claEnte::Cap},
+        {"txtPiva", &claEnte::Piva},
+        {"txtCodFisc", &claEnte::CodFisc},
+        {"txtTelefono", &claEnte::Telefono},
+        {"txtFax", &claEnte::Fax},
+        {"txtEmail", &claEnte::email},
+        {"txtPEC", &claEnte::PEC},
+        {"txtIBAN", &claEnte::IBAN},
+        {"txtCodiceUfficioFPA", &claEnte::CodiceUfficioFPA},
+        {"txtUfficioFPA", &claEnte::UfficioFPA},
+        {"txtNumeroReaFPA", &claEnte::NumeroReaFPA},
+        {"txtCodCliente", &claEnte::CodCliente},
+        {"txtFpaWsCliente", &claEnte::FpaWsCliente},
+        {"txtFpaWsPwdS", &claEnte::FpaWsPwdS},
     };
     auto it = m.find(n);
     return it == m.end() ? nullptr : &(e.*(it.value()));
@@ -159,7 +201,8 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     for (const auto& [k, t] : {std::pair{"Salva", "Salva le modifiche apportate"},
                                std::pair{"Annulla", "Annulla le modifiche apportate alla tabella"}}) {
         const QString chiave = QString::fromLatin1(k);
-        QAction* a = Globale::AggiungiPulsante(Toolbar, chiave, chiave, chiave, QString::fromUtf8(t), aut_, 2);
+        QAction* a =
+            Globale::AggiungiPulsante(Toolbar, chiave, chiave, chiave, QString::fromUtf8(t), aut_, 2);
         connect(a, &QAction::triggered, this, [this, chiave] { Toolbar_ButtonClick(chiave); });
     }
 
@@ -177,7 +220,8 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     for (const Testo& t : kTestiGenerali)
         if (QString::fromLatin1(t.nome) != u"txtInteressi")
             nuovoTesto(QString::fromLatin1(t.nome), anag, QString::fromUtf8(t.etichetta));
-    testi[QStringLiteral("txtIBAN")]->setInputMask(QStringLiteral(">AA99") + QString(30, u'n') + QStringLiteral("; "));
+    testi[QStringLiteral("txtIBAN")]->setInputMask(QStringLiteral(">AA99") + QString(30, u'n') +
+                                                   QStringLiteral("; "));
 
     auto* iva = new QGroupBox(QStringLiteral("Gestione IVA"), generali);
     iva->setObjectName(QStringLiteral("fraIVA"));
@@ -201,7 +245,8 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
         connect(c, &QCheckBox::clicked, this, [this] { segna(); });
         return c;
     };
-    ivaL->addRow(nuovaCasella(QStringLiteral("chkArrLiqIVA"), QStringLiteral("Arrotonda Liquidazione IVA"), iva));
+    ivaL->addRow(
+        nuovaCasella(QStringLiteral("chkArrLiqIVA"), QStringLiteral("Arrotonda Liquidazione IVA"), iva));
     nuovoTesto(QStringLiteral("txtInteressi"), ivaL, QStringLiteral("% Interesse IVA"));
     auto nuovoConto = [this](const QString& nome, bool fin, QFormLayout* f, const QString& etichetta) {
         auto* c = new CampoConto(nome, fin, this);
@@ -209,10 +254,14 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
         connect(c, &CampoConto::Scelto, this, [this] { segna(); });
         return c;
     };
-    ucoPdcEPIVA = nuovoConto(QStringLiteral("ucoPdcEPIVA"), false, ivaL, QStringLiteral("Conto Patrimoniale IVA vendite"));
-    ucoPdcFIVA = nuovoConto(QStringLiteral("ucoPdcFIVA"), true, ivaL, QStringLiteral("Conto Finanziario IVA vendite"));
-    ucoPdcEPIVAa = nuovoConto(QStringLiteral("ucoPdcEPIVAa"), false, ivaL, QStringLiteral("Conto Patrimoniale IVA acquisti"));
-    ucoPdcFIVAa = nuovoConto(QStringLiteral("ucoPdcFIVAa"), true, ivaL, QStringLiteral("Conto Finanziario IVA acquisti"));
+    ucoPdcEPIVA = nuovoConto(QStringLiteral("ucoPdcEPIVA"), false, ivaL,
+                             QStringLiteral("Conto Patrimoniale IVA vendite"));
+    ucoPdcFIVA =
+        nuovoConto(QStringLiteral("ucoPdcFIVA"), true, ivaL, QStringLiteral("Conto Finanziario IVA vendite"));
+    ucoPdcEPIVAa = nuovoConto(QStringLiteral("ucoPdcEPIVAa"), false, ivaL,
+                              QStringLiteral("Conto Patrimoniale IVA acquisti"));
+    ucoPdcFIVAa = nuovoConto(QStringLiteral("ucoPdcFIVAa"), true, ivaL,
+                             QStringLiteral("Conto Finanziario IVA acquisti"));
     if (coge) {
         ucoPdcFIVA->hide();
         ucoPdcFIVAa->hide();
@@ -233,7 +282,8 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     auto* uff = nuovoTesto(QStringLiteral("txtCodiceUfficioFPA"), fpaL, QStringLiteral("Codice Uffico FPA"));
     uff->setToolTip(QStringLiteral("Inserire il codice ufficio per l'attività istituzionale"));
     uff->setMaxLength(6);
-    uff->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,6}")), uff));
+    uff->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,6}")), uff));
     connect(uff, &QLineEdit::textEdited, uff, [uff](const QString& t) { uff->setText(t.toUpper()); });
     nuovoTesto(QStringLiteral("txtUfficioFPA"), fpaL, QStringLiteral("Ufficio Registro Imprese (Prov.)"));
     nuovoTesto(QStringLiteral("txtNumeroReaFPA"), fpaL, QStringLiteral("Numero REA Registro Imprese"));
@@ -241,8 +291,10 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     ucoCapitaleFPA->setObjectName(QStringLiteral("ucoCapitaleFPA"));
     connect(ucoCapitaleFPA, &CampoMascherato::Change, this, [this] { segna(); });
     fpaL->addRow(QStringLiteral("Capitale Sociale (SRL e SPA)"), ucoCapitaleFPA);
-    fpaL->addRow(nuovaCasella(QStringLiteral("chkSocioUnico"), QStringLiteral("Socio Unico (SRL e SPA)"), fpa));
-    for (const char* n : {"txtUfficioFPA", "txtNumeroReaFPA"}) testi[QString::fromLatin1(n)]->setVisible(coge);
+    fpaL->addRow(
+        nuovaCasella(QStringLiteral("chkSocioUnico"), QStringLiteral("Socio Unico (SRL e SPA)"), fpa));
+    for (const char* n : {"txtUfficioFPA", "txtNumeroReaFPA"})
+        testi[QString::fromLatin1(n)]->setVisible(coge);
     ucoCapitaleFPA->setVisible(coge);
     caselle[QStringLiteral("chkSocioUnico")]->setVisible(coge);
     uff->setVisible(!coge);
@@ -251,7 +303,8 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     auto* hub = new QGroupBox(QStringLiteral("Accesso HUB FatturaPA"), generali);
     auto* hubL = new QFormLayout(hub);
     nuovoTesto(QStringLiteral("txtFpaWsCliente"), hubL, QStringLiteral("Cod. Cliente"));
-    nuovoTesto(QStringLiteral("txtFpaWsPwdS"), hubL, QStringLiteral("Pwd. Servizi 3-DES"))->setEchoMode(QLineEdit::Password);
+    nuovoTesto(QStringLiteral("txtFpaWsPwdS"), hubL, QStringLiteral("Pwd. Servizi 3-DES"))
+        ->setEchoMode(QLineEdit::Password);
     hub->setVisible(Parametri::Interruttore(Parametri::LeggiParametro(QStringLiteral("FatturaPA")).Valore));
     gl->addWidget(hub);
 
@@ -273,21 +326,26 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     }
     auto* cod = nuovoTesto(QStringLiteral("txtCodCliente"), abilL, QStringLiteral("Codice Cliente"));
     cod->setMaxLength(5);
-    cod->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,5}")), cod));
+    cod->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,5}")), cod));
     nuovoTesto(QStringLiteral("txtInteresseLegale"), abilL, QStringLiteral("% Interesse legale"));
-    ucoPdcEPSA = nuovoConto(QStringLiteral("ucoPdcEPSA"), false, abilL, QStringLiteral("Conto delle Sopravvenienze Attive"));
-    ucoPdcEPSP = nuovoConto(QStringLiteral("ucoPdcEPSP"), false, abilL, QStringLiteral("Conto delle Sopravvenienze Passive"));
+    ucoPdcEPSA = nuovoConto(QStringLiteral("ucoPdcEPSA"), false, abilL,
+                            QStringLiteral("Conto delle Sopravvenienze Attive"));
+    ucoPdcEPSP = nuovoConto(QStringLiteral("ucoPdcEPSP"), false, abilL,
+                            QStringLiteral("Conto delle Sopravvenienze Passive"));
     ucoPdcEPSA->setVisible(!coge);
     ucoPdcEPSP->setVisible(!coge);
     ol->addWidget(abil);
     auto* sp = new QGroupBox(QStringLiteral("Split Payment"), opzioni);
     auto* spL = new QFormLayout(sp);
-    QCheckBox* chkSP = nuovaCasella(QStringLiteral("chkSplitPayment"), QStringLiteral("Attiva gestione IVA Split Payment acquisti"), sp);
+    QCheckBox* chkSP = nuovaCasella(QStringLiteral("chkSplitPayment"),
+                                    QStringLiteral("Attiva gestione IVA Split Payment acquisti"), sp);
     spL->addRow(chkSP);
     connect(chkSP, &QCheckBox::toggled, this, [this](bool on) { splitPayment(on); });
     ucoPdcFIvaSP = nuovoConto(QStringLiteral("ucoPdcFIvaSP"), true, spL, QString());
     ucoPdcEPIvaSP = nuovoConto(QStringLiteral("ucoPdcEPIvaSP"), false, spL, QString());
-    ucoPdcFIvaSP2 = nuovoConto(QStringLiteral("ucoPdcFIvaSP2"), true, spL, QStringLiteral("Conto IVA SP commerciale"));
+    ucoPdcFIvaSP2 =
+        nuovoConto(QStringLiteral("ucoPdcFIvaSP2"), true, spL, QStringLiteral("Conto IVA SP commerciale"));
     cmdPdcIvaSP = new QPushButton(QStringLiteral("Crea Conto"), sp);
     cmdPdcIvaSP->setObjectName(QStringLiteral("cmdPdcIvaSP"));
     cmdPdcIvaSP->setToolTip(QStringLiteral("Creazione guidata del conto IVA Split Payment"));
@@ -306,7 +364,8 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
         ucoPdcFIVAa->setEnabled(!ucoPdcEPIVAa->Text().isEmpty());
         filtri();
     });
-    for (CampoConto* c : {ucoPdcFIVA, ucoPdcFIVAa, ucoPdcFIvaSP, ucoPdcFIvaSP2, ucoPdcEPIvaSP, ucoPdcEPSA, ucoPdcEPSP})
+    for (CampoConto* c :
+         {ucoPdcFIVA, ucoPdcFIVAa, ucoPdcFIvaSP, ucoPdcFIvaSP2, ucoPdcEPIvaSP, ucoPdcEPSA, ucoPdcEPSP})
         connect(c, &CampoConto::Scelto, this, [this] { filtri(); });
 
     Globale::ImpostaAspettoForm(this);
@@ -343,8 +402,10 @@ void frmEnte::gestioneIva(int i) {
         c->setEnabled(gestita);
         if (!gestita) c->Svuota();
     }
-    if (!gestita) caselle[QStringLiteral("chkArrLiqIVA")]->setEnabled(false);
-    else caselle[QStringLiteral("chkArrLiqIVA")]->setEnabled(true);
+    if (!gestita)
+        caselle[QStringLiteral("chkArrLiqIVA")]->setEnabled(false);
+    else
+        caselle[QStringLiteral("chkArrLiqIVA")]->setEnabled(true);
     testi[QStringLiteral("txtInteressi")]->setEnabled(i == 2);
     filtri();
 }
@@ -359,22 +420,23 @@ void frmEnte::splitPayment(bool attivo) {
 }
 
 void frmEnte::regolaCreaConto() {
-    const bool on = caselle[QStringLiteral("chkSplitPayment")]->isChecked() && ucoPdcFIvaSP->Text().isEmpty() &&
-                    !Globale::Run().FlCoGe;
+    const bool on = caselle[QStringLiteral("chkSplitPayment")]->isChecked() &&
+                    ucoPdcFIvaSP->Text().isEmpty() && !Globale::Run().FlCoGe;
     cmdPdcIvaSP->setVisible(on);
     cmdPdcIvaSP->setEnabled(on);
 }
 
 void frmEnte::cmdPdcIvaSP_Click() {
-    auto& f = ElaborazioneConti::registrata();
-    if (!f) {
+    ServiziElaborazioni* elaborazioni = Servizi::di<ServiziElaborazioni>();
+    if (!elaborazioni) {
         Seams::prompt().info(QStringLiteral("Procedura non disponibile in questa installazione."));
         return;
     }
-    const auto creato = f(this, 0);
+    const auto creato = elaborazioni->Elaborazione(this, 0);
     if (creato && !creato->Tipo.isEmpty()) {
-        ucoPdcFIvaSP->Imposta(contoF(creato->Tipo, creato->Titolo, creato->Categoria, creato->Capitolo, creato->Voce),
-                              creato->DescrizioneExt);
+        ucoPdcFIvaSP->Imposta(
+            contoF(creato->Tipo, creato->Titolo, creato->Categoria, creato->Capitolo, creato->Voce),
+            creato->DescrizioneExt);
         segna();
     }
     regolaCreaConto();
@@ -402,9 +464,11 @@ void frmEnte::CaricaDati() {
         testi[QStringLiteral("txtInteressi")]->setEnabled(opz == 2);
     }
     ucoPdcEPIVA->Imposta(contoEP(e.MastroPdcIva, e.ContoPdcIva, e.PartitaPdcIva));
-    ucoPdcFIVA->Imposta(contoF(e.TipoPdcIva, e.TitoloPdcIva, e.CategoriaPdcIva, e.CapitoloPdcIva, e.VocePdcIva));
+    ucoPdcFIVA->Imposta(
+        contoF(e.TipoPdcIva, e.TitoloPdcIva, e.CategoriaPdcIva, e.CapitoloPdcIva, e.VocePdcIva));
     ucoPdcEPIVAa->Imposta(contoEP(e.MastroPdcIVAa, e.ContoPdcIVAa, e.PartitaPdcIVAa));
-    ucoPdcFIVAa->Imposta(contoF(e.TipoPdcIVAa, e.TitoloPdcIVAa, e.CategoriaPdcIVAa, e.CapitoloPdcIVAa, e.VocePdcIVAa));
+    ucoPdcFIVAa->Imposta(
+        contoF(e.TipoPdcIVAa, e.TitoloPdcIVAa, e.CategoriaPdcIVAa, e.CapitoloPdcIVAa, e.VocePdcIVAa));
     ucoPdcEPSA->Imposta(contoEP(e.MastroSA, e.ContoSA, e.PartitaSA));
     ucoPdcEPSP->Imposta(contoEP(e.MastroSP, e.ContoSP, e.PartitaSP));
     filtri();
@@ -422,7 +486,8 @@ void frmEnte::CaricaDati() {
         } else {
             ucoPdcFIvaSP->Decodifica(valore);
             QString sp2;
-            if (Condivisa::LeggiTag(sp.Note, QStringLiteral("ContoIvaSP2"), sp2)) ucoPdcFIvaSP2->Decodifica(sp2);
+            if (Condivisa::LeggiTag(sp.Note, QStringLiteral("ContoIvaSP2"), sp2))
+                ucoPdcFIvaSP2->Decodifica(sp2);
         }
         filtri();
     }
@@ -436,9 +501,12 @@ bool frmEnte::Salva() {
         if (QString* s = campoTesto(e, it.key())) *s = it.value()->text();
     e.FpaWsCliente = e.FpaWsCliente.trimmed();
     e.FpaWsPwdS = e.FpaWsPwdS.trimmed();
-    if (optIVA[0]->isChecked()) e.GestIVA = QStringLiteral("N");
-    else if (optIVA[1]->isChecked()) e.GestIVA = QStringLiteral("M");
-    else if (optIVA[2]->isChecked()) e.GestIVA = QStringLiteral("T");
+    if (optIVA[0]->isChecked())
+        e.GestIVA = QStringLiteral("N");
+    else if (optIVA[1]->isChecked())
+        e.GestIVA = QStringLiteral("M");
+    else if (optIVA[2]->isChecked())
+        e.GestIVA = QStringLiteral("T");
     for (auto it = caselle.begin(); it != caselle.end(); ++it)
         if (bool* b = campo(e, it.key())) *b = it.value()->isChecked();
     e.IntIVA = Globale::ImportoDaTesto(testi[QStringLiteral("txtInteressi")]->text());
@@ -465,7 +533,8 @@ bool frmEnte::Salva() {
     e.MastroSP = ucoPdcEPSP->codice("Mastro");
     e.ContoSP = ucoPdcEPSP->codice("Conto");
     e.PartitaSP = ucoPdcEPSP->codice("Partita");
-    if (cmbRegimeFiscaleFPA->currentIndex() >= 0) e.RegimeFiscaleFPA = cmbRegimeFiscaleFPA->currentData().toString();
+    if (cmbRegimeFiscaleFPA->currentIndex() >= 0)
+        e.RegimeFiscaleFPA = cmbRegimeFiscaleFPA->currentData().toString();
     e.CapitaleFPA = ucoCapitaleFPA->Value();
 
     if (e.Save() != claEnte::EsitoSave::Salvato) return false;
@@ -479,7 +548,8 @@ bool frmEnte::Salva() {
         Condivisa::ScriviTag(note, QStringLiteral("ContoIvaSP2"), ucoPdcFIvaSP2->Text());
         Parametri::ScriviParametro(QStringLiteral("SplitPayment"), ValoreSplitPayment(on, testo), note);
     }
-    Seams::prompt().message(QStringLiteral("Anagrafica Ente aggiornata correttamente"), Buttons::Ok, Icon::Information);
+    Seams::prompt().message(QStringLiteral("Anagrafica Ente aggiornata correttamente"), Buttons::Ok,
+                            Icon::Information);
     return true;
 }
 
@@ -497,8 +567,8 @@ void frmEnte::closeEvent(QCloseEvent* ev) {
         return;
     }
     if (modificato_) {
-        const Answer a = Seams::prompt().message(QStringLiteral("Aggiornare i dati modificati?"), Buttons::YesNoCancel,
-                                                 Icon::Question);
+        const Answer a = Seams::prompt().message(QStringLiteral("Aggiornare i dati modificati?"),
+                                                 Buttons::YesNoCancel, Icon::Question);
         if (a == Answer::Cancel || (a == Answer::Yes && !Salva())) {
             ev->ignore();
             return;

@@ -4,12 +4,12 @@
 #include "common/Errors.h"
 
 #include <QAtomicInt>
+#include <QDebug>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <QDebug>
 #include <cmath>
 
 namespace db {
@@ -19,6 +19,15 @@ namespace {
 QString nextConnectionName() {
     static QAtomicInt counter;
     return QStringLiteral("sorvane_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+// The time a file-kind connection waits for a lock while it is being opened (ms).
+constexpr int kAttesaApertura = 2000;
+
+// The file was locked by another connection.
+bool occupato(const InfrastructureError& e) {
+    return e.detail().contains(QStringLiteral("locked"), Qt::CaseInsensitive) ||
+           e.detail().contains(QStringLiteral("busy"), Qt::CaseInsensitive);
 }
 
 [[noreturn]] void fail(const QString& what, const QSqlError& err, const QString& sql = {}) {
@@ -85,13 +94,15 @@ std::unique_ptr<Connection> Connection::open(const ConnectionOptions& o) {
     std::unique_ptr<Connection> c(new Connection(o, name));
     QSqlDatabase d = QSqlDatabase::addDatabase(c->dialect_->driverName(), name);
     if (!d.isValid())
-        throw InfrastructureError(QStringLiteral("Driver del database non disponibile"), c->dialect_->driverName());
+        throw InfrastructureError(QStringLiteral("Driver del database non disponibile"),
+                                  c->dialect_->driverName());
     if (o.kind == DbKind::File) {
         if (!o.create && !QFileInfo::exists(o.path))
             throw InfrastructureError(QStringLiteral("Database non trovato"), o.path);
         d.setDatabaseName(o.path);
         QStringList opts;
-        if (o.timeoutSeconds > 0) opts << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(o.timeoutSeconds * 1000);
+        // A short wait while opening: see the check of an exclusive holder below.
+        opts << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kAttesaApertura);
         if (o.readOnly) opts << QStringLiteral("QSQLITE_OPEN_READONLY");
         d.setConnectOptions(opts.join(u';'));
     } else {
@@ -110,8 +121,31 @@ std::unique_ptr<Connection> Connection::open(const ConnectionOptions& o) {
         fail(QStringLiteral("Si è verificato un errore sulla connessione al Database: ") + o.describe(), err);
     }
     if (o.kind == DbKind::File) {
+        // The locking mode must be set before the first access to the file.
+        if (o.exclusive) c->query(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")).next();
+        // A database that another connection holds for itself alone answers "busy"
+        // to every read, for as long as that connection lives: found out with the
+        // short wait set above, instead of waiting out the whole time-out. (Ordinary
+        // writers never hold a reader that long.)
+        try {
+            c->query(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).next();
+            if (!o.readOnly) c->query(QStringLiteral("PRAGMA journal_mode = WAL")).next();
+            if (o.exclusive) {
+                // Takes the lock now, and keeps it until the connection closes.
+                c->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+                c->exec(QStringLiteral("COMMIT"));
+            }
+        } catch (const InfrastructureError& e) {
+            if (!occupato(e)) throw;
+            throw InfrastructureError(o.exclusive
+                                          ? QStringLiteral("Il database è in uso da un altro programma: "
+                                                           "impossibile aprirlo in modo esclusivo")
+                                          : QStringLiteral("Il database è aperto in modo esclusivo da "
+                                                           "un altro programma"),
+                                      o.path);
+        }
+        c->query(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, o.timeoutSeconds) * 1000)).next();
         c->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        if (!o.readOnly) c->query(QStringLiteral("PRAGMA journal_mode = WAL")).next();
     } else {
         c->exec(QStringLiteral("SET client_min_messages = warning"));
         c->exec(QStringLiteral("SET datestyle = 'ISO, DMY'"));
@@ -134,10 +168,14 @@ Connection::~Connection() {
 QVariant Connection::bindable(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return QVariant();
     switch (v.typeId()) {
-        case QMetaType::Bool: return QVariant(v.toBool() ? 1 : 0);
-        case QMetaType::QDate: return QVariant(Date::toStored(v.toDate()));
-        case QMetaType::QDateTime: return QVariant(Date::toStored(v.toDateTime()));
-        default: break;
+        case QMetaType::Bool:
+            return QVariant(v.toBool() ? 1 : 0);
+        case QMetaType::QDate:
+            return QVariant(Date::toStored(v.toDate()));
+        case QMetaType::QDateTime:
+            return QVariant(Date::toStored(v.toDateTime()));
+        default:
+            break;
     }
     if (v.typeId() == qMetaTypeId<Amount>()) return QVariant(static_cast<qlonglong>(v.value<Amount>().raw()));
     return v;
@@ -182,7 +220,9 @@ Amount Connection::scalarAmount(const QString& sql, const QVariantList& binds) {
     return Query::amountFrom(scalar(sql, binds));
 }
 
-QStringList Connection::tables() const { return database().tables(QSql::Tables); }
+QStringList Connection::tables() const {
+    return database().tables(QSql::Tables);
+}
 
 bool Connection::tableExists(const QString& table) const {
     const QStringList all = tables();
@@ -222,7 +262,9 @@ void Connection::rollbackLevel() {
 
 Query::Query(QSqlQuery&& q) : q_(std::move(q)) {}
 
-bool Query::next() { return q_.next(); }
+bool Query::next() {
+    return q_.next();
+}
 
 void Query::loadNames() const {
     if (namesLoaded_) return;
@@ -255,15 +297,23 @@ int Query::requireIndex(const QString& column) const {
     return i;
 }
 
-QVariant Query::value(int i) const { return q_.value(i); }
-QVariant Query::value(const QString& column) const { return q_.value(requireIndex(column)); }
-bool Query::isNull(const QString& column) const { return q_.isNull(requireIndex(column)); }
+QVariant Query::value(int i) const {
+    return q_.value(i);
+}
+QVariant Query::value(const QString& column) const {
+    return q_.value(requireIndex(column));
+}
+bool Query::isNull(const QString& column) const {
+    return q_.isNull(requireIndex(column));
+}
 
 QString Query::text(int i) const {
     const QVariant v = q_.value(i);
     return v.isNull() ? QString() : v.toString();
 }
-QString Query::text(const QString& column) const { return text(requireIndex(column)); }
+QString Query::text(const QString& column) const {
+    return text(requireIndex(column));
+}
 
 qint64 Query::integerFrom(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return 0;
@@ -274,10 +324,13 @@ qint64 Query::integerFrom(const QVariant& v) {
         case QMetaType::ULongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
-        case QMetaType::Bool: return v.toLongLong();
+        case QMetaType::Bool:
+            return v.toLongLong();
         case QMetaType::Double:
-        case QMetaType::Float: return std::llround(v.toDouble());
-        default: break;
+        case QMetaType::Float:
+            return std::llround(v.toDouble());
+        default:
+            break;
     }
     if (auto i = integerFromDecimalText(v.toString())) return *i;
     return 0;
@@ -289,10 +342,18 @@ Amount Query::amountFrom(const QVariant& v) {
     return Amount::fromRaw(integerFrom(v));
 }
 
-qint64 Query::integer(int i) const { return integerFrom(q_.value(i)); }
-qint64 Query::integer(const QString& column) const { return integer(requireIndex(column)); }
-Amount Query::amount(int i) const { return amountFrom(q_.value(i)); }
-Amount Query::amount(const QString& column) const { return amount(requireIndex(column)); }
+qint64 Query::integer(int i) const {
+    return integerFrom(q_.value(i));
+}
+qint64 Query::integer(const QString& column) const {
+    return integer(requireIndex(column));
+}
+Amount Query::amount(int i) const {
+    return amountFrom(q_.value(i));
+}
+Amount Query::amount(const QString& column) const {
+    return amount(requireIndex(column));
+}
 
 std::optional<Amount> Query::amountOrNull(const QString& column) const {
     const QVariant v = q_.value(requireIndex(column));
@@ -300,14 +361,22 @@ std::optional<Amount> Query::amountOrNull(const QString& column) const {
     return amountFrom(v);
 }
 
-QDate Query::date(const QString& column) const { return Date::fromStored(value(column)); }
-QDateTime Query::dateTime(const QString& column) const { return Date::fromStoredDateTime(value(column)); }
-double Query::real(const QString& column) const { return value(column).toDouble(); }
+QDate Query::date(const QString& column) const {
+    return Date::fromStored(value(column));
+}
+QDateTime Query::dateTime(const QString& column) const {
+    return Date::fromStoredDateTime(value(column));
+}
+double Query::real(const QString& column) const {
+    return value(column).toDouble();
+}
 
 // ---------------------------------------------------------------------------
 // Transaction
 
-Transaction::Transaction(Connection& c) : c_(c), level_(c.depth_ + 1) { c_.begin(); }
+Transaction::Transaction(Connection& c) : c_(c), level_(c.depth_ + 1) {
+    c_.begin();
+}
 
 Transaction::~Transaction() {
     if (!active_) return;
@@ -379,7 +448,8 @@ int RecordWriter::update(const QString& where, const QVariantList& whereBinds) {
     if (fields_.isEmpty()) return 0;
     QStringList sets;
     for (const QString& f : fields_) sets << f + QStringLiteral(" = ?");
-    QString sql = QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+    QString sql =
+        QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
     if (!where.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     return c_.exec(sql, values_ + whereBinds);
 }
@@ -388,16 +458,18 @@ int RecordWriter::update(const QString& where, const QVariantList& whereBinds) {
 // Numbers
 
 void ensureCounterTable(Connection& c) {
-    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Numeratori ("
-                          "Chiave VARCHAR(255) NOT NULL PRIMARY KEY, Ultimo BIGINT NOT NULL DEFAULT 0)"));
+    c.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Numeratori ("
+                       "Chiave VARCHAR(255) NOT NULL PRIMARY KEY, Ultimo BIGINT NOT NULL DEFAULT 0)"));
 }
 
 qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, const QVariantList& seedBinds) {
     Transaction t(c);
-    c.exec(QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, 0) ON CONFLICT (Chiave) DO NOTHING"),
+    c.exec(QStringLiteral(
+               "INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, 0) ON CONFLICT (Chiave) DO NOTHING"),
            {key});
-    const qint64 last =
-        c.scalarInt(QStringLiteral("SELECT Ultimo FROM Numeratori WHERE Chiave = ?") + c.dialect().forUpdate(), {key});
+    const qint64 last = c.scalarInt(
+        QStringLiteral("SELECT Ultimo FROM Numeratori WHERE Chiave = ?") + c.dialect().forUpdate(), {key});
     const qint64 seed = seedSql.isEmpty() ? 0 : c.scalarInt(seedSql, seedBinds);
     const qint64 next = std::max(last, seed) + 1;
     c.exec(QStringLiteral("UPDATE Numeratori SET Ultimo = ? WHERE Chiave = ?"), {next, key});

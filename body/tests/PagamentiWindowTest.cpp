@@ -1,19 +1,20 @@
-#include "body/Sincronizzazione.h"
 #include "body/ImportoCella.h"
+#include "body/Sincronizzazione.h"
 #include "body/frmPag.h"
 #include "body/tests/Supporto.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServiziDiProva.h"
 #include "common/ucoData.h"
 #include "common/ucoValuta.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -29,7 +30,8 @@ Amount perc(const char* t) {
 }
 
 const QString erroriRiga = QStringLiteral("Attenzione, la riga contiene errori:\n");
-const QString sommaErrata = QStringLiteral("Attenzione, la somma delle percentuali non corrispondono al 100%");
+const QString sommaErrata =
+    QStringLiteral("Attenzione, la somma delle percentuali non corrispondono al 100%");
 
 class Pagamenti : public ::testing::Test {
   protected:
@@ -44,24 +46,23 @@ class Pagamenti : public ::testing::Test {
         r.UtenteCorrente.Nome = QStringLiteral("admin");
         {
             CreazioneDatabase m;
-            m.Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(r.DbPath, true), QStringLiteral("Prova.2025!"));
+            m.Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(r.DbPath, true),
+                   QStringLiteral("Prova.2025!"));
         }
         r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(r.DbPath));
         c = r.cnAzienda.get();
     }
-    void TearDown() override {
-        claSincro::SincroAttivo() = false;
-        claSincro::funzioni() = {};
-    }
+    void TearDown() override { claSincro::SincroAttivo() = false; }
     void termine(const char* codice, const char* descrizione, bool avvenuto = false) {
         c->exec(QStringLiteral("INSERT INTO TabPag (Codice, Descrizione, FlAvvenuto, MeseNoEmi, MeseEmi) "
                                "VALUES (?, ?, ?, 0, 0)"),
                 {QString::fromLatin1(codice), QString::fromLatin1(descrizione), avvenuto});
     }
     void regola(const char* codice, int riga, int giorni, const char* rata) {
-        c->exec(QStringLiteral("INSERT INTO TabPagSca (Codice, Riga, TipSca, TipEff, Giorni, PercRata, PercIVA) "
-                               "VALUES (?, ?, 0, 0, ?, ?, ?)"),
-                {QString::fromLatin1(codice), riga, giorni, perc(rata), perc(rata)});
+        c->exec(
+            QStringLiteral("INSERT INTO TabPagSca (Codice, Riga, TipSca, TipEff, Giorni, PercRata, PercIVA) "
+                           "VALUES (?, ?, 0, 0, ?, ?, ?)"),
+            {QString::fromLatin1(codice), riga, giorni, perc(rata), perc(rata)});
     }
     static GridRow testa(Grid& g, const QString& codice) {
         for (int i = 0; i < g.model().topRowCount(); ++i) {
@@ -87,7 +88,8 @@ TEST_F(Pagamenti, HeadChecksBeforeWriting) {
         int meseNoEmi, meseEmi, giornoEmi;
         QString msg;
     } casi[] = {
-        {"", "", 0, 0, 0, QStringLiteral("Manca il codice del pagamento\nManca la Descrizione del pagamento\n")},
+        {"", "", 0, 0, 0,
+         QStringLiteral("Manca il codice del pagamento\nManca la Descrizione del pagamento\n")},
         {"RD", "Rimessa", 8, 0, 10,
          QStringLiteral("Le informazioni relative alla emissione alternativa sono incomplete\n")},
         {"RD", "Rimessa", 8, 9, 0,
@@ -139,7 +141,7 @@ TEST_F(Pagamenti, RulesAreNumberedCheckedAndSummed) {
         QString testo;
         bool accettata;
     } celle[] = {
-        {"GiornoFisso", QStringLiteral("32"), false}, {"GiornoFisso", QStringLiteral("31"), true},
+        {"GiornoFisso", QStringLiteral("32"), false},  {"GiornoFisso", QStringLiteral("31"), true},
         {"PercRata", QStringLiteral("100,01"), false}, {"PercRata", QString(), false},
         {"PercRata", QStringLiteral("40"), true},      {"PercIVA", QStringLiteral("40"), true},
         {"Giorni", QStringLiteral("60"), true},
@@ -159,7 +161,8 @@ TEST_F(Pagamenti, RulesAreNumberedCheckedAndSummed) {
     ASSERT_TRUE(g.model().updateRow(n));
     EXPECT_EQ(n.value(QStringLiteral("Riga")).toInt(), 5);
     EXPECT_EQ(prompt->last(), QStringLiteral("Pagamento: 30 gg\n") + sommaErrata);
-    EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabPagSca WHERE Codice = '30' AND Riga = 5")), 1);
+    EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabPagSca WHERE Codice = '30' AND Riga = 5")),
+              1);
     EXPECT_TRUE(f.modificato());
 
     // The first rule of a new head is number 1; "Avvenuto" takes one rule only.
@@ -180,7 +183,8 @@ TEST_F(Pagamenti, RulesAreNumberedCheckedAndSummed) {
     EXPECT_FALSE(f.NuovaScadenza().isValid());
     ASSERT_FALSE(prompt->shown().empty());
     EXPECT_EQ(prompt->last(),
-              QStringLiteral("Attenzione, non è possibile inserire più scadenze per i pagamenti di tipo 'Avvenuto'!"));
+              QStringLiteral(
+                  "Attenzione, non è possibile inserire più scadenze per i pagamenti di tipo 'Avvenuto'!"));
     EXPECT_EQ(prompt->shown().back().title, QStringLiteral("Zorvane"));
     EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabPagSca WHERE Codice = 'AV'")), 1);
 }
@@ -201,8 +205,9 @@ TEST_F(Pagamenti, TheTestTabComputesTheInstalments) {
     g.setActiveCell(testa(g, QStringLiteral("3060")));
     f.txtDataRif->Text(QStringLiteral("31/01/2025"));
     f.Test();
-    EXPECT_EQ(prompt->last(), QStringLiteral("Attenzione, inserire l'importo ed la data di riferimento per il calcolo "
-                                             "delle scadenze!"));
+    EXPECT_EQ(prompt->last(),
+              QStringLiteral("Attenzione, inserire l'importo ed la data di riferimento per il calcolo "
+                             "delle scadenze!"));
     EXPECT_FALSE(f.dbgScadenze->model().isLoaded());
 
     f.txtImponibile->Value(perc("100"));
@@ -227,10 +232,10 @@ TEST_F(Pagamenti, ClosingAndSynchronisation) {
     QStringList copiate;
     claSincro::SincroAttivo() = true;
     bool figlio = true;
-    claSincro::funzioni().CtrlTabellaSincro = [&](const QString& t, bool f) {
-        return t == u"TabPag" && f == figlio;
-    };
-    claSincro::funzioni().SincronizzaTabella = [&](const QString& t) { copiate << t; };
+    auto tabelle = std::make_shared<testing_servizi::Tabelle>();
+    tabelle->ctrlTabellaSincro = [&](const QString& t, bool f) { return t == u"TabPag" && f == figlio; };
+    tabelle->sincronizzaTabella = [&](const QString& t) { copiate << t; };
+    Servizi::InUso<ServiziTabelle> uso(tabelle);
     {
         // A child body: marked caption, no buttons, nothing editable.
         frmPag f;

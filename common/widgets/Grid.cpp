@@ -1,4 +1,5 @@
 #include "common/widgets/Grid.h"
+#include "common/RunState.h"
 
 #include "common/Seams.h"
 #include "common/Settings.h"
@@ -269,7 +270,8 @@ GridLook GridLook::leggi() {
         return f;
     };
     auto style = [&](const char* key, int def) {
-        return Globale::LeggiStile(Impostazioni::leggi(sec, QString::fromLatin1(key), def).toString()).value_or(def);
+        return Globale::LeggiStile(Impostazioni::leggi(sec, QString::fromLatin1(key), def).toString())
+            .value_or(def);
     };
     auto appearance = [](QColor fore, QColor back, const QFont& f) {
         GridAppearance a;
@@ -477,8 +479,7 @@ void ImpostaGriglia(Grid& grid, bool modificabile, const GridLook& look) {
     try {
         GridModel& m = grid.model();
         m.texts() = GridTexts{};
-        m.texts().title = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Sorvane")
-                                                                        : QCoreApplication::applicationName();
+        m.texts().title = TitoloApplicazione();
         auto bold = [](QColor fore, QColor back, std::optional<Qt::Alignment> align) {
             GridAppearance a;
             a.fore = fore;

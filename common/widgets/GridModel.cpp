@@ -1,4 +1,5 @@
 #include "common/widgets/GridModel.h"
+#include "common/RunState.h"
 
 #include "common/Dates.h"
 #include "common/Errors.h"
@@ -62,8 +63,7 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 }
 
 QString appTitle() {
-    const QString t = QCoreApplication::applicationName();
-    return t.isEmpty() ? QStringLiteral("Sorvane") : t;
+    return Globale::TitoloApplicazione();
 }
 
 }  // namespace

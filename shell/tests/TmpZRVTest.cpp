@@ -13,7 +13,7 @@ class TabelleLavoro : public ::testing::TestWithParam<DbKind> {
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         db_ = std::make_unique<testing_db::ScratchDb>(GetParam());
-        fixture::azzeraRun();
+        Globale::AzzeraRun();
         Globale::Run().cnAzienda = db_->connect();
         fixture::creaTabelleEnte(cn());
         cn().exec(QStringLiteral("INSERT INTO PianoDeiContiEP VALUES (1, 2, 3, 'Cassa')"));
@@ -23,7 +23,7 @@ class TabelleLavoro : public ::testing::TestWithParam<DbKind> {
                                   {QStringLiteral("Partita"), FieldType::Integer},
                                   {QStringLiteral("Saldo"), FieldType::Currency}}});
     }
-    void TearDown() override { fixture::azzeraRun(); }
+    void TearDown() override { Globale::AzzeraRun(); }
     db::Connection& cn() { return *Globale::Run().cnAzienda; }
     static bool ha(const QStringList& l, const char* t) {
         return l.contains(QString::fromLatin1(t), Qt::CaseInsensitive);
@@ -114,7 +114,7 @@ TEST_P(TabelleLavoro, ShutDownDropsWorkTablesUnlessDebug) {
 }
 
 TEST(TabelleLavoroSenzaEnte, LinkingWithoutAnEntityFailsWithItsMessage) {
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
     UseScriptedPrompt p;
     EXPECT_TRUE(Globale::TmpZRVLinks());
     EXPECT_TRUE(p->last().startsWith(u"TmpZRVLinks(1)\nSi è verificato un errore: "));
