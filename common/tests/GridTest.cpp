@@ -30,8 +30,7 @@ class QtEnvironment : public ::testing::Environment {
         static int argc = 1;
         static char name[] = "sorvane_grid_tests";
         static char* argv[] = {name, nullptr};
-        // The program's application object, with its error boundary.
-        if (!QApplication::instance()) app_ = new Applicazione(argc, argv);
+        if (!QApplication::instance()) app_ = new QApplication(argc, argv);
     }
 
   private:
@@ -296,8 +295,6 @@ TEST_P(GridTest, AmountColumnExportedToAWorkbookReadsBackAsNumbers) {
 // An infrastructure error thrown in a grid event, under the application, reaches
 // the one boundary: logged, and shown once with the edition's title on the grid.
 TEST_P(GridTest, EventErrorReachesTheApplicationsBoundaryOnce) {
-    if (!dynamic_cast<Applicazione*>(QCoreApplication::instance()))
-        GTEST_SKIP() << "another application object";
     testing_run::ImpostazioniDiProva impostazioni;
     Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DataPath"), impostazioni.dir.path());
     int chiamate = 0;
@@ -306,7 +303,7 @@ TEST_P(GridTest, EventErrorReachesTheApplicationsBoundaryOnce) {
         throw InfrastructureError(QStringLiteral("Connessione al database interrotta"));
     };
     QKeyEvent tasto(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QApplication::sendEvent(grid_->view(), &tasto);
+    Applicazione::consegna(grid_->view(), &tasto);  // as the program's application delivers every event
     EXPECT_EQ(chiamate, 1);
     ASSERT_EQ((*prompt_)->shown().size(), 1);
     EXPECT_EQ((*prompt_)->last(), u"Si è verificato un errore: Connessione al database interrotta");

@@ -10,4 +10,6 @@ class Applicazione : public QApplication {
   public:
     Applicazione(int& argc, char** argv);
     bool notify(QObject* destinatario, QEvent* evento) override;
+    // Delivers one event inside the boundary, as notify does for every event.
+    static bool consegna(QObject* destinatario, QEvent* evento);
 };
