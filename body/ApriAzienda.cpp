@@ -4,6 +4,7 @@
 #include "body/claEnte.h"
 #include "common/Db.h"
 #include "common/Errors.h"
+#include "common/FilePrivati.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
 #include "common/ServiziSottosistemi.h"
@@ -33,43 +34,6 @@ long VersioneProgramma() {
            SORVANE_VERSION_PATCH;
 }
 
-long ScomponiVersione(const QVariant& versione, int& major, int& minor, int& revision) {
-    const int tipo = versione.typeId();
-    if (tipo == QMetaType::QString) {
-        const QString t = versione.toString();
-        const qsizetype p1 = t.indexOf(u'.');
-        const qsizetype p2 = p1 < 0 ? -1 : t.indexOf(u'.', p1 + 1);
-        if (p1 < 0 || p2 < 0) {
-            Seams::prompt().error(
-                QStringLiteral("Attenzione, versione dell'aggiornamento non trovata o non corretta!"));
-            return -1;
-        }
-        // A piece counts as far as its leading digits go.
-        auto numero = [](QStringView s) {
-            s = s.trimmed();
-            long n = 0;
-            for (QChar c : s) {
-                if (!c.isDigit()) break;
-                n = n * 10 + (c.unicode() - u'0');
-            }
-            return int(n);
-        };
-        major = numero(QStringView(t).mid(0, p1));
-        minor = numero(QStringView(t).mid(p1 + 1, p2 - p1 - 1));
-        revision = numero(QStringView(t).mid(p2 + 1));
-        return long(major) * 1000000 + long(minor) * 10000 + revision;
-    }
-    if (tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Short ||
-        tipo == QMetaType::Long) {
-        const long n = long(versione.toLongLong());
-        major = int(n / 1000000);
-        minor = int((n % 1000000) / 10000);
-        revision = int(n % 10000);
-        return n;
-    }
-    return 0;
-}
-
 void ControllaVersione(long versioneDb, int progMajor, int progMinor, int progRevision) {
     int ma = 0, mi = 0, re = 0;
     ScomponiVersione(QVariant::fromValue<qlonglong>(versioneDb), ma, mi, re);
@@ -88,14 +52,9 @@ void ControllaVersione(long versioneDb, int progMajor, int progMinor, int progRe
 }
 
 void CopiaDatabaseFile(const QString& origine, const QString& destinazione) {
-    if (QFileInfo::exists(destinazione))
-        throw InfrastructureError(QStringLiteral("File esistente"), destinazione);
     // A connection of its own, reading one snapshot of the committed rows: writers
     // of other sessions neither block it nor end up half in the copy.
-    db::ConnectionOptions o = db::ConnectionOptions::sqlite(origine);
-    o.readOnly = true;
-    auto c = db::Connection::open(o);
-    c->exec(QStringLiteral("VACUUM INTO ?"), {destinazione});
+    FilePrivati::CopiaDatabase(origine, destinazione);
 }
 
 void BackupAutomatico(const QString& fileDb) {
@@ -118,9 +77,7 @@ void BackupAutomatico(const QString& fileDb) {
     QFile::remove(nuova);
     try {
         CopiaDatabaseFile(fileDb, nuova);
-        QFile::remove(copia);
-        if (!QFile::rename(nuova, copia))
-            throw InfrastructureError(QStringLiteral("Impossibile scrivere ") + copia);
+        FilePrivati::Sostituisci(nuova, copia);
         QFile f(marcatore);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw InfrastructureError(f.errorString(), marcatore);

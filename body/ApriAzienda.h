@@ -6,6 +6,7 @@
 // follow the choice of an entity in the catalogue window.
 
 #include "common/Db.h"
+#include "common/Versione.h"
 
 #include <QString>
 #include <QVariant>
@@ -24,10 +25,6 @@ bool ApriAzienda(int codice, int modo = ModoPredefinito);
 // server has no such lock, which the run is told once, and opens read/write.
 void ImpostaModoAccesso(db::ConnectionOptions& o, int modo);
 
-// Splits a version ("1.6.33", or the number kept in VersioneDB) into its parts;
-// returns major x 1,000,000 + minor x 10,000 + revision, -1 for a malformed text
-// (after the message), 0 for anything else.
-long ScomponiVersione(const QVariant& versione, int& major, int& minor, int& revision);
 // The program's version as that number.
 long VersioneProgramma();
 // Compares the database's version with the program's and warns of the older one.
