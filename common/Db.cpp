@@ -3,13 +3,14 @@
 #include "common/Dates.h"
 #include "common/Errors.h"
 
+#include <sqlite3.h>
 #include <QAtomicInt>
+#include <QDebug>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <QDebug>
 #include <cmath>
 
 namespace db {
@@ -47,7 +48,194 @@ std::optional<qint64> integerFromDecimalText(const QString& s) {
     return v;
 }
 
+bool isIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80;
+}
+
+// Position just past the comment, string or quoted name that starts at i, or i
+// when none starts there; follows the server's lexical rules (standard strings,
+// E'' strings with backslash escapes, "names", $tag$ quoting, -- and nested /* */).
+qsizetype skipQuoted(const QString& t, qsizetype i) {
+    const qsizetype n = t.size();
+    const QChar c = t[i];
+    auto closeQuote = [&](qsizetype from, QChar q, bool backslash) {
+        for (qsizetype j = from; j < n; ++j) {
+            if (backslash && t[j] == u'\\') {
+                ++j;
+            } else if (t[j] == q) {
+                if (j + 1 < n && t[j + 1] == q) {
+                    ++j;
+                } else {
+                    return j + 1;
+                }
+            }
+        }
+        return n;
+    };
+    const bool wordStart = i == 0 || !isIdentChar(t[i - 1]);
+    if (c == u'\'') return closeQuote(i + 1, u'\'', false);
+    if (c == u'"') return closeQuote(i + 1, u'"', false);
+    if ((c == u'E' || c == u'e') && wordStart && i + 1 < n && t[i + 1] == u'\'')
+        return closeQuote(i + 2, u'\'', true);
+    if (c == u'-' && i + 1 < n && t[i + 1] == u'-') {
+        const qsizetype e = t.indexOf(u'\n', i);
+        return e < 0 ? n : e + 1;
+    }
+    if (c == u'/' && i + 1 < n && t[i + 1] == u'*') {
+        int depth = 0;
+        for (qsizetype j = i; j + 1 < n; ++j) {
+            if (t[j] == u'/' && t[j + 1] == u'*') {
+                ++depth;
+                ++j;
+            } else if (t[j] == u'*' && t[j + 1] == u'/') {
+                ++j;
+                if (--depth == 0) return j + 1;
+            }
+        }
+        return n;
+    }
+    if (c == u'$' && wordStart) {
+        qsizetype j = i + 1;
+        if (j < n && (t[j].isLetter() || t[j] == u'_')) {
+            while (j < n && (t[j].isLetterOrNumber() || t[j] == u'_')) ++j;
+        }
+        if (j < n && t[j] == u'$') {
+            const QString tag = t.mid(i, j - i + 1);
+            const qsizetype e = t.indexOf(tag, j + 1);
+            return e < 0 ? n : e + tag.size();
+        }
+    }
+    return i;
+}
+
+// Whether the text holds more than one statement: anything but blanks, comments
+// and semicolons after a semicolon outside strings, names and comments.
+bool holdsSeveralStatements(const QString& t) {
+    bool ended = false;
+    for (qsizetype i = 0; i < t.size();) {
+        const qsizetype past = skipQuoted(t, i);
+        const bool comment = past != i && (t[i] == u'-' || t[i] == u'/');
+        if (past != i) {
+            if (ended && !comment) return true;
+            i = past;
+            continue;
+        }
+        const QChar c = t[i];
+        if (c == u';') {
+            ended = true;
+        } else if (ended && !c.isSpace()) {
+            return true;
+        }
+        ++i;
+    }
+    return false;
+}
+
+// The first word of a statement, in capitals (comments and blanks skipped).
+QString firstWord(const QString& t) {
+    qsizetype i = 0;
+    while (i < t.size()) {
+        const qsizetype past = skipQuoted(t, i);
+        if (past != i && (t[i] == u'-' || t[i] == u'/')) {
+            i = past;
+        } else if (t[i].isSpace() || t[i] == u'(') {
+            ++i;
+        } else {
+            break;
+        }
+    }
+    qsizetype e = i;
+    while (e < t.size() && t[e].isLetter()) ++e;
+    return t.mid(i, e - i).toUpper();
+}
+
+// Statements after which prepared statements may describe another schema.
+bool changesSchema(const QString& word) {
+    return word == u"CREATE" || word == u"ALTER" || word == u"DROP" || word == u"ATTACH" || word == u"DETACH";
+}
+
+[[noreturn]] void refuseSeveral(const QString& sql) {
+    throw InfrastructureError(
+        QStringLiteral("Istruzione SQL non valida"),
+        QStringLiteral("il testo contiene più di un'istruzione; ogni istruzione va eseguita da sola"), sql);
+}
+
+sqlite3* liteOf(void* h) {
+    return static_cast<sqlite3*>(h);
+}
+
+[[noreturn]] void failLite(sqlite3* h, const QString& what, const QString& sql) {
+    throw InfrastructureError(what, QString::fromUtf8(sqlite3_errmsg(h)), sql);
+}
+
+// Binds as the file kind's driver does: integers, reals, bytes, text.
+int bindLite(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, i);
+    switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return sqlite3_bind_int64(st, i, v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return sqlite3_bind_double(st, i, v.toDouble());
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            return sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        }
+        case QMetaType::QString: {
+            const QString& t = *static_cast<const QString*>(v.constData());
+            return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        }
+        default: {
+            const QString t = v.toString();
+            return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        }
+    }
+}
+
 }  // namespace
+
+namespace detail {
+
+// A statement of a connection: on the file kind the engine's own, on the server
+// kind the driver's. Leased to one reader at a time.
+struct Statement {
+    QString sql;
+    sqlite3_stmt* lite = nullptr;
+    sqlite3* liteDb = nullptr;
+    std::optional<QSqlQuery> q;
+    quint64 generation = 0;
+    quint64 lastUse = 0;
+    bool busy = false;
+    bool prepared = false;        // server kind: prepared by the driver (else run as text)
+    int firstStep = SQLITE_DONE;  // file kind: the outcome of the first step of a query
+    ~Statement() { finalise(); }
+    void finalise() {
+        if (lite) sqlite3_finalize(lite);
+        lite = nullptr;
+        q.reset();
+    }
+    // Ends a run: the engine's statement is reset (its read closed), the lease ends.
+    void release() {
+        if (lite) sqlite3_reset(lite);
+        if (q) q->finish();
+        busy = false;
+    }
+};
+
+}  // namespace detail
+
+using detail::Statement;
 
 ConnectionOptions ConnectionOptions::sqlite(const QString& path, bool create) {
     ConnectionOptions o;
@@ -85,13 +273,15 @@ std::unique_ptr<Connection> Connection::open(const ConnectionOptions& o) {
     std::unique_ptr<Connection> c(new Connection(o, name));
     QSqlDatabase d = QSqlDatabase::addDatabase(c->dialect_->driverName(), name);
     if (!d.isValid())
-        throw InfrastructureError(QStringLiteral("Driver del database non disponibile"), c->dialect_->driverName());
+        throw InfrastructureError(QStringLiteral("Driver del database non disponibile"),
+                                  c->dialect_->driverName());
     if (o.kind == DbKind::File) {
         if (!o.create && !QFileInfo::exists(o.path))
             throw InfrastructureError(QStringLiteral("Database non trovato"), o.path);
         d.setDatabaseName(o.path);
         QStringList opts;
-        if (o.timeoutSeconds > 0) opts << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(o.timeoutSeconds * 1000);
+        if (o.timeoutSeconds > 0)
+            opts << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(o.timeoutSeconds * 1000);
         if (o.readOnly) opts << QStringLiteral("QSQLITE_OPEN_READONLY");
         d.setConnectOptions(opts.join(u';'));
     } else {
@@ -109,63 +299,232 @@ std::unique_ptr<Connection> Connection::open(const ConnectionOptions& o) {
         QSqlDatabase::removeDatabase(name);
         fail(QStringLiteral("Si è verificato un errore sulla connessione al Database: ") + o.describe(), err);
     }
+    c->db_ = d;
     if (o.kind == DbKind::File) {
+        const QVariant h = d.driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            c->lite_ = *static_cast<sqlite3* const*>(h.data());
+        if (!c->lite_)
+            throw InfrastructureError(QStringLiteral("Driver del database non disponibile"), o.path);
         c->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         if (!o.readOnly) c->query(QStringLiteral("PRAGMA journal_mode = WAL")).next();
     } else {
         c->exec(QStringLiteral("SET client_min_messages = warning"));
         c->exec(QStringLiteral("SET datestyle = 'ISO, DMY'"));
+        // The check that refuses two statements in one text reads strings this way.
+        c->exec(QStringLiteral("SET standard_conforming_strings = on"));
         if (o.readOnly) c->exec(QStringLiteral("SET default_transaction_read_only = on"));
     }
     return c;
 }
 
 Connection::~Connection() {
-    {
-        QSqlDatabase d = QSqlDatabase::database(name_, false);
-        if (d.isOpen()) {
-            if (depth_ > 0) d.exec(QStringLiteral("ROLLBACK"));
-            d.close();
-        }
+    // The engine closes only once no statement of ours is left on its handle.
+    dropStatements();
+    for (const auto& w : live_)
+        if (auto s = w.lock()) s->finalise();
+    live_.clear();
+    if (db_.isOpen()) {
+        if (depth_ > 0) db_.exec(QStringLiteral("ROLLBACK"));
+        db_.close();
     }
+    db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
+}
+
+int Connection::cachedStatements() const {
+    return int(cache_.size());
+}
+
+void Connection::dropStatements() {
+    for (auto& s : cache_)
+        if (!s->busy) s->finalise();
+    cache_.clear();
+    rowIdColumns_.clear();
+}
+
+void Connection::schemaChanged() {
+    ++generation_;
+    dropStatements();
+    if (depth_ > 0) ddlInTransaction_ = true;
 }
 
 QVariant Connection::bindable(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return QVariant();
     switch (v.typeId()) {
-        case QMetaType::Bool: return QVariant(v.toBool() ? 1 : 0);
-        case QMetaType::QDate: return QVariant(Date::toStored(v.toDate()));
-        case QMetaType::QDateTime: return QVariant(Date::toStored(v.toDateTime()));
-        default: break;
+        case QMetaType::Bool:
+            return QVariant(v.toBool() ? 1 : 0);
+        case QMetaType::QDate:
+            return QVariant(Date::toStored(v.toDate()));
+        case QMetaType::QDateTime:
+            return QVariant(Date::toStored(v.toDateTime()));
+        default:
+            break;
     }
     if (v.typeId() == qMetaTypeId<Amount>()) return QVariant(static_cast<qlonglong>(v.value<Amount>().raw()));
     return v;
 }
 
-QSqlQuery Connection::prepareAndRun(const QString& sql, const QVariantList& binds, bool forwardOnly) {
-    QSqlQuery q(database());
-    q.setForwardOnly(forwardOnly);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok;
-    if (binds.isEmpty()) {
-        ok = q.exec(sql);
+// A statement for the text: the cached one when it is free and of the current
+// schema, otherwise a new one (kept in the cache when it can be).
+std::shared_ptr<Statement> Connection::lease(const QString& sql, bool prepared) {
+    if (prepared) {
+        auto it = cache_.find(sql);
+        if (it != cache_.end()) {
+            Statement& s = **it;
+            if (!s.busy && s.generation == generation_) {
+                s.busy = true;
+                s.lastUse = ++tick_;
+                return *it;
+            }
+            if (!s.busy) cache_.erase(it);
+        }
+    }
+    auto s = std::make_shared<Statement>();
+    s->sql = sql;
+    s->generation = generation_;
+    s->busy = true;
+    s->lastUse = ++tick_;
+    if (lite_) {
+        sqlite3* h = liteOf(lite_);
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v3(h, text.constData(), int(text.size()),
+                               prepared ? SQLITE_PREPARE_PERSISTENT : 0, &s->lite, &tail) != SQLITE_OK)
+            failLite(h, QStringLiteral("Istruzione SQL non valida"), sql);
+        // What follows the first statement may only be blanks, comments and semicolons.
+        while (tail && *tail) {
+            sqlite3_stmt* more = nullptr;
+            const char* next = nullptr;
+            const int rc = sqlite3_prepare_v2(h, tail, -1, &more, &next);
+            if (more || rc != SQLITE_OK) {
+                sqlite3_finalize(more);
+                refuseSeveral(sql);
+            }
+            if (next == tail) break;
+            tail = next;
+        }
+        if (!s->lite) throw InfrastructureError(QStringLiteral("Istruzione SQL vuota"), {}, sql);
+        s->liteDb = h;
     } else {
-        if (!q.prepare(sql)) fail(QStringLiteral("Istruzione SQL non valida"), q.lastError(), sql);
-        for (const QVariant& b : binds) q.addBindValue(bindable(b));
+        if (holdsSeveralStatements(sql)) refuseSeveral(sql);
+        s->q.emplace(db_);
+        s->q->setForwardOnly(true);
+        s->q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        s->prepared = prepared;
+        if (prepared && !s->q->prepare(sql))
+            fail(QStringLiteral("Istruzione SQL non valida"), s->q->lastError(), sql);
+    }
+    live_.push_back(s);
+    if (live_.size() > size_t(4 * kStatementCacheSize))
+        live_.erase(std::remove_if(live_.begin(), live_.end(), [](const auto& w) { return w.expired(); }),
+                    live_.end());
+    if (prepared) {
+        if (cache_.size() >= kStatementCacheSize) {
+            auto victim = cache_.end();
+            for (auto it = cache_.begin(); it != cache_.end(); ++it)
+                if (!(*it)->busy && (victim == cache_.end() || (*it)->lastUse < (*victim)->lastUse))
+                    victim = it;
+            if (victim != cache_.end()) cache_.erase(victim);
+        }
+        if (cache_.size() < kStatementCacheSize) cache_.insert(sql, s);
+    }
+    return s;
+}
+
+// Binds and runs a leased statement; on the file kind the first row (if any) is
+// stepped to, so that a failure shows here rather than at the first read.
+void Connection::execute(Statement& s, const QVariantList& binds) {
+    if (s.lite) {
+        sqlite3* h = s.liteDb;
+        if (sqlite3_bind_parameter_count(s.lite) != binds.size())
+            throw InfrastructureError(QStringLiteral("Errore del database"),
+                                      QStringLiteral("%1 valori per %2 parametri")
+                                          .arg(binds.size())
+                                          .arg(sqlite3_bind_parameter_count(s.lite)),
+                                      s.sql);
+        for (int i = 0; i < binds.size(); ++i)
+            if (bindLite(s.lite, i + 1, bindable(binds[i])) != SQLITE_OK)
+                failLite(h, QStringLiteral("Errore del database"), s.sql);
+        s.firstStep = sqlite3_step(s.lite);
+        if (s.firstStep != SQLITE_ROW && s.firstStep != SQLITE_DONE)
+            failLite(h, QStringLiteral("Errore del database"), s.sql);
+        return;
+    }
+    QSqlQuery& q = *s.q;
+    bool ok;
+    if (!s.prepared) {
+        ok = q.exec(s.sql);
+    } else {
+        for (int i = 0; i < binds.size(); ++i) q.bindValue(i, bindable(binds[i]));
         ok = q.exec();
     }
-    if (!ok) fail(QStringLiteral("Errore del database"), q.lastError(), sql);
-    return q;
+    if (!ok) fail(QStringLiteral("Errore del database"), q.lastError(), s.sql);
+}
+
+std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantList& binds) {
+    // A bound text is prepared and kept; on the server kind a text without bound
+    // values goes as it stands (one round trip), after the check for two statements.
+    const bool ddl = changesSchema(firstWord(sql));
+    const bool prepared = !ddl && (lite_ || !binds.isEmpty());
+    if (ddl) schemaChanged();
+    for (int attempt = 0;; ++attempt) {
+        std::shared_ptr<Statement> s = lease(sql, prepared);
+        try {
+            execute(*s, binds);
+        } catch (const InfrastructureError&) {
+            // On the server kind a statement prepared before another session changed
+            // its table's columns fails once; outside a transaction it is prepared again.
+            const bool stale =
+                s->q && s->prepared && s->q->lastError().nativeErrorCode() == QLatin1String("0A000");
+            s->release();
+            if (s->q) cache_.remove(sql);
+            if (stale && attempt == 0 && depth_ == 0) continue;
+            throw;
+        }
+        return s;
+    }
 }
 
 int Connection::exec(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = prepareAndRun(sql, binds, true);
-    return q.numRowsAffected();
+    std::shared_ptr<Statement> s = run(sql, binds);
+    const int n = s->lite ? sqlite3_changes(s->liteDb) : s->q->numRowsAffected();
+    s->release();
+    return n;
 }
 
 Query Connection::query(const QString& sql, const QVariantList& binds) {
-    return Query(prepareAndRun(sql, binds, true));
+    return Query(run(sql, binds));
+}
+
+qint64 Connection::lastRowId() const {
+    return lite_ ? sqlite3_last_insert_rowid(liteOf(lite_)) : 0;
+}
+
+bool Connection::isRowIdColumn(const QString& table, const QString& column) {
+    if (!lite_) return false;
+    auto it = rowIdColumns_.find(table.toLower());
+    if (it == rowIdColumns_.end()) {
+        // The row id's alias: the one INTEGER PRIMARY KEY of a table with row ids.
+        QString alias;
+        int keys = 0;
+        {
+            Query q = query(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"), {table});
+            while (q.next()) {
+                if (q.integer(2) == 0) continue;
+                ++keys;
+                if (q.text(1).compare(u"INTEGER", Qt::CaseInsensitive) == 0) alias = q.text(0);
+            }
+        }
+        const QString ddl =
+            scalar(QStringLiteral(
+                       "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                   {table})
+                .toString();
+        if (keys != 1 || ddl.contains(u"WITHOUT ROWID", Qt::CaseInsensitive)) alias.clear();
+        it = rowIdColumns_.insert(table.toLower(), alias);
+    }
+    return !it->isEmpty() && it->compare(column, Qt::CaseInsensitive) == 0;
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
@@ -182,7 +541,9 @@ Amount Connection::scalarAmount(const QString& sql, const QVariantList& binds) {
     return Query::amountFrom(scalar(sql, binds));
 }
 
-QStringList Connection::tables() const { return database().tables(QSql::Tables); }
+QStringList Connection::tables() const {
+    return database().tables(QSql::Tables);
+}
 
 bool Connection::tableExists(const QString& table) const {
     const QStringList all = tables();
@@ -201,10 +562,12 @@ void Connection::begin() {
 
 void Connection::commitLevel() {
     --depth_;
-    if (depth_ == 0)
+    if (depth_ == 0) {
         exec(QStringLiteral("COMMIT"));
-    else
+        ddlInTransaction_ = false;
+    } else {
         exec(QStringLiteral("RELEASE SAVEPOINT sv_%1").arg(depth_));
+    }
 }
 
 void Connection::rollbackLevel() {
@@ -215,20 +578,93 @@ void Connection::rollbackLevel() {
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT sv_%1").arg(depth_));
         exec(QStringLiteral("RELEASE SAVEPOINT sv_%1").arg(depth_));
     }
+    // A table made or changed inside the undone work is gone again.
+    if (ddlInTransaction_) {
+        const bool inner = depth_ > 0;
+        schemaChanged();
+        ddlInTransaction_ = inner;
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Query
 
-Query::Query(QSqlQuery&& q) : q_(std::move(q)) {}
+Query::Query() = default;
 
-bool Query::next() { return q_.next(); }
+Query::Query(QSqlQuery&& q) : s_(std::make_shared<Statement>()) {
+    s_->q.emplace(std::move(q));
+    s_->busy = true;
+}
+
+Query::Query(std::shared_ptr<Statement> s) : s_(std::move(s)) {}
+
+Query::Query(Query&& o) noexcept
+    : s_(std::move(o.s_)),
+      firstStepped_(o.firstStepped_),
+      onRow_(o.onRow_),
+      names_(std::move(o.names_)),
+      namesLoaded_(o.namesLoaded_) {
+    o.s_.reset();
+}
+
+Query& Query::operator=(Query&& o) noexcept {
+    if (this != &o) {
+        release();
+        s_ = std::move(o.s_);
+        o.s_.reset();
+        firstStepped_ = o.firstStepped_;
+        onRow_ = o.onRow_;
+        names_ = std::move(o.names_);
+        namesLoaded_ = o.namesLoaded_;
+    }
+    return *this;
+}
+
+Query::~Query() {
+    release();
+}
+
+void Query::release() {
+    if (s_) s_->release();
+    s_.reset();
+    onRow_ = false;
+}
+
+bool Query::next() {
+    if (!s_) return false;
+    if (s_->lite) {
+        if (!firstStepped_) {
+            firstStepped_ = true;
+            onRow_ = s_->firstStep == SQLITE_ROW;
+        } else if (onRow_) {
+            const int rc = sqlite3_step(s_->lite);
+            onRow_ = rc == SQLITE_ROW;
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                const QString sql = s_->sql;
+                sqlite3* h = s_->liteDb;
+                const QString detail = QString::fromUtf8(sqlite3_errmsg(h));
+                release();
+                throw InfrastructureError(QStringLiteral("Errore del database"), detail, sql);
+            }
+        }
+        return onRow_;
+    }
+    if (!s_->q) return false;
+    onRow_ = s_->q->next();
+    return onRow_;
+}
 
 void Query::loadNames() const {
     if (namesLoaded_) return;
-    const QSqlRecord r = q_.record();
-    names_.resize(r.count());
-    for (int i = 0; i < r.count(); ++i) names_[i] = r.fieldName(i);
+    if (s_ && s_->lite) {
+        const int n = sqlite3_column_count(s_->lite);
+        names_.resize(n);
+        for (int i = 0; i < n; ++i) names_[i] = QString::fromUtf8(sqlite3_column_name(s_->lite, i));
+    } else if (s_ && s_->q) {
+        const QSqlRecord r = s_->q->record();
+        names_.resize(r.count());
+        for (int i = 0; i < r.count(); ++i) names_[i] = r.fieldName(i);
+    }
     namesLoaded_ = true;
 }
 
@@ -255,15 +691,48 @@ int Query::requireIndex(const QString& column) const {
     return i;
 }
 
-QVariant Query::value(int i) const { return q_.value(i); }
-QVariant Query::value(const QString& column) const { return q_.value(requireIndex(column)); }
-bool Query::isNull(const QString& column) const { return q_.isNull(requireIndex(column)); }
+// Values come as the file kind's driver gives them: integers as qlonglong, reals
+// as double, text as QString, bytes as QByteArray, null as a null QString.
+QVariant Query::value(int i) const {
+    if (!s_ || !onRow_) return QVariant();
+    if (sqlite3_stmt* st = s_->lite) {
+        if (i < 0 || i >= sqlite3_column_count(st)) return QVariant();
+        switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+            case SQLITE_FLOAT:
+                return QVariant(sqlite3_column_double(st, i));
+            case SQLITE_NULL:
+                return QVariant(QMetaType::fromType<QString>());
+            case SQLITE_BLOB: {
+                const void* b = sqlite3_column_blob(st, i);
+                return QVariant(QByteArray(static_cast<const char*>(b), sqlite3_column_bytes(st, i)));
+            }
+            default: {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(st, i)));
+            }
+        }
+    }
+    return s_->q ? s_->q->value(i) : QVariant();
+}
+QVariant Query::value(const QString& column) const {
+    return value(requireIndex(column));
+}
+bool Query::isNull(const QString& column) const {
+    return value(requireIndex(column)).isNull();
+}
 
 QString Query::text(int i) const {
-    const QVariant v = q_.value(i);
+    if (s_ && s_->lite && onRow_ && sqlite3_column_type(s_->lite, i) == SQLITE_TEXT)
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s_->lite, i)),
+                                 sqlite3_column_bytes(s_->lite, i));
+    const QVariant v = value(i);
     return v.isNull() ? QString() : v.toString();
 }
-QString Query::text(const QString& column) const { return text(requireIndex(column)); }
+QString Query::text(const QString& column) const {
+    return text(requireIndex(column));
+}
 
 qint64 Query::integerFrom(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return 0;
@@ -274,10 +743,13 @@ qint64 Query::integerFrom(const QVariant& v) {
         case QMetaType::ULongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
-        case QMetaType::Bool: return v.toLongLong();
+        case QMetaType::Bool:
+            return v.toLongLong();
         case QMetaType::Double:
-        case QMetaType::Float: return std::llround(v.toDouble());
-        default: break;
+        case QMetaType::Float:
+            return std::llround(v.toDouble());
+        default:
+            break;
     }
     if (auto i = integerFromDecimalText(v.toString())) return *i;
     return 0;
@@ -289,25 +761,43 @@ Amount Query::amountFrom(const QVariant& v) {
     return Amount::fromRaw(integerFrom(v));
 }
 
-qint64 Query::integer(int i) const { return integerFrom(q_.value(i)); }
-qint64 Query::integer(const QString& column) const { return integer(requireIndex(column)); }
-Amount Query::amount(int i) const { return amountFrom(q_.value(i)); }
-Amount Query::amount(const QString& column) const { return amount(requireIndex(column)); }
+qint64 Query::integer(int i) const {
+    if (s_ && s_->lite && onRow_ && sqlite3_column_type(s_->lite, i) == SQLITE_INTEGER)
+        return sqlite3_column_int64(s_->lite, i);
+    return integerFrom(value(i));
+}
+qint64 Query::integer(const QString& column) const {
+    return integer(requireIndex(column));
+}
+Amount Query::amount(int i) const {
+    return Amount::fromRaw(integer(i));
+}
+Amount Query::amount(const QString& column) const {
+    return amount(requireIndex(column));
+}
 
 std::optional<Amount> Query::amountOrNull(const QString& column) const {
-    const QVariant v = q_.value(requireIndex(column));
+    const QVariant v = value(requireIndex(column));
     if (v.isNull()) return std::nullopt;
     return amountFrom(v);
 }
 
-QDate Query::date(const QString& column) const { return Date::fromStored(value(column)); }
-QDateTime Query::dateTime(const QString& column) const { return Date::fromStoredDateTime(value(column)); }
-double Query::real(const QString& column) const { return value(column).toDouble(); }
+QDate Query::date(const QString& column) const {
+    return Date::fromStored(value(column));
+}
+QDateTime Query::dateTime(const QString& column) const {
+    return Date::fromStoredDateTime(value(column));
+}
+double Query::real(const QString& column) const {
+    return value(column).toDouble();
+}
 
 // ---------------------------------------------------------------------------
 // Transaction
 
-Transaction::Transaction(Connection& c) : c_(c), level_(c.depth_ + 1) { c_.begin(); }
+Transaction::Transaction(Connection& c) : c_(c), level_(c.depth_ + 1) {
+    c_.begin();
+}
 
 Transaction::~Transaction() {
     if (!active_) return;
@@ -357,21 +847,34 @@ const QVariant* RecordWriter::get(const QString& field) const {
 }
 
 qint64 RecordWriter::insert(const QString& identityColumn) {
-    QString sql = QStringLiteral("INSERT INTO ") + table_;
-    if (fields_.isEmpty()) {
-        sql += QStringLiteral(" DEFAULT VALUES");
-    } else {
-        QStringList marks;
-        marks.fill(QStringLiteral("?"), fields_.size());
-        sql += QStringLiteral(" (") + fields_.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-               marks.join(QStringLiteral(", ")) + u')';
+    // The text is built once per set of fields; the connection keeps it prepared.
+    if (insertSql_.isEmpty() || insertFields_ != fields_ || insertIdentity_ != identityColumn) {
+        QString sql = QStringLiteral("INSERT INTO ") + table_;
+        if (fields_.isEmpty()) {
+            sql += QStringLiteral(" DEFAULT VALUES");
+        } else {
+            QStringList marks;
+            marks.fill(QStringLiteral("?"), fields_.size());
+            sql += QStringLiteral(" (") + fields_.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                   marks.join(QStringLiteral(", ")) + u')';
+        }
+        // The identity comes from the insert itself: the row id on the file kind
+        // (when the column is the row id), RETURNING otherwise.
+        insertReturns_ = !identityColumn.isEmpty() && !c_.isRowIdColumn(table_, identityColumn);
+        if (insertReturns_) sql += QStringLiteral(" RETURNING ") + Dialect::identifier(identityColumn);
+        insertSql_ = sql;
+        insertFields_ = fields_;
+        insertIdentity_ = identityColumn;
     }
     if (identityColumn.isEmpty()) {
-        c_.exec(sql, values_);
+        c_.exec(insertSql_, values_);
         return 0;
     }
-    sql += QStringLiteral(" RETURNING ") + Dialect::identifier(identityColumn);
-    Query q = c_.query(sql, values_);
+    if (!insertReturns_) {
+        c_.exec(insertSql_, values_);
+        return c_.lastRowId();
+    }
+    Query q = c_.query(insertSql_, values_);
     return q.next() ? q.integer(0) : 0;
 }
 
@@ -379,7 +882,8 @@ int RecordWriter::update(const QString& where, const QVariantList& whereBinds) {
     if (fields_.isEmpty()) return 0;
     QStringList sets;
     for (const QString& f : fields_) sets << f + QStringLiteral(" = ?");
-    QString sql = QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+    QString sql =
+        QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
     if (!where.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     return c_.exec(sql, values_ + whereBinds);
 }
@@ -388,21 +892,21 @@ int RecordWriter::update(const QString& where, const QVariantList& whereBinds) {
 // Numbers
 
 void ensureCounterTable(Connection& c) {
-    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Numeratori ("
-                          "Chiave VARCHAR(255) NOT NULL PRIMARY KEY, Ultimo BIGINT NOT NULL DEFAULT 0)"));
+    c.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Numeratori ("
+                       "Chiave VARCHAR(255) NOT NULL PRIMARY KEY, Ultimo BIGINT NOT NULL DEFAULT 0)"));
 }
 
 qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, const QVariantList& seedBinds) {
-    Transaction t(c);
-    c.exec(QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, 0) ON CONFLICT (Chiave) DO NOTHING"),
-           {key});
-    const qint64 last =
-        c.scalarInt(QStringLiteral("SELECT Ultimo FROM Numeratori WHERE Chiave = ?") + c.dialect().forUpdate(), {key});
     const qint64 seed = seedSql.isEmpty() ? 0 : c.scalarInt(seedSql, seedBinds);
-    const qint64 next = std::max(last, seed) + 1;
-    c.exec(QStringLiteral("UPDATE Numeratori SET Ultimo = ? WHERE Chiave = ?"), {next, key});
-    t.commit();
-    return next;
+    // One statement makes or locks the counter row and moves it on: the row stays
+    // locked until the caller's transaction ends, so two sessions never share a number.
+    return c.scalarInt(
+        QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, CAST(? AS BIGINT) + 1) "
+                       "ON CONFLICT (Chiave) DO UPDATE SET Ultimo = CASE WHEN Numeratori.Ultimo > "
+                       "CAST(? AS BIGINT) THEN Numeratori.Ultimo ELSE CAST(? AS BIGINT) END + 1 "
+                       "RETURNING Ultimo"),
+        {key, seed, seed, seed});
 }
 
 }  // namespace db

@@ -6,12 +6,37 @@
 //
 // Connections belong to the thread that opened them (a Qt rule); the program
 // runs on one thread, tests that need two sessions open one per thread.
+//
+// Every SQL text runs as one statement: a text holding two statements is refused
+// before it reaches the database (InfrastructureError), on both kinds.
+//
+// Statements are kept prepared by the connection, by SQL text (a bounded cache,
+// dropped when the connection closes or a CREATE/ALTER/DROP runs on it): the
+// same text run again is only bound and executed. On the file kind statements
+// run on the engine's own handle; on the server kind a statement with bound
+// values is prepared once, a text without them is sent as it stands.
+//
+// Writing fast code on the data layer:
+// - Put bulk work (many inserts or updates) in one Transaction: on the file kind
+//   every statement outside one is a commit of its own, with a disk flush.
+// - Write the same SQL text again with new bound values rather than building a
+//   text with the values inside: the text is the cache's key, so a constant text
+//   is prepared once, while every distinct text is prepared anew (and
+//   Dialect::textLiteral() exists for the rare case that needs one).
+// - Reuse one RecordWriter for rows of the same table: set() the same fields
+//   again and insert(); it keeps its statement while the set of fields stays.
+// - Read forward once with Query::next(), take column indexes once with
+//   indexOf() before the loop, and read by position (amount(i), text(i)).
+// - Let the insert give its identity (insert("Id")); never read MAX(Id) after.
+// - Destroy (or let go out of scope) a Query before writing on the file kind:
+//   a statement still reading keeps its read open.
 
 #include "common/Amount.h"
 #include "common/Dialect.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -20,6 +45,7 @@
 #include <QVector>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace db {
 
@@ -39,16 +65,19 @@ struct ConnectionOptions {
     bool create = false;
 
     static ConnectionOptions sqlite(const QString& path, bool create = false);
-    static ConnectionOptions postgres(const QString& host, int port, const QString& user, const QString& password,
-                                      const QString& database);
+    static ConnectionOptions postgres(const QString& host, int port, const QString& user,
+                                      const QString& password, const QString& database);
     // A readable description without the password (for messages and logs).
     QString describe() const;
 };
 
 class Query;
+namespace detail {
+struct Statement;
+}
 
 class Connection {
-public:
+  public:
     // Opens a connection; throws InfrastructureError with the driver's words on failure.
     static std::unique_ptr<Connection> open(const ConnectionOptions& options);
     ~Connection();
@@ -67,8 +96,8 @@ public:
     Query query(const QString& sql, const QVariantList& binds = {});
     // First column of the first row, or a null QVariant when there are no rows.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
-    qint64 scalarInt(const QString& sql, const QVariantList& binds = {});      // null -> 0
-    Amount scalarAmount(const QString& sql, const QVariantList& binds = {});   // null -> 0
+    qint64 scalarInt(const QString& sql, const QVariantList& binds = {});     // null -> 0
+    Amount scalarAmount(const QString& sql, const QVariantList& binds = {});  // null -> 0
 
     // Tables of the database (main schema), with their stored names.
     QStringList tables() const;
@@ -81,26 +110,53 @@ public:
     // integer, booleans as 0/1, dates as the stored text.
     static QVariant bindable(const QVariant& v);
 
-private:
+    // Statements kept prepared on this connection (for tests and diagnostics).
+    int cachedStatements() const;
+    static constexpr int kStatementCacheSize = 128;
+
+  private:
     friend class Transaction;
+    friend class RecordWriter;
     Connection(const ConnectionOptions& o, const QString& name);
     void begin();
     void commitLevel();
     void rollbackLevel();
-    QSqlQuery prepareAndRun(const QString& sql, const QVariantList& binds, bool forwardOnly);
+    // Runs a statement; the returned statement is leased until released (by the
+    // Query that reads it, or at once by exec()).
+    std::shared_ptr<detail::Statement> run(const QString& sql, const QVariantList& binds);
+    std::shared_ptr<detail::Statement> lease(const QString& sql, bool prepared);
+    void execute(detail::Statement& s, const QVariantList& binds);
+    void dropStatements();
+    void schemaChanged();
+    // File kind: whether the column is the table's row id (so that the engine's
+    // last row id is its value).
+    bool isRowIdColumn(const QString& table, const QString& column);
+    qint64 lastRowId() const;
+    int changes() const;
 
     ConnectionOptions options_;
     const Dialect* dialect_;
     QString name_;
+    QSqlDatabase db_;
+    void* lite_ = nullptr;  // file kind: the engine's handle
     int depth_ = 0;
+    bool ddlInTransaction_ = false;
+    quint64 generation_ = 1;
+    quint64 tick_ = 0;
+    QHash<QString, std::shared_ptr<detail::Statement>> cache_;
+    std::vector<std::weak_ptr<detail::Statement>> live_;  // every statement made, finalised at close
+    QHash<QString, QString> rowIdColumns_;                // file kind: table -> row id column ("" none)
 };
 
 // Rows of a statement, read forward. Column names are found without case.
 class Query {
-public:
-    Query(QSqlQuery&& q);
-    Query(Query&&) = default;
-    Query& operator=(Query&&) = default;
+  public:
+    Query();                        // no rows; assigning one releases a statement early
+    explicit Query(QSqlQuery&& q);  // rows of a statement run outside the data layer
+    explicit Query(std::shared_ptr<detail::Statement> s);
+    Query(Query&&) noexcept;
+    Query& operator=(Query&&) noexcept;
+    ~Query();
 
     bool next();
     int columnCount() const;
@@ -112,11 +168,11 @@ public:
     QVariant value(int i) const;
     QVariant value(const QString& column) const;  // throws when the column is absent
     bool isNull(const QString& column) const;
-    QString text(const QString& column) const;       // null -> ""
-    qint64 integer(const QString& column) const;     // null -> 0
+    QString text(const QString& column) const;    // null -> ""
+    qint64 integer(const QString& column) const;  // null -> 0
     int toInt(const QString& column) const { return static_cast<int>(integer(column)); }
     bool flag(const QString& column) const { return integer(column) != 0; }
-    Amount amount(const QString& column) const;      // exact; null -> 0
+    Amount amount(const QString& column) const;  // exact; null -> 0
     std::optional<Amount> amountOrNull(const QString& column) const;
     QDate date(const QString& column) const;          // null -> invalid
     QDateTime dateTime(const QString& column) const;  // null -> invalid
@@ -131,12 +187,13 @@ public:
     static Amount amountFrom(const QVariant& v);
     static qint64 integerFrom(const QVariant& v);
 
-    QSqlQuery& raw() { return q_; }
-
-private:
+  private:
     int requireIndex(const QString& column) const;
     void loadNames() const;
-    QSqlQuery q_;
+    void release();
+    std::shared_ptr<detail::Statement> s_;
+    bool firstStepped_ = false;
+    bool onRow_ = false;
     mutable QVector<QString> names_;
     mutable bool namesLoaded_ = false;
 };
@@ -147,7 +204,7 @@ private:
 // the whole session) only releases its savepoint and the outer rollback still
 // undoes everything.
 class Transaction {
-public:
+  public:
     explicit Transaction(Connection& c);
     ~Transaction();
     Transaction(const Transaction&) = delete;
@@ -156,7 +213,7 @@ public:
     void rollback();
     bool active() const { return active_; }
 
-private:
+  private:
     Connection& c_;
     int level_;
     bool active_ = true;
@@ -164,7 +221,7 @@ private:
 
 // Writes one record field by field: set() the fields, then insert() or update().
 class RecordWriter {
-public:
+  public:
     RecordWriter(Connection& c, const QString& table);
     RecordWriter& set(const QString& field, const QVariant& value);
     const QVariant* get(const QString& field) const;
@@ -172,14 +229,23 @@ public:
     qint64 insert(const QString& identityColumn = {});
     // Updates the rows that the condition selects ("Id = ?"); returns the count.
     int update(const QString& where, const QVariantList& whereBinds = {});
-    void clear() { fields_.clear(); values_.clear(); }
+    void clear() {
+        fields_.clear();
+        values_.clear();
+        insertSql_.clear();
+    }
     const QStringList& fields() const { return fields_; }
 
-private:
+  private:
     Connection& c_;
     QString table_;
     QStringList fields_;
     QVariantList values_;
+    // The insert's text, kept while the set of fields stays the same.
+    QString insertSql_;
+    QStringList insertFields_;
+    QString insertIdentity_;
+    bool insertReturns_ = false;  // the identity comes as a row (else as the row id)
 };
 
 // The table the next-number helper keeps its counters in.
