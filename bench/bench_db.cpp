@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kWrites = 5000;
 constexpr int kReads = 2000;
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 
 const char* kInsertSql =
     "INSERT INTO BenchScritture (NumReg, DataReg, Conto, Descrizione, Importo) VALUES (?, ?, ?, ?, ?)";

@@ -193,12 +193,14 @@ int bindLite(sqlite3_stmt* st, int i, const QVariant& v) {
             return sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
         }
         case QMetaType::QString: {
-            const QString& t = *static_cast<const QString*>(v.constData());
-            return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+            const QByteArray t = static_cast<const QString*>(v.constData())->toUtf8();
+            return sqlite3_bind_text64(st, i, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
+                                       SQLITE_UTF8);
         }
         default: {
-            const QString t = v.toString();
-            return sqlite3_bind_text16(st, i, t.utf16(), int(t.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+            const QByteArray t = v.toString().toUtf8();
+            return sqlite3_bind_text64(st, i, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
+                                       SQLITE_UTF8);
         }
     }
 }
@@ -219,6 +221,8 @@ struct Statement {
     bool busy = false;
     bool prepared = false;        // server kind: prepared by the driver (else run as text)
     int firstStep = SQLITE_DONE;  // file kind: the outcome of the first step of a query
+    QVector<QString> names;  // the column names, read once per prepared statement
+    int namesAt = -1;        // file kind: the engine's count of re-preparations when they were read
     ~Statement() { finalise(); }
     void finalise() {
         if (lite) sqlite3_finalize(lite);
@@ -465,7 +469,8 @@ void Connection::execute(Statement& s, const QVariantList& binds) {
 std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantList& binds) {
     // A bound text is prepared and kept; on the server kind a text without bound
     // values goes as it stands (one round trip), after the check for two statements.
-    const bool ddl = changesSchema(firstWord(sql));
+    // A text found in the cache is known not to change the schema.
+    const bool ddl = !cache_.contains(sql) && changesSchema(firstWord(sql));
     const bool prepared = !ddl && (lite_ || !binds.isEmpty());
     if (ddl) schemaChanged();
     for (int attempt = 0;; ++attempt) {
@@ -657,13 +662,22 @@ bool Query::next() {
 void Query::loadNames() const {
     if (namesLoaded_) return;
     if (s_ && s_->lite) {
-        const int n = sqlite3_column_count(s_->lite);
-        names_.resize(n);
-        for (int i = 0; i < n; ++i) names_[i] = QString::fromUtf8(sqlite3_column_name(s_->lite, i));
+        // Kept with the statement until the engine prepares it again (its schema changed).
+        const int at = sqlite3_stmt_status(s_->lite, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (s_->namesAt != at) {
+            const int n = sqlite3_column_count(s_->lite);
+            s_->names.resize(n);
+            for (int i = 0; i < n; ++i) s_->names[i] = QString::fromUtf8(sqlite3_column_name(s_->lite, i));
+            s_->namesAt = at;
+        }
+        names_ = s_->names;
     } else if (s_ && s_->q) {
-        const QSqlRecord r = s_->q->record();
-        names_.resize(r.count());
-        for (int i = 0; i < r.count(); ++i) names_[i] = r.fieldName(i);
+        if (s_->names.isEmpty() || !s_->prepared) {
+            const QSqlRecord r = s_->q->record();
+            s_->names.resize(r.count());
+            for (int i = 0; i < r.count(); ++i) s_->names[i] = r.fieldName(i);
+        }
+        names_ = s_->names;
     }
     namesLoaded_ = true;
 }
@@ -829,6 +843,13 @@ void Transaction::rollback() {
 RecordWriter::RecordWriter(Connection& c, const QString& table) : c_(c), table_(Dialect::identifier(table)) {}
 
 RecordWriter& RecordWriter::set(const QString& field, const QVariant& value) {
+    // A writer reused row after row sets the same names again: try them as written first.
+    for (qsizetype i = 0; i < fields_.size(); ++i) {
+        if (fields_[i] == field) {
+            values_[i] = value;
+            return *this;
+        }
+    }
     for (qsizetype i = 0; i < fields_.size(); ++i) {
         if (fields_[i].compare(field, Qt::CaseInsensitive) == 0) {
             values_[i] = value;
