@@ -5,10 +5,10 @@
 // Each benchmark alternates the two sides for several rounds and reports the
 // median milliseconds of each and their ratio (data layer / client library).
 
+#include "bench/BenchServer.h"
 #include "common/Db.h"
 
 #include <benchmark/benchmark.h>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <QDate>
 #include <QTemporaryDir>
@@ -68,13 +68,9 @@ bool open(DbKind kind, QTemporaryDir& dir, Sides& s) {
         const QString path = dir.filePath(QStringLiteral("scritture.db"));
         s.c = db::Connection::open(db::ConnectionOptions::sqlite(path, true));
     } else {
-        const QString host = qEnvironmentVariable("SORVANE_PG_HOST");
-        if (host.isEmpty()) return false;
-        const auto o = db::ConnectionOptions::postgres(
-            host, qEnvironmentVariableIntValue("SORVANE_PG_PORT"),
-            qEnvironmentVariable("SORVANE_PG_USER", QStringLiteral("postgres")),
-            qEnvironmentVariable("SORVANE_PG_PASSWORD"), QStringLiteral("postgres"));
-        s.c = db::Connection::open(o);
+        const auto o = bench::serverOptions();
+        if (!o) return false;
+        s.c = db::Connection::open(*o);
     }
     const Dialect& d = s.c->dialect();
     s.c->exec(QStringLiteral("DROP TABLE IF EXISTS BenchScritture"));
@@ -88,14 +84,8 @@ bool open(DbKind kind, QTemporaryDir& dir, Sides& s) {
         sqlite3_exec(s.lite, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
         sqlite3_busy_timeout(s.lite, 60000);
     } else {
-        const QByteArray info = QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=postgres")
-                                    .arg(qEnvironmentVariable("SORVANE_PG_HOST"))
-                                    .arg(qEnvironmentVariableIntValue("SORVANE_PG_PORT"))
-                                    .arg(qEnvironmentVariable("SORVANE_PG_USER", QStringLiteral("postgres")),
-                                         qEnvironmentVariable("SORVANE_PG_PASSWORD"))
-                                    .toUtf8();
-        s.pg = PQconnectdb(info.constData());
-        if (PQstatus(s.pg) != CONNECTION_OK) return false;
+        s.pg = bench::clientConnection();
+        if (!s.pg) return false;
     }
     return true;
 }
@@ -275,21 +265,13 @@ void reads(benchmark::State& state, DbKind kind) {
     }
 }
 
-void BM_Write5000RowsSqlite(benchmark::State& s) {
-    writes(s, DbKind::File);
-}
-void BM_Write5000RowsPostgres(benchmark::State& s) {
-    writes(s, DbKind::Server);
-}
-void BM_SmallSelects2000Sqlite(benchmark::State& s) {
-    reads(s, DbKind::File);
-}
-void BM_SmallSelects2000Postgres(benchmark::State& s) {
-    reads(s, DbKind::Server);
-}
-BENCHMARK(BM_Write5000RowsSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Write5000RowsPostgres)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SmallSelects2000Sqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SmallSelects2000Postgres)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(writes, Write5000RowsSqlite, DbKind::File)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(writes, Write5000RowsPostgres, DbKind::Server)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(reads, SmallSelects2000Sqlite, DbKind::File)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(reads, SmallSelects2000Postgres, DbKind::Server)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
