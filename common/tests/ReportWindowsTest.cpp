@@ -9,18 +9,18 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -46,14 +46,14 @@ void keyClicks(QWidget* w, const QString& text) {
 }
 
 class SettingsFile {
-public:
+  public:
     SettingsFile() { Impostazioni::setFile(dir_.filePath(QStringLiteral("s.ini"))); }
     ~SettingsFile() { Impostazioni::setFile({}); }
     QString get(const char* section, const char* key) {
         return Impostazioni::leggi(QString::fromLatin1(section), QString::fromLatin1(key)).toString();
     }
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
@@ -118,16 +118,18 @@ TEST(frmCRV, ShowsPagesAndGroupTreeOfItsOwnReport) {
     SettingsFile s;
     testing_db::ScratchDb db(DbKind::File);
     auto c = db.connect();
-    c->exec(QStringLiteral("CREATE TABLE Mandati (Anno INTEGER, Serie INTEGER, NumReg INTEGER, DataReg TEXT, "
-                           "Descrizione TEXT, Importo BIGINT)"));
-    c->exec(QStringLiteral("CREATE TABLE MandatiRighe (Anno INTEGER, NumReg INTEGER, Riga INTEGER, "
-                           "Descrizione TEXT, Importo BIGINT)"));
+    c->exec(
+        QStringLiteral("CREATE TABLE Mandati (Anno INTEGER, Serie INTEGER, NumReg INTEGER, DataReg TEXT, "
+                       "Descrizione TEXT, Importo BIGINT)"));
+    c->exec(
+        QStringLiteral("CREATE TABLE MandatiRighe (Anno INTEGER, NumReg INTEGER, Riga INTEGER, "
+                       "Descrizione TEXT, Importo BIGINT)"));
     for (int i = 1; i <= 120; ++i) {
-        c->exec(QStringLiteral("INSERT INTO Mandati VALUES (2024, ?, ?, '2024-01-02 00:00:00', 'Voce', 10000)"),
-                {1 + i % 3, i});
+        c->exec(
+            QStringLiteral("INSERT INTO Mandati VALUES (2024, ?, ?, '2024-01-02 00:00:00', 'Voce', 10000)"),
+            {1 + i % 3, i});
     }
-    Globale::ApriReportCorrente(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() +
-                                QStringLiteral("/reports/ElencoMandati.json"))
+    Globale::ApriReportCorrente(QStringLiteral(SORVANE_SOURCE_DIR "/common/tests/reports/ElencoMandati.json"))
         .setConnection(c.get());
     frmCRV* v = frmCRV::Mostra(nullptr, false);
     ASSERT_NE(v, nullptr);
