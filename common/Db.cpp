@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QStringEncoder>
 #include <cmath>
 
 namespace db {
@@ -168,8 +169,20 @@ sqlite3* liteOf(void* h) {
     throw InfrastructureError(what, QString::fromUtf8(sqlite3_errmsg(h)), sql);
 }
 
+// Short texts (most of them) are encoded on the stack; the engine copies them.
+int bindText(sqlite3_stmt* st, int i, const QString& t) {
+    if (t.size() <= 80) {
+        char buf[3 * 80];
+        QStringEncoder enc(QStringEncoder::Utf8);
+        const char* end = enc.appendToBuffer(buf, t);
+        return sqlite3_bind_text64(st, i, buf, sqlite3_uint64(end - buf), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    const QByteArray u = t.toUtf8();
+    return sqlite3_bind_text64(st, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 // Binds as the file kind's driver does: integers, reals, bytes, text.
-int bindLite(sqlite3_stmt* st, int i, const QVariant& v) {
+int bindConverted(sqlite3_stmt* st, int i, const QVariant& v) {
     if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, i);
     switch (v.typeId()) {
         case QMetaType::Bool:
@@ -192,17 +205,26 @@ int bindLite(sqlite3_stmt* st, int i, const QVariant& v) {
             const QByteArray b = v.toByteArray();
             return sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
         }
-        case QMetaType::QString: {
-            const QByteArray t = static_cast<const QString*>(v.constData())->toUtf8();
-            return sqlite3_bind_text64(st, i, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
-                                       SQLITE_UTF8);
-        }
-        default: {
-            const QByteArray t = v.toString().toUtf8();
-            return sqlite3_bind_text64(st, i, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
-                                       SQLITE_UTF8);
-        }
+        default:
+            return bindText(st, i, v.toString());
     }
+}
+
+// Binds the caller's value as it is (no converted copy) for the common types,
+// the rest after Connection::bindable().
+int bindLite(sqlite3_stmt* st, int i, const QVariant& v) {
+    const int type = v.typeId();
+    if (type == QMetaType::QString) {
+        const QString& t = *static_cast<const QString*>(v.constData());
+        return t.isNull() ? sqlite3_bind_null(st, i) : bindText(st, i, t);
+    }
+    if ((type == QMetaType::LongLong || type == QMetaType::Int) && !v.isNull())
+        return sqlite3_bind_int64(st, i,
+                                  type == QMetaType::Int ? *static_cast<const int*>(v.constData())
+                                                         : *static_cast<const qlonglong*>(v.constData()));
+    if (type == qMetaTypeId<Amount>())
+        return sqlite3_bind_int64(st, i, static_cast<const Amount*>(v.constData())->raw());
+    return bindConverted(st, i, db::Connection::bindable(v));
 }
 
 }  // namespace
@@ -221,8 +243,8 @@ struct Statement {
     bool busy = false;
     bool prepared = false;        // server kind: prepared by the driver (else run as text)
     int firstStep = SQLITE_DONE;  // file kind: the outcome of the first step of a query
-    QVector<QString> names;  // the column names, read once per prepared statement
-    int namesAt = -1;        // file kind: the engine's count of re-preparations when they were read
+    QVector<QString> names;       // the column names, read once per prepared statement
+    int namesAt = -1;             // file kind: the engine's count of re-preparations when they were read
     ~Statement() { finalise(); }
     void finalise() {
         if (lite) sqlite3_finalize(lite);
@@ -448,7 +470,7 @@ void Connection::execute(Statement& s, const QVariantList& binds) {
                                           .arg(sqlite3_bind_parameter_count(s.lite)),
                                       s.sql);
         for (int i = 0; i < binds.size(); ++i)
-            if (bindLite(s.lite, i + 1, bindable(binds[i])) != SQLITE_OK)
+            if (bindLite(s.lite, i + 1, binds[i]) != SQLITE_OK)
                 failLite(h, QStringLiteral("Errore del database"), s.sql);
         s.firstStep = sqlite3_step(s.lite);
         if (s.firstStep != SQLITE_ROW && s.firstStep != SQLITE_DONE)
@@ -470,11 +492,18 @@ std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantLis
     // A bound text is prepared and kept; on the server kind a text without bound
     // values goes as it stands (one round trip), after the check for two statements.
     // A text found in the cache is known not to change the schema.
-    const bool ddl = !cache_.contains(sql) && changesSchema(firstWord(sql));
+    std::shared_ptr<Statement> hit;
+    auto it = cache_.constFind(sql);
+    if (it != cache_.cend() && !(*it)->busy && (*it)->generation == generation_) {
+        hit = *it;
+        hit->busy = true;
+        hit->lastUse = ++tick_;
+    }
+    const bool ddl = !hit && changesSchema(firstWord(sql));
     const bool prepared = !ddl && (lite_ || !binds.isEmpty());
     if (ddl) schemaChanged();
     for (int attempt = 0;; ++attempt) {
-        std::shared_ptr<Statement> s = lease(sql, prepared);
+        std::shared_ptr<Statement> s = hit && attempt == 0 ? hit : lease(sql, prepared);
         try {
             execute(*s, binds);
         } catch (const InfrastructureError&) {
