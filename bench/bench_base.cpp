@@ -149,8 +149,12 @@ BENCHMARK_CAPTURE(readRowsClient, ReadMillionRowsSqliteClient, DbKind::File)
 BENCHMARK_CAPTURE(readRowsClient, ReadMillionRowsPostgresClient, DbKind::Server)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-void BM_ReadMillionRowsSqlite(benchmark::State& s) { readRows(s, DbKind::File); }
-void BM_ReadMillionRowsPostgres(benchmark::State& s) { readRows(s, DbKind::Server); }
+void BM_ReadMillionRowsSqlite(benchmark::State& s) {
+    readRows(s, DbKind::File);
+}
+void BM_ReadMillionRowsPostgres(benchmark::State& s) {
+    readRows(s, DbKind::Server);
+}
 BENCHMARK(BM_ReadMillionRowsSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadMillionRowsPostgres)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,6 +1,7 @@
 #include "shell/Installazione.h"
 
 #include "common/DatabaseMaker.h"
+#include "common/FilePrivati.h"
 #include "common/Seams.h"
 #include "common/Settings.h"
 
@@ -48,8 +49,9 @@ std::optional<QString> CreaPredefinita() {
     const QString comuni = radice + QStringLiteral("Database/ItaliaComuni.db");
     const QString modello = radice + QStringLiteral("Sorvane.db");
     try {
-        if (!QDir().mkpath(radice + QStringLiteral("Database")) ||
-            !QDir().mkpath(radice + QStringLiteral("Reports")))
+        // The databases hold the users' password hashes and the bodies' accounts.
+        FilePrivati::CreaCartella(radice + QStringLiteral("Database"));
+        if (!QDir().mkpath(radice + QStringLiteral("Reports")))
             throw std::runtime_error(("impossibile creare la cartella " + radice).toStdString());
         if (!QFileInfo::exists(ditte)) {
             const QString password = NuovaPassword();

@@ -31,8 +31,6 @@ void ensureGuiApp() {
 
 // The test layouts beside this file.
 QString fixture(const QString& name) {
-    // From the source tree's path given at build time: the compiler's own name of
-    // this file may be relative to the build folder.
     return QStringLiteral(SORVANE_SOURCE_DIR "/common/tests/reports/") + name;
 }
 
