@@ -155,27 +155,6 @@ void writePg(Sides& s) {
     benchmark::DoNotOptimize(ids);
 }
 
-void writes(benchmark::State& state, DbKind kind) {
-    QTemporaryDir dir;
-    Sides s;
-    if (!open(kind, dir, s)) {
-        state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
-        return;
-    }
-    for (auto _ : state) {
-        std::vector<double> layer, client;
-        for (int r = 0; r < kRounds; ++r) {
-            clearTable(s);
-            client.push_back(millis([&] { kind == DbKind::File ? writeLite(s) : writePg(s); }));
-            clearTable(s);
-            layer.push_back(millis([&] { writeLayer(s); }));
-        }
-        state.counters["layer_ms"] = median(layer);
-        state.counters["client_ms"] = median(client);
-        state.counters["ratio"] = median(layer) / median(client);
-    }
-}
-
 // --- small reads ---------------------------------------------------------------
 
 std::vector<qint64> keys() {
@@ -243,21 +222,34 @@ void readPg(Sides& s, const std::vector<qint64>& ks) {
     benchmark::DoNotOptimize(chars);
 }
 
-void reads(benchmark::State& state, DbKind kind) {
+// Writes (each round into an empty table) or small reads (from the rows of one
+// write), the client library's and the data layer's in turn.
+void paired(benchmark::State& state, DbKind kind, bool writing) {
     QTemporaryDir dir;
     Sides s;
     if (!open(kind, dir, s)) {
         state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
         return;
     }
-    writeLayer(s);
-    if (kind == DbKind::Server) s.c->exec(QStringLiteral("ANALYZE BenchScritture"));
-    const std::vector<qint64> ks = keys();
+    std::vector<qint64> ks;
+    if (!writing) {
+        writeLayer(s);
+        if (kind == DbKind::Server) s.c->exec(QStringLiteral("ANALYZE BenchScritture"));
+        ks = keys();
+    }
+    const bool file = kind == DbKind::File;
     for (auto _ : state) {
         std::vector<double> layer, client;
         for (int r = 0; r < kRounds; ++r) {
-            client.push_back(millis([&] { kind == DbKind::File ? readLite(s, ks) : readPg(s, ks); }));
-            layer.push_back(millis([&] { readLayer(s, ks); }));
+            if (writing) clearTable(s);
+            client.push_back(millis([&] {
+                if (writing)
+                    file ? writeLite(s) : writePg(s);
+                else
+                    file ? readLite(s, ks) : readPg(s, ks);
+            }));
+            if (writing) clearTable(s);
+            layer.push_back(millis([&] { writing ? writeLayer(s) : readLayer(s, ks); }));
         }
         state.counters["layer_ms"] = median(layer);
         state.counters["client_ms"] = median(client);
@@ -265,12 +257,16 @@ void reads(benchmark::State& state, DbKind kind) {
     }
 }
 
-BENCHMARK_CAPTURE(writes, Write5000RowsSqlite, DbKind::File)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(writes, Write5000RowsPostgres, DbKind::Server)
+BENCHMARK_CAPTURE(paired, Write5000RowsSqlite, DbKind::File, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(reads, SmallSelects2000Sqlite, DbKind::File)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(reads, SmallSelects2000Postgres, DbKind::Server)
+BENCHMARK_CAPTURE(paired, Write5000RowsPostgres, DbKind::Server, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(paired, SmallSelects2000Sqlite, DbKind::File, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(paired, SmallSelects2000Postgres, DbKind::Server, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
