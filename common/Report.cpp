@@ -1,11 +1,13 @@
 #include "common/Report.h"
 
+#include "common/Catalogo.h"
 #include "common/Dates.h"
 #include "common/Errors.h"
 #include "common/RunState.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace report {
@@ -132,6 +134,23 @@ using Row = QVector<QVariant>;
 // How a field name of a formula ({Table.Field}) finds its column: the column
 // labelled "Table.Field", then "Table_Field", then a column labelled "Field"
 // alone when only one has that name. All without case.
+// A column the layout gives no type: an amount column of a table the query reads
+// (by the column catalogue) is an amount.
+ColumnType typeFromCatalogue(const QString& sql, const QString& label) {
+    static const QRegularExpression tables(QStringLiteral("\\b(?:FROM|JOIN)\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const qsizetype dot = label.lastIndexOf(u'.');
+    const QString table = dot < 0 ? QString() : label.left(dot);
+    const QString column = label.mid(dot + 1);
+    for (auto m = tables.globalMatch(sql); m.hasNext();) {
+        const QString t = m.next().captured(1);
+        if (!table.isEmpty() && t.compare(table, Qt::CaseInsensitive) != 0) continue;
+        const Catalogo::Colonna* c = Catalogo::column(t, column);
+        if (c) return c->isAmount() ? ColumnType::Amount : ColumnType::Auto;
+    }
+    return ColumnType::Auto;
+}
+
 int findColumn(const QStringList& labels, const QString& ref) {
     const QString lower = ref.toLower();
     for (int i = 0; i < labels.size(); ++i) {
@@ -449,6 +468,7 @@ void Instance::openData(qint64* totalRows) {
                 break;
             }
         }
+        if (t == ColumnType::Auto) t = typeFromCatalogue(layout_.source.sql, label);
         types_.push_back(t);
     }
     // Every reference must resolve before the first row: a misspelt field is a

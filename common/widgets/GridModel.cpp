@@ -3,6 +3,7 @@
 #include "common/Dates.h"
 #include "common/Errors.h"
 #include "common/Seams.h"
+#include "common/widgets/GridCatalogo.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -236,6 +237,7 @@ void GridModel::setBands(QVector<GridBand> bands) {
     beginResetModel();
     resetData();
     conn_ = nullptr;
+    for (GridBand& b : bands) Griglia::TipiDaCatalogo(b);
     bands_ = std::move(bands);
     state_.clear();
     viewColumns_ = 0;
