@@ -9,6 +9,7 @@
 #include "common/Seams.h"
 #include "common/TabelleFisse.h"
 #include "comms/claEmail.h"
+#include "lookups/widgets/RegistraTabelle.h"
 #include "shell/Avvio.h"
 #include "shell/Installazione.h"
 #include "shell/ModalitaProvvisoria.h"
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
     // Entity catalogue, year window, contract warnings, payment-term lists; the
     // start-up check has nobody to choose an entity in a modal window.
     if (!verifica) RegistraEnteEsercizi();
+    // Account descriptions of grid rows and the code tables' value lists.
+    RegistraContiTabelle();
     // Menu and toolbar rules follow the open entity and year, with the body's and
     // the year's switches.
     Globale::passiEnte().ImpostaMenu = [] {
