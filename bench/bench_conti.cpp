@@ -38,7 +38,7 @@ Piano* piano(DbKind kind) {
             host, qEnvironmentVariableIntValue("SORVANE_PG_PORT"),
             qEnvironmentVariable("SORVANE_PG_USER", QStringLiteral("postgres")),
             qEnvironmentVariable("SORVANE_PG_PASSWORD"), QStringLiteral("postgres"));
-        db::Connection::open(o)->exec(QStringLiteral("DROP DATABASE IF EXISTS SorvaneBenchConti"));
+        db::Connection::open(o)->exec(QStringLiteral("DROP DATABASE IF EXISTS \"SorvaneBenchConti\""));
         o.database = QStringLiteral("SorvaneBenchConti");
     }
     CreazioneDatabase().Crea(TipoDatabase::Azienda, o);

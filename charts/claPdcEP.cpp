@@ -1,6 +1,7 @@
 #include "charts/claPdcEP.h"
 
 #include "charts/LetturaCodici.h"
+#include "charts/SelezioneMappa.h"
 #include "common/Db.h"
 #include "common/Errors.h"
 #include "common/MappaRecord.h"
@@ -35,6 +36,11 @@ const MappaRecord<claPdcEP> kMappa("claPdcEP", "PianoDeiContiEP",
                                        {"PdGPartita", &claPdcEP::PdGPartita},
                                    });
 
+const QString& selezione() {
+    static const QString s = SelezioneMappa(kMappa);
+    return s;
+}
+
 db::Connection& connessione(db::Connection* cn) {
     if (cn) return *cn;
     if (!Globale::Run().cnAzienda) throw InfrastructureError(u"Nessuna azienda aperta"_s);
@@ -55,8 +61,7 @@ QString claPdcEP::CodiceConto(int mastro, int conto, int partita) {
 claPdcEP::EsitoCerca claPdcEP::Cerca(int iMastro, int iConto, int iPartita, db::Connection* cn) {
     try {
         db::Query q = connessione(cn).query(
-            u"SELECT * FROM PianoDeiContiEP WHERE Mastro = ? AND Conto = ? AND Partita = ?"_s,
-            {iMastro, iConto, iPartita});
+            selezione() + u" WHERE Mastro = ? AND Conto = ? AND Partita = ?"_s, {iMastro, iConto, iPartita});
         if (!q.next()) {
             Clear();
             return EsitoCerca::NonTrovato;
@@ -71,10 +76,11 @@ claPdcEP::EsitoCerca claPdcEP::Cerca(int iMastro, int iConto, int iPartita, db::
 claPdcEP::EsitoCercaPdcF claPdcEP::CercaPdcF(const QString& sTipo, int iTitolo, int iCategoria, int iCapitolo,
                                              int iVoce, db::Connection* cn) {
     try {
-        db::Query q = connessione(cn).query(
-            u"SELECT * FROM PianoDeiContiEP WHERE Tipo = ? AND Titolo = ? AND Categoria = ? AND Capitolo = ? "
-            "AND Voce = ?"_s,
-            {sTipo, iTitolo, iCategoria, iCapitolo, iVoce});
+        db::Query q =
+            connessione(cn).query(selezione() +
+                                      u" WHERE Tipo = ? AND Titolo = ? AND Categoria = ? AND Capitolo = ? "
+                                      "AND Voce = ?"_s,
+                                  {sTipo, iTitolo, iCategoria, iCapitolo, iVoce});
         if (!q.next()) {
             Clear();
             return EsitoCercaPdcF::Nessuno;

@@ -1,6 +1,7 @@
 #include "charts/claPdcF.h"
 
 #include "charts/LetturaCodici.h"
+#include "charts/SelezioneMappa.h"
 #include "common/Db.h"
 #include "common/Errors.h"
 #include "common/MappaRecord.h"
@@ -36,6 +37,11 @@ const MappaRecord<claPdcF> kMappa("claPdcF", "PianoDeiContiF",
                                       {"CFPartita", &claPdcF::CFPartita},
                                   });
 
+const QString& selezione() {
+    static const QString s = SelezioneMappa(kMappa);
+    return s;
+}
+
 db::Connection& connessione(db::Connection* cn) {
     if (cn) return *cn;
     if (!Globale::Run().cnAzienda) throw InfrastructureError(u"Nessuna azienda aperta"_s);
@@ -56,8 +62,9 @@ claPdcF::EsitoCerca claPdcF::Cerca(const QString& sTipo, int iTitolo, int iCateg
                                    int iVoce, db::Connection* ExtDbAdo) {
     try {
         db::Query q = connessione(ExtDbAdo).query(
-            u"SELECT * FROM PianoDeiContiF WHERE Tipo = ? AND Titolo = ? AND Categoria = ? AND Capitolo = ? "
-            "AND Voce = ?"_s,
+            selezione() +
+                u" WHERE Tipo = ? AND Titolo = ? AND Categoria = ? AND Capitolo = ? "
+                "AND Voce = ?"_s,
             {sTipo, iTitolo, iCategoria, iCapitolo, iVoce});
         if (!q.next()) {
             Clear();
