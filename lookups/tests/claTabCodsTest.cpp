@@ -1,5 +1,6 @@
 #include "charts/tests/EnteProva.h"
 #include "common/FontiValueList.h"
+#include "common/MappaRecord.h"
 #include "common/Seams.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/widgets/DescrizioniConti.h"
@@ -32,6 +33,10 @@ QStringList chiavi(claTabCods& l) {
     QStringList k;
     for (const auto& v : l) k << v->ID() + u'=' + v->Descrizione;
     return k;
+}
+
+TEST(claTabCod, MappingTablesFitTheCatalogue) {
+    EXPECT_EQ(Mappa::controlla(Mappa::tutte()), QStringList());
 }
 
 class Tabelle : public ::testing::TestWithParam<DbKind> {
