@@ -113,6 +113,14 @@ db::Connection& connessione(db::Connection* cn) {
 
 }  // namespace
 
+QVariantMap claEnte::valori() const {
+    return kMappa.valori(*this);
+}
+
+void claEnte::assegna(const QVariantMap& v) {
+    kMappa.assegna(*this, v);
+}
+
 void claEnte::Clear() {
     kMappa.azzera(*this);
 }

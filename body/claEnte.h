@@ -128,6 +128,10 @@ class claEnte {
     [[nodiscard]] EsitoSave Save(db::Connection* cn = nullptr);
     void Clear();
 
+    // The fields by column name, and back (a column absent from the map is left alone).
+    QVariantMap valori() const;
+    void assegna(const QVariantMap& valori);
+
   private:
     // The values the last Load read (passwords in plain text); a field whose
     // stored form must be rewritten is absent.

@@ -123,6 +123,17 @@ class MappaRecord {
         return m;
     }
 
+    // Sets the members from values by column name; a column absent from the map is
+    // left alone.
+    void assegna(R& r, const QVariantMap& m) const {
+        for (const Campo& c : campi_) {
+            const auto it = m.constFind(QString::fromLatin1(c.colonna));
+            if (it == m.cend()) continue;
+            std::visit([&](auto p) { r.*p = it->template value<std::remove_reference_t<decltype(r.*p)>>(); },
+                       c.membro);
+        }
+    }
+
     void azzera(R& r) const {
         for (const Campo& c : campi_) std::visit([&](auto p) { r.*p = {}; }, c.membro);
     }

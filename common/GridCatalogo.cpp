@@ -1,4 +1,4 @@
-#include "common/widgets/GridCatalogo.h"
+#include "common/GridCatalogo.h"
 
 #include "common/Catalogo.h"
 
