@@ -1,7 +1,8 @@
 #include "charts/tests/EnteProva.h"
-#include "common/FontiValueList.h"
 #include "common/MappaRecord.h"
 #include "common/Seams.h"
+#include "common/Servizi.h"
+#include "common/ServiziSottosistemi.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
@@ -164,10 +165,10 @@ TEST_P(RegistraContiTabelleKinds, GridRowsAndValueListsReadTheTables) {
     Globale::ImpostaDescrizioneConto(u"DesPdcEP"_s, r);
     EXPECT_EQ(r.value(u"DesPdcEP"_s).toString(), u"12.3.7 - Banca"_s);
 
-    const QVector<VoceCodice> voci = Globale::Fonti().tabelleCodici(u"TabCdR"_s, false);
+    const QVector<VoceCodice> voci = Servizi::di<ServiziTabelle>()->TabelleCodici(u"TabCdR"_s, false);
     ASSERT_EQ(voci.size(), 2);
     EXPECT_EQ(voci[1].Descrizione, u"Fino a oggi"_s);
-    Globale::Fonti().tabelleCodici = nullptr;
+    Servizi::registra<ServiziTabelle>(nullptr);
     Seams::setPickers(nullptr);
 }
 

@@ -2,10 +2,10 @@
 
 #include "charts/claPdcEP.h"
 #include "charts/claPdcF.h"
-#include "common/FontiValueList.h"
 #include "common/Seams.h"
+#include "common/Servizi.h"
 #include "common/widgets/DescrizioniConti.h"
-#include "lookups/claTabCods.h"
+#include "lookups/ServiziTabelleCodici.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,14 +32,5 @@ void RegistraContiTabelle() {
             return std::nullopt;
         return conto.Valori();
     });
-    Globale::Fonti().tabelleCodici = [](const QString& tabella, bool tutte) {
-        claTabCods righe;
-        righe.Load(tabella, tutte);
-        QVector<VoceCodice> voci;
-        voci.reserve(righe.Count());
-        for (const auto& r : righe)
-            voci.push_back(
-                {r->Codice, r->Descrizione, righe.CodiceDefault != 0 && r->Codice == righe.CodiceDefault});
-        return voci;
-    };
+    Servizi::registra<ServiziTabelle>(std::make_shared<ServiziTabelleCodici>());
 }
