@@ -8,6 +8,7 @@
 #include "common/ServiziSottosistemi.h"
 #include "common/widgets/Applicazione.h"
 #include "comms/claEmail.h"
+#include "lookups/ServiziTabelleCodici.h"
 #include "lookups/widgets/RegistraTabelle.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
     Servizi::registra<ServiziShell>(std::make_shared<ServiziFinestreShell>(&main, !verifica));
     RegistraFinestreEnte();
     if (!verifica) Servizi::registra<ServiziEnte>(std::make_shared<ServiziFinestreEnte>());
-    // Account descriptions of grid rows and the code tables' value lists.
+    Servizi::registra<ServiziTabelle>(std::make_shared<ServiziTabelleCodici>());
+    // Account descriptions of grid rows.
     RegistraContiTabelle();
 
     const bool avviato = Globale::Main(argomenti);

@@ -33,8 +33,7 @@ class EnteProva {
         r.AziendaCorrente = 1;
     }
     ~EnteProva() {
-        Globale::Run().cnAzienda.reset();
-        Globale::Run() = RunState{};
+        Globale::AzzeraRun();
         if (!nomeServer_.isEmpty()) testing_db::dropServerDatabase(nomeServer_);
     }
     db::Connection& c() { return *Globale::Run().cnAzienda; }

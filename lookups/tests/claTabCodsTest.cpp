@@ -6,6 +6,7 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
+#include "lookups/ServiziTabelleCodici.h"
 #include "lookups/claTabCod.h"
 #include "lookups/claTabCods.h"
 #include "lookups/widgets/RegistraTabelle.h"
@@ -150,6 +151,7 @@ TEST_P(claTabCodCerca, FindsRowsWhateverTheirYears) {
 TEST_P(RegistraContiTabelleKinds, GridRowsAndValueListsReadTheTables) {
     UseScriptedPrompt prompt;
     RegistraContiTabelle();
+    Servizi::InUso<ServiziTabelle> tabelle(std::make_shared<ServiziTabelleCodici>());
     c().exec(
         u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Flag, Descrizione) VALUES (12, 3, 7, 'A', 'Banca')"_s);
     c().exec(
@@ -168,7 +170,6 @@ TEST_P(RegistraContiTabelleKinds, GridRowsAndValueListsReadTheTables) {
     const QVector<VoceCodice> voci = Servizi::di<ServiziTabelle>()->TabelleCodici(u"TabCdR"_s, false);
     ASSERT_EQ(voci.size(), 2);
     EXPECT_EQ(voci[1].Descrizione, u"Fino a oggi"_s);
-    Servizi::registra<ServiziTabelle>(nullptr);
     Seams::setPickers(nullptr);
 }
 

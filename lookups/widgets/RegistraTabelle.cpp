@@ -3,9 +3,7 @@
 #include "charts/claPdcEP.h"
 #include "charts/claPdcF.h"
 #include "common/Seams.h"
-#include "common/Servizi.h"
 #include "common/widgets/DescrizioniConti.h"
-#include "lookups/ServiziTabelleCodici.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,5 +30,4 @@ void RegistraContiTabelle() {
             return std::nullopt;
         return conto.Valori();
     });
-    Servizi::registra<ServiziTabelle>(std::make_shared<ServiziTabelleCodici>());
 }
