@@ -56,6 +56,7 @@ void claEnte::Clear() {
 }
 
 claEnte::EsitoLoad claEnte::Load(db::Connection* cn) {
+    illeggibili_.clear();
     std::optional<db::Query> q;
     try {
         db::Connection& c = connessione(cn);
@@ -81,9 +82,14 @@ claEnte::EsitoLoad claEnte::Load(db::Connection* cn) {
                         QString t = q->text(nome);
                         bool ricorda = true;
                         if (isPassword(nome) && !t.isEmpty()) {
-                            const Segreti::Lettura l = Segreti::Decifra(t);
-                            // An unreadable secret is kept as stored unless a new one is typed;
-                            // an older form is rewritten by the next Save.
+                            const Segreti::Lettura l = Segreti::DecifraInstallazione(t);
+                            // An unreadable secret is reported and kept as stored unless a new
+                            // one is typed; an older form is rewritten by the next Save.
+                            if (l.esito != Segreti::Esito::Letto) {
+                                illeggibili_ << nome;
+                                Seams::prompt().warning(
+                                    Segreti::Messaggio(l, QStringLiteral("Ente.") + nome));
+                            }
                             t = l.esito == Segreti::Esito::Letto ? l.testo : QString();
                             ricorda = !(l.esito == Segreti::Esito::Letto && l.daRiscrivere);
                         }
@@ -138,7 +144,7 @@ claEnte::EsitoSave claEnte::Save(db::Connection* cn) {
             const auto letto = letti_.constFind(nome);
             if (letto != letti_.constEnd() && *letto == v) continue;
             colonne << nome + QStringLiteral(" = ?");
-            binds << (isPassword(nome) ? QVariant(Segreti::Cifra(v.toString())) : v);
+            binds << (isPassword(nome) ? QVariant(Segreti::CifraInstallazione(v.toString())) : v);
         }
         if (!colonne.isEmpty()) {
             db::Transaction t(c);

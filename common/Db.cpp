@@ -1,15 +1,16 @@
 #include "common/Db.h"
 
+#include "common/BloccoProvvisorio.h"
 #include "common/Dates.h"
 #include "common/Errors.h"
 
 #include <QAtomicInt>
+#include <QDebug>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <QDebug>
 #include <cmath>
 
 namespace db {
@@ -85,13 +86,15 @@ std::unique_ptr<Connection> Connection::open(const ConnectionOptions& o) {
     std::unique_ptr<Connection> c(new Connection(o, name));
     QSqlDatabase d = QSqlDatabase::addDatabase(c->dialect_->driverName(), name);
     if (!d.isValid())
-        throw InfrastructureError(QStringLiteral("Driver del database non disponibile"), c->dialect_->driverName());
+        throw InfrastructureError(QStringLiteral("Driver del database non disponibile"),
+                                  c->dialect_->driverName());
     if (o.kind == DbKind::File) {
         if (!o.create && !QFileInfo::exists(o.path))
             throw InfrastructureError(QStringLiteral("Database non trovato"), o.path);
         d.setDatabaseName(o.path);
         QStringList opts;
-        if (o.timeoutSeconds > 0) opts << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(o.timeoutSeconds * 1000);
+        if (o.timeoutSeconds > 0)
+            opts << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(o.timeoutSeconds * 1000);
         if (o.readOnly) opts << QStringLiteral("QSQLITE_OPEN_READONLY");
         d.setConnectOptions(opts.join(u';'));
     } else {
@@ -110,6 +113,13 @@ std::unique_ptr<Connection> Connection::open(const ConnectionOptions& o) {
         fail(QStringLiteral("Si è verificato un errore sulla connessione al Database: ") + o.describe(), err);
     }
     if (o.kind == DbKind::File) {
+        // A database held in provisional mode by another program is reported at
+        // once instead of after the whole busy time-out.
+        const QVariant h = d.driver()->handle();
+        if (o.timeoutSeconds > 0 && h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            c->attesa_ = BloccoProvvisorio::InstallaAttesa(*static_cast<void* const*>(h.constData()),
+                                                           QFileInfo(o.path).absoluteFilePath(),
+                                                           o.timeoutSeconds * 1000);
         c->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         if (!o.readOnly) c->query(QStringLiteral("PRAGMA journal_mode = WAL")).next();
     } else {
@@ -134,10 +144,14 @@ Connection::~Connection() {
 QVariant Connection::bindable(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return QVariant();
     switch (v.typeId()) {
-        case QMetaType::Bool: return QVariant(v.toBool() ? 1 : 0);
-        case QMetaType::QDate: return QVariant(Date::toStored(v.toDate()));
-        case QMetaType::QDateTime: return QVariant(Date::toStored(v.toDateTime()));
-        default: break;
+        case QMetaType::Bool:
+            return QVariant(v.toBool() ? 1 : 0);
+        case QMetaType::QDate:
+            return QVariant(Date::toStored(v.toDate()));
+        case QMetaType::QDateTime:
+            return QVariant(Date::toStored(v.toDateTime()));
+        default:
+            break;
     }
     if (v.typeId() == qMetaTypeId<Amount>()) return QVariant(static_cast<qlonglong>(v.value<Amount>().raw()));
     return v;
@@ -155,7 +169,16 @@ QSqlQuery Connection::prepareAndRun(const QString& sql, const QVariantList& bind
         for (const QVariant& b : binds) q.addBindValue(bindable(b));
         ok = q.exec();
     }
-    if (!ok) fail(QStringLiteral("Errore del database"), q.lastError(), sql);
+    if (!ok) {
+        // SQLITE_BUSY / SQLITE_LOCKED: the lock may be another program's provisional mode.
+        const QString codice = q.lastError().nativeErrorCode();
+        if (options_.kind == DbKind::File && (codice == QLatin1String("5") || codice == QLatin1String("6"))) {
+            if (const auto t = BloccoProvvisorio::Leggi(QFileInfo(options_.path).absoluteFilePath()))
+                throw InfrastructureError(BloccoProvvisorio::Messaggio(*t), q.lastError().databaseText(),
+                                          sql);
+        }
+        fail(QStringLiteral("Errore del database"), q.lastError(), sql);
+    }
     return q;
 }
 
@@ -182,7 +205,9 @@ Amount Connection::scalarAmount(const QString& sql, const QVariantList& binds) {
     return Query::amountFrom(scalar(sql, binds));
 }
 
-QStringList Connection::tables() const { return database().tables(QSql::Tables); }
+QStringList Connection::tables() const {
+    return database().tables(QSql::Tables);
+}
 
 bool Connection::tableExists(const QString& table) const {
     const QStringList all = tables();
@@ -222,7 +247,9 @@ void Connection::rollbackLevel() {
 
 Query::Query(QSqlQuery&& q) : q_(std::move(q)) {}
 
-bool Query::next() { return q_.next(); }
+bool Query::next() {
+    return q_.next();
+}
 
 void Query::loadNames() const {
     if (namesLoaded_) return;
@@ -255,15 +282,23 @@ int Query::requireIndex(const QString& column) const {
     return i;
 }
 
-QVariant Query::value(int i) const { return q_.value(i); }
-QVariant Query::value(const QString& column) const { return q_.value(requireIndex(column)); }
-bool Query::isNull(const QString& column) const { return q_.isNull(requireIndex(column)); }
+QVariant Query::value(int i) const {
+    return q_.value(i);
+}
+QVariant Query::value(const QString& column) const {
+    return q_.value(requireIndex(column));
+}
+bool Query::isNull(const QString& column) const {
+    return q_.isNull(requireIndex(column));
+}
 
 QString Query::text(int i) const {
     const QVariant v = q_.value(i);
     return v.isNull() ? QString() : v.toString();
 }
-QString Query::text(const QString& column) const { return text(requireIndex(column)); }
+QString Query::text(const QString& column) const {
+    return text(requireIndex(column));
+}
 
 qint64 Query::integerFrom(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return 0;
@@ -274,10 +309,13 @@ qint64 Query::integerFrom(const QVariant& v) {
         case QMetaType::ULongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
-        case QMetaType::Bool: return v.toLongLong();
+        case QMetaType::Bool:
+            return v.toLongLong();
         case QMetaType::Double:
-        case QMetaType::Float: return std::llround(v.toDouble());
-        default: break;
+        case QMetaType::Float:
+            return std::llround(v.toDouble());
+        default:
+            break;
     }
     if (auto i = integerFromDecimalText(v.toString())) return *i;
     return 0;
@@ -289,10 +327,18 @@ Amount Query::amountFrom(const QVariant& v) {
     return Amount::fromRaw(integerFrom(v));
 }
 
-qint64 Query::integer(int i) const { return integerFrom(q_.value(i)); }
-qint64 Query::integer(const QString& column) const { return integer(requireIndex(column)); }
-Amount Query::amount(int i) const { return amountFrom(q_.value(i)); }
-Amount Query::amount(const QString& column) const { return amount(requireIndex(column)); }
+qint64 Query::integer(int i) const {
+    return integerFrom(q_.value(i));
+}
+qint64 Query::integer(const QString& column) const {
+    return integer(requireIndex(column));
+}
+Amount Query::amount(int i) const {
+    return amountFrom(q_.value(i));
+}
+Amount Query::amount(const QString& column) const {
+    return amount(requireIndex(column));
+}
 
 std::optional<Amount> Query::amountOrNull(const QString& column) const {
     const QVariant v = q_.value(requireIndex(column));
@@ -300,14 +346,22 @@ std::optional<Amount> Query::amountOrNull(const QString& column) const {
     return amountFrom(v);
 }
 
-QDate Query::date(const QString& column) const { return Date::fromStored(value(column)); }
-QDateTime Query::dateTime(const QString& column) const { return Date::fromStoredDateTime(value(column)); }
-double Query::real(const QString& column) const { return value(column).toDouble(); }
+QDate Query::date(const QString& column) const {
+    return Date::fromStored(value(column));
+}
+QDateTime Query::dateTime(const QString& column) const {
+    return Date::fromStoredDateTime(value(column));
+}
+double Query::real(const QString& column) const {
+    return value(column).toDouble();
+}
 
 // ---------------------------------------------------------------------------
 // Transaction
 
-Transaction::Transaction(Connection& c) : c_(c), level_(c.depth_ + 1) { c_.begin(); }
+Transaction::Transaction(Connection& c) : c_(c), level_(c.depth_ + 1) {
+    c_.begin();
+}
 
 Transaction::~Transaction() {
     if (!active_) return;
@@ -379,7 +433,8 @@ int RecordWriter::update(const QString& where, const QVariantList& whereBinds) {
     if (fields_.isEmpty()) return 0;
     QStringList sets;
     for (const QString& f : fields_) sets << f + QStringLiteral(" = ?");
-    QString sql = QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+    QString sql =
+        QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
     if (!where.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     return c_.exec(sql, values_ + whereBinds);
 }
@@ -388,16 +443,18 @@ int RecordWriter::update(const QString& where, const QVariantList& whereBinds) {
 // Numbers
 
 void ensureCounterTable(Connection& c) {
-    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Numeratori ("
-                          "Chiave VARCHAR(255) NOT NULL PRIMARY KEY, Ultimo BIGINT NOT NULL DEFAULT 0)"));
+    c.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Numeratori ("
+                       "Chiave VARCHAR(255) NOT NULL PRIMARY KEY, Ultimo BIGINT NOT NULL DEFAULT 0)"));
 }
 
 qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, const QVariantList& seedBinds) {
     Transaction t(c);
-    c.exec(QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, 0) ON CONFLICT (Chiave) DO NOTHING"),
+    c.exec(QStringLiteral(
+               "INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, 0) ON CONFLICT (Chiave) DO NOTHING"),
            {key});
-    const qint64 last =
-        c.scalarInt(QStringLiteral("SELECT Ultimo FROM Numeratori WHERE Chiave = ?") + c.dialect().forUpdate(), {key});
+    const qint64 last = c.scalarInt(
+        QStringLiteral("SELECT Ultimo FROM Numeratori WHERE Chiave = ?") + c.dialect().forUpdate(), {key});
     const qint64 seed = seedSql.isEmpty() ? 0 : c.scalarInt(seedSql, seedBinds);
     const qint64 next = std::max(last, seed) + 1;
     c.exec(QStringLiteral("UPDATE Numeratori SET Ultimo = ? WHERE Chiave = ?"), {next, key});

@@ -5,8 +5,14 @@
 #include "common/Settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <stdexcept>
 
 namespace Installazione {
 
@@ -26,6 +32,47 @@ QString CartellaPredefinita() {
 }
 QString DbPathPredefinito() {
     return CartellaPredefinita() + QStringLiteral("Database/Ditte.db");
+}
+
+namespace {
+
+void mostraPassword(const QString& ditte, const QString& password) {
+    Seams::prompt().message(
+        QStringLiteral("È stato creato l'archivio delle aziende in ") + ditte +
+            QStringLiteral(".\nPassword del primo amministratore: ") + password +
+            QStringLiteral("\nAnnotarla ora: non sarà più mostrata e andrà cambiata al primo accesso."),
+        Buttons::Ok, Icon::Information, QStringLiteral("Prima installazione"));
+}
+
+// An owner-only file made anew (never over an existing one).
+void scriviInSospeso(const QString& percorso, const QString& testo) {
+    const QByteArray nome = QFile::encodeName(percorso);
+    const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) throw std::runtime_error(("impossibile scrivere " + percorso).toStdString());
+    const QByteArray dati = testo.toUtf8();
+    const bool ok = ::write(fd, dati.constData(), size_t(dati.size())) == dati.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) {
+        ::unlink(nome.constData());
+        throw std::runtime_error(("impossibile scrivere " + percorso).toStdString());
+    }
+}
+
+}  // namespace
+
+QString PercorsoPasswordInSospeso(const QString& catalogo) {
+    return QFileInfo(catalogo).absolutePath() + QStringLiteral("/PrimoAmministratore.txt");
+}
+
+void MostraPasswordInSospeso(const QString& catalogo) {
+    if (catalogo.isEmpty() || !Seams::prompt().interattivo()) return;
+    const QString percorso = PercorsoPasswordInSospeso(catalogo);
+    QFile f(percorso);
+    if (!f.exists() || !f.open(QIODevice::ReadOnly)) return;
+    const QString password = QString::fromUtf8(f.readAll()).trimmed();
+    f.close();
+    if (!password.isEmpty()) mostraPassword(catalogo, password);
+    QFile::remove(percorso);
 }
 
 QString NuovaPassword() {
@@ -55,12 +102,19 @@ std::optional<QString> CreaPredefinita() {
             const QString password = NuovaPassword();
             DatabaseMakers::get().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(ditte, true),
                                        password);
-            Seams::prompt().message(
-                QStringLiteral("È stato creato l'archivio delle aziende in ") + ditte +
-                    QStringLiteral(".\nPassword del primo amministratore: ") + password +
-                    QStringLiteral(
-                        "\nAnnotarla ora: non sarà più mostrata e andrà cambiata al primo accesso."),
-                Buttons::Ok, Icon::Information, QStringLiteral("Prima installazione"));
+            if (Seams::prompt().interattivo()) {
+                mostraPassword(ditte, password);
+            } else {
+                // Nobody reads the screen (an unattended start): the password is
+                // kept beside the catalogue, for its owner only, until an
+                // interactive run shows it. It is never written into a log.
+                scriviInSospeso(PercorsoPasswordInSospeso(ditte), password);
+                Seams::prompt().info(
+                    QStringLiteral("È stato creato l'archivio delle aziende in ") + ditte +
+                        QStringLiteral(".\nLa password del primo amministratore sarà mostrata al "
+                                       "primo avvio del programma con una persona allo schermo."),
+                    QStringLiteral("Prima installazione"));
+            }
         }
         if (!QFileInfo::exists(modello))
             DatabaseMakers::get().Crea(TipoDatabase::Modello, db::ConnectionOptions::sqlite(modello, true));

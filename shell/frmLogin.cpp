@@ -79,20 +79,25 @@ void frmLogin::cmdOK_Click() {
         return f.flCambioPwd;
     };
     switch (accesso_->Tentativo(txtUtente->text(), txtChiave->text(), cambio)) {
-    case claAccesso::Esito::Entrato:
-        accept();
-        return;
-    case claAccesso::Esito::Attendere:
-        return;
-    case claAccesso::Esito::NonEntrato:
-        Globale::Run().UtenteCorrente.Nome.clear();
-        return;
-    case claAccesso::Esito::Errato:
-        break;
+        case claAccesso::Esito::Entrato:
+            accept();
+            return;
+        case claAccesso::Esito::Attendere:
+            attendi();
+            return;
+        case claAccesso::Esito::NonEntrato:
+            Globale::Run().UtenteCorrente.Nome.clear();
+            return;
+        case claAccesso::Esito::Errato:
+            break;
     }
     lblResetPassword->setVisible(accesso_->OffriReset());
     txtChiave->clear();
     txtUtente->setFocus();
+    attendi();
+}
+
+void frmLogin::attendi() {
     // Attempts wait a little longer after each failure.
     const qint64 attesa = accesso_->Attesa();
     if (attesa > 0) {
@@ -103,10 +108,12 @@ void frmLogin::cmdOK_Click() {
 
 void frmLogin::lblResetPassword_Click() {
     if (!Globale::Run().cnDitte) return;
-    auto cambio = [this](const QString& utente) -> std::optional<QString> {
+    auto cambio = [this](const QString& utente,
+                         const std::function<QString(const QString&)>& scrivi) -> std::optional<QString> {
         frmPasswordCmb f(this);
         f.setUtente(utente);
         f.setSenzaVecchia(true);
+        f.setScrittura(scrivi);
         f.exec();
         if (!f.flCambioPwd) return std::nullopt;
         return f.Password;

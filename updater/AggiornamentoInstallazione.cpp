@@ -7,6 +7,7 @@
 #include "updater/AggiornamentoDb.h"
 #include "updater/AggiornamentoSql.h"
 #include "updater/PrimaInstallazione.h"
+#include "updater/RuoliServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,8 +41,8 @@ void RiepilogoRun::Riepilogo(const QString& testo, bool nuovaRiga) {
     if (mostra) mostra(testo_);
 }
 
-int SalvaRiepilogo(const QString& cartella, const QString& programma, const QString& testo, QString* descrizione,
-                   QString* percorso) {
+int SalvaRiepilogo(const QString& cartella, const QString& programma, const QString& testo,
+                   QString* descrizione, QString* percorso) {
     const QString p = cartella + u'/' + programma + Seams::now().toString(QStringLiteral("yyMMddhhmmss ")) +
                       QStringLiteral(".log");
     if (percorso) *percorso = p;
@@ -90,8 +91,8 @@ EsitoRun AggiornamentoFile::EseguiAggiornamento(const QString& radice) {
             if (codice.trimmed().isEmpty()) continue;
             const auto n = numeroCodice(codice);
             if (!n) throw InfrastructureError(QStringLiteral("Codice azienda non numerico"), codice);
-            const QString p = radice + QStringLiteral("Database/Sorvane") + QString::number(*n) +
-                              QStringLiteral(".db");
+            const QString p =
+                radice + QStringLiteral("Database/Sorvane") + QString::number(*n) + QStringLiteral(".db");
             if (QFileInfo(p).isFile())
                 lista << p;
             else
@@ -107,7 +108,8 @@ EsitoRun AggiornamentoFile::EseguiAggiornamento(const QString& radice) {
     for (const QString& path : lista) {
         Seams::progress().keepAlive();
         const QFileInfo fi(path);
-        const QString copia = fi.absolutePath() + QStringLiteral("/Backup") + timbroBackup() + u'-' + fi.fileName();
+        const QString copia =
+            fi.absolutePath() + QStringLiteral("/Backup") + timbroBackup() + u'-' + fi.fileName();
         std::unique_ptr<db::Connection> c;
         try {
             if (!fi.isFile()) throw InfrastructureError(QStringLiteral("File non trovato"), path);
@@ -182,7 +184,8 @@ EsitoRun AggiornamentoServer::annulla(int numero, const QString& descrizione) {
 QString AggiornamentoServer::Backup(const QString& nome) {
     const QString file = cartellaBackup + QStringLiteral("Backup") + timbroBackup() + u'-' + nome;
     if (!QDir().mkpath(cartellaBackup))
-        throw InfrastructureError(QStringLiteral("Impossibile creare la cartella dei backup"), cartellaBackup);
+        throw InfrastructureError(QStringLiteral("Impossibile creare la cartella dei backup"),
+                                  cartellaBackup);
     // The server's own dump tool; the password never reaches its command line.
     claSQLDMO::Dump(Globale::OpzioniServer(server, utente, password, nome), file);
     return file;
@@ -191,11 +194,13 @@ QString AggiornamentoServer::Backup(const QString& nome) {
 EsitoRun AggiornamentoServer::EseguiAggiornamento() {
     if (chkCancRel &&
         Seams::prompt().message(
-            QStringLiteral("La cancellazione delle relazioni può causare un uso improprio del database. Confermi?"),
+            QStringLiteral(
+                "La cancellazione delle relazioni può causare un uso improprio del database. Confermi?"),
             Buttons::YesNo, Icon::Warning) != Answer::Yes)
         return EsitoRun::Annullato;
 
-    db::ConnectionOptions manutenzione = Globale::OpzioniServer(server, utente, password, QStringLiteral("postgres"));
+    db::ConnectionOptions manutenzione =
+        Globale::OpzioniServer(server, utente, password, QStringLiteral("postgres"));
     AggiornamentoSql motore(definizioni_, riepilogo_, manutenzione);
     motore.opzioni = opzioni;
     motore.chkAggRel = chkAggRel;
@@ -265,8 +270,8 @@ EsitoRun AggiornamentoServer::EseguiAggiornamento() {
                 db::Connection::open(Globale::OpzioniServer(server, utente, password, nome));
                 lista << nome;
             } catch (const InfrastructureError& e) {
-                Seams::prompt().message(QStringLiteral("Si è verificato un errore: \n") + e.text(), Buttons::Ok,
-                                        Icon::Critical);
+                Seams::prompt().message(QStringLiteral("Si è verificato un errore: \n") + e.text(),
+                                        Buttons::Ok, Icon::Critical);
             }
         }
         for (const QString& nome : lista) {
@@ -278,6 +283,9 @@ EsitoRun AggiornamentoServer::EseguiAggiornamento() {
                 errorePendente = true;
                 break;
             }
+            // The catalogue's keys, and the rights of the program's login on what the update made.
+            auto c = db::Connection::open(Globale::OpzioniServer(server, utente, password, nome));
+            RuoliServer::Applica(*c, {}, ruoloProgramma, nome == nomeCatalogo, nome == nomeModello);
         }
     } catch (const InfrastructureError& e) {
         nuova(QStringLiteral("Errore: ") + QString::number(kErroreDatabase));
@@ -292,6 +300,7 @@ EsitoRun AggiornamentoServer::EseguiAggiornamento() {
         return EsitoRun::Interrotto;
     }
     nuova(QStringLiteral("\nAggiornamento terminato correttamente"));
-    Seams::prompt().message(QStringLiteral("Aggiornamento terminato correttamente"), Buttons::Ok, Icon::Information);
+    Seams::prompt().message(QStringLiteral("Aggiornamento terminato correttamente"), Buttons::Ok,
+                            Icon::Information);
     return EsitoRun::Terminato;
 }

@@ -59,7 +59,8 @@ frmMain::frmMain(const QString& nomeImpostazioni, QWidget* parent)
     txtRiepilogo = new QPlainTextEdit(this);
     txtRiepilogo->setReadOnly(true);
     txtRiepilogo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblPatch, lblSQLServer, chkAggRel, chkCancRel, cmdAggiorna})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblPatch, lblSQLServer, chkAggRel, chkCancRel, cmdAggiorna})
         lay->addWidget(w);
     lay->addWidget(txtRiepilogo, 1);
     lblPatch->setObjectName(QStringLiteral("lblPatch"));
@@ -119,8 +120,8 @@ bool frmMain::ControllaConnessione() {
     cmdAggiorna->setEnabled(false);
     const Globale::ImpostazioniServer s = Globale::LeggiImpostazioniServer(nomeImpostazioni_);
     if (!s.FlSQLServer) {
-        Seams::prompt().message(QStringLiteral("Attenzione, connessione con Server SQL non attivata!"), Buttons::Ok,
-                                Icon::Critical);
+        Seams::prompt().message(QStringLiteral("Attenzione, connessione con Server SQL non attivata!"),
+                                Buttons::Ok, Icon::Critical);
         return false;
     }
     if (s.SQLServerName.trimmed().isEmpty()) {
@@ -129,8 +130,8 @@ bool frmMain::ControllaConnessione() {
         return false;
     }
     if (s.SQLUser.trimmed().isEmpty()) {
-        Seams::prompt().message(QStringLiteral("Attenzione, Utente del Server SQL non specificato!"), Buttons::Ok,
-                                Icon::Critical);
+        Seams::prompt().message(QStringLiteral("Attenzione, Utente del Server SQL non specificato!"),
+                                Buttons::Ok, Icon::Critical);
         return false;
     }
     cmdAggiorna->setEnabled(true);
@@ -167,9 +168,16 @@ std::optional<EsitoRun> frmMain::EseguiAggiornamento() {
     run.opzioni.edizione = modGlobale::Patch().AppName;
     const QString prima = Impostazioni::nomeProgramma();
     Impostazioni::setNomeProgramma(nomeImpostazioni_);
-    run.passwordAmministratore = CustodiaPassword::Leggi(
-        Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("PasswordAmministratore")).toString());
-    QString backup = Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("BackupPath")).toString();
+    run.passwordAmministratore =
+        CustodiaPassword::Leggi(
+            Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("PasswordAmministratore"))
+                .toString(),
+            QStringLiteral("DbSection/PasswordAmministratore"))
+            .value_or(QString());
+    run.ruoloProgramma =
+        Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("RuoloProgramma")).toString();
+    QString backup =
+        Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("BackupPath")).toString();
     Impostazioni::setNomeProgramma(prima);
     if (backup.isEmpty()) backup = Impostazioni::cartellaDati() + QStringLiteral("Backup/");
     if (!backup.endsWith(u'/')) backup += u'/';
@@ -184,8 +192,8 @@ int frmMain::SalvaRiepilogo() {
     QString descrizione;
     const int n = ::SalvaRiepilogo(cartella, nomeProgramma, riepilogo_.testo(), &descrizione);
     if (n != 0)
-        Seams::prompt().message(QStringLiteral("Errore:") + QString::number(n) + u'\n' + descrizione, Buttons::Ok,
-                                Icon::Information, QStringLiteral("Salvataggio riepilogo"));
+        Seams::prompt().message(QStringLiteral("Errore:") + QString::number(n) + u'\n' + descrizione,
+                                Buttons::Ok, Icon::Information, QStringLiteral("Salvataggio riepilogo"));
     return n;
 }
 
