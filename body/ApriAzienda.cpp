@@ -4,6 +4,7 @@
 #include "body/claEnte.h"
 #include "common/Db.h"
 #include "common/Errors.h"
+#include "common/FilePrivati.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
 #include "common/TestoEtichettato.h"
@@ -92,14 +93,9 @@ void ControllaVersione(long versioneDb, int progMajor, int progMinor, int progRe
 }
 
 void CopiaDatabaseFile(const QString& origine, const QString& destinazione) {
-    if (QFileInfo::exists(destinazione))
-        throw InfrastructureError(QStringLiteral("File esistente"), destinazione);
     // A connection of its own, reading one snapshot of the committed rows: writers
     // of other sessions neither block it nor end up half in the copy.
-    db::ConnectionOptions o = db::ConnectionOptions::sqlite(origine);
-    o.readOnly = true;
-    auto c = db::Connection::open(o);
-    c->exec(QStringLiteral("VACUUM INTO ?"), {destinazione});
+    FilePrivati::CopiaDatabase(origine, destinazione);
 }
 
 void BackupAutomatico(const QString& fileDb) {
@@ -122,9 +118,7 @@ void BackupAutomatico(const QString& fileDb) {
     QFile::remove(nuova);
     try {
         CopiaDatabaseFile(fileDb, nuova);
-        QFile::remove(copia);
-        if (!QFile::rename(nuova, copia))
-            throw InfrastructureError(QStringLiteral("Impossibile scrivere ") + copia);
+        FilePrivati::Sostituisci(nuova, copia);
         QFile f(marcatore);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw InfrastructureError(f.errorString(), marcatore);

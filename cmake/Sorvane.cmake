@@ -9,13 +9,15 @@
 #                           (Qt Widgets);
 #   sorvane_<name>_tests    tests: tests/*.cpp, one GoogleTest program run by CTest
 #                           offscreen, compiled with SORVANE_SOURCE_DIR (the source tree).
+# SUBDIRS names sub-folders whose files belong to the same targets, split into the same
+# tiers by the same names (frm*/uco* are windows, the rest engine).
 # DEPENDS names other subsystems; their engine (and windows, render) targets are linked
 # to the matching targets here. Files are picked up by glob, so adding a class is adding
 # its two files.
 set(SORVANE_ENGINE_TARGETS "" CACHE INTERNAL "")
 
 function(sorvane_subsystem name)
-  cmake_parse_arguments(A "" "" "DEPENDS;LIBS;WINDOW_LIBS;TEST_LIBS;RENDER_LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPENDS;LIBS;WINDOW_LIBS;TEST_LIBS;RENDER_LIBS;SUBDIRS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB all_cpp CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB all_h CONFIGURE_DEPENDS ${dir}/*.h)
@@ -24,6 +26,18 @@ function(sorvane_subsystem name)
   file(GLOB win_ui CONFIGURE_DEPENDS ${dir}/*.ui ${dir}/widgets/*.ui)
   file(GLOB render_cpp CONFIGURE_DEPENDS ${dir}/render/*.cpp)
   file(GLOB render_h CONFIGURE_DEPENDS ${dir}/render/*.h)
+  foreach(sub IN LISTS A_SUBDIRS)
+    file(GLOB sub_cpp CONFIGURE_DEPENDS ${dir}/${sub}/*.cpp)
+    file(GLOB sub_h CONFIGURE_DEPENDS ${dir}/${sub}/*.h)
+    file(GLOB sub_win_cpp CONFIGURE_DEPENDS ${dir}/${sub}/frm*.cpp ${dir}/${sub}/uco*.cpp)
+    file(GLOB sub_win_h CONFIGURE_DEPENDS ${dir}/${sub}/frm*.h ${dir}/${sub}/uco*.h)
+    file(GLOB sub_ui CONFIGURE_DEPENDS ${dir}/${sub}/*.ui)
+    list(APPEND all_cpp ${sub_cpp})
+    list(APPEND all_h ${sub_h})
+    list(APPEND win_cpp ${sub_win_cpp})
+    list(APPEND win_h ${sub_win_h})
+    list(APPEND win_ui ${sub_ui})
+  endforeach()
   file(GLOB test_cpp CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
   file(GLOB test_h CONFIGURE_DEPENDS ${dir}/tests/*.h)
   set(engine_cpp ${all_cpp})

@@ -1,11 +1,13 @@
 #include "common/BloccoProvvisorio.h"
 
+#include "common/Errors.h"
+#include "common/FilePrivati.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -49,14 +51,16 @@ QString Percorso(const QString& database) {
 }
 
 void Segna(const QString& database, const QString& utente, const QString& postazione) {
-    QSaveFile f(Percorso(database));
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    f.write((QStringList{utente, postazione, QHostInfo::localHostName(), QString::number(::getpid())}.join(
+    try {
+        FilePrivati::ScriviFile(
+            Percorso(database),
+            (QStringList{utente, postazione, QHostInfo::localHostName(), QString::number(::getpid())}.join(
                  u'\n') +
              u'\n')
                 .toUtf8());
-    f.commit();
+    } catch (const InfrastructureError&) {
+        // Without the marker a writer only waits for the lock, as before.
+    }
 }
 
 void Togli(const QString& database) {

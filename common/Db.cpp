@@ -1,6 +1,8 @@
 #include "common/Db.h"
 
 #include "common/BloccoProvvisorio.h"
+#include "common/FilePrivati.h"
+
 #include "common/Dates.h"
 #include "common/Errors.h"
 
@@ -91,6 +93,17 @@ std::unique_ptr<Connection> Connection::open(const ConnectionOptions& o) {
     if (o.kind == DbKind::File) {
         if (!o.create && !QFileInfo::exists(o.path))
             throw InfrastructureError(QStringLiteral("Database non trovato"), o.path);
+        // A new database file is made owner-only before the engine writes into it;
+        // its journal and write-ahead log take the same rights.
+        if (o.create && !o.readOnly && !o.path.isEmpty() && !o.path.startsWith(u':') &&
+            !o.path.startsWith(QStringLiteral("file:")) && !QFileInfo::exists(o.path)) {
+            try {
+                FilePrivati::CreaFileVuoto(o.path);
+            } catch (const InfrastructureError&) {
+                // Made meanwhile by another session, or a folder that is missing:
+                // the engine's own opening below reports what is wrong.
+            }
+        }
         d.setDatabaseName(o.path);
         QStringList opts;
         if (o.timeoutSeconds > 0)

@@ -1,16 +1,20 @@
 #include "common/ItaliaComuni.h"
 
+#include "common/FilePrivati.h"
+
 #include "common/Db.h"
 #include "common/Errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QStringList>
 
 // The embedded list lives in the static library; its resource must be registered
 // by name before use.
-static void registraRisorse() { Q_INIT_RESOURCE(ItaliaComuni); }
+static void registraRisorse() {
+    Q_INIT_RESOURCE(ItaliaComuni);
+}
 
 namespace ItaliaComuni {
 
@@ -29,8 +33,9 @@ QStringList righeElenco() {
 }
 
 void costruisci(db::Connection& c, const QStringList& righe) {
-    c.exec(QStringLiteral("CREATE TABLE ItaliaComuni (Id INTEGER PRIMARY KEY, Comune TEXT NOT NULL, Comune2 TEXT, "
-                          "Provincia TEXT, ISTAT TEXT, CodiceIstat TEXT, Regione TEXT, NomeProvincia TEXT)"));
+    c.exec(QStringLiteral(
+        "CREATE TABLE ItaliaComuni (Id INTEGER PRIMARY KEY, Comune TEXT NOT NULL, Comune2 TEXT, "
+        "Provincia TEXT, ISTAT TEXT, CodiceIstat TEXT, Regione TEXT, NomeProvincia TEXT)"));
     db::Transaction t(c);
     const QString ins = QStringLiteral(
         "INSERT INTO ItaliaComuni (Comune, Comune2, Provincia, ISTAT, CodiceIstat, Regione, NomeProvincia) "
@@ -65,13 +70,12 @@ void CreaDatabase(const QString& percorso) {
         QFile::remove(provvisorio);
         throw;
     }
-    if (QFile::exists(percorso) && !QFile::remove(percorso)) {
+    // The new file takes the old one's place in one step: never a moment without it.
+    try {
+        FilePrivati::Sostituisci(provvisorio, percorso);
+    } catch (...) {
         QFile::remove(provvisorio);
-        throw InfrastructureError(QStringLiteral("Impossibile sostituire il database dei comuni"), percorso);
-    }
-    if (!QFile::rename(provvisorio, percorso)) {
-        QFile::remove(provvisorio);
-        throw InfrastructureError(QStringLiteral("Impossibile creare il database dei comuni"), percorso);
+        throw;
     }
 }
 

@@ -8,6 +8,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <sys/stat.h>
 #include <QMap>
 
 using namespace ZipXml;
@@ -123,6 +128,14 @@ void scriviValore(xmlNode* c, const QVariant& valore) {
     xmlNodeSetSpacePreserve(t, 1);
 }
 
+// Whether two paths name one file (also through links).
+bool stessoFile(const QString& a, const QString& b) {
+    struct stat sa, sb;
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 }  // namespace
 
 struct ModelloExcel::Dati {
@@ -162,11 +175,11 @@ bool ModelloExcel::Apri(const QString& modello, QString* errore) {
             }
         }
     }
-    const auto libro = d_->zip->leggi(d_->pathLibro);
-    if (!libro) return fallito(QStringLiteral("manca ") + d_->pathLibro);
+    const auto libro = d_->zip->leggi(d_->pathLibro, &motivo);
+    if (!libro) return fallito(motivo);
     d_->xmlLibro = *libro;
-    Documento doc = Analizza(*libro);
-    if (!doc) return fallito(d_->pathLibro);
+    Documento doc = Analizza(*libro, &motivo);
+    if (!doc) return fallito(d_->pathLibro + QStringLiteral(": ") + motivo);
     QHash<QString, QString> destinazioni;
     const QString pathRels = risolvi(
         d_->pathLibro, QStringLiteral("_rels/") + d_->pathLibro.section(u'/', -1) + QStringLiteral(".rels"));
@@ -204,22 +217,28 @@ bool ModelloExcel::Imposta(const QString& nome, const QVariant& valore) {
 }
 
 bool ModelloExcel::Salva(const QString& destinazione, QString* errore) {
+    // Nothing that is there is removed on a failure: the workbook is made in a
+    // file beside the destination, which takes the destination's place only
+    // when it is complete.
     auto fallito = [&](const QString& motivo) {
         if (errore)
             *errore = QStringLiteral("Impossibile scrivere il file ") + destinazione + QStringLiteral(": ") +
                       motivo;
-        QFile::remove(destinazione);
         return false;
     };
     if (!d_->zip) return fallito(QStringLiteral("nessun modello aperto"));
+    const QFileInfo infoDestinazione(destinazione);
+    if (stessoFile(d_->modello, destinazione))
+        return fallito(QStringLiteral("la destinazione è il modello stesso"));
 
     // The filled parts, made in memory first.
     QMap<QString, QByteArray> parti;
+    QString motivo;
     for (auto it = d_->valori.cbegin(); it != d_->valori.cend(); ++it) {
-        const auto xml = d_->zip->leggi(it.key());
-        if (!xml) return fallito(QStringLiteral("manca ") + it.key());
-        Documento doc = Analizza(*xml);
-        if (!doc) return fallito(it.key());
+        const auto xml = d_->zip->leggi(it.key(), &motivo);
+        if (!xml) return fallito(motivo);
+        Documento doc = Analizza(*xml, &motivo);
+        if (!doc) return fallito(it.key() + QStringLiteral(": ") + motivo);
         xmlNode* dati = figlio(xmlDocGetRootElement(doc.get()), "sheetData");
         if (!dati) return fallito(it.key());
         for (auto v = it->cbegin(); v != it->cend(); ++v) {
@@ -231,8 +250,8 @@ bool ModelloExcel::Salva(const QString& destinazione, QString* errore) {
     }
     // Formulas that read the filled cells are worked out again when the workbook opens.
     {
-        Documento doc = Analizza(d_->xmlLibro);
-        if (!doc) return fallito(d_->pathLibro);
+        Documento doc = Analizza(d_->xmlLibro, &motivo);
+        if (!doc) return fallito(d_->pathLibro + QStringLiteral(": ") + motivo);
         xmlNode* radice = xmlDocGetRootElement(doc.get());
         xmlNode* calc = figlio(radice, "calcPr");
         if (!calc) calc = xmlNewChild(radice, radice->ns, BAD_CAST "calcPr", nullptr);
@@ -240,13 +259,20 @@ bool ModelloExcel::Salva(const QString& destinazione, QString* errore) {
         parti.insert(d_->pathLibro, Serializza(doc.get()));
     }
 
-    QFile::remove(destinazione);
-    if (!QFile::copy(d_->modello, destinazione))
+    // A copy of the template beside the destination, filled there.
+    QFile modello(d_->modello);
+    if (!modello.open(QIODevice::ReadOnly)) return fallito(modello.errorString());
+    QSaveFile uscita(destinazione);
+    if (!uscita.open(QIODevice::WriteOnly)) return fallito(uscita.errorString());
+    QTemporaryFile lavoro(infoDestinazione.absolutePath() + QStringLiteral("/.") +
+                          infoDestinazione.fileName() + QStringLiteral(".XXXXXX"));
+    if (!lavoro.open()) return fallito(lavoro.errorString());
+    if (lavoro.write(modello.readAll()) != modello.size() || !lavoro.flush())
         return fallito(QStringLiteral("copia del modello non riuscita"));
-    QFile(destinazione)
-        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    modello.close();
+    lavoro.close();
     int codice = 0;
-    zip_t* z = zip_open(QFile::encodeName(destinazione).constData(), 0, &codice);
+    zip_t* z = zip_open(QFile::encodeName(lavoro.fileName()).constData(), 0, &codice);
     if (!z) return fallito(QStringLiteral("archivio non valido"));
     for (auto it = parti.cbegin(); it != parti.cend(); ++it) {
         const zip_int64_t indice = zip_name_locate(z, it.key().toUtf8().constData(), 0);
@@ -261,9 +287,14 @@ bool ModelloExcel::Salva(const QString& destinazione, QString* errore) {
     }
     // The buffers in `parti` live until the archive is written here.
     if (zip_close(z) != 0) {
-        const QString motivo = QString::fromUtf8(zip_strerror(z));
+        const QString m = QString::fromUtf8(zip_strerror(z));
         zip_discard(z);
-        return fallito(motivo);
+        return fallito(m);
     }
+    QFile fatto(lavoro.fileName());
+    if (!fatto.open(QIODevice::ReadOnly)) return fallito(fatto.errorString());
+    const QByteArray contenuto = fatto.readAll();
+    if (uscita.write(contenuto) != contenuto.size()) return fallito(uscita.errorString());
+    if (!uscita.commit()) return fallito(uscita.errorString());
     return true;
 }

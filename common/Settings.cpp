@@ -1,6 +1,9 @@
 #include "common/Settings.h"
 
+#include "common/FilePrivati.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -18,7 +21,21 @@ QString& overridePath() {
 QSettings open() {
     return QSettings(file(), QSettings::IniFormat);
 }
-QString keyOf(const QString& section, const QString& key) { return section + u'/' + key; }
+// The settings hold the database location and the server's account: the file and
+// the folder made for it are readable by the user only.
+void scriviPrivato(QSettings& s) {
+    const QString f = file();
+    try {
+        FilePrivati::CreaCartella(QFileInfo(f).absolutePath());
+    } catch (const std::exception&) {
+        // The settings' own write reports a folder it cannot make.
+    }
+    s.sync();
+    FilePrivati::RendiPrivato(f);
+}
+QString keyOf(const QString& section, const QString& key) {
+    return section + u'/' + key;
+}
 
 // The stored spelling of a section and key, found without regard to case
 // ("DBSECTION/dbPath" reads "DbSection/DbPath"); the given spelling when none is
@@ -45,15 +62,21 @@ QString storedKey(QSettings& s, const QString& section, const QString& key) {
 }
 }  // namespace
 
-QString nomeProgramma() { return programName(); }
-void setNomeProgramma(const QString& name) { programName() = name; }
+QString nomeProgramma() {
+    return programName();
+}
+void setNomeProgramma(const QString& name) {
+    programName() = name;
+}
 
 QString file() {
     if (!overridePath().isEmpty()) return overridePath();
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return base + u'/' + programName() + u'/' + programName() + QStringLiteral(".ini");
 }
-void setFile(const QString& path) { overridePath() = path; }
+void setFile(const QString& path) {
+    overridePath() = path;
+}
 
 QVariant leggi(const QString& section, const QString& key, const QVariant& defaultValue) {
     QSettings s = open();
@@ -62,12 +85,12 @@ QVariant leggi(const QString& section, const QString& key, const QVariant& defau
 void scrivi(const QString& section, const QString& key, const QVariant& value) {
     QSettings s = open();
     s.setValue(storedKey(s, section, key), value);
-    s.sync();
+    scriviPrivato(s);
 }
 void elimina(const QString& section, const QString& key) {
     QSettings s = open();
     s.remove(storedKey(s, section, key));
-    s.sync();
+    scriviPrivato(s);
 }
 bool esiste(const QString& section, const QString& key) {
     QSettings s = open();
@@ -79,7 +102,12 @@ QString cartellaDati() {
     if (path.isEmpty()) {
         path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + programName();
     }
-    QDir().mkpath(path);
+    // The data folder holds the databases and their backups: made owner-only.
+    try {
+        FilePrivati::CreaCartella(path);
+    } catch (const std::exception&) {
+        // Whoever writes into it reports the folder missing.
+    }
     if (!path.endsWith(u'/')) path += u'/';
     return path;
 }

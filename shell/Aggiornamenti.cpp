@@ -1,6 +1,9 @@
 #include "shell/Aggiornamenti.h"
 
 #include "common/DllCalls.h"
+#include "common/Errors.h"
+#include "common/FilePrivati.h"
+#include "common/Manifesto.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
 #include "common/Settings.h"
@@ -17,8 +20,6 @@
 #include <QUrl>
 
 #include <curl/curl.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
 #include <zip.h>
 
 #include <atomic>
@@ -214,25 +215,9 @@ bool Scarica(const QString& indirizzo, const QString& destinazione, QString* err
 }
 
 bool VerificaFirma(const QString& file, const QString& firma, const QString& chiavePem) {
-    if (chiavePem.isEmpty()) return false;
     QFile fd(file), ff(firma);
     if (!fd.open(QIODevice::ReadOnly) || !ff.open(QIODevice::ReadOnly)) return false;
-    const QByteArray dati = fd.readAll();
-    const QByteArray sig = ff.readAll();
-    if (sig.isEmpty()) return false;
-    const QByteArray pem = chiavePem.toLatin1();
-    std::unique_ptr<BIO, void (*)(BIO*)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())), BIO_free_all);
-    if (!bio) return false;
-    std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> chiave(
-        PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
-    if (!chiave) return false;
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    const int tipo = EVP_PKEY_get_base_id(chiave.get());
-    const EVP_MD* md = (tipo == EVP_PKEY_ED25519 || tipo == EVP_PKEY_ED448) ? nullptr : EVP_sha256();
-    if (EVP_DigestVerifyInit(ctx.get(), nullptr, md, nullptr, chiave.get()) != 1) return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig.constData()),
-                            size_t(sig.size()), reinterpret_cast<const unsigned char*>(dati.constData()),
-                            size_t(dati.size())) == 1;
+    return Manifesto::VerificaFirma(fd.readAll(), ff.readAll(), chiavePem);
 }
 
 EsitoScompatta ScompattaZip(const QString& file, const QString& cartella) {
@@ -331,27 +316,51 @@ void setDisabilitaVoceAggiornamenti(std::function<void()> f) {
 
 namespace {
 
-// Downloads a file of the download area and its signature, and verifies it. The
-// file is removed when it does not verify. 0 done; 1 download failed; 2 the
-// signature does not verify; 3 stopped by the user.
+// A folder of this run under the temporary folder, owner-only and never used
+// before: what is downloaded stays there until it has been verified.
+QString cartellaDellaCorsa() {
+    return FilePrivati::CreaCartellaTemporanea(CartellaTemporanea(), QStringLiteral("Sorvane-"));
+}
+
+// Downloads a file of the download area and its signature into a private folder
+// of the run, verifies it, and only then moves it to destinazione. Nothing that
+// did not verify is left anywhere. 0 done; 1 download failed; 2 the signature
+// does not verify; 3 stopped by the user.
 int scaricaFirmato(const QString& indirizzo, const QString& destinazione) {
-    const QString firma = destinazione + QStringLiteral(".sig");
-    QFile::remove(destinazione);
-    QFile::remove(firma);
     interrotto = false;
-    const bool ok = Scarica(indirizzo, destinazione) && Scarica(indirizzo + QStringLiteral(".sig"), firma);
-    if (interrotto.load()) {
-        QFile::remove(destinazione);
-        QFile::remove(firma);
-        return 3;
+    QString corsa;
+    try {
+        corsa = cartellaDellaCorsa();
+    } catch (const InfrastructureError&) {
+        return 1;
     }
-    if (!ok) return 1;
-    if (!VerificaFirma(destinazione, firma, ChiavePubblica())) {
-        QFile::remove(destinazione);
-        QFile::remove(firma);
-        return 2;
+    const QString file = corsa + u'/' + QFileInfo(destinazione).fileName();
+    const QString firma = file + QStringLiteral(".sig");
+    const bool ok = Scarica(indirizzo, file) && Scarica(indirizzo + QStringLiteral(".sig"), firma);
+    int esito = 0;
+    if (interrotto.load())
+        esito = 3;
+    else if (!ok)
+        esito = 1;
+    else if (!VerificaFirma(file, firma, ChiavePubblica()))
+        esito = 2;
+    if (esito == 0) {
+        // Moved (or copied, across file systems) beside the destination, then put
+        // in its place in one step.
+        const QString accanto = destinazione + QStringLiteral(".nuovo");
+        QFile::remove(accanto);
+        if (!QFile::rename(file, accanto) && !QFile::copy(file, accanto)) esito = 1;
+        if (esito == 0) {
+            try {
+                FilePrivati::Sostituisci(accanto, destinazione);
+            } catch (const InfrastructureError&) {
+                QFile::remove(accanto);
+                esito = 1;
+            }
+        }
     }
-    return 0;
+    rimuoviCartella(corsa);
+    return esito;
 }
 
 QString nomeProgramma() {
@@ -438,15 +447,19 @@ bool ControllaAggiornamenti(bool manuale) {
                      annuncio))
             return false;
         const QString versione = VersioneAnnunciata(annuncio);
-        if (versione.isEmpty()) return false;
+        // The announced text names the marker file: never a path.
+        if (versione.isEmpty() || versione.contains(u'/') || versione.contains(u'\\') ||
+            versione.contains(QStringLiteral("..")))
+            return false;
         const QString marcatore = tmp + nomeProgramma() + versione + QStringLiteral(".txt");
-        if (QFileInfo::exists(marcatore)) return false;
+        if (QFileInfo::exists(marcatore) || QFileInfo(marcatore).isSymLink()) return false;
         if (ChiaveVersione(versione) > ChiaveVersione(VersioneProgramma())) {
-            QFile m(marcatore);
-            if (m.open(QIODevice::WriteOnly | QIODevice::Text))
-                m.write((QStringLiteral("Warning sulla nuova versione emesso il ") +
-                         Seams::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + u'\n')
-                            .toUtf8());
+            // Written beside and renamed into place: a link planted under the
+            // marker's name in the shared folder is replaced, never followed.
+            FilePrivati::ScriviFile(marcatore,
+                                    (QStringLiteral("Warning sulla nuova versione emesso il ") +
+                                     Seams::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + u'\n')
+                                        .toUtf8());
             const Answer a = Seams::prompt().message(
                 QStringLiteral("La procedura ha rilevato la presenza di una versione più recente (") +
                     versione + QStringLiteral(").\nVuoi scaricare e installare la nuova versione?"),
@@ -460,28 +473,45 @@ bool ControllaAggiornamenti(bool manuale) {
         }
         const QString nomePacchetto =
             r.FlCoGe ? QStringLiteral("PatchSorvaneCoGe.zip") : QStringLiteral("PatchSorvane.zip");
-        const QString pacchetto = tmp + nomePacchetto;
+        // Everything of this update lives in a private folder of the run, made
+        // new now and removed at the end: nobody else can put or swap a file in it.
+        const QString corsa = cartellaDellaCorsa();
+        struct Pulizia {
+            QString c;
+            ~Pulizia() { rimuoviCartella(c); }
+        } pulizia{corsa};
+        const QString pacchetto = corsa + u'/' + nomePacchetto;
         mostraFinestra(QStringLiteral("Versione ") + versione);
-        const int esito = scaricaFirmato(cartellaRemota + nomePacchetto, pacchetto);
+        interrotto = false;
+        const bool scaricato = Scarica(cartellaRemota + nomePacchetto, pacchetto);
         chiudiFinestra();
-        if (esito == 3) return true;
-        if (esito == 1) {
+        if (interrotto.load()) return true;
+        if (!scaricato) {
             Seams::prompt().error(
                 QStringLiteral("Attenzione: errore durante il download dell'aggiornamento!"));
             return false;
         }
-        if (esito == 2) {
-            Seams::prompt().error(QStringLiteral(
-                "Attenzione: la firma dell'aggiornamento non è valida, l'aggiornamento non viene "
-                "installato!"));
+        // The package's signed manifest, checked before anything is unpacked: the
+        // maker's product, a version newer than the running one, and every file
+        // with its digest.
+        const Manifesto::Esito m = Manifesto::VerificaZip(pacchetto, ChiavePubblica());
+        QString rifiuto = m.errore;
+        if (m.ok && m.contenuto.prodotto != nomeProgramma())
+            rifiuto = QStringLiteral("il pacchetto è di un altro prodotto (") + m.contenuto.prodotto + u')';
+        else if (m.ok && !(ChiaveVersione(m.contenuto.versione) > ChiaveVersione(VersioneProgramma())))
+            rifiuto = QStringLiteral("la versione del pacchetto (") + m.contenuto.versione +
+                      QStringLiteral(") non è più recente di quella installata (") + VersioneProgramma() +
+                      u')';
+        if (!rifiuto.isEmpty()) {
+            Seams::prompt().error(
+                QStringLiteral("Attenzione: la firma dell'aggiornamento non è valida, l'aggiornamento non "
+                               "viene installato!\n") +
+                rifiuto);
             return false;
         }
         const QString cartella = pacchetto + u'_';
-        // Files left by an earlier package must not mix with this one.
-        rimuoviCartella(cartella);
         const EsitoScompatta z = ScompattaZip(pacchetto, cartella);
         if (!z.ok) {
-            rimuoviCartella(cartella);
             Seams::prompt().error(QStringLiteral("Errore durante la scompattazione (%1): ").arg(z.fase) +
                                   z.errore);
             return false;
@@ -490,14 +520,10 @@ bool ControllaAggiornamenti(bool manuale) {
             Seams::prompt().error(
                 QStringLiteral("L'aggiornamento dei database non è disponibile in questa versione: "
                                "aggiornamento non installato."));
-            rimuoviCartella(cartella);
             return false;
         }
         if (chiudiPrincipale()) chiudiPrincipale()();
         aggiornatore()(cartella);
-        QFile::remove(pacchetto);
-        QFile::remove(pacchetto + QStringLiteral(".sig"));
-        rimuoviCartella(cartella);
         return true;
     } catch (const std::exception& e) {
         Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()));

@@ -5,10 +5,13 @@
 //
 // Everything that comes from the download area is fetched over HTTPS with the
 // server's certificate verified (plain HTTP only for an address on this machine,
-// or when the setting "Aggiornamenti/ConsentiHttp" says so), and is used only
-// after its detached signature (the same address with ".sig" added) verifies
-// against the public key of the setting "Aggiornamenti/ChiavePubblica". A
-// downloaded file is never started by the program.
+// or when the setting "Aggiornamenti/ConsentiHttp" says so), into a private
+// folder made new for the run, and is used only once it verifies against the
+// public key of the setting "Aggiornamenti/ChiavePubblica": a component by its
+// detached signature (the same address with ".sig" added), an update package by
+// the signed manifest it carries (see common/Manifesto.h), which must name this
+// program and a version newer than the running one. Nothing unverified is left
+// behind, and a downloaded file is never started by the program.
 
 #include <QString>
 #include <functional>

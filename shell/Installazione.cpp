@@ -1,6 +1,7 @@
 #include "shell/Installazione.h"
 
 #include "common/DatabaseMaker.h"
+#include "common/FilePrivati.h"
 #include "common/Seams.h"
 #include "common/Settings.h"
 
@@ -44,20 +45,6 @@ void mostraPassword(const QString& ditte, const QString& password) {
         Buttons::Ok, Icon::Information, QStringLiteral("Prima installazione"));
 }
 
-// An owner-only file made anew (never over an existing one).
-void scriviInSospeso(const QString& percorso, const QString& testo) {
-    const QByteArray nome = QFile::encodeName(percorso);
-    const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) throw std::runtime_error(("impossibile scrivere " + percorso).toStdString());
-    const QByteArray dati = testo.toUtf8();
-    const bool ok = ::write(fd, dati.constData(), size_t(dati.size())) == dati.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(nome.constData());
-        throw std::runtime_error(("impossibile scrivere " + percorso).toStdString());
-    }
-}
-
 }  // namespace
 
 QString PercorsoPasswordInSospeso(const QString& catalogo) {
@@ -95,8 +82,9 @@ std::optional<QString> CreaPredefinita() {
     const QString comuni = radice + QStringLiteral("Database/ItaliaComuni.db");
     const QString modello = radice + QStringLiteral("Sorvane.db");
     try {
-        if (!QDir().mkpath(radice + QStringLiteral("Database")) ||
-            !QDir().mkpath(radice + QStringLiteral("Reports")))
+        // The databases hold the users' password hashes and the bodies' accounts.
+        FilePrivati::CreaCartella(radice + QStringLiteral("Database"));
+        if (!QDir().mkpath(radice + QStringLiteral("Reports")))
             throw std::runtime_error(("impossibile creare la cartella " + radice).toStdString());
         if (!QFileInfo::exists(ditte)) {
             const QString password = NuovaPassword();
@@ -108,7 +96,7 @@ std::optional<QString> CreaPredefinita() {
                 // Nobody reads the screen (an unattended start): the password is
                 // kept beside the catalogue, for its owner only, until an
                 // interactive run shows it. It is never written into a log.
-                scriviInSospeso(PercorsoPasswordInSospeso(ditte), password);
+                FilePrivati::ScriviFile(PercorsoPasswordInSospeso(ditte), password.toUtf8());
                 Seams::prompt().info(
                     QStringLiteral("È stato creato l'archivio delle aziende in ") + ditte +
                         QStringLiteral(".\nLa password del primo amministratore sarà mostrata al "

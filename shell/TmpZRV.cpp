@@ -1,5 +1,7 @@
 #include "shell/TmpZRV.h"
 
+#include "common/FilePrivati.h"
+
 #include "common/Errors.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
@@ -80,6 +82,8 @@ bool CopiaModello(const QString& file, const QString& destinazione) {
         Seams::prompt().message(QStringLiteral("Errore : ") + f.errorString(), Buttons::Ok, Icon::None);
         return false;
     }
+    // A copy takes the template's rights; an entity's database is its owner's only.
+    FilePrivati::RendiPrivato(destinazione);
     return true;
 }
 

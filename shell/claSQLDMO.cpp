@@ -2,17 +2,18 @@
 
 #include "common/Db.h"
 #include "common/Errors.h"
+#include "common/FilePrivati.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
 #include "shell/Connessioni.h"
 
 #include <QCollator>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -67,7 +68,16 @@ void claSQLDMO::Dump(const db::ConnectionOptions& o, const QString& file, int ti
         QFile f(passFile);
         if (!f.open(QIODevice::WriteOnly)) throw InfrastructureError(f.errorString());
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        f.write((QStringLiteral("*:*:*:") + campoPass(o.user) + u':' + campoPass(o.password) + u'\n').toUtf8());
+        f.write(
+            (QStringLiteral("*:*:*:") + campoPass(o.user) + u':' + campoPass(o.password) + u'\n').toUtf8());
+    }
+    // The dump holds the whole database: the tool writes into a file that is
+    // already its owner's only.
+    if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
+        if (!FilePrivati::RendiPrivato(file))
+            throw InfrastructureError(QStringLiteral("Impossibile scrivere il file"), file);
+    } else {
+        FilePrivati::CreaFileVuoto(file);
     }
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

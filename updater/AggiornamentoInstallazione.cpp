@@ -1,6 +1,7 @@
 #include "updater/AggiornamentoInstallazione.h"
 
 #include "common/Errors.h"
+#include "common/FilePrivati.h"
 #include "common/Seams.h"
 #include "shell/Connessioni.h"
 #include "shell/claSQLDMO.h"
@@ -32,7 +33,67 @@ std::optional<qlonglong> numeroCodice(const QString& codice) {
     return n;
 }
 
+QString lavoroDi(const QString& path) {
+    const QFileInfo fi(path);
+    return fi.absolutePath() + QStringLiteral("/New") + fi.fileName();
+}
+
 }  // namespace
+
+QString RecuperaSostituzione(const QString& path) {
+    const QString vecchio = path + QStringLiteral(".old");
+    const QString lavoro = lavoroDi(path);
+    const bool presente = QFileInfo(path).isFile();
+    // A log left beside a file that is now replaced belongs to that file: it must
+    // not be replayed onto the one put in its place.
+    auto togliLog = [&] {
+        for (const char* s : {"-wal", "-shm"}) QFile::remove(path + QString::fromLatin1(s));
+    };
+    if (QFileInfo(vecchio).isFile()) {
+        // A replacement that put the database aside as ".old" first: the file in
+        // its place, if any, may be a partial copy.
+        if (presente && FilePrivati::VerificaDatabase(path)) {
+            QFile::remove(vecchio);
+            return QStringLiteral("Completata la sostituzione interrotta del database ") + path + u'.';
+        }
+        togliLog();
+        FilePrivati::Sostituisci(vecchio, path);
+        return QStringLiteral("Ripristinato il database ") + path + QStringLiteral(" dalla copia ") +
+               vecchio + QStringLiteral(" di una sostituzione interrotta.");
+    }
+    if (!QFileInfo(lavoro).isFile()) return {};
+    if (presente) {
+        // The database was never replaced: the work file is left over.
+        QFile::remove(lavoro);
+        return QStringLiteral("Eliminato il file di lavoro ") + lavoro +
+               QStringLiteral(" di una compattazione interrotta.");
+    }
+    if (FilePrivati::VerificaDatabase(lavoro)) {
+        togliLog();
+        FilePrivati::Sostituisci(lavoro, path);
+        return QStringLiteral("Completata la sostituzione interrotta del database ") + path + u'.';
+    }
+    return {};
+}
+
+void CompattaDatabase(const QString& path, const std::function<void(const QString&)>& passo) {
+    const QString lavoro = lavoroDi(path);
+    QFile::remove(lavoro);
+    FilePrivati::CopiaDatabase(path, lavoro);
+    if (passo) passo(lavoro);
+    // Rows still in the write-ahead log are in the work file, but a log left
+    // beside the new file would be replayed onto it: it is emptied into the old
+    // file first, and the replacement waits until it is gone.
+    const QString wal = path + QStringLiteral("-wal");
+    if (QFileInfo(wal).size() > 0) {
+        auto c = db::Connection::open(db::ConnectionOptions::sqlite(path));
+        c->query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).next();
+    }
+    if (QFileInfo(wal).size() > 0)
+        throw InfrastructureError(QStringLiteral("Database in uso, impossibile sostituirlo"), path);
+    for (const char* s : {"-wal", "-shm"}) QFile::remove(path + QString::fromLatin1(s));
+    FilePrivati::Sostituisci(lavoro, path);
+}
 
 void RiepilogoRun::Riepilogo(const QString& testo, bool nuovaRiga) {
     if (limite_ > 0 && testo_.size() > limite_) testo_.clear();
@@ -72,6 +133,19 @@ EsitoRun AggiornamentoFile::EseguiAggiornamento(const QString& radice) {
     // The databases of the run, in order: template, catalogue, entities.
     QStringList lista{radice + QStringLiteral("Sorvane.db")};
     const QString catalogo = radice + QStringLiteral("Database/Ditte.db");
+    bool errorePendente = false;
+    // A replacement interrupted by an earlier run is restored or completed first.
+    auto recupera = [&](const QString& path) {
+        try {
+            const QString r = RecuperaSostituzione(path);
+            if (!r.isEmpty()) nuova(r);
+        } catch (const InfrastructureError& e) {
+            nuova(e.text());
+            errorePendente = true;
+        }
+    };
+    recupera(lista.first());
+    recupera(catalogo);
     if (!QFileInfo(catalogo).isFile()) {
         nuova(QStringLiteral("non trovo il database Ditte.db"));
         return annulla(0, QString());
@@ -93,16 +167,19 @@ EsitoRun AggiornamentoFile::EseguiAggiornamento(const QString& radice) {
             if (!n) throw InfrastructureError(QStringLiteral("Codice azienda non numerico"), codice);
             const QString p =
                 radice + QStringLiteral("Database/Sorvane") + QString::number(*n) + QStringLiteral(".db");
-            if (QFileInfo(p).isFile())
+            recupera(p);
+            if (QFileInfo(p).isFile()) {
                 lista << p;
-            else
+            } else {
+                // An entity without its database: the run cannot end as a success.
                 nuova(QStringLiteral("Attenzione! file '") + p + QStringLiteral("' non trovato!"));
+                errorePendente = true;
+            }
         }
     } catch (const InfrastructureError& e) {
         return annulla(kErroreDatabase, e.text());
     }
 
-    bool errorePendente = false;
     AggiornamentoDb motore(definizioni_, riepilogo_);
     motore.opzioni = opzioni;
     for (const QString& path : lista) {
@@ -113,8 +190,13 @@ EsitoRun AggiornamentoFile::EseguiAggiornamento(const QString& radice) {
         std::unique_ptr<db::Connection> c;
         try {
             if (!fi.isFile()) throw InfrastructureError(QStringLiteral("File non trovato"), path);
-            if (!QFile::copy(path, copia))
-                throw InfrastructureError(QStringLiteral("Impossibile copiare il database"), copia);
+            // The engine's own consistent copy (committed rows still in the log
+            // included), read back whole before the update may touch the original.
+            FilePrivati::CopiaDatabase(path, copia);
+            QString motivo;
+            if (!FilePrivati::VerificaDatabase(copia, &motivo))
+                throw InfrastructureError(QStringLiteral("Copia di sicurezza non valida"),
+                                          copia + u' ' + motivo);
             c = db::Connection::open(db::ConnectionOptions::sqlite(path));
             // Nobody else may work on the database while it is changed.
             c->query(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")).next();
@@ -134,29 +216,16 @@ EsitoRun AggiornamentoFile::EseguiAggiornamento(const QString& radice) {
     nuova(QStringLiteral("Aggiornamento del database ") + radice + QStringLiteral("Database/") +
           QStringLiteral(" terminato!"));
 
-    // Compaction: each database is rewritten into a work file that then takes its place.
+    // Compaction: each database is rewritten into a work file beside it, which
+    // then takes its place in one step.
     for (const QString& path : lista) {
         const QFileInfo fi(path);
         if (!fi.isFile()) continue;
         Seams::progress().keepAlive();
-        const QString lavoro = fi.absolutePath() + QStringLiteral("/New") + fi.fileName();
         try {
-            QFile::remove(lavoro);
+            QFile::remove(lavoroDi(path));
             nuova(QStringLiteral("Compattazione del database ") + path + QStringLiteral("..."));
-            {
-                auto c = db::Connection::open(db::ConnectionOptions::sqlite(path));
-                c->exec(QStringLiteral("VACUUM INTO ?"), {lavoro});
-            }
-            const QString vecchio = path + QStringLiteral(".old");
-            QFile::remove(vecchio);
-            if (!QFile::rename(path, vecchio))
-                throw InfrastructureError(QStringLiteral("Impossibile sostituire il database"), path);
-            if (!QFile::copy(lavoro, path)) {
-                QFile::rename(vecchio, path);
-                throw InfrastructureError(QStringLiteral("Impossibile sostituire il database"), path);
-            }
-            QFile::remove(vecchio);
-            for (const char* s : {"-wal", "-shm"}) QFile::remove(path + QString::fromLatin1(s));
+            CompattaDatabase(path, passoCompattazione);
         } catch (const InfrastructureError& e) {
             nuova(QStringLiteral("Errore: ") + QString::number(kErroreDatabase));
             nuova(e.text());
@@ -164,7 +233,6 @@ EsitoRun AggiornamentoFile::EseguiAggiornamento(const QString& radice) {
             break;
         }
         nuova(QStringLiteral("Compattazione eseguita."));
-        QFile::remove(lavoro);
     }
     nuova(errorePendente ? QStringLiteral("\nAggiornamento interrotto!")
                          : QStringLiteral("\nAggiornamento terminato correttamente"));
@@ -183,9 +251,7 @@ EsitoRun AggiornamentoServer::annulla(int numero, const QString& descrizione) {
 
 QString AggiornamentoServer::Backup(const QString& nome) {
     const QString file = cartellaBackup + QStringLiteral("Backup") + timbroBackup() + u'-' + nome;
-    if (!QDir().mkpath(cartellaBackup))
-        throw InfrastructureError(QStringLiteral("Impossibile creare la cartella dei backup"),
-                                  cartellaBackup);
+    FilePrivati::CreaCartella(cartellaBackup);
     // The server's own dump tool; the password never reaches its command line.
     claSQLDMO::Dump(Globale::OpzioniServer(server, utente, password, nome), file);
     return file;

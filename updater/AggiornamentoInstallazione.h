@@ -32,6 +32,16 @@ class RiepilogoRun : public RiepilogoAggiornamento {
 int SalvaRiepilogo(const QString& cartella, const QString& programma, const QString& testo,
                    QString* descrizione = nullptr, QString* percorso = nullptr);
 
+// Leftovers of a replacement of the database that was interrupted (the old
+// file put aside as ".old", the work file "New" + name): restored or completed.
+// The summary line that says what was done; empty when nothing was found.
+QString RecuperaSostituzione(const QString& path);
+
+// Compacts the database: a consistent copy into the work file "New" + name beside
+// it, which then replaces it in one step (synced to disk). passo, when set, is
+// called with the work file between the two steps. Throws InfrastructureError.
+void CompattaDatabase(const QString& path, const std::function<void(const QString& lavoro)>& passo = {});
+
 enum class EsitoRun {
     Terminato,   // every database updated (and compacted)
     Interrotto,  // a database or the compaction ended with an error
@@ -48,6 +58,8 @@ class AggiornamentoFile {
     OpzioniAggiornamento opzioni;
     // Cleared when a database refuses the update: no patch installer follows then.
     bool patchInSospeso = true;
+    // Called between the two steps of each compaction (tests stop the run there).
+    std::function<void(const QString& lavoro)> passoCompattazione;
 
     // Updates the installation whose root (with '/') is given.
     EsitoRun EseguiAggiornamento(const QString& radice);

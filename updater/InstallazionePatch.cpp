@@ -2,6 +2,7 @@
 
 #include "common/Dialect.h"
 #include "common/Errors.h"
+#include "common/FilePrivati.h"
 #include "common/Seams.h"
 #include "shell/Connessioni.h"
 #include "updater/MotoreAggiornamento.h"
@@ -49,8 +50,8 @@ ContenutoPatch leggiContenuto(const QString& percorso) {
     ContenutoPatch r;
     QStringList nomi;
     {
-        db::Query q = c->query(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name COLLATE NOCASE"));
+        db::Query q = c->query(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name COLLATE NOCASE"));
         while (q.next()) nomi << q.text(0);
     }
     r.tabelle = static_cast<int>(nomi.size());
@@ -75,8 +76,7 @@ ContenutoPatch leggiContenuto(const QString& percorso) {
         for (int i = 1; i <= static_cast<int>(istruzioni.size()); ++i) {
             const QString nome = QStringLiteral("Query%1").arg(i, 2, 10, QChar(u'0'));
             auto it = istruzioni.find(nome);
-            if (it == istruzioni.end())
-                throw InfrastructureError(QStringLiteral("Query non trovata"), nome);
+            if (it == istruzioni.end()) throw InfrastructureError(QStringLiteral("Query non trovata"), nome);
             r.query << it->second;
         }
     }
@@ -131,23 +131,21 @@ bool InstallazionePatch::copiaSuBersaglio(const QString& sorgente, const QString
         throw InfrastructureError(QStringLiteral("Copia non riuscita"), bersaglio);
     {
         QFile t(temporaneo);
-        if (t.open(QIODevice::ReadWrite))
-            t.setFileTime(fs.lastModified(), QFileDevice::FileModificationTime);
+        if (t.open(QIODevice::ReadWrite)) t.setFileTime(fs.lastModified(), QFileDevice::FileModificationTime);
     }
-    if (fb.exists()) {
-        bool tolto;
-        if (spostaProgramma &&
-            QFileInfo(bersaglio).absoluteFilePath() == QFileInfo(programmaInEsecuzione).absoluteFilePath())
-            tolto = QFile::rename(bersaglio, bersaglio + u'.' + timbro("yyyyMMdd_hhmmss"));
-        else
-            tolto = QFile::remove(bersaglio);
-        if (!tolto) {
-            QFile::remove(temporaneo);
-            throw InfrastructureError(QStringLiteral("Impossibile sostituire il file"), bersaglio);
-        }
-    }
-    if (!QFile::rename(temporaneo, bersaglio))
+    if (fb.exists() && spostaProgramma &&
+        QFileInfo(bersaglio).absoluteFilePath() == QFileInfo(programmaInEsecuzione).absoluteFilePath() &&
+        !QFile::rename(bersaglio, bersaglio + u'.' + timbro("yyyyMMdd_hhmmss"))) {
+        QFile::remove(temporaneo);
         throw InfrastructureError(QStringLiteral("Impossibile sostituire il file"), bersaglio);
+    }
+    // Renamed over the installed file in one step, synced to disk.
+    try {
+        FilePrivati::Sostituisci(temporaneo, bersaglio);
+    } catch (...) {
+        QFile::remove(temporaneo);
+        throw;
+    }
     fatto = true;
     return true;
 }
@@ -185,7 +183,8 @@ db::ConnectionOptions InstallazionePatch::opzioniServer(const QString& nome) con
     return Globale::OpzioniServer(server, utente, password, nome);
 }
 
-void InstallazionePatch::applica(db::Connection& target, const QString& sorgente, const QString& nomeMessaggio) {
+void InstallazionePatch::applica(db::Connection& target, const QString& sorgente,
+                                 const QString& nomeMessaggio) {
     // Each data-patch database is read once, before its first target's transaction.
     auto it = contenuti_.find(sorgente);
     if (it == contenuti_.end()) it = contenuti_.emplace(sorgente, leggiContenuto(sorgente)).first;
@@ -209,8 +208,9 @@ void InstallazionePatch::applica(db::Connection& target, const QString& sorgente
         if (t.sostituisce) target.exec(QStringLiteral("DELETE FROM ") + nomeSql(t.destinazione));
         const QString campi = t.campi.join(QStringLiteral(", "));
         if (variante_ == Variante::File) {
-            target.exec(QStringLiteral("INSERT INTO ") + nomeSql(t.destinazione) + QStringLiteral(" (") + campi +
-                        QStringLiteral(") SELECT ") + campi + QStringLiteral(" FROM patch.") + nomeSql(t.nome));
+            target.exec(QStringLiteral("INSERT INTO ") + nomeSql(t.destinazione) + QStringLiteral(" (") +
+                        campi + QStringLiteral(") SELECT ") + campi + QStringLiteral(" FROM patch.") +
+                        nomeSql(t.nome));
         } else {
             // The server's tables were made unquoted: the names are given unquoted too.
             QStringList segnaposto;
@@ -218,7 +218,8 @@ void InstallazionePatch::applica(db::Connection& target, const QString& sorgente
             const QString ins = QStringLiteral("INSERT INTO ") + Dialect::identifier(t.destinazione) +
                                 QStringLiteral(" (") + campi + QStringLiteral(") VALUES (") +
                                 segnaposto.join(QStringLiteral(", ")) + u')';
-            db::Query q = fonte->query(QStringLiteral("SELECT ") + campi + QStringLiteral(" FROM ") + nomeSql(t.nome));
+            db::Query q =
+                fonte->query(QStringLiteral("SELECT ") + campi + QStringLiteral(" FROM ") + nomeSql(t.nome));
             while (q.next()) {
                 QVariantList valori;
                 for (int i = 0; i < t.campi.size(); ++i) valori << q.value(i);
@@ -286,7 +287,8 @@ InstallazionePatch::Esito InstallazionePatch::patchDati() {
                 if (codice.isEmpty()) continue;
                 const QString numero = QString::number(codice.toLongLong());
                 if (file) {
-                    const QString p = p_.CartellaDatabase + QStringLiteral("Sorvane") + numero + QStringLiteral(".db");
+                    const QString p =
+                        p_.CartellaDatabase + QStringLiteral("Sorvane") + numero + QStringLiteral(".db");
                     if (QFileInfo(p).isFile()) lista << p;
                 } else {
                     lista << nomeModello + numero;
@@ -313,7 +315,8 @@ InstallazionePatch::Esito InstallazionePatch::patchDati() {
                 // of one target locks every database attached to it, so two
                 // targets cannot hold the same file at once.
                 if (!copie_) copie_ = std::make_unique<QTemporaryDir>();
-                const QString copia = copie_->filePath(QString::number(aperti.size()) + QStringLiteral(".db"));
+                const QString copia =
+                    copie_->filePath(QString::number(aperti.size()) + QStringLiteral(".db"));
                 if (!copie_->isValid() || !QFileInfo(sorgente).isFile())
                     throw InfrastructureError(QStringLiteral("Impossibile leggere il database"), sorgente);
                 {
@@ -337,8 +340,9 @@ InstallazionePatch::Esito InstallazionePatch::patchDati() {
             scrivi(QString(), true);
             scrivi(QStringLiteral("Aggiornamento database '") + nome + QStringLiteral("'"), true);
             scrivi(QString(), true);
-            Aperto& a = apri(db::Connection::open(file ? db::ConnectionOptions::sqlite(nome) : opzioniServer(nome)),
-                             p_.SourceDatabasePath);
+            Aperto& a =
+                apri(db::Connection::open(file ? db::ConnectionOptions::sqlite(nome) : opzioniServer(nome)),
+                     p_.SourceDatabasePath);
             applica(*a.c, p_.SourceDatabasePath, p_.SourceDatabasePath);
         }
         // Every database took its data patch: now they keep it.
@@ -347,8 +351,9 @@ InstallazionePatch::Esito InstallazionePatch::patchDati() {
         for (Aperto& a : aperti)
             if (a.t && a.t->active()) a.t->rollback();
         scrivi(QString(), true);
-        scrivi(QStringLiteral("Aggiornamento database '") + corrente + QStringLiteral("' annullato ! (Errore ") +
-                   QString::number(kErroreDatabase) + (file ? QString() : u' ' + e.text()) + u')',
+        scrivi(QStringLiteral("Aggiornamento database '") + corrente +
+                   QStringLiteral("' annullato ! (Errore ") + QString::number(kErroreDatabase) +
+                   (file ? QString() : u' ' + e.text()) + u')',
                true);
         if (file) {
             // The cause, which the line above does not give on this kind.

@@ -1,7 +1,10 @@
 #include "updater/PatchList.h"
 
 #include "common/DllCalls.h"
+#include "common/Manifesto.h"
 #include "common/Seams.h"
+#include "common/Settings.h"
+#include "shell/Aggiornamenti.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,6 +12,9 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <stdexcept>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace modGlobale {
 
@@ -45,16 +51,20 @@ void LeggiRigaPatchList(PatchList& p, const QString& riga) {
     if (uguale < 0) return;
     const QString chiave = riga.left(uguale).trimmed();
     const QString valore = riga.mid(uguale + 1).trimmed();
-    if (chiave == QStringLiteral("TitleForm")) p.TitleForm = valore;
-    else if (chiave == QStringLiteral("AppName")) p.AppName = valore;
-    else if (chiave == QStringLiteral("Version")) p.Version = valore;
-    else if (chiave == QStringLiteral("App")) p.App = valore;
-    else if (chiave == QStringLiteral("SourceDatabase")) p.SourceDatabase = valore;
+    if (chiave == QStringLiteral("TitleForm"))
+        p.TitleForm = valore;
+    else if (chiave == QStringLiteral("AppName"))
+        p.AppName = valore;
+    else if (chiave == QStringLiteral("Version"))
+        p.Version = valore;
+    else if (chiave == QStringLiteral("App"))
+        p.App = valore;
+    else if (chiave == QStringLiteral("SourceDatabase"))
+        p.SourceDatabase = valore;
     else if (chiave == QStringLiteral("File")) {
         const auto rel = PercorsoRelativo(valore);
         if (!rel)
-            throw std::invalid_argument(
-                (QStringLiteral("percorso non consentito: ") + valore).toStdString());
+            throw std::invalid_argument((QStringLiteral("percorso non consentito: ") + valore).toStdString());
         p.File << *rel;
     }
 }
@@ -69,29 +79,92 @@ bool LeggiPatchList(const QString& cartella) {
             throw std::runtime_error(f.errorString().toStdString());
         QTextStream in(&f);
         while (!in.atEnd()) LeggiRigaPatchList(p, in.readLine());
+        // The program is named, never given as a path: its name alone chooses
+        // the settings and the program folder the files are installed in.
+        if (!p.App.isEmpty() && !NomeProgrammaValido(p.App))
+            throw std::invalid_argument(
+                (QStringLiteral("programma non consentito: App=") + p.App).toStdString());
         if (p.SourceDatabase.size() > 0 && !PercorsoRelativo(p.SourceDatabase))
             throw std::invalid_argument(
                 (QStringLiteral("percorso non consentito: ") + p.SourceDatabase).toStdString());
     } catch (const std::exception& e) {
-        Seams::prompt().message(QStringLiteral("Errore sul file <PatchList.txt>:\n0 - ") +
-                                    QString::fromUtf8(e.what()),
-                                Buttons::Ok, Icon::None, titoloProgramma());
+        Seams::prompt().message(
+            QStringLiteral("Errore sul file <PatchList.txt>:\n0 - ") + QString::fromUtf8(e.what()),
+            Buttons::Ok, Icon::None, titoloProgramma());
         return false;
     }
 
     p.CartellaProgramma = CartellaApplicazione(p.App);
     if (p.CartellaProgramma.isEmpty())
-        Seams::prompt().message(QStringLiteral("Path dell'applicazione non trovato!\nI files di aggiornamento "
-                                               "saranno copiati solo nel percorso corrispondente al database "
-                                               "in uso."),
-                                Buttons::Ok, Icon::None, titoloProgramma());
+        Seams::prompt().message(
+            QStringLiteral("Path dell'applicazione non trovato!\nI files di aggiornamento "
+                           "saranno copiati solo nel percorso corrispondente al database "
+                           "in uso."),
+            Buttons::Ok, Icon::None, titoloProgramma());
     p.CartellaRadice = p.App.isEmpty() ? QString() : DllCalls::GetDBParentDir(p.App, 1);
     if (p.CartellaRadice.isEmpty()) p.CartellaRadice = p.CartellaProgramma;
-    p.CartellaDatabase = p.CartellaRadice.isEmpty() ? QString() : p.CartellaRadice + QStringLiteral("Database/");
+    p.CartellaDatabase =
+        p.CartellaRadice.isEmpty() ? QString() : p.CartellaRadice + QStringLiteral("Database/");
     if (!p.SourceDatabase.isEmpty())
         p.SourceDatabasePath = p.CartellaPatch + u'/' + *PercorsoRelativo(p.SourceDatabase);
     Patch() = p;
     return true;
+}
+
+bool NomeProgrammaValido(const QString& nome) {
+    if (nome.isEmpty() || nome == u"." || nome == u".." || nome.startsWith(u'~') || nome.startsWith(u'-'))
+        return false;
+    for (QChar c : nome)
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20) return false;
+    return true;
+}
+
+QString UtenteSistema() {
+    if (const passwd* pw = getpwuid(getuid())) return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+bool VerificaPatch(const QString& nomeImpostazioni, bool senzaFirma, QString* riga) {
+    const PatchList& p = Patch();
+    if (senzaFirma) {
+        if (riga)
+            *riga = QStringLiteral(
+                        "Attenzione: patch applicata senza verifica della firma (--senza-firma) "
+                        "dall'utente ") +
+                    UtenteSistema() + QStringLiteral(" il ") +
+                    Seams::now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        return true;
+    }
+    const QString prima = Impostazioni::nomeProgramma();
+    Impostazioni::setNomeProgramma(nomeImpostazioni.isEmpty() ? prima : nomeImpostazioni);
+    const QString chiave = Aggiornamenti::ChiavePubblica();
+    Impostazioni::setNomeProgramma(prima);
+    const Manifesto::Esito m = Manifesto::VerificaCartella(p.CartellaPatch, chiave);
+    QString motivo = m.errore;
+    if (m.ok && m.contenuto.prodotto != p.App)
+        motivo = QStringLiteral("la patch è di un altro prodotto (") + m.contenuto.prodotto + u')';
+    else if (m.ok &&
+             Aggiornamenti::ChiaveVersione(m.contenuto.versione) != Aggiornamenti::ChiaveVersione(p.Version))
+        motivo = QStringLiteral("la versione firmata (") + m.contenuto.versione +
+                 QStringLiteral(") non è quella della patch (") + p.Version + u')';
+    if (m.ok && motivo.isEmpty()) {
+        // Every file the run reads from the folder is one the signature covers.
+        QStringList usati{QStringLiteral("PatchList.txt")};
+        for (const QString& n : {QStringLiteral("AggZRV.db"), QStringLiteral("Ditte.db")})
+            if (QFileInfo::exists(p.CartellaPatch + u'/' + n)) usati << n;
+        if (!p.SourceDatabase.isEmpty()) usati << *PercorsoRelativo(p.SourceDatabase);
+        for (const QString& f : p.File) usati << f.mid(f.lastIndexOf(u'/') + 1);
+        for (const QString& u : usati)
+            if (m.contenuto.file.count(u) == 0) {
+                motivo = QStringLiteral("file non compreso nel manifesto: ") + u;
+                break;
+            }
+    }
+    if (motivo.isEmpty()) return true;
+    Seams::prompt().message(QStringLiteral("Attenzione, la patch non è firmata correttamente: ") + motivo +
+                                QStringLiteral("\nAggiornamento non eseguito."),
+                            Buttons::Ok, Icon::Critical, titoloProgramma());
+    return false;
 }
 
 QString CartellaApplicazione(const QString& nome) {

@@ -37,6 +37,21 @@ void LeggiRigaPatchList(PatchList& p, const QString& riga);
 // the reader's messages; false when the list cannot be used.
 bool LeggiPatchList(const QString& cartella);
 
+// The patch folder read last (Patch()) checked against its signed manifest, with
+// the public key of the settings nomeImpostazioni: the signature, the product
+// (App), the version (Version), and every file that the updater and the patch
+// installer read from the folder. Shows the refusal and returns false when it
+// does not verify. With senzaFirma (an administrator's locally built patch)
+// nothing is checked and riga receives the line for the run log that says who
+// applied the unsigned patch and when.
+bool VerificaPatch(const QString& nomeImpostazioni, bool senzaFirma, QString* riga);
+
+// True for a program's bare name (no folder, drive or parent in it).
+bool NomeProgrammaValido(const QString& nome);
+
+// The login of the user running the program.
+QString UtenteSistema();
+
 // A path of a "File" line in '/' form, or nullopt when it is absolute, empty or
 // climbs out of the installation folder with "..".
 std::optional<QString> PercorsoRelativo(const QString& percorso);

@@ -109,6 +109,13 @@ bool frmMain::Carica() {
         patchInSospeso_ = false;
         return false;
     }
+    // Nothing of the folder is used before its signed manifest verifies.
+    QString senzaVerifica;
+    if (!modGlobale::VerificaPatch(nomeImpostazioni_, senzaFirma, &senzaVerifica)) {
+        patchInSospeso_ = false;
+        return false;
+    }
+    if (!senzaVerifica.isEmpty()) Riepilogo(senzaVerifica + u'\n', false);
     patchInSospeso_ = true;
     const auto& p = modGlobale::Patch();
     lblPatch->setText(p.AppName + QStringLiteral(" - Patch ") + p.Version);

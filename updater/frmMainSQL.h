@@ -36,6 +36,9 @@ class frmMain : public QDialog {
     // The program folder (definitions, patch list, run log).
     QString cartella;
     QString nomeProgramma;
+    // Applies a patch folder without a valid signature (an administrator's own
+    // build); the run log records it.
+    bool senzaFirma = false;
 
     QLabel* lblPatch;
     QLabel* lblSQLServer;

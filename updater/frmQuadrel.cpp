@@ -103,6 +103,13 @@ bool frmQuadrel::Carica() {
         patchInSospeso_ = false;
         return false;
     }
+    // Nothing of the folder is used before its signed manifest verifies.
+    QString senzaVerifica;
+    if (!modGlobale::VerificaPatch(nomeImpostazioni_, senzaFirma, &senzaVerifica)) {
+        patchInSospeso_ = false;
+        return false;
+    }
+    if (!senzaVerifica.isEmpty()) Riepilogo(senzaVerifica + u'\n', false);
     patchInSospeso_ = true;
     const auto& p = modGlobale::Patch();
     lblPatch->setText(p.AppName + QStringLiteral(" - Patch ") + p.Version);
@@ -125,7 +132,8 @@ bool frmQuadrel::Carica() {
         setWindowTitle(QStringLiteral("Aggiornamento Database ") + nomeImpostazioni_);
         const QString prima = Impostazioni::nomeProgramma();
         Impostazioni::setNomeProgramma(nomeImpostazioni_);
-        QString posizione = Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("DbPath")).toString();
+        QString posizione =
+            Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("DbPath")).toString();
         const QString server =
             Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("SQLServer"), QStringLiteral("0"))
                 .toString();
@@ -133,7 +141,7 @@ bool frmQuadrel::Carica() {
         Impostazioni::setNomeProgramma(prima);
         if (posizione.isEmpty()) {
             const QString app = modGlobale::CartellaApplicazione(nomeImpostazioni_);
-            posizione = !app.isEmpty() ? app + QStringLiteral("Database/")
+            posizione = !app.isEmpty()               ? app + QStringLiteral("Database/")
                         : p.CartellaRadice.isEmpty() ? QString()
                                                      : p.CartellaRadice + QStringLiteral("Database/");
         }
@@ -150,7 +158,8 @@ bool frmQuadrel::Carica() {
         const double sql = server.trimmed().toDouble(&ok);
         if (ok && sql != 0) {
             Seams::prompt().message(
-                QStringLiteral("Attenzione, questo aggiornamento non è abilitato alla versione per SQLServer!"),
+                QStringLiteral(
+                    "Attenzione, questo aggiornamento non è abilitato alla versione per SQLServer!"),
                 Buttons::Ok, Icon::Critical);
             patchInSospeso_ = false;
             return false;
@@ -194,8 +203,8 @@ int frmQuadrel::SalvaRiepilogo() {
     QString descrizione;
     const int n = ::SalvaRiepilogo(path_, nomeProgramma, riepilogo_.testo(), &descrizione);
     if (n != 0)
-        Seams::prompt().message(QStringLiteral("Errore:") + QString::number(n) + u'\n' + descrizione, Buttons::Ok,
-                                Icon::Information, QStringLiteral("Salvataggio riepilogo"));
+        Seams::prompt().message(QStringLiteral("Errore:") + QString::number(n) + u'\n' + descrizione,
+                                Buttons::Ok, Icon::Information, QStringLiteral("Salvataggio riepilogo"));
     return n;
 }
 

@@ -38,6 +38,9 @@ class frmQuadrel : public QDialog {
 
     bool patchInSospeso() const { return patchInSospeso_; }
     bool aggiornaTutteRelazioni = false;
+    // Applies a patch folder without a valid signature (an administrator's own
+    // build); the run log records it.
+    bool senzaFirma = false;
     // The running program's name in the run log's name.
     QString nomeProgramma;
 

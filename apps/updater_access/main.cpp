@@ -1,8 +1,11 @@
 // The file-kind updater: brings the databases of one installation to the
 // definitions beside the program, then installs the patch.
 //
-//   AggZRV [nome impostazioni] [--batch] [--cartella=<cartella della patch>]
+//   AggZRV [nome impostazioni] [--batch] [--cartella=<cartella della patch>] [--senza-firma]
 //
+// The patch folder is used only when its signed manifest verifies with the
+// installation's public key; --senza-firma applies a locally built patch without
+// that check, and the run log records who did so and when.
 // --batch runs without a display: the update runs at once, every question is
 // declined (answered No, or Cancel, or Ok where it is the only button) and the
 // question with its answer is written into the run log; the patch installer
@@ -29,14 +32,20 @@ int main(int argc, char** argv) {
     RegistraCreazioneDatabase();
 
     QString nome, cartella;
+    bool senzaFirma = false;
     for (const QString& a : QApplication::arguments().mid(1)) {
         if (a == QStringLiteral("--batch")) continue;
-        if (a.startsWith(QStringLiteral("--cartella="))) cartella = a.mid(11);
-        else nome = (nome.isEmpty() ? QString() : nome + u' ') + a;
+        if (a == QStringLiteral("--senza-firma"))
+            senzaFirma = true;
+        else if (a.startsWith(QStringLiteral("--cartella=")))
+            cartella = a.mid(11);
+        else
+            nome = (nome.isEmpty() ? QString() : nome + u' ') + a;
     }
 
     frmQuadrel w(nome);
     if (!cartella.isEmpty()) w.setPath(cartella);
+    w.senzaFirma = senzaFirma;
     if (batch) {
         Seams::setPrompt(std::make_unique<UnattendedPrompt>(
             UnattendedPrompt::Policy::Decline, [&w](const QString& riga) { w.Riepilogo(riga, true); }));

@@ -2,9 +2,13 @@
 // every entity database of the server to the definitions beside the program,
 // then installs the patch.
 //
-//   AggZRV-SQL [nome impostazioni] [--batch]
-//   AggZRV-SQL [nome impostazioni] --ruoli PROPRIETARIO PROGRAMMA
+//   AggZRV-SQL [nome impostazioni] [--batch] [--cartella=<cartella della patch>] [--senza-firma]
+//   AggZRV-SQL [nome impostazioni] [--batch] --ruoli PROPRIETARIO PROGRAMMA
 //
+// The patch folder (the program's own unless given) is used only when its signed
+// manifest verifies with the installation's public key; --senza-firma applies a
+// locally built patch without that check, and the run log records who did so
+// and when.
 // --batch runs without a display: the update runs at once with the stored
 // server settings, every question is declined (answered No, or Cancel, or Ok
 // where it is the only button) and the question with its answer is written into
@@ -88,15 +92,21 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("AggZRV-SQL"));
     RegistraCreazioneDatabase();
 
-    QString nome;
+    QString nome, cartella;
+    bool senzaFirma = false;
     QStringList ruoli;
     const QStringList argomenti = QApplication::arguments().mid(1);
     for (int i = 0; i < argomenti.size(); ++i) {
         const QString& a = argomenti.at(i);
+        if (a == QStringLiteral("--batch")) continue;
         if (a == QStringLiteral("--ruoli")) {
             ruoli = argomenti.mid(i + 1, 2);
             i += 2;
-        } else if (a != QStringLiteral("--batch")) {
+        } else if (a == QStringLiteral("--senza-firma")) {
+            senzaFirma = true;
+        } else if (a.startsWith(QStringLiteral("--cartella="))) {
+            cartella = a.mid(11);
+        } else {
             nome = (nome.isEmpty() ? QString() : nome + u' ') + a;
         }
     }
@@ -111,6 +121,8 @@ int main(int argc, char** argv) {
     }
 
     AggiornatoreSQL::frmMain w(nome);
+    if (!cartella.isEmpty()) w.cartella = cartella;
+    w.senzaFirma = senzaFirma;
     if (batch) {
         Seams::setPrompt(std::make_unique<UnattendedPrompt>(
             UnattendedPrompt::Policy::Decline, [&w](const QString& riga) { w.Riepilogo(riga, true); }));

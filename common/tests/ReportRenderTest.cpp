@@ -31,7 +31,7 @@ void ensureGuiApp() {
 
 // The test layouts beside this file.
 QString fixture(const QString& name) {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/reports/") + name;
+    return QStringLiteral(SORVANE_SOURCE_DIR "/common/tests/reports/") + name;
 }
 
 QString pdfText(const QString& pdf) {

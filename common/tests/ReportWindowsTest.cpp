@@ -126,8 +126,7 @@ TEST(frmCRV, ShowsPagesAndGroupTreeOfItsOwnReport) {
         c->exec(QStringLiteral("INSERT INTO Mandati VALUES (2024, ?, ?, '2024-01-02 00:00:00', 'Voce', 10000)"),
                 {1 + i % 3, i});
     }
-    Globale::ApriReportCorrente(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() +
-                                QStringLiteral("/reports/ElencoMandati.json"))
+    Globale::ApriReportCorrente(QStringLiteral(SORVANE_SOURCE_DIR "/common/tests/reports/ElencoMandati.json"))
         .setConnection(c.get());
     frmCRV* v = frmCRV::Mostra(nullptr, false);
     ASSERT_NE(v, nullptr);

@@ -1,5 +1,7 @@
+#include "common/Manifesto.h"
 #include "common/RunState.h"
 #include "common/Settings.h"
+#include "common/testing/ChiaveDiProva.h"
 #include "common/testing/LoopbackServers.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "shell/Aggiornamenti.h"
@@ -7,47 +9,18 @@
 #include "shell/tests/Fixture.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
 #include <zip.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 #include <mutex>
 
 namespace {
 
-// A key pair made for the test; signs bytes as the download area does.
-class Chiave {
-  public:
-    Chiave() : k_(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"), EVP_PKEY_free) {}
-    QString pem() const {
-        BIO* b = BIO_new(BIO_s_mem());
-        PEM_write_bio_PUBKEY(b, k_.get());
-        char* p = nullptr;
-        const long n = BIO_get_mem_data(b, &p);
-        QString s = QString::fromLatin1(p, n);
-        BIO_free(b);
-        return s;
-    }
-    std::string firma(const std::string& dati) const {
-        std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> c(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-        EVP_DigestSignInit(c.get(), nullptr, EVP_sha256(), nullptr, k_.get());
-        size_t n = 0;
-        EVP_DigestSign(c.get(), nullptr, &n, reinterpret_cast<const unsigned char*>(dati.data()),
-                       dati.size());
-        std::string s(n, '\0');
-        EVP_DigestSign(c.get(), reinterpret_cast<unsigned char*>(s.data()), &n,
-                       reinterpret_cast<const unsigned char*>(dati.data()), dati.size());
-        s.resize(n);
-        return s;
-    }
-
-  private:
-    std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> k_;
-};
+using Chiave = ChiaveDiProva;
 
 // A zip file in memory with the given entries.
 std::string zipCon(const std::map<std::string, std::string>& voci) {
@@ -81,6 +54,9 @@ class ControlloAggiornamenti : public ::testing::Test {
         Aggiornamenti::registraAggiornatore([this](const QString& c) {
             cartellaAggiornatore_ = c;
             fileNelPacchetto_ = QDir(c).entryList(QDir::Files);
+            QFile l(c + QStringLiteral("/PatchList.txt"));
+            if (l.open(QIODevice::ReadOnly)) patchList_ = l.readAll();
+            dirittiCorsa_ = QFileInfo(QFileInfo(c).absolutePath()).permissions();
         });
     }
     void TearDown() override {
@@ -94,10 +70,17 @@ class ControlloAggiornamenti : public ::testing::Test {
         std::lock_guard<std::mutex> l(m_);
         file_[percorso] = corpo;
     }
-    // The package, signed with the given key.
-    void pubblicaPacchetto(const std::string& zip, const Chiave& firmataDa) {
-        pubblica("/Sorvane/PatchSorvane.zip", zip);
-        pubblica("/Sorvane/PatchSorvane.zip.sig", firmataDa.firma(zip));
+    // The package with its manifest, signed with the given key.
+    void pubblicaPacchetto(std::map<std::string, std::string> voci, const Chiave& firmataDa,
+                           const std::string& prodotto = "Sorvane",
+                           const std::string& versione = "1.06.0033") {
+        std::string manifesto = "Prodotto=" + prodotto + "\nVersione=" + versione + "\n";
+        for (const auto& [nome, dati] : voci)
+            manifesto += "File=" + Manifesto::Sha256(QByteArray::fromStdString(dati)).toStdString() + ' ' +
+                         nome + '\n';
+        voci["Manifesto.txt"] = manifesto;
+        voci["Manifesto.txt.sig"] = firmataDa.firma(manifesto);
+        pubblica("/Sorvane/PatchSorvane.zip", zipCon(voci));
     }
     size_t richieste(const std::string& percorso) const {
         size_t n = 0;
@@ -121,6 +104,8 @@ class ControlloAggiornamenti : public ::testing::Test {
     int disabilitata_ = 0;
     QString cartellaAggiornatore_;
     QStringList fileNelPacchetto_;
+    QByteArray patchList_;
+    QFile::Permissions dirittiCorsa_;
 };
 
 TEST(ChiaveVersione, PiecesOfFourDigits) {
@@ -206,25 +191,100 @@ TEST_F(ControlloAggiornamenti, NoCheckMarkerSwitchesTheCheckOff) {
     PasswordServizio::AzzeraTentativi();
 }
 
-TEST_F(ControlloAggiornamenti, PackageWithAWrongSignatureIsRefusedAndNothingUnpacked) {
+TEST_F(ControlloAggiornamenti, PackagesTheManifestDoesNotVouchForAreRefusedAndLeaveNothing) {
     Chiave altra;
-    pubblicaPacchetto(zipCon({{"AggZRV.db", "schema"}}), altra);
-    prompt_->answer(Answer::Yes);
-    EXPECT_FALSE(Globale::ControllaAggiornamenti(false));
-    EXPECT_TRUE(prompt_->last().contains(QStringLiteral("firma")));
-    EXPECT_FALSE(QFileInfo::exists(tmp(QStringLiteral("PatchSorvane.zip_"))));
-    EXPECT_FALSE(QFileInfo::exists(tmp(QStringLiteral("PatchSorvane.zip"))));
-    EXPECT_TRUE(cartellaAggiornatore_.isEmpty());
+    struct Caso {
+        const char* cosa;
+        const char* motivo;
+        std::function<void()> pubblica;
+    } casi[] = {
+        {"another key", "firma del manifesto non valida",
+         [&] {
+             pubblicaPacchetto({{"AggZRV.db", "schema"}}, altra);
+         }},
+        {"the installed version", "non è più recente",
+         [&] {
+             pubblicaPacchetto({{"AggZRV.db", "schema"}}, chiave_, "Sorvane", "1.06.0032");
+         }},
+        {"an older version", "non è più recente",
+         [&] {
+             pubblicaPacchetto({{"AggZRV.db", "schema"}}, chiave_, "Sorvane", "1.05.0040");
+         }},
+        {"another product", "di un altro prodotto",
+         [&] {
+             pubblicaPacchetto({{"AggZRV.db", "schema"}}, chiave_, "Altro");
+         }},
+        {"an entry the manifest does not list", "non compreso nel manifesto: Intruso.txt",
+         [&] {
+             pubblicaPacchetto({{"AggZRV.db", "schema"}}, chiave_);
+             std::lock_guard<std::mutex> l(m_);
+             std::map<std::string, std::string> voci{{"AggZRV.db", "schema"}, {"Intruso.txt", "x"}};
+             std::string manifesto =
+                 "Prodotto=Sorvane\nVersione=1.06.0033\nFile=" + Manifesto::Sha256("schema").toStdString() +
+                 " AggZRV.db\n";
+             voci["Manifesto.txt"] = manifesto;
+             voci["Manifesto.txt.sig"] = chiave_.firma(manifesto);
+             file_["/Sorvane/PatchSorvane.zip"] = zipCon(voci);
+         }},
+        {"no manifest", "manifesto firmato mancante",
+         [&] {
+             pubblica("/Sorvane/PatchSorvane.zip", zipCon({{"AggZRV.db", "schema"}}));
+         }},
+    };
+    for (const Caso& c : casi) {
+        c.pubblica();
+        QFile::remove(tmp(QStringLiteral("Sorvane1.06.0033.txt")));
+        prompt_->clear();
+        prompt_->answer(Answer::Yes);
+        EXPECT_FALSE(Globale::ControllaAggiornamenti(true)) << c.cosa;
+        EXPECT_TRUE(prompt_->last().startsWith(
+            QStringLiteral("Attenzione: la firma dell'aggiornamento non è valida")))
+            << c.cosa << ": " << prompt_->last().toStdString();
+        EXPECT_TRUE(prompt_->last().contains(QString::fromUtf8(c.motivo))) << prompt_->last().toStdString();
+        EXPECT_TRUE(cartellaAggiornatore_.isEmpty()) << c.cosa;
+        // Only the announcement and its marker stay in the temporary folder.
+        EXPECT_EQ(QDir(tmp_.path())
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                  (QStringList{QStringLiteral("ReadMe.Sorvane.txt"), QStringLiteral("Sorvane1.06.0033.txt")}))
+            << c.cosa;
+    }
 }
 
-TEST_F(ControlloAggiornamenti, SignedPackageIsUnpackedForTheUpdaterThenRemoved) {
-    pubblicaPacchetto(zipCon({{"AggZRV.db", "schema"}, {"Patch/Leggimi.txt", "x"}}), chiave_);
+TEST_F(ControlloAggiornamenti, PackageIsUnpackedIntoAPrivateFolderOfItsOwnThenRemoved) {
+    // Another user prepared the fixed names: a folder with his own patch list and
+    // a link where the package would go.
+    QDir().mkpath(tmp(QStringLiteral("PatchSorvane.zip_")));
+    QFile estraneo(tmp(QStringLiteral("PatchSorvane.zip_/PatchList.txt")));
+    ASSERT_TRUE(estraneo.open(QIODevice::WriteOnly));
+    estraneo.write("App=Intruso\n");
+    estraneo.close();
+    QTemporaryDir vittima;
+    QFile bersaglio(vittima.filePath(QStringLiteral("dati.txt")));
+    ASSERT_TRUE(bersaglio.open(QIODevice::WriteOnly));
+    bersaglio.write("intatto");
+    bersaglio.close();
+    ASSERT_TRUE(QFile::link(bersaglio.fileName(), tmp(QStringLiteral("PatchSorvane.zip"))));
+
+    pubblicaPacchetto(
+        {{"AggZRV.db", "schema"}, {"PatchList.txt", "App=Sorvane\n"}, {"Patch/Leggimi.txt", "x"}}, chiave_);
     prompt_->answer(Answer::Yes);
     EXPECT_TRUE(Globale::ControllaAggiornamenti(false));
-    EXPECT_EQ(cartellaAggiornatore_, tmp(QStringLiteral("PatchSorvane.zip_")));
-    EXPECT_EQ(fileNelPacchetto_, QStringList{QStringLiteral("AggZRV.db")});
-    EXPECT_FALSE(QFileInfo::exists(cartellaAggiornatore_));
-    EXPECT_FALSE(QFileInfo::exists(tmp(QStringLiteral("PatchSorvane.zip"))));
+    ASSERT_FALSE(cartellaAggiornatore_.isEmpty());
+    EXPECT_NE(cartellaAggiornatore_, tmp(QStringLiteral("PatchSorvane.zip_")));
+    EXPECT_TRUE(cartellaAggiornatore_.startsWith(tmp_.path() + u'/'));
+    EXPECT_TRUE(cartellaAggiornatore_.endsWith(QStringLiteral("/PatchSorvane.zip_")));
+    EXPECT_EQ(dirittiCorsa_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                 QFile::WriteUser | QFile::ExeUser);
+    EXPECT_EQ(patchList_, QByteArray("App=Sorvane\n"));
+    EXPECT_EQ(fileNelPacchetto_,
+              (QStringList{QStringLiteral("AggZRV.db"), QStringLiteral("Manifesto.txt"),
+                           QStringLiteral("Manifesto.txt.sig"), QStringLiteral("PatchList.txt")}));
+    // The run's folder is gone; what the other user made is as it was.
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(cartellaAggiornatore_).absolutePath()));
+    EXPECT_TRUE(QFileInfo::exists(tmp(QStringLiteral("PatchSorvane.zip_/PatchList.txt"))));
+    EXPECT_TRUE(QFileInfo(tmp(QStringLiteral("PatchSorvane.zip"))).isSymLink());
+    ASSERT_TRUE(bersaglio.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bersaglio.readAll(), QByteArray("intatto"));
 }
 
 TEST_F(ControlloAggiornamenti, FailedDownloadSaysSo) {
@@ -251,14 +311,19 @@ TEST(Scompatta, EntryLeavingTheFolderRefusesTheWholePackage) {
 
 TEST_F(ControlloAggiornamenti, ComponentDownloadIsVerifiedAndNeverStarted) {
     pubblica("/Controlli/Quisbarn.zip", "pacchetto");
-    pubblica("/Controlli/Quisbarn.zip.sig", chiave_.firma("pacchetto"));
+    pubblica("/Controlli/Quisbarn.zip.sig", chiave_.firma(std::string("pacchetto")));
     pubblica("/Controlli/Altro.exe", "programma");
-    pubblica("/Controlli/Altro.exe.sig", Chiave().firma("programma"));
+    pubblica("/Controlli/Altro.exe.sig", Chiave().firma(std::string("programma")));
     EXPECT_TRUE(Condivisa::ScaricaLibreria(QStringLiteral("Quisbarn.zip"), false, tmp_.path()));
     EXPECT_TRUE(QFileInfo::exists(tmp(QStringLiteral("Quisbarn.zip"))));
     EXPECT_FALSE(Condivisa::ScaricaLibreria(QStringLiteral("Altro.exe"), true, tmp_.path()));
     EXPECT_FALSE(QFileInfo::exists(tmp(QStringLiteral("Altro.exe"))));
     EXPECT_FALSE(Condivisa::ScaricaLibreria(QStringLiteral("../x"), false, tmp_.path()));
+    // Without its signature a component is not kept either.
+    pubblica("/Controlli/Senza.zip", "pacchetto");
+    EXPECT_FALSE(Condivisa::ScaricaLibreria(QStringLiteral("Senza.zip"), false, tmp_.path()));
+    EXPECT_EQ(QDir(tmp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("Quisbarn.zip")});
 }
 
 TEST(ControllaLibreria, VersionsAndTheRefusalOfTheRun) {

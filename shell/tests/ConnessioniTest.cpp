@@ -119,6 +119,16 @@ TEST(Connessioni, FirstRunMakesTheEmbeddedInstallation) {
               radice + QStringLiteral("Database/Ditte.db"));
     EXPECT_EQ(Globale::Run().CartellaRadice, radice);
     EXPECT_EQ(Globale::Run().CartellaReport, radice + QStringLiteral("Reports/"));
+    // The data folder, the databases and the settings are their owner's only.
+    const auto cartella = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                          QFile::WriteUser | QFile::ExeUser;
+    const auto file = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    for (const QString& c :
+         {radice, radice + QStringLiteral("Database"), config.path() + QStringLiteral("/Sorvane")})
+        EXPECT_EQ(QFileInfo(c).permissions(), cartella) << c.toStdString();
+    for (const QString& f : {radice + QStringLiteral("Database/Ditte.db"),
+                             radice + QStringLiteral("Sorvane.db"), Impostazioni::file()})
+        EXPECT_EQ(QFileInfo(f).permissions(), file) << f.toStdString();
     // The password went to the maker and was shown once.
     ASSERT_EQ(m->passwordRicevuta.size(), 10);
     ASSERT_EQ(p->texts().size(), 1);

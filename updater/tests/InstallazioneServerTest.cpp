@@ -9,11 +9,11 @@
 #include "updater/Definizioni.h"
 #include "updater/InstallazionePatch.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -38,7 +38,8 @@ class InstallazioneServer : public ::testing::Test {
         if (!catalogo_.isEmpty()) pulisci();
     }
     void pulisci() {
-        for (const QString& n : {catalogo_, modello_, entita(1), entita(2)}) testing_db::dropServerDatabase(n);
+        for (const QString& n : {catalogo_, modello_, entita(1), entita(2)})
+            testing_db::dropServerDatabase(n);
     }
     QString entita(int n) const { return modello_ + QString::number(n); }
     db::ConnectionOptions opzioni(const QString& nome) const {
@@ -77,10 +78,18 @@ TEST_F(InstallazioneServer, RunCreatesBacksUpAndUpdatesInOrderThenStopsAtANewerD
         for (const QString& n : {catalogo_, modello_, entita(1), entita(2)}) {
             const QString backup = dir_.filePath(QStringLiteral("backup/Backup20241215143000-")) + n;
             EXPECT_TRUE(QFileInfo(backup).size() > 0) << n.toStdString();
-            EXPECT_TRUE(t.contains(QStringLiteral("\nBackup automatico di ") + n + QStringLiteral(" su ") + backup));
-            EXPECT_TRUE(t.contains(QStringLiteral("\nCompattazione del database ") + n + QStringLiteral(" in corso...fatto")));
+            // A dump holds the whole database: its owner's only, in a folder of his own.
+            EXPECT_EQ(QFileInfo(backup).permissions(),
+                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+            EXPECT_TRUE(
+                t.contains(QStringLiteral("\nBackup automatico di ") + n + QStringLiteral(" su ") + backup));
+            EXPECT_TRUE(t.contains(QStringLiteral("\nCompattazione del database ") + n +
+                                   QStringLiteral(" in corso...fatto")));
             ordine << QString::number(t.indexOf(QStringLiteral("Backup automatico di ") + n + u' '));
         }
+        EXPECT_EQ(QFileInfo(dir_.filePath(QStringLiteral("backup"))).permissions(),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                      QFile::WriteUser | QFile::ExeUser);
         EXPECT_TRUE(ordine[0].toInt() < ordine[1].toInt() && ordine[1].toInt() < ordine[2].toInt() &&
                     ordine[2].toInt() < ordine[3].toInt());
         EXPECT_TRUE(t.endsWith(QStringLiteral("\n\nAggiornamento terminato correttamente")));
@@ -101,7 +110,8 @@ TEST_F(InstallazioneServer, RunCreatesBacksUpAndUpdatesInOrderThenStopsAtANewerD
     EXPECT_TRUE(r.testo().endsWith(QStringLiteral("\n\nAggiornamento interrotto!")));
     EXPECT_TRUE(prompt_->texts().contains(QStringLiteral("Aggiornamento interrotto!")));
     EXPECT_TRUE(QFileInfo::exists(dir_.filePath(QStringLiteral("backup/Backup20241216090000-")) + entita(1)));
-    EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("backup/Backup20241216090000-")) + entita(2)));
+    EXPECT_FALSE(
+        QFileInfo::exists(dir_.filePath(QStringLiteral("backup/Backup20241216090000-")) + entita(2)));
 }
 
 TEST_F(InstallazioneServer, DataPatchRollsBackEveryDatabaseOnARepeatedKey) {
@@ -112,10 +122,12 @@ TEST_F(InstallazioneServer, DataPatchRollsBackEveryDatabaseOnARepeatedKey) {
     const QString patch = dir_.filePath(QStringLiteral("patch"));
     QDir().mkpath(patch);
     {
-        auto c = db::Connection::open(db::ConnectionOptions::sqlite(patch + QStringLiteral("/Ditte.db"), true));
+        auto c =
+            db::Connection::open(db::ConnectionOptions::sqlite(patch + QStringLiteral("/Ditte.db"), true));
         c->exec(QStringLiteral("CREATE TABLE ADD_Gruppi (Gruppo TEXT, Descrizione TEXT)"));
         c->exec(QStringLiteral("INSERT INTO ADD_Gruppi VALUES ('OPER', 'Operatori')"));
-        auto d = db::Connection::open(db::ConnectionOptions::sqlite(patch + QStringLiteral("/Dati.db"), true));
+        auto d =
+            db::Connection::open(db::ConnectionOptions::sqlite(patch + QStringLiteral("/Dati.db"), true));
         d->exec(QStringLiteral("CREATE TABLE ADD_TabCollProf (Codice INTEGER, Descrizione TEXT)"));
         d->exec(QStringLiteral("INSERT INTO ADD_TabCollProf VALUES (5, 'cinque')"));
     }
@@ -123,8 +135,9 @@ TEST_F(InstallazioneServer, DataPatchRollsBackEveryDatabaseOnARepeatedKey) {
     p.CartellaPatch = patch;
     p.SourceDatabasePath = patch + QStringLiteral("/Dati.db");
     auto installa = [&](QString& uscita) {
-        InstallazionePatch inst(p, InstallazionePatch::Variante::Server,
-                                [&](const QString& t, bool a) { uscita += t + (a ? QStringLiteral("\n") : QString()); });
+        InstallazionePatch inst(p, InstallazionePatch::Variante::Server, [&](const QString& t, bool a) {
+            uscita += t + (a ? QStringLiteral("\n") : QString());
+        });
         inst.server = server();
         inst.utente = pg_.user;
         inst.password = pg_.password;
@@ -157,8 +170,9 @@ TEST_F(InstallazioneServer, DataPatchRollsBackEveryDatabaseOnARepeatedKey) {
     EXPECT_EQ(cat->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Gruppi WHERE Gruppo = 'OPER'")), 1);
     for (const QString& n : {modello_, entita(1), entita(2)}) {
         auto c = db::Connection::open(opzioni(n));
-        EXPECT_EQ(c->scalar(QStringLiteral("SELECT Descrizione FROM TabCollProf WHERE Codice = 5")).toString(),
-                  QStringLiteral("cinque"))
+        EXPECT_EQ(
+            c->scalar(QStringLiteral("SELECT Descrizione FROM TabCollProf WHERE Codice = 5")).toString(),
+            QStringLiteral("cinque"))
             << n.toStdString();
     }
 }

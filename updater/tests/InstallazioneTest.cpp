@@ -2,6 +2,7 @@
 // installation.
 
 #include "common/Settings.h"
+#include "common/testing/ChiaveDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "updater/AggiornamentoInstallazione.h"
@@ -9,13 +10,17 @@
 #include "updater/Definizioni.h"
 #include "updater/InstallazionePatch.h"
 #include "updater/PatchList.h"
+#include "updater/frmMainSQL.h"
+#include "updater/frmQuadrel.h"
 
+#include <gtest/gtest.h>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -97,8 +102,9 @@ class LetturaPatchList : public ConImpostazioni {};
 
 TEST_F(LetturaPatchList, HeaderKeysAreExactAndTheLastOneCounts) {
     scriviTesto(dir_.filePath(QStringLiteral("patch/PatchList.txt")),
-                QStringLiteral("TitleForm = Patch di prova\nversion=9.9.9\nVersion=1.0.1\nVersion= 1.0.2 \n"
-                               "riga senza uguale\nApp=Sorvane\nFile=Reports\\Fatture.rpt\nSourceDatabase=Dati.db\n"));
+                QStringLiteral(
+                    "TitleForm = Patch di prova\nversion=9.9.9\nVersion=1.0.1\nVersion= 1.0.2 \n"
+                    "riga senza uguale\nApp=Sorvane\nFile=Reports\\Fatture.rpt\nSourceDatabase=Dati.db\n"));
     Impostazioni::scrivi(QStringLiteral("DbSection"), QStringLiteral("DbPath"),
                          QStringLiteral("/inst/Database/Ditte.db"));
     ASSERT_TRUE(modGlobale::LeggiPatchList(dir_.filePath(QStringLiteral("patch/"))));
@@ -120,6 +126,14 @@ TEST_F(LetturaPatchList, MissingListOrEscapingFileLineIsAnError) {
                 QStringLiteral("App=Sorvane\nFile=Reports\\Ok.rpt\nFile=../x\n"));
     EXPECT_FALSE(modGlobale::LeggiPatchList(dir_.filePath(QStringLiteral("p"))));
     EXPECT_TRUE(prompt_->last().contains(QStringLiteral("../x")));
+    // The program is a bare name: a path would choose where the files go.
+    for (const char* app : {"/usr/bin/env", "..", "../Sorvane", "bin/env", "C:\\Windows\\x", "~root"}) {
+        scriviTesto(
+            dir_.filePath(QStringLiteral("p/PatchList.txt")),
+            QStringLiteral("App=") + QString::fromUtf8(app) + QStringLiteral("\nFile=Reports\\Ok.rpt\n"));
+        EXPECT_FALSE(modGlobale::LeggiPatchList(dir_.filePath(QStringLiteral("p")))) << app;
+        EXPECT_TRUE(prompt_->last().startsWith(QStringLiteral("Errore sul file <PatchList.txt>:\n"))) << app;
+    }
 }
 
 // --- a file-kind installation ---------------------------------------------------------------
@@ -131,10 +145,10 @@ class Installazione : public ConImpostazioni {
         radice_ = dir_.filePath(QStringLiteral("inst/"));
         QDir().mkpath(radice_ + QStringLiteral("Database"));
         CreazioneDatabase maker;
-        maker.Crea(TipoDatabase::Modello, db::ConnectionOptions::sqlite(radice_ + QStringLiteral("Sorvane.db")));
+        maker.Crea(TipoDatabase::Modello,
+                   db::ConnectionOptions::sqlite(radice_ + QStringLiteral("Sorvane.db")));
         maker.Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(catalogo()), kPassword);
-        for (int n : {1, 7})
-            maker.Crea(TipoDatabase::Azienda, db::ConnectionOptions::sqlite(entita(n)));
+        for (int n : {1, 7}) maker.Crea(TipoDatabase::Azienda, db::ConnectionOptions::sqlite(entita(n)));
         auto c = db::Connection::open(db::ConnectionOptions::sqlite(catalogo()));
         for (int n : {1, 7}) c->exec(QStringLiteral("INSERT INTO Aziende (Codice) VALUES (?)"), {n});
         Impostazioni::scrivi(QStringLiteral("DbSection"), QStringLiteral("DbPath"), catalogo());
@@ -157,13 +171,15 @@ TEST_F(Installazione, FilesAreCopiedOnlyWhenNewer) {
                 QStringLiteral("App=Sorvane\nFile=Reports\\Nuovo.rpt\nFile=Reports\\Vecchio.rpt\n"));
     ASSERT_TRUE(modGlobale::LeggiPatchList(patch));
     QString uscita;
-    InstallazionePatch inst(modGlobale::Patch(), InstallazionePatch::Variante::File,
-                            [&](const QString& t, bool a) { uscita += t + (a ? QStringLiteral("\n") : QString()); });
+    InstallazionePatch inst(
+        modGlobale::Patch(), InstallazionePatch::Variante::File,
+        [&](const QString& t, bool a) { uscita += t + (a ? QStringLiteral("\n") : QString()); });
     EXPECT_EQ(inst.Installa(), InstallazionePatch::Esito::SoloFile);
     EXPECT_EQ(leggiTesto(radice_ + QStringLiteral("Reports/Nuovo.rpt")), QStringLiteral("nuovo"));
     EXPECT_EQ(leggiTesto(radice_ + QStringLiteral("Reports/Vecchio.rpt")), QStringLiteral("installato"));
     EXPECT_TRUE(uscita.contains(QStringLiteral("Copia del file 'Reports/Nuovo.rpt' in corso...fatto.\n")));
-    EXPECT_TRUE(uscita.contains(QStringLiteral("Copia del file 'Reports/Vecchio.rpt' in corso...annullato !\n")));
+    EXPECT_TRUE(
+        uscita.contains(QStringLiteral("Copia del file 'Reports/Vecchio.rpt' in corso...annullato !\n")));
 }
 
 TEST_F(Installazione, DataPatchIsAllOrNothingAcrossDatabases) {
@@ -177,13 +193,15 @@ TEST_F(Installazione, DataPatchIsAllOrNothingAcrossDatabases) {
                QStringLiteral("CREATE TABLE Queries (Nome TEXT, Istruzione TEXT)"),
                QStringLiteral("INSERT INTO Queries VALUES ('Query01', "
                               "'UPDATE TabPag SET Descrizione = Descrizione || ''!''')")});
-    scriviTesto(patch + QStringLiteral("/PatchList.txt"), QStringLiteral("App=Sorvane\nSourceDatabase=Dati.db\n"));
+    scriviTesto(patch + QStringLiteral("/PatchList.txt"),
+                QStringLiteral("App=Sorvane\nSourceDatabase=Dati.db\n"));
     ASSERT_TRUE(modGlobale::LeggiPatchList(patch));
     QString uscita;
     auto installa = [&] {
         uscita.clear();
-        InstallazionePatch inst(modGlobale::Patch(), InstallazionePatch::Variante::File,
-                                [&](const QString& t, bool a) { uscita += t + (a ? QStringLiteral("\n") : QString()); });
+        InstallazionePatch inst(
+            modGlobale::Patch(), InstallazionePatch::Variante::File,
+            [&](const QString& t, bool a) { uscita += t + (a ? QStringLiteral("\n") : QString()); });
         return inst.Installa();
     };
     ASSERT_EQ(installa(), InstallazionePatch::Esito::Completata) << uscita.toStdString();
@@ -193,7 +211,8 @@ TEST_F(Installazione, DataPatchIsAllOrNothingAcrossDatabases) {
                   QStringLiteral("Bonifico!"))
             << p.toStdString();
     }
-    EXPECT_TRUE(uscita.contains(QStringLiteral("Esecuzione della query di aggiornamento 'Query01' in corso...fatto.")));
+    EXPECT_TRUE(uscita.contains(
+        QStringLiteral("Esecuzione della query di aggiornamento 'Query01' in corso...fatto.")));
 
     // The same patch again: its ADD row repeats a key in the catalogue. No
     // database keeps anything of the run (the entities' DEL would have run first).
@@ -204,7 +223,8 @@ TEST_F(Installazione, DataPatchIsAllOrNothingAcrossDatabases) {
     creaPatch(patch + QStringLiteral("/Dati2.db"),
               {QStringLiteral("CREATE TABLE DEL_TabPag (Codice TEXT, Descrizione TEXT)"),
                QStringLiteral("INSERT INTO DEL_TabPag VALUES ('XX', 'Altro')")});
-    scriviTesto(patch + QStringLiteral("/PatchList.txt"), QStringLiteral("App=Sorvane\nSourceDatabase=Dati2.db\n"));
+    scriviTesto(patch + QStringLiteral("/PatchList.txt"),
+                QStringLiteral("App=Sorvane\nSourceDatabase=Dati2.db\n"));
     {
         // The duplicate is in the last entity this time.
         auto c = db::Connection::open(db::ConnectionOptions::sqlite(patch + QStringLiteral("/Ditte.db")));
@@ -225,18 +245,21 @@ TEST_F(Installazione, DataPatchIsAllOrNothingAcrossDatabases) {
     EXPECT_EQ(cat->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Gruppi WHERE Gruppo = 'ALTRO'")), 0);
     for (const QString& p : {radice_ + QStringLiteral("Sorvane.db"), entita(1), entita(7)}) {
         auto c = db::Connection::open(db::ConnectionOptions::sqlite(p));
-        EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabPag WHERE Codice = 'XX'")), 0) << p.toStdString();
+        EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabPag WHERE Codice = 'XX'")), 0)
+            << p.toStdString();
         EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabPag")), 1) << p.toStdString();
     }
     auto e7 = db::Connection::open(db::ConnectionOptions::sqlite(entita(7)));
-    EXPECT_EQ(e7->scalar(QStringLiteral("SELECT Descrizione FROM TabPag")).toString(), QStringLiteral("a mano"));
+    EXPECT_EQ(e7->scalar(QStringLiteral("SELECT Descrizione FROM TabPag")).toString(),
+              QStringLiteral("a mano"));
 }
 
 TEST_F(Installazione, RunUpdatesBacksUpAndCompactsEveryDatabaseInOrder) {
     // Something for the run to mend in each database.
     for (const QString& p : tutte()) {
         auto c = db::Connection::open(db::ConnectionOptions::sqlite(p));
-        c->exec(p == catalogo() ? QStringLiteral("DROP TABLE TabelleSincro") : QStringLiteral("DROP TABLE TabCollProf"));
+        c->exec(p == catalogo() ? QStringLiteral("DROP TABLE TabelleSincro")
+                                : QStringLiteral("DROP TABLE TabCollProf"));
     }
     auto defs = Definizioni::ApriIncorporate();
     RiepilogoRun r(32000);
@@ -247,11 +270,13 @@ TEST_F(Installazione, RunUpdatesBacksUpAndCompactsEveryDatabaseInOrder) {
     EXPECT_TRUE(run.patchInSospeso);
     for (const QString& p : tutte()) {
         const QFileInfo fi(p);
-        EXPECT_TRUE(QFileInfo::exists(fi.absolutePath() + QStringLiteral("/Backup20241215143000-") + fi.fileName()))
+        EXPECT_TRUE(
+            QFileInfo::exists(fi.absolutePath() + QStringLiteral("/Backup20241215143000-") + fi.fileName()))
             << p.toStdString();
         EXPECT_FALSE(QFileInfo::exists(fi.absolutePath() + QStringLiteral("/New") + fi.fileName()));
         auto c = db::Connection::open(db::ConnectionOptions::sqlite(p));
-        EXPECT_TRUE(c->tableExists(p == catalogo() ? QStringLiteral("TabelleSincro") : QStringLiteral("TabCollProf")));
+        EXPECT_TRUE(c->tableExists(p == catalogo() ? QStringLiteral("TabelleSincro")
+                                                   : QStringLiteral("TabCollProf")));
     }
     const QString t = r.testo();
     // Template, catalogue, then the entities.
@@ -276,7 +301,8 @@ TEST_F(Installazione, ANewerThirdDatabaseCancelsTheRest) {
     }
     for (const QString& p : tutte()) {
         auto c = db::Connection::open(db::ConnectionOptions::sqlite(p));
-        c->exec(p == catalogo() ? QStringLiteral("DROP TABLE TabelleSincro") : QStringLiteral("DROP TABLE TabCollProf"));
+        c->exec(p == catalogo() ? QStringLiteral("DROP TABLE TabelleSincro")
+                                : QStringLiteral("DROP TABLE TabCollProf"));
     }
     auto defs = Definizioni::ApriIncorporate();
     RiepilogoRun r;
@@ -288,14 +314,214 @@ TEST_F(Installazione, ANewerThirdDatabaseCancelsTheRest) {
     for (int i = 0; i < 4; ++i) {
         const QString p = tutte()[i];
         auto c = db::Connection::open(db::ConnectionOptions::sqlite(p));
-        EXPECT_EQ(c->tableExists(p == catalogo() ? QStringLiteral("TabelleSincro") : QStringLiteral("TabCollProf")),
-                  attesi[i])
+        EXPECT_EQ(
+            c->tableExists(p == catalogo() ? QStringLiteral("TabelleSincro") : QStringLiteral("TabCollProf")),
+            attesi[i])
             << p.toStdString();
     }
     // The fourth database was not even copied aside.
     EXPECT_FALSE(QFileInfo::exists(radice_ + QStringLiteral("Database/Backup20241215143000-Sorvane7.db")));
     EXPECT_TRUE(r.testo().contains(QStringLiteral("\nAggiornamento annullato!\n\n")));
     EXPECT_FALSE(r.testo().contains(QStringLiteral("Compattazione")));
+}
+
+TEST_F(Installazione, AnInterruptedCompactionIsRecoveredByTheNextRun) {
+    {
+        auto c = db::Connection::open(db::ConnectionOptions::sqlite(entita(7)));
+        for (int i = 0; i < 50; ++i)
+            c->exec(QStringLiteral("INSERT INTO TabPag (Codice, Descrizione) VALUES (?, 'x')"), {i});
+    }
+    const QString lavoro = radice_ + QStringLiteral("Database/NewSorvane7.db");
+    auto defs = Definizioni::ApriIncorporate();
+    struct Arresto {};
+    int secondi = 0;
+    auto esegui = [&](RiepilogoRun& r, std::function<void(const QString&)> passo = {}) {
+        Seams::setClock(std::make_unique<FixedClock>(
+            QDateTime(QDate(2024, 12, 15), QTime(14, 30, 0)).addSecs(++secondi)));
+        AggiornamentoFile run(*defs, r);
+        run.opzioni.versionePatch = Versione::Programma();
+        run.opzioni.mostraErrori = false;
+        run.passoCompattazione = std::move(passo);
+        return run.EseguiAggiornamento(radice_);
+    };
+    auto righe = [&] {
+        auto c = db::Connection::open(db::ConnectionOptions::sqlite(entita(7)));
+        return c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabPag"));
+    };
+    {
+        // The run stops dead between the copy and the replacement of entity 7.
+        RiepilogoRun r;
+        EXPECT_THROW(esegui(r,
+                            [&](const QString& l) {
+                                if (l == lavoro) throw Arresto{};
+                            }),
+                     Arresto);
+        EXPECT_TRUE(QFileInfo::exists(lavoro));
+        EXPECT_EQ(righe(), 50);
+    }
+    RiepilogoRun r;
+    EXPECT_EQ(esegui(r), EsitoRun::Terminato) << r.testo().toStdString();
+    EXPECT_TRUE(r.testo().contains(QStringLiteral("Eliminato il file di lavoro ") + lavoro +
+                                   QStringLiteral(" di una compattazione interrotta.")));
+    EXPECT_FALSE(QFileInfo::exists(lavoro));
+    EXPECT_EQ(righe(), 50);
+}
+
+TEST_F(Installazione, LeftoversOfAReplacementAreRestoredAndAMissingEntityFailsTheRun) {
+    {
+        auto c = db::Connection::open(db::ConnectionOptions::sqlite(entita(7)));
+        for (int i = 0; i < 50; ++i)
+            c->exec(QStringLiteral("INSERT INTO TabPag (Codice, Descrizione) VALUES (?, 'x')"), {i});
+    }
+    const QString e7 = entita(7), vecchio = e7 + QStringLiteral(".old"),
+                  lavoro = radice_ + QStringLiteral("Database/NewSorvane7.db"),
+                  originale = dir_.filePath(QStringLiteral("Sorvane7.originale"));
+    ASSERT_TRUE(QFile::copy(e7, originale));
+    struct Caso {
+        const char* cosa;
+        std::function<void()> prepara;
+        const char* riga;
+        EsitoRun esito;
+    } casi[] = {
+        {"put aside, nothing in its place", [&] { QFile::rename(e7, vecchio); }, "Ripristinato il database ",
+         EsitoRun::Terminato},
+        {"put aside, half a copy in its place",
+         [&] {
+             QFile::copy(e7, vecchio);
+             QFile f(e7);
+             f.open(QIODevice::ReadWrite);
+             f.resize(f.size() / 2);
+         },
+         "Ripristinato il database ", EsitoRun::Terminato},
+        {"only the finished work file", [&] { QFile::rename(e7, lavoro); },
+         "Completata la sostituzione interrotta del database ", EsitoRun::Terminato},
+        {"no database at all", [&] { QFile::remove(e7); }, "Attenzione! file '", EsitoRun::Interrotto},
+    };
+    int secondi = 0;
+    auto defs = Definizioni::ApriIncorporate();
+    for (const Caso& c : casi) {
+        for (const QString& f : {e7, vecchio, lavoro}) QFile::remove(f);
+        ASSERT_TRUE(QFile::copy(originale, e7));
+        c.prepara();
+        Seams::setClock(std::make_unique<FixedClock>(
+            QDateTime(QDate(2024, 12, 15), QTime(14, 30, 0)).addSecs(++secondi)));
+        RiepilogoRun r;
+        AggiornamentoFile run(*defs, r);
+        run.opzioni.versionePatch = Versione::Programma();
+        run.opzioni.mostraErrori = false;
+        EXPECT_EQ(run.EseguiAggiornamento(radice_), c.esito) << c.cosa << "\n" << r.testo().toStdString();
+        EXPECT_TRUE(r.testo().contains(QString::fromUtf8(c.riga) + e7)) << c.cosa << "\n"
+                                                                        << r.testo().toStdString();
+        if (c.esito == EsitoRun::Terminato) {
+            auto e = db::Connection::open(db::ConnectionOptions::sqlite(e7));
+            EXPECT_EQ(e->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabPag")), 50) << c.cosa;
+            EXPECT_FALSE(QFileInfo::exists(vecchio) || QFileInfo::exists(lavoro)) << c.cosa;
+        } else {
+            EXPECT_TRUE(r.testo().endsWith(QStringLiteral("\n\nAggiornamento interrotto!"))) << c.cosa;
+        }
+    }
+}
+
+// --- the signed patch folder -----------------------------------------------------------
+
+class FirmaPatch : public ConImpostazioni {
+  protected:
+    void SetUp() override {
+        ConImpostazioni::SetUp();
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char nome[] = "test";
+            static char* argv[] = {nome, nullptr};
+            new QApplication(argc, argv);
+        }
+        patch_ = dir_.filePath(QStringLiteral("patch"));
+        scriviTesto(patch_ + QStringLiteral("/PatchList.txt"),
+                    QStringLiteral("App=Sorvane\nVersion=1.3.25\nFile=Reports\\Nuovo.rpt\n"));
+        scriviTesto(patch_ + QStringLiteral("/Nuovo.rpt"), QStringLiteral("nuovo"));
+        Impostazioni::scrivi(QStringLiteral("Aggiornamenti"), QStringLiteral("ChiavePubblica"),
+                             chiave_.pem());
+    }
+    // Loads the folder in the window of each updater: whether each accepted it.
+    std::pair<bool, bool> carica(bool senzaFirma = false) {
+        frmQuadrel a;
+        a.setPath(patch_);
+        a.senzaFirma = senzaFirma;
+        AggiornatoreSQL::frmMain s;
+        s.cartella = patch_;
+        s.senzaFirma = senzaFirma;
+        return {a.Carica(), s.Carica()};
+    }
+    QString patch_;
+    ChiaveDiProva chiave_;
+};
+
+TEST_F(FirmaPatch, BothUpdatersRefuseAFolderTheSignatureDoesNotCover) {
+    struct Caso {
+        const char* cosa;
+        std::function<void()> prepara;
+        bool accettata;
+    } casi[] = {
+        {"signed",
+         [&] { chiave_.firmaCartella(patch_, QStringLiteral("Sorvane"), QStringLiteral("1.3.25")); }, true},
+        {"not signed", [] {}, false},
+        {"signed by another key",
+         [&] { ChiaveDiProva().firmaCartella(patch_, QStringLiteral("Sorvane"), QStringLiteral("1.3.25")); },
+         false},
+        {"signed for another version",
+         [&] { chiave_.firmaCartella(patch_, QStringLiteral("Sorvane"), QStringLiteral("1.3.24")); }, false},
+        {"a file changed after signing",
+         [&] {
+             chiave_.firmaCartella(patch_, QStringLiteral("Sorvane"), QStringLiteral("1.3.25"));
+             scriviTesto(patch_ + QStringLiteral("/Nuovo.rpt"), QStringLiteral("altro"));
+         },
+         false},
+        {"a data patch added after signing",
+         [&] {
+             chiave_.firmaCartella(patch_, QStringLiteral("Sorvane"), QStringLiteral("1.3.25"));
+             creaPatch(patch_ + QStringLiteral("/Ditte.db"),
+                       {QStringLiteral("CREATE TABLE ADD_Gruppi (Gruppo TEXT)")});
+         },
+         false},
+    };
+    for (const Caso& c : casi) {
+        for (const QString& f : {QStringLiteral("/Manifesto.txt"), QStringLiteral("/Manifesto.txt.sig"),
+                                 QStringLiteral("/Ditte.db")})
+            QFile::remove(patch_ + f);
+        scriviTesto(patch_ + QStringLiteral("/Nuovo.rpt"), QStringLiteral("nuovo"));
+        c.prepara();
+        prompt_->clear();
+        const auto [accessi, server] = carica();
+        EXPECT_EQ(accessi, c.accettata) << c.cosa;
+        EXPECT_EQ(server, c.accettata) << c.cosa;
+        // Each window says why it refused.
+        EXPECT_EQ(prompt_->texts()
+                      .filter(QStringLiteral("Attenzione, la patch non è firmata correttamente"))
+                      .size(),
+                  c.accettata ? 0 : 2)
+            << c.cosa;
+    }
+}
+
+TEST_F(FirmaPatch, AnUnsignedFolderIsAppliedOnlyOnRequestAndTheRunLogSaysWhoAndWhen) {
+    const QString riga = QStringLiteral(
+                             "Attenzione: patch applicata senza verifica della firma (--senza-firma) "
+                             "dall'utente ") +
+                         modGlobale::UtenteSistema() + QStringLiteral(" il 15/12/2024 14:30:00");
+    EXPECT_EQ(carica(true), std::make_pair(true, true));
+    frmQuadrel a;
+    a.setPath(patch_);
+    a.senzaFirma = true;
+    ASSERT_TRUE(a.Carica());
+    EXPECT_TRUE(a.txtRiepilogo->toPlainText().startsWith(riga));
+    ASSERT_EQ(a.SalvaRiepilogo(), 0);
+    const QStringList log = QDir(patch_).entryList({QStringLiteral("*.log")});
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(leggiTesto(patch_ + u'/' + log.first()).startsWith(riga));
+    AggiornatoreSQL::frmMain s;
+    s.cartella = patch_;
+    s.senzaFirma = true;
+    ASSERT_TRUE(s.Carica());
+    EXPECT_TRUE(s.txtRiepilogo->toPlainText().startsWith(riga));
 }
 
 TEST(RiepilogoRun, EmptiedPastItsLimit) {

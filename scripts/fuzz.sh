@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of the workbook readers with clang and libFuzzer in
+# build-fuzz/ and runs each for a short time (seconds per target: $1, default 30).
+# A crash, a leak or a sanitizer report fails the run; its input is kept in
+# build-fuzz/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SECONDS_EACH=${1:-30}
+GEN=()
+command -v ninja >/dev/null && GEN=(-G Ninja)
+if [ ! -f build-fuzz/CMakeCache.txt ]; then
+  CC=clang CXX=clang++ cmake -S common/fuzz -B build-fuzz "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build build-fuzz --parallel "$(nproc)" >/dev/null
+for t in FuzzXlsx FuzzXls; do
+  corpus="build-fuzz/corpus-$t"
+  mkdir -p "$corpus"
+  build-fuzz/SemiFuzz "$corpus"
+  echo "Fuzzing $t for ${SECONDS_EACH}s"
+  (cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \
+    "./$t" -max_total_time="$SECONDS_EACH" -max_len=65536 -rss_limit_mb=2048 -timeout=20 \
+    -print_final_stats=0 "corpus-$t" 2>"$t.log") || { tail -n 60 "build-fuzz/$t.log"; exit 1; }
+  tail -n 1 "build-fuzz/$t.log"
+done
