@@ -87,6 +87,9 @@ Esito Cambia(db::Connection& ditte, const Richiesta& r) {
             db::RecordWriter(ditte, QStringLiteral("Utenti"))
                 .set(QStringLiteral("Password"), Password::Hash(nuova))
                 .set(QStringLiteral("DataPassword"), Seams::clock().now())
+                // The change proves who the user is: earlier failed sign-ins no longer count.
+                .set(QStringLiteral("TentativiFalliti"), 0)
+                .set(QStringLiteral("DataTentativoFallito"), QVariant())
                 .update(QStringLiteral("Utente = ?"), {r.utente});
         }
         Seams::prompt().info(QStringLiteral("La nuova password è stata registrata correttamente"));

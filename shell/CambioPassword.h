@@ -20,7 +20,7 @@ struct Richiesta {
     // Writes the new password's hash in place of the ordinary update (the reset
     // on the server kind, done by the catalogue's own function); an error
     // message when it was not written, empty when it was.
-    std::function<QString(const QString& hash)> scrivi;
+    std::function<QString(const QString& hash)> scrivi = {};
 };
 
 enum class Esito {

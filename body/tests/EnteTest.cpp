@@ -26,6 +26,8 @@ class Ente : public ::testing::Test {
 
 TEST_F(Ente, EmptyTableGetsItsRowAndDifferentFieldsOfTwoSessionsBothSurvive) {
     amb.creaEnte(1);
+    // The catalogue file of this user's installation: its key is made beside it.
+    QFile(Globale::Run().DbPath).open(QIODevice::WriteOnly);
     auto a = apri(1);
     auto b = apri(1);
     a->exec(QStringLiteral("DELETE FROM Ente"));
@@ -140,7 +142,8 @@ TEST_F(Ente, ChangingEntityInProvisionalModeAsksAboutItsWork) {
     ASSERT_TRUE(Globale::SelezionaAzienda(2, 0, QStringLiteral("Due")));
     EXPECT_FALSE(Provvisoria::Attiva());
     EXPECT_TRUE(prompt->texts().contains(QStringLiteral("Confermi le modifiche apportate al DataBase?")));
-    EXPECT_EQ(apri(1)->scalar(QStringLiteral("SELECT RagSoc FROM Ente")).toString(), QStringLiteral("PROVVISORIA"));
+    EXPECT_EQ(apri(1)->scalar(QStringLiteral("SELECT RagSoc FROM Ente")).toString(),
+              QStringLiteral("PROVVISORIA"));
 }
 
 TEST_F(Ente, VersionComparison) {

@@ -324,6 +324,7 @@ TEST_P(AccessoUtente, ResetCodeIsBoundToItsUserItsDayItsInstallationAndOneUse) {
     EXPECT_TRUE(Password::VerificaHash(QStringLiteral("nuova2025"),
                                        campo(QStringLiteral("ROSSI"), QStringLiteral("Password"))));
     EXPECT_TRUE(ditte().scalar(QStringLiteral("SELECT Dati FROM Config")).toString().contains(codice));
+    EXPECT_EQ(campo(QStringLiteral("ROSSI"), QStringLiteral("TentativiFalliti")), QStringLiteral("0"));
     EXPECT_EQ(prova(QStringLiteral("rossi"), codice),
               QStringLiteral("Codice di attivazione già utilizzato!"));
 }
