@@ -38,43 +38,6 @@ long VersioneProgramma() {
            SORVANE_VERSION_PATCH;
 }
 
-long ScomponiVersione(const QVariant& versione, int& major, int& minor, int& revision) {
-    const int tipo = versione.typeId();
-    if (tipo == QMetaType::QString) {
-        const QString t = versione.toString();
-        const qsizetype p1 = t.indexOf(u'.');
-        const qsizetype p2 = p1 < 0 ? -1 : t.indexOf(u'.', p1 + 1);
-        if (p1 < 0 || p2 < 0) {
-            Seams::prompt().error(
-                QStringLiteral("Attenzione, versione dell'aggiornamento non trovata o non corretta!"));
-            return -1;
-        }
-        // A piece counts as far as its leading digits go.
-        auto numero = [](QStringView s) {
-            s = s.trimmed();
-            long n = 0;
-            for (QChar c : s) {
-                if (!c.isDigit()) break;
-                n = n * 10 + (c.unicode() - u'0');
-            }
-            return int(n);
-        };
-        major = numero(QStringView(t).mid(0, p1));
-        minor = numero(QStringView(t).mid(p1 + 1, p2 - p1 - 1));
-        revision = numero(QStringView(t).mid(p2 + 1));
-        return long(major) * 1000000 + long(minor) * 10000 + revision;
-    }
-    if (tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Short ||
-        tipo == QMetaType::Long) {
-        const long n = long(versione.toLongLong());
-        major = int(n / 1000000);
-        minor = int((n % 1000000) / 10000);
-        revision = int(n % 10000);
-        return n;
-    }
-    return 0;
-}
-
 void ControllaVersione(long versioneDb, int progMajor, int progMinor, int progRevision) {
     int ma = 0, mi = 0, re = 0;
     ScomponiVersione(QVariant::fromValue<qlonglong>(versioneDb), ma, mi, re);

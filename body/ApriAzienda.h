@@ -5,6 +5,8 @@
 // the program's. Also the backups of an entity on request and the steps that
 // follow the choice of an entity in the catalogue window.
 
+#include "common/Versione.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -15,10 +17,6 @@ namespace Globale {
 // failure leaves the run on the entity it was on before.
 bool ApriAzienda(int codice, int modo = 0);
 
-// Splits a version ("1.6.33", or the number kept in VersioneDB) into its parts;
-// returns major x 1,000,000 + minor x 10,000 + revision, -1 for a malformed text
-// (after the message), 0 for anything else.
-long ScomponiVersione(const QVariant& versione, int& major, int& minor, int& revision);
 // The program's version as that number.
 long VersioneProgramma();
 // Compares the database's version with the program's and warns of the older one.

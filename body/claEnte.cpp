@@ -2,33 +2,108 @@
 
 #include "common/Db.h"
 #include "common/Errors.h"
+#include "common/MappaRecord.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
-#include "common/Segreti.h"
 #include "parties/claChekcBanca.h"
 
 #include <optional>
-#include <variant>
 
 namespace {
 
-using Membro = std::variant<QString claEnte::*, Amount claEnte::*, bool claEnte::*, int claEnte::*>;
-
-struct Campo {
-    const char* nome;
-    Membro membro;
-};
-
-const Campo kCampi[] = {
-#define SORVANE_ENTE_DESCR(tipo, nome) {#nome, &claEnte::nome},
-    SORVANE_ENTE_CAMPI(SORVANE_ENTE_DESCR)
-#undef SORVANE_ENTE_DESCR
-};
-
-bool isPassword(const QString& nome) {
-    return nome == QLatin1String("SmtpPassword") || nome == QLatin1String("PecPassword") ||
-           nome == QLatin1String("FpaWsPwdS");
-}
+const MappaRecord<claEnte> kMappa("claEnte", "Ente",
+                                  {
+                                      {"RagSoc", &claEnte::RagSoc},
+                                      {"Indirizzo", &claEnte::Indirizzo},
+                                      {"Cap", &claEnte::Cap},
+                                      {"Localita", &claEnte::Localita},
+                                      {"Provincia", &claEnte::Provincia},
+                                      {"CodFisc", &claEnte::CodFisc},
+                                      {"Piva", &claEnte::Piva},
+                                      {"Telefono", &claEnte::Telefono},
+                                      {"Fax", &claEnte::Fax},
+                                      {"email", &claEnte::email},
+                                      {"PEC", &claEnte::PEC},
+                                      {"IBAN", &claEnte::IBAN},
+                                      {"GestIVA", &claEnte::GestIVA},
+                                      {"IntIVA", &claEnte::IntIVA},
+                                      {"Interessi", &claEnte::Interessi},
+                                      {"FlArrLiqIVA", &claEnte::FlArrLiqIVA},
+                                      {"FlAutorizza", &claEnte::FlAutorizza},
+                                      {"FlDelibera", &claEnte::FlDelibera},
+                                      {"FlQuadraCF", &claEnte::FlQuadraCF},
+                                      {"FlQuadraRes", &claEnte::FlQuadraRes},
+                                      {"FlCategorieCF", &claEnte::FlCategorieCF},
+                                      {"FlDataRegMR", &claEnte::FlDataRegMR},
+                                      {"FlPdG", &claEnte::FlPdG},
+                                      {"FlSemplMR", &claEnte::FlSemplMR},
+                                      {"FlPrevImpAcc", &claEnte::FlPrevImpAcc},
+                                      {"FlNumProt", &claEnte::FlNumProt},
+                                      {"FlNumVar", &claEnte::FlNumVar},
+                                      {"FlPrevCassa", &claEnte::FlPrevCassa},
+                                      {"FlNumRes", &claEnte::FlNumRes},
+                                      {"CodCliente", &claEnte::CodCliente},
+                                      {"MastroSP", &claEnte::MastroSP},
+                                      {"ContoSP", &claEnte::ContoSP},
+                                      {"PartitaSP", &claEnte::PartitaSP},
+                                      {"MastroSA", &claEnte::MastroSA},
+                                      {"ContoSA", &claEnte::ContoSA},
+                                      {"PartitaSA", &claEnte::PartitaSA},
+                                      {"MastroPdcIva", &claEnte::MastroPdcIva},
+                                      {"ContoPdcIva", &claEnte::ContoPdcIva},
+                                      {"PartitaPdcIva", &claEnte::PartitaPdcIva},
+                                      {"TipoPdcIva", &claEnte::TipoPdcIva},
+                                      {"TitoloPdcIva", &claEnte::TitoloPdcIva},
+                                      {"CategoriaPdcIva", &claEnte::CategoriaPdcIva},
+                                      {"CapitoloPdcIva", &claEnte::CapitoloPdcIva},
+                                      {"VocePdcIva", &claEnte::VocePdcIva},
+                                      {"MastroPdcIVAa", &claEnte::MastroPdcIVAa},
+                                      {"ContoPdcIVAa", &claEnte::ContoPdcIVAa},
+                                      {"PartitaPdcIVAa", &claEnte::PartitaPdcIVAa},
+                                      {"TipoPdcIVAa", &claEnte::TipoPdcIVAa},
+                                      {"TitoloPdcIVAa", &claEnte::TitoloPdcIVAa},
+                                      {"CategoriaPdcIVAa", &claEnte::CategoriaPdcIVAa},
+                                      {"CapitoloPdcIVAa", &claEnte::CapitoloPdcIVAa},
+                                      {"VocePdcIVAa", &claEnte::VocePdcIVAa},
+                                      {"FlCliForRic", &claEnte::FlCliForRic},
+                                      {"FlCancMR", &claEnte::FlCancMR},
+                                      {"FlStampaData", &claEnte::FlStampaData},
+                                      {"FlQuadraPdG", &claEnte::FlQuadraPdG},
+                                      {"FlQuadraVoce", &claEnte::FlQuadraVoce},
+                                      {"FlGestFendri", &claEnte::FlGestFendri},
+                                      {"FlScorporaIvaFPC", &claEnte::FlScorporaIvaFPC},
+                                      {"FlCIG", &claEnte::FlCIG},
+                                      {"VersioneDB", &claEnte::VersioneDB},
+                                      {"FlAggAlbo", &claEnte::FlAggAlbo},
+                                      {"DbAlboPath", &claEnte::DbAlboPath},
+                                      {"SmtpUser", &claEnte::SmtpUser},
+                                      {"SmtpPassword", &claEnte::SmtpPassword, true},
+                                      {"SmtpServer", &claEnte::SmtpServer},
+                                      {"SmtpMittente", &claEnte::SmtpMittente},
+                                      {"SmtpCCN", &claEnte::SmtpCCN},
+                                      {"SmtpPorta", &claEnte::SmtpPorta},
+                                      {"SmtpSSL", &claEnte::SmtpSSL},
+                                      {"PecUser", &claEnte::PecUser},
+                                      {"PecPassword", &claEnte::PecPassword, true},
+                                      {"PecServer", &claEnte::PecServer},
+                                      {"PecMittente", &claEnte::PecMittente},
+                                      {"PecPorta", &claEnte::PecPorta},
+                                      {"PecCC", &claEnte::PecCC},
+                                      {"CodAteco", &claEnte::CodAteco},
+                                      {"ProgressivoFPA", &claEnte::ProgressivoFPA},
+                                      {"RegimeFiscaleFPA", &claEnte::RegimeFiscaleFPA},
+                                      {"UfficioFPA", &claEnte::UfficioFPA},
+                                      {"NumeroReaFPA", &claEnte::NumeroReaFPA},
+                                      {"CapitaleFPA", &claEnte::CapitaleFPA},
+                                      {"CodiceUfficioFPA", &claEnte::CodiceUfficioFPA},
+                                      {"RappCodFisc", &claEnte::RappCodFisc},
+                                      {"RappCognome", &claEnte::RappCognome},
+                                      {"RappNome", &claEnte::RappNome},
+                                      {"RappCarica", &claEnte::RappCarica},
+                                      {"SocioUnico", &claEnte::SocioUnico},
+                                      {"FpaWsCliente", &claEnte::FpaWsCliente},
+                                      {"FpaWsPwdS", &claEnte::FpaWsPwdS, true},
+                                  });
 
 db::Connection& connessione(db::Connection* cn) {
     if (cn) return *cn;
@@ -36,23 +111,18 @@ db::Connection& connessione(db::Connection* cn) {
     return *Globale::Run().cnAzienda;
 }
 
-template <class... F>
-struct Visite : F... {
-    using F::operator()...;
-};
-
 }  // namespace
 
 QVariantMap claEnte::valori() const {
-    QVariantMap m;
-    for (const Campo& c : kCampi)
-        std::visit([&](auto p) { m.insert(QString::fromLatin1(c.nome), QVariant::fromValue(this->*p)); },
-                   c.membro);
-    return m;
+    return kMappa.valori(*this);
+}
+
+void claEnte::assegna(const QVariantMap& v) {
+    kMappa.assegna(*this, v);
 }
 
 void claEnte::Clear() {
-    for (const Campo& c : kCampi) std::visit([&](auto p) { this->*p = {}; }, c.membro);
+    kMappa.azzera(*this);
 }
 
 claEnte::EsitoLoad claEnte::Load(db::Connection* cn) {
@@ -74,45 +144,7 @@ claEnte::EsitoLoad claEnte::Load(db::Connection* cn) {
     // is a failure: the fields after it would still hold another entity's values.
     QVariantMap letti;
     try {
-        for (const Campo& c : kCampi) {
-            const QString nome = QString::fromLatin1(c.nome);
-            std::visit(
-                Visite{
-                    [&](QString claEnte::*p) {
-                        QString t = q->text(nome);
-                        bool ricorda = true;
-                        if (isPassword(nome) && !t.isEmpty()) {
-                            const Segreti::Lettura l = Segreti::DecifraInstallazione(t);
-                            // An unreadable secret is reported and kept as stored unless a new
-                            // one is typed; an older form is rewritten by the next Save.
-                            if (l.esito != Segreti::Esito::Letto) {
-                                illeggibili_ << nome;
-                                Seams::prompt().warning(
-                                    Segreti::Messaggio(l, QStringLiteral("Ente.") + nome));
-                            }
-                            t = l.esito == Segreti::Esito::Letto ? l.testo : QString();
-                            ricorda = !(l.esito == Segreti::Esito::Letto && l.daRiscrivere);
-                        }
-                        this->*p = t;
-                        if (ricorda) letti.insert(nome, t);
-                    },
-                    [&](Amount claEnte::*p) {
-                        this->*p = q->amount(nome);
-                        letti.insert(nome, QVariant::fromValue(this->*p));
-                    },
-                    [&](bool claEnte::*p) {
-                        if (q->isNull(nome))
-                            throw InfrastructureError(QStringLiteral("Valore mancante nel campo ") + nome);
-                        this->*p = q->flag(nome);
-                        letti.insert(nome, this->*p);
-                    },
-                    [&](int claEnte::*p) {
-                        this->*p = int(q->integer(nome));
-                        letti.insert(nome, this->*p);
-                    },
-                },
-                c.membro);
-        }
+        letti = kMappa.leggi(*q, *this, &illeggibili_);
     } catch (const std::exception& e) {
         Seams::prompt().error(QString::fromUtf8(e.what()));
         letti_.clear();
@@ -135,23 +167,13 @@ claEnte::EsitoSave claEnte::Save(db::Connection* cn) {
         if (!banca.CheckIBAN(IBAN, false)) return EsitoSave::IbanRifiutato;
 
         // Only what changed since the last Load (everything when nothing was loaded).
-        const QVariantMap attuali = valori();
-        QStringList colonne;
-        QVariantList binds;
-        for (const Campo& d : kCampi) {
-            const QString nome = QString::fromLatin1(d.nome);
-            const QVariant v = attuali.value(nome);
-            const auto letto = letti_.constFind(nome);
-            if (letto != letti_.constEnd() && *letto == v) continue;
-            colonne << nome + QStringLiteral(" = ?");
-            binds << (isPassword(nome) ? QVariant(Segreti::CifraInstallazione(v.toString())) : v);
-        }
-        if (!colonne.isEmpty()) {
+        db::RecordWriter w(c, kMappa.tabella());
+        if (kMappa.scrivi(w, *this, &letti_) > 0) {
             db::Transaction t(c);
-            c.exec(QStringLiteral("UPDATE Ente SET ") + colonne.join(QStringLiteral(", ")), binds);
+            w.update({});
             t.commit();
         }
-        letti_ = attuali;
+        letti_ = kMappa.valori(*this);
         return EsitoSave::Salvato;
     } catch (const std::exception& e) {
         Seams::prompt().error(QString::fromUtf8(e.what()));

@@ -17,108 +17,99 @@ namespace db {
 class Connection;
 }
 
-// Every column of Ente: kind (T text, A amount, B yes/no, I whole number) and name.
-#define SORVANE_ENTE_CAMPI(X) \
-    X(T, RagSoc)              \
-    X(T, Indirizzo)           \
-    X(T, Cap)                 \
-    X(T, Localita)            \
-    X(T, Provincia)           \
-    X(T, CodFisc)             \
-    X(T, Piva)                \
-    X(T, Telefono)            \
-    X(T, Fax)                 \
-    X(T, email)               \
-    X(T, PEC)                 \
-    X(T, IBAN)                \
-    X(T, GestIVA)             \
-    X(A, IntIVA)              \
-    X(A, Interessi)           \
-    X(B, FlArrLiqIVA)         \
-    X(B, FlAutorizza)         \
-    X(B, FlDelibera)          \
-    X(B, FlQuadraCF)          \
-    X(B, FlQuadraRes)         \
-    X(B, FlCategorieCF)       \
-    X(B, FlDataRegMR)         \
-    X(B, FlPdG)               \
-    X(B, FlSemplMR)           \
-    X(B, FlPrevImpAcc)        \
-    X(B, FlNumProt)           \
-    X(B, FlNumVar)            \
-    X(B, FlPrevCassa)         \
-    X(B, FlNumRes)            \
-    X(T, CodCliente)          \
-    X(I, MastroSP)            \
-    X(I, ContoSP)             \
-    X(I, PartitaSP)           \
-    X(I, MastroSA)            \
-    X(I, ContoSA)             \
-    X(I, PartitaSA)           \
-    X(I, MastroPdcIva)        \
-    X(I, ContoPdcIva)         \
-    X(I, PartitaPdcIva)       \
-    X(T, TipoPdcIva)          \
-    X(I, TitoloPdcIva)        \
-    X(I, CategoriaPdcIva)     \
-    X(I, CapitoloPdcIva)      \
-    X(I, VocePdcIva)          \
-    X(I, MastroPdcIVAa)       \
-    X(I, ContoPdcIVAa)        \
-    X(I, PartitaPdcIVAa)      \
-    X(T, TipoPdcIVAa)         \
-    X(I, TitoloPdcIVAa)       \
-    X(I, CategoriaPdcIVAa)    \
-    X(I, CapitoloPdcIVAa)     \
-    X(I, VocePdcIVAa)         \
-    X(B, FlCliForRic)         \
-    X(B, FlCancMR)            \
-    X(B, FlStampaData)        \
-    X(B, FlQuadraPdG)         \
-    X(B, FlQuadraVoce)        \
-    X(B, FlGestFendri)        \
-    X(B, FlScorporaIvaFPC)    \
-    X(B, FlCIG)               \
-    X(I, VersioneDB)          \
-    X(B, FlAggAlbo)           \
-    X(T, DbAlboPath)          \
-    X(T, SmtpUser)            \
-    X(T, SmtpPassword)        \
-    X(T, SmtpServer)          \
-    X(T, SmtpMittente)        \
-    X(T, SmtpCCN)             \
-    X(I, SmtpPorta)           \
-    X(B, SmtpSSL)             \
-    X(T, PecUser)             \
-    X(T, PecPassword)         \
-    X(T, PecServer)           \
-    X(T, PecMittente)         \
-    X(I, PecPorta)            \
-    X(T, PecCC)               \
-    X(T, CodAteco)            \
-    X(I, ProgressivoFPA)      \
-    X(T, RegimeFiscaleFPA)    \
-    X(T, UfficioFPA)          \
-    X(T, NumeroReaFPA)        \
-    X(A, CapitaleFPA)         \
-    X(T, CodiceUfficioFPA)    \
-    X(T, RappCodFisc)         \
-    X(T, RappCognome)         \
-    X(T, RappNome)            \
-    X(I, RappCarica)          \
-    X(B, SocioUnico)          \
-    X(T, FpaWsCliente)        \
-    X(T, FpaWsPwdS)
-
 class claEnte {
   public:
-#define SORVANE_ENTE_T QString
-#define SORVANE_ENTE_A Amount
-#define SORVANE_ENTE_B bool
-#define SORVANE_ENTE_I int
-#define SORVANE_ENTE_MEMBRO(tipo, nome) SORVANE_ENTE_##tipo nome{};
-    SORVANE_ENTE_CAMPI(SORVANE_ENTE_MEMBRO)
-#undef SORVANE_ENTE_MEMBRO
+    // The columns of Ente, in the table's order (mapping table in claEnte.cpp).
+    QString RagSoc;
+    QString Indirizzo;
+    QString Cap;
+    QString Localita;
+    QString Provincia;
+    QString CodFisc;
+    QString Piva;
+    QString Telefono;
+    QString Fax;
+    QString email;
+    QString PEC;
+    QString IBAN;
+    QString GestIVA;
+    Amount IntIVA;
+    Amount Interessi;
+    bool FlArrLiqIVA = false;
+    bool FlAutorizza = false;
+    bool FlDelibera = false;
+    bool FlQuadraCF = false;
+    bool FlQuadraRes = false;
+    bool FlCategorieCF = false;
+    bool FlDataRegMR = false;
+    bool FlPdG = false;
+    bool FlSemplMR = false;
+    bool FlPrevImpAcc = false;
+    bool FlNumProt = false;
+    bool FlNumVar = false;
+    bool FlPrevCassa = false;
+    bool FlNumRes = false;
+    QString CodCliente;
+    int MastroSP = 0;
+    int ContoSP = 0;
+    int PartitaSP = 0;
+    int MastroSA = 0;
+    int ContoSA = 0;
+    int PartitaSA = 0;
+    int MastroPdcIva = 0;
+    int ContoPdcIva = 0;
+    int PartitaPdcIva = 0;
+    QString TipoPdcIva;
+    int TitoloPdcIva = 0;
+    int CategoriaPdcIva = 0;
+    int CapitoloPdcIva = 0;
+    int VocePdcIva = 0;
+    int MastroPdcIVAa = 0;
+    int ContoPdcIVAa = 0;
+    int PartitaPdcIVAa = 0;
+    QString TipoPdcIVAa;
+    int TitoloPdcIVAa = 0;
+    int CategoriaPdcIVAa = 0;
+    int CapitoloPdcIVAa = 0;
+    int VocePdcIVAa = 0;
+    bool FlCliForRic = false;
+    bool FlCancMR = false;
+    bool FlStampaData = false;
+    bool FlQuadraPdG = false;
+    bool FlQuadraVoce = false;
+    bool FlGestFendri = false;
+    bool FlScorporaIvaFPC = false;
+    bool FlCIG = false;
+    int VersioneDB = 0;
+    bool FlAggAlbo = false;
+    QString DbAlboPath;
+    QString SmtpUser;
+    QString SmtpPassword;
+    QString SmtpServer;
+    QString SmtpMittente;
+    QString SmtpCCN;
+    int SmtpPorta = 0;
+    bool SmtpSSL = false;
+    QString PecUser;
+    QString PecPassword;
+    QString PecServer;
+    QString PecMittente;
+    int PecPorta = 0;
+    QString PecCC;
+    QString CodAteco;
+    int ProgressivoFPA = 0;
+    QString RegimeFiscaleFPA;
+    QString UfficioFPA;
+    QString NumeroReaFPA;
+    Amount CapitaleFPA;
+    QString CodiceUfficioFPA;
+    QString RappCodFisc;
+    QString RappCognome;
+    QString RappNome;
+    int RappCarica = 0;
+    bool SocioUnico = false;
+    QString FpaWsCliente;
+    QString FpaWsPwdS;
 
     enum class EsitoLoad {
         Caricato,    // the fields hold the row
@@ -138,12 +129,13 @@ class claEnte {
     void Clear();
     // The password fields that the last Load could not read (reported then; they
     // read as empty and keep their stored value until a new one is saved).
-    const QStringList& PasswordIlleggibili() const {
-        return illeggibili_;
-    }
+    const QStringList& PasswordIlleggibili() const { return illeggibili_; }
+
+    // The fields by column name, and back (a column absent from the map is left alone).
+    QVariantMap valori() const;
+    void assegna(const QVariantMap& valori);
 
   private:
-    QVariantMap valori() const;
     QStringList illeggibili_;
     // The values the last Load read (passwords in plain text); a field whose
     // stored form must be rewritten is absent.

@@ -2,44 +2,40 @@
 
 #include "common/Db.h"
 #include "common/Errors.h"
+#include "common/MappaRecord.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
 
-#include <variant>
-
 namespace {
 
-using Membro = std::variant<bool claEsercizio::*, Amount claEsercizio::*>;
-struct Campo {
-    const char* nome;
-    Membro membro;
-};
-// Every column but Anno and Stato, in the table's order.
-const Campo kCampi[] = {
-    {"GestEC", &claEsercizio::GestEC},
-    {"GestPag", &claEsercizio::GestPag},
-    {"GestCdR", &claEsercizio::GestCdR},
-    {"GestUPB", &claEsercizio::GestUPB},
-    {"GestFO", &claEsercizio::GestFO},
-    {"GestCdC", &claEsercizio::GestCdC},
-    {"GestSep", &claEsercizio::GestSep},
-    {"MovCapitoli", &claEsercizio::MovCapitoli},
-    {"VerDispPdG", &claEsercizio::VerDispPdG},
-    {"AvanzoPresunto", &claEsercizio::AvanzoPresunto},
-    {"DisavanzoPresunto", &claEsercizio::DisavanzoPresunto},
-    {"FondoCassaPresunto", &claEsercizio::FondoCassaPresunto},
-    {"Avanzo", &claEsercizio::Avanzo},
-    {"Disavanzo", &claEsercizio::Disavanzo},
-    {"FondoCassa", &claEsercizio::FondoCassa},
-    {"EntratePresunte", &claEsercizio::EntratePresunte},
-    {"UscitePresunte", &claEsercizio::UscitePresunte},
-    {"VarResAttPresunte", &claEsercizio::VarResAttPresunte},
-    {"VarResPasPresunte", &claEsercizio::VarResPasPresunte},
-    {"CreditoIVA", &claEsercizio::CreditoIVA},
-    {"ProRata", &claEsercizio::ProRata},
-    {"FlPPPC", &claEsercizio::FlPPPC},
-    {"FlInvisibile", &claEsercizio::FlInvisibile},
-};
+// Every column but the key Anno, in the table's order.
+const MappaRecord<claEsercizio> kMappa("claEsercizio", "Esercizi",
+                                       {
+                                           {"GestEC", &claEsercizio::GestEC},
+                                           {"GestPag", &claEsercizio::GestPag},
+                                           {"GestCdR", &claEsercizio::GestCdR},
+                                           {"GestUPB", &claEsercizio::GestUPB},
+                                           {"GestFO", &claEsercizio::GestFO},
+                                           {"GestCdC", &claEsercizio::GestCdC},
+                                           {"GestSep", &claEsercizio::GestSep},
+                                           {"Stato", &claEsercizio::Stato},
+                                           {"MovCapitoli", &claEsercizio::MovCapitoli},
+                                           {"VerDispPdG", &claEsercizio::VerDispPdG},
+                                           {"AvanzoPresunto", &claEsercizio::AvanzoPresunto},
+                                           {"DisavanzoPresunto", &claEsercizio::DisavanzoPresunto},
+                                           {"FondoCassaPresunto", &claEsercizio::FondoCassaPresunto},
+                                           {"Avanzo", &claEsercizio::Avanzo},
+                                           {"Disavanzo", &claEsercizio::Disavanzo},
+                                           {"FondoCassa", &claEsercizio::FondoCassa},
+                                           {"EntratePresunte", &claEsercizio::EntratePresunte},
+                                           {"UscitePresunte", &claEsercizio::UscitePresunte},
+                                           {"VarResAttPresunte", &claEsercizio::VarResAttPresunte},
+                                           {"VarResPasPresunte", &claEsercizio::VarResPasPresunte},
+                                           {"CreditoIVA", &claEsercizio::CreditoIVA},
+                                           {"ProRata", &claEsercizio::ProRata},
+                                           {"FlPPPC", &claEsercizio::FlPPPC},
+                                           {"FlInvisibile", &claEsercizio::FlInvisibile},
+                                       });
 
 db::Connection& connessione(db::Connection* cn) {
     if (cn) return *cn;
@@ -65,17 +61,7 @@ claEsercizio::EsitoLoad claEsercizio::Load(int Anno, db::Connection* cn) {
             return EsitoLoad::Mancante;
         }
         claEsercizio letto;
-        letto.Stato = q.text(QStringLiteral("Stato"));
-        for (const Campo& c : kCampi) {
-            const QString nome = QString::fromLatin1(c.nome);
-            if (auto b = std::get_if<bool claEsercizio::*>(&c.membro)) {
-                if (q.isNull(nome))
-                    throw InfrastructureError(QStringLiteral("Valore mancante nel campo ") + nome);
-                letto.*(*b) = q.flag(nome);
-            } else {
-                letto.*(std::get<Amount claEsercizio::*>(c.membro)) = q.amount(nome);
-            }
-        }
+        (void)kMappa.leggi(q, letto);
         *this = letto;
         return EsitoLoad::Caricato;
     } catch (const std::exception& e) {
@@ -94,15 +80,9 @@ claEsercizio::EsitoSave claEsercizio::Save(int Anno, bool FlNuovo, db::Connectio
             Clear();
             return EsitoSave::Mancante;
         }
-        db::RecordWriter w(c, QStringLiteral("Esercizi"));
-        w.set(QStringLiteral("Stato"), Stato.isEmpty() ? QStringLiteral("S") : Stato);
-        for (const Campo& d : kCampi) {
-            const QString nome = QString::fromLatin1(d.nome);
-            if (auto b = std::get_if<bool claEsercizio::*>(&d.membro))
-                w.set(nome, this->*(*b));
-            else
-                w.set(nome, QVariant::fromValue(this->*(std::get<Amount claEsercizio::*>(d.membro))));
-        }
+        db::RecordWriter w(c, kMappa.tabella());
+        kMappa.scrivi(w, *this);
+        if (Stato.isEmpty()) w.set(QStringLiteral("Stato"), QStringLiteral("S"));
         db::Transaction t(c);
         if (esiste) {
             w.update(QStringLiteral("Anno = ?"), {Anno});

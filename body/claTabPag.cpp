@@ -3,6 +3,7 @@
 #include "common/Dates.h"
 #include "common/Db.h"
 #include "common/Errors.h"
+#include "common/MappaRecord.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
 
@@ -33,22 +34,36 @@ Amount quota(Amount importo, Amount perc) {
     return Amount::fromCents(centesimi.raw());
 }
 
+const MappaRecord<claTabPag> kTesta("claTabPag", "TabPag",
+                                    {
+                                        {"Codice", &claTabPag::Codice},
+                                        {"Descrizione", &claTabPag::Descrizione},
+                                        {"FlAvvenuto", &claTabPag::FlAvvenuto},
+                                        {"MeseNoEmi", &claTabPag::MeseNoEmi},
+                                        {"MeseEmi", &claTabPag::MeseEmi},
+                                        {"GiornoEmi", &claTabPag::GiornoEmi},
+                                    });
+
+const MappaRecord<claTabPagSca> kRegola("claTabPagSca", "TabPagSca",
+                                        {
+                                            {"Codice", &claTabPagSca::Codice},
+                                            {"Riga", &claTabPagSca::Riga},
+                                            {"TipSca", &claTabPagSca::TipSca},
+                                            {"TipEff", &claTabPagSca::TipEff},
+                                            {"GiornoFisso", &claTabPagSca::GiornoFisso},
+                                            {"Giorni", &claTabPagSca::Giorni},
+                                            {"PercRata", &claTabPagSca::PercRata},
+                                            {"PercIVA", &claTabPagSca::PercIVA},
+                                        });
+
 void leggiTesta(claTabPag& t, db::Query& q) {
-    t.Codice = q.text(QStringLiteral("Codice"));
-    t.Descrizione = q.text(QStringLiteral("Descrizione"));
-    t.FlAvvenuto = q.flag(QStringLiteral("FlAvvenuto"));
-    t.MeseNoEmi = q.toInt(QStringLiteral("MeseNoEmi"));
-    t.MeseEmi = q.toInt(QStringLiteral("MeseEmi"));
-    t.GiornoEmi = q.toInt(QStringLiteral("GiornoEmi"));
+    (void)kTesta.leggi(q, t);
 }
 
 }  // namespace
 
 void claTabPag::Clear() {
-    Codice.clear();
-    Descrizione.clear();
-    FlAvvenuto = false;
-    MeseNoEmi = MeseEmi = GiornoEmi = 0;
+    kTesta.azzera(*this);
 }
 
 claTabPag::EsitoCerca claTabPag::Cerca(const QString& codice, db::Connection* cn) {
@@ -111,19 +126,12 @@ claTabPag::EsitoCalcolo claTabPag::CalcolaRate(const QString& CodPag, const QDat
     try {
         if (!DataRif.isValid()) return EsitoCalcolo::Errore;
         const QString codice = Cerca(CodPag, cn) == EsitoCerca::Trovato ? CodPag : QString();
-        struct Regola {
-            int TipSca, TipEff, GiornoFisso, Giorni;
-            Amount PercRata, PercIVA;
-        };
-        std::vector<Regola> regole;
+        std::vector<claTabPagSca> regole;
         if (!codice.isEmpty()) {
             // In their row order: the first rule takes the rounding remainder.
             db::Query q = connessione(cn).query(
                 QStringLiteral("SELECT * FROM TabPagSca WHERE Codice = ? ORDER BY Riga"), {codice});
-            while (q.next())
-                regole.push_back({q.toInt(QStringLiteral("TipSca")), q.toInt(QStringLiteral("TipEff")),
-                                  q.toInt(QStringLiteral("GiornoFisso")), q.toInt(QStringLiteral("Giorni")),
-                                  q.amount(QStringLiteral("PercRata")), q.amount(QStringLiteral("PercIVA"))});
+            while (q.next()) (void)kRegola.leggi(q, regole.emplace_back());
         }
         if (codice.isEmpty() || (FlAvvenuto && regole.empty())) {
             Add(Imponibile + ImportoIVA, DataRif, 0, 0);
@@ -132,7 +140,7 @@ claTabPag::EsitoCalcolo claTabPag::CalcolaRate(const QString& CodPag, const QDat
         if (regole.empty()) return EsitoCalcolo::DaRegole;
         const Amount totale = Imponibile + ImportoIVA;
         Amount somma;
-        for (const Regola& r : regole) {
+        for (const claTabPagSca& r : regole) {
             const Amount a = quota(Imponibile, r.PercRata);
             const Amount b = quota(ImportoIVA, r.PercIVA);
             const QDate scad = Scadenza(DataRif, r.Giorni, r.TipSca, r.GiornoFisso);

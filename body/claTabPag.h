@@ -15,6 +15,19 @@ namespace db {
 class Connection;
 }
 
+// One instalment rule of a term: a row of TabPagSca.
+class claTabPagSca {
+  public:
+    QString Codice;
+    int Riga = 0;
+    int TipSca = 0;
+    int TipEff = 0;
+    int GiornoFisso = 0;
+    int Giorni = 0;
+    Amount PercRata;
+    Amount PercIVA;
+};
+
 // One computed instalment.
 class claTabPagRiga {
   public:

@@ -12,6 +12,7 @@
 #include "common/Valori.h"
 #include "common/ucoValuta.h"
 #include "common/widgets/Aspetto.h"
+#include "common/widgets/FormBinder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,12 +44,14 @@ const char* kRegimi[] = {
     "RF07|Editoria (art. 74, c.1, D.P.R. 633/1972)",
     "RF08|Gestione di servizi di telefonia pubblica (art. 74, c.1, D.P.R. 633/1972)",
     "RF09|Rivendita di documenti di trasporto pubblico e di sosta (art. 74, c.1, D.P.R. 633/1972)",
-    "RF10|Intrattenimenti, giochi e altre attività di cui alla tariffa allegata al D.P.R. n. 640/72 (art. 74, c.6, D.P.R. 633/1972)",
+    "RF10|Intrattenimenti, giochi e altre attività di cui alla tariffa allegata al D.P.R. n. 640/72 (art. "
+    "74, c.6, D.P.R. 633/1972)",
     "RF11|Agenzie di viaggi e turismo (art. 74-ter, D.P.R. 633/1972)",
     "RF12|Agriturismo (art. 5, c.2, L. 413/1991)",
     "RF13|Vendite a domicilio (art. 25-bis, c.6, D.P.R. 600/1973)",
     "RF14|Rivendita di beni usati, di oggetti d’arte, d’antiquariato o da collezione (art. 36, D.L. 41/1995)",
-    "RF15|Agenzie di vendite all’asta di oggetti d’arte, antiquariato o da collezione (art. 40-bis, D.L. 41/1995)",
+    "RF15|Agenzie di vendite all’asta di oggetti d’arte, antiquariato o da collezione (art. 40-bis, D.L. "
+    "41/1995)",
     "RF16|IVA per cassa P.A. (art. 6, c.5, D.P.R. 633/1972)",
     "RF17|IVA per cassa soggetti con volume d’affari inferiore a € 200.000 (art. 7, D.L. 185/2008)",
     "RF18|Altro",
@@ -60,10 +63,18 @@ struct Testo {
     const char* etichetta;
 };
 const Testo kTestiGenerali[] = {
-    {"txtRagSoc", "Ragione sociale"}, {"txtInd", "Indirizzo"},        {"txtLoc", "Località"},
-    {"txtProv", "Prov."},             {"txtCap", "CAP"},              {"txtPiva", "P. IVA"},
-    {"txtCodFisc", "Codice Fiscale"}, {"txtTelefono", "Telefono"},    {"txtFax", "Fax"},
-    {"txtEmail", "E-mail"},           {"txtPEC", "PEC"},              {"txtIBAN", "IBAN"},
+    {"txtRagSoc", "Ragione sociale"},
+    {"txtInd", "Indirizzo"},
+    {"txtLoc", "Località"},
+    {"txtProv", "Prov."},
+    {"txtCap", "CAP"},
+    {"txtPiva", "P. IVA"},
+    {"txtCodFisc", "Codice Fiscale"},
+    {"txtTelefono", "Telefono"},
+    {"txtFax", "Fax"},
+    {"txtEmail", "E-mail"},
+    {"txtPEC", "PEC"},
+    {"txtIBAN", "IBAN"},
     {"txtInteressi", "% Interesse IVA"},
 };
 
@@ -75,18 +86,29 @@ struct Casella {
 const Casella kCaselle[] = {
     {"chkQuadraCF", "Quadratura Anagrafiche in PrimaNota .............................", true},
     {"chkAutorizza", "Autorizzazione obbligatoria ...............................................", false},
-    {"chkDelibera", "Delibera obbligatoria ............................................................", true},
+    {"chkDelibera", "Delibera obbligatoria ............................................................",
+     true},
     {"chkQuadraRes", "Quadratura Residui in PrimaNota .....................................", true},
     {"chkCategorieCF", "Attiva le Categorie Anagrafiche .......................................", false},
     {"chkDataRegMR", "Attiva controllo sulla Data Reg. Mandati/Reversali .......", true},
     {"chkFlPdG", "Attiva gli automatismi sulle Partite di Giro ....................", true},
-    {"chkFlSemplMR", "Attiva la generazione di Mandati e Reversali mono-capitolo ......................................................................", true},
-    {"chkFlPrevImpAcc", "Attiva la Visualizzazione sulla disponibilità del conto sia sugli Impegni che Accertamenti ...............................", true},
+    {"chkFlSemplMR",
+     "Attiva la generazione di Mandati e Reversali mono-capitolo "
+     "......................................................................",
+     true},
+    {"chkFlPrevImpAcc",
+     "Attiva la Visualizzazione sulla disponibilità del conto sia sugli Impegni che Accertamenti "
+     "...............................",
+     true},
     {"chkFlNumProt", "Attiva la gestione del Numero di Protocollo ..................", true},
-    {"chkFlNumVar", "Attiva la Numerazione nelle Variazioni al Preventivo Finanziario Gestionale .......................................................", true},
+    {"chkFlNumVar",
+     "Attiva la Numerazione nelle Variazioni al Preventivo Finanziario Gestionale "
+     ".......................................................",
+     true},
     {"chkFlPrevCassa", "Attiva il controllo sulla previsione di cassa", true},
     {"chkFlNumRes", "Attiva la Numerazione Diversificata per i Residui", true},
-    {"chkFlCliForRic", "Attiva la Contabilizzazione delle Anagrafiche Clienti/Fornitori nelle Ricevute", false},
+    {"chkFlCliForRic", "Attiva la Contabilizzazione delle Anagrafiche Clienti/Fornitori nelle Ricevute",
+     false},
     {"chkFlCancMR", "Attiva il salvataggio dei Mandati e Reversali cancellati", true},
     {"chkFlStampaData", "Visualizza la Data di Stampa nei documenti stampati", false},
     {"chkFlQuadraPdG", "Quadratura delle PdG su Impegnato/Accertato", true},
@@ -94,37 +116,48 @@ const Casella kCaselle[] = {
     {"chkFlQuadraVoce", "Controlla Impegnato/Accertato sulle Voci", true},
 };
 
-// The claEnte field of each check box (and of the two on the first tab).
-bool* campo(claEnte& e, const QString& n) {
-    static const QHash<QString, bool claEnte::*> m = {
-        {"chkArrLiqIVA", &claEnte::FlArrLiqIVA},   {"chkSocioUnico", &claEnte::SocioUnico},
-        {"chkQuadraCF", &claEnte::FlQuadraCF},     {"chkAutorizza", &claEnte::FlAutorizza},
-        {"chkDelibera", &claEnte::FlDelibera},     {"chkQuadraRes", &claEnte::FlQuadraRes},
-        {"chkCategorieCF", &claEnte::FlCategorieCF}, {"chkDataRegMR", &claEnte::FlDataRegMR},
-        {"chkFlPdG", &claEnte::FlPdG},             {"chkFlSemplMR", &claEnte::FlSemplMR},
-        {"chkFlPrevImpAcc", &claEnte::FlPrevImpAcc}, {"chkFlNumProt", &claEnte::FlNumProt},
-        {"chkFlNumVar", &claEnte::FlNumVar},       {"chkFlPrevCassa", &claEnte::FlPrevCassa},
-        {"chkFlNumRes", &claEnte::FlNumRes},       {"chkFlCliForRic", &claEnte::FlCliForRic},
-        {"chkFlCancMR", &claEnte::FlCancMR},       {"chkFlStampaData", &claEnte::FlStampaData},
-        {"chkFlQuadraPdG", &claEnte::FlQuadraPdG}, {"chkFlCIG", &claEnte::FlCIG},
-        {"chkFlQuadraVoce", &claEnte::FlQuadraVoce},
+// The controls bound to the body's settings (columns of Ente, whose types the
+// catalogue gives; declared here as well); the rest (the VAT
+// option buttons, the accounts, the split payment) are copied by hand below.
+QVector<CampoLegato> legami() {
+    QVector<CampoLegato> l = {
+        {"txtRagSoc", "RagSoc"},
+        {"txtInd", "Indirizzo"},
+        {"txtLoc", "Localita"},
+        {"txtProv", "Provincia"},
+        {"txtCap", "Cap"},
+        {"txtPiva", "Piva"},
+        {"txtCodFisc", "CodFisc"},
+        {"txtTelefono", "Telefono"},
+        {"txtFax", "Fax"},
+        {"txtEmail", "email"},
+        {"txtPEC", "PEC"},
+        {"txtIBAN", "IBAN"},
+        {"txtCodiceUfficioFPA", "CodiceUfficioFPA"},
+        {"txtUfficioFPA", "UfficioFPA"},
+        {"txtNumeroReaFPA", "NumeroReaFPA"},
+        {"txtCodCliente", "CodCliente"},
+        {"txtFpaWsCliente", "FpaWsCliente"},
+        {"txtFpaWsPwdS", "FpaWsPwdS"},
+        {"txtInteressi", "IntIVA", TipoCampo::Importo},
+        {"txtInteresseLegale", "Interessi", TipoCampo::Importo},
+        {"cmbRegimeFiscaleFPA", "RegimeFiscaleFPA"},
+        {"ucoCapitaleFPA", "CapitaleFPA", TipoCampo::Importo},
+        {"chkArrLiqIVA", "FlArrLiqIVA", TipoCampo::Flag},
+        {"chkSocioUnico", "SocioUnico", TipoCampo::Flag},
+        {"chkQuadraCF", "FlQuadraCF", TipoCampo::Flag},
+        {"chkAutorizza", "FlAutorizza", TipoCampo::Flag},
+        {"chkDelibera", "FlDelibera", TipoCampo::Flag},
+        {"chkQuadraRes", "FlQuadraRes", TipoCampo::Flag},
+        {"chkCategorieCF", "FlCategorieCF", TipoCampo::Flag},
+        {"chkDataRegMR", "FlDataRegMR", TipoCampo::Flag},
     };
-    auto it = m.find(n);
-    return it == m.end() ? nullptr : &(e.*(it.value()));
-}
-
-QString* campoTesto(claEnte& e, const QString& n) {
-    static const QHash<QString, QString claEnte::*> m = {
-        {"txtRagSoc", &claEnte::RagSoc},   {"txtInd", &claEnte::Indirizzo},   {"txtLoc", &claEnte::Localita},
-        {"txtProv", &claEnte::Provincia},  {"txtCap", &claEnte::Cap},         {"txtPiva", &claEnte::Piva},
-        {"txtCodFisc", &claEnte::CodFisc}, {"txtTelefono", &claEnte::Telefono}, {"txtFax", &claEnte::Fax},
-        {"txtEmail", &claEnte::email},     {"txtPEC", &claEnte::PEC},         {"txtIBAN", &claEnte::IBAN},
-        {"txtCodiceUfficioFPA", &claEnte::CodiceUfficioFPA}, {"txtUfficioFPA", &claEnte::UfficioFPA},
-        {"txtNumeroReaFPA", &claEnte::NumeroReaFPA}, {"txtCodCliente", &claEnte::CodCliente},
-        {"txtFpaWsCliente", &claEnte::FpaWsCliente}, {"txtFpaWsPwdS", &claEnte::FpaWsPwdS},
-    };
-    auto it = m.find(n);
-    return it == m.end() ? nullptr : &(e.*(it.value()));
+    for (const char* f :
+         {"FlPdG", "FlSemplMR", "FlPrevImpAcc", "FlNumProt", "FlNumVar", "FlPrevCassa", "FlNumRes",
+          "FlCliForRic", "FlCancMR", "FlStampaData", "FlQuadraPdG", "FlCIG", "FlQuadraVoce"})
+        l.push_back(
+            {QStringLiteral("chk") + QString::fromLatin1(f), QString::fromLatin1(f), TipoCampo::Flag});
+    return l;
 }
 
 QVariantMap contoEP(int mastro, int conto, int partita) {
@@ -159,7 +192,8 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     for (const auto& [k, t] : {std::pair{"Salva", "Salva le modifiche apportate"},
                                std::pair{"Annulla", "Annulla le modifiche apportate alla tabella"}}) {
         const QString chiave = QString::fromLatin1(k);
-        QAction* a = Globale::AggiungiPulsante(Toolbar, chiave, chiave, chiave, QString::fromUtf8(t), aut_, 2);
+        QAction* a =
+            Globale::AggiungiPulsante(Toolbar, chiave, chiave, chiave, QString::fromUtf8(t), aut_, 2);
         connect(a, &QAction::triggered, this, [this, chiave] { Toolbar_ButtonClick(chiave); });
     }
 
@@ -171,13 +205,13 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
         e->setObjectName(nome);
         testi.insert(nome, e);
         f->addRow(etichetta, e);
-        connect(e, &QLineEdit::textEdited, this, [this] { segna(); });
         return e;
     };
     for (const Testo& t : kTestiGenerali)
         if (QString::fromLatin1(t.nome) != u"txtInteressi")
             nuovoTesto(QString::fromLatin1(t.nome), anag, QString::fromUtf8(t.etichetta));
-    testi[QStringLiteral("txtIBAN")]->setInputMask(QStringLiteral(">AA99") + QString(30, u'n') + QStringLiteral("; "));
+    testi[QStringLiteral("txtIBAN")]->setInputMask(QStringLiteral(">AA99") + QString(30, u'n') +
+                                                   QStringLiteral("; "));
 
     auto* iva = new QGroupBox(QStringLiteral("Gestione IVA"), generali);
     iva->setObjectName(QStringLiteral("fraIVA"));
@@ -198,10 +232,10 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
         auto* c = new QCheckBox(didascalia, padre);
         c->setObjectName(nome);
         caselle.insert(nome, c);
-        connect(c, &QCheckBox::clicked, this, [this] { segna(); });
         return c;
     };
-    ivaL->addRow(nuovaCasella(QStringLiteral("chkArrLiqIVA"), QStringLiteral("Arrotonda Liquidazione IVA"), iva));
+    ivaL->addRow(
+        nuovaCasella(QStringLiteral("chkArrLiqIVA"), QStringLiteral("Arrotonda Liquidazione IVA"), iva));
     nuovoTesto(QStringLiteral("txtInteressi"), ivaL, QStringLiteral("% Interesse IVA"));
     auto nuovoConto = [this](const QString& nome, bool fin, QFormLayout* f, const QString& etichetta) {
         auto* c = new CampoConto(nome, fin, this);
@@ -209,10 +243,14 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
         connect(c, &CampoConto::Scelto, this, [this] { segna(); });
         return c;
     };
-    ucoPdcEPIVA = nuovoConto(QStringLiteral("ucoPdcEPIVA"), false, ivaL, QStringLiteral("Conto Patrimoniale IVA vendite"));
-    ucoPdcFIVA = nuovoConto(QStringLiteral("ucoPdcFIVA"), true, ivaL, QStringLiteral("Conto Finanziario IVA vendite"));
-    ucoPdcEPIVAa = nuovoConto(QStringLiteral("ucoPdcEPIVAa"), false, ivaL, QStringLiteral("Conto Patrimoniale IVA acquisti"));
-    ucoPdcFIVAa = nuovoConto(QStringLiteral("ucoPdcFIVAa"), true, ivaL, QStringLiteral("Conto Finanziario IVA acquisti"));
+    ucoPdcEPIVA = nuovoConto(QStringLiteral("ucoPdcEPIVA"), false, ivaL,
+                             QStringLiteral("Conto Patrimoniale IVA vendite"));
+    ucoPdcFIVA =
+        nuovoConto(QStringLiteral("ucoPdcFIVA"), true, ivaL, QStringLiteral("Conto Finanziario IVA vendite"));
+    ucoPdcEPIVAa = nuovoConto(QStringLiteral("ucoPdcEPIVAa"), false, ivaL,
+                              QStringLiteral("Conto Patrimoniale IVA acquisti"));
+    ucoPdcFIVAa = nuovoConto(QStringLiteral("ucoPdcFIVAa"), true, ivaL,
+                             QStringLiteral("Conto Finanziario IVA acquisti"));
     if (coge) {
         ucoPdcFIVA->hide();
         ucoPdcFIVAa->hide();
@@ -228,21 +266,22 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
         cmbRegimeFiscaleFPA->addItem(p[0] + QStringLiteral(" - ") + p[1], p[0]);
     }
     cmbRegimeFiscaleFPA->setCurrentIndex(-1);
-    connect(cmbRegimeFiscaleFPA, qOverload<int>(&QComboBox::activated), this, [this] { segna(); });
     fpaL->addRow(QStringLiteral("Regime Fiscale"), cmbRegimeFiscaleFPA);
     auto* uff = nuovoTesto(QStringLiteral("txtCodiceUfficioFPA"), fpaL, QStringLiteral("Codice Uffico FPA"));
     uff->setToolTip(QStringLiteral("Inserire il codice ufficio per l'attività istituzionale"));
     uff->setMaxLength(6);
-    uff->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,6}")), uff));
+    uff->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,6}")), uff));
     connect(uff, &QLineEdit::textEdited, uff, [uff](const QString& t) { uff->setText(t.toUpper()); });
     nuovoTesto(QStringLiteral("txtUfficioFPA"), fpaL, QStringLiteral("Ufficio Registro Imprese (Prov.)"));
     nuovoTesto(QStringLiteral("txtNumeroReaFPA"), fpaL, QStringLiteral("Numero REA Registro Imprese"));
     ucoCapitaleFPA = new ucoValuta(fpa);
     ucoCapitaleFPA->setObjectName(QStringLiteral("ucoCapitaleFPA"));
-    connect(ucoCapitaleFPA, &CampoMascherato::Change, this, [this] { segna(); });
     fpaL->addRow(QStringLiteral("Capitale Sociale (SRL e SPA)"), ucoCapitaleFPA);
-    fpaL->addRow(nuovaCasella(QStringLiteral("chkSocioUnico"), QStringLiteral("Socio Unico (SRL e SPA)"), fpa));
-    for (const char* n : {"txtUfficioFPA", "txtNumeroReaFPA"}) testi[QString::fromLatin1(n)]->setVisible(coge);
+    fpaL->addRow(
+        nuovaCasella(QStringLiteral("chkSocioUnico"), QStringLiteral("Socio Unico (SRL e SPA)"), fpa));
+    for (const char* n : {"txtUfficioFPA", "txtNumeroReaFPA"})
+        testi[QString::fromLatin1(n)]->setVisible(coge);
     ucoCapitaleFPA->setVisible(coge);
     caselle[QStringLiteral("chkSocioUnico")]->setVisible(coge);
     uff->setVisible(!coge);
@@ -251,7 +290,8 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     auto* hub = new QGroupBox(QStringLiteral("Accesso HUB FatturaPA"), generali);
     auto* hubL = new QFormLayout(hub);
     nuovoTesto(QStringLiteral("txtFpaWsCliente"), hubL, QStringLiteral("Cod. Cliente"));
-    nuovoTesto(QStringLiteral("txtFpaWsPwdS"), hubL, QStringLiteral("Pwd. Servizi 3-DES"))->setEchoMode(QLineEdit::Password);
+    nuovoTesto(QStringLiteral("txtFpaWsPwdS"), hubL, QStringLiteral("Pwd. Servizi 3-DES"))
+        ->setEchoMode(QLineEdit::Password);
     hub->setVisible(Parametri::Interruttore(Parametri::LeggiParametro(QStringLiteral("FatturaPA")).Valore));
     gl->addWidget(hub);
 
@@ -273,21 +313,27 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     }
     auto* cod = nuovoTesto(QStringLiteral("txtCodCliente"), abilL, QStringLiteral("Codice Cliente"));
     cod->setMaxLength(5);
-    cod->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,5}")), cod));
+    cod->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,5}")), cod));
     nuovoTesto(QStringLiteral("txtInteresseLegale"), abilL, QStringLiteral("% Interesse legale"));
-    ucoPdcEPSA = nuovoConto(QStringLiteral("ucoPdcEPSA"), false, abilL, QStringLiteral("Conto delle Sopravvenienze Attive"));
-    ucoPdcEPSP = nuovoConto(QStringLiteral("ucoPdcEPSP"), false, abilL, QStringLiteral("Conto delle Sopravvenienze Passive"));
+    ucoPdcEPSA = nuovoConto(QStringLiteral("ucoPdcEPSA"), false, abilL,
+                            QStringLiteral("Conto delle Sopravvenienze Attive"));
+    ucoPdcEPSP = nuovoConto(QStringLiteral("ucoPdcEPSP"), false, abilL,
+                            QStringLiteral("Conto delle Sopravvenienze Passive"));
     ucoPdcEPSA->setVisible(!coge);
     ucoPdcEPSP->setVisible(!coge);
     ol->addWidget(abil);
     auto* sp = new QGroupBox(QStringLiteral("Split Payment"), opzioni);
     auto* spL = new QFormLayout(sp);
-    QCheckBox* chkSP = nuovaCasella(QStringLiteral("chkSplitPayment"), QStringLiteral("Attiva gestione IVA Split Payment acquisti"), sp);
+    QCheckBox* chkSP = nuovaCasella(QStringLiteral("chkSplitPayment"),
+                                    QStringLiteral("Attiva gestione IVA Split Payment acquisti"), sp);
     spL->addRow(chkSP);
     connect(chkSP, &QCheckBox::toggled, this, [this](bool on) { splitPayment(on); });
+    connect(chkSP, &QCheckBox::clicked, this, [this] { segna(); });
     ucoPdcFIvaSP = nuovoConto(QStringLiteral("ucoPdcFIvaSP"), true, spL, QString());
     ucoPdcEPIvaSP = nuovoConto(QStringLiteral("ucoPdcEPIvaSP"), false, spL, QString());
-    ucoPdcFIvaSP2 = nuovoConto(QStringLiteral("ucoPdcFIvaSP2"), true, spL, QStringLiteral("Conto IVA SP commerciale"));
+    ucoPdcFIvaSP2 =
+        nuovoConto(QStringLiteral("ucoPdcFIvaSP2"), true, spL, QStringLiteral("Conto IVA SP commerciale"));
     cmdPdcIvaSP = new QPushButton(QStringLiteral("Crea Conto"), sp);
     cmdPdcIvaSP->setObjectName(QStringLiteral("cmdPdcIvaSP"));
     cmdPdcIvaSP->setToolTip(QStringLiteral("Creazione guidata del conto IVA Split Payment"));
@@ -306,8 +352,12 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
         ucoPdcFIVAa->setEnabled(!ucoPdcEPIVAa->Text().isEmpty());
         filtri();
     });
-    for (CampoConto* c : {ucoPdcFIVA, ucoPdcFIVAa, ucoPdcFIvaSP, ucoPdcFIvaSP2, ucoPdcEPIvaSP, ucoPdcEPSA, ucoPdcEPSP})
+    for (CampoConto* c :
+         {ucoPdcFIVA, ucoPdcFIVAa, ucoPdcFIvaSP, ucoPdcFIvaSP2, ucoPdcEPIvaSP, ucoPdcEPSA, ucoPdcEPSP})
         connect(c, &CampoConto::Scelto, this, [this] { filtri(); });
+
+    legame_ = new FormBinder(this, legami(), QStringLiteral("Ente"));
+    legame_->onModifica([this] { segna(); });
 
     Globale::ImpostaAspettoForm(this);
     setWindowTitle(Globale::Ente().RagSoc);
@@ -343,8 +393,10 @@ void frmEnte::gestioneIva(int i) {
         c->setEnabled(gestita);
         if (!gestita) c->Svuota();
     }
-    if (!gestita) caselle[QStringLiteral("chkArrLiqIVA")]->setEnabled(false);
-    else caselle[QStringLiteral("chkArrLiqIVA")]->setEnabled(true);
+    if (!gestita)
+        caselle[QStringLiteral("chkArrLiqIVA")]->setEnabled(false);
+    else
+        caselle[QStringLiteral("chkArrLiqIVA")]->setEnabled(true);
     testi[QStringLiteral("txtInteressi")]->setEnabled(i == 2);
     filtri();
 }
@@ -359,8 +411,8 @@ void frmEnte::splitPayment(bool attivo) {
 }
 
 void frmEnte::regolaCreaConto() {
-    const bool on = caselle[QStringLiteral("chkSplitPayment")]->isChecked() && ucoPdcFIvaSP->Text().isEmpty() &&
-                    !Globale::Run().FlCoGe;
+    const bool on = caselle[QStringLiteral("chkSplitPayment")]->isChecked() &&
+                    ucoPdcFIvaSP->Text().isEmpty() && !Globale::Run().FlCoGe;
     cmdPdcIvaSP->setVisible(on);
     cmdPdcIvaSP->setEnabled(on);
 }
@@ -373,8 +425,9 @@ void frmEnte::cmdPdcIvaSP_Click() {
     }
     const auto creato = f(this, 0);
     if (creato && !creato->Tipo.isEmpty()) {
-        ucoPdcFIvaSP->Imposta(contoF(creato->Tipo, creato->Titolo, creato->Categoria, creato->Capitolo, creato->Voce),
-                              creato->DescrizioneExt);
+        ucoPdcFIvaSP->Imposta(
+            contoF(creato->Tipo, creato->Titolo, creato->Categoria, creato->Capitolo, creato->Voce),
+            creato->DescrizioneExt);
         segna();
     }
     regolaCreaConto();
@@ -383,17 +436,7 @@ void frmEnte::cmdPdcIvaSP_Click() {
 void frmEnte::CaricaDati() {
     claEnte& e = Globale::Ente();
     (void)e.Load();
-    for (auto it = testi.begin(); it != testi.end(); ++it)
-        if (QString* s = campoTesto(e, it.key())) it.value()->setText(*s);
-    testi[QStringLiteral("txtInteressi")]->setText(e.IntIVA.format());
-    testi[QStringLiteral("txtInteresseLegale")]->setText(e.Interessi.format());
-    for (auto it = caselle.begin(); it != caselle.end(); ++it)
-        if (bool* b = campo(e, it.key())) it.value()->setChecked(*b);
-    if (!e.RegimeFiscaleFPA.isEmpty()) {
-        const int i = cmbRegimeFiscaleFPA->findData(e.RegimeFiscaleFPA);
-        if (i >= 0) cmbRegimeFiscaleFPA->setCurrentIndex(i);
-    }
-    ucoCapitaleFPA->Text(e.CapitaleFPA.format());
+    legame_->daRecord(e.valori());
     const int opz = e.GestIVA == u"N" ? 0 : e.GestIVA == u"M" ? 1 : e.GestIVA == u"T" ? 2 : -1;
     for (auto* o : optIVA) o->setAutoExclusive(false), o->setChecked(false), o->setAutoExclusive(true);
     if (opz >= 0) {
@@ -402,9 +445,11 @@ void frmEnte::CaricaDati() {
         testi[QStringLiteral("txtInteressi")]->setEnabled(opz == 2);
     }
     ucoPdcEPIVA->Imposta(contoEP(e.MastroPdcIva, e.ContoPdcIva, e.PartitaPdcIva));
-    ucoPdcFIVA->Imposta(contoF(e.TipoPdcIva, e.TitoloPdcIva, e.CategoriaPdcIva, e.CapitoloPdcIva, e.VocePdcIva));
+    ucoPdcFIVA->Imposta(
+        contoF(e.TipoPdcIva, e.TitoloPdcIva, e.CategoriaPdcIva, e.CapitoloPdcIva, e.VocePdcIva));
     ucoPdcEPIVAa->Imposta(contoEP(e.MastroPdcIVAa, e.ContoPdcIVAa, e.PartitaPdcIVAa));
-    ucoPdcFIVAa->Imposta(contoF(e.TipoPdcIVAa, e.TitoloPdcIVAa, e.CategoriaPdcIVAa, e.CapitoloPdcIVAa, e.VocePdcIVAa));
+    ucoPdcFIVAa->Imposta(
+        contoF(e.TipoPdcIVAa, e.TitoloPdcIVAa, e.CategoriaPdcIVAa, e.CapitoloPdcIVAa, e.VocePdcIVAa));
     ucoPdcEPSA->Imposta(contoEP(e.MastroSA, e.ContoSA, e.PartitaSA));
     ucoPdcEPSP->Imposta(contoEP(e.MastroSP, e.ContoSP, e.PartitaSP));
     filtri();
@@ -422,7 +467,8 @@ void frmEnte::CaricaDati() {
         } else {
             ucoPdcFIvaSP->Decodifica(valore);
             QString sp2;
-            if (Condivisa::LeggiTag(sp.Note, QStringLiteral("ContoIvaSP2"), sp2)) ucoPdcFIvaSP2->Decodifica(sp2);
+            if (Condivisa::LeggiTag(sp.Note, QStringLiteral("ContoIvaSP2"), sp2))
+                ucoPdcFIvaSP2->Decodifica(sp2);
         }
         filtri();
     }
@@ -432,17 +478,17 @@ void frmEnte::CaricaDati() {
 
 bool frmEnte::Salva() {
     claEnte& e = Globale::Ente();
-    for (auto it = testi.begin(); it != testi.end(); ++it)
-        if (QString* s = campoTesto(e, it.key())) *s = it.value()->text();
+    QVariantMap valori = e.valori();
+    legame_->aRecord(valori);
+    e.assegna(valori);
     e.FpaWsCliente = e.FpaWsCliente.trimmed();
     e.FpaWsPwdS = e.FpaWsPwdS.trimmed();
-    if (optIVA[0]->isChecked()) e.GestIVA = QStringLiteral("N");
-    else if (optIVA[1]->isChecked()) e.GestIVA = QStringLiteral("M");
-    else if (optIVA[2]->isChecked()) e.GestIVA = QStringLiteral("T");
-    for (auto it = caselle.begin(); it != caselle.end(); ++it)
-        if (bool* b = campo(e, it.key())) *b = it.value()->isChecked();
-    e.IntIVA = Globale::ImportoDaTesto(testi[QStringLiteral("txtInteressi")]->text());
-    e.Interessi = Globale::ImportoDaTesto(testi[QStringLiteral("txtInteresseLegale")]->text());
+    if (optIVA[0]->isChecked())
+        e.GestIVA = QStringLiteral("N");
+    else if (optIVA[1]->isChecked())
+        e.GestIVA = QStringLiteral("M");
+    else if (optIVA[2]->isChecked())
+        e.GestIVA = QStringLiteral("T");
     e.MastroPdcIva = ucoPdcEPIVA->codice("Mastro");
     e.ContoPdcIva = ucoPdcEPIVA->codice("Conto");
     e.PartitaPdcIva = ucoPdcEPIVA->codice("Partita");
@@ -465,8 +511,6 @@ bool frmEnte::Salva() {
     e.MastroSP = ucoPdcEPSP->codice("Mastro");
     e.ContoSP = ucoPdcEPSP->codice("Conto");
     e.PartitaSP = ucoPdcEPSP->codice("Partita");
-    if (cmbRegimeFiscaleFPA->currentIndex() >= 0) e.RegimeFiscaleFPA = cmbRegimeFiscaleFPA->currentData().toString();
-    e.CapitaleFPA = ucoCapitaleFPA->Value();
 
     if (e.Save() != claEnte::EsitoSave::Salvato) return false;
     // The split-payment parameter follows only settings that were written.
@@ -479,7 +523,8 @@ bool frmEnte::Salva() {
         Condivisa::ScriviTag(note, QStringLiteral("ContoIvaSP2"), ucoPdcFIvaSP2->Text());
         Parametri::ScriviParametro(QStringLiteral("SplitPayment"), ValoreSplitPayment(on, testo), note);
     }
-    Seams::prompt().message(QStringLiteral("Anagrafica Ente aggiornata correttamente"), Buttons::Ok, Icon::Information);
+    Seams::prompt().message(QStringLiteral("Anagrafica Ente aggiornata correttamente"), Buttons::Ok,
+                            Icon::Information);
     return true;
 }
 
@@ -497,8 +542,8 @@ void frmEnte::closeEvent(QCloseEvent* ev) {
         return;
     }
     if (modificato_) {
-        const Answer a = Seams::prompt().message(QStringLiteral("Aggiornare i dati modificati?"), Buttons::YesNoCancel,
-                                                 Icon::Question);
+        const Answer a = Seams::prompt().message(QStringLiteral("Aggiornare i dati modificati?"),
+                                                 Buttons::YesNoCancel, Icon::Question);
         if (a == Answer::Cancel || (a == Answer::Yes && !Salva())) {
             ev->ignore();
             return;

@@ -3,7 +3,8 @@
 // invoicing, access to the e-invoicing hub, fiscal years) and tab "Opzioni"
 // (switches, customer code, legal interest, contingent accounts, split payment).
 //
-// Every control that changes data marks the window modified. The split-payment
+// The controls bound to claEnte's columns go through a FormBinder, which marks the
+// window modified at any change; the others mark it themselves. The split-payment
 // parameter is written only when the settings were saved; "Cancel" on the closing
 // question keeps the window open with its changes.
 
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 class CampoConto;
+class FormBinder;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -37,8 +39,8 @@ class frmEnte : public QWidget {
 
     QTabWidget* tabEnte;
     QToolBar* Toolbar;
-    QHash<QString, QLineEdit*> testi;       // txtRagSoc, ... by name
-    QHash<QString, QCheckBox*> caselle;     // chk... by name
+    QHash<QString, QLineEdit*> testi;    // txtRagSoc, ... by name
+    QHash<QString, QCheckBox*> caselle;  // chk... by name
     QRadioButton* optIVA[3];
     QComboBox* cmbRegimeFiscaleFPA;
     ucoValuta* ucoCapitaleFPA;
@@ -58,6 +60,7 @@ class frmEnte : public QWidget {
     void filtri();
 
     claAutorizzazione aut_;
+    FormBinder* legame_ = nullptr;  // the controls bound to claEnte's columns
     bool modificato_ = false;
 };
 

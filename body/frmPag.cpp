@@ -2,8 +2,8 @@
 
 #include "body/ErroreComune.h"
 #include "body/ImportoCella.h"
-#include "common/Db.h"
 #include "common/Dates.h"
+#include "common/Db.h"
 #include "common/Errors.h"
 #include "common/FiltriInput.h"
 #include "common/RunState.h"
@@ -17,7 +17,6 @@
 #include "shell/widgets/ValueListModalita.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +26,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -63,8 +63,32 @@ frmPag::frmPag(QWidget* parent) : FinestraTabella(parent) {
     griglia->setObjectName(k("dbgPag"));
     prepara(QStringLiteral("Tabella Codici di Pagamento"), k("mnuTabPag"), k("TabPag"));
     tabelleDaCopiare_ << k("TabPagSca");
+    creaSchede();
+    pulsanti({{"Nuovo", "Inserisci un nuovo Pagamento", 1},
+              {"Elimina", "Elimina il codice Selezionato", 3},
+              {"Salva", "Salva il pagamento", 2},
+              {"Annulla", "Annulla le modifiche apportate", 2},
+              {"Espandi", "Espandi tutte le scadenze", 5},
+              {"Raggruppa", "Raggruppa tutte le scadenze", 5},
+              {"Test", "Effettua un test per il calcolo delle rate sul pagamento selezionato", 0}},
+             true);
+    dbgScadenze->setCaption(QString());
+    if (QAction* t = Globale::Pulsante(Toolbar, k("Test"))) t->setEnabled(false);
+    connect(tabTabPag, &QTabWidget::currentChanged, this, &frmPag::tabTabPag_Click);
+    creaGriglie();
+    collegaEventi();
+    try {
+        if (Globale::Run().cnAzienda) griglia->load(*Globale::Run().cnAzienda);
+    } catch (const InfrastructureError& e) {
+        Fiscali::ErroreComune(e);
+    }
+    tabTabPag->setCurrentIndex(0);
+}
 
-    // The grid goes into the first tab; the second holds the test.
+frmPag::~frmPag() = default;
+
+// The grid goes into the first tab; the second holds the test.
+void frmPag::creaSchede() {
     layout_->removeWidget(griglia);
     tabTabPag = new QTabWidget(this);
     tabTabPag->setObjectName(k("tabTabPag"));
@@ -91,21 +115,9 @@ frmPag::frmPag(QWidget* parent) : FinestraTabella(parent) {
     dbgScadenze->setObjectName(k("dbgScadenze"));
     vTest->addWidget(dbgScadenze, 1);
     tabTabPag->addTab(test, QStringLiteral("Test"));
+}
 
-    pulsanti({{"Nuovo", "Inserisci un nuovo Pagamento", 1},
-              {"Elimina", "Elimina il codice Selezionato", 3},
-              {"Salva", "Salva il pagamento", 2},
-              {"Annulla", "Annulla le modifiche apportate", 2},
-              {"Espandi", "Espandi tutte le scadenze", 5},
-              {"Raggruppa", "Raggruppa tutte le scadenze", 5},
-              {"Test", "Effettua un test per il calcolo delle rate sul pagamento selezionato", 0}},
-             true);
-    dbgScadenze->setCaption(QString());
-    if (QAction* t = Globale::Pulsante(Toolbar, k("Test"))) t->setEnabled(false);
-    connect(tabTabPag, &QTabWidget::currentChanged, this, [this](int i) {
-        if (QAction* t = Globale::Pulsante(Toolbar, k("Test"))) t->setEnabled(i == 1);
-    });
-
+void frmPag::creaGriglie() {
     GridModel& m = griglia->model();
     auto& mesi = m.valueList(k("Mesi"));
     const char* nomiMesi[] = {" ",      "Gennaio", "Febbraio",  "Marzo",   "Aprile",   "Maggio",  "Giugno",
@@ -140,6 +152,7 @@ frmPag::frmPag(QWidget* parent) : FinestraTabella(parent) {
     regole.orderBy = k("Riga");
     regole.table = k("TabPagSca");
     regole.keyColumns = {k("Codice"), k("Riga")};
+    regole.rereadOnExpand = true;  // rules changed elsewhere show at the next expansion
     regole.columns = {
         GridColumn(k("Codice")).hide(),
         GridColumn(k("Riga"), {}, 8).intero(),
@@ -147,116 +160,138 @@ frmPag::frmPag(QWidget* parent) : FinestraTabella(parent) {
         GridColumn(k("TipEff"), QStringLiteral("Tipo Effetto"), 14).valueList(k("TipoEffetto")),
         GridColumn(k("GiornoFisso"), QStringLiteral("Giorno Fisso"), 14).intero().alignment(destra),
         GridColumn(k("Giorni"), QStringLiteral("Giorni Scad."), 14).intero(),
-        GridColumn(k("PercRata"), QStringLiteral("Rata Imp.%"), 14).importo(),
-        GridColumn(k("PercIVA"), QStringLiteral("Rata IVA%"), 14).importo(),
+        GridColumn(k("PercRata"), QStringLiteral("Rata Imp.%"), 14).percentuale(),
+        GridColumn(k("PercIVA"), QStringLiteral("Rata IVA%"), 14).percentuale(),
     };
     griglia->setBands({testa, regole});
     impostaGriglia();
     griglia->setCaption(QString());
 
-    auto& ev = griglia->events();
-    ev.activeRowChanged = [this](GridRow& r) { impostaDescrizione(r); };
-    ev.afterRowInsert = [](GridRow& r) {
-        if (r.band() == 0) {
-            r.setValue(k("FlAvvenuto"), false);
-        } else {
-            for (const char* c : {"TipEff", "TipSca"}) r.setValue(k(c), 0);
-            r.setValue(k("PercRata"), Amount());
-            r.setValue(k("PercIVA"), Amount());
-        }
-    };
-    ev.beforeCellUpdate = [](GridCellUpdate& u) {
-        const QString& c = u.key;
-        if (c.compare(u"GiornoFisso", Qt::CaseInsensitive) == 0 || c.compare(u"GiornoEmi", Qt::CaseInsensitive) == 0) {
-            if (intero(u.newValue).value_or(0) > 31) {
-                Seams::prompt().warning(QStringLiteral("Inserire il giorno fisso di scadenza (1-31)"));
-                u.cancel = true;
-            }
-        } else if (c.compare(u"PercRata", Qt::CaseInsensitive) == 0 || c.compare(u"PercIVA", Qt::CaseInsensitive) == 0) {
-            const auto v = Fiscali::ImportoCella(u.newValue);
-            if (!v || *v > cento) {
-                Seams::prompt().warning(QStringLiteral("Inserire la percentuale per il calcolo dell'importo (max 100%)"));
-                u.cancel = true;
-            }
-        }
-    };
-    ev.afterCellUpdate = [](GridRow& r, const QString& c) {
-        if (c.compare(u"Codice", Qt::CaseInsensitive) == 0) {
-            const QVariant v = r.value(k("Codice"));
-            if (!v.isNull()) r.setValue(k("Codice"), v.toString().toUpper());
-        }
-    };
-    ev.beforeRowUpdate = [](GridRow& r, bool& cancel) {
-        const QString msg = ControllaRiga(r);
-        if (!msg.isEmpty()) {
-            Seams::prompt().warning(QStringLiteral("Attenzione, la riga contiene errori:\n") + msg);
-            cancel = true;
-        }
-    };
-    ev.afterRowUpdate = [this](GridRow& r) {
-        if (r.band() == 1) sommaPercentuali(r);
-        modificato_ = true;
-    };
-    ev.keyDown = [this](int tasto, Qt::KeyboardModifiers) {
-        if (tasto != Qt::Key_Insert || figlio_) return false;
-        NuovaScadenza();
-        return true;
-    };
-
-    // Rules are added from the grid's context menu (or the Insert key).
-    if (!figlio_) {
-        QTreeView* v = griglia->view();
-        v->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint& p) {
-            QMenu menu(this);
-            QAction* nuova = menu.addAction(QStringLiteral("Nuova scadenza"));
-            nuova->setEnabled(griglia->activeRow().isValid() && aut_.flInserisci);
-            if (menu.exec(v->viewport()->mapToGlobal(p)) == nuova) NuovaScadenza();
-        });
-        v->viewport()->installEventFilter(this);
-    }
-
-    try {
-        if (Globale::Run().cnAzienda) griglia->load(*Globale::Run().cnAzienda);
-    } catch (const InfrastructureError& e) {
-        Fiscali::ErroreComune(e);
-    }
-
-    // The computed instalments live in a table of their own, in memory.
-    try {
-        memoria_ = db::Connection::open(db::ConnectionOptions::sqlite(k(":memory:"), true));
-        auto& sm = dbgScadenze->model();
-        Globale::CaricaValueListDecorrenza(sm.valueList(k("TipoScadenza")));
-        Globale::CaricaValueListModalitaPagamento(sm.valueList(k("TipoEffetto")));
-        GridBand s;
-        s.key = k("Scadenze");
-        s.caption = QStringLiteral("Scadenze Calcolate");
-        s.select = k("SELECT * FROM Scadenze");
-        s.orderBy = k("Id");
-        s.columns = {
-            GridColumn(k("Id")).hide(),
-            GridColumn(k("Importo"), {}, 14).importo(),
-            GridColumn(k("DataSca"), QStringLiteral("Data Scad."), 12).data(),
-            GridColumn(k("TipSca"), QStringLiteral("Tipo Scad."), 14).valueList(k("TipoScadenza")),
-            GridColumn(k("TipEff"), QStringLiteral("Tipo Effetto"), 14).valueList(k("TipoEffetto")),
-        };
-        dbgScadenze->setBands({s});
-    } catch (const InfrastructureError& e) {
-        Fiscali::ErroreComune(e);
-    }
-    tabTabPag->setCurrentIndex(0);
+    auto& sm = dbgScadenze->model();
+    Globale::CaricaValueListDecorrenza(sm.valueList(k("TipoScadenza")));
+    Globale::CaricaValueListModalitaPagamento(sm.valueList(k("TipoEffetto")));
 }
 
-frmPag::~frmPag() = default;
+void frmPag::collegaEventi() {
+    auto& ev = griglia->events();
+    ev.activeRowChanged = [this](GridRow& r) { dbgPag_AfterRowActivate(r); };
+    ev.beforeRowInsert = [this](int band, GridRow& testa, bool& cancel) {
+        dbgPag_BeforeRowInsert(band, testa, cancel);
+    };
+    ev.afterRowInsert = [this](GridRow& r) { dbgPag_AfterRowInsert(r); };
+    ev.beforeCellUpdate = [this](GridCellUpdate& u) { dbgPag_BeforeCellUpdate(u); };
+    ev.afterCellUpdate = [this](GridRow& r, const QString& c) { dbgPag_AfterCellUpdate(r, c); };
+    ev.beforeRowUpdate = [this](GridRow& r, bool& cancel) { dbgPag_BeforeRowUpdate(r, cancel); };
+    ev.afterRowUpdate = [this](GridRow& r) { dbgPag_AfterRowUpdate(r); };
+    ev.beforeRowExpanded = [this](GridRow& r) { dbgPag_BeforeRowExpanded(r); };
+    ev.keyDown = [this](int tasto, Qt::KeyboardModifiers) { return dbgPag_KeyDown(tasto); };
+    if (figlio_) return;
+    // Rules are added from the grid's context menu (or the Insert key).
+    QTreeView* v = griglia->view();
+    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint& p) {
+        QMenu menu(this);
+        QAction* nuova = menu.addAction(QStringLiteral("Nuova scadenza"));
+        nuova->setEnabled(griglia->activeRow().isValid() && aut_.flInserisci);
+        if (menu.exec(v->viewport()->mapToGlobal(p)) == nuova) NuovaScadenza();
+    });
+    v->viewport()->installEventFilter(this);
+}
+
+void frmPag::tabTabPag_Click(int scheda) {
+    if (QAction* t = Globale::Pulsante(Toolbar, k("Test"))) t->setEnabled(scheda == 1);
+}
+
+void frmPag::dbgPag_AfterRowActivate(const GridRow& r) {
+    impostaDescrizione(r);
+}
+
+void frmPag::dbgPag_BeforeRowInsert(int band, const GridRow& testa, bool& cancel) {
+    if (band != 1 || !testa.isValid()) return;
+    if (testa.value(k("FlAvvenuto")).toBool() && !testa.children(1).isEmpty()) {
+        Seams::prompt().error(
+            QStringLiteral(
+                "Attenzione, non è possibile inserire più scadenze per i pagamenti di tipo 'Avvenuto'!"),
+            QStringLiteral("Zorvane"));
+        cancel = true;
+    }
+}
+
+void frmPag::dbgPag_AfterRowInsert(GridRow& r) {
+    if (r.band() == 0) {
+        r.setValue(k("FlAvvenuto"), false);
+    } else {
+        for (const char* c : {"TipEff", "TipSca"}) r.setValue(k(c), 0);
+        r.setValue(k("PercRata"), QVariant::fromValue(Amount()));
+        r.setValue(k("PercIVA"), QVariant::fromValue(Amount()));
+    }
+}
+
+void frmPag::dbgPag_BeforeCellUpdate(GridCellUpdate& u) {
+    const QString& c = u.key;
+    if (c.compare(u"GiornoFisso", Qt::CaseInsensitive) == 0 ||
+        c.compare(u"GiornoEmi", Qt::CaseInsensitive) == 0) {
+        if (intero(u.newValue).value_or(0) > 31) {
+            Seams::prompt().warning(QStringLiteral("Inserire il giorno fisso di scadenza (1-31)"));
+            u.cancel = true;
+        }
+    } else if (c.compare(u"PercRata", Qt::CaseInsensitive) == 0 ||
+               c.compare(u"PercIVA", Qt::CaseInsensitive) == 0) {
+        const auto v = Fiscali::ImportoCella(u.newValue);
+        if (!v || *v > cento) {
+            Seams::prompt().warning(
+                QStringLiteral("Inserire la percentuale per il calcolo dell'importo (max 100%)"));
+            u.cancel = true;
+        }
+    }
+}
+
+void frmPag::dbgPag_AfterCellUpdate(GridRow& r, const QString& c) {
+    if (c.compare(u"Codice", Qt::CaseInsensitive) == 0) {
+        const QVariant v = r.value(k("Codice"));
+        if (!v.isNull()) r.setValue(k("Codice"), v.toString().toUpper());
+    }
+}
+
+void frmPag::dbgPag_BeforeRowUpdate(GridRow& r, bool& cancel) {
+    const QString msg = ControllaRiga(r);
+    if (!msg.isEmpty()) {
+        Seams::prompt().warning(QStringLiteral("Attenzione, la riga contiene errori:\n") + msg);
+        cancel = true;
+    }
+}
+
+void frmPag::dbgPag_AfterRowUpdate(GridRow& r) {
+    if (r.band() == 1) sommaPercentuali(r);
+    modificato_ = true;
+}
+
+// The head is read again from the table and initialised again; its rules are read
+// again by the grid (their band is read at each expansion).
+void frmPag::dbgPag_BeforeRowExpanded(GridRow& r) {
+    try {
+        griglia->model().buffer().rereadRow(r);
+    } catch (const InfrastructureError& e) {
+        Fiscali::ErroreComune(e);
+    }
+}
+
+bool frmPag::dbgPag_KeyDown(int tasto) {
+    if (tasto != Qt::Key_Insert || figlio_) return false;
+    NuovaScadenza();
+    return true;
+}
 
 QString frmPag::ControllaRiga(GridRow& r) {
     QString msg;
     if (r.band() == 0) {
-        if (r.value(k("Codice")).toString().trimmed().isEmpty()) msg += QStringLiteral("Manca il codice del pagamento\n");
+        if (r.value(k("Codice")).toString().trimmed().isEmpty())
+            msg += QStringLiteral("Manca il codice del pagamento\n");
         if (r.value(k("Descrizione")).toString().trimmed().isEmpty())
             msg += QStringLiteral("Manca la Descrizione del pagamento\n");
         if (intero(r.value(k("MeseNoEmi"))).value_or(0) > 0 &&
-            (intero(r.value(k("MeseEmi"))).value_or(0) == 0 || intero(r.value(k("GiornoEmi"))).value_or(0) == 0))
+            (intero(r.value(k("MeseEmi"))).value_or(0) == 0 ||
+             intero(r.value(k("GiornoEmi"))).value_or(0) == 0))
             msg += QStringLiteral("Le informazioni relative alla emissione alternativa sono incomplete\n");
     } else if (intero(r.value(k("Riga"))).value_or(0) == 0) {
         claTabPag p;
@@ -282,8 +317,9 @@ void frmPag::sommaPercentuali(const GridRow& regola) {
         iva += Fiscali::ImportoCella(c.value(k("PercIVA"))).value_or(Amount());
     }
     if (rata != cento || iva != cento)
-        Seams::prompt().error(QStringLiteral("Pagamento: ") + txtDescrizione->text() +
-                              QStringLiteral("\nAttenzione, la somma delle percentuali non corrispondono al 100%"));
+        Seams::prompt().error(
+            QStringLiteral("Pagamento: ") + txtDescrizione->text() +
+            QStringLiteral("\nAttenzione, la somma delle percentuali non corrispondono al 100%"));
 }
 
 GridRow frmPag::NuovaScadenza() {
@@ -293,12 +329,6 @@ GridRow frmPag::NuovaScadenza() {
     if (!testa.isValid()) return {};
     // A head typed but not saved yet is written first, so its rules take its code.
     if (testa.hasChanges() && !griglia->model().updateRow(testa)) return {};
-    if (testa.value(k("FlAvvenuto")).toBool() && !testa.children(1).isEmpty()) {
-        Seams::prompt().error(
-            QStringLiteral("Attenzione, non è possibile inserire più scadenze per i pagamenti di tipo 'Avvenuto'!"),
-            QStringLiteral("Zorvane"));
-        return {};
-    }
     return griglia->addRow(1, testa);
 }
 
@@ -340,21 +370,22 @@ void frmPag::Test() {
     }
     // Errors of the computation are shown by it; the instalments made before stay.
     (void)pag_.CalcolaRate(testa.value(k("Codice")).toString(), *data, imponibile, iva);
-    if (!memoria_) return;
+    QVector<QVariantList> rate;
+    for (claTabPagRiga& rata : pag_)
+        rate << QVariantList{QVariant::fromValue(rata.Importo), rata.Scadenza, rata.TipSca, rata.TipEff};
     try {
-        db::Connection& c = *memoria_;
-        const Dialect& d = c.dialect();
-        c.exec(k("DROP TABLE IF EXISTS Scadenze"));
-        c.exec(QStringLiteral("CREATE TABLE Scadenze (Id INTEGER PRIMARY KEY, Importo %1, DataSca %2, TipSca %3, "
-                              "TipEff %3)")
-                   .arg(d.columnType(FieldType::Currency), d.columnType(FieldType::DateTime),
-                        d.columnType(FieldType::Byte)));
-        int n = 0;
-        for (claTabPagRiga& rata : pag_)
-            c.exec(k("INSERT INTO Scadenze (Id, Importo, DataSca, TipSca, TipEff) VALUES (?, ?, ?, ?, ?)"),
-                   {++n, rata.Importo, rata.Scadenza, rata.TipSca, rata.TipEff});
+        GridBand s =
+            GridBand::inMemory(k("Scadenze"), {k("Importo"), k("DataSca"), k("TipSca"), k("TipEff")}, rate);
+        s.caption = QStringLiteral("Scadenze Calcolate");
+        s.columns = {
+            GridColumn(k("Importo"), {}, 14).importo(),
+            GridColumn(k("DataSca"), QStringLiteral("Data Scad."), 12).data(),
+            GridColumn(k("TipSca"), QStringLiteral("Tipo Scad."), 14).valueList(k("TipoScadenza")),
+            GridColumn(k("TipEff"), QStringLiteral("Tipo Effetto"), 14).valueList(k("TipoEffetto")),
+        };
+        dbgScadenze->setBands({s});
         Globale::ImpostaGriglia(*dbgScadenze, false);
-        dbgScadenze->load(c);
+        dbgScadenze->load();
         dbgScadenze->setCaption(QStringLiteral("Scadenze Calcolate"));
     } catch (const InfrastructureError& e) {
         Fiscali::ErroreComune(e);
@@ -364,7 +395,8 @@ void frmPag::Test() {
 bool frmPag::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::ChildAdded && o == griglia->view()->viewport()) {
         // A cell editor: its keys are filtered by the column being typed.
-        if (auto* ed = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child())) ed->installEventFilter(this);
+        if (auto* ed = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child()))
+            ed->installEventFilter(this);
     } else if (e->type() == QEvent::KeyPress) {
         if (auto* ed = qobject_cast<QLineEdit*>(o); ed && ed->parent() == griglia->view()->viewport())
             return filtraTasto(ed, static_cast<QKeyEvent*>(e));

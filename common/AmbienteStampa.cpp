@@ -7,10 +7,17 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <map>
+#include <utility>
 
 namespace {
 
-const QString kValori = QStringLiteral("TmpAmbienteStampa");
+// Objects of print environments begin with this (without case).
+const QString kPrefisso = QStringLiteral("TmpStampa");
+
+std::shared_ptr<AmbienteStampaViste>& preparato() {
+    static std::shared_ptr<AmbienteStampaViste> a;
+    return a;
+}
 
 // Report number -> tables after Ente.
 const std::map<int, QStringList>& elenchi() {
@@ -153,15 +160,6 @@ bool tuttiGliAnni(int report) {
     return s.contains(report);
 }
 
-// Every table any print narrows: the views that may be left from an earlier print.
-QStringList tabelleOmbra() {
-    QSet<QString> s;
-    for (const QString& t : annuali()) s.insert(t);
-    for (const char* t : {"chiamate", "chiamateclifor", "chiamatecontenuti"})
-        s.insert(QString::fromLatin1(t));
-    return s.values();
-}
-
 // Schema of the entity's own tables, and of this connection's temporary objects.
 QString schemaEnte(db::Connection& c) {
     if (c.kind() == DbKind::File) return QStringLiteral("main");
@@ -229,6 +227,38 @@ QVariant valoreDaLegare(const QVariant& v) {
 }
 
 }  // namespace
+
+AmbienteStampaViste::AmbienteStampaViste(db::Connection& c, int numero)
+    : connessione_(c.name()), prefisso_(kPrefisso + QString::number(numero) + u'_') {}
+
+AmbienteStampaViste::~AmbienteStampaViste() {
+    rimuovi();
+}
+
+QString AmbienteStampaViste::nomeVista(const QString& tabella) const {
+    return prefisso_ + tabella;
+}
+QString AmbienteStampaViste::tabellaValori() const {
+    return prefisso_ + QStringLiteral("Valori");
+}
+
+QString AmbienteStampaViste::redirect(const QString& tabella) const {
+    return viste_.contains(tabella.toLower()) ? nomeVista(tabella) : QString();
+}
+
+void AmbienteStampaViste::rimuovi() noexcept {
+    try {
+        db::Connection* c = Globale::Run().cnAzienda.get();
+        // On another connection (or none) the views went with the one they were made on.
+        if (!c || c->name() != connessione_) return;
+        const QString temp = schemaTemp(*c);
+        for (const QString& t : viste_)
+            c->exec(QStringLiteral("DROP VIEW IF EXISTS ") + temp + u'.' + nomeVista(t));
+        c->exec(QStringLiteral("DROP TABLE IF EXISTS ") + temp + u'.' + tabellaValori());
+        viste_.clear();
+    } catch (...) {
+    }
+}
 
 namespace Globale {
 
@@ -379,23 +409,35 @@ QString CondizioneTabella(const QString& tabella, int report, long documento, co
 
 void RimuoviAmbienteStampa(db::Connection& c) {
     const QString temp = schemaTemp(c);
-    QStringList viste;
+    QStringList viste, tabelle;
+    const QString like = kPrefisso.toLower() + QStringLiteral("%");
     if (c.kind() == DbKind::File) {
-        db::Query q = c.query(QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'view'"));
-        while (q.next()) viste << q.text(0);
+        db::Query q =
+            c.query(QStringLiteral("SELECT name, type FROM sqlite_temp_master WHERE lower(name) LIKE ? AND "
+                                   "type IN ('view', 'table')"),
+                    {like});
+        while (q.next()) (q.text(1) == QStringLiteral("view") ? viste : tabelle) << q.text(0);
     } else {
         db::Query q =
-            c.query(QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relkind = 'v' AND "
-                                   "c.relnamespace = pg_my_temp_schema()"));
-        while (q.next()) viste << q.text(0);
+            c.query(QStringLiteral("SELECT c.relname, c.relkind FROM pg_class c WHERE c.relkind IN ('v', "
+                                   "'r') AND c.relnamespace = pg_my_temp_schema() AND lower(c.relname) "
+                                   "LIKE ?"),
+                    {like});
+        while (q.next()) (q.text(1) == QStringLiteral("v") ? viste : tabelle) << q.text(0);
     }
-    const QStringList ombra = tabelleOmbra();
-    for (const QString& v : viste) {
-        if (ombra.contains(v.toLower())) {
-            c.exec(QStringLiteral("DROP VIEW IF EXISTS ") + temp + u'.' + Dialect::identifier(v));
-        }
+    for (const QString& v : viste)
+        c.exec(QStringLiteral("DROP VIEW IF EXISTS ") + temp + u'.' + Dialect::identifier(v));
+    for (const QString& t : tabelle) {
+        c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + temp + u'.' + Dialect::identifier(t));
     }
-    c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + temp + u'.' + kValori);
+}
+
+std::shared_ptr<AmbienteStampaViste> AmbienteStampaPreparato() {
+    return preparato();
+}
+
+std::shared_ptr<AmbienteStampaViste> PrendiAmbienteStampa() {
+    return std::exchange(preparato(), nullptr);
 }
 
 bool CreaAmbienteStampa(int report, long documento, const QString& condizione, const QVariantList& valori,
@@ -406,15 +448,18 @@ bool CreaAmbienteStampa(int report, long documento, const QString& condizione, c
             QStringLiteral("Attenzione, errore durante la creazione dell'ambiente di stampa!"));
         return false;
     }
+    // An environment not taken by a report is of no use any more.
+    preparato().reset();
+    static int numero = 0;
+    auto ambiente = std::make_shared<AmbienteStampaViste>(*c, ++numero);
     try {
-        // Whatever happens below, nothing of an earlier print stays.
-        RimuoviAmbienteStampa(*c);
         const QString ente = schemaEnte(*c);
         const QString temp = schemaTemp(*c);
         const Dialect& d = c->dialect();
+        const QString tabellaValori = ambiente->tabellaValori();
 
         db::Transaction tr(*c);
-        c->exec(QStringLiteral("CREATE TEMP TABLE ") + kValori + QStringLiteral(" (Posizione ") +
+        c->exec(QStringLiteral("CREATE TEMP TABLE ") + tabellaValori + QStringLiteral(" (Posizione ") +
                 d.columnType(FieldType::Long) + QStringLiteral(", Intero ") +
                 d.columnType(FieldType::BigInt) + QStringLiteral(", Reale ") +
                 d.columnType(FieldType::Double) + QStringLiteral(", Testo ") + d.columnType(FieldType::Memo) +
@@ -444,33 +489,31 @@ bool CreaAmbienteStampa(int report, long documento, const QString& condizione, c
                     }
                     const QVariant v = valoreDaLegare(valoriTabella[usati++]);
                     ++posizione;
-                    c->exec(QStringLiteral("INSERT INTO ") + temp + u'.' + kValori +
+                    c->exec(QStringLiteral("INSERT INTO ") + temp + u'.' + tabellaValori +
                                 QStringLiteral(" (Posizione, ") + colonnaValore(v) +
                                 QStringLiteral(") VALUES (?, ?)"),
                             {posizione, v});
                     out += QStringLiteral("(SELECT ") + colonnaValore(v) + QStringLiteral(" FROM ") + temp +
-                           u'.' + kValori + QStringLiteral(" WHERE Posizione = ") +
+                           u'.' + tabellaValori + QStringLiteral(" WHERE Posizione = ") +
                            QString::number(posizione) + u')';
                 }
                 return out;
             });
-            c->exec(QStringLiteral("CREATE TEMP VIEW ") + Dialect::identifier(tabella) +
-                    QStringLiteral(" AS SELECT * FROM ") + ente + u'.' + Dialect::identifier(tabella) + u' ' +
-                    testo);
+            const QString vista = ambiente->nomeVista(tabella);
+            c->exec(QStringLiteral("CREATE TEMP VIEW ") + vista + QStringLiteral(" AS SELECT * FROM ") +
+                    ente + u'.' + Dialect::identifier(tabella) + u' ' + testo);
+            ambiente->aggiungi(tabella);
             // The file kind checks a view only when it is read: read it once now,
             // so that a condition that cannot run fails here and not in the print.
-            c->query(QStringLiteral("SELECT * FROM ") + temp + u'.' + Dialect::identifier(tabella) +
-                     QStringLiteral(" WHERE 1=0"));
+            c->query(QStringLiteral("SELECT * FROM ") + temp + u'.' + vista + QStringLiteral(" WHERE 1=0"));
         }
         tr.commit();
+        preparato() = std::move(ambiente);
         return true;
     } catch (const InfrastructureError& e) {
-        // The print must not read the entity's whole tables as if narrowed, nor
-        // stale views: nothing is left, and the caller is told not to print.
-        try {
-            RimuoviAmbienteStampa(*c);
-        } catch (const InfrastructureError&) {
-        }
+        // The print must not read the entity's whole tables as if narrowed:
+        // nothing of it is left, and the caller is told not to print.
+        ambiente->rimuovi();
         Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + e.text());
         Seams::prompt().error(
             QStringLiteral("Attenzione, errore durante la creazione dell'ambiente di stampa!"));

@@ -3,13 +3,20 @@
 // names on the entity connection. Before a print, the tables its report number
 // lists that hold yearly data are narrowed to the current fiscal year (or to the
 // caller's condition, or to one payment order, or to the ledger-card filter):
-// a temporary view of the same name, visible to this connection only, shadows
-// the entity table for the time of the print. Views of an earlier print are
-// always removed first, so a print never reads another print's narrowing; when
-// the views cannot be made the result says so and nothing narrowed is left.
+// each narrowed table gets a temporary view under a name of the print's own
+// ("TmpStampa<N>_<Table>"), and the report's queries are pointed at those views
+// (Globale::ImpostaTabelleReport). Nothing named like an entity table is ever
+// created, so every other reader of the connection (engines, windows, another
+// print) keeps seeing whole tables, also while a preview of the print is open.
+// The views go with the last report that reads them; when they cannot be made
+// the result says so and nothing of this print is left.
 
 #include "common/Db.h"
+#include "common/Report.h"
 
+#include <memory>
+
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -27,9 +34,37 @@ struct FiltroSchedeDati {
     void Clear() { *this = FiltroSchedeDati{}; }
 };
 
+// The narrowed views of one print.
+class AmbienteStampaViste : public report::TableRedirect {
+  public:
+    AmbienteStampaViste(db::Connection& c, int numero);
+    ~AmbienteStampaViste() override;
+    AmbienteStampaViste(const AmbienteStampaViste&) = delete;
+    AmbienteStampaViste& operator=(const AmbienteStampaViste&) = delete;
+
+    // The view a print reads for a table, or "" when the table is read whole.
+    QString redirect(const QString& tabella) const override;
+    // The name a view of this print has for a table, and the values table's.
+    QString nomeVista(const QString& tabella) const;
+    QString tabellaValori() const;
+    void aggiungi(const QString& tabella) { viste_.insert(tabella.toLower()); }
+    // Drops the views (while the connection they were made on is still open).
+    void rimuovi() noexcept;
+
+  private:
+    QString connessione_;
+    QString prefisso_;
+    QSet<QString> viste_;
+};
+
 namespace Globale {
 
 FiltroSchedeDati& FiltroSchede();
+
+// The environment made by the last CreaAmbienteStampa and not yet given to a
+// report; ImpostaTabelleReport hands it to the current report.
+std::shared_ptr<AmbienteStampaViste> AmbienteStampaPreparato();
+std::shared_ptr<AmbienteStampaViste> PrendiAmbienteStampa();
 
 // The tables a report number reads: "Ente" first, then its list. The body's
 // settings (read from Ente on the connection) add the in-house and
@@ -49,7 +84,8 @@ QString CondizioneTabella(const QString& tabella, int report, long documento, co
 [[nodiscard]] bool CreaAmbienteStampa(int report, long documento = 0, const QString& condizione = {},
                                       const QVariantList& valori = {}, bool schede = false);
 
-// Removes the views of the last print from a connection.
+// Removes the views of every print from a connection (they also go with the
+// reports that read them).
 void RimuoviAmbienteStampa(db::Connection& c);
 
 }  // namespace Globale

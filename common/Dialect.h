@@ -16,25 +16,28 @@
 // File kind: SQLite files (one workstation). Server kind: PostgreSQL (shared).
 enum class DbKind { File, Server };
 
-// Column types of the schema definitions.
+// Column types. The values are the type codes of the schema definitions
+// (schema/README.md), stored as they are in the definitions database; Binary,
+// BigInt and AutoIncrement are for the program's own tables only.
 enum class FieldType {
-    Boolean,    // Yes/No: integer 0/1
-    Byte,
-    Integer,    // 16-bit
-    Long,       // 32-bit
-    Currency,   // amount, rate, quantity: BIGINT of ten-thousandths
-    Single,
-    Double,
-    DateTime,
-    Text,       // Text(n)
-    Memo,
-    Binary,
-    AutoIncrement,  // Long with the engine's own identity
-    BigInt,
+    Boolean = 1,  // Yes/No: integer 0/1
+    Byte = 2,
+    Integer = 3,   // 16-bit
+    Long = 4,      // 32-bit
+    Currency = 5,  // amount, rate, quantity: BIGINT of ten-thousandths
+    Single = 6,
+    Double = 7,
+    DateTime = 8,
+    Text = 10,  // Text(n)
+    Binary = 11,
+    Memo = 12,
+    Guid = 15,
+    BigInt = 16,
+    AutoIncrement = 101,  // Long with the engine's own identity
 };
 
 class Dialect {
-public:
+  public:
     virtual ~Dialect() = default;
     static const Dialect& of(DbKind kind);
 
@@ -57,13 +60,23 @@ public:
     static QString identifier(const QString& name);
 
     // --- types ----------------------------------------------------------------
+    // The one map from column types to this kind's SQL types: the type written
+    // in CREATE TABLE and ALTER TABLE, by the update engines and by work tables.
     virtual QString columnType(FieldType type, int size = 0) const = 0;
+    // The type name this kind's own catalogue reports for such a column.
+    virtual QString storedType(FieldType type, int size = 0) const = 0;
+    // Whether a column whose catalogue reports `stored` already has the type:
+    // the current name, or an earlier name of the same storage (a column is never
+    // rebuilt only because the name of its type changed).
+    bool hasStoredType(const QString& stored, FieldType type, int size = 0) const;
     // Column definition of an auto-increment primary key.
     virtual QString identityColumn(const QString& name) const = 0;
 
     // --- expressions ----------------------------------------------------------
     // expr, or the empty text where expr is null.
-    QString nullToEmpty(const QString& expr) const { return QStringLiteral("COALESCE(") + expr + QStringLiteral(", '')"); }
+    QString nullToEmpty(const QString& expr) const {
+        return QStringLiteral("COALESCE(") + expr + QStringLiteral(", '')");
+    }
     QString ifNull(const QString& expr, const QString& alt) const {
         return QStringLiteral("COALESCE(") + expr + QStringLiteral(", ") + alt + u')';
     }
@@ -76,7 +89,8 @@ public:
     // Whole days from a to b (b - a).
     virtual QString daysBetween(const QString& a, const QString& b) const = 0;
     QString substring(const QString& expr, const QString& start, const QString& length) const {
-        return QStringLiteral("SUBSTR(") + expr + QStringLiteral(", ") + start + QStringLiteral(", ") + length + u')';
+        return QStringLiteral("SUBSTR(") + expr + QStringLiteral(", ") + start + QStringLiteral(", ") +
+               length + u')';
     }
     virtual QString toText(const QString& expr) const = 0;
     virtual QString toInteger(const QString& expr) const = 0;

@@ -2,6 +2,8 @@
 
 #include "common/Valori.h"
 
+#include "common/Catalogo.h"
+
 #include "common/Cp1252.h"
 #include "common/Dates.h"
 #include "common/Errors.h"
@@ -407,7 +409,13 @@ void EsportaTabellaExcel(const QString& tabella, const QString& nomeFoglio, cons
         if (!c) throw InfrastructureError(QStringLiteral("Nessun ente aperto"));
         db::Query q = c->query(QStringLiteral("SELECT ") + campi + QStringLiteral(" FROM ") +
                                Dialect::identifier(tabella));
-        terminata(Esportazione::EsportaQuery(q, file, nomeFoglio, tipi));
+        // The table's amount columns are amounts without being named.
+        QHash<QString, TipoColonna> tutti;
+        if (const Catalogo::Tabella* t = Catalogo::table(tabella))
+            for (const Catalogo::Colonna& col : t->columns)
+                if (col.isAmount()) tutti.insert(col.name.toLower(), TipoColonna::Importo);
+        for (auto it = tipi.begin(); it != tipi.end(); ++it) tutti.insert(it.key().toLower(), it.value());
+        terminata(Esportazione::EsportaQuery(q, file, nomeFoglio, tutti));
     } catch (const InfrastructureError& e) {
         Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + e.text());
     }

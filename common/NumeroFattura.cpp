@@ -1,4 +1,5 @@
 #include "common/NumeroFattura.h"
+#include "common/Parametri.h"
 
 #include "common/Report.h"
 #include "common/Seams.h"
@@ -13,7 +14,8 @@ QString quoted(const QString& s) {
 }
 }  // namespace
 
-QString NumeroFattura(int anno, qint64 numero, int registro, const QString& codFat, const QString& numerazione) {
+QString NumeroFattura(int anno, qint64 numero, int registro, const QString& codFat,
+                      const QString& numerazione) {
     const QString tipo = numerazione.isEmpty() ? QStringLiteral("N") : numerazione;
     const QString a = QString::number(anno), n = QString::number(numero), s = QString::number(registro);
     const QString sa = codFat.trimmed();
@@ -27,7 +29,8 @@ QString NumeroFattura(int anno, qint64 numero, int registro, const QString& codF
     if (tipo == QLatin1String("N/SA")) return n + u'/' + sa;
     if (tipo == QLatin1String("Fendri")) {
         if (anno > 2018) {
-            return QStringLiteral("12") + a.right(2) + u'1' + QStringLiteral("%1").arg(numero, 5, 10, QLatin1Char('0'));
+            return QStringLiteral("12") + a.right(2) + u'1' +
+                   QStringLiteral("%1").arg(numero, 5, 10, QLatin1Char('0'));
         }
         return a + u'/' + n + u'/' + sa;
     }
@@ -41,7 +44,8 @@ QString NumeroFattura(db::Connection& c, int anno, qint64 numero, int registro, 
     while (q.next()) {
         if (++found == 1) cod = q.text(QStringLiteral("CodFat"));
     }
-    return NumeroFattura(anno, numero, registro, found == 1 ? cod.trimmed() : QStringLiteral("???"), numerazione);
+    return NumeroFattura(anno, numero, registro, found == 1 ? cod.trimmed() : QStringLiteral("???"),
+                         numerazione);
 }
 
 QString FormulaNumeroRicevuta(int anno, const QString& numerazione) {
@@ -61,12 +65,27 @@ QString FormulaNumeroRicevuta(int anno, const QString& numerazione) {
     if (tipo == QLatin1String("N/SA")) return n + sep + sa;
     if (tipo == QLatin1String("Fendri")) {
         if (anno > 2018) {
-            return QStringLiteral("'12' + Right(ToText({Ricevute.Anno}, '####'), 2) + '1' + "
-                                  "ToText({Ricevute.NumReg}, '00000')");
+            return QStringLiteral(
+                "'12' + Right(ToText({Ricevute.Anno}, '####'), 2) + '1' + "
+                "ToText({Ricevute.NumReg}, '00000')");
         }
         return a + sep + n + sep + sa;
     }
     return a + sep + n;
+}
+
+QVector<Firma> FirmeMandatiReversali() {
+    QVector<Firma> out;
+    for (int i = 1; i <= 10; ++i) {
+        const QString n = QString::number(i);
+        out.push_back({Parametri::LeggiParametro(QStringLiteral("FirmaMandatiReversali") + n).Valore,
+                       Parametri::LeggiParametro(QStringLiteral("TitoloMandatiReversali") + n).Valore});
+    }
+    return out;
+}
+
+bool ScegliFirma(report::Report& r) {
+    return ScegliFirma(r, FirmeMandatiReversali());
 }
 
 bool ScegliFirma(report::Report& r, const QVector<Firma>& firme) {
@@ -88,12 +107,15 @@ bool ScegliFirma(report::Report& r, const QVector<Firma>& firme) {
         return false;
     }
     for (;;) {
-        const auto risposta = Seams::prompt().input(scelta, QStringLiteral("Scegliere la Firma"), QStringLiteral("1"));
-        const QString t = risposta ? risposta->trimmed() : QString();
-        bool ok = true;
-        const int n = t.isEmpty() ? 0 : t.toInt(&ok);
-        if (!ok || n < 0 || n > elenco.size()) continue;
-        if (n == 0) return false;
+        const auto risposta =
+            Seams::prompt().input(scelta, QStringLiteral("Scegliere la Firma"), QStringLiteral("1"));
+        // The answer is read as a number: a text that does not start with one
+        // (an empty answer, a cancelled box, a letter) is 0, no signature.
+        const QString t = risposta ? *risposta : QString();
+        const double numero = Parametri::NumeroIniziale(t);
+        if (numero < 0 || numero > elenco.size()) continue;
+        const int n = Parametri::Intero(t);
+        if (n < 1) return false;
         imposta(elenco[n - 1]);
         return true;
     }

@@ -33,25 +33,25 @@ struct SubreportRequest {
 // What a print routine sets on a report. Formula texts are expressions of the
 // report language: a text value is written between double quotes.
 struct ReportRequest {
-    QString nome;                                // base name of the layout ("Mandati")
-    QString titolo;                              // empty: the layout's title
-    QString selezione;                           // empty: the layout's own selection
-    std::map<QString, QString> formule;          // formula name -> formula text
-    std::map<QString, bool> sezioniSoppresse;    // section -> suppressed (false shows it)
-    std::map<QString, bool> nuovaPagina;         // section -> starts on a new page
-    QVector<SortField> ordinamento;              // replaces the layout's sort fields when given
+    QString nome;                              // base name of the layout ("Mandati")
+    QString titolo;                            // empty: the layout's title
+    QString selezione;                         // empty: the layout's own selection
+    std::map<QString, QString> formule;        // formula name -> formula text
+    std::map<QString, bool> sezioniSoppresse;  // section -> suppressed (false shows it)
+    std::map<QString, bool> nuovaPagina;       // section -> starts on a new page
+    QVector<SortField> ordinamento;            // replaces the layout's sort fields when given
     std::map<QString, SubreportRequest> subreport;
-    std::map<QString, QVariant> parametri;       // values of {?Name}
+    std::map<QString, QVariant> parametri;  // values of {?Name}
 };
 
 // A report that cannot be prepared or run: unknown formula, field or section, a
 // formula that cannot be read, a query the database refuses.
 class ReportError : public std::runtime_error {
-public:
+  public:
     explicit ReportError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
     const QString& text() const { return text_; }
 
-private:
+  private:
     QString text_;
 };
 
@@ -60,7 +60,8 @@ private:
 struct PlacedItem {
     const Item* item = nullptr;
     QRectF rect;
-    QString text;
+    QString text;     // a wrapped text holds its lines separated by '\n'; an image its file
+    QByteArray data;  // an image read from a column
 };
 
 struct PageContent {
@@ -76,7 +77,7 @@ struct GroupMark {
 };
 
 class PageSink {
-public:
+  public:
     virtual ~PageSink() = default;
     // False for pages the sink will not paint: their items are laid out but not evaluated.
     virtual bool wants(int page) const { return true; }
@@ -84,18 +85,37 @@ public:
     virtual void group(const GroupMark&) {}
     // Checked between rows: true stops the run.
     virtual bool cancelled() const { return false; }
+    // The lines of a text that wraps within a width (mm) at a size (points).
+    // The rendering tier measures with the real font; this estimate serves
+    // headless runs.
+    virtual QStringList wrap(const Item& item, double points, const QString& text, double widthMm) const;
+    // Distance between the lines of a wrapped text, as a multiple of its size.
+    static constexpr double kLineSpacing = 1.2;
 };
+
+// Names under which a print's queries read some tables instead of the tables
+// themselves (the narrowed views of a print environment). Every report that
+// uses them keeps them alive.
+class TableRedirect {
+  public:
+    virtual ~TableRedirect() = default;
+    // The name to read instead of a table (compared without case), or "".
+    virtual QString redirect(const QString& table) const = 0;
+};
+
+// The query with each table that it reads (after FROM, JOIN, and in FROM
+// lists) replaced by its redirect, under the table's own name as alias, so
+// that Table.Field references and column labels stay as written. Literals,
+// quoted names and schema-qualified tables are left alone.
+QString redirectTables(const QString& sql, const TableRedirect& redirect);
 
 struct RunResult {
     int pages = 0;
     qint64 rows = 0;  // rows of the main report that passed the selection
 };
 
-// Size of the paper in millimetres (portrait), from the layout's page size name.
-QSizeF paperSize(const QString& name);
-
 class Report {
-public:
+  public:
     explicit Report(std::shared_ptr<const Layout> layout);
     ~Report();
     // Reads a layout file; throws ReportError (with the layout reader's text).
@@ -135,18 +155,27 @@ public:
     // whose temporary tables hold the work tables). Not owned.
     void setConnection(db::Connection* c);
     db::Connection* connection() const { return connection_; }
+    // Tables the queries read under other names (also in the subreports).
+    void setTableRedirect(std::shared_ptr<const TableRedirect> r);
+    const std::shared_ptr<const TableRedirect>& tableRedirect() const { return redirect_; }
+    // The query of the layout as it runs.
+    QString sourceSql() const;
 
     // Lays the report out. progress (optional) gets 0..100 and keepAlive calls.
+    // The queries run in a read-only transaction: a layout reads, never writes.
+    // A layout that counts its pages (TotalPageCount) is laid out twice.
+    // Running out of memory is a ReportError like any other failure.
     RunResult run(PageSink& sink, Progress* progress = nullptr);
 
     // Printable area in millimetres (paper less margins, turned for landscape).
     QSizeF printableSize() const;
 
-private:
+  private:
     Layout layout_;
     std::map<QString, std::unique_ptr<Report>> subreports_;
     std::map<QString, QVariant> parameters_;
     db::Connection* connection_ = nullptr;
+    std::shared_ptr<const TableRedirect> redirect_;
 };
 
 // Text of a value in an item with the given format (see reports/README.md).

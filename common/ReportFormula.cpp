@@ -6,6 +6,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <limits>
+#include <optional>
+
 namespace report {
 
 // --- values -------------------------------------------------------------------------
@@ -82,12 +85,18 @@ QString fixedNumber(Amount a, int decimals, bool grouping, QChar groupSep = u'.'
 
 QString Value::display() const {
     switch (kind_) {
-        case Kind::Null: return {};
-        case Kind::Boolean: return b_ ? QStringLiteral("Sì") : QStringLiteral("No");
-        case Kind::Number: return plainNumber(n_);
-        case Kind::Currency: return n_.format(2);
-        case Kind::String: return s_;
-        case Kind::Date: return Date::format(dt_.date());
+        case Kind::Null:
+            return {};
+        case Kind::Boolean:
+            return b_ ? QStringLiteral("Sì") : QStringLiteral("No");
+        case Kind::Number:
+            return plainNumber(n_);
+        case Kind::Currency:
+            return n_.format(2);
+        case Kind::String:
+            return s_;
+        case Kind::Date:
+            return Date::format(dt_.date());
         case Kind::DateTime:
             if (dt_.time() == QTime(0, 0)) return Date::format(dt_.date());
             return Date::format(dt_.date()) + u' ' + dt_.time().toString(QStringLiteral("HH:mm"));
@@ -121,10 +130,14 @@ int Value::compare(const Value& a, const Value& b) {
 
 FormulaError::FormulaError(int position, const QString& message)
     : std::runtime_error(
-          (position > 0 ? QStringLiteral("posizione %1: %2").arg(position).arg(message) : message).toStdString()),
-      position_(position), message_(message) {}
+          (position > 0 ? QStringLiteral("posizione %1: %2").arg(position).arg(message) : message)
+              .toStdString()),
+      position_(position),
+      message_(message) {}
 
-QString FormulaError::text() const { return QString::fromStdString(what()); }
+QString FormulaError::text() const {
+    return QString::fromStdString(what());
+}
 
 // --- pictures ------------------------------------------------------------------------
 
@@ -132,7 +145,8 @@ QString toTextWithPicture(const Value& v, const QString& picture) {
     if (v.isNull()) return {};
     if (v.isTemporal()) return QLocale(QLocale::Italian, QLocale::Italy).toString(v.toDateTime(), picture);
     if (v.kind() == Value::Kind::String) return v.toString();
-    if (v.kind() == Value::Kind::Boolean) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (v.kind() == Value::Kind::Boolean)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     const int dot = picture.indexOf(u'.');
     const QString intPart = dot < 0 ? picture : picture.left(dot);
     const QString decPart = dot < 0 ? QString() : picture.mid(dot + 1);
@@ -171,9 +185,9 @@ namespace {
 struct Token {
     enum class T { End, Number, String, DateLit, Field, Ident, Op };
     T t = T::End;
-    QString s;   // identifier (lower case), operator, string content, field content
-    QString raw; // identifier as written
-    int pos = 0; // 1-based
+    QString s;    // identifier (lower case), operator, string content, field content
+    QString raw;  // identifier as written
+    int pos = 0;  // 1-based
 };
 
 QVector<Token> tokenize(const QString& text) {
@@ -269,6 +283,15 @@ QVector<Token> tokenize(const QString& text) {
 
 using NodeP = std::shared_ptr<Node>;
 
+struct Fn;
+const Fn* findFunction(const QString& name);
+void checkArity(const Fn& f, const Node& call);
+
+[[noreturn]] void tooDeep(int pos) {
+    throw FormulaError(
+        pos, QStringLiteral("formula troppo complessa: oltre %1 livelli annidati").arg(kMaxFormulaDepth));
+}
+
 NodeP make(Node::Type t, int pos, const QString& op = {}) {
     auto n = std::make_shared<Node>();
     n->type = t;
@@ -278,7 +301,7 @@ NodeP make(Node::Type t, int pos, const QString& op = {}) {
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(QVector<Token> toks) : t_(std::move(toks)) {}
 
     NodeP parseAll() {
@@ -287,7 +310,7 @@ public:
         return e;
     }
 
-private:
+  private:
     const Token& peek(int k = 0) const { return t_[std::min<int>(i_ + k, static_cast<int>(t_.size()) - 1)]; }
     const Token& take() { return t_[i_ < t_.size() - 1 ? i_++ : i_]; }
     bool isWord(const char* w, int k = 0) const {
@@ -307,7 +330,18 @@ private:
         take();
     }
 
+    // Each nesting (parentheses, a function's arguments, if, not, a sign) goes
+    // one level deeper; past the limit the text is refused before the stack is at risk.
+    struct Deeper {
+        Parser& p;
+        explicit Deeper(Parser& parser) : p(parser) {
+            if (++p.depth_ > kMaxFormulaDepth) tooDeep(p.peek().pos);
+        }
+        ~Deeper() { --p.depth_; }
+    };
+
     NodeP expression() {
+        Deeper guard(*this);
         if (isWord("if")) {
             const int pos = take().pos;
             NodeP n = make(Node::Type::If, pos);
@@ -345,6 +379,7 @@ private:
     }
     NodeP notExpr() {
         if (isWord("not")) {
+            Deeper guard(*this);
             const int pos = take().pos;
             NodeP n = make(Node::Type::Not, pos);
             n->kids.push_back(notExpr());
@@ -384,7 +419,8 @@ private:
                     r = range;
                 }
                 if (r->type != Node::Type::List && r->type != Node::Type::Range) {
-                    throw FormulaError(pos, QStringLiteral("dopo 'in' è atteso un elenco [ ... ] o un intervallo (a To b)"));
+                    throw FormulaError(
+                        pos, QStringLiteral("dopo 'in' è atteso un elenco [ ... ] o un intervallo (a To b)"));
                 }
                 n->kids = {l, r};
                 l = n;
@@ -425,6 +461,7 @@ private:
     }
     NodeP unary() {
         if (isOp("-") || isOp("+")) {
+            Deeper guard(*this);
             const Token op = take();
             NodeP n = make(Node::Type::Unary, op.pos, op.s);
             n->kids.push_back(unary());
@@ -437,7 +474,8 @@ private:
     NodeP primary() {
         const Token tk = peek();
         switch (tk.t) {
-            case Token::T::End: fail(tk, QStringLiteral("attesa un'espressione"));
+            case Token::T::End:
+                fail(tk, QStringLiteral("attesa un'espressione"));
             case Token::T::Number: {
                 take();
                 const auto a = Amount::parseC(tk.s);
@@ -468,6 +506,9 @@ private:
                     n->name = tk.s.mid(1).trimmed();
                 } else if (tk.s.startsWith(u'?')) {
                     n = make(Node::Type::Parameter, tk.pos);
+                    n->name = tk.s.mid(1).trimmed();
+                } else if (tk.s.startsWith(u'#')) {
+                    n = make(Node::Type::RunningTotal, tk.pos);
                     n->name = tk.s.mid(1).trimmed();
                 } else {
                     n = make(Node::Type::Field, tk.pos);
@@ -524,6 +565,14 @@ private:
                     skipEmptyParens();
                     return make(Node::Type::PageNumber, tk.pos);
                 }
+                if (tk.s == QLatin1String("totalpagecount")) {
+                    skipEmptyParens();
+                    return make(Node::Type::TotalPageCount, tk.pos);
+                }
+                if (tk.s == QLatin1String("recordnumber")) {
+                    skipEmptyParens();
+                    return make(Node::Type::RecordNumber, tk.pos);
+                }
                 if (tk.s == QLatin1String("currentdate") || tk.s == QLatin1String("today")) {
                     skipEmptyParens();
                     return make(Node::Type::Today, tk.pos);
@@ -532,10 +581,12 @@ private:
                     skipEmptyParens();
                     return make(Node::Type::Now, tk.pos);
                 }
-                static const QStringList reserved = {
-                    QStringLiteral("then"), QStringLiteral("else"), QStringLiteral("and"), QStringLiteral("or"),
-                    QStringLiteral("to"),   QStringLiteral("in"),   QStringLiteral("like")};
-                if (reserved.contains(tk.s)) fail(tk, QStringLiteral("parola '%1' non prevista qui").arg(tk.raw));
+                static const QStringList reserved = {QStringLiteral("then"), QStringLiteral("else"),
+                                                     QStringLiteral("and"),  QStringLiteral("or"),
+                                                     QStringLiteral("to"),   QStringLiteral("in"),
+                                                     QStringLiteral("like")};
+                if (reserved.contains(tk.s))
+                    fail(tk, QStringLiteral("parola '%1' non prevista qui").arg(tk.raw));
                 if (!isOp("(")) fail(tk, QStringLiteral("nome sconosciuto '%1'").arg(tk.raw));
                 NodeP call = make(Node::Type::Call, tk.pos, tk.s);
                 call->name = tk.raw;
@@ -566,38 +617,33 @@ private:
     }
 
     static void checkCall(const Node& c) {
-        struct Arity {
-            const char* name;
-            int min, max;
-        };
-        static const Arity known[] = {
-            {"totext", 1, 4},  {"cstr", 1, 4},     {"datevalue", 1, 3}, {"date", 1, 3},     {"cdate", 1, 3},
-            {"year", 1, 1},    {"month", 1, 1},    {"day", 1, 1},       {"trim", 1, 1},     {"ltrim", 1, 1},
-            {"rtrim", 1, 1},   {"left", 2, 2},     {"right", 2, 2},     {"mid", 2, 3},      {"instr", 2, 3},
-            {"len", 1, 1},     {"length", 1, 1},   {"uppercase", 1, 1}, {"ucase", 1, 1},    {"lowercase", 1, 1},
-            {"lcase", 1, 1},   {"replace", 3, 3},  {"tonumber", 1, 1},  {"val", 1, 1},      {"cdbl", 1, 1},
-            {"round", 1, 2},   {"truncate", 1, 2}, {"abs", 1, 1},       {"isnull", 1, 1},   {"iif", 3, 3},
-            {"space", 1, 1},   {"replicatestring", 2, 2},               {"numerictext", 1, 1},
-        };
-        for (const auto& k : known) {
-            if (c.op == QLatin1String(k.name)) {
-                const int n = static_cast<int>(c.kids.size());
-                if (n < k.min || n > k.max) {
-                    throw FormulaError(c.pos, QStringLiteral("numero di argomenti errato per %1").arg(c.name));
-                }
-                return;
-            }
-        }
-        throw FormulaError(c.pos, QStringLiteral("funzione sconosciuta '%1'").arg(c.name));
+        const Fn* f = findFunction(c.op);
+        if (!f) throw FormulaError(c.pos, QStringLiteral("funzione sconosciuta '%1'").arg(c.name));
+        checkArity(*f, c);
     }
 
     QVector<Token> t_;
     int i_ = 0;
+    int depth_ = 0;
 };
+
+// Height of a tree, without recursion: a long chain of terms is as deep as it
+// is long, and evaluating it recursively must stay within the limit too.
+void checkHeight(const NodeP& root) {
+    std::vector<std::pair<const Node*, int>> stack{{root.get(), 1}};
+    while (!stack.empty()) {
+        const auto [n, h] = stack.back();
+        stack.pop_back();
+        if (h > kMaxFormulaDepth) tooDeep(n->pos);
+        for (const auto& k : n->kids) stack.push_back({k.get(), h + 1});
+    }
+}
 
 // --- evaluation ----------------------------------------------------------------------
 
-[[noreturn]] void typeError(const Node& n, const QString& what) { throw FormulaError(n.pos, what); }
+[[noreturn]] void typeError(const Node& n, const QString& what) {
+    throw FormulaError(n.pos, what);
+}
 
 Value eval(const Node& n, Scope& s);
 
@@ -609,7 +655,6 @@ Amount asNumber(const Node& n, const Value& v) {
     if (!v.isNumeric()) typeError(n, QStringLiteral("è atteso un numero"));
     return v.toAmount();
 }
-int asInt(const Node& n, const Value& v) { return static_cast<int>(asNumber(n, v).units()); }
 bool truthy(const Node& n, const Value& v) {
     if (v.kind() == Value::Kind::Boolean) return v.toBool();
     if (v.isNumeric()) return !v.toAmount().isZero();
@@ -618,24 +663,32 @@ bool truthy(const Node& n, const Value& v) {
 
 Value numberLike(const Value& a, const Value& b, Amount r) {
     return (a.kind() == Value::Kind::Currency || b.kind() == Value::Kind::Currency) ? Value::currency(r)
-                                                                                  : Value::number(r);
+                                                                                    : Value::number(r);
 }
 
 QString toTextDefault(const Value& v) {
     switch (v.kind()) {
-        case Value::Kind::Null: return {};
-        case Value::Kind::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        case Value::Kind::Number: return fixedNumber(v.toAmount(), 2, true);
-        case Value::Kind::Currency: return v.toAmount().format(2);
-        case Value::Kind::String: return v.toString();
-        case Value::Kind::Date: return Date::format(v.toDate());
+        case Value::Kind::Null:
+            return {};
+        case Value::Kind::Boolean:
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case Value::Kind::Number:
+            return fixedNumber(v.toAmount(), 2, true);
+        case Value::Kind::Currency:
+            return v.toAmount().format(2);
+        case Value::Kind::String:
+            return v.toString();
+        case Value::Kind::Date:
+            return Date::format(v.toDate());
         case Value::Kind::DateTime:
-            return Date::format(v.toDate()) + u' ' + v.toDateTime().time().toString(QStringLiteral("HH:mm:ss"));
+            return Date::format(v.toDate()) + u' ' +
+                   v.toDateTime().time().toString(QStringLiteral("HH:mm:ss"));
     }
     return {};
 }
 
-QString toTextDecimals(const Value& v, int decimals, std::optional<QString> groupSep, std::optional<QString> decSep) {
+QString toTextDecimals(const Value& v, int decimals, std::optional<QString> groupSep,
+                       std::optional<QString> decSep) {
     if (!v.isNumeric()) return toTextDefault(v);
     decimals = std::clamp(decimals, 0, 4);
     // Plain numbers (codes, years, document numbers) are written without grouping;
@@ -668,8 +721,8 @@ QRegularExpression likePattern(const QString& pattern) {
         }
     }
     rx += QStringLiteral("\\z");
-    return QRegularExpression(rx, QRegularExpression::CaseInsensitiveOption |
-                                      QRegularExpression::DotMatchesEverythingOption);
+    return QRegularExpression(
+        rx, QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 }
 
 // Kinds that may be compared; anything else is a fault of the formula, reported.
@@ -678,128 +731,278 @@ bool comparable(const Node& n, const Value& a, const Value& b) {
         switch (v.kind()) {
             case Value::Kind::Boolean:
             case Value::Kind::Number:
-            case Value::Kind::Currency: return 0;
-            case Value::Kind::String: return 1;
-            default: return 2;
+            case Value::Kind::Currency:
+                return 0;
+            case Value::Kind::String:
+                return 1;
+            default:
+                return 2;
         }
     };
     if (cls(a) != cls(b)) typeError(n, QStringLiteral("confronto tra valori di tipo diverso"));
     return true;
 }
 
-Value call(const Node& n, Scope& s) {
-    const QString& f = n.op;
-    // IIf and IsNull look at their arguments themselves.
-    if (f == QLatin1String("iif")) {
-        const Value c = eval(*n.kids[0], s);
-        const Value a = eval(*n.kids[1], s);
-        const Value b = eval(*n.kids[2], s);
-        return (!c.isNull() && truthy(*n.kids[0], c)) ? a : b;
+// A count or position argument: a whole number within the range of an int,
+// anything beyond it is a fault of the formula, not a wrapped-around value.
+qint64 asWhole(const Node& n, const Value& v) {
+    const Amount a = asNumber(n, v);
+    const qint64 u = a.units();
+    if (u > std::numeric_limits<int>::max() || u < std::numeric_limits<int>::min()) {
+        typeError(n, QStringLiteral("numero fuori dai limiti"));
     }
-    QVector<Value> a;
-    a.reserve(n.kids.size());
-    for (const auto& k : n.kids) a.push_back(eval(*k, s));
-    if (f == QLatin1String("isnull")) return Value::boolean(a[0].isNull());
+    return u;
+}
+// A length or count applied to a text of `size` characters: within 0..size.
+int clampCount(const Node& n, const Value& v, qsizetype size) {
+    const qint64 u = asNumber(n, v).units();
+    return static_cast<int>(std::clamp<qint64>(u, 0, size));
+}
+void checkLength(const Node& n, qint64 length) {
+    if (length > kMaxTextLength) {
+        typeError(n, QStringLiteral("testo troppo lungo (oltre %1 caratteri)").arg(kMaxTextLength));
+    }
+}
+Value text(const Node& n, QString s) {
+    checkLength(n, s.size());
+    return Value::string(s);
+}
 
-    if (f == QLatin1String("totext") || f == QLatin1String("cstr")) {
-        if (a[0].isNull()) return Value::string({});
-        if (a.size() == 1) return Value::string(toTextDefault(a[0]));
-        if (a[1].kind() == Value::Kind::String) return Value::string(toTextWithPicture(a[0], a[1].toString()));
-        const int decimals = asInt(*n.kids[1], a[1]);
-        std::optional<QString> g, d;
-        if (a.size() > 2) g = asString(*n.kids[2], a[2]);
-        if (a.size() > 3) d = asString(*n.kids[3], a[3]);
-        return Value::string(toTextDecimals(a[0], decimals, g, d));
+using Args = QVector<Value>;
+
+// One function of the language: its name, arity and body. A body gets the
+// evaluated arguments, or none when `lazy` (it evaluates them itself); with
+// `nullIn`, a Null argument gives Null without calling it.
+struct Fn {
+    const char* name;
+    int minArgs, maxArgs;
+    bool lazy;
+    bool nullIn;
+    Value (*body)(const Node& n, Scope& s, const Args& a);
+};
+
+const Node& arg(const Node& n, int i) {
+    return *n.kids[i];
+}
+QString str(const Node& n, const Args& a, int i) {
+    return asString(arg(n, i), a[i]);
+}
+
+Value fnToText(const Node& n, Scope&, const Args& a) {
+    if (a[0].isNull()) return Value::string({});
+    if (a.size() == 1) return Value::string(toTextDefault(a[0]));
+    if (a[1].kind() == Value::Kind::String) {
+        checkLength(arg(n, 1), a[1].toString().size() * 4);
+        return Value::string(toTextWithPicture(a[0], a[1].toString()));
     }
-    for (const auto& v : a) {
-        if (v.isNull()) return {};
+    const int decimals = static_cast<int>(std::clamp<qint64>(asNumber(arg(n, 1), a[1]).units(), 0, 4));
+    std::optional<QString> g, d;
+    if (a.size() > 2) g = str(n, a, 2);
+    if (a.size() > 3) d = str(n, a, 3);
+    return Value::string(toTextDecimals(a[0], decimals, g, d));
+}
+Value fnDate(const Node& n, Scope&, const Args& a) {
+    if (a.size() == 3) {
+        const QDate d(static_cast<int>(asWhole(arg(n, 0), a[0])), static_cast<int>(asWhole(arg(n, 1), a[1])),
+                      static_cast<int>(asWhole(arg(n, 2), a[2])));
+        if (!d.isValid()) typeError(n, QStringLiteral("data non valida"));
+        return Value::date(d);
     }
-    if (f == QLatin1String("datevalue") || f == QLatin1String("date") || f == QLatin1String("cdate")) {
-        if (a.size() == 3) {
-            const QDate d(asInt(*n.kids[0], a[0]), asInt(*n.kids[1], a[1]), asInt(*n.kids[2], a[2]));
-            if (!d.isValid()) typeError(n, QStringLiteral("data non valida"));
-            return Value::date(d);
-        }
-        if (a.size() != 1) typeError(n, QStringLiteral("numero di argomenti errato per %1").arg(n.name));
-        return Value::date(dateArg(*n.kids[0], a[0]));
+    if (a.size() != 1) typeError(n, QStringLiteral("numero di argomenti errato per %1").arg(n.name));
+    return Value::date(dateArg(arg(n, 0), a[0]));
+}
+Value fnLTrim(const Node& n, Scope&, const Args& a) {
+    const QString t = str(n, a, 0);
+    int i = 0;
+    while (i < t.size() && t[i].isSpace()) ++i;
+    return Value::string(t.mid(i));
+}
+Value fnRTrim(const Node& n, Scope&, const Args& a) {
+    QString t = str(n, a, 0);
+    while (!t.isEmpty() && t.back().isSpace()) t.chop(1);
+    return Value::string(t);
+}
+Value fnMid(const Node& n, Scope&, const Args& a) {
+    const QString t = str(n, a, 0);
+    const qint64 start = asNumber(arg(n, 1), a[1]).units();
+    if (start < 1) typeError(arg(n, 1), QStringLiteral("posizione iniziale minore di 1"));
+    if (start > t.size()) return Value::string({});
+    const int from = static_cast<int>(start - 1);
+    const int len = a.size() > 2 ? clampCount(arg(n, 2), a[2], t.size() - from) : -1;
+    return Value::string(t.mid(from, len));
+}
+Value fnInStr(const Node& n, Scope&, const Args& a) {
+    qint64 start = 1;
+    int k = 0;
+    if (a.size() == 3) {
+        start = asNumber(arg(n, 0), a[0]).units();
+        k = 1;
     }
-    if (f == QLatin1String("year")) return Value::number(qint64(dateArg(*n.kids[0], a[0]).year()));
-    if (f == QLatin1String("month")) return Value::number(qint64(dateArg(*n.kids[0], a[0]).month()));
-    if (f == QLatin1String("day")) return Value::number(qint64(dateArg(*n.kids[0], a[0]).day()));
-    if (f == QLatin1String("trim")) return Value::string(asString(*n.kids[0], a[0]).trimmed());
-    if (f == QLatin1String("ltrim")) {
-        QString t = asString(*n.kids[0], a[0]);
-        int i = 0;
-        while (i < t.size() && t[i].isSpace()) ++i;
-        return Value::string(t.mid(i));
+    const QString t = str(n, a, k);
+    const QString sub = str(n, a, k + 1);
+    if (start < 1) typeError(arg(n, 0), QStringLiteral("posizione iniziale minore di 1"));
+    if (start > t.size() + 1) return Value::number(qint64(0));
+    return Value::number(qint64(t.indexOf(sub, start - 1) + 1));
+}
+Value fnReplace(const Node& n, Scope&, const Args& a) {
+    QString t = str(n, a, 0);
+    const QString from = str(n, a, 1);
+    const QString to = str(n, a, 2);
+    if (from.isEmpty()) return Value::string(t);
+    const qint64 hits = t.count(from);
+    checkLength(n, t.size() + hits * (to.size() - from.size()));
+    return Value::string(t.replace(from, to));
+}
+Value fnSpace(const Node& n, Scope&, const Args& a) {
+    const qint64 count = std::max<qint64>(0, asNumber(arg(n, 0), a[0]).units());
+    checkLength(n, count);
+    return Value::string(QString(static_cast<int>(count), u' '));
+}
+Value fnReplicate(const Node& n, Scope&, const Args& a) {
+    const QString t = str(n, a, 0);
+    const qint64 count = std::max<qint64>(0, asNumber(arg(n, 1), a[1]).units());
+    if (t.isEmpty() || count == 0) return Value::string({});
+    if (count > kMaxTextLength) checkLength(n, count);
+    checkLength(n, count * t.size());
+    return Value::string(t.repeated(static_cast<int>(count)));
+}
+Value fnToNumber(const Node& n, Scope&, const Args& a) {
+    if (a[0].isNumeric()) return Value::number(a[0].toAmount());
+    if (a[0].kind() == Value::Kind::Boolean) return Value::number(qint64(a[0].toBool() ? 1 : 0));
+    const QString t = str(n, a, 0).trimmed();
+    auto v = t.contains(u',') ? Amount::parseIt(t) : Amount::parseC(t);
+    if (!v) typeError(n, QStringLiteral("\"%1\" non è un numero").arg(t));
+    return Value::number(*v);
+}
+Value fnNumericText(const Node& n, Scope&, const Args& a) {
+    const QString t = str(n, a, 0).trimmed();
+    return Value::boolean(!t.isEmpty() && (Amount::parseC(t) || Amount::parseIt(t)));
+}
+Value roundWith(const Node& n, const Args& a, Rounding mode) {
+    const int d =
+        a.size() > 1 ? static_cast<int>(std::clamp<qint64>(asNumber(arg(n, 1), a[1]).units(), 0, 4)) : 0;
+    return numberLike(a[0], a[0], asNumber(arg(n, 0), a[0]).rounded(d, mode));
+}
+Value fnIIf(const Node& n, Scope& s, const Args&) {
+    const Value c = eval(arg(n, 0), s);
+    const Value a = eval(arg(n, 1), s);
+    const Value b = eval(arg(n, 2), s);
+    return (!c.isNull() && truthy(arg(n, 0), c)) ? a : b;
+}
+Value fnPrevious(const Node& n, Scope& s, const Args&) {
+    return s.shifted(arg(n, 0), -1);
+}
+Value fnNext(const Node& n, Scope& s, const Args&) {
+    return s.shifted(arg(n, 0), 1);
+}
+Value fnGroupTotal(const Node& n, Scope& s, const Args&) {
+    return s.groupTotal(n);
+}
+
+// The functions of the language. Adding one is adding its line.
+const Fn kFunctions[] = {
+    {"totext", 1, 4, false, false, fnToText},
+    {"cstr", 1, 4, false, false, fnToText},
+    {"datevalue", 1, 3, false, true, fnDate},
+    {"date", 1, 3, false, true, fnDate},
+    {"cdate", 1, 3, false, true, fnDate},
+    {"year", 1, 1, false, true,
+     [](const Node& n, Scope&, const Args& a) {
+         return Value::number(qint64(dateArg(arg(n, 0), a[0]).year()));
+     }},
+    {"month", 1, 1, false, true,
+     [](const Node& n, Scope&, const Args& a) {
+         return Value::number(qint64(dateArg(arg(n, 0), a[0]).month()));
+     }},
+    {"day", 1, 1, false, true,
+     [](const Node& n, Scope&, const Args& a) {
+         return Value::number(qint64(dateArg(arg(n, 0), a[0]).day()));
+     }},
+    {"trim", 1, 1, false, true,
+     [](const Node& n, Scope&, const Args& a) { return Value::string(str(n, a, 0).trimmed()); }},
+    {"ltrim", 1, 1, false, true, fnLTrim},
+    {"rtrim", 1, 1, false, true, fnRTrim},
+    {"left", 2, 2, false, true,
+     [](const Node& n, Scope&, const Args& a) {
+         const QString t = str(n, a, 0);
+         return Value::string(t.left(clampCount(arg(n, 1), a[1], t.size())));
+     }},
+    {"right", 2, 2, false, true,
+     [](const Node& n, Scope&, const Args& a) {
+         const QString t = str(n, a, 0);
+         return Value::string(t.right(clampCount(arg(n, 1), a[1], t.size())));
+     }},
+    {"mid", 2, 3, false, true, fnMid},
+    {"instr", 2, 3, false, true, fnInStr},
+    {"len", 1, 1, false, true,
+     [](const Node& n, Scope&, const Args& a) { return Value::number(qint64(str(n, a, 0).size())); }},
+    {"length", 1, 1, false, true,
+     [](const Node& n, Scope&, const Args& a) { return Value::number(qint64(str(n, a, 0).size())); }},
+    {"uppercase", 1, 1, false, true,
+     [](const Node& n, Scope&, const Args& a) { return Value::string(str(n, a, 0).toUpper()); }},
+    {"ucase", 1, 1, false, true,
+     [](const Node& n, Scope&, const Args& a) { return Value::string(str(n, a, 0).toUpper()); }},
+    {"lowercase", 1, 1, false, true,
+     [](const Node& n, Scope&, const Args& a) { return Value::string(str(n, a, 0).toLower()); }},
+    {"lcase", 1, 1, false, true,
+     [](const Node& n, Scope&, const Args& a) { return Value::string(str(n, a, 0).toLower()); }},
+    {"replace", 3, 3, false, true, fnReplace},
+    {"tonumber", 1, 1, false, true, fnToNumber},
+    {"val", 1, 1, false, true, fnToNumber},
+    {"cdbl", 1, 1, false, true, fnToNumber},
+    {"numerictext", 1, 1, false, true, fnNumericText},
+    {"round", 1, 2, false, true,
+     [](const Node& n, Scope&, const Args& a) { return roundWith(n, a, Rounding::HalfAwayFromZero); }},
+    {"truncate", 1, 2, false, true,
+     [](const Node& n, Scope&, const Args& a) { return roundWith(n, a, Rounding::TowardZero); }},
+    {"abs", 1, 1, false, true,
+     [](const Node& n, Scope&, const Args& a) {
+         return numberLike(a[0], a[0], asNumber(arg(n, 0), a[0]).abs());
+     }},
+    {"isnull", 1, 1, false, false,
+     [](const Node&, Scope&, const Args& a) { return Value::boolean(a[0].isNull()); }},
+    {"iif", 3, 3, true, false, fnIIf},
+    {"space", 1, 1, false, true, fnSpace},
+    {"replicatestring", 2, 2, false, true, fnReplicate},
+    {"previous", 1, 1, true, false, fnPrevious},
+    {"next", 1, 1, true, false, fnNext},
+    {"sum", 1, 2, true, false, fnGroupTotal},
+    {"count", 1, 2, true, false, fnGroupTotal},
+};
+
+const Fn* findFunction(const QString& name) {
+    for (const Fn& f : kFunctions) {
+        if (name == QLatin1String(f.name)) return &f;
     }
-    if (f == QLatin1String("rtrim")) {
-        QString t = asString(*n.kids[0], a[0]);
-        while (!t.isEmpty() && t.back().isSpace()) t.chop(1);
-        return Value::string(t);
+    return nullptr;
+}
+
+void checkArity(const Fn& f, const Node& c) {
+    const int n = static_cast<int>(c.kids.size());
+    if (n < f.minArgs || n > f.maxArgs) {
+        throw FormulaError(c.pos, QStringLiteral("numero di argomenti errato per %1").arg(c.name));
     }
-    if (f == QLatin1String("left")) return Value::string(asString(*n.kids[0], a[0]).left(std::max(0, asInt(*n.kids[1], a[1]))));
-    if (f == QLatin1String("right")) return Value::string(asString(*n.kids[0], a[0]).right(std::max(0, asInt(*n.kids[1], a[1]))));
-    if (f == QLatin1String("mid")) {
-        const QString t = asString(*n.kids[0], a[0]);
-        const int start = asInt(*n.kids[1], a[1]);
-        if (start < 1) typeError(*n.kids[1], QStringLiteral("posizione iniziale minore di 1"));
-        const int len = a.size() > 2 ? std::max(0, asInt(*n.kids[2], a[2])) : -1;
-        return Value::string(t.mid(start - 1, len));
+}
+
+Value call(const Node& n, Scope& s) {
+    // The parser has checked the name and the arity.
+    if (n.slot < 0) n.slot = static_cast<int>(findFunction(n.op) - kFunctions);
+    const Fn& f = kFunctions[n.slot];
+    if (f.lazy) return f.body(n, s, {});
+    Args a;
+    a.reserve(n.kids.size());
+    for (const auto& k : n.kids) {
+        a.push_back(eval(*k, s));
+        if (f.nullIn && a.back().isNull()) return {};
     }
-    if (f == QLatin1String("instr")) {
-        int start = 1, k = 0;
-        if (a.size() == 3) {
-            start = asInt(*n.kids[0], a[0]);
-            k = 1;
-        }
-        const QString t = asString(*n.kids[k], a[k]);
-        const QString sub = asString(*n.kids[k + 1], a[k + 1]);
-        if (start < 1) typeError(*n.kids[0], QStringLiteral("posizione iniziale minore di 1"));
-        return Value::number(qint64(t.indexOf(sub, start - 1) + 1));
-    }
-    if (f == QLatin1String("len") || f == QLatin1String("length")) {
-        return Value::number(qint64(asString(*n.kids[0], a[0]).size()));
-    }
-    if (f == QLatin1String("uppercase") || f == QLatin1String("ucase")) return Value::string(asString(*n.kids[0], a[0]).toUpper());
-    if (f == QLatin1String("lowercase") || f == QLatin1String("lcase")) return Value::string(asString(*n.kids[0], a[0]).toLower());
-    if (f == QLatin1String("replace")) {
-        QString t = asString(*n.kids[0], a[0]);
-        const QString from = asString(*n.kids[1], a[1]);
-        if (from.isEmpty()) return Value::string(t);
-        return Value::string(t.replace(from, asString(*n.kids[2], a[2])));
-    }
-    if (f == QLatin1String("space")) return Value::string(QString(std::max(0, asInt(*n.kids[0], a[0])), u' '));
-    if (f == QLatin1String("replicatestring")) {
-        return Value::string(asString(*n.kids[0], a[0]).repeated(std::max(0, asInt(*n.kids[1], a[1]))));
-    }
-    if (f == QLatin1String("tonumber") || f == QLatin1String("val") || f == QLatin1String("cdbl")) {
-        if (a[0].isNumeric()) return Value::number(a[0].toAmount());
-        if (a[0].kind() == Value::Kind::Boolean) return Value::number(qint64(a[0].toBool() ? 1 : 0));
-        const QString t = asString(*n.kids[0], a[0]).trimmed();
-        auto v = t.contains(u',') ? Amount::parseIt(t) : Amount::parseC(t);
-        if (!v) typeError(n, QStringLiteral("\"%1\" non è un numero").arg(t));
-        return Value::number(*v);
-    }
-    if (f == QLatin1String("numerictext")) {
-        const QString t = asString(*n.kids[0], a[0]).trimmed();
-        return Value::boolean(!t.isEmpty() && (Amount::parseC(t) || Amount::parseIt(t)));
-    }
-    if (f == QLatin1String("round") || f == QLatin1String("truncate")) {
-        const int d = a.size() > 1 ? std::clamp(asInt(*n.kids[1], a[1]), 0, 4) : 0;
-        const Amount r = asNumber(*n.kids[0], a[0])
-                             .rounded(d, f == QLatin1String("round") ? Rounding::HalfAwayFromZero : Rounding::TowardZero);
-        return numberLike(a[0], a[0], r);
-    }
-    if (f == QLatin1String("abs")) return numberLike(a[0], a[0], asNumber(*n.kids[0], a[0]).abs());
-    typeError(n, QStringLiteral("funzione sconosciuta '%1'").arg(n.name));
+    return f.body(n, s, a);
 }
 
 Value binary(const Node& n, Scope& s) {
     const Value a = eval(*n.kids[0], s);
     const Value b = eval(*n.kids[1], s);
     const QString& op = n.op;
-    if (op == QLatin1String("&")) return Value::string(toTextDefault(a) + toTextDefault(b));
+    if (op == QLatin1String("&")) return text(n, toTextDefault(a) + toTextDefault(b));
     if (a.isNull() || b.isNull()) return {};
     if (op == QLatin1String("=")) return Value::boolean(comparable(n, a, b) && Value::compare(a, b) == 0);
     if (op == QLatin1String("<>")) return Value::boolean(comparable(n, a, b) && Value::compare(a, b) != 0);
@@ -814,6 +1017,7 @@ Value binary(const Node& n, Scope& s) {
     try {
         if (op == QLatin1String("+")) {
             if (a.kind() == Value::Kind::String && b.kind() == Value::Kind::String) {
+                checkLength(n, qint64(a.toString().size()) + b.toString().size());
                 return Value::string(a.toString() + b.toString());
             }
             if (a.isTemporal() && b.isNumeric()) {
@@ -824,14 +1028,16 @@ Value binary(const Node& n, Scope& s) {
         }
         if (op == QLatin1String("-")) {
             if (a.isTemporal() && b.isTemporal()) return Value::number(qint64(b.toDate().daysTo(a.toDate())));
-            if (a.isTemporal() && b.isNumeric()) return Value::date(a.toDate().addDays(-b.toAmount().units()));
+            if (a.isTemporal() && b.isNumeric())
+                return Value::date(a.toDate().addDays(-b.toAmount().units()));
             return numberLike(a, b, asNumber(*n.kids[0], a) - asNumber(*n.kids[1], b));
         }
         const Amount x = asNumber(*n.kids[0], a), y = asNumber(*n.kids[1], b);
         if (op == QLatin1String("*")) return numberLike(a, b, x.times(y, Rounding::HalfEven));
         if (y.isZero()) typeError(*n.kids[1], QStringLiteral("divisione per zero"));
         if (op == QLatin1String("/")) return numberLike(a, b, x.dividedBy(y, Rounding::HalfEven));
-        if (op == QLatin1String("\\")) return Value::number(x.dividedBy(y, Rounding::TowardZero).rounded(0, Rounding::TowardZero));
+        if (op == QLatin1String("\\"))
+            return Value::number(x.dividedBy(y, Rounding::TowardZero).rounded(0, Rounding::TowardZero));
         if (op == QLatin1String("mod") || op == QLatin1String("%")) {
             const Amount q = x.dividedBy(y, Rounding::TowardZero).rounded(0, Rounding::TowardZero);
             return numberLike(a, b, x - y.times(q, Rounding::HalfEven));
@@ -851,22 +1057,52 @@ bool inRange(const Node& rangeNode, const Value& x, Scope& s) {
     return Value::compare(x, lo) >= 0 && Value::compare(x, hi) <= 0;
 }
 
+// Nesting of evaluations across formulas ({@A} reading {@B} ...), each of them
+// within the height limit: a bound on the whole keeps the stack safe.
+thread_local int evalDepth = 0;
+constexpr int kMaxEvalDepth = 4 * kMaxFormulaDepth;
+
+Value evalNode(const Node& n, Scope& s);
+
 Value eval(const Node& n, Scope& s) {
+    struct Leave {
+        ~Leave() { --evalDepth; }
+    } leave;
+    if (++evalDepth > kMaxEvalDepth)
+        throw FormulaError(n.pos, QStringLiteral("formule annidate troppo in profondità"));
+    return evalNode(n, s);
+}
+
+Value evalNode(const Node& n, Scope& s) {
     switch (n.type) {
-        case Node::Type::Literal: return n.value;
-        case Node::Type::Field: return s.field(n);
-        case Node::Type::Formula: return s.formula(n);
-        case Node::Type::Parameter: return s.parameter(n);
-        case Node::Type::PageNumber: return Value::number(qint64(s.pageNumber()));
-        case Node::Type::Today: return Value::date(Seams::today());
-        case Node::Type::Now: return Value::dateTime(Seams::now());
+        case Node::Type::Literal:
+            return n.value;
+        case Node::Type::Field:
+            return s.field(n);
+        case Node::Type::Formula:
+            return s.formula(n);
+        case Node::Type::Parameter:
+            return s.parameter(n);
+        case Node::Type::PageNumber:
+            return Value::number(qint64(s.pageNumber()));
+        case Node::Type::TotalPageCount:
+            return Value::number(qint64(s.totalPageCount()));
+        case Node::Type::RecordNumber:
+            return Value::number(s.recordNumber());
+        case Node::Type::RunningTotal:
+            return s.runningTotal(n);
+        case Node::Type::Today:
+            return Value::date(Seams::today());
+        case Node::Type::Now:
+            return Value::dateTime(Seams::now());
         case Node::Type::Unary: {
             const Value v = eval(*n.kids[0], s);
             if (v.isNull()) return {};
             const Amount a = asNumber(*n.kids[0], v);
             return numberLike(v, v, n.op == QLatin1String("-") ? -a : a);
         }
-        case Node::Type::Binary: return binary(n, s);
+        case Node::Type::Binary:
+            return binary(n, s);
         case Node::Type::And: {
             const Value a = eval(*n.kids[0], s);
             if (!a.isNull() && !truthy(*n.kids[0], a)) return Value::boolean(false);
@@ -896,16 +1132,23 @@ Value eval(const Node& n, Scope& s) {
             // Without an else the formula gives the empty value of the then-branch's kind.
             const Value t = eval(*n.kids[1], s);
             switch (t.kind()) {
-                case Value::Kind::Number: return Value::number(Amount());
-                case Value::Kind::Currency: return Value::currency(Amount());
-                case Value::Kind::String: return Value::string({});
-                case Value::Kind::Boolean: return Value::boolean(false);
-                default: return {};
+                case Value::Kind::Number:
+                    return Value::number(Amount());
+                case Value::Kind::Currency:
+                    return Value::currency(Amount());
+                case Value::Kind::String:
+                    return Value::string({});
+                case Value::Kind::Boolean:
+                    return Value::boolean(false);
+                default:
+                    return {};
             }
         }
-        case Node::Type::Call: return call(n, s);
+        case Node::Type::Call:
+            return call(n, s);
         case Node::Type::List:
-        case Node::Type::Range: throw FormulaError(n.pos, QStringLiteral("elenco o intervallo fuori da 'in'"));
+        case Node::Type::Range:
+            throw FormulaError(n.pos, QStringLiteral("elenco o intervallo fuori da 'in'"));
         case Node::Type::In: {
             const Value x = eval(*n.kids[0], s);
             if (x.isNull()) return {};
@@ -932,7 +1175,8 @@ Value eval(const Node& n, Scope& s) {
             if (n.kids[1]->type == Node::Type::Literal) {
                 auto& node = const_cast<Node&>(n);
                 if (!node.cache) node.cache = std::make_shared<QRegularExpression>(likePattern(pat));
-                return Value::boolean(static_cast<QRegularExpression*>(node.cache.get())->match(text).hasMatch());
+                return Value::boolean(
+                    static_cast<QRegularExpression*>(node.cache.get())->match(text).hasMatch());
             }
             return Value::boolean(likePattern(pat).match(text).hasMatch());
         }
@@ -942,7 +1186,7 @@ Value eval(const Node& n, Scope& s) {
 
 void collect(const Node& n, QVector<Formula::Reference>& out) {
     if (n.type == Node::Type::Field || n.type == Node::Type::Formula || n.type == Node::Type::Parameter ||
-        n.type == Node::Type::PageNumber) {
+        n.type == Node::Type::PageNumber || n.type == Node::Type::RunningTotal) {
         out.push_back({n.type, n.name, n.pos});
     }
     for (const auto& k : n.kids) collect(*k, out);
@@ -956,7 +1200,12 @@ Formula Formula::parse(const QString& text) {
     if (text.trimmed().isEmpty()) return f;
     Parser p(tokenize(text));
     f.root_ = p.parseAll();
+    checkHeight(f.root_);
     return f;
+}
+
+Value Formula::evaluateNode(const Node& node, Scope& scope) {
+    return eval(node, scope);
 }
 
 Value Formula::evaluate(Scope& scope) const {
@@ -968,6 +1217,47 @@ QVector<Formula::Reference> Formula::references() const {
     QVector<Reference> out;
     if (root_) collect(*root_, out);
     return out;
+}
+
+void Formula::forEach(const std::function<void(const Node&)>& f) const {
+    if (!root_) return;
+    std::vector<const Node*> stack{root_.get()};
+    while (!stack.empty()) {
+        const Node* n = stack.back();
+        stack.pop_back();
+        f(*n);
+        for (const auto& k : n->kids) stack.push_back(k.get());
+    }
+}
+
+bool Formula::uses(Node::Type type) const {
+    bool found = false;
+    forEach([&](const Node& n) { found = found || n.type == type; });
+    return found;
+}
+
+QVector<const Node*> Formula::calls(const QString& name) const {
+    QVector<const Node*> out;
+    forEach([&](const Node& n) {
+        if (n.type == Node::Type::Call && n.op == name) out.push_back(&n);
+    });
+    return out;
+}
+
+QVector<Formula::FunctionInfo> Formula::functions() {
+    QVector<FunctionInfo> out;
+    for (const Fn& f : kFunctions) out.push_back({QString::fromLatin1(f.name), f.minArgs, f.maxArgs});
+    return out;
+}
+
+Value Scope::shifted(const Node& expr, int) {
+    throw FormulaError(expr.pos, QStringLiteral("Previous e Next valgono solo nelle righe di un report"));
+}
+Value Scope::groupTotal(const Node& call) {
+    throw FormulaError(call.pos, QStringLiteral("Sum e Count valgono solo nelle righe di un report"));
+}
+Value Scope::runningTotal(const Node& n) {
+    throw FormulaError(n.pos, QStringLiteral("totale {#%1} inesistente").arg(n.name));
 }
 
 bool Formula::usesPageNumber() const {

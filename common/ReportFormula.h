@@ -14,6 +14,11 @@
 // Numbers are exact fixed-point values (Amount, four decimals), never doubles.
 // Null follows three-valued logic: comparisons and arithmetic with Null give
 // Null, "Null Or True" is True, a selection keeps only rows where it is True.
+//
+// Formulas come from layout files and print requests: a text nested deeper than
+// kMaxFormulaDepth (parentheses, or a chain of 6,000 terms) is refused when it
+// is read, and no function builds a text longer than kMaxTextLength, so a
+// hostile text ends in a FormulaError, never in a crash or a runaway allocation.
 
 #include "common/Amount.h"
 
@@ -21,13 +26,17 @@
 #include <QDateTime>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
 namespace report {
 
+inline constexpr int kMaxFormulaDepth = 400;
+inline constexpr int kMaxTextLength = 1000000;
+
 class Value {
-public:
+  public:
     enum class Kind { Null, Boolean, Number, Currency, String, Date, DateTime };
 
     Value() = default;
@@ -58,7 +67,7 @@ public:
     static int compare(const Value& a, const Value& b);
     bool sameAs(const Value& o) const { return compare(*this, o) == 0 && kind_ == o.kind_; }
 
-private:
+  private:
     Kind kind_ = Kind::Null;
     bool b_ = false;
     Amount n_;
@@ -69,14 +78,14 @@ private:
 // A formula that cannot be read or evaluated. position is 1-based in the formula
 // text (0 when it does not apply).
 class FormulaError : public std::runtime_error {
-public:
+  public:
     FormulaError(int position, const QString& message);
     int position() const { return position_; }
     const QString& message() const { return message_; }
     // "posizione 12: <message>"
     QString text() const;
 
-private:
+  private:
     int position_;
     QString message_;
 };
@@ -86,18 +95,49 @@ struct Node;
 // What a formula reads while it is evaluated. Field, formula and parameter
 // nodes carry a slot that the scope may fill on first use to skip name look-ups.
 class Scope {
-public:
+  public:
     virtual ~Scope() = default;
     virtual Value field(const Node& n) = 0;      // {Table.Field}
     virtual Value formula(const Node& n) = 0;    // {@Name}
     virtual Value parameter(const Node& n) = 0;  // {?Name}
     virtual int pageNumber() const = 0;
+    // Pages of the current numbering (0 while the pages are being counted).
+    virtual int totalPageCount() const { return 0; }
+    // 1-based number of the current row among those that passed the selection.
+    virtual qint64 recordNumber() const { return 0; }
+    // Previous(x) (delta -1) and Next(x) (delta 1): x on the row before or after
+    // the current one; Null when there is none.
+    virtual Value shifted(const Node& expr, int delta);
+    // Sum(x[, {group field}]) and Count(...): over the whole group of the current
+    // row (without a group field: over the whole report).
+    virtual Value groupTotal(const Node& call);
+    // {#Name}: a running total of the layout.
+    virtual Value runningTotal(const Node& n);
 };
 
 struct Node {
     enum class Type {
-        Literal, Field, Formula, Parameter, PageNumber, Today, Now,
-        Unary, Binary, And, Or, Not, If, Call, List, Range, In, Like
+        Literal,
+        Field,
+        Formula,
+        Parameter,
+        PageNumber,
+        Today,
+        Now,
+        Unary,
+        Binary,
+        And,
+        Or,
+        Not,
+        If,
+        Call,
+        List,
+        Range,
+        In,
+        Like,
+        TotalPageCount,
+        RecordNumber,
+        RunningTotal
     };
     Type type = Type::Literal;
     int pos = 0;
@@ -105,12 +145,13 @@ struct Node {
     QString name;  // field, formula or parameter name as written
     Value value;   // literal
     mutable int slot = -1;
+    mutable int aux = -1;  // for the scope's own use (group totals)
     QVector<std::shared_ptr<Node>> kids;
     std::shared_ptr<void> cache;  // compiled pattern of a Like with a literal pattern
 };
 
 class Formula {
-public:
+  public:
     Formula() = default;
     // Parses a formula; throws FormulaError. An empty or blank text is the Null formula.
     static Formula parse(const QString& text);
@@ -118,6 +159,8 @@ public:
     bool isEmpty() const { return !root_; }
     const QString& text() const { return text_; }
     Value evaluate(Scope& scope) const;
+    // Evaluates one node of a parsed formula (the argument of Previous, Sum...).
+    static Value evaluateNode(const Node& node, Scope& scope);
 
     // Every reference of the formula, for checks before a run.
     struct Reference {
@@ -127,8 +170,20 @@ public:
     };
     QVector<Reference> references() const;
     bool usesPageNumber() const;
+    // Calls every node of the formula.
+    void forEach(const std::function<void(const Node&)>& f) const;
+    bool uses(Node::Type type) const;
+    // Function calls of the given name (lower case).
+    QVector<const Node*> calls(const QString& name) const;
 
-private:
+    // Names of the functions of the language, with their arity.
+    struct FunctionInfo {
+        QString name;
+        int minArgs, maxArgs;
+    };
+    static QVector<FunctionInfo> functions();
+
+  private:
     QString text_;
     std::shared_ptr<Node> root_;
 };

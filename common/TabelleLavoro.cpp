@@ -1,5 +1,8 @@
 #include "common/TabelleLavoro.h"
 
+#include "common/Catalogo.h"
+#include "common/Errors.h"
+
 namespace db {
 
 QStringList tabelleTemporanee(Connection& c) {
@@ -18,6 +21,22 @@ QStringList tabelleTemporanee(Connection& c) {
 void eliminaTabellaTemporanea(Connection& c, const QString& tabella) {
     const QString schema = c.kind() == DbKind::File ? QStringLiteral("temp.") : QStringLiteral("pg_temp.");
     c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + schema + Dialect::identifier(tabella));
+}
+
+void creaTabellaLavoro(Connection& c, const QString& tabella) {
+    const Catalogo::Tabella* t = Catalogo::table(tabella, QStringLiteral("Lavoro"));
+    if (!t) throw InfrastructureError(QStringLiteral("Tabella di lavoro sconosciuta"), tabella);
+    QStringList parti;
+    for (const Catalogo::Colonna& col : t->columns)
+        parti << Dialect::identifier(col.name) + u' ' + c.dialect().columnType(col.type, col.size);
+    if (!t->key.isEmpty()) {
+        QStringList chiave;
+        for (const QString& k : t->key) chiave << Dialect::identifier(k);
+        parti << QStringLiteral("PRIMARY KEY (") + chiave.join(QStringLiteral(", ")) + u')';
+    }
+    eliminaTabellaTemporanea(c, t->name);
+    c.exec(QStringLiteral("CREATE TEMP TABLE ") + Dialect::identifier(t->name) + QStringLiteral(" (") +
+           parti.join(QStringLiteral(", ")) + u')');
 }
 
 }  // namespace db

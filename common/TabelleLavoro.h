@@ -14,5 +14,9 @@ QStringList tabelleTemporanee(Connection& c);
 // Drops one temporary table of this connection (never a table of the database
 // that happens to have the same name).
 void eliminaTabellaTemporanea(Connection& c, const QString& tabella);
+// Drops and creates again, empty, a work table of the schema definitions
+// (schema/*.txt, kind "Lavoro") as a temporary table of this connection, with
+// its columns and primary key. An unknown name throws InfrastructureError.
+void creaTabellaLavoro(Connection& c, const QString& tabella);
 
 }  // namespace db

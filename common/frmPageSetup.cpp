@@ -3,9 +3,10 @@
 #include "common/ImpostazioniStampa.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,9 +14,38 @@
 #include <QTimer>
 
 namespace {
+// A margin in centimetres: a point typed (the numeric keypad's) becomes the
+// decimal comma, as the settings keep it.
+class MarginValidator : public QRegularExpressionValidator {
+  public:
+    using QRegularExpressionValidator::QRegularExpressionValidator;
+    State validate(QString& input, int& pos) const override {
+        input.replace(u'.', u',');
+        return QRegularExpressionValidator::validate(input, pos);
+    }
+};
+
+// Any key typed in a margin box, accepted or not, unticks "Valori predefiniti".
+class UntickOnKey : public QObject {
+  public:
+    UntickOnKey(QCheckBox* box, QObject* parent) : QObject(parent), box_(box) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            if (!k->text().isEmpty() || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) {
+                box_->setChecked(false);
+            }
+        }
+        return false;
+    }
+
+  private:
+    QCheckBox* box_;
+};
+
 // Focus selects the whole text.
 class SelectAllOnFocus : public QObject {
-public:
+  public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::FocusIn) {
@@ -37,12 +67,14 @@ frmPageSetup::frmPageSetup(QWidget* parent) : QDialog(parent) {
     chkPredefinito = new QCheckBox(QStringLiteral("Valori predefiniti"), this);
     chkPredefinito->setObjectName(QStringLiteral("chkPredefinito"));
     chkPredefinito->setChecked(m.predefinito);
+    auto* untick = new UntickOnKey(chkPredefinito, this);
     auto box = [&](const char* name, const QString& caption, const QString& value, int row) {
         auto* e = new QLineEdit(value, this);
         e->setObjectName(QString::fromLatin1(name));
-        e->setValidator(new QRegularExpressionValidator(decimal, e));
+        e->setValidator(new MarginValidator(decimal, e));
         e->installEventFilter(filter);
-        // Any key typed in a margin unticks "Valori predefiniti".
+        e->installEventFilter(untick);
+        // Any change of a margin (typed, pasted, cut) unticks "Valori predefiniti".
         connect(e, &QLineEdit::textEdited, this, [this] { chkPredefinito->setChecked(false); });
         grid->addWidget(new QLabel(caption, this), row, 0);
         grid->addWidget(e, row, 1);

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   libqt6opengl6-dev libgl-dev
   libxml2-dev libxslt1-dev libcurl4-openssl-dev libssl-dev
-  libzint-dev qpdf libqpdf-dev libxlsxwriter-dev libzip-dev zlib1g-dev libfreexl-dev
+  libzint-dev zbar-tools dmtx-utils qpdf libqpdf-dev libxlsxwriter-dev libzip-dev zlib1g-dev libfreexl-dev
   libgtest-dev googletest libbenchmark-dev
   postgresql postgresql-client
   poppler-utils xvfb xauth fonts-dejavu-core

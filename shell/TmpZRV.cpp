@@ -1,8 +1,8 @@
 #include "shell/TmpZRV.h"
 
-#include "common/FilePrivati.h"
-
+#include "common/Catalogo.h"
 #include "common/Errors.h"
+#include "common/FilePrivati.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
 #include "common/TabelleLavoro.h"
@@ -13,47 +13,16 @@
 #include <QFileInfo>
 #include <cmath>
 
-namespace TmpZRV {
-namespace {
-QVector<TabellaModelloTmp>& modello() {
-    static QVector<TabellaModelloTmp> m;
-    return m;
-}
-}  // namespace
-
-void RegistraTabella(const TabellaModelloTmp& t) {
-    for (TabellaModelloTmp& e : modello()) {
-        if (e.Nome.compare(t.Nome, Qt::CaseInsensitive) == 0) {
-            e = t;
-            return;
-        }
-    }
-    modello().push_back(t);
-}
-const QVector<TabellaModelloTmp>& Modello() {
-    return modello();
-}
-}  // namespace TmpZRV
-
 namespace Globale {
 
 namespace {
 
 bool tmpPronto = false;
 
-void creaTabella(db::Connection& cn, const TabellaModelloTmp& t) {
-    QStringList campi;
-    for (const auto& c : t.Campi)
-        campi << Dialect::identifier(c.Nome) + u' ' + cn.dialect().columnType(c.Tipo, c.Dimensione);
-    cn.exec(QStringLiteral("CREATE TEMP TABLE ") + Dialect::identifier(t.Nome) + QStringLiteral(" (") +
-            campi.join(QStringLiteral(", ")) + u')');
-}
-
 void creaModelloMancante(db::Connection& cn) {
     const QStringList esistenti = db::tabelleTemporanee(cn);
-    for (const TabellaModelloTmp& t : TmpZRV::Modello()) {
-        if (!esistenti.contains(t.Nome, Qt::CaseInsensitive)) creaTabella(cn, t);
-    }
+    for (const Catalogo::Tabella* t : Catalogo::workTables())
+        if (!esistenti.contains(t->name, Qt::CaseInsensitive)) db::creaTabellaLavoro(cn, t->name);
 }
 
 }  // namespace
@@ -111,10 +80,10 @@ bool TmpZRVLinks() {
         // Step 4: the template's work tables. The entity's tables need no link:
         // the work tables live in the entity's own session.
         passo = 4;
-        const auto& modello = TmpZRV::Modello();
+        const auto modello = Catalogo::workTables();
         for (qsizetype i = 0; i < modello.size(); ++i) {
             avanzamento.setPercent(static_cast<int>(std::lround((i * 100.0 + 100.0) / modello.size())));
-            creaTabella(*cn, modello[i]);
+            db::creaTabellaLavoro(*cn, modello[i]->name);
             avanzamento.keepAlive();
         }
         r.FlLinkAzienda = true;

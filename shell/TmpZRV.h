@@ -3,29 +3,10 @@
 // Work tables ("Tmp...") are created there by the computing classes; they join
 // the entity's tables by plain names, see the run's uncommitted rows, are never
 // seen by another session and vanish with the connection. Opening an entity
-// empties it and creates the template's work tables; the shut-down drops them.
-
-#include "common/Dialect.h"
+// empties it and creates the work tables of the schema definitions (kind
+// "Lavoro" under schema/); the shut-down drops them.
 
 #include <QString>
-#include <QVector>
-
-// The definition of a work table of the template, created at every entity opening.
-struct TabellaModelloTmp {
-    struct Campo {
-        QString Nome;
-        FieldType Tipo;
-        int Dimensione = 0;
-    };
-    QString Nome;
-    QVector<Campo> Campi;
-};
-
-namespace TmpZRV {
-// Subsystems add the work tables their reports expect to find.
-void RegistraTabella(const TabellaModelloTmp& t);
-const QVector<TabellaModelloTmp>& Modello();
-}  // namespace TmpZRV
 
 namespace Globale {
 

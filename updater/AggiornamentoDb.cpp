@@ -78,33 +78,7 @@ QString elenco(const QStringList& nomi) {
 
 // Declared type of a field of the definitions on this kind.
 QString tipoDichiarato(const CampoTabella& c) {
-    switch (c.Tipo) {
-        case TipoSiNo:
-            return QStringLiteral("BOOLEAN");
-        case TipoByte:
-            return QStringLiteral("TINYINT");
-        case TipoIntero:
-            return QStringLiteral("SMALLINT");
-        case TipoLungo:
-            return QStringLiteral("INTEGER");
-        case TipoValuta:
-            return QStringLiteral("BIGINT");
-        case TipoSingolo:
-            return QStringLiteral("REAL");
-        case TipoDoppio:
-            return QStringLiteral("DOUBLE PRECISION");
-        case TipoData:
-            return QStringLiteral("DATETIME");
-        case TipoTesto:
-            return QStringLiteral("VARCHAR(%1)").arg(c.Dimensione > 0 ? c.Dimensione : 255);
-        case TipoMemo:
-            return QStringLiteral("TEXT");
-        case TipoGuid:
-            return QStringLiteral("GUID");
-    }
-    throw ErroreDefinizioni(
-        QStringLiteral("Attenzione, tipo di campo sconosciuto nelle definizioni"),
-        QStringLiteral("CampiTabella %1.%2: tipo %3").arg(c.Tabella, c.Campo).arg(c.Tipo));
+    return Dialect::of(DbKind::File).columnType(static_cast<FieldType>(c.Tipo), c.Dimensione);
 }
 
 QString sqlPredefinito(const CampoTabella& c) {
@@ -574,8 +548,10 @@ class Lavoro {
             return;
         }
         const Colonna& esistente = tf.colonne[pos];
+        if (Dialect::of(DbKind::File)
+                .hasStoredType(esistente.tipo, static_cast<FieldType>(c.Tipo), c.Dimensione))
+            return;
         const QString atteso = tipoDichiarato(c);
-        if (esistente.tipo.compare(atteso, Qt::CaseInsensitive) == 0) return;
         nuova_(QStringLiteral("Tabella ") + t.Nome + QStringLiteral("- campo ") + c.Campo +
                QStringLiteral(" in modifica"));
         TabellaFisica n = tf;

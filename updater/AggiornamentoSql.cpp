@@ -64,34 +64,11 @@ QStringList lista(const QString& s) {
 
 // The type format_type() gives for a field of the definitions.
 QString tipoAtteso(const CampoTabella& c) {
-    switch (c.Tipo) {
-        case TipoSiNo:
-        case TipoByte:
-        case TipoIntero:
-            return QStringLiteral("smallint");
-        case TipoLungo:
-            return QStringLiteral("integer");
-        case TipoValuta:
-            return QStringLiteral("bigint");
-        case TipoSingolo:
-            return QStringLiteral("real");
-        case TipoDoppio:
-            return QStringLiteral("double precision");
-        case TipoData:
-            return QStringLiteral("timestamp without time zone");
-        case TipoTesto:
-            return QStringLiteral("character varying(%1)").arg(c.Dimensione > 0 ? c.Dimensione : 255);
-        case TipoMemo:
-            return QStringLiteral("text");
-        case TipoGuid:
-            return QStringLiteral("uuid");
-    }
-    return {};
+    return Dialect::of(DbKind::Server).storedType(static_cast<FieldType>(c.Tipo), c.Dimensione);
 }
 
 QString tipoDdl(const CampoTabella& c) {
-    if (c.Tipo == TipoTesto) return QStringLiteral("varchar(%1)").arg(c.Dimensione > 0 ? c.Dimensione : 255);
-    return AggiornamentoSql::ColType(c.Tipo);
+    return Dialect::of(DbKind::Server).columnType(static_cast<FieldType>(c.Tipo), c.Dimensione);
 }
 
 QString base(const QString& tipo) {
@@ -269,30 +246,8 @@ db::ConnectionOptions AggiornamentoSql::opzioniDatabase(const QString& nome) con
 }
 
 QString AggiornamentoSql::ColType(int tipo) {
-    switch (tipo) {
-        case TipoSiNo:
-        case TipoByte:
-        case TipoIntero:
-            return QStringLiteral("smallint");
-        case TipoLungo:
-            return QStringLiteral("integer");
-        case TipoValuta:
-            return QStringLiteral("bigint");
-        case TipoSingolo:
-            return QStringLiteral("real");
-        case TipoDoppio:
-            return QStringLiteral("double precision");
-        case TipoData:
-            return QStringLiteral("timestamp");
-        case TipoTesto:
-            return QStringLiteral("varchar");
-        case TipoMemo:
-            return QStringLiteral("text");
-        case TipoGuid:
-            return QStringLiteral("uuid");
-        default:
-            return {};
-    }
+    if (!TipoNoto(tipo)) return {};
+    return Dialect::of(DbKind::Server).columnType(static_cast<FieldType>(tipo));
 }
 
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 // What the two update engines share: the run summary they write to, the version
-// split, the inputs of a run and the report of an error that stops a database.
+// split (common/Versione.h), the inputs of a run and the report of an error that stops a database.
 
+#include "common/Versione.h"
 #include "updater/Definizioni.h"
 
 #include <QString>
@@ -29,20 +30,6 @@ class RiepilogoTesto : public RiepilogoAggiornamento {
   private:
     QString testo_;
 };
-
-namespace Versione {
-// Splits a version given as text ("1.3.25") or as its stored number (1030025)
-// into major, minor and build, and gives its number. A text without two dots
-// shows "Attenzione, versione dell'aggiornamento non trovata o non corretta!"
-// and gives -1; any other value gives 0. The parts are left unchanged then.
-int ScomponiVersione(const QVariant& versione, int& major, int& minor, int& build);
-// The number of a version (major x 1,000,000 + minor x 10,000 + build).
-inline int Numero(int major, int minor, int build) {
-    return major * 1000000 + minor * 10000 + build;
-}
-// The version of this program, as text.
-QString Programma();
-}  // namespace Versione
 
 // Inputs of a run, given by the updater window (or by the caller that makes a database).
 struct OpzioniAggiornamento {

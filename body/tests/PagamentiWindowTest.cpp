@@ -1,5 +1,5 @@
-#include "body/Sincronizzazione.h"
 #include "body/ImportoCella.h"
+#include "body/Sincronizzazione.h"
 #include "body/frmPag.h"
 #include "body/tests/Supporto.h"
 #include "common/testing/ScriptedPrompt.h"
@@ -8,12 +8,13 @@
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QSqlDatabase>
 #include <QTabWidget>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -29,7 +30,8 @@ Amount perc(const char* t) {
 }
 
 const QString erroriRiga = QStringLiteral("Attenzione, la riga contiene errori:\n");
-const QString sommaErrata = QStringLiteral("Attenzione, la somma delle percentuali non corrispondono al 100%");
+const QString sommaErrata =
+    QStringLiteral("Attenzione, la somma delle percentuali non corrispondono al 100%");
 
 class Pagamenti : public ::testing::Test {
   protected:
@@ -44,7 +46,8 @@ class Pagamenti : public ::testing::Test {
         r.UtenteCorrente.Nome = QStringLiteral("admin");
         {
             CreazioneDatabase m;
-            m.Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(r.DbPath, true), QStringLiteral("Prova.2025!"));
+            m.Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(r.DbPath, true),
+                   QStringLiteral("Prova.2025!"));
         }
         r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(r.DbPath));
         c = r.cnAzienda.get();
@@ -59,9 +62,10 @@ class Pagamenti : public ::testing::Test {
                 {QString::fromLatin1(codice), QString::fromLatin1(descrizione), avvenuto});
     }
     void regola(const char* codice, int riga, int giorni, const char* rata) {
-        c->exec(QStringLiteral("INSERT INTO TabPagSca (Codice, Riga, TipSca, TipEff, Giorni, PercRata, PercIVA) "
-                               "VALUES (?, ?, 0, 0, ?, ?, ?)"),
-                {QString::fromLatin1(codice), riga, giorni, perc(rata), perc(rata)});
+        c->exec(
+            QStringLiteral("INSERT INTO TabPagSca (Codice, Riga, TipSca, TipEff, Giorni, PercRata, PercIVA) "
+                           "VALUES (?, ?, 0, 0, ?, ?, ?)"),
+            {QString::fromLatin1(codice), riga, giorni, perc(rata), perc(rata)});
     }
     static GridRow testa(Grid& g, const QString& codice) {
         for (int i = 0; i < g.model().topRowCount(); ++i) {
@@ -87,7 +91,8 @@ TEST_F(Pagamenti, HeadChecksBeforeWriting) {
         int meseNoEmi, meseEmi, giornoEmi;
         QString msg;
     } casi[] = {
-        {"", "", 0, 0, 0, QStringLiteral("Manca il codice del pagamento\nManca la Descrizione del pagamento\n")},
+        {"", "", 0, 0, 0,
+         QStringLiteral("Manca il codice del pagamento\nManca la Descrizione del pagamento\n")},
         {"RD", "Rimessa", 8, 0, 10,
          QStringLiteral("Le informazioni relative alla emissione alternativa sono incomplete\n")},
         {"RD", "Rimessa", 8, 9, 0,
@@ -139,7 +144,7 @@ TEST_F(Pagamenti, RulesAreNumberedCheckedAndSummed) {
         QString testo;
         bool accettata;
     } celle[] = {
-        {"GiornoFisso", QStringLiteral("32"), false}, {"GiornoFisso", QStringLiteral("31"), true},
+        {"GiornoFisso", QStringLiteral("32"), false},  {"GiornoFisso", QStringLiteral("31"), true},
         {"PercRata", QStringLiteral("100,01"), false}, {"PercRata", QString(), false},
         {"PercRata", QStringLiteral("40"), true},      {"PercIVA", QStringLiteral("40"), true},
         {"Giorni", QStringLiteral("60"), true},
@@ -159,7 +164,8 @@ TEST_F(Pagamenti, RulesAreNumberedCheckedAndSummed) {
     ASSERT_TRUE(g.model().updateRow(n));
     EXPECT_EQ(n.value(QStringLiteral("Riga")).toInt(), 5);
     EXPECT_EQ(prompt->last(), QStringLiteral("Pagamento: 30 gg\n") + sommaErrata);
-    EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabPagSca WHERE Codice = '30' AND Riga = 5")), 1);
+    EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabPagSca WHERE Codice = '30' AND Riga = 5")),
+              1);
     EXPECT_TRUE(f.modificato());
 
     // The first rule of a new head is number 1; "Avvenuto" takes one rule only.
@@ -180,7 +186,8 @@ TEST_F(Pagamenti, RulesAreNumberedCheckedAndSummed) {
     EXPECT_FALSE(f.NuovaScadenza().isValid());
     ASSERT_FALSE(prompt->shown().empty());
     EXPECT_EQ(prompt->last(),
-              QStringLiteral("Attenzione, non è possibile inserire più scadenze per i pagamenti di tipo 'Avvenuto'!"));
+              QStringLiteral(
+                  "Attenzione, non è possibile inserire più scadenze per i pagamenti di tipo 'Avvenuto'!"));
     EXPECT_EQ(prompt->shown().back().title, QStringLiteral("Zorvane"));
     EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabPagSca WHERE Codice = 'AV'")), 1);
 }
@@ -201,14 +208,18 @@ TEST_F(Pagamenti, TheTestTabComputesTheInstalments) {
     g.setActiveCell(testa(g, QStringLiteral("3060")));
     f.txtDataRif->Text(QStringLiteral("31/01/2025"));
     f.Test();
-    EXPECT_EQ(prompt->last(), QStringLiteral("Attenzione, inserire l'importo ed la data di riferimento per il calcolo "
-                                             "delle scadenze!"));
+    EXPECT_EQ(prompt->last(),
+              QStringLiteral("Attenzione, inserire l'importo ed la data di riferimento per il calcolo "
+                             "delle scadenze!"));
     EXPECT_FALSE(f.dbgScadenze->model().isLoaded());
 
     f.txtImponibile->Value(perc("100"));
     f.txtImportoIVA->Value(perc("22"));
     prompt->clear();
+    // The instalments are rows in memory: no database is opened for them.
+    const QStringList connessioni = QSqlDatabase::connectionNames();
     f.Toolbar_ButtonClick(QStringLiteral("Test"));
+    EXPECT_EQ(QSqlDatabase::connectionNames(), connessioni);
     EXPECT_TRUE(prompt->shown().empty());
     GridModel& s = f.dbgScadenze->model();
     ASSERT_EQ(s.topRowCount(), 2);
@@ -221,6 +232,37 @@ TEST_F(Pagamenti, TheTestTabComputesTheInstalments) {
     g.setActiveCell(testa(g, QStringLiteral("VUOTO")));
     f.Test();
     EXPECT_EQ(s.topRowCount(), 2);
+}
+
+// Rules changed by another session show at the next expansion of their head, and the
+// head is read again; percentages show as "##0.00%".
+TEST_F(Pagamenti, RulesAreReadAgainAtEachExpansion) {
+    termine("3060", "30-60");
+    regola("3060", 1, 30, "50");
+    regola("3060", 2, 60, "50");
+    frmPag f;
+    Grid& g = *f.griglia;
+    GridRow t = testa(g, QStringLiteral("3060"));
+    g.expand(t);
+    ASSERT_EQ(t.children(1).size(), 2);
+    const QModelIndex perc = t.children(1).front().index(QStringLiteral("PercRata"));
+    EXPECT_EQ(perc.data().toString(), QStringLiteral("50,00%"));
+
+    auto altra = db::Connection::open(db::ConnectionOptions::sqlite(amb.fileEnte(1)));
+    altra->exec(QStringLiteral("UPDATE TabPagSca SET Giorni = 45 WHERE Codice = '3060' AND Riga = 1"));
+    altra->exec(
+        QStringLiteral("INSERT INTO TabPagSca (Codice, Riga, TipSca, TipEff, Giorni, PercRata, PercIVA) "
+                       "VALUES ('3060', 3, 0, 0, 90, 0, 0)"));
+    altra->exec(QStringLiteral("UPDATE TabPag SET Descrizione = '45-60-90' WHERE Codice = '3060'"));
+    EXPECT_EQ(t.children(1).size(), 2) << "an expanded head keeps what it shows";
+    g.expand(t, false);
+    g.expand(t);
+    ASSERT_TRUE(g.isExpanded(t));
+    const QVector<GridRow> regole = t.children(1);
+    ASSERT_EQ(regole.size(), 3);
+    EXPECT_EQ(regole[0].value(QStringLiteral("Giorni")).toInt(), 45);
+    EXPECT_EQ(t.value(QStringLiteral("Descrizione")).toString(), QStringLiteral("45-60-90"));
+    EXPECT_EQ(g.model().rowCount(t.index()), 4) << "the rules' header row and three rules are shown";
 }
 
 TEST_F(Pagamenti, ClosingAndSynchronisation) {

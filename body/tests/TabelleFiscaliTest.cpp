@@ -9,8 +9,8 @@
 #include "common/testing/TestDb.h"
 #include "common/widgets/Grid.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <set>
 #include <thread>
 
@@ -40,13 +40,15 @@ class Tabelle : public ::testing::Test {
         r.UtenteCorrente.Nome = QStringLiteral("admin");
         {
             CreazioneDatabase m;
-            m.Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(r.DbPath, true), QStringLiteral("Prova.2025!"));
+            m.Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(r.DbPath, true),
+                   QStringLiteral("Prova.2025!"));
         }
         r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(r.DbPath));
         c = r.cnAzienda.get();
     }
     void testata(int numReg, int numProt, const QDate& data, int reg = 1) {
-        c->exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, RegIVA, NumProt, DataProt) VALUES (2025, ?, ?, ?, ?)"),
+        c->exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, RegIVA, NumProt, DataProt) VALUES "
+                               "(2025, ?, ?, ?, ?)"),
                 {numReg, reg, numProt, data});
     }
     // The grid row of a code, by its Codice.
@@ -75,7 +77,8 @@ TEST_F(Tabelle, ProtocolNumbersFollowTheirNeighbours) {
         bool valido;
         QString msg;
     } casi[] = {
-        {3, QDate(2025, 2, 7), true, 0, true, QStringLiteral("il numero di protocollo non è in sequenza col successivo\n")},
+        {3, QDate(2025, 2, 7), true, 0, true,
+         QStringLiteral("il numero di protocollo non è in sequenza col successivo\n")},
         {3, QDate(2025, 2, 4), true, 0, false,
          QStringLiteral("la data di protocollo non è in sequenza con la precedente\n"
                         "il numero di protocollo non è in sequenza col successivo\n")},
@@ -83,7 +86,8 @@ TEST_F(Tabelle, ProtocolNumbersFollowTheirNeighbours) {
          QStringLiteral("numero di protocollo esistente\n"
                         "il numero di protocollo non è in sequenza col successivo\n")},
         // The saved registration that owns number 2 is no conflict with itself.
-        {2, QDate(2025, 2, 5), false, 11, true, QStringLiteral("il numero di protocollo non è in sequenza col successivo\n")},
+        {2, QDate(2025, 2, 5), false, 11, true,
+         QStringLiteral("il numero di protocollo non è in sequenza col successivo\n")},
     };
     for (const Caso& k : casi) {
         QString msg;
@@ -91,7 +95,8 @@ TEST_F(Tabelle, ProtocolNumbersFollowTheirNeighbours) {
         EXPECT_EQ(msg, k.msg) << k.num;
     }
     // Documents of the register share the sequence.
-    c->exec(QStringLiteral("INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg) VALUES (2025, 'F', 1, 6, ?)"),
+    c->exec(QStringLiteral(
+                "INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg) VALUES (2025, 'F', 1, 6, ?)"),
             {QDate(2025, 3, 1)});
     EXPECT_EQ(reg.LastNumProt(2025, 1), 6);
     EXPECT_EQ(reg.LastDataProt(2025, 1), QDate(2025, 3, 1));
@@ -100,15 +105,22 @@ TEST_F(Tabelle, ProtocolNumbersFollowTheirNeighbours) {
 }
 
 TEST_F(Tabelle, ADocumentRegisteredTwiceIsRefused) {
-    c->exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, FlagCF, CliFor, NumDoc) VALUES (2025, 40, 'F', 15, '12/A')"));
+    c->exec(
+        QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, FlagCF, CliFor, NumDoc) VALUES (2025, 40, "
+                       "'F', 15, '12/A')"));
     claIvaReg reg;
     QString msg;
-    EXPECT_FALSE(reg.DocIsValid(2025, QStringLiteral("F"), 15, QStringLiteral("12/A"), QDate(), true, 0, msg));
-    EXPECT_EQ(msg, QStringLiteral("numero di documento già inserito nell'esercizio per la stessa anagrafica (reg.40)\n"));
+    EXPECT_FALSE(
+        reg.DocIsValid(2025, QStringLiteral("F"), 15, QStringLiteral("12/A"), QDate(), true, 0, msg));
+    EXPECT_EQ(msg,
+              QStringLiteral(
+                  "numero di documento già inserito nell'esercizio per la stessa anagrafica (reg.40)\n"));
     msg.clear();
-    EXPECT_TRUE(reg.DocIsValid(2025, QStringLiteral("F"), 15, QStringLiteral("12/A"), QDate(), false, 40, msg));
+    EXPECT_TRUE(
+        reg.DocIsValid(2025, QStringLiteral("F"), 15, QStringLiteral("12/A"), QDate(), false, 40, msg));
     // A quote in the number is a value, not statement text.
-    EXPECT_TRUE(reg.DocIsValid(2025, QStringLiteral("F"), 15, QStringLiteral("12/A' OR '1'='1"), QDate(), true, 0, msg));
+    EXPECT_TRUE(reg.DocIsValid(2025, QStringLiteral("F"), 15, QStringLiteral("12/A' OR '1'='1"), QDate(),
+                               true, 0, msg));
     EXPECT_TRUE(msg.isEmpty());
 }
 
@@ -118,8 +130,10 @@ TEST_P(ProtocolliKinds, TwoConnectionsNeverGetTheSameProtocol) {
     SORVANE_REQUIRE_KIND(GetParam());
     testing_db::ScratchDb db(GetParam());
     auto c = db.connect();
-    c->exec(QStringLiteral("CREATE TABLE PrimaNotaTesta (Anno INTEGER, NumReg INTEGER, RegIVA INTEGER, NumProt INTEGER)"));
-    c->exec(QStringLiteral("CREATE TABLE Ricevute (Anno INTEGER, Tipo VARCHAR(1), IvaReg INTEGER, NumReg INTEGER)"));
+    c->exec(QStringLiteral(
+        "CREATE TABLE PrimaNotaTesta (Anno INTEGER, NumReg INTEGER, RegIVA INTEGER, NumProt INTEGER)"));
+    c->exec(QStringLiteral(
+        "CREATE TABLE Ricevute (Anno INTEGER, Tipo VARCHAR(1), IvaReg INTEGER, NumReg INTEGER)"));
     c->exec(QStringLiteral("INSERT INTO PrimaNotaTesta VALUES (2025, 1, 3, 7)"));
     db::ensureCounterTable(*c);
     constexpr int perSessione = 15;
@@ -157,9 +171,11 @@ TEST_F(Tabelle, VatCodeRowChecks) {
         QString msg;
         bool aliquotaVuota;
     } casi[] = {
-        {"N", "0", false, QStringLiteral("L'aliquota è obbligatoria per i codici normali e split payment!\n"), false},
+        {"N", "0", false, QStringLiteral("L'aliquota è obbligatoria per i codici normali e split payment!\n"),
+         false},
         {"E", "22", false, QString(), true},
-        {"S", "0", true, QStringLiteral("Il Reverse Charge è applicabile solo con IVA esente o normale!\n"), true},
+        {"S", "0", true, QStringLiteral("Il Reverse Charge è applicabile solo con IVA esente o normale!\n"),
+         true},
         {"N", "150", false, QStringLiteral("L' Aliquota non puo essere superione a 100,00%\n"), true},
         {"P", "22", false, QString(), false},
     };
@@ -176,11 +192,15 @@ TEST_F(Tabelle, VatCodeRowChecks) {
 }
 
 TEST_F(Tabelle, VatCodesWindowLocksUsedCodesAndOffersTheNaturesOfTheType) {
-    c->exec(QStringLiteral("INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Ordinaria', 'N', ?)"),
-            {perc("22")});
-    c->exec(QStringLiteral("INSERT INTO TabIvaCod (Codice, Descrizione, Tipo) VALUES ('NI', 'Non imponibile', 'I')"));
+    c->exec(
+        QStringLiteral(
+            "INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Ordinaria', 'N', ?)"),
+        {perc("22")});
+    c->exec(QStringLiteral(
+        "INSERT INTO TabIvaCod (Codice, Descrizione, Tipo) VALUES ('NI', 'Non imponibile', 'I')"));
     testata(1, 1, QDate(2025, 1, 2));
-    c->exec(QStringLiteral("INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, CodIVA) VALUES (2025, 1, 1, '22')"));
+    c->exec(
+        QStringLiteral("INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, CodIVA) VALUES (2025, 1, 1, '22')"));
     frmTabIvaCod f;
     Grid& g = *f.griglia;
     GridRow usato = riga(g, QStringLiteral("22"));
@@ -210,8 +230,9 @@ TEST_F(Tabelle, VatCodesWindowLocksUsedCodesAndOffersTheNaturesOfTheType) {
     nuova.setValue(QStringLiteral("Tipo"), QStringLiteral("N"));
     nuova.setValue(QStringLiteral("Aliquota"), Amount());
     EXPECT_FALSE(g.model().updateRow(nuova));
-    EXPECT_EQ(prompt->last(), QStringLiteral("Attenzione, la riga contiene errori:\n"
-                                             "L'aliquota è obbligatoria per i codici normali e split payment!\n"));
+    EXPECT_EQ(prompt->last(),
+              QStringLiteral("Attenzione, la riga contiene errori:\n"
+                             "L'aliquota è obbligatoria per i codici normali e split payment!\n"));
     f.setFlSplitPayment(true);
     EXPECT_EQ(g.model().topRowCount(), 1);
 }
@@ -227,7 +248,8 @@ TEST_F(Tabelle, CollaborationRatesAreAtMostOneHundred) {
         QString msg;
     } casi[] = {
         {1, "1040", "100.01", false, QStringLiteral("La R.A. non puo essere superione a 100,00%\n")},
-        {0, "1040", "150", false, QStringLiteral("Il codice, la descrizione ed il tributo sono obbligatori!\n")},
+        {0, "1040", "150", false,
+         QStringLiteral("Il codice, la descrizione ed il tributo sono obbligatori!\n")},
         {2, "1040", "100", true, QString()},
     };
     for (const Caso& k : casi) {
@@ -270,7 +292,8 @@ TEST_F(Tabelle, ARegisterInUseKeepsItsNumberAndCannotBeDeleted) {
 }
 
 TEST_F(Tabelle, ServiceLookUp) {
-    c->exec(QStringLiteral("INSERT INTO TabPrestazioni (Codice, Descrizione, Importo) VALUES ('A1', 'Iscrizione', ?)"),
+    c->exec(QStringLiteral(
+                "INSERT INTO TabPrestazioni (Codice, Descrizione, Importo) VALUES ('A1', 'Iscrizione', ?)"),
             {perc("50")});
     claTabPrestazione p;
     ASSERT_EQ(p.Cerca(QStringLiteral("A1")), claTabPrestazione::EsitoCerca::Trovato);
@@ -279,7 +302,8 @@ TEST_F(Tabelle, ServiceLookUp) {
     EXPECT_EQ(p.Titolo, 0);
     EXPECT_EQ(p.Cerca(QStringLiteral("ZZ")), claTabPrestazione::EsitoCerca::NonTrovato);
     EXPECT_TRUE(p.Codice.isEmpty());
-    EXPECT_EQ(claTabPrestazione::CategoriaDaDatiFPA(QStringLiteral("<Categoria>PA</Categoria>")), QStringLiteral("PA"));
+    EXPECT_EQ(claTabPrestazione::CategoriaDaDatiFPA(QStringLiteral("<Categoria>PA</Categoria>")),
+              QStringLiteral("PA"));
     EXPECT_EQ(claTabPrestazione::CategoriaDaDatiFPA(QString()), QStringLiteral("Fendri"));
 }
 
@@ -287,14 +311,20 @@ TEST_F(Tabelle, ServiceLookUp) {
 
 #include "body/frmEnte.h"
 
+#include "common/ucoValuta.h"
+#include "common/widgets/FormBinder.h"
+
 #include <QCheckBox>
-#include <QPushButton>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
 QString valoreParametro(db::Connection* c, const char* nome) {
-    return c->scalar(QStringLiteral("SELECT Valore FROM Abilitazioni WHERE Parametro = ?"), {QString::fromLatin1(nome)})
+    return c
+        ->scalar(QStringLiteral("SELECT Valore FROM Abilitazioni WHERE Parametro = ?"),
+                 {QString::fromLatin1(nome)})
         .toString();
 }
 
@@ -311,7 +341,43 @@ TEST_F(Tabelle, SplitPaymentIsStoredWithTheSettings) {
     sp->click();
     f.Toolbar_ButtonClick(QStringLiteral("Salva"));
     EXPECT_EQ(valoreParametro(c, "SplitPayment"), QStringLiteral(" "));
-    EXPECT_EQ(ValoreSplitPayment(true, QStringLiteral("E 1.2.3.4 - IVA SP")), QStringLiteral("E 1.2.3.4 - IVA SP"));
+    EXPECT_EQ(ValoreSplitPayment(true, QStringLiteral("E 1.2.3.4 - IVA SP")),
+              QStringLiteral("E 1.2.3.4 - IVA SP"));
+}
+
+// Every control bound to the settings marks the window modified, and its value is saved.
+TEST_F(Tabelle, EveryBoundControlOfTheSettingsMarksTheWindowAndIsSaved) {
+    frmEnte f;
+    const auto* legame = f.findChild<FormBinder*>();
+    ASSERT_NE(legame, nullptr);
+    for (const CampoLegato& c : legame->campi()) {
+        f.Toolbar_ButtonClick(QStringLiteral("Annulla"));
+        ASSERT_FALSE(f.modificato()) << c.controllo.toStdString();
+        QWidget* w = f.findChild<QWidget*>(c.controllo);
+        ASSERT_NE(w, nullptr) << c.controllo.toStdString();
+        if (auto* k = qobject_cast<QCheckBox*>(w))
+            k->click();
+        else if (auto* b = qobject_cast<QComboBox*>(w))
+            b->setCurrentIndex(b->currentIndex() == 1 ? 2 : 1);
+        else if (auto* m = qobject_cast<CampoMascherato*>(w))
+            m->Text(QStringLiteral("12"));
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(QStringLiteral("AB12"));
+        EXPECT_TRUE(f.modificato()) << c.controllo.toStdString();
+    }
+    f.Toolbar_ButtonClick(QStringLiteral("Annulla"));
+    f.testi.value(QStringLiteral("txtRagSoc"))->setText(QStringLiteral("Ente legato"));
+    f.testi.value(QStringLiteral("txtInteressi"))->setText(QStringLiteral("2,5"));
+    f.caselle.value(QStringLiteral("chkFlCIG"))->setChecked(true);
+    f.findChild<ucoValuta*>(QStringLiteral("ucoCapitaleFPA"))->Text(QStringLiteral("1.000,00"));
+    f.Toolbar_ButtonClick(QStringLiteral("Salva"));
+    EXPECT_FALSE(f.modificato());
+    db::Query q = c->query(QStringLiteral("SELECT RagSoc, FlCIG, IntIVA, CapitaleFPA FROM Ente"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("RagSoc")), QStringLiteral("Ente legato"));
+    EXPECT_NE(db::Query::integerFrom(q.value(1)), 0);
+    EXPECT_EQ(db::Query::amountFrom(q.value(2)), *Amount::parseIt(u"2,5"));
+    EXPECT_EQ(db::Query::amountFrom(q.value(3)), *Amount::parseIt(u"1000"));
 }
 
 TEST_F(Tabelle, CancelOnTheClosingQuestionKeepsTheSettingsWindowOpen) {
@@ -328,7 +394,8 @@ TEST_F(Tabelle, CancelOnTheClosingQuestionKeepsTheSettingsWindowOpen) {
     EXPECT_EQ(nome->text(), QStringLiteral("Ordine di prova"));
     prompt->answer(Answer::No);
     EXPECT_TRUE(f.close());
-    EXPECT_NE(c->scalar(QStringLiteral("SELECT RagSoc FROM Ente")).toString(), QStringLiteral("Ordine di prova"));
+    EXPECT_NE(c->scalar(QStringLiteral("SELECT RagSoc FROM Ente")).toString(),
+              QStringLiteral("Ordine di prova"));
 }
 
 }  // namespace
@@ -345,8 +412,10 @@ TEST_F(Tabelle, ServicesNeedAnAccountOfTheirDirection) {
         const char* tipo;
         QString msg;
     } casi[] = {
-        {"X", "E", QStringLiteral("Conto finanziario non corretto: è necessario indicare un conto di uscita\n")},
-        {"", "U", QStringLiteral("Conto finanziario non corretto: è necessario indicare un conto di entrata\n")},
+        {"X", "E",
+         QStringLiteral("Conto finanziario non corretto: è necessario indicare un conto di uscita\n")},
+        {"", "U",
+         QStringLiteral("Conto finanziario non corretto: è necessario indicare un conto di entrata\n")},
         {"X", "U", QString()},
     };
     for (const Caso& k : casi) {

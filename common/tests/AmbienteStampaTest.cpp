@@ -1,11 +1,15 @@
-// The data a print reads: the entity's yearly tables narrowed for the print.
+// The data a print reads: the entity's yearly tables narrowed for the print,
+// seen by the print alone.
 
 #include "common/AmbienteStampa.h"
+#include "common/Report.h"
 #include "common/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
 
 class AmbienteStampa : public ::testing::TestWithParam<DbKind> {
   protected:
@@ -66,18 +70,52 @@ class AmbienteStampa : public ::testing::TestWithParam<DbKind> {
         Globale::Run().AnnoCorrente = 2024;
     }
     void TearDown() override {
+        Globale::ChiudiReportCorrente();
+        (void)Globale::PrendiAmbienteStampa();
         Globale::Run().cnAzienda.reset();
         Globale::Run().AnnoCorrente = 0;
         Globale::FiltroSchede().Clear();
     }
     db::Connection& c() { return *Globale::Run().cnAzienda; }
-    // The key values a print reads from a table.
+    // The key values a print reads from a table (through the view of the
+    // environment just made, when the table is narrowed).
     QStringList letti(const char* tabella) {
+        QString nome = QString::fromLatin1(tabella);
+        if (auto a = Globale::AmbienteStampaPreparato(); a && !a->redirect(nome).isEmpty())
+            nome = a->redirect(nome);
+        return chiavi(nome);
+    }
+    QStringList chiavi(const QString& tabella) {
         QStringList out;
-        db::Query q = c().query(QStringLiteral("SELECT Anno, NumReg FROM %1 ORDER BY Anno, NumReg")
-                                    .arg(QString::fromLatin1(tabella)));
+        db::Query q =
+            c().query(QStringLiteral("SELECT Anno, NumReg FROM %1 ORDER BY Anno, NumReg").arg(tabella));
         while (q.next()) out << QString::number(q.integer(0)) + u'/' + QString::number(q.integer(1));
         return out;
+    }
+    // Temporary objects of the connection named like a table of the entity.
+    QStringList ombre() {
+        QStringList out;
+        QStringList tabelle = c().tables();  // the file kind lists its temporary objects too
+        tabelle.removeIf(
+            [](const QString& t) { return t.startsWith(QStringLiteral("TmpStampa"), Qt::CaseInsensitive); });
+        db::Query q = c().query(c().kind() == DbKind::File
+                                    ? QStringLiteral("SELECT name FROM sqlite_temp_master")
+                                    : QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = "
+                                                     "pg_my_temp_schema()"));
+        while (q.next()) {
+            for (const QString& t : tabelle) {
+                if (t.compare(q.text(0), Qt::CaseInsensitive) == 0) out << t;
+            }
+        }
+        return out;
+    }
+    int oggettiDiStampa() {
+        return static_cast<int>(c().scalarInt(
+            c().kind() == DbKind::File
+                ? QStringLiteral(
+                      "SELECT COUNT(*) FROM sqlite_temp_master WHERE lower(name) LIKE 'tmpstampa%'")
+                : QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE relnamespace = pg_my_temp_schema() AND "
+                                 "relname LIKE 'tmpstampa%'")));
     }
     std::unique_ptr<testing_db::ScratchDb> scratch;
 };
@@ -101,7 +139,7 @@ TEST_P(AmbienteStampa, AnnoCorrenteCondizioneEStampeDiTuttiGliAnni) {
 
     ASSERT_TRUE(Globale::CreaAmbienteStampa(61, 0, QStringLiteral(" WHERE Anno = ?"), {2023}));
     EXPECT_EQ(letti("Ricevute"), (QStringList{"2023/1", "2023/2"}));
-    // The narrowing of the earlier print is gone.
+    // This print does not narrow Impegni.
     EXPECT_EQ(letti("Impegni").size(), 4);
 
     ASSERT_TRUE(Globale::CreaAmbienteStampa(22));
@@ -156,6 +194,54 @@ TEST_P(AmbienteStampa, ValoriLegatiNonIncollati) {
     ASSERT_TRUE(Globale::CreaAmbienteStampa(61, 0, QStringLiteral(" WHERE Anno = ? OR 'x' = ?"),
                                             {2025, QStringLiteral("' OR 1=1 --")}));
     EXPECT_EQ(letti("Ricevute"), QStringList{"2025/9"});
+}
+
+TEST_P(AmbienteStampa, SoloLaStampaVedeLeRigheRistrette) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("StampaImpegni.json"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        R"json({"source": {"sql": "SELECT i.Anno, i.NumReg FROM Impegni i WHERE i.NumReg IN (SELECT NumReg FROM Impegni) ORDER BY i.Anno, i.NumReg"},
+        "sections": [{"name": "D", "kind": "detail", "height": 5, "items": [
+          {"value": "ToText({Impegni.Anno}, 0) & '/' & ToText({Impegni.NumReg}, 0)", "x": 0}]}]})json");
+    f.close();
+
+    // The print sequence: open the layout, prepare the environment, point the report.
+    Globale::ApriReportCorrente(file);
+    ASSERT_TRUE(Globale::CreaAmbienteStampa(2));
+    Globale::ImpostaTabelleReport();
+    class Righe : public report::PageSink {
+      public:
+        void page(const report::PageContent& c) override {
+            for (const auto& it : c.items) texts << it.text;
+        }
+        QStringList texts;
+    };
+    auto stampati = [](report::Report& r) {
+        Righe sink;
+        r.run(sink);
+        return sink.texts;
+    };
+    const QStringList narrowed{"2024/1", "2024/2", "2024/3"};
+    EXPECT_EQ(stampati(*Globale::ReportCorrente()), narrowed);
+    // A preview keeps its copy open; the current report goes with the next print.
+    std::unique_ptr<report::Report> anteprima = Globale::ReportCorrente()->clone();
+    Globale::ChiudiReportCorrente();
+    // Every other reader of the connection sees the whole table, and nothing
+    // named like an entity table is on the connection.
+    EXPECT_EQ(chiavi(QStringLiteral("Impegni")).size(), 4);
+    EXPECT_EQ(c().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Impegni WHERE Anno = 2023")), 1);
+    EXPECT_TRUE(ombre().isEmpty()) << ombre().join(u',').toStdString();
+    // Another print narrows its own tables; the open preview still reads its rows.
+    ASSERT_TRUE(Globale::CreaAmbienteStampa(61, 0, QStringLiteral(" WHERE Anno = ?"), {2023}));
+    EXPECT_EQ(stampati(*anteprima), narrowed);
+    EXPECT_EQ(chiavi(QStringLiteral("Impegni")).size(), 4);
+    // Closing the preview takes its views away.
+    (void)Globale::PrendiAmbienteStampa();
+    EXPECT_GT(oggettiDiStampa(), 0);
+    anteprima.reset();
+    EXPECT_EQ(oggettiDiStampa(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AmbienteStampa, SORVANE_BOTH_KINDS, KindName());

@@ -12,8 +12,8 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QHeaderView>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -396,5 +396,48 @@ TEST_P(GridRoutinesTest, RendersTwoBandsWithTotals) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GridRoutinesTest, ::testing::Values(DbKind::File), KindName());
+
+}  // namespace
+
+namespace {
+
+// Columns of a band's table take type and size from the column catalogue unless
+// the window says otherwise.
+TEST(GridCatalogo, UndeclaredColumnsTakeTheirKindFromTheCatalogue) {
+    testing_db::ScratchDb scratch(DbKind::File);
+    auto conn = scratch.connect();
+    conn->exec(
+        QStringLiteral("CREATE TABLE TabPagSca (Codice VARCHAR(10), Riga SMALLINT, PercRata BIGINT, "
+                       "PercIVA BIGINT)"));
+    conn->exec(QStringLiteral("INSERT INTO TabPagSca VALUES ('30', 1, 12345600, 1000000)"));
+    GridBand b;
+    b.key = QStringLiteral("Regole");
+    b.select = QStringLiteral("SELECT Codice, Riga, PercRata, PercIVA FROM TabPagSca");
+    b.table = QStringLiteral("TabPagSca");
+    b.keyColumns = {QStringLiteral("Codice"), QStringLiteral("Riga")};
+    b.columns = {GridColumn(QStringLiteral("Codice")),
+                 GridColumn(QStringLiteral("PercRata"), QStringLiteral("%")),
+                 GridColumn(QStringLiteral("PercIVA")).intero()};
+    Grid g;
+    g.setBands({b});
+    g.load(*conn);
+    GridModel& m = g.model();
+    GridRow r = m.topRow(0);
+    EXPECT_EQ(r.index(QStringLiteral("PercRata")).data().toString(), u"1.234,56");
+    EXPECT_EQ(r.index(QStringLiteral("PercIVA")).data().toString(), u"1000000");  // the window's format stays
+    EXPECT_EQ(m.band(0).columns[1].caption, u"%");
+    EXPECT_EQ(m.band(0).columns[0].maxLen, 10);
+
+    // A table the catalogue does not know keeps the columns as described.
+    conn->exec(QStringLiteral("CREATE TABLE Libera (PercRata BIGINT)"));
+    conn->exec(QStringLiteral("INSERT INTO Libera VALUES (12345600)"));
+    b.select = QStringLiteral("SELECT PercRata FROM Libera");
+    b.table = QStringLiteral("Libera");
+    b.keyColumns = {QStringLiteral("PercRata")};
+    b.columns = {GridColumn(QStringLiteral("PercRata"))};
+    g.setBands({b});
+    g.load(*conn);
+    EXPECT_EQ(m.topRow(0).index(QStringLiteral("PercRata")).data().toString(), u"12345600");
+}
 
 }  // namespace

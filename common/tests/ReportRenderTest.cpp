@@ -175,6 +175,26 @@ TEST_P(ReportRender, FaultsOfTheRequestAreClearErrors) {
     EXPECT_THROW(report::EsportaPdf(*r, dir.filePath(QStringLiteral("manca/cartella/x.pdf"))), report::ReportError);
 }
 
+// A column of a catalogue table that the layout gives no type: an amount column
+// prints as an amount.
+TEST_P(ReportRender, AmountColumnOfACatalogueTableNeedsNoType) {
+    c_->exec(QStringLiteral("CREATE TABLE TabPagSca (Codice VARCHAR(10), Riga SMALLINT, PercRata BIGINT)"));
+    c_->exec(QStringLiteral("INSERT INTO TabPagSca VALUES ('30', 1, 12345600)"));
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("Regole.json")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"title": "Regole", "source": {"table": "TabPagSca"},
+                "sections": [{"name": "D", "kind": "detail", "height": 5,
+                              "items": [{"value": "{TabPagSca.PercRata}"}, {"value": "{TabPagSca.Riga}"}]}]})");
+    f.close();
+    auto r = report::Report::open(f.fileName());
+    r->setConnection(c_.get());
+    CountingSink sink;
+    r->run(sink);
+    EXPECT_TRUE(sink.texts.contains(QStringLiteral("1.234,56"))) << sink.texts.join(u'|').toStdString();
+    EXPECT_TRUE(sink.texts.contains(QStringLiteral("1"))) << sink.texts.join(u'|').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ReportRender, SORVANE_BOTH_KINDS, KindName());
 
 TEST(ReportFolder, EntityVariantWinsAndMissingLayoutIsReported) {

@@ -9,18 +9,18 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -46,14 +46,14 @@ void keyClicks(QWidget* w, const QString& text) {
 }
 
 class SettingsFile {
-public:
+  public:
     SettingsFile() { Impostazioni::setFile(dir_.filePath(QStringLiteral("s.ini"))); }
     ~SettingsFile() { Impostazioni::setFile({}); }
     QString get(const char* section, const char* key) {
         return Impostazioni::leggi(QString::fromLatin1(section), QString::fromLatin1(key)).toString();
     }
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
@@ -113,18 +113,46 @@ TEST(frmPageSetup, TypingUnticksDefaultsAndOkSaves) {
     EXPECT_EQ(s.get("PageSection", "TopMargin"), "1,55");
 }
 
+TEST(frmPageSetup, PointBecomesCommaAndAnyKeyUnticks) {
+    ensureApp();
+    SettingsFile s;
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    // A point is the decimal comma; a key the filter refuses still unticks the defaults.
+    for (const Case& c : {Case{"1.5", "1,5"}, Case{"2.25", "2,25"}, Case{"x", ""}}) {
+        SCOPED_TRACE(c.typed);
+        frmPageSetup w;
+        ASSERT_TRUE(w.chkPredefinito->isChecked());
+        keyClicks(w.mskLeft, QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.mskLeft->text(), QString::fromLatin1(c.shown));
+        EXPECT_FALSE(w.chkPredefinito->isChecked());
+    }
+    frmPageSetup w;
+    keyClicks(w.mskTop, QStringLiteral("1,5"));
+    w.chkPredefinito->setChecked(true);
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(w.mskTop, &back);
+    EXPECT_EQ(w.mskTop->text(), "1,");
+    EXPECT_FALSE(w.chkPredefinito->isChecked());
+}
+
 TEST(frmCRV, ShowsPagesAndGroupTreeOfItsOwnReport) {
     ensureApp();
     SettingsFile s;
     testing_db::ScratchDb db(DbKind::File);
     auto c = db.connect();
-    c->exec(QStringLiteral("CREATE TABLE Mandati (Anno INTEGER, Serie INTEGER, NumReg INTEGER, DataReg TEXT, "
-                           "Descrizione TEXT, Importo BIGINT)"));
-    c->exec(QStringLiteral("CREATE TABLE MandatiRighe (Anno INTEGER, NumReg INTEGER, Riga INTEGER, "
-                           "Descrizione TEXT, Importo BIGINT)"));
+    c->exec(
+        QStringLiteral("CREATE TABLE Mandati (Anno INTEGER, Serie INTEGER, NumReg INTEGER, DataReg TEXT, "
+                       "Descrizione TEXT, Importo BIGINT)"));
+    c->exec(
+        QStringLiteral("CREATE TABLE MandatiRighe (Anno INTEGER, NumReg INTEGER, Riga INTEGER, "
+                       "Descrizione TEXT, Importo BIGINT)"));
     for (int i = 1; i <= 120; ++i) {
-        c->exec(QStringLiteral("INSERT INTO Mandati VALUES (2024, ?, ?, '2024-01-02 00:00:00', 'Voce', 10000)"),
-                {1 + i % 3, i});
+        c->exec(
+            QStringLiteral("INSERT INTO Mandati VALUES (2024, ?, ?, '2024-01-02 00:00:00', 'Voce', 10000)"),
+            {1 + i % 3, i});
     }
     Globale::ApriReportCorrente(QStringLiteral(SORVANE_SOURCE_DIR "/common/tests/reports/ElencoMandati.json"))
         .setConnection(c.get());

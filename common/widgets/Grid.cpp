@@ -170,6 +170,9 @@ class GridView : public QTreeView {
                 grid_->events().clickCellButton(row, grid_->model().keyAt(cur));
             return;
         }
+        if ((e->key() == Qt::Key_Right || e->key() == Qt::Key_Plus || e->key() == Qt::Key_Asterisk) &&
+            state() != EditingState)
+            aboutToExpand(cur);
         if (e->key() == Qt::Key_Escape && state() != EditingState) {
             grid_->cancelActive();
             return;
@@ -177,13 +180,30 @@ class GridView : public QTreeView {
         QTreeView::keyPressEvent(e);
     }
 
+    void mousePressEvent(QMouseEvent* e) override {
+        // A click left of the cell's text (the branch of a collapsed row) expands it.
+        const QModelIndex i = indexAt(e->position().toPoint());
+        if (i.isValid() && e->position().toPoint().x() < visualRect(i.sibling(i.row(), 0)).x())
+            aboutToExpand(i);
+        QTreeView::mousePressEvent(e);
+    }
+
     void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (expandsOnDoubleClick()) aboutToExpand(indexAt(e->position().toPoint()));
         GridRow row = grid_->model().rowAt(indexAt(e->position().toPoint()));
         if (row.isValid() && grid_->events().doubleClickRow) grid_->events().doubleClickRow(row);
         QTreeView::mouseDoubleClickEvent(e);
     }
 
   public:
+    // A collapsed row is about to be expanded: the buffer raises beforeRowExpanded and
+    // drops child rows that are read again at each expansion.
+    void aboutToExpand(const QModelIndex& index) {
+        const QModelIndex first = index.sibling(index.row(), 0);
+        if (!first.isValid() || isExpanded(first) || !model()->hasChildren(first)) return;
+        const GridRow row = grid_->model().rowAt(first);
+        if (row.isValid()) grid_->model().buffer().expanding(row);
+    }
     bool editing() const { return state() == EditingState; }
     // Closes the editor of the active cell without storing what was typed.
     void discard() {
@@ -269,7 +289,8 @@ GridLook GridLook::leggi() {
         return f;
     };
     auto style = [&](const char* key, int def) {
-        return Globale::LeggiStile(Impostazioni::leggi(sec, QString::fromLatin1(key), def).toString()).value_or(def);
+        return Globale::LeggiStile(Impostazioni::leggi(sec, QString::fromLatin1(key), def).toString())
+            .value_or(def);
     };
     auto appearance = [](QColor fore, QColor back, const QFont& f) {
         GridAppearance a;
@@ -337,6 +358,16 @@ QTreeView* Grid::view() const {
 
 void Grid::load(db::Connection& conn) {
     model_->load(conn);
+    applyColumns();
+}
+
+void Grid::load() {
+    model_->load();
+    applyColumns();
+}
+
+void Grid::present(GridBuffer& b) {
+    model_->present(b);
     applyColumns();
 }
 
@@ -448,6 +479,7 @@ bool Grid::deleteSelected() {
 }
 
 void Grid::expand(const GridRow& row, bool expanded) {
+    if (expanded) view_->aboutToExpand(row.index());
     view_->setExpanded(row.index(), expanded);
 }
 bool Grid::isExpanded(const GridRow& row) const {
@@ -518,6 +550,19 @@ void ErroreGriglia(GridError& e) {
 }
 
 bool AnnullaModifiche(Grid& grid) {
+    GridBuffer& b = grid.model().buffer();
+    bool documento = false;
+    for (int i = 0; i < b.bandCount(); ++i) documento = documento || b.isDocument(i);
+    if (documento) {
+        // A document's pending rows (changed, added, deleted) go or stay together.
+        grid.commitEditor();
+        if (!b.hasChanges()) return false;
+        if (Seams::prompt().message(QStringLiteral("Vuoi annullare le modifiche in corso?"), Buttons::YesNo,
+                                    Icon::Question, b.texts().title) != Answer::Yes)
+            return true;
+        b.cancelDocument();
+        return false;
+    }
     const GridRow r = grid.activeRow();
     if (!r.isValid() || !r.hasChanges()) return false;
     if (Seams::prompt().message(QStringLiteral("Vuoi annullare le modifiche in corso?"), Buttons::YesNo,

@@ -18,6 +18,10 @@
 // of the active row ("Annulla"), deleteSelected() deletes after the confirmation
 // ("Elimina"), addRow() adds a row ("Nuovo"). Esc with no cell in edit drops the
 // typed values of the active row; F9 on a cell with a button presses the button.
+//
+// The rows are a GridBuffer (common/GridBuffer.h): in document mode leaving a row
+// writes nothing and the window's engine saves every pending row with its header;
+// present() shows the buffer an engine owns.
 
 #include "common/widgets/GridModel.h"
 
@@ -55,6 +59,10 @@ class Grid : public QWidget {
     void setBands(QVector<GridBand> bands) { model_->setBands(std::move(bands)); }
     // Reads the rows and sizes the columns.
     void load(db::Connection& conn);
+    // The same for bands that all have a source of their own (rows in memory).
+    void load();
+    // Shows the rows of an engine's buffer (see GridModel::present).
+    void present(GridBuffer& b);
     // Applies widths and shown columns again after the columns were changed.
     void applyColumns();
 

@@ -1,3 +1,4 @@
+#include "common/Errors.h"
 #include "common/TabelleLavoro.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
@@ -17,11 +18,6 @@ class TabelleLavoro : public ::testing::TestWithParam<DbKind> {
         Globale::Run().cnAzienda = db_->connect();
         fixture::creaTabelleEnte(cn());
         cn().exec(QStringLiteral("INSERT INTO PianoDeiContiEP VALUES (1, 2, 3, 'Cassa')"));
-        TmpZRV::RegistraTabella({QStringLiteral("TmpSaldi"),
-                                 {{QStringLiteral("Mastro"), FieldType::Integer},
-                                  {QStringLiteral("Conto"), FieldType::Integer},
-                                  {QStringLiteral("Partita"), FieldType::Integer},
-                                  {QStringLiteral("Saldo"), FieldType::Currency}}});
     }
     void TearDown() override { fixture::azzeraRun(); }
     db::Connection& cn() { return *Globale::Run().cnAzienda; }
@@ -35,15 +31,22 @@ TEST_P(TabelleLavoro, TemplateWorkTableJoinsEntityTable) {
     ASSERT_TRUE(Globale::CreaTmpZRV());
     ASSERT_FALSE(Globale::TmpZRVLinks());  // false = success
     EXPECT_TRUE(Globale::Run().FlLinkAzienda);
-    cn().exec(QStringLiteral("INSERT INTO TmpSaldi VALUES (1, 2, 3, 1250000)"));
+    // A work table of the schema definitions, with its columns and key.
+    cn().exec(
+        QStringLiteral("INSERT INTO TmpBilFin (CodCdR, CodUPB, Tipo, Titolo, Categoria, Capitolo, Voce, "
+                       "Previsione) VALUES (0, 0, 'U', 1, 2, 3, 0, 1250000)"));
     db::Query q = cn().query(
-        QStringLiteral("SELECT p.Descrizione, t.Saldo FROM TmpSaldi t INNER JOIN PianoDeiContiEP p "
-                       "ON p.Mastro = t.Mastro AND p.Conto = t.Conto AND p.Partita = t.Partita"));
+        QStringLiteral("SELECT p.Descrizione, t.Previsione FROM TmpBilFin t INNER JOIN PianoDeiContiEP p "
+                       "ON p.Mastro = t.Titolo AND p.Conto = t.Categoria AND p.Partita = t.Capitolo"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.text(0), u"Cassa");
     EXPECT_EQ(q.amount(1), Amount::fromUnits(125));
+    EXPECT_THROW(cn().exec(QStringLiteral("INSERT INTO TmpBilFin (CodCdR, CodUPB, Tipo, Titolo, Categoria, "
+                                          "Capitolo, Voce) VALUES (0, 0, 'U', 1, 2, 3, 0)")),
+                 InfrastructureError);
+    EXPECT_TRUE(ha(db::tabelleTemporanee(cn()), "TmpPdcF"));
     // Temporary, not a table of the entity's database.
-    EXPECT_FALSE(db_->connect()->tableExists(QStringLiteral("TmpSaldi")));
+    EXPECT_FALSE(db_->connect()->tableExists(QStringLiteral("TmpBilFin")));
 }
 
 TEST_P(TabelleLavoro, WorkTableSeesRowsOfTheOpenOuterTransaction) {
@@ -66,14 +69,14 @@ TEST_P(TabelleLavoro, WorkTableSeesRowsOfTheOpenOuterTransaction) {
 
 TEST_P(TabelleLavoro, SecondOpeningDropsThePreviousWorkTables) {
     ASSERT_FALSE(Globale::TmpZRVLinks());
-    cn().exec(QStringLiteral("INSERT INTO TmpSaldi VALUES (1, 2, 3, 5)"));
+    cn().exec(QStringLiteral("INSERT INTO TmpPdcF (CodCdR, Tipo) VALUES (1, 'E')"));
     cn().exec(QStringLiteral("CREATE TEMP TABLE TmpVecchia (X INTEGER)"));
     // Same connection opened again (the same entity chosen again).
     ASSERT_FALSE(Globale::TmpZRVLinks());
     const QStringList dopo = db::tabelleTemporanee(cn());
     EXPECT_FALSE(ha(dopo, "TmpVecchia"));
-    EXPECT_TRUE(ha(dopo, "TmpSaldi"));
-    EXPECT_EQ(cn().scalarInt(QStringLiteral("SELECT COUNT(*) FROM TmpSaldi")), 0);
+    EXPECT_TRUE(ha(dopo, "TmpPdcF"));
+    EXPECT_EQ(cn().scalarInt(QStringLiteral("SELECT COUNT(*) FROM TmpPdcF")), 0);
     // Another entity: a new connection, where nothing of the first is left.
     cn().exec(QStringLiteral("CREATE TEMP TABLE TmpVecchia (X INTEGER)"));
     Globale::Run().cnAzienda = db_->connect();
@@ -106,7 +109,7 @@ TEST_P(TabelleLavoro, ShutDownDropsWorkTablesUnlessDebug) {
     ASSERT_FALSE(Globale::TmpZRVLinks());
     Globale::Run().FlDebug = true;
     Globale::ChiudiTmpZRV();
-    EXPECT_TRUE(ha(db::tabelleTemporanee(cn()), "TmpSaldi"));
+    EXPECT_TRUE(ha(db::tabelleTemporanee(cn()), "TmpBilFin"));
     Globale::Run().FlDebug = false;
     Globale::ChiudiTmpZRV();
     EXPECT_TRUE(db::tabelleTemporanee(cn()).isEmpty());

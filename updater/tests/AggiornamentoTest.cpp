@@ -84,6 +84,35 @@ TEST_P(Aggiornamento, SecondRunChangesNoSchemaAndKeepsTheRows) {
     EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT Importo FROM Figlio")), 12345);
 }
 
+// A yes/no or byte column that a file declares with the type name the program
+// wrote earlier keeps its table: no rebuild only for the name of the type.
+TEST(AggiornamentoFile, EarlierTypeNamesAreKept) {
+    UseScriptedPrompt prompt;
+    DbProva target(DbKind::File);
+    {
+        auto c = target.connetti();
+        c->exec(
+            QStringLiteral("CREATE TABLE Vecchia (Codice VARCHAR(10) NOT NULL, Flag SMALLINT NOT NULL "
+                           "DEFAULT 0, Mese SMALLINT)"));
+        c->exec(QStringLiteral("INSERT INTO Vecchia VALUES ('A', 1, 3)"));
+    }
+    auto d = prova::definizioni(
+        kBase + QStringLiteral("albo Aziende\ntable Vecchia\n  Codice Text(10) required nozero\n"
+                               "  Flag YesNo\n  Mese Byte\n  Nuovo YesNo\n"));
+    const auto e = prova::aggiorna(target, *d, false, prova::versione(QStringLiteral("1.0.0")));
+    ASSERT_EQ(e.risultato, 0) << e.righe.join(u'\n').toStdString();
+    for (const QString& r : e.righe)
+        EXPECT_FALSE(r.contains(QStringLiteral("in modifica"))) << r.toStdString();
+    auto c = target.connetti();
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT type FROM pragma_table_info('Vecchia') WHERE name = 'Flag'"))
+                  .toString(),
+              u"SMALLINT");
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT type FROM pragma_table_info('Vecchia') WHERE name = 'Nuovo'"))
+                  .toString(),
+              u"BOOLEAN");
+    EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT Flag + Mese + Nuovo FROM Vecchia")), 4);
+}
+
 TEST_P(Aggiornamento, NewerDatabaseIsRefusedUntouched) {
     ASSERT_EQ(esegui(kBase).risultato, 0);
     auto c = target_->connetti();

@@ -77,7 +77,7 @@ TEST(Definizioni, MistakesInTheTextNameFileAndLine) {
         {"albo Aziende\nrelation R T -> U :\n", "prova.txt:2: relazione senza campi"},
         {"table T\n  A Long\n", "prova.txt:1: manca la riga albo"},
         {"albo Aziende\ntable T;DROP\n", "prova.txt:2: nome non valido"},
-        {"albo Enti\n", "prova.txt:1: albo deve essere Ditte o Aziende"},
+        {"albo Enti\n", "prova.txt:1: albo deve essere Ditte, Aziende o Lavoro"},
         {"albo Aziende\ntable T\n  D DateTime default=oggi\n", "prova.txt:3: valore predefinito non gestito"},
     };
     for (const auto& c : casi) {
@@ -181,8 +181,8 @@ TEST(Versione, SplitOfTextAndNumber) {
 }
 
 TEST(AggiornamentoSqlTipi, ColumnTypesAndCascades) {
-    EXPECT_EQ(AggiornamentoSql::ColType(TipoValuta), QStringLiteral("bigint"));
-    EXPECT_EQ(AggiornamentoSql::ColType(TipoSiNo), QStringLiteral("smallint"));
+    EXPECT_EQ(AggiornamentoSql::ColType(TipoValuta), QStringLiteral("BIGINT"));
+    EXPECT_EQ(AggiornamentoSql::ColType(TipoSiNo), QStringLiteral("SMALLINT"));
     EXPECT_EQ(AggiornamentoSql::ColType(99), QString());
     const struct {
         int attributi;
