@@ -34,6 +34,10 @@ struct ConnectionOptions {
     QString database;
 
     bool readOnly = false;
+    // File kind: the database for this connection alone; every other connection,
+    // of this program or another, is refused with a clear message until it closes.
+    // The server kind has no such lock (the caller says so).
+    bool exclusive = false;
     int timeoutSeconds = 60;  // busy time-out (file) or statement time-out (server); 0 = none
     // File kind: create the file when it does not exist (otherwise opening fails).
     bool create = false;

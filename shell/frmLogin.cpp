@@ -4,7 +4,6 @@
 #include "common/Seams.h"
 #include "common/widgets/Aspetto.h"
 #include "shell/Accesso.h"
-#include "shell/Avvio.h"
 #include "shell/CodiceReset.h"
 #include "shell/frmPasswordCmb.h"
 
@@ -127,10 +126,8 @@ void frmLogin::lblResetPassword_Click() {
     }
 }
 
-void RegistraAccesso(QWidget* finestraPrincipale) {
-    Avvio::passi().Accesso = [finestraPrincipale](const QString& proposto) {
-        frmLogin f(finestraPrincipale);
-        f.setUtenteProposto(proposto);
-        return f.exec() == QDialog::Accepted && !Globale::Run().UtenteCorrente.Nome.isEmpty();
-    };
+bool Accedi(QWidget* finestraPrincipale, const QString& utenteProposto) {
+    frmLogin f(finestraPrincipale);
+    f.setUtenteProposto(utenteProposto);
+    return f.exec() == QDialog::Accepted && !Globale::Run().UtenteCorrente.Nome.isEmpty();
 }
