@@ -3,7 +3,7 @@
 // The counter "letti" is the number of rows whose values were read: far below
 // the table's size, as rows are read page by page.
 
-#include "common/Db.h"
+#include "common/db/Db.h"
 #include "common/widgets/Grid.h"
 
 #include <benchmark/benchmark.h>
