@@ -106,9 +106,7 @@ const MappaRecord<claEnte> kMappa("claEnte", "Ente",
                                   });
 
 db::Connection& connessione(db::Connection* cn) {
-    if (cn) return *cn;
-    if (!Globale::Run().cnAzienda) throw InfrastructureError(QStringLiteral("Nessuna azienda aperta"));
-    return *Globale::Run().cnAzienda;
+    return Globale::ConnessioneEnte(cn);
 }
 
 }  // namespace

@@ -38,9 +38,7 @@ const MappaRecord<claEsercizio> kMappa("claEsercizio", "Esercizi",
                                        });
 
 db::Connection& connessione(db::Connection* cn) {
-    if (cn) return *cn;
-    if (!Globale::Run().cnAzienda) throw InfrastructureError(QStringLiteral("Nessuna azienda aperta"));
-    return *Globale::Run().cnAzienda;
+    return Globale::ConnessioneEnte(cn);
 }
 
 void mostra(const std::exception& e) {

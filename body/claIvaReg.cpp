@@ -21,9 +21,7 @@ struct Voce {
 }  // namespace
 
 db::Connection& claIvaReg::cn() {
-    if (cn_) return *cn_;
-    if (!Globale::Run().cnAzienda) throw InfrastructureError(QStringLiteral("Nessun ente aperto"));
-    return *Globale::Run().cnAzienda;
+    return Globale::ConnessioneEnte(cn_);
 }
 
 claIvaReg::EsitoCerca claIvaReg::Cerca(int codice) {

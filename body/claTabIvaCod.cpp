@@ -6,9 +6,7 @@
 #include "common/run/RunState.h"
 
 db::Connection& claTabIvaCod::cn() {
-    if (cn_) return *cn_;
-    if (!Globale::Run().cnAzienda) throw InfrastructureError(QStringLiteral("Nessun ente aperto"));
-    return *Globale::Run().cnAzienda;
+    return Globale::ConnessioneEnte(cn_);
 }
 
 void claTabIvaCod::Clear() {

@@ -12,9 +12,7 @@
 namespace {
 
 db::Connection& connessione(db::Connection* cn) {
-    if (cn) return *cn;
-    if (!Globale::Run().cnAzienda) throw InfrastructureError(QStringLiteral("Nessuna azienda aperta"));
-    return *Globale::Run().cnAzienda;
+    return Globale::ConnessioneEnte(cn);
 }
 
 // A day of a month; a day the month lacks becomes its last day.

@@ -42,9 +42,7 @@ const QString& selezione() {
 }
 
 db::Connection& connessione(db::Connection* cn) {
-    if (cn) return *cn;
-    if (!Globale::Run().cnAzienda) throw InfrastructureError(u"Nessuna azienda aperta"_s);
-    return *Globale::Run().cnAzienda;
+    return Globale::ConnessioneEnte(cn);
 }
 
 void carica(const db::Query& q, claPdcEP& r) {

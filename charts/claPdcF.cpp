@@ -43,9 +43,7 @@ const QString& selezione() {
 }
 
 db::Connection& connessione(db::Connection* cn) {
-    if (cn) return *cn;
-    if (!Globale::Run().cnAzienda) throw InfrastructureError(u"Nessuna azienda aperta"_s);
-    return *Globale::Run().cnAzienda;
+    return Globale::ConnessioneEnte(cn);
 }
 
 }  // namespace

@@ -18,9 +18,7 @@ const MappaRecord<claTabCod> kMappa("claTabCod", "TabCdR",
 namespace TabelleCodici {
 
 db::Connection& connessione(db::Connection* cn) {
-    if (cn) return *cn;
-    if (!Globale::Run().cnAzienda) throw InfrastructureError(u"Nessuna azienda aperta"_s);
-    return *Globale::Run().cnAzienda;
+    return Globale::ConnessioneEnte(cn);
 }
 
 const MappaRecord<claTabCod>& mappa() {

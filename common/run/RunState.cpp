@@ -1,5 +1,7 @@
 #include "common/run/RunState.h"
 
+#include "common/run/Errors.h"
+
 namespace Globale {
 RunState& Run() {
     static RunState state;
@@ -12,6 +14,12 @@ void AzzeraRun() {
     r.cnAzienda.reset();
     r.cnDitte.reset();
     r = RunState{};
+}
+
+db::Connection& ConnessioneEnte(db::Connection* cn) {
+    if (cn) return *cn;
+    if (!Run().cnAzienda) throw InfrastructureError(QStringLiteral("Nessun ente aperto"));
+    return *Run().cnAzienda;
 }
 
 QString TitoloApplicazione() {

@@ -88,6 +88,9 @@ struct RunState {
 namespace Globale {
 // The one run state of the process.
 RunState& Run();
+// The connection a record reads through: `cn` when given, else the open entity's;
+// with neither, an infrastructure error ("Nessun ente aperto").
+db::Connection& ConnessioneEnte(db::Connection* cn = nullptr);
 // Back to the state of a process that has just started: parts dropped, then the
 // entity connection, then the catalogue, then every field. The program's start
 // and every test fixture use it.

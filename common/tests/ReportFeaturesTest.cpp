@@ -5,6 +5,7 @@
 
 #include "common/render/ReportRenderer.h"
 #include "common/report/Report.h"
+#include "common/testing/AppDiProva.h"
 #include "common/testing/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,7 @@
 namespace {
 
 void ensureGuiApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "sorvane_common_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
+    testing_app::assicuraApplicazione();
 }
 
 QString run(const QString& program, const QStringList& args) {

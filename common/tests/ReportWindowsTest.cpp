@@ -6,6 +6,7 @@
 #include "common/report/frmPageSetup.h"
 #include "common/run/RunState.h"
 #include "common/run/Settings.h"
+#include "common/testing/AppDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 
@@ -25,14 +26,7 @@
 namespace {
 
 void ensureApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "sorvane_common_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Left to the end of the process: destroying it among the static objects crashes.
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
+    testing_app::assicuraApplicazione();
 }
 
 // Types as a user would, key by key, through the box's validator.
