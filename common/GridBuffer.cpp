@@ -658,6 +658,8 @@ void GridBuffer::completeTop() const {
 void GridBuffer::resizeGap(int at, int from, int to) const {
     if (to == from) return;
     auto& ch = root_->children;
+    // Views read rows while they are told of the change: those reads must not start another.
+    reshaping_ = true;
     if (to > from) {
         obs_->beginInsert(root_.get(), at, at + to - from - 1);
         std::vector<std::unique_ptr<GridRowData>> unread(size_t(to - from));
@@ -675,6 +677,7 @@ void GridBuffer::resizeGap(int at, int from, int to) const {
         obs_->endInsert();
     else
         obs_->endRemove();
+    reshaping_ = false;
 }
 
 // Reads the page after the last row read from the top, into the unread rows that
@@ -860,6 +863,7 @@ void GridBuffer::ensureChildren(GridRowData* p) const {
 GridRowData* GridBuffer::childAt(GridRowData* c, int row) const {
     if (!c || row < 0 || row >= int(c->children.size())) return nullptr;
     if (!c->children[row] && c == root_.get()) {
+        if (reshaping_) return nullptr;
         if (keyset_)
             fetchAt(row);
         else

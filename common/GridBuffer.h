@@ -379,6 +379,7 @@ class GridBuffer {
     bool keyset_ = false;
     mutable bool topPending_ = false;
     mutable bool tailRead_ = false;
+    mutable bool reshaping_ = false;
     mutable int prefixEnd_ = 0;
     mutable QVariantList cursor_;
     int viewColumns_ = 0;

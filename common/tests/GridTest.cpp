@@ -415,6 +415,33 @@ TEST_P(GridPagingTest, TotalsEqualTheSumsOnceRead) {
                     .endsWith(all.format(gb.column(0, QStringLiteral("Importo"))->decimals)));
 }
 
+TEST_P(GridPagingTest, ViewScrolledToTheEndFollowsTheRowsFoundMeanwhile) {
+    Grid grid;
+    grid.resize(640, 300);
+    grid.setBands({band()});
+    Globale::ImpostaGriglia(grid, true);
+    QAbstractItemModelTester tester(&grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    grid.load(*conn_);
+    grid.show();
+    (void)grid.grab();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid.model().rowCount(), 1000);
+    // Others add rows past the first page and remove one: the view scrolled to the
+    // end then down from the top shows the table as it is now.
+    for (int n = 0; n < 3; ++n)
+        other_->exec(
+            QStringLiteral("INSERT INTO Registro (Anno, Numero, Gruppo, Importo) VALUES (2031, ?, 1, 7)"),
+            {n + 1});
+    other_->exec(QStringLiteral("DELETE FROM Registro WHERE Anno = 2022 AND Numero = 150"));
+    grid.view()->scrollToBottom();
+    (void)grid.grab();
+    for (int row = 0; row < grid.model().rowCount(); row += 20) {
+        grid.view()->scrollTo(grid.model().index(row, 0));
+        (void)grid.grab();
+    }
+    EXPECT_EQ(shown(grid.model().buffer()), expected());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, GridPagingTest, SORVANE_BOTH_KINDS, KindName());
 
 // Routines shared by the windows, on one kind.
