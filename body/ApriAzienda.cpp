@@ -7,6 +7,7 @@
 #include "common/FilePrivati.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
+#include "common/ServiziSottosistemi.h"
 #include "common/TestoEtichettato.h"
 #include "shell/Connessioni.h"
 #include "shell/TmpZRV.h"
@@ -27,11 +28,6 @@ QString messaggioErrore(const std::exception& e) {
 }
 
 }  // namespace
-
-PassiEnte& passiEnte() {
-    static PassiEnte p;
-    return p;
-}
 
 long VersioneProgramma() {
     return long(SORVANE_VERSION_MAJOR) * 1000000 + long(SORVANE_VERSION_MINOR) * 10000 +
@@ -94,6 +90,31 @@ void BackupAutomatico(const QString& fileDb) {
     }
 }
 
+void ImpostaModoAccesso(db::ConnectionOptions& o, int modo) {
+    switch (modo) {
+        case ModoLettura:
+            o.readOnly = true;
+            break;
+        case ModoLetturaScrittura:
+            o.readOnly = false;
+            break;
+        case ModoEsclusivo:
+            o.readOnly = false;
+            if (o.kind == DbKind::File) {
+                o.exclusive = true;
+            } else if (!Run().FlAvvisoEsclusivo) {
+                // The server keeps no lock of a whole database for one program.
+                Run().FlAvvisoEsclusivo = true;
+                Seams::prompt().info(QStringLiteral(
+                    "Sul server dei database l'accesso esclusivo non è disponibile: l'ente viene "
+                    "aperto in lettura e scrittura."));
+            }
+            break;
+        default:  // 0: the connection's default
+            break;
+    }
+}
+
 bool ApriAzienda(int codice, int modo) {
     RunState& r = Run();
     const QString nomeDb = NomeDbAzienda(codice);
@@ -114,7 +135,16 @@ bool ApriAzienda(int codice, int modo) {
     try {
         db::ConnectionOptions o = OpzioniAzienda(codice);
         o.timeoutSeconds = 300;
-        if (modo == 1) o.readOnly = true;
+        ImpostaModoAccesso(o, modo);
+        // An exclusive opening, to or from the file the run has open, cannot stand
+        // beside the run's own connection: that one goes first.
+        if (r.cnAzienda && r.NomeDbAzienda == nomeDb && (o.exclusive || r.cnAzienda->options().exclusive)) {
+            if (Provvisoria::Attiva()) {
+                ModalitaProvvisoria();
+                if (Provvisoria::Attiva()) return false;
+            }
+            r.cnAzienda.reset();
+        }
         cn = db::Connection::open(o);
     } catch (const std::exception& e) {
         Seams::prompt().error(messaggioErrore(e));
@@ -246,33 +276,45 @@ void AggiornaPdg2022() {
     }
 }
 
-bool SelezionaAzienda(int codice, int accesso, const QString& descrizione) {
+EsitoSelezione SelezionaAzienda(int codice, int accesso, const QString& descrizione) {
     RunState& r = Run();
-    if (codice <= 0) return false;
+    if (codice <= 0) return EsitoSelezione::NonAperta;
     const int precedente = r.AziendaCorrente;
     r.AziendaCorrente = codice;
     if (!ApriAzienda(codice, accesso)) {
         // The run stays on the entity it had (none at start-up).
         r.AziendaCorrente = r.cnAzienda ? precedente : 0;
-        return false;
+        return EsitoSelezione::NonAperta;
     }
-    auto passo = [](const std::function<void()>& f) {
+    // A step that fails is skipped and the others go on, as the entity is open;
+    // its error goes through the error boundary and the result tells the caller.
+    bool errori = false;
+    auto passo = [&errori](const char* nome, const std::function<void()>& f) {
         try {
-            if (f) f();
-        } catch (...) {
+            f();
+        } catch (const std::exception& e) {
+            errori = true;
+            Errori::Confine(e, QStringLiteral("Selezione dell'ente, ") + QString::fromLatin1(nome));
         }
     };
-    passo(passiEnte().SvuotaCacheCliFor);
-    passo([&] {
+    ServiziCliFor* clifor = Servizi::di<ServiziCliFor>();
+    passo("elenco dei clienti e fornitori", [&] {
+        if (clifor) clifor->SvuotaCacheCliFor();
+    });
+    passo("barra di stato", [&] {
         Seams::progress().setStatus(PannelloAzienda,
                                     u' ' + QString::number(codice) + QStringLiteral(" - ") + descrizione);
         Seams::progress().setStatus(PannelloServer, r.FlSQLServer ? r.SQLServerName : QString());
     });
-    passo(passiEnte().ImpostaMenu);
-    passo([] { AggiornaCausaliCoGe(); });
-    passo(passiEnte().AggiornaCacheCliFor);
-    passo([] { AggiornaPdg2022(); });
-    passo([&] {
+    passo("regole dei menu", [] {
+        if (auto* s = Servizi::di<ServiziShell>()) s->RegoleEnte();
+    });
+    passo("causali", [] { AggiornaCausaliCoGe(); });
+    passo("elenco dei clienti e fornitori", [&] {
+        if (clifor) clifor->AggiornaCacheCliFor();
+    });
+    passo("piano dei conti 2022", [] { AggiornaPdg2022(); });
+    passo("abilitazioni dell'utente", [&] {
         claAbilitazioni& a = Abilitazioni();
         const QString u = a.ControlloUtente(r.UtenteCorrente.Nome);
         const QString g = a.ControlloGruppo(r.UtenteCorrente.Gruppo);
@@ -282,7 +324,7 @@ bool SelezionaAzienda(int codice, int accesso, const QString& descrizione) {
     r.AziendaCorrenteTesto = QString::number(codice);
     r.AnnoCorrente = 0;
     r.AnnoCorrenteTesto = QStringLiteral("0");
-    return true;
+    return errori ? EsitoSelezione::ApertaConErrori : EsitoSelezione::Aperta;
 }
 
 }  // namespace Globale

@@ -5,17 +5,25 @@
 // the program's. Also the backups of an entity on request and the steps that
 // follow the choice of an entity in the catalogue window.
 
+#include "common/Db.h"
 #include "common/Versione.h"
 
 #include <QString>
 #include <QVariant>
-#include <functional>
 
 namespace Globale {
 
+// The access modes of the catalogue's column Accesso.
+enum ModoAccesso { ModoPredefinito = 0, ModoLettura = 1, ModoLetturaScrittura = 3, ModoEsclusivo = 12 };
+
 // True when the entity's database is open and the program may work on it. A
 // failure leaves the run on the entity it was on before.
-bool ApriAzienda(int codice, int modo = 0);
+bool ApriAzienda(int codice, int modo = ModoPredefinito);
+
+// The options of the entity connection for an access mode. Exclusive: a file is
+// opened for this program alone (another program is refused with a message); the
+// server has no such lock, which the run is told once, and opens read/write.
+void ImpostaModoAccesso(db::ConnectionOptions& o, int modo);
 
 // The program's version as that number.
 long VersioneProgramma();
@@ -37,19 +45,14 @@ void EseguiBackupAzienda(const QString& percorso, int codice);
 void AggiornaCausaliCoGe();
 void AggiornaPdg2022();
 
-// What follows the opening of an entity chosen in the catalogue: run state,
-// status panels, menus, fix-ups. False when the entity could not be opened.
-bool SelezionaAzienda(int codice, int accesso, const QString& descrizione);
+// What the selection of an entity came to: opened; opened, but some of the
+// steps that follow the opening failed (each was logged and shown, and skipped);
+// or not opened.
+enum class EsitoSelezione { Aperta, ApertaConErrori, NonAperta };
 
-// Steps of other parts of the program run when an entity or a year is chosen
-// (menu and toolbar rules); empty ones are skipped.
-struct PassiEnte {
-    std::function<void()> ImpostaMenu;
-    std::function<void()> RegoleAnno;
-    std::function<void()> SvuotaCacheCliFor;
-    std::function<void()> AggiornaCacheCliFor;
-};
-PassiEnte& passiEnte();
+// What follows the opening of an entity chosen in the catalogue: run state,
+// status panels, menus, fix-ups.
+[[nodiscard]] EsitoSelezione SelezionaAzienda(int codice, int accesso, const QString& descrizione);
 
 // Status panels of the main window.
 enum PannelloStato { PannelloAzienda = 0, PannelloServer = 4, PannelloAnno = 5 };

@@ -6,6 +6,7 @@
 #include "common/Db.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
+#include "common/ServiziSottosistemi.h"
 
 namespace Globale {
 
@@ -59,7 +60,7 @@ bool ScegliEsercizio(int anno) {
             if (prima > 0) (void)Esercizio().Load(prima);
             return false;
         }
-        if (passiEnte().RegoleAnno) passiEnte().RegoleAnno();
+        if (auto* s = Servizi::di<ServiziShell>()) s->RegoleAnno();
     }
     ImpostaSwitchFatturaElettronica();
     return true;

@@ -4,9 +4,8 @@
 
 namespace Globale {
 
-// Sets AnnoCorrente to the chosen year (-1 asks for the entity list again) and,
-// for a year, loads it and writes the status panel. False when the user kept the
-// previous year (the window stays open).
+// Sets AnnoCorrente to the chosen year, loads it and writes the status panel.
+// False when the user kept the previous year (the window stays open).
 bool ScegliEsercizio(int anno);
 
 // The e-invoice layout switches for the current year and today: set and cleared

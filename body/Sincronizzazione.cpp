@@ -1,23 +1,21 @@
 #include "body/Sincronizzazione.h"
 
+#include "common/RunState.h"
+#include "common/ServiziSottosistemi.h"
+
 namespace claSincro {
 
-Funzioni& funzioni() {
-    static Funzioni f;
-    return f;
-}
-
 bool& SincroAttivo() {
-    static bool attivo = false;
-    return attivo;
+    return Globale::Run().FlSincroAttivo;
 }
 
 bool CtrlTabellaSincro(const QString& tabella, bool figlio) {
-    return funzioni().CtrlTabellaSincro && funzioni().CtrlTabellaSincro(tabella, figlio);
+    ServiziTabelle* s = Servizi::di<ServiziTabelle>();
+    return s && s->CtrlTabellaSincro(tabella, figlio);
 }
 
 void SincronizzaTabella(const QString& tabella) {
-    if (funzioni().SincronizzaTabella) funzioni().SincronizzaTabella(tabella);
+    if (ServiziTabelle* s = Servizi::di<ServiziTabelle>()) s->SincronizzaTabella(tabella);
 }
 
 }  // namespace claSincro

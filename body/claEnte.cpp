@@ -182,7 +182,6 @@ claEnte::EsitoSave claEnte::Save(db::Connection* cn) {
 
 namespace Globale {
 claEnte& Ente() {
-    static claEnte e;
-    return e;
+    return Run().parte<claEnte>();
 }
 }  // namespace Globale

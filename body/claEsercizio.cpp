@@ -100,7 +100,6 @@ claEsercizio::EsitoSave claEsercizio::Save(int Anno, bool FlNuovo, db::Connectio
 
 namespace Globale {
 claEsercizio& Esercizio() {
-    static claEsercizio e;
-    return e;
+    return Run().parte<claEsercizio>();
 }
 }  // namespace Globale

@@ -4,11 +4,7 @@
 #include "common/Db.h"
 #include "common/Errors.h"
 #include "common/RunState.h"
-
-std::function<void(claTabPrestazione&)>& claTabPrestazione::ImpostazioneFendri() {
-    static std::function<void(claTabPrestazione&)> f;
-    return f;
-}
+#include "common/ServiziSottosistemi.h"
 
 QString claTabPrestazione::CategoriaDaDatiFPA(const QString& dati) {
     static const QString apre = QStringLiteral("<Categoria>");
@@ -33,8 +29,8 @@ void claTabPrestazione::PulisciCampiFendri() {
 }
 
 void claTabPrestazione::ImpostaCampiFendri() {
-    if (ImpostazioneFendri())
-        ImpostazioneFendri()(*this);
+    if (ServiziInterna* interna = Servizi::di<ServiziInterna>())
+        interna->ImpostazioneFendri(*this);
     else if (TipoPrestazione.isEmpty())
         PulisciCampiFendri();
 }
@@ -49,7 +45,8 @@ void claTabPrestazione::Clear() {
     TipoPrestazione.clear();
     DatiFPA.clear();
     Importo = Amount();
-    Titolo = Categoria = Capitolo = Voce = Mastro = Conto = Partita = MastroCF = ContoCF = PartitaCF = CodCdR = 0;
+    Titolo = Categoria = Capitolo = Voce = Mastro = Conto = Partita = MastroCF = ContoCF = PartitaCF =
+        CodCdR = 0;
     CodUPB = 0;
     CodSep = CodCdC1 = CodCdC2 = CodCdC3 = 0;
     PulisciCampiFendri();
@@ -66,16 +63,24 @@ claTabPrestazione::EsitoCerca claTabPrestazione::Cerca(const QString& codice) {
         }
         // A column that cannot be read leaves its field and the filling goes on.
         auto testo = [&](const char* col, QString& f) {
-            try { f = q.text(QString::fromLatin1(col)); } catch (const InfrastructureError&) {}
+            try {
+                f = q.text(QString::fromLatin1(col));
+            } catch (const InfrastructureError&) {
+            }
         };
         auto intero = [&](const char* col, auto& f) {
-            try { f = static_cast<std::remove_reference_t<decltype(f)>>(q.integer(QString::fromLatin1(col))); }
-            catch (const InfrastructureError&) {}
+            try {
+                f = static_cast<std::remove_reference_t<decltype(f)>>(q.integer(QString::fromLatin1(col)));
+            } catch (const InfrastructureError&) {
+            }
         };
         testo("Codice", Codice);
         testo("Descrizione", Descrizione);
         DescrizioneExt = Codice + QStringLiteral(" - ") + Descrizione;
-        try { Importo = q.amount(QStringLiteral("Importo")); } catch (const InfrastructureError&) {}
+        try {
+            Importo = q.amount(QStringLiteral("Importo"));
+        } catch (const InfrastructureError&) {
+        }
         testo("CodIVA", CodIVA);
         testo("CodIVASP", CodIVASP);
         testo("Tipo", Tipo);

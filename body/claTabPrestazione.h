@@ -40,13 +40,11 @@ class claTabPrestazione {
     // Not found clears the fields; an error leaves them and shows nothing.
     [[nodiscard]] EsitoCerca Cerca(const QString& Codice);
     void Clear();
-    // Fills the in-house fields from the kind of service, through the function the
-    // in-house billing registers (ImpostazioneFendri); without it only clears them.
+    // Fills the in-house fields from the kind of service, through the in-house
+    // billing's services (ServiziInterna); without them only clears them.
     void ImpostaCampiFendri();
     void PulisciCampiFendri();
 
-    // The in-house billing's rule for its fields; empty until it is registered.
-    static std::function<void(claTabPrestazione&)>& ImpostazioneFendri();
     // The category of a service's electronic-invoice data: the text of the first
     // <Categoria> element, or "Fendri" when there is none.
     static QString CategoriaDaDatiFPA(const QString& datiFPA);

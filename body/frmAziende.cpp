@@ -112,9 +112,9 @@ void frmAziende::Messaggio(const QString& testo) {
 void frmAziende::SelezionaAzienda() {
     const GridRow row = dbgAziende_->activeRow();
     if (!row.isValid() || row.value(QStringLiteral("Codice")).isNull()) return;
-    if (Globale::SelezionaAzienda(row.value(QStringLiteral("Codice")).toInt(),
-                                  row.value(QStringLiteral("Accesso")).toInt(),
-                                  row.value(QStringLiteral("Descrizione")).toString()))
+    if (Globale::SelezionaAzienda(
+            row.value(QStringLiteral("Codice")).toInt(), row.value(QStringLiteral("Accesso")).toInt(),
+            row.value(QStringLiteral("Descrizione")).toString()) != Globale::EsitoSelezione::NonAperta)
         accept();
 }
 

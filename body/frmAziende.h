@@ -2,6 +2,8 @@
 // The entity catalogue window: the entities of the installation; administrators
 // add, rename, delete and back them up; everybody selects the one to work on.
 
+#include "common/Servizi.h"
+
 #include <QDialog>
 #include <functional>
 #include <optional>
@@ -17,6 +19,10 @@ class frmAziende : public QDialog {
     void Messaggio(const QString& testo);
     void Toolbar_ButtonClick(const QString& chiave);
     void SelezionaAzienda();
+    // Scelto when an entity was opened, Annullato when the window closed without one.
+    EsitoScelta esito() const {
+        return result() == QDialog::Accepted ? EsitoScelta::Scelto : EsitoScelta::Annullato;
+    }
     Grid* griglia() const { return dbgAziende_; }
     QToolBar* barra() const { return Toolbar_; }
     // The file dialog of "Backup" (replaceable in tests): the chosen path or nothing.

@@ -1,6 +1,6 @@
 #include "body/frmEnte.h"
 
-#include "body/ElaborazioneConti.h"
+#include "common/ServiziSottosistemi.h"
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "body/ucoEsercizi.h"
@@ -418,12 +418,12 @@ void frmEnte::regolaCreaConto() {
 }
 
 void frmEnte::cmdPdcIvaSP_Click() {
-    auto& f = ElaborazioneConti::registrata();
-    if (!f) {
+    ServiziElaborazioni* elaborazioni = Servizi::di<ServiziElaborazioni>();
+    if (!elaborazioni) {
         Seams::prompt().info(QStringLiteral("Procedura non disponibile in questa installazione."));
         return;
     }
-    const auto creato = f(this, 0);
+    const auto creato = elaborazioni->Elaborazione(this, 0);
     if (creato && !creato->Tipo.isEmpty()) {
         ucoPdcFIvaSP->Imposta(
             contoF(creato->Tipo, creato->Titolo, creato->Categoria, creato->Capitolo, creato->Voce),

@@ -31,7 +31,14 @@ frmEsercizi::frmEsercizi(QWidget* parent) : QDialog(parent) {
 }
 
 void frmEsercizi::ucoEsercizi_DblClick(int Anno) {
-    if (!Globale::ScegliEsercizio(Anno)) return;
+    if (Anno < 0) {
+        // "Indietro": the year stays as it is; the caller opens the entity list.
+        Globale::ImpostaSwitchFatturaElettronica();
+        esito_ = EsitoScelta::Indietro;
+    } else {
+        if (!Globale::ScegliEsercizio(Anno)) return;
+        esito_ = EsitoScelta::Scelto;
+    }
     chiudendo_ = true;
     accept();
 }
@@ -44,6 +51,7 @@ void frmEsercizi::done(int r) {
         Globale::ImpostaSwitchFatturaElettronica();
         if (a == Answer::Retry) return;
     }
+    if (!chiudendo_) esito_ = EsitoScelta::Annullato;
     chiudendo_ = false;
     QDialog::done(r);
 }

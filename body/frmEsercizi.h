@@ -1,6 +1,8 @@
 #pragma once
 // The year window: the entity's fiscal years; the choice sets the current year,
-// "Indietro" asks for the entity list again.
+// "Indietro" asks for the entity list again. The window's result says which.
+
+#include "common/Servizi.h"
 
 #include <QDialog>
 
@@ -12,6 +14,8 @@ class frmEsercizi : public QDialog {
     explicit frmEsercizi(QWidget* parent = nullptr);
     ucoEsercizi* esercizi() const { return ucoEsercizi_; }
     void ucoEsercizi_DblClick(int Anno);
+    // Scelto (a year chosen), Indietro (back to the entity list) or Annullato.
+    EsitoScelta esito() const { return esito_; }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -20,4 +24,5 @@ class frmEsercizi : public QDialog {
   private:
     ucoEsercizi* ucoEsercizi_;
     bool chiudendo_ = false;
+    EsitoScelta esito_ = EsitoScelta::Annullato;
 };

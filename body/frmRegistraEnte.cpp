@@ -1,5 +1,7 @@
 #include "body/RegistraEnte.h"
 
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
 #include "body/claTabPag.h"
 #include "body/frmAziende.h"
 #include "body/frmEnte.h"
@@ -9,44 +11,48 @@
 #include "body/frmTabIvaCod.h"
 #include "body/frmTabIvaReg.h"
 #include "body/frmTabPrestazioni.h"
+#include "shell/RegoleMenu.h"
 #include "shell/widgets/RegistroFinestre.h"
-#include "common/AvvisoContratti.h"
-#include "common/FontiValueList.h"
-#include "common/RunState.h"
-#include "common/Settings.h"
-#include "shell/Avvio.h"
 
-void RegistraEnteEsercizi() {
-    Avvio::Passi& p = Avvio::passi();
-    p.SceltaEnte = [] {
-        frmAziende f;
-        f.exec();
-        return Globale::Run().AziendaCorrente != 0;
-    };
-    p.SceltaEsercizio = [] {
-        frmEsercizi f;
-        f.exec();
-    };
-    p.AvvisoScadenzaContratti = [] { Condivisa::AvvisoScadenzaContratti(); };
-    p.LeggiUtentePredefinito = [] {
-        const RunState& r = Globale::Run();
-        if (r.FlInterna || r.FlDbInterno) return QString();
-        return Impostazioni::leggi(QStringLiteral("Options"), QStringLiteral("Utente")).toString();
-    };
-    Globale::Fonti().pagamenti = [] {
-        QVector<VoceCodice> v;
-        claTabPags l;
-        l.Load();
-        for (claTabPag* t : [&] {
-                 QVector<claTabPag*> x;
-                 for (auto& u : l) x << u.get();
-                 return x;
-             }())
-            v.append(VoceCodice{t->Codice, t->Descrizione, false});
-        return v;
-    };
-    RegistroFinestre::registraFinestra(QStringLiteral("frmEnte"), [] { return static_cast<QWidget*>(new frmEnte); });
-    RegistroFinestre::registraFinestra(QStringLiteral("frmPag"), [] { return static_cast<QWidget*>(new frmPag); });
+EsitoScelta ServiziFinestreEnte::SceltaEnte() {
+    frmAziende f;
+    f.exec();
+    return f.esito();
+}
+
+EsitoScelta ServiziFinestreEnte::SceltaEsercizio() {
+    frmEsercizi f;
+    f.exec();
+    return f.esito();
+}
+
+QVector<VoceCodice> ServiziFinestreEnte::Pagamenti() {
+    QVector<VoceCodice> v;
+    claTabPags l;
+    l.Load();
+    for (const auto& t : l) v.append(VoceCodice{t->Codice, t->Descrizione, false});
+    return v;
+}
+
+void ServiziFinestreEnte::CompletaInterruttori(Interruttori& i) {
+    const claEnte& e = Globale::Ente();
+    i.CodCliente = e.CodCliente;
+    i.FlGestFendri = e.FlGestFendri;
+    i.GestIVA = e.GestIVA;
+    i.FpaWsCliente = e.FpaWsCliente;
+    i.FpaWsPwdS = e.FpaWsPwdS;
+    i.RagSoc = e.RagSoc;
+    i.CodFisc = e.CodFisc;
+    const claEsercizio& y = Globale::Esercizio();
+    i.GestCdC = y.GestCdC;
+    i.GestCdR = y.GestCdR;
+}
+
+void RegistraFinestreEnte() {
+    RegistroFinestre::registraFinestra(QStringLiteral("frmEnte"),
+                                       [] { return static_cast<QWidget*>(new frmEnte); });
+    RegistroFinestre::registraFinestra(QStringLiteral("frmPag"),
+                                       [] { return static_cast<QWidget*>(new frmPag); });
     RegistroFinestre::registraFinestra(QStringLiteral("frmTabIvaCod"),
                                        [] { return static_cast<QWidget*>(new frmTabIvaCod); });
     RegistroFinestre::registraFinestra(QStringLiteral("frmTabIvaReg"),

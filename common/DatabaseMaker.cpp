@@ -1,19 +1,19 @@
 #include "common/DatabaseMaker.h"
 
 #include "common/Errors.h"
+#include "common/Servizi.h"
 
 namespace DatabaseMakers {
-namespace {
-std::unique_ptr<DatabaseMaker>& slot() {
-    static std::unique_ptr<DatabaseMaker> m;
-    return m;
-}
-}  // namespace
-
+// The updaters' service, kept in the one registry of the subsystems' services.
 DatabaseMaker& get() {
-    if (!slot()) throw InfrastructureError(QStringLiteral("Creazione dei database non disponibile"));
-    return *slot();
+    DatabaseMaker* m = Servizi::di<DatabaseMaker>();
+    if (!m) throw InfrastructureError(QStringLiteral("Creazione dei database non disponibile"));
+    return *m;
 }
-bool registered() { return slot() != nullptr; }
-void set(std::unique_ptr<DatabaseMaker> maker) { slot() = std::move(maker); }
+bool registered() {
+    return Servizi::di<DatabaseMaker>() != nullptr;
+}
+void set(std::unique_ptr<DatabaseMaker> maker) {
+    Servizi::registra<DatabaseMaker>(std::shared_ptr<DatabaseMaker>(std::move(maker)));
+}
 }  // namespace DatabaseMakers

@@ -23,6 +23,15 @@ QString nextConnectionName() {
     return QStringLiteral("sorvane_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
+// The time a file-kind connection waits for a lock while it is being opened (ms).
+constexpr int kAttesaApertura = 2000;
+
+// The file was locked by another connection.
+bool occupato(const InfrastructureError& e) {
+    return e.detail().contains(QStringLiteral("locked"), Qt::CaseInsensitive) ||
+           e.detail().contains(QStringLiteral("busy"), Qt::CaseInsensitive);
+}
+
 [[noreturn]] void fail(const QString& what, const QSqlError& err, const QString& sql = {}) {
     QString detail = err.databaseText().trimmed();
     if (detail.isEmpty()) detail = err.text().trimmed();
@@ -105,8 +114,8 @@ std::unique_ptr<Connection> Connection::open(const ConnectionOptions& o) {
         }
         d.setDatabaseName(o.path);
         QStringList opts;
-        if (o.timeoutSeconds > 0)
-            opts << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(o.timeoutSeconds * 1000);
+        // A short wait while opening: see the check of an exclusive holder below.
+        opts << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kAttesaApertura);
         if (o.readOnly) opts << QStringLiteral("QSQLITE_OPEN_READONLY");
         d.setConnectOptions(opts.join(u';'));
     } else {
@@ -125,8 +134,31 @@ std::unique_ptr<Connection> Connection::open(const ConnectionOptions& o) {
         fail(QStringLiteral("Si è verificato un errore sulla connessione al Database: ") + o.describe(), err);
     }
     if (o.kind == DbKind::File) {
+        // The locking mode must be set before the first access to the file.
+        if (o.exclusive) c->query(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")).next();
+        // A database that another connection holds for itself alone answers "busy"
+        // to every read, for as long as that connection lives: found out with the
+        // short wait set above, instead of waiting out the whole time-out. (Ordinary
+        // writers never hold a reader that long.)
+        try {
+            c->query(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).next();
+            if (!o.readOnly) c->query(QStringLiteral("PRAGMA journal_mode = WAL")).next();
+            if (o.exclusive) {
+                // Takes the lock now, and keeps it until the connection closes.
+                c->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+                c->exec(QStringLiteral("COMMIT"));
+            }
+        } catch (const InfrastructureError& e) {
+            if (!occupato(e)) throw;
+            throw InfrastructureError(o.exclusive
+                                          ? QStringLiteral("Il database è in uso da un altro programma: "
+                                                           "impossibile aprirlo in modo esclusivo")
+                                          : QStringLiteral("Il database è aperto in modo esclusivo da "
+                                                           "un altro programma"),
+                                      o.path);
+        }
+        c->query(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, o.timeoutSeconds) * 1000)).next();
         c->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        if (!o.readOnly) c->query(QStringLiteral("PRAGMA journal_mode = WAL")).next();
     } else {
         c->exec(QStringLiteral("SET client_min_messages = warning"));
         c->exec(QStringLiteral("SET datestyle = 'ISO, DMY'"));

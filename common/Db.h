@@ -34,13 +34,17 @@ struct ConnectionOptions {
     QString database;
 
     bool readOnly = false;
+    // File kind: the database for this connection alone; every other connection,
+    // of this program or another, is refused with a clear message until it closes.
+    // The server kind has no such lock (the caller says so).
+    bool exclusive = false;
     int timeoutSeconds = 60;  // busy time-out (file) or statement time-out (server); 0 = none
     // File kind: create the file when it does not exist (otherwise opening fails).
     bool create = false;
 
     static ConnectionOptions sqlite(const QString& path, bool create = false);
-    static ConnectionOptions postgres(const QString& host, int port, const QString& user, const QString& password,
-                                      const QString& database);
+    static ConnectionOptions postgres(const QString& host, int port, const QString& user,
+                                      const QString& password, const QString& database);
     // A readable description without the password (for messages and logs).
     QString describe() const;
 };
@@ -48,7 +52,7 @@ struct ConnectionOptions {
 class Query;
 
 class Connection {
-public:
+  public:
     // Opens a connection; throws InfrastructureError with the driver's words on failure.
     static std::unique_ptr<Connection> open(const ConnectionOptions& options);
     ~Connection();
@@ -67,8 +71,8 @@ public:
     Query query(const QString& sql, const QVariantList& binds = {});
     // First column of the first row, or a null QVariant when there are no rows.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
-    qint64 scalarInt(const QString& sql, const QVariantList& binds = {});      // null -> 0
-    Amount scalarAmount(const QString& sql, const QVariantList& binds = {});   // null -> 0
+    qint64 scalarInt(const QString& sql, const QVariantList& binds = {});     // null -> 0
+    Amount scalarAmount(const QString& sql, const QVariantList& binds = {});  // null -> 0
 
     // Tables of the database (main schema), with their stored names.
     QStringList tables() const;
@@ -81,7 +85,7 @@ public:
     // integer, booleans as 0/1, dates as the stored text.
     static QVariant bindable(const QVariant& v);
 
-private:
+  private:
     friend class Transaction;
     Connection(const ConnectionOptions& o, const QString& name);
     void begin();
@@ -97,7 +101,7 @@ private:
 
 // Rows of a statement, read forward. Column names are found without case.
 class Query {
-public:
+  public:
     Query(QSqlQuery&& q);
     Query(Query&&) = default;
     Query& operator=(Query&&) = default;
@@ -112,11 +116,11 @@ public:
     QVariant value(int i) const;
     QVariant value(const QString& column) const;  // throws when the column is absent
     bool isNull(const QString& column) const;
-    QString text(const QString& column) const;       // null -> ""
-    qint64 integer(const QString& column) const;     // null -> 0
+    QString text(const QString& column) const;    // null -> ""
+    qint64 integer(const QString& column) const;  // null -> 0
     int toInt(const QString& column) const { return static_cast<int>(integer(column)); }
     bool flag(const QString& column) const { return integer(column) != 0; }
-    Amount amount(const QString& column) const;      // exact; null -> 0
+    Amount amount(const QString& column) const;  // exact; null -> 0
     std::optional<Amount> amountOrNull(const QString& column) const;
     QDate date(const QString& column) const;          // null -> invalid
     QDateTime dateTime(const QString& column) const;  // null -> invalid
@@ -133,7 +137,7 @@ public:
 
     QSqlQuery& raw() { return q_; }
 
-private:
+  private:
     int requireIndex(const QString& column) const;
     void loadNames() const;
     QSqlQuery q_;
@@ -147,7 +151,7 @@ private:
 // the whole session) only releases its savepoint and the outer rollback still
 // undoes everything.
 class Transaction {
-public:
+  public:
     explicit Transaction(Connection& c);
     ~Transaction();
     Transaction(const Transaction&) = delete;
@@ -156,7 +160,7 @@ public:
     void rollback();
     bool active() const { return active_; }
 
-private:
+  private:
     Connection& c_;
     int level_;
     bool active_ = true;
@@ -164,7 +168,7 @@ private:
 
 // Writes one record field by field: set() the fields, then insert() or update().
 class RecordWriter {
-public:
+  public:
     RecordWriter(Connection& c, const QString& table);
     RecordWriter& set(const QString& field, const QVariant& value);
     const QVariant* get(const QString& field) const;
@@ -172,10 +176,13 @@ public:
     qint64 insert(const QString& identityColumn = {});
     // Updates the rows that the condition selects ("Id = ?"); returns the count.
     int update(const QString& where, const QVariantList& whereBinds = {});
-    void clear() { fields_.clear(); values_.clear(); }
+    void clear() {
+        fields_.clear();
+        values_.clear();
+    }
     const QStringList& fields() const { return fields_; }
 
-private:
+  private:
     Connection& c_;
     QString table_;
     QStringList fields_;

@@ -6,11 +6,6 @@
 
 namespace Globale {
 
-FontiValueList& Fonti() {
-    static FontiValueList f;
-    return f;
-}
-
 QVector<VoceCliFor> CliForDaTabella(db::Connection& conn) {
     QVector<VoceCliFor> righe;
     auto q = conn.query(QStringLiteral("SELECT Codice, RagSoc FROM CliFor ORDER BY RagSoc"));

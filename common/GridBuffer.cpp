@@ -1,5 +1,7 @@
 #include "common/GridBuffer.h"
 
+#include "common/RunState.h"
+
 #include "common/Dates.h"
 #include "common/GridCatalogo.h"
 #include "common/Seams.h"
@@ -41,8 +43,7 @@ bool isAmount(const QVariant& v) {
 }
 
 QString appTitle() {
-    const QString t = QCoreApplication::applicationName();
-    return t.isEmpty() ? QStringLiteral("Sorvane") : t;
+    return Globale::TitoloApplicazione();
 }
 
 QString keyText(const QVariantList& values) {

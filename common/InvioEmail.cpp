@@ -1,5 +1,7 @@
 #include "common/InvioEmail.h"
 
+#include "common/Servizi.h"
+
 #include "common/Segreti.h"
 
 #include "common/Cp1252.h"
@@ -9,18 +11,11 @@
 
 namespace InviiEmail {
 
-namespace {
-std::unique_ptr<InvioEmail>& slot() {
-    static std::unique_ptr<InvioEmail> s;
-    return s;
-}
-}  // namespace
-
 InvioEmail* get() {
-    return slot().get();
+    return Servizi::di<InvioEmail>();
 }
 void set(std::unique_ptr<InvioEmail> invio) {
-    slot() = std::move(invio);
+    Servizi::registra<InvioEmail>(std::shared_ptr<InvioEmail>(std::move(invio)));
 }
 
 QString RecuperaPassword(const QString& conservata) {

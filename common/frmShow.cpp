@@ -1,4 +1,5 @@
 #include "common/frmShow.h"
+#include "common/RunState.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -7,7 +8,7 @@
 frmShow::frmShow(QWidget* parent) : QDialog(parent), txt_(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("frmShow"));
     txt_->setObjectName(QStringLiteral("txtShow"));
-    setWindowTitle(QApplication::applicationName() + QStringLiteral(" - Informazioni"));
+    setWindowTitle(Globale::TitoloApplicazione() + QStringLiteral(" - Informazioni"));
     auto* l = new QVBoxLayout(this);
     l->addWidget(txt_);
     resize(640, 480);

@@ -1,7 +1,12 @@
 #include "shell/Avvio.h"
 
+#include "common/AvvisoContratti.h"
+#include "common/Errors.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
+#include "common/ServiziSottosistemi.h"
+#include "common/Settings.h"
+#include "common/TabelleFisse.h"
 #include "shell/Connessioni.h"
 #include "shell/Inizializza.h"
 #include "shell/TmpZRV.h"
@@ -21,11 +26,6 @@ void nonDisponibile(const char* nome) {
 }
 }  // namespace
 
-Passi& passi() {
-    static Passi p;
-    return p;
-}
-
 const QStringList& nonDisponibili() {
     return mancanti();
 }
@@ -35,7 +35,6 @@ const QStringList& nonDisponibili() {
 namespace Globale {
 
 using Avvio::nonDisponibile;
-using Avvio::passi;
 
 long RegistraAppPath() {
     return 0;
@@ -45,13 +44,12 @@ bool Main(const QStringList& argomenti) {
     try {
         Inizializza();
         if (!Run().FlDebug) {
-            if (passi().AggiornaPostazione) {
-                if (passi().AggiornaPostazione()) return false;
+            if (ServiziShell* s = Servizi::di<ServiziShell>()) {
+                if (s->AggiornaPostazione()) return false;
             } else {
                 nonDisponibile("aggiornamento della postazione");
             }
         }
-        if (passi().MostraSplash) passi().MostraSplash();
         return InitAppl(argomenti);
     } catch (const std::exception& e) {
         Seams::prompt().error(QStringLiteral("Si è verificato un errore: \n") + QString::fromUtf8(e.what()));
@@ -70,7 +68,50 @@ void segnalaMancanti() {
         Buttons::Ok, Icon::Information);
 }
 
+// The user name proposed at sign-in: the last one, except in the in-house editions.
+QString LeggiUtentePredefinito() {
+    const RunState& r = Run();
+    if (r.FlInterna || r.FlDbInterno) return QString();
+    return Impostazioni::leggi(QStringLiteral("Options"), QStringLiteral("Utente")).toString();
+}
+
 }  // namespace
+
+EsitoScelta SceltaEnteEsercizio(bool daEsercizio) {
+    ServiziEnte* ente = Servizi::di<ServiziEnte>();
+    if (!ente) return EsitoScelta::Annullato;
+    RunState& r = Run();
+    bool esercizio = daEsercizio;
+    for (;;) {
+        if (!esercizio) {
+            if (ente->SceltaEnte() != EsitoScelta::Scelto) {
+                if (!r.cnAzienda || r.AziendaCorrente == 0) return EsitoScelta::Annullato;
+                // The catalogue closed without another entity: the run stays where it was,
+                // or, when the entity still open has no year, its year window follows.
+                if (r.AnnoCorrente > 0) return EsitoScelta::Indietro;
+            } else if (r.FlSoloPagoPA) {
+                r.AnnoCorrente = Seams::today().year();
+                r.AnnoCorrenteTesto = QString::number(r.AnnoCorrente);
+                if (ServiziPagoPA* p = Servizi::di<ServiziPagoPA>())
+                    p->ImpostaPagoPA();
+                else
+                    nonDisponibile("finestra PagoPA");
+                return EsitoScelta::Scelto;
+            }
+        }
+        esercizio = false;
+        switch (ente->SceltaEsercizio()) {
+            case EsitoScelta::Scelto:
+                return EsitoScelta::Scelto;
+            case EsitoScelta::Indietro:
+                r.AnnoCorrente = 0;
+                r.AnnoCorrenteTesto = QStringLiteral("0");
+                continue;
+            case EsitoScelta::Annullato:
+                return r.AnnoCorrente > 0 ? EsitoScelta::Indietro : EsitoScelta::Annullato;
+        }
+    }
+}
 
 bool InitAppl(const QStringList& argomenti) {
     RunState& r = Run();
@@ -82,19 +123,22 @@ bool InitAppl(const QStringList& argomenti) {
     try {
         // 4.
         if (!ApriCatalogo()) return false;
-        // 5. The user already signed in in this run is not asked again.
+        // 5. The user already signed in in this run is not asked again; what the run
+        // kept of an entity goes.
         r.UtenteCorrente.Gruppo.clear();
         r.UtenteCorrente.FlAdmin = false;
         r.AziendaCorrente = 0;
         r.AnnoCorrente = 0;
         r.AnnoCorrenteTesto = QStringLiteral("0");
+        r.azzeraParti();
+        ServiziShell* shell = Servizi::di<ServiziShell>();
         // 6.
         if (r.FlSoloPagoPA) {
             r.AziendaCorrenteTesto.clear();
             if (argomenti.join(u' ').contains(QStringLiteral("AggiornamentiAutomatici"))) {
                 r.UtenteCorrente.Nome = QStringLiteral("SYSAUTO");
-                if (passi().AggiornamentiAutomatici) {
-                    passi().AggiornamentiAutomatici(argomenti);
+                if (ServiziPagoPA* p = Servizi::di<ServiziPagoPA>()) {
+                    p->AggiornamentiAutomatici(argomenti);
                 } else {
                     nonDisponibile("aggiornamenti automatici");
                     segnalaMancanti();
@@ -102,63 +146,36 @@ bool InitAppl(const QStringList& argomenti) {
                 return false;
             }
         }
-        if (passi().MostraFinestraPrincipale) passi().MostraFinestraPrincipale(r.FlSoloPagoPA);
+        if (shell) shell->MostraFinestraPrincipale(r.FlSoloPagoPA);
         // 7.
-        if (passi().ControllaAggiornamenti) {
-            if (passi().ControllaAggiornamenti()) return false;
+        if (shell) {
+            if (shell->ControllaAggiornamenti(false)) return false;
         } else {
             nonDisponibile("controllo degli aggiornamenti");
         }
         // 8.
         if (!CreaTmpZRV()) return false;
         // 9.
-        if (passi().CaricaTabelleFisse)
-            passi().CaricaTabelleFisse();
-        else
-            nonDisponibile("tabelle fisse");
+        Condivisa::CaricaTabelleFisse();
         // 10.
         if (r.UtenteCorrente.Nome.isEmpty()) {
-            if (passi().Accesso) {
-                const QString proposto =
-                    passi().LeggiUtentePredefinito ? passi().LeggiUtentePredefinito() : QString();
-                if (!passi().Accesso(proposto)) return false;
+            if (shell) {
+                if (!shell->Accesso(LeggiUtentePredefinito())) return false;
             } else {
                 nonDisponibile("accesso degli utenti");
             }
         }
         // 11. Entity and year.
-        if (passi().SceltaEnte) {
-            for (;;) {
-                if (!passi().SceltaEnte() || r.AziendaCorrente == 0) return false;
-                if (r.FlSoloPagoPA) {
-                    r.AnnoCorrente = Seams::today().year();
-                    r.AnnoCorrenteTesto = QString::number(r.AnnoCorrente);
-                    if (passi().ImpostaPagoPA)
-                        passi().ImpostaPagoPA();
-                    else
-                        nonDisponibile("finestra PagoPA");
-                    break;
-                }
-                if (!passi().SceltaEsercizio) {
-                    nonDisponibile("scelta dell'esercizio");
-                    break;
-                }
-                passi().SceltaEsercizio();
-                if (r.AnnoCorrente == -1) continue;
-                if (r.AnnoCorrente == 0) return false;
-                break;
-            }
+        if (Servizi::di<ServiziEnte>()) {
+            if (SceltaEnteEsercizio() != EsitoScelta::Scelto) return false;
         } else {
             nonDisponibile("scelta dell'ente");
         }
         // 12.
-        if (passi().AvvisoScadenzaContratti)
-            passi().AvvisoScadenzaContratti();
-        else
-            nonDisponibile("avviso dei contratti in scadenza");
+        if (r.cnAzienda) Condivisa::AvvisoScadenzaContratti();
         // The maker's product table matters only to its own in-house edition.
-        if (passi().CaricaTabellaProdotti)
-            passi().CaricaTabellaProdotti();
+        if (ServiziInterna* i = Servizi::di<ServiziInterna>())
+            i->CaricaTabellaProdotti();
         else if (r.FlInterna)
             nonDisponibile("tabella dei prodotti");
         segnalaMancanti();

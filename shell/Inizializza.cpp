@@ -115,9 +115,6 @@ const QVector<ModalitaPagamentoRiga>& ModalitaPagamento() {
 QString NomeProdotto() {
     return qEnvironmentVariable("SORVANE_PRODOTTO", QStringLiteral("Sorvane"));
 }
-QString TitoloApplicazione() {
-    return qEnvironmentVariable("SORVANE_TITOLO", QStringLiteral("Sorvane"));
-}
 
 void Inizializza() {
     // 1. Options: defaults, then what the settings hold.

@@ -2,6 +2,7 @@
 // Global initialisation of a run: the interface options of section "Options",
 // the display formats, the fixed lists many windows read, and the edition.
 
+#include "common/RunState.h"
 #include "common/ValoriOpzioni.h"
 
 #include <QString>
@@ -62,7 +63,7 @@ const QVector<ModalitaPagamentoRiga>& ModalitaPagamento();  // index = stored ro
 // "Sorvane" and "Sorvane"; SORVANE_PRODOTTO and SORVANE_TITOLO in the
 // environment give the same build another edition.
 QString NomeProdotto();
-QString TitoloApplicazione();
+// TitoloApplicazione() is declared with the run state (common/RunState.h).
 
 // Reads the options, sets the formats, fills the lists, sets the edition flags.
 // Safe to run again (after the options window saves).

@@ -9,11 +9,6 @@
 
 namespace Manutenzione {
 
-Servizi& servizi() {
-    static Servizi s;
-    return s;
-}
-
 QString ProvinciaDaLocalita(const QString& localita) {
     const int aperta = localita.lastIndexOf(u'(');
     const int chiusa = localita.lastIndexOf(u')');
@@ -101,11 +96,11 @@ QStringList VociNonCodificate(db::Connection& catalogo, const QStringList& voci)
 
 EsitoIdFattura AggiornaIdFattura(db::Connection& c, int anno, bool scrivi) {
     EsitoIdFattura e;
-    const Servizi& s = servizi();
-    if (!s.CartellaFatturePassive || !s.CaricaFattura)
+    ServiziFatturaElettronica* s = Servizi::di<ServiziFatturaElettronica>();
+    if (!s)
         throw std::runtime_error(
             "lettura delle fatture elettroniche ricevute non disponibile in questa versione");
-    QDir cartella(s.CartellaFatturePassive(anno));
+    QDir cartella(s->CartellaFatturePassive(anno));
     QStringList nomi = cartella.entryList({QStringLiteral("*_?????.xml")}, QDir::Files, QDir::Name);
     if (nomi.size() > 10000) nomi = nomi.mid(0, 10000);
     for (const QString& nome : nomi) {
@@ -113,7 +108,7 @@ EsitoIdFattura AggiornaIdFattura(db::Connection& c, int anno, bool scrivi) {
         if (c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE IDFatturaPA = ?"), {id}) >
             0)
             continue;
-        const std::optional<FatturaRicevuta> f = s.CaricaFattura(cartella.filePath(nome));
+        const std::optional<FatturaRicevuta> f = s->CaricaFattura(cartella.filePath(nome));
         if (!f) continue;
         QString sql;
         QVariantList v;

@@ -4,11 +4,12 @@
 // received e-invoices to the journal entries that recorded them, and the check
 // that every menu item is known to the rights tree. Work that belongs to other
 // parts of the program (the trial-balance engine's repairs, the e-invoice
-// reader, the table synchronisation) is reached through Servizi, which those
-// parts fill when the program starts.
+// reader, the table synchronisation) is reached through their services
+// (common/ServiziSottosistemi.h), which the program registers at start-up.
 
 #include "common/Amount.h"
 #include "common/Db.h"
+#include "common/ServiziSottosistemi.h"
 
 #include <QDate>
 #include <QString>
@@ -19,28 +20,7 @@
 namespace Manutenzione {
 
 // What the link of received e-invoices reads of one file.
-struct FatturaRicevuta {
-    QString CodFiscCedente;   // sender's fiscal code
-    QString PIvaCedente;      // sender's VAT number (without the country)
-    QString NumeroDocumento;  // first document of the file
-    QDate DataDocumento;
-    Amount TotaleDocumento;
-};
-
-struct Servizi {
-    // Trial-balance engine: grouping of duplicate journal rows and the two one-off repairs.
-    std::function<void()> ElaboraPrimaNotaRighe;
-    std::function<void()> RielaboraAnagrafichePN;
-    std::function<void()> RielaboraScadenzario;
-    // Electronic invoicing: the folder of the year's received e-invoices, and the
-    // reading of one file (nullopt when it cannot be read).
-    std::function<QString(int anno)> CartellaFatturePassive;
-    std::function<std::optional<FatturaRicevuta>(const QString& file)> CaricaFattura;
-    // Table synchronisation between bodies: one whole table; the movements (asks its own confirmation).
-    std::function<void(const QString& tabella)> SincronizzaTabella;
-    std::function<void()> SincronizzaMovimenti;
-};
-Servizi& servizi();
+using FatturaRicevuta = ::FatturaRicevuta;
 
 // The province code of a locality such as "Roma (RM)": the two characters
 // between its last "(" and its last ")" when these stand three apart; empty otherwise.

@@ -2,7 +2,9 @@
 
 #include "common/claAutorizzazione.h"
 
+#include "common/Errors.h"
 #include "common/RunState.h"
+#include "common/ServiziSottosistemi.h"
 #include "shell/Inizializza.h"
 #include "shell/MenuPrincipale.h"
 #include "shell/claAbilitazioni.h"
@@ -84,10 +86,6 @@ FonteMenuPadre& fontePadre() {
     static FonteMenuPadre f;
     return f;
 }
-std::function<void(Interruttori&)>& completa() {
-    static std::function<void(Interruttori&)> f;
-    return f;
-}
 RegoleMenu::Bersaglio& bersaglio() {
     static RegoleMenu::Bersaglio b;
     return b;
@@ -159,10 +157,6 @@ void setFonteDiritti(FonteDiritti diritti, FonteMenuPadre menuPadre) {
     fontePadre() = std::move(menuPadre);
 }
 
-void setCompletaInterruttori(std::function<void(Interruttori&)> f) {
-    completa() = std::move(f);
-}
-
 Interruttori LeggiInterruttori() {
     Interruttori i;
     if (Globale::Run().cnAzienda) {
@@ -172,7 +166,7 @@ Interruttori LeggiInterruttori() {
             try {
                 f();
             } catch (const std::exception& e) {
-                qWarning("Parametro non letto: %s", e.what());
+                Errori::Registra(e, QStringLiteral("Parametro non letto"));
             }
         };
         leggi([&] { i.FatturaPA = a.FatturaPA(); });
@@ -188,11 +182,11 @@ Interruttori LeggiInterruttori() {
         leggi([&] { i.Vendamo = a.Vendamo(); });
         leggi([&] { i.CodOrdineFPC = a.CodOrdineFPC(); });
     }
-    if (completa()) {
+    if (ServiziEnte* ente = Servizi::di<ServiziEnte>()) {
         try {
-            completa()(i);
+            ente->CompletaInterruttori(i);
         } catch (const std::exception& e) {
-            qWarning("Impostazioni dell'ente non lette: %s", e.what());
+            Errori::Registra(e, QStringLiteral("Impostazioni dell'ente non lette"));
         }
     }
     return i;
@@ -219,7 +213,8 @@ ContestoRegole ContestoCorrente() {
             d.FlAdministrator = aut->FlAdministrator;
             return d;
         };
-        if (!c.menuPadre) c.menuPadre = [aut](const QString& procedura) { return aut->IsMenuPadre(procedura); };
+        if (!c.menuPadre)
+            c.menuPadre = [aut](const QString& procedura) { return aut->IsMenuPadre(procedura); };
     }
     if (!c.diritti) {
         const bool soloLettura = r.UtenteCorrente.FlSoloLettura;

@@ -88,12 +88,11 @@ void ApplicaAnno(QVector<StatoVoce>& voci, int anno, const ContestoRegole& c);
 // The rights of the signed-in user; until installed, the defaults of a user
 // without rights rows (everything, less the writes for a read-only user).
 void setFonteDiritti(FonteDiritti diritti, FonteMenuPadre menuPadre = {});
-// Completes the switches with the body settings and the fiscal year's switches
-// (the parameters are read here, from the open entity's parameter table).
-void setCompletaInterruttori(std::function<void(Interruttori&)> completa);
 
 // The inputs as the run has them now.
 ContestoRegole ContestoCorrente();
+// The switches: the parameters of the open entity, completed by the body's
+// services with the body settings and the fiscal year's switches.
 Interruttori LeggiInterruttori();
 
 // The window that applies the rules to its items (the main window installs itself).

@@ -246,7 +246,6 @@ bool claAbilitazioni::ProRataSep(int CodSep, Amount percentuale) {
 
 namespace Globale {
 claAbilitazioni& Abilitazioni() {
-    static claAbilitazioni istanza;
-    return istanza;
+    return Run().parte<claAbilitazioni>();
 }
 }  // namespace Globale

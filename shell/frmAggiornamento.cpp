@@ -2,7 +2,6 @@
 
 #include "common/Seams.h"
 #include "shell/Aggiornamenti.h"
-#include "shell/Avvio.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -77,7 +76,4 @@ void installaAggiornamenti(frmMain* main) {
         if (QAction* a = main->voce(QStringLiteral("mnuControllaAggiornamenti"))) a->setEnabled(false);
     });
     Aggiornamenti::setChiudiPerAggiornamento([main] { main->ChiudiPerComando(); });
-    Avvio::passi().AggiornaPostazione = [] { return Globale::AggiornaPostazione() == -1; };
-    Avvio::passi().ControllaAggiornamenti = [] { return Globale::ControllaAggiornamenti(false); };
-    Avvio::passi().ControllaAggiornamentiDaMenu = [] { return Globale::ControllaAggiornamenti(true); };
 }

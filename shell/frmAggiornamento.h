@@ -31,6 +31,6 @@ class frmAggiornamento : public QDialog {
 };
 
 class frmMain;
-// Installs the download window, the update-check steps of the start-up and menu,
-// and the closing of the main window before an update.
+// Installs the download window and the closing of the main window before an
+// update (the update check itself is a step of the shell's services).
 void installaAggiornamenti(frmMain* main);

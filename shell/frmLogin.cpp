@@ -4,7 +4,6 @@
 #include "common/Seams.h"
 #include "common/widgets/Aspetto.h"
 #include "shell/Accesso.h"
-#include "shell/Avvio.h"
 #include "shell/CodiceReset.h"
 #include "shell/frmPasswordCmb.h"
 
@@ -79,16 +78,16 @@ void frmLogin::cmdOK_Click() {
         return f.flCambioPwd;
     };
     switch (accesso_->Tentativo(txtUtente->text(), txtChiave->text(), cambio)) {
-    case claAccesso::Esito::Entrato:
-        accept();
-        return;
-    case claAccesso::Esito::Attendere:
-        return;
-    case claAccesso::Esito::NonEntrato:
-        Globale::Run().UtenteCorrente.Nome.clear();
-        return;
-    case claAccesso::Esito::Errato:
-        break;
+        case claAccesso::Esito::Entrato:
+            accept();
+            return;
+        case claAccesso::Esito::Attendere:
+            return;
+        case claAccesso::Esito::NonEntrato:
+            Globale::Run().UtenteCorrente.Nome.clear();
+            return;
+        case claAccesso::Esito::Errato:
+            break;
     }
     lblResetPassword->setVisible(accesso_->OffriReset());
     txtChiave->clear();
@@ -120,10 +119,8 @@ void frmLogin::lblResetPassword_Click() {
     }
 }
 
-void RegistraAccesso(QWidget* finestraPrincipale) {
-    Avvio::passi().Accesso = [finestraPrincipale](const QString& proposto) {
-        frmLogin f(finestraPrincipale);
-        f.setUtenteProposto(proposto);
-        return f.exec() == QDialog::Accepted && !Globale::Run().UtenteCorrente.Nome.isEmpty();
-    };
+bool Accedi(QWidget* finestraPrincipale, const QString& utenteProposto) {
+    frmLogin f(finestraPrincipale);
+    f.setUtenteProposto(utenteProposto);
+    return f.exec() == QDialog::Accepted && !Globale::Run().UtenteCorrente.Nome.isEmpty();
 }

@@ -35,5 +35,6 @@ class frmLogin : public QDialog {
     std::unique_ptr<claAccesso> accesso_;
 };
 
-// Installs the sign-in window as the start-up's sign-in step.
-void RegistraAccesso(QWidget* finestraPrincipale);
+// The start-up's sign-in step: the sign-in window with the proposed user; true
+// when somebody signed in.
+bool Accedi(QWidget* finestraPrincipale, const QString& utenteProposto);

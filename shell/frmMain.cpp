@@ -1,7 +1,9 @@
 #include "shell/frmMain.h"
 
+#include "common/Errors.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
+#include "common/ServiziSottosistemi.h"
 #include "common/Settings.h"
 #include "shell/Avvio.h"
 #include "shell/Connessioni.h"
@@ -449,7 +451,7 @@ void frmMain::Esegui(const QString& nome, int indice) {
             apriFinestra(*v);
         }
     } catch (const std::exception& e) {
-        Globale::MostraErrore(QString::fromUtf8(e.what()));
+        Errori::Confine(e, v->Nome);
     }
 }
 
@@ -480,7 +482,7 @@ void frmMain::EseguiPulsante(const QString& key) {
         else
             apriFinestra(*v, false);
     } catch (const std::exception& e) {
-        Globale::MostraErrore(QString::fromUtf8(e.what()));
+        Errori::Confine(e, key);
     }
 }
 
@@ -659,58 +661,31 @@ bool frmMain::chiudiFinestreAperte() {
 
 void frmMain::cambiaEnte() {
     if (!chiudiFinestreAperte()) return;
-    Avvio::Passi& p = Avvio::passi();
-    if (!p.SceltaEnte) {
-        nonDisponibile(*trovaVoce(QStringLiteral("mnuAziende"), -1));
-        return;
-    }
-    RunState& r = Globale::Run();
-    for (;;) {
-        p.SceltaEnte();
-        // No entity open any more (the new one could not be opened): the run cannot go on.
-        if (!r.cnAzienda || r.AziendaCorrente == 0) {
-            ChiudiPerComando();
-            return;
-        }
-        if (r.AnnoCorrente > 0) return;  // the list was closed without opening another entity
-        Globale::ImpostaMenu();
-        if (!p.SceltaEsercizio) {
-            nonDisponibile(*trovaVoce(QStringLiteral("mnuEsercizi"), -1));
-            return;
-        }
-        p.SceltaEsercizio();
-        if (r.AnnoCorrente == -1) continue;
-        if (r.AnnoCorrente == 0) {
-            ChiudiPerComando();
-            return;
-        }
-        Globale::ImpostaMenuAnno();
-        AggiornaPannelliRun();
-        return;
-    }
+    sceltaEnteEsercizio(false);
 }
 
 void frmMain::cambiaEsercizio() {
     if (!chiudiFinestreAperte()) return;
-    Avvio::Passi& p = Avvio::passi();
-    if (!p.SceltaEsercizio) {
-        nonDisponibile(*trovaVoce(QStringLiteral("mnuEsercizi"), -1));
+    sceltaEnteEsercizio(true);
+}
+
+void frmMain::sceltaEnteEsercizio(bool daEsercizio) {
+    if (!Servizi::di<ServiziEnte>()) {
+        nonDisponibile(
+            *trovaVoce(daEsercizio ? QStringLiteral("mnuEsercizi") : QStringLiteral("mnuAziende"), -1));
         return;
     }
-    p.SceltaEsercizio();
-    RunState& r = Globale::Run();
-    if (r.AnnoCorrente == -1) {
-        // The year window sent the user back to the entity list.
-        r.AnnoCorrente = 0;
-        cambiaEnte();
-        return;
+    switch (Globale::SceltaEnteEsercizio(daEsercizio)) {
+        case EsitoScelta::Scelto:
+            Globale::ImpostaMenuAnno();
+            AggiornaPannelliRun();
+            return;
+        case EsitoScelta::Indietro:  // the run stays on its entity and year
+            return;
+        case EsitoScelta::Annullato:  // no entity or no year: the run cannot go on
+            ChiudiPerComando();
+            return;
     }
-    if (r.AnnoCorrente == 0) {
-        ChiudiPerComando();
-        return;
-    }
-    Globale::ImpostaMenuAnno();
-    AggiornaPannelliRun();
 }
 
 void frmMain::registraComandiInterni() {
@@ -769,8 +744,9 @@ void frmMain::registraComandiInterni() {
             Seams::prompt().warning(QStringLiteral("Chiudere tutte le finestre attive!"));
             return;
         }
-        if (!Avvio::passi().ControllaAggiornamentiDaMenu) return nonDisponibile(v);
-        if (Avvio::passi().ControllaAggiornamentiDaMenu()) {
+        ServiziShell* shell = Servizi::di<ServiziShell>();
+        if (!shell) return nonDisponibile(v);
+        if (shell->ControllaAggiornamenti(true)) {
             // An update was started: the program ends at once.
             chiusa_ = true;
             Globale::ChiudiApplicazione();

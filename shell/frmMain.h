@@ -101,6 +101,8 @@ class frmMain : public QMainWindow {
     void aggiornaSincronizzazione();
     const VoceMenu* trovaVoce(const QString& nome, int indice) const;
     void nonDisponibile(const VoceMenu& v);
+    // "Cambia Ente" / "Cambia Esercizio" once the open windows are closed.
+    void sceltaEnteEsercizio(bool daEsercizio);
     // Opens the item's window under its instance policy, with its properties.
     QWidget* apriFinestra(const VoceMenu& v, bool conProprieta = true,
                           const QVariantMap& altreProprieta = {});

@@ -425,12 +425,14 @@ class Lavoro {
         for (const QString& t : nomi_) {
             const TabellaFisica tf = leggi(t);
             if (tf.esterne.isEmpty()) continue;
-            for (const ChiaveEsterna& f : tf.esterne)
-                nuova_(QStringLiteral("Cancello relazione ") + f.nome + QStringLiteral("..."));
+            // One rebuild drops them all; then each has its own line, done.
             TabellaFisica n = tf;
             n.esterne.clear();
             ricostruisci(n);
-            segue_(QStringLiteral("fatto"));
+            for (const ChiaveEsterna& f : tf.esterne) {
+                nuova_(QStringLiteral("Cancello relazione ") + f.nome + QStringLiteral("..."));
+                segue_(QStringLiteral("fatto"));
+            }
         }
     }
 

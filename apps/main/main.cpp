@@ -1,29 +1,28 @@
 // The accounting program.
 
-#include "body/RegistraEnte.h"
 #include "body/ApriAzienda.h"
-#include "body/claEnte.h"
-#include "body/claEsercizio.h"
+#include "body/RegistraEnte.h"
 #include "common/ItaliaComuni.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
-#include "common/TabelleFisse.h"
+#include "common/ServiziSottosistemi.h"
+#include "common/widgets/Applicazione.h"
 #include "comms/claEmail.h"
+#include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
 #include "shell/Installazione.h"
 #include "shell/ModalitaProvvisoria.h"
 #include "shell/RegoleMenu.h"
 #include "shell/TmpZRV.h"
-#include "shell/frmLogin.h"
 #include "shell/frmAggiornamento.h"
-#include "shell/widgets/ComandiManutenzione.h"
 #include "shell/frmMain.h"
 #include "shell/frmOpzioni.h"
+#include "shell/widgets/ComandiManutenzione.h"
 #include "shell/widgets/RegistroFinestre.h"
+#include "shell/widgets/ServiziFinestreShell.h"
 #include "shell/widgets/WindowSeams.h"
 #include "updater/RegistraCreazioneDatabase.h"
 #include "updater/frmQuadrel.h"
-#include "shell/Aggiornamenti.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -52,7 +51,8 @@ int main(int argc, char** argv) {
             stderr);
         return 2;
     }
-    QApplication app(argc, argv);
+    // Every event runs inside the program's one error boundary.
+    Applicazione app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvane"));
     QApplication::setOrganizationName(QStringLiteral("Sorvane"));
     const QStringList argomenti = QApplication::arguments().mid(1);
@@ -78,40 +78,13 @@ int main(int argc, char** argv) {
         Seams::setPrompt(nullptr);
     else
         installaFinestraOpzioni(&main);
-    // Sign-in asks somebody at the screen: not in the start-up check.
-    if (!verifica) RegistraAccesso(&main);
-    Avvio::passi().CaricaTabelleFisse = [] { Condivisa::CaricaTabelleFisse(); };
-    // Entity catalogue, year window, contract warnings, payment-term lists; the
-    // start-up check has nobody to choose an entity in a modal window.
-    if (!verifica) RegistraEnteEsercizi();
-    // Menu and toolbar rules follow the open entity and year, with the body's and
-    // the year's switches.
-    Globale::passiEnte().ImpostaMenu = [] {
-        Globale::ImpostaMenu();
-        if (frmMain::Corrente()) frmMain::Corrente()->AggiornaPannelliRun();
-    };
-    Globale::passiEnte().RegoleAnno = [] {
-        Globale::ImpostaMenuAnno();
-        if (frmMain::Corrente()) frmMain::Corrente()->AggiornaPannelliRun();
-    };
-    RegoleMenu::setCompletaInterruttori([](Interruttori& i) {
-        const claEnte& e = Globale::Ente();
-        i.CodCliente = e.CodCliente;
-        i.FlGestFendri = e.FlGestFendri;
-        i.GestIVA = e.GestIVA;
-        i.FpaWsCliente = e.FpaWsCliente;
-        i.FpaWsPwdS = e.FpaWsPwdS;
-        i.RagSoc = e.RagSoc;
-        i.CodFisc = e.CodFisc;
-        const claEsercizio& y = Globale::Esercizio();
-        i.GestCdC = y.GestCdC;
-        i.GestCdR = y.GestCdR;
-    });
-    Avvio::passi().MostraFinestraPrincipale = [&main](bool nascosta) {
-        // The catalogue is open now: the synchronisation items can be set.
-        main.CreaToolbar();
-        if (!nascosta) main.show();
-    };
+
+    // The services each subsystem offers the others, registered once. The
+    // start-up check has nobody at the screen: no sign-in, and no entity to
+    // choose in a modal window.
+    Servizi::registra<ServiziShell>(std::make_shared<ServiziFinestreShell>(&main, !verifica));
+    RegistraFinestreEnte();
+    if (!verifica) Servizi::registra<ServiziEnte>(std::make_shared<ServiziFinestreEnte>());
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;

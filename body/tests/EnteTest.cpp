@@ -1,14 +1,21 @@
 #include "body/ApriAzienda.h"
+#include "body/Esercizi.h"
+#include "body/Sincronizzazione.h"
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "body/tests/Supporto.h"
+#include "common/Errors.h"
+#include "common/Log.h"
 #include "common/Segreti.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServiziDiProva.h"
 #include "shell/ModalitaProvvisoria.h"
+#include "shell/claAbilitazioni.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -109,7 +116,7 @@ TEST_F(Ente, MissingFileEntityIsMadeFromTheTemplateOnYes) {
 
 TEST_F(Ente, FailedOpeningKeepsThePreviousEntity) {
     amb.creaEnte(1);
-    ASSERT_TRUE(Globale::SelezionaAzienda(1, 0, QStringLiteral("Uno")));
+    ASSERT_EQ(Globale::SelezionaAzienda(1, 0, QStringLiteral("Uno")), Globale::EsitoSelezione::Aperta);
     (void)prompt->texts();
     prompt->clear();
     {
@@ -117,7 +124,7 @@ TEST_F(Ente, FailedOpeningKeepsThePreviousEntity) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("questo non e' un database");
     }
-    EXPECT_FALSE(Globale::SelezionaAzienda(2, 0, QStringLiteral("Due")));
+    EXPECT_EQ(Globale::SelezionaAzienda(2, 0, QStringLiteral("Due")), Globale::EsitoSelezione::NonAperta);
     RunState& r = Globale::Run();
     EXPECT_EQ(r.AziendaCorrente, 1);
     ASSERT_TRUE(r.cnAzienda);
@@ -130,17 +137,123 @@ TEST_F(Ente, FailedOpeningKeepsThePreviousEntity) {
 TEST_F(Ente, ChangingEntityInProvisionalModeAsksAboutItsWork) {
     amb.creaEnte(1);
     amb.creaEnte(2);
-    ASSERT_TRUE(Globale::SelezionaAzienda(1, 0, QStringLiteral("Uno")));
+    ASSERT_EQ(Globale::SelezionaAzienda(1, 0, QStringLiteral("Uno")), Globale::EsitoSelezione::Aperta);
     prompt->clear();
     prompt->answer(Answer::Yes);  // enable provisional mode
     Globale::ModalitaProvvisoria();
     ASSERT_TRUE(Provvisoria::Attiva());
     Globale::Run().cnAzienda->exec(QStringLiteral("UPDATE Ente SET RagSoc = 'PROVVISORIA'"));
     prompt->answer(Answer::Yes);  // keep the changes
-    ASSERT_TRUE(Globale::SelezionaAzienda(2, 0, QStringLiteral("Due")));
+    ASSERT_EQ(Globale::SelezionaAzienda(2, 0, QStringLiteral("Due")), Globale::EsitoSelezione::Aperta);
     EXPECT_FALSE(Provvisoria::Attiva());
     EXPECT_TRUE(prompt->texts().contains(QStringLiteral("Confermi le modifiche apportate al DataBase?")));
-    EXPECT_EQ(apri(1)->scalar(QStringLiteral("SELECT RagSoc FROM Ente")).toString(), QStringLiteral("PROVVISORIA"));
+    EXPECT_EQ(apri(1)->scalar(QStringLiteral("SELECT RagSoc FROM Ente")).toString(),
+              QStringLiteral("PROVVISORIA"));
+}
+
+// A step after the opening that fails is skipped and the others go on, but the
+// failure is shown and logged once, and the caller is told.
+TEST_F(Ente, FailingStepAfterTheOpeningIsReportedToTheCaller) {
+    amb.creaEnte(1);
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DataPath"), amb.dir.path());
+    auto clifor = std::make_shared<testing_servizi::ClientiFornitori>();
+    clifor->svuota = [] { throw InfrastructureError(QStringLiteral("Connessione persa")); };
+    bool aggiornata = false;
+    clifor->aggiorna = [&] { aggiornata = true; };
+    Servizi::InUso<ServiziCliFor> uso(clifor);
+    EXPECT_EQ(Globale::SelezionaAzienda(1, 0, QStringLiteral("Uno")),
+              Globale::EsitoSelezione::ApertaConErrori);
+    EXPECT_EQ(prompt->texts().filter(u"Connessione persa"),
+              QStringList{QStringLiteral("Si è verificato un errore: Connessione persa")});
+    EXPECT_TRUE(aggiornata);
+    EXPECT_EQ(Globale::Run().AziendaCorrenteTesto, u"1");
+    QFile log(Globale::PercorsoErrorLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(u"Connessione persa"));
+}
+
+// The access modes of the catalogue: read only, read/write, and exclusive, which
+// keeps every other connection out with a clear message instead of a long wait.
+TEST_F(Ente, AccessModesAreHonoured) {
+    amb.creaEnte(1);
+    ASSERT_TRUE(Globale::ApriAzienda(1, Globale::ModoLettura));
+    EXPECT_THROW(Globale::Run().cnAzienda->exec(QStringLiteral("UPDATE Ente SET RagSoc = 'X'")),
+                 InfrastructureError);
+    ASSERT_TRUE(Globale::ApriAzienda(1, Globale::ModoLetturaScrittura));
+    Globale::Run().cnAzienda->exec(QStringLiteral("UPDATE Ente SET RagSoc = 'X'"));
+    auto altra = apri(1);  // another program, reading and writing alongside
+    EXPECT_EQ(altra->scalar(QStringLiteral("SELECT RagSoc FROM Ente")).toString(), u"X");
+    altra.reset();
+
+    ASSERT_TRUE(Globale::ApriAzienda(1, Globale::ModoEsclusivo));
+    Globale::Run().cnAzienda->exec(QStringLiteral("UPDATE Ente SET RagSoc = 'Y'"));
+    const auto inizio = std::chrono::steady_clock::now();
+    try {
+        apri(1);
+        ADD_FAILURE() << "a second connection was let in";
+    } catch (const InfrastructureError& e) {
+        EXPECT_TRUE(e.message().contains(u"in modo esclusivo da un altro programma"))
+            << e.text().toStdString();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(20));
+    // Once the exclusive holder lets go, others are let in again.
+    ASSERT_TRUE(Globale::ApriAzienda(1, Globale::ModoPredefinito));
+    EXPECT_EQ(apri(1)->scalar(QStringLiteral("SELECT RagSoc FROM Ente")).toString(), u"Y");
+}
+
+// The server has no exclusive lock: the run is told once and the entity opens read/write.
+TEST(EnteServer, ExclusiveModeOnTheServerIsToldOnceAndOpensReadWrite) {
+    testing_run::RunDiProva run;
+    UseScriptedPrompt prompt;
+    Globale::Run().FlSQLServer = true;
+    for (int i = 0; i < 2; ++i) {
+        db::ConnectionOptions o = db::ConnectionOptions::postgres(QStringLiteral("h"), 5432, {}, {}, {});
+        o.readOnly = true;
+        Globale::ImpostaModoAccesso(o, Globale::ModoEsclusivo);
+        EXPECT_FALSE(o.readOnly);
+        EXPECT_FALSE(o.exclusive);
+    }
+    EXPECT_EQ(prompt->texts(), QStringList{QStringLiteral(
+                                   "Sul server dei database l'accesso esclusivo non è disponibile: l'ente "
+                                   "viene aperto in lettura e scrittura.")});
+}
+
+// One reset clears everything a run holds: the next test (or the next run) finds
+// no entity, year, user, rights or parameters of the one before.
+TEST(RunState, ResetLeavesNothingOfTheEntityAndYearOpened) {
+    {
+        Ambiente amb;
+        UseScriptedPrompt prompt;
+        amb.creaEnte(1);
+        RunState& r = Globale::Run();
+        r.UtenteCorrente.Nome = QStringLiteral("ROSSI");
+        r.UtenteCorrente.FlAdmin = true;
+        r.UtenteCorrente.FlSoloLettura = true;
+        ASSERT_EQ(Globale::SelezionaAzienda(1, 0, QStringLiteral("Uno")), Globale::EsitoSelezione::Aperta);
+        r.cnAzienda->exec(QStringLiteral("UPDATE Ente SET RagSoc = 'Ordine di Roma'"));
+        r.cnAzienda->exec(QStringLiteral("INSERT INTO Esercizi (Anno, GestCdC) VALUES (2025, 1)"));
+        ASSERT_EQ(Globale::Ente().Load(r.cnAzienda.get()), claEnte::EsitoLoad::Caricato);
+        r.cnAzienda->exec(QStringLiteral("UPDATE Esercizi SET Stato = 'A' WHERE Anno = 2025"));
+        ASSERT_TRUE(Globale::ScegliEsercizio(2025));
+        ASSERT_TRUE(Globale::Esercizio().GestCdC);
+        ASSERT_FALSE(Globale::Esercizio().Stato.isEmpty());
+        Globale::Abilitazioni().Note = QStringLiteral("AggPdg2022=01/06/2025");
+        claSincro::SincroAttivo() = true;
+    }
+    const RunState& r = Globale::Run();
+    EXPECT_FALSE(r.cnAzienda);
+    EXPECT_FALSE(r.cnDitte);
+    EXPECT_EQ(r.AziendaCorrente, 0);
+    EXPECT_EQ(r.AnnoCorrente, 0);
+    EXPECT_TRUE(r.UtenteCorrente.Nome.isEmpty());
+    EXPECT_FALSE(r.UtenteCorrente.FlAdmin);
+    EXPECT_FALSE(r.UtenteCorrente.FlSoloLettura);
+    EXPECT_FALSE(r.FlFE16);
+    EXPECT_FALSE(claSincro::SincroAttivo());
+    EXPECT_TRUE(Globale::Ente().RagSoc.isEmpty());
+    EXPECT_FALSE(Globale::Esercizio().GestCdC);
+    EXPECT_TRUE(Globale::Esercizio().Stato.isEmpty());
+    EXPECT_TRUE(Globale::Abilitazioni().Note.isEmpty());
 }
 
 TEST_F(Ente, VersionComparison) {

@@ -46,12 +46,24 @@ TEST_F(Anni, ChoosingAnEarlierYearClearsTheNewerInvoiceLayout) {
     EXPECT_TRUE(Globale::Esercizio().GestEC);
 }
 
-TEST_F(Anni, BackToTheEntityList) {
+TEST_F(Anni, BackToTheEntityListIsTheWindowsResult) {
+    // From a year already chosen: "Indietro" leaves the run's year alone and says so in the result.
+    ASSERT_TRUE(Globale::ScegliEsercizio(2024));
     frmEsercizi f;
     f.esercizi()->Toolbar_ButtonClick(QStringLiteral("Indietro"));
-    EXPECT_EQ(Globale::Run().AnnoCorrente, -1);
+    EXPECT_EQ(f.esito(), EsitoScelta::Indietro);
+    EXPECT_EQ(Globale::Run().AnnoCorrente, 2024);
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_TRUE(prompt->texts().isEmpty());
+
+    frmEsercizi g;
+    g.ucoEsercizi_DblClick(2025);
+    EXPECT_EQ(g.esito(), EsitoScelta::Scelto);
+    EXPECT_EQ(Globale::Run().AnnoCorrente, 2025);
+
+    frmEsercizi h;  // closed with a year still set: no question, no choice
+    h.close();
+    EXPECT_EQ(h.esito(), EsitoScelta::Annullato);
 }
 
 TEST_F(Anni, NewYearTakesThePreviousSwitchesOnce) {

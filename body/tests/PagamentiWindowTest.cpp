@@ -3,6 +3,7 @@
 #include "body/frmPag.h"
 #include "body/tests/Supporto.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServiziDiProva.h"
 #include "common/ucoData.h"
 #include "common/ucoValuta.h"
 #include "common/widgets/Aspetto.h"
@@ -52,10 +53,7 @@ class Pagamenti : public ::testing::Test {
         r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(r.DbPath));
         c = r.cnAzienda.get();
     }
-    void TearDown() override {
-        claSincro::SincroAttivo() = false;
-        claSincro::funzioni() = {};
-    }
+    void TearDown() override { claSincro::SincroAttivo() = false; }
     void termine(const char* codice, const char* descrizione, bool avvenuto = false) {
         c->exec(QStringLiteral("INSERT INTO TabPag (Codice, Descrizione, FlAvvenuto, MeseNoEmi, MeseEmi) "
                                "VALUES (?, ?, ?, 0, 0)"),
@@ -269,10 +267,10 @@ TEST_F(Pagamenti, ClosingAndSynchronisation) {
     QStringList copiate;
     claSincro::SincroAttivo() = true;
     bool figlio = true;
-    claSincro::funzioni().CtrlTabellaSincro = [&](const QString& t, bool f) {
-        return t == u"TabPag" && f == figlio;
-    };
-    claSincro::funzioni().SincronizzaTabella = [&](const QString& t) { copiate << t; };
+    auto tabelle = std::make_shared<testing_servizi::Tabelle>();
+    tabelle->ctrlTabellaSincro = [&](const QString& t, bool f) { return t == u"TabPag" && f == figlio; };
+    tabelle->sincronizzaTabella = [&](const QString& t) { copiate << t; };
+    Servizi::InUso<ServiziTabelle> uso(tabelle);
     {
         // A child body: marked caption, no buttons, nothing editable.
         frmPag f;

@@ -1,10 +1,16 @@
 // The grid: bands from flat queries, buffered row editing with vetoes, totals,
 // value lists, column ordering, text search; Qt's model tester on the model.
 
+#include "common/Errors.h"
 #include "common/Esportazione.h"
 #include "common/LettoreExcel.h"
+#include "common/Log.h"
+#include "common/RunState.h"
+#include "common/Settings.h"
+#include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
+#include "common/widgets/Applicazione.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/claRowLoop.h"
 
@@ -13,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 namespace {
@@ -283,6 +290,33 @@ TEST_P(GridTest, AmountColumnExportedToAWorkbookReadsBackAsNumbers) {
     EXPECT_EQ(f.cella(1, 1).tipo, CellaExcel::Tipo::Numero);
     EXPECT_DOUBLE_EQ(f.cella(1, 1).numero, 100.0);
     EXPECT_DOUBLE_EQ(f.cella(3, 1).numero, 25.5);
+}
+
+// An infrastructure error thrown in a grid event, under the application, reaches
+// the one boundary: logged, and shown once with the edition's title on the grid.
+TEST_P(GridTest, EventErrorReachesTheApplicationsBoundaryOnce) {
+    testing_run::ImpostazioniDiProva impostazioni;
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DataPath"), impostazioni.dir.path());
+    int chiamate = 0;
+    grid_->events().keyDown = [&](int, Qt::KeyboardModifiers) -> bool {
+        ++chiamate;
+        throw InfrastructureError(QStringLiteral("Connessione al database interrotta"));
+    };
+    QKeyEvent tasto(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    Applicazione::consegna(grid_->view(), &tasto);  // as the program's application delivers every event
+    EXPECT_EQ(chiamate, 1);
+    ASSERT_EQ((*prompt_)->shown().size(), 1);
+    EXPECT_EQ((*prompt_)->last(), u"Si è verificato un errore: Connessione al database interrotta");
+    EXPECT_EQ((*prompt_)->shown()[0].icon, Icon::Critical);
+    QFile log(Globale::PercorsoErrorLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(u"Connessione al database interrotta"));
+
+    // The grid's own messages carry the edition's title, not a fixed name.
+    qputenv("SORVANE_TITOLO", "Edizione di prova");
+    Globale::ImpostaGriglia(*grid_, true);
+    EXPECT_EQ(grid_->model().texts().title, u"Edizione di prova");
+    qunsetenv("SORVANE_TITOLO");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GridTest, SORVANE_BOTH_KINDS, KindName());

@@ -4,6 +4,7 @@
 #include "common/FontiValueList.h"
 #include "common/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServiziDiProva.h"
 #include "common/testing/TestDb.h"
 #include "common/widgets/ValueLists.h"
 
@@ -176,16 +177,17 @@ TEST(ValueListFisse, SourcesOfOtherSubsystems) {
     ASSERT_EQ(dec.count(), 2);
     EXPECT_EQ(dec.textOf(1).value_or(QString()), QStringLiteral("Fine Mese"));
 
-    Globale::Fonti().tabelleCodici = [](const QString& tabella, bool) {
+    auto tabelle = std::make_shared<testing_servizi::Tabelle>();
+    tabelle->tabelleCodici = [](const QString& tabella, bool) {
         EXPECT_EQ(tabella, QStringLiteral("TabSep"));
         return QVector<VoceCodice>{{1, QStringLiteral("Istituzionale"), false},
                                    {2, QStringLiteral("Commerciale"), true}};
     };
+    Servizi::InUso<ServiziTabelle> uso(tabelle);
     GridValueList sep;
     EXPECT_EQ(Globale::AttivitaDefault(sep), 2);
     EXPECT_EQ(Globale::AttivitaDefault(sep), 2);
     EXPECT_EQ(sep.count(), 2);  // filled once
-    Globale::Fonti().tabelleCodici = nullptr;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "common/widgets/Grid.h"
+#include "common/RunState.h"
 
 #include "common/Seams.h"
 #include "common/Settings.h"
@@ -509,8 +510,7 @@ void ImpostaGriglia(Grid& grid, bool modificabile, const GridLook& look) {
     try {
         GridModel& m = grid.model();
         m.texts() = GridTexts{};
-        m.texts().title = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Sorvane")
-                                                                        : QCoreApplication::applicationName();
+        m.texts().title = TitoloApplicazione();
         auto bold = [](QColor fore, QColor back, std::optional<Qt::Alignment> align) {
             GridAppearance a;
             a.fore = fore;

@@ -39,16 +39,16 @@ bool nomeSemplice() {
 
 // A blank item, then one item per customer or supplier.
 void riempiCliFor(GridValueList& lista, db::Connection& conn) {
-    const auto& fonte = Globale::Fonti().cliFor;
-    const QVector<VoceCliFor> righe = fonte ? fonte(conn) : Globale::CliForDaTabella(conn);
+    ServiziCliFor* fonte = Servizi::di<ServiziCliFor>();
+    const QVector<VoceCliFor> righe = fonte ? fonte->CliFor(conn) : Globale::CliForDaTabella(conn);
     const bool semplice = nomeSemplice();
     lista.add(QVariant(), QStringLiteral(" "));
     for (const VoceCliFor& r : righe) lista.add(r.Codice, semplice ? r.RagSoc : r.RagSocExt);
 }
 
 QByteArray firmaCliFor(db::Connection& conn) {
-    const auto& f = Globale::Fonti().firmaCliFor;
-    return f ? f(conn) : Globale::FirmaCliForDaTabella(conn);
+    ServiziCliFor* fonte = Servizi::di<ServiziCliFor>();
+    return fonte ? fonte->FirmaCliFor(conn) : Globale::FirmaCliForDaTabella(conn);
 }
 
 }  // namespace
@@ -57,24 +57,26 @@ namespace Globale {
 
 void CaricaValueList(GridValueList& lista, const QString& tabella, bool tutte) {
     try {
-        const auto& fonte = Fonti().tabelleCodici;
+        ServiziTabelle* fonte = Servizi::di<ServiziTabelle>();
         if (!fonte) return;
-        for (const VoceCodice& v : fonte(tabella, tutte))
+        for (const VoceCodice& v : fonte->TabelleCodici(tabella, tutte))
             lista.add(QVariant(qint32(v.Codice.toInt())), v.Descrizione);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        Errori::Registra(e, QStringLiteral("Elenco ") + tabella);
     }
 }
 
 int AttivitaDefault(GridValueList& lista) {
     try {
-        const auto& fonte = Fonti().tabelleCodici;
+        ServiziTabelle* fonte = Servizi::di<ServiziTabelle>();
         if (!fonte) return 0;
-        const QVector<VoceCodice> righe = fonte(QStringLiteral("TabSep"), false);
+        const QVector<VoceCodice> righe = fonte->TabelleCodici(QStringLiteral("TabSep"), false);
         if (lista.count() == 0)
             for (const VoceCodice& v : righe) lista.add(QVariant(qint32(v.Codice.toInt())), v.Descrizione);
         for (const VoceCodice& v : righe)
             if (v.flDefault) return v.Codice.toInt();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        Errori::Registra(e, QStringLiteral("Elenco TabSep"));
     }
     return 0;
 }
@@ -89,14 +91,15 @@ void AggiungiValueListCliFor(GridModel& griglia) {
     if (griglia.hasValueList(chiave)) return;
     try {
         CaricaValueListCliFor(griglia.valueList(chiave));
-    } catch (...) {
+    } catch (const std::exception& e) {
+        Errori::Registra(e, QStringLiteral("Elenco dei clienti e fornitori"));
     }
 }
 
 void CaricaValueListPagamenti(GridValueList& lista) {
-    const auto& fonte = Fonti().pagamenti;
+    ServiziEnte* fonte = Servizi::di<ServiziEnte>();
     if (!fonte) return;
-    for (const VoceCodice& v : fonte()) lista.add(v.Codice.toString(), v.Descrizione);
+    for (const VoceCodice& v : fonte->Pagamenti()) lista.add(v.Codice.toString(), v.Descrizione);
 }
 
 void CaricaValueListArticoli(GridValueList& lista) {
@@ -104,7 +107,8 @@ void CaricaValueListArticoli(GridValueList& lista) {
         auto q = ente().query(
             QStringLiteral("SELECT Descrizione FROM TabArticoliRegolamentoDelibere ORDER BY Descrizione"));
         while (q.next()) lista.add(q.text(0), q.text(0));
-    } catch (...) {
+    } catch (const std::exception& e) {
+        Errori::Registra(e, QStringLiteral("Elenco degli articoli"));
     }
 }
 
@@ -160,8 +164,9 @@ void CaricaValueListIvaCod(GridValueList& lista, bool escludi) {
             if (escludi && q.text(2) == QStringLiteral("P")) continue;
             lista.add(q.text(0), q.text(0) + QStringLiteral(" - ") + q.text(1));
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A failed read ends the filling; the fixed item is still offered.
+        Errori::Registra(e, QStringLiteral("Elenco dei codici IVA"));
     }
     lista.add(QStringLiteral("  "), QStringLiteral("Importo IVA Indetraibile"));
 }
@@ -242,7 +247,8 @@ void ImpostaValoreUnico(const QString& colonna, GridRow& riga) {
         if (!col || col->valueListKey.isEmpty() || !m->hasValueList(col->valueListKey)) return;
         const GridValueList& lista = m->valueList(col->valueListKey);
         if (lista.count() == 1) riga.setValue(colonna, lista.items().first().value);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        Errori::Registra(e, QStringLiteral("Valore unico di ") + colonna);
     }
 }
 
@@ -251,7 +257,8 @@ quint8 CdRDaUPB(qint32 codice) {
         auto q = ente().query(QStringLiteral("SELECT CodCdR FROM TabUPB WHERE Codice = ?"), {codice});
         if (!q.next() || q.value(0).isNull()) return 0;
         return quint8(q.integer(0));
-    } catch (...) {
+    } catch (const std::exception& e) {
+        Errori::Registra(e, QStringLiteral("Centro di responsabilità dell'UPB"));
         return 0;
     }
 }

@@ -41,7 +41,7 @@ std::string zipCon(const std::map<std::string, std::string>& voci) {
 class ControlloAggiornamenti : public ::testing::Test {
   protected:
     void SetUp() override {
-        fixture::azzeraRun();
+        Globale::AzzeraRun();
         Globale::Run().CartellaRadice = radice_.path() + u'/';
         Aggiornamenti::setCartellaTemporanea(tmp_.path());
         Aggiornamenti::setVersioneProgramma(QStringLiteral("1.6.32"));
@@ -64,7 +64,7 @@ class ControlloAggiornamenti : public ::testing::Test {
         Aggiornamenti::setVersioneProgramma({});
         Aggiornamenti::registraAggiornatore({});
         Aggiornamenti::setDisabilitaVoceAggiornamenti({});
-        fixture::azzeraRun();
+        Globale::AzzeraRun();
     }
     void pubblica(const std::string& percorso, const std::string& corpo) {
         std::lock_guard<std::mutex> l(m_);
@@ -327,7 +327,7 @@ TEST_F(ControlloAggiornamenti, ComponentDownloadIsVerifiedAndNeverStarted) {
 }
 
 TEST(ControllaLibreria, VersionsAndTheRefusalOfTheRun) {
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
     UseScriptedPrompt p;
     QString v = QStringLiteral("1.0.1.6"), msg;
     EXPECT_TRUE(Condivisa::ControllaLibreria(v, msg));
@@ -348,7 +348,7 @@ TEST(ControllaLibreria, VersionsAndTheRefusalOfTheRun) {
     EXPECT_FALSE(Condivisa::ControllaLibreria(v, msg));
     EXPECT_TRUE(p->shown().empty());
     Condivisa::setVersioneLibreria(QStringLiteral("1.0.2.1"));
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
 }
 
 TEST(PasswordServizio, ExactMatchHashedAndLimitedInAttempts) {

@@ -10,9 +10,9 @@
 #include "shell/tests/Fixture.h"
 #include "updater/CreazioneDatabase.h"
 
+#include <gtest/gtest.h>
 #include <QAtomicInt>
 #include <QCoreApplication>
-#include <gtest/gtest.h>
 
 namespace fixture {
 
@@ -55,7 +55,7 @@ class ConCatalogo : public ::testing::TestWithParam<DbKind> {
   protected:
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
-        azzeraRun();
+        Globale::AzzeraRun();
         cat_ = std::make_unique<Catalogo>(GetParam());
         Globale::Run().cnDitte = cat_->connetti();
         Globale::Run().FlSQLServer = GetParam() == DbKind::Server;
@@ -64,7 +64,7 @@ class ConCatalogo : public ::testing::TestWithParam<DbKind> {
         Seams::setClock(std::move(c));
     }
     void TearDown() override {
-        azzeraRun();
+        Globale::AzzeraRun();
         cat_.reset();
         Seams::setClock(std::make_unique<SystemClock>());
     }

@@ -1,5 +1,6 @@
 #include "common/DllCalls.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServiziDiProva.h"
 #include "common/testing/TestDb.h"
 #include "shell/Avvio.h"
 #include "shell/Connessioni.h"
@@ -94,7 +95,7 @@ TEST(Connessioni, FirstRunMakesTheEmbeddedInstallation) {
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("XDG_DATA_HOME", dati.path().toUtf8());
     Impostazioni::setFile(QString());
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
     auto maker = std::make_unique<fixture::MakerDiProva>();
     auto* m = maker.get();
     DatabaseMakers::set(std::move(maker));
@@ -144,14 +145,14 @@ TEST(Connessioni, FirstRunMakesTheEmbeddedInstallation) {
 
     Installazione::setCreaDatabaseComuni(nullptr);
     DatabaseMakers::set(nullptr);
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_DATA_HOME");
 }
 
 TEST(Connessioni, ApplyChecksPathAndServerFields) {
     fixture::ImpostazioniDiProva imp;
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
     UseScriptedPrompt p;
     Globale::OpzioniConnessione o;
     o.Percorso = imp.dir.filePath(QStringLiteral("Database/Ditte.db"));
@@ -178,7 +179,7 @@ TEST(Connessioni, ApplyChecksPathAndServerFields) {
     u.ConPercorso = false;
     EXPECT_FALSE(u.Applica());
     EXPECT_FALSE(Impostazioni::esiste(QStringLiteral("DbSection"), QStringLiteral("SQLServer")));
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
 }
 
 TEST(Connessioni, ServerAccountIsSavedOnlyWhenItConnects) {
@@ -186,7 +187,7 @@ TEST(Connessioni, ServerAccountIsSavedOnlyWhenItConnects) {
     const auto pg = *testing_db::pgServer();
     testing_db::createServerDatabase(QStringLiteral("SorvaneDitte"));
     fixture::ImpostazioniDiProva imp;
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
     UseScriptedPrompt p;
     const QString server = pg.host + u':' + QString::number(pg.port);
     Globale::OpzioniConnessione o;
@@ -208,13 +209,13 @@ TEST(Connessioni, ServerAccountIsSavedOnlyWhenItConnects) {
     EXPECT_EQ(letto.SQLPassword, pg.password);
     ASSERT_TRUE(Globale::ApriCatalogo());
     EXPECT_EQ(Globale::Run().cnDitte->options().database, u"SorvaneDitte");
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
     testing_db::dropServerDatabase(QStringLiteral("SorvaneDitte"));
 }
 
 TEST(Connessioni, CatalogueFailureOffersRetryAndCancelEndsTheRun) {
     fixture::ImpostazioniDiProva imp;
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
     Globale::Run().DbPath = imp.dir.filePath(QStringLiteral("Database/Ditte.db"));  // not there
     UseScriptedPrompt p;
     p->answer(Answer::Cancel);
@@ -222,47 +223,53 @@ TEST(Connessioni, CatalogueFailureOffersRetryAndCancelEndsTheRun) {
     ASSERT_EQ(p->shown().size(), 1u);
     EXPECT_TRUE(p->last().startsWith(u"Si è verificato un errore sulla connessione al Database: \n"));
     EXPECT_EQ(p->shown()[0].buttons, Buttons::RetryCancel);
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
 }
 
 // The start-up runs through what this build has, names what it lacks, and
 // follows the entity/year loop of the hooks it is given.
 TEST(Avvio, InitApplRunsTheStepsAndNamesTheMissingOnes) {
     fixture::ImpostazioniDiProva imp;
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
     const QString ditte = imp.dir.filePath(QStringLiteral("Sorvane/Database/Ditte.db"));
     QDir().mkpath(QFileInfo(ditte).absolutePath());
     db::Connection::open(db::ConnectionOptions::sqlite(ditte, true));
     Impostazioni::scrivi(QStringLiteral("DbSection"), QStringLiteral("DbPath"), ditte);
     UseScriptedPrompt p;
-    Avvio::passi() = Avvio::Passi{};
     EXPECT_TRUE(Globale::InitAppl());
     EXPECT_TRUE(Globale::Run().cnDitte);
     EXPECT_TRUE(p->last().startsWith(u"Funzioni dell'avvio non ancora disponibili in questa versione: "));
     EXPECT_TRUE(p->last().contains(u"accesso degli utenti"));
 
-    // Year window sending back to the entities, then a year; then no entity.
+    // The year window sends back to the entities through its result, then a year; then no entity.
+    auto shell = std::make_shared<testing_servizi::Shell>();
+    auto ente = std::make_shared<testing_servizi::Ente>();
+    Servizi::InUso<ServiziShell> usoShell(shell);
+    Servizi::InUso<ServiziEnte> usoEnte(ente);
     int sceltaEnte = 0, sceltaAnno = 0;
-    Avvio::passi().Accesso = [](const QString&) {
+    shell->accesso = [](const QString&) {
         Globale::Run().UtenteCorrente.Nome = QStringLiteral("ROSSI");
         return true;
     };
-    Avvio::passi().SceltaEnte = [&] {
+    ente->sceltaEnte = [&] {
         ++sceltaEnte;
         Globale::Run().AziendaCorrente = 1;
-        return true;
+        return EsitoScelta::Scelto;
     };
-    Avvio::passi().SceltaEsercizio = [&] { Globale::Run().AnnoCorrente = ++sceltaAnno == 1 ? -1 : 2025; };
+    ente->sceltaEsercizio = [&] {
+        if (++sceltaAnno == 1) return EsitoScelta::Indietro;
+        Globale::Run().AnnoCorrente = 2025;
+        return EsitoScelta::Scelto;
+    };
     EXPECT_TRUE(Globale::InitAppl());
     EXPECT_EQ(sceltaEnte, 2);
     EXPECT_EQ(Globale::Run().AnnoCorrente, 2025);
     // Run again (after "Configurazione Database"): the user is not asked again.
-    Avvio::passi().Accesso = [](const QString&) { return false; };
-    Avvio::passi().SceltaEnte = [] { return false; };
+    shell->accesso = [](const QString&) { return false; };
+    ente->sceltaEnte = [] { return EsitoScelta::Annullato; };
     EXPECT_FALSE(Globale::InitAppl());
     EXPECT_EQ(Globale::Run().UtenteCorrente.Nome, u"ROSSI");
-    Avvio::passi() = Avvio::Passi{};
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
 }
 
 }  // namespace

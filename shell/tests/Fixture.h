@@ -7,17 +7,11 @@
 #include "common/Db.h"
 #include "common/RunState.h"
 #include "common/Settings.h"
-
-#include <QTemporaryDir>
+#include "common/testing/RunDiProva.h"
 
 namespace fixture {
 
-inline void azzeraRun() {
-    RunState& r = Globale::Run();
-    r.cnAzienda.reset();
-    r.cnDitte.reset();
-    r = RunState{};
-}
+using testing_run::ImpostazioniDiProva;
 
 inline void creaTabelleEnte(db::Connection& c) {
     c.exec(
@@ -44,13 +38,6 @@ class MakerDiProva : public DatabaseMaker {
         creati << o.path;
     }
     void Aggiorna(TipoDatabase, const db::ConnectionOptions&) override {}
-};
-
-// A settings file of the test's own, in a temporary folder.
-struct ImpostazioniDiProva {
-    QTemporaryDir dir;
-    ImpostazioniDiProva() { Impostazioni::setFile(dir.filePath(QStringLiteral("Sorvane.ini"))); }
-    ~ImpostazioniDiProva() { Impostazioni::setFile(QString()); }
 };
 
 }  // namespace fixture

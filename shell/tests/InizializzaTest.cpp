@@ -8,7 +8,7 @@ namespace {
 
 TEST(Inizializza, DefaultsInvalidValuesAndEditions) {
     fixture::ImpostazioniDiProva imp;
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
     Globale::Inizializza();
     const OpzioniInterfaccia& o = Globale::Opzioni();
     EXPECT_EQ(o.GridBackColorEven, 0xFFFFFF);
@@ -55,7 +55,7 @@ TEST(Inizializza, DefaultsInvalidValuesAndEditions) {
     EXPECT_EQ(Globale::MenuNascostiCoGe().size(), 52);
     EXPECT_EQ(Globale::CodiciTributo().size(), 5);
     qunsetenv("SORVANE_PRODOTTO");
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "common/Settings.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServiziDiProva.h"
 #include "common/testing/TestDb.h"
 #include "shell/Inizializza.h"
 #include "shell/ModalitaProvvisoria.h"
@@ -17,13 +18,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 namespace {
@@ -52,7 +53,7 @@ FabbricaFinestra finestraDiProva() {
 class FinestraPrincipale : public ::testing::Test {
   protected:
     void SetUp() override {
-        fixture::azzeraRun();
+        Globale::AzzeraRun();
         finestreCreate = 0;
     }
     void TearDown() override {
@@ -63,8 +64,7 @@ class FinestraPrincipale : public ::testing::Test {
         for (const char* n : {"frmMandati", "frmCliFor", "frmElabora", "frmRicevute", "frmStampeZ"})
             RegistroFinestre::rimuovi(QString::fromLatin1(n));
         RegoleMenu::setFonteDiritti({});
-        RegoleMenu::setCompletaInterruttori({});
-        fixture::azzeraRun();
+        Globale::AzzeraRun();
     }
     frmMain& crea(const QString& toolbar = QStringLiteral("32x32")) {
         Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("Toolbar"), toolbar);
@@ -272,10 +272,12 @@ TEST_F(FinestraPrincipale, InstancePoliciesOfTheMenuCommands) {
 TEST_F(FinestraPrincipale, CommandsThatCheckBeforeOpening) {
     RegistroFinestre::registraFinestra(QStringLiteral("frmStampeZ"), finestraDiProva());
     Interruttori sw;
-    RegoleMenu::setCompletaInterruttori([&sw](Interruttori& i) {
+    auto ente = std::make_shared<testing_servizi::Ente>();
+    ente->completaInterruttori = [&sw](Interruttori& i) {
         i.GestCdC = sw.GestCdC;
         i.GestIVA = sw.GestIVA;
-    });
+    };
+    Servizi::InUso<ServiziEnte> uso(ente);
     UseScriptedPrompt p;
     frmMain& m = crea();
     struct Caso {

@@ -1,5 +1,6 @@
 #include "common/FinestraTesto.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServiziDiProva.h"
 #include "common/testing/TestDb.h"
 #include "shell/Manutenzione.h"
 #include "shell/MenuPrincipale.h"
@@ -18,7 +19,7 @@ class Manutenzione_ : public ::testing::TestWithParam<DbKind> {
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         db_ = std::make_unique<testing_db::ScratchDb>(GetParam());
-        fixture::azzeraRun();
+        Globale::AzzeraRun();
         Globale::Run().cnAzienda = db_->connect();
         Globale::Run().cnDitte = db_->connect();
         Globale::Run().AnnoCorrente = 2024;
@@ -29,7 +30,7 @@ class Manutenzione_ : public ::testing::TestWithParam<DbKind> {
     }
     void TearDown() override {
         FinestraTesto::imposta({});
-        fixture::azzeraRun();
+        Globale::AzzeraRun();
     }
     db::Connection& cn() { return *Globale::Run().cnAzienda; }
     void esegui(const char* voce) {
@@ -167,9 +168,10 @@ TEST_P(Manutenzione_, ReceivedInvoicesLinkedToTheirEntries) {
         QFile f(cartella.filePath(id + QStringLiteral(".xml")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    Manutenzione::Servizi& s = Manutenzione::servizi();
-    s.CartellaFatturePassive = [&cartella](int) { return cartella.path(); };
-    s.CaricaFattura = [&fatture](const QString& file) -> std::optional<Manutenzione::FatturaRicevuta> {
+    auto s = std::make_shared<testing_servizi::FatturaElettronica>();
+    Servizi::InUso<ServiziFatturaElettronica> uso(s);
+    s->cartella = [&cartella](int) { return cartella.path(); };
+    s->carica = [&fatture](const QString& file) -> std::optional<Manutenzione::FatturaRicevuta> {
         const auto& [doc, tot] = fatture.at(QFileInfo(file).completeBaseName());
         Manutenzione::FatturaRicevuta f;
         f.CodFiscCedente = QStringLiteral("01234567890");

@@ -13,11 +13,11 @@ class Parametri : public ::testing::TestWithParam<DbKind> {
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         db_ = std::make_unique<testing_db::ScratchDb>(GetParam());
-        fixture::azzeraRun();
+        Globale::AzzeraRun();
         Globale::Run().cnAzienda = db_->connect();
         fixture::creaTabelleEnte(cn());
     }
-    void TearDown() override { fixture::azzeraRun(); }
+    void TearDown() override { Globale::AzzeraRun(); }
     db::Connection& cn() { return *Globale::Run().cnAzienda; }
     void riga(const QString& p, const QVariant& v, const QVariant& n = {}) {
         cn().exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES (?, ?, ?)"),

@@ -18,7 +18,7 @@ class ModoProvvisorio : public ::testing::TestWithParam<DbKind> {
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         db_ = std::make_unique<testing_db::ScratchDb>(GetParam());
-        fixture::azzeraRun();
+        Globale::AzzeraRun();
         Globale::Run().cnAzienda = db_->connect();
         cn().exec(QStringLiteral("CREATE TABLE Log (Id INTEGER, Testo VARCHAR(50))"));
     }
@@ -29,7 +29,7 @@ class ModoProvvisorio : public ::testing::TestWithParam<DbKind> {
             p->answer(Answer::No);
             Globale::ModalitaProvvisoria();
         }
-        fixture::azzeraRun();
+        Globale::AzzeraRun();
     }
     db::Connection& cn() { return *Globale::Run().cnAzienda; }
     // Rows as another session sees them.

@@ -14,12 +14,12 @@ class TabelleLavoro : public ::testing::TestWithParam<DbKind> {
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         db_ = std::make_unique<testing_db::ScratchDb>(GetParam());
-        fixture::azzeraRun();
+        Globale::AzzeraRun();
         Globale::Run().cnAzienda = db_->connect();
         fixture::creaTabelleEnte(cn());
         cn().exec(QStringLiteral("INSERT INTO PianoDeiContiEP VALUES (1, 2, 3, 'Cassa')"));
     }
-    void TearDown() override { fixture::azzeraRun(); }
+    void TearDown() override { Globale::AzzeraRun(); }
     db::Connection& cn() { return *Globale::Run().cnAzienda; }
     static bool ha(const QStringList& l, const char* t) {
         return l.contains(QString::fromLatin1(t), Qt::CaseInsensitive);
@@ -117,7 +117,7 @@ TEST_P(TabelleLavoro, ShutDownDropsWorkTablesUnlessDebug) {
 }
 
 TEST(TabelleLavoroSenzaEnte, LinkingWithoutAnEntityFailsWithItsMessage) {
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
     UseScriptedPrompt p;
     EXPECT_TRUE(Globale::TmpZRVLinks());
     EXPECT_TRUE(p->last().startsWith(u"TmpZRVLinks(1)\nSi è verificato un errore: "));

@@ -1,8 +1,10 @@
 #include "shell/widgets/ComandiManutenzione.h"
 
+#include "common/Errors.h"
 #include "common/FinestraTesto.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
+#include "common/ServiziSottosistemi.h"
 #include "common/frmExport.h"
 #include "shell/Manutenzione.h"
 #include "shell/MenuPrincipale.h"
@@ -46,7 +48,7 @@ void protetto(const std::function<void()>& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        Globale::MostraErrore(QString::fromUtf8(e.what()));
+        Errori::Confine(e);
     }
 }
 
@@ -73,13 +75,14 @@ void apriFinestra(const QString& classe, const QVariantMap& proprieta, bool moda
     }
 }
 
-void rielaborazione(const QString& prima, const std::function<void()>& servizio, const QString& nome) {
+void rielaborazione(const QString& prima, void (ServiziBilanci::*servizio)(), const QString& nome) {
     if (Seams::prompt().message(prima + QStringLiteral("\nProcedere con l'elaborazione?"), Buttons::YesNo,
                                 Icon::Question, {}, Answer::No) == Answer::No)
         return;
-    if (!servizio) return nonDisponibile(nome);
+    ServiziBilanci* bilanci = Servizi::di<ServiziBilanci>();
+    if (!bilanci) return nonDisponibile(nome);
     Clessidra c;
-    protetto(servizio);
+    protetto([&] { (bilanci->*servizio)(); });
 }
 
 }  // namespace
@@ -87,7 +90,6 @@ void rielaborazione(const QString& prima, const std::function<void()>& servizio,
 void registra(QWidget* principale) {
     finestraPrincipale() = principale;
     using RegistroFinestre::registraComando;
-    const Manutenzione::Servizi& s = Manutenzione::servizi();
 
     registraComando(QStringLiteral("cmdAbilitazioni"), [](const VoceMenu&) {
         if (!PasswordServizio::Chiedi()) return;
@@ -98,11 +100,11 @@ void registra(QWidget* principale) {
                          true);
         });
     });
-    registraComando(QStringLiteral("mnuAggPnRighe"), [&s](const VoceMenu&) {
+    registraComando(QStringLiteral("mnuAggPnRighe"), [](const VoceMenu&) {
         if (!PasswordServizio::Chiedi()) return;
         rielaborazione(QStringLiteral("La procedura raggrupperà tutte le righe duplicate per Mastro, Conto e "
                                       "Partita in Prima Nota."),
-                       s.ElaboraPrimaNotaRighe, QStringLiteral("Raggruppamento delle righe"));
+                       &ServiziBilanci::ElaboraPrimaNotaRighe, QStringLiteral("Raggruppamento delle righe"));
     });
     for (const auto& [voce, nome] :
          {std::pair{"mnuRinumeraMandati", 24}, std::pair{"mnuRinumeraReversali", 25}}) {
@@ -114,18 +116,18 @@ void registra(QWidget* principale) {
             });
         });
     }
-    registraComando(QStringLiteral("mnuRielaboraAnaPN"), [&s](const VoceMenu&) {
+    registraComando(QStringLiteral("mnuRielaboraAnaPN"), [](const VoceMenu&) {
         rielaborazione(
             QStringLiteral("La procedura controllerà tutte le anagrafiche presenti in Prima Nota e "
                            "sostituirà i conti di riferimento con quelli presenti nella scheda "
                            "Cliente/Fornitore."),
-            s.RielaboraAnagrafichePN, QStringLiteral("Rielaborazione delle anagrafiche"));
+            &ServiziBilanci::RielaboraAnagrafichePN, QStringLiteral("Rielaborazione delle anagrafiche"));
     });
-    registraComando(QStringLiteral("mnuRielaboraScadPN"), [&s](const VoceMenu&) {
+    registraComando(QStringLiteral("mnuRielaboraScadPN"), [](const VoceMenu&) {
         rielaborazione(
             QStringLiteral("La procedura inserirà nello scadenzario i residui inseriti nello Stato "
                            "Patrimoniale d'Apertura."),
-            s.RielaboraScadenzario, QStringLiteral("Rielaborazione dello scadenzario"));
+            &ServiziBilanci::RielaboraScadenzario, QStringLiteral("Rielaborazione dello scadenzario"));
     });
     registraComando(QStringLiteral("mnuAggIdFattura"), [](const VoceMenu&) {
         const bool scrivi = Seams::prompt().message(QStringLiteral("Vuoi aggiornare?"), Buttons::YesNo,
@@ -170,25 +172,26 @@ void registra(QWidget* principale) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
         });
     });
-    registraComando(QStringLiteral("mnuSincro"), [&s](const VoceMenu&) {
+    registraComando(QStringLiteral("mnuSincro"), [](const VoceMenu&) {
         if (!conferma(QStringLiteral("Questa procedura esegue la sincronizzazione delle tabelle previste dal "
                                      "piano di sincronizzazione. Confermi?")))
             return;
-        if (!s.SincronizzaTabella) return nonDisponibile(QStringLiteral("Sincronizzazione delle tabelle"));
+        ServiziTabelle* s = Servizi::di<ServiziTabelle>();
+        if (!s) return nonDisponibile(QStringLiteral("Sincronizzazione delle tabelle"));
         Clessidra c;
-        protetto([&s] {
+        protetto([s] {
             QStringList tabelle;
             db::Query q = Globale::Run().cnDitte->query(QStringLiteral(
                 "SELECT DISTINCT Tabella, Ordinamento FROM TabelleSincro ORDER BY Ordinamento"));
             while (q.next()) tabelle << q.text(0);
             for (const QString& t : tabelle) {
-                s.SincronizzaTabella(t);
+                s->SincronizzaTabella(t);
                 Seams::progress().keepAlive();
             }
         });
     });
-    registraComando(QStringLiteral("mnuSincroMov"), [&s](const VoceMenu&) {
-        protetto([&s] {
+    registraComando(QStringLiteral("mnuSincroMov"), [](const VoceMenu&) {
+        protetto([] {
             if (RegoleMenu::LeggiInterruttori().CodCliente != u"ZAPU3") {
                 Seams::prompt().warning(QStringLiteral("Procedura non attivata per l'azienda selezionata!"));
                 return;
@@ -203,9 +206,9 @@ void registra(QWidget* principale) {
                     QStringLiteral("Non è consentito utilizzare questa procedura su un esercizio chiuso!"));
                 return;
             }
-            if (!s.SincronizzaMovimenti)
-                return nonDisponibile(QStringLiteral("Sincronizzazione dei movimenti"));
-            s.SincronizzaMovimenti();
+            ServiziTabelle* s = Servizi::di<ServiziTabelle>();
+            if (!s) return nonDisponibile(QStringLiteral("Sincronizzazione dei movimenti"));
+            s->SincronizzaMovimenti();
         });
     });
     registraComando(QStringLiteral("mnuControlloMenu"), [](const VoceMenu&) {

@@ -1,4 +1,5 @@
 #include "shell/widgets/WindowSeams.h"
+#include "common/RunState.h"
 
 #include "shell/frmMain.h"
 
@@ -14,86 +15,117 @@ namespace {
 
 QMessageBox::StandardButton toButton(Answer a) {
     switch (a) {
-        case Answer::Ok: return QMessageBox::Ok;
-        case Answer::Cancel: return QMessageBox::Cancel;
-        case Answer::Yes: return QMessageBox::Yes;
-        case Answer::No: return QMessageBox::No;
-        case Answer::Retry: return QMessageBox::Retry;
-        case Answer::Abort: return QMessageBox::Abort;
-        case Answer::Ignore: return QMessageBox::Ignore;
+        case Answer::Ok:
+            return QMessageBox::Ok;
+        case Answer::Cancel:
+            return QMessageBox::Cancel;
+        case Answer::Yes:
+            return QMessageBox::Yes;
+        case Answer::No:
+            return QMessageBox::No;
+        case Answer::Retry:
+            return QMessageBox::Retry;
+        case Answer::Abort:
+            return QMessageBox::Abort;
+        case Answer::Ignore:
+            return QMessageBox::Ignore;
     }
     return QMessageBox::Ok;
 }
 
 Answer fromButton(int b) {
     switch (b) {
-        case QMessageBox::Ok: return Answer::Ok;
-        case QMessageBox::Yes: return Answer::Yes;
-        case QMessageBox::No: return Answer::No;
-        case QMessageBox::Retry: return Answer::Retry;
-        case QMessageBox::Abort: return Answer::Abort;
-        case QMessageBox::Ignore: return Answer::Ignore;
-        default: return Answer::Cancel;
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Retry:
+            return Answer::Retry;
+        case QMessageBox::Abort:
+            return Answer::Abort;
+        case QMessageBox::Ignore:
+            return Answer::Ignore;
+        default:
+            return Answer::Cancel;
     }
 }
 
 QMessageBox::StandardButtons buttonsOf(Buttons b) {
     switch (b) {
-        case Buttons::Ok: return QMessageBox::Ok;
-        case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-        case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-        case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        case Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
-        case Buttons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+        case Buttons::Ok:
+            return QMessageBox::Ok;
+        case Buttons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case Buttons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case Buttons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case Buttons::RetryCancel:
+            return QMessageBox::Retry | QMessageBox::Cancel;
+        case Buttons::AbortRetryIgnore:
+            return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
     }
     return QMessageBox::Ok;
 }
 
 QMessageBox::Icon iconOf(Icon i) {
     switch (i) {
-        case Icon::None: return QMessageBox::NoIcon;
-        case Icon::Information: return QMessageBox::Information;
-        case Icon::Warning: return QMessageBox::Warning;
-        case Icon::Critical: return QMessageBox::Critical;
-        case Icon::Question: return QMessageBox::Question;
+        case Icon::None:
+            return QMessageBox::NoIcon;
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Warning:
+            return QMessageBox::Warning;
+        case Icon::Critical:
+            return QMessageBox::Critical;
+        case Icon::Question:
+            return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
 
-QWidget* parentWindow() { return QApplication::activeWindow(); }
+QWidget* parentWindow() {
+    return QApplication::activeWindow();
+}
 
 }  // namespace
 
 Answer WidgetPrompt::ask(const QString& text, Buttons buttons, Icon icon, const QString& title,
-                             std::optional<Answer> defaultAnswer) {
-    QMessageBox box(iconOf(icon), title.isEmpty() ? QStringLiteral("Sorvane") : title, text, buttonsOf(buttons),
-                    parentWindow());
+                         std::optional<Answer> defaultAnswer) {
+    QMessageBox box(iconOf(icon), title.isEmpty() ? Globale::TitoloApplicazione() : title, text,
+                    buttonsOf(buttons), parentWindow());
     if (defaultAnswer) box.setDefaultButton(toButton(*defaultAnswer));
     return fromButton(box.exec());
 }
 
-std::optional<QString> WidgetPrompt::askText(const QString& text, const QString& title, const QString& defaultText,
-                                           bool secret) {
+std::optional<QString> WidgetPrompt::askText(const QString& text, const QString& title,
+                                             const QString& defaultText, bool secret) {
     bool ok = false;
-    const QString v = QInputDialog::getText(parentWindow(), title.isEmpty() ? QStringLiteral("Sorvane") : title, text,
-                                            secret ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
+    const QString v =
+        QInputDialog::getText(parentWindow(), title.isEmpty() ? Globale::TitoloApplicazione() : title, text,
+                              secret ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
     if (!ok) return std::nullopt;
     return v;
 }
 
-std::optional<QString> WidgetFiles::openFile(const QString& title, const QString& folder, const QString& filter) {
+std::optional<QString> WidgetFiles::openFile(const QString& title, const QString& folder,
+                                             const QString& filter) {
     const QString f = QFileDialog::getOpenFileName(parentWindow(), title, folder, filter);
     if (f.isEmpty()) return std::nullopt;
     return f;
 }
 
-std::optional<QStringList> WidgetFiles::openFiles(const QString& title, const QString& folder, const QString& filter) {
+std::optional<QStringList> WidgetFiles::openFiles(const QString& title, const QString& folder,
+                                                  const QString& filter) {
     const QStringList f = QFileDialog::getOpenFileNames(parentWindow(), title, folder, filter);
     if (f.isEmpty()) return std::nullopt;
     return f;
 }
 
-std::optional<QString> WidgetFiles::saveFile(const QString& title, const QString& suggested, const QString& filter) {
+std::optional<QString> WidgetFiles::saveFile(const QString& title, const QString& suggested,
+                                             const QString& filter) {
     const QString f = QFileDialog::getSaveFileName(parentWindow(), title, suggested, filter);
     if (f.isEmpty()) return std::nullopt;
     return f;
@@ -114,7 +146,9 @@ void MainWindowProgress::setStatus(int panel, const QString& text) {
     if (main_) main_->ImpostaPannello(panel, text);
 }
 
-void MainWindowProgress::keepAlive() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void MainWindowProgress::keepAlive() {
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 bool DesktopServicesOpener::open(const QString& pathOrUrl) {
     const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(pathOrUrl) : QUrl(pathOrUrl);

@@ -245,6 +245,27 @@ QString dump(db::Connection& c) {
     return out.join(u'\n');
 }
 
+TEST(AggiornamentoFile, RebuildingAllRelationsMarksEachDroppedOneDone) {
+    // Two relations on one table: each has its own line, and each line its own "fatto".
+    UseScriptedPrompt prompt;
+    DbProva t(DbKind::File);
+    const QString due = kBase + QStringLiteral(
+                                    "albo Aziende\ntable Nipote\n  Codice Text(10) required nozero\n"
+                                    "  Altro Text(10)\n"
+                                    "relation PadreNipote Padre -> Nipote : Codice = Codice\n"
+                                    "relation AltroNipote Padre -> Nipote : Codice = Altro\n");
+    auto d = prova::definizioni(due);
+    ASSERT_EQ(prova::aggiorna(t, *d, false).risultato, 0);
+    OpzioniAggiornamento o = prova::versione(QStringLiteral("1.0.0"));
+    o.aggiornaTutteRelazioni = true;
+    const auto e = prova::aggiorna(t, *d, false, o);
+    ASSERT_EQ(e.risultato, 0) << e.errore.toStdString();
+    for (const char* r : {"PadreFiglio", "PadreNipote", "AltroNipote"})
+        EXPECT_TRUE(e.righe.contains(QStringLiteral("Cancello relazione %1...fatto").arg(QLatin1String(r))))
+            << r << "\n"
+            << e.righe.join(u'\n').toStdString();
+}
+
 TEST(AggiornamentoFile, FailedRebuildLeavesTheDatabaseAsItWas) {
     UseScriptedPrompt prompt;
     DbProva t(DbKind::File);

@@ -1,0 +1,41 @@
+#pragma once
+// The one run fixture of every subsystem's tests: a settings file in a folder
+// of the test's own, the run's folders there, a fixed clock, and the run reset
+// (Globale::AzzeraRun) on entry and on exit, so that no test sees what an
+// earlier one opened.
+
+#include "common/RunState.h"
+#include "common/Seams.h"
+#include "common/Settings.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace testing_run {
+
+// Only a settings file of the test's own.
+struct ImpostazioniDiProva {
+    QTemporaryDir dir;
+    ImpostazioniDiProva() { Impostazioni::setFile(dir.filePath(QStringLiteral("Sorvane.ini"))); }
+    ~ImpostazioniDiProva() { Impostazioni::setFile(QString()); }
+};
+
+// A fresh run: settings, the installation's root and database folder in the
+// test's folder, today fixed.
+struct RunDiProva : ImpostazioniDiProva {
+    explicit RunDiProva(const QDateTime& adesso = QDateTime(QDate(2025, 6, 2), QTime(9, 0))) {
+        Globale::AzzeraRun();
+        QDir(dir.path()).mkpath(QStringLiteral("Database"));
+        RunState& r = Globale::Run();
+        r.CartellaRadice = dir.path() + u'/';
+        r.CartellaDatabase = dir.path() + QStringLiteral("/Database/");
+        r.DbPath = r.CartellaDatabase + QStringLiteral("Ditte.db");
+        Seams::setClock(std::make_unique<FixedClock>(adesso));
+    }
+    ~RunDiProva() {
+        Globale::AzzeraRun();
+        Seams::setClock(nullptr);
+    }
+};
+
+}  // namespace testing_run

@@ -1,0 +1,99 @@
+#pragma once
+// Services of the subsystems for tests: each does what the test gives it and
+// nothing otherwise. Register one for the length of a test with
+// Servizi::InUso<Interfaccia> uso(std::make_shared<...>()).
+
+#include "common/FontiValueList.h"
+#include "common/ServiziSottosistemi.h"
+
+#include <functional>
+
+namespace testing_servizi {
+
+struct Shell : ServiziShell {
+    std::function<bool()> aggiornaPostazione;
+    std::function<bool(bool)> controllaAggiornamenti;
+    std::function<bool(const QString&)> accesso;
+    std::function<void()> regoleEnte, regoleAnno;
+    bool AggiornaPostazione() override { return aggiornaPostazione && aggiornaPostazione(); }
+    void MostraFinestraPrincipale(bool) override {}
+    bool ControllaAggiornamenti(bool daMenu) override {
+        return controllaAggiornamenti && controllaAggiornamenti(daMenu);
+    }
+    bool Accesso(const QString& proposto) override { return !accesso || accesso(proposto); }
+    void RegoleEnte() override {
+        if (regoleEnte) regoleEnte();
+    }
+    void RegoleAnno() override {
+        if (regoleAnno) regoleAnno();
+    }
+};
+
+struct Ente : ServiziEnte {
+    std::function<EsitoScelta()> sceltaEnte, sceltaEsercizio;
+    std::function<QVector<VoceCodice>()> pagamenti;
+    std::function<void(Interruttori&)> completaInterruttori;
+    EsitoScelta SceltaEnte() override { return sceltaEnte ? sceltaEnte() : EsitoScelta::Annullato; }
+    EsitoScelta SceltaEsercizio() override {
+        return sceltaEsercizio ? sceltaEsercizio() : EsitoScelta::Annullato;
+    }
+    QVector<VoceCodice> Pagamenti() override { return pagamenti ? pagamenti() : QVector<VoceCodice>{}; }
+    void CompletaInterruttori(Interruttori& i) override {
+        if (completaInterruttori) completaInterruttori(i);
+    }
+};
+
+struct Tabelle : ServiziTabelle {
+    std::function<QVector<VoceCodice>(const QString&, bool)> tabelleCodici;
+    std::function<bool(const QString&, bool)> ctrlTabellaSincro;
+    std::function<void(const QString&)> sincronizzaTabella;
+    std::function<void()> sincronizzaMovimenti;
+    QVector<VoceCodice> TabelleCodici(const QString& t, bool tutte) override {
+        return tabelleCodici ? tabelleCodici(t, tutte) : QVector<VoceCodice>{};
+    }
+    bool CtrlTabellaSincro(const QString& t, bool figlio) override {
+        return ctrlTabellaSincro && ctrlTabellaSincro(t, figlio);
+    }
+    void SincronizzaTabella(const QString& t) override {
+        if (sincronizzaTabella) sincronizzaTabella(t);
+    }
+    void SincronizzaMovimenti() override {
+        if (sincronizzaMovimenti) sincronizzaMovimenti();
+    }
+};
+
+// Reads table CliFor as the value lists do by default.
+struct ClientiFornitori : ServiziCliFor {
+    std::function<void()> svuota, aggiorna;
+    QVector<VoceCliFor> CliFor(db::Connection& c) override { return Globale::CliForDaTabella(c); }
+    QByteArray FirmaCliFor(db::Connection& c) override { return Globale::FirmaCliForDaTabella(c); }
+    void SvuotaCacheCliFor() override {
+        if (svuota) svuota();
+    }
+    void AggiornaCacheCliFor() override {
+        if (aggiorna) aggiorna();
+    }
+};
+
+struct Bilanci : ServiziBilanci {
+    std::function<void(const char*)> fatto;
+    void ElaboraPrimaNotaRighe() override { chiama("ElaboraPrimaNotaRighe"); }
+    void RielaboraAnagrafichePN() override { chiama("RielaboraAnagrafichePN"); }
+    void RielaboraScadenzario() override { chiama("RielaboraScadenzario"); }
+
+  private:
+    void chiama(const char* n) {
+        if (fatto) fatto(n);
+    }
+};
+
+struct FatturaElettronica : ServiziFatturaElettronica {
+    std::function<QString(int)> cartella;
+    std::function<std::optional<FatturaRicevuta>(const QString&)> carica;
+    QString CartellaFatturePassive(int anno) override { return cartella ? cartella(anno) : QString(); }
+    std::optional<FatturaRicevuta> CaricaFattura(const QString& f) override {
+        return carica ? carica(f) : std::nullopt;
+    }
+};
+
+}  // namespace testing_servizi

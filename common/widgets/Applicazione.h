@@ -1,0 +1,15 @@
+#pragma once
+// The program's application object: every event it delivers (so every window
+// slot, grid event and menu command that runs from one) is dispatched inside the
+// one error boundary of common/Errors.h, which logs an escaped exception and
+// shows it once. The event is then treated as handled and the program goes on.
+
+#include <QApplication>
+
+class Applicazione : public QApplication {
+  public:
+    Applicazione(int& argc, char** argv);
+    bool notify(QObject* destinatario, QEvent* evento) override;
+    // Delivers one event inside the boundary, as notify does for every event.
+    static bool consegna(QObject* destinatario, QEvent* evento);
+};
