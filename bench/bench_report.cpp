@@ -4,10 +4,10 @@
 #include "common/Report.h"
 #include "common/render/ReportRenderer.h"
 
+#include <benchmark/benchmark.h>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -61,23 +61,28 @@ void BM_JournalBookToPdf(benchmark::State& state) {
     QTemporaryDir dir;
     auto c = db::Connection::open(db::ConnectionOptions::sqlite(dir.filePath(QStringLiteral("g.db")), true));
     c->exec(QStringLiteral("CREATE TABLE BenchTesta (Anno INTEGER, NumReg INTEGER, DataReg TEXT)"));
-    c->exec(QStringLiteral("CREATE TABLE BenchRighe (Anno INTEGER, NumReg INTEGER, Riga INTEGER, Conto TEXT, "
-                           "Descrizione TEXT, Segno TEXT, Importo BIGINT)"));
+    c->exec(
+        QStringLiteral("CREATE TABLE BenchRighe (Anno INTEGER, NumReg INTEGER, Riga INTEGER, Conto TEXT, "
+                       "Descrizione TEXT, Segno TEXT, Importo BIGINT)"));
     // Entries of two rows each: debit and credit of the same amount.
-    c->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                           "INSERT INTO BenchTesta SELECT 2024, i, date('2024-01-01', '+' || (i % 365) || ' days') "
-                           "|| ' 00:00:00' FROM n").arg(lines / 2));
-    c->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                           "INSERT INTO BenchRighe SELECT 2024, (i + 1) / 2, 2 - (i % 2), '01.02.' || (i % 97), "
-                           "'Registrazione contabile numero ' || ((i + 1) / 2), "
-                           "CASE WHEN i % 2 = 1 THEN 'D' ELSE 'A' END, ((i + 1) / 2 % 5000 + 1) * 10000 FROM n")
-                .arg(lines));
+    c->exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO BenchTesta SELECT 2024, i, date('2024-01-01', '+' || (i % 365) || ' days') "
+                "|| ' 00:00:00' FROM n")
+                .arg(lines / 2));
+    c->exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO BenchRighe SELECT 2024, (i + 1) / 2, 2 - (i % 2), '01.02.' || (i % 97), "
+                       "'Registrazione contabile numero ' || ((i + 1) / 2), "
+                       "CASE WHEN i % 2 = 1 THEN 'D' ELSE 'A' END, ((i + 1) / 2 % 5000 + 1) * 10000 FROM n")
+            .arg(lines));
     auto layout = report::LayoutReader::parse(QByteArray(kLayout), QStringLiteral("GiornaleBench"));
     const QString pdf = dir.filePath(QStringLiteral("giornale.pdf"));
     int pages = 0;
     for (auto _ : state) {
         report::Report r(layout);
-        r.setFormula(QStringLiteral("Intestazione"), QStringLiteral("\"Ordine di prova - COD.FISCALE 80012345678\""));
+        r.setFormula(QStringLiteral("Intestazione"),
+                     QStringLiteral("\"Ordine di prova - COD.FISCALE 80012345678\""));
         r.setConnection(c.get());
         NullProgress progress;
         pages = report::EsportaPdf(r, pdf, &progress).pages;
@@ -91,25 +96,28 @@ BENCHMARK(BM_JournalBookToPdf)->Arg(100000)->Unit(benchmark::kMillisecond)->Iter
 
 namespace {
 class NoPaint : public report::PageSink {
-public:
+  public:
     bool wants(int) const override { return false; }
     void page(const report::PageContent&) override {}
 };
 class EvalOnly : public report::PageSink {
-public:
+  public:
     void page(const report::PageContent&) override {}
 };
 void BM_JournalBookLayoutOnly(benchmark::State& state) {
     QTemporaryDir dir;
     auto c = db::Connection::open(db::ConnectionOptions::sqlite(dir.filePath(QStringLiteral("g.db")), true));
     c->exec(QStringLiteral("CREATE TABLE BenchTesta (Anno INTEGER, NumReg INTEGER, DataReg TEXT)"));
-    c->exec(QStringLiteral("CREATE TABLE BenchRighe (Anno INTEGER, NumReg INTEGER, Riga INTEGER, Conto TEXT, "
-                           "Descrizione TEXT, Segno TEXT, Importo BIGINT)"));
-    c->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
-                           "INSERT INTO BenchTesta SELECT 2024, i, '2024-01-01 00:00:00' FROM n"));
-    c->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-                           "INSERT INTO BenchRighe SELECT 2024, (i + 1) / 2, 2 - (i % 2), 'C', 'Descr', "
-                           "CASE WHEN i % 2 = 1 THEN 'D' ELSE 'A' END, 10000 FROM n"));
+    c->exec(
+        QStringLiteral("CREATE TABLE BenchRighe (Anno INTEGER, NumReg INTEGER, Riga INTEGER, Conto TEXT, "
+                       "Descrizione TEXT, Segno TEXT, Importo BIGINT)"));
+    c->exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+                       "INSERT INTO BenchTesta SELECT 2024, i, '2024-01-01 00:00:00' FROM n"));
+    c->exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                       "INSERT INTO BenchRighe SELECT 2024, (i + 1) / 2, 2 - (i % 2), 'C', 'Descr', "
+                       "CASE WHEN i % 2 = 1 THEN 'D' ELSE 'A' END, 10000 FROM n"));
     auto layout = report::LayoutReader::parse(QByteArray(kLayout), QStringLiteral("GiornaleBench"));
     for (auto _ : state) {
         report::Report r(layout);

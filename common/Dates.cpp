@@ -12,10 +12,10 @@ std::optional<QDate> parse(const QString& text) {
 std::optional<QDateTime> parseDateTime(const QString& input) {
     const QString t = input.trimmed();
     if (t.isEmpty()) return std::nullopt;
-    static const QRegularExpression iso(
-        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?:\\.\\d+)?)?$"));
-    static const QRegularExpression it(
-        QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{2}|\\d{4})(?: +(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    static const QRegularExpression iso(QStringLiteral(
+        "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?:\\.\\d+)?)?$"));
+    static const QRegularExpression it(QStringLiteral(
+        "^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{2}|\\d{4})(?: +(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
     int y, m, d, hh = 0, mm = 0, ss = 0;
     if (auto mi = iso.match(t); mi.hasMatch()) {
         y = mi.captured(1).toInt();
@@ -46,27 +46,66 @@ std::optional<QDateTime> parseDateTime(const QString& input) {
     return QDateTime(date, time);
 }
 
-QString format(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QString format(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+namespace {
+// "yyyy-MM-dd HH:mm:ss" written digit by digit: values are bound on every write,
+// and the general date formatter parses its pattern at each call.
+QString storedText(int y, int mo, int d, int h, int mi, int s) {
+    char16_t b[19];
+    auto two = [&](int at, int v) {
+        b[at] = char16_t(u'0' + v / 10);
+        b[at + 1] = char16_t(u'0' + v % 10);
+    };
+    two(0, y / 100);
+    two(2, y % 100);
+    b[4] = b[7] = u'-';
+    two(5, mo);
+    two(8, d);
+    b[10] = u' ';
+    two(11, h);
+    b[13] = b[16] = u':';
+    two(14, mi);
+    two(17, s);
+    return QString(reinterpret_cast<const QChar*>(b), 19);
+}
+}  // namespace
 
 QString toStored(const QDate& d) {
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00") : QString();
+    if (!d.isValid()) return QString();
+    int y, m, g;
+    d.getDate(&y, &m, &g);
+    if (y < 1 || y > 9999) return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    return storedText(y, m, g, 0, 0, 0);
 }
 
 QString toStored(const QDateTime& dt) {
-    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    if (!dt.isValid()) return QString();
+    int y, m, g;
+    dt.date().getDate(&y, &m, &g);
+    if (y < 1 || y > 9999) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QTime t = dt.time();
+    return storedText(y, m, g, t.hour(), t.minute(), t.second());
 }
 
 QDateTime fromStoredDateTime(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
     switch (v.typeId()) {
-        case QMetaType::QDateTime: return v.toDateTime();
-        case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
-        default: break;
+        case QMetaType::QDateTime:
+            return v.toDateTime();
+        case QMetaType::QDate:
+            return QDateTime(v.toDate(), QTime(0, 0));
+        default:
+            break;
     }
     if (auto dt = parseDateTime(v.toString())) return *dt;
     return {};
 }
 
-QDate fromStored(const QVariant& v) { return fromStoredDateTime(v).date(); }
+QDate fromStored(const QVariant& v) {
+    return fromStoredDateTime(v).date();
+}
 
 }  // namespace Date

@@ -6,12 +6,37 @@
 //
 // Connections belong to the thread that opened them (a Qt rule); the program
 // runs on one thread, tests that need two sessions open one per thread.
+//
+// Every SQL text runs as one statement: a text holding two statements is refused
+// before it reaches the database (InfrastructureError), on both kinds.
+//
+// Statements are kept prepared by the connection, by SQL text (a bounded cache,
+// dropped when the connection closes or a CREATE/ALTER/DROP runs on it): the
+// same text run again is only bound and executed. On the file kind statements
+// run on the engine's own handle; on the server kind a statement with bound
+// values is prepared once, a text without them is sent as it stands.
+//
+// Writing fast code on the data layer:
+// - Put bulk work (many inserts or updates) in one Transaction: on the file kind
+//   every statement outside one is a commit of its own, with a disk flush.
+// - Write the same SQL text again with new bound values rather than building a
+//   text with the values inside: the text is the cache's key, so a constant text
+//   is prepared once, while every distinct text is prepared anew (and
+//   Dialect::textLiteral() exists for the rare case that needs one).
+// - Reuse one RecordWriter for rows of the same table: set() the same fields
+//   again and insert(); it keeps its statement while the set of fields stays.
+// - Read forward once with Query::next(), take column indexes once with
+//   indexOf() before the loop, and read by position (amount(i), text(i)).
+// - Let the insert give its identity (insert("Id")); never read MAX(Id) after.
+// - Destroy (or let go out of scope) a Query before writing on the file kind:
+//   a statement still reading keeps its read open.
 
 #include "common/Amount.h"
 #include "common/Dialect.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -20,6 +45,7 @@
 #include <QVector>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace db {
 
@@ -50,6 +76,9 @@ struct ConnectionOptions {
 };
 
 class Query;
+namespace detail {
+struct Statement;
+}
 
 class Connection {
   public:
@@ -85,26 +114,53 @@ class Connection {
     // integer, booleans as 0/1, dates as the stored text.
     static QVariant bindable(const QVariant& v);
 
+    // Statements kept prepared on this connection (for tests and diagnostics).
+    int cachedStatements() const;
+    static constexpr int kStatementCacheSize = 128;
+
   private:
     friend class Transaction;
+    friend class RecordWriter;
     Connection(const ConnectionOptions& o, const QString& name);
     void begin();
     void commitLevel();
     void rollbackLevel();
-    QSqlQuery prepareAndRun(const QString& sql, const QVariantList& binds, bool forwardOnly);
+    // Runs a statement; the returned statement is leased until released (by the
+    // Query that reads it, or at once by exec()).
+    std::shared_ptr<detail::Statement> run(const QString& sql, const QVariantList& binds);
+    std::shared_ptr<detail::Statement> lease(const QString& sql, bool prepared);
+    void execute(detail::Statement& s, const QVariantList& binds);
+    void dropStatements();
+    void schemaChanged();
+    // File kind: whether the column is the table's row id (so that the engine's
+    // last row id is its value).
+    bool isRowIdColumn(const QString& table, const QString& column);
+    qint64 lastRowId() const;
+    int changes() const;
 
     ConnectionOptions options_;
     const Dialect* dialect_;
     QString name_;
+    QSqlDatabase db_;
+    void* lite_ = nullptr;  // file kind: the engine's handle
     int depth_ = 0;
+    bool ddlInTransaction_ = false;
+    quint64 generation_ = 1;
+    quint64 tick_ = 0;
+    QHash<QString, std::shared_ptr<detail::Statement>> cache_;
+    std::vector<std::weak_ptr<detail::Statement>> live_;  // every statement made, finalised at close
+    QHash<QString, QString> rowIdColumns_;                // file kind: table -> row id column ("" none)
 };
 
 // Rows of a statement, read forward. Column names are found without case.
 class Query {
   public:
-    Query(QSqlQuery&& q);
-    Query(Query&&) = default;
-    Query& operator=(Query&&) = default;
+    Query();                        // no rows; assigning one releases a statement early
+    explicit Query(QSqlQuery&& q);  // rows of a statement run outside the data layer
+    explicit Query(std::shared_ptr<detail::Statement> s);
+    Query(Query&&) noexcept;
+    Query& operator=(Query&&) noexcept;
+    ~Query();
 
     bool next();
     int columnCount() const;
@@ -135,12 +191,13 @@ class Query {
     static Amount amountFrom(const QVariant& v);
     static qint64 integerFrom(const QVariant& v);
 
-    QSqlQuery& raw() { return q_; }
-
   private:
     int requireIndex(const QString& column) const;
     void loadNames() const;
-    QSqlQuery q_;
+    void release();
+    std::shared_ptr<detail::Statement> s_;
+    bool firstStepped_ = false;
+    bool onRow_ = false;
     mutable QVector<QString> names_;
     mutable bool namesLoaded_ = false;
 };
@@ -179,6 +236,7 @@ class RecordWriter {
     void clear() {
         fields_.clear();
         values_.clear();
+        insertSql_.clear();
     }
     const QStringList& fields() const { return fields_; }
 
@@ -187,6 +245,11 @@ class RecordWriter {
     QString table_;
     QStringList fields_;
     QVariantList values_;
+    // The insert's text, kept while the set of fields stays the same.
+    QString insertSql_;
+    QStringList insertFields_;
+    QString insertIdentity_;
+    bool insertReturns_ = false;  // the identity comes as a row (else as the row id)
 };
 
 // The table the next-number helper keeps its counters in.

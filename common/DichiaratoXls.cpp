@@ -79,13 +79,16 @@ class Composto {
     }
 
   private:
-    static quint32 le32(const QByteArray& b, qint64 at) {
+    // Kept out of line: inlined into a path where the optimiser assumes an empty
+    // buffer, the bounds check above the copy is not seen and a false warning
+    // about the copy's bounds comes out.
+    [[gnu::noinline]] static quint32 le32(const QByteArray& b, qint64 at) {
         if (at < 0 || at + 4 > b.size()) return 0xFFFFFFFF;
         quint32 v;
         memcpy(&v, b.constData() + at, 4);
         return v;
     }
-    static quint32 le16(const QByteArray& b, qint64 at) {
+    [[gnu::noinline]] static quint32 le16(const QByteArray& b, qint64 at) {
         if (at < 0 || at + 2 > b.size()) return 0;
         quint16 v;
         memcpy(&v, b.constData() + at, 2);

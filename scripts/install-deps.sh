@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev googletest libbenchmark-dev
   postgresql postgresql-client
   poppler-utils xvfb xauth fonts-dejavu-core
-  sqlite3
+  sqlite3 libsqlite3-dev libpq-dev
   clang libclang-rt-14-dev
 )
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 Answer ScriptedPrompt::ask(const QString& text, Buttons buttons, Icon icon, const QString& title,
-                               std::optional<Answer>) {
+                           std::optional<Answer>) {
     shown_.push_back({text, title, buttons, icon});
     if (answers_.empty()) {
         if (buttons == Buttons::Ok) return Answer::Ok;
@@ -15,14 +15,19 @@ Answer ScriptedPrompt::ask(const QString& text, Buttons buttons, Icon icon, cons
     return a;
 }
 
-std::optional<QString> ScriptedPrompt::askText(const QString& text, const QString& title, const QString&, bool) {
+std::optional<QString> ScriptedPrompt::askText(const QString& text, const QString& title, const QString&,
+                                               bool) {
     shown_.push_back({text, title, Buttons::OkCancel, Icon::Question});
     if (inputs_.empty()) {
         ADD_FAILURE() << "unexpected input box: " << text.toStdString();
         return std::nullopt;
     }
-    auto v = inputs_.front();
+    // Taken apart rather than copied whole: the optimiser mistakes a copied
+    // optional text for one that may be uninitialised.
+    const bool given = inputs_.front().has_value();
+    const QString v = inputs_.front().value_or(QString());
     inputs_.pop_front();
+    if (!given) return std::nullopt;
     return v;
 }
 
@@ -38,4 +43,6 @@ UseScriptedPrompt::UseScriptedPrompt() {
     Seams::setPrompt(std::move(p));
 }
 
-UseScriptedPrompt::~UseScriptedPrompt() { Seams::setPrompt(nullptr); }
+UseScriptedPrompt::~UseScriptedPrompt() {
+    Seams::setPrompt(nullptr);
+}

@@ -14,16 +14,17 @@ namespace {
 using testing_db::ScratchDb;
 
 class DbKinds : public ::testing::TestWithParam<DbKind> {
-protected:
+  protected:
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         scratch_ = std::make_unique<ScratchDb>(GetParam());
         c_ = scratch_->connect();
         const Dialect& d = c_->dialect();
-        c_->exec(QStringLiteral("CREATE TABLE Movimenti (%1, DataReg %2, Importo %3, Descrizione %4, FlChiuso %5)")
-                     .arg(d.identityColumn(QStringLiteral("Id")), d.columnType(FieldType::DateTime),
-                          d.columnType(FieldType::Currency), d.columnType(FieldType::Text, 50),
-                          d.columnType(FieldType::Boolean)));
+        c_->exec(
+            QStringLiteral("CREATE TABLE Movimenti (%1, DataReg %2, Importo %3, Descrizione %4, FlChiuso %5)")
+                .arg(d.identityColumn(QStringLiteral("Id")), d.columnType(FieldType::DateTime),
+                     d.columnType(FieldType::Currency), d.columnType(FieldType::Text, 50),
+                     d.columnType(FieldType::Boolean)));
     }
     void TearDown() override {
         c_.reset();
@@ -36,24 +37,30 @@ protected:
 
 TEST_P(DbKinds, DateLiteralIncludesTheWholeLastDay) {
     db::RecordWriter w(*c_, QStringLiteral("Movimenti"));
-    w.set(QStringLiteral("DataReg"), QDate(2024, 1, 31)).set(QStringLiteral("Importo"), Amount::fromUnits(1)).insert();
+    w.set(QStringLiteral("DataReg"), QDate(2024, 1, 31))
+        .set(QStringLiteral("Importo"), Amount::fromUnits(1))
+        .insert();
     w.set(QStringLiteral("DataReg"), QDateTime(QDate(2024, 2, 1), QTime(0, 0))).insert();
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE DataReg <=") +
-                        Globale::DataSQL(QStringLiteral("31/01/2024"), c_->dialect()) + QStringLiteral(" AND DataReg >=") +
+                        Globale::DataSQL(QStringLiteral("31/01/2024"), c_->dialect()) +
+                        QStringLiteral(" AND DataReg >=") +
                         Globale::DataSQL(QDate(2024, 1, 1), c_->dialect());
     EXPECT_EQ(c_->scalarInt(sql), 1);
     // The same comparison with a bound date.
-    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE DataReg <= ?"), {QDate(2024, 1, 31)}), 1);
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE DataReg <= ?"),
+                            {QDate(2024, 1, 31)}),
+              1);
     db::Query q = c_->query(QStringLiteral("SELECT dataREG, importo FROM Movimenti ORDER BY DataReg"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.date(QStringLiteral("DATAREG")), QDate(2024, 1, 31));
     EXPECT_EQ(q.amount(QStringLiteral("Importo")), Amount::fromUnits(1));
     // Date functions of the dialect agree on both kinds.
     const Dialect& d = c_->dialect();
-    db::Query f = c_->query(QStringLiteral("SELECT %1 AS y, %2 AS m, %3 AS g, %4 AS n FROM Movimenti ORDER BY DataReg")
-                                .arg(d.year(QStringLiteral("DataReg")), d.month(QStringLiteral("DataReg")),
-                                     d.day(QStringLiteral("DataReg")),
-                                     d.daysBetween(d.dateLiteral(QDate(2023, 12, 31)), QStringLiteral("DataReg"))));
+    db::Query f =
+        c_->query(QStringLiteral("SELECT %1 AS y, %2 AS m, %3 AS g, %4 AS n FROM Movimenti ORDER BY DataReg")
+                      .arg(d.year(QStringLiteral("DataReg")), d.month(QStringLiteral("DataReg")),
+                           d.day(QStringLiteral("DataReg")),
+                           d.daysBetween(d.dateLiteral(QDate(2023, 12, 31)), QStringLiteral("DataReg"))));
     ASSERT_TRUE(f.next());
     EXPECT_EQ(f.integer(QStringLiteral("y")), 2024);
     EXPECT_EQ(f.integer(QStringLiteral("m")), 1);
@@ -65,7 +72,9 @@ TEST_P(DbKinds, AmountsSumExactly) {
     // Values whose sum is beyond a double's exact range in ten-thousandths.
     const Amount big = Amount::fromRaw(900719925474099);  // 2^53 / 10
     for (int i = 0; i < 11; ++i)
-        db::RecordWriter(*c_, QStringLiteral("Movimenti")).set(QStringLiteral("Importo"), big + Amount::fromRaw(i)).insert();
+        db::RecordWriter(*c_, QStringLiteral("Movimenti"))
+            .set(QStringLiteral("Importo"), big + Amount::fromRaw(i))
+            .insert();
     const Amount total =
         c_->scalarAmount(QStringLiteral("SELECT ") + c_->dialect().sumExact(QStringLiteral("Importo")) +
                          QStringLiteral(" FROM Movimenti"));
@@ -73,7 +82,8 @@ TEST_P(DbKinds, AmountsSumExactly) {
     // A value already held as an amount reads as itself.
     EXPECT_EQ(db::Query::amountFrom(QVariant::fromValue(Amount::fromCents(10001))), Amount::fromCents(10001));
     // A plain SUM is read exactly too (a NUMERIC text on the server).
-    EXPECT_EQ(c_->scalarAmount(QStringLiteral("SELECT SUM(Importo) FROM Movimenti")).raw(), 900719925474099LL * 11 + 55);
+    EXPECT_EQ(c_->scalarAmount(QStringLiteral("SELECT SUM(Importo) FROM Movimenti")).raw(),
+              900719925474099LL * 11 + 55);
 }
 
 TEST_P(DbKinds, InnerCommitThenOuterRollbackLeavesNothing) {
@@ -81,7 +91,9 @@ TEST_P(DbKinds, InnerCommitThenOuterRollbackLeavesNothing) {
         db::Transaction outer(*c_);
         {
             db::Transaction inner(*c_);
-            db::RecordWriter(*c_, QStringLiteral("Movimenti")).set(QStringLiteral("Descrizione"), QStringLiteral("x")).insert();
+            db::RecordWriter(*c_, QStringLiteral("Movimenti"))
+                .set(QStringLiteral("Descrizione"), QStringLiteral("x"))
+                .insert();
             inner.commit();
         }
         EXPECT_EQ(c_->transactionDepth(), 1);
@@ -93,10 +105,14 @@ TEST_P(DbKinds, InnerCommitThenOuterRollbackLeavesNothing) {
     {
         // An inner guard left without commit undoes only its own work.
         db::Transaction outer(*c_);
-        db::RecordWriter(*c_, QStringLiteral("Movimenti")).set(QStringLiteral("Descrizione"), QStringLiteral("a")).insert();
+        db::RecordWriter(*c_, QStringLiteral("Movimenti"))
+            .set(QStringLiteral("Descrizione"), QStringLiteral("a"))
+            .insert();
         {
             db::Transaction inner(*c_);
-            db::RecordWriter(*c_, QStringLiteral("Movimenti")).set(QStringLiteral("Descrizione"), QStringLiteral("b")).insert();
+            db::RecordWriter(*c_, QStringLiteral("Movimenti"))
+                .set(QStringLiteral("Descrizione"), QStringLiteral("b"))
+                .insert();
         }
         outer.commit();
     }
@@ -108,7 +124,9 @@ TEST_P(DbKinds, InnerCommitThenOuterRollbackLeavesNothing) {
             db::Transaction inner(*c_);
             EXPECT_THROW(c_->exec(QStringLiteral("INSERT INTO Nessuna VALUES (1)")), InfrastructureError);
         }
-        db::RecordWriter(*c_, QStringLiteral("Movimenti")).set(QStringLiteral("Descrizione"), QStringLiteral("c")).insert();
+        db::RecordWriter(*c_, QStringLiteral("Movimenti"))
+            .set(QStringLiteral("Descrizione"), QStringLiteral("c"))
+            .insert();
         outer.commit();
     }
     EXPECT_EQ(count(), 2);
@@ -116,13 +134,15 @@ TEST_P(DbKinds, InnerCommitThenOuterRollbackLeavesNothing) {
 
 TEST_P(DbKinds, RecordWriterAndReading) {
     db::RecordWriter w(*c_, QStringLiteral("Movimenti"));
-    w.set(QStringLiteral("Descrizione"), QStringLiteral("L'Aquila")).set(QStringLiteral("FlChiuso"), true)
+    w.set(QStringLiteral("Descrizione"), QStringLiteral("L'Aquila"))
+        .set(QStringLiteral("FlChiuso"), true)
         .set(QStringLiteral("Importo"), *Amount::parseC(QStringLiteral("-12.3456")));
     const qint64 id = w.insert(QStringLiteral("Id"));
     EXPECT_GT(id, 0);
     db::RecordWriter u(*c_, QStringLiteral("Movimenti"));
     EXPECT_EQ(u.set(QStringLiteral("FlChiuso"), false).update(QStringLiteral("Id = ?"), {id}), 1);
-    db::Query q = c_->query(QStringLiteral("SELECT * FROM Movimenti WHERE Descrizione = ?"), {QStringLiteral("L'Aquila")});
+    db::Query q = c_->query(QStringLiteral("SELECT * FROM Movimenti WHERE Descrizione = ?"),
+                            {QStringLiteral("L'Aquila")});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.integer(QStringLiteral("ID")), id);
     EXPECT_FALSE(q.flag(QStringLiteral("flchiuso")));
@@ -132,7 +152,7 @@ TEST_P(DbKinds, RecordWriterAndReading) {
     EXPECT_FALSE(q.next());
     // Quoted text literal and case-insensitive search.
     EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE ") +
-                            c_->dialect().likeNoCase(QStringLiteral("Descrizione"), QStringLiteral("?")),
+                                c_->dialect().likeNoCase(QStringLiteral("Descrizione"), QStringLiteral("?")),
                             {QStringLiteral("l'aq%")}),
               1);
     EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE Descrizione = ") +
@@ -141,7 +161,8 @@ TEST_P(DbKinds, RecordWriterAndReading) {
     EXPECT_THROW(db::RecordWriter(*c_, QStringLiteral("Movimenti; DROP TABLE x")), InfrastructureError);
     EXPECT_TRUE(c_->tableExists(QStringLiteral("MOVIMENTI")));
     // Work tables live in the connection's temporary schema.
-    c_->exec(c_->dialect().createTempTableAs(QStringLiteral("TmpProva"), QStringLiteral("SELECT Id FROM Movimenti")));
+    c_->exec(c_->dialect().createTempTableAs(QStringLiteral("TmpProva"),
+                                             QStringLiteral("SELECT Id FROM Movimenti")));
     EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TmpProva")), 1);
     auto other = scratch_->connect();
     EXPECT_THROW(other->exec(QStringLiteral("SELECT COUNT(*) FROM TmpProva")), InfrastructureError);
@@ -176,15 +197,120 @@ TEST_P(DbKinds, TwoSessionsNeverShareANumber) {
         for (qint64 n : v) all.insert(n);
     EXPECT_EQ(all.size(), 2 * perSession);
     // The seed lifts the counter past numbers already in the documents.
-    for (int i = 0; i < 3; ++i) db::RecordWriter(*c_, QStringLiteral("Movimenti")).set(QStringLiteral("Descrizione"), QStringLiteral("d")).insert();
+    for (int i = 0; i < 3; ++i)
+        db::RecordWriter(*c_, QStringLiteral("Movimenti"))
+            .set(QStringLiteral("Descrizione"), QStringLiteral("d"))
+            .insert();
     c_->exec(QStringLiteral("UPDATE Movimenti SET Id = Id + 1000"));
-    EXPECT_EQ(db::NextNumber(*c_, QStringLiteral("Mandati/2024"), QStringLiteral("SELECT MAX(Id) FROM Movimenti")), 1004);
+    EXPECT_EQ(
+        db::NextNumber(*c_, QStringLiteral("Mandati/2024"), QStringLiteral("SELECT MAX(Id) FROM Movimenti")),
+        1004);
     // A rolled-back number is given again.
     {
         db::Transaction t(*c_);
         EXPECT_EQ(db::NextNumber(*c_, QStringLiteral("Altro")), 1);
     }
     EXPECT_EQ(db::NextNumber(*c_, QStringLiteral("Altro")), 1);
+}
+
+TEST_P(DbKinds, CachedStatementIsNotUsedAfterASchemaChange) {
+    const QString sql = QStringLiteral("SELECT * FROM Movimenti WHERE Id > ?");
+    const QString text = c_->dialect().columnType(FieldType::Text, 20);
+    auto columns = [&](db::Connection& c) { return c.query(sql, {0}).columnCount(); };
+    db::RecordWriter(*c_, QStringLiteral("Movimenti"))
+        .set(QStringLiteral("Descrizione"), QStringLiteral("a"))
+        .insert();
+    EXPECT_EQ(columns(*c_), 5);
+    EXPECT_GE(c_->cachedStatements(), 1);
+    // Changed on this connection.
+    c_->exec(QStringLiteral("ALTER TABLE Movimenti ADD COLUMN Nota %1").arg(text));
+    EXPECT_EQ(columns(*c_), 6);
+    // Changed by another session while the statement is kept here.
+    scratch_->connect()->exec(QStringLiteral("ALTER TABLE Movimenti ADD COLUMN Nota2 %1").arg(text));
+    EXPECT_EQ(columns(*c_), 7);
+    // Changed inside work that is then undone.
+    {
+        db::Transaction t(*c_);
+        c_->exec(QStringLiteral("ALTER TABLE Movimenti ADD COLUMN Nota3 %1").arg(text));
+        EXPECT_EQ(columns(*c_), 8);
+    }
+    EXPECT_EQ(columns(*c_), 7);
+    // The same text read twice at once: each reader has its own statement.
+    int pairs = 0;
+    for (db::Query a = c_->query(sql, {0}); a.next();)
+        for (db::Query b = c_->query(sql, {0}); b.next();) pairs += int(a.integer(0) == b.integer(0));
+    EXPECT_EQ(pairs, 1);
+    // The cache stays bounded.
+    for (int i = 0; i < db::Connection::kStatementCacheSize + 20; ++i)
+        c_->scalarInt(QStringLiteral("SELECT COUNT(*) + %1 FROM Movimenti WHERE Id > ?").arg(i), {0});
+    EXPECT_LE(c_->cachedStatements(), db::Connection::kStatementCacheSize);
+}
+
+TEST_P(DbKinds, IdentityComesFromTheInsert) {
+    db::RecordWriter w(*c_, QStringLiteral("Movimenti"));
+    QList<qint64> ids;
+    for (int i = 0; i < 3; ++i) {
+        // The same writer, the same fields: one statement, bound again.
+        w.set(QStringLiteral("Descrizione"), QStringLiteral("r%1").arg(i)).set(QStringLiteral("Importo"), i);
+        ids << w.insert(QStringLiteral("Id"));
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(
+            c_->scalar(QStringLiteral("SELECT Descrizione FROM Movimenti WHERE Id = ?"), {ids[i]}).toString(),
+            QStringLiteral("r%1").arg(i));
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT MAX(Id) FROM Movimenti")), ids.last());
+    // An identity that is not the table's row key comes back as written by the database.
+    c_->exec(QStringLiteral(
+        "CREATE TABLE Progressivi (Chiave VARCHAR(10) NOT NULL PRIMARY KEY, Num INTEGER DEFAULT 7)"));
+    EXPECT_EQ(db::RecordWriter(*c_, QStringLiteral("Progressivi"))
+                  .set(QStringLiteral("Chiave"), QStringLiteral("x"))
+                  .insert(QStringLiteral("Num")),
+              7);
+    // A failed insert reports the failure and leaves the writer usable.
+    db::RecordWriter dup(*c_, QStringLiteral("Progressivi"));
+    dup.set(QStringLiteral("Chiave"), QStringLiteral("x"));
+    EXPECT_THROW(dup.insert(QStringLiteral("Num")), InfrastructureError);
+    EXPECT_EQ(dup.set(QStringLiteral("Chiave"), QStringLiteral("y")).insert(QStringLiteral("Num")), 7);
+}
+
+TEST_P(DbKinds, TwoStatementsInOneTextAreRefused) {
+    db::RecordWriter(*c_, QStringLiteral("Movimenti"))
+        .set(QStringLiteral("Descrizione"), QStringLiteral("a"))
+        .insert();
+    const QStringList refused = {
+        QStringLiteral("SELECT 1; DELETE FROM Movimenti"),
+        QStringLiteral("UPDATE Movimenti SET Descrizione = 'b';DELETE FROM Movimenti"),
+        QStringLiteral("SELECT Descrizione FROM Movimenti WHERE Descrizione <> ';' ; DELETE FROM Movimenti"),
+        QStringLiteral("SELECT '\\'; DELETE FROM Movimenti; --'"),
+        QStringLiteral("SELECT 1 /* ; */; DELETE FROM Movimenti"),
+    };
+    for (const QString& sql : refused) {
+        for (const QVariantList& binds : {QVariantList{}, QVariantList{1}}) {
+            const QString text = binds.isEmpty() ? sql : sql + QStringLiteral(" WHERE Id = ?");
+            try {
+                c_->exec(text, binds);
+                ADD_FAILURE() << text.toStdString();
+            } catch (const InfrastructureError& e) {
+                EXPECT_TRUE(e.text().contains(QStringLiteral("più di un'istruzione"))) << e.what();
+            }
+            EXPECT_THROW(c_->query(text, binds), InfrastructureError) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(c_->scalar(QStringLiteral("SELECT Descrizione FROM Movimenti")).toString(),
+              QStringLiteral("a"));
+    // One statement with semicolons inside strings, names or comments, or at its end, runs.
+    QStringList accepted = {
+        QStringLiteral("SELECT 'x;y' AS t"),
+        QStringLiteral("SELECT 'x;y' AS \"a;b\";"),
+        QStringLiteral("SELECT 'x;y' AS t; -- fine\n"),
+        QStringLiteral("SELECT /* ; */ 'x;y' AS t ;  "),
+    };
+    if (GetParam() == DbKind::Server)
+        accepted << QStringLiteral("SELECT $q$x;y$q$ AS t") << QStringLiteral("SELECT E'x;y' AS t")
+                 << QStringLiteral("SELECT E'x;y\\'; DELETE FROM Movimenti; --' AS t");
+    for (const QString& sql : accepted)
+        EXPECT_TRUE(c_->scalar(sql).toString().startsWith(QStringLiteral("x;y"))) << sql.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DbKinds, SORVANE_BOTH_KINDS, KindName());

@@ -8,13 +8,13 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -49,7 +49,7 @@ int qpdfCheck(const QString& pdf) {
 }
 
 class CountingSink : public report::PageSink {
-public:
+  public:
     void page(const report::PageContent& c) override {
         ++pages;
         for (const auto& it : c.items) texts << it.text;
@@ -61,17 +61,20 @@ public:
 };
 
 class ReportRender : public ::testing::TestWithParam<DbKind> {
-protected:
+  protected:
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         ensureGuiApp();
         db_ = std::make_unique<testing_db::ScratchDb>(GetParam());
         c_ = db_->connect();
         const QString date = c_->dialect().columnType(FieldType::DateTime);
-        c_->exec(QStringLiteral("CREATE TABLE Mandati (Anno INTEGER, Serie INTEGER, NumReg INTEGER, DataReg %1, "
-                                "Descrizione VARCHAR(80), Importo BIGINT)").arg(date));
-        c_->exec(QStringLiteral("CREATE TABLE MandatiRighe (Anno INTEGER, NumReg INTEGER, Riga INTEGER, "
-                                "Descrizione VARCHAR(80), Importo BIGINT)"));
+        c_->exec(
+            QStringLiteral("CREATE TABLE Mandati (Anno INTEGER, Serie INTEGER, NumReg INTEGER, DataReg %1, "
+                           "Descrizione VARCHAR(80), Importo BIGINT)")
+                .arg(date));
+        c_->exec(
+            QStringLiteral("CREATE TABLE MandatiRighe (Anno INTEGER, NumReg INTEGER, Riga INTEGER, "
+                           "Descrizione VARCHAR(80), Importo BIGINT)"));
         struct M {
             int serie, num;
             QDate data;
@@ -99,9 +102,11 @@ protected:
         auto r = report::Report::open(fixture(QStringLiteral("ElencoMandati.json")));
         report::ReportRequest q;
         q.titolo = QStringLiteral("Mandati emessi nel 2024");
-        q.selezione = QStringLiteral("{Mandati.Anno} = 2024 AND {Mandati.DataReg} >= datevalue(\"01/01/2024\") AND "
-                                     "{Mandati.DataReg} <= datevalue(\"31/12/2024\") AND {Mandati.Serie} in [1, 2]");
-        q.formule[QStringLiteral("Intestazione")] = QStringLiteral("\"Ordine degli Ingegneri - COD.FISCALE 80012345678\"");
+        q.selezione = QStringLiteral(
+            "{Mandati.Anno} = 2024 AND {Mandati.DataReg} >= datevalue(\"01/01/2024\") AND "
+            "{Mandati.DataReg} <= datevalue(\"31/12/2024\") AND {Mandati.Serie} in [1, 2]");
+        q.formule[QStringLiteral("Intestazione")] =
+            QStringLiteral("\"Ordine degli Ingegneri - COD.FISCALE 80012345678\"");
         q.formule[QStringLiteral("Firma")] = QStringLiteral("\"Mario Rossi\"");
         q.formule[QStringLiteral("Titolo")] = QStringLiteral("\"Il Tesoriere\"");
         q.formule[QStringLiteral("NPagina")] = QStringLiteral(" PageNumber + 57");
@@ -127,16 +132,17 @@ TEST_P(ReportRender, PdfHoldsFormulasGroupsTotalsAndSubreport) {
     const QString text = pdfText(pdf);
     for (const char* expected :
          {"Mandati emessi nel 2024", "Ordine degli Ingegneri - COD.FISCALE 80012345678", "Serie 1", "Serie 2",
-          "Consulenza legale", "15/01/2024", "1.000,00", "Totale Serie 1", "1.500,00", "Totale Serie 2", "300,00",
-          "Totale generale", "1.800,00", "Firma: Mario Rossi", "Il Tesoriere", "Pagina 58", "riga 1 Parere contratto",
-          "riga 2 Spese vive"}) {
+          "Consulenza legale", "15/01/2024", "1.000,00", "Totale Serie 1", "1.500,00", "Totale Serie 2",
+          "300,00", "Totale generale", "1.800,00", "Firma: Mario Rossi", "Il Tesoriere", "Pagina 58",
+          "riga 1 Parere contratto", "riga 2 Spese vive"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     }
     EXPECT_FALSE(text.contains(QStringLiteral("SEZIONE NASCOSTA")));
     EXPECT_FALSE(text.contains(QStringLiteral("Fuori anno")));
     EXPECT_FALSE(text.contains(QStringLiteral("Riga a zero")));  // the subreport's own selection
     // Rows come sorted by group, then by number.
-    EXPECT_LT(text.indexOf(QStringLiteral("Consulenza legale")), text.indexOf(QStringLiteral("Affitto sede")));
+    EXPECT_LT(text.indexOf(QStringLiteral("Consulenza legale")),
+              text.indexOf(QStringLiteral("Affitto sede")));
     EXPECT_LT(text.indexOf(QStringLiteral("Affitto sede")), text.indexOf(QStringLiteral("Cancelleria")));
 }
 
@@ -172,7 +178,8 @@ TEST_P(ReportRender, FaultsOfTheRequestAreClearErrors) {
     }
     QTemporaryDir dir;
     r->setSelection({});
-    EXPECT_THROW(report::EsportaPdf(*r, dir.filePath(QStringLiteral("manca/cartella/x.pdf"))), report::ReportError);
+    EXPECT_THROW(report::EsportaPdf(*r, dir.filePath(QStringLiteral("manca/cartella/x.pdf"))),
+                 report::ReportError);
 }
 
 // A column of a catalogue table that the layout gives no type: an amount column
@@ -227,7 +234,8 @@ TEST(ReportFolder, EntityVariantWinsAndMissingLayoutIsReported) {
     EXPECT_TRUE(prompt->shown().empty());
 
     path = Globale::PercorsoReport(QStringLiteral("Fatture"), personalizzato);
-    EXPECT_EQ(prompt->last(), QStringLiteral("Attenzione, report non trovato (") + folder + QStringLiteral("Fatture.json)"));
+    EXPECT_EQ(prompt->last(),
+              QStringLiteral("Attenzione, report non trovato (") + folder + QStringLiteral("Fatture.json)"));
     EXPECT_THROW(Globale::ApriReportCorrente(path), report::ReportError);
 
     Globale::ChiudiReportCorrente();
@@ -240,12 +248,14 @@ TEST(PrintSettings, CopiesAndPageMargins) {
     Impostazioni::setFile(dir.filePath(QStringLiteral("s.ini")));
     using namespace ImpostazioniStampa;
     EXPECT_EQ(NumeroCopie(QStringLiteral("NumeroCopieFatture"), false), 1);  // missing key
-    Impostazioni::scrivi(QStringLiteral("ImpostazioniStampa"), QStringLiteral("NumeroCopieFatture"), QStringLiteral("0"));
-    Impostazioni::scrivi(QStringLiteral("ImpostazioniStampa"), QStringLiteral("NumeroCopieMandati"), QStringLiteral("0"));
+    Impostazioni::scrivi(QStringLiteral("ImpostazioniStampa"), QStringLiteral("NumeroCopieFatture"),
+                         QStringLiteral("0"));
+    Impostazioni::scrivi(QStringLiteral("ImpostazioniStampa"), QStringLiteral("NumeroCopieMandati"),
+                         QStringLiteral("0"));
     EXPECT_EQ(NumeroCopie(QStringLiteral("NumeroCopieFatture"), false), 0);
     EXPECT_EQ(NumeroCopie(QStringLiteral("NumeroCopieMandati"), true), 1);
 
-    EXPECT_EQ(CentimetriInTwips(QStringLiteral("1,5")), 850);  // 850.5, half to even
+    EXPECT_EQ(CentimetriInTwips(QStringLiteral("1,5")), 850);   // 850.5, half to even
     EXPECT_EQ(CentimetriInTwips(QStringLiteral("2,5")), 1418);  // 1417.5, half to even
     EXPECT_EQ(CentimetriInTwips(QString()), std::nullopt);
 
@@ -254,7 +264,8 @@ TEST(PrintSettings, CopiesAndPageMargins) {
     ApplicaMargini(*portrait);  // "Predefinito" missing: the layout keeps its margins
     EXPECT_DOUBLE_EQ(portrait->layout().page.top, 15);
 
-    Impostazioni::scrivi(QStringLiteral("PageSection"), QStringLiteral("Predefinito"), QStringLiteral("False"));
+    Impostazioni::scrivi(QStringLiteral("PageSection"), QStringLiteral("Predefinito"),
+                         QStringLiteral("False"));
     ApplicaMargini(*portrait);
     EXPECT_DOUBLE_EQ(portrait->layout().page.top, 8500.0 / 567.0);
     EXPECT_DOUBLE_EQ(portrait->layout().page.left, 15);
