@@ -122,7 +122,10 @@ GridSource::Rows SqlGridSource::rowsByKeys(const QStringList& keyColumns,
 }
 
 GridSource::Rows SqlGridSource::rowsAt(int first, int n) {
-    return read(wrapped() + order() + QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(first), binds_);
+    // Bound, so that the text stays one prepared statement whatever the page.
+    QVariantList binds = binds_;
+    binds << n << first;
+    return read(wrapped() + order() + QStringLiteral(" LIMIT ? OFFSET ?"), binds);
 }
 
 GridSource::Rows SqlGridSource::rowsWhere(const QStringList& columns, const QVariantList& values) {
