@@ -8,6 +8,8 @@
 #include "common/ServiziSottosistemi.h"
 #include "common/widgets/Applicazione.h"
 #include "comms/claEmail.h"
+#include "lookups/ServiziTabelleCodici.h"
+#include "lookups/widgets/RegistraTabelle.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
 #include "shell/Installazione.h"
@@ -85,6 +87,9 @@ int main(int argc, char** argv) {
     Servizi::registra<ServiziShell>(std::make_shared<ServiziFinestreShell>(&main, !verifica));
     RegistraFinestreEnte();
     if (!verifica) Servizi::registra<ServiziEnte>(std::make_shared<ServiziFinestreEnte>());
+    Servizi::registra<ServiziTabelle>(std::make_shared<ServiziTabelleCodici>());
+    // Account descriptions of grid rows.
+    RegistraContiTabelle();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;

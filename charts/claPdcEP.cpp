@@ -1,0 +1,126 @@
+#include "charts/claPdcEP.h"
+
+#include "charts/LetturaCodici.h"
+#include "charts/SelezioneMappa.h"
+#include "common/Db.h"
+#include "common/Errors.h"
+#include "common/MappaRecord.h"
+#include "common/RunState.h"
+#include "common/Seams.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const MappaRecord<claPdcEP> kMappa("claPdcEP", "PianoDeiContiEP",
+                                   {
+                                       {"Mastro", &claPdcEP::Mastro},
+                                       {"Conto", &claPdcEP::Conto},
+                                       {"Partita", &claPdcEP::Partita},
+                                       {"Flag", &claPdcEP::Flag},
+                                       {"Descrizione", &claPdcEP::Descrizione},
+                                       {"FlOrdine", &claPdcEP::FlOrdine},
+                                       {"FlagCF", &claPdcEP::FlagCF},
+                                       {"FlCassa", &claPdcEP::FlCassa},
+                                       {"FlIva", &claPdcEP::FlIva},
+                                       {"FlMovCdC", &claPdcEP::FlMovCdC},
+                                       {"FlMovFin", &claPdcEP::FlMovFin},
+                                       {"FlMovRes", &claPdcEP::FlMovRes},
+                                       {"Tipo", &claPdcEP::Tipo},
+                                       {"Titolo", &claPdcEP::Titolo},
+                                       {"Categoria", &claPdcEP::Categoria},
+                                       {"Capitolo", &claPdcEP::Capitolo},
+                                       {"Voce", &claPdcEP::Voce},
+                                       {"PdGMastro", &claPdcEP::PdGMastro},
+                                       {"PdGConto", &claPdcEP::PdGConto},
+                                       {"PdGPartita", &claPdcEP::PdGPartita},
+                                   });
+
+const QString& selezione() {
+    static const QString s = SelezioneMappa(kMappa);
+    return s;
+}
+
+db::Connection& connessione(db::Connection* cn) {
+    if (cn) return *cn;
+    if (!Globale::Run().cnAzienda) throw InfrastructureError(u"Nessuna azienda aperta"_s);
+    return *Globale::Run().cnAzienda;
+}
+
+void carica(const db::Query& q, claPdcEP& r) {
+    (void)kMappa.leggi(q, r);
+    r.DescrizioneExt = claPdcEP::CodiceConto(r.Mastro, r.Conto, r.Partita) + u" - "_s + r.Descrizione;
+}
+
+}  // namespace
+
+QString claPdcEP::CodiceConto(int mastro, int conto, int partita) {
+    return u"%1.%2.%3"_s.arg(mastro).arg(conto).arg(partita);
+}
+
+claPdcEP::EsitoCerca claPdcEP::Cerca(int iMastro, int iConto, int iPartita, db::Connection* cn) {
+    try {
+        db::Query q = connessione(cn).query(
+            selezione() + u" WHERE Mastro = ? AND Conto = ? AND Partita = ?"_s, {iMastro, iConto, iPartita});
+        if (!q.next()) {
+            Clear();
+            return EsitoCerca::NonTrovato;
+        }
+        carica(q, *this);
+        return EsitoCerca::Trovato;
+    } catch (const std::exception&) {
+        return EsitoCerca::Errore;
+    }
+}
+
+claPdcEP::EsitoCercaPdcF claPdcEP::CercaPdcF(const QString& sTipo, int iTitolo, int iCategoria, int iCapitolo,
+                                             int iVoce, db::Connection* cn) {
+    try {
+        db::Query q =
+            connessione(cn).query(selezione() +
+                                      u" WHERE Tipo = ? AND Titolo = ? AND Categoria = ? AND Capitolo = ? "
+                                      "AND Voce = ?"_s,
+                                  {sTipo, iTitolo, iCategoria, iCapitolo, iVoce});
+        if (!q.next()) {
+            Clear();
+            return EsitoCercaPdcF::Nessuno;
+        }
+        carica(q, *this);
+        return q.next() ? EsitoCercaPdcF::Diversi : EsitoCercaPdcF::Uno;
+    } catch (const std::exception&) {
+        Clear();
+        return EsitoCercaPdcF::Nessuno;
+    }
+}
+
+QVariantMap claPdcEP::Valori() const {
+    QVariantMap m = kMappa.valori(*this);
+    m.insert(u"DescrizioneExt"_s, DescrizioneExt);
+    return m;
+}
+
+void claPdcEP::Clear() {
+    kMappa.azzera(*this);
+    DescrizioneExt.clear();
+}
+
+claPdcEP::EsitoDecodifica claPdcEP::Decodifica(const QString& Codice) {
+    using namespace LetturaCodici;
+    Clear();
+    int livelli[2] = {0, 0};
+    int punto = 0;
+    if (!LeggiLivelli(Codice, 1, livelli, 2, punto)) return EsitoDecodifica::NonValido;
+    Mastro = livelli[0];
+    Conto = livelli[1];
+    // The sub-account is taken only when it fits; a larger number leaves it 0.
+    const double partita = NumeroIniziale(Parte(Codice, punto + 1));
+    if (partita < 256) {
+        const auto v = InByte(partita);
+        if (!v) {
+            Seams::prompt().error(MessaggioOverflow());
+            return EsitoDecodifica::NonValido;
+        }
+        Partita = *v;
+    }
+    return Mastro != 0 && Conto != 0 && Partita != 0 ? EsitoDecodifica::Valido : EsitoDecodifica::NonValido;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// One account of the economic/patrimonial chart (table PianoDeiContiEP), found
+// by its code or by the financial account tied to it.
+
+#include <QString>
+#include <QVariantMap>
+
+namespace db {
+class Connection;
+}
+
+class claPdcEP {
+  public:
+    int Mastro = 0;
+    int Conto = 0;
+    int Partita = 0;
+    QString Flag;  // nature: A, P, R, C
+    QString Descrizione;
+    QString DescrizioneExt;  // "12.3.7 - description"
+    bool FlOrdine = false;
+    QString FlagCF;
+    bool FlCassa = false;
+    bool FlIva = false;
+    bool FlMovCdC = false;
+    bool FlMovFin = false;
+    bool FlMovRes = false;
+    QString Tipo;
+    int Titolo = 0;
+    int Categoria = 0;
+    int Capitolo = 0;
+    int Voce = 0;
+    int PdGMastro = 0;
+    int PdGConto = 0;
+    int PdGPartita = 0;
+
+    enum class EsitoCerca { Trovato, NonTrovato, Errore };
+    // Loads the account with this code from the entity connection (or cn). Not
+    // found: fields cleared. No message either way.
+    [[nodiscard]] EsitoCerca Cerca(int iMastro, int iConto, int iPartita, db::Connection* cn = nullptr);
+
+    // How many accounts are tied to a financial account; the values are the ones
+    // callers have always compared with.
+    enum class EsitoCercaPdcF { Uno = 0, Diversi = 1, Nessuno = 255 };
+    // Uno: the one account loaded; Diversi: the first the database returns loaded;
+    // Nessuno: none or the search failed, fields cleared.
+    [[nodiscard]] EsitoCercaPdcF CercaPdcF(const QString& sTipo, int iTitolo, int iCategoria, int iCapitolo,
+                                           int iVoce, db::Connection* cn = nullptr);
+
+    void Clear();
+    // Every field by its name, for callers that read the account by name.
+    QVariantMap Valori() const;
+
+    enum class EsitoDecodifica { Valido, NonValido };
+    // Reads Mastro, Conto and Partita from a code or display text, without the
+    // database; valid when all three are not zero. A master or account that does
+    // not fit a byte shows "Si è verificato un errore: ..."; a sub-account above 255
+    // stays 0 without a message.
+    [[nodiscard]] EsitoDecodifica Decodifica(const QString& Codice);
+
+    // "12.3.7"
+    static QString CodiceConto(int mastro, int conto, int partita);
+};

@@ -1,0 +1,21 @@
+#pragma once
+// What the code-table records share: the connection they read, their mapping
+// table and the message for a table name outside their lists.
+
+#include "common/MappaRecord.h"
+#include "lookups/claTabCod.h"
+
+#include <QString>
+
+namespace TabelleCodici {
+
+inline const QString kTabellaInesistente = QStringLiteral("Attenzione: la tabella specificata non esiste!");
+
+// cn, or the entity connection; no entity open is an InfrastructureError.
+db::Connection& connessione(db::Connection* cn);
+
+// Codice and Descrizione, the two columns every code table has (checked against
+// TabCdR, the table the others are modelled on).
+const MappaRecord<claTabCod>& mappa();
+
+}  // namespace TabelleCodici

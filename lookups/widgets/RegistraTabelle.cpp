@@ -1,0 +1,33 @@
+#include "lookups/widgets/RegistraTabelle.h"
+
+#include "charts/claPdcEP.h"
+#include "charts/claPdcF.h"
+#include "common/Seams.h"
+#include "common/widgets/DescrizioniConti.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int livello(const QVariantMap& a, const char* nome) {
+    return a.value(QString::fromLatin1(nome)).toInt();
+}
+
+}  // namespace
+
+void RegistraContiTabelle() {
+    Seams::pickers().add(Conti::CercaPdcF, [](const QVariantMap& a) -> std::optional<QVariantMap> {
+        claPdcF conto;
+        if (conto.Cerca(a.value(u"Tipo"_s).toString(), livello(a, "Titolo"), livello(a, "Categoria"),
+                        livello(a, "Capitolo"), livello(a, "Voce")) != claPdcF::EsitoCerca::Trovato)
+            return std::nullopt;
+        return conto.Valori();
+    });
+    Seams::pickers().add(Conti::CercaPdcEP, [](const QVariantMap& a) -> std::optional<QVariantMap> {
+        claPdcEP conto;
+        if (conto.Cerca(livello(a, "Mastro"), livello(a, "Conto"), livello(a, "Partita")) !=
+            claPdcEP::EsitoCerca::Trovato)
+            return std::nullopt;
+        return conto.Valori();
+    });
+}
