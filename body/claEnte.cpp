@@ -126,6 +126,7 @@ void claEnte::Clear() {
 }
 
 claEnte::EsitoLoad claEnte::Load(db::Connection* cn) {
+    illeggibili_.clear();
     std::optional<db::Query> q;
     try {
         db::Connection& c = connessione(cn);
@@ -143,7 +144,7 @@ claEnte::EsitoLoad claEnte::Load(db::Connection* cn) {
     // is a failure: the fields after it would still hold another entity's values.
     QVariantMap letti;
     try {
-        letti = kMappa.leggi(*q, *this);
+        letti = kMappa.leggi(*q, *this, &illeggibili_);
     } catch (const std::exception& e) {
         Seams::prompt().error(QString::fromUtf8(e.what()));
         letti_.clear();

@@ -127,12 +127,16 @@ class claEnte {
     [[nodiscard]] EsitoLoad Load(db::Connection* cn = nullptr);
     [[nodiscard]] EsitoSave Save(db::Connection* cn = nullptr);
     void Clear();
+    // The password fields that the last Load could not read (reported then; they
+    // read as empty and keep their stored value until a new one is saved).
+    const QStringList& PasswordIlleggibili() const { return illeggibili_; }
 
     // The fields by column name, and back (a column absent from the map is left alone).
     QVariantMap valori() const;
     void assegna(const QVariantMap& valori);
 
   private:
+    QStringList illeggibili_;
     // The values the last Load read (passwords in plain text); a field whose
     // stored form must be rewritten is absent.
     QVariantMap letti_;

@@ -1,5 +1,6 @@
 #include "common/Db.h"
 
+#include "common/BloccoProvvisorio.h"
 #include "common/FilePrivati.h"
 
 #include "common/Dates.h"
@@ -176,8 +177,21 @@ sqlite3* liteOf(void* h) {
     return static_cast<sqlite3*>(h);
 }
 
+InfrastructureError liteError(sqlite3* h, const QString& what, const QString& sql) {
+    const QString detail = QString::fromUtf8(sqlite3_errmsg(h));
+    const int rc = sqlite3_errcode(h) & 0xff;
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        // The lock may be another program's provisional mode: say who holds it.
+        const char* f = sqlite3_db_filename(h, "main");
+        if (f && *f)
+            if (const auto t = BloccoProvvisorio::Leggi(QFileInfo(QString::fromUtf8(f)).absoluteFilePath()))
+                return InfrastructureError(BloccoProvvisorio::Messaggio(*t), detail, sql);
+    }
+    return InfrastructureError(what, detail, sql);
+}
+
 [[noreturn]] void failLite(sqlite3* h, const QString& what, const QString& sql) {
-    throw InfrastructureError(what, QString::fromUtf8(sqlite3_errmsg(h)), sql);
+    throw liteError(h, what, sql);
 }
 
 // Short texts (most of them) are encoded on the stack; the engine copies them.
@@ -378,6 +392,13 @@ std::unique_ptr<Connection> Connection::open(const ConnectionOptions& o) {
                                       o.path);
         }
         c->query(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, o.timeoutSeconds) * 1000)).next();
+        // A database held in provisional mode by another program is reported at
+        // once instead of after the whole busy time-out.
+        const QVariant h = d.driver()->handle();
+        if (o.timeoutSeconds > 0 && h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            c->attesa_ = BloccoProvvisorio::InstallaAttesa(*static_cast<void* const*>(h.constData()),
+                                                           QFileInfo(o.path).absoluteFilePath(),
+                                                           o.timeoutSeconds * 1000);
         c->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     } else {
         c->exec(QStringLiteral("SET client_min_messages = warning"));
@@ -530,7 +551,16 @@ void Connection::execute(Statement& s, const QVariantList& binds) {
         for (int i = 0; i < binds.size(); ++i) q.bindValue(i, bindable(binds[i]));
         ok = q.exec();
     }
-    if (!ok) fail(QStringLiteral("Errore del database"), q.lastError(), s.sql);
+    if (!ok) {
+        // SQLITE_BUSY / SQLITE_LOCKED: the lock may be another program's provisional mode.
+        const QString codice = q.lastError().nativeErrorCode();
+        if (options_.kind == DbKind::File && (codice == QLatin1String("5") || codice == QLatin1String("6"))) {
+            if (const auto t = BloccoProvvisorio::Leggi(QFileInfo(options_.path).absoluteFilePath()))
+                throw InfrastructureError(BloccoProvvisorio::Messaggio(*t), q.lastError().databaseText(),
+                                          s.sql);
+        }
+        fail(QStringLiteral("Errore del database"), q.lastError(), s.sql);
+    }
 }
 
 std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantList& binds) {
@@ -719,11 +749,9 @@ bool Query::next() {
             const int rc = sqlite3_step(s_->lite);
             onRow_ = rc == SQLITE_ROW;
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-                const QString sql = s_->sql;
-                sqlite3* h = s_->liteDb;
-                const QString detail = QString::fromUtf8(sqlite3_errmsg(h));
+                InfrastructureError e = liteError(s_->liteDb, QStringLiteral("Errore del database"), s_->sql);
                 release();
-                throw InfrastructureError(QStringLiteral("Errore del database"), detail, sql);
+                throw e;
             }
         }
         return onRow_;

@@ -150,6 +150,8 @@ class Connection {
     QHash<QString, std::shared_ptr<detail::Statement>> cache_;
     std::vector<std::weak_ptr<detail::Statement>> live_;  // every statement made, finalised at close
     QHash<QString, QString> rowIdColumns_;                // file kind: table -> row id column ("" none)
+    // File kind: the wait for a busy database (see BloccoProvvisorio).
+    std::shared_ptr<void> attesa_;
 };
 
 // Rows of a statement, read forward. Column names are found without case.

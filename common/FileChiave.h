@@ -19,6 +19,10 @@ QByteArray Leggi(const QString& percorso, const QString& quale);
 // returned, and no reader ever sees half a key. Throws InfrastructureError.
 QByteArray Crea(const QString& percorso, const QString& quale);
 
+// Writes a given key (one moved from elsewhere) the same way; when a key is
+// already there, that one is returned. Throws InfrastructureError.
+QByteArray Scrivi(const QString& percorso, const QByteArray& chiave, const QString& quale);
+
 // The existing key, or a new one.
 inline QByteArray LeggiOCrea(const QString& percorso, const QString& quale) {
     QByteArray k = Leggi(percorso, quale);

@@ -5,6 +5,7 @@
 #include "common/Segreti.h"
 
 #include "common/Cp1252.h"
+#include "common/Errors.h"
 #include "common/Settings.h"
 
 #include <cmath>
@@ -18,10 +19,12 @@ void set(std::unique_ptr<InvioEmail> invio) {
     Servizi::registra<InvioEmail>(std::shared_ptr<InvioEmail>(std::move(invio)));
 }
 
-QString RecuperaPassword(const QString& conservata) {
-    // The installation's encrypted form, or an older one (marked scramble, plain).
-    const Segreti::Lettura l = Segreti::Decifra(conservata);
-    return l.esito == Segreti::Esito::Letto ? l.testo : QString();
+QString RecuperaPassword(const QString& conservata, const QString& impostazione, Chiave chiave) {
+    // The encrypted form, or an older one (marked scramble, plain).
+    const Segreti::Lettura l = chiave == Chiave::Installazione ? Segreti::DecifraInstallazione(conservata)
+                                                               : Segreti::Decifra(conservata);
+    if (l.esito != Segreti::Esito::Letto) throw InfrastructureError(Segreti::Messaggio(l, impostazione));
+    return l.testo;
 }
 
 AccountEmail AccountEnte(db::Connection& c) {
@@ -36,7 +39,8 @@ AccountEmail AccountEnte(db::Connection& c) {
     a.Mittente = testo("SmtpMittente");
     a.Server = testo("SmtpServer");
     a.User = testo("SmtpUser");
-    a.Password = RecuperaPassword(testo("SmtpPassword"));
+    a.Password =
+        RecuperaPassword(testo("SmtpPassword"), QStringLiteral("Ente.SmtpPassword"), Chiave::Installazione);
     a.Porta = q.hasColumn(QStringLiteral("SmtpPorta")) ? q.toInt(QStringLiteral("SmtpPorta")) : 0;
     a.SSL = q.hasColumn(QStringLiteral("SmtpSSL")) && q.flag(QStringLiteral("SmtpSSL"));
     return a;
@@ -48,7 +52,8 @@ AccountEmail AccountAutomatici() {
     a.Mittente = Impostazioni::leggi(s, QStringLiteral("SmtpMittente")).toString();
     a.Server = Impostazioni::leggi(s, QStringLiteral("SmtpServer")).toString();
     a.User = Impostazioni::leggi(s, QStringLiteral("SmtpUser")).toString();
-    a.Password = RecuperaPassword(Impostazioni::leggi(s, QStringLiteral("SmtpPassword")).toString());
+    a.Password = RecuperaPassword(Impostazioni::leggi(s, QStringLiteral("SmtpPassword")).toString(),
+                                  s + QStringLiteral("/SmtpPassword"), Chiave::Utente);
     a.Porta = Impostazioni::leggi(s, QStringLiteral("SmtpPorta"), 465).toInt();
     a.SSL = Impostazioni::leggi(s, QStringLiteral("SmtpSSL"), true).toBool();
     return a;

@@ -36,9 +36,15 @@ InvioEmail* get();
 void set(std::unique_ptr<InvioEmail> invio);
 
 // The body's account from table Ente (empty when the table or its row is missing).
+// Throws InfrastructureError when its password cannot be read.
 AccountEmail AccountEnte(db::Connection& c);
 // The account of the unattended run, from the settings section "MailAutomatici".
+// Throws InfrastructureError when its password cannot be read.
 AccountEmail AccountAutomatici();
-// The plain password from its stored form.
-QString RecuperaPassword(const QString& conservata);
+// Which key a stored password is read with: the installation's (the data of an
+// entity) or the user's (the user's own settings).
+enum class Chiave { Installazione, Utente };
+// The plain password from its stored form. A password that cannot be read throws
+// InfrastructureError with a message naming impostazione: it never comes back empty.
+QString RecuperaPassword(const QString& conservata, const QString& impostazione, Chiave chiave);
 }  // namespace InviiEmail

@@ -15,10 +15,12 @@
 #include "common/Amount.h"
 #include "common/Db.h"
 #include "common/Errors.h"
+#include "common/Seams.h"
 #include "common/Segreti.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <QVector>
 #include <initializer_list>
@@ -76,8 +78,10 @@ class MappaRecord {
     // yes/no column that is Null stops the reading with InfrastructureError: the
     // caller must not keep a half-read record. Returns the values read, as
     // valori() gives them, for a later save of the changed columns only; a secret
-    // stored in an older form is left out, so that the save rewrites it.
-    QVariantMap leggi(const db::Query& q, R& r) const {
+    // stored in an older form is left out, so that the save rewrites it. Secrets
+    // are those of the installation's data (its key); one that cannot be read is
+    // reported with the column's name, and listed in illeggibili when given.
+    QVariantMap leggi(const db::Query& q, R& r, QStringList* illeggibili = nullptr) const {
         QVariantMap letti;
         for (const Campo& c : campi_) {
             const QString nome = QString::fromLatin1(c.colonna);
@@ -87,8 +91,13 @@ class MappaRecord {
                     if constexpr (std::is_same_v<T, QString>) {
                         QString t = q.text(nome);
                         if (c.cifrato && !t.isEmpty()) {
-                            // An unreadable secret stays as stored unless a new one is typed.
-                            const Segreti::Lettura l = Segreti::Decifra(t);
+                            // An unreadable secret is reported, and stays as stored unless a new
+                            // one is typed.
+                            const Segreti::Lettura l = Segreti::DecifraInstallazione(t);
+                            if (l.esito != Segreti::Esito::Letto) {
+                                if (illeggibili) *illeggibili << nome;
+                                Seams::prompt().warning(Segreti::Messaggio(l, d_.tabella + u'.' + nome));
+                            }
                             t = l.esito == Segreti::Esito::Letto ? l.testo : QString();
                             r.*p = t;
                             if (!(l.esito == Segreti::Esito::Letto && l.daRiscrivere)) letti.insert(nome, t);
@@ -151,7 +160,7 @@ class MappaRecord {
                 const auto l = letti->constFind(nome);
                 if (l != letti->constEnd() && *l == v) continue;
             }
-            w.set(nome, c.cifrato ? QVariant(Segreti::Cifra(v.toString())) : v);
+            w.set(nome, c.cifrato ? QVariant(Segreti::CifraInstallazione(v.toString())) : v);
             ++n;
         }
         return n;

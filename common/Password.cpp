@@ -3,11 +3,11 @@
 #include "common/CodificaPassword.h"
 #include "common/Errors.h"
 
-#include <QByteArray>
-#include <QStringList>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <QByteArray>
+#include <QStringList>
 
 namespace Password {
 
@@ -20,15 +20,18 @@ const QString kScheme = QStringLiteral("pbkdf2-sha256");
 QByteArray derive(const QString& testo, const QByteArray& salt, int iterations) {
     const QByteArray pw = testo.toUtf8();
     QByteArray out(kHashBytes, '\0');
-    if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), iterations, EVP_sha256(), kHashBytes,
+    if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                          iterations, EVP_sha256(), kHashBytes,
                           reinterpret_cast<unsigned char*>(out.data())) != 1)
         throw InfrastructureError(QStringLiteral("Calcolo della password non riuscito"));
     return out;
 }
 }  // namespace
 
-QString Normalizza(const QString& plain) { return plain.trimmed().toUpper(); }
+QString Normalizza(const QString& plain) {
+    return plain.trimmed().toUpper();
+}
 
 QString HashTesto(const QString& testo, int iterazioni) {
     QByteArray salt(kSaltBytes, '\0');
@@ -39,7 +42,9 @@ QString HashTesto(const QString& testo, int iterazioni) {
            QString::fromLatin1(h.toBase64());
 }
 
-QString Hash(const QString& plain) { return HashTesto(Normalizza(plain), kIterations); }
+QString Hash(const QString& plain) {
+    return HashTesto(Normalizza(plain), kIterations);
+}
 
 bool IsHash(const QString& stored) {
     const QStringList p = stored.split(u'$');
@@ -62,14 +67,27 @@ bool VerificaHashTesto(const QString& testo, const QString& stored) {
     return CRYPTO_memcmp(got.constData(), expected.constData(), kHashBytes) == 0;
 }
 
-bool IsFormaVecchia(const QString& stored) { return !IsHash(stored); }
+bool IsFormaVecchia(const QString& stored) {
+    return !IsHash(stored);
+}
+
+namespace {
+// A hash of the scheme's cost that the old forms are checked against as well.
+const QString& hashFittizio() {
+    static const QString h = HashTesto(QStringLiteral("\x01 confronto"), kIterations);
+    return h;
+}
+}  // namespace
 
 Verifica VerificaPassword(const QString& plain, const QString& stored) {
     if (IsHash(stored))
         return {VerificaHash(plain, stored) ? EsitoVerifica::Corretta : EsitoVerifica::Errata, {}};
+    // The same work as for a hash, whatever the outcome below.
+    (void)VerificaHash(plain, hashFittizio());
     const QString vecchia = stored.startsWith(Condivisa::MarcatorePassword)
                                 ? Condivisa::DecodificaPassword(stored.mid(1))
                                 : stored;
+    if (vecchia.trimmed().isEmpty()) return {EsitoVerifica::Vuota, {}};
     const QByteArray attesa = vecchia.toUpper().toUtf8();
     const QByteArray digitata = Normalizza(plain).toUtf8();
     if (attesa.size() != digitata.size() ||

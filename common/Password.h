@@ -33,6 +33,7 @@ bool IsFormaVecchia(const QString& stored);
 // Outcome of checking a typed password against any stored value.
 enum class EsitoVerifica {
     Errata,                // the password does not match
+    Vuota,                 // nothing is stored (empty, NULL or an old form of the empty text): never matches
     Corretta,              // matches a hash: nothing to do
     CorrettaDaRiscrivere,  // matches a value of an older form: store nuovoValore in its place
 };
@@ -45,7 +46,9 @@ struct Verifica {
 // checked as VerificaHash does. A value of an older form matches when it equals
 // the typed text trimmed, without case (the way those values were compared); it is
 // accepted this once, and the caller writes nuovoValore over it, so that the next
-// sign-in meets a hash.
+// sign-in meets a hash. An empty stored value matches nothing, whatever is typed.
+// Every form costs one hash computation, so that the time of an answer does not
+// tell the forms apart.
 [[nodiscard]] Verifica VerificaPassword(const QString& plain, const QString& stored);
 
 }  // namespace Password

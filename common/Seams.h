@@ -21,7 +21,7 @@ enum class Icon { None, Information, Warning, Critical, Question };
 enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
 class Prompt {
-public:
+  public:
     virtual ~Prompt() = default;
     // A message box. defaultAnswer is the button that Enter presses (and the one an
     // unattended policy may choose); it must be one of the buttons.
@@ -30,44 +30,54 @@ public:
         return ask(text, buttons, icon, title, defaultAnswer);
     }
     // An input box; nullopt when the user cancels.
-    std::optional<QString> input(const QString& text, const QString& title = {}, const QString& defaultText = {},
-                                 bool secret = false) {
+    std::optional<QString> input(const QString& text, const QString& title = {},
+                                 const QString& defaultText = {}, bool secret = false) {
         return askText(text, title, defaultText, secret);
     }
 
     // Shorthands.
-    void info(const QString& text, const QString& title = {}) { message(text, Buttons::Ok, Icon::Information, title); }
-    void warning(const QString& text, const QString& title = {}) { message(text, Buttons::Ok, Icon::Warning, title); }
-    void error(const QString& text, const QString& title = {}) { message(text, Buttons::Ok, Icon::Critical, title); }
+    void info(const QString& text, const QString& title = {}) {
+        message(text, Buttons::Ok, Icon::Information, title);
+    }
+    void warning(const QString& text, const QString& title = {}) {
+        message(text, Buttons::Ok, Icon::Warning, title);
+    }
+    void error(const QString& text, const QString& title = {}) {
+        message(text, Buttons::Ok, Icon::Critical, title);
+    }
     bool yes(const QString& text, const QString& title = {}) {
         return message(text, Buttons::YesNo, Icon::Question, title) == Answer::Yes;
     }
+    // True when somebody at the screen reads the messages; false when they are
+    // answered by a policy and written into a log.
+    virtual bool interattivo() const { return true; }
 
-protected:
+  protected:
     virtual Answer ask(const QString& text, Buttons buttons, Icon icon, const QString& title,
                        std::optional<Answer> defaultAnswer) = 0;
-    virtual std::optional<QString> askText(const QString& text, const QString& title, const QString& defaultText,
-                                           bool secret) = 0;
+    virtual std::optional<QString> askText(const QString& text, const QString& title,
+                                           const QString& defaultText, bool secret) = 0;
 };
 
 // Answers without a user, by a stated policy, and logs every message and answer
 // (the unattended run; the updaters started from a script).
 class UnattendedPrompt : public Prompt {
-public:
+  public:
     enum class Policy {
         DefaultButton,  // the default answer where given, else the first button
         Decline,        // No / Cancel / Abort where the buttons allow it, else Ok
     };
     using Log = std::function<void(const QString& line)>;
     explicit UnattendedPrompt(Policy policy = Policy::Decline, Log log = {});
+    bool interattivo() const override { return false; }
 
-protected:
+  protected:
     Answer ask(const QString& text, Buttons buttons, Icon icon, const QString& title,
                std::optional<Answer> defaultAnswer) override;
     std::optional<QString> askText(const QString& text, const QString& title, const QString& defaultText,
                                    bool secret) override;
 
-private:
+  private:
     Policy policy_;
     Log log_;
 };
@@ -75,36 +85,39 @@ private:
 // --- clock -----------------------------------------------------------------------
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
     QDate today() const { return now().date(); }
 };
 
 class SystemClock : public Clock {
-public:
+  public:
     QDateTime now() const override;
 };
 
 class FixedClock : public Clock {
-public:
+  public:
     explicit FixedClock(QDateTime at) : at_(std::move(at)) {}
     QDateTime now() const override { return at_; }
     void set(QDateTime at) { at_ = std::move(at); }
 
-private:
+  private:
     QDateTime at_;
 };
 
 // --- files and folders -------------------------------------------------------------
 
 class FileChooser {
-public:
+  public:
     virtual ~FileChooser() = default;
     // filter in the "Descrizione (*.xml *.p7m)" form; nullopt when cancelled.
-    virtual std::optional<QString> openFile(const QString& title, const QString& folder, const QString& filter) = 0;
-    virtual std::optional<QStringList> openFiles(const QString& title, const QString& folder, const QString& filter) = 0;
-    virtual std::optional<QString> saveFile(const QString& title, const QString& suggested, const QString& filter) = 0;
+    virtual std::optional<QString> openFile(const QString& title, const QString& folder,
+                                            const QString& filter) = 0;
+    virtual std::optional<QStringList> openFiles(const QString& title, const QString& folder,
+                                                 const QString& filter) = 0;
+    virtual std::optional<QString> saveFile(const QString& title, const QString& suggested,
+                                            const QString& filter) = 0;
     virtual std::optional<QString> chooseFolder(const QString& title, const QString& folder) = 0;
 };
 
@@ -114,21 +127,21 @@ public:
 // party, a document). Subsystems register theirs by name; engines and windows ask
 // by name and get the chosen record's fields, or nullopt when nothing was chosen.
 class Pickers {
-public:
+  public:
     using Picker = std::function<std::optional<QVariantMap>(const QVariantMap& args)>;
     virtual ~Pickers() = default;
     void add(const QString& name, Picker p);
     bool has(const QString& name) const;
     virtual std::optional<QVariantMap> pick(const QString& name, const QVariantMap& args = {});
 
-private:
+  private:
     std::map<QString, Picker> pickers_;
 };
 
 // --- progress and status --------------------------------------------------------------
 
 class Progress {
-public:
+  public:
     virtual ~Progress() = default;
     // 0..100 shows the bar at that value; a negative value hides it.
     virtual void setPercent(int percent) = 0;
@@ -139,7 +152,7 @@ public:
 };
 
 class NullProgress : public Progress {
-public:
+  public:
     void setPercent(int) override {}
     void setStatus(int, const QString&) override {}
     void keepAlive() override {}
@@ -148,14 +161,14 @@ public:
 // --- desktop and workstation ------------------------------------------------------------
 
 class DesktopOpener {
-public:
+  public:
     virtual ~DesktopOpener() = default;
     // Opens a file or a web address with the desktop's program for it.
     virtual bool open(const QString& pathOrUrl) = 0;
 };
 
 class Workstation {
-public:
+  public:
     virtual ~Workstation() = default;
     virtual QString name() const = 0;
 };
@@ -185,7 +198,11 @@ void setWorkstation(std::unique_ptr<Workstation> w);
 void resetAll();
 
 // "Today" of the program.
-inline QDate today() { return clock().today(); }
-inline QDateTime now() { return clock().now(); }
+inline QDate today() {
+    return clock().today();
+}
+inline QDateTime now() {
+    return clock().now();
+}
 
 }  // namespace Seams

@@ -1,15 +1,17 @@
 #include "common/Segreti.h"
 
+#include "common/ChiaviInstallazione.h"
 #include "common/CodificaPassword.h"
 #include "common/Errors.h"
 #include "common/FileChiave.h"
+#include "common/RunState.h"
 #include "common/Settings.h"
 
-#include <QByteArray>
-#include <QFile>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
+#include <QByteArray>
+#include <QFile>
 
 #include <memory>
 
@@ -36,37 +38,46 @@ QByteArray impronta(const QByteArray& chiave) {
 }
 
 const QString kQuale = QStringLiteral("dell'installazione");
-QByteArray leggiChiave(const QString& percorso) { return FileChiave::Leggi(percorso, kQuale); }
+QByteArray leggiChiave(const QString& percorso) {
+    return FileChiave::Leggi(percorso, kQuale);
+}
 
 struct CtxFree {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 
-const unsigned char* u(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
-unsigned char* u(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
+const unsigned char* u(const QByteArray& b) {
+    return reinterpret_cast<const unsigned char*>(b.constData());
+}
+unsigned char* u(QByteArray& b) {
+    return reinterpret_cast<unsigned char*>(b.data());
+}
 
 Lettura nonLetto(Esito e) {
     Lettura l;
     l.esito = e;
     l.messaggio = e == Esito::AltraInstallazione
-                      ? QStringLiteral("La password memorizzata è stata cifrata su un'altra installazione: "
-                                       "occorre reinserirla.")
-                      : QStringLiteral("La password memorizzata è danneggiata: occorre reinserirla.");
+                      ? QStringLiteral(
+                            "è stata cifrata con una chiave che questa installazione non ha; occorre "
+                            "reinserirla.")
+                      : QStringLiteral("il valore è danneggiato; occorre reinserirla.");
     return l;
 }
 
 }  // namespace
 
-QString PercorsoChiave(const QString& cartella) { return cartellaDi(cartella) + kNomeFile; }
+QString PercorsoChiave(const QString& cartella) {
+    return cartellaDi(cartella) + kNomeFile;
+}
 
-bool IsCifrato(const QString& memorizzato) { return memorizzato.startsWith(kMarcatore); }
+bool IsCifrato(const QString& memorizzato) {
+    return memorizzato.startsWith(kMarcatore);
+}
 
-QString Cifra(const QString& chiaro, const QString& cartella) {
-    if (chiaro.isEmpty()) return {};
-    const QString percorso = PercorsoChiave(cartella);
-    const QByteArray chiave = FileChiave::LeggiOCrea(percorso, kQuale);
+namespace {
 
+QString cifraCon(const QByteArray& chiave, const QString& chiaro) {
     QByteArray nonce(kNonce, '\0');
     if (RAND_bytes(u(nonce), kNonce) != 1)
         throw InfrastructureError(QStringLiteral("Generatore casuale non disponibile"));
@@ -85,25 +96,33 @@ QString Cifra(const QString& chiaro, const QString& cartella) {
     return kMarcatore + QString::fromLatin1((impronta(chiave) + nonce + cifrato + tag).toBase64());
 }
 
-Lettura Decifra(const QString& memorizzato, SenzaMarcatore senzaMarcatore, const QString& cartella) {
-    if (!IsCifrato(memorizzato)) {
-        Lettura l;
-        l.esito = Esito::Letto;
-        l.daRiscrivere = !memorizzato.isEmpty();
-        if (memorizzato.startsWith(Condivisa::MarcatorePassword))
-            l.testo = Condivisa::DecodificaPassword(memorizzato.mid(1));
-        else if (senzaMarcatore == SenzaMarcatore::Codificato)
-            l.testo = Condivisa::DecodificaPassword(memorizzato);
-        else
-            l.testo = memorizzato;
-        return l;
-    }
+// The older forms, which carry no key.
+Lettura formaVecchia(const QString& memorizzato, SenzaMarcatore senzaMarcatore) {
+    Lettura l;
+    l.esito = Esito::Letto;
+    l.daRiscrivere = !memorizzato.isEmpty();
+    if (memorizzato.startsWith(Condivisa::MarcatorePassword))
+        l.testo = Condivisa::DecodificaPassword(memorizzato.mid(1));
+    else if (senzaMarcatore == SenzaMarcatore::Codificato)
+        l.testo = Condivisa::DecodificaPassword(memorizzato);
+    else
+        l.testo = memorizzato;
+    return l;
+}
 
+// The fingerprint of the key the value was encrypted with; empty when the value is cut.
+QByteArray improntaDi(const QString& memorizzato) {
+    const QByteArray dati = QByteArray::fromBase64(memorizzato.mid(kMarcatore.size()).toLatin1(),
+                                                   QByteArray::AbortOnBase64DecodingErrors);
+    return dati.size() < kImpronta + kNonce + kTag ? QByteArray() : dati.left(kImpronta);
+}
+
+Lettura decifraCon(const QByteArray& chiave, const QString& memorizzato) {
     const QByteArray dati = QByteArray::fromBase64(memorizzato.mid(kMarcatore.size()).toLatin1(),
                                                    QByteArray::AbortOnBase64DecodingErrors);
     if (dati.size() < kImpronta + kNonce + kTag) return nonLetto(Esito::Danneggiato);
-    const QByteArray chiave = leggiChiave(PercorsoChiave(cartella));
-    if (chiave.isEmpty() || impronta(chiave) != dati.left(kImpronta)) return nonLetto(Esito::AltraInstallazione);
+    if (chiave.isEmpty() || impronta(chiave) != dati.left(kImpronta))
+        return nonLetto(Esito::AltraInstallazione);
 
     const QByteArray nonce = dati.mid(kImpronta, kNonce);
     const QByteArray cifrato = dati.mid(kImpronta + kNonce, dati.size() - kImpronta - kNonce - kTag);
@@ -122,6 +141,51 @@ Lettura Decifra(const QString& memorizzato, SenzaMarcatore senzaMarcatore, const
     l.esito = Esito::Letto;
     l.testo = QString::fromUtf8(testo);
     return l;
+}
+
+}  // namespace
+
+QString Cifra(const QString& chiaro, const QString& cartella) {
+    if (chiaro.isEmpty()) return {};
+    return cifraCon(FileChiave::LeggiOCrea(PercorsoChiave(cartella), kQuale), chiaro);
+}
+
+Lettura Decifra(const QString& memorizzato, SenzaMarcatore senzaMarcatore, const QString& cartella) {
+    if (!IsCifrato(memorizzato)) return formaVecchia(memorizzato, senzaMarcatore);
+    if (improntaDi(memorizzato).isEmpty()) return nonLetto(Esito::Danneggiato);
+    return decifraCon(leggiChiave(PercorsoChiave(cartella)), memorizzato);
+}
+
+QString CifraInstallazione(const QString& chiaro) {
+    if (chiaro.isEmpty()) return {};
+    const QByteArray chiave = ChiaviInstallazione::ChiaveSegreti();
+    if (chiave.isEmpty())
+        throw InfrastructureError(
+            Globale::Run().FlSQLServer
+                ? QStringLiteral("Manca la chiave dell'installazione per le password memorizzate: eseguire "
+                                 "l'aggiornamento del database sul server (AggZRV-SQL)")
+                : QStringLiteral("Manca la chiave dell'installazione per le password memorizzate: la crea il "
+                                 "programma avviato dall'amministratore dell'installazione (il proprietario "
+                                 "dell'archivio delle aziende)"));
+    return cifraCon(chiave, chiaro);
+}
+
+Lettura DecifraInstallazione(const QString& memorizzato) {
+    if (!IsCifrato(memorizzato)) return formaVecchia(memorizzato, SenzaMarcatore::Chiaro);
+    const QByteArray imp = improntaDi(memorizzato);
+    if (imp.isEmpty()) return nonLetto(Esito::Danneggiato);
+    const QByteArray chiave = ChiaviInstallazione::ChiaveSegreti();
+    if (!chiave.isEmpty() && impronta(chiave) == imp) return decifraCon(chiave, memorizzato);
+    // A value encrypted by an older version with the key of this user's data
+    // folder: still read here, and rewritten with the installation's key.
+    Lettura l = decifraCon(leggiChiave(PercorsoChiave()), memorizzato);
+    if (l.esito == Esito::Letto) l.daRiscrivere = true;
+    return l;
+}
+
+QString Messaggio(const Lettura& l, const QString& impostazione) {
+    return QStringLiteral("La password memorizzata in «") + impostazione +
+           QStringLiteral("» non può essere letta: ") + l.messaggio;
 }
 
 }  // namespace Segreti

@@ -1,9 +1,12 @@
 #pragma once
-// Secrets the program must read back (the mail, PEC and web-service passwords,
-// the database server's password): encrypted with AES-256-GCM under a key of the
-// installation. The key is a file in the installation's data folder, made on
-// first use readable by its owner only; whoever else must read the secrets is
-// given access to that file by its permissions, never through the program.
+// Secrets the program must read back: encrypted with AES-256-GCM.
+//
+// Two keys serve. The secrets of the installation's data (the mail, PEC and
+// web-service passwords of an entity) use the installation's key, kept with the
+// catalogue (ChiaviInstallazione), so that every workstation reads them. The
+// secrets of a user's own settings (the database server's password, the
+// updaters' administrator password) use the key in that user's data folder,
+// made on first use readable by its owner only.
 //
 // A stored value carries its form: "$sv1$" followed by base64 of the key's
 // fingerprint, the nonce, the cipher text and the tag. Values of older
@@ -48,7 +51,19 @@ struct Lettura {
 };
 
 // Reads a stored secret of any form. Never creates a key.
-[[nodiscard]] Lettura Decifra(const QString& memorizzato, SenzaMarcatore senzaMarcatore = SenzaMarcatore::Chiaro,
+[[nodiscard]] Lettura Decifra(const QString& memorizzato,
+                              SenzaMarcatore senzaMarcatore = SenzaMarcatore::Chiaro,
                               const QString& cartella = {});
+
+// The same with the key of the run's installation. Throws InfrastructureError
+// when the installation has no key (and it cannot be made here).
+QString CifraInstallazione(const QString& chiaro);
+// Reads a secret of the installation's data. A value encrypted by an older
+// version with the key of this user's data folder is still read (daRiscrivere:
+// the caller stores CifraInstallazione(testo) at the next save).
+[[nodiscard]] Lettura DecifraInstallazione(const QString& memorizzato);
+
+// The message for a secret that could not be read, naming where it is stored.
+QString Messaggio(const Lettura& l, const QString& impostazione);
 
 }  // namespace Segreti

@@ -6,7 +6,10 @@
 // trimmed and without case; a value of an older form signs its user in once and
 // is replaced by a hash. Failed attempts never tell whether the user exists (the
 // disabled-user message comes only after the right password) and each failure
-// makes the next attempt wait a little longer.
+// makes the next attempt wait a little longer. A user's failures are counted in
+// the catalogue (TentativiFalliti, DataTentativoFallito), so the delay holds in a
+// new window, a new run or on another workstation; a good password clears them.
+// An empty stored password never signs anybody in.
 
 #include "common/Db.h"
 
@@ -46,7 +49,8 @@ class claAccesso {
     explicit claAccesso(db::Connection& ditte);
 
     // One attempt (the OK of the window).
-    [[nodiscard]] Esito Tentativo(const QString& utente, const QString& password, const CambioPassword& cambio);
+    [[nodiscard]] Esito Tentativo(const QString& utente, const QString& password,
+                                  const CambioPassword& cambio);
 
     // "Reimposta password" is offered after any failed attempt with a user name.
     bool OffriReset() const { return offriReset_; }
@@ -58,9 +62,14 @@ class claAccesso {
     // Delay after the first failure, doubled at each further one up to 8 seconds.
     // Tests set it to 0.
     static void setAttesaBase(int ms);
+    // The delay after that many failures in a row.
+    static qint64 AttesaDopo(int fallimenti);
 
   private:
-    void fallito(const QString& utente);
+    // A failed attempt. An existing user's failures (fallimentiRegistrati: those
+    // counted before this one, -1 for a user that does not exist) are counted in
+    // the catalogue with the time of the last one.
+    void fallito(const QString& utente, int fallimentiRegistrati);
 
     db::Connection& ditte_;
     int fallimenti_ = 0;

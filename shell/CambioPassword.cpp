@@ -7,7 +7,9 @@
 
 namespace CambioPassword {
 
-QString Normalizza(const QString& testo) { return testo.trimmed().toUpper(); }
+QString Normalizza(const QString& testo) {
+    return testo.trimmed().toUpper();
+}
 
 bool Valida(const QString& nuova) {
     if (nuova.size() < 8) return false;
@@ -46,16 +48,21 @@ Esito Cambia(db::Connection& ditte, const Richiesta& r) {
         if (!r.senzaVecchia) {
             // Case is ignored but blanks are not: the old password typed with a
             // blank around it does not match.
-            const bool ok = esiste && !r.vecchia.isEmpty() && r.vecchia == r.vecchia.trimmed() &&
-                            Password::VerificaPassword(r.vecchia, memorizzata).esito != Password::EsitoVerifica::Errata;
+            const Password::EsitoVerifica v = esiste
+                                                  ? Password::VerificaPassword(r.vecchia, memorizzata).esito
+                                                  : Password::EsitoVerifica::Errata;
+            const bool ok = !r.vecchia.isEmpty() && r.vecchia == r.vecchia.trimmed() &&
+                            (v == Password::EsitoVerifica::Corretta ||
+                             v == Password::EsitoVerifica::CorrettaDaRiscrivere);
             if (!ok) {
                 Seams::prompt().error(QStringLiteral("Attenzione, la vecchia password non corrisponde!"));
                 return Esito::VecchiaErrata;
             }
         }
         if (!Valida(nuova)) {
-            Seams::prompt().error(QStringLiteral(
-                "La password deve avere lunghezza di almeno 8 caratteri e contenere un numero e una lettera!"));
+            Seams::prompt().error(
+                QStringLiteral("La password deve avere lunghezza di almeno 8 caratteri e contenere un numero "
+                               "e una lettera!"));
             return Esito::NonValida;
         }
         if (esiste && uguale(nuova, memorizzata)) {
@@ -70,10 +77,21 @@ Esito Cambia(db::Connection& ditte, const Richiesta& r) {
             Seams::prompt().error(QStringLiteral("Errore: Utente non riconosciuto o inesistente!"));
             return Esito::UtenteInesistente;
         }
-        db::RecordWriter(ditte, QStringLiteral("Utenti"))
-            .set(QStringLiteral("Password"), Password::Hash(nuova))
-            .set(QStringLiteral("DataPassword"), Seams::clock().now())
-            .update(QStringLiteral("Utente = ?"), {r.utente});
+        if (r.scrivi) {
+            const QString errore = r.scrivi(Password::Hash(nuova));
+            if (!errore.isEmpty()) {
+                Seams::prompt().error(errore);
+                return Esito::Errore;
+            }
+        } else {
+            db::RecordWriter(ditte, QStringLiteral("Utenti"))
+                .set(QStringLiteral("Password"), Password::Hash(nuova))
+                .set(QStringLiteral("DataPassword"), Seams::clock().now())
+                // The change proves who the user is: earlier failed sign-ins no longer count.
+                .set(QStringLiteral("TentativiFalliti"), 0)
+                .set(QStringLiteral("DataTentativoFallito"), QVariant())
+                .update(QStringLiteral("Utente = ?"), {r.utente});
+        }
         Seams::prompt().info(QStringLiteral("La nuova password è stata registrata correttamente"));
         return Esito::Registrata;
     } catch (const InfrastructureError& e) {

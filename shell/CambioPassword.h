@@ -6,26 +6,31 @@
 #include "common/Db.h"
 
 #include <QString>
+#include <functional>
 
 namespace CambioPassword {
 
 struct Richiesta {
     QString utente;
-    QString vecchia;  // as typed (compared without case, not trimmed)
-    QString nuova;    // as typed
-    QString conferma; // as typed
+    QString vecchia;   // as typed (compared without case, not trimmed)
+    QString nuova;     // as typed
+    QString conferma;  // as typed
     // The reset with a support code: there is no old password to ask.
     bool senzaVecchia = false;
+    // Writes the new password's hash in place of the ordinary update (the reset
+    // on the server kind, done by the catalogue's own function); an error
+    // message when it was not written, empty when it was.
+    std::function<QString(const QString& hash)> scrivi = {};
 };
 
 enum class Esito {
-    Registrata,          // stored; the message was shown
-    VecchiaErrata,       // "Attenzione, la vecchia password non corrisponde!"
-    NonValida,           // too short, or without a digit or a letter
-    Identica,            // equal to the old one
-    ConfermaDiversa,     // the confirmation differs
-    UtenteInesistente,   // no row for the user
-    Errore,              // a database error (shown)
+    Registrata,         // stored; the message was shown
+    VecchiaErrata,      // "Attenzione, la vecchia password non corrisponde!"
+    NonValida,          // too short, or without a digit or a letter
+    Identica,           // equal to the old one
+    ConfermaDiversa,    // the confirmation differs
+    UtenteInesistente,  // no row for the user
+    Errore,             // a database error (shown)
 };
 
 // The new password as it is checked and stored: trimmed and upper-cased.

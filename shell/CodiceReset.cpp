@@ -1,5 +1,6 @@
 #include "shell/CodiceReset.h"
 
+#include "common/ChiaviInstallazione.h"
 #include "common/Errors.h"
 #include "common/FileChiave.h"
 #include "common/Seams.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
-
 
 namespace CodiceReset {
 
@@ -47,49 +47,85 @@ QString firma(const QByteArray& chiave, const QString& utente, const QString& mo
 
 }  // namespace
 
-QString PercorsoChiave(const QString& cartella) {
-    const QString base = cartella.isEmpty() ? Impostazioni::cartellaDati() : QDir(cartella).absolutePath() + u'/';
-    return base + QStringLiteral("ChiaveReset.key");
+QString Normalizza(const QString& codice) {
+    return codice.trimmed().toUpper();
 }
 
-QString Normalizza(const QString& codice) { return codice.trimmed().toUpper(); }
-
-QString Emetti(const QString& utente, const QDateTime& momento, const QString& cartella) {
-    const QString percorso = PercorsoChiave(cartella);
-    const QByteArray chiave = FileChiave::LeggiOCrea(percorso, kQuale);
-    const QString m = momento.toString(kFormatoMomento);
+QString Emetti(const QByteArray& chiave, const QString& utente, const QDateTime& momento) {
+    const QString m = momento.toUTC().toString(kFormatoMomento);
     return m + firma(chiave, utente, m);
 }
 
-Esito Verifica(const QString& codiceDigitato, const QString& utente, const QDateTime& adesso,
-               const QString& cartella) {
+Esito Verifica(const QByteArray& chiave, const QString& codiceDigitato, const QString& utente,
+               const QDateTime& adesso) {
     if (codiceDigitato.size() > kLunghezzaMassima) return Esito::Errato;
     const QString codice = Normalizza(codiceDigitato);
-    if (codice.size() != kCifreMomento + kLettereFirma) return Esito::NonValido;
+    if (chiave.isEmpty() || codice.size() != kCifreMomento + kLettereFirma) return Esito::NonValido;
     const QString m = codice.left(kCifreMomento);
-    const QDateTime emesso = QDateTime::fromString(m, kFormatoMomento);
+    QDateTime emesso = QDateTime::fromString(m, kFormatoMomento);
     if (!emesso.isValid()) return Esito::NonValido;
-    const QString percorso = PercorsoChiave(cartella);
-    QByteArray chiave;
-    try {
-        chiave = FileChiave::Leggi(percorso, kQuale);
-        if (chiave.isEmpty()) return Esito::NonValido;
-    } catch (const InfrastructureError&) {
-        return Esito::NonValido;
-    }
+    emesso.setTimeSpec(Qt::UTC);
     const QByteArray atteso = firma(chiave, utente, m).toLatin1();
     const QByteArray dato = codice.mid(kCifreMomento).toLatin1();
     // Compared in constant time.
     unsigned char diff = 0;
     for (int i = 0; i < atteso.size(); ++i) diff |= quint8(atteso[i] ^ dato[i]);
     if (diff != 0) return Esito::NonValido;
-    if (!(adesso >= emesso && adesso < emesso.addSecs(24 * 3600))) return Esito::NonValido;
+    const QDateTime ora = adesso.toUTC();
+    if (!(ora >= emesso && ora < emesso.addSecs(24 * 3600))) return Esito::NonValido;
     return Esito::Valido;
 }
 
 }  // namespace CodiceReset
 
 namespace ResetPassword {
+
+namespace {
+
+const QString kSenzaChiave = QStringLiteral(
+    "Questa installazione non ha la chiave di reimpostazione: il codice non può essere verificato. "
+    "Rivolgersi all'amministratore dell'installazione.");
+
+// The catalogue's function: checks the code (and, with a hash, writes it).
+int funzioneReset(db::Connection& ditte, const QString& utente, const QString& codice, const QVariant& hash,
+                  const QDateTime& adesso) {
+    return int(ditte.scalarInt(
+        QStringLiteral("SELECT reimposta_password_con_codice(CAST(? AS text), CAST(? AS text), "
+                       "CAST(? AS text), CAST(? AS timestamp))"),
+        {utente, codice, hash, adesso}));
+}
+
+QString messaggioReset(int esito) {
+    switch (esito) {
+        case 0:
+            return {};
+        case 2:
+            return QStringLiteral("Codice di attivazione già utilizzato!");
+        case 4:
+            return kSenzaChiave;
+        case 5:
+            return QStringLiteral("Errore di lettura (Config)!");
+        default:
+            return QStringLiteral("Codice di attivazione non valido!");
+    }
+}
+
+// Server kind: the code is checked, and the new password written with it
+// recorded, by the catalogue's own function; the reset key never leaves the server.
+std::optional<QString> reimpostaSulServer(db::Connection& ditte, const QString& utente, const QString& codice,
+                                          const QDateTime& adesso, const Cambio& cambio) {
+    const QString prima = messaggioReset(funzioneReset(ditte, utente, codice, QVariant(), adesso));
+    if (!prima.isEmpty()) {
+        Seams::prompt().error(prima);
+        return std::nullopt;
+    }
+    auto scrivi = [&](const QString& hash) -> QString {
+        return messaggioReset(funzioneReset(ditte, utente, codice, hash, adesso));
+    };
+    return cambio ? cambio(utente, scrivi) : std::nullopt;
+}
+
+}  // namespace
 
 QString SitoAssistenza() {
     return Impostazioni::leggi(QStringLiteral("Options"), QStringLiteral("SitoAssistenza"),
@@ -99,29 +135,37 @@ QString SitoAssistenza() {
 
 std::optional<QString> Reimposta(db::Connection& ditte, const QString& utenteDigitato, const Cambio& cambio) {
     Prompt& p = Seams::prompt();
-    p.warning(QStringLiteral("Attenzione, per effettuare il reset della password occorre richiedere il codice di "
-                             "attivazione aprendo un ticket sul sito ") +
-              SitoAssistenza());
+    p.warning(
+        QStringLiteral("Attenzione, per effettuare il reset della password occorre richiedere il codice di "
+                       "attivazione aprendo un ticket sul sito ") +
+        SitoAssistenza());
     const QString utente = utenteDigitato.trimmed().toUpper();
     if (utente.isEmpty()) {
         p.error(QStringLiteral("Per reimpostare la password occorre inserire un utente valido!"));
         return std::nullopt;
     }
-    const auto digitato = p.input(QStringLiteral("Inserire il codice di attivazione comunicato dall'assistenza:"));
+    const auto digitato =
+        p.input(QStringLiteral("Inserire il codice di attivazione comunicato dall'assistenza:"));
     if (!digitato || digitato->isEmpty()) return std::nullopt;
+    if (digitato->size() > CodiceReset::kLunghezzaMassima) {
+        p.error(QStringLiteral("Codice di attivazione errato!"));
+        return std::nullopt;
+    }
+    const QString nonValido = QStringLiteral("Codice di attivazione non valido!");
+    const QString usato = QStringLiteral("Codice di attivazione già utilizzato!");
     try {
         const QDateTime adesso = Seams::clock().now();
-        switch (CodiceReset::Verifica(*digitato, utente, adesso)) {
-        case CodiceReset::Esito::Errato:
-            p.error(QStringLiteral("Codice di attivazione errato!"));
-            return std::nullopt;
-        case CodiceReset::Esito::NonValido:
-            p.error(QStringLiteral("Codice di attivazione non valido!"));
-            return std::nullopt;
-        case CodiceReset::Esito::Valido:
-            break;
-        }
         const QString codice = CodiceReset::Normalizza(*digitato);
+        if (ditte.kind() == DbKind::Server) return reimpostaSulServer(ditte, utente, codice, adesso, cambio);
+        const QByteArray chiave = ChiaviInstallazione::ChiaveResetFile(ditte.options().path);
+        if (chiave.isEmpty()) {
+            p.error(kSenzaChiave);
+            return std::nullopt;
+        }
+        if (CodiceReset::Verifica(chiave, codice, utente, adesso) != CodiceReset::Esito::Valido) {
+            p.error(nonValido);
+            return std::nullopt;
+        }
         auto q = ditte.query(QStringLiteral("SELECT Dati FROM Config"));
         if (!q.next()) {
             p.error(QStringLiteral("Errore di lettura (Config)!"));
@@ -130,17 +174,20 @@ std::optional<QString> Reimposta(db::Connection& ditte, const QString& utenteDig
         QString dati = q.text(QStringLiteral("Dati"));
         q = db::Query(QSqlQuery());
         if (dati.contains(codice, Qt::CaseInsensitive)) {
-            p.error(QStringLiteral("Codice di attivazione già utilizzato!"));
+            p.error(usato);
             return std::nullopt;
         }
-        const std::optional<QString> nuova = cambio ? cambio(utente) : std::nullopt;
+        const std::optional<QString> nuova = cambio ? cambio(utente, {}) : std::nullopt;
         if (!nuova) return std::nullopt;
         // Re-read: the change window may have run long.
         auto r = ditte.query(QStringLiteral("SELECT Dati FROM Config"));
         if (r.next()) dati = r.text(QStringLiteral("Dati"));
         r = db::Query(QSqlQuery());
-        Condivisa::ScriviTag(dati, utente + u' ' + adesso.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), codice);
-        db::RecordWriter(ditte, QStringLiteral("Config")).set(QStringLiteral("Dati"), dati).update(QStringLiteral("1 = 1"));
+        Condivisa::ScriviTag(dati, utente + u' ' + adesso.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                             codice);
+        db::RecordWriter(ditte, QStringLiteral("Config"))
+            .set(QStringLiteral("Dati"), dati)
+            .update(QStringLiteral("1 = 1"));
         return nuova;
     } catch (const InfrastructureError& e) {
         p.error(QStringLiteral("Si è verificato un errore: \n") + e.text());

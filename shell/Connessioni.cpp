@@ -1,4 +1,6 @@
 #include "shell/Connessioni.h"
+
+#include "common/ChiaviInstallazione.h"
 #include "shell/ModalitaProvvisoria.h"
 
 #include "common/DllCalls.h"
@@ -80,7 +82,11 @@ ImpostazioniServer LeggiImpostazioniServer(const QString& nomeImpostazioni,
         Impostazioni::esiste(kSezione, QStringLiteral("SQLPassword"))
             ? impostazione("SQLPassword")
             : Impostazioni::leggi(QStringLiteral("Options"), QStringLiteral("PasswordServizio")).toString();
-    s.SQLPassword = CustodiaPassword::Leggi(memorizzata);
+    s.SQLPassword =
+        CustodiaPassword::Leggi(memorizzata, Impostazioni::esiste(kSezione, QStringLiteral("SQLPassword"))
+                                                 ? QStringLiteral("DbSection/SQLPassword")
+                                                 : QStringLiteral("Options/PasswordServizio"))
+            .value_or(QString());
     Impostazioni::setNomeProgramma(prima);
     return s;
 }
@@ -291,12 +297,45 @@ bool SetDbConn(bool forzata) {
     }
 }
 
+void PreparaInstallazione() {
+    RunState& r = Run();
+    if (!r.cnDitte) return;
+    if (r.FlSQLServer) {
+        // Once a run: a superuser's login can do anything on the server, far more
+        // than the program needs.
+        static bool avvisato = false;
+        try {
+            if (!avvisato && r.cnDitte->scalarInt(QStringLiteral(
+                                 "SELECT CASE WHEN rolsuper THEN 1 ELSE 0 END FROM pg_catalog.pg_roles "
+                                 "WHERE rolname = current_user")) != 0) {
+                avvisato = true;
+                Seams::prompt().warning(
+                    QStringLiteral("Il programma è collegato al server come superutente (") + r.SQLUser +
+                    QStringLiteral(
+                        "). Per l'uso quotidiano occorre il login del programma, che non lo è: lo crea "
+                        "l'aggiornamento del database (AggZRV-SQL --ruoli)."));
+            }
+        } catch (const InfrastructureError&) {
+        }
+        return;
+    }
+    // The installation's keys beside the catalogue (moved there from the data
+    // folder of an older version), made by its administrator.
+    try {
+        ChiaviInstallazione::PreparaFile(r.DbPath, Impostazioni::cartellaDati());
+    } catch (const InfrastructureError& e) {
+        Seams::prompt().warning(QStringLiteral("Chiavi dell'installazione: ") + e.text());
+    }
+    Installazione::MostraPasswordInSospeso(r.DbPath);
+}
+
 bool ApriCatalogo() {
     RunState& r = Run();
     for (;;) {
         r.cnDitte.reset();
         try {
             r.cnDitte = db::Connection::open(OpzioniCatalogo());
+            PreparaInstallazione();
             return true;
         } catch (const std::exception& e) {
             const Answer a = Seams::prompt().message(

@@ -99,6 +99,12 @@ bool SetDbConn(bool forzata);
 // forced) and Cancel on failure. False when the user gives up.
 bool ApriCatalogo();
 
+// What follows the opening of the catalogue: on the server kind a warning, once
+// a run, when the login is a superuser; on the file kind the installation's keys
+// beside the catalogue (ChiaviInstallazione::PreparaFile) and the first
+// administrator's password still to be shown (Installazione).
+void PreparaInstallazione();
+
 }  // namespace Globale
 
 namespace modApi {

@@ -1,14 +1,19 @@
 #include "shell/CustodiaPassword.h"
 
+#include "common/Seams.h"
 #include "common/Segreti.h"
 
 namespace CustodiaPassword {
 
-QString Proteggi(const QString& password) { return Segreti::Cifra(password); }
+QString Proteggi(const QString& password) {
+    return Segreti::Cifra(password);
+}
 
-QString Leggi(const QString& memorizzata) {
+std::optional<QString> Leggi(const QString& memorizzata, const QString& impostazione) {
     const Segreti::Lettura l = Segreti::Decifra(memorizzata, Segreti::SenzaMarcatore::Codificato);
-    return l.esito == Segreti::Esito::Letto ? l.testo : QString();
+    if (l.esito == Segreti::Esito::Letto) return l.testo;
+    Seams::prompt().warning(Segreti::Messaggio(l, impostazione));
+    return std::nullopt;
 }
 
 }  // namespace CustodiaPassword

@@ -6,8 +6,14 @@
 #include "common/Settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <stdexcept>
 
 namespace Installazione {
 
@@ -27,6 +33,33 @@ QString CartellaPredefinita() {
 }
 QString DbPathPredefinito() {
     return CartellaPredefinita() + QStringLiteral("Database/Ditte.db");
+}
+
+namespace {
+
+void mostraPassword(const QString& ditte, const QString& password) {
+    Seams::prompt().message(
+        QStringLiteral("È stato creato l'archivio delle aziende in ") + ditte +
+            QStringLiteral(".\nPassword del primo amministratore: ") + password +
+            QStringLiteral("\nAnnotarla ora: non sarà più mostrata e andrà cambiata al primo accesso."),
+        Buttons::Ok, Icon::Information, QStringLiteral("Prima installazione"));
+}
+
+}  // namespace
+
+QString PercorsoPasswordInSospeso(const QString& catalogo) {
+    return QFileInfo(catalogo).absolutePath() + QStringLiteral("/PrimoAmministratore.txt");
+}
+
+void MostraPasswordInSospeso(const QString& catalogo) {
+    if (catalogo.isEmpty() || !Seams::prompt().interattivo()) return;
+    const QString percorso = PercorsoPasswordInSospeso(catalogo);
+    QFile f(percorso);
+    if (!f.exists() || !f.open(QIODevice::ReadOnly)) return;
+    const QString password = QString::fromUtf8(f.readAll()).trimmed();
+    f.close();
+    if (!password.isEmpty()) mostraPassword(catalogo, password);
+    QFile::remove(percorso);
 }
 
 QString NuovaPassword() {
@@ -57,12 +90,19 @@ std::optional<QString> CreaPredefinita() {
             const QString password = NuovaPassword();
             DatabaseMakers::get().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(ditte, true),
                                        password);
-            Seams::prompt().message(
-                QStringLiteral("È stato creato l'archivio delle aziende in ") + ditte +
-                    QStringLiteral(".\nPassword del primo amministratore: ") + password +
-                    QStringLiteral(
-                        "\nAnnotarla ora: non sarà più mostrata e andrà cambiata al primo accesso."),
-                Buttons::Ok, Icon::Information, QStringLiteral("Prima installazione"));
+            if (Seams::prompt().interattivo()) {
+                mostraPassword(ditte, password);
+            } else {
+                // Nobody reads the screen (an unattended start): the password is
+                // kept beside the catalogue, for its owner only, until an
+                // interactive run shows it. It is never written into a log.
+                FilePrivati::ScriviFile(PercorsoPasswordInSospeso(ditte), password.toUtf8());
+                Seams::prompt().info(
+                    QStringLiteral("È stato creato l'archivio delle aziende in ") + ditte +
+                        QStringLiteral(".\nLa password del primo amministratore sarà mostrata al "
+                                       "primo avvio del programma con una persona allo schermo."),
+                    QStringLiteral("Prima installazione"));
+            }
         }
         if (!QFileInfo::exists(modello))
             DatabaseMakers::get().Crea(TipoDatabase::Modello, db::ConnectionOptions::sqlite(modello, true));

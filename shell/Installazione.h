@@ -5,7 +5,8 @@
 //   Database/ItaliaComuni.db the municipalities
 //   Sorvane.db               the entity template
 //   Reports/                 the report layouts
-// The first administrator's password is generated here and shown once.
+// The first administrator's password is generated here and shown once, on the
+// screen only.
 
 #include <QString>
 #include <functional>
@@ -25,6 +26,12 @@ QString DbPathPredefinito();
 // Makes what is missing of the default installation. The catalogue's path, or
 // nullopt when something could not be made (the error has been shown).
 std::optional<QString> CreaPredefinita();
+
+// An unattended first run (nobody at the screen) does not show the first
+// administrator's password: it is kept in this owner-only file beside the
+// catalogue until the first interactive run shows it once and removes it.
+QString PercorsoPasswordInSospeso(const QString& catalogo);
+void MostraPasswordInSospeso(const QString& catalogo);
 
 // A new administrator password: ten letters and digits, at least one of each.
 QString NuovaPassword();

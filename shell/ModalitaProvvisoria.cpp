@@ -1,9 +1,11 @@
 #include "shell/ModalitaProvvisoria.h"
 
+#include "common/BloccoProvvisorio.h"
 #include "common/RunState.h"
 #include "common/Seams.h"
 #include "shell/TmpZRV.h"
 
+#include <QFileInfo>
 #include <memory>
 
 namespace {
@@ -12,6 +14,7 @@ struct Stato {
     std::unique_ptr<db::Transaction> transazione;
     db::Connection* connessione = nullptr;
     bool attiva = false;
+    QString marcato;  // file kind: the database whose marker names this run as the holder
     std::function<void(bool)> osservatore;
 };
 
@@ -26,6 +29,8 @@ void imposta(bool attiva) {
     if (!attiva) {
         s.transazione.reset();
         s.connessione = nullptr;
+        if (!s.marcato.isEmpty()) BloccoProvvisorio::Togli(s.marcato);
+        s.marcato.clear();
     }
     if (s.osservatore) s.osservatore(attiva);
 }
@@ -104,6 +109,11 @@ void ModalitaProvvisoria() {
         if (!cn) throw std::runtime_error("nessun ente aperto");
         s.transazione = std::make_unique<db::Transaction>(*cn);
         s.connessione = cn;
+        if (cn->kind() == DbKind::File) {
+            // Other programs that write this entity meanwhile learn who holds it.
+            s.marcato = QFileInfo(cn->options().path).absoluteFilePath();
+            BloccoProvvisorio::Segna(s.marcato, Run().UtenteCorrente.Nome, Seams::workstation().name());
+        }
         imposta(true);
     } catch (const std::exception& e) {
         s.transazione.reset();

@@ -82,6 +82,7 @@ void frmLogin::cmdOK_Click() {
             accept();
             return;
         case claAccesso::Esito::Attendere:
+            attendi();
             return;
         case claAccesso::Esito::NonEntrato:
             Globale::Run().UtenteCorrente.Nome.clear();
@@ -92,6 +93,10 @@ void frmLogin::cmdOK_Click() {
     lblResetPassword->setVisible(accesso_->OffriReset());
     txtChiave->clear();
     txtUtente->setFocus();
+    attendi();
+}
+
+void frmLogin::attendi() {
     // Attempts wait a little longer after each failure.
     const qint64 attesa = accesso_->Attesa();
     if (attesa > 0) {
@@ -102,10 +107,12 @@ void frmLogin::cmdOK_Click() {
 
 void frmLogin::lblResetPassword_Click() {
     if (!Globale::Run().cnDitte) return;
-    auto cambio = [this](const QString& utente) -> std::optional<QString> {
+    auto cambio = [this](const QString& utente,
+                         const std::function<QString(const QString&)>& scrivi) -> std::optional<QString> {
         frmPasswordCmb f(this);
         f.setUtente(utente);
         f.setSenzaVecchia(true);
+        f.setScrittura(scrivi);
         f.exec();
         if (!f.flCambioPwd) return std::nullopt;
         return f.Password;

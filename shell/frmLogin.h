@@ -32,6 +32,8 @@ class frmLogin : public QDialog {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
+    // Keeps OK disabled while the delay after failed attempts runs.
+    void attendi();
     std::unique_ptr<claAccesso> accesso_;
 };
 

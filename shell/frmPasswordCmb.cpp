@@ -100,8 +100,8 @@ void frmPasswordCmb::cmdOK_Click() {
     RunState& r = Globale::Run();
     if (!r.cnDitte) return;
     const QString utente = utente_.isEmpty() ? r.UtenteCorrente.Nome : utente_;
-    const auto esito = CambioPassword::Cambia(
-        *r.cnDitte, {utente, txtChiaveOld->text(), txtChiave1->text(), txtChiave2->text(), senzaVecchia_});
+    const auto esito = CambioPassword::Cambia(*r.cnDitte, {utente, txtChiaveOld->text(), txtChiave1->text(),
+                                                           txtChiave2->text(), senzaVecchia_, scrivi_});
     if (esito != CambioPassword::Esito::NonValida && esito != CambioPassword::Esito::VecchiaErrata) {
         txtChiave1->setToolTip(QString());
         txtChiave1->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 192);"));

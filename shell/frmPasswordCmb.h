@@ -8,6 +8,7 @@
 // the old-password box is disabled (setSenzaVecchia) and not checked.
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -24,6 +25,8 @@ class frmPasswordCmb : public QDialog {
 
     void setUtente(const QString& utente) { utente_ = utente; }
     void setSenzaVecchia(bool senza);
+    // Who writes the new password instead of the ordinary update (see CambioPassword::Richiesta).
+    void setScrittura(std::function<QString(const QString& hash)> scrivi) { scrivi_ = std::move(scrivi); }
     // Turns the window into the prompt of one password of at most MaxLen characters.
     void GetPassword(int MaxLen);
 
@@ -46,5 +49,6 @@ class frmPasswordCmb : public QDialog {
     QString utente_;
     bool prompt_ = false;
     bool senzaVecchia_ = false;
+    std::function<QString(const QString& hash)> scrivi_;
     int maxLen_ = 10;
 };

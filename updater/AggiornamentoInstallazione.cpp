@@ -8,6 +8,7 @@
 #include "updater/AggiornamentoDb.h"
 #include "updater/AggiornamentoSql.h"
 #include "updater/PrimaInstallazione.h"
+#include "updater/RuoliServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -348,6 +349,9 @@ EsitoRun AggiornamentoServer::EseguiAggiornamento() {
                 errorePendente = true;
                 break;
             }
+            // The catalogue's keys, and the rights of the program's login on what the update made.
+            auto c = db::Connection::open(Globale::OpzioniServer(server, utente, password, nome));
+            RuoliServer::Applica(*c, {}, ruoloProgramma, nome == nomeCatalogo, nome == nomeModello);
         }
     } catch (const InfrastructureError& e) {
         nuova(QStringLiteral("Errore: ") + QString::number(kErroreDatabase));

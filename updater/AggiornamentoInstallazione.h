@@ -86,6 +86,9 @@ class AggiornamentoServer {
     bool chkCancRel = false;
     // Initial password of the administrator of a new catalogue (a setting).
     QString passwordAmministratore;
+    // The program's login role (a setting; empty: the program signs in as the
+    // updater does): it gets its rights on every database updated.
+    QString ruoloProgramma;
     // Folder of the backups (with '/').
     QString cartellaBackup;
     // Names of the catalogue and of the template; an entity is the template's name

@@ -1,8 +1,10 @@
 #include "updater/CreazioneDatabase.h"
 
+#include "common/ChiaviInstallazione.h"
 #include "common/Errors.h"
 #include "updater/AggiornamentoDb.h"
 #include "updater/AggiornamentoSql.h"
+#include "updater/ChiaviServer.h"
 #include "updater/PrimaInstallazione.h"
 
 #include <QFile>
@@ -61,6 +63,11 @@ void aggiorna(TipoDatabase tipo, const db::ConnectionOptions& opzioni,
 void completa(TipoDatabase tipo, db::Connection& c, const QString& password) {
     if (tipo == TipoDatabase::Ditte) {
         PrimaInstallazione::CreaAmministratore(c, password);
+        // The installation's keys are made with its catalogue.
+        if (c.kind() == DbKind::Server)
+            ChiaviServer::Prepara(c);
+        else
+            ChiaviInstallazione::PreparaFile(c.options().path, {});
     } else if (c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ente")) == 0) {
         int a = 0, b = 0, d = 0;
         db::RecordWriter(c, QStringLiteral("Ente"))

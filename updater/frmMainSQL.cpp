@@ -175,9 +175,14 @@ std::optional<EsitoRun> frmMain::EseguiAggiornamento() {
     run.opzioni.edizione = modGlobale::Patch().AppName;
     const QString prima = Impostazioni::nomeProgramma();
     Impostazioni::setNomeProgramma(nomeImpostazioni_);
-    run.passwordAmministratore = CustodiaPassword::Leggi(
-        Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("PasswordAmministratore"))
-            .toString());
+    run.passwordAmministratore =
+        CustodiaPassword::Leggi(
+            Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("PasswordAmministratore"))
+                .toString(),
+            QStringLiteral("DbSection/PasswordAmministratore"))
+            .value_or(QString());
+    run.ruoloProgramma =
+        Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("RuoloProgramma")).toString();
     QString backup =
         Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("BackupPath")).toString();
     Impostazioni::setNomeProgramma(prima);

@@ -3,6 +3,7 @@
 // then installs the patch.
 //
 //   AggZRV-SQL [nome impostazioni] [--batch] [--cartella=<cartella della patch>] [--senza-firma]
+//   AggZRV-SQL [nome impostazioni] [--batch] --ruoli PROPRIETARIO PROGRAMMA
 //
 // The patch folder (the program's own unless given) is used only when its signed
 // manifest verifies with the installation's public key; --senza-firma applies a
@@ -13,10 +14,23 @@
 // where it is the only button) and the question with its answer is written into
 // the run log; the patch installer follows. The exit code is 0 only when both
 // completed.
+//
+// --ruoli, run with a superuser's login in the settings, makes the two roles of
+// the installation (neither a superuser): PROPRIETARIO owns the databases and is
+// the updater's login from then on, PROGRAMMA is the accounting program's login.
+// Their passwords are asked (in the environment variables
+// SORVANE_PASSWORD_PROPRIETARIO and SORVANE_PASSWORD_PROGRAMMA with --batch).
+// Every existing database of the installation is handed to the owner, with the
+// program's rights; the settings remember the program's role, so that later
+// runs give it its rights on what they make.
 
+#include "common/Errors.h"
 #include "common/Seams.h"
+#include "common/Settings.h"
+#include "shell/Connessioni.h"
 #include "shell/widgets/WindowSeams.h"
 #include "updater/RegistraCreazioneDatabase.h"
+#include "updater/RuoliServer.h"
 #include "updater/frmMainSQL.h"
 #include "updater/frmPatch.h"
 
@@ -24,6 +38,50 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <cstdio>
+
+namespace {
+
+// The password of a role: from the environment with --batch, asked otherwise.
+QString passwordRuolo(const QString& ruolo, const char* variabile, bool batch) {
+    if (batch) return QString::fromLocal8Bit(qgetenv(variabile));
+    return Seams::prompt()
+        .input(QStringLiteral("Password del ruolo ") + ruolo + u':', QStringLiteral("Ruoli del server"), {},
+               true)
+        .value_or(QString());
+}
+
+int CreaRuoli(const QString& nomeImpostazioni, const QStringList& nomi, bool batch) {
+    if (nomi.size() != 2) {
+        std::fputs("Uso: AggZRV-SQL [nome impostazioni] --ruoli PROPRIETARIO PROGRAMMA\n", stderr);
+        return 2;
+    }
+    const Globale::ImpostazioniServer s = Globale::LeggiImpostazioniServer(nomeImpostazioni);
+    RuoliServer::Ruoli r;
+    r.proprietario = nomi.at(0);
+    r.programma = nomi.at(1);
+    r.passwordProprietario = passwordRuolo(r.proprietario, "SORVANE_PASSWORD_PROPRIETARIO", batch);
+    r.passwordProgramma = passwordRuolo(r.programma, "SORVANE_PASSWORD_PROGRAMMA", batch);
+    try {
+        const QStringList fatti = RuoliServer::Imposta(
+            Globale::OpzioniServer(s.SQLServerName, s.SQLUser, s.SQLPassword, QStringLiteral("postgres")), r);
+        const QString prima = Impostazioni::nomeProgramma();
+        if (!nomeImpostazioni.isEmpty()) Impostazioni::setNomeProgramma(nomeImpostazioni);
+        Impostazioni::scrivi(QStringLiteral("DbSection"), QStringLiteral("RuoloProgramma"), r.programma);
+        Impostazioni::setNomeProgramma(prima);
+        Seams::prompt().info(
+            QStringLiteral("Ruoli creati: ") + r.proprietario +
+            QStringLiteral(" (proprietario dei "
+                           "database, accesso dell'aggiornamento) e ") +
+            r.programma + QStringLiteral(" (accesso del programma).\nDatabase assegnati: ") +
+            (fatti.isEmpty() ? QStringLiteral("nessuno") : fatti.join(QStringLiteral(", "))));
+        return 0;
+    } catch (const InfrastructureError& e) {
+        Seams::prompt().error(QStringLiteral("Si è verificato un errore: \n") + e.text());
+        return 1;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     bool batch = false;
@@ -36,14 +94,30 @@ int main(int argc, char** argv) {
 
     QString nome, cartella;
     bool senzaFirma = false;
-    for (const QString& a : QApplication::arguments().mid(1)) {
+    QStringList ruoli;
+    const QStringList argomenti = QApplication::arguments().mid(1);
+    for (int i = 0; i < argomenti.size(); ++i) {
+        const QString& a = argomenti.at(i);
         if (a == QStringLiteral("--batch")) continue;
-        if (a == QStringLiteral("--senza-firma"))
+        if (a == QStringLiteral("--ruoli")) {
+            ruoli = argomenti.mid(i + 1, 2);
+            i += 2;
+        } else if (a == QStringLiteral("--senza-firma")) {
             senzaFirma = true;
-        else if (a.startsWith(QStringLiteral("--cartella=")))
+        } else if (a.startsWith(QStringLiteral("--cartella="))) {
             cartella = a.mid(11);
-        else
+        } else {
             nome = (nome.isEmpty() ? QString() : nome + u' ') + a;
+        }
+    }
+    if (argomenti.contains(QStringLiteral("--ruoli"))) {
+        if (batch)
+            Seams::setPrompt(std::make_unique<UnattendedPrompt>(
+                UnattendedPrompt::Policy::Decline,
+                [](const QString& riga) { std::fputs((riga + u'\n').toUtf8().constData(), stdout); }));
+        else
+            Seams::setPrompt(std::make_unique<WidgetPrompt>());
+        return CreaRuoli(nome, ruoli, batch);
     }
 
     AggiornatoreSQL::frmMain w(nome);

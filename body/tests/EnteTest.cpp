@@ -33,6 +33,8 @@ class Ente : public ::testing::Test {
 
 TEST_F(Ente, EmptyTableGetsItsRowAndDifferentFieldsOfTwoSessionsBothSurvive) {
     amb.creaEnte(1);
+    // The catalogue file of this user's installation: its key is made beside it.
+    QFile(Globale::Run().DbPath).open(QIODevice::WriteOnly);
     auto a = apri(1);
     auto b = apri(1);
     a->exec(QStringLiteral("DELETE FROM Ente"));

@@ -1,10 +1,15 @@
+#include "common/ChiaviInstallazione.h"
 #include "common/CodificaPassword.h"
+#include "common/Errors.h"
+#include "common/InvioEmail.h"
 #include "common/Password.h"
+#include "common/RunState.h"
 #include "common/Segreti.h"
+#include "common/Settings.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -34,13 +39,14 @@ TEST(CodificaPassword, RoundTripAndLosses) {
 
 TEST(Password, AnyCasingAndBlanksSignIn) {
     const QString h = Password::Hash(QStringLiteral("Segreto2024"));
-    for (const QString& digitata : {QStringLiteral("SEGRETO2024"), QStringLiteral("segreto2024"),
-                                    QStringLiteral("  SeGrEtO2024  ")}) {
+    for (const QString& digitata :
+         {QStringLiteral("SEGRETO2024"), QStringLiteral("segreto2024"), QStringLiteral("  SeGrEtO2024  ")}) {
         const auto v = Password::VerificaPassword(digitata, h);
         EXPECT_EQ(v.esito, Password::EsitoVerifica::Corretta) << qPrintable(digitata);
         EXPECT_TRUE(v.nuovoValore.isEmpty());
     }
-    EXPECT_EQ(Password::VerificaPassword(QStringLiteral("Segreto 2024"), h).esito, Password::EsitoVerifica::Errata);
+    EXPECT_EQ(Password::VerificaPassword(QStringLiteral("Segreto 2024"), h).esito,
+              Password::EsitoVerifica::Errata);
 }
 
 TEST(Password, OlderFormsAcceptedOnceAndRewritten) {
@@ -48,13 +54,15 @@ TEST(Password, OlderFormsAcceptedOnceAndRewritten) {
     const QString plain = QStringLiteral("Bianchi99");
     for (const QString& stored : {scrambled, plain}) {
         EXPECT_TRUE(Password::IsFormaVecchia(stored));
-        const QString digitata = stored == plain ? QStringLiteral(" bianchi99") : QStringLiteral("rossi2020 ");
+        const QString digitata =
+            stored == plain ? QStringLiteral(" bianchi99") : QStringLiteral("rossi2020 ");
         const auto v = Password::VerificaPassword(digitata, stored);
         ASSERT_EQ(v.esito, Password::EsitoVerifica::CorrettaDaRiscrivere);
         EXPECT_TRUE(Password::IsHash(v.nuovoValore));
         EXPECT_FALSE(Password::IsFormaVecchia(v.nuovoValore));
         // After the rewrite the same password signs in against the hash.
-        EXPECT_EQ(Password::VerificaPassword(digitata, v.nuovoValore).esito, Password::EsitoVerifica::Corretta);
+        EXPECT_EQ(Password::VerificaPassword(digitata, v.nuovoValore).esito,
+                  Password::EsitoVerifica::Corretta);
         EXPECT_EQ(Password::VerificaPassword(QStringLiteral("altra"), stored).esito,
                   Password::EsitoVerifica::Errata);
     }
@@ -75,7 +83,8 @@ TEST(Segreti, RoundTripAndKeyFile) {
 
     // The key is readable and writable by its owner only.
     const QString chiave = Segreti::PercorsoChiave(cartella);
-    EXPECT_EQ(QFile::permissions(chiave) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+    EXPECT_EQ(QFile::permissions(chiave) &
+                  ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
               QFile::Permissions());
     EXPECT_TRUE(Segreti::Cifra(QString(), cartella).isEmpty());
 }
@@ -124,6 +133,90 @@ TEST(Segreti, OlderFormsStillRead) {
         EXPECT_EQ(l.testo, c.testo);
         EXPECT_EQ(l.daRiscrivere, c.daRiscrivere);
     }
+}
+
+// A file-kind installation (its catalogue in a folder of its own) opened by
+// users with different data folders.
+class SegretiInstallazione : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Impostazioni::setFile(impostazioni_.filePath(QStringLiteral("Sorvane.ini")));
+        catalogo_ = installazione_.filePath(QStringLiteral("Ditte.db"));
+        QFile f(catalogo_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        Globale::Run().FlSQLServer = false;
+        Globale::Run().DbPath = catalogo_;
+        cartellaDati(datiA_.path());
+    }
+    void TearDown() override {
+        Globale::Run().DbPath.clear();
+        Impostazioni::setFile(QString());
+    }
+    void cartellaDati(const QString& c) {
+        Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DataPath"), c);
+    }
+    QTemporaryDir impostazioni_, installazione_, datiA_, datiB_;
+    QString catalogo_;
+};
+
+TEST_F(SegretiInstallazione, EveryDataFolderOfTheInstallationReadsItsSecrets) {
+    const QString s = Segreti::CifraInstallazione(QStringLiteral("smtp-Pässword"));
+    const QString chiave = ChiaviInstallazione::PercorsoFile(ChiaviInstallazione::kFileSegreti, catalogo_);
+    ASSERT_TRUE(QFile::exists(chiave));  // beside the catalogue, owner-only
+    EXPECT_EQ(QFile::permissions(chiave) &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_FALSE(QFile::exists(Segreti::PercorsoChiave(datiA_.path())));
+
+    cartellaDati(datiB_.path());
+    const auto l = Segreti::DecifraInstallazione(s);
+    EXPECT_EQ(l.esito, Segreti::Esito::Letto);
+    EXPECT_EQ(l.testo, QStringLiteral("smtp-Pässword"));
+    EXPECT_FALSE(l.daRiscrivere);
+}
+
+TEST_F(SegretiInstallazione, OlderPerUserKeysAreMovedOnceOrStillReadWhereTheyLive) {
+    // Two workstations of an older version, each with a key of its own.
+    const QString diA = Segreti::Cifra(QStringLiteral("di-a"), datiA_.path());
+    const QString diB = Segreti::Cifra(QStringLiteral("di-b"), datiB_.path());
+
+    // The administrator's first run on A moves A's key beside the catalogue.
+    ChiaviInstallazione::PreparaFile(catalogo_, datiA_.path());
+    EXPECT_FALSE(QFile::exists(Segreti::PercorsoChiave(datiA_.path())));
+    EXPECT_TRUE(QFile::exists(ChiaviInstallazione::PercorsoFile(ChiaviInstallazione::kFileReset, catalogo_)));
+    // B's run finds the installation's key in place: B's own key stays where it is.
+    ChiaviInstallazione::PreparaFile(catalogo_, datiB_.path());
+    EXPECT_TRUE(QFile::exists(Segreti::PercorsoChiave(datiB_.path())));
+
+    cartellaDati(datiB_.path());
+    auto l = Segreti::DecifraInstallazione(diA);
+    EXPECT_EQ(l.esito, Segreti::Esito::Letto);
+    EXPECT_EQ(l.testo, QStringLiteral("di-a"));
+    EXPECT_FALSE(l.daRiscrivere);
+    // Encrypted with B's old key: read on B, and to be rewritten with the installation's.
+    l = Segreti::DecifraInstallazione(diB);
+    EXPECT_EQ(l.esito, Segreti::Esito::Letto);
+    EXPECT_TRUE(l.daRiscrivere);
+    const auto riscritto = Segreti::DecifraInstallazione(Segreti::CifraInstallazione(l.testo));
+    EXPECT_FALSE(riscritto.daRiscrivere);
+    // Elsewhere it cannot be read, and the caller hears so with the setting's name.
+    cartellaDati(datiA_.path());
+    EXPECT_EQ(Segreti::DecifraInstallazione(diB).esito, Segreti::Esito::AltraInstallazione);
+    try {
+        (void)InviiEmail::RecuperaPassword(diB, QStringLiteral("Ente.SmtpPassword"),
+                                           InviiEmail::Chiave::Installazione);
+        ADD_FAILURE() << "an unreadable password came back";
+    } catch (const InfrastructureError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("Ente.SmtpPassword"))) << qPrintable(e.text());
+    }
+}
+
+TEST_F(SegretiInstallazione, WithoutTheInstallationsKeyNothingIsEncrypted) {
+    Globale::Run().DbPath =
+        installazione_.filePath(QStringLiteral("NonMio.db"));  // not a file this user owns
+    EXPECT_THROW((void)Segreti::CifraInstallazione(QStringLiteral("x")), InfrastructureError);
+    EXPECT_TRUE(Segreti::CifraInstallazione(QString()).isEmpty());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Sign-in, password change and reset over a real catalogue of either kind.
 
+#include "common/ChiaviInstallazione.h"
 #include "common/CodificaPassword.h"
 #include "common/Dates.h"
+#include "common/FileChiave.h"
 #include "common/Password.h"
 #include "common/TestoEtichettato.h"
 #include "shell/Accesso.h"
@@ -45,12 +47,14 @@ class AccessoUtente : public ConCatalogo {
     }
     QString campo(const QString& nome, const QString& colonna) {
         return ditte()
-            .scalar(QStringLiteral("SELECT ") + colonna + QStringLiteral(" FROM Utenti WHERE Utente = ?"), {nome})
+            .scalar(QStringLiteral("SELECT ") + colonna + QStringLiteral(" FROM Utenti WHERE Utente = ?"),
+                    {nome})
             .toString();
     }
     bool flag(const QString& nome, const QString& colonna) {
-        return ditte().scalarInt(QStringLiteral("SELECT ") + colonna + QStringLiteral(" FROM Utenti WHERE Utente = ?"),
-                                 {nome}) != 0;
+        return ditte().scalarInt(
+                   QStringLiteral("SELECT ") + colonna + QStringLiteral(" FROM Utenti WHERE Utente = ?"),
+                   {nome}) != 0;
     }
     // Counts the change windows asked for, answering with `cambia`.
     claAccesso::CambioPassword cambio(bool cambia) {
@@ -73,7 +77,8 @@ TEST_P(AccessoUtente, PasswordsOfEveryFormMatchTrimmedWithoutCaseAndOldFormsAreR
     const Caso casi[] = {
         {"HASH", Password::Hash(QStringLiteral("Segreta99")), "  segreta99 ", false},
         {"CHIARO", QStringLiteral("Vecchia1"), "VECCHIA1  ", true},
-        {"CODIFICATO", QString(Condivisa::MarcatorePassword) + Condivisa::CodificaPassword(QStringLiteral("abc12345")),
+        {"CODIFICATO",
+         QString(Condivisa::MarcatorePassword) + Condivisa::CodificaPassword(QStringLiteral("abc12345")),
          " ABC12345", true},
     };
     for (const Caso& c : casi) {
@@ -86,12 +91,14 @@ TEST_P(AccessoUtente, PasswordsOfEveryFormMatchTrimmedWithoutCaseAndOldFormsAreR
         const QString ora = campo(QString::fromLatin1(c.nome), QStringLiteral("Password"));
         EXPECT_TRUE(Password::IsHash(ora));
         EXPECT_EQ(ora != c.memorizzata, c.riscritta);
-        EXPECT_EQ(Date::fromStoredDateTime(ditte().scalar(QStringLiteral("SELECT DataAccesso FROM Utenti WHERE Utente = ?"),
-                                                          {QString::fromLatin1(c.nome)})),
+        EXPECT_EQ(Date::fromStoredDateTime(
+                      ditte().scalar(QStringLiteral("SELECT DataAccesso FROM Utenti WHERE Utente = ?"),
+                                     {QString::fromLatin1(c.nome)})),
                   adesso());
         // The rewritten value still signs in, and a wrong one does not.
-        EXPECT_EQ(claAccesso(ditte()).Tentativo(QString::fromLatin1(c.nome), QString::fromLatin1(c.digitata), {}),
-                  Esito::Entrato);
+        EXPECT_EQ(
+            claAccesso(ditte()).Tentativo(QString::fromLatin1(c.nome), QString::fromLatin1(c.digitata), {}),
+            Esito::Entrato);
         EXPECT_EQ(claAccesso(ditte()).Tentativo(QString::fromLatin1(c.nome), QStringLiteral("altro"), {}),
                   Esito::Errato);
     }
@@ -104,7 +111,8 @@ TEST_P(AccessoUtente, FailuresDoNotTellWhetherTheUserExists) {
     claAccesso a(ditte());
     for (const char* nome : {"ROSSI", "NESSUNO", "BIANCHI"}) {
         prompt_->clear();
-        EXPECT_EQ(a.Tentativo(QString::fromLatin1(nome), QStringLiteral("sbagliata"), {}), Esito::Errato) << nome;
+        EXPECT_EQ(a.Tentativo(QString::fromLatin1(nome), QStringLiteral("sbagliata"), {}), Esito::Errato)
+            << nome;
         EXPECT_EQ(prompt_->texts(), QStringList{kErrato}) << nome;
         EXPECT_TRUE(a.OffriReset()) << nome;
     }
@@ -138,10 +146,12 @@ TEST_P(AccessoUtente, BootstrapAdministratorMustChangeThePasswordAtFirstSignIn) 
     EXPECT_EQ(ditte().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Config WHERE FlAuth196 <> 0")), 1);
 
     claAccesso a(ditte());
-    EXPECT_EQ(a.Tentativo(QStringLiteral("sysadm"), fixture::kPasswordIniziale, cambio(false)), Esito::NonEntrato);
+    EXPECT_EQ(a.Tentativo(QStringLiteral("sysadm"), fixture::kPasswordIniziale, cambio(false)),
+              Esito::NonEntrato);
     EXPECT_EQ(cambi_, 1);
     EXPECT_TRUE(flag(QStringLiteral("SYSADM"), QStringLiteral("FlNuovo")));
-    EXPECT_EQ(a.Tentativo(QStringLiteral("sysadm"), fixture::kPasswordIniziale, cambio(true)), Esito::Entrato);
+    EXPECT_EQ(a.Tentativo(QStringLiteral("sysadm"), fixture::kPasswordIniziale, cambio(true)),
+              Esito::Entrato);
     EXPECT_FALSE(flag(QStringLiteral("SYSADM"), QStringLiteral("FlNuovo")));
     EXPECT_TRUE(Globale::Run().UtenteCorrente.FlAdmin);
     EXPECT_EQ(cambi_, 2);
@@ -180,8 +190,9 @@ TEST_P(AccessoUtente, InactivityDisablesAndExpiryForcesAChange) {
     // With the policy off none of the rules applies.
     Globale::Run().UtenteCorrente.FlAuth196 = false;
     utente(QStringLiteral("LIBERO"), Password::Hash(QStringLiteral("Valida123")), false, -1, -1, true);
-    EXPECT_EQ(claAccesso(ditte()).Tentativo(QStringLiteral("LIBERO"), QStringLiteral("valida123"), cambio(false)),
-              Esito::Entrato);
+    EXPECT_EQ(
+        claAccesso(ditte()).Tentativo(QStringLiteral("LIBERO"), QStringLiteral("valida123"), cambio(false)),
+        Esito::Entrato);
 }
 
 TEST_P(AccessoUtente, PolicyIsAnnouncedTenDaysAheadThenSwitchesOn) {
@@ -227,38 +238,61 @@ TEST_P(AccessoUtente, PasswordChangeRules) {
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nuova);
-        EXPECT_EQ(CambioPassword::Cambia(ditte(), {QStringLiteral("ROSSI"), QString::fromLatin1(c.vecchia),
-                                                   QString::fromLatin1(c.nuova), QString::fromLatin1(c.conferma)}),
-                  c.atteso);
+        EXPECT_EQ(
+            CambioPassword::Cambia(ditte(), {QStringLiteral("ROSSI"), QString::fromLatin1(c.vecchia),
+                                             QString::fromLatin1(c.nuova), QString::fromLatin1(c.conferma)}),
+            c.atteso);
     }
-    EXPECT_TRUE(Password::VerificaHash(QStringLiteral("NUOVA1234"), campo(QStringLiteral("ROSSI"), QStringLiteral("Password"))));
-    EXPECT_EQ(Date::fromStoredDateTime(ditte().scalar(QStringLiteral("SELECT DataPassword FROM Utenti WHERE Utente = 'ROSSI'"))),
+    EXPECT_TRUE(Password::VerificaHash(QStringLiteral("NUOVA1234"),
+                                       campo(QStringLiteral("ROSSI"), QStringLiteral("Password"))));
+    EXPECT_EQ(Date::fromStoredDateTime(
+                  ditte().scalar(QStringLiteral("SELECT DataPassword FROM Utenti WHERE Utente = 'ROSSI'"))),
               adesso());
     // Without the old password (the reset), "identical" is still checked on the hash.
-    EXPECT_EQ(CambioPassword::Cambia(ditte(), {QStringLiteral("ROSSI"), {}, QStringLiteral("nuova1234"),
-                                               QStringLiteral("nuova1234"), true}),
-              Esito::Identica);
-    EXPECT_EQ(CambioPassword::Cambia(ditte(), {QStringLiteral("NESSUNO"), {}, QStringLiteral("nuova1234"),
-                                               QStringLiteral("nuova1234"), true}),
-              Esito::UtenteInesistente);
+    EXPECT_EQ(
+        CambioPassword::Cambia(
+            ditte(),
+            {QStringLiteral("ROSSI"), {}, QStringLiteral("nuova1234"), QStringLiteral("nuova1234"), true}),
+        Esito::Identica);
+    EXPECT_EQ(
+        CambioPassword::Cambia(
+            ditte(),
+            {QStringLiteral("NESSUNO"), {}, QStringLiteral("nuova1234"), QStringLiteral("nuova1234"), true}),
+        Esito::UtenteInesistente);
 }
 
 // --- reset with a code --------------------------------------------------------------
 
-TEST_P(AccessoUtente, ResetCodeIsBoundToItsUserItsDayAndOneUse) {
+TEST_P(AccessoUtente, ResetCodeIsBoundToItsUserItsDayItsInstallationAndOneUse) {
+    // The server checks the code's time with its own clock.
+    orologio_->set(QDateTime::currentDateTime());
     utente(QStringLiteral("ROSSI"), Password::Hash(QStringLiteral("Dimenticata1")));
     utente(QStringLiteral("VERDI"), Password::Hash(QStringLiteral("Dimenticata1")));
+    ditte().exec(QStringLiteral("UPDATE Utenti SET TentativiFalliti = 3 WHERE Utente = 'ROSSI'"));
     ditte().exec(QStringLiteral("INSERT INTO Config (FlAuth196, Dati) VALUES (1, '')"));
-    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DataPath"), impostazioni_.dir.path());
-    const QString codice = CodiceReset::Emetti(QStringLiteral("ROSSI"), adesso().addSecs(-3600));
+    // The key made with the catalogue: beside it (owner-only), or in the catalogue database.
+    const QByteArray chiave = GetParam() == DbKind::File
+                                  ? ChiaviInstallazione::ChiaveResetFile(ditte().options().path)
+                                  : ChiaviInstallazione::ChiaveResetServer(ditte());
+    ASSERT_EQ(chiave.size(), 32);
+    if (GetParam() == DbKind::File) {
+        const QString f =
+            ChiaviInstallazione::PercorsoFile(ChiaviInstallazione::kFileReset, ditte().options().path);
+        EXPECT_EQ(QFileInfo(f).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    }
+    auto emetti = [&](const QString& u, qint64 secondi) {
+        return CodiceReset::Emetti(chiave, u, adesso().addSecs(secondi));
+    };
+    const QString codice = emetti(QStringLiteral("ROSSI"), -3600);
     EXPECT_LE(codice.size(), 30);
-    EXPECT_TRUE(QFileInfo(CodiceReset::PercorsoChiave()).exists());
-    EXPECT_EQ(QFileInfo(CodiceReset::PercorsoChiave()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 
     QStringList chiesti;
-    auto cambio = [&](const QString& u) -> std::optional<QString> {
+    auto cambio = [&](const QString& u,
+                      const std::function<QString(const QString&)>& scrivi) -> std::optional<QString> {
         chiesti << u;
-        return CambioPassword::Cambia(ditte(), {u, {}, QStringLiteral("Nuova2025"), QStringLiteral("Nuova2025"), true}) ==
+        return CambioPassword::Cambia(
+                   ditte(),
+                   {u, {}, QStringLiteral("Nuova2025"), QStringLiteral("Nuova2025"), true, scrivi}) ==
                        CambioPassword::Esito::Registrata
                    ? std::optional<QString>(QStringLiteral("NUOVA2025"))
                    : std::nullopt;
@@ -269,21 +303,84 @@ TEST_P(AccessoUtente, ResetCodeIsBoundToItsUserItsDayAndOneUse) {
         const auto r = ResetPassword::Reimposta(ditte(), utente, cambio);
         return r ? QStringLiteral("OK") : prompt_->last();
     };
+    // A key made by anybody in a data folder of his own mints codes that the installation refuses.
+    QTemporaryDir altrove;
+    const QByteArray altra =
+        FileChiave::Crea(altrove.filePath(QStringLiteral("ChiaveReset.key")), QStringLiteral("x"));
     const QString nonValido = QStringLiteral("Codice di attivazione non valido!");
-    EXPECT_EQ(prova(QStringLiteral("verdi"), codice), nonValido);                      // another user
-    EXPECT_EQ(prova(QStringLiteral("rossi"), codice + QStringLiteral("X")), nonValido);  // altered
+    EXPECT_EQ(prova(QStringLiteral("rossi"), CodiceReset::Emetti(altra, QStringLiteral("ROSSI"), adesso())),
+              nonValido);
+    EXPECT_EQ(prova(QStringLiteral("verdi"), codice), nonValido);  // another user
+    EXPECT_EQ(prova(QStringLiteral("rossi"), codice.left(27) + (codice.endsWith(u'A') ? u'B' : u'A')),
+              nonValido);
     EXPECT_EQ(prova(QStringLiteral("rossi"), codice.leftJustified(31, u'0')),
               QStringLiteral("Codice di attivazione errato!"));
-    EXPECT_EQ(prova(QStringLiteral("rossi"), CodiceReset::Emetti(QStringLiteral("ROSSI"), adesso().addSecs(-24 * 3600))),
-              nonValido);
-    EXPECT_EQ(prova(QStringLiteral("rossi"), CodiceReset::Emetti(QStringLiteral("ROSSI"), adesso().addSecs(120))),
-              nonValido);
+    EXPECT_EQ(prova(QStringLiteral("rossi"), emetti(QStringLiteral("ROSSI"), -24 * 3600 - 60)), nonValido);
+    EXPECT_EQ(prova(QStringLiteral("rossi"), emetti(QStringLiteral("ROSSI"), 180)), nonValido);
     EXPECT_TRUE(chiesti.isEmpty());
 
     EXPECT_EQ(prova(QStringLiteral(" rossi"), codice.toLower()), QStringLiteral("OK"));
     EXPECT_EQ(chiesti, QStringList{QStringLiteral("ROSSI")});
-    EXPECT_TRUE(Password::VerificaHash(QStringLiteral("nuova2025"), campo(QStringLiteral("ROSSI"), QStringLiteral("Password"))));
-    EXPECT_EQ(prova(QStringLiteral("rossi"), codice), QStringLiteral("Codice di attivazione già utilizzato!"));
+    EXPECT_TRUE(Password::VerificaHash(QStringLiteral("nuova2025"),
+                                       campo(QStringLiteral("ROSSI"), QStringLiteral("Password"))));
+    EXPECT_TRUE(ditte().scalar(QStringLiteral("SELECT Dati FROM Config")).toString().contains(codice));
+    EXPECT_EQ(campo(QStringLiteral("ROSSI"), QStringLiteral("TentativiFalliti")), QStringLiteral("0"));
+    EXPECT_EQ(prova(QStringLiteral("rossi"), codice),
+              QStringLiteral("Codice di attivazione già utilizzato!"));
+}
+
+TEST_P(AccessoUtente, AnEmptyStoredPasswordSignsNobodyIn) {
+    Globale::Run().UtenteCorrente.FlAuth196 = false;
+    const QString vuota = QStringLiteral(
+        "Per questo utente non è registrata alcuna password: chiedere a un "
+        "amministratore di reimpostarla.");
+    const struct {
+        const char* nome;
+        QVariant memorizzata;
+    } casi[] = {{"VUOTA", QString(QLatin1String(""))},
+                {"NULLA", QVariant()},
+                {"MARCATORE", QString(Condivisa::MarcatorePassword)},
+                {"BLANCHI", QStringLiteral("   ")}};
+    for (const auto& c : casi) {
+        const QString nome = QString::fromLatin1(c.nome);
+        SCOPED_TRACE(c.nome);
+        utente(nome, QStringLiteral("provvisoria"));
+        ditte().exec(QStringLiteral("UPDATE Utenti SET Password = ? WHERE Utente = ?"),
+                     {c.memorizzata, nome});
+        for (const char* digitata : {"", "   ", "x"}) {
+            prompt_->clear();
+            EXPECT_EQ(claAccesso(ditte()).Tentativo(nome, QString::fromLatin1(digitata), {}),
+                      Esito::NonEntrato);
+            EXPECT_EQ(prompt_->texts(), QStringList{vuota});
+            EXPECT_TRUE(Globale::Run().UtenteCorrente.Nome.isEmpty());
+        }
+    }
+}
+
+TEST_P(AccessoUtente, TheDelayAfterFailuresHoldsInANewWindowUntilAGoodSignIn) {
+    Globale::Run().UtenteCorrente.FlAuth196 = false;
+    utente(QStringLiteral("ROSSI"), Password::Hash(QStringLiteral("Rossi123")));
+    claAccesso::setAttesaBase(500);
+    {
+        claAccesso a(ditte());
+        for (int i = 0; i < 5; ++i) {
+            orologio_->set(adesso().addSecs(10));  // past each delay
+            ASSERT_EQ(a.Tentativo(QStringLiteral("rossi"), QStringLiteral("no"), {}), Esito::Errato) << i;
+        }
+    }
+    EXPECT_EQ(campo(QStringLiteral("ROSSI"), QStringLiteral("TentativiFalliti")), QStringLiteral("5"));
+    // A new window (or run, or workstation) one second later: the sixth attempt waits.
+    orologio_->set(adesso().addSecs(1));
+    claAccesso nuova(ditte());
+    prompt_->clear();
+    EXPECT_EQ(nuova.Tentativo(QStringLiteral("rossi"), QStringLiteral("Rossi123"), {}), Esito::Attendere);
+    EXPECT_GT(nuova.Attesa(), 6000);
+    EXPECT_TRUE(prompt_->texts().isEmpty());
+    // Once the delay has passed the right password signs in and clears the count.
+    orologio_->set(adesso().addSecs(8));
+    EXPECT_EQ(nuova.Tentativo(QStringLiteral("rossi"), QStringLiteral("Rossi123"), {}), Esito::Entrato);
+    EXPECT_EQ(campo(QStringLiteral("ROSSI"), QStringLiteral("TentativiFalliti")), QStringLiteral("0"));
+    EXPECT_EQ(claAccesso(ditte()).Attesa(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AccessoUtente, SORVANE_BOTH_KINDS, KindName());

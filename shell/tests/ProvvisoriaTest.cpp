@@ -1,6 +1,8 @@
 // Provisional mode on the entity connection, the closing of that connection and
 // the shut-down of the run.
 
+#include "common/BloccoProvvisorio.h"
+#include "common/Errors.h"
 #include "common/TabelleLavoro.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
@@ -8,6 +10,9 @@
 #include "shell/tests/Fixture.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -118,5 +123,51 @@ TEST_P(ModoProvvisorio, EndOfSessionDropsWorkTablesUnlessDebug) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ModoProvvisorio, SORVANE_BOTH_KINDS, KindName());
+
+struct PostazioneProva : Workstation {
+    QString name() const override { return QStringLiteral("PC-CONTABILITA"); }
+};
+
+TEST(ModoProvvisorioFile, AnotherWriterHearsWhoHoldsTheEntityWithinSeconds) {
+    testing_db::ScratchDb db(DbKind::File);
+    fixture::azzeraRun();
+    Globale::Run().cnAzienda = db.connect();
+    Globale::Run().UtenteCorrente.Nome = QStringLiteral("ROSSI");
+    Seams::setWorkstation(std::make_unique<PostazioneProva>());
+    db::Connection& cn = *Globale::Run().cnAzienda;
+    cn.exec(QStringLiteral("CREATE TABLE Log (Id INTEGER)"));
+    {
+        UseScriptedPrompt p;
+        p->answer(Answer::Yes);
+        Globale::ModalitaProvvisoria();
+        ASSERT_TRUE(Provvisoria::Attiva());
+    }
+    cn.exec(QStringLiteral("INSERT INTO Log VALUES (1)"));  // the lock is taken
+
+    auto altro = db.connect();  // another program's connection, with the usual 60-second busy time-out
+    QElapsedTimer t;
+    t.start();
+    try {
+        altro->exec(QStringLiteral("INSERT INTO Log VALUES (2)"));
+        ADD_FAILURE() << "the write went through";
+    } catch (const InfrastructureError& e) {
+        EXPECT_LT(t.elapsed(), 5000);
+        EXPECT_TRUE(e.text().contains(QStringLiteral("modalità provvisoria"))) << qPrintable(e.text());
+        EXPECT_TRUE(e.text().contains(QStringLiteral("ROSSI"))) << qPrintable(e.text());
+        EXPECT_TRUE(e.text().contains(QStringLiteral("PC-CONTABILITA"))) << qPrintable(e.text());
+    }
+    {
+        UseScriptedPrompt p;
+        p->answer(Answer::Yes);
+        Globale::ModalitaProvvisoria();
+    }
+    // Once the mode ends the marker is gone and writes go through again.
+    EXPECT_FALSE(QFile::exists(BloccoProvvisorio::Percorso(QFileInfo(cn.options().path).absoluteFilePath())));
+    altro->exec(QStringLiteral("INSERT INTO Log VALUES (2)"));
+    EXPECT_EQ(altro->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Log")), 2);
+    altro.reset();
+    Seams::setWorkstation(nullptr);
+    fixture::azzeraRun();
+}
 
 }  // namespace

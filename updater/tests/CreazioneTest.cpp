@@ -122,7 +122,12 @@ TEST(Parita, BothKindsMakeTheSameSchema) {
         maker.Crea(tipo, file.opzioni(), QStringLiteral("x"));
         maker.Crea(tipo, server.opzioni(), QStringLiteral("x"));
         const QStringList a = prova::elencoNormalizzato(*file.connetti()).split(u'\n');
-        const QStringList b = prova::elencoNormalizzato(*server.connetti()).split(u'\n');
+        // The server catalogue also holds the installation's keys (files beside the file kind's).
+        QStringList b = prova::elencoNormalizzato(*server.connetti()).split(u'\n');
+        b.removeIf([](const QString& riga) {
+            return riga.contains(QStringLiteral(" chiavereset.")) ||
+                   riga.contains(QStringLiteral(" chiavesegreti."));
+        });
         EXPECT_GT(a.size(), 50);
         for (int i = 0; i < std::max(a.size(), b.size()); ++i)
             ASSERT_EQ(a.value(i).toStdString(), b.value(i).toStdString()) << "line " << i;

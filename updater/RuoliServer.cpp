@@ -1,0 +1,143 @@
+#include "updater/RuoliServer.h"
+
+#include "common/Dialect.h"
+#include "common/Errors.h"
+#include "updater/ChiaviServer.h"
+
+namespace RuoliServer {
+
+namespace {
+
+QString id(const QString& nome) {
+    return u'"' + Dialect::identifier(nome) + u'"';
+}
+
+// A statement whose names and password literal are quoted by the server itself.
+QString formato(db::Connection& c, const QString& modello, const QVariantList& valori) {
+    return c.scalar(QStringLiteral("SELECT format(") + modello + QStringLiteral(")"), valori).toString();
+}
+
+void ruolo(db::Connection& c, const QString& nome, const QString& password, const QString& attributi) {
+    if (nome.trimmed().isEmpty()) throw InfrastructureError(QStringLiteral("Nome del ruolo mancante"));
+    if (password.isEmpty()) throw InfrastructureError(QStringLiteral("Password del ruolo mancante"), nome);
+    auto q = c.query(QStringLiteral("SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = ?"), {nome});
+    const bool esiste = q.next();
+    const bool super = esiste && q.flag(QStringLiteral("rolsuper"));
+    q = db::Query(QSqlQuery());
+    if (super)
+        throw InfrastructureError(
+            QStringLiteral(
+                "Il ruolo è un superutente: per il programma e per l'aggiornamento occorrono ruoli che "
+                "non lo siano"),
+            nome);
+    const QString verbo = esiste ? QStringLiteral("ALTER ROLE %I ") : QStringLiteral("CREATE ROLE %I ");
+    c.exec(formato(c, QStringLiteral("CAST(? AS text), CAST(? AS text), CAST(? AS text)"),
+                   {verbo + attributi + QStringLiteral(" PASSWORD %L"), nome, password}));
+}
+
+}  // namespace
+
+bool Superutente(db::Connection& c) {
+    return c.scalarInt(QStringLiteral("SELECT CASE WHEN rolsuper THEN 1 ELSE 0 END FROM pg_catalog.pg_roles "
+                                      "WHERE rolname = current_user")) != 0;
+}
+
+void Crea(db::Connection& c, const Ruoli& r) {
+    if (r.proprietario.compare(r.programma, Qt::CaseInsensitive) == 0)
+        throw InfrastructureError(
+            QStringLiteral("Il proprietario dei database e il login del programma devono "
+                           "essere due ruoli distinti"));
+    const QString comuni =
+        QStringLiteral("LOGIN NOSUPERUSER NOCREATEROLE CREATEDB NOREPLICATION NOBYPASSRLS");
+    ruolo(c, r.proprietario, r.passwordProprietario, comuni);
+    ruolo(c, r.programma, r.passwordProgramma, comuni);
+}
+
+QStringList DatabaseInstallazione(db::Connection& c, const QString& catalogo, const QString& modello) {
+    QStringList nomi;
+    auto q =
+        c.query(QStringLiteral("SELECT datname FROM pg_catalog.pg_database WHERE datname = ? OR datname = ? "
+                               "OR datname ~ ? ORDER BY datname"),
+                {catalogo, modello, QStringLiteral("^") + modello + QStringLiteral("[0-9]+$")});
+    while (q.next()) nomi << q.text(QStringLiteral("datname"));
+    return nomi;
+}
+
+void Applica(db::Connection& c, const QString& proprietario, const QString& programma, bool catalogo,
+             bool modello) {
+    if (catalogo) ChiaviServer::Prepara(c, programma);
+    const bool super = Superutente(c);
+    if (super && !proprietario.isEmpty()) {
+        db::Transaction t(c);
+        c.exec(QStringLiteral("ALTER DATABASE ") +
+               id(c.scalar(QStringLiteral("SELECT current_database()")).toString()) +
+               QStringLiteral(" OWNER TO ") + id(proprietario));
+        QStringList alter;
+        {
+            auto q = c.query(QStringLiteral(
+                "SELECT CASE c.relkind WHEN 'S' THEN 'SEQUENCE' WHEN 'v' THEN 'VIEW' ELSE 'TABLE' END AS "
+                "tipo, "
+                "c.relname AS nome FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                "c.relnamespace WHERE n.nspname = 'public' AND c.relkind IN ('r', 'p', 'v', 'S') "
+                "AND NOT (c.relkind = 'S' AND EXISTS (SELECT 1 FROM pg_catalog.pg_depend d WHERE d.objid = "
+                "c.oid "
+                "AND d.deptype IN ('a', 'i')))"));
+            while (q.next())
+                alter << QStringLiteral("ALTER ") + q.text(QStringLiteral("tipo")) +
+                             QStringLiteral(" public.") + id(q.text(QStringLiteral("nome"))) +
+                             QStringLiteral(" OWNER TO ") + id(proprietario);
+            auto f =
+                c.query(QStringLiteral("SELECT p.oid::regprocedure::text AS firma FROM pg_catalog.pg_proc p "
+                                       "JOIN pg_catalog.pg_namespace n "
+                                       "ON n.oid = p.pronamespace WHERE n.nspname = 'public'"));
+            while (f.next())
+                alter << QStringLiteral("ALTER FUNCTION public.") + f.text(QStringLiteral("firma")) +
+                             QStringLiteral(" OWNER TO ") + id(proprietario);
+        }
+        for (const QString& s : alter) c.exec(s);
+        t.commit();
+    }
+    if (!programma.isEmpty()) {
+        const QString p = id(programma);
+        const QString nome = id(c.scalar(QStringLiteral("SELECT current_database()")).toString());
+        db::Transaction t(c);
+        c.exec(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+        c.exec(QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE ") + nome + QStringLiteral(" TO ") + p);
+        c.exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO ") + p);
+        c.exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO ") + p);
+        c.exec(QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO ") + p);
+        const QString per =
+            proprietario.isEmpty() ? QString() : QStringLiteral("FOR ROLE ") + id(proprietario);
+        c.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES ") + per +
+               QStringLiteral(" IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO ") + p);
+        c.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES ") + per +
+               QStringLiteral(" IN SCHEMA public GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO ") + p);
+        if (modello) c.exec(QStringLiteral("ALTER DATABASE ") + nome + QStringLiteral(" IS_TEMPLATE true"));
+        t.commit();
+    }
+    // The grants above reached the reset key too: it goes back to its owner alone.
+    if (catalogo) ChiaviServer::Prepara(c, programma);
+}
+
+QStringList Imposta(const db::ConnectionOptions& manutenzione, const Ruoli& r) {
+    QStringList nomi;
+    {
+        auto c = db::Connection::open(manutenzione);
+        if (!Superutente(*c))
+            throw InfrastructureError(
+                QStringLiteral("Per creare i ruoli occorre collegarsi al server come superutente"),
+                manutenzione.user);
+        Crea(*c, r);
+        nomi = DatabaseInstallazione(*c);
+    }
+    for (const QString& nome : nomi) {
+        db::ConnectionOptions o = manutenzione;
+        o.database = nome;
+        auto c = db::Connection::open(o);
+        Applica(*c, r.proprietario, r.programma, nome == QStringLiteral("SorvaneDitte"),
+                nome == QStringLiteral("Sorvane"));
+    }
+    return nomi;
+}
+
+}  // namespace RuoliServer

@@ -1,0 +1,117 @@
+// The two roles of a server installation and the reset key that only the owner
+// of the catalogue reads, on the test server.
+
+#include "common/ChiaviInstallazione.h"
+#include "common/Errors.h"
+#include "common/Password.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestDb.h"
+#include "shell/CambioPassword.h"
+#include "shell/CodiceReset.h"
+#include "updater/CreazioneDatabase.h"
+#include "updater/RuoliServer.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+
+namespace {
+
+class Ruoli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SORVANE_REQUIRE_KIND(DbKind::Server);
+        pg_ = *testing_db::pgServer();
+        const QString n = QString::number(QCoreApplication::applicationPid());
+        ruoli_ = {QStringLiteral("sorvane_prop_") + n, QStringLiteral("Prop-pw'1"),
+                  QStringLiteral("sorvane_prog_") + n, QStringLiteral("Prog-pw\\2")};
+        catalogo_ = QStringLiteral("SorvaneR") + n + QStringLiteral("Ditte");
+        pulisci();
+    }
+    void TearDown() override {
+        if (!catalogo_.isEmpty()) pulisci();
+    }
+    void pulisci() {
+        testing_db::dropServerDatabase(catalogo_);
+        auto c = db::Connection::open(come(pg_.user, pg_.password, QStringLiteral("postgres")));
+        for (const QString& r : {ruoli_.proprietario, ruoli_.programma})
+            c->exec(QStringLiteral("DROP ROLE IF EXISTS \"") + r + u'"');
+    }
+    db::ConnectionOptions come(const QString& utente, const QString& password,
+                               const QString& database) const {
+        db::ConnectionOptions o = pg_;
+        o.user = utente;
+        o.password = password;
+        o.database = database;
+        return o;
+    }
+    db::ConnectionOptions pg_;
+    RuoliServer::Ruoli ruoli_;
+    QString catalogo_;
+};
+
+TEST_F(Ruoli, TheProgramsLoginWorksOnRowsOnlyAndResetsThroughTheCataloguesFunction) {
+    {
+        auto su = db::Connection::open(come(pg_.user, pg_.password, QStringLiteral("postgres")));
+        // A superuser is never turned into one of the roles.
+        EXPECT_THROW(
+            RuoliServer::Crea(*su, {pg_.user, QStringLiteral("x"), ruoli_.programma, QStringLiteral("y")}),
+            InfrastructureError);
+        RuoliServer::Crea(*su, ruoli_);
+        RuoliServer::Crea(*su, ruoli_);  // again: the roles are brought to the same state
+    }
+    // The owner makes the catalogue, as the updater run does, and gives the login its rights.
+    const auto proprietario = come(ruoli_.proprietario, ruoli_.passwordProprietario, catalogo_);
+    CreazioneDatabase().Crea(TipoDatabase::Ditte, proprietario, QStringLiteral("Primo2024"));
+    auto p = db::Connection::open(proprietario);
+    EXPECT_FALSE(RuoliServer::Superutente(*p));
+    RuoliServer::Applica(*p, {}, ruoli_.programma, true, false);
+
+    auto prog = db::Connection::open(come(ruoli_.programma, ruoli_.passwordProgramma, catalogo_));
+    EXPECT_FALSE(RuoliServer::Superutente(*prog));
+    // Rows, yes; the reset key and the tables' shape, no.
+    prog->exec(QStringLiteral("INSERT INTO Config (FlAuth196, Dati) VALUES (1, '')"));
+    db::RecordWriter(*prog, QStringLiteral("Utenti"))
+        .set(QStringLiteral("Utente"), QStringLiteral("ROSSI"))
+        .set(QStringLiteral("Password"), Password::Hash(QStringLiteral("Dimenticata1")))
+        .insert();
+    EXPECT_FALSE(prog->scalar(QStringLiteral("SELECT Chiave FROM ChiaveSegreti")).toString().isEmpty());
+    EXPECT_THROW(prog->scalar(QStringLiteral("SELECT Chiave FROM ChiaveReset")), InfrastructureError);
+    EXPECT_THROW(prog->exec(QStringLiteral("UPDATE ChiaveReset SET Chiave = 'x'")), InfrastructureError);
+    EXPECT_THROW(prog->exec(QStringLiteral("CREATE TABLE Intrusa (x INTEGER)")), InfrastructureError);
+    EXPECT_THROW(prog->exec(QStringLiteral("ALTER TABLE Utenti ADD COLUMN Intrusa INTEGER")),
+                 InfrastructureError);
+
+    // The support tool reads the key as the owner; the workstation resets through the function.
+    const QByteArray chiave = ChiaviInstallazione::ChiaveResetServer(*p);
+    ASSERT_EQ(chiave.size(), 32);
+    const QString codice =
+        CodiceReset::Emetti(chiave, QStringLiteral("ROSSI"), QDateTime::currentDateTime().addSecs(-60));
+    UseScriptedPrompt prompt;
+    auto cambio = [&](const QString& u,
+                      const std::function<QString(const QString&)>& scrivi) -> std::optional<QString> {
+        if (!scrivi) return std::nullopt;  // the server kind never writes the password itself
+        return CambioPassword::Cambia(
+                   *prog, {u, {}, QStringLiteral("Nuova2025"), QStringLiteral("Nuova2025"), true, scrivi}) ==
+                       CambioPassword::Esito::Registrata
+                   ? std::optional<QString>(QStringLiteral("NUOVA2025"))
+                   : std::nullopt;
+    };
+    prompt->type(codice);
+    ASSERT_TRUE(ResetPassword::Reimposta(*prog, QStringLiteral("rossi"), cambio).has_value())
+        << qPrintable(prompt->last());
+    EXPECT_TRUE(Password::VerificaHash(
+        QStringLiteral("nuova2025"),
+        prog->scalar(QStringLiteral("SELECT Password FROM Utenti WHERE Utente = 'ROSSI'")).toString()));
+    prompt->type(codice);
+    EXPECT_FALSE(ResetPassword::Reimposta(*prog, QStringLiteral("rossi"), cambio).has_value());
+    EXPECT_EQ(prompt->last(), QStringLiteral("Codice di attivazione già utilizzato!"));
+    // The function writes only what it checked: a value that is not a hash is refused.
+    EXPECT_EQ(
+        prog->scalarInt(QStringLiteral("SELECT reimposta_password_con_codice('ROSSI', ?, 'chiaro', NULL)"),
+                        {CodiceReset::Emetti(chiave, QStringLiteral("ROSSI"), QDateTime::currentDateTime())}),
+        6);
+    p.reset();
+    prog.reset();
+}
+
+}  // namespace
