@@ -3,7 +3,7 @@
 // SORVANE_PG_USER and SORVANE_PG_PASSWORD: as data-layer options and as a
 // connection of the client library.
 
-#include "common/Db.h"
+#include "common/db/Db.h"
 
 #include <libpq-fe.h>
 #include <optional>

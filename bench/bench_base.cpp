@@ -1,8 +1,8 @@
 // Amount formatting and row reading of the data layer.
 
 #include "bench/BenchServer.h"
-#include "common/Amount.h"
-#include "common/Db.h"
+#include "common/db/Db.h"
+#include "common/values/Amount.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -4,7 +4,7 @@
 // target: the first within 1.5 times the second, on both kinds.
 
 #include "charts/claPdcEP.h"
-#include "common/Db.h"
+#include "common/db/Db.h"
 #include "updater/CreazioneDatabase.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 // median milliseconds of each and their ratio (data layer / client library).
 
 #include "bench/BenchServer.h"
-#include "common/Db.h"
+#include "common/db/Db.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -10,7 +10,7 @@
 // (1M grid / 100k grid) within 1.5. "totali_ms" is the time the row count and
 // the header totals of the 1M band take after the first screen (informative).
 
-#include "common/Db.h"
+#include "common/db/Db.h"
 #include "common/widgets/Grid.h"
 
 #include <benchmark/benchmark.h>

@@ -4,9 +4,9 @@
 // lines on the same pages with the same fonts. The target: the report within
 // 2x of the loop. Progress of the report is shown on stderr.
 
-#include "common/Db.h"
-#include "common/Report.h"
+#include "common/db/Db.h"
 #include "common/render/ReportRenderer.h"
+#include "common/report/Report.h"
 
 #include <benchmark/benchmark.h>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // A journal-book-like report of 100,000 lines laid out and painted to PDF.
 
-#include "common/Db.h"
-#include "common/Report.h"
+#include "common/db/Db.h"
 #include "common/render/ReportRenderer.h"
+#include "common/report/Report.h"
 
 #include <benchmark/benchmark.h>
 #include <QFileInfo>

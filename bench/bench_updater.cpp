@@ -2,8 +2,8 @@
 // on an up-to-date one (which changes no schema: it only writes the version and
 // its summary lines), on both kinds.
 
-#include "common/Db.h"
-#include "common/Seams.h"
+#include "common/db/Db.h"
+#include "common/run/Seams.h"
 #include "updater/CreazioneDatabase.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 // the program's. Also the backups of an entity on request and the steps that
 // follow the choice of an entity in the catalogue window.
 
-#include "common/Db.h"
-#include "common/Versione.h"
+#include "common/db/Db.h"
+#include "common/values/Versione.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "body/ErroreComune.h"
 
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 
 namespace Fiscali {
 void ErroreComune(const std::exception& e) {

@@ -3,10 +3,10 @@
 #include "body/ApriAzienda.h"
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
-#include "common/Db.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
-#include "common/ServiziSottosistemi.h"
+#include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/ServiziSottosistemi.h"
 
 namespace Globale {
 

@@ -2,8 +2,8 @@
 // The amount a grid cell holds: an Amount value as typed, or the stored integer of
 // ten-thousandths as read; nullopt for an empty cell.
 
-#include "common/Amount.h"
-#include "common/Db.h"
+#include "common/db/Db.h"
+#include "common/values/Amount.h"
 
 #include <QVariant>
 #include <optional>

@@ -3,7 +3,7 @@
 // choice, the payment terms of the value lists, the switches of the menu rules),
 // and the registration of its windows for the menus.
 
-#include "common/ServiziSottosistemi.h"
+#include "common/run/ServiziSottosistemi.h"
 
 class ServiziFinestreEnte : public ServiziEnte {
   public:

@@ -1,7 +1,7 @@
 #include "body/Sincronizzazione.h"
 
-#include "common/RunState.h"
-#include "common/ServiziSottosistemi.h"
+#include "common/run/RunState.h"
+#include "common/run/ServiziSottosistemi.h"
 
 namespace claSincro {
 

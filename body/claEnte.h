@@ -8,7 +8,7 @@
 // The mail, PEC and web-service passwords are held in plain text in memory and
 // stored encrypted (Segreti); older stored forms are still read and rewritten.
 
-#include "common/Amount.h"
+#include "common/values/Amount.h"
 
 #include <QString>
 #include <QVariantMap>

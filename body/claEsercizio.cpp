@@ -1,10 +1,10 @@
 #include "body/claEsercizio.h"
 
-#include "common/Db.h"
-#include "common/Errors.h"
-#include "common/MappaRecord.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/db/Db.h"
+#include "common/db/MappaRecord.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // One fiscal year of the body: a row of table Esercizi, keyed by Anno. The run's
 // current year is Globale::Esercizio(), loaded when a year is chosen.
 
-#include "common/Amount.h"
+#include "common/values/Amount.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "body/claIvaReg.h"
 
 #include "body/ErroreComune.h"
-#include "common/Db.h"
-#include "common/Errors.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 
 #include <vector>
 
@@ -31,8 +31,8 @@ claIvaReg::EsitoCerca claIvaReg::Cerca(int codice) {
     Descrizione.clear();
     FlagCF.clear();
     try {
-        auto q = cn().query(QStringLiteral("SELECT Codice, Descrizione, FlagCF FROM TabIvaReg WHERE Codice = ?"),
-                            {codice});
+        auto q = cn().query(
+            QStringLiteral("SELECT Codice, Descrizione, FlagCF FROM TabIvaReg WHERE Codice = ?"), {codice});
         if (!q.next()) return EsitoCerca::NonTrovato;
         Codice = q.toInt(QStringLiteral("Codice"));
         Descrizione = q.text(QStringLiteral("Descrizione"));
@@ -46,10 +46,12 @@ claIvaReg::EsitoCerca claIvaReg::Cerca(int codice) {
 qint64 claIvaReg::LastNumProt(int Anno, int Registro) {
     qint64 p = 0;
     try {
-        p = cn().scalarInt(QStringLiteral("SELECT MAX(NumProt) FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ?"),
-                           {Anno, Registro});
+        p = cn().scalarInt(
+            QStringLiteral("SELECT MAX(NumProt) FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ?"),
+            {Anno, Registro});
         const qint64 d = cn().scalarInt(
-            QStringLiteral("SELECT MAX(NumReg) FROM Ricevute WHERE Anno = ? AND Tipo IN ('F', 'N') AND IvaReg = ?"),
+            QStringLiteral(
+                "SELECT MAX(NumReg) FROM Ricevute WHERE Anno = ? AND Tipo IN ('F', 'N') AND IvaReg = ?"),
             {Anno, Registro});
         return std::max(p, d);
     } catch (const InfrastructureError& e) {
@@ -62,14 +64,14 @@ QDate claIvaReg::LastDataProt(int Anno, int Registro) {
     const QDate inizio(Anno, 1, 1);
     QDate p;
     try {
-        auto q = cn().query(QStringLiteral("SELECT MAX(DataProt) AS D FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ?"),
-                            {Anno, Registro});
+        auto q = cn().query(
+            QStringLiteral("SELECT MAX(DataProt) AS D FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ?"),
+            {Anno, Registro});
         p = q.next() ? q.date(QStringLiteral("D")) : QDate();
         if (!p.isValid()) p = inizio;
-        auto r = cn().query(
-            QStringLiteral(
-                "SELECT MAX(DataReg) AS D FROM Ricevute WHERE Anno = ? AND Tipo IN ('F', 'N') AND IvaReg = ?"),
-            {Anno, Registro});
+        auto r = cn().query(QStringLiteral("SELECT MAX(DataReg) AS D FROM Ricevute WHERE Anno = ? AND Tipo "
+                                           "IN ('F', 'N') AND IvaReg = ?"),
+                            {Anno, Registro});
         QDate d = r.next() ? r.date(QStringLiteral("D")) : QDate();
         if (!d.isValid()) d = inizio;
         return std::max(p, d);
@@ -82,7 +84,8 @@ QDate claIvaReg::LastDataProt(int Anno, int Registro) {
 qint64 claIvaReg::LastNumProtNoIva(int Anno) {
     try {
         return cn().scalarInt(
-            QStringLiteral("SELECT MAX(NumProt) FROM PrimaNotaTesta WHERE Anno = ? AND (RegIVA IS NULL OR RegIVA = 0)"),
+            QStringLiteral(
+                "SELECT MAX(NumProt) FROM PrimaNotaTesta WHERE Anno = ? AND (RegIVA IS NULL OR RegIVA = 0)"),
             {Anno});
     } catch (const InfrastructureError& e) {
         Fiscali::ErroreComune(e);
@@ -102,14 +105,15 @@ qint64 claIvaReg::ProssimoNumProt(int Anno, int Registro) {
     // The seed is the larger of the two sides of the sequence.
     return db::NextNumber(
         c, chiave,
-        QStringLiteral("SELECT MAX(N) FROM (SELECT MAX(NumProt) AS N FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? "
-                       "UNION ALL SELECT MAX(NumReg) AS N FROM Ricevute WHERE Anno = ? AND Tipo IN ('F', 'N') AND "
-                       "IvaReg = ?) M"),
+        QStringLiteral(
+            "SELECT MAX(N) FROM (SELECT MAX(NumProt) AS N FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? "
+            "UNION ALL SELECT MAX(NumReg) AS N FROM Ricevute WHERE Anno = ? AND Tipo IN ('F', 'N') AND "
+            "IvaReg = ?) M"),
         {Anno, Registro, Anno, Registro});
 }
 
-bool claIvaReg::ProtIsValid(int Anno, int Registro, qint64 N, const QDate& DataProt, bool Nuovo, qint64 NumReg,
-                            qint64 NumFat, QString& Msg) {
+bool claIvaReg::ProtIsValid(int Anno, int Registro, qint64 N, const QDate& DataProt, bool Nuovo,
+                            qint64 NumReg, qint64 NumFat, QString& Msg) {
     bool valido = true;
     qint64 prev = 0, next = 0;
     QDate dataPrev, dataNext;
@@ -118,8 +122,9 @@ bool claIvaReg::ProtIsValid(int Anno, int Registro, qint64 N, const QDate& DataP
         std::vector<Voce> testate;
         {
             auto q = cn().query(
-                QStringLiteral("SELECT NumReg, NumProt, DataProt FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? "
-                               "ORDER BY NumProt"),
+                QStringLiteral(
+                    "SELECT NumReg, NumProt, DataProt FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? "
+                    "ORDER BY NumProt"),
                 {Anno, Registro});
             while (q.next())
                 testate.push_back({q.integer(QStringLiteral("NumReg")), q.integer(QStringLiteral("NumProt")),
@@ -151,11 +156,13 @@ bool claIvaReg::ProtIsValid(int Anno, int Registro, qint64 N, const QDate& DataP
         std::vector<Voce> documenti;
         {
             auto q = cn().query(
-                QStringLiteral("SELECT NumReg, DataReg FROM Ricevute WHERE Anno = ? AND Tipo IN ('F', 'N') AND "
-                               "IvaReg = ? ORDER BY NumReg"),
+                QStringLiteral(
+                    "SELECT NumReg, DataReg FROM Ricevute WHERE Anno = ? AND Tipo IN ('F', 'N') AND "
+                    "IvaReg = ? ORDER BY NumReg"),
                 {Anno, Registro});
             while (q.next())
-                documenti.push_back({0, q.integer(QStringLiteral("NumReg")), q.date(QStringLiteral("DataReg"))});
+                documenti.push_back(
+                    {0, q.integer(QStringLiteral("NumReg")), q.date(QStringLiteral("DataReg"))});
         }
         if (!documenti.empty()) {
             int i = 0;
@@ -190,7 +197,8 @@ bool claIvaReg::ProtIsValid(int Anno, int Registro, qint64 N, const QDate& DataP
         aggiungi(QStringLiteral("la data di protocollo non è in sequenza con la precedente"));
         valido = false;
     }
-    if (next != 0 && next != N + 1) aggiungi(QStringLiteral("il numero di protocollo non è in sequenza col successivo"));
+    if (next != 0 && next != N + 1)
+        aggiungi(QStringLiteral("il numero di protocollo non è in sequenza col successivo"));
     if (dataNext.isValid() && DataProt > dataNext) {
         aggiungi(QStringLiteral("la data di protocollo non è in sequenza con la successiva"));
         valido = false;
@@ -198,18 +206,20 @@ bool claIvaReg::ProtIsValid(int Anno, int Registro, qint64 N, const QDate& DataP
     return valido;
 }
 
-bool claIvaReg::DocIsValid(int Anno, const QString& FlagCF_, qint64 CliFor, const QString& NumDoc, const QDate&,
-                           bool Nuovo, qint64 NumReg, QString& Msg) {
+bool claIvaReg::DocIsValid(int Anno, const QString& FlagCF_, qint64 CliFor, const QString& NumDoc,
+                           const QDate&, bool Nuovo, qint64 NumReg, QString& Msg) {
     bool valido = true;
     try {
-        auto q = cn().query(QStringLiteral("SELECT NumReg FROM PrimaNotaTesta WHERE Anno = ? AND FlagCF = ? AND "
-                                           "CliFor = ? AND NumDoc = ?"),
-                            {Anno, FlagCF_, CliFor, NumDoc});
+        auto q =
+            cn().query(QStringLiteral("SELECT NumReg FROM PrimaNotaTesta WHERE Anno = ? AND FlagCF = ? AND "
+                                      "CliFor = ? AND NumDoc = ?"),
+                       {Anno, FlagCF_, CliFor, NumDoc});
         bool primo = true;
         while (q.next()) {
             const qint64 reg = q.integer(QStringLiteral("NumReg"));
             if ((reg != NumReg && NumReg != 0) || Nuovo || !primo) {
-                Msg += QStringLiteral("numero di documento già inserito nell'esercizio per la stessa anagrafica (reg.") +
+                Msg += QStringLiteral(
+                           "numero di documento già inserito nell'esercizio per la stessa anagrafica (reg.") +
                        QString::number(reg) + QStringLiteral(")\n");
                 valido = false;
             }
@@ -224,9 +234,11 @@ bool claIvaReg::DocIsValid(int Anno, const QString& FlagCF_, qint64 CliFor, cons
 
 bool claIvaReg::RegistroMovimentato(int Registro) {
     try {
-        if (cn().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE RegIVA = ?"), {Registro}) > 0)
+        if (cn().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE RegIVA = ?"),
+                           {Registro}) > 0)
             return true;
-        return cn().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ricevute WHERE IvaReg = ?"), {Registro}) > 0;
+        return cn().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ricevute WHERE IvaReg = ?"), {Registro}) >
+               0;
     } catch (const InfrastructureError&) {
         return true;
     }

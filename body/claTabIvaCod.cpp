@@ -1,9 +1,9 @@
 #include "body/claTabIvaCod.h"
 
 #include "body/ErroreComune.h"
-#include "common/Db.h"
-#include "common/Errors.h"
-#include "common/RunState.h"
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
 
 db::Connection& claTabIvaCod::cn() {
     if (cn_) return *cn_;
@@ -54,9 +54,11 @@ claTabIvaCod::EsitoCerca claTabIvaCod::Cerca(const QString& codice) {
 
 bool claTabIvaCod::CodiceMovimentato(const QString& codice) {
     try {
-        if (cn().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaRighe WHERE CodIVA = ?"), {codice}) > 0)
+        if (cn().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaRighe WHERE CodIVA = ?"), {codice}) >
+            0)
             return true;
-        return cn().scalarInt(QStringLiteral("SELECT COUNT(*) FROM RicevuteRighe WHERE CodIVA = ?"), {codice}) > 0;
+        return cn().scalarInt(QStringLiteral("SELECT COUNT(*) FROM RicevuteRighe WHERE CodIVA = ?"),
+                              {codice}) > 0;
     } catch (const InfrastructureError&) {
         return true;
     }
@@ -88,8 +90,10 @@ QString ControllaCodiceIva(RigaCodiceIva& r) {
         r.Indetraibile.reset();
     }
     if (r.FlEditoria) {
-        if (vuoto(r.EditoriaAliquota)) msg += QStringLiteral("L'aliquota relativa all'Editoria non è presente\n");
-        if (vuoto(r.EditoriaRF)) msg += QStringLiteral("La resa forfettaria relativa all'Editoria non è presente\n");
+        if (vuoto(r.EditoriaAliquota))
+            msg += QStringLiteral("L'aliquota relativa all'Editoria non è presente\n");
+        if (vuoto(r.EditoriaRF))
+            msg += QStringLiteral("La resa forfettaria relativa all'Editoria non è presente\n");
     }
     return msg;
 }

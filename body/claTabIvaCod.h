@@ -1,7 +1,7 @@
 #pragma once
 // One VAT code (TabIvaCod) and whether it has been used in movements.
 
-#include "common/Amount.h"
+#include "common/values/Amount.h"
 
 #include <QString>
 #include <optional>

@@ -1,11 +1,11 @@
 #include "body/claTabPag.h"
 
-#include "common/Dates.h"
-#include "common/Db.h"
-#include "common/Errors.h"
-#include "common/MappaRecord.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/db/Db.h"
+#include "common/db/MappaRecord.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/Dates.h"
 
 #include <stdexcept>
 

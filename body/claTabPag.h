@@ -3,7 +3,7 @@
 // and the instalments a document of a given date, taxable amount and VAT falls
 // into (CalcolaRate). claTabPags is the list of every term head.
 
-#include "common/Amount.h"
+#include "common/values/Amount.h"
 
 #include <QDate>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "body/claTabPrestazione.h"
 
 #include "body/claEnte.h"
-#include "common/Db.h"
-#include "common/Errors.h"
-#include "common/RunState.h"
-#include "common/ServiziSottosistemi.h"
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/ServiziSottosistemi.h"
 
 QString claTabPrestazione::CategoriaDaDatiFPA(const QString& dati) {
     static const QString apre = QStringLiteral("<Categoria>");

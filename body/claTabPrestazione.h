@@ -2,7 +2,7 @@
 // One service of table TabPrestazioni, loaded by its code for invoices, receipts,
 // imports and the in-house billing.
 
-#include "common/Amount.h"
+#include "common/values/Amount.h"
 
 #include <QString>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "body/frmAziende.h"
 
 #include "body/ApriAzienda.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
 #include "shell/claSQLDMO.h"

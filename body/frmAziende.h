@@ -2,7 +2,7 @@
 // The entity catalogue window: the entities of the installation; administrators
 // add, rename, delete and back them up; everybody selects the one to work on.
 
-#include "common/Servizi.h"
+#include "common/run/Servizi.h"
 
 #include <QDialog>
 #include <functional>

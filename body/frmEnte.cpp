@@ -1,18 +1,18 @@
 #include "body/frmEnte.h"
 
-#include "common/ServiziSottosistemi.h"
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "body/ucoEsercizi.h"
 #include "body/widgets/CampoConto.h"
-#include "common/Parametri.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
-#include "common/TestoEtichettato.h"
-#include "common/Valori.h"
-#include "common/ucoValuta.h"
+#include "common/db/Parametri.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "common/values/TestoEtichettato.h"
+#include "common/values/Valori.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/FormBinder.h"
+#include "common/widgets/ucoValuta.h"
 
 #include <QAction>
 #include <QCheckBox>

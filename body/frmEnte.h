@@ -8,7 +8,7 @@
 // parameter is written only when the settings were saved; "Cancel" on the closing
 // question keeps the window open with its changes.
 
-#include "common/claAutorizzazione.h"
+#include "common/security/claAutorizzazione.h"
 
 #include <QHash>
 #include <QWidget>

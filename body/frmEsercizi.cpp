@@ -2,8 +2,8 @@
 
 #include "body/Esercizi.h"
 #include "body/ucoEsercizi.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/widgets/Aspetto.h"
 
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 // The year window: the entity's fiscal years; the choice sets the current year,
 // "Indietro" asks for the entity list again. The window's result says which.
 
-#include "common/Servizi.h"
+#include "common/run/Servizi.h"
 
 #include <QDialog>
 

@@ -2,10 +2,10 @@
 
 #include "body/ErroreComune.h"
 #include "body/ImportoCella.h"
-#include "common/Db.h"
-#include "common/Errors.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 
@@ -27,20 +27,28 @@ frmTabCollProf::frmTabCollProf(QWidget* parent) : FinestraTabella(parent) {
     auto& causali = m.valueList(QStringLiteral("Causali"));
     const char* voci[][2] = {
         {"A", "A - prestazioni di lavoro autonomo rientranti nell'esercizio di arte o professione abituale"},
-        {"B", "B - utilizzazione economica, da parte dell'autore o dell'inventore, di opere dell'ingegno, di brevetti "
-              "industriali e di processi, formule o informazioni relativi ad esperienze acquisite in campo "
-              "industriale, commerciale o scientifico"},
-        {"C", "C - utili derivanti da contratti di associazione in partecipazione e da contratti di cointeressenza, "
-              "quando l'apporto è costituito esclusivamente dalla prestazione di lavoro"},
+        {"B",
+         "B - utilizzazione economica, da parte dell'autore o dell'inventore, di opere dell'ingegno, di "
+         "brevetti "
+         "industriali e di processi, formule o informazioni relativi ad esperienze acquisite in campo "
+         "industriale, commerciale o scientifico"},
+        {"C",
+         "C - utili derivanti da contratti di associazione in partecipazione e da contratti di "
+         "cointeressenza, "
+         "quando l'apporto è costituito esclusivamente dalla prestazione di lavoro"},
         {"D", "D - utili spettanti ai soci promotori ed ai soci fondatori delle società di capitali"},
         {"M", "M - prestazioni di lavoro autonomo non esercitate abitualmente"},
         {"M1", "M1 - redditi derivanti dall'assunzione di obblighi di fare, di non fare o permettere"},
-        {"M2", "M2 - prestazioni di lavoro autonomo non esercitate abitualmente per le quali sussiste l’obbligo di "
-               "iscrizione alla Gestione Separata ENPAPI"},
-        {"O", "O - prestazioni di lavoro autonomo non esercitate abitualmente per le quali non sussiste l'obbligo di "
-              "iscrizione alla gestione separata (Circ. INPS n. 104/2001)"},
-        {"O1", "O1 - redditi derivanti dall'assunzione di obblighi di fare, di non fare o permettere, per le quali "
-               "non sussiste l'obbligo di iscrizione alla gestione separata (Circ. INPS n. 104/2001)"},
+        {"M2",
+         "M2 - prestazioni di lavoro autonomo non esercitate abitualmente per le quali sussiste l’obbligo di "
+         "iscrizione alla Gestione Separata ENPAPI"},
+        {"O",
+         "O - prestazioni di lavoro autonomo non esercitate abitualmente per le quali non sussiste l'obbligo "
+         "di "
+         "iscrizione alla gestione separata (Circ. INPS n. 104/2001)"},
+        {"O1",
+         "O1 - redditi derivanti dall'assunzione di obblighi di fare, di non fare o permettere, per le quali "
+         "non sussiste l'obbligo di iscrizione alla gestione separata (Circ. INPS n. 104/2001)"},
         {"ZO", "ZO - titolo diverso dai precedenti"},
     };
     for (const auto& v : voci) causali.add(QString::fromUtf8(v[0]), QString::fromUtf8(v[1]));
@@ -56,7 +64,11 @@ frmTabCollProf::frmTabCollProf(QWidget* parent) : FinestraTabella(parent) {
     b.columns = {
         GridColumn(QStringLiteral("Codice"), {}, 8).intero().maxLength(2).position(0),
         GridColumn(QStringLiteral("Descrizione"), {}, 35).position(1),
-        GridColumn(QStringLiteral("Tributo"), {}, 8).valueList(QStringLiteral("Tributo")).maxLength(4).alignment(centro).position(2),
+        GridColumn(QStringLiteral("Tributo"), {}, 8)
+            .valueList(QStringLiteral("Tributo"))
+            .maxLength(4)
+            .alignment(centro)
+            .position(2),
         GridColumn(QStringLiteral("RA"), QStringLiteral("% R.A."), 10).importo().position(3),
         GridColumn(QStringLiteral("IRAP"), QStringLiteral("% I.R.A.P."), 10).importo().position(4),
         GridColumn(QStringLiteral("FlAddiz"), QStringLiteral("Addizionali"), 10).flag().position(5),
@@ -64,15 +76,21 @@ frmTabCollProf::frmTabCollProf(QWidget* parent) : FinestraTabella(parent) {
             .button()
             .hide(Globale::Run().FlCoGe)
             .position(6),
-        GridColumn(QStringLiteral("Causale"), QStringLiteral("Causale (CU e 770)"), 20).valueList(QStringLiteral("Causali")).position(7),
-        GridColumn(QStringLiteral("CodNS"), QStringLiteral("Codice Non Soggetto (Casella 6)"), 20).alignment(centro).position(8),
+        GridColumn(QStringLiteral("Causale"), QStringLiteral("Causale (CU e 770)"), 20)
+            .valueList(QStringLiteral("Causali"))
+            .position(7),
+        GridColumn(QStringLiteral("CodNS"), QStringLiteral("Codice Non Soggetto (Casella 6)"), 20)
+            .alignment(centro)
+            .position(8),
     };
     griglia->setBands({b});
     impostaGriglia();
     griglia->setCaption(QString());
 
     auto& ev = griglia->events();
-    ev.initializeRow = [](GridRow& r, bool) { Globale::ImpostaDescrizioneConto(QStringLiteral("DesPdcF"), r); };
+    ev.initializeRow = [](GridRow& r, bool) {
+        Globale::ImpostaDescrizioneConto(QStringLiteral("DesPdcF"), r);
+    };
     ev.afterRowInsert = [](GridRow& r) {
         r.setValue(QStringLiteral("RA"), Amount());
         r.setValue(QStringLiteral("IRAP"), Amount());
@@ -106,8 +124,9 @@ frmTabCollProf::frmTabCollProf(QWidget* parent) : FinestraTabella(parent) {
     };
     ev.clickCellButton = [this](GridRow& r, const QString& k) {
         if (k.compare(QLatin1String("DesPdcF"), Qt::CaseInsensitive) != 0) return;
-        const auto scelto = Seams::pickers().pick(
-            Conti::Ricerche, {{QStringLiteral("HelpTipo"), QStringLiteral("PdcF")}, {QStringLiteral("Tipo"), QStringLiteral("E")}});
+        const auto scelto =
+            Seams::pickers().pick(Conti::Ricerche, {{QStringLiteral("HelpTipo"), QStringLiteral("PdcF")},
+                                                    {QStringLiteral("Tipo"), QStringLiteral("E")}});
         if (scelto && !scelto->value(QStringLiteral("Tipo")).toString().isEmpty()) {
             for (const char* c : {"Tipo", "Titolo", "Categoria", "Capitolo", "Voce"})
                 r.setValue(QString::fromLatin1(c), scelto->value(QString::fromLatin1(c)));

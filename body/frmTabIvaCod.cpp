@@ -3,9 +3,9 @@
 #include "body/ErroreComune.h"
 #include "body/ImportoCella.h"
 #include "body/claTabIvaCod.h"
-#include "common/Errors.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 
@@ -37,7 +37,8 @@ void listaNatura(GridValueList& l, const QString& chiave) {
                    {"N3.3", "non imponibili – cessioni verso San Marino"},
                    {"N3.4", "non imponibili – operazioni assimilate alle cessioni all’esportazione"},
                    {"N3.5", "non imponibili – a seguito di dichiarazioni d’intento"},
-                   {"N3.6", "non imponibili – altre operazioni che non concorrono alla formazione del plafond"}});
+                   {"N3.6",
+                    "non imponibili – altre operazioni che non concorrono alla formazione del plafond"}});
     else if (chiave == u"N6")
         riempi(l, {{"N6.1", "inversione contabile – cessione di rottami e altri materiali di recupero"},
                    {"N6.2", "inversione contabile – cessione di oro e argento puro"},
@@ -58,7 +59,8 @@ std::optional<Amount> importo(const GridRow& r, const QString& k) {
 
 // Cells a used code may still change.
 bool modificabileSeUsato(const QString& k) {
-    for (const char* c : {"FlNoProRata", "FlNoDL78", "CodEsclusione", "FlReverseCharge", "Natura", "DesPdcEP"})
+    for (const char* c :
+         {"FlNoProRata", "FlNoDL78", "CodEsclusione", "FlReverseCharge", "Natura", "DesPdcEP"})
         if (k.compare(QLatin1String(c), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
@@ -69,7 +71,8 @@ frmTabIvaCod::frmTabIvaCod(QWidget* parent, bool scelta) : FinestraTabella(paren
     setObjectName(QStringLiteral("frmTabIvaCod"));
     griglia->setObjectName(QStringLiteral("dbgIVA"));
     if (scelta) setProperty("Tag", QStringLiteral("Help"));
-    prepara(QStringLiteral("Tabella dei Codici IVA"), QStringLiteral("mnuTabIvaCod"), QStringLiteral("TabIvaCod"));
+    prepara(QStringLiteral("Tabella dei Codici IVA"), QStringLiteral("mnuTabIvaCod"),
+            QStringLiteral("TabIvaCod"));
     pulsanti({{"Nuovo", "Inserisci un nuovo Codice IVA", 1},
               {"Elimina", "Elimina il codice Selezionato", 3},
               {"Salva", "Salva le modifiche apportate", 2},
@@ -77,11 +80,11 @@ frmTabIvaCod::frmTabIvaCod(QWidget* parent, bool scelta) : FinestraTabella(paren
     if (scelta_) Toolbar->hide();
     GridModel& m = griglia->model();
     riempi(m.valueList(QStringLiteral("TabIvaTipo")), {{"N", "Normale"},
-                                                        {"E", "Esente"},
-                                                        {"X", "Esclusa"},
-                                                        {"I", "Non Imponibile"},
-                                                        {"S", "Non Soggetta"},
-                                                        {"P", "Scissione Pagamenti"}});
+                                                       {"E", "Esente"},
+                                                       {"X", "Esclusa"},
+                                                       {"I", "Non Imponibile"},
+                                                       {"S", "Non Soggetta"},
+                                                       {"P", "Scissione Pagamenti"}});
     auto& esc = m.valueList(QStringLiteral("CodEsclusione"));
     esc.add(0, QStringLiteral(" "));
     esc.add(1, QStringLiteral("Escludi imponibile"));
@@ -97,7 +100,8 @@ frmTabIvaCod::frmTabIvaCod(QWidget* parent, bool scelta) : FinestraTabella(paren
     ev.initializeRow = [this](GridRow& r, bool) { inizializza(r); };
     ev.activeRowChanged = [this](GridRow& r) { preparaNatura(r); };
     ev.afterRowInsert = [](GridRow& r) {
-        for (const char* k : {"FlOICIA", "FlOIINE", "FlEditoria", "FlNoDL78", "FlReverseCharge", "FlNoProRata"})
+        for (const char* k :
+             {"FlOICIA", "FlOIINE", "FlEditoria", "FlNoDL78", "FlReverseCharge", "FlNoProRata"})
             r.setValue(QString::fromLatin1(k), false);
     };
     ev.beforeCellUpdate = [](GridCellUpdate& u) {
@@ -151,8 +155,9 @@ frmTabIvaCod::frmTabIvaCod(QWidget* parent, bool scelta) : FinestraTabella(paren
         claTabIvaCod cod;
         for (const GridRow& r : righe)
             if (!r.isNew() && cod.CodiceMovimentato(r.original(QStringLiteral("Codice")).toString())) {
-                Seams::prompt().warning(QStringLiteral(
-                    "Attenzione, il codice IVA è già stato utilizzato nei movimenti e non può essere eliminato!"));
+                Seams::prompt().warning(
+                    QStringLiteral("Attenzione, il codice IVA è già stato utilizzato nei movimenti e non può "
+                                   "essere eliminato!"));
                 cancel = true;
                 return;
             }
@@ -160,7 +165,8 @@ frmTabIvaCod::frmTabIvaCod(QWidget* parent, bool scelta) : FinestraTabella(paren
     ev.clickCellButton = [](GridRow& r, const QString& k) {
         if (k.compare(QLatin1String("DesPdcEP"), Qt::CaseInsensitive) != 0) return;
         QVariantMap a{{QStringLiteral("HelpTipo"), QStringLiteral("PdcEP")}};
-        if (!r.value(QStringLiteral("FlEditoria")).toBool()) a.insert(QStringLiteral("FlagIVA"), QStringLiteral("IVA"));
+        if (!r.value(QStringLiteral("FlEditoria")).toBool())
+            a.insert(QStringLiteral("FlagIVA"), QStringLiteral("IVA"));
         const auto scelto = Seams::pickers().pick(Conti::Ricerche, a);
         if (!scelto || scelto->value(QStringLiteral("Partita")).toInt() == 0) return;
         for (const char* c : {"Mastro", "Conto", "Partita"})
@@ -174,10 +180,12 @@ frmTabIvaCod::frmTabIvaCod(QWidget* parent, bool scelta) : FinestraTabella(paren
             Seleziona(r);
             return true;
         }
-        if (tasto == Qt::Key_Delete && griglia->activeColumn().compare(QLatin1String("DesPdcEP"), Qt::CaseInsensitive) == 0 &&
+        if (tasto == Qt::Key_Delete &&
+            griglia->activeColumn().compare(QLatin1String("DesPdcEP"), Qt::CaseInsensitive) == 0 &&
             !r.value(QStringLiteral("DesPdcEP")).toString().isEmpty()) {
             r.setValue(QStringLiteral("DesPdcEP"), QString());
-            for (const char* c : {"Mastro", "Conto", "Partita"}) r.setValue(QString::fromLatin1(c), QVariant());
+            for (const char* c : {"Mastro", "Conto", "Partita"})
+                r.setValue(QString::fromLatin1(c), QVariant());
             return true;
         }
         return false;
@@ -216,21 +224,37 @@ void frmTabIvaCod::CaricaGriglia() {
             .hide(anno < 2017)
             .position(5),
         GridColumn(QStringLiteral("FlReverseCharge"), QStringLiteral("Reverse Charge"), 8).flag().position(6),
-        GridColumn(QStringLiteral("Natura"), QStringLiteral("Natura"), 10).valueList(QStringLiteral("Natura")).position(7),
-        GridColumn(QStringLiteral("FlNoDL78"), QStringLiteral("Escludi da elenco IVA clienti/fornitori"), 20).flag().position(8),
-        GridColumn(QStringLiteral("FlOICIA"), QStringLiteral("Operaz. Imp. comprensive dell'imposta afferente"), 25)
+        GridColumn(QStringLiteral("Natura"), QStringLiteral("Natura"), 10)
+            .valueList(QStringLiteral("Natura"))
+            .position(7),
+        GridColumn(QStringLiteral("FlNoDL78"), QStringLiteral("Escludi da elenco IVA clienti/fornitori"), 20)
+            .flag()
+            .position(8),
+        GridColumn(QStringLiteral("FlOICIA"),
+                   QStringLiteral("Operaz. Imp. comprensive dell'imposta afferente"), 25)
             .flag()
             .hide(anno > 2016)
             .position(9),
-        GridColumn(QStringLiteral("FlOIINE"), QStringLiteral("Operaz. Imp. con IVA non esposta in fattura"), 25)
+        GridColumn(QStringLiteral("FlOIINE"), QStringLiteral("Operaz. Imp. con IVA non esposta in fattura"),
+                   25)
             .flag()
             .hide(anno > 2016)
             .position(10),
-        GridColumn(QStringLiteral("FlEditoria"), QStringLiteral("Regime IVA Editoria"), 15).flag().position(11),
-        GridColumn(QStringLiteral("EditoriaAliquota"), QStringLiteral("% IVA Editoria"), 15).importo().position(12),
-        GridColumn(QStringLiteral("EditoriaRF"), QStringLiteral("% Resa Forfettaria Editoria"), 15).importo().position(13),
-        GridColumn(QStringLiteral("DesPdcEP"), QStringLiteral("Piano Dei Conti Economico/Patrimoniale"), 50).button().position(14),
-        GridColumn(QStringLiteral("FlNoProRata"), QStringLiteral("Escludi dal calcolo pro-rata"), 20).flag().position(15),
+        GridColumn(QStringLiteral("FlEditoria"), QStringLiteral("Regime IVA Editoria"), 15)
+            .flag()
+            .position(11),
+        GridColumn(QStringLiteral("EditoriaAliquota"), QStringLiteral("% IVA Editoria"), 15)
+            .importo()
+            .position(12),
+        GridColumn(QStringLiteral("EditoriaRF"), QStringLiteral("% Resa Forfettaria Editoria"), 15)
+            .importo()
+            .position(13),
+        GridColumn(QStringLiteral("DesPdcEP"), QStringLiteral("Piano Dei Conti Economico/Patrimoniale"), 50)
+            .button()
+            .position(14),
+        GridColumn(QStringLiteral("FlNoProRata"), QStringLiteral("Escludi dal calcolo pro-rata"), 20)
+            .flag()
+            .position(15),
     };
     griglia->setBands({b});
     impostaGriglia(scelta_);
@@ -271,7 +295,8 @@ void frmTabIvaCod::inizializza(GridRow& r) {
     const QString tipo = r.value(QStringLiteral("Tipo")).toString();
     r.setCellLocked(QStringLiteral("FlReverseCharge"), tipo != u"N" && tipo != u"E");
     r.setCellLocked(QStringLiteral("Natura"), ListaNatura(r) == u"Natura");
-    if (!usato) r.setCellLocked(QStringLiteral("Tipo"), !r.value(QStringLiteral("Natura")).toString().isEmpty());
+    if (!usato)
+        r.setCellLocked(QStringLiteral("Tipo"), !r.value(QStringLiteral("Natura")).toString().isEmpty());
 }
 
 void frmTabIvaCod::Seleziona(GridRow& r) {

@@ -3,9 +3,9 @@
 #include "body/ErroreComune.h"
 #include "body/claEsercizio.h"
 #include "body/claIvaReg.h"
-#include "common/Errors.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
 
@@ -19,7 +19,8 @@ frmTabIvaReg::frmTabIvaReg(QWidget* parent) : FinestraTabella(parent) {
               {"Annulla", "Annulla le modifiche apportate", 2}});
     GridModel& m = griglia->model();
     try {
-        if (Globale::Run().cnAzienda) Globale::CaricaValueList(m.valueList(QStringLiteral("TabSep")), QStringLiteral("TabSep"));
+        if (Globale::Run().cnAzienda)
+            Globale::CaricaValueList(m.valueList(QStringLiteral("TabSep")), QStringLiteral("TabSep"));
     } catch (const InfrastructureError& e) {
         Fiscali::ErroreComune(e);
     }
@@ -36,8 +37,13 @@ frmTabIvaReg::frmTabIvaReg(QWidget* parent) : FinestraTabella(parent) {
     b.columns = {
         GridColumn(QStringLiteral("Codice"), {}, 8).intero().maxLength(5).position(0),
         GridColumn(QStringLiteral("Descrizione"), {}, 40).position(1),
-        GridColumn(QStringLiteral("FlagCF"), QStringLiteral("Tipo"), 12).valueList(QStringLiteral("FlagCF")).position(2),
-        GridColumn(QStringLiteral("FlElencoCF"), QStringLiteral("Operazioni in Elenco Clienti e Fornitori"), 40).flag().position(3),
+        GridColumn(QStringLiteral("FlagCF"), QStringLiteral("Tipo"), 12)
+            .valueList(QStringLiteral("FlagCF"))
+            .position(2),
+        GridColumn(QStringLiteral("FlElencoCF"), QStringLiteral("Operazioni in Elenco Clienti e Fornitori"),
+                   40)
+            .flag()
+            .position(3),
         GridColumn(QStringLiteral("FlDefault"), QStringLiteral("Automatico"), 12).flag().position(4),
         GridColumn(QStringLiteral("CodSep"), QStringLiteral("Attività"), 20)
             .valueList(QStringLiteral("TabSep"))
@@ -59,7 +65,8 @@ frmTabIvaReg::frmTabIvaReg(QWidget* parent) : FinestraTabella(parent) {
         if (r.value(QStringLiteral("Codice")).toInt() == 0 ||
             r.value(QStringLiteral("Descrizione")).toString().trimmed().isEmpty())
             msg += QStringLiteral("Il codice e la descrizione sono obbligatori!\n");
-        if (r.value(QStringLiteral("FlagCF")).toString().isEmpty()) msg += QStringLiteral("Il Tipo è obbligatorio!\n");
+        if (r.value(QStringLiteral("FlagCF")).toString().isEmpty())
+            msg += QStringLiteral("Il Tipo è obbligatorio!\n");
         if (!msg.isEmpty()) {
             Seams::prompt().warning(QStringLiteral("Attenzione, la riga contiene errori:\n") + msg);
             cancel = true;
@@ -69,10 +76,12 @@ frmTabIvaReg::frmTabIvaReg(QWidget* parent) : FinestraTabella(parent) {
         if (!r.isNew()) {
             const int vecchio = r.original(QStringLiteral("Codice")).toInt();
             const bool cambiato = vecchio != r.value(QStringLiteral("Codice")).toInt() ||
-                                  r.original(QStringLiteral("FlagCF")).toString() != r.value(QStringLiteral("FlagCF")).toString();
+                                  r.original(QStringLiteral("FlagCF")).toString() !=
+                                      r.value(QStringLiteral("FlagCF")).toString();
             if (cambiato && claIvaReg().RegistroMovimentato(vecchio)) {
-                Seams::prompt().warning(QStringLiteral(
-                    "Attenzione, il registro è già utilizzato nei movimenti: non è possibile modificarne il codice o il tipo!"));
+                Seams::prompt().warning(
+                    QStringLiteral("Attenzione, il registro è già utilizzato nei movimenti: non è possibile "
+                                   "modificarne il codice o il tipo!"));
                 cancel = true;
             }
         }
@@ -80,8 +89,8 @@ frmTabIvaReg::frmTabIvaReg(QWidget* parent) : FinestraTabella(parent) {
     ev.beforeRowsDeleted = [](const QVector<GridRow>& righe, bool& cancel, bool&) {
         for (const GridRow& r : righe)
             if (!r.isNew() && claIvaReg().RegistroMovimentato(r.original(QStringLiteral("Codice")).toInt())) {
-                Seams::prompt().warning(
-                    QStringLiteral("Attenzione, il registro è già utilizzato nei movimenti e non può essere eliminato!"));
+                Seams::prompt().warning(QStringLiteral(
+                    "Attenzione, il registro è già utilizzato nei movimenti e non può essere eliminato!"));
                 cancel = true;
                 return;
             }

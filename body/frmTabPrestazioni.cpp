@@ -6,11 +6,11 @@
 #include "body/claEsercizio.h"
 #include "body/claTabIvaCod.h"
 #include "body/frmTabIvaCod.h"
-#include "common/Errors.h"
-#include "common/Parametri.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
-#include "common/frmExport.h"
+#include "common/db/Parametri.h"
+#include "common/excel/frmExport.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
@@ -24,7 +24,8 @@ bool eq(const QString& a, const char* b) {
 }
 }  // namespace
 
-frmTabPrestazioni::frmTabPrestazioni(QWidget* parent, bool scelta, const QString& codice, const QString& passive)
+frmTabPrestazioni::frmTabPrestazioni(QWidget* parent, bool scelta, const QString& codice,
+                                     const QString& passive)
     : FinestraTabella(parent), PrestazioniPassive(passive), scelta_(scelta), filtroCodice_(codice) {
     setObjectName(QStringLiteral("frmTabPrestazioni"));
     griglia->setObjectName(QStringLiteral("dbgPrestazioni"));
@@ -101,31 +102,74 @@ void frmTabPrestazioni::Carica() {
     b.columns = {
         GridColumn(QStringLiteral("Codice"), {}, 8).maxLength(5).alignment(centro).position(0),
         GridColumn(QStringLiteral("Descrizione"), QStringLiteral("Descrizione Prestazione"), 50).position(1),
-        GridColumn(QStringLiteral("Importo"), {}, 15).importo().zeroVuoto().appearance(QStringLiteral("Dare")).position(2),
-        GridColumn(QStringLiteral("TipoPrestazione"), QStringLiteral("Tipo"), 25).valueList(QStringLiteral("TipoPrestazione")).position(3),
-        GridColumn(QStringLiteral("DesPdcF"), QStringLiteral("Piano dei Conti Finanziario"), 45).button().hide(run.FlCoGe).position(4),
-        GridColumn(QStringLiteral("DesPdcEP"), QStringLiteral("Piano dei Conti Economico/Patrimoniale"), 45).button().position(5),
-        GridColumn(QStringLiteral("DesPdcCF"), QStringLiteral("Conto Anagrafico"), 30).button().hide(!albo).position(6),
+        GridColumn(QStringLiteral("Importo"), {}, 15)
+            .importo()
+            .zeroVuoto()
+            .appearance(QStringLiteral("Dare"))
+            .position(2),
+        GridColumn(QStringLiteral("TipoPrestazione"), QStringLiteral("Tipo"), 25)
+            .valueList(QStringLiteral("TipoPrestazione"))
+            .position(3),
+        GridColumn(QStringLiteral("DesPdcF"), QStringLiteral("Piano dei Conti Finanziario"), 45)
+            .button()
+            .hide(run.FlCoGe)
+            .position(4),
+        GridColumn(QStringLiteral("DesPdcEP"), QStringLiteral("Piano dei Conti Economico/Patrimoniale"), 45)
+            .button()
+            .position(5),
+        GridColumn(QStringLiteral("DesPdcCF"), QStringLiteral("Conto Anagrafico"), 30)
+            .button()
+            .hide(!albo)
+            .position(6),
         GridColumn(QStringLiteral("CodIVA"), QStringLiteral("Cod. Iva"), 10).button().position(7),
-        GridColumn(QStringLiteral("CodIVASP"), QStringLiteral("Cod. Iva SplitPayment"), 12).button().position(8),
+        GridColumn(QStringLiteral("CodIVASP"), QStringLiteral("Cod. Iva SplitPayment"), 12)
+            .button()
+            .position(8),
         GridColumn(QStringLiteral("EditoriaImporto"), QStringLiteral("Prezzo copertina"), 18)
-            .importo().zeroVuoto().appearance(QStringLiteral("Dare")).hide().position(9),
+            .importo()
+            .zeroVuoto()
+            .appearance(QStringLiteral("Dare"))
+            .hide()
+            .position(9),
         GridColumn(QStringLiteral("CodCdR"), QStringLiteral("Centro di Responsabilità"), 30)
-            .valueList(QStringLiteral("TabCdR")).readOnly(!es.GestCdR).hide(run.FlCoGe).position(12),
+            .valueList(QStringLiteral("TabCdR"))
+            .readOnly(!es.GestCdR)
+            .hide(run.FlCoGe)
+            .position(12),
         GridColumn(QStringLiteral("CodSep"), QStringLiteral("Attività separata"), 15)
-            .valueList(QStringLiteral("TabSep")).hide(!es.GestSep).position(13),
-        GridColumn(QStringLiteral("DesCdC"), QStringLiteral("Centro di Costo"), 30).button().readOnly(!es.GestCdC).position(14),
+            .valueList(QStringLiteral("TabSep"))
+            .hide(!es.GestSep)
+            .position(13),
+        GridColumn(QStringLiteral("DesCdC"), QStringLiteral("Centro di Costo"), 30)
+            .button()
+            .readOnly(!es.GestCdC)
+            .position(14),
         GridColumn(QStringLiteral("CodUPB"), QStringLiteral("Unità Previsionale di Base"), 30)
-            .valueList(QStringLiteral("TabUPB")).readOnly(!es.GestUPB).hide(run.FlCoGe).position(15),
-        GridColumn(QStringLiteral("AnnoIni"), QStringLiteral("Anno Iniz."), 10).valueList(QStringLiteral("Anno")).alignment(centro).position(16),
-        GridColumn(QStringLiteral("AnnoFin"), QStringLiteral("Anno Fin."), 10).valueList(QStringLiteral("Anno")).alignment(centro).position(17),
-        GridColumn(QStringLiteral("DatiFPA"), QStringLiteral("Dati Fattura Elettronica"), fendri ? 90 : 30).position(18),
+            .valueList(QStringLiteral("TabUPB"))
+            .readOnly(!es.GestUPB)
+            .hide(run.FlCoGe)
+            .position(15),
+        GridColumn(QStringLiteral("AnnoIni"), QStringLiteral("Anno Iniz."), 10)
+            .valueList(QStringLiteral("Anno"))
+            .alignment(centro)
+            .position(16),
+        GridColumn(QStringLiteral("AnnoFin"), QStringLiteral("Anno Fin."), 10)
+            .valueList(QStringLiteral("Anno"))
+            .alignment(centro)
+            .position(17),
+        GridColumn(QStringLiteral("DatiFPA"), QStringLiteral("Dati Fattura Elettronica"), fendri ? 90 : 30)
+            .position(18),
     };
     if (fendri) {
-        b.columns << GridColumn(QStringLiteral("Applicativo"), {}, 20).valueList(QStringLiteral("Applicativo")).position(10)
+        b.columns << GridColumn(QStringLiteral("Applicativo"), {}, 20)
+                         .valueList(QStringLiteral("Applicativo"))
+                         .position(10)
                   << GridColumn(QStringLiteral("TipoPrivacy"), QStringLiteral("Tipo Privacy"), 10)
-                         .valueList(QStringLiteral("TipoPrivacy")).position(11)
-                  << GridColumn(QStringLiteral("CodicePelmora"), QStringLiteral("Codice Pelmora"), 10).readOnly().position(11);
+                         .valueList(QStringLiteral("TipoPrivacy"))
+                         .position(11)
+                  << GridColumn(QStringLiteral("CodicePelmora"), QStringLiteral("Codice Pelmora"), 10)
+                         .readOnly()
+                         .position(11);
     }
     griglia->setBands({b});
     impostaGriglia(scelta_);
@@ -143,7 +187,8 @@ void frmTabPrestazioni::Carica() {
 }
 
 void frmTabPrestazioni::inizializza(GridRow& r) {
-    for (const char* c : {"DesPdcF", "DesPdcEP", "DesPdcCF"}) Globale::ImpostaDescrizioneConto(QString::fromLatin1(c), r);
+    for (const char* c : {"DesPdcF", "DesPdcEP", "DesPdcCF"})
+        Globale::ImpostaDescrizioneConto(QString::fromLatin1(c), r);
     if (Globale::Esercizio().GestCdC) Globale::ImpostaDescrizioneConto(QStringLiteral("DesCdC"), r);
     if (!Fiscali::ImportoCella(r.value(QStringLiteral("EditoriaImporto"))).value_or(Amount()).isZero())
         griglia->model().setColumnHidden(0, QStringLiteral("EditoriaImporto"), false);
@@ -160,18 +205,21 @@ QString frmTabPrestazioni::Controlla(const GridRow& r) {
         if (testo("DesPdcF").isEmpty() && tipo.isEmpty())
             msg += QStringLiteral("Manca il Piano Dei Conti Finanziario\n");
         else if (passiva && tipo != u"U")
-            msg += QStringLiteral("Conto finanziario non corretto: è necessario indicare un conto di uscita\n");
+            msg +=
+                QStringLiteral("Conto finanziario non corretto: è necessario indicare un conto di uscita\n");
         else if (!passiva && tipo != u"E")
-            msg += QStringLiteral("Conto finanziario non corretto: è necessario indicare un conto di entrata\n");
+            msg +=
+                QStringLiteral("Conto finanziario non corretto: è necessario indicare un conto di entrata\n");
     }
     if (testo("DesPdcEP").isEmpty() && r.value(QStringLiteral("Mastro")).toInt() == 0)
         msg += QStringLiteral("Manca il Piano Dei Conti Economico/Patrimoniale\n");
     if (Globale::Ente().FlGestFendri && testo("TipoPrestazione").isEmpty())
         msg += QStringLiteral("Manca il tipo della Prestazione\n");
     if (Globale::Esercizio().GestSep && r.value(QStringLiteral("CodSep")).toInt() == 0) {
-        const auto conto = Seams::pickers().pick(Conti::CercaPdcEP, {{"Mastro", r.value(QStringLiteral("Mastro"))},
-                                                                    {"Conto", r.value(QStringLiteral("Conto"))},
-                                                                    {"Partita", r.value(QStringLiteral("Partita"))}});
+        const auto conto =
+            Seams::pickers().pick(Conti::CercaPdcEP, {{"Mastro", r.value(QStringLiteral("Mastro"))},
+                                                      {"Conto", r.value(QStringLiteral("Conto"))},
+                                                      {"Partita", r.value(QStringLiteral("Partita"))}});
         const QString flag = conto ? conto->value(QStringLiteral("Flag")).toString() : QString();
         if (flag == u"C" || flag == u"R") msg += QStringLiteral("Manca l'attività separata\n");
     }
@@ -180,7 +228,9 @@ QString frmTabPrestazioni::Controlla(const GridRow& r) {
 
 void frmTabPrestazioni::cerca(GridRow& r, const QString& k) {
     if (eq(k, "DesPdcF")) {
-        const QString dir = r.value(QStringLiteral("TipoPrestazione")).toString() == u"X" ? QStringLiteral("U") : QStringLiteral("E");
+        const QString dir = r.value(QStringLiteral("TipoPrestazione")).toString() == u"X"
+                                ? QStringLiteral("U")
+                                : QStringLiteral("E");
         const auto s = Seams::pickers().pick(Conti::Ricerche, {{"HelpTipo", "PdcF"}, {"Tipo", dir}});
         if (s && !s->value(QStringLiteral("Tipo")).toString().isEmpty())
             for (const char* c : {"Tipo", "Titolo", "Categoria", "Capitolo", "Voce"})
@@ -192,7 +242,8 @@ void frmTabPrestazioni::cerca(GridRow& r, const QString& k) {
         const auto s = Seams::pickers().pick(Conti::Ricerche, a);
         if (s && s->value(QStringLiteral("Partita")).toInt() != 0)
             for (const char* c : {"Mastro", "Conto", "Partita"})
-                r.setValue(QString::fromLatin1(c) + (cf ? QStringLiteral("CF") : QString()), s->value(QString::fromLatin1(c)));
+                r.setValue(QString::fromLatin1(c) + (cf ? QStringLiteral("CF") : QString()),
+                           s->value(QString::fromLatin1(c)));
     } else if (eq(k, "CodIVA") || eq(k, "CodIVASP")) {
         const bool sp = eq(k, "CodIVASP");
         frmTabIvaCod f(this, true);
@@ -200,13 +251,16 @@ void frmTabPrestazioni::cerca(GridRow& r, const QString& k) {
         f.Scegli();
         const bool valido = !f.Codice.isEmpty() && (!sp || f.Tipo == u"P");
         r.setValue(k, valido ? QVariant(f.Codice) : QVariant());
-        if (valido && f.FlEditoria) griglia->model().setColumnHidden(0, QStringLiteral("EditoriaImporto"), false);
+        if (valido && f.FlEditoria)
+            griglia->model().setColumnHidden(0, QStringLiteral("EditoriaImporto"), false);
     } else if (eq(k, "DesCdC")) {
-        const auto conto = Seams::pickers().pick(Conti::CercaPdcEP, {{"Mastro", r.value(QStringLiteral("Mastro"))},
-                                                                    {"Conto", r.value(QStringLiteral("Conto"))},
-                                                                    {"Partita", r.value(QStringLiteral("Partita"))}});
+        const auto conto =
+            Seams::pickers().pick(Conti::CercaPdcEP, {{"Mastro", r.value(QStringLiteral("Mastro"))},
+                                                      {"Conto", r.value(QStringLiteral("Conto"))},
+                                                      {"Partita", r.value(QStringLiteral("Partita"))}});
         if (!conto) {
-            for (const char* c : {"CodCdC1", "CodCdC2", "CodCdC3"}) r.setValue(QString::fromLatin1(c), QVariant());
+            for (const char* c : {"CodCdC1", "CodCdC2", "CodCdC3"})
+                r.setValue(QString::fromLatin1(c), QVariant());
             return;
         }
         if (!conto->value(QStringLiteral("FlMovCdC"), true).toBool()) return;

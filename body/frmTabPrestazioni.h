@@ -5,7 +5,7 @@
 
 #include "body/widgets/FinestraTabella.h"
 
-#include "common/Amount.h"
+#include "common/values/Amount.h"
 
 class GridRow;
 

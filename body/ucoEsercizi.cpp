@@ -1,8 +1,8 @@
 #include "body/ucoEsercizi.h"
 
 #include "body/claEsercizio.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
 

@@ -3,7 +3,7 @@
 // the year choice (modes 0 and 1) and the years table of the body settings
 // (mode 2). Enforces the rules on years and their switches.
 
-#include "common/claAutorizzazione.h"
+#include "common/security/claAutorizzazione.h"
 
 #include <QSet>
 #include <QWidget>

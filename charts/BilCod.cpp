@@ -1,6 +1,6 @@
 #include "charts/BilCod.h"
 
-#include "common/RunState.h"
+#include "common/run/RunState.h"
 #include "shell/claAbilitazioni.h"
 
 using namespace Qt::StringLiterals;

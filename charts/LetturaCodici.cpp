@@ -1,6 +1,6 @@
 #include "charts/LetturaCodici.h"
 
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 
 #include <QtMath>
 #include <cmath>

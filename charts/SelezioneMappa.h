@@ -2,7 +2,7 @@
 // "SELECT <the mapped columns> FROM <table>" of a record class: a search reads
 // no more columns than the record holds.
 
-#include "common/MappaRecord.h"
+#include "common/db/MappaRecord.h"
 
 #include <QStringList>
 

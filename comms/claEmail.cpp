@@ -1,8 +1,8 @@
 #include "comms/claEmail.h"
 
-#include "common/FinestraTesto.h"
-#include "common/Log.h"
-#include "common/Seams.h"
+#include "common/run/FinestraTesto.h"
+#include "common/run/Log.h"
+#include "common/run/Seams.h"
 
 #include <curl/curl.h>
 #include <QFile>

@@ -2,7 +2,7 @@
 // The program's mail sender (SMTP over libcurl). An object serves one send or a
 // run of sends with one account.
 
-#include "common/InvioEmail.h"
+#include "common/run/InvioEmail.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "lookups/ServiziTabelleCodici.h"
 
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 #include "lookups/claTabCods.h"
 
 using namespace Qt::StringLiterals;

@@ -4,7 +4,7 @@
 // part of this version: no body is a child or a parent of a table, nothing is
 // copied, and the movement copy says that it is not available.
 
-#include "common/ServiziSottosistemi.h"
+#include "common/run/ServiziSottosistemi.h"
 
 class ServiziTabelleCodici : public ServiziTabelle {
   public:

@@ -1,7 +1,7 @@
 #include "lookups/TabelleCodici.h"
 
-#include "common/Errors.h"
-#include "common/RunState.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,7 @@
 // What the code-table records share: the connection they read, their mapping
 // table and the message for a table name outside their lists.
 
-#include "common/MappaRecord.h"
+#include "common/db/MappaRecord.h"
 #include "lookups/claTabCod.h"
 
 #include <QString>

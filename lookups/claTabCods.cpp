@@ -1,8 +1,8 @@
 #include "lookups/claTabCods.h"
 
-#include "common/Db.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "lookups/TabelleCodici.h"
 
 #include <stdexcept>

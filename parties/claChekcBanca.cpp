@@ -1,6 +1,6 @@
 #include "parties/claChekcBanca.h"
 
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 
 namespace {
 

@@ -13,7 +13,7 @@ PACKAGES=(
   postgresql postgresql-client
   poppler-utils xvfb xauth fonts-dejavu-core
   sqlite3 libsqlite3-dev libpq-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi

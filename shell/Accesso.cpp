@@ -1,13 +1,13 @@
 #include "shell/Accesso.h"
 
-#include "common/CodificaPassword.h"
-#include "common/Dates.h"
-#include "common/Errors.h"
-#include "common/Password.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
-#include "common/Settings.h"
-#include "common/TestoEtichettato.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
+#include "common/security/CodificaPassword.h"
+#include "common/security/Password.h"
+#include "common/values/Dates.h"
+#include "common/values/TestoEtichettato.h"
 #include "shell/CustodiaPassword.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 // new window, a new run or on another workstation; a good password clears them.
 // An empty stored password never signs anybody in.
 
-#include "common/Db.h"
+#include "common/db/Db.h"
 
 #include <QDateTime>
 #include <QString>

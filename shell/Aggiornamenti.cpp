@@ -1,12 +1,12 @@
 #include "shell/Aggiornamenti.h"
 
-#include "common/DllCalls.h"
-#include "common/Errors.h"
-#include "common/FilePrivati.h"
-#include "common/Manifesto.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
-#include "common/Settings.h"
+#include "common/run/DllCalls.h"
+#include "common/run/Errors.h"
+#include "common/run/FilePrivati.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
+#include "common/security/Manifesto.h"
 #include "shell/PasswordServizio.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 // folder made new for the run, and is used only once it verifies against the
 // public key of the setting "Aggiornamenti/ChiavePubblica": a component by its
 // detached signature (the same address with ".sig" added), an update package by
-// the signed manifest it carries (see common/Manifesto.h), which must name this
+// the signed manifest it carries (see common/security/Manifesto.h), which must name this
 // program and a version newer than the running one. Nothing unverified is left
 // behind, and a downloaded file is never started by the program.
 

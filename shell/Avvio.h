@@ -2,10 +2,10 @@
 // The start-up of the accounting program: the entry routine's steps and
 // InitAppl, which runs again from "Configurazione Database" and from the PagoPA
 // window. Steps that belong to other subsystems go through their services
-// (common/ServiziSottosistemi.h); a service not registered is reported plainly
+// (common/run/ServiziSottosistemi.h); a service not registered is reported plainly
 // as not available, never passed over in silence.
 
-#include "common/Servizi.h"
+#include "common/run/Servizi.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "shell/CambioPassword.h"
 
-#include "common/CodificaPassword.h"
-#include "common/Errors.h"
-#include "common/Password.h"
-#include "common/Seams.h"
+#include "common/run/Errors.h"
+#include "common/run/Seams.h"
+#include "common/security/CodificaPassword.h"
+#include "common/security/Password.h"
 
 namespace CambioPassword {
 

@@ -3,7 +3,7 @@
 // password is checked against the stored value, never against a copy kept in
 // memory; new passwords are trimmed, upper-cased and stored as salted hashes.
 
-#include "common/Db.h"
+#include "common/db/Db.h"
 
 #include <QString>
 #include <functional>

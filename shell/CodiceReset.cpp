@@ -1,11 +1,11 @@
 #include "shell/CodiceReset.h"
 
-#include "common/ChiaviInstallazione.h"
-#include "common/Errors.h"
-#include "common/FileChiave.h"
-#include "common/Seams.h"
-#include "common/Settings.h"
-#include "common/TestoEtichettato.h"
+#include "common/run/Errors.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
+#include "common/security/ChiaviInstallazione.h"
+#include "common/security/FileChiave.h"
+#include "common/values/TestoEtichettato.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,7 +13,7 @@
 // own function checks codes and writes the new password there. The command
 // SorvaneCodiceReset issues codes with it.
 
-#include "common/Db.h"
+#include "common/db/Db.h"
 #include "shell/CambioPassword.h"
 
 #include <QByteArray>

@@ -1,13 +1,13 @@
 #include "shell/Connessioni.h"
 
-#include "common/ChiaviInstallazione.h"
+#include "common/security/ChiaviInstallazione.h"
 #include "shell/ModalitaProvvisoria.h"
 
-#include "common/DllCalls.h"
-#include "common/Errors.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
-#include "common/Settings.h"
+#include "common/run/DllCalls.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
 #include "shell/CustodiaPassword.h"
 #include "shell/Installazione.h"
 

@@ -6,7 +6,7 @@
 // retry loop. The server settings and their test serve the program and both
 // updaters alike.
 
-#include "common/Db.h"
+#include "common/db/Db.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "shell/CustodiaPassword.h"
 
-#include "common/Seams.h"
-#include "common/Segreti.h"
+#include "common/run/Seams.h"
+#include "common/security/Segreti.h"
 
 namespace CustodiaPassword {
 

@@ -1,7 +1,7 @@
 #include "shell/Inizializza.h"
 
-#include "common/RunState.h"
-#include "common/Settings.h"
+#include "common/run/RunState.h"
+#include "common/run/Settings.h"
 
 #include <optional>
 

@@ -2,8 +2,8 @@
 // Global initialisation of a run: the interface options of section "Options",
 // the display formats, the fixed lists many windows read, and the edition.
 
-#include "common/RunState.h"
-#include "common/ValoriOpzioni.h"
+#include "common/run/RunState.h"
+#include "common/values/ValoriOpzioni.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,7 +63,7 @@ const QVector<ModalitaPagamentoRiga>& ModalitaPagamento();  // index = stored ro
 // "Sorvane" and "Sorvane"; SORVANE_PRODOTTO and SORVANE_TITOLO in the
 // environment give the same build another edition.
 QString NomeProdotto();
-// TitoloApplicazione() is declared with the run state (common/RunState.h).
+// TitoloApplicazione() is declared with the run state (common/run/RunState.h).
 
 // Reads the options, sets the formats, fills the lists, sets the edition flags.
 // Safe to run again (after the options window saves).

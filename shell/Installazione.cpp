@@ -1,9 +1,9 @@
 #include "shell/Installazione.h"
 
-#include "common/DatabaseMaker.h"
-#include "common/FilePrivati.h"
-#include "common/Seams.h"
-#include "common/Settings.h"
+#include "common/db/DatabaseMaker.h"
+#include "common/run/FilePrivati.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
 
 #include <QDir>
 #include <QFile>

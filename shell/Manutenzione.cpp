@@ -1,7 +1,7 @@
 #include "shell/Manutenzione.h"
 
-#include "common/Dialect.h"
-#include "common/Seams.h"
+#include "common/db/Dialect.h"
+#include "common/run/Seams.h"
 
 #include <QDir>
 #include <QFileInfo>

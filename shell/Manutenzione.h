@@ -5,11 +5,11 @@
 // that every menu item is known to the rights tree. Work that belongs to other
 // parts of the program (the trial-balance engine's repairs, the e-invoice
 // reader, the table synchronisation) is reached through their services
-// (common/ServiziSottosistemi.h), which the program registers at start-up.
+// (common/run/ServiziSottosistemi.h), which the program registers at start-up.
 
-#include "common/Amount.h"
-#include "common/Db.h"
-#include "common/ServiziSottosistemi.h"
+#include "common/db/Db.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "common/values/Amount.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "shell/MenuPrincipale.h"
 
-#include "common/Errors.h"
+#include "common/run/Errors.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "shell/ModalitaProvvisoria.h"
 
-#include "common/BloccoProvvisorio.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/db/BloccoProvvisorio.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "shell/TmpZRV.h"
 
 #include <QFileInfo>

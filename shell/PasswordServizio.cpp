@@ -1,12 +1,12 @@
 #include "shell/PasswordServizio.h"
 
-#include "common/Seams.h"
-#include "common/Settings.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
 
-#include "common/Password.h"
+#include "common/security/Password.h"
 
-#include <QCryptographicHash>
 #include <openssl/crypto.h>
+#include <QCryptographicHash>
 
 namespace PasswordServizio {
 

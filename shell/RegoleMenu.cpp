@@ -1,10 +1,10 @@
 #include "shell/RegoleMenu.h"
 
-#include "common/claAutorizzazione.h"
+#include "common/security/claAutorizzazione.h"
 
-#include "common/Errors.h"
-#include "common/RunState.h"
-#include "common/ServiziSottosistemi.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "shell/Inizializza.h"
 #include "shell/MenuPrincipale.h"
 #include "shell/claAbilitazioni.h"

@@ -1,11 +1,11 @@
 #include "shell/TmpZRV.h"
 
-#include "common/Catalogo.h"
-#include "common/Errors.h"
-#include "common/FilePrivati.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
-#include "common/TabelleLavoro.h"
+#include "common/db/Catalogo.h"
+#include "common/db/TabelleLavoro.h"
+#include "common/run/Errors.h"
+#include "common/run/FilePrivati.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "shell/claAbilitazioni.h"
 
 #include <QCoreApplication>

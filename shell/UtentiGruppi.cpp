@@ -1,6 +1,6 @@
 #include "shell/UtentiGruppi.h"
 
-#include "common/Password.h"
+#include "common/security/Password.h"
 
 namespace UtentiGruppi {
 
@@ -12,7 +12,8 @@ QString ControllaUtente(QString& utente, QString& password, bool passwordCambiat
     if (politicaAttiva && digitata && password.trimmed().size() < 8)
         return QStringLiteral("La Password deve avere una lunghezza di almeno 8 caratteri!");
     if (administrator && soloVisualizzazione)
-        return QStringLiteral("Autorizzazioni 'Amministratore' e 'sola visualizzazione' non inseriti correttamente!");
+        return QStringLiteral(
+            "Autorizzazioni 'Amministratore' e 'sola visualizzazione' non inseriti correttamente!");
     utente = utente.toUpper();
     if (digitata) password = Password::Hash(password);
     return {};

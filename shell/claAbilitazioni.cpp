@@ -1,9 +1,9 @@
 #include "shell/claAbilitazioni.h"
 
-#include "common/Parametri.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
-#include "common/Valori.h"
+#include "common/db/Parametri.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/Valori.h"
 
 namespace {
 QString s(const char* latin1) {

@@ -4,8 +4,8 @@
 // parameter. Nothing is cached: every call is one statement on the entity
 // connection, so a change of entity needs no reload.
 
-#include "common/Amount.h"
-#include "common/Db.h"
+#include "common/db/Db.h"
+#include "common/values/Amount.h"
 
 #include <QString>
 #include <QVariant>

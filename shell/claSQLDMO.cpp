@@ -1,10 +1,10 @@
 #include "shell/claSQLDMO.h"
 
-#include "common/Db.h"
-#include "common/Errors.h"
-#include "common/FilePrivati.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/run/FilePrivati.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "shell/Connessioni.h"
 
 #include <QCollator>

@@ -4,7 +4,7 @@
 // with the server's own dump tool. The server password reaches the dump tool
 // through a password file readable by its owner only, never on the command line.
 
-#include "common/Db.h"
+#include "common/db/Db.h"
 
 #include <QString>
 #include <functional>

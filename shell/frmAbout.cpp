@@ -1,9 +1,9 @@
 #include "shell/frmAbout.h"
 
-#include "common/RunState.h"
-#include "common/Seams.h"
-#include "common/Settings.h"
-#include "common/frmShow.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
+#include "common/widgets/frmShow.h"
 #include "shell/frmMain.h"
 
 #include <QCoreApplication>
@@ -54,7 +54,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     connect(cmdReadMe, &QPushButton::clicked, this, [this] { cmdReadMe_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     // A click on the contacts opens the maker's web site.
-    connect(lblRecapiti, &QLabel::linkActivated, this, [](const QString& url) { Seams::desktop().open(url); });
+    connect(lblRecapiti, &QLabel::linkActivated, this,
+            [](const QString& url) { Seams::desktop().open(url); });
     resize(520, 300);
 }
 
@@ -69,13 +70,16 @@ void frmAbout::Carica() {
     lblPath->setPlainText(QStringLiteral("Percorso Applicazione: ") + programma + u'\n' +
                           QStringLiteral("Percorso Database: ") + DbPath);
     // The maker's contacts and web site are values of the installation.
-    const QString recapiti = Impostazioni::leggi(QStringLiteral("Options"), QStringLiteral("Recapiti")).toString();
-    const QString sito = Impostazioni::leggi(QStringLiteral("Options"), QStringLiteral("SitoAssistenza")).toString();
+    const QString recapiti =
+        Impostazioni::leggi(QStringLiteral("Options"), QStringLiteral("Recapiti")).toString();
+    const QString sito =
+        Impostazioni::leggi(QStringLiteral("Options"), QStringLiteral("SitoAssistenza")).toString();
     if (sito.isEmpty())
         lblRecapiti->setText(recapiti.toHtmlEscaped());
     else
-        lblRecapiti->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                                 .arg(sito.toHtmlEscaped(), (recapiti.isEmpty() ? sito : recapiti).toHtmlEscaped()));
+        lblRecapiti->setText(
+            QStringLiteral("<a href=\"%1\">%2</a>")
+                .arg(sito.toHtmlEscaped(), (recapiti.isEmpty() ? sito : recapiti).toHtmlEscaped()));
 }
 
 void frmAbout::showEvent(QShowEvent* e) {
@@ -83,7 +87,8 @@ void frmAbout::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
-std::optional<QString> frmAbout::TestoReadMe(const QString& cartellaRadice, const QString& cartellaProgramma) {
+std::optional<QString> frmAbout::TestoReadMe(const QString& cartellaRadice,
+                                             const QString& cartellaProgramma) {
     for (const QString& cartella : {cartellaRadice, cartellaProgramma}) {
         if (cartella.isEmpty()) continue;
         QFile f(QDir(cartella).filePath(QStringLiteral("ReadMe.txt")));

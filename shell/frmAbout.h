@@ -33,7 +33,8 @@ class frmAbout : public QDialog {
 
     // The text of "ReadMe.txt" in the installation's root, else in the program's
     // folder; nullopt when neither exists.
-    static std::optional<QString> TestoReadMe(const QString& cartellaRadice, const QString& cartellaProgramma);
+    static std::optional<QString> TestoReadMe(const QString& cartellaRadice,
+                                              const QString& cartellaProgramma);
 
   protected:
     void showEvent(QShowEvent* e) override;

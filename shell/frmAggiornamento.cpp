@@ -1,6 +1,6 @@
 #include "shell/frmAggiornamento.h"
 
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/frmMain.h"
 

@@ -1,7 +1,7 @@
 #include "shell/frmLogin.h"
 
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/widgets/Aspetto.h"
 #include "shell/Accesso.h"
 #include "shell/CodiceReset.h"

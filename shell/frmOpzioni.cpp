@@ -1,6 +1,6 @@
 #include "shell/frmOpzioni.h"
 
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

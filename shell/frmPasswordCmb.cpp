@@ -1,7 +1,7 @@
 #include "shell/frmPasswordCmb.h"
 
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/widgets/Aspetto.h"
 #include "shell/CambioPassword.h"
 

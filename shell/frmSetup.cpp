@@ -2,9 +2,9 @@
 
 #include "ui_frmSetup.h"
 
-#include "common/Db.h"
-#include "common/Seams.h"
-#include "common/Settings.h"
+#include "common/db/Db.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
 #include "shell/Inizializza.h"

@@ -1,8 +1,8 @@
 #include "shell/frmSicurezza.h"
 
-#include "common/Errors.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
@@ -46,19 +46,22 @@ GridBand diritti(bool utenti, int padre) {
     b.key = (utenti ? QStringLiteral("Utenti") : QStringLiteral("Gruppi")) + QString::number(padre + 1);
     b.table = utenti ? QStringLiteral("ProcedureUtenti") : QStringLiteral("ProcedureGruppi");
     b.select = QStringLiteral("SELECT Procedura, ") + chi +
-               QStringLiteral(", FlVisualizza, FlInserisci, FlModifica, FlElimina, FlStampa, Azienda FROM ") + b.table;
+               QStringLiteral(", FlVisualizza, FlInserisci, FlModifica, FlElimina, FlStampa, Azienda FROM ") +
+               b.table;
     b.orderBy = chi + QStringLiteral(", Azienda");
     b.keyColumns = {QStringLiteral("Procedura"), chi, QStringLiteral("Azienda")};
     b.parent = padre;
     b.parentKeys = {QStringLiteral("Procedura")};
     b.childKeys = {QStringLiteral("Procedura")};
-    b.columns = {GridColumn(chi, chi, 15).valueList(utenti ? QStringLiteral("Utenti") : QStringLiteral("Gruppi")),
-                 GridColumn(QStringLiteral("FlVisualizza"), QStringLiteral("Visualizzazione"), 15).flag(),
-                 GridColumn(QStringLiteral("FlInserisci"), QStringLiteral("Inserimento"), 15).flag(),
-                 GridColumn(QStringLiteral("FlModifica"), QStringLiteral("Modifica"), 15).flag(),
-                 GridColumn(QStringLiteral("FlElimina"), QStringLiteral("Eliminazione"), 15).flag(),
-                 GridColumn(QStringLiteral("FlStampa"), QStringLiteral("Stampa"), 15).flag(),
-                 GridColumn(QStringLiteral("Azienda"), QStringLiteral("Azienda"), 20).valueList(QStringLiteral("Aziende"))};
+    b.columns = {
+        GridColumn(chi, chi, 15).valueList(utenti ? QStringLiteral("Utenti") : QStringLiteral("Gruppi")),
+        GridColumn(QStringLiteral("FlVisualizza"), QStringLiteral("Visualizzazione"), 15).flag(),
+        GridColumn(QStringLiteral("FlInserisci"), QStringLiteral("Inserimento"), 15).flag(),
+        GridColumn(QStringLiteral("FlModifica"), QStringLiteral("Modifica"), 15).flag(),
+        GridColumn(QStringLiteral("FlElimina"), QStringLiteral("Eliminazione"), 15).flag(),
+        GridColumn(QStringLiteral("FlStampa"), QStringLiteral("Stampa"), 15).flag(),
+        GridColumn(QStringLiteral("Azienda"), QStringLiteral("Azienda"), 20)
+            .valueList(QStringLiteral("Aziende"))};
     return b;
 }
 
@@ -89,11 +92,12 @@ frmSicurezza::frmSicurezza(QWidget* parent) : QWidget(parent, Qt::Window) {
     v->addWidget(dbgSicurezza);
 
     const claAutorizzazione sempre;
-    QAction* nuovo = Globale::AggiungiPulsante(Toolbar, QStringLiteral("Nuovo"), QStringLiteral("Nuovo"),
-                                               QStringLiteral("Nuovo"),
-                                               QStringLiteral("Inserisci una nuova Autorizzazione"), sempre, 5);
+    QAction* nuovo = Globale::AggiungiPulsante(
+        Toolbar, QStringLiteral("Nuovo"), QStringLiteral("Nuovo"), QStringLiteral("Nuovo"),
+        QStringLiteral("Inserisci una nuova Autorizzazione"), sempre, 5);
     auto* menu = new QMenu(this);
-    for (const QString& voce : {QStringLiteral("Autorizzazione Utente"), QStringLiteral("Autorizzazione Gruppo")})
+    for (const QString& voce :
+         {QStringLiteral("Autorizzazione Utente"), QStringLiteral("Autorizzazione Gruppo")})
         connect(menu->addAction(voce), &QAction::triggered, this, [this, voce] { Nuovo(voce); });
     nuovo->setMenu(menu);
     const struct {
@@ -110,9 +114,9 @@ frmSicurezza::frmSicurezza(QWidget* parent) : QWidget(parent, Qt::Window) {
         connect(a, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
     }
 
-    QVector<GridBand> bande = {procedure(0),        procedure(1),        procedure(2),
-                               diritti(false, 2),   diritti(true, 2),    diritti(false, 1),
-                               diritti(true, 1),    diritti(false, 0),   diritti(true, 0)};
+    QVector<GridBand> bande = {procedure(0),      procedure(1),      procedure(2),
+                               diritti(false, 2), diritti(true, 2),  diritti(false, 1),
+                               diritti(true, 1),  diritti(false, 0), diritti(true, 0)};
     dbgSicurezza->setBands(bande);
     Globale::ImpostaGriglia(*dbgSicurezza, true);
     dbgSicurezza->setCaption(QString());
@@ -129,8 +133,8 @@ frmSicurezza::frmSicurezza(QWidget* parent) : QWidget(parent, Qt::Window) {
     ev.beforeRowsDeleted = [](const QVector<GridRow>& righe, bool& cancel, bool&) {
         for (const GridRow& r : righe)
             if (r.band() <= 2) {
-                Seams::prompt().message(QStringLiteral("Impossibile eliminare riga selezionata!"), Buttons::Ok,
-                                        Icon::Warning, QStringLiteral("ERRORE"));
+                Seams::prompt().message(QStringLiteral("Impossibile eliminare riga selezionata!"),
+                                        Buttons::Ok, Icon::Warning, QStringLiteral("ERRORE"));
                 cancel = true;
                 return;
             }
@@ -162,7 +166,8 @@ frmSicurezza::frmSicurezza(QWidget* parent) : QWidget(parent, Qt::Window) {
     try {
         aziende.add(0, QString());
         auto q = c.query(QStringLiteral("SELECT Codice, Descrizione FROM Aziende ORDER BY Codice"));
-        while (q.next()) aziende.add(q.toInt(QStringLiteral("Codice")), q.text(QStringLiteral("Descrizione")));
+        while (q.next())
+            aziende.add(q.toInt(QStringLiteral("Codice")), q.text(QStringLiteral("Descrizione")));
         dbgSicurezza->load(c);
     } catch (const InfrastructureError& e) {
         Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + e.text());

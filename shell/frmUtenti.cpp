@@ -1,8 +1,8 @@
 #include "shell/frmUtenti.h"
 
-#include "common/Errors.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
@@ -17,8 +17,10 @@
 
 namespace {
 
-const QString kNoUtenti = QStringLiteral("Attenzione, non è consentito cancellare tutti gli utenti della procedura!");
-const QString kNoGruppi = QStringLiteral("Attenzione, non è consentito cancellare tutti i gruppi della procedura!");
+const QString kNoUtenti =
+    QStringLiteral("Attenzione, non è consentito cancellare tutti gli utenti della procedura!");
+const QString kNoGruppi =
+    QStringLiteral("Attenzione, non è consentito cancellare tutti i gruppi della procedura!");
 
 void erroreStandard(const InfrastructureError& e) {
     Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + e.text());
@@ -38,11 +40,13 @@ void riempi(db::Connection& c, const QString& sql, const QString& colonna, GridV
 namespace Globale {
 
 void ListaUtenti(db::Connection& ditte, GridValueList& lista) {
-    riempi(ditte, QStringLiteral("SELECT Utente FROM Utenti ORDER BY Utente"), QStringLiteral("Utente"), lista);
+    riempi(ditte, QStringLiteral("SELECT Utente FROM Utenti ORDER BY Utente"), QStringLiteral("Utente"),
+           lista);
 }
 
 void ListaGruppi(db::Connection& ditte, GridValueList& lista) {
-    riempi(ditte, QStringLiteral("SELECT Gruppo FROM Gruppi ORDER BY Gruppo"), QStringLiteral("Gruppo"), lista);
+    riempi(ditte, QStringLiteral("SELECT Gruppo FROM Gruppi ORDER BY Gruppo"), QStringLiteral("Gruppo"),
+           lista);
 }
 
 void ApriUtenti(QWidget* parent) {
@@ -85,7 +89,9 @@ frmUtenti::frmUtenti(QWidget* parent) : QDialog(parent) {
     for (const QString& voce : {QStringLiteral("Utente"), QStringLiteral("Gruppo")})
         connect(menu->addAction(voce), &QAction::triggered, this, [this, voce] { Nuovo(voce); });
     nuovo->setMenu(menu);
-    connect(nuovo, &QAction::triggered, this, [this] { Nuovo(tabUtentiGruppi->currentIndex() == 0 ? QStringLiteral("Utente") : QStringLiteral("Gruppo")); });
+    connect(nuovo, &QAction::triggered, this, [this] {
+        Nuovo(tabUtentiGruppi->currentIndex() == 0 ? QStringLiteral("Utente") : QStringLiteral("Gruppo"));
+    });
     const struct {
         const char* chiave;
         const char* tooltip;
@@ -112,15 +118,18 @@ frmUtenti::frmUtenti(QWidget* parent) : QDialog(parent) {
     u.keyColumns = {QStringLiteral("Utente")};
     u.columns = {
         GridColumn(QStringLiteral("Utente"), QStringLiteral("Utente"), 20).maxLength(50),
-        GridColumn(QStringLiteral("Password"), QStringLiteral("Chiave"), 20).appearance(QStringLiteral("Nascosta")),
-        GridColumn(QStringLiteral("Gruppo"), QStringLiteral("Gruppo"), 15).valueList(QStringLiteral("Gruppi")),
+        GridColumn(QStringLiteral("Password"), QStringLiteral("Chiave"), 20)
+            .appearance(QStringLiteral("Nascosta")),
+        GridColumn(QStringLiteral("Gruppo"), QStringLiteral("Gruppo"), 15)
+            .valueList(QStringLiteral("Gruppi")),
         GridColumn(QStringLiteral("Administrator"), QStringLiteral("Amministratore"), 20).flag(),
         GridColumn(QStringLiteral("FlNuovo"), QStringLiteral("Nuovo"), 10).flag(),
         GridColumn(QStringLiteral("DataPassword"), QStringLiteral("Data Password"), 16).data(),
         GridColumn(QStringLiteral("DataAccesso"), QStringLiteral("Data Ultimo Accesso"), 16).dataOra(),
         GridColumn(QStringLiteral("FlDisabilitato"), QStringLiteral("Disabilitato"), 10).flag(),
         GridColumn(QStringLiteral("FlAutorizza"), QStringLiteral("Autorizzazione Obbligatoria"), 14).flag(),
-        GridColumn(QStringLiteral("FlSoloVisualizzazione"), QStringLiteral("Solo Visualizzazione"), 12).flag(),
+        GridColumn(QStringLiteral("FlSoloVisualizzazione"), QStringLiteral("Solo Visualizzazione"), 12)
+            .flag(),
     };
     dbgUtenti->setBands({u});
     GridBand g;
@@ -147,7 +156,8 @@ frmUtenti::frmUtenti(QWidget* parent) : QDialog(parent) {
     Globale::ListaGruppi(c, dbgUtenti->model().valueList(QStringLiteral("Gruppi")));
 
     dbgUtenti->events().initializeRow = [](GridRow& row, bool) {
-        row.setCellLocked(QStringLiteral("Password"), !row.value(QStringLiteral("FlNuovo")).toBool() && !row.isNew());
+        row.setCellLocked(QStringLiteral("Password"),
+                          !row.value(QStringLiteral("FlNuovo")).toBool() && !row.isNew());
     };
     dbgUtenti->events().beforeRowUpdate = [this](GridRow& row, bool& cancel) {
         QString utente = row.value(QStringLiteral("Utente")).toString();
@@ -156,7 +166,8 @@ frmUtenti::frmUtenti(QWidget* parent) : QDialog(parent) {
         const QString msg = UtentiGruppi::ControllaUtente(
             utente, password, cambiata, row.value(QStringLiteral("Gruppo")).toString(),
             row.value(QStringLiteral("Administrator")).toBool(),
-            row.value(QStringLiteral("FlSoloVisualizzazione")).toBool(), Globale::Run().UtenteCorrente.FlAuth196);
+            row.value(QStringLiteral("FlSoloVisualizzazione")).toBool(),
+            Globale::Run().UtenteCorrente.FlAuth196);
         if (!msg.isEmpty()) {
             Seams::prompt().warning(msg);
             cancel = true;
@@ -166,8 +177,9 @@ frmUtenti::frmUtenti(QWidget* parent) : QDialog(parent) {
         row.setValue(QStringLiteral("Password"), password);
     };
     dbgGruppi->events().beforeRowUpdate = [](GridRow& row, bool& cancel) {
-        const QString msg = UtentiGruppi::ControllaGruppo(row.value(QStringLiteral("Gruppo")).toString(),
-                                                          row.value(QStringLiteral("Descrizione")).toString());
+        const QString msg =
+            UtentiGruppi::ControllaGruppo(row.value(QStringLiteral("Gruppo")).toString(),
+                                          row.value(QStringLiteral("Descrizione")).toString());
         if (!msg.isEmpty()) {
             Seams::prompt().warning(msg);
             cancel = true;
@@ -202,7 +214,9 @@ frmUtenti::frmUtenti(QWidget* parent) : QDialog(parent) {
     tabUtentiGruppi->setCurrentIndex(0);
 }
 
-Grid* frmUtenti::corrente() const { return tabUtentiGruppi->currentIndex() == 0 ? dbgUtenti : dbgGruppi; }
+Grid* frmUtenti::corrente() const {
+    return tabUtentiGruppi->currentIndex() == 0 ? dbgUtenti : dbgGruppi;
+}
 
 void frmUtenti::inattivo() {
     for (const char* k : {"Nuovo", "Elimina", "Salva", "Annulla"})

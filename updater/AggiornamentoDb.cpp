@@ -1,6 +1,6 @@
 #include "updater/AggiornamentoDb.h"
 
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 
 #include <QHash>
 #include <QMap>

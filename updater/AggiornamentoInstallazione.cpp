@@ -1,8 +1,8 @@
 #include "updater/AggiornamentoInstallazione.h"
 
-#include "common/Errors.h"
-#include "common/FilePrivati.h"
-#include "common/Seams.h"
+#include "common/run/Errors.h"
+#include "common/run/FilePrivati.h"
+#include "common/run/Seams.h"
 #include "shell/Connessioni.h"
 #include "shell/claSQLDMO.h"
 #include "updater/AggiornamentoDb.h"

@@ -5,7 +5,7 @@
 // and updates the catalogue, the template and every entity database of the
 // server. Both write their summary and, at the end, the run log.
 
-#include "common/Db.h"
+#include "common/db/Db.h"
 #include "updater/MotoreAggiornamento.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "updater/AggiornamentoSql.h"
 
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 
 #include <QMap>
 #include <QSet>

@@ -1,9 +1,9 @@
 #include "updater/ChiaviServer.h"
 
-#include "common/ChiaviInstallazione.h"
-#include "common/Dialect.h"
-#include "common/Errors.h"
-#include "common/FileChiave.h"
+#include "common/db/Dialect.h"
+#include "common/run/Errors.h"
+#include "common/security/ChiaviInstallazione.h"
+#include "common/security/FileChiave.h"
 
 #include <openssl/rand.h>
 

@@ -6,7 +6,7 @@
 // rights (SECURITY DEFINER, a fixed search path): a workstation never holds the
 // reset key.
 
-#include "common/Db.h"
+#include "common/db/Db.h"
 
 #include <QString>
 

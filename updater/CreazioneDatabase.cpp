@@ -1,7 +1,7 @@
 #include "updater/CreazioneDatabase.h"
 
-#include "common/ChiaviInstallazione.h"
-#include "common/Errors.h"
+#include "common/run/Errors.h"
+#include "common/security/ChiaviInstallazione.h"
 #include "updater/AggiornamentoDb.h"
 #include "updater/AggiornamentoSql.h"
 #include "updater/ChiaviServer.h"

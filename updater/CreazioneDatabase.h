@@ -4,7 +4,7 @@
 // its kind, or brings an existing one to them. Tests and the shell use it; the
 // programs register it at start-up (RegistraCreazioneDatabase.h).
 
-#include "common/DatabaseMaker.h"
+#include "common/db/DatabaseMaker.h"
 #include "updater/Definizioni.h"
 
 #include <QStringList>

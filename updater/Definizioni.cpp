@@ -1,6 +1,6 @@
 #include "updater/Definizioni.h"
 
-#include "common/Dialect.h"
+#include "common/db/Dialect.h"
 
 #include <QFile>
 #include <QFileInfo>

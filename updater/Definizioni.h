@@ -5,12 +5,12 @@
 // read it through Leggi(); nothing else decides what a database must contain.
 //
 // The rows are written from the readable text under schema/ (one file per
-// subsystem, see schema/README.md, read by common/SchemaTesto.h) by Carica();
+// subsystem, see schema/README.md, read by common/db/SchemaTesto.h) by Carica();
 // the same text is embedded in the program, so ApriIncorporate() gives the
 // definitions of this build without any file beside the program.
 
-#include "common/Db.h"
-#include "common/SchemaTesto.h"
+#include "common/db/Db.h"
+#include "common/db/SchemaTesto.h"
 
 #include <memory>
 

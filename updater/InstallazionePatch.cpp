@@ -1,9 +1,9 @@
 #include "updater/InstallazionePatch.h"
 
-#include "common/Dialect.h"
-#include "common/Errors.h"
-#include "common/FilePrivati.h"
-#include "common/Seams.h"
+#include "common/db/Dialect.h"
+#include "common/run/Errors.h"
+#include "common/run/FilePrivati.h"
+#include "common/run/Seams.h"
 #include "shell/Connessioni.h"
 #include "updater/MotoreAggiornamento.h"
 

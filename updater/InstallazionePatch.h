@@ -14,7 +14,7 @@
 // last database is done, and committed together only then, so a failure in any
 // database leaves no row of the data patch in any of them.
 
-#include "common/Db.h"
+#include "common/db/Db.h"
 #include "updater/PatchList.h"
 
 #include <functional>
@@ -56,7 +56,8 @@ class InstallazionePatch {
     struct Aperto;
     void scrivi(const QString& t, bool aCapo = false) { uscita_(t, aCapo); }
     bool copiaFile();
-    bool copiaSuBersaglio(const QString& sorgente, const QString& bersaglio, bool spostaProgramma, bool& fatto);
+    bool copiaSuBersaglio(const QString& sorgente, const QString& bersaglio, bool spostaProgramma,
+                          bool& fatto);
     Esito patchDati();
     void applica(db::Connection& target, const QString& sorgente, const QString& nomeMessaggio);
     db::ConnectionOptions opzioniServer(const QString& nome) const;

@@ -1,6 +1,6 @@
 #include "updater/MotoreAggiornamento.h"
 
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 
 void RiepilogoTesto::Riepilogo(const QString& testo, bool nuovaRiga) {
     if (nuovaRiga) testo_ += u'\n';

@@ -1,8 +1,8 @@
 #pragma once
 // What the two update engines share: the run summary they write to, the version
-// split (common/Versione.h), the inputs of a run and the report of an error that stops a database.
+// split (common/values/Versione.h), the inputs of a run and the report of an error that stops a database.
 
-#include "common/Versione.h"
+#include "common/values/Versione.h"
 #include "updater/Definizioni.h"
 
 #include <QString>

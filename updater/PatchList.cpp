@@ -1,9 +1,9 @@
 #include "updater/PatchList.h"
 
-#include "common/DllCalls.h"
-#include "common/Manifesto.h"
-#include "common/Seams.h"
-#include "common/Settings.h"
+#include "common/run/DllCalls.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
+#include "common/security/Manifesto.h"
 #include "shell/Aggiornamenti.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "updater/PrimaInstallazione.h"
 
-#include "common/Errors.h"
-#include "common/Password.h"
+#include "common/run/Errors.h"
+#include "common/security/Password.h"
 
 namespace PrimaInstallazione {
 

@@ -5,7 +5,7 @@
 // administrator, with the given password stored as a hash and FlNuovo set, so
 // that it must be changed at the first sign-in.
 
-#include "common/Db.h"
+#include "common/db/Db.h"
 
 namespace PrimaInstallazione {
 

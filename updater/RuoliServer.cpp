@@ -1,7 +1,7 @@
 #include "updater/RuoliServer.h"
 
-#include "common/Dialect.h"
-#include "common/Errors.h"
+#include "common/db/Dialect.h"
+#include "common/run/Errors.h"
 #include "updater/ChiaviServer.h"
 
 namespace RuoliServer {

@@ -7,7 +7,7 @@
 //   entity is a copy of the template); it cannot change any table, nor read the
 //   reset key.
 
-#include "common/Db.h"
+#include "common/db/Db.h"
 
 #include <QString>
 #include <QStringList>

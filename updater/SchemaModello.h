@@ -3,7 +3,7 @@
 // file-kind engine remembers around a field rebuild. Plain values stored
 // unchanged; the collections keep insertion order and may give an item a key.
 
-#include "common/Errors.h"
+#include "common/run/Errors.h"
 
 #include <QString>
 #include <memory>

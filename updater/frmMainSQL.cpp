@@ -1,7 +1,7 @@
 #include "updater/frmMainSQL.h"
 
-#include "common/Seams.h"
-#include "common/Settings.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
 #include "shell/Connessioni.h"
 #include "shell/CustodiaPassword.h"
 #include "shell/frmOpzioni.h"

@@ -61,7 +61,8 @@ void frmPatch::Riepilogo(const QString& testo, bool aCapo) {
 InstallazionePatch::Esito frmPatch::Installa() {
     txtBox->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    InstallazionePatch inst(modGlobale::Patch(), variante_, [this](const QString& t, bool a) { Riepilogo(t, a); });
+    InstallazionePatch inst(modGlobale::Patch(), variante_,
+                            [this](const QString& t, bool a) { Riepilogo(t, a); });
     inst.programmaInEsecuzione = programmaInEsecuzione;
     if (variante_ == Variante::Server) {
         const Globale::ImpostazioniServer s = Globale::LeggiImpostazioniServer(nomeImpostazioni);

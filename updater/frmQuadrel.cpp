@@ -1,7 +1,7 @@
 #include "updater/frmQuadrel.h"
 
-#include "common/Seams.h"
-#include "common/Settings.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
 #include "updater/PatchList.h"
 #include "updater/frmPatch.h"
 

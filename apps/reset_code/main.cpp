@@ -10,9 +10,9 @@
 // owning the databases reads (the updater's login). The key is never made here:
 // without the installation's key the command stops.
 
-#include "common/ChiaviInstallazione.h"
-#include "common/Errors.h"
-#include "common/Settings.h"
+#include "common/run/Errors.h"
+#include "common/run/Settings.h"
+#include "common/security/ChiaviInstallazione.h"
 #include "shell/CodiceReset.h"
 #include "shell/Connessioni.h"
 

@@ -11,7 +11,7 @@
 // question with its answer is written into the run log; the patch installer
 // follows when a patch is pending. The exit code is 0 only when both completed.
 
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 #include "shell/widgets/WindowSeams.h"
 #include "updater/RegistraCreazioneDatabase.h"
 #include "updater/frmPatch.h"

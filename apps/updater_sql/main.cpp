@@ -24,9 +24,9 @@
 // program's rights; the settings remember the program's role, so that later
 // runs give it its rights on what they make.
 
-#include "common/Errors.h"
-#include "common/Seams.h"
-#include "common/Settings.h"
+#include "common/run/Errors.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
 #include "shell/Connessioni.h"
 #include "shell/widgets/WindowSeams.h"
 #include "updater/RegistraCreazioneDatabase.h"

@@ -3,7 +3,7 @@
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "body/claTabPag.h"
-#include "common/MappaRecord.h"
+#include "common/db/MappaRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "body/tests/Supporto.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
-#include "common/ucoData.h"
-#include "common/ucoValuta.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/ucoData.h"
+#include "common/widgets/ucoValuta.h"
 
 #include <gtest/gtest.h>
 #include <QAction>

@@ -2,7 +2,7 @@
 // Shared set-up of the body tests: a fresh run over a folder of the test's own,
 // settings in that folder, entity databases made from the schema definitions.
 
-#include "common/Db.h"
+#include "common/db/Db.h"
 #include "common/testing/RunDiProva.h"
 #include "updater/CreazioneDatabase.h"
 

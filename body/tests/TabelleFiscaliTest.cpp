@@ -262,7 +262,9 @@ TEST_F(Tabelle, CollaborationRatesAreAtMostOneHundred) {
         EXPECT_EQ(g.model().updateRow(r), k.scritta) << k.ra;
         if (!k.scritta) {
             EXPECT_EQ(prompt->last(), QStringLiteral("Attenzione, la riga contiene errori:\n") + k.msg);
-            if (k.codice != 0) EXPECT_EQ(r.value(QStringLiteral("RA")).value<Amount>(), Amount());
+            if (k.codice != 0) {
+                EXPECT_EQ(r.value(QStringLiteral("RA")).value<Amount>(), Amount());
+            }
             g.model().cancelRow(r);
         }
     }
@@ -311,8 +313,8 @@ TEST_F(Tabelle, ServiceLookUp) {
 
 #include "body/frmEnte.h"
 
-#include "common/ucoValuta.h"
 #include "common/widgets/FormBinder.h"
+#include "common/widgets/ucoValuta.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "body/widgets/CampoConto.h"
 
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 #include "common/widgets/DescrizioniConti.h"
 
 #include <QHBoxLayout>
@@ -57,7 +57,8 @@ bool CampoConto::Decodifica(const QString& testo) {
     QVariantMap c;
     const QStringList& campi = finanziario_ ? kCampiF : kCampiEP;
     for (int i = 0; i < campi.size(); ++i)
-        c.insert(campi[i], i == 0 && finanziario_ ? QVariant(m.captured(1)) : QVariant(m.captured(i + 1).toInt()));
+        c.insert(campi[i],
+                 i == 0 && finanziario_ ? QVariant(m.captured(1)) : QVariant(m.captured(i + 1).toInt()));
     Imposta(c);
     if (testo_->text().isEmpty()) testo_->setText(testo.trimmed());
     return true;

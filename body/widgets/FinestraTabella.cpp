@@ -1,9 +1,9 @@
 #include "body/widgets/FinestraTabella.h"
 
-#include "body/Sincronizzazione.h"
 #include "body/ErroreComune.h"
-#include "common/Errors.h"
-#include "common/RunState.h"
+#include "body/Sincronizzazione.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
 
@@ -42,8 +42,8 @@ void FinestraTabella::pulsanti(std::initializer_list<Pulsante> elenco, bool tagl
     for (const Pulsante& p : elenco) {
         const QString k = QString::fromLatin1(p.chiave);
         const QString didascalia = taglia14 ? Globale::Didascalia14(k) : k;
-        QAction* a =
-            Globale::AggiungiPulsante(Toolbar, k, didascalia, k, QString::fromUtf8(p.tooltip), aut_, p.diritto);
+        QAction* a = Globale::AggiungiPulsante(Toolbar, k, didascalia, k, QString::fromUtf8(p.tooltip), aut_,
+                                               p.diritto);
         connect(a, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
     }
     Globale::ImpostaAspettoForm(this);

@@ -4,7 +4,7 @@
 // table and the written flag; the standard commands "Nuovo", "Elimina", "Salva",
 // "Annulla" and the closing question on pending changes.
 
-#include "common/claAutorizzazione.h"
+#include "common/security/claAutorizzazione.h"
 
 #include <QWidget>
 

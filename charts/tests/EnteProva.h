@@ -2,7 +2,7 @@
 // An entity database made from the schema definitions, of either kind, set as the
 // run's entity connection for the life of the fixture.
 
-#include "common/RunState.h"
+#include "common/run/RunState.h"
 #include "common/testing/TestDb.h"
 #include "updater/CreazioneDatabase.h"
 

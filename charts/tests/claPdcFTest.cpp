@@ -1,7 +1,7 @@
 #include "charts/claPdcEP.h"
 #include "charts/claPdcF.h"
 #include "charts/tests/EnteProva.h"
-#include "common/MappaRecord.h"
+#include "common/db/MappaRecord.h"
 #include "common/testing/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>

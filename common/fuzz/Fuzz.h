@@ -1,7 +1,7 @@
 #pragma once
 // Hands a fuzz input to the workbook reader through a file, as the program does.
 
-#include "common/LettoreExcel.h"
+#include "common/excel/LettoreExcel.h"
 
 #include <unistd.h>
 #include <QByteArray>

@@ -3,7 +3,7 @@
 // makes of the child's records.
 #include "Fuzz.h"
 
-#include "common/DichiaratoXls.h"
+#include "common/excel/DichiaratoXls.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     const QByteArray firma = QByteArray::fromHex("D0CF11E0A1B11AE1");

@@ -1,6 +1,6 @@
 #include "common/render/ReportRenderer.h"
 
-#include "common/ImpostazioniStampa.h"
+#include "common/report/ImpostazioniStampa.h"
 
 #include <QFile>
 #include <QFileInfo>

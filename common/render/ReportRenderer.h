@@ -4,7 +4,7 @@
 // report lays them out and dropped after, so a long report never sits whole in
 // memory. Works headless (offscreen platform).
 
-#include "common/Report.h"
+#include "common/report/Report.h"
 
 #include <QImage>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "common/testing/ChiaveDiProva.h"
 
-#include "common/Manifesto.h"
+#include "common/security/Manifesto.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>

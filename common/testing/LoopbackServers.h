@@ -14,19 +14,19 @@
 namespace loopback {
 
 class TcpServer {
-public:
+  public:
     // handler serves one accepted connection (a connected socket descriptor).
     explicit TcpServer(std::function<void(int fd)> handler);
     virtual ~TcpServer();
     int port() const { return port_; }
     void stop();
 
-protected:
+  protected:
     static bool readLine(int fd, std::string& line);  // without the CRLF; false at end
     static bool readExact(int fd, std::string& out, size_t n);
     static void writeAll(int fd, const std::string& data);
 
-private:
+  private:
     void loop();
     std::function<void(int)> handler_;
     int listenFd_ = -1;
@@ -46,13 +46,13 @@ struct HttpResponse {
 };
 
 class HttpServer : public TcpServer {
-public:
+  public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
     explicit HttpServer(Handler h);
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port()); }
     std::vector<HttpRequest> requests() const;
 
-private:
+  private:
     void serve(int fd);
     Handler handler_;
     mutable std::mutex mutex_;
@@ -69,11 +69,11 @@ struct SmtpMessage {
 // Accepts EHLO/HELO, AUTH PLAIN and LOGIN (any credentials, recorded), MAIL,
 // RCPT, DATA, RSET, NOOP and QUIT. No TLS.
 class SmtpServer : public TcpServer {
-public:
+  public:
     SmtpServer();
     std::vector<SmtpMessage> messages() const;
 
-private:
+  private:
     void serve(int fd);
     mutable std::mutex mutex_;
     std::vector<SmtpMessage> messages_;

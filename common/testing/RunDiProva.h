@@ -4,9 +4,9 @@
 // (Globale::AzzeraRun) on entry and on exit, so that no test sees what an
 // earlier one opened.
 
-#include "common/RunState.h"
-#include "common/Seams.h"
-#include "common/Settings.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
 
 #include <QDir>
 #include <QTemporaryDir>

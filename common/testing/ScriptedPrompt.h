@@ -3,13 +3,13 @@
 // message, and fails the test when a message arrives with no answer queued
 // (except for plain Ok boxes, which are recorded and answered Ok).
 
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 
 #include <QStringList>
 #include <deque>
 
 class ScriptedPrompt : public Prompt {
-public:
+  public:
     struct Shown {
         QString text;
         QString title;
@@ -31,13 +31,13 @@ public:
     QString last() const { return shown_.empty() ? QString() : shown_.back().text; }
     void clear() { shown_.clear(); }
 
-protected:
+  protected:
     Answer ask(const QString& text, Buttons buttons, Icon icon, const QString& title,
                std::optional<Answer> defaultAnswer) override;
     std::optional<QString> askText(const QString& text, const QString& title, const QString& defaultText,
                                    bool secret) override;
 
-private:
+  private:
     std::deque<Answer> answers_;
     std::deque<std::optional<QString>> inputs_;
     std::vector<Shown> shown_;
@@ -45,12 +45,12 @@ private:
 
 // Installs a ScriptedPrompt for the life of the object and gives it back.
 class UseScriptedPrompt {
-public:
+  public:
     UseScriptedPrompt();
     ~UseScriptedPrompt();
     ScriptedPrompt& operator*() { return *p_; }
     ScriptedPrompt* operator->() { return p_; }
 
-private:
+  private:
     ScriptedPrompt* p_;
 };

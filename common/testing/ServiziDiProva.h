@@ -3,8 +3,8 @@
 // nothing otherwise. Register one for the length of a test with
 // Servizi::InUso<Interfaccia> uso(std::make_shared<...>()).
 
-#include "common/FontiValueList.h"
-#include "common/ServiziSottosistemi.h"
+#include "common/run/FontiValueList.h"
+#include "common/run/ServiziSottosistemi.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "common/testing/TestDb.h"
 
-#include "common/Errors.h"
+#include "common/run/Errors.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -38,7 +38,8 @@ std::unique_ptr<db::Connection> maintenance() {
 void createServerDatabase(const QString& name) {
     auto c = maintenance();
     c->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(Dialect::identifier(name)));
-    c->exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'").arg(Dialect::identifier(name)));
+    c->exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'")
+                .arg(Dialect::identifier(name)));
 }
 
 void dropServerDatabase(const QString& name) {
@@ -73,8 +74,12 @@ ScratchDb::~ScratchDb() {
     }
 }
 
-std::unique_ptr<db::Connection> ScratchDb::connect() const { return db::Connection::open(options_); }
+std::unique_ptr<db::Connection> ScratchDb::connect() const {
+    return db::Connection::open(options_);
+}
 
 }  // namespace testing_db
 
-std::string PrintToString(DbKind k) { return testing_db::kindName(k); }
+std::string PrintToString(DbKind k) {
+    return testing_db::kindName(k);
+}

@@ -6,11 +6,11 @@
 // SORVANE_PG_PASSWORD (scripts/pg-test-cluster.sh starts one and prints them).
 // Without a server such a test skips, except under CI (CI=true), where it fails.
 
-#include "common/Db.h"
+#include "common/db/Db.h"
 
+#include <gtest/gtest.h>
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
@@ -23,7 +23,7 @@ bool underCi();
 // A throwaway database: a file in a temporary folder, or a new database on the
 // server (dropped when the fixture ends).
 class ScratchDb {
-public:
+  public:
     explicit ScratchDb(DbKind kind);
     ~ScratchDb();
     bool available() const { return available_; }
@@ -32,7 +32,7 @@ public:
     std::unique_ptr<db::Connection> connect() const;
     QString folder() const { return dir_.path(); }
 
-private:
+  private:
     DbKind kind_;
     bool available_ = false;
     QTemporaryDir dir_;
@@ -44,17 +44,19 @@ private:
 void createServerDatabase(const QString& name);
 void dropServerDatabase(const QString& name);
 
-inline const char* kindName(DbKind k) { return k == DbKind::File ? "SQLite" : "PostgreSQL"; }
+inline const char* kindName(DbKind k) {
+    return k == DbKind::File ? "SQLite" : "PostgreSQL";
+}
 
 }  // namespace testing_db
 
 // In a test: skip (or, under CI, fail) when the kind is not available here.
-#define SORVANE_REQUIRE_KIND(kind)                                                                     \
-    do {                                                                                               \
-        if ((kind) == DbKind::Server && !::testing_db::pgServer()) {                                   \
-            if (::testing_db::underCi()) FAIL() << "PostgreSQL test server not configured under CI";    \
-            GTEST_SKIP() << "no PostgreSQL test server (set SORVANE_PG_HOST/PORT/USER/PASSWORD)";       \
-        }                                                                                              \
+#define SORVANE_REQUIRE_KIND(kind)                                                                   \
+    do {                                                                                             \
+        if ((kind) == DbKind::Server && !::testing_db::pgServer()) {                                 \
+            if (::testing_db::underCi()) FAIL() << "PostgreSQL test server not configured under CI"; \
+            GTEST_SKIP() << "no PostgreSQL test server (set SORVANE_PG_HOST/PORT/USER/PASSWORD)";    \
+        }                                                                                            \
     } while (0)
 
 // Parameterise a test over both kinds: INSTANTIATE_TEST_SUITE_P(Kinds, Suite, SORVANE_BOTH_KINDS, ...)

@@ -1,9 +1,9 @@
 // The data a print reads: the entity's yearly tables narrowed for the print,
 // seen by the print alone.
 
-#include "common/AmbienteStampa.h"
-#include "common/Report.h"
-#include "common/RunState.h"
+#include "common/report/AmbienteStampa.h"
+#include "common/report/Report.h"
+#include "common/run/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 

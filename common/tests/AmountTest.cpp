@@ -1,11 +1,13 @@
-#include "common/Amount.h"
-#include "common/Arrotondamenti.h"
+#include "common/values/Amount.h"
+#include "common/values/Arrotondamenti.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Amount A(const char* s) { return *Amount::parseC(QString::fromLatin1(s)); }
+Amount A(const char* s) {
+    return *Amount::parseC(QString::fromLatin1(s));
+}
 
 struct RoundCase {
     const char* in;
@@ -13,16 +15,18 @@ struct RoundCase {
 };
 
 TEST(Arrotondamenti, CentesimiStoriciCutsNegativeHalves) {
-    const RoundCase cases[] = {{"-12.345", "-12.34"}, {"0.005", "0.01"}, {"-0.005", "0"},    {"10", "10"},
-                               {"12.345", "12.35"},   {"12.344", "12.34"}, {"-12.346", "-12.34"}, {"0.0049", "0"}};
+    const RoundCase cases[] = {{"-12.345", "-12.34"}, {"0.005", "0.01"},   {"-0.005", "0"},
+                               {"10", "10"},          {"12.345", "12.35"}, {"12.344", "12.34"},
+                               {"-12.346", "-12.34"}, {"0.0049", "0"}};
     for (const auto& c : cases) EXPECT_EQ(Globale::ArrotondaCentesimi(A(c.in)), A(c.out)) << c.in;
 }
 
 TEST(Arrotondamenti, OtherModesOnBothSigns) {
-    const RoundCase away[] = {{"2.345", "2.35"}, {"-2.345", "-2.35"}, {"2.344", "2.34"}, {"-2.3449", "-2.34"}};
+    const RoundCase away[] = {
+        {"2.345", "2.35"}, {"-2.345", "-2.35"}, {"2.344", "2.34"}, {"-2.3449", "-2.34"}};
     for (const auto& c : away) EXPECT_EQ(Arrotondamenti::MezzoLontanoDaZero(A(c.in)), A(c.out)) << c.in;
-    const RoundCase even[] = {{"2.345", "2.34"}, {"2.355", "2.36"}, {"-2.345", "-2.34"}, {"-2.355", "-2.36"},
-                              {"2.3451", "2.35"}};
+    const RoundCase even[] = {
+        {"2.345", "2.34"}, {"2.355", "2.36"}, {"-2.345", "-2.34"}, {"-2.355", "-2.36"}, {"2.3451", "2.35"}};
     for (const auto& c : even) EXPECT_EQ(Arrotondamenti::MezzoPari(A(c.in)), A(c.out)) << c.in;
     const RoundCase euro[] = {{"1234.5", "1235"}, {"-1234.5", "-1234"}, {"-2.7", "-2"}, {"2.49", "2"}};
     for (const auto& c : euro) EXPECT_EQ(Globale::ArrotondaEuro(A(c.in)), A(c.out)) << c.in;
@@ -48,7 +52,8 @@ TEST(Amount, ParseAndFormat) {
 
 TEST(Amount, ArithmeticIsExactAndChecked) {
     EXPECT_EQ(A("0.1") + A("0.2"), A("0.3"));
-    EXPECT_EQ(A("100").times(A("22"), Rounding::HalfAwayFromZero).mulDiv(1, 100, Rounding::HalfAwayFromZero), A("22"));
+    EXPECT_EQ(A("100").times(A("22"), Rounding::HalfAwayFromZero).mulDiv(1, 100, Rounding::HalfAwayFromZero),
+              A("22"));
     EXPECT_EQ(A("10").dividedBy(3, Rounding::HalfEven), A("3.3333"));
     EXPECT_EQ(A("1").dividedBy(A("3"), Rounding::HalfAwayFromZero), A("0.3333"));
     EXPECT_EQ(A("-10").dividedBy(4, Rounding::Floor), A("-2.5"));

@@ -1,10 +1,10 @@
 // The column catalogue from the built-in definitions, the one type map of both
 // kinds, the definitions text reader and the version split.
 
-#include "common/Catalogo.h"
-#include "common/SchemaTesto.h"
-#include "common/Versione.h"
+#include "common/db/Catalogo.h"
+#include "common/db/SchemaTesto.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/values/Versione.h"
 
 #include <gtest/gtest.h>
 

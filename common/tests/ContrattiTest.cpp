@@ -1,10 +1,10 @@
 // Contract-expiry warnings, the CUP of a CIG and the fixed code tables.
 
-#include "common/AvvisoContratti.h"
-#include "common/FinestraTesto.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
-#include "common/TabelleFisse.h"
+#include "common/run/AvvisoContratti.h"
+#include "common/run/FinestraTesto.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/TabelleFisse.h"
 #include "common/testing/TestDb.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "common/ControlliFiscali.h"
+#include "common/values/ControlliFiscali.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,30 @@ TEST(ControllaPartitaIva, ByCountry) {
         const char* paese;
         bool valido;
     } casi[] = {
-        {"01234567897", "it", true},   {"01234567898", "IT", false}, {"0123456789A", "IT", false},
-        {"1234567897", "IT", false},   {"", "PL", true},             {"U12345678", "at", true},
-        {"u12345678", "AT", true},     {"X12345678", "AT", false},   {"123456789", "DE", true},
-        {"12345678", "DE", false},     {"12345678", "DK", true},     {"12345678", "el", true},
-        {"12345678901", "FR", true},   {"12345", "GB", true},        {"123456789012", "GB", true},
-        {"1234567", "GB", false},      {"123456789012", "SE", true}, {"12345", "SM", true},
-        {"123456789", "NL", false},    {"123456789", "", false},
+        {"01234567897", "it", true},
+        {"01234567898", "IT", false},
+        {"0123456789A", "IT", false},
+        {"1234567897", "IT", false},
+        {"", "PL", true},
+        {"U12345678", "at", true},
+        {"u12345678", "AT", true},
+        {"X12345678", "AT", false},
+        {"123456789", "DE", true},
+        {"12345678", "DE", false},
+        {"12345678", "DK", true},
+        {"12345678", "el", true},
+        {"12345678901", "FR", true},
+        {"12345", "GB", true},
+        {"123456789012", "GB", true},
+        {"1234567", "GB", false},
+        {"123456789012", "SE", true},
+        {"12345", "SM", true},
+        {"123456789", "NL", false},
+        {"123456789", "", false},
     };
     for (const Caso& c : casi)
-        EXPECT_EQ(Globale::ControllaPartitaIva(QString::fromLatin1(c.numero), QString::fromLatin1(c.paese)), c.valido)
+        EXPECT_EQ(Globale::ControllaPartitaIva(QString::fromLatin1(c.numero), QString::fromLatin1(c.paese)),
+                  c.valido)
             << c.numero << " " << c.paese;
 }
 

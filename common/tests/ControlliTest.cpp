@@ -1,16 +1,16 @@
 // Shared controls: toolbar buttons and their rights, the grid toolbar, the date and
 // amount inputs, the multi-column combo, window centring and account cells.
 
-#include "common/TestoEuro.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
-#include "common/ucoData.h"
-#include "common/ucoToolbar.h"
-#include "common/ucoValuta.h"
+#include "common/values/TestoEuro.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/ucoData.h"
+#include "common/widgets/ucoToolbar.h"
+#include "common/widgets/ucoValuta.h"
 
 #include <gtest/gtest.h>
 #include <QAction>

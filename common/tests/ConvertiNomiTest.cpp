@@ -1,9 +1,10 @@
-#include "common/ItaliaComuni.h"
-#include "common/Seams.h"
-#include "common/claConvertiNomi.h"
-#include "common/claNazioni.h"
-#include "common/frmScegli.h"
+#include "common/run/Seams.h"
+#include "common/values/ItaliaComuni.h"
+#include "common/values/claConvertiNomi.h"
+#include "common/values/claNazioni.h"
+#include "common/widgets/frmScegli.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -11,21 +12,24 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
-QString qs(const char* s) { return QString::fromUtf8(s); }
+QString qs(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // The reference database built once from the embedded list, with one cadastral
 // code given to a second row so that an ambiguous code can be shown.
 class ConvertiNomi : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
         ItaliaComuni::CreaDatabase(dir_->filePath(QStringLiteral("ItaliaComuni.db")));
-        auto c = db::Connection::open(db::ConnectionOptions::sqlite(dir_->filePath(QStringLiteral("ItaliaComuni.db"))));
-        c->exec(QStringLiteral("INSERT INTO ItaliaComuni (Comune, Provincia, ISTAT) VALUES ('Doppione', 'XX', 'H501')"));
+        auto c = db::Connection::open(
+            db::ConnectionOptions::sqlite(dir_->filePath(QStringLiteral("ItaliaComuni.db"))));
+        c->exec(QStringLiteral(
+            "INSERT INTO ItaliaComuni (Comune, Provincia, ISTAT) VALUES ('Doppione', 'XX', 'H501')"));
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -41,7 +45,8 @@ protected:
 QTemporaryDir* ConvertiNomi::dir_ = nullptr;
 
 TEST_F(ConvertiNomi, DatabaseHoldsCadastralCodes) {
-    auto c = db::Connection::open(db::ConnectionOptions::sqlite(cartella() + QStringLiteral("ItaliaComuni.db")));
+    auto c =
+        db::Connection::open(db::ConnectionOptions::sqlite(cartella() + QStringLiteral("ItaliaComuni.db")));
     EXPECT_GT(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM ItaliaComuni")), 7800);
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT ISTAT FROM ItaliaComuni WHERE Comune = 'Milano'")).toString(),
               QStringLiteral("F205"));
@@ -69,9 +74,9 @@ TEST_F(ConvertiNomi, DecodesFiscalCodes) {
         {"RSSMRAURTMLARSNL", "M", QDate(), "", ""},
         {"RSSMRA85T10A56NH", "M", QDate(1985, 12, 10), "", ""},
         {"RSSMRA85T1MA562X", "M", QDate(), "San Giuliano Terme", "PI"},
-        {"rssmra85t10a562s", "M", QDate(), "", ""},              // lower case: no month, no municipality
+        {"rssmra85t10a562s", "M", QDate(), "", ""},  // lower case: no month, no municipality
         {"RSSMRA85B31A562X", "M", QDate(), "San Giuliano Terme", "PI"},  // 31 February: no date
-        {"RSSMRA85T10H501X", "M", QDate(1985, 12, 10), "", ""},  // code of two rows: none
+        {"RSSMRA85T10H501X", "M", QDate(1985, 12, 10), "", ""},          // code of two rows: none
         {"", "M", QDate(), "", ""},
     };
     claConvertiNomi p;
@@ -111,11 +116,11 @@ TEST_F(ConvertiNomi, CadastralCodeByName) {
         const char* codice;
     } casi[] = {
         {"Milano", "F205"},
-        {"Roma", "H501"},                // exact, although other names begin with it
+        {"Roma", "H501"},  // exact, although other names begin with it
         {"roma", "H501"},
-        {"San Giuliano T", "A562"},      // beginning of one name only
-        {"San Giuliano", ""},            // beginning of several
-        {"Albiano d'Ivrea", "A157"},     // a quote in the name is only a value
+        {"San Giuliano T", "A562"},   // beginning of one name only
+        {"San Giuliano", ""},         // beginning of several
+        {"Albiano d'Ivrea", "A157"},  // a quote in the name is only a value
         {"x' OR '1'='1", ""},
         {"Nessunluogo", ""},
     };
@@ -124,9 +129,9 @@ TEST_F(ConvertiNomi, CadastralCodeByName) {
 
 TEST(ConvertiNomiSplit, FirstNameLetters) {
     const std::pair<const char*, const char*> casi[] = {
-        {"IAIA", "IAI"}, {"EA", "EAX"}, {"BO", "BOX"}, {"MARCO", "MRC"}, {"GIOVANNI", "GNN"},
-        {"A", "AXX"},    {"", "XXX"},   {"B", "BXX"},  {"BA", "BAX"},     {"MARIAGRAZIA", "MGR"},
-        {"Nicolò", "NCL"}, {"YARA", "RAA"},
+        {"IAIA", "IAI"},     {"EA", "EAX"},          {"BO", "BOX"},     {"MARCO", "MRC"},
+        {"GIOVANNI", "GNN"}, {"A", "AXX"},           {"", "XXX"},       {"B", "BXX"},
+        {"BA", "BAX"},       {"MARIAGRAZIA", "MGR"}, {"Nicolò", "NCL"}, {"YARA", "RAA"},
     };
     for (const auto& [testo, lettere] : casi)
         EXPECT_EQ(claConvertiNomi::LettereNome(qs(testo)), qs(lettere)) << testo;
@@ -176,10 +181,12 @@ TEST(claNazioni, FindsExactlyOneCountry) {
     QTemporaryDir dir;
     auto c = db::Connection::open(db::ConnectionOptions::sqlite(dir.filePath(QStringLiteral("e.db")), true));
     for (const char* tabella : {"TabNazioni", "Nazioni"}) {
-        c->exec(QStringLiteral("CREATE TABLE %1 (Descrizione TEXT, CodISOA2 TEXT, CodISOA3 TEXT, CodISON3 TEXT)")
-                    .arg(QLatin1String(tabella)));
-        c->exec(QStringLiteral("INSERT INTO %1 VALUES ('FRANCIA','FR','FRA','250'), ('GERMANIA','DE','DEU','276'), "
-                               "('GERMANIA','DD','DDR','278')")
+        c->exec(
+            QStringLiteral("CREATE TABLE %1 (Descrizione TEXT, CodISOA2 TEXT, CodISOA3 TEXT, CodISON3 TEXT)")
+                .arg(QLatin1String(tabella)));
+        c->exec(QStringLiteral(
+                    "INSERT INTO %1 VALUES ('FRANCIA','FR','FRA','250'), ('GERMANIA','DE','DEU','276'), "
+                    "('GERMANIA','DD','DDR','278')")
                     .arg(QLatin1String(tabella)));
     }
     c->exec(QStringLiteral("INSERT INTO Nazioni VALUES ('L''ALTRA','LA','LAA','999')"));

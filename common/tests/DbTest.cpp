@@ -1,7 +1,7 @@
-#include "common/Db.h"
-#include "common/Errors.h"
-#include "common/Valori.h"
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
 #include "common/testing/TestDb.h"
+#include "common/values/Valori.h"
 
 #include <gtest/gtest.h>
 

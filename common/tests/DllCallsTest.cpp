@@ -1,5 +1,5 @@
-#include "common/DllCalls.h"
-#include "common/RunState.h"
+#include "common/run/DllCalls.h"
+#include "common/run/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>

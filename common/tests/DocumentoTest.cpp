@@ -2,14 +2,14 @@
 // mode, cell marks, program writes, unknown keys) and the worked example of a
 // document window built only from the shared pieces (docs/WINDOWS.md shows it).
 
-#include "common/Dates.h"
-#include "common/GridBuffer.h"
-#include "common/Seams.h"
+#include "common/grid/GridBuffer.h"
+#include "common/run/Seams.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
-#include "common/ucoData.h"
+#include "common/values/Dates.h"
 #include "common/widgets/FormBinder.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/ucoData.h"
 
 #include "ui_frmDocumento.h"
 

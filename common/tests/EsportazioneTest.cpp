@@ -1,14 +1,14 @@
 // Exports to CSV and workbooks, the workbook readers and the template filler.
 
-#include "common/Cp1252.h"
-#include "common/Esportazione.h"
-#include "common/LettoreExcel.h"
-#include "common/ModelloExcel.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/excel/Esportazione.h"
+#include "common/excel/LettoreExcel.h"
+#include "common/excel/ModelloExcel.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "common/tests/Biff8Prova.h"
+#include "common/values/Cp1252.h"
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>

@@ -1,6 +1,6 @@
-#include "common/Db.h"
-#include "common/Errors.h"
-#include "common/FilePrivati.h"
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/run/FilePrivati.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

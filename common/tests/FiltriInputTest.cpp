@@ -1,6 +1,6 @@
-#include "common/Cp1252.h"
-#include "common/FiltriInput.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/values/Cp1252.h"
+#include "common/values/FiltriInput.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,8 @@ TEST(ControllaTasto, TypedSequences) {
         {"NV", 12, 2, QStringLiteral("1\r\x16"), QStringLiteral("1")},
     };
     for (const Caso& c : casi)
-        EXPECT_EQ(digita(c.modo, c.intere, c.decimali, c.tasti), c.atteso) << c.modo << " " << qPrintable(c.tasti);
+        EXPECT_EQ(digita(c.modo, c.intere, c.decimali, c.tasti), c.atteso)
+            << c.modo << " " << qPrintable(c.tasti);
 }
 
 TEST(ControllaTasto, CaretAndSelection) {
@@ -107,7 +108,8 @@ TEST(FiltraCaratteri, Classes) {
     EXPECT_EQ(Condivisa::FiltraCaratteri(parola, QStringLiteral("AN")), QStringLiteral("Perchsok1"));
     EXPECT_EQ(Condivisa::FiltraCaratteri(parola, QStringLiteral("FN")), QStringLiteral("Perchsok_1.-"));
     EXPECT_EQ(Condivisa::FiltraCaratteri(parola, QStringLiteral("ASCII")), QStringLiteral("Perch, sok_1.-"));
-    EXPECT_EQ(Condivisa::FiltraCaratteri(parola, QStringLiteral("ASCII2")), QStringLiteral("Perché, sìok_1.-"));
+    EXPECT_EQ(Condivisa::FiltraCaratteri(parola, QStringLiteral("ASCII2")),
+              QStringLiteral("Perché, sìok_1.-"));
     EXPECT_EQ(Condivisa::FiltraCaratteri(QStringLiteral("Città €"), QStringLiteral("ASCII2")),
               QStringLiteral("Città "));
     EXPECT_EQ(Condivisa::FiltraCaratteri(parola, QStringLiteral("TS")), QStringLiteral("Perché,sì\tok_1.-"));

@@ -1,12 +1,12 @@
 // The grid: bands from flat queries, buffered row editing with vetoes, totals,
 // value lists, column ordering, text search; Qt's model tester on the model.
 
-#include "common/Errors.h"
-#include "common/Esportazione.h"
-#include "common/LettoreExcel.h"
-#include "common/Log.h"
-#include "common/RunState.h"
-#include "common/Settings.h"
+#include "common/excel/Esportazione.h"
+#include "common/excel/LettoreExcel.h"
+#include "common/run/Errors.h"
+#include "common/run/Log.h"
+#include "common/run/RunState.h"
+#include "common/run/Settings.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"

@@ -3,8 +3,8 @@
 // read runs in a child process of the test, whose growth of peak resident size
 // is measured there.
 
-#include "common/LettoreExcel.h"
-#include "common/ModelloExcel.h"
+#include "common/excel/LettoreExcel.h"
+#include "common/excel/ModelloExcel.h"
 #include "common/tests/Biff8Prova.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Table Log, the error log, the entity's file log, the modules' own logs and the
 // change log of records.
 
-#include "common/Log.h"
-#include "common/NomiCampi.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
-#include "common/Settings.h"
-#include "common/claLogModifiche.h"
+#include "common/db/NomiCampi.h"
+#include "common/run/Log.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
+#include "common/run/claLogModifiche.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 
@@ -141,8 +141,9 @@ TEST_P(LogTabelle, ScriviLogTagliaSulServer) {
     EXPECT_EQ(q.text(QStringLiteral("Utente")), QStringLiteral("MARIO"));
     EXPECT_EQ(q.integer(QStringLiteral("Tipo")), 5);
     // The server keeps the column's size: the text is cut to it, without error.
-    if (GetParam() == DbKind::Server)
+    if (GetParam() == DbKind::Server) {
         EXPECT_EQ(q.text(QStringLiteral("Descrizione")), QStringLiteral("Rinumerazione regist"));
+    }
 }
 
 TEST_P(LogTabelle, ModificaDiUnContratto) {

@@ -1,11 +1,13 @@
-#include "common/NumToWord.h"
+#include "common/values/NumToWord.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {
 
-Amount a(const char* s) { return *Amount::parseC(QString::fromLatin1(s)); }
+Amount a(const char* s) {
+    return *Amount::parseC(QString::fromLatin1(s));
+}
 
 TEST(ImportoInLettere, Table) {
     struct Caso {
@@ -38,7 +40,8 @@ TEST(ImportoInLettere, Table) {
         {"1000500", "UnMilioneCinqueCento/00"},
         {"1000005", "UnMilioneCinque/00"},
         {"1001000", "UnMilioneMille/00"},
-        {"2147483647", "DueMiliardiCentoQuarantaSetteMilioniQuattroCentoOttantaTreMilaSeiCentoQuarantaSette/00"},
+        {"2147483647",
+         "DueMiliardiCentoQuarantaSetteMilioniQuattroCentoOttantaTreMilaSeiCentoQuarantaSette/00"},
         {"1000000000", "UnMiliardo/00"},
         {"12.05", "Dodici/05"},
         {"1.125", "Uno/12"},  // a half cent goes to the even cent

@@ -1,11 +1,11 @@
 // Printed invoice numbers: the routine and the report formula give the same text.
 
-#include "common/NumeroFattura.h"
-#include "common/Report.h"
-#include "common/ReportFormula.h"
-#include "common/RunState.h"
+#include "common/report/Report.h"
+#include "common/report/ReportFormula.h"
+#include "common/run/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
+#include "common/values/NumeroFattura.h"
 
 #include <gtest/gtest.h>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "common/Password.h"
+#include "common/security/Password.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // (pdftotext, pdfinfo, pdftoppm, zbarimg, dmtxread), and the limits that keep
 // a hostile layout or formula from taking the program down.
 
-#include "common/Report.h"
 #include "common/render/ReportRenderer.h"
+#include "common/report/Report.h"
 #include "common/testing/TestDb.h"
 
 #include <gtest/gtest.h>

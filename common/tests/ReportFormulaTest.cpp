@@ -1,9 +1,9 @@
 // The report formula language: texts that print routines set, evaluated on sample rows.
 
-#include "common/ReportFormula.h"
+#include "common/report/ReportFormula.h"
 
-#include <QHash>
 #include <gtest/gtest.h>
+#include <QHash>
 
 using report::Formula;
 using report::FormulaError;
@@ -13,7 +13,7 @@ using report::Value;
 namespace {
 
 class RowScope : public report::Scope {
-public:
+  public:
     QHash<QString, Value> fields;
     QHash<QString, QString> formulas;
     QHash<QString, Value> params;
@@ -62,17 +62,24 @@ TEST(ReportFormula, TextsOfThePrintRoutines) {
     const Case cases[] = {
         // selection with a date range and a list
         {"{Impegni.Anno} = 2024 AND {Impegni.DataReg} >= datevalue(\"01/01/2024\") AND "
-         "{Impegni.DataReg} <= DateValue(\"31/03/2024\") AND {@Tipo} in ['C', 'R']", "Sì"},
+         "{Impegni.DataReg} <= DateValue(\"31/03/2024\") AND {@Tipo} in ['C', 'R']",
+         "Sì"},
         {"{Impegni.DataReg} >= datevalue(\"16/02/2024\")", "No"},
         {"{Impegni.FlChiuso}= False AND {Impegni.NumReg}>= 30", "Sì"},
         // printed numbers
         {"Right(ToText({Ricevute.Anno},\"####\"),2)", "24"},
-        {"'12' + Right(ToText({Ricevute.Anno}, '####'), 2) + '1' + ToText({Ricevute.NumReg}, '00000')", "122410000" "5"},
-        {"ToText({Ricevute.Anno}, '####') + '/' + Trim({TabIvaReg.CodFat}) + '/' + ToText({Ricevute.NumReg}, 0)",
+        {"'12' + Right(ToText({Ricevute.Anno}, '####'), 2) + '1' + ToText({Ricevute.NumReg}, '00000')",
+         "122410000"
+         "5"},
+        {"ToText({Ricevute.Anno}, '####') + '/' + Trim({TabIvaReg.CodFat}) + '/' + ToText({Ricevute.NumReg}, "
+         "0)",
          "2024/PA/5"},
-        {"{PianoDeiContiF.Tipo} + ToText({PianoDeiContiF.Titolo}, \"000\") + ToText({PianoDeiContiF.Categoria}, "
-         "\"000\") >= \"U001010\"", "Sì"},
-        {"ToText({Impegni.DataReg}, 'yyyyMMdd') + ToText({Impegni.NumReg}, '0000000000')", "202402150000000037"},
+        {"{PianoDeiContiF.Tipo} + ToText({PianoDeiContiF.Titolo}, \"000\") + "
+         "ToText({PianoDeiContiF.Categoria}, "
+         "\"000\") >= \"U001010\"",
+         "Sì"},
+        {"ToText({Impegni.DataReg}, 'yyyyMMdd') + ToText({Impegni.NumReg}, '0000000000')",
+         "202402150000000037"},
         {"ToText({Impegni.Importo}, 2)", "1.234,50"},
         // periods and text searches
         {"Month({PrimaNotaTesta.DataProt}) In (1 To 3)", "Sì"},
@@ -114,14 +121,14 @@ TEST(ReportFormula, RefusesWhatItCannotReadWithThePosition) {
         int position;
     };
     const Bad bad[] = {
-        {"{Impegni.Anno} = ", 18},            // nothing after the operator
+        {"{Impegni.Anno} = ", 18},               // nothing after the operator
         {"ToText({Impegni.Anno}, \"000\"", 29},  // missing parenthesis
-        {"{Impegni.Anno = 3", 1},             // reference not closed
-        {"'abc", 1},                          // string not closed
-        {"Foo({Impegni.Anno})", 1},           // unknown function
-        {"1 in 3", 3},                        // in without a list or a range
-        {"{Impegni.Anno} = 2024 $", 23},      // stray character
-        {"if 1 = 1 else 2", 10},              // then missing
+        {"{Impegni.Anno = 3", 1},                // reference not closed
+        {"'abc", 1},                             // string not closed
+        {"Foo({Impegni.Anno})", 1},              // unknown function
+        {"1 in 3", 3},                           // in without a list or a range
+        {"{Impegni.Anno} = 2024 $", 23},         // stray character
+        {"if 1 = 1 else 2", 10},                 // then missing
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.formula);
@@ -137,7 +144,7 @@ TEST(ReportFormula, RefusesWhatItCannotReadWithThePosition) {
 TEST(ReportFormula, EvaluationFaultsAreReportedNotGuessed) {
     RowScope s = sampleRow();
     const char* faults[] = {
-        "{Ricevute.Tipo} = 3",               // text against number
+        "{Ricevute.Tipo} = 3",  // text against number
         "{Impegni.NumReg} / 0",
         "DateValue(\"31/02/2024\")",
         "{Ricevute.Tipo} + 1",

@@ -1,10 +1,10 @@
 // Reports laid out and painted to PDF, the report folder and the print settings.
 
-#include "common/ImpostazioniStampa.h"
-#include "common/Report.h"
-#include "common/RunState.h"
-#include "common/Settings.h"
 #include "common/render/ReportRenderer.h"
+#include "common/report/ImpostazioniStampa.h"
+#include "common/report/Report.h"
+#include "common/run/RunState.h"
+#include "common/run/Settings.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 

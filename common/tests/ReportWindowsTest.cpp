@@ -1,11 +1,11 @@
 // The report viewer, the print-settings window and the page-setup window, offscreen.
 
-#include "common/Report.h"
-#include "common/RunState.h"
-#include "common/Settings.h"
-#include "common/frmCRV.h"
-#include "common/frmImpStampa.h"
-#include "common/frmPageSetup.h"
+#include "common/report/Report.h"
+#include "common/report/frmCRV.h"
+#include "common/report/frmImpStampa.h"
+#include "common/report/frmPageSetup.h"
+#include "common/run/RunState.h"
+#include "common/run/Settings.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 

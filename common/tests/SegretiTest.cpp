@@ -1,11 +1,11 @@
-#include "common/ChiaviInstallazione.h"
-#include "common/CodificaPassword.h"
-#include "common/Errors.h"
-#include "common/InvioEmail.h"
-#include "common/Password.h"
-#include "common/RunState.h"
-#include "common/Segreti.h"
-#include "common/Settings.h"
+#include "common/run/Errors.h"
+#include "common/run/InvioEmail.h"
+#include "common/run/RunState.h"
+#include "common/run/Settings.h"
+#include "common/security/ChiaviInstallazione.h"
+#include "common/security/CodificaPassword.h"
+#include "common/security/Password.h"
+#include "common/security/Segreti.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

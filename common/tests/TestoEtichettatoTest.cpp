@@ -1,4 +1,4 @@
-#include "common/TestoEtichettato.h"
+#include "common/values/TestoEtichettato.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,19 @@ TEST(LeggiTag, Reads) {
         bool completo, trovato;
         QString valore;
     } casi[] = {
-        {QStringLiteral("<Utente>admin<Porta>21"), QStringLiteral("Porta"), false, true, QStringLiteral("21")},
-        {QStringLiteral("<Utente>admin<Porta>21"), QStringLiteral("<Porta>"), false, true, QStringLiteral("21")},
-        {QStringLiteral("<Utente>admin<Porta>21"), QStringLiteral("Utente"), false, true, QStringLiteral("admin")},
+        {QStringLiteral("<Utente>admin<Porta>21"), QStringLiteral("Porta"), false, true,
+         QStringLiteral("21")},
+        {QStringLiteral("<Utente>admin<Porta>21"), QStringLiteral("<Porta>"), false, true,
+         QStringLiteral("21")},
+        {QStringLiteral("<Utente>admin<Porta>21"), QStringLiteral("Utente"), false, true,
+         QStringLiteral("admin")},
         {QStringLiteral("<Utente>admin<Porta>21"), QStringLiteral("porta"), false, false, QString()},
         {QStringLiteral("<A>1</A><B>2</B>"), QStringLiteral("A"), true, true, QStringLiteral("1")},
         {QStringLiteral("<A>1</A><B>2</B>"), QStringLiteral("A"), false, true, QStringLiteral("1")},
         {QStringLiteral("<A>x<y</A><B>2</B>"), QStringLiteral("A"), true, true, QStringLiteral("x<y")},
         {QStringLiteral("<A>x<y</A><B>2</B>"), QStringLiteral("A"), false, true, QStringLiteral("x")},
-        {QStringLiteral("<A>senza chiusura"), QStringLiteral("A"), true, true, QStringLiteral("senza chiusura")},
+        {QStringLiteral("<A>senza chiusura"), QStringLiteral("A"), true, true,
+         QStringLiteral("senza chiusura")},
         {QStringLiteral("<A>1<A>2"), QStringLiteral("A"), false, true, QStringLiteral("1")},
     };
     for (const Caso& c : casi) {
@@ -30,9 +34,11 @@ TEST(LeggiTag, Reads) {
 
 TEST(LeggiTag, MissingTagKeepsValueUnlessComplete) {
     QString valore = QStringLiteral("prima");
-    EXPECT_FALSE(Condivisa::LeggiTag(QStringLiteral("<Utente>admin"), QStringLiteral("Server"), valore, false));
+    EXPECT_FALSE(
+        Condivisa::LeggiTag(QStringLiteral("<Utente>admin"), QStringLiteral("Server"), valore, false));
     EXPECT_EQ(valore, QStringLiteral("prima"));
-    EXPECT_FALSE(Condivisa::LeggiTag(QStringLiteral("<Utente>admin"), QStringLiteral("Server"), valore, true));
+    EXPECT_FALSE(
+        Condivisa::LeggiTag(QStringLiteral("<Utente>admin"), QStringLiteral("Server"), valore, true));
     EXPECT_EQ(valore, QString());
 }
 

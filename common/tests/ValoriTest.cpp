@@ -1,6 +1,6 @@
-#include "common/Cp1252.h"
-#include "common/Dates.h"
-#include "common/Valori.h"
+#include "common/values/Cp1252.h"
+#include "common/values/Dates.h"
+#include "common/values/Valori.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,8 @@ TEST(ControllaData, ChecksInOrder) {
 }
 
 TEST(ImportoDaTesto, ItalianTextToAmount) {
-    EXPECT_EQ(Globale::ImportoDaTesto(QStringLiteral("€ 1.234,56")), *Amount::parseC(QStringLiteral("1234.56")));
+    EXPECT_EQ(Globale::ImportoDaTesto(QStringLiteral("€ 1.234,56")),
+              *Amount::parseC(QStringLiteral("1234.56")));
     EXPECT_EQ(Globale::ImportoDaTesto(QStringLiteral("abc")), Amount());
     EXPECT_EQ(Globale::ImportoDaTesto(QStringLiteral("2,345")), *Amount::parseC(QStringLiteral("2.35")));
     EXPECT_EQ(Globale::ImportoDaTesto(QStringLiteral("-2,345")), *Amount::parseC(QStringLiteral("-2.35")));
@@ -34,8 +35,8 @@ TEST(ImportoDaTesto, ItalianTextToAmount) {
 }
 
 TEST(Valori, TextAndListRoutines) {
-    EXPECT_EQ(Globale::TrovaOccorrenza(-1, 1, QStringLiteral("C:\\Dati\\Archivio\\file.pdf"), QStringLiteral("\\"),
-                                       Qt::CaseInsensitive),
+    EXPECT_EQ(Globale::TrovaOccorrenza(-1, 1, QStringLiteral("C:\\Dati\\Archivio\\file.pdf"),
+                                       QStringLiteral("\\"), Qt::CaseInsensitive),
               17);
     EXPECT_EQ(Globale::TrovaOccorrenza(2, 1, QStringLiteral("a.b.c"), QStringLiteral(".")), 4);
     EXPECT_EQ(Globale::TrovaOccorrenza(3, 1, QStringLiteral("a.b.c"), QStringLiteral(".")), 0);
@@ -47,7 +48,8 @@ TEST(Valori, TextAndListRoutines) {
     EXPECT_EQ(Globale::Replica(3, QStringLiteral("ab")), QStringLiteral("ababab"));
     EXPECT_EQ(Globale::Sostituisci(QStringLiteral("aAa"), QStringLiteral("a"), QStringLiteral("b")),
               QStringLiteral("bAb"));
-    QStringList files{QStringLiteral("c.xml"), QStringLiteral("a.xml"), QStringLiteral("B.xml"), QStringLiteral("b.xml")};
+    QStringList files{QStringLiteral("c.xml"), QStringLiteral("a.xml"), QStringLiteral("B.xml"),
+                      QStringLiteral("b.xml")};
     Condivisa::OrdinaVettore(files);
     EXPECT_EQ(files, (QStringList{QStringLiteral("B.xml"), QStringLiteral("a.xml"), QStringLiteral("b.xml"),
                                   QStringLiteral("c.xml")}));

@@ -1,8 +1,8 @@
 // Value lists of coded grid columns, and the customer/supplier list kept for the run
 // above 1000 rows.
 
-#include "common/FontiValueList.h"
-#include "common/RunState.h"
+#include "common/run/FontiValueList.h"
+#include "common/run/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
 #include "common/testing/TestDb.h"
@@ -100,8 +100,12 @@ TEST_P(ValueListTest, CustomerCopyFollowsInsertDeleteAndRename) {
         GridValueList l;
         Globale::CaricaValueListCliFor(l);
         const QStringList t = testi(l);
-        if (p.atteso) EXPECT_TRUE(t.contains(QString::fromLatin1(p.atteso))) << p.sql;
-        if (p.assente) EXPECT_FALSE(t.contains(QString::fromLatin1(p.assente))) << p.sql;
+        if (p.atteso) {
+            EXPECT_TRUE(t.contains(QString::fromLatin1(p.atteso))) << p.sql;
+        }
+        if (p.assente) {
+            EXPECT_FALSE(t.contains(QString::fromLatin1(p.assente))) << p.sql;
+        }
         EXPECT_EQ(l.count(), c().scalarInt(QStringLiteral("SELECT COUNT(*) FROM CliFor")) + 1) << p.sql;
     }
 

@@ -1,5 +1,5 @@
-#include "common/RunState.h"
-#include "common/claUtility.h"
+#include "common/run/RunState.h"
+#include "common/run/claUtility.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 

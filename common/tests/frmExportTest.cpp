@@ -1,9 +1,9 @@
 // The export window over a grid's rows and over a query.
 
-#include "common/LettoreExcel.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
-#include "common/frmExport.h"
+#include "common/excel/LettoreExcel.h"
+#include "common/excel/frmExport.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 

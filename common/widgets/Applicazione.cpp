@@ -1,6 +1,6 @@
 #include "common/widgets/Applicazione.h"
 
-#include "common/Errors.h"
+#include "common/run/Errors.h"
 
 Applicazione::Applicazione(int& argc, char** argv) : QApplication(argc, argv) {}
 

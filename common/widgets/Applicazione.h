@@ -1,7 +1,7 @@
 #pragma once
 // The program's application object: every event it delivers (so every window
 // slot, grid event and menu command that runs from one) is dispatched inside the
-// one error boundary of common/Errors.h, which logs an escaped exception and
+// one error boundary of common/run/Errors.h, which logs an escaped exception and
 // shows it once. The event is then treated as handled and the program goes on.
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "common/widgets/Aspetto.h"
 
-#include "common/Seams.h"
-#include "common/Settings.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
 #include "common/widgets/ComboColonne.h"
 
 #include <QAbstractSpinBox>

@@ -11,7 +11,7 @@
 //     Globale::AggiungiPulsante(ui->Toolbar, "Nuovo", "Nuovo", "Nuovo",
 //                               "Inserisci una nuova riga", autorizzazione, 1);
 
-#include "common/claAutorizzazione.h"
+#include "common/security/claAutorizzazione.h"
 
 #include <QHash>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #include "common/widgets/CampoMascherato.h"
 
-#include "common/Cp1252.h"
-#include "common/FiltriInput.h"
+#include "common/values/Cp1252.h"
+#include "common/values/FiltriInput.h"
 #include "common/widgets/Aspetto.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "common/widgets/ComboColonne.h"
 
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
 

@@ -1,6 +1,6 @@
 #include "common/widgets/DescrizioniConti.h"
 
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 
 #include <array>
 

@@ -11,7 +11,7 @@
 //         Globale::ImpostaDescrizioneConto("DesPdcEP", r);
 //     };
 //
-// The charts are read through the picker seam (common/Seams.h) under the names
+// The charts are read through the picker seam (common/run/Seams.h) under the names
 // below; the charts of accounts and the search window register them. A look-up
 // picker gets the code levels as arguments and gives the account's fields, or
 // nothing when there is no such account.

@@ -1,12 +1,12 @@
 #include "common/widgets/FormBinder.h"
 
-#include "common/Amount.h"
-#include "common/Catalogo.h"
-#include "common/Dates.h"
-#include "common/Errors.h"
-#include "common/Valori.h"
-#include "common/ucoData.h"
-#include "common/ucoValuta.h"
+#include "common/db/Catalogo.h"
+#include "common/run/Errors.h"
+#include "common/values/Amount.h"
+#include "common/values/Dates.h"
+#include "common/values/Valori.h"
+#include "common/widgets/ucoData.h"
+#include "common/widgets/ucoValuta.h"
 
 #include <QCheckBox>
 #include <QComboBox>

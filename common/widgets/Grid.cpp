@@ -1,9 +1,9 @@
 #include "common/widgets/Grid.h"
-#include "common/RunState.h"
+#include "common/run/RunState.h"
 
-#include "common/Seams.h"
-#include "common/Settings.h"
-#include "common/ValoriOpzioni.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
+#include "common/values/ValoriOpzioni.h"
 
 #include <QApplication>
 #include <QComboBox>

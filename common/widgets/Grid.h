@@ -19,7 +19,7 @@
 // ("Elimina"), addRow() adds a row ("Nuovo"). Esc with no cell in edit drops the
 // typed values of the active row; F9 on a cell with a button presses the button.
 //
-// The rows are a GridBuffer (common/GridBuffer.h): in document mode leaving a row
+// The rows are a GridBuffer (common/grid/GridBuffer.h): in document mode leaving a row
 // writes nothing and the window's engine saves every pending row with its header;
 // present() shows the buffer an engine owns.
 

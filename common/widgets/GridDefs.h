@@ -1,8 +1,8 @@
 #pragma once
-// How a window describes its grid: the bands and columns of common/GridBand.h, and
+// How a window describes its grid: the bands and columns of common/grid/GridBand.h, and
 // the named appearances ("Dare", "Avere", ...) that its cells and rows refer to.
 
-#include "common/GridBand.h"
+#include "common/grid/GridBand.h"
 
 #include <QColor>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "common/widgets/GridModel.h"
 
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

@@ -1,9 +1,9 @@
 #pragma once
-// The item model of a grid: presents a GridBuffer (common/GridBuffer.h, the rows,
+// The item model of a grid: presents a GridBuffer (common/grid/GridBuffer.h, the rows,
 // their editing, events and documents) to the Grid's view, with the looks of
 // rows, cells and headers. Its data calls are those of the buffer, forwarded.
 
-#include "common/GridBuffer.h"
+#include "common/grid/GridBuffer.h"
 #include "common/widgets/GridDefs.h"
 
 #include <QAbstractItemModel>

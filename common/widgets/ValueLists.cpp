@@ -1,10 +1,10 @@
 #include "common/widgets/ValueLists.h"
 
-#include "common/Errors.h"
-#include "common/FontiValueList.h"
-#include "common/Parametri.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/db/Parametri.h"
+#include "common/run/Errors.h"
+#include "common/run/FontiValueList.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 
 #include <memory>
 

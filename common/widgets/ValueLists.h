@@ -8,7 +8,7 @@
 //
 // The routines append to the list (a fresh list gets exactly the items stated),
 // read the open entity over Globale::Run().cnAzienda, and take the records of other
-// subsystems from their services (common/ServiziSottosistemi.h, common/FontiValueList.h).
+// subsystems from their services (common/run/ServiziSottosistemi.h, common/run/FontiValueList.h).
 //
 // Customers and suppliers: with more than 1000 rows in CliFor one copy of their list
 // is kept for the run and copied into each grid that asks for it; the copy is read

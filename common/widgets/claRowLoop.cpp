@@ -1,6 +1,6 @@
 #include "common/widgets/claRowLoop.h"
 
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 #include "common/widgets/Grid.h"
 
 #include <QItemSelectionModel>

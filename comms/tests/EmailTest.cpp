@@ -1,13 +1,13 @@
 // The mail sender against a loopback SMTP server, and the error log's mail.
 
-#include "common/Cp1252.h"
-#include "common/Log.h"
-#include "common/RunState.h"
-#include "common/Seams.h"
-#include "common/Settings.h"
+#include "common/run/Log.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
 #include "common/testing/LoopbackServers.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
+#include "common/values/Cp1252.h"
 #include "comms/claEmail.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "charts/claPdcEP.h"
 #include "charts/claPdcF.h"
-#include "common/Seams.h"
+#include "common/run/Seams.h"
 #include "common/widgets/DescrizioniConti.h"
 
 using namespace Qt::StringLiterals;

@@ -1,11 +1,11 @@
 // Sign-in, password change and reset over a real catalogue of either kind.
 
-#include "common/ChiaviInstallazione.h"
-#include "common/CodificaPassword.h"
-#include "common/Dates.h"
-#include "common/FileChiave.h"
-#include "common/Password.h"
-#include "common/TestoEtichettato.h"
+#include "common/security/ChiaviInstallazione.h"
+#include "common/security/CodificaPassword.h"
+#include "common/security/FileChiave.h"
+#include "common/security/Password.h"
+#include "common/values/Dates.h"
+#include "common/values/TestoEtichettato.h"
 #include "shell/Accesso.h"
 #include "shell/CambioPassword.h"
 #include "shell/CodiceReset.h"

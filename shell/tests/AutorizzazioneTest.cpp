@@ -1,6 +1,6 @@
 // Rights per menu item over a real catalogue of either kind.
 
-#include "common/claAutorizzazione.h"
+#include "common/security/claAutorizzazione.h"
 #include "shell/tests/Catalogo.h"
 
 namespace {
@@ -43,10 +43,12 @@ class Autorizzazione : public fixture::ConCatalogo {
             .insert();
     }
     void utente(const QString& proc, int azienda, const QString& l) {
-        diritti(QStringLiteral("ProcedureUtenti"), QStringLiteral("Utente"), proc, QStringLiteral("ROSSI"), azienda, l);
+        diritti(QStringLiteral("ProcedureUtenti"), QStringLiteral("Utente"), proc, QStringLiteral("ROSSI"),
+                azienda, l);
     }
     void gruppo(const QString& proc, int azienda, const QString& l) {
-        diritti(QStringLiteral("ProcedureGruppi"), QStringLiteral("Gruppo"), proc, QStringLiteral("CONTABILI"), azienda, l);
+        diritti(QStringLiteral("ProcedureGruppi"), QStringLiteral("Gruppo"), proc,
+                QStringLiteral("CONTABILI"), azienda, l);
     }
     static QString lettere(const claAutorizzazione& a) {
         QString s;

@@ -3,8 +3,8 @@
 // database maker of the updater (with its first administrator SYSADM), opened as
 // the run's catalogue connection.
 
-#include "common/RunState.h"
-#include "common/Seams.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "shell/tests/Fixture.h"

@@ -1,4 +1,4 @@
-#include "common/DllCalls.h"
+#include "common/run/DllCalls.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
 #include "common/testing/TestDb.h"

@@ -3,10 +3,10 @@
 // the test's own, an entity database with the tables the shell reads, and a
 // database maker that makes small databases with just those tables.
 
-#include "common/DatabaseMaker.h"
-#include "common/Db.h"
-#include "common/RunState.h"
-#include "common/Settings.h"
+#include "common/db/DatabaseMaker.h"
+#include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "common/run/Settings.h"
 #include "common/testing/RunDiProva.h"
 
 namespace fixture {

@@ -1,4 +1,4 @@
-#include "common/RunState.h"
+#include "common/run/RunState.h"
 #include "shell/Inizializza.h"
 #include "shell/tests/Fixture.h"
 

@@ -1,9 +1,9 @@
 // The embedded default installation made by an unattended start and then opened
 // by a person at the screen.
 
-#include "common/ChiaviInstallazione.h"
-#include "common/Seams.h"
-#include "common/Settings.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
+#include "common/security/ChiaviInstallazione.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "shell/Installazione.h"
 #include "shell/tests/Fixture.h"

@@ -2,7 +2,7 @@
 // data, the rules applied to them, the commands and their window policies,
 // the progress bar, provisional mode from the menu and the closing question.
 
-#include "common/Settings.h"
+#include "common/run/Settings.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
 #include "common/testing/TestDb.h"

@@ -1,4 +1,4 @@
-#include "common/FinestraTesto.h"
+#include "common/run/FinestraTesto.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
 #include "common/testing/TestDb.h"

@@ -1,4 +1,4 @@
-#include "common/Parametri.h"
+#include "common/db/Parametri.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "shell/claAbilitazioni.h"

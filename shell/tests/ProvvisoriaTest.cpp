@@ -1,9 +1,9 @@
 // Provisional mode on the entity connection, the closing of that connection and
 // the shut-down of the run.
 
-#include "common/BloccoProvvisorio.h"
-#include "common/Errors.h"
-#include "common/TabelleLavoro.h"
+#include "common/db/BloccoProvvisorio.h"
+#include "common/db/TabelleLavoro.h"
+#include "common/run/Errors.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "shell/ModalitaProvvisoria.h"
@@ -130,7 +130,7 @@ struct PostazioneProva : Workstation {
 
 TEST(ModoProvvisorioFile, AnotherWriterHearsWhoHoldsTheEntityWithinSeconds) {
     testing_db::ScratchDb db(DbKind::File);
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
     Globale::Run().cnAzienda = db.connect();
     Globale::Run().UtenteCorrente.Nome = QStringLiteral("ROSSI");
     Seams::setWorkstation(std::make_unique<PostazioneProva>());
@@ -167,7 +167,7 @@ TEST(ModoProvvisorioFile, AnotherWriterHearsWhoHoldsTheEntityWithinSeconds) {
     EXPECT_EQ(altro->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Log")), 2);
     altro.reset();
     Seams::setWorkstation(nullptr);
-    fixture::azzeraRun();
+    Globale::AzzeraRun();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-#include "common/Errors.h"
-#include "common/TabelleLavoro.h"
+#include "common/db/TabelleLavoro.h"
+#include "common/run/Errors.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "shell/TmpZRV.h"

@@ -1,6 +1,6 @@
 // The users and groups window and the security window over a real catalogue.
 
-#include "common/Password.h"
+#include "common/security/Password.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
 #include "shell/frmSicurezza.h"
@@ -52,7 +52,8 @@ TEST_P(FinestreSicurezza, LastGroupAndProcedureRowsCannotBeDeleted) {
         EXPECT_EQ(prompt_->last(),
                   QStringLiteral("Attenzione, non è consentito cancellare tutti i gruppi della procedura!"));
     }
-    ditte().exec(QStringLiteral("INSERT INTO Procedure (Procedura, Descrizione, Administrator) VALUES ('mnuA', 'A', 0)"));
+    ditte().exec(QStringLiteral(
+        "INSERT INTO Procedure (Procedura, Descrizione, Administrator) VALUES ('mnuA', 'A', 0)"));
     frmSicurezza s;
     GridRow proc = prima(s.dbgSicurezza);
     ASSERT_TRUE(proc.isValid());
@@ -67,8 +68,8 @@ TEST_P(FinestreSicurezza, LastGroupAndProcedureRowsCannotBeDeleted) {
     righe[0].setValue(QStringLiteral("Utente"), QStringLiteral("SYSADM"));
     righe[0].setValue(QStringLiteral("FlVisualizza"), true);
     EXPECT_TRUE(s.dbgSicurezza->model().updateRow(righe[0]));
-    EXPECT_EQ(ditte().scalarInt(QStringLiteral(
-                  "SELECT COUNT(*) FROM ProcedureUtenti WHERE Procedura = 'mnuA' AND Azienda = 0 AND FlVisualizza <> 0")),
+    EXPECT_EQ(ditte().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ProcedureUtenti WHERE Procedura = "
+                                               "'mnuA' AND Azienda = 0 AND FlVisualizza <> 0")),
               1);
 }
 

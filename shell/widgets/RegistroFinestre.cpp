@@ -1,13 +1,13 @@
 #include "shell/widgets/RegistroFinestre.h"
-#include "common/RunState.h"
-#include "shell/frmMain.h"
+#include "common/run/RunState.h"
 #include "shell/frmAbout.h"
-#include "shell/frmSetup.h"
+#include "shell/frmMain.h"
 #include "shell/frmPasswordCmb.h"
+#include "shell/frmSetup.h"
 #include "shell/frmSicurezza.h"
 #include "shell/frmUtenti.h"
 
-#include "common/frmImpStampa.h"
+#include "common/report/frmImpStampa.h"
 
 #include <QHash>
 #include <QWidget>
@@ -72,8 +72,10 @@ void impostaProprieta(QWidget* w, const QVariantMap& proprieta) {
 
 void registraFinestreBase() {
     // Users, groups, security and the personal password: the sign-in windows.
-    registraComando(QStringLiteral("mnuUtentiGruppi"), [](const VoceMenu&) { Globale::ApriUtenti(frmMain::Corrente()); });
-    registraComando(QStringLiteral("mnuSicurezza"), [](const VoceMenu&) { Globale::ApriSicurezza(frmMain::Corrente()); });
+    registraComando(QStringLiteral("mnuUtentiGruppi"),
+                    [](const VoceMenu&) { Globale::ApriUtenti(frmMain::Corrente()); });
+    registraComando(QStringLiteral("mnuSicurezza"),
+                    [](const VoceMenu&) { Globale::ApriSicurezza(frmMain::Corrente()); });
     registraComando(QStringLiteral("mnuCambioChiave"), [](const VoceMenu&) {
         frmPasswordCmb f(frmMain::Corrente());
         f.setUtente(Globale::Run().UtenteCorrente.Nome);

@@ -3,7 +3,7 @@
 // check, the main window, sign-in, and the menus and panels that follow the
 // entity and the year. Registered once by the program (apps/main/main.cpp).
 
-#include "common/ServiziSottosistemi.h"
+#include "common/run/ServiziSottosistemi.h"
 
 class frmMain;
 

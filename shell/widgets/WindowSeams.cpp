@@ -1,5 +1,5 @@
 #include "shell/widgets/WindowSeams.h"
-#include "common/RunState.h"
+#include "common/run/RunState.h"
 
 #include "shell/frmMain.h"
 

@@ -1,7 +1,7 @@
 // Making the catalogue, the template and the entity databases of either kind
 // from the definitions built into the program.
 
-#include "common/Password.h"
+#include "common/security/Password.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "updater/CreazioneDatabase.h"
 #include "updater/RegistraCreazioneDatabase.h"

@@ -1,7 +1,7 @@
 // The server-kind updater run and data patch, on databases with names of their
 // own on the test server.
 
-#include "common/Settings.h"
+#include "common/run/Settings.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "updater/AggiornamentoInstallazione.h"

@@ -1,7 +1,7 @@
 // The patch list, the patch installer and the run of each updater over a whole
 // installation.
 
-#include "common/Settings.h"
+#include "common/run/Settings.h"
 #include "common/testing/ChiaveDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"

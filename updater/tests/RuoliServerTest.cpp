@@ -1,9 +1,9 @@
 // The two roles of a server installation and the reset key that only the owner
 // of the catalogue reads, on the test server.
 
-#include "common/ChiaviInstallazione.h"
-#include "common/Errors.h"
-#include "common/Password.h"
+#include "common/run/Errors.h"
+#include "common/security/ChiaviInstallazione.h"
+#include "common/security/Password.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "shell/CambioPassword.h"

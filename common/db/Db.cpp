@@ -1,0 +1,1033 @@
+#include "common/db/Db.h"
+
+#include "common/db/BloccoProvvisorio.h"
+#include "common/run/FilePrivati.h"
+
+#include "common/run/Errors.h"
+#include "common/values/Dates.h"
+
+#include <sqlite3.h>
+#include <QAtomicInt>
+#include <QDebug>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QStringEncoder>
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+QString nextConnectionName() {
+    static QAtomicInt counter;
+    return QStringLiteral("sorvane_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+// The time a file-kind connection waits for a lock while it is being opened (ms).
+constexpr int kAttesaApertura = 2000;
+
+// The file was locked by another connection.
+bool occupato(const InfrastructureError& e) {
+    return e.detail().contains(QStringLiteral("locked"), Qt::CaseInsensitive) ||
+           e.detail().contains(QStringLiteral("busy"), Qt::CaseInsensitive);
+}
+
+[[noreturn]] void fail(const QString& what, const QSqlError& err, const QString& sql = {}) {
+    QString detail = err.databaseText().trimmed();
+    if (detail.isEmpty()) detail = err.text().trimmed();
+    throw InfrastructureError(what, detail, sql);
+}
+
+// Parses the decimal text of a high-precision NUMERIC into an integer, rounding
+// a fraction half away from zero.
+std::optional<qint64> integerFromDecimalText(const QString& s) {
+    const QString t = s.trimmed();
+    const qsizetype dot = t.indexOf(u'.');
+    bool ok = false;
+    qint64 v = (dot < 0 ? t : t.left(dot)).toLongLong(&ok);
+    if (!ok) {
+        if (dot == 0 || (dot == 1 && (t[0] == u'-' || t[0] == u'+'))) {
+            v = 0;
+            ok = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (dot >= 0 && dot + 1 < t.size() && t[dot + 1].isDigit() && t[dot + 1].digitValue() >= 5)
+        v += t.startsWith(u'-') ? -1 : 1;
+    return v;
+}
+
+bool isIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() >= 0x80;
+}
+
+// Position just past the comment, string or quoted name that starts at i, or i
+// when none starts there; follows the server's lexical rules (standard strings,
+// E'' strings with backslash escapes, "names", $tag$ quoting, -- and nested /* */).
+qsizetype skipQuoted(const QString& t, qsizetype i) {
+    const qsizetype n = t.size();
+    const QChar c = t[i];
+    auto closeQuote = [&](qsizetype from, QChar q, bool backslash) {
+        for (qsizetype j = from; j < n; ++j) {
+            if (backslash && t[j] == u'\\') {
+                ++j;
+            } else if (t[j] == q) {
+                if (j + 1 < n && t[j + 1] == q) {
+                    ++j;
+                } else {
+                    return j + 1;
+                }
+            }
+        }
+        return n;
+    };
+    const bool wordStart = i == 0 || !isIdentChar(t[i - 1]);
+    if (c == u'\'') return closeQuote(i + 1, u'\'', false);
+    if (c == u'"') return closeQuote(i + 1, u'"', false);
+    if ((c == u'E' || c == u'e') && wordStart && i + 1 < n && t[i + 1] == u'\'')
+        return closeQuote(i + 2, u'\'', true);
+    if (c == u'-' && i + 1 < n && t[i + 1] == u'-') {
+        const qsizetype e = t.indexOf(u'\n', i);
+        return e < 0 ? n : e + 1;
+    }
+    if (c == u'/' && i + 1 < n && t[i + 1] == u'*') {
+        int depth = 0;
+        for (qsizetype j = i; j + 1 < n; ++j) {
+            if (t[j] == u'/' && t[j + 1] == u'*') {
+                ++depth;
+                ++j;
+            } else if (t[j] == u'*' && t[j + 1] == u'/') {
+                ++j;
+                if (--depth == 0) return j + 1;
+            }
+        }
+        return n;
+    }
+    if (c == u'$' && wordStart) {
+        qsizetype j = i + 1;
+        if (j < n && (t[j].isLetter() || t[j] == u'_')) {
+            while (j < n && (t[j].isLetterOrNumber() || t[j] == u'_')) ++j;
+        }
+        if (j < n && t[j] == u'$') {
+            const QString tag = t.mid(i, j - i + 1);
+            const qsizetype e = t.indexOf(tag, j + 1);
+            return e < 0 ? n : e + tag.size();
+        }
+    }
+    return i;
+}
+
+// Whether the text holds more than one statement: anything but blanks, comments
+// and semicolons after a semicolon outside strings, names and comments.
+bool holdsSeveralStatements(const QString& t) {
+    bool ended = false;
+    for (qsizetype i = 0; i < t.size();) {
+        const qsizetype past = skipQuoted(t, i);
+        const bool comment = past != i && (t[i] == u'-' || t[i] == u'/');
+        if (past != i) {
+            if (ended && !comment) return true;
+            i = past;
+            continue;
+        }
+        const QChar c = t[i];
+        if (c == u';') {
+            ended = true;
+        } else if (ended && !c.isSpace()) {
+            return true;
+        }
+        ++i;
+    }
+    return false;
+}
+
+// The first word of a statement, in capitals (comments and blanks skipped).
+QString firstWord(const QString& t) {
+    qsizetype i = 0;
+    while (i < t.size()) {
+        const qsizetype past = skipQuoted(t, i);
+        if (past != i && (t[i] == u'-' || t[i] == u'/')) {
+            i = past;
+        } else if (t[i].isSpace() || t[i] == u'(') {
+            ++i;
+        } else {
+            break;
+        }
+    }
+    qsizetype e = i;
+    while (e < t.size() && t[e].isLetter()) ++e;
+    return t.mid(i, e - i).toUpper();
+}
+
+// Statements after which prepared statements may describe another schema.
+bool changesSchema(const QString& word) {
+    return word == u"CREATE" || word == u"ALTER" || word == u"DROP" || word == u"ATTACH" || word == u"DETACH";
+}
+
+[[noreturn]] void refuseSeveral(const QString& sql) {
+    throw InfrastructureError(
+        QStringLiteral("Istruzione SQL non valida"),
+        QStringLiteral("il testo contiene più di un'istruzione; ogni istruzione va eseguita da sola"), sql);
+}
+
+sqlite3* liteOf(void* h) {
+    return static_cast<sqlite3*>(h);
+}
+
+InfrastructureError liteError(sqlite3* h, const QString& what, const QString& sql) {
+    const QString detail = QString::fromUtf8(sqlite3_errmsg(h));
+    const int rc = sqlite3_errcode(h) & 0xff;
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        // The lock may be another program's provisional mode: say who holds it.
+        const char* f = sqlite3_db_filename(h, "main");
+        if (f && *f)
+            if (const auto t = BloccoProvvisorio::Leggi(QFileInfo(QString::fromUtf8(f)).absoluteFilePath()))
+                return InfrastructureError(BloccoProvvisorio::Messaggio(*t), detail, sql);
+    }
+    return InfrastructureError(what, detail, sql);
+}
+
+[[noreturn]] void failLite(sqlite3* h, const QString& what, const QString& sql) {
+    throw liteError(h, what, sql);
+}
+
+// Short texts (most of them) are encoded on the stack; the engine copies them.
+int bindText(sqlite3_stmt* st, int i, const QString& t) {
+    if (t.size() <= 80) {
+        char buf[3 * 80];
+        QStringEncoder enc(QStringEncoder::Utf8);
+        const char* end = enc.appendToBuffer(buf, t);
+        return sqlite3_bind_text64(st, i, buf, sqlite3_uint64(end - buf), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    const QByteArray u = t.toUtf8();
+    return sqlite3_bind_text64(st, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// Binds as the file kind's driver does: integers, reals, bytes, text.
+int bindConverted(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, i);
+    switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return sqlite3_bind_int64(st, i, v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return sqlite3_bind_double(st, i, v.toDouble());
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            return sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        }
+        default:
+            return bindText(st, i, v.toString());
+    }
+}
+
+// Binds the caller's value as it is (no converted copy) for the common types,
+// the rest after Connection::bindable().
+int bindLite(sqlite3_stmt* st, int i, const QVariant& v) {
+    const int type = v.typeId();
+    if (type == QMetaType::QString) {
+        const QString& t = *static_cast<const QString*>(v.constData());
+        return t.isNull() ? sqlite3_bind_null(st, i) : bindText(st, i, t);
+    }
+    if ((type == QMetaType::LongLong || type == QMetaType::Int) && !v.isNull())
+        return sqlite3_bind_int64(st, i,
+                                  type == QMetaType::Int ? *static_cast<const int*>(v.constData())
+                                                         : *static_cast<const qlonglong*>(v.constData()));
+    if (type == qMetaTypeId<Amount>())
+        return sqlite3_bind_int64(st, i, static_cast<const Amount*>(v.constData())->raw());
+    return bindConverted(st, i, db::Connection::bindable(v));
+}
+
+}  // namespace
+
+namespace detail {
+
+// A statement of a connection: on the file kind the engine's own, on the server
+// kind the driver's. Leased to one reader at a time.
+struct Statement {
+    QString sql;
+    sqlite3_stmt* lite = nullptr;
+    sqlite3* liteDb = nullptr;
+    std::optional<QSqlQuery> q;
+    quint64 generation = 0;
+    quint64 lastUse = 0;
+    bool busy = false;
+    bool prepared = false;        // server kind: prepared by the driver (else run as text)
+    int firstStep = SQLITE_DONE;  // file kind: the outcome of the first step of a query
+    QVector<QString> names;       // the column names, read once per prepared statement
+    int namesAt = -1;             // file kind: the engine's count of re-preparations when they were read
+    ~Statement() { finalise(); }
+    void finalise() {
+        if (lite) sqlite3_finalize(lite);
+        lite = nullptr;
+        q.reset();
+    }
+    // Ends a run: the engine's statement is reset (its read closed), the lease ends.
+    void release() {
+        if (lite) sqlite3_reset(lite);
+        if (q) q->finish();
+        busy = false;
+    }
+};
+
+}  // namespace detail
+
+using detail::Statement;
+
+ConnectionOptions ConnectionOptions::sqlite(const QString& path, bool create) {
+    ConnectionOptions o;
+    o.kind = DbKind::File;
+    o.path = path;
+    o.create = create;
+    return o;
+}
+
+ConnectionOptions ConnectionOptions::postgres(const QString& host, int port, const QString& user,
+                                              const QString& password, const QString& database) {
+    ConnectionOptions o;
+    o.kind = DbKind::Server;
+    o.host = host;
+    o.port = port;
+    o.user = user;
+    o.password = password;
+    o.database = database;
+    return o;
+}
+
+QString ConnectionOptions::describe() const {
+    if (kind == DbKind::File) return path;
+    return QStringLiteral("%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+
+Connection::Connection(const ConnectionOptions& o, const QString& name)
+    : options_(o), dialect_(&Dialect::of(o.kind)), name_(name) {}
+
+std::unique_ptr<Connection> Connection::open(const ConnectionOptions& o) {
+    const QString name = nextConnectionName();
+    std::unique_ptr<Connection> c(new Connection(o, name));
+    QSqlDatabase d = QSqlDatabase::addDatabase(c->dialect_->driverName(), name);
+    if (!d.isValid())
+        throw InfrastructureError(QStringLiteral("Driver del database non disponibile"),
+                                  c->dialect_->driverName());
+    if (o.kind == DbKind::File) {
+        if (!o.create && !QFileInfo::exists(o.path))
+            throw InfrastructureError(QStringLiteral("Database non trovato"), o.path);
+        // A new database file is made owner-only before the engine writes into it;
+        // its journal and write-ahead log take the same rights.
+        if (o.create && !o.readOnly && !o.path.isEmpty() && !o.path.startsWith(u':') &&
+            !o.path.startsWith(QStringLiteral("file:")) && !QFileInfo::exists(o.path)) {
+            try {
+                FilePrivati::CreaFileVuoto(o.path);
+            } catch (const InfrastructureError&) {
+                // Made meanwhile by another session, or a folder that is missing:
+                // the engine's own opening below reports what is wrong.
+            }
+        }
+        d.setDatabaseName(o.path);
+        QStringList opts;
+        // A short wait while opening: see the check of an exclusive holder below.
+        opts << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kAttesaApertura);
+        if (o.readOnly) opts << QStringLiteral("QSQLITE_OPEN_READONLY");
+        d.setConnectOptions(opts.join(u';'));
+    } else {
+        d.setHostName(o.host);
+        d.setPort(o.port);
+        d.setUserName(o.user);
+        d.setPassword(o.password);
+        d.setDatabaseName(o.database);
+        d.setConnectOptions(QStringLiteral("connect_timeout=15"));
+    }
+    if (!d.open()) {
+        const QSqlError err = d.lastError();
+        d = QSqlDatabase();
+        c.reset();
+        QSqlDatabase::removeDatabase(name);
+        fail(QStringLiteral("Si è verificato un errore sulla connessione al Database: ") + o.describe(), err);
+    }
+    c->db_ = d;
+    if (o.kind == DbKind::File) {
+        const QVariant h = d.driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            c->lite_ = *static_cast<sqlite3* const*>(h.data());
+        if (!c->lite_)
+            throw InfrastructureError(QStringLiteral("Driver del database non disponibile"), o.path);
+        // The locking mode must be set before the first access to the file.
+        if (o.exclusive) c->query(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")).next();
+        // A database that another connection holds for itself alone answers "busy"
+        // to every read, for as long as that connection lives: found out with the
+        // short wait set above, instead of waiting out the whole time-out. (Ordinary
+        // writers never hold a reader that long.)
+        try {
+            c->query(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).next();
+            if (!o.readOnly) c->query(QStringLiteral("PRAGMA journal_mode = WAL")).next();
+            if (o.exclusive) {
+                // Takes the lock now, and keeps it until the connection closes.
+                c->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+                c->exec(QStringLiteral("COMMIT"));
+            }
+        } catch (const InfrastructureError& e) {
+            if (!occupato(e)) throw;
+            throw InfrastructureError(o.exclusive
+                                          ? QStringLiteral("Il database è in uso da un altro programma: "
+                                                           "impossibile aprirlo in modo esclusivo")
+                                          : QStringLiteral("Il database è aperto in modo esclusivo da "
+                                                           "un altro programma"),
+                                      o.path);
+        }
+        c->query(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, o.timeoutSeconds) * 1000)).next();
+        // A database held in provisional mode by another program is reported at
+        // once instead of after the whole busy time-out.
+        if (o.timeoutSeconds > 0)
+            c->attesa_ = BloccoProvvisorio::InstallaAttesa(c->lite_, QFileInfo(o.path).absoluteFilePath(),
+                                                           o.timeoutSeconds * 1000);
+        c->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    } else {
+        c->exec(QStringLiteral("SET client_min_messages = warning"));
+        c->exec(QStringLiteral("SET datestyle = 'ISO, DMY'"));
+        // The check that refuses two statements in one text reads strings this way.
+        c->exec(QStringLiteral("SET standard_conforming_strings = on"));
+        if (o.readOnly) c->exec(QStringLiteral("SET default_transaction_read_only = on"));
+    }
+    return c;
+}
+
+Connection::~Connection() {
+    // The engine closes only once no statement of ours is left on its handle.
+    dropStatements();
+    for (const auto& w : live_)
+        if (auto s = w.lock()) s->finalise();
+    live_.clear();
+    if (db_.isOpen()) {
+        if (depth_ > 0) db_.exec(QStringLiteral("ROLLBACK"));
+        db_.close();
+    }
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+int Connection::cachedStatements() const {
+    return int(cache_.size());
+}
+
+void Connection::dropStatements() {
+    for (auto& s : cache_)
+        if (!s->busy) s->finalise();
+    cache_.clear();
+    rowIdColumns_.clear();
+}
+
+void Connection::schemaChanged() {
+    ++generation_;
+    dropStatements();
+    if (depth_ > 0) ddlInTransaction_ = true;
+}
+
+QVariant Connection::bindable(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QVariant();
+    switch (v.typeId()) {
+        case QMetaType::Bool:
+            return QVariant(v.toBool() ? 1 : 0);
+        case QMetaType::QDate:
+            return QVariant(Date::toStored(v.toDate()));
+        case QMetaType::QDateTime:
+            return QVariant(Date::toStored(v.toDateTime()));
+        default:
+            break;
+    }
+    if (v.typeId() == qMetaTypeId<Amount>()) return QVariant(static_cast<qlonglong>(v.value<Amount>().raw()));
+    return v;
+}
+
+// A statement for the text: the cached one when it is free and of the current
+// schema, otherwise a new one (kept in the cache when it can be).
+std::shared_ptr<Statement> Connection::lease(const QString& sql, bool prepared) {
+    if (prepared) {
+        auto it = cache_.find(sql);
+        if (it != cache_.end()) {
+            Statement& s = **it;
+            if (!s.busy && s.generation == generation_) {
+                s.busy = true;
+                s.lastUse = ++tick_;
+                return *it;
+            }
+            if (!s.busy) cache_.erase(it);
+        }
+    }
+    auto s = std::make_shared<Statement>();
+    s->sql = sql;
+    s->generation = generation_;
+    s->busy = true;
+    s->lastUse = ++tick_;
+    if (lite_) {
+        sqlite3* h = liteOf(lite_);
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v3(h, text.constData(), int(text.size()),
+                               prepared ? SQLITE_PREPARE_PERSISTENT : 0, &s->lite, &tail) != SQLITE_OK)
+            failLite(h, QStringLiteral("Istruzione SQL non valida"), sql);
+        // What follows the first statement may only be blanks, comments and semicolons.
+        while (tail && *tail) {
+            sqlite3_stmt* more = nullptr;
+            const char* next = nullptr;
+            const int rc = sqlite3_prepare_v2(h, tail, -1, &more, &next);
+            if (more || rc != SQLITE_OK) {
+                sqlite3_finalize(more);
+                refuseSeveral(sql);
+            }
+            if (next == tail) break;
+            tail = next;
+        }
+        if (!s->lite) throw InfrastructureError(QStringLiteral("Istruzione SQL vuota"), {}, sql);
+        s->liteDb = h;
+    } else {
+        if (holdsSeveralStatements(sql)) refuseSeveral(sql);
+        s->q.emplace(db_);
+        s->q->setForwardOnly(true);
+        s->q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        s->prepared = prepared;
+        if (prepared && !s->q->prepare(sql))
+            fail(QStringLiteral("Istruzione SQL non valida"), s->q->lastError(), sql);
+    }
+    live_.push_back(s);
+    if (live_.size() > size_t(4 * kStatementCacheSize))
+        live_.erase(std::remove_if(live_.begin(), live_.end(), [](const auto& w) { return w.expired(); }),
+                    live_.end());
+    if (prepared) {
+        if (cache_.size() >= kStatementCacheSize) {
+            auto victim = cache_.end();
+            for (auto it = cache_.begin(); it != cache_.end(); ++it)
+                if (!(*it)->busy && (victim == cache_.end() || (*it)->lastUse < (*victim)->lastUse))
+                    victim = it;
+            if (victim != cache_.end()) cache_.erase(victim);
+        }
+        if (cache_.size() < kStatementCacheSize) cache_.insert(sql, s);
+    }
+    return s;
+}
+
+// Binds and runs a leased statement; on the file kind the first row (if any) is
+// stepped to, so that a failure shows here rather than at the first read.
+void Connection::execute(Statement& s, const QVariantList& binds) {
+    if (s.lite) {
+        sqlite3* h = s.liteDb;
+        if (sqlite3_bind_parameter_count(s.lite) != binds.size())
+            throw InfrastructureError(QStringLiteral("Errore del database"),
+                                      QStringLiteral("%1 valori per %2 parametri")
+                                          .arg(binds.size())
+                                          .arg(sqlite3_bind_parameter_count(s.lite)),
+                                      s.sql);
+        for (int i = 0; i < binds.size(); ++i)
+            if (bindLite(s.lite, i + 1, binds[i]) != SQLITE_OK)
+                failLite(h, QStringLiteral("Errore del database"), s.sql);
+        s.firstStep = sqlite3_step(s.lite);
+        if (s.firstStep != SQLITE_ROW && s.firstStep != SQLITE_DONE)
+            failLite(h, QStringLiteral("Errore del database"), s.sql);
+        return;
+    }
+    QSqlQuery& q = *s.q;
+    bool ok;
+    if (!s.prepared) {
+        ok = q.exec(s.sql);
+    } else {
+        for (int i = 0; i < binds.size(); ++i) q.bindValue(i, bindable(binds[i]));
+        ok = q.exec();
+    }
+    if (!ok) {
+        // SQLITE_BUSY / SQLITE_LOCKED: the lock may be another program's provisional mode.
+        const QString codice = q.lastError().nativeErrorCode();
+        if (options_.kind == DbKind::File && (codice == QLatin1String("5") || codice == QLatin1String("6"))) {
+            if (const auto t = BloccoProvvisorio::Leggi(QFileInfo(options_.path).absoluteFilePath()))
+                throw InfrastructureError(BloccoProvvisorio::Messaggio(*t), q.lastError().databaseText(),
+                                          s.sql);
+        }
+        fail(QStringLiteral("Errore del database"), q.lastError(), s.sql);
+    }
+}
+
+std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantList& binds) {
+    // A bound text is prepared and kept; on the server kind a text without bound
+    // values goes as it stands (one round trip), after the check for two statements.
+    // A text found in the cache is known not to change the schema.
+    std::shared_ptr<Statement> hit;
+    auto it = cache_.constFind(sql);
+    if (it != cache_.cend() && !(*it)->busy && (*it)->generation == generation_) {
+        hit = *it;
+        hit->busy = true;
+        hit->lastUse = ++tick_;
+    }
+    const bool ddl = !hit && changesSchema(firstWord(sql));
+    const bool prepared = !ddl && (lite_ || !binds.isEmpty());
+    if (ddl) schemaChanged();
+    for (int attempt = 0;; ++attempt) {
+        std::shared_ptr<Statement> s = hit && attempt == 0 ? hit : lease(sql, prepared);
+        try {
+            execute(*s, binds);
+        } catch (const InfrastructureError&) {
+            // On the server kind a statement prepared before another session changed
+            // its table's columns fails once; outside a transaction it is prepared again.
+            const bool stale =
+                s->q && s->prepared && s->q->lastError().nativeErrorCode() == QLatin1String("0A000");
+            s->release();
+            if (s->q) cache_.remove(sql);
+            if (stale && attempt == 0 && depth_ == 0) continue;
+            throw;
+        }
+        return s;
+    }
+}
+
+int Connection::exec(const QString& sql, const QVariantList& binds) {
+    std::shared_ptr<Statement> s = run(sql, binds);
+    const int n = s->lite ? sqlite3_changes(s->liteDb) : s->q->numRowsAffected();
+    s->release();
+    return n;
+}
+
+Query Connection::query(const QString& sql, const QVariantList& binds) {
+    return Query(run(sql, binds));
+}
+
+qint64 Connection::lastRowId() const {
+    return lite_ ? sqlite3_last_insert_rowid(liteOf(lite_)) : 0;
+}
+
+bool Connection::isRowIdColumn(const QString& table, const QString& column) {
+    if (!lite_) return false;
+    auto it = rowIdColumns_.find(table.toLower());
+    if (it == rowIdColumns_.end()) {
+        // The row id's alias: the one INTEGER PRIMARY KEY of a table with row ids.
+        QString alias;
+        int keys = 0;
+        {
+            Query q = query(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"), {table});
+            while (q.next()) {
+                if (q.integer(2) == 0) continue;
+                ++keys;
+                if (q.text(1).compare(u"INTEGER", Qt::CaseInsensitive) == 0) alias = q.text(0);
+            }
+        }
+        const QString ddl =
+            scalar(QStringLiteral(
+                       "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                   {table})
+                .toString();
+        if (keys != 1 || ddl.contains(u"WITHOUT ROWID", Qt::CaseInsensitive)) alias.clear();
+        it = rowIdColumns_.insert(table.toLower(), alias);
+    }
+    return !it->isEmpty() && it->compare(column, Qt::CaseInsensitive) == 0;
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
+    Query q = query(sql, binds);
+    if (!q.next()) return QVariant();
+    return q.value(0);
+}
+
+qint64 Connection::scalarInt(const QString& sql, const QVariantList& binds) {
+    return Query::integerFrom(scalar(sql, binds));
+}
+
+Amount Connection::scalarAmount(const QString& sql, const QVariantList& binds) {
+    return Query::amountFrom(scalar(sql, binds));
+}
+
+QStringList Connection::tables() const {
+    return database().tables(QSql::Tables);
+}
+
+bool Connection::tableExists(const QString& table) const {
+    const QStringList all = tables();
+    for (const QString& t : all)
+        if (t.compare(table, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+void Connection::begin() {
+    if (depth_ == 0)
+        exec(dialect_->beginTransaction());
+    else
+        exec(QStringLiteral("SAVEPOINT sv_%1").arg(depth_));
+    ++depth_;
+}
+
+void Connection::commitLevel() {
+    --depth_;
+    if (depth_ == 0) {
+        exec(QStringLiteral("COMMIT"));
+        ddlInTransaction_ = false;
+    } else {
+        exec(QStringLiteral("RELEASE SAVEPOINT sv_%1").arg(depth_));
+    }
+}
+
+void Connection::rollbackLevel() {
+    --depth_;
+    if (depth_ == 0) {
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT sv_%1").arg(depth_));
+        exec(QStringLiteral("RELEASE SAVEPOINT sv_%1").arg(depth_));
+    }
+    // A table made or changed inside the undone work is gone again.
+    if (ddlInTransaction_) {
+        const bool inner = depth_ > 0;
+        schemaChanged();
+        ddlInTransaction_ = inner;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Query
+
+Query::Query() = default;
+
+Query::Query(QSqlQuery&& q) : s_(std::make_shared<Statement>()) {
+    s_->q.emplace(std::move(q));
+    s_->busy = true;
+}
+
+Query::Query(std::shared_ptr<Statement> s) : s_(std::move(s)) {}
+
+Query::Query(Query&& o) noexcept
+    : s_(std::move(o.s_)),
+      firstStepped_(o.firstStepped_),
+      onRow_(o.onRow_),
+      names_(std::move(o.names_)),
+      namesLoaded_(o.namesLoaded_) {
+    o.s_.reset();
+}
+
+Query& Query::operator=(Query&& o) noexcept {
+    if (this != &o) {
+        release();
+        s_ = std::move(o.s_);
+        o.s_.reset();
+        firstStepped_ = o.firstStepped_;
+        onRow_ = o.onRow_;
+        names_ = std::move(o.names_);
+        namesLoaded_ = o.namesLoaded_;
+    }
+    return *this;
+}
+
+Query::~Query() {
+    release();
+}
+
+void Query::release() {
+    if (s_) s_->release();
+    s_.reset();
+    onRow_ = false;
+}
+
+bool Query::next() {
+    if (!s_) return false;
+    if (s_->lite) {
+        if (!firstStepped_) {
+            firstStepped_ = true;
+            onRow_ = s_->firstStep == SQLITE_ROW;
+        } else if (onRow_) {
+            const int rc = sqlite3_step(s_->lite);
+            onRow_ = rc == SQLITE_ROW;
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                InfrastructureError e = liteError(s_->liteDb, QStringLiteral("Errore del database"), s_->sql);
+                release();
+                throw e;
+            }
+        }
+        return onRow_;
+    }
+    if (!s_->q) return false;
+    onRow_ = s_->q->next();
+    return onRow_;
+}
+
+void Query::loadNames() const {
+    if (namesLoaded_) return;
+    if (s_ && s_->lite) {
+        // Kept with the statement until the engine prepares it again (its schema changed).
+        const int at = sqlite3_stmt_status(s_->lite, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (s_->namesAt != at) {
+            const int n = sqlite3_column_count(s_->lite);
+            s_->names.resize(n);
+            for (int i = 0; i < n; ++i) s_->names[i] = QString::fromUtf8(sqlite3_column_name(s_->lite, i));
+            s_->namesAt = at;
+        }
+        names_ = s_->names;
+    } else if (s_ && s_->q) {
+        if (s_->names.isEmpty() || !s_->prepared) {
+            const QSqlRecord r = s_->q->record();
+            s_->names.resize(r.count());
+            for (int i = 0; i < r.count(); ++i) s_->names[i] = r.fieldName(i);
+        }
+        names_ = s_->names;
+    }
+    namesLoaded_ = true;
+}
+
+int Query::columnCount() const {
+    loadNames();
+    return names_.size();
+}
+
+QString Query::columnName(int i) const {
+    loadNames();
+    return names_.value(i);
+}
+
+int Query::indexOf(const QString& column) const {
+    loadNames();
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(column, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+int Query::requireIndex(const QString& column) const {
+    const int i = indexOf(column);
+    if (i < 0) throw InfrastructureError(QStringLiteral("Campo inesistente"), column);
+    return i;
+}
+
+// Values come as the file kind's driver gives them: integers as qlonglong, reals
+// as double, text as QString, bytes as QByteArray, null as a null QString.
+QVariant Query::value(int i) const {
+    if (!s_ || !onRow_) return QVariant();
+    if (sqlite3_stmt* st = s_->lite) {
+        if (i < 0 || i >= sqlite3_column_count(st)) return QVariant();
+        switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+            case SQLITE_FLOAT:
+                return QVariant(sqlite3_column_double(st, i));
+            case SQLITE_NULL:
+                return QVariant(QMetaType::fromType<QString>());
+            case SQLITE_BLOB: {
+                const void* b = sqlite3_column_blob(st, i);
+                return QVariant(QByteArray(static_cast<const char*>(b), sqlite3_column_bytes(st, i)));
+            }
+            default: {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(st, i)));
+            }
+        }
+    }
+    return s_->q ? s_->q->value(i) : QVariant();
+}
+QVariant Query::value(const QString& column) const {
+    return value(requireIndex(column));
+}
+bool Query::isNull(const QString& column) const {
+    return value(requireIndex(column)).isNull();
+}
+
+QString Query::text(int i) const {
+    if (s_ && s_->lite && onRow_ && sqlite3_column_type(s_->lite, i) == SQLITE_TEXT)
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s_->lite, i)),
+                                 sqlite3_column_bytes(s_->lite, i));
+    const QVariant v = value(i);
+    return v.isNull() ? QString() : v.toString();
+}
+QString Query::text(const QString& column) const {
+    return text(requireIndex(column));
+}
+
+qint64 Query::integerFrom(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return 0;
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Bool:
+            return v.toLongLong();
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return std::llround(v.toDouble());
+        default:
+            break;
+    }
+    if (auto i = integerFromDecimalText(v.toString())) return *i;
+    return 0;
+}
+
+Amount Query::amountFrom(const QVariant& v) {
+    // A value already held as an amount (a typed grid cell, a bound value) is itself.
+    if (v.metaType() == QMetaType::fromType<Amount>()) return v.value<Amount>();
+    return Amount::fromRaw(integerFrom(v));
+}
+
+qint64 Query::integer(int i) const {
+    if (s_ && s_->lite && onRow_ && sqlite3_column_type(s_->lite, i) == SQLITE_INTEGER)
+        return sqlite3_column_int64(s_->lite, i);
+    return integerFrom(value(i));
+}
+qint64 Query::integer(const QString& column) const {
+    return integer(requireIndex(column));
+}
+Amount Query::amount(int i) const {
+    return Amount::fromRaw(integer(i));
+}
+Amount Query::amount(const QString& column) const {
+    return amount(requireIndex(column));
+}
+
+std::optional<Amount> Query::amountOrNull(const QString& column) const {
+    const QVariant v = value(requireIndex(column));
+    if (v.isNull()) return std::nullopt;
+    return amountFrom(v);
+}
+
+QDate Query::date(const QString& column) const {
+    return Date::fromStored(value(column));
+}
+QDateTime Query::dateTime(const QString& column) const {
+    return Date::fromStoredDateTime(value(column));
+}
+double Query::real(const QString& column) const {
+    return value(column).toDouble();
+}
+
+// ---------------------------------------------------------------------------
+// Transaction
+
+Transaction::Transaction(Connection& c) : c_(c), level_(c.depth_ + 1) {
+    c_.begin();
+}
+
+Transaction::~Transaction() {
+    if (!active_) return;
+    try {
+        rollback();
+    } catch (const std::exception& e) {
+        qWarning("Annullamento della transazione non riuscito: %s", e.what());
+    }
+}
+
+void Transaction::commit() {
+    if (!active_) throw InfrastructureError(QStringLiteral("Transazione già chiusa"));
+    if (c_.depth_ != level_) throw InfrastructureError(QStringLiteral("Transazione interna ancora aperta"));
+    active_ = false;
+    c_.commitLevel();
+}
+
+void Transaction::rollback() {
+    if (!active_) return;
+    active_ = false;
+    // Inner guards left open are undone with this one.
+    while (c_.depth_ > level_) c_.rollbackLevel();
+    if (c_.depth_ == level_) c_.rollbackLevel();
+}
+
+// ---------------------------------------------------------------------------
+// RecordWriter
+
+RecordWriter::RecordWriter(Connection& c, const QString& table) : c_(c), table_(Dialect::identifier(table)) {}
+
+RecordWriter& RecordWriter::set(const QString& field, const QVariant& value) {
+    // A writer reused row after row sets the same names again: try them as written first.
+    for (qsizetype i = 0; i < fields_.size(); ++i) {
+        if (fields_[i] == field) {
+            values_[i] = value;
+            return *this;
+        }
+    }
+    for (qsizetype i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].compare(field, Qt::CaseInsensitive) == 0) {
+            values_[i] = value;
+            return *this;
+        }
+    }
+    fields_ << Dialect::identifier(field);
+    values_ << value;
+    return *this;
+}
+
+const QVariant* RecordWriter::get(const QString& field) const {
+    for (qsizetype i = 0; i < fields_.size(); ++i)
+        if (fields_[i].compare(field, Qt::CaseInsensitive) == 0) return &values_[i];
+    return nullptr;
+}
+
+qint64 RecordWriter::insert(const QString& identityColumn) {
+    // The text is built once per set of fields; the connection keeps it prepared.
+    if (insertSql_.isEmpty() || insertFields_ != fields_ || insertIdentity_ != identityColumn) {
+        QString sql = QStringLiteral("INSERT INTO ") + table_;
+        if (fields_.isEmpty()) {
+            sql += QStringLiteral(" DEFAULT VALUES");
+        } else {
+            QStringList marks;
+            marks.fill(QStringLiteral("?"), fields_.size());
+            sql += QStringLiteral(" (") + fields_.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                   marks.join(QStringLiteral(", ")) + u')';
+        }
+        // The identity comes from the insert itself: the row id on the file kind
+        // (when the column is the row id), RETURNING otherwise.
+        insertReturns_ = !identityColumn.isEmpty() && !c_.isRowIdColumn(table_, identityColumn);
+        if (insertReturns_) sql += QStringLiteral(" RETURNING ") + Dialect::identifier(identityColumn);
+        insertSql_ = sql;
+        insertFields_ = fields_;
+        insertIdentity_ = identityColumn;
+    }
+    if (identityColumn.isEmpty()) {
+        c_.exec(insertSql_, values_);
+        return 0;
+    }
+    if (!insertReturns_) {
+        c_.exec(insertSql_, values_);
+        return c_.lastRowId();
+    }
+    Query q = c_.query(insertSql_, values_);
+    return q.next() ? q.integer(0) : 0;
+}
+
+int RecordWriter::update(const QString& where, const QVariantList& whereBinds) {
+    if (fields_.isEmpty()) return 0;
+    QStringList sets;
+    for (const QString& f : fields_) sets << f + QStringLiteral(" = ?");
+    QString sql =
+        QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+    if (!where.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    return c_.exec(sql, values_ + whereBinds);
+}
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+void ensureCounterTable(Connection& c) {
+    c.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Numeratori ("
+                       "Chiave VARCHAR(255) NOT NULL PRIMARY KEY, Ultimo BIGINT NOT NULL DEFAULT 0)"));
+}
+
+qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, const QVariantList& seedBinds) {
+    const qint64 seed = seedSql.isEmpty() ? 0 : c.scalarInt(seedSql, seedBinds);
+    // One statement makes or locks the counter row and moves it on: the row stays
+    // locked until the caller's transaction ends, so two sessions never share a number.
+    return c.scalarInt(
+        QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, CAST(? AS BIGINT) + 1) "
+                       "ON CONFLICT (Chiave) DO UPDATE SET Ultimo = CASE WHEN Numeratori.Ultimo > "
+                       "CAST(? AS BIGINT) THEN Numeratori.Ultimo ELSE CAST(? AS BIGINT) END + 1 "
+                       "RETURNING Ultimo"),
+        {key, seed, seed, seed});
+}
+
+}  // namespace db

@@ -1,0 +1,270 @@
+#pragma once
+// The data layer: connections of both kinds, statements with bound values,
+// forward-only row reading by column name (without case), field-by-field record
+// writes, a transaction guard that nests through savepoints, and the helper that
+// hands out document numbers.
+//
+// Connections belong to the thread that opened them (a Qt rule); the program
+// runs on one thread, tests that need two sessions open one per thread.
+//
+// Every SQL text runs as one statement: a text holding two statements is refused
+// before it reaches the database (InfrastructureError), on both kinds.
+//
+// Statements are kept prepared by the connection, by SQL text (a bounded cache,
+// dropped when the connection closes or a CREATE/ALTER/DROP runs on it): the
+// same text run again is only bound and executed. On the file kind statements
+// run on the engine's own handle; on the server kind a statement with bound
+// values is prepared once, a text without them is sent as it stands.
+//
+// Writing fast code on the data layer:
+// - Put bulk work (many inserts or updates) in one Transaction: on the file kind
+//   every statement outside one is a commit of its own, with a disk flush.
+// - Write the same SQL text again with new bound values rather than building a
+//   text with the values inside: the text is the cache's key, so a constant text
+//   is prepared once, while every distinct text is prepared anew (and
+//   Dialect::textLiteral() exists for the rare case that needs one).
+// - Reuse one RecordWriter for rows of the same table: set() the same fields
+//   again and insert(); it keeps its statement while the set of fields stays.
+// - Read forward once with Query::next(), take column indexes once with
+//   indexOf() before the loop, and read by position (amount(i), text(i)).
+// - Let the insert give its identity (insert("Id")); never read MAX(Id) after.
+// - Destroy (or let go out of scope) a Query before writing on the file kind:
+//   a statement still reading keeps its read open.
+
+#include "common/db/Dialect.h"
+#include "common/values/Amount.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace db {
+
+struct ConnectionOptions {
+    DbKind kind = DbKind::File;
+    QString path;  // file kind: the database file
+    // server kind:
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 5432;
+    QString user;
+    QString password;
+    QString database;
+
+    bool readOnly = false;
+    // File kind: the database for this connection alone; every other connection,
+    // of this program or another, is refused with a clear message until it closes.
+    // The server kind has no such lock (the caller says so).
+    bool exclusive = false;
+    int timeoutSeconds = 60;  // busy time-out (file) or statement time-out (server); 0 = none
+    // File kind: create the file when it does not exist (otherwise opening fails).
+    bool create = false;
+
+    static ConnectionOptions sqlite(const QString& path, bool create = false);
+    static ConnectionOptions postgres(const QString& host, int port, const QString& user,
+                                      const QString& password, const QString& database);
+    // A readable description without the password (for messages and logs).
+    QString describe() const;
+};
+
+class Query;
+namespace detail {
+struct Statement;
+}
+
+class Connection {
+  public:
+    // Opens a connection; throws InfrastructureError with the driver's words on failure.
+    static std::unique_ptr<Connection> open(const ConnectionOptions& options);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    DbKind kind() const { return options_.kind; }
+    const Dialect& dialect() const { return *dialect_; }
+    const ConnectionOptions& options() const { return options_; }
+    QSqlDatabase database() const { return QSqlDatabase::database(name_, false); }
+    const QString& name() const { return name_; }
+
+    // Runs a statement that returns no rows; gives the number of rows affected.
+    int exec(const QString& sql, const QVariantList& binds = {});
+    // Runs a statement that returns rows, read forward with Query::next().
+    Query query(const QString& sql, const QVariantList& binds = {});
+    // First column of the first row, or a null QVariant when there are no rows.
+    QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    qint64 scalarInt(const QString& sql, const QVariantList& binds = {});     // null -> 0
+    Amount scalarAmount(const QString& sql, const QVariantList& binds = {});  // null -> 0
+
+    // Tables of the database (main schema), with their stored names.
+    QStringList tables() const;
+    bool tableExists(const QString& table) const;  // without case
+
+    // Open transaction levels: 0 outside any, 1 in the outermost, more in savepoints.
+    int transactionDepth() const { return depth_; }
+
+    // Converts a value to the form both drivers bind exactly: amounts as their
+    // integer, booleans as 0/1, dates as the stored text.
+    static QVariant bindable(const QVariant& v);
+
+    // Statements kept prepared on this connection (for tests and diagnostics).
+    int cachedStatements() const;
+    static constexpr int kStatementCacheSize = 128;
+
+  private:
+    friend class Transaction;
+    friend class RecordWriter;
+    Connection(const ConnectionOptions& o, const QString& name);
+    void begin();
+    void commitLevel();
+    void rollbackLevel();
+    // Runs a statement; the returned statement is leased until released (by the
+    // Query that reads it, or at once by exec()).
+    std::shared_ptr<detail::Statement> run(const QString& sql, const QVariantList& binds);
+    std::shared_ptr<detail::Statement> lease(const QString& sql, bool prepared);
+    void execute(detail::Statement& s, const QVariantList& binds);
+    void dropStatements();
+    void schemaChanged();
+    // File kind: whether the column is the table's row id (so that the engine's
+    // last row id is its value).
+    bool isRowIdColumn(const QString& table, const QString& column);
+    qint64 lastRowId() const;
+    int changes() const;
+
+    ConnectionOptions options_;
+    const Dialect* dialect_;
+    QString name_;
+    QSqlDatabase db_;
+    void* lite_ = nullptr;  // file kind: the engine's handle
+    int depth_ = 0;
+    bool ddlInTransaction_ = false;
+    quint64 generation_ = 1;
+    quint64 tick_ = 0;
+    QHash<QString, std::shared_ptr<detail::Statement>> cache_;
+    std::vector<std::weak_ptr<detail::Statement>> live_;  // every statement made, finalised at close
+    QHash<QString, QString> rowIdColumns_;                // file kind: table -> row id column ("" none)
+    // File kind: the wait for a busy database (see BloccoProvvisorio).
+    std::shared_ptr<void> attesa_;
+};
+
+// Rows of a statement, read forward. Column names are found without case.
+class Query {
+  public:
+    Query();                        // no rows; assigning one releases a statement early
+    explicit Query(QSqlQuery&& q);  // rows of a statement run outside the data layer
+    explicit Query(std::shared_ptr<detail::Statement> s);
+    Query(Query&&) noexcept;
+    Query& operator=(Query&&) noexcept;
+    ~Query();
+
+    bool next();
+    int columnCount() const;
+    QString columnName(int i) const;
+    // Index of a column by name without case, -1 when absent.
+    int indexOf(const QString& column) const;
+    bool hasColumn(const QString& column) const { return indexOf(column) >= 0; }
+
+    QVariant value(int i) const;
+    QVariant value(const QString& column) const;  // throws when the column is absent
+    bool isNull(const QString& column) const;
+    QString text(const QString& column) const;    // null -> ""
+    qint64 integer(const QString& column) const;  // null -> 0
+    int toInt(const QString& column) const { return static_cast<int>(integer(column)); }
+    bool flag(const QString& column) const { return integer(column) != 0; }
+    Amount amount(const QString& column) const;  // exact; null -> 0
+    std::optional<Amount> amountOrNull(const QString& column) const;
+    QDate date(const QString& column) const;          // null -> invalid
+    QDateTime dateTime(const QString& column) const;  // null -> invalid
+    double real(const QString& column) const;
+
+    // Readers by position, for tight loops.
+    Amount amount(int i) const;
+    qint64 integer(int i) const;
+    QString text(int i) const;
+
+    // Exact reading of a value that holds an amount's ten-thousandths.
+    static Amount amountFrom(const QVariant& v);
+    static qint64 integerFrom(const QVariant& v);
+
+  private:
+    int requireIndex(const QString& column) const;
+    void loadNames() const;
+    void release();
+    std::shared_ptr<detail::Statement> s_;
+    bool firstStepped_ = false;
+    bool onRow_ = false;
+    mutable QVector<QString> names_;
+    mutable bool namesLoaded_ = false;
+};
+
+// Rolls back unless committed. The outermost guard on a connection opens a real
+// transaction; inner ones open savepoints, so an engine's own commit inside a
+// caller's transaction (or inside the provisional mode that keeps one open for
+// the whole session) only releases its savepoint and the outer rollback still
+// undoes everything.
+class Transaction {
+  public:
+    explicit Transaction(Connection& c);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+    bool active() const { return active_; }
+
+  private:
+    Connection& c_;
+    int level_;
+    bool active_ = true;
+};
+
+// Writes one record field by field: set() the fields, then insert() or update().
+class RecordWriter {
+  public:
+    RecordWriter(Connection& c, const QString& table);
+    RecordWriter& set(const QString& field, const QVariant& value);
+    const QVariant* get(const QString& field) const;
+    // Inserts the record; with an identity column names, returns its new value.
+    qint64 insert(const QString& identityColumn = {});
+    // Updates the rows that the condition selects ("Id = ?"); returns the count.
+    int update(const QString& where, const QVariantList& whereBinds = {});
+    void clear() {
+        fields_.clear();
+        values_.clear();
+        insertSql_.clear();
+    }
+    const QStringList& fields() const { return fields_; }
+
+  private:
+    Connection& c_;
+    QString table_;
+    QStringList fields_;
+    QVariantList values_;
+    // The insert's text, kept while the set of fields stays the same.
+    QString insertSql_;
+    QStringList insertFields_;
+    QString insertIdentity_;
+    bool insertReturns_ = false;  // the identity comes as a row (else as the row id)
+};
+
+// The table the next-number helper keeps its counters in.
+inline constexpr const char* kCounterTable = "Numeratori";
+// Creates the counter table where the schema has not made it yet.
+void ensureCounterTable(Connection& c);
+
+// Next document number for a key ("Mandati/2024/1", ...). The number is the
+// greater of the counter's last value and the seed (the highest number already
+// in the documents, from seedSql: a SELECT of one value, e.g. MAX(Num)), plus one.
+// The counter row is locked until the caller's transaction ends, so two sessions
+// never receive the same number; a rolled-back transaction gives its number back.
+qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql = {},
+                  const QVariantList& seedBinds = {});
+
+}  // namespace db

@@ -1,0 +1,22 @@
+#pragma once
+// Work tables of a run: temporary tables of one connection. They join the
+// connection's tables by plain names, see its uncommitted rows, are invisible
+// to every other session and vanish when the connection closes.
+
+#include "common/db/Db.h"
+
+#include <QStringList>
+
+namespace db {
+
+// The temporary tables of this connection.
+QStringList tabelleTemporanee(Connection& c);
+// Drops one temporary table of this connection (never a table of the database
+// that happens to have the same name).
+void eliminaTabellaTemporanea(Connection& c, const QString& tabella);
+// Drops and creates again, empty, a work table of the schema definitions
+// (schema/*.txt, kind "Lavoro") as a temporary table of this connection, with
+// its columns and primary key. An unknown name throws InfrastructureError.
+void creaTabellaLavoro(Connection& c, const QString& tabella);
+
+}  // namespace db

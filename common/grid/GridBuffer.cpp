@@ -1,0 +1,1448 @@
+#include "common/grid/GridBuffer.h"
+
+#include "common/run/RunState.h"
+
+#include "common/grid/GridCatalogo.h"
+#include "common/run/Seams.h"
+#include "common/values/Dates.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cassert>
+#include <optional>
+
+struct GridBuffer::BandState {
+    QVector<GridColumn> cols;   // described columns, then the source's others
+    QStringList queryName;      // name in the source ("" for unbound)
+    QVector<int> srcPos;        // position in the source's rows (-1 for unbound)
+    QHash<QString, int> byKey;  // lower-case key -> column
+    QVector<int> order;         // display order, hidden columns included
+    QVector<int> visible;       // shown columns in display order
+    QVector<int> totals;        // totalled columns
+    QVector<int> childBands;
+    QVector<int> keyCols, parentKeyCols, childKeyCols;
+    int identityCol = -1;
+    QVector<int> pagePos;  // positions in the source's rows of the paging columns
+    std::shared_ptr<GridSource> source;
+    bool stored(int c) const { return !queryName[c].isEmpty(); }
+    bool writable() const { return !keyCols.isEmpty(); }
+    QStringList names(const QVector<int>& cs) const {
+        QStringList out;
+        for (int c : cs) out << queryName[c];
+        return out;
+    }
+};
+
+namespace {
+
+constexpr int kPage = 128;
+const QString kAspetto = QStringLiteral("Aspetto");
+
+bool isAmount(const QVariant& v) {
+    return v.metaType() == QMetaType::fromType<Amount>();
+}
+
+QString appTitle() {
+    return Globale::TitoloApplicazione();
+}
+
+QString keyText(const QVariantList& values) {
+    QString k;
+    for (const QVariant& v : values) k += GridValueList::keyOf(v) + QChar(0x1f);
+    return k;
+}
+
+}  // namespace
+
+Amount GridBuffer::amountOf(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    if (isAmount(v)) return v.value<Amount>();
+    return Amount::fromRaw(db::Query::integerFrom(v));
+}
+
+bool GridBuffer::sameValue(const QVariant& a, const QVariant& b) {
+    const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
+    if (an || bn) return an == bn;
+    if (isAmount(a) || isAmount(b)) return amountOf(a) == amountOf(b);
+    return GridValueList::keyOf(a) == GridValueList::keyOf(b);
+}
+
+void GridBufferObserver::showMessage(const QString& text) {
+    Seams::prompt().message(text, Buttons::Ok, Icon::Warning, appTitle());
+}
+
+// ---------------------------------------------------------------------------
+// GridValueList
+
+QString GridValueList::keyOf(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    if (isAmount(v)) return QString::number(v.value<Amount>().raw());
+    switch (v.metaType().id()) {
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            if (d == double(qint64(d))) return QString::number(qint64(d));
+            return QString::number(d, 'g', 15);
+        }
+        case QMetaType::QDate:
+            return v.toDate().toString(Qt::ISODate);
+        default:
+            return v.toString();
+    }
+}
+
+void GridValueList::add(const QVariant& value, const QString& text) {
+    byValue_.insert(keyOf(value), int(items_.size()));
+    items_.push_back({value, text});
+}
+
+void GridValueList::clear() {
+    items_.clear();
+    byValue_.clear();
+}
+
+std::optional<QString> GridValueList::textOf(const QVariant& value) const {
+    const auto it = byValue_.constFind(keyOf(value));
+    if (it == byValue_.cend()) return std::nullopt;
+    return items_[*it].text;
+}
+
+std::optional<QVariant> GridValueList::valueOf(const QString& text) const {
+    for (const Item& i : items_)
+        if (i.text == text) return i.value;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// GridRow
+
+int GridRow::col(const QString& key) const {
+    if (!r_) return -1;
+    return b_->requireCol(r_->band, key);
+}
+
+int GridRow::band() const {
+    return r_ ? r_->band : -1;
+}
+QString GridRow::bandKey() const {
+    return r_ ? b_->bands_[r_->band].key : QString();
+}
+
+QVariant GridRow::value(const QString& key) const {
+    const int c = col(key);
+    return c < 0 ? QVariant() : r_->cur[c];
+}
+
+QVariant GridRow::original(const QString& key) const {
+    const int c = col(key);
+    return c < 0 ? QVariant() : r_->orig[c];
+}
+
+bool GridRow::hasCell(const QString& key) const {
+    return r_ && b_->colIndex(r_->band, key) >= 0;
+}
+bool GridRow::hasChanges() const {
+    return r_ && b_->dirty_.contains(r_);
+}
+bool GridRow::isNew() const {
+    return r_ && r_->isNew;
+}
+
+bool GridRow::setValue(const QString& key, const QVariant& v) {
+    const int c = col(key);
+    if (c < 0) return false;
+    if (GridBuffer::sameValue(r_->cur[c], v) && r_->cur[c].metaType() == v.metaType()) return true;
+    r_->cur[c] = v;
+    if (b_->state_[r_->band]->stored(c)) b_->dirty_.insert(r_);
+    if (!b_->inInit_) b_->changed(r_);
+    return true;
+}
+
+GridWriteResult GridRow::write(const QString& key, const QVariant& v, GridWrite how) {
+    const int c = col(key);
+    if (c < 0) return GridWriteResult::UnknownKey;
+    if (how == GridWrite::Quiet) return setValue(key, v) ? GridWriteResult::Stored : GridWriteResult::Refused;
+    return b_->enter(r_, c, v);
+}
+
+GridRow GridRow::parent() const {
+    if (!r_ || r_->parent == b_->root_.get()) return {};
+    return GridRow(b_, r_->parent);
+}
+
+QVector<GridRow> GridRow::children(int band) const {
+    QVector<GridRow> out;
+    if (!r_) return out;
+    b_->ensureChildren(r_);
+    for (const auto& ch : r_->children)
+        if (ch->band == band && !ch->header) out.push_back(GridRow(b_, ch.get()));
+    return out;
+}
+
+QVariant GridRow::tag() const {
+    return r_ ? r_->tag : QVariant();
+}
+void GridRow::setTag(const QVariant& t) {
+    if (r_) r_->tag = t;
+}
+
+void GridRow::setAppearance(const QString& name) {
+    if (!r_ || r_->appearance == name) return;
+    r_->appearance = name;
+    if (!b_->inInit_) b_->obs_->rowChanged(r_);
+}
+
+void GridRow::setCellAppearance(const QString& key, const QString& name) {
+    setMark(key, kAspetto, name.isEmpty() ? QVariant() : QVariant(name));
+}
+
+QString GridRow::cellAppearance(const QString& key) const {
+    return mark(key, kAspetto).toString();
+}
+
+void GridRow::setMark(const QString& key, const QString& mark, const QVariant& value) {
+    const int c = col(key);
+    if (c < 0) return;
+    if (value.isNull() || !value.isValid()) {
+        auto it = r_->marks.find(c);
+        if (it == r_->marks.end()) return;
+        it->remove(mark);
+        if (it->isEmpty()) r_->marks.erase(it);
+    } else {
+        r_->marks[c].insert(mark, value);
+    }
+    if (!b_->inInit_) b_->obs_->rowChanged(r_);
+}
+
+QVariant GridRow::mark(const QString& key, const QString& mark) const {
+    const int c = col(key);
+    return c < 0 ? QVariant() : r_->marks.value(c).value(mark);
+}
+
+void GridRow::setCellLocked(const QString& key, bool locked) {
+    const int c = col(key);
+    if (c < 0) return;
+    if (locked)
+        r_->lockedCells.insert(c);
+    else
+        r_->lockedCells.remove(c);
+}
+
+bool GridRow::isCellLocked(const QString& key) const {
+    const int c = col(key);
+    return c >= 0 && r_->lockedCells.contains(c);
+}
+
+QModelIndex GridRow::index(const QString& key) const {
+    if (!r_) return {};
+    return b_->obs_->indexOf(r_, key);
+}
+
+GridModel* GridRow::model() const {
+    return b_ ? b_->obs_->model() : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// GridBuffer: layout
+
+GridBuffer::GridBuffer() : root_(std::make_unique<GridRowData>()) {
+    root_->band = -1;
+    root_->childrenLoaded = true;
+    texts_.title = appTitle();
+}
+
+GridBuffer::~GridBuffer() {
+    obs_->bufferGone(this);
+}
+
+void GridBuffer::setBands(QVector<GridBand> bands) {
+    obs_->beginReset();
+    resetData();
+    conn_ = nullptr;
+    loaded_ = false;
+    for (GridBand& b : bands)
+        if (!b.source) Griglia::TipiDaCatalogo(b);  // rows in memory are not a table's
+    bands_ = std::move(bands);
+    state_.clear();
+    viewColumns_ = 0;
+    obs_->endReset();
+}
+
+const GridBand& GridBuffer::band(int b) const {
+    return bands_.at(b);
+}
+
+int GridBuffer::bandIndex(const QString& key) const {
+    for (int i = 0; i < bands_.size(); ++i)
+        if (bands_[i].key.compare(key, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+void GridBuffer::setAllowed(int band, bool add, bool del, bool update) {
+    if (band < 0 || band >= bands_.size()) return;
+    bands_[band].allowAdd = add;
+    bands_[band].allowDelete = del;
+    bands_[band].allowUpdate = update;
+}
+
+void GridBuffer::setDocument(bool on) {
+    for (GridBand& b : bands_) b.document = on;
+}
+
+bool GridBuffer::isDocument(int band) const {
+    return band >= 0 && band < bands_.size() && bands_[band].document;
+}
+
+QStringList GridBuffer::columnKeys(int band) const {
+    QStringList out;
+    if (band < 0 || band >= int(state_.size())) return out;
+    for (const GridColumn& c : state_[band]->cols) out << c.key;
+    return out;
+}
+
+GridValueList& GridBuffer::valueList(const QString& key) {
+    return valueLists_[key];
+}
+
+int GridBuffer::colIndex(int band, const QString& key) const {
+    if (band < 0 || band >= int(state_.size())) return -1;
+    return state_[band]->byKey.value(key.toLower(), -1);
+}
+
+void GridBuffer::keyFault(int band, const QString& key) const {
+    const QString where =
+        (band >= 0 && band < bands_.size() ? bands_[band].key : QStringLiteral("?")) + u'.' + key;
+    qCritical("Colonna assente nella griglia: %s", qPrintable(where));
+    // A misspelt key is the caller's fault: stop where it happens in a build with assertions.
+    assert(!"a grid column key that the band does not have");
+    throw GridKeyError(QStringLiteral("Colonna assente nella griglia"), where);
+}
+
+int GridBuffer::requireCol(int band, const QString& key) const {
+    const int c = colIndex(band, key);
+    if (c < 0) keyFault(band, key);
+    return c;
+}
+
+const QVector<int>& GridBuffer::visibleCols(int band) const {
+    return state_[band]->visible;
+}
+
+const GridColumn& GridBuffer::columnAt(int band, int c) const {
+    return state_[band]->cols[c];
+}
+
+const GridColumn* GridBuffer::column(int band, const QString& key) const {
+    const int c = colIndex(band, key);
+    return c < 0 ? nullptr : &state_[band]->cols[c];
+}
+
+bool GridBuffer::columnHidden(int band, const QString& key) const {
+    const GridColumn* c = column(band, key);
+    return !c || c->hidden;
+}
+
+QVariant GridBuffer::columnTag(int band, const QString& key) const {
+    const GridColumn* c = column(band, key);
+    return c ? c->tag : QVariant();
+}
+
+void GridBuffer::setColumnTag(int band, const QString& key, const QVariant& tag) {
+    const int c = colIndex(band, key);
+    if (c >= 0) state_[band]->cols[c].tag = tag;
+}
+
+QStringList GridBuffer::columnOrder(int band) const {
+    QStringList out;
+    if (band < 0 || band >= int(state_.size())) return out;
+    for (int c : state_[band]->order) out << state_[band]->cols[c].key;
+    return out;
+}
+
+QStringList GridBuffer::visibleColumns(int band) const {
+    QStringList out;
+    if (band < 0 || band >= int(state_.size())) return out;
+    for (int c : state_[band]->visible) out << state_[band]->cols[c].key;
+    return out;
+}
+
+void GridBuffer::setColumnHidden(int band, const QString& key, bool hidden) {
+    const int c = colIndex(band, key);
+    if (c < 0 || state_[band]->cols[c].hidden == hidden) return;
+    obs_->columnsChanging([&] {
+        state_[band]->cols[c].hidden = hidden;
+        for (auto& s : state_) {
+            s->visible.clear();
+            for (int x : s->order)
+                if (!s->cols[x].hidden) s->visible << x;
+        }
+    });
+}
+
+void GridBuffer::moveColumn(int band, const QString& key, int position) {
+    const int c = colIndex(band, key);
+    if (c < 0) return;
+    QVector<int>& order = state_[band]->order;
+    const int from = int(order.indexOf(c));
+    const int to = std::clamp(position, 0, int(order.size()) - 1);
+    if (from == to) return;
+    obs_->columnsChanging([&] {
+        order.move(from, to);
+        for (auto& s : state_) {
+            s->visible.clear();
+            for (int x : s->order)
+                if (!s->cols[x].hidden) s->visible << x;
+        }
+    });
+}
+
+bool GridBuffer::hasChildBands(int band) const {
+    return band >= 0 && band < int(state_.size()) && !state_[band]->childBands.isEmpty();
+}
+
+// ---------------------------------------------------------------------------
+// GridBuffer: reading
+
+void GridBuffer::resetData() {
+    root_->children.clear();
+    topKeys_.clear();
+    fetched_ = 0;
+    topPending_ = tailRead_ = false;
+    prefixEnd_ = 0;
+    cursor_.clear();
+    dirty_.clear();
+    deleted_.clear();
+    rootBase_.clear();
+}
+
+void GridBuffer::load(db::Connection* conn) {
+    obs_->beginReset();
+    resetData();
+    conn_ = conn;
+    loaded_ = false;
+    state_.clear();
+    viewColumns_ = 0;
+    keyset_ = false;
+    try {
+        for (int b = 0; b < bands_.size(); ++b) {
+            const GridBand& band = bands_[b];
+            auto s = std::make_unique<BandState>();
+            if (band.source)
+                s->source = band.source;
+            else if (conn)
+                s->source =
+                    std::make_shared<SqlGridSource>(*conn, band.select, band.binds, band.orderBy, band.table);
+            else
+                throw InfrastructureError(QStringLiteral("Banda senza origine dei dati"), band.key);
+            const QStringList names = s->source->columns();
+            auto posOf = [&](const QString& key) {
+                for (int i = 0; i < names.size(); ++i)
+                    if (names[i].compare(key, Qt::CaseInsensitive) == 0) return i;
+                return -1;
+            };
+            for (const GridColumn& c : band.columns) {
+                if (s->byKey.contains(c.key.toLower())) continue;
+                const int p = posOf(c.key);
+                s->byKey.insert(c.key.toLower(), int(s->cols.size()));
+                s->cols << c;
+                s->queryName << (p < 0 ? QString() : names[p]);
+                s->srcPos << p;
+            }
+            for (int i = 0; i < names.size(); ++i) {
+                if (s->byKey.contains(names[i].toLower())) continue;
+                GridColumn c(names[i]);
+                c.hidden = band.hideUnlisted;
+                s->byKey.insert(names[i].toLower(), int(s->cols.size()));
+                s->cols << c;
+                s->queryName << names[i];
+                s->srcPos << i;
+            }
+            for (int c = 0; c < s->cols.size(); ++c) {
+                s->order << c;
+                if (s->cols[c].total) s->totals << c;
+            }
+            auto cols = [&](const QStringList& keys) {
+                QVector<int> out;
+                for (const QString& k : keys) {
+                    const int c = s->byKey.value(k.toLower(), -1);
+                    if (c < 0 || s->queryName[c].isEmpty())
+                        throw InfrastructureError(QStringLiteral("Colonna chiave assente nella griglia"), k);
+                    out << c;
+                }
+                return out;
+            };
+            if (!band.table.isEmpty()) s->keyCols = cols(band.keyColumns);
+            s->childKeyCols = cols(band.childKeys);
+            if (!band.identityColumn.isEmpty()) s->identityCol = cols({band.identityColumn}).front();
+            if (b == 0 && s->writable()) {
+                for (const QString& n : s->source->pagingColumns(s->names(s->keyCols))) {
+                    const int p = posOf(n);
+                    if (p < 0) {
+                        s->pagePos.clear();
+                        break;
+                    }
+                    s->pagePos << p;
+                }
+            }
+            viewColumns_ = std::max(viewColumns_, int(s->cols.size()));
+            state_.push_back(std::move(s));
+        }
+        for (int b = 0; b < bands_.size(); ++b) {
+            const int p = bands_[b].parent;
+            if (b == 0 || p < 0 || p >= b) {
+                if (b != 0)
+                    throw InfrastructureError(QStringLiteral("Banda figlia senza banda madre"),
+                                              bands_[b].key);
+                continue;
+            }
+            state_[p]->childBands << b;
+            QVector<int> pk;
+            for (const QString& k : bands_[b].parentKeys) {
+                const int c = colIndex(p, k);
+                if (c < 0)
+                    throw InfrastructureError(QStringLiteral("Colonna chiave assente nella griglia"), k);
+                pk << c;
+            }
+            state_[b]->parentKeyCols = pk;
+        }
+        for (auto& s : state_)
+            for (int c : s->order)
+                if (!s->cols[c].hidden) s->visible << c;
+    } catch (...) {
+        conn_ = nullptr;
+        state_.clear();
+        viewColumns_ = 0;
+        obs_->endReset();
+        throw;
+    }
+    keyset_ = !state_.empty() && !state_[0]->pagePos.isEmpty();
+    loaded_ = true;
+    obs_->endReset();
+    requery();
+}
+
+void GridBuffer::requery() {
+    if (!loaded_ || bands_.isEmpty()) return;
+    obs_->beginReset();
+    resetData();
+    try {
+        BandState& s = *state_[0];
+        int count = 0;
+        if (keyset_) {
+            // Only the first page: the count and the totals follow (completeTop),
+            // unless the page holds the whole band.
+            const GridSource::Rows rows = s.source->pageAfter(s.names(s.keyCols), {}, kPage, false);
+            rootBase_ = QVector<Amount>(s.cols.size());
+            for (const QVariantList& row : rows) {
+                root_->children.push_back(makeTop(row));
+                root_->children.back()->pos = int(root_->children.size()) - 1;
+            }
+            prefixEnd_ = int(rows.size());
+            if (prefixEnd_ > 0) cursor_ = root_->children.back()->pageKey;
+            topPending_ = rows.size() >= kPage;
+            if (!topPending_)
+                for (const auto& r : root_->children)
+                    for (int c : s.totals)
+                        if (s.stored(c)) rootBase_[c] += amountOf(r->orig[c]);
+            count = int(rows.size());
+        } else if (s.writable()) {
+            topKeys_ = s.source->keys(s.names(s.keyCols));
+            count = int(topKeys_.size());
+        } else {
+            count = s.source->count();
+        }
+        if (!keyset_) {
+            rootBase_ = QVector<Amount>(s.cols.size());
+            QVector<int> sumCols;
+            for (int c : s.totals)
+                if (s.stored(c)) sumCols << c;
+            if (!sumCols.isEmpty()) {
+                const QVector<Amount> sums = s.source->sums(s.names(sumCols));
+                for (int i = 0; i < sumCols.size(); ++i) rootBase_[sumCols[i]] = sums.value(i);
+            }
+        }
+        root_->children.resize(count);
+    } catch (...) {
+        resetData();
+        obs_->endReset();
+        throw;
+    }
+    obs_->endReset();
+    if (keyset_) {
+        fetched_ = int(root_->children.size());
+        for (const auto& r : root_->children) initRow(r.get(), false);
+    } else if (!root_->children.empty()) {
+        fetchPage(0);
+    }
+}
+
+void GridBuffer::readValues(const QVariantList& src, int band, GridRowData* r) const {
+    const BandState& s = *state_[band];
+    r->orig = QVariantList(s.cols.size());
+    for (int c = 0; c < s.cols.size(); ++c) {
+        if (s.srcPos[c] < 0) continue;
+        const QVariant v = src.value(s.srcPos[c]);
+        if (v.isNull() || !v.isValid()) continue;
+        switch (s.cols[c].format) {
+            case GridFormat::Importo:
+            case GridFormat::Percentuale:
+                r->orig[c] = QVariant::fromValue(db::Query::amountFrom(v));
+                break;
+            case GridFormat::Data:
+                r->orig[c] = Date::fromStored(v);
+                break;
+            case GridFormat::DataOra:
+                r->orig[c] = Date::fromStoredDateTime(v);
+                break;
+            case GridFormat::Flag:
+                r->orig[c] = db::Query::integerFrom(v) != 0;
+                break;
+            case GridFormat::Intero:
+                r->orig[c] = db::Query::integerFrom(v);
+                break;
+            case GridFormat::Testo:
+                r->orig[c] = v.metaType().id() == QMetaType::QString ? v : QVariant(v.toString());
+                break;
+        }
+    }
+    r->cur = r->orig;
+}
+
+void GridBuffer::initRow(GridRowData* r, bool reInit) const {
+    if (!events_.initializeRow || r->header) return;
+    auto* self = const_cast<GridBuffer*>(this);
+    const bool was = inInit_;
+    inInit_ = true;
+    GridRow row(self, r);
+    try {
+        events_.initializeRow(row, reInit);
+    } catch (...) {
+        inInit_ = was;
+        throw;
+    }
+    inInit_ = was;
+}
+
+std::unique_ptr<GridRowData> GridBuffer::makeTop(const QVariantList& src) const {
+    const BandState& s = *state_[0];
+    auto r = std::make_unique<GridRowData>();
+    readValues(src, 0, r.get());
+    for (int p : s.pagePos) r->pageKey << src.value(p);
+    r->parent = root_.get();
+    r->childrenLoaded = s.childBands.isEmpty();
+    return r;
+}
+
+void GridBuffer::completeTop() const {
+    if (!topPending_ || !loaded_) return;
+    const BandState& s = *state_[0];
+    const int count = s.source->count();
+    QVector<int> sumCols;
+    for (int c : s.totals)
+        if (s.stored(c)) sumCols << c;
+    const QVector<Amount> sums = s.source->sums(s.names(sumCols));
+    topPending_ = false;
+    rootBase_ = QVector<Amount>(s.cols.size());
+    for (int i = 0; i < sumCols.size(); ++i) rootBase_[sumCols[i]] = sums.value(i);
+    // Rows added here and not written yet are not in the count: they stay last.
+    int added = 0;
+    for (const auto& r : root_->children)
+        if (r && r->isNew) ++added;
+    const int size = int(root_->children.size());
+    if (count + added > size) resizeGap(prefixEnd_, 0, count + added - size);
+    obs_->totalsChanged(root_.get(), 0);
+}
+
+// Makes the run of unread rows before `at` `to` rows long instead of `from`.
+void GridBuffer::resizeGap(int at, int from, int to) const {
+    if (to == from) return;
+    auto& ch = root_->children;
+    // Views read rows while they are told of the change: those reads must not start another.
+    reshaping_ = true;
+    if (to > from) {
+        obs_->beginInsert(root_.get(), at, at + to - from - 1);
+        std::vector<std::unique_ptr<GridRowData>> unread(size_t(to - from));
+        ch.insert(ch.begin() + at, std::make_move_iterator(unread.begin()),
+                  std::make_move_iterator(unread.end()));
+        at += to - from;
+    } else {
+        obs_->beginRemove(root_.get(), at - (from - to), at - 1);
+        ch.erase(ch.begin() + (at - (from - to)), ch.begin() + at);
+        at -= from - to;
+    }
+    for (int i = at; i < int(ch.size()); ++i)
+        if (ch[i]) ch[i]->pos = i;
+    if (to > from)
+        obs_->endInsert();
+    else
+        obs_->endRemove();
+    reshaping_ = false;
+}
+
+// Reads the page after the last row read from the top, into the unread rows that
+// follow it. Where it meets rows read before (the last page, a page jumped to) by
+// their key, the run of unread rows between takes the size the page found: rows
+// inserted or deleted meanwhile by others are shown once each, in order.
+bool GridBuffer::readForward() const {
+    const BandState& s = *state_[0];
+    auto& ch = root_->children;
+    const GridSource::Rows rows = s.source->pageAfter(s.names(s.keyCols), cursor_, kPage, false);
+    const int m = int(rows.size());
+    const bool atEnd = m < kPage;
+    int next = prefixEnd_;
+    while (next < int(ch.size()) && !ch[next]) ++next;
+    int meet = -1;
+    if (next < int(ch.size()) && !ch[next]->pageKey.isEmpty()) {
+        const QString k = keyText(ch[next]->pageKey);
+        for (int i = 0; i < m && meet < 0; ++i) {
+            QVariantList pk;
+            for (int p : s.pagePos) pk << rows[i].value(p);
+            if (keyText(pk) == k) meet = i;
+        }
+    }
+    const int fresh = meet >= 0 ? meet : m;
+    const int gap = next - prefixEnd_;
+    if (meet >= 0 || (atEnd && !topPending_) || fresh > gap) resizeGap(next, gap, fresh);
+    std::vector<GridRowData*> made;
+    const int room = meet >= 0 || atEnd ? fresh : std::min(fresh, gap);
+    for (int i = 0; i < room && prefixEnd_ < int(ch.size()) && !ch[prefixEnd_]; ++i) {
+        auto r = makeTop(rows[i]);
+        r->pos = prefixEnd_;
+        made.push_back(r.get());
+        ch[prefixEnd_++] = std::move(r);
+    }
+    if (atEnd && topPending_ && meet < 0) {
+        // The whole band is read: the count and the totals are those of the rows.
+        topPending_ = false;
+        rootBase_ = QVector<Amount>(s.cols.size());
+        for (const auto& r : ch)
+            if (!r->isNew)
+                for (int c : s.totals)
+                    if (s.stored(c)) rootBase_[c] += amountOf(r->orig[c]);
+        obs_->totalsChanged(root_.get(), 0);
+    }
+    if (meet >= 0)
+        while (prefixEnd_ < int(ch.size()) && ch[prefixEnd_] && !ch[prefixEnd_]->pageKey.isEmpty())
+            ++prefixEnd_;
+    if (prefixEnd_ > 0 && ch[prefixEnd_ - 1] && !ch[prefixEnd_ - 1]->pageKey.isEmpty())
+        cursor_ = ch[prefixEnd_ - 1]->pageKey;
+    fetched_ += int(made.size());
+    for (GridRowData* r : made) initRow(r, false);
+    return !made.empty() || meet >= 0;
+}
+
+// The last page, read backwards from the end into the last unread rows.
+void GridBuffer::readTail() const {
+    const BandState& s = *state_[0];
+    auto& ch = root_->children;
+    tailRead_ = true;
+    const GridSource::Rows rows = s.source->pageAfter(s.names(s.keyCols), {}, kPage, true);
+    std::vector<GridRowData*> made;
+    int slot = int(ch.size()) - 1;
+    for (const QVariantList& row : rows) {
+        while (slot >= prefixEnd_ && ch[slot] && ch[slot]->isNew) --slot;
+        if (slot < prefixEnd_ || ch[slot]) break;
+        auto r = makeTop(row);
+        r->pos = slot;
+        made.push_back(r.get());
+        ch[slot--] = std::move(r);
+    }
+    fetched_ += int(made.size());
+    for (GridRowData* r : made) initRow(r, false);
+}
+
+void GridBuffer::fetchAt(int row) const {
+    auto& ch = root_->children;
+    const int size = int(ch.size());
+    if (!tailRead_ && row >= size - kPage && row >= prefixEnd_ + kPage) readTail();
+    if (row < int(ch.size()) && !ch[row] && row >= prefixEnd_ + 2 * kPage) {
+        // A jump far from the rows read: that page by position.
+        fetchPage(row / kPage);
+        return;
+    }
+    while (row < int(ch.size()) && !ch[row])
+        if (!readForward()) break;
+    // Rows no longer there (deleted meanwhile by others) stay as empty rows.
+    if (row < int(ch.size()) && !ch[row]) fetchPage(row / kPage);
+}
+
+void GridBuffer::fetchPage(int page) const {
+    const int first = page * kPage;
+    const int last = std::min(int(root_->children.size()), first + kPage);
+    if (first >= last || !loaded_) return;
+    const BandState& s = *state_[0];
+    std::vector<GridRowData*> made;
+    if (s.writable() && !keyset_) {
+        // Rows of the page not read yet, found by their keys.
+        QHash<QString, int> slotOf;
+        std::vector<QVariantList> keys;
+        for (int i = first; i < last; ++i) {
+            if (root_->children[i] || topKeys_[i].isEmpty()) continue;
+            keys.push_back(topKeys_[i]);
+            slotOf.insert(keyText(topKeys_[i]), i);
+        }
+        if (keys.empty()) return;
+        for (const QVariantList& row : s.source->rowsByKeys(s.names(s.keyCols), keys)) {
+            QVariantList k;
+            for (int c : s.keyCols) k << row.value(s.srcPos[c]);
+            const int slot = slotOf.value(keyText(k), -1);
+            if (slot < 0 || root_->children[slot]) continue;
+            auto r = std::make_unique<GridRowData>();
+            readValues(row, 0, r.get());
+            made.push_back(r.get());
+            root_->children[slot] = std::move(r);
+        }
+    } else {
+        const GridSource::Rows rows = s.source->rowsAt(first, last - first);
+        for (int i = first; i < last && i - first < rows.size(); ++i) {
+            if (root_->children[i]) continue;
+            auto r = makeTop(rows[i - first]);
+            made.push_back(r.get());
+            root_->children[i] = std::move(r);
+        }
+    }
+    // A row deleted by another session since the keys were read stays as an empty row
+    // until the grid is read again.
+    for (int i = first; i < last; ++i) {
+        if (root_->children[i]) continue;
+        auto r = std::make_unique<GridRowData>();
+        r->orig = QVariantList(s.cols.size());
+        r->cur = r->orig;
+        made.push_back(r.get());
+        root_->children[i] = std::move(r);
+    }
+    for (int i = first; i < last; ++i) {
+        GridRowData* r = root_->children[i].get();
+        r->parent = root_.get();
+        r->pos = i;
+        if (!r->isNew && !r->childrenLoaded && s.childBands.isEmpty()) r->childrenLoaded = true;
+    }
+    fetched_ += int(made.size());
+    for (GridRowData* r : made) initRow(r, false);
+}
+
+void GridBuffer::loadChildren(GridRowData* p) const {
+    p->childrenLoaded = true;
+    if (p->header || p->isNew || !loaded_) return;
+    for (int cb : state_[p->band]->childBands) {
+        const BandState& s = *state_[cb];
+        QVariantList values;
+        for (int j = 0; j < s.childKeyCols.size() && j < s.parentKeyCols.size(); ++j)
+            values << p->cur[s.parentKeyCols[j]];
+        const GridSource::Rows rows = s.source->rowsWhere(
+            s.names(s.childKeyCols.mid(0, std::min(s.childKeyCols.size(), s.parentKeyCols.size()))), values);
+        std::vector<GridRowData*> made;
+        for (const QVariantList& row : rows) {
+            if (made.empty()) {
+                auto h = std::make_unique<GridRowData>();
+                h->band = cb;
+                h->header = true;
+                h->childrenLoaded = true;
+                h->parent = p;
+                h->pos = int(p->children.size());
+                p->children.push_back(std::move(h));
+            }
+            auto r = std::make_unique<GridRowData>();
+            r->band = cb;
+            r->parent = p;
+            r->pos = int(p->children.size());
+            readValues(row, cb, r.get());
+            r->childrenLoaded = s.childBands.isEmpty();
+            made.push_back(r.get());
+            p->children.push_back(std::move(r));
+        }
+        for (GridRowData* r : made) initRow(r, false);
+    }
+}
+
+void GridBuffer::ensureChildren(GridRowData* p) const {
+    if (p && !p->childrenLoaded) loadChildren(p);
+}
+
+GridRowData* GridBuffer::childAt(GridRowData* c, int row) const {
+    if (!c || row < 0 || row >= int(c->children.size())) return nullptr;
+    if (!c->children[row] && c == root_.get()) {
+        if (reshaping_) return nullptr;
+        if (keyset_)
+            fetchAt(row);
+        else
+            fetchPage(row / kPage);
+    }
+    if (row >= int(c->children.size())) return nullptr;
+    return c->children[row].get();
+}
+
+int GridBuffer::topRowCount() const {
+    completeTop();
+    return int(root_->children.size());
+}
+
+GridRow GridBuffer::topRow(int i) {
+    return GridRow(this, childAt(root_.get(), i));
+}
+
+QVector<GridRow> GridBuffer::topRows() {
+    QVector<GridRow> out;
+    for (int i = 0; i < topRowCount(); ++i) out << topRow(i);
+    return out;
+}
+
+void GridBuffer::dropChildren(GridRowData* p) {
+    if (!p->childrenLoaded || p->children.empty()) {
+        p->childrenLoaded = false;
+        return;
+    }
+    obs_->beginRemove(p, 0, int(p->children.size()) - 1);
+    p->children.clear();
+    p->childrenLoaded = false;
+    obs_->endRemove();
+}
+
+void GridBuffer::expanding(GridRow row) {
+    GridRowData* p = row.data();
+    if (!p || p->header) return;
+    if (events_.beforeRowExpanded) events_.beforeRowExpanded(row);
+    bool reread = false;
+    for (int cb : state_[p->band]->childBands) reread = reread || bands_[cb].rereadOnExpand;
+    if (!reread || p->isNew) return;
+    // Pending child rows are kept: their set is read again once they are written.
+    for (GridRowData* d : dirty_)
+        for (GridRowData* a = d->parent; a; a = a->parent)
+            if (a == p) return;
+    dropChildren(p);
+}
+
+void GridBuffer::rereadRow(GridRow row) {
+    GridRowData* r = row.data();
+    if (!r || r->header || r->isNew || dirty_.contains(r)) return;
+    const BandState& s = *state_[r->band];
+    if (!s.writable()) return;
+    QVariantList k;
+    for (int c : s.keyCols) k << r->orig[c];
+    const GridSource::Rows rows = s.source->rowsByKeys(s.names(s.keyCols), {k});
+    if (rows.isEmpty()) return;
+    QVariantList unbound = r->cur;
+    readValues(rows.front(), r->band, r);
+    for (int c = 0; c < s.cols.size(); ++c)
+        if (!s.stored(c)) r->cur[c] = unbound.value(c);
+    initRow(r, true);
+    obs_->rowChanged(r);
+}
+
+// ---------------------------------------------------------------------------
+// GridBuffer: showing
+
+QString GridBuffer::displayText(int band, const QString& key, const QVariant& v) const {
+    const GridColumn* c = column(band, key);
+    if (!c || v.isNull() || !v.isValid()) {
+        if (c && !c->valueListKey.isEmpty() && valueLists_.contains(c->valueListKey))
+            return valueLists_[c->valueListKey].textOf(v).value_or(QString());
+        return {};
+    }
+    if (!c->valueListKey.isEmpty()) {
+        const auto it = valueLists_.constFind(c->valueListKey);
+        if (it != valueLists_.cend())
+            if (auto t = it->textOf(v)) return *t;
+    }
+    switch (c->format) {
+        case GridFormat::Importo: {
+            const Amount a = amountOf(v);
+            return a.isZero() && c->zeroBlank ? QString() : a.format(c->decimals);
+        }
+        case GridFormat::Percentuale: {
+            const Amount a = amountOf(v);
+            return a.isZero() && c->zeroBlank ? QString() : a.format(c->decimals) + u'%';
+        }
+        case GridFormat::Data:
+            return Date::format(v.toDate());
+        case GridFormat::DataOra: {
+            const QDateTime dt = v.toDateTime();
+            return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+        }
+        case GridFormat::Flag:
+            return {};
+        case GridFormat::Intero:
+            return QString::number(db::Query::integerFrom(v));
+        case GridFormat::Testo:
+            return v.toString();
+    }
+    return v.toString();
+}
+
+std::optional<QVariant> GridBuffer::parseText(int band, const QString& key, const QString& text) const {
+    const GridColumn* c = column(band, key);
+    if (!c) return std::nullopt;
+    if (!c->valueListKey.isEmpty() && valueLists_.contains(c->valueListKey)) {
+        const GridValueList& l = valueLists_[c->valueListKey];
+        if (auto v = l.valueOf(text)) return *v;
+        for (const auto& i : l.items())
+            if (GridValueList::keyOf(i.value) == text.trimmed()) return i.value;
+        if (text.trimmed().isEmpty()) return QVariant();
+        return std::nullopt;
+    }
+    QString t = text.trimmed();
+    if (t.isEmpty() && c->format != GridFormat::Testo) return QVariant();
+    switch (c->format) {
+        case GridFormat::Percentuale:
+            if (t.endsWith(u'%')) t = t.chopped(1).trimmed();
+            [[fallthrough]];
+        case GridFormat::Importo: {
+            auto a = Amount::parseIt(t);
+            if (!a) return std::nullopt;
+            return QVariant::fromValue(*a);
+        }
+        case GridFormat::Data: {
+            auto d = Date::parse(t);
+            if (!d) return std::nullopt;
+            return *d;
+        }
+        case GridFormat::DataOra: {
+            auto d = Date::parseDateTime(t);
+            if (!d) return std::nullopt;
+            return *d;
+        }
+        case GridFormat::Intero: {
+            bool ok = false;
+            const qint64 n = t.toLongLong(&ok);
+            if (!ok) return std::nullopt;
+            return n;
+        }
+        case GridFormat::Flag: {
+            const QString l = t.toLower();
+            if (l == u"1" || l == u"-1" || l == u"true" || l == u"si" || l == u"sì") return true;
+            if (l == u"0" || l == u"false" || l == u"no") return false;
+            return std::nullopt;
+        }
+        case GridFormat::Testo:
+            if (c->maxLen > 0 && text.size() > c->maxLen) return std::nullopt;
+            return text;
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// GridBuffer: editing
+
+void GridBuffer::showError(GridError& e) {
+    if (events_.error) events_.error(e);
+    if (e.handled) return;
+    QString text = texts_.rowRefused;
+    if (!e.description.isEmpty()) text += u'\n' + e.description;
+    obs_->showMessage(text);
+}
+
+bool GridBuffer::cellEditable(const GridRowData* r, int c) const {
+    const BandState& s = *state_[r->band];
+    const GridColumn& col = s.cols[c];
+    const GridBand& band = bands_[r->band];
+    bool editable =
+        !col.locked && !r->lockedCells.contains(c) && (r->isNew ? band.allowAdd : band.allowUpdate);
+    if (s.stored(c) && (band.table.isEmpty() || !s.writable())) editable = false;
+    return editable;
+}
+
+GridWriteResult GridBuffer::enter(GridRowData* r, int c, QVariant v) {
+    if (sameValue(r->cur[c], v)) return GridWriteResult::Stored;
+    const GridColumn& col = state_[r->band]->cols[c];
+    GridCellUpdate u{GridRow(this, r), col.key, r->cur[c], std::move(v), false};
+    if (events_.beforeCellUpdate) events_.beforeCellUpdate(u);
+    if (u.cancel) {
+        obs_->rowChanged(r);
+        return GridWriteResult::Refused;
+    }
+    r->cur[c] = u.newValue;
+    if (state_[r->band]->stored(c)) dirty_.insert(r);
+    initRow(r, true);
+    if (events_.afterCellUpdate) {
+        GridRow row(this, r);
+        events_.afterCellUpdate(row, col.key);
+    }
+    changed(r);
+    return GridWriteResult::Stored;
+}
+
+void GridBuffer::changed(GridRowData* r) {
+    if (!r || r == root_.get()) return;
+    obs_->rowChanged(r);
+    if (r->band >= 0 && r->band < int(state_.size()) && !state_[r->band]->totals.isEmpty())
+        obs_->totalsChanged(r->parent, r->band);
+}
+
+Amount GridBuffer::total(int band, const QString& key, GridRow parent) const {
+    const int c = requireCol(band, key);
+    const BandState& s = *state_[band];
+    Amount t;
+    if (band == 0) {
+        completeTop();
+        if (s.stored(c)) {
+            t = rootBase_.value(c);
+            for (GridRowData* r : dirty_)
+                if (r->parent == root_.get())
+                    t += amountOf(r->cur[c]) - (r->isNew ? Amount() : amountOf(r->orig[c]));
+        } else {
+            for (const auto& r : root_->children)
+                if (r) t += amountOf(r->cur[c]);
+        }
+        return t;
+    }
+    GridRowData* p = parent.data();
+    if (!p) return t;
+    ensureChildren(p);
+    for (const auto& r : p->children)
+        if (r->band == band && !r->header) t += amountOf(r->cur[c]);
+    return t;
+}
+
+GridRow GridBuffer::addRow(int band, GridRow parent) {
+    if (!loaded_ || band < 0 || band >= bands_.size() || !bands_[band].allowAdd) return {};
+    GridRowData* p = root_.get();
+    if (band > 0) {
+        p = parent.data();
+        if (!p || p->band != bands_[band].parent) return {};
+        // The child takes the parent's key, so a parent still in edit is written first
+        // (in a document both are written together when it is saved).
+        if (!bands_[band].document && dirty_.contains(p) && !updateRow(parent)) return {};
+        ensureChildren(p);
+    }
+    if (events_.beforeRowInsert) {
+        bool cancel = false;
+        GridRow par = band > 0 ? parent : GridRow();
+        events_.beforeRowInsert(band, par, cancel);
+        if (cancel) return {};
+    }
+    const BandState& s = *state_[band];
+    auto r = std::make_unique<GridRowData>();
+    r->band = band;
+    r->isNew = true;
+    r->childrenLoaded = true;
+    r->parent = p;
+    r->orig = QVariantList(s.cols.size());
+    r->cur = r->orig;
+    for (int j = 0; j < s.childKeyCols.size() && j < s.parentKeyCols.size(); ++j)
+        r->cur[s.childKeyCols[j]] = p->cur[s.parentKeyCols[j]];
+
+    int at = int(p->children.size());
+    bool needHeader = false;
+    if (band > 0) {
+        // After the last row of the band's set, or where its set belongs among the sets.
+        const QVector<int>& order = state_[p->band]->childBands;
+        const int rank = int(order.indexOf(band));
+        int lastOfBand = -1, firstLater = -1;
+        for (int i = 0; i < int(p->children.size()); ++i) {
+            const int b = p->children[i]->band;
+            if (b == band)
+                lastOfBand = i;
+            else if (firstLater < 0 && order.indexOf(b) > rank)
+                firstLater = i;
+        }
+        if (lastOfBand >= 0) {
+            at = lastOfBand + 1;
+        } else {
+            needHeader = true;
+            at = firstLater >= 0 ? firstLater : int(p->children.size());
+        }
+    }
+    obs_->beginInsert(p, at, at + (needHeader ? 1 : 0));
+    GridRowData* raw = r.get();
+    if (needHeader) {
+        auto h = std::make_unique<GridRowData>();
+        h->band = band;
+        h->header = true;
+        h->childrenLoaded = true;
+        h->parent = p;
+        p->children.insert(p->children.begin() + at, std::move(h));
+        p->children.insert(p->children.begin() + at + 1, std::move(r));
+    } else {
+        p->children.insert(p->children.begin() + at, std::move(r));
+    }
+    if (p == root_.get() && !keyset_) topKeys_.insert(topKeys_.begin() + at, QVariantList());
+    for (int i = at; i < int(p->children.size()); ++i)
+        if (p->children[i]) p->children[i]->pos = i;
+    obs_->endInsert();
+    dirty_.insert(raw);
+    initRow(raw, false);
+    GridRow row(this, raw);
+    if (events_.afterRowInsert) events_.afterRowInsert(row);
+    changed(raw);
+    return row;
+}
+
+QVariantMap GridBuffer::keysOf(const GridRowData* r) const {
+    const BandState& s = *state_[r->band];
+    QVariantMap k;
+    for (int c : s.keyCols) k.insert(s.queryName[c], r->orig[c]);
+    return k;
+}
+
+bool GridBuffer::checkWritable(GridRowData* r) {
+    const BandState& s = *state_[r->band];
+    if (!bands_[r->band].table.isEmpty() && s.writable()) return true;
+    GridError e{QStringLiteral("La banda non è aggiornabile"), 0, true, false};
+    showError(e);
+    return false;
+}
+
+// Writes one row into its source (inside the caller's transaction).
+void GridBuffer::writeRow(GridRowData* r) {
+    const BandState& s = *state_[r->band];
+    QVariantMap values;
+    for (int c = 0; c < s.cols.size(); ++c) {
+        if (!s.stored(c) || c == s.identityCol) continue;
+        if (r->isNew ? r->cur[c].isNull() : sameValue(r->cur[c], r->orig[c])) continue;
+        values.insert(s.queryName[c], r->cur[c]);
+    }
+    if (r->isNew) {
+        const qint64 id =
+            s.source->insert(values, s.identityCol >= 0 ? s.queryName[s.identityCol] : QString());
+        if (s.identityCol >= 0) r->cur[s.identityCol] = id;
+    } else {
+        s.source->update(keysOf(r), values);
+    }
+}
+
+// The row is now stored as it is: its values become the original ones.
+void GridBuffer::committed(GridRowData* r) {
+    const BandState& s = *state_[r->band];
+    if (r->band == 0)
+        for (int c : s.totals)
+            if (s.stored(c))
+                rootBase_[c] += amountOf(r->cur[c]) - (r->isNew ? Amount() : amountOf(r->orig[c]));
+    if (r->parent == root_.get() && !keyset_) {
+        QVariantList k;
+        for (int c : s.keyCols) k << r->cur[c];
+        topKeys_[r->pos] = k;
+    }
+    for (int c = 0; c < s.cols.size(); ++c)
+        if (s.stored(c)) r->orig[c] = r->cur[c];
+    r->isNew = false;
+}
+
+bool GridBuffer::updateRow(GridRow row) {
+    GridRowData* r = row.data();
+    if (!r || !dirty_.contains(r)) return true;
+    bool cancel = false;
+    if (events_.beforeRowUpdate) events_.beforeRowUpdate(row, cancel);
+    if (cancel) return false;
+    // A row of a document stays pending until the document is saved.
+    if (bands_[r->band].document) return true;
+    if (!checkWritable(r)) return false;
+    try {
+        std::optional<db::Transaction> t;
+        if (db::Connection* c = state_[r->band]->source->connection()) t.emplace(*c);
+        writeRow(r);
+        if (t) t->commit();
+    } catch (const InfrastructureError& ex) {
+        GridError e{ex.text(), 0, true, false};
+        showError(e);
+        return false;
+    }
+    committed(r);
+    dirty_.remove(r);
+    if (events_.afterRowUpdate) events_.afterRowUpdate(row);
+    changed(r);
+    return true;
+}
+
+namespace {
+
+int depthOf(const GridRowData* r) {
+    int d = 0;
+    for (; r->parent; r = r->parent) ++d;
+    return d;
+}
+
+// Parents before children, in the order rows are shown.
+std::vector<GridRowData*> parentsFirst(const QSet<GridRowData*>& rows) {
+    std::vector<GridRowData*> out(rows.begin(), rows.end());
+    std::stable_sort(out.begin(), out.end(), [](GridRowData* a, GridRowData* b) {
+        const int da = depthOf(a), db = depthOf(b);
+        return da != db ? da < db : a->pos < b->pos;
+    });
+    return out;
+}
+
+}  // namespace
+
+bool GridBuffer::updateAll() {
+    for (GridRowData* r : parentsFirst(dirty_))
+        if (dirty_.contains(r) && !updateRow(GridRow(this, r))) return false;
+    return true;
+}
+
+void GridBuffer::removeRow(GridRowData* r) {
+    GridRowData* p = r->parent;
+    int first = r->pos, last = r->pos;
+    // The header of a child set goes with its last row.
+    if (p != root_.get() && first > 0 && p->children[first - 1]->header) {
+        const bool nextSame = last + 1 < int(p->children.size()) && p->children[last + 1]->band == r->band &&
+                              !p->children[last + 1]->header;
+        if (!nextSame) --first;
+    }
+    // Changed rows beneath the removed one leave the pending set.
+    for (auto it = dirty_.begin(); it != dirty_.end();) {
+        GridRowData* a = *it;
+        while (a && a != r) a = a->parent;
+        it = a ? dirty_.erase(it) : std::next(it);
+    }
+    obs_->beginRemove(p, first, last);
+    p->children.erase(p->children.begin() + first, p->children.begin() + last + 1);
+    if (p == root_.get()) {
+        if (!keyset_) topKeys_.erase(topKeys_.begin() + first, topKeys_.begin() + last + 1);
+        if (first < prefixEnd_) prefixEnd_ -= std::min(last + 1, prefixEnd_) - first;
+        --fetched_;
+    }
+    for (int i = first; i < int(p->children.size()); ++i)
+        if (p->children[i]) p->children[i]->pos = i;
+    obs_->endRemove();
+}
+
+void GridBuffer::cancelRow(GridRow row) {
+    GridRowData* r = row.data();
+    if (!r || !dirty_.contains(r)) return;
+    if (r->isNew) {
+        GridRowData* p = r->parent;
+        const int band = r->band;
+        removeRow(r);
+        obs_->totalsChanged(p, band);
+        return;
+    }
+    dirty_.remove(r);
+    const BandState& s = *state_[r->band];
+    for (int c = 0; c < s.cols.size(); ++c)
+        if (s.stored(c)) r->cur[c] = r->orig[c];
+    initRow(r, true);
+    changed(r);
+}
+
+bool GridBuffer::deleteRows(const QVector<GridRow>& rows) {
+    QVector<GridRowData*> list;
+    for (const GridRow& g : rows) {
+        GridRowData* r = g.data();
+        if (!r || r->header || list.contains(r)) continue;
+        if (!bands_[r->band].allowDelete) return false;
+        list << r;
+    }
+    // A row whose parent row is deleted too goes with its parent.
+    QVector<GridRowData*> top;
+    for (GridRowData* r : list) {
+        GridRowData* a = r->parent;
+        while (a && !list.contains(a)) a = a->parent;
+        if (!a) top << r;
+    }
+    list = top;
+    if (list.isEmpty()) return false;
+    bool cancel = false, prompt = true;
+    if (events_.beforeRowsDeleted) events_.beforeRowsDeleted(rows, cancel, prompt);
+    if (cancel) return false;
+    if (prompt && Seams::prompt().message(list.size() == 1 ? texts_.deleteRow : texts_.deleteRows,
+                                          Buttons::YesNo, Icon::Question, texts_.title) != Answer::Yes)
+        return false;
+    std::vector<Deleted> pending;
+    try {
+        std::optional<db::Transaction> t;
+        for (GridRowData* r : list) {
+            if (r->isNew) continue;
+            if (bands_[r->band].table.isEmpty() || !state_[r->band]->writable())
+                throw InfrastructureError(QStringLiteral("La banda non è aggiornabile"), bands_[r->band].key);
+            if (bands_[r->band].document) {
+                pending.push_back({r->band, keysOf(r)});
+                continue;
+            }
+            GridSource& src = *state_[r->band]->source;
+            if (!t && src.connection()) t.emplace(*src.connection());
+            src.remove(keysOf(r));
+        }
+        if (t) t->commit();
+    } catch (const InfrastructureError& ex) {
+        GridError e{ex.text(), 0, true, false};
+        showError(e);
+        return false;
+    }
+    for (Deleted& d : pending) deleted_.push_back(std::move(d));
+    // Remove from the last row up, so that positions stay right.
+    std::sort(list.begin(), list.end(), [](GridRowData* a, GridRowData* b) { return a->pos > b->pos; });
+    for (GridRowData* r : list) {
+        if (r->band == 0 && !r->isNew) {
+            const BandState& s = *state_[0];
+            for (int c : s.totals)
+                if (s.stored(c)) rootBase_[c] -= amountOf(r->orig[c]);
+        }
+        GridRowData* p = r->parent;
+        const int band = r->band;
+        removeRow(r);
+        obs_->totalsChanged(p, band);
+    }
+    if (events_.afterRowsDeleted) events_.afterRowsDeleted();
+    return true;
+}
+
+EsitoDocumento GridBuffer::saveDocument(db::Connection& conn, const std::function<QStringList()>& check,
+                                        const std::function<void(db::Connection&)>& writeHeader) {
+    EsitoDocumento out;
+    if (check) out.messaggi = check();
+    if (!out.messaggi.isEmpty()) {
+        out.stato = EsitoDocumento::Stato::Rifiutato;
+        return out;
+    }
+    for (GridRowData* r : parentsFirst(dirty_)) {
+        bool cancel = false;
+        GridRow row(this, r);
+        if (events_.beforeRowUpdate) events_.beforeRowUpdate(row, cancel);
+        if (cancel) {
+            out.stato = EsitoDocumento::Stato::Rifiutato;
+            return out;
+        }
+    }
+    // What a failed save must put back: the values of the rows read so far (the
+    // header writer and the identities of new rows change them) and the pending set.
+    struct Snap {
+        GridRowData* r;
+        QVariantList cur;
+    };
+    std::vector<Snap> snaps;
+    std::function<void(GridRowData*)> walk = [&](GridRowData* p) {
+        for (const auto& ch : p->children) {
+            if (!ch || ch->header) continue;
+            snaps.push_back({ch.get(), ch->cur});
+            walk(ch.get());
+        }
+    };
+    walk(root_.get());
+    const QSet<GridRowData*> dirtyBefore = dirty_;
+    std::vector<GridRowData*> rows;
+    try {
+        db::Transaction t(conn);
+        if (writeHeader) writeHeader(conn);
+        for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it)
+            state_[it->band]->source->remove(it->keys);
+        rows = parentsFirst(dirty_);
+        for (GridRowData* r : rows) {
+            const BandState& s = *state_[r->band];
+            // A child of a new parent takes the parent's key once the parent has it.
+            if (r->parent != root_.get())
+                for (int j = 0; j < s.childKeyCols.size() && j < s.parentKeyCols.size(); ++j)
+                    r->cur[s.childKeyCols[j]] = r->parent->cur[s.parentKeyCols[j]];
+            if (bands_[r->band].table.isEmpty() || !s.writable())
+                throw InfrastructureError(QStringLiteral("La banda non è aggiornabile"), bands_[r->band].key);
+            writeRow(r);
+        }
+        t.commit();
+    } catch (const InfrastructureError& ex) {
+        for (const Snap& s : snaps) s.r->cur = s.cur;
+        dirty_ = dirtyBefore;
+        out.stato = EsitoDocumento::Stato::Fallito;
+        out.messaggi << ex.text();
+        return out;
+    }
+    for (GridRowData* r : rows) committed(r);
+    dirty_.clear();
+    deleted_.clear();
+    for (GridRowData* r : rows) {
+        GridRow row(this, r);
+        if (events_.afterRowUpdate) events_.afterRowUpdate(row);
+        changed(r);
+    }
+    return out;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// Where a band of a grid reads its rows and writes its changes: a select on a
+// connection (tables and work tables alike) or rows held in memory.
+//
+// This is the one place the row buffer reads through: the row count and keys of
+// the top band, pages of it, the child rows of one parent and the stored totals.
+// Rows come back as value lists in the order of columns().
+
+#include "common/values/Amount.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+class GridSource {
+  public:
+    using Rows = QVector<QVariantList>;
+    virtual ~GridSource() = default;
+
+    // Names of the columns the source gives.
+    virtual QStringList columns() = 0;
+    // Keys (values of `keyColumns`) of every row, in the band's order.
+    virtual std::vector<QVariantList> keys(const QStringList& keyColumns) = 0;
+    virtual int count() = 0;
+    // Sums of amount columns over every row.
+    virtual QVector<Amount> sums(const QStringList& columns) = 0;
+    // The rows with these keys (any order).
+    virtual Rows rowsByKeys(const QStringList& keyColumns, const std::vector<QVariantList>& keys) = 0;
+    // Rows `first` .. `first + n - 1` in the band's order.
+    virtual Rows rowsAt(int first, int n) = 0;
+    // The rows whose `columns` equal `values`, in the band's order.
+    virtual Rows rowsWhere(const QStringList& columns, const QVariantList& values) = 0;
+
+    // Keyset paging. The columns a page is continued from: those of the band's order,
+    // then the key columns not among them; empty when the source cannot page by key
+    // (the band is then read by its keys or by position).
+    virtual QStringList pagingColumns(const QStringList& /*keyColumns*/) { return {}; }
+    // Up to `n` rows that follow the row whose paging columns hold `after`, in the
+    // band's order (from the first row when `after` is empty); `backward` gives the
+    // rows that precede it, nearest first (from the last row when `after` is empty).
+    virtual Rows pageAfter(const QStringList& /*keyColumns*/, const QVariantList& /*after*/, int /*n*/,
+                           bool /*backward*/) {
+        return {};
+    }
+
+    // Writing. The connection whose transaction covers the writes (null in memory).
+    virtual db::Connection* connection() const = 0;
+    // Adds a row; returns the new identity value when `identity` names one.
+    virtual qint64 insert(const QVariantMap& values, const QString& identity) = 0;
+    // Changes the one row with these keys; throws when it is gone.
+    virtual void update(const QVariantMap& keys, const QVariantMap& values) = 0;
+    virtual void remove(const QVariantMap& keys) = 0;
+};
+
+// A select (without ORDER BY) on a connection, written into `table`.
+class SqlGridSource : public GridSource {
+  public:
+    SqlGridSource(db::Connection& conn, QString select, QVariantList binds, QString orderBy, QString table);
+    QStringList columns() override;
+    std::vector<QVariantList> keys(const QStringList& keyColumns) override;
+    int count() override;
+    QVector<Amount> sums(const QStringList& columns) override;
+    Rows rowsByKeys(const QStringList& keyColumns, const std::vector<QVariantList>& keys) override;
+    Rows rowsAt(int first, int n) override;
+    Rows rowsWhere(const QStringList& columns, const QVariantList& values) override;
+    QStringList pagingColumns(const QStringList& keyColumns) override;
+    Rows pageAfter(const QStringList& keyColumns, const QVariantList& after, int n, bool backward) override;
+    db::Connection* connection() const override { return &conn_; }
+    qint64 insert(const QVariantMap& values, const QString& identity) override;
+    void update(const QVariantMap& keys, const QVariantMap& values) override;
+    void remove(const QVariantMap& keys) override;
+
+  private:
+    struct Term {
+        QString name;
+        bool desc = false;
+        bool key = false;  // key columns hold no null
+    };
+    std::vector<Term> terms(const QStringList& keyColumns);
+    QString wrapped() const;
+    QString order() const;
+    Rows read(const QString& sql, const QVariantList& binds);
+    db::Connection& conn_;
+    QString select_, orderBy_, table_;
+    QVariantList binds_;
+    QStringList columns_;
+};
+
+// Rows held in memory; the order is the order rows were given and added.
+class MemoryGridSource : public GridSource {
+  public:
+    MemoryGridSource(QStringList columns, Rows rows);
+    QStringList columns() override { return columns_; }
+    std::vector<QVariantList> keys(const QStringList& keyColumns) override;
+    int count() override { return int(rows_.size()); }
+    QVector<Amount> sums(const QStringList& columns) override;
+    Rows rowsByKeys(const QStringList& keyColumns, const std::vector<QVariantList>& keys) override;
+    Rows rowsAt(int first, int n) override;
+    Rows rowsWhere(const QStringList& columns, const QVariantList& values) override;
+    db::Connection* connection() const override { return nullptr; }
+    qint64 insert(const QVariantMap& values, const QString& identity) override;
+    void update(const QVariantMap& keys, const QVariantMap& values) override;
+    void remove(const QVariantMap& keys) override;
+    const Rows& rows() const { return rows_; }
+
+  private:
+    int col(const QString& name) const;
+    bool matches(const QVariantList& row, const QVariantMap& keys) const;
+    QStringList columns_;
+    Rows rows_;
+    qint64 nextId_ = 1;
+};

@@ -1,0 +1,169 @@
+#include "common/run/FilePrivati.h"
+
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace FilePrivati {
+
+namespace {
+
+QString erroreSistema(int e) {
+    return QString::fromLocal8Bit(std::strerror(e));
+}
+
+// fsync of a file or folder opened read-only; the folder form needs O_DIRECTORY.
+void sincronizzaPercorso(const QString& percorso, bool cartella) {
+    const QByteArray p = QFile::encodeName(percorso);
+    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC | (cartella ? O_DIRECTORY : 0));
+    if (fd < 0)
+        throw InfrastructureError(QStringLiteral("Impossibile aprire ") + percorso, erroreSistema(errno));
+    const int r = ::fsync(fd);
+    const int e = errno;
+    ::close(fd);
+    if (r != 0)
+        throw InfrastructureError(QStringLiteral("Impossibile scrivere su disco ") + percorso,
+                                  erroreSistema(e));
+}
+
+QString cartellaDi(const QString& file) {
+    return QFileInfo(file).absolutePath();
+}
+
+}  // namespace
+
+void CreaCartella(const QString& cartella) {
+    const QString assoluta = QDir::cleanPath(QDir(cartella).absolutePath());
+    if (QFileInfo(assoluta).isDir()) return;
+    // The missing folders, from the outermost down.
+    QStringList mancanti;
+    QString p = assoluta;
+    while (!p.isEmpty() && !QFileInfo::exists(p)) {
+        mancanti.prepend(p);
+        const QString su = QFileInfo(p).absolutePath();
+        if (su == p) break;
+        p = su;
+    }
+    for (const QString& c : mancanti) {
+        if (::mkdir(QFile::encodeName(c).constData(), S_IRWXU) != 0 && errno != EEXIST)
+            throw InfrastructureError(QStringLiteral("Impossibile creare la cartella ") + c,
+                                      erroreSistema(errno));
+    }
+    if (!QFileInfo(assoluta).isDir())
+        throw InfrastructureError(QStringLiteral("Impossibile creare la cartella ") + assoluta);
+}
+
+QString CreaCartellaTemporanea(const QString& base, const QString& prefisso) {
+    QString b = base;
+    while (b.size() > 1 && b.endsWith(u'/')) b.chop(1);
+    CreaCartella(b);
+    QByteArray modello = QFile::encodeName(b + u'/' + prefisso + QStringLiteral("XXXXXX"));
+    // mkdtemp makes the folder with 0700 and fails rather than reuse anything.
+    if (!::mkdtemp(modello.data()))
+        throw InfrastructureError(QStringLiteral("Impossibile creare una cartella temporanea in ") + b,
+                                  erroreSistema(errno));
+    return QFile::decodeName(modello);
+}
+
+void CreaFileVuoto(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        throw InfrastructureError(QStringLiteral("Impossibile creare il file ") + file, erroreSistema(errno));
+    // The umask may have taken rights away, never added: set them exactly.
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
+}
+
+bool RendiPrivato(const QString& percorso) {
+    const QByteArray p = QFile::encodeName(percorso);
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
+    const mode_t modo = S_ISDIR(st.st_mode) ? S_IRWXU : (S_IRUSR | S_IWUSR);
+    if ((st.st_mode & 07777) == modo) return true;
+    return ::chmod(p.constData(), modo) == 0;
+}
+
+void Sincronizza(const QString& file) {
+    sincronizzaPercorso(file, false);
+}
+
+void SincronizzaCartella(const QString& cartella) {
+    sincronizzaPercorso(cartella, true);
+}
+
+void Sostituisci(const QString& nuovo, const QString& destinazione) {
+    Sincronizza(nuovo);
+    if (::rename(QFile::encodeName(nuovo).constData(), QFile::encodeName(destinazione).constData()) != 0)
+        throw InfrastructureError(QStringLiteral("Impossibile sostituire ") + destinazione,
+                                  erroreSistema(errno));
+    SincronizzaCartella(cartellaDi(destinazione));
+}
+
+void ScriviFile(const QString& file, const QByteArray& dati) {
+    const QString nuovo = file + QStringLiteral(".nuovo");
+    QFile::remove(nuovo);
+    CreaFileVuoto(nuovo);
+    QFile f(nuovo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size()) {
+        const QString e = f.errorString();
+        f.close();
+        QFile::remove(nuovo);
+        throw InfrastructureError(QStringLiteral("Impossibile scrivere il file ") + file, e);
+    }
+    f.close();
+    try {
+        Sostituisci(nuovo, file);
+    } catch (...) {
+        QFile::remove(nuovo);
+        throw;
+    }
+}
+
+void CopiaDatabase(const QString& origine, const QString& destinazione) {
+    if (QFileInfo::exists(destinazione) || QFileInfo(destinazione).isSymLink())
+        throw InfrastructureError(QStringLiteral("File esistente"), destinazione);
+    // The engine writes into an empty file that already exists, so the copy is
+    // owner-only from its first byte.
+    CreaFileVuoto(destinazione);
+    try {
+        db::ConnectionOptions o = db::ConnectionOptions::sqlite(origine);
+        o.readOnly = true;
+        auto c = db::Connection::open(o);
+        c->exec(QStringLiteral("VACUUM INTO ?"), {destinazione});
+        c.reset();
+        Sincronizza(destinazione);
+        SincronizzaCartella(cartellaDi(destinazione));
+    } catch (...) {
+        QFile::remove(destinazione);
+        throw;
+    }
+}
+
+bool VerificaDatabase(const QString& file, QString* motivo) {
+    try {
+        db::ConnectionOptions o = db::ConnectionOptions::sqlite(file);
+        o.readOnly = true;
+        auto c = db::Connection::open(o);
+        db::Query q = c->query(QStringLiteral("PRAGMA integrity_check"));
+        const QString esito = q.next() ? q.text(0) : QString();
+        if (esito == u"ok") return true;
+        if (motivo) *motivo = esito.isEmpty() ? QStringLiteral("verifica non riuscita") : esito;
+        return false;
+    } catch (const InfrastructureError& e) {
+        if (motivo) *motivo = e.text();
+        return false;
+    }
+}
+
+}  // namespace FilePrivati

@@ -1,0 +1,158 @@
+#pragma once
+// The services interfaces of the subsystems, one per subsystem, as the others
+// call them. Each is implemented by its subsystem and registered once at
+// start-up (apps/main/main.cpp) through Servizi::registra; a caller that finds
+// none (Servizi::di returns null) says that the function is not available in
+// this version. A later subsystem adds its interface here, in the same way.
+
+#include "common/db/Db.h"
+#include "common/run/Servizi.h"
+#include "common/values/Amount.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <optional>
+
+struct Interruttori;
+class claTabPrestazione;
+class QWidget;
+
+// A row of a code table or of the payment terms, for the value lists.
+struct VoceCodice {
+    QVariant Codice;
+    QString Descrizione;
+    bool flDefault = false;  // the default row of its table (activities of separate accounting)
+};
+
+// A customer or supplier, for the value lists.
+struct VoceCliFor {
+    qint32 Codice = 0;
+    QString RagSoc;     // the name
+    QString RagSocExt;  // the code (or registration code), " - " and the name
+};
+
+// What the link of received e-invoices reads of one file.
+struct FatturaRicevuta {
+    QString CodFiscCedente;   // sender's fiscal code
+    QString PIvaCedente;      // sender's VAT number (without the country)
+    QString NumeroDocumento;  // first document of the file
+    QDate DataDocumento;
+    Amount TotaleDocumento;
+};
+
+// Application shell: what its windows do for the start-up and for the others.
+class ServiziShell {
+  public:
+    virtual ~ServiziShell() = default;
+    // Workstation update; true when the run must end (cancelled, updater started).
+    virtual bool AggiornaPostazione() = 0;
+    // Shows the main window (hidden in the PagoPA-only edition).
+    virtual void MostraFinestraPrincipale(bool nascosta) = 0;
+    // Update check (from the menu: without the interval between checks); true
+    // when the run must end.
+    virtual bool ControllaAggiornamenti(bool daMenu) = 0;
+    // Sign-in with the proposed user name; true when the run may go on.
+    virtual bool Accesso(const QString& utenteProposto) = 0;
+    // Menus, toolbar and status panels after an entity or a year was chosen.
+    virtual void RegoleEnte() = 0;
+    virtual void RegoleAnno() = 0;
+};
+
+// Body settings and fiscal years.
+class ServiziEnte {
+  public:
+    virtual ~ServiziEnte() = default;
+    // The entity catalogue window; Scelto when an entity was opened.
+    virtual EsitoScelta SceltaEnte() = 0;
+    // The year window; Scelto when a year was chosen, Indietro for the entity list.
+    virtual EsitoScelta SceltaEsercizio() = 0;
+    // Every payment term (code as text, description).
+    virtual QVector<VoceCodice> Pagamenti() = 0;
+    // The body's and the fiscal year's switches of the menu rules.
+    virtual void CompletaInterruttori(Interruttori& i) = 0;
+};
+
+// Code tables, look-ups and table synchronisation.
+class ServiziTabelle {
+  public:
+    virtual ~ServiziTabelle() = default;
+    // Rows of a code table; with tutte false only those valid in the current year.
+    virtual QVector<VoceCodice> TabelleCodici(const QString& tabella, bool tutte) = 0;
+    // True when the current body is the child (figlio) or the parent of the table.
+    virtual bool CtrlTabellaSincro(const QString& tabella, bool figlio) = 0;
+    // Copies one whole table to the child bodies.
+    virtual void SincronizzaTabella(const QString& tabella) = 0;
+    // The movements of the year (asks its own confirmation).
+    virtual void SincronizzaMovimenti() = 0;
+};
+
+// Customers, suppliers and member registers.
+class ServiziCliFor {
+  public:
+    virtual ~ServiziCliFor() = default;
+    // Every customer and supplier of the open entity, ordered by name.
+    virtual QVector<VoceCliFor> CliFor(db::Connection& c) = 0;
+    // A fingerprint of what CliFor gives: it changes when a row is added, deleted or renamed.
+    virtual QByteArray FirmaCliFor(db::Connection& c) = 0;
+    // The shared value list of customers and suppliers, emptied and refilled around a change of entity.
+    virtual void SvuotaCacheCliFor() = 0;
+    virtual void AggiornaCacheCliFor() = 0;
+};
+
+// Balances, ledgers, due dates: the trial-balance engine's repairs.
+class ServiziBilanci {
+  public:
+    virtual ~ServiziBilanci() = default;
+    virtual void ElaboraPrimaNotaRighe() = 0;
+    virtual void RielaboraAnagrafichePN() = 0;
+    virtual void RielaboraScadenzario() = 0;
+};
+
+// Electronic invoicing.
+class ServiziFatturaElettronica {
+  public:
+    virtual ~ServiziFatturaElettronica() = default;
+    // The folder of the year's received e-invoices.
+    virtual QString CartellaFatturePassive(int anno) = 0;
+    // One received e-invoice file; nullopt when it cannot be read.
+    virtual std::optional<FatturaRicevuta> CaricaFattura(const QString& file) = 0;
+};
+
+// PagoPA payments.
+class ServiziPagoPA {
+  public:
+    virtual ~ServiziPagoPA() = default;
+    // The unattended run; the process ends after it.
+    virtual void AggiornamentiAutomatici(const QStringList& argomenti) = 0;
+    // Body settings when the fiscal code is missing, then the PagoPA window.
+    virtual void ImpostaPagoPA() = 0;
+};
+
+// The financial account an elaboration created: kind, title, category, chapter,
+// item and its extended description.
+struct ContoCreato {
+    QString Tipo;
+    int Titolo = 0, Categoria = 0, Capitolo = 0, Voce = 0;
+    QString DescrizioneExt;
+};
+
+// Year-end and bulk accounting elaborations.
+class ServiziElaborazioni {
+  public:
+    virtual ~ServiziElaborazioni() = default;
+    // The elaboration window in the given mode (0: "Creazione conti per IVA Split
+    // Payment"), modal over the parent; the account created, or nothing.
+    virtual std::optional<ContoCreato> Elaborazione(QWidget* parent, int elaborazione) = 0;
+};
+
+// In-house customer management.
+class ServiziInterna {
+  public:
+    virtual ~ServiziInterna() = default;
+    virtual void CaricaTabellaProdotti() = 0;
+    // Fills the in-house fields of a service from its kind.
+    virtual void ImpostazioneFendri(claTabPrestazione& prestazione) = 0;
+};

@@ -1,0 +1,115 @@
+#include "common/run/Settings.h"
+
+#include "common/run/FilePrivati.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace Impostazioni {
+
+namespace {
+QString& programName() {
+    static QString n = QStringLiteral("Sorvane");
+    return n;
+}
+QString& overridePath() {
+    static QString p = qEnvironmentVariable("SORVANE_SETTINGS");
+    return p;
+}
+QSettings open() {
+    return QSettings(file(), QSettings::IniFormat);
+}
+// The settings hold the database location and the server's account: the file and
+// the folder made for it are readable by the user only.
+void scriviPrivato(QSettings& s) {
+    const QString f = file();
+    try {
+        FilePrivati::CreaCartella(QFileInfo(f).absolutePath());
+    } catch (const std::exception&) {
+        // The settings' own write reports a folder it cannot make.
+    }
+    s.sync();
+    FilePrivati::RendiPrivato(f);
+}
+QString keyOf(const QString& section, const QString& key) {
+    return section + u'/' + key;
+}
+
+// The stored spelling of a section and key, found without regard to case
+// ("DBSECTION/dbPath" reads "DbSection/DbPath"); the given spelling when none is
+// stored. Programs that share these settings do not agree on the case.
+QString storedKey(QSettings& s, const QString& section, const QString& key) {
+    if (s.contains(keyOf(section, key))) return keyOf(section, key);
+    QString sec = section;
+    for (const QString& g : s.childGroups()) {
+        if (g.compare(section, Qt::CaseInsensitive) == 0) {
+            sec = g;
+            if (g == section) break;
+        }
+    }
+    s.beginGroup(sec);
+    QString k = key;
+    for (const QString& c : s.childKeys()) {
+        if (c.compare(key, Qt::CaseInsensitive) == 0) {
+            k = c;
+            break;
+        }
+    }
+    s.endGroup();
+    return keyOf(sec, k);
+}
+}  // namespace
+
+QString nomeProgramma() {
+    return programName();
+}
+void setNomeProgramma(const QString& name) {
+    programName() = name;
+}
+
+QString file() {
+    if (!overridePath().isEmpty()) return overridePath();
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return base + u'/' + programName() + u'/' + programName() + QStringLiteral(".ini");
+}
+void setFile(const QString& path) {
+    overridePath() = path;
+}
+
+QVariant leggi(const QString& section, const QString& key, const QVariant& defaultValue) {
+    QSettings s = open();
+    return s.value(storedKey(s, section, key), defaultValue);
+}
+void scrivi(const QString& section, const QString& key, const QVariant& value) {
+    QSettings s = open();
+    s.setValue(storedKey(s, section, key), value);
+    scriviPrivato(s);
+}
+void elimina(const QString& section, const QString& key) {
+    QSettings s = open();
+    s.remove(storedKey(s, section, key));
+    scriviPrivato(s);
+}
+bool esiste(const QString& section, const QString& key) {
+    QSettings s = open();
+    return s.contains(storedKey(s, section, key));
+}
+
+QString cartellaDati() {
+    QString path = leggi(QStringLiteral("Options"), QStringLiteral("DataPath")).toString();
+    if (path.isEmpty()) {
+        path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + programName();
+    }
+    // The data folder holds the databases and their backups: made owner-only.
+    try {
+        FilePrivati::CreaCartella(path);
+    } catch (const std::exception&) {
+        // Whoever writes into it reports the folder missing.
+    }
+    if (!path.endsWith(u'/')) path += u'/';
+    return path;
+}
+
+}  // namespace Impostazioni

@@ -1,0 +1,111 @@
+#include "common/values/Dates.h"
+
+#include <QRegularExpression>
+
+namespace Date {
+
+std::optional<QDate> parse(const QString& text) {
+    if (auto dt = parseDateTime(text)) return dt->date();
+    return std::nullopt;
+}
+
+std::optional<QDateTime> parseDateTime(const QString& input) {
+    const QString t = input.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    static const QRegularExpression iso(QStringLiteral(
+        "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?:\\.\\d+)?)?$"));
+    static const QRegularExpression it(QStringLiteral(
+        "^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{2}|\\d{4})(?: +(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    int y, m, d, hh = 0, mm = 0, ss = 0;
+    if (auto mi = iso.match(t); mi.hasMatch()) {
+        y = mi.captured(1).toInt();
+        m = mi.captured(2).toInt();
+        d = mi.captured(3).toInt();
+        if (mi.capturedLength(4)) {
+            hh = mi.captured(4).toInt();
+            mm = mi.captured(5).toInt();
+            ss = mi.capturedLength(6) ? mi.captured(6).toInt() : 0;
+        }
+    } else if (auto ma = it.match(t); ma.hasMatch()) {
+        d = ma.captured(1).toInt();
+        m = ma.captured(3).toInt();
+        const QString ys = ma.captured(4);
+        y = ys.toInt();
+        if (ys.size() == 2) y += (y < 30) ? 2000 : 1900;
+        if (ma.capturedLength(5)) {
+            hh = ma.captured(5).toInt();
+            mm = ma.captured(6).toInt();
+            ss = ma.capturedLength(7) ? ma.captured(7).toInt() : 0;
+        }
+    } else {
+        return std::nullopt;
+    }
+    const QDate date(y, m, d);
+    const QTime time(hh, mm, ss);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    return QDateTime(date, time);
+}
+
+QString format(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+namespace {
+// "yyyy-MM-dd HH:mm:ss" written digit by digit: values are bound on every write,
+// and the general date formatter parses its pattern at each call.
+QString storedText(int y, int mo, int d, int h, int mi, int s) {
+    char16_t b[19];
+    auto two = [&](int at, int v) {
+        b[at] = char16_t(u'0' + v / 10);
+        b[at + 1] = char16_t(u'0' + v % 10);
+    };
+    two(0, y / 100);
+    two(2, y % 100);
+    b[4] = b[7] = u'-';
+    two(5, mo);
+    two(8, d);
+    b[10] = u' ';
+    two(11, h);
+    b[13] = b[16] = u':';
+    two(14, mi);
+    two(17, s);
+    return QString(reinterpret_cast<const QChar*>(b), 19);
+}
+}  // namespace
+
+QString toStored(const QDate& d) {
+    if (!d.isValid()) return QString();
+    int y, m, g;
+    d.getDate(&y, &m, &g);
+    if (y < 1 || y > 9999) return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    return storedText(y, m, g, 0, 0, 0);
+}
+
+QString toStored(const QDateTime& dt) {
+    if (!dt.isValid()) return QString();
+    int y, m, g;
+    dt.date().getDate(&y, &m, &g);
+    if (y < 1 || y > 9999) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QTime t = dt.time();
+    return storedText(y, m, g, t.hour(), t.minute(), t.second());
+}
+
+QDateTime fromStoredDateTime(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    switch (v.typeId()) {
+        case QMetaType::QDateTime:
+            return v.toDateTime();
+        case QMetaType::QDate:
+            return QDateTime(v.toDate(), QTime(0, 0));
+        default:
+            break;
+    }
+    if (auto dt = parseDateTime(v.toString())) return *dt;
+    return {};
+}
+
+QDate fromStored(const QVariant& v) {
+    return fromStoredDateTime(v).date();
+}
+
+}  // namespace Date
