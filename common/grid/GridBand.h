@@ -198,7 +198,9 @@ struct GridBand {
     QString caption;         // shown above the band's child rows; empty = the key
     QString select;          // SELECT ... FROM ... [WHERE ...], without ORDER BY
     QVariantList binds;      // values of the select's ? placeholders
-    QString orderBy;         // ORDER BY list over the select's output columns (may be empty)
+    QString orderBy;         // ORDER BY list over the select's output columns (may be empty);
+                             // plain columns, each ASC or DESC, let a band with keys
+                             // be read page by page by key (see GridBuffer)
     QString table;           // table the rows are written to; empty = read only
     QStringList keyColumns;  // columns that identify a row of `table`
     QString identityColumn;  // key column filled by the database on insert

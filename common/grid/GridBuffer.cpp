@@ -22,6 +22,7 @@ struct GridBuffer::BandState {
     QVector<int> childBands;
     QVector<int> keyCols, parentKeyCols, childKeyCols;
     int identityCol = -1;
+    QVector<int> pagePos;  // positions in the source's rows of the paging columns
     std::shared_ptr<GridSource> source;
     bool stored(int c) const { return !queryName[c].isEmpty(); }
     bool writable() const { return !keyCols.isEmpty(); }
@@ -408,6 +409,9 @@ void GridBuffer::resetData() {
     root_->children.clear();
     topKeys_.clear();
     fetched_ = 0;
+    topPending_ = tailRead_ = false;
+    prefixEnd_ = 0;
+    cursor_.clear();
     dirty_.clear();
     deleted_.clear();
     rootBase_.clear();
@@ -420,6 +424,7 @@ void GridBuffer::load(db::Connection* conn) {
     loaded_ = false;
     state_.clear();
     viewColumns_ = 0;
+    keyset_ = false;
     try {
         for (int b = 0; b < bands_.size(); ++b) {
             const GridBand& band = bands_[b];
@@ -471,6 +476,16 @@ void GridBuffer::load(db::Connection* conn) {
             if (!band.table.isEmpty()) s->keyCols = cols(band.keyColumns);
             s->childKeyCols = cols(band.childKeys);
             if (!band.identityColumn.isEmpty()) s->identityCol = cols({band.identityColumn}).front();
+            if (b == 0 && s->writable()) {
+                for (const QString& n : s->source->pagingColumns(s->names(s->keyCols))) {
+                    const int p = posOf(n);
+                    if (p < 0) {
+                        s->pagePos.clear();
+                        break;
+                    }
+                    s->pagePos << p;
+                }
+            }
             viewColumns_ = std::max(viewColumns_, int(s->cols.size()));
             state_.push_back(std::move(s));
         }
@@ -502,6 +517,7 @@ void GridBuffer::load(db::Connection* conn) {
         obs_->endReset();
         throw;
     }
+    keyset_ = !state_.empty() && !state_[0]->pagePos.isEmpty();
     loaded_ = true;
     obs_->endReset();
     requery();
@@ -514,19 +530,38 @@ void GridBuffer::requery() {
     try {
         BandState& s = *state_[0];
         int count = 0;
-        if (s.writable()) {
+        if (keyset_) {
+            // Only the first page: the count and the totals follow (completeTop),
+            // unless the page holds the whole band.
+            const GridSource::Rows rows = s.source->pageAfter(s.names(s.keyCols), {}, kPage, false);
+            rootBase_ = QVector<Amount>(s.cols.size());
+            for (const QVariantList& row : rows) {
+                root_->children.push_back(makeTop(row));
+                root_->children.back()->pos = int(root_->children.size()) - 1;
+            }
+            prefixEnd_ = int(rows.size());
+            if (prefixEnd_ > 0) cursor_ = root_->children.back()->pageKey;
+            topPending_ = rows.size() >= kPage;
+            if (!topPending_)
+                for (const auto& r : root_->children)
+                    for (int c : s.totals)
+                        if (s.stored(c)) rootBase_[c] += amountOf(r->orig[c]);
+            count = int(rows.size());
+        } else if (s.writable()) {
             topKeys_ = s.source->keys(s.names(s.keyCols));
             count = int(topKeys_.size());
         } else {
             count = s.source->count();
         }
-        rootBase_ = QVector<Amount>(s.cols.size());
-        QVector<int> sumCols;
-        for (int c : s.totals)
-            if (s.stored(c)) sumCols << c;
-        if (!sumCols.isEmpty()) {
-            const QVector<Amount> sums = s.source->sums(s.names(sumCols));
-            for (int i = 0; i < sumCols.size(); ++i) rootBase_[sumCols[i]] = sums.value(i);
+        if (!keyset_) {
+            rootBase_ = QVector<Amount>(s.cols.size());
+            QVector<int> sumCols;
+            for (int c : s.totals)
+                if (s.stored(c)) sumCols << c;
+            if (!sumCols.isEmpty()) {
+                const QVector<Amount> sums = s.source->sums(s.names(sumCols));
+                for (int i = 0; i < sumCols.size(); ++i) rootBase_[sumCols[i]] = sums.value(i);
+            }
         }
         root_->children.resize(count);
     } catch (...) {
@@ -535,7 +570,12 @@ void GridBuffer::requery() {
         throw;
     }
     obs_->endReset();
-    if (!root_->children.empty()) fetchPage(0);
+    if (keyset_) {
+        fetched_ = int(root_->children.size());
+        for (const auto& r : root_->children) initRow(r.get(), false);
+    } else if (!root_->children.empty()) {
+        fetchPage(0);
+    }
 }
 
 void GridBuffer::readValues(const QVariantList& src, int band, GridRowData* r) const {
@@ -585,13 +625,156 @@ void GridBuffer::initRow(GridRowData* r, bool reInit) const {
     inInit_ = was;
 }
 
+std::unique_ptr<GridRowData> GridBuffer::makeTop(const QVariantList& src) const {
+    const BandState& s = *state_[0];
+    auto r = std::make_unique<GridRowData>();
+    readValues(src, 0, r.get());
+    for (int p : s.pagePos) r->pageKey << src.value(p);
+    r->parent = root_.get();
+    r->childrenLoaded = s.childBands.isEmpty();
+    return r;
+}
+
+void GridBuffer::completeTop() const {
+    if (!topPending_ || !loaded_) return;
+    const BandState& s = *state_[0];
+    const int count = s.source->count();
+    QVector<int> sumCols;
+    for (int c : s.totals)
+        if (s.stored(c)) sumCols << c;
+    const QVector<Amount> sums = s.source->sums(s.names(sumCols));
+    topPending_ = false;
+    rootBase_ = QVector<Amount>(s.cols.size());
+    for (int i = 0; i < sumCols.size(); ++i) rootBase_[sumCols[i]] = sums.value(i);
+    // Rows added here and not written yet are not in the count: they stay last.
+    int added = 0;
+    for (const auto& r : root_->children)
+        if (r && r->isNew) ++added;
+    const int size = int(root_->children.size());
+    if (count + added > size) resizeGap(prefixEnd_, 0, count + added - size);
+    obs_->totalsChanged(root_.get(), 0);
+}
+
+// Makes the run of unread rows before `at` `to` rows long instead of `from`.
+void GridBuffer::resizeGap(int at, int from, int to) const {
+    if (to == from) return;
+    auto& ch = root_->children;
+    // Views read rows while they are told of the change: those reads must not start another.
+    reshaping_ = true;
+    if (to > from) {
+        obs_->beginInsert(root_.get(), at, at + to - from - 1);
+        std::vector<std::unique_ptr<GridRowData>> unread(size_t(to - from));
+        ch.insert(ch.begin() + at, std::make_move_iterator(unread.begin()),
+                  std::make_move_iterator(unread.end()));
+        at += to - from;
+    } else {
+        obs_->beginRemove(root_.get(), at - (from - to), at - 1);
+        ch.erase(ch.begin() + (at - (from - to)), ch.begin() + at);
+        at -= from - to;
+    }
+    for (int i = at; i < int(ch.size()); ++i)
+        if (ch[i]) ch[i]->pos = i;
+    if (to > from)
+        obs_->endInsert();
+    else
+        obs_->endRemove();
+    reshaping_ = false;
+}
+
+// Reads the page after the last row read from the top, into the unread rows that
+// follow it. Where it meets rows read before (the last page, a page jumped to) by
+// their key, the run of unread rows between takes the size the page found: rows
+// inserted or deleted meanwhile by others are shown once each, in order.
+bool GridBuffer::readForward() const {
+    const BandState& s = *state_[0];
+    auto& ch = root_->children;
+    const GridSource::Rows rows = s.source->pageAfter(s.names(s.keyCols), cursor_, kPage, false);
+    const int m = int(rows.size());
+    const bool atEnd = m < kPage;
+    int next = prefixEnd_;
+    while (next < int(ch.size()) && !ch[next]) ++next;
+    int meet = -1;
+    if (next < int(ch.size()) && !ch[next]->pageKey.isEmpty()) {
+        const QString k = keyText(ch[next]->pageKey);
+        for (int i = 0; i < m && meet < 0; ++i) {
+            QVariantList pk;
+            for (int p : s.pagePos) pk << rows[i].value(p);
+            if (keyText(pk) == k) meet = i;
+        }
+    }
+    const int fresh = meet >= 0 ? meet : m;
+    const int gap = next - prefixEnd_;
+    if (meet >= 0 || (atEnd && !topPending_) || fresh > gap) resizeGap(next, gap, fresh);
+    std::vector<GridRowData*> made;
+    const int room = meet >= 0 || atEnd ? fresh : std::min(fresh, gap);
+    for (int i = 0; i < room && prefixEnd_ < int(ch.size()) && !ch[prefixEnd_]; ++i) {
+        auto r = makeTop(rows[i]);
+        r->pos = prefixEnd_;
+        made.push_back(r.get());
+        ch[prefixEnd_++] = std::move(r);
+    }
+    if (atEnd && topPending_ && meet < 0) {
+        // The whole band is read: the count and the totals are those of the rows.
+        topPending_ = false;
+        rootBase_ = QVector<Amount>(s.cols.size());
+        for (const auto& r : ch)
+            if (!r->isNew)
+                for (int c : s.totals)
+                    if (s.stored(c)) rootBase_[c] += amountOf(r->orig[c]);
+        obs_->totalsChanged(root_.get(), 0);
+    }
+    if (meet >= 0)
+        while (prefixEnd_ < int(ch.size()) && ch[prefixEnd_] && !ch[prefixEnd_]->pageKey.isEmpty())
+            ++prefixEnd_;
+    if (prefixEnd_ > 0 && ch[prefixEnd_ - 1] && !ch[prefixEnd_ - 1]->pageKey.isEmpty())
+        cursor_ = ch[prefixEnd_ - 1]->pageKey;
+    fetched_ += int(made.size());
+    for (GridRowData* r : made) initRow(r, false);
+    return !made.empty() || meet >= 0;
+}
+
+// The last page, read backwards from the end into the last unread rows.
+void GridBuffer::readTail() const {
+    const BandState& s = *state_[0];
+    auto& ch = root_->children;
+    tailRead_ = true;
+    const GridSource::Rows rows = s.source->pageAfter(s.names(s.keyCols), {}, kPage, true);
+    std::vector<GridRowData*> made;
+    int slot = int(ch.size()) - 1;
+    for (const QVariantList& row : rows) {
+        while (slot >= prefixEnd_ && ch[slot] && ch[slot]->isNew) --slot;
+        if (slot < prefixEnd_ || ch[slot]) break;
+        auto r = makeTop(row);
+        r->pos = slot;
+        made.push_back(r.get());
+        ch[slot--] = std::move(r);
+    }
+    fetched_ += int(made.size());
+    for (GridRowData* r : made) initRow(r, false);
+}
+
+void GridBuffer::fetchAt(int row) const {
+    auto& ch = root_->children;
+    const int size = int(ch.size());
+    if (!tailRead_ && row >= size - kPage && row >= prefixEnd_ + kPage) readTail();
+    if (row < int(ch.size()) && !ch[row] && row >= prefixEnd_ + 2 * kPage) {
+        // A jump far from the rows read: that page by position.
+        fetchPage(row / kPage);
+        return;
+    }
+    while (row < int(ch.size()) && !ch[row])
+        if (!readForward()) break;
+    // Rows no longer there (deleted meanwhile by others) stay as empty rows.
+    if (row < int(ch.size()) && !ch[row]) fetchPage(row / kPage);
+}
+
 void GridBuffer::fetchPage(int page) const {
     const int first = page * kPage;
     const int last = std::min(int(root_->children.size()), first + kPage);
     if (first >= last || !loaded_) return;
     const BandState& s = *state_[0];
     std::vector<GridRowData*> made;
-    if (s.writable()) {
+    if (s.writable() && !keyset_) {
         // Rows of the page not read yet, found by their keys.
         QHash<QString, int> slotOf;
         std::vector<QVariantList> keys;
@@ -615,8 +798,7 @@ void GridBuffer::fetchPage(int page) const {
         const GridSource::Rows rows = s.source->rowsAt(first, last - first);
         for (int i = first; i < last && i - first < rows.size(); ++i) {
             if (root_->children[i]) continue;
-            auto r = std::make_unique<GridRowData>();
-            readValues(rows[i - first], 0, r.get());
+            auto r = makeTop(rows[i - first]);
             made.push_back(r.get());
             root_->children[i] = std::move(r);
         }
@@ -681,11 +863,19 @@ void GridBuffer::ensureChildren(GridRowData* p) const {
 
 GridRowData* GridBuffer::childAt(GridRowData* c, int row) const {
     if (!c || row < 0 || row >= int(c->children.size())) return nullptr;
-    if (!c->children[row] && c == root_.get()) fetchPage(row / kPage);
+    if (!c->children[row] && c == root_.get()) {
+        if (reshaping_) return nullptr;
+        if (keyset_)
+            fetchAt(row);
+        else
+            fetchPage(row / kPage);
+    }
+    if (row >= int(c->children.size())) return nullptr;
     return c->children[row].get();
 }
 
 int GridBuffer::topRowCount() const {
+    completeTop();
     return int(root_->children.size());
 }
 
@@ -885,6 +1075,7 @@ Amount GridBuffer::total(int band, const QString& key, GridRow parent) const {
     const BandState& s = *state_[band];
     Amount t;
     if (band == 0) {
+        completeTop();
         if (s.stored(c)) {
             t = rootBase_.value(c);
             for (GridRowData* r : dirty_)
@@ -966,7 +1157,7 @@ GridRow GridBuffer::addRow(int band, GridRow parent) {
     } else {
         p->children.insert(p->children.begin() + at, std::move(r));
     }
-    if (p == root_.get()) topKeys_.insert(topKeys_.begin() + at, QVariantList());
+    if (p == root_.get() && !keyset_) topKeys_.insert(topKeys_.begin() + at, QVariantList());
     for (int i = at; i < int(p->children.size()); ++i)
         if (p->children[i]) p->children[i]->pos = i;
     obs_->endInsert();
@@ -1018,7 +1209,7 @@ void GridBuffer::committed(GridRowData* r) {
         for (int c : s.totals)
             if (s.stored(c))
                 rootBase_[c] += amountOf(r->cur[c]) - (r->isNew ? Amount() : amountOf(r->orig[c]));
-    if (r->parent == root_.get()) {
+    if (r->parent == root_.get() && !keyset_) {
         QVariantList k;
         for (int c : s.keyCols) k << r->cur[c];
         topKeys_[r->pos] = k;
@@ -1098,7 +1289,8 @@ void GridBuffer::removeRow(GridRowData* r) {
     obs_->beginRemove(p, first, last);
     p->children.erase(p->children.begin() + first, p->children.begin() + last + 1);
     if (p == root_.get()) {
-        topKeys_.erase(topKeys_.begin() + first, topKeys_.begin() + last + 1);
+        if (!keyset_) topKeys_.erase(topKeys_.begin() + first, topKeys_.begin() + last + 1);
+        if (first < prefixEnd_) prefixEnd_ -= std::min(last + 1, prefixEnd_) - first;
         --fetched_;
     }
     for (int i = first; i < int(p->children.size()); ++i)

@@ -4,10 +4,16 @@
 // A Grid (common/widgets) shows a buffer through its item model; an engine fills
 // and reads a document through a buffer of its own with no widget at all.
 //
-// Reading. Band 0 is read in pages: when the buffer is loaded, only the keys of
-// its rows (for the row count and a stable identity), the totals and the first
-// page are read; further pages are read as they are asked for. A band without key
-// columns is read page by page by position and cannot be written. The child rows
+// Reading. Band 0 is read in pages. A band with key columns whose order is a list
+// of its columns is read by key: each page continues from the last row read (its
+// order and key values), so that nothing reads every key first; only the first
+// page is read when the buffer is loaded, and the row count and the totals after
+// it (completeTop), unless that page holds the whole band. The last page is read
+// backwards from the end, a page far from those read by position; where pages meet
+// they are joined by key, so that reading on to the end shows every row once, in
+// order, whatever others inserted or deleted. A band with keys and any other order
+// reads its keys first; a band without key columns is read page by page by
+// position and cannot be written. The child rows
 // of a parent row are read, all at once, the first time they are asked for (again
 // at each expansion for a band with rereadOnExpand).
 //
@@ -67,7 +73,8 @@ struct GridRowData {
     int pos = 0;                    // row number under the parent
     bool isNew = false;
     bool childrenLoaded = false;
-    QVariantList orig, cur;                              // by column of the band
+    QVariantList orig, cur;  // by column of the band
+    QVariantList pageKey;    // band 0 read by key: the values its page continues from
     std::vector<std::unique_ptr<GridRowData>> children;  // null: a band-0 row not read yet
     QVariant tag;
     QString appearance;
@@ -276,7 +283,13 @@ class GridBuffer {
     bool isLoaded() const { return loaded_; }
     db::Connection* connection() const { return conn_; }
 
+    // The row count of band 0 (read now if it is not known yet).
     int topRowCount() const;
+    // Whether band 0's row count and totals are known. A band read by key shows its
+    // first page before they are read: completeTop reads them (the Grid asks once
+    // the first screen is shown; topRowCount and total ask when they need them).
+    bool topComplete() const { return !topPending_; }
+    void completeTop() const;
     GridRow topRow(int i);
     // Every row of band 0, reading the pages not read yet.
     QVector<GridRow> topRows();
@@ -331,6 +344,11 @@ class GridBuffer {
     friend class GridRow;
     struct BandState;
     void fetchPage(int page) const;
+    void fetchAt(int row) const;
+    bool readForward() const;
+    void readTail() const;
+    void resizeGap(int at, int from, int to) const;
+    std::unique_ptr<GridRowData> makeTop(const QVariantList& src) const;
     void loadChildren(GridRowData* parent) const;
     void dropChildren(GridRowData* parent);
     void initRow(GridRowData* r, bool reInit) const;
@@ -356,6 +374,14 @@ class GridBuffer {
     std::unique_ptr<GridRowData> root_;
     mutable std::vector<QVariantList> topKeys_;
     mutable int fetched_ = 0;
+    // Band 0 read by key: rows 0 .. prefixEnd_ - 1 are read, and the next page follows
+    // cursor_; the row count and totals wait while topPending_.
+    bool keyset_ = false;
+    mutable bool topPending_ = false;
+    mutable bool tailRead_ = false;
+    mutable bool reshaping_ = false;
+    mutable int prefixEnd_ = 0;
+    mutable QVariantList cursor_;
     int viewColumns_ = 0;
     QSet<GridRowData*> dirty_;
     struct Deleted {
@@ -363,6 +389,6 @@ class GridBuffer {
         QVariantMap keys;
     };
     std::vector<Deleted> deleted_;
-    QVector<Amount> rootBase_;
+    mutable QVector<Amount> rootBase_;
     mutable bool inInit_ = false;
 };

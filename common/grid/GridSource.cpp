@@ -122,7 +122,10 @@ GridSource::Rows SqlGridSource::rowsByKeys(const QStringList& keyColumns,
 }
 
 GridSource::Rows SqlGridSource::rowsAt(int first, int n) {
-    return read(wrapped() + order() + QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(first), binds_);
+    // Bound, so that the text stays one prepared statement whatever the page.
+    QVariantList binds = binds_;
+    binds << n << first;
+    return read(wrapped() + order() + QStringLiteral(" LIMIT ? OFFSET ?"), binds);
 }
 
 GridSource::Rows SqlGridSource::rowsWhere(const QStringList& columns, const QVariantList& values) {
@@ -135,6 +138,102 @@ GridSource::Rows SqlGridSource::rowsWhere(const QStringList& columns, const QVar
     QString sql = wrapped();
     if (!conds.isEmpty()) sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
     return read(sql + order(), binds);
+}
+
+// The band's order as a list of its output columns, then the key columns not
+// among them; empty when the order holds anything else (an expression, a collation).
+std::vector<SqlGridSource::Term> SqlGridSource::terms(const QStringList& keyColumns) {
+    const QStringList names = columns();
+    auto find = [&](QString n) -> QString {
+        if (n.startsWith(QStringLiteral("b."), Qt::CaseInsensitive)) n = n.mid(2);
+        if (n.size() > 1 && n.startsWith(u'"') && n.endsWith(u'"')) n = n.mid(1, n.size() - 2);
+        for (const QString& c : names)
+            if (c.compare(n, Qt::CaseInsensitive) == 0) return c;
+        return {};
+    };
+    std::vector<Term> out;
+    const QString order = orderBy_.trimmed();
+    if (!order.isEmpty())
+        for (const QString& part : order.split(u',')) {
+            const QStringList words = part.simplified().split(u' ');
+            if (words.isEmpty() || words.size() > 2) return {};
+            Term t;
+            t.name = find(words.front());
+            if (t.name.isEmpty()) return {};
+            if (words.size() == 2) {
+                if (words[1].compare(QStringLiteral("DESC"), Qt::CaseInsensitive) == 0)
+                    t.desc = true;
+                else if (words[1].compare(QStringLiteral("ASC"), Qt::CaseInsensitive) != 0)
+                    return {};
+            }
+            out.push_back(t);
+        }
+    for (const QString& k : keyColumns) {
+        const QString n = find(k);
+        if (n.isEmpty()) return {};
+        bool seen = false;
+        for (Term& t : out)
+            if (t.name == n) t.key = seen = true;
+        if (!seen) out.push_back({n, false, true});
+    }
+    return out;
+}
+
+QStringList SqlGridSource::pagingColumns(const QStringList& keyColumns) {
+    QStringList out;
+    for (const Term& t : terms(keyColumns)) out << t.name;
+    return out;
+}
+
+// The condition "comes after `after`" is written term by term: equal on the first
+// ones and after on the next. A null sorts above every value on the server and
+// below on the file kind, in both directions, which the conditions follow.
+GridSource::Rows SqlGridSource::pageAfter(const QStringList& keyColumns, const QVariantList& after, int n,
+                                          bool backward) {
+    const std::vector<Term> ts = terms(keyColumns);
+    if (ts.empty()) return {};
+    const bool nullsHigh = conn_.kind() == DbKind::Server;
+    QStringList order, alts, equal;
+    QVariantList binds = binds_, equalBinds;
+    for (size_t i = 0; i < ts.size(); ++i) {
+        const Term& t = ts[i];
+        const bool up = t.desc == backward;  // ascending in the direction read
+        const QString c = QStringLiteral("b.") + Dialect::identifier(t.name);
+        order << c + (up ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        if (after.isEmpty()) continue;
+        const QVariant v = after.value(int(i));
+        // Nulls come after every value in the direction read.
+        const bool nullsAfter = !t.key && nullsHigh == up;
+        QString next;
+        QVariantList nextBinds;
+        if (v.isNull()) {
+            if (!nullsAfter) next = c + QStringLiteral(" IS NOT NULL");
+        } else {
+            next = c + (up ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+            nextBinds << v;
+            if (nullsAfter) next = u'(' + next + QStringLiteral(" OR ") + c + QStringLiteral(" IS NULL)");
+        }
+        if (!next.isEmpty()) {
+            QStringList all = equal;
+            all << next;
+            alts << u'(' + all.join(QStringLiteral(" AND ")) + u')';
+            binds << equalBinds << nextBinds;
+        }
+        if (v.isNull()) {
+            equal << c + QStringLiteral(" IS NULL");
+        } else {
+            equal << c + QStringLiteral(" = ?");
+            equalBinds << v;
+        }
+    }
+    QString sql = wrapped();
+    if (!after.isEmpty()) {
+        if (alts.isEmpty()) return {};
+        sql += QStringLiteral(" WHERE ") + alts.join(QStringLiteral(" OR "));
+    }
+    return read(sql + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +
+                    QStringLiteral(" LIMIT %1").arg(n),
+                binds);
 }
 
 qint64 SqlGridSource::insert(const QVariantMap& values, const QString& identity) {

@@ -37,6 +37,18 @@ class GridSource {
     // The rows whose `columns` equal `values`, in the band's order.
     virtual Rows rowsWhere(const QStringList& columns, const QVariantList& values) = 0;
 
+    // Keyset paging. The columns a page is continued from: those of the band's order,
+    // then the key columns not among them; empty when the source cannot page by key
+    // (the band is then read by its keys or by position).
+    virtual QStringList pagingColumns(const QStringList& /*keyColumns*/) { return {}; }
+    // Up to `n` rows that follow the row whose paging columns hold `after`, in the
+    // band's order (from the first row when `after` is empty); `backward` gives the
+    // rows that precede it, nearest first (from the last row when `after` is empty).
+    virtual Rows pageAfter(const QStringList& /*keyColumns*/, const QVariantList& /*after*/, int /*n*/,
+                           bool /*backward*/) {
+        return {};
+    }
+
     // Writing. The connection whose transaction covers the writes (null in memory).
     virtual db::Connection* connection() const = 0;
     // Adds a row; returns the new identity value when `identity` names one.
@@ -57,12 +69,20 @@ class SqlGridSource : public GridSource {
     Rows rowsByKeys(const QStringList& keyColumns, const std::vector<QVariantList>& keys) override;
     Rows rowsAt(int first, int n) override;
     Rows rowsWhere(const QStringList& columns, const QVariantList& values) override;
+    QStringList pagingColumns(const QStringList& keyColumns) override;
+    Rows pageAfter(const QStringList& keyColumns, const QVariantList& after, int n, bool backward) override;
     db::Connection* connection() const override { return &conn_; }
     qint64 insert(const QVariantMap& values, const QString& identity) override;
     void update(const QVariantMap& keys, const QVariantMap& values) override;
     void remove(const QVariantMap& keys) override;
 
   private:
+    struct Term {
+        QString name;
+        bool desc = false;
+        bool key = false;  // key columns hold no null
+    };
+    std::vector<Term> terms(const QStringList& keyColumns);
     QString wrapped() const;
     QString order() const;
     Rows read(const QString& sql, const QVariantList& binds);

@@ -321,6 +321,163 @@ TEST_P(GridTest, EventErrorReachesTheApplicationsBoundaryOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GridTest, SORVANE_BOTH_KINDS, KindName());
 
+// A band read page by page by key: 1,000 rows ordered by a column with nulls, then a
+// compound key in mixed directions, changed meanwhile through another connection.
+class GridPagingTest : public ::testing::TestWithParam<DbKind> {
+  protected:
+    static constexpr const char* kOrder = "Gruppo, Anno DESC, Numero";
+
+    void SetUp() override {
+        SORVANE_REQUIRE_KIND(GetParam());
+        scratch_ = std::make_unique<testing_db::ScratchDb>(GetParam());
+        conn_ = scratch_->connect();
+        other_ = scratch_->connect();
+        conn_->exec(
+            QStringLiteral("CREATE TABLE Registro (Anno INTEGER NOT NULL, Numero INTEGER NOT NULL, "
+                           "Gruppo INTEGER, Importo BIGINT, PRIMARY KEY (Anno, Numero))"));
+        db::Transaction t(*conn_);
+        for (int i = 0; i < 1000; ++i)
+            conn_->exec(
+                QStringLiteral("INSERT INTO Registro (Anno, Numero, Gruppo, Importo) VALUES (?, ?, ?, ?)"),
+                {2020 + i % 5, i / 5 + 1, i % 7 == 0 ? QVariant() : QVariant(i % 3),
+                 QVariant::fromValue(Amount::fromRaw(qint64(i) * 1371))});
+        t.commit();
+    }
+
+    GridBand band(const QString& where = {}) const {
+        GridBand b;
+        b.key = QStringLiteral("Registro");
+        b.select = QStringLiteral("SELECT Anno, Numero, Gruppo, Importo FROM Registro") + where;
+        b.orderBy = QString::fromLatin1(kOrder);
+        b.table = QStringLiteral("Registro");
+        b.keyColumns = {QStringLiteral("Anno"), QStringLiteral("Numero")};
+        b.columns = {GridColumn(QStringLiteral("Importo"), QStringLiteral("Importo"), 12).importo().totale()};
+        return b;
+    }
+
+    // Keys in the order the database gives now.
+    QStringList expected() {
+        QStringList out;
+        db::Query q = conn_->query(QStringLiteral("SELECT Anno, Numero FROM Registro ORDER BY ") +
+                                   QString::fromLatin1(kOrder));
+        while (q.next()) out << q.value(0).toString() + u'/' + q.value(1).toString();
+        return out;
+    }
+
+    static QStringList shown(GridBuffer& b) {
+        QStringList out;
+        for (int i = 0; i < b.topRowCount(); ++i) {
+            const GridRow r = b.topRow(i);
+            out << r.value(QStringLiteral("Anno")).toString() + u'/' +
+                       r.value(QStringLiteral("Numero")).toString();
+        }
+        return out;
+    }
+
+    std::unique_ptr<testing_db::ScratchDb> scratch_;
+    std::unique_ptr<db::Connection> conn_, other_;
+};
+
+TEST_P(GridPagingTest, ReadingToTheEndShowsEveryRowOnceInOrderWhateverOthersChanged) {
+    struct Case {
+        const char* name;
+        bool insert, remove;
+        bool countFirst, lastPageFirst;  // count / last page read before the change
+    };
+    const Case cases[] = {
+        {"unchanged", false, false, false, false},
+        {"insert and delete", true, true, true, false},
+        {"insert, count after", true, false, false, false},
+        {"delete", false, true, true, false},
+        {"insert, last page read", true, false, true, true},
+        {"insert and delete, last page read", true, true, true, true},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridBuffer b;
+        b.setBands({band()});
+        b.load(conn_.get());
+        // Only the first page is read: no count, no totals, no keys of the rest.
+        EXPECT_FALSE(b.topComplete());
+        EXPECT_EQ(b.fetchedTopRows(), 128);
+        if (c.countFirst) b.topRowCount();
+        if (c.lastPageFirst) (void)b.topRow(b.topRowCount() - 1);
+        if (c.insert)  // in group 1, far past the first page
+            other_->exec(
+                QStringLiteral("INSERT INTO Registro (Anno, Numero, Gruppo, Importo) VALUES (2030, ?, 1, 7)"),
+                {9000 + serial++});
+        if (c.remove) {
+            const QStringList now = expected();
+            const QStringList k = now[600].split(u'/');
+            other_->exec(QStringLiteral("DELETE FROM Registro WHERE Anno = ? AND Numero = ?"), {k[0], k[1]});
+        }
+        EXPECT_EQ(shown(b), expected());
+        EXPECT_LT(b.fetchedTopRows(), 1200);
+    }
+}
+
+TEST_P(GridPagingTest, TotalsEqualTheSumsOnceRead) {
+    const Amount all = conn_->scalarAmount(QStringLiteral("SELECT SUM(Importo) FROM Registro"));
+    const Amount few =
+        conn_->scalarAmount(QStringLiteral("SELECT SUM(Importo) FROM Registro WHERE Numero <= 10"));
+    {
+        // A small band: its totals come from its only page.
+        GridBuffer b;
+        b.setBands({band(QStringLiteral(" WHERE Numero <= 10"))});
+        b.load(conn_.get());
+        EXPECT_TRUE(b.topComplete());
+        EXPECT_EQ(b.total(0, QStringLiteral("Importo")), few);
+        EXPECT_EQ(b.topRowCount(), 50);
+    }
+    // A large one in a grid: the header shows the total once it is read after the first screen.
+    Grid grid;
+    grid.setBands({band()});
+    Globale::ImpostaGriglia(grid, true);
+    grid.load(*conn_);
+    EXPECT_FALSE(grid.model().buffer().topComplete());
+    EXPECT_EQ(grid.model().rowCount(), 128);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid.model().buffer().topComplete());
+    EXPECT_EQ(grid.model().rowCount(), 1000);
+    EXPECT_EQ(grid.model().total(0, QStringLiteral("Importo")), all);
+    const GridBuffer& gb = grid.model().buffer();
+    const int col = int(gb.visibleCols(0).indexOf(gb.colIndex(0, QStringLiteral("Importo"))));
+    EXPECT_TRUE(grid.model()
+                    .headerData(col, Qt::Horizontal)
+                    .toString()
+                    .endsWith(all.format(gb.column(0, QStringLiteral("Importo"))->decimals)));
+}
+
+TEST_P(GridPagingTest, ViewScrolledToTheEndFollowsTheRowsFoundMeanwhile) {
+    Grid grid;
+    grid.resize(640, 300);
+    grid.setBands({band()});
+    Globale::ImpostaGriglia(grid, true);
+    QAbstractItemModelTester tester(&grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    grid.load(*conn_);
+    grid.show();
+    (void)grid.grab();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid.model().rowCount(), 1000);
+    // Others add rows past the first page and remove one: the view scrolled to the
+    // end then down from the top shows the table as it is now.
+    for (int n = 0; n < 3; ++n)
+        other_->exec(
+            QStringLiteral("INSERT INTO Registro (Anno, Numero, Gruppo, Importo) VALUES (2031, ?, 1, 7)"),
+            {n + 1});
+    other_->exec(QStringLiteral("DELETE FROM Registro WHERE Anno = 2022 AND Numero = 150"));
+    grid.view()->scrollToBottom();
+    (void)grid.grab();
+    for (int row = 0; row < grid.model().rowCount(); row += 20) {
+        grid.view()->scrollTo(grid.model().index(row, 0));
+        (void)grid.grab();
+    }
+    EXPECT_EQ(shown(grid.model().buffer()), expected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GridPagingTest, SORVANE_BOTH_KINDS, KindName());
+
 // Routines shared by the windows, on one kind.
 class GridRoutinesTest : public GridTest {};
 

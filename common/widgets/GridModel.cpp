@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QTimer>
 #include <algorithm>
 
 GridModel::GridModel(QObject* parent) : QAbstractItemModel(parent) {
@@ -33,6 +34,21 @@ void GridModel::present(GridBuffer& b) {
     buf_ = &b;
     buf_->setObserver(this);
     endResetModel();
+}
+
+// The row count and totals of a band read by key are read once the first screen
+// is shown, from the event loop.
+void GridModel::endReset() {
+    endResetModel();
+    if (buf_->topComplete()) return;
+    QTimer::singleShot(0, this, [this, b = buf_] {
+        if (buf_ != b) return;
+        try {
+            b->completeTop();
+        } catch (const std::exception&) {
+            // Left to the next asking (topRowCount, total), which reports it.
+        }
+    });
 }
 
 void GridModel::showMessage(const QString& text) {
@@ -286,7 +302,9 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
             if (section >= visible.size()) return {};
             const GridColumn& col = buf_->columnAt(0, visible[section]);
             QString t = col.caption.isEmpty() ? col.key : col.caption;
-            if (col.total) t += u'\n' + total(0, col.key).format(col.decimals);
+            // The totals of a band read by key are shown once they are read.
+            if (col.total)
+                t += u'\n' + (buf_->topComplete() ? total(0, col.key).format(col.decimals) : QString());
             return t;
         }
         case Qt::FontRole:

@@ -109,7 +109,7 @@ class GridModel : public QAbstractItemModel, private GridBufferObserver {
   private:
     // GridBufferObserver
     void beginReset() override { beginResetModel(); }
-    void endReset() override { endResetModel(); }
+    void endReset() override;
     void beginInsert(GridRowData* container, int first, int last) override;
     void endInsert() override { endInsertRows(); }
     void beginRemove(GridRowData* container, int first, int last) override;
