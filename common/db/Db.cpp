@@ -16,6 +16,7 @@
 #include <QSqlRecord>
 #include <QStringEncoder>
 #include <cmath>
+#include <optional>
 
 namespace db {
 
@@ -177,16 +178,22 @@ sqlite3* liteOf(void* h) {
     return static_cast<sqlite3*>(h);
 }
 
+// A busy or locked file-kind database may be held by another program in
+// provisional mode: the error then says by whom.
+std::optional<InfrastructureError> erroreProvvisorio(int codice, const QString& file, const QString& detail,
+                                                     const QString& sql) {
+    codice &= 0xff;
+    if ((codice != SQLITE_BUSY && codice != SQLITE_LOCKED) || file.isEmpty()) return std::nullopt;
+    const auto t = BloccoProvvisorio::Leggi(QFileInfo(file).absoluteFilePath());
+    if (!t) return std::nullopt;
+    return InfrastructureError(BloccoProvvisorio::Messaggio(*t), detail, sql);
+}
+
 InfrastructureError liteError(sqlite3* h, const QString& what, const QString& sql) {
     const QString detail = QString::fromUtf8(sqlite3_errmsg(h));
-    const int rc = sqlite3_errcode(h) & 0xff;
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-        // The lock may be another program's provisional mode: say who holds it.
-        const char* f = sqlite3_db_filename(h, "main");
-        if (f && *f)
-            if (const auto t = BloccoProvvisorio::Leggi(QFileInfo(QString::fromUtf8(f)).absoluteFilePath()))
-                return InfrastructureError(BloccoProvvisorio::Messaggio(*t), detail, sql);
-    }
+    const char* f = sqlite3_db_filename(h, "main");
+    if (auto e = erroreProvvisorio(sqlite3_errcode(h), f ? QString::fromUtf8(f) : QString(), detail, sql))
+        return *e;
     return InfrastructureError(what, detail, sql);
 }
 
@@ -550,13 +557,10 @@ void Connection::execute(Statement& s, const QVariantList& binds) {
         ok = q.exec();
     }
     if (!ok) {
-        // SQLITE_BUSY / SQLITE_LOCKED: the lock may be another program's provisional mode.
-        const QString codice = q.lastError().nativeErrorCode();
-        if (options_.kind == DbKind::File && (codice == QLatin1String("5") || codice == QLatin1String("6"))) {
-            if (const auto t = BloccoProvvisorio::Leggi(QFileInfo(options_.path).absoluteFilePath()))
-                throw InfrastructureError(BloccoProvvisorio::Messaggio(*t), q.lastError().databaseText(),
-                                          s.sql);
-        }
+        if (options_.kind == DbKind::File)
+            if (auto e = erroreProvvisorio(q.lastError().nativeErrorCode().toInt(), options_.path,
+                                           q.lastError().databaseText(), s.sql))
+                throw *e;
         fail(QStringLiteral("Errore del database"), q.lastError(), s.sql);
     }
 }

@@ -42,10 +42,6 @@ bool isAmount(const QVariant& v) {
     return v.metaType() == QMetaType::fromType<Amount>();
 }
 
-QString appTitle() {
-    return Globale::TitoloApplicazione();
-}
-
 QString keyText(const QVariantList& values) {
     QString k;
     for (const QVariant& v : values) k += GridValueList::keyOf(v) + QChar(0x1f);
@@ -68,7 +64,7 @@ bool GridBuffer::sameValue(const QVariant& a, const QVariant& b) {
 }
 
 void GridBufferObserver::showMessage(const QString& text) {
-    Seams::prompt().message(text, Buttons::Ok, Icon::Warning, appTitle());
+    Seams::prompt().message(text, Buttons::Ok, Icon::Warning, Globale::TitoloApplicazione());
 }
 
 // ---------------------------------------------------------------------------
@@ -250,7 +246,7 @@ GridModel* GridRow::model() const {
 GridBuffer::GridBuffer() : root_(std::make_unique<GridRowData>()) {
     root_->band = -1;
     root_->childrenLoaded = true;
-    texts_.title = appTitle();
+    texts_.title = Globale::TitoloApplicazione();
 }
 
 GridBuffer::~GridBuffer() {

@@ -1,6 +1,7 @@
 #include "common/security/ChiaviInstallazione.h"
 
 #include "common/run/Errors.h"
+#include "common/run/FilePrivati.h"
 #include "common/run/RunState.h"
 #include "common/security/FileChiave.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ChiaviInstallazione {
@@ -31,7 +31,7 @@ bool sposta(const QString& vecchio, const QString& nuovo) {
     const QByteArray a = QFile::encodeName(nuovo);
     // Fails on another file system or when a key is already there: the caller copies then.
     if (::link(da.constData(), a.constData()) != 0) return false;
-    ::chmod(a.constData(), S_IRUSR | S_IWUSR);
+    FilePrivati::RendiPrivato(nuovo);
     ::unlink(da.constData());
     return true;
 }
