@@ -105,10 +105,6 @@ const MappaRecord<claEnte> kMappa("claEnte", "Ente",
                                       {"FpaWsPwdS", &claEnte::FpaWsPwdS, true},
                                   });
 
-db::Connection& connessione(db::Connection* cn) {
-    return Globale::ConnessioneEnte(cn);
-}
-
 }  // namespace
 
 QVariantMap claEnte::valori() const {
@@ -127,7 +123,7 @@ claEnte::EsitoLoad claEnte::Load(db::Connection* cn) {
     illeggibili_.clear();
     std::optional<db::Query> q;
     try {
-        db::Connection& c = connessione(cn);
+        db::Connection& c = Globale::ConnessioneEnte(cn);
         q.emplace(c.query(QStringLiteral("SELECT * FROM Ente")));
         if (!q->next()) {
             c.exec(QStringLiteral("INSERT INTO Ente (RagSoc) VALUES (?)"), {QStringLiteral(" ")});
@@ -154,7 +150,7 @@ claEnte::EsitoLoad claEnte::Load(db::Connection* cn) {
 
 claEnte::EsitoSave claEnte::Save(db::Connection* cn) {
     try {
-        db::Connection& c = connessione(cn);
+        db::Connection& c = Globale::ConnessioneEnte(cn);
         if (c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ente")) == 0) {
             Clear();
             letti_.clear();

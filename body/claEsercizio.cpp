@@ -37,10 +37,6 @@ const MappaRecord<claEsercizio> kMappa("claEsercizio", "Esercizi",
                                            {"FlInvisibile", &claEsercizio::FlInvisibile},
                                        });
 
-db::Connection& connessione(db::Connection* cn) {
-    return Globale::ConnessioneEnte(cn);
-}
-
 void mostra(const std::exception& e) {
     Seams::prompt().error(QStringLiteral("Si è verificato un errore: 0 ") + QString::fromUtf8(e.what()));
 }
@@ -53,7 +49,8 @@ void claEsercizio::Clear() {
 
 claEsercizio::EsitoLoad claEsercizio::Load(int Anno, db::Connection* cn) {
     try {
-        db::Query q = connessione(cn).query(QStringLiteral("SELECT * FROM Esercizi WHERE Anno = ?"), {Anno});
+        db::Query q = Globale::ConnessioneEnte(cn).query(
+            QStringLiteral("SELECT * FROM Esercizi WHERE Anno = ?"), {Anno});
         if (!q.next()) {
             Clear();
             return EsitoLoad::Mancante;
@@ -71,7 +68,7 @@ claEsercizio::EsitoLoad claEsercizio::Load(int Anno, db::Connection* cn) {
 
 claEsercizio::EsitoSave claEsercizio::Save(int Anno, bool FlNuovo, db::Connection* cn) {
     try {
-        db::Connection& c = connessione(cn);
+        db::Connection& c = Globale::ConnessioneEnte(cn);
         const bool esiste =
             c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Esercizi WHERE Anno = ?"), {Anno}) > 0;
         if (!esiste && !FlNuovo) {

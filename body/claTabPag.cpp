@@ -11,10 +11,6 @@
 
 namespace {
 
-db::Connection& connessione(db::Connection* cn) {
-    return Globale::ConnessioneEnte(cn);
-}
-
 // A day of a month; a day the month lacks becomes its last day.
 QDate giorno(int anno, int mese, int g) {
     const QDate primo(anno, mese, 1);
@@ -66,8 +62,8 @@ void claTabPag::Clear() {
 
 claTabPag::EsitoCerca claTabPag::Cerca(const QString& codice, db::Connection* cn) {
     try {
-        db::Query q =
-            connessione(cn).query(QStringLiteral("SELECT * FROM TabPag WHERE Codice = ?"), {codice});
+        db::Query q = Globale::ConnessioneEnte(cn).query(
+            QStringLiteral("SELECT * FROM TabPag WHERE Codice = ?"), {codice});
         if (!q.next()) {
             Clear();
             return EsitoCerca::NonTrovato;
@@ -82,7 +78,7 @@ claTabPag::EsitoCerca claTabPag::Cerca(const QString& codice, db::Connection* cn
 
 int claTabPag::MaxRiga(const QString& codice, db::Connection* cn) {
     try {
-        return int(connessione(cn).scalarInt(
+        return int(Globale::ConnessioneEnte(cn).scalarInt(
             QStringLiteral("SELECT MAX(Riga) FROM TabPagSca WHERE Codice = ?"), {codice}));
     } catch (const std::exception&) {
         return -1;
@@ -127,7 +123,7 @@ claTabPag::EsitoCalcolo claTabPag::CalcolaRate(const QString& CodPag, const QDat
         std::vector<claTabPagSca> regole;
         if (!codice.isEmpty()) {
             // In their row order: the first rule takes the rounding remainder.
-            db::Query q = connessione(cn).query(
+            db::Query q = Globale::ConnessioneEnte(cn).query(
                 QStringLiteral("SELECT * FROM TabPagSca WHERE Codice = ? ORDER BY Riga"), {codice});
             while (q.next()) (void)kRegola.leggi(q, regole.emplace_back());
         }
@@ -200,7 +196,7 @@ QString claTabPags::Chiave(const QString& codice) {
 void claTabPags::Load(db::Connection* cn) {
     RemoveAll();
     try {
-        db::Query q = connessione(cn).query(QStringLiteral("SELECT * FROM TabPag"));
+        db::Query q = Globale::ConnessioneEnte(cn).query(QStringLiteral("SELECT * FROM TabPag"));
         while (q.next()) {
             auto t = std::make_unique<claTabPag>();
             leggiTesta(*t, q);

@@ -41,10 +41,6 @@ const QString& selezione() {
     return s;
 }
 
-db::Connection& connessione(db::Connection* cn) {
-    return Globale::ConnessioneEnte(cn);
-}
-
 void carica(const db::Query& q, claPdcEP& r) {
     (void)kMappa.leggi(q, r);
     r.DescrizioneExt = claPdcEP::CodiceConto(r.Mastro, r.Conto, r.Partita) + u" - "_s + r.Descrizione;
@@ -58,7 +54,7 @@ QString claPdcEP::CodiceConto(int mastro, int conto, int partita) {
 
 claPdcEP::EsitoCerca claPdcEP::Cerca(int iMastro, int iConto, int iPartita, db::Connection* cn) {
     try {
-        db::Query q = connessione(cn).query(
+        db::Query q = Globale::ConnessioneEnte(cn).query(
             selezione() + u" WHERE Mastro = ? AND Conto = ? AND Partita = ?"_s, {iMastro, iConto, iPartita});
         if (!q.next()) {
             Clear();
@@ -74,11 +70,11 @@ claPdcEP::EsitoCerca claPdcEP::Cerca(int iMastro, int iConto, int iPartita, db::
 claPdcEP::EsitoCercaPdcF claPdcEP::CercaPdcF(const QString& sTipo, int iTitolo, int iCategoria, int iCapitolo,
                                              int iVoce, db::Connection* cn) {
     try {
-        db::Query q =
-            connessione(cn).query(selezione() +
-                                      u" WHERE Tipo = ? AND Titolo = ? AND Categoria = ? AND Capitolo = ? "
-                                      "AND Voce = ?"_s,
-                                  {sTipo, iTitolo, iCategoria, iCapitolo, iVoce});
+        db::Query q = Globale::ConnessioneEnte(cn).query(
+            selezione() +
+                u" WHERE Tipo = ? AND Titolo = ? AND Categoria = ? AND Capitolo = ? "
+                "AND Voce = ?"_s,
+            {sTipo, iTitolo, iCategoria, iCapitolo, iVoce});
         if (!q.next()) {
             Clear();
             return EsitoCercaPdcF::Nessuno;

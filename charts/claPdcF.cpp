@@ -42,10 +42,6 @@ const QString& selezione() {
     return s;
 }
 
-db::Connection& connessione(db::Connection* cn) {
-    return Globale::ConnessioneEnte(cn);
-}
-
 }  // namespace
 
 QString claPdcF::CodiceConto(const QString& tipo, int titolo, int categoria, int capitolo, int voce) {
@@ -59,7 +55,7 @@ QString claPdcF::CodiceCapitolo(const QString& tipo, int titolo, int categoria, 
 claPdcF::EsitoCerca claPdcF::Cerca(const QString& sTipo, int iTitolo, int iCategoria, int iCapitolo,
                                    int iVoce, db::Connection* ExtDbAdo) {
     try {
-        db::Query q = connessione(ExtDbAdo).query(
+        db::Query q = Globale::ConnessioneEnte(ExtDbAdo).query(
             selezione() +
                 u" WHERE Tipo = ? AND Titolo = ? AND Categoria = ? AND Capitolo = ? "
                 "AND Voce = ?"_s,

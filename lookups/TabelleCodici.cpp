@@ -17,10 +17,6 @@ const MappaRecord<claTabCod> kMappa("claTabCod", "TabCdR",
 
 namespace TabelleCodici {
 
-db::Connection& connessione(db::Connection* cn) {
-    return Globale::ConnessioneEnte(cn);
-}
-
 const MappaRecord<claTabCod>& mappa() {
     return kMappa;
 }

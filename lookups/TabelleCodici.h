@@ -1,6 +1,6 @@
 #pragma once
-// What the code-table records share: the connection they read, their mapping
-// table and the message for a table name outside their lists.
+// What the code-table records share: their mapping table and the message for
+// a table name outside their lists.
 
 #include "common/db/MappaRecord.h"
 #include "lookups/claTabCod.h"
@@ -10,9 +10,6 @@
 namespace TabelleCodici {
 
 inline const QString kTabellaInesistente = QStringLiteral("Attenzione: la tabella specificata non esiste!");
-
-// cn, or the entity connection; no entity open is an InfrastructureError.
-db::Connection& connessione(db::Connection* cn);
 
 // Codice and Descrizione, the two columns every code table has (checked against
 // TabCdR, the table the others are modelled on).

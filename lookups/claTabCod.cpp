@@ -23,7 +23,7 @@ claTabCod::EsitoCerca claTabCod::Cerca(const QString& Tabella, int Codice, db::C
     }
     try {
         // The name comes from the closed list above; the code is a bound value.
-        db::Query q = TabelleCodici::connessione(cn).query(
+        db::Query q = Globale::ConnessioneEnte(cn).query(
             u"SELECT * FROM "_s + Tabella + u" WHERE Codice = ?"_s, {Codice});
         if (!q.next()) {
             TabelleCodici::mappa().azzera(*this);

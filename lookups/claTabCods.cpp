@@ -82,7 +82,7 @@ void claTabCods::Load(const QString& Tabella, bool FlTutti, db::Connection* cn) 
 
     const bool separata = Tabella == u"TabSep"_s;
     try {
-        db::Query q = TabelleCodici::connessione(cn).query(sql, valori);
+        db::Query q = Globale::ConnessioneEnte(cn).query(sql, valori);
         RemoveAll();
         while (q.next()) {
             auto voce = std::make_unique<claTabCod>();
