@@ -25,7 +25,7 @@ ComboRicerca::ComboRicerca(const QString& nomeCombo, TipoCodice tipo, QWidget* p
 }
 
 void ComboRicerca::Clear() {
-    combo_->setCurrentIndex(-1);
+    combo_->setCurrentIndex(unicaRiga_ && combo_->righe() == 1 ? 0 : -1);
 }
 
 QString ComboRicerca::Text() const {
@@ -61,6 +61,30 @@ void ComboRicerca::caricaRighe(const Lista& lista, const QList<QVariantList>& ri
         combo_->setCurrentIndex(-1);
         disponi(lista);
     }
+    if (unicaRiga_ && combo_->righe() == 1) combo_->setCurrentIndex(0);
+}
+
+ComboRicerca::Lista ComboRicerca::tabella(const QString& nome, const QStringList& colonne,
+                                          bool validiNellAnno) {
+    Lista l;
+    l.colonne = colonne;
+    l.sql = u"SELECT "_s + colonne.join(u", "_s) + u" FROM "_s + nome;
+    if (validiNellAnno) {
+        const int anno = Globale::Run().AnnoCorrente;
+        l.sql += u" WHERE (AnnoIni IS NULL OR AnnoIni <= ?) AND (AnnoFin IS NULL OR AnnoFin >= ?)"_s;
+        l.binds = {anno, anno};
+    }
+    l.sql += u" ORDER BY Codice"_s;
+    return l;
+}
+
+bool ComboRicerca::cancello(bool acceso, bool abilita) {
+    if (!acceso) {
+        combo_->setEnabled(false);
+        return false;
+    }
+    if (abilita) combo_->setEnabled(true);
+    return true;
 }
 
 void ComboRicerca::disponi(const Lista& lista) {
@@ -69,6 +93,14 @@ void ComboRicerca::disponi(const Lista& lista) {
     QTableView* t = combo_->tabella();
     for (int i = 0; i < lista.colonne.size(); ++i)
         t->setColumnHidden(i, lista.nascoste.contains(lista.colonne[i]));
+    auto* m = combo_->model();
+    for (int i = 0; i < lista.colonne.size(); ++i) {
+        const QString& nome = lista.colonne[i];
+        if (lista.titoli.contains(nome)) m->setHeaderData(i, Qt::Horizontal, lista.titoli.value(nome));
+        if (const auto f = lista.formati.value(nome))
+            for (int r = 0; r < combo_->righe(); ++r)
+                m->setData(m->index(r, i), f(combo_->valore(r, i)), Qt::DisplayRole);
+    }
     t->resizeColumnsToContents();
     combo_->setCurrentIndex(-1);
     if (lista.testoLibero) combo_->setEditText(QString());
@@ -101,9 +133,15 @@ bool ComboRicerca::seleziona(const QVariant& valore, const QString& colonna) {
     if (c < 0) return false;
     for (int r = 0; r < combo_->righe(); ++r) {
         const QVariant v = combo_->valore(r, c);
-        const bool uguale = tipo_ == TipoCodice::Numero && colonna == u"Codice"_s
-                                ? !v.isNull() && db::Query::integerFrom(v) == db::Query::integerFrom(valore)
-                                : !v.isNull() && v.toString() == valore.toString();
+        bool uguale = false;
+        if (tipo_ == TipoCodice::Numero && colonna == u"Codice"_s) {
+            // Numbers compare as numbers; a cell that is no number equals none.
+            bool okCella = false, okValore = false;
+            const qlonglong a = v.toLongLong(&okCella), b = valore.toLongLong(&okValore);
+            uguale = okCella && okValore && a == b;
+        } else {
+            uguale = !v.isNull() && v.toString() == valore.toString();
+        }
         if (uguale) {
             combo_->setCurrentIndex(r);
             return true;

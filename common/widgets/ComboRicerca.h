@@ -22,6 +22,7 @@
 
 #include "common/widgets/ComboColonne.h"
 
+#include <QHash>
 #include <QVariantList>
 #include <QWidget>
 #include <functional>
@@ -37,7 +38,7 @@ class ComboRicerca : public QWidget {
 
     ComboRicerca(const QString& nomeCombo, TipoCodice tipo, QWidget* parent = nullptr);
 
-    // Selects nothing.
+    // Selects nothing (the only row, for members that keep it chosen).
     virtual void Clear();
     QString Text() const;
     bool Enabled() const;
@@ -57,8 +58,18 @@ class ComboRicerca : public QWidget {
         QStringList nascoste;  // columns not shown in the drop-down
         int colonnaTesto = 1;  // the column shown in the closed combo
         bool intestazioni = true;
-        bool testoLibero = false;  // the user may type a text of his own
+        bool testoLibero = false;        // the user may type a text of his own
+        QHash<QString, QString> titoli;  // column headings other than the names
+        QHash<QString, std::function<QString(const QVariant&)>> formati;  // shown texts by column
     };
+
+    // SELECT the columns FROM the table, only the rows valid in the working year when
+    // asked, ORDER BY Codice. The table name is the member's own constant.
+    static Lista tabella(const QString& nome, const QStringList& colonne, bool validiNellAnno);
+    // Members gated by a switch of the working year: off, the combo is disabled and
+    // false is returned (the list is left as it is); on, the combo is enabled when
+    // abilita is set.
+    bool cancello(bool acceso, bool abilita = true);
 
     // Fills the list from the statement on the connection (the entity's when null)
     // and lays it out. Throws on a database error; the list keeps what it held.
@@ -77,6 +88,8 @@ class ComboRicerca : public QWidget {
     // false, with the choice kept, when there is none.
     bool seleziona(const QVariant& valore, const QString& colonna = QStringLiteral("Codice"));
 
+    // With exactly one row, loading and Clear select it.
+    void setUnicaRigaScelta(bool si) { unicaRiga_ = si; }
     // Change also when the inner combo loses the focus.
     void setCambioInUscita(bool si) { cambioInUscita_ = si; }
     // The inner combo keeps its height on resize.
@@ -94,4 +107,5 @@ class ComboRicerca : public QWidget {
     TipoCodice tipo_;
     bool cambioInUscita_ = false;
     bool soloLarghezza_ = false;
+    bool unicaRiga_ = false;
 };
