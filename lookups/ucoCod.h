@@ -18,7 +18,9 @@ class ucoCod : public ComboRicerca {
     void Codice(int valore) { seleziona(valore); }
     // For tables whose codes are texts ("TabPag").
     QString CodiceTesto() const { return codiceTesto(); }
-    void CodiceTesto(const QString& valore) { seleziona(valore, QStringLiteral("Codice")); }
+    void CodiceTesto(const QString& valore) {
+        (void)Globale::SelezionaCombo(combo(), QStringLiteral("Codice"), valore);
+    }
     int ListCount() const { return combo()->righe(); }
     // The code of a row by its 0-based index; 0 beyond the list.
     qint64 ListCodice(int riga) const;
