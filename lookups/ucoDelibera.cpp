@@ -1,7 +1,6 @@
 #include "lookups/ucoDelibera.h"
 
-#include "common/values/Cp1252.h"
-#include "common/values/FiltriInput.h"
+#include "common/widgets/CampoMascherato.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -34,21 +33,6 @@ bool ucoDelibera::eventFilter(QObject* oggetto, QEvent* evento) {
     QLineEdit* e = combo()->lineEdit();
     if (!e || oggetto != combo() || evento->type() != QEvent::KeyPress) return false;
     // Typed characters pass the filter of a text field of 50 characters.
-    auto* k = static_cast<QKeyEvent*>(evento);
-    int carattere = 0;
-    if (k->key() == Qt::Key_Backspace)
-        carattere = 8;
-    else if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !k->text().isEmpty() &&
-             k->text().at(0).unicode() >= 32)
-        carattere = Cp1252::code(k->text().at(0));
-    else
-        return false;
-    if (carattere < 0) return true;  // no place in the code page: never typed
-    Globale::ControllaTasto(carattere, e->text(), u"A"_s, 50, 0, e->cursorPosition(),
-                            int(e->selectedText().size()));
-    if (carattere == 8)
-        e->backspace();
-    else if (carattere > 0)
-        e->insert(Cp1252::decode(QByteArray(1, char(carattere))));
-    return true;
+    return Globale::FiltraTasto(e, static_cast<QKeyEvent*>(evento), u"A"_s, 50, 0) !=
+           EsitoTasto::NonCarattere;
 }

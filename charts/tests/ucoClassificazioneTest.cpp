@@ -1,11 +1,10 @@
 // The look-ups of responsibility centres, budget units and causals on both kinds.
 
 #include "body/claEsercizio.h"
-#include "charts/tests/EnteProva.h"
+#include "charts/tests/CombiProva.h"
 #include "charts/ucoCausali.h"
 #include "charts/ucoCdR.h"
 #include "charts/ucoUPB.h"
-#include "common/testing/AppDiProva.h"
 
 #include <gtest/gtest.h>
 #include <QHeaderView>
@@ -17,35 +16,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList testi(const ComboRicerca& c) {
-    QStringList t;
-    for (int r = 0; r < c.combo()->righe(); ++r) t << c.combo()->itemText(r);
-    return t;
-}
+using prova::testi;
 
-class Classificazione : public ::testing::TestWithParam<DbKind> {
+class Classificazione : public prova::CombiKinds {
   protected:
     void SetUp() override {
-        testing_app::assicuraApplicazione();
-        if (GetParam() == DbKind::Server && !testing_db::pgServer()) {
-            if (testing_db::underCi()) FAIL() << "PostgreSQL test server not configured under CI";
-            GTEST_SKIP() << "no PostgreSQL test server";
-        }
-        ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2024);
+        prova::CombiKinds::SetUp();
+        if (IsSkipped() || HasFailure()) return;
         const QVariant nulla;
         for (const QString& t : {u"TabCdR"_s, u"TabUPB"_s}) {
             const QString sql =
                 u"INSERT INTO "_s + t + u" (Codice, Descrizione, AnnoIni, AnnoFin) VALUES (?, ?, ?, ?)"_s;
-            ente_->c().exec(sql, {1, u"Sempre"_s, nulla, nulla});
-            ente_->c().exec(sql, {2, u"Chiuso ieri"_s, nulla, 2023});
-            ente_->c().exec(sql, {3, u"Da domani"_s, 2025, nulla});
-            ente_->c().exec(sql, {4, u"Fino a oggi"_s, 2020, 2024});
+            c().exec(sql, {1, u"Sempre"_s, nulla, nulla});
+            c().exec(sql, {2, u"Chiuso ieri"_s, nulla, 2023});
+            c().exec(sql, {3, u"Da domani"_s, 2025, nulla});
+            c().exec(sql, {4, u"Fino a oggi"_s, 2020, 2024});
         }
-        for (const QString& c : {u"VEN"_s, u"ACQ"_s, u"CHI"_s})
-            ente_->c().exec(u"INSERT INTO TabCausali (Codice, Descrizione) VALUES (?, ?)"_s,
-                            {c, u"Causale "_s + c});
+        for (const QString& k : {u"VEN"_s, u"ACQ"_s, u"CHI"_s})
+            c().exec(u"INSERT INTO TabCausali (Codice, Descrizione) VALUES (?, ?)"_s, {k, u"Causale "_s + k});
     }
-    std::unique_ptr<prova::EnteProva> ente_;
 };
 
 class ucoCdRTest : public Classificazione {};

@@ -1,7 +1,7 @@
 // The code combos over entity databases of both kinds.
 
 #include "body/claEsercizio.h"
-#include "charts/tests/EnteProva.h"
+#include "charts/tests/CombiProva.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "lookups/ucoCod.h"
@@ -25,28 +25,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList testi(const ComboRicerca& c) {
-    QStringList t;
-    for (int r = 0; r < c.combo()->righe(); ++r) t << c.combo()->itemText(r);
-    return t;
-}
+using prova::testi;
 
-class Combi : public ::testing::TestWithParam<DbKind> {
+class Combi : public prova::CombiKinds {
   protected:
     void SetUp() override {
-        testing_app::assicuraApplicazione();
-        if (GetParam() == DbKind::Server && !testing_db::pgServer()) {
-            if (testing_db::underCi()) FAIL() << "PostgreSQL test server not configured under CI";
-            GTEST_SKIP() << "no PostgreSQL test server";
-        }
-        ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2024);
+        prova::CombiKinds::SetUp();
         Globale::Esercizio().GestSep = true;
     }
-    db::Connection& c() { return ente_->c(); }
     void righe(const QString& sql, const QList<QVariantList>& valori) {
         for (const QVariantList& v : valori) c().exec(sql, v);
     }
-    std::unique_ptr<prova::EnteProva> ente_;
     const QVariant nulla;
 };
 
