@@ -47,6 +47,6 @@ class ucoPdcEP : public CampoRicerca {
     void Change();
 
   protected:
-    void Cerca() override;
+    void eseguiRicerca() override;
     bool conservaTesto() const override { return Partita != 0; }
 };

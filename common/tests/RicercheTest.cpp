@@ -31,7 +31,7 @@ class CampoProva : public CampoRicerca {
     bool errore = false;
 
   protected:
-    void Cerca() override {
+    void eseguiRicerca() override {
         ++ricerche;
         if (errore) throw std::runtime_error("connessione persa");
         if (scelta.isEmpty()) return Clear();
