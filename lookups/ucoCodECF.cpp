@@ -16,6 +16,7 @@ void ucoCodECF::Apri(bool esclusione) {
     l.nascoste = {u"Codice"_s};
     l.colonnaTesto = 0;
     l.intestazioni = false;
+    l.aspettoGriglie = false;
     QList<QVariantList> righe;
     const auto voce = [&](int codice, const QString& testo) { righe << QVariantList{testo, codice}; };
     if (esclusione) {

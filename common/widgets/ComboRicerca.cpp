@@ -6,6 +6,7 @@
 #include "common/widgets/Aspetto.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -88,7 +89,12 @@ bool ComboRicerca::cancello(bool acceso, bool abilita) {
 }
 
 void ComboRicerca::disponi(const Lista& lista) {
-    Globale::ImpostaCombo(combo_, lista.testoLibero, lista.intestazioni);
+    if (lista.aspettoGriglie) {
+        Globale::ImpostaCombo(combo_, lista.testoLibero, lista.intestazioni);
+    } else {
+        combo_->tabella()->horizontalHeader()->setVisible(lista.intestazioni);
+        combo_->setEditable(lista.testoLibero);
+    }
     combo_->setColonnaTesto(lista.colonnaTesto);
     QTableView* t = combo_->tabella();
     for (int i = 0; i < lista.colonne.size(); ++i)

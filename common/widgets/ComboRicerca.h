@@ -59,6 +59,7 @@ class ComboRicerca : public QWidget {
         int colonnaTesto = 1;  // the column shown in the closed combo
         bool intestazioni = true;
         bool testoLibero = false;        // the user may type a text of his own
+        bool aspettoGriglie = true;      // fonts and colours of the grids (a plain list without)
         QHash<QString, QString> titoli;  // column headings other than the names
         QHash<QString, std::function<QString(const QVariant&)>> formati;  // shown texts by column
     };
