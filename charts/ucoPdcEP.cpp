@@ -33,7 +33,7 @@ QString ucoPdcEP::Codice() const {
     return u"%1.%2.%3"_s.arg(Mastro).arg(Conto).arg(Partita);
 }
 
-void ucoPdcEP::eseguiRicerca() {
+void ucoPdcEP::Cerca() {
     QVariantMap a{{u"Tipo"_s, Tipo},
                   {u"Flag"_s, Flag},
                   {u"FlagCF"_s, FlagCF},

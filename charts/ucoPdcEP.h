@@ -47,6 +47,6 @@ class ucoPdcEP : public CampoRicerca {
     void Change();
 
   protected:
-    void eseguiRicerca() override;
+    void Cerca() override;
     bool conservaTesto() const override { return Partita != 0; }
 };

@@ -22,7 +22,7 @@ void ucoPdcF::Text(const QString& testo) {
     casella()->setText(testo);
 }
 
-void ucoPdcF::eseguiRicerca() {
+void ucoPdcF::Cerca() {
     QVariantMap a{{u"FlCapitolo"_s, FlCapitolo},
                   {u"FlCategoria"_s, FlCategoria},
                   {u"Tipo"_s, Tipo},

@@ -33,6 +33,6 @@ class ucoPdcF : public CampoRicerca {
     void ShowCategoria(bool si) { FlCategoria = si; }
 
   protected:
-    void eseguiRicerca() override;
+    void Cerca() override;
     bool conservaTesto() const override { return Capitolo != 0 || FlCategoria; }
 };

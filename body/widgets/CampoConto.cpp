@@ -57,7 +57,7 @@ void CampoConto::Clear() {
     Filtri.clear();
 }
 
-void CampoConto::eseguiRicerca() {
+void CampoConto::Cerca() {
     QVariantMap args = Filtri;
     args.insert(QStringLiteral("HelpTipo"), finanziario_ ? QStringLiteral("PdcF") : QStringLiteral("PdcEP"));
     const auto scelto = Seams::pickers().pick(Conti::Ricerche, args);

@@ -38,7 +38,7 @@ class CampoConto : public CampoRicerca {
   protected:
     // A choice replaces the account and raises Scelto; a search closed without one
     // changes nothing.
-    void eseguiRicerca() override;
+    void Cerca() override;
     bool conservaTesto() const override { return true; }
     void Cancella() override {}
 

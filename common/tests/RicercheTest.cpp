@@ -31,7 +31,7 @@ class CampoProva : public CampoRicerca {
     bool errore = false;
 
   protected:
-    void eseguiRicerca() override {
+    void Cerca() override {
         ++ricerche;
         if (errore) throw std::runtime_error("connessione persa");
         if (scelta.isEmpty()) return Clear();

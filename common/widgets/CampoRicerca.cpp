@@ -49,7 +49,7 @@ void CampoRicerca::Enabled(bool abilitato) {
 void CampoRicerca::Ricerca() {
     if (!pulsante_->isEnabled()) return;
     try {
-        eseguiRicerca();
+        Cerca();
     } catch (const std::exception& e) {
         Errori::Confine(e, objectName());
         return;

@@ -9,7 +9,7 @@
 //         ucoX(QWidget* p) : CampoRicerca(u"txtX"_s, u"cmbX"_s, p) {}
 //         void Clear() override { ...; pulisciTesto(); }
 //       protected:
-//         void eseguiRicerca() override { ...seam...; if (chosen) mostraScelta(text); else Clear(); }
+//         void Cerca() override { ...seam...; if (chosen) mostraScelta(text); else Clear(); }
 //         bool conservaTesto() const override { return codice_ != 0; }
 //     };
 //
@@ -50,7 +50,7 @@ class CampoRicerca : public QWidget {
 
   protected:
     // The member's search: fills the control from a choice, or clears it. May throw.
-    virtual void eseguiRicerca() = 0;
+    virtual void Cerca() = 0;
     // Whether the text box's text stands for a choice (so leaving keeps it).
     virtual bool conservaTesto() const = 0;
     // The Delete key, before AfterClick.
