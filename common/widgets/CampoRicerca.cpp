@@ -46,6 +46,14 @@ void CampoRicerca::Enabled(bool abilitato) {
     pulsante_->setEnabled(abilitato);
 }
 
+QSize CampoRicerca::sizeHint() const {
+    return testo_->sizeHint();
+}
+
+QSize CampoRicerca::minimumSizeHint() const {
+    return testo_->minimumSizeHint();
+}
+
 void CampoRicerca::Ricerca() {
     if (!pulsante_->isEnabled()) return;
     try {

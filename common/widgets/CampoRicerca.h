@@ -42,6 +42,9 @@ class CampoRicerca : public QWidget {
     // The search as the button runs it: the member's search, then AfterClick.
     void Ricerca();
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     QLineEdit* casella() const { return testo_; }
     QPushButton* pulsante() const { return pulsante_; }
 

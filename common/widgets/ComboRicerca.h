@@ -44,6 +44,9 @@ class ComboRicerca : public QWidget {
     bool Enabled() const;
     void Enabled(bool abilitato);
 
+    QSize sizeHint() const override { return combo_->sizeHint(); }
+    QSize minimumSizeHint() const override { return combo_->minimumSizeHint(); }
+
     ComboColonne* combo() const { return combo_; }
 
   Q_SIGNALS:
