@@ -28,30 +28,24 @@ void TestaImpAcc::Clear() {
 }
 
 TestaImpAcc::EsitoCerca TestaImpAcc::Cerca(int iAnno, int lNumReg, db::Connection* ExtDbAdo) {
-    Clear();
-    try {
-        db::Query q = Globale::ConnessioneEnte(ExtDbAdo).query(
-            selezione() + u" WHERE Anno = ? AND NumReg = ?"_s, {iAnno, lNumReg});
-        if (!q.next()) return EsitoCerca::NonTrovato;
-        carica(q);
-        return EsitoCerca::Trovato;
-    } catch (const std::exception& e) {
-        Errori::Confine(e, lato_.testa + u".Cerca"_s);
-        return EsitoCerca::Errore;
-    }
+    return cerca(ExtDbAdo, u"Anno = ? AND NumReg = ?"_s, {iAnno, lNumReg}, u".Cerca"_s);
 }
 
 TestaImpAcc::EsitoCerca TestaImpAcc::CercaResiduo(int iAnno, int lNumRegRes, const QDate& sDataReg) {
+    return cerca(nullptr, u"Anno = ? AND NumRegRes = ? AND DataReg = ? ORDER BY NumReg"_s,
+                 {iAnno, lNumRegRes, sDataReg}, u".CercaResiduo"_s);
+}
+
+TestaImpAcc::EsitoCerca TestaImpAcc::cerca(db::Connection* cn, const QString& condizione,
+                                           const QVariantList& binds, const QString& operazione) {
     Clear();
     try {
-        db::Query q = Globale::ConnessioneEnte().query(
-            selezione() + u" WHERE Anno = ? AND NumRegRes = ? AND DataReg = ? ORDER BY NumReg"_s,
-            {iAnno, lNumRegRes, sDataReg});
+        db::Query q = Globale::ConnessioneEnte(cn).query(selezione() + u" WHERE "_s + condizione, binds);
         if (!q.next()) return EsitoCerca::NonTrovato;
         carica(q);
         return EsitoCerca::Trovato;
     } catch (const std::exception& e) {
-        Errori::Confine(e, lato_.testa + u".CercaResiduo"_s);
+        Errori::Confine(e, lato_.testa + operazione);
         return EsitoCerca::Errore;
     }
 }

@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <array>
 
 namespace db {
@@ -84,6 +85,9 @@ class TestaImpAcc : public ChiaveUnica {
     int maxDocumento(int iAnno, int lNumReg) const;
 
   private:
+    // Loads the first header that the condition selects.
+    EsitoCerca cerca(db::Connection* cn, const QString& condizione, const QVariantList& binds,
+                     const QString& operazione);
     friend class RigaImpAcc;  // recomputes its rows' header after an order
     void aggiornaChiuso(int iAnno, int lNumReg, int chiuse, bool flNoMsg);
 

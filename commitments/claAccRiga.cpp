@@ -1,5 +1,6 @@
 #include "commitments/claAccRiga.h"
 
+#include "charts/SelezioneMappa.h"
 #include "common/db/Db.h"
 #include "common/db/MappaRecord.h"
 #include "common/run/Errors.h"
@@ -47,11 +48,7 @@ void claAccRiga::carica(const db::Query& q) {
 }
 
 QString claAccRiga::colonne() const {
-    static const QString s = [] {
-        QStringList l;
-        for (const auto& c : kMappa.descrizione().colonne) l << c.first;
-        return l.join(u", "_s);
-    }();
+    static const QString s = ColonneMappa(kMappa);
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "commitments/claImpRiga.h"
 
+#include "charts/SelezioneMappa.h"
 #include "common/db/Db.h"
 #include "common/db/MappaRecord.h"
 #include "common/run/Errors.h"
@@ -49,11 +50,7 @@ void claImpRiga::carica(const db::Query& q) {
 }
 
 QString claImpRiga::colonne() const {
-    static const QString s = [] {
-        QStringList l;
-        for (const auto& c : kMappa.descrizione().colonne) l << c.first;
-        return l.join(u", "_s);
-    }();
+    static const QString s = ColonneMappa(kMappa);
     return s;
 }
 
