@@ -1,3 +1,4 @@
+#include "commitments/ServiziCollegati.h"
 #include "commitments/claAccertamento.h"
 #include "commitments/claImpegno.h"
 #include "commitments/tests/ImpAccProva.h"
@@ -50,6 +51,36 @@ TEST_P(claImpegnoDb, Numbering) {
     testa(u"Impegni"_s, 2025, -1);
     testa(u"Impegni"_s, 2025, -2);
     EXPECT_EQ(imp.MinNumReg(), -2);
+}
+
+TEST_P(claImpegnoDb, LiquidationRegistrationAndInvoiceRegisterNumbers) {
+    testa(u"Impegni"_s, 2025, 7);
+    testa(u"Impegni"_s, 2024, 8);
+    auto fin = [&](int num, int numDoc, int annoI, int impegno) {
+        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, NumRegFat, flRegFat) VALUES (2025, ?, ?, ?)"_s,
+                 {num, num * 2, num != 3});
+        c().exec(
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, NumDoc, AnnoI, Impegno) VALUES (2025, ?, 1, ?, ?, ?)"_s,
+            {num, numDoc, annoI, impegno});
+    };
+    fin(1, 3, 2025, 7);
+    fin(2, 5, 2024, 8);
+    fin(3, 9, 2025, 99);  // no such commitment
+    claImpegno imp;
+    EXPECT_EQ(imp.MaxLiquidazione(0, 0), 5);
+    EXPECT_EQ(imp.MaxLiquidazione(2025, 0), 3);
+    EXPECT_EQ(imp.MaxLiquidazione(0, 8), 5);
+    EXPECT_EQ(claAccertamento().MaxRegistrazione(0, 0), 0);
+    EXPECT_EQ(imp.MaxNumRegFat(2025), 4);  // entry 3 is not in the register
+}
+
+TEST(claImpegno, ServicesOfLaterSubsystemsWhileAbsent) {
+    UseScriptedPrompt prompt;
+    EXPECT_FALSE(Collegati::TotaleMandato(2025, 1, 1, true).has_value());
+    EXPECT_EQ(prompt->last(), u"Totale del mandato: funzione non disponibile in questa versione."_s);
+    Collegati::AggiornaSaldato({});  // skipped without a word
+    EXPECT_FALSE(Collegati::ControllaPagoPaRiga(1, false));
+    EXPECT_EQ(prompt->shown().size(), 1u);
 }
 
 TEST_P(claImpegnoDb, NewRowNumbersFollowTheRowsAndAreNeverGivenTwice) {
