@@ -5,6 +5,8 @@
 #include "common/run/InvioEmail.h"
 
 #include <QString>
+#include <functional>
+#include <optional>
 
 class claEmail {
   public:
@@ -32,4 +34,12 @@ class claEmail {
 namespace Comms {
 // Registers this sender as the one the shared services use.
 void RegistraInvioEmail();
+
+// The editor of the body's mail account: the certified-mail account ("Account PEC
+// Ente") with pec, the e-mail account ("Account Email Ente") without. True when
+// the edited parameters were saved. The window that edits them registers itself
+// here; until then AggiornaParamAccount gives nothing (not available).
+using EditorAccount = std::function<bool(bool pec)>;
+void RegistraAggiornaParamAccount(EditorAccount editor);
+std::optional<bool> AggiornaParamAccount(bool pec);
 }  // namespace Comms
