@@ -3,17 +3,14 @@
 // that one row of the entry moves, with the data of that document the entry
 // copies. The search window fills one for each row a user chooses.
 
+#include "commitments/Collezione.h"
 #include "common/values/Amount.h"
 
 #include <QDate>
 #include <QString>
 
-class claPNRigaF {
+class claPNRigaF : public ChiaveUnica {
   public:
-    // The key of the item in its collection ("R" and five digits).
-    const QString& ID() const { return id_; }
-    void ID(const QString& chiave) { id_ = chiave; }
-
     int Anno = 0;
     int Serie = 0;
     qint32 NumReg = 0;
@@ -50,7 +47,4 @@ class claPNRigaF {
     int AnnoPN = 0;
     qint32 RigaPN = 0;
     Amount TotDoc;
-
-  private:
-    QString id_;
 };

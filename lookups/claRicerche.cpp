@@ -16,11 +16,6 @@ namespace {
 
 // --- fields by name ------------------------------------------------------------------
 
-Amount importoDa(const QVariant& v) {
-    if (v.metaType() == QMetaType::fromType<Amount>()) return v.value<Amount>();
-    return db::Query::amountFrom(v);
-}
-
 void leggi(const QVariant& v, QString& campo) {
     campo = v.toString();
 }
@@ -34,7 +29,7 @@ void leggi(const QVariant& v, QDate& campo) {
     campo = v.toDate();
 }
 void leggi(const QVariant& v, Amount& campo) {
-    campo = importoDa(v);
+    campo = db::Query::amountFrom(v);
 }
 void leggi(const QVariant& v, QVariantList& campo) {
     campo = v.toList();
@@ -73,12 +68,14 @@ void perCampo(C& c, F&& f) {
     f("FlCapitolo", c.FlCapitolo), f("FlCategoria", c.FlCategoria);
     f("Mastro", c.Mastro), f("Conto", c.Conto), f("Partita", c.Partita);
     f("Flag", c.Flag), f("FlagIVA", c.FlagIVA), f("FlagCF", c.FlagCF), f("FlCassa", c.FlCassa);
-    f("FlMovFin", c.FlMovFin), f("FlMovRes", c.FlMovRes), f("FlMovCdC", c.FlMovCdC), f("FlOrdine", c.FlOrdine);
+    f("FlMovFin", c.FlMovFin), f("FlMovRes", c.FlMovRes), f("FlMovCdC", c.FlMovCdC),
+        f("FlOrdine", c.FlOrdine);
     f("CliFor", c.CliFor), f("CodCdR", c.CodCdR), f("CodUPB", c.CodUPB), f("CodFO", c.CodFO);
     f("CodCdC1", c.CodCdC1), f("CodCdC2", c.CodCdC2), f("CodCdC3", c.CodCdC3);
     f("Anno", c.Anno), f("Serie", c.Serie), f("NumReg", c.NumReg), f("NumRegRes", c.NumRegRes);
     f("NumRegPN", c.NumRegPN), f("RigaPN", c.RigaPN), f("AnnoPN", c.AnnoPN), f("FlResiduo", c.FlResiduo);
-    f("Progressivo", c.Progressivo), f("DataReg", c.DataReg), f("Importo", c.Importo), f("Residuo", c.Residuo);
+    f("Progressivo", c.Progressivo), f("DataReg", c.DataReg), f("Importo", c.Importo),
+        f("Residuo", c.Residuo);
     f("Saldo", c.Saldo), f("Segno", c.Segno), f("ImpegnatoAccertato", c.ImpegnatoAccertato);
     f("LiquidatoRegistrato", c.LiquidatoRegistrato), f("OrdinatoVersato", c.OrdinatoVersato);
     f("PagatoRiscosso", c.PagatoRiscosso), f("TotDoc", c.TotDoc), f("Descrizione", c.Descrizione);
@@ -88,7 +85,8 @@ void perCampo(C& c, F&& f) {
     f("StatoImpegno", c.StatoImpegno), f("Travaso", c.Travaso), f("AnnoD", c.AnnoD);
     f("Determinazione", c.Determinazione), f("CIG", c.CIG), f("CUP", c.CUP), f("IdCIG", c.IdCIG);
     f("CodISOA2", c.CodISOA2), f("CodISON3", c.CodISON3), f("AnnoComp", c.AnnoComp);
-    f("CodiceFiscale", c.CodiceFiscale), f("CodOrdine", c.CodOrdine), f("ID", c.ID), f("SelMulti", c.SelMulti);
+    f("CodiceFiscale", c.CodiceFiscale), f("CodOrdine", c.CodOrdine), f("ID", c.ID),
+        f("SelMulti", c.SelMulti);
 }
 
 // --- statements ------------------------------------------------------------------------
@@ -135,30 +133,12 @@ struct Lato {
 };
 
 const Lato& lato(TipoRicerca t) {
-    static const Lato imp{true,
-                          u"Impegni"_s,
-                          u"ImpegniRighe"_s,
-                          u"DataImp"_s,
-                          u"AnnoI"_s,
-                          u"Impegno"_s,
-                          u"ProgressivoI"_s,
-                          u"Impegnato"_s,
-                          u"Liquidato"_s,
-                          u"Ordinato"_s,
-                          u"Pagato"_s,
-                          u"Ordinato"_s};
-    static const Lato acc{false,
-                          u"Accertamenti"_s,
-                          u"AccertamentiRighe"_s,
-                          u"DataAcc"_s,
-                          u"AnnoA"_s,
-                          u"Accertamento"_s,
-                          u"ProgressivoA"_s,
-                          u"Accertato"_s,
-                          u"Registrato"_s,
-                          u"Versato"_s,
-                          u"Riscosso"_s,
-                          u"Riscosso"_s};
+    static const Lato imp{true,           u"Impegni"_s,  u"ImpegniRighe"_s, u"DataImp"_s,
+                          u"AnnoI"_s,     u"Impegno"_s,  u"ProgressivoI"_s, u"Impegnato"_s,
+                          u"Liquidato"_s, u"Ordinato"_s, u"Pagato"_s,       u"Ordinato"_s};
+    static const Lato acc{false,           u"Accertamenti"_s, u"AccertamentiRighe"_s, u"DataAcc"_s,
+                          u"AnnoA"_s,      u"Accertamento"_s, u"ProgressivoA"_s,      u"Accertato"_s,
+                          u"Registrato"_s, u"Versato"_s,      u"Riscosso"_s,          u"Riscosso"_s};
     return claRicerche::Impegni(t) ? imp : acc;
 }
 
@@ -180,16 +160,20 @@ void righeImpegni(TipoRicerca tipo, CampiRicerca& c, IstruzioneRicerca& out, con
     const bool pn = tipo == TipoRicerca::ImpegniPN || tipo == TipoRicerca::AccertamentiPN;
     const bool residui = lq && c.FlagResiduo == u"S" && !c.FlCompetenza;
 
-    QString colonne = T + u".CliFor, "_s + T + u".NumRegRes, "_s + T + u".FlResiduo, "_s + T + u".DataReg AS Data, "_s +
-                      T + u".AnnoD, "_s + T + u".Determinazione, "_s;
+    QString colonne = T + u".CliFor, "_s + T + u".NumRegRes, "_s + T + u".FlResiduo, "_s + T +
+                      u".DataReg AS Data, "_s + T + u".AnnoD, "_s + T + u".Determinazione, "_s;
     if (l.impegni) colonne += T + u".CIG, "_s + T + u".IdCIG, "_s + T + u".CUP, "_s;
     colonne += R + u".*, "_s + R + u'.' + l.dataRiga + u" AS DataReg, RTRIM("_s + R +
-               u".Descrizione) AS DescrizioneRighe, RTRIM("_s + T + u".Descrizione) AS DescrizioneTesta, CliFor.RagSoc, "_s +
-               testo(u"TabCdR.Codice"_s, d) + u" || ' - ' || TabCdR.Descrizione AS DesCdR, "_s + R + u".Tipo || '.' || "_s +
-               testo(R + u".Titolo"_s, d) + u" || '.' || "_s + testo(R + u".Categoria"_s, d) + u" || '.' || "_s +
-               testo(R + u".Capitolo"_s, d) + u" || '.' || "_s + testo(R + u".Voce"_s, d) +
+               u".Descrizione) AS DescrizioneRighe, RTRIM("_s + T +
+               u".Descrizione) AS DescrizioneTesta, CliFor.RagSoc, "_s + testo(u"TabCdR.Codice"_s, d) +
+               u" || ' - ' || TabCdR.Descrizione AS DesCdR, "_s + R + u".Tipo || '.' || "_s +
+               testo(R + u".Titolo"_s, d) + u" || '.' || "_s + testo(R + u".Categoria"_s, d) +
+               u" || '.' || "_s + testo(R + u".Capitolo"_s, d) + u" || '.' || "_s + testo(R + u".Voce"_s, d) +
                u" || ' - ' || PianoDeiContiF.Descrizione AS DesPdcF, "_s + R + u".CodUPB AS UPB, "_s;
 
+    // The link's amount not yet ordered (collected); a link never settled is wholly open.
+    const QString aperto = u'(' + importo(u"PrimaNotaFin.Importo"_s) + u" - "_s +
+                           importo(u"PrimaNotaFin.ImportoSaldato"_s) + u')';
     const QString impegnato = importo(R + u'.' + l.impegnato);
     const QString liquidato = importo(R + u'.' + l.liquidato);
     const QString scarico = importo(R + u'.' + l.scarico);
@@ -199,41 +183,42 @@ void righeImpegni(TipoRicerca tipo, CampiRicerca& c, IstruzioneRicerca& out, con
         colonne += a + u" AS Importo, "_s + a + u" - "_s + b + u" AS Residuo"_s;
     } else {
         const QString link = importo(u"PrimaNotaFin.Importo"_s);
-        const QString aperto = u'(' + link + u" - "_s + importo(u"PrimaNotaFin.ImportoSaldato"_s) + u')';
-        colonne += minore(link, liquidato) + u" AS Importo, "_s +
-                   minore(aperto, u'(' + liquidato + u" - "_s + scarico + u')') + u" AS Residuo, "_s +
-                   u"PrimaNotaFin.NumReg AS NumRegPN, PrimaNotaFin.Riga AS RigaPN, PrimaNotaFin.Anno AS AnnoPN, "
-                   u"PrimaNotaTesta.DataReg AS DataLiq, PrimaNotaFin.CliFor AS CliForLiq, "
-                   u"PrimaNotaTesta.Descrizione AS DescrizioneLiq"_s;
+        colonne +=
+            minore(link, liquidato) + u" AS Importo, "_s +
+            minore(aperto, u'(' + liquidato + u" - "_s + scarico + u')') + u" AS Residuo, "_s +
+            u"PrimaNotaFin.NumReg AS NumRegPN, PrimaNotaFin.Riga AS RigaPN, PrimaNotaFin.Anno AS AnnoPN, "
+            u"PrimaNotaTesta.DataReg AS DataLiq, PrimaNotaFin.CliFor AS CliForLiq, "
+            u"PrimaNotaTesta.Descrizione AS DescrizioneLiq"_s;
         if (l.impegni) colonne += u", PrimaNotaTesta.TotDoc"_s;
     }
 
     // The row's party, account and centre, where they exist.
-    const QString completamento = u" LEFT JOIN CliFor ON CliFor.Codice = "_s + T +
-                                  u".CliFor LEFT JOIN PianoDeiContiF ON PianoDeiContiF.Tipo = "_s + R +
-                                  u".Tipo AND PianoDeiContiF.Titolo = "_s + R +
-                                  u".Titolo AND PianoDeiContiF.Categoria = "_s + R +
-                                  u".Categoria AND PianoDeiContiF.Capitolo = "_s + R +
-                                  u".Capitolo AND PianoDeiContiF.Voce = "_s + R +
-                                  u".Voce LEFT JOIN TabCdR ON TabCdR.Codice = "_s + R + u".CodCdR"_s;
-    const QString testaRighe = u" ON "_s + R + u".Anno = "_s + T + u".Anno AND "_s + R + u".NumReg = "_s + T + u".NumReg"_s;
+    const QString completamento =
+        u" LEFT JOIN CliFor ON CliFor.Codice = "_s + T +
+        u".CliFor LEFT JOIN PianoDeiContiF ON PianoDeiContiF.Tipo = "_s + R +
+        u".Tipo AND PianoDeiContiF.Titolo = "_s + R + u".Titolo AND PianoDeiContiF.Categoria = "_s + R +
+        u".Categoria AND PianoDeiContiF.Capitolo = "_s + R + u".Capitolo AND PianoDeiContiF.Voce = "_s + R +
+        u".Voce LEFT JOIN TabCdR ON TabCdR.Codice = "_s + R + u".CodCdR"_s;
+    const QString testaRighe =
+        u" ON "_s + R + u".Anno = "_s + T + u".Anno AND "_s + R + u".NumReg = "_s + T + u".NumReg"_s;
     const QString livelli[] = {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s};
 
     Sql s;
     if (!lq) {
-        s.testo = u"SELECT "_s + colonne + u" FROM "_s + T + u" LEFT JOIN "_s + R + testaRighe + completamento +
-                  u" WHERE 1=1"_s;
+        s.testo = u"SELECT "_s + colonne + u" FROM "_s + T + u" LEFT JOIN "_s + R + testaRighe +
+                  completamento + u" WHERE 1=1"_s;
         condizioneData(s, R + u'.' + l.dataRiga, u">="_s, c.DataMin, d);
         condizioneData(s, R + u'.' + l.dataRiga, u"<="_s, c.DataMax, d);
     } else if (!residui) {
-        s.testo = u"SELECT "_s + colonne +
-                  u" FROM PrimaNotaTesta INNER JOIN PrimaNotaFin ON PrimaNotaFin.Anno = PrimaNotaTesta.Anno AND "
-                  u"PrimaNotaFin.NumReg = PrimaNotaTesta.NumReg INNER JOIN "_s +
-                  R + u" ON PrimaNotaFin."_s + l.annoLink + u" = "_s + R + u".Anno AND PrimaNotaFin."_s + l.numLink +
-                  u" = "_s + R + u".NumReg AND PrimaNotaFin."_s + l.progLink + u" = "_s + R +
-                  u".Progressivo INNER JOIN "_s + T + testaRighe + completamento + u" WHERE 1=1"_s;
+        s.testo =
+            u"SELECT "_s + colonne +
+            u" FROM PrimaNotaTesta INNER JOIN PrimaNotaFin ON PrimaNotaFin.Anno = PrimaNotaTesta.Anno AND "
+            u"PrimaNotaFin.NumReg = PrimaNotaTesta.NumReg INNER JOIN "_s +
+            R + u" ON PrimaNotaFin."_s + l.annoLink + u" = "_s + R + u".Anno AND PrimaNotaFin."_s +
+            l.numLink + u" = "_s + R + u".NumReg AND PrimaNotaFin."_s + l.progLink + u" = "_s + R +
+            u".Progressivo INNER JOIN "_s + T + testaRighe + completamento + u" WHERE 1=1"_s;
         // Liquidations not fully ordered (registrations not fully collected: always).
-        if (!c.FlChiuso || !l.impegni) s.e(u"PrimaNotaFin.Importo <> PrimaNotaFin.ImportoSaldato"_s);
+        if (!c.FlChiuso || !l.impegni) s.e(aperto + u" <> 0"_s);
     } else {
         // Residues: the links that point at the rows of earlier years this residue
         // came from, by their number of origin.
@@ -241,26 +226,28 @@ void righeImpegni(TipoRicerca tipo, CampiRicerca& c, IstruzioneRicerca& out, con
                            u"L.Anno, L.NumReg, L.Riga, L."_s + l.numLink +
                            u", L.Importo, L.ImportoSaldato, L.CliFor, L.CodCdR, L.CodUPB, TL.NumRegRes"_s;
         for (const QString& v : livelli) derivato += u", RL."_s + v + u" AS "_s + v + u"Riga"_s;
-        derivato += u" FROM PrimaNotaFin L INNER JOIN "_s + R + u" RL ON L."_s + l.annoLink + u" = RL.Anno AND L."_s +
-                    l.numLink + u" = RL.NumReg AND L."_s + l.progLink + u" = RL.Progressivo INNER JOIN "_s + T +
+        derivato += u" FROM PrimaNotaFin L INNER JOIN "_s + R + u" RL ON L."_s + l.annoLink +
+                    u" = RL.Anno AND L."_s + l.numLink + u" = RL.NumReg AND L."_s + l.progLink +
+                    u" = RL.Progressivo INNER JOIN "_s + T +
                     u" TL ON TL.Anno = RL.Anno AND TL.NumReg = RL.NumReg"_s;
-        s.testo = u"SELECT "_s + colonne + u" FROM "_s + T + u" INNER JOIN "_s + R + testaRighe + completamento +
-                  u" INNER JOIN ("_s + derivato + u") PrimaNotaFin ON ("_s + T + u".NumRegRes = PrimaNotaFin."_s +
-                  l.numLink + u" OR "_s + T +
+        s.testo = u"SELECT "_s + colonne + u" FROM "_s + T + u" INNER JOIN "_s + R + testaRighe +
+                  completamento + u" INNER JOIN ("_s + derivato + u") PrimaNotaFin ON ("_s + T +
+                  u".NumRegRes = PrimaNotaFin."_s + l.numLink + u" OR "_s + T +
                   u".NumRegRes = PrimaNotaFin.NumRegRes) INNER JOIN PrimaNotaTesta ON PrimaNotaTesta.Anno = "
                   u"PrimaNotaFin.Anno AND PrimaNotaTesta.NumReg = PrimaNotaFin.NumReg WHERE 1=1"_s;
         if (l.impegni) {
             s.e(d.year(R + u'.' + l.dataRiga) + u" < ?"_s, {anno});
-            if (!c.FlChiuso) s.e(u"PrimaNotaFin.Importo <> PrimaNotaFin.ImportoSaldato"_s);
+            if (!c.FlChiuso) s.e(aperto + u" <> 0"_s);
         } else {
-            s.e(u"PrimaNotaFin.Importo <> PrimaNotaFin.ImportoSaldato"_s);
+            s.e(aperto + u" <> 0"_s);
         }
         for (const QString& v : livelli) s.e(u"PrimaNotaFin."_s + v + u"Riga = "_s + R + u'.' + v);
         const claEsercizio& es = Globale::Esercizio();
         if (es.GestCdR) s.e(u"(PrimaNotaFin.CodCdR IS NULL OR PrimaNotaFin.CodCdR = "_s + R + u".CodCdR)"_s);
         if (es.GestUPB)
             s.e(u"(PrimaNotaFin.CodUPB = "_s + R + u".CodUPB"_s +
-                (l.impegni ? u" OR PrimaNotaFin.CodUPB IS NULL"_s : QString()) + u" OR PrimaNotaFin.Anno < 2006)"_s);
+                (l.impegni ? u" OR PrimaNotaFin.CodUPB IS NULL"_s : QString()) +
+                u" OR PrimaNotaFin.Anno < 2006)"_s);
     }
     if (lq) {
         condizioneData(s, u"PrimaNotaTesta.DataReg"_s, u">="_s, c.DataMin, d);
@@ -387,18 +374,24 @@ void pdcEP(CampiRicerca& c, IstruzioneRicerca& out, const Dialect& d) {
     c.Mastro = c.Conto = c.Partita = 0;
 }
 
+// The caller's whole statement, when SqlWhereAgg holds one.
+bool istruzioneChiamante(Sql& s, const CampiRicerca& c) {
+    if (c.SqlWhereAgg.trimmed().isEmpty()) return false;
+    s.testo = c.SqlWhereAgg;
+    s.binds = c.SqlWhereAggValori;
+    return true;
+}
+
 void tabCdC(CampiRicerca& c, IstruzioneRicerca& out, const Dialect& d) {
     Sql s;
-    if (!c.SqlWhereAgg.trimmed().isEmpty()) {
-        s.testo = c.SqlWhereAgg;
-        s.binds = c.SqlWhereAggValori;
-    } else {
+    if (!istruzioneChiamante(s, c)) {
         // Each centre with the descriptions of its level-1 and level-2 parents.
         s.testo =
             u"SELECT TabCdC.*, TabCdC_1.Descrizione AS Descrizione1, TabCdC_2.Descrizione AS Descrizione2 "
-            u"FROM TabCdC INNER JOIN TabCdC TabCdC_1 ON TabCdC_1.CdC1 = TabCdC.CdC1 AND TabCdC_1.CdC2 = 0 AND "
-            u"TabCdC_1.CdC3 = 0 INNER JOIN TabCdC TabCdC_2 ON TabCdC_2.CdC1 = TabCdC.CdC1 AND "
-            u"TabCdC_2.CdC2 = TabCdC.CdC2 AND TabCdC_2.CdC3 = 0 WHERE 1=1"_s;
+            u"FROM TabCdC INNER JOIN TabCdC TabCdC_1 ON TabCdC_1.CdC1 = TabCdC.CdC1 "
+            u"AND TabCdC_1.CdC2 = 0 AND TabCdC_1.CdC3 = 0 "
+            u"INNER JOIN TabCdC TabCdC_2 ON TabCdC_2.CdC1 = TabCdC.CdC1 "
+            u"AND TabCdC_2.CdC2 = TabCdC.CdC2 AND TabCdC_2.CdC3 = 0 WHERE 1=1"_s;
         validita(s, u"TabCdC"_s);
     }
     if (c.Tipo == u"1")
@@ -417,7 +410,8 @@ void anagrafica(CampiRicerca& c, IstruzioneRicerca& out) {
     Sql s;
     s.testo = u"SELECT * FROM Anagrafica WHERE flEsterno = 0 AND flPraticante = 0"_s;
     if (!c.CodiceFiscale.isEmpty()) {
-        s.e(u"CodiceFiscale LIKE ?"_s + Dialect::likeEscape(), {Dialect::likeLiteral(c.CodiceFiscale) + u'%'});
+        s.e(u"CodiceFiscale LIKE ?"_s + Dialect::likeEscape(),
+            {Dialect::likeLiteral(c.CodiceFiscale) + u'%'});
     }
     if (!c.CodOrdine.isEmpty()) s.e(u"CodOrdine = ?"_s, {c.CodOrdine});
     out.select = s.testo;
@@ -445,15 +439,10 @@ bool cellaFlag(const claRicerche::CellaRiga& r, const QString& col) {
     return !v.isNull() && v.toLongLong() != 0;
 }
 Amount cellaImporto(const claRicerche::CellaRiga& r, const QString& col) {
-    return importoDa(r(col));
+    return db::Query::amountFrom(r(col));
 }
 QDate cellaData(const claRicerche::CellaRiga& r, const QString& col) {
-    const QVariant v = r(col);
-    if (v.isNull()) return {};
-    if (v.metaType() == QMetaType::fromType<QDate>()) return v.toDate();
-    if (v.metaType() == QMetaType::fromType<QDateTime>()) return v.toDateTime().date();
-    const auto dt = Date::parseDateTime(v.toString());
-    return dt ? dt->date() : QDate();
+    return Date::fromStored(r(col));
 }
 
 void livelliPdcF(const claRicerche::CellaRiga& r, CampiRicerca& c) {
@@ -479,7 +468,8 @@ bool CampiRicerca::imposta(const QString& nome, const QVariant& v) {
 
 QVariantMap CampiRicerca::valori() const {
     QVariantMap m;
-    perCampo(*this, [&](const char* n, const auto& campo) { m.insert(QString::fromLatin1(n), valore(campo)); });
+    perCampo(*this,
+             [&](const char* n, const auto& campo) { m.insert(QString::fromLatin1(n), valore(campo)); });
     return m;
 }
 
@@ -534,7 +524,8 @@ bool Impegni(TipoRicerca t) {
     return t == TipoRicerca::ImpegniPN || t == TipoRicerca::ImpegniMR || t == TipoRicerca::ImpegniLQ;
 }
 bool Accertamenti(TipoRicerca t) {
-    return t == TipoRicerca::AccertamentiPN || t == TipoRicerca::AccertamentiMR || t == TipoRicerca::AccertamentiLQ;
+    return t == TipoRicerca::AccertamentiPN || t == TipoRicerca::AccertamentiMR ||
+           t == TipoRicerca::AccertamentiLQ;
 }
 bool Liquidazioni(TipoRicerca t) {
     return t == TipoRicerca::ImpegniLQ || t == TipoRicerca::AccertamentiLQ;
@@ -603,17 +594,19 @@ IstruzioneRicerca Costruisci(TipoRicerca tipo, CampiRicerca& c, db::Connection* 
         case TipoRicerca::TabCdC:
             tabCdC(c, out, d);
             break;
-        case TipoRicerca::PrimaNotaPagamento:
-            if (!c.SqlWhereAgg.trimmed().isEmpty()) {
-                out.select = c.SqlWhereAgg;
-                out.binds = c.SqlWhereAggValori;
-            } else {
-                out.select =
-                    u"SELECT * FROM PrimaNotaTesta WHERE TotDoc <> 0 AND (TotPag <> TotDoc OR TotPag IS NULL) AND "
-                    u"CliFor = ?"_s;
-                out.binds = {c.CliFor};
+        case TipoRicerca::PrimaNotaPagamento: {
+            Sql p;
+            if (!istruzioneChiamante(p, c)) {
+                p.testo =
+                    u"SELECT * FROM PrimaNotaTesta WHERE TotDoc <> 0 AND (TotPag <> TotDoc OR TotPag IS "
+                    u"NULL) "
+                    u"AND CliFor = ?"_s;
+                p.binds = {c.CliFor};
             }
+            out.select = p.testo;
+            out.binds = p.binds;
             break;
+        }
         case TipoRicerca::Nazioni:
             out.select = u"SELECT * FROM TabNazioni"_s;
             out.orderBy = u"Descrizione"_s;
@@ -640,10 +633,10 @@ IstruzioneRicerca Apri(TipoRicerca tipo, CampiRicerca& c, db::Connection* cnn) {
         i = Costruisci(tipo, c, cnn);
     }
     while (tipo == TipoRicerca::AnagraficaCNO && !haRighe(i)) {
-        const Answer a = Seams::prompt().message(u"Nessuna anagrafica trovata per il Codice Fiscale "_s +
-                                                     c.CodiceFiscale +
-                                                     u". Vuoi vedere tutte le anagrafiche del CPO?"_s,
-                                                 Buttons::YesNo, Icon::Warning);
+        const Answer a =
+            Seams::prompt().message(u"Nessuna anagrafica trovata per il Codice Fiscale "_s + c.CodiceFiscale +
+                                        u". Vuoi vedere tutte le anagrafiche del CPO?"_s,
+                                    Buttons::YesNo, Icon::Warning);
         if (a != Answer::Yes) break;
         c.CodiceFiscale.clear();
         i = Costruisci(tipo, c, cnn);
@@ -660,7 +653,8 @@ db::Query Esegui(const IstruzioneRicerca& i) {
 
 QString DescrizionePlus(TipoRicerca tipo, const CellaRiga& riga) {
     if (Liquidazioni(tipo)) return cellaTesto(riga, u"DescrizioneLiq"_s);
-    return (cellaTesto(riga, u"DescrizioneRighe"_s) + u"  "_s + cellaTesto(riga, u"DescrizioneTesta"_s)).trimmed();
+    return (cellaTesto(riga, u"DescrizioneRighe"_s) + u"  "_s + cellaTesto(riga, u"DescrizioneTesta"_s))
+        .trimmed();
 }
 
 void Risultato(TipoRicerca tipo, const CellaRiga& r, CampiRicerca& c, int* annoRiga) {
@@ -690,7 +684,8 @@ void Risultato(TipoRicerca tipo, const CellaRiga& r, CampiRicerca& c, int* annoR
         c.CodCdR = cellaNumero(r, u"CodCdR"_s);
         if (!r(u"CodUPB"_s).isNull()) c.CodUPB = cellaNumero(r, u"CodUPB"_s);
         const QString propria = cellaTesto(r, u"DescrizioneRighe"_s);
-        c.Descrizione = !lq && propria == cellaTesto(r, u"DescrizioneTesta"_s) ? propria : DescrizionePlus(tipo, r);
+        c.Descrizione =
+            !lq && propria == cellaTesto(r, u"DescrizioneTesta"_s) ? propria : DescrizionePlus(tipo, r);
         c.Importo = cellaImporto(r, u"Importo"_s);
         c.Residuo = cellaImporto(r, u"Residuo"_s);
         const Lato& l = lato(tipo);

@@ -121,9 +121,9 @@ struct IstruzioneRicerca {
     QVariantList binds;
     QString orderBy;
     db::Connection* cn = nullptr;
-    QString tabella;       // table the grid writes ("Abilitazioni"), empty = read only
-    QStringList chiavi;    // its key columns
-    bool trova = false;    // "Trova" can run the search again without SqlWhereAgg
+    QString tabella;     // table the grid writes ("Abilitazioni"), empty = read only
+    QStringList chiavi;  // its key columns
+    bool trova = false;  // "Trova" can run the search again without SqlWhereAgg
 };
 
 namespace claRicerche {
@@ -132,10 +132,10 @@ namespace claRicerche {
 std::optional<TipoRicerca> Tipo(const QString& HelpTipo);
 QString Nome(TipoRicerca tipo);
 QString Caption(TipoRicerca tipo);
-bool Impegni(TipoRicerca t);      // the three commitment kinds
-bool Accertamenti(TipoRicerca t); // the three assessment kinds
-bool Liquidazioni(TipoRicerca t); // ImpegniLQ, AccertamentiLQ
-bool Ordini(TipoRicerca t);       // the four order kinds
+bool Impegni(TipoRicerca t);       // the three commitment kinds
+bool Accertamenti(TipoRicerca t);  // the three assessment kinds
+bool Liquidazioni(TipoRicerca t);  // ImpegniLQ, AccertamentiLQ
+bool Ordini(TipoRicerca t);        // the four order kinds
 
 // Builds the kind's statement from the fields and clears the filters it consumes
 // (the code read from Ricerca, the levels of the charts, NumReg of commitments and

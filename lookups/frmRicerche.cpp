@@ -1,19 +1,21 @@
 #include "lookups/frmRicerche.h"
 
-#include "comms/claEmail.h"
 #include "common/run/Errors.h"
 #include "common/run/Seams.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoToolbar.h"
+#include "comms/claEmail.h"
 #include "journal/claPNRigheF.h"
 #include "shell/widgets/RegistroFinestre.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -27,7 +29,8 @@ struct Clessidra {
 };
 
 claRicerche::CellaRiga cella(const GridRow& riga) {
-    return [riga](const QString& colonna) { return riga.hasCell(colonna) ? riga.value(colonna) : QVariant(); };
+    return
+        [riga](const QString& colonna) { return riga.hasCell(colonna) ? riga.value(colonna) : QVariant(); };
 }
 
 }  // namespace
@@ -56,18 +59,22 @@ frmRicerche::frmRicerche(QWidget* parent) : QDialog(parent) {
     layout->addWidget(dbgRicerche, 1);
 
     Toolbar->UltraGrid(dbgRicerche);
-    Toolbar->ButtonCustomAdd(u"Conferma"_s, u"Conferma"_s.leftJustified(14), u"Conferma la selezione effettuata"_s);
+    Toolbar->ButtonCustomAdd(u"Conferma"_s, u"Conferma"_s.leftJustified(14),
+                             u"Conferma la selezione effettuata"_s);
     Toolbar->ButtonDisable(u"Conferma"_s);
     Toolbar->ButtonCustomAdd(u"Trova"_s, u"Trova"_s.leftJustified(14),
                              u"Includi nella ricerca tutte le righe non visualizzate"_s);
     Toolbar->ButtonHidden(u"Trova"_s);
-    Toolbar->ButtonCustomAdd(u"Salva"_s, u"Salva"_s.leftJustified(14), u"Salva le informazioni sulla tabella"_s);
+    Toolbar->ButtonCustomAdd(u"Salva"_s, u"Salva"_s.leftJustified(14),
+                             u"Salva le informazioni sulla tabella"_s);
     Toolbar->ButtonHidden(u"Salva"_s);
 
     connect(Toolbar, &ucoToolbar::ButtonClick, this, &frmRicerche::Toolbar_ButtonClick);
     connect(mnuParametriEmail, &QAction::triggered, this, [this] { mnuParametri_Click(false); });
     connect(mnuParametriPEC, &QAction::triggered, this, [this] { mnuParametri_Click(true); });
-    dbgRicerche->events().keyDown = [this](int k, Qt::KeyboardModifiers m) { return dbgRicerche_KeyDown(k, m); };
+    dbgRicerche->events().keyDown = [this](int k, Qt::KeyboardModifiers m) {
+        return dbgRicerche_KeyDown(k, m);
+    };
     dbgRicerche->events().doubleClickRow = [this](GridRow& r) { dbgRicerche_DoubleClick(r); };
     dbgRicerche->events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
 }
@@ -126,6 +133,8 @@ void frmRicerche::apri() {
                                                        : QAbstractItemView::SingleSelection);
         if (i.trova)
             Toolbar->ButtonVisible(u"Trova"_s);
+        else
+            Toolbar->ButtonHidden(u"Trova"_s);
         if (modificabile) {
             Toolbar->ButtonVisible(u"Salva"_s);
             Toolbar->ButtonEnable(u"Conferma"_s);
@@ -293,6 +302,11 @@ void frmRicerche::keyPressEvent(QKeyEvent* e) {
         return e->accept();
     }
     QDialog::keyPressEvent(e);
+}
+
+void frmRicerche::done(int esito) {
+    impAccs_ = nullptr;
+    QDialog::done(esito);
 }
 
 void frmRicerche::mnuParametri_Click(bool pec) {

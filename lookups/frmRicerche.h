@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class claIAs;
 class claPNRigheF;
 class Grid;
 class GridRow;
@@ -39,6 +40,10 @@ class frmRicerche : public QDialog, public CampiRicerca {
     // grid. A kind outside the list warns and binds nothing.
     void HelpTipo(const QString& tipo);
     QString HelpTipo() const { return helpTipo_; }
+    // The commitment and assessment rows the calling document already holds (not
+    // owned; read only, and let go when the window closes).
+    void ImpAccs(const claIAs* righe) { impAccs_ = righe; }
+    const claIAs* ImpAccs() const { return impAccs_; }
 
     // The register database of kind "AnagraficaCNO" (not owned).
     db::Connection* Cnn = nullptr;
@@ -63,6 +68,7 @@ class frmRicerche : public QDialog, public CampiRicerca {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void done(int esito) override;
 
   private:
     void Toolbar_ButtonClick(const QString& chiave);
@@ -74,6 +80,7 @@ class frmRicerche : public QDialog, public CampiRicerca {
 
     QString helpTipo_;
     std::optional<TipoRicerca> tipo_;
+    const claIAs* impAccs_ = nullptr;
 };
 
 namespace Ricerche {
