@@ -158,6 +158,75 @@ TEST_P(claRicercheKinds, ChosenRowDescriptionJoinsTheHead) {
     EXPECT_EQ(descrizioni, (QStringList{u"Cancelleria  Forniture"_s, u"Forniture"_s}));
 }
 
+TEST_P(claRicercheKinds, ResidueLiquidationsFollowTheNumberOfOrigin) {
+    db::Connection& c = ente_->c();
+    // Commitment 12 of 2023, liquidated in 2023 for 40, became residue 31 of 2024.
+    c.exec(u"INSERT INTO Impegni (Anno, NumReg, Descrizione) VALUES (2023, 12, 'Lavori')"_s);
+    c.exec(
+        u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, Descrizione) "
+        u"VALUES (2024, 31, 12, 1, 'Lavori')"_s);
+    const QString r =
+        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+        u"Voce, Descrizione, DataImp, Liquidato, Ordinato, FlChiuso) "
+        u"VALUES (?, ?, 1, 'U', 1, 1, 1, 1, 'Lavori', ?, ?, ?, 0)"_s;
+    c.exec(r, {2023, 12, QDate(2023, 5, 1), prova::euro(40), prova::euro(0)});
+    c.exec(r, {2024, 31, QDate(2023, 5, 1), prova::euro(40), prova::euro(10)});
+    c.exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) "
+        u"VALUES (2023, 8, ?, 'Liquidazione 2023')"_s,
+        {QDate(2023, 6, 1)});
+    c.exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, AnnoI, Impegno, ProgressivoI, Importo) "
+        u"VALUES (2023, 8, 1, 2023, 12, 1, ?)"_s,
+        {prova::euro(40)});
+
+    CampiRicerca k;
+    k.FlagResiduo = u"S"_s;
+    const auto rr = lista(TipoRicerca::ImpegniLQ, k);
+    ASSERT_EQ(rr.size(), 1);
+    EXPECT_EQ(rr[0].value(u"numreg"_s).toInt(), 31);
+    EXPECT_EQ(rr[0].value(u"numregpn"_s).toInt(), 8);
+    EXPECT_EQ(db::Query::amountFrom(rr[0].value(u"importo"_s)), prova::euro(40));
+    EXPECT_EQ(db::Query::amountFrom(rr[0].value(u"residuo"_s)), prova::euro(30));
+    // With FlCompetenza the links of the residue rows themselves: there are none.
+    CampiRicerca competenza;
+    competenza.FlagResiduo = u"S"_s;
+    competenza.FlCompetenza = true;
+    EXPECT_TRUE(lista(TipoRicerca::ImpegniLQ, competenza).isEmpty());
+}
+
+TEST_P(claRicercheKinds, AssessmentRowsWithTheCallersCondition) {
+    db::Connection& c = ente_->c();
+    c.exec(u"INSERT INTO Accertamenti (Anno, NumReg, Descrizione, CliFor) VALUES (2024, 5, 'Tributi', 7)"_s);
+    c.exec(
+        u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"Descrizione, DataAcc, Accertato, Registrato, Riscosso, Travaso, FlChiuso) "
+        u"VALUES (2024, 5, 1, 'E', 1, 1, 1, 1, 'Tributi', ?, ?, ?, ?, 'X1', 0)"_s,
+        {QDate(2024, 2, 1), prova::euro(200), prova::euro(50), prova::euro(10)});
+    struct Caso {
+        int numero;
+        int righe;
+    };
+    for (const Caso& k : {Caso{5, 1}, Caso{6, 0}}) {
+        CampiRicerca f;
+        f.SqlWhereAgg = u"Accertamenti.NumReg = ?"_s;
+        f.SqlWhereAggValori = {k.numero};
+        const auto rr = lista(TipoRicerca::AccertamentiMR, f);
+        ASSERT_EQ(rr.size(), k.righe);
+        if (rr.isEmpty()) continue;
+        claRicerche::Risultato(TipoRicerca::AccertamentiMR, cella(rr[0]), f);
+        EXPECT_EQ(f.Importo, prova::euro(50));
+        EXPECT_EQ(f.Residuo, prova::euro(40));
+        EXPECT_EQ(f.Travaso, u"X1"_s);
+        EXPECT_EQ(f.Descrizione, u"Tributi"_s);
+        EXPECT_EQ(f.PagatoRiscosso, prova::euro(10));
+    }
+    // The registrations of residues run on the same recipe (none here).
+    CampiRicerca r;
+    r.FlagResiduo = u"S"_s;
+    EXPECT_TRUE(lista(TipoRicerca::AccertamentiLQ, r).isEmpty());
+}
+
 TEST_P(claRicercheKinds, RevenueOnlyUserSeesNoCommitmentsAndRevenueAccounts) {
     Globale::Run().FlSoloEntrate = true;
     CampiRicerca c;
