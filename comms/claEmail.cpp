@@ -198,20 +198,4 @@ namespace Comms {
 void RegistraInvioEmail() {
     InviiEmail::set(std::make_unique<InvioCurl>());
 }
-
-namespace {
-EditorAccount& editorAccount() {
-    static EditorAccount e;
-    return e;
-}
-}  // namespace
-
-void RegistraAggiornaParamAccount(EditorAccount editor) {
-    editorAccount() = std::move(editor);
-}
-
-std::optional<bool> AggiornaParamAccount(bool pec) {
-    if (!editorAccount()) return std::nullopt;
-    return editorAccount()(pec);
-}
 }  // namespace Comms

@@ -2,6 +2,7 @@
 
 #include "common/run/Errors.h"
 #include "common/run/Seams.h"
+#include "common/run/Servizi.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoToolbar.h"
@@ -310,10 +311,11 @@ void frmRicerche::done(int esito) {
 }
 
 void frmRicerche::mnuParametri_Click(bool pec) {
-    const std::optional<bool> fatto = Comms::AggiornaParamAccount(pec);
-    if (!fatto)
-        Seams::prompt().warning((pec ? mnuParametriPEC : mnuParametriEmail)->text() +
-                                u": funzione non disponibile in questa versione."_s);
+    ServiziComunicazioni* comunicazioni = Servizi::di<ServiziComunicazioni>();
+    if (!comunicazioni)
+        return Seams::prompt().warning((pec ? mnuParametriPEC : mnuParametriEmail)->text() +
+                                       u": funzione non disponibile in questa versione."_s);
+    comunicazioni->AggiornaParamAccount(pec);
 }
 
 namespace Ricerche {

@@ -1,5 +1,6 @@
 #include "commitments/claIAs.h"
 #include "common/run/Seams.h"
+#include "common/run/Servizi.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
@@ -21,6 +22,15 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The mail accounts' editor, recording its calls.
+struct Account : ServiziComunicazioni {
+    QList<bool> chiamate;
+    bool AggiornaParamAccount(bool pec) override {
+        chiamate << pec;
+        return true;
+    }
+};
 
 class frmRicercheFinestra : public ::testing::Test {
   protected:
@@ -171,15 +181,13 @@ TEST_F(frmRicercheFinestra, ParameterEditorStaysOpenOnEscAndSaves) {
     // The mail accounts' editor is another subsystem's; until it is there, a plain line.
     f.mnuParametriEmail->trigger();
     EXPECT_EQ(prompt_->last(), u"Parametri SMTP Email: funzione non disponibile in questa versione."_s);
-    QList<bool> chiamate;
-    Comms::RegistraAggiornaParamAccount([&](bool pec) {
-        chiamate << pec;
-        return true;
-    });
-    f.mnuParametriPEC->trigger();
-    f.mnuParametriEmail->trigger();
-    Comms::RegistraAggiornaParamAccount({});
-    EXPECT_EQ(chiamate, (QList<bool>{true, false}));
+    auto account = std::make_shared<Account>();
+    {
+        Servizi::InUso<ServiziComunicazioni> uso(account);
+        f.mnuParametriPEC->trigger();
+        f.mnuParametriEmail->trigger();
+    }
+    EXPECT_EQ(account->chiamate, (QList<bool>{true, false}));
     f.close();
     EXPECT_FALSE(f.isVisible());
 }
