@@ -21,6 +21,7 @@ void ucoPdcEP::Clear() {
     Flag.clear();
     FlagCF.clear();
     SqlWhereAgg.clear();
+    SqlWhereAggValori.clear();
     FlIva = FlCassa = FlMovFin = FlMovRes = FlMovCdC = false;
 }
 
@@ -42,6 +43,7 @@ void ucoPdcEP::Cerca() {
                   {u"FlMovRes"_s, FlMovRes},
                   {u"FlMovCdC"_s, FlMovCdC},
                   {u"SqlWhereAgg"_s, SqlWhereAgg},
+                  {u"SqlWhereAggValori"_s, SqlWhereAggValori},
                   {u"FlagIVA"_s, FlIva ? u"Vero"_s : u"Falso"_s}};
     if (Partita == 0 && !Text().isEmpty()) a.insert(u"Ricerca"_s, Text());
     a.insert(u"HelpTipo"_s, u"PdcEP"_s);

@@ -7,6 +7,8 @@
 
 #include "common/widgets/CampoRicerca.h"
 
+#include <QVariantList>
+
 class ucoPdcEP : public CampoRicerca {
     Q_OBJECT
   public:
@@ -30,8 +32,10 @@ class ucoPdcEP : public CampoRicerca {
     bool FlMovFin = false;
     bool FlMovRes = false;
     bool FlMovCdC = false;
-    // An extra condition of the search's statement: program text, never a user's.
+    // An extra condition of the search's statement: program text, never a user's,
+    // with ? placeholders whose values are SqlWhereAggValori.
     QString SqlWhereAgg;
+    QVariantList SqlWhereAggValori;
 
     // Empties text and every field and makes the text editable.
     void Clear() override;

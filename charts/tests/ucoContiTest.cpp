@@ -114,11 +114,15 @@ TEST(ucoPdcEP, FiltersGoToTheSearchAndAChoiceBecomesTheNextFilter) {
     ucoPdcEP c;
     c.FlIva = true;
     c.Tipo = u"C"_s;
+    c.SqlWhereAgg = u"Mastro <> ?"_s;
+    c.SqlWhereAggValori = {20};
     c.Ricerca();
     ASSERT_EQ(f.passati.size(), 1u);
     EXPECT_EQ(f.passati[0].value(u"FlagIVA"_s), u"Vero"_s);
     EXPECT_EQ(f.passati[0].value(u"Tipo"_s), u"C"_s);
     EXPECT_EQ(f.passati[0].value(u"HelpTipo"_s), u"PdcEP"_s);
+    EXPECT_EQ(f.passati[0].value(u"SqlWhereAggValori"_s).toList(), QVariantList{20});
+    EXPECT_TRUE(c.SqlWhereAgg.isEmpty() && c.SqlWhereAggValori.isEmpty());  // closed without a choice
 
     ucoPdcEP d;
     QSignalSpy dopo(&d, &ucoPdcEP::AfterClick);
