@@ -119,79 +119,163 @@ Condizione condizioneDi(const QString& tabella, const QVariant& codice) {
 
 // --- rows ----------------------------------------------------------------------------------
 
+// Rows held in memory, one after the other in one array.
 struct Righe {
     QStringList colonne;
-    QVector<QVariantList> righe;
+    QVector<QVariant> valori;
 
-    int indice(const QString& nome) const {
+    qsizetype conta() const { return colonne.isEmpty() ? 0 : valori.size() / colonne.size(); }
+    const QVariant* riga(qsizetype i) const { return valori.constData() + i * colonne.size(); }
+    int indice(const QString& nome) const { return indiceDi(colonne, nome); }
+    static int indiceDi(const QStringList& colonne, const QString& nome) {
         for (qsizetype i = 0; i < colonne.size(); ++i)
             if (colonne[i].compare(nome, Qt::CaseInsensitive) == 0) return int(i);
         return -1;
     }
 };
 
+QStringList colonneDi(const db::Query& q) {
+    QStringList c;
+    for (int i = 0; i < q.columnCount(); ++i) c << q.columnName(i);
+    return c;
+}
+
 Righe leggi(db::Connection& c, const QString& sql, const QVariantList& valori) {
     Righe r;
     db::Query q = c.query(sql, valori);
-    const int n = q.columnCount();
-    for (int i = 0; i < n; ++i) r.colonne << q.columnName(i);
-    while (q.next()) {
-        QVariantList v;
-        v.reserve(n);
-        for (int i = 0; i < n; ++i) v << q.value(i);
-        r.righe.push_back(std::move(v));
-    }
+    r.colonne = colonneDi(q);
+    const int n = int(r.colonne.size());
+    while (q.next())
+        for (int i = 0; i < n; ++i) r.valori.push_back(q.value(i));
     return r;
 }
 
 bool stessoValore(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    const bool na = a.isNull(), nb = b.isNull();
+    if (na || nb) return na && nb;
+    // The common types of both drivers compared directly; the rest by QVariant.
+    const int t = a.metaType().id();
+    if (t == b.metaType().id()) {
+        switch (t) {
+            case QMetaType::QString:
+                return *static_cast<const QString*>(a.constData()) ==
+                       *static_cast<const QString*>(b.constData());
+            case QMetaType::LongLong:
+                return *static_cast<const qlonglong*>(a.constData()) ==
+                       *static_cast<const qlonglong*>(b.constData());
+            case QMetaType::Int:
+                return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
+            default:
+                break;
+        }
+    }
     return a == b;
 }
 
-// A key value in the form it is compared in: as text when the parent's key is
-// a text, else as a number.
-QString formaChiave(const QVariant& v, bool testo) {
-    if (v.isNull()) return {};
-    if (testo) return v.toString();
-    bool intero = false;
-    const qint64 n = v.toLongLong(&intero);
-    if (intero) return QString::number(n);
-    return QString::number(v.toDouble(), 'g', 17);
-}
+// The child rows by key: by number when the parent's key is a number, by text
+// when it is a text.
+class IndiceChiavi {
+  public:
+    explicit IndiceChiavi(bool testo) : testo_(testo) {}
+    void metti(const QVariant& v, int riga) {
+        qint64 n = 0;
+        if (numero(v, n))
+            numeri_.insert(n, riga);
+        else
+            testi_.insert(testo(v), riga);
+    }
+    // The row of the key, -1 when none.
+    int trova(const QVariant& v) const {
+        qint64 n = 0;
+        if (numero(v, n)) return numeri_.value(n, -1);
+        return testi_.value(testo(v), -1);
+    }
+    // Whether two values are the same key.
+    bool uguali(const QVariant& a, const QVariant& b) const {
+        qint64 x = 0, y = 0;
+        const bool na = numero(a, x), nb = numero(b, y);
+        if (na || nb) return na && nb && x == y;
+        return testo(a) == testo(b);
+    }
+    void riserva(qsizetype n) {
+        if (testo_)
+            testi_.reserve(n);
+        else
+            numeri_.reserve(n);
+    }
 
-bool eTesto(const QVariant& v) {
-    return v.metaType().id() == QMetaType::QString;
-}
+  private:
+    bool numero(const QVariant& v, qint64& n) const {
+        if (testo_ || v.isNull()) return false;
+        switch (v.metaType().id()) {
+            case QMetaType::LongLong:
+            case QMetaType::Int:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::UInt:
+            case QMetaType::UChar:
+            case QMetaType::SChar:
+                n = v.toLongLong();
+                return true;
+            default: {
+                const double d = v.toDouble();
+                if (std::floor(d) != d || std::abs(d) > 9e15) return false;
+                n = qint64(d);
+                return true;
+            }
+        }
+    }
+    QString testo(const QVariant& v) const {
+        if (v.isNull()) return {};
+        if (testo_) return v.toString();
+        return QString::number(v.toDouble(), 'g', 17);
+    }
+    bool testo_;
+    QHash<qint64, int> numeri_;
+    QHash<QString, int> testi_;
+};
 
 // --- the copy of one table into one child -------------------------------------------------
 
 class Copia {
   public:
-    Copia(db::Connection& figlia, const QString& tabella, const Regola& regola, const Righe& padre,
+    Copia(db::Connection& padre, db::Connection& figlia, const QString& tabella, const Regola& regola,
           const QString& codiceFiglia, Riepilogo& conti)
-        : figlia_(figlia),
+        : padreCn_(padre),
+          figlia_(figlia),
           tabella_(Dialect::identifier(tabella)),
           regola_(regola),
-          padre_(padre),
           codiceFiglia_(codiceFiglia),
           conti_(conti),
           scrittore_(figlia, tabella) {}
 
+    // The same statement read on both sides. The four tables of the ordered
+    // merge are held whole (they are sorted by key text); the rows of the
+    // others are compared as the parent's statement gives them.
     void esegui(const QString& sql, const QVariantList& valori, bool erroriEliminazione) {
         figli_ = leggi(figlia_, sql, valori);
+        db::Query q;
+        bool vuoto = false;
+        if (regola_.abbinamento == Abbinamento::Ordinato) {
+            padre_ = leggi(padreCn_, sql, valori);
+            vuoto = padre_.conta() == 0;
+        } else {
+            q = padreCn_.query(sql, valori);
+            padre_.colonne = colonneDi(q);
+            vuoto = !q.next();
+        }
         prepara();
         // A parent without rows and a child with exactly one: the deletion of
         // one key in the parent reaches the child.
-        if (padre_.righe.isEmpty()) {
-            if (figli_.righe.size() == 1) {
+        if (vuoto) {
+            if (figli_.conta() == 1) {
                 if (erroriEliminazione) {
-                    elimina(figli_.righe.front());
+                    elimina(figli_.riga(0));
                 } else {
                     // A row still referenced elsewhere stays, without a message.
                     db::Transaction punto(figlia_);
                     try {
-                        elimina(figli_.righe.front());
+                        elimina(figli_.riga(0));
                         punto.commit();
                     } catch (const InfrastructureError&) {
                         punto.rollback();
@@ -203,7 +287,7 @@ class Copia {
         if (regola_.abbinamento == Abbinamento::Ordinato)
             fusione();
         else
-            ricerca();
+            ricerca(q);
         // A numeric key written by value may be the child's identity column.
         if (aggiunte_ > 0 && regola_.abbinamento == Abbinamento::Chiave && !chiaveTesto_)
             avanzaContatore(regola_.chiave.front());
@@ -231,14 +315,14 @@ class Copia {
         dove_ = w.join(u" AND "_s);
     }
 
-    QVariantList chiave(const QVariantList& riga, const QVector<int>& indici) const {
+    static QVariantList chiave(const QVariant* riga, const QVector<int>& indici) {
         QVariantList k;
         k.reserve(indici.size());
         for (int i : indici) k << riga[i];
         return k;
     }
 
-    void aggiungi(const QVariantList& p) {
+    void aggiungi(const QVariant* p) {
         for (qsizetype i = 0; i < padre_.colonne.size(); ++i) scrittore_.set(padre_.colonne[i], p[i]);
         scrittore_.insert();
         ++aggiunte_;
@@ -247,17 +331,20 @@ class Copia {
 
     // The field copy rule: a field is written when its value differs from the
     // child's (a Null and an empty text differ); equal values stay untouched.
-    bool aggiorna(const QVariantList& p, const QVariantList& c) {
+    bool aggiorna(const QVariant* p, const QVariant* c) {
+        qsizetype i = 0;
+        const qsizetype n = padre_.colonne.size();
+        while (i < n && stessoValore(p[i], c[mappa_[i]])) ++i;
+        if (i == n) return false;
         db::RecordWriter w(figlia_, tabella_);
-        for (qsizetype i = 0; i < padre_.colonne.size(); ++i)
+        for (; i < n; ++i)
             if (!stessoValore(p[i], c[mappa_[i]])) w.set(padre_.colonne[i], p[i]);
-        if (w.fields().isEmpty()) return false;
         w.update(dove_, chiave(c, chiaveF_));
         ++conti_.Aggiornate;
         return true;
     }
 
-    void elimina(const QVariantList& c) {
+    void elimina(const QVariant* c) {
         figlia_.exec(u"DELETE FROM "_s + tabella_ + u" WHERE "_s + dove_, chiave(c, chiaveF_));
         ++conti_.Eliminate;
     }
@@ -268,25 +355,26 @@ class Copia {
             QString k;
             int i;
         };
-        const auto ordina = [this](const QVector<QVariantList>& righe, const QVector<int>& indici) {
+        const auto ordina = [this](const Righe& righe, const QVector<int>& indici) {
             QVector<Voce> v;
-            v.reserve(righe.size());
-            for (int i = 0; i < righe.size(); ++i) v.push_back({regola_.testo(chiave(righe[i], indici)), i});
+            v.reserve(righe.conta());
+            for (int i = 0; i < righe.conta(); ++i)
+                v.push_back({regola_.testo(chiave(righe.riga(i), indici)), i});
             std::stable_sort(v.begin(), v.end(), [](const Voce& a, const Voce& b) { return a.k < b.k; });
             return v;
         };
-        const QVector<Voce> p = ordina(padre_.righe, chiaveP_);
-        const QVector<Voce> c = ordina(figli_.righe, chiaveF_);
+        const QVector<Voce> p = ordina(padre_, chiaveP_);
+        const QVector<Voce> c = ordina(figli_, chiaveF_);
         qsizetype j = 0;
         for (qsizetype i = 0; i < p.size();) {
             if (j >= c.size() || p[i].k < c[j].k) {
-                aggiungi(padre_.righe[p[i].i]);
+                aggiungi(padre_.riga(p[i].i));
                 ++i;
             } else if (p[i].k > c[j].k) {
-                elimina(figli_.righe[c[j].i]);
+                elimina(figli_.riga(c[j].i));
                 ++j;
             } else {
-                aggiorna(padre_.righe[p[i].i], figli_.righe[c[j].i]);
+                aggiorna(padre_.riga(p[i].i), figli_.riga(c[j].i));
                 ++i;
                 ++j;
             }
@@ -294,33 +382,48 @@ class Copia {
         // Child rows after the last parent key stay as they are.
     }
 
-    void ricerca() {
+    // q stands on the parent's first row.
+    void ricerca(db::Query& q) {
         const int kp = chiaveP_.front(), kf = chiaveF_.front();
-        QHash<QString, int> trovate;
-        bool& testo = chiaveTesto_;
-        bool formaNota = false;
-        for (const QVariantList& p : padre_.righe) {
-            const QVariant& v = p[kp];
-            if (!formaNota) {
-                testo = eTesto(v);
-                formaNota = true;
-                trovate.reserve(figli_.righe.size());
+        const int n = int(padre_.colonne.size());
+        QVariantList p(n);
+        for (int i = 0; i < n; ++i) p[i] = q.value(i);
+        // Compared as text when the parent's key is a text, else as a number.
+        chiaveTesto_ = p[kp].metaType().id() == QMetaType::QString;
+        IndiceChiavi trovate(chiaveTesto_);
+        const qsizetype figlie = figli_.conta();
+        // Both sides come in key order, so the child row found is usually the
+        // one after the last: the index of every key is made only when it is not.
+        bool indice = false;
+        qsizetype prossima = 0;
+        const auto cerca = [&](const QVariant& k) -> int {
+            if (prossima < figlie && trovate.uguali(figli_.riga(prossima)[kf], k) &&
+                (prossima == 0 || !trovate.uguali(figli_.riga(prossima - 1)[kf], k)))
+                return int(prossima++);
+            if (!indice) {
+                trovate.riserva(figli_.conta());
                 // The first child row of a key is the one found.
-                for (int j = int(figli_.righe.size()) - 1; j >= 0; --j)
-                    trovate.insert(formaChiave(figli_.righe[j][kf], testo), j);
+                for (qsizetype j = figli_.conta() - 1; j >= 0; --j) trovate.metti(figli_.riga(j)[kf], int(j));
+                indice = true;
             }
-            const auto f = trovate.constFind(formaChiave(v, testo));
-            if (f != trovate.constEnd()) {
-                aggiorna(p, figli_.righe[*f]);
+            const int f = trovate.trova(k);
+            if (f >= 0 && f < figlie) prossima = f + 1;
+            return f;
+        };
+        do {
+            for (int i = 0; i < n; ++i) p[i] = q.value(i);
+            const int f = cerca(p[kp]);
+            if (f >= 0) {
+                aggiorna(p.constData(), figli_.riga(f));
             } else {
-                aggiungi(p);
+                aggiungi(p.constData());
                 // A later parent row of the same key finds this one.
-                figli_.righe.push_back(QVariantList(figli_.colonne.size()));
-                QVariantList& nuova = figli_.righe.back();
-                for (qsizetype i = 0; i < padre_.colonne.size(); ++i) nuova[mappa_[i]] = p[i];
-                trovate.insert(formaChiave(v, testo), int(figli_.righe.size()) - 1);
+                const qsizetype nuova = figli_.valori.size();
+                figli_.valori.resize(nuova + figli_.colonne.size());
+                for (int i = 0; i < n; ++i) figli_.valori[nuova + mappa_[i]] = p[i];
+                if (indice) trovate.metti(p[kp], int(figli_.conta() - 1));
             }
-        }
+        } while (q.next());
     }
 
     // A key written by value into an identity column: the child's own next row
@@ -330,10 +433,11 @@ class Copia {
         if (!sql.isEmpty()) figlia_.scalar(sql);
     }
 
+    db::Connection& padreCn_;
     db::Connection& figlia_;
     QString tabella_;
     const Regola& regola_;
-    const Righe& padre_;
+    Righe padre_;
     QString codiceFiglia_;
     Riepilogo& conti_;
     db::RecordWriter scrittore_;
@@ -400,7 +504,6 @@ Riepilogo Motore::SincronizzaTabella(const QString& tabella, const QVariant& cod
     Riepilogo conti;
     RunState& r = Globale::Run();
     QStringList figlie;
-    Righe padre;
     const Regola& regola = regolaDi(tabella);
     QString sql;
     QVariantList valori;
@@ -412,10 +515,8 @@ Riepilogo Motore::SincronizzaTabella(const QString& tabella, const QVariant& cod
             {tabella, QString::number(r.AziendaCorrente)});
         while (q.next()) figlie << q.text(0).trimmed();
         if (figlie.isEmpty()) return conti;
-        // The table's name comes from the plan: only a name of a table of this body.
-        if (!r.cnAzienda->tableExists(tabella))
-            throw InfrastructureError(u"La tabella "_s + tabella + u" non esiste"_s);
         const Condizione cond = condizioneDi(tabella, codice);
+        // The table's name comes from the plan: a plain name only (identifier() refuses anything else).
         sql = u"SELECT * FROM "_s + Dialect::identifier(tabella);
         if (!cond.colonne.isEmpty()) {
             QStringList w;
@@ -424,7 +525,6 @@ Riepilogo Motore::SincronizzaTabella(const QString& tabella, const QVariant& cod
             valori = cond.valori;
         }
         sql += ordinamento(regola);
-        padre = leggi(*r.cnAzienda, sql, valori);
     } catch (const std::exception& e) {
         mostraErrore(tabella, testoErrore(e));
         return conti;
@@ -442,7 +542,7 @@ Riepilogo Motore::SincronizzaTabella(const QString& tabella, const QVariant& cod
         try {
             db::Transaction t(*cn);
             Riepilogo questa;
-            Copia(*cn, tabella, regola, padre, figlia, questa).esegui(sql, valori, pagSca);
+            Copia(*r.cnAzienda, *cn, tabella, regola, figlia, questa).esegui(sql, valori, pagSca);
             t.commit();
             ++conti.Figlie;
             conti.Aggiunte += questa.Aggiunte;

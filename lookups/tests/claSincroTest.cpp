@@ -206,6 +206,16 @@ TEST_P(Sincro, PlanKindsNullChildrenAndBodiesWithoutPlan) {
     EXPECT_EQ(cdr(*corpo(3)), QStringList());
     EXPECT_TRUE(prompt_->texts().isEmpty());
 
+    // A table name of the plan that is not a plain name reaches no statement.
+    apri(1);
+    const QString strano = u"TabCdR; DELETE FROM TabCdR"_s;
+    piano(strano, u"1"_s, u"2"_s);
+    EXPECT_EQ(sincro().SincronizzaTabella(strano).Figlie, 0);
+    ASSERT_EQ(prompt_->texts().size(), 1);
+    EXPECT_TRUE(prompt_->last().startsWith(kErrore + strano + u":\n"_s));
+    EXPECT_EQ(cdr(*corpo(2)), QStringList{"7=X"});
+    prompt_->clear();
+
     // Without a plan table the answer is no, without a message.
     Globale::Run().cnDitte->exec(u"DROP TABLE TabelleSincro"_s);
     EXPECT_FALSE(sincro().CtrlTabellaSincro(QString(), claSincro::Qualsiasi));
