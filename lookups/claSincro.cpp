@@ -495,7 +495,9 @@ bool Motore::CtrlTabellaSincro(const QString& tabella, int tipo) const {
             valori << azienda;
         }
         return r.cnDitte->scalarInt(sql, valori) > 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The answer is no, without a message; the log keeps why.
+        Errori::Registra(e, u"CtrlTabellaSincro"_s);
         return false;
     }
 }
