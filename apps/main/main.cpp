@@ -10,6 +10,7 @@
 #include "comms/claEmail.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/widgets/RegistraTabelle.h"
+#include "parties/widgets/ServiziAnagrafiche.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
 #include "shell/Installazione.h"
@@ -90,6 +91,9 @@ int main(int argc, char** argv) {
     Servizi::registra<ServiziTabelle>(std::make_shared<ServiziTabelleCodici>());
     // Account descriptions of grid rows.
     RegistraContiTabelle();
+    // Subjects: the lists of the grids and the look-up of one subject.
+    Servizi::registra<ServiziCliFor>(std::make_shared<ServiziAnagrafiche>());
+    RegistraAnagrafiche();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;
