@@ -3,6 +3,7 @@
 // (Travaso), against 2,000 indexed SELECTs of the same rows through one statement
 // prepared once. The target: each within 2 times the plain SELECT, on both kinds.
 
+#include "bench/BenchServer.h"
 #include "common/db/Db.h"
 #include "parties/claCliFor.h"
 #include "updater/CreazioneDatabase.h"
@@ -42,20 +43,13 @@ Anagrafe* anagrafe(DbKind kind) {
     static Anagrafe* server = nullptr;
     Anagrafe*& a = kind == DbKind::File ? file : server;
     if (a) return a;
-    db::ConnectionOptions o;
     auto* nuova = new Anagrafe;
-    if (kind == DbKind::File) {
-        o = db::ConnectionOptions::sqlite(nuova->dir.filePath(QStringLiteral("Sorvane1.db")), true);
-    } else {
-        const QString host = qEnvironmentVariable("SORVANE_PG_HOST");
-        if (host.isEmpty()) return nullptr;
-        o = db::ConnectionOptions::postgres(
-            host, qEnvironmentVariableIntValue("SORVANE_PG_PORT"),
-            qEnvironmentVariable("SORVANE_PG_USER", QStringLiteral("postgres")),
-            qEnvironmentVariable("SORVANE_PG_PASSWORD"), QStringLiteral("postgres"));
-        db::Connection::open(o)->exec(QStringLiteral("DROP DATABASE IF EXISTS \"SorvaneBenchCliFor\""));
-        o.database = QStringLiteral("SorvaneBenchCliFor");
+    const auto opzioni = bench::nuovoEnte(kind, nuova->dir.path(), QStringLiteral("SorvaneBenchCliFor"));
+    if (!opzioni) {
+        delete nuova;
+        return nullptr;
     }
+    const db::ConnectionOptions& o = *opzioni;
     CreazioneDatabase().Crea(TipoDatabase::Azienda, o);
     nuova->c = db::Connection::open(o);
     db::Transaction t(*nuova->c);
