@@ -4,6 +4,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServiziDiProva.h"
 #include "parties/claCliFor.h"
 #include "parties/claCliFors.h"
 #include "parties/claTabCategorieCF.h"
@@ -198,9 +199,17 @@ TEST_P(claCliForElimina, UsageChecksAndConfirmation) {
     prompt->answer(Answer::No);
     EXPECT_EQ(s.Elimina(6), claCliFor::EsitoElimina::NonEliminato);
     EXPECT_EQ(prompt->last(), u"Confermi la cancellazione dell'Anagrafica selezionata?"_s);
+    // Deleted: the child bodies are told the subject's code.
+    auto tabelle = std::make_shared<testing_servizi::Tabelle>();
+    QStringList copiate;
+    tabelle->sincronizzaTabella = [&](const QString& t, const QVariant& k) {
+        copiate << t + u'=' + k.toString();
+    };
+    Servizi::InUso<ServiziTabelle> uso(tabelle);
     prompt->answer(Answer::Yes);
     EXPECT_EQ(s.Elimina(6), claCliFor::EsitoElimina::Eliminato);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CliFor"_s), 1);
+    EXPECT_EQ(copiate, QStringList{u"CliFor=6"_s});
 }
 
 TEST_P(claCliForElimina, InHouseCallsOfAnAdministrator) {
