@@ -11,6 +11,7 @@
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraTabelle.h"
+#include "parties/widgets/ServiziAnagrafiche.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
 #include "shell/Installazione.h"
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
     Servizi::registra<ServiziTabelle>(std::make_shared<ServiziTabelleCodici>());
     // Account descriptions of grid rows.
     RegistraContiTabelle();
+    // Subjects: the lists of the grids and the look-up of one subject.
+    Servizi::registra<ServiziCliFor>(std::make_shared<ServiziAnagrafiche>());
+    RegistraAnagrafiche();
     // The search window, for the menus and the pickers.
     Ricerche::Registra();
 

@@ -1,0 +1,39 @@
+#include "parties/widgets/ServiziAnagrafiche.h"
+
+#include "common/run/Anagrafiche.h"
+#include "common/run/FontiValueList.h"
+#include "common/run/Seams.h"
+#include "common/widgets/ValueLists.h"
+#include "parties/claCliFor.h"
+#include "parties/claCliFors.h"
+
+using namespace Qt::StringLiterals;
+
+QVector<VoceCliFor> ServiziAnagrafiche::CliFor(db::Connection& c) {
+    claCliFors elenco;
+    elenco.Load({}, &c);
+    QVector<VoceCliFor> voci;
+    voci.reserve(elenco.Count());
+    for (const auto& s : elenco) voci.push_back({s->Codice, s->RagSoc, s->RagSocExt});
+    return voci;
+}
+
+QByteArray ServiziAnagrafiche::FirmaCliFor(db::Connection& c) {
+    return Globale::FirmaCliForDaTabella(c);
+}
+
+void ServiziAnagrafiche::SvuotaCacheCliFor() {
+    Globale::SvuotaCacheCliFor();
+}
+
+void ServiziAnagrafiche::AggiornaCacheCliFor() {
+    Globale::AggiornaCacheCliFor();
+}
+
+void RegistraAnagrafiche() {
+    Seams::pickers().add(Anagrafiche::CercaCliFor, [](const QVariantMap& a) -> std::optional<QVariantMap> {
+        claCliFor s;
+        if (s.Cerca(a.value(u"Codice"_s).toInt()) != claCliFor::EsitoCerca::Trovato) return std::nullopt;
+        return s.Valori();
+    });
+}
