@@ -850,6 +850,23 @@ void frmMain::registraComandiInterni() {
     });
     // Names operation 0 of its parent, which runs when the submenu opens.
     interno("mnuAggChiamate", [](const VoceMenu&) {});
+    // The member import of the body coded KUVAS; the other bodies import members
+    // in the fee window.
+    interno("mnuImportaAnaAlbo", [this, finestra](const VoceMenu& v) {
+        if (RegoleMenu::LeggiInterruttori().CodCliente != u"KUVAS") {
+            finestra(v, QStringLiteral("frmQuote"),
+                     {{QStringLiteral("windowTitle"), QStringLiteral("Importa Anagrafiche da Albo")}},
+                     Istanza::Singola, false, false);
+            return;
+        }
+        ServiziCliFor* clifor = Servizi::di<ServiziCliFor>();
+        if (!clifor) return nonDisponibile(v);
+        if (Seams::prompt().message(QStringLiteral("Confermi l'aggiornamento delle anagrafiche dall'Albo?"),
+                                    Buttons::YesNo, Icon::Question) != Answer::Yes)
+            return;
+        (void)clifor->AggiornaIscrittiKUVAS();
+        Seams::prompt().info(QStringLiteral("Aggiornamento terminato!"));
+    });
 }
 
 // --- closing ----------------------------------------------------------------------------

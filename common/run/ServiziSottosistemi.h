@@ -100,6 +100,9 @@ class ServiziCliFor {
     // The shared value list of customers and suppliers, emptied and refilled around a change of entity.
     virtual void SvuotaCacheCliFor() = 0;
     virtual void AggiornaCacheCliFor() = 0;
+    // The member import of the body coded KUVAS from its external register, its
+    // progress on the main window's bar; true when it ran to its end.
+    virtual bool AggiornaIscrittiKUVAS() = 0;
 };
 
 // Balances, ledgers, due dates: the trial-balance engine's repairs.

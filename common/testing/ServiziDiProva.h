@@ -73,6 +73,8 @@ struct ClientiFornitori : ServiziCliFor {
     void AggiornaCacheCliFor() override {
         if (aggiorna) aggiorna();
     }
+    std::function<bool()> aggiornaIscritti;
+    bool AggiornaIscrittiKUVAS() override { return aggiornaIscritti && aggiornaIscritti(); }
 };
 
 struct Bilanci : ServiziBilanci {

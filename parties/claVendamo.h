@@ -1,0 +1,78 @@
+#pragma once
+// The member-register web service as the postings of fees use it: a caller makes
+// a claVendamo for one posting, sets CFEnte to the body's fiscal code and calls
+// the operations; each gives True when done and False after its own message,
+// and a False makes its caller abandon.
+//
+// The web-service client registers its implementation of ServiziVendamo at
+// start-up (Servizi::registra). Until one is registered every call says that
+// the function is not available in this version and gives False; tests register
+// a fake of their own for the length of a test (Servizi::InUso).
+
+#include "common/values/Amount.h"
+#include "common/values/CollezioneChiavi.h"
+
+#include <QDate>
+#include <QString>
+
+// One fee share of a payment.
+struct claVendamoPagamentoDettaglio {
+    QString ID;       // its key in the collection
+    QString IdQuota;  // the fee's identifier on the service
+    qint32 TipoContributo = 0;
+    Amount Importo;
+};
+
+// The fee shares of a payment, keyed "R" + a running number in five digits.
+class claVendamoPagamentoDettagli : public CollezioneChiavi<claVendamoPagamentoDettaglio> {
+  public:
+    // A new empty share whose ID is its key.
+    QString AddNew() {
+        const QString k = CollezioneChiavi::AddNew();
+        Item(k).ID = k;
+        return k;
+    }
+};
+
+// One payment posted to the service.
+struct claVendamoPagamento {
+    QDate DataPagamento;
+    QDate DataAccredito;
+    QString Descrizione;
+    qint32 MetodoPagamento = 0;
+    Amount ImportoTotale;
+    claVendamoPagamentoDettagli Dettagli;
+    QString PnMR;  // "M" or "R": the kind of order that collected it
+    int PnSerie = 0;
+    qint32 PnNumReg = 0;
+};
+
+// What the web-service client does for the calls below; CFEnte is the body's
+// fiscal code the caller set.
+class ServiziVendamo {
+  public:
+    virtual ~ServiziVendamo() = default;
+    virtual bool InserisciPagamento(const QString& CFEnte, const claVendamoPagamento& Pagamento,
+                                    const QString& Travaso, QString& IdPagamento) = 0;
+    virtual bool AggiornaPagamentoContabilizzato(const QString& CFEnte, const QString& Travaso,
+                                                 bool FlAbbuono) = 0;
+    virtual bool EliminaPagamento(const QString& CFEnte, const QString& Travaso, Amount Importo) = 0;
+    virtual bool EliminaQuotaContabilizzata(const QString& CFEnte, const QString& Travaso, qint32 CliFor) = 0;
+};
+
+class claVendamo {
+  public:
+    // The body's fiscal code, set before any call.
+    QString CFEnte;
+
+    // Posts the payment with its fee shares for the member named by the payer's
+    // reference; IdPagamento receives the new payment's identifier.
+    bool InserisciPagamento(const claVendamoPagamento& Pagamento, const QString& Travaso,
+                            QString& IdPagamento);
+    // Marks a payment ("VendmP...") or, with FlAbbuono, a write-off as accounted.
+    bool AggiornaPagamentoContabilizzato(const QString& Travaso, bool FlAbbuono);
+    // Deletes a payment ("VendmP...") or write-off ("VendmA...") whose total is the amount.
+    bool EliminaPagamento(const QString& Travaso, Amount Importo);
+    // Removes the accounted mark of a fee ("VendmQ...") of the subject's member.
+    bool EliminaQuotaContabilizzata(const QString& Travaso, qint32 CliFor);
+};
