@@ -5,7 +5,7 @@
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
-#include "parties/claChekcBanca.h"
+#include "common/values/claChekcBanca.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "parties/claChekcBanca.h"
+#include "common/values/claChekcBanca.h"
 
 #include "common/testing/ScriptedPrompt.h"
 

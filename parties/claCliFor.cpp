@@ -1,0 +1,457 @@
+#include "parties/claCliFor.h"
+
+#include "body/ErroreComune.h"
+#include "body/Sincronizzazione.h"
+#include "body/claEnte.h"
+#include "common/db/Catalogo.h"
+#include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSelezione = u"SELECT * FROM CliFor"_s;
+
+// Width of a text column of CliFor (0 for a long text, which is never cut).
+int larghezza(const QString& colonna) {
+    const Catalogo::Colonna* c = Catalogo::column(u"CliFor"_s, colonna);
+    return c && c->type == FieldType::Text ? c->size : 0;
+}
+
+QString taglia(const QString& colonna, const QString& testo) {
+    const int n = larghezza(colonna);
+    return n > 0 && testo.size() > n ? testo.left(n) : testo;
+}
+
+QVariant nullSeVuoto(const QString& t) {
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+QVariant nullSeNonPositivo(int n) {
+    return n > 0 ? QVariant(n) : QVariant();
+}
+
+QVariant nullSe(bool vuoto, int n) {
+    return vuoto ? QVariant() : QVariant(n);
+}
+
+// The texts read trimmed of blanks; the others are read as stored.
+struct Testo {
+    const char* colonna;
+    QString claCliFor::*membro;
+    bool rifila;
+    bool tagliato;  // cut to the column's width when written
+};
+
+// clang-format off
+const Testo kTesti[] = {
+    {"RagSoc", &claCliFor::RagSoc, true, true},
+    {"CodFisc", &claCliFor::CodFisc, true, false},
+    {"PIVA", &claCliFor::Piva, true, false},
+    {"Presso", &claCliFor::Presso, true, true},
+    {"Indirizzo", &claCliFor::Indirizzo, true, true},
+    {"Localita", &claCliFor::Localita, true, true},
+    {"Provincia", &claCliFor::Provincia, true, true},
+    {"Nazione", &claCliFor::Nazione, true, true},
+    {"IdPaese", &claCliFor::IdPaese, true, false},
+    {"Cap", &claCliFor::Cap, true, true},
+    {"Cellulare", &claCliFor::Cellulare, true, true},
+    {"Telefono", &claCliFor::Telefono, true, true},
+    {"Fax", &claCliFor::Fax, true, true},
+    {"email", &claCliFor::email, true, true},
+    {"PEC", &claCliFor::PEC, true, true},
+    {"CodStato", &claCliFor::CodStato, true, false},
+    {"IBAN", &claCliFor::IBAN, false, true},
+    {"BicSwift", &claCliFor::BicSwift, false, true},
+    {"Banca", &claCliFor::Banca, false, true},
+    {"Tributo", &claCliFor::Tributo, false, false},
+    {"CuCodiceEP", &claCliFor::CuCodiceEP, false, false},
+    {"CuCodCatEP", &claCliFor::CuCodCatEP, false, false},
+    {"CodiceUfficioFPA", &claCliFor::CodiceUfficioFPA, false, false},
+    {"CodiceSDI", &claCliFor::CodiceSDI, false, false},
+    {"PecFattura", &claCliFor::PecFattura, false, false},
+    {"MacroCategoria", &claCliFor::MacroCategoria, false, false},
+    {"Note", &claCliFor::Note, false, true},
+    {"Travaso", &claCliFor::Travaso, false, true},
+    {"Settori", &claCliFor::Settori, true, true},
+    {"Cognome", &claCliFor::Cognome, true, true},
+    {"Nome", &claCliFor::Nome, true, true},
+    {"Sesso", &claCliFor::Sesso, true, true},
+    {"ComuneNascita", &claCliFor::ComuneNascita, true, true},
+    {"ProvinciaNascita", &claCliFor::ProvinciaNascita, true, true},
+    {"CodStatoNascita", &claCliFor::CodStatoNascita, true, false},
+    {"Stato", &claCliFor::Stato, false, false},
+    {"NoteHelpDesk", &claCliFor::NoteHelpDesk, false, false},
+};
+
+struct Numero {
+    const char* colonna;
+    int claCliFor::* membro;
+};
+const Numero kNumeri[] = {
+    {"Codice", &claCliFor::Codice}, {"Progressivo", &claCliFor::Progressivo},
+    {"CollProf", &claCliFor::CollProf}, {"CuCliForEP", &claCliFor::CuCliForEP},
+    {"Mastro", &claCliFor::Mastro}, {"Conto", &claCliFor::Conto}, {"Partita", &claCliFor::Partita},
+    {"CtpMastro", &claCliFor::CtpMastro}, {"CtpConto", &claCliFor::CtpConto},
+    {"CtpPartita", &claCliFor::CtpPartita}, {"PdcFTitolo", &claCliFor::PdcFTitolo},
+    {"PdcFCategoria", &claCliFor::PdcFCategoria}, {"PdcFCapitolo", &claCliFor::PdcFCapitolo},
+    {"PdcFVoce", &claCliFor::PdcFVoce}, {"CliForDelegato", &claCliFor::CliForDelegato},
+    {"Iscritti", &claCliFor::Iscritti}, {"NumIscrizione", &claCliFor::NumIscrizione},
+};
+
+struct Flag {
+    const char* colonna;
+    bool claCliFor::* membro;
+};
+const Flag kFlag[] = {
+    {"FlPersonaFisica", &claCliFor::FlPersonaFisica}, {"FlProfessionista", &claCliFor::FlProfessionista},
+    {"FlOrdine", &claCliFor::FlOrdine}, {"SoggettoFPA", &claCliFor::SoggettoFPA},
+    {"FlInvioAdE", &claCliFor::FlInvioAdE}, {"FlSplitPayment", &claCliFor::FlSplitPayment},
+    {"FlIscrittoAlbo", &claCliFor::FlIscrittoAlbo}, {"FlIscrittoElenco", &claCliFor::FlIscrittoElenco},
+    {"FlIscrittoPraticanti", &claCliFor::FlIscrittoPraticanti},
+};
+
+struct Percentuale {
+    const char* colonna;
+    Amount claCliFor::* membro;
+};
+const Percentuale kPercentuali[] = {
+    {"Ritenuta", &claCliFor::Ritenuta}, {"CassaPrevidenza", &claCliFor::CassaPrevidenza},
+    {"INPS", &claCliFor::INPS}, {"IVA", &claCliFor::IVA},
+};
+
+// The tables whose rows name a subject, in the order of the checks, and the word of the message.
+struct Uso {
+    const char* tabella;
+    const char* parola;
+};
+const Uso kUsi[] = {
+    {"Determinazioni", "Determinazioni"}, {"Accertamenti", "Accertamenti"}, {"Impegni", "Impegni"},
+    {"Mandati", "Mandati"}, {"Reversali", "Reversali"}, {"PrimaNotaFin", "Primanota finanziaria"},
+    {"PrimaNotaRighe", "Primanota"}, {"PrimaNotaTesta", "Primanota"}, {"Ricevute", "Ricevute o Fatture"},
+    {"ContrattiCIG", "Contratti CIG"}, {"Documenti", "Documenti"},
+};
+// clang-format on
+
+QString colonna(const char* c) {
+    return QString::fromLatin1(c);
+}
+
+QString movimentata(const QString& parola) {
+    return u"Impossibile eliminare: Anagrafica movimentata su "_s + parola + u'!';
+}
+
+// Reads the current row into the fields and builds the derived texts.
+void leggiRiga(claCliFor& s, const db::Query& q) {
+    for (const Testo& t : kTesti) {
+        const QString v = q.text(colonna(t.colonna));
+        s.*(t.membro) = t.rifila ? v.trimmed() : v;
+    }
+    // Category and payment code keep their stored form.
+    s.Categoria = q.text(u"Categoria"_s);
+    s.CodPag = q.text(u"CodPag"_s);
+    s.PdcFTipo = q.text(u"PdcFTipo"_s);
+    for (const Numero& n : kNumeri) s.*(n.membro) = static_cast<int>(q.integer(colonna(n.colonna)));
+    for (const Flag& f : kFlag) s.*(f.membro) = q.flag(colonna(f.colonna));
+    for (const Percentuale& p : kPercentuali) s.*(p.membro) = q.amount(colonna(p.colonna));
+    s.DataNascita = q.date(u"DataNascita"_s);
+    const bool kuvas = claCliFor::EnteKUVAS();
+    if (kuvas) s.CodiceIscrizione = q.text(u"CodiceIscrizione"_s);
+    s.NumIscr = s.NumIscrizione;
+    s.RagSocExt =
+        claCliFor::RagSocEstesa(s.Codice, s.Categoria, s.Progressivo, s.RagSoc, s.CodiceIscrizione, false);
+    if (s.Partita != 0) s.ContoCF = u"%1.%2.%3"_s.arg(s.Mastro).arg(s.Conto).arg(s.Partita);
+    if (Globale::Run().FlCoGe) {
+        if (s.CtpPartita != 0) s.ContoCtp = u"%1.%2.%3"_s.arg(s.CtpMastro).arg(s.CtpConto).arg(s.CtpPartita);
+    } else if (s.PdcFCapitolo != 0) {
+        s.ContoCtp = u"%1 %2.%3.%4.%5"_s.arg(s.PdcFTipo)
+                         .arg(s.PdcFTitolo)
+                         .arg(s.PdcFCategoria)
+                         .arg(s.PdcFCapitolo)
+                         .arg(s.PdcFVoce);
+    }
+}
+
+void scriviRiga(const claCliFor& s, db::RecordWriter& w) {
+    w.set(u"Codice"_s, s.Codice);
+    for (const Testo& t : kTesti) {
+        const QString& v = s.*(t.membro);
+        w.set(colonna(t.colonna), t.tagliato ? taglia(colonna(t.colonna), v) : v);
+    }
+    w.set(u"CodPag"_s, nullSeVuoto(s.CodPag));
+    w.set(u"Categoria"_s, nullSeVuoto(s.Categoria));
+    w.set(u"CollProf"_s, nullSe(s.CollProf == 0, s.CollProf));
+    w.set(u"CliForDelegato"_s, nullSeNonPositivo(s.CliForDelegato));
+    w.set(u"Iscritti"_s, nullSeNonPositivo(s.Iscritti));
+    w.set(u"NumIscrizione"_s, nullSeNonPositivo(s.NumIscrizione));
+    w.set(u"Progressivo"_s, s.Progressivo);
+    const bool senzaConto = s.Mastro == 0;
+    w.set(u"Mastro"_s, nullSe(senzaConto, s.Mastro));
+    w.set(u"Conto"_s, nullSe(senzaConto, s.Conto));
+    w.set(u"Partita"_s, nullSe(senzaConto, s.Partita));
+    const bool senzaCtp = s.CtpMastro == 0;
+    w.set(u"CtpMastro"_s, nullSe(senzaCtp, s.CtpMastro));
+    w.set(u"CtpConto"_s, nullSe(senzaCtp, s.CtpConto));
+    w.set(u"CtpPartita"_s, nullSe(senzaCtp, s.CtpPartita));
+    const bool senzaCapitolo = s.PdcFCapitolo == 0;
+    w.set(u"PdcFTipo"_s, senzaCapitolo ? QVariant() : QVariant(s.PdcFTipo));
+    w.set(u"PdcFTitolo"_s, nullSe(senzaCapitolo, s.PdcFTitolo));
+    w.set(u"PdcFCategoria"_s, nullSe(senzaCapitolo, s.PdcFCategoria));
+    w.set(u"PdcFCapitolo"_s, nullSe(senzaCapitolo, s.PdcFCapitolo));
+    w.set(u"PdcFVoce"_s, nullSe(senzaCapitolo, s.PdcFVoce));
+    for (const Flag& f : kFlag) w.set(colonna(f.colonna), s.*(f.membro));
+    for (const Percentuale& p : kPercentuali) w.set(colonna(p.colonna), QVariant::fromValue(s.*(p.membro)));
+    w.set(u"CuCliForEP"_s, s.CuCliForEP);
+    w.set(u"DataNascita"_s, s.DataNascita.isValid() ? QVariant(s.DataNascita) : QVariant());
+}
+
+// The number of the subject within its category, when one must be taken: a new
+// subject of a category always, an update when it has none or when another
+// subject of the category already holds it.
+void numeraCategoria(claCliFor& s, bool nuovo, db::Connection& c) {
+    if (s.Categoria.isEmpty()) return;
+    bool prendi = nuovo || s.Progressivo == 0;
+    if (!prendi)
+        prendi = c.scalarInt(
+                     u"SELECT COUNT(*) FROM CliFor WHERE Categoria = ? AND Progressivo = ? AND Codice <> ?"_s,
+                     {s.Categoria, s.Progressivo, s.Codice}) > 0;
+    if (prendi)
+        s.Progressivo = static_cast<int>(
+            db::NextNumber(c, u"CliFor/Categoria/"_s + s.Categoria,
+                           u"SELECT MAX(Progressivo) FROM CliFor WHERE Categoria = ?"_s, {s.Categoria}));
+}
+
+}  // namespace
+
+bool claCliFor::EnteKUVAS() {
+    return Globale::Ente().CodCliente.trimmed().toUpper() == u"KUVAS"_s;
+}
+
+QString claCliFor::RagSocEstesa(int codice, const QString& categoria, int progressivo, const QString& ragSoc,
+                                const QString& codiceIscrizione, bool elenco) {
+    QString prima;
+    if (EnteKUVAS())
+        prima = elenco && codiceIscrizione.isEmpty() ? QString::number(codice) : codiceIscrizione;
+    else if (!categoria.isEmpty() && Globale::Ente().FlCategorieCF)
+        prima = categoria + u'.' + QString::number(progressivo);
+    else
+        prima = QString::number(codice);
+    return prima + u" - "_s + ragSoc;
+}
+
+void claCliFor::Clear() {
+    const QString ragSocExt = RagSocExt, pdcFTipo = PdcFTipo, cuCodiceEP = CuCodiceEP,
+                  cuCodCatEP = CuCodCatEP;
+    const int titolo = PdcFTitolo, categoria = PdcFCategoria, capitolo = PdcFCapitolo, voce = PdcFVoce,
+              cuCliForEP = CuCliForEP, ragSocLen = RagSocLen, numIscr = NumIscr;
+    const QString id = id_;
+    *this = claCliFor();
+    RagSocExt = ragSocExt;
+    PdcFTipo = pdcFTipo;
+    PdcFTitolo = titolo;
+    PdcFCategoria = categoria;
+    PdcFCapitolo = capitolo;
+    PdcFVoce = voce;
+    CuCodiceEP = cuCodiceEP;
+    CuCliForEP = cuCliForEP;
+    CuCodCatEP = cuCodCatEP;
+    RagSocLen = ragSocLen;
+    NumIscr = numIscr;
+    id_ = id;
+}
+
+claCliFor::EsitoCerca claCliFor::Cerca(int codice, db::Connection* cn) {
+    RagSocLen = larghezza(u"RagSoc"_s);
+    try {
+        db::Query q = Globale::ConnessioneEnte(cn).query(kSelezione + u" WHERE Codice = ?"_s, {codice});
+        if (!q.next()) {
+            Clear();
+            return EsitoCerca::NonTrovato;
+        }
+        leggiRiga(*this, q);
+        return EsitoCerca::Trovato;
+    } catch (const std::exception&) {
+        Clear();
+        return EsitoCerca::Errore;
+    }
+}
+
+claCliFor::EsitoCercaMulti claCliFor::CercaMulti(const QString& CodiceFiscale, const QString& PartitaIVA,
+                                                 const QString& travaso, const CondizioneCliFor& AddWhere,
+                                                 bool flOkMultipli, db::Connection* cn) {
+    RagSocLen = larghezza(u"RagSoc"_s);
+    EsitoCercaMulti esito;
+    try {
+        db::Connection& c = Globale::ConnessioneEnte(cn);
+        struct Passo {
+            bool attivo;
+            QString condizione;
+            QVariantList valori;
+        };
+        const Passo passi[] = {
+            {CodiceFiscale.size() == 11 || CodiceFiscale.size() == 16,
+             u" WHERE CodFisc = ?"_s,
+             {CodiceFiscale}},
+            {PartitaIVA.size() == 11, u" WHERE PIVA = ?"_s, {PartitaIVA}},
+            {!travaso.isEmpty(), u" WHERE Travaso = ?"_s, {travaso}},
+            {travaso.isEmpty() && !AddWhere.sql.isEmpty(), u" WHERE 1 = 1"_s, {}},
+        };
+        for (const Passo& p : passi) {
+            if (!p.attivo) continue;
+            const QString filtro = p.condizione + AddWhere.sql;
+            const QVariantList valori = p.valori + AddWhere.valori;
+            const qint64 n = c.scalarInt(u"SELECT COUNT(*) FROM CliFor"_s + filtro, valori);
+            if (n == 0) continue;
+            if (n == 1 || flOkMultipli) {
+                db::Query q = c.query(kSelezione + filtro + u" ORDER BY Codice"_s, valori);
+                if (q.next()) {
+                    leggiRiga(*this, q);
+                    return {0};
+                }
+                continue;
+            }
+            esito.Risultato = static_cast<int>(n);
+        }
+    } catch (const std::exception&) {
+        esito.Risultato = -1;
+    }
+    Clear();
+    return esito;
+}
+
+claCliFor::EsitoAggiorna claCliFor::Aggiorna(bool flNuovo, int codice, db::Connection* cn) {
+    try {
+        db::Connection& c = Globale::ConnessioneEnte(cn);
+        db::Transaction t(c);
+        if (!flNuovo && c.scalar(u"SELECT Codice FROM CliFor WHERE Codice = ?"_s, {codice}).isNull()) {
+            Seams::prompt().error(u"Errore durante l'aggiornamento dell'anagrafica (record non trovato)!"_s);
+            return EsitoAggiorna::NonScritto;
+        }
+        const int prima = Codice, progressivo = Progressivo;
+        Codice = codice != 0
+                     ? codice
+                     : static_cast<int>(db::NextNumber(c, u"CliFor"_s, u"SELECT MAX(Codice) FROM CliFor"_s));
+        try {
+            numeraCategoria(*this, flNuovo, c);
+            db::RecordWriter w(c, u"CliFor"_s);
+            scriviRiga(*this, w);
+            if (flNuovo)
+                w.insert();
+            else
+                w.update(u"Codice = ?"_s, {Codice});
+            t.commit();
+        } catch (...) {
+            // Nothing was written: the fields keep what the caller gave.
+            Codice = prima;
+            Progressivo = progressivo;
+            throw;
+        }
+        return EsitoAggiorna::Scritto;
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return EsitoAggiorna::NonScritto;
+    }
+}
+
+qint64 claCliFor::MaxCodice(db::Connection* cn) const {
+    try {
+        return Globale::ConnessioneEnte(cn).scalarInt(u"SELECT MAX(Codice) FROM CliFor"_s);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+qint64 claCliFor::MaxProgressivo(const QString& categoria, db::Connection* cn) const {
+    try {
+        return Globale::ConnessioneEnte(cn).scalarInt(
+            u"SELECT MAX(Progressivo) FROM CliFor WHERE Categoria = ?"_s, {categoria});
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+claCliFor::EsitoElimina claCliFor::Elimina(int codice, db::Connection* cn) {
+    try {
+        db::Connection& c = Globale::ConnessioneEnte(cn);
+        db::Transaction t(c);
+        auto usato = [&](const QString& tabella) {
+            return c.scalarInt(u"SELECT COUNT(*) FROM "_s + tabella + u" WHERE CliFor = ?"_s, {codice}) > 0;
+        };
+        for (const Uso& u : kUsi) {
+            if (usato(colonna(u.tabella))) {
+                Seams::prompt().error(movimentata(QString::fromUtf8(u.parola)));
+                return EsitoElimina::NonEliminato;
+            }
+        }
+        if (Globale::Run().FlInterna || Globale::Ente().FlGestFendri) {
+            if (usato(u"Contratti"_s)) {
+                Seams::prompt().error(movimentata(u"Contratti"_s));
+                return EsitoElimina::NonEliminato;
+            }
+            if (usato(u"CliForContatti"_s)) {
+                Seams::prompt().error(movimentata(u"Rubrica"_s));
+                return EsitoElimina::NonEliminato;
+            }
+            const qint64 chiamate =
+                c.scalarInt(u"SELECT COUNT(*) FROM ChiamateCliFor WHERE CliFor = ?"_s, {codice});
+            if (chiamate > 0) {
+                if (!Globale::Run().UtenteCorrente.FlAdmin) {
+                    Seams::prompt().error(movimentata(u"Chiamate"_s));
+                    return EsitoElimina::NonEliminato;
+                }
+                const QString domanda = u"Attenzione, Anagrafica movimentata su "_s +
+                                        QString::number(chiamate) +
+                                        u" chiamate!\nVuoi eliminare le chiamate?"_s;
+                if (Seams::prompt().message(domanda, Buttons::YesNo, Icon::Information, {}, Answer::No) !=
+                    Answer::Yes)
+                    return EsitoElimina::NonEliminato;
+                QVariantList proprie;
+                {
+                    db::Query q =
+                        c.query(u"SELECT Chiamata FROM ChiamateCliFor WHERE CliFor = ?"_s, {codice});
+                    while (q.next()) proprie << q.value(0);
+                }
+                for (const QVariant& chiamata : proprie) {
+                    c.exec(u"DELETE FROM ChiamateCliFor WHERE Chiamata = ? AND CliFor = ?"_s,
+                           {chiamata, codice});
+                    if (c.scalarInt(u"SELECT COUNT(*) FROM ChiamateCliFor WHERE Chiamata = ?"_s,
+                                    {chiamata}) == 0) {
+                        c.exec(u"DELETE FROM ChiamateContenuti WHERE Chiamata = ?"_s, {chiamata});
+                        c.exec(u"DELETE FROM Chiamate WHERE Chiamata = ?"_s, {chiamata});
+                    }
+                }
+            }
+        }
+        if (Seams::prompt().message(u"Confermi la cancellazione dell'Anagrafica selezionata?"_s,
+                                    Buttons::YesNo, Icon::Information, {}, Answer::No) != Answer::Yes)
+            return EsitoElimina::NonEliminato;
+        c.exec(u"DELETE FROM CliFor WHERE Codice = ?"_s, {codice});
+        t.commit();
+        if (codice > 0) claSincro::SincronizzaTabella(u"CliFor"_s);
+        return EsitoElimina::Eliminato;
+    } catch (const std::exception&) {
+        return EsitoElimina::NonEliminato;
+    }
+}
+
+QVariantMap claCliFor::Valori() const {
+    QVariantMap m;
+    for (const Testo& t : kTesti) m.insert(colonna(t.colonna), this->*(t.membro));
+    m.insert(u"Piva"_s, Piva);
+    m.insert(u"Categoria"_s, Categoria);
+    m.insert(u"CodPag"_s, CodPag);
+    m.insert(u"PdcFTipo"_s, PdcFTipo);
+    for (const Numero& n : kNumeri) m.insert(colonna(n.colonna), this->*(n.membro));
+    for (const Flag& f : kFlag) m.insert(colonna(f.colonna), this->*(f.membro));
+    for (const Percentuale& p : kPercentuali)
+        m.insert(colonna(p.colonna), QVariant::fromValue(this->*(p.membro)));
+    m.insert(u"DataNascita"_s, DataNascita);
+    m.insert(u"CodiceIscrizione"_s, CodiceIscrizione);
+    m.insert(u"RagSocExt"_s, RagSocExt);
+    m.insert(u"ContoCF"_s, ContoCF);
+    m.insert(u"ContoCtp"_s, ContoCtp);
+    m.insert(u"NumIscr"_s, NumIscr);
+    return m;
+}

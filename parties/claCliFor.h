@@ -1,0 +1,134 @@
+#pragma once
+// A subject (customer, supplier, member, bank, public administration...): one
+// row of table CliFor in public fields named after its columns, with the
+// look-ups by code and by fiscal identifiers, the insert/update with the
+// numbering of codes and of the numbers within a category, and the delete with
+// its usage checks.
+//
+// Numbers are taken through the data layer's counter (db::NextNumber), seeded
+// from the highest number in the table and locked until the write commits, so
+// two workstations adding at once never get the same code or category number.
+
+#include "common/values/Amount.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace db {
+class Connection;
+}
+
+// A condition that a caller adds to every query of CercaMulti: an SQL text
+// beginning with " AND ", with its values bound ("?") and never pasted in.
+struct CondizioneCliFor {
+    QString sql;  // e.g. " AND Codice <> ?"
+    QVariantList valori;
+};
+
+class claCliFor {
+  public:
+    // Stored columns.
+    int Codice = 0;
+    QString RagSoc, CodFisc, Piva, Presso, Indirizzo, Localita, Provincia, Nazione, IdPaese, Cap, Cellulare,
+        Telefono, Fax, email, PEC, CodStato, CodPag, IBAN, BicSwift, Banca, Categoria;
+    int Progressivo = 0;
+    // The display name, built by every read: "C.12 - Alfa Srl" or "345 - Alfa Srl".
+    QString RagSocExt;
+    bool FlPersonaFisica = false, FlProfessionista = false, FlOrdine = false;
+    int CollProf = 0;
+    QString Tributo;
+    Amount Ritenuta, CassaPrevidenza, INPS;
+    QString CuCodiceEP;
+    int CuCliForEP = 0;
+    QString CuCodCatEP;
+    Amount IVA;
+    int Mastro = 0, Conto = 0, Partita = 0, CtpMastro = 0, CtpConto = 0, CtpPartita = 0;
+    QString PdcFTipo;
+    int PdcFTitolo = 0, PdcFCategoria = 0, PdcFCapitolo = 0, PdcFVoce = 0;
+    bool SoggettoFPA = false;
+    QString CodiceUfficioFPA, CodiceSDI, PecFattura;
+    bool FlInvioAdE = false, FlSplitPayment = false;
+    int CliForDelegato = 0;
+    QString MacroCategoria;
+    int Iscritti = 0;
+    QString Note, Travaso, CodiceIscrizione;
+    bool FlIscrittoAlbo = false, FlIscrittoElenco = false, FlIscrittoPraticanti = false;
+    int NumIscrizione = 0;
+    QString Settori, Cognome, Nome, Sesso, ComuneNascita, ProvinciaNascita;
+    QDate DataNascita;  // invalid: unknown
+    QString CodStatoNascita;
+
+    // Width of column RagSoc, set by Cerca and CercaMulti: importers compare the
+    // first RagSocLen characters of a name from another system with RagSoc.
+    int RagSocLen = 0;
+    // "Mastro.Conto.Partita", set by a read when Partita is not 0.
+    QString ContoCF;
+    // The default counterpart as text ("300.1.2", or "U 1.2.3.4"), set by a read.
+    QString ContoCtp;
+    QString Stato, NoteHelpDesk;
+    // Working totals of the journal entry window; never stored.
+    Amount Importo, Partite, Impegni, Accertamenti, Mandati, Reversali;
+    // The member's register number (NumIscrizione), for the callers that print it.
+    int NumIscr = 0;
+
+    QString ID() const { return id_; }
+    // Only the first assignment takes effect.
+    void ID(const QString& v) {
+        if (id_.isEmpty()) id_ = v;
+    }
+
+    enum class EsitoCerca { Trovato, NonTrovato, Errore };
+    // Loads the subject with that code. Not found, or the read failed: the fields
+    // are cleared (a failed read is never reported as a subject found).
+    [[nodiscard]] EsitoCerca Cerca(int Codice, db::Connection* cn = nullptr);
+
+    // Finds a subject by fiscal code (11 or 16 characters), then VAT number (11),
+    // then Travaso (or, with no Travaso, by the added condition alone). Risultato
+    // 0: found and loaded; 2 or more: that many matched the last step that found
+    // several, none loaded; -1: none found, or an error (fields cleared).
+    struct EsitoCercaMulti {
+        int Risultato = -1;
+        bool trovato() const { return Risultato == 0; }
+    };
+    [[nodiscard]] EsitoCercaMulti CercaMulti(const QString& CodiceFiscale, const QString& PartitaIVA,
+                                             const QString& Travaso, const CondizioneCliFor& AddWhere = {},
+                                             bool flOkMultipli = false, db::Connection* cn = nullptr);
+
+    enum class EsitoAggiorna { Scritto, NonScritto };
+    // Writes the fields, all or nothing. flNuovo: a new row with Codice (when not
+    // 0) or the next code, stored in the Codice field; otherwise the row with that
+    // Codice is updated ("...(record non trovato)!" when there is none).
+    [[nodiscard]] EsitoAggiorna Aggiorna(bool flNuovo, int Codice, db::Connection* cn = nullptr);
+
+    // Empties the fields, except RagSocExt, the default financial account, the
+    // social-security body, RagSocLen, NumIscr and ID.
+    void Clear();
+
+    // The highest Codice (0 when the table is empty, -1 on an error).
+    qint64 MaxCodice(db::Connection* cn = nullptr) const;
+    // The highest Progressivo of the category (0 when none, -1 on an error).
+    qint64 MaxProgressivo(const QString& Categoria, db::Connection* cn = nullptr) const;
+
+    enum class EsitoElimina { Eliminato, NonEliminato };
+    // Deletes the subject after the usage checks and the user's confirmation, in
+    // one transaction; the deletion is then passed to the child bodies.
+    [[nodiscard]] EsitoElimina Elimina(int Codice, db::Connection* cn = nullptr);
+
+    // The display name of a subject, as reads and the subject lists build it:
+    // for the register body (customer code "KUVAS") the register code (or, in a
+    // list, the code when that is empty); otherwise category and number when the
+    // body shows categories and the subject has one, else the code; then " - "
+    // and the name.
+    static QString RagSocEstesa(int codice, const QString& categoria, int progressivo, const QString& ragSoc,
+                                const QString& codiceIscrizione, bool elenco);
+    // Whether the body is the one whose members come from its external register.
+    static bool EnteKUVAS();
+
+    // Every field by its name, for callers that read the subject by name.
+    QVariantMap Valori() const;
+
+  private:
+    QString id_;
+};
