@@ -1,5 +1,7 @@
 #include "parties/claAlbo.h"
 
+#include "body/ErroreComune.h"
+#include "body/claEnte.h"
 #include "common/db/ApriDb.h"
 #include "common/db/Parametri.h"
 #include "common/run/Seams.h"
@@ -14,10 +16,6 @@ namespace {
 // The number of a reference: the numeric value of the text after its tag.
 qint64 numero(const QString& riferimento, qsizetype lunghezzaTag) {
     return static_cast<qint64>(std::trunc(Parametri::NumeroIniziale(riferimento.mid(lunghezzaTag))));
-}
-
-void erroreOperazione(const std::exception& e) {
-    Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
 }
 
 // A question about a collection that cannot be linked to its fee; true on Yes.
@@ -42,6 +40,10 @@ int larghezza(db::Connection& c, const QString& tabella, const QString& colonna)
 }
 
 }  // namespace
+
+claAlbo::claAlbo() {
+    apri(Globale::Ente().DbAlboPath);
+}
 
 claAlbo::claAlbo(const QString& percorso) {
     apri(percorso);
@@ -127,7 +129,7 @@ QString claAlbo::AggiornaQuoteAlbo(const QString& Travaso, const QDate& DataPaga
         t.commit();
         return u"Albo"_s + QString::number(pagamento);
     } catch (const std::exception& e) {
-        erroreOperazione(e);
+        Fiscali::ErroreComune(e);
         return {};
     }
 }
@@ -157,7 +159,7 @@ QString claAlbo::CancellaQuotePagateAlbo(const QString& Travaso) {
         t.commit();
         return u"Albo"_s + QString::number(collegata ? db::Query::integerFrom(dovuta) : n);
     } catch (const std::exception& e) {
-        erroreOperazione(e);
+        Fiscali::ErroreComune(e);
         return {};
     }
 }
@@ -171,7 +173,7 @@ QString claAlbo::AggiornaQuotePagateMAV(const QString& Travaso) {
         t.commit();
         return u"Mav"_s + QString::number(n);
     } catch (const std::exception& e) {
-        erroreOperazione(e);
+        Fiscali::ErroreComune(e);
         return {};
     }
 }
@@ -195,7 +197,7 @@ QString claAlbo::CancellaQuoteDovuteAlbo(const QString& Travaso) {
         db_.reset();
         return u"Albo"_s + QString::number(n);
     } catch (const std::exception& e) {
-        erroreOperazione(e);
+        Fiscali::ErroreComune(e);
         return {};
     }
 }

@@ -38,6 +38,8 @@
 
 class claAlbo {
   public:
+    // Opens the database of the body setting DbAlboPath.
+    claAlbo();
     // Opens the database at the path.
     explicit claAlbo(const QString& percorso);
     ~claAlbo();

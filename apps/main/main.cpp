@@ -10,6 +10,7 @@
 #include "comms/claEmail.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/widgets/RegistraTabelle.h"
+#include "parties/ServiziAnagrafiche.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
 #include "shell/Installazione.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     RegistraFinestreEnte();
     if (!verifica) Servizi::registra<ServiziEnte>(std::make_shared<ServiziFinestreEnte>());
     Servizi::registra<ServiziTabelle>(std::make_shared<ServiziTabelleCodici>());
+    Servizi::registra<ServiziCliFor>(std::make_shared<ServiziAnagrafiche>());
     // Account descriptions of grid rows.
     RegistraContiTabelle();
 

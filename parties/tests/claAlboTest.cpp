@@ -2,6 +2,7 @@
 
 #include "parties/claAlbo.h"
 
+#include "body/claEnte.h"
 #include "common/testing/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,8 @@ const QString kGiaPagata =
 
 TEST_F(claAlboFile, WithoutItsDatabaseEveryOperationGivesNothing) {
     UseScriptedPrompt p;
-    claAlbo albo{QString()};
+    Globale::Ente() = claEnte();
+    claAlbo albo;
     EXPECT_FALSE(albo.Aperto());
     EXPECT_EQ(
         p->texts(),
@@ -86,7 +88,9 @@ TEST_F(claAlboFile, WithoutItsDatabaseEveryOperationGivesNothing) {
 TEST_F(claAlboFile, CollectionOfTheRemainderIsRecordedOnTheFee) {
     crea();
     UseScriptedPrompt p;
-    claAlbo albo(percorso_);
+    Globale::Ente().DbAlboPath = percorso_;
+    claAlbo albo;
+    Globale::Ente() = claEnte();
     const QString descrizione = u"Quota di iscrizione 2025 di Esempio"_s;
     const QString r =
         albo.AggiornaQuoteAlbo(u"Albo5"_s, QDate(2025, 6, 2), descrizione, Amount::fromUnits(60));
