@@ -1,7 +1,8 @@
 #pragma once
 // The services this subsystem offers the others (ServiziCliFor): the customers
-// and suppliers for the value lists, and the member import of the body coded
-// KUVAS that the main menu starts.
+// and suppliers for the value lists, the member import of the body coded KUVAS
+// that the main menu starts, and the calls of the member-register web service
+// (not available until its client is built).
 
 #include "common/run/ServiziSottosistemi.h"
 
@@ -12,4 +13,10 @@ class ServiziAnagrafiche : public ServiziCliFor {
     void SvuotaCacheCliFor() override {}
     void AggiornaCacheCliFor() override {}
     bool AggiornaIscrittiKUVAS() override;
+    bool InserisciPagamento(const QString& CFEnte, const claVendamoPagamento& Pagamento,
+                            const QString& Travaso, QString& IdPagamento) override;
+    bool AggiornaPagamentoContabilizzato(const QString& CFEnte, const QString& Travaso,
+                                         bool FlAbbuono) override;
+    bool EliminaPagamento(const QString& CFEnte, const QString& Travaso, Amount Importo) override;
+    bool EliminaQuotaContabilizzata(const QString& CFEnte, const QString& Travaso, qint32 CliFor) override;
 };

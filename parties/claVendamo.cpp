@@ -2,38 +2,36 @@
 
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The registered client, or null after saying that the call is not available.
-ServiziVendamo* servizio(const char* operazione) {
-    if (ServiziVendamo* s = Servizi::di<ServiziVendamo>()) return s;
+bool claVendamo::NonDisponibile(const char* operazione) {
     Seams::prompt().warning(u"Servizio web Vendamo, "_s + QString::fromLatin1(operazione) +
                             u": funzione non disponibile in questa versione."_s);
-    return nullptr;
+    return false;
 }
-
-}  // namespace
 
 bool claVendamo::InserisciPagamento(const claVendamoPagamento& Pagamento, const QString& Travaso,
                                     QString& IdPagamento) {
-    ServiziVendamo* s = servizio("InserisciPagamento");
-    return s && s->InserisciPagamento(CFEnte, Pagamento, Travaso, IdPagamento);
+    ServiziCliFor* s = Servizi::di<ServiziCliFor>();
+    return s ? s->InserisciPagamento(CFEnte, Pagamento, Travaso, IdPagamento)
+             : NonDisponibile("InserisciPagamento");
 }
 
 bool claVendamo::AggiornaPagamentoContabilizzato(const QString& Travaso, bool FlAbbuono) {
-    ServiziVendamo* s = servizio("AggiornaPagamentoContabilizzato");
-    return s && s->AggiornaPagamentoContabilizzato(CFEnte, Travaso, FlAbbuono);
+    ServiziCliFor* s = Servizi::di<ServiziCliFor>();
+    return s ? s->AggiornaPagamentoContabilizzato(CFEnte, Travaso, FlAbbuono)
+             : NonDisponibile("AggiornaPagamentoContabilizzato");
 }
 
 bool claVendamo::EliminaPagamento(const QString& Travaso, Amount Importo) {
-    ServiziVendamo* s = servizio("EliminaPagamento");
-    return s && s->EliminaPagamento(CFEnte, Travaso, Importo);
+    ServiziCliFor* s = Servizi::di<ServiziCliFor>();
+    return s ? s->EliminaPagamento(CFEnte, Travaso, Importo) : NonDisponibile("EliminaPagamento");
 }
 
 bool claVendamo::EliminaQuotaContabilizzata(const QString& Travaso, qint32 CliFor) {
-    ServiziVendamo* s = servizio("EliminaQuotaContabilizzata");
-    return s && s->EliminaQuotaContabilizzata(CFEnte, Travaso, CliFor);
+    ServiziCliFor* s = Servizi::di<ServiziCliFor>();
+    return s ? s->EliminaQuotaContabilizzata(CFEnte, Travaso, CliFor)
+             : NonDisponibile("EliminaQuotaContabilizzata");
 }

@@ -4,10 +4,11 @@
 // the operations; each gives True when done and False after its own message,
 // and a False makes its caller abandon.
 //
-// The web-service client registers its implementation of ServiziVendamo at
-// start-up (Servizi::registra). Until one is registered every call says that
-// the function is not available in this version and gives False; tests register
-// a fake of their own for the length of a test (Servizi::InUso).
+// The calls go to this subsystem's services (ServiziCliFor), where the
+// web-service client answers them. Until it does, and where no services are
+// registered, every call says that the function is not available in this
+// version and gives False; tests register a fake of the services for the length
+// of a test (testing_servizi::ClientiFornitori).
 
 #include "common/values/Amount.h"
 #include "common/values/CollezioneChiavi.h"
@@ -47,19 +48,6 @@ struct claVendamoPagamento {
     qint32 PnNumReg = 0;
 };
 
-// What the web-service client does for the calls below; CFEnte is the body's
-// fiscal code the caller set.
-class ServiziVendamo {
-  public:
-    virtual ~ServiziVendamo() = default;
-    virtual bool InserisciPagamento(const QString& CFEnte, const claVendamoPagamento& Pagamento,
-                                    const QString& Travaso, QString& IdPagamento) = 0;
-    virtual bool AggiornaPagamentoContabilizzato(const QString& CFEnte, const QString& Travaso,
-                                                 bool FlAbbuono) = 0;
-    virtual bool EliminaPagamento(const QString& CFEnte, const QString& Travaso, Amount Importo) = 0;
-    virtual bool EliminaQuotaContabilizzata(const QString& CFEnte, const QString& Travaso, qint32 CliFor) = 0;
-};
-
 class claVendamo {
   public:
     // The body's fiscal code, set before any call.
@@ -75,4 +63,7 @@ class claVendamo {
     bool EliminaPagamento(const QString& Travaso, Amount Importo);
     // Removes the accounted mark of a fee ("VendmQ...") of the subject's member.
     bool EliminaQuotaContabilizzata(const QString& Travaso, qint32 CliFor);
+
+    // Says that the call is not available in this version; gives False.
+    static bool NonDisponibile(const char* operazione);
 };

@@ -4,36 +4,22 @@
 
 #include "common/run/Servizi.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServiziDiProva.h"
+#include "parties/ServiziAnagrafiche.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct VendamoFinto : ServiziVendamo {
-    QStringList chiamate;
-    bool InserisciPagamento(const QString& cf, const claVendamoPagamento& p, const QString& t,
-                            QString& id) override {
-        chiamate << cf + u' ' + t + u' ' + QString::number(p.Dettagli.Count());
-        id = u"P1"_s;
-        return true;
-    }
-    bool AggiornaPagamentoContabilizzato(const QString& cf, const QString& t, bool abbuono) override {
-        chiamate << cf + u' ' + t + (abbuono ? u" A"_s : u" P"_s);
-        return true;
-    }
-    bool EliminaPagamento(const QString& cf, const QString& t, Amount importo) override {
-        chiamate << cf + u' ' + t + u' ' + QString::number(importo.raw());
-        return false;
-    }
-    bool EliminaQuotaContabilizzata(const QString& cf, const QString& t, qint32 clifor) override {
-        chiamate << cf + u' ' + t + u' ' + QString::number(clifor);
-        return true;
-    }
-};
+// Without services, and with this build's services (the web-service client is not in it).
+class claVendamoNonDisponibile : public ::testing::TestWithParam<bool> {};
 
-TEST(claVendamo, UnregisteredCallsFailWithTheirLine) {
+TEST_P(claVendamoNonDisponibile, CallsFailWithTheirLine) {
+    std::optional<Servizi::InUso<ServiziCliFor>> uso;
+    if (GetParam()) uso.emplace(std::make_shared<ServiziAnagrafiche>());
     UseScriptedPrompt p;
     claVendamo v;
     v.CFEnte = u"80012345678"_s;
@@ -53,11 +39,31 @@ TEST(claVendamo, UnregisteredCallsFailWithTheirLine) {
                   u"Servizio web Vendamo, EliminaQuotaContabilizzata: funzione non disponibile in questa "
                   u"versione."_s}));
 }
+INSTANTIATE_TEST_SUITE_P(Servizi, claVendamoNonDisponibile, ::testing::Bool());
 
-TEST(claVendamo, RegisteredClientGetsTheCallsAndTheirResults) {
+TEST(claVendamo, CallsGoToTheRegisteredServices) {
     UseScriptedPrompt p;
-    auto finto = std::make_shared<VendamoFinto>();
-    Servizi::InUso<ServiziVendamo> uso(finto);
+    auto finto = std::make_shared<testing_servizi::ClientiFornitori>();
+    QStringList chiamate;
+    finto->inserisciPagamento = [&](const QString& cf, const claVendamoPagamento& pg, const QString& t,
+                                    QString& id) {
+        chiamate << cf + u' ' + t + u' ' + QString::number(pg.Dettagli.Count());
+        id = u"P1"_s;
+        return true;
+    };
+    finto->aggiornaPagamentoContabilizzato = [&](const QString& cf, const QString& t, bool abbuono) {
+        chiamate << cf + u' ' + t + (abbuono ? u" A"_s : u" P"_s);
+        return true;
+    };
+    finto->eliminaPagamento = [&](const QString& cf, const QString& t, Amount importo) {
+        chiamate << cf + u' ' + t + u' ' + QString::number(importo.raw());
+        return false;
+    };
+    finto->eliminaQuotaContabilizzata = [&](const QString& cf, const QString& t, qint32 clifor) {
+        chiamate << cf + u' ' + t + u' ' + QString::number(clifor);
+        return true;
+    };
+    Servizi::InUso<ServiziCliFor> uso(finto);
     claVendamo v;
     v.CFEnte = u"80012345678"_s;
     claVendamoPagamento pagamento;
@@ -72,7 +78,7 @@ TEST(claVendamo, RegisteredClientGetsTheCallsAndTheirResults) {
     EXPECT_TRUE(v.AggiornaPagamentoContabilizzato(u"VendmA<ID>4"_s, true));
     EXPECT_FALSE(v.EliminaPagamento(u"VendmP<ID>3"_s, Amount::fromUnits(10)));
     EXPECT_TRUE(v.EliminaQuotaContabilizzata(u"VendmQ<ID>5<Tipo>1"_s, 12));
-    EXPECT_EQ(finto->chiamate,
+    EXPECT_EQ(chiamate,
               (QStringList{u"80012345678 Vendm<ID>12 2"_s, u"80012345678 VendmA<ID>4 A"_s,
                            u"80012345678 VendmP<ID>3 100000"_s, u"80012345678 VendmQ<ID>5<Tipo>1 12"_s}));
     EXPECT_TRUE(p->texts().isEmpty());
