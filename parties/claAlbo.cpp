@@ -66,10 +66,19 @@ void claAlbo::apri(const QString& percorso) {
     }
 }
 
-QString claAlbo::AggiornaQuoteAlbo(const QString& Travaso, const QDate& DataPagamento,
-                                   const QString& Descrizione, Amount Importo) {
+QString claAlbo::esegui(const std::function<QString()>& operazione) {
     if (!db_) return {};
     try {
+        return operazione();
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return {};
+    }
+}
+
+QString claAlbo::AggiornaQuoteAlbo(const QString& Travaso, const QDate& DataPagamento,
+                                   const QString& Descrizione, Amount Importo) {
+    return esegui([&]() -> QString {
         const qint64 n = numero(Travaso, 4);
         QString collegio;
         QVariant matricola, anno, tipoPagamento;
@@ -128,15 +137,11 @@ QString claAlbo::AggiornaQuoteAlbo(const QString& Travaso, const QDate& DataPaga
                       {true, matricola});
         t.commit();
         return u"Albo"_s + QString::number(pagamento);
-    } catch (const std::exception& e) {
-        Fiscali::ErroreComune(e);
-        return {};
-    }
+    });
 }
 
 QString claAlbo::CancellaQuotePagateAlbo(const QString& Travaso) {
-    if (!db_) return {};
-    try {
+    return esegui([&]() -> QString {
         const qint64 n = numero(Travaso, 4);
         db::Transaction t(*db_);
         QVariant dovuta;
@@ -158,29 +163,21 @@ QString claAlbo::CancellaQuotePagateAlbo(const QString& Travaso) {
         db_->exec(u"DELETE FROM quote_pagate WHERE progressivo = ?"_s, {n});
         t.commit();
         return u"Albo"_s + QString::number(collegata ? db::Query::integerFrom(dovuta) : n);
-    } catch (const std::exception& e) {
-        Fiscali::ErroreComune(e);
-        return {};
-    }
+    });
 }
 
 QString claAlbo::AggiornaQuotePagateMAV(const QString& Travaso) {
-    if (!db_) return {};
-    try {
+    return esegui([&]() -> QString {
         const qint64 n = numero(Travaso, 3);
         db::Transaction t(*db_);
         db_->exec(u"UPDATE quote_pagate SET fl_travaso = ? WHERE progressivo = ?"_s, {false, n});
         t.commit();
         return u"Mav"_s + QString::number(n);
-    } catch (const std::exception& e) {
-        Fiscali::ErroreComune(e);
-        return {};
-    }
+    });
 }
 
 QString claAlbo::CancellaQuoteDovuteAlbo(const QString& Travaso) {
-    if (!db_) return {};
-    try {
+    return esegui([&]() -> QString {
         const qint64 n = numero(Travaso, 4);
         db::Transaction t(*db_);
         if (db_->scalarInt(u"SELECT COUNT(*) FROM quote_dovute WHERE progressivo = ?"_s, {n}) > 0) {
@@ -196,8 +193,5 @@ QString claAlbo::CancellaQuoteDovuteAlbo(const QString& Travaso) {
         t.commit();
         db_.reset();
         return u"Albo"_s + QString::number(n);
-    } catch (const std::exception& e) {
-        Fiscali::ErroreComune(e);
-        return {};
-    }
+    });
 }

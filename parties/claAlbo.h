@@ -34,6 +34,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class claAlbo {
@@ -65,5 +66,8 @@ class claAlbo {
 
   private:
     void apri(const QString& percorso);
+    // Runs an operation on the open database: the empty text when it is not open,
+    // or after the error message when the operation fails.
+    QString esegui(const std::function<QString()>& operazione);
     std::unique_ptr<db::Connection> db_;
 };

@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -864,7 +865,12 @@ void frmMain::registraComandiInterni() {
         if (Seams::prompt().message(QStringLiteral("Confermi l'aggiornamento delle anagrafiche dall'Albo?"),
                                     Buttons::YesNo, Icon::Question) != Answer::Yes)
             return;
-        (void)clifor->AggiornaIscrittiKUVAS();
+        {
+            // The hourglass while the import runs, back to normal however it ends.
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto cursore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            (void)clifor->AggiornaIscrittiKUVAS();
+        }
         Seams::prompt().info(QStringLiteral("Aggiornamento terminato!"));
     });
 }
