@@ -422,7 +422,11 @@ TEST_F(FinestraPrincipale, MemberImportFromTheRegister) {
                                         "Anagrafiche da Albo."));
     auto clifor = std::make_shared<testing_servizi::ClientiFornitori>();
     int importazioni = 0;
-    clifor->aggiornaIscritti = [&importazioni] { return ++importazioni > 0; };
+    bool attesa = false;
+    clifor->aggiornaIscritti = [&importazioni, &attesa] {
+        attesa = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        return ++importazioni > 0;
+    };
     Servizi::InUso<ServiziCliFor> usoCliFor(clifor);
     p->answer(Answer::No);
     m.Esegui(voce);
@@ -431,6 +435,8 @@ TEST_F(FinestraPrincipale, MemberImportFromTheRegister) {
     p->answer(Answer::Yes);
     m.Esegui(voce);
     EXPECT_EQ(importazioni, 1);
+    EXPECT_TRUE(attesa);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(p->texts(),
               (QStringList{QStringLiteral("Confermi l'aggiornamento delle anagrafiche dall'Albo?"),
                            QStringLiteral("Aggiornamento terminato!")}));
