@@ -19,6 +19,20 @@ inline std::optional<db::ConnectionOptions> serverOptions() {
         qEnvironmentVariable("SORVANE_PG_PASSWORD"), QStringLiteral("postgres"));
 }
 
+// Where a benchmark makes its entity database: a file in the folder, or a server
+// database of that name (dropped first when it exists); nullopt when the server
+// kind is asked for and no server is configured.
+inline std::optional<db::ConnectionOptions> nuovoEnte(DbKind kind, const QString& cartella,
+                                                      const QString& nomeServer) {
+    if (kind == DbKind::File)
+        return db::ConnectionOptions::sqlite(cartella + QStringLiteral("/Sorvane1.db"), true);
+    auto o = serverOptions();
+    if (!o) return std::nullopt;
+    db::Connection::open(*o)->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(nomeServer));
+    o->database = nomeServer;
+    return o;
+}
+
 // A client-library connection to the same database, or nullptr.
 inline PGconn* clientConnection() {
     const auto o = serverOptions();

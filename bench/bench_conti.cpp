@@ -3,6 +3,7 @@
 // 10,000 look-ups of the same codes through one statement prepared once. The
 // target: the first within 1.5 times the second, on both kinds.
 
+#include "bench/BenchServer.h"
 #include "charts/claPdcEP.h"
 #include "common/db/Db.h"
 #include "updater/CreazioneDatabase.h"
@@ -27,20 +28,13 @@ Piano* piano(DbKind kind) {
     static Piano* pianoServer = nullptr;
     Piano*& p = kind == DbKind::File ? pianoFile : pianoServer;
     if (p) return p;
-    db::ConnectionOptions o;
     auto* nuovo = new Piano;
-    if (kind == DbKind::File) {
-        o = db::ConnectionOptions::sqlite(nuovo->dir.filePath(QStringLiteral("Sorvane1.db")), true);
-    } else {
-        const QString host = qEnvironmentVariable("SORVANE_PG_HOST");
-        if (host.isEmpty()) return nullptr;
-        o = db::ConnectionOptions::postgres(
-            host, qEnvironmentVariableIntValue("SORVANE_PG_PORT"),
-            qEnvironmentVariable("SORVANE_PG_USER", QStringLiteral("postgres")),
-            qEnvironmentVariable("SORVANE_PG_PASSWORD"), QStringLiteral("postgres"));
-        db::Connection::open(o)->exec(QStringLiteral("DROP DATABASE IF EXISTS \"SorvaneBenchConti\""));
-        o.database = QStringLiteral("SorvaneBenchConti");
+    const auto opzioni = bench::nuovoEnte(kind, nuovo->dir.path(), QStringLiteral("SorvaneBenchConti"));
+    if (!opzioni) {
+        delete nuovo;
+        return nullptr;
     }
+    const db::ConnectionOptions& o = *opzioni;
     CreazioneDatabase().Crea(TipoDatabase::Azienda, o);
     nuovo->c = db::Connection::open(o);
     db::Transaction t(*nuovo->c);

@@ -109,24 +109,3 @@ claPdcF::EsitoDecodifica claPdcF::Decodifica(const QString& Codice) {
     const bool valido = (Tipo == u"E"_s || Tipo == u"U"_s) && Titolo != 0 && Categoria != 0 && Capitolo != 0;
     return valido ? EsitoDecodifica::Valido : EsitoDecodifica::NonValido;
 }
-
-QString claPdcFs::AddNew() {
-    if (contatore_ >= 32767) throw std::overflow_error("claPdcFs: troppe voci");
-    ++contatore_;
-    auto voce = std::make_unique<claPdcF>();
-    voce->ID(u"N"_s + QString::number(contatore_).rightJustified(5, u'0'));
-    const QString chiave = voce->ID();
-    voci_.push_back(std::move(voce));
-    return chiave;
-}
-
-claPdcF& claPdcFs::Item(int indice) {
-    if (indice < 1 || indice > Count()) throw std::out_of_range("claPdcFs: posizione inesistente");
-    return *voci_[size_t(indice - 1)];
-}
-
-claPdcF& claPdcFs::Item(const QString& chiave) {
-    for (auto& v : voci_)
-        if (v->ID() == chiave) return *v;
-    throw std::out_of_range("claPdcFs: chiave inesistente");
-}

@@ -3,6 +3,8 @@
 // five-part code, and the display texts of an account; claPdcFs is a short
 // keyed list of such accounts.
 
+#include "common/values/Collezione.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <memory>
@@ -70,20 +72,5 @@ class claPdcF {
     QString id_;
 };
 
-class claPdcFs {
-  public:
-    // A new empty account under the key "N" + the running counter in five digits.
-    QString AddNew();
-    // Empties the list; the counter goes on.
-    void RemoveAll() { voci_.clear(); }
-    int Count() const { return int(voci_.size()); }
-    // By position (1-based) or key; throws std::out_of_range when absent.
-    claPdcF& Item(int indice);
-    claPdcF& Item(const QString& chiave);
-    auto begin() { return voci_.begin(); }
-    auto end() { return voci_.end(); }
-
-  private:
-    std::vector<std::unique_ptr<claPdcF>> voci_;
-    int contatore_ = 0;
-};
+// A short keyed list of accounts ("N" + five digits for new ones).
+class claPdcFs : public Collezione<claPdcF> {};

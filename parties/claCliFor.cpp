@@ -19,8 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kSelezione = u"SELECT * FROM CliFor"_s;
-
 // Width of a text column of CliFor (0 for a long text, which is never cut).
 int larghezza(const QString& colonna) {
     const Catalogo::Colonna* c = Catalogo::column(u"CliFor"_s, colonna);
@@ -151,21 +149,37 @@ QString movimentata(const QString& parola) {
 }
 
 // Reads the current row into the fields and builds the derived texts.
+// The columns a read takes, in the order leggiRiga reads them by position.
+const QString& selezione() {
+    static const QString sql = [] {
+        QStringList c;
+        for (const Testo& t : kTesti) c << colonna(t.colonna);
+        c << u"Categoria"_s << u"CodPag"_s << u"PdcFTipo"_s << u"CodiceIscrizione"_s;
+        for (const Numero& n : kNumeri) c << colonna(n.colonna);
+        for (const Flag& f : kFlag) c << colonna(f.colonna);
+        for (const Percentuale& p : kPercentuali) c << colonna(p.colonna);
+        c << u"DataNascita"_s;
+        return u"SELECT "_s + c.join(u", "_s) + u" FROM CliFor"_s;
+    }();
+    return sql;
+}
+
 void leggiRiga(claCliFor& s, const db::Query& q) {
+    int i = 0;
     for (const Testo& t : kTesti) {
-        const QString v = q.text(colonna(t.colonna));
+        const QString v = q.text(i++);
         s.*(t.membro) = t.rifila ? v.trimmed() : v;
     }
     // Category and payment code keep their stored form.
-    s.Categoria = q.text(u"Categoria"_s);
-    s.CodPag = q.text(u"CodPag"_s);
-    s.PdcFTipo = q.text(u"PdcFTipo"_s);
-    for (const Numero& n : kNumeri) s.*(n.membro) = static_cast<int>(q.integer(colonna(n.colonna)));
-    for (const Flag& f : kFlag) s.*(f.membro) = q.flag(colonna(f.colonna));
-    for (const Percentuale& p : kPercentuali) s.*(p.membro) = q.amount(colonna(p.colonna));
+    s.Categoria = q.text(i++);
+    s.CodPag = q.text(i++);
+    s.PdcFTipo = q.text(i++);
+    const QString codiceIscrizione = q.text(i++);
+    for (const Numero& n : kNumeri) s.*(n.membro) = static_cast<int>(q.integer(i++));
+    for (const Flag& f : kFlag) s.*(f.membro) = q.integer(i++) != 0;
+    for (const Percentuale& p : kPercentuali) s.*(p.membro) = q.amount(i++);
     s.DataNascita = q.date(u"DataNascita"_s);
-    const bool kuvas = claCliFor::EnteKUVAS();
-    if (kuvas) s.CodiceIscrizione = q.text(u"CodiceIscrizione"_s);
+    if (claCliFor::EnteKUVAS()) s.CodiceIscrizione = codiceIscrizione;
     s.NumIscr = s.NumIscrizione;
     s.RagSocExt =
         claCliFor::RagSocEstesa(s.Codice, s.Categoria, s.Progressivo, s.RagSoc, s.CodiceIscrizione, false);
@@ -272,7 +286,7 @@ void claCliFor::Clear() {
 claCliFor::EsitoCerca claCliFor::Cerca(int codice, db::Connection* cn) {
     RagSocLen = larghezza(u"RagSoc"_s);
     try {
-        db::Query q = Globale::ConnessioneEnte(cn).query(kSelezione + u" WHERE Codice = ?"_s, {codice});
+        db::Query q = Globale::ConnessioneEnte(cn).query(selezione() + u" WHERE Codice = ?"_s, {codice});
         if (!q.next()) {
             Clear();
             return EsitoCerca::NonTrovato;
@@ -307,19 +321,22 @@ claCliFor::EsitoCercaMulti claCliFor::CercaMulti(const QString& CodiceFiscale, c
         };
         for (const Passo& p : passi) {
             if (!p.attivo) continue;
-            const QString filtro = p.condizione + AddWhere.sql;
-            const QVariantList valori = p.valori + AddWhere.valori;
-            const qint64 n = c.scalarInt(u"SELECT COUNT(*) FROM CliFor"_s + filtro, valori);
-            if (n == 0) continue;
-            if (n == 1 || flOkMultipli) {
-                db::Query q = c.query(kSelezione + filtro + u" ORDER BY Codice"_s, valori);
-                if (q.next()) {
-                    leggiRiga(*this, q);
-                    return {0};
-                }
-                continue;
+            // One read per step: the first row is kept aside, the others only counted.
+            db::Query q = c.query(selezione() + p.condizione + AddWhere.sql + u" ORDER BY Codice"_s,
+                                  p.valori + AddWhere.valori);
+            if (!q.next()) continue;
+            claCliFor primo = *this;
+            leggiRiga(primo, q);
+            int n = 1;
+            if (!flOkMultipli)
+                while (q.next()) ++n;
+            if (n == 1) {
+                const QString id = id_;
+                *this = primo;
+                id_ = id;
+                return {0};
             }
-            esito.Risultato = static_cast<int>(n);
+            esito.Risultato = n;
         }
     } catch (const std::exception&) {
         esito.Risultato = -1;

@@ -11,29 +11,28 @@
 // of a test (testing_servizi::ClientiFornitori).
 
 #include "common/values/Amount.h"
-#include "common/values/CollezioneChiavi.h"
+#include "common/values/Collezione.h"
 
 #include <QDate>
 #include <QString>
 
 // One fee share of a payment.
-struct claVendamoPagamentoDettaglio {
-    QString ID;       // its key in the collection
+class claVendamoPagamentoDettaglio {
+  public:
     QString IdQuota;  // the fee's identifier on the service
     qint32 TipoContributo = 0;
     Amount Importo;
+
+    // Its key in the collection.
+    QString ID() const { return id_; }
+    void ID(const QString& v) { id_ = v; }
+
+  private:
+    QString id_;
 };
 
-// The fee shares of a payment, keyed "R" + a running number in five digits.
-class claVendamoPagamentoDettagli : public CollezioneChiavi<claVendamoPagamentoDettaglio> {
-  public:
-    // A new empty share whose ID is its key.
-    QString AddNew() {
-        const QString k = CollezioneChiavi::AddNew();
-        Item(k).ID = k;
-        return k;
-    }
-};
+// The fee shares of a payment.
+class claVendamoPagamentoDettagli : public Collezione<claVendamoPagamentoDettaglio> {};
 
 // One payment posted to the service.
 struct claVendamoPagamento {

@@ -10,7 +10,7 @@
 #include "comms/claEmail.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/widgets/RegistraTabelle.h"
-#include "parties/ServiziAnagrafiche.h"
+#include "parties/widgets/ServiziAnagrafiche.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
 #include "shell/Installazione.h"
@@ -89,9 +89,11 @@ int main(int argc, char** argv) {
     RegistraFinestreEnte();
     if (!verifica) Servizi::registra<ServiziEnte>(std::make_shared<ServiziFinestreEnte>());
     Servizi::registra<ServiziTabelle>(std::make_shared<ServiziTabelleCodici>());
-    Servizi::registra<ServiziCliFor>(std::make_shared<ServiziAnagrafiche>());
     // Account descriptions of grid rows.
     RegistraContiTabelle();
+    // Subjects: the lists of the grids and the look-up of one subject.
+    Servizi::registra<ServiziCliFor>(std::make_shared<ServiziAnagrafiche>());
+    RegistraAnagrafiche();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;

@@ -212,6 +212,9 @@ QVariant GridModel::cellRole(GridRowData* r, int viewCol, int role) const {
             if (col.format != GridFormat::Flag) return {};
             return (v.isValid() && !v.isNull() && GridValueList::keyOf(v) != u"0") ? Qt::Checked
                                                                                    : Qt::Unchecked;
+        case Qt::DecorationRole:
+            // A cell marked with an icon ("Icona": a QIcon) shows it before its text.
+            return r->marks.value(c).value(QStringLiteral("Icona"));
         case CellButtonRole:
             return col.cellButton;
         case ColumnKeyRole:

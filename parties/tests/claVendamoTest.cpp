@@ -5,7 +5,7 @@
 #include "common/run/Servizi.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
-#include "parties/ServiziAnagrafiche.h"
+#include "parties/widgets/ServiziAnagrafiche.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -68,10 +68,10 @@ TEST(claVendamo, CallsGoToTheRegisteredServices) {
     v.CFEnte = u"80012345678"_s;
     claVendamoPagamento pagamento;
     const QString k = pagamento.Dettagli.AddNew();
-    EXPECT_EQ(k, u"R00001"_s);
+    EXPECT_EQ(k, u"N00001"_s);
     pagamento.Dettagli.Item(k).IdQuota = u"Q9"_s;
     pagamento.Dettagli.AddNew();
-    EXPECT_EQ(pagamento.Dettagli.Item(2).ID, u"R00002"_s);
+    EXPECT_EQ(pagamento.Dettagli.Item(2).ID(), u"N00002"_s);
     QString id;
     EXPECT_TRUE(v.InserisciPagamento(pagamento, u"Vendm<ID>12"_s, id));
     EXPECT_EQ(id, u"P1"_s);

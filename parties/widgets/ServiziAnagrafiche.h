@@ -1,8 +1,8 @@
 #pragma once
-// The services this subsystem offers the others (ServiziCliFor): the customers
-// and suppliers for the value lists, the member import of the body coded KUVAS
-// that the main menu starts, and the calls of the member-register web service
-// (not available until its client is built).
+// What the subjects' subsystem offers the others: the subject lists of the grids
+// (with the display names the body's settings ask for) and their shared copy, and
+// the look-up of one subject through the picker seam, the member import of the
+// body coded KUVAS and the calls of the member-register web service.
 
 #include "common/run/ServiziSottosistemi.h"
 
@@ -10,9 +10,11 @@ class ServiziAnagrafiche : public ServiziCliFor {
   public:
     QVector<VoceCliFor> CliFor(db::Connection& c) override;
     QByteArray FirmaCliFor(db::Connection& c) override;
-    void SvuotaCacheCliFor() override {}
-    void AggiornaCacheCliFor() override {}
+    void SvuotaCacheCliFor() override;
+    void AggiornaCacheCliFor() override;
+    // The member import of the body coded KUVAS.
     bool AggiornaIscrittiKUVAS() override;
+    // The member-register web service: not available until its client is built.
     bool InserisciPagamento(const QString& CFEnte, const claVendamoPagamento& Pagamento,
                             const QString& Travaso, QString& IdPagamento) override;
     bool AggiornaPagamentoContabilizzato(const QString& CFEnte, const QString& Travaso,
@@ -20,3 +22,6 @@ class ServiziAnagrafiche : public ServiziCliFor {
     bool EliminaPagamento(const QString& CFEnte, const QString& Travaso, Amount Importo) override;
     bool EliminaQuotaContabilizzata(const QString& CFEnte, const QString& Travaso, qint32 CliFor) override;
 };
+
+// Installs the look-up "claCliFor.Cerca" (common/run/Anagrafiche.h).
+void RegistraAnagrafiche();

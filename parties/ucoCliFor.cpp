@@ -1,0 +1,79 @@
+#include "parties/ucoCliFor.h"
+
+#include "common/run/Anagrafiche.h"
+#include "common/run/Seams.h"
+#include "parties/claCliFor.h"
+
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+ucoCliFor::ucoCliFor(QWidget* parent) : CampoRicerca(u"txtCliFor"_s, u"cmbCliFor"_s, parent) {
+    setObjectName(u"ucoCliFor"_s);
+}
+
+void ucoCliFor::Clear() {
+    pulisciTesto();
+    assegna({});
+    CatCF.clear();
+}
+
+void ucoCliFor::assegna(const QVariantMap& v) {
+    auto testo = [&](const char* k) { return v.value(QString::fromLatin1(k)).toString(); };
+    auto numero = [&](const char* k) { return v.value(QString::fromLatin1(k)).toInt(); };
+    auto flag = [&](const char* k) { return v.value(QString::fromLatin1(k)).toBool(); };
+    auto importo = [&](const char* k) {
+        const QVariant x = v.value(QString::fromLatin1(k));
+        return x.canConvert<Amount>() ? x.value<Amount>() : Amount();
+    };
+    Codice = numero("Codice");
+    Categoria = testo("Categoria");
+    RagSoc = testo("RagSoc");
+    CodFisc = testo("CodFisc");
+    Piva = testo("Piva");
+    CodPag = testo("CodPag");
+    FlProfessionista = flag("FlProfessionista");
+    FlOrdine = flag("FlOrdine");
+    CollProf = numero("CollProf");
+    Tributo = v.isEmpty() ? u"0"_s : testo("Tributo");
+    Ritenuta = importo("Ritenuta");
+    CassaPrevidenza = importo("CassaPrevidenza");
+    INPS = importo("INPS");
+    Mastro = numero("Mastro");
+    Conto = numero("Conto");
+    Partita = numero("Partita");
+    Stato = testo("Stato");
+    SoggettoFPA = flag("SoggettoFPA");
+    NoteHelpDesk = testo("NoteHelpDesk");
+    CuCodiceEP = testo("CuCodiceEP");
+    CuCliForEP = numero("CuCliForEP");
+    CuCodCatEP = testo("CuCodCatEP");
+    IdPaese = testo("IdPaese");
+}
+
+void ucoCliFor::Text(const QString& testo) {
+    casella()->setText(testo);
+}
+
+void ucoCliFor::Cerca() {
+    QVariantMap a{{u"HelpTipo"_s, u"Help"_s}, {u"flEP"_s, flEP}, {u"CatCF"_s, CatCF}};
+    // A typed text with no subject chosen is the name the picker opens with.
+    if (Codice == 0 && !Text().isEmpty()) a.insert(u"Ricerca"_s, Text());
+    const std::optional<QVariantMap> s = Seams::pickers().pick(Anagrafiche::FinestraCliFor, a);
+    if (!s || s->value(u"Codice"_s).toInt() == 0) return Clear();
+    assegna(*s);
+    mostraScelta(s->value(u"RagSocExt"_s).toString());
+}
+
+bool ucoCliFor::Cerca(int codice) {
+    claCliFor s;
+    const bool trovato = s.Cerca(codice) == claCliFor::EsitoCerca::Trovato;
+    assegna(trovato ? s.Valori() : QVariantMap{});
+    casella()->setText(trovato ? s.RagSocExt : QString());
+    return trovato;
+}
+
+void ucoCliFor::Cancella() {
+    Clear();
+    FlCliFor = true;
+}
