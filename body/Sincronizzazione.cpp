@@ -9,13 +9,17 @@ bool& SincroAttivo() {
     return Globale::Run().FlSincroAttivo;
 }
 
-bool CtrlTabellaSincro(const QString& tabella, bool figlio) {
+bool CtrlTabellaSincro(const QString& tabella, int tipo) {
     ServiziTabelle* s = Servizi::di<ServiziTabelle>();
-    return s && s->CtrlTabellaSincro(tabella, figlio);
+    return s && s->CtrlTabellaSincro(tabella, tipo);
 }
 
-void SincronizzaTabella(const QString& tabella) {
-    if (ServiziTabelle* s = Servizi::di<ServiziTabelle>()) s->SincronizzaTabella(tabella);
+bool CtrlTabellaSincro(const QString& tabella, bool figlio) {
+    return CtrlTabellaSincro(tabella, figlio ? 2 : 1);
+}
+
+void SincronizzaTabella(const QString& tabella, const QVariant& codice) {
+    if (ServiziTabelle* s = Servizi::di<ServiziTabelle>()) s->SincronizzaTabella(tabella, codice);
 }
 
 }  // namespace claSincro

@@ -1,6 +1,6 @@
 #include "lookups/ServiziTabelleCodici.h"
 
-#include "common/run/Seams.h"
+#include "lookups/claSincro.h"
 #include "lookups/claTabCods.h"
 
 using namespace Qt::StringLiterals;
@@ -16,13 +16,14 @@ QVector<VoceCodice> ServiziTabelleCodici::TabelleCodici(const QString& tabella, 
     return voci;
 }
 
-bool ServiziTabelleCodici::CtrlTabellaSincro(const QString&, bool) {
-    return false;
+bool ServiziTabelleCodici::CtrlTabellaSincro(const QString& tabella, int tipo) {
+    return claSincro::Istanza().CtrlTabellaSincro(tabella, tipo);
 }
 
-void ServiziTabelleCodici::SincronizzaTabella(const QString&) {}
+void ServiziTabelleCodici::SincronizzaTabella(const QString& tabella, const QVariant& codice) {
+    (void)claSincro::Istanza().SincronizzaTabella(tabella, codice);
+}
 
 void ServiziTabelleCodici::SincronizzaMovimenti() {
-    Seams::prompt().warning(
-        u"Sincronizzazione dei movimenti: funzione non disponibile in questa versione."_s);
+    claSincro::Istanza().SincronizzaMovimenti();
 }

@@ -84,7 +84,7 @@ void frmDocumenti::dbgDocumenti_InitializeRow(GridRow& r, bool) {
 
 void frmDocumenti::dbgDocumenti_ClickCellButton(GridRow& r, const QString& chiave) {
     if (chiave.compare(u"DesCliFor"_s, Qt::CaseInsensitive) != 0) return;
-    const auto s = Seams::pickers().pick(Anagrafiche::FinestraCliFor, {{u"HelpTipo"_s, u"Help"_s}});
+    const auto s = Anagrafiche::ScegliCliFor({{u"HelpTipo"_s, u"Help"_s}});
     const int codice = s ? s->value(u"Codice"_s).toInt() : 0;
     if (codice == 0) return;
     r.setValue(u"CliFor"_s, codice);

@@ -453,7 +453,7 @@ claCliFor::EsitoElimina claCliFor::Elimina(int codice, db::Connection* cn) {
             return EsitoElimina::NonEliminato;
         c.exec(u"DELETE FROM CliFor WHERE Codice = ?"_s, {codice});
         t.commit();
-        if (codice > 0) claSincro::SincronizzaTabella(u"CliFor"_s);
+        if (codice > 0) claSincro::SincronizzaTabella(u"CliFor"_s, codice);
         return EsitoElimina::Eliminato;
     } catch (const std::exception&) {
         return EsitoElimina::NonEliminato;

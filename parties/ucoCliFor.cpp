@@ -59,7 +59,7 @@ void ucoCliFor::Cerca() {
     QVariantMap a{{u"HelpTipo"_s, u"Help"_s}, {u"flEP"_s, flEP}, {u"CatCF"_s, CatCF}};
     // A typed text with no subject chosen is the name the picker opens with.
     if (Codice == 0 && !Text().isEmpty()) a.insert(u"Ricerca"_s, Text());
-    const std::optional<QVariantMap> s = Seams::pickers().pick(Anagrafiche::FinestraCliFor, a);
+    const std::optional<QVariantMap> s = Anagrafiche::ScegliCliFor(a);
     if (!s || s->value(u"Codice"_s).toInt() == 0) return Clear();
     assegna(*s);
     mostraScelta(s->value(u"RagSocExt"_s).toString());

@@ -32,7 +32,6 @@
 namespace {
 
 frmMain* istanza = nullptr;
-bool sincronizzazioneAttiva = false;
 
 struct Pannello {
     const char* chiave;
@@ -95,7 +94,7 @@ frmMain* frmMain::Corrente() {
 }
 
 bool frmMain::SincronizzazioneAttiva() {
-    return sincronizzazioneAttiva;
+    return Globale::Run().FlSincroAttivo;
 }
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
@@ -373,17 +372,13 @@ void frmMain::CreaToolbar() {
 }
 
 void frmMain::aggiornaSincronizzazione() {
-    bool righe = false;
-    try {
-        db::Connection* cn = Globale::Run().cnDitte.get();
-        if (cn && cn->tableExists(QStringLiteral("TabelleSincro")))
-            righe = cn->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabelleSincro")) > 0;
-    } catch (const std::exception& e) {
-        qWarning("Tabelle sincronizzate non lette: %s", e.what());
-    }
-    sincronizzazioneAttiva = righe;
-    voce(QStringLiteral("mnuSincro"))->setVisible(righe);
-    voce(QStringLiteral("mnuSincroMov"))->setVisible(righe);
+    // One switch for the run: the main window's commands and the editors of the
+    // synchronised tables read the same answer of the plan.
+    ServiziTabelle* s = Servizi::di<ServiziTabelle>();
+    const bool attiva = s && s->CtrlTabellaSincro(QString(), 0);
+    Globale::Run().FlSincroAttivo = attiva;
+    voce(QStringLiteral("mnuSincro"))->setVisible(attiva);
+    voce(QStringLiteral("mnuSincroMov"))->setVisible(attiva);
 }
 
 void frmMain::dimensionePulsanti(bool grandi) {

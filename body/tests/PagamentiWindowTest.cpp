@@ -268,8 +268,10 @@ TEST_F(Pagamenti, ClosingAndSynchronisation) {
     claSincro::SincroAttivo() = true;
     bool figlio = true;
     auto tabelle = std::make_shared<testing_servizi::Tabelle>();
-    tabelle->ctrlTabellaSincro = [&](const QString& t, bool f) { return t == u"TabPag" && f == figlio; };
-    tabelle->sincronizzaTabella = [&](const QString& t) { copiate << t; };
+    tabelle->ctrlTabellaSincro = [&](const QString& t, int tipo) {
+        return t == u"TabPag" && tipo == (figlio ? 2 : 1);
+    };
+    tabelle->sincronizzaTabella = [&](const QString& t, const QVariant&) { copiate << t; };
     Servizi::InUso<ServiziTabelle> uso(tabelle);
     {
         // A child body: marked caption, no buttons, nothing editable.

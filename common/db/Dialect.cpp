@@ -97,6 +97,8 @@ class SqliteDialect final : public Dialect {
     }
     QString sumExact(const QString& e) const override { return QStringLiteral("SUM(") + e + u')'; }
     QString forUpdate() const override { return {}; }
+    // The engine numbers past the highest key by itself.
+    QString identityPast(const QString&, const QString&) const override { return {}; }
     // IMMEDIATE takes the write lock at once, so two sessions never deadlock on an
     // upgrade from reading to writing and the busy time-out serialises them.
     QString beginTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
@@ -150,6 +152,16 @@ class PostgresDialect final : public Dialect {
         return QStringLiteral("CAST(SUM(") + e + QStringLiteral(") AS BIGINT)");
     }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString identityPast(const QString& table, const QString& column) const override {
+        const QString t = identifier(table), c = identifier(column);
+        // Moves the sequence to the highest key (never back): nextval gives the
+        // floor, and a column without a sequence selects no row.
+        return QStringLiteral("SELECT setval(s::regclass, GREATEST((SELECT MAX(") + c +
+               QStringLiteral(") FROM ") + t +
+               QStringLiteral("), nextval(s::regclass))) FROM (SELECT pg_get_serial_sequence(") +
+               textLiteral(t.toLower()) + QStringLiteral(", ") + textLiteral(c.toLower()) +
+               QStringLiteral(") AS s) x WHERE s IS NOT NULL");
+    }
     QString beginTransaction() const override { return QStringLiteral("BEGIN"); }
 };
 

@@ -101,6 +101,11 @@ class Dialect {
     // Row lock on a SELECT ... that reads a row to be updated ("" where the whole
     // database is locked by the transaction instead).
     virtual QString forUpdate() const = 0;
+    // After keys were written by value into an identity column: a statement (a
+    // SELECT) that moves the column's counter past the highest key, so that the
+    // next row numbered by the database gets a higher one ("" where the engine
+    // does so itself).
+    virtual QString identityPast(const QString& table, const QString& column) const = 0;
 
     // --- statements -----------------------------------------------------------
     // Work table of this run, visible only to this connection.

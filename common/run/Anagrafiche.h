@@ -3,7 +3,11 @@
 // through the picker seam (common/run/Seams.h), under the names below; the
 // subjects' subsystem and its registry window register them.
 
+#include "common/run/Seams.h"
+
 #include <QString>
+#include <QVariantMap>
+#include <optional>
 
 namespace Anagrafiche {
 // Look-up of one subject: argument Codice; result the subject's fields by column
@@ -16,4 +20,15 @@ inline const QString CercaCliFor = QStringLiteral("claCliFor.Cerca");
 // Tributo, Ritenuta, CassaPrevidenza, INPS, Mastro, Conto, Partita, Stato,
 // SoggettoFPA, NoteHelpDesk, CuCodiceEP, CuCliForEP, CuCodCatEP, IdPaese.
 inline const QString FinestraCliFor = QStringLiteral("frmCliFor");
+
+// Opens the registry window as a picker; a build without it says so (and nothing
+// is chosen).
+inline std::optional<QVariantMap> ScegliCliFor(const QVariantMap& argomenti) {
+    if (!Seams::pickers().has(FinestraCliFor)) {
+        Seams::prompt().warning(
+            QStringLiteral("Anagrafica clienti/fornitori: funzione non disponibile in questa versione."));
+        return std::nullopt;
+    }
+    return Seams::pickers().pick(FinestraCliFor, argomenti);
+}
 }  // namespace Anagrafiche

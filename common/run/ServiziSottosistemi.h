@@ -82,10 +82,13 @@ class ServiziTabelle {
     virtual ~ServiziTabelle() = default;
     // Rows of a code table; with tutte false only those valid in the current year.
     virtual QVector<VoceCodice> TabelleCodici(const QString& tabella, bool tutte) = 0;
-    // True when the current body is the child (figlio) or the parent of the table.
-    virtual bool CtrlTabellaSincro(const QString& tabella, bool figlio) = 0;
-    // Copies one whole table to the child bodies.
-    virtual void SincronizzaTabella(const QString& tabella) = 0;
+    // True when the synchronisation plan lists the current body for the table
+    // (any table when empty): tipo 1 as its parent, 2 as a child, 0 either.
+    virtual bool CtrlTabellaSincro(const QString& tabella, int tipo) = 0;
+    // Copies the table to the child bodies: all of it, or the rows of one key
+    // (an account code with its levels separated by points, a subject's code, a
+    // payment term's code) when codice is given.
+    virtual void SincronizzaTabella(const QString& tabella, const QVariant& codice) = 0;
     // The movements of the year (asks its own confirmation).
     virtual void SincronizzaMovimenti() = 0;
 };

@@ -45,17 +45,17 @@ struct Ente : ServiziEnte {
 
 struct Tabelle : ServiziTabelle {
     std::function<QVector<VoceCodice>(const QString&, bool)> tabelleCodici;
-    std::function<bool(const QString&, bool)> ctrlTabellaSincro;
-    std::function<void(const QString&)> sincronizzaTabella;
+    std::function<bool(const QString&, int)> ctrlTabellaSincro;
+    std::function<void(const QString&, const QVariant&)> sincronizzaTabella;
     std::function<void()> sincronizzaMovimenti;
     QVector<VoceCodice> TabelleCodici(const QString& t, bool tutte) override {
         return tabelleCodici ? tabelleCodici(t, tutte) : QVector<VoceCodice>{};
     }
-    bool CtrlTabellaSincro(const QString& t, bool figlio) override {
-        return ctrlTabellaSincro && ctrlTabellaSincro(t, figlio);
+    bool CtrlTabellaSincro(const QString& t, int tipo) override {
+        return ctrlTabellaSincro && ctrlTabellaSincro(t, tipo);
     }
-    void SincronizzaTabella(const QString& t) override {
-        if (sincronizzaTabella) sincronizzaTabella(t);
+    void SincronizzaTabella(const QString& t, const QVariant& codice) override {
+        if (sincronizzaTabella) sincronizzaTabella(t, codice);
     }
     void SincronizzaMovimenti() override {
         if (sincronizzaMovimenti) sincronizzaMovimenti();

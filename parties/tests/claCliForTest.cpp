@@ -1,10 +1,13 @@
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
+#include "common/run/Anagrafiche.h"
 #include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "parties/claCliFor.h"
 #include "parties/claCliFors.h"
 #include "parties/claTabCategorieCF.h"
+#include "parties/widgets/ServiziAnagrafiche.h"
 
 #include <gtest/gtest.h>
 #include <QSet>
@@ -15,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class Anagrafiche : public ::testing::TestWithParam<DbKind> {
+class Soggetti : public ::testing::TestWithParam<DbKind> {
   protected:
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
@@ -33,11 +36,11 @@ class Anagrafiche : public ::testing::TestWithParam<DbKind> {
     std::unique_ptr<prova::EnteProva> ente_;
 };
 
-class claCliForAggiorna : public Anagrafiche {};
-class claCliForCerca : public Anagrafiche {};
-class claCliForElimina : public Anagrafiche {};
-class claCliFors : public Anagrafiche {};
-class claTabCategorieCF : public Anagrafiche {};
+class claCliForAggiorna : public Soggetti {};
+class claCliForCerca : public Soggetti {};
+class claCliForElimina : public Soggetti {};
+class claCliFors : public Soggetti {};
+class claTabCategorieCF : public Soggetti {};
 
 TEST_P(claCliForAggiorna, NumbersCodesAndCategoryNumbers) {
     UseScriptedPrompt prompt;
@@ -251,6 +254,18 @@ TEST_P(claCliFors, LoadsByPatternWithKeys) {
     l.Load();
     EXPECT_EQ(l.Item(u"R000000003"_s).RagSocExt, u"T_9 - Rossi"_s);
     EXPECT_EQ(l.Item(u"R000000012"_s).RagSocExt, u"12 - Bianchi"_s);
+    // What the grids' subject lists and the look-up of one subject give.
+    Globale::Ente().CodCliente.clear();
+    Globale::Ente().FlCategorieCF = true;
+    const QVector<VoceCliFor> voci = ServiziAnagrafiche().CliFor(c());
+    ASSERT_EQ(voci.size(), 2);
+    EXPECT_EQ(voci[1].RagSocExt, u"C.4 - Rossi"_s);
+    RegistraAnagrafiche();
+    const auto trovato = Seams::pickers().pick(Anagrafiche::CercaCliFor, {{u"Codice"_s, 12}});
+    ASSERT_TRUE(trovato.has_value());
+    EXPECT_EQ(trovato->value(u"RagSocExt"_s).toString(), u"12 - Bianchi"_s);
+    EXPECT_FALSE(Seams::pickers().pick(Anagrafiche::CercaCliFor, {{u"Codice"_s, 99}}).has_value());
+    Seams::setPickers(nullptr);
     EXPECT_EQ(l.AddNew(), u"N00001"_s);
     EXPECT_EQ(l.AddNew(), u"N00002"_s);
     EXPECT_TRUE(prompt->texts().isEmpty());

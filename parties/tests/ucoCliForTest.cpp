@@ -5,6 +5,7 @@
 #include "common/run/Anagrafiche.h"
 #include "common/run/Seams.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/ScriptedPrompt.h"
 #include "parties/ucoCatCF.h"
 #include "parties/ucoCliFor.h"
 
@@ -97,6 +98,19 @@ TEST(ucoCliFor, TypedTextOpensThePickerAndACancelEmptiesTheControl) {
     EXPECT_TRUE(c.FlCliFor);
     EXPECT_FALSE(c.casella()->isReadOnly());
     EXPECT_EQ(dopo.count(), 4);
+}
+
+TEST(ucoCliFor, ABuildWithoutTheRegistryWindowSaysSo) {
+    testing_app::assicuraApplicazione();
+    Seams::setPickers(nullptr);
+    UseScriptedPrompt prompt;
+    ::ucoCliFor c;
+    QSignalSpy dopo(&c, &ucoCliFor::AfterClick);
+    c.Ricerca();
+    EXPECT_EQ(prompt->last(),
+              u"Anagrafica clienti/fornitori: funzione non disponibile in questa versione."_s);
+    EXPECT_EQ(c.Codice, 0);
+    EXPECT_EQ(dopo.count(), 1);
 }
 
 TEST_P(ucoCliForKinds, CercaShowsASubjectByCode) {

@@ -185,7 +185,7 @@ void registra(QWidget* principale) {
                 "SELECT DISTINCT Tabella, Ordinamento FROM TabelleSincro ORDER BY Ordinamento"));
             while (q.next()) tabelle << q.text(0);
             for (const QString& t : tabelle) {
-                s->SincronizzaTabella(t);
+                s->SincronizzaTabella(t, QVariant());
                 Seams::progress().keepAlive();
             }
         });
