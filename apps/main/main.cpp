@@ -9,6 +9,7 @@
 #include "common/widgets/Applicazione.h"
 #include "comms/claEmail.h"
 #include "lookups/ServiziTabelleCodici.h"
+#include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraTabelle.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "shell/Aggiornamenti.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
     // Subjects: the lists of the grids and the look-up of one subject.
     Servizi::registra<ServiziCliFor>(std::make_shared<ServiziAnagrafiche>());
     RegistraAnagrafiche();
+    // The search window, for the menus and the pickers.
+    Ricerche::Registra();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;
