@@ -3,10 +3,17 @@
 #include "body/ErroreComune.h"
 #include "body/Sincronizzazione.h"
 #include "body/claEnte.h"
+#include "common/db/ApriDb.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
+#include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/values/Dates.h"
+#include "shell/claAbilitazioni.h"
+
+#include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -471,4 +478,152 @@ QVariantMap claCliFor::Valori() const {
     m.insert(u"ContoCtp"_s, ContoCtp);
     m.insert(u"NumIscr"_s, NumIscr);
     return m;
+}
+
+// --- member import from the external register ------------------------------------------
+
+namespace {
+
+// The text cut to the width of its CliFor column.
+QString tagliaA(const QString& colonna, const QString& testo) {
+    const Catalogo::Colonna* c = Catalogo::column(u"CliFor"_s, colonna);
+    return c && c->size > 0 ? testo.left(c->size) : testo;
+}
+
+// The section of the enrolment by its level; ambito 1 is the register, the others the special list.
+QString settore(int livello, int ambito) {
+    const QString albo = ambito == 1 ? u"Albo"_s : u"Elenco Speciale"_s;
+    switch (livello) {
+        case 0:
+            return u"Tirocinio sez. A"_s;
+        case 1:
+            return albo + u" sez. A"_s;
+        case 2:
+            return u"Tirocinio sez. B"_s;
+        case 3:
+            return albo + u" sez. B"_s;
+        default:
+            return {};
+    }
+}
+
+// The subject a member of the register is: by identifier and register code, else
+// by either; the highest code first. Nullopt for none.
+struct Corrispondenza {
+    int codice = 0;
+    QString codiceIscrizione;
+};
+std::optional<Corrispondenza> soggettoIscritto(db::Connection& c, const QString& id, const QString& codice) {
+    for (const QString& unione : {u" AND "_s, u" OR "_s}) {
+        QString sql = u"SELECT Codice, CodiceIscrizione FROM CliFor WHERE (Travaso = ?"_s;
+        QVariantList valori{id};
+        if (!codice.isEmpty()) {
+            sql += unione + u"CodiceIscrizione = ?"_s;
+            valori << codice;
+        }
+        db::Query q = c.query(sql + u") ORDER BY Codice DESC"_s, valori);
+        if (q.next()) return Corrispondenza{static_cast<int>(q.integer(0)), q.text(1)};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool claCliFor::AggiornaIscrittiKUVAS(const std::function<void(const QString&)>& oDenominazione,
+                                      db::Connection* cn) {
+    const QString parametro = u"ExtAlboConnectionString"_s;
+    claAbilitazioni abilitazioni;
+    const QString stringa = abilitazioni.ExtAlboConnectionString();
+    const std::optional<QDate> ultimaImportazione = Date::parse(abilitazioni.Note.trimmed());
+    if (stringa.isEmpty()) {
+        Seams::prompt().error(
+            u"Non è stata eseguito l'inserimento della connection string per l'albo esterno!"_s);
+        return false;
+    }
+    // However the import ends: the bar hidden and the name box emptied.
+    struct Fine {
+        const std::function<void(const QString&)>& denominazione;
+        ~Fine() {
+            Seams::progress().setPercent(-1);
+            if (denominazione) denominazione(QString());
+        }
+    } fine{oDenominazione};
+    std::unique_ptr<db::Connection> esterno;
+    if (!Condivisa::ApriConnessione(esterno, stringa)) return false;
+
+    // Only the rows changed since the last completed import; the date is a bound value.
+    QString filtro;
+    QVariantList valori;
+    if (ultimaImportazione) {
+        filtro = u" WHERE DataOraUltimoAgg > ?"_s;
+        valori << *ultimaImportazione;
+    }
+    const qint64 righe = esterno->scalarInt(u"SELECT COUNT(*) FROM AngIscritti"_s + filtro, valori);
+    db::Query q = esterno->query(
+        u"SELECT ID, Codice, CodiceIscrizione, Descrizione, Indirizzo, Cap, Citta, "
+        u"Provincia, CodiceFiscale, P_Iva, Ambito, LivelloIscrizione FROM AngIscritti"_s +
+            filtro,
+        valori);
+    db::Connection& c = Globale::ConnessioneEnte(cn);
+    Seams::progress().setPercent(0);
+    qint64 posizione = 0;
+    while (q.next()) {
+        const QString id = q.text(u"ID"_s).trimmed();
+        QString codiceIscrizione = q.text(u"CodiceIscrizione"_s).trimmed();
+        const QString descrizione = q.text(u"Descrizione"_s);
+
+        const std::optional<Corrispondenza> trovato = soggettoIscritto(c, id, codiceIscrizione);
+        bool nuovo = !trovato;
+        if (trovato) {
+            const QString suo = trovato->codiceIscrizione.trimmed();
+            nuovo = !suo.isEmpty() && !codiceIscrizione.isEmpty() && suo != codiceIscrizione &&
+                    !suo.startsWith(u"A_"_s) && !suo.startsWith(u"T_"_s);
+        }
+        if (codiceIscrizione.isEmpty()) codiceIscrizione = q.text(u"Codice"_s).trimmed();
+
+        db::Transaction t(c);
+        claCliFor s;
+        if (!nuovo && s.Cerca(trovato->codice, &c) != EsitoCerca::Trovato)
+            throw InfrastructureError(u"Anagrafica "_s + QString::number(trovato->codice) + u" non letta"_s);
+        if (nuovo) {
+            s.Categoria = u"C"_s;
+            s.Progressivo = 0;
+        }
+        s.Travaso = id;
+        const qsizetype virgola = descrizione.indexOf(u',');
+        if (virgola >= 0) {
+            s.Cognome = descrizione.left(virgola).trimmed();
+            s.Nome = descrizione.mid(virgola + 1).trimmed();
+            s.RagSoc = s.Cognome + u' ' + s.Nome;
+        } else {
+            s.RagSoc = descrizione;
+            s.Cognome.clear();
+            s.Nome.clear();
+        }
+        s.Indirizzo = q.text(u"Indirizzo"_s);
+        s.Cap = q.text(u"Cap"_s).left(5);
+        s.Localita = q.text(u"Citta"_s);
+        s.Provincia = q.text(u"Provincia"_s).left(2);
+        s.CodFisc = tagliaA(u"CodFisc"_s, q.text(u"CodiceFiscale"_s).trimmed());
+        s.Piva = tagliaA(u"PIVA"_s, q.text(u"P_Iva"_s).trimmed());
+        // A missing scope or level sets no flag and no section.
+        const int ambito = q.isNull(u"Ambito"_s) ? -1 : q.toInt(u"Ambito"_s);
+        const int livello = q.isNull(u"LivelloIscrizione"_s) ? -1 : q.toInt(u"LivelloIscrizione"_s);
+        s.FlIscrittoAlbo = ambito == 1;
+        s.FlIscrittoElenco = ambito == 2;
+        s.FlIscrittoPraticanti = ambito == 0;
+        s.Settori = settore(livello, ambito);
+        if (s.Aggiorna(nuovo, nuovo ? 0 : s.Codice, &c) != EsitoAggiorna::Scritto) return false;
+        c.exec(u"UPDATE CliFor SET CodiceIscrizione = ? WHERE Codice = ?"_s,
+               {tagliaA(u"CodiceIscrizione"_s, codiceIscrizione), s.Codice});
+        t.commit();
+
+        if (oDenominazione) oDenominazione(descrizione);
+        ++posizione;
+        Seams::progress().setPercent(
+            righe > 0 ? static_cast<int>(std::min<qint64>(posizione * 100 / righe, 100)) : 100);
+        Seams::progress().keepAlive();
+    }
+    abilitazioni.ScriviParametro(parametro, stringa, Seams::today().toString(u"dd/MM/yyyy"_s));
+    return true;
 }

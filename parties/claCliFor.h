@@ -15,6 +15,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -128,6 +129,16 @@ class claCliFor {
 
     // Every field by its name, for callers that read the subject by name.
     QVariantMap Valori() const;
+
+    // The member import of the body coded KUVAS: the members of its external
+    // register (parameter "ExtAlboConnectionString": a database file or a server
+    // text), all of them or those changed since the last completed import (the
+    // parameter's note), created as subjects of category "C" or refreshed, matched
+    // by their register identifier (Travaso) and register code. Progress goes to
+    // the progress seam; oDenominazione, when given, is told the name of each
+    // member and an empty text at the end. True when the import ran to its end.
+    bool AggiornaIscrittiKUVAS(const std::function<void(const QString&)>& oDenominazione = {},
+                               db::Connection* cn = nullptr);
 
   private:
     QString id_;

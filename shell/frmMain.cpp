@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -845,6 +846,28 @@ void frmMain::registraComandiInterni() {
     });
     // Names operation 0 of its parent, which runs when the submenu opens.
     interno("mnuAggChiamate", [](const VoceMenu&) {});
+    // The member import of the body coded KUVAS; the other bodies import members
+    // in the fee window.
+    interno("mnuImportaAnaAlbo", [this, finestra](const VoceMenu& v) {
+        if (RegoleMenu::LeggiInterruttori().CodCliente != u"KUVAS") {
+            finestra(v, QStringLiteral("frmQuote"),
+                     {{QStringLiteral("windowTitle"), QStringLiteral("Importa Anagrafiche da Albo")}},
+                     Istanza::Singola, false, false);
+            return;
+        }
+        ServiziCliFor* clifor = Servizi::di<ServiziCliFor>();
+        if (!clifor) return nonDisponibile(v);
+        if (Seams::prompt().message(QStringLiteral("Confermi l'aggiornamento delle anagrafiche dall'Albo?"),
+                                    Buttons::YesNo, Icon::Question) != Answer::Yes)
+            return;
+        {
+            // The hourglass while the import runs, back to normal however it ends.
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto cursore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            (void)clifor->AggiornaIscrittiKUVAS();
+        }
+        Seams::prompt().info(QStringLiteral("Aggiornamento terminato!"));
+    });
 }
 
 // --- closing ----------------------------------------------------------------------------

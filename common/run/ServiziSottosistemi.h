@@ -18,6 +18,7 @@
 
 struct Interruttori;
 class claTabPrestazione;
+struct claVendamoPagamento;
 class QWidget;
 
 // A row of a code table or of the payment terms, for the value lists.
@@ -103,6 +104,18 @@ class ServiziCliFor {
     // The shared value list of customers and suppliers, emptied and refilled around a change of entity.
     virtual void SvuotaCacheCliFor() = 0;
     virtual void AggiornaCacheCliFor() = 0;
+    // The member import of the body coded KUVAS from its external register, its
+    // progress on the main window's bar; true when it ran to its end.
+    virtual bool AggiornaIscrittiKUVAS() = 0;
+    // The member-register web service, as the postings of fees call it through
+    // claVendamo (parties/claVendamo.h); CFEnte is the body's fiscal code. True
+    // when done, False after the service's own message (the caller abandons).
+    virtual bool InserisciPagamento(const QString& CFEnte, const claVendamoPagamento& Pagamento,
+                                    const QString& Travaso, QString& IdPagamento) = 0;
+    virtual bool AggiornaPagamentoContabilizzato(const QString& CFEnte, const QString& Travaso,
+                                                 bool FlAbbuono) = 0;
+    virtual bool EliminaPagamento(const QString& CFEnte, const QString& Travaso, Amount Importo) = 0;
+    virtual bool EliminaQuotaContabilizzata(const QString& CFEnte, const QString& Travaso, qint32 CliFor) = 0;
 };
 
 // Balances, ledgers, due dates: the trial-balance engine's repairs.

@@ -73,6 +73,27 @@ struct ClientiFornitori : ServiziCliFor {
     void AggiornaCacheCliFor() override {
         if (aggiorna) aggiorna();
     }
+    std::function<bool()> aggiornaIscritti;
+    bool AggiornaIscrittiKUVAS() override { return aggiornaIscritti && aggiornaIscritti(); }
+    // The member-register web service: each call False unless the test gives it.
+    std::function<bool(const QString&, const claVendamoPagamento&, const QString&, QString&)>
+        inserisciPagamento;
+    std::function<bool(const QString&, const QString&, bool)> aggiornaPagamentoContabilizzato;
+    std::function<bool(const QString&, const QString&, Amount)> eliminaPagamento;
+    std::function<bool(const QString&, const QString&, qint32)> eliminaQuotaContabilizzata;
+    bool InserisciPagamento(const QString& cf, const claVendamoPagamento& p, const QString& t,
+                            QString& id) override {
+        return inserisciPagamento && inserisciPagamento(cf, p, t, id);
+    }
+    bool AggiornaPagamentoContabilizzato(const QString& cf, const QString& t, bool abbuono) override {
+        return aggiornaPagamentoContabilizzato && aggiornaPagamentoContabilizzato(cf, t, abbuono);
+    }
+    bool EliminaPagamento(const QString& cf, const QString& t, Amount importo) override {
+        return eliminaPagamento && eliminaPagamento(cf, t, importo);
+    }
+    bool EliminaQuotaContabilizzata(const QString& cf, const QString& t, qint32 clifor) override {
+        return eliminaQuotaContabilizzata && eliminaQuotaContabilizzata(cf, t, clifor);
+    }
 };
 
 struct Bilanci : ServiziBilanci {

@@ -6,6 +6,7 @@
 #include "common/widgets/ValueLists.h"
 #include "parties/claCliFor.h"
 #include "parties/claCliFors.h"
+#include "parties/claVendamo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +29,27 @@ void ServiziAnagrafiche::SvuotaCacheCliFor() {
 
 void ServiziAnagrafiche::AggiornaCacheCliFor() {
     Globale::AggiornaCacheCliFor();
+}
+
+bool ServiziAnagrafiche::AggiornaIscrittiKUVAS() {
+    return claCliFor().AggiornaIscrittiKUVAS();
+}
+
+bool ServiziAnagrafiche::InserisciPagamento(const QString&, const claVendamoPagamento&, const QString&,
+                                            QString&) {
+    return claVendamo::NonDisponibile("InserisciPagamento");
+}
+
+bool ServiziAnagrafiche::AggiornaPagamentoContabilizzato(const QString&, const QString&, bool) {
+    return claVendamo::NonDisponibile("AggiornaPagamentoContabilizzato");
+}
+
+bool ServiziAnagrafiche::EliminaPagamento(const QString&, const QString&, Amount) {
+    return claVendamo::NonDisponibile("EliminaPagamento");
+}
+
+bool ServiziAnagrafiche::EliminaQuotaContabilizzata(const QString&, const QString&, qint32) {
+    return claVendamo::NonDisponibile("EliminaQuotaContabilizzata");
 }
 
 void RegistraAnagrafiche() {

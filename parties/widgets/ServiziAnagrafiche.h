@@ -1,7 +1,8 @@
 #pragma once
 // What the subjects' subsystem offers the others: the subject lists of the grids
 // (with the display names the body's settings ask for) and their shared copy, and
-// the look-up of one subject through the picker seam.
+// the look-up of one subject through the picker seam, the member import of the
+// body coded KUVAS and the calls of the member-register web service.
 
 #include "common/run/ServiziSottosistemi.h"
 
@@ -11,6 +12,15 @@ class ServiziAnagrafiche : public ServiziCliFor {
     QByteArray FirmaCliFor(db::Connection& c) override;
     void SvuotaCacheCliFor() override;
     void AggiornaCacheCliFor() override;
+    // The member import of the body coded KUVAS.
+    bool AggiornaIscrittiKUVAS() override;
+    // The member-register web service: not available until its client is built.
+    bool InserisciPagamento(const QString& CFEnte, const claVendamoPagamento& Pagamento,
+                            const QString& Travaso, QString& IdPagamento) override;
+    bool AggiornaPagamentoContabilizzato(const QString& CFEnte, const QString& Travaso,
+                                         bool FlAbbuono) override;
+    bool EliminaPagamento(const QString& CFEnte, const QString& Travaso, Amount Importo) override;
+    bool EliminaQuotaContabilizzata(const QString& CFEnte, const QString& Travaso, qint32 CliFor) override;
 };
 
 // Installs the look-up "claCliFor.Cerca" (common/run/Anagrafiche.h).

@@ -392,3 +392,53 @@ TEST(Informazioni, ReadMeFromTheRootElseTheProgramFolder) {
     EXPECT_TRUE(w.LblVersion->text().endsWith(QStringLiteral(" per sistemi Windows(TM)")));
     EXPECT_TRUE(w.lblPath->toPlainText().endsWith(QStringLiteral("\nPercorso Database: /dati/Database/")));
 }
+
+TEST_F(FinestraPrincipale, MemberImportFromTheRegister) {
+    QString codice = QStringLiteral("ALTRO");
+    auto ente = std::make_shared<testing_servizi::Ente>();
+    ente->completaInterruttori = [&codice](Interruttori& i) { i.CodCliente = codice; };
+    Servizi::InUso<ServiziEnte> usoEnte(ente);
+    UseScriptedPrompt p;
+    frmMain& m = crea();
+    const QString voce = QStringLiteral("mnuImportaAnaAlbo");
+
+    // Another body: the fee window, once, with the item's caption.
+    m.Esegui(voce);
+    EXPECT_EQ(p->last(), QStringLiteral("Funzione non ancora disponibile in questa versione: Importa "
+                                        "Anagrafiche da Albo."));
+    RegistroFinestre::registraFinestra(QStringLiteral("frmQuote"), finestraDiProva());
+    m.Esegui(voce);
+    m.Esegui(voce);
+    EXPECT_EQ(finestreCreate, 1);
+    ASSERT_EQ(m.FinestreAperte().size(), 1);
+    EXPECT_EQ(m.FinestreAperte().first()->windowTitle(), QStringLiteral("Importa Anagrafiche da Albo"));
+    RegistroFinestre::rimuovi(QStringLiteral("frmQuote"));
+
+    // The body coded KUVAS: the import after the question, then the closing line.
+    codice = QStringLiteral("KUVAS");
+    p->clear();
+    m.Esegui(voce);
+    EXPECT_EQ(p->last(), QStringLiteral("Funzione non ancora disponibile in questa versione: Importa "
+                                        "Anagrafiche da Albo."));
+    auto clifor = std::make_shared<testing_servizi::ClientiFornitori>();
+    int importazioni = 0;
+    bool attesa = false;
+    clifor->aggiornaIscritti = [&importazioni, &attesa] {
+        attesa = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        return ++importazioni > 0;
+    };
+    Servizi::InUso<ServiziCliFor> usoCliFor(clifor);
+    p->answer(Answer::No);
+    m.Esegui(voce);
+    EXPECT_EQ(importazioni, 0);
+    p->clear();
+    p->answer(Answer::Yes);
+    m.Esegui(voce);
+    EXPECT_EQ(importazioni, 1);
+    EXPECT_TRUE(attesa);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(p->texts(),
+              (QStringList{QStringLiteral("Confermi l'aggiornamento delle anagrafiche dall'Albo?"),
+                           QStringLiteral("Aggiornamento terminato!")}));
+    EXPECT_EQ(finestreCreate, 1);
+}

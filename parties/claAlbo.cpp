@@ -1,0 +1,197 @@
+#include "parties/claAlbo.h"
+
+#include "body/ErroreComune.h"
+#include "body/claEnte.h"
+#include "common/db/ApriDb.h"
+#include "common/db/Parametri.h"
+#include "common/run/Seams.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The number of a reference: the numeric value of the text after its tag.
+qint64 numero(const QString& riferimento, qsizetype lunghezzaTag) {
+    return static_cast<qint64>(std::trunc(Parametri::NumeroIniziale(riferimento.mid(lunghezzaTag))));
+}
+
+// A question about a collection that cannot be linked to its fee; true on Yes.
+bool confermaSenzaCollegamento(const QString& motivo) {
+    return Seams::prompt().message(u"Attenzione, la riscossione è collegata ad una quota "_s + motivo +
+                                       u"! Confermi ugualmente la registrazione?\n"
+                                       u"Confermando la registrazione la riscossione non sarà collegata a "
+                                       u"nussun pagamento in Albo!"_s,
+                                   Buttons::YesNo, Icon::Critical, {}, Answer::No) == Answer::Yes;
+}
+
+// The declared width of a text column of the register database, 0 when it has none.
+int larghezza(db::Connection& c, const QString& tabella, const QString& colonna) {
+    db::Query q = c.query(u"PRAGMA table_info("_s + Dialect::identifier(tabella) + u')');
+    static const QRegularExpression misura(u"\\(\\s*(\\d+)\\s*\\)"_s);
+    while (q.next())
+        if (q.text(u"name"_s).compare(colonna, Qt::CaseInsensitive) == 0) {
+            const auto m = misura.match(q.text(u"type"_s));
+            return m.hasMatch() ? m.captured(1).toInt() : 0;
+        }
+    return 0;
+}
+
+}  // namespace
+
+claAlbo::claAlbo() {
+    apri(Globale::Ente().DbAlboPath);
+}
+
+claAlbo::claAlbo(const QString& percorso) {
+    apri(percorso);
+}
+
+claAlbo::~claAlbo() {
+    try {
+        db_.reset();
+    } catch (...) {
+        // Closing errors are of no use to anybody.
+    }
+}
+
+void claAlbo::apri(const QString& percorso) {
+    if (Globale::ApriDbAccess(percorso, db_)) {
+        db_.reset();
+        Seams::prompt().error(
+            u"Impossibile aprire il database Albo per l'aggiornamento delle quote!\n"
+            u"Aprire la procedura 'Strumenti->Quote->Generazione Quote' e impostare il percorso corretto."_s);
+    }
+}
+
+QString claAlbo::esegui(const std::function<QString()>& operazione) {
+    if (!db_) return {};
+    try {
+        return operazione();
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return {};
+    }
+}
+
+QString claAlbo::AggiornaQuoteAlbo(const QString& Travaso, const QDate& DataPagamento,
+                                   const QString& Descrizione, Amount Importo) {
+    return esegui([&]() -> QString {
+        const qint64 n = numero(Travaso, 4);
+        QString collegio;
+        QVariant matricola, anno, tipoPagamento;
+        bool trovata = false;
+        Amount dovuto, pagato;
+        {
+            db::Query q = db_->query(
+                u"SELECT cd_tip_collegio, cd_matr, cd_ann_comp, cd_tip_pagamento, ip_quotaEuro, "
+                u"quota_pagataEuro "
+                u"FROM quote_dovute WHERE progressivo = ?"_s,
+                {n});
+            if (q.next()) {
+                trovata = true;
+                collegio = q.text(u"cd_tip_collegio"_s);
+                matricola = q.value(u"cd_matr"_s);
+                anno = q.value(u"cd_ann_comp"_s);
+                tipoPagamento = q.value(u"cd_tip_pagamento"_s);
+                dovuto = q.amount(u"ip_quotaEuro"_s);
+                pagato = q.amount(u"quota_pagataEuro"_s);
+            }
+        }
+        if (!trovata) return confermaSenzaCollegamento(u"non trovata su Albo"_s) ? u"Albo0"_s : QString();
+        if (pagato + Importo > dovuto)
+            return confermaSenzaCollegamento(u"su Albo che risulta già pagata"_s) ? u"Albo0"_s : QString();
+
+        QString causale = Descrizione;
+        if (const int w = larghezza(*db_, u"quote_pagate"_s, u"Causale"_s); w > 0) causale.truncate(w);
+        db::Transaction t(*db_);
+        db::RecordWriter r(*db_, u"quote_pagate"_s);
+        r.set(u"cd_tip_collegio"_s, collegio)
+            .set(u"cd_matr"_s, matricola)
+            .set(u"cd_ann_comp"_s, anno)
+            .set(u"cd_tip_pagamento"_s, tipoPagamento)
+            .set(u"dt_versamento"_s, DataPagamento)
+            .set(u"ip_incassatoEuro"_s, QVariant::fromValue(Importo))
+            .set(u"ip_versatoEuro"_s, QVariant::fromValue(Importo))
+            .set(u"Causale"_s, causale)
+            .set(u"fl_travaso"_s, true)
+            .set(u"link_dovuto"_s, n);
+        const qint64 pagamento = r.insert(u"progressivo"_s);
+        db_->exec(
+            u"UPDATE quote_dovute SET quota_pagataEuro = COALESCE(quota_pagataEuro, 0) + ?, "
+            u"data_pagamento = ?, cd_status = '4', link_manuale = ? WHERE progressivo = ?"_s,
+            {QVariant::fromValue(Importo), DataPagamento, true, n});
+        // The member's flag of payments to publish, by kind of member.
+        QString membri, chiave;
+        if (collegio == u"C") {
+            membri = u"ragioniere"_s, chiave = u"cd_matr"_s;
+        } else if (collegio == u"A") {
+            membri = u"associati"_s, chiave = u"cd_gruppo"_s;
+        } else if (collegio == u"P") {
+            membri = u"praticante"_s, chiave = u"cd_matr"_s;
+        }
+        if (!membri.isEmpty())
+            db_->exec(u"UPDATE "_s + membri + u" SET fl_web = ? WHERE "_s + chiave + u" = ?"_s,
+                      {true, matricola});
+        t.commit();
+        return u"Albo"_s + QString::number(pagamento);
+    });
+}
+
+QString claAlbo::CancellaQuotePagateAlbo(const QString& Travaso) {
+    return esegui([&]() -> QString {
+        const qint64 n = numero(Travaso, 4);
+        db::Transaction t(*db_);
+        QVariant dovuta;
+        Amount incassato;
+        {
+            db::Query q = db_->query(
+                u"SELECT ip_incassatoEuro, link_dovuto FROM quote_pagate WHERE progressivo = ?"_s, {n});
+            if (q.next()) {
+                dovuta = q.value(u"link_dovuto"_s);
+                incassato = q.amount(u"ip_incassatoEuro"_s);
+            }
+        }
+        const bool collegata = !dovuta.isNull();
+        if (collegata)
+            db_->exec(
+                u"UPDATE quote_dovute SET quota_pagataEuro = COALESCE(quota_pagataEuro, 0) - ?, "
+                u"data_pagamento = NULL, cd_status = '0', link_manuale = ? WHERE progressivo = ?"_s,
+                {QVariant::fromValue(incassato), false, dovuta});
+        db_->exec(u"DELETE FROM quote_pagate WHERE progressivo = ?"_s, {n});
+        t.commit();
+        return u"Albo"_s + QString::number(collegata ? db::Query::integerFrom(dovuta) : n);
+    });
+}
+
+QString claAlbo::AggiornaQuotePagateMAV(const QString& Travaso) {
+    return esegui([&]() -> QString {
+        const qint64 n = numero(Travaso, 3);
+        db::Transaction t(*db_);
+        db_->exec(u"UPDATE quote_pagate SET fl_travaso = ? WHERE progressivo = ?"_s, {false, n});
+        t.commit();
+        return u"Mav"_s + QString::number(n);
+    });
+}
+
+QString claAlbo::CancellaQuoteDovuteAlbo(const QString& Travaso) {
+    return esegui([&]() -> QString {
+        const qint64 n = numero(Travaso, 4);
+        db::Transaction t(*db_);
+        if (db_->scalarInt(u"SELECT COUNT(*) FROM quote_dovute WHERE progressivo = ?"_s, {n}) > 0) {
+            if (db_->scalarInt(u"SELECT COUNT(*) FROM quote_pagate WHERE link_dovuto = ?"_s, {n}) > 0) {
+                t.rollback();
+                Seams::prompt().error(
+                    u"Attenzione, cancellazione annullata: l'accertamento è collegato ad una quota su Albo "
+                    u"che risulta pagata!"_s);
+                return {};
+            }
+            db_->exec(u"DELETE FROM quote_dovute WHERE progressivo = ?"_s, {n});
+        }
+        t.commit();
+        db_.reset();
+        return u"Albo"_s + QString::number(n);
+    });
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The link to the member-register product's database: the members' yearly fees
+// due (quote_dovute) and their payments (quote_pagate). When the body carries its
+// postings into that database, the accounting records there a collection posted
+// against a fee, and undoes it when the collection or the assessment is deleted.
+//
+// A caller makes a claAlbo for one operation or a short series of them: making it
+// opens the database (a failure is told once, and every operation then gives the
+// empty text without touching anything), letting it go closes it. Rows are named
+// by the reference texts the accounting keeps in its Travaso columns: "Albo" +
+// the number of a fee due (before posting) or of a payment (after posting; "Albo0"
+// a collection posted without link), "Mav" + the number of a MAV payment.
+//
+// Every operation gives its reference text, or the empty text when refused or on
+// failure (after its message); the caller then abandons its own work. Each
+// operation writes all or nothing, in one transaction of the register database.
+//
+// The register database is a database file with these tables and columns (the
+// product has others, not read here):
+//   quote_dovute  progressivo (identity), cd_tip_collegio ("C" member, "A" company
+//                 or association, "P" trainee), cd_matr, cd_ann_comp,
+//                 cd_tip_pagamento, ip_quotaEuro, quota_pagataEuro (amounts),
+//                 data_pagamento (date), cd_status (text), link_manuale (yes/no)
+//   quote_pagate  progressivo (identity), cd_tip_collegio, cd_matr, cd_ann_comp,
+//                 cd_tip_pagamento, dt_versamento (date), ip_incassatoEuro,
+//                 ip_versatoEuro (amounts), Causale (text), fl_travaso (yes/no),
+//                 link_dovuto (number)
+//   ragioniere (cd_matr), associati (cd_gruppo), praticante (cd_matr): fl_web (yes/no)
+// Amounts are stored as the program stores them (ten-thousandths), dates as its
+// date texts.
+
+#include "common/db/Db.h"
+#include "common/values/Amount.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class claAlbo {
+  public:
+    // Opens the database of the body setting DbAlboPath.
+    claAlbo();
+    // Opens the database at the path.
+    explicit claAlbo(const QString& percorso);
+    ~claAlbo();
+    claAlbo(const claAlbo&) = delete;
+    claAlbo& operator=(const claAlbo&) = delete;
+
+    bool Aperto() const { return db_ != nullptr; }
+
+    // Records a collection on the fee due "Albo" + n: a payment row linked to the
+    // fee, the fee's paid amount raised and the member's web flag set. Gives
+    // "Albo" + the new payment's number; "Albo0" when the fee is missing or would
+    // be overpaid and the user posts the collection anyway (nothing written).
+    QString AggiornaQuoteAlbo(const QString& Travaso, const QDate& DataPagamento, const QString& Descrizione,
+                              Amount Importo);
+    // Deletes the payment "Albo" + n and gives its fee back its amount. Gives
+    // "Albo" + the fee's number, or + n when the payment had no fee.
+    QString CancellaQuotePagateAlbo(const QString& Travaso);
+    // Gives the MAV payment "Mav" + n back to the collections import.
+    QString AggiornaQuotePagateMAV(const QString& Travaso);
+    // Deletes the fee due "Albo" + n unless a payment is linked to it; closes the
+    // database at its end (the object is not used again).
+    QString CancellaQuoteDovuteAlbo(const QString& Travaso);
+
+  private:
+    void apri(const QString& percorso);
+    // Runs an operation on the open database: the empty text when it is not open,
+    // or after the error message when the operation fails.
+    QString esegui(const std::function<QString()>& operazione);
+    std::unique_ptr<db::Connection> db_;
+};
