@@ -218,7 +218,8 @@ void BM_ElaboraVoceAMano(benchmark::State& state) {
             leggi(c.query(u"SELECT "_s + d.sumExact(u"V.Importo"_s) + u", "_s + d.sumExact(u"V.ImpCassa"_s) +
                               u" FROM PrevFinGestVar V WHERE V.Anno = ? AND V.Tipo = ? AND V.Titolo = ? AND "
                               u"V.Categoria = ? AND V.Capitolo = ? AND V.DataReg <= ?"_s,
-                          QVariantList{2024} + conto + QVariantList{fine}));
+                          QVariantList{2024} + conto + QVariantList{fine}),
+                  0);
             const bool spese = tipo == u"U"_s;
             leggi(c.query(
                       u"SELECT "_s + d.year(u"R."_s + data) +

@@ -28,10 +28,7 @@ struct Conto {
 class Bilancio : public ::testing::TestWithParam<DbKind> {
   protected:
     void SetUp() override {
-        if (GetParam() == DbKind::Server && !testing_db::pgServer()) {
-            if (testing_db::underCi()) FAIL() << "PostgreSQL test server not configured under CI";
-            GTEST_SKIP() << "no PostgreSQL test server";
-        }
+        SORVANE_REQUIRE_KIND(GetParam());
         ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2024);
     }
     db::Connection& c() { return ente_->c(); }
@@ -55,24 +52,24 @@ class Bilancio : public ::testing::TestWithParam<DbKind> {
             u"ImpCassa) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
             {data.year(), data, k.Tipo, k.Titolo, k.Categoria, k.Capitolo, k.Voce, importo, cassa});
     }
-    // A commitment ("U") or assessment ("E") header of 2024.
+    // A commitment ("U") or assessment ("E") header of the year anno_.
     void testa(const QString& tipo, int numero, bool residuo, const QVariant& stato, const QDate& valIni = {},
                const QDate& valFin = {}, const QVariant& determinazione = {}) {
         if (tipo == u"U"_s)
             c().exec(
                 u"INSERT INTO Impegni (Anno, NumReg, FlResiduo, Stato, DataIni, DataFin, AnnoD, "
-                u"Determinazione) VALUES (2024, ?, ?, ?, ?, ?, ?, ?)"_s,
-                {numero, residuo, stato, valIni.isValid() ? QVariant(valIni) : QVariant(),
+                u"Determinazione) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                {anno_, numero, residuo, stato, valIni.isValid() ? QVariant(valIni) : QVariant(),
                  valFin.isValid() ? QVariant(valFin) : QVariant(),
                  determinazione.isNull() ? QVariant() : QVariant(2024), determinazione});
         else
             c().exec(
                 u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo, Stato, AnnoD, Determinazione) VALUES "
-                u"(2024, ?, ?, ?, ?, ?)"_s,
-                {numero, residuo, stato, determinazione.isNull() ? QVariant() : QVariant(2024),
+                u"(?, ?, ?, ?, ?, ?)"_s,
+                {anno_, numero, residuo, stato, determinazione.isNull() ? QVariant() : QVariant(2024),
                  determinazione});
     }
-    // A row of that header; the row number is unique in the year.
+    // A row of that header, of the year anno_; the row number is unique in the year.
     void riga(const Conto& k, int numero, int progressivo, const QDate& data, Amount importo,
               const QVariant& cdr = {}, const QVariant& upb = {}) {
         const bool u = k.Tipo == u"U"_s;
@@ -80,8 +77,8 @@ class Bilancio : public ::testing::TestWithParam<DbKind> {
             u"INSERT INTO "_s + (u ? u"ImpegniRighe"_s : u"AccertamentiRighe"_s) +
                 u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, "_s +
                 (u ? u"DataImp, Impegnato"_s : u"DataAcc, Accertato"_s) +
-                u") VALUES (2024, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-            {numero, progressivo, k.Tipo, k.Titolo, k.Categoria, k.Capitolo, k.Voce, cdr, upb, data,
+                u") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+            {anno_, numero, progressivo, k.Tipo, k.Titolo, k.Categoria, k.Capitolo, k.Voce, cdr, upb, data,
              importo});
     }
     // A journal entry of 2024 with one financial row pointing at a commitment or
@@ -120,6 +117,7 @@ class Bilancio : public ::testing::TestWithParam<DbKind> {
     }
 
     std::unique_ptr<prova::EnteProva> ente_;
+    int anno_ = 2024;
 };
 
 const Conto kCap{u"U"_s, 1, 1, 1, 0};
@@ -252,69 +250,37 @@ TEST_P(ElaboraVoce, RevenueSideAndCentres) {
 }
 
 TEST_P(ElaboraVoce, ValidityProRating) {
+    const QDate no;
     struct Caso {
         const char* nome;
-        int capitolo;
-        Amount importo;
-        QDate dataImp, valIni, valFin;
         int anno;
-        QDate dal, al;
+        Amount importo;
+        QDate dataImp, valIni, valFin, dal, al;
         bool flValidita;
         Amount atteso;
     };
     const Caso casi[] = {
-        {"half a year of a two-year validity",
-         1,
-         E(100000),
-         G(2024, 7, 1),
-         G(2024, 7, 1),
-         G(2025, 6, 30),
-         2024,
-         {},
-         {},
-         true,
-         E(50275)},
-        {"a quarter of the year", 2, E(120000), G(2025, 1, 10), G(2025, 1, 1), G(2025, 12, 31), 2025,
+        {"half a year of a two-year validity", 2024, E(100000), G(2024, 7, 1), G(2024, 7, 1), G(2025, 6, 30),
+         no, no, true, E(50275)},
+        {"a quarter of the year", 2025, E(120000), G(2025, 1, 10), G(2025, 1, 1), G(2025, 12, 31),
          G(2025, 1, 1), G(2025, 3, 31), true, E(29341)},
-        {"valid only after the period", 3, E(50000), G(2025, 2, 1), G(2025, 6, 1), G(2025, 12, 31), 2025,
+        {"valid only after the period", 2025, E(50000), G(2025, 2, 1), G(2025, 6, 1), G(2025, 12, 31),
          G(2025, 1, 1), G(2025, 3, 31), true, E(0)},
-        {"validity inside the period",
-         4,
-         E(30000),
-         G(2024, 3, 1),
-         G(2024, 3, 1),
-         G(2024, 5, 1),
-         2024,
-         {},
-         {},
-         true,
-         E(30000)},
-        {"no validity dates", 5, E(30000), G(2024, 3, 1), {}, {}, 2024, {}, {}, true, E(30000)},
-        {"switch off",
-         6,
-         E(100000),
-         G(2024, 7, 1),
-         G(2024, 7, 1),
-         G(2025, 6, 30),
-         2024,
-         {},
-         {},
-         false,
+        {"validity inside the period", 2024, E(30000), G(2024, 3, 1), G(2024, 3, 1), G(2024, 5, 1), no, no,
+         true, E(30000)},
+        {"no validity dates", 2024, E(30000), G(2024, 3, 1), no, no, no, no, true, E(30000)},
+        {"switch off", 2024, E(100000), G(2024, 7, 1), G(2024, 7, 1), G(2025, 6, 30), no, no, false,
          E(100000)},
     };
     int n = 0;
     for (const Caso& k : casi) {
-        ++n;
-        c().exec(u"INSERT INTO Impegni (Anno, NumReg, FlResiduo, DataIni, DataFin) VALUES (?, ?, 0, ?, ?)"_s,
-                 {k.anno, n, k.valIni.isValid() ? QVariant(k.valIni) : QVariant(),
-                  k.valFin.isValid() ? QVariant(k.valFin) : QVariant()});
-        c().exec(
-            u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
-            u"DataImp, Impegnato) VALUES (?, ?, ?, 'U', 3, 1, ?, 0, ?, ?)"_s,
-            {k.anno, n, n, k.capitolo, k.dataImp, k.importo});
+        ++n;  // one chapter for each case
+        anno_ = k.anno;
+        testa(u"U"_s, n, false, {}, k.valIni, k.valFin);
+        riga({u"U"_s, 3, 1, n, 0}, n, n, k.dataImp, k.importo);
         claGestFin g;
         g.FlValidita = k.flValidita;
-        ASSERT_EQ(g.ElaboraVoce(k.anno, u"U"_s, 3, 1, k.capitolo, 0, 0, 0, k.dal, k.al, false, false),
+        ASSERT_EQ(g.ElaboraVoce(k.anno, u"U"_s, 3, 1, n, 0, 0, 0, k.dal, k.al, false, false),
                   claGestFin::Esito::Elaborato);
         EXPECT_EQ(g.Impegnato, k.atteso) << k.nome;
         EXPECT_EQ(g.ImpegnatoPrenotato, k.atteso) << k.nome;
@@ -322,13 +288,10 @@ TEST_P(ElaboraVoce, ValidityProRating) {
         EXPECT_TRUE(g.FlValidita == k.flValidita) << k.nome;  // kept by the computation
     }
 
-    // Pro-rated below what was liquidated: raised to it; whole, it may stay below.
-    c().exec(u"INSERT INTO Impegni (Anno, NumReg, FlResiduo, DataIni, DataFin) VALUES (2024, 50, 0, ?, ?)"_s,
-             {G(2024, 7, 1), G(2025, 6, 30)});
-    c().exec(
-        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
-        u"DataImp, Impegnato) VALUES (2024, 50, 50, 'U', 3, 1, 9, 0, ?, ?)"_s,
-        {G(2024, 7, 1), E(100000)});
+    // Pro-rated below what was liquidated: raised to it.
+    anno_ = 2024;
+    testa(u"U"_s, 50, false, {}, G(2024, 7, 1), G(2025, 6, 30));
+    riga({u"U"_s, 3, 1, 9, 0}, 50, 50, G(2024, 7, 1), E(100000));
     primaNota(1, G(2024, 8, 1), E(80000), u"U"_s, 50, 50);
     claGestFin g;
     g.FlValidita = true;
@@ -467,6 +430,15 @@ TEST_P(ElaboraVoci, ChaptersAndItemsByCentreWithPartiteDiGiroGathered) {
     elabora(g, 2, false, false, false, u"E"_s, 0, 0, u"E"_s, 0, 0);
     EXPECT_TRUE(tmpBilFin().empty());
     EXPECT_EQ(dopo, 7);
+
+    // A failure names its step; AfterProgress ends the run all the same.
+    c().exec(u"DROP TABLE PrevFinGestVar"_s);
+    UseScriptedPrompt prompt;
+    elabora(g, 2, true, false, false);
+    ASSERT_EQ(prompt->shown().size(), 1u);
+    EXPECT_TRUE(prompt->last().startsWith(u"Si è verificato un errore (ElaboraVoci:40) : "_s))
+        << prompt->last().toStdString();
+    EXPECT_EQ(dopo, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ElaboraVoci, SORVANE_BOTH_KINDS, KindName());
