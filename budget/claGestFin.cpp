@@ -523,7 +523,7 @@ claGestFin::Esito claGestFin::ElaboraVoce(int Anno, const QString& Tipo, int Tit
 
 bool claGestFin::creaTabella(const QString& tabella) {
     try {
-        db::creaTabellaLavoro(*Globale::Run().cnTmp(), tabella);
+        db::creaTabellaLavoro(Globale::ConnessioneEnte(), tabella);
         return true;
     } catch (const std::exception& e) {
         Fiscali::ErroreComune(e);
@@ -681,7 +681,7 @@ claGestFin::Esito claGestFin::SalvaVoceTmpBilFin(int Anno, const QString& Tipo, 
                                                  int Capitolo, int Voce, int CodCdR, qint32 CodUPB,
                                                  const QDate& DataIni, const QDate& DataFin) {
     try {
-        db::Connection& c = *Globale::Run().cnTmp();
+        db::Connection& c = Globale::ConnessioneEnte();
         RigaTmpBilFin riga;
         riga.CodCdR = CodCdR;
         riga.CodUPB = CodUPB;
