@@ -9,6 +9,7 @@
 #include "common/widgets/Applicazione.h"
 #include "comms/claEmail.h"
 #include "lookups/ServiziTabelleCodici.h"
+#include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraTabelle.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
     Servizi::registra<ServiziTabelle>(std::make_shared<ServiziTabelleCodici>());
     // Account descriptions of grid rows.
     RegistraContiTabelle();
+    // The search window, for the menus and the pickers.
+    Ricerche::Registra();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;
