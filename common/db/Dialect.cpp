@@ -90,11 +90,15 @@ class SqliteDialect final : public Dialect {
     QString toInteger(const QString& e) const override {
         return QStringLiteral("CAST(") + e + QStringLiteral(" AS INTEGER)");
     }
+    QString zeroPadded(const QString& e, int width) const override {
+        return QStringLiteral("printf('%0") + QString::number(width) + QStringLiteral("d', ") + e + u')';
+    }
     // SQLite's LIKE ignores case for ASCII letters; accented letters are folded by
     // comparing upper-cased values too.
     QString likeNoCase(const QString& e, const QString& p) const override {
         return QStringLiteral("UPPER(") + e + QStringLiteral(") LIKE UPPER(") + p + u')';
     }
+    QString withoutIndex(const QString& c) const override { return u'+' + c; }
     QString sumExact(const QString& e) const override { return QStringLiteral("SUM(") + e + u')'; }
     QString forUpdate() const override { return {}; }
     // The engine numbers past the highest key by itself.
@@ -144,9 +148,14 @@ class PostgresDialect final : public Dialect {
     QString toInteger(const QString& e) const override {
         return QStringLiteral("CAST(") + e + QStringLiteral(" AS BIGINT)");
     }
+    QString zeroPadded(const QString& e, int width) const override {
+        return QStringLiteral("LPAD(CAST(") + e + QStringLiteral(" AS TEXT), ") + QString::number(width) +
+               QStringLiteral(", '0')");
+    }
     QString likeNoCase(const QString& e, const QString& p) const override {
         return e + QStringLiteral(" ILIKE ") + p;
     }
+    QString withoutIndex(const QString& c) const override { return c; }
     // SUM of a BIGINT is NUMERIC on PostgreSQL; cast back so it is read as an integer.
     QString sumExact(const QString& e) const override {
         return QStringLiteral("CAST(SUM(") + e + QStringLiteral(") AS BIGINT)");
