@@ -2,6 +2,8 @@
 
 #include "body/ApriAzienda.h"
 #include "body/RegistraEnte.h"
+#include "budget/widgets/ComandiBilancio.h"
+#include "commitments/ServiziImpegniAccertamenti.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
@@ -90,6 +92,9 @@ int main(int argc, char** argv) {
     Servizi::registra<ServiziTabelle>(std::make_shared<ServiziTabelleCodici>());
     // Account descriptions of grid rows.
     RegistraContiTabelle();
+    // Commitments' recomputations for the budget engine's bulk updates, and their commands.
+    RegistraServiziImpegni();
+    RegistraComandiBilancio();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;
