@@ -98,19 +98,20 @@ void riempi(db::Connection& c) {
     c.exec(
         u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) SELECT 2024, "
         u"i + "
-        u"1, 1, 500000, 2024, i + 1, 10 * i + 1 FROM Numeri WHERE i < 10000"_s);
+        u"1, 1, 500000, 2024, 9 * i / 10 + 1, 9 * i + 1 FROM Numeri WHERE i < 10000"_s);
     c.exec(
         u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoA, Accertamento, ProgressivoA) SELECT "
-        u"2024, i + 10001, 1, 500000, 2024, i + 1, 10 * i + 1 FROM Numeri WHERE i < 10000"_s);
+        u"2024, i + 10001, 1, 500000, 2024, 9 * i / 10 + 1, 9 * i + 1 FROM Numeri WHERE i < 10000"_s);
     for (const bool mandati : {true, false}) {
         const QString rif =
             mandati ? u"AnnoI, Impegno, ProgressivoI"_s : u"AnnoA, Accertamento, ProgressivoA"_s;
         c.exec(u"INSERT INTO "_s + (mandati ? u"Mandati"_s : u"Reversali"_s) +
                u" (Anno, Serie, NumReg, DataReg) SELECT 2024, 1, i + 1, "_s +
                d.addDays(inizio, u"i % 365"_s) + u" FROM Numeri WHERE i < 10000"_s);
-        c.exec(u"INSERT INTO "_s + (mandati ? u"MandatiRighe"_s : u"ReversaliRighe"_s) +
-               u" (Anno, Serie, NumReg, Riga, Importo, "_s + rif +
-               u") SELECT 2024, 1, i + 1, 1, 400000, 2024, i + 1, 10 * i + 1 FROM Numeri WHERE i < 10000"_s);
+        c.exec(
+            u"INSERT INTO "_s + (mandati ? u"MandatiRighe"_s : u"ReversaliRighe"_s) +
+            u" (Anno, Serie, NumReg, Riga, Importo, "_s + rif +
+            u") SELECT 2024, 1, i + 1, 1, 400000, 2024, 7 * i / 10 + 1, 7 * i + 1 FROM Numeri WHERE i < 10000"_s);
         c.exec(u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, "_s +
                    (mandati ? u"AnnoM, SerieM, Mandato"_s : u"AnnoR, SerieR, Reversale"_s) +
                    u") SELECT 2024, i + ?, 1, 400000, 2024, 1, i + 1 FROM Numeri WHERE i < 5000"_s,
@@ -244,7 +245,8 @@ void BM_ElaboraVoceAMano(benchmark::State& state) {
                 u"SELECT COALESCE(H.FlResiduo, 0) AS FlResiduo, X.Importo FROM %1 X INNER JOIN %2 O ON "
                 u"O.Anno = "
                 u"X.Anno AND O.Serie = X.Serie AND O.NumReg = X.NumReg"_s +
-                rigaDi + u" LEFT JOIN"_s + testaDi + u" WHERE X.Anno = ? AND O.DataReg <= ?"_s + filtro;
+                rigaDi + u" LEFT JOIN"_s + testaDi + u" WHERE "_s + d.withoutIndex(u"X.Anno"_s) +
+                u" = ? AND O.DataReg <= ?"_s + filtro;
             leggi(c.query(u"SELECT FlResiduo, "_s + d.sumExact(u"Importo"_s) + u" FROM ("_s +
                               ordinati.arg(u"MandatiRighe"_s, u"Mandati"_s) + u" UNION ALL "_s +
                               ordinati.arg(u"ReversaliRighe"_s, u"Reversali"_s) +

@@ -458,7 +458,9 @@ claGestFin::Esito claGestFin::ElaboraVoce(int Anno, const QString& Tipo, int Tit
             this->*l.competenza = std::max(this->*l.competenza, this->*l.liquidato);
         }
         // Ordered (collected), then paid (paid in): rows of payment and collection
-        // orders on the side's rows, competence and residue apart.
+        // orders on the side's rows, competence and residue apart. The order row's
+        // year is compared without its index, so that the file kind reaches the few
+        // order rows through the account's rows rather than reading the year's.
         const auto ordini = [&](bool pagati, Amount& competenza, Amount& residui) {
             Condizione w;
             QString sql;
@@ -482,7 +484,8 @@ claGestFin::Esito claGestFin::ElaboraVoce(int Anno, const QString& Tipo, int Tit
                 } else {
                     sql += u" INNER JOIN "_s + testa +
                            u" O ON O.Anno = X.Anno AND O.Serie = X.Serie AND O.NumReg = X.NumReg"_s + rigaDi +
-                           u" LEFT JOIN"_s + testaDiRiga + u" WHERE X.Anno = ?"_s;
+                           u" LEFT JOIN"_s + testaDiRiga + u" WHERE "_s + d.withoutIndex(u"X.Anno"_s) +
+                           u" = ?"_s;
                     Condizione p = periodo(u"O.DataReg"_s, DataIni, DataFin);
                     sql += p.sql;
                     w.binds << Anno;

@@ -98,6 +98,7 @@ class SqliteDialect final : public Dialect {
     QString likeNoCase(const QString& e, const QString& p) const override {
         return QStringLiteral("UPPER(") + e + QStringLiteral(") LIKE UPPER(") + p + u')';
     }
+    QString withoutIndex(const QString& c) const override { return u'+' + c; }
     QString sumExact(const QString& e) const override { return QStringLiteral("SUM(") + e + u')'; }
     QString forUpdate() const override { return {}; }
     // IMMEDIATE takes the write lock at once, so two sessions never deadlock on an
@@ -152,6 +153,7 @@ class PostgresDialect final : public Dialect {
     QString likeNoCase(const QString& e, const QString& p) const override {
         return e + QStringLiteral(" ILIKE ") + p;
     }
+    QString withoutIndex(const QString& c) const override { return c; }
     // SUM of a BIGINT is NUMERIC on PostgreSQL; cast back so it is read as an integer.
     QString sumExact(const QString& e) const override {
         return QStringLiteral("CAST(SUM(") + e + QStringLiteral(") AS BIGINT)");

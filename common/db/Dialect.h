@@ -99,6 +99,10 @@ class Dialect {
     virtual QString zeroPadded(const QString& expr, int width) const = 0;
     // Case-insensitive LIKE of expr against a pattern expression (usually a bound ?).
     virtual QString likeNoCase(const QString& expr, const QString& pattern) const = 0;
+    // A column compared without the use of its indexes, where the engine would
+    // otherwise choose a poor plan for lack of statistics (SQLite's unary plus);
+    // the server kind plans by its statistics and gets the column as it is.
+    virtual QString withoutIndex(const QString& column) const = 0;
     // Sum of an amount or integer column, read back exactly as an integer.
     virtual QString sumExact(const QString& expr) const = 0;
     // Row lock on a SELECT ... that reads a row to be updated ("" where the whole
