@@ -11,6 +11,7 @@
 #include "common/widgets/Applicazione.h"
 #include "comms/claEmail.h"
 #include "lookups/ServiziTabelleCodici.h"
+#include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraTabelle.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
     // Commitments' recomputations for the budget engine's bulk updates, and their commands.
     RegistraServiziImpegni();
     RegistraComandiBilancio();
+    // The search window, for the menus and the pickers.
+    Ricerche::Registra();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;
