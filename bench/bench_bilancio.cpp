@@ -298,3 +298,105 @@ BENCHMARK(BM_ElaboraVociLivello4)
     ->Iterations(1);
 
 }  // namespace
+
+// --- availability guard ---------------------------------------------------------
+// ControllaPrevImpAcc with a date (both passes) on one chapter of each side,
+// against the same statements run by hand; then on a chapter of its own that
+// holds 10,000 more rows of each side (added once, outside the chart, so the
+// figures above stay those of the 100,000 rows).
+namespace {
+
+constexpr int kRigheCapitoloGrande = 10'000;
+
+bool apriConCapitoloGrande(benchmark::State& state) {
+    if (!apri(state)) return false;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    if (c.scalarInt(u"SELECT COUNT(*) FROM ImpegniRighe WHERE Titolo = 3"_s) > 0) return true;
+    db::Transaction t(c);
+    for (const bool spese : {true, false}) {
+        const QString testa = spese ? u"Impegni"_s : u"Accertamenti"_s;
+        const QString righe = spese ? u"ImpegniRighe"_s : u"AccertamentiRighe"_s;
+        c.exec(u"INSERT INTO "_s + testa + u" (Anno, NumReg, FlResiduo) VALUES (2024, 900001, 0)"_s);
+        for (int i = 0; i < kRigheCapitoloGrande; ++i)
+            c.exec(
+                u"INSERT INTO "_s + righe +
+                    u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+                    u"Voce, DataImp, Impegnato) VALUES (2024, 900001, ?, ?, 3, 1, 1, 0, ?, 100)"_s.replace(
+                        u"DataImp, Impegnato"_s, spese ? u"DataImp, Impegnato"_s : u"DataAcc, Accertato"_s),
+                {900001 + i, spese ? u"U"_s : u"E"_s, QDate(2024, 1, 1).addDays(i % 360)});
+    }
+    t.commit();
+    if (c.kind() == DbKind::Server) {
+        c.exec(u"ANALYZE ImpegniRighe"_s);
+        c.exec(u"ANALYZE AccertamentiRighe"_s);
+    }
+    return true;
+}
+
+// Titolo 1 .. 3: chapter 1.3.7 of the database, or the large chapter 3.1.1.
+void BM_ControllaPrevImpAcc(benchmark::State& state) {
+    if (!apriConCapitoloGrande(state)) return;
+    const bool grande = state.range(1) != 0;
+    const QString tipo = state.range(2) == 0 ? u"U"_s : u"E"_s;
+    claGestFin g;
+    for (auto _ : state) {
+        {
+            const QString t =
+                grande ? g.ControllaPrevImpAcc(Amount(), tipo, 3, 1, 1, 0, u"31/10/2024"_s, 0, 0, {})
+                       : g.ControllaPrevImpAcc(Amount(), tipo, 1, 3, 7, 0, u"31/10/2024"_s, 0, 0, {});
+            benchmark::DoNotOptimize(t);
+        }
+    }
+}
+
+// The chart look-up and the sums of both passes, written by hand.
+void BM_ControllaPrevImpAccAMano(benchmark::State& state) {
+    if (!apriConCapitoloGrande(state)) return;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    const Dialect& d = c.dialect();
+    const QVariantList conto = state.range(1) != 0 ? QVariantList{3, 1, 1} : QVariantList{1, 3, 7};
+    const QDate fine(2024, 10, 31);
+    const auto lato =
+        state.range(2) == 0
+            ? std::tuple{u"U"_s, u"ImpegniRighe"_s, u"Impegni"_s, u"X.DataImp"_s, u"X.Impegnato"_s}
+            : std::tuple{u"E"_s, u"AccertamentiRighe"_s, u"Accertamenti"_s, u"X.DataAcc"_s, u"X.Accertato"_s};
+    for (auto _ : state) {
+        {
+            const auto& [tipo, righe, testa, data, importo] = lato;
+            const QVariantList k = QVariantList{tipo} + conto;
+            Amount somma;
+            db::Query p = c.query(
+                u"SELECT Natura FROM PianoDeiContiF WHERE Tipo = ? AND Titolo = ? AND Categoria "
+                u"= ? AND Capitolo = ? AND Voce = 0"_s,
+                k);
+            benchmark::DoNotOptimize(p.next());
+            const QString filtro =
+                u" AND X.Tipo = ? AND X.Titolo = ? AND X.Categoria = ? AND X.Capitolo = ?"_s;
+            db::Query q = c.query(
+                u"SELECT P.a, V.b, V.c, R.d, R.e FROM (SELECT "_s + d.sumExact(u"X.Importo"_s) +
+                    u" AS a FROM PrevFinGest X WHERE X.Anno = ?"_s + filtro + u") P, (SELECT "_s +
+                    d.sumExact(u"X.Importo"_s) + u" AS b, "_s +
+                    d.sumExact(u"CASE WHEN X.DataReg <= ? THEN X.Importo ELSE 0 END"_s) +
+                    u" AS c FROM PrevFinGestVar X WHERE X.Anno = ?"_s + filtro + u") V, (SELECT "_s +
+                    d.sumExact(importo) + u" AS d, "_s +
+                    d.sumExact(u"CASE WHEN "_s + data + u" <= ? THEN "_s + importo + u" ELSE 0 END"_s) +
+                    u" AS e FROM "_s + righe + u" X INNER JOIN "_s + testa +
+                    u" H ON H.Anno = X.Anno AND H.NumReg = X.NumReg WHERE X.Anno = ? AND H.FlResiduo = 0"_s +
+                    filtro + u") R"_s,
+                QVariantList{2024} + k + QVariantList{fine, 2024} + k + QVariantList{fine, 2024} + k);
+            if (q.next())
+                for (int i = 0; i < 5; ++i) somma += q.amount(i);
+            benchmark::DoNotOptimize(somma);
+        }
+    }
+}
+
+// Arguments: kind (0 file, 1 server), large chapter (0 no, 1 yes), side (0 "U", 1 "E").
+BENCHMARK(BM_ControllaPrevImpAcc)
+    ->ArgsProduct({{int(DbKind::File), int(DbKind::Server)}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ControllaPrevImpAccAMano)
+    ->ArgsProduct({{int(DbKind::File), int(DbKind::Server)}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

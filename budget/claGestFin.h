@@ -120,6 +120,59 @@ class claGestFin : public QObject {
     void CreaTmpBilFin();
     void CreaTmpPdcF();
 
+    // --- residues by year of origin (claGestFinResidui.cpp) -------------------
+    // rstResidui for one account: a row per year of origin of its residues (the
+    // year of the header's DataReg), in the order the years are first met. The
+    // arguments filter as in ElaboraVoce; there is no period. The single-account
+    // residue figures stay cleared. Errore after a failure, already shown;
+    // rstResidui keeps the rows made so far.
+    [[nodiscard]] Esito ElaboraResiduo(int Anno, const QString& Tipo, int Titolo, int Categoria, int Capitolo,
+                                       int Voce, int CodCdR, qint32 CodUPB, bool flVoceZero);
+    // TmpBilFinRes made again with the rows of ElaboraResiduo of every account of
+    // one level (as ElaboraVoci; at level 4 a chapter has only its own residues).
+    void ElaboraResidui(int Anno, int Livello);
+
+    // --- availability and consistency checks (claGestFinControlli.cpp) -------
+    // Each answers with a text: empty when there is nothing to object, else a
+    // message for the user (lines ending with CR LF unless said otherwise). The
+    // four guards and ControllaAvanzoDisavanzoIniziale never raise: an error
+    // becomes their text. A date argument is the caller's text of a date; an
+    // empty or invalid one leaves out the check up to that date.
+
+    // Competence availability for a commitment ("U") or assessment ("E") amount
+    // changed from ImportoOld to Importo.
+    QString ControllaPrevImpAcc(const Amount& Importo, const QString& Tipo, int Titolo, int Categoria,
+                                int Capitolo, int Voce, const QString& DataReg, int CodCdR, qint32 CodUPB,
+                                const Amount& ImportoOld);
+    // Cash forecast of the chapter for an order amount (Voce is not used).
+    QString ControllaPrevManRev(const QString& Tipo, int Titolo, int Categoria, int Capitolo, int Voce,
+                                int CodCdR, qint32 CodUPB, const Amount& Importo, const Amount& ImportoOld,
+                                const QString& DataFin);
+    // A forecast row (Preventivo 0) or variation row (1) of a chapter changed from
+    // ImportoOld to Importo, against the committed (assessed) total. On revenue
+    // the user is asked to confirm, and Yes gives the empty text.
+    QString ControllaPreventivo(int Preventivo, const Amount& Importo, const QString& Tipo, int Titolo,
+                                int Categoria, int Capitolo, int CodCdR, qint32 CodUPB,
+                                const Amount& ImportoOld);
+    // The same on the cash forecast, against the ordered (collected) total.
+    QString ControllaPreventivoCassa(int Preventivo, const Amount& Importo, const QString& Tipo, int Titolo,
+                                     int Categoria, int Capitolo, int CodCdR, qint32 CodUPB,
+                                     const Amount& ImportoOld, const QString& DataReg);
+    // Balance of the partite di giro in TmpBilFin as ElaboraVoci left it.
+    QString ControllaPdG();
+    // Payment and collection orders of the year that no journal row posts.
+    QString ControllaManRev();
+    // The opening surplus or deficit from the cash fund and the residues against
+    // the declared one; sets ResiduiAttiviIniziali and ResiduiPassiviIniziali.
+    QString ControllaAvanzoDisavanzoIniziale();
+
+    // --- bulk recomputation (claGestFinAggiorna.cpp) --------------------------
+    // Every commitment and assessment row and header of the current year
+    // recomputed and stored; asks first, shows the inconsistencies at the end.
+    void ElaboraImpegniAccertamenti();
+    // Every payment order's total, and the rows that the orders point to.
+    void ElaboraMandatiReversali();
+
   Q_SIGNALS:
     void BeforeProgress();
     void InProgress(float Percento);
@@ -131,4 +184,6 @@ class claGestFin : public QObject {
                                            int Capitolo, int Voce, int CodCdR, qint32 CodUPB,
                                            const QDate& DataIni, const QDate& DataFin);
     bool creaTabella(const QString& tabella);
+    // The row of one year of origin in rstResidui, appended when missing.
+    RigaResidui& PosizionaAnnoResidui(int anno);
 };

@@ -2,6 +2,8 @@
 
 #include "body/ApriAzienda.h"
 #include "body/RegistraEnte.h"
+#include "budget/widgets/ComandiBilancio.h"
+#include "commitments/ServiziImpegniAccertamenti.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
@@ -95,6 +97,9 @@ int main(int argc, char** argv) {
     // Subjects: the lists of the grids and the look-up of one subject.
     Servizi::registra<ServiziCliFor>(std::make_shared<ServiziAnagrafiche>());
     RegistraAnagrafiche();
+    // Commitments' recomputations for the budget engine's bulk updates, and their commands.
+    RegistraServiziImpegni();
+    RegistraComandiBilancio();
     // The search window, for the menus and the pickers.
     Ricerche::Registra();
 

@@ -223,3 +223,20 @@ class ServiziPrimaNota {
     virtual bool ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, int CliForNuovo,
                                   bool MantieniTransazione, const QString& Tipo, int NumDoc) = 0;
 };
+
+// Commitments and assessments: the recomputations that the budget engine's
+// bulk update runs over every document of the year. Until that subsystem
+// registers it, the callers say the function is not available.
+class ServiziImpegni {
+  public:
+    virtual ~ServiziImpegni() = default;
+    // Recomputes and stores one commitment row (Accertamento false) or assessment
+    // row; the inconsistencies found, each line ending with CR LF, or "".
+    virtual QString ElaboraRiga(bool Accertamento, int Anno, int NumReg, int Progressivo) = 0;
+    // Recomputes the totals of one header from its rows and stores its closed flag.
+    virtual void ElaboraTesta(bool Accertamento, int Anno, int NumReg) = 0;
+    // Recomputes the commitment and assessment rows (and their headers) that a
+    // payment or collection order of year Anno points at.
+    virtual void ElaboraMandato(int Anno, int Serie, int NumReg) = 0;
+    virtual void ElaboraReversale(int Anno, int Serie, int NumReg) = 0;
+};

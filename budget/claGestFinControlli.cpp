@@ -1,0 +1,309 @@
+// The availability guards of the budget (on the road of every save that moves
+// money against it) and the consistency checks the financial reports run before
+// printing.
+
+#include "body/ErroreComune.h"
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "budget/claGestFin.h"
+#include "charts/claPdcF.h"
+#include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/Dates.h"
+#include "common/values/TestoEuro.h"
+
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kFineRiga = u"\r\n"_s;
+
+QString testoErrore(const std::exception& e) {
+    return u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what());
+}
+
+// A budget computation that failed has already shown its message; the guard
+// then objects rather than pass on figures it does not have.
+QString elaborazioneFallita() {
+    return u"Si è verificato un errore: 0 calcolo delle disponibilità non riuscito"_s + kFineRiga;
+}
+
+// Partite di giro are exempt from the guards unless the year checks them too.
+// An account missing from the chart (or unreadable) is checked.
+bool esente(const QString& Tipo, int Titolo, int Categoria, int Capitolo, int Voce) {
+    if (Globale::Esercizio().VerDispPdG) return false;
+    claPdcF conto;
+    return conto.Cerca(Tipo, Titolo, Categoria, Capitolo, Voce) == claPdcF::EsitoCerca::Trovato &&
+           conto.Natura == u"D"_s;
+}
+
+// The date of a second pass: the caller's text when it reads as a date.
+std::optional<QDate> dataPasso(const QString& testo) {
+    if (testo.trimmed().isEmpty()) return std::nullopt;
+    return Date::parse(testo.trimmed());
+}
+
+// The user confirms a revenue forecast below what was already assessed or collected.
+bool confermato(const QString& testo) {
+    return Seams::prompt().message(testo + u"Confermi?"_s, Buttons::YesNo, Icon::Information,
+                                   Globale::TitoloApplicazione()) == Answer::Yes;
+}
+
+}  // namespace
+
+QString claGestFin::ControllaPrevImpAcc(const Amount& Importo, const QString& Tipo, int Titolo, int Categoria,
+                                        int Capitolo, int Voce, const QString& DataReg, int CodCdR,
+                                        qint32 CodUPB, const Amount& ImportoOld) {
+    try {
+        if (esente(Tipo, Titolo, Categoria, Capitolo, Voce)) return {};
+        db::Connection& c = Globale::ConnessioneEnte();
+        const Dialect& d = c.dialect();
+        const int anno = Globale::Run().AnnoCorrente;
+        const bool perVoce = Voce != 0 && Globale::Ente().FlQuadraVoce;
+        const bool spese = Tipo == u"U"_s;
+        const std::optional<QDate> data = dataPasso(DataReg);
+        QString filtro = u" AND X.Tipo = ? AND X.Titolo = ? AND X.Categoria = ? AND X.Capitolo = ?"_s;
+        QVariantList conto{Tipo, Titolo, Categoria, Capitolo};
+        if (perVoce) {
+            filtro += u" AND X.Voce = ?"_s;
+            conto << Voce;
+        }
+        if (CodCdR != 0) {
+            filtro += u" AND X.CodCdR = ?"_s;
+            conto << CodCdR;
+        }
+        if (CodUPB != 0) {
+            filtro += u" AND X.CodUPB = ?"_s;
+            conto << CodUPB;
+        }
+        const QVariant limite = data ? QVariant(*data) : QVariant(QDate(anno, 12, 31));
+        const QString righe = spese ? u"ImpegniRighe"_s : u"AccertamentiRighe"_s;
+        const QString teste = spese ? u"Impegni"_s : u"Accertamenti"_s;
+        const QString importo = spese ? u"X.Impegnato"_s : u"X.Accertato"_s;
+        const QString dataRiga = spese ? u"X.DataImp"_s : u"X.DataAcc"_s;
+        // Both passes in one statement: the year's sums and those up to the date.
+        const QString sql =
+            u"SELECT P.Previsione, V.Variazione, V.VariazioneData, R.Righe, R.RigheData FROM (SELECT "_s +
+            d.sumExact(u"X.Importo"_s) + u" AS Previsione FROM PrevFinGest X WHERE X.Anno = ?"_s + filtro +
+            u") P, (SELECT "_s + d.sumExact(u"X.Importo"_s) + u" AS Variazione, "_s +
+            d.sumExact(u"CASE WHEN X.DataReg <= ? THEN X.Importo ELSE 0 END"_s) +
+            u" AS VariazioneData FROM PrevFinGestVar X WHERE X.Anno = ?"_s + filtro + u") V, (SELECT "_s +
+            d.sumExact(importo) + u" AS Righe, "_s +
+            d.sumExact(u"CASE WHEN "_s + dataRiga + u" <= ? THEN "_s + importo + u" ELSE 0 END"_s) +
+            u" AS RigheData FROM "_s + righe + u" X INNER JOIN "_s + teste +
+            u" H ON H.Anno = X.Anno AND H.NumReg = X.NumReg WHERE X.Anno = ? AND H.FlResiduo = 0"_s + filtro +
+            u") R"_s;
+        QVariantList b{anno};
+        b += conto;
+        b << limite << anno;
+        b += conto;
+        b << limite << anno;
+        b += conto;
+        db::Query q = c.query(sql, b);
+        Amount previsione, variazioneAnno, variazioneData, righeAnno, righeData;
+        if (q.next()) {
+            previsione = q.amount(0);
+            variazioneAnno = q.amount(1);
+            variazioneData = q.amount(2);
+            righeAnno = q.amount(3);
+            righeData = q.amount(4);
+        }
+        const Amount delta = Importo - ImportoOld;
+        const auto passo = [&](const Amount& variazione, const Amount& impegni, const QString& alData) {
+            ClearAll();
+            Previsione = previsione;
+            Variazione = variazione;
+            PrevisioneTotale = Previsione + Variazione;
+            (spese ? Impegnato : Accertato) = impegni;
+            ResiduoPrevisione = PrevisioneTotale - (Impegnato + Accertato);
+            if (ResiduoPrevisione - delta >= Amount()) return QString();
+            return u"L'importo inserito è superiore al residuo disponibile"_s + alData +
+                   (perVoce ? u" sulla Voce ("_s : u" sul Capitolo ("_s) +
+                   Globale::TestoEuro(ResiduoPrevisione) + u")"_s + kFineRiga;
+        };
+        QString testo = passo(variazioneAnno, righeAnno, {});
+        if (testo.isEmpty() && data) testo = passo(variazioneData, righeData, u" al "_s + DataReg);
+        return testo;
+    } catch (const std::exception& e) {
+        return testoErrore(e);
+    }
+}
+
+QString claGestFin::ControllaPrevManRev(const QString& Tipo, int Titolo, int Categoria, int Capitolo,
+                                        int /*Voce*/, int CodCdR, qint32 CodUPB, const Amount& Importo,
+                                        const Amount& ImportoOld, const QString& DataFin) {
+    try {
+        if (esente(Tipo, Titolo, Categoria, Capitolo, 0)) return {};
+        const int anno = Globale::Run().AnnoCorrente;
+        const std::optional<QDate> data = dataPasso(DataFin);
+        for (int n = 0; n < (data ? 2 : 1); ++n) {
+            if (ElaboraVoce(anno, Tipo, Titolo, Categoria, Capitolo, 0, CodCdR, CodUPB, QDate(),
+                            n == 0 ? QDate() : *data, false, false) == Esito::Errore)
+                return elaborazioneFallita();
+            const Amount disponibile = PrevisioneCassa - Ordinato + ImportoOld;
+            if (disponibile - Importo < Amount())
+                return u"L'importo preventivato sulla cassa"_s + (n == 0 ? QString() : u" al "_s + DataFin) +
+                       u" è inferiore al totale disponibile sul Capitolo ("_s +
+                       Globale::TestoEuro(disponibile) + u")"_s + kFineRiga;
+        }
+        return {};
+    } catch (const std::exception& e) {
+        return testoErrore(e);
+    }
+}
+
+QString claGestFin::ControllaPreventivo(int Preventivo, const Amount& Importo, const QString& Tipo,
+                                        int Titolo, int Categoria, int Capitolo, int CodCdR, qint32 CodUPB,
+                                        const Amount& ImportoOld) {
+    try {
+        if (esente(Tipo, Titolo, Categoria, Capitolo, 0)) return {};
+        if (ElaboraVoce(Globale::Run().AnnoCorrente, Tipo, Titolo, Categoria, Capitolo, 0, CodCdR, CodUPB,
+                        QDate(), QDate(), false, false) == Esito::Errore)
+            return elaborazioneFallita();
+        if (Preventivo == 1 && PrevisioneTotale - ImportoOld + Importo < Amount())
+            return u"L'importo complessivo preventivato sul Captiolo è inferiore a zero!"_s + kFineRiga;
+        // A forecast row is compared without the variations, a variation row with them.
+        const Amount nuovo = (Preventivo == 0 ? Previsione : PrevisioneTotale) - ImportoOld + Importo;
+        if (Tipo != u"U"_s) {
+            if (nuovo >= Accertato) return {};
+            const QString testo = u"L'importo previsionale è inferiore al totale accertato sul Capitolo ("_s +
+                                  Globale::TestoEuro(Accertato) + u")"_s + kFineRiga;
+            return confermato(testo) ? QString() : testo;
+        }
+        if (nuovo >= Impegnato) return {};
+        return u"L'importo previsionale è inferiore al totale impegnato sul Capitolo ("_s +
+               Globale::TestoEuro(Impegnato) + u")"_s + kFineRiga;
+    } catch (const std::exception& e) {
+        return testoErrore(e);
+    }
+}
+
+QString claGestFin::ControllaPreventivoCassa(int Preventivo, const Amount& Importo, const QString& Tipo,
+                                             int Titolo, int Categoria, int Capitolo, int CodCdR,
+                                             qint32 CodUPB, const Amount& ImportoOld,
+                                             const QString& DataReg) {
+    try {
+        if (esente(Tipo, Titolo, Categoria, Capitolo, 0)) return {};
+        const std::optional<QDate> data = dataPasso(DataReg);
+        QString testo;
+        for (int n = 0; n < (data ? 2 : 1); ++n) {
+            if (ElaboraVoce(Globale::Run().AnnoCorrente, Tipo, Titolo, Categoria, Capitolo, 0, CodCdR, CodUPB,
+                            QDate(), n == 0 ? QDate() : *data, false, false) == Esito::Errore)
+                return elaborazioneFallita();
+            if (Preventivo == 1 && PrevisioneCassa - ImportoOld + Importo < Amount())
+                return u"L'importo complessivo preventivato per cassa sul Captiolo è inferiore a zero!"_s +
+                       kFineRiga;
+            // A forecast row is compared without the cash variations.
+            const Amount base = Preventivo == 0 ? PrevisioneCassa - VariazioneCassa : PrevisioneCassa;
+            const Amount nuovo = base - ImportoOld + Importo;
+            const QString alData = n == 0 ? QString() : u" al "_s + DataReg;
+            if (Tipo != u"U"_s) {
+                // Revenue: the user may confirm; a refusal stays in the result.
+                if (nuovo < Riscosso) {
+                    const QString t = u"L'importo preventivato per cassa è inferiore al totale riscosso"_s +
+                                      alData + u" sul Capitolo ("_s + Globale::TestoEuro(Riscosso) + u")"_s +
+                                      kFineRiga;
+                    testo = confermato(t) ? QString() : t;
+                }
+            } else if (nuovo < Ordinato) {
+                return u"L'importo preventivato per cassa è inferiore al totale ordinato"_s + alData +
+                       u" sul Capitolo ("_s + Globale::TestoEuro(Ordinato) + u")"_s + kFineRiga;
+            }
+        }
+        return testo;
+    } catch (const std::exception& e) {
+        return testoErrore(e);
+    }
+}
+
+QString claGestFin::ControllaPdG() {
+    try {
+        db::Connection& c = *Globale::Run().cnTmp();
+        const QString colonna =
+            Globale::Ente().FlQuadraPdG ? u"AccertatoImpegnato"_s : u"RegistratoLiquidato"_s;
+        const Dialect& d = c.dialect();
+        db::Query q =
+            c.query(u"SELECT "_s + d.sumExact(u"CASE WHEN Tipo = 'E' THEN "_s + colonna + u" ELSE 0 END"_s) +
+                    u", "_s + d.sumExact(u"CASE WHEN Tipo = 'U' THEN "_s + colonna + u" ELSE 0 END"_s) +
+                    u" FROM TmpBilFin WHERE Natura = 'D'"_s);
+        Amount registrato, liquidato;
+        if (q.next()) {
+            registrato = q.amount(0);
+            liquidato = q.amount(1);
+        }
+        if (registrato == liquidato) return {};
+        if (Globale::Ente().FlQuadraPdG)
+            return u"Attenzione: il totale accertato ("_s + Globale::TestoEuro(registrato) +
+                   u") non corrisponde al totale Impegnato ("_s + Globale::TestoEuro(liquidato) +
+                   u") sulle partite di giro!"_s;
+        return u"Attenzione: il totale registrato ("_s + Globale::TestoEuro(registrato) +
+               u") non corrisponde al totale liquidato ("_s + Globale::TestoEuro(liquidato) +
+               u") sulle partite di giro!"_s;
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return {};
+    }
+}
+
+QString claGestFin::ControllaManRev() {
+    QString testo;
+    try {
+        db::Connection& c = Globale::ConnessioneEnte();
+        const int anno = Globale::Run().AnnoCorrente;
+        // A number as a decimal after one blank (a minus sign takes its place).
+        const auto numero = [](qint64 n) { return n < 0 ? QString::number(n) : u" "_s + QString::number(n); };
+        for (const auto& [tabella, colonne, nome, verbo] :
+             {std::tuple{u"Mandati"_s, std::tuple{u"AnnoM"_s, u"SerieM"_s, u"Mandato"_s}, u"Mandato nr."_s,
+                         u" non contabilizzato per "_s},
+              std::tuple{u"Reversali"_s, std::tuple{u"AnnoR"_s, u"SerieR"_s, u"Reversale"_s},
+                         u"Reversale nr."_s, u" non contabilizzata per "_s}}) {
+            const auto& [a, s, n] = colonne;
+            db::Query q =
+                c.query(u"SELECT O.NumReg, O.Serie, O.Totale FROM "_s + tabella +
+                            u" O WHERE O.Anno = ? AND NOT EXISTS (SELECT 1 FROM PrimaNotaFin F WHERE F."_s +
+                            a + u" = O.Anno AND F."_s + s + u" = O.Serie AND F."_s + n + u" = O.NumReg)"_s,
+                        {anno});
+            while (q.next())
+                testo += nome + numero(q.integer(0)) + u"/"_s + QString::number(q.integer(1)) + verbo +
+                         Globale::TestoEuro(q.amount(2)) + kFineRiga;
+        }
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+    }
+    return testo;
+}
+
+QString claGestFin::ControllaAvanzoDisavanzoIniziale() {
+    try {
+        db::Connection& c = Globale::ConnessioneEnte();
+        const Dialect& d = c.dialect();
+        const int anno = Globale::Run().AnnoCorrente;
+        const QDate inizio(anno, 1, 1);
+        // Residue rows of the year dated in an earlier year.
+        const auto residui = [&](const QString& righe, const QString& teste, const QString& importo,
+                                 const QString& data) {
+            db::Query q = c.query(u"SELECT "_s + d.sumExact(u"R."_s + importo) + u" FROM "_s + righe +
+                                      u" R INNER JOIN "_s + teste +
+                                      u" H ON H.Anno = R.Anno AND H.NumReg = R.NumReg WHERE R.Anno = ? AND "
+                                      u"H.FlResiduo <> 0 AND R."_s +
+                                      data + u" < ?"_s,
+                                  {anno, inizio});
+            return q.next() ? q.amount(0) : Amount();
+        };
+        ResiduiPassiviIniziali = residui(u"ImpegniRighe"_s, u"Impegni"_s, u"Impegnato"_s, u"DataImp"_s);
+        ResiduiAttiviIniziali =
+            residui(u"AccertamentiRighe"_s, u"Accertamenti"_s, u"Accertato"_s, u"DataAcc"_s);
+        const claEsercizio& es = Globale::Esercizio();
+        const Amount calcolato = es.FondoCassa + ResiduiAttiviIniziali - ResiduiPassiviIniziali;
+        const Amount dichiarato = es.Avanzo - es.Disavanzo;
+        if (calcolato == dichiarato) return {};
+        return u"L'importo "_s + (calcolato > Amount() ? u"dell'Avanzo"_s : u"del Disavanzo"_s) +
+               u" calcolato ("_s + Globale::TestoEuro(calcolato) +
+               u") non corrisponde a quello dichiarato in Anagrafica Ente!"_s;
+    } catch (const std::exception& e) {
+        return testoErrore(e);
+    }
+}

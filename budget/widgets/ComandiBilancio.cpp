@@ -1,0 +1,14 @@
+#include "budget/widgets/ComandiBilancio.h"
+
+#include "budget/claGestFin.h"
+#include "shell/widgets/RegistroFinestre.h"
+
+using namespace Qt::StringLiterals;
+
+void RegistraComandiBilancio() {
+    // Each run on an engine of its own, released afterwards.
+    RegistroFinestre::registraComando(u"mnuAggImpAcc"_s,
+                                      [](const VoceMenu&) { claGestFin().ElaboraImpegniAccertamenti(); });
+    RegistroFinestre::registraComando(u"mnuAggManRev"_s,
+                                      [](const VoceMenu&) { claGestFin().ElaboraMandatiReversali(); });
+}

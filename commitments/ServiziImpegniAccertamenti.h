@@ -1,0 +1,28 @@
+#pragma once
+// The commitments subsystem's recomputations offered to the budget engine's
+// bulk update, through one commitment row and one assessment row record kept
+// for the life of the service.
+
+#include "common/run/ServiziSottosistemi.h"
+
+#include <memory>
+
+class claImpRiga;
+class claAccRiga;
+
+class ServiziImpegniAccertamenti : public ServiziImpegni {
+  public:
+    ServiziImpegniAccertamenti();
+    ~ServiziImpegniAccertamenti() override;
+    QString ElaboraRiga(bool Accertamento, int Anno, int NumReg, int Progressivo) override;
+    void ElaboraTesta(bool Accertamento, int Anno, int NumReg) override;
+    void ElaboraMandato(int Anno, int Serie, int NumReg) override;
+    void ElaboraReversale(int Anno, int Serie, int NumReg) override;
+
+  private:
+    std::unique_ptr<claImpRiga> impRiga_;
+    std::unique_ptr<claAccRiga> accRiga_;
+};
+
+// Registers the service (the program's start-up).
+void RegistraServiziImpegni();
