@@ -118,10 +118,6 @@ frmTabCollProf::frmTabCollProf(QWidget* parent) : FinestraTabella(parent) {
             cancel = true;
         }
     };
-    ev.afterRowUpdate = [this](GridRow&) {
-        modificato_ = true;
-        Globale::AggiornaGriglia(*griglia);
-    };
     ev.clickCellButton = [this](GridRow& r, const QString& k) {
         if (k.compare(QLatin1String("DesPdcF"), Qt::CaseInsensitive) != 0) return;
         const auto scelto =

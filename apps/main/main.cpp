@@ -9,6 +9,7 @@
 #include "common/widgets/Applicazione.h"
 #include "comms/claEmail.h"
 #include "lookups/ServiziTabelleCodici.h"
+#include "lookups/widgets/RegistraFinestreTabelle.h"
 #include "lookups/widgets/RegistraTabelle.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
     Servizi::registra<ServiziTabelle>(std::make_shared<ServiziTabelleCodici>());
     // Account descriptions of grid rows.
     RegistraContiTabelle();
+    // The table windows of the charts and of the code tables.
+    RegistraFinestreTabelle();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;
