@@ -2,6 +2,7 @@
 
 #include "body/ApriAzienda.h"
 #include "body/RegistraEnte.h"
+#include "charts/widgets/RegistraFinestreConti.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     RegistraContiTabelle();
     // The table windows of the charts and of the code tables.
     RegistraFinestreTabelle();
+    RegistraFinestreConti();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;

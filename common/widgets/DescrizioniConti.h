@@ -29,7 +29,7 @@ inline const QString CercaPdcEP = QStringLiteral("claPdcEP.Cerca");
 // Arguments CdC1, CdC2, CdC3; result DescrizioneExt.
 inline const QString CercaCdC = QStringLiteral("claTabCdC.Cerca");
 // The modal search window: arguments Tipo, Ricerca, HelpTipo ("PdcF", "PdcEP"),
-// FlagCF; result Tipo, Titolo, Categoria, Capitolo, Voce, Mastro, Conto, Partita,
+// FlagCF, Flag, FlMovFin; result Tipo, Titolo, Categoria, Capitolo, Voce, Mastro, Conto, Partita,
 // Flag, Descrizione; nothing when the window was closed without a choice.
 inline const QString Ricerche = QStringLiteral("frmRicerche");
 }  // namespace Conti
