@@ -91,6 +91,7 @@ void frmTabCausali::Carica() {
         d.parentKeys = {u"Codice"_s};
         d.childKeys = {u"Codice"_s};
         d.select = u"SELECT * FROM TabCausaliRighe"_s;
+        d.orderBy = u"Riga"_s;  // the template rows of a causal in their order
         d.table = u"TabCausaliRighe"_s;
         d.keyColumns = {u"Codice"_s, u"Riga"_s};
         d.columns = {
@@ -170,8 +171,8 @@ void frmTabCausali::dbgTabCausali_AfterRowInsert(GridRow& r) {
         for (const char* f : {"FlReversale", "FlMandato", "FlMovComp", "FlMovRes"}) r.setValue(k(f), false);
         return;
     }
-    // The next number after the causal's last template row in the grid; a number
-    // some row has already is never given again.
+    // The next number after the causal's last template row in the grid (listed by
+    // number, so the highest); a number some row has already is never given again.
     QSet<int> usati;
     int ultimo = 0;
     for (const GridRow& f : r.parent().children(1)) {
