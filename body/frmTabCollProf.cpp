@@ -19,10 +19,7 @@ frmTabCollProf::frmTabCollProf(QWidget* parent) : FinestraTabella(parent) {
     griglia->setObjectName(QStringLiteral("dbgCollProf"));
     prepara(QStringLiteral("Tabella Collaborazioni Professionali"), QStringLiteral("mnuTabCollProf"),
             QStringLiteral("TabCollProf"));
-    pulsanti({{"Nuovo", "Inserisci un nuova tipologia", 1},
-              {"Elimina", "Elimina la riga selezionata", 3},
-              {"Salva", "Salva le modifiche apportate", 2},
-              {"Annulla", "Annulla le modifiche apportate", 2}});
+    pulsantiStandard("Inserisci un nuova tipologia", "Elimina la riga selezionata");
     GridModel& m = griglia->model();
     auto& causali = m.valueList(QStringLiteral("Causali"));
     const char* voci[][2] = {

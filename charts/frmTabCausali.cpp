@@ -48,10 +48,7 @@ frmTabCausali::frmTabCausali(QWidget* parent) : FinestraTabella(parent) {
     setObjectName(u"frmTabCausali"_s);
     griglia->setObjectName(u"dbgTabCausali"_s);
     prepara(u"Tabella Causali Contabili"_s, u"mnuTabCausali"_s, u"TabCausali"_s);
-    pulsanti({{"Nuovo", "", 1},
-              {"Elimina", "Elimina il codice Selezionato", 3},
-              {"Salva", "Salva le modifiche apportate", 2},
-              {"Annulla", "Annulla le modifiche apportate", 2}});
+    pulsantiStandard("", "Elimina il codice Selezionato");
     Carica();
 }
 

@@ -15,19 +15,12 @@ frmTabUPB::frmTabUPB(Tipo tipo, QWidget* parent) : FinestraTabella(parent), tipo
     const bool upb = tipo_ == Tipo::UPB;
     setObjectName(upb ? u"frmTabUPB"_s : u"frmTabFO"_s);
     griglia->setObjectName(upb ? u"dbgTabUPB"_s : u"dbgTabFO"_s);
-    if (upb) {
+    if (upb)
         prepara(u"Tabella Unità Previsionali di Base"_s, u"mnuTabUPB"_s, u"TabUPB"_s);
-        pulsanti({{"Nuovo", "Inserisci una nuova UPB", 1},
-                  {"Elimina", "Elimina la riga selezionata", 3},
-                  {"Salva", "Salva le modifiche apportate", 2},
-                  {"Annulla", "Annulla le modifiche apportate", 2}});
-    } else {
+    else
         prepara(u"Tabella Funzioni-Obiettivo"_s, u"mnuTabFO"_s, u"TabFO"_s);
-        pulsanti({{"Nuovo", "Inserisci una nuova Funzione-Obiettivo", 1},
-                  {"Elimina", "Elimina la riga selezionata", 3},
-                  {"Salva", "Salva le modifiche apportate", 2},
-                  {"Annulla", "Annulla le modifiche apportate", 2}});
-    }
+    pulsantiStandard(upb ? "Inserisci una nuova UPB" : "Inserisci una nuova Funzione-Obiettivo",
+                     "Elimina la riga selezionata");
     Carica();
 }
 

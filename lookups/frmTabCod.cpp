@@ -13,6 +13,7 @@
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
+#include "shell/Inizializza.h"
 #include "shell/claAbilitazioni.h"
 
 #include <QAction>
@@ -31,23 +32,6 @@ struct frmTabCod::Definizione {
 namespace {
 
 const QString kUtilizzato = u"Impossibile eliminare la riga: Codice utilizzato!"_s;
-
-// The payment methods of the electronic treasury flow: FlagOI, CodMR, Descrizione.
-const char* const kMetodiOI[][3] = {
-    {"CA", "T", "CASSA"},
-    {"RE", "T", "REGOLARIZZAZIONE"},
-    {"PP", "R", "PRELIEVO DA CC POSTALE"},
-    {"CO", "T", "COMPENSAZIONE"},
-    {"BO", "M", "BONIFICO BANCARIO E POSTALE"},
-    {"SE", "M", "SEPA CREDIT TRANSFER"},
-    {"AB", "M", "ASSEGNO BANCARIO E POSTALE"},
-    {"AC", "M", "ASSEGNO CIRCOLARE"},
-    {"AP", "M", "ACCREDITO CONTO CORRENTE POSTALE"},
-    {"VP", "M", "VAGLIA POSTALE"},
-    {"VT", "M", "VAGLIA TESORO"},
-    {"PR", "M", "ADDEBITO PREAUTORIZZATO"},
-    {"DD", "M", "DISPOSIZIONE DOCUMENTO ESTERNO"},
-};
 
 QString k(const char* s) {
     return QString::fromLatin1(s);
@@ -156,10 +140,7 @@ void frmTabCod::Carica() {
     }
     prepara(def_->titolo, def_->menu, def_->tipo);
     oi_ = Tipo == u"TabTipPag" && Globale::Abilitazioni().OI();
-    pulsanti({{"Nuovo", "", 1},
-              {"Elimina", "", 3},
-              {"Salva", "Salva le modifiche apportate", 2},
-              {"Annulla", "Annulla le modifiche apportate", 2}});
+    pulsantiStandard("", "");
     if (oi_ && !figlio_) {
         QAction* a = Globale::AggiungiPulsante(Toolbar, u"CreaOI"_s, u"Crea"_s, u"Nuovo"_s,
                                                u"Crea tipi per Ordinativo Informatico"_s, aut_, 1);
@@ -378,7 +359,8 @@ void frmTabCod::CreaOI() {
         // rows read; the code is a byte, so methods that would pass 255 are none
         // of them added.
         const qint64 ultimo = c.scalarInt(u"SELECT MAX(Codice) FROM TabTipPag"_s);
-        constexpr qint64 metodi = qint64(std::size(kMetodiOI));
+        const QVector<TipoPagamentoOI>& tipi = Globale::TipiPagamentoOI();
+        const qint64 metodi = tipi.size();
         if (ultimo + metodi > 255) {
             Seams::prompt().error(u"Si è verificato un errore: 6 Overflow"_s);
             return;
@@ -386,10 +368,10 @@ void frmTabCod::CreaOI() {
         {
             db::Transaction t(c);
             qint64 codice = ultimo;
-            for (const auto& m : kMetodiOI)
+            for (const TipoPagamentoOI& m : tipi)
                 c.exec(
                     u"INSERT INTO TabTipPag (Codice, Descrizione, Flag, FlagOI, CodMR) VALUES (?, ?, ?, ?, ?)"_s,
-                    {++codice, k(m[2]), QString(), k(m[0]), k(m[1])});
+                    {++codice, m.Descrizione, QString(), m.Codice, m.Ordini});
             t.commit();
         }
         griglia->model().requery();

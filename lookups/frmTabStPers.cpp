@@ -25,11 +25,7 @@ frmTabStPers::frmTabStPers(QWidget* parent) : FinestraTabella(parent) {
     // The list is the body's own: it takes part in no synchronisation, and the
     // rights of its menu item apply as in every table window.
     prepara(u"Stampe Personalizzate"_s, u"mnuTabStPers"_s, QString());
-    pulsanti({{"Nuovo", "", 1},
-              {"Elimina", "Elimina il codice Selezionato", 3},
-              {"Salva", "Salva le modifiche apportate", 2},
-              {"Annulla", "Annulla le modifiche apportate", 2}},
-             true);
+    pulsantiStandard("", "Elimina il codice Selezionato", true);
     QAction* stampa = Globale::AggiungiPulsante(Toolbar, u"Stampa"_s, Globale::Didascalia14(u"Anteprima"_s),
                                                 u"Anteprima"_s, u"Anteprima di stampa"_s, aut_, 4);
     connect(stampa, &QAction::triggered, this, [this] { Toolbar_ButtonClick(u"Stampa"_s); });

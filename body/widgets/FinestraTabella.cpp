@@ -57,6 +57,14 @@ void FinestraTabella::pulsanti(std::initializer_list<Pulsante> elenco, bool tagl
     Globale::ImpostaAspettoForm(this);
 }
 
+void FinestraTabella::pulsantiStandard(const char* nuovo, const char* elimina, bool taglia14) {
+    pulsanti({{"Nuovo", nuovo, 1},
+              {"Elimina", elimina, 3},
+              {"Salva", "Salva le modifiche apportate", 2},
+              {"Annulla", "Annulla le modifiche apportate", 2}},
+             taglia14);
+}
+
 void FinestraTabella::impostaGriglia(bool solaLettura) {
     const bool modificabile = !figlio_ && !solaLettura;
     Globale::ImpostaGriglia(*griglia, modificabile);

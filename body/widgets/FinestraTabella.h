@@ -63,6 +63,9 @@ class FinestraTabella : public QWidget {
     // (empty: not synchronised). A child body's caption gets the synchronised mark.
     void prepara(const QString& titolo, const QString& procedura, const QString& tabellaSincro);
     void pulsanti(std::initializer_list<Pulsante> elenco, bool taglia14 = false);
+    // The four standard buttons with the tooltips of "Nuovo" and "Elimina" (none
+    // when empty); "Salva" and "Annulla" say "… le modifiche apportate".
+    void pulsantiStandard(const char* nuovo, const char* elimina, bool taglia14 = false);
     // The standard layout, editable unless a child body (or sola lettura), with the
     // rights of the item, and the events shared by the table windows (above).
     void impostaGriglia(bool solaLettura = false);
