@@ -6,10 +6,15 @@
 
 #include <QStringList>
 
+// The mapped columns, comma-separated.
 template <class R>
-QString SelezioneMappa(const MappaRecord<R>& mappa) {
+QString ColonneMappa(const MappaRecord<R>& mappa) {
     QStringList colonne;
     for (const auto& c : mappa.descrizione().colonne) colonne << c.first;
-    return QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-           mappa.tabella();
+    return colonne.join(QStringLiteral(", "));
+}
+
+template <class R>
+QString SelezioneMappa(const MappaRecord<R>& mappa) {
+    return QStringLiteral("SELECT ") + ColonneMappa(mappa) + QStringLiteral(" FROM ") + mappa.tabella();
 }

@@ -129,6 +129,12 @@ class ServiziPagoPA {
     virtual void AggiornamentiAutomatici(const QStringList& argomenti) = 0;
     // Body settings when the fiscal code is missing, then the PagoPA window.
     virtual void ImpostaPagoPA() = 0;
+    // Whether the debt position can still be withdrawn: its flow is in state "P",
+    // it is neither marked for cancellation nor reversed, has no cancellation date
+    // and has collected less than its amount. With Marca the position is then
+    // marked for cancellation. A database error shows the error (not in the
+    // unattended run) and answers false.
+    virtual bool ControllaPagoPaRiga(int IdPagoPaRiga, bool Marca) = 0;
 };
 
 // The financial account an elaboration created: kind, title, category, chapter,
@@ -160,4 +166,49 @@ class ServiziInterna {
     virtual QVector<VoceCodice> TipiPrivacy() = 0;
     // Fills the in-house fields of a service from its kind.
     virtual void ImpostazioneFendri(claTabPrestazione& prestazione) = 0;
+};
+
+// Payment and collection orders: what the commitment records ask of them. Until
+// that subsystem registers it, the callers say the function is not available.
+class ServiziOrdini {
+  public:
+    virtual ~ServiziOrdini() = default;
+    // The payment order's total: its rows without an assessment reference less
+    // those with one. With Aggiorna it also stores on the order the total, the
+    // totals in words (the net one less the linked collection order's total) and
+    // FlChiuso (true when a journal financial row points to the order).
+    virtual Amount TotaleMandato(int Anno, int Serie, int NumReg, bool Aggiorna) = 0;
+    // Shows that payment (collection) order of the current year in its window.
+    virtual void ApriMandato(int Serie, int NumReg) = 0;
+    virtual void ApriReversale(int Serie, int NumReg) = 0;
+};
+
+// The link between a journal financial row and a commitment or assessment row
+// (one of the two references set), with the journal entry it belongs to.
+struct RigaFinCollegata {
+    int AnnoI = 0, Impegno = 0, ProgressivoI = 0;
+    int AnnoA = 0, Accertamento = 0, ProgressivoA = 0;
+    int AnnoPN = 0, NumRegPN = 0;
+    Amount ImportoSaldato;  // set by CalcolaImportoSaldato
+};
+
+// Journal engine: what the commitment records ask of it.
+class ServiziPrimaNota {
+  public:
+    virtual ~ServiziPrimaNota() = default;
+    // Sets the link's settled amount: the payment- and collection-order rows on
+    // that commitment or assessment row that settle journal entry AnnoPN/NumRegPN,
+    // with the residue carried over when the entry is of another year.
+    virtual void CalcolaImportoSaldato(RigaFinCollegata& riga) = 0;
+    // Writes that settled amount onto the entry's financial rows for the same
+    // commitment or assessment row.
+    virtual void AggiornaImportoSaldato(const RigaFinCollegata& riga) = 0;
+    // Replaces a party in a journal entry of the current year: on the given
+    // financial row (when > 0) or on the financial rows with the old party (for
+    // kind "I", "A", "M" or "R" only those linked to that document number), then
+    // on its account rows, header and due dates. With MantieniTransazione it
+    // neither opens nor closes a transaction. False after its own message when the
+    // party cannot be determined or an error occurs.
+    virtual bool ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, int CliForNuovo,
+                                  bool MantieniTransazione, const QString& Tipo, int NumDoc) = 0;
 };

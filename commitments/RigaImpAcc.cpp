@@ -1,0 +1,287 @@
+#include "commitments/RigaImpAcc.h"
+
+#include "commitments/ServiziCollegati.h"
+#include "commitments/TestaImpAcc.h"
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kFineRiga = u"\r\n"_s;
+
+// The two kinds of order: header table, row table, and the columns of a journal
+// financial row that reference an order of that kind.
+struct Ordini {
+    QString testa, righe, annoPN, seriePN, numeroPN;
+};
+const Ordini kMandati{u"Mandati"_s, u"MandatiRighe"_s, u"AnnoM"_s, u"SerieM"_s, u"Mandato"_s};
+const Ordini kReversali{u"Reversali"_s, u"ReversaliRighe"_s, u"AnnoR"_s, u"SerieR"_s, u"Reversale"_s};
+
+// "<rows> R INNER JOIN <orders> O ON ..." with the row reference filter.
+QString ordiniSu(const Ordini& o, const DescrizioneLato& l) {
+    return o.righe + u" R INNER JOIN "_s + o.testa +
+           u" O ON R.Anno = O.Anno AND R.Serie = O.Serie AND R.NumReg = O.NumReg WHERE R."_s + l.annoRif +
+           u" = ? AND R."_s + l.numRif + u" = ? AND R."_s + l.progRif + u" = ?"_s;
+}
+
+}  // namespace
+
+RigaImpAcc::RigaImpAcc(Lato lato, std::array<Amount*, 5> importi, std::array<Amount*, 3> residui,
+                       Amount* ricevute, QDate* data)
+    : lato_(DatiLato(lato)), importi_(importi), residui_(residui), ricevute_(ricevute), data_(data) {}
+
+RigaImpAcc::~RigaImpAcc() = default;
+
+void RigaImpAcc::Clear() {
+    Anno = NumReg = Progressivo = CodCdR = CodUPB = 0;
+    Titolo = Categoria = Capitolo = Voce = 0;
+    PdGAnno = PdGNumReg = PdGProgressivo = 0;
+    Tipo.clear();
+    MsgErr.clear();
+    FlChiuso = false;
+    for (Amount* a : importi_) *a = Amount();
+    for (Amount* a : residui_) *a = Amount();
+    if (ricevute_) *ricevute_ = Amount();
+    *data_ = QDate();
+    azzera();
+}
+
+RigaImpAcc::EsitoCerca RigaImpAcc::Cerca(int iAnno, int lNumReg, int lProgressivo) {
+    Clear();
+    try {
+        db::Query q =
+            Globale::ConnessioneEnte().query(u"SELECT "_s + colonne() + u" FROM "_s + lato_.righe +
+                                                 u" WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
+                                             {iAnno, lNumReg, lProgressivo});
+        if (!q.next()) return EsitoCerca::NonTrovato;
+        carica(q);
+        return EsitoCerca::Trovato;
+    } catch (const std::exception& e) {
+        Clear();
+        Errori::Confine(e, lato_.righe + u".Cerca"_s);
+        return EsitoCerca::Errore;
+    }
+}
+
+RigaImpAcc::EsitoElabora RigaImpAcc::Elabora(int iAnno, int lNumReg, int lProgressivo, bool Aggiorna,
+                                             const QDate& DataFin) {
+    MsgErr.clear();
+    if (DataFin.isValid() && Aggiorna) {
+        // Amounts computed as at a date are never stored.
+        Seams::prompt().error(u"Attenzione: funzione elabora in aggiornamento con data fine non corretta!"_s);
+        Aggiorna = false;
+    }
+    try {
+        return elabora(iAnno, lNumReg, lProgressivo, Aggiorna, DataFin);
+    } catch (const std::exception& e) {
+        // Commitment rows report the error in MsgErr, for the callers that collect
+        // the messages of many rows; assessment rows show it.
+        if (lato_.lato == Lato::Impegni)
+            MsgErr = u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()) + kFineRiga;
+        else
+            Errori::Confine(e, lato_.righe + u".Elabora"_s);
+        return EsitoElabora::Errore;
+    }
+}
+
+RigaImpAcc::EsitoElabora RigaImpAcc::elabora(int iAnno, int lNumReg, int lProgressivo, bool Aggiorna,
+                                             const QDate& DataFin) {
+    db::Connection& c = Globale::ConnessioneEnte();
+    const bool datata = DataFin.isValid();
+    // The row stays locked from its reading to its update.
+    std::optional<db::Transaction> t;
+    if (Aggiorna) t.emplace(c);
+
+    QVariantList chiave{iAnno, lNumReg, lProgressivo};
+    if (datata) chiave << DataFin;
+    bool vincolato = false;
+    {
+        db::Query q = c.query(u"SELECT FlVincolato, "_s + colonne() + u" FROM "_s + lato_.righe +
+                                  u" WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s +
+                                  (datata ? u" AND "_s + lato_.dataRiga + u" <= ?"_s : QString()) +
+                                  (Aggiorna ? c.dialect().forUpdate() : QString()),
+                              chiave);
+        if (!q.next()) {
+            Clear();
+            return EsitoElabora::NonTrovato;
+        }
+        carica(q);
+        vincolato = q.integer(0) != 0;
+    }
+    const QString numero = lato_.nome + QString::number(lNumReg);
+    if (Tipo == lato_.tipoSbagliato) MsgErr = numero + lato_.testoTipo + kFineRiga;
+
+    QVariantList binds{iAnno, lNumReg, lProgressivo};
+    if (datata) binds << DataFin;
+    const Dialect& d = c.dialect();
+    const QString fino = datata ? u" AND O.DataReg <= ?"_s : QString();
+
+    // Liquidated (registered): the journal's financial rows on this row.
+    const Amount giornale = c.scalarAmount(
+        u"SELECT "_s + d.sumExact(u"F.Importo"_s) +
+            u" FROM PrimaNotaFin F INNER JOIN PrimaNotaTesta O ON F.Anno = O.Anno AND F.NumReg = O.NumReg WHERE F."_s +
+            lato_.annoRif + u" = ? AND F."_s + lato_.numRif + u" = ? AND F."_s + lato_.progRif + u" = ?"_s +
+            fino,
+        binds);
+    Amount& secondo = *importi_[2];
+    Amount& terzo = *importi_[3];
+    Amount& quarto = *importi_[4];
+    secondo = *importi_[1] + giornale;
+
+    // Ordered (collected): the rows of orders of both kinds on this row; paid
+    // (paid in): those of orders a journal financial row settles, once for every
+    // such journal row.
+    terzo = Amount();
+    quarto = Amount();
+    for (const Ordini* o : {&kMandati, &kReversali}) {
+        terzo = terzo + c.scalarAmount(u"SELECT "_s + d.sumExact(u"R.Importo"_s) + u" FROM "_s +
+                                           ordiniSu(*o, lato_) + fino,
+                                       binds);
+        const QString saldati = o->righe + u" R INNER JOIN "_s + o->testa +
+                                u" O ON R.Anno = O.Anno AND R.Serie = O.Serie AND R.NumReg = O.NumReg "
+                                "INNER JOIN PrimaNotaFin F ON F."_s +
+                                o->annoPN + u" = O.Anno AND F."_s + o->seriePN + u" = O.Serie AND F."_s +
+                                o->numeroPN + u" = O.NumReg WHERE R."_s + lato_.annoRif + u" = ? AND R."_s +
+                                lato_.numRif + u" = ? AND R."_s + lato_.progRif + u" = ?"_s + fino;
+        db::Query q =
+            c.query(u"SELECT "_s + d.sumExact(u"R.Importo"_s) + u", COUNT(*) FROM "_s + saldati, binds);
+        if (!q.next()) continue;
+        quarto = quarto + q.amount(0);
+        (o == &kMandati ? ContaM : ContaR) = int(q.integer(1));
+    }
+    if (ricevute_) {
+        // Collected by receipts of the row's year not yet posted in the journal.
+        QVariantList r{iAnno, lNumReg, lProgressivo};
+        if (datata) r << DataFin;
+        *ricevute_ = c.scalarAmount(
+            u"SELECT "_s + d.sumExact(u"RicevuteRighe.Importo"_s) +
+                u" FROM RicevuteRighe INNER JOIN Ricevute ON RicevuteRighe.Anno = Ricevute.Anno AND "
+                "RicevuteRighe.Tipo = Ricevute.Tipo AND RicevuteRighe.IvaReg = Ricevute.IvaReg AND "
+                "RicevuteRighe.NumReg = Ricevute.NumReg WHERE Ricevute.Tipo = 'R' AND "
+                "COALESCE(Ricevute.NumPN, 0) = 0 "
+                "AND Ricevute.Anno = ? AND RicevuteRighe.NumRegA = ? AND RicevuteRighe.ProgressivoA = ?"_s +
+                (datata ? u" AND Ricevute.DataReg <= ?"_s : QString()),
+            r);
+        terzo = terzo + *ricevute_;
+    }
+
+    const Amount& primo = *importi_[0];
+    *residui_[0] = primo - secondo;
+    *residui_[1] = secondo - terzo;
+    *residui_[2] = terzo - quarto;
+    if (!Aggiorna) return EsitoElabora::Elaborato;
+
+    bool chiuso;
+    const int r0 = residui_[0]->sign(), r1 = residui_[1]->sign();
+    if (lato_.lato == Lato::Impegni) {
+        chiuso = !terzo.isZero() && !secondo.isZero() &&
+                 ((primo.sign() >= 0 && r1 <= 0 && r0 <= 0) || (primo.sign() < 0 && r1 >= 0 && r0 >= 0));
+        // A bound row is always closed.
+        chiuso = chiuso || vincolato;
+    } else {
+        chiuso = !terzo.isZero() && !secondo.isZero() && r1 == 0 && r0 == 0;
+    }
+    c.exec(u"UPDATE "_s + lato_.righe + u" SET "_s + lato_.importi[2] + u" = ?, "_s + lato_.importi[3] +
+               u" = ?, "_s + lato_.importi[4] +
+               u" = ?, FlChiuso = ? WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
+           {QVariant::fromValue(secondo), QVariant::fromValue(terzo), QVariant::fromValue(quarto), chiuso,
+            iAnno, lNumReg, lProgressivo});
+    t->commit();
+
+    // The amounts stay stored; the checks only report, the last failing one in MsgErr.
+    EsitoElabora esito = EsitoElabora::Elaborato;
+    auto controllo = [&](bool fallito, const QString& testo) {
+        if (!fallito) return;
+        esito = EsitoElabora::Incoerente;
+        MsgErr = numero + testo + kFineRiga;
+    };
+    controllo(!secondo.isZero() && primo < secondo, lato_.controlli[0]);
+    controllo(!terzo.isZero() &&
+                  ((secondo.sign() >= 0 && secondo < terzo) || (secondo.sign() < 0 && terzo < secondo) ||
+                   (secondo.sign() < 0 && terzo.sign() > 0)),
+              lato_.controlli[1]);
+    controllo(
+        !quarto.isZero() && ((terzo.sign() >= 0 && terzo < quarto) || (terzo.sign() < 0 && quarto < terzo)),
+        lato_.controlli[2]);
+    return esito;
+}
+
+RigaImpAcc::EsitoOrdine RigaImpAcc::elaboraOrdine(bool reversale, int iAnno, int bSerie, int lNumReg) {
+    struct RigaOrdine {
+        int anno, numero, progressivo;
+        Amount importo;
+        QVariant annoPN, numRegPN;
+        QDate dataOrdine;
+    };
+    try {
+        const Ordini& o = reversale ? kReversali : kMandati;
+        std::vector<RigaOrdine> righe;
+        {
+            db::Query q = Globale::ConnessioneEnte().query(
+                u"SELECT R."_s + lato_.annoRif + u", R."_s + lato_.numRif + u", R."_s + lato_.progRif +
+                    u", R.Importo, R.AnnoPN, R.NumRegPN, O.DataReg FROM "_s + o.righe + u" R INNER JOIN "_s +
+                    o.testa +
+                    u" O ON R.Anno = O.Anno AND R.Serie = O.Serie AND R.NumReg = O.NumReg WHERE R.Anno = ? "
+                    u"AND "
+                    "R.Serie = ? AND R.NumReg = ? AND R."_s +
+                    lato_.numRif + u" > 0 ORDER BY R.Riga"_s,
+                {iAnno, bSerie, lNumReg});
+            while (q.next())
+                righe.push_back({int(q.integer(0)), int(q.integer(1)), int(q.integer(2)), q.amount(3),
+                                 q.value(4), q.value(5), q.date(u"DataReg"_s)});
+        }
+        // Every row is brought up to date, with its header and its settled amount,
+        // even after a row whose checks fail: stopping there would leave the
+        // later rows and the headers stale.
+        QString messaggi;
+        bool incoerenti = false;
+        for (const RigaOrdine& r : righe) {
+            if (Elabora(r.anno, r.numero, r.progressivo, true) != EsitoElabora::Elaborato) {
+                incoerenti = true;
+                messaggi += MsgErr;
+            }
+            (void)testa().elabora(r.anno, r.numero, true, nullptr, reversale);
+            const int annoPN = int(db::Query::integerFrom(r.annoPN));
+            const int numRegPN = int(db::Query::integerFrom(r.numRegPN));
+            dopoTesta(r.anno, r.numero, r.progressivo, r.dataOrdine, r.importo, annoPN, numRegPN);
+            if (!r.numRegPN.isNull()) {
+                RigaFinCollegata link;
+                if (lato_.lato == Lato::Impegni) {
+                    link.AnnoI = r.anno;
+                    link.Impegno = r.numero;
+                    link.ProgressivoI = r.progressivo;
+                } else {
+                    link.AnnoA = r.anno;
+                    link.Accertamento = r.numero;
+                    link.ProgressivoA = r.progressivo;
+                }
+                link.AnnoPN = annoPN;
+                link.NumRegPN = numRegPN;
+                Collegati::AggiornaSaldato(link);
+            }
+        }
+        MsgErr = messaggi;
+        return incoerenti ? EsitoOrdine::RigheIncoerenti : EsitoOrdine::Elaborato;
+    } catch (const std::exception& e) {
+        Errori::Registra(e, lato_.righe + (reversale ? u".ElaboraReversale"_s : u".ElaboraMandato"_s));
+        return EsitoOrdine::Errore;
+    }
+}
+
+void RigaImpAcc::elaboraPdG(int anno, int numReg, int progressivo, int annoTwin, int numTwin, int progTwin) {
+    try {
+        Globale::ConnessioneEnte().exec(
+            u"UPDATE "_s + lato_.righe +
+                u" SET PdGAnno = ?, PdGNumReg = ?, PdGProgressivo = ? WHERE Anno = ? AND "
+                "NumReg = ? AND Progressivo = ?"_s,
+            {annoTwin, numTwin, progTwin, anno, numReg, progressivo});
+    } catch (const std::exception& e) {
+        Errori::Registra(e, lato_.righe + u".ElaboraPdG"_s);
+    }
+}

@@ -1,0 +1,53 @@
+#include "commitments/ServiziCollegati.h"
+
+#include "common/run/Seams.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Collegati {
+
+namespace {
+void nonDisponibile(const QString& cosa) {
+    Seams::prompt().warning(cosa + u": funzione non disponibile in questa versione."_s);
+}
+}  // namespace
+
+std::optional<Amount> TotaleMandato(int Anno, int Serie, int NumReg, bool Aggiorna) {
+    if (ServiziOrdini* s = Servizi::di<ServiziOrdini>())
+        return s->TotaleMandato(Anno, Serie, NumReg, Aggiorna);
+    nonDisponibile(u"Totale del mandato"_s);
+    return std::nullopt;
+}
+
+void ApriMandato(int Serie, int NumReg) {
+    if (ServiziOrdini* s = Servizi::di<ServiziOrdini>()) return s->ApriMandato(Serie, NumReg);
+    nonDisponibile(u"Apertura del mandato"_s);
+}
+
+void ApriReversale(int Serie, int NumReg) {
+    if (ServiziOrdini* s = Servizi::di<ServiziOrdini>()) return s->ApriReversale(Serie, NumReg);
+    nonDisponibile(u"Apertura della reversale"_s);
+}
+
+void AggiornaSaldato(RigaFinCollegata riga) {
+    ServiziPrimaNota* s = Servizi::di<ServiziPrimaNota>();
+    if (!s) return;
+    s->CalcolaImportoSaldato(riga);
+    s->AggiornaImportoSaldato(riga);
+}
+
+bool ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, int CliForNuovo, bool MantieniTransazione,
+                      const QString& Tipo, int NumDoc) {
+    if (ServiziPrimaNota* s = Servizi::di<ServiziPrimaNota>())
+        return s->ModificaPnCliFor(NumReg, Riga, CliForVecchio, CliForNuovo, MantieniTransazione, Tipo,
+                                   NumDoc);
+    nonDisponibile(u"Modifica dell'anagrafica in prima nota"_s);
+    return false;
+}
+
+bool ControllaPagoPaRiga(int IdPagoPaRiga, bool Marca) {
+    ServiziPagoPA* s = Servizi::di<ServiziPagoPA>();
+    return s && s->ControllaPagoPaRiga(IdPagoPaRiga, Marca);
+}
+
+}  // namespace Collegati

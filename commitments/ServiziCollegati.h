@@ -1,0 +1,28 @@
+#pragma once
+// The services of later subsystems that the commitment records call, each with
+// what happens while that subsystem is not in this build: the settled-amount
+// step is skipped, the PagoPA check answers false, the others say the function
+// is not available.
+
+#include "common/run/ServiziSottosistemi.h"
+
+#include <optional>
+
+namespace Collegati {
+
+// The payment order's total (stored on the order with Aggiorna); nothing after
+// the message when orders are not available.
+std::optional<Amount> TotaleMandato(int Anno, int Serie, int NumReg, bool Aggiorna);
+// Shows a payment (collection) order of the current year in its window.
+void ApriMandato(int Serie, int NumReg);
+void ApriReversale(int Serie, int NumReg);
+// Recomputes and stores the settled amount of the journal entry's financial rows
+// on the linked commitment or assessment row.
+void AggiornaSaldato(RigaFinCollegata riga);
+// Replaces a party in a journal entry; false after a message.
+bool ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, int CliForNuovo, bool MantieniTransazione,
+                      const QString& Tipo, int NumDoc);
+// Whether a PagoPA debt position can still be withdrawn (marking it with Marca).
+bool ControllaPagoPaRiga(int IdPagoPaRiga, bool Marca);
+
+}  // namespace Collegati

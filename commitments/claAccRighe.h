@@ -1,0 +1,9 @@
+#pragma once
+// The rows of an assessment header, as a collection; nothing fills it: rows are
+// read one by one through claAccRiga.
+
+#include "commitments/Collezione.h"
+
+class claAccRiga;
+
+class claAccRighe : public Collezione<claAccRiga> {};

@@ -1,0 +1,9 @@
+#pragma once
+// The rows of a commitment header, as a collection; nothing fills it: rows are
+// read one by one through claImpRiga.
+
+#include "commitments/Collezione.h"
+
+class claImpRiga;
+
+class claImpRighe : public Collezione<claImpRiga> {};
