@@ -1,6 +1,7 @@
 #pragma once
-// The common error message of the fiscal tables: "Si è verificato un errore: "
-// with the error number (always 0 here) and the description, error icon.
+// The common error message of the fiscal tables, the records and the engines:
+// "Si è verificato un errore: " with the error number (always 0 here) and the
+// description, error icon.
 
 #include <exception>
 

@@ -90,6 +90,9 @@ class SqliteDialect final : public Dialect {
     QString toInteger(const QString& e) const override {
         return QStringLiteral("CAST(") + e + QStringLiteral(" AS INTEGER)");
     }
+    QString zeroPadded(const QString& e, int width) const override {
+        return QStringLiteral("printf('%0") + QString::number(width) + QStringLiteral("d', ") + e + u')';
+    }
     // SQLite's LIKE ignores case for ASCII letters; accented letters are folded by
     // comparing upper-cased values too.
     QString likeNoCase(const QString& e, const QString& p) const override {
@@ -141,6 +144,10 @@ class PostgresDialect final : public Dialect {
     }
     QString toInteger(const QString& e) const override {
         return QStringLiteral("CAST(") + e + QStringLiteral(" AS BIGINT)");
+    }
+    QString zeroPadded(const QString& e, int width) const override {
+        return QStringLiteral("LPAD(CAST(") + e + QStringLiteral(" AS TEXT), ") + QString::number(width) +
+               QStringLiteral(", '0')");
     }
     QString likeNoCase(const QString& e, const QString& p) const override {
         return e + QStringLiteral(" ILIKE ") + p;

@@ -94,6 +94,9 @@ class Dialect {
     }
     virtual QString toText(const QString& expr) const = 0;
     virtual QString toInteger(const QString& expr) const = 0;
+    // An integer expression as text of at least `width` digits, with leading
+    // zeros (7 -> "007"), so that codes compare as texts in their numeric order.
+    virtual QString zeroPadded(const QString& expr, int width) const = 0;
     // Case-insensitive LIKE of expr against a pattern expression (usually a bound ?).
     virtual QString likeNoCase(const QString& expr, const QString& pattern) const = 0;
     // Sum of an amount or integer column, read back exactly as an integer.

@@ -25,6 +25,11 @@ TEST(Arrotondamenti, OtherModesOnBothSigns) {
     const RoundCase away[] = {
         {"2.345", "2.35"}, {"-2.345", "-2.35"}, {"2.344", "2.34"}, {"-2.3449", "-2.34"}};
     for (const auto& c : away) EXPECT_EQ(Arrotondamenti::MezzoLontanoDaZero(A(c.in)), A(c.out)) << c.in;
+    // A share rounded once from the exact quotient: 0.00495 stays below the half
+    // cent, where a first rounding to four decimals would give 0.0050 and then 0.01.
+    EXPECT_EQ(Arrotondamenti::MezzoLontanoDaZero(A("0.0099"), 1, 2), A("0"));
+    EXPECT_EQ(Arrotondamenti::MezzoLontanoDaZero(A("0.01"), 1, 2), A("0.01"));
+    EXPECT_EQ(Arrotondamenti::MezzoLontanoDaZero(A("-1000"), 183, 364), A("-502.75"));
     const RoundCase even[] = {
         {"2.345", "2.34"}, {"2.355", "2.36"}, {"-2.345", "-2.34"}, {"-2.355", "-2.36"}, {"2.3451", "2.35"}};
     for (const auto& c : even) EXPECT_EQ(Arrotondamenti::MezzoPari(A(c.in)), A(c.out)) << c.in;

@@ -22,6 +22,9 @@ namespace Arrotondamenti {
 // Halves away from zero, as the "0.00" display formats round (2.345 -> 2.35,
 // -2.345 -> -2.35): instalments, VAT per code, percentages.
 Amount MezzoLontanoDaZero(Amount importo, int decimali = 2);
+// importo x numeratore / denominatore, rounded once from the exact quotient,
+// halves away from zero (a share of an amount by days, by parts).
+Amount MezzoLontanoDaZero(Amount importo, qint64 numeratore, qint64 denominatore, int decimali = 2);
 
 // Halves to even (banker's rounding), where a real number becomes an amount.
 Amount MezzoPari(Amount importo, int decimali = 2);

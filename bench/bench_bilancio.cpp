@@ -1,0 +1,298 @@
+// The budget engine over a year of 100,000 commitment rows and 100,000
+// assessment rows on 200 chapters of each side, with forecasts, variations,
+// liquidations, registrations, orders and their postings:
+// - ElaboraVoce of one chapter against the same statements run by hand through
+//   the data layer (target: within 1.5 times);
+// - ElaboraVoci at level 4 over the 500 chapters and items of the chart.
+
+#include "budget/claGestFin.h"
+#include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "updater/CreazioneDatabase.h"
+
+#include <benchmark/benchmark.h>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRighe = 100'000;
+constexpr int kCapitoli = 200;
+constexpr int kVoci = 50;  // chapters of each side with one item
+
+struct Anno {
+    QTemporaryDir dir;
+    db::ConnectionOptions o;
+};
+
+// The account parts of chapter c (0..199) as SQL over an integer expression.
+QString titolo(const QString& c) {
+    return u"(1 + ("_s + c + u") / 100)"_s;
+}
+QString categoria(const QString& c) {
+    return u"(1 + (("_s + c + u") / 10) % 10)"_s;
+}
+QString capitolo(const QString& c) {
+    return u"(1 + ("_s + c + u") % 10)"_s;
+}
+
+void riempi(db::Connection& c) {
+    const Dialect& d = c.dialect();
+    const QString inizio = d.dateLiteral(QDate(2024, 1, 1));
+    db::Transaction t(c);
+    c.exec(u"CREATE TABLE Numeri (i INTEGER PRIMARY KEY)"_s);
+    c.exec(
+        u"INSERT INTO Numeri (i) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "_s +
+        QString::number(kRighe - 1) + u") SELECT i FROM n"_s);
+    for (const QString& tipo : {u"U"_s, u"E"_s}) {
+        const QString conto = titolo(u"i"_s) + u", "_s + categoria(u"i"_s) + u", "_s + capitolo(u"i"_s);
+        const QString sel = u" FROM Numeri WHERE i < "_s + QString::number(kCapitoli);
+        c.exec(u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Natura) SELECT ?, "_s +
+                   conto + u", 0, CASE WHEN i >= 190 THEN 'D' ELSE 'A' END"_s + sel,
+               {tipo});
+        c.exec(u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Natura) SELECT ?, "_s +
+                   conto + u", 1, 'A' FROM Numeri WHERE i < "_s + QString::number(kVoci),
+               {tipo});
+        for (int anno : {2023, 2024})
+            c.exec(
+                u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, Importo, "
+                u"ImpCassa, ImpResidui) SELECT ?, ?, "_s +
+                    conto + u", 0, 1 + i % 3, 100000000 + i, 120000000 + i, 5000000"_s + sel,
+                {anno, tipo});
+        for (int mese : {3, 9})
+            c.exec(
+                u"INSERT INTO PrevFinGestVar (Anno, DataReg, Tipo, Titolo, Categoria, Capitolo, Voce, "
+                u"CodCdR, "
+                u"Importo, ImpCassa) SELECT 2024, ?, ?, "_s +
+                    conto + u", 0, 1 + i % 3, 1000000, 500000"_s + sel,
+                {QDate(2024, mese, 1), tipo});
+    }
+    // Ten rows for each header, spread over the chapters; every tenth header a
+    // residue, every third booked, every fourth commitment with a validity.
+    for (const bool spese : {true, false}) {
+        const QString testa = spese ? u"Impegni"_s : u"Accertamenti"_s;
+        const QString righe = spese ? u"ImpegniRighe"_s : u"AccertamentiRighe"_s;
+        c.exec(u"INSERT INTO "_s + testa + u" (Anno, NumReg, FlResiduo, Stato"_s +
+               (spese ? u", DataIni, DataFin"_s : QString()) +
+               u") SELECT 2024, i + 1, CASE WHEN i % 10 = 0 THEN 1 ELSE 0 END, CASE WHEN i % 3 = 0 THEN NULL "
+               u"ELSE 'P' END"_s +
+               (spese
+                    ? u", CASE WHEN i % 4 = 1 THEN "_s + d.dateLiteral(QDate(2024, 7, 1)) +
+                          u" END, CASE WHEN i % 4 = 1 THEN "_s + d.dateLiteral(QDate(2025, 6, 30)) + u" END"_s
+                    : QString()) +
+               u" FROM Numeri WHERE i < "_s + QString::number(kRighe / 10));
+        const QString ch = u"i % "_s + QString::number(kCapitoli);
+        c.exec(u"INSERT INTO "_s + righe +
+               u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "_s + u"CodCdR, "_s +
+               (spese ? u"DataImp, Impegnato"_s : u"DataAcc, Accertato"_s) +
+               u") SELECT 2024, i / 10 + 1, i + 1, '"_s + (spese ? u"U"_s : u"E"_s) + u"', "_s + titolo(ch) +
+               u", "_s + categoria(ch) + u", "_s + capitolo(ch) + u", CASE WHEN "_s + ch + u" < "_s +
+               QString::number(kVoci) + u" AND i % 2 = 0 THEN 1 ELSE 0 END, 1 + i % 3, "_s +
+               d.addDays(inizio, u"i % 360"_s) + u", 1000000 + i FROM Numeri"_s);
+    }
+    // Journal entries: 10,000 liquidations, 10,000 registrations, then the
+    // postings of half the orders.
+    c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) SELECT 2024, i + 1, "_s +
+           d.addDays(inizio, u"i % 365"_s) + u" FROM Numeri WHERE i < 30000"_s);
+    c.exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) SELECT 2024, "
+        u"i + "
+        u"1, 1, 500000, 2024, i + 1, 10 * i + 1 FROM Numeri WHERE i < 10000"_s);
+    c.exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoA, Accertamento, ProgressivoA) SELECT "
+        u"2024, i + 10001, 1, 500000, 2024, i + 1, 10 * i + 1 FROM Numeri WHERE i < 10000"_s);
+    for (const bool mandati : {true, false}) {
+        const QString rif =
+            mandati ? u"AnnoI, Impegno, ProgressivoI"_s : u"AnnoA, Accertamento, ProgressivoA"_s;
+        c.exec(u"INSERT INTO "_s + (mandati ? u"Mandati"_s : u"Reversali"_s) +
+               u" (Anno, Serie, NumReg, DataReg) SELECT 2024, 1, i + 1, "_s +
+               d.addDays(inizio, u"i % 365"_s) + u" FROM Numeri WHERE i < 10000"_s);
+        c.exec(u"INSERT INTO "_s + (mandati ? u"MandatiRighe"_s : u"ReversaliRighe"_s) +
+               u" (Anno, Serie, NumReg, Riga, Importo, "_s + rif +
+               u") SELECT 2024, 1, i + 1, 1, 400000, 2024, i + 1, 10 * i + 1 FROM Numeri WHERE i < 10000"_s);
+        c.exec(u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, "_s +
+                   (mandati ? u"AnnoM, SerieM, Mandato"_s : u"AnnoR, SerieR, Reversale"_s) +
+                   u") SELECT 2024, i + ?, 1, 400000, 2024, 1, i + 1 FROM Numeri WHERE i < 5000"_s,
+               {mandati ? 20001 : 25001});
+    }
+    c.exec(u"DROP TABLE Numeri"_s);
+    t.commit();
+}
+
+// The year's entity database, made once per kind; null when the server kind is
+// asked for and no server is configured.
+Anno* anno(DbKind kind) {
+    static Anno* file = nullptr;
+    static Anno* server = nullptr;
+    Anno*& a = kind == DbKind::File ? file : server;
+    if (a) return a;
+    auto* nuovo = new Anno;
+    if (kind == DbKind::File) {
+        nuovo->o = db::ConnectionOptions::sqlite(nuovo->dir.filePath(u"Sorvane1.db"_s), true);
+    } else {
+        const QString host = qEnvironmentVariable("SORVANE_PG_HOST");
+        if (host.isEmpty()) return nullptr;
+        nuovo->o =
+            db::ConnectionOptions::postgres(host, qEnvironmentVariableIntValue("SORVANE_PG_PORT"),
+                                            qEnvironmentVariable("SORVANE_PG_USER", u"postgres"_s),
+                                            qEnvironmentVariable("SORVANE_PG_PASSWORD"), u"postgres"_s);
+        db::Connection::open(nuovo->o)->exec(u"DROP DATABASE IF EXISTS \"SorvaneBenchBilancio\""_s);
+        nuovo->o.database = u"SorvaneBenchBilancio"_s;
+    }
+    CreazioneDatabase().Crea(TipoDatabase::Azienda, nuovo->o);
+    {
+        auto c = db::Connection::open(nuovo->o);
+        riempi(*c);
+        if (kind == DbKind::Server)
+            for (const char* t : {"PrevFinGest", "PrevFinGestVar", "ImpegniRighe", "AccertamentiRighe",
+                                  "Impegni", "Accertamenti", "PrimaNotaFin", "PrimaNotaTesta", "MandatiRighe",
+                                  "Mandati", "ReversaliRighe", "Reversali", "PianoDeiContiF"})
+                c->exec(u"ANALYZE "_s + QLatin1StringView(t));
+    }
+    a = nuovo;
+    return a;
+}
+
+// The run with this year's entity open.
+bool apri(benchmark::State& state) {
+    Anno* a = anno(DbKind(state.range(0)));
+    if (!a) {
+        state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
+        return false;
+    }
+    RunState& r = Globale::Run();
+    if (!r.cnAzienda || r.cnAzienda->kind() != DbKind(state.range(0)))
+        r.cnAzienda = db::Connection::open(a->o);
+    r.AnnoCorrente = 2024;
+    return true;
+}
+
+// One chapter of each side per iteration.
+void BM_ElaboraVoce(benchmark::State& state) {
+    if (!apri(state)) return;
+    claGestFin g;
+    for (auto _ : state) {
+        for (const QString& tipo : {u"U"_s, u"E"_s}) {
+            if (g.ElaboraVoce(2024, tipo, 1, 3, 7, 0, 0, 0, {}, QDate(2024, 10, 31), false, false) !=
+                claGestFin::Esito::Elaborato)
+                return state.SkipWithError("ElaboraVoce failed");
+            benchmark::DoNotOptimize(g.ResiduoPrevisione);
+        }
+    }
+}
+
+// The same sums written by hand: forecasts, variations, rows, journal, orders, postings.
+void BM_ElaboraVoceAMano(benchmark::State& state) {
+    if (!apri(state)) return;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    const Dialect& d = c.dialect();
+    const QDate fine(2024, 10, 31);
+    for (auto _ : state) {
+        for (const auto& [tipo, righe, testa, data, importo, anno, numero, prog] :
+             {std::tuple{u"U"_s, u"ImpegniRighe"_s, u"Impegni"_s, u"DataImp"_s, u"Impegnato"_s, u"AnnoI"_s,
+                         u"Impegno"_s, u"ProgressivoI"_s},
+              std::tuple{u"E"_s, u"AccertamentiRighe"_s, u"Accertamenti"_s, u"DataAcc"_s, u"Accertato"_s,
+                         u"AnnoA"_s, u"Accertamento"_s, u"ProgressivoA"_s}}) {
+            const QVariantList conto{tipo, 1, 3, 7};
+            const QString filtro =
+                u" AND R.Tipo = ? AND R.Titolo = ? AND R.Categoria = ? AND R.Capitolo = ?"_s;
+            const QString rigaDi = u" INNER JOIN "_s + righe + u" R ON R.Anno = X."_s + anno +
+                                   u" AND R.NumReg = X."_s + numero + u" AND R.Progressivo = X."_s + prog;
+            const QString testaDi = u" "_s + testa + u" H ON H.Anno = R.Anno AND H.NumReg = R.NumReg"_s;
+            Amount somma;
+            // Reads the sums, from column `da` on.
+            auto leggi = [&](db::Query q, int da) {
+                while (q.next())
+                    for (int i = da; i < q.columnCount(); ++i) somma += q.amount(i);
+            };
+            leggi(
+                c.query(u"SELECT "_s + d.sumExact(u"CASE WHEN P.Anno = ? THEN P.Importo ELSE 0 END"_s) +
+                            u", "_s + d.sumExact(u"CASE WHEN P.Anno = ? THEN P.ImpResidui ELSE 0 END"_s) +
+                            u", "_s + d.sumExact(u"CASE WHEN P.Anno = ? THEN P.Importo ELSE 0 END"_s) +
+                            u", "_s + d.sumExact(u"CASE WHEN P.Anno = ? THEN P.ImpCassa ELSE 0 END"_s) +
+                            u" FROM PrevFinGest P WHERE P.Anno IN (?, ?) AND P.Tipo = ? AND P.Titolo = ? AND "
+                            u"P.Categoria = ? AND P.Capitolo = ?"_s,
+                        QVariantList{2023, 2024, 2024, 2024, 2023, 2024} + conto),
+                0);
+            leggi(c.query(u"SELECT "_s + d.sumExact(u"V.Importo"_s) + u", "_s + d.sumExact(u"V.ImpCassa"_s) +
+                              u" FROM PrevFinGestVar V WHERE V.Anno = ? AND V.Tipo = ? AND V.Titolo = ? AND "
+                              u"V.Categoria = ? AND V.Capitolo = ? AND V.DataReg <= ?"_s,
+                          QVariantList{2024} + conto + QVariantList{fine}),
+                  0);
+            const bool spese = tipo == u"U"_s;
+            leggi(c.query(
+                      u"SELECT "_s + d.year(u"R."_s + data) +
+                          u" AS AnnoData, COALESCE(H.FlResiduo, 0), COALESCE(H.Stato, ''), "_s +
+                          (spese ? u"H.DataIni, H.DataFin"_s : u"NULL, NULL"_s) + u", COUNT(*), "_s +
+                          d.sumExact(u"R."_s + importo) + u" FROM "_s + righe + u" R LEFT JOIN"_s + testaDi +
+                          u" WHERE R.Anno = ?"_s + filtro +
+                          (spese ? u" AND (R.DataImp <= ? OR H.DataFin <= ?)"_s : u" AND R.DataAcc <= ?"_s) +
+                          u" GROUP BY 1, 2, 3, 4, 5"_s,
+                      QVariantList{2024} + conto + (spese ? QVariantList{fine, fine} : QVariantList{fine})),
+                  5);
+            leggi(
+                c.query(
+                    u"SELECT COALESCE(H.Stato, ''), "_s + d.sumExact(u"X.Importo"_s) +
+                        u" FROM PrimaNotaFin X INNER JOIN PrimaNotaTesta T ON T.Anno = X.Anno AND T.NumReg = "
+                        u"X.NumReg"_s +
+                        rigaDi + u" INNER JOIN"_s + testaDi + u" WHERE R.Anno = ? AND H.FlResiduo = 0"_s +
+                        filtro + u" AND T.DataReg <= ? GROUP BY 1"_s,
+                    QVariantList{2024} + conto + QVariantList{fine}),
+                1);
+            const QString ordinati =
+                u"SELECT COALESCE(H.FlResiduo, 0) AS FlResiduo, X.Importo FROM %1 X INNER JOIN %2 O ON "
+                u"O.Anno = "
+                u"X.Anno AND O.Serie = X.Serie AND O.NumReg = X.NumReg"_s +
+                rigaDi + u" LEFT JOIN"_s + testaDi + u" WHERE X.Anno = ? AND O.DataReg <= ?"_s + filtro;
+            leggi(c.query(u"SELECT FlResiduo, "_s + d.sumExact(u"Importo"_s) + u" FROM ("_s +
+                              ordinati.arg(u"MandatiRighe"_s, u"Mandati"_s) + u" UNION ALL "_s +
+                              ordinati.arg(u"ReversaliRighe"_s, u"Reversali"_s) +
+                              u") Righe GROUP BY FlResiduo"_s,
+                          QVariantList{2024, fine} + conto + QVariantList{2024, fine} + conto),
+                  1);
+            const QString pagati = u"SELECT COALESCE(H.FlResiduo, 0) AS FlResiduo, X.Importo FROM %1 X"_s +
+                                   rigaDi + u" LEFT JOIN"_s + testaDi +
+                                   u" WHERE EXISTS (SELECT 1 FROM PrimaNotaFin F INNER JOIN PrimaNotaTesta T "
+                                   u"ON T.Anno = F.Anno AND "
+                                   u"T.NumReg = F.NumReg WHERE F.%2 = X.Anno AND F.%3 = X.Serie AND F.%4 = "
+                                   u"X.NumReg AND F.Anno = ? AND "
+                                   u"T.DataReg <= ?)"_s +
+                                   filtro;
+            leggi(c.query(u"SELECT FlResiduo, "_s + d.sumExact(u"Importo"_s) + u" FROM ("_s +
+                              pagati.arg(u"MandatiRighe"_s, u"AnnoM"_s, u"SerieM"_s, u"Mandato"_s) +
+                              u" UNION ALL "_s +
+                              pagati.arg(u"ReversaliRighe"_s, u"AnnoR"_s, u"SerieR"_s, u"Reversale"_s) +
+                              u") Righe GROUP BY FlResiduo"_s,
+                          QVariantList{2024, fine} + conto + QVariantList{2024, fine} + conto),
+                  1);
+            benchmark::DoNotOptimize(somma);
+        }
+    }
+}
+
+void BM_ElaboraVociLivello4(benchmark::State& state) {
+    if (!apri(state)) return;
+    claGestFin g;
+    for (auto _ : state) {
+        g.ElaboraVoci(2024, 4, false, false, 0, 0, {}, {}, {}, 0, 0, 0, 0, {}, 0, 0, 0, 0, false, false,
+                      false);
+        benchmark::DoNotOptimize(g.CountImpAcc);
+    }
+    state.counters["conti"] =
+        double(Globale::Run().cnAzienda->scalarInt(u"SELECT COUNT(*) FROM TmpBilFin"_s));
+}
+
+// 0 = file kind, 1 = server kind.
+BENCHMARK(BM_ElaboraVoce)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElaboraVoceAMano)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElaboraVociLivello4)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
