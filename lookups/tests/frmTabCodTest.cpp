@@ -2,7 +2,9 @@
 #include "body/claEsercizio.h"
 #include "charts/tests/FinestraProva.h"
 #include "lookups/frmTabCod.h"
+#include "lookups/widgets/RegistraFinestreTabelle.h"
 #include "shell/claAbilitazioni.h"
+#include "shell/widgets/RegistroFinestre.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -164,6 +166,29 @@ TEST_P(frmTabCodTest, ProRataIsRefusedOnceVatIsPrintedDefinitively) {
     EXPECT_EQ(r.write(u"ProRata"_s, QVariant::fromValue(Amount::fromUnits(40)), GridWrite::WithEvents),
               GridWriteResult::Stored);
     EXPECT_EQ(Globale::Abilitazioni().ProRataSep(1), Amount::fromUnits(40));
+}
+
+TEST_P(frmTabCodTest, EachMenuItemOpensItsTable) {
+    RegistraFinestreTabelle();
+    const FabbricaFinestra* fab = RegistroFinestre::finestra(u"frmTabCod"_s);
+    ASSERT_NE(fab, nullptr);
+    std::unique_ptr<QWidget> w(fab->crea({{u"Tipo"_s, u"TabNote"_s}}));
+    auto* f = qobject_cast<frmTabCod*>(w.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), u"Tabella Annotazioni"_s);
+    EXPECT_EQ(pulsantiVisibili(f->Toolbar),
+              QStringList({u"Nuovo"_s, u"Elimina"_s, u"Salva"_s, u"Annulla"_s}));
+    EXPECT_TRUE(prompt->shown().empty());
+
+    // Subject categories switched off in the body settings: the message, no buttons
+    // and no rows.
+    Globale::Ente().FlCategorieCF = false;
+    c().exec(u"INSERT INTO TabCategorieCF (Codice, Descrizione) VALUES ('A', 'Artigiani')"_s);
+    frmTabCod cat(u"TabCategorieCF"_s);
+    EXPECT_EQ(cat.windowTitle(), u"Tabella Categorie Clienti e Fornitori"_s);
+    EXPECT_EQ(prompt->last(), u"Attenzione, la gestione delle categorie non è attivata!"_s);
+    EXPECT_TRUE(cat.Toolbar->actions().isEmpty());
+    EXPECT_EQ(cat.griglia->model().topRowCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, frmTabCodTest, ::testing::Values(DbKind::File, DbKind::Server),
