@@ -237,7 +237,7 @@ void frmTabPrestazioni::cerca(GridRow& r, const QString& k) {
     } else if (eq(k, "DesPdcEP") || eq(k, "DesPdcCF")) {
         const bool cf = eq(k, "DesPdcCF");
         QVariantMap a{{"HelpTipo", "PdcEP"}};
-        if (cf) a.insert(QStringLiteral("Tipo"), QStringLiteral("CF"));
+        if (cf) a.insert(QStringLiteral("FlagCF"), QStringLiteral("CF"));
         const auto s = Seams::pickers().pick(Conti::Ricerche, a);
         if (s && s->value(QStringLiteral("Partita")).toInt() != 0)
             for (const char* c : {"Mastro", "Conto", "Partita"})
@@ -263,10 +263,10 @@ void frmTabPrestazioni::cerca(GridRow& r, const QString& k) {
             return;
         }
         if (!conto->value(QStringLiteral("FlMovCdC"), true).toBool()) return;
-        const auto s = Seams::pickers().pick(Conti::Ricerche, {{"HelpTipo", "CdC"}});
-        if (s && s->value(QStringLiteral("CdC3")).toInt() != 0)
+        const auto s = Seams::pickers().pick(Conti::Ricerche, {{"HelpTipo", "TabCdC"}});
+        if (s && s->value(QStringLiteral("CodCdC3")).toInt() != 0)
             for (int i = 1; i <= 3; ++i)
-                r.setValue(QStringLiteral("CodCdC%1").arg(i), s->value(QStringLiteral("CdC%1").arg(i)));
+                r.setValue(QStringLiteral("CodCdC%1").arg(i), s->value(QStringLiteral("CodCdC%1").arg(i)));
     }
     inizializza(r);
     griglia->setFocus();

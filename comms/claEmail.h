@@ -33,3 +33,16 @@ namespace Comms {
 // Registers this sender as the one the shared services use.
 void RegistraInvioEmail();
 }  // namespace Comms
+
+// The services of communications to the subsystems after it (docs/SERVICES.md):
+// implemented by its windows and registered at start-up; until then
+// Servizi::di<ServiziComunicazioni>() is null and callers say the function is
+// not available.
+class ServiziComunicazioni {
+  public:
+    virtual ~ServiziComunicazioni() = default;
+    // The editor of the body's mail account: the certified-mail account ("Account
+    // PEC Ente") with pec, the e-mail account ("Account Email Ente") without. True
+    // when the edited parameters were saved.
+    virtual bool AggiornaParamAccount(bool pec) = 0;
+};

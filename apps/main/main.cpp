@@ -10,6 +10,7 @@
 #include "common/widgets/Applicazione.h"
 #include "comms/claEmail.h"
 #include "lookups/ServiziTabelleCodici.h"
+#include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraFinestreTabelle.h"
 #include "lookups/widgets/RegistraTabelle.h"
 #include "shell/Aggiornamenti.h"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
     Servizi::registra<ServiziTabelle>(std::make_shared<ServiziTabelleCodici>());
     // Account descriptions of grid rows.
     RegistraContiTabelle();
+    // The search window, for the menus and the pickers.
+    Ricerche::Registra();
     // The table windows of the charts and of the code tables.
     RegistraFinestreTabelle();
     RegistraFinestreConti();

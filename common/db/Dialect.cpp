@@ -176,6 +176,13 @@ bool Dialect::hasStoredType(const QString& stored, FieldType type, int size) con
     return false;
 }
 
+QString Dialect::likeLiteral(const QString& text) {
+    QString out = text;
+    return out.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'%', QStringLiteral("\\%"))
+        .replace(u'_', QStringLiteral("\\_"));
+}
+
 QString Dialect::textLiteral(const QString& text) {
     QString out;
     out.reserve(text.size() + 2);

@@ -48,6 +48,10 @@ class Dialect {
     // 'text' with quotes doubled; the only way user text may enter a statement
     // other than as a bound value.
     static QString textLiteral(const QString& text);
+    // A text that LIKE matches literally: its wildcards and the escape character
+    // are escaped, to be bound with likeEscape() after the pattern.
+    static QString likeLiteral(const QString& text);
+    static QString likeEscape() { return QStringLiteral(" ESCAPE '\\'"); }
     // A date (at 00:00:00) or date-time literal in the exact stored form, so that
     // "Col <= literal" on a day includes a row stored on that day at 00:00.
     virtual QString dateLiteral(const QDate& d) const = 0;

@@ -81,13 +81,10 @@ bool claUtility::CaricaConfigurazione(const QString& Parametro) {
         db::Connection* cn = Parametri::connessioneEnte();
         if (!cn) throw InfrastructureError(QStringLiteral("Nessun ente aperto"));
         // The prefix is matched literally: LIKE's wildcards in it are escaped.
-        QString prefisso = Parametro;
-        prefisso.replace(u'\\', QStringLiteral("\\\\"))
-            .replace(u'%', QStringLiteral("\\%"))
-            .replace(u'_', QStringLiteral("\\_"));
-        db::Query q = cn->query(QStringLiteral("SELECT Parametro, Valore FROM Abilitazioni WHERE Parametro "
-                                               "LIKE ? ESCAPE '\\' ORDER BY Parametro"),
-                                {prefisso + u'%'});
+        db::Query q =
+            cn->query(QStringLiteral("SELECT Parametro, Valore FROM Abilitazioni WHERE Parametro LIKE ?") +
+                          Dialect::likeEscape() + QStringLiteral(" ORDER BY Parametro"),
+                      {Dialect::likeLiteral(Parametro) + u'%'});
         while (q.next()) Tabella << q.text(0) + u'|' + q.text(1);
         return true;
     } catch (const std::exception& e) {

@@ -28,9 +28,11 @@ inline const QString CercaPdcF = QStringLiteral("claPdcF.Cerca");
 inline const QString CercaPdcEP = QStringLiteral("claPdcEP.Cerca");
 // Arguments CdC1, CdC2, CdC3; result DescrizioneExt.
 inline const QString CercaCdC = QStringLiteral("claTabCdC.Cerca");
-// The modal search window: arguments Tipo, Ricerca, HelpTipo ("PdcF", "PdcEP"),
-// FlagCF, Flag, FlMovFin; result Tipo, Titolo, Categoria, Capitolo, Voce, Mastro, Conto, Partita,
-// Flag, Descrizione; nothing when the window was closed without a choice.
+// The modal search window: arguments HelpTipo (the kind of list: "PdcF", "PdcEP",
+// "TabCdC", ...) and its filters, by the names of the window's public fields
+// (Tipo, Ricerca, FlagCF, ...); result every public field after the choice
+// (Tipo, Titolo, Categoria, Capitolo, Voce, Mastro, Conto, Partita, Flag,
+// Descrizione, CodCdC1, ...); nothing when the window was closed without a choice.
 inline const QString Ricerche = QStringLiteral("frmRicerche");
 }  // namespace Conti
 

@@ -1,0 +1,91 @@
+#pragma once
+// The search and picker window: lists one kind of records (commitment or
+// assessment rows, orders, accounts, cost centres, payment terms, journal
+// entries, countries, members of a register) and hands the chosen one back in
+// its public fields; kind "Abilitazioni" edits the entity's parameters instead.
+//
+//     frmRicerche f(this);
+//     f.ClearAll();
+//     f.Tipo = u"E"_s;            // the filters the kind honours
+//     f.HelpTipo(u"PdcF"_s);      // builds and opens the list at once
+//     f.exec();
+//     if (!f.Tipo.isEmpty()) ...  // the chosen account; empty when cancelled
+//
+// With SelMulti the chosen rows come back in SelRighe. The fields keep their
+// values after the window has closed, until the next ClearAll.
+
+#include "lookups/claRicerche.h"
+
+#include <QDialog>
+#include <memory>
+#include <optional>
+
+class claIAs;
+class claPNRigheF;
+class Grid;
+class GridRow;
+class QAction;
+class QMenu;
+class ucoToolbar;
+
+class frmRicerche : public QDialog, public CampiRicerca {
+    Q_OBJECT
+  public:
+    explicit frmRicerche(QWidget* parent = nullptr);
+    ~frmRicerche() override;
+
+    // Every field empty, 0, False or Null, SelRighe nothing; Cnn stays.
+    void ClearAll();
+    // Names the kind: sets the caption, builds and opens the list and binds the
+    // grid. A kind outside the list warns and binds nothing.
+    void HelpTipo(const QString& tipo);
+    QString HelpTipo() const { return helpTipo_; }
+    // The commitment and assessment rows the calling document already holds (not
+    // owned; read only, and let go when the window closes).
+    void ImpAccs(const claIAs* righe) { impAccs_ = righe; }
+    const claIAs* ImpAccs() const { return impAccs_; }
+
+    // The register database of kind "AnagraficaCNO" (not owned).
+    db::Connection* Cnn = nullptr;
+    // The rows chosen in multiple selection; null when none were collected.
+    std::unique_ptr<claPNRigheF> SelRighe;
+
+    // The choice of one row: fills the kind's result fields and closes the window
+    // (kind "Abilitazioni" chooses nothing).
+    void Scegli(const GridRow& riga);
+    // The choice of several rows: SelRighe holds one link per row, in order.
+    void ScegliRighe(const QVector<GridRow>& righe);
+
+    // The public fields as the picker hands them back; nothing when the kind's
+    // key field is still empty (the search was cancelled).
+    std::optional<QVariantMap> Scelta() const;
+
+    Grid* dbgRicerche;
+    ucoToolbar* Toolbar;
+    QMenu* mnuParametri;
+    QAction* mnuParametriEmail;
+    QAction* mnuParametriPEC;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void done(int esito) override;
+
+  private:
+    void Toolbar_ButtonClick(const QString& chiave);
+    bool dbgRicerche_KeyDown(int tasto, Qt::KeyboardModifiers modificatori);
+    void dbgRicerche_DoubleClick(GridRow& riga);
+    void mnuParametri_Click(bool pec);
+    void apri();
+    bool abilitazioni() const;
+
+    QString helpTipo_;
+    std::optional<TipoRicerca> tipo_;
+    const claIAs* impAccs_ = nullptr;
+};
+
+namespace Ricerche {
+// Registers the window under "frmRicerche" for the main window's commands and
+// the picker of the shared services (arguments: the public fields by name and
+// HelpTipo; result: the public fields, nothing when the search was cancelled).
+void Registra();
+}  // namespace Ricerche
