@@ -28,7 +28,8 @@ TEST_P(frmTabUPBTest, UnitsAndFunctionsInUseStay) {
     };
     const qint64 impegno = unita("Impegnata"), centro = unita("Centro"), libera = unita("Libera");
     c().exec(u"INSERT INTO Impegni (Anno, NumReg) VALUES (2025, 1)"_s);
-    c().exec(u"INSERT INTO ImpegniRighe (Anno, NumReg, Riga, CodUPB) VALUES (2025, 1, 1, ?)"_s, {impegno});
+    c().exec(u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, CodUPB) VALUES (2025, 1, 1, ?)"_s,
+             {impegno});
     c().exec(u"INSERT INTO TabCdC (CdC1, CdC2, CdC3, CodUPB) VALUES (1, 1, 1, ?)"_s, {centro});
     c().exec(u"INSERT INTO TabFO (Descrizione) VALUES ('Zeta')"_s);
     c().exec(u"INSERT INTO TabFO (Descrizione) VALUES ('Alfa')"_s);
