@@ -185,17 +185,8 @@ void frmPag::collegaEventi() {
     ev.afterRowUpdate = [this](GridRow& r) { dbgPag_AfterRowUpdate(r); };
     ev.beforeRowExpanded = [this](GridRow& r) { dbgPag_BeforeRowExpanded(r); };
     ev.keyDown = [this](int tasto, Qt::KeyboardModifiers) { return dbgPag_KeyDown(tasto); };
-    if (figlio_) return;
     // Rules are added from the grid's context menu (or the Insert key).
-    QTreeView* v = griglia->view();
-    v->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint& p) {
-        QMenu menu(this);
-        QAction* nuova = menu.addAction(QStringLiteral("Nuova scadenza"));
-        nuova->setEnabled(griglia->activeRow().isValid() && aut_.flInserisci);
-        if (menu.exec(v->viewport()->mapToGlobal(p)) == nuova) NuovaScadenza();
-    });
-    v->viewport()->installEventFilter(this);
+    menuRigaFiglia(QStringLiteral("Nuova scadenza"));
 }
 
 void frmPag::tabTabPag_Click(int scheda) {
@@ -323,13 +314,7 @@ void frmPag::sommaPercentuali(const GridRow& regola) {
 }
 
 GridRow frmPag::NuovaScadenza() {
-    GridRow a = griglia->activeRow();
-    if (!a.isValid()) return {};
-    GridRow testa = a.band() == 0 ? a : a.parent();
-    if (!testa.isValid()) return {};
-    // A head typed but not saved yet is written first, so its rules take its code.
-    if (testa.hasChanges() && !griglia->model().updateRow(testa)) return {};
-    return griglia->addRow(1, testa);
+    return NuovaRigaFiglia(1);
 }
 
 bool frmPag::Toolbar_ButtonClick(const QString& chiave) {
@@ -392,39 +377,9 @@ void frmPag::Test() {
     }
 }
 
-bool frmPag::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::ChildAdded && o == griglia->view()->viewport()) {
-        // A cell editor: its keys are filtered by the column being typed.
-        if (auto* ed = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child()))
-            ed->installEventFilter(this);
-    } else if (e->type() == QEvent::KeyPress) {
-        if (auto* ed = qobject_cast<QLineEdit*>(o); ed && ed->parent() == griglia->view()->viewport())
-            return filtraTasto(ed, static_cast<QKeyEvent*>(e));
-    }
-    return FinestraTabella::eventFilter(o, e);
-}
-
-bool frmPag::filtraTasto(QLineEdit* ed, QKeyEvent* ke) {
-    const QString col = griglia->activeColumn();
-    const Filtro* f = nullptr;
+std::optional<FinestraTabella::FiltroCella> frmPag::filtroCella(const GridRow&, const QString& colonna) {
     for (const Filtro& x : filtri)
-        if (col.compare(QLatin1String(x.colonna), Qt::CaseInsensitive) == 0) f = &x;
-    if (!f || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
-    int tasto = 0;
-    if (ke->key() == Qt::Key_Backspace)
-        tasto = 8;
-    else if (!ke->text().isEmpty() && ke->text().at(0).isPrint())
-        tasto = ke->text().at(0).unicode() < 256 ? ke->text().at(0).unicode() : '?';
-    else
-        return false;  // movement and editing keys pass
-    const int prima = tasto;
-    Globale::ControllaTasto(tasto, ed->text(), QString::fromLatin1(f->modo), f->intere, f->decimali,
-                            ed->hasSelectedText() ? ed->selectionStart() : ed->cursorPosition(),
-                            int(ed->selectedText().size()));
-    if (tasto == 0) return true;
-    if (tasto != prima) {
-        ed->insert(QString(QChar(tasto)));
-        return true;
-    }
-    return false;
+        if (colonna.compare(QLatin1String(x.colonna), Qt::CaseInsensitive) == 0)
+            return FiltroCella{QString::fromLatin1(x.modo), x.intere, x.decimali};
+    return std::nullopt;
 }

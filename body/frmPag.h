@@ -57,7 +57,7 @@ class frmPag : public FinestraTabella {
     static QString ControllaRiga(GridRow& r);
 
   protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
+    std::optional<FiltroCella> filtroCella(const GridRow& riga, const QString& colonna) override;
 
   private:
     void creaSchede();
@@ -65,8 +65,6 @@ class frmPag : public FinestraTabella {
     void collegaEventi();
     void impostaDescrizione(const GridRow& r);
     void sommaPercentuali(const GridRow& regola);
-    bool filtraTasto(class QLineEdit* editor, class QKeyEvent* ke);
 
     claTabPag pag_;
-    QLineEdit* editor_ = nullptr;  // the cell editor being filtered
 };

@@ -19,10 +19,7 @@ frmTabCollProf::frmTabCollProf(QWidget* parent) : FinestraTabella(parent) {
     griglia->setObjectName(QStringLiteral("dbgCollProf"));
     prepara(QStringLiteral("Tabella Collaborazioni Professionali"), QStringLiteral("mnuTabCollProf"),
             QStringLiteral("TabCollProf"));
-    pulsanti({{"Nuovo", "Inserisci un nuova tipologia", 1},
-              {"Elimina", "Elimina la riga selezionata", 3},
-              {"Salva", "Salva le modifiche apportate", 2},
-              {"Annulla", "Annulla le modifiche apportate", 2}});
+    pulsantiStandard("Inserisci un nuova tipologia", "Elimina la riga selezionata");
     GridModel& m = griglia->model();
     auto& causali = m.valueList(QStringLiteral("Causali"));
     const char* voci[][2] = {
@@ -117,10 +114,6 @@ frmTabCollProf::frmTabCollProf(QWidget* parent) : FinestraTabella(parent) {
             Seams::prompt().warning(QStringLiteral("Attenzione, la riga contiene errori:\n") + msg);
             cancel = true;
         }
-    };
-    ev.afterRowUpdate = [this](GridRow&) {
-        modificato_ = true;
-        Globale::AggiornaGriglia(*griglia);
     };
     ev.clickCellButton = [this](GridRow& r, const QString& k) {
         if (k.compare(QLatin1String("DesPdcF"), Qt::CaseInsensitive) != 0) return;

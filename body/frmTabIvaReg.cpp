@@ -95,7 +95,6 @@ frmTabIvaReg::frmTabIvaReg(QWidget* parent) : FinestraTabella(parent) {
                 return;
             }
     };
-    ev.afterRowUpdate = [this](GridRow&) { modificato_ = true; };
     ev.keyDown = [this](int tasto, Qt::KeyboardModifiers) {
         GridRow r = griglia->activeRow();
         if (tasto != Qt::Key_Delete || !r.isValid() ||

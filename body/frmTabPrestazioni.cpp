@@ -60,7 +60,6 @@ frmTabPrestazioni::frmTabPrestazioni(QWidget* parent, bool scelta, const QString
             cancel = true;
         }
     };
-    ev.afterRowUpdate = [this](GridRow&) { modificato_ = true; };
     ev.clickCellButton = [this](GridRow& r, const QString& k) { cerca(r, k); };
     ev.doubleClickRow = [this](GridRow& r) {
         if (scelta_) Seleziona(r);

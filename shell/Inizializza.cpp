@@ -19,8 +19,30 @@ QStringList& menuNascosti() {
     static QStringList l;
     return l;
 }
+// The payment kinds of the order flow, fixed by the treasury's flow: they need no
+// start-up step.
 QVector<TipoPagamentoOI>& tipiOI() {
-    static QVector<TipoPagamentoOI> l(13);
+    static QVector<TipoPagamentoOI> l = [] {
+        static const char* const oi[13][3] = {
+            {"CA", "T", "CASSA"},
+            {"RE", "T", "REGOLARIZZAZIONE"},
+            {"PP", "R", "PRELIEVO DA CC POSTALE"},
+            {"CO", "T", "COMPENSAZIONE"},
+            {"BO", "M", "BONIFICO BANCARIO E POSTALE"},
+            {"SE", "M", "SEPA CREDIT TRANSFER"},
+            {"AB", "M", "ASSEGNO BANCARIO E POSTALE"},
+            {"AC", "M", "ASSEGNO CIRCOLARE"},
+            {"AP", "M", "ACCREDITO CONTO CORRENTE POSTALE"},
+            {"VP", "M", "VAGLIA POSTALE"},
+            {"VT", "M", "VAGLIA TESORO"},
+            {"PR", "M", "ADDEBITO PREAUTORIZZATO"},
+            {"DD", "M", "DISPOSIZIONE DOCUMENTO ESTERNO"},
+        };
+        QVector<TipoPagamentoOI> v;
+        for (const auto& r : oi)
+            v.push_back({QString::fromLatin1(r[0]), QString::fromLatin1(r[1]), QString::fromLatin1(r[2])});
+        return v;
+    }();
     return l;
 }
 QVector<ModalitaPagamentoRiga>& modalita() {
@@ -217,24 +239,7 @@ void Inizializza() {
     if (TitoloApplicazione() == u"FendriTlc") run.FlInterna = true;
 
     // 6. Payment kinds of the order flow and payment methods of invoices.
-    static const char* const oi[13][3] = {
-        {"CA", "T", "CASSA"},
-        {"RE", "T", "REGOLARIZZAZIONE"},
-        {"PP", "R", "PRELIEVO DA CC POSTALE"},
-        {"CO", "T", "COMPENSAZIONE"},
-        {"BO", "M", "BONIFICO BANCARIO E POSTALE"},
-        {"SE", "M", "SEPA CREDIT TRANSFER"},
-        {"AB", "M", "ASSEGNO BANCARIO E POSTALE"},
-        {"AC", "M", "ASSEGNO CIRCOLARE"},
-        {"AP", "M", "ACCREDITO CONTO CORRENTE POSTALE"},
-        {"VP", "M", "VAGLIA POSTALE"},
-        {"VT", "M", "VAGLIA TESORO"},
-        {"PR", "M", "ADDEBITO PREAUTORIZZATO"},
-        {"DD", "M", "DISPOSIZIONE DOCUMENTO ESTERNO"},
-    };
-    for (int i = 0; i < 13; ++i)
-        tipiOI()[i] = {QString::fromLatin1(oi[i][0]), QString::fromLatin1(oi[i][1]),
-                       QString::fromLatin1(oi[i][2])};
+    // (The payment kinds of the order flow are fixed: tipiOI.)
     static const char* const mp[27][2] = {
         {"", "Rim.Diretta"},
         {"", "Ri.Ba."},

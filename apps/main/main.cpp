@@ -4,6 +4,7 @@
 #include "body/RegistraEnte.h"
 #include "budget/widgets/ComandiBilancio.h"
 #include "commitments/ServiziImpegniAccertamenti.h"
+#include "charts/widgets/RegistraFinestreConti.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
@@ -12,6 +13,7 @@
 #include "comms/claEmail.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/frmRicerche.h"
+#include "lookups/widgets/RegistraFinestreTabelle.h"
 #include "lookups/widgets/RegistraTabelle.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "shell/Aggiornamenti.h"
@@ -102,6 +104,9 @@ int main(int argc, char** argv) {
     RegistraComandiBilancio();
     // The search window, for the menus and the pickers.
     Ricerche::Registra();
+    // The table windows of the charts and of the code tables.
+    RegistraFinestreTabelle();
+    RegistraFinestreConti();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;

@@ -4,19 +4,27 @@
 #include "body/Sincronizzazione.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
+#include "common/values/FiltriInput.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
 
 #include <QAction>
+#include <QChildEvent>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QToolBar>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 FinestraTabella::FinestraTabella(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     layout_ = new QVBoxLayout(this);
     Toolbar = new QToolBar(this);
-    Toolbar->setObjectName(QStringLiteral("Toolbar"));
+    Toolbar->setObjectName(u"Toolbar"_s);
     layout_->addWidget(Toolbar);
     griglia = new Grid(this);
     layout_->addWidget(griglia);
@@ -30,7 +38,7 @@ void FinestraTabella::prepara(const QString& titolo, const QString& procedura, c
         figlio_ = claSincro::CtrlTabellaSincro(tabellaSincro, true);
         padre_ = claSincro::CtrlTabellaSincro(tabellaSincro, false);
     }
-    setWindowTitle(figlio_ ? titolo + QStringLiteral(" (tabella sincronizzata)") : titolo);
+    setWindowTitle(figlio_ ? titolo + u" (tabella sincronizzata)"_s : titolo);
     Globale::CentraForm(this);
     const UtenteCorrenteInfo& u = Globale::Run().UtenteCorrente;
     aut_ = claAutorizzazione::Crea();
@@ -49,12 +57,72 @@ void FinestraTabella::pulsanti(std::initializer_list<Pulsante> elenco, bool tagl
     Globale::ImpostaAspettoForm(this);
 }
 
+void FinestraTabella::pulsantiStandard(const char* nuovo, const char* elimina, bool taglia14) {
+    pulsanti({{"Nuovo", nuovo, 1},
+              {"Elimina", elimina, 3},
+              {"Salva", "Salva le modifiche apportate", 2},
+              {"Annulla", "Annulla le modifiche apportate", 2}},
+             taglia14);
+}
+
 void FinestraTabella::impostaGriglia(bool solaLettura) {
-    Globale::ImpostaGriglia(*griglia, !figlio_ && !solaLettura);
-    if (!figlio_ && !solaLettura)
+    const bool modificabile = !figlio_ && !solaLettura;
+    Globale::ImpostaGriglia(*griglia, modificabile);
+    if (modificabile)
         for (int b = 0; b < griglia->model().bandCount(); ++b)
             griglia->model().setAllowed(b, aut_.flInserisci, aut_.FlElimina, aut_.FlModifica);
-    griglia->events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    auto& ev = griglia->events();
+    ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    ev.afterRowUpdate = [this](GridRow&) {
+        modificato_ = true;
+        Globale::AggiornaGriglia(*griglia);
+    };
+    ev.beforeRowsDeleted = [this](const QVector<GridRow>& righe, bool& cancel, bool&) {
+        // Every selected row is checked, not only the active one: one row in use
+        // keeps them all.
+        for (const GridRow& r : righe)
+            if (!r.isNew() && !rigaEliminabile(r)) {
+                cancel = true;
+                return;
+            }
+    };
+    if (modificabile) griglia->view()->viewport()->installEventFilter(this);
+}
+
+void FinestraTabella::menuRigaFiglia(const QString& testo, int banda) {
+    if (figlio_) return;
+    QTreeView* v = griglia->view();
+    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(v, &QWidget::customContextMenuRequested, this, [this, v, testo, banda](const QPoint& p) {
+        QMenu menu(this);
+        QAction* nuova = menu.addAction(testo);
+        nuova->setEnabled(griglia->activeRow().isValid() && aut_.flInserisci);
+        if (menu.exec(v->viewport()->mapToGlobal(p)) == nuova) NuovaRigaFiglia(banda);
+    });
+}
+
+GridRow FinestraTabella::NuovaRigaFiglia(int banda) {
+    GridRow a = griglia->activeRow();
+    if (!a.isValid()) return {};
+    const int padre = griglia->model().band(banda).parent;
+    GridRow testa = a;
+    while (testa.isValid() && testa.band() != padre) testa = testa.parent();
+    if (!testa.isValid()) return {};
+    try {
+        if (testa.hasChanges() && !griglia->model().updateRow(testa)) return {};
+        return griglia->addRow(banda, testa);
+    } catch (const InfrastructureError& e) {
+        Fiscali::ErroreComune(e);
+        return {};
+    }
+}
+
+bool FinestraTabella::rigaEliminabile(const GridRow&) {
+    return true;
+}
+
+std::optional<FinestraTabella::FiltroCella> FinestraTabella::filtroCella(const GridRow&, const QString&) {
+    return std::nullopt;
 }
 
 bool FinestraTabella::Toolbar_ButtonClick(const QString& chiave) {
@@ -64,15 +132,18 @@ bool FinestraTabella::Toolbar_ButtonClick(const QString& chiave) {
         } else if (chiave == u"Elimina") {
             GridRow r = griglia->activeRow();
             if (!r.isValid()) return true;
-            if (r.hasChanges() || r.isNew())
+            if (r.hasChanges() || r.isNew()) {
                 griglia->cancelActive();
-            else
+                Globale::AggiornaGriglia(*griglia);
+            } else {
                 griglia->deleteSelected();
+            }
         } else if (chiave == u"Salva") {
             griglia->commitEditor();
             griglia->updateData();
         } else if (chiave == u"Annulla") {
             griglia->cancelActive();
+            Globale::AggiornaGriglia(*griglia);
         } else {
             return false;
         }
@@ -91,4 +162,38 @@ void FinestraTabella::closeEvent(QCloseEvent* e) {
         for (const QString& t : tabelleDaCopiare_) claSincro::SincronizzaTabella(t);
     modificato_ = false;
     e->accept();
+}
+
+bool FinestraTabella::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::ChildAdded && o == griglia->view()->viewport()) {
+        // A cell editor: its keys are filtered by the column being typed.
+        if (auto* ed = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child()))
+            ed->installEventFilter(this);
+    } else if (e->type() == QEvent::KeyPress) {
+        if (auto* ed = qobject_cast<QLineEdit*>(o); ed && ed->parent() == griglia->view()->viewport())
+            return filtraTasto(ed, static_cast<QKeyEvent*>(e));
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+bool FinestraTabella::filtraTasto(QLineEdit* ed, QKeyEvent* ke) {
+    const std::optional<FiltroCella> f = filtroCella(griglia->activeRow(), griglia->activeColumn());
+    if (!f || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    int tasto = 0;
+    if (ke->key() == Qt::Key_Backspace)
+        tasto = 8;
+    else if (!ke->text().isEmpty() && ke->text().at(0).isPrint())
+        tasto = ke->text().at(0).unicode() < 256 ? ke->text().at(0).unicode() : '?';
+    else
+        return false;  // movement and editing keys pass
+    const int prima = tasto;
+    Globale::ControllaTasto(tasto, ed->text(), f->modo, f->intere, f->decimali,
+                            ed->hasSelectedText() ? ed->selectionStart() : ed->cursorPosition(),
+                            int(ed->selectedText().size()));
+    if (tasto == 0) return true;
+    if (tasto != prima) {
+        ed->insert(QString(QChar(tasto)));
+        return true;
+    }
+    return false;
 }

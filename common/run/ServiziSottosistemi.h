@@ -175,6 +175,11 @@ class ServiziInterna {
   public:
     virtual ~ServiziInterna() = default;
     virtual void CaricaTabellaProdotti() = 0;
+    // What CaricaTabellaProdotti made: the product catalogue (one-character code,
+    // product name) and the kinds of personal-data processing (one-letter code,
+    // text); both empty where it made none.
+    virtual QVector<VoceCodice> Prodotti() = 0;
+    virtual QVector<VoceCodice> TipiPrivacy() = 0;
     // Fills the in-house fields of a service from its kind.
     virtual void ImpostazioneFendri(claTabPrestazione& prestazione) = 0;
 };

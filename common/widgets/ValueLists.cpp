@@ -156,6 +156,17 @@ void CaricaValueListCategorieCF(GridValueList& lista) {
     }
 }
 
+void CaricaValueListProdotti(GridValueList& lista) {
+    if (ServiziInterna* i = Servizi::di<ServiziInterna>())
+        for (const VoceCodice& v : i->Prodotti()) lista.add(v.Codice, v.Descrizione);
+}
+
+void CaricaValueListTipiPrivacy(GridValueList& lista) {
+    lista.add(QStringLiteral(" "), QString());
+    if (ServiziInterna* i = Servizi::di<ServiziInterna>())
+        for (const VoceCodice& v : i->TipiPrivacy()) lista.add(v.Codice, v.Descrizione);
+}
+
 void CaricaValueListIvaCod(GridValueList& lista, bool escludi) {
     try {
         auto q =

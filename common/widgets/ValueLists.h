@@ -42,6 +42,12 @@ void CaricaValueListPrestazioni(GridValueList& lista);
 void CaricaValueListRegistriIva(GridValueList& lista, const QString& FlagCF);
 // A blank item, then the customer/supplier categories.
 void CaricaValueListCategorieCF(GridValueList& lista);
+// The products of the in-house edition's catalogue (code, name); empty until the
+// in-house subsystem made it.
+void CaricaValueListProdotti(GridValueList& lista);
+// A blank item (value one blank, empty text), then the kinds of personal-data
+// processing of the in-house edition.
+void CaricaValueListTipiPrivacy(GridValueList& lista);
 // VAT codes ("Codice - Descrizione"), without those of kind "P" when escludi is set,
 // then always the item "Importo IVA Indetraibile" (value two blanks).
 void CaricaValueListIvaCod(GridValueList& lista, bool escludi = false);

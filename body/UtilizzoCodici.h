@@ -1,0 +1,23 @@
+#pragma once
+// Whether a code of a table is in use elsewhere: the check the table windows make
+// before a row is deleted.
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace Tabelle {
+
+// A column of another table that holds codes of the table being edited.
+struct Utilizzo {
+    QString tabella;
+    QString colonna;
+};
+
+// True when a row of one of the tables holds the code in its column. The tables
+// are searched in order, on the entity connection, and the search stops at the
+// first that has one. The code goes into the statement as a bound value, text
+// codes as text and numeric codes as numbers. Database errors reach the caller.
+[[nodiscard]] bool CodiceUtilizzato(const QVector<Utilizzo>& usi, const QVariant& codice);
+
+}  // namespace Tabelle
