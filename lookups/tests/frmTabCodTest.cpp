@@ -31,7 +31,7 @@ QStringList pulsantiVisibili(QToolBar* t) {
 TEST_P(frmTabCodTest, ASynchronisedChildOnlyShowsTheTable) {
     c().exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria')"_s);
     Globale::Run().FlSincroAttivo = true;
-    tabelle->ctrlTabellaSincro = [](const QString& t, bool figlio) { return t == u"TabSerie" && figlio; };
+    tabelle->ctrlTabellaSincro = [](const QString& t, int tipo) { return t == u"TabSerie" && tipo == 2; };
     frmTabCod f(u"TabSerie"_s);
     EXPECT_EQ(f.windowTitle(), u"Tabella Serie Mandati/Reversali (tabella sincronizzata)"_s);
     EXPECT_TRUE(f.Toolbar->actions().isEmpty());
@@ -46,8 +46,8 @@ TEST_P(frmTabCodTest, AParentCopiesTheTableOnCloseOnlyAfterASave) {
     c().exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (3, 'Altra')"_s);
     Globale::Run().FlSincroAttivo = true;
     QStringList copiate;
-    tabelle->ctrlTabellaSincro = [](const QString& t, bool figlio) { return t == u"TabSerie" && !figlio; };
-    tabelle->sincronizzaTabella = [&](const QString& t) { copiate << t; };
+    tabelle->ctrlTabellaSincro = [](const QString& t, int tipo) { return t == u"TabSerie" && tipo == 1; };
+    tabelle->sincronizzaTabella = [&](const QString& t, const QVariant&) { copiate << t; };
     {
         // A delete alone copies nothing.
         frmTabCod f(u"TabSerie"_s);
