@@ -134,6 +134,7 @@ TEST_F(frmRicercheFinestra, MultipleChoiceGivesJournalLinks) {
     f.NumReg = 15;
     f.HelpTipo(u"ImpegniPN"_s);
     EXPECT_EQ(f.ImpAccs(), &gia);
+    prompt_->answer(Answer::Yes);  // row 2 is already in the document: taken all the same
     QVector<GridRow> scelte = righe(f, u"NumReg"_s, 15);
     ASSERT_EQ(scelte.size(), 2);
     std::sort(scelte.begin(), scelte.end(), [](const GridRow& a, const GridRow& b) {
