@@ -187,6 +187,9 @@ void frmRicerche::apri() {
         dbgRicerche->view()->setSelectionMode(SelMulti ? QAbstractItemView::ExtendedSelection
                                                        : QAbstractItemView::NoSelection);
         cmdAbilitazioni->setVisible(modificabile);
+        // The toolbar writes and clears the grid only where it is edited: elsewhere
+        // "Conferma" takes the selected rows as they are.
+        Toolbar->UltraGrid(modificabile ? dbgRicerche : nullptr);
         aggiornaConferma();
         if (i.trova)
             Toolbar->ButtonVisible(u"Trova"_s);
@@ -486,9 +489,14 @@ void frmRicerche::aggiornaConferma() {
 }
 
 QVector<GridRow> frmRicerche::righeScelte() const {
+    // Rows with any cell selected (the cells past the shown columns never are), in
+    // the order they were selected.
     QVector<GridRow> righe;
-    for (const QModelIndex& i : dbgRicerche->view()->selectionModel()->selectedRows())
-        if (GridRow r = dbgRicerche->model().rowAt(i); r.isValid()) righe << r;
+    for (const QItemSelectionRange& r : dbgRicerche->view()->selectionModel()->selection())
+        for (int i = r.top(); i <= r.bottom(); ++i)
+            if (GridRow g = dbgRicerche->model().rowAt(r.model()->index(i, 0, r.parent()));
+                g.isValid() && !righe.contains(g))
+                righe << g;
     return righe;
 }
 
