@@ -3,10 +3,8 @@
 #include "common/run/Seams.h"
 #include "common/widgets/DescrizioniConti.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QToolButton>
 
 namespace {
 const QStringList kCampiF = {"Tipo", "Titolo", "Categoria", "Capitolo", "Voce"};
@@ -14,26 +12,15 @@ const QStringList kCampiEP = {"Mastro", "Conto", "Partita"};
 }  // namespace
 
 CampoConto::CampoConto(const QString& nome, bool finanziario, QWidget* parent)
-    : QWidget(parent), finanziario_(finanziario) {
+    : CampoRicerca(QStringLiteral("txt") + nome, QStringLiteral("cmb") + nome, parent),
+      finanziario_(finanziario) {
     setObjectName(nome);
-    auto* h = new QHBoxLayout(this);
-    h->setContentsMargins(0, 0, 0, 0);
-    testo_ = new QLineEdit(this);
-    testo_->setReadOnly(true);
-    pulsante_ = new QToolButton(this);
-    pulsante_->setText(QStringLiteral("..."));
-    h->addWidget(testo_);
-    h->addWidget(pulsante_);
-    connect(pulsante_, &QToolButton::clicked, this, &CampoConto::Cerca);
-}
-
-QString CampoConto::Text() const {
-    return testo_->text();
+    casella()->setReadOnly(true);
 }
 
 void CampoConto::Imposta(const QVariantMap& codici, const QString& testo) {
     codici_ = codici;
-    testo_->setText(testo);
+    casella()->setText(testo);
 }
 
 void CampoConto::Imposta(const QVariantMap& codici) {
@@ -60,13 +47,13 @@ bool CampoConto::Decodifica(const QString& testo) {
         c.insert(campi[i],
                  i == 0 && finanziario_ ? QVariant(m.captured(1)) : QVariant(m.captured(i + 1).toInt()));
     Imposta(c);
-    if (testo_->text().isEmpty()) testo_->setText(testo.trimmed());
+    if (Text().isEmpty()) casella()->setText(testo.trimmed());
     return true;
 }
 
-void CampoConto::Svuota() {
+void CampoConto::Clear() {
     codici_.clear();
-    testo_->clear();
+    casella()->clear();
     Filtri.clear();
 }
 

@@ -86,27 +86,10 @@ bool CampoMascherato::tasto(QKeyEvent* ke) {
     Q_EMIT KeyDown(codice, shift);
     if (codice == 0) return true;
 
-    // Character keys (and Backspace) pass the filter; the others edit as usual.
-    int carattere = 0;
-    if (ke->key() == Qt::Key_Backspace)
-        carattere = 8;
-    else if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !ke->text().isEmpty() &&
-             ke->text().at(0).unicode() >= 32)
-        carattere = Cp1252::code(ke->text().at(0));
-    else
+    // Character keys (and Backspace) pass the filter; the others edit as usual. A
+    // character outside the code page never fits a date or an amount.
+    if (Globale::FiltraTasto(casella_, ke, modo_, intere_, decimali_) == EsitoTasto::NonCarattere)
         return false;
-    if (carattere < 0) {
-        // A character outside the code page never fits a date or an amount.
-        Q_EMIT Change();
-        return true;
-    }
-
-    Globale::ControllaTasto(carattere, casella_->text(), modo_, intere_, decimali_,
-                            casella_->cursorPosition(), int(casella_->selectedText().size()));
-    if (carattere == 8)
-        casella_->backspace();
-    else if (carattere > 0)
-        casella_->insert(Cp1252::decode(QByteArray(1, char(carattere))));
     Q_EMIT Change();
     return true;
 }
@@ -130,3 +113,27 @@ bool CampoMascherato::eventFilter(QObject* o, QEvent* e) {
     }
     return QWidget::eventFilter(o, e);
 }
+
+namespace Globale {
+
+EsitoTasto FiltraTasto(QLineEdit* casella, const QKeyEvent* ke, const QString& modo, int intere,
+                       int decimali) {
+    int carattere = 0;
+    if (ke->key() == Qt::Key_Backspace)
+        carattere = 8;
+    else if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !ke->text().isEmpty() &&
+             ke->text().at(0).unicode() >= 32)
+        carattere = Cp1252::code(ke->text().at(0));
+    else
+        return EsitoTasto::NonCarattere;
+    if (carattere < 0) return EsitoTasto::Scartato;
+    ControllaTasto(carattere, casella->text(), modo, intere, decimali, casella->cursorPosition(),
+                   int(casella->selectedText().size()));
+    if (carattere == 8)
+        casella->backspace();
+    else if (carattere > 0)
+        casella->insert(Cp1252::decode(QByteArray(1, char(carattere))));
+    return EsitoTasto::Filtrato;
+}
+
+}  // namespace Globale

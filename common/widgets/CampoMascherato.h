@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QWidget>
 
+class QKeyEvent;
 class QLineEdit;
 
 class CampoMascherato : public QWidget {
@@ -49,3 +50,16 @@ class CampoMascherato : public QWidget {
     QString modo_;
     int intere_, decimali_;
 };
+
+enum class EsitoTasto {
+    NonCarattere,  // not a character key nor Backspace: the box edits as usual
+    Scartato,      // a character outside the code page: never typed
+    Filtrato,      // passed through the filter (and typed, changed or swallowed)
+};
+
+namespace Globale {
+// A key typed in a text box through ControllaTasto in the given mode, its result
+// applied to the box (the character typed, replaced, or swallowed; Backspace).
+EsitoTasto FiltraTasto(QLineEdit* casella, const QKeyEvent* tasto, const QString& modo, int intere,
+                       int decimali);
+}  // namespace Globale
