@@ -38,7 +38,7 @@ struct Account : ServiziComunicazioni {
 };
 
 class frmRicercheFinestra : public ::testing::Test {
-  protected:
+  public:
     void SetUp() override {
         ente_ = std::make_unique<prova::EnteProva>(DbKind::File, 2024);
         prova::caricaRicerche(ente_->c());
@@ -252,16 +252,8 @@ class frmRicercheKinds : public ::testing::TestWithParam<DbKind> {
         return out;
     }
     static GridRow riga(frmRicerche& f, const QString& colonna, const QVariant& valore) {
-        const QVector<GridRow> r = tutte(f, colonna, valore);
+        const QVector<GridRow> r = frmRicercheFinestra::righe(f, colonna, valore);
         return r.size() == 1 ? r[0] : GridRow();
-    }
-    static QVector<GridRow> tutte(frmRicerche& f, const QString& colonna, const QVariant& v) {
-        QVector<GridRow> out;
-        for (int i = 0; i < f.dbgRicerche->model().topRowCount(); ++i) {
-            GridRow r = f.dbgRicerche->model().topRow(i);
-            if (r.value(colonna).toString() == v.toString()) out << r;
-        }
-        return out;
     }
     static QVariant ruolo(const GridRow& r, const QString& key, int role) { return r.index(key).data(role); }
     std::unique_ptr<prova::EnteProva> ente_;
