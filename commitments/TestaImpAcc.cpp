@@ -36,6 +36,27 @@ TestaImpAcc::EsitoCerca TestaImpAcc::CercaResiduo(int iAnno, int lNumRegRes, con
                  {iAnno, lNumRegRes, sDataReg}, u".CercaResiduo"_s);
 }
 
+QSet<TestaImpAcc::Origine> TestaImpAcc::CercaResidui(int iAnno, const QVector<Origine>& origini) const {
+    QSet<Origine> riportati;
+    // One condition per distinct origin, in slices that keep the statement small.
+    const QList<Origine> tutte = QSet<Origine>(origini.cbegin(), origini.cend()).values();
+    constexpr int kFetta = 200;
+    for (int da = 0; da < tutte.size(); da += kFetta) {
+        QStringList condizioni;
+        QVariantList binds{iAnno};
+        for (int i = da; i < std::min(int(tutte.size()), da + kFetta); ++i) {
+            condizioni << u"(NumRegRes = ? AND DataReg = ?)"_s;
+            binds << tutte[i].first << tutte[i].second;
+        }
+        db::Query q = Globale::ConnessioneEnte().query(u"SELECT DISTINCT NumRegRes, DataReg FROM "_s +
+                                                           lato_.testa + u" WHERE Anno = ? AND ("_s +
+                                                           condizioni.join(u" OR "_s) + u')',
+                                                       binds);
+        while (q.next()) riportati.insert({q.value(u"NumRegRes"_s).toInt(), q.date(u"DataReg"_s)});
+    }
+    return riportati;
+}
+
 TestaImpAcc::EsitoCerca TestaImpAcc::cerca(db::Connection* cn, const QString& condizione,
                                            const QVariantList& binds, const QString& operazione) {
     Clear();

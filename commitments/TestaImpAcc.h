@@ -11,9 +11,12 @@
 #include "common/values/Amount.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 #include <array>
+#include <utility>
 
 namespace db {
 class Connection;
@@ -46,6 +49,12 @@ class TestaImpAcc : public ChiaveUnica {
     // Loads the first header of year iAnno carried over from the document whose
     // number of origin is lNumRegRes and registration date sDataReg.
     [[nodiscard]] EsitoCerca CercaResiduo(int iAnno, int lNumRegRes, const QDate& sDataReg);
+    // The same question for many documents in one reading: those of `origini`
+    // (number of origin, registration date) that a header of year iAnno was carried
+    // from. Leaves the variables as they are; a database error raises
+    // InfrastructureError.
+    using Origine = std::pair<int, QDate>;
+    [[nodiscard]] QSet<Origine> CercaResidui(int iAnno, const QVector<Origine>& origini) const;
 
     enum class EsitoScrittura { Fatto, Errore };
     // Stores the regulation article when it differs from the stored one (blanks

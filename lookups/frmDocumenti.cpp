@@ -79,7 +79,7 @@ void frmDocumenti::dbgDocumenti_InitializeRow(GridRow& r, bool) {
     }
     r.setValue(u"DesCliFor"_s, nome);
     static QFileIconProvider icone;
-    r.setMark(u"NomeFile"_s, u"Icona"_s, icone.icon(QFileInfo(r.value(u"NomeFile"_s).toString())));
+    r.setMark(u"NomeFile"_s, u"Immagine"_s, icone.icon(QFileInfo(r.value(u"NomeFile"_s).toString())));
 }
 
 void frmDocumenti::dbgDocumenti_ClickCellButton(GridRow& r, const QString& chiave) {

@@ -16,16 +16,20 @@
 
 #include "lookups/claRicerche.h"
 
+#include <QDate>
 #include <QDialog>
+#include <QSet>
 #include <memory>
 #include <optional>
 
 class claIAs;
+struct GridBand;
 class claPNRigheF;
 class Grid;
 class GridRow;
 class QAction;
 class QMenu;
+class QPushButton;
 class ucoToolbar;
 
 class frmRicerche : public QDialog, public CampiRicerca {
@@ -62,12 +66,15 @@ class frmRicerche : public QDialog, public CampiRicerca {
 
     Grid* dbgRicerche;
     ucoToolbar* Toolbar;
+    // Kind "Abilitazioni": adds a parameter row.
+    QPushButton* cmdAbilitazioni;
     QMenu* mnuParametri;
     QAction* mnuParametriEmail;
     QAction* mnuParametriPEC;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void done(int esito) override;
 
   private:
@@ -77,7 +84,22 @@ class frmRicerche : public QDialog, public CampiRicerca {
     void mnuParametri_Click(bool pec);
     void apri();
     bool abilitazioni() const;
+    // The kind's columns, captions, widths, formats and value lists.
+    void impostaColonne(GridBand& band);
+    // Marks of rows read together: the carried-over commitments or assessments
+    // of the page in one look-up; then each row's own marks.
+    void dbgRicerche_RowsRead(const QVector<GridRow>& righe);
+    void dbgRicerche_InitializeRow(GridRow& riga);
+    // The choice of the active row (single) or of the selected ones (multiple).
+    void scegliAttiva();
+    QVector<GridRow> righeScelte() const;
+    // True when the row is not in the calling document, or the user confirms it.
+    bool confermaPresente(const GridRow& riga);
+    void aggiornaConferma();
+    void mostraProvvisorio();
 
+    QSet<std::pair<int, QDate>> riportati_;
+    bool caricando_ = false;
     QString helpTipo_;
     std::optional<TipoRicerca> tipo_;
     const claIAs* impAccs_ = nullptr;

@@ -50,7 +50,14 @@
 // without case, as the server folds unquoted names to lower case.
 //
 // The columns are shown in the order of the description; a column whose tag() holds
-// a position is moved there by Globale::OrdinaColonne.
+// a position is moved there by Globale::OrdinaColonne. A band of two lines
+// (lines = 2) places each column with at(line, position):
+//
+//     band.lines = 2;
+//     band.groupCaption = "Righe";
+//     band.columns = {GridColumn("NumReg", "Impegno", 15).at(1, 0),
+//                     GridColumn("Importo", "Impegnato", 15).importo().at(1, 1),
+//                     GridColumn("RagSoc", "Anagrafica", 35).at(2, 0)};
 
 #include <QHash>
 #include <QString>
@@ -114,6 +121,7 @@ struct GridColumn {
     QString valueListKey;                // key of one of the grid's value lists
     QString appearanceName;              // appearance of every cell of the column
     QVariant tag;                        // position for Globale::OrdinaColonne
+    int line = 1;                        // line of a two-line band (1 or 2)
 
     GridColumn() = default;
     GridColumn(QString k, QString c = {}, int w = 0) : key(std::move(k)), caption(std::move(c)), width(w) {}
@@ -189,6 +197,12 @@ struct GridColumn {
         tag = p;
         return *this;
     }
+    // Place on a two-line band: the line and the position within it.
+    GridColumn& at(int onLine, int p) {
+        line = onLine;
+        tag = p;
+        return *this;
+    }
 };
 
 class GridSource;
@@ -212,6 +226,12 @@ struct GridBand {
     bool allowAdd = true, allowDelete = true, allowUpdate = true;
     bool document = false;        // rows stay pending until saveDocument
     bool rereadOnExpand = false;  // child rows read again at every expansion of a parent
+    // Two lines per row: the shown columns of line 1 (in their order) lay side by
+    // side on top, those of line 2 below them, all under one group caption shown
+    // above the headers (empty = no group line). Each view column then holds one
+    // column of each line; the cell's index is that of its line-1 column.
+    int lines = 1;
+    QString groupCaption;
     // The rows' source; null = the select above on the grid's connection.
     std::shared_ptr<GridSource> source;
 

@@ -322,6 +322,19 @@ int GridBuffer::requireCol(int band, const QString& key) const {
     return c;
 }
 
+int GridBuffer::linesOf(int band) const {
+    return band >= 0 && band < int(bands_.size()) && bands_[band].lines == 2 ? 2 : 1;
+}
+
+QVector<int> GridBuffer::lineCols(int band, int line) const {
+    const QVector<int>& visible = visibleCols(band);
+    if (linesOf(band) == 1) return line == 1 ? visible : QVector<int>();
+    QVector<int> out;
+    for (int c : visible)
+        if ((columnAt(band, c).line == 2) == (line == 2)) out << c;
+    return out;
+}
+
 const QVector<int>& GridBuffer::visibleCols(int band) const {
     return state_[band]->visible;
 }
@@ -568,7 +581,9 @@ void GridBuffer::requery() {
     obs_->endReset();
     if (keyset_) {
         fetched_ = int(root_->children.size());
-        for (const auto& r : root_->children) initRow(r.get(), false);
+        std::vector<GridRowData*> made;
+        for (const auto& r : root_->children) made.push_back(r.get());
+        initRows(made);
     } else if (!root_->children.empty()) {
         fetchPage(0);
     }
@@ -619,6 +634,21 @@ void GridBuffer::initRow(GridRowData* r, bool reInit) const {
         throw;
     }
     inInit_ = was;
+}
+
+// Rows read together (a page, the child rows of a parent): rowsRead once with them
+// all, then initializeRow for each.
+void GridBuffer::initRows(const std::vector<GridRowData*>& made) const {
+    if (made.empty()) return;
+    if (events_.rowsRead) {
+        auto* self = const_cast<GridBuffer*>(this);
+        QVector<GridRow> rows;
+        rows.reserve(qsizetype(made.size()));
+        for (GridRowData* r : made)
+            if (!r->header) rows << GridRow(self, r);
+        if (!rows.isEmpty()) events_.rowsRead(rows);
+    }
+    for (GridRowData* r : made) initRow(r, false);
 }
 
 std::unique_ptr<GridRowData> GridBuffer::makeTop(const QVariantList& src) const {
@@ -725,7 +755,7 @@ bool GridBuffer::readForward() const {
     if (prefixEnd_ > 0 && ch[prefixEnd_ - 1] && !ch[prefixEnd_ - 1]->pageKey.isEmpty())
         cursor_ = ch[prefixEnd_ - 1]->pageKey;
     fetched_ += int(made.size());
-    for (GridRowData* r : made) initRow(r, false);
+    initRows(made);
     return !made.empty() || meet >= 0;
 }
 
@@ -746,7 +776,7 @@ void GridBuffer::readTail() const {
         ch[slot--] = std::move(r);
     }
     fetched_ += int(made.size());
-    for (GridRowData* r : made) initRow(r, false);
+    initRows(made);
 }
 
 void GridBuffer::fetchAt(int row) const {
@@ -816,7 +846,7 @@ void GridBuffer::fetchPage(int page) const {
         if (!r->isNew && !r->childrenLoaded && s.childBands.isEmpty()) r->childrenLoaded = true;
     }
     fetched_ += int(made.size());
-    for (GridRowData* r : made) initRow(r, false);
+    initRows(made);
 }
 
 void GridBuffer::loadChildren(GridRowData* p) const {
@@ -849,7 +879,7 @@ void GridBuffer::loadChildren(GridRowData* p) const {
             made.push_back(r.get());
             p->children.push_back(std::move(r));
         }
-        for (GridRowData* r : made) initRow(r, false);
+        initRows(made);
     }
 }
 

@@ -31,6 +31,9 @@
 // Events (set the members of events(); every one is optional):
 //   initializeRow      a row is read for the first time, re-read, or one of its
 //                      values changed (the window fills unbound cells, marks, locks);
+//   rowsRead           rows were read together (a page of band 0 or the child rows
+//                      of a parent), before initializeRow of each: one look-up for
+//                      the whole page in place of one per row;
 //   beforeRowInsert    a row is about to be added; cancel adds nothing;
 //   afterRowInsert     a new row was added (defaults);
 //   beforeCellUpdate   a typed value (or a program write with events) is about to
@@ -171,6 +174,7 @@ struct GridCellUpdate {
 
 struct GridEvents {
     std::function<void(GridRow&, bool reInit)> initializeRow;
+    std::function<void(const QVector<GridRow>&)> rowsRead;
     std::function<void(int band, GridRow& parent, bool& cancel)> beforeRowInsert;
     std::function<void(GridRow&)> afterRowInsert;
     std::function<void(GridCellUpdate&)> beforeCellUpdate;
@@ -271,6 +275,11 @@ class GridBuffer {
     int requireCol(int band, const QString& key) const;
     // Shown columns of a band in display order, as column indexes.
     const QVector<int>& visibleCols(int band) const;
+    // The shown columns of one line (1 or 2) of a band in display order; a band of
+    // one line has them all on line 1.
+    QVector<int> lineCols(int band, int line) const;
+    // Lines per row of a band (1 or 2).
+    int linesOf(int band) const;
     const GridColumn& columnAt(int band, int c) const;
     int maxColumns() const { return viewColumns_; }
 
@@ -352,6 +361,7 @@ class GridBuffer {
     void loadChildren(GridRowData* parent) const;
     void dropChildren(GridRowData* parent);
     void initRow(GridRowData* r, bool reInit) const;
+    void initRows(const std::vector<GridRowData*>& made) const;
     void readValues(const QVariantList& src, int band, GridRowData* r) const;
     void changed(GridRowData* r);
     void removeRow(GridRowData* r);

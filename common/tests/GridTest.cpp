@@ -632,3 +632,69 @@ TEST(GridCatalogo, UndeclaredColumnsTakeTheirKindFromTheCatalogue) {
 }
 
 }  // namespace
+
+// A band laid on two lines under a group caption, with a child band of one line.
+TEST(GridDueLinee, TwoLineBandPassesTheModelTesterAndRenders) {
+    GridBand testa =
+        GridBand::inMemory(QStringLiteral("Righe"),
+                           {QStringLiteral("Id"), QStringLiteral("Numero"), QStringLiteral("Oggetto"),
+                            QStringLiteral("Importo"), QStringLiteral("Nascosta")},
+                           {{1, 15, QStringLiteral("Cancelleria"), 1000000, 0},
+                            {2, 16, QStringLiteral("Forniture"), 2500000, 0}});
+    testa.lines = 2;
+    testa.groupCaption = QStringLiteral("Righe");
+    testa.keyColumns = {QStringLiteral("Id")};
+    testa.columns = {
+        GridColumn(QStringLiteral("Oggetto"), QStringLiteral("Descrizione"), 30).at(2, 0),
+        GridColumn(QStringLiteral("Numero"), QStringLiteral("Impegno"), 10).at(1, 0),
+        GridColumn(QStringLiteral("Importo"), QStringLiteral("Impegnato"), 12).importo().at(1, 1),
+        GridColumn(QStringLiteral("Nascosta")).hide(), GridColumn(QStringLiteral("Id")).hide()};
+    GridBand righe =
+        GridBand::inMemory(QStringLiteral("Dettaglio"), {QStringLiteral("IdTesta"), QStringLiteral("Voce")},
+                           {{1, QStringLiteral("Carta")}, {1, QStringLiteral("Penne")}});
+    righe.parent = 0;
+    righe.parentKeys = {QStringLiteral("Id")};
+    righe.childKeys = {QStringLiteral("IdTesta")};
+    righe.columns = {GridColumn(QStringLiteral("Voce"), QStringLiteral("Voce"), 20),
+                     GridColumn(QStringLiteral("IdTesta")).hide()};
+
+    Grid grid;
+    grid.setBands({testa, righe});
+    Globale::ImpostaGriglia(grid, false);
+    grid.load();
+    Globale::OrdinaColonne(grid, 0);
+    GridModel& m = grid.model();
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    grid.view()->expandAll();
+
+    // Line 1 side by side, line 2 below in its own order; hidden columns take no place.
+    const QModelIndex primo = m.index(0, 0);
+    EXPECT_EQ(m.data(primo).toString(), QStringLiteral("15"));
+    EXPECT_EQ(m.data(primo, int(GridModel::SecondLineRole) + Qt::DisplayRole).toString(),
+              QStringLiteral("Cancelleria"));
+    EXPECT_EQ(m.data(primo, GridModel::LinesRole).toInt(), 2);
+    EXPECT_EQ(m.data(m.index(1, 1)).toString(), QStringLiteral("250,00"));
+    EXPECT_FALSE(m.data(m.index(1, 1), int(GridModel::SecondLineRole) + Qt::DisplayRole).isValid());
+    EXPECT_EQ(m.keyAt(primo), QStringLiteral("Numero"));
+    EXPECT_EQ(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Impegno\nDescrizione"));
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Impegnato"));
+    EXPECT_EQ(grid.groupCaption(), QStringLiteral("Righe"));
+    EXPECT_FALSE(grid.view()->isColumnHidden(1));
+    EXPECT_TRUE(grid.view()->isColumnHidden(2));
+    EXPECT_EQ(m.buffer().topRow(0).index(QStringLiteral("Oggetto")).column(), 0);
+
+    // The child rows keep one line.
+    const QModelIndex figli = m.index(0, 0);
+    ASSERT_EQ(m.rowCount(figli), 3);  // the band's header row, then its two rows
+    EXPECT_EQ(m.data(m.index(1, 0, figli)).toString(), QStringLiteral("Carta"));
+    EXPECT_EQ(m.data(m.index(1, 0, figli), GridModel::LinesRole).toInt(), 1);
+
+    // Two-line rows are twice as high as the rows of one line.
+    grid.resize(600, 300);
+    grid.show();
+    const int alta = grid.view()->visualRect(m.index(0, 0)).height();
+    const int bassa = grid.view()->visualRect(m.index(1, 0, figli)).height();
+    EXPECT_GE(alta, 2 * bassa - 2);
+    const QString png = QDir::temp().filePath(QStringLiteral("griglia-due-linee.png"));
+    EXPECT_TRUE(grid.grab().save(png));
+}

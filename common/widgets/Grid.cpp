@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -33,8 +35,54 @@ class GridDelegate : public QStyledItemDelegate {
   public:
     GridDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        if (lines(index) == 2) s.setHeight(s.height() * 2);
+        return s;
+    }
+
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (lines(index) == 2) {
+            // Line 1 in the upper half of the row, line 2 in the lower one.
+            const QRect all = option.rect;
+            const int half = all.height() / 2;
+            QStyleOptionViewItem top = option;
+            top.rect = QRect(all.left(), all.top(), all.width(), half);
+            paintLine(p, top, index, 0);
+            QStyleOptionViewItem bottom = option;
+            bottom.rect = QRect(all.left(), all.top() + half, all.width(), all.height() - half);
+            paintLine(p, bottom, index, GridModel::SecondLineRole);
+            return;
+        }
+        paintLine(p, option, index, 0);
+    }
+
+    // Draws one line of a cell from the roles of that line (base 0 or SecondLineRole).
+    void paintLine(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index,
+                   int base) const {
         QStyleOptionViewItem opt = option;
+        if (base != 0) {
+            initStyleOption(&opt, index);
+            opt.rect = option.rect;
+            const auto role = [&](int r) { return index.data(base + r); };
+            opt.text = role(Qt::DisplayRole).toString();
+            const QVariant font = role(Qt::FontRole), fore = role(Qt::ForegroundRole),
+                           back = role(Qt::BackgroundRole), align = role(Qt::TextAlignmentRole),
+                           deco = role(Qt::DecorationRole);
+            if (font.isValid()) opt.font = font.value<QFont>();
+            if (fore.isValid()) opt.palette.setColor(QPalette::Text, fore.value<QColor>());
+            opt.backgroundBrush = back.isValid() ? QBrush(back.value<QColor>()) : QBrush();
+            if (align.isValid()) opt.displayAlignment = align.value<Qt::Alignment>();
+            opt.icon = deco.canConvert<QIcon>() ? deco.value<QIcon>() : QIcon();
+            if (deco.canConvert<QPixmap>() && opt.icon.isNull()) opt.icon = QIcon(deco.value<QPixmap>());
+            opt.features.setFlag(QStyleOptionViewItem::HasDecoration, !opt.icon.isNull());
+            opt.features.setFlag(QStyleOptionViewItem::HasDisplay, true);
+            opt.features.setFlag(QStyleOptionViewItem::HasCheckIndicator, false);
+            QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+            borders(p, option);
+            return;
+        }
         const bool headerRow = index.data(GridModel::HeaderRowRole).toBool();
         const bool active = !headerRow && index == grid_->view()->currentIndex();
         if (active) {
@@ -64,14 +112,19 @@ class GridDelegate : public QStyledItemDelegate {
             p->drawText(b, Qt::AlignCenter, QStringLiteral("..."));
             p->restore();
         }
-        if (grid_->look().borderCell != 1) {
-            p->save();
-            p->setPen(QColor(0x80, 0x80, 0x80));
-            p->drawLine(option.rect.topRight(), option.rect.bottomRight());
-            p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-            p->restore();
-        }
+        borders(p, option);
     }
+
+    void borders(QPainter* p, const QStyleOptionViewItem& option) const {
+        if (grid_->look().borderCell == 1) return;
+        p->save();
+        p->setPen(QColor(0x80, 0x80, 0x80));
+        p->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        p->restore();
+    }
+
+    static int lines(const QModelIndex& index) { return index.data(GridModel::LinesRole).toInt(); }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex& index) const override {
@@ -328,13 +381,23 @@ GridLook GridLook::leggi() {
 // Grid
 
 Grid::Grid(QWidget* parent)
-    : QWidget(parent), model_(new GridModel(this)), view_(new GridView(this)), caption_(new QLabel(this)) {
+    : QWidget(parent),
+      model_(new GridModel(this)),
+      view_(new GridView(this)),
+      caption_(new QLabel(this)),
+      group_(new QLabel(this)) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
     lay->addWidget(caption_);
+    lay->addWidget(group_);
     lay->addWidget(view_);
     caption_->hide();
+    // The group caption of a two-line band, over its column headers.
+    group_->setObjectName(QStringLiteral("gruppo"));
+    group_->hide();
+    group_->setAlignment(Qt::AlignCenter);
+    group_->setFrameShape(QFrame::StyledPanel);
     caption_->setAutoFillBackground(true);
     view_->setUniformRowHeights(true);
     view_->setAllColumnsShowFocus(false);
@@ -374,8 +437,17 @@ void Grid::present(GridBuffer& b) {
 
 void Grid::applyColumns() {
     int shown = 0;
-    for (int b = 0; b < model_->bandCount(); ++b)
-        shown = std::max(shown, int(model_->visibleColumns(b).size()));
+    for (int b = 0; b < model_->bandCount() && model_->isLoaded(); ++b)
+        for (int line = 1; line <= model_->buffer().linesOf(b); ++line)
+            shown = std::max(shown, int(model_->buffer().lineCols(b, line).size()));
+    // Rows of one height unless bands of one and of two lines mix.
+    bool uniform = true;
+    for (int b = 1; b < model_->bandCount() && model_->isLoaded(); ++b)
+        uniform = uniform && model_->buffer().linesOf(b) == model_->buffer().linesOf(0);
+    view_->setUniformRowHeights(uniform);
+    const QString group = model_->groupCaption();
+    group_->setText(group);
+    group_->setVisible(!group.isEmpty());
     const QFontMetrics fm(look_.even.font);
     for (int s = 0; s < model_->columnCount(); ++s) {
         view_->setColumnHidden(s, s >= shown);
@@ -390,6 +462,10 @@ void Grid::setCaption(const QString& text) {
 
 QString Grid::caption() const {
     return caption_->text();
+}
+
+QString Grid::groupCaption() const {
+    return group_->text();
 }
 
 void Grid::applyLook(const GridLook& look) {
@@ -593,6 +669,25 @@ void AggiornaGriglia(Grid& grid) {
 int OrdinaColonne(Grid& grid, int band) {
     GridModel& m = grid.model();
     const QStringList keys = m.columnKeys(band);
+    if (m.buffer().linesOf(band) == 2) {
+        // Positions count within each line: the placed columns go first, line 1
+        // before line 2, each line in the order of its positions.
+        struct Posto {
+            int line, pos;
+            QString key;
+        };
+        QVector<Posto> posti;
+        for (const QString& k : keys) {
+            bool ok = false;
+            const int pos = m.columnTag(band, k).toInt(&ok);
+            if (ok) posti.push_back({m.column(band, k)->line == 2 ? 2 : 1, pos, k});
+        }
+        std::stable_sort(posti.begin(), posti.end(), [](const Posto& a, const Posto& b) {
+            return a.line != b.line ? a.line < b.line : a.pos < b.pos;
+        });
+        for (int i = 0; i < posti.size(); ++i) m.moveColumn(band, posti[i].key, i);
+        return 1;
+    }
     int passes = 0;
     bool moved = true;
     while (moved && passes < 6) {

@@ -69,6 +69,8 @@ class Grid : public QWidget {
     // The caption line above the rows; hidden when empty.
     void setCaption(const QString& text);
     QString caption() const;
+    // The group caption of a two-line band 0, shown over its column headers.
+    QString groupCaption() const;
     void applyLook(const GridLook& look);
     const GridLook& look() const { return look_; }
 
@@ -101,6 +103,7 @@ class Grid : public QWidget {
     GridModel* model_;
     GridView* view_;
     QLabel* caption_;
+    QLabel* group_;
     GridLook look_;
 };
 

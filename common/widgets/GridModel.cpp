@@ -56,7 +56,52 @@ void GridModel::showMessage(const QString& text) {
 }
 
 int GridModel::visibleColumnOf(int band, int col) const {
-    return int(buf_->visibleCols(band).indexOf(col));
+    if (buf_->linesOf(band) == 1) return int(buf_->visibleCols(band).indexOf(col));
+    const int line = col >= 0 ? buf_->columnAt(band, col).line : 1;
+    return int(buf_->lineCols(band, line == 2 ? 2 : 1).indexOf(col));
+}
+
+int GridModel::columnOn(int band, int viewCol, int line) const {
+    if (buf_->linesOf(band) == 1) {
+        const QVector<int>& visible = buf_->visibleCols(band);
+        return line == 1 && viewCol >= 0 && viewCol < visible.size() ? visible[viewCol] : -1;
+    }
+    const QVector<int> cols = buf_->lineCols(band, line);
+    return viewCol >= 0 && viewCol < cols.size() ? cols[viewCol] : -1;
+}
+
+QString GridModel::groupCaption() const {
+    return buf_->isLoaded() && buf_->bandCount() > 0 && buf_->linesOf(0) == 2 ? buf_->band(0).groupCaption
+                                                                              : QString();
+}
+
+// A column header: the caption (the total after it when shown); in a two-line band
+// the caption of line 1 over that of line 2. A header row names the row whose child
+// rows it heads (`parent`, null at the top); the view's own header has no row.
+QString GridModel::headerText(int band, int viewCol, GridRowData* headerRow) const {
+    GridRowData* parent = headerRow && headerRow->parent != buf_->root() ? headerRow->parent : nullptr;
+    QStringList lines;
+    for (int line = 1; line <= buf_->linesOf(band); ++line) {
+        const int c = columnOn(band, viewCol, line);
+        if (c < 0) {
+            lines << QString();
+            continue;
+        }
+        const GridColumn& col = buf_->columnAt(band, c);
+        QString t = col.caption.isEmpty() ? col.key : col.caption;
+        if (col.total) {
+            if (!headerRow) {
+                // The totals of a band read by key are shown once they are read.
+                t += u'\n' + (buf_->topComplete() ? total(0, col.key).format(col.decimals) : QString());
+            } else {
+                t += u' ' +
+                     total(band, col.key, const_cast<GridBuffer&>(*buf_).handle(parent)).format(col.decimals);
+            }
+        }
+        lines << t;
+    }
+    while (lines.size() > 1 && lines.back().isEmpty()) lines.pop_back();
+    return lines.join(u'\n');
 }
 
 // Applies a change of column order or visibility, keeping the view's persistent
@@ -155,19 +200,20 @@ GridRow GridModel::rowAt(const QModelIndex& index) const {
 
 QString GridModel::keyAt(const QModelIndex& index) const {
     GridRowData* r = node(index);
-    if (!r) return {};
-    const QVector<int>& visible = buf_->visibleCols(r->band);
-    if (r->header || index.column() >= visible.size()) return {};
-    return buf_->columnAt(r->band, visible[index.column()]).key;
+    if (!r || r->header) return {};
+    const int c = columnOn(r->band, index.column());
+    return c < 0 ? QString() : buf_->columnAt(r->band, c).key;
 }
 
 int GridModel::sectionWidth(int section, const QFontMetrics& fm) const {
     int w = 0;
     for (int b = 0; b < buf_->bandCount() && buf_->isLoaded(); ++b) {
-        const QVector<int>& visible = buf_->visibleCols(b);
-        if (section >= visible.size()) continue;
-        const GridColumn& c = buf_->columnAt(b, visible[section]);
-        w = std::max(w, (c.width > 0 ? c.width : 10) * fm.horizontalAdvance(u'X') + 8);
+        for (int line = 1; line <= buf_->linesOf(b); ++line) {
+            const int col = columnOn(b, section, line);
+            if (col < 0) continue;
+            const GridColumn& c = buf_->columnAt(b, col);
+            w = std::max(w, (c.width > 0 ? c.width : 10) * fm.horizontalAdvance(u'X') + 8);
+        }
     }
     return w > 0 ? w : 10 * fm.horizontalAdvance(u'X');
 }
@@ -180,8 +226,8 @@ QFont GridModel::fontOf(const QFont& base, const GridAppearance& a) const {
     return f;
 }
 
-QVariant GridModel::cellRole(GridRowData* r, int viewCol, int role) const {
-    const QVector<int>& visible = buf_->visibleCols(r->band);
+QVariant GridModel::cellRole(GridRowData* r, int viewCol, int role, int line) const {
+    if (role == LinesRole) return buf_->linesOf(r->band);
     // Alternate rows count from the first row of the row's own set.
     int seq = r->pos;
     if (r->parent != buf_->root())
@@ -191,11 +237,11 @@ QVariant GridModel::cellRole(GridRowData* r, int viewCol, int role) const {
                 break;
             }
     const GridRowLook& look = seq % 2 == 0 ? even_ : odd_;
-    if (viewCol >= visible.size()) {
+    const int c = columnOn(r->band, viewCol, line);
+    if (c < 0) {
         if (role == Qt::BackgroundRole && look.back.isValid()) return look.back;
         return {};
     }
-    const int c = visible[viewCol];
     const GridColumn& col = buf_->columnAt(r->band, c);
     const QVariant& v = r->cur[c];
     switch (role) {
@@ -212,15 +258,18 @@ QVariant GridModel::cellRole(GridRowData* r, int viewCol, int role) const {
             if (col.format != GridFormat::Flag) return {};
             return (v.isValid() && !v.isNull() && GridValueList::keyOf(v) != u"0") ? Qt::Checked
                                                                                    : Qt::Unchecked;
-        case Qt::DecorationRole:
-            // A cell marked with an icon ("Icona": a QIcon) shows it before its text.
-            return r->marks.value(c).value(QStringLiteral("Icona"));
         case CellButtonRole:
             return col.cellButton;
         case ColumnKeyRole:
             return col.key;
         case HeaderRowRole:
             return false;
+        case Qt::DecorationRole: {
+            // A cell marked with a picture ("Immagine": an icon or an image) shows it
+            // before its text.
+            const QVariant immagine = r->marks.value(c).value(QStringLiteral("Immagine"));
+            return immagine.isValid() ? immagine : QVariant();
+        }
         default:
             break;
     }
@@ -260,22 +309,13 @@ QVariant GridModel::cellRole(GridRowData* r, int viewCol, int role) const {
 }
 
 QVariant GridModel::headerRowRole(GridRowData* r, int viewCol, int role) const {
-    const QVector<int>& visible = buf_->visibleCols(r->band);
     const GridAppearance head = appearances_.value(QStringLiteral("Header"));
     switch (role) {
         case HeaderRowRole:
             return true;
-        case Qt::DisplayRole: {
-            if (viewCol >= visible.size()) return {};
-            const GridColumn& col = buf_->columnAt(r->band, visible[viewCol]);
-            QString t = col.caption.isEmpty() ? col.key : col.caption;
-            if (col.total)
-                t += u' ' + total(r->band, col.key,
-                                  const_cast<GridBuffer&>(*buf_).handle(
-                                      r->parent == buf_->root() ? nullptr : r->parent))
-                                .format(col.decimals);
-            return t;
-        }
+        case Qt::DisplayRole:
+            if (columnOn(r->band, viewCol) < 0 && columnOn(r->band, viewCol, 2) < 0) return {};
+            return headerText(r->band, viewCol, r);
         case Qt::FontRole:
             return fontOf(even_.font, head);
         case Qt::ForegroundRole:
@@ -293,23 +333,20 @@ QVariant GridModel::headerRowRole(GridRowData* r, int viewCol, int role) const {
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     GridRowData* r = node(index);
     if (!r) return {};
-    return r->header ? headerRowRole(r, index.column(), role) : cellRole(r, index.column(), role);
+    if (r->header) return headerRowRole(r, index.column(), role);
+    if (role >= SecondLineRole)
+        return buf_->linesOf(r->band) == 2 ? cellRole(r, index.column(), role - SecondLineRole, 2)
+                                           : QVariant();
+    return cellRole(r, index.column(), role);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal || !buf_->isLoaded() || buf_->bandCount() == 0 || section < 0) return {};
-    const QVector<int>& visible = buf_->visibleCols(0);
     const GridAppearance head = appearances_.value(QStringLiteral("Header"));
     switch (role) {
-        case Qt::DisplayRole: {
-            if (section >= visible.size()) return {};
-            const GridColumn& col = buf_->columnAt(0, visible[section]);
-            QString t = col.caption.isEmpty() ? col.key : col.caption;
-            // The totals of a band read by key are shown once they are read.
-            if (col.total)
-                t += u'\n' + (buf_->topComplete() ? total(0, col.key).format(col.decimals) : QString());
-            return t;
-        }
+        case Qt::DisplayRole:
+            if (columnOn(0, section) < 0 && columnOn(0, section, 2) < 0) return {};
+            return headerText(0, section, nullptr);
         case Qt::FontRole:
             return fontOf(even_.font, head);
         case Qt::ForegroundRole:
@@ -333,9 +370,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
             : node(index);
     if (!r) return Qt::NoItemFlags;
     if (r->header) return Qt::ItemIsEnabled;
-    const QVector<int>& visible = buf_->visibleCols(r->band);
-    if (index.column() >= visible.size()) return Qt::ItemIsEnabled;
-    const int c = visible[index.column()];
+    const int c = columnOn(r->band, index.column());
+    if (c < 0) return Qt::ItemIsEnabled;
     const GridColumn& col = buf_->columnAt(r->band, c);
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const bool editable = buf_->cellEditable(r, c);
@@ -350,7 +386,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (!r || r->header) return false;
     const Qt::ItemFlags f = flags(index);
     if (role == Qt::CheckStateRole ? !(f & Qt::ItemIsUserCheckable) : !(f & Qt::ItemIsEditable)) return false;
-    const int c = buf_->visibleCols(r->band)[index.column()];
+    const int c = columnOn(r->band, index.column());
     const GridColumn& col = buf_->columnAt(r->band, c);
     QVariant v;
     if (role == Qt::CheckStateRole) {

@@ -22,8 +22,17 @@ class GridModel : public QAbstractItemModel, private GridBufferObserver {
   public:
     // Roles beyond Qt's, for the view and delegate.
     // ValueRole: setData with a column's own value (no text parsing), as value-list
-    // editors do.
-    enum Role { HeaderRowRole = Qt::UserRole + 1, CellButtonRole, ColumnKeyRole, ValueRole };
+    // editors do. LinesRole: the lines of the cell's row (1 or 2). In a two-line band
+    // a cell's roles are those of its line-1 column; SecondLineRole + r gives role r
+    // (display, edit, value, decoration, looks, column key) of its line-2 column.
+    enum Role {
+        HeaderRowRole = Qt::UserRole + 1,
+        CellButtonRole,
+        ColumnKeyRole,
+        ValueRole,
+        LinesRole,
+        SecondLineRole = Qt::UserRole + 0x1000,
+    };
 
     explicit GridModel(QObject* parent = nullptr);
     ~GridModel() override;
@@ -103,8 +112,11 @@ class GridModel : public QAbstractItemModel, private GridBufferObserver {
 
     // Width in pixels of a view column (the widest band's column at that place).
     int sectionWidth(int section, const QFontMetrics& fm) const;
-    // Key of a cell's column; empty for cells beyond the band's shown columns.
+    // Key of a cell's column (line 1 of a two-line band); empty for cells beyond the
+    // band's shown columns.
     QString keyAt(const QModelIndex& index) const;
+    // The text above the column headers: the group caption of band 0's lines.
+    QString groupCaption() const;
 
   private:
     // GridBufferObserver
@@ -126,7 +138,10 @@ class GridModel : public QAbstractItemModel, private GridBufferObserver {
     GridRowData* container(const QModelIndex& index) const;
     QModelIndex indexOf(GridRowData* r, int column = 0) const;
     int visibleColumnOf(int band, int col) const;
-    QVariant cellRole(GridRowData* r, int viewCol, int role) const;
+    // The column shown at a view column on one line of a band; -1 when none.
+    int columnOn(int band, int viewCol, int line = 1) const;
+    QString headerText(int band, int viewCol, GridRowData* headerRow) const;
+    QVariant cellRole(GridRowData* r, int viewCol, int role, int line = 1) const;
     QVariant headerRowRole(GridRowData* r, int viewCol, int role) const;
     QFont fontOf(const QFont& base, const GridAppearance& a) const;
     int viewColumns() const { return buf_->maxColumns(); }

@@ -1,7 +1,10 @@
+#include "body/claEsercizio.h"
 #include "commitments/claIAs.h"
+#include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestDb.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoToolbar.h"
@@ -14,7 +17,9 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -33,7 +38,7 @@ struct Account : ServiziComunicazioni {
 };
 
 class frmRicercheFinestra : public ::testing::Test {
-  protected:
+  public:
     void SetUp() override {
         ente_ = std::make_unique<prova::EnteProva>(DbKind::File, 2024);
         prova::caricaRicerche(ente_->c());
@@ -134,6 +139,7 @@ TEST_F(frmRicercheFinestra, MultipleChoiceGivesJournalLinks) {
     f.NumReg = 15;
     f.HelpTipo(u"ImpegniPN"_s);
     EXPECT_EQ(f.ImpAccs(), &gia);
+    prompt_->answer(Answer::Yes);  // row 2 is already in the document: taken all the same
     QVector<GridRow> scelte = righe(f, u"NumReg"_s, 15);
     ASSERT_EQ(scelte.size(), 2);
     std::sort(scelte.begin(), scelte.end(), [](const GridRow& a, const GridRow& b) {
@@ -228,5 +234,212 @@ TEST_F(frmRicercheFinestra, CercaContoReturnsTheChosenAccount) {
     });
     EXPECT_FALSE(Globale::CercaConto(u"U"_s, {}, codice, descrizione));
 }
+
+// The layout, marks and choice over both kinds of database.
+class frmRicercheKinds : public ::testing::TestWithParam<DbKind> {
+  protected:
+    void SetUp() override {
+        SORVANE_REQUIRE_KIND(GetParam());
+        ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2024);
+        prova::caricaRicerche(ente_->c());
+    }
+    void TearDown() override { Globale::Esercizio().GestCdR = Globale::Esercizio().GestUPB = false; }
+    // The keys of one line of the grid, in display order.
+    static QStringList linea(frmRicerche& f, int line) {
+        const GridBuffer& b = f.dbgRicerche->model().buffer();
+        QStringList out;
+        for (int c : b.lineCols(0, line)) out << b.columnAt(0, c).key;
+        return out;
+    }
+    static GridRow riga(frmRicerche& f, const QString& colonna, const QVariant& valore) {
+        const QVector<GridRow> r = frmRicercheFinestra::righe(f, colonna, valore);
+        return r.size() == 1 ? r[0] : GridRow();
+    }
+    static QVariant ruolo(const GridRow& r, const QString& key, int role) { return r.index(key).data(role); }
+    std::unique_ptr<prova::EnteProva> ente_;
+    UseScriptedPrompt prompt_;
+};
+
+TEST_P(frmRicercheKinds, LayoutPerKindHidesWhatTheYearAndTheRowsDoNotUse) {
+    {
+        frmRicerche f;
+        f.HelpTipo(u"ImpegniLQ"_s);
+        EXPECT_EQ(linea(f, 1),
+                  (QStringList{u"DesPdcF"_s, u"NumReg"_s, u"NumRegPN"_s, u"DataLiq"_s, u"Importo"_s}));
+        EXPECT_EQ(linea(f, 2), (QStringList{u"CliForLiq"_s, u"DescrizionePlus"_s, u"Residuo"_s}));
+        EXPECT_EQ(f.dbgRicerche->groupCaption(), u"Righe"_s);
+        EXPECT_EQ(f.dbgRicerche->model().headerData(4, Qt::Horizontal).toString(), u"Liquidato"_s);
+        EXPECT_EQ(f.dbgRicerche->model().headerData(2, Qt::Horizontal).toString(), u"Num. Reg.\nDa Pagare"_s);
+    }
+    {
+        Globale::Esercizio().GestUPB = true;
+        frmRicerche f;
+        f.HelpTipo(u"AccertamentiPN"_s);
+        EXPECT_EQ(linea(f, 1), (QStringList{u"DesPdcF"_s, u"DesCdR"_s, u"NumReg"_s, u"NumRegRes"_s,
+                                            u"DataReg"_s, u"Importo"_s}));
+        EXPECT_EQ(linea(f, 2), (QStringList{u"RagSoc"_s, u"UPB"_s, u"DescrizionePlus"_s, u"Residuo"_s}));
+        EXPECT_EQ(f.dbgRicerche->model().column(0, u"DesCdR"_s)->caption, u"Centro di Responsabilità"_s);
+    }
+    // Orders: the "Provv." column only once an order with a provisional number is read.
+    for (const bool provvisorio : {false, true}) {
+        if (provvisorio) ente_->c().exec(u"UPDATE Mandati SET Provvisorio = '12' WHERE NumReg = 1"_s);
+        frmRicerche f;
+        f.HelpTipo(u"Mandati"_s);
+        EXPECT_EQ(f.dbgRicerche->groupCaption(), u"Selezione Mandati"_s);
+        EXPECT_EQ(linea(f, 2).contains(u"Provvisorio"_s), provvisorio);
+        EXPECT_EQ(linea(f, 1), (QStringList{u"DesSerie"_s, u"NumReg"_s, u"DataReg"_s, u"Descrizione"_s}));
+    }
+    frmRicerche d;
+    d.HelpTipo(u"MandatiD"_s);
+    EXPECT_TRUE(d.dbgRicerche->groupCaption().isEmpty());
+}
+
+TEST_P(frmRicercheKinds, CarriedCommitmentShowsThePadlockAndWarnsWhenChosen) {
+    ente_->c().exec(
+        u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Descrizione) "
+        u"VALUES (2025, 1, 15, 1, ?, 'Riporto')"_s,
+        {QDate(2024, 3, 1)});
+    frmRicerche f;
+    f.HelpTipo(u"ImpegniPN"_s);
+    const GridRow riportata = riga(f, u"Descrizione"_s, u"Cancelleria"_s);
+    const GridRow altra = riga(f, u"Descrizione"_s, u"Altro"_s);
+    ASSERT_TRUE(riportata.isValid() && altra.isValid());
+    EXPECT_TRUE(riportata.value(u"FlLock"_s).toBool());
+    EXPECT_TRUE(riportata.mark(u"NumReg"_s, u"Immagine"_s).isValid());
+    EXPECT_FALSE(altra.value(u"FlLock"_s).toBool());
+    EXPECT_EQ(riportata.value(u"DescrizionePlus"_s).toString(), u"Cancelleria  Forniture"_s);
+    f.Scegli(riportata);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, l'Impegno selezionato è stato trasferito nell'esercizio successivo!"_s);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(f.NumReg, 15);
+    EXPECT_EQ(f.Progressivo, 1);
+}
+
+TEST_P(frmRicercheKinds, GreyRowAnsweredNoLeavesTheWindowOpen) {
+    claIAs gia;
+    gia.Add(u"I"_s, 2024, 15, 1, 0, 0);
+    frmRicerche f;
+    f.ImpAccs(&gia);
+    f.HelpTipo(u"ImpegniPN"_s);
+    const GridRow grigia = riga(f, u"Descrizione"_s, u"Cancelleria"_s);
+    ASSERT_TRUE(grigia.isValid());
+    EXPECT_EQ(ruolo(grigia, u"Importo"_s, Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_NE(ruolo(riga(f, u"Descrizione"_s, u"Altro"_s), u"Importo"_s, Qt::BackgroundRole).value<QColor>(),
+              QColor(0xC0, 0xC0, 0xC0));
+    f.show();
+    f.dbgRicerche->setActiveCell(grigia);
+    prompt_->answer(Answer::No);
+    QTest::keyClick(f.dbgRicerche->view(), Qt::Key_Return);
+    EXPECT_EQ(prompt_->last(), u"Attenzione, la riga selezionata è già presente nel documento: confermi?"_s);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.NumReg, 0);
+    EXPECT_TRUE(f.Descrizione.isEmpty());
+    EXPECT_FALSE(f.Scelta());
+}
+
+TEST_P(frmRicercheKinds, MultipleChoiceStopsAtAGreyRowAnsweredNo) {
+    // The first three rows as the grid shows them; the second is in the document.
+    QVector<std::pair<int, int>> chiavi;
+    {
+        frmRicerche prima;
+        prima.HelpTipo(u"ImpegniPN"_s);
+        ASSERT_GE(prima.dbgRicerche->model().topRowCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const GridRow r = prima.dbgRicerche->model().topRow(i);
+            chiavi.push_back({r.value(u"NumReg"_s).toInt(), r.value(u"Progressivo"_s).toInt()});
+        }
+    }
+    claIAs gia;
+    gia.Add(u"I"_s, 2024, chiavi[1].first, chiavi[1].second, 0, 0);
+    frmRicerche f;
+    f.SelMulti = true;
+    f.ImpAccs(&gia);
+    f.HelpTipo(u"ImpegniPN"_s);
+    f.show();
+    QAction* conferma = f.Toolbar->pulsante(u"Conferma"_s);
+    EXPECT_FALSE(conferma->isEnabled());
+    QItemSelectionModel* sel = f.dbgRicerche->view()->selectionModel();
+    for (int i = 0; i < 3; ++i)
+        sel->select(f.dbgRicerche->model().topRow(i).index(),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_TRUE(conferma->isEnabled());
+    prompt_->answer(Answer::No);
+    f.Toolbar->premi(u"Conferma"_s);
+    ASSERT_TRUE(f.SelRighe);
+    EXPECT_EQ(f.SelRighe->Count(), 1);
+    EXPECT_EQ(std::pair(f.SelRighe->Item(1).Impegno, f.SelRighe->Item(1).ProgressivoI), chiavi[0]);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+
+    // Nothing selected: Enter chooses the active row alone.
+    frmRicerche g;
+    g.SelMulti = true;
+    g.HelpTipo(u"ImpegniPN"_s);
+    g.show();
+    EXPECT_FALSE(g.Toolbar->pulsante(u"Conferma"_s)->isEnabled());
+    g.dbgRicerche->setActiveCell(riga(g, u"Descrizione"_s, u"Altro"_s));
+    g.dbgRicerche->view()->selectionModel()->clearSelection();
+    QTest::keyClick(g.dbgRicerche->view(), Qt::Key_Return);
+    EXPECT_EQ(g.NumReg, 16);
+    EXPECT_FALSE(g.SelRighe);
+    EXPECT_EQ(g.result(), QDialog::Accepted);
+}
+
+TEST_P(frmRicercheKinds, AccountClassAndEntryBalanceMarks) {
+    {
+        frmRicerche f;
+        f.HelpTipo(u"PdcEP"_s);
+        const GridRow cassa = riga(f, u"Descrizione"_s, u"Cassa"_s);
+        ASSERT_TRUE(cassa.isValid());
+        const GridAppearance dare = f.dbgRicerche->model().appearances().value(u"Dare"_s);
+        EXPECT_EQ(ruolo(cassa, u"Flag"_s, Qt::DisplayRole).toString(), u"ATTIVITA`"_s);
+        EXPECT_EQ(ruolo(cassa, u"Flag"_s, Qt::ForegroundRole).value<QColor>(), dare.fore);
+        EXPECT_TRUE(ruolo(cassa, u"Flag"_s, Qt::FontRole).value<QFont>().bold());
+        EXPECT_TRUE(ruolo(cassa, u"Flag"_s, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignLeft);
+        const GridRow fondo = riga(f, u"Descrizione"_s, u"Fondo dell'Ente"_s);
+        if (fondo.isValid()) {
+            EXPECT_EQ(ruolo(fondo, u"Flag"_s, Qt::ForegroundRole).value<QColor>(),
+                      f.dbgRicerche->model().appearances().value(u"Avere"_s).fore);
+            EXPECT_TRUE(ruolo(fondo, u"Flag"_s, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                        Qt::AlignLeft);
+        }
+    }
+    ente_->c().exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, TotDoc, TotPag, CliFor, FlagCF) "
+        u"VALUES (2024, 4, ?, 'Fattura cliente', ?, ?, 7, 'C')"_s,
+        {QDate(2024, 4, 2), prova::euro(122), prova::euro(22)});
+    frmRicerche f;
+    f.CliFor = 7;
+    f.HelpTipo(u"PrimaNotaPagamento"_s);
+    const GridRow cliente = riga(f, u"NumReg"_s, 4);
+    const GridRow fornitore = riga(f, u"NumReg"_s, 3);
+    ASSERT_TRUE(cliente.isValid() && fornitore.isValid());
+    EXPECT_EQ(cliente.value(u"Segno"_s).toString(), u"D"_s);
+    EXPECT_EQ(ruolo(cliente, u"Saldo"_s, Qt::DisplayRole).toString(), u"100,00"_s);
+    EXPECT_EQ(fornitore.value(u"Segno"_s).toString(), u"A"_s);
+    EXPECT_EQ(ruolo(fornitore, u"Saldo"_s, Qt::DisplayRole).toString(), u"100,00"_s);
+    EXPECT_EQ(f.dbgRicerche->model().visibleColumns(0).size(), 10);
+}
+
+TEST_P(frmRicercheKinds, ParameterRowsAddedByTheButtonAndTheAutomaticUpdatesMarked) {
+    ente_->c().exec(
+        u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('AggiornamentiAutomatici', '1')"_s);
+    frmRicerche f;
+    f.HelpTipo(u"Abilitazioni"_s);
+    EXPECT_FALSE(f.cmdAbilitazioni->isHidden());
+    EXPECT_EQ(f.cmdAbilitazioni->toolTip(), u"Aggiunge un record nella tabella"_s);
+    const GridRow arancio = riga(f, u"Parametro"_s, u"AggiornamentiAutomatici"_s);
+    ASSERT_TRUE(arancio.isValid());
+    EXPECT_EQ(ruolo(arancio, u"Valore"_s, Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0xC0, 0x80));
+    const int prima = f.dbgRicerche->model().topRowCount();
+    f.cmdAbilitazioni->click();
+    EXPECT_EQ(f.dbgRicerche->model().topRowCount(), prima + 1);
+    frmRicerche g;
+    g.HelpTipo(u"TabPag"_s);
+    EXPECT_TRUE(g.cmdAbilitazioni->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, frmRicercheKinds, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace

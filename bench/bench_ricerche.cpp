@@ -1,0 +1,187 @@
+// The search window's commitment list ("ImpegniPN") over 100,000 commitment rows
+// of 20,000 commitments, a tenth of them carried into the next year: time to the
+// first screen of the window with its marks (padlocks, descriptions), against the
+// plain statement reading its first 128 rows. The marks of a page are read with
+// one look-up for the page, not one per row. Target: the window within 2 times
+// the statement, on both kinds ("ratio").
+
+#include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "common/widgets/Grid.h"
+#include "lookups/claRicerche.h"
+#include "lookups/frmRicerche.h"
+#include "updater/CreazioneDatabase.h"
+
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kTeste = 20'000, kRighePerTesta = 5;
+
+struct Ente {
+    QTemporaryDir dir;
+    db::ConnectionOptions o;
+};
+
+// An entity of 2024 with the commitments; null when the server kind is asked for
+// and no server is configured.
+std::unique_ptr<Ente> ente(DbKind kind) {
+    auto e = std::make_unique<Ente>();
+    if (kind == DbKind::File) {
+        e->o = db::ConnectionOptions::sqlite(e->dir.filePath(QStringLiteral("Sorvane1.db")), true);
+    } else {
+        const QString host = qEnvironmentVariable("SORVANE_PG_HOST");
+        if (host.isEmpty()) return nullptr;
+        e->o = db::ConnectionOptions::postgres(
+            host, qEnvironmentVariableIntValue("SORVANE_PG_PORT"),
+            qEnvironmentVariable("SORVANE_PG_USER", QStringLiteral("postgres")),
+            qEnvironmentVariable("SORVANE_PG_PASSWORD"), QStringLiteral("postgres"));
+        db::Connection::open(e->o)->exec(QStringLiteral("DROP DATABASE IF EXISTS \"SorvaneBenchRicerche\""));
+        e->o.database = QStringLiteral("SorvaneBenchRicerche");
+    }
+    CreazioneDatabase().Crea(TipoDatabase::Azienda, e->o);
+    auto c = db::Connection::open(e->o);
+    const QString serie =
+        kind == DbKind::File
+            ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+            : QStringLiteral("%1");
+    const QString da = kind == DbKind::File ? QStringLiteral(" FROM n")
+                                            : QStringLiteral(" FROM generate_series(1, %1) AS n(i)");
+    const QDate data(2024, 3, 1);
+    auto riempi = [&](const QString& insert, const QString& select, int righe, const QVariantList& binds) {
+        c->exec((kind == DbKind::File ? serie.arg(righe) : QString()) + insert + QStringLiteral(" SELECT ") +
+                    select + (kind == DbKind::File ? da : da.arg(righe)),
+                binds);
+    };
+    db::Transaction t(*c);
+    c->exec(
+        QStringLiteral("INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, "
+                       "Natura) VALUES ('U', 1, 1, 1, 1, 'Personale', 'A')"));
+    riempi(QStringLiteral("INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Descrizione)"),
+           QStringLiteral("2024, i, 0, 0, ?, 'Impegno ' || i"), kTeste, {data});
+    // A tenth of them carried into 2025.
+    riempi(QStringLiteral("INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Descrizione)"),
+           QStringLiteral("2025, i, i * 10, 1, ?, 'Riporto ' || i"), kTeste / 10, {data});
+    riempi(QStringLiteral("INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+                          "Capitolo, Voce, Descrizione, DataImp, Impegnato, Liquidato, Ordinato, Pagato, "
+                          "FlChiuso)"),
+           QStringLiteral("2024, (i - 1) / %1 + 1, (i - 1) %% %1 + 1, 'U', 1, 1, 1, 1, 'Riga ' || i, ?, "
+                          "1000000, 0, 0, 0, 0")
+               .arg(kRighePerTesta)
+               .replace(QStringLiteral("%%"), QStringLiteral("%")),
+           kTeste * kRighePerTesta, {data});
+    t.commit();
+    if (kind == DbKind::Server) c->exec(QStringLiteral("ANALYZE"));
+    Globale::Run().cnAzienda = std::move(c);
+    Globale::Run().AnnoCorrente = 2024;
+    return e;
+}
+
+// The plain statement: built, run, its first 128 rows read.
+double statementMs() {
+    QElapsedTimer t;
+    t.start();
+    CampiRicerca campi;
+    const IstruzioneRicerca i = claRicerche::Apri(TipoRicerca::ImpegniPN, campi, nullptr);
+    db::Query q = claRicerche::Esegui(i);
+    int letti = 0;
+    while (letti < 128 && q.next()) {
+        for (int k = 0; k < q.columnCount(); ++k) benchmark::DoNotOptimize(q.value(k));
+        ++letti;
+    }
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The shared grid alone over the same statement, without the window's layout and
+// marks: what reading the first page costs the grid itself.
+double gridMs() {
+    QElapsedTimer t;
+    t.start();
+    CampiRicerca campi;
+    const IstruzioneRicerca i = claRicerche::Apri(TipoRicerca::ImpegniPN, campi, nullptr);
+    GridBand b;
+    b.key = QStringLiteral("Righe");
+    b.select = i.select;
+    b.binds = i.binds;
+    b.orderBy = i.orderBy;
+    b.hideUnlisted = false;
+    Grid grid;
+    grid.resize(1000, 700);
+    grid.setBands({b});
+    grid.load(*i.cn);
+    grid.show();
+    QImage img = grid.grab().toImage();
+    benchmark::DoNotOptimize(img);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The window: laid out, its first page read and marked, shown and drawn.
+double windowMs(int* lucchetti = nullptr) {
+    QElapsedTimer t;
+    t.start();
+    frmRicerche f;
+    f.resize(1000, 700);
+    f.HelpTipo(QStringLiteral("ImpegniPN"));
+    f.show();
+    QImage img = f.grab().toImage();
+    benchmark::DoNotOptimize(img);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (lucchetti) {
+        *lucchetti = 0;
+        for (int r = 0; r < f.dbgRicerche->model().fetchedTopRows(); ++r)
+            if (f.dbgRicerche->model().topRow(r).value(QStringLiteral("FlLock")).toBool()) ++*lucchetti;
+    }
+    f.hide();
+    return ms;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void firstScreen(benchmark::State& state, DbKind kind) {
+    std::unique_ptr<Ente> e = ente(kind);
+    if (!e) {
+        state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
+        return;
+    }
+    (void)statementMs();
+    int lucchetti = 0;
+    (void)windowMs(&lucchetti);
+    std::vector<double> piana, griglia, finestra;
+    for (auto _ : state) {
+        for (int round = 0; round < 7; ++round) {
+            piana.push_back(statementMs());
+            griglia.push_back(gridMs());
+            finestra.push_back(windowMs());
+        }
+    }
+    const double p = median(piana), g = median(griglia), w = median(finestra);
+    state.counters["istruzione_ms"] = p;
+    state.counters["griglia_ms"] = g;
+    state.counters["finestra_ms"] = w;
+    state.counters["ratio"] = p > 0 ? w / p : 0;
+    state.counters["lucchetti"] = lucchetti;
+    std::fprintf(stderr,
+                 "%s: window %.2f ms, grid alone %.2f ms, statement %.2f ms: %.2fx (%d padlocks on the "
+                 "first rows read)\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", w, g, p, p > 0 ? w / p : 0, lucchetti);
+    Globale::Run().cnAzienda.reset();
+}
+
+void BM_RicercheImpegniSqlite(benchmark::State& s) {
+    firstScreen(s, DbKind::File);
+}
+void BM_RicercheImpegniPostgres(benchmark::State& s) {
+    firstScreen(s, DbKind::Server);
+}
+BENCHMARK(BM_RicercheImpegniSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RicercheImpegniPostgres)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
