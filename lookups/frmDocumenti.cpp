@@ -19,14 +19,10 @@ frmDocumenti::frmDocumenti(QWidget* parent) : FinestraTabella(parent) {
     griglia->events().initializeRow = [this](GridRow& r, bool reInit) {
         dbgDocumenti_InitializeRow(r, reInit);
     };
-    griglia->events().afterRowUpdate = [this](GridRow& r) { dbgDocumenti_InitializeRow(r, true); };
     griglia->events().clickCellButton = [this](GridRow& r, const QString& k) {
         dbgDocumenti_ClickCellButton(r, k);
     };
     griglia->events().doubleClickRow = [this](GridRow& r) { dbgDocumenti_DoubleClickRow(r); };
-    griglia->events().beforeRowsDeleted = [this](const QVector<GridRow>&, bool&, bool& prompt) {
-        dbgDocumenti_BeforeRowsDeleted(prompt);
-    };
 }
 
 ProprietarioDocumenti frmDocumenti::proprietario() const {
@@ -64,6 +60,18 @@ void frmDocumenti::carica() {
     };
     griglia->setBands({b});
     impostaGriglia();
+    // The table window's own handlers (changed flag, usage check) run first; the
+    // documents add the refresh of a saved row and their own delete question.
+    auto& ev = griglia->events();
+    ev.afterRowUpdate = [this, base = ev.afterRowUpdate](GridRow& r) {
+        if (base) base(r);
+        dbgDocumenti_InitializeRow(r, true);
+    };
+    ev.beforeRowsDeleted = [this, base = ev.beforeRowsDeleted](const QVector<GridRow>& righe, bool& cancel,
+                                                               bool& prompt) {
+        if (base) base(righe, cancel, prompt);
+        dbgDocumenti_BeforeRowsDeleted(prompt);
+    };
     // New rows come only through "Nuovo", which copies the file first.
     griglia->model().setAllowed(0, false, aut_.FlElimina, aut_.FlModifica);
     griglia->setCaption(QString());
