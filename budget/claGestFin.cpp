@@ -1,5 +1,7 @@
 #include "budget/claGestFin.h"
 
+#include "budget/FiltroLivello.h"
+
 #include "body/ErroreComune.h"
 #include "body/claEsercizio.h"
 #include "common/db/Db.h"
@@ -250,12 +252,7 @@ void aggiorna(db::Connection& c, const RigaTmpBilFin& r) {
     c.exec(sql, b);
 }
 
-// Chart rows of each level, and the columns that name an account of it.
-const char* const kFiltroLivello[] = {
-    " AND Titolo <> 0 AND Categoria = 0", " AND Categoria <> 0 AND Capitolo = 0",
-    " AND Capitolo <> 0 AND Voce = 0",    " AND Voce <> 0",
-    " AND (Capitolo <> 0 OR Voce <> 0)",
-};
+// The columns that name an account of each level.
 const char* const kColonneLivello[] = {
     "Tipo, Titolo",
     "Tipo, Titolo, Categoria",
@@ -590,8 +587,8 @@ void claGestFin::ElaboraVoci(int Anno, int Livello, bool flCdR, bool flUPB, int 
         } else {
             passo = 40;
             c.exec(u"INSERT INTO TmpPdcF ("_s + colonne + u") SELECT "_s + colonne +
-                       u" FROM PianoDeiContiF WHERE 1 = 1"_s + QString::fromLatin1(kFiltroLivello[Livello]) +
-                       r.sql,
+                       u" FROM PianoDeiContiF WHERE 1 = 1"_s +
+                       QString::fromLatin1(bilancio::kFiltroLivello[Livello]) + r.sql,
                    r.binds);
         }
         passo = 50;

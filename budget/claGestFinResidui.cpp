@@ -3,6 +3,7 @@
 // document was registered in.
 
 #include "body/ErroreComune.h"
+#include "budget/FiltroLivello.h"
 #include "budget/claGestFin.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
@@ -16,13 +17,6 @@ namespace {
 
 // The three stages each group of residue rows goes to.
 enum class Fase { Residui, Ordinato, Pagato };
-
-// Chart rows of each level and the account levels they are computed down to.
-const char* const kFiltroLivelloResidui[] = {
-    " AND Titolo <> 0 AND Categoria = 0", " AND Categoria <> 0 AND Capitolo = 0",
-    " AND Capitolo <> 0 AND Voce = 0",    " AND Voce <> 0",
-    " AND (Capitolo <> 0 OR Voce <> 0)",
-};
 
 }  // namespace
 
@@ -153,7 +147,7 @@ void claGestFin::ElaboraResidui(int Anno, int Livello) {
         {
             db::Query q =
                 c.query(u"SELECT Tipo, Titolo, Categoria, Capitolo, Voce FROM PianoDeiContiF WHERE 1=1"_s +
-                        QString::fromLatin1(kFiltroLivelloResidui[Livello]));
+                        QString::fromLatin1(bilancio::kFiltroLivello[Livello]));
             while (q.next())
                 conti.push_back(
                     {q.text(0), int(q.integer(1)), int(q.integer(2)), int(q.integer(3)), int(q.integer(4))});
