@@ -6,9 +6,9 @@
 // order, and the link of a partita di giro. Each class names its amounts as its
 // side does; the side's tables, columns and texts come from its DescrizioneLato.
 
-#include "commitments/Collezione.h"
 #include "commitments/LatoImpAcc.h"
 #include "common/values/Amount.h"
+#include "common/values/Collezione.h"
 
 #include <QDate>
 #include <QString>

@@ -6,9 +6,9 @@
 // tables, columns and rules come from its DescrizioneLato; each class names its
 // amounts as its side does.
 
-#include "commitments/Collezione.h"
 #include "commitments/LatoImpAcc.h"
 #include "common/values/Amount.h"
+#include "common/values/Collezione.h"
 
 #include <QDate>
 #include <QSet>

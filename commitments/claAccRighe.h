@@ -2,7 +2,7 @@
 // The rows of an assessment header, as a collection; nothing fills it: rows are
 // read one by one through claAccRiga.
 
-#include "commitments/Collezione.h"
+#include "common/values/Collezione.h"
 
 class claAccRiga;
 

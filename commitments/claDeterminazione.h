@@ -3,8 +3,8 @@
 // assessed on it, summed from the attached commitments and assessments of any
 // fiscal year.
 
-#include "commitments/Collezione.h"
 #include "common/values/Amount.h"
+#include "common/values/Collezione.h"
 
 #include <QDate>
 #include <QString>

@@ -2,7 +2,7 @@
 // A reference to one commitment or assessment row that a document already uses:
 // the row's key and the key of the journal entry that uses it.
 
-#include "commitments/Collezione.h"
+#include "common/values/Collezione.h"
 
 #include <QString>
 

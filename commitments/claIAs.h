@@ -3,8 +3,8 @@
 // "R00002", ... by a counter of the collection that is never reset, so a key is
 // never given twice.
 
-#include "commitments/Collezione.h"
 #include "commitments/claIA.h"
+#include "common/values/Collezione.h"
 
 class claIAs : public Collezione<claIA> {
   public:

@@ -2,8 +2,8 @@
 // One cost-centre share of a commitment row (table ImpegniRigheCdC): the centre
 // on its three levels and the amount.
 
-#include "commitments/Collezione.h"
 #include "common/values/Amount.h"
+#include "common/values/Collezione.h"
 
 class claImpRigaCdC : public ChiaveUnica {
   public:

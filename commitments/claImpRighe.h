@@ -2,7 +2,7 @@
 // The rows of a commitment header, as a collection; nothing fills it: rows are
 // read one by one through claImpRiga.
 
-#include "commitments/Collezione.h"
+#include "common/values/Collezione.h"
 
 class claImpRiga;
 

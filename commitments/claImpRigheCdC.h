@@ -3,8 +3,8 @@
 // of the collection that is never reset. Cerca appends: a caller that loads the
 // shares of another row uses a new collection.
 
-#include "commitments/Collezione.h"
 #include "commitments/claImpRigaCdC.h"
+#include "common/values/Collezione.h"
 
 class claImpRigheCdC : public Collezione<claImpRigaCdC> {
   public:

@@ -3,8 +3,8 @@
 // that one row of the entry moves, with the data of that document the entry
 // copies. The search window fills one for each row a user chooses.
 
-#include "commitments/Collezione.h"
 #include "common/values/Amount.h"
+#include "common/values/Collezione.h"
 
 #include <QDate>
 #include <QString>

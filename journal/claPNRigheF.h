@@ -2,7 +2,7 @@
 // The financial links of a journal entry, keyed "R" + a running number in five
 // digits in the order they were added.
 
-#include "commitments/Collezione.h"
+#include "common/values/Collezione.h"
 #include "journal/claPNRigaF.h"
 
 class claPNRigheF : public Collezione<claPNRigaF> {

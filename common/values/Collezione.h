@@ -1,13 +1,27 @@
 #pragma once
-// A keyed collection of records, as the program's record lists keep them: items in
-// the order they were added, each under a text key equal to its ID, found by key
-// or by position (from 1). AddNew adds an empty item under "N" + a running counter
-// in five digits ("N00001" first); the counter goes on after RemoveAll.
+// The keyed collections of records, as the program's record lists keep them: items
+// in the order they were added, each owned by the collection under a text key equal
+// to its ID, found by key or by position (from 1). AddNew adds an empty item under
+// "N" + a running counter in five digits ("N00001" first); the counter goes on
+// after RemoveAll.
 
 #include <QString>
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+// The write-once text key of an item: the first assignment sets it, later ones
+// are ignored.
+class ChiaveUnica {
+  public:
+    QString ID() const { return id_; }
+    void ID(const QString& v) {
+        if (id_.isEmpty()) id_ = v;
+    }
+
+  private:
+    QString id_;
+};
 
 template <class T>
 class Collezione {
@@ -19,16 +33,12 @@ class Collezione {
     }
     void RemoveAll() { voci_.clear(); }
     int Count() const { return int(voci_.size()); }
-    // Throws std::out_of_range when absent.
-    T& Item(int indice) {
-        if (indice < 1 || indice > Count()) throw std::out_of_range("Collezione: posizione inesistente");
-        return *voci_[size_t(indice - 1)];
-    }
-    T& Item(const QString& chiave) {
-        for (auto& v : voci_)
-            if (v->ID() == chiave) return *v;
-        throw std::out_of_range("Collezione: chiave inesistente");
-    }
+    // By position (1-based) or key; throws std::out_of_range when absent.
+    T& Item(int posizione) { return *voci_[indice(posizione)]; }
+    T& Item(const QString& chiave) { return *voci_[indice(chiave)]; }
+    void Delete(int posizione) { voci_.erase(voci_.begin() + std::ptrdiff_t(indice(posizione))); }
+    void Delete(const QString& chiave) { voci_.erase(voci_.begin() + std::ptrdiff_t(indice(chiave))); }
+    // The enumeration: every item in the order added.
     auto begin() { return voci_.begin(); }
     auto end() { return voci_.end(); }
     auto begin() const { return voci_.begin(); }
@@ -41,8 +51,28 @@ class Collezione {
         voci_.back()->ID(chiave);
         return *voci_.back();
     }
+    // Adds the item under its ID; a key already present is refused.
+    T& aggiungi(std::unique_ptr<T> voce) {
+        for (const auto& v : voci_)
+            if (v->ID() == voce->ID()) throw std::invalid_argument("chiave già presente nella collezione");
+        voci_.push_back(std::move(voce));
+        return *voci_.back();
+    }
+    // Removes every item (the callers' own counters go on).
+    void svuota() { voci_.clear(); }
 
   private:
+    size_t indice(int posizione) const {
+        if (posizione < 1 || posizione > Count())
+            throw std::out_of_range("Collezione: posizione inesistente");
+        return size_t(posizione - 1);
+    }
+    size_t indice(const QString& chiave) const {
+        for (size_t i = 0; i < voci_.size(); ++i)
+            if (voci_[i]->ID() == chiave) return i;
+        throw std::out_of_range("Collezione: chiave inesistente");
+    }
+
     std::vector<std::unique_ptr<T>> voci_;
     int contatore_ = 0;
 };
