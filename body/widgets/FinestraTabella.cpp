@@ -165,8 +165,10 @@ void FinestraTabella::closeEvent(QCloseEvent* e) {
 }
 
 bool FinestraTabella::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::ChildAdded && o == griglia->view()->viewport()) {
-        // A cell editor: its keys are filtered by the column being typed.
+    if ((e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished) &&
+        o == griglia->view()->viewport()) {
+        // A cell editor: its keys are filtered by the column being typed. It is seen
+        // once it is polished (when it is added it is not built yet).
         if (auto* ed = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child()))
             ed->installEventFilter(this);
     } else if (e->type() == QEvent::KeyPress) {
