@@ -139,13 +139,7 @@ void frmPdcEP::Carica() {
                       centrato("AnnoIni", u"Anno Iniz."_s, 10).valueList(u"Anno"_s).at(2, 6),
                       centrato("AnnoFin", u"Anno Fin."_s, 10).valueList(u"Anno"_s).at(2, 7)};
     }
-    for (int b = 0; b < bande.size(); ++b) {
-        bande[b].table = u"PianoDeiContiEP"_s;
-        bande[b].keyColumns = kCodici;
-        if (b == 0) continue;
-        bande[b].parent = b - 1;
-        bande[b].parentKeys = bande[b].childKeys = kCodici.mid(0, b);
-    }
+    livelli(bande, u"PianoDeiContiEP"_s, kCodici, 0);
     griglia->setBands(bande);
     impostaGriglia();
     griglia->setCaption(QString());

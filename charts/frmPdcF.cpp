@@ -112,13 +112,7 @@ void frmPdcF::Carica() {
     v.lines = 2;
     v.columns = {codice("Voce", 5), descrizione};
     v.columns << rigaLegami(50);
-    for (int b = 0; b < bande.size(); ++b) {
-        bande[b].table = u"PianoDeiContiF"_s;
-        bande[b].keyColumns = kCodici;
-        if (b == 0) continue;
-        bande[b].parent = b - 1;
-        bande[b].parentKeys = bande[b].childKeys = kCodici.mid(0, b + 1);
-    }
+    livelli(bande, u"PianoDeiContiF"_s, kCodici, 1);
     griglia->setBands(bande);
     impostaGriglia();
     griglia->setCaption(QString());

@@ -42,8 +42,6 @@ void frmTabCdC::Carica() {
         banda.key = livello;
         banda.select = u"SELECT * FROM TabCdC WHERE "_s + QString::fromLatin1(kSelect[b]);
         banda.orderBy = kCodici[b];
-        banda.table = u"TabCdC"_s;
-        banda.keyColumns = kCodici;
         banda.columns = {GridColumn(kCodici[b], livello, 20),
                          GridColumn(u"Descrizione"_s, u"Descrizione"_s, 40)};
         if (b == 2)
@@ -52,10 +50,8 @@ void frmTabCdC::Carica() {
                                  .hide(!Globale::Esercizio().GestUPB);
         banda.columns << GridColumn(u"AnnoIni"_s, u"Anno Iniz."_s, 10).valueList(u"Anno"_s)
                       << GridColumn(u"AnnoFin"_s, u"Anno Fin."_s, 10).valueList(u"Anno"_s);
-        if (b == 0) continue;
-        banda.parent = b - 1;
-        banda.parentKeys = banda.childKeys = kCodici.mid(0, b);
     }
+    livelli(bande, u"TabCdC"_s, kCodici, 0);
     griglia->setBands(bande);
     impostaGriglia();
     griglia->setCaption(QString());

@@ -40,14 +40,6 @@ class frmPdcEPTest : public prova::FinestraProva {
                     if (p.value(u"Partita"_s).toInt() == numero) return p;
         return {};
     }
-    static bool modificabile(Grid& g, const GridRow& r, const QString& colonna) {
-        GridBuffer& b = g.model().buffer();
-        return b.cellEditable(r.data(), b.colIndex(r.band(), colonna));
-    }
-    static void scrivi(GridRow& r, const QString& colonna, const QVariant& v) {
-        ASSERT_EQ(r.write(colonna, v, GridWrite::WithEvents), GridWriteResult::Stored)
-            << colonna.toStdString();
-    }
 };
 
 TEST_P(frmPdcEPTest, ASubAccountWithJournalRowsKeepsItsCodeAndFlags) {

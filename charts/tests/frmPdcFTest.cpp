@@ -44,13 +44,19 @@ class frmPdcFTest : public prova::FinestraProva {
             {QString::fromLatin1(tipo), titolo, categoria, capitolo, voce, QString::fromLatin1(natura),
              QString::fromLatin1(descrizione)});
     }
-    // The body's part in the synchronisation of the chart: 1 parent, 2 child.
+    // The body's part in the synchronisation of the chart: 1 parent, 2 child; the
+    // rows copied to the children are listed in `copiate` ("table key").
     void sincro(int tipo) {
         claSincro::SincroAttivo() = true;
+        tabelle->sincronizzaTabella = [this](const QString& t, const QVariant& k) {
+            copiate << t + u' ' + k.toString();
+        };
         tabelle->ctrlTabellaSincro = [tipo](const QString& t, int k) {
             return t == u"PianoDeiContiF" && k == tipo;
         };
     }
+    QStringList copiate;
+
     static GridRow titolo(Grid& g, const char* tipo, int numero) {
         for (const GridRow& r : g.model().buffer().topRows())
             if (r.value(u"Tipo"_s).toString() == QLatin1String(tipo) &&
@@ -60,14 +66,6 @@ class frmPdcFTest : public prova::FinestraProva {
     }
     // E 1.2.3: title, category, chapter.
     static GridRow capitolo(Grid& g) { return titolo(g, "E", 1).children(1)[0].children(2)[0]; }
-    static bool modificabile(Grid& g, const GridRow& r, const QString& colonna) {
-        GridBuffer& b = g.model().buffer();
-        return b.cellEditable(r.data(), b.colIndex(r.band(), colonna));
-    }
-    static void scrivi(GridRow& r, const QString& colonna, const QVariant& v) {
-        ASSERT_EQ(r.write(colonna, v, GridWrite::WithEvents), GridWriteResult::Stored)
-            << colonna.toStdString();
-    }
 };
 
 TEST_P(frmPdcFTest, RowChecksCollectTheFaultsAndLowerRowsTakeTheirTitlesSideAndNature) {
@@ -133,10 +131,6 @@ TEST_P(frmPdcFTest, DeletingRefusesRowsWithRowsUnderThemAndAccountsInUse) {
         u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce) "
         "VALUES (2025, 1, 1, 'U', 7, 1, 1, 1)"_s);
     sincro(1);
-    QStringList copiate;
-    tabelle->sincronizzaTabella = [&](const QString& t, const QVariant& k) {
-        copiate << t + u' ' + k.toString();
-    };
     frmPdcF f;
     f.griglia->setActiveCell(capitolo(*f.griglia));
     f.Toolbar_ButtonClick(u"Elimina"_s);
@@ -160,10 +154,6 @@ TEST_P(frmPdcFTest, DeletingRefusesRowsWithRowsUnderThemAndAccountsInUse) {
 
 TEST_P(frmPdcFTest, AParentBodyCopiesEachSavedRowAndAChildBodyOnlyShows) {
     sincro(1);
-    QStringList copiate;
-    tabelle->sincronizzaTabella = [&](const QString& t, const QVariant& k) {
-        copiate << t + u' ' + k.toString();
-    };
     {
         frmPdcF f;
         f.griglia->setActiveCell(capitolo(*f.griglia));

@@ -31,10 +31,6 @@ class frmTabCdCTest : public prova::FinestraProva {
                  {a, b, k, QString::fromLatin1(descrizione)});
     }
     int centri() { return int(c().scalarInt(u"SELECT COUNT(*) FROM TabCdC"_s)); }
-    static void scrivi(GridRow& r, const QString& colonna, const QVariant& v) {
-        ASSERT_EQ(r.write(colonna, v, GridWrite::WithEvents), GridWriteResult::Stored)
-            << colonna.toStdString();
-    }
 };
 
 TEST_P(frmTabCdCTest, LowerLevelsTakeTheCodesOfTheirParentsAndNeedADescription) {

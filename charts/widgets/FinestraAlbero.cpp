@@ -24,6 +24,17 @@ void FinestraAlbero::pulsantiAlbero(const char* nuovo, const char* elimina, cons
              true);
 }
 
+void FinestraAlbero::livelli(QVector<GridBand>& bande, const QString& tabella, const QStringList& codici,
+                             int comuni) {
+    for (int b = 0; b < bande.size(); ++b) {
+        bande[b].table = tabella;
+        bande[b].keyColumns = codici;
+        if (b == 0) continue;
+        bande[b].parent = b - 1;
+        bande[b].parentKeys = bande[b].childKeys = codici.mid(0, comuni + b);
+    }
+}
+
 void FinestraAlbero::impostaAlbero(const QStringList& etichette, bool sincroPerRiga) {
     etichette_ = etichette;
     sincroPerRiga_ = sincroPerRiga;

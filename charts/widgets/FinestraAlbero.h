@@ -13,6 +13,9 @@
 #include "body/widgets/FinestraTabella.h"
 
 #include <QStringList>
+#include <QVector>
+
+struct GridBand;
 
 class FinestraAlbero : public FinestraTabella {
     Q_OBJECT
@@ -37,6 +40,11 @@ class FinestraAlbero : public FinestraTabella {
     // The four standard buttons, then "Espandi" and "Raggruppa" for every user;
     // captions padded or cut to 14 characters.
     void pulsantiAlbero(const char* nuovo, const char* elimina, const char* espandi, const char* raggruppa);
+    // Makes the bands levels of one table: every band writes the table and is keyed
+    // by the code columns; band b (from 1) hangs under band b - 1 on the first
+    // comuni + b code columns.
+    static void livelli(QVector<GridBand>& bande, const QString& tabella, const QStringList& codici,
+                        int comuni);
     // After impostaGriglia: the context menu (one text per band) and, with
     // sincroPerRiga, the copy of each saved or deleted row to the child bodies.
     void impostaAlbero(const QStringList& etichette, bool sincroPerRiga);
