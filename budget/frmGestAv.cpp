@@ -39,7 +39,9 @@ frmGestAv::frmGestAv(QWidget* parent) : FinestraTabella(parent) {
     griglia->setBands({b});
     impostaGriglia();
     griglia->setCaption(QString());
-    griglia->events().beforeRowUpdate = [this](GridRow& r, bool& cancel) { dbgAvanzo_BeforeRowUpdate(r, cancel); };
+    griglia->events().beforeRowUpdate = [this](GridRow& r, bool& cancel) {
+        dbgAvanzo_BeforeRowUpdate(r, cancel);
+    };
     CaricaAvanzo();
 }
 
@@ -65,7 +67,8 @@ void frmGestAv::dbgAvanzo_BeforeRowUpdate(GridRow& r, bool& cancel) {
     if (r.value(u"Tipo"_s).toString().trimmed().isEmpty()) m += u"Manca il Tipo\r\n"_s;
     if (r.value(u"Descrizione"_s).toString().trimmed().isEmpty()) m += u"Manca la Descrizione\r\n"_s;
     const QVariant importo = r.value(u"Importo"_s);
-    if (importo.isNull() || (importo.typeId() == QMetaType::QString && importo.toString().trimmed().isEmpty()))
+    if (importo.isNull() ||
+        (importo.typeId() == QMetaType::QString && importo.toString().trimmed().isEmpty()))
         m += u"Manca l'Importo\r\n"_s;
     if (!m.isEmpty()) {
         Seams::prompt().warning(u"Attenzione, la riga contiene errori:\r\n"_s + m);
@@ -87,15 +90,16 @@ void frmGestAv::CreaVincoli() {
             QVariant numero, importo;
         };
         QVector<Vincolo> vincoli;
-        for (auto q = c.query(
-                 u"SELECT ImpegniRighe.NumReg, ImpegniRighe.Impegnato, ImpegniRighe.Liquidato FROM Impegni LEFT JOIN "
-                 u"ImpegniRighe ON (Impegni.NumReg = ImpegniRighe.NumReg) AND (Impegni.Anno = ImpegniRighe.Anno) "
-                 u"WHERE Impegni.Stato = 'V' OR ImpegniRighe.FlVincolato <> 0 "
-                 u"ORDER BY Impegni.Anno, Impegni.NumReg, ImpegniRighe.Progressivo"_s);
+        for (auto q = c.query(u"SELECT ImpegniRighe.NumReg, ImpegniRighe.Impegnato, ImpegniRighe.Liquidato "
+                              u"FROM Impegni LEFT JOIN "
+                              u"ImpegniRighe ON (Impegni.NumReg = ImpegniRighe.NumReg) AND (Impegni.Anno = "
+                              u"ImpegniRighe.Anno) "
+                              u"WHERE Impegni.Stato = 'V' OR ImpegniRighe.FlVincolato <> 0 "
+                              u"ORDER BY Impegni.Anno, Impegni.NumReg, ImpegniRighe.Progressivo"_s);
              q.next();) {
             // A commitment without rows gives a portion without amount.
-            const QVariant importo = q.value(1).isNull() ? QVariant()
-                                                         : QVariant::fromValue(q.amount(1) - q.amount(2));
+            const QVariant importo =
+                q.value(1).isNull() ? QVariant() : QVariant::fromValue(q.amount(1) - q.amount(2));
             vincoli << Vincolo{q.value(0), importo};
         }
         if (vincoli.isEmpty()) {

@@ -48,8 +48,8 @@ db::Connection& ente() {
 
 // "E.1.2.3": the chapter of a row or of a query's columns.
 QString chiaveCapitolo(const QVariant& tipo, const QVariant& tit, const QVariant& cat, const QVariant& cap) {
-    return tipo.toString() + u'.' + QString::number(tit.toInt()) + u'.' + QString::number(cat.toInt()) + u'.' +
-           QString::number(cap.toInt());
+    return tipo.toString() + u'.' + QString::number(tit.toInt()) + u'.' + QString::number(cat.toInt()) +
+           u'.' + QString::number(cap.toInt());
 }
 QString chiaveCapitolo(const GridRow& r, bool originale = false) {
     auto v = [&](const QString& c) { return originale ? r.original(c) : r.value(c); };
@@ -221,7 +221,9 @@ void frmPrevFinGestVar::collegaEventi() {
     en.initializeRow = [this](GridRow& r, bool) { dbgPrevFinGestVarNum_InitializeRow(r); };
     en.afterRowInsert = [this](GridRow& r) { dbgPrevFinGestVarNum_AfterRowInsert(r); };
     en.afterCellUpdate = [this](GridRow& r, const QString& c) { dbgPrevFinGestVarNum_AfterCellUpdate(r, c); };
-    en.beforeRowUpdate = [this](GridRow& r, bool& cancel) { dbgPrevFinGestVarNum_BeforeRowUpdate(r, cancel); };
+    en.beforeRowUpdate = [this](GridRow& r, bool& cancel) {
+        dbgPrevFinGestVarNum_BeforeRowUpdate(r, cancel);
+    };
     en.afterRowUpdate = [this](GridRow& r) { dbgPrevFinGestVarNum_AfterRowUpdate(r); };
     en.clickCellButton = [this](GridRow& r, const QString& c) { dbgPrevFinGestVarNum_ClickCellButton(r, c); };
     en.keyDown = [this](int tasto, Qt::KeyboardModifiers) { return dbgPrevFinGestVarNum_KeyDown(tasto); };
@@ -300,8 +302,9 @@ void frmPrevFinGestVar::CaricaGriglie() {
                                    bv);
              q.next();)
             variazioni_.insert(chiaveCapitolo(q.value(0), q.value(1), q.value(2), q.value(3)), q.amount(4));
-        for (auto q = ente().query(u"SELECT Tipo, Titolo, Categoria, Capitolo, Descrizione FROM PianoDeiContiF "
-                                   u"WHERE Capitolo <> 0 AND Voce = 0"_s);
+        for (auto q =
+                 ente().query(u"SELECT Tipo, Titolo, Categoria, Capitolo, Descrizione FROM PianoDeiContiF "
+                              u"WHERE Capitolo <> 0 AND Voce = 0"_s);
              q.next();)
             descrizioni_.insert(chiaveCapitolo(q.value(0), q.value(1), q.value(2), q.value(3)),
                                 q.value(4).toString());
@@ -345,7 +348,10 @@ void frmPrevFinGestVar::CaricaGriglie() {
         righe.columns = {
             GridColumn(u"DesPdcF"_s, u"Piano Dei Conti Finanziario"_s, 60).button().at(1, 0),
             GridColumn(u"Descrizione"_s, u"Descrizione"_s, 100).maxLength(255).at(1, 1),
-            GridColumn(u"CodCdR"_s, u"Centro di Responsabilità"_s, 30).valueList(u"TabCdR"_s).readOnly(!cdr).at(2, 0),
+            GridColumn(u"CodCdR"_s, u"Centro di Responsabilità"_s, 30)
+                .valueList(u"TabCdR"_s)
+                .readOnly(!cdr)
+                .at(2, 0),
             GridColumn(u"CodUPB"_s, u"Unità Previsionale di Base"_s, 30)
                 .valueList(u"TabUPB"_s)
                 .readOnly(!upb)
@@ -540,7 +546,8 @@ bool frmPrevFinGestVar::Toolbar_ButtonClick(const QString& chiave) {
             return true;
         }
         if (chiave == u"Espandi" || chiave == u"Raggruppa") {
-            for (int i = 0; i < g->model().topRowCount(); ++i) g->expand(g->model().topRow(i), chiave == u"Espandi");
+            for (int i = 0; i < g->model().topRowCount(); ++i)
+                g->expand(g->model().topRow(i), chiave == u"Espandi");
             return true;
         }
         if (chiave == u"Elimina") {
@@ -584,9 +591,10 @@ void frmPrevFinGestVar::closeEvent(QCloseEvent* e) {
     if (!DisavanzoFinale.isZero()) {
         TabPrevVar->setCurrentIndex(2);
         txtAvDisFin->setStyleSheet(u"background-color: red; color: black;"_s);
-        if (Seams::prompt().message(u"Attenzione: l'attuale preventivo determina un disavanzo finale di : "_s +
-                                        Globale::TestoEuro(DisavanzoFinale) + u"! Vuoi correggere?"_s,
-                                    Buttons::YesNo, Icon::Critical) == Answer::Yes) {
+        if (Seams::prompt().message(
+                u"Attenzione: l'attuale preventivo determina un disavanzo finale di : "_s +
+                    Globale::TestoEuro(DisavanzoFinale) + u"! Vuoi correggere?"_s,
+                Buttons::YesNo, Icon::Critical) == Answer::Yes) {
             e->ignore();
             return;
         }
@@ -648,8 +656,9 @@ QString frmPrevFinGestVar::controlliComuni(GridRow& r, QString& avviso, bool dat
         r.setValue(u"CodCdR"_s, QVariant());
     }
     if (es.GestUPB && vuoto(r.value(u"CodUPB"_s))) {
-        m += (r.buffer() == &dbgPrevFinGestVarNum->model().buffer() ? u"manca l'Unità Previsionale di Base \r\n"_s
-                                                                      : u"manca l'Unità Previsionale di Base\r\n"_s);
+        m += (r.buffer() == &dbgPrevFinGestVarNum->model().buffer()
+                  ? u"manca l'Unità Previsionale di Base \r\n"_s
+                  : u"manca l'Unità Previsionale di Base\r\n"_s);
         r.setValue(u"CodUPB"_s, QVariant());
     }
     return m;
@@ -722,7 +731,8 @@ void frmPrevFinGestVar::scegliConto(GridRow& r, bool daTesto) {
         r.setValue(QString::fromLatin1(c), scelta->value(QString::fromLatin1(c)));
     claPdcF conto;
     if (conto.Cerca(tipo, r.value(u"Titolo"_s).toInt(), r.value(u"Categoria"_s).toInt(),
-                    r.value(u"Capitolo"_s).toInt(), r.value(u"Voce"_s).toInt()) == claPdcF::EsitoCerca::Trovato)
+                    r.value(u"Capitolo"_s).toInt(),
+                    r.value(u"Voce"_s).toInt()) == claPdcF::EsitoCerca::Trovato)
         r.setValue(u"DesPdcF"_s, conto.DescrizioneExt);
     if (numerata) r.setCellLocked(u"DesPdcF"_s, true);
 }
@@ -740,15 +750,16 @@ void frmPrevFinGestVar::dbgPrevFinGestVarNum_InitializeRow(GridRow& r) {
             }
         }
         totaliTesta(r);
-        r.setCellLocked(u"DataReg"_s, !r.isNew() && !vuoto(r.original(u"DataReg"_s)) && !r.children(1).isEmpty());
+        r.setCellLocked(u"DataReg"_s,
+                        !r.isNew() && !vuoto(r.original(u"DataReg"_s)) && !r.children(1).isEmpty());
         return;
     }
     const bool conto = !vuoto(r.value(u"Tipo"_s)) && !vuoto(r.value(u"Titolo"_s)) &&
                        !vuoto(r.value(u"Categoria"_s)) && !vuoto(r.value(u"Capitolo"_s));
     if (conto) {
         claPdcF c;
-        if (c.Cerca(r.value(u"Tipo"_s).toString(), intero(r.value(u"Titolo"_s)), intero(r.value(u"Categoria"_s)),
-                    intero(r.value(u"Capitolo"_s)),
+        if (c.Cerca(r.value(u"Tipo"_s).toString(), intero(r.value(u"Titolo"_s)),
+                    intero(r.value(u"Categoria"_s)), intero(r.value(u"Capitolo"_s)),
                     intero(r.value(u"Voce"_s))) == claPdcF::EsitoCerca::Trovato)
             r.setValue(u"DesPdcF"_s, c.DescrizioneExt);
     }
@@ -810,7 +821,8 @@ void frmPrevFinGestVar::dbgPrevFinGestVarNum_BeforeRowUpdate(GridRow& r, bool& c
             const bool cambiata = r.isNew() || num != intero(r.original(u"NumReg"_s)) ||
                                   serie != intero(r.original(u"CodTipVar"_s));
             try {
-                if (cambiata && !NumRegLibero(num, serie)) m += u"Numero di Registrazione già inserita!\r\n"_s;
+                if (cambiata && !NumRegLibero(num, serie))
+                    m += u"Numero di Registrazione già inserita!\r\n"_s;
             } catch (const InfrastructureError& e) {
                 Fiscali::ErroreComune(e);
                 cancel = true;
@@ -871,8 +883,8 @@ void frmPrevFinGestVar::dbgPrevFinGestVarNum_ClickCellButton(GridRow& r, const Q
 
 bool frmPrevFinGestVar::dbgPrevFinGestVarNum_KeyDown(int tasto) {
     GridRow r = dbgPrevFinGestVarNum->activeRow();
-    if (!r.isValid() || r.band() != 1 || dbgPrevFinGestVarNum->activeColumn().compare(u"DesPdcF"_s,
-                                                                                      Qt::CaseInsensitive) != 0)
+    if (!r.isValid() || r.band() != 1 ||
+        dbgPrevFinGestVarNum->activeColumn().compare(u"DesPdcF"_s, Qt::CaseInsensitive) != 0)
         return false;
     if (tasto == Qt::Key_F9) {
         dbgPrevFinGestVarNum->commitEditor();
@@ -882,7 +894,8 @@ bool frmPrevFinGestVar::dbgPrevFinGestVarNum_KeyDown(int tasto) {
     if (tasto == Qt::Key_Delete) {
         r.setValue(u"DesPdcF"_s, QString());
         r.setValue(u"Tipo"_s, QString());
-        for (const char* c : {"Titolo", "Categoria", "Capitolo", "Voce"}) r.setValue(QString::fromLatin1(c), 0);
+        for (const char* c : {"Titolo", "Categoria", "Capitolo", "Voce"})
+            r.setValue(QString::fromLatin1(c), 0);
         r.setCellLocked(u"DesPdcF"_s, false);
         return true;
     }
@@ -932,11 +945,12 @@ QString frmPrevFinGestVar::ControllaVariazione(const GridRow& r, bool eliminazio
         const bool cassa = Globale::Ente().FlPrevCassa;
         const QString data = testoData(r.value(u"DataReg"_s));
         claGestFin g;
-        auto controlla = [&](const Posizione& p, const Amount& nuovo, const Amount& vecchio, const Amount& nCassa,
-                             const Amount& vCassa) {
+        auto controlla = [&](const Posizione& p, const Amount& nuovo, const Amount& vecchio,
+                             const Amount& nCassa, const Amount& vCassa) {
             QString m = g.ControllaPreventivo(1, nuovo, p.tipo, p.tit, p.cat, p.cap, p.cdr, p.upb, vecchio);
             if (cassa)
-                m += g.ControllaPreventivoCassa(1, nCassa, p.tipo, p.tit, p.cat, p.cap, p.cdr, p.upb, vCassa, data);
+                m += g.ControllaPreventivoCassa(1, nCassa, p.tipo, p.tit, p.cat, p.cap, p.cdr, p.upb, vCassa,
+                                                data);
             return m;
         };
         // A deleted row leaves its stored position: its amounts go to 0 there.
@@ -968,9 +982,10 @@ bool frmPrevFinGestVar::NumRegLibero(int numero, int serie) {
 namespace {
 Amount totaleTesta(int numero, int serie, const QString& tipo) {
     return ente()
-        .scalarAmount(u"SELECT Sum(Importo) As SumImporto FROM PrevFinGestVar WHERE NumReg = ? AND Tipo = ? AND "
-                      u"Anno = ? AND CodTipVar = ?"_s,
-                      {numero, tipo, anno(), serie})
+        .scalarAmount(
+            u"SELECT Sum(Importo) As SumImporto FROM PrevFinGestVar WHERE NumReg = ? AND Tipo = ? AND "
+            u"Anno = ? AND CodTipVar = ?"_s,
+            {numero, tipo, anno(), serie})
         .rounded(2, Rounding::HalfAwayFromZero);
 }
 }  // namespace
@@ -995,8 +1010,8 @@ bool frmPrevFinGestVar::rigaEliminabile(const GridRow& riga) {
         }
         if (!riga.children(1).isEmpty()) {
             Seams::prompt().message(
-                u"Prima di eliminare l'Intestazione è necessario eliminare le singole Variazioni"_s, Buttons::Ok,
-                Icon::Warning, u"ERRORE"_s);
+                u"Prima di eliminare l'Intestazione è necessario eliminare le singole Variazioni"_s,
+                Buttons::Ok, Icon::Warning, u"ERRORE"_s);
             return false;
         }
         return true;

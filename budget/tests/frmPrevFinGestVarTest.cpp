@@ -34,14 +34,15 @@ class frmPrevFinGestVarTest : public prova::FinestraProva {
         for (const char* tipo : {"U", "E"}) {
             for (int voce : {0, 1})
                 c().exec(
-                    u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+                    u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, "
+                    u"Natura) "
                     u"VALUES (?, 1, 1, 1, ?, ?, 'A')"_s,
                     {QString::fromLatin1(tipo), voce, voce ? u"Voce"_s : u"Capitolo"_s});
         }
         Seams::pickers().add(Conti::CercaPdcF, [](const QVariantMap& a) -> std::optional<QVariantMap> {
             claPdcF p;
-            if (p.Cerca(a.value(u"Tipo"_s).toString(), a.value(u"Titolo"_s).toInt(), a.value(u"Categoria"_s).toInt(),
-                        a.value(u"Capitolo"_s).toInt(),
+            if (p.Cerca(a.value(u"Tipo"_s).toString(), a.value(u"Titolo"_s).toInt(),
+                        a.value(u"Categoria"_s).toInt(), a.value(u"Capitolo"_s).toInt(),
                         a.value(u"Voce"_s).toInt()) != claPdcF::EsitoCerca::Trovato)
                 return std::nullopt;
             return p.Valori();
@@ -50,31 +51,37 @@ class frmPrevFinGestVarTest : public prova::FinestraProva {
     }
     void previsione(const QString& tipo, const Amount& importo, QVariant cdr = {}) {
         c().exec(
-            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, Importo, ImpCassa) "
+            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, Importo, "
+            u"ImpCassa) "
             u"VALUES (2025, ?, 1, 1, 1, 0, ?, ?, 0)"_s,
             {tipo, cdr, importo});
     }
     void variazione(const QString& tipo, const Amount& importo, QVariant cdr = {}, QVariant upb = {},
                     int serie = 0, int num = 0, const QDate& data = QDate(2025, 3, 1)) {
         c().exec(
-            u"INSERT INTO PrevFinGestVar (Anno, CodTipVar, NumReg, DataReg, Tipo, Titolo, Categoria, Capitolo, "
-            u"Voce, CodCdR, CodUPB, Descrizione, Importo, ImpCassa) VALUES (2025, ?, ?, ?, ?, 1, 1, 1, 0, ?, ?, "
+            u"INSERT INTO PrevFinGestVar (Anno, CodTipVar, NumReg, DataReg, Tipo, Titolo, Categoria, "
+            u"Capitolo, "
+            u"Voce, CodCdR, CodUPB, Descrizione, Importo, ImpCassa) VALUES (2025, ?, ?, ?, ?, 1, 1, 1, 0, ?, "
+            u"?, "
             u"'V', ?, 0)"_s,
             {serie, num, data, tipo, cdr, upb, importo});
     }
     void testa(int serie, int num, const QDate& data = QDate(2025, 3, 1)) {
-        c().exec(u"INSERT INTO PrevFinGestVarTesta (Anno, CodTipVar, NumReg, DataReg) VALUES (2025, ?, ?, ?)"_s,
-                 {serie, num, data});
+        c().exec(
+            u"INSERT INTO PrevFinGestVarTesta (Anno, CodTipVar, NumReg, DataReg) VALUES (2025, ?, ?, ?)"_s,
+            {serie, num, data});
     }
     // A commitment of 2025 with one row on U 1.1.1.
     void impegno(int num, const Amount& importo, const QString& stato = {}, bool vincolato = false,
                  const Amount& liquidato = {}) {
-        c().exec(u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlChiuso, Stato) VALUES (2025, ?, ?, "
-                 u"'I', 0, ?)"_s,
-                 {num, QDate(2025, 2, 1), stato.isEmpty() ? QVariant() : QVariant(stato)});
+        c().exec(
+            u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlChiuso, Stato) VALUES (2025, ?, ?, "
+            u"'I', 0, ?)"_s,
+            {num, QDate(2025, 2, 1), stato.isEmpty() ? QVariant() : QVariant(stato)});
         c().exec(
             u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
-            u"DataImp, Impegnato, Liquidato, Ordinato, Pagato, FlChiuso, FlVincolato) VALUES (2025, ?, 1, 'U', 1, "
+            u"DataImp, Impegnato, Liquidato, Ordinato, Pagato, FlChiuso, FlVincolato) VALUES (2025, ?, 1, "
+            u"'U', 1, "
             u"1, 1, 0, ?, ?, ?, 0, 0, 0, ?)"_s,
             {num, QDate(2025, 2, 1), importo, liquidato, vincolato});
     }
@@ -86,7 +93,8 @@ class frmPrevFinGestVarTest : public prova::FinestraProva {
         GridRow r = f.griglia->activeRow();
         EXPECT_EQ(r.band(), 1);
         for (auto it = valori.cbegin(); it != valori.cend(); ++it)
-            EXPECT_EQ(r.write(it.key(), it.value(), GridWrite::WithEvents), GridWriteResult::Stored) << it.key().toStdString();
+            EXPECT_EQ(r.write(it.key(), it.value(), GridWrite::WithEvents), GridWriteResult::Stored)
+                << it.key().toStdString();
         return r;
     }
     int righe(const QString& where = u"1 = 1"_s) {
@@ -111,11 +119,13 @@ TEST_P(frmPrevFinGestVarTest, HeadersAreNumberedPerSeriesAndATakenNumberIsRefuse
     ASSERT_EQ(t.write(u"NumReg"_s, 5, GridWrite::WithEvents), GridWriteResult::Stored);
     ASSERT_EQ(t.write(u"DataReg"_s, QDate(2025, 4, 1), GridWrite::WithEvents), GridWriteResult::Stored);
     EXPECT_FALSE(g.model().updateRow(t));
-    EXPECT_EQ(prompt->last(), u"Attenzione, la riga contiene errori:\r\nNumero di Registrazione già inserita!\r\n"_s);
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, la riga contiene errori:\r\nNumero di Registrazione già inserita!\r\n"_s);
     ASSERT_EQ(t.write(u"CodTipVar"_s, 3, GridWrite::WithEvents), GridWriteResult::Stored);
     ASSERT_EQ(t.write(u"NumReg"_s, 5, GridWrite::WithEvents), GridWriteResult::Stored);
     EXPECT_TRUE(g.model().updateRow(t));
-    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrevFinGestVarTesta WHERE CodTipVar = 3 AND NumReg = 5"_s), 1);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrevFinGestVarTesta WHERE CodTipVar = 3 AND NumReg = 5"_s),
+              1);
 
     // A proposed number stored meanwhile by another workstation is refused.
     GridRow u = g.addRow();
@@ -125,7 +135,8 @@ TEST_P(frmPrevFinGestVarTest, HeadersAreNumberedPerSeriesAndATakenNumberIsRefuse
     testa(2, 8);
     prompt->clear();
     EXPECT_FALSE(g.model().updateRow(u));
-    EXPECT_EQ(prompt->last(), u"Attenzione, la riga contiene errori:\r\nNumero di Registrazione già inserita!\r\n"_s);
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, la riga contiene errori:\r\nNumero di Registrazione già inserita!\r\n"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrevFinGestVarTesta WHERE CodTipVar = 2"_s), 8);
 }
 
@@ -135,12 +146,15 @@ TEST_P(frmPrevFinGestVarTest, ChapterRowChecksDecemberWarningAndMissingAmount) {
     EXPECT_FALSE(f.TabPrevVar->isTabVisible(1));
     GridRow r = nuovaRiga(f, u"U"_s, {{u"Descrizione"_s, u"Storno"_s}, {u"DataReg"_s, QDate(2025, 12, 10)}});
     EXPECT_FALSE(f.griglia->model().updateRow(r));
-    EXPECT_EQ(prompt->last(), u"Attenzione, la riga contiene errori:\r\nmanca l'importo della Variazione\r\n"_s);
-    EXPECT_EQ(prompt->shown().front().text,
-              u"Attenzione: \r\nnon sono ammesse variazioni di bilancio sulle categorie durante l'ultimo mese "
-              u"dell'esercizio finanziario!"_s);
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, la riga contiene errori:\r\nmanca l'importo della Variazione\r\n"_s);
+    EXPECT_EQ(
+        prompt->shown().front().text,
+        u"Attenzione: \r\nnon sono ammesse variazioni di bilancio sulle categorie durante l'ultimo mese "
+        u"dell'esercizio finanziario!"_s);
     prompt->clear();
-    ASSERT_EQ(r.write(u"Importo"_s, QVariant::fromValue(euro(30)), GridWrite::WithEvents), GridWriteResult::Stored);
+    ASSERT_EQ(r.write(u"Importo"_s, QVariant::fromValue(euro(30)), GridWrite::WithEvents),
+              GridWriteResult::Stored);
     EXPECT_TRUE(f.griglia->model().updateRow(r));
     ASSERT_EQ(prompt->shown().size(), 1u);  // the warning only: the row is stored
     EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Importo) FROM PrevFinGestVar WHERE Tipo = 'U'"_s), euro(30));
@@ -167,7 +181,8 @@ TEST_P(frmPrevFinGestVarTest, NumberedRowsNeedTheirAccountFirstAndTheirUnit) {
 
     // The account from the search window; the row then lacks its unit.
     Seams::pickers().add(Conti::Ricerche, [](const QVariantMap&) -> std::optional<QVariantMap> {
-        return QVariantMap{{u"Tipo"_s, u"U"_s}, {u"Titolo"_s, 1}, {u"Categoria"_s, 1}, {u"Capitolo"_s, 1}, {u"Voce"_s, 1}};
+        return QVariantMap{
+            {u"Tipo"_s, u"U"_s}, {u"Titolo"_s, 1}, {u"Categoria"_s, 1}, {u"Capitolo"_s, 1}, {u"Voce"_s, 1}};
     });
     g.events().clickCellButton(r, u"DesPdcF"_s);
     EXPECT_TRUE(r.value(u"DesPdcF"_s).toString().startsWith(u"U 1.1.1.1"_s));
@@ -175,7 +190,8 @@ TEST_P(frmPrevFinGestVarTest, NumberedRowsNeedTheirAccountFirstAndTheirUnit) {
     ASSERT_EQ(r.write(u"Descrizione"_s, u"Aumento"_s, GridWrite::WithEvents), GridWriteResult::Stored);
     prompt->clear();
     EXPECT_FALSE(g.model().updateRow(r));
-    EXPECT_EQ(prompt->last(), u"Attenzione, la riga contiene errori:\r\nmanca l'Unità Previsionale di Base \r\n"_s);
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, la riga contiene errori:\r\nmanca l'Unità Previsionale di Base \r\n"_s);
     EXPECT_TRUE(r.value(u"CodUPB"_s).isNull());
     EXPECT_EQ(r.value(u"CodCdR"_s).toInt(), 2);
 }
@@ -193,7 +209,8 @@ TEST_P(frmPrevFinGestVarTest, ARenumberedHeaderTakesItsRowsAndAHeaderWithRowsSta
 
     g.setActiveCell(t);
     f.Toolbar_ButtonClick(u"Elimina"_s);
-    EXPECT_EQ(prompt->last(), u"Prima di eliminare l'Intestazione è necessario eliminare le singole Variazioni"_s);
+    EXPECT_EQ(prompt->last(),
+              u"Prima di eliminare l'Intestazione è necessario eliminare le singole Variazioni"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrevFinGestVarTesta"_s), 1);
 
     t = riga(g, u"NumReg"_s, 3);
@@ -217,16 +234,32 @@ TEST_P(frmPrevFinGestVarTest, DeletingAnIncreaseThatFundsCommitmentsIsRefused) {
     f.griglia->setActiveCell(v);
     prompt->answer(Answer::Yes);
     f.Toolbar_ButtonClick(u"Elimina"_s);
-    EXPECT_TRUE(prompt->last().startsWith(u"Impossibile cancellare la riga\r\n"_s)) << prompt->last().toStdString();
+    EXPECT_TRUE(prompt->last().startsWith(u"Impossibile cancellare la riga\r\n"_s))
+        << prompt->last().toStdString();
     EXPECT_EQ(righe(), 1);
 
     // Lowered to 30 the forecast still covers the 130 committed; to 20 it does not.
     cap = capitolo(*f.griglia, u"U"_s);
     v = cap.children(1).at(0);
-    ASSERT_EQ(v.write(u"Importo"_s, QVariant::fromValue(euro(30)), GridWrite::WithEvents), GridWriteResult::Stored);
+    ASSERT_EQ(v.write(u"Importo"_s, QVariant::fromValue(euro(30)), GridWrite::WithEvents),
+              GridWriteResult::Stored);
     EXPECT_TRUE(f.griglia->model().updateRow(v));
-    ASSERT_EQ(v.write(u"Importo"_s, QVariant::fromValue(euro(20)), GridWrite::WithEvents), GridWriteResult::Stored);
+    ASSERT_EQ(v.write(u"Importo"_s, QVariant::fromValue(euro(20)), GridWrite::WithEvents),
+              GridWriteResult::Stored);
     EXPECT_FALSE(f.griglia->model().updateRow(v));
+    f.griglia->cancelActive();
+
+    // Moved to the revenue chapter, the 30 leaves the expense chapter short.
+    Seams::pickers().add(Conti::Ricerche, [](const QVariantMap&) -> std::optional<QVariantMap> {
+        return QVariantMap{
+            {u"Tipo"_s, u"E"_s}, {u"Titolo"_s, 1}, {u"Categoria"_s, 1}, {u"Capitolo"_s, 1}, {u"Voce"_s, 0}};
+    });
+    v = capitolo(*f.griglia, u"U"_s).children(1).at(0);
+    f.griglia->events().clickCellButton(v, u"DesPdcF"_s);
+    EXPECT_EQ(v.value(u"Tipo"_s).toString(), u"E"_s);
+    prompt->clear();
+    EXPECT_FALSE(f.griglia->model().updateRow(v));
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrevFinGestVar WHERE Tipo = 'U'"_s), 1);
 }
 
 TEST_P(frmPrevFinGestVarTest, SurplusPanel) {
@@ -309,9 +342,10 @@ TEST_P(frmGestAvTest, CreaMakesTiedPortionsFromBoundCommitmentsAtEveryRun) {
     for (int giro = 1; giro <= 2; ++giro) {
         prompt->answer(Answer::Yes);
         f.CreaVincoli();
-        EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Importo) FROM GestioneAvanzo WHERE Anno = 2025 AND Tipo = 'V' "
-                                   u"AND Descrizione = 'Impegno nr. 5'"_s),
-                  euro(600 * giro));
+        EXPECT_EQ(
+            c().scalarAmount(u"SELECT SUM(Importo) FROM GestioneAvanzo WHERE Anno = 2025 AND Tipo = 'V' "
+                             u"AND Descrizione = 'Impegno nr. 5'"_s),
+            euro(600 * giro));
     }
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM GestioneAvanzo"_s), 2);
     EXPECT_EQ(f.griglia->model().topRowCount(), 2);
@@ -323,11 +357,13 @@ TEST_P(frmGestAvTest, ARowNeedsTypeDescriptionAndAmount) {
     GridRow r = f.griglia->activeRow();
     ASSERT_TRUE(r.isValid());
     EXPECT_FALSE(f.griglia->model().updateRow(r));
-    EXPECT_EQ(prompt->last(),
-              u"Attenzione, la riga contiene errori:\r\nManca il Tipo\r\nManca la Descrizione\r\nManca l'Importo\r\n"_s);
+    EXPECT_EQ(
+        prompt->last(),
+        u"Attenzione, la riga contiene errori:\r\nManca il Tipo\r\nManca la Descrizione\r\nManca l'Importo\r\n"_s);
     ASSERT_EQ(r.write(u"Tipo"_s, u"D"_s, GridWrite::WithEvents), GridWriteResult::Stored);
     ASSERT_EQ(r.write(u"Descrizione"_s, u"Libero"_s, GridWrite::WithEvents), GridWriteResult::Stored);
-    ASSERT_EQ(r.write(u"Importo"_s, QVariant::fromValue(euro(10)), GridWrite::WithEvents), GridWriteResult::Stored);
+    ASSERT_EQ(r.write(u"Importo"_s, QVariant::fromValue(euro(10)), GridWrite::WithEvents),
+              GridWriteResult::Stored);
     EXPECT_TRUE(f.griglia->model().updateRow(r)) << prompt->last().toStdString();
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM GestioneAvanzo WHERE Anno = 2025 AND Tipo = 'D'"_s), 1);
 }
