@@ -202,14 +202,18 @@ TEST_P(frmCliForDettagli, ShownSubjectIsSavedBackAsItWas) {
     claDettaglioCliFor d = dett_->Dettaglio();
     EXPECT_EQ(d.CodiceOriginale, 20);
     EXPECT_EQ(d.Categoria, u"B"_s);
-    ASSERT_EQ(d.SalvaAnagrafica(), claDettaglioCliFor::Esito::Superato);
+    // "IT" is no foreign country: reported, emptied in the box, and the save goes on.
+    t("txtIdPaese")->setText(u"IT"_s);
+    ASSERT_EQ(dett_->SalvaAnagrafica(), 20);
+    EXPECT_EQ(prompt->texts(), QStringList{u"Attenzione, occorre indicare un Id Paese estero!"_s});
+    EXPECT_EQ(t("txtIdPaese")->text(), QString());
     db::Query q = ente_->c().query(u"SELECT * FROM CliFor WHERE Codice = 20"_s);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.integer(u"Progressivo"_s), 7);
     EXPECT_EQ(q.amount(u"INPS"_s), Amount::fromRaw(1250));
     EXPECT_EQ(q.text(u"CuCodCatEP"_s), u"W"_s);
     EXPECT_EQ(q.integer(u"CuCliForEP"_s), 10);
-    EXPECT_EQ(q.text(u"IdPaese"_s), u"FR"_s);
+    EXPECT_EQ(q.text(u"IdPaese"_s), QString());
     EXPECT_TRUE(q.flag(u"FlPersonaFisica"_s));
 
     // A subject no longer there leaves nothing of the previous one on show.

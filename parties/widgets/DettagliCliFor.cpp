@@ -853,6 +853,13 @@ void DettagliCliFor::Riporta(const claDettaglioCliFor& d) {
             casellaDi(frmDettaglio_, frmDatiProfessionali_, lat(c))->setText(d.testo(lat(c)));
 }
 
+int DettagliCliFor::SalvaAnagrafica() {
+    claDettaglioCliFor d = Dettaglio();
+    const bool salvato = d.SalvaAnagrafica() == claDettaglioCliFor::Esito::Superato;
+    Riporta(d);
+    return salvato ? d.Codice : 0;
+}
+
 void DettagliCliFor::ApplicaDatiChiamante(const QVariantMap& campi) {
     for (const char* c : kPrefill) {
         const QString v = campi.value(lat(c)).toString();

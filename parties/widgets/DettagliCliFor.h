@@ -105,6 +105,9 @@ class DettagliCliFor : public QObject {
     claDettaglioCliFor Dettaglio() const;
     // Copies back what the checks or the save changed (IdPaese, Nazione, Codice).
     void Riporta(const claDettaglioCliFor& d);
+    // Checks and writes the subject shown; the saved code, 0 when refused (the
+    // input stays as the user left it, with what the checks changed).
+    int SalvaAnagrafica();
     // The caller's prefill (fields by name, as the window's public fields).
     void ApplicaDatiChiamante(const QVariantMap& campi);
 
