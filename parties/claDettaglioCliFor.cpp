@@ -325,6 +325,10 @@ QVariantHash claDettaglioCliFor::ValoriColonne(int codice) const {
 
 claDettaglioCliFor::Esito claDettaglioCliFor::SalvaAnagrafica(db::Connection* cn) {
     if (ControllaAnagrafica(cn) == Esito::Rifiutato) return Esito::Rifiutato;
+    return Scrivi(cn);
+}
+
+claDettaglioCliFor::Esito claDettaglioCliFor::Scrivi(db::Connection* cn) {
     int codice = 0;
     try {
         db::Connection& c = Globale::ConnessioneEnte(cn);

@@ -78,6 +78,8 @@ class claDettaglioCliFor {
     // contact of a new subject of the in-house management; then copies it to the
     // child bodies. A write error is shown and nothing is written.
     [[nodiscard]] Esito SalvaAnagrafica(db::Connection* cn = nullptr);
+    // The write alone, for a caller that ran the checks itself.
+    [[nodiscard]] Esito Scrivi(db::Connection* cn = nullptr);
     // The code written by the last successful save.
     int Codice = 0;
 

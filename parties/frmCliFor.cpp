@@ -355,6 +355,7 @@ void frmCliFor::Inizializza() {
     passo([this] {
         if (auto* c = findChild<ucoCollProf*>(u"ucoCollProf"_s)) c->Apri();
     });
+    passo([this] { InizializzaDettagli(); });
     // The contract tab of an in-house body outside the in-house build comes from
     // the in-house services; without them it stays hidden.
     ServiziInterna* servizi = Servizi::di<ServiziInterna>();

@@ -120,6 +120,9 @@ class frmCliFor : public QDialog {
 
     // --- the subject fields (frmCliForDettagli.cpp) ------------------------------------------
     void CostruisciDettagli();
+    // The load-time set-up of the subject fields (account look-ups, what the edition
+    // and the body's managements show).
+    void InizializzaDettagli();
     // Shows a subject; 0 the list's active row.
     void MostraAnagrafica(int codice);
     // Clears what PulisciDettaglio does not clear by the controls' tags.

@@ -1,20 +1,21 @@
 // The subject fields of the registry window: tabs "Dettagli" and "Dati
 // Professionali", the display of a subject, its save and the caller's prefill.
+// The controls and their rules are DettagliCliFor's; the checks and the write,
+// claDettaglioCliFor's.
 
-#include "common/db/Db.h"
 #include "common/widgets/Grid.h"
-#include "common/widgets/ucoData.h"
-#include "lookups/ucoCollProf.h"
+#include "parties/claDettaglioCliFor.h"
 #include "parties/frmCliFor.h"
+#include "parties/ucoCatCF.h"
+#include "parties/widgets/DettagliCliFor.h"
 
-#include <QFormLayout>
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
 // The state of the subject fields.
 struct frmCliFor::Dettagli {
-    int codiceMostrato = 0;  // the subject shown in the detail; 0 none
+    DettagliCliFor* controlli = nullptr;  // owned by the frame of tab 1
 };
 
 void frmCliFor::CancellaDettagli::operator()(Dettagli* d) const {
@@ -23,50 +24,135 @@ void frmCliFor::CancellaDettagli::operator()(Dettagli* d) const {
 
 void frmCliFor::CostruisciDettagli() {
     d_.reset(new Dettagli);
+    d_->controlli = new DettagliCliFor(frmDettaglio, frmDatiProfessionali);
+    d_->controlli->Nuovo = [this] { return nuovo_; };
+}
 
-    auto* dettaglio = new QFormLayout(frmDettaglio);
-    auto* dataFine = new ucoData(frmDettaglio);
-    dataFine->setObjectName(u"ucoDataFine"_s);
-    dettaglio->addRow(u"Data Cessazione"_s, dataFine);
-
-    auto* professionali = new QFormLayout(frmDatiProfessionali);
-    auto* collProf = new ucoCollProf(frmDatiProfessionali);
-    collProf->setObjectName(u"ucoCollProf"_s);
-    professionali->addRow(u"Causale Ritenuta"_s, collProf);
-    auto* iscrizione = new ucoData(frmDatiProfessionali);
-    iscrizione->setObjectName(u"ucoDataIscrizione"_s);
-    professionali->addRow(u"Data Iscrizione"_s, iscrizione);
-    auto* cancellazione = new ucoData(frmDatiProfessionali);
-    cancellazione->setObjectName(u"ucoDataCancellazione"_s);
-    professionali->addRow(u"Data Cancellazione"_s, cancellazione);
+void frmCliFor::InizializzaDettagli() {
+    d_->controlli->Inizializza();
 }
 
 void frmCliFor::MostraAnagrafica(int codice) {
-    d_->codiceMostrato = codice != 0 ? codice : codiceAttivo();
-    frmDettaglio->setEnabled(false);
-    frmDatiProfessionali->setEnabled(false);
+    if (codice == 0) codice = codiceAttivo();
+    if (codice == 0) return;
+    if (!d_->controlli->MostraAnagrafica(codice)) {
+        // The subject is no longer there: nothing of the one shown before may stay
+        // on show as if it were the list's row.
+        PulisciDettaglio();
+        return;
+    }
+    // The addresses shown again on the contacts tab.
+    for (auto [da, a] : {std::pair{"txtEmail", "txtEmailR"}, std::pair{"txtPEC", "txtPECR"},
+                         std::pair{"txtInternet", "txtInternetR"}})
+        if (auto* r = findChild<QLineEdit*>(QString::fromLatin1(a)))
+            r->setText(findChild<QLineEdit*>(QString::fromLatin1(da))->text());
 }
 
 void frmCliFor::PulisciDettagli() {
-    d_->codiceMostrato = 0;
+    d_->controlli->PulisciDettagli();
 }
 
-void frmCliFor::AbilitaDettagli(bool) {}
+void frmCliFor::AbilitaDettagli(bool modifica) {
+    if (modifica) d_->controlli->ApplicaRegole();
+}
 
 bool frmCliFor::SalvaAnagrafica() {
-    return false;
+    DettagliCliFor& c = *d_->controlli;
+    claDettaglioCliFor d = c.Dettaglio();
+    const bool controllato = d.ControllaAnagrafica() == claDettaglioCliFor::Esito::Superato;
+    // A new subject is written into a fresh list, whatever the checks said.
+    if (nuovo_) CaricaGriglia();
+    const bool scritto = controllato && d.Scrivi() == claDettaglioCliFor::Esito::Superato;
+    c.Riporta(d);
+    if (!scritto) return false;
+
+    const int codice = d.Codice;
+    if (daChiamante_) {
+        // The caller finds the subject written, and its code in the result group.
+        leggiRisultati(codice);
+        modificaInCorso_ = false;
+        nuovo_ = false;
+        if (!chiusa_) {
+            chiusa_ = true;
+            Form_Unload();
+            accept();
+            close();
+        }
+        return true;
+    }
+    nuovo_ = false;
+    PulisciDettaglio();
+    CaricaGriglia();
+    GridBuffer& righe = dbgCliFor->model().buffer();
+    for (int i = 0; i < righe.fetchedTopRows(); ++i) {
+        GridRow r = righe.topRow(i);
+        if (r.isValid() && r.value(u"Codice"_s).toInt() == codice) {
+            dbgCliFor->setActiveCell(r);
+            break;
+        }
+    }
+    MostraAnagrafica(0);
+    modificaInCorso_ = false;
+    return true;
 }
 
 void frmCliFor::PreparaNuovo() {
     txtRagSocR->clear();
     txtCodFiscR->clear();
+    ucoCatCFR->Clear();
     PulisciDettaglio();
     nuovo_ = true;
+    try {
+        // The list shows the subject being added as a row of its own.
+        GridRow r = dbgCliFor->addRow();
+        if (r.isValid()) dbgCliFor->setActiveCell(r);
+    } catch (const std::exception&) {
+        // A list not loaded (a cloud database waiting for a name) has no row to add.
+    }
     AbilitaModifica();
+    d_->controlli->PreparaNuovo();
 }
 
-void frmCliFor::ApplicaDatiChiamante() {}
+void frmCliFor::ApplicaDatiChiamante() {
+    QVariantMap campi{
+        {u"TitoloOnorifico"_s, TitoloOnorifico},
+        {u"RagSoc"_s, RagSoc},
+        {u"Presso"_s, Presso},
+        {u"Indirizzo"_s, Indirizzo},
+        {u"Cap"_s, Cap},
+        {u"Localita"_s, Localita},
+        {u"Provincia"_s, Provincia},
+        {u"Nazione"_s, Nazione},
+        {u"CodFisc"_s, CodFisc},
+        {u"Piva"_s, Piva},
+        {u"Telefono"_s, Telefono},
+        {u"Cellulare"_s, Cellulare},
+        {u"Fax"_s, Fax},
+        {u"email"_s, email},
+        {u"PEC"_s, PEC},
+        {u"Internet"_s, Internet},
+        {u"Banca"_s, Banca},
+        {u"ABI"_s, ABI},
+        {u"CAB"_s, CAB},
+        {u"IBAN"_s, IBAN},
+        {u"Cognome"_s, Cognome},
+        {u"Nome"_s, Nome},
+        {u"CodPag"_s, CodPag},
+        {u"FlProfessionista"_s, FlProfessionista},
+        {u"FlPersonaFisica"_s, FlPersonaFisica},
+        {u"Ritenuta"_s, QVariant::fromValue(Ritenuta)},
+        {u"CassaPrevidenza"_s, QVariant::fromValue(CassaPrevidenza)},
+        {u"AliquotaIVA"_s, QVariant::fromValue(AliquotaIVA)},
+        {u"INPS"_s, QVariant::fromValue(INPS)},
+        {u"Categoria"_s, Categoria},
+    };
+    d_->controlli->ApplicaDatiChiamante(campi);
+}
 
-void frmCliFor::ImpostaDefaultFPA() {}
+void frmCliFor::ImpostaDefaultFPA() {
+    d_->controlli->ImpostaDefaultFPA();
+}
 
-void frmCliFor::CaricaPagamenti() {}
+void frmCliFor::CaricaPagamenti() {
+    d_->controlli->CaricaPagamenti();
+}

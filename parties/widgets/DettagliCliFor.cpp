@@ -232,6 +232,15 @@ DettagliCliFor::DettagliCliFor(QWidget* frmDettaglio, QWidget* frmDatiProfession
         }
     }
     collega();
+    aggiungiVoci(cmbCuCodiceEP, kEntiPrevidenziali);
+    cmbCuCodiceEP->setCurrentIndex(-1);
+    for (const char* t : kTributi) cmbTributo->addItem(lat(t));
+    cmbTributo->setCurrentIndex(-1);
+    aggiungiVoci(cmbSocio, kSoci);
+    cmbSocio->setCurrentIndex(-1);
+    riempiInterno(cmbStato, "Stato", kStati);
+    riempiInterno(cmbMacroCat, "MacroCategoria", kMacroCategorie);
+    riempiInterno(cmbCategoriaSt, "CategoriaSt", kCategorieSt);
 }
 
 void DettagliCliFor::costruisciDettaglio() {
@@ -520,33 +529,10 @@ bool DettagliCliFor::eventFilter(QObject* o, QEvent* e) {
 }
 
 void DettagliCliFor::Inizializza() {
-    aggiungiVoci(cmbCuCodiceEP, kEntiPrevidenziali);
-    cmbCuCodiceEP->setCurrentIndex(-1);
-    for (const char* t : kTributi) cmbTributo->addItem(lat(t));
-    cmbTributo->setCurrentIndex(-1);
-    aggiungiVoci(cmbSocio, kSoci);
-    cmbSocio->setCurrentIndex(-1);
-    riempiInterno(cmbStato, "Stato", kStati);
-    riempiInterno(cmbMacroCat, "MacroCategoria", kMacroCategorie);
-    riempiInterno(cmbCategoriaSt, "CategoriaSt", kCategorieSt);
-
-    if (Globale::Ente().FlCategorieCF) {
-        ucoCatCFDett->Apri();
-    } else {
-        ucoCatCFDett->Enabled(false);
-        txtProgressivo->setEnabled(false);
-        for (const char* l : {"lblCatCFDett", "lblProgressivo"})
-            if (auto* e = frmDettaglio_->findChild<QLabel*>(lat(l))) e->setEnabled(false);
-    }
     ucoPdcEP_->Clear();
     ucoPdcEP_->FlagCF = u"CF"_s;
     ucoPdcEpCtp->Clear();
     ucoPdcF_->Clear();
-    try {
-        ucoCollProf_->Apri();
-    } catch (const std::exception&) {
-        // Without the collaborations the rest of the window stays usable.
-    }
     ucoCliForEP->flEP = true;
     const bool economica = Globale::Run().FlCoGe;
     ucoPdcEpCtp->setVisible(economica);
@@ -556,20 +542,13 @@ void DettagliCliFor::Inizializza() {
 
     const bool interno = Globale::Run().FlInterna || Globale::Ente().FlGestFendri;
     frmGestFendri->setVisible(interno);
-    for (QWidget* w : {static_cast<QWidget*>(txtTelefono), static_cast<QWidget*>(txtCellulare),
-                       static_cast<QWidget*>(txtFax)}) {
-        w->setEnabled(!interno);
-        if (auto* l = frmDettaglio_->findChild<QLabel*>(u"lbl"_s + w->objectName().mid(3)))
-            l->setEnabled(!interno);
-    }
+    for (const char* l : {"lblTelefono", "lblCellulare", "lblFax"})
+        frmDettaglio_->findChild<QLabel*>(lat(l))->setEnabled(!interno);
     txtTravaso->setVisible(false);
     fraSoci->setVisible(claAbilitazioni().GestioneSoci());
     txtCodiceIscrizione->setVisible(claCliFor::EnteKUVAS());
     CaricaCategorieEP({});
     SelezionaEntePrevidenziale({});
-    ImpostaDefaultFPA();
-    CaricaPagamenti();
-    PulisciDettaglio();
 }
 
 void DettagliCliFor::CaricaPagamenti() {
@@ -627,17 +606,12 @@ bool DettagliCliFor::MostraAnagrafica(int codice) {
     db::Query q;
     try {
         q = Globale::ConnessioneEnte().query(u"SELECT * FROM CliFor WHERE Codice = ?"_s, {codice});
-        if (!q.next()) {
-            // The subject is gone: nothing of the previous one may stay on show
-            // as if it were the list's row.
-            PulisciDettaglio();
-            codiceMostrato_ = 0;
-            return false;
-        }
+        if (!q.next()) return false;
     } catch (const std::exception&) {
         return false;
     }
-    AbilitaDettagli(false);
+    frmDettaglio_->setEnabled(false);
+    frmDatiProfessionali_->setEnabled(false);
     codiceMostrato_ = codice;
     const bool kuvas = claCliFor::EnteKUVAS();
     auto colonna = [&](const QString& c) { return q.hasColumn(c) ? q.value(c) : QVariant(); };
@@ -754,19 +728,7 @@ bool DettagliCliFor::MostraAnagrafica(int codice) {
     return true;
 }
 
-void DettagliCliFor::PulisciDettaglio() {
-    for (QWidget* f : {frmDettaglio_, frmDatiProfessionali_}) {
-        for (QObject* o : f->findChildren<QObject*>()) {
-            const QString tag = o->property("Tag").toString();
-            if (tag == u"BL"_s) {
-                if (auto* e = qobject_cast<QLineEdit*>(o)) e->clear();
-            } else if (tag == u"CMB"_s) {
-                if (auto* c = qobject_cast<QComboBox*>(o)) c->setCurrentIndex(-1);
-            } else if (tag == u"CHK"_s) {
-                if (auto* c = qobject_cast<QCheckBox*>(o)) c->setChecked(false);
-            }
-        }
-    }
+void DettagliCliFor::PulisciDettagli() {
     cmbTributo->setEditText(QString());
     lstSesso->setCurrentRow(-1);
     ucoPdcEP_->Clear();
@@ -778,11 +740,6 @@ void DettagliCliFor::PulisciDettaglio() {
     CaricaCategorieEP({});
     ucoCliForDelegato->Clear();
     ucoDocumenti_->Clear();
-    // A new subject starts with no date and no collaboration of the previous one.
-    ucoDataFine->Clear();
-    ucoDataIscrizione->Clear();
-    ucoDataCancellazione->Clear();
-    ucoCollProf_->Clear();
     SelezionaEntePrevidenziale({});
     filtro(txtCodFisc, u"NP"_s, 11);
     for (QWidget* w :
@@ -794,9 +751,14 @@ void DettagliCliFor::PulisciDettaglio() {
     progressivoSalvato_ = 0;
 }
 
-void DettagliCliFor::AbilitaDettagli(bool abilita, bool datiProfessionali) {
-    frmDettaglio_->setEnabled(abilita);
-    frmDatiProfessionali_->setEnabled(abilita && datiProfessionali);
+void DettagliCliFor::ApplicaRegole() {
+    txtProvincia_Change();
+    txtProvinciaNascita_Change();
+    chkFlPersonaFisica_Click();
+    chkFlProfessionista_Click();
+    chkOrdine_Click();
+    chkSoggettoFPA_Click();
+    txtProgressivo->setEnabled(Globale::Ente().FlCategorieCF && !ucoCatCFDett->Text().isEmpty());
 }
 
 void DettagliCliFor::PreparaNuovo() {
@@ -842,7 +804,7 @@ claDettaglioCliFor DettagliCliFor::Dettaglio() const {
         d.ContoF = {ucoPdcF_->Tipo, ucoPdcF_->Titolo, ucoPdcF_->Categoria, ucoPdcF_->Capitolo,
                     ucoPdcF_->Voce};
     if (!ucoCatCFDett->Text().isEmpty()) d.Categoria = ucoCatCFDett->Codice();
-    d.Nuovo = nuovo_;
+    d.Nuovo = Nuovo();
     d.CodiceOriginale = codiceMostrato_;
     return d;
 }
@@ -851,13 +813,6 @@ void DettagliCliFor::Riporta(const claDettaglioCliFor& d) {
     for (const char* c : {"IdPaese", "Nazione", "Codice"})
         if (d.Testi.contains(lat(c)))
             casellaDi(frmDettaglio_, frmDatiProfessionali_, lat(c))->setText(d.testo(lat(c)));
-}
-
-int DettagliCliFor::SalvaAnagrafica() {
-    claDettaglioCliFor d = Dettaglio();
-    const bool salvato = d.SalvaAnagrafica() == claDettaglioCliFor::Esito::Superato;
-    Riporta(d);
-    return salvato ? d.Codice : 0;
 }
 
 void DettagliCliFor::ApplicaDatiChiamante(const QVariantMap& campi) {
@@ -970,7 +925,7 @@ void DettagliCliFor::txtSesso_Change() {
 
 void DettagliCliFor::prossimoProgressivo() {
     txtProgressivo->setText(QString::number(claDettaglioCliFor::ProgressivoProposto(
-        ucoCatCFDett->Codice(), nuovo_, categoriaSalvata_, progressivoSalvato_)));
+        ucoCatCFDett->Codice(), Nuovo(), categoriaSalvata_, progressivoSalvato_)));
 }
 
 void DettagliCliFor::ucoCatCFDett_Change() {

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -72,9 +73,9 @@ class DettagliCliFor : public QObject {
     QWidget* dettaglio() const { return frmDettaglio_; }
     QWidget* datiProfessionali() const { return frmDatiProfessionali_; }
 
-    // Once at load: fixed lists, category and collaboration look-ups, what the
-    // edition, the in-house management, the member management and the body coded
-    // KUVAS show, and the payment terms.
+    // Once at load (after the window's own set-up of the category and
+    // collaboration look-ups): the account look-ups, and what the edition, the
+    // in-house management, the member management and the body coded KUVAS show.
     void Inizializza();
     void CaricaPagamenti();
     // Rebuilds "Cat. EP" for the social-security body chosen and selects codice.
@@ -84,20 +85,19 @@ class DettagliCliFor : public QObject {
     // The e-invoice default of the working fiscal year.
     void ImpostaDefaultFPA();
 
-    // Shows the subject of that code read-only (frames disabled). A subject no
-    // longer in CliFor empties the detail; false then.
+    // Shows the subject of that code read-only (frames disabled); false, with
+    // nothing changed, when there is no such subject.
     bool MostraAnagrafica(int codice);
-    // Every tagged control emptied, the look-ups cleared, the foreign and e-invoice
-    // boxes disabled.
-    void PulisciDettaglio();
-    // Enables or disables both frames (edit mode).
-    void AbilitaDettagli(bool abilita, bool datiProfessionali = true);
+    // What the window's clearing by tags leaves: the look-ups, the lists and the
+    // key filter of the fiscal code; the foreign and e-invoice boxes disabled.
+    void PulisciDettagli();
+    // Edit mode begins: the rules that enable boxes run on what is shown.
+    void ApplicaRegole();
     // A new subject begins: the tick boxes unticked, the e-invoice default, the
     // focus on the name.
     void PreparaNuovo();
-    // Whether the detail holds a subject not yet written (category numbering).
-    void Nuovo(bool nuovo) { nuovo_ = nuovo; }
-    bool Nuovo() const { return nuovo_; }
+    // Whether the detail holds a subject not yet written (the window's new mode).
+    std::function<bool()> Nuovo = [] { return false; };
     // The code shown by the last MostraAnagrafica (0 with none).
     int CodiceMostrato() const { return codiceMostrato_; }
 
@@ -105,9 +105,6 @@ class DettagliCliFor : public QObject {
     claDettaglioCliFor Dettaglio() const;
     // Copies back what the checks or the save changed (IdPaese, Nazione, Codice).
     void Riporta(const claDettaglioCliFor& d);
-    // Checks and writes the subject shown; the saved code, 0 when refused (the
-    // input stays as the user left it, with what the checks changed).
-    int SalvaAnagrafica();
     // The caller's prefill (fields by name, as the window's public fields).
     void ApplicaDatiChiamante(const QVariantMap& campi);
 
@@ -142,7 +139,6 @@ class DettagliCliFor : public QObject {
 
     QWidget* frmDettaglio_;
     QWidget* frmDatiProfessionali_;
-    bool nuovo_ = false;
     int codiceMostrato_ = 0;
     QString categoriaSalvata_;
     qint64 progressivoSalvato_ = 0;

@@ -1,7 +1,6 @@
-// The detail tabs of the registry window: the field rules, the display of a
-// subject and the caller's prefill, driven offscreen.
-
-#include "parties/widgets/DettagliCliFor.h"
+// The subject fields of the registry window: the field rules, the display of a
+// subject, the save from the toolbar and from the unsaved-changes question, and a
+// caller's prefill, driven offscreen.
 
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
@@ -9,16 +8,24 @@
 #include "common/run/Seams.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/widgets/Aspetto.h"
 #include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/Grid.h"
+#include "parties/frmCliFor.h"
 #include "parties/ucoCatCF.h"
 #include "parties/ucoCliFor.h"
+#include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +37,13 @@ class frmCliForDettagli : public ::testing::TestWithParam<DbKind> {
         SORVANE_REQUIRE_KIND(GetParam());
         testing_app::assicuraApplicazione();
         ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2018);
+        RunState& r = Globale::Run();
+        r.UtenteCorrente.FlAdmin = true;
+        r.UtenteCorrente.Nome = u"admin"_s;
+        r.DbPath = dir_.filePath(u"Ditte.db"_s);
+        CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(r.DbPath, true),
+                                 u"Prova.2025!"_s);
+        r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(r.DbPath));
         Globale::Ente() = claEnte();
         Globale::Ente().FlCategorieCF = true;
         for (const char* sql : {
@@ -45,37 +59,44 @@ class frmCliForDettagli : public ::testing::TestWithParam<DbKind> {
                  "(20, 'Estero', 'B', 7, 'EE', 'FR', '215', 'A', 10, 'W', 41250, 1250, 'F', 1)",
              })
             ente_->c().exec(QString::fromLatin1(sql));
-        finestra_ = std::make_unique<QWidget>();
-        auto* d = new QWidget(finestra_.get());
-        d->setObjectName(u"frmDettaglio"_s);
-        auto* p = new QWidget(finestra_.get());
-        p->setObjectName(u"frmDatiProfessionali"_s);
-        dett_ = new DettagliCliFor(d, p);
-        dett_->Inizializza();
     }
     void TearDown() override {
-        finestra_.reset();
+        f_.reset();
         Globale::Ente() = claEnte();
+    }
+    // The window as the main menu opens it.
+    frmCliFor& apri() {
+        f_ = std::make_unique<frmCliFor>();
+        f_->show();
+        return *f_;
+    }
+    // A subject shown and put in edit mode from the toolbar.
+    void modifica(int codice) {
+        f_->MostraAnagrafica(codice);
+        ASSERT_TRUE(f_->Toolbar_ButtonClick(u"Modifica"_s));
     }
     template <typename T>
     T* c(const char* nome) {
-        T* w = finestra_->findChild<T*>(QString::fromLatin1(nome));
+        T* w = f_->findChild<T*>(QString::fromLatin1(nome));
         EXPECT_NE(w, nullptr) << nome;
         return w;
     }
     QLineEdit* t(const char* nome) { return c<QLineEdit>(nome); }
-    void modifica() { dett_->AbilitaDettagli(true); }
+    QVariant colonna(int codice, const QString& col) {
+        return ente_->c().scalar(u"SELECT "_s + col + u" FROM CliFor WHERE Codice = ?"_s, {codice});
+    }
 
+    QTemporaryDir dir_;
     std::unique_ptr<prova::EnteProva> ente_;
-    std::unique_ptr<QWidget> finestra_;
-    DettagliCliFor* dett_ = nullptr;
+    std::unique_ptr<frmCliFor> f_;
 };
 
 TEST_P(frmCliForDettagli, ForeignBoxesAndKeyFilters) {
     UseScriptedPrompt prompt;
-    ASSERT_TRUE(dett_->MostraAnagrafica(20));
+    apri();
+    f_->MostraAnagrafica(20);
     EXPECT_FALSE(t("txtIdPaese")->isEnabled());  // browse: read-only
-    modifica();
+    modifica(20);
     EXPECT_TRUE(t("txtCodStato")->isEnabled());
     EXPECT_TRUE(t("txtIdPaese")->isEnabled());
     t("txtProvincia")->setText(u"MI"_s);
@@ -113,7 +134,8 @@ TEST_P(frmCliForDettagli, ForeignBoxesAndKeyFilters) {
 
 TEST_P(frmCliForDettagli, SocialSecurityBodyAndItsCategories) {
     UseScriptedPrompt prompt;
-    ASSERT_TRUE(dett_->MostraAnagrafica(20));
+    apri();
+    f_->MostraAnagrafica(20);
     QComboBox* cat = c<QComboBox>("cmbCuCodCatEP");
     ASSERT_EQ(cat->count(), 2);
     EXPECT_EQ(cat->itemData(0).toString(), u"W"_s);
@@ -126,51 +148,49 @@ TEST_P(frmCliForDettagli, SocialSecurityBodyAndItsCategories) {
 
     ucoCliFor* ep = c<ucoCliFor>("ucoCliForEP");
     ASSERT_TRUE(ep->Cerca(11));
-    dett_->ucoCliForEP_Change();
+    Q_EMIT ep->AfterClick();
     EXPECT_FALSE(cat->isHidden());
     EXPECT_EQ(cat->count(), 0);
     ASSERT_TRUE(ep->Cerca(12));
-    dett_->ucoCliForEP_Change();
+    Q_EMIT ep->AfterClick();
     EXPECT_TRUE(cat->isHidden());
 
-    dett_->SelezionaEntePrevidenziale(QString());
+    f_->MostraAnagrafica(12);
     EXPECT_EQ(c<QLabel>("lblNote")->text(), u"Note"_s);
 }
 
 TEST_P(frmCliForDettagli, CategoryNumberFollowsTheCategory) {
     UseScriptedPrompt prompt;
+    apri();
     ucoCatCF* cat = c<ucoCatCF>("ucoCatCFDett");
-    dett_->PulisciDettaglio();
-    dett_->Nuovo(true);
-    modifica();
+    ASSERT_TRUE(f_->Toolbar_ButtonClick(u"Nuovo"_s));
     cat->Codice(u"B"_s);
-    dett_->ucoCatCFDett_Change();
+    Q_EMIT cat->Change();
     EXPECT_EQ(t("txtProgressivo")->text(), u"42"_s);
     EXPECT_TRUE(t("txtProgressivo")->isEnabled());
+    ASSERT_TRUE(f_->Toolbar_ButtonClick(u"Annulla"_s));
 
-    dett_->Nuovo(false);
-    ASSERT_TRUE(dett_->MostraAnagrafica(20));
+    modifica(20);
     EXPECT_EQ(t("txtProgressivo")->text(), u"7"_s);
     cat->Codice(u"C"_s);
-    dett_->ucoCatCFDett_Change();
+    Q_EMIT cat->Change();
     EXPECT_EQ(t("txtProgressivo")->text(), u"10"_s);
     cat->Clear();
-    dett_->ucoCatCFDett_Change();
+    Q_EMIT cat->Change();
     EXPECT_EQ(t("txtProgressivo")->text(), QString());
     EXPECT_FALSE(t("txtProgressivo")->isEnabled());
 }
 
 TEST_P(frmCliForDettagli, ExclusiveBoxesAndElectronicInvoice) {
     UseScriptedPrompt prompt;
-    dett_->PulisciDettaglio();
-    modifica();
+    apri();
+    ASSERT_TRUE(f_->Toolbar_ButtonClick(u"Nuovo"_s));
     c<QCheckBox>("chkFlIscrittoAlbo")->setChecked(true);
     c<QCheckBox>("chkFlIscrittoPraticanti")->setChecked(true);
     EXPECT_FALSE(c<QCheckBox>("chkFlIscrittoAlbo")->isChecked());
     EXPECT_TRUE(c<QCheckBox>("chkFlIscrittoPraticanti")->isChecked());
 
     // 2018: the e-invoice box is shown, unticked for a new subject.
-    dett_->PreparaNuovo();
     QCheckBox* fpa = c<QCheckBox>("chkSoggettoFPA");
     EXPECT_FALSE(fpa->isHidden());
     EXPECT_FALSE(fpa->isChecked());
@@ -183,61 +203,89 @@ TEST_P(frmCliForDettagli, ExclusiveBoxesAndElectronicInvoice) {
     EXPECT_EQ(t("txtPecFattura")->text(), QString());
     QTest::keyClicks(t("txtCodiceSDI"), u"0"_s);
     EXPECT_EQ(t("txtCodiceUfficioFPA")->text(), QString());
+    ASSERT_TRUE(f_->Toolbar_ButtonClick(u"Annulla"_s));
 
     Globale::Run().AnnoCorrente = 2019;
-    dett_->PulisciDettaglio();
-    dett_->PreparaNuovo();
+    ASSERT_TRUE(f_->Toolbar_ButtonClick(u"Nuovo"_s));
     EXPECT_TRUE(fpa->isHidden());
     EXPECT_TRUE(fpa->isChecked());
     EXPECT_TRUE(t("txtCodiceSDI")->isEnabled());
 }
 
-TEST_P(frmCliForDettagli, ShownSubjectIsSavedBackAsItWas) {
+TEST_P(frmCliForDettagli, SaveReturnsToTheSavedSubject) {
     UseScriptedPrompt prompt;
-    ASSERT_TRUE(dett_->MostraAnagrafica(20));
-    EXPECT_EQ(t("txtCassaPrevidenza")->text(), u"4,125"_s);
-    EXPECT_EQ(t("txtINPS")->text(), u"0,125"_s);
-    EXPECT_EQ(t("txtSesso")->text(), u"F"_s);
-    modifica();
-    claDettaglioCliFor d = dett_->Dettaglio();
-    EXPECT_EQ(d.CodiceOriginale, 20);
-    EXPECT_EQ(d.Categoria, u"B"_s);
-    // "IT" is no foreign country: reported, emptied in the box, and the save goes on.
-    t("txtIdPaese")->setText(u"IT"_s);
-    ASSERT_EQ(dett_->SalvaAnagrafica(), 20);
-    EXPECT_EQ(prompt->texts(), QStringList{u"Attenzione, occorre indicare un Id Paese estero!"_s});
-    EXPECT_EQ(t("txtIdPaese")->text(), QString());
-    db::Query q = ente_->c().query(u"SELECT * FROM CliFor WHERE Codice = 20"_s);
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.integer(u"Progressivo"_s), 7);
-    EXPECT_EQ(q.amount(u"INPS"_s), Amount::fromRaw(1250));
-    EXPECT_EQ(q.text(u"CuCodCatEP"_s), u"W"_s);
-    EXPECT_EQ(q.integer(u"CuCliForEP"_s), 10);
-    EXPECT_EQ(q.text(u"IdPaese"_s), QString());
-    EXPECT_TRUE(q.flag(u"FlPersonaFisica"_s));
+    apri();
+    ASSERT_TRUE(f_->Toolbar_ButtonClick(u"Nuovo"_s));
+    // Refused: still new, the input kept.
+    t("txtPresso")->setText(u"Studio"_s);
+    EXPECT_FALSE(f_->Toolbar_ButtonClick(u"Salva"_s));
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, la riga contiene errori:\r\nLa Ragione Sociale è obbligatoria!"_s);
+    EXPECT_TRUE(f_->NuovaAnagrafica());
+    EXPECT_TRUE(f_->InModifica());
+    EXPECT_EQ(t("txtPresso")->text(), u"Studio"_s);
 
-    // A subject no longer there leaves nothing of the previous one on show.
-    ente_->c().exec(u"DELETE FROM CliFor WHERE Codice = 20"_s);
-    EXPECT_FALSE(dett_->MostraAnagrafica(20));
+    t("txtRagSoc")->setText(u"Delta"_s);
+    ASSERT_TRUE(f_->Toolbar_ButtonClick(u"Salva"_s));
+    EXPECT_EQ(colonna(21, u"RagSoc"_s).toString(), u"Delta"_s);
+    EXPECT_EQ(colonna(21, u"Progressivo"_s).toInt(), 21);
+    EXPECT_FALSE(f_->NuovaAnagrafica());
+    EXPECT_FALSE(f_->InModifica());
+    EXPECT_FALSE(Globale::Pulsante(f_->Toolbar, u"Salva"_s)->isEnabled());
+    EXPECT_TRUE(Globale::Pulsante(f_->Toolbar, u"Nuovo"_s)->isEnabled());
+    EXPECT_EQ(f_->tabCliFor->currentIndex(), 0);
+    EXPECT_EQ(f_->dbgCliFor->activeRow().value(u"Codice"_s).toInt(), 21);
+    EXPECT_EQ(t("txtRagSoc")->text(), u"Delta"_s);
+
+    // The subject shown disappears: nothing of it stays on show.
+    ente_->c().exec(u"DELETE FROM CliFor WHERE Codice = 21"_s);
+    f_->MostraAnagrafica(21);
     EXPECT_EQ(t("txtRagSoc")->text(), QString());
-    EXPECT_EQ(dett_->CodiceMostrato(), 0);
 }
 
-TEST_P(frmCliForDettagli, CallerPrefill) {
+TEST_P(frmCliForDettagli, ChangesOnTheDetailTabsAskOnlyWhenClosing) {
     UseScriptedPrompt prompt;
-    ASSERT_TRUE(dett_->MostraAnagrafica(20));
-    dett_->ApplicaDatiChiamante({{u"RagSoc"_s, u"Beta Srl"_s},
-                                 {u"Piva"_s, u"01234567897"_s},
-                                 {u"Indirizzo"_s, QString()},
-                                 {u"FlPersonaFisica"_s, false},
-                                 {u"CassaPrevidenza"_s, QVariant::fromValue(Amount::fromRaw(41250))},
-                                 {u"AliquotaIVA"_s, QVariant::fromValue(Amount::fromUnits(22))}});
-    EXPECT_EQ(t("txtRagSoc")->text(), u"Beta Srl"_s);
-    EXPECT_EQ(t("txtPIVA")->text(), u"01234567897"_s);
+    apri();
+    modifica(12);
+    t("txtRagSoc")->setText(u"Nessun ente Srl"_s);
+    f_->tabCliFor->setCurrentIndex(2);  // no question is scripted: none may come
+    EXPECT_TRUE(prompt->texts().isEmpty());
+    prompt->answer(Answer::Yes);
+    f_->close();
+    EXPECT_EQ(
+        prompt->last(),
+        u"Attenzione: le modifiche apportate non sono state salvate.\r\nVuoi salvare le modifiche in corso?"_s);
+    EXPECT_EQ(colonna(12, u"RagSoc"_s).toString(), u"Nessun ente Srl"_s);
+}
+
+TEST_P(frmCliForDettagli, CallerNewAndChange) {
+    UseScriptedPrompt prompt;
+    {
+        f_ = std::make_unique<frmCliFor>();
+        f_->RagSoc = u"Beta Srl"_s;
+        f_->CassaPrevidenza = Amount::fromRaw(41250);
+        f_->AliquotaIVA = Amount::fromUnits(22);
+        f_->Nuovo();
+        f_->show();
+        EXPECT_EQ(t("txtRagSoc")->text(), u"Beta Srl"_s);
+        EXPECT_EQ(t("txtCassaPrevidenza")->text(), u"4,125"_s);
+        EXPECT_EQ(t("txtIVA")->text(), u"22,00"_s);
+        ASSERT_TRUE(f_->Toolbar_ButtonClick(u"Salva"_s));
+        EXPECT_FALSE(f_->isVisible());
+        EXPECT_EQ(f_->result(), QDialog::Accepted);
+        EXPECT_EQ(colonna(21, u"RagSoc"_s).toString(), u"Beta Srl"_s);
+        EXPECT_EQ(colonna(21, u"CassaPrevidenza"_s).toLongLong(), 41250);
+        EXPECT_EQ(f_->Codice, 21);
+    }
+    // A caller's change applies its flags as they are, also when left False.
+    f_ = std::make_unique<frmCliFor>();
+    f_->Piva = u"01234567897"_s;
+    f_->Modifica(20);
+    f_->show();
     EXPECT_FALSE(c<QCheckBox>("chkFlPersonaFisica")->isChecked());
-    EXPECT_EQ(t("txtCassaPrevidenza")->text(), u"4,125"_s);
-    EXPECT_EQ(t("txtIVA")->text(), u"22,00"_s);
+    EXPECT_EQ(t("txtPIVA")->text(), u"01234567897"_s);
     EXPECT_EQ(t("txtINPS")->text(), u"0,125"_s);  // 0 in the prefill: unchanged
+    EXPECT_EQ(t("txtRagSoc")->text(), u"Estero"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, frmCliForDettagli, ::testing::Values(DbKind::File, DbKind::Server));
