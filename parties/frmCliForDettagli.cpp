@@ -114,39 +114,8 @@ void frmCliFor::PreparaNuovo() {
 }
 
 void frmCliFor::ApplicaDatiChiamante() {
-    QVariantMap campi{
-        {u"TitoloOnorifico"_s, TitoloOnorifico},
-        {u"RagSoc"_s, RagSoc},
-        {u"Presso"_s, Presso},
-        {u"Indirizzo"_s, Indirizzo},
-        {u"Cap"_s, Cap},
-        {u"Localita"_s, Localita},
-        {u"Provincia"_s, Provincia},
-        {u"Nazione"_s, Nazione},
-        {u"CodFisc"_s, CodFisc},
-        {u"Piva"_s, Piva},
-        {u"Telefono"_s, Telefono},
-        {u"Cellulare"_s, Cellulare},
-        {u"Fax"_s, Fax},
-        {u"email"_s, email},
-        {u"PEC"_s, PEC},
-        {u"Internet"_s, Internet},
-        {u"Banca"_s, Banca},
-        {u"ABI"_s, ABI},
-        {u"CAB"_s, CAB},
-        {u"IBAN"_s, IBAN},
-        {u"Cognome"_s, Cognome},
-        {u"Nome"_s, Nome},
-        {u"CodPag"_s, CodPag},
-        {u"FlProfessionista"_s, FlProfessionista},
-        {u"FlPersonaFisica"_s, FlPersonaFisica},
-        {u"Ritenuta"_s, QVariant::fromValue(Ritenuta)},
-        {u"CassaPrevidenza"_s, QVariant::fromValue(CassaPrevidenza)},
-        {u"AliquotaIVA"_s, QVariant::fromValue(AliquotaIVA)},
-        {u"INPS"_s, QVariant::fromValue(INPS)},
-        {u"Categoria"_s, Categoria},
-    };
-    d_->controlli->ApplicaDatiChiamante(campi);
+    // The prefill fields are public fields of the result group, by the same names.
+    d_->controlli->ApplicaDatiChiamante(Risultati());
 }
 
 void frmCliFor::ImpostaDefaultFPA() {

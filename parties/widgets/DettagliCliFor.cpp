@@ -216,6 +216,44 @@ bool selezionaCodice(QComboBox* c, const QString& codice) {
     return i >= 0;
 }
 
+// A frame of label-and-control pairs, two a row.
+struct Griglia {
+    QGridLayout* g;
+    QWidget* w;
+    int riga = 0, colonna = 0;
+    void metti(QLabel* l, QWidget* c) {
+        if (l) g->addWidget(l, riga, colonna * 2);
+        g->addWidget(c, riga, colonna * 2 + 1, 1, l ? 1 : 2);
+        if (++colonna == 2) {
+            colonna = 0;
+            ++riga;
+        }
+    }
+    QLabel* etichetta(const QString& nome, const QString& testo) {
+        auto* l = new QLabel(testo, w);
+        l->setObjectName(nome);
+        return l;
+    }
+    void casella(QLineEdit*& e, const char* nome, const QString& testo) {
+        e = new QLineEdit(w);
+        e->setObjectName(lat(nome));
+        metti(etichetta(u"lbl"_s + lat(nome).mid(3), testo), e);
+    }
+    void spunta(QCheckBox*& c, const char* nome, const QString& testo) {
+        c = new QCheckBox(testo, w);
+        c->setObjectName(lat(nome));
+        c->setProperty("Tag", u"CHK"_s);
+        metti(nullptr, c);
+    }
+    QComboBox* combo(const char* nome, const QString& testo) {
+        auto* c = new QComboBox(w);
+        c->setObjectName(lat(nome));
+        c->setProperty("Tag", u"CMB"_s);
+        metti(etichetta(u"lbl"_s + lat(nome).mid(3), testo), c);
+        return c;
+    }
+};
+
 }  // namespace
 
 DettagliCliFor::DettagliCliFor(QWidget* frmDettaglio, QWidget* frmDatiProfessionali)
@@ -246,142 +284,80 @@ DettagliCliFor::DettagliCliFor(QWidget* frmDettaglio, QWidget* frmDatiProfession
 void DettagliCliFor::costruisciDettaglio() {
     QWidget* f = frmDettaglio_;
     auto* g = new QGridLayout(f);
-    int riga = 0, colonna = 0;
-    auto etichetta = [&](const QString& nome, const QString& testo) {
-        auto* l = new QLabel(testo, f);
-        l->setObjectName(nome);
-        return l;
-    };
-    // Two label-and-control pairs a row.
-    auto metti = [&](QLabel* l, QWidget* w) {
-        if (l) g->addWidget(l, riga, colonna * 2);
-        g->addWidget(w, riga, colonna * 2 + 1, 1, l ? 1 : 2);
-        if (++colonna == 2) {
-            colonna = 0;
-            ++riga;
-        }
-    };
-    auto casella = [&](QLineEdit*& e, const char* nome, const QString& testo) {
-        e = new QLineEdit(f);
-        e->setObjectName(lat(nome));
-        metti(etichetta(u"lbl"_s + lat(nome).mid(3), testo), e);
-    };
-    auto spunta = [&](QCheckBox*& c, const char* nome, const QString& testo) {
-        c = new QCheckBox(testo, f);
-        c->setObjectName(lat(nome));
-        c->setProperty("Tag", u"CHK"_s);
-        metti(nullptr, c);
-    };
+    Griglia d{g, f};
 
-    casella(txtCodice, "txtCodice", u"Codice"_s);
-    casella(txtRagSoc, "txtRagSoc", u"Denominazione"_s);
-    casella(txtTitoloOnorifico, "txtTitoloOnorifico", u"Titolo Onorifico"_s);
-    casella(txtPresso, "txtPresso", u"Presso"_s);
-    casella(txtIndirizzo, "txtIndirizzo", u"Indirizzo"_s);
-    casella(txtCAP, "txtCAP", u"C.A.P."_s);
-    casella(txtLocalita, "txtLocalita", u"Località"_s);
-    casella(txtProvincia, "txtProvincia", u"Provincia"_s);
+    d.casella(txtCodice, "txtCodice", u"Codice"_s);
+    d.casella(txtRagSoc, "txtRagSoc", u"Denominazione"_s);
+    d.casella(txtTitoloOnorifico, "txtTitoloOnorifico", u"Titolo Onorifico"_s);
+    d.casella(txtPresso, "txtPresso", u"Presso"_s);
+    d.casella(txtIndirizzo, "txtIndirizzo", u"Indirizzo"_s);
+    d.casella(txtCAP, "txtCAP", u"C.A.P."_s);
+    d.casella(txtLocalita, "txtLocalita", u"Località"_s);
+    d.casella(txtProvincia, "txtProvincia", u"Provincia"_s);
     txtProvincia->setToolTip(u"Inserire 'EE' per stato estero"_s);
-    casella(txtNazione, "txtNazione", u"Nazione"_s);
-    casella(txtCodStato, "txtCodStato", u"Codice Stato Estero (Mod. UNICO)"_s);
-    casella(txtIdPaese, "txtIdPaese", u"Id Paese Estero"_s);
-    casella(txtCodFisc, "txtCodFisc", u"Codice Fiscale"_s);
-    casella(txtPIVA, "txtPIVA", u"Partita IVA"_s);
-    casella(txtTelefono, "txtTelefono", u"Telefono"_s);
-    casella(txtCellulare, "txtCellulare", u"Cellulare"_s);
-    casella(txtFax, "txtFax", u"Fax"_s);
-    casella(txtEmail, "txtEmail", u"E-mail"_s);
-    casella(txtPEC, "txtPEC", u"PEC"_s);
-    casella(txtInternet, "txtInternet", u"Internet"_s);
+    d.casella(txtNazione, "txtNazione", u"Nazione"_s);
+    d.casella(txtCodStato, "txtCodStato", u"Codice Stato Estero (Mod. UNICO)"_s);
+    d.casella(txtIdPaese, "txtIdPaese", u"Id Paese Estero"_s);
+    d.casella(txtCodFisc, "txtCodFisc", u"Codice Fiscale"_s);
+    d.casella(txtPIVA, "txtPIVA", u"Partita IVA"_s);
+    d.casella(txtTelefono, "txtTelefono", u"Telefono"_s);
+    d.casella(txtCellulare, "txtCellulare", u"Cellulare"_s);
+    d.casella(txtFax, "txtFax", u"Fax"_s);
+    d.casella(txtEmail, "txtEmail", u"E-mail"_s);
+    d.casella(txtPEC, "txtPEC", u"PEC"_s);
+    d.casella(txtInternet, "txtInternet", u"Internet"_s);
     cmbCodPag = new ComboColonne(f);
     cmbCodPag->setObjectName(u"cmbCodPag"_s);
     cmbCodPag->setProperty("Tag", u"CMB"_s);
-    metti(etichetta(u"lblCodPag"_s, u"Pagamento"_s), cmbCodPag);
-    casella(txtBanca, "txtBanca", u"Banca / CCP"_s);
-    casella(txtABI, "txtABI", u"ABI/CAB"_s);
-    casella(txtCAB, "txtCAB", QString());
-    casella(txtIBAN, "txtIBAN", u"IBAN"_s);
-    casella(txtBicSwift, "txtBicSwift", u"Bic/Swift"_s);
-    casella(txtQuietanzante, "txtQuietanzante", u"Quietanzante"_s);
+    d.metti(d.etichetta(u"lblCodPag"_s, u"Pagamento"_s), cmbCodPag);
+    d.casella(txtBanca, "txtBanca", u"Banca / CCP"_s);
+    d.casella(txtABI, "txtABI", u"ABI/CAB"_s);
+    d.casella(txtCAB, "txtCAB", QString());
+    d.casella(txtIBAN, "txtIBAN", u"IBAN"_s);
+    d.casella(txtBicSwift, "txtBicSwift", u"Bic/Swift"_s);
+    d.casella(txtQuietanzante, "txtQuietanzante", u"Quietanzante"_s);
     ucoCliForDelegato = new ucoCliFor(f);
     ucoCliForDelegato->setObjectName(u"ucoCliForDelegato"_s);
-    metti(etichetta(u"lblCliForDelegato"_s, u"Delegato Risc."_s), ucoCliForDelegato);
-    casella(txtNote, "txtNote", u"Note"_s);
+    d.metti(d.etichetta(u"lblCliForDelegato"_s, u"Delegato Risc."_s), ucoCliForDelegato);
+    d.casella(txtNote, "txtNote", u"Note"_s);
     lblNote = f->findChild<QLabel*>(u"lblNote"_s);
     ucoPdcEP_ = new ucoPdcEP(f);
-    metti(etichetta(u"lblPdcEP"_s, u"Conto di Riferimento"_s), ucoPdcEP_);
+    d.metti(d.etichetta(u"lblPdcEP"_s, u"Conto di Riferimento"_s), ucoPdcEP_);
     ucoPdcEpCtp = new ucoPdcEP(f);
     ucoPdcEpCtp->setObjectName(u"ucoPdcEpCtp"_s);
-    metti(etichetta(u"lblPdcEpCtp"_s, u"Contropartita"_s), ucoPdcEpCtp);
+    d.metti(d.etichetta(u"lblPdcEpCtp"_s, u"Contropartita"_s), ucoPdcEpCtp);
     ucoPdcF_ = new ucoPdcF(f);
-    metti(etichetta(u"lblPdcF"_s, u"Conto Fin. predefinito"_s), ucoPdcF_);
+    d.metti(d.etichetta(u"lblPdcF"_s, u"Conto Fin. predefinito"_s), ucoPdcF_);
     ucoCatCFDett = new ucoCatCF(f);
     ucoCatCFDett->setObjectName(u"ucoCatCFDett"_s);
-    metti(etichetta(u"lblCatCFDett"_s, u"Categoria"_s), ucoCatCFDett);
-    casella(txtProgressivo, "txtProgressivo", u"Progr. Categoria"_s);
+    d.metti(d.etichetta(u"lblCatCFDett"_s, u"Categoria"_s), ucoCatCFDett);
+    d.casella(txtProgressivo, "txtProgressivo", u"Progr. Categoria"_s);
     ucoDataFine = new ucoData(f);
     ucoDataFine->setObjectName(u"ucoDataFine"_s);
-    metti(etichetta(u"lblDataFine"_s, u"Data Cessazione"_s), ucoDataFine);
-    spunta(chkFlPersonaFisica, "chkFlPersonaFisica", u"Persona Fisica"_s);
+    d.metti(d.etichetta(u"lblDataFine"_s, u"Data Cessazione"_s), ucoDataFine);
+    d.spunta(chkFlPersonaFisica, "chkFlPersonaFisica", u"Persona Fisica"_s);
     cmbCuCodiceEP = new QComboBox(f);
     cmbCuCodiceEP->setObjectName(u"cmbCuCodiceEP"_s);
     cmbCuCodiceEP->setProperty("Tag", u"CMB"_s);
-    lblCuCodiceEP = etichetta(u"lblCuCodiceEP"_s, u"Codice Ente Previdenziale"_s);
-    metti(lblCuCodiceEP, cmbCuCodiceEP);
-    spunta(chkFlNoElencoCF, "chkFlNoElencoCF", u"Escludi dall'elenco IVA clienti e fornitori"_s);
-    spunta(chkSoggettoFPA, "chkSoggettoFPA", u"Soggetto a fattura elettronica"_s);
-    spunta(chkSplitPayment, "chkSplitPayment", u"Split Payment"_s);
-    spunta(chkInvioAdE, "chkInvioAdE", u"Invia fatt. all'Agenzia delle Entrate"_s);
-    casella(txtCodiceUfficioFPA, "txtCodiceUfficioFPA", u"Codice ufficio IPA"_s);
-    casella(txtCodiceSDI, "txtCodiceSDI", u"Codice SDI"_s);
+    lblCuCodiceEP = d.etichetta(u"lblCuCodiceEP"_s, u"Codice Ente Previdenziale"_s);
+    d.metti(lblCuCodiceEP, cmbCuCodiceEP);
+    d.spunta(chkFlNoElencoCF, "chkFlNoElencoCF", u"Escludi dall'elenco IVA clienti e fornitori"_s);
+    d.spunta(chkSoggettoFPA, "chkSoggettoFPA", u"Soggetto a fattura elettronica"_s);
+    d.spunta(chkSplitPayment, "chkSplitPayment", u"Split Payment"_s);
+    d.spunta(chkInvioAdE, "chkInvioAdE", u"Invia fatt. all'Agenzia delle Entrate"_s);
+    d.casella(txtCodiceUfficioFPA, "txtCodiceUfficioFPA", u"Codice ufficio IPA"_s);
+    d.casella(txtCodiceSDI, "txtCodiceSDI", u"Codice SDI"_s);
     txtCodiceSDI->setToolTip(u"Codice univoco presso SDI (oppure 0000000)"_s);
-    casella(txtPecFattura, "txtPecFattura", u"Pec Fattura"_s);
-    casella(txtCodiceIscrizione, "txtCodiceIscrizione", QString());
+    d.casella(txtPecFattura, "txtPecFattura", u"Pec Fattura"_s);
+    d.casella(txtCodiceIscrizione, "txtCodiceIscrizione", QString());
     ucoDocumenti_ = new ucoDocumenti(f);
-    metti(nullptr, ucoDocumenti_);
-    g->setRowStretch(riga + 1, 1);
+    d.metti(nullptr, ucoDocumenti_);
+    g->setRowStretch(d.riga + 1, 1);
 }
 
 void DettagliCliFor::costruisciDatiProfessionali() {
     QWidget* f = frmDatiProfessionali_;
     auto* g = new QVBoxLayout(f);
-    // A frame of label-and-control pairs, two a row.
-    struct Griglia {
-        QGridLayout* g;
-        QWidget* w;
-        int riga = 0, colonna = 0;
-        void metti(QLabel* l, QWidget* c) {
-            if (l) g->addWidget(l, riga, colonna * 2);
-            g->addWidget(c, riga, colonna * 2 + 1, 1, l ? 1 : 2);
-            if (++colonna == 2) {
-                colonna = 0;
-                ++riga;
-            }
-        }
-        QLabel* etichetta(const QString& nome, const QString& testo) {
-            auto* l = new QLabel(testo, w);
-            l->setObjectName(nome);
-            return l;
-        }
-        void casella(QLineEdit*& e, const char* nome, const QString& testo) {
-            e = new QLineEdit(w);
-            e->setObjectName(lat(nome));
-            metti(etichetta(u"lbl"_s + lat(nome).mid(3), testo), e);
-        }
-        void spunta(QCheckBox*& c, const char* nome, const QString& testo) {
-            c = new QCheckBox(testo, w);
-            c->setObjectName(lat(nome));
-            c->setProperty("Tag", u"CHK"_s);
-            metti(nullptr, c);
-        }
-        QComboBox* combo(const char* nome, const QString& testo) {
-            auto* c = new QComboBox(w);
-            c->setObjectName(lat(nome));
-            c->setProperty("Tag", u"CMB"_s);
-            metti(etichetta(u"lbl"_s + lat(nome).mid(3), testo), c);
-            return c;
-        }
-    };
     auto gruppo = [&](QGroupBox*& b, const char* nome, const QString& titolo) {
         b = new QGroupBox(titolo, f);
         b->setObjectName(lat(nome));
@@ -613,117 +589,122 @@ bool DettagliCliFor::MostraAnagrafica(int codice) {
     frmDettaglio_->setEnabled(false);
     frmDatiProfessionali_->setEnabled(false);
     codiceMostrato_ = codice;
-    const bool kuvas = claCliFor::EnteKUVAS();
-    auto colonna = [&](const QString& c) { return q.hasColumn(c) ? q.value(c) : QVariant(); };
-    auto percentuale_ = [](const QString& c) {
-        for (const Percentuale& p : kPercentuali)
-            if (c == lat(p.colonna)) return true;
-        return false;
-    };
-    for (const Casella& k : kCaselle) {
-        const QString c = lat(k.colonna);
-        QLineEdit* e = casellaDi(frmDettaglio_, frmDatiProfessionali_, c);
-        if ((c == u"CodiceIscrizione"_s && !kuvas) || percentuale_(c)) continue;
-        const QVariant v = colonna(c);
-        if (c == u"DataNascita"_s)
-            e->setText(v.isNull() ? QString() : q.date(c).toString(u"dd/MM/yyyy"_s));
-        else if (c == u"NumSocio"_s)
-            e->setText(v.isNull() || v.toLongLong() == 0 ? QString() : v.toString());
-        else if (c == u"Progressivo"_s)
-            e->setText(v.toString().trimmed());
+    // One unreadable value leaves the rest shown: the display never reports.
+    try {
+        const bool kuvas = claCliFor::EnteKUVAS();
+        auto colonna = [&](const QString& c) { return q.hasColumn(c) ? q.value(c) : QVariant(); };
+        auto percentuale_ = [](const QString& c) {
+            for (const Percentuale& p : kPercentuali)
+                if (c == lat(p.colonna)) return true;
+            return false;
+        };
+        for (const Casella& k : kCaselle) {
+            const QString c = lat(k.colonna);
+            QLineEdit* e = casellaDi(frmDettaglio_, frmDatiProfessionali_, c);
+            if ((c == u"CodiceIscrizione"_s && !kuvas) || percentuale_(c)) continue;
+            const QVariant v = colonna(c);
+            if (c == u"DataNascita"_s)
+                e->setText(v.isNull() ? QString() : q.date(c).toString(u"dd/MM/yyyy"_s));
+            else if (c == u"NumSocio"_s)
+                e->setText(v.isNull() || v.toLongLong() == 0 ? QString() : v.toString());
+            else if (c == u"Progressivo"_s)
+                e->setText(v.toString().trimmed());
+            else
+                e->setText(v.isNull() ? QString() : v.toString());
+        }
+        if (kuvas) txtCodiceIscrizione->setVisible(true);
+
+        if (q.isNull(u"CodPag"_s) || Globale::SelezionaCombo(cmbCodPag, u"Codice"_s, q.text(u"CodPag"_s)) ==
+                                         EsitoSelezione::NonTrovato)
+            cmbCodPag->setCurrentIndex(-1);
+        if (q.isNull(u"CliForDelegato"_s) || !ucoCliForDelegato->Cerca(q.toInt(u"CliForDelegato"_s)))
+            ucoCliForDelegato->Clear();
+        for (const Spunta& s : kSpunte) {
+            QCheckBox* c = frmDettaglio_->findChild<QCheckBox*>(lat(s.nome));
+            if (!c) c = frmDatiProfessionali_->findChild<QCheckBox*>(lat(s.nome));
+            c->setChecked(q.flag(lat(s.colonna)));
+        }
+        // A box already in its state runs its rule all the same.
+        chkFlPersonaFisica_Click();
+        chkFlProfessionista_Click();
+        chkOrdine_Click();
+        chkSoggettoFPA_Click();
+        SelezionaEntePrevidenziale(q.text(u"CuCodiceEP"_s));
+
+        ucoCollProf_->Codice(q.toInt(u"CollProf"_s));
+        if (q.isNull(u"CollProf"_s)) ucoCollProf_->Clear();
+        cmbTributo->setCurrentIndex(cmbTributo->findText(q.text(u"Tributo"_s)));
+        cmbTributo->setEditText(q.text(u"Tributo"_s));
+        for (const Percentuale& p : kPercentuali) {
+            const QString c = lat(p.colonna);
+            casellaDi(frmDettaglio_, frmDatiProfessionali_, c)->setText(percentuale(q.amount(c), p.decimali));
+        }
+        if (const int ep = q.toInt(u"CuCliForEP"_s); ep == 0 || !ucoCliForEP->Cerca(ep)) ucoCliForEP->Clear();
+        CaricaCategorieEP(q.text(u"CuCodCatEP"_s));
+
+        ucoPdcEP_->Clear();
+        ucoPdcEP_->FlagCF = u"CF"_s;
+        ucoPdcEP_->Mastro = q.toInt(u"Mastro"_s);
+        ucoPdcEP_->Conto = q.toInt(u"Conto"_s);
+        ucoPdcEP_->Partita = q.toInt(u"Partita"_s);
+        claPdcEP ep;
+        ucoPdcEP_->Text(ep.Cerca(ucoPdcEP_->Mastro, ucoPdcEP_->Conto, ucoPdcEP_->Partita) ==
+                                claPdcEP::EsitoCerca::Trovato
+                            ? ep.DescrizioneExt
+                            : QString());
+        ucoPdcEpCtp->Clear();
+        ucoPdcEpCtp->Mastro = q.toInt(u"CtpMastro"_s);
+        ucoPdcEpCtp->Conto = q.toInt(u"CtpConto"_s);
+        ucoPdcEpCtp->Partita = q.toInt(u"CtpPartita"_s);
+        claPdcEP ctp;
+        ucoPdcEpCtp->Text(ctp.Cerca(ucoPdcEpCtp->Mastro, ucoPdcEpCtp->Conto, ucoPdcEpCtp->Partita) ==
+                                  claPdcEP::EsitoCerca::Trovato
+                              ? ctp.DescrizioneExt
+                              : QString());
+        ucoPdcF_->Clear();
+        ucoPdcF_->Tipo = q.text(u"PdcFTipo"_s);
+        ucoPdcF_->Titolo = q.toInt(u"PdcFTitolo"_s);
+        ucoPdcF_->Categoria = q.toInt(u"PdcFCategoria"_s);
+        ucoPdcF_->Capitolo = q.toInt(u"PdcFCapitolo"_s);
+        ucoPdcF_->Voce = q.toInt(u"PdcFVoce"_s);
+        claPdcF f;
+        ucoPdcF_->Text(f.Cerca(ucoPdcF_->Tipo, ucoPdcF_->Titolo, ucoPdcF_->Categoria, ucoPdcF_->Capitolo,
+                               ucoPdcF_->Voce) == claPdcF::EsitoCerca::Trovato
+                           ? f.DescrizioneExt
+                           : QString());
+
+        categoriaSalvata_ = q.text(u"Categoria"_s);
+        progressivoSalvato_ = q.integer(u"Progressivo"_s);
+        if (categoriaSalvata_.isEmpty())
+            ucoCatCFDett->Clear();
         else
-            e->setText(v.isNull() ? QString() : v.toString());
-    }
-    if (kuvas) txtCodiceIscrizione->setVisible(true);
+            ucoCatCFDett->Codice(categoriaSalvata_);
+        ucoCatCFDett_Change();
+        txtProgressivo->setText(q.text(u"Progressivo"_s).trimmed());
+        ucoDataFine->Text(q.isNull(u"DataFine"_s) ? QString()
+                                                  : q.date(u"DataFine"_s).toString(u"dd/MM/yyyy"_s));
 
-    if (q.isNull(u"CodPag"_s) ||
-        Globale::SelezionaCombo(cmbCodPag, u"Codice"_s, q.text(u"CodPag"_s)) == EsitoSelezione::NonTrovato)
-        cmbCodPag->setCurrentIndex(-1);
-    if (q.isNull(u"CliForDelegato"_s) || !ucoCliForDelegato->Cerca(q.toInt(u"CliForDelegato"_s)))
-        ucoCliForDelegato->Clear();
-    for (const Spunta& s : kSpunte) {
-        QCheckBox* c = frmDettaglio_->findChild<QCheckBox*>(lat(s.nome));
-        if (!c) c = frmDatiProfessionali_->findChild<QCheckBox*>(lat(s.nome));
-        c->setChecked(q.flag(lat(s.colonna)));
-    }
-    // A box already in its state runs its rule all the same.
-    chkFlPersonaFisica_Click();
-    chkFlProfessionista_Click();
-    chkOrdine_Click();
-    chkSoggettoFPA_Click();
-    SelezionaEntePrevidenziale(q.text(u"CuCodiceEP"_s));
+        ucoDocumenti_->CliFor = codice;
+        ucoDocumenti_->Procedura = u"mnuCliFor"_s;
+        ucoDocumenti_->Apri();
 
-    ucoCollProf_->Codice(q.toInt(u"CollProf"_s));
-    if (q.isNull(u"CollProf"_s)) ucoCollProf_->Clear();
-    cmbTributo->setCurrentIndex(cmbTributo->findText(q.text(u"Tributo"_s)));
-    cmbTributo->setEditText(q.text(u"Tributo"_s));
-    for (const Percentuale& p : kPercentuali) {
-        const QString c = lat(p.colonna);
-        casellaDi(frmDettaglio_, frmDatiProfessionali_, c)->setText(percentuale(q.amount(c), p.decimali));
-    }
-    if (const int ep = q.toInt(u"CuCliForEP"_s); ep == 0 || !ucoCliForEP->Cerca(ep)) ucoCliForEP->Clear();
-    CaricaCategorieEP(q.text(u"CuCodCatEP"_s));
-
-    ucoPdcEP_->Clear();
-    ucoPdcEP_->FlagCF = u"CF"_s;
-    ucoPdcEP_->Mastro = q.toInt(u"Mastro"_s);
-    ucoPdcEP_->Conto = q.toInt(u"Conto"_s);
-    ucoPdcEP_->Partita = q.toInt(u"Partita"_s);
-    claPdcEP ep;
-    ucoPdcEP_->Text(ep.Cerca(ucoPdcEP_->Mastro, ucoPdcEP_->Conto, ucoPdcEP_->Partita) ==
-                            claPdcEP::EsitoCerca::Trovato
-                        ? ep.DescrizioneExt
-                        : QString());
-    ucoPdcEpCtp->Clear();
-    ucoPdcEpCtp->Mastro = q.toInt(u"CtpMastro"_s);
-    ucoPdcEpCtp->Conto = q.toInt(u"CtpConto"_s);
-    ucoPdcEpCtp->Partita = q.toInt(u"CtpPartita"_s);
-    claPdcEP ctp;
-    ucoPdcEpCtp->Text(ctp.Cerca(ucoPdcEpCtp->Mastro, ucoPdcEpCtp->Conto, ucoPdcEpCtp->Partita) ==
-                              claPdcEP::EsitoCerca::Trovato
-                          ? ctp.DescrizioneExt
-                          : QString());
-    ucoPdcF_->Clear();
-    ucoPdcF_->Tipo = q.text(u"PdcFTipo"_s);
-    ucoPdcF_->Titolo = q.toInt(u"PdcFTitolo"_s);
-    ucoPdcF_->Categoria = q.toInt(u"PdcFCategoria"_s);
-    ucoPdcF_->Capitolo = q.toInt(u"PdcFCapitolo"_s);
-    ucoPdcF_->Voce = q.toInt(u"PdcFVoce"_s);
-    claPdcF f;
-    ucoPdcF_->Text(f.Cerca(ucoPdcF_->Tipo, ucoPdcF_->Titolo, ucoPdcF_->Categoria, ucoPdcF_->Capitolo,
-                           ucoPdcF_->Voce) == claPdcF::EsitoCerca::Trovato
-                       ? f.DescrizioneExt
-                       : QString());
-
-    categoriaSalvata_ = q.text(u"Categoria"_s);
-    progressivoSalvato_ = q.integer(u"Progressivo"_s);
-    if (categoriaSalvata_.isEmpty())
-        ucoCatCFDett->Clear();
-    else
-        ucoCatCFDett->Codice(categoriaSalvata_);
-    ucoCatCFDett_Change();
-    txtProgressivo->setText(q.text(u"Progressivo"_s).trimmed());
-    ucoDataFine->Text(q.isNull(u"DataFine"_s) ? QString() : q.date(u"DataFine"_s).toString(u"dd/MM/yyyy"_s));
-
-    ucoDocumenti_->CliFor = codice;
-    ucoDocumenti_->Procedura = u"mnuCliFor"_s;
-    ucoDocumenti_->Apri();
-
-    if (Globale::Run().FlInterna || Globale::Ente().FlGestFendri) {
-        for (auto [combo, c] : {std::pair{cmbStato, "Stato"}, std::pair{cmbMacroCat, "MacroCategoria"},
-                                std::pair{cmbCategoriaSt, "CategoriaSt"}})
-            if (Globale::SelezionaCombo(combo, u"Codice"_s, q.text(lat(c))) == EsitoSelezione::NonTrovato)
-                combo->setCurrentIndex(-1);
-    }
-    if (claAbilitazioni().GestioneSoci()) {
-        if (!selezionaCodice(cmbSocio, q.text(u"CodSocio"_s))) cmbSocio->setCurrentIndex(-1);
-        cmbSocio->setProperty("ValorePrecedente", q.text(u"CodSocio"_s));
-        ucoDataIscrizione->Text(q.isNull(u"DataIscrizione"_s)
-                                    ? QString()
-                                    : q.date(u"DataIscrizione"_s).toString(u"dd/MM/yyyy"_s));
-        ucoDataCancellazione->Text(q.isNull(u"DataCancellazione"_s)
-                                       ? QString()
-                                       : q.date(u"DataCancellazione"_s).toString(u"dd/MM/yyyy"_s));
+        if (Globale::Run().FlInterna || Globale::Ente().FlGestFendri) {
+            for (auto [combo, c] : {std::pair{cmbStato, "Stato"}, std::pair{cmbMacroCat, "MacroCategoria"},
+                                    std::pair{cmbCategoriaSt, "CategoriaSt"}})
+                if (Globale::SelezionaCombo(combo, u"Codice"_s, q.text(lat(c))) == EsitoSelezione::NonTrovato)
+                    combo->setCurrentIndex(-1);
+        }
+        if (claAbilitazioni().GestioneSoci()) {
+            if (!selezionaCodice(cmbSocio, q.text(u"CodSocio"_s))) cmbSocio->setCurrentIndex(-1);
+            cmbSocio->setProperty("ValorePrecedente", q.text(u"CodSocio"_s));
+            ucoDataIscrizione->Text(q.isNull(u"DataIscrizione"_s)
+                                        ? QString()
+                                        : q.date(u"DataIscrizione"_s).toString(u"dd/MM/yyyy"_s));
+            ucoDataCancellazione->Text(q.isNull(u"DataCancellazione"_s)
+                                           ? QString()
+                                           : q.date(u"DataCancellazione"_s).toString(u"dd/MM/yyyy"_s));
+        }
+    } catch (const std::exception&) {
     }
     return true;
 }
