@@ -642,25 +642,21 @@ bool DettagliCliFor::MostraAnagrafica(int codice) {
         if (const int ep = q.toInt(u"CuCliForEP"_s); ep == 0 || !ucoCliForEP->Cerca(ep)) ucoCliForEP->Clear();
         CaricaCategorieEP(q.text(u"CuCodCatEP"_s));
 
-        ucoPdcEP_->Clear();
+        // An account look-up shows the stored account with its description, when
+        // the chart has it.
+        auto conto = [&q](ucoPdcEP* u, const QString& prefisso) {
+            u->Clear();
+            u->Mastro = q.toInt(prefisso + u"Mastro"_s);
+            u->Conto = q.toInt(prefisso + u"Conto"_s);
+            u->Partita = q.toInt(prefisso + u"Partita"_s);
+            claPdcEP c;
+            u->Text(c.Cerca(u->Mastro, u->Conto, u->Partita) == claPdcEP::EsitoCerca::Trovato
+                        ? c.DescrizioneExt
+                        : QString());
+        };
+        conto(ucoPdcEP_, QString());
         ucoPdcEP_->FlagCF = u"CF"_s;
-        ucoPdcEP_->Mastro = q.toInt(u"Mastro"_s);
-        ucoPdcEP_->Conto = q.toInt(u"Conto"_s);
-        ucoPdcEP_->Partita = q.toInt(u"Partita"_s);
-        claPdcEP ep;
-        ucoPdcEP_->Text(ep.Cerca(ucoPdcEP_->Mastro, ucoPdcEP_->Conto, ucoPdcEP_->Partita) ==
-                                claPdcEP::EsitoCerca::Trovato
-                            ? ep.DescrizioneExt
-                            : QString());
-        ucoPdcEpCtp->Clear();
-        ucoPdcEpCtp->Mastro = q.toInt(u"CtpMastro"_s);
-        ucoPdcEpCtp->Conto = q.toInt(u"CtpConto"_s);
-        ucoPdcEpCtp->Partita = q.toInt(u"CtpPartita"_s);
-        claPdcEP ctp;
-        ucoPdcEpCtp->Text(ctp.Cerca(ucoPdcEpCtp->Mastro, ucoPdcEpCtp->Conto, ucoPdcEpCtp->Partita) ==
-                                  claPdcEP::EsitoCerca::Trovato
-                              ? ctp.DescrizioneExt
-                              : QString());
+        conto(ucoPdcEpCtp, u"Ctp"_s);
         ucoPdcF_->Clear();
         ucoPdcF_->Tipo = q.text(u"PdcFTipo"_s);
         ucoPdcF_->Titolo = q.toInt(u"PdcFTitolo"_s);
