@@ -219,7 +219,7 @@ void frmCliFor::Form_Load() {
     if (caricata_) return;
     caricata_ = true;
     Globale::CentraForm(this);
-    if (Globale::Run().FlSincroAttivo || claSincro::SincroAttivo()) {
+    if (claSincro::SincroAttivo()) {
         sincroPadre_ = claSincro::CtrlTabellaSincro(u"CliFor"_s, 1);
         sincroFiglio_ = claSincro::CtrlTabellaSincro(u"CliFor"_s, 2);
     }

@@ -267,6 +267,8 @@ void frmCliFor::EsportaElenco() {
             }
         std::sort(colonne.begin(), colonne.end(),
                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        // Each header keeps the column's own name on both kinds of database.
+        for (QString& col : colonne) col = Dialect::identifier(col) + u" AS \""_s + col + u'"';
         Globale::EsportaExcel(u"SELECT "_s + colonne.join(u", "_s), q.from, q.where, q.order,
                               u"Anagrafiche"_s, tipi, q.valori);
     } catch (const std::exception& e) {
