@@ -18,10 +18,13 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,6 +118,9 @@ TEST_P(frmCliForDettagli, ForeignBoxesAndKeyFilters) {
     cf->clear();
     QTest::keyClicks(cf, u"rssmra80a01h501uX"_s);
     EXPECT_EQ(cf->text(), u"RSSMRA80A01H501U"_s);
+    // Its copy button.
+    QTest::mouseClick(c<QPushButton>("cmdCopiaEmail_6"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"RSSMRA80A01H501U\r\n"_s);
 
     // F9 in "Id Paese Estero" picks a country from the search window.
     t("txtProvincia")->setText(u"EE"_s);

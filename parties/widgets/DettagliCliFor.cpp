@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -239,6 +240,20 @@ struct Griglia {
         e->setObjectName(lat(nome));
         metti(etichetta(u"lbl"_s + lat(nome).mid(3), testo), e);
     }
+    // A box with the button that copies its text (cmdCopiaEmail_<indice>).
+    void casellaCopia(QLineEdit*& e, const char* nome, const QString& testo, int indice) {
+        auto* riga = new QWidget(w);
+        auto* l = new QHBoxLayout(riga);
+        l->setContentsMargins(0, 0, 0, 0);
+        e = new QLineEdit(riga);
+        e->setObjectName(lat(nome));
+        auto* copia = new QPushButton(u"Copia"_s, riga);
+        copia->setObjectName(u"cmdCopiaEmail_%1"_s.arg(indice));
+        copia->setFocusPolicy(Qt::NoFocus);
+        l->addWidget(e, 1);
+        l->addWidget(copia);
+        metti(etichetta(u"lbl"_s + lat(nome).mid(3), testo), riga);
+    }
     void spunta(QCheckBox*& c, const char* nome, const QString& testo) {
         c = new QCheckBox(testo, w);
         c->setObjectName(lat(nome));
@@ -298,14 +313,14 @@ void DettagliCliFor::costruisciDettaglio() {
     d.casella(txtNazione, "txtNazione", u"Nazione"_s);
     d.casella(txtCodStato, "txtCodStato", u"Codice Stato Estero (Mod. UNICO)"_s);
     d.casella(txtIdPaese, "txtIdPaese", u"Id Paese Estero"_s);
-    d.casella(txtCodFisc, "txtCodFisc", u"Codice Fiscale"_s);
-    d.casella(txtPIVA, "txtPIVA", u"Partita IVA"_s);
+    d.casellaCopia(txtCodFisc, "txtCodFisc", u"Codice Fiscale"_s, 6);
+    d.casellaCopia(txtPIVA, "txtPIVA", u"Partita IVA"_s, 7);
     d.casella(txtTelefono, "txtTelefono", u"Telefono"_s);
     d.casella(txtCellulare, "txtCellulare", u"Cellulare"_s);
     d.casella(txtFax, "txtFax", u"Fax"_s);
-    d.casella(txtEmail, "txtEmail", u"E-mail"_s);
-    d.casella(txtPEC, "txtPEC", u"PEC"_s);
-    d.casella(txtInternet, "txtInternet", u"Internet"_s);
+    d.casellaCopia(txtEmail, "txtEmail", u"E-mail"_s, 0);
+    d.casellaCopia(txtPEC, "txtPEC", u"PEC"_s, 1);
+    d.casellaCopia(txtInternet, "txtInternet", u"Internet"_s, 2);
     cmbCodPag = new ComboColonne(f);
     cmbCodPag->setObjectName(u"cmbCodPag"_s);
     cmbCodPag->setProperty("Tag", u"CMB"_s);
