@@ -151,6 +151,10 @@ TEST_P(frmCliForDettagli, SocialSecurityBodyAndItsCategories) {
     EXPECT_EQ(c<QLabel>("lblNote")->text(), u"Cod.Azienda EP"_s);
     // A natural person has no body code.
     EXPECT_TRUE(c<QComboBox>("cmbCuCodiceEP")->isHidden());
+    // Delete removes the choice.
+    modifica(20);
+    QTest::keyClick(cat, Qt::Key_Delete);
+    EXPECT_EQ(cat->currentIndex(), -1);
 
     ucoCliFor* ep = c<ucoCliFor>("ucoCliForEP");
     ASSERT_TRUE(ep->Cerca(11));

@@ -485,6 +485,7 @@ void DettagliCliFor::collega() {
     connect(ucoPdcEP_, &CampoRicerca::AfterClick, this, &DettagliCliFor::ucoPdcEP_AfterClick);
     for (QComboBox* c : {static_cast<QComboBox*>(cmbCodPag), cmbTributo, cmbCuCodCatEP, cmbCuCodiceEP})
         c->installEventFilter(this);
+    cmbTributo->lineEdit()->installEventFilter(this);  // the typed text takes the keys
     ucoCatCFDett->combo()->installEventFilter(this);
     txtLocalita->installEventFilter(this);
     txtNazione->installEventFilter(this);
@@ -509,6 +510,11 @@ bool DettagliCliFor::eventFilter(QObject* o, QEvent* e) {
     }
     auto* t = qobject_cast<QLineEdit*>(o);
     if (!t) return false;
+    if (t == cmbTributo->lineEdit()) {
+        if (ke->key() != Qt::Key_Delete) return false;
+        cmb_KeyDown(cmbTributo, 46);
+        return true;
+    }
     if (t == txtIdPaese && ke->key() == Qt::Key_F9) {
         txtIdPaese_KeyDown(120);
         return true;
