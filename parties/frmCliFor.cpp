@@ -494,7 +494,8 @@ void frmCliFor::ImpostaFocus() {
         ucoCatCFR->setFocus();
         return;
     }
-    const bool righe = dbgCliFor->model().buffer().isLoaded() && dbgCliFor->model().topRowCount() > 0;
+    const bool righe =
+        dbgCliFor->model().buffer().isLoaded() && dbgCliFor->model().buffer().fetchedTopRows() > 0;
     if (helpTipo_ == u"Help" && (!ricerca_.isEmpty() || !txtRagSocR->text().isEmpty()) && righe) {
         dbgCliFor->view()->setFocus();
         return;

@@ -213,6 +213,7 @@ class frmCliFor : public QDialog {
     bool chiusa_ = false;
     int tabCorrente_ = 0;
     int ultimoTasto_ = 0;
+    int caricamenti_ = 0;                     // loads of the list, so that a late caption belongs to the last
     std::unique_ptr<db::Connection> abiCab_;  // the bank-code database, when there
 };
 

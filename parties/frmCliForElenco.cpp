@@ -17,9 +17,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -35,7 +38,8 @@ QString contiene(const QString& testo) {
     return u'%' + Dialect::likeLiteral(testo) + u'%';
 }
 
-// The columns the list shows outside the in-house mode, by position.
+// The columns the list shows outside the in-house mode, in their order of display
+// (their positions kept in their tags).
 QVector<GridColumn> colonneElenco(bool categorie, bool soci) {
     auto col = [](const char* k, const QString& caption, int width, int pos) {
         GridColumn c(QString::fromLatin1(k), caption, width);
@@ -137,9 +141,10 @@ void frmCliFor::CaricaGriglia() {
     Clessidra c;
     try {
         const int attivo = codiceAttivo();
-        dbgCliFor->setBands({});
-        if (Globale::Abilitazioni().DBCloud() == u"1" && txtRagSocR->text().isEmpty() && ricerca_.isEmpty())
+        if (Globale::Abilitazioni().DBCloud() == u"1" && txtRagSocR->text().isEmpty() && ricerca_.isEmpty()) {
+            dbgCliFor->setBands({});
             return;  // on a cloud database the list waits for a name (or a caller's search)
+        }
         const ClausoleElenco q = ComponiQueryElenco();
         GridBand b;
         b.key = u"CliFor"_s;
@@ -150,10 +155,10 @@ void frmCliFor::CaricaGriglia() {
         b.keyColumns = {u"Codice"_s};
         b.allowAdd = b.allowDelete = b.allowUpdate = true;
         b.columns = colonneElenco(Globale::Ente().FlCategorieCF, Globale::Abilitazioni().GestioneSoci());
+        // The columns are described in their order of display.
         dbgCliFor->setBands({b});
         ImpostaGrigliaElenco();
         dbgCliFor->load(Globale::ConnessioneEnte());
-        Globale::OrdinaColonne(*dbgCliFor, 0);
         if (attivo != 0) {
             GridBuffer& buf = dbgCliFor->model().buffer();
             for (int i = 0; i < buf.fetchedTopRows(); ++i) {
@@ -164,7 +169,21 @@ void frmCliFor::CaricaGriglia() {
                 }
             }
         }
-        dbgCliFor->setCaption(u"Trovate nr. %1 anagrafiche"_s.arg(dbgCliFor->model().topRowCount()));
+        // Over a long list the count is read once the first screen is shown, as the
+        // grid reads it.
+        const int caricamento = ++caricamenti_;
+        auto didascalia = [this, caricamento] {
+            if (caricamento != caricamenti_ || !dbgCliFor->model().buffer().isLoaded()) return;
+            try {
+                dbgCliFor->setCaption(u"Trovate nr. %1 anagrafiche"_s.arg(dbgCliFor->model().topRowCount()));
+            } catch (const InfrastructureError& e) {
+                Seams::prompt().message(u"Errore: "_s + e.text(), Buttons::Ok, Icon::None);
+            }
+        };
+        if (dbgCliFor->model().buffer().topComplete())
+            didascalia();
+        else
+            QTimer::singleShot(0, this, didascalia);
     } catch (const InfrastructureError& e) {
         QApplication::restoreOverrideCursor();
         Seams::prompt().message(u"Errore: "_s + e.text(), Buttons::Ok, Icon::None);
