@@ -541,7 +541,7 @@ void DettagliCliFor::Inizializza() {
     frmGestFendri->setVisible(interno);
     for (const char* l : {"lblTelefono", "lblCellulare", "lblFax"})
         frmDettaglio_->findChild<QLabel*>(lat(l))->setEnabled(!interno);
-    txtTravaso->setVisible(false);
+    txtTravaso->setVisible(Globale::Run().FlDebug);
     fraSoci->setVisible(claAbilitazioni().GestioneSoci());
     txtCodiceIscrizione->setVisible(claCliFor::EnteKUVAS());
     CaricaCategorieEP({});
