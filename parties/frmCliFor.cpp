@@ -208,6 +208,9 @@ void frmCliFor::Modifica(int codice) {
     }
     ricerca_ = QString::number(codice);
     CaricaGriglia();
+    // The subject's row of the list is the one its save writes.
+    GridBuffer& righe = dbgCliFor->model().buffer();
+    if (righe.isLoaded() && righe.fetchedTopRows() > 0) dbgCliFor->setActiveCell(righe.topRow(0));
     MostraAnagrafica(codice);
     ApplicaDatiChiamante();
     AbilitaModifica();

@@ -265,6 +265,19 @@ TEST_P(frmCliForKinds, ToolbarFollowsTheRights) {
         claSincro::SincroAttivo() = false;
     }
 
+    // A caller's Modifica: the subject alone in the list, its row active, in edit.
+    Globale::Run().cnDitte->exec(u"DELETE FROM ProcedureUtenti"_s);
+    Globale::Run().cnDitte->exec(u"DELETE FROM Procedure"_s);
+    soggetto(58, u"Bianchi Anna"_s);
+    {
+        frmCliFor f;
+        f.Modifica(58);
+        EXPECT_TRUE(f.InModifica());
+        EXPECT_EQ(f.tabCliFor->currentIndex(), 1);
+        EXPECT_EQ(codici(f), QList<int>{58});
+        EXPECT_EQ(f.dbgCliFor->activeRow().value(u"Codice"_s).toInt(), 58);
+    }
+
     // A caller's Modifica without the right is refused.
     Globale::Run().cnDitte->exec(u"DELETE FROM ProcedureUtenti"_s);
     Globale::Run().cnDitte->exec(u"DELETE FROM Procedure"_s);
