@@ -11,6 +11,7 @@
 #include "common/values/ItaliaComuni.h"
 #include "common/widgets/Applicazione.h"
 #include "comms/claEmail.h"
+#include "journal/ServiziGiornale.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraFinestreTabelle.h"
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
     // The table windows of the charts and of the code tables.
     RegistraFinestreTabelle();
     RegistraFinestreConti();
+    // The journal engine's settled amounts for the commitment records.
+    RegistraServiziPrimaNota();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;
