@@ -5,6 +5,8 @@
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
+#include "journal/CollegatiPN.h"
+#include "journal/SalvataggioPN.h"
 
 using namespace Qt::StringLiterals;
 
@@ -364,4 +366,16 @@ EsitoPN claPN::Carica(int Anno, int NumReg) {
         Errori::Confine(e, u"claPN.Carica"_s);
         return EsitoPN::Fallito;
     }
+}
+
+EsitoPN claPN::Salva(QString& Msg, bool /*PreserveTrans: the save nests in the caller's transaction*/) {
+    return SalvataggioPN(*this, Msg).Esegui();
+}
+
+EsitoPN claPN::AggiornaImpAcc(QString& Msg) {
+    return CollegatiPN::AggiornaImpAcc(RigheF(), Msg);
+}
+
+Amount claPN::CalcolaTotPag(int Anno, int NumReg, bool FlAggiornaPN) {
+    return CollegatiPN::CalcolaTotPag(Anno, NumReg, FlAggiornaPN, dataPag_);
 }
