@@ -16,6 +16,9 @@
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
 
+#include <map>
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -354,6 +357,12 @@ void SalvataggioPN::scriviRighe() {
     const bool causaleLibera = causaleTra(causale, {u"BA", u"BC", u"RT", u"SO"});
     const claEsercizio& es = Globale::Esercizio();
     claPdcEP pdc;
+    // What the checks read of an account.
+    struct Conto {
+        QString FlagCF, Flag;
+        bool FlMovFin, FlCassa, FlIva, FlMovCdC;
+    };
+    std::map<std::tuple<int, int, int>, Conto> contiLetti;
     db::RecordWriter w(c, u"PrimaNotaRighe"_s);
     Amount saldo;
 
@@ -367,24 +376,34 @@ void SalvataggioPN::scriviRighe() {
 
     for (claPNRiga& r : voci(pn.righe())) {
         const QString cod = conto(r.Mastro, r.Conto, r.Partita);
-        switch (pdc.Cerca(r.Mastro, r.Conto, r.Partita, &c)) {
-            case claPdcEP::EsitoCerca::Trovato:
-                break;
-            case claPdcEP::EsitoCerca::NonTrovato:
-                Rifiuta(u"Il conto Economico/Patrimoniale "_s + cod + u" non esiste!"_s);
-            case claPdcEP::EsitoCerca::Errore:
-                throw InfrastructureError(u"Lettura del conto "_s + cod + u" non riuscita"_s);
+        // An entry names few accounts many times: each is read once.
+        const auto chiave = std::tuple{r.Mastro, r.Conto, r.Partita};
+        auto letto = contiLetti.find(chiave);
+        if (letto == contiLetti.end()) {
+            switch (pdc.Cerca(r.Mastro, r.Conto, r.Partita, &c)) {
+                case claPdcEP::EsitoCerca::Trovato:
+                    break;
+                case claPdcEP::EsitoCerca::NonTrovato:
+                    Rifiuta(u"Il conto Economico/Patrimoniale "_s + cod + u" non esiste!"_s);
+                case claPdcEP::EsitoCerca::Errore:
+                    throw InfrastructureError(u"Lettura del conto "_s + cod + u" non riuscita"_s);
+            }
+            letto = contiLetti
+                        .emplace(chiave, Conto{pdc.FlagCF, pdc.Flag, pdc.FlMovFin, pdc.FlCassa, pdc.FlIva,
+                                               pdc.FlMovCdC})
+                        .first;
         }
-        const bool contoCF = pdc.FlagCF == u"C"_s || pdc.FlagCF == u"F"_s;
+        const Conto& dati = letto->second;
+        const bool contoCF = dati.FlagCF == u"C"_s || dati.FlagCF == u"F"_s;
         if (!contoCF && r.CliFor != 0) Rifiuta(u"Anagrafica non prevista per il conto "_s + cod);
         if (contoCF && r.CliFor == 0)
             Rifiuta(u"Anagrafica non specificata per il conto Patrimoniale "_s + cod);
-        if (!causaleLibera && !coge && pdc.FlMovFin && r.Tipo.isEmpty())
+        if (!causaleLibera && !coge && dati.FlMovFin && r.Tipo.isEmpty())
             Rifiuta(u"Conto finanziario non specificato per il conto "_s + cod);
         if (r.Segno != u"D"_s && r.Segno != u"A"_s)
             Rifiuta(u"Il segno '"_s + r.Segno + u"' non è corretto!"_s);
-        if (pdc.FlIva && !r.CodIVA.isEmpty()) Rifiuta(u"Il conto Iva non può essere soggetto ad IVA!"_s);
-        if (es.GestSep && r.CodSep == 0 && causale != u"BC"_s && (pdc.Flag == u"C"_s || pdc.Flag == u"R"_s))
+        if (dati.FlIva && !r.CodIVA.isEmpty()) Rifiuta(u"Il conto Iva non può essere soggetto ad IVA!"_s);
+        if (es.GestSep && r.CodSep == 0 && causale != u"BC"_s && (dati.Flag == u"C"_s || dati.Flag == u"R"_s))
             Rifiuta(u"Attività separata non specificata per il conto "_s + cod);
         const bool dare = r.Segno == u"D"_s;
 
@@ -408,7 +427,7 @@ void SalvataggioPN::scriviRighe() {
             else
                 e.Importo -= r.Importo;
         }
-        if (!causaleLibera && !coge && pdc.FlCassa) {
+        if (!causaleLibera && !coge && dati.FlCassa) {
             claPNRigaF& e = elemento(
                 Tally,
                 [&](const claPNRigaF& e) {
@@ -422,7 +441,7 @@ void SalvataggioPN::scriviRighe() {
                 });
             e.Importo += dare ? r.Importo : -r.Importo;
         }
-        if (pdc.FlMovCdC) {
+        if (dati.FlMovCdC) {
             claPNRigaCdC* e = nullptr;
             for (claPNRigaCdC& x : voci(tallyCdC_))
                 if (x.Mastro == r.Mastro && x.Conto == r.Conto && x.Partita == r.Partita) {
