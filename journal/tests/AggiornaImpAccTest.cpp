@@ -1,0 +1,70 @@
+#include "journal/claPN.h"
+#include "journal/tests/GiornaleProva.h"
+
+using namespace Qt::StringLiterals;
+using prova::euro;
+using prova::v;
+
+namespace {
+
+class AggiornaImpAcc : public prova::GiornaleProva {
+  protected:
+    void SetUp() override {
+        GiornaleProva::SetUp();
+        if (IsSkipped()) return;
+        // Commitment 7, row 1, committed 50 but liquidated 100 by entry 3.
+        c().exec(
+            u"INSERT INTO Impegni (Anno, NumReg, FlResiduo, DataReg, Descrizione, FlChiuso) "
+            u"VALUES (2024, 7, 0, ?, 'T', 0)"_s,
+            {QDate(2024, 1, 10)});
+        c().exec(
+            u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+            u"DataImp, Impegnato, FlChiuso) VALUES (2024, 7, 1, 'U', 1, 1, 1, 0, ?, ?, 0)"_s,
+            {QDate(2024, 1, 10), v(euro(50))});
+        testata(3, QDate(2024, 2, 1));
+        c().exec(
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) "
+            u"VALUES (2024, 3, 1, ?, 2024, 7, 1)"_s,
+            {v(euro(100))});
+    }
+    static void link(claPN& pn, bool flDelete = false) {
+        claPNRigaF& l = pn.RigheF().Item(pn.RigheF().AddNew());
+        l.AnnoI = 2024;
+        l.Impegno = 7;
+        l.ProgressivoI = 1;
+        l.FlDelete = flDelete;
+    }
+};
+
+TEST_P(AggiornaImpAcc, RefusalOfARecomputationFailsTheSaveWithItsMessage) {
+    claPN pn;
+    pn.Testa().flNew = true;
+    pn.Testa().DataReg = QDate(2024, 3, 5);
+    link(pn);
+    QString msg;
+    EXPECT_EQ(pn.Salva(msg), EsitoPN::Fallito);
+    EXPECT_EQ(msg, u"Impegno nr. 7: l'importo impegnato è minore dell'importo liquidato!\r\n"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 1);
+    // Nothing of the refresh stays either.
+    EXPECT_TRUE(c().scalar(u"SELECT Liquidato FROM ImpegniRighe"_s).isNull());
+}
+
+TEST_P(AggiornaImpAcc, DeletedRowIsNotRecomputedItsHeaderIs) {
+    c().exec(u"UPDATE ImpegniRighe SET FlChiuso = 1"_s);
+    claPN pn;
+    link(pn, true);
+    QString msg = u"X"_s;
+    EXPECT_EQ(pn.AggiornaImpAcc(msg), EsitoPN::Fatto);
+    EXPECT_EQ(msg, u"X"_s);
+    EXPECT_TRUE(c().scalar(u"SELECT Liquidato FROM ImpegniRighe"_s).isNull());
+    // The header, whose only row is closed, is closed too.
+    EXPECT_EQ(c().scalarInt(u"SELECT FlChiuso FROM Impegni"_s), 1);
+
+    // Without links nothing happens.
+    claPN vuota;
+    EXPECT_EQ(vuota.AggiornaImpAcc(msg), EsitoPN::Fatto);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AggiornaImpAcc, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace
