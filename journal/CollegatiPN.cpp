@@ -8,7 +8,6 @@
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
-#include "journal/ImportiCollegamento.h"
 #include "journal/VociCollezione.h"
 #include "journal/claPNRigheF.h"
 
@@ -22,26 +21,10 @@ struct Rifiuto {
     QString testo;
 };
 
-RigaFinCollegata collegamento(const claPNRigaF& l) {
-    RigaFinCollegata r;
-    r.AnnoI = l.AnnoI;
-    r.Impegno = l.Impegno;
-    r.ProgressivoI = l.ProgressivoI;
-    r.AnnoA = l.AnnoA;
-    r.Accertamento = l.Accertamento;
-    r.ProgressivoA = l.ProgressivoA;
-    r.AnnoPN = l.AnnoPN;
-    r.NumRegPN = l.NumRegPN;
-    return r;
-}
-
 // The settled amount of the liquidation, computed and written back.
-void aggiornaSaldato(claPNRigaF& l, bool accertamento) {
-    RigaFinCollegata r = collegamento(l);
-    if (accertamento) r.Impegno = 0;  // the assessment side of a link that names both
-    r.ImportoSaldato = ImportiCollegamento::ImportoSaldato(r);
-    l.ImportoSaldato = r.ImportoSaldato;
-    ImportiCollegamento::AggiornaImportoSaldato(r);
+void aggiornaSaldato(claPNRigaF& l) {
+    l.CalcolaImportoSaldato();
+    l.AggiornaImportoSaldato();
 }
 
 void riga(RigaImpAcc::EsitoElabora esito, const RigaImpAcc& r) {
@@ -79,7 +62,7 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
                                                l.Impegno, l.ProgressivoI);
                 if (!l.FlDelete) {
                     riga(impRiga.Elabora(l.AnnoI, l.Impegno, l.ProgressivoI, true), impRiga);
-                    if (l.NumRegPN != 0) aggiornaSaldato(l, false);
+                    if (l.NumRegPN != 0) aggiornaSaldato(l);
                 }
                 (void)impegno.Elabora(l.AnnoI, l.Impegno, true);
             }
@@ -91,7 +74,7 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
                                                l.Accertamento, l.ProgressivoA);
                 if (!l.FlDelete) {
                     riga(accRiga.Elabora(l.AnnoA, l.Accertamento, l.ProgressivoA, true), accRiga);
-                    if (l.NumRegPN != 0) aggiornaSaldato(l, true);
+                    if (l.NumRegPN != 0) aggiornaSaldato(l);
                 }
                 (void)accertamento.Elabora(l.AnnoA, l.Accertamento, true);
             }

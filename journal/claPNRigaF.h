@@ -84,4 +84,13 @@ class claPNRigaF : public ChiaveUnica {
     int Titolo = 0, Categoria = 0, Capitolo = 0, Voce = 0;
     int Mastro = 0, Conto = 0, Partita = 0;        // cash account of the order to create
     int MastroCF = 0, ContoCF = 0, PartitaCF = 0;  // stored as Mastro, Conto, Partita; PartitaCF 0 = none
+
+    // The amounts of the liquidation the link names (commitment or assessment
+    // row and liquidating entry AnnoPN/NumRegPN): Importo becomes what the entry
+    // liquidated, ImportoSaldato what order rows settled of it, and
+    // AggiornaImportoSaldato writes ImportoSaldato back onto the entry's rows. A
+    // reading that fails raises InfrastructureError.
+    void CalcolaImportoLiquidato();
+    void CalcolaImportoSaldato();
+    void AggiornaImportoSaldato() const;
 };
