@@ -280,6 +280,57 @@ TEST_P(Salva, OpenItemsCloseWithTheEntryAndReopenWhenItNoLongerClosesThem) {
     EXPECT_EQ(righe(u"PrimaNotaScad WHERE CodChiuso = 0"_s), 1);
 }
 
+TEST_P(Salva, HeaderChecksOfVatRegistrationAndCodeLengths) {
+    struct Caso {
+        QString flagCF;
+        int cliFor;
+        QString messaggio;
+    };
+    for (const Caso& caso :
+         {Caso{u""_s, 10,
+               u"Flag Cliente/Fornitore non valorizzato correttamente per la registrazione IVA!"_s},
+          Caso{u"F"_s, 0,
+               u"Codice Cliente/Fornitore non valorizzato correttamente per la registrazione IVA!"_s}}) {
+        claPN pn;
+        spesa(pn, euro(100), euro(100));
+        pn.Testa().RegIVA = 1;
+        pn.Testa().FlagCF = caso.flagCF;
+        pn.Testa().CliFor = caso.cliFor;
+        QString msg;
+        EXPECT_EQ(pn.Salva(msg), EsitoPN::Fallito);
+        EXPECT_EQ(msg, caso.messaggio);
+    }
+    EXPECT_EQ(sette(), 0);
+
+    // A code longer than its column is told and left out; the entry is saved.
+    UseScriptedPrompt prompt;
+    claPN pn;
+    spesa(pn, euro(100), euro(100));
+    pn.Testa().CIG = u"1234567890ABCDEFG"_s;
+    QString msg;
+    ASSERT_EQ(pn.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, impossibile aggiornare il codice CIG in quanto la lunghezza del codice è errata! "
+              u"1234567890ABCDEFG"_s);
+    EXPECT_EQ(c().scalar(u"SELECT CIG FROM PrimaNotaTesta"_s).toString(), QString());
+}
+
+TEST_P(Salva, EconomicEditionPaymentOfItselfStoresItsOwnNumberAndPaidTotal) {
+    Globale::Run().FlCoGe = true;
+    claPN pn;
+    spesa(pn, euro(100), euro(100));
+    claPNRigaRif& r = pn.RigheRif().Item(pn.RigheRif().AddNew());
+    r.Riga = 1;
+    r.CliFor = 10;
+    r.Importo = euro(40);
+    r.AnnoPN = 2024;
+    r.NumRegPN = -1;
+    QString msg;
+    ASSERT_EQ(pn.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT NumRegPN FROM PrimaNotaRigheRif"_s), pn.Testa().NumReg);
+    EXPECT_EQ(c().scalarAmount(u"SELECT TotPag FROM PrimaNotaTesta"_s), euro(40));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, Salva, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
