@@ -5,10 +5,19 @@
 // the new collection and payment orders with the member registers, the link
 // rows and their reconciliation with the account rows, the refresh of the
 // documents the stored version named, the payment of the member-register web
-// service. Until those effects are built each step does nothing: the links of
-// RigheF are then refreshed (claPN::AggiornaImpAcc) but not written.
+// service.
+//
+// The member register and the web service are other systems, outside the
+// entity transaction: what a save recorded there is undone by AnnullaEsterni
+// when the save then fails (what cannot be undone is named in Msg).
+
+#include "parties/claVendamo.h"
+
+#include <QString>
+#include <QStringList>
 
 class SalvataggioPN;
+class claPNRigaF;
 
 class EffettiFinanziari {
   public:
@@ -21,7 +30,21 @@ class EffettiFinanziari {
     void ScriviCollegamenti();           // PrimaNotaFin and the reconciliation
     void AggiornaDocumentiPrecedenti();  // the documents of SalvataggioPN::RigheFPrec
     void PagamentoServizioWeb();         // after the refresh, before the commit
+    // The save failed: the collections recorded in the member register and the
+    // payment posted to the web service are taken back.
+    void AnnullaEsterni();
 
   private:
+    void nuoviOrdini(bool reversali);
+    // The member-register, web-service and PagoPA work of an order row on an
+    // assessment row (reversale: a collection order), filling the row's Travaso.
+    QString registri(claPNRigaF& l, bool reversale, int serie, int numero);
+    void pagoPA(const claPNRigaF& l);
+
     SalvataggioPN& s_;
+    // The web-service payment of the save and its payer.
+    claVendamoPagamento pagamento_;
+    int pagante_ = 0;
+    QString pagamentoPostato_;  // "VendmP<ID>..." once posted
+    QStringList quoteAlbo_;     // the register's answers kept ("Albo" + n)
 };

@@ -89,8 +89,8 @@ EsitoPN SalvataggioPN::Esegui() {
     claPNTesta& t = pn.Testa();
     numero = t.NumReg;
     bool salvata = false;
+    EffettiFinanziari effetti(*this);
     try {
-        EffettiFinanziari effetti(*this);
         // Own transaction, or a savepoint in the caller's: a refusal leaves
         // nothing of this save in either.
         db::Transaction tr(c);
@@ -120,6 +120,7 @@ EsitoPN SalvataggioPN::Esegui() {
         Msg += u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromStdString(e.what()));
     }
 
+    if (!salvata) effetti.AnnullaEsterni();
     if (salvata) {
         if (FlAlboAggiornato) Msg += u"Aggiornamento delle riscossioni su Albo effettuato"_s + kCR;
         Msg = u"Registrazione nr."_s + QString::number(numero) + kCR + Msg;

@@ -151,6 +151,19 @@ class ServiziPagoPA {
     // marked for cancellation. A database error shows the error (not in the
     // unattended run) and answers false.
     virtual bool ControllaPagoPaRiga(int IdPagoPaRiga, bool Marca) = 0;
+    // After a collection-order row of the payment was stored: sums the payment's
+    // collection-order rows and updates the payment and its debt position; false
+    // when the rows exceed what was paid or the update fails.
+    virtual bool AggiornaPagoPaVersamenti(int IdPagoPaVersamento) = 0;
+};
+
+// Contracts by CIG.
+class ServiziContratti {
+  public:
+    virtual ~ServiziContratti() = default;
+    // The warning on a CIG used for a party (another party's contract, a closed
+    // contract...); empty when there is nothing to say.
+    virtual QString ControllaCIG(const QString& CIG, int CliFor) = 0;
 };
 
 // The financial account an elaboration created: kind, title, category, chapter,
