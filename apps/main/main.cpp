@@ -15,6 +15,8 @@
 #include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraFinestreTabelle.h"
 #include "lookups/widgets/RegistraTabelle.h"
+#include "orders/ServiziOrdiniRegistrati.h"
+#include "orders/frmCancManRev.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
@@ -107,6 +109,9 @@ int main(int argc, char** argv) {
     // The table windows of the charts and of the code tables.
     RegistraFinestreTabelle();
     RegistraFinestreConti();
+    // Order totals for the commitments and the budget, and the log of deleted orders.
+    RegistraServiziOrdini();
+    RegistraFinestreOrdini();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;
