@@ -16,6 +16,8 @@
 #include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraFinestreTabelle.h"
 #include "lookups/widgets/RegistraTabelle.h"
+#include "orders/ServiziOrdiniRegistrati.h"
+#include "orders/frmCancManRev.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
@@ -110,6 +112,9 @@ int main(int argc, char** argv) {
     RegistraFinestreConti();
     // The journal engine's settled amounts for the commitment records.
     RegistraServiziPrimaNota();
+    // Order totals for the commitments and the budget, and the log of deleted orders.
+    RegistraServiziOrdini();
+    RegistraFinestreOrdini();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;

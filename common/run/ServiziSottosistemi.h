@@ -205,8 +205,12 @@ class ServiziOrdini {
     // The payment order's total: its rows without an assessment reference less
     // those with one. With Aggiorna it also stores on the order the total, the
     // totals in words (the net one less the linked collection order's total) and
-    // FlChiuso (true when a journal financial row points to the order).
-    virtual Amount TotaleMandato(int Anno, int Serie, int NumReg, bool Aggiorna) = 0;
+    // FlChiuso (true when a journal financial row points to the order). Nothing
+    // after the error message: a failed computation is never a total.
+    virtual std::optional<Amount> TotaleMandato(int Anno, int Serie, int NumReg, bool Aggiorna) = 0;
+    // The same for a collection order: its rows without a commitment reference
+    // less those with one (no net total).
+    virtual std::optional<Amount> TotaleReversale(int Anno, int Serie, int NumReg, bool Aggiorna) = 0;
     // Shows that payment (collection) order of the current year in its window.
     virtual void ApriMandato(int Serie, int NumReg) = 0;
     virtual void ApriReversale(int Serie, int NumReg) = 0;
