@@ -36,12 +36,13 @@ void ordine(RigaImpAcc::EsitoOrdine esito, const RigaImpAcc& r) {
     if (esito != RigaImpAcc::EsitoOrdine::Elaborato) throw Rifiuto{r.MsgErr};
 }
 
+// The order's total stored again. A total that cannot be computed stops the
+// refresh. The collection order's total comes with the orders' records, which
+// offer only the payment order's so far.
 void totale(bool reversale, int Anno, int Serie, int NumReg) {
-    if (!reversale) {
-        // A total that cannot be computed stops the refresh.
-        if (!Collegati::TotaleMandato(Anno, Serie, NumReg, true))
-            throw Rifiuto{u"Totale del mandato non disponibile"_s};
-    }
+    if (reversale) return;
+    if (!Collegati::TotaleMandato(Anno, Serie, NumReg, true))
+        throw Rifiuto{u"Totale del mandato non disponibile"_s};
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "common/run/ServiziSottosistemi.h"
 #include "journal/claPN.h"
 #include "journal/tests/GiornaleProva.h"
 
@@ -6,6 +7,13 @@ using prova::euro;
 using prova::v;
 
 namespace {
+
+// The orders' totals, as the orders subsystem registers them at start-up.
+struct Ordini : ServiziOrdini {
+    Amount TotaleMandato(int, int, int, bool) override { return {}; }
+    void ApriMandato(int, int) override {}
+    void ApriReversale(int, int) override {}
+};
 
 class AggiornaImpAcc : public prova::GiornaleProva {
   protected:
@@ -63,6 +71,39 @@ TEST_P(AggiornaImpAcc, DeletedRowIsNotRecomputedItsHeaderIs) {
     // Without links nothing happens.
     claPN vuota;
     EXPECT_EQ(vuota.AggiornaImpAcc(msg), EsitoPN::Fatto);
+}
+
+TEST_P(AggiornaImpAcc, RefusalOfTheAssessmentSideOfAPaymentOrderFailsTheSave) {
+    // Assessment 4, row 1: nothing registered but 50.00 collected, and a
+    // payment order (a refund) with a row on it.
+    c().exec(
+        u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo, DataReg, Descrizione, FlChiuso) "
+        u"VALUES (2024, 4, 0, ?, 'T', 0)"_s,
+        {QDate(2024, 1, 10)});
+    c().exec(
+        u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataAcc, Accertato, FlChiuso) VALUES (2024, 4, 1, 'E', 1, 1, 1, 0, ?, ?, 0)"_s,
+        {QDate(2024, 1, 10), v(euro(100))});
+    for (const QString& tipo : {u"Mandati"_s, u"Reversali"_s}) {
+        c().exec(u"INSERT INTO "_s + tipo + u" (Anno, Serie, NumReg, DataReg) VALUES (2024, 1, 1, ?)"_s,
+                 {QDate(2024, 2, 1)});
+        c().exec(u"INSERT INTO "_s + tipo +
+                     u"Righe (Anno, Serie, NumReg, Importo, AnnoA, Accertamento, ProgressivoA) "
+                     u"VALUES (2024, 1, 1, ?, 2024, 4, 1)"_s,
+                 {v(tipo == u"Mandati"_s ? euro(10) : euro(50))});
+    }
+    Servizi::InUso<ServiziOrdini> ordini(std::make_shared<Ordini>());
+    claPN pn;
+    pn.Testa().flNew = true;
+    pn.Testa().DataReg = QDate(2024, 3, 5);
+    claPNRigaF& l = pn.RigheF().Item(pn.RigheF().AddNew());
+    l.AnnoM = 2024;
+    l.SerieM = 1;
+    l.Mandato = 1;
+    QString msg;
+    EXPECT_EQ(pn.Salva(msg), EsitoPN::Fallito);
+    EXPECT_TRUE(msg.startsWith(u"Accertamento nr. 4: "_s)) << msg.toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AggiornaImpAcc, SORVANE_BOTH_KINDS, KindName());
