@@ -51,7 +51,8 @@ bool ControllaPagoPaRiga(int IdPagoPaRiga, bool Marca) {
 }
 
 bool AggiornaPagoPaVersamenti(int IdPagoPaVersamento) {
-    if (ServiziPagoPA* s = Servizi::di<ServiziPagoPA>()) return s->AggiornaPagoPaVersamenti(IdPagoPaVersamento);
+    if (ServiziPagoPA* s = Servizi::di<ServiziPagoPA>())
+        return s->AggiornaPagoPaVersamenti(IdPagoPaVersamento);
     nonDisponibile(u"Aggiornamento del versamento PagoPA"_s);
     return false;
 }

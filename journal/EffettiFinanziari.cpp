@@ -9,6 +9,7 @@
 #include "commitments/claImpegno.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
+#include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/TestoEtichettato.h"
@@ -142,7 +143,8 @@ void EffettiFinanziari::NuoviImpegniAccertamenti() {
             }
             l.Impegno = numI;
             l.ProgressivoI = impegni.NuovoProgressivo();
-            const bool descrizione = !l.DescrizioneRiga.isEmpty() && (l.DescrizioneRiga != l.Descrizione || numero);
+            const bool descrizione =
+                !l.DescrizioneRiga.isEmpty() && (l.DescrizioneRiga != l.Descrizione || numero);
             db::RecordWriter w(s_.c, u"ImpegniRighe"_s);
             w.set(u"Anno"_s, s_.anno).set(u"NumReg"_s, numI).set(u"Progressivo"_s, l.ProgressivoI);
             if (es.GestCdR) w.set(u"CodCdR"_s, l.CodCdR);
@@ -189,7 +191,8 @@ void EffettiFinanziari::NuoviImpegniAccertamenti() {
             }
             l.Accertamento = numA;
             l.ProgressivoA = accertamenti.NuovoProgressivo();
-            const bool descrizione = !l.DescrizioneRiga.isEmpty() && (l.DescrizioneRiga != l.Descrizione || numero);
+            const bool descrizione =
+                !l.DescrizioneRiga.isEmpty() && (l.DescrizioneRiga != l.Descrizione || numero);
             db::RecordWriter w(s_.c, u"AccertamentiRighe"_s);
             w.set(u"Anno"_s, s_.anno).set(u"NumReg"_s, numA).set(u"Progressivo"_s, l.ProgressivoA);
             if (es.GestCdR) w.set(u"CodCdR"_s, l.CodCdR);
@@ -289,15 +292,17 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
                         break;
                     }
                 if (!r || r->Reversale == 0)
-                    s_.Rifiuta(u"Attenzione, riferimento alla Reversale inesistente sul nuovo Mandato"_s + kCR);
+                    s_.Rifiuta(u"Attenzione, riferimento alla Reversale inesistente sul nuovo Mandato"_s +
+                               kCR);
                 w.set(u"AnnoR"_s, r->AnnoR != 0 ? r->AnnoR : s_.anno)
                     .set(u"SerieR"_s, r->SerieR)
                     .set(u"Reversale"_s, r->Reversale);
             }
             w.set(u"InsData"_s, ora).set(u"InsUtente"_s, utente).set(u"InsComputer"_s, computer).insert();
-            s_.Msg += (rev ? u"Generato Reversale nr."_s : u"Generato Mandato nr."_s) + QString::number(numero) +
-                      u" serie"_s + QString::number(serie) + kCR;
-            if (ente.FlCancMR) (void)Globale::EliminaCancellazione(s_.anno, serie, numero, rev ? u"R"_s : u"M"_s);
+            s_.Msg += (rev ? u"Generato Reversale nr."_s : u"Generato Mandato nr."_s) +
+                      QString::number(numero) + u" serie"_s + QString::number(serie) + kCR;
+            if (ente.FlCancMR)
+                (void)Globale::EliminaCancellazione(s_.anno, serie, numero, rev ? u"R"_s : u"M"_s);
         } else {
             numLink = numero;
             l.SkipPN = true;
@@ -358,7 +363,9 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
         if (l.Impegno < 1 && l.Accertamento < 1) {
             if (!l.FlGiroConto) s_.Rifiuta(u"Attenzione, riferimento inesistente "_s + sulNuovo + kCR);
         } else if (l.Impegno < 1) {
-            w.set(u"AnnoA"_s, l.AnnoA).set(u"Accertamento"_s, l.Accertamento).set(u"ProgressivoA"_s, l.ProgressivoA);
+            w.set(u"AnnoA"_s, l.AnnoA)
+                .set(u"Accertamento"_s, l.Accertamento)
+                .set(u"ProgressivoA"_s, l.ProgressivoA);
             liquidazione();
             const QString travaso = registri(l, rev, serie, numero);
             if (!travaso.isNull()) w.set(u"Travaso"_s, travaso);
@@ -367,9 +374,9 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
                 claImpRiga riga;
                 (void)riga.Cerca(l.AnnoI, l.Impegno, l.ProgressivoI);
                 claGestFin g;
-                const QString risposta =
-                    g.ControllaPrevManRev(riga.Tipo, riga.Titolo, riga.Categoria, riga.Capitolo, 0, riga.CodCdR,
-                                          riga.CodUPB, l.Importo, Amount(), l.DataReg.toString(u"dd/MM/yyyy"_s));
+                const QString risposta = g.ControllaPrevManRev(
+                    riga.Tipo, riga.Titolo, riga.Categoria, riga.Capitolo, 0, riga.CodCdR, riga.CodUPB,
+                    l.Importo, Amount(), l.DataReg.toString(u"dd/MM/yyyy"_s));
                 if (!risposta.isEmpty()) s_.Rifiuta(u"Attenzione: "_s + risposta);
             }
             w.set(u"AnnoI"_s, l.AnnoI).set(u"Impegno"_s, l.Impegno).set(u"ProgressivoI"_s, l.ProgressivoI);
@@ -390,7 +397,8 @@ QString EffettiFinanziari::registri(claPNRigaF& l, bool rev, int serie, int nume
     if (albo && t.startsWith(u"Albo"_s)) {
         if (rev && !l.DataPag.isValid()) l.DataPag = l.DataReg;
         claAlbo registro;
-        const QString risposta = registro.AggiornaQuoteAlbo(t, rev ? l.DataPag : l.DataReg, l.Descrizione, l.Importo);
+        const QString risposta =
+            registro.AggiornaQuoteAlbo(t, rev ? l.DataPag : l.DataReg, l.Descrizione, l.Importo);
         if (risposta.isEmpty()) s_.Rifiuta(QString());
         // A collection recorded on a fee is taken back if the save fails.
         if (risposta != u"Albo0"_s) quoteAlbo_ << risposta;
@@ -471,21 +479,23 @@ void EffettiFinanziari::PagamentoServizioWeb() {
                         QString::number(pagamento_.PnNumReg);
     int righe = 0;
     {
-        db::Query q = s_.c.query(u"SELECT Travaso FROM "_s + tabella + u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
-                                 {s_.anno, pagamento_.PnSerie, pagamento_.PnNumReg});
+        db::Query q = s_.c.query(
+            u"SELECT Travaso FROM "_s + tabella + u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
+            {s_.anno, pagamento_.PnSerie, pagamento_.PnNumReg});
         while (q.next()) {
             ++righe;
             const QString t = q.text(0);
             if (!t.trimmed().isEmpty())
                 s_.Rifiuta(
-                    u"Attenzione, il documento di incasso contiene già altri dati per l'aggiornamento dei riferimenti "
+                    u"Attenzione, il documento di incasso contiene già altri dati per l'aggiornamento dei "
+                    u"riferimenti "
                     u"Vendamo ("_s +
                     t + u')');
         }
     }
     if (righe == 0)
-        s_.Rifiuta(u"Attenzione, nessun documento trovato per l'aggiornamento dei riferimenti Vendamo ("_s + sql +
-                   u')');
+        s_.Rifiuta(u"Attenzione, nessun documento trovato per l'aggiornamento dei riferimenti Vendamo ("_s +
+                   sql + u')');
     s_.c.exec(u"UPDATE "_s + tabella + u" SET Travaso = ? WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
               {riferimento, s_.anno, pagamento_.PnSerie, pagamento_.PnNumReg});
     if (!servizio.AggiornaPagamentoContabilizzato(riferimento, false))
@@ -503,7 +513,8 @@ void EffettiFinanziari::AnnullaEsterni() {
     if (!pagamentoPostato_.isEmpty()) {
         claVendamo servizio;
         servizio.CFEnte = Globale::Ente().CodFisc;
-        if (!servizio.EliminaPagamento(pagamentoPostato_, pagamento_.ImportoTotale)) rimasti << pagamentoPostato_;
+        if (!servizio.EliminaPagamento(pagamentoPostato_, pagamento_.ImportoTotale))
+            rimasti << pagamentoPostato_;
         pagamentoPostato_.clear();
     }
     if (!rimasti.isEmpty())
@@ -545,17 +556,18 @@ void EffettiFinanziari::ScriviCollegamenti() {
             if (trovato) break;
         }
         if (!trovato) {
-            if (!l.Tipo.isEmpty())
-                s_.Rifiuta(u"Importi non corrispondenti sul conto "_s + codiceCapitolo(l));
+            if (!l.Tipo.isEmpty()) s_.Rifiuta(u"Importi non corrispondenti sul conto "_s + codiceCapitolo(l));
             if (l.Mastro != 0)
-                s_.Rifiuta(u"Importi non corrispondenti sul conto "_s + codiceConto(l.Mastro, l.Conto, l.Partita));
+                s_.Rifiuta(u"Importi non corrispondenti sul conto "_s +
+                           codiceConto(l.Mastro, l.Conto, l.Partita));
         }
         if (l.SkipPN) continue;
         ++riga;
         db::RecordWriter w(s_.c, u"PrimaNotaFin"_s);
         w.set(u"Anno"_s, s_.anno).set(u"NumReg"_s, s_.numero).set(u"Riga"_s, riga);
         if (l.CliFor != 0) w.set(u"CliFor"_s, l.CliFor);
-        if (l.PartitaCF != 0) w.set(u"Mastro"_s, l.MastroCF).set(u"Conto"_s, l.ContoCF).set(u"Partita"_s, l.PartitaCF);
+        if (l.PartitaCF != 0)
+            w.set(u"Mastro"_s, l.MastroCF).set(u"Conto"_s, l.ContoCF).set(u"Partita"_s, l.PartitaCF);
         if (l.Impegno != 0 || l.Accertamento != 0) {
             if (es.GestCdR) w.set(u"CodCdR"_s, l.CodCdR);
             if (es.GestUPB) w.set(u"CodUPB"_s, l.CodUPB);
@@ -564,7 +576,8 @@ void EffettiFinanziari::ScriviCollegamenti() {
         const auto data = [&](const QString& cosa, int numero) {
             if (l.DataReg.isValid() && dataReg.isValid() && l.DataReg > dataReg)
                 s_.Rifiuta(u"Attenzione, la data "_s + cosa + QString::number(numero) + u" ("_s +
-                           l.DataReg.toString(u"dd/MM/yyyy"_s) + u") è successiva alla data di registrazione!"_s + kCR);
+                           l.DataReg.toString(u"dd/MM/yyyy"_s) +
+                           u") è successiva alla data di registrazione!"_s + kCR);
         };
         // A failed read of an order's total fails the save: never a 0 written.
         const auto totale = [&](bool rev, int anno, int serie, int numero) {
@@ -573,7 +586,8 @@ void EffettiFinanziari::ScriviCollegamenti() {
             const std::optional<Amount> t =
                 rev ? r.Totale(anno, serie, numero, false) : m.Totale(anno, serie, numero, false);
             if (!t)
-                s_.Rifiuta((rev ? u"Attenzione, totale della Reversale n."_s : u"Attenzione, totale del Mandato n."_s) +
+                s_.Rifiuta((rev ? u"Attenzione, totale della Reversale n."_s
+                                : u"Attenzione, totale del Mandato n."_s) +
                            QString::number(numero) + u" non disponibile"_s + kCR);
             return *t;
         };

@@ -10,7 +10,8 @@ namespace {
 
 // The orders' totals, as the orders subsystem registers them at start-up.
 struct Ordini : ServiziOrdini {
-    Amount TotaleMandato(int, int, int, bool) override { return {}; }
+    std::optional<Amount> TotaleMandato(int, int, int, bool) override { return Amount(); }
+    std::optional<Amount> TotaleReversale(int, int, int, bool) override { return Amount(); }
     void ApriMandato(int, int) override {}
     void ApriReversale(int, int) override {}
 };

@@ -10,6 +10,8 @@
 #include "common/testing/ServiziDiProva.h"
 #include "journal/claPN.h"
 #include "journal/tests/GiornaleProva.h"
+#include "orders/ServiziOrdiniRegistrati.h"
+#include "parties/claVendamo.h"
 #include "parties/tests/AlboProva.h"
 
 using namespace Qt::StringLiterals;
@@ -24,11 +26,13 @@ class Effetti : public prova::GiornaleProva {
         GiornaleProva::SetUp();
         if (IsSkipped()) return;
         Globale::Run().UtenteCorrente.Nome = u"mario"_s;
-        conto(1, 1, 1, u"A"_s, u"FlCassa"_s);       // bank
-        conto(2, 1, 1, u"P"_s, {}, u"F"_s);         // suppliers
-        conto(3, 1, 1, u"P"_s, {}, u"C"_s);         // customers
-        conto(5, 1, 2, u"C"_s, u"FlMovFin"_s);      // an expense on the financial chart
-        conto(6, 1, 2, u"R"_s, u"FlMovFin"_s);      // a revenue on the financial chart
+        ordini_ =
+            std::make_unique<Servizi::InUso<ServiziOrdini>>(std::make_shared<ServiziOrdiniRegistrati>());
+        conto(1, 1, 1, u"A"_s, u"FlCassa"_s);   // bank
+        conto(2, 1, 1, u"P"_s, {}, u"F"_s);     // suppliers
+        conto(3, 1, 1, u"P"_s, {}, u"C"_s);     // customers
+        conto(5, 1, 2, u"C"_s, u"FlMovFin"_s);  // an expense on the financial chart
+        conto(6, 1, 2, u"R"_s, u"FlMovFin"_s);  // a revenue on the financial chart
         for (const char* tipo : {"U", "E"}) {
             c().exec(
                 u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
@@ -40,7 +44,8 @@ class Effetti : public prova::GiornaleProva {
                 {QString::fromLatin1(tipo), v(euro(10000)), v(euro(10000))});
         }
     }
-    void conto(int m, int c_, int p, const QString& natura, const QString& flag = {}, const QString& cf = {}) {
+    void conto(int m, int c_, int p, const QString& natura, const QString& flag = {},
+               const QString& cf = {}) {
         c().exec(
             u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin, "
             u"FlCassa, FlIva, FlMovCdC) VALUES (?, ?, ?, 'C', ?, ?, ?, ?, 0, 0)"_s,
@@ -91,7 +96,8 @@ class Effetti : public prova::GiornaleProva {
         return l;
     }
     // A payment order link on the bank for supplier 10, series 1.
-    static claPNRigaF& ordine(claPN& pn, const Amount& importo, const QString& tag, const QDate& data = QDate(2024, 3, 5)) {
+    static claPNRigaF& ordine(claPN& pn, const Amount& importo, const QString& tag,
+                              const QDate& data = QDate(2024, 3, 5)) {
         claPNRigaF& l = pn.RigheF().Item(pn.RigheF().AddNew());
         l.NuovoM = tag;
         l.SerieM = 1;
@@ -105,16 +111,29 @@ class Effetti : public prova::GiornaleProva {
         return l;
     }
     void impegno(int num, int righe, const QDate& data = QDate(2024, 3, 1)) {
-        c().exec(u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlChiuso) VALUES (2024, ?, ?, 'I', 0)"_s,
-                 {num, data});
+        c().exec(
+            u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlChiuso) VALUES (2024, ?, ?, 'I', 0)"_s,
+            {num, data});
         for (int r = 1; r <= righe; ++r)
             c().exec(
-                u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
-                u"DataImp, Impegnato, Liquidato, Ordinato, Pagato, FlChiuso) VALUES (2024, ?, ?, 'U', 1, 2, 3, 0, "
+                u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+                u"Voce, "
+                u"DataImp, Impegnato, Liquidato, Ordinato, Pagato, FlChiuso) VALUES (2024, ?, ?, 'U', 1, 2, "
+                u"3, 0, "
                 u"?, ?, 0, 0, 0, 0)"_s,
                 {num, num * 10 + r, data, v(euro(1000))});
+        // Liquidated in full by an entry of its own.
+        testata(900 + num, data);
+        for (int r = 1; r <= righe; ++r)
+            c().exec(
+                u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) "
+                u"VALUES (2024, "
+                u"?, ?, ?, 2024, ?, ?)"_s,
+                {900 + num, r, v(euro(1000)), num, num * 10 + r});
     }
     int conta(const QString& tabella) { return int(c().scalarInt(u"SELECT COUNT(*) FROM "_s + tabella)); }
+    void TearDown() override { ordini_.reset(); }
+    std::unique_ptr<Servizi::InUso<ServiziOrdini>> ordini_;
 };
 
 using SalvaImpegni = Effetti;
@@ -170,7 +189,8 @@ TEST_P(SalvaImpegni, NumericRequestsResolutionsAndBudgetRefusal) {
     spesa(troppo, euro(20000));
     link(troppo, euro(20000)).NuovoI = u"N1"_s;
     EXPECT_EQ(troppo.Salva(msg), EsitoPN::Fallito);
-    EXPECT_TRUE(msg.startsWith(u"N1: L'importo inserito è superiore al residuo disponibile"_s)) << msg.toStdString();
+    EXPECT_TRUE(msg.startsWith(u"N1: L'importo inserito è superiore al residuo disponibile"_s))
+        << msg.toStdString();
     EXPECT_EQ(conta(u"ImpegniRighe"_s) + conta(u"PrimaNotaTesta"_s), prima);
 }
 
@@ -198,8 +218,9 @@ TEST_P(SalvaImpegni, LinksMustMatchTheAccountRowsAndPrecedeTheEntry) {
     l.ProgressivoI = 71;
     l.DataReg = QDate(2024, 3, 10);
     EXPECT_EQ(dopo.Salva(msg), EsitoPN::Fallito);
-    EXPECT_EQ(msg,
-              u"Attenzione, la data dell'Impegno n.7 (10/03/2024) è successiva alla data di registrazione!\r\n"_s);
+    EXPECT_EQ(
+        msg,
+        u"Attenzione, la data dell'Impegno n.7 (10/03/2024) è successiva alla data di registrazione!\r\n"_s);
 }
 
 using SalvaOrdini = Effetti;
@@ -228,7 +249,8 @@ void pagamento(claPN& pn, const Amount& importo) {
 
 TEST_P(SalvaOrdini, LinksOfOneTagShareOneOrderAndSinglesDoNot) {
     impegno(1, 2);
-    c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg) VALUES (2024, 1, 11, ?)"_s, {QDate(2024, 3, 1)});
+    c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg) VALUES (2024, 1, 11, ?)"_s,
+             {QDate(2024, 3, 1)});
     claPN pn;
     pagamento(pn, euro(200));
     for (int r : {11, 12}) {
@@ -259,7 +281,8 @@ TEST_P(SalvaOrdini, LinksOfOneTagShareOneOrderAndSinglesDoNot) {
 
 TEST_P(SalvaOrdini, DatesAndReferencesOfNewOrders) {
     Globale::Ente().FlDataRegMR = true;
-    c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg) VALUES (2024, 1, 3, ?)"_s, {QDate(2024, 3, 12)});
+    c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg) VALUES (2024, 1, 3, ?)"_s,
+             {QDate(2024, 3, 12)});
     impegno(1, 1);
     claPN pn;
     pagamento(pn, euro(100));
@@ -320,13 +343,23 @@ class SalvaRegistri : public Effetti {
         albo_.crea();
         Globale::Ente().DbAlboPath = albo_.percorso();
         // An assessment of fees: row 1/11 on chapter E 1.2.3.
-        c().exec(u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, FlChiuso) VALUES (2024, 1, ?, 'Q', 0)"_s,
-                 {QDate(2024, 1, 10)});
         c().exec(
-            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
-            u"DataAcc, Accertato, Registrato, Riscosso, Versato, FlChiuso) VALUES (2024, 1, 11, 'E', 1, 2, 3, 0, "
+            u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, FlChiuso) VALUES (2024, 1, ?, 'Q', 0)"_s,
+            {QDate(2024, 1, 10)});
+        c().exec(
+            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+            u"Voce, "
+            u"DataAcc, Accertato, Registrato, Riscosso, Versato, FlChiuso) VALUES (2024, 1, 11, 'E', 1, 2, "
+            u"3, 0, "
             u"?, ?, 0, 0, 0, 0)"_s,
             {QDate(2024, 1, 10), v(euro(1000))});
+        // Registered by entry 1.
+        testata(1, QDate(2024, 1, 15));
+        c().exec(
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoA, Accertamento, ProgressivoA) "
+            u"VALUES (2024, "
+            u"1, 1, ?, 2024, 1, 11)"_s,
+            {v(euro(1000))});
     }
     // A collection from member 20 by the bank, by a collection order on row 1/11.
     static claPNRigaF& incasso(claPN& pn, const Amount& importo, const QString& travaso) {
@@ -359,10 +392,11 @@ class SalvaRegistri : public Effetti {
 TEST_P(SalvaRegistri, ACollectionOnAFeeIsRecordedInTheRegister) {
     UseScriptedPrompt prompt;
     claPN pn;
-    incasso(pn, euro(60), u"Albo5"_s);
+    incasso(pn, euro(10), u"Albo5"_s);
     QString msg;
     ASSERT_EQ(pn.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
-    EXPECT_TRUE(msg.endsWith(u"Aggiornamento delle riscossioni su Albo effettuato\r\n"_s)) << msg.toStdString();
+    EXPECT_TRUE(msg.endsWith(u"Aggiornamento delle riscossioni su Albo effettuato\r\n"_s))
+        << msg.toStdString();
     const QString travaso = c().scalar(u"SELECT Travaso FROM ReversaliRighe"_s).toString();
     EXPECT_TRUE(travaso.startsWith(u"Albo"_s) && travaso != u"Albo0"_s) << travaso.toStdString();
     EXPECT_EQ(albo_.pagamenti(), 3);
@@ -384,7 +418,8 @@ TEST_P(SalvaRegistri, ACollectionOnAFeeIsRecordedInTheRegister) {
 TEST_P(SalvaRegistri, WebServiceSharesAndWriteOffs) {
     auto servizi = std::make_shared<testing_servizi::ClientiFornitori>();
     QList<QList<Amount>> quote;  // the fee shares of each payment posted
-    servizi->inserisciPagamento = [&](const QString&, const claVendamoPagamento& p, const QString&, QString& id) {
+    servizi->inserisciPagamento = [&](const QString&, const claVendamoPagamento& p, const QString&,
+                                      QString& id) {
         QList<Amount> q;
         for (const auto& d : p.Dettagli) q << d->Importo;
         quote << q;

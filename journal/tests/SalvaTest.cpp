@@ -259,12 +259,13 @@ TEST_P(Salva, OpenItemsCloseWithTheEntryAndReopenWhenItNoLongerClosesThem) {
     // The invoice: item 7 of supplier 10, in credit.
     testata(1, QDate(2024, 2, 1));
     scadenza(1, 10, 7, u"A"_s, euro(100));
-    // Its payment.
+    // Its settlement against another account (a cash account would need its
+    // payment order).
     claPN pn;
     pn.Testa().flNew = true;
     pn.Testa().DataReg = QDate(2024, 3, 5);
     riga(pn, 2, 1, 1, u"D"_s, euro(100), 10);
-    riga(pn, 1, 1, 1, u"A"_s, euro(100));
+    riga(pn, 5, 1, 2, u"A"_s, euro(100));
     claPNRigaEC& s = pn.RigheEC().AddShort(10, euro(100), u"D"_s, {});
     s.Partita = 7;
     QString msg;

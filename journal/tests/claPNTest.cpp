@@ -211,7 +211,8 @@ TEST_P(CaricaPN, UnNulloDoveNonAmmessoFermaIlCaricamento) {
     claPN pn;
     EXPECT_EQ(pn.Carica(2025, 1), EsitoPN::Fallito);
     ASSERT_EQ(prompt_->texts().size(), 1);
-    EXPECT_TRUE(prompt_->texts()[0].startsWith(u"Si è verificato un errore: "_s)) << prompt_->texts()[0].toStdString();
+    EXPECT_TRUE(prompt_->texts()[0].startsWith(u"Si è verificato un errore: "_s))
+        << prompt_->texts()[0].toStdString();
     // What came before the error stays.
     EXPECT_EQ(pn.Testa().NumReg, 1);
     EXPECT_EQ(pn.RigheF().Count(), 0);
