@@ -110,8 +110,8 @@ void riempi(db::Connection& c) {
                d.addDays(inizio, u"i % 365"_s) + u" FROM Numeri WHERE i < 10000"_s);
         c.exec(
             u"INSERT INTO "_s + (mandati ? u"MandatiRighe"_s : u"ReversaliRighe"_s) +
-            u" (Anno, Serie, NumReg, Riga, Importo, "_s + rif +
-            u") SELECT 2024, 1, i + 1, 1, 400000, 2024, 7 * i / 10 + 1, 7 * i + 1 FROM Numeri WHERE i < 10000"_s);
+            u" (Anno, Serie, NumReg, Importo, "_s + rif +
+            u") SELECT 2024, 1, i + 1, 400000, 2024, 7 * i / 10 + 1, 7 * i + 1 FROM Numeri WHERE i < 10000"_s);
         c.exec(u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, "_s +
                    (mandati ? u"AnnoM, SerieM, Mandato"_s : u"AnnoR, SerieR, Reversale"_s) +
                    u") SELECT 2024, i + ?, 1, 400000, 2024, 1, i + 1 FROM Numeri WHERE i < 5000"_s,

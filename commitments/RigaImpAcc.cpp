@@ -230,7 +230,7 @@ RigaImpAcc::EsitoOrdine RigaImpAcc::elaboraOrdine(bool reversale, int iAnno, int
                     u" O ON R.Anno = O.Anno AND R.Serie = O.Serie AND R.NumReg = O.NumReg WHERE R.Anno = ? "
                     u"AND "
                     "R.Serie = ? AND R.NumReg = ? AND R."_s +
-                    lato_.numRif + u" > 0 ORDER BY R.Riga"_s,
+                    lato_.numRif + u" > 0 ORDER BY R.Progressivo"_s,
                 {iAnno, bSerie, lNumReg});
             while (q.next())
                 righe.push_back({int(q.integer(0)), int(q.integer(1)), int(q.integer(2)), q.amount(3),

@@ -50,4 +50,11 @@ bool ControllaPagoPaRiga(int IdPagoPaRiga, bool Marca) {
     return s && s->ControllaPagoPaRiga(IdPagoPaRiga, Marca);
 }
 
+bool AggiornaPagoPaVersamenti(int IdPagoPaVersamento) {
+    if (ServiziPagoPA* s = Servizi::di<ServiziPagoPA>())
+        return s->AggiornaPagoPaVersamenti(IdPagoPaVersamento);
+    nonDisponibile(u"Aggiornamento del versamento PagoPA"_s);
+    return false;
+}
+
 }  // namespace Collegati

@@ -24,5 +24,8 @@ bool ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, int CliForNuovo, 
                       const QString& Tipo, int NumDoc);
 // Whether a PagoPA debt position can still be withdrawn (marking it with Marca).
 bool ControllaPagoPaRiga(int IdPagoPaRiga, bool Marca);
+// Updates a PagoPA payment from its collection-order rows; false when it fails,
+// and false after saying so while PagoPA is not in this build.
+bool AggiornaPagoPaVersamenti(int IdPagoPaVersamento);
 
 }  // namespace Collegati

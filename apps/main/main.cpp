@@ -11,10 +11,13 @@
 #include "common/values/ItaliaComuni.h"
 #include "common/widgets/Applicazione.h"
 #include "comms/claEmail.h"
+#include "journal/ServiziGiornale.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraFinestreTabelle.h"
 #include "lookups/widgets/RegistraTabelle.h"
+#include "orders/ServiziOrdiniRegistrati.h"
+#include "orders/frmCancManRev.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
@@ -107,6 +110,11 @@ int main(int argc, char** argv) {
     // The table windows of the charts and of the code tables.
     RegistraFinestreTabelle();
     RegistraFinestreConti();
+    // The journal engine's settled amounts for the commitment records.
+    RegistraServiziPrimaNota();
+    // Order totals for the commitments and the budget, and the log of deleted orders.
+    RegistraServiziOrdini();
+    RegistraFinestreOrdini();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;

@@ -111,8 +111,7 @@ class Bilancio : public ::testing::TestWithParam<DbKind> {
         const QString rif =
             verso == u"U"_s ? u"AnnoI, Impegno, ProgressivoI"_s : u"AnnoA, Accertamento, ProgressivoA"_s;
         c().exec(u"INSERT INTO "_s + (m ? u"MandatiRighe"_s : u"ReversaliRighe"_s) +
-                     u" (Anno, Serie, NumReg, Riga, Importo, "_s + rif +
-                     u") VALUES (2024, 1, ?, 1, ?, 2024, ?, ?)"_s,
+                     u" (Anno, Serie, NumReg, Importo, "_s + rif + u") VALUES (2024, 1, ?, ?, 2024, ?, ?)"_s,
                  {numero, importo, documento, progressivo});
     }
 

@@ -74,13 +74,12 @@ class ImpAccProva : public ::testing::TestWithParam<DbKind> {
     };
     void mandato(int num, const QDate& data, const QList<RigaMandato>& righe) {
         c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg) VALUES (2025, 1, ?, ?)"_s, {num, data});
-        int r = 0;
         for (const RigaMandato& m : righe)
             c().exec(
-                u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Riga, Importo, AnnoI, Impegno, "
+                u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Importo, AnnoI, Impegno, "
                 u"ProgressivoI) "
-                "VALUES (2025, 1, ?, ?, ?, ?, ?, ?)"_s,
-                {num, ++r, QVariant::fromValue(m.importo), m.anno, m.numero, m.prog});
+                "VALUES (2025, 1, ?, ?, ?, ?, ?)"_s,
+                {num, QVariant::fromValue(m.importo), m.anno, m.numero, m.prog});
     }
 
     std::unique_ptr<EnteProva> ente_;

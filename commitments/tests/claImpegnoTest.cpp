@@ -180,6 +180,7 @@ class PagoPADiProva : public ServiziPagoPA {
         chiamate << QString::number(id) + (marca ? u"+"_s : u""_s);
         return ritirabile;
     }
+    bool AggiornaPagoPaVersamenti(int) override { return true; }
     bool ritirabile = true;
     QStringList chiamate;
 };

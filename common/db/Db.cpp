@@ -1022,7 +1022,18 @@ void ensureCounterTable(Connection& c) {
                        "Chiave VARCHAR(255) NOT NULL PRIMARY KEY, Ultimo BIGINT NOT NULL DEFAULT 0)"));
 }
 
-qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, const QVariantList& seedBinds) {
+qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, const QVariantList& seedBinds,
+                  Counter mode) {
+    if (mode == Counter::SeedDecides) {
+        // The counter row is made or locked before the seed is read, so a second
+        // session waits here and then reads a seed that holds the first one's document.
+        c.exec(QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, 0) "
+                              "ON CONFLICT (Chiave) DO UPDATE SET Ultimo = Numeratori.Ultimo"),
+               {key});
+        const qint64 next = (seedSql.isEmpty() ? 0 : c.scalarInt(seedSql, seedBinds)) + 1;
+        c.exec(QStringLiteral("UPDATE Numeratori SET Ultimo = ? WHERE Chiave = ?"), {next, key});
+        return next;
+    }
     const qint64 seed = seedSql.isEmpty() ? 0 : c.scalarInt(seedSql, seedBinds);
     // One statement makes or locks the counter row and moves it on: the row stays
     // locked until the caller's transaction ends, so two sessions never share a number.

@@ -264,7 +264,14 @@ void ensureCounterTable(Connection& c);
 // in the documents, from seedSql: a SELECT of one value, e.g. MAX(Num)), plus one.
 // The counter row is locked until the caller's transaction ends, so two sessions
 // never receive the same number; a rolled-back transaction gives its number back.
+//
+// With SeedDecides the counter only serialises: its row is locked first, then the
+// seed is read, and the number is the seed plus one. A number freed at the top
+// (the last document deleted) is given again, as numbering by the highest
+// stored number requires; a caller that must never give a number twice keeps
+// the default.
+enum class Counter { HighWater, SeedDecides };
 qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql = {},
-                  const QVariantList& seedBinds = {});
+                  const QVariantList& seedBinds = {}, Counter mode = Counter::HighWater);
 
 }  // namespace db

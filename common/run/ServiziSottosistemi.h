@@ -154,6 +154,19 @@ class ServiziPagoPA {
     // marked for cancellation. A database error shows the error (not in the
     // unattended run) and answers false.
     virtual bool ControllaPagoPaRiga(int IdPagoPaRiga, bool Marca) = 0;
+    // After a collection-order row of the payment was stored: sums the payment's
+    // collection-order rows and updates the payment and its debt position; false
+    // when the rows exceed what was paid or the update fails.
+    virtual bool AggiornaPagoPaVersamenti(int IdPagoPaVersamento) = 0;
+};
+
+// Contracts by CIG.
+class ServiziContratti {
+  public:
+    virtual ~ServiziContratti() = default;
+    // The warning on a CIG used for a party (another party's contract, a closed
+    // contract...); empty when there is nothing to say.
+    virtual QString ControllaCIG(const QString& CIG, int CliFor) = 0;
 };
 
 // The financial account an elaboration created: kind, title, category, chapter,
@@ -213,8 +226,12 @@ class ServiziOrdini {
     // The payment order's total: its rows without an assessment reference less
     // those with one. With Aggiorna it also stores on the order the total, the
     // totals in words (the net one less the linked collection order's total) and
-    // FlChiuso (true when a journal financial row points to the order).
-    virtual Amount TotaleMandato(int Anno, int Serie, int NumReg, bool Aggiorna) = 0;
+    // FlChiuso (true when a journal financial row points to the order). Nothing
+    // after the error message: a failed computation is never a total.
+    virtual std::optional<Amount> TotaleMandato(int Anno, int Serie, int NumReg, bool Aggiorna) = 0;
+    // The same for a collection order: its rows without a commitment reference
+    // less those with one (no net total).
+    virtual std::optional<Amount> TotaleReversale(int Anno, int Serie, int NumReg, bool Aggiorna) = 0;
     // Shows that payment (collection) order of the current year in its window.
     virtual void ApriMandato(int Serie, int NumReg) = 0;
     virtual void ApriReversale(int Serie, int NumReg) = 0;

@@ -168,6 +168,41 @@ TEST_P(DbKinds, RecordWriterAndReading) {
     EXPECT_THROW(other->exec(QStringLiteral("SELECT COUNT(*) FROM TmpProva")), InfrastructureError);
 }
 
+// Numbering by the highest stored document: two sessions still never take the
+// same number, and the last number freed is given again.
+TEST_P(DbKinds, TheSeedDecidesAndTheCounterSerialises) {
+    db::ensureCounterTable(*c_);
+    const auto options = scratch_->options();
+    const QString seme = QStringLiteral("SELECT MAX(Id) FROM Movimenti");
+    auto prendi = [&](db::Connection& c) {
+        db::Transaction t(c);
+        const qint64 n = db::NextNumber(c, QStringLiteral("Mov"), seme, {}, db::Counter::SeedDecides);
+        c.exec(QStringLiteral("INSERT INTO Movimenti (Id, Descrizione) VALUES (?, 'd')"), {n});
+        t.commit();
+        return n;
+    };
+    constexpr int perSession = 20;
+    std::vector<qint64> got[2];
+    std::atomic<int> failures{0};
+    auto work = [&](int s) {
+        try {
+            auto c = db::Connection::open(options);
+            for (int i = 0; i < perSession; ++i) got[s].push_back(prendi(*c));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            ++failures;
+        }
+    };
+    std::thread a(work, 0), b(work, 1);
+    a.join();
+    b.join();
+    ASSERT_EQ(failures, 0);
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(DISTINCT Id) FROM Movimenti")), 2 * perSession);
+    EXPECT_EQ(c_->scalarInt(seme), 2 * perSession);
+    c_->exec(QStringLiteral("DELETE FROM Movimenti WHERE Id = ?"), {2 * perSession});
+    EXPECT_EQ(prendi(*c_), 2 * perSession);
+}
+
 TEST_P(DbKinds, TwoSessionsNeverShareANumber) {
     db::ensureCounterTable(*c_);
     const auto options = scratch_->options();

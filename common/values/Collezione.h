@@ -2,8 +2,9 @@
 // The keyed collections of records, as the program's record lists keep them: items
 // in the order they were added, each owned by the collection under a text key equal
 // to its ID, found by key or by position (from 1). AddNew adds an empty item under
-// "N" + a running counter in five digits ("N00001" first); the counter goes on
-// after RemoveAll.
+// the collection's letter ("N" unless it names another) + a running counter in five
+// digits ("N00001" first); the counter goes on after RemoveAll, and the 32,768th
+// AddNew of one collection fails without adding.
 
 #include <QString>
 #include <memory>
@@ -26,10 +27,11 @@ class ChiaveUnica {
 template <class T>
 class Collezione {
   public:
+    Collezione() = default;
     QString AddNew() {
         if (contatore_ >= 32767) throw std::overflow_error("Collezione: troppe voci");
         ++contatore_;
-        return aggiungi(QStringLiteral("N") + QString::number(contatore_).rightJustified(5, u'0')).ID();
+        return aggiungi(QString(prefisso_) + QString::number(contatore_).rightJustified(5, u'0')).ID();
     }
     void RemoveAll() { voci_.clear(); }
     int Count() const { return int(voci_.size()); }
@@ -45,6 +47,8 @@ class Collezione {
     auto end() const { return voci_.end(); }
 
   protected:
+    // A collection whose keys begin with another letter.
+    explicit Collezione(QChar prefisso) : prefisso_(prefisso) {}
     // Adds an empty item under the key (its ID) and gives it back.
     T& aggiungi(const QString& chiave) {
         voci_.push_back(std::make_unique<T>());
@@ -75,4 +79,5 @@ class Collezione {
 
     std::vector<std::unique_ptr<T>> voci_;
     int contatore_ = 0;
+    QChar prefisso_ = u'N';
 };

@@ -1,0 +1,131 @@
+#include "journal/CollegatiPN.h"
+
+#include "commitments/ServiziCollegati.h"
+#include "commitments/claAccRiga.h"
+#include "commitments/claAccertamento.h"
+#include "commitments/claImpRiga.h"
+#include "commitments/claImpegno.h"
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "journal/VociCollezione.h"
+#include "journal/claPNRigheF.h"
+
+using namespace Qt::StringLiterals;
+
+namespace CollegatiPN {
+
+namespace {
+
+struct Rifiuto {
+    QString testo;
+};
+
+// The settled amount of the liquidation, computed and written back.
+void aggiornaSaldato(claPNRigaF& l) {
+    l.CalcolaImportoSaldato();
+    l.AggiornaImportoSaldato();
+}
+
+void riga(RigaImpAcc::EsitoElabora esito, const RigaImpAcc& r) {
+    if (esito == RigaImpAcc::EsitoElabora::Incoerente || esito == RigaImpAcc::EsitoElabora::Errore)
+        throw Rifiuto{r.MsgErr};
+}
+
+void ordine(RigaImpAcc::EsitoOrdine esito, const RigaImpAcc& r) {
+    if (esito != RigaImpAcc::EsitoOrdine::Elaborato) throw Rifiuto{r.MsgErr};
+}
+
+// The order's total stored again. A total that cannot be computed stops the
+// refresh. The collection order's total comes with the orders' records, which
+// offer only the payment order's so far.
+void totale(bool reversale, int Anno, int Serie, int NumReg) {
+    if (reversale) return;
+    if (!Collegati::TotaleMandato(Anno, Serie, NumReg, true))
+        throw Rifiuto{u"Totale del mandato non disponibile"_s};
+}
+
+}  // namespace
+
+EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
+    claImpRiga impRiga;
+    claAccRiga accRiga;
+    claImpegno impegno;
+    claAccertamento accertamento;
+    try {
+        for (claPNRigaF& l : voci(RigheF)) {
+            if (l.Impegno != 0) {
+                // A clearing movement: the commitment and its paired assessments.
+                if (l.PdGKey != 0)
+                    for (const claPNRigaF& altro : voci(RigheF))
+                        if (altro.PdGKey == l.PdGKey && altro.Accertamento != 0)
+                            accRiga.ElaboraPdG(altro.AnnoA, altro.Accertamento, altro.ProgressivoA, l.AnnoI,
+                                               l.Impegno, l.ProgressivoI);
+                if (!l.FlDelete) {
+                    riga(impRiga.Elabora(l.AnnoI, l.Impegno, l.ProgressivoI, true), impRiga);
+                    if (l.NumRegPN != 0) aggiornaSaldato(l);
+                }
+                (void)impegno.Elabora(l.AnnoI, l.Impegno, true);
+            }
+            if (l.Accertamento != 0) {
+                if (l.PdGKey != 0)
+                    for (const claPNRigaF& altro : voci(RigheF))
+                        if (altro.PdGKey == l.PdGKey && altro.Impegno != 0)
+                            impRiga.ElaboraPdG(altro.AnnoI, altro.Impegno, altro.ProgressivoI, l.AnnoA,
+                                               l.Accertamento, l.ProgressivoA);
+                if (!l.FlDelete) {
+                    riga(accRiga.Elabora(l.AnnoA, l.Accertamento, l.ProgressivoA, true), accRiga);
+                    if (l.NumRegPN != 0) aggiornaSaldato(l);
+                }
+                (void)accertamento.Elabora(l.AnnoA, l.Accertamento, true);
+            }
+            if (l.Mandato != 0) {
+                totale(false, l.AnnoM, l.SerieM, l.Mandato);
+                ordine(impRiga.ElaboraMandato(l.AnnoM, l.SerieM, l.Mandato), impRiga);
+                ordine(accRiga.ElaboraMandato(l.AnnoM, l.SerieM, l.Mandato), accRiga);
+            }
+            if (l.Reversale != 0) {
+                totale(true, l.AnnoR, l.SerieR, l.Reversale);
+                ordine(accRiga.ElaboraReversale(l.AnnoR, l.SerieR, l.Reversale), accRiga);
+                ordine(impRiga.ElaboraReversale(l.AnnoR, l.SerieR, l.Reversale), impRiga);
+            }
+        }
+    } catch (const Rifiuto& r) {
+        Msg = r.testo;
+        return EsitoPN::Fallito;
+    } catch (const InfrastructureError& e) {
+        Msg = u"Si è verificato un errore: "_s + e.text();
+        return EsitoPN::Fallito;
+    }
+    return EsitoPN::Fatto;
+}
+
+Amount CalcolaTotPag(int Anno, int NumReg, bool FlAggiornaPN, QDate& dataPag) {
+    dataPag = QDate();
+    if (!Globale::Run().FlCoGe) return {};
+    db::Connection& c = Globale::ConnessioneEnte();
+    Amount totale;
+    {
+        db::Query q = c.query(
+            u"SELECT SUM(PrimaNotaRigheRif.Importo) AS TotPag, MIN(PrimaNotaTesta.DataReg) AS DataPag FROM "
+            u"PrimaNotaTesta INNER JOIN PrimaNotaRigheRif ON (PrimaNotaTesta.NumReg = "
+            u"PrimaNotaRigheRif.NumReg AND "
+            u"PrimaNotaTesta.Anno = PrimaNotaRigheRif.Anno) WHERE AnnoPN = ? AND NumRegPN = ?"_s,
+            {Anno, NumReg});
+        if (q.next()) {
+            totale = q.amount(u"TotPag"_s);
+            dataPag = q.date(u"DataPag"_s);
+        }
+    }
+    if (FlAggiornaPN) {
+        c.exec(u"UPDATE PrimaNotaTesta SET TotPag = ? WHERE Anno = ? AND NumReg = ?"_s,
+               {totale.isZero() ? QVariant() : QVariant::fromValue(totale), Anno, NumReg});
+        if (dataPag.isValid())
+            c.exec(
+                u"UPDATE PrimaNotaTesta SET DataPagRA = ? WHERE Anno = ? AND NumReg = ? AND FlRitenuta <> 0"_s,
+                {dataPag, Anno, NumReg});
+    }
+    return totale;
+}
+
+}  // namespace CollegatiPN

@@ -1,0 +1,650 @@
+#include "journal/EffettiFinanziari.h"
+
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "budget/claGestFin.h"
+#include "commitments/ServiziCollegati.h"
+#include "commitments/claAccertamento.h"
+#include "commitments/claImpRiga.h"
+#include "commitments/claImpegno.h"
+#include "common/db/Catalogo.h"
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/TestoEtichettato.h"
+#include "journal/CollegatiPN.h"
+#include "journal/SalvataggioPN.h"
+#include "journal/VociCollezione.h"
+#include "journal/claPN.h"
+#include "orders/Cancellazioni.h"
+#include "orders/claOrdine.h"
+#include "parties/claAlbo.h"
+#include "parties/claCliFor.h"
+#include "shell/claAbilitazioni.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCR = u"\r\n"_s;
+
+bool entra(const QString& tabella, const QString& colonna, const QString& testo) {
+    const Catalogo::Colonna* col = Catalogo::column(tabella, colonna);
+    return !col || col->size <= 0 || testo.size() <= col->size;
+}
+
+QVariant dataValida(const QDate& d) {
+    return d.isValid() && d > QDate(1899, 12, 30) ? QVariant(d) : QVariant();
+}
+
+QVariant seNonZero(int v) {
+    return v != 0 ? QVariant(v) : QVariant();
+}
+
+bool numerico(const QString& s) {
+    bool ok = false;
+    s.toInt(&ok);
+    return ok;
+}
+
+QString codiceCapitolo(const claPNRigaF& e) {
+    QString c = e.Tipo + u' ' + QString::number(e.Titolo) + u'.' + QString::number(e.Categoria) + u'.' +
+                QString::number(e.Capitolo);
+    if (e.Voce != 0) c += u'.' + QString::number(e.Voce);
+    return c;
+}
+
+QString codiceConto(int m, int c, int p) {
+    return u"%1.%2.%3"_s.arg(m).arg(c).arg(p);
+}
+
+}  // namespace
+
+// --- the header's contract check ----------------------------------------------------
+
+namespace {
+// The contract register's check of a CIG for a party: a warning, or nothing while
+// the contracts are not in this build.
+void controllaContratto(const QString& cig, int cliFor) {
+    if (cig.isEmpty()) return;
+    ServiziContratti* s = Servizi::di<ServiziContratti>();
+    if (!s) return;
+    const QString avviso = s->ControllaCIG(cig, cliFor);
+    if (!avviso.isEmpty()) Seams::prompt().warning(avviso);
+}
+}  // namespace
+
+void EffettiFinanziari::ControllaCIG() {
+    const claPNTesta& t = s_.pn.Testa();
+    controllaContratto(t.CIG, t.CliFor);
+}
+
+// --- new commitments and assessments ---------------------------------------------------
+
+void EffettiFinanziari::NuoviImpegniAccertamenti() {
+    claPNRigheF& righe = s_.pn.RigheF();
+    const claEsercizio& es = Globale::Esercizio();
+    // Different resolutions on the commitment requests: the header takes none and
+    // each row keeps its own. Only when the account rows move a financial chapter.
+    bool delibereDiverse = false;
+    {
+        bool capitoli = false;
+        for (const claPNRigaF& e : voci(s_.Tally)) capitoli = capitoli || !e.Tipo.isEmpty();
+        QString prima;
+        for (const claPNRigaF& l : voci(righe)) {
+            const QString d = l.Delibera.trimmed();
+            if (l.NuovoI.isEmpty() || d.isEmpty()) continue;
+            if (prima.isEmpty())
+                prima = d;
+            else if (d != prima)
+                delibereDiverse = capitoli;
+        }
+    }
+
+    claImpegno impegni;
+    claAccertamento accertamenti;
+    QString ultimoI, ultimoA;
+    int ultimaParte = 0, numI = 0, numA = 0;
+    const QDateTime ora = Seams::now();
+    const QString utente = Globale::Run().UtenteCorrente.Nome, computer = Seams::workstation().name();
+    for (claPNRigaF& l : voci(righe)) {
+        if (!l.NuovoI.isEmpty()) {
+            if (!l.FlResiduo) {
+                claGestFin g;
+                const QString risposta =
+                    g.ControllaPrevImpAcc(l.Importo, l.Tipo, l.Titolo, l.Categoria, l.Capitolo, l.Voce,
+                                          l.DataReg.toString(u"dd/MM/yyyy"_s), l.CodCdR, l.CodUPB, Amount());
+                if (!risposta.isEmpty()) s_.Rifiuta(l.NuovoI + u": "_s + risposta);
+            }
+            const bool numero = numerico(l.NuovoI);
+            if (numero) {
+                numI = l.NuovoI.toInt();
+            } else if (l.NuovoI != ultimoI || l.CliFor != ultimaParte) {
+                ultimoI = l.NuovoI;
+                ultimaParte = l.CliFor;
+                numI = impegni.MaxNumReg() + 1;
+                db::RecordWriter w(s_.c, u"Impegni"_s);
+                w.set(u"Anno"_s, s_.anno)
+                    .set(u"NumReg"_s, numI)
+                    .set(u"FlResiduo"_s, l.FlResiduo)
+                    .set(u"DataReg"_s, dataValida(l.DataReg))
+                    .set(u"Descrizione"_s, l.Descrizione)
+                    .set(u"Delibera"_s, delibereDiverse ? QString() : l.Delibera)
+                    .set(u"CliFor"_s, seNonZero(l.CliFor))
+                    .set(u"CIG"_s, entra(u"Impegni"_s, u"CIG"_s, l.CIG) ? QVariant(l.CIG) : QVariant())
+                    .set(u"CUP"_s, entra(u"Impegni"_s, u"CUP"_s, l.CUP) ? QVariant(l.CUP) : QVariant())
+                    .set(u"IdCIG"_s, seNonZero(l.IdCIG))
+                    .set(u"FlChiuso"_s, false)
+                    .set(u"InsData"_s, ora)
+                    .set(u"InsUtente"_s, utente)
+                    .set(u"InsComputer"_s, computer)
+                    .insert();
+            }
+            l.Impegno = numI;
+            l.ProgressivoI = impegni.NuovoProgressivo();
+            const bool descrizione =
+                !l.DescrizioneRiga.isEmpty() && (l.DescrizioneRiga != l.Descrizione || numero);
+            db::RecordWriter w(s_.c, u"ImpegniRighe"_s);
+            w.set(u"Anno"_s, s_.anno).set(u"NumReg"_s, numI).set(u"Progressivo"_s, l.ProgressivoI);
+            if (es.GestCdR) w.set(u"CodCdR"_s, l.CodCdR);
+            if (es.GestUPB) w.set(u"CodUPB"_s, l.CodUPB);
+            if (es.GestFO && l.CodFO != 0) w.set(u"CodFO"_s, l.CodFO);
+            w.set(u"DataImp"_s, dataValida(l.DataReg))
+                .set(u"Tipo"_s, l.Tipo)
+                .set(u"Titolo"_s, l.Titolo)
+                .set(u"Categoria"_s, l.Categoria)
+                .set(u"Capitolo"_s, l.Capitolo)
+                .set(u"Voce"_s, l.Voce)
+                .set(u"Impegnato"_s,
+                     QVariant::fromValue(l.ImpegnatoAccertato.isZero() ? l.Importo : l.ImpegnatoAccertato))
+                .set(u"Descrizione"_s, descrizione ? l.DescrizioneRiga : QString())
+                .set(u"DeliberaRiga"_s, delibereDiverse ? l.Delibera : QString())
+                .set(u"Travaso"_s, l.Travaso)
+                .insert();
+            s_.Msg += u"Generato Impegno nr."_s + QString::number(numI) + kCR;
+            controllaContratto(l.CIG, l.CliFor);
+        }
+        if (!l.NuovoA.isEmpty()) {
+            const bool numero = numerico(l.NuovoA);
+            if (numero) {
+                numA = l.NuovoA.toInt();
+            } else if (l.NuovoA != ultimoA || l.CliFor != ultimaParte) {
+                ultimoA = l.NuovoA;
+                ultimaParte = l.CliFor;
+                numA = accertamenti.MaxNumReg() + 1;
+                db::RecordWriter w(s_.c, u"Accertamenti"_s);
+                w.set(u"Anno"_s, s_.anno)
+                    .set(u"NumReg"_s, numA)
+                    .set(u"FlResiduo"_s, l.FlResiduo)
+                    .set(u"DataReg"_s, dataValida(l.DataReg))
+                    .set(u"Descrizione"_s, l.Descrizione)
+                    .set(u"Delibera"_s, l.Delibera)
+                    .set(u"CliFor"_s, seNonZero(l.CliFor))
+                    .set(u"Iscritti"_s, l.Iscritti > 0 ? QVariant(l.Iscritti) : QVariant())
+                    .set(u"FlChiuso"_s, false)
+                    .set(u"DataSca"_s, dataValida(l.DataSca))
+                    .set(u"InsData"_s, ora)
+                    .set(u"InsUtente"_s, utente)
+                    .set(u"InsComputer"_s, computer)
+                    .insert();
+            }
+            l.Accertamento = numA;
+            l.ProgressivoA = accertamenti.NuovoProgressivo();
+            const bool descrizione =
+                !l.DescrizioneRiga.isEmpty() && (l.DescrizioneRiga != l.Descrizione || numero);
+            db::RecordWriter w(s_.c, u"AccertamentiRighe"_s);
+            w.set(u"Anno"_s, s_.anno).set(u"NumReg"_s, numA).set(u"Progressivo"_s, l.ProgressivoA);
+            if (es.GestCdR) w.set(u"CodCdR"_s, l.CodCdR);
+            if (es.GestUPB) w.set(u"CodUPB"_s, l.CodUPB);
+            w.set(u"DataAcc"_s, dataValida(l.DataReg))
+                .set(u"Tipo"_s, l.Tipo)
+                .set(u"Titolo"_s, l.Titolo)
+                .set(u"Categoria"_s, l.Categoria)
+                .set(u"Capitolo"_s, l.Capitolo)
+                .set(u"Voce"_s, l.Voce)
+                .set(u"Accertato"_s,
+                     QVariant::fromValue(l.ImpegnatoAccertato.isZero() ? l.Importo : l.ImpegnatoAccertato))
+                .set(u"Descrizione"_s, descrizione ? l.DescrizioneRiga : QString())
+                .set(u"Travaso"_s, l.Travaso)
+                .insert();
+            s_.Msg += u"Generato Accertamento nr."_s + QString::number(numA) + kCR;
+        }
+    }
+}
+
+// --- new orders ------------------------------------------------------------------------
+
+void EffettiFinanziari::NuoveReversali() {
+    nuoviOrdini(true);
+}
+
+void EffettiFinanziari::NuoviMandati() {
+    nuoviOrdini(false);
+}
+
+void EffettiFinanziari::nuoviOrdini(bool rev) {
+    claPNRigheF& righe = s_.pn.RigheF();
+    const claEnte& ente = Globale::Ente();
+    claMandato mandati;
+    claReversale reversali;
+    claOrdine& ordini = rev ? static_cast<claOrdine&>(reversali) : mandati;
+    const QString testa = rev ? u"Reversali"_s : u"Mandati"_s;
+    const QString righeOrdine = rev ? u"ReversaliRighe"_s : u"MandatiRighe"_s;
+    const QString sulNuovo = rev ? u"sulla nuova Reversale"_s : u"sul nuovo Mandato"_s;
+    const bool pagoPAattivo = rev && claAbilitazioni().PagoPA();
+    const QDateTime ora = Seams::now();
+    const QString utente = Globale::Run().UtenteCorrente.Nome, computer = Seams::workstation().name();
+
+    QString ultimaEtichetta;
+    int ultimaSerie = 0, ultimoM = 0, ultimoC = 0, ultimaP = 0, ultimaParte = 0, numero = 0;
+    bool primo = true;
+    for (claPNRigaF& l : voci(righe)) {
+        QString& richiesta = rev ? l.NuovoR : l.NuovoM;
+        if (richiesta.isEmpty()) continue;
+        int& serie = rev ? l.SerieR : l.SerieM;
+        int& numLink = rev ? l.Reversale : l.Mandato;
+        const bool nuovo = primo || richiesta != ultimaEtichetta || richiesta == u"Singolo"_s ||
+                           serie != ultimaSerie || l.Mastro != ultimoM || l.Conto != ultimoC ||
+                           l.Partita != ultimaP || l.CliFor != ultimaParte;
+        primo = false;
+        if (nuovo) {
+            if (ente.FlDataRegMR) {
+                if (numLink != 0) {
+                    if (!ordini.IsValid(serie, numLink, l.DataReg, s_.Msg, false)) s_.Rifiuta();
+                } else {
+                    const std::optional<QDate> ultima = ordini.MaxDataReg(serie);
+                    if (!ultima) s_.Rifiuta();
+                    if (ultima->isValid() && *ultima > l.DataReg) {
+                        s_.Msg += (rev ? u"La data della Reversale è precedente alle Reversali già emesse"_s
+                                       : u"La data del Mandato è precedente ai Mandati già emessi"_s) +
+                                  kCR;
+                        s_.Rifiuta();
+                    }
+                }
+            }
+            if (numLink == 0) numLink = ordini.NuovoNumero(serie);
+            numero = numLink;
+            db::RecordWriter w(s_.c, testa);
+            w.set(u"Anno"_s, s_.anno)
+                .set(u"Serie"_s, serie)
+                .set(u"NumReg"_s, numero)
+                .set(u"DataReg"_s, dataValida(l.DataReg))
+                .set(u"DataVal"_s, dataValida(l.DataVal))
+                .set(u"Descrizione"_s, l.Descrizione)
+                .set(u"Mastro"_s, l.Mastro)
+                .set(u"Conto"_s, l.Conto)
+                .set(u"Partita"_s, l.Partita)
+                .set(u"CliFor"_s, seNonZero(l.CliFor))
+                .set(u"FlChiuso"_s, false)
+                .set(u"FlGiroConto"_s, l.FlGiroConto)
+                .set(u"TipPag"_s, l.TipPag)
+                .set(u"Note"_s, l.Note)
+                .set(u"CodBollo"_s, l.CodBollo)
+                .set(u"CodSpese"_s, l.CodSpese)
+                .set(u"TagOI"_s, l.TagOI);
+            if (l.Provvisorio.toDouble() != 0) w.set(u"Provvisorio"_s, l.Provvisorio);
+            if (!rev && !l.RevMR.isEmpty()) {
+                const claPNRigaF* r = nullptr;
+                for (const claPNRigaF& x : voci(righe))
+                    if (x.NuovoR == l.RevMR) {
+                        r = &x;
+                        break;
+                    }
+                if (!r || r->Reversale == 0)
+                    s_.Rifiuta(u"Attenzione, riferimento alla Reversale inesistente sul nuovo Mandato"_s +
+                               kCR);
+                w.set(u"AnnoR"_s, r->AnnoR != 0 ? r->AnnoR : s_.anno)
+                    .set(u"SerieR"_s, r->SerieR)
+                    .set(u"Reversale"_s, r->Reversale);
+            }
+            w.set(u"InsData"_s, ora).set(u"InsUtente"_s, utente).set(u"InsComputer"_s, computer).insert();
+            s_.Msg += (rev ? u"Generato Reversale nr."_s : u"Generato Mandato nr."_s) +
+                      QString::number(numero) + u" serie"_s + QString::number(serie) + kCR;
+            if (ente.FlCancMR)
+                (void)Globale::EliminaCancellazione(s_.anno, serie, numero, rev ? u"R"_s : u"M"_s);
+        } else {
+            numLink = numero;
+            l.SkipPN = true;
+        }
+        ultimaEtichetta = richiesta;
+        ultimaSerie = serie;
+        ultimoM = l.Mastro;
+        ultimoC = l.Conto;
+        ultimaP = l.Partita;
+        ultimaParte = l.CliFor;
+        if (rev)
+            l.AnnoR = s_.anno;
+        else
+            l.AnnoM = s_.anno;
+
+        // The new commitment (assessment) row of the same save that the order row
+        // draws on: the first request still carrying the tag, which is consumed.
+        const auto riferimento = [&](bool impegno) {
+            const QString& tag = impegno ? l.ImpMR : l.AccMR;
+            if (tag.isEmpty()) return;
+            for (claPNRigaF& x : voci(righe)) {
+                QString& suo = impegno ? x.NuovoI : x.NuovoA;
+                if (suo != tag) continue;
+                if (impegno) {
+                    l.AnnoI = s_.anno;
+                    l.Impegno = x.Impegno;
+                    l.ProgressivoI = x.ProgressivoI;
+                    suo = QString::number(x.Impegno);
+                    l.NuovoI = suo;
+                } else {
+                    l.AnnoA = s_.anno;
+                    l.Accertamento = x.Accertamento;
+                    l.ProgressivoA = x.ProgressivoA;
+                    suo = QString::number(x.Accertamento);
+                    l.NuovoA = suo;
+                }
+                break;
+            }
+            if ((impegno ? l.Impegno : l.Accertamento) == 0)
+                s_.Rifiuta((impegno ? u"Attenzione, riferimento ad Impegno inesistente "_s
+                                    : u"Attenzione, riferimento ad Accertamento inesistente "_s) +
+                           sulNuovo + kCR);
+        };
+        riferimento(!rev);
+        riferimento(rev);
+
+        db::RecordWriter w(s_.c, righeOrdine);
+        w.set(u"Anno"_s, s_.anno)
+            .set(u"Serie"_s, serie)
+            .set(u"NumReg"_s, numero)
+            .set(u"Importo"_s, QVariant::fromValue(l.Importo));
+        const auto liquidazione = [&] {
+            if (l.NumRegPN == -1)
+                w.set(u"AnnoPN"_s, s_.anno).set(u"NumRegPN"_s, s_.numero);
+            else if (l.NumRegPN != 0)
+                w.set(u"AnnoPN"_s, l.AnnoPN).set(u"NumRegPN"_s, l.NumRegPN);
+        };
+        if (l.Impegno < 1 && l.Accertamento < 1) {
+            if (!l.FlGiroConto) s_.Rifiuta(u"Attenzione, riferimento inesistente "_s + sulNuovo + kCR);
+        } else if (l.Impegno < 1) {
+            w.set(u"AnnoA"_s, l.AnnoA)
+                .set(u"Accertamento"_s, l.Accertamento)
+                .set(u"ProgressivoA"_s, l.ProgressivoA);
+            liquidazione();
+            const QString travaso = registri(l, rev, serie, numero);
+            if (!travaso.isNull()) w.set(u"Travaso"_s, travaso);
+        } else {
+            if (ente.FlPrevCassa) {
+                claImpRiga riga;
+                (void)riga.Cerca(l.AnnoI, l.Impegno, l.ProgressivoI);
+                claGestFin g;
+                const QString risposta = g.ControllaPrevManRev(
+                    riga.Tipo, riga.Titolo, riga.Categoria, riga.Capitolo, 0, riga.CodCdR, riga.CodUPB,
+                    l.Importo, Amount(), l.DataReg.toString(u"dd/MM/yyyy"_s));
+                if (!risposta.isEmpty()) s_.Rifiuta(u"Attenzione: "_s + risposta);
+            }
+            w.set(u"AnnoI"_s, l.AnnoI).set(u"Impegno"_s, l.Impegno).set(u"ProgressivoI"_s, l.ProgressivoI);
+            liquidazione();
+        }
+        if (pagoPAattivo) w.set(u"IdPagoPaVersamento"_s, seNonZero(std::max(l.IdPagoPaVersamento, 0)));
+        w.insert();
+        if (rev && l.IdPagoPaVersamento > 0) pagoPA(l);
+        l.AnnoI = l.Impegno = l.AnnoA = l.Accertamento = 0;
+    }
+}
+
+// --- member registers, web service, PagoPA -----------------------------------------------
+
+QString EffettiFinanziari::registri(claPNRigaF& l, bool rev, int serie, int numero) {
+    const bool albo = Globale::Ente().FlAggAlbo;
+    const QString& t = l.Travaso;
+    if (albo && t.startsWith(u"Albo"_s)) {
+        if (rev && !l.DataPag.isValid()) l.DataPag = l.DataReg;
+        claAlbo registro;
+        const QString risposta =
+            registro.AggiornaQuoteAlbo(t, rev ? l.DataPag : l.DataReg, l.Descrizione, l.Importo);
+        if (risposta.isEmpty()) s_.Rifiuta(QString());
+        // A collection recorded on a fee is taken back if the save fails.
+        if (risposta != u"Albo0"_s) quoteAlbo_ << risposta;
+        s_.FlAlboAggiornato = true;
+        return risposta;
+    }
+    if (!rev) return {};
+    if (albo && t.startsWith(u"Mav"_s)) return t;
+    if (claAbilitazioni().Vendamo().isEmpty()) return {};
+    if (t.startsWith(u"VendmP"_s)) return t;
+    if (t.startsWith(u"VendmQ"_s)) {
+        if (!l.DataPag.isValid()) l.DataPag = l.DataReg;
+        pagamento_.DataPagamento = l.DataPag;
+        pagamento_.DataAccredito = l.DataReg;
+        pagamento_.Descrizione = l.Descrizione;
+        pagamento_.MetodoPagamento = 1;
+        pagamento_.ImportoTotale += l.Importo;
+        QString tipo, id;
+        if (!Condivisa::LeggiTag(t, u"Tipo"_s, tipo))
+            s_.Rifiuta(u"Attenzione: Tipo quota di Vendamo non trovato! ("_s + t + u')');
+        if (!Condivisa::LeggiTag(t, u"ID"_s, id))
+            s_.Rifiuta(u"Attenzione: ID quota di Vendamo non trovato! ("_s + t + u')');
+        claVendamoPagamentoDettaglio* quota = nullptr;
+        for (auto& d : pagamento_.Dettagli)
+            if (d->IdQuota == id && d->TipoContributo == tipo.toInt()) {
+                quota = d.get();
+                break;
+            }
+        if (!quota) quota = &pagamento_.Dettagli.Item(pagamento_.Dettagli.AddNew());
+        quota->IdQuota = id;
+        quota->TipoContributo = tipo.toInt();
+        quota->Importo += l.Importo;
+        pagamento_.PnMR = u"R"_s;
+        pagamento_.PnNumReg = numero;
+        pagamento_.PnSerie = serie;
+        pagante_ = l.CliFor;
+        return {};
+    }
+    if (t.startsWith(u"VendmA"_s)) {
+        QString id;
+        if (!Condivisa::LeggiTag(t, u"IdQuota"_s, id))
+            s_.Rifiuta(u"Attenzione: ID quota di Vendamo non trovato per l'abbuono! ("_s + t + u')');
+        // The write-off counts on the gathered fee whose ID is its IdQuota.
+        claVendamoPagamentoDettaglio* quota = nullptr;
+        for (auto& d : pagamento_.Dettagli)
+            if (d->IdQuota == id) {
+                quota = d.get();
+                break;
+            }
+        if (!quota)
+            s_.Rifiuta(u"Attenzione: quota di riferimento non trovata per l'abbuono! ("_s + t + u')' + kCR +
+                       u"N.B. La quota di riferimento deve precedere l'abbuono nella registrazione."_s);
+        quota->Importo += l.Importo;
+        pagamento_.ImportoTotale += l.Importo;
+    }
+    return {};
+}
+
+void EffettiFinanziari::pagoPA(const claPNRigaF& l) {
+    if (!Collegati::AggiornaPagoPaVersamenti(l.IdPagoPaVersamento))
+        s_.Rifiuta(u"Attenzione, errore durante l'aggiornamento del versamento PagoPA"_s + kCR);
+}
+
+void EffettiFinanziari::PagamentoServizioWeb() {
+    if (claAbilitazioni().Vendamo().isEmpty() || pagamento_.Dettagli.Count() == 0) return;
+    claVendamo servizio;
+    servizio.CFEnte = Globale::Ente().CodFisc;
+    claCliFor pagante;
+    (void)pagante.Cerca(pagante_);
+    QString id;
+    if (!servizio.InserisciPagamento(pagamento_, pagante.Travaso, id))
+        throw InfrastructureError(u"pagamento non registrato sul servizio Vendamo"_s);
+    const QString riferimento = u"VendmP<ID>"_s + id;
+    pagamentoPostato_ = riferimento;
+    const QString tabella = pagamento_.PnMR == u"M"_s ? u"MandatiRighe"_s : u"ReversaliRighe"_s;
+    const QString sql = u"SELECT * FROM "_s + tabella + u" WHERE Anno = "_s + QString::number(s_.anno) +
+                        u" AND Serie = "_s + QString::number(pagamento_.PnSerie) + u" AND NumReg = "_s +
+                        QString::number(pagamento_.PnNumReg);
+    int righe = 0;
+    {
+        db::Query q = s_.c.query(
+            u"SELECT Travaso FROM "_s + tabella + u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
+            {s_.anno, pagamento_.PnSerie, pagamento_.PnNumReg});
+        while (q.next()) {
+            ++righe;
+            const QString t = q.text(0);
+            if (!t.trimmed().isEmpty())
+                s_.Rifiuta(
+                    u"Attenzione, il documento di incasso contiene già altri dati per l'aggiornamento dei "
+                    u"riferimenti "
+                    u"Vendamo ("_s +
+                    t + u')');
+        }
+    }
+    if (righe == 0)
+        s_.Rifiuta(u"Attenzione, nessun documento trovato per l'aggiornamento dei riferimenti Vendamo ("_s +
+                   sql + u')');
+    s_.c.exec(u"UPDATE "_s + tabella + u" SET Travaso = ? WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
+              {riferimento, s_.anno, pagamento_.PnSerie, pagamento_.PnNumReg});
+    if (!servizio.AggiornaPagamentoContabilizzato(riferimento, false))
+        throw InfrastructureError(u"pagamento non contabilizzato sul servizio Vendamo"_s);
+    s_.FlAlboAggiornato = true;
+}
+
+void EffettiFinanziari::AnnullaEsterni() {
+    QStringList rimasti;
+    for (const QString& q : quoteAlbo_) {
+        claAlbo registro;
+        if (registro.CancellaQuotePagateAlbo(q).isEmpty()) rimasti << q;
+    }
+    quoteAlbo_.clear();
+    if (!pagamentoPostato_.isEmpty()) {
+        claVendamo servizio;
+        servizio.CFEnte = Globale::Ente().CodFisc;
+        if (!servizio.EliminaPagamento(pagamentoPostato_, pagamento_.ImportoTotale))
+            rimasti << pagamentoPostato_;
+        pagamentoPostato_.clear();
+    }
+    if (!rimasti.isEmpty())
+        s_.Msg += kCR + u"Attenzione, non è stato possibile annullare gli aggiornamenti di: "_s +
+                  rimasti.join(u", "_s) + kCR;
+}
+
+// --- link rows and reconciliation ------------------------------------------------------
+
+void EffettiFinanziari::ScriviCollegamenti() {
+    claPNRigheF& righe = s_.pn.RigheF();
+    const claEsercizio& es = Globale::Esercizio();
+    const QDate dataReg = s_.pn.Testa().DataReg;
+    claImpegno impegni;
+    claAccertamento accertamenti;
+    int riga = 0;
+    for (claPNRigaF& l : voci(righe)) {
+        bool trovato = false;
+        for (claPNRigaF& e : voci(s_.Tally)) {
+            if (!e.Tipo.isEmpty()) {
+                if (((e.Tipo == u"U"_s && l.Impegno != 0) || (e.Tipo == u"E"_s && l.Accertamento != 0)) &&
+                    l.Tipo == e.Tipo && l.Titolo == e.Titolo && l.Categoria == e.Categoria &&
+                    l.Capitolo == e.Capitolo && l.Voce == e.Voce) {
+                    e.ControlloImporto += l.Importo;
+                    trovato = true;
+                }
+            } else if ((l.Mandato != 0 || l.Reversale != 0) && l.Mastro == e.Mastro && l.Conto == e.Conto &&
+                       l.Partita == e.Partita) {
+                if (!l.NuovoI.isEmpty() || l.ProgressivoI != 0)
+                    e.ControlloImporto -= l.Importo;
+                else if (!l.NuovoA.isEmpty() || l.ProgressivoA != 0)
+                    e.ControlloImporto += l.Importo;
+                else if (l.Reversale != 0)
+                    e.ControlloImporto += l.Importo;
+                else
+                    e.ControlloImporto -= l.Importo;
+                trovato = true;
+            }
+            if (trovato) break;
+        }
+        if (!trovato) {
+            if (!l.Tipo.isEmpty()) s_.Rifiuta(u"Importi non corrispondenti sul conto "_s + codiceCapitolo(l));
+            if (l.Mastro != 0)
+                s_.Rifiuta(u"Importi non corrispondenti sul conto "_s +
+                           codiceConto(l.Mastro, l.Conto, l.Partita));
+        }
+        if (l.SkipPN) continue;
+        ++riga;
+        db::RecordWriter w(s_.c, u"PrimaNotaFin"_s);
+        w.set(u"Anno"_s, s_.anno).set(u"NumReg"_s, s_.numero).set(u"Riga"_s, riga);
+        if (l.CliFor != 0) w.set(u"CliFor"_s, l.CliFor);
+        if (l.PartitaCF != 0)
+            w.set(u"Mastro"_s, l.MastroCF).set(u"Conto"_s, l.ContoCF).set(u"Partita"_s, l.PartitaCF);
+        if (l.Impegno != 0 || l.Accertamento != 0) {
+            if (es.GestCdR) w.set(u"CodCdR"_s, l.CodCdR);
+            if (es.GestUPB) w.set(u"CodUPB"_s, l.CodUPB);
+            if (es.GestFO) w.set(u"CodFO"_s, l.CodFO);
+        }
+        const auto data = [&](const QString& cosa, int numero) {
+            if (l.DataReg.isValid() && dataReg.isValid() && l.DataReg > dataReg)
+                s_.Rifiuta(u"Attenzione, la data "_s + cosa + QString::number(numero) + u" ("_s +
+                           l.DataReg.toString(u"dd/MM/yyyy"_s) +
+                           u") è successiva alla data di registrazione!"_s + kCR);
+        };
+        // A failed read of an order's total fails the save: never a 0 written.
+        const auto totale = [&](bool rev, int anno, int serie, int numero) {
+            claMandato m;
+            claReversale r;
+            const std::optional<Amount> t =
+                rev ? r.Totale(anno, serie, numero, false) : m.Totale(anno, serie, numero, false);
+            if (!t)
+                s_.Rifiuta((rev ? u"Attenzione, totale della Reversale n."_s
+                                : u"Attenzione, totale del Mandato n."_s) +
+                           QString::number(numero) + u" non disponibile"_s + kCR);
+            return *t;
+        };
+        if (l.Impegno != 0) {
+            data(u"dell'Impegno n."_s, l.Impegno);
+            w.set(u"Importo"_s, QVariant::fromValue(l.Importo))
+                .set(u"Impegno"_s, l.Impegno)
+                .set(u"AnnoI"_s, l.AnnoI)
+                .set(u"ProgressivoI"_s, l.ProgressivoI);
+            l.NumRegPN = s_.numero;
+            l.AnnoPN = s_.anno;
+            l.CalcolaImportoSaldato();
+            w.set(u"ImportoSaldato"_s, QVariant::fromValue(l.ImportoSaldato));
+            if (l.NumDoc == 0) l.NumDoc = impegni.MaxLiquidazione(l.AnnoI, l.Impegno) + 1;
+            w.set(u"NumDoc"_s, l.NumDoc).set(u"FlRegFat"_s, l.FlRegFat);
+        }
+        if (l.Mandato != 0) {
+            data(u"del Mandato n."_s, l.Mandato);
+            w.set(u"Importo"_s, QVariant::fromValue(totale(false, l.AnnoM, l.SerieM, l.Mandato)))
+                .set(u"Mandato"_s, l.Mandato)
+                .set(u"AnnoM"_s, l.AnnoM)
+                .set(u"SerieM"_s, l.SerieM);
+        }
+        if (l.Accertamento != 0) {
+            data(u"dell'Accertamento n."_s, l.Accertamento);
+            w.set(u"Importo"_s, QVariant::fromValue(l.Importo))
+                .set(u"Accertamento"_s, l.Accertamento)
+                .set(u"AnnoA"_s, l.AnnoA)
+                .set(u"ProgressivoA"_s, l.ProgressivoA);
+            l.NumRegPN = s_.numero;
+            l.AnnoPN = s_.anno;
+            l.CalcolaImportoSaldato();
+            w.set(u"ImportoSaldato"_s, QVariant::fromValue(l.ImportoSaldato));
+            if (l.NumDoc == 0) l.NumDoc = accertamenti.MaxRegistrazione(l.AnnoA, l.Accertamento) + 1;
+            w.set(u"NumDoc"_s, l.NumDoc);
+        }
+        if (l.Reversale != 0) {
+            data(u"della Reversale n."_s, l.Reversale);
+            w.set(u"Importo"_s, QVariant::fromValue(totale(true, l.AnnoR, l.SerieR, l.Reversale)))
+                .set(u"Reversale"_s, l.Reversale)
+                .set(u"AnnoR"_s, l.AnnoR)
+                .set(u"SerieR"_s, l.SerieR);
+        }
+        w.insert();
+        l.Riga = riga;
+    }
+    for (const claPNRigaF& e : voci(s_.Tally)) {
+        if (e.ControlloImporto == e.Importo) continue;
+        s_.Rifiuta(u"Importi non corrispondenti sul conto "_s +
+                   (e.Tipo.isEmpty() ? codiceConto(e.Mastro, e.Conto, e.Partita) : codiceCapitolo(e)));
+    }
+}
+
+// --- the documents of the stored version -------------------------------------------------
+
+void EffettiFinanziari::AggiornaDocumentiPrecedenti() {
+    // They are refreshed as the links of the entry are: after the new version is
+    // written, a document the entry no longer names loses what the old one gave it.
+    if (CollegatiPN::AggiornaImpAcc(s_.RigheFPrec, s_.Msg) == EsitoPN::Fallito) s_.Rifiuta();
+}

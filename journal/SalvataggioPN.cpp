@@ -1,0 +1,587 @@
+#include "journal/SalvataggioPN.h"
+
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "body/claIvaReg.h"
+#include "charts/claPdcEP.h"
+#include "common/db/Catalogo.h"
+#include "common/db/Db.h"
+#include "common/run/DllCalls.h"
+#include "common/run/Errors.h"
+#include "common/run/Log.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/TestoEuro.h"
+#include "journal/EffettiFinanziari.h"
+#include "journal/VociCollezione.h"
+#include "journal/claPN.h"
+
+#include <map>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The refusal of a step: Msg already holds its reason.
+struct Rifiuto {};
+
+const QString kCR = u"\r\n"_s;
+// The day a date field holds when it holds no date: the load of a due-date row
+// takes its date without a Null test, so it is written rather than left Null.
+const QDate kGiornoZero(1899, 12, 30);
+
+bool causaleTra(const QString& causale, std::initializer_list<const char16_t*> codici) {
+    for (const char16_t* c : codici)
+        if (causale == QStringView(c)) return true;
+    return false;
+}
+
+QString conto(int m, int c, int p) {
+    return u"%1.%2.%3"_s.arg(m).arg(c).arg(p);
+}
+
+// A text cut to the defined size of its column.
+QString taglia(const QString& tabella, const QString& colonna, const QString& testo) {
+    const Catalogo::Colonna* col = Catalogo::column(tabella, colonna);
+    return col && col->size > 0 ? testo.left(col->size) : testo;
+}
+
+bool entra(const QString& tabella, const QString& colonna, const QString& testo) {
+    const Catalogo::Colonna* col = Catalogo::column(tabella, colonna);
+    return !col || col->size <= 0 || testo.size() <= col->size;
+}
+
+QVariant data(const QDate& d) {
+    return d.isValid() && d > QDate(1899, 12, 30) ? QVariant(d) : QVariant();
+}
+
+QVariant importo(const Amount& a) {
+    return QVariant::fromValue(a);
+}
+
+}  // namespace
+
+SalvataggioPN::SalvataggioPN(claPN& p, QString& m)
+    : pn(p), Msg(m), c(Globale::ConnessioneEnte()), anno(Globale::Run().AnnoCorrente) {}
+
+SalvataggioPN::~SalvataggioPN() = default;
+
+void SalvataggioPN::Rifiuta() {
+    throw Rifiuto{};
+}
+
+void SalvataggioPN::Rifiuta(const QString& motivo) {
+    Msg = motivo;
+    throw Rifiuto{};
+}
+
+bool SalvataggioPN::esiste(int numReg) {
+    return c.query(u"SELECT NumReg FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, {anno, numReg})
+        .next();
+}
+
+void SalvataggioPN::log(const QString& testo) {
+    if (!pn.flNoLog) Globale::ScriviLog(Globale::LogPrimaNota, testo);
+}
+
+EsitoPN SalvataggioPN::Esegui() {
+    claPNTesta& t = pn.Testa();
+    numero = t.NumReg;
+    bool salvata = false;
+    EffettiFinanziari effetti(*this);
+    try {
+        // Own transaction, or a savepoint in the caller's: a refusal leaves
+        // nothing of this save in either.
+        db::Transaction tr(c);
+        if (t.flNew) {
+            numera();
+        } else {
+            leggiRegistrata();
+            cancellaRegistrata();
+        }
+        scriviTesta();
+        effetti.ControllaCIG();
+        scriviRighe();
+        scriviAltreRighe();
+        effetti.NuoviImpegniAccertamenti();
+        effetti.NuoveReversali();
+        effetti.NuoviMandati();
+        effetti.ScriviCollegamenti();
+        effetti.AggiornaDocumentiPrecedenti();
+        riesaminaPartiteChiuse();
+        if (pn.AggiornaImpAcc(Msg) == EsitoPN::Fallito) Rifiuta();
+        effetti.PagamentoServizioWeb();
+        tr.commit();
+        salvata = true;
+    } catch (const Rifiuto&) {
+    } catch (const std::exception& e) {
+        const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
+        Msg += u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromStdString(e.what()));
+    }
+
+    if (!salvata) effetti.AnnullaEsterni();
+    if (salvata) {
+        if (FlAlboAggiornato) Msg += u"Aggiornamento delle riscossioni su Albo effettuato"_s + kCR;
+        Msg = u"Registrazione nr."_s + QString::number(numero) + kCR + Msg;
+        t.NumReg = numero;
+    }
+    const QString chiave = QString::number(anno) + u'/' + QString::number(numero);
+    log((salvata ? u"Aggiornato registrazione PN "_s : u"Errore in salva registrazione PN "_s) + chiave +
+        u'\t' + Msg);
+    return salvata ? EsitoPN::Fatto : EsitoPN::Fallito;
+}
+
+// A new entry's number, taken in the save's transaction: the caller's when it
+// is free, else the next after the year's highest. Two sessions saving at once
+// wait for each other and never receive the same number.
+void SalvataggioPN::numera() {
+    const int proposto = pn.Testa().NumReg;
+    if (proposto > 0) {
+        if (esiste(proposto)) {
+            Seams::prompt().warning(u"Attenzione, registrazione nr."_s + QString::number(proposto) +
+                                    u" già presente!"_s);
+            Rifiuta();
+        }
+        numero = proposto;
+        return;
+    }
+    numero = static_cast<int>(
+        db::NextNumber(c, u"PrimaNota/"_s + QString::number(anno),
+                       u"SELECT MAX(NumReg) AS MaxNumReg FROM PrimaNotaTesta WHERE Anno = ?"_s, {anno}));
+}
+
+void SalvataggioPN::leggiRegistrata() {
+    claPNTesta& t = pn.Testa();
+    {
+        db::Query q = c.query(
+            u"SELECT InsData, InsUtente, InsComputer, FlInsDatiINPS, TotINPSDovuto, TotINPSVersato "
+            u"FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s +
+                c.dialect().forUpdate(),
+            {anno, t.NumReg});
+        if (!q.next()) {
+            Seams::prompt().warning(u"Attenzione, registrazione nr."_s + QString::number(t.NumReg) +
+                                    u" inesistente!"_s);
+            Rifiuta();
+        }
+        t.InsData = q.dateTime(u"InsData"_s);
+        t.InsUtente = q.text(u"InsUtente"_s);
+        t.InsComputer = q.text(u"InsComputer"_s);
+        flInsDatiINPS_ = q.value(u"FlInsDatiINPS"_s);
+        totINPSDovuto_ = q.value(u"TotINPSDovuto"_s);
+        totINPSVersato_ = q.value(u"TotINPSVersato"_s);
+    }
+    if (t.NumRegNew > 0 && esiste(t.NumRegNew)) {
+        Seams::prompt().warning(u"Attenzione, registrazione nr."_s + QString::number(t.NumRegNew) +
+                                u" già presente!"_s);
+        Rifiuta();
+    }
+
+    // The documents the stored version names, one element per document.
+    RigheFPrec.RemoveAll();
+    {
+        db::Query q = c.query(u"SELECT * FROM PrimaNotaFin WHERE Anno = ? AND NumReg = ? ORDER BY Riga"_s,
+                              {anno, t.NumReg});
+        while (q.next()) {
+            const auto aggiungi = [&](const QString& col, auto&& riempi) {
+                if (q.isNull(col)) return;
+                claPNRigaF& e = RigheFPrec.Item(RigheFPrec.AddNew());
+                riempi(e);
+            };
+            aggiungi(u"Impegno"_s, [&](claPNRigaF& e) {
+                e.AnnoI = q.toInt(u"AnnoI"_s);
+                e.Impegno = q.toInt(u"Impegno"_s);
+                e.ProgressivoI = q.toInt(u"ProgressivoI"_s);
+            });
+            aggiungi(u"Accertamento"_s, [&](claPNRigaF& e) {
+                e.AnnoA = q.toInt(u"AnnoA"_s);
+                e.Accertamento = q.toInt(u"Accertamento"_s);
+                e.ProgressivoA = q.toInt(u"ProgressivoA"_s);
+            });
+            aggiungi(u"Mandato"_s, [&](claPNRigaF& e) {
+                e.AnnoM = q.toInt(u"AnnoM"_s);
+                e.SerieM = q.toInt(u"SerieM"_s);
+                e.Mandato = q.toInt(u"Mandato"_s);
+            });
+            aggiungi(u"Reversale"_s, [&](claPNRigaF& e) {
+                e.AnnoR = q.toInt(u"AnnoR"_s);
+                e.SerieR = q.toInt(u"SerieR"_s);
+                e.Reversale = q.toInt(u"Reversale"_s);
+            });
+        }
+    }
+    RigheECChiuse.RemoveAll();
+    db::Query q = c.query(
+        u"SELECT CliFor, Anno, Partita, CodChiuso FROM PrimaNotaScad WHERE Anno = ? AND NumReg = ? "
+        u"AND FlChiuso <> 0 ORDER BY Riga"_s,
+        {anno, t.NumReg});
+    while (q.next()) {
+        claPNRigaEC& e = RigheECChiuse.Item(RigheECChiuse.AddNew());
+        e.CliFor = q.toInt(u"CliFor"_s);
+        e.Anno = q.toInt(u"Anno"_s);
+        e.Partita = q.toInt(u"Partita"_s);
+        e.CodChiuso = q.toInt(u"CodChiuso"_s);
+    }
+}
+
+// The stored version goes; the whole entry is written again. A renumbered entry
+// takes along what points at it: order rows, receipts, later entries' payments.
+void SalvataggioPN::cancellaRegistrata() {
+    const claPNTesta& t = pn.Testa();
+    numero = t.NumReg;
+    for (const char16_t* tabella : {u"PrimaNotaFin", u"PrimaNotaScad", u"PrimaNotaCdC", u"PrimaNotaIVA",
+                                    u"PrimaNotaRigheRif", u"PrimaNotaRighe", u"PrimaNotaTesta"})
+        c.exec(u"DELETE FROM "_s + QString::fromUtf16(tabella) + u" WHERE Anno = ? AND NumReg = ?"_s,
+               {anno, numero});
+    log(u"Modificato registrazione PN "_s + QString::number(anno) + u'/' + QString::number(numero));
+
+    if (t.NumRegNew <= 0) return;
+    const int vecchio = numero;
+    numero = t.NumRegNew;
+    for (const char16_t* tabella : {u"MandatiRighe", u"ReversaliRighe", u"PrimaNotaRigheRif"})
+        c.exec(u"UPDATE "_s + QString::fromUtf16(tabella) +
+                   u" SET NumRegPN = ? WHERE AnnoPN = ? AND NumRegPN = ?"_s,
+               {numero, anno, vecchio});
+    c.exec(u"UPDATE Ricevute SET NumPN = ? WHERE Anno = ? AND NumPN = ?"_s, {numero, anno, vecchio});
+    log(u"Cambiato nr. di registrazione PN da "_s + QString::number(anno) + u'/' + QString::number(vecchio) +
+        u" a "_s + QString::number(anno) + u'/' + QString::number(numero));
+}
+
+void SalvataggioPN::scriviTesta() {
+    claPNTesta& t = pn.Testa();
+    const claEnte& ente = Globale::Ente();
+    const QString T = u"PrimaNotaTesta"_s;
+    db::RecordWriter w(c, T);
+    w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero).set(u"DataReg"_s, t.DataReg);
+    w.set(u"DataComp"_s, data(t.DataComp))
+        .set(u"DataDoc"_s, data(t.DataDoc))
+        .set(u"DataSca"_s, data(t.DataSca));
+    w.set(u"NumDoc"_s, t.NumDoc).set(u"NumProtFat"_s, t.NumProtFat);
+    if (!t.Causale.isEmpty()) w.set(u"Causale"_s, t.Causale);
+    w.set(u"Descrizione"_s, taglia(T, u"Descrizione"_s, t.Descrizione));
+    w.set(u"Travaso"_s, taglia(T, u"Travaso"_s, t.Travaso));
+    if (ente.FlNumProt && t.NumProt != 0) w.set(u"NumProt"_s, t.NumProt).set(u"DataProt"_s, data(t.DataProt));
+
+    if (t.RegIVA != 0) {
+        if (t.FlagCF != u"C"_s && t.FlagCF != u"F"_s)
+            Rifiuta(u"Flag Cliente/Fornitore non valorizzato correttamente per la registrazione IVA!"_s);
+        if (t.CliFor == 0)
+            Rifiuta(u"Codice Cliente/Fornitore non valorizzato correttamente per la registrazione IVA!"_s);
+        w.set(u"RegIVA"_s, t.RegIVA).set(u"TipProt"_s, t.TipProt).set(u"NumProt"_s, t.NumProt);
+        w.set(u"DataProt"_s, data(t.DataProt)).set(u"NumRif"_s, t.NumRif).set(u"DataRif"_s, t.DataRif);
+        w.set(u"AnnoRif"_s, t.AnnoRif).set(u"FlagCF"_s, t.FlagCF).set(u"CliFor"_s, t.CliFor);
+        if (!claIvaReg(&c).ProtIsValid(anno, t.RegIVA, t.NumProt, t.DataProt, t.flNew, numero, t.NumFat, Msg))
+            Rifiuta();
+        w.set(u"FlIvaSospesa"_s, t.FlIvaSospesa ? 1 : 0);
+        w.set(u"DataIvaSospesa"_s,
+              t.FlIvaSospesa && t.DataIvaSospesa.isValid() && t.DataIvaSospesa.year() > 1900
+                  ? QVariant(t.DataIvaSospesa)
+                  : QVariant());
+        w.set(u"CodTipoDoc"_s, t.CodTipoDoc);
+    }
+    w.set(u"CodDL78"_s, t.CodDL78);
+    w.set(u"Contratto"_s, t.Contratto > 0 ? QVariant(t.Contratto) : QVariant());
+    if (!t.TotDoc.isZero()) w.set(u"TotDoc"_s, importo(t.TotDoc));
+    if (!t.TotIVA.isZero()) w.set(u"TotIVA"_s, importo(t.TotIVA));
+    if (!t.TotIVASP.isZero()) w.set(u"TotIVASP"_s, importo(t.TotIVASP));
+
+    // What later entries have paid of this one (economic-only edition).
+    t.TotPag = pn.CalcolaTotPag(anno, numero);
+    if (!t.TotPag.isZero()) {
+        w.set(u"TotPag"_s, importo(t.TotPag));
+        if (t.FlRitenuta && pn.DataPagamento().isValid()) t.DataPagRA = pn.DataPagamento();
+    }
+    if (t.NumOrdPag != 0) w.set(u"NumOrdPag"_s, t.NumOrdPag);
+    w.set(u"FlStampa"_s, 0).set(u"FlProvvis"_s, t.FlProvvis ? 1 : 0);
+
+    if (t.FlRitenuta) {
+        w.set(u"CliFor"_s, t.CliFor);
+        if (t.CollProf != 0) w.set(u"CollProf"_s, t.CollProf);
+        w.set(u"FlRitenuta"_s, 1).set(u"Tributo"_s, t.Tributo);
+        const std::pair<const char16_t*, const Amount*> importi[] = {
+            {u"Ritenuta", &t.Ritenuta},
+            {u"CassaPrevidenza", &t.CassaPrevidenza},
+            {u"INPS", &t.INPS},
+            {u"TotNS", &t.TotNS},
+            {u"TotCassa", &t.TotCassa},
+            {u"TotINPS", &t.TotINPS},
+            {u"TotINPSEnte", &t.TotINPSEnte},
+            {u"TotSpese", &t.TotSpese},
+            {u"TotSpeseAnalitiche", &t.TotSpeseAnalitiche},
+            {u"TotImpRA", &t.TotImpRA},
+            {u"TotRA", &t.TotRA},
+            {u"TotAddReg", &t.TotAddReg},
+            {u"TotAddCom", &t.TotAddCom}};
+        for (const auto& [colonna, valore] : importi) w.set(QString::fromUtf16(colonna), importo(*valore));
+        if (data(t.DataPagRA).isValid()) w.set(u"DataPagRA"_s, t.DataPagRA);
+        if (data(t.DataVerRA).isValid()) w.set(u"DataVerRA"_s, t.DataVerRA);
+    }
+    if (t.CliFor != 0) w.set(u"CliFor"_s, t.CliFor);
+    if (t.FlRegFat)
+        w.set(u"FlRegFat"_s, 1).set(u"NumRegFat"_s, t.NumRegFat).set(u"FlRegFatIVA"_s, t.FlRegFatIVA ? 1 : 0);
+    for (const auto& [colonna, testo] :
+         {std::pair<QString, QString>{u"CIG"_s, t.CIG}, std::pair<QString, QString>{u"CUP"_s, t.CUP}}) {
+        if (entra(T, colonna, testo)) {
+            w.set(colonna, testo);
+        } else {
+            Seams::prompt().warning(u"Attenzione, impossibile aggiornare il codice "_s + colonna +
+                                    u" in quanto la lunghezza del codice è errata! "_s + testo);
+        }
+    }
+    w.set(u"IdCIG"_s, t.IdCIG != 0 ? QVariant(t.IdCIG) : QVariant());
+    w.set(u"PosInvioCF"_s, t.PosInvioCF != 0 ? QVariant(t.PosInvioCF) : QVariant());
+    w.set(u"IDFatturaPA"_s, t.IDFatturaPA).set(u"FlSplitPayment"_s, t.FlSplitPayment ? 1 : 0);
+    w.set(u"IdInvioCF"_s, t.IdInvioCF);
+
+    const QString utente = Globale::Run().UtenteCorrente.Nome;
+    const QString computer = DllCalls::GetNomeComputer(12);
+    if (t.flNew) {
+        w.set(u"InsData"_s, Seams::now()).set(u"InsUtente"_s, utente).set(u"InsComputer"_s, computer);
+    } else {
+        w.set(u"InsData"_s, t.InsData.isValid() && t.InsData.date() > QDate(1899, 12, 30)
+                                ? QVariant(t.InsData)
+                                : QVariant());
+        w.set(u"InsUtente"_s, t.InsUtente).set(u"InsComputer"_s, t.InsComputer);
+        w.set(u"ModData"_s, Seams::now()).set(u"ModUtente"_s, utente).set(u"ModComputer"_s, computer);
+        // Kept by the withholding-tax work: a re-save does not lose them.
+        w.set(u"FlInsDatiINPS"_s, flInsDatiINPS_.isNull() ? QVariant(0) : flInsDatiINPS_);
+        w.set(u"TotINPSDovuto"_s, totINPSDovuto_).set(u"TotINPSVersato"_s, totINPSVersato_);
+    }
+    w.insert();
+}
+
+// The account rows, each checked against the chart, with the tallies the later
+// checks need, and the balance.
+void SalvataggioPN::scriviRighe() {
+    const QString& causale = pn.Testa().Causale;
+    const bool coge = Globale::Run().FlCoGe;
+    const bool causaleLibera = causaleTra(causale, {u"BA", u"BC", u"RT", u"SO"});
+    const claEsercizio& es = Globale::Esercizio();
+    claPdcEP pdc;
+    // What the checks read of an account.
+    struct Conto {
+        QString FlagCF, Flag;
+        bool FlMovFin, FlCassa, FlIva, FlMovCdC;
+    };
+    std::map<std::tuple<int, int, int>, Conto> contiLetti;
+    db::RecordWriter w(c, u"PrimaNotaRighe"_s);
+    Amount saldo;
+
+    const auto elemento = [](claPNRigheF& tally, auto&& uguale, auto&& riempi) -> claPNRigaF& {
+        for (claPNRigaF& e : voci(tally))
+            if (uguale(e)) return e;
+        claPNRigaF& e = tally.Item(tally.AddNew());
+        riempi(e);
+        return e;
+    };
+
+    for (claPNRiga& r : voci(pn.righe())) {
+        const QString cod = conto(r.Mastro, r.Conto, r.Partita);
+        // An entry names few accounts many times: each is read once.
+        const auto chiave = std::tuple{r.Mastro, r.Conto, r.Partita};
+        auto letto = contiLetti.find(chiave);
+        if (letto == contiLetti.end()) {
+            switch (pdc.Cerca(r.Mastro, r.Conto, r.Partita, &c)) {
+                case claPdcEP::EsitoCerca::Trovato:
+                    break;
+                case claPdcEP::EsitoCerca::NonTrovato:
+                    Rifiuta(u"Il conto Economico/Patrimoniale "_s + cod + u" non esiste!"_s);
+                case claPdcEP::EsitoCerca::Errore:
+                    throw InfrastructureError(u"Lettura del conto "_s + cod + u" non riuscita"_s);
+            }
+            letto = contiLetti
+                        .emplace(chiave, Conto{pdc.FlagCF, pdc.Flag, pdc.FlMovFin, pdc.FlCassa, pdc.FlIva,
+                                               pdc.FlMovCdC})
+                        .first;
+        }
+        const Conto& dati = letto->second;
+        const bool contoCF = dati.FlagCF == u"C"_s || dati.FlagCF == u"F"_s;
+        if (!contoCF && r.CliFor != 0) Rifiuta(u"Anagrafica non prevista per il conto "_s + cod);
+        if (contoCF && r.CliFor == 0)
+            Rifiuta(u"Anagrafica non specificata per il conto Patrimoniale "_s + cod);
+        if (!causaleLibera && !coge && dati.FlMovFin && r.Tipo.isEmpty())
+            Rifiuta(u"Conto finanziario non specificato per il conto "_s + cod);
+        if (r.Segno != u"D"_s && r.Segno != u"A"_s)
+            Rifiuta(u"Il segno '"_s + r.Segno + u"' non è corretto!"_s);
+        if (dati.FlIva && !r.CodIVA.isEmpty()) Rifiuta(u"Il conto Iva non può essere soggetto ad IVA!"_s);
+        if (es.GestSep && r.CodSep == 0 && causale != u"BC"_s && (dati.Flag == u"C"_s || dati.Flag == u"R"_s))
+            Rifiuta(u"Attività separata non specificata per il conto "_s + cod);
+        const bool dare = r.Segno == u"D"_s;
+
+        if (!coge && r.FlMovFin) {
+            claPNRigaF& e = elemento(
+                Tally,
+                [&](const claPNRigaF& e) {
+                    return !e.Tipo.isEmpty() && e.Tipo == r.Tipo && e.Titolo == r.Titolo &&
+                           e.Categoria == r.Categoria && e.Capitolo == r.Capitolo && e.Voce == r.Voce;
+                },
+                [&](claPNRigaF& e) {
+                    e.Tipo = r.Tipo;
+                    e.Titolo = r.Titolo;
+                    e.Categoria = r.Categoria;
+                    e.Capitolo = r.Capitolo;
+                    e.Voce = r.Voce;
+                });
+            // An expense in debit and a revenue in credit add up.
+            if ((dare && r.Tipo == u"U"_s) || (!dare && r.Tipo == u"E"_s))
+                e.Importo += r.Importo;
+            else
+                e.Importo -= r.Importo;
+        }
+        if (!causaleLibera && !coge && dati.FlCassa) {
+            claPNRigaF& e = elemento(
+                Tally,
+                [&](const claPNRigaF& e) {
+                    return e.Tipo.isEmpty() && e.Mastro == r.Mastro && e.Conto == r.Conto &&
+                           e.Partita == r.Partita;
+                },
+                [&](claPNRigaF& e) {
+                    e.Mastro = r.Mastro;
+                    e.Conto = r.Conto;
+                    e.Partita = r.Partita;
+                });
+            e.Importo += dare ? r.Importo : -r.Importo;
+        }
+        if (dati.FlMovCdC) {
+            claPNRigaCdC* e = nullptr;
+            for (claPNRigaCdC& x : voci(tallyCdC_))
+                if (x.Mastro == r.Mastro && x.Conto == r.Conto && x.Partita == r.Partita) {
+                    e = &x;
+                    break;
+                }
+            if (!e) {
+                e = &tallyCdC_.Item(tallyCdC_.AddNew());
+                e->Mastro = r.Mastro;
+                e->Conto = r.Conto;
+                e->Partita = r.Partita;
+                e->Segno = r.Segno;
+            }
+            e->Importo += dare ? r.Importo : -r.Importo;
+        }
+
+        w.clear();
+        w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero).set(u"Riga"_s, r.Riga);
+        w.set(u"Mastro"_s, r.Mastro).set(u"Conto"_s, r.Conto).set(u"Partita"_s, r.Partita);
+        if (r.CliFor != 0) w.set(u"CliFor"_s, r.CliFor);
+        w.set(u"Importo"_s, importo(r.Importo)).set(u"Segno"_s, r.Segno);
+        if (!r.CodIVA.isEmpty()) w.set(u"CodIVA"_s, r.CodIVA);
+        if (r.CodSep != 0) w.set(u"CodSep"_s, r.CodSep);
+        if (!r.Tipo.isEmpty()) {
+            w.set(u"FlMovFin"_s, r.FlMovFin ? 1 : 0)
+                .set(u"FlVarRes"_s, r.FlVarRes ? 1 : 0)
+                .set(u"Tipo"_s, r.Tipo);
+            w.set(u"Titolo"_s, r.Titolo).set(u"Categoria"_s, r.Categoria).set(u"Capitolo"_s, r.Capitolo);
+            w.set(u"Voce"_s, r.Voce);
+        }
+        if (r.ImpMastro != 0)
+            w.set(u"ImpMastro"_s, r.ImpMastro)
+                .set(u"ImpConto"_s, r.ImpConto)
+                .set(u"ImpPartita"_s, r.ImpPartita);
+        w.set(u"FlagPag"_s, r.FlagPag.trimmed()).set(u"Travaso"_s, r.Travaso.trimmed());
+        w.set(u"Note"_s, taglia(u"PrimaNotaRighe"_s, u"Note"_s, r.Note.trimmed()));
+        w.insert();
+        saldo += dare ? r.Importo : -r.Importo;
+    }
+    // Debit and credit must agree to the last decimal.
+    if (!saldo.isZero())
+        Rifiuta(u"La registrazione presenta uno sbilancio pari a "_s + Globale::TestoEuro(saldo, false) +
+                u"!"_s);
+}
+
+void SalvataggioPN::scriviAltreRighe() {
+    const claPNTesta& t = pn.Testa();
+    const claEsercizio& es = Globale::Esercizio();
+
+    if (Globale::Run().FlCoGe) {
+        db::RecordWriter w(c, u"PrimaNotaRigheRif"_s);
+        for (claPNRigaRif& r : voci(pn.RigheRif())) {
+            // -1: the entry pays itself.
+            const int pagata = r.NumRegPN == -1 ? numero : r.NumRegPN;
+            w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero).set(u"Riga"_s, r.Riga).set(u"CliFor"_s, r.CliFor);
+            w.set(u"Importo"_s, importo(r.Importo)).set(u"AnnoPN"_s, r.AnnoPN).set(u"NumRegPN"_s, pagata);
+            w.insert();
+            pn.CalcolaTotPag(r.AnnoPN, pagata, true);
+        }
+    }
+
+    {
+        db::RecordWriter w(c, u"PrimaNotaIVA"_s);
+        for (claPNRigaIVA& r : voci(pn.RigheIVA())) {
+            w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero).set(u"CodIVA"_s, r.CodIVA);
+            w.set(u"Aliquota"_s, importo(r.Aliquota)).set(u"Imponibile"_s, importo(r.Imponibile));
+            w.set(u"Imposta"_s, importo(r.Imposta)).set(u"ImpostaSP"_s, importo(r.ImpostaSP));
+            w.set(u"Indetraibile"_s, importo(r.Indetraibile));
+            w.insert();
+        }
+    }
+
+    if (es.GestCdC) {
+        db::RecordWriter w(c, u"PrimaNotaCdC"_s);
+        for (claPNRigaCdC& r : voci(pn.RigheCdC())) {
+            w.clear();
+            w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero).set(u"Riga"_s, r.Riga);
+            w.set(u"Mastro"_s, r.Mastro).set(u"Conto"_s, r.Conto).set(u"Partita"_s, r.Partita);
+            if (es.GestCdR) w.set(u"CodCdR"_s, r.CodCdR);
+            if (es.GestUPB) w.set(u"CodUPB"_s, r.CodUPB);
+            if (es.GestFO && r.CodFO != 0) w.set(u"CodFO"_s, r.CodFO);
+            w.set(u"CodCdC1"_s, r.CodCdC1).set(u"CodCdC2"_s, r.CodCdC2).set(u"CodCdC3"_s, r.CodCdC3);
+            w.set(u"Importo"_s, importo(r.Importo)).set(u"Segno"_s, r.Segno);
+            w.insert();
+            // The shares cancel their account's rows, sign for sign.
+            claPNRigaCdC* e = nullptr;
+            for (claPNRigaCdC& x : voci(tallyCdC_))
+                if (x.Mastro == r.Mastro && x.Conto == r.Conto && x.Partita == r.Partita) {
+                    e = &x;
+                    break;
+                }
+            if (e) {
+                e->Importo += r.Segno == u"D"_s ? -r.Importo : r.Importo;
+            } else {
+                e = &tallyCdC_.Item(tallyCdC_.AddNew());
+                e->Mastro = r.Mastro;
+                e->Conto = r.Conto;
+                e->Partita = r.Partita;
+                e->Segno = r.Segno;
+                e->Importo = r.Importo;
+            }
+        }
+        if (!causaleTra(t.Causale, {u"BA", u"BC", u"SO"}))
+            for (const claPNRigaCdC& e : voci(tallyCdC_))
+                if (!e.Importo.isZero())
+                    Rifiuta(
+                        u"La registrazione presenta una incongruenza nei centri di costo sul conto economico "_s +
+                        conto(e.Mastro, e.Conto, e.Partita) + u" di "_s +
+                        Globale::TestoEuro(e.Importo, false));
+    }
+
+    {
+        db::RecordWriter w(c, u"PrimaNotaScad"_s);
+        for (claPNRigaEC& r : voci(pn.RigheEC())) {
+            w.clear();
+            w.set(u"CliFor"_s, r.CliFor).set(u"Anno"_s, anno).set(u"Partita"_s, r.Partita);
+            w.set(u"DataSca"_s, data(r.DataSca).isValid() ? r.DataSca : kGiornoZero)
+                .set(u"NumReg"_s, numero)
+                .set(u"Importo"_s, importo(r.Importo));
+            w.set(u"Segno"_s, r.Segno)
+                .set(u"FlChiuso"_s, r.FlChiuso ? 1 : 0)
+                .set(u"CodChiuso"_s, r.CodChiuso);
+            if (!r.CodPag.isEmpty()) w.set(u"CodPag"_s, r.CodPag);
+            w.insert();
+        }
+    }
+    // Each item the entry touches closes or reopens, among the rows of the
+    // document's year when the entry has a document date.
+    const int annoDoc = data(t.DataDoc).isValid() ? t.DataDoc.year() : 0;
+    claPNRigheEC& ec = pn.RigheEC();
+    for (const claPNRigaEC& r : voci(ec))
+        if (ec.ElaboraPartita(r.CliFor, r.Partita, annoDoc, 0) == PartiteAperte::EsitoPartita::Rifiutata)
+            Rifiuta(ec.MsgErr);
+}
+
+// The items the stored version had closed: reopened when the new version no
+// longer closes them.
+void SalvataggioPN::riesaminaPartiteChiuse() {
+    for (const claPNRigaEC& r : voci(RigheECChiuse))
+        if (RigheECChiuse.ElaboraPartita(r.CliFor, r.Partita, 0, 0) == PartiteAperte::EsitoPartita::Rifiutata)
+            Rifiuta(RigheECChiuse.MsgErr);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// One save of a journal entry (claPN::Salva): the steps and the working state of
+// one call. The whole save runs in one transaction on the entity connection, its
+// own or a savepoint inside the caller's, so a failed save leaves nothing of
+// itself; the caller undoes its own work.
+//
+// The steps on the financial accounting (new commitments, assessments and
+// orders, the link rows and their reconciliation, the documents of the stored
+// version, the member registers) are those of EffettiFinanziari, called at their
+// place in the sequence.
+
+#include "journal/EsitoPN.h"
+#include "journal/claPNRigheCdC.h"
+#include "journal/claPNRigheEC.h"
+#include "journal/claPNRigheF.h"
+
+#include <QString>
+
+class claPN;
+class claPdcEP;
+namespace db {
+class Connection;
+}
+
+class SalvataggioPN {
+  public:
+    SalvataggioPN(claPN& pn, QString& Msg);
+    ~SalvataggioPN();
+    SalvataggioPN(const SalvataggioPN&) = delete;
+    SalvataggioPN& operator=(const SalvataggioPN&) = delete;
+
+    [[nodiscard]] EsitoPN Esegui();
+
+    // Ends the save as refused: Msg already holds the reason.
+    [[noreturn]] static void Rifiuta();
+    // The same, with the reason replacing Msg.
+    [[noreturn]] void Rifiuta(const QString& motivo);
+
+    // --- what the steps share ---
+    claPN& pn;
+    QString& Msg;
+    db::Connection& c;
+    int anno = 0;    // the run's fiscal year: every row written carries it
+    int numero = 0;  // the number of the save
+    // The financial tally: chapter elements (Tipo..Voce) and cash elements
+    // (Mastro, Conto, Partita) with the account rows' signed amounts in Importo.
+    claPNRigheF Tally;
+    // The documents the stored version named, one element per document.
+    claPNRigheF RigheFPrec;
+    // The closed due-date rows of the stored version.
+    claPNRigheEC RigheECChiuse;
+    // The member register was updated (the closing line of Msg).
+    bool FlAlboAggiornato = false;
+
+  private:
+    void numera();
+    void leggiRegistrata();
+    void cancellaRegistrata();
+    void scriviTesta();
+    void scriviRighe();
+    void scriviAltreRighe();
+    void riesaminaPartiteChiuse();
+    bool esiste(int numReg);
+    void log(const QString& testo);
+
+    claPNRigheCdC tallyCdC_;
+    // Stored columns the entry does not carry, written back on a re-save.
+    QVariant flInsDatiINPS_, totINPSDovuto_, totINPSVersato_;
+};

@@ -1,0 +1,93 @@
+#pragma once
+// A journal entry: its header and its six row collections, mirroring the seven
+// journal tables. Every posting path fills one and asks it to load, save or
+// delete itself.
+//
+// Each part is made empty at its first reading and kept; setting a part shares
+// the caller's object (no copy), so rows added through either reference belong
+// to the entry.
+//
+// Saving an entry (Salva), the contract every posting path relies on:
+// - The caller fills one claPN (Testa.flNew true for a new entry) and calls
+//   Salva(Msg, PreserveTrans). The result is Fatto or Fallito.
+// - One transaction on the entity connection: the save's own, or with
+//   PreserveTrans a savepoint inside the transaction the caller has begun. All or
+//   nothing: a failed save leaves nothing of itself, also inside the caller's
+//   transaction; the caller undoes its own work.
+// - A new entry is numbered inside that transaction, after the year's highest
+//   entry (two sessions saving at once never receive the same number). A number
+//   the caller sets in Testa.NumReg is used when free and refused with
+//   "Attenzione, registrazione nr.<n> già presente!" when stored. A stored entry
+//   is rewritten whole; Testa.NumRegNew renumbers it, and the order rows,
+//   receipts and later entries' payments that point at it follow.
+// - Msg: on success "Registrazione nr." + number + CR LF + what it held (the
+//   caller's text and the lines the steps added, such as one per document
+//   generated); on failure the reason. Testa.NumReg then holds the number;
+//   Testa.flNew is kept; the numbers and amounts given to the links of RigheF
+//   stay on them, also after a failure.
+// - Links of RigheF ask for new documents through NuovoI, NuovoA, NuovoM, NuovoR
+//   ("Singolo" for an order of its own), ImpMR, AccMR, RevMR; a reference row
+//   with NumRegPN -1 points at the entry itself.
+// - flNoLog suppresses the rows of table Log (category 5) the save writes.
+
+#include "journal/EsitoPN.h"
+#include "journal/claPNRighe.h"
+#include "journal/claPNRigheCdC.h"
+#include "journal/claPNRigheEC.h"
+#include "journal/claPNRigheF.h"
+#include "journal/claPNRigheIVA.h"
+#include "journal/claPNRigheRif.h"
+#include "journal/claPNTesta.h"
+
+#include <memory>
+
+class claPN {
+  public:
+    claPN();
+    ~claPN();
+    claPN(const claPN&) = delete;
+    claPN& operator=(const claPN&) = delete;
+
+    claPNTesta& Testa();
+    void Testa(std::shared_ptr<claPNTesta> v) { testa_ = std::move(v); }
+    claPNRighe& righe();
+    void righe(std::shared_ptr<claPNRighe> v) { righe_ = std::move(v); }
+    claPNRigheRif& RigheRif();
+    void RigheRif(std::shared_ptr<claPNRigheRif> v) { rif_ = std::move(v); }
+    claPNRigheIVA& RigheIVA();
+    void RigheIVA(std::shared_ptr<claPNRigheIVA> v) { iva_ = std::move(v); }
+    claPNRigheCdC& RigheCdC();
+    void RigheCdC(std::shared_ptr<claPNRigheCdC> v) { cdc_ = std::move(v); }
+    claPNRigheF& RigheF();
+    void RigheF(std::shared_ptr<claPNRigheF> v) { fin_ = std::move(v); }
+    claPNRigheEC& RigheEC();
+    void RigheEC(std::shared_ptr<claPNRigheEC> v) { ec_ = std::move(v); }
+
+    // Loads entry Anno/NumReg of the seven tables. A missing entry is no failure:
+    // the header is left as it was and the collections come back empty. After an
+    // error (shown to the user) what was read before it stays in the object.
+    [[nodiscard]] EsitoPN Carica(int Anno, int NumReg);
+
+    // Writes the entry (the contract above).
+    [[nodiscard]] EsitoPN Salva(QString& Msg, bool PreserveTrans = false);
+    // Has every document that the links of RigheF name recomputed; the first
+    // refusal or failure stops, its message in Msg (otherwise untouched).
+    [[nodiscard]] EsitoPN AggiornaImpAcc(QString& Msg);
+    // What later entries paid of entry Anno/NumReg (economic-only edition, else
+    // 0); with FlAggiornaPN stored on the entry. DataPagamento then holds the
+    // earliest date of those payments (null when none).
+    Amount CalcolaTotPag(int Anno, int NumReg, bool FlAggiornaPN = false);
+    QDate DataPagamento() const { return dataPag_; }
+
+    bool flNoLog = false;  // the save writes nothing to the change log
+
+  private:
+    std::shared_ptr<claPNTesta> testa_;
+    std::shared_ptr<claPNRighe> righe_;
+    std::shared_ptr<claPNRigheRif> rif_;
+    std::shared_ptr<claPNRigheIVA> iva_;
+    std::shared_ptr<claPNRigheCdC> cdc_;
+    std::shared_ptr<claPNRigheF> fin_;
+    std::shared_ptr<claPNRigheEC> ec_;
+    QDate dataPag_;
+};

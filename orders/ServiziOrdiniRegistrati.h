@@ -1,0 +1,16 @@
+#pragma once
+// The orders subsystem's services to the others (the commitment records, the
+// budget engine's bulk update), registered at the program's start-up.
+
+#include "common/run/ServiziSottosistemi.h"
+
+class ServiziOrdiniRegistrati : public ServiziOrdini {
+  public:
+    std::optional<Amount> TotaleMandato(int Anno, int Serie, int NumReg, bool Aggiorna) override;
+    std::optional<Amount> TotaleReversale(int Anno, int Serie, int NumReg, bool Aggiorna) override;
+    // The order windows are not in this version: both say so.
+    void ApriMandato(int Serie, int NumReg) override;
+    void ApriReversale(int Serie, int NumReg) override;
+};
+
+void RegistraServiziOrdini();

@@ -1,0 +1,216 @@
+#include "orders/claOrdine.h"
+
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/NumToWord.h"
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The order records' error box: "Errore: " and the description, OK only.
+void mostraErrore(const std::exception& e) {
+    Seams::prompt().message(u"Errore: "_s + QString::fromUtf8(e.what()), Buttons::Ok, Icon::None);
+}
+
+int annoCorrente() {
+    return Globale::Run().AnnoCorrente;
+}
+
+}  // namespace
+
+claOrdine::claOrdine(TipoOrdine tipo) : tipo_(DatiOrdine(tipo)) {}
+claOrdine::~claOrdine() = default;
+
+void claOrdine::Clear() {
+    Anno = Serie = NumReg = Mastro = Conto = Partita = CliFor = 0;
+    DataReg = QDate();
+    Descrizione.clear();
+}
+
+claOrdine::EsitoCerca claOrdine::Cerca(int iAnno, int bSerie, int lNumReg) {
+    try {
+        db::Query q = Globale::ConnessioneEnte().query(
+            u"SELECT Anno, Serie, NumReg, DataReg, Descrizione, Mastro, Conto, Partita, CliFor FROM "_s +
+                tipo_.testa + u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
+            {iAnno, bSerie, lNumReg});
+        if (!q.next()) {
+            Clear();
+            return EsitoCerca::NonTrovato;
+        }
+        Anno = q.toInt(u"Anno"_s);
+        Serie = q.toInt(u"Serie"_s);
+        NumReg = q.toInt(u"NumReg"_s);
+        DataReg = q.date(u"DataReg"_s);
+        Descrizione = q.text(u"Descrizione"_s);
+        Mastro = q.toInt(u"Mastro"_s);
+        Conto = q.toInt(u"Conto"_s);
+        Partita = q.toInt(u"Partita"_s);
+        CliFor = q.toInt(u"CliFor"_s);
+        return EsitoCerca::Trovato;
+    } catch (const std::exception& e) {
+        Clear();
+        mostraErrore(e);
+        return EsitoCerca::Errore;
+    }
+}
+
+std::optional<Amount> claOrdine::Totale(int iAnno, int bSerie, int lNumReg, bool Aggiorna) {
+    try {
+        db::Connection& c = Globale::ConnessioneEnte();
+        const Dialect& d = c.dialect();
+        const QString negativo = u"COALESCE("_s + tipo_.rifNegativo + u", 0) <> 0"_s;
+        Amount totale;
+        {
+            db::Query q = c.query(
+                u"SELECT "_s + d.sumExact(u"CASE WHEN "_s + negativo + u" THEN 0 ELSE Importo END"_s) +
+                    u", "_s + d.sumExact(u"CASE WHEN "_s + negativo + u" THEN Importo ELSE 0 END"_s) +
+                    u" FROM "_s + tipo_.righe + u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
+                {iAnno, bSerie, lNumReg});
+            if (q.next()) totale = q.amount(0) - q.amount(1);
+        }
+        if (!Aggiorna) return totale;
+
+        // The stored columns change together or not at all, also inside a
+        // caller's transaction.
+        db::Transaction t(c);
+        std::optional<Amount> netto = totale;
+        {
+            const QString collegata = tipo_.nettoInLettere ? u", AnnoR, SerieR, Reversale"_s : QString();
+            db::Query q = c.query(u"SELECT Anno"_s + collegata + u" FROM "_s + tipo_.testa +
+                                      u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
+                                  {iAnno, bSerie, lNumReg});
+            if (!q.next()) return totale;
+            if (tipo_.nettoInLettere && q.toInt(u"Reversale"_s) != 0) {
+                const int annoR = q.toInt(u"AnnoR"_s), serieR = q.toInt(u"SerieR"_s),
+                          reversale = q.toInt(u"Reversale"_s);
+                q = db::Query();
+                const std::optional<Amount> collegato =
+                    claReversale().Totale(annoR, serieR, reversale, false);
+                if (!collegato) return std::nullopt;
+                netto = totale - *collegato;
+            }
+        }
+        const bool chiuso = c.scalar(u"SELECT 1 FROM PrimaNotaFin WHERE "_s + tipo_.annoPN + u" = ? AND "_s +
+                                         tipo_.seriePN + u" = ? AND "_s + tipo_.numeroPN + u" = ?"_s,
+                                     {iAnno, bSerie, lNumReg})
+                                .isValid();
+        QString sql = u"UPDATE "_s + tipo_.testa + u" SET FlChiuso = ?, Totale = ?, TotaleInLettere = ?"_s;
+        QVariantList valori{chiuso, QVariant::fromValue(totale), NumToWord::ImportoInLettere(totale)};
+        if (tipo_.nettoInLettere) {
+            sql += u", TotaleNettoInLettere = ?"_s;
+            valori << NumToWord::ImportoInLettere(*netto);
+        }
+        c.exec(sql + u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s, valori << iAnno << bSerie << lNumReg);
+        t.commit();
+        return totale;
+    } catch (const std::exception& e) {
+        mostraErrore(e);
+        return std::nullopt;
+    }
+}
+
+std::optional<int> claOrdine::MaxNumReg(int bSerie) {
+    try {
+        return int(Globale::ConnessioneEnte().scalarInt(
+            u"SELECT MAX(NumReg) FROM "_s + tipo_.testa + u" WHERE Anno = ? AND Serie = ?"_s,
+            {annoCorrente(), bSerie}));
+    } catch (const std::exception& e) {
+        mostraErrore(e);
+        return std::nullopt;
+    }
+}
+
+std::optional<QDate> claOrdine::MaxDataReg(int bSerie) {
+    try {
+        db::Query q = Globale::ConnessioneEnte().query(
+            u"SELECT MAX(DataReg) AS MaxDataReg FROM "_s + tipo_.testa + u" WHERE Anno = ? AND Serie = ?"_s,
+            {annoCorrente(), bSerie});
+        return q.next() ? q.date(u"MaxDataReg"_s) : QDate();
+    } catch (const std::exception& e) {
+        mostraErrore(e);
+        return std::nullopt;
+    }
+}
+
+std::optional<QDate> claOrdine::maxDataDocumenti(int bSerie, int lNumReg) {
+    try {
+        db::Query q = Globale::ConnessioneEnte().query(
+            u"SELECT MAX(A.DataReg) AS MaxDataAcc, MAX(I.DataReg) AS MaxDataImp FROM "_s + tipo_.righe +
+                u" R LEFT JOIN Accertamenti A ON R.AnnoA = A.Anno AND R.Accertamento = A.NumReg "
+                u"LEFT JOIN Impegni I ON R.AnnoI = I.Anno AND R.Impegno = I.NumReg "
+                u"WHERE R.Anno = ? AND R.Serie = ? AND R.NumReg = ?"_s,
+            {annoCorrente(), bSerie, lNumReg});
+        if (!q.next()) return QDate();
+        const QDate acc = q.date(u"MaxDataAcc"_s), imp = q.date(u"MaxDataImp"_s);
+        return imp.isValid() && (!acc.isValid() || imp > acc) ? imp : acc;
+    } catch (const std::exception& e) {
+        mostraErrore(e);
+        return std::nullopt;
+    }
+}
+
+bool claOrdine::IsValid(int bSerie, int lNumReg, const QDate& dDataReg, QString& Msg, bool FlModifica) {
+    struct Voce {
+        int numero;
+        QDate data;
+    };
+    std::vector<Voce> ordini;
+    try {
+        db::Query q = Globale::ConnessioneEnte().query(u"SELECT NumReg, DataReg FROM "_s + tipo_.testa +
+                                                           u" WHERE Anno = ? AND Serie = ? ORDER BY NumReg"_s,
+                                                       {annoCorrente(), bSerie});
+        while (q.next()) ordini.push_back({int(q.integer(0)), q.date(u"DataReg"_s)});
+    } catch (const std::exception& e) {
+        mostraErrore(e);
+        return false;
+    }
+    const QString fine = u"\r\n"_s;
+    bool valido = true;
+    Voce prec{0, {}}, succ{0, {}};
+    if (!ordini.empty()) {
+        // From the first order above the number (or the last order) backwards to
+        // the first one below it.
+        size_t i = 0;
+        while (i < ordini.size() && ordini[i].numero <= lNumReg) ++i;
+        if (i == ordini.size()) --i;
+        for (size_t k = i + 1; k-- > 0;) {
+            const Voce& o = ordini[k];
+            if (o.numero > lNumReg) {
+                succ = o;
+            } else if (o.numero == lNumReg) {
+                if (!FlModifica) {
+                    Msg += tipo_.esistente + fine;
+                    valido = false;
+                }
+            } else {
+                prec = o;
+                break;
+            }
+        }
+    }
+    if (lNumReg != prec.numero + 1) Msg += tipo_.numeroPrec + fine;
+    if (prec.numero != 0 && dDataReg < prec.data) {
+        Msg += tipo_.dataPrec + fine;
+        valido = false;
+    }
+    if (succ.numero != 0 && succ.numero != lNumReg + 1) Msg += tipo_.numeroSucc + fine;
+    if (succ.numero != 0 && dDataReg > succ.data) {
+        Msg += tipo_.dataSucc + fine;
+        valido = false;
+    }
+    return valido;
+}
+
+int claOrdine::NuovoNumero(int bSerie) {
+    const int anno = annoCorrente();
+    return int(
+        db::NextNumber(Globale::ConnessioneEnte(),
+                       tipo_.chiave + u'/' + QString::number(anno) + u'/' + QString::number(bSerie),
+                       u"SELECT MAX(NumReg) FROM "_s + tipo_.testa + u" WHERE Anno = ? AND Serie = ?"_s,
+                       {anno, bSerie}, db::Counter::SeedDecides));
+}
