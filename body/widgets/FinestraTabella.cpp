@@ -66,16 +66,21 @@ void FinestraTabella::pulsantiStandard(const char* nuovo, const char* elimina, b
 }
 
 void FinestraTabella::impostaGriglia(bool solaLettura) {
+    impostaGriglia(*griglia, solaLettura);
+}
+
+void FinestraTabella::impostaGriglia(Grid& g, bool solaLettura) {
+    if (!griglie_.contains(&g)) griglie_ << &g;
     const bool modificabile = !figlio_ && !solaLettura;
-    Globale::ImpostaGriglia(*griglia, modificabile);
+    Globale::ImpostaGriglia(g, modificabile);
     if (modificabile)
-        for (int b = 0; b < griglia->model().bandCount(); ++b)
-            griglia->model().setAllowed(b, aut_.flInserisci, aut_.FlElimina, aut_.FlModifica);
-    auto& ev = griglia->events();
+        for (int b = 0; b < g.model().bandCount(); ++b)
+            g.model().setAllowed(b, aut_.flInserisci, aut_.FlElimina, aut_.FlModifica);
+    auto& ev = g.events();
     ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
-    ev.afterRowUpdate = [this](GridRow&) {
+    ev.afterRowUpdate = [this, &g](GridRow&) {
         modificato_ = true;
-        Globale::AggiornaGriglia(*griglia);
+        Globale::AggiornaGriglia(g);
     };
     ev.beforeRowsDeleted = [this](const QVector<GridRow>& righe, bool& cancel, bool&) {
         // Every selected row is checked, not only the active one: one row in use
@@ -86,7 +91,7 @@ void FinestraTabella::impostaGriglia(bool solaLettura) {
                 return;
             }
     };
-    if (modificabile) griglia->view()->viewport()->installEventFilter(this);
+    if (modificabile) g.view()->viewport()->installEventFilter(this);
 }
 
 void FinestraTabella::menuRigaFiglia(const QString& testo, int banda) {
@@ -126,6 +131,7 @@ std::optional<FinestraTabella::FiltroCella> FinestraTabella::filtroCella(const G
 }
 
 bool FinestraTabella::Toolbar_ButtonClick(const QString& chiave) {
+    Grid* griglia = grigliaAttiva();
     try {
         if (chiave == u"Nuovo") {
             griglia->addRow();
@@ -154,30 +160,38 @@ bool FinestraTabella::Toolbar_ButtonClick(const QString& chiave) {
 }
 
 void FinestraTabella::closeEvent(QCloseEvent* e) {
-    if (Globale::AnnullaModifiche(*griglia)) {
-        e->ignore();
-        return;
-    }
+    const QVector<Grid*> griglie = griglie_.isEmpty() ? QVector<Grid*>{griglia} : griglie_;
+    for (Grid* g : griglie)
+        if (Globale::AnnullaModifiche(*g)) {
+            e->ignore();
+            return;
+        }
     if (padre_ && modificato_)
         for (const QString& t : tabelleDaCopiare_) claSincro::SincronizzaTabella(t);
     modificato_ = false;
     e->accept();
 }
 
+Grid* FinestraTabella::grigliaDi(QObject* viewport) const {
+    for (Grid* g : griglie_)
+        if (viewport && viewport == g->view()->viewport()) return g;
+    return nullptr;
+}
+
 bool FinestraTabella::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::ChildAdded && o == griglia->view()->viewport()) {
+    if (e->type() == QEvent::ChildAdded && grigliaDi(o)) {
         // A cell editor: its keys are filtered by the column being typed.
         if (auto* ed = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child()))
             ed->installEventFilter(this);
     } else if (e->type() == QEvent::KeyPress) {
-        if (auto* ed = qobject_cast<QLineEdit*>(o); ed && ed->parent() == griglia->view()->viewport())
-            return filtraTasto(ed, static_cast<QKeyEvent*>(e));
+        if (auto* ed = qobject_cast<QLineEdit*>(o))
+            if (Grid* g = grigliaDi(ed->parent())) return filtraTasto(*g, ed, static_cast<QKeyEvent*>(e));
     }
     return QWidget::eventFilter(o, e);
 }
 
-bool FinestraTabella::filtraTasto(QLineEdit* ed, QKeyEvent* ke) {
-    const std::optional<FiltroCella> f = filtroCella(griglia->activeRow(), griglia->activeColumn());
+bool FinestraTabella::filtraTasto(Grid& g, QLineEdit* ed, QKeyEvent* ke) {
+    const std::optional<FiltroCella> f = filtroCella(g.activeRow(), g.activeColumn());
     if (!f || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
     int tasto = 0;
     if (ke->key() == Qt::Key_Backspace)

@@ -13,6 +13,10 @@
 // a cell in edit goes through the column's key filter (filtroCella). The grid has
 // no add-row box: "Nuovo" adds a top row, and a band of child rows is given the
 // grid's context menu (and the Insert key) that adds a row under the active one.
+//
+// A window with more than one grid (one per tab) sets up each further grid with
+// impostaGriglia(grid) and says which one the standard commands act on
+// (grigliaAttiva); the closing question is asked for each grid in turn.
 
 #include "common/security/claAutorizzazione.h"
 
@@ -69,6 +73,11 @@ class FinestraTabella : public QWidget {
     // The standard layout, editable unless a child body (or sola lettura), with the
     // rights of the item, and the events shared by the table windows (above).
     void impostaGriglia(bool solaLettura = false);
+    // The same for another grid of the window.
+    void impostaGriglia(Grid& g, bool solaLettura = false);
+    // The grid that "Nuovo", "Elimina", "Salva" and "Annulla" act on; `griglia`
+    // unless the window says otherwise.
+    virtual Grid* grigliaAttiva() { return griglia; }
     // The child band whose rows the context menu adds (with its item's text).
     void menuRigaFiglia(const QString& testo, int banda = 1);
 
@@ -88,5 +97,7 @@ class FinestraTabella : public QWidget {
     bool figlio_ = false, padre_ = false, modificato_ = false;
 
   private:
-    bool filtraTasto(QLineEdit* editor, QKeyEvent* ke);
+    bool filtraTasto(Grid& g, QLineEdit* editor, QKeyEvent* ke);
+    Grid* grigliaDi(QObject* viewport) const;
+    QVector<Grid*> griglie_;  // set up by impostaGriglia, in order
 };
