@@ -349,7 +349,7 @@ void BM_ControllaPrevImpAcc(benchmark::State& state) {
     }
 }
 
-// The chart look-up and the sums of both passes, written by hand.
+// The chart's nature and the sums of both passes in one statement, written by hand.
 void BM_ControllaPrevImpAccAMano(benchmark::State& state) {
     if (!apriConCapitoloGrande(state)) return;
     db::Connection& c = *Globale::Run().cnAzienda;
@@ -365,17 +365,14 @@ void BM_ControllaPrevImpAccAMano(benchmark::State& state) {
             const auto& [tipo, righe, testa, data, importo] = lato;
             const QVariantList k = QVariantList{tipo} + conto;
             Amount somma;
-            db::Query p = c.query(
-                u"SELECT Natura FROM PianoDeiContiF WHERE Tipo = ? AND Titolo = ? AND Categoria "
-                u"= ? AND Capitolo = ? AND Voce = 0"_s,
-                k);
-            benchmark::DoNotOptimize(p.next());
             const QString filtro =
                 u" AND X.Tipo = ? AND X.Titolo = ? AND X.Categoria = ? AND X.Capitolo = ?"_s;
             db::Query q = c.query(
-                u"SELECT P.a, V.b, V.c, R.d, R.e FROM (SELECT "_s + d.sumExact(u"X.Importo"_s) +
-                    u" AS a FROM PrevFinGest X WHERE X.Anno = ?"_s + filtro + u") P, (SELECT "_s +
-                    d.sumExact(u"X.Importo"_s) + u" AS b, "_s +
+                u"SELECT P.a, V.b, V.c, R.d, R.e, (SELECT N.Natura FROM PianoDeiContiF N WHERE N.Tipo = ? "
+                u"AND "
+                u"N.Titolo = ? AND N.Categoria = ? AND N.Capitolo = ? AND N.Voce = 0) FROM (SELECT "_s +
+                    d.sumExact(u"X.Importo"_s) + u" AS a FROM PrevFinGest X WHERE X.Anno = ?"_s + filtro +
+                    u") P, (SELECT "_s + d.sumExact(u"X.Importo"_s) + u" AS b, "_s +
                     d.sumExact(u"CASE WHEN X.DataReg <= ? THEN X.Importo ELSE 0 END"_s) +
                     u" AS c FROM PrevFinGestVar X WHERE X.Anno = ?"_s + filtro + u") V, (SELECT "_s +
                     d.sumExact(importo) + u" AS d, "_s +
@@ -383,9 +380,11 @@ void BM_ControllaPrevImpAccAMano(benchmark::State& state) {
                     u" AS e FROM "_s + righe + u" X INNER JOIN "_s + testa +
                     u" H ON H.Anno = X.Anno AND H.NumReg = X.NumReg WHERE X.Anno = ? AND H.FlResiduo = 0"_s +
                     filtro + u") R"_s,
-                QVariantList{2024} + k + QVariantList{fine, 2024} + k + QVariantList{fine, 2024} + k);
-            if (q.next())
+                k + QVariantList{2024} + k + QVariantList{fine, 2024} + k + QVariantList{fine, 2024} + k);
+            if (q.next()) {
+                benchmark::DoNotOptimize(q.value(5));
                 for (int i = 0; i < 5; ++i) somma += q.amount(i);
+            }
             benchmark::DoNotOptimize(somma);
         }
     }

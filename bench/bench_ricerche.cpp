@@ -1,9 +1,11 @@
 // The search window's commitment list ("ImpegniPN") over 100,000 commitment rows
 // of 20,000 commitments, a tenth of them carried into the next year: time to the
 // first screen of the window with its marks (padlocks, descriptions), against the
-// plain statement reading its first 128 rows. The marks of a page are read with
-// one look-up for the page, not one per row. Target: the window within 2 times
-// the statement, on both kinds ("ratio").
+// plain statement reading its first 128 rows. The list is read by key, one page at
+// a time, with no count of the whole statement before the first screen; the marks
+// of a page are read with one look-up for the page, not one per row. Target: the
+// window within 2 times the statement, on both kinds ("ratio"); "ratio_lista" is
+// the part that reads and marks the list, without laying out and drawing the window.
 
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
@@ -88,11 +90,14 @@ double statementMs() {
     t.start();
     CampiRicerca campi;
     const IstruzioneRicerca i = claRicerche::Apri(TipoRicerca::ImpegniPN, campi, nullptr);
-    db::Query q = claRicerche::Esegui(i);
-    int letti = 0;
-    while (letti < 128 && q.next()) {
-        for (int k = 0; k < q.columnCount(); ++k) benchmark::DoNotOptimize(q.value(k));
-        ++letti;
+    {
+        // Closed inside the timing: on the server the rows not read are drained then.
+        db::Query q = claRicerche::Esegui(i);
+        int letti = 0;
+        while (letti < 128 && q.next()) {
+            for (int k = 0; k < q.columnCount(); ++k) benchmark::DoNotOptimize(q.value(k));
+            ++letti;
+        }
     }
     return double(t.nsecsElapsed()) / 1e6;
 }
@@ -109,6 +114,7 @@ double gridMs() {
     b.select = i.select;
     b.binds = i.binds;
     b.orderBy = i.orderBy;
+    b.keyColumns = i.chiavi;
     b.hideUnlisted = false;
     Grid grid;
     grid.resize(1000, 700);
@@ -120,13 +126,17 @@ double gridMs() {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// The window: laid out, its first page read and marked, shown and drawn.
-double windowMs(int* lucchetti = nullptr) {
+// The window: laid out, its first page read and marked, shown and drawn. datiMs
+// gets the part that reads the list: the statement built, the first page read by
+// key and marked (padlocks, descriptions), the columns laid out.
+double windowMs(int* lucchetti = nullptr, double* datiMs = nullptr) {
     QElapsedTimer t;
     t.start();
     frmRicerche f;
     f.resize(1000, 700);
+    const qint64 prima = t.nsecsElapsed();
     f.HelpTipo(QStringLiteral("ImpegniPN"));
+    if (datiMs) *datiMs = double(t.nsecsElapsed() - prima) / 1e6;
     f.show();
     QImage img = f.grab().toImage();
     benchmark::DoNotOptimize(img);
@@ -154,24 +164,29 @@ void firstScreen(benchmark::State& state, DbKind kind) {
     (void)statementMs();
     int lucchetti = 0;
     (void)windowMs(&lucchetti);
-    std::vector<double> piana, griglia, finestra;
+    std::vector<double> piana, griglia, finestra, dati;
     for (auto _ : state) {
-        for (int round = 0; round < 7; ++round) {
+        for (int round = 0; round < 15; ++round) {
             piana.push_back(statementMs());
             griglia.push_back(gridMs());
-            finestra.push_back(windowMs());
+            double d = 0;
+            finestra.push_back(windowMs(nullptr, &d));
+            dati.push_back(d);
         }
     }
-    const double p = median(piana), g = median(griglia), w = median(finestra);
+    const double p = median(piana), g = median(griglia), w = median(finestra), d = median(dati);
     state.counters["istruzione_ms"] = p;
     state.counters["griglia_ms"] = g;
     state.counters["finestra_ms"] = w;
+    state.counters["lista_ms"] = d;
     state.counters["ratio"] = p > 0 ? w / p : 0;
+    state.counters["ratio_lista"] = p > 0 ? d / p : 0;
     state.counters["lucchetti"] = lucchetti;
     std::fprintf(stderr,
-                 "%s: window %.2f ms, grid alone %.2f ms, statement %.2f ms: %.2fx (%d padlocks on the "
-                 "first rows read)\n",
-                 kind == DbKind::File ? "SQLite" : "PostgreSQL", w, g, p, p > 0 ? w / p : 0, lucchetti);
+                 "%s: window %.2f ms (its list %.2f ms), grid alone %.2f ms, statement %.2f ms: window "
+                 "%.2fx, list %.2fx (%d padlocks on the first rows read)\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", w, d, g, p, p > 0 ? w / p : 0,
+                 p > 0 ? d / p : 0, lucchetti);
     Globale::Run().cnAzienda.reset();
 }
 

@@ -13,6 +13,7 @@
 #include "common/values/Dates.h"
 #include "common/values/TestoEuro.h"
 
+#include <QHash>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -46,6 +47,43 @@ std::optional<QDate> dataPasso(const QString& testo) {
     return Date::parse(testo.trimmed());
 }
 
+// The sums of the availability guard in one statement: the forecast, the variations
+// and the rows (commitments or assessments) of one account, each for the year and up
+// to a date, and the account's nature in the chart when asked. Made once for each
+// shape (side, item, centre, unit, nature) and kind of database, so that the text
+// stays the same and the connection keeps it prepared.
+const QString& istruzioneDisponibilita(const Dialect& d, bool spese, bool perVoce, bool cdr, bool upb,
+                                       bool natura) {
+    const int forma = int(d.kind() == DbKind::Server) | int(spese) << 1 | int(perVoce) << 2 | int(cdr) << 3 |
+                      int(upb) << 4 | int(natura) << 5;
+    thread_local QHash<int, QString> fatte;
+    if (auto it = fatte.constFind(forma); it != fatte.cend()) return *it;
+    QString filtro = u" AND X.Tipo = ? AND X.Titolo = ? AND X.Categoria = ? AND X.Capitolo = ?"_s;
+    if (perVoce) filtro += u" AND X.Voce = ?"_s;
+    if (cdr) filtro += u" AND X.CodCdR = ?"_s;
+    if (upb) filtro += u" AND X.CodUPB = ?"_s;
+    const QString righe = spese ? u"ImpegniRighe"_s : u"AccertamentiRighe"_s;
+    const QString teste = spese ? u"Impegni"_s : u"Accertamenti"_s;
+    const QString importo = spese ? u"X.Impegnato"_s : u"X.Accertato"_s;
+    const QString dataRiga = spese ? u"X.DataImp"_s : u"X.DataAcc"_s;
+    const QString sql =
+        u"SELECT P.Previsione, V.Variazione, V.VariazioneData, R.Righe, R.RigheData"_s +
+        (natura ? u", (SELECT N.Natura FROM PianoDeiContiF N WHERE N.Tipo = ? AND N.Titolo = ? AND "
+                  u"N.Categoria = ? AND N.Capitolo = ? AND N.Voce = ?) AS Natura"_s
+                : QString()) +
+        u" FROM (SELECT "_s + d.sumExact(u"X.Importo"_s) +
+        u" AS Previsione FROM PrevFinGest X WHERE X.Anno = ?"_s + filtro + u") P, (SELECT "_s +
+        d.sumExact(u"X.Importo"_s) + u" AS Variazione, "_s +
+        d.sumExact(u"CASE WHEN X.DataReg <= ? THEN X.Importo ELSE 0 END"_s) +
+        u" AS VariazioneData FROM PrevFinGestVar X WHERE X.Anno = ?"_s + filtro + u") V, (SELECT "_s +
+        d.sumExact(importo) + u" AS Righe, "_s +
+        d.sumExact(u"CASE WHEN "_s + dataRiga + u" <= ? THEN "_s + importo + u" ELSE 0 END"_s) +
+        u" AS RigheData FROM "_s + righe + u" X INNER JOIN "_s + teste +
+        u" H ON H.Anno = X.Anno AND H.NumReg = X.NumReg WHERE X.Anno = ? AND H.FlResiduo = 0"_s + filtro +
+        u") R"_s;
+    return *fatte.insert(forma, sql);
+}
+
 // The user confirms a revenue forecast below what was already assessed or collected.
 bool confermato(const QString& testo) {
     return Seams::prompt().message(testo + u"Confermi?"_s, Buttons::YesNo, Icon::Information,
@@ -58,53 +96,32 @@ QString claGestFin::ControllaPrevImpAcc(const Amount& Importo, const QString& Ti
                                         int Capitolo, int Voce, const QString& DataReg, int CodCdR,
                                         qint32 CodUPB, const Amount& ImportoOld) {
     try {
-        if (esente(Tipo, Titolo, Categoria, Capitolo, Voce)) return {};
         db::Connection& c = Globale::ConnessioneEnte();
-        const Dialect& d = c.dialect();
         const int anno = Globale::Run().AnnoCorrente;
         const bool perVoce = Voce != 0 && Globale::Ente().FlQuadraVoce;
         const bool spese = Tipo == u"U"_s;
+        // The chart's nature (partite di giro are exempt) is read with the sums.
+        const bool natura = !Globale::Esercizio().VerDispPdG;
         const std::optional<QDate> data = dataPasso(DataReg);
-        QString filtro = u" AND X.Tipo = ? AND X.Titolo = ? AND X.Categoria = ? AND X.Capitolo = ?"_s;
         QVariantList conto{Tipo, Titolo, Categoria, Capitolo};
-        if (perVoce) {
-            filtro += u" AND X.Voce = ?"_s;
-            conto << Voce;
-        }
-        if (CodCdR != 0) {
-            filtro += u" AND X.CodCdR = ?"_s;
-            conto << CodCdR;
-        }
-        if (CodUPB != 0) {
-            filtro += u" AND X.CodUPB = ?"_s;
-            conto << CodUPB;
-        }
+        if (perVoce) conto << Voce;
+        if (CodCdR != 0) conto << CodCdR;
+        if (CodUPB != 0) conto << CodUPB;
         const QVariant limite = data ? QVariant(*data) : QVariant(QDate(anno, 12, 31));
-        const QString righe = spese ? u"ImpegniRighe"_s : u"AccertamentiRighe"_s;
-        const QString teste = spese ? u"Impegni"_s : u"Accertamenti"_s;
-        const QString importo = spese ? u"X.Impegnato"_s : u"X.Accertato"_s;
-        const QString dataRiga = spese ? u"X.DataImp"_s : u"X.DataAcc"_s;
-        // Both passes in one statement: the year's sums and those up to the date.
-        const QString sql =
-            u"SELECT P.Previsione, V.Variazione, V.VariazioneData, R.Righe, R.RigheData FROM (SELECT "_s +
-            d.sumExact(u"X.Importo"_s) + u" AS Previsione FROM PrevFinGest X WHERE X.Anno = ?"_s + filtro +
-            u") P, (SELECT "_s + d.sumExact(u"X.Importo"_s) + u" AS Variazione, "_s +
-            d.sumExact(u"CASE WHEN X.DataReg <= ? THEN X.Importo ELSE 0 END"_s) +
-            u" AS VariazioneData FROM PrevFinGestVar X WHERE X.Anno = ?"_s + filtro + u") V, (SELECT "_s +
-            d.sumExact(importo) + u" AS Righe, "_s +
-            d.sumExact(u"CASE WHEN "_s + dataRiga + u" <= ? THEN "_s + importo + u" ELSE 0 END"_s) +
-            u" AS RigheData FROM "_s + righe + u" X INNER JOIN "_s + teste +
-            u" H ON H.Anno = X.Anno AND H.NumReg = X.NumReg WHERE X.Anno = ? AND H.FlResiduo = 0"_s + filtro +
-            u") R"_s;
-        QVariantList b{anno};
+        QVariantList b;
+        b.reserve(4 * conto.size() + 10);
+        if (natura) b << Tipo << Titolo << Categoria << Capitolo << Voce;
+        b << anno;
         b += conto;
         b << limite << anno;
         b += conto;
         b << limite << anno;
         b += conto;
-        db::Query q = c.query(sql, b);
+        db::Query q = c.query(
+            istruzioneDisponibilita(c.dialect(), spese, perVoce, CodCdR != 0, CodUPB != 0, natura), b);
         Amount previsione, variazioneAnno, variazioneData, righeAnno, righeData;
         if (q.next()) {
+            if (natura && q.value(5).toString().trimmed() == u"D"_s) return {};
             previsione = q.amount(0);
             variazioneAnno = q.amount(1);
             variazioneData = q.amount(2);

@@ -38,15 +38,20 @@ TestaImpAcc::EsitoCerca TestaImpAcc::CercaResiduo(int iAnno, int lNumRegRes, con
 
 QSet<TestaImpAcc::Origine> TestaImpAcc::CercaResidui(int iAnno, const QVector<Origine>& origini) const {
     QSet<Origine> riportati;
-    // One condition per distinct origin, in slices that keep the statement small.
+    // One condition per distinct origin, in slices that keep the statement small. A
+    // slice is filled up to a multiple of 16 conditions with its last origin again, so
+    // that a few statement texts serve every page and stay prepared.
     const QList<Origine> tutte = QSet<Origine>(origini.cbegin(), origini.cend()).values();
-    constexpr int kFetta = 200;
+    constexpr int kFetta = 208, kPasso = 16;
     for (int da = 0; da < tutte.size(); da += kFetta) {
         QStringList condizioni;
         QVariantList binds{iAnno};
-        for (int i = da; i < std::min(int(tutte.size()), da + kFetta); ++i) {
+        const int fine = std::min(int(tutte.size()), da + kFetta);
+        const int pieno = da + (fine - da + kPasso - 1) / kPasso * kPasso;
+        for (int i = da; i < pieno; ++i) {
+            const Origine& o = tutte[std::min(i, fine - 1)];
             condizioni << u"(NumRegRes = ? AND DataReg = ?)"_s;
-            binds << tutte[i].first << tutte[i].second;
+            binds << o.first << o.second;
         }
         db::Query q = Globale::ConnessioneEnte().query(u"SELECT DISTINCT NumRegRes, DataReg FROM "_s +
                                                            lato_.testa + u" WHERE Anno = ? AND ("_s +

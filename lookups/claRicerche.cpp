@@ -278,6 +278,12 @@ void righeImpegni(TipoRicerca tipo, CampiRicerca& c, IstruzioneRicerca& out, con
     }
     out.select = s.testo;
     out.binds = s.binds;
+    // In the order of the rows' keys (with the liquidating link's), so that the list
+    // is read page by page from where the last page ended. A commitment without rows
+    // (listed only with the closed ones) has no key: that list is read by position.
+    out.orderBy =
+        lq ? u"Anno, NumReg, Progressivo, AnnoPN, NumRegPN, RigaPN"_s : u"Anno, NumReg, Progressivo"_s;
+    if (lq || !c.FlChiuso) out.chiavi = out.orderBy.split(u", "_s);
 }
 
 void ordini(TipoRicerca tipo, CampiRicerca& c, IstruzioneRicerca& out, const Dialect& d) {
@@ -303,6 +309,8 @@ void ordini(TipoRicerca tipo, CampiRicerca& c, IstruzioneRicerca& out, const Dia
     if (!distinta) s.e(M + (c.FlGiroConto ? u".FlGiroConto <> 0"_s : u".FlGiroConto = 0"_s));
     out.select = s.testo;
     out.binds = s.binds;
+    out.orderBy = u"Anno, NumReg"_s;
+    out.chiavi = {u"Anno"_s, u"NumReg"_s};
 }
 
 // Valid in the working year.
@@ -330,6 +338,7 @@ void pdcF(CampiRicerca& c, IstruzioneRicerca& out, const Dialect& d) {
     out.select = s.testo;
     out.binds = s.binds;
     out.orderBy = u"Tipo, Titolo, Categoria, Capitolo, Voce"_s;
+    out.chiavi = out.orderBy.split(u", "_s);
     c.Tipo.clear();
     c.Natura.clear();
     c.Titolo = c.Categoria = c.Capitolo = c.Voce = 0;
@@ -368,6 +377,7 @@ void pdcEP(CampiRicerca& c, IstruzioneRicerca& out, const Dialect& d) {
     out.select = s.testo;
     out.binds = s.binds;
     out.orderBy = u"Mastro, Conto, Partita"_s;
+    out.chiavi = out.orderBy.split(u", "_s);
     c.Tipo.clear();
     c.Flag.clear();
     c.FlagCF.clear();

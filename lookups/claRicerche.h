@@ -122,7 +122,7 @@ struct IstruzioneRicerca {
     QString orderBy;
     db::Connection* cn = nullptr;
     QString tabella;     // table the grid writes ("Abilitazioni"), empty = read only
-    QStringList chiavi;  // its key columns
+    QStringList chiavi;  // the key columns of its rows (of the written table, if any)
     bool trova = false;  // "Trova" can run the search again without SqlWhereAgg
 };
 

@@ -216,7 +216,8 @@ struct GridBand {
                              // plain columns, each ASC or DESC, let a band with keys
                              // be read page by page by key (see GridBuffer)
     QString table;           // table the rows are written to; empty = read only
-    QStringList keyColumns;  // columns that identify a row of `table`
+    QStringList keyColumns;  // columns that identify a row of `table` (of band 0 when read
+                             // only: with its order they let it be read by key)
     QString identityColumn;  // key column filled by the database on insert
     int parent = -1;         // index of the parent band; -1 for band 0
     QStringList parentKeys;  // columns of the parent row ...

@@ -22,10 +22,11 @@ struct GridBuffer::BandState {
     QVector<int> childBands;
     QVector<int> keyCols, parentKeyCols, childKeyCols;
     int identityCol = -1;
+    bool table = false;    // the band writes into a table
     QVector<int> pagePos;  // positions in the source's rows of the paging columns
     std::shared_ptr<GridSource> source;
     bool stored(int c) const { return !queryName[c].isEmpty(); }
-    bool writable() const { return !keyCols.isEmpty(); }
+    bool writable() const { return table && !keyCols.isEmpty(); }
     QStringList names(const QVector<int>& cs) const {
         QStringList out;
         for (int c : cs) out << queryName[c];
@@ -482,10 +483,12 @@ void GridBuffer::load(db::Connection* conn) {
                 }
                 return out;
             };
-            if (!band.table.isEmpty()) s->keyCols = cols(band.keyColumns);
+            s->table = !band.table.isEmpty();
+            // Read-only band 0 may give its keys too, to be read page by page by key.
+            if (s->table || b == 0) s->keyCols = cols(band.keyColumns);
             s->childKeyCols = cols(band.childKeys);
             if (!band.identityColumn.isEmpty()) s->identityCol = cols({band.identityColumn}).front();
-            if (b == 0 && s->writable()) {
+            if (b == 0 && !s->keyCols.isEmpty()) {
                 for (const QString& n : s->source->pagingColumns(s->names(s->keyCols))) {
                     const int p = posOf(n);
                     if (p < 0) {
@@ -494,6 +497,8 @@ void GridBuffer::load(db::Connection* conn) {
                     }
                     s->pagePos << p;
                 }
+                // Keys that cannot page a read-only band serve nothing: it is read by position.
+                if (!s->table && s->pagePos.isEmpty()) s->keyCols.clear();
             }
             viewColumns_ = std::max(viewColumns_, int(s->cols.size()));
             state_.push_back(std::move(s));

@@ -11,9 +11,10 @@
 // it (completeTop), unless that page holds the whole band. The last page is read
 // backwards from the end, a page far from those read by position; where pages meet
 // they are joined by key, so that reading on to the end shows every row once, in
-// order, whatever others inserted or deleted. A band with keys and any other order
-// reads its keys first; a band without key columns is read page by page by
-// position and cannot be written. The child rows
+// order, whatever others inserted or deleted. This holds for a read-only band
+// that gives its key columns too. A writable band with keys and any other order
+// reads its keys first; any other band is read page by page by position (and a
+// band without key columns cannot be written). The child rows
 // of a parent row are read, all at once, the first time they are asked for (again
 // at each expansion for a band with rereadOnExpand).
 //

@@ -394,28 +394,35 @@ TEST_P(GridPagingTest, ReadingToTheEndShowsEveryRowOnceInOrderWhateverOthersChan
         {"insert and delete, last page read", true, true, true, true},
     };
     int serial = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        GridBuffer b;
-        b.setBands({band()});
-        b.load(conn_.get());
-        // Only the first page is read: no count, no totals, no keys of the rest.
-        EXPECT_FALSE(b.topComplete());
-        EXPECT_EQ(b.fetchedTopRows(), 128);
-        if (c.countFirst) b.topRowCount();
-        if (c.lastPageFirst) (void)b.topRow(b.topRowCount() - 1);
-        if (c.insert)  // in group 1, far past the first page
-            other_->exec(
-                QStringLiteral("INSERT INTO Registro (Anno, Numero, Gruppo, Importo) VALUES (2030, ?, 1, 7)"),
-                {9000 + serial++});
-        if (c.remove) {
-            const QStringList now = expected();
-            const QStringList k = now[600].split(u'/');
-            other_->exec(QStringLiteral("DELETE FROM Registro WHERE Anno = ? AND Numero = ?"), {k[0], k[1]});
+    // A read-only band that gives its keys is read by key too.
+    for (const bool readOnly : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(readOnly ? "read only" : "writable");
+            GridBand gb = band();
+            if (readOnly) gb.table.clear();
+            GridBuffer b;
+            b.setBands({gb});
+            b.load(conn_.get());
+            // Only the first page is read: no count, no totals, no keys of the rest.
+            EXPECT_FALSE(b.topComplete());
+            EXPECT_EQ(b.fetchedTopRows(), 128);
+            if (c.countFirst) b.topRowCount();
+            if (c.lastPageFirst) (void)b.topRow(b.topRowCount() - 1);
+            if (c.insert)  // in group 1, far past the first page
+                other_->exec(
+                    QStringLiteral(
+                        "INSERT INTO Registro (Anno, Numero, Gruppo, Importo) VALUES (2030, ?, 1, 7)"),
+                    {9000 + serial++});
+            if (c.remove) {
+                const QStringList now = expected();
+                const QStringList k = now[600].split(u'/');
+                other_->exec(QStringLiteral("DELETE FROM Registro WHERE Anno = ? AND Numero = ?"),
+                             {k[0], k[1]});
+            }
+            EXPECT_EQ(shown(b), expected());
+            EXPECT_LT(b.fetchedTopRows(), 1200);
         }
-        EXPECT_EQ(shown(b), expected());
-        EXPECT_LT(b.fetchedTopRows(), 1200);
-    }
 }
 
 TEST_P(GridPagingTest, TotalsEqualTheSumsOnceRead) {

@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
@@ -38,8 +39,42 @@ OpzioniControlli OpzioniControlli::leggi() {
     return o;
 }
 
+namespace {
+
+// A padlock: the shackle over a golden body with its keyhole, at 16 and 32 pixels.
+QIcon lucchetto() {
+    QIcon icona;
+    for (const int lato : {16, 32}) {
+        QPixmap p(lato, lato);
+        p.fill(Qt::transparent);
+        QPainter g(&p);
+        g.setRenderHint(QPainter::Antialiasing);
+        const qreal u = lato / 16.0;
+        g.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.6 * u));
+        g.setBrush(Qt::NoBrush);
+        g.drawArc(QRectF(4.5 * u, 1.5 * u, 7 * u, 9 * u), 0, 180 * 16);
+        g.drawLine(QPointF(4.5 * u, 6 * u), QPointF(4.5 * u, 8 * u));
+        g.drawLine(QPointF(11.5 * u, 6 * u), QPointF(11.5 * u, 8 * u));
+        g.setPen(QPen(QColor(0x80, 0x60, 0x00), u));
+        g.setBrush(QColor(0xE8, 0xB8, 0x30));
+        g.drawRoundedRect(QRectF(2.5 * u, 7.5 * u, 11 * u, 7.5 * u), 1.2 * u, 1.2 * u);
+        g.setPen(Qt::NoPen);
+        g.setBrush(QColor(0x50, 0x38, 0x00));
+        g.drawEllipse(QPointF(8 * u, 10.5 * u), 1.2 * u, 1.2 * u);
+        g.drawRect(QRectF(7.5 * u, 11 * u, u, 2.5 * u));
+        g.end();
+        icona.addPixmap(p);
+    }
+    return icona;
+}
+
+}  // namespace
+
 QIcon ImmaginiPN16::immagine(const QString& chiave) const {
     if (auto it = icone_.find(chiave); it != icone_.end()) return *it;
+    if (auto it = proprie_.find(chiave); it != proprie_.end()) return *it;
+    if (!qApp) return {};
+    if (chiave == QStringLiteral("Lock")) return *proprie_.insert(chiave, lucchetto());
     // Images of the desktop's style for the standard keys, until the main window
     // sets its own.
     static const QHash<QString, QStyle::StandardPixmap> standard = {
@@ -55,8 +90,8 @@ QIcon ImmaginiPN16::immagine(const QString& chiave) const {
         {QStringLiteral("Cerca"), QStyle::SP_FileDialogContentsView},
         {QStringLiteral("Chiudi"), QStyle::SP_DialogCloseButton},
     };
-    if (auto it = standard.find(chiave); it != standard.end() && qApp)
-        return qApp->style()->standardIcon(*it);
+    if (auto it = standard.find(chiave); it != standard.end())
+        return *proprie_.insert(chiave, qApp->style()->standardIcon(*it));
     return {};
 }
 

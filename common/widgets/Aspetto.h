@@ -31,7 +31,8 @@ struct OpzioniControlli {
 
 // The 16-pixel images of the toolbars, by key ("Nuovo", "Conferma", "Salva",
 // "Fonts", "Colori", "Indietro" ...). The main window may replace or add images;
-// the standard keys have an image of the desktop's style from the start.
+// the standard keys have an image of the desktop's style from the start, and
+// "Lock" (locked rows and cells) a padlock drawn here.
 class ImmaginiPN16 {
   public:
     QIcon immagine(const QString& chiave) const;
@@ -40,6 +41,7 @@ class ImmaginiPN16 {
 
   private:
     QHash<QString, QIcon> icone_;
+    mutable QHash<QString, QIcon> proprie_;  // the standard images, made once
 };
 
 namespace Globale {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
@@ -305,7 +306,10 @@ TEST_P(frmRicercheKinds, CarriedCommitmentShowsThePadlockAndWarnsWhenChosen) {
     const GridRow altra = riga(f, u"Descrizione"_s, u"Altro"_s);
     ASSERT_TRUE(riportata.isValid() && altra.isValid());
     EXPECT_TRUE(riportata.value(u"FlLock"_s).toBool());
-    EXPECT_TRUE(riportata.mark(u"NumReg"_s, u"Immagine"_s).isValid());
+    // The padlock is drawn in the number's cell, and only there.
+    const QIcon lucchetto = qvariant_cast<QIcon>(riportata.index(u"NumReg"_s).data(Qt::DecorationRole));
+    EXPECT_FALSE(lucchetto.pixmap(16, 16).isNull());
+    EXPECT_FALSE(altra.index(u"NumReg"_s).data(Qt::DecorationRole).isValid());
     EXPECT_FALSE(altra.value(u"FlLock"_s).toBool());
     EXPECT_EQ(riportata.value(u"DescrizionePlus"_s).toString(), u"Cancelleria  Forniture"_s);
     f.Scegli(riportata);
