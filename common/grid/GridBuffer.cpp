@@ -390,6 +390,12 @@ void GridBuffer::setColumnHidden(int band, const QString& key, bool hidden) {
     });
 }
 
+void GridBuffer::setColumnWidth(int band, const QString& key, int width) {
+    const int c = colIndex(band, key);
+    if (c < 0 || state_[band]->cols[c].width == width) return;
+    obs_->columnsChanging([&] { state_[band]->cols[c].width = width; });
+}
+
 void GridBuffer::moveColumn(int band, const QString& key, int position) {
     const int c = colIndex(band, key);
     if (c < 0) return;

@@ -49,7 +49,9 @@
 //   clickCellButton    the button of a cell (or F9 on it) was pressed;
 //   error              a write or delete failed (GridError); handled suppresses the
 //                      grid's own message (Globale::ErroreGriglia does this);
-//   activeRowChanged, doubleClickRow, keyDown: raised by the Grid widget.
+//   activeRowChanged, doubleClickRow, keyDown: raised by the Grid widget;
+//   beforeEnterEditMode a cell is about to be edited (cancel keeps it closed), and
+//                      afterCellActivate the active cell moved: raised by the Grid.
 //
 // Rows are handed out as GridRow handles, valid until the row is deleted or the
 // buffer is read again.
@@ -190,6 +192,8 @@ struct GridEvents {
     std::function<void(GridRow&)> doubleClickRow;
     // Return true when the key was handled (the grid then ignores it).
     std::function<bool(int key, Qt::KeyboardModifiers)> keyDown;
+    std::function<void(GridRow&, const QString& key, bool& cancel)> beforeEnterEditMode;
+    std::function<void(GridRow&, const QString& key)> afterCellActivate;
 };
 
 // Fixed texts of the grid's own dialogs (set by Globale::ImpostaGriglia).
@@ -262,6 +266,8 @@ class GridBuffer {
 
     bool columnHidden(int band, const QString& key) const;
     void setColumnHidden(int band, const QString& key, bool hidden);
+    // Width in letters "X" (the Grid applies it with applyColumns).
+    void setColumnWidth(int band, const QString& key, int width);
     QVariant columnTag(int band, const QString& key) const;
     void setColumnTag(int band, const QString& key, const QVariant& tag);
     QStringList columnKeys(int band) const;

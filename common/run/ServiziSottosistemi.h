@@ -245,3 +245,12 @@ class ServiziImpegni {
     virtual void ElaboraMandato(int Anno, int Serie, int NumReg) = 0;
     virtual void ElaboraReversale(int Anno, int Serie, int NumReg) = 0;
 };
+
+// Journal entry window: what the commitment editor asks of it. Until that window
+// registers it, the callers say the function is not available.
+class ServiziFinestraPrimaNota {
+  public:
+    virtual ~ServiziFinestraPrimaNota() = default;
+    // Shows the journal entry of the current year with that number in its window.
+    virtual void Apri(int NumReg) = 0;
+};

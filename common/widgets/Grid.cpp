@@ -201,7 +201,10 @@ class GridView : public QTreeView {
         GridModel& m = grid_->model();
         const GridRow before = m.rowAt(previous.sibling(previous.row(), 0));
         const GridRow now = m.rowAt(current.sibling(current.row(), 0));
-        if (before == now) return;
+        if (before == now) {
+            raiseCellActivate(current, previous);
+            return;
+        }
         if (before.isValid() && before.hasChanges() && !m.updateRow(before)) {
             // The row stays in edit with what was typed.
             reverting_ = true;
@@ -213,6 +216,19 @@ class GridView : public QTreeView {
             GridRow r = now;
             grid_->events().activeRowChanged(r);
         }
+        raiseCellActivate(current, previous);
+    }
+
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        if (grid_->events().beforeEnterEditMode && trigger != NoEditTriggers) {
+            GridRow row = grid_->model().rowAt(index);
+            if (row.isValid()) {
+                bool cancel = false;
+                grid_->events().beforeEnterEditMode(row, grid_->model().keyAt(index), cancel);
+                if (cancel) return false;
+            }
+        }
+        return QTreeView::edit(index, trigger, event);
     }
 
     void keyPressEvent(QKeyEvent* e) override {
@@ -277,6 +293,15 @@ class GridView : public QTreeView {
     }
 
   private:
+    void raiseCellActivate(const QModelIndex& current, const QModelIndex& previous) {
+        if (!grid_->events().afterCellActivate || !current.isValid()) return;
+        if (current.column() == previous.column() && current.row() == previous.row() &&
+            current.parent() == previous.parent())
+            return;
+        GridRow row = grid_->model().rowAt(current);
+        if (row.isValid()) grid_->events().afterCellActivate(row, grid_->model().keyAt(current));
+    }
+
     Grid* grid_;
     bool reverting_ = false;
 };
@@ -494,6 +519,18 @@ void Grid::setEditable(bool editable) {
 GridRow Grid::activeRow() const {
     const QModelIndex c = view_->currentIndex();
     return model_->rowAt(c.sibling(c.row(), 0));
+}
+
+bool Grid::canEdit(const GridRow& row, const QString& key) {
+    if (!row.isValid() || !row.hasCell(key)) return false;
+    const int c = model_->buffer().colIndex(row.band(), key);
+    if (!model_->buffer().cellEditable(row.data(), c)) return false;
+    bool cancel = false;
+    if (events().beforeEnterEditMode) {
+        GridRow r = row;
+        events().beforeEnterEditMode(r, key, cancel);
+    }
+    return !cancel;
 }
 
 QString Grid::activeColumn() const {

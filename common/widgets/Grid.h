@@ -85,6 +85,9 @@ class Grid : public QWidget {
     void setActiveCell(const GridRow& row, const QString& key = {});
     void clearActive();
     bool isEditing() const;
+    // Whether the cell may be edited now: its column, lock and rights, then the
+    // window's beforeEnterEditMode.
+    bool canEdit(const GridRow& row, const QString& key);
     // Ends the editing of the active cell, storing what was typed; false when refused.
     bool commitEditor();
 
