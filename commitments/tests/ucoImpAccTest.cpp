@@ -455,6 +455,35 @@ TEST_P(GrigliaImpegni, DoubleClickOpensTheLinkedDocument) {
     EXPECT_EQ(pn->aperte, QVector<int>{31});
 }
 
+TEST_P(GrigliaImpegni, AssessmentRowsFromTheRegisterKeepTheirAmount) {
+    Globale::Ente().FlAggAlbo = true;
+    testa(u"Accertamenti"_s, 2025, 3, QDate(2025, 1, 12));
+    riga(u"AccertamentiRighe"_s, 2025, 3, 1, 500, QDate(2025, 1, 12));
+    riga(u"AccertamentiRighe"_s, 2025, 3, 2, 90, QDate(2025, 1, 12));
+    c().exec(u"UPDATE AccertamentiRighe SET Travaso = 'Albo2025' WHERE Progressivo = 1"_s);
+    c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) VALUES (2025, 9, ?)"_s,
+             {QDate(2025, 2, 1)});
+    c().exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoA, Accertamento, ProgressivoA) "
+        u"VALUES (2025, 9, 1, ?, 2025, 3, 2)"_s,
+        {v(euro(90))});
+    ucoAccertamenti e;
+    e.Apri();
+    e.NumReg(3);
+    Grid& g = *e.griglia();
+    const QVector<GridRow> righe = g.model().topRow(0).children(ucoImpAcc::Righe);
+    ASSERT_EQ(righe.size(), 2);
+    EXPECT_TRUE(righe[0].mark(u"Accertato"_s, u"Immagine"_s).isValid());
+    EXPECT_FALSE(g.canEdit(righe[0], u"Accertato"_s));
+    EXPECT_FALSE(g.canEdit(righe[0], u"RegistratoPrec"_s));
+    // A row with a registration shows it on its registered amount, and keeps
+    // the earlier years' amount unless the host allows it.
+    EXPECT_FALSE(righe[1].mark(u"Accertato"_s, u"Immagine"_s).isValid());
+    EXPECT_TRUE(righe[1].mark(u"Registrato"_s, u"Immagine"_s).isValid());
+    EXPECT_TRUE(g.canEdit(righe[1], u"Accertato"_s));
+    EXPECT_FALSE(g.canEdit(righe[1], u"RegistratoPrec"_s));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, GrigliaImpegni, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
