@@ -604,7 +604,6 @@ void ucoImpAcc::CaricaImpegni() {
         dbg_->setCaption(lato_.titoloGriglia);
         GridModel& m = dbg_->model();
         for (int b = 0; b < m.bandCount(); ++b) {
-            const GridBand& band = m.band(b);
             if (b != Testa && b != Righe && b != CentriCosto) {
                 m.setAllowed(b, false, false, false);
                 continue;
@@ -612,7 +611,6 @@ void ucoImpAcc::CaricaImpegni() {
             // Headers are added and deleted by the editor's commands only.
             const bool testa = b == Testa;
             m.setAllowed(b, !testa && aut_.flInserisci, !testa && aut_.FlElimina, aut_.FlModifica);
-            Q_UNUSED(band);
         }
         movimentoMostrato_ = false;
         dbg_->load(*Globale::Run().cnAzienda);

@@ -182,6 +182,18 @@ TEST_P(CaricaImpegni, ShowsTheLinkedDocumentsUnderTheirRow) {
     EXPECT_EQ(importo(t, u"Impegnato"_s), euro(1500));
     EXPECT_TRUE(t.isCellLocked(u"CliFor"_s));
 
+    // A row being edited while no row is active is not the editor's edit mode.
+    e.griglia()->clearActive();
+    GridRow seconda = righe[1];
+    ASSERT_EQ(seconda.write(u"Descrizione"_s, u"Altra"_s, GridWrite::WithEvents), GridWriteResult::Stored);
+    EXPECT_FALSE(e.IsInEditMode());
+    e.griglia()->model().cancelRow(seconda);
+
+    // A number that does not exist: an empty grid, the header fields as they were.
+    e.NumReg(99);
+    EXPECT_EQ(m.topRowCount(), 0);
+    EXPECT_EQ(e.findChild<QLineEdit*>(u"txtDescrizione"_s)->text(), u"Testa"_s);
+
     // Without cost centres the shares and their button are not shown.
     Globale::Esercizio().GestCdC = false;
     e.NumReg(7);
