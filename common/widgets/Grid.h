@@ -98,6 +98,10 @@ class Grid : public QWidget {
     void setRowHidden(const GridRow& row, bool hidden);
     bool isRowHidden(const GridRow& row) const;
 
+  protected:
+    // Keys typed into a cell editor (editKeyPress).
+    bool eventFilter(QObject* o, QEvent* e) override;
+
   private:
     friend class GridView;
     GridModel* model_;
