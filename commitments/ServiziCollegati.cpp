@@ -29,6 +29,11 @@ void ApriReversale(int Serie, int NumReg) {
     nonDisponibile(u"Apertura della reversale"_s);
 }
 
+void ApriPrimaNota(int NumReg) {
+    if (ServiziFinestraPrimaNota* s = Servizi::di<ServiziFinestraPrimaNota>()) return s->Apri(NumReg);
+    nonDisponibile(u"Apertura della registrazione di prima nota"_s);
+}
+
 void AggiornaSaldato(RigaFinCollegata riga) {
     ServiziPrimaNota* s = Servizi::di<ServiziPrimaNota>();
     if (!s) return;

@@ -16,6 +16,8 @@ std::optional<Amount> TotaleMandato(int Anno, int Serie, int NumReg, bool Aggior
 // Shows a payment (collection) order of the current year in its window.
 void ApriMandato(int Serie, int NumReg);
 void ApriReversale(int Serie, int NumReg);
+// Shows a journal entry of the current year in the journal entry window.
+void ApriPrimaNota(int NumReg);
 // Recomputes and stores the settled amount of the journal entry's financial rows
 // on the linked commitment or assessment row.
 void AggiornaSaldato(RigaFinCollegata riga);

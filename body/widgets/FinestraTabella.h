@@ -25,8 +25,6 @@
 
 class Grid;
 class GridRow;
-class QKeyEvent;
-class QLineEdit;
 class QToolBar;
 class QVBoxLayout;
 
@@ -88,7 +86,6 @@ class FinestraTabella : public QWidget {
     virtual std::optional<FiltroCella> filtroCella(const GridRow& riga, const QString& colonna);
 
     void closeEvent(class QCloseEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
     QVBoxLayout* layout_;
     claAutorizzazione aut_;
@@ -97,7 +94,5 @@ class FinestraTabella : public QWidget {
     bool figlio_ = false, padre_ = false, modificato_ = false;
 
   private:
-    bool filtraTasto(Grid& g, QLineEdit* editor, QKeyEvent* ke);
-    Grid* grigliaDi(QObject* viewport) const;
     QVector<Grid*> griglie_;  // set up by impostaGriglia, in order
 };

@@ -391,6 +391,12 @@ void GridBuffer::setColumnHidden(int band, const QString& key, bool hidden) {
     });
 }
 
+void GridBuffer::setColumnWidth(int band, const QString& key, int width) {
+    const int c = colIndex(band, key);
+    if (c < 0 || state_[band]->cols[c].width == width) return;
+    obs_->columnsChanging([&] { state_[band]->cols[c].width = width; });
+}
+
 void GridBuffer::moveColumn(int band, const QString& key, int position) {
     const int c = colIndex(band, key);
     if (c < 0) return;
@@ -1339,6 +1345,10 @@ void GridBuffer::cancelRow(GridRow row) {
         const int band = r->band;
         removeRow(r);
         obs_->totalsChanged(p, band);
+        if (events_.afterRowCancel) {
+            GridRow gone;
+            events_.afterRowCancel(gone);
+        }
         return;
     }
     dirty_.remove(r);
@@ -1347,6 +1357,7 @@ void GridBuffer::cancelRow(GridRow row) {
         if (s.stored(c)) r->cur[c] = r->orig[c];
     initRow(r, true);
     changed(r);
+    if (events_.afterRowCancel) events_.afterRowCancel(row);
 }
 
 bool GridBuffer::deleteRows(const QVector<GridRow>& rows) {

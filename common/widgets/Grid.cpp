@@ -160,6 +160,8 @@ class GridDelegate : public QStyledItemDelegate {
         edit->setProperty("linea", grid_->model().lineAt(index));
         edit->setFrame(false);
         if (col->maxLen > 0 && col->format == GridFormat::Testo) edit->setMaxLength(col->maxLen);
+        // Typed keys go through the window's editKeyPress.
+        edit->installEventFilter(grid_);
         return edit;
     }
 
@@ -240,6 +242,11 @@ class GridView : public QTreeView {
 
   protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        rowChanged(current, previous);
+        if (currentIndex() == current && current != previous) cellChanged(current);
+    }
+
+    void rowChanged(const QModelIndex& current, const QModelIndex& previous) {
         QTreeView::currentChanged(current, previous);
         if (reverting_) return;
         GridModel& m = grid_->model();
@@ -257,6 +264,26 @@ class GridView : public QTreeView {
             GridRow r = now;
             grid_->events().activeRowChanged(r);
         }
+    }
+
+    // The current index moved to another row or column (raised after currentChanged).
+    void cellChanged(const QModelIndex& current) {
+        if (reverting_ || !grid_->events().activeCellChanged || !current.isValid()) return;
+        GridRow r = grid_->model().rowAt(current.sibling(current.row(), 0));
+        if (r.isValid()) grid_->events().activeCellChanged(r, grid_->model().keyAt(current));
+    }
+
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        const bool avvia = state() != EditingState && index.isValid() &&
+                           (trigger == AllEditTriggers || (editTriggers() & trigger)) &&
+                           (model()->flags(index) & Qt::ItemIsEditable);
+        if (avvia && grid_->events().beforeEnterEdit) {
+            GridRow r = grid_->model().rowAt(index.sibling(index.row(), 0));
+            bool cancel = false;
+            if (r.isValid()) grid_->events().beforeEnterEdit(r, grid_->model().keyAt(index), cancel);
+            if (cancel) return false;
+        }
+        return QTreeView::edit(index, trigger, event);
     }
 
     void keyPressEvent(QKeyEvent* e) override {
@@ -548,6 +575,18 @@ GridRow Grid::activeRow() const {
     return model_->rowAt(c.sibling(c.row(), 0));
 }
 
+bool Grid::canEdit(const GridRow& row, const QString& key) {
+    if (!row.isValid() || !row.hasCell(key)) return false;
+    const int c = model_->buffer().colIndex(row.band(), key);
+    if (!model_->buffer().cellEditable(row.data(), c)) return false;
+    bool cancel = false;
+    if (events().beforeEnterEdit) {
+        GridRow r = row;
+        events().beforeEnterEdit(r, key, cancel);
+    }
+    return !cancel;
+}
+
 QString Grid::activeColumn() const {
     return model_->keyAt(view_->currentIndex());
 }
@@ -568,6 +607,34 @@ void Grid::clearActive() {
 
 bool Grid::isEditing() const {
     return view_->editing();
+}
+
+bool Grid::eventFilter(QObject* o, QEvent* e) {
+    auto* ed = qobject_cast<QLineEdit*>(o);
+    if (!ed || e->type() != QEvent::KeyPress || !model_->events().editKeyPress)
+        return QWidget::eventFilter(o, e);
+    auto* ke = static_cast<QKeyEvent*>(e);
+    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    GridKeyPress k;
+    if (ke->key() == Qt::Key_Backspace)
+        k.keyAscii = 8;
+    else if (!ke->text().isEmpty() && ke->text().at(0).isPrint())
+        k.keyAscii = ke->text().at(0).unicode() < 256 ? ke->text().at(0).unicode() : '?';
+    else
+        return false;  // movement and editing keys pass
+    k.row = activeRow();
+    k.key = activeColumn();
+    k.text = ed->text();
+    k.selStart = ed->hasSelectedText() ? ed->selectionStart() : ed->cursorPosition();
+    k.selLength = int(ed->selectedText().size());
+    const int prima = k.keyAscii;
+    model_->events().editKeyPress(k);
+    if (k.keyAscii == 0) return true;
+    if (k.keyAscii != prima) {
+        ed->insert(QString(QChar(k.keyAscii)));
+        return true;
+    }
+    return false;
 }
 
 bool Grid::commitEditor() {

@@ -1,0 +1,489 @@
+// The commitment and assessment editor over an entity database of either kind:
+// the bands of one record with its linked documents, the transfer banner, the
+// cell rules and locks, the defaults of new rows, the recomputation after a
+// written row, the availability pop-up and the opening of linked documents.
+
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "budget/frmPrevImpAcc.h"
+#include "charts/tests/EnteProva.h"
+#include "commitments/ucoAccertamenti.h"
+#include "commitments/ucoImpegni.h"
+#include "common/run/Servizi.h"
+#include "common/testing/AppDiProva.h"
+#include "common/testing/RunDiProva.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/Grid.h"
+#include "lookups/ServiziTabelleCodici.h"
+#include "updater/CreazioneDatabase.h"
+
+#include <gtest/gtest.h>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Amount euro(qint64 e) {
+    return Amount::fromUnits(e);
+}
+QVariant v(const Amount& a) {
+    return QVariant::fromValue(a);
+}
+Amount importo(const GridRow& r, const QString& k) {
+    return GridBuffer::amountOf(r.value(k));
+}
+
+struct PrimaNotaDiProva : ServiziFinestraPrimaNota {
+    QVector<int> aperte;
+    void Apri(int NumReg) override { aperte << NumReg; }
+};
+
+class Editore : public ::testing::TestWithParam<DbKind> {
+  protected:
+    void SetUp() override {
+        SORVANE_REQUIRE_KIND(GetParam());
+        testing_app::assicuraApplicazione();
+        ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2025);
+        RunState& r = Globale::Run();
+        r.UtenteCorrente.FlAdmin = true;
+        r.UtenteCorrente.Nome = u"admin"_s;
+        r.DbPath = run_.dir.filePath(u"Ditte.db"_s);
+        CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(r.DbPath, true),
+                                 u"Prova.2025!"_s);
+        r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(r.DbPath));
+        auto p = std::make_unique<Pickers>();
+        p->add(Conti::CercaPdcF, [](const QVariantMap& a) -> std::optional<QVariantMap> {
+            return QVariantMap{{u"DescrizioneExt"_s, u"Spesa "_s + a.value(u"Capitolo"_s).toString()}};
+        });
+        p->add(Conti::CercaCdC, [](const QVariantMap& a) -> std::optional<QVariantMap> {
+            return QVariantMap{{u"DescrizioneExt"_s, u"Centro "_s + a.value(u"CdC1"_s).toString()}};
+        });
+        p->add(Conti::Ricerche, [this](const QVariantMap& a) -> std::optional<QVariantMap> {
+            ricerche.push_back(a);
+            return scelta;
+        });
+        Seams::setPickers(std::move(p));
+    }
+    void TearDown() override { Seams::setPickers(nullptr); }
+    db::Connection& c() { return ente_->c(); }
+
+    void testa(const QString& tabella, int anno, int num, const QDate& data, QVariant numRegRes = {},
+               bool residuo = false, QVariant determinazione = {}) {
+        c().exec(u"INSERT INTO "_s + tabella +
+                     u" (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Descrizione, FlChiuso, Determinazione) "
+                     u"VALUES (?, ?, ?, ?, ?, 'Testa', 0, ?)"_s,
+                 {anno, num, numRegRes, residuo, data, determinazione});
+    }
+    void riga(const QString& tabella, int anno, int num, int prog, qint64 importo, const QDate& data,
+              bool chiuso = false, int capitolo = 1) {
+        const bool imp = tabella == u"ImpegniRighe"_s;
+        c().exec(u"INSERT INTO "_s + tabella +
+                     u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "_s +
+                     (imp ? u"DataImp, Impegnato, Liquidato"_s : u"DataAcc, Accertato, Registrato"_s) +
+                     u", FlChiuso) VALUES (?, ?, ?, ?, 1, 1, ?, 1, ?, ?, 0, ?)"_s,
+                 {anno, num, prog, imp ? u"U"_s : u"E"_s, capitolo, data, v(euro(importo)), chiuso});
+    }
+    void liquidazione(int num, int numDoc, int impegno, int prog, qint64 importo, int cliFor = 0) {
+        c().exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2025, ?, ?, 'Liq')"_s,
+            {num, QDate(2025, 2, 1)});
+        c().exec(
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, NumDoc, Importo, CliFor, AnnoI, Impegno, "
+            u"ProgressivoI) VALUES (2025, ?, 1, ?, ?, ?, 2025, ?, ?)"_s,
+            {num, numDoc, v(euro(importo)), cliFor, impegno, prog});
+    }
+
+    testing_run::RunDiProva run_;
+    std::unique_ptr<prova::EnteProva> ente_;
+    std::vector<QVariantMap> ricerche;
+    std::optional<QVariantMap> scelta;
+    Servizi::InUso<ServiziTabelle> tabelle_{std::make_shared<ServiziTabelleCodici>()};
+};
+
+class CaricaImpegni : public Editore {
+  protected:
+    // A commitment of two rows: two liquidations and a payment order on the first,
+    // a twin assessment row under the second, two cost-centre shares on the first.
+    void documentoCompleto() {
+        testa(u"Impegni"_s, 2025, 7, QDate(2025, 1, 10));
+        riga(u"ImpegniRighe"_s, 2025, 7, 1, 1000, QDate(2025, 1, 10));
+        riga(u"ImpegniRighe"_s, 2025, 7, 2, 500, QDate(2025, 1, 10));
+        liquidazione(31, 1, 7, 1, 100);
+        liquidazione(32, 2, 7, 1, 200);
+        c().exec(
+            u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, Descrizione) VALUES (2025, 1, 5, ?, 'M')"_s,
+            {QDate(2025, 3, 1)});
+        c().exec(
+            u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) "
+            u"VALUES (2025, 1, 5, 1, ?, 2025, 7, 1)"_s,
+            {v(euro(150))});
+        testa(u"Accertamenti"_s, 2025, 3, QDate(2025, 1, 12));
+        riga(u"AccertamentiRighe"_s, 2025, 3, 1, 500, QDate(2025, 1, 12));
+        c().exec(u"UPDATE AccertamentiRighe SET PdGAnno = 2025, PdGNumReg = 7, PdGProgressivo = 2"_s);
+        for (int r = 1; r <= 2; ++r)
+            c().exec(
+                u"INSERT INTO ImpegniRigheCdC (Anno, NumReg, Progressivo, Riga, CodCdC1, Importo) "
+                u"VALUES (2025, 7, 1, ?, ?, ?)"_s,
+                {r, r, v(euro(r == 1 ? 300 : 200))});
+    }
+};
+
+TEST_P(CaricaImpegni, ShowsTheLinkedDocumentsUnderTheirRow) {
+    documentoCompleto();
+    Globale::Esercizio().GestCdC = true;
+    ucoImpegni e;
+    e.Apri();
+    e.NumReg(7);
+    GridModel& m = e.griglia()->model();
+    ASSERT_EQ(m.topRowCount(), 1);
+    GridRow t = m.topRow(0);
+    EXPECT_EQ(t.value(u"Dettagli"_s), u"TOTALE"_s);
+    const QVector<GridRow> righe = t.children(ucoImpAcc::Righe);
+    ASSERT_EQ(righe.size(), 2);
+    const QVector<GridRow> liq = righe[0].children(ucoImpAcc::PrimaNota);
+    ASSERT_EQ(liq.size(), 2);
+    EXPECT_EQ(liq[0].value(u"NumDoc"_s).toInt(), 1);
+    EXPECT_EQ(liq[1].value(u"NumDoc"_s).toInt(), 2);
+    EXPECT_EQ(m.band(ucoImpAcc::PrimaNota).caption, u"Liquidazioni collegate"_s);
+    EXPECT_EQ(m.column(ucoImpAcc::PrimaNota, u"NumDoc"_s)->caption, u"N. Liq."_s);
+    EXPECT_FALSE(m.columnHidden(ucoImpAcc::PrimaNota, u"NumDoc"_s));
+    ASSERT_EQ(righe[0].children(ucoImpAcc::Ordini1).size(), 1);
+    EXPECT_EQ(m.band(ucoImpAcc::Ordini1).caption, u"Mandati collegati"_s);
+    EXPECT_EQ(importo(righe[0].children(ucoImpAcc::Ordini1)[0], u"Importo"_s), euro(150));
+    EXPECT_TRUE(righe[1].children(ucoImpAcc::PrimaNota).isEmpty());
+    const QVector<GridRow> gemelli = righe[1].children(ucoImpAcc::Gemelli);
+    ASSERT_EQ(gemelli.size(), 1);
+    EXPECT_EQ(m.band(ucoImpAcc::Gemelli).caption, u"Accertamenti (PdG) collegati"_s);
+    EXPECT_EQ(gemelli[0].value(u"NumReg"_s).toInt(), 3);
+    EXPECT_EQ(gemelli[0].value(u"DesPdcF"_s), u"Spesa 1"_s);
+    EXPECT_FALSE(e.griglia()->canEdit(gemelli[0], u"Accertato"_s));  // the twin band is read only
+    const QVector<GridRow> quote = righe[0].children(ucoImpAcc::CentriCosto);
+    ASSERT_EQ(quote.size(), 2);
+    EXPECT_EQ(quote[1].value(u"DesCdC"_s), u"Centro 2"_s);
+    EXPECT_FALSE(m.columnHidden(ucoImpAcc::Righe, u"CommandCdC"_s));
+    // The header's totals from the stored rows; the linked rows lock the party.
+    EXPECT_EQ(importo(t, u"Impegnato"_s), euro(1500));
+    EXPECT_TRUE(t.isCellLocked(u"CliFor"_s));
+
+    // A row being edited while no row is active is not the editor's edit mode.
+    e.griglia()->clearActive();
+    GridRow seconda = righe[1];
+    ASSERT_EQ(seconda.write(u"Descrizione"_s, u"Altra"_s, GridWrite::WithEvents), GridWriteResult::Stored);
+    EXPECT_FALSE(e.IsInEditMode());
+    e.griglia()->model().cancelRow(seconda);
+
+    // A number that does not exist: an empty grid, the header fields as they were.
+    e.NumReg(99);
+    EXPECT_EQ(m.topRowCount(), 0);
+    EXPECT_EQ(e.findChild<QLineEdit*>(u"txtDescrizione"_s)->text(), u"Testa"_s);
+
+    // Without cost centres the shares and their button are not shown.
+    Globale::Esercizio().GestCdC = false;
+    e.NumReg(7);
+    EXPECT_EQ(m.bandCount(), 6);
+    EXPECT_TRUE(m.columnHidden(ucoImpAcc::Righe, u"CommandCdC"_s));
+}
+
+TEST_P(CaricaImpegni, OpeningWithNoNumberShowsTheBandsAndNoRow) {
+    documentoCompleto();
+    for (const bool impegni : {true, false}) {
+        std::unique_ptr<ucoImpAcc> e;
+        if (impegni)
+            e = std::make_unique<ucoImpegni>();
+        else
+            e = std::make_unique<ucoAccertamenti>();
+        e->Apri();
+        EXPECT_EQ(e->griglia()->model().bandCount(), 6);
+        EXPECT_EQ(e->griglia()->model().topRowCount(), 0);
+        EXPECT_EQ(e->NumReg(), 0);
+        EXPECT_FALSE(e->IsInEditMode());
+        e->CmbStatoEnabled(false);
+        EXPECT_FALSE(e->CmbStatoEnabled());
+    }
+}
+
+TEST_P(CaricaImpegni, TheBannerTellsACommitmentCarriedIntoTheNextYear) {
+    Globale::Run().AnnoCorrente = 2024;
+    testa(u"Impegni"_s, 2024, 7, QDate(2024, 3, 1));     // carried (NumRegRes empty: by its own number)
+    testa(u"Impegni"_s, 2024, 8, QDate(2024, 3, 2), 0);  // NumRegRes 0: by its own number, not carried
+    testa(u"Impegni"_s, 2025, 40, QDate(2024, 3, 1), 7, true);
+    riga(u"ImpegniRighe"_s, 2024, 7, 1, 100, QDate(2024, 3, 1));
+    ucoImpegni e;
+    e.Apri();
+    e.NumReg(7);
+    auto* banner = e.findChild<QLabel*>(u"lblResiduo"_s);
+    ASSERT_TRUE(banner);
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_EQ(banner->text(), u"Impegno trasferito all'esercizio 2025!"_s);
+    GridRow t = e.griglia()->model().topRow(0);
+    EXPECT_TRUE(t.mark(u"Dettagli"_s, u"Immagine"_s).isValid());
+    e.NumReg(8);
+    EXPECT_TRUE(banner->isHidden());
+    EXPECT_FALSE(e.griglia()->model().topRow(0).mark(u"Dettagli"_s, u"Immagine"_s).isValid());
+}
+
+TEST_P(CaricaImpegni, TheAssessmentEditorShowsItsOwnBands) {
+    testa(u"Accertamenti"_s, 2025, 3, QDate(2025, 1, 12));
+    riga(u"AccertamentiRighe"_s, 2025, 3, 1, 500, QDate(2025, 1, 12));
+    c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) VALUES (2025, 9, ?)"_s,
+             {QDate(2025, 2, 1)});
+    c().exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoA, Accertamento, ProgressivoA) "
+        u"VALUES (2025, 9, 1, ?, 2025, 3, 1)"_s,
+        {v(euro(80))});
+    testa(u"Impegni"_s, 2025, 7, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 7, 1, 500, QDate(2025, 1, 10));
+    c().exec(u"UPDATE ImpegniRighe SET PdGAnno = 2025, PdGNumReg = 3, PdGProgressivo = 1"_s);
+    ucoAccertamenti e;
+    e.Apri();
+    e.NumReg(3);
+    GridModel& m = e.griglia()->model();
+    ASSERT_EQ(m.topRowCount(), 1);
+    const QVector<GridRow> righe = m.topRow(0).children(ucoImpAcc::Righe);
+    ASSERT_EQ(righe.size(), 1);
+    EXPECT_EQ(m.band(ucoImpAcc::PrimaNota).caption, u"Prima Nota Finanziaria collegata"_s);
+    EXPECT_TRUE(m.columnHidden(ucoImpAcc::PrimaNota, u"NumDoc"_s));
+    EXPECT_EQ(m.band(ucoImpAcc::Ordini1).caption, u"Reversali collegate"_s);
+    ASSERT_EQ(righe[0].children(ucoImpAcc::PrimaNota).size(), 1);
+    ASSERT_EQ(righe[0].children(ucoImpAcc::Gemelli).size(), 1);
+    EXPECT_EQ(m.band(ucoImpAcc::Gemelli).caption, u"Impegni (PdG) collegati"_s);
+    EXPECT_EQ(importo(m.topRow(0), u"Accertato"_s), euro(500));
+    // A number that does not exist: the assessment editor clears its fields first.
+    e.NumReg(99);
+    EXPECT_EQ(m.topRowCount(), 0);
+    EXPECT_TRUE(e.findChild<QLineEdit*>(u"txtDescrizione"_s)->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CaricaImpegni, SORVANE_BOTH_KINDS, KindName());
+
+class GrigliaImpegni : public Editore {};
+
+TEST_P(GrigliaImpegni, CellRulesAndLocks) {
+    Globale::Esercizio().GestCdR = true;
+    Globale::Esercizio().GestUPB = true;
+    testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 1, 10), true, 0);  // closed
+    testa(u"Impegni"_s, 2025, 2, QDate(2025, 1, 10), {}, false, 4);         // linked to a determination
+    riga(u"ImpegniRighe"_s, 2025, 2, 1, 100, QDate(2025, 1, 10), false, 0);
+    testa(u"Impegni"_s, 2025, 3, QDate(2024, 5, 10), 12, true);  // a residue
+    riga(u"ImpegniRighe"_s, 2025, 3, 1, 100, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 3, 2, 100, QDate(2024, 5, 10));
+    ucoImpegni e;
+    e.Apri();
+    Grid& g = *e.griglia();
+    auto rigaDi = [&](int numero, int i) {
+        e.NumReg(numero);
+        return g.model().topRow(0).children(ucoImpAcc::Righe)[i];
+    };
+    struct Caso {
+        int numero, riga;
+        const char* cella;
+        bool modificabile;
+    };
+    const Caso casi[] = {
+        {1, 0, "DesPdcF", false},      {1, 0, "CodUPB", false},       {1, 0, "CodCdR", false},
+        {1, 0, "Impegnato", false},    {1, 0, "DataImp", false},      {1, 0, "Descrizione", true},
+        {2, 0, "DesPdcF", false},      {2, 0, "CodUPB", false},       {2, 0, "AnnoComp", false},
+        {2, 0, "CodCdR", false},       {2, 0, "DeliberaRiga", false}, {2, 0, "DataImp", true},
+        {2, 0, "Descrizione", true},   {2, 0, "Impegnato", true},     {3, 0, "LiquidatoPrec", false},
+        {3, 1, "LiquidatoPrec", true}, {3, 0, "DesPdcF", false},      {3, 0, "CodCdR", true},
+    };
+    for (const Caso& k : casi) {
+        GridRow r = rigaDi(k.numero, k.riga);
+        EXPECT_EQ(g.canEdit(r, QString::fromLatin1(k.cella)), k.modificabile)
+            << k.numero << "/" << k.riga << " " << k.cella;
+    }
+    // Driven by the determinations window the record's rows are open again.
+    e.FlDeterminazioni = true;
+    EXPECT_TRUE(g.canEdit(g.model().topRow(0).children(ucoImpAcc::Righe)[0], u"CodCdR"_s));
+    e.FlDeterminazioni = false;
+    // A residue shows the earlier years' amount beside a wider description.
+    EXPECT_FALSE(g.model().columnHidden(ucoImpAcc::Righe, u"LiquidatoPrec"_s));
+    EXPECT_EQ(g.model().column(ucoImpAcc::Righe, u"Descrizione"_s)->width, 60);
+    e.NumReg(1);
+    EXPECT_TRUE(g.model().columnHidden(ucoImpAcc::Righe, u"LiquidatoPrec"_s));
+}
+
+TEST_P(GrigliaImpegni, TheAccountCellComesFromThePickerOnly) {
+    testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 2, 100, QDate(2025, 1, 10));
+    liquidazione(31, 1, 1, 2, 50);
+    ucoImpegni e;
+    e.Apri();
+    e.NumReg(1);
+    Grid& g = *e.griglia();
+    GridRow r = g.model().topRow(0).children(ucoImpAcc::Righe)[0];
+    EXPECT_EQ(r.value(u"DesPdcF"_s), u"Spesa 1"_s);
+    EXPECT_FALSE(g.canEdit(r, u"DesPdcF"_s));  // a complete account
+    g.setActiveCell(r, u"DesPdcF"_s);
+    QTest::keyClick(g.view(), Qt::Key_Delete);
+    EXPECT_EQ(r.value(u"Capitolo"_s).toInt(), 0);
+    EXPECT_TRUE(r.value(u"DesPdcF"_s).toString().isEmpty());
+    EXPECT_TRUE(g.canEdit(r, u"DesPdcF"_s));
+    EXPECT_EQ(r.write(u"DesPdcF"_s, u"Scritta a mano"_s, GridWrite::WithEvents), GridWriteResult::Refused);
+
+    // The picker of the side's accounts fills the account and locks the cell.
+    scelta = QVariantMap{
+        {u"Tipo"_s, u"U"_s}, {u"Titolo"_s, 2}, {u"Categoria"_s, 1}, {u"Capitolo"_s, 5}, {u"Voce"_s, 0}};
+    g.events().clickCellButton(r, u"DesPdcF"_s);
+    ASSERT_EQ(ricerche.size(), 1u);
+    EXPECT_EQ(ricerche[0].value(u"HelpTipo"_s), u"PdcF"_s);
+    EXPECT_EQ(ricerche[0].value(u"Tipo"_s), u"U"_s);
+    EXPECT_EQ(r.value(u"Capitolo"_s).toInt(), 5);
+    EXPECT_EQ(r.value(u"DesPdcF"_s), u"Spesa 5"_s);
+    // A row with a liquidation keeps its account: the picker does not open.
+    GridRow liquidata = g.model().topRow(0).children(ucoImpAcc::Righe)[1];
+    g.events().clickCellButton(liquidata, u"DesPdcF"_s);
+    EXPECT_EQ(ricerche.size(), 1u);
+}
+
+TEST_P(GrigliaImpegni, NewRowsTakeTheirDefaults) {
+    Globale::Esercizio().GestCdC = true;
+    Globale::Esercizio().GestCdR = true;
+    c().exec(u"INSERT INTO TabCdR (Codice, Descrizione) VALUES (4, 'Unico')"_s);
+    c().exec(u"INSERT INTO TabUPB (Codice, Descrizione, CodCdR) VALUES (9, 'Unità', 4)"_s);
+    testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 1, 1000, QDate(2025, 1, 10));
+    for (int r = 1; r <= 2; ++r)
+        c().exec(
+            u"INSERT INTO ImpegniRigheCdC (Anno, NumReg, Progressivo, Riga, CodCdC1, Importo) "
+            u"VALUES (2025, 1, 1, ?, 1, ?)"_s,
+            {r, v(euro(r == 1 ? 300 : 200))});
+    ucoImpegni e;
+    e.Apri();
+    e.NumReg(1);
+    Grid& g = *e.griglia();
+    GridRow t = g.model().topRow(0);
+    GridRow r = t.children(ucoImpAcc::Righe)[0];
+    g.events().clickCellButton(r, u"CommandCdC"_s);
+    const QVector<GridRow> quote = r.children(ucoImpAcc::CentriCosto);
+    ASSERT_EQ(quote.size(), 3);
+    EXPECT_EQ(importo(quote[2], u"Importo"_s), euro(500));
+    EXPECT_EQ(quote[2].value(u"Riga"_s).toInt(), 3);
+    EXPECT_EQ(quote[2].tag(), u"NuovaRiga"_s);
+    g.cancelActive();
+
+    GridRow nuova = g.addRow(ucoImpAcc::Righe, t);
+    EXPECT_EQ(nuova.value(u"CodCdR"_s).toInt(), 4);  // the only centre of the list
+    EXPECT_EQ(nuova.value(u"FlChiuso"_s).toInt(), 0);
+    (void)nuova.setValue(u"CodCdR"_s, QVariant());
+    EXPECT_EQ(nuova.write(u"CodUPB"_s, 9, GridWrite::WithEvents), GridWriteResult::Stored);
+    EXPECT_EQ(nuova.value(u"CodCdR"_s).toInt(), 4);  // from the unit
+}
+
+TEST_P(GrigliaImpegni, AWrittenRowStoresItsAmountsAndTheHeaderTotals) {
+    testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 2, 40, QDate(2025, 1, 10));
+    liquidazione(31, 1, 1, 1, 60);
+    ucoImpegni e;
+    e.Apri();
+    e.NumReg(1);
+    Grid& g = *e.griglia();
+    GridRow t = g.model().topRow(0);
+    GridRow r = t.children(ucoImpAcc::Righe)[0];
+    EXPECT_EQ(importo(r, u"Liquidato"_s), euro(0));  // as stored
+    ASSERT_EQ(r.write(u"Impegnato"_s, v(euro(60)), GridWrite::WithEvents), GridWriteResult::Stored);
+    ASSERT_TRUE(g.model().updateRow(r));
+    auto q =
+        c().query(u"SELECT Liquidato, FlChiuso FROM ImpegniRighe WHERE NumReg = 1 AND Progressivo = 1"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.amount(0), euro(60));
+    EXPECT_EQ(importo(r, u"Liquidato"_s), euro(60));
+    EXPECT_EQ(importo(r, u"ResiduoImpegnato"_s), euro(0));
+    EXPECT_EQ(importo(t, u"Impegnato"_s), euro(100));
+    EXPECT_EQ(importo(t, u"Liquidato"_s), euro(60));
+}
+
+TEST_P(GrigliaImpegni, TheAvailabilityPopUpFollowsTheAccountCell) {
+    Globale::Ente().FlPrevImpAcc = true;
+    testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 2, 20), false, 3);
+    riga(u"ImpegniRighe"_s, 2025, 1, 2, 100, QDate(), false, 4);
+    testa(u"Impegni"_s, 2025, 2, QDate(2024, 5, 10), {}, true);
+    riga(u"ImpegniRighe"_s, 2025, 2, 1, 100, QDate(2024, 5, 10));
+    ucoImpegni e;
+    e.Apri();
+    e.NumReg(1);
+    Grid& g = *e.griglia();
+    const QVector<GridRow> righe = g.model().topRow(0).children(ucoImpAcc::Righe);
+    g.expand(g.model().topRow(0));
+    g.setActiveCell(righe[0], u"DesPdcF"_s);
+    frmPrevImpAcc* p = frmPrevImpAcc::Caricata();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->Capitolo, 3);
+    EXPECT_EQ(p->Descrizione, u"Spesa 3"_s);
+    EXPECT_EQ(p->DataFin, u"20/02/2025"_s);
+    g.setActiveCell(righe[1], u"DesPdcF"_s);
+    EXPECT_EQ(p->Capitolo, 4);
+    EXPECT_EQ(p->DataFin, u"10/01/2025"_s);  // the header's date
+    // A residue's rows do not show it; a toolbar command closes it.
+    e.NumReg(2);
+    g.setActiveCell(g.model().topRow(0).children(ucoImpAcc::Righe)[0], u"DesPdcF"_s);
+    EXPECT_EQ(p->Capitolo, 4);
+    e.ButtonClick(u"Salva"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmPrevImpAcc::Caricata());
+}
+
+TEST_P(GrigliaImpegni, DoubleClickOpensTheLinkedDocument) {
+    testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 1, 10));
+    liquidazione(31, 1, 1, 1, 60);
+    ucoImpegni e;
+    e.Apri();
+    e.NumReg(1);
+    GridRow liq =
+        e.griglia()->model().topRow(0).children(ucoImpAcc::Righe)[0].children(ucoImpAcc::PrimaNota)[0];
+    {
+        UseScriptedPrompt prompt;
+        e.griglia()->events().doubleClickRow(liq);
+        EXPECT_EQ(
+            prompt->last(),
+            u"Apertura della registrazione di prima nota: funzione non disponibile in questa versione."_s);
+    }
+    auto pn = std::make_shared<PrimaNotaDiProva>();
+    Servizi::InUso<ServiziFinestraPrimaNota> uso(pn);
+    e.griglia()->events().doubleClickRow(liq);
+    EXPECT_EQ(pn->aperte, QVector<int>{31});
+}
+
+TEST_P(GrigliaImpegni, AssessmentRowsFromTheRegisterKeepTheirAmount) {
+    Globale::Ente().FlAggAlbo = true;
+    testa(u"Accertamenti"_s, 2025, 3, QDate(2025, 1, 12));
+    riga(u"AccertamentiRighe"_s, 2025, 3, 1, 500, QDate(2025, 1, 12));
+    riga(u"AccertamentiRighe"_s, 2025, 3, 2, 90, QDate(2025, 1, 12));
+    c().exec(u"UPDATE AccertamentiRighe SET Travaso = 'Albo2025' WHERE Progressivo = 1"_s);
+    c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) VALUES (2025, 9, ?)"_s,
+             {QDate(2025, 2, 1)});
+    c().exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoA, Accertamento, ProgressivoA) "
+        u"VALUES (2025, 9, 1, ?, 2025, 3, 2)"_s,
+        {v(euro(90))});
+    ucoAccertamenti e;
+    e.Apri();
+    e.NumReg(3);
+    Grid& g = *e.griglia();
+    const QVector<GridRow> righe = g.model().topRow(0).children(ucoImpAcc::Righe);
+    ASSERT_EQ(righe.size(), 2);
+    EXPECT_TRUE(righe[0].mark(u"Accertato"_s, u"Immagine"_s).isValid());
+    EXPECT_FALSE(g.canEdit(righe[0], u"Accertato"_s));
+    EXPECT_FALSE(g.canEdit(righe[0], u"RegistratoPrec"_s));
+    // A row with a registration shows it on its registered amount, and keeps
+    // the earlier years' amount unless the host allows it.
+    EXPECT_FALSE(righe[1].mark(u"Accertato"_s, u"Immagine"_s).isValid());
+    EXPECT_TRUE(righe[1].mark(u"Registrato"_s, u"Immagine"_s).isValid());
+    EXPECT_TRUE(g.canEdit(righe[1], u"Accertato"_s));
+    EXPECT_FALSE(g.canEdit(righe[1], u"RegistratoPrec"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GrigliaImpegni, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace
