@@ -1,6 +1,7 @@
 #include "budget/widgets/ComandiBilancio.h"
 
 #include "budget/claGestFin.h"
+#include "budget/frmPrevFinGest.h"
 #include "shell/widgets/RegistroFinestre.h"
 
 using namespace Qt::StringLiterals;
@@ -11,4 +12,5 @@ void RegistraComandiBilancio() {
                                       [](const VoceMenu&) { claGestFin().ElaboraImpegniAccertamenti(); });
     RegistroFinestre::registraComando(u"mnuAggManRev"_s,
                                       [](const VoceMenu&) { claGestFin().ElaboraMandatiReversali(); });
+    RegistroFinestre::registraFinestra(u"frmPrevFinGest"_s, [] { return new frmPrevFinGest; });
 }

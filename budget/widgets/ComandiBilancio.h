@@ -1,4 +1,5 @@
 #pragma once
 // The main window's commands of the budget engine: the bulk updates of the
-// commitments and assessments and of the payment and collection orders.
+// commitments and assessments and of the payment and collection orders, and the
+// budget window.
 void RegistraComandiBilancio();
