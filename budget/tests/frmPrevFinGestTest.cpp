@@ -327,6 +327,22 @@ TEST_P(frmPrevFinGest, BulkOperationsStopWholeWithoutTheCentre) {
     EXPECT_EQ(c().scalarAmount(u"SELECT ImpResiduiPrec FROM PrevFinGest WHERE Anno = 2025"_s), euro(9));
 }
 
+TEST_P(frmPrevFinGest, PreviousForecastsUpToADateOfThePreviousYear) {
+    preventivo(2024, u"U"_s, 1, euro(100), {{u"ImpCassa"_s, QVariant::fromValue(euro(90))}});
+    preventivo(2025, u"U"_s, 1, euro(120), {{u"ImportoPrec"_s, QVariant::fromValue(euro(1))}});
+    ::frmPrevFinGest f;
+    prompt->type(u"15/03/2025"_s);
+    f.Toolbar_ButtonClick(u"Aggiorna"_s);
+    EXPECT_TRUE(prompt->last().startsWith(u"Attenzione, "_s)) << prompt->last().toStdString();
+    EXPECT_EQ(c().scalarAmount(u"SELECT ImportoPrec FROM PrevFinGest WHERE Anno = 2025"_s), euro(1));
+    prompt->type(u"31/12/2024"_s).answer(Answer::Yes);
+    f.Toolbar_ButtonClick(u"Aggiorna"_s);
+    EXPECT_EQ(prompt->last(), u"Preventivo aggiornato correttamente!"_s);
+    EXPECT_EQ(c().scalarAmount(u"SELECT ImportoPrec FROM PrevFinGest WHERE Anno = 2025"_s), euro(100));
+    EXPECT_EQ(c().scalarAmount(u"SELECT ImpCassaPrec FROM PrevFinGest WHERE Anno = 2025"_s), euro(90));
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrevFinGest WHERE Anno = 2025"_s), 1);
+}
+
 TEST_P(frmPrevFinGest, MultiYearTab) {
     preventivo(2025, u"U"_s, 1, euro(100), {{u"Importo1"_s, QVariant::fromValue(euro(110))}});
     preventivo(2025, u"U"_s, 2, euro(50), {{u"Importo1"_s, QVariant::fromValue(euro(55))}});
