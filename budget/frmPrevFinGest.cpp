@@ -5,7 +5,7 @@
 #include "charts/claPdcF.h"
 #include "charts/ucoCdR.h"
 #include "charts/ucoUPB.h"
-#include "common/run/DllCalls.h"
+#include "common/grid/TimbroRiga.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -495,13 +495,6 @@ void frmPrevFinGest::dbgPrevFinGest_BeforeEnterEdit(GridRow& r, const QString& k
         r.setValue(u"ImpCassa"_s, importoV(importo(r, u"ImpResidui"_s) + importo(r, u"Importo"_s)));
 }
 
-void frmPrevFinGest::colonneControllo(GridRow& r) {
-    const QString pre = FlNuovaRiga ? u"Ins"_s : u"Mod"_s;
-    r.setValue(pre + u"Data"_s, Seams::clock().now());
-    r.setValue(pre + u"Utente"_s, Globale::Run().UtenteCorrente.Nome);
-    r.setValue(pre + u"Computer"_s, DllCalls::GetNomeComputer(12));
-}
-
 void frmPrevFinGest::dbgPrevFinGest_BeforeRowUpdate(GridRow& r, bool& cancel) {
     if (r.band() != livRighe_) return;
     if (r.value(u"Voce"_s).isNull()) r.setValue(u"Voce"_s, 0);
@@ -535,7 +528,7 @@ void frmPrevFinGest::dbgPrevFinGest_BeforeRowUpdate(GridRow& r, bool& cancel) {
         cancel = true;
         return;
     }
-    colonneControllo(r);
+    Globale::TimbraRiga(r);
 }
 
 void frmPrevFinGest::dbgPrevFinGest_AfterRowUpdate(GridRow& r) {
@@ -892,7 +885,7 @@ void frmPrevFinGest::dbgPrevFinP_BeforeRowUpdate(GridRow& r, bool& cancel) {
         cancel = true;
         return;
     }
-    colonneControllo(r);
+    Globale::TimbraRiga(r);
 }
 
 void frmPrevFinGest::dbgPrevFinP_AfterRowUpdate(GridRow&) {

@@ -72,8 +72,6 @@ class frmPrevFinGest : public QWidget {
     void dbgPrevFinP_AfterRowUpdate(GridRow& riga);
     void TabPrev_Click(int tab);
     void ucoFiltro_Change();
-    // The audit columns of a row that passed its checks.
-    void colonneControllo(GridRow& riga);
     void coloraRiga(GridRow& riga, bool conTipo);
     // Previsione and PrevCassa of a chapter or item row.
     void totaliConto(GridRow& riga);

@@ -1,7 +1,9 @@
 #include "budget/widgets/ComandiBilancio.h"
 
 #include "budget/claGestFin.h"
+#include "budget/frmGestAv.h"
 #include "budget/frmPrevFinGest.h"
+#include "budget/frmPrevFinGestVar.h"
 #include "shell/widgets/RegistroFinestre.h"
 
 using namespace Qt::StringLiterals;
@@ -12,5 +14,9 @@ void RegistraComandiBilancio() {
                                       [](const VoceMenu&) { claGestFin().ElaboraImpegniAccertamenti(); });
     RegistroFinestre::registraComando(u"mnuAggManRev"_s,
                                       [](const VoceMenu&) { claGestFin().ElaboraMandatiReversali(); });
-    RegistroFinestre::registraFinestra(u"frmPrevFinGest"_s, [] { return new frmPrevFinGest; });
+    RegistroFinestre::registraFinestra(u"frmPrevFinGestVar"_s,
+                                       [] { return static_cast<QWidget*>(new frmPrevFinGestVar); });
+    RegistroFinestre::registraFinestra(u"frmGestAv"_s, [] { return static_cast<QWidget*>(new frmGestAv); });
+    RegistroFinestre::registraFinestra(u"frmPrevFinGest"_s,
+                                       [] { return static_cast<QWidget*>(new frmPrevFinGest); });
 }
