@@ -2,6 +2,7 @@
 
 #include "budget/claGestFin.h"
 #include "budget/frmGestAv.h"
+#include "budget/frmPrevFinGest.h"
 #include "budget/frmPrevFinGestVar.h"
 #include "shell/widgets/RegistroFinestre.h"
 
@@ -16,4 +17,6 @@ void RegistraComandiBilancio() {
     RegistroFinestre::registraFinestra(u"frmPrevFinGestVar"_s,
                                        [] { return static_cast<QWidget*>(new frmPrevFinGestVar); });
     RegistroFinestre::registraFinestra(u"frmGestAv"_s, [] { return static_cast<QWidget*>(new frmGestAv); });
+    RegistroFinestre::registraFinestra(u"frmPrevFinGest"_s,
+                                       [] { return static_cast<QWidget*>(new frmPrevFinGest); });
 }

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -318,6 +319,50 @@ TEST_P(GridTest, EventErrorReachesTheApplicationsBoundaryOnce) {
     Globale::ImpostaGriglia(*grid_, true);
     EXPECT_EQ(grid_->model().texts().title, u"Edizione di prova");
     qunsetenv("SORVANE_TITOLO");
+}
+
+TEST_P(GridTest, EditingMomentsReachTheWindow) {
+    auto& ev = grid_->events();
+    QStringList celle;
+    ev.activeCellChanged = [&](GridRow&, const QString& k) { celle << k; };
+    // Nome never enters editing; an empty Importo starts from 5.
+    ev.beforeEnterEdit = [](GridRow& r, const QString& k, bool& cancel) {
+        cancel = k == QStringLiteral("Nome");
+        if (k == QStringLiteral("Importo")) r.setValue(k, QVariant::fromValue(eur("5")));
+    };
+    // Letters are dropped, a point becomes a comma.
+    ev.editKeyPress = [](GridKeyPress& k) {
+        if (QChar(k.keyAscii).isLetter()) k.keyAscii = 0;
+        if (k.keyAscii == '.') k.keyAscii = ',';
+    };
+    int annullate = 0;
+    ev.afterRowCancel = [&](GridRow& r) { annullate += r.isValid() ? 1 : 10; };
+    grid_->show();
+    GridRow rossi = m().topRow(0);
+    grid_->setActiveCell(rossi, QStringLiteral("Nome"));
+    grid_->view()->edit(cell(rossi, "Nome"));
+    EXPECT_FALSE(grid_->isEditing());
+    grid_->setActiveCell(rossi, QStringLiteral("Importo"));
+    EXPECT_EQ(celle, (QStringList{QStringLiteral("Nome"), QStringLiteral("Importo")}));
+    grid_->view()->edit(cell(rossi, "Importo"));
+    ASSERT_TRUE(grid_->isEditing());
+    auto* editor = grid_->view()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("5,00"));
+    editor->selectAll();
+    for (const QString& t :
+         {QStringLiteral("7"), QStringLiteral("x"), QStringLiteral("."), QStringLiteral("5")}) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, t);
+        QApplication::sendEvent(editor, &e);
+    }
+    EXPECT_EQ(editor->text(), QStringLiteral("7,5"));
+    grid_->commitEditor();
+    EXPECT_EQ(rossi.value(QStringLiteral("Importo")).value<Amount>(), eur("7,5"));
+    grid_->cancelActive();
+    EXPECT_EQ(annullate, 1);
+    EXPECT_EQ(rossi.value(QStringLiteral("Importo")).value<Amount>(), eur("100"));
+    m().cancelRow(m().addRow(0));
+    EXPECT_EQ(annullate, 11);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GridTest, SORVANE_BOTH_KINDS, KindName());
