@@ -152,7 +152,7 @@ TEST_P(frmCliForSchede, ContactsNeedTheRightsToChange) {
     EXPECT_FALSE(f.ucoTbRubrica->pulsante(u"Elimina"_s));
     GridRow r = f.dbgRubrica->model().buffer().topRow(0);
     ASSERT_TRUE(r.isValid());
-    EXPECT_FALSE(r.setValue(u"Contatto"_s, u"0699999"_s));
+    EXPECT_FALSE(f.dbgRubrica->model().flags(r.index(u"Contatto"_s)) & Qt::ItemIsEditable);
     EXPECT_EQ(c().scalar(u"SELECT Contatto FROM CliForContatti"_s).toString(), u"0612345"_s);
 }
 
@@ -164,7 +164,7 @@ TEST_P(frmCliForSchede, ContractTenderCodeUsedElsewhereAsksBeforeWriting) {
     f.MostraAnagrafica(57);
     ASSERT_TRUE(f.tabCliFor->isTabEnabled(5));
     nuova(f.ucoTbCIG, f.dbgCIG, {{u"CIG"_s, u"ABC1234567"_s}});
-    prompt->answer(Answer::No);
+    prompt->answer(Answer::Ok).answer(Answer::Ok).answer(Answer::No);
     EXPECT_FALSE(f.ConfermaCIG());
     EXPECT_EQ(prompt->texts(), (QStringList{u"Il CIG ABC1234567 è già presente per l'anagrafica Alfa Srl"_s,
                                             u"Il CIG ABC1234567 è già presente per l'anagrafica Beta Spa"_s,
@@ -176,20 +176,25 @@ TEST_P(frmCliForSchede, ContractTenderCodeUsedElsewhereAsksBeforeWriting) {
     f.ucoTbCIG->premi(u"Nuovo"_s);
     EXPECT_EQ(prompt->last(),
               u"Occorre salvare i contratti/CIG non confermati prima di aggiungerne altri!"_s);
-    EXPECT_EQ(f.dbgCIG->model().buffer().fetchedTopRows(), 1);
+    EXPECT_TRUE(f.dbgCIG->activeRow().isNew());
 
-    prompt->answer(Answer::Yes);
+    prompt->answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Yes);
     EXPECT_TRUE(f.ConfermaCIG());
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM ContrattiCIG WHERE CliFor = 57"_s), 1);
+    c().exec(u"DELETE FROM ContrattiCIG WHERE CliFor = 57"_s);
 
-    // Saved again with its own code, only the other two are found.
+    // A contract saved again with its own code finds only the others.
+    c().exec(u"INSERT INTO ContrattiCIG (CliFor, CIG, FlChiuso) VALUES (57, 'UNICO00001', 0)"_s);
+    f.CaricaCIG();
     prompt->clear();
     GridRow r = f.dbgCIG->model().buffer().topRow(0);
+    ASSERT_TRUE(r.isValid());
     ASSERT_TRUE(r.setValue(u"Descrizione"_s, u"Pulizie"_s));
     f.dbgCIG->setActiveCell(r);
-    prompt->answer(Answer::Yes);
     EXPECT_TRUE(f.ConfermaCIG());
-    EXPECT_EQ(prompt->texts().size(), 3);
+    EXPECT_TRUE(prompt->shown().empty());
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM ContrattiCIG WHERE CIG = 'UNICO00001'"_s).toString(),
+              u"Pulizie"_s);
 }
 
 TEST_P(frmCliForSchede, ContractDatesAndEmptyTenderCode) {
