@@ -10,11 +10,13 @@
 #include "common/values/Amount.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoToolbar.h"
+#include "parties/claContributiSocio.h"
 #include "parties/frmCliFor.h"
 #include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QPushButton>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -250,6 +252,89 @@ TEST_P(frmCliForSchede, NetAmountAndCertificates) {
     ASSERT_TRUE(f.dbgDURC->activeRow().setValue(u"DataSca"_s, QDate(2025, 9, 1)));
     EXPECT_TRUE(f.ConfermaDURC());
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM DURC WHERE CliFor = 57"_s), 1);
+}
+
+TEST(frmCliFor, NextContributionYearAndItsService) {
+    struct Caso {
+        QDate iscrizione, cancellazione;
+        int ultimo, atteso;
+    };
+    const Caso casi[] = {
+        {QDate(2019, 3, 15), {}, 2023, 2024},
+        {QDate(2019, 3, 15), {}, 0, 2019},
+        {QDate(2019, 3, 15), {}, 2025, 0},
+        {QDate(2019, 3, 15), QDate(2022, 5, 1), 2022, 0},
+        {QDate(2019, 3, 15), QDate(2022, 5, 1), 2021, 2022},
+        {{}, {}, 0, 0},
+        {QDate(2000, 1, 1), {}, 0, 0},
+    };
+    for (const Caso& k : casi)
+        EXPECT_EQ(ContributiSocio::ProssimoAnno(k.iscrizione, k.cancellazione, k.ultimo, 2025), k.atteso)
+            << k.iscrizione.toString().toStdString() << " " << k.ultimo;
+    EXPECT_EQ(ContributiSocio::CodicePrestazione(u"O"_s, 2024, 2025), u"QOAP"_s);
+    EXPECT_EQ(ContributiSocio::CodicePrestazione(u"S"_s, 2025, 2025), u"QSAN"_s);
+}
+
+TEST_P(frmCliForSchede, ContributionsAndTheirReceipt) {
+    Globale::Run().AnnoCorrente = 2025;
+    c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('GestioneSoci', '1')"_s);
+    c().exec(u"UPDATE CliFor SET CodSocio = 'O', NumSocio = 1, DataIscrizione = ? WHERE Codice = 57"_s,
+             {QDate(2019, 3, 15)});
+    c().exec(
+        u"INSERT INTO CliForContributi (CliFor, Anno, Importo, DataPagamento, Ricevuta) VALUES (57, 2023, ?, ?, 0)"_s,
+        {QVariant::fromValue(Amount::fromUnits(50)), QDate(2023, 2, 1)});
+    c().exec(
+        u"INSERT INTO TabPrestazioni (Codice, Descrizione, Importo) VALUES ('QOAP', 'Quota {ANNO}', ?)"_s,
+        {QVariant::fromValue(Amount::fromUnits(50))});
+    frmCliFor f;
+    f.show();
+    f.MostraAnagrafica(57);
+    ASSERT_FALSE(f.cmdInserisciVersamento->isHidden());
+    EXPECT_EQ(f.cmdInserisciVersamento->text(), u"Inserisci Versamento 2024"_s);
+
+    // One cent below the service's amount asks; an empty amount then stops.
+    prompt->answer(Answer::Yes).answer(Answer::Yes).answer(Answer::No);
+    prompt->type(u"10/12/2024"_s).type(u"49,99"_s).type(u""_s);
+    f.cmdInserisciVersamento_Click();
+    EXPECT_TRUE(prompt->texts().contains(
+        u"Attenzione, l'importo inserito è inferiore alla quota di competenza! Vuoi continuare?"_s))
+        << prompt->texts().join(u"|"_s).toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CliForContributi"_s), 1);
+
+    // Paid last year, without a receipt.
+    prompt->answer(Answer::Yes).answer(Answer::Yes).answer(Answer::Yes);
+    prompt->type(u"10/12/2024"_s).type(u"50,00"_s);
+    f.cmdInserisciVersamento_Click();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CliForContributi WHERE Anno = 2024 AND Ricevuta = 0"_s),
+              1);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Ricevute"_s), 0);
+    EXPECT_EQ(f.cmdInserisciVersamento->text(), u"Inserisci Versamento 2025"_s);
+
+    // An earlier year's payment cannot be deleted.
+    bool annulla = false, domanda = true;
+    f.dbgContributi->events().beforeRowsDeleted({f.dbgContributi->model().buffer().topRow(0)}, annulla,
+                                                domanda);
+    EXPECT_TRUE(annulla);
+    EXPECT_EQ(prompt->last(), u"Impossibile eliminare il versamento riferito ad anni precedenti"_s);
+
+    // With a receipt: header and row written with the contribution, or neither.
+    ContributiSocio::Versamento v;
+    v.CliFor = 57;
+    v.Anno = 2025;
+    v.Importo = Amount::fromUnits(50);
+    v.Data = QDate(2025, 3, 1);
+    v.ConRicevuta = true;
+    v.Mastro = 1;
+    v.Codice = u"QOAN"_s;
+    v.Testo = u"Quota 2025"_s;
+    EXPECT_EQ(ContributiSocio::Registra(c(), v), 1);
+    EXPECT_EQ(
+        c().scalarInt(u"SELECT COUNT(*) FROM Ricevute WHERE Tipo = 'R' AND NumReg = 1 AND CliFor = 57"_s), 1);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe WHERE NumReg = 1 AND Codice = 'QOAN'"_s), 1);
+    EXPECT_EQ(c().scalarInt(u"SELECT Ricevuta FROM CliForContributi WHERE Anno = 2025"_s), 1);
+    EXPECT_ANY_THROW(ContributiSocio::Registra(c(), v));  // the year is already paid
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Ricevute"_s), 1);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe"_s), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(frmCliFor, frmCliForSchede, ::testing::Values(DbKind::File, DbKind::Server),
