@@ -13,6 +13,7 @@
 #include "common/values/FiltriInput.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/CampoMascherato.h"
+#include "common/widgets/Clessidra.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
 #include "lookups/ucoCollProf.h"
@@ -41,16 +42,12 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <type_traits>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The hourglass while the list is read, restored also after an error.
-struct Clessidra {
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
-};
 
 const QString kProcedura = u"mnuCliFor"_s;
 
@@ -556,155 +553,107 @@ void frmCliFor::ScegliAnagrafica() {
     tabCliFor->setCurrentIndex(1);
 }
 
+namespace {
+
+// The result group: each field, and the column of CliFor it is read from.
+using MembroRisultato =
+    std::variant<QString frmCliFor::*, int frmCliFor::*, bool frmCliFor::*, Amount frmCliFor::*>;
+struct CampoRisultato {
+    const char* nome;
+    const char* colonna;
+    MembroRisultato membro;
+};
+const CampoRisultato kRisultati[] = {
+    {"Codice", "Codice", &frmCliFor::Codice},
+    {"Categoria", "Categoria", &frmCliFor::Categoria},
+    {"Progressivo", "Progressivo", &frmCliFor::Progressivo},
+    {"RagSoc", "RagSoc", &frmCliFor::RagSoc},
+    {"Presso", "Presso", &frmCliFor::Presso},
+    {"TitoloOnorifico", "TitoloOnorifico", &frmCliFor::TitoloOnorifico},
+    {"CodFisc", "CodFisc", &frmCliFor::CodFisc},
+    {"Piva", "PIVA", &frmCliFor::Piva},
+    {"Indirizzo", "Indirizzo", &frmCliFor::Indirizzo},
+    {"Localita", "Localita", &frmCliFor::Localita},
+    {"Provincia", "Provincia", &frmCliFor::Provincia},
+    {"Cap", "Cap", &frmCliFor::Cap},
+    {"Nazione", "Nazione", &frmCliFor::Nazione},
+    {"IdPaese", "IdPaese", &frmCliFor::IdPaese},
+    {"Telefono", "Telefono", &frmCliFor::Telefono},
+    {"Cellulare", "Cellulare", &frmCliFor::Cellulare},
+    {"Fax", "Fax", &frmCliFor::Fax},
+    {"email", "email", &frmCliFor::email},
+    {"PEC", "PEC", &frmCliFor::PEC},
+    {"Internet", "Internet", &frmCliFor::Internet},
+    {"CodPag", "CodPag", &frmCliFor::CodPag},
+    {"Banca", "Banca", &frmCliFor::Banca},
+    {"ABI", "ABI", &frmCliFor::ABI},
+    {"CAB", "CAB", &frmCliFor::CAB},
+    {"IBAN", "IBAN", &frmCliFor::IBAN},
+    {"FlPersonaFisica", "FlPersonaFisica", &frmCliFor::FlPersonaFisica},
+    {"FlProfessionista", "FlProfessionista", &frmCliFor::FlProfessionista},
+    {"FlOrdine", "FlOrdine", &frmCliFor::FlOrdine},
+    {"Tributo", "Tributo", &frmCliFor::Tributo},
+    {"CollProf", "CollProf", &frmCliFor::CollProf},
+    {"Ritenuta", "Ritenuta", &frmCliFor::Ritenuta},
+    {"CassaPrevidenza", "CassaPrevidenza", &frmCliFor::CassaPrevidenza},
+    {"AliquotaIVA", "IVA", &frmCliFor::AliquotaIVA},
+    {"INPS", "INPS", &frmCliFor::INPS},
+    {"CuCodiceEP", "CuCodiceEP", &frmCliFor::CuCodiceEP},
+    {"CuCliForEP", "CuCliForEP", &frmCliFor::CuCliForEP},
+    {"CuCodCatEP", "CuCodCatEP", &frmCliFor::CuCodCatEP},
+    {"Nome", "Nome", &frmCliFor::Nome},
+    {"Cognome", "Cognome", &frmCliFor::Cognome},
+    {"Mastro", "Mastro", &frmCliFor::Mastro},
+    {"Conto", "Conto", &frmCliFor::Conto},
+    {"Partita", "Partita", &frmCliFor::Partita},
+    {"Stato", "Stato", &frmCliFor::Stato},
+    {"NoteHelpDesk", "NoteHelpDesk", &frmCliFor::NoteHelpDesk},
+    {"SoggettoFPA", "SoggettoFPA", &frmCliFor::SoggettoFPA},
+    // Made from the others (and the register code only for the body that keeps one).
+    {"RagSocExt", nullptr, &frmCliFor::RagSocExt},
+    {"ContoCF", nullptr, &frmCliFor::ContoCF},
+    {"CodiceIscrizione", nullptr, &frmCliFor::CodiceIscrizione},
+};
+
+}  // namespace
+
 void frmCliFor::azzeraRisultati() {
-    Codice = 0;
-    Categoria.clear();
-    Progressivo = 0;
-    RagSoc.clear();
-    RagSocExt.clear();
-    for (QString* t : {&TitoloOnorifico,
-                       &Presso,
-                       &Indirizzo,
-                       &Cap,
-                       &Localita,
-                       &Provincia,
-                       &Nazione,
-                       &IdPaese,
-                       &CodFisc,
-                       &Piva,
-                       &Telefono,
-                       &Cellulare,
-                       &Fax,
-                       &email,
-                       &PEC,
-                       &Internet,
-                       &CodPag,
-                       &Banca,
-                       &ABI,
-                       &CAB,
-                       &IBAN,
-                       &Tributo,
-                       &CuCodiceEP,
-                       &CuCodCatEP,
-                       &Nome,
-                       &Cognome,
-                       &ContoCF,
-                       &Stato,
-                       &NoteHelpDesk,
-                       &CodiceIscrizione})
-        t->clear();
-    FlPersonaFisica = FlProfessionista = FlOrdine = SoggettoFPA = false;
-    CollProf = CuCliForEP = Mastro = Conto = Partita = 0;
-    Ritenuta = CassaPrevidenza = AliquotaIVA = INPS = Amount();
+    for (const CampoRisultato& c : kRisultati) std::visit([this](auto m) { this->*m = {}; }, c.membro);
 }
 
 void frmCliFor::leggiRisultati(int codice) {
     db::Query q = Globale::ConnessioneEnte().query(u"SELECT * FROM CliFor WHERE Codice = ?"_s, {codice});
     if (!q.next()) return;
-    auto t = [&](const char* c) { return q.text(QString::fromLatin1(c)); };
-    auto n = [&](const char* c) { return q.toInt(QString::fromLatin1(c)); };
-    auto f = [&](const char* c) { return q.flag(QString::fromLatin1(c)); };
-    auto a = [&](const char* c) { return q.amount(QString::fromLatin1(c)); };
-    Codice = n("Codice");
-    Categoria = t("Categoria");
-    Progressivo = n("Progressivo");
-    RagSoc = t("RagSoc");
+    // A null column gives the empty text or 0.
+    for (const CampoRisultato& c : kRisultati) {
+        if (!c.colonna) continue;
+        const QString col = QString::fromLatin1(c.colonna);
+        std::visit(
+            [&](auto m) {
+                using T = std::remove_reference_t<decltype(this->*m)>;
+                if constexpr (std::is_same_v<T, QString>)
+                    this->*m = q.text(col);
+                else if constexpr (std::is_same_v<T, int>)
+                    this->*m = q.toInt(col);
+                else if constexpr (std::is_same_v<T, bool>)
+                    this->*m = q.flag(col);
+                else
+                    this->*m = q.amount(col);
+            },
+            c.membro);
+    }
     RagSocExt = Categoria.isEmpty() ? QString::number(Codice) + u" - "_s + RagSoc
                                     : Categoria + u'.' + QString::number(Progressivo) + u" - "_s + RagSoc;
-    Presso = t("Presso");
-    TitoloOnorifico = t("TitoloOnorifico");
-    CodFisc = t("CodFisc");
-    Piva = t("PIVA");
-    Indirizzo = t("Indirizzo");
-    Localita = t("Localita");
-    Provincia = t("Provincia");
-    Cap = t("Cap");
-    Nazione = t("Nazione");
-    IdPaese = t("IdPaese");
-    Telefono = t("Telefono");
-    Cellulare = t("Cellulare");
-    Fax = t("Fax");
-    email = t("email");
-    PEC = t("PEC");
-    Internet = t("Internet");
-    CodPag = t("CodPag");
-    Banca = t("Banca");
-    ABI = t("ABI");
-    CAB = t("CAB");
-    IBAN = t("IBAN");
-    FlPersonaFisica = f("FlPersonaFisica");
-    FlProfessionista = f("FlProfessionista");
-    FlOrdine = f("FlOrdine");
-    Tributo = t("Tributo");
-    CollProf = n("CollProf");
-    Ritenuta = a("Ritenuta");
-    CassaPrevidenza = a("CassaPrevidenza");
-    AliquotaIVA = a("IVA");
-    INPS = a("INPS");
-    CuCodiceEP = t("CuCodiceEP");
-    CuCliForEP = n("CuCliForEP");
-    CuCodCatEP = t("CuCodCatEP");
-    Nome = t("Nome");
-    Cognome = t("Cognome");
-    Mastro = n("Mastro");
-    Conto = n("Conto");
-    Partita = n("Partita");
     ContoCF = Partita != 0 ? u"%1.%2.%3"_s.arg(Mastro).arg(Conto).arg(Partita) : QString();
-    Stato = t("Stato");
-    NoteHelpDesk = t("NoteHelpDesk");
-    SoggettoFPA = f("SoggettoFPA");
-    if (claCliFor::EnteKUVAS()) CodiceIscrizione = t("CodiceIscrizione");
+    CodiceIscrizione = claCliFor::EnteKUVAS() ? q.text(u"CodiceIscrizione"_s) : QString();
 }
 
 QVariantMap frmCliFor::Risultati() const {
-    return {{u"Codice"_s, Codice},
-            {u"Categoria"_s, Categoria},
-            {u"Progressivo"_s, Progressivo},
-            {u"RagSoc"_s, RagSoc},
-            {u"RagSocExt"_s, RagSocExt},
-            {u"Presso"_s, Presso},
-            {u"TitoloOnorifico"_s, TitoloOnorifico},
-            {u"CodFisc"_s, CodFisc},
-            {u"Piva"_s, Piva},
-            {u"Indirizzo"_s, Indirizzo},
-            {u"Localita"_s, Localita},
-            {u"Provincia"_s, Provincia},
-            {u"Cap"_s, Cap},
-            {u"Nazione"_s, Nazione},
-            {u"IdPaese"_s, IdPaese},
-            {u"Telefono"_s, Telefono},
-            {u"Cellulare"_s, Cellulare},
-            {u"Fax"_s, Fax},
-            {u"email"_s, email},
-            {u"PEC"_s, PEC},
-            {u"Internet"_s, Internet},
-            {u"CodPag"_s, CodPag},
-            {u"Banca"_s, Banca},
-            {u"ABI"_s, ABI},
-            {u"CAB"_s, CAB},
-            {u"IBAN"_s, IBAN},
-            {u"FlPersonaFisica"_s, FlPersonaFisica},
-            {u"FlProfessionista"_s, FlProfessionista},
-            {u"FlOrdine"_s, FlOrdine},
-            {u"Tributo"_s, Tributo},
-            {u"CollProf"_s, CollProf},
-            {u"Ritenuta"_s, QVariant::fromValue(Ritenuta)},
-            {u"CassaPrevidenza"_s, QVariant::fromValue(CassaPrevidenza)},
-            {u"AliquotaIVA"_s, QVariant::fromValue(AliquotaIVA)},
-            {u"INPS"_s, QVariant::fromValue(INPS)},
-            {u"CuCodiceEP"_s, CuCodiceEP},
-            {u"CuCliForEP"_s, CuCliForEP},
-            {u"CuCodCatEP"_s, CuCodCatEP},
-            {u"Nome"_s, Nome},
-            {u"Cognome"_s, Cognome},
-            {u"Mastro"_s, Mastro},
-            {u"Conto"_s, Conto},
-            {u"Partita"_s, Partita},
-            {u"ContoCF"_s, ContoCF},
-            {u"Stato"_s, Stato},
-            {u"NoteHelpDesk"_s, NoteHelpDesk},
-            {u"SoggettoFPA"_s, SoggettoFPA},
-            {u"CodiceIscrizione"_s, CodiceIscrizione}};
+    QVariantMap out;
+    for (const CampoRisultato& c : kRisultati)
+        std::visit([&](auto m) { out.insert(QString::fromLatin1(c.nome), QVariant::fromValue(this->*m)); },
+                   c.membro);
+    return out;
 }
 
 bool frmCliFor::ApriChiamate(int codice) {
@@ -794,16 +743,9 @@ void frmCliFor::apriFatture() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == u"frmFatture" || w->findChild<QWidget*>(u"frmFatture"_s))
             return Seams::prompt().error(u"Attenzione, Gestione Fatture già aperta!"_s);
-    const FabbricaFinestra* f = RegistroFinestre::finestra(u"frmFatture"_s);
-    if (!f || !f->crea) return comandoNonDisponibile(u"Fatture"_s);
-    const QVariantMap p{{u"CliForCod"_s, codice}};
-    QWidget* w = f->crea(p);
+    if (!RegistroFinestre::finestra(u"frmFatture"_s)) return comandoNonDisponibile(u"Fatture"_s);
+    QWidget* w = RegistroFinestre::creaFinestra(u"frmFatture"_s, {{u"CliForCod"_s, codice}});
     if (!w) return;
-    if (f->imposta)
-        f->imposta(w, p);
-    else
-        RegistroFinestre::impostaProprieta(w, p);
-    w->setAttribute(Qt::WA_DeleteOnClose);
     if (frmMain* m = frmMain::Corrente()) {
         QMdiSubWindow* s = m->area()->addSubWindow(w);
         s->setAttribute(Qt::WA_DeleteOnClose);

@@ -10,6 +10,7 @@
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
 #include "common/values/FiltriInput.h"
+#include "common/widgets/Clessidra.h"
 #include "common/widgets/Grid.h"
 #include "parties/frmCliFor.h"
 #include "parties/ucoCatCF.h"
@@ -27,11 +28,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Clessidra {
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
-};
 
 // A name pattern: the text anywhere in the column, its wildcards taken literally.
 QString contiene(const QString& testo) {

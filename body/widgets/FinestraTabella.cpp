@@ -179,8 +179,9 @@ Grid* FinestraTabella::grigliaDi(QObject* viewport) const {
 }
 
 bool FinestraTabella::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::ChildAdded && grigliaDi(o)) {
-        // A cell editor: its keys are filtered by the column being typed.
+    if ((e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished) && grigliaDi(o)) {
+        // A cell editor: its keys are filtered by the column being typed. It is seen
+        // once it is polished (when it is added it is not built yet).
         if (auto* ed = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child()))
             ed->installEventFilter(this);
     } else if (e->type() == QEvent::KeyPress) {
