@@ -140,6 +140,7 @@ frmCliFor::frmCliFor(QWidget* parent) : QDialog(parent) {
     cmdRinnovoHD->setObjectName(u"cmdRinnovoHD"_s);
 
     CostruisciDettagli();
+    CostruisciSchede();
     SalvataggiTab[1] = SalvataggiTab[2] = [this] { (void)SalvaAnagrafica(); };
     SalvataggiTab[3] = [this] {
         if (ServiziInterna* i = Servizi::di<ServiziInterna>()) i->SalvaContratto(frmContratti);
@@ -356,6 +357,7 @@ void frmCliFor::Inizializza() {
         if (auto* c = findChild<ucoCollProf*>(u"ucoCollProf"_s)) c->Apri();
     });
     passo([this] { InizializzaDettagli(); });
+    passo([this] { InizializzaSchede(); });
     // The contract tab of an in-house body outside the in-house build comes from
     // the in-house services; without them it stays hidden.
     ServiziInterna* servizi = Servizi::di<ServiziInterna>();
@@ -460,6 +462,15 @@ void frmCliFor::PulisciDettaglio() {
 void frmCliFor::ChiediSalvataggio(int tab, bool chiusura) {
     if (!modificaInCorso_) return;
     if (!chiusura && tab <= 2) return;
+    // A grid's row back to what it was loaded with has nothing to save.
+    auto cambiata = [](const Grid* g) {
+        const GridRow r = g->activeRow();
+        return r.isValid() && r.hasChanges();
+    };
+    if ((tab == 4 && !cambiata(dbgRubrica)) || (tab == 5 && !cambiata(dbgCIG) && !cambiata(dbgDURC))) {
+        modificaInCorso_ = false;
+        return;
+    }
     const Answer a = Seams::prompt().message(
         u"Attenzione: le modifiche apportate non sono state salvate.\r\n"
         "Vuoi salvare le modifiche in corso?"_s,
@@ -479,14 +490,17 @@ void frmCliFor::tabCliFor_Click(int tab) {
     const int lasciata = tabCorrente_;
     tabCorrente_ = tab;
     if (tab == 0) ImpostaFocus();
-    if (tab == 2 && ModoInterno()) {
-        auto testo = [this](const char* nome) {
-            return testoDi(findChild<QWidget*>(QString::fromLatin1(nome)));
-        };
-        frmDatiProfessionali->setWindowTitle(testo("txtRagSoc") + u" - "_s + testo("txtLocalita") + u" ("_s +
-                                             testo("txtProvincia") + u")"_s);
-    }
+    if (tab == 2 && ModoInterno()) frmDatiProfessionali->setWindowTitle(DescrizioneSoggetto());
     if (!guardiaTab_) ChiediSalvataggio(lasciata, false);
+}
+
+QString frmCliFor::testoCampo(const char* nome) const {
+    return testoDi(findChild<QWidget*>(QString::fromLatin1(nome)));
+}
+
+QString frmCliFor::DescrizioneSoggetto() const {
+    return testoCampo("txtRagSoc") + u" - "_s + testoCampo("txtLocalita") + u" ("_s +
+           testoCampo("txtProvincia") + u")"_s;
 }
 
 void frmCliFor::ImpostaFocus() {

@@ -42,6 +42,7 @@ class QPushButton;
 class QTabWidget;
 class QToolBar;
 class ucoCatCF;
+class ucoToolbar;
 
 class frmCliFor : public QDialog {
     Q_OBJECT
@@ -138,6 +139,43 @@ class frmCliFor : public QDialog {
     // question; an empty one saves nothing. Tabs 1 and 2 save the subject.
     std::array<std::function<void()>, 7> SalvataggiTab;
 
+    // --- the sub-grids written row by row (frmCliForSchede.cpp) ------------------------------
+    void CostruisciSchede();
+    void InizializzaSchede();
+    // The name, place and province of the subject shown, as grid captions carry them.
+    QString DescrizioneSoggetto() const;
+    // Contacts (tab "Rubrica").
+    void CaricaContatti();
+    void ImpostaGrigliaContatti();
+    bool SalvaContatto();
+    void ucoTbRubrica_ButtonClick(const QString& chiave);
+    // The message refusing a contact of that kind, empty when it may be written.
+    static QString ControllaContatto(const QString& tipo, const QString& contatto);
+    // Contracts by tender code and certificates of regular contributions (tab 5).
+    void CaricaCIG();
+    void CaricaDURC();
+    bool ConfermaCIG();
+    bool ConfermaDURC();
+    void ucoTbCIG_ButtonClick(const QString& chiave);
+    void ucoTbDURC_ButtonClick(const QString& chiave);
+    // F9 on the net amount of a contract: the total net of its VAT rate.
+    void CalcolaImportoNetto(GridRow& riga);
+
+    // Member contributions (frame "Soci e contributi" of tab 2).
+    void CaricaContributi();
+    void ImpostaGrigliaContributi();
+    void CambioCategoriaSocio();
+    void cmdInserisciVersamento_Click();
+
+    Grid* dbgContributi = nullptr;
+    QPushButton* cmdInserisciVersamento = nullptr;
+    Grid* dbgRubrica = nullptr;
+    ucoToolbar* ucoTbRubrica = nullptr;
+    Grid* dbgCIG = nullptr;
+    ucoToolbar* ucoTbCIG = nullptr;
+    Grid* dbgDURC = nullptr;
+    ucoToolbar* ucoTbDURC = nullptr;
+
     // --- controls ----------------------------------------------------------------------------
     QToolBar* Toolbar = nullptr;
     QTabWidget* tabCliFor = nullptr;
@@ -192,6 +230,8 @@ class frmCliFor : public QDialog {
     void apriBanche();
     void chiudiBanche();
     bool protocolloVisibile();
+    // The text of a detail box by name (line edit or masked box).
+    QString testoCampo(const char* nome) const;
 
     struct Dettagli;
     struct CancellaDettagli {

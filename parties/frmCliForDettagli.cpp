@@ -8,6 +8,7 @@
 #include "parties/frmCliFor.h"
 #include "parties/ucoCatCF.h"
 #include "parties/widgets/DettagliCliFor.h"
+#include "shell/claAbilitazioni.h"
 
 #include <QLineEdit>
 
@@ -46,10 +47,15 @@ void frmCliFor::MostraAnagrafica(int codice) {
                          std::pair{"txtInternet", "txtInternetR"}})
         if (auto* r = findChild<QLineEdit*>(QString::fromLatin1(a)))
             r->setText(findChild<QLineEdit*>(QString::fromLatin1(da))->text());
+    if (ModoInterno()) CaricaContatti();
+    CaricaCIG();
+    CaricaDURC();
+    if (Globale::Abilitazioni().GestioneSoci()) CaricaContributi();
 }
 
 void frmCliFor::PulisciDettagli() {
     d_->controlli->PulisciDettagli();
+    for (Grid* g : {dbgRubrica, dbgCIG, dbgDURC, dbgContributi}) g->setBands({});
 }
 
 void frmCliFor::AbilitaDettagli(bool modifica) {
