@@ -180,6 +180,10 @@ ucoImpAcc::ucoImpAcc(Lato lato, QWidget* parent)
     ev.doubleClickRow = [this](GridRow& r) { dbgImpAcc_DoubleClick(r); };
     ev.beforeRowsDeleted = [](const QVector<GridRow>&, bool&, bool& displayPrompt) { displayPrompt = false; };
     ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    connect(ui_->chkResiduo, &QCheckBox::clicked, this, &ucoImpAcc::chkResiduo_Click);
+    connect(ui_->ucoStato, &ucoStatoIA::Change, this, &ucoImpAcc::ucoStato_Change);
+    connect(ui_->ucoCliFor, &ucoCliFor::AfterClick, this, &ucoImpAcc::ucoCliFor_Change);
+    for (QLineEdit* t : {ui_->txtNumReg, ui_->txtNumRegRes, ui_->txtNumDel}) t->installEventFilter(this);
     dbg_->view()->viewport()->installEventFilter(this);
 }
 
@@ -205,14 +209,6 @@ void ucoImpAcc::Apri() {
 
 bool ucoImpAcc::Chiudi() {
     return Globale::AnnullaModifiche(*dbg_);
-}
-
-void ucoImpAcc::ButtonClick(const QString&) {
-    popup_->Chiudi();
-}
-
-void ucoImpAcc::ButtonMenuClick(const QString&) {
-    popup_->Chiudi();
 }
 
 int ucoImpAcc::NumReg() const {
@@ -267,6 +263,7 @@ void ucoImpAcc::Clear() {
     FlModPN = false;
     IdPagoPaRiga = 0;
 
+    numRegCaricato_ = 0;
     ui_->txtNumReg->clear();
     ui_->ucoDataReg->Clear();
     ui_->chkResiduo->setChecked(false);
@@ -920,17 +917,6 @@ void ucoImpAcc::dbgImpAcc_AfterRowInsert(GridRow& riga) {
     }
 }
 
-void ucoImpAcc::ControllaRiga(GridRow& riga, bool& cancel) {
-    try {
-        // A new row takes the next row number of the year.
-        if (riga.band() == Righe && intero(riga.value(u"Progressivo"_s)) == 0)
-            (void)riga.setValue(u"Progressivo"_s, testa_->NuovoProgressivo());
-    } catch (const std::exception& e) {
-        Fiscali::ErroreComune(e);
-        cancel = true;
-    }
-}
-
 void ucoImpAcc::dbgImpAcc_AfterRowUpdate(GridRow& riga) {
     try {
         if (riga.band() == Righe) AggiornaTotaliRiga(riga);
@@ -1019,6 +1005,12 @@ bool ucoImpAcc::eventFilter(QObject* o, QEvent* e) {
             ed->installEventFilter(this);
     } else if (e->type() == QEvent::KeyPress) {
         auto* ed = qobject_cast<QLineEdit*>(o);
+        // The header's number boxes take digits only, the resolution number ten characters.
+        if (ed == ui_->txtNumReg || ed == ui_->txtNumRegRes || ed == ui_->txtNumDel) {
+            const bool numero = ed != ui_->txtNumDel;
+            return Globale::FiltraTasto(ed, static_cast<QKeyEvent*>(e), numero ? u"NP"_s : u"A"_s,
+                                        numero ? 9 : 10, 0) == EsitoTasto::Filtrato;
+        }
         if (ed && ed->parent() == dbg_->view()->viewport()) {
             const QString k = dbg_->activeColumn();
             struct Filtro {

@@ -15,12 +15,16 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/ucoData.h"
 #include "lookups/ServiziTabelleCodici.h"
+#include "lookups/ucoStatoIA.h"
 #include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -99,6 +103,13 @@ class Editore : public ::testing::TestWithParam<DbKind> {
                      (imp ? u"DataImp, Impegnato, Liquidato"_s : u"DataAcc, Accertato, Registrato"_s) +
                      u", FlChiuso) VALUES (?, ?, ?, ?, 1, 1, ?, 1, ?, ?, 0, ?)"_s,
                  {anno, num, prog, imp ? u"U"_s : u"E"_s, capitolo, data, v(euro(importo)), chiuso});
+    }
+    // The year's forecast of chapter 1.1.capitolo of the side.
+    void previsione(const QString& tipo, qint64 importo, int capitolo = 1) {
+        c().exec(
+            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
+            u"VALUES (2025, ?, 1, 1, ?, 1, ?, 0)"_s,
+            {tipo, capitolo, v(euro(importo))});
     }
     void liquidazione(int num, int numDoc, int impegno, int prog, qint64 importo, int cliFor = 0) {
         c().exec(
@@ -394,6 +405,7 @@ TEST_P(GrigliaImpegni, AWrittenRowStoresItsAmountsAndTheHeaderTotals) {
     riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 1, 10));
     riga(u"ImpegniRighe"_s, 2025, 1, 2, 40, QDate(2025, 1, 10));
     liquidazione(31, 1, 1, 1, 60);
+    previsione(u"U"_s, 1000);
     PopupDiProva popup;
     ucoImpegni e;
     e.UsaPopup(popup);
@@ -499,3 +511,149 @@ TEST_P(GrigliaImpegni, AssessmentRowsFromTheRegisterKeepTheirAmount) {
 INSTANTIATE_TEST_SUITE_P(Kinds, GrigliaImpegni, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
+
+// --- header save ------------------------------------------------------------------
+
+// The header fields of an editor, as the user fills them.
+struct Campi {
+    ucoImpAcc& e;
+    QLineEdit* numero() { return e.findChild<QLineEdit*>(u"txtNumReg"_s); }
+    ucoData* data() { return e.findChild<ucoData*>(u"ucoDataReg"_s); }
+    QCheckBox* residuo() { return e.findChild<QCheckBox*>(u"chkResiduo"_s); }
+    ucoStatoIA* stato() { return e.findChild<ucoStatoIA*>(u"ucoStato"_s); }
+    QLineEdit* descrizione() { return e.findChild<QLineEdit*>(u"txtDescrizione"_s); }
+    void nuovo(const QString& data, const QString& stato = u"P"_s) {
+        e.ButtonMenuClick(e.lato().commitments ? u"Impegno"_s : u"Accertamento"_s);
+        this->data()->Text(data);
+        if (!stato.isEmpty()) this->stato()->Codice(stato);
+    }
+};
+
+class SalvaTesta : public Editore {
+  protected:
+    qint64 conta(const QString& sql) { return c().scalarInt(sql); }
+};
+
+TEST_P(SalvaTesta, MissingNumberAndDateAreListedOnBothSides) {
+    for (const bool impegni : {true, false}) {
+        std::unique_ptr<ucoImpAcc> e;
+        if (impegni)
+            e = std::make_unique<ucoImpegni>();
+        else
+            e = std::make_unique<ucoAccertamenti>();
+        e->Apri();
+        Campi f{*e};
+        f.nuovo(QString());
+        f.numero()->clear();
+        UseScriptedPrompt p;
+        e->ButtonClick(u"Salva"_s);
+        EXPECT_FALSE(e->FlSalva);
+        ASSERT_EQ(p->shown().size(), 1u);
+        EXPECT_TRUE(
+            p->last().startsWith(u"Attenzione, la riga contiene errori:\r\nmanca il Numero di "
+                                 u"Registrazione\r\nmanca la Data di Registrazione\r\n"_s))
+            << p->last().toStdString();
+    }
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Impegni"_s) + conta(u"SELECT COUNT(*) FROM Accertamenti"_s), 0);
+}
+
+TEST_P(SalvaTesta, ANewResidueMustBeDatedInAnEarlierYear) {
+    ucoImpegni e;
+    e.Apri();
+    Campi f{e};
+    f.nuovo(u"01/01/2025"_s, {});
+    f.residuo()->click();
+    EXPECT_EQ(f.stato()->Codice(), u"P"_s);
+    EXPECT_FALSE(f.stato()->Enabled());
+    UseScriptedPrompt p;
+    e.ButtonClick(u"Salva"_s);
+    EXPECT_FALSE(e.FlSalva);
+    EXPECT_TRUE(p->last().contains(u"La data dell'Impegno residuo"_s)) << p->last().toStdString();
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Impegni"_s), 0);
+    f.data()->Text(u"31/12/2024"_s);
+    e.ButtonClick(u"Salva"_s);
+    EXPECT_TRUE(e.FlSalva);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Impegni WHERE FlResiduo <> 0 AND Stato = 'P'"_s), 1);
+}
+
+TEST_P(SalvaTesta, ANumberInUseKeepsTheNewRecordAsTyped) {
+    testa(u"Impegni"_s, 2025, 5, QDate(2025, 1, 10));
+    ucoImpegni e;
+    e.Apri();
+    Campi f{e};
+    f.nuovo(u"15/01/2025"_s);
+    EXPECT_EQ(f.numero()->text(), u"6"_s);  // the highest number + 1
+    f.numero()->setText(u"5"_s);
+    f.descrizione()->setText(u"Nuovo"_s);
+    UseScriptedPrompt p;
+    e.ButtonClick(u"Salva"_s);
+    EXPECT_FALSE(e.FlSalva);
+    EXPECT_EQ(p->last(), u"Attenzione: Numero di Registrazione già inserita!"_s);
+    EXPECT_EQ(f.descrizione()->text(), u"Nuovo"_s);
+    EXPECT_EQ(f.numero()->text(), u"5"_s);
+    EXPECT_EQ(e.griglia()->model().topRowCount(), 0);
+    // Still a new record: another number inserts it and the grid shows it.
+    f.numero()->setText(u"9"_s);
+    e.ButtonClick(u"Salva"_s);
+    EXPECT_TRUE(e.FlSalva);
+    auto q = c().query(u"SELECT Descrizione, Stato, InsUtente, DataReg FROM Impegni WHERE NumReg = 9"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), u"Nuovo"_s);
+    EXPECT_EQ(q.value(1).toString(), u"P"_s);
+    EXPECT_EQ(q.value(2).toString(), u"admin"_s);
+    EXPECT_EQ(q.value(3).toDate(), QDate(2025, 1, 15));
+    ASSERT_EQ(e.griglia()->model().topRowCount(), 1);
+    EXPECT_EQ(e.NumReg(), 9);
+}
+
+TEST_P(SalvaTesta, ProvisionalCommitmentsCountDownBelowEveryNumber) {
+    struct Caso {
+        QVector<int> numeri;
+        int proposto;
+    };
+    const Caso casi[] = {{{1, 2}, -1}, {{}, -1}, {{5, 6}, -1}, {{-1, -2, 3}, -3}};
+    for (const Caso& k : casi) {
+        c().exec(u"DELETE FROM Impegni"_s);
+        for (int n : k.numeri) testa(u"Impegni"_s, 2025, n, QDate(2025, 1, 10));
+        ucoImpegni e;
+        e.Apri();
+        Campi f{e};
+        f.nuovo(u"15/01/2025"_s, u"X"_s);
+        EXPECT_EQ(f.numero()->text().toInt(), k.proposto) << k.numeri.size();
+    }
+    // Saved as perfected it takes the year's highest number + 1.
+    ucoImpegni e;
+    e.Apri();
+    Campi f{e};
+    f.nuovo(u"15/01/2025"_s, u"X"_s);
+    f.stato()->Codice(u"P"_s);
+    EXPECT_EQ(f.numero()->text().toInt(), -3);
+    e.ButtonClick(u"Salva"_s);
+    EXPECT_TRUE(e.FlSalva);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Impegni WHERE NumReg = 4 AND Stato = 'P'"_s), 1);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Impegni WHERE NumReg < 0"_s), 2);
+
+    // A saved provisional commitment leaves the state with its rows renumbered.
+    riga(u"ImpegniRighe"_s, 2025, -2, 1, 100, QDate(2025, 1, 10));
+    previsione(u"U"_s, 1000);
+    e.NumReg(-2);
+    f.stato()->Codice(u"P"_s);
+    e.ButtonClick(u"Salva"_s);
+    EXPECT_TRUE(e.FlSalva);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ImpegniRighe WHERE NumReg = 5"_s), 1);
+    EXPECT_EQ(e.NumReg(), 5);
+
+    // A saved commitment cannot become provisional.
+    c().exec(u"UPDATE Impegni SET Stato = 'V' WHERE NumReg = 3"_s);
+    testa(u"Impegni"_s, 2025, 12, QDate(2025, 1, 10));
+    c().exec(u"UPDATE Impegni SET Stato = 'V' WHERE NumReg = 12"_s);
+    e.NumReg(12);
+    EXPECT_EQ(f.stato()->Codice(), u"V"_s);
+    UseScriptedPrompt p;
+    f.stato()->Codice(u"X"_s);
+    EXPECT_EQ(p->last(), u"Operazione non consentita su impegni esistenti!"_s);
+    EXPECT_EQ(f.stato()->Codice(), u"V"_s);
+    EXPECT_EQ(f.numero()->text(), u"12"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SalvaTesta, SORVANE_BOTH_KINDS, KindName());
