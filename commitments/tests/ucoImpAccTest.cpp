@@ -657,3 +657,117 @@ TEST_P(SalvaTesta, ProvisionalCommitmentsCountDownBelowEveryNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SalvaTesta, SORVANE_BOTH_KINDS, KindName());
+
+// --- row checks -------------------------------------------------------------------
+
+class ControllaRiga : public Editore {
+  protected:
+    // Record 1 of the side with one row of 100 on chapter 1, opened in its editor.
+    template <typename E>
+    GridRow apri(E& e, qint64 importoRiga = 100) {
+        const bool imp = e.lato().commitments;
+        testa(imp ? u"Impegni"_s : u"Accertamenti"_s, 2025, 1, QDate(2025, 1, 10));
+        riga(imp ? u"ImpegniRighe"_s : u"AccertamentiRighe"_s, 2025, 1, 1, importoRiga, QDate(2025, 1, 10));
+        e.Apri();
+        e.NumReg(1);
+        return e.griglia()->model().topRow(0).children(ucoImpAcc::Righe)[0];
+    }
+};
+
+TEST_P(ControllaRiga, CompetenceYearOfACommitmentRow) {
+    previsione(u"U"_s, 1000);
+    ucoImpegni e;
+    GridRow r = apri(e);
+    Campi f{e};
+    UseScriptedPrompt p;
+    (void)r.setValue(u"AnnoComp"_s, 2025);
+    EXPECT_FALSE(e.griglia()->model().updateRow(r));
+    EXPECT_FALSE(e.FlSalva);
+    EXPECT_EQ(p->last(), u"Attenzione, la riga contiene errori:\r\nAnno di competenza errato!\r\n"_s);
+    EXPECT_TRUE(r.value(u"AnnoComp"_s).isNull());
+    (void)r.setValue(u"AnnoComp"_s, 2026);
+    EXPECT_TRUE(e.griglia()->model().updateRow(r));
+    EXPECT_TRUE(e.FlSalva);
+    EXPECT_EQ(f.stato()->Codice(), u"P"_s);
+}
+
+TEST_P(ControllaRiga, ZeroAmounts) {
+    previsione(u"U"_s, 1000);
+    previsione(u"E"_s, 1000);
+    {
+        ucoImpegni e;
+        GridRow r = apri(e);
+        UseScriptedPrompt p;
+        p->answer(Answer::No);
+        (void)r.setValue(u"Impegnato"_s, QVariant::fromValue(Amount()));
+        EXPECT_FALSE(e.griglia()->model().updateRow(r));
+        EXPECT_EQ(p->last(), u"Confermi l'importo impegnato pari a zero?"_s);
+        p->answer(Answer::Yes);
+        EXPECT_TRUE(e.griglia()->model().updateRow(r));
+    }
+    ucoAccertamenti e;
+    GridRow r = apri(e);
+    UseScriptedPrompt p;
+    (void)r.setValue(u"Accertato"_s, QVariant::fromValue(Amount()));
+    EXPECT_FALSE(e.griglia()->model().updateRow(r));
+    EXPECT_EQ(p->last(), u"Attenzione, la riga contiene errori:\r\nManca l'importo Accertato\r\n"_s);
+}
+
+TEST_P(ControllaRiga, AnExcessRefusesACommitmentAndAsksOnAnAssessment) {
+    previsione(u"U"_s, 120);
+    previsione(u"E"_s, 120);
+    {
+        ucoImpegni e;
+        GridRow r = apri(e);
+        UseScriptedPrompt p;
+        (void)r.setValue(u"Impegnato"_s, v(euro(150)));
+        EXPECT_FALSE(e.griglia()->model().updateRow(r));
+        EXPECT_TRUE(p->last().startsWith(
+            u"Attenzione, la riga contiene errori:\r\nL'importo inserito è superiore al residuo disponibile"_s))
+            << p->last().toStdString();
+        // Within the availability the amount held before counts.
+        (void)r.setValue(u"Impegnato"_s, v(euro(110)));
+        EXPECT_TRUE(e.griglia()->model().updateRow(r));
+    }
+    ucoAccertamenti e;
+    GridRow r = apri(e);
+    UseScriptedPrompt p;
+    p->answer(Answer::No).answer(Answer::Yes);
+    (void)r.setValue(u"Accertato"_s, v(euro(150)));
+    EXPECT_FALSE(e.griglia()->model().updateRow(r));
+    EXPECT_TRUE(p->last().startsWith(u"L'importo inserito è superiore al residuo disponibile"_s));
+    EXPECT_TRUE(p->last().endsWith(u"\r\nConfermi?"_s));
+    EXPECT_FALSE(e.FlSalva);
+    EXPECT_TRUE(e.griglia()->model().updateRow(r));
+    EXPECT_EQ(c().scalarAmount(u"SELECT Accertato FROM AccertamentiRighe"_s), euro(150));
+}
+
+TEST_P(ControllaRiga, ARowMovedToAnotherChapterIsCheckedInFull) {
+    previsione(u"U"_s, 1000);
+    previsione(u"U"_s, 50, 2);
+    ucoImpegni e;
+    GridRow r = apri(e);
+    UseScriptedPrompt p;
+    (void)r.setValue(u"Capitolo"_s, 2);
+    EXPECT_FALSE(e.griglia()->model().updateRow(r));
+    EXPECT_TRUE(p->last().contains(u"superiore al residuo disponibile"_s)) << p->last().toStdString();
+}
+
+TEST_P(ControllaRiga, ACostCentreShareAboveItsRow) {
+    Globale::Esercizio().GestCdC = true;
+    previsione(u"U"_s, 1000);
+    ucoImpegni e;
+    GridRow r = apri(e);
+    e.griglia()->events().clickCellButton(r, u"CommandCdC"_s);
+    GridRow quota = r.children(ucoImpAcc::CentriCosto)[0];
+    (void)quota.setValue(u"CodCdC1"_s, 1);
+    (void)quota.setValue(u"DesCdC"_s, u"Centro 1"_s);
+    (void)quota.setValue(u"Importo"_s, v(euro(150)));
+    UseScriptedPrompt p;
+    EXPECT_FALSE(e.griglia()->model().updateRow(quota));
+    EXPECT_EQ(p->last(), u"Attenzione, la riga contiene errori:\r\nImporto del Centro di Costo errato\r\n"_s);
+    (void)quota.setValue(u"Importo"_s, v(euro(60)));
+    EXPECT_TRUE(e.griglia()->model().updateRow(quota));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ControllaRiga, SORVANE_BOTH_KINDS, KindName());
