@@ -771,3 +771,251 @@ TEST_P(ControllaRiga, ACostCentreShareAboveItsRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ControllaRiga, SORVANE_BOTH_KINDS, KindName());
+
+// --- deletion -------------------------------------------------------------------
+
+class EliminaRegistrazione : public Editore {
+  protected:
+    qint64 conta(const QString& sql) { return c().scalarInt(sql); }
+    // Links commitment row (numImp, progImp) and assessment row (numAcc, progAcc) as twins.
+    void gemelli(int numImp, int progImp, int numAcc, int progAcc) {
+        c().exec(
+            u"UPDATE ImpegniRighe SET PdGAnno = 2025, PdGNumReg = ?, PdGProgressivo = ? WHERE NumReg = ? "
+            u"AND Progressivo = ?"_s,
+            {numAcc, progAcc, numImp, progImp});
+        c().exec(
+            u"UPDATE AccertamentiRighe SET PdGAnno = 2025, PdGNumReg = ?, PdGProgressivo = ? WHERE "
+            u"NumReg = ? AND Progressivo = ?"_s,
+            {numImp, progImp, numAcc, progAcc});
+    }
+    void registraAccertamento(int numPN, int acc, int prog) {
+        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) VALUES (2025, ?, ?)"_s,
+                 {numPN, QDate(2025, 2, 1)});
+        c().exec(
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoA, Accertamento, ProgressivoA) "
+            u"VALUES (2025, ?, 1, 0, 2025, ?, ?)"_s,
+            {numPN, acc, prog});
+    }
+    GridRow rigaAttiva(ucoImpAcc& e, int i) {
+        GridRow r = e.griglia()->model().topRow(0).children(ucoImpAcc::Righe)[i];
+        e.griglia()->setActiveCell(r);
+        return r;
+    }
+};
+
+TEST_P(EliminaRegistrazione, ARowWithLinkedDocumentsStays) {
+    testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 2, 100, QDate(2025, 1, 10));
+    liquidazione(31, 1, 1, 1, 60);
+    c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg) VALUES (2025, 1, 5, ?)"_s,
+             {QDate(2025, 3, 1)});
+    c().exec(
+        u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) "
+        u"VALUES (2025, 1, 5, 1, 0, 2025, 1, 2)"_s);
+    ucoImpegni e;
+    e.Apri();
+    e.NumReg(1);
+    for (int i : {0, 1}) {  // a liquidation; a payment order only
+        UseScriptedPrompt p;
+        rigaAttiva(e, i);
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(p->last(), u"La riga contiene riferimenti ad altri documenti, impossibile cancellarla!"_s);
+    }
+    {
+        UseScriptedPrompt p;
+        e.griglia()->setActiveCell(e.griglia()->model().topRow(0));
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(p->last(),
+                  u"L'Impegno contiene riferimenti ad altri documenti, impossibile cancellarlo!"_s);
+    }
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ImpegniRighe"_s), 2);
+}
+
+TEST_P(EliminaRegistrazione, TheTwinOfADeletedRow) {
+    for (const bool anche : {true, false}) {
+        c().exec(u"DELETE FROM ImpegniRighe"_s);
+        c().exec(u"DELETE FROM AccertamentiRighe"_s);
+        c().exec(u"DELETE FROM Impegni"_s);
+        c().exec(u"DELETE FROM Accertamenti"_s);
+        testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
+        riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 1, 10));
+        riga(u"ImpegniRighe"_s, 2025, 1, 2, 100, QDate(2025, 1, 10));
+        testa(u"Accertamenti"_s, 2025, 4, QDate(2025, 1, 10));
+        riga(u"AccertamentiRighe"_s, 2025, 4, 1, 100, QDate(2025, 1, 10));
+        gemelli(1, 2, 4, 1);
+        ucoImpegni e;
+        e.Apri();
+        e.NumReg(1);
+        rigaAttiva(e, 1);
+        UseScriptedPrompt p;
+        p->answer(Answer::Yes).answer(anche ? Answer::Yes : Answer::No);
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(p->texts(),
+                  (QStringList{u"Confermi l'eliminazione della riga di dettaglio?"_s,
+                               u"L'impegno è collegato all'accertamento n. 4 .\r\nEliminare anche "
+                               u"l'accertamento?"_s}));
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ImpegniRighe"_s), 1);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM AccertamentiRighe"_s), anche ? 0 : 1);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti"_s), anche ? 0 : 1);
+        if (!anche) {
+            EXPECT_EQ(
+                conta(u"SELECT COUNT(*) FROM AccertamentiRighe WHERE PdGAnno IS NULL AND PdGNumReg IS NULL "
+                      u"AND PdGProgressivo IS NULL"_s),
+                1);
+        }
+        EXPECT_EQ(importo(e.griglia()->model().topRow(0), u"Impegnato"_s), euro(100));
+    }
+}
+
+TEST_P(EliminaRegistrazione, ATwinInTheJournalKeepsEverything) {
+    testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 1, 10));
+    testa(u"Accertamenti"_s, 2025, 4, QDate(2025, 1, 10));
+    riga(u"AccertamentiRighe"_s, 2025, 4, 1, 100, QDate(2025, 1, 10));
+    gemelli(1, 1, 4, 1);
+    registraAccertamento(40, 4, 1);
+    ucoImpegni e;
+    e.Apri();
+    e.NumReg(1);
+    for (const bool intero : {false, true}) {
+        if (intero)
+            e.griglia()->setActiveCell(e.griglia()->model().topRow(0));
+        else
+            rigaAttiva(e, 0);
+        UseScriptedPrompt p;
+        p->answer(Answer::Yes).answer(Answer::Yes);
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(
+            p->last(),
+            u"Attenzione, l'accertamento n. 4 è collegato alla prima nota e non può essere eliminato!"_s);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ImpegniRighe"_s) + conta(u"SELECT COUNT(*) FROM Impegni"_s),
+                  2);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM AccertamentiRighe WHERE PdGNumReg = 1"_s), 1);
+    }
+}
+
+TEST_P(EliminaRegistrazione, AnAssessmentFromTheMemberRegister) {
+    // The register: fee 5 due, fee 6 paid (payment 9 linked to it).
+    QTemporaryDir dir;
+    const QString percorso = dir.filePath(u"Albo.db"_s);
+    {
+        auto a = db::Connection::open(db::ConnectionOptions::sqlite(percorso, true));
+        a->exec(u"CREATE TABLE quote_dovute (progressivo INTEGER PRIMARY KEY)"_s);
+        a->exec(u"CREATE TABLE quote_pagate (progressivo INTEGER PRIMARY KEY, link_dovuto INTEGER)"_s);
+        a->exec(u"INSERT INTO quote_dovute (progressivo) VALUES (5), (6)"_s);
+        a->exec(u"INSERT INTO quote_pagate (progressivo, link_dovuto) VALUES (9, 6)"_s);
+    }
+    const auto quote = [&] {
+        return db::Connection::open(db::ConnectionOptions::sqlite(percorso))
+            ->scalarInt(u"SELECT COUNT(*) FROM quote_dovute"_s);
+    };
+    Globale::Ente().FlAggAlbo = true;
+    Globale::Ente().DbAlboPath = percorso;
+    const auto prepara = [&](const QString& travaso) {
+        c().exec(u"DELETE FROM AccertamentiRighe"_s);
+        c().exec(u"DELETE FROM Accertamenti"_s);
+        testa(u"Accertamenti"_s, 2025, 3, QDate(2025, 1, 10));
+        riga(u"AccertamentiRighe"_s, 2025, 3, 1, 100, QDate(2025, 1, 10));
+        riga(u"AccertamentiRighe"_s, 2025, 3, 2, 50, QDate(2025, 1, 10));
+        c().exec(u"UPDATE AccertamentiRighe SET Travaso = ? WHERE Progressivo = 1"_s, {travaso});
+    };
+    const QString domanda =
+        u"L'eliminazione dell'Accertamento cancellerà anche tutte le righe di dettaglio associate.\r\n"
+        u"L'Accertamento è stato generato da Albo: sarà cancellata anche la relativa quota su Albo.\r\n"
+        u"Confermi l'eliminazione dell'Accertamento?"_s;
+
+    // A single row cannot go.
+    prepara(u"Albo5"_s);
+    ucoAccertamenti e;
+    e.Apri();
+    e.NumReg(3);
+    {
+        UseScriptedPrompt p;
+        rigaAttiva(e, 0);
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(p->last(),
+                  u"La riga è stata generata da Albo: occorre procedere con la cancellazione "
+                  u"dell'intero Accertamento!"_s);
+    }
+    // The fee is paid: the register refuses and the assessment stays whole.
+    prepara(u"Albo6"_s);
+    e.NumReg(3);
+    {
+        UseScriptedPrompt p;
+        p->answer(Answer::Yes);
+        e.griglia()->setActiveCell(e.griglia()->model().topRow(0));
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(p->texts().front(), domanda);
+        EXPECT_EQ(p->last(),
+                  u"Attenzione, cancellazione annullata: l'accertamento è collegato ad una quota su "
+                  u"Albo che risulta pagata!"_s);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM AccertamentiRighe"_s), 2);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti"_s), 1);
+    }
+    // The second row's twin is in the journal: refused before the register is called.
+    prepara(u"Albo5"_s);
+    testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 2, 50, QDate(2025, 1, 10));
+    gemelli(1, 1, 3, 1);
+    gemelli(1, 2, 3, 2);
+    c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) VALUES (2025, 50, ?)"_s,
+             {QDate(2025, 2, 1)});
+    c().exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) "
+        u"VALUES (2025, 50, 1, 0, 2025, 1, 2)"_s);
+    e.NumReg(3);
+    {
+        UseScriptedPrompt p;
+        p->answer(Answer::Yes).answer(Answer::Yes);
+        e.griglia()->setActiveCell(e.griglia()->model().topRow(0));
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(p->last(),
+                  u"Attenzione, l'impegno n. 1 è collegato alla prima nota e non può essere eliminato!"_s);
+        EXPECT_EQ(quote(), 2);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ImpegniRighe"_s) +
+                      conta(u"SELECT COUNT(*) FROM AccertamentiRighe"_s),
+                  4);
+    }
+    // Without the journal link everything goes, the fee due with it.
+    c().exec(u"DELETE FROM PrimaNotaFin"_s);
+    e.NumReg(3);
+    {
+        UseScriptedPrompt p;
+        p->answer(Answer::Yes).answer(Answer::Yes);
+        e.griglia()->setActiveCell(e.griglia()->model().topRow(0));
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(quote(), 1);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti"_s) + conta(u"SELECT COUNT(*) FROM Impegni"_s),
+                  0);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ImpegniRighe"_s) +
+                      conta(u"SELECT COUNT(*) FROM AccertamentiRighe"_s),
+                  0);
+        EXPECT_EQ(e.griglia()->model().topRowCount(), 0);
+    }
+}
+
+TEST_P(EliminaRegistrazione, ARecordOfADeterminationOutsideItsWindow) {
+    testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10), {}, false, 7);
+    ucoImpegni e;
+    e.Apri();
+    e.ButtonClick(u"Elimina"_s);  // no active row: nothing
+    e.NumReg(1);
+    e.griglia()->setActiveCell(e.griglia()->model().topRow(0));
+    UseScriptedPrompt p;
+    e.ButtonClick(u"Elimina"_s);
+    EXPECT_EQ(
+        p->texts(),
+        QStringList{u"Impossibile eliminare l'Impegno!\r\nL'impegno è collegato alla Determinazione n. 7"_s});
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Impegni"_s), 1);
+    // Without rows only the confirmation is asked; No still empties the editor.
+    e.FlDeterminazioni = true;
+    p->answer(Answer::No);
+    e.ButtonClick(u"Elimina"_s);
+    EXPECT_EQ(p->last(), u"Confermi l'eliminazione dell'Impegno?"_s);
+    EXPECT_EQ(e.griglia()->model().topRowCount(), 0);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Impegni"_s), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EliminaRegistrazione, SORVANE_BOTH_KINDS, KindName());
