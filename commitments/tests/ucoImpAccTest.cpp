@@ -13,11 +13,13 @@
 #include "common/testing/AppDiProva.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServiziDiProva.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/ucoStatoIA.h"
+#include "shell/claAbilitazioni.h"
 #include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
@@ -1016,6 +1018,36 @@ TEST_P(EliminaRegistrazione, ARecordOfADeterminationOutsideItsWindow) {
     EXPECT_EQ(p->last(), u"Confermi l'eliminazione dell'Impegno?"_s);
     EXPECT_EQ(e.griglia()->model().topRowCount(), 0);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Impegni"_s), 1);
+}
+
+TEST_P(EliminaRegistrazione, AWriteOffOfTheWebRegisterGoesWithTheAmountOfItsRow) {
+    ASSERT_TRUE(Globale::Abilitazioni().Vendamo(u"1"_s));
+    Globale::Ente().CodFisc = u"80012345678"_s;
+    testa(u"Accertamenti"_s, 2025, 3, QDate(2025, 1, 10));
+    riga(u"AccertamentiRighe"_s, 2025, 3, 1, 80, QDate(2025, 1, 10));
+    riga(u"AccertamentiRighe"_s, 2025, 3, 2, 30, QDate(2025, 1, 10));
+    c().exec(u"UPDATE AccertamentiRighe SET Travaso = 'VendmA<ID>4' WHERE Progressivo = 1"_s);
+    auto finto = std::make_shared<testing_servizi::ClientiFornitori>();
+    QStringList chiamate;
+    bool esito = false;
+    finto->eliminaPagamento = [&](const QString& cf, const QString& t, Amount a) {
+        chiamate << cf + u' ' + t + u' ' + a.toString();
+        return esito;
+    };
+    Servizi::InUso<ServiziCliFor> uso(finto);
+    ucoAccertamenti e;
+    e.Apri();
+    for (const bool riuscito : {false, true}) {
+        esito = riuscito;
+        e.NumReg(3);
+        e.griglia()->setActiveCell(e.griglia()->model().topRow(0));
+        UseScriptedPrompt p;
+        p->answer(Answer::Yes).answer(Answer::Yes);
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(p->texts().value(1), u"Confermi l'eliminazione dell'abbuono da Vendamo?"_s);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM AccertamentiRighe"_s), riuscito ? 0 : 2);
+    }
+    EXPECT_EQ(chiamate, QStringList(2, u"80012345678 VendmA<ID>4 "_s + euro(80).toString()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EliminaRegistrazione, SORVANE_BOTH_KINDS, KindName());
