@@ -183,6 +183,15 @@ ucoImpAcc::ucoImpAcc(Lato lato, QWidget* parent)
     connect(ui_->chkResiduo, &QCheckBox::clicked, this, &ucoImpAcc::chkResiduo_Click);
     connect(ui_->ucoStato, &ucoStatoIA::Change, this, &ucoImpAcc::ucoStato_Change);
     connect(ui_->ucoCliFor, &ucoCliFor::AfterClick, this, &ucoImpAcc::ucoCliFor_Change);
+    // The contract look-ups list the party's open contracts with a CIG (a CUP).
+    for (ucoCIG* l : {ui_->ucoCIG, ui_->ucoCUP})
+        connect(l, &ucoCIG::Apertura, this, [this, l] {
+            const int cliFor = ui_->ucoCliFor->Codice;
+            if (cliFor == 0)
+                l->ClearAll();
+            else
+                l->Apri(cliFor, false, false, false, l == ui_->ucoCUP);
+        });
     for (QLineEdit* t : {ui_->txtNumReg, ui_->txtNumRegRes, ui_->txtNumDel}) t->installEventFilter(this);
     dbg_->view()->viewport()->installEventFilter(this);
 }
