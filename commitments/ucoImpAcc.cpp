@@ -3,14 +3,15 @@
 #include "body/ErroreComune.h"
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
+#include "budget/frmPrevImpAcc.h"
 #include "commitments/ServiziCollegati.h"
 #include "commitments/claAccRiga.h"
 #include "commitments/claAccertamento.h"
 #include "commitments/claImpRiga.h"
 #include "commitments/claImpegno.h"
-#include "commitments/widgets/PopupDisponibilita.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/values/FiltriInput.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/DescrizioniConti.h"
@@ -131,10 +132,7 @@ const LatoEditore& LatoEditore::Di(Lato lato) {
 }
 
 ucoImpAcc::ucoImpAcc(Lato lato, QWidget* parent)
-    : QWidget(parent),
-      lato_(LatoEditore::Di(lato)),
-      ui_(std::make_unique<Ui::ucoImpAcc>()),
-      popup_(&Disponibilita::Popup()) {
+    : QWidget(parent), lato_(LatoEditore::Di(lato)), ui_(std::make_unique<Ui::ucoImpAcc>()) {
     ui_->setupUi(this);
     dbg_ = ui_->dbgImpAcc;
     dbg_->setObjectName(lato_.nomeGriglia);
@@ -169,16 +167,18 @@ ucoImpAcc::ucoImpAcc(Lato lato, QWidget* parent)
     ev.beforeRowUpdate = [this](GridRow& r, bool& cancel) { ControllaRiga(r, cancel); };
     ev.afterRowUpdate = [this](GridRow& r) { dbgImpAcc_AfterRowUpdate(r); };
     ev.activeRowChanged = [this](GridRow& r) { dbgImpAcc_AfterRowActivate(r); };
-    ev.beforeEnterEditMode = [this](GridRow& r, const QString& k, bool& c) {
-        dbgImpAcc_BeforeEnterEditMode(r, k, c);
+    ev.beforeEnterEdit = [this](GridRow& r, const QString& k, bool& c) {
+        dbgImpAcc_BeforeEnterEdit(r, k, c);
     };
     ev.beforeCellUpdate = [this](GridCellUpdate& u) { dbgImpAcc_BeforeCellUpdate(u); };
-    ev.afterCellActivate = [this](GridRow& r, const QString& k) { dbgImpAcc_AfterCellActivate(r, k); };
+    ev.activeCellChanged = [this](GridRow& r, const QString& k) { dbgImpAcc_AfterCellActivate(r, k); };
     ev.afterCellUpdate = [this](GridRow& r, const QString& k) { dbgImpAcc_AfterCellUpdate(r, k); };
     ev.keyDown = [this](int k, Qt::KeyboardModifiers m) { return dbgImpAcc_KeyDown(k, m); };
     ev.clickCellButton = [this](GridRow& r, const QString& k) { ApriRicerca(r, k); };
     ev.doubleClickRow = [this](GridRow& r) { dbgImpAcc_DoubleClick(r); };
     ev.beforeRowsDeleted = [](const QVector<GridRow>&, bool&, bool& displayPrompt) { displayPrompt = false; };
+    ev.afterRowCancel = [this](GridRow& r) { dbgImpAcc_AfterRowCancelUpdate(r); };
+    ev.editKeyPress = [this](GridKeyPress& k) { dbgImpAcc_KeyPress(k); };
     ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
     connect(ui_->chkResiduo, &QCheckBox::clicked, this, &ucoImpAcc::chkResiduo_Click);
     connect(ui_->ucoStato, &ucoStatoIA::Change, this, &ucoImpAcc::ucoStato_Change);
@@ -193,7 +193,6 @@ ucoImpAcc::ucoImpAcc(Lato lato, QWidget* parent)
                 l->Apri(cliFor, false, false, false, l == ui_->ucoCUP);
         });
     for (QLineEdit* t : {ui_->txtNumReg, ui_->txtNumRegRes, ui_->txtNumDel}) t->installEventFilter(this);
-    dbg_->view()->viewport()->installEventFilter(this);
 }
 
 ucoImpAcc::~ucoImpAcc() {
@@ -929,11 +928,16 @@ void ucoImpAcc::dbgImpAcc_AfterRowInsert(GridRow& riga) {
 void ucoImpAcc::dbgImpAcc_AfterRowUpdate(GridRow& riga) {
     try {
         if (riga.band() == Righe) AggiornaTotaliRiga(riga);
-        popup_->Svuota();
+        // The pop-up's figures follow the written row.
+        if (frmPrevImpAcc* p = frmPrevImpAcc::Caricata()) p->RigaSalvata();
         dbg_->model().buffer().rereadRow(riga);
     } catch (const std::exception& e) {
         Fiscali::ErroreComune(e);
     }
+}
+
+void ucoImpAcc::dbgImpAcc_AfterRowCancelUpdate(GridRow&) {
+    Globale::AggiornaGriglia(*dbg_);
 }
 
 void ucoImpAcc::dbgImpAcc_AfterRowActivate(GridRow&) {
@@ -959,7 +963,7 @@ bool ucoImpAcc::regolaCella(const GridRow& riga, const QString& chiave) const {
     return FlDeterminazioni || ui_->txtDeterminazione->text().trimmed().isEmpty();
 }
 
-void ucoImpAcc::dbgImpAcc_BeforeEnterEditMode(GridRow& riga, const QString& chiave, bool& cancel) {
+void ucoImpAcc::dbgImpAcc_BeforeEnterEdit(GridRow& riga, const QString& chiave, bool& cancel) {
     if (!regolaCella(riga, chiave)) cancel = true;
 }
 
@@ -980,14 +984,22 @@ void ucoImpAcc::dbgImpAcc_AfterCellUpdate(GridRow& riga, const QString& chiave) 
     if (chiave == u"DesPdcF") {
         if (intero(riga.value(u"Capitolo"_s)) != 0) MostraDisponibilita(riga);
     } else if (chiave == u"CodCdR") {
-        if (prev) popup_->DisplayCdR(intero(riga.value(u"CodCdR"_s)));
+        if (prev) {
+            frmPrevImpAcc& p = frmPrevImpAcc::Istanza();
+            p.CodCdR = intero(riga.value(u"CodCdR"_s));
+            p.DisplayCdR();
+        }
     } else if (chiave == u"CodUPB") {
         const QVariant upb = riga.value(u"CodUPB"_s);
         if (!vuoto(upb) && Globale::Esercizio().GestCdR && vuoto(riga.value(u"CodCdR"_s))) {
             const int cdr = Globale::CdRDaUPB(upb.toInt());
             if (cdr != 0) (void)riga.setValue(u"CodCdR"_s, cdr);
         }
-        if (prev) popup_->DisplayUPB(intero(upb));
+        if (prev) {
+            frmPrevImpAcc& p = frmPrevImpAcc::Istanza();
+            p.CodUPB = intero(upb);
+            p.DisplayUPB();
+        }
     }
 }
 
@@ -1009,37 +1021,31 @@ bool ucoImpAcc::dbgImpAcc_KeyDown(int tasto, Qt::KeyboardModifiers) {
 }
 
 bool ucoImpAcc::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::ChildAdded && o == dbg_->view()->viewport()) {
-        if (auto* ed = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child()))
-            ed->installEventFilter(this);
-    } else if (e->type() == QEvent::KeyPress) {
-        auto* ed = qobject_cast<QLineEdit*>(o);
-        // The header's number boxes take digits only, the resolution number ten characters.
-        if (ed == ui_->txtNumReg || ed == ui_->txtNumRegRes || ed == ui_->txtNumDel) {
-            const bool numero = ed != ui_->txtNumDel;
-            return Globale::FiltraTasto(ed, static_cast<QKeyEvent*>(e), numero ? u"NP"_s : u"A"_s,
-                                        numero ? 9 : 10, 0) == EsitoTasto::Filtrato;
-        }
-        if (ed && ed->parent() == dbg_->view()->viewport()) {
-            const QString k = dbg_->activeColumn();
-            struct Filtro {
-                QString modo;
-                int intere, decimali;
-            } f{};
-            if (k == chiaveImporto_ || k == chiavePrec_ || k == u"Importo")
-                f = {u"NVNP"_s, 12, 2};
-            else if (k == u"DataReg" || k == chiaveData_)
-                f = {u"D"_s, 0, 0};
-            else if (k == u"NumRegRes")
-                f = {u"NP"_s, 9, 0};
-            else if (lato_.commitments && k == u"AnnoComp")
-                f = {u"NP"_s, 4, 0};
-            if (!f.modo.isEmpty())
-                return Globale::FiltraTasto(ed, static_cast<QKeyEvent*>(e), f.modo, f.intere, f.decimali) ==
-                       EsitoTasto::Filtrato;
-        }
+    // The header's number boxes take digits only, the resolution number ten characters.
+    auto* ed = qobject_cast<QLineEdit*>(o);
+    if (e->type() == QEvent::KeyPress &&
+        (ed == ui_->txtNumReg || ed == ui_->txtNumRegRes || ed == ui_->txtNumDel)) {
+        const bool numero = ed != ui_->txtNumDel;
+        return Globale::FiltraTasto(ed, static_cast<QKeyEvent*>(e), numero ? u"NP"_s : u"A"_s,
+                                    numero ? 9 : 10, 0) == EsitoTasto::Filtrato;
     }
     return QWidget::eventFilter(o, e);
+}
+
+// Amounts, dates and numbers typed into a cell pass their key filter.
+void ucoImpAcc::dbgImpAcc_KeyPress(GridKeyPress& k) {
+    QString modo;
+    int intere = 0, decimali = 0;
+    if (k.key == chiaveImporto_ || k.key == chiavePrec_ || k.key == u"Importo")
+        modo = u"NVNP"_s, intere = 12, decimali = 2;
+    else if (k.key == u"DataReg" || k.key == chiaveData_)
+        modo = u"D"_s;
+    else if (k.key == u"NumRegRes")
+        modo = u"NP"_s, intere = 9;
+    else if (lato_.commitments && k.key == u"AnnoComp")
+        modo = u"NP"_s, intere = 4;
+    if (!modo.isEmpty())
+        Globale::ControllaTasto(k.keyAscii, k.text, modo, intere, decimali, k.selStart, k.selLength);
 }
 
 void ucoImpAcc::ApriRicerca(GridRow& riga, const QString& chiave) {
@@ -1081,19 +1087,22 @@ void ucoImpAcc::ApriRicerca(GridRow& riga, const QString& chiave) {
 
 void ucoImpAcc::MostraDisponibilita(const GridRow& riga) {
     if (!Globale::Ente().FlPrevImpAcc || riga.band() != Righe || testaResiduo(riga)) return;
-    DatiDisponibilita d;
-    d.Descrizione = riga.value(u"DesPdcF"_s).toString();
-    if (d.Descrizione.isEmpty()) return;
-    d.Tipo = riga.value(u"Tipo"_s).toString();
-    d.Titolo = intero(riga.value(u"Titolo"_s));
-    d.Categoria = intero(riga.value(u"Categoria"_s));
-    d.Capitolo = intero(riga.value(u"Capitolo"_s));
-    d.Voce = intero(riga.value(u"Voce"_s));
-    d.CodCdR = intero(riga.value(u"CodCdR"_s));
-    d.CodUPB = intero(riga.value(u"CodUPB"_s));
-    d.DataFin = riga.value(chiaveData_).toDate();
-    if (!d.DataFin.isValid()) d.DataFin = riga.parent().value(u"DataReg"_s).toDate();
-    popup_->Display(d);
+    const QString descrizione = riga.value(u"DesPdcF"_s).toString();
+    if (descrizione.isEmpty()) return;
+    frmPrevImpAcc& p = frmPrevImpAcc::Istanza();
+    p.Descrizione = descrizione;
+    p.Tipo = riga.value(u"Tipo"_s).toString();
+    p.Titolo = intero(riga.value(u"Titolo"_s));
+    p.Categoria = intero(riga.value(u"Categoria"_s));
+    p.Capitolo = intero(riga.value(u"Capitolo"_s));
+    p.Voce = intero(riga.value(u"Voce"_s));
+    p.CodCdR = intero(riga.value(u"CodCdR"_s));
+    p.CodUPB = intero(riga.value(u"CodUPB"_s));
+    QDate fine = riga.value(chiaveData_).toDate();
+    if (!fine.isValid()) fine = riga.parent().value(u"DataReg"_s).toDate();
+    p.DataFin = fine.isValid() ? fine.toString(u"dd/MM/yyyy"_s) : QString();
+    p.show();
+    p.Display();
     dbg_->setFocus();
 }
 

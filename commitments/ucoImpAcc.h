@@ -22,7 +22,6 @@
 
 class Grid;
 class GridRow;
-class PopupDisponibilita;
 class claImpegno;
 class claAccertamento;
 class claImpRiga;
@@ -31,6 +30,7 @@ class TestaImpAcc;
 class RigaImpAcc;
 struct GridBand;
 struct GridCellUpdate;
+struct GridKeyPress;
 namespace Ui {
 class ucoImpAcc;
 }
@@ -146,12 +146,10 @@ class ucoImpAcc : public QWidget {
 
     const LatoEditore& lato() const { return lato_; }
     Grid* griglia() const;
-    // The availability pop-up the editor fills (the program's one by default).
-    void UsaPopup(PopupDisponibilita& popup) { popup_ = &popup; }
 
   protected:
     ucoImpAcc(Lato lato, QWidget* parent);
-    // Each key typed into a cell of an amount, a date or a number goes through its filter.
+    // The key filters of the header's number boxes.
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
@@ -171,9 +169,11 @@ class ucoImpAcc : public QWidget {
     void ControllaRiga(GridRow& riga, bool& cancel);
     void dbgImpAcc_AfterRowUpdate(GridRow& riga);
     void dbgImpAcc_AfterRowActivate(GridRow& riga);
-    void dbgImpAcc_BeforeEnterEditMode(GridRow& riga, const QString& chiave, bool& cancel);
+    void dbgImpAcc_BeforeEnterEdit(GridRow& riga, const QString& chiave, bool& cancel);
     void dbgImpAcc_BeforeCellUpdate(GridCellUpdate& u);
     void dbgImpAcc_AfterCellActivate(GridRow& riga, const QString& chiave);
+    void dbgImpAcc_AfterRowCancelUpdate(GridRow& riga);
+    void dbgImpAcc_KeyPress(GridKeyPress& k);
     void dbgImpAcc_AfterCellUpdate(GridRow& riga, const QString& chiave);
     bool dbgImpAcc_KeyDown(int tasto, Qt::KeyboardModifiers modificatori);
     void dbgImpAcc_DoubleClick(GridRow& riga);
@@ -209,7 +209,6 @@ class ucoImpAcc : public QWidget {
     claAutorizzazione aut_;
     std::unique_ptr<TestaImpAcc> testa_;
     std::unique_ptr<RigaImpAcc> riga_;
-    PopupDisponibilita* popup_;
     int numReg_ = 0;          // the number written by the host
     int numRegCaricato_ = 0;  // the number of the loaded record
     bool nuovoRecord_ = false;

@@ -5,12 +5,12 @@
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "budget/claGestFin.h"
+#include "budget/frmPrevImpAcc.h"
 #include "commitments/claAccRiga.h"
 #include "commitments/claAccertamento.h"
 #include "commitments/claImpRiga.h"
 #include "commitments/claImpegno.h"
 #include "commitments/ucoImpAcc.h"
-#include "commitments/widgets/PopupDisponibilita.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Valori.h"
@@ -85,6 +85,11 @@ Amount importoTesta(Lato lato, int anno, int numero) {
 struct Gemello {
     int anno = 0, numero = 0, progressivo = 0;
 };
+
+// Every command closes the availability pop-up.
+void chiudiDisponibilita() {
+    if (frmPrevImpAcc* p = frmPrevImpAcc::Caricata()) p->close();
+}
 
 }  // namespace
 
@@ -509,12 +514,12 @@ void ucoImpAcc::ButtonClick(const QString& chiave) {
     } catch (const std::exception& e) {
         Fiscali::ErroreComune(e);
     }
-    popup_->Chiudi();
+    chiudiDisponibilita();
     QApplication::restoreOverrideCursor();
 }
 
 void ucoImpAcc::ButtonMenuClick(const QString& chiave, const QString& bottone) {
-    popup_->Chiudi();
+    chiudiDisponibilita();
     if (bottone != u"Nuovo" && !(bottone == u"Crea" && FlDeterminazioni)) return;
     try {
         if (chiave == parola())

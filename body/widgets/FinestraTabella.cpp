@@ -9,7 +9,6 @@
 #include "common/widgets/Grid.h"
 
 #include <QAction>
-#include <QChildEvent>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -86,7 +85,13 @@ void FinestraTabella::impostaGriglia(bool solaLettura) {
                 return;
             }
     };
-    if (modificabile) griglia->view()->viewport()->installEventFilter(this);
+    if (modificabile)
+        ev.editKeyPress = [this](GridKeyPress& k) {
+            const std::optional<FiltroCella> f = filtroCella(k.row, k.key);
+            if (f)
+                Globale::ControllaTasto(k.keyAscii, k.text, f->modo, f->intere, f->decimali, k.selStart,
+                                        k.selLength);
+        };
 }
 
 void FinestraTabella::menuRigaFiglia(const QString& testo, int banda) {
@@ -162,38 +167,4 @@ void FinestraTabella::closeEvent(QCloseEvent* e) {
         for (const QString& t : tabelleDaCopiare_) claSincro::SincronizzaTabella(t);
     modificato_ = false;
     e->accept();
-}
-
-bool FinestraTabella::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::ChildAdded && o == griglia->view()->viewport()) {
-        // A cell editor: its keys are filtered by the column being typed.
-        if (auto* ed = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child()))
-            ed->installEventFilter(this);
-    } else if (e->type() == QEvent::KeyPress) {
-        if (auto* ed = qobject_cast<QLineEdit*>(o); ed && ed->parent() == griglia->view()->viewport())
-            return filtraTasto(ed, static_cast<QKeyEvent*>(e));
-    }
-    return QWidget::eventFilter(o, e);
-}
-
-bool FinestraTabella::filtraTasto(QLineEdit* ed, QKeyEvent* ke) {
-    const std::optional<FiltroCella> f = filtroCella(griglia->activeRow(), griglia->activeColumn());
-    if (!f || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
-    int tasto = 0;
-    if (ke->key() == Qt::Key_Backspace)
-        tasto = 8;
-    else if (!ke->text().isEmpty() && ke->text().at(0).isPrint())
-        tasto = ke->text().at(0).unicode() < 256 ? ke->text().at(0).unicode() : '?';
-    else
-        return false;  // movement and editing keys pass
-    const int prima = tasto;
-    Globale::ControllaTasto(tasto, ed->text(), f->modo, f->intere, f->decimali,
-                            ed->hasSelectedText() ? ed->selectionStart() : ed->cursorPosition(),
-                            int(ed->selectedText().size()));
-    if (tasto == 0) return true;
-    if (tasto != prima) {
-        ed->insert(QString(QChar(tasto)));
-        return true;
-    }
-    return false;
 }

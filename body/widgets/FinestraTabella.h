@@ -21,8 +21,6 @@
 
 class Grid;
 class GridRow;
-class QKeyEvent;
-class QLineEdit;
 class QToolBar;
 class QVBoxLayout;
 
@@ -79,14 +77,10 @@ class FinestraTabella : public QWidget {
     virtual std::optional<FiltroCella> filtroCella(const GridRow& riga, const QString& colonna);
 
     void closeEvent(class QCloseEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
     QVBoxLayout* layout_;
     claAutorizzazione aut_;
     QString tabellaSincro_;
     QStringList tabelleDaCopiare_;  // copied to the children at closing
     bool figlio_ = false, padre_ = false, modificato_ = false;
-
-  private:
-    bool filtraTasto(QLineEdit* editor, QKeyEvent* ke);
 };

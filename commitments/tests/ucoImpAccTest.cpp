@@ -5,10 +5,10 @@
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
+#include "budget/frmPrevImpAcc.h"
 #include "charts/tests/EnteProva.h"
 #include "commitments/ucoAccertamenti.h"
 #include "commitments/ucoImpegni.h"
-#include "commitments/widgets/PopupDisponibilita.h"
 #include "common/run/Servizi.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/RunDiProva.h"
@@ -43,18 +43,6 @@ QVariant v(const Amount& a) {
 Amount importo(const GridRow& r, const QString& k) {
     return GridBuffer::amountOf(r.value(k));
 }
-
-// What the editor asked of the availability pop-up.
-struct PopupDiProva : PopupDisponibilita {
-    std::vector<DatiDisponibilita> mostrati;
-    QVector<int> cdr, upb;
-    int svuotato = 0;
-    void Display(const DatiDisponibilita& d) override { mostrati.push_back(d); }
-    void DisplayCdR(int c) override { cdr << c; }
-    void DisplayUPB(int u) override { upb << u; }
-    void Svuota() override { ++svuotato; }
-    void Chiudi() override {}
-};
 
 struct PrimaNotaDiProva : ServiziFinestraPrimaNota {
     QVector<int> aperte;
@@ -408,9 +396,7 @@ TEST_P(GrigliaImpegni, AWrittenRowStoresItsAmountsAndTheHeaderTotals) {
     riga(u"ImpegniRighe"_s, 2025, 1, 2, 40, QDate(2025, 1, 10));
     liquidazione(31, 1, 1, 1, 60);
     previsione(u"U"_s, 1000);
-    PopupDiProva popup;
     ucoImpegni e;
-    e.UsaPopup(popup);
     e.Apri();
     e.NumReg(1);
     Grid& g = *e.griglia();
@@ -427,7 +413,6 @@ TEST_P(GrigliaImpegni, AWrittenRowStoresItsAmountsAndTheHeaderTotals) {
     EXPECT_EQ(importo(r, u"ResiduoImpegnato"_s), euro(0));
     EXPECT_EQ(importo(t, u"Impegnato"_s), euro(100));
     EXPECT_EQ(importo(t, u"Liquidato"_s), euro(60));
-    EXPECT_EQ(popup.svuotato, 1);
 }
 
 TEST_P(GrigliaImpegni, TheAvailabilityPopUpFollowsTheAccountCell) {
@@ -437,26 +422,29 @@ TEST_P(GrigliaImpegni, TheAvailabilityPopUpFollowsTheAccountCell) {
     riga(u"ImpegniRighe"_s, 2025, 1, 2, 100, QDate(), false, 4);
     testa(u"Impegni"_s, 2025, 2, QDate(2024, 5, 10), {}, true);
     riga(u"ImpegniRighe"_s, 2025, 2, 1, 100, QDate(2024, 5, 10));
-    PopupDiProva popup;
     ucoImpegni e;
-    e.UsaPopup(popup);
     e.Apri();
     e.NumReg(1);
     Grid& g = *e.griglia();
     const QVector<GridRow> righe = g.model().topRow(0).children(ucoImpAcc::Righe);
     g.expand(g.model().topRow(0));
     g.setActiveCell(righe[0], u"DesPdcF"_s);
-    ASSERT_EQ(popup.mostrati.size(), 1u);
-    EXPECT_EQ(popup.mostrati[0].Capitolo, 3);
-    EXPECT_EQ(popup.mostrati[0].Descrizione, u"Spesa 3"_s);
-    EXPECT_EQ(popup.mostrati[0].DataFin, QDate(2025, 2, 20));
+    frmPrevImpAcc* p = frmPrevImpAcc::Caricata();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->Capitolo, 3);
+    EXPECT_EQ(p->Descrizione, u"Spesa 3"_s);
+    EXPECT_EQ(p->DataFin, u"20/02/2025"_s);
     g.setActiveCell(righe[1], u"DesPdcF"_s);
-    ASSERT_EQ(popup.mostrati.size(), 2u);
-    EXPECT_EQ(popup.mostrati[1].DataFin, QDate(2025, 1, 10));  // the header's date
-    // A residue's rows do not show it.
+    EXPECT_EQ(p->Capitolo, 4);
+    EXPECT_EQ(p->DataFin, u"10/01/2025"_s);  // the header's date
+    // A residue's rows do not show it; a toolbar command closes it.
     e.NumReg(2);
     g.setActiveCell(g.model().topRow(0).children(ucoImpAcc::Righe)[0], u"DesPdcF"_s);
-    EXPECT_EQ(popup.mostrati.size(), 2u);
+    EXPECT_EQ(p->Capitolo, 4);
+    e.ButtonClick(u"Salva"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmPrevImpAcc::Caricata());
 }
 
 TEST_P(GrigliaImpegni, DoubleClickOpensTheLinkedDocument) {

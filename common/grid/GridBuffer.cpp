@@ -1338,6 +1338,10 @@ void GridBuffer::cancelRow(GridRow row) {
         const int band = r->band;
         removeRow(r);
         obs_->totalsChanged(p, band);
+        if (events_.afterRowCancel) {
+            GridRow gone;
+            events_.afterRowCancel(gone);
+        }
         return;
     }
     dirty_.remove(r);
@@ -1346,6 +1350,7 @@ void GridBuffer::cancelRow(GridRow row) {
         if (s.stored(c)) r->cur[c] = r->orig[c];
     initRow(r, true);
     changed(r);
+    if (events_.afterRowCancel) events_.afterRowCancel(row);
 }
 
 bool GridBuffer::deleteRows(const QVector<GridRow>& rows) {

@@ -49,9 +49,9 @@
 //   clickCellButton    the button of a cell (or F9 on it) was pressed;
 //   error              a write or delete failed (GridError); handled suppresses the
 //                      grid's own message (Globale::ErroreGriglia does this);
-//   activeRowChanged, doubleClickRow, keyDown: raised by the Grid widget;
-//   beforeEnterEditMode a cell is about to be edited (cancel keeps it closed), and
-//                      afterCellActivate the active cell moved: raised by the Grid.
+//   afterRowCancel     a row's pending changes were dropped;
+//   activeRowChanged, doubleClickRow, keyDown, beforeEnterEdit, editKeyPress,
+//   activeCellChanged: raised by the Grid widget.
 //
 // Rows are handed out as GridRow handles, valid until the row is deleted or the
 // buffer is read again.
@@ -174,6 +174,17 @@ struct GridCellUpdate {
     bool cancel = false;
 };
 
+// A key typed into a cell in edit, as a character code (8 for backspace); the
+// handler may change keyAscii, and 0 drops the key.
+struct GridKeyPress {
+    GridRow row;
+    QString key;
+    int keyAscii = 0;
+    QString text;  // the editor's text before the key
+    int selStart = 0;
+    int selLength = 0;
+};
+
 struct GridEvents {
     std::function<void(GridRow&, bool reInit)> initializeRow;
     std::function<void(const QVector<GridRow>&)> rowsRead;
@@ -192,8 +203,16 @@ struct GridEvents {
     std::function<void(GridRow&)> doubleClickRow;
     // Return true when the key was handled (the grid then ignores it).
     std::function<bool(int key, Qt::KeyboardModifiers)> keyDown;
-    std::function<void(GridRow&, const QString& key, bool& cancel)> beforeEnterEditMode;
-    std::function<void(GridRow&, const QString& key)> afterCellActivate;
+    // The active cell is about to enter editing: cancel keeps it out of edit; the
+    // handler may put a value into the cell first, which the editor then shows.
+    std::function<void(GridRow&, const QString& key, bool& cancel)> beforeEnterEdit;
+    // The pending changes of a row were dropped (a new row is gone: the handle is
+    // then invalid).
+    std::function<void(GridRow&)> afterRowCancel;
+    // A key typed into a cell in edit.
+    std::function<void(GridKeyPress&)> editKeyPress;
+    // The active cell moved to another row or another column.
+    std::function<void(GridRow&, const QString& key)> activeCellChanged;
 };
 
 // Fixed texts of the grid's own dialogs (set by Globale::ImpostaGriglia).

@@ -118,13 +118,26 @@ class ServiziCliFor {
     virtual bool EliminaQuotaContabilizzata(const QString& CFEnte, const QString& Travaso, qint32 CliFor) = 0;
 };
 
-// Balances, ledgers, due dates: the trial-balance engine's repairs.
+// The economic budget of one account of the economic chart.
+struct PreventivoEconomicoConto {
+    Amount Preventivato;  // budget
+    Amount Stanziato;     // allocated
+    Amount Registrato;    // posted
+};
+
+// Balances, ledgers, due dates: the trial-balance engine's repairs, and the
+// economic budget of one account.
 class ServiziBilanci {
   public:
     virtual ~ServiziBilanci() = default;
     virtual void ElaboraPrimaNotaRighe() = 0;
     virtual void RielaboraAnagrafichePN() = 0;
     virtual void RielaboraScadenzario() = 0;
+    // The figures of the account (Flag "C" cost, "R" revenue); nullopt when they
+    // could not be computed.
+    virtual std::optional<PreventivoEconomicoConto> ControllaPreventivoEconomico(const QString& Flag,
+                                                                                 int Mastro, int Conto,
+                                                                                 int Partita) = 0;
 };
 
 // Electronic invoicing.

@@ -141,6 +141,8 @@ class GridDelegate : public QStyledItemDelegate {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
         if (col->maxLen > 0 && col->format == GridFormat::Testo) edit->setMaxLength(col->maxLen);
+        // Typed keys go through the window's editKeyPress.
+        edit->installEventFilter(grid_);
         return edit;
     }
 
@@ -196,15 +198,17 @@ class GridView : public QTreeView {
 
   protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        rowChanged(current, previous);
+        if (currentIndex() == current && current != previous) cellChanged(current);
+    }
+
+    void rowChanged(const QModelIndex& current, const QModelIndex& previous) {
         QTreeView::currentChanged(current, previous);
         if (reverting_) return;
         GridModel& m = grid_->model();
         const GridRow before = m.rowAt(previous.sibling(previous.row(), 0));
         const GridRow now = m.rowAt(current.sibling(current.row(), 0));
-        if (before == now) {
-            raiseCellActivate(current, previous);
-            return;
-        }
+        if (before == now) return;
         if (before.isValid() && before.hasChanges() && !m.updateRow(before)) {
             // The row stays in edit with what was typed.
             reverting_ = true;
@@ -216,17 +220,24 @@ class GridView : public QTreeView {
             GridRow r = now;
             grid_->events().activeRowChanged(r);
         }
-        raiseCellActivate(current, previous);
+    }
+
+    // The current index moved to another row or column (raised after currentChanged).
+    void cellChanged(const QModelIndex& current) {
+        if (reverting_ || !grid_->events().activeCellChanged || !current.isValid()) return;
+        GridRow r = grid_->model().rowAt(current.sibling(current.row(), 0));
+        if (r.isValid()) grid_->events().activeCellChanged(r, grid_->model().keyAt(current));
     }
 
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
-        if (grid_->events().beforeEnterEditMode && trigger != NoEditTriggers) {
-            GridRow row = grid_->model().rowAt(index);
-            if (row.isValid()) {
-                bool cancel = false;
-                grid_->events().beforeEnterEditMode(row, grid_->model().keyAt(index), cancel);
-                if (cancel) return false;
-            }
+        const bool avvia = state() != EditingState && index.isValid() &&
+                           (trigger == AllEditTriggers || (editTriggers() & trigger)) &&
+                           (model()->flags(index) & Qt::ItemIsEditable);
+        if (avvia && grid_->events().beforeEnterEdit) {
+            GridRow r = grid_->model().rowAt(index.sibling(index.row(), 0));
+            bool cancel = false;
+            if (r.isValid()) grid_->events().beforeEnterEdit(r, grid_->model().keyAt(index), cancel);
+            if (cancel) return false;
         }
         return QTreeView::edit(index, trigger, event);
     }
@@ -293,15 +304,6 @@ class GridView : public QTreeView {
     }
 
   private:
-    void raiseCellActivate(const QModelIndex& current, const QModelIndex& previous) {
-        if (!grid_->events().afterCellActivate || !current.isValid()) return;
-        if (current.column() == previous.column() && current.row() == previous.row() &&
-            current.parent() == previous.parent())
-            return;
-        GridRow row = grid_->model().rowAt(current);
-        if (row.isValid()) grid_->events().afterCellActivate(row, grid_->model().keyAt(current));
-    }
-
     Grid* grid_;
     bool reverting_ = false;
 };
@@ -526,9 +528,9 @@ bool Grid::canEdit(const GridRow& row, const QString& key) {
     const int c = model_->buffer().colIndex(row.band(), key);
     if (!model_->buffer().cellEditable(row.data(), c)) return false;
     bool cancel = false;
-    if (events().beforeEnterEditMode) {
+    if (events().beforeEnterEdit) {
         GridRow r = row;
-        events().beforeEnterEditMode(r, key, cancel);
+        events().beforeEnterEdit(r, key, cancel);
     }
     return !cancel;
 }
@@ -551,6 +553,34 @@ void Grid::clearActive() {
 
 bool Grid::isEditing() const {
     return view_->editing();
+}
+
+bool Grid::eventFilter(QObject* o, QEvent* e) {
+    auto* ed = qobject_cast<QLineEdit*>(o);
+    if (!ed || e->type() != QEvent::KeyPress || !model_->events().editKeyPress)
+        return QWidget::eventFilter(o, e);
+    auto* ke = static_cast<QKeyEvent*>(e);
+    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    GridKeyPress k;
+    if (ke->key() == Qt::Key_Backspace)
+        k.keyAscii = 8;
+    else if (!ke->text().isEmpty() && ke->text().at(0).isPrint())
+        k.keyAscii = ke->text().at(0).unicode() < 256 ? ke->text().at(0).unicode() : '?';
+    else
+        return false;  // movement and editing keys pass
+    k.row = activeRow();
+    k.key = activeColumn();
+    k.text = ed->text();
+    k.selStart = ed->hasSelectedText() ? ed->selectionStart() : ed->cursorPosition();
+    k.selLength = int(ed->selectedText().size());
+    const int prima = k.keyAscii;
+    model_->events().editKeyPress(k);
+    if (k.keyAscii == 0) return true;
+    if (k.keyAscii != prima) {
+        ed->insert(QString(QChar(k.keyAscii)));
+        return true;
+    }
+    return false;
 }
 
 bool Grid::commitEditor() {

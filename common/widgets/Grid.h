@@ -86,7 +86,7 @@ class Grid : public QWidget {
     void clearActive();
     bool isEditing() const;
     // Whether the cell may be edited now: its column, lock and rights, then the
-    // window's beforeEnterEditMode.
+    // window's beforeEnterEdit.
     bool canEdit(const GridRow& row, const QString& key);
     // Ends the editing of the active cell, storing what was typed; false when refused.
     bool commitEditor();
@@ -100,6 +100,10 @@ class Grid : public QWidget {
     bool isExpanded(const GridRow& row) const;
     void setRowHidden(const GridRow& row, bool hidden);
     bool isRowHidden(const GridRow& row) const;
+
+  protected:
+    // Keys typed into a cell editor (editKeyPress).
+    bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
     friend class GridView;
