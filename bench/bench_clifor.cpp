@@ -2,15 +2,27 @@
 // claCliFor.CercaMulti by fiscal code, by VAT number and by external reference
 // (Travaso), against 2,000 indexed SELECTs of the same rows through one statement
 // prepared once. The target: each within 2 times the plain SELECT, on both kinds.
+//
+// The registry window's subject list over the same 100,000 subjects: the list
+// loaded again (its first page read, laid out, its first screen drawn apart),
+// against the list's own statement run and its first 128 rows read. The target:
+// within 1.5 times, on both kinds ("ratio").
 
 #include "bench/BenchServer.h"
 #include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "common/widgets/Grid.h"
 #include "parties/claCliFor.h"
+#include "parties/frmCliFor.h"
 #include "updater/CreazioneDatabase.h"
 
 #include <benchmark/benchmark.h>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -19,6 +31,7 @@ constexpr int kRicerche = 2'000;
 
 struct Anagrafe {
     QTemporaryDir dir;
+    db::ConnectionOptions o;
     std::unique_ptr<db::Connection> c;
 };
 
@@ -50,6 +63,7 @@ Anagrafe* anagrafe(DbKind kind) {
         return nullptr;
     }
     const db::ConnectionOptions& o = *opzioni;
+    nuova->o = o;
     CreazioneDatabase().Crea(TipoDatabase::Azienda, o);
     nuova->c = db::Connection::open(o);
     db::Transaction t(*nuova->c);
@@ -113,5 +127,69 @@ void BM_SelectIndicizzata(benchmark::State& state) {
 // Arguments: 0 = file kind, 1 = server kind; 0 fiscal code, 1 VAT number, 2 Travaso.
 BENCHMARK(BM_CercaMulti)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectIndicizzata)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double millisecondi(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void BM_ElencoRegistro(benchmark::State& state) {
+    const auto kind = DbKind(state.range(0));
+    Anagrafe* a = anagrafe(kind);
+    if (!a) return state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
+    Globale::Run().cnAzienda = db::Connection::open(a->o);
+    frmCliFor f;
+    f.resize(1200, 800);
+    f.show();
+    const frmCliFor::ClausoleElenco q = f.ComponiQueryElenco();
+    // The list's own statement, its first 128 rows read, on a connection of its
+    // own: the rows left unread are dropped after the clock stops.
+    auto propria = db::Connection::open(a->o);
+    auto istruzione = [&] {
+        QElapsedTimer t;
+        t.start();
+        db::Query righe = propria->query(q.statement(), q.valori);
+        for (int letti = 0; letti < 128 && righe.next(); ++letti)
+            for (int k = 0; k < righe.columnCount(); ++k) benchmark::DoNotOptimize(righe.value(k));
+        const double ms = millisecondi(t);
+        righe = db::Query();
+        benchmark::DoNotOptimize(propria->scalar(QStringLiteral("SELECT 1")));
+        return ms;
+    };
+    // The list loaded again, and its first screen drawn.
+    auto elenco = [&](bool disegna) {
+        QElapsedTimer t;
+        t.start();
+        f.CaricaGriglia();
+        if (disegna) {
+            QImage img = f.dbgCliFor->grab().toImage();
+            benchmark::DoNotOptimize(img);
+        }
+        return millisecondi(t);
+    };
+    (void)istruzione();
+    (void)elenco(true);
+    std::vector<double> piana, finestra, disegnata;
+    for (auto _ : state)
+        for (int giro = 0; giro < 7; ++giro) {
+            piana.push_back(istruzione());
+            finestra.push_back(elenco(false));
+            disegnata.push_back(elenco(true));
+        }
+    const double p = mediana(piana), w = mediana(finestra), d = mediana(disegnata);
+    state.counters["istruzione_ms"] = p;
+    state.counters["elenco_ms"] = w;
+    state.counters["disegnato_ms"] = d;
+    state.counters["ratio"] = p > 0 ? w / p : 0;
+    std::fprintf(stderr, "%s: subject list %.2f ms (drawn %.2f ms), statement %.2f ms: %.2fx\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", w, d, p, p > 0 ? w / p : 0);
+    f.close();
+    Globale::Run().cnAzienda.reset();
+}
+BENCHMARK(BM_ElencoRegistro)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -3,6 +3,7 @@
 // before a row is deleted.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -19,5 +20,11 @@ struct Utilizzo {
 // first that has one. The code goes into the statement as a bound value, text
 // codes as text and numeric codes as numbers. Database errors reach the caller.
 [[nodiscard]] bool CodiceUtilizzato(const QVector<Utilizzo>& usi, const QVariant& codice);
+
+// The same for a code of several columns (an account's levels, a centre's three
+// codes): true when a row of one of the tables holds every value of the code in
+// the columns of the same names.
+[[nodiscard]] bool CodiceUtilizzato(const QStringList& tabelle, const QStringList& colonne,
+                                    const QVariantList& codice);
 
 }  // namespace Tabelle

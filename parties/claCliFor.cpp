@@ -354,9 +354,7 @@ claCliFor::EsitoAggiorna claCliFor::Aggiorna(bool flNuovo, int codice, db::Conne
             return EsitoAggiorna::NonScritto;
         }
         const int prima = Codice, progressivo = Progressivo;
-        Codice = codice != 0
-                     ? codice
-                     : static_cast<int>(db::NextNumber(c, u"CliFor"_s, u"SELECT MAX(Codice) FROM CliFor"_s));
+        Codice = codice != 0 ? codice : static_cast<int>(NuovoCodice(c));
         try {
             numeraCategoria(*this, flNuovo, c);
             db::RecordWriter w(c, u"CliFor"_s);
@@ -377,6 +375,10 @@ claCliFor::EsitoAggiorna claCliFor::Aggiorna(bool flNuovo, int codice, db::Conne
         Fiscali::ErroreComune(e);
         return EsitoAggiorna::NonScritto;
     }
+}
+
+qint64 claCliFor::NuovoCodice(db::Connection& c) {
+    return db::NextNumber(c, u"CliFor"_s, u"SELECT MAX(Codice) FROM CliFor"_s);
 }
 
 qint64 claCliFor::MaxCodice(db::Connection* cn) const {

@@ -107,6 +107,9 @@ class claCliFor {
     // social-security body, RagSocLen, NumIscr and ID.
     void Clear();
 
+    // The code of a new subject, inside the caller's transaction on c: one above the
+    // highest, never handed to two sessions at once.
+    static qint64 NuovoCodice(db::Connection& c);
     // The highest Codice (0 when the table is empty, -1 on an error).
     qint64 MaxCodice(db::Connection* cn = nullptr) const;
     // The highest Progressivo of the category (0 when none, -1 on an error).

@@ -65,16 +65,21 @@ void FinestraTabella::pulsantiStandard(const char* nuovo, const char* elimina, b
 }
 
 void FinestraTabella::impostaGriglia(bool solaLettura) {
+    impostaGriglia(*griglia, solaLettura);
+}
+
+void FinestraTabella::impostaGriglia(Grid& g, bool solaLettura) {
+    if (!griglie_.contains(&g)) griglie_ << &g;
     const bool modificabile = !figlio_ && !solaLettura;
-    Globale::ImpostaGriglia(*griglia, modificabile);
+    Globale::ImpostaGriglia(g, modificabile);
     if (modificabile)
-        for (int b = 0; b < griglia->model().bandCount(); ++b)
-            griglia->model().setAllowed(b, aut_.flInserisci, aut_.FlElimina, aut_.FlModifica);
-    auto& ev = griglia->events();
+        for (int b = 0; b < g.model().bandCount(); ++b)
+            g.model().setAllowed(b, aut_.flInserisci, aut_.FlElimina, aut_.FlModifica);
+    auto& ev = g.events();
     ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
-    ev.afterRowUpdate = [this](GridRow&) {
+    ev.afterRowUpdate = [this, &g](GridRow&) {
         modificato_ = true;
-        Globale::AggiornaGriglia(*griglia);
+        Globale::AggiornaGriglia(g);
     };
     ev.beforeRowsDeleted = [this](const QVector<GridRow>& righe, bool& cancel, bool&) {
         // Every selected row is checked, not only the active one: one row in use
@@ -131,6 +136,7 @@ std::optional<FinestraTabella::FiltroCella> FinestraTabella::filtroCella(const G
 }
 
 bool FinestraTabella::Toolbar_ButtonClick(const QString& chiave) {
+    Grid* griglia = grigliaAttiva();
     try {
         if (chiave == u"Nuovo") {
             griglia->addRow();
@@ -159,10 +165,12 @@ bool FinestraTabella::Toolbar_ButtonClick(const QString& chiave) {
 }
 
 void FinestraTabella::closeEvent(QCloseEvent* e) {
-    if (Globale::AnnullaModifiche(*griglia)) {
-        e->ignore();
-        return;
-    }
+    const QVector<Grid*> griglie = griglie_.isEmpty() ? QVector<Grid*>{griglia} : griglie_;
+    for (Grid* g : griglie)
+        if (Globale::AnnullaModifiche(*g)) {
+            e->ignore();
+            return;
+        }
     if (padre_ && modificato_)
         for (const QString& t : tabelleDaCopiare_) claSincro::SincronizzaTabella(t);
     modificato_ = false;

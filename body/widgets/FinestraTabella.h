@@ -13,6 +13,10 @@
 // a cell in edit goes through the column's key filter (filtroCella). The grid has
 // no add-row box: "Nuovo" adds a top row, and a band of child rows is given the
 // grid's context menu (and the Insert key) that adds a row under the active one.
+//
+// A window with more than one grid (one per tab) sets up each further grid with
+// impostaGriglia(grid) and says which one the standard commands act on
+// (grigliaAttiva); the closing question is asked for each grid in turn.
 
 #include "common/security/claAutorizzazione.h"
 
@@ -67,6 +71,11 @@ class FinestraTabella : public QWidget {
     // The standard layout, editable unless a child body (or sola lettura), with the
     // rights of the item, and the events shared by the table windows (above).
     void impostaGriglia(bool solaLettura = false);
+    // The same for another grid of the window.
+    void impostaGriglia(Grid& g, bool solaLettura = false);
+    // The grid that "Nuovo", "Elimina", "Salva" and "Annulla" act on; `griglia`
+    // unless the window says otherwise.
+    virtual Grid* grigliaAttiva() { return griglia; }
     // The child band whose rows the context menu adds (with its item's text).
     void menuRigaFiglia(const QString& testo, int banda = 1);
 
@@ -83,4 +92,7 @@ class FinestraTabella : public QWidget {
     QString tabellaSincro_;
     QStringList tabelleDaCopiare_;  // copied to the children at closing
     bool figlio_ = false, padre_ = false, modificato_ = false;
+
+  private:
+    QVector<Grid*> griglie_;  // set up by impostaGriglia, in order
 };

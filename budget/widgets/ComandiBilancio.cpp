@@ -1,6 +1,8 @@
 #include "budget/widgets/ComandiBilancio.h"
 
 #include "budget/claGestFin.h"
+#include "budget/frmGestAv.h"
+#include "budget/frmPrevFinGestVar.h"
 #include "shell/widgets/RegistroFinestre.h"
 
 using namespace Qt::StringLiterals;
@@ -11,4 +13,7 @@ void RegistraComandiBilancio() {
                                       [](const VoceMenu&) { claGestFin().ElaboraImpegniAccertamenti(); });
     RegistroFinestre::registraComando(u"mnuAggManRev"_s,
                                       [](const VoceMenu&) { claGestFin().ElaboraMandatiReversali(); });
+    RegistroFinestre::registraFinestra(u"frmPrevFinGestVar"_s,
+                                       [] { return static_cast<QWidget*>(new frmPrevFinGestVar); });
+    RegistroFinestre::registraFinestra(u"frmGestAv"_s, [] { return static_cast<QWidget*>(new frmGestAv); });
 }

@@ -52,6 +52,16 @@ class FinestraProva : public ::testing::TestWithParam<DbKind> {
         }
         return {};
     }
+    // Whether a cell of the row can be changed (column, lock, rights).
+    static bool modificabile(Grid& g, const GridRow& r, const QString& colonna) {
+        GridBuffer& b = g.model().buffer();
+        return b.cellEditable(r.data(), b.colIndex(r.band(), colonna));
+    }
+    // Writes a cell as typed; the write must be taken.
+    static void scrivi(GridRow& r, const QString& colonna, const QVariant& v) {
+        ASSERT_EQ(r.write(colonna, v, GridWrite::WithEvents), GridWriteResult::Stored)
+            << colonna.toStdString();
+    }
     // Selects rows in the grid's view, the last one active.
     static void seleziona(Grid& g, const QVector<GridRow>& righe) {
         for (const GridRow& r : righe) {

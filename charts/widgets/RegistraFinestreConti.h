@@ -1,4 +1,5 @@
 #pragma once
 // Registers the table windows of the budget classification that the main menu
-// opens: base budget units, function-objectives and accounting causals.
+// opens: base budget units, function-objectives, accounting causals, the two
+// charts of accounts and the cost centres.
 void RegistraFinestreConti();

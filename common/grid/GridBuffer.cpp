@@ -1272,8 +1272,10 @@ bool GridBuffer::updateRow(GridRow row) {
     }
     committed(r);
     dirty_.remove(r);
-    if (events_.afterRowUpdate) events_.afterRowUpdate(row);
     changed(r);
+    // Last: the handler may read the rows again (a refresh left pending), which
+    // releases this one.
+    if (events_.afterRowUpdate) events_.afterRowUpdate(row);
     return true;
 }
 

@@ -20,6 +20,9 @@ struct Interruttori;
 class claTabPrestazione;
 struct claVendamoPagamento;
 class QWidget;
+class QAbstractItemModel;
+class QColor;
+class claAutorizzazione;
 
 // A row of a code table or of the payment terms, for the value lists.
 struct VoceCodice {
@@ -195,6 +198,24 @@ class ServiziInterna {
     virtual QVector<VoceCodice> TipiPrivacy() = 0;
     // Fills the in-house fields of a service from its kind.
     virtual void ImpostazioneFendri(claTabPrestazione& prestazione) = 0;
+
+    // What the registry window of customers and suppliers asks of the in-house
+    // management. The contract tab: filled into the page given (its toolbar by the
+    // window's rights, claAutorizzazione of "mnuCliFor"); false leaves it hidden.
+    virtual bool PreparaContratti(QWidget* pagina, const claAutorizzazione& diritti) = 0;
+    // The subject's contracts into the tab; the contract being edited written.
+    virtual void CaricaContratti(QWidget* pagina, qint32 CliFor) = 0;
+    virtual bool SalvaContratto(QWidget* pagina) = 0;
+    // The lines of the subject's active and expired contracts.
+    virtual void MostraContratti(qint32 CliFor, QString& attivi, QString& scaduti) = 0;
+    // The colour of a list row by its contract state and days to expiry.
+    virtual QColor ColoreStatoContratto(const QString& stato, int giorniScadenza) = 0;
+    // The visible columns and rows of the subject list into the statistics
+    // workbook (the analytic one for the analytic view).
+    virtual void EsportaStatisticaExcel(const QAbstractItemModel& elenco, bool analitica) = 0;
+    // The renewal command and the help-desk call ledger of one subject.
+    virtual void RinnovoHD(qint32 CliFor) = 0;
+    virtual void ApriPartiTel(qint32 CliFor) = 0;
 };
 
 // Payment and collection orders: what the commitment records ask of them. Until

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -697,4 +698,56 @@ TEST(GridDueLinee, TwoLineBandPassesTheModelTesterAndRenders) {
     EXPECT_GE(alta, 2 * bassa - 2);
     const QString png = QDir::temp().filePath(QStringLiteral("griglia-due-linee.png"));
     EXPECT_TRUE(grid.grab().save(png));
+}
+
+// The cells of line 2 are worked on like those of line 1: the line clicked is the
+// line whose column is active, typed, ticked and whose button is pressed.
+TEST(GridDueLinee, TheSecondLineIsEditedTickedAndSearchedLikeTheFirst) {
+    GridBand b =
+        GridBand::inMemory(QStringLiteral("Righe"),
+                           {QStringLiteral("Id"), QStringLiteral("Numero"), QStringLiteral("Oggetto"),
+                            QStringLiteral("Fl"), QStringLiteral("Conto")},
+                           {{1, 15, QStringLiteral("Cancelleria"), false, QString()}});
+    b.lines = 2;
+    b.keyColumns = {QStringLiteral("Id")};
+    b.columns = {GridColumn(QStringLiteral("Numero"), QStringLiteral("Numero"), 10).at(1, 0),
+                 GridColumn(QStringLiteral("Id")).hide(),
+                 GridColumn(QStringLiteral("Oggetto"), QStringLiteral("Oggetto"), 20).at(2, 0),
+                 GridColumn(QStringLiteral("Fl"), QStringLiteral("Fl"), 8).flag().at(2, 1),
+                 GridColumn(QStringLiteral("Conto"), QStringLiteral("Conto"), 20).button().at(2, 2)};
+    Grid grid;
+    grid.setBands({b});
+    Globale::ImpostaGriglia(grid, true);
+    QStringList pulsanti;
+    grid.events().clickCellButton = [&](GridRow&, const QString& k) { pulsanti << k; };
+    grid.load();
+    Globale::OrdinaColonne(grid, 0);
+    grid.resize(700, 300);
+    grid.show();
+    GridModel& m = grid.model();
+    GridRow r = m.topRow(0);
+
+    grid.setActiveCell(r, QStringLiteral("Oggetto"));
+    EXPECT_EQ(grid.activeColumn(), QStringLiteral("Oggetto"));
+    EXPECT_TRUE(m.flags(r.index(QStringLiteral("Oggetto"))) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m.setData(r.index(QStringLiteral("Oggetto")), QStringLiteral("Carta"),
+                          int(GridModel::SecondLineRole) + Qt::EditRole));
+    EXPECT_EQ(r.value(QStringLiteral("Oggetto")).toString(), QStringLiteral("Carta"));
+    EXPECT_EQ(r.value(QStringLiteral("Numero")).toInt(), 15);
+
+    // Clicks in the lower half tick the flag and press the button of line 2.
+    QWidget* vp = grid.view()->viewport();
+    const QRect fl = grid.view()->visualRect(r.index(QStringLiteral("Fl")));
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(fl.center().x(), fl.bottom() - 2));
+    EXPECT_TRUE(r.value(QStringLiteral("Fl")).toBool());
+    const QRect conto = grid.view()->visualRect(r.index(QStringLiteral("Conto")));
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(conto.right() - 4, conto.bottom() - 2));
+    EXPECT_EQ(pulsanti, QStringList{QStringLiteral("Conto")});
+    EXPECT_EQ(grid.activeColumn(), QStringLiteral("Conto"));
+
+    // A click in the upper half is line 1 again.
+    const QRect numero = grid.view()->visualRect(r.index(QStringLiteral("Numero")));
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(numero.center().x(), numero.top() + 2));
+    EXPECT_EQ(grid.activeColumn(), QStringLiteral("Numero"));
+    EXPECT_EQ(r.value(QStringLiteral("Oggetto")).toString(), QStringLiteral("Carta"));
 }

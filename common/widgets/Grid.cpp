@@ -77,9 +77,12 @@ class GridDelegate : public QStyledItemDelegate {
             if (deco.canConvert<QPixmap>() && opt.icon.isNull()) opt.icon = QIcon(deco.value<QPixmap>());
             opt.features.setFlag(QStyleOptionViewItem::HasDecoration, !opt.icon.isNull());
             opt.features.setFlag(QStyleOptionViewItem::HasDisplay, true);
-            opt.features.setFlag(QStyleOptionViewItem::HasCheckIndicator, false);
+            const QVariant spunta = role(Qt::CheckStateRole);
+            opt.features.setFlag(QStyleOptionViewItem::HasCheckIndicator, spunta.isValid());
+            if (spunta.isValid()) opt.checkState = spunta.value<Qt::CheckState>();
             QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
             style->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+            if (role(GridModel::CellButtonRole).toBool()) pulsante(p, option);
             borders(p, option);
             return;
         }
@@ -102,17 +105,31 @@ class GridDelegate : public QStyledItemDelegate {
         } else {
             QStyledItemDelegate::paint(p, opt, index);
         }
-        if (!headerRow && index.data(GridModel::CellButtonRole).toBool()) {
-            const QRect b = buttonRect(option.rect);
-            p->save();
-            p->fillRect(b, option.palette.button());
-            p->setPen(option.palette.mid().color());
-            p->drawRect(b.adjusted(0, 0, -1, -1));
-            p->setPen(option.palette.buttonText().color());
-            p->drawText(b, Qt::AlignCenter, QStringLiteral("..."));
-            p->restore();
-        }
+        if (!headerRow && index.data(GridModel::CellButtonRole).toBool()) pulsante(p, option);
         borders(p, option);
+    }
+
+    // The button of a button cell, at its right end.
+    static void pulsante(QPainter* p, const QStyleOptionViewItem& option) {
+        const QRect b = buttonRect(option.rect);
+        p->save();
+        p->fillRect(b, option.palette.button());
+        p->setPen(option.palette.mid().color());
+        p->drawRect(b.adjusted(0, 0, -1, -1));
+        p->setPen(option.palette.buttonText().color());
+        p->drawText(b, Qt::AlignCenter, QStringLiteral("..."));
+        p->restore();
+    }
+
+    // The part of a two-line cell that holds one line (1 upper, 2 lower).
+    static QRect metaRiga(const QRect& all, int line) {
+        const int half = all.height() / 2;
+        return line == 2 ? QRect(all.left(), all.top() + half, all.width(), all.height() - half)
+                         : QRect(all.left(), all.top(), all.width(), half);
+    }
+    // The role base of the line an editor was opened on.
+    static int base(const QWidget* editor) {
+        return editor->property("linea").toInt() == 2 ? int(GridModel::SecondLineRole) : 0;
     }
 
     void borders(QPainter* p, const QStyleOptionViewItem& option) const {
@@ -136,9 +153,11 @@ class GridDelegate : public QStyledItemDelegate {
             auto* combo = new QComboBox(parent);
             for (const auto& i : grid_->model().valueList(col->valueListKey).items())
                 combo->addItem(i.text, i.value);
+            combo->setProperty("linea", grid_->model().lineAt(index));
             return combo;
         }
         auto* edit = new QLineEdit(parent);
+        edit->setProperty("linea", grid_->model().lineAt(index));
         edit->setFrame(false);
         if (col->maxLen > 0 && col->format == GridFormat::Testo) edit->setMaxLength(col->maxLen);
         // Typed keys go through the window's editKeyPress.
@@ -146,9 +165,16 @@ class GridDelegate : public QStyledItemDelegate {
         return edit;
     }
 
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override {
+        if (lines(index) != 2) return QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        editor->setGeometry(metaRiga(option.rect, editor->property("linea").toInt()));
+    }
+
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        const int b = base(editor);
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            const QString k = GridValueList::keyOf(index.data(GridModel::ValueRole));
+            const QString k = GridValueList::keyOf(index.data(b + GridModel::ValueRole));
             for (int i = 0; i < combo->count(); ++i)
                 if (GridValueList::keyOf(combo->itemData(i)) == k) {
                     combo->setCurrentIndex(i);
@@ -157,29 +183,47 @@ class GridDelegate : public QStyledItemDelegate {
             combo->setCurrentIndex(-1);
             return;
         }
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->setText(index.data(Qt::EditRole).toString());
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setText(index.data(b + Qt::EditRole).toString());
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        const int b = base(editor);
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            if (combo->currentIndex() >= 0) model->setData(index, combo->currentData(), GridModel::ValueRole);
+            if (combo->currentIndex() >= 0)
+                model->setData(index, combo->currentData(), b + GridModel::ValueRole);
             return;
         }
         if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            if (edit->text() != index.data(Qt::EditRole).toString())
-                model->setData(index, edit->text(), Qt::EditRole);
+            if (edit->text() != index.data(b + Qt::EditRole).toString())
+                model->setData(index, edit->text(), b + Qt::EditRole);
         }
     }
 
     bool editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override {
-        if (e->type() == QEvent::MouseButtonRelease && index.data(GridModel::CellButtonRole).toBool()) {
+        if (e->type() == QEvent::MouseButtonRelease) {
             auto* me = static_cast<QMouseEvent*>(e);
-            if (buttonRect(option.rect).contains(me->position().toPoint())) {
+            const QPoint pt = me->position().toPoint();
+            // In a two-line row the click belongs to the line under it.
+            QRect cella = option.rect;
+            int b = 0;
+            if (lines(index) == 2) {
+                const bool seconda = metaRiga(option.rect, 2).contains(pt);
+                cella = metaRiga(option.rect, seconda ? 2 : 1);
+                b = seconda ? int(GridModel::SecondLineRole) : 0;
+            }
+            if (index.data(b + GridModel::CellButtonRole).toBool() && buttonRect(cella).contains(pt)) {
                 GridRow row = grid_->model().rowAt(index);
-                const QString key = grid_->model().keyAt(index);
+                const QString key = index.data(b + GridModel::ColumnKeyRole).toString();
                 if (row.isValid() && grid_->events().clickCellButton)
                     grid_->events().clickCellButton(row, key);
+                return true;
+            }
+            const QVariant spunta = index.data(b + Qt::CheckStateRole);
+            if (lines(index) == 2 && me->button() == Qt::LeftButton && spunta.isValid()) {
+                const bool si = spunta.value<Qt::CheckState>() == Qt::Checked;
+                model->setData(index, si ? Qt::Unchecked : Qt::Checked, b + Qt::CheckStateRole);
                 return true;
             }
         }
@@ -245,7 +289,8 @@ class GridView : public QTreeView {
     void keyPressEvent(QKeyEvent* e) override {
         if (grid_->events().keyDown && grid_->events().keyDown(e->key(), e->modifiers())) return;
         const QModelIndex cur = currentIndex();
-        if (e->key() == Qt::Key_F9 && cur.data(GridModel::CellButtonRole).toBool()) {
+        const int base = grid_->model().lineAt(cur) == 2 ? int(GridModel::SecondLineRole) : 0;
+        if (e->key() == Qt::Key_F9 && cur.data(base + GridModel::CellButtonRole).toBool()) {
             GridRow row = grid_->model().rowAt(cur);
             if (row.isValid() && grid_->events().clickCellButton)
                 grid_->events().clickCellButton(row, grid_->model().keyAt(cur));
@@ -266,6 +311,13 @@ class GridView : public QTreeView {
         const QModelIndex i = indexAt(e->position().toPoint());
         if (i.isValid() && e->position().toPoint().x() < visualRect(i.sibling(i.row(), 0)).x())
             aboutToExpand(i);
+        // A two-line row is worked on the line clicked.
+        if (const GridRow row = grid_->model().rowAt(i); row.isValid()) {
+            const QRect r = visualRect(i);
+            const bool seconda = i.data(GridModel::LinesRole).toInt() == 2 &&
+                                 e->position().toPoint().y() >= r.top() + r.height() / 2;
+            grid_->model().setActiveLine(row, seconda ? 2 : 1);
+        }
         QTreeView::mousePressEvent(e);
     }
 
@@ -540,6 +592,8 @@ QString Grid::activeColumn() const {
 }
 
 void Grid::setActiveCell(const GridRow& row, const QString& key) {
+    const GridColumn* c = row.isValid() && !key.isEmpty() ? model_->column(row.band(), key) : nullptr;
+    model_->setActiveLine(row, c && c->line == 2 && model_->buffer().linesOf(row.band()) == 2 ? 2 : 1);
     QModelIndex i = row.index(key);
     if (!i.isValid()) i = row.index();
     view_->setCurrentIndex(i);

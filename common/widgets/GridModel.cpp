@@ -39,6 +39,7 @@ void GridModel::present(GridBuffer& b) {
 // The row count and totals of a band read by key are read once the first screen
 // is shown, from the event loop.
 void GridModel::endReset() {
+    lineRow_ = nullptr;
     endResetModel();
     if (buf_->topComplete()) return;
     QTimer::singleShot(0, this, [this, b = buf_] {
@@ -201,8 +202,25 @@ GridRow GridModel::rowAt(const QModelIndex& index) const {
 QString GridModel::keyAt(const QModelIndex& index) const {
     GridRowData* r = node(index);
     if (!r || r->header) return {};
-    const int c = columnOn(r->band, index.column());
+    const int c = columnOn(r->band, index.column(), lineOf(r, index.column()));
     return c < 0 ? QString() : buf_->columnAt(r->band, c).key;
+}
+
+void GridModel::setActiveLine(const GridRow& row, int line) {
+    lineRow_ = row.isValid() ? row.data() : nullptr;
+    activeLine_ = line == 2 ? 2 : 1;
+}
+
+int GridModel::lineAt(const QModelIndex& index) const {
+    const GridRowData* r = node(index);
+    return r && !r->header ? lineOf(r, index.column()) : 1;
+}
+
+int GridModel::lineOf(const GridRowData* r, int viewCol) const {
+    return r && r == lineRow_ && activeLine_ == 2 && buf_->linesOf(r->band) == 2 &&
+                   columnOn(r->band, viewCol, 2) >= 0
+               ? 2
+               : 1;
 }
 
 int GridModel::sectionWidth(int section, const QFontMetrics& fm) const {
@@ -370,7 +388,10 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
             : node(index);
     if (!r) return Qt::NoItemFlags;
     if (r->header) return Qt::ItemIsEnabled;
-    const int c = columnOn(r->band, index.column());
+    return flagsOf(r, columnOn(r->band, index.column(), lineOf(r, index.column())));
+}
+
+Qt::ItemFlags GridModel::flagsOf(const GridRowData* r, int c) const {
     if (c < 0) return Qt::ItemIsEnabled;
     const GridColumn& col = buf_->columnAt(r->band, c);
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -384,9 +405,15 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     GridRowData* r = node(index);
     if (!r || r->header) return false;
-    const Qt::ItemFlags f = flags(index);
+    int line = 1;
+    if (role >= SecondLineRole) {
+        line = 2;
+        role -= SecondLineRole;
+    }
+    const int c = columnOn(r->band, index.column(), line);
+    if (c < 0) return false;
+    const Qt::ItemFlags f = flagsOf(r, c);
     if (role == Qt::CheckStateRole ? !(f & Qt::ItemIsUserCheckable) : !(f & Qt::ItemIsEditable)) return false;
-    const int c = columnOn(r->band, index.column());
     const GridColumn& col = buf_->columnAt(r->band, c);
     QVariant v;
     if (role == Qt::CheckStateRole) {

@@ -118,6 +118,13 @@ class GridModel : public QAbstractItemModel, private GridBufferObserver {
     // The text above the column headers: the group caption of band 0's lines.
     QString groupCaption() const;
 
+    // Two-line bands: the line of a row that the user works on (2 = its second line;
+    // 1 for every other row). keyAt and flags of that row's cells follow that line,
+    // so the cells of line 2 are edited, ticked and searched like those of line 1;
+    // setData writes line 2 when given SecondLineRole + role.
+    void setActiveLine(const GridRow& row, int line);
+    int lineAt(const QModelIndex& index) const;
+
   private:
     // GridBufferObserver
     void beginReset() override { beginResetModel(); }
@@ -145,9 +152,13 @@ class GridModel : public QAbstractItemModel, private GridBufferObserver {
     QVariant headerRowRole(GridRowData* r, int viewCol, int role) const;
     QFont fontOf(const QFont& base, const GridAppearance& a) const;
     int viewColumns() const { return buf_->maxColumns(); }
+    int lineOf(const GridRowData* r, int viewCol) const;
+    Qt::ItemFlags flagsOf(const GridRowData* r, int col) const;
 
     GridBuffer own_;
     GridBuffer* buf_ = &own_;
     QHash<QString, GridAppearance> appearances_;
     GridRowLook even_, odd_;
+    const GridRowData* lineRow_ = nullptr;
+    int activeLine_ = 1;
 };

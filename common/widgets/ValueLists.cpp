@@ -102,6 +102,18 @@ void CaricaValueListPagamenti(GridValueList& lista) {
     for (const VoceCodice& v : fonte->Pagamenti()) lista.add(v.Codice.toString(), v.Descrizione);
 }
 
+void CaricaValueListTipoConto(GridValueList& lista) {
+    lista.add(QStringLiteral("E"), QStringLiteral("ENTRATE"));
+    lista.add(QStringLiteral("U"), QStringLiteral("USCITE"));
+}
+
+void CaricaValueListNaturaConto(GridValueList& lista) {
+    lista.add(QStringLiteral("A"), QStringLiteral("Correnti"));
+    lista.add(QStringLiteral("B"), QStringLiteral("C/capitale"));
+    lista.add(QStringLiteral("C"), QStringLiteral("Speciali"));
+    lista.add(QStringLiteral("D"), QStringLiteral("Partite di giro"));
+}
+
 void CaricaValueListArticoli(GridValueList& lista) {
     try {
         auto q = ente().query(

@@ -32,6 +32,11 @@ void CaricaValueListDecorrenza(GridValueList& lista);
 void AggiungiValueListCliFor(GridModel& griglia);
 // Payment terms: Codice (text) and Descrizione.
 void CaricaValueListPagamenti(GridValueList& lista);
+// Kinds of financial account: "E" "ENTRATE", "U" "USCITE".
+void CaricaValueListTipoConto(GridValueList& lista);
+// Natures of a financial account: "A" "Correnti", "B" "C/capitale", "C" "Speciali",
+// "D" "Partite di giro".
+void CaricaValueListNaturaConto(GridValueList& lista);
 // Articles of the rules on resolutions: the description is value and text.
 void CaricaValueListArticoli(GridValueList& lista);
 // "Nessuno" (null), then every fiscal year (the year as text).

@@ -2,6 +2,7 @@
 
 #include "charts/claPdcEP.h"
 #include "charts/claPdcF.h"
+#include "charts/claTabCdC.h"
 #include "common/run/Seams.h"
 #include "common/widgets/DescrizioniConti.h"
 
@@ -29,5 +30,11 @@ void RegistraContiTabelle() {
             claPdcEP::EsitoCerca::Trovato)
             return std::nullopt;
         return conto.Valori();
+    });
+    Seams::pickers().add(Conti::CercaCdC, [](const QVariantMap& a) -> std::optional<QVariantMap> {
+        claTabCdC centro;
+        if (centro.Cerca(qint16(livello(a, "CdC1")), qint16(livello(a, "CdC2")), qint16(livello(a, "CdC3"))))
+            return std::nullopt;
+        return centro.Valori();
     });
 }

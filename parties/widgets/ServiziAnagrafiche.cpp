@@ -7,6 +7,7 @@
 #include "parties/claCliFor.h"
 #include "parties/claCliFors.h"
 #include "parties/claVendamo.h"
+#include "parties/frmCliFor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -58,4 +59,5 @@ void RegistraAnagrafiche() {
         if (s.Cerca(a.value(u"Codice"_s).toInt()) != claCliFor::EsitoCerca::Trovato) return std::nullopt;
         return s.Valori();
     });
+    RegistraFinestraCliFor();
 }

@@ -23,5 +23,6 @@ class ServiziAnagrafiche : public ServiziCliFor {
     bool EliminaQuotaContabilizzata(const QString& CFEnte, const QString& Travaso, qint32 CliFor) override;
 };
 
-// Installs the look-up "claCliFor.Cerca" (common/run/Anagrafiche.h).
+// Installs the look-up "claCliFor.Cerca" (common/run/Anagrafiche.h) and the
+// registry window, as a window and as the subject picker.
 void RegistraAnagrafiche();

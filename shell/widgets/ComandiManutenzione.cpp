@@ -6,6 +6,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "common/widgets/Clessidra.h"
 #include "shell/Manutenzione.h"
 #include "shell/MenuPrincipale.h"
 #include "shell/ModalitaProvvisoria.h"
@@ -25,12 +26,6 @@ QPointer<QWidget>& finestraPrincipale() {
     static QPointer<QWidget> w;
     return w;
 }
-
-// The hourglass for the life of the object: restored also after an error.
-struct Clessidra {
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
-};
 
 void nonDisponibile(const QString& cosa) {
     Seams::prompt().warning(cosa + QStringLiteral(": funzione non disponibile in questa versione."));
@@ -54,15 +49,9 @@ void protetto(const std::function<void()>& f) {
 
 // A window of the registry, shown without the main window as owner.
 void apriFinestra(const QString& classe, const QVariantMap& proprieta, bool modale) {
-    const FabbricaFinestra* f = RegistroFinestre::finestra(classe);
-    if (!f) return nonDisponibile(classe);
-    QWidget* w = f->crea(proprieta);
+    if (!RegistroFinestre::finestra(classe)) return nonDisponibile(classe);
+    QWidget* w = RegistroFinestre::creaFinestra(classe, proprieta);
     if (!w) return;
-    if (f->imposta)
-        f->imposta(w, proprieta);
-    else
-        RegistroFinestre::impostaProprieta(w, proprieta);
-    w->setAttribute(Qt::WA_DeleteOnClose);
     if (modale) {
         if (auto* d = qobject_cast<QDialog*>(w))
             d->exec();

@@ -70,6 +70,19 @@ void impostaProprieta(QWidget* w, const QVariantMap& proprieta) {
         w->setProperty(it.key().toUtf8().constData(), it.value());
 }
 
+QWidget* creaFinestra(const QString& nome, const QVariantMap& proprieta) {
+    const FabbricaFinestra* f = finestra(nome);
+    if (!f || !f->crea) return nullptr;
+    QWidget* w = f->crea(proprieta);
+    if (!w) return nullptr;
+    if (f->imposta)
+        f->imposta(w, proprieta);
+    else
+        impostaProprieta(w, proprieta);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    return w;
+}
+
 void registraFinestreBase() {
     // Users, groups, security and the personal password: the sign-in windows.
     registraComando(QStringLiteral("mnuUtentiGruppi"),

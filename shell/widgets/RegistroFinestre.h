@@ -49,4 +49,8 @@ const ComandoMenu* comandoDi(const VoceMenu& v);
 // Sets each property as the Qt property of that name.
 void impostaProprieta(QWidget* w, const QVariantMap& proprieta);
 
+// A new instance of a registered window with the properties set, not shown yet
+// and deleted when closed; nullptr when nothing is registered under the name.
+QWidget* creaFinestra(const QString& nome, const QVariantMap& proprieta);
+
 }  // namespace RegistroFinestre

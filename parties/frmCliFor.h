@@ -1,0 +1,221 @@
+#pragma once
+// The registry window of customers and suppliers ("Anagrafica Clienti/Fornitori"):
+// searches, shows, creates, changes and deletes the subjects of table CliFor.
+//
+// The main menu opens it modeless. Other windows open a fresh instance modally
+// as the subject picker:
+//
+//     frmCliFor f(this);
+//     f.flEP = true;                       // optional: only social-security bodies
+//     f.Cerca(typed);                      // optional: the text typed in the caller
+//     f.setProperty("Tag", "Help");        // picker mode
+//     f.HelpTipo(u"Help"_s);               // optional: the focus goes to the list
+//     f.exec();
+//     if (f.Codice != 0) ...               // the result group holds the subject
+//
+// or to create or complete one subject on their behalf: they fill the prefill
+// fields, call Nuovo() or Modifica(code) and show it modally; Salva or Annulla
+// closes it.
+//
+// The frame (modes, toolbar, list, closing) lives in frmCliFor.cpp; the fields of
+// the tabs "Dettagli" and "Dati Professionali" in frmCliForDettagli.cpp.
+
+#include "common/security/claAutorizzazione.h"
+#include "common/values/Amount.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QVariantMap>
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace db {
+class Connection;
+}
+
+class Grid;
+class GridRow;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+class ucoCatCF;
+
+class frmCliFor : public QDialog {
+    Q_OBJECT
+  public:
+    explicit frmCliFor(QWidget* parent = nullptr);
+    ~frmCliFor() override;
+
+    // --- prefill and result group --------------------------------------------------
+    int Codice = 0;  // result: 0 = nothing chosen
+    QString Categoria;
+    int Progressivo = 0;
+    QString RagSoc;
+    QString RagSocExt;
+    QString TitoloOnorifico, Presso, Indirizzo, Cap, Localita, Provincia, Nazione, IdPaese, CodFisc, Piva,
+        Telefono, Cellulare, Fax, email, PEC, Internet, CodPag, Banca, ABI, CAB, IBAN;
+    bool FlPersonaFisica = false, FlProfessionista = false, FlOrdine = false;
+    int CollProf = 0;
+    QString Tributo;
+    Amount Ritenuta, CassaPrevidenza, AliquotaIVA, INPS;
+    QString CuCodiceEP, CuCodCatEP;
+    int CuCliForEP = 0;
+    QString Nome, Cognome;
+    int Mastro = 0, Conto = 0, Partita = 0;
+    QString ContoCF;
+    QString Stato, NoteHelpDesk;
+    bool SoggettoFPA = false;
+    QString CodiceIscrizione;
+    bool flModale = false;  // opened modally by a caller
+    bool flEP = false;      // the list offers only subjects with a social-security code
+
+    // --- public members -----------------------------------------------------------------
+    // "Help" lets the focus rule put the focus on the list.
+    void HelpTipo(const QString& valore) { helpTipo_ = valore; }
+    // The category the list opens filtered on.
+    void CatCF(const QString& New_Categoria);
+    // The search the list opens with: a code, a category and progressive ("C.12"),
+    // or a part of the name.
+    void Cerca(const QString& Ricerca);
+    // Starts a new subject on behalf of a caller, with the prefill fields.
+    void Nuovo();
+    // Shows the subject in edit mode on behalf of a caller, with the prefill fields;
+    // refused without the right to modify.
+    void Modifica(int Codice);
+
+    // The result group by field name (what the picker hands back).
+    QVariantMap Risultati() const;
+
+    // --- operations of the window ----------------------------------------------------------
+    void Inizializza();
+    void AbilitaModifica();
+    void PulisciDettaglio();
+    void ScegliAnagrafica();
+    // The unsaved-changes question when a tab is left (or the window closes).
+    void ChiediSalvataggio(int tab, bool chiusura);
+    void ImpostaFocus();
+    bool ApriChiamate(int codice);
+    bool Toolbar_ButtonClick(const QString& chiave);
+
+    // The list of tab 0.
+    struct ClausoleElenco {
+        QString select, from, where, order;
+        QVariantList valori;  // of the where clause's placeholders
+        QString statement() const { return select + u' ' + from + u' ' + where + u' ' + order; }
+    };
+    // The clauses of the list query; marca goes before and after the table name.
+    ClausoleElenco ComponiQueryElenco(const QString& marca = {}) const;
+    void CaricaGriglia();
+    void ImpostaGrigliaElenco();
+    void EsportaElenco();
+
+    // The bank and branch of an ABI and a CAB in the bank-code database ("AbiCab.db"
+    // in the installation's root folder), as the bank box shows them; empty with a
+    // warning when either is unknown, empty when the database is not there.
+    QString CercaBanca(const QString& abi, const QString& cab);
+    bool BancheDisponibili() const { return abiCab_ != nullptr; }
+
+    // --- the subject fields (frmCliForDettagli.cpp) ------------------------------------------
+    void CostruisciDettagli();
+    // The load-time set-up of the subject fields (account look-ups, what the edition
+    // and the body's managements show).
+    void InizializzaDettagli();
+    // Shows a subject; 0 the list's active row.
+    void MostraAnagrafica(int codice);
+    // Clears what PulisciDettaglio does not clear by the controls' tags.
+    void PulisciDettagli();
+    void AbilitaDettagli(bool modifica);
+    bool SalvaAnagrafica();
+    void PreparaNuovo();
+    void ApplicaDatiChiamante();
+    void ImpostaDefaultFPA();
+    void CaricaPagamenti();
+
+    // The save of each tab's pending edit, run on Yes to the unsaved-changes
+    // question; an empty one saves nothing. Tabs 1 and 2 save the subject.
+    std::array<std::function<void()>, 7> SalvataggiTab;
+
+    // --- controls ----------------------------------------------------------------------------
+    QToolBar* Toolbar = nullptr;
+    QTabWidget* tabCliFor = nullptr;
+    QLineEdit* txtRagSocR = nullptr;
+    ucoCatCF* ucoCatCFR = nullptr;  // object name "ucoCatCF"
+    QLineEdit* txtCodFiscR = nullptr;
+    QCheckBox* chkCessati = nullptr;
+    QCheckBox* chkSoloSoci = nullptr;  // object name "chkStatistica_2"
+    Grid* dbgCliFor = nullptr;
+    QWidget* frmDettaglio = nullptr;
+    QWidget* frmDatiProfessionali = nullptr;
+    QWidget* frmContratti = nullptr;
+    QWidget* frmRubrica = nullptr;
+    QWidget* frmCIG = nullptr;
+    QWidget* frmProtocollo = nullptr;
+    QPushButton* cmdRinnovoHD = nullptr;
+
+    // The states of the window, for its tests and its parts.
+    bool InModifica() const { return modificaInCorso_; }
+    bool NuovaAnagrafica() const { return nuovo_; }
+    bool ModoPicker() const;
+    bool ModoInterno() const;
+    const claAutorizzazione& Autorizzazione() const { return autorizzazione_; }
+    int UltimoTasto() const { return ultimoTasto_; }
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void reject() override;
+
+  private:
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+    void aggiungiPulsanti();
+    void statoBrowse();
+    void tabCliFor_Click(int tab);
+    void dbgCliFor_AfterRowActivate(GridRow& riga);
+    void dbgCliFor_DoubleClick(GridRow& riga);
+    bool dbgCliFor_KeyDown(int tasto, Qt::KeyboardModifiers m);
+    void dbgCliFor_ClickCell(const QModelIndex& indice);
+    void filtro_Invio();
+    void cmdCopiaEmail_Click(int indice);
+    void cmdRinnovoHD_Click();
+    void txtBanca_Cerca();
+    void apriFatture();
+    void leggiRisultati(int codice);
+    void azzeraRisultati();
+    int codiceAttivo() const;
+    void apriBanche();
+    void chiudiBanche();
+    bool protocolloVisibile();
+
+    struct Dettagli;
+    struct CancellaDettagli {
+        void operator()(Dettagli* d) const;
+    };
+    std::unique_ptr<Dettagli, CancellaDettagli> d_;  // the subject fields' own state
+
+    claAutorizzazione autorizzazione_;
+    QString helpTipo_;
+    QString ricerca_;  // the preset search
+    bool nuovo_ = false;
+    bool modificaInCorso_ = false;
+    bool daChiamante_ = false;
+    bool primaAttivazione_ = false;
+    bool caricata_ = false;
+    bool sincroPadre_ = false, sincroFiglio_ = false;
+    bool guardiaTab_ = false;
+    bool layoutFatto_ = false;
+    bool chiusa_ = false;
+    int tabCorrente_ = 0;
+    int ultimoTasto_ = 0;
+    int caricamenti_ = 0;                     // loads of the list, so that a late caption belongs to the last
+    std::unique_ptr<db::Connection> abiCab_;  // the bank-code database, when there
+};
+
+// Registers the registry window in the window registry and as the subject picker.
+void RegistraFinestraCliFor();

@@ -1,0 +1,582 @@
+// The registry window's frame: the picker and its results, the toolbar by rights,
+// the modes and the closing question, the subject list with its filters and its
+// export; and the IBAN check window with the bank look-up.
+
+#include "body/Sincronizzazione.h"
+#include "body/claEnte.h"
+#include "charts/tests/EnteProva.h"
+#include "common/excel/LettoreExcel.h"
+#include "common/run/Anagrafiche.h"
+#include "common/run/FinestraTesto.h"
+#include "common/run/Seams.h"
+#include "common/testing/AppDiProva.h"
+#include "common/testing/RunDiProva.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServiziDiProva.h"
+#include "common/widgets/Aspetto.h"
+#include "common/widgets/Grid.h"
+#include "common/widgets/ucoData.h"
+#include "lookups/ucoCollProf.h"
+#include "parties/frmCliFor.h"
+#include "parties/frmIBAN.h"
+#include "shell/widgets/RegistroFinestre.h"
+#include "updater/CreazioneDatabase.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The file the export is written to.
+class FileScelto : public FileChooser {
+  public:
+    explicit FileScelto(QString file) : file_(std::move(file)) {}
+    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return file_; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
+
+  private:
+    QString file_;
+};
+
+// What the desktop was asked to open.
+class Aperti : public DesktopOpener {
+  public:
+    explicit Aperti(QStringList* aperti) : aperti_(aperti) {}
+    bool open(const QString& p) override {
+        *aperti_ << p;
+        return true;
+    }
+
+  private:
+    QStringList* aperti_;
+};
+
+// The registry window shown modally by the picker seam, once it is up.
+frmCliFor* finestraAperta() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<frmCliFor*>(w); f && f->isVisible()) return f;
+    return nullptr;
+}
+
+class frmCliForKinds : public ::testing::TestWithParam<DbKind> {
+  protected:
+    void SetUp() override {
+        SORVANE_REQUIRE_KIND(GetParam());
+        testing_app::assicuraApplicazione();
+        run_ = std::make_unique<testing_run::RunDiProva>();
+        ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2025);
+        RunState& r = Globale::Run();
+        CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(r.DbPath, true),
+                                 u"Prova.2025!"_s);
+        r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(r.DbPath));
+        r.UtenteCorrente.Nome = u"ROSSI"_s;
+        r.UtenteCorrente.Gruppo = u"CONTABILI"_s;
+        Globale::Ente() = claEnte();
+        RegistraFinestraCliFor();
+    }
+    void TearDown() override {
+        Seams::setPickers(nullptr);
+        Seams::setDesktop(nullptr);
+        Seams::setFiles(nullptr);
+        FinestraTesto::imposta({});
+        ente_.reset();
+        run_.reset();
+    }
+    db::Connection& c() { return ente_->c(); }
+
+    void soggetto(int codice, const QString& ragSoc, const QVariantMap& altri = {}) {
+        db::RecordWriter w(c(), u"CliFor"_s);
+        w.set(u"Codice"_s, codice).set(u"RagSoc"_s, ragSoc);
+        for (auto it = altri.cbegin(); it != altri.cend(); ++it) w.set(it.key(), it.value());
+        w.insert();
+    }
+    void parametro(const QString& nome, const QString& valore) {
+        c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES (?, ?)"_s, {nome, valore});
+    }
+    // Rights of ROSSI on the registry as "VIMES" letters.
+    void diritti(const QString& lettere) {
+        db::Connection& d = *Globale::Run().cnDitte;
+        db::RecordWriter(d, u"Procedure"_s)
+            .set(u"Procedura"_s, u"mnuCliFor"_s)
+            .set(u"Descrizione"_s, u"Anagrafica Clienti e Fornitori"_s)
+            .set(u"Administrator"_s, false)
+            .insert();
+        db::RecordWriter(d, u"ProcedureUtenti"_s)
+            .set(u"Procedura"_s, u"mnuCliFor"_s)
+            .set(u"Utente"_s, u"ROSSI"_s)
+            .set(u"Azienda"_s, 0)
+            .set(u"FlVisualizza"_s, lettere.contains(u'V'))
+            .set(u"FlInserisci"_s, lettere.contains(u'I'))
+            .set(u"FlModifica"_s, lettere.contains(u'M'))
+            .set(u"FlElimina"_s, lettere.contains(u'E'))
+            .set(u"FlStampa"_s, lettere.contains(u'S'))
+            .insert();
+    }
+    // The codes of the list, in its order.
+    static QList<int> codici(frmCliFor& f) {
+        QList<int> out;
+        if (!f.dbgCliFor->model().buffer().isLoaded()) return out;
+        for (const GridRow& r : f.dbgCliFor->model().buffer().topRows()) out << r.value(u"Codice"_s).toInt();
+        return out;
+    }
+    // The toolbar buttons a user sees.
+    static QStringList pulsanti(frmCliFor& f) {
+        QStringList out;
+        for (QAction* a : f.Toolbar->actions())
+            if (a->isVisible()) out << a->objectName();
+        return out;
+    }
+
+    std::unique_ptr<testing_run::RunDiProva> run_;
+    std::unique_ptr<prova::EnteProva> ente_;
+    UseScriptedPrompt prompt;
+};
+
+TEST_P(frmCliForKinds, PickerClosedWithoutAChoiceGivesNothing) {
+    soggetto(57, u"Rossi Mario"_s, {{u"CodFisc"_s, u"RSSMRA80A01H501U"_s}});
+    QTimer::singleShot(0, [] {
+        if (frmCliFor* f = finestraAperta()) f->close();
+    });
+    const std::optional<QVariantMap> r = Seams::pickers().pick(
+        Anagrafiche::FinestraCliFor, {{u"HelpTipo"_s, u"Help"_s}, {u"Ricerca"_s, u"57"_s}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->value(u"Codice"_s).toInt(), 0);
+    for (auto it = r->cbegin(); it != r->cend(); ++it) {
+        const QVariant& v = it.value();
+        bool vuoto = v.toString().isEmpty();
+        if (v.typeId() == qMetaTypeId<Amount>())
+            vuoto = v.value<Amount>().isZero();
+        else if (v.typeId() == QMetaType::Bool)
+            vuoto = !v.toBool();
+        else if (v.typeId() == QMetaType::Int)
+            vuoto = v.toInt() == 0;
+        EXPECT_TRUE(vuoto) << it.key().toStdString();
+    }
+}
+
+TEST_P(frmCliForKinds, PickerReturnsTheChosenSubjectFromItsRow) {
+    soggetto(57, u"Rossi Mario"_s,
+             {{u"DataFine"_s, QDate(2020, 12, 31)},
+              {u"Partita"_s, 0},
+              {u"Mastro"_s, 4},
+              {u"email"_s, u"r@x.it"_s}});
+    soggetto(12, u"Alfa Srl"_s,
+             {{u"Categoria"_s, u"A"_s},
+              {u"Progressivo"_s, 12},
+              {u"Mastro"_s, 1},
+              {u"Conto"_s, 2},
+              {u"Partita"_s, 3},
+              {u"IVA"_s, QVariant::fromValue(Amount::fromRaw(220000))},
+              {u"FlProfessionista"_s, true}});
+
+    // A ceased subject: the warning, and it is still returned.
+    {
+        frmCliFor f;
+        f.Cerca(u"57"_s);
+        f.setProperty("Tag", u"Help"_s);
+        f.chkCessati->setChecked(true);
+        f.show();
+        ASSERT_EQ(codici(f), QList<int>{57});
+        f.dbgCliFor->setActiveCell(f.dbgCliFor->model().buffer().topRow(0));
+        f.ScegliAnagrafica();
+        EXPECT_EQ(prompt->last(), u"Attenzione, l'anagrafica è cessata dal 31/12/2020"_s);
+        EXPECT_EQ(f.Codice, 57);
+        EXPECT_EQ(f.RagSocExt, u"57 - Rossi Mario"_s);
+        EXPECT_EQ(f.ContoCF, QString());
+        EXPECT_EQ(f.Mastro, 4);
+        EXPECT_EQ(f.email, u"r@x.it"_s);
+        EXPECT_FALSE(f.isVisible());
+    }
+
+    // Through the picker seam, with a category and progressive search.
+    QTimer::singleShot(0, [] {
+        frmCliFor* f = finestraAperta();
+        ASSERT_TRUE(f);
+        f->dbgCliFor->setActiveCell(f->dbgCliFor->model().buffer().topRow(0));
+        f->ScegliAnagrafica();
+    });
+    const std::optional<QVariantMap> r = Seams::pickers().pick(
+        Anagrafiche::FinestraCliFor, {{u"HelpTipo"_s, u"Help"_s}, {u"Ricerca"_s, u"A.12"_s}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->value(u"Codice"_s).toInt(), 12);
+    EXPECT_EQ(r->value(u"RagSocExt"_s).toString(), u"A.12 - Alfa Srl"_s);
+    EXPECT_EQ(r->value(u"ContoCF"_s).toString(), u"1.2.3"_s);
+    EXPECT_EQ(r->value(u"AliquotaIVA"_s).value<Amount>(), Amount::fromRaw(220000));
+    EXPECT_TRUE(r->value(u"FlProfessionista"_s).toBool());
+}
+
+TEST_P(frmCliForKinds, ToolbarFollowsTheRights) {
+    struct Caso {
+        const char* nome;
+        QString lettere;  // empty: the defaults (every right)
+        bool figlio;
+        QString noEdit;
+        QStringList attesi;
+    };
+    const QStringList tutti{u"Trova"_s, u"Nuovo"_s,   u"Modifica"_s, u"Elimina"_s,
+                            u"Salva"_s, u"Annulla"_s, u"IBAN"_s,     u"Excel"_s};
+    const std::vector<Caso> casi{
+        {"every right", {}, false, {}, tutti},
+        {"no delete",
+         u"VIMS"_s,
+         false,
+         {},
+         {u"Trova"_s, u"Nuovo"_s, u"Modifica"_s, u"Salva"_s, u"Annulla"_s, u"IBAN"_s, u"Excel"_s}},
+        {"no modify", u"VIES"_s, false, {}, {u"Trova"_s, u"Nuovo"_s, u"Elimina"_s, u"IBAN"_s, u"Excel"_s}},
+        {"NoEdit",
+         {},
+         false,
+         u"NoEdit"_s,
+         {u"Trova"_s, u"Elimina"_s, u"Salva"_s, u"Annulla"_s, u"IBAN"_s, u"Excel"_s}},
+        {"child body", {}, true, {}, {}},
+    };
+    soggetto(57, u"Rossi Mario"_s);
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nome);
+        Globale::Run().cnDitte->exec(u"DELETE FROM ProcedureUtenti"_s);
+        Globale::Run().cnDitte->exec(u"DELETE FROM Procedure"_s);
+        c().exec(u"DELETE FROM Abilitazioni WHERE Parametro = 'ControlloCliFor'"_s);
+        if (!k.lettere.isEmpty()) diritti(k.lettere);
+        if (!k.noEdit.isEmpty()) parametro(u"ControlloCliFor"_s, k.noEdit);
+        auto tabelle = std::make_shared<testing_servizi::Tabelle>();
+        tabelle->ctrlTabellaSincro = [&](const QString& t, int tipo) {
+            return k.figlio && t == u"CliFor" && tipo == 2;
+        };
+        Servizi::InUso<ServiziTabelle> uso(tabelle);
+        claSincro::SincroAttivo() = k.figlio;
+        frmCliFor f;
+        f.show();
+        EXPECT_EQ(pulsanti(f), k.attesi);
+        claSincro::SincroAttivo() = false;
+    }
+
+    // A caller's Modifica: the subject alone in the list, its row active, in edit.
+    Globale::Run().cnDitte->exec(u"DELETE FROM ProcedureUtenti"_s);
+    Globale::Run().cnDitte->exec(u"DELETE FROM Procedure"_s);
+    soggetto(58, u"Bianchi Anna"_s);
+    {
+        frmCliFor f;
+        f.Modifica(58);
+        EXPECT_TRUE(f.InModifica());
+        EXPECT_EQ(f.tabCliFor->currentIndex(), 1);
+        EXPECT_EQ(codici(f), QList<int>{58});
+        EXPECT_EQ(f.dbgCliFor->activeRow().value(u"Codice"_s).toInt(), 58);
+    }
+
+    // A caller's Modifica without the right is refused.
+    Globale::Run().cnDitte->exec(u"DELETE FROM ProcedureUtenti"_s);
+    Globale::Run().cnDitte->exec(u"DELETE FROM Procedure"_s);
+    diritti(u"VIES"_s);
+    frmCliFor f;
+    f.Modifica(57);
+    EXPECT_EQ(prompt->last(), u"Autorizzazione alla modifica mancante!"_s);
+    EXPECT_EQ(prompt->shown().back().icon, Icon::Critical);
+    EXPECT_FALSE(f.InModifica());
+}
+
+TEST_P(frmCliForKinds, InvoicesOfAnInHouseBodyWithoutVAT) {
+    soggetto(57, u"Rossi Mario"_s);
+    Globale::Ente().FlGestFendri = true;
+    Globale::Ente().GestIVA = u"N"_s;
+    frmCliFor f;
+    f.show();
+    ASSERT_TRUE(pulsanti(f).contains(u"Fatture"_s));
+    f.dbgCliFor->setActiveCell(f.dbgCliFor->model().buffer().topRow(0));
+    EXPECT_TRUE(f.Toolbar_ButtonClick(u"Fatture"_s));
+    EXPECT_EQ(prompt->last(), u"Attenzione, IVA non gestita!"_s);
+
+    // With VAT, the invoices window of the registry gets the subject.
+    Globale::Ente().GestIVA = u"S"_s;
+    QVariantMap ricevute;
+    RegistroFinestre::registraFinestra(u"frmFatture"_s,
+                                       FabbricaFinestra{[&](const QVariantMap& p) {
+                                                            ricevute = p;
+                                                            auto* w = new QWidget;
+                                                            w->setObjectName(u"frmFatture"_s);
+                                                            return w;
+                                                        },
+                                                        [](QWidget*, const QVariantMap&) {}});
+    EXPECT_TRUE(f.Toolbar_ButtonClick(u"Fatture"_s));
+    EXPECT_EQ(ricevute.value(u"CliForCod"_s).toInt(), 57);
+    EXPECT_TRUE(f.Toolbar_ButtonClick(u"Fatture"_s));
+    EXPECT_EQ(prompt->last(), u"Attenzione, Gestione Fatture già aperta!"_s);
+    RegistroFinestre::rimuovi(u"frmFatture"_s);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"frmFatture") w->close();
+}
+
+TEST_P(frmCliForKinds, PresetSearchAndFilters) {
+    soggetto(57, u"Rossi Mario"_s, {{u"CodFisc"_s, u"RSSMRA80A01H501U"_s}});
+    soggetto(58, u"Bianchi Rossi Srl"_s, {{u"Categoria"_s, u"C"_s}, {u"Progressivo"_s, 12}});
+    soggetto(59, u"Studio C.x"_s, {{u"Categoria"_s, u"C"_s}, {u"Progressivo"_s, 13}});
+    soggetto(60, u"D'Amico Anna"_s);
+    soggetto(61, u"Cessata Oggi"_s, {{u"DataFine"_s, QDate(2025, 6, 2)}});
+    soggetto(62, u"Cessa Domani"_s, {{u"DataFine"_s, QDate(2025, 6, 3)}});
+    soggetto(63, u"100% Verdi"_s);
+    struct Caso {
+        QString ricerca;
+        QList<int> attesi;
+    };
+    const std::vector<Caso> casi{
+        {u"57"_s, {57}},
+        {u"C.12"_s, {58}},
+        {u"C.x"_s, {59}},
+        {u"rossi"_s, {58, 57}},
+        {u"d'amico"_s, {60}},
+        {u"100%"_s, {63}},
+        {u"9999999999999999999999"_s, {}},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.ricerca.toStdString());
+        frmCliFor f;
+        f.Cerca(k.ricerca);
+        f.show();
+        EXPECT_EQ(codici(f), k.attesi);
+    }
+
+    frmCliFor f;
+    f.show();
+    EXPECT_EQ(codici(f), (QList<int>{63, 58, 62, 60, 57, 59}));
+    EXPECT_EQ(f.dbgCliFor->caption(), u"Trovate nr. 6 anagrafiche"_s);
+    f.chkCessati->setChecked(true);
+    f.txtCodFiscR->setText(u"rssmra"_s);
+    QTest::keyClick(f.txtCodFiscR, Qt::Key_Return);
+    EXPECT_EQ(codici(f), QList<int>{57});
+    EXPECT_EQ(f.dbgCliFor->caption(), u"Trovate nr. 1 anagrafiche"_s);
+    f.txtCodFiscR->clear();
+    f.txtRagSocR->setText(u"cessa"_s);
+    QTest::keyClick(f.txtRagSocR, Qt::Key_Return);
+    EXPECT_EQ(codici(f), (QList<int>{62, 61}));
+}
+
+TEST_P(frmCliForKinds, CloudDatabaseWaitsForANameUnlessACallerSearched) {
+    soggetto(57, u"Rossi Mario"_s);
+    soggetto(58, u"Bianchi Srl"_s);
+    parametro(u"DBCloud"_s, u"1"_s);
+    {
+        frmCliFor f;
+        f.show();
+        EXPECT_EQ(codici(f), QList<int>{});
+        f.txtRagSocR->setText(u"bian"_s);
+        QTest::keyClick(f.txtRagSocR, Qt::Key_Return);
+        EXPECT_EQ(codici(f), QList<int>{58});
+    }
+    frmCliFor f;
+    f.Cerca(u"57"_s);
+    f.show();
+    EXPECT_EQ(codici(f), QList<int>{57});
+}
+
+TEST_P(frmCliForKinds, ListColumnsFollowCategories) {
+    soggetto(57, u"Rossi Mario"_s, {{u"email"_s, u"rossi@example.it"_s}});
+    for (bool categorie : {true, false}) {
+        SCOPED_TRACE(categorie);
+        Globale::Ente().FlCategorieCF = categorie;
+        frmCliFor f;
+        f.show();
+        const GridBuffer& b = f.dbgCliFor->model().buffer();
+        EXPECT_EQ(b.columnHidden(0, u"Codice"_s), categorie);
+        EXPECT_EQ(b.columnHidden(0, u"Categoria"_s), !categorie);
+        EXPECT_EQ(b.columnHidden(0, u"Progressivo"_s), !categorie);
+        EXPECT_FALSE(b.columnHidden(0, u"CodiceIscrizione"_s));
+        EXPECT_EQ(b.column(0, u"CodiceIscrizione"_s)->caption, u"Cod.Iscr."_s);
+        EXPECT_TRUE(b.columnHidden(0, u"DataScadenza"_s));
+        EXPECT_TRUE(b.columnHidden(0, u"CodSocio"_s));
+    }
+
+    // A click on an address writes to it.
+    QStringList aperti;
+    Seams::setDesktop(std::make_unique<Aperti>(&aperti));
+    frmCliFor f;
+    f.show();
+    GridRow r = f.dbgCliFor->model().buffer().topRow(0);
+    f.dbgCliFor->setActiveCell(r, u"email"_s);
+    Q_EMIT f.dbgCliFor->view()->clicked(r.index(u"email"_s));
+    EXPECT_EQ(aperti, QStringList{u"mailto:rossi@example.it"_s});
+}
+
+TEST_P(frmCliForKinds, ClearingTheDetailEmptiesDatesAndCollaboration) {
+    c().exec(u"INSERT INTO TabCollProf (Codice, Descrizione) VALUES (1, 'Lavoro autonomo')"_s);
+    frmCliFor f;
+    f.show();
+    auto* fine = f.findChild<ucoData*>(u"ucoDataFine"_s);
+    auto* iscrizione = f.findChild<ucoData*>(u"ucoDataIscrizione"_s);
+    auto* cancellazione = f.findChild<ucoData*>(u"ucoDataCancellazione"_s);
+    auto* coll = f.findChild<ucoCollProf*>(u"ucoCollProf"_s);
+    ASSERT_TRUE(fine && iscrizione && cancellazione && coll);
+    fine->Text(u"31/12/2020"_s);
+    iscrizione->Text(u"01/01/2010"_s);
+    cancellazione->Text(u"01/01/2020"_s);
+    coll->Codice(1);
+    ASSERT_EQ(coll->Codice(), 1);
+    f.PulisciDettaglio();
+    EXPECT_EQ(fine->Text(), QString());
+    EXPECT_EQ(iscrizione->Text(), QString());
+    EXPECT_EQ(cancellazione->Text(), QString());
+    EXPECT_EQ(coll->Codice(), 0);
+    EXPECT_EQ(f.tabCliFor->currentIndex(), 0);
+}
+
+TEST_P(frmCliForKinds, PendingEditsAskOnClosingNotBetweenTheSubjectTabs) {
+    soggetto(57, u"Rossi Mario"_s);
+    frmCliFor f;
+    int salvati = 0;
+    f.SalvataggiTab[1] = f.SalvataggiTab[2] = [&] { ++salvati; };
+    f.show();
+    f.dbgCliFor->setActiveCell(f.dbgCliFor->model().buffer().topRow(0));
+    ASSERT_TRUE(f.Toolbar_ButtonClick(u"Modifica"_s));
+    EXPECT_TRUE(f.InModifica());
+    EXPECT_EQ(f.tabCliFor->currentIndex(), 1);
+    EXPECT_FALSE(f.tabCliFor->isTabEnabled(0));
+    EXPECT_FALSE(Globale::Pulsante(f.Toolbar, u"Trova"_s)->isEnabled());
+    EXPECT_TRUE(Globale::Pulsante(f.Toolbar, u"Salva"_s)->isEnabled());
+    f.tabCliFor->setCurrentIndex(2);
+    EXPECT_TRUE(prompt->shown().empty());
+    prompt->answer(Answer::Yes);
+    f.close();
+    ASSERT_EQ(prompt->texts(), QStringList{u"Attenzione: le modifiche apportate non sono state salvate.\r\n"
+                                           "Vuoi salvare le modifiche in corso?"_s});
+    EXPECT_EQ(salvati, 1);
+}
+
+TEST_P(frmCliForKinds, ExcelChecksTheDatesFirst) {
+    soggetto(57, u"Rossi Mario"_s, {{u"DataNascita"_s, QDate(1980, 1, 1)}});
+    soggetto(58, u"Bianchi Anna"_s, {{u"DataNascita"_s, QDate(19, 5, 4)}});
+    soggetto(59, u"Verdi Srl"_s, {{u"Ritenuta"_s, QVariant::fromValue(Amount::fromRaw(200000))}});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"anagrafiche.xlsx"_s);
+    Seams::setFiles(std::make_unique<FileScelto>(file));
+    QString mostrato;
+    FinestraTesto::imposta([&](const QString& t, bool) { mostrato = t; });
+
+    frmCliFor f;
+    f.show();
+    ASSERT_TRUE(f.Toolbar_ButtonClick(u"Excel"_s));
+    EXPECT_EQ(mostrato,
+              u"Prima di procedere occorre correggere i seguenti dati:\r\n"
+              "Attenzione, data di nascita errata per Bianchi Anna\r\n"_s);
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    // Only the listed subjects, with every column.
+    c().exec(u"UPDATE CliFor SET DataNascita = NULL WHERE Codice = 58"_s);
+    f.txtRagSocR->setText(u"a"_s);
+    QTest::keyClick(f.txtRagSocR, Qt::Key_Return);
+    ASSERT_EQ(codici(f), (QList<int>{58, 57}));
+    ASSERT_TRUE(f.Toolbar_ButtonClick(u"Excel"_s));
+    const auto lettore = LettoreExcel::Apri(file);
+    ASSERT_TRUE(lettore);
+    const FoglioExcel* foglio = lettore->foglio(u"Anagrafiche"_s);
+    ASSERT_TRUE(foglio);
+    EXPECT_EQ(foglio->righe, 3);
+    QStringList intestazioni;
+    for (int col = 0; !foglio->cella(0, col).vuota(); ++col) intestazioni << foglio->cella(0, col).testo;
+    EXPECT_EQ(intestazioni.first(), u"ABI"_s);
+    EXPECT_TRUE(intestazioni.contains(u"TitoloOnorifico"_s));
+    EXPECT_FALSE(intestazioni.contains(u"DataScadenza"_s));
+}
+
+TEST_P(frmCliForKinds, BankLookUpReadsTheBankCodes) {
+    {
+        auto banche = db::Connection::open(
+            db::ConnectionOptions::sqlite(Globale::Run().CartellaRadice + u"AbiCab.db"_s, true));
+        banche->exec(u"CREATE TABLE TabAbi (Abi TEXT, Descrizione TEXT)"_s);
+        banche->exec(u"CREATE TABLE TabCab (Abi TEXT, Cab TEXT, Localita TEXT, Descrizione TEXT)"_s);
+        banche->exec(u"INSERT INTO TabAbi VALUES ('12345', 'Banca Prova')"_s);
+        banche->exec(u"INSERT INTO TabCab VALUES ('12345', '67890', 'Pavia', ' ')"_s);
+        banche->exec(u"INSERT INTO TabCab VALUES ('12345', '11111', 'Lodi', 'Sede')"_s);
+    }
+    frmCliFor f;
+    f.show();
+    ASSERT_TRUE(f.BancheDisponibili());
+    struct Caso {
+        QString abi, cab, banca, messaggio;
+    };
+    const std::vector<Caso> casi{
+        {u"12345"_s, u"67890"_s, u"Banca Prova, Agenzia di Pavia"_s, {}},
+        {u"12345"_s, u"11111"_s, u"Banca Prova,  (Sede), Agenzia di Lodi"_s, {}},
+        {u"99999"_s, u"67890"_s, {}, u"Attenzione, Abi non trovato!"_s},
+        {u"12345"_s, u"22222"_s, {}, u"Attenzione, Cab non trovato!"_s},
+        {u"12345'"_s, u"67890"_s, {}, u"Attenzione, Abi non trovato!"_s},
+        {u"12345"_s, {}, {}, {}},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.abi.toStdString() + "/" + k.cab.toStdString());
+        prompt->clear();
+        EXPECT_EQ(f.CercaBanca(k.abi, k.cab), k.banca);
+        EXPECT_EQ(prompt->last(), k.messaggio);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(frmCliFor, frmCliForKinds, ::testing::Values(DbKind::File, DbKind::Server),
+                         [](const auto& i) { return i.param == DbKind::File ? "File" : "Server"; });
+
+TEST(frmIBAN, SplitsTheCodeAndChecksIt) {
+    testing_app::assicuraApplicazione();
+    UseScriptedPrompt prompt;
+    struct Caso {
+        const char* codice;
+        QStringList messaggi;
+    };
+    const std::vector<Caso> casi{
+        {"IT23R1234567890000000001234", {u"Check digit Corretto"_s, u"Cin corretto"_s}},
+        {"IT24S1234567890000000001234", {u"Check digit Errato"_s, u"Cin errato"_s}},
+        {"R1234567890000000001234", {u"Check digit Errato"_s, u"Cin corretto"_s}},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.codice);
+        prompt->clear();
+        frmIBAN f;
+        f.txtCodice->setText(QString::fromLatin1(k.codice));
+        f.txtCodice_LostFocus();
+        f.cmdGo_Click();
+        EXPECT_EQ(prompt->texts(), k.messaggi);
+    }
+
+    frmIBAN f;
+    f.txtCodice->setText(u"IT23 R123 4567 8900 0000 0001 234"_s);
+    f.txtCodice_LostFocus();
+    EXPECT_EQ(f.txtStato->text(), u"IT"_s);
+    EXPECT_EQ(f.txtCheck->text(), u"23"_s);
+    EXPECT_EQ(f.txtCin->text(), u"R"_s);
+    EXPECT_EQ(f.txtAbi->text(), u"12345"_s);
+    EXPECT_EQ(f.txtCab->text(), u"67890"_s);
+    EXPECT_EQ(f.txtCC->text(), u"000000001234"_s);
+
+    // Boxes typed one by one: the code is composed.
+    frmIBAN g;
+    g.txtCheck->setText(u"23"_s);
+    g.txtCin->setText(u"R"_s);
+    g.txtAbi->setText(u"12345"_s);
+    g.txtCab->setText(u"67890"_s);
+    g.txtCC->setText(u"00000000123"_s);
+    prompt->clear();
+    g.cmdGo_Click();
+    EXPECT_EQ(prompt->texts(), QStringList{u"Lunghezza del C/C errata"_s});
+    g.txtCC->setText(u"000000001234"_s);
+    g.txtAbi->setText(u"1234"_s);
+    prompt->clear();
+    g.cmdGo_Click();
+    EXPECT_EQ(prompt->texts(), QStringList{u"Lunghezza Abi/Cab errate"_s});
+    g.txtAbi->setText(u"12345"_s);
+    prompt->clear();
+    g.cmdGo_Click();
+    EXPECT_EQ(prompt->texts(), (QStringList{u"Check digit Corretto"_s, u"Cin corretto"_s}));
+    EXPECT_EQ(g.txtCodice->text(), u"IT23R1234567890000000001234"_s);
+}
+
+}  // namespace

@@ -1,0 +1,977 @@
+#include "parties/widgets/DettagliCliFor.h"
+
+#include "body/claEnte.h"
+#include "charts/claPdcEP.h"
+#include "charts/claPdcF.h"
+#include "charts/ucoPdcEP.h"
+#include "charts/ucoPdcF.h"
+#include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/Amount.h"
+#include "common/values/Valori.h"
+#include "common/widgets/CampoMascherato.h"
+#include "common/widgets/ComboColonne.h"
+#include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/ucoData.h"
+#include "lookups/ucoCollProf.h"
+#include "lookups/ucoDocumenti.h"
+#include "parties/claCliFor.h"
+#include "parties/ucoCatCF.h"
+#include "parties/ucoCliFor.h"
+#include "shell/claAbilitazioni.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The key filter of a text box, kept on the box itself so that a rule may change it.
+const char* const kModo = "Modo";
+const char* const kIntere = "Intere";
+const char* const kDecimali = "Decimali";
+
+void filtro(QLineEdit* e, const QString& modo, int intere, int decimali = 0) {
+    e->setProperty(kModo, modo);
+    e->setProperty(kIntere, intere);
+    e->setProperty(kDecimali, decimali);
+}
+
+// The fixed value lists: shown text and the code the item carries.
+struct Voce {
+    const char* testo;
+    const char* codice;
+};
+const Voce kEntiPrevidenziali[] = {
+    {"2 - ENPAM - Ente Nazionale di Previdenza ed Assistenza dei Medici e degli Odontoiatri", "2"},
+    {"4 - ENPAPI - Ente Nazionale di Previdenza e Assistenza della Professione Infermieristica", "4"},
+    {"5 - INPS", "5"},
+    {"A - ALTRO", "A"},
+};
+const Voce kCategorieEP2[] = {
+    {"N - Medico di assistenza primaria", "N"},
+    {"O - Pediatra di libera scelta ", "O"},
+    {"P - Medico specialista esterno", "P"},
+    {"Q - Medico della Continuità assistenziale a tempo determinato", "Q"},
+    {"R - Medico fiscale INPS", "R"},
+    {"S - Medico convenzionato esterno INPS", "S"},
+    {"T - Medico operante presso struttura accreditata SSN", "T"},
+    {"U - Medico operante presso altri enti", "U"},
+};
+const Voce kCategorieEP4[] = {
+    {"V - Infermieri prestatori d\u2019opera occasionali", "V"},
+};
+const Voce kCategorieEP5[] = {
+    {"W - Gestione Separata INPS (Art. 2, comma 26, legge n. 335/95)", "W"},
+    {"Z - Gestione ex Enpals", "Z"},
+};
+const char* const kTributi[] = {"1004", "1038", "1040", "1048", "1100"};
+const Voce kSoci[] = {
+    {"", ""}, {"Socio Ordinario", "O"}, {"Socio Sostenitore", "S"}, {"Socio Onorario", "X"}};
+const Voce kStati[] = {
+    {"OK", ""}, {"Bloccato", "B"}, {"Allertato", "A"}, {"Cessato", "C"}, {"Trattativa", "T"}};
+const Voce kMacroCategorie[] = {
+    {"", ""}, {"Associazione", "A"}, {"Fondazione", "F"}, {"Ordine", "O"}, {"Privato", "P"}};
+const Voce kCategorieSt[] = {{"", ""},
+                             {"Persona Fisica", "1"},
+                             {"Persona Giuridica", "2"},
+                             {"Studio/Libero Professionista/Ditta", "3"},
+                             {"Associazione/Ente", "4"},
+                             {"Pubblica Amministrazione", "5"}};
+
+template <std::size_t N>
+void aggiungiVoci(QComboBox* c, const Voce (&voci)[N]) {
+    for (const Voce& v : voci) c->addItem(QString::fromUtf8(v.testo), QString::fromLatin1(v.codice));
+}
+
+// An in-house combo: text and code, only the text shown, no headers.
+template <std::size_t N>
+void riempiInterno(ComboColonne* c, const char* colonna, const Voce (&voci)[N]) {
+    c->setColonne({QString::fromLatin1(colonna), u"Codice"_s});
+    for (const Voce& v : voci) c->aggiungiRiga({QString::fromUtf8(v.testo), QString::fromLatin1(v.codice)});
+    Globale::ImpostaCombo(c, false, false);
+    c->tabella()->setColumnHidden(1, true);
+}
+
+// The plain text boxes: control, column, key filter.
+struct Casella {
+    const char* nome;
+    const char* colonna;
+    const char* modo;
+    int intere;
+    int decimali;
+};
+// clang-format off
+const Casella kCaselle[] = {
+    {"txtCodice", "Codice", "NP", 9, 0},
+    {"txtRagSoc", "RagSoc", "", 0, 0},
+    {"txtTitoloOnorifico", "TitoloOnorifico", "", 0, 0},
+    {"txtPresso", "Presso", "", 0, 0},
+    {"txtIndirizzo", "Indirizzo", "", 0, 0},
+    {"txtCAP", "Cap", "NP", 5, 0},
+    {"txtLocalita", "Localita", "", 0, 0},
+    {"txtProvincia", "Provincia", ">A", 2, 0},
+    {"txtNazione", "Nazione", "", 0, 0},
+    {"txtCodStato", "CodStato", "NP", 3, 0},
+    {"txtIdPaese", "IdPaese", ">A", 2, 0},
+    {"txtCodFisc", "CodFisc", "NP", 11, 0},
+    {"txtPIVA", "PIVA", "NP", 11, 0},
+    {"txtTelefono", "Telefono", "", 0, 0},
+    {"txtCellulare", "Cellulare", "", 0, 0},
+    {"txtFax", "Fax", "", 0, 0},
+    {"txtEmail", "email", "", 0, 0},
+    {"txtPEC", "PEC", "", 0, 0},
+    {"txtInternet", "Internet", "", 0, 0},
+    {"txtBanca", "Banca", "", 0, 0},
+    {"txtABI", "ABI", "NP", 5, 0},
+    {"txtCAB", "CAB", "NP", 5, 0},
+    {"txtIBAN", "IBAN", ">A", 34, 0},
+    {"txtBicSwift", "BicSwift", ">A", 11, 0},
+    {"txtQuietanzante", "Quietanzante", "", 0, 0},
+    {"txtNote", "Note", "", 0, 0},
+    {"txtProgressivo", "Progressivo", "NP", 9, 0},
+    {"txtCodiceUfficioFPA", "CodiceUfficioFPA", ">A", 6, 0},
+    {"txtCodiceSDI", "CodiceSDI", ">A", 7, 0},
+    {"txtPecFattura", "PecFattura", "", 0, 0},
+    {"txtCodiceIscrizione", "CodiceIscrizione", "", 0, 0},
+    {"txtNumIscrizione", "NumIscrizione", "NP", 9, 0},
+    {"txtSettori", "Settori", "", 0, 0},
+    {"txtIscritti", "Iscritti", "NP", 3, 2},
+    {"txtCognome", "Cognome", ">A", 30, 0},
+    {"txtNome", "Nome", ">A", 30, 0},
+    {"txtSesso", "Sesso", ">A", 1, 0},
+    {"txtDataNascita", "DataNascita", "D", 10, 0},
+    {"txtComuneNascita", "ComuneNascita", "", 0, 0},
+    {"txtProvinciaNascita", "ProvinciaNascita", ">A", 2, 0},
+    {"txtCodStatoNascita", "CodStatoNascita", "NP", 3, 0},
+    {"txtRitenuta", "Ritenuta", "NV", 2, 2},
+    {"txtCassaPrevidenza", "CassaPrevidenza", "NV", 2, 3},
+    {"txtIVA", "IVA", "NV", 2, 2},
+    {"txtINPS", "INPS", "NV", 2, 3},
+    {"txtCatParticolari", "CuCatParticolari", ">A", 2, 0},
+    {"txtEventiEcz", "CuEventiEcz", "NP", 2, 0},
+    {"txtNumSocio", "NumSocio", "NP", 9, 0},
+    {"txtContatto", "Contatto", "", 0, 0},
+    {"txtRappresentante", "Rappresentante", "", 0, 0},
+    {"txtNoteHelpDesk", "NoteHelpDesk", "", 0, 0},
+    {"txtTravaso", "Travaso", "", 0, 0},
+};
+// The tick boxes and their columns.
+struct Spunta {
+    const char* nome;
+    const char* colonna;
+};
+const Spunta kSpunte[] = {
+    {"chkFlIscrittoAlbo", "FlIscrittoAlbo"}, {"chkFlIscrittoElenco", "FlIscrittoElenco"},
+    {"chkFlIscrittoPraticanti", "FlIscrittoPraticanti"}, {"chkFlProfessionista", "FlProfessionista"},
+    {"chkFlMod770", "FlMod770"}, {"chkFlPersonaFisica", "FlPersonaFisica"}, {"chkSoggettoFPA", "SoggettoFPA"},
+    {"chkSplitPayment", "FlSplitPayment"}, {"chkFlNoElencoCF", "FlNoElencoCF"}, {"chkInvioAdE", "FlInvioAdE"},
+    {"chkOrdine", "FlOrdine"},
+};
+// The percentages and the decimals their boxes show.
+struct Percentuale {
+    const char* colonna;
+    int decimali;
+};
+const Percentuale kPercentuali[] = {{"Ritenuta", 2}, {"CassaPrevidenza", 3}, {"IVA", 2}, {"INPS", 3}};
+// The caller's texts copied into the boxes when not empty.
+const char* const kPrefill[] = {
+    "TitoloOnorifico", "RagSoc", "Presso", "Indirizzo", "Cap", "Localita", "Provincia", "Nazione",
+    "CodFisc", "Piva", "Telefono", "Cellulare", "Fax", "email", "PEC", "Internet", "Banca", "ABI", "CAB",
+    "IBAN", "Cognome", "Nome",
+};
+// clang-format on
+
+QString lat(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+// The box of a column in the frames (the prefill names VAT number "Piva").
+QLineEdit* casellaDi(QWidget* a, QWidget* b, const QString& colonna) {
+    const QString c = colonna == u"Piva"_s ? u"PIVA"_s : colonna;
+    for (const Casella& k : kCaselle)
+        if (c == lat(k.colonna)) {
+            QLineEdit* e = a->findChild<QLineEdit*>(lat(k.nome));
+            return e ? e : b->findChild<QLineEdit*>(lat(k.nome));
+        }
+    return nullptr;
+}
+
+QString percentuale(const Amount& a, int decimali) {
+    return a.format(decimali, false);
+}
+
+bool selezionaCodice(QComboBox* c, const QString& codice) {
+    const int i = c->findData(codice);
+    c->setCurrentIndex(i);
+    return i >= 0;
+}
+
+// A frame of label-and-control pairs, two a row.
+struct Griglia {
+    QGridLayout* g;
+    QWidget* w;
+    int riga = 0, colonna = 0;
+    void metti(QLabel* l, QWidget* c) {
+        if (l) g->addWidget(l, riga, colonna * 2);
+        g->addWidget(c, riga, colonna * 2 + 1, 1, l ? 1 : 2);
+        if (++colonna == 2) {
+            colonna = 0;
+            ++riga;
+        }
+    }
+    QLabel* etichetta(const QString& nome, const QString& testo) {
+        auto* l = new QLabel(testo, w);
+        l->setObjectName(nome);
+        return l;
+    }
+    void casella(QLineEdit*& e, const char* nome, const QString& testo) {
+        e = new QLineEdit(w);
+        e->setObjectName(lat(nome));
+        metti(etichetta(u"lbl"_s + lat(nome).mid(3), testo), e);
+    }
+    // A box with the button that copies its text (cmdCopiaEmail_<indice>).
+    void casellaCopia(QLineEdit*& e, const char* nome, const QString& testo, int indice) {
+        auto* riga = new QWidget(w);
+        auto* l = new QHBoxLayout(riga);
+        l->setContentsMargins(0, 0, 0, 0);
+        e = new QLineEdit(riga);
+        e->setObjectName(lat(nome));
+        auto* copia = new QPushButton(u"Copia"_s, riga);
+        copia->setObjectName(u"cmdCopiaEmail_%1"_s.arg(indice));
+        copia->setFocusPolicy(Qt::NoFocus);
+        l->addWidget(e, 1);
+        l->addWidget(copia);
+        metti(etichetta(u"lbl"_s + lat(nome).mid(3), testo), riga);
+    }
+    void spunta(QCheckBox*& c, const char* nome, const QString& testo) {
+        c = new QCheckBox(testo, w);
+        c->setObjectName(lat(nome));
+        c->setProperty("Tag", u"CHK"_s);
+        metti(nullptr, c);
+    }
+    QComboBox* combo(const char* nome, const QString& testo) {
+        auto* c = new QComboBox(w);
+        c->setObjectName(lat(nome));
+        c->setProperty("Tag", u"CMB"_s);
+        metti(etichetta(u"lbl"_s + lat(nome).mid(3), testo), c);
+        return c;
+    }
+};
+
+}  // namespace
+
+DettagliCliFor::DettagliCliFor(QWidget* frmDettaglio, QWidget* frmDatiProfessionali)
+    : QObject(frmDettaglio), frmDettaglio_(frmDettaglio), frmDatiProfessionali_(frmDatiProfessionali) {
+    setObjectName(u"DettagliCliFor"_s);
+    costruisciDettaglio();
+    costruisciDatiProfessionali();
+    for (const Casella& k : kCaselle) {
+        QLineEdit* e = casellaDi(frmDettaglio_, frmDatiProfessionali_, lat(k.colonna));
+        e->setProperty("Tag", u"BL"_s);
+        if (*k.modo) {
+            filtro(e, lat(k.modo), k.intere, k.decimali);
+            e->installEventFilter(this);
+        }
+    }
+    collega();
+    aggiungiVoci(cmbCuCodiceEP, kEntiPrevidenziali);
+    cmbCuCodiceEP->setCurrentIndex(-1);
+    for (const char* t : kTributi) cmbTributo->addItem(lat(t));
+    cmbTributo->setCurrentIndex(-1);
+    aggiungiVoci(cmbSocio, kSoci);
+    cmbSocio->setCurrentIndex(-1);
+    riempiInterno(cmbStato, "Stato", kStati);
+    riempiInterno(cmbMacroCat, "MacroCategoria", kMacroCategorie);
+    riempiInterno(cmbCategoriaSt, "CategoriaSt", kCategorieSt);
+}
+
+void DettagliCliFor::costruisciDettaglio() {
+    QWidget* f = frmDettaglio_;
+    auto* g = new QGridLayout(f);
+    Griglia d{g, f};
+
+    d.casella(txtCodice, "txtCodice", u"Codice"_s);
+    d.casella(txtRagSoc, "txtRagSoc", u"Denominazione"_s);
+    d.casella(txtTitoloOnorifico, "txtTitoloOnorifico", u"Titolo Onorifico"_s);
+    d.casella(txtPresso, "txtPresso", u"Presso"_s);
+    d.casella(txtIndirizzo, "txtIndirizzo", u"Indirizzo"_s);
+    d.casella(txtCAP, "txtCAP", u"C.A.P."_s);
+    d.casella(txtLocalita, "txtLocalita", u"Località"_s);
+    d.casella(txtProvincia, "txtProvincia", u"Provincia"_s);
+    txtProvincia->setToolTip(u"Inserire 'EE' per stato estero"_s);
+    d.casella(txtNazione, "txtNazione", u"Nazione"_s);
+    d.casella(txtCodStato, "txtCodStato", u"Codice Stato Estero (Mod. UNICO)"_s);
+    d.casella(txtIdPaese, "txtIdPaese", u"Id Paese Estero"_s);
+    d.casellaCopia(txtCodFisc, "txtCodFisc", u"Codice Fiscale"_s, 6);
+    d.casellaCopia(txtPIVA, "txtPIVA", u"Partita IVA"_s, 7);
+    d.casella(txtTelefono, "txtTelefono", u"Telefono"_s);
+    d.casella(txtCellulare, "txtCellulare", u"Cellulare"_s);
+    d.casella(txtFax, "txtFax", u"Fax"_s);
+    d.casellaCopia(txtEmail, "txtEmail", u"E-mail"_s, 0);
+    d.casellaCopia(txtPEC, "txtPEC", u"PEC"_s, 1);
+    d.casellaCopia(txtInternet, "txtInternet", u"Internet"_s, 2);
+    cmbCodPag = new ComboColonne(f);
+    cmbCodPag->setObjectName(u"cmbCodPag"_s);
+    cmbCodPag->setProperty("Tag", u"CMB"_s);
+    d.metti(d.etichetta(u"lblCodPag"_s, u"Pagamento"_s), cmbCodPag);
+    d.casella(txtBanca, "txtBanca", u"Banca / CCP"_s);
+    d.casella(txtABI, "txtABI", u"ABI/CAB"_s);
+    d.casella(txtCAB, "txtCAB", QString());
+    d.casella(txtIBAN, "txtIBAN", u"IBAN"_s);
+    d.casella(txtBicSwift, "txtBicSwift", u"Bic/Swift"_s);
+    d.casella(txtQuietanzante, "txtQuietanzante", u"Quietanzante"_s);
+    ucoCliForDelegato = new ucoCliFor(f);
+    ucoCliForDelegato->setObjectName(u"ucoCliForDelegato"_s);
+    d.metti(d.etichetta(u"lblCliForDelegato"_s, u"Delegato Risc."_s), ucoCliForDelegato);
+    d.casella(txtNote, "txtNote", u"Note"_s);
+    lblNote = f->findChild<QLabel*>(u"lblNote"_s);
+    ucoPdcEP_ = new ucoPdcEP(f);
+    d.metti(d.etichetta(u"lblPdcEP"_s, u"Conto di Riferimento"_s), ucoPdcEP_);
+    ucoPdcEpCtp = new ucoPdcEP(f);
+    ucoPdcEpCtp->setObjectName(u"ucoPdcEpCtp"_s);
+    d.metti(d.etichetta(u"lblPdcEpCtp"_s, u"Contropartita"_s), ucoPdcEpCtp);
+    ucoPdcF_ = new ucoPdcF(f);
+    d.metti(d.etichetta(u"lblPdcF"_s, u"Conto Fin. predefinito"_s), ucoPdcF_);
+    ucoCatCFDett = new ucoCatCF(f);
+    ucoCatCFDett->setObjectName(u"ucoCatCFDett"_s);
+    d.metti(d.etichetta(u"lblCatCFDett"_s, u"Categoria"_s), ucoCatCFDett);
+    d.casella(txtProgressivo, "txtProgressivo", u"Progr. Categoria"_s);
+    ucoDataFine = new ucoData(f);
+    ucoDataFine->setObjectName(u"ucoDataFine"_s);
+    d.metti(d.etichetta(u"lblDataFine"_s, u"Data Cessazione"_s), ucoDataFine);
+    d.spunta(chkFlPersonaFisica, "chkFlPersonaFisica", u"Persona Fisica"_s);
+    cmbCuCodiceEP = new QComboBox(f);
+    cmbCuCodiceEP->setObjectName(u"cmbCuCodiceEP"_s);
+    cmbCuCodiceEP->setProperty("Tag", u"CMB"_s);
+    lblCuCodiceEP = d.etichetta(u"lblCuCodiceEP"_s, u"Codice Ente Previdenziale"_s);
+    d.metti(lblCuCodiceEP, cmbCuCodiceEP);
+    d.spunta(chkFlNoElencoCF, "chkFlNoElencoCF", u"Escludi dall'elenco IVA clienti e fornitori"_s);
+    d.spunta(chkSoggettoFPA, "chkSoggettoFPA", u"Soggetto a fattura elettronica"_s);
+    d.spunta(chkSplitPayment, "chkSplitPayment", u"Split Payment"_s);
+    d.spunta(chkInvioAdE, "chkInvioAdE", u"Invia fatt. all'Agenzia delle Entrate"_s);
+    d.casella(txtCodiceUfficioFPA, "txtCodiceUfficioFPA", u"Codice ufficio IPA"_s);
+    d.casella(txtCodiceSDI, "txtCodiceSDI", u"Codice SDI"_s);
+    txtCodiceSDI->setToolTip(u"Codice univoco presso SDI (oppure 0000000)"_s);
+    d.casella(txtPecFattura, "txtPecFattura", u"Pec Fattura"_s);
+    d.casella(txtCodiceIscrizione, "txtCodiceIscrizione", QString());
+    ucoDocumenti_ = new ucoDocumenti(f);
+    d.metti(nullptr, ucoDocumenti_);
+    g->setRowStretch(d.riga + 1, 1);
+}
+
+void DettagliCliFor::costruisciDatiProfessionali() {
+    QWidget* f = frmDatiProfessionali_;
+    auto* g = new QVBoxLayout(f);
+    auto gruppo = [&](QGroupBox*& b, const char* nome, const QString& titolo) {
+        b = new QGroupBox(titolo, f);
+        b->setObjectName(lat(nome));
+        g->addWidget(b);
+        return Griglia{new QGridLayout(b), b};
+    };
+
+    Griglia albo{new QGridLayout, f};
+    g->addLayout(albo.g);
+    albo.spunta(chkFlIscrittoAlbo, "chkFlIscrittoAlbo", u"Iscritto all'Albo"_s);
+    albo.spunta(chkFlIscrittoElenco, "chkFlIscrittoElenco", u"Iscritto all'Elenco Speciale"_s);
+    albo.spunta(chkFlIscrittoPraticanti, "chkFlIscrittoPraticanti", u"Iscritto Registro Praticanti"_s);
+    albo.casella(txtNumIscrizione, "txtNumIscrizione", u"Numero di Iscrizione"_s);
+    albo.casella(txtSettori, "txtSettori", u"Sezione/Settore"_s);
+    albo.spunta(chkOrdine, "chkOrdine", u"Collegio/Ordine"_s);
+    albo.casella(txtIscritti, "txtIscritti", u"Nr. Iscritti"_s);
+    albo.spunta(chkFlMod770, "chkFlMod770", u"Percipiente mod. 770"_s);
+    albo.spunta(chkFlProfessionista, "chkFlProfessionista", u"Soggetto a Ritenuta d'Acconto"_s);
+
+    QGroupBox* personali = nullptr;
+    Griglia p = gruppo(personali, "fraDatiPersonali", u"Dati Personali"_s);
+    p.casella(txtCognome, "txtCognome", u"Cognome / Nome"_s);
+    p.casella(txtNome, "txtNome", QString());
+    lstSesso = new QListWidget(personali);
+    lstSesso->setObjectName(u"lstSesso"_s);
+    lstSesso->addItems({u"Maschio"_s, u"Femmina"_s});
+    lstSesso->setMaximumHeight(40);
+    p.metti(p.etichetta(u"lblSesso"_s, u"Sesso"_s), lstSesso);
+    txtSesso = new QLineEdit(personali);
+    txtSesso->setObjectName(u"txtSesso"_s);
+    txtSesso->setMaximumWidth(30);
+    p.metti(nullptr, txtSesso);
+    p.casella(txtDataNascita, "txtDataNascita", u"Data di Nascita"_s);
+    p.casella(txtComuneNascita, "txtComuneNascita", u"Comune o Stato Estero di Nascita"_s);
+    p.casella(txtProvinciaNascita, "txtProvinciaNascita", u"Provincia di Nascita"_s);
+    txtProvinciaNascita->setToolTip(u"Inserire 'EE' per stato estero"_s);
+    p.casella(txtCodStatoNascita, "txtCodStatoNascita", u"Codice Stato Estero (Mod. UNICO)"_s);
+
+    Griglia r = gruppo(fraProfessionista, "fraProfessionista", u"Dati del Professionista"_s);
+    ucoCollProf_ = new ucoCollProf(fraProfessionista);
+    ucoCollProf_->setProperty("Tag", u"UCO"_s);
+    r.metti(r.etichetta(u"lblCollProf"_s, u"Causale Ritenuta"_s), ucoCollProf_);
+    cmbTributo = r.combo("cmbTributo", u"Codice Tributo"_s);
+    cmbTributo->setEditable(true);
+    r.casella(txtRitenuta, "txtRitenuta", u"% Ritenuta d'Acconto"_s);
+    r.casella(txtCassaPrevidenza, "txtCassaPrevidenza", u"% Cassa di Previdenza"_s);
+    r.casella(txtIVA, "txtIVA", u"% IVA da applicare"_s);
+    r.casella(txtINPS, "txtINPS", u"% Contributi INPS"_s);
+
+    QGroupBox* cu = nullptr;
+    Griglia e = gruppo(cu, "fraEntePrevidenziale", QString());
+    ucoCliForEP = new ucoCliFor(cu);
+    ucoCliForEP->setObjectName(u"ucoCliForEP"_s);
+    ucoCliForEP->setProperty("Tag", u"UCO"_s);
+    e.metti(e.etichetta(u"lblCliForEP"_s, u"Ente Previdenziale"_s), ucoCliForEP);
+    lblCuCodCatEP = e.etichetta(u"lblCuCodCatEP"_s, u"Cat. EP"_s);
+    cmbCuCodCatEP = new QComboBox(cu);
+    cmbCuCodCatEP->setObjectName(u"cmbCuCodCatEP"_s);
+    cmbCuCodCatEP->setProperty("Tag", u"CMB"_s);
+    e.metti(lblCuCodCatEP, cmbCuCodCatEP);
+    e.casella(txtCatParticolari, "txtCatParticolari", u"Categorie Particolari"_s);
+    e.casella(txtEventiEcz, "txtEventiEcz", u"Eventi Eccezion."_s);
+
+    Griglia s = gruppo(fraSoci, "fraSoci", u"Soci e contributi"_s);
+    cmbSocio = s.combo("cmbSocio", u"Categoria Socio"_s);
+    s.casella(txtNumSocio, "txtNumSocio", u"Numero di Iscrizione"_s);
+    ucoDataIscrizione = new ucoData(fraSoci);
+    ucoDataIscrizione->setObjectName(u"ucoDataIscrizione"_s);
+    s.metti(s.etichetta(u"lblDataIscrizione"_s, u"Data Iscrizione"_s), ucoDataIscrizione);
+    ucoDataCancellazione = new ucoData(fraSoci);
+    ucoDataCancellazione->setObjectName(u"ucoDataCancellazione"_s);
+    s.metti(s.etichetta(u"lblDataCancellazione"_s, u"Data Cancellazione"_s), ucoDataCancellazione);
+
+    Griglia h = gruppo(frmGestFendri, "frmGestFendri", QString());
+    h.casella(txtContatto, "txtContatto", u"Contatto"_s);
+    h.casella(txtRappresentante, "txtRappresentante", u"Legale Rappresentante"_s);
+    auto interno = [&](ComboColonne*& c, const char* nome, const QString& testo) {
+        c = new ComboColonne(frmGestFendri);
+        c->setObjectName(lat(nome));
+        c->setProperty("Tag", u"CMB"_s);
+        h.metti(h.etichetta(u"lbl"_s + lat(nome).mid(3), testo), c);
+    };
+    interno(cmbStato, "cmbStato", u"Stato"_s);
+    interno(cmbMacroCat, "cmbMacroCat", u"MacroCategoria"_s);
+    interno(cmbCategoriaSt, "cmbCategoriaSt", u"Categoria Stat."_s);
+    h.casella(txtNoteHelpDesk, "txtNoteHelpDesk", u"Note Help Desk"_s);
+    txtTravaso = new QLineEdit(frmGestFendri);
+    txtTravaso->setObjectName(u"txtTravaso"_s);
+    h.metti(nullptr, txtTravaso);
+    g->addStretch(1);
+}
+
+void DettagliCliFor::collega() {
+    connect(txtProvincia, &QLineEdit::textChanged, this, &DettagliCliFor::txtProvincia_Change);
+    connect(txtProvinciaNascita, &QLineEdit::textChanged, this, &DettagliCliFor::txtProvinciaNascita_Change);
+    connect(chkFlPersonaFisica, &QCheckBox::toggled, this, &DettagliCliFor::chkFlPersonaFisica_Click);
+    for (QCheckBox* c : {chkFlIscrittoAlbo, chkFlIscrittoElenco, chkFlIscrittoPraticanti})
+        connect(c, &QCheckBox::toggled, this, [this, c] { chkIscritto_Click(c); });
+    connect(chkFlProfessionista, &QCheckBox::toggled, this, &DettagliCliFor::chkFlProfessionista_Click);
+    connect(chkOrdine, &QCheckBox::toggled, this, &DettagliCliFor::chkOrdine_Click);
+    connect(chkSoggettoFPA, &QCheckBox::toggled, this, &DettagliCliFor::chkSoggettoFPA_Click);
+    connect(txtCodiceUfficioFPA, &QLineEdit::textChanged, this, &DettagliCliFor::txtCodiceUfficioFPA_Change);
+    connect(txtCodiceSDI, &QLineEdit::textChanged, this, &DettagliCliFor::txtCodiceSDI_Change);
+    connect(txtPecFattura, &QLineEdit::textChanged, this, &DettagliCliFor::txtCodiceSDI_Change);
+    connect(lstSesso, &QListWidget::currentRowChanged, this, &DettagliCliFor::lstSesso_Click);
+    connect(txtSesso, &QLineEdit::textChanged, this, &DettagliCliFor::txtSesso_Change);
+    connect(ucoCatCFDett, &ComboRicerca::Change, this, &DettagliCliFor::ucoCatCFDett_Change);
+    connect(ucoCollProf_, &ComboRicerca::Change, this, &DettagliCliFor::ucoCollProf_Change);
+    connect(ucoCliForEP, &CampoRicerca::AfterClick, this, &DettagliCliFor::ucoCliForEP_Change);
+    connect(ucoPdcEP_, &CampoRicerca::AfterClick, this, &DettagliCliFor::ucoPdcEP_AfterClick);
+    for (QComboBox* c : {static_cast<QComboBox*>(cmbCodPag), cmbTributo, cmbCuCodCatEP, cmbCuCodiceEP})
+        c->installEventFilter(this);
+    cmbTributo->lineEdit()->installEventFilter(this);  // the typed text takes the keys
+    ucoCatCFDett->combo()->installEventFilter(this);
+    txtLocalita->installEventFilter(this);
+    txtNazione->installEventFilter(this);
+}
+
+bool DettagliCliFor::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusOut) {
+        if (o == txtLocalita || o == txtNazione) {
+            auto* t = static_cast<QLineEdit*>(o);
+            t->setText(t->text().toUpper());
+        } else if (o == ucoCatCFDett->combo()) {
+            ucoCatCFDett_LostFocus();
+        }
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* ke = static_cast<QKeyEvent*>(e);
+    if (auto* c = qobject_cast<QComboBox*>(o); c && o != ucoCatCFDett->combo()) {
+        if (ke->key() != Qt::Key_Delete) return false;
+        cmb_KeyDown(c, 46);
+        return true;
+    }
+    auto* t = qobject_cast<QLineEdit*>(o);
+    if (!t) return false;
+    if (t == cmbTributo->lineEdit()) {
+        if (ke->key() != Qt::Key_Delete) return false;
+        cmb_KeyDown(cmbTributo, 46);
+        return true;
+    }
+    if (t == txtIdPaese && ke->key() == Qt::Key_F9) {
+        txtIdPaese_KeyDown(120);
+        return true;
+    }
+    const QString modo = t->property(kModo).toString();
+    if (modo.isEmpty()) return false;
+    return Globale::FiltraTasto(t, ke, modo, t->property(kIntere).toInt(), t->property(kDecimali).toInt()) !=
+           EsitoTasto::NonCarattere;
+}
+
+void DettagliCliFor::Inizializza() {
+    ucoPdcEP_->Clear();
+    ucoPdcEP_->FlagCF = u"CF"_s;
+    ucoPdcEpCtp->Clear();
+    ucoPdcF_->Clear();
+    ucoCliForEP->flEP = true;
+    const bool economica = Globale::Run().FlCoGe;
+    ucoPdcEpCtp->setVisible(economica);
+    frmDettaglio_->findChild<QLabel*>(u"lblPdcEpCtp"_s)->setVisible(economica);
+    ucoPdcF_->setVisible(!economica);
+    frmDettaglio_->findChild<QLabel*>(u"lblPdcF"_s)->setVisible(!economica);
+
+    const bool interno = Globale::Run().FlInterna || Globale::Ente().FlGestFendri;
+    frmGestFendri->setVisible(interno);
+    for (const char* l : {"lblTelefono", "lblCellulare", "lblFax"})
+        frmDettaglio_->findChild<QLabel*>(lat(l))->setEnabled(!interno);
+    txtTravaso->setVisible(Globale::Run().FlDebug);
+    fraSoci->setVisible(claAbilitazioni().GestioneSoci());
+    txtCodiceIscrizione->setVisible(claCliFor::EnteKUVAS());
+    CaricaCategorieEP({});
+    SelezionaEntePrevidenziale({});
+}
+
+void DettagliCliFor::CaricaPagamenti() {
+    cmbCodPag->setColonne({u"Descrizione"_s, u"Codice"_s});
+    Globale::ImpostaCombo(cmbCodPag, false, true);
+    try {
+        db::Query q = Globale::ConnessioneEnte().query(
+            u"SELECT Descrizione, Codice FROM TabPag ORDER BY Descrizione"_s);
+        while (q.next()) cmbCodPag->aggiungiRiga({q.text(0), q.text(1)});
+    } catch (const std::exception& e) {
+        Seams::prompt().message(u"Errore: "_s + QString::fromUtf8(e.what()), Buttons::Ok, Icon::None);
+    }
+    cmbCodPag->tabella()->setColumnHidden(1, true);
+    cmbCodPag->setCurrentIndex(-1);
+}
+
+void DettagliCliFor::CaricaCategorieEP(const QString& codice) {
+    QString ente;
+    if (ucoCliForEP->Codice != 0) {
+        claCliFor s;
+        if (s.Cerca(ucoCliForEP->Codice) == claCliFor::EsitoCerca::Trovato) ente = s.CuCodiceEP;
+    }
+    if (!ente.isEmpty()) {
+        cmbCuCodCatEP->clear();
+        if (ente == u"2"_s)
+            aggiungiVoci(cmbCuCodCatEP, kCategorieEP2);
+        else if (ente == u"4"_s)
+            aggiungiVoci(cmbCuCodCatEP, kCategorieEP4);
+        else if (ente == u"5"_s)
+            aggiungiVoci(cmbCuCodCatEP, kCategorieEP5);
+    }
+    cmbCuCodCatEP->setVisible(!ente.isEmpty());
+    lblCuCodCatEP->setVisible(!ente.isEmpty());
+    cmbCuCodCatEP->setCurrentIndex(-1);
+    if (!codice.isEmpty()) selezionaCodice(cmbCuCodCatEP, codice);
+}
+
+void DettagliCliFor::SelezionaEntePrevidenziale(const QString& codice) {
+    const bool scelto = !codice.isEmpty() && selezionaCodice(cmbCuCodiceEP, codice);
+    if (!scelto) cmbCuCodiceEP->setCurrentIndex(-1);
+    lblNote->setText(scelto ? u"Cod.Azienda EP"_s : u"Note"_s);
+}
+
+void DettagliCliFor::ImpostaDefaultFPA() {
+    if (Globale::Run().AnnoCorrente >= 2019) {
+        chkSoggettoFPA->setChecked(true);
+        chkSoggettoFPA_Click();
+        chkSoggettoFPA->setVisible(false);
+    } else {
+        chkSoggettoFPA->setVisible(true);
+    }
+}
+
+bool DettagliCliFor::MostraAnagrafica(int codice) {
+    db::Query q;
+    try {
+        q = Globale::ConnessioneEnte().query(u"SELECT * FROM CliFor WHERE Codice = ?"_s, {codice});
+        if (!q.next()) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    frmDettaglio_->setEnabled(false);
+    frmDatiProfessionali_->setEnabled(false);
+    codiceMostrato_ = codice;
+    // One unreadable value leaves the rest shown: the display never reports.
+    try {
+        const bool kuvas = claCliFor::EnteKUVAS();
+        auto colonna = [&](const QString& c) { return q.hasColumn(c) ? q.value(c) : QVariant(); };
+        auto percentuale_ = [](const QString& c) {
+            for (const Percentuale& p : kPercentuali)
+                if (c == lat(p.colonna)) return true;
+            return false;
+        };
+        for (const Casella& k : kCaselle) {
+            const QString c = lat(k.colonna);
+            QLineEdit* e = casellaDi(frmDettaglio_, frmDatiProfessionali_, c);
+            if ((c == u"CodiceIscrizione"_s && !kuvas) || percentuale_(c)) continue;
+            const QVariant v = colonna(c);
+            if (c == u"DataNascita"_s)
+                e->setText(v.isNull() ? QString() : q.date(c).toString(u"dd/MM/yyyy"_s));
+            else if (c == u"NumSocio"_s)
+                e->setText(v.isNull() || v.toLongLong() == 0 ? QString() : v.toString());
+            else if (c == u"Progressivo"_s)
+                e->setText(v.toString().trimmed());
+            else
+                e->setText(v.isNull() ? QString() : v.toString());
+        }
+        if (kuvas) txtCodiceIscrizione->setVisible(true);
+
+        if (q.isNull(u"CodPag"_s) || Globale::SelezionaCombo(cmbCodPag, u"Codice"_s, q.text(u"CodPag"_s)) ==
+                                         EsitoSelezione::NonTrovato)
+            cmbCodPag->setCurrentIndex(-1);
+        if (q.isNull(u"CliForDelegato"_s) || !ucoCliForDelegato->Cerca(q.toInt(u"CliForDelegato"_s)))
+            ucoCliForDelegato->Clear();
+        for (const Spunta& s : kSpunte) {
+            QCheckBox* c = frmDettaglio_->findChild<QCheckBox*>(lat(s.nome));
+            if (!c) c = frmDatiProfessionali_->findChild<QCheckBox*>(lat(s.nome));
+            c->setChecked(q.flag(lat(s.colonna)));
+        }
+        // A box already in its state runs its rule all the same.
+        chkFlPersonaFisica_Click();
+        chkFlProfessionista_Click();
+        chkOrdine_Click();
+        chkSoggettoFPA_Click();
+        SelezionaEntePrevidenziale(q.text(u"CuCodiceEP"_s));
+
+        ucoCollProf_->Codice(q.toInt(u"CollProf"_s));
+        if (q.isNull(u"CollProf"_s)) ucoCollProf_->Clear();
+        cmbTributo->setCurrentIndex(cmbTributo->findText(q.text(u"Tributo"_s)));
+        cmbTributo->setEditText(q.text(u"Tributo"_s));
+        for (const Percentuale& p : kPercentuali) {
+            const QString c = lat(p.colonna);
+            casellaDi(frmDettaglio_, frmDatiProfessionali_, c)->setText(percentuale(q.amount(c), p.decimali));
+        }
+        if (const int ep = q.toInt(u"CuCliForEP"_s); ep == 0 || !ucoCliForEP->Cerca(ep)) ucoCliForEP->Clear();
+        CaricaCategorieEP(q.text(u"CuCodCatEP"_s));
+
+        // An account look-up shows the stored account with its description, when
+        // the chart has it.
+        auto conto = [&q](ucoPdcEP* u, const QString& prefisso) {
+            u->Clear();
+            u->Mastro = q.toInt(prefisso + u"Mastro"_s);
+            u->Conto = q.toInt(prefisso + u"Conto"_s);
+            u->Partita = q.toInt(prefisso + u"Partita"_s);
+            claPdcEP c;
+            u->Text(c.Cerca(u->Mastro, u->Conto, u->Partita) == claPdcEP::EsitoCerca::Trovato
+                        ? c.DescrizioneExt
+                        : QString());
+        };
+        conto(ucoPdcEP_, QString());
+        ucoPdcEP_->FlagCF = u"CF"_s;
+        conto(ucoPdcEpCtp, u"Ctp"_s);
+        ucoPdcF_->Clear();
+        ucoPdcF_->Tipo = q.text(u"PdcFTipo"_s);
+        ucoPdcF_->Titolo = q.toInt(u"PdcFTitolo"_s);
+        ucoPdcF_->Categoria = q.toInt(u"PdcFCategoria"_s);
+        ucoPdcF_->Capitolo = q.toInt(u"PdcFCapitolo"_s);
+        ucoPdcF_->Voce = q.toInt(u"PdcFVoce"_s);
+        claPdcF f;
+        ucoPdcF_->Text(f.Cerca(ucoPdcF_->Tipo, ucoPdcF_->Titolo, ucoPdcF_->Categoria, ucoPdcF_->Capitolo,
+                               ucoPdcF_->Voce) == claPdcF::EsitoCerca::Trovato
+                           ? f.DescrizioneExt
+                           : QString());
+
+        categoriaSalvata_ = q.text(u"Categoria"_s);
+        progressivoSalvato_ = q.integer(u"Progressivo"_s);
+        if (categoriaSalvata_.isEmpty())
+            ucoCatCFDett->Clear();
+        else
+            ucoCatCFDett->Codice(categoriaSalvata_);
+        ucoCatCFDett_Change();
+        txtProgressivo->setText(q.text(u"Progressivo"_s).trimmed());
+        ucoDataFine->Text(q.isNull(u"DataFine"_s) ? QString()
+                                                  : q.date(u"DataFine"_s).toString(u"dd/MM/yyyy"_s));
+
+        ucoDocumenti_->CliFor = codice;
+        ucoDocumenti_->Procedura = u"mnuCliFor"_s;
+        ucoDocumenti_->Apri();
+
+        if (Globale::Run().FlInterna || Globale::Ente().FlGestFendri) {
+            for (auto [combo, c] : {std::pair{cmbStato, "Stato"}, std::pair{cmbMacroCat, "MacroCategoria"},
+                                    std::pair{cmbCategoriaSt, "CategoriaSt"}})
+                if (Globale::SelezionaCombo(combo, u"Codice"_s, q.text(lat(c))) == EsitoSelezione::NonTrovato)
+                    combo->setCurrentIndex(-1);
+        }
+        if (claAbilitazioni().GestioneSoci()) {
+            if (!selezionaCodice(cmbSocio, q.text(u"CodSocio"_s))) cmbSocio->setCurrentIndex(-1);
+            cmbSocio->setProperty("ValorePrecedente", q.text(u"CodSocio"_s));
+            ucoDataIscrizione->Text(q.isNull(u"DataIscrizione"_s)
+                                        ? QString()
+                                        : q.date(u"DataIscrizione"_s).toString(u"dd/MM/yyyy"_s));
+            ucoDataCancellazione->Text(q.isNull(u"DataCancellazione"_s)
+                                           ? QString()
+                                           : q.date(u"DataCancellazione"_s).toString(u"dd/MM/yyyy"_s));
+        }
+    } catch (const std::exception&) {
+    }
+    return true;
+}
+
+void DettagliCliFor::PulisciDettagli() {
+    cmbTributo->setEditText(QString());
+    lstSesso->setCurrentRow(-1);
+    ucoPdcEP_->Clear();
+    ucoPdcEP_->FlagCF = u"CF"_s;
+    ucoPdcEpCtp->Clear();
+    ucoPdcF_->Clear();
+    ucoCatCFDett->Clear();
+    ucoCliForEP->Clear();
+    CaricaCategorieEP({});
+    ucoCliForDelegato->Clear();
+    ucoDocumenti_->Clear();
+    SelezionaEntePrevidenziale({});
+    filtro(txtCodFisc, u"NP"_s, 11);
+    for (QWidget* w :
+         {txtCodStato, txtIdPaese, txtCodStatoNascita, txtCodiceUfficioFPA, txtCodiceSDI, txtPecFattura})
+        w->setEnabled(false);
+    txtProgressivo->setEnabled(false);
+    codiceMostrato_ = 0;
+    categoriaSalvata_.clear();
+    progressivoSalvato_ = 0;
+}
+
+void DettagliCliFor::ApplicaRegole() {
+    txtProvincia_Change();
+    txtProvinciaNascita_Change();
+    chkFlPersonaFisica_Click();
+    chkFlProfessionista_Click();
+    chkOrdine_Click();
+    chkSoggettoFPA_Click();
+    txtProgressivo->setEnabled(Globale::Ente().FlCategorieCF && !ucoCatCFDett->Text().isEmpty());
+}
+
+void DettagliCliFor::PreparaNuovo() {
+    for (QCheckBox* c : {chkFlIscrittoAlbo, chkFlIscrittoElenco, chkFlIscrittoPraticanti, chkFlProfessionista,
+                         chkFlMod770, chkFlPersonaFisica, chkSplitPayment, chkFlNoElencoCF, chkInvioAdE})
+        c->setChecked(false);
+    chkFlPersonaFisica_Click();
+    chkFlProfessionista_Click();
+    ImpostaDefaultFPA();
+    txtRagSoc->setFocus();
+}
+
+claDettaglioCliFor DettagliCliFor::Dettaglio() const {
+    claDettaglioCliFor d;
+    for (const Casella& k : kCaselle)
+        d.Testi.insert(lat(k.colonna),
+                       casellaDi(frmDettaglio_, frmDatiProfessionali_, lat(k.colonna))->text());
+    for (const Spunta& s : kSpunte) {
+        QCheckBox* c = frmDettaglio_->findChild<QCheckBox*>(lat(s.nome));
+        if (!c) c = frmDatiProfessionali_->findChild<QCheckBox*>(lat(s.nome));
+        d.Flag.insert(lat(s.colonna), c->isChecked());
+    }
+    d.Testi.insert(u"CuCodiceEP"_s, cmbCuCodiceEP->currentText());
+    d.Testi.insert(u"CuCodCatEP"_s, cmbCuCodCatEP->currentText());
+    d.Testi.insert(u"Tributo"_s, cmbTributo->currentText());
+    for (auto [combo, c] : {std::pair{cmbStato, "Stato"}, std::pair{cmbMacroCat, "MacroCategoria"},
+                            std::pair{cmbCategoriaSt, "CategoriaSt"}})
+        d.Testi.insert(lat(c), Globale::ValoreColonnaCombo(combo, u"Codice"_s).toString());
+    d.Testi.insert(u"CodSocio"_s, cmbSocio->currentData().toString());
+    d.Testi.insert(u"DataFine"_s, ucoDataFine->FormattedText());
+    d.Testi.insert(u"DataIscrizione"_s, ucoDataIscrizione->FormattedText());
+    d.Testi.insert(u"DataCancellazione"_s, ucoDataCancellazione->FormattedText());
+    if (!cmbCodPag->currentText().isEmpty())
+        d.CodPag = Globale::ValoreColonnaCombo(cmbCodPag, u"Codice"_s).toString();
+    d.CliForDelegato = ucoCliForDelegato->Codice;
+    d.CuCliForEP = ucoCliForEP->Codice;
+    d.CollProfScelta = !ucoCollProf_->Text().isEmpty();
+    d.CollProf = d.CollProfScelta ? ucoCollProf_->Codice() : 0;
+    if (!ucoPdcEP_->Text().isEmpty()) d.ContoEP = {ucoPdcEP_->Mastro, ucoPdcEP_->Conto, ucoPdcEP_->Partita};
+    if (!ucoPdcEpCtp->Text().isEmpty())
+        d.ContoCtp = {ucoPdcEpCtp->Mastro, ucoPdcEpCtp->Conto, ucoPdcEpCtp->Partita};
+    if (!ucoPdcF_->Text().isEmpty())
+        d.ContoF = {ucoPdcF_->Tipo, ucoPdcF_->Titolo, ucoPdcF_->Categoria, ucoPdcF_->Capitolo,
+                    ucoPdcF_->Voce};
+    if (!ucoCatCFDett->Text().isEmpty()) d.Categoria = ucoCatCFDett->Codice();
+    d.Nuovo = Nuovo();
+    d.CodiceOriginale = codiceMostrato_;
+    return d;
+}
+
+void DettagliCliFor::Riporta(const claDettaglioCliFor& d) {
+    for (const char* c : {"IdPaese", "Nazione", "Codice"})
+        if (d.Testi.contains(lat(c)))
+            casellaDi(frmDettaglio_, frmDatiProfessionali_, lat(c))->setText(d.testo(lat(c)));
+}
+
+void DettagliCliFor::ApplicaDatiChiamante(const QVariantMap& campi) {
+    for (const char* c : kPrefill) {
+        const QString v = campi.value(lat(c)).toString();
+        if (!v.isEmpty()) casellaDi(frmDettaglio_, frmDatiProfessionali_, lat(c))->setText(v);
+    }
+    const QString codPag = campi.value(u"CodPag"_s).toString();
+    if (!codPag.isEmpty()) (void)Globale::SelezionaCombo(cmbCodPag, u"Codice"_s, codPag);
+    chkFlProfessionista->setChecked(campi.value(u"FlProfessionista"_s).toBool());
+    chkFlPersonaFisica->setChecked(campi.value(u"FlPersonaFisica"_s).toBool());
+    chkFlProfessionista_Click();
+    chkFlPersonaFisica_Click();
+    // The percentages keep the decimals their boxes show: three for the pension
+    // fund and the INPS contribution.
+    const struct {
+        const char* campo;
+        QLineEdit* casella;
+        int decimali;
+    } percentuali[] = {
+        {"Ritenuta", txtRitenuta, 2},
+        {"CassaPrevidenza", txtCassaPrevidenza, 3},
+        {"AliquotaIVA", txtIVA, 2},
+        {"INPS", txtINPS, 3},
+    };
+    for (const auto& p : percentuali) {
+        const QVariant v = campi.value(lat(p.campo));
+        const Amount a = v.canConvert<Amount>() ? v.value<Amount>() : Amount();
+        if (a != Amount()) p.casella->setText(percentuale(a, p.decimali));
+    }
+    const QString categoria = campi.value(u"Categoria"_s).toString();
+    if (!categoria.isEmpty()) {
+        ucoCatCFDett->Codice(categoria);
+        ucoCatCFDett_Change();
+    }
+}
+
+// --- field rules ----------------------------------------------------------------------
+
+void DettagliCliFor::txtProvincia_Change() {
+    const bool estero = txtProvincia->text() == u"EE"_s;
+    txtCodStato->setEnabled(estero);
+    txtIdPaese->setEnabled(estero);
+    filtro(txtPIVA, estero ? u">A"_s : u"NP"_s, 11);
+}
+
+void DettagliCliFor::txtProvinciaNascita_Change() {
+    txtCodStatoNascita->setEnabled(txtProvinciaNascita->text() == u"EE"_s);
+}
+
+void DettagliCliFor::chkFlPersonaFisica_Click() {
+    const bool fisica = chkFlPersonaFisica->isChecked();
+    cmbCuCodiceEP->setVisible(!fisica);
+    lblCuCodiceEP->setVisible(!fisica);
+    if (fisica) SelezionaEntePrevidenziale({});
+    if (fisica)
+        filtro(txtCodFisc, u">A"_s, 16);
+    else
+        filtro(txtCodFisc, u"NP"_s, 11);
+}
+
+void DettagliCliFor::chkIscritto_Click(QCheckBox* spuntata) {
+    if (!spuntata->isChecked()) return;
+    for (QCheckBox* c : {chkFlIscrittoAlbo, chkFlIscrittoElenco, chkFlIscrittoPraticanti})
+        if (c != spuntata) c->setChecked(false);
+}
+
+void DettagliCliFor::chkFlProfessionista_Click() {
+    fraProfessionista->setEnabled(chkFlProfessionista->isChecked());
+}
+
+void DettagliCliFor::chkOrdine_Click() {
+    txtIscritti->setEnabled(chkOrdine->isChecked());
+}
+
+void DettagliCliFor::chkSoggettoFPA_Click() {
+    const bool fpa = chkSoggettoFPA->isChecked();
+    for (QWidget* w : {txtCodiceUfficioFPA, txtCodiceSDI, txtPecFattura}) w->setEnabled(fpa);
+}
+
+void DettagliCliFor::txtCodiceUfficioFPA_Change() {
+    if (inRegola_ || txtCodiceUfficioFPA->text().isEmpty()) return;
+    inRegola_ = true;
+    txtCodiceSDI->clear();
+    txtPecFattura->clear();
+    inRegola_ = false;
+}
+
+void DettagliCliFor::txtCodiceSDI_Change() {
+    if (inRegola_ || (txtCodiceSDI->text().isEmpty() && txtPecFattura->text().isEmpty())) return;
+    inRegola_ = true;
+    txtCodiceUfficioFPA->clear();
+    inRegola_ = false;
+}
+
+void DettagliCliFor::lstSesso_Click() {
+    const int r = lstSesso->currentRow();
+    const QString s = r == 0 ? u"M"_s : r == 1 ? u"F"_s : QString();
+    if (txtSesso->text() != s) txtSesso->setText(s);
+}
+
+void DettagliCliFor::txtSesso_Change() {
+    const QString s = txtSesso->text();
+    const int r = s == u"M"_s ? 0 : s == u"F"_s ? 1 : -1;
+    if (lstSesso->currentRow() != r) {
+        const QSignalBlocker b(lstSesso);
+        lstSesso->setCurrentRow(r);
+    }
+}
+
+void DettagliCliFor::prossimoProgressivo() {
+    txtProgressivo->setText(QString::number(claDettaglioCliFor::ProgressivoProposto(
+        ucoCatCFDett->Codice(), Nuovo(), categoriaSalvata_, progressivoSalvato_)));
+}
+
+void DettagliCliFor::ucoCatCFDett_Change() {
+    if (ucoCatCFDett->Text().isEmpty()) {
+        txtProgressivo->clear();
+        txtProgressivo->setEnabled(false);
+        return;
+    }
+    txtProgressivo->setEnabled(true);
+    prossimoProgressivo();
+}
+
+void DettagliCliFor::ucoCatCFDett_LostFocus() {
+    if (!ucoCatCFDett->Text().isEmpty() && txtProgressivo->text().isEmpty()) prossimoProgressivo();
+}
+
+void DettagliCliFor::ucoCollProf_Change() {
+    ucoCollProf_->Leggi();
+    const int i = cmbTributo->findText(ucoCollProf_->Tributo);
+    if (i >= 0) cmbTributo->setCurrentIndex(i);
+    txtRitenuta->setText(percentuale(ucoCollProf_->RA, 2));
+}
+
+void DettagliCliFor::ucoCliForEP_Change() {
+    CaricaCategorieEP({});
+}
+
+void DettagliCliFor::ucoPdcEP_AfterClick() {
+    ucoPdcEP_->Flag.clear();
+    ucoPdcEP_->FlagCF = u"CF"_s;
+}
+
+void DettagliCliFor::txtIdPaese_KeyDown(int tasto) {
+    if (tasto != 120 || !txtIdPaese->isEnabled()) return;
+    const auto s = Seams::pickers().pick(Conti::Ricerche, {{u"HelpTipo"_s, u"Nazioni"_s}});
+    if (!s) return;
+    const QString codice = s->value(u"CodISOA2"_s).toString();
+    if (codice.isEmpty()) return;
+    txtIdPaese->setText(codice);
+    txtNazione->setText(s->value(u"Descrizione"_s).toString());
+}
+
+void DettagliCliFor::cmb_KeyDown(QComboBox* combo, int tasto) {
+    if (tasto != 46) return;
+    if (combo == cmbCuCodiceEP)
+        SelezionaEntePrevidenziale({});
+    else {
+        combo->setCurrentIndex(-1);
+        if (combo->isEditable()) combo->setEditText(QString());
+    }
+}
