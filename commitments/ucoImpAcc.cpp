@@ -13,6 +13,7 @@
 #include "common/run/Seams.h"
 #include "common/values/FiltriInput.h"
 #include "common/widgets/Aspetto.h"
+#include "common/widgets/CampoMascherato.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
@@ -179,6 +180,19 @@ ucoImpAcc::ucoImpAcc(Lato lato, QWidget* parent)
     ev.afterRowCancel = [this](GridRow& r) { dbgImpAcc_AfterRowCancelUpdate(r); };
     ev.editKeyPress = [this](GridKeyPress& k) { dbgImpAcc_KeyPress(k); };
     ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    connect(ui_->chkResiduo, &QCheckBox::clicked, this, &ucoImpAcc::chkResiduo_Click);
+    connect(ui_->ucoStato, &ucoStatoIA::Change, this, &ucoImpAcc::ucoStato_Change);
+    connect(ui_->ucoCliFor, &ucoCliFor::AfterClick, this, &ucoImpAcc::ucoCliFor_Change);
+    // The contract look-ups list the party's open contracts with a CIG (a CUP).
+    for (ucoCIG* l : {ui_->ucoCIG, ui_->ucoCUP})
+        connect(l, &ucoCIG::Apertura, this, [this, l] {
+            const int cliFor = ui_->ucoCliFor->Codice;
+            if (cliFor == 0)
+                l->ClearAll();
+            else
+                l->Apri(cliFor, false, false, false, l == ui_->ucoCUP);
+        });
+    for (QLineEdit* t : {ui_->txtNumReg, ui_->txtNumRegRes, ui_->txtNumDel}) t->installEventFilter(this);
 }
 
 ucoImpAcc::~ucoImpAcc() {
@@ -203,20 +217,6 @@ void ucoImpAcc::Apri() {
 
 bool ucoImpAcc::Chiudi() {
     return Globale::AnnullaModifiche(*dbg_);
-}
-
-namespace {
-void chiudiDisponibilita() {
-    if (frmPrevImpAcc* p = frmPrevImpAcc::Caricata()) p->close();
-}
-}  // namespace
-
-void ucoImpAcc::ButtonClick(const QString&) {
-    chiudiDisponibilita();
-}
-
-void ucoImpAcc::ButtonMenuClick(const QString&) {
-    chiudiDisponibilita();
 }
 
 int ucoImpAcc::NumReg() const {
@@ -271,6 +271,7 @@ void ucoImpAcc::Clear() {
     FlModPN = false;
     IdPagoPaRiga = 0;
 
+    numRegCaricato_ = 0;
     ui_->txtNumReg->clear();
     ui_->ucoDataReg->Clear();
     ui_->chkResiduo->setChecked(false);
@@ -924,17 +925,6 @@ void ucoImpAcc::dbgImpAcc_AfterRowInsert(GridRow& riga) {
     }
 }
 
-void ucoImpAcc::ControllaRiga(GridRow& riga, bool& cancel) {
-    try {
-        // A new row takes the next row number of the year.
-        if (riga.band() == Righe && intero(riga.value(u"Progressivo"_s)) == 0)
-            (void)riga.setValue(u"Progressivo"_s, testa_->NuovoProgressivo());
-    } catch (const std::exception& e) {
-        Fiscali::ErroreComune(e);
-        cancel = true;
-    }
-}
-
 void ucoImpAcc::dbgImpAcc_AfterRowUpdate(GridRow& riga) {
     try {
         if (riga.band() == Righe) AggiornaTotaliRiga(riga);
@@ -1028,6 +1018,18 @@ bool ucoImpAcc::dbgImpAcc_KeyDown(int tasto, Qt::KeyboardModifiers) {
     (void)riga.setValue(u"DesPdcF"_s, QString());
     riga.setCellLocked(u"DesPdcF"_s, false);
     return true;
+}
+
+bool ucoImpAcc::eventFilter(QObject* o, QEvent* e) {
+    // The header's number boxes take digits only, the resolution number ten characters.
+    auto* ed = qobject_cast<QLineEdit*>(o);
+    if (e->type() == QEvent::KeyPress &&
+        (ed == ui_->txtNumReg || ed == ui_->txtNumRegRes || ed == ui_->txtNumDel)) {
+        const bool numero = ed != ui_->txtNumDel;
+        return Globale::FiltraTasto(ed, static_cast<QKeyEvent*>(e), numero ? u"NP"_s : u"A"_s,
+                                    numero ? 9 : 10, 0) == EsitoTasto::Filtrato;
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 // Amounts, dates and numbers typed into a cell pass their key filter.

@@ -107,8 +107,11 @@ class ucoImpAcc : public QWidget {
     // True when the host must not close (the user keeps the active row's changes).
     [[nodiscard]] bool Chiudi();
     // Commands of the host's toolbar; each closes the availability pop-up.
+    // "Nuovo", "Elimina", "Salva", "Annulla".
     void ButtonClick(const QString& chiave);
-    void ButtonMenuClick(const QString& chiave);
+    // "Impegno" ("Accertamento") or "Dettaglio" of the button "Nuovo", or of "Crea"
+    // when the determinations window drives the editor.
+    void ButtonMenuClick(const QString& chiave, const QString& bottone = QStringLiteral("Nuovo"));
     // Number of the active row's record; 0 with no active row.
     int NumReg() const;
     // Loads the record of that number (0: nothing shown).
@@ -146,6 +149,8 @@ class ucoImpAcc : public QWidget {
 
   protected:
     ucoImpAcc(Lato lato, QWidget* parent);
+    // The key filters of the header's number boxes.
+    bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
     // Loading and layout.
@@ -175,6 +180,21 @@ class ucoImpAcc : public QWidget {
     void ApriRicerca(GridRow& riga, const QString& chiave);
     void MostraDisponibilita(const GridRow& riga);
 
+    // Modes, header save, row checks, deletion (ucoImpAccComandi.cpp).
+    void SalvaTesta();
+    QString DataMinimaCollegati() const;
+    void ImpostaStato(const QString& codice);
+    void chkResiduo_Click(bool spuntato);
+    void ucoStato_Change();
+    void ucoCliFor_Change();
+    void NuovaTesta();
+    void NuovoDettaglio();
+    void EliminaRegistrazione(GridRow riga);
+    void eliminaRiga(GridRow& riga);
+    void eliminaTesta(GridRow& testa);
+    QString parola() const;  // "Impegno" or "Accertamento"
+    bool collegataDetermina(const QString& prima);
+
     // Row initialisation by band.
     void inizializzaTesta(GridRow& riga);
     void inizializzaRiga(GridRow& riga);
@@ -196,5 +216,7 @@ class ucoImpAcc : public QWidget {
     bool primoCaricamento_ = false;
     bool movimentoMostrato_ = false;
     bool movimentiConAnagrafica_ = false;
+    bool righeAggiunte_ = false;
+    bool impostaStato_ = false;  // the state combo is being set by the editor
     QString chiaveImporto_, chiavePrec_, chiaveData_;
 };

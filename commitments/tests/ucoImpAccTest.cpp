@@ -13,14 +13,20 @@
 #include "common/testing/AppDiProva.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServiziDiProva.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/ucoData.h"
 #include "lookups/ServiziTabelleCodici.h"
+#include "lookups/ucoStatoIA.h"
+#include "shell/claAbilitazioni.h"
 #include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -87,6 +93,13 @@ class Editore : public ::testing::TestWithParam<DbKind> {
                      (imp ? u"DataImp, Impegnato, Liquidato"_s : u"DataAcc, Accertato, Registrato"_s) +
                      u", FlChiuso) VALUES (?, ?, ?, ?, 1, 1, ?, 1, ?, ?, 0, ?)"_s,
                  {anno, num, prog, imp ? u"U"_s : u"E"_s, capitolo, data, v(euro(importo)), chiuso});
+    }
+    // The year's forecast of chapter 1.1.capitolo of the side.
+    void previsione(const QString& tipo, qint64 importo, int capitolo = 1) {
+        c().exec(
+            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
+            u"VALUES (2025, ?, 1, 1, ?, 1, ?, 0)"_s,
+            {tipo, capitolo, v(euro(importo))});
     }
     void liquidazione(int num, int numDoc, int impegno, int prog, qint64 importo, int cliFor = 0) {
         c().exec(
@@ -382,6 +395,7 @@ TEST_P(GrigliaImpegni, AWrittenRowStoresItsAmountsAndTheHeaderTotals) {
     riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 1, 10));
     riga(u"ImpegniRighe"_s, 2025, 1, 2, 40, QDate(2025, 1, 10));
     liquidazione(31, 1, 1, 1, 60);
+    previsione(u"U"_s, 1000);
     ucoImpegni e;
     e.Apri();
     e.NumReg(1);
@@ -487,3 +501,541 @@ TEST_P(GrigliaImpegni, AssessmentRowsFromTheRegisterKeepTheirAmount) {
 INSTANTIATE_TEST_SUITE_P(Kinds, GrigliaImpegni, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
+
+// --- header save ------------------------------------------------------------------
+
+// The header fields of an editor, as the user fills them.
+struct Campi {
+    ucoImpAcc& e;
+    QLineEdit* numero() { return e.findChild<QLineEdit*>(u"txtNumReg"_s); }
+    ucoData* data() { return e.findChild<ucoData*>(u"ucoDataReg"_s); }
+    QCheckBox* residuo() { return e.findChild<QCheckBox*>(u"chkResiduo"_s); }
+    ucoStatoIA* stato() { return e.findChild<ucoStatoIA*>(u"ucoStato"_s); }
+    QLineEdit* descrizione() { return e.findChild<QLineEdit*>(u"txtDescrizione"_s); }
+    void nuovo(const QString& data, const QString& stato = u"P"_s) {
+        e.ButtonMenuClick(e.lato().commitments ? u"Impegno"_s : u"Accertamento"_s);
+        this->data()->Text(data);
+        if (!stato.isEmpty()) this->stato()->Codice(stato);
+    }
+};
+
+class SalvaTesta : public Editore {
+  protected:
+    qint64 conta(const QString& sql) { return c().scalarInt(sql); }
+};
+
+TEST_P(SalvaTesta, MissingNumberAndDateAreListedOnBothSides) {
+    for (const bool impegni : {true, false}) {
+        std::unique_ptr<ucoImpAcc> e;
+        if (impegni)
+            e = std::make_unique<ucoImpegni>();
+        else
+            e = std::make_unique<ucoAccertamenti>();
+        e->Apri();
+        Campi f{*e};
+        f.nuovo(QString());
+        f.numero()->clear();
+        UseScriptedPrompt p;
+        e->ButtonClick(u"Salva"_s);
+        EXPECT_FALSE(e->FlSalva);
+        ASSERT_EQ(p->shown().size(), 1u);
+        EXPECT_TRUE(
+            p->last().startsWith(u"Attenzione, la riga contiene errori:\r\nmanca il Numero di "
+                                 u"Registrazione\r\nmanca la Data di Registrazione\r\n"_s))
+            << p->last().toStdString();
+    }
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Impegni"_s) + conta(u"SELECT COUNT(*) FROM Accertamenti"_s), 0);
+}
+
+TEST_P(SalvaTesta, ANewResidueMustBeDatedInAnEarlierYear) {
+    ucoImpegni e;
+    e.Apri();
+    Campi f{e};
+    f.nuovo(u"01/01/2025"_s, {});
+    f.residuo()->click();
+    EXPECT_EQ(f.stato()->Codice(), u"P"_s);
+    EXPECT_FALSE(f.stato()->Enabled());
+    UseScriptedPrompt p;
+    e.ButtonClick(u"Salva"_s);
+    EXPECT_FALSE(e.FlSalva);
+    EXPECT_TRUE(p->last().contains(u"La data dell'Impegno residuo"_s)) << p->last().toStdString();
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Impegni"_s), 0);
+    f.data()->Text(u"31/12/2024"_s);
+    e.ButtonClick(u"Salva"_s);
+    EXPECT_TRUE(e.FlSalva);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Impegni WHERE FlResiduo <> 0 AND Stato = 'P'"_s), 1);
+}
+
+TEST_P(SalvaTesta, ANumberInUseKeepsTheNewRecordAsTyped) {
+    testa(u"Impegni"_s, 2025, 5, QDate(2025, 1, 10));
+    ucoImpegni e;
+    e.Apri();
+    Campi f{e};
+    f.nuovo(u"15/01/2025"_s);
+    EXPECT_EQ(f.numero()->text(), u"6"_s);  // the highest number + 1
+    f.numero()->setText(u"5"_s);
+    f.descrizione()->setText(u"Nuovo"_s);
+    UseScriptedPrompt p;
+    e.ButtonClick(u"Salva"_s);
+    EXPECT_FALSE(e.FlSalva);
+    EXPECT_EQ(p->last(), u"Attenzione: Numero di Registrazione già inserita!"_s);
+    EXPECT_EQ(f.descrizione()->text(), u"Nuovo"_s);
+    EXPECT_EQ(f.numero()->text(), u"5"_s);
+    EXPECT_EQ(e.griglia()->model().topRowCount(), 0);
+    // Still a new record: another number inserts it and the grid shows it.
+    f.numero()->setText(u"9"_s);
+    e.ButtonClick(u"Salva"_s);
+    EXPECT_TRUE(e.FlSalva);
+    auto q = c().query(u"SELECT Descrizione, Stato, InsUtente, DataReg FROM Impegni WHERE NumReg = 9"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), u"Nuovo"_s);
+    EXPECT_EQ(q.value(1).toString(), u"P"_s);
+    EXPECT_EQ(q.value(2).toString(), u"admin"_s);
+    EXPECT_EQ(q.value(3).toDate(), QDate(2025, 1, 15));
+    ASSERT_EQ(e.griglia()->model().topRowCount(), 1);
+    EXPECT_EQ(e.NumReg(), 9);
+}
+
+TEST_P(SalvaTesta, ProvisionalCommitmentsCountDownBelowEveryNumber) {
+    struct Caso {
+        QVector<int> numeri;
+        int proposto;
+    };
+    const Caso casi[] = {{{1, 2}, -1}, {{}, -1}, {{5, 6}, -1}, {{-1, -2, 3}, -3}};
+    for (const Caso& k : casi) {
+        c().exec(u"DELETE FROM Impegni"_s);
+        for (int n : k.numeri) testa(u"Impegni"_s, 2025, n, QDate(2025, 1, 10));
+        ucoImpegni e;
+        e.Apri();
+        Campi f{e};
+        f.nuovo(u"15/01/2025"_s, u"X"_s);
+        EXPECT_EQ(f.numero()->text().toInt(), k.proposto) << k.numeri.size();
+    }
+    // Saved as perfected it takes the year's highest number + 1.
+    ucoImpegni e;
+    e.Apri();
+    Campi f{e};
+    f.nuovo(u"15/01/2025"_s, u"X"_s);
+    f.stato()->Codice(u"P"_s);
+    EXPECT_EQ(f.numero()->text().toInt(), -3);
+    e.ButtonClick(u"Salva"_s);
+    EXPECT_TRUE(e.FlSalva);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Impegni WHERE NumReg = 4 AND Stato = 'P'"_s), 1);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Impegni WHERE NumReg < 0"_s), 2);
+
+    // A saved provisional commitment leaves the state with its rows renumbered.
+    riga(u"ImpegniRighe"_s, 2025, -2, 1, 100, QDate(2025, 1, 10));
+    previsione(u"U"_s, 1000);
+    e.NumReg(-2);
+    f.stato()->Codice(u"P"_s);
+    e.ButtonClick(u"Salva"_s);
+    EXPECT_TRUE(e.FlSalva);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ImpegniRighe WHERE NumReg = 5"_s), 1);
+    EXPECT_EQ(e.NumReg(), 5);
+
+    // A saved commitment cannot become provisional.
+    c().exec(u"UPDATE Impegni SET Stato = 'V' WHERE NumReg = 3"_s);
+    testa(u"Impegni"_s, 2025, 12, QDate(2025, 1, 10));
+    c().exec(u"UPDATE Impegni SET Stato = 'V' WHERE NumReg = 12"_s);
+    e.NumReg(12);
+    EXPECT_EQ(f.stato()->Codice(), u"V"_s);
+    UseScriptedPrompt p;
+    f.stato()->Codice(u"X"_s);
+    EXPECT_EQ(p->last(), u"Operazione non consentita su impegni esistenti!"_s);
+    EXPECT_EQ(f.stato()->Codice(), u"V"_s);
+    EXPECT_EQ(f.numero()->text(), u"12"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SalvaTesta, SORVANE_BOTH_KINDS, KindName());
+
+// --- row checks -------------------------------------------------------------------
+
+class ControllaRiga : public Editore {
+  protected:
+    // Record 1 of the side with one row of 100 on chapter 1, opened in its editor.
+    template <typename E>
+    GridRow apri(E& e, qint64 importoRiga = 100) {
+        const bool imp = e.lato().commitments;
+        testa(imp ? u"Impegni"_s : u"Accertamenti"_s, 2025, 1, QDate(2025, 1, 10));
+        riga(imp ? u"ImpegniRighe"_s : u"AccertamentiRighe"_s, 2025, 1, 1, importoRiga, QDate(2025, 1, 10));
+        e.Apri();
+        e.NumReg(1);
+        return e.griglia()->model().topRow(0).children(ucoImpAcc::Righe)[0];
+    }
+};
+
+TEST_P(ControllaRiga, CompetenceYearOfACommitmentRow) {
+    previsione(u"U"_s, 1000);
+    ucoImpegni e;
+    GridRow r = apri(e);
+    Campi f{e};
+    UseScriptedPrompt p;
+    (void)r.setValue(u"AnnoComp"_s, 2025);
+    EXPECT_FALSE(e.griglia()->model().updateRow(r));
+    EXPECT_FALSE(e.FlSalva);
+    EXPECT_EQ(p->last(), u"Attenzione, la riga contiene errori:\r\nAnno di competenza errato!\r\n"_s);
+    EXPECT_TRUE(r.value(u"AnnoComp"_s).isNull());
+    (void)r.setValue(u"AnnoComp"_s, 2026);
+    EXPECT_TRUE(e.griglia()->model().updateRow(r));
+    EXPECT_TRUE(e.FlSalva);
+    EXPECT_EQ(f.stato()->Codice(), u"P"_s);
+}
+
+TEST_P(ControllaRiga, ZeroAmounts) {
+    previsione(u"U"_s, 1000);
+    previsione(u"E"_s, 1000);
+    {
+        ucoImpegni e;
+        GridRow r = apri(e);
+        UseScriptedPrompt p;
+        p->answer(Answer::No);
+        (void)r.setValue(u"Impegnato"_s, QVariant::fromValue(Amount()));
+        EXPECT_FALSE(e.griglia()->model().updateRow(r));
+        EXPECT_EQ(p->last(), u"Confermi l'importo impegnato pari a zero?"_s);
+        p->answer(Answer::Yes);
+        EXPECT_TRUE(e.griglia()->model().updateRow(r));
+    }
+    ucoAccertamenti e;
+    GridRow r = apri(e);
+    UseScriptedPrompt p;
+    (void)r.setValue(u"Accertato"_s, QVariant::fromValue(Amount()));
+    EXPECT_FALSE(e.griglia()->model().updateRow(r));
+    EXPECT_EQ(p->last(), u"Attenzione, la riga contiene errori:\r\nManca l'importo Accertato\r\n"_s);
+}
+
+TEST_P(ControllaRiga, AnExcessRefusesACommitmentAndAsksOnAnAssessment) {
+    previsione(u"U"_s, 120);
+    previsione(u"E"_s, 120);
+    {
+        ucoImpegni e;
+        GridRow r = apri(e);
+        UseScriptedPrompt p;
+        (void)r.setValue(u"Impegnato"_s, v(euro(150)));
+        EXPECT_FALSE(e.griglia()->model().updateRow(r));
+        EXPECT_TRUE(p->last().startsWith(
+            u"Attenzione, la riga contiene errori:\r\nL'importo inserito è superiore al residuo disponibile"_s))
+            << p->last().toStdString();
+        // Within the availability the amount held before counts.
+        (void)r.setValue(u"Impegnato"_s, v(euro(110)));
+        EXPECT_TRUE(e.griglia()->model().updateRow(r));
+    }
+    ucoAccertamenti e;
+    GridRow r = apri(e);
+    UseScriptedPrompt p;
+    p->answer(Answer::No).answer(Answer::Yes);
+    (void)r.setValue(u"Accertato"_s, v(euro(150)));
+    EXPECT_FALSE(e.griglia()->model().updateRow(r));
+    EXPECT_TRUE(p->last().startsWith(u"L'importo inserito è superiore al residuo disponibile"_s));
+    EXPECT_TRUE(p->last().endsWith(u"\r\nConfermi?"_s));
+    EXPECT_FALSE(e.FlSalva);
+    EXPECT_TRUE(e.griglia()->model().updateRow(r));
+    EXPECT_EQ(c().scalarAmount(u"SELECT Accertato FROM AccertamentiRighe"_s), euro(150));
+}
+
+TEST_P(ControllaRiga, ARowMovedToAnotherChapterIsCheckedInFull) {
+    previsione(u"U"_s, 1000);
+    previsione(u"U"_s, 50, 2);
+    ucoImpegni e;
+    GridRow r = apri(e);
+    UseScriptedPrompt p;
+    (void)r.setValue(u"Capitolo"_s, 2);
+    EXPECT_FALSE(e.griglia()->model().updateRow(r));
+    EXPECT_TRUE(p->last().contains(u"superiore al residuo disponibile"_s)) << p->last().toStdString();
+}
+
+TEST_P(ControllaRiga, ACostCentreShareAboveItsRow) {
+    Globale::Esercizio().GestCdC = true;
+    previsione(u"U"_s, 1000);
+    ucoImpegni e;
+    GridRow r = apri(e);
+    e.griglia()->events().clickCellButton(r, u"CommandCdC"_s);
+    GridRow quota = r.children(ucoImpAcc::CentriCosto)[0];
+    (void)quota.setValue(u"CodCdC1"_s, 1);
+    (void)quota.setValue(u"DesCdC"_s, u"Centro 1"_s);
+    (void)quota.setValue(u"Importo"_s, v(euro(150)));
+    UseScriptedPrompt p;
+    EXPECT_FALSE(e.griglia()->model().updateRow(quota));
+    EXPECT_EQ(p->last(), u"Attenzione, la riga contiene errori:\r\nImporto del Centro di Costo errato\r\n"_s);
+    (void)quota.setValue(u"Importo"_s, v(euro(60)));
+    EXPECT_TRUE(e.griglia()->model().updateRow(quota));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ControllaRiga, SORVANE_BOTH_KINDS, KindName());
+
+// --- deletion -------------------------------------------------------------------
+
+class EliminaRegistrazione : public Editore {
+  protected:
+    qint64 conta(const QString& sql) { return c().scalarInt(sql); }
+    // Links commitment row (numImp, progImp) and assessment row (numAcc, progAcc) as twins.
+    void gemelli(int numImp, int progImp, int numAcc, int progAcc) {
+        c().exec(
+            u"UPDATE ImpegniRighe SET PdGAnno = 2025, PdGNumReg = ?, PdGProgressivo = ? WHERE NumReg = ? "
+            u"AND Progressivo = ?"_s,
+            {numAcc, progAcc, numImp, progImp});
+        c().exec(
+            u"UPDATE AccertamentiRighe SET PdGAnno = 2025, PdGNumReg = ?, PdGProgressivo = ? WHERE "
+            u"NumReg = ? AND Progressivo = ?"_s,
+            {numImp, progImp, numAcc, progAcc});
+    }
+    void registraAccertamento(int numPN, int acc, int prog) {
+        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) VALUES (2025, ?, ?)"_s,
+                 {numPN, QDate(2025, 2, 1)});
+        c().exec(
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoA, Accertamento, ProgressivoA) "
+            u"VALUES (2025, ?, 1, 0, 2025, ?, ?)"_s,
+            {numPN, acc, prog});
+    }
+    GridRow rigaAttiva(ucoImpAcc& e, int i) {
+        GridRow r = e.griglia()->model().topRow(0).children(ucoImpAcc::Righe)[i];
+        e.griglia()->setActiveCell(r);
+        return r;
+    }
+};
+
+TEST_P(EliminaRegistrazione, ARowWithLinkedDocumentsStays) {
+    testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 2, 100, QDate(2025, 1, 10));
+    liquidazione(31, 1, 1, 1, 60);
+    c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg) VALUES (2025, 1, 5, ?)"_s,
+             {QDate(2025, 3, 1)});
+    c().exec(
+        u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) "
+        u"VALUES (2025, 1, 5, 1, 0, 2025, 1, 2)"_s);
+    ucoImpegni e;
+    e.Apri();
+    e.NumReg(1);
+    for (int i : {0, 1}) {  // a liquidation; a payment order only
+        UseScriptedPrompt p;
+        rigaAttiva(e, i);
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(p->last(), u"La riga contiene riferimenti ad altri documenti, impossibile cancellarla!"_s);
+    }
+    {
+        UseScriptedPrompt p;
+        e.griglia()->setActiveCell(e.griglia()->model().topRow(0));
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(p->last(),
+                  u"L'Impegno contiene riferimenti ad altri documenti, impossibile cancellarlo!"_s);
+    }
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ImpegniRighe"_s), 2);
+}
+
+TEST_P(EliminaRegistrazione, TheTwinOfADeletedRow) {
+    for (const bool anche : {true, false}) {
+        c().exec(u"DELETE FROM ImpegniRighe"_s);
+        c().exec(u"DELETE FROM AccertamentiRighe"_s);
+        c().exec(u"DELETE FROM Impegni"_s);
+        c().exec(u"DELETE FROM Accertamenti"_s);
+        testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
+        riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 1, 10));
+        riga(u"ImpegniRighe"_s, 2025, 1, 2, 100, QDate(2025, 1, 10));
+        testa(u"Accertamenti"_s, 2025, 4, QDate(2025, 1, 10));
+        riga(u"AccertamentiRighe"_s, 2025, 4, 1, 100, QDate(2025, 1, 10));
+        gemelli(1, 2, 4, 1);
+        ucoImpegni e;
+        e.Apri();
+        e.NumReg(1);
+        rigaAttiva(e, 1);
+        UseScriptedPrompt p;
+        p->answer(Answer::Yes).answer(anche ? Answer::Yes : Answer::No);
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(p->texts(),
+                  (QStringList{u"Confermi l'eliminazione della riga di dettaglio?"_s,
+                               u"L'impegno è collegato all'accertamento n. 4 .\r\nEliminare anche "
+                               u"l'accertamento?"_s}));
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ImpegniRighe"_s), 1);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM AccertamentiRighe"_s), anche ? 0 : 1);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti"_s), anche ? 0 : 1);
+        if (!anche) {
+            EXPECT_EQ(
+                conta(u"SELECT COUNT(*) FROM AccertamentiRighe WHERE PdGAnno IS NULL AND PdGNumReg IS NULL "
+                      u"AND PdGProgressivo IS NULL"_s),
+                1);
+        }
+        EXPECT_EQ(importo(e.griglia()->model().topRow(0), u"Impegnato"_s), euro(100));
+    }
+}
+
+TEST_P(EliminaRegistrazione, ATwinInTheJournalKeepsEverything) {
+    testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 1, 10));
+    testa(u"Accertamenti"_s, 2025, 4, QDate(2025, 1, 10));
+    riga(u"AccertamentiRighe"_s, 2025, 4, 1, 100, QDate(2025, 1, 10));
+    gemelli(1, 1, 4, 1);
+    registraAccertamento(40, 4, 1);
+    ucoImpegni e;
+    e.Apri();
+    e.NumReg(1);
+    for (const bool intero : {false, true}) {
+        if (intero)
+            e.griglia()->setActiveCell(e.griglia()->model().topRow(0));
+        else
+            rigaAttiva(e, 0);
+        UseScriptedPrompt p;
+        p->answer(Answer::Yes).answer(Answer::Yes);
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(
+            p->last(),
+            u"Attenzione, l'accertamento n. 4 è collegato alla prima nota e non può essere eliminato!"_s);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ImpegniRighe"_s) + conta(u"SELECT COUNT(*) FROM Impegni"_s),
+                  2);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM AccertamentiRighe WHERE PdGNumReg = 1"_s), 1);
+    }
+}
+
+TEST_P(EliminaRegistrazione, AnAssessmentFromTheMemberRegister) {
+    // The register: fee 5 due, fee 6 paid (payment 9 linked to it).
+    QTemporaryDir dir;
+    const QString percorso = dir.filePath(u"Albo.db"_s);
+    {
+        auto a = db::Connection::open(db::ConnectionOptions::sqlite(percorso, true));
+        a->exec(u"CREATE TABLE quote_dovute (progressivo INTEGER PRIMARY KEY)"_s);
+        a->exec(u"CREATE TABLE quote_pagate (progressivo INTEGER PRIMARY KEY, link_dovuto INTEGER)"_s);
+        a->exec(u"INSERT INTO quote_dovute (progressivo) VALUES (5), (6)"_s);
+        a->exec(u"INSERT INTO quote_pagate (progressivo, link_dovuto) VALUES (9, 6)"_s);
+    }
+    const auto quote = [&] {
+        return db::Connection::open(db::ConnectionOptions::sqlite(percorso))
+            ->scalarInt(u"SELECT COUNT(*) FROM quote_dovute"_s);
+    };
+    Globale::Ente().FlAggAlbo = true;
+    Globale::Ente().DbAlboPath = percorso;
+    const auto prepara = [&](const QString& travaso) {
+        c().exec(u"DELETE FROM AccertamentiRighe"_s);
+        c().exec(u"DELETE FROM Accertamenti"_s);
+        testa(u"Accertamenti"_s, 2025, 3, QDate(2025, 1, 10));
+        riga(u"AccertamentiRighe"_s, 2025, 3, 1, 100, QDate(2025, 1, 10));
+        riga(u"AccertamentiRighe"_s, 2025, 3, 2, 50, QDate(2025, 1, 10));
+        c().exec(u"UPDATE AccertamentiRighe SET Travaso = ? WHERE Progressivo = 1"_s, {travaso});
+    };
+    const QString domanda =
+        u"L'eliminazione dell'Accertamento cancellerà anche tutte le righe di dettaglio associate.\r\n"
+        u"L'Accertamento è stato generato da Albo: sarà cancellata anche la relativa quota su Albo.\r\n"
+        u"Confermi l'eliminazione dell'Accertamento?"_s;
+
+    // A single row cannot go.
+    prepara(u"Albo5"_s);
+    ucoAccertamenti e;
+    e.Apri();
+    e.NumReg(3);
+    {
+        UseScriptedPrompt p;
+        rigaAttiva(e, 0);
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(p->last(),
+                  u"La riga è stata generata da Albo: occorre procedere con la cancellazione "
+                  u"dell'intero Accertamento!"_s);
+    }
+    // The fee is paid: the register refuses and the assessment stays whole.
+    prepara(u"Albo6"_s);
+    e.NumReg(3);
+    {
+        UseScriptedPrompt p;
+        p->answer(Answer::Yes);
+        e.griglia()->setActiveCell(e.griglia()->model().topRow(0));
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(p->texts().front(), domanda);
+        EXPECT_EQ(p->last(),
+                  u"Attenzione, cancellazione annullata: l'accertamento è collegato ad una quota su "
+                  u"Albo che risulta pagata!"_s);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM AccertamentiRighe"_s), 2);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti"_s), 1);
+    }
+    // The second row's twin is in the journal: refused before the register is called.
+    prepara(u"Albo5"_s);
+    testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 2, 50, QDate(2025, 1, 10));
+    gemelli(1, 1, 3, 1);
+    gemelli(1, 2, 3, 2);
+    c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) VALUES (2025, 50, ?)"_s,
+             {QDate(2025, 2, 1)});
+    c().exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) "
+        u"VALUES (2025, 50, 1, 0, 2025, 1, 2)"_s);
+    e.NumReg(3);
+    {
+        UseScriptedPrompt p;
+        p->answer(Answer::Yes).answer(Answer::Yes);
+        e.griglia()->setActiveCell(e.griglia()->model().topRow(0));
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(p->last(),
+                  u"Attenzione, l'impegno n. 1 è collegato alla prima nota e non può essere eliminato!"_s);
+        EXPECT_EQ(quote(), 2);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ImpegniRighe"_s) +
+                      conta(u"SELECT COUNT(*) FROM AccertamentiRighe"_s),
+                  4);
+    }
+    // Without the journal link everything goes, the fee due with it.
+    c().exec(u"DELETE FROM PrimaNotaFin"_s);
+    e.NumReg(3);
+    {
+        UseScriptedPrompt p;
+        p->answer(Answer::Yes).answer(Answer::Yes);
+        e.griglia()->setActiveCell(e.griglia()->model().topRow(0));
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(quote(), 1);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti"_s) + conta(u"SELECT COUNT(*) FROM Impegni"_s),
+                  0);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ImpegniRighe"_s) +
+                      conta(u"SELECT COUNT(*) FROM AccertamentiRighe"_s),
+                  0);
+        EXPECT_EQ(e.griglia()->model().topRowCount(), 0);
+    }
+}
+
+TEST_P(EliminaRegistrazione, ARecordOfADeterminationOutsideItsWindow) {
+    testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10), {}, false, 7);
+    ucoImpegni e;
+    e.Apri();
+    e.ButtonClick(u"Elimina"_s);  // no active row: nothing
+    e.NumReg(1);
+    e.griglia()->setActiveCell(e.griglia()->model().topRow(0));
+    UseScriptedPrompt p;
+    e.ButtonClick(u"Elimina"_s);
+    EXPECT_EQ(
+        p->texts(),
+        QStringList{u"Impossibile eliminare l'Impegno!\r\nL'impegno è collegato alla Determinazione n. 7"_s});
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Impegni"_s), 1);
+    // Without rows only the confirmation is asked; No still empties the editor.
+    e.FlDeterminazioni = true;
+    p->answer(Answer::No);
+    e.ButtonClick(u"Elimina"_s);
+    EXPECT_EQ(p->last(), u"Confermi l'eliminazione dell'Impegno?"_s);
+    EXPECT_EQ(e.griglia()->model().topRowCount(), 0);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Impegni"_s), 1);
+}
+
+TEST_P(EliminaRegistrazione, AWriteOffOfTheWebRegisterGoesWithTheAmountOfItsRow) {
+    ASSERT_TRUE(Globale::Abilitazioni().Vendamo(u"1"_s));
+    Globale::Ente().CodFisc = u"80012345678"_s;
+    testa(u"Accertamenti"_s, 2025, 3, QDate(2025, 1, 10));
+    riga(u"AccertamentiRighe"_s, 2025, 3, 1, 80, QDate(2025, 1, 10));
+    riga(u"AccertamentiRighe"_s, 2025, 3, 2, 30, QDate(2025, 1, 10));
+    c().exec(u"UPDATE AccertamentiRighe SET Travaso = 'VendmA<ID>4' WHERE Progressivo = 1"_s);
+    auto finto = std::make_shared<testing_servizi::ClientiFornitori>();
+    QStringList chiamate;
+    bool esito = false;
+    finto->eliminaPagamento = [&](const QString& cf, const QString& t, Amount a) {
+        chiamate << cf + u' ' + t + u' ' + a.toString();
+        return esito;
+    };
+    Servizi::InUso<ServiziCliFor> uso(finto);
+    ucoAccertamenti e;
+    e.Apri();
+    for (const bool riuscito : {false, true}) {
+        esito = riuscito;
+        e.NumReg(3);
+        e.griglia()->setActiveCell(e.griglia()->model().topRow(0));
+        UseScriptedPrompt p;
+        p->answer(Answer::Yes).answer(Answer::Yes);
+        e.ButtonClick(u"Elimina"_s);
+        EXPECT_EQ(p->texts().value(1), u"Confermi l'eliminazione dell'abbuono da Vendamo?"_s);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM AccertamentiRighe"_s), riuscito ? 0 : 2);
+    }
+    EXPECT_EQ(chiamate, QStringList(2, u"80012345678 VendmA<ID>4 "_s + euro(80).toString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EliminaRegistrazione, SORVANE_BOTH_KINDS, KindName());

@@ -1,0 +1,844 @@
+// The editor's modes, the header save, the row checks, the toolbar commands the
+// host forwards and the deletion of a row or of a whole record.
+
+#include "body/ErroreComune.h"
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "budget/claGestFin.h"
+#include "budget/frmPrevImpAcc.h"
+#include "commitments/claAccRiga.h"
+#include "commitments/claAccertamento.h"
+#include "commitments/claImpRiga.h"
+#include "commitments/claImpegno.h"
+#include "commitments/ucoImpAcc.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/Valori.h"
+#include "common/widgets/Grid.h"
+#include "parties/claAlbo.h"
+#include "parties/claVendamo.h"
+#include "shell/claAbilitazioni.h"
+#include "ui_ucoImpAcc.h"
+
+#include <QApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+
+bool vuoto(const QVariant& v) {
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+int intero(const QVariant& v) {
+    return v.isNull() ? 0 : v.toInt();
+}
+
+Amount importo(const GridRow& r, const QString& chiave) {
+    return GridBuffer::amountOf(r.value(chiave));
+}
+
+QString testoData(const QDate& d) {
+    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
+}
+
+QVariant nulloSeVuoto(const QString& testo) {
+    return testo.trimmed().isEmpty() ? QVariant() : QVariant(testo.trimmed());
+}
+
+QVariant dataONullo(const ucoData* c) {
+    return c->Value();
+}
+
+bool si(const QString& testo, Icon icona = Icon::Question) {
+    return Seams::prompt().message(testo, Buttons::YesNo, icona, Globale::TitoloApplicazione()) ==
+           Answer::Yes;
+}
+
+void avviso(const QString& testo) {
+    Seams::prompt().warning(testo, Globale::TitoloApplicazione());
+}
+
+void erroriRiga(const QString& righe) {
+    avviso(u"Attenzione, la riga contiene errori:"_s + kCrLf + righe);
+}
+
+db::Connection& connessione() {
+    return *Globale::Run().cnAzienda;
+}
+
+// The amount of a header of either side, recomputed from its rows without storing.
+Amount importoTesta(Lato lato, int anno, int numero) {
+    if (lato == Lato::Impegni) {
+        claImpegno t;
+        return t.Elabora(anno, numero, false) == claImpegno::EsitoElabora::Elaborato ? t.Impegnato : Amount();
+    }
+    claAccertamento t;
+    return t.Elabora(anno, numero, false) == claAccertamento::EsitoElabora::Elaborato ? t.Accertato
+                                                                                      : Amount();
+}
+
+// A twin row of a partita di giro, the row of the other side whose PdG columns
+// hold the key of a row of this side.
+struct Gemello {
+    int anno = 0, numero = 0, progressivo = 0;
+};
+
+// Every command closes the availability pop-up.
+void chiudiDisponibilita() {
+    if (frmPrevImpAcc* p = frmPrevImpAcc::Caricata()) p->close();
+}
+
+}  // namespace
+
+QString ucoImpAcc::parola() const {
+    return lato_.commitments ? u"Impegno"_s : u"Accertamento"_s;
+}
+
+// ---------------------------------------------------------------------------------
+// Modes
+
+void ucoImpAcc::ImpostaStato(const QString& codice) {
+    impostaStato_ = true;
+    ui_->ucoStato->Codice(codice);
+    impostaStato_ = false;
+}
+
+void ucoImpAcc::chkResiduo_Click(bool spuntato) {
+    try {
+        ImpostaStato(spuntato ? u"P"_s : QString());
+        ui_->ucoStato->Enabled(!spuntato);
+        if (lato_.commitments) {
+            ui_->ucoDataValDa->Enabled(!spuntato);
+            ui_->ucoDataValA->Enabled(!spuntato);
+            if (spuntato) {
+                ui_->ucoDataValDa->Clear();
+                ui_->ucoDataValA->Clear();
+            }
+        } else if (!spuntato) {
+            ui_->txtNumRegRes->clear();
+        }
+        ui_->txtNumRegRes->setEnabled(spuntato);
+        if (Globale::Ente().FlNumRes && !caricamento_)
+            ui_->txtNumReg->setText(
+                QString::number((spuntato ? testa_->MaxNumRegRes() : testa_->MaxNumReg()) + 1));
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+    }
+}
+
+// Provisional commitments count downwards from -1, below every definitive number.
+void ucoImpAcc::ucoStato_Change() {
+    if (!lato_.commitments || caricamento_ || impostaStato_) return;
+    try {
+        const QString codice = ui_->ucoStato->Codice();
+        const bool esistente = !nuovoRecord_ && numRegCaricato_ != 0;
+        if (codice == u"X") {
+            if (!esistente) {
+                const int minimo = static_cast<claImpegno&>(*testa_).MinNumReg();
+                ui_->txtNumReg->setText(QString::number(minimo < 0 ? minimo - 1 : -1));
+            } else if (numRegCaricato_ < 0) {
+                ui_->txtNumReg->setText(QString::number(numRegCaricato_));
+            } else {
+                Seams::prompt().error(u"Operazione non consentita su impegni esistenti!"_s,
+                                      Globale::TitoloApplicazione());
+                GridModel& m = dbg_->model();
+                ImpostaStato(m.topRowCount() > 0 ? m.topRow(0).original(u"Stato"_s).toString() : QString());
+            }
+        } else if (esistente && numRegCaricato_ > 0) {
+            ui_->txtNumReg->setText(QString::number(numRegCaricato_));
+        }
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+    }
+}
+
+void ucoImpAcc::ucoCliFor_Change() {
+    ucoCliFor& cf = *ui_->ucoCliFor;
+    if (!lato_.commitments) {
+        ui_->txtIscritti->setVisible(cf.FlOrdine);
+        ui_->lblIscritti->setVisible(cf.FlOrdine);
+        ui_->ucoDocumenti->CliFor = cf.Codice;
+    }
+    if (!cf.FlCliFor) return;
+    cf.FlCliFor = false;
+    if (movimentiConAnagrafica_) {
+        cf.Enabled(false);
+        movimentiConAnagrafica_ = false;
+    }
+    if (!lato_.commitments) return;
+    if (ui_->ucoCIG->IdCIG != 0 && cf.Codice != ui_->ucoCIG->CliFor) {
+        avviso(u"Attenzione, occorre reinserire il CIG!"_s);
+        ui_->ucoCIG->ClearAll();
+    }
+    if (!ui_->ucoCUP->Text().isEmpty() && cf.Codice != ui_->ucoCUP->CliFor) {
+        avviso(u"Attenzione, occorre reinserire il CUP!"_s);
+        ui_->ucoCUP->ClearAll();
+    }
+    ui_->ucoDocumenti->CliFor = cf.Codice;
+}
+
+// The earliest date among the documents linked to the active row's start row
+// (its row, or the header's first row): the row's own date, then the dates of
+// every document under it, whatever its band.
+QString ucoImpAcc::DataMinimaCollegati() const {
+    GridRow inizio = dbg_->activeRow();
+    if (!inizio.isValid()) return {};
+    while (inizio.band() > Righe) inizio = inizio.parent();
+    if (inizio.band() == Testa) {
+        const QVector<GridRow> righe = inizio.children(Righe);
+        if (!righe.isEmpty()) inizio = righe.front();
+    }
+    QDate minima = inizio.band() == Righe ? inizio.value(chiaveData_).toDate() : QDate();
+    const int bande = dbg_->model().bandCount();
+    for (int b = inizio.band() + 1; b < bande; ++b) {
+        if (dbg_->model().band(b).parent != inizio.band()) continue;
+        if (b == CentriCosto) continue;
+        const QString colonna = b == Righe ? chiaveData_ : u"DataReg"_s;
+        for (const GridRow& figlia : inizio.children(b)) {
+            const QDate d = figlia.value(colonna).toDate();
+            if (d.isValid() && (!minima.isValid() || d < minima)) minima = d;
+        }
+    }
+    return testoData(minima);
+}
+
+// ---------------------------------------------------------------------------------
+// Header save
+
+void ucoImpAcc::SalvaTesta() {
+    dbg_->commitEditor();
+    FlSalva = true;
+    try {
+        const RunState& run = Globale::Run();
+        const claEnte& ente = Globale::Ente();
+        const int anno = run.AnnoCorrente;
+        const bool residuo = ui_->chkResiduo->isChecked();
+        const QString numeroTesto = ui_->txtNumReg->text().trimmed();
+        const QString data = ui_->ucoDataReg->FormattedText().trimmed();
+        QString e;
+        if (numeroTesto.isEmpty()) e += u"manca il Numero di Registrazione"_s + kCrLf;
+        if (data.isEmpty()) e += u"manca la Data di Registrazione"_s + kCrLf;
+        if (ente.FlDelibera && ui_->ucoDelibera->Text().trimmed().isEmpty())
+            e += u"manca la Delibera"_s + kCrLf;
+        if (lato_.commitments) {
+            const QString da = ui_->ucoDataValDa->FormattedText().trimmed();
+            const QString a = ui_->ucoDataValA->FormattedText().trimmed();
+            if (!da.isEmpty() && a.isEmpty()) e += u"manca la data di fine validità"_s + kCrLf;
+            if (da.isEmpty() && !a.isEmpty()) e += u"manca la data di inizio validità"_s + kCrLf;
+            if (!da.isEmpty() && !a.isEmpty()) {
+                e += Globale::ControllaData(a, u"La data di fine validità"_s, 0, da);
+                e += Globale::ControllaData(da, u"La data di inizio validità"_s, 0, {}, a);
+            }
+        }
+        if (ui_->ucoStato->Text().trimmed().isEmpty()) e += u"manca lo Stato"_s + kCrLf;
+        if (lato_.commitments) {
+            if (ente.FlCIG && ui_->ucoCIG->Text().trimmed().isEmpty()) e += u"manca il CIG"_s + kCrLf;
+        } else if (!ui_->ucoDataSca->FormattedText().trimmed().isEmpty()) {
+            e += Globale::ControllaData(ui_->ucoDataSca->FormattedText(), u"La data di scadenza"_s, 0, data);
+        }
+        const QString fineAnnoPrima = u"31/12/"_s + QString::number(anno - 1);
+        const QString descrizioneData = u"La data dell'"_s + parola();
+        if (nuovoRecord_) {
+            if (residuo) {
+                e += Globale::ControllaData(data, descrizioneData + u" residuo"_s, 0, {}, fineAnnoPrima);
+            } else {
+                const QVariant d = ui_->ucoDataReg->Value();
+                if (!d.isNull() && d.toDate().year() != anno)
+                    e += u"la data di registrazione non è relativa all'esercizio di competenza"_s + kCrLf;
+            }
+        } else if (residuo) {
+            e += Globale::ControllaData(data, descrizioneData + u" residuo"_s, 0, {}, fineAnnoPrima);
+            e += Globale::ControllaData(data, descrizioneData + u" residuo"_s, 0, {}, DataMinimaCollegati());
+        } else {
+            e += Globale::ControllaData(data, descrizioneData, anno, {}, DataMinimaCollegati());
+        }
+        const int cliFor = ui_->ucoCliFor->Codice;
+        if (FlDeterminazioni && CodCliFor != 0 && cliFor != 0 && cliFor != CodCliFor)
+            e += u"l'"_s + parola() + u" non può avere un'Anagrafica diversa dalla Determina"_s + kCrLf;
+        if (!e.isEmpty()) {
+            erroriRiga(e);
+            FlSalva = false;
+            return;
+        }
+
+        db::Connection& c = connessione();
+        const DescrizioneLato& d = lato_.dati;
+        const int numeroBox = numeroTesto.toInt();
+        const auto esiste = [&](int n) {
+            return c.scalarInt(u"SELECT COUNT(*) FROM "_s + d.testa + u" WHERE Anno = ? AND NumReg = ?"_s,
+                               {anno, n}) > 0;
+        };
+        const auto duplicato = [&] {
+            Seams::prompt().error(u"Attenzione: Numero di Registrazione già inserita!"_s,
+                                  Globale::TitoloApplicazione());
+            FlSalva = false;
+        };
+        if (nuovoRecord_ && esiste(numeroBox)) return duplicato();
+        if (!nuovoRecord_ && !esiste(numeroBox)) return;
+
+        // Leaving the provisional state gives the commitment its definitive number.
+        int numero = numeroBox;
+        const QString stato = ui_->ucoStato->Codice();
+        if (lato_.commitments && stato != u"X" && numero < 0) numero = testa_->MaxNumReg() + 1;
+
+        db::RecordWriter w(c, d.testa);
+        w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero);
+        w.set(u"FlResiduo"_s, residuo);
+        w.set(u"NumRegRes"_s, nulloSeVuoto(ui_->txtNumRegRes->text()));
+        w.set(u"DataReg"_s, ui_->ucoDataReg->Value());
+        w.set(u"Delibera"_s, ui_->ucoDelibera->Text());
+        w.set(u"Descrizione"_s, ui_->txtDescrizione->text());
+        w.set(u"Note"_s, ui_->txtNote->text());
+        w.set(u"CliFor"_s, cliFor < 1 ? QVariant() : QVariant(cliFor));
+        if (!lato_.commitments) w.set(u"Stato"_s, stato.isEmpty() ? QVariant() : QVariant(stato));
+        w.set(u"FlChiuso"_s, ui_->chkChiuso->isChecked());
+        w.set(u"NumDel"_s, ui_->txtNumDel->text());
+        w.set(u"DataDel"_s, dataONullo(ui_->ucoDataDel));
+        if (lato_.commitments) {
+            w.set(u"DataIni"_s, dataONullo(ui_->ucoDataValDa));
+            w.set(u"DataFin"_s, dataONullo(ui_->ucoDataValA));
+        }
+        if (!ui_->txtDeterminazione->text().trimmed().isEmpty()) {
+            w.set(u"Determinazione"_s, ui_->txtDeterminazione->text().trimmed().toInt());
+            w.set(u"AnnoD"_s, anno);
+        }
+        if (lato_.commitments) {
+            w.set(u"CIG"_s, nulloSeVuoto(ui_->ucoCIG->Text()));
+            w.set(u"IdCIG"_s, ui_->ucoCIG->IdCIG == 0 ? QVariant() : QVariant(ui_->ucoCIG->IdCIG));
+            w.set(u"CUP"_s, nulloSeVuoto(ui_->ucoCUP->Text()));
+            w.set(u"Stato"_s, stato.isEmpty() ? QVariant() : QVariant(stato));
+        } else {
+            w.set(u"DataSca"_s, dataONullo(ui_->ucoDataSca));
+            const int iscritti = ui_->txtIscritti->text().trimmed().toInt();
+            if (iscritti != 0) w.set(u"Iscritti"_s, iscritti);
+        }
+        const QString pre = nuovoRecord_ ? u"Ins"_s : u"Mod"_s;
+        w.set(pre + u"Data"_s, Seams::clock().now());
+        w.set(pre + u"Utente"_s, run.UtenteCorrente.Nome);
+        w.set(pre + u"Computer"_s, Seams::workstation().name());
+        if (nuovoRecord_) {
+            try {
+                w.insert();
+            } catch (const std::exception&) {
+                // Taken meanwhile by another workstation: the key refused it.
+                if (esiste(numero)) return duplicato();
+                throw;
+            }
+        } else {
+            db::Transaction t(c);
+            w.update(u"Anno = ? AND NumReg = ?"_s, {anno, numeroBox});
+            if (numero != numeroBox) {
+                // The rows and whatever points at the record follow its new number.
+                const QVariantList b{numero, anno, numeroBox};
+                for (const QString& tab : {d.righe, u"ImpegniRigheCdC"_s})
+                    c.exec(u"UPDATE "_s + tab + u" SET NumReg = ? WHERE Anno = ? AND NumReg = ?"_s, b);
+                for (const QString& tab : {u"PrimaNotaFin"_s, u"MandatiRighe"_s, u"ReversaliRighe"_s})
+                    c.exec(u"UPDATE "_s + tab + u" SET "_s + d.numRif + u" = ? WHERE "_s + d.annoRif +
+                               u" = ? AND "_s + d.numRif + u" = ?"_s,
+                           b);
+                c.exec(u"UPDATE "_s + lato_.gemello.righe +
+                           u" SET PdGNumReg = ? WHERE PdGAnno = ? AND PdGNumReg = ?"_s,
+                       b);
+            }
+            t.commit();
+        }
+
+        bool ricarica = nuovoRecord_ || numero != numeroBox;
+        nuovoRecord_ = false;
+        numReg_ = numero;
+        ui_->txtNumReg->setText(QString::number(numero));
+        if (lato_.commitments && !righeAggiunte_) {
+            // Rows dated before the header take its date; a competence year after the
+            // current one makes the commitment perfected.
+            const QVariant dataTesta = ui_->ucoDataReg->Value();
+            ricarica |=
+                c.exec(u"UPDATE ImpegniRighe SET DataImp = ? WHERE Anno = ? AND NumReg = ? AND DataImp < ?"_s,
+                       {dataTesta, anno, numero, dataTesta}) > 0;
+            if (c.scalarInt(
+                    u"SELECT COUNT(*) FROM ImpegniRighe WHERE Anno = ? AND NumReg = ? AND AnnoComp > ?"_s,
+                    {anno, numero, anno}) > 0) {
+                ImpostaStato(u"P"_s);
+                c.exec(u"UPDATE Impegni SET Stato = 'P' WHERE Anno = ? AND NumReg = ?"_s, {anno, numero});
+                ricarica = true;
+            }
+        }
+        if (ricarica) CaricaImpegni();
+        ui_->chkResiduo->setEnabled(false);
+        righeAggiunte_ = false;
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        FlSalva = false;
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Row checks
+
+void ucoImpAcc::ControllaRiga(GridRow& riga, bool& cancel) {
+    FlSalva = true;
+    try {
+        const int anno = Globale::Run().AnnoCorrente;
+        const claEsercizio& es = Globale::Esercizio();
+        const bool residuo = testaResiduo(riga);
+        QString e;
+        if (riga.band() == Righe) {
+            const GridRow testa = riga.parent();
+            const QString dataTesta = testoData(testa.value(u"DataReg"_s).toDate());
+            if (vuoto(riga.value(u"Tipo"_s)) || intero(riga.value(u"Titolo"_s)) == 0 ||
+                intero(riga.value(u"Categoria"_s)) == 0 || intero(riga.value(u"Capitolo"_s)) == 0)
+                e += u"Manca il conto della contabilità finanziaria"_s + kCrLf;
+            if (es.GestCdR && vuoto(riga.value(u"CodCdR"_s))) {
+                e += u"Manca il Centro di Responsabilità"_s + kCrLf;
+                (void)riga.setValue(u"CodCdR"_s, QVariant());
+            }
+            if (es.GestUPB && vuoto(riga.value(u"CodUPB"_s))) {
+                e += u"Manca l'Unità Previsionale di Base"_s + kCrLf;
+                (void)riga.setValue(u"CodUPB"_s, QVariant());
+            }
+            if (lato_.commitments && !vuoto(riga.value(u"AnnoComp"_s))) {
+                if (anno >= intero(riga.value(u"AnnoComp"_s))) {
+                    e += u"Anno di competenza errato!"_s + kCrLf;
+                    (void)riga.setValue(u"AnnoComp"_s, QVariant());
+                } else {
+                    ImpostaStato(u"P"_s);
+                }
+            }
+            if (vuoto(riga.value(chiaveData_))) (void)riga.setValue(chiaveData_, testa.value(u"DataReg"_s));
+            const QString dataRiga = testoData(riga.value(chiaveData_).toDate());
+            e += Globale::ControllaData(dataRiga, u"La data della riga"_s, residuo ? 0 : anno, dataTesta,
+                                        DataMinimaCollegati());
+            const Amount imp = importo(riga, chiaveImporto_);
+            if (lato_.commitments && imp.isZero() && !si(u"Confermi l'importo impegnato pari a zero?"_s)) {
+                cancel = true;
+                FlSalva = false;
+                return;
+            }
+            const Amount prec = importo(riga, chiavePrec_);
+            const Amount eseguito = importo(riga, lato_.dati.importi[2]);
+            const QString oltre = lato_.commitments ? u"Il totale liquidato supera l'importo impegnato"_s
+                                                    : u"Il totale registrato supera l'importo accertato"_s;
+            QString disponibilita;
+            if (residuo) {
+                const bool fuori = imp < Amount() ? (prec > Amount() || prec < imp || eseguito < imp)
+                                                  : (imp < prec || imp < eseguito || prec < Amount());
+                if (fuori) e += oltre + kCrLf;
+            } else {
+                // The amount held before the edit counts only while the row stays on
+                // the same account, centre and unit: a moved row is checked in full.
+                Amount prima;
+                bool stessoConto = !riga.isNew();
+                for (const QString& k : {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s,
+                                         u"CodCdR"_s, u"CodUPB"_s})
+                    stessoConto = stessoConto && riga.original(k).toString() == riga.value(k).toString();
+                if (stessoConto) prima = GridBuffer::amountOf(riga.original(chiaveImporto_));
+                claGestFin gf;
+                disponibilita = gf.ControllaPrevImpAcc(
+                    imp, riga.value(u"Tipo"_s).toString(), intero(riga.value(u"Titolo"_s)),
+                    intero(riga.value(u"Categoria"_s)), intero(riga.value(u"Capitolo"_s)),
+                    intero(riga.value(u"Voce"_s)), dataRiga, intero(riga.value(u"CodCdR"_s)),
+                    intero(riga.value(u"CodUPB"_s)), prima);
+                if (lato_.commitments) e += disponibilita;
+                if (imp > Amount() ? imp < eseguito : eseguito < imp) e += oltre + kCrLf;
+            }
+            if (!lato_.commitments && imp.isZero()) e += u"Manca l'importo Accertato"_s + kCrLf;
+            if (e.isEmpty() && !lato_.commitments && !disponibilita.isEmpty() &&
+                !si(disponibilita + u"Confermi?"_s, Icon::Information)) {
+                cancel = true;
+                FlSalva = false;
+                return;
+            }
+            if (e.isEmpty() && intero(riga.value(u"Progressivo"_s)) == 0)
+                (void)riga.setValue(u"Progressivo"_s, testa_->NuovoProgressivo());
+        } else if (riga.band() == CentriCosto && lato_.commitments) {
+            if (vuoto(riga.value(u"DesCdC"_s))) {
+                e += u"inserire il Centro di Costo"_s + kCrLf;
+                for (const QString& k : {u"CodCdC1"_s, u"CodCdC2"_s, u"CodCdC3"_s})
+                    (void)riga.setValue(k, QVariant());
+            }
+            const Amount quota = importo(riga, u"Importo"_s);
+            const Amount impRiga = importo(riga.parent(), chiaveImporto_);
+            if (quota.isZero() || (impRiga > Amount() && impRiga < quota))
+                e += u"Importo del Centro di Costo errato"_s + kCrLf;
+        }
+        if (!e.isEmpty()) {
+            erroriRiga(e);
+            cancel = true;
+            FlSalva = false;
+        }
+    } catch (const std::exception& ex) {
+        Fiscali::ErroreComune(ex);
+        cancel = true;
+        FlSalva = false;
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Commands
+
+bool ucoImpAcc::collegataDetermina(const QString& prima) {
+    const QString det = ui_->txtDeterminazione->text().trimmed();
+    if (FlDeterminazioni || det.isEmpty()) return false;
+    const QString seconda = lato_.commitments ? u"L'impegno è collegato alla Determinazione n. "_s
+                                              : u"L'Accertamento è collegato alla Determinazione n. "_s;
+    Seams::prompt().info(prima + kCrLf + seconda + det, Globale::TitoloApplicazione());
+    return true;
+}
+
+void ucoImpAcc::ButtonClick(const QString& chiave) {
+    try {
+        if (chiave == u"Nuovo") {
+            NuovoDettaglio();
+        } else if (chiave == u"Elimina") {
+            const GridRow r = dbg_->activeRow();
+            if (r.isValid()) {
+                if (collegataDetermina(u"Impossibile eliminare l'"_s + parola() + u"!"_s)) return;
+                EliminaRegistrazione(r);
+            }
+        } else if (chiave == u"Salva") {
+            FlSalva = true;
+            if (!dbg_->updateData()) FlSalva = false;
+            if (FlSalva) SalvaTesta();
+        } else if (chiave == u"Annulla") {
+            dbg_->cancelActive();
+            if (nuovoRecord_) {
+                Clear();
+                nuovoRecord_ = false;
+            } else {
+                CaricaImpegni();
+            }
+            QApplication::processEvents();
+        }
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+    }
+    chiudiDisponibilita();
+    QApplication::restoreOverrideCursor();
+}
+
+void ucoImpAcc::ButtonMenuClick(const QString& chiave, const QString& bottone) {
+    chiudiDisponibilita();
+    if (bottone != u"Nuovo" && !(bottone == u"Crea" && FlDeterminazioni)) return;
+    try {
+        if (chiave == parola())
+            NuovaTesta();
+        else if (chiave == u"Dettaglio")
+            NuovoDettaglio();
+        else
+            return;
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+    }
+    FlDeterminazioni = false;
+}
+
+void ucoImpAcc::NuovoDettaglio() {
+    GridRow r = dbg_->activeRow();
+    if (!r.isValid()) return;
+    if (lato_.commitments) righeAggiunte_ = true;
+    if (collegataDetermina(lato_.commitments ? u"Impossibile inserire un nuovo dettaglio!"_s
+                                             : u"Impossibile inserire nuovo dettaglio!"_s))
+        return;
+    GridModel& m = dbg_->model();
+    if (m.topRowCount() == 0) return;
+    dbg_->addRow(Righe, m.topRow(0));
+}
+
+void ucoImpAcc::NuovaTesta() {
+    // The presets survive the emptying of the editor.
+    const int numero = NumRegNuovo, cliFor = CliForNuovo, determinazione = Determinazione,
+              iscritti = Iscritti;
+    const QDate dataReg = DataReg, dataDel = DataDel, valDa = DataValDa, valA = DataValA, sca = DataSca;
+    const QString numDel = NumDel, delibera = Delibera, descrizione = Descrizione, note = Note;
+    const int codCliFor = CodCliFor;
+    const bool determinazioni = FlDeterminazioni;
+    if (determinazioni) {
+        PreparaGriglia();
+    } else {
+        Clear();
+        NumRegNuovo = numero, CliForNuovo = cliFor, Determinazione = determinazione, Iscritti = iscritti;
+        DataReg = dataReg, DataDel = dataDel, DataValDa = valDa, DataValA = valA, DataSca = sca;
+        NumDel = numDel, Delibera = delibera, Descrizione = descrizione, Note = note;
+        CodCliFor = codCliFor;
+    }
+    numReg_ = 0;
+    nuovoRecord_ = true;
+    CaricaImpegni();
+    const int prossimo = testa_->MaxNumReg() + 1;
+    ui_->txtNumReg->setText(QString::number(prossimo));
+    numRegCaricato_ = lato_.commitments ? prossimo : 0;
+    ui_->txtNumReg->setEnabled(true);
+    ui_->ucoCliFor->Enabled(true);
+    ImpostaStato(QString());
+    if (NumRegNuovo != 0) ui_->txtNumReg->setText(QString::number(NumRegNuovo));
+    if (DataReg.isValid()) ui_->ucoDataReg->Text(testoData(DataReg));
+    if (!NumDel.isEmpty()) ui_->txtNumDel->setText(NumDel);
+    if (DataDel.isValid()) ui_->ucoDataDel->Text(testoData(DataDel));
+    if (!Delibera.isEmpty()) ui_->ucoDelibera->Text(Delibera);
+    if (lato_.commitments) {
+        if (DataValDa.isValid()) ui_->ucoDataValDa->Text(testoData(DataValDa));
+        if (DataValA.isValid()) ui_->ucoDataValA->Text(testoData(DataValA));
+    } else if (DataSca.isValid()) {
+        ui_->ucoDataSca->Text(testoData(DataSca));
+    }
+    if (!Note.isEmpty()) ui_->txtNote->setText(Note);
+    if (CliForNuovo != 0) (void)ui_->ucoCliFor->Cerca(CliForNuovo);
+    if (!Descrizione.isEmpty()) ui_->txtDescrizione->setText(Descrizione);
+    if (Determinazione != 0) ui_->txtDeterminazione->setText(QString::number(Determinazione));
+    if (!lato_.commitments) {
+        if (Iscritti != 0) ui_->txtIscritti->setText(QString::number(Iscritti));
+        ui_->txtIUV->clear();
+        ui_->txtIUV->setVisible(false);
+        ui_->lblIUV->setVisible(false);
+    }
+    ui_->chkResiduo->setEnabled(true);
+    ui_->ucoDataReg->setFocus();
+}
+
+// ---------------------------------------------------------------------------------
+// Deletion: every question first, then every check that may refuse, then the
+// member register, and the statements in one transaction, so that a refusal
+// leaves the record, its rows and its twins as they were.
+
+void ucoImpAcc::EliminaRegistrazione(GridRow riga) {
+    try {
+        switch (riga.band()) {
+            case Righe:
+                eliminaRiga(riga);
+                break;
+            case CentriCosto:
+                if (lato_.commitments && si(u"Confermi l'eliminazione del Centro di Costo?"_s))
+                    (void)dbg_->model().deleteRows({riga});
+                break;
+            case Testa:
+                eliminaTesta(riga);
+                break;
+            default:
+                break;
+        }
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+    }
+}
+
+namespace {
+
+// The journal of the current year holds the twin row: it cannot be deleted.
+bool gemelloInPrimaNota(const DescrizioneLato& g, const Gemello& t) {
+    const int n = static_cast<int>(Globale::Run().cnAzienda->scalarInt(
+        u"SELECT COUNT(*) FROM PrimaNotaFin WHERE Anno = ? AND "_s + g.annoRif + u" = ? AND "_s + g.numRif +
+            u" = ? AND "_s + g.progRif + u" = ?"_s,
+        {Globale::Run().AnnoCorrente, t.anno, t.numero, t.progressivo}));
+    if (n == 0) return false;
+    avviso((g.lato == Lato::Accertamenti ? u"Attenzione, l'accertamento n. "_s
+                                         : u"Attenzione, l'impegno n. "_s) +
+           QString::number(t.numero) + u" è collegato alla prima nota e non può essere eliminato!"_s);
+    return true;
+}
+
+// Unlinks the twin rows, or deletes them with the headers they leave without amount.
+void trattaGemelli(const DescrizioneLato& g, const QVector<Gemello>& gemelli, bool elimina) {
+    db::Connection& c = *Globale::Run().cnAzienda;
+    for (const Gemello& t : gemelli) {
+        const QVariantList k{t.anno, t.numero, t.progressivo};
+        if (!elimina) {
+            c.exec(u"UPDATE "_s + g.righe +
+                       u" SET PdGAnno = NULL, PdGNumReg = NULL, PdGProgressivo = NULL WHERE Anno = ? AND "
+                       u"NumReg = ? AND Progressivo = ?"_s,
+                   k);
+            continue;
+        }
+        c.exec(u"DELETE FROM "_s + g.righe + u" WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s, k);
+        if (g.lato == Lato::Impegni)
+            c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s, k);
+        if (importoTesta(g.lato, t.anno, t.numero).isZero())
+            c.exec(u"DELETE FROM "_s + g.testa + u" WHERE Anno = ? AND NumReg = ?"_s, {t.anno, t.numero});
+    }
+}
+
+}  // namespace
+
+void ucoImpAcc::eliminaRiga(GridRow& riga) {
+    const bool impegni = lato_.commitments;
+    if (haCollegati(riga)) {
+        avviso(u"La riga contiene riferimenti ad altri documenti, impossibile cancellarla!"_s);
+        return;
+    }
+    if (!impegni) {
+        const QString travaso = riga.value(u"Travaso"_s).toString();
+        const bool vendamo = !Globale::Abilitazioni().Vendamo().isEmpty();
+        if (Globale::Ente().FlAggAlbo && travaso.startsWith(u"Albo"_s)) {
+            avviso(
+                u"La riga è stata generata da Albo: occorre procedere con la cancellazione dell'intero "
+                u"Accertamento!"_s);
+            return;
+        }
+        if (vendamo && travaso.startsWith(u"VendmQ"_s)) {
+            avviso(
+                u"La riga è stata generata da Vendamo: occorre procedere con la cancellazione dell'intero "
+                u"Accertamento!"_s);
+            return;
+        }
+        if (vendamo && travaso.startsWith(u"VendmA"_s)) {
+            avviso(
+                u"La riga è stata generata da Vendamo: occorre procedere con la cancellazione "
+                u"dell'abbuono dalla primanota!"_s);
+            return;
+        }
+        if (!ui_->txtIUV->text().trimmed().isEmpty() &&
+            !si(u"Attenzione, l'accertamento è collegato ad una posizione debitoria PagoPA!"_s + kCrLf +
+                    u"Procedo con l'eliminazione della riga?"_s,
+                Icon::Warning))
+            return;
+    }
+    if (!si(impegni ? u"Confermi l'eliminazione della riga di dettaglio?"_s
+                    : u"Confermi l'eliminazione della riga?"_s))
+        return;
+
+    const DescrizioneLato& g = lato_.gemello;
+    QVector<Gemello> gemelli;
+    bool eliminaGemelli = false;
+    const Gemello pdg{intero(riga.value(u"PdGAnno"_s)), intero(riga.value(u"PdGNumReg"_s)),
+                      intero(riga.value(u"PdGProgressivo"_s))};
+    if (pdg.anno != 0) {
+        std::unique_ptr<RigaImpAcc> r;
+        if (impegni)
+            r = std::make_unique<claAccRiga>();
+        else
+            r = std::make_unique<claImpRiga>();
+        if (r->Cerca(pdg.anno, pdg.numero, pdg.progressivo) == RigaImpAcc::EsitoCerca::Trovato) {
+            gemelli << pdg;
+            eliminaGemelli =
+                si((impegni ? u"L'impegno è collegato all'accertamento n. "_s
+                            : u"L'accertamento è collegato all'impegno n. "_s) +
+                   QString::number(pdg.numero) + u" ."_s + kCrLf +
+                   (impegni ? u"Eliminare anche l'accertamento?"_s : u"Eliminare anche l'impegno?"_s));
+            if (eliminaGemelli && gemelloInPrimaNota(g, pdg)) return;
+        }
+    }
+
+    GridRow testa = riga.parent();
+    const int anno = intero(riga.value(u"Anno"_s)), numero = intero(riga.value(u"NumReg"_s));
+    const int progressivo = intero(riga.value(u"Progressivo"_s));
+    db::Connection& c = connessione();
+    db::Transaction t(c);
+    trattaGemelli(g, gemelli, eliminaGemelli);
+    if (impegni && !riga.isNew())
+        c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
+               {anno, numero, progressivo});
+    if (!dbg_->model().deleteRows({riga})) return;
+    c.exec(u"UPDATE "_s + lato_.dati.testa +
+               u" SET ModData = ?, ModUtente = ?, ModComputer = ? WHERE Anno = ? AND NumReg = ?"_s,
+           {Seams::clock().now(), Globale::Run().UtenteCorrente.Nome, Seams::workstation().name(), anno,
+            numero});
+    t.commit();
+    if (testa.isValid()) AggiornaTotaliTesta(anno, numero, true, testa);
+}
+
+void ucoImpAcc::eliminaTesta(GridRow& testa) {
+    const bool impegni = lato_.commitments;
+    const QVector<GridRow> righe = testa.children(Righe);
+    for (const GridRow& r : righe)
+        if (haCollegati(r)) {
+            avviso(u"L'"_s + parola() +
+                   u" contiene riferimenti ad altri documenti, impossibile cancellarlo!"_s);
+            return;
+        }
+    QString testo;
+    if (!righe.isEmpty())
+        testo = u"L'eliminazione dell'"_s + parola() +
+                u" cancellerà anche tutte le righe di dettaglio associate."_s + kCrLf;
+    // The register's fee or payment the assessment came from, with the amount of its row.
+    QString travaso;
+    Amount importoTravaso;
+    const bool albo = Globale::Ente().FlAggAlbo;
+    const bool vendamo = !Globale::Abilitazioni().Vendamo().isEmpty();
+    if (!impegni) {
+        for (const GridRow& r : righe) {
+            const QString t = r.value(u"Travaso"_s).toString();
+            if (t.isEmpty()) continue;
+            travaso = t;
+            importoTravaso = importo(r, chiaveImporto_);
+        }
+        if (albo && travaso.startsWith(u"Albo"_s))
+            testo +=
+                u"L'Accertamento è stato generato da Albo: sarà cancellata anche la relativa quota su Albo."_s +
+                kCrLf;
+        else if (vendamo && travaso.startsWith(u"VendmQ"_s))
+            testo +=
+                u"L'Accertamento è stato generato da Vendamo: sarà cancellata anche la relativa quota su Albo."_s +
+                kCrLf;
+        else if (vendamo && travaso.startsWith(u"VendmA"_s))
+            testo +=
+                u"L'Accertamento è stato generato da Vendamo: sarà cancellato anche il relativo abbuono su Albo."_s +
+                kCrLf;
+        if (!ui_->txtIUV->text().trimmed().isEmpty()) {
+            Seams::prompt().error(
+                u"Attenzione, l'Accertamento è collegato ad una posizione debitoria PagoPA e non può essere "
+                u"eliminato!"_s,
+                Globale::TitoloApplicazione());
+            return;
+        }
+    }
+    if (!si(testo + u"Confermi l'eliminazione dell'"_s + parola() + u"?"_s)) {
+        Clear();
+        return;
+    }
+
+    enum class Registro { Nessuno, Albo, Quota, Abbuono } registro = Registro::Nessuno;
+    if (!impegni && albo && travaso.startsWith(u"Albo"_s)) registro = Registro::Albo;
+    if (!impegni && vendamo && (travaso.startsWith(u"VendmQ"_s) || travaso.startsWith(u"VendmA"_s))) {
+        const bool quota = travaso.startsWith(u"VendmQ"_s);
+        const Answer a = Seams::prompt().message(
+            quota ? u"Confermi l'eliminazione della quota da Vendamo?"_s
+                  : u"Confermi l'eliminazione dell'abbuono da Vendamo?"_s,
+            Buttons::YesNoCancel, Icon::Question, Globale::TitoloApplicazione(), Answer::Cancel);
+        if (a == Answer::Cancel) return;
+        if (a == Answer::Yes) registro = quota ? Registro::Quota : Registro::Abbuono;
+    }
+
+    const int anno = intero(testa.value(u"Anno"_s)), numero = intero(testa.value(u"NumReg"_s));
+    db::Connection& c = connessione();
+    const DescrizioneLato& g = lato_.gemello;
+    QVector<Gemello> gemelli;
+    {
+        db::Query q =
+            c.query(u"SELECT Anno, NumReg, Progressivo FROM "_s + g.righe +
+                        u" WHERE PdGAnno = ? AND PdGNumReg = ? ORDER BY Anno, NumReg, Progressivo"_s,
+                    {anno, numero});
+        while (q.next()) gemelli << Gemello{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+    }
+    bool eliminaGemelli = false;
+    if (!gemelli.isEmpty()) {
+        eliminaGemelli = si(impegni ? u"I dettagli dell'impegno sono collegati ad accertamenti."_s + kCrLf +
+                                          u"Eliminare anche gli accertamenti?"_s
+                                    : u"I dettagli dell'accertamento sono collegati ad impegni."_s + kCrLf +
+                                          u"Eliminare anche gli impegni?"_s);
+        if (eliminaGemelli)
+            for (const Gemello& t : gemelli)
+                if (gemelloInPrimaNota(g, t)) return;
+    }
+
+    db::Transaction t(c);
+    trattaGemelli(g, gemelli, eliminaGemelli);
+    const QVariantList k{anno, numero};
+    if (impegni) c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ?"_s, k);
+    c.exec(u"DELETE FROM "_s + lato_.dati.righe + u" WHERE Anno = ? AND NumReg = ?"_s, k);
+    c.exec(u"DELETE FROM "_s + lato_.dati.testa + u" WHERE Anno = ? AND NumReg = ?"_s, k);
+    // The register cannot undo its change: it is asked last, before the commit.
+    bool fatto = true;
+    if (registro == Registro::Albo) {
+        fatto = !claAlbo().CancellaQuoteDovuteAlbo(travaso).isEmpty();
+    } else if (registro != Registro::Nessuno) {
+        claVendamo v;
+        v.CFEnte = Globale::Ente().CodFisc;
+        fatto = registro == Registro::Quota ? v.EliminaQuotaContabilizzata(travaso, ui_->ucoCliFor->Codice)
+                                            : v.EliminaPagamento(travaso, importoTravaso);
+    }
+    if (!fatto) return;
+    t.commit();
+    ui_->ucoDocumenti->Elimina();
+    Clear();
+}
