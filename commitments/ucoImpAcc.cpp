@@ -513,8 +513,8 @@ QVector<GridBand> ucoImpAcc::ImpostaLayoutGriglia(int numero, bool nessuno) {
             const QString o = c.tipo == T::Mandati ? u"Mandati"_s : u"Reversali"_s;
             b.key = o;
             campi = o + u"Righe.Anno, "_s + o + u"Righe.Serie, "_s + o + u"Righe.NumReg, "_s + o +
-                    u"Righe.Riga, "_s + o + u"Righe.Importo, "_s + o + u".DataReg, "_s + o + u".CliFor, "_s +
-                    o + u".Descrizione, "_s + o + u"Righe."_s;
+                    u"Righe.Progressivo AS Riga, "_s + o + u"Righe.Importo, "_s + o + u".DataReg, "_s + o +
+                    u".CliFor, "_s + o + u".Descrizione, "_s + o + u"Righe."_s;
             da = u" FROM "_s + o + u" INNER JOIN "_s + o + u"Righe ON ("_s + o + u".NumReg = "_s + o +
                  u"Righe.NumReg AND "_s + o + u".Serie = "_s + o + u"Righe.Serie AND "_s + o + u".Anno = "_s +
                  o + u"Righe.Anno)"_s;

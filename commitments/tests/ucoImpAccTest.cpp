@@ -132,8 +132,8 @@ class CaricaImpegni : public Editore {
             u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, Descrizione) VALUES (2025, 1, 5, ?, 'M')"_s,
             {QDate(2025, 3, 1)});
         c().exec(
-            u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) "
-            u"VALUES (2025, 1, 5, 1, ?, 2025, 7, 1)"_s,
+            u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Importo, AnnoI, Impegno, ProgressivoI) "
+            u"VALUES (2025, 1, 5, ?, 2025, 7, 1)"_s,
             {v(euro(150))});
         testa(u"Accertamenti"_s, 2025, 3, QDate(2025, 1, 12));
         riga(u"AccertamentiRighe"_s, 2025, 3, 1, 500, QDate(2025, 1, 12));
@@ -801,8 +801,8 @@ TEST_P(EliminaRegistrazione, ARowWithLinkedDocumentsStays) {
     c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg) VALUES (2025, 1, 5, ?)"_s,
              {QDate(2025, 3, 1)});
     c().exec(
-        u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) "
-        u"VALUES (2025, 1, 5, 1, 0, 2025, 1, 2)"_s);
+        u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Importo, AnnoI, Impegno, ProgressivoI) "
+        u"VALUES (2025, 1, 5, 0, 2025, 1, 2)"_s);
     ucoImpegni e;
     e.Apri();
     e.NumReg(1);
