@@ -681,15 +681,19 @@ void frmPrevFinGestVar::dbgPrevFinGestVar_BeforeRowUpdate(GridRow& r, bool& canc
     r.setValue(u"Anno"_s, anno());
     QString avviso;
     QString m = controlliComuni(r, avviso, true);
-    if (m.isEmpty()) {
-        if (!GridBuffer::amountOf(r.value(u"Importo"_s)).isZero() ||
-            !GridBuffer::amountOf(r.value(u"ImpCassa"_s)).isZero())
-            m += ControllaVariazione(r);
-        else
-            m += u"manca l'importo della Variazione\r\n"_s;
-    }
-    if (m.isEmpty()) Globale::TimbraRiga(r);
+    if (m.isEmpty()) m = controlloImporti(r);
     cancel = !esitoControllo(r, avviso, m);
+}
+
+// The amounts of a variation row: the availability check, or the missing amount;
+// the audit columns once the row passes.
+QString frmPrevFinGestVar::controlloImporti(GridRow& r) {
+    if (vuoto(r.value(u"Voce"_s))) r.setValue(u"Voce"_s, 0);
+    const bool importi = !GridBuffer::amountOf(r.value(u"Importo"_s)).isZero() ||
+                         !GridBuffer::amountOf(r.value(u"ImpCassa"_s)).isZero();
+    const QString m = importi ? ControllaVariazione(r) : u"manca l'importo della Variazione\r\n"_s;
+    if (m.isEmpty()) Globale::TimbraRiga(r);
+    return m;
 }
 
 void frmPrevFinGestVar::dbgPrevFinGestVar_AfterRowUpdate(GridRow& r) {
@@ -846,15 +850,7 @@ void frmPrevFinGestVar::dbgPrevFinGestVarNum_BeforeRowUpdate(GridRow& r, bool& c
             return;
         }
         m = controlliComuni(r, avviso, false);
-        if (m.isEmpty()) {
-            if (vuoto(r.value(u"Voce"_s))) r.setValue(u"Voce"_s, 0);
-            if (!GridBuffer::amountOf(r.value(u"Importo"_s)).isZero() ||
-                !GridBuffer::amountOf(r.value(u"ImpCassa"_s)).isZero())
-                m += ControllaVariazione(r);
-            else
-                m += u"manca l'importo della Variazione\r\n"_s;
-            if (m.isEmpty()) Globale::TimbraRiga(r);
-        }
+        if (m.isEmpty()) m = controlloImporti(r);
     }
     cancel = !esitoControllo(r, avviso, m);
 }

@@ -93,6 +93,7 @@ class frmPrevFinGestVar : public FinestraTabella {
     QString controlliComuni(GridRow& r, QString& avviso, bool data);
     // Shows the warning and the errors of a check; true when the row may be written.
     bool esitoControllo(GridRow& r, const QString& avviso, const QString& messaggi);
+    QString controlloImporti(GridRow& r);
     void scegliConto(GridRow& r, bool daTesto);
     void aggiornaChiaveRighe(const GridRow& testa);
     void totaliTesta(GridRow& testa);
