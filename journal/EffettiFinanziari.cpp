@@ -7,7 +7,6 @@
 #include "commitments/claAccertamento.h"
 #include "commitments/claImpRiga.h"
 #include "commitments/claImpegno.h"
-#include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
@@ -29,15 +28,6 @@ namespace {
 
 const QString kCR = u"\r\n"_s;
 
-bool entra(const QString& tabella, const QString& colonna, const QString& testo) {
-    const Catalogo::Colonna* col = Catalogo::column(tabella, colonna);
-    return !col || col->size <= 0 || testo.size() <= col->size;
-}
-
-QVariant dataValida(const QDate& d) {
-    return d.isValid() && d > QDate(1899, 12, 30) ? QVariant(d) : QVariant();
-}
-
 QVariant seNonZero(int v) {
     return v != 0 ? QVariant(v) : QVariant();
 }
@@ -53,10 +43,6 @@ QString codiceCapitolo(const claPNRigaF& e) {
                 QString::number(e.Capitolo);
     if (e.Voce != 0) c += u'.' + QString::number(e.Voce);
     return c;
-}
-
-QString codiceConto(int m, int c, int p) {
-    return u"%1.%2.%3"_s.arg(m).arg(c).arg(p);
 }
 
 }  // namespace
@@ -128,12 +114,14 @@ void EffettiFinanziari::NuoviImpegniAccertamenti() {
                 w.set(u"Anno"_s, s_.anno)
                     .set(u"NumReg"_s, numI)
                     .set(u"FlResiduo"_s, l.FlResiduo)
-                    .set(u"DataReg"_s, dataValida(l.DataReg))
+                    .set(u"DataReg"_s, SalvataggioPN::Data(l.DataReg))
                     .set(u"Descrizione"_s, l.Descrizione)
                     .set(u"Delibera"_s, delibereDiverse ? QString() : l.Delibera)
                     .set(u"CliFor"_s, seNonZero(l.CliFor))
-                    .set(u"CIG"_s, entra(u"Impegni"_s, u"CIG"_s, l.CIG) ? QVariant(l.CIG) : QVariant())
-                    .set(u"CUP"_s, entra(u"Impegni"_s, u"CUP"_s, l.CUP) ? QVariant(l.CUP) : QVariant())
+                    .set(u"CIG"_s,
+                         SalvataggioPN::Entra(u"Impegni"_s, u"CIG"_s, l.CIG) ? QVariant(l.CIG) : QVariant())
+                    .set(u"CUP"_s,
+                         SalvataggioPN::Entra(u"Impegni"_s, u"CUP"_s, l.CUP) ? QVariant(l.CUP) : QVariant())
                     .set(u"IdCIG"_s, seNonZero(l.IdCIG))
                     .set(u"FlChiuso"_s, false)
                     .set(u"InsData"_s, ora)
@@ -150,7 +138,7 @@ void EffettiFinanziari::NuoviImpegniAccertamenti() {
             if (es.GestCdR) w.set(u"CodCdR"_s, l.CodCdR);
             if (es.GestUPB) w.set(u"CodUPB"_s, l.CodUPB);
             if (es.GestFO && l.CodFO != 0) w.set(u"CodFO"_s, l.CodFO);
-            w.set(u"DataImp"_s, dataValida(l.DataReg))
+            w.set(u"DataImp"_s, SalvataggioPN::Data(l.DataReg))
                 .set(u"Tipo"_s, l.Tipo)
                 .set(u"Titolo"_s, l.Titolo)
                 .set(u"Categoria"_s, l.Categoria)
@@ -177,13 +165,13 @@ void EffettiFinanziari::NuoviImpegniAccertamenti() {
                 w.set(u"Anno"_s, s_.anno)
                     .set(u"NumReg"_s, numA)
                     .set(u"FlResiduo"_s, l.FlResiduo)
-                    .set(u"DataReg"_s, dataValida(l.DataReg))
+                    .set(u"DataReg"_s, SalvataggioPN::Data(l.DataReg))
                     .set(u"Descrizione"_s, l.Descrizione)
                     .set(u"Delibera"_s, l.Delibera)
                     .set(u"CliFor"_s, seNonZero(l.CliFor))
                     .set(u"Iscritti"_s, l.Iscritti > 0 ? QVariant(l.Iscritti) : QVariant())
                     .set(u"FlChiuso"_s, false)
-                    .set(u"DataSca"_s, dataValida(l.DataSca))
+                    .set(u"DataSca"_s, SalvataggioPN::Data(l.DataSca))
                     .set(u"InsData"_s, ora)
                     .set(u"InsUtente"_s, utente)
                     .set(u"InsComputer"_s, computer)
@@ -197,7 +185,7 @@ void EffettiFinanziari::NuoviImpegniAccertamenti() {
             w.set(u"Anno"_s, s_.anno).set(u"NumReg"_s, numA).set(u"Progressivo"_s, l.ProgressivoA);
             if (es.GestCdR) w.set(u"CodCdR"_s, l.CodCdR);
             if (es.GestUPB) w.set(u"CodUPB"_s, l.CodUPB);
-            w.set(u"DataAcc"_s, dataValida(l.DataReg))
+            w.set(u"DataAcc"_s, SalvataggioPN::Data(l.DataReg))
                 .set(u"Tipo"_s, l.Tipo)
                 .set(u"Titolo"_s, l.Titolo)
                 .set(u"Categoria"_s, l.Categoria)
@@ -269,8 +257,8 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
             w.set(u"Anno"_s, s_.anno)
                 .set(u"Serie"_s, serie)
                 .set(u"NumReg"_s, numero)
-                .set(u"DataReg"_s, dataValida(l.DataReg))
-                .set(u"DataVal"_s, dataValida(l.DataVal))
+                .set(u"DataReg"_s, SalvataggioPN::Data(l.DataReg))
+                .set(u"DataVal"_s, SalvataggioPN::Data(l.DataVal))
                 .set(u"Descrizione"_s, l.Descrizione)
                 .set(u"Mastro"_s, l.Mastro)
                 .set(u"Conto"_s, l.Conto)
@@ -559,7 +547,7 @@ void EffettiFinanziari::ScriviCollegamenti() {
             if (!l.Tipo.isEmpty()) s_.Rifiuta(u"Importi non corrispondenti sul conto "_s + codiceCapitolo(l));
             if (l.Mastro != 0)
                 s_.Rifiuta(u"Importi non corrispondenti sul conto "_s +
-                           codiceConto(l.Mastro, l.Conto, l.Partita));
+                           SalvataggioPN::Conto(l.Mastro, l.Conto, l.Partita));
         }
         if (l.SkipPN) continue;
         ++riga;
@@ -636,8 +624,9 @@ void EffettiFinanziari::ScriviCollegamenti() {
     }
     for (const claPNRigaF& e : voci(s_.Tally)) {
         if (e.ControlloImporto == e.Importo) continue;
-        s_.Rifiuta(u"Importi non corrispondenti sul conto "_s +
-                   (e.Tipo.isEmpty() ? codiceConto(e.Mastro, e.Conto, e.Partita) : codiceCapitolo(e)));
+        s_.Rifiuta(
+            u"Importi non corrispondenti sul conto "_s +
+            (e.Tipo.isEmpty() ? SalvataggioPN::Conto(e.Mastro, e.Conto, e.Partita) : codiceCapitolo(e)));
     }
 }
 

@@ -37,24 +37,16 @@ bool causaleTra(const QString& causale, std::initializer_list<const char16_t*> c
     return false;
 }
 
-QString conto(int m, int c, int p) {
-    return u"%1.%2.%3"_s.arg(m).arg(c).arg(p);
-}
-
 // A text cut to the defined size of its column.
 QString taglia(const QString& tabella, const QString& colonna, const QString& testo) {
     const Catalogo::Colonna* col = Catalogo::column(tabella, colonna);
     return col && col->size > 0 ? testo.left(col->size) : testo;
 }
 
-bool entra(const QString& tabella, const QString& colonna, const QString& testo) {
-    const Catalogo::Colonna* col = Catalogo::column(tabella, colonna);
-    return !col || col->size <= 0 || testo.size() <= col->size;
-}
-
-QVariant data(const QDate& d) {
-    return d.isValid() && d > QDate(1899, 12, 30) ? QVariant(d) : QVariant();
-}
+using Campi = SalvataggioPN;
+const auto& conto = Campi::Conto;
+const auto& entra = Campi::Entra;
+const auto& data = Campi::Data;
 
 QVariant importo(const Amount& a) {
     return QVariant::fromValue(a);
@@ -66,6 +58,19 @@ SalvataggioPN::SalvataggioPN(claPN& p, QString& m)
     : pn(p), Msg(m), c(Globale::ConnessioneEnte()), anno(Globale::Run().AnnoCorrente) {}
 
 SalvataggioPN::~SalvataggioPN() = default;
+
+QString SalvataggioPN::Conto(int m, int c, int p) {
+    return u"%1.%2.%3"_s.arg(m).arg(c).arg(p);
+}
+
+bool SalvataggioPN::Entra(const QString& tabella, const QString& colonna, const QString& testo) {
+    const Catalogo::Colonna* col = Catalogo::column(tabella, colonna);
+    return !col || col->size <= 0 || testo.size() <= col->size;
+}
+
+QVariant SalvataggioPN::Data(const QDate& d) {
+    return d.isValid() && d > QDate(1899, 12, 30) ? QVariant(d) : QVariant();
+}
 
 void SalvataggioPN::Rifiuta() {
     throw Rifiuto{};

@@ -15,6 +15,7 @@
 #include "journal/claPNRigheF.h"
 
 #include <QString>
+#include <QVariant>
 
 class claPN;
 class claPdcEP;
@@ -37,6 +38,13 @@ class SalvataggioPN {
     [[noreturn]] void Rifiuta(const QString& motivo);
 
     // --- what the steps share ---
+    // "m.c.p": an account of the economic/patrimonial chart as messages show it.
+    static QString Conto(int m, int c, int p);
+    // Whether a text fits the defined size of its column.
+    static bool Entra(const QString& tabella, const QString& colonna, const QString& testo);
+    // A date to write: null for an empty date or the zero day.
+    static QVariant Data(const QDate& d);
+
     claPN& pn;
     QString& Msg;
     db::Connection& c;
