@@ -128,6 +128,15 @@ struct PreventivoEconomicoConto {
     Amount Registrato;    // posted
 };
 
+// The totals of one economic account: the opening (rows of causal "BA", debit
+// added and credit subtracted), debit, credit and Saldo = Dare - Avere.
+struct SaldoContoEconomico {
+    Amount Apertura;
+    Amount Dare;
+    Amount Avere;
+    Amount Saldo;
+};
+
 // Balances, ledgers, due dates: the trial-balance engine's repairs, and the
 // economic budget of one account.
 class ServiziBilanci {
@@ -141,6 +150,12 @@ class ServiziBilanci {
     virtual std::optional<PreventivoEconomicoConto> ControllaPreventivoEconomico(const QString& Flag,
                                                                                  int Mastro, int Conto,
                                                                                  int Partita) = 0;
+    // The totals of an economic account for the year: the journal rows of that
+    // account, optionally within the dates (null: no bound), of the causal and of
+    // the party (empty, 0: all). nullopt after the engine's own error message.
+    virtual std::optional<SaldoContoEconomico> SaldoConto(int Mastro, int Conto, int Partita, int Anno,
+                                                          const QDate& DataIni, const QDate& DataFin,
+                                                          const QString& Causale, int CliFor) = 0;
 };
 
 // Electronic invoicing.
@@ -304,4 +319,16 @@ class ServiziFinestraPrimaNota {
     virtual ~ServiziFinestraPrimaNota() = default;
     // Shows the journal entry of the current year with that number in its window.
     virtual void Apri(int NumReg) = 0;
+};
+
+// Commitments and assessments windows: what the other windows ask of them.
+// Until that window registers it, the callers say the function is not
+// available.
+class ServiziFinestraImpegni {
+  public:
+    virtual ~ServiziFinestraImpegni() = default;
+    // Shows the commitment (assessment) of the current year with that number in
+    // its window.
+    virtual void ApriImpegno(int NumReg) = 0;
+    virtual void ApriAccertamento(int NumReg) = 0;
 };

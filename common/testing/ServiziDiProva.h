@@ -106,6 +106,11 @@ struct Bilanci : ServiziBilanci {
                                                                          int conto, int partita) override {
         return preventivo ? preventivo(flag, mastro, conto, partita) : std::nullopt;
     }
+    std::function<std::optional<SaldoContoEconomico>(int, int, int, int)> saldo;
+    std::optional<SaldoContoEconomico> SaldoConto(int mastro, int conto, int partita, int anno, const QDate&,
+                                                  const QDate&, const QString&, int) override {
+        return saldo ? saldo(mastro, conto, partita, anno) : std::nullopt;
+    }
 
   private:
     void chiama(const char* n) {
