@@ -5,6 +5,7 @@
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
+#include "journal/AnagraficaPN.h"
 #include "journal/CollegatiPN.h"
 #include "journal/SalvataggioPN.h"
 
@@ -378,4 +379,10 @@ EsitoPN claPN::AggiornaImpAcc(QString& Msg) {
 
 Amount claPN::CalcolaTotPag(int Anno, int NumReg, bool FlAggiornaPN) {
     return CollegatiPN::CalcolaTotPag(Anno, NumReg, FlAggiornaPN, dataPag_);
+}
+
+bool claPN::ModificaPnCliFor(int NumReg, int RigaFin, int OldCliFor, int NewCliFor, bool PreserveTrans,
+                             const QString& TipoIAMR, int IAMR) {
+    return AnagraficaPN::ModificaPnCliFor(NumReg, RigaFin, OldCliFor, NewCliFor, PreserveTrans, TipoIAMR,
+                                          IAMR);
 }

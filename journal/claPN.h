@@ -79,6 +79,12 @@ class claPN {
     Amount CalcolaTotPag(int Anno, int NumReg, bool FlAggiornaPN = false);
     QDate DataPagamento() const { return dataPag_; }
 
+    // Replaces the party of stored entry NumReg of the current year on its links,
+    // account rows, header and due dates (AnagraficaPN); the entry held here is
+    // not touched.
+    bool ModificaPnCliFor(int NumReg, int RigaFin, int OldCliFor, int NewCliFor, bool PreserveTrans,
+                          const QString& TipoIAMR, int IAMR);
+
     bool flNoLog = false;  // the save writes nothing to the change log
 
   private:
