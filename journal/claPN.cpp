@@ -7,6 +7,7 @@
 #include "common/run/RunState.h"
 #include "journal/AnagraficaPN.h"
 #include "journal/CollegatiPN.h"
+#include "journal/ControlliPN.h"
 #include "journal/SalvataggioPN.h"
 
 using namespace Qt::StringLiterals;
@@ -385,4 +386,24 @@ bool claPN::ModificaPnCliFor(int NumReg, int RigaFin, int OldCliFor, int NewCliF
                              const QString& TipoIAMR, int IAMR) {
     return AnagraficaPN::ModificaPnCliFor(NumReg, RigaFin, OldCliFor, NewCliFor, PreserveTrans, TipoIAMR,
                                           IAMR);
+}
+
+QString claPN::ControllaDocumento(int CliFor, const QString& NumDoc, const QDate& DataDoc, int NumReg) {
+    return ControlliPN::ControllaDocumento(CliFor, NumDoc, DataDoc, NumReg);
+}
+
+QString claPN::ControllaIDFatturaPA(claFPA& FPA) {
+    return ControlliPN::ControllaIDFatturaPA(FPA);
+}
+
+bool claPN::ControllaIvaStampata(int /*Periodo*/, const QDate& Data) {
+    return ControlliPN::ControllaIvaStampata(Data);
+}
+
+QString claPN::ControllaNumRegFat(bool flAggiorna) {
+    return ControlliPN::ControllaNumRegFat(flAggiorna);
+}
+
+int claPN::AggiornaNumOrdPag(int Anno, int NumReg) {
+    return ControlliPN::AggiornaNumOrdPag(Anno, NumReg);
 }
