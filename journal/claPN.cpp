@@ -6,6 +6,7 @@
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "journal/AnagraficaPN.h"
+#include "journal/CancellazionePN.h"
 #include "journal/CollegatiPN.h"
 #include "journal/ControlliPN.h"
 #include "journal/SalvataggioPN.h"
@@ -372,6 +373,10 @@ EsitoPN claPN::Carica(int Anno, int NumReg) {
 
 EsitoPN claPN::Salva(QString& Msg, bool /*PreserveTrans: the save nests in the caller's transaction*/) {
     return SalvataggioPN(*this, Msg).Esegui();
+}
+
+EsitoPN claPN::Cancella(int Anno, int NumReg, QString& Msg, bool /*PreserveTrans: nests in the caller's*/) {
+    return CancellazionePN(*this, Anno, NumReg, Msg).Esegui();
 }
 
 EsitoPN claPN::AggiornaImpAcc(QString& Msg) {

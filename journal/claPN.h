@@ -72,6 +72,12 @@ class claPN {
 
     // Writes the entry (the contract above).
     [[nodiscard]] EsitoPN Salva(QString& Msg, bool PreserveTrans = false);
+    // Deletes entry Anno/NumReg (CancellazionePN), asking which of the documents
+    // it created or settled go with it; load it first, so that RigheF holds its
+    // links. Like the save, one transaction or a savepoint inside the caller's
+    // (PreserveTrans): a failure leaves nothing of itself in the entity
+    // database. Msg is not cleared: a refusal puts its reason there.
+    [[nodiscard]] EsitoPN Cancella(int Anno, int NumReg, QString& Msg, bool PreserveTrans = false);
     // Has every document that the links of RigheF name recomputed; the first
     // refusal or failure stops, its message in Msg (otherwise untouched).
     [[nodiscard]] EsitoPN AggiornaImpAcc(QString& Msg);
