@@ -10,6 +10,7 @@
 #include "journal/CollegatiPN.h"
 #include "journal/ControlliPN.h"
 #include "journal/SalvataggioPN.h"
+#include "journal/StrumentiPN.h"
 
 using namespace Qt::StringLiterals;
 
@@ -411,4 +412,20 @@ QString claPN::ControllaNumRegFat(bool flAggiorna) {
 
 int claPN::AggiornaNumOrdPag(int Anno, int NumReg) {
     return ControlliPN::AggiornaNumOrdPag(Anno, NumReg);
+}
+
+void claPN::ControllaMovFin() {
+    StrumentiPN::ControllaMovFin();
+}
+
+void claPN::AggiornaPnFinCliFor() {
+    StrumentiPN::AggiornaPnFinCliFor();
+}
+
+void claPN::AggiornaPnFinRif() {
+    StrumentiPN::AggiornaPnFinRif();
+}
+
+void claPN::AggiornaPnFinImportoSaldato() {
+    StrumentiPN::AggiornaPnFinImportoSaldato({BeforeProgress, InProgress, AfterProgress});
 }

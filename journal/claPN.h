@@ -39,6 +39,7 @@
 #include "journal/claPNRigheRif.h"
 #include "journal/claPNTesta.h"
 
+#include <functional>
 #include <memory>
 
 class claFPA;
@@ -102,7 +103,20 @@ class claPN {
     QString ControllaNumRegFat(bool flAggiorna);
     int AggiornaNumOrdPag(int Anno, int NumReg);
 
+    // The check and repair tools of the main menu (StrumentiPN): each asks
+    // first and tells its outcome itself.
+    void ControllaMovFin();
+    void AggiornaPnFinCliFor();
+    void AggiornaPnFinRif();
+    // Raises BeforeProgress, InProgress and AfterProgress.
+    void AggiornaPnFinImportoSaldato();
+
     bool flNoLog = false;  // the save writes nothing to the change log
+
+    // The progress of a long tool: its start, the share done, its end.
+    std::function<void()> BeforeProgress;
+    std::function<void(float Percento)> InProgress;
+    std::function<void()> AfterProgress;
 
   private:
     std::shared_ptr<claPNTesta> testa_;
