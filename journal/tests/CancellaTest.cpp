@@ -4,6 +4,7 @@
 #include "body/claEnte.h"
 #include "common/run/Servizi.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServiziDiProva.h"
 #include "journal/claPN.h"
 #include "journal/tests/GiornaleProva.h"
 #include "orders/ServiziOrdiniRegistrati.h"
@@ -194,6 +195,55 @@ TEST_P(Cancella, NoToTheRegisterLeavesEverythingAndTheMessage) {
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaFin WHERE NumReg = 15"_s), 1);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Reversali"_s), 1);
     EXPECT_EQ(ultimoLog(), u"Errore su cancella registrazione PN 2024/15\tprima"_s);
+}
+
+TEST_P(Cancella, WebServiceWriteOffCountsUnderItsFeeAndGoesLast) {
+    auto servizi = std::make_shared<testing_servizi::ClientiFornitori>();
+    QStringList chiamate;
+    servizi->eliminaQuotaContabilizzata = [&](const QString&, const QString& t, qint32) {
+        chiamate << u"quota "_s + t;
+        return true;
+    };
+    servizi->eliminaPagamento = [&](const QString&, const QString& t, Amount a) {
+        chiamate << u"pagamento "_s + t + u' ' + a.toString();
+        return true;
+    };
+    Servizi::InUso<ServiziCliFor> uso(servizi);
+    c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('Vendamo', 'https://registro')"_s);
+    c().exec(
+        u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, FlChiuso) VALUES (2024, 2, ?, 'A', 0)"_s,
+        {QDate(2024, 1, 10)});
+    c().exec(
+        u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataAcc, Accertato, FlChiuso) VALUES (2024, 2, 21, 'E', 1, 2, 3, 0, ?, ?, 0)"_s,
+        {QDate(2024, 1, 10), v(euro(100))});
+    const QString quota = u"VendmQ<Tipo>1</Tipo><ID>44</ID>"_s;
+    rigaFin(15, 1, u"R"_s, 4, euro(35));
+    for (const QString& idQuota : {u"45"_s, u"44"_s}) {
+        SCOPED_TRACE(idQuota.toStdString());
+        c().exec(u"DELETE FROM Reversali"_s);
+        ordine(u"Reversali"_s, 4, euro(30), u"Accertamento"_s, 2, 21, quota);
+        c().exec(
+            u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Importo, AnnoA, Accertamento, ProgressivoA, "
+            u"Travaso) VALUES (2024, 1, 4, ?, 2024, 2, 21, ?)"_s,
+            {v(euro(5)), u"VendmA<IdQuota>"_s + idQuota + u"</IdQuota>"_s});
+        UseScriptedPrompt prompt;
+        prompt->answer(Answer::Yes).answer(Answer::Ok).answer(Answer::Ok);
+        QString msg;
+        const EsitoPN esito = cancella(msg);
+        if (idQuota == u"45"_s) {
+            // No gathered fee for the write-off: refused before anything reached the service.
+            EXPECT_EQ(esito, EsitoPN::Fallito);
+            EXPECT_EQ(prompt->last(),
+                      u"Attenzione: riferimento quota di Vendamo non trovato per l'abbuono!"_s);
+            EXPECT_TRUE(chiamate.isEmpty());
+            EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Reversali"_s), 1);
+        } else {
+            ASSERT_EQ(esito, EsitoPN::Fatto) << msg.toStdString();
+            EXPECT_EQ(chiamate, QStringList{u"quota "_s + quota});
+            EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Reversali"_s), 0);
+        }
+    }
 }
 
 TEST_P(Cancella, InsideTheCallersTransactionItsRollbackBringsAllBack) {
