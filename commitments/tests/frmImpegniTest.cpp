@@ -381,6 +381,7 @@ TEST_P(ModificaPN, PartyChangeRefusedOnAnOrderPayingOtherCommitments) {
         u"(2025, 13, 1, ?, 10, 2025, 1, 5)"_s,
         {v(euro(60))});
     p->clear();
+    pn_->chiamate.clear();
     EXPECT_TRUE(m.SalvaModifica(d));
     EXPECT_EQ(p->texts(), QStringList{u"Modifiche registrate correttamente"_s});
     EXPECT_EQ(pn_->chiamate, (QStringList{u"12/0 10->11 T 0"_s, u"13/0 10->11 T M5"_s}));
