@@ -26,10 +26,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// An output column of a select: the source and its caption, quoted so that both
-// kinds keep its case and blanks.
+// An output column's caption, quoted so that both kinds keep its case and blanks
+// (captions are the program's own texts).
+QString alias(const QString& nome) {
+    Q_ASSERT(!nome.contains(u'"'));
+    return u"\""_s + nome + u"\""_s;
+}
+
 QString colonna(const QString& fonte, const QString& nome) {
-    return fonte + u" AS "_s + Dialect::identifier(nome);
+    return fonte + u" AS "_s + alias(nome);
 }
 
 }  // namespace
@@ -141,18 +146,15 @@ void frmImpAcc::EsportaQuote() {
     const QString x =
         u"(CASE WHEN Accertamenti.FlResiduo <> 0 THEN Accertamenti.NumRegRes ELSE Accertamenti.NumReg END)"_s;
     const QString sql =
-        u"SELECT Accertamenti.Anno AS "_s + Dialect::identifier(u"Anno"_s) + u", "_s + x + u" AS "_s +
-        Dialect::identifier(u"Accertamento"_s) + u", Accertamenti.FlResiduo AS "_s +
-        Dialect::identifier(u"Residuo"_s) + u", Accertamenti.DataReg AS "_s +
-        Dialect::identifier(u"DataReg"_s) + u", Accertamenti.DataSca AS "_s +
-        Dialect::identifier(u"DataSca"_s) + u", CliFor.CodFisc AS "_s +
-        Dialect::identifier(u"CodiceFiscale"_s) + u", CliFor.RagSoc AS "_s +
-        Dialect::identifier(u"Debitore"_s) + u", Accertamenti.Descrizione AS "_s +
-        Dialect::identifier(u"Descrizione"_s) + u", "_s + dl.sumExact(u"AccertamentiRighe.Accertato"_s) +
-        u" AS "_s + Dialect::identifier(u"ImportoTotale"_s) + u", "_s +
-        dl.sumExact(u"AccertamentiRighe.Registrato"_s) + u" AS "_s +
-        Dialect::identifier(u"ImportoRegistrato"_s) + u", "_s + dl.sumExact(u"AccertamentiRighe.Riscosso"_s) +
-        u" AS "_s + Dialect::identifier(u"ImportoRiscosso"_s) +
+        u"SELECT Accertamenti.Anno AS "_s + alias(u"Anno"_s) + u", "_s + x + u" AS "_s +
+        alias(u"Accertamento"_s) + u", Accertamenti.FlResiduo AS "_s + alias(u"Residuo"_s) +
+        u", Accertamenti.DataReg AS "_s + alias(u"DataReg"_s) + u", Accertamenti.DataSca AS "_s +
+        alias(u"DataSca"_s) + u", CliFor.CodFisc AS "_s + alias(u"CodiceFiscale"_s) +
+        u", CliFor.RagSoc AS "_s + alias(u"Debitore"_s) + u", Accertamenti.Descrizione AS "_s +
+        alias(u"Descrizione"_s) + u", "_s + dl.sumExact(u"AccertamentiRighe.Accertato"_s) + u" AS "_s +
+        alias(u"ImportoTotale"_s) + u", "_s + dl.sumExact(u"AccertamentiRighe.Registrato"_s) + u" AS "_s +
+        alias(u"ImportoRegistrato"_s) + u", "_s + dl.sumExact(u"AccertamentiRighe.Riscosso"_s) + u" AS "_s +
+        alias(u"ImportoRiscosso"_s) +
         u" FROM (Accertamenti LEFT JOIN AccertamentiRighe ON (Accertamenti.NumReg = "
         u"AccertamentiRighe.NumReg) "
         u"AND (Accertamenti.Anno = AccertamentiRighe.Anno)) LEFT JOIN CliFor ON CliFor.Codice = "
