@@ -33,6 +33,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -180,7 +181,7 @@ TEST_P(frmImpegniTest, SearchesTheYearWithEveryFilter) {
     auto* descrizione = f.findChild<QLineEdit*>(u"txtRicDescrizione"_s);
     auto* chiusi = f.findChild<QCheckBox*>(u"chkChiusi"_s);
     auto* stato = f.findChild<ucoStatoIA*>(u"ucoStatoIA"_s);
-    auto* cliFor = f.findChild<ucoCliFor*>(u"ucoCliFor"_s);
+    auto* cliFor = f.findChild<QWidget*>(u"frmRicerca"_s)->findChild<ucoCliFor*>(u"ucoCliFor"_s);
     auto* dal = f.findChild<ucoData*>(u"txtDataDal"_s);
     ASSERT_TRUE(numero && descrizione && chiusi && stato && cliFor && dal);
     EXPECT_EQ(chiusi->text(), u"Impegni chiusi"_s);
@@ -243,6 +244,31 @@ TEST_P(frmImpegniTest, CostsTabOnlyForCarriedOverRecordsWithPostings) {
             EXPECT_EQ(costo.value(u"DesPdcF"_s), u"Spesa 1"_s);
         }
     }
+    EXPECT_TRUE(p->shown().empty()) << p->texts().join(u" | "_s).toStdString();
+}
+
+TEST_P(frmImpegniTest, ReactivationRefreshesUnlessThePartyBoxHadTheFocus) {
+    UseScriptedPrompt p;
+    testa(u"Impegni"_s, 1, QDate(2025, 1, 10), u"Uno"_s);
+    frmImpegni f;
+    f.Form_Activate();  // the first activation shows the search tab, nothing searched yet
+    EXPECT_EQ(f.findChild<QTabWidget*>(u"tabImpegni"_s)->currentIndex(), 0);
+    EXPECT_TRUE(numeri(f).isEmpty());
+    f.Toolbar_ButtonClick(u"Trova"_s);
+    f.dbgRicerca()->setActiveCell(f.dbgRicerca()->model().buffer().topRow(0));
+    EXPECT_EQ(f.editor()->NumReg(), 1);
+    testa(u"Impegni"_s, 2, QDate(2025, 1, 11), u"Due"_s);
+    f.Form_Activate();
+    EXPECT_EQ(f.dbgRicerca()->caption(), u"Trovati: 2 Impegni"_s);
+    EXPECT_EQ(f.editor()->NumReg(), 1);  // the record shown stays selected
+    QFocusEvent fuoco(QEvent::FocusIn);
+    QCoreApplication::sendEvent(
+        f.findChild<QWidget*>(u"frmRicerca"_s)->findChild<ucoCliFor*>(u"ucoCliFor"_s)->casella(), &fuoco);
+    testa(u"Impegni"_s, 3, QDate(2025, 1, 12), u"Tre"_s);
+    f.Form_Activate();  // the list is not read again
+    EXPECT_EQ(f.dbgRicerca()->caption(), u"Trovati: 2 Impegni"_s);
+    f.Toolbar_ButtonClick(u"Trova"_s);
+    EXPECT_EQ(f.dbgRicerca()->caption(), u"Trovati: 3 Impegni"_s);
     EXPECT_TRUE(p->shown().empty()) << p->texts().join(u" | "_s).toStdString();
 }
 
@@ -566,6 +592,21 @@ TEST_P(StampeImpegni, PreviewOfTheWholeCommitmentFromAnyOfItsRows) {
         v->close();
         delete v;
     }
+    // The assessment's layout, with its own caption.
+    testa(u"Accertamenti"_s, 3, QDate(2025, 1, 10), u"Quota"_s);
+    riga(u"AccertamentiRighe"_s, 3, 1, 70);
+    frmAccertamenti a;
+    a.editor()->NumReg(3);
+    frmCRV* va = a.StampaScheda(false);
+    ASSERT_TRUE(va) << p->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(va->windowTitle(), u"Stampa Accertamento N. 3"_s);
+    EXPECT_TRUE(pdfText([&] {
+                    const QString pdf = dir.filePath(u"accertamento.pdf"_s);
+                    (void)report::EsportaPdf(va->report(), pdf);
+                    return pdf;
+                }())
+                    .contains(u"Accertamento n. 3"_s));
+    delete va;
     // The PDF goes to the financial reports, not in this build.
     p->clear();
     EXPECT_EQ(f.StampaScheda(true), nullptr);
