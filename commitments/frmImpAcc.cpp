@@ -316,7 +316,8 @@ void frmImpAcc::Condizioni(QString& sql, QVariantList& valori, bool senzaStato) 
     }
     if (!ui_->chkChiusi->isChecked()) sql += u" AND "_s + t + u"FlChiuso = 0"_s;
     if (const QString testo = ui_->txtRicDescrizione->text(); !testo.isEmpty()) {
-        sql += u" AND "_s + t + u"Descrizione LIKE ?"_s;
+        // Without regard to case on both kinds, as people type a description.
+        sql += u" AND "_s + Globale::Run().cnAzienda->dialect().likeNoCase(t + u"Descrizione"_s, u"?"_s);
         valori << u"%"_s + testo + u"%"_s;
     }
     if (!senzaStato && !ui_->ucoStatoIA->Text().isEmpty()) {

@@ -192,6 +192,7 @@ TEST_P(frmImpegniTest, SearchesTheYearWithEveryFilter) {
     };
     const Caso casi[] = {
         {"quote in the description", [&] { descrizione->setText(u"l'acquisto"_s); }, {2}},
+        {"description without regard to case", [&] { descrizione->setText(u"SERVIZIO"_s); }, {3}},
         {"Prenotato is the null state", [&] { stato->combo()->setCurrentIndex(0); }, {1}},
         {"a state code", [&] { stato->combo()->setCurrentIndex(1); }, {3, 2}},
         {"0 in Numero adds nothing", [&] { numero->setText(u"0"_s); }, {3, 2, 1}},
