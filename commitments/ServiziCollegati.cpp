@@ -62,10 +62,6 @@ bool AggiornaPagoPaVersamenti(int IdPagoPaVersamento) {
     return false;
 }
 
-}  // namespace Collegati
-
-namespace Collegati {
-
 bool StampaImpegni(int NumReg, int NumLiq) {
     if (ServiziStampeFinanziarie* s = Servizi::di<ServiziStampeFinanziarie>())
         return s->StampaImpegni(true, NumReg, NumLiq, true, true);
