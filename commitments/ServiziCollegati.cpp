@@ -62,4 +62,18 @@ bool AggiornaPagoPaVersamenti(int IdPagoPaVersamento) {
     return false;
 }
 
+bool StampaImpegni(int NumReg, int NumLiq) {
+    if (ServiziStampeFinanziarie* s = Servizi::di<ServiziStampeFinanziarie>())
+        return s->StampaImpegni(true, NumReg, NumLiq, true, true);
+    Seams::prompt().warning(u"Stampa PDF dell'impegno: funzione non disponibile in questa versione."_s);
+    return false;
+}
+
+bool StampaAccertamenti(int NumReg) {
+    if (ServiziStampeFinanziarie* s = Servizi::di<ServiziStampeFinanziarie>())
+        return s->StampaAccertamenti(true, NumReg, true, true);
+    Seams::prompt().warning(u"Stampa PDF dell'accertamento: funzione non disponibile in questa versione."_s);
+    return false;
+}
+
 }  // namespace Collegati

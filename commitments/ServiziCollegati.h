@@ -30,4 +30,10 @@ bool ControllaPagoPaRiga(int IdPagoPaRiga, bool Marca);
 // and false after saying so while PagoPA is not in this build.
 bool AggiornaPagoPaVersamenti(int IdPagoPaVersamento);
 
+// The PDF of one commitment (of liquidation NumLiq when not 0) or assessment by
+// the financial reports' print form, extended format with liquidations or
+// registrations; false after a message when that print is not available.
+bool StampaImpegni(int NumReg, int NumLiq);
+bool StampaAccertamenti(int NumReg);
+
 }  // namespace Collegati

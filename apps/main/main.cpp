@@ -5,6 +5,7 @@
 #include "budget/widgets/ComandiBilancio.h"
 #include "charts/widgets/RegistraFinestreConti.h"
 #include "commitments/ServiziImpegniAccertamenti.h"
+#include "commitments/widgets/RegistraFinestreImpegni.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
@@ -118,6 +119,8 @@ int main(int argc, char** argv) {
     // Order totals for the commitments and the budget, and the log of deleted orders.
     RegistraServiziOrdini();
     RegistraFinestreOrdini();
+    // The commitments and assessments windows, for the menus and the other windows.
+    RegistraFinestreImpegni();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;

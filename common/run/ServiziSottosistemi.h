@@ -332,3 +332,19 @@ class ServiziFinestraImpegni {
     virtual void ApriImpegno(int NumReg) = 0;
     virtual void ApriAccertamento(int NumReg) = 0;
 };
+
+// Financial accounting reports: the commitments and assessments report of the
+// first print form, for one record. Until that subsystem registers it, the
+// callers say the function is not available.
+class ServiziStampeFinanziarie {
+  public:
+    virtual ~ServiziStampeFinanziarie() = default;
+    // With NumReg > 0 the report is limited to that commitment (closed and
+    // carried-over ones included); with PDF it writes one PDF of the commitment,
+    // or of liquidation NumLiq when not 0, with its attachments, and refuses
+    // unless FormatoEsteso ("Formato esteso") is set. DettLiqRes is "Stampa
+    // Liquidazioni/Registrazioni". True when printed.
+    virtual bool StampaImpegni(bool PDF, int NumReg, int NumLiq, bool FormatoEsteso, bool DettLiqRes) = 0;
+    // The same for one assessment.
+    virtual bool StampaAccertamenti(bool PDF, int NumReg, bool FormatoEsteso, bool DettLiqRes) = 0;
+};
