@@ -141,6 +141,7 @@ frmCliFor::frmCliFor(QWidget* parent) : QDialog(parent) {
 
     CostruisciDettagli();
     CostruisciSchede();
+    CostruisciProtocollo();
     SalvataggiTab[1] = SalvataggiTab[2] = [this] { (void)SalvaAnagrafica(); };
     SalvataggiTab[3] = [this] {
         if (ServiziInterna* i = Servizi::di<ServiziInterna>()) i->SalvaContratto(frmContratti);
@@ -272,6 +273,7 @@ void frmCliFor::Form_Unload() {
     flModale = false;
     ricerca_.clear();
     chiudiBanche();
+    ChiudiConnessioneProtocollo();
 }
 
 void frmCliFor::keyPressEvent(QKeyEvent* e) {
@@ -491,6 +493,7 @@ void frmCliFor::tabCliFor_Click(int tab) {
     tabCorrente_ = tab;
     if (tab == 0) ImpostaFocus();
     if (tab == 2 && ModoInterno()) frmDatiProfessionali->setWindowTitle(DescrizioneSoggetto());
+    if (tab == 6 && !guardiaTab_) CaricaProtocollo();
     if (!guardiaTab_) ChiediSalvataggio(lasciata, false);
 }
 

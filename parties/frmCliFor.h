@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QVariantMap>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,7 @@ class Grid;
 class GridRow;
 class QCheckBox;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
@@ -142,6 +144,8 @@ class frmCliFor : public QDialog {
     // --- the sub-grids written row by row (frmCliForSchede.cpp) ------------------------------
     void CostruisciSchede();
     void InizializzaSchede();
+    // "Si è verificato un errore: " with the error's text.
+    static void ErroreImprevisto(const std::exception& e);
     // The name, place and province of the subject shown, as grid captions carry them.
     QString DescrizioneSoggetto() const;
     // Contacts (tab "Rubrica").
@@ -166,6 +170,29 @@ class frmCliFor : public QDialog {
     void ImpostaGrigliaContributi();
     void CambioCategoriaSocio();
     void cmdInserisciVersamento_Click();
+
+    // --- the register protocol (frmCliForProtocollo.cpp) --------------------------------------
+    void CostruisciProtocollo();
+    // Opens the protocol database once (nothing when the parameter names no file).
+    void ApriConnessioneProtocollo();
+    void ChiudiConnessioneProtocollo();
+    // The registrations of the subject shown, found by its fiscal code.
+    void CaricaProtocollo();
+    void ImpostaGrigliaProtocollo();
+    // The documents in the scan folder of the active registration.
+    void CaricaAllegatiProtocollo();
+    // Copies a listed document into the temporary folder and opens the copy.
+    bool ApriAllegatoProtocollo(const QString& nome);
+    // The scan folder of a registration: the path up to its last "db" folder, then
+    // Scan/IN-OUT/<anno>/<anno>-<idProt>/ (with the path's own separator); empty
+    // when the path has no "db" folder.
+    static QString CartellaScansioni(const QString& database, int anno, int idProt);
+    // The owner-only folder the opened documents are copied into.
+    static QString CartellaTemporaneaProtocollo();
+    bool ProtocolloDisponibile() const { return protocollo_ != nullptr; }
+
+    Grid* dbgProtocollo = nullptr;
+    QListWidget* lstAllegati = nullptr;
 
     Grid* dbgContributi = nullptr;
     QPushButton* cmdInserisciVersamento = nullptr;
@@ -255,6 +282,7 @@ class frmCliFor : public QDialog {
     int ultimoTasto_ = 0;
     int caricamenti_ = 0;                     // loads of the list, so that a late caption belongs to the last
     std::unique_ptr<db::Connection> abiCab_;  // the bank-code database, when there
+    std::unique_ptr<db::Connection> protocollo_;  // the protocol database, once the tab was entered
 };
 
 // Registers the registry window in the window registry and as the subject picker.

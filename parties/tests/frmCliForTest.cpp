@@ -26,8 +26,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -519,6 +524,138 @@ TEST_P(frmCliForKinds, BankLookUpReadsTheBankCodes) {
         prompt->clear();
         EXPECT_EQ(f.CercaBanca(k.abi, k.cab), k.banca);
         EXPECT_EQ(prompt->last(), k.messaggio);
+    }
+}
+
+// --- the register protocol tab --------------------------------------------------------------
+
+// A protocol database in <dir>/DB/prot.db with one member (5), one other
+// correspondent (9) of the fiscal code RSSMRA80A01H501U, and their registrations.
+QString databaseProtocollo(const QString& cartella) {
+    QDir(cartella).mkpath(u"DB"_s);
+    const QString file = cartella + u"/DB/prot.db"_s;
+    auto p = db::Connection::open(db::ConnectionOptions::sqlite(file, true));
+    for (const char* t :
+         {"CREATE TABLE ragioniere (cd_matr INTEGER, cd_fiscale TEXT)",
+          "CREATE TABLE praticante (cd_matr INTEGER, cd_fiscale TEXT)",
+          "CREATE TABLE associati (cd_gruppo INTEGER, cd_fiscale TEXT)",
+          "CREATE TABLE prot_corrispondenti (id INTEGER, cd_fiscale TEXT)",
+          "CREATE TABLE prot_registrazione (id_prot INTEGER, mese INTEGER, anno INTEGER,"
+          " annullato BOOLEAN, tipo_corrispondente TEXT, id_corrispondente INTEGER, tipo TEXT,"
+          " dt_protocollo TEXT, dt_ricev_sped TEXT, riferimento TEXT, dt_riferimento TEXT,"
+          " note TEXT, allegati TEXT, cd_utente TEXT, username TEXT, dataora TEXT)",
+          "CREATE TABLE prot_sviluppo_liste (id_prot INTEGER, mese INTEGER, anno INTEGER,"
+          " tipo_componente TEXT, id_componente INTEGER)",
+          "INSERT INTO ragioniere VALUES (5, 'RSSMRA80A01H501U')",
+          "INSERT INTO ragioniere VALUES (6, 'BNCNNA80A41H501X')",
+          "INSERT INTO prot_corrispondenti VALUES (9, 'RSSMRA80A01H501U')"})
+        p->exec(QString::fromLatin1(t));
+    struct Registrazione {
+        int id, anno;
+        bool annullato;
+        const char* classe;
+        int codice;
+        const char* data;
+    };
+    // 17: correspondent and addressee; 18: cancelled; 19: someone else's; 20: addressee only.
+    for (const Registrazione& r : {Registrazione{17, 2024, false, "A", 5, "2024-03-05 00:00:00"},
+                                   Registrazione{18, 2024, true, "A", 5, "2024-03-06 00:00:00"},
+                                   Registrazione{19, 2024, false, "A", 6, "2024-03-07 00:00:00"},
+                                   Registrazione{20, 2023, false, "P", 1, "2023-11-30 00:00:00"}})
+        p->exec(
+            u"INSERT INTO prot_registrazione (id_prot, mese, anno, annullato, tipo_corrispondente,"
+            " id_corrispondente, tipo, dt_protocollo, note) VALUES (?, 3, ?, ?, ?, ?, 'IN', ?, 'Oggetto')"_s,
+            {r.id, r.anno, r.annullato ? 1 : 0, QString::fromLatin1(r.classe), r.codice,
+             QString::fromLatin1(r.data)});
+    p->exec(u"INSERT INTO prot_sviluppo_liste VALUES (17, 3, 2024, 'C', 9)"_s);
+    p->exec(u"INSERT INTO prot_sviluppo_liste VALUES (20, 3, 2023, 'C', 9)"_s);
+    return file;
+}
+
+QList<int> registrazioni(frmCliFor& f) {
+    QList<int> out;
+    if (!f.dbgProtocollo->model().buffer().isLoaded() || f.dbgProtocollo->model().bandCount() == 0)
+        return out;
+    for (const GridRow& r : f.dbgProtocollo->model().buffer().topRows()) out << r.value(u"id_prot"_s).toInt();
+    return out;
+}
+
+TEST_P(frmCliForKinds, ProtocolListsTheSubjectsRegistrationsAndOpensTheirDocuments) {
+    QTemporaryDir albo;
+    const QString db = databaseProtocollo(albo.path());
+    parametro(u"ProtocolloDB"_s, db);
+    soggetto(57, u"Rossi Mario"_s,
+             {{u"CodFisc"_s, u"RSSMRA80A01H501U"_s}, {u"Localita"_s, u"Roma"_s}, {u"Provincia"_s, u"RM"_s}});
+    soggetto(58, u"Verdi Anna"_s, {{u"CodFisc"_s, u"VRDNNA80A41H501Z"_s}});
+    soggetto(59, u"Senza Codice"_s);
+    const QString scansioni = albo.path() + u"/Scan/IN-OUT/2024/2024-17/"_s;
+    ASSERT_TRUE(QDir().mkpath(scansioni));
+    for (const char* nome : {"lettera.pdf", "lettera.pdf.sha256"}) {
+        QFile file(scansioni + QString::fromLatin1(nome));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("documento");
+    }
+    QStringList aperti;
+    Seams::setDesktop(std::make_unique<Aperti>(&aperti));
+
+    frmCliFor f;
+    f.show();
+    struct Caso {
+        int soggetto;
+        QList<int> attese;  // newest first
+        QString messaggio;
+    };
+    for (const Caso& k :
+         {Caso{57, {17, 20}, {}}, Caso{58, {}, {}}, Caso{59, {}, u"Codice fiscale non inserito!"_s}}) {
+        SCOPED_TRACE(k.soggetto);
+        prompt->clear();
+        f.MostraAnagrafica(k.soggetto);
+        f.CaricaProtocollo();
+        EXPECT_EQ(registrazioni(f), k.attese);
+        EXPECT_EQ(prompt->last(), k.messaggio);
+    }
+    f.MostraAnagrafica(57);
+    f.CaricaProtocollo();
+    EXPECT_EQ(f.dbgProtocollo->caption(), u"Rossi Mario - Roma (RM)"_s);
+    const GridRow r = f.dbgProtocollo->model().buffer().topRow(0);
+    EXPECT_EQ(f.dbgProtocollo->model().displayText(0, u"id_prot"_s, r.value(u"id_prot"_s)), u"0000017"_s);
+    EXPECT_EQ(f.dbgProtocollo->model().displayText(0, u"tipo"_s, r.value(u"tipo"_s)), u"Ingresso"_s);
+
+    // The documents of the active registration, without their digests.
+    f.dbgProtocollo->setActiveCell(r);
+    EXPECT_EQ(f.lstAllegati->property("Tag").toString(), scansioni);
+    ASSERT_EQ(f.lstAllegati->count(), 1);
+    EXPECT_EQ(f.lstAllegati->item(0)->text(), u"lettera.pdf"_s);
+
+    // Opened from a private copy; a copy that cannot be replaced is refused.
+    prompt->clear();
+    ASSERT_TRUE(f.ApriAllegatoProtocollo(u"lettera.pdf"_s));
+    const QString copia = frmCliFor::CartellaTemporaneaProtocollo() + u"/lettera.pdf"_s;
+    EXPECT_EQ(aperti, QStringList{copia});
+    EXPECT_EQ(QFileInfo(copia).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(QFileInfo(frmCliFor::CartellaTemporaneaProtocollo()).permissions() & QFile::ReadOther,
+              QFile::Permissions());
+    ASSERT_TRUE(QFile::remove(copia));
+    ASSERT_TRUE(QDir().mkdir(copia));
+    EXPECT_FALSE(f.ApriAllegatoProtocollo(u"lettera.pdf"_s));
+    EXPECT_EQ(
+        prompt->last(),
+        u"Attenzione, il documento è già aperto oppure non si dispone delle autorizzazioni necessarie!"_s);
+    EXPECT_EQ(aperti.size(), 1);
+    QDir().rmdir(copia);
+}
+
+TEST(frmCliForProtocollo, ScanFolderBesideTheDatabaseFolder) {
+    struct Caso {
+        QString db, attesa;
+    };
+    for (const Caso& k :
+         {Caso{u"/srv/albo/DB/prot.db"_s, u"/srv/albo/Scan/IN-OUT/2024/2024-17/"_s},
+          Caso{u"/srv/db/albo/db/prot.db"_s, u"/srv/db/albo/Scan/IN-OUT/2024/2024-17/"_s},
+          Caso{u"\\\\server\\Albo\\Db\\prot.mdb"_s, u"\\\\server\\Albo\\Scan\\IN-OUT\\2024\\2024-17\\"_s},
+          Caso{u"/srv/albo/prot.db"_s, {}}}) {
+        SCOPED_TRACE(k.db.toStdString());
+        EXPECT_EQ(frmCliFor::CartellaScansioni(k.db, 2024, 17), k.attesa);
     }
 }
 
