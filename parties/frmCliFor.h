@@ -116,6 +116,7 @@ class frmCliFor : public QDialog {
     // The clauses of the list query; marca goes before and after the table name.
     ClausoleElenco ComponiQueryElenco(const QString& marca = {}) const;
     void CaricaGriglia();
+    // The look of the list (in the in-house mode too) and its value list "Stato".
     void ImpostaGrigliaElenco();
     void EsportaElenco();
 
@@ -202,7 +203,6 @@ class frmCliFor : public QDialog {
     // The columns of the in-house list in the current view; a totalled column keeps
     // its header template in its tag.
     QVector<GridColumn> ColonneGrigliaCliFor() const;
-    void ImpostaGrigliaCliFor();
     // The header totals of the loaded list.
     void ScriviTotaliElenco(const ClausoleElenco& q);
     // The caption of the in-house list: the active name, its length and the count.

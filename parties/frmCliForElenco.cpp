@@ -149,10 +149,7 @@ void frmCliFor::CaricaGriglia() {
                     : colonneElenco(Globale::Ente().FlCategorieCF, Globale::Abilitazioni().GestioneSoci());
         conteggioElenco_.clear();
         dbgCliFor->setBands({b});
-        if (interno)
-            ImpostaGrigliaCliFor();
-        else
-            ImpostaGrigliaElenco();
+        ImpostaGrigliaElenco();
         dbgCliFor->load(Globale::ConnessioneEnte());
         if (attivo != 0) {
             GridBuffer& buf = dbgCliFor->model().buffer();
@@ -197,13 +194,23 @@ void frmCliFor::ImpostaGrigliaElenco() {
     if (!layoutFatto_) {
         layoutFatto_ = true;
         Globale::ImpostaGriglia(*dbgCliFor, false);
-        dbgCliFor->model().appearances().insert(u"Blu"_s,
-                                                GridAppearance{QColor(Qt::blue), {}, {}, 0, {}, {}});
-        dbgCliFor->setCaption({});
+        auto& aspetti = dbgCliFor->model().appearances();
+        aspetti.insert(u"Blu"_s, GridAppearance{QColor(Qt::blue), {}, {}, 0, {}, {}});
+        GridAppearance bianco;
+        bianco.back = QColor(Qt::white);
+        aspetti.insert(u"Bianco"_s, bianco);
+        // The in-house caption carries the counts: it is never cleared here.
+        if (!ModoInterno()) dbgCliFor->setCaption({});
     }
     GridValueList& stato = dbgCliFor->model().valueList(u"Stato"_s);
     stato = GridValueList();
     stato.add(QString(), QString());
+    if (ModoInterno()) {
+        stato.add(u"B"_s, u"Bloccato"_s);
+        stato.add(u"A"_s, u"Allertato"_s);
+        stato.add(u"C"_s, u"Cessato"_s);
+        stato.add(u"T"_s, u"Trattativa"_s);
+    }
 }
 
 void frmCliFor::dbgCliFor_AfterRowActivate(GridRow&) {

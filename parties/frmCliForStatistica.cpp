@@ -516,25 +516,6 @@ QVector<GridColumn> frmCliFor::ColonneGrigliaCliFor() const {
     return out;
 }
 
-void frmCliFor::ImpostaGrigliaCliFor() {
-    if (!layoutFatto_) {
-        layoutFatto_ = true;
-        Globale::ImpostaGriglia(*dbgCliFor, false);
-        dbgCliFor->model().appearances().insert(u"Blu"_s,
-                                                GridAppearance{QColor(Qt::blue), {}, {}, 0, {}, {}});
-        GridAppearance bianco;
-        bianco.back = QColor(Qt::white);
-        dbgCliFor->model().appearances().insert(u"Bianco"_s, bianco);
-    }
-    GridValueList& stato = dbgCliFor->model().valueList(u"Stato"_s);
-    stato = GridValueList();
-    stato.add(QString(), QString());
-    stato.add(u"B"_s, u"Bloccato"_s);
-    stato.add(u"A"_s, u"Allertato"_s);
-    stato.add(u"C"_s, u"Cessato"_s);
-    stato.add(u"T"_s, u"Trattativa"_s);
-}
-
 void frmCliFor::ScriviTotaliElenco(const ClausoleElenco& q) {
     GridModel& m = dbgCliFor->model();
     QStringList chiavi, modelli, somme;
