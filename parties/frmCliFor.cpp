@@ -117,9 +117,12 @@ frmCliFor::frmCliFor(QWidget* parent) : QDialog(parent) {
     filtri->addWidget(chkSoloSoci);
     filtri->addWidget(chkCessati);
     r->addLayout(filtri);
+    auto* statistica = new QHBoxLayout;
+    r->addLayout(statistica);
     dbgCliFor = new Grid;
     dbgCliFor->setObjectName(u"dbgCliFor"_s);
     r->addWidget(dbgCliFor, 1);
+    CostruisciStatistica(statistica);
     tabCliFor->addTab(ricerca, u"Ricerca"_s);
 
     auto pagina = [this](const QString& nome, const QString& didascalia) {
@@ -141,6 +144,7 @@ frmCliFor::frmCliFor(QWidget* parent) : QDialog(parent) {
 
     CostruisciDettagli();
     CostruisciSchede();
+    CostruisciProtocollo();
     SalvataggiTab[1] = SalvataggiTab[2] = [this] { (void)SalvaAnagrafica(); };
     SalvataggiTab[3] = [this] {
         if (ServiziInterna* i = Servizi::di<ServiziInterna>()) i->SalvaContratto(frmContratti);
@@ -160,7 +164,6 @@ frmCliFor::frmCliFor(QWidget* parent) : QDialog(parent) {
     connect(txtRagSocR, &QLineEdit::returnPressed, this, &frmCliFor::filtro_Invio);
     connect(txtCodFiscR, &QLineEdit::returnPressed, this, &frmCliFor::filtro_Invio);
     connect(cmdRinnovoHD, &QPushButton::clicked, this, &frmCliFor::cmdRinnovoHD_Click);
-    connect(chkSoloSoci, &QCheckBox::clicked, this, [this] { CaricaGriglia(); });
     dbgCliFor->events().activeRowChanged = [this](GridRow& riga) { dbgCliFor_AfterRowActivate(riga); };
     dbgCliFor->events().doubleClickRow = [this](GridRow& riga) { dbgCliFor_DoubleClick(riga); };
     dbgCliFor->events().keyDown = [this](int k, Qt::KeyboardModifiers m) { return dbgCliFor_KeyDown(k, m); };
@@ -272,6 +275,7 @@ void frmCliFor::Form_Unload() {
     flModale = false;
     ricerca_.clear();
     chiudiBanche();
+    ChiudiConnessioneProtocollo();
 }
 
 void frmCliFor::keyPressEvent(QKeyEvent* e) {
@@ -379,6 +383,7 @@ void frmCliFor::Inizializza() {
     tabCliFor->setTabEnabled(4, false);
     tabCliFor->setTabEnabled(5, false);
     chkSoloSoci->setVisible(Globale::Abilitazioni().GestioneSoci());
+    passo([this] { InizializzaStatistica(); });
 }
 
 bool frmCliFor::protocolloVisibile() {
@@ -491,6 +496,7 @@ void frmCliFor::tabCliFor_Click(int tab) {
     tabCorrente_ = tab;
     if (tab == 0) ImpostaFocus();
     if (tab == 2 && ModoInterno()) frmDatiProfessionali->setWindowTitle(DescrizioneSoggetto());
+    if (tab == 6 && !guardiaTab_) CaricaProtocollo();
     if (!guardiaTab_) ChiediSalvataggio(lasciata, false);
 }
 

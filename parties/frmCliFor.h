@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QVariantMap>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -37,7 +38,12 @@ class Connection;
 class Grid;
 class GridRow;
 class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
+class Dialect;
+struct GridColumn;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
@@ -110,6 +116,7 @@ class frmCliFor : public QDialog {
     // The clauses of the list query; marca goes before and after the table name.
     ClausoleElenco ComponiQueryElenco(const QString& marca = {}) const;
     void CaricaGriglia();
+    // The look of the list (in the in-house mode too) and its value list "Stato".
     void ImpostaGrigliaElenco();
     void EsportaElenco();
 
@@ -142,6 +149,8 @@ class frmCliFor : public QDialog {
     // --- the sub-grids written row by row (frmCliForSchede.cpp) ------------------------------
     void CostruisciSchede();
     void InizializzaSchede();
+    // "Si è verificato un errore: " with the error's text.
+    static void ErroreImprevisto(const std::exception& e);
     // The name, place and province of the subject shown, as grid captions carry them.
     QString DescrizioneSoggetto() const;
     // Contacts (tab "Rubrica").
@@ -166,6 +175,66 @@ class frmCliFor : public QDialog {
     void ImpostaGrigliaContributi();
     void CambioCategoriaSocio();
     void cmdInserisciVersamento_Click();
+
+    // --- the in-house customer statistics (frmCliForStatistica.cpp) --------------------------
+    // The boxes of the views and of the contract states, beside the list's filters.
+    void CostruisciStatistica(QHBoxLayout* filtri);
+    // Their state when the window loads.
+    void InizializzaStatistica();
+    // The view of the in-house list: 0 the list, 1 "Statistica Analitica", 2 "Statistica".
+    int ModoVista() const { return modoVista_; }
+    // A click on "Statistica" (0), "Statistica Analitica" (1) or "Solo soci iscritti"
+    // (2): ticking one unticks the other two; the list is reloaded.
+    void chkStatistica_Click(int indice);
+    // Every contract state, or "Attivi" alone, in turn.
+    void cmdStatoContratti_Click();
+    // The in-house alternative of a name search: the name followed by the place,
+    // every blank standing for any text; its pattern is appended to valori. Empty
+    // outside the in-house mode or for an empty text.
+    QString FiltroRagSocLocalita(const QString& testo, QVariantList& valori) const;
+    // The columns of one year's help-desk calls (suffix "P" last year, "A" this year).
+    static QString ColonneStatisticaChiamate(const Dialect& d, int anno, const QString& suffisso);
+    // The change of campo over base in percent as a text of 8 characters with 2
+    // decimals, "-" when base is empty or zero, named alias.
+    static QString EspressioneVariazionePercentuale(const Dialect& d, const QString& campo,
+                                                    const QString& base, const QString& alias);
+    // The select list, the joins and the contract-state condition of the in-house list.
+    void ComponiQueryInterna(ClausoleElenco& q) const;
+    // The columns of the in-house list in the current view; a totalled column keeps
+    // its header template in its tag.
+    QVector<GridColumn> ColonneGrigliaCliFor() const;
+    // The header totals of the loaded list.
+    void ScriviTotaliElenco(const ClausoleElenco& q);
+    // The caption of the in-house list: the active name, its length and the count.
+    void AggiornaTitoloElenco();
+
+    std::array<QCheckBox*, 2> chkStatistica{};
+    std::array<QCheckBox*, 5> chkStatoContratti{};
+    QPushButton* cmdStatoContratti = nullptr;
+    QGroupBox* fraStatoContratti = nullptr;
+
+    // --- the register protocol (frmCliForProtocollo.cpp) --------------------------------------
+    void CostruisciProtocollo();
+    // Opens the protocol database once (nothing when the parameter names no file).
+    void ApriConnessioneProtocollo();
+    void ChiudiConnessioneProtocollo();
+    // The registrations of the subject shown, found by its fiscal code.
+    void CaricaProtocollo();
+    void ImpostaGrigliaProtocollo();
+    // The documents in the scan folder of the active registration.
+    void CaricaAllegatiProtocollo();
+    // Copies a listed document into the temporary folder and opens the copy.
+    bool ApriAllegatoProtocollo(const QString& nome);
+    // The scan folder of a registration: the path up to its last "db" folder, then
+    // Scan/IN-OUT/<anno>/<anno>-<idProt>/ (with the path's own separator); empty
+    // when the path has no "db" folder.
+    static QString CartellaScansioni(const QString& database, int anno, int idProt);
+    // The owner-only folder the opened documents are copied into.
+    static QString CartellaTemporaneaProtocollo();
+    bool ProtocolloDisponibile() const { return protocollo_ != nullptr; }
+
+    Grid* dbgProtocollo = nullptr;
+    QListWidget* lstAllegati = nullptr;
 
     Grid* dbgContributi = nullptr;
     QPushButton* cmdInserisciVersamento = nullptr;
@@ -230,6 +299,7 @@ class frmCliFor : public QDialog {
     void apriBanche();
     void chiudiBanche();
     bool protocolloVisibile();
+    void dbgCliFor_InitializeRow(GridRow& r);
     // The text of a detail box by name (line edit or masked box).
     QString testoCampo(const char* nome) const;
 
@@ -253,8 +323,11 @@ class frmCliFor : public QDialog {
     bool chiusa_ = false;
     int tabCorrente_ = 0;
     int ultimoTasto_ = 0;
+    int modoVista_ = 0;
+    QString conteggioElenco_;                 // "Trovate N anagrafiche" of the in-house list
     int caricamenti_ = 0;                     // loads of the list, so that a late caption belongs to the last
     std::unique_ptr<db::Connection> abiCab_;  // the bank-code database, when there
+    std::unique_ptr<db::Connection> protocollo_;  // the protocol database, once the tab was entered
 };
 
 // Registers the registry window in the window registry and as the subject picker.

@@ -11,6 +11,7 @@
 #include "shell/claAbilitazioni.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -106,6 +107,11 @@ void frmCliFor::PreparaNuovo() {
     txtRagSocR->clear();
     txtCodFiscR->clear();
     ucoCatCFR->Clear();
+    if (ModoInterno()) {
+        // Every contract state, so that the new subject's row is listed.
+        cmdStatoContratti->setProperty("Tag", QString());
+        cmdStatoContratti_Click();
+    }
     PulisciDettaglio();
     nuovo_ = true;
     try {

@@ -82,19 +82,10 @@ frmCliFor::ClausoleElenco frmCliFor::ComponiQueryElenco(const QString& marca) co
     q.from = u"FROM "_s + marca + u"CliFor"_s + marca;
     q.where = u"WHERE 1=1"_s;
     q.order = u"ORDER BY RagSoc"_s;
-    // The in-house search also matches the name followed by the place, with every
-    // blank standing for any text.
     auto nome = [&](const QString& testo) {
         q.where += u" AND ("_s + simile;
         q.valori << contiene(testo);
-        if (ModoInterno()) {
-            q.where +=
-                u" OR "_s +
-                d.likeNoCase(d.nullToEmpty(u"RagSoc"_s) + u" || "_s + d.nullToEmpty(u"Localita"_s), u"?"_s) +
-                Dialect::likeEscape();
-            q.valori << u'%' + Dialect::likeLiteral(testo).replace(u' ', u'%') + u'%';
-        }
-        q.where += u')';
+        q.where += FiltroRagSocLocalita(testo, q.valori) + u')';
     };
     if (!ricerca_.isEmpty()) {
         const QString progressivo = ricerca_.mid(2);
@@ -130,6 +121,7 @@ frmCliFor::ClausoleElenco frmCliFor::ComponiQueryElenco(const QString& marca) co
     const RunState& r = Globale::Run();
     if (Globale::Ente().CodCliente == u"ZAPU" && (r.FlSoloEntrate || r.UtenteCorrente.FlSoloEntrate))
         q.where += u" AND Categoria = '3'"_s;
+    if (ModoInterno()) ComponiQueryInterna(q);
     return q;
 }
 
@@ -150,8 +142,12 @@ void frmCliFor::CaricaGriglia() {
         b.table = u"CliFor"_s;
         b.keyColumns = {u"Codice"_s};
         b.allowAdd = b.allowDelete = b.allowUpdate = true;
-        b.columns = colonneElenco(Globale::Ente().FlCategorieCF, Globale::Abilitazioni().GestioneSoci());
         // The columns are described in their order of display.
+        const bool interno = ModoInterno();
+        b.columns =
+            interno ? ColonneGrigliaCliFor()
+                    : colonneElenco(Globale::Ente().FlCategorieCF, Globale::Abilitazioni().GestioneSoci());
+        conteggioElenco_.clear();
         dbgCliFor->setBands({b});
         ImpostaGrigliaElenco();
         dbgCliFor->load(Globale::ConnessioneEnte());
@@ -168,10 +164,17 @@ void frmCliFor::CaricaGriglia() {
         // Over a long list the count is read once the first screen is shown, as the
         // grid reads it.
         const int caricamento = ++caricamenti_;
-        auto didascalia = [this, caricamento] {
+        auto didascalia = [this, caricamento, q] {
             if (caricamento != caricamenti_ || !dbgCliFor->model().buffer().isLoaded()) return;
             try {
-                dbgCliFor->setCaption(u"Trovate nr. %1 anagrafiche"_s.arg(dbgCliFor->model().topRowCount()));
+                const int righe = dbgCliFor->model().topRowCount();
+                if (ModoInterno()) {
+                    conteggioElenco_ = righe > 0 ? u"Trovate %1 anagrafiche"_s.arg(righe) : QString();
+                    AggiornaTitoloElenco();
+                    if (righe > 0) ScriviTotaliElenco(q);
+                    return;
+                }
+                dbgCliFor->setCaption(u"Trovate nr. %1 anagrafiche"_s.arg(righe));
             } catch (const InfrastructureError& e) {
                 Seams::prompt().message(u"Errore: "_s + e.text(), Buttons::Ok, Icon::None);
             }
@@ -191,16 +194,27 @@ void frmCliFor::ImpostaGrigliaElenco() {
     if (!layoutFatto_) {
         layoutFatto_ = true;
         Globale::ImpostaGriglia(*dbgCliFor, false);
-        dbgCliFor->model().appearances().insert(u"Blu"_s,
-                                                GridAppearance{QColor(Qt::blue), {}, {}, 0, {}, {}});
-        dbgCliFor->setCaption({});
+        auto& aspetti = dbgCliFor->model().appearances();
+        aspetti.insert(u"Blu"_s, GridAppearance{QColor(Qt::blue), {}, {}, 0, {}, {}});
+        GridAppearance bianco;
+        bianco.back = QColor(Qt::white);
+        aspetti.insert(u"Bianco"_s, bianco);
+        // The in-house caption carries the counts: it is never cleared here.
+        if (!ModoInterno()) dbgCliFor->setCaption({});
     }
     GridValueList& stato = dbgCliFor->model().valueList(u"Stato"_s);
     stato = GridValueList();
     stato.add(QString(), QString());
+    if (ModoInterno()) {
+        stato.add(u"B"_s, u"Bloccato"_s);
+        stato.add(u"A"_s, u"Allertato"_s);
+        stato.add(u"C"_s, u"Cessato"_s);
+        stato.add(u"T"_s, u"Trattativa"_s);
+    }
 }
 
 void frmCliFor::dbgCliFor_AfterRowActivate(GridRow&) {
+    AggiornaTitoloElenco();
     dbgCliFor->view()->setFocus();
     if (!nuovo_ && !daChiamante_) MostraAnagrafica(0);
     if (caricata_ && isVisible()) ImpostaFocus();
@@ -249,7 +263,7 @@ void frmCliFor::EsportaElenco() {
             Seams::prompt().warning(u"Excel: funzione non disponibile in questa versione."_s);
             return;
         }
-        i->EsportaStatisticaExcel(dbgCliFor->model(), false);
+        i->EsportaStatisticaExcel(dbgCliFor->model(), modoVista_ == 1);
         return;
     }
     try {

@@ -41,10 +41,6 @@ namespace {
 
 const QString kOrari = u"Orari"_s;  // the appearance of the opening-hours rows
 
-void erroreImprevisto(const std::exception& e) {
-    Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
-}
-
 // A toolbar without border, with the standard buttons the flags ask for.
 ucoToolbar* barra(QWidget* padre, const QString& nome) {
     auto* t = new ucoToolbar(padre);
@@ -61,6 +57,10 @@ void pulsanti(ucoToolbar* t, bool nuovo, bool elimina) {
 }
 
 }  // namespace
+
+void frmCliFor::ErroreImprevisto(const std::exception& e) {
+    Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+}
 
 void frmCliFor::CostruisciSchede() {
     // Tab 4: the subject's addresses, shown only, over its list of contacts.
@@ -152,7 +152,7 @@ void frmCliFor::CostruisciSchede() {
                 annulla = true;
             }
         } catch (const std::exception& e) {
-            erroreImprevisto(e);
+            frmCliFor::ErroreImprevisto(e);
             annulla = true;
         }
     };
@@ -350,7 +350,7 @@ bool frmCliFor::SalvaContatto() {
         ucoTbRubrica->ButtonEnable(u"Elimina"_s);
         return true;
     } catch (const std::exception& e) {
-        erroreImprevisto(e);
+        frmCliFor::ErroreImprevisto(e);
         return false;
     }
 }
@@ -382,7 +382,7 @@ void frmCliFor::ucoTbRubrica_ButtonClick(const QString& chiave) {
             ucoTbRubrica->ButtonEnable(u"Elimina"_s);
         }
     } catch (const std::exception& e) {
-        erroreImprevisto(e);
+        frmCliFor::ErroreImprevisto(e);
     }
 }
 
@@ -493,7 +493,7 @@ bool frmCliFor::ConfermaCIG() {
         CaricaCIG();
         return true;
     } catch (const std::exception& e) {
-        erroreImprevisto(e);
+        frmCliFor::ErroreImprevisto(e);
         return false;
     }
 }
@@ -505,7 +505,7 @@ bool frmCliFor::ConfermaDURC() {
         CaricaDURC();
         return true;
     } catch (const std::exception& e) {
-        erroreImprevisto(e);
+        frmCliFor::ErroreImprevisto(e);
         return false;
     }
 }
@@ -545,7 +545,7 @@ void frmCliFor::ucoTbCIG_ButtonClick(const QString& chiave) {
             azioneGriglia(*dbgCIG, chiave, modificaInCorso_);
         }
     } catch (const std::exception& e) {
-        erroreImprevisto(e);
+        frmCliFor::ErroreImprevisto(e);
     }
 }
 
@@ -564,7 +564,7 @@ void frmCliFor::ucoTbDURC_ButtonClick(const QString& chiave) {
             azioneGriglia(*dbgDURC, chiave, modificaInCorso_);
         }
     } catch (const std::exception& e) {
-        erroreImprevisto(e);
+        frmCliFor::ErroreImprevisto(e);
     }
 }
 
@@ -731,6 +731,6 @@ void frmCliFor::cmdInserisciVersamento_Click() {
                    QString::number(v.Serie) + u" del "_s + Date::format(v.Data));
         CaricaContributi();
     } catch (const std::exception& e) {
-        erroreImprevisto(e);
+        frmCliFor::ErroreImprevisto(e);
     }
 }

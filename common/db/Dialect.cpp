@@ -93,6 +93,10 @@ class SqliteDialect final : public Dialect {
     QString zeroPadded(const QString& e, int width) const override {
         return QStringLiteral("printf('%0") + QString::number(width) + QStringLiteral("d', ") + e + u')';
     }
+    QString fixedDecimals(const QString& e, int width, int decimals) const override {
+        return QStringLiteral("printf('%") + QString::number(width) + u'.' + QString::number(decimals) +
+               QStringLiteral("f', ") + e + u')';
+    }
     // SQLite's LIKE ignores case for ASCII letters; accented letters are folded by
     // comparing upper-cased values too.
     QString likeNoCase(const QString& e, const QString& p) const override {
@@ -151,6 +155,14 @@ class PostgresDialect final : public Dialect {
     QString zeroPadded(const QString& e, int width) const override {
         return QStringLiteral("LPAD(CAST(") + e + QStringLiteral(" AS TEXT), ") + QString::number(width) +
                QStringLiteral(", '0')");
+    }
+    // TO_CHAR rounds halves away from zero like printf; the text is padded on the
+    // left, never cut.
+    QString fixedDecimals(const QString& e, int width, int decimals) const override {
+        const QString t = QStringLiteral("TO_CHAR(") + e + QStringLiteral(", 'FM999999999999990") +
+                          (decimals > 0 ? u'.' + QString(decimals, u'0') : QString()) + QStringLiteral("')");
+        return QStringLiteral("LPAD(") + t + QStringLiteral(", GREATEST(") + QString::number(width) +
+               QStringLiteral(", LENGTH(") + t + QStringLiteral(")))");
     }
     QString likeNoCase(const QString& e, const QString& p) const override {
         return e + QStringLiteral(" ILIKE ") + p;

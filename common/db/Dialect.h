@@ -101,6 +101,9 @@ class Dialect {
     // An integer expression as text of at least `width` digits, with leading
     // zeros (7 -> "007"), so that codes compare as texts in their numeric order.
     virtual QString zeroPadded(const QString& expr, int width) const = 0;
+    // A number as text with that many decimals, right-aligned in at least `width`
+    // characters (50 -> "   50.00" for 8 and 2).
+    virtual QString fixedDecimals(const QString& expr, int width, int decimals) const = 0;
     // Case-insensitive LIKE of expr against a pattern expression (usually a bound ?).
     virtual QString likeNoCase(const QString& expr, const QString& pattern) const = 0;
     // A column compared without the use of its indexes, where the engine would

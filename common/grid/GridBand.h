@@ -110,6 +110,7 @@ struct GridColumn {
     int width = 0;    // in letters "X" (as window layouts give them); 0 = 10
     GridFormat format = GridFormat::Testo;
     int decimals = 2;        // amounts: decimals shown
+    int digits = 0;          // whole numbers: shown with at least this many digits, zero-padded
     bool zeroBlank = false;  // amounts: zero shown as an empty cell
     bool hidden = false;
     bool locked = false;                 // read only
@@ -144,8 +145,9 @@ struct GridColumn {
         decimals = dec;
         return *this;
     }
-    GridColumn& intero() {
+    GridColumn& intero(int cifre = 0) {
         format = GridFormat::Intero;
+        digits = cifre;
         return *this;
     }
     GridColumn& flag() {

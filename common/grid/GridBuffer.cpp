@@ -397,6 +397,12 @@ void GridBuffer::setColumnWidth(int band, const QString& key, int width) {
     obs_->columnsChanging([&] { state_[band]->cols[c].width = width; });
 }
 
+void GridBuffer::setColumnCaption(int band, const QString& key, const QString& caption) {
+    const int c = colIndex(band, key);
+    if (c < 0 || state_[band]->cols[c].caption == caption) return;
+    obs_->columnsChanging([&] { state_[band]->cols[c].caption = caption; });
+}
+
 void GridBuffer::moveColumn(int band, const QString& key, int position) {
     const int c = colIndex(band, key);
     if (c < 0) return;
@@ -1000,8 +1006,11 @@ QString GridBuffer::displayText(int band, const QString& key, const QVariant& v)
         }
         case GridFormat::Flag:
             return {};
-        case GridFormat::Intero:
-            return QString::number(db::Query::integerFrom(v));
+        case GridFormat::Intero: {
+            const qint64 n = db::Query::integerFrom(v);
+            return c->digits > 0 && n >= 0 ? QStringLiteral("%1").arg(n, c->digits, 10, QLatin1Char('0'))
+                                           : QString::number(n);
+        }
         case GridFormat::Testo:
             return v.toString();
     }

@@ -288,6 +288,8 @@ class GridBuffer {
     void setColumnHidden(int band, const QString& key, bool hidden);
     // Width in letters "X" (the Grid applies it with applyColumns).
     void setColumnWidth(int band, const QString& key, int width);
+    // The header text of a column (shown at once).
+    void setColumnCaption(int band, const QString& key, const QString& caption);
     QVariant columnTag(int band, const QString& key) const;
     void setColumnTag(int band, const QString& key, const QVariant& tag);
     QStringList columnKeys(int band) const;

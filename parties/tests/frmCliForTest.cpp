@@ -26,8 +26,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -296,6 +301,9 @@ TEST_P(frmCliForKinds, InvoicesOfAnInHouseBodyWithoutVAT) {
     frmCliFor f;
     f.show();
     ASSERT_TRUE(pulsanti(f).contains(u"Fatture"_s));
+    // The in-house list opens on active contracts: every state lists the subject.
+    f.cmdStatoContratti->click();
+    EXPECT_TRUE(f.Toolbar_ButtonClick(u"Trova"_s));
     f.dbgCliFor->setActiveCell(f.dbgCliFor->model().buffer().topRow(0));
     EXPECT_TRUE(f.Toolbar_ButtonClick(u"Fatture"_s));
     EXPECT_EQ(prompt->last(), u"Attenzione, IVA non gestita!"_s);
@@ -521,6 +529,377 @@ TEST_P(frmCliForKinds, BankLookUpReadsTheBankCodes) {
         EXPECT_EQ(prompt->last(), k.messaggio);
     }
 }
+
+// --- the register protocol tab --------------------------------------------------------------
+
+// A protocol database in <dir>/DB/prot.db with one member (5), one other
+// correspondent (9) of the fiscal code RSSMRA80A01H501U, and their registrations.
+QString databaseProtocollo(const QString& cartella) {
+    QDir(cartella).mkpath(u"DB"_s);
+    const QString file = cartella + u"/DB/prot.db"_s;
+    auto p = db::Connection::open(db::ConnectionOptions::sqlite(file, true));
+    for (const char* t :
+         {"CREATE TABLE ragioniere (cd_matr INTEGER, cd_fiscale TEXT)",
+          "CREATE TABLE praticante (cd_matr INTEGER, cd_fiscale TEXT)",
+          "CREATE TABLE associati (cd_gruppo INTEGER, cd_fiscale TEXT)",
+          "CREATE TABLE prot_corrispondenti (id INTEGER, cd_fiscale TEXT)",
+          "CREATE TABLE prot_registrazione (id_prot INTEGER, mese INTEGER, anno INTEGER,"
+          " annullato BOOLEAN, tipo_corrispondente TEXT, id_corrispondente INTEGER, tipo TEXT,"
+          " dt_protocollo TEXT, dt_ricev_sped TEXT, riferimento TEXT, dt_riferimento TEXT,"
+          " note TEXT, allegati TEXT, cd_utente TEXT, username TEXT, dataora TEXT)",
+          "CREATE TABLE prot_sviluppo_liste (id_prot INTEGER, mese INTEGER, anno INTEGER,"
+          " tipo_componente TEXT, id_componente INTEGER)",
+          "INSERT INTO ragioniere VALUES (5, 'RSSMRA80A01H501U')",
+          "INSERT INTO ragioniere VALUES (6, 'BNCNNA80A41H501X')",
+          "INSERT INTO prot_corrispondenti VALUES (9, 'RSSMRA80A01H501U')"})
+        p->exec(QString::fromLatin1(t));
+    struct Registrazione {
+        int id, anno;
+        bool annullato;
+        const char* classe;
+        int codice;
+        const char* data;
+    };
+    // 17: correspondent and addressee; 18: cancelled; 19: someone else's; 20: addressee only.
+    for (const Registrazione& r : {Registrazione{17, 2024, false, "A", 5, "2024-03-05 00:00:00"},
+                                   Registrazione{18, 2024, true, "A", 5, "2024-03-06 00:00:00"},
+                                   Registrazione{19, 2024, false, "A", 6, "2024-03-07 00:00:00"},
+                                   Registrazione{20, 2023, false, "P", 1, "2023-11-30 00:00:00"}})
+        p->exec(
+            u"INSERT INTO prot_registrazione (id_prot, mese, anno, annullato, tipo_corrispondente,"
+            " id_corrispondente, tipo, dt_protocollo, note) VALUES (?, 3, ?, ?, ?, ?, 'IN', ?, 'Oggetto')"_s,
+            {r.id, r.anno, r.annullato ? 1 : 0, QString::fromLatin1(r.classe), r.codice,
+             QString::fromLatin1(r.data)});
+    p->exec(u"INSERT INTO prot_sviluppo_liste VALUES (17, 3, 2024, 'C', 9)"_s);
+    p->exec(u"INSERT INTO prot_sviluppo_liste VALUES (20, 3, 2023, 'C', 9)"_s);
+    return file;
+}
+
+QList<int> registrazioni(frmCliFor& f) {
+    QList<int> out;
+    if (!f.dbgProtocollo->model().buffer().isLoaded() || f.dbgProtocollo->model().bandCount() == 0)
+        return out;
+    for (const GridRow& r : f.dbgProtocollo->model().buffer().topRows()) out << r.value(u"id_prot"_s).toInt();
+    return out;
+}
+
+TEST_P(frmCliForKinds, ProtocolListsTheSubjectsRegistrationsAndOpensTheirDocuments) {
+    QTemporaryDir albo;
+    const QString db = databaseProtocollo(albo.path());
+    parametro(u"ProtocolloDB"_s, db);
+    soggetto(57, u"Rossi Mario"_s,
+             {{u"CodFisc"_s, u"RSSMRA80A01H501U"_s}, {u"Localita"_s, u"Roma"_s}, {u"Provincia"_s, u"RM"_s}});
+    soggetto(58, u"Verdi Anna"_s, {{u"CodFisc"_s, u"VRDNNA80A41H501Z"_s}});
+    soggetto(59, u"Senza Codice"_s);
+    const QString scansioni = albo.path() + u"/Scan/IN-OUT/2024/2024-17/"_s;
+    ASSERT_TRUE(QDir().mkpath(scansioni));
+    for (const char* nome : {"lettera.pdf", "lettera.pdf.sha256"}) {
+        QFile file(scansioni + QString::fromLatin1(nome));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("documento");
+    }
+    QStringList aperti;
+    Seams::setDesktop(std::make_unique<Aperti>(&aperti));
+
+    frmCliFor f;
+    f.show();
+    struct Caso {
+        int soggetto;
+        QList<int> attese;  // newest first
+        QString messaggio;
+    };
+    for (const Caso& k :
+         {Caso{57, {17, 20}, {}}, Caso{58, {}, {}}, Caso{59, {}, u"Codice fiscale non inserito!"_s}}) {
+        SCOPED_TRACE(k.soggetto);
+        prompt->clear();
+        f.MostraAnagrafica(k.soggetto);
+        f.CaricaProtocollo();
+        EXPECT_EQ(registrazioni(f), k.attese);
+        EXPECT_EQ(prompt->last(), k.messaggio);
+    }
+    f.MostraAnagrafica(57);
+    f.CaricaProtocollo();
+    EXPECT_EQ(f.dbgProtocollo->caption(), u"Rossi Mario - Roma (RM)"_s);
+    const GridRow r = f.dbgProtocollo->model().buffer().topRow(0);
+    EXPECT_EQ(f.dbgProtocollo->model().displayText(0, u"id_prot"_s, r.value(u"id_prot"_s)), u"0000017"_s);
+    EXPECT_EQ(f.dbgProtocollo->model().displayText(0, u"tipo"_s, r.value(u"tipo"_s)), u"Ingresso"_s);
+
+    // The documents of the active registration, without their digests.
+    f.dbgProtocollo->setActiveCell(r);
+    EXPECT_EQ(f.lstAllegati->property("Tag").toString(), scansioni);
+    ASSERT_EQ(f.lstAllegati->count(), 1);
+    EXPECT_EQ(f.lstAllegati->item(0)->text(), u"lettera.pdf"_s);
+
+    // Opened from a private copy; a copy that cannot be replaced is refused.
+    prompt->clear();
+    ASSERT_TRUE(f.ApriAllegatoProtocollo(u"lettera.pdf"_s));
+    const QString copia = frmCliFor::CartellaTemporaneaProtocollo() + u"/lettera.pdf"_s;
+    EXPECT_EQ(aperti, QStringList{copia});
+    EXPECT_EQ(QFileInfo(copia).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(QFileInfo(frmCliFor::CartellaTemporaneaProtocollo()).permissions() & QFile::ReadOther,
+              QFile::Permissions());
+    ASSERT_TRUE(QFile::remove(copia));
+    ASSERT_TRUE(QDir().mkdir(copia));
+    EXPECT_FALSE(f.ApriAllegatoProtocollo(u"lettera.pdf"_s));
+    EXPECT_EQ(
+        prompt->last(),
+        u"Attenzione, il documento è già aperto oppure non si dispone delle autorizzazioni necessarie!"_s);
+    EXPECT_EQ(aperti.size(), 1);
+    QDir().rmdir(copia);
+}
+
+TEST(frmCliForProtocollo, ScanFolderBesideTheDatabaseFolder) {
+    struct Caso {
+        QString db, attesa;
+    };
+    for (const Caso& k :
+         {Caso{u"/srv/albo/DB/prot.db"_s, u"/srv/albo/Scan/IN-OUT/2024/2024-17/"_s},
+          Caso{u"/srv/db/albo/db/prot.db"_s, u"/srv/db/albo/Scan/IN-OUT/2024/2024-17/"_s},
+          Caso{u"\\\\server\\Albo\\Db\\prot.mdb"_s, u"\\\\server\\Albo\\Scan\\IN-OUT\\2024\\2024-17\\"_s},
+          Caso{u"/srv/albo/prot.db"_s, {}}}) {
+        SCOPED_TRACE(k.db.toStdString());
+        EXPECT_EQ(frmCliFor::CartellaScansioni(k.db, 2024, 17), k.attesa);
+    }
+}
+
+// --- the in-house customer statistics ---------------------------------------------------------
+
+// The in-house services with a product catalogue and a colour per state.
+struct InternaDiProva : ServiziInterna {
+    QVector<VoceCodice> prodotti;
+    void CaricaTabellaProdotti() override {}
+    QVector<VoceCodice> Prodotti() override { return prodotti; }
+    QVector<VoceCodice> TipiPrivacy() override { return {}; }
+    void ImpostazioneFendri(claTabPrestazione&) override {}
+    bool PreparaContratti(QWidget*, const claAutorizzazione&) override { return false; }
+    void CaricaContratti(QWidget*, qint32) override {}
+    bool SalvaContratto(QWidget*) override { return true; }
+    void MostraContratti(qint32, QString&, QString&) override {}
+    QColor ColoreStatoContratto(const QString& stato, int) override {
+        return stato == u"T" ? QColor(128, 255, 255) : QColor();
+    }
+    void EsportaStatisticaExcel(const QAbstractItemModel&, bool) override {}
+    void RinnovoHD(qint32) override {}
+    void ApriPartiTel(qint32) override {}
+};
+
+class frmCliForStatistica : public frmCliForKinds {
+  protected:
+    void SetUp() override {
+        frmCliForKinds::SetUp();
+        if (IsSkipped()) return;
+        Globale::Ente().FlGestFendri = true;
+        interna_->prodotti = {{u"A"_s, u"Contabilità Enti"_s}, {u"B"_s, u"Fatturazione Elettronica"_s}};
+        for (const auto& [codice, tipo] :
+             {std::pair{"MAN", "M"}, std::pair{"ALT", "X"}, std::pair{"VIR", ","}})
+            db::RecordWriter(c(), u"TabPrestazioni"_s)
+                .set(u"Codice"_s, QString::fromLatin1(codice))
+                .set(u"TipoPrestazione"_s, QString::fromLatin1(tipo))
+                .insert();
+        db::RecordWriter(c(), u"TabCoContenuti"_s)
+            .set(u"Contenuto"_s, u"CONT"_s)
+            .set(u"Applicativo"_s, u"A"_s)
+            .insert();
+    }
+    // A contract ending that many days from today (2 June 2025).
+    void contratto(int cliFor, int giorni, const QString& prestazione, qint64 euro,
+                   bool contabilita = false) {
+        static int progressivo = 0;
+        ++progressivo;
+        const QDate oggi = Seams::today();
+        db::RecordWriter(c(), u"Contratti"_s)
+            .set(u"CliFor"_s, cliFor)
+            .set(u"Progressivo"_s, progressivo)
+            .set(u"Prestazione"_s, prestazione)
+            .set(u"DataContratto"_s, oggi.addYears(-2))
+            .set(u"DataInizio"_s, oggi.addYears(-2))
+            .set(u"DataFine"_s, oggi.addDays(giorni))
+            .set(u"Prezzo"_s, Amount::fromRaw(euro * 10000))
+            .insert();
+        if (contabilita)
+            db::RecordWriter(c(), u"ContrattiContenuti"_s)
+                .set(u"ProgressivoContratti"_s, progressivo)
+                .set(u"Contenuto"_s, u"CONT"_s)
+                .insert();
+    }
+    void chiamata(int cliFor, const QDateTime& quando, const QString& direzione, int secondi) {
+        static int numero = 0;
+        ++numero;
+        db::RecordWriter(c(), u"Chiamate"_s)
+            .set(u"Chiamata"_s, numero)
+            .set(u"DataOraReg"_s, quando)
+            .set(u"Direzione"_s, direzione)
+            .set(u"Durata"_s, secondi)
+            .insert();
+        db::RecordWriter(c(), u"ChiamateCliFor"_s)
+            .set(u"Chiamata"_s, numero)
+            .set(u"CliFor"_s, cliFor)
+            .insert();
+    }
+    static void stati(frmCliFor& f, const QString& spunte) {
+        for (int i = 0; i < 5; ++i) f.chkStatoContratti[size_t(i)]->setChecked(spunte.at(i) == u'x');
+        (void)f.Toolbar_ButtonClick(u"Trova"_s);
+    }
+    static QString intestazione(frmCliFor& f, const QString& chiave) {
+        const GridColumn* c = f.dbgCliFor->model().column(0, chiave);
+        return c ? c->caption : QString();
+    }
+    std::shared_ptr<InternaDiProva> interna_ = std::make_shared<InternaDiProva>();
+    Servizi::InUso<ServiziInterna> uso_{interna_};
+};
+
+TEST_P(frmCliForStatistica, ContractStatesSelectTheCustomers) {
+    soggetto(1, u"Attivo Srl"_s);
+    contratto(1, 30, u"MAN"_s, 100);
+    contratto(1, -50, u"MAN"_s, 80);
+    soggetto(2, u"Scaduto Spa"_s);
+    contratto(2, -100, u"MAN"_s, 90);
+    soggetto(3, u"Scaduto Cessato"_s, {{u"DataFine"_s, QDate(2025, 1, 31)}});
+    contratto(3, -100, u"MAN"_s, 90);
+    soggetto(4, u"Vecchio Ente"_s);
+    contratto(4, -181, u"MAN"_s, 90);
+    soggetto(5, u"In Trattativa"_s, {{u"Stato"_s, u"T"_s}});
+    soggetto(6, u"Nessun Contratto"_s);
+
+    frmCliFor f;
+    f.show();
+    ASSERT_TRUE(f.fraStatoContratti->isVisible());
+    // A window of its own opens on the active contracts.
+    EXPECT_EQ(codici(f), QList<int>{1});
+    // Its earliest active contract, not the expired one.
+    EXPECT_EQ(f.dbgCliFor->model().buffer().topRow(0).value(u"DataScadenza"_s).toString().left(10),
+              u"2025-07-02"_s);
+    struct Caso {
+        const char* stati;  // Attivi, Scaduti, Cessati, Trattativa, Senza contratto
+        QList<int> attesi;  // by name
+    };
+    for (const Caso& k : {Caso{"x....", {1}}, Caso{".x...", {1, 2}}, Caso{"..x..", {4}}, Caso{"...x.", {5}},
+                          Caso{"....x", {6}}, Caso{"xxxxx", {1, 5, 6, 3, 2, 4}}}) {
+        SCOPED_TRACE(k.stati);
+        stati(f, QString::fromLatin1(k.stati));
+        EXPECT_EQ(codici(f), k.attesi);
+    }
+    // The state colour comes from the in-house services.
+    const GridRow trattativa = f.dbgCliFor->model().buffer().topRow(1);
+    EXPECT_EQ(trattativa.data()->appearance, u"StatoContratto#80ffff"_s);
+
+    // The button toggles between every state and "Attivi" alone.
+    f.cmdStatoContratti->setProperty("Tag", QString());
+    f.cmdStatoContratti->click();
+    EXPECT_EQ(f.cmdStatoContratti->text(), u"Attivi"_s);
+    f.cmdStatoContratti->click();
+    EXPECT_EQ(f.cmdStatoContratti->text(), u"Tutti"_s);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(f.chkStatoContratti[size_t(i)]->isChecked(), i == 0);
+}
+
+TEST_P(frmCliForStatistica, HeaderTotalsCaptionAndViews) {
+    soggetto(1, u"Rossi Mario"_s, {{u"Localita"_s, u"Roma"_s}});
+    contratto(1, 30, u"MAN"_s, 100, true);
+    chiamata(1, QDateTime(QDate(2025, 2, 1), QTime(10, 0)), u"I"_s, 3600);
+    chiamata(1, QDateTime(QDate(2025, 3, 1), QTime(10, 0)), u"U"_s, 1800);
+    chiamata(1, QDateTime(QDate(2025, 3, 2), QTime(10, 0)), u"R"_s, 7200);  // a report: not a call
+    chiamata(1, QDateTime(QDate(2024, 3, 2), QTime(10, 0)), u"I"_s, 60);
+    soggetto(2, u"Bianchi Anna"_s, {{u"Localita"_s, u"Milano"_s}});
+    contratto(2, 10, u"VIR"_s, 70, true);  // a type that is no maintenance service
+    chiamata(2, QDateTime(QDate(2025, 4, 1), QTime(10, 0)), u"I"_s, 600);
+    soggetto(3, u"Verdi Luca"_s, {{u"Localita"_s, u"Roma"_s}});
+    // Receipts of Rossi this year: maintenance, another service, a row without one.
+    db::RecordWriter(c(), u"Ricevute"_s)
+        .set(u"Anno"_s, 2025)
+        .set(u"Tipo"_s, u"F"_s)
+        .set(u"IvaReg"_s, 1)
+        .set(u"NumReg"_s, 1)
+        .set(u"CliFor"_s, 1)
+        .insert();
+    for (const auto& [codice, euro] : {std::pair{"MAN", 100}, std::pair{"ALT", 50}, std::pair{"", 10}})
+        db::RecordWriter(c(), u"RicevuteRighe"_s)
+            .set(u"Anno"_s, 2025)
+            .set(u"Tipo"_s, u"F"_s)
+            .set(u"IvaReg"_s, 1)
+            .set(u"NumReg"_s, 1)
+            .set(u"Codice"_s, QString::fromLatin1(codice))
+            .set(u"Importo"_s, Amount::fromRaw(qint64(euro) * 10000))
+            .insert();
+
+    frmCliFor f;
+    f.show();
+    stati(f, u"xxxxx"_s);
+    ASSERT_EQ(codici(f), (QList<int>{2, 1, 3}));
+    EXPECT_EQ(intestazione(f, u"NrChiamateAA"_s), u"N.2025=3"_s);
+    EXPECT_EQ(intestazione(f, u"NrChiamateAP"_s), u"N.2024=1"_s);
+    EXPECT_EQ(intestazione(f, u"OreChiamateAA"_s), u"H.2025=1"_s);
+    EXPECT_EQ(intestazione(f, u"OreRappoAA"_s), u"R.2025=2"_s);
+    EXPECT_EQ(intestazione(f, u"Prodotto33"_s), u"Contabilità=2"_s);
+    EXPECT_EQ(intestazione(f, u"CanoneAA"_s), u"Canone=100,00"_s);
+    EXPECT_EQ(intestazione(f, u"FatTotAA"_s), u"Tot2025=160,00"_s);
+    EXPECT_EQ(intestazione(f, u"FatManAA"_s), u"Man2025=100,00"_s);
+    EXPECT_EQ(intestazione(f, u"FatAltroAA"_s), u"Alt2025=60,00"_s);
+    EXPECT_FALSE(f.dbgCliFor->model().columnHidden(0, u"FatTotAA"_s));
+    const GridRow rossi = f.dbgCliFor->model().buffer().topRow(1);
+    EXPECT_EQ(rossi.value(u"ElencoProcedure"_s).toString(), u"Contabilità Enti  "_s);
+    EXPECT_EQ(rossi.value(u"PercTot"_s).toString(), u"-"_s);
+
+    // The caption: the active name, its length and the count.
+    f.dbgCliFor->setActiveCell(rossi);
+    EXPECT_EQ(f.dbgCliFor->caption(), u"Rossi Mario - [Dim 11] - Trovate 3 anagrafiche"_s);
+
+    // The name search also reads the name followed by the place.
+    f.txtRagSocR->setText(u"rossi roma"_s);
+    QTest::keyClick(f.txtRagSocR, Qt::Key_Return);
+    EXPECT_EQ(codici(f), QList<int>{1});
+    f.txtRagSocR->clear();
+    QTest::keyClick(f.txtRagSocR, Qt::Key_Return);
+
+    // One statistics view at a time.
+    f.chkStatistica[0]->click();
+    EXPECT_EQ(f.ModoVista(), 2);
+    EXPECT_TRUE(f.dbgCliFor->model().columnHidden(0, u"Stato_"_s));
+    EXPECT_FALSE(f.dbgCliFor->model().columnKeys(0).contains(u"NrChiamateAA"_s, Qt::CaseInsensitive));
+    f.chkStatistica[1]->click();
+    EXPECT_FALSE(f.chkStatistica[0]->isChecked());
+    EXPECT_EQ(f.ModoVista(), 1);
+    EXPECT_EQ(intestazione(f, u"NrChiamateAA"_s), u"N.2025=3"_s);
+    f.chkStatistica[1]->click();
+    EXPECT_EQ(f.ModoVista(), 0);
+
+    // The in-house build hides the turnover and the fees.
+    Globale::Run().FlInterna = true;
+    frmCliFor g;
+    g.show();
+    EXPECT_TRUE(g.dbgCliFor->model().columnHidden(0, u"FatTotAA"_s));
+    EXPECT_TRUE(g.dbgCliFor->model().columnHidden(0, u"CanoneAA"_s));
+    Globale::Run().FlInterna = false;
+}
+
+TEST_P(frmCliForStatistica, PercentChangeAndNamePlaceFilter) {
+    const Dialect& d = c().dialect();
+    struct Caso {
+        const char* campo;
+        const char* base;
+        QString atteso;
+    };
+    for (const Caso& k :
+         {Caso{"30", "20", u"   50.00"_s}, Caso{"10", "40", u"  -75.00"_s}, Caso{"30", "0", u"-"_s},
+          Caso{"30", "CAST(NULL AS INTEGER)", u"-"_s}, Caso{"CAST(NULL AS INTEGER)", "20", u" -100.00"_s}}) {
+        SCOPED_TRACE(k.base);
+        const QString e = frmCliFor::EspressioneVariazionePercentuale(d, QString::fromLatin1(k.campo),
+                                                                      QString::fromLatin1(k.base), u"P"_s);
+        db::Query q = c().query(u"SELECT "_s + e);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.text(u"P"_s), k.atteso);
+    }
+    frmCliFor f;
+    QVariantList valori;
+    EXPECT_FALSE(f.FiltroRagSocLocalita(u"rossi roma"_s, valori).isEmpty());
+    EXPECT_EQ(valori, QVariantList{u"%rossi%roma%"_s});
+    EXPECT_TRUE(f.FiltroRagSocLocalita(QString(), valori).isEmpty());
+    Globale::Ente().FlGestFendri = false;
+    EXPECT_TRUE(f.FiltroRagSocLocalita(u"rossi roma"_s, valori).isEmpty());
+    EXPECT_EQ(valori.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(frmCliFor, frmCliForStatistica, ::testing::Values(DbKind::File, DbKind::Server),
+                         [](const auto& i) { return i.param == DbKind::File ? "File" : "Server"; });
 
 INSTANTIATE_TEST_SUITE_P(frmCliFor, frmCliForKinds, ::testing::Values(DbKind::File, DbKind::Server),
                          [](const auto& i) { return i.param == DbKind::File ? "File" : "Server"; });
