@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -29,9 +30,10 @@ Amount euro(qint64 e) {
 // orders, commitments and their liquidations.
 class Ordini : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { prepara(DbKind::File); }
+    void prepara(DbKind tipo) {
         testing_app::assicuraApplicazione();
-        ente_ = std::make_unique<prova::EnteProva>(DbKind::File, 2024);
+        ente_ = std::make_unique<prova::EnteProva>(tipo, 2024);
         // A catalogue without rights rows: the user's defaults, every right.
         const db::ConnectionOptions o = db::ConnectionOptions::sqlite(dir_.filePath(u"Ditte.db"_s), true);
         CreazioneDatabase().Crea(TipoDatabase::Ditte, o, u"Prova.2024!"_s);
@@ -253,17 +255,21 @@ TEST_F(frmMandatiTest, PostedOrderAndProposedAmount) {
 
 // --- the row check ------------------------------------------------------------------
 
-class ControlloRiga : public Ordini, public ::testing::WithParamInterface<TipoOrdine> {
+// Both kinds of window on both kinds of database.
+class ControlloRiga : public Ordini, public ::testing::WithParamInterface<std::tuple<TipoOrdine, DbKind>> {
   protected:
+    void SetUp() override {
+        SORVANE_REQUIRE_KIND(std::get<1>(GetParam()));
+        prepara(std::get<1>(GetParam()));
+    }
+    bool mandato() const { return std::get<0>(GetParam()) == TipoOrdine::Mandato; }
     std::unique_ptr<frmOrdini> finestra() {
-        if (GetParam() == TipoOrdine::Mandato) return std::make_unique<frmMandati>();
+        if (mandato()) return std::make_unique<frmMandati>();
         return std::make_unique<frmReversali>();
     }
-    QString testa() const { return GetParam() == TipoOrdine::Mandato ? u"Mandati"_s : u"Reversali"_s; }
+    QString testa() const { return mandato() ? u"Mandati"_s : u"Reversali"_s; }
     QString righe() const { return testa() + u"Righe"_s; }
-    QString parola() const {
-        return GetParam() == TipoOrdine::Mandato ? u"La data del Mandato"_s : u"La data della Reversale"_s;
-    }
+    QString parola() const { return mandato() ? u"La data del Mandato"_s : u"La data della Reversale"_s; }
 };
 
 TEST_P(ControlloRiga, NewHeader) {
@@ -294,7 +300,7 @@ TEST_P(ControlloRiga, NewHeader) {
               1);
     EXPECT_FALSE(c().scalar(u"SELECT InsUtente FROM "_s + testa() + u" WHERE NumReg = 5"_s).isNull() &&
                  c().scalar(u"SELECT InsData FROM "_s + testa() + u" WHERE NumReg = 5"_s).isNull());
-    if (GetParam() == TipoOrdine::Reversale) {
+    if (!mandato()) {
         EXPECT_EQ(f->txtNumReg->text(), u"5"_s);
     }
 }
@@ -330,7 +336,8 @@ TEST_P(ControlloRiga, Dates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entrambi, ControlloRiga,
-                         ::testing::Values(TipoOrdine::Mandato, TipoOrdine::Reversale));
+                         ::testing::Combine(::testing::Values(TipoOrdine::Mandato, TipoOrdine::Reversale),
+                                            ::testing::Values(DbKind::File, DbKind::Server)));
 
 using ControlloRigaMandato = Ordini;
 
@@ -357,6 +364,129 @@ TEST_F(ControlloRigaMandato, RaisedAmountAgainstTheResidual) {
     EXPECT_EQ(c().scalarInt(u"SELECT Importo FROM MandatiRighe WHERE NumReg = 9"_s), 700000);
     // The stored total follows the row.
     EXPECT_EQ(c().scalarInt(u"SELECT Totale FROM Mandati WHERE NumReg = 9"_s), 700000);
+}
+
+// The cash left on the order's account: the order's total less the row's old
+// amount plus the new one, against the opening plus the balance, which the
+// question shows.
+struct SaldoDiProva : ServiziBilanci {
+    std::optional<SaldoContoEconomico> saldo;
+    void ElaboraPrimaNotaRighe() override {}
+    void RielaboraAnagrafichePN() override {}
+    void RielaboraScadenzario() override {}
+    std::optional<PreventivoEconomicoConto> ControllaPreventivoEconomico(const QString&, int, int,
+                                                                         int) override {
+        return std::nullopt;
+    }
+    std::optional<SaldoContoEconomico> SaldoConto(int, int, int, int, const QDate&, const QDate&,
+                                                  const QString&, int) override {
+        return saldo;
+    }
+};
+
+TEST_F(ControlloRigaMandato, CashQuestionCountsTheRowOnce) {
+    ordine(u"Mandati"_s, 1, 9, QDate(2024, 2, 1));
+    impegno(euro(100));
+    rigaOrdine(u"MandatiRighe"_s, 9, euro(50));
+    auto saldo = std::make_shared<SaldoDiProva>();
+    SaldoContoEconomico s;
+    s.Apertura = euro(40);
+    s.Saldo = euro(20);
+    saldo->saldo = s;
+    Servizi::InUso<ServiziBilanci> uso(saldo);
+    frmMandati f;
+    GridRow t = mostra(f, 1, 9);
+    ASSERT_TRUE(t.isValid());
+    GridRow r = t.children(1).first();
+    GridModel& m = f.dbgMandati->model();
+    // 50 - 50 + 60 = 60 fits 40 + 20 = 60: no question.
+    r.setValue(u"Importo"_s, QVariant::fromValue(euro(60)));
+    EXPECT_TRUE(m.updateRow(r));
+    EXPECT_TRUE(prompt_->texts().isEmpty()) << prompt_->texts().join(u" | "_s).toStdString();
+    // 60 - 60 + 61 does not: the available sum in the question; No keeps the row.
+    r.setValue(u"Importo"_s, QVariant::fromValue(euro(61)));
+    prompt_->answer(Answer::No);
+    EXPECT_FALSE(m.updateRow(r));
+    EXPECT_EQ(
+        prompt_->texts().last(),
+        u"Il valore del Mandato è superiore all'importo disponibile sul Conto (€ 60,00). Continuare?"_s);
+    EXPECT_TRUE(r.hasChanges());
+    prompt_->answer(Answer::Yes);
+    EXPECT_TRUE(m.updateRow(r));
+    // A computation that fails asks nothing and writes the row.
+    saldo->saldo.reset();
+    r.setValue(u"Importo"_s, QVariant::fromValue(euro(62)));
+    EXPECT_TRUE(m.updateRow(r));
+    EXPECT_EQ(c().scalarInt(u"SELECT Importo FROM MandatiRighe WHERE NumReg = 9"_s), 620000);
+}
+
+// A posted order's new description reaches its journal entry only with the row.
+TEST_F(ControlloRigaMandato, DescriptionOfThePostingGoesWithTheRow) {
+    ordine(u"Mandati"_s, 1, 8, QDate(2024, 2, 1), {}, u"Vecchia"_s);
+    c().exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2024, 2, ?, 'Vecchia')"_s,
+        {QDate(2024, 2, 5)});
+    c().exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoM, SerieM, Mandato) "
+        u"VALUES (2024, 2, 1, 0, 2024, 1, 8)"_s);
+    frmMandati f;
+    GridRow t = mostra(f, 1, 8);
+    ASSERT_TRUE(t.isValid());
+    GridModel& m = f.dbgMandati->model();
+    // Refused by the check (no beneficiary): the entry keeps its description.
+    t.setValue(u"Descrizione"_s, u"Nuova"_s);
+    t.setValue(u"CliFor"_s, QVariant());
+    prompt_->answer(Answer::Yes);
+    EXPECT_FALSE(m.updateRow(t));
+    EXPECT_TRUE(prompt_->texts().contains(u"Aggiornare la descrizione in Prima Nota?"_s));
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM PrimaNotaTesta WHERE NumReg = 2"_s).toString(),
+              u"Vecchia"_s);
+    t.setValue(u"CliFor"_s, 1);
+    prompt_->answer(Answer::Yes);
+    EXPECT_TRUE(m.updateRow(t));
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM PrimaNotaTesta WHERE NumReg = 2"_s).toString(),
+              u"Nuova"_s);
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Mandati WHERE NumReg = 8"_s).toString(), u"Nuova"_s);
+}
+
+using frmReversaliTest = Ordini;
+
+TEST_F(frmReversaliTest, ItsOwnTextsAndLayout) {
+    ordine(u"Reversali"_s, 1, 3, QDate(2024, 2, 1));
+    frmReversali f;
+    EXPECT_EQ(f.dbgRicerca->caption(), u"Trovati: 0 Reversali"_s);
+    EXPECT_EQ(f.TabMandati->objectName(), u"TabReversali"_s);
+    EXPECT_EQ(f.dbgMandati->objectName(), u"dbgReversali"_s);
+    EXPECT_EQ(f.lblCliFor->text(), u"Cliente/Fornitore"_s);
+    EXPECT_EQ(f.Pulsante(u"Nuovo"_s)->toolTip(), u"Inserisci una nuova Reversale"_s);
+    GridRow t = mostra(f, 1, 3);
+    ASSERT_TRUE(t.isValid());
+    GridModel& m = f.dbgMandati->model();
+    EXPECT_EQ(m.band(0).groupCaption, u"Dati Generali"_s);
+    EXPECT_EQ(m.column(0, u"NumReg"_s)->caption, u"Reversale"_s);
+    EXPECT_EQ(m.column(0, u"Totale"_s)->appearanceName, u"Dare"_s);
+    EXPECT_EQ(m.visibleColumns(1).mid(0, 2), (QStringList{u"Accertamento"_s, u"Impegno"_s}));
+    EXPECT_EQ(m.column(1, u"AggRif"_s), nullptr);
+    // The collection window's charges list is the fixed-width export's, whatever the switch.
+    EXPECT_EQ(m.valueList(u"CodSpese"_s).items().value(1).value.toString(), u"070"_s);
+    EXPECT_EQ(f.dbgRicerca->caption(), u"Trovati: 1 Reversali"_s);
+}
+
+TEST_F(frmMandatiTest, ClosingWithChangesAsks) {
+    ordine(u"Mandati"_s, 1, 5, QDate(2024, 2, 1));
+    frmMandati f;
+    GridRow t = mostra(f, 1, 5);
+    ASSERT_TRUE(t.isValid());
+    f.dbgMandati->setActiveCell(t, u"Descrizione"_s);
+    t.setValue(u"Descrizione"_s, u"Altro"_s);
+    prompt_->answer(Answer::No);
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(prompt_->texts().last(), u"Vuoi annullare le modifiche in corso?"_s);
+    // While a row has changes, coming back to the window does not search again.
+    f.Attivazione();
+    EXPECT_TRUE(t.hasChanges());
+    prompt_->answer(Answer::Yes);
+    EXPECT_TRUE(f.close());
 }
 
 }  // namespace
