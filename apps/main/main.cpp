@@ -20,6 +20,7 @@
 #include "lookups/widgets/RegistraTabelle.h"
 #include "orders/ServiziOrdiniRegistrati.h"
 #include "orders/frmCancManRev.h"
+#include "orders/frmOrdini.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
@@ -121,6 +122,8 @@ int main(int argc, char** argv) {
     RegistraFinestreOrdini();
     // The commitments and assessments windows, for the menus and the other windows.
     RegistraFinestreImpegni();
+    // The payment- and collection-orders windows, and their opening for the others.
+    RegistraFinestreMandatiReversali();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;
