@@ -5,6 +5,7 @@
 #include "budget/widgets/ComandiBilancio.h"
 #include "charts/widgets/RegistraFinestreConti.h"
 #include "commitments/ServiziImpegniAccertamenti.h"
+#include "commitments/frmDeterminazioni.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
     // Order totals for the commitments and the budget, and the log of deleted orders.
     RegistraServiziOrdini();
     RegistraFinestreOrdini();
+    // The determinations window.
+    RegistraFinestraDeterminazioni();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;
