@@ -648,10 +648,9 @@ void frmDeterminazioni::ImpostaGrigliaDeterminazioni(int numero) {
     GridModel& m = dbgDeterminazioni->model();
     Globale::CaricaValueListCliFor(m.valueList(u"CliForDet"_s));
     Globale::ImpostaGriglia(*dbgDeterminazioni, false);
-    // Only a determination row may go, through the grid, and only with the right.
-    m.setAllowed(0, false, aut_.FlElimina, false);
-    m.setAllowed(1, false, false, false);
-    m.setAllowed(2, false, false, false);
+    // Deleting asks the grid's deletion request, which lets only a determination
+    // without documents go.
+    for (int b = 0; b < 3; ++b) m.setAllowed(b, false, aut_.FlElimina, false);
 }
 
 void frmDeterminazioni::dbgDeterminazioni_InitializeRow(GridRow& riga) {
@@ -1005,7 +1004,9 @@ void frmDeterminazioni::ComandoDocumento(const QString& chiave, int tab) {
         e->ButtonClick(chiave);
         abilitaTab({TabRicerca, TabDettaglio, TabImpegni, TabAccertamenti}, true);
         e->frmImpEnabled(false);
-        FlCrea = false;
+        // A new document the editor refused stays a creation: "Modifica" reopens
+        // it to be corrected and saved, "Annulla" drops it.
+        if (e->FlSalva) FlCrea = false;
         // The determination is written again (its modification columns) and the
         // detail grid shows the saved document with its total.
         e->FlSalva = true;

@@ -19,10 +19,11 @@ ucoCIG::ucoCIG(QWidget* parent) : QWidget(parent), casella_(new QLineEdit(this))
     });
 }
 
+// The host calls Apri from its Apertura handler: Apri itself raises nothing, or
+// the two would call each other without end.
 void ucoCIG::Apri(int codiceCliFor, bool, bool, bool, bool ModoCUP) {
     modoCUP_ = ModoCUP;
     CliFor = codiceCliFor;
-    Q_EMIT Apertura();
 }
 
 void ucoCIG::ClearAll() {

@@ -38,7 +38,7 @@ class ucoCIG : public QWidget {
     QLineEdit* casella() const { return casella_; }
 
   Q_SIGNALS:
-    // The user is about to open the list.
+    // The user is about to open the list (the host answers with Apri or ClearAll).
     void Apertura();
     void Change();
 
