@@ -46,6 +46,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -88,6 +89,15 @@ void erroreDatabase(const std::exception& e) {
 void erroreComando(const std::exception& e) {
     Errori::Registra(e, kTitolo);
     Fiscali::ErroreComune(e);
+}
+
+// A step whose failure leaves the next ones to run (loading or clearing a field).
+void passo(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Errori::Registra(e, kTitolo);
+    }
 }
 
 QLabel* etichetta(const QString& testo, const QString& nome) {
@@ -547,13 +557,6 @@ void frmDeterminazioni::dbgRicerche_DoubleClick(GridRow& riga) {
 
 void frmDeterminazioni::CaricaDeterminazione(const GridRow& riga) {
     // Each field on its own: a value that cannot be shown leaves the others.
-    auto passo = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            Errori::Registra(e, kTitolo);
-        }
-    };
     const auto v = [&](const char* k) { return riga.value(QString::fromLatin1(k)); };
     passo([&] { txtNumReg->setText(QString::number(intero(v("NumReg")))); });
     passo([&] { ucoDataReg->Text(testoData(v("DataReg"))); });
@@ -871,13 +874,6 @@ bool frmDeterminazioni::SalvaDeterminazione() {
 }
 
 void frmDeterminazioni::Pulisci() {
-    auto passo = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            Errori::Registra(e, kTitolo);
-        }
-    };
     switch (TabDeterminazioni->currentIndex()) {
         case TabRicerca:
             for (QLineEdit* t : {txtNumRegDal, txtNumRegAl, txtNumDelDal, txtNumDelAl, txtDescrizioneRicerca})
@@ -1074,8 +1070,8 @@ bool frmDeterminazioni::PreparaStampa() {
 
 void frmDeterminazioni::Anteprima() {
     if (!PreparaStampa()) return;
-    QWidget* principale = window()->parentWidget() ? window()->parentWidget()->window() : nullptr;
-    (void)frmCRV::Mostra(principale);
+    // Owned by the main window, which holds this one.
+    (void)frmCRV::Mostra(window());
 }
 
 void frmDeterminazioni::Esporta() {

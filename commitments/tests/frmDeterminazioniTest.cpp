@@ -22,9 +22,11 @@
 #include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -382,6 +384,50 @@ TEST_P(frmDeterminazioni, ThePrintOfADetermination) {
             EXPECT_EQ(testo.contains(u"Bruno"_s), cliente == u"ZAPU");
         }
     }
+    // A budget position that cannot be computed is not printed as if it were.
+    c().exec(u"ALTER TABLE ImpegniRighe RENAME TO ImpegniRigheAltrove"_s);
+    p->clear();
+    EXPECT_FALSE(f.PreparaStampa());
+    ASSERT_EQ(p->shown().size(), 1u);
+    EXPECT_TRUE(p->last().startsWith(u"Si è verificato un errore: "_s)) << p->last().toStdString();
+}
+
+// The file chosen for an export.
+class FileScelto : public FileChooser {
+  public:
+    explicit FileScelto(QString f) : file_(std::move(f)) {}
+    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return file_; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
+
+  private:
+    QString file_;
+};
+
+TEST_P(frmDeterminazioni, TheListIsExportedAsItIsShown) {
+    determinazione(5, QDate(2025, 1, 10), u"D1"_s, {}, u"Servizio"_s);
+    documento(u"Impegni"_s, 2025, 1, 5, 1234);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"determine.csv"_s);
+    Seams::setFiles(std::make_unique<FileScelto>(file));
+    UseScriptedPrompt p;
+    ::frmDeterminazioni f;
+    f.Toolbar_ButtonClick(u"Esporta"_s);  // no rows: nothing
+    EXPECT_FALSE(QFile::exists(file));
+    f.Toolbar_ButtonClick(u"Trova"_s);
+    f.Toolbar_ButtonClick(u"Esporta"_s);
+    Seams::setFiles(nullptr);
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << p->texts().join(u'\n').toStdString();
+    const QString testo = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(testo.startsWith(u"Num. Reg.;Data Reg.;Totale Impegni;Totale Accertam.;Num. Del."_s))
+        << testo.toStdString();
+    EXPECT_TRUE(testo.contains(u"10/01/2025"_s)) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(u"1.234,00"_s)) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(u"Servizio"_s));
 }
 
 TEST_P(frmDeterminazioni, OneBodyCallsTheActDetermina) {
