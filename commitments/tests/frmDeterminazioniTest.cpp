@@ -238,6 +238,12 @@ TEST_P(frmDeterminazioni, TotalsAndDocumentsOfEveryYear) {
     EXPECT_EQ(GridBuffer::amountOf(impegni[1].value(u"TotaleImpegni"_s)), euro(30));
     ASSERT_EQ(m.topRow(0).children(2).size(), 1);
     EXPECT_EQ(GridBuffer::amountOf(m.topRow(0).children(2)[0].value(u"TotaleAccertamenti"_s)), euro(40));
+    // A double click on a document shows it in its editor.
+    GridRow accertamento = m.topRow(0).children(2)[0];
+    f.dbgDeterminazioni->events().doubleClickRow(accertamento);
+    EXPECT_EQ(f.TabDeterminazioni->currentIndex(), 3);
+    EXPECT_EQ(f.ucoAccertamenti_->NumReg(), 2);
+    EXPECT_FALSE(f.ucoAccertamenti_->frmImpEnabled());
 }
 
 TEST_P(frmDeterminazioni, DeletionRules) {
