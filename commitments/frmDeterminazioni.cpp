@@ -125,7 +125,6 @@ frmDeterminazioni::frmDeterminazioni(QWidget* parent)
     : QWidget(parent), det_(std::make_unique<claDeterminazione>()) {
     setObjectName(u"frmDeterminazioni"_s);
     setWindowTitle(kTitolo);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     resize(1100, 700);
     costruisci();
 
@@ -425,7 +424,6 @@ void frmDeterminazioni::Toolbar_ButtonClick(const QString& chiave) {
     } catch (const std::exception& e) {
         erroreComando(e);
     }
-    QApplication::restoreOverrideCursor();
 }
 
 // ---------------------------------------------------------------------------------
