@@ -996,11 +996,13 @@ void frmDeterminazioni::ComandoDocumento(const QString& chiave, int tab) {
         if (!ControllaDocumento(tab)) return;
         e->FlDeterminazioni = true;
         e->ButtonClick(chiave);
-        abilitaTab({TabRicerca, TabDettaglio, TabImpegni, TabAccertamenti}, true);
         e->frmImpEnabled(false);
-        // A new document the editor refused stays a creation: "Modifica" reopens
-        // it to be corrected and saved, "Annulla" drops it.
-        if (e->FlSalva) FlCrea = false;
+        // A new document the editor refused stays a creation, on its tab alone:
+        // "Modifica" reopens it to be corrected and saved, "Annulla" drops it.
+        if (e->FlSalva || !FlCrea) {
+            abilitaTab({TabRicerca, TabDettaglio, TabImpegni, TabAccertamenti}, true);
+            FlCrea = false;
+        }
         // The determination is written again (its modification columns) and the
         // detail grid shows the saved document with its total.
         e->FlSalva = true;

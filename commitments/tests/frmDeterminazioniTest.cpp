@@ -306,6 +306,7 @@ TEST_P(frmDeterminazioni, ACommitmentCreatedFromTheDetermination) {
         << p->texts().join(u'\n').toStdString();
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Impegni"_s), 0);
     EXPECT_TRUE(f.FlCrea);  // the refused document can still be corrected
+    EXPECT_FALSE(f.TabDeterminazioni->isTabEnabled(1));
 
     // With the determination's party it is written with the determination's data.
     f.Toolbar_ButtonClick(u"Modifica"_s);
