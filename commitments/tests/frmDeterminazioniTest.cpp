@@ -10,6 +10,7 @@
 #include "common/report/Report.h"
 #include "common/run/Servizi.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/FileDiProva.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
@@ -399,27 +400,12 @@ TEST_P(frmDeterminazioni, ThePrintOfADetermination) {
     EXPECT_TRUE(p->last().startsWith(u"Si è verificato un errore: "_s)) << p->last().toStdString();
 }
 
-// The file chosen for an export.
-class FileScelto : public FileChooser {
-  public:
-    explicit FileScelto(QString f) : file_(std::move(f)) {}
-    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return file_; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
-
-  private:
-    QString file_;
-};
-
 TEST_P(frmDeterminazioni, TheListIsExportedAsItIsShown) {
     determinazione(5, QDate(2025, 1, 10), u"D1"_s, {}, u"Servizio"_s);
     documento(u"Impegni"_s, 2025, 1, 5, 1234);
     QTemporaryDir dir;
     const QString file = dir.filePath(u"determine.csv"_s);
-    Seams::setFiles(std::make_unique<FileScelto>(file));
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
     UseScriptedPrompt p;
     ::frmDeterminazioni f;
     f.Toolbar_ButtonClick(u"Esporta"_s);  // no rows: nothing
