@@ -264,6 +264,8 @@ void ucoImpAcc::Clear() {
     DataReg = DataDel = DataValDa = DataValA = DataSca = QDate();
     NumDel.clear();
     Delibera.clear();
+    CIG.clear();
+    CUP.clear();
     CliForNuovo = CodCliFor = 0;
     Descrizione.clear();
     Note.clear();

@@ -92,6 +92,7 @@ class ucoImpAcc : public QWidget {
     QDate DataDel;
     QString Delibera;
     QDate DataValDa, DataValA;  // commitments
+    QString CIG, CUP;           // commitments
     QDate DataSca;              // assessments
     int CliForNuovo = 0;        // preset party (CliForImp, CliForAcc)
     int CodCliFor = 0;

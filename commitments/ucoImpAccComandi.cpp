@@ -551,7 +551,8 @@ void ucoImpAcc::NuovaTesta() {
     const int numero = NumRegNuovo, cliFor = CliForNuovo, determinazione = Determinazione,
               iscritti = Iscritti;
     const QDate dataReg = DataReg, dataDel = DataDel, valDa = DataValDa, valA = DataValA, sca = DataSca;
-    const QString numDel = NumDel, delibera = Delibera, descrizione = Descrizione, note = Note;
+    const QString numDel = NumDel, delibera = Delibera, descrizione = Descrizione, note = Note, cig = CIG,
+                  cup = CUP;
     const int codCliFor = CodCliFor;
     const bool determinazioni = FlDeterminazioni;
     if (determinazioni) {
@@ -560,7 +561,7 @@ void ucoImpAcc::NuovaTesta() {
         Clear();
         NumRegNuovo = numero, CliForNuovo = cliFor, Determinazione = determinazione, Iscritti = iscritti;
         DataReg = dataReg, DataDel = dataDel, DataValDa = valDa, DataValA = valA, DataSca = sca;
-        NumDel = numDel, Delibera = delibera, Descrizione = descrizione, Note = note;
+        NumDel = numDel, Delibera = delibera, Descrizione = descrizione, Note = note, CIG = cig, CUP = cup;
         CodCliFor = codCliFor;
     }
     numReg_ = 0;
@@ -585,6 +586,14 @@ void ucoImpAcc::NuovaTesta() {
     }
     if (!Note.isEmpty()) ui_->txtNote->setText(Note);
     if (CliForNuovo != 0) (void)ui_->ucoCliFor->Cerca(CliForNuovo);
+    if (lato_.commitments) {
+        // The tender codes come as typed codes: no contract of the register is chosen.
+        if (!CIG.isEmpty()) ui_->ucoCIG->CIG(CIG);
+        if (!CUP.isEmpty()) {
+            ui_->ucoCUP->flCUP(true);
+            ui_->ucoCUP->CUP(CUP);
+        }
+    }
     if (!Descrizione.isEmpty()) ui_->txtDescrizione->setText(Descrizione);
     if (Determinazione != 0) ui_->txtDeterminazione->setText(QString::number(Determinazione));
     if (!lato_.commitments) {

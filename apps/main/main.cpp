@@ -6,6 +6,7 @@
 #include "charts/widgets/RegistraFinestreConti.h"
 #include "commitments/ServiziImpegniAccertamenti.h"
 #include "commitments/widgets/RegistraFinestreImpegni.h"
+#include "commitments/frmDeterminazioni.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
     RegistraFinestreImpegni();
     // The payment- and collection-orders windows, and their opening for the others.
     RegistraFinestreMandatiReversali();
+    // The determinations window.
+    RegistraFinestraDeterminazioni();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;

@@ -5,6 +5,7 @@
 #include "common/excel/ModelloExcel.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/testing/FileDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "common/tests/Biff8Prova.h"
@@ -70,19 +71,7 @@ QByteArray leggiFile(const QString& path) {
     return f.readAll();
 }
 
-class FileScelto : public FileChooser {
-  public:
-    explicit FileScelto(std::optional<QString> p) : p_(std::move(p)) {}
-    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return p_; }
-    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return p_; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
-
-  private:
-    std::optional<QString> p_;
-};
+using testing_file::FileScelto;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "common/run/FinestraTesto.h"
 #include "common/run/Seams.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/FileDiProva.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
@@ -43,20 +44,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The file the export is written to.
-class FileScelto : public FileChooser {
-  public:
-    explicit FileScelto(QString file) : file_(std::move(file)) {}
-    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return file_; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
-
-  private:
-    QString file_;
-};
+using testing_file::FileScelto;
 
 // What the desktop was asked to open.
 class Aperti : public DesktopOpener {

@@ -1,0 +1,1121 @@
+#include "commitments/frmDeterminazioni.h"
+
+#include "body/ErroreComune.h"
+#include "body/claEnte.h"
+#include "budget/claGestFin.h"
+#include "commitments/claAccertamento.h"
+#include "commitments/claDeterminazione.h"
+#include "commitments/claImpegno.h"
+#include "commitments/ucoAccertamenti.h"
+#include "commitments/ucoImpegni.h"
+#include "common/db/Db.h"
+#include "common/excel/frmExport.h"
+#include "common/report/AmbienteStampa.h"
+#include "common/report/Report.h"
+#include "common/report/frmCRV.h"
+#include "common/run/DllCalls.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/FiltriInput.h"
+#include "common/values/NumeroFattura.h"
+#include "common/values/Valori.h"
+#include "common/widgets/Aspetto.h"
+#include "common/widgets/CampoMascherato.h"
+#include "common/widgets/Clessidra.h"
+#include "common/widgets/Grid.h"
+#include "common/widgets/ValueLists.h"
+#include "common/widgets/ucoData.h"
+#include "lookups/ucoDelibera.h"
+#include "lookups/ucoResponsabile.h"
+#include "parties/ucoCIG.h"
+#include "parties/ucoCliFor.h"
+#include "shell/claAbilitazioni.h"
+#include "shell/widgets/RegistroFinestre.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kProcedura = u"mnuDeterminazioni"_s;
+const QString kCrLf = u"\r\n"_s;
+const QString kTitolo = u"Determinazioni"_s;
+
+enum Tab { TabRicerca = 0, TabDettaglio = 1, TabImpegni = 2, TabAccertamenti = 3 };
+
+int intero(const QVariant& v) {
+    return v.isNull() ? 0 : v.toInt();
+}
+
+QString testoData(const QVariant& v) {
+    const QDate d = v.toDate();
+    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
+}
+
+QDate dataDi(const ucoData* c) {
+    return c->Value().toDate();
+}
+
+QVariant nulloSeVuoto(const QString& testo) {
+    return testo.trimmed().isEmpty() ? QVariant() : QVariant(testo.trimmed());
+}
+
+QString descrizioneErrore(const std::exception& e) {
+    if (const auto* i = dynamic_cast<const InfrastructureError*>(&e)) return i->text();
+    return QString::fromUtf8(e.what());
+}
+
+// A database error of the save or of the search: "Errore: " and the description.
+void erroreDatabase(const std::exception& e) {
+    Errori::Registra(e, kTitolo);
+    Seams::prompt().message(u"Errore: "_s + descrizioneErrore(e), Buttons::Ok, Icon::None);
+}
+
+void erroreComando(const std::exception& e) {
+    Errori::Registra(e, kTitolo);
+    Fiscali::ErroreComune(e);
+}
+
+// A step whose failure leaves the next ones to run (loading or clearing a field).
+void passo(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Errori::Registra(e, kTitolo);
+    }
+}
+
+QLabel* etichetta(const QString& testo, const QString& nome) {
+    auto* l = new QLabel(testo);
+    l->setObjectName(nome);
+    return l;
+}
+
+QLineEdit* casella(const QString& nome, int lunghezza = 0) {
+    auto* t = new QLineEdit;
+    t->setObjectName(nome);
+    if (lunghezza > 0) t->setMaxLength(lunghezza);
+    return t;
+}
+
+ucoData* casellaData(const QString& nome) {
+    auto* d = new ucoData;
+    d->setObjectName(nome);
+    return d;
+}
+
+}  // namespace
+
+frmDeterminazioni::frmDeterminazioni(QWidget* parent)
+    : QWidget(parent), det_(std::make_unique<claDeterminazione>()) {
+    setObjectName(u"frmDeterminazioni"_s);
+    setWindowTitle(kTitolo);
+    resize(1100, 700);
+    costruisci();
+
+    connect(TabDeterminazioni, &QTabWidget::currentChanged, this,
+            &frmDeterminazioni::TabDeterminazioni_Click);
+    GridEvents& r = dbgRicerche->events();
+    r.activeRowChanged = [this](GridRow& riga) { dbgRicerche_AfterRowActivate(riga); };
+    r.doubleClickRow = [this](GridRow& riga) { dbgRicerche_DoubleClick(riga); };
+    r.initializeRow = [this](GridRow& riga, bool) { dbgRicerche_InitializeRow(riga); };
+    r.error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    GridEvents& d = dbgDeterminazioni->events();
+    d.initializeRow = [this](GridRow& riga, bool) { dbgDeterminazioni_InitializeRow(riga); };
+    d.doubleClickRow = [this](GridRow& riga) { dbgDeterminazioni_DoubleClick(riga); };
+    d.beforeRowsDeleted = [this](const QVector<GridRow>& righe, bool& cancel, bool&) {
+        dbgDeterminazioni_BeforeRowsDeleted(righe, cancel);
+    };
+    d.afterRowsDeleted = [this] { dbgDeterminazioni_AfterRowsDeleted(); };
+    d.error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    connect(ucoCIG_, &ucoCIG::Apertura, this, [this] { ucoContratto_Apertura(ucoCIG_); });
+    connect(ucoCUP, &ucoCIG::Apertura, this, [this] { ucoContratto_Apertura(ucoCUP); });
+    for (QLineEdit* t :
+         {txtNumReg, txtNumRegDal, txtNumRegAl, txtNumDel, txtNumDelDal, txtNumDelAl, txtNumCo})
+        t->installEventFilter(this);
+
+    // Opening.
+    Globale::CentraForm(this);
+    TabDeterminazioni->setCurrentIndex(TabRicerca);
+    try {
+        const UtenteCorrenteInfo& u = Globale::Run().UtenteCorrente;
+        aut_ = claAutorizzazione::Crea();
+        aut_.Autorizzazione(u.Nome, kProcedura, u.Gruppo);
+        ImpostaForm();
+        ImpostaCliente();
+    } catch (const std::exception& e) {
+        erroreComando(e);
+    }
+}
+
+frmDeterminazioni::~frmDeterminazioni() = default;
+
+void frmDeterminazioni::costruisci() {
+    auto* layout = new QVBoxLayout(this);
+    Toolbar = new QToolBar(this);
+    Toolbar->setObjectName(u"Toolbar"_s);
+    Toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    layout->addWidget(Toolbar);
+    TabDeterminazioni = new QTabWidget(this);
+    TabDeterminazioni->setObjectName(u"TabDeterminazioni"_s);
+    layout->addWidget(TabDeterminazioni, 1);
+
+    // Tab 0: the filters and the result grid.
+    auto* ricerca = new QWidget;
+    auto* r = new QVBoxLayout(ricerca);
+    auto* filtri = new QGridLayout;
+    txtNumRegDal = casella(u"txtNumRegDal"_s, 9);
+    txtNumRegAl = casella(u"txtNumRegAl"_s, 9);
+    ucoDataRegDal = casellaData(u"ucoDataRegDal"_s);
+    ucoDataRegAl = casellaData(u"ucoDataRegAl"_s);
+    txtNumDelDal = casella(u"txtNumDelDal"_s, 10);
+    txtNumDelAl = casella(u"txtNumDelAl"_s, 10);
+    ucoDataDelDal = casellaData(u"ucoDataDelDal"_s);
+    ucoDataDelAl = casellaData(u"ucoDataDelAl"_s);
+    ucoResponsabileRicerca = new ucoResponsabile;
+    ucoResponsabileRicerca->setObjectName(u"ucoResponsabileRicerca"_s);
+    ucoCliForRicerca = new ucoCliFor;
+    ucoCliForRicerca->setObjectName(u"ucoCliForRicerca"_s);
+    txtDescrizioneRicerca = casella(u"txtDescrizioneRicerca"_s, 255);
+    const std::pair<QWidget*, const char*> campiRicerca[] = {
+        {txtNumRegDal, "Dal numero"},
+        {txtNumRegAl, "al numero"},
+        {ucoDataRegDal, "Dalla data"},
+        {ucoDataRegAl, "alla data"},
+        {txtNumDelDal, "Dal numero delibera"},
+        {txtNumDelAl, "al numero delibera"},
+        {ucoDataDelDal, "Dalla data delibera"},
+        {ucoDataDelAl, "alla data delibera"},
+        {ucoResponsabileRicerca, "Responsabile"},
+        {ucoCliForRicerca, "Anagrafica"},
+    };
+    int i = 0;
+    for (const auto& [w, testo] : campiRicerca) {
+        filtri->addWidget(etichetta(QString::fromUtf8(testo), u"lbl"_s + w->objectName()), i / 2,
+                          (i % 2) * 2);
+        filtri->addWidget(w, i / 2, (i % 2) * 2 + 1);
+        ++i;
+    }
+    filtri->addWidget(etichetta(u"Descrizione"_s, u"lbltxtDescrizioneRicerca"_s), 5, 0);
+    filtri->addWidget(txtDescrizioneRicerca, 5, 1, 1, 3);
+    r->addLayout(filtri);
+    dbgRicerche = new Grid;
+    dbgRicerche->setObjectName(u"dbgRicerche"_s);
+    r->addWidget(dbgRicerche, 1);
+    TabDeterminazioni->addTab(ricerca, u"Ricerca"_s);
+
+    // Tab 1: the determination's fields and its documents.
+    auto* dettaglio = new QWidget;
+    auto* dl = new QVBoxLayout(dettaglio);
+    frmDet = new QFrame;
+    frmDet->setObjectName(u"frmDet"_s);
+    auto* f = new QGridLayout(frmDet);
+    txtNumReg = casella(u"txtNumReg"_s, 9);
+    ucoDataReg = casellaData(u"ucoDataReg"_s);
+    txtNumDel = casella(u"txtNumDel"_s, 10);
+    ucoDataDel = casellaData(u"ucoDataDel"_s);
+    ucoDelibera_ = new ucoDelibera;
+    ucoDelibera_->setObjectName(u"ucoDelibera"_s);
+    ucoResponsabile_ = new ucoResponsabile;
+    ucoResponsabile_->setObjectName(u"ucoResponsabile"_s);
+    ucoCliFor_ = new ucoCliFor;
+    ucoCliFor_->setObjectName(u"ucoCliFor"_s);
+    txtDescrizione = casella(u"txtDescrizione"_s, 255);
+    txtNote = casella(u"txtNote"_s);
+    txtNumCo = casella(u"txtNumCo"_s, 10);
+    ucoDataCo = casellaData(u"ucoDataCo"_s);
+    ucoDataValDa = casellaData(u"ucoDataValDa"_s);
+    ucoDataValA = casellaData(u"ucoDataValA"_s);
+    ucoCIG_ = new ucoCIG;
+    ucoCIG_->setObjectName(u"ucoCIG"_s);
+    ucoCUP = new ucoCIG;
+    ucoCUP->setObjectName(u"ucoCUP"_s);
+    chkSblocca = new QCheckBox(u"Autorizzazione alla spesa"_s);
+    chkSblocca->setObjectName(u"chkSblocca"_s);
+    lblNumDel = etichetta(u"Num. Del."_s, u"lblNumDel"_s);
+    lblDel = etichetta(u"Delibera"_s, u"lblDel"_s);
+    const std::tuple<QLabel*, QWidget*> campi[] = {
+        {etichetta(u"Num. Reg."_s, u"lblNumReg"_s), txtNumReg},
+        {etichetta(u"Data Reg."_s, u"lblDataReg"_s), ucoDataReg},
+        {lblNumDel, txtNumDel},
+        {etichetta(u"Data Del."_s, u"lblDataDel"_s), ucoDataDel},
+        {lblDel, ucoDelibera_},
+        {etichetta(u"Responsabile"_s, u"lblResponsabile"_s), ucoResponsabile_},
+        {etichetta(u"Anagrafica"_s, u"lblCliFor"_s), ucoCliFor_},
+        {etichetta(u"Descrizione"_s, u"lblDescrizione"_s), txtDescrizione},
+        {etichetta(u"Note"_s, u"lblNote"_s), txtNote},
+        {etichetta(u"Num. Contratto"_s, u"lblNumCo"_s), txtNumCo},
+        {etichetta(u"Data Contratto"_s, u"lblDataCo"_s), ucoDataCo},
+        {etichetta(u"Validità dal"_s, u"lblDataValDa"_s), ucoDataValDa},
+        {etichetta(u"Validità al"_s, u"lblDataValA"_s), ucoDataValA},
+        {etichetta(u"CIG"_s, u"lblCIG"_s), ucoCIG_},
+        {etichetta(u"CUP"_s, u"lblCUP"_s), ucoCUP},
+    };
+    i = 0;
+    for (const auto& [l, w] : campi) {
+        f->addWidget(l, i / 3, (i % 3) * 2);
+        f->addWidget(w, i / 3, (i % 3) * 2 + 1);
+        ++i;
+    }
+    f->addWidget(chkSblocca, i / 3 + 1, 0, 1, 2);
+    dl->addWidget(frmDet);
+    dbgDeterminazioni = new Grid;
+    dbgDeterminazioni->setObjectName(u"dbgDeterminazioni"_s);
+    dl->addWidget(dbgDeterminazioni, 1);
+    TabDeterminazioni->addTab(dettaglio, u"Determinazioni"_s);
+
+    // Tabs 2 and 3: the hosted editors.
+    ucoImpegni_ = new ucoImpegni;
+    ucoAccertamenti_ = new ucoAccertamenti;
+    TabDeterminazioni->addTab(ucoImpegni_, u"Impegni"_s);
+    TabDeterminazioni->addTab(ucoAccertamenti_, u"Accertamenti"_s);
+}
+
+void frmDeterminazioni::ImpostaForm() {
+    const claAutorizzazione& a = aut_;
+    const struct {
+        const char *chiave, *immagine, *tooltip;
+        int tipo;
+    } pulsanti[] = {
+        {"Trova", "Trova", "Visualizza un elenco di Determinazioni", 0},
+        {"Crea", "Crea", "Crea un nuovo Accertamento o un nuovo Impegno", 1},
+        {"Nuovo", "Nuovo", "Inserisci una nuova Registrazione", 1},
+        {"Modifica", "Modifica", "Modifica ll Determinazione selezionata selezionata", 2},
+        {"Elimina", "Elimina", "Elimina la riga selezionata", 3},
+        {"Salva", "Salva", "Salva le modifiche apportate", 2},
+        {"Annulla", "Annulla", "Annulla le modifiche apportate", 2},
+        {"Anteprima", "Anteprima", "Stampa in anteprima la Determinazione", 4},
+        {"Esporta", "ExcelCSV", "Esportazione elenco determine", 0},
+    };
+    for (const auto& p : pulsanti) {
+        const QString chiave = QString::fromLatin1(p.chiave);
+        QAction* b = Globale::AggiungiPulsante(Toolbar, chiave, chiave, QString::fromLatin1(p.immagine),
+                                               QString::fromUtf8(p.tooltip), a, p.tipo);
+        if (chiave == u"Crea") {
+            mnuCrea = new QMenu(this);
+            mnuCrea->setObjectName(u"mnuCrea"_s);
+            for (const QString& voce : {u"Impegno"_s, u"Accertamento"_s}) {
+                QAction* m = mnuCrea->addAction(voce);
+                m->setObjectName(voce);
+                m->setData(voce);
+                connect(m, &QAction::triggered, this, [this, voce] { Toolbar_ButtonMenuClick(voce); });
+            }
+            b->setMenu(mnuCrea);
+            if (auto* t = qobject_cast<QToolButton*>(Toolbar->widgetForAction(b)))
+                t->setPopupMode(QToolButton::MenuButtonPopup);
+        } else {
+            connect(b, &QAction::triggered, this, [this, chiave] { Toolbar_ButtonClick(chiave); });
+        }
+    }
+
+    ucoResponsabile_->Apri();
+    ucoResponsabileRicerca->Apri();
+    ucoDelibera_->Apri();
+    ucoCUP->flCUP(true);
+    const qint16 anno = qint16(Globale::Run().AnnoCorrente);
+    for (ucoData* d :
+         {ucoDataReg, ucoDataRegDal, ucoDataRegAl, ucoDataDelDal, ucoDataDelAl, ucoDataValDa, ucoDataValA})
+        d->Anno = anno;
+    frmDet->setEnabled(false);
+    dbgRicerche->setCaption({});
+    dbgDeterminazioni->setCaption({});
+    Globale::ImpostaAspettoForm(this);
+    abilita({"Trova", "Annulla"}, true);
+    abilita({"Nuovo", "Elimina", "Salva", "Anteprima", "Modifica"}, false);
+    ucoImpegni_->Apri();
+    ucoAccertamenti_->Apri();
+    ucoImpegni_->frmImpEnabled(false);
+    ucoAccertamenti_->frmImpEnabled(false);
+    chkSblocca->setVisible(Globale::Abilitazioni().BloccoDetermine());
+}
+
+void frmDeterminazioni::ImpostaCliente() {
+    // One body calls the act "Determina" and keeps no resolution number on it; the
+    // search filters and the list's column stay.
+    const bool rask = Globale::Ente().CodCliente == u"RASK";
+    lblNumDel->setVisible(!rask);
+    txtNumDel->setVisible(!rask);
+    lblDel->setText(rask ? u"Determina"_s : u"Delibera"_s);
+}
+
+void frmDeterminazioni::abilita(std::initializer_list<const char*> chiavi, bool si) {
+    for (const char* c : chiavi)
+        if (QAction* a = Globale::Pulsante(Toolbar, QString::fromLatin1(c))) a->setEnabled(si);
+}
+
+void frmDeterminazioni::abilitaTab(std::initializer_list<int> tabs, bool si) {
+    for (int t : tabs) TabDeterminazioni->setTabEnabled(t, si);
+}
+
+int frmDeterminazioni::numeroDettaglio() const {
+    return txtNumReg->text().trimmed().toInt();
+}
+
+ucoImpAcc* frmDeterminazioni::editore(int tab) const {
+    if (tab == TabImpegni) return ucoImpegni_;
+    if (tab == TabAccertamenti) return ucoAccertamenti_;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------
+// Tabs and toolbar
+
+void frmDeterminazioni::TabDeterminazioni_Click(int tab) {
+    try {
+        if (QAction* e = Globale::Pulsante(Toolbar, u"Esporta"_s)) e->setVisible(false);
+        switch (tab) {
+            case TabRicerca:
+                abilita({"Trova", "Annulla"}, true);
+                abilita({"Nuovo", "Elimina", "Salva", "Anteprima", "Modifica", "Crea"}, false);
+                if (QAction* e = Globale::Pulsante(Toolbar, u"Esporta"_s)) e->setVisible(aut_.FlVisualizza);
+                break;
+            case TabDettaglio:
+                abilita({"Trova"}, false);
+                abilita({"Nuovo", "Elimina", "Salva", "Annulla", "Anteprima", "Modifica", "Crea"}, true);
+                abilitaTab({TabRicerca, TabImpegni, TabAccertamenti}, true);
+                break;
+            default:
+                abilita({"Anteprima", "Crea"}, false);
+                break;
+        }
+    } catch (const std::exception& e) {
+        Errori::Registra(e, kTitolo);
+    }
+}
+
+void frmDeterminazioni::Toolbar_ButtonClick(const QString& chiave) {
+    const int tab = TabDeterminazioni->currentIndex();
+    try {
+        if (chiave == u"Trova") {
+            FlRicerca = true;
+            Cerca();
+        } else if (chiave == u"Esporta") {
+            Esporta();
+        } else if (chiave == u"Anteprima") {
+            Anteprima();
+        } else if (tab == TabImpegni || tab == TabAccertamenti) {
+            ComandoDocumento(chiave, tab);
+        } else if (chiave == u"Nuovo") {
+            if (tab == TabDettaglio) NuovaDeterminazione();
+        } else if (chiave == u"Modifica") {
+            if (tab == TabDettaglio) ModificaDeterminazione();
+        } else if (chiave == u"Salva") {
+            if (tab == TabDettaglio) (void)SalvaDeterminazione();
+        } else if (chiave == u"Elimina") {
+            if (tab == TabDettaglio) EliminaDeterminazione();
+        } else if (chiave == u"Annulla") {
+            Pulisci();
+        }
+    } catch (const std::exception& e) {
+        erroreComando(e);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Search
+
+void frmDeterminazioni::Cerca() {
+    if (!FlRicerca) return;
+    Clessidra clessidra;
+    const int numero = numeroDettaglio();
+    int segnalibro = -1;
+    if (numero == 0) {
+        const GridRow attiva = dbgRicerche->activeRow();
+        if (attiva.isValid()) segnalibro = intero(attiva.value(u"NumReg"_s));
+    } else {
+        FlPosiziona = true;
+    }
+    try {
+        // Every filter is a bound value: the resolution numbers compare as text.
+        QString sql = u"SELECT * FROM Determinazioni WHERE Anno = ?"_s;
+        QVariantList valori{Globale::Run().AnnoCorrente};
+        auto filtro = [&](const QString& condizione, const QVariant& valore) {
+            sql += condizione;
+            valori << valore;
+        };
+        if (!txtNumRegDal->text().trimmed().isEmpty())
+            filtro(u" AND NumReg >= ?"_s, txtNumRegDal->text().trimmed().toInt());
+        if (!txtNumRegAl->text().trimmed().isEmpty())
+            filtro(u" AND NumReg <= ?"_s, txtNumRegAl->text().trimmed().toInt());
+        if (!ucoDataRegDal->Text().isEmpty()) filtro(u" AND DataReg >= ?"_s, ucoDataRegDal->Value());
+        if (!ucoDataRegAl->Text().isEmpty()) filtro(u" AND DataReg <= ?"_s, ucoDataRegAl->Value());
+        if (!txtNumDelDal->text().isEmpty()) filtro(u" AND NumDel >= ?"_s, txtNumDelDal->text());
+        if (!txtNumDelAl->text().isEmpty()) filtro(u" AND NumDel <= ?"_s, txtNumDelAl->text());
+        if (!ucoDataDelDal->Text().isEmpty()) filtro(u" AND DataDel >= ?"_s, ucoDataDelDal->Value());
+        if (!ucoDataDelAl->Text().isEmpty()) filtro(u" AND DataDel <= ?"_s, ucoDataDelAl->Value());
+        if (!ucoResponsabileRicerca->Text().isEmpty())
+            filtro(u" AND Responsabile = ?"_s, ucoResponsabileRicerca->Codice());
+        if (!ucoCliForRicerca->Text().isEmpty()) filtro(u" AND CliFor = ?"_s, ucoCliForRicerca->Codice);
+        if (!txtDescrizioneRicerca->text().isEmpty())
+            filtro(u" AND Descrizione LIKE ?"_s, u"%"_s + txtDescrizioneRicerca->text() + u"%"_s);
+
+        GridBand b;
+        b.key = u"Determinazioni"_s;
+        b.select = sql;
+        b.binds = valori;
+        b.orderBy = u"NumReg, DataReg"_s;
+        b.keyColumns = {u"Anno"_s, u"NumReg"_s};
+        const bool admin = Globale::Run().UtenteCorrente.FlAdmin;
+        auto centrata = [](GridColumn c) { return c.alignment(Qt::AlignCenter); };
+        b.columns = {
+            centrata(GridColumn(u"NumReg"_s, u"Num. Reg."_s, 10).intero()),
+            centrata(GridColumn(u"DataReg"_s, u"Data Reg."_s, 15).data()),
+            GridColumn(u"TotI"_s, u"Totale Impegni"_s, 15).importo().zeroVuoto().appearance(u"Avere"_s),
+            GridColumn(u"TotA"_s, u"Totale Accertam."_s, 15).importo().zeroVuoto().appearance(u"Dare"_s),
+            centrata(GridColumn(u"NumDel"_s, u"Num. Del."_s, 10)),
+            centrata(GridColumn(u"DataDel"_s, u"Data Del."_s, 15).data()),
+            GridColumn(u"CliFor"_s, u"Cliente/Fornitore"_s, 40).valueList(u"CliFor"_s),
+            GridColumn(u"Responsabile"_s, u"Responsabile"_s, 40).valueList(u"Responsabile"_s),
+            GridColumn(u"Descrizione"_s, u"Descrizione"_s, 100),
+            centrata(GridColumn(u"InsData"_s, u"Data Inserimento"_s, 16).dataOra()).hide(!admin),
+            centrata(GridColumn(u"InsUtente"_s, u"Utente Inserimento"_s, 20)).hide(!admin),
+            centrata(GridColumn(u"InsComputer"_s, u"Computer Inserimento"_s, 20)).hide(!admin),
+            centrata(GridColumn(u"ModData"_s, u"Data Modifica"_s, 16).dataOra()).hide(!admin),
+            centrata(GridColumn(u"ModUtente"_s, u"Utente Modifica"_s, 20)).hide(!admin),
+            centrata(GridColumn(u"ModComputer"_s, u"Computer Modifica"_s, 20)).hide(!admin),
+        };
+        for (GridColumn& c : b.columns) c.readOnly();
+        dbgRicerche->setBands({b});
+        ImpostaGrigliaRicerche();
+        const bool posiziona = FlPosiziona;
+        FlPosiziona = true;  // reading the rows activates none of them into the detail
+        dbgRicerche->load(Globale::ConnessioneEnte());
+        FlPosiziona = posiziona;
+        QApplication::processEvents();
+        GridModel& m = dbgRicerche->model();
+        const int righe = m.topRowCount();
+        dbgRicerche->setCaption(righe > 0 ? u"Trovate: n."_s + QString::number(righe) + u" Determinazioni"_s
+                                          : QString());
+        dbgRicerche->clearActive();
+        const int cercato = numero != 0 ? numero : segnalibro;
+        if (cercato > 0) {
+            for (int i = 0; i < righe; ++i) {
+                GridRow riga = m.topRow(i);
+                if (intero(riga.value(u"NumReg"_s)) == cercato) {
+                    dbgRicerche->setActiveCell(riga);
+                    break;
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        erroreDatabase(e);
+    }
+    FlPosiziona = false;
+}
+
+void frmDeterminazioni::ImpostaGrigliaRicerche() {
+    GridModel& m = dbgRicerche->model();
+    Globale::CaricaValueListCliFor(m.valueList(u"CliFor"_s));
+    Globale::CaricaValueList(m.valueList(u"Responsabile"_s), u"TabResponsabili"_s);
+    Globale::ImpostaGriglia(*dbgRicerche, false);
+    m.setAllowed(0, false, false, false);
+}
+
+void frmDeterminazioni::dbgRicerche_InitializeRow(GridRow& riga) {
+    // The totals of the documents of every year attached to the determination.
+    try {
+        if (det_->Elabora(intero(riga.value(u"Anno"_s)), intero(riga.value(u"NumReg"_s))) !=
+            claDeterminazione::EsitoElabora::Elaborato)
+            return;
+        (void)riga.setValue(u"TotI"_s, QVariant::fromValue(det_->TotI));
+        (void)riga.setValue(u"TotA"_s, QVariant::fromValue(det_->TotA));
+    } catch (const std::exception& e) {
+        Errori::Registra(e, kTitolo);
+    }
+}
+
+void frmDeterminazioni::dbgRicerche_AfterRowActivate(GridRow& riga) {
+    if (FlPosiziona || !riga.isValid()) return;
+    CaricaDeterminazione(riga);
+}
+
+void frmDeterminazioni::dbgRicerche_DoubleClick(GridRow& riga) {
+    if (!riga.isValid()) return;
+    TabDeterminazioni->setCurrentIndex(TabDettaglio);
+    CaricaDeterminazione(riga);
+}
+
+// ---------------------------------------------------------------------------------
+// Detail
+
+void frmDeterminazioni::CaricaDeterminazione(const GridRow& riga) {
+    // Each field on its own: a value that cannot be shown leaves the others.
+    const auto v = [&](const char* k) { return riga.value(QString::fromLatin1(k)); };
+    passo([&] { txtNumReg->setText(QString::number(intero(v("NumReg")))); });
+    passo([&] { ucoDataReg->Text(testoData(v("DataReg"))); });
+    passo([&] { txtNumDel->setText(v("NumDel").toString()); });
+    passo([&] { ucoDataDel->Text(testoData(v("DataDel"))); });
+    passo([&] { txtNumCo->setText(v("NumCo").toString()); });
+    passo([&] { ucoDataCo->Text(testoData(v("DataCo"))); });
+    passo([&] {
+        ucoCIG_->ClearAll();
+        ucoCIG_->CIG(v("CIG").toString());
+    });
+    passo([&] {
+        ucoCUP->ClearAll();
+        ucoCUP->CUP(v("CUP").toString());
+    });
+    passo([&] { ucoDelibera_->Text(v("Delibera").toString()); });
+    passo([&] { ucoDataValDa->Text(testoData(v("DataIni"))); });
+    passo([&] { ucoDataValA->Text(testoData(v("DataFin"))); });
+    passo([&] { txtDescrizione->setText(v("Descrizione").toString()); });
+    passo([&] { chkSblocca->setChecked(intero(v("FlSblocca")) != 0); });
+    passo([&] {
+        const int cliFor = intero(v("CliFor"));
+        if (cliFor > 0) {
+            if (!ucoCliFor_->Cerca(cliFor)) ucoCliFor_->Clear();
+        } else {
+            ucoCliFor_->Clear();
+        }
+    });
+    passo([&] { txtNote->setText(v("Note").toString()); });
+    passo([&] { ucoResponsabile_->Codice(intero(v("Responsabile"))); });
+    numRegCaricato_ = intero(v("NumReg"));
+    CaricaDettaglio();
+    ucoImpegni_->Clear();
+    ucoAccertamenti_->Clear();
+}
+
+void frmDeterminazioni::CaricaDettaglio() {
+    try {
+        ImpostaGrigliaDeterminazioni(numeroDettaglio());
+        dbgDeterminazioni->load(Globale::ConnessioneEnte());
+        dettaglioCaricato_ = true;
+        GridModel& m = dbgDeterminazioni->model();
+        for (int i = 0; i < m.topRowCount(); ++i) dbgDeterminazioni->expand(m.topRow(i));
+    } catch (const std::exception& e) {
+        dettaglioCaricato_ = false;
+        erroreComando(e);
+    }
+}
+
+void frmDeterminazioni::ImpostaGrigliaDeterminazioni(int numero) {
+    const int anno = Globale::Run().AnnoCorrente;
+    auto centrata = [](GridColumn c) { return c.alignment(Qt::AlignCenter).readOnly(); };
+    GridBand det;
+    det.key = u"Determinazioni"_s;
+    det.select = u"SELECT * FROM Determinazioni WHERE Anno = ?"_s;
+    det.binds = {anno};
+    if (!txtNumReg->text().trimmed().isEmpty()) {
+        det.select += u" AND NumReg = ?"_s;
+        det.binds << numero;
+    }
+    det.orderBy = u"NumReg"_s;
+    det.table = u"Determinazioni"_s;
+    det.keyColumns = {u"Anno"_s, u"NumReg"_s};
+    det.columns = {GridColumn(u"Dettagli"_s, u" "_s, 15).readOnly()};
+
+    auto documenti = [&](const QString& tabella, const QString& numeroCaption, const QString& cliForCaption,
+                         const QString& totale, const QString& totaleCaption, const QString& aspetto) {
+        GridBand b;
+        b.key = tabella;
+        b.caption = tabella;
+        b.parent = 0;
+        b.parentKeys = {u"Anno"_s, u"NumReg"_s};
+        b.childKeys = {u"AnnoD"_s, u"Determinazione"_s};
+        b.select = u"SELECT * FROM "_s + tabella + u" WHERE AnnoD = ? AND Determinazione = ?"_s;
+        b.binds = {anno, numero};
+        b.orderBy = u"Anno, NumReg"_s;
+        b.keyColumns = {u"Anno"_s, u"NumReg"_s};
+        b.columns = {
+            centrata(GridColumn(u"NumReg"_s, numeroCaption, 10).intero()),
+            centrata(GridColumn(u"DataReg"_s, u"Data Reg."_s, 12).data()),
+            GridColumn(u"Descrizione"_s, u"Descrizione"_s, 35).readOnly(),
+            GridColumn(u"CliFor"_s, cliForCaption, 30).valueList(u"CliForDet"_s).readOnly(),
+            GridColumn(totale, totaleCaption, 20).importo().appearance(aspetto).readOnly(),
+        };
+        return b;
+    };
+    dbgDeterminazioni->setBands({det,
+                                 documenti(u"Impegni"_s, u"Impegno"_s, u"Anagrafica"_s, u"TotaleImpegni"_s,
+                                           u"Totale Impegno"_s, u"Avere"_s),
+                                 documenti(u"Accertamenti"_s, u"Accertamento"_s, u"CliFor"_s,
+                                           u"TotaleAccertamenti"_s, u"Totale Accertamento"_s, u"Dare"_s)});
+    GridModel& m = dbgDeterminazioni->model();
+    Globale::CaricaValueListCliFor(m.valueList(u"CliForDet"_s));
+    Globale::ImpostaGriglia(*dbgDeterminazioni, false);
+    // Deleting asks the grid's deletion request, which lets only a determination
+    // without documents go.
+    for (int b = 0; b < 3; ++b) m.setAllowed(b, false, aut_.FlElimina, false);
+}
+
+void frmDeterminazioni::dbgDeterminazioni_InitializeRow(GridRow& riga) {
+    try {
+        switch (riga.band()) {
+            case 0:
+                (void)riga.setValue(u"Dettagli"_s, u"DETTAGLI"_s);
+                break;
+            case 1: {
+                claImpegno i;
+                if (i.Elabora(intero(riga.value(u"Anno"_s)), intero(riga.value(u"NumReg"_s)), false) ==
+                    claImpegno::EsitoElabora::Elaborato)
+                    (void)riga.setValue(u"TotaleImpegni"_s, QVariant::fromValue(i.Impegnato));
+                break;
+            }
+            case 2: {
+                claAccertamento a;
+                if (a.Elabora(intero(riga.value(u"Anno"_s)), intero(riga.value(u"NumReg"_s)), false) ==
+                    claAccertamento::EsitoElabora::Elaborato)
+                    (void)riga.setValue(u"TotaleAccertamenti"_s, QVariant::fromValue(a.Accertato));
+                break;
+            }
+            default:
+                break;
+        }
+    } catch (const std::exception& e) {
+        Errori::Registra(e, kTitolo);
+    }
+}
+
+void frmDeterminazioni::dbgDeterminazioni_DoubleClick(GridRow& riga) {
+    if (!riga.isValid() || riga.band() == 0) return;
+    const bool impegno = riga.band() == 1;
+    ucoImpAcc* e = impegno ? static_cast<ucoImpAcc*>(ucoImpegni_) : ucoAccertamenti_;
+    ucoImpAcc* altro = impegno ? static_cast<ucoImpAcc*>(ucoAccertamenti_) : ucoImpegni_;
+    const int numero = intero(riga.value(u"NumReg"_s));
+    try {
+        e->Clear();
+        e->frmImpEnabled(false);
+        TabDeterminazioni->setCurrentIndex(impegno ? TabImpegni : TabAccertamenti);
+        e->FlDeterminazioni = true;
+        e->NumReg(numero);
+        altro->Clear();
+        abilita({"Nuovo", "Elimina", "Modifica"}, true);
+    } catch (const std::exception& ex) {
+        Errori::Registra(ex, kTitolo);
+    }
+}
+
+void frmDeterminazioni::dbgDeterminazioni_BeforeRowsDeleted(const QVector<GridRow>& righe, bool& cancel) {
+    for (const GridRow& r : righe) {
+        QString testo;
+        if (r.band() == 1) {
+            testo = u"Per eliminare un Impegno è necessario spostarsi nella finestra IMPEGNI"_s;
+        } else if (r.band() == 2) {
+            testo = u"Per eliminare un Accertamento è necessario spostarsi nella finestra ACCERTAMENTI"_s;
+        } else {
+            const QVariantList chiave{r.value(u"Anno"_s), r.value(u"NumReg"_s)};
+            db::Connection& c = Globale::ConnessioneEnte();
+            const qint64 collegati =
+                c.scalarInt(u"SELECT COUNT(*) FROM Impegni WHERE AnnoD = ? AND Determinazione = ?"_s,
+                            chiave) +
+                c.scalarInt(u"SELECT COUNT(*) FROM Accertamenti WHERE AnnoD = ? AND Determinazione = ?"_s,
+                            chiave);
+            if (collegati > 0)
+                testo =
+                    u"Per eliminare una Determinazione è necessario eliminare prima tutti gli Impegni e gli "
+                    u"Accertamenti collegati"_s;
+        }
+        if (!testo.isEmpty()) {
+            Seams::prompt().info(testo);
+            cancel = true;
+            return;
+        }
+    }
+}
+
+void frmDeterminazioni::dbgDeterminazioni_AfterRowsDeleted() {
+    Pulisci();
+    Cerca();
+}
+
+void frmDeterminazioni::NuovaDeterminazione() {
+    Pulisci();
+    abilita({"Crea"}, false);
+    frmDet->setEnabled(true);
+    txtNumReg->setEnabled(true);
+    dbgDeterminazioni->setBands({});
+    dettaglioCaricato_ = false;
+    numRegCaricato_ = 0;
+    ucoDataReg->setFocus();
+    FlNuovo = true;
+}
+
+void frmDeterminazioni::ModificaDeterminazione() {
+    abilita({"Trova", "Nuovo", "Elimina", "Anteprima", "Modifica"}, false);
+    abilita({"Salva", "Annulla"}, true);
+    frmDet->setEnabled(true);
+    // The number of a determination being modified cannot change: a save can
+    // neither overwrite another determination nor copy this one.
+    txtNumReg->setEnabled(false);
+}
+
+void frmDeterminazioni::EliminaDeterminazione() {
+    if (!dbgDeterminazioni->activeRow().isValid()) return;
+    (void)dbgDeterminazioni->deleteSelected();
+}
+
+bool frmDeterminazioni::SalvaDeterminazione() {
+    db::Connection& c = Globale::ConnessioneEnte();
+    const int anno = Globale::Run().AnnoCorrente;
+    const bool vuoto = txtNumReg->text().trimmed().isEmpty();
+    const int numeroBox = numeroDettaglio();
+    // A modification addresses the determination loaded, whatever the box shows.
+    const int numero = FlNuovo || numRegCaricato_ == 0 ? numeroBox : numRegCaricato_;
+    const auto esiste = [&](int n) {
+        return c.scalarInt(u"SELECT COUNT(*) FROM Determinazioni WHERE Anno = ? AND NumReg = ?"_s,
+                           {anno, n}) > 0;
+    };
+    const auto duplicato = [] {
+        Seams::prompt().error(u"Attenzione: Numero di Registrazione già inserita!"_s);
+        return false;
+    };
+    bool esistente = false;
+    try {
+        esistente = esiste(numero);
+    } catch (const std::exception& e) {
+        erroreDatabase(e);
+        return false;
+    }
+    if (FlNuovo && esistente) return duplicato();
+
+    QString errori;
+    if (vuoto && !FlNuovo) errori += u" Manca il Numero di Registrazione"_s + kCrLf;
+    if (ucoDataReg->Text().isEmpty()) errori += u" Manca la Data di Registrazione"_s + kCrLf;
+    if (txtDescrizione->text().isEmpty()) errori += u" Manca la Descrizione"_s + kCrLf;
+    if (ucoResponsabile_->Text().isEmpty()) errori += u" Manca il Responsabile"_s + kCrLf;
+    const QString da = ucoDataValDa->Text(), a = ucoDataValA->Text();
+    if (!da.isEmpty() && a.isEmpty()) errori += u" Manca la data di fine validità"_s + kCrLf;
+    if (da.isEmpty() && !a.isEmpty()) errori += u" Manca la data di inizio validità"_s + kCrLf;
+    if (!da.isEmpty() && !a.isEmpty()) {
+        errori += Globale::ControllaData(a, u" La data di fine validità"_s, 0, da);
+        errori += Globale::ControllaData(da, u" La data di inizio validità"_s, 0, {}, a);
+    }
+    if (!errori.isEmpty()) {
+        Seams::prompt().warning(u"Attenzione, la riga contiene errori:"_s + kCrLf + errori);
+        return false;
+    }
+
+    int scritto = numero;
+    try {
+        const RunState& run = Globale::Run();
+        db::RecordWriter w(c, u"Determinazioni"_s);
+        w.set(u"Anno"_s, anno);
+        w.set(u"DataReg"_s, ucoDataReg->Value());
+        w.set(u"NumDel"_s, txtNumDel->text());
+        w.set(u"DataDel"_s, ucoDataDel->Value());
+        w.set(u"Delibera"_s, ucoDelibera_->Text());
+        w.set(u"DataIni"_s, ucoDataValDa->Value());
+        w.set(u"DataFin"_s, ucoDataValA->Value());
+        w.set(u"Responsabile"_s, ucoResponsabile_->Codice());
+        w.set(u"Descrizione"_s, txtDescrizione->text());
+        w.set(u"Note"_s, txtNote->text());
+        w.set(u"CliFor"_s, ucoCliFor_->Codice != 0 ? QVariant(ucoCliFor_->Codice) : QVariant());
+        // An emptied contract number or date leaves the stored one.
+        if (!txtNumCo->text().isEmpty()) w.set(u"NumCo"_s, txtNumCo->text());
+        if (!ucoDataCo->Text().isEmpty()) w.set(u"DataCo"_s, ucoDataCo->Value());
+        w.set(u"CIG"_s, nulloSeVuoto(ucoCIG_->Text()));
+        w.set(u"CUP"_s, nulloSeVuoto(ucoCUP->Text()));
+        w.set(u"FlSblocca"_s, chkSblocca->isChecked());
+        const QString pre = esistente ? u"Mod"_s : u"Ins"_s;
+        w.set(pre + u"Data"_s, Seams::clock().now());
+        w.set(pre + u"Utente"_s, run.UtenteCorrente.Nome);
+        w.set(pre + u"Computer"_s, DllCalls::GetNomeComputer(12));
+
+        db::Transaction t(c);
+        if (esistente) {
+            w.set(u"NumReg"_s, numero);
+            w.update(u"Anno = ? AND NumReg = ?"_s, {anno, numero});
+        } else {
+            // Without a number the determination takes the year's highest plus one;
+            // a number taken meanwhile elsewhere, refused by the key, gives the next.
+            scritto = vuoto && FlNuovo ? det_->MaxNumReg() + 1 : numero;
+            for (int tentativi = 0;; ++tentativi) {
+                w.set(u"NumReg"_s, scritto);
+                db::Transaction prova(c);
+                try {
+                    w.insert();
+                    prova.commit();
+                    break;
+                } catch (const std::exception&) {
+                    prova.rollback();
+                    if (!esiste(scritto)) throw;
+                    if (!(vuoto && FlNuovo) || tentativi >= 100) return duplicato();
+                    ++scritto;
+                }
+            }
+        }
+        t.commit();
+    } catch (const std::exception& e) {
+        erroreDatabase(e);
+        return false;
+    }
+
+    txtNumReg->setText(QString::number(scritto));
+    numRegCaricato_ = scritto;
+    abilita({"Trova"}, false);
+    abilita({"Elimina", "Salva", "Annulla", "Modifica"}, true);
+    if (TabDeterminazioni->currentIndex() == TabDettaglio) {
+        frmDet->setEnabled(false);
+        FlNuovo = false;
+        abilita({"Crea", "Anteprima"}, true);
+    }
+    abilita({"Nuovo"}, true);
+    Cerca();
+    CaricaDettaglio();
+    return true;
+}
+
+void frmDeterminazioni::Pulisci() {
+    switch (TabDeterminazioni->currentIndex()) {
+        case TabRicerca:
+            for (QLineEdit* t : {txtNumRegDal, txtNumRegAl, txtNumDelDal, txtNumDelAl, txtDescrizioneRicerca})
+                t->clear();
+            for (ucoData* d : {ucoDataRegDal, ucoDataRegAl, ucoDataDelDal, ucoDataDelAl}) d->Clear();
+            passo([&] { ucoResponsabileRicerca->Clear(); });
+            passo([&] { ucoCliForRicerca->Clear(); });
+            dbgRicerche->setBands({});
+            dbgRicerche->setCaption({});
+            break;
+        case TabDettaglio:
+            for (QLineEdit* t : {txtNumReg, txtNumDel, txtDescrizione, txtNote, txtNumCo}) t->clear();
+            for (ucoData* d : {ucoDataReg, ucoDataDel, ucoDataCo, ucoDataValDa, ucoDataValA}) d->Clear();
+            passo([&] { ucoDelibera_->Clear(); });
+            passo([&] { ucoDelibera_->Text(QString()); });
+            passo([&] { ucoResponsabile_->Clear(); });
+            passo([&] { ucoCliFor_->Clear(); });
+            passo([&] { ucoCIG_->ClearAll(); });
+            passo([&] { ucoCUP->ClearAll(); });
+            passo([&] { ucoImpegni_->Clear(); });
+            passo([&] { ucoAccertamenti_->Clear(); });
+            chkSblocca->setChecked(false);
+            abilita({"Trova"}, false);
+            abilita({"Nuovo", "Elimina", "Salva", "Annulla", "Anteprima", "Modifica", "Crea"}, true);
+            frmDet->setEnabled(false);
+            FlNuovo = false;
+            numRegCaricato_ = 0;
+            dbgDeterminazioni->setBands({});
+            dettaglioCaricato_ = false;
+            break;
+        default:
+            abilitaTab({TabRicerca, TabDettaglio}, true);
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Documents (tabs 2 and 3)
+
+bool frmDeterminazioni::ControllaDocumento(int tab) const {
+    if (FlCrea) return true;
+    const ucoImpAcc* e = editore(tab);
+    return e && e->NumReg() != 0;
+}
+
+void frmDeterminazioni::Toolbar_ButtonMenuClick(const QString& chiave) {
+    try {
+        if (!dettaglioCaricato_) return;
+        if (chiave != u"Impegno" && chiave != u"Accertamento") return;
+        CreaDocumento(chiave);
+    } catch (const std::exception& e) {
+        erroreComando(e);
+    }
+}
+
+void frmDeterminazioni::CreaDocumento(const QString& voce) {
+    const bool impegno = voce == u"Impegno";
+    const int tab = impegno ? TabImpegni : TabAccertamenti;
+    const int altro = impegno ? TabAccertamenti : TabImpegni;
+    ucoImpAcc* e = editore(tab);
+    FlCrea = true;
+    // The new document's header from the determination.
+    TabDeterminazioni->setCurrentIndex(tab);
+    TabDeterminazioni->setTabEnabled(altro, false);
+    e->Clear();
+    if (impegno) {
+        ucoImpegni_->NumRegImp = claImpegno().MaxNumReg() + 1;
+    } else {
+        ucoAccertamenti_->NumRegAcc = claAccertamento().MaxNumReg() + 1;
+    }
+    e->DataReg = dataDi(ucoDataReg);
+    e->NumDel = txtNumDel->text();
+    e->DataDel = dataDi(ucoDataDel);
+    e->Delibera = ucoDelibera_->Text();
+    e->Descrizione = txtDescrizione->text();
+    e->CliForNuovo = ucoCliFor_->Codice;
+    if (impegno) {
+        e->CIG = ucoCIG_->Text();
+        e->CUP = ucoCUP->Text();
+    }
+    e->Determinazione = numeroDettaglio();
+    e->Note = txtNote->text();
+    if (impegno) {
+        e->DataValDa = dataDi(ucoDataValDa);
+        e->DataValA = dataDi(ucoDataValA);
+    }
+    e->FlDeterminazioni = true;
+    e->ButtonMenuClick(voce, u"Crea"_s);
+
+    abilita({"Salva", "Annulla"}, true);
+    abilita({"Nuovo", "Elimina", "Anteprima", "Modifica"}, false);
+    e->TxtNumDelEnabled(false);
+    e->UcoDatadelEnabled(false);
+    e->UcoDataRegEnabled(false);
+    e->UcoDeliberaEnabled(false);
+    e->chkResiduoEnabled(false);
+    e->frmImpEnabled(true);
+    abilitaTab({TabRicerca, TabDettaglio, altro}, false);
+}
+
+void frmDeterminazioni::ComandoDocumento(const QString& chiave, int tab) {
+    ucoImpAcc* e = editore(tab);
+    const int altro = tab == TabImpegni ? TabAccertamenti : TabImpegni;
+    if (chiave == u"Nuovo") {
+        if (!ControllaDocumento(tab)) return;
+        e->FlDeterminazioni = true;
+        e->ButtonClick(chiave);
+        TabDeterminazioni->setTabEnabled(altro, false);
+        CaricaDettaglio();
+        abilita({"Nuovo", "Elimina", "Modifica"}, false);
+        abilita({"Salva", "Annulla"}, true);
+        abilitaTab({TabDettaglio, TabRicerca}, false);
+    } else if (chiave == u"Modifica") {
+        if (!ControllaDocumento(tab)) return;
+        abilitaTab({TabRicerca, TabDettaglio}, false);
+        e->frmImpEnabled(true);
+        TabDeterminazioni->setTabEnabled(altro, false);
+        abilita({"Nuovo", "Elimina", "Modifica"}, false);
+        abilita({"Salva", "Annulla"}, true);
+    } else if (chiave == u"Salva") {
+        e->CodCliFor = ucoCliFor_->Codice;
+        if (!ControllaDocumento(tab)) return;
+        e->FlDeterminazioni = true;
+        e->ButtonClick(chiave);
+        e->frmImpEnabled(false);
+        // A new document the editor refused stays a creation, on its tab alone:
+        // "Modifica" reopens it to be corrected and saved, "Annulla" drops it.
+        if (e->FlSalva || !FlCrea) {
+            abilitaTab({TabRicerca, TabDettaglio, TabImpegni, TabAccertamenti}, true);
+            FlCrea = false;
+        }
+        // The determination is written again (its modification columns) and the
+        // detail grid shows the saved document with its total.
+        e->FlSalva = true;
+        (void)SalvaDeterminazione();
+    } else if (chiave == u"Elimina") {
+        e->FlDeterminazioni = true;
+        e->ButtonClick(chiave);
+        CaricaDettaglio();
+    } else if (chiave == u"Annulla") {
+        Pulisci();
+        e->ButtonClick(chiave);
+        abilita({"Nuovo", "Elimina", "Modifica"}, true);
+        abilitaTab({TabRicerca, TabDettaglio, altro}, true);
+        e->frmImpEnabled(false);
+        FlCrea = false;
+    }
+}
+
+void frmDeterminazioni::ucoContratto_Apertura(ucoCIG* picker) {
+    // The party's open contracts with a CIG (with a CUP); none without a party.
+    const int cliFor = ucoCliFor_->Codice;
+    if (cliFor == 0)
+        picker->ClearAll();
+    else
+        picker->Apri(cliFor, false, false, false, picker == ucoCUP);
+}
+
+// ---------------------------------------------------------------------------------
+// Print and export
+
+bool frmDeterminazioni::PreparaStampa() {
+    // The determination shown in the detail: nothing without one.
+    const int numero = numeroDettaglio();
+    if (!dettaglioCaricato_ || numero == 0) return false;
+    Clessidra clessidra;
+    try {
+        const int anno = Globale::Run().AnnoCorrente;
+        // The budget position of every account the determination's documents use;
+        // the print goes on only over a position computed in full.
+        claGestFin gestFin;
+        if (gestFin.ElaboraDeterminazione(anno, numero, dataDi(ucoDataReg)) != claGestFin::Esito::Elaborato)
+            return false;
+        bool personalizzato = false;
+        const QString percorso = Globale::PercorsoReport(u"Determinazioni"_s, personalizzato);
+        if (percorso.isEmpty()) return false;
+        report::Report& r = Globale::ApriReportCorrente(percorso);
+        if (!Globale::Ente().FlPrevImpAcc) {
+            r.setSectionSuppressed(u"GH1g"_s, true);
+            r.setSectionSuppressed(u"GH1i"_s, true);
+        }
+        r.setSelection(u" 1 = 1 AND {Determinazioni.Anno}= "_s + QString::number(anno) +
+                       u" AND {Determinazioni.NumReg}= "_s + QString::number(numero));
+        if (Globale::Ente().CodCliente == u"ZAPU") (void)Globale::ScegliFirma(r);
+        if (!Globale::CreaAmbienteStampa(67)) return false;
+        Globale::ImpostaTabelleReport();
+        r.setTitle(kTitolo);
+        return true;
+    } catch (const report::ReportError& e) {
+        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + e.text());
+    } catch (const std::exception& e) {
+        erroreComando(e);
+    }
+    return false;
+}
+
+void frmDeterminazioni::Anteprima() {
+    if (!PreparaStampa()) return;
+    // Owned by the main window, which holds this one.
+    (void)frmCRV::Mostra(window());
+}
+
+void frmDeterminazioni::Esporta() {
+    GridModel& m = dbgRicerche->model();
+    if (m.bandCount() == 0 || m.topRowCount() == 0) return;
+    QVector<ColonnaExport> colonne;
+    const QStringList visibili = m.visibleColumns(0);
+    for (int i = 0; i < visibili.size(); ++i) {
+        ColonnaExport c;
+        c.Colonna = i;
+        const GridColumn* g = m.column(0, visibili[i]);
+        if (g && g->format == GridFormat::Importo)
+            c.Tipo = TipoColonna::Importo;
+        else if (g && (g->format == GridFormat::Data || g->format == GridFormat::DataOra))
+            c.Tipo = TipoColonna::Data;
+        colonne.push_back(c);
+    }
+    Globale::MostraExport(&m, colonne, m.topRowCount(), 1, this);
+}
+
+// ---------------------------------------------------------------------------------
+// Closing and keys
+
+void frmDeterminazioni::closeEvent(QCloseEvent* e) {
+    if (Globale::AnnullaModifiche(*dbgRicerche) || Globale::AnnullaModifiche(*dbgDeterminazioni)) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+bool frmDeterminazioni::eventFilter(QObject* o, QEvent* e) {
+    // Registration numbers take digits only; resolution and contract numbers letters,
+    // digits, blank, "#", "'" and "@", ten at most.
+    auto* ed = qobject_cast<QLineEdit*>(o);
+    if (ed && e->type() == QEvent::KeyPress) {
+        const bool numero = ed == txtNumReg || ed == txtNumRegDal || ed == txtNumRegAl;
+        return Globale::FiltraTasto(ed, static_cast<QKeyEvent*>(e), numero ? u"NP"_s : u"A"_s,
+                                    numero ? 9 : 10, 0) == EsitoTasto::Filtrato;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void RegistraFinestraDeterminazioni() {
+    RegistroFinestre::registraFinestra(u"frmDeterminazioni"_s,
+                                       [] { return static_cast<QWidget*>(new frmDeterminazioni); });
+}
