@@ -26,7 +26,9 @@ QString CondizioneRicercaOrdini(TipoOrdine tipo, const FiltroRicercaOrdini& f, Q
     if (f.ContoScelto)
         e(t + u"Mastro = ? AND "_s + t + u"Conto = ? AND "_s + t + u"Partita = ?"_s,
           {f.Mastro, f.Conto, f.Partita});
-    if (!f.Descrizione.isEmpty()) e(t + u"Descrizione LIKE ?"_s, {u'%' + f.Descrizione + u'%'});
+    if (!f.Descrizione.isEmpty())
+        e(Globale::ConnessioneEnte().dialect().likeNoCase(t + u"Descrizione"_s, u"?"_s),
+          {u'%' + f.Descrizione + u'%'});
     if (f.NumReg > 0) e(t + u"NumReg = ?"_s, {f.NumReg});
     if (f.Serie) e(t + u"Serie = ?"_s, {*f.Serie});
     if (!f.Provvisorio.isEmpty()) {

@@ -2,16 +2,34 @@
 // row with its log and its member-register collection.
 
 #include "body/claEnte.h"
+#include "common/excel/LettoreExcel.h"
 #include "common/testing/ServiziDiProva.h"
+#include "orders/EsportaOrdini.h"
 #include "orders/tests/OrdiniPrimaNota.h"
 #include "orders/widgets/CancellaOrdine.h"
 #include "shell/claAbilitazioni.h"
+
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using prova::euro;
 using prova::v;
 
 namespace {
+
+class FileScelto : public FileChooser {
+  public:
+    explicit FileScelto(QString p) : p_(std::move(p)) {}
+    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return p_; }
+    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return p_; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
+
+  private:
+    QString p_;
+};
 
 class ComandiOrdini : public prova::OrdiniPrimaNota {
   protected:
@@ -112,6 +130,59 @@ TEST_P(ComandiOrdini, ARowGoesAndTheOrdersTotalFollows) {
     (*prompt_).answer(Answer::No);
     EXPECT_FALSE(CancellaRigaOrdine(TipoOrdine::Mandato, 1, 7, progressivo(7)));
     EXPECT_EQ(conta(u"MandatiRighe"_s), 1);
+}
+
+TEST_P(ComandiOrdini, TheTreasuryFileNeedsTheServiceAndTheStampAndChargeCodes) {
+    ordine(u"Mandati"_s, 2, 15, euro(50));
+    EsportaT2000(TipoOrdine::Mandato, 2, 15);
+    EXPECT_EQ((*prompt_).last(), u"T2000: funzione non disponibile in questa versione."_s);
+
+    auto tesoreria = std::make_shared<testing_servizi::Tesoreria>();
+    Servizi::InUso<ServiziTesoreria> uso(tesoreria);
+    tesoreria->file = u"/tmp/t2000.txt"_s;
+    EsportaT2000(TipoOrdine::Mandato, 2, 15);
+    EXPECT_EQ((*prompt_).last(), u"Bollo non specificato!"_s);
+    c().exec(u"UPDATE Mandati SET CodBollo = '025'"_s);
+    EsportaT2000(TipoOrdine::Mandato, 2, 15);
+    EXPECT_EQ((*prompt_).last(), u"Spese non specificate!"_s);
+    EXPECT_TRUE(tesoreria->aggiunti.isEmpty());
+
+    c().exec(u"UPDATE Mandati SET CodSpese = '070'"_s);
+    EsportaT2000(TipoOrdine::Mandato, 2, 15);
+    EXPECT_EQ(tesoreria->proposti, QStringList{u"Mandato_15_2_2024"_s});
+    EXPECT_EQ(tesoreria->aggiunti, QStringList{u"M /tmp/t2000.txt 2 15"_s});
+}
+
+TEST_P(ComandiOrdini, TheExcelListReadsTheSearchOverTheJoinWithTheParties) {
+    // The party has a cash-account column of its own: the search's condition
+    // must name the order's.
+    c().exec(u"UPDATE CliFor SET Mastro = 9"_s);
+    ordine(u"Mandati"_s, 1, 7, euro(50));
+    ordine(u"Mandati"_s, 1, 8, euro(20));
+    c().exec(u"UPDATE Mandati SET Partita = 2, Descrizione = 'Dell''ente' WHERE NumReg = 8"_s);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"mandati.xlsx"_s);
+    Seams::setFiles(std::make_unique<FileScelto>(file));
+    FiltroRicercaOrdini f;
+    f.ContoScelto = true;
+    f.Mastro = f.Conto = 1;
+    f.Partita = 2;
+    f.Descrizione = u"L'ENTE"_s;
+    EsportaElenco(TipoOrdine::Mandato, f, true);
+    Seams::setFiles(nullptr);
+    EXPECT_EQ((*prompt_).last(), u"Esportazione terminata correttamente (1 righe inserite)"_s);
+    QString errore;
+    auto libro = LettoreExcel::Apri(file, &errore);
+    ASSERT_TRUE(libro) << errore.toStdString();
+    const FoglioExcel* foglio = libro->foglio(u"Mandati"_s);
+    ASSERT_TRUE(foglio);
+    EXPECT_EQ(foglio->cella(0, 2).testo, u"Mandato"_s);
+    EXPECT_EQ(foglio->cella(0, 5).testo, u"Beneficiario"_s);
+    EXPECT_DOUBLE_EQ(foglio->cella(1, 2).numero, 8);
+    EXPECT_EQ(foglio->cella(1, 5).testo, u"Fornitore"_s);
+
+    EsportaElenco(TipoOrdine::Reversale, {}, false);
+    EXPECT_EQ((*prompt_).last(), u"Nessuna Reversale selezionata!"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ComandiOrdini, SORVANE_BOTH_KINDS, KindName());
