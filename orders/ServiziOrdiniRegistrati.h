@@ -8,7 +8,8 @@ class ServiziOrdiniRegistrati : public ServiziOrdini {
   public:
     std::optional<Amount> TotaleMandato(int Anno, int Serie, int NumReg, bool Aggiorna) override;
     std::optional<Amount> TotaleReversale(int Anno, int Serie, int NumReg, bool Aggiorna) override;
-    // The order windows are not in this version: both say so.
+    // Without the order windows (the engine alone) both say they are not
+    // available; RegistraFinestreMandatiReversali registers the windows' own.
     void ApriMandato(int Serie, int NumReg) override;
     void ApriReversale(int Serie, int NumReg) override;
 };

@@ -18,6 +18,7 @@
 #include "lookups/widgets/RegistraTabelle.h"
 #include "orders/ServiziOrdiniRegistrati.h"
 #include "orders/frmCancManRev.h"
+#include "orders/frmOrdini.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
     // Order totals for the commitments and the budget, and the log of deleted orders.
     RegistraServiziOrdini();
     RegistraFinestreOrdini();
+    // The payment- and collection-orders windows, and their opening for the others.
+    RegistraFinestreMandatiReversali();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;

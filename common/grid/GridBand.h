@@ -113,6 +113,7 @@ struct GridColumn {
     bool zeroBlank = false;  // amounts: zero shown as an empty cell
     bool hidden = false;
     bool locked = false;                 // read only
+    bool disabled = false;               // cannot even be made active
     bool cellButton = false;             // a button in the cell (clickCellButton event; F9 too)
     bool noTyping = false;               // the text cannot be typed (e.g. filled by the cell button)
     bool total = false;                  // the column's total is shown in its header
@@ -162,6 +163,10 @@ struct GridColumn {
     }
     GridColumn& readOnly(bool r = true) {
         locked = r;
+        return *this;
+    }
+    GridColumn& disable(bool d = true) {
+        disabled = d;
         return *this;
     }
     GridColumn& button() {

@@ -232,6 +232,39 @@ bool GridRow::isCellLocked(const QString& key) const {
     return c >= 0 && r_->lockedCells.contains(c);
 }
 
+void GridRow::setCellDisabled(const QString& key, bool disabled) {
+    const int c = col(key);
+    if (c < 0) return;
+    if (disabled)
+        r_->disabledCells.insert(c);
+    else
+        r_->disabledCells.remove(c);
+    if (!b_->inInit_) b_->obs_->rowChanged(r_);
+}
+
+bool GridRow::isCellDisabled(const QString& key) const {
+    const int c = col(key);
+    return c >= 0 &&
+           (r_->disabled || r_->disabledCells.contains(c) || b_->state_[r_->band]->cols[c].disabled);
+}
+
+void GridRow::setDisabled(bool disabled) {
+    r_->disabled = disabled;
+    if (!b_->inInit_) b_->obs_->rowChanged(r_);
+}
+
+bool GridRow::isDisabled() const {
+    return r_ && r_->disabled;
+}
+
+void GridRow::show(const QString& key, const QVariant& v) {
+    const int c = col(key);
+    if (c < 0) return;
+    r_->cur[c] = v;
+    if (!r_->isNew && b_->state_[r_->band]->stored(c)) r_->orig[c] = v;
+    if (!b_->inInit_) b_->obs_->rowChanged(r_);
+}
+
 QModelIndex GridRow::index(const QString& key) const {
     if (!r_) return {};
     return b_->obs_->indexOf(r_, key);
@@ -395,6 +428,18 @@ void GridBuffer::setColumnWidth(int band, const QString& key, int width) {
     const int c = colIndex(band, key);
     if (c < 0 || state_[band]->cols[c].width == width) return;
     obs_->columnsChanging([&] { state_[band]->cols[c].width = width; });
+}
+
+void GridBuffer::setColumnValueList(int band, const QString& key, const QString& list) {
+    const int c = colIndex(band, key);
+    if (c < 0 || state_[band]->cols[c].valueListKey == list) return;
+    obs_->columnsChanging([&] { state_[band]->cols[c].valueListKey = list; });
+}
+
+void GridBuffer::setColumnCaption(int band, const QString& key, const QString& caption) {
+    const int c = colIndex(band, key);
+    if (c < 0 || state_[band]->cols[c].caption == caption) return;
+    obs_->columnsChanging([&] { state_[band]->cols[c].caption = caption; });
 }
 
 void GridBuffer::moveColumn(int band, const QString& key, int position) {
@@ -1074,8 +1119,8 @@ bool GridBuffer::cellEditable(const GridRowData* r, int c) const {
     const BandState& s = *state_[r->band];
     const GridColumn& col = s.cols[c];
     const GridBand& band = bands_[r->band];
-    bool editable =
-        !col.locked && !r->lockedCells.contains(c) && (r->isNew ? band.allowAdd : band.allowUpdate);
+    bool editable = !col.locked && !col.disabled && !r->disabled && !r->lockedCells.contains(c) &&
+                    !r->disabledCells.contains(c) && (r->isNew ? band.allowAdd : band.allowUpdate);
     if (s.stored(c) && (band.table.isEmpty() || !s.writable())) editable = false;
     return editable;
 }
@@ -1267,8 +1312,10 @@ bool GridBuffer::updateRow(GridRow row) {
     if (!checkWritable(r)) return false;
     try {
         std::optional<db::Transaction> t;
-        if (db::Connection* c = state_[r->band]->source->connection()) t.emplace(*c);
+        db::Connection* c = state_[r->band]->source->connection();
+        if (c) t.emplace(*c);
         writeRow(r);
+        if (c && events_.writingRow) events_.writingRow(row, *c);
         if (t) t->commit();
     } catch (const InfrastructureError& ex) {
         GridError e{ex.text(), 0, true, false};

@@ -42,6 +42,7 @@
 //   afterCellUpdate    it did;
 //   beforeRowUpdate    a changed row is about to be written; cancel writes nothing
 //                      and keeps the row in edit with its values (row checks);
+//   writingRow         it was written, inside its transaction (what goes with it);
 //   afterRowUpdate     it was written;
 //   beforeRowsDeleted  rows are about to be deleted; cancel keeps them, displayPrompt
 //                      false skips the grid's own confirmation;
@@ -52,7 +53,7 @@
 //                      grid's own message (Globale::ErroreGriglia does this);
 //   afterRowCancel     a row's pending changes were dropped;
 //   activeRowChanged, doubleClickRow, keyDown, beforeEnterEdit, editKeyPress,
-//   activeCellChanged: raised by the Grid widget.
+//   afterExitEdit, activeCellChanged: raised by the Grid widget.
 //
 // Rows are handed out as GridRow handles, valid until the row is deleted or the
 // buffer is read again.
@@ -86,6 +87,8 @@ struct GridRowData {
     QString appearance;
     QHash<int, QVariantMap> marks;  // by column: mark name -> value
     QSet<int> lockedCells;
+    QSet<int> disabledCells;
+    bool disabled = false;  // the whole row: no cell can be made active
 };
 
 // A column key that the band does not have.
@@ -143,6 +146,15 @@ class GridRow {
     // A locked cell cannot be edited whatever its column allows.
     void setCellLocked(const QString& key, bool locked);
     bool isCellLocked(const QString& key) const;
+    // A disabled cell (or every cell of a disabled row) cannot even be made
+    // active: it is neither edited nor selected.
+    void setCellDisabled(const QString& key, bool disabled);
+    bool isCellDisabled(const QString& key) const;
+    void setDisabled(bool disabled);
+    bool isDisabled() const;
+    // Shows a value in a cell as if it were stored: the row stays unchanged and
+    // nothing is written (a derived column shown as computed now).
+    void show(const QString& key, const QVariant& v);
 
     // The index of a cell in the item model that shows the buffer (invalid for a
     // hidden column or when no model shows it), and of the row.
@@ -195,6 +207,10 @@ struct GridEvents {
     std::function<void(GridRow&, const QString& key)> afterCellUpdate;
     std::function<void(GridRow&, bool& cancel)> beforeRowUpdate;
     std::function<void(GridRow&)> afterRowUpdate;
+    // A changed row (outside document mode) has been written and its transaction
+    // is still open: what goes with the row is written here, or a throw rolls
+    // the row back (then reported like a failed write).
+    std::function<void(GridRow&, db::Connection&)> writingRow;
     std::function<void(const QVector<GridRow>&, bool& cancel, bool& displayPrompt)> beforeRowsDeleted;
     std::function<void()> afterRowsDeleted;
     std::function<void(GridRow&)> beforeRowExpanded;
@@ -212,6 +228,8 @@ struct GridEvents {
     std::function<void(GridRow&)> afterRowCancel;
     // A key typed into a cell in edit.
     std::function<void(GridKeyPress&)> editKeyPress;
+    // The active cell left editing (its value stored or dropped).
+    std::function<void(GridRow&, const QString& key)> afterExitEdit;
     // The active cell moved to another row or another column.
     std::function<void(GridRow&, const QString& key)> activeCellChanged;
 };
@@ -286,6 +304,9 @@ class GridBuffer {
 
     bool columnHidden(int band, const QString& key) const;
     void setColumnHidden(int band, const QString& key, bool hidden);
+    // The value list a column shows its values from (by key; "" = none).
+    void setColumnValueList(int band, const QString& key, const QString& list);
+    void setColumnCaption(int band, const QString& key, const QString& caption);
     // Width in letters "X" (the Grid applies it with applyColumns).
     void setColumnWidth(int band, const QString& key, int width);
     QVariant columnTag(int band, const QString& key) const;

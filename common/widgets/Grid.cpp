@@ -286,6 +286,15 @@ class GridView : public QTreeView {
         return QTreeView::edit(index, trigger, event);
     }
 
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        const QModelIndex cur = currentIndex();
+        const bool editava = state() == EditingState;
+        QTreeView::closeEditor(editor, hint);
+        if (!editava || !grid_->events().afterExitEdit) return;
+        GridRow r = grid_->model().rowAt(cur.sibling(cur.row(), 0));
+        if (r.isValid()) grid_->events().afterExitEdit(r, grid_->model().keyAt(cur));
+    }
+
     void keyPressEvent(QKeyEvent* e) override {
         if (grid_->events().keyDown && grid_->events().keyDown(e->key(), e->modifiers())) return;
         const QModelIndex cur = currentIndex();

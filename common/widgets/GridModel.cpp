@@ -394,6 +394,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 Qt::ItemFlags GridModel::flagsOf(const GridRowData* r, int c) const {
     if (c < 0) return Qt::ItemIsEnabled;
     const GridColumn& col = buf_->columnAt(r->band, c);
+    // A disabled cell cannot be made active.
+    if (col.disabled || r->disabled || r->disabledCells.contains(c)) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const bool editable = buf_->cellEditable(r, c);
     if (!editable) return f;
