@@ -11,38 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-QString CondizioneRicercaOrdini(TipoOrdine tipo, const FiltroRicercaOrdini& f, QVariantList& valori) {
-    const QString t = DatiOrdine(tipo).testa + u'.';
-    QString w = u"WHERE "_s + t + u"Anno = ?"_s;
-    valori << Globale::Run().AnnoCorrente;
-    auto e = [&](const QString& condizione, const QVariantList& v) {
-        w += u" AND "_s + condizione;
-        valori << v;
-    };
-    if (f.Vuota) w += u" AND 1<>1"_s;
-    if (f.DataDal.isValid()) e(t + u"DataReg >= ?"_s, {f.DataDal});
-    if (f.DataAl.isValid()) e(t + u"DataReg <= ?"_s, {f.DataAl});
-    if (f.CliFor != 0) e(t + u"CliFor = ?"_s, {f.CliFor});
-    if (f.ContoScelto)
-        e(t + u"Mastro = ? AND "_s + t + u"Conto = ? AND "_s + t + u"Partita = ?"_s,
-          {f.Mastro, f.Conto, f.Partita});
-    if (!f.Descrizione.isEmpty())
-        e(Globale::ConnessioneEnte().dialect().likeNoCase(t + u"Descrizione"_s, u"?"_s),
-          {u'%' + f.Descrizione + u'%'});
-    if (f.NumReg > 0) e(t + u"NumReg = ?"_s, {f.NumReg});
-    if (f.Serie) e(t + u"Serie = ?"_s, {*f.Serie});
-    if (!f.Provvisorio.isEmpty()) {
-        // The column holds one number, or lines "number|amount".
-        const QString p = t + u"Provvisorio"_s;
-        e(u"("_s + p + u" = ? OR "_s + p + u" LIKE ?"_s + Dialect::likeEscape() + u" OR "_s + p +
-              u" LIKE ?"_s + Dialect::likeEscape() + u")"_s,
-          {f.Provvisorio, Dialect::likeLiteral(f.Provvisorio) + u"|%"_s,
-           u"%\r\n"_s + Dialect::likeLiteral(f.Provvisorio) + u"|%"_s});
-    }
-    return w;
-}
-
-void EsportaElenco(TipoOrdine tipo, const FiltroRicercaOrdini& filtro, bool trovati) {
+void EsportaElenco(TipoOrdine tipo, const FiltriOrdini& filtro, bool trovati) {
     const bool mandato = tipo == TipoOrdine::Mandato;
     if (!trovati) {
         Seams::prompt().warning(mandato ? u"Nessun Mandato selezionato!"_s
@@ -66,7 +35,7 @@ void EsportaElenco(TipoOrdine tipo, const FiltroRicercaOrdini& filtro, bool trov
               col(u"FlGiroConto"_s) + u" AS \"GiroConto\", "_s + col(u"Distinta"_s) + u", "_s +
               col(u"Provvisorio"_s);
     QVariantList valori;
-    const QString where = CondizioneRicercaOrdini(tipo, filtro, valori);
+    const QString where = u"WHERE "_s + filtro.Condizione(Globale::Run().AnnoCorrente, t + u'.', valori);
     const QHash<QString, TipoColonna> tipi{{u"totale"_s, TipoColonna::Importo},
                                            {u"data reg"_s, TipoColonna::Data},
                                            {u"data val"_s, TipoColonna::Data}};

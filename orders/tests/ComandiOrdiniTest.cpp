@@ -163,8 +163,7 @@ TEST_P(ComandiOrdini, TheExcelListReadsTheSearchOverTheJoinWithTheParties) {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"mandati.xlsx"_s);
     Seams::setFiles(std::make_unique<FileScelto>(file));
-    FiltroRicercaOrdini f;
-    f.ContoScelto = true;
+    FiltriOrdini f;
     f.Mastro = f.Conto = 1;
     f.Partita = 2;
     f.Descrizione = u"L'ENTE"_s;
