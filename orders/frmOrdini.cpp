@@ -511,6 +511,16 @@ void frmOrdini::Apri(int pSerie, int pNumReg) {
     txtNumReg->setText(QString::number(pNumReg));
     FlRicerca = true;
     Ricerca();
+    // The order asked for is shown, also when no order was shown before.
+    GridModel& m = dbgMandati->model();
+    const bool mostrato = m.topRowCount() > 0 && intero(m.topRow(0).value(u"NumReg"_s)) == pNumReg;
+    for (int i = 0; !mostrato && i < dbgRicerca->model().topRowCount(); ++i) {
+        GridRow r = dbgRicerca->model().topRow(i);
+        if (intero(r.value(u"NumReg"_s)) == pNumReg && intero(r.value(u"Serie"_s)) == pSerie) {
+            dbgRicerca->setActiveCell(r, u"NumReg"_s);
+            break;
+        }
+    }
 }
 
 void frmOrdini::Ricerca() {
@@ -792,7 +802,11 @@ void frmOrdini::LayoutGriglia() {
 }
 
 bool frmOrdini::ordineContabilizzato(const GridRow& testa) const {
-    return testa.isValid() && !testa.isNew() && !testa.children(BandaPrimaNota).isEmpty();
+    if (!testa.isValid() || testa.isNew()) return false;
+    // Read when the header row is dressed, before its rows are.
+    const QVariant segno = testa.mark(u"NumReg"_s, u"Contabilizzato"_s);
+    if (segno.isValid()) return segno.toBool();
+    return !testa.children(BandaPrimaNota).isEmpty();
 }
 
 void frmOrdini::AggiornaTotale(int Anno, int Serie, int NumReg, GridRow& riga) {
@@ -842,7 +856,15 @@ void frmOrdini::dbgMandati_InitializeRow(GridRow& r) {
         if (!vuoto(r.value(u"Distinta"_s))) r.setDisabled(true);
         if (r.value(u"Provvisorio"_s).toString().contains(u'|')) r.setCellDisabled(u"Provvisorio"_s, true);
         passo([&] {
-            if (!ordineContabilizzato(r)) return;
+            if (r.isNew()) return;
+            const bool contabilizzato =
+                Globale::ConnessioneEnte()
+                    .scalar(u"SELECT 1 FROM PrimaNotaFin WHERE "_s + tipo_.annoPN + u" = ? AND "_s +
+                                tipo_.seriePN + u" = ? AND "_s + tipo_.numeroPN + u" = ?"_s,
+                            {r.value(u"Anno"_s), r.value(u"Serie"_s), r.value(u"NumReg"_s)})
+                    .isValid();
+            r.setMark(u"NumReg"_s, u"Contabilizzato"_s, contabilizzato);
+            if (!contabilizzato) return;
             r.setMark(u"NumReg"_s, u"Immagine"_s, Globale::ListaImmagini().immagine(u"PrimaNota"_s));
             r.setCellLocked(u"DataReg"_s, true);
         });
