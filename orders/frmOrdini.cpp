@@ -42,6 +42,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRegularExpressionValidator>
@@ -940,7 +941,8 @@ void frmOrdini::dbgMandati_AfterRowActivate(GridRow& r) {
     GridModel& m = dbgMandati->model();
     if (mandati()) m.setColumnHidden(BandaRighe, u"AggRif"_s, true);
     if (r.band() == BandaTesta && !r.value(u"FlGiroConto"_s).toBool() && !ordineContabilizzato(r)) {
-        if (QAction* a = Pulsante(u"Contabilizza"_s)) a->setVisible(Autorizzazione.FlVisualizza);
+        // Shown only to a user who may insert journal entries.
+        if (QAction* a = Pulsante(u"Contabilizza"_s)) a->setVisible(AutorizzazionePN.flInserisci);
     }
     if (mandati() && r.band() == BandaRighe && intero(r.value(u"Impegno"_s)) > 0)
         m.setColumnHidden(BandaRighe, u"AggRif"_s, false);
@@ -1441,7 +1443,17 @@ void frmOrdini::Attivazione() {
 }
 
 bool frmOrdini::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && iniziato_) Attivazione();
+    if (e->type() == QEvent::WindowActivate && iniziato_ && !qobject_cast<QMdiSubWindow*>(parentWidget()))
+        Attivazione();
+    if (e->type() == QEvent::Show && !areaCollegata_) {
+        // As a child window: every time it becomes the active one.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea()) {
+            areaCollegata_ = true;
+            connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
+                if (w == sub && iniziato_) Attivazione();
+            });
+        }
+    }
     return QWidget::event(e);
 }
 

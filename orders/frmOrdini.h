@@ -214,6 +214,7 @@ class frmOrdini : public QWidget {
     // The journal entry whose description the header row being written carries.
     std::optional<std::pair<int, QString>> descrizionePN_;
     bool iniziato_ = false;
+    bool areaCollegata_ = false;
 };
 
 class frmMandati : public frmOrdini {

@@ -232,10 +232,13 @@ TEST_F(frmMandatiTest, PostedOrderAndProposedAmount) {
     EXPECT_TRUE(t.value(u"FlChiuso"_s).toBool());
     // An order with rows keeps its series and beneficiary.
     EXPECT_FALSE(f.dbgMandati->canEdit(t, u"Serie"_s));
+    // A posted order cannot be posted again.
+    EXPECT_FALSE(f.Pulsante(u"Contabilizza"_s)->isVisible());
 
     // A new row on order 9, on the commitment row liquidated 100 and ordered 30.
     t = mostra(f, 1, 9);
     ASSERT_TRUE(t.isValid());
+    EXPECT_TRUE(f.Pulsante(u"Contabilizza"_s)->isVisible());
     GridRow r = f.dbgMandati->addRow(1, t);
     ASSERT_TRUE(r.isValid());
     r.setValue(u"AnnoI"_s, 2024);
