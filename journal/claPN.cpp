@@ -5,8 +5,12 @@
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
+#include "journal/AnagraficaPN.h"
+#include "journal/CancellazionePN.h"
 #include "journal/CollegatiPN.h"
+#include "journal/ControlliPN.h"
 #include "journal/SalvataggioPN.h"
+#include "journal/StrumentiPN.h"
 
 using namespace Qt::StringLiterals;
 
@@ -372,10 +376,56 @@ EsitoPN claPN::Salva(QString& Msg, bool /*PreserveTrans: the save nests in the c
     return SalvataggioPN(*this, Msg).Esegui();
 }
 
+EsitoPN claPN::Cancella(int Anno, int NumReg, QString& Msg, bool /*PreserveTrans: nests in the caller's*/) {
+    return CancellazionePN(*this, Anno, NumReg, Msg).Esegui();
+}
+
 EsitoPN claPN::AggiornaImpAcc(QString& Msg) {
     return CollegatiPN::AggiornaImpAcc(RigheF(), Msg);
 }
 
 Amount claPN::CalcolaTotPag(int Anno, int NumReg, bool FlAggiornaPN) {
     return CollegatiPN::CalcolaTotPag(Anno, NumReg, FlAggiornaPN, dataPag_);
+}
+
+bool claPN::ModificaPnCliFor(int NumReg, int RigaFin, int OldCliFor, int NewCliFor, bool PreserveTrans,
+                             const QString& TipoIAMR, int IAMR) {
+    return AnagraficaPN::ModificaPnCliFor(NumReg, RigaFin, OldCliFor, NewCliFor, PreserveTrans, TipoIAMR,
+                                          IAMR);
+}
+
+QString claPN::ControllaDocumento(int CliFor, const QString& NumDoc, const QDate& DataDoc, int NumReg) {
+    return ControlliPN::ControllaDocumento(CliFor, NumDoc, DataDoc, NumReg);
+}
+
+QString claPN::ControllaIDFatturaPA(claFPA& FPA) {
+    return ControlliPN::ControllaIDFatturaPA(FPA);
+}
+
+bool claPN::ControllaIvaStampata(int /*Periodo*/, const QDate& Data) {
+    return ControlliPN::ControllaIvaStampata(Data);
+}
+
+QString claPN::ControllaNumRegFat(bool flAggiorna) {
+    return ControlliPN::ControllaNumRegFat(flAggiorna);
+}
+
+int claPN::AggiornaNumOrdPag(int Anno, int NumReg) {
+    return ControlliPN::AggiornaNumOrdPag(Anno, NumReg);
+}
+
+void claPN::ControllaMovFin() {
+    StrumentiPN::ControllaMovFin();
+}
+
+void claPN::AggiornaPnFinCliFor() {
+    StrumentiPN::AggiornaPnFinCliFor();
+}
+
+void claPN::AggiornaPnFinRif() {
+    StrumentiPN::AggiornaPnFinRif();
+}
+
+void claPN::AggiornaPnFinImportoSaldato() {
+    StrumentiPN::AggiornaPnFinImportoSaldato({BeforeProgress, InProgress, AfterProgress});
 }

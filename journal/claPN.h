@@ -39,7 +39,10 @@
 #include "journal/claPNRigheRif.h"
 #include "journal/claPNTesta.h"
 
+#include <functional>
 #include <memory>
+
+class claFPA;
 
 class claPN {
   public:
@@ -70,6 +73,12 @@ class claPN {
 
     // Writes the entry (the contract above).
     [[nodiscard]] EsitoPN Salva(QString& Msg, bool PreserveTrans = false);
+    // Deletes entry Anno/NumReg (CancellazionePN), asking which of the documents
+    // it created or settled go with it; load it first, so that RigheF holds its
+    // links. Like the save, one transaction or a savepoint inside the caller's
+    // (PreserveTrans): a failure leaves nothing of itself in the entity
+    // database. Msg is not cleared: a refusal puts its reason there.
+    [[nodiscard]] EsitoPN Cancella(int Anno, int NumReg, QString& Msg, bool PreserveTrans = false);
     // Has every document that the links of RigheF name recomputed; the first
     // refusal or failure stops, its message in Msg (otherwise untouched).
     [[nodiscard]] EsitoPN AggiornaImpAcc(QString& Msg);
@@ -79,7 +88,35 @@ class claPN {
     Amount CalcolaTotPag(int Anno, int NumReg, bool FlAggiornaPN = false);
     QDate DataPagamento() const { return dataPag_; }
 
+    // Replaces the party of stored entry NumReg of the current year on its links,
+    // account rows, header and due dates (AnagraficaPN); the entry held here is
+    // not touched.
+    bool ModificaPnCliFor(int NumReg, int RigaFin, int OldCliFor, int NewCliFor, bool PreserveTrans,
+                          const QString& TipoIAMR, int IAMR);
+
+    // The checks of the posting windows (ControlliPN); they read and write the
+    // stored headers, never the entry held here.
+    QString ControllaDocumento(int CliFor, const QString& NumDoc, const QDate& DataDoc, int NumReg);
+    QString ControllaIDFatturaPA(claFPA& FPA);
+    // Periodo is taken from Data (the VAT period kind of the body).
+    bool ControllaIvaStampata(int Periodo, const QDate& Data);
+    QString ControllaNumRegFat(bool flAggiorna);
+    int AggiornaNumOrdPag(int Anno, int NumReg);
+
+    // The check and repair tools of the main menu (StrumentiPN): each asks
+    // first and tells its outcome itself.
+    void ControllaMovFin();
+    void AggiornaPnFinCliFor();
+    void AggiornaPnFinRif();
+    // Raises BeforeProgress, InProgress and AfterProgress.
+    void AggiornaPnFinImportoSaldato();
+
     bool flNoLog = false;  // the save writes nothing to the change log
+
+    // The progress of a long tool: its start, the share done, its end.
+    std::function<void()> BeforeProgress;
+    std::function<void(float Percento)> InProgress;
+    std::function<void()> AfterProgress;
 
   private:
     std::shared_ptr<claPNTesta> testa_;

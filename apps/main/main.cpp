@@ -12,6 +12,7 @@
 #include "common/widgets/Applicazione.h"
 #include "comms/claEmail.h"
 #include "journal/ServiziGiornale.h"
+#include "journal/widgets/ComandiPrimaNota.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraFinestreTabelle.h"
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
     RegistraFinestreConti();
     // The journal engine's settled amounts for the commitment records.
     RegistraServiziPrimaNota();
+    // The journal's check and repair tools of the main menu.
+    RegistraComandiPrimaNota();
     // Order totals for the commitments and the budget, and the log of deleted orders.
     RegistraServiziOrdini();
     RegistraFinestreOrdini();
