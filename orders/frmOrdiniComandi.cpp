@@ -40,6 +40,19 @@ int intero(const QVariant& v) {
     return v.isNull() ? 0 : v.toInt();
 }
 
+// Back from the posting page (hidden) or the "Modifica PN" page (disabled) to
+// the order, with the list and the main toolbar.
+void chiudiPagina(frmOrdini& f, frmOrdini::Pagina pagina) {
+    f.TabMandati->setTabEnabled(frmOrdini::PaginaRicerca, true);
+    f.TabMandati->setTabEnabled(frmOrdini::PaginaDettaglio, true);
+    if (pagina == frmOrdini::PaginaContabilizzazione)
+        f.TabMandati->setTabVisible(pagina, false);
+    else
+        f.TabMandati->setTabEnabled(pagina, false);
+    f.TabMandati->setCurrentIndex(frmOrdini::PaginaDettaglio);
+    f.Toolbar->setVisible(true);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -255,11 +268,7 @@ void frmOrdini::ucoToolbarMod_ButtonClick(const QString& chiave) {
         Errori::Confine(e, objectName() + u'.' + chiave);
         return;
     }
-    TabMandati->setTabEnabled(PaginaRicerca, true);
-    TabMandati->setTabEnabled(PaginaDettaglio, true);
-    TabMandati->setTabVisible(PaginaContabilizzazione, false);
-    TabMandati->setCurrentIndex(PaginaDettaglio);
-    Toolbar->setVisible(true);
+    chiudiPagina(*this, PaginaContabilizzazione);
 }
 
 bool frmOrdini::ModificaSerieConto() {
@@ -298,11 +307,7 @@ void frmOrdini::ucoToolbarMandati_ButtonClick(const QString& chiave) {
         Errori::Confine(e, objectName() + u'.' + chiave);
         return;
     }
-    TabMandati->setTabEnabled(PaginaRicerca, true);
-    TabMandati->setTabEnabled(PaginaDettaglio, true);
-    TabMandati->setTabEnabled(PaginaModifica, false);
-    TabMandati->setCurrentIndex(PaginaDettaglio);
-    Toolbar->setVisible(true);
+    chiudiPagina(*this, PaginaModifica);
 }
 
 void frmOrdini::ucoPdcCF_AfterClick() {

@@ -22,18 +22,20 @@ namespace {
 
 const QString kChiave = u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s;
 
-bool postato(const DescrizioneOrdine& d, int anno, int serie, int numero) {
-    return Globale::ConnessioneEnte()
-        .scalar(u"SELECT 1 FROM PrimaNotaFin WHERE "_s + d.annoPN + u" = ? AND "_s + d.seriePN +
-                    u" = ? AND "_s + d.numeroPN + u" = ?"_s,
-                {anno, serie, numero})
-        .isValid();
-}
-
-void rifiutaPostato(bool mandato) {
+// A posted order (a journal link points to it) keeps its rows: true after the refusal.
+bool rifiutaPostato(TipoOrdine tipo, int anno, int serie, int numero) {
+    const DescrizioneOrdine& d = DatiOrdine(tipo);
+    if (!Globale::ConnessioneEnte()
+             .scalar(u"SELECT 1 FROM PrimaNotaFin WHERE "_s + d.annoPN + u" = ? AND "_s + d.seriePN +
+                         u" = ? AND "_s + d.numeroPN + u" = ?"_s,
+                     {anno, serie, numero})
+             .isValid())
+        return false;
     Seams::prompt().warning(
-        mandato ? u"Il Mandato contiene riferimenti ad altri documenti, impossibile cancellarlo!"_s
-                : u"La Reversale contiene riferimenti ad altri documenti, impossibile cancellarla!"_s);
+        tipo == TipoOrdine::Mandato
+            ? u"Il Mandato contiene riferimenti ad altri documenti, impossibile cancellarlo!"_s
+            : u"La Reversale contiene riferimenti ad altri documenti, impossibile cancellarla!"_s);
+    return true;
 }
 
 // What the member register must do for a deleted collection, as the user
@@ -135,10 +137,7 @@ bool CancellaOrdine(TipoOrdine tipo, int Serie, int NumReg, const QString& Trava
     const int anno = Globale::Run().AnnoCorrente;
     try {
         db::Connection& c = Globale::ConnessioneEnte();
-        if (postato(d, anno, Serie, NumReg)) {
-            rifiutaPostato(mandato);
-            return false;
-        }
+        if (rifiutaPostato(tipo, anno, Serie, NumReg)) return false;
         const bool righe = c.scalar(u"SELECT 1 FROM "_s + d.righe + kChiave, {anno, Serie, NumReg}).isValid();
         QString domanda;
         if (righe)
@@ -183,10 +182,7 @@ bool CancellaRigaOrdine(TipoOrdine tipo, int Serie, int NumReg, int Progressivo)
     const int anno = Globale::Run().AnnoCorrente;
     try {
         db::Connection& c = Globale::ConnessioneEnte();
-        if (postato(d, anno, Serie, NumReg)) {
-            rifiutaPostato(mandato);
-            return false;
-        }
+        if (rifiutaPostato(tipo, anno, Serie, NumReg)) return false;
         const QString Travaso =
             c.scalar(u"SELECT Travaso FROM "_s + d.righe + kChiave + u" AND Progressivo = ?"_s,
                      {anno, Serie, NumReg, Progressivo})
