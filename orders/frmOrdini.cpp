@@ -358,6 +358,8 @@ void frmOrdini::collegaEventi() {
     connect(ucoToolbarMandati, &ucoToolbar::ButtonClick, this,
             [this](const QString& k) { ucoToolbarMandati_ButtonClick(k); });
     connect(ucoPdcEpRic, &CampoRicerca::AfterClick, this, [this] { ucoPdcEpRic->Tipo = u"C"_s; });
+    connect(ucoPdcCF, &CampoRicerca::AfterClick, this, [this] { ucoPdcCF_AfterClick(); });
+    connect(ucoPdcEP, &CampoRicerca::AfterClick, this, [this] { ucoPdcEP_AfterClick(); });
     for (QWidget* w :
          {static_cast<QWidget*>(txtNumReg), static_cast<QWidget*>(txtProvvisorio),
           static_cast<QWidget*>(ucoDataDal->casella()), static_cast<QWidget*>(ucoDataAl->casella()),
@@ -1414,45 +1416,7 @@ void frmOrdini::DecodificaContoAnagrafica() {
 // ---------------------------------------------------------------------------
 // Commands and window events
 
-void frmOrdini::Toolbar_ButtonClick(const QString& chiave) {
-    try {
-        if (chiave == u"Trova"_s) {
-            FlRicerca = true;
-            Ricerca();
-        } else if (chiave == u"Salva"_s) {
-            dbgMandati->updateData();
-        } else if (chiave == u"Annulla"_s) {
-            dbgMandati->cancelActive();
-        } else if (chiave == u"Contabilizza"_s) {
-            ApriContabilizzazione();
-        }
-    } catch (const std::exception& e) {
-        Errori::Confine(e, testi_.finestra + u'.' + chiave);
-    }
-}
-
-void frmOrdini::Toolbar_ButtonMenuClick(const QString&) {}
-
-void frmOrdini::ucoToolbarMod_ButtonClick(const QString& chiave) {
-    if (chiave != u"Annulla"_s) return;
-    TabMandati->setTabEnabled(PaginaRicerca, true);
-    TabMandati->setTabEnabled(PaginaDettaglio, true);
-    TabMandati->setTabVisible(PaginaContabilizzazione, false);
-    TabMandati->setCurrentIndex(PaginaDettaglio);
-    Toolbar->setVisible(true);
-}
-
-void frmOrdini::ucoToolbarMandati_ButtonClick(const QString& chiave) {
-    if (chiave != u"Annulla"_s) return;
-    FlModifica = false;
-    TabMandati->setTabEnabled(PaginaRicerca, true);
-    TabMandati->setTabEnabled(PaginaDettaglio, true);
-    TabMandati->setTabEnabled(PaginaModifica, false);
-    TabMandati->setCurrentIndex(PaginaDettaglio);
-    Toolbar->setVisible(true);
-}
-
-void frmOrdini::ApriRicercaCella(GridRow&, const QString&) {}
+// The commands of the toolbars and the cell buttons: frmOrdiniComandi.cpp.
 
 void frmOrdini::TabMandati_Click(int pagina) {
     if (QAction* a = Pulsante(u"Trova"_s)) a->setEnabled(pagina != PaginaDettaglio);

@@ -97,6 +97,20 @@ class frmOrdini : public QWidget {
     // row (tagged with the grid's name); stored by the order's Totale.
     virtual void AggiornaTotale(int Anno, int Serie, int NumReg, GridRow& riga);
 
+    // --- what the commands do (frmOrdiniComandi.cpp) ---------------------------------
+    void Elimina();
+    void FineInserimento();
+    void StampaOrdine();
+    void ApriModifica();
+    void EsportaElenco();
+    void EsportaT2000();
+    // ContabilizzaMandato / ContabilizzaReversale of the posting page.
+    bool ContabilizzaOrdine();
+    bool ModificaSerieConto();
+    void SelezionaImpAcc(GridRow& riga, const QString& Tipo);
+    void ucoPdcCF_AfterClick();
+    void ucoPdcEP_AfterClick();
+
     // --- grid moments of the main grid ----------------------------------------------
     void dbgMandati_InitializeRow(GridRow& r);
     void dbgMandati_AfterRowActivate(GridRow& r);

@@ -348,3 +348,19 @@ class ServiziStampeFinanziarie {
     // The same for one assessment.
     virtual bool StampaAccertamenti(bool PDF, int NumReg, bool FormatoEsteso, bool DettLiqRes) = 0;
 };
+
+// Treasury lists and flows: the treasurer's fixed-width T2000 file, as the
+// order windows write one order into it. Until that subsystem registers it,
+// the callers say the function is not available.
+class ServiziTesoreria {
+  public:
+    virtual ~ServiziTesoreria() = default;
+    // Lets the user choose the file, proposing the name given (default extension
+    // ".txt"); nullopt when cancelled.
+    virtual std::optional<QString> TrovaNomeFile(const QString& proposto) = 0;
+    // Appends the records of payment (collection) order Serie/NumReg of the
+    // current year to the file, for list Distinta (0: none); shows its own outcome
+    // unless NoMsg. False when nothing was written.
+    virtual bool AggiungiMandato(const QString& file, int Serie, int NumReg, int Distinta) = 0;
+    virtual bool AggiungiReversale(const QString& file, int Serie, int NumReg, int Distinta, bool NoMsg) = 0;
+};

@@ -127,4 +127,22 @@ struct FatturaElettronica : ServiziFatturaElettronica {
     }
 };
 
+// Records the orders added; the file chosen is the one the test gives.
+struct Tesoreria : ServiziTesoreria {
+    std::optional<QString> file;
+    QStringList proposti, aggiunti;  // the names proposed; "M|R file serie numero"
+    std::optional<QString> TrovaNomeFile(const QString& proposto) override {
+        proposti << proposto;
+        return file;
+    }
+    bool AggiungiMandato(const QString& f, int serie, int numero, int) override {
+        aggiunti << QStringLiteral("M %1 %2 %3").arg(f).arg(serie).arg(numero);
+        return true;
+    }
+    bool AggiungiReversale(const QString& f, int serie, int numero, int, bool) override {
+        aggiunti << QStringLiteral("R %1 %2 %3").arg(f).arg(serie).arg(numero);
+        return true;
+    }
+};
+
 }  // namespace testing_servizi

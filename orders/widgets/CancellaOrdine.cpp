@@ -1,0 +1,224 @@
+#include "orders/widgets/CancellaOrdine.h"
+
+#include "body/ErroreComune.h"
+#include "body/claEnte.h"
+#include "common/db/Db.h"
+#include "common/run/DllCalls.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "journal/claPN.h"
+#include "orders/Cancellazioni.h"
+#include "orders/claOrdine.h"
+#include "parties/claAlbo.h"
+#include "parties/claVendamo.h"
+#include "shell/claAbilitazioni.h"
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kChiave = u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s;
+
+// A posted order (a journal link points to it) keeps its rows: true after the refusal.
+bool rifiutaPostato(TipoOrdine tipo, int anno, int serie, int numero) {
+    const DescrizioneOrdine& d = DatiOrdine(tipo);
+    if (!Globale::ConnessioneEnte()
+             .scalar(u"SELECT 1 FROM PrimaNotaFin WHERE "_s + d.annoPN + u" = ? AND "_s + d.seriePN +
+                         u" = ? AND "_s + d.numeroPN + u" = ?"_s,
+                     {anno, serie, numero})
+             .isValid())
+        return false;
+    Seams::prompt().warning(
+        tipo == TipoOrdine::Mandato
+            ? u"Il Mandato contiene riferimenti ad altri documenti, impossibile cancellarlo!"_s
+            : u"La Reversale contiene riferimenti ad altri documenti, impossibile cancellarla!"_s);
+    return true;
+}
+
+// What the member register must do for a deleted collection, as the user
+// confirmed it.
+struct RiscossioneAlbo {
+    bool procedi = true;   // false: the user declined, nothing is deleted
+    bool albo = false;     // the external register's collection goes too
+    bool vendamo = false;  // the web service's payment goes too
+};
+
+RiscossioneAlbo confermaRiscossioneAlbo(bool mandato, const QString& Travaso) {
+    RiscossioneAlbo r;
+    if (Globale::Ente().FlAggAlbo && Travaso.startsWith(u"Albo"_s)) {
+        if (!Seams::prompt().yes(
+                mandato
+                    ? u"Il Mandato è collegato ad una riscossione su Albo: sarà cancellata anche la relativa "
+                      u"riscossione su Albo. Confermi?"_s
+                    : u"La Reversale è collegata ad una riscossione su Albo: sarà cancellata anche la "
+                      u"relativa "
+                      u"riscossione su Albo. Confermi?"_s)) {
+            r.procedi = false;
+            return r;
+        }
+        r.albo = true;
+    }
+    if (Globale::Abilitazioni().Vendamo().isEmpty() || !Travaso.startsWith(u"Vendm"_s)) return r;
+    const QString domanda =
+        mandato
+            ? u"Il Mandato è collegato ad una riscossione su Vendamo: sarà cancellata anche la relativa "
+              u"riscossione su Albo. Confermi?"_s
+            : u"La Reversale è collegata ad una riscossione su Vendamo: sarà cancellata anche la relativa "
+              u"riscossione su Albo. Confermi?"_s;
+    if (Seams::prompt().message(domanda, Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes) {
+        r.procedi = false;
+        return r;
+    }
+    r.vendamo = true;
+    return r;
+}
+
+// The member register's deletion; false (after its message) when it refused.
+bool cancellaRiscossioneAlbo(const RiscossioneAlbo& r, const QString& Travaso, const Amount& importo) {
+    try {
+        if (r.albo && claAlbo().CancellaQuotePagateAlbo(Travaso).isEmpty()) return false;
+        if (!r.vendamo) return true;
+        claVendamo servizio;
+        servizio.CFEnte = Globale::Ente().CodFisc;
+        return servizio.EliminaPagamento(Travaso, importo);
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return false;
+    }
+}
+
+// The recompute of what the deleted rows pointed to; its refusals do not stop
+// the deletion.
+void aggiornaImpAcc(claPN& pn) {
+    QString msg;
+    if (pn.AggiornaImpAcc(msg) == EsitoPN::Fallito)
+        Errori::Registra(std::runtime_error(msg.toStdString()), u"Ricalcolo dopo la cancellazione"_s);
+}
+
+}  // namespace
+
+void CaricaRiferimentiImpAcc(TipoOrdine tipo, claPNRigheF& RigheF, int Anno, int Serie, int NumReg,
+                             int Progressivo) {
+    RigheF.RemoveAll();
+    QString sql =
+        u"SELECT AnnoI, Impegno, ProgressivoI, AnnoA, Accertamento, ProgressivoA, AnnoPN, NumRegPN FROM "_s +
+        DatiOrdine(tipo).righe + kChiave;
+    QVariantList valori{Anno, Serie, NumReg};
+    if (Progressivo != 0) {
+        sql += u" AND Progressivo = ?"_s;
+        valori << Progressivo;
+    }
+    db::Query q = Globale::ConnessioneEnte().query(sql + u" ORDER BY Progressivo"_s, valori);
+    while (q.next()) {
+        claPNRigaF& l = RigheF.Item(RigheF.AddNew());
+        if (q.toInt(u"Impegno"_s) != 0) {
+            l.AnnoI = q.toInt(u"AnnoI"_s);
+            l.Impegno = q.toInt(u"Impegno"_s);
+            l.ProgressivoI = q.toInt(u"ProgressivoI"_s);
+            l.NumRegPN = q.toInt(u"NumRegPN"_s);
+            l.AnnoPN = q.toInt(u"AnnoPN"_s);
+        }
+        if (q.toInt(u"Accertamento"_s) != 0) {
+            l.AnnoA = q.toInt(u"AnnoA"_s);
+            l.Accertamento = q.toInt(u"Accertamento"_s);
+            l.ProgressivoA = q.toInt(u"ProgressivoA"_s);
+            l.NumRegPN = q.toInt(u"NumRegPN"_s);
+            l.AnnoPN = q.toInt(u"AnnoPN"_s);
+        }
+    }
+}
+
+bool CancellaOrdine(TipoOrdine tipo, int Serie, int NumReg, const QString& Travaso) {
+    const bool mandato = tipo == TipoOrdine::Mandato;
+    const DescrizioneOrdine& d = DatiOrdine(tipo);
+    const int anno = Globale::Run().AnnoCorrente;
+    try {
+        db::Connection& c = Globale::ConnessioneEnte();
+        if (rifiutaPostato(tipo, anno, Serie, NumReg)) return false;
+        const bool righe = c.scalar(u"SELECT 1 FROM "_s + d.righe + kChiave, {anno, Serie, NumReg}).isValid();
+        QString domanda;
+        if (righe)
+            domanda =
+                mandato
+                    ? u"L'eliminazione del Mandato cancellerà anche tutte le righe di dettaglio associate.\r\n"_s
+                    : u"L'eliminazione della Reversale cancellerà anche tutte le righe di dettaglio associate.\r\n"_s;
+        domanda += mandato ? u"Confermi l'eliminazione del Mandato?"_s
+                           : u"Confermi l'eliminazione della Reversale?"_s;
+        if (!Seams::prompt().yes(domanda)) return false;
+        const RiscossioneAlbo albo = confermaRiscossioneAlbo(mandato, Travaso);
+        if (!albo.procedi) return false;
+
+        claMandato m;
+        claReversale r;
+        claOrdine& ordine = mandato ? static_cast<claOrdine&>(m) : r;
+        // The web service deletes a payment only for the amount it holds: the order's total.
+        const std::optional<Amount> totale = ordine.Totale(anno, Serie, NumReg, false);
+        if (!totale) return false;
+
+        db::Transaction t(c);
+        if (Globale::Ente().FlCancMR &&
+            Globale::SalvaCancellazione(anno, Serie, NumReg, d.sigla) == Globale::EsitoLog::Fallito)
+            return false;
+        claPN pn;
+        CaricaRiferimentiImpAcc(tipo, pn.RigheF(), anno, Serie, NumReg);
+        c.exec(u"DELETE FROM "_s + d.righe + kChiave, {anno, Serie, NumReg});
+        c.exec(u"DELETE FROM "_s + d.testa + kChiave, {anno, Serie, NumReg});
+        aggiornaImpAcc(pn);
+        if (!cancellaRiscossioneAlbo(albo, Travaso, *totale)) return false;
+        t.commit();
+        return true;
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return false;
+    }
+}
+
+bool CancellaRigaOrdine(TipoOrdine tipo, int Serie, int NumReg, int Progressivo) {
+    const bool mandato = tipo == TipoOrdine::Mandato;
+    const DescrizioneOrdine& d = DatiOrdine(tipo);
+    const int anno = Globale::Run().AnnoCorrente;
+    try {
+        db::Connection& c = Globale::ConnessioneEnte();
+        if (rifiutaPostato(tipo, anno, Serie, NumReg)) return false;
+        const QString Travaso =
+            c.scalar(u"SELECT Travaso FROM "_s + d.righe + kChiave + u" AND Progressivo = ?"_s,
+                     {anno, Serie, NumReg, Progressivo})
+                .toString();
+        if (!Globale::Abilitazioni().Vendamo().isEmpty() && Travaso.startsWith(u"Vendm"_s)) {
+            Seams::prompt().error(
+                mandato
+                    ? u"Attenzione, il Mandato contiene riferimenti ad un pagamento su Vendamo: occorre "
+                      u"procedere "
+                      u"con l'eliminazione dell'intero documento!"_s
+                    : u"Attenzione, la Reversale contiene riferimenti ad un pagamento su Vendamo: occorre "
+                      u"procedere con l'eliminazione dell'intero documento!"_s);
+            return false;
+        }
+        if (!Seams::prompt().yes(u"Confermi l'eliminazione della riga?"_s)) return false;
+        const RiscossioneAlbo albo = confermaRiscossioneAlbo(mandato, Travaso);
+        if (!albo.procedi) return false;
+
+        db::Transaction t(c);
+        claPN pn;
+        CaricaRiferimentiImpAcc(tipo, pn.RigheF(), anno, Serie, NumReg, Progressivo);
+        c.exec(u"DELETE FROM "_s + d.righe + kChiave + u" AND Progressivo = ?"_s,
+               {anno, Serie, NumReg, Progressivo});
+        aggiornaImpAcc(pn);
+        claMandato m;
+        claReversale r;
+        claOrdine& ordine = mandato ? static_cast<claOrdine&>(m) : r;
+        if (!ordine.Totale(anno, Serie, NumReg, true)) return false;
+        c.exec(u"UPDATE "_s + d.testa + u" SET ModData = ?, ModUtente = ?, ModComputer = ?"_s + kChiave,
+               {Seams::clock().now(), Globale::Run().UtenteCorrente.Nome, DllCalls::GetNomeComputer(12), anno,
+                Serie, NumReg});
+        if (!cancellaRiscossioneAlbo(albo, Travaso, Amount())) return false;
+        t.commit();
+        return true;
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return false;
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Deleting an order or one of its rows from the order windows, with the log of
+// deleted orders, the recompute of the commitments and assessments the rows
+// pointed to, and the collection that the member register (the external
+// register database or the web service) recorded for it.
+//
+// The questions come first. Then one transaction holds the log, the deletion,
+// the recompute and the order's refreshed total; the member register is asked
+// last, and a refusal there rolls everything back, so the entity and the
+// register never disagree about a collection.
+
+#include "orders/TipoOrdine.h"
+
+#include <QString>
+
+class claPNRigheF;
+
+// Order Serie/NumReg of the current year with its rows. Travaso is the member
+// register's reference of the order as the window shows it. True when deleted.
+bool CancellaOrdine(TipoOrdine tipo, int Serie, int NumReg, const QString& Travaso);
+
+// Row Progressivo of order Serie/NumReg of the current year. True when deleted.
+bool CancellaRigaOrdine(TipoOrdine tipo, int Serie, int NumReg, int Progressivo);
+
+// Fills RigheF (emptied first) with one link per row of the order (Progressivo
+// 0) or for that one row: its commitment or assessment row and the entry that
+// liquidated it. A row with neither gives an empty link.
+void CaricaRiferimentiImpAcc(TipoOrdine tipo, claPNRigheF& RigheF, int Anno, int Serie, int NumReg,
+                             int Progressivo = 0);
