@@ -545,7 +545,9 @@ DocumentoPN::EsitoRiga DocumentoPN::ControllaRigaPN(GridRow riga) {
     if (intero(u"Mastro"_s) == 0 || intero(u"Conto"_s) == 0 || intero(u"Partita"_s) == 0)
         m += u"Manca il conto\r\n"_s;
     if (txt(u"Segno"_s).isEmpty()) m += u"Manca il segno\r\n"_s;
-    if (txt(u"Importo"_s).isEmpty()) m += u"Manca l'importo\r\n"_s;
+    const QVariant importo = riga.value(u"Importo"_s);
+    if (importo.isNull() || (importo.typeId() == QMetaType::QString && testo(importo).isEmpty()))
+        m += u"Manca l'importo\r\n"_s;
     if (intero(u"CliFor"_s) == 0 && !txt(u"FlagCF"_s).isEmpty())
         m += u"Manca l'anagrafica Cliente/Fornitore\r\n"_s;
     const QString flag = txt(u"Flag"_s);
@@ -579,8 +581,8 @@ DocumentoPN::EsitoRiga DocumentoPN::ControllaRigaPN(GridRow riga) {
                 bilanci->ControllaPreventivoEconomico(flagConto, cm, cc, cp, flModifica ? Testa.NumReg : 0);
             if (p) {
                 const Amount residuo = p->Preventivato - p->Stanziato - p->Registrato;
-                const Amount importo = GridBuffer::amountOf(riga.value(u"Importo"_s));
-                const Amount segnato = txt(u"Segno"_s) == u"A" ? -importo : importo;
+                const Amount a = GridBuffer::amountOf(importo);
+                const Amount segnato = txt(u"Segno"_s) == u"A" ? -a : a;
                 if (residuo - segnato < Amount())
                     Seams::prompt().message(
                         u"Attenzione, il totale preventivato sulla Partita è inferiore al totale registrato!"_s,
@@ -658,6 +660,18 @@ void DocumentoPN::AggiornaTotali(Amount totImp, Amount totIVA, Amount totDoc) {
     Testa.TotDoc = totDoc;
     if (Testa.FlRitenuta) CalcolaRitenuta();
     segnala();
+}
+
+void DocumentoPN::TotImpLasciato(Amount totImp, Amount totIVA, Amount totDoc) {
+    if (!totImp.isZero() && Seams::prompt().yes(u"Vuoi ricalcolare il totale IVA?"_s))
+        totIVA = totDoc - totImp;
+    AggiornaTotali(totImp, totIVA, totDoc);
+}
+
+void DocumentoPN::TotIVALasciato(Amount totImp, Amount totIVA, Amount totDoc) {
+    if (!totIVA.isZero() && Seams::prompt().yes(u"Vuoi ricalcolare il totale imponibile?"_s))
+        totImp = totDoc - totIVA;
+    AggiornaTotali(totImp, totIVA, totDoc);
 }
 
 void DocumentoPN::CalcolaRitenuta() {

@@ -104,6 +104,11 @@ class DocumentoPN {
     // The three document totals typed (taxable, VAT, document); with no document
     // total read before, the first two are emptied. Then the withholding.
     void AggiornaTotali(Amount totImp, Amount totIVA, Amount totDoc);
+    // Leaving "Tot. Imponibile" or "Tot. IVA" with the three totals shown: a typed
+    // total other than 0 offers to compute the other one from the document total
+    // (Yes/No), then AggiornaTotali.
+    void TotImpLasciato(Amount totImp, Amount totIVA, Amount totDoc);
+    void TotIVALasciato(Amount totImp, Amount totIVA, Amount totDoc);
     // Pension-fund contribution, withholding base and amount, and SaldoRA.
     void CalcolaRitenuta();
 
