@@ -169,6 +169,28 @@ void DocumentoPN::ImpostaRighe(const QVector<QVariantList>& righe) {
     MarcaRighe.clear();
 }
 
+namespace {
+// The values of a buffer's rows in the order of the given columns.
+QVector<QVariantList> valori(GridBuffer& b, const QStringList& colonne) {
+    QVector<QVariantList> out;
+    for (GridRow r : b.topRows()) {
+        QVariantList v;
+        for (const QString& k : colonne) v << r.value(k);
+        out << v;
+    }
+    return out;
+}
+}  // namespace
+
+void DocumentoPN::ImpostaAspetto(QVector<GridColumn> righe, QVector<GridColumn> righeIVA) {
+    AspettoRighe = std::move(righe);
+    AspettoRigheIVA = std::move(righeIVA);
+    ImpostaRighe(valori(Righe, colonneRighe()));
+    const QVector<QVariantList> iva = valori(RigheIVA, colonneRigheIVA());
+    RigheIVA.setBands({banda(u"RigheIVA"_s, colonneRigheIVA(), {}, AspettoRigheIVA, iva)});
+    RigheIVA.load(nullptr);
+}
+
 void DocumentoPN::CreaRecordsetRighe() {
     ImpostaRighe({});
     conti_.clear();

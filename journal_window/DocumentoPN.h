@@ -76,6 +76,8 @@ class DocumentoPN {
     // column it does not list is hidden. Taken at the next CreaRecordset....
     QVector<GridColumn> AspettoRighe;
     QVector<GridColumn> AspettoRigheIVA;
+    // Takes the window's layouts, keeping the rows.
+    void ImpostaAspetto(QVector<GridColumn> righe, QVector<GridColumn> righeIVA);
     // The rows band's mark: kErrore after a row failed its check, empty otherwise.
     QString MarcaRighe;
     // Called whenever the balances or totals changed (the window refreshes its
