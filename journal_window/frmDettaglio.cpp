@@ -82,7 +82,9 @@ frmDettaglio::frmDettaglio(DocumentoPN& doc, QWidget* parent)
     e.clickCellButton = [this](GridRow& r, const QString& k) { dbgRighe_ClickCellButton(r, k); };
     GridEvents& iva = doc_.RigheIVA.events();
     iva.initializeRow = [this](GridRow& r, bool re) { dbgRigheIVA_InitializeRow(r, re); };
-    iva.editKeyPress = [this](GridKeyPress& k) { dbgRigheIVA_EditKeyPress(k); };
+    const Globale::FiltroTasto importo{u"NVNP"_s, 12, 2};
+    Globale::FiltraTasti(*ui_->dbgRigheIVA,
+                         {{u"Imposta"_s, importo}, {u"ImpostaSP"_s, importo}, {u"Indetraibile"_s, importo}});
     doc_.ImpostaSemafori = [this] {
         MostraTotali();
         Q_EMIT Aggiornato();
@@ -298,10 +300,6 @@ void frmDettaglio::dbgRigheIVA_InitializeRow(GridRow&, bool) {
     }
     if (doc_.RigheIVA.columnHidden(0, u"ImpostaSP"_s) == serve)
         doc_.RigheIVA.setColumnHidden(0, u"ImpostaSP"_s, !serve);
-}
-
-void frmDettaglio::dbgRigheIVA_EditKeyPress(GridKeyPress& k) {
-    (void)Globale::ControllaTasto(k.keyAscii, k.text, u"NVNP"_s, 12, 2, k.selStart, k.selLength);
 }
 
 // --- totals ----------------------------------------------------------------------------

@@ -45,7 +45,6 @@ class frmDettaglio : public QWidget {
     void dbgRighe_BeforeRowInsert(int band, GridRow& parent, bool& cancel);
     void dbgRighe_ClickCellButton(GridRow& r, const QString& key);
     void dbgRigheIVA_InitializeRow(GridRow& r, bool reInit);
-    void dbgRigheIVA_EditKeyPress(GridKeyPress& k);
     void txtTotImp_LostFocus();
     void txtTotIVA_LostFocus();
     void txtTotDoc_LostFocus();
