@@ -12,6 +12,8 @@
 #include "common/widgets/Applicazione.h"
 #include "comms/claEmail.h"
 #include "journal/ServiziGiornale.h"
+#include "journal_window/frmPN.h"
+#include "journal_window/widgets/ServiziFinestraPN.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraFinestreTabelle.h"
@@ -115,6 +117,9 @@ int main(int argc, char** argv) {
     // Order totals for the commitments and the budget, and the log of deleted orders.
     RegistraServiziOrdini();
     RegistraFinestreOrdini();
+    // The journal entry window, for its menu item and for the windows that open an entry.
+    RegistraFinestraPrimaNota();
+    Servizi::registra<ServiziFinestraPrimaNota>(std::make_shared<ServiziFinestraPN>());
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;
