@@ -1,6 +1,6 @@
 #include "journal/ServiziGiornale.h"
 
-#include "common/run/Seams.h"
+#include "journal/AnagraficaPN.h"
 #include "journal/ImportiCollegamento.h"
 
 using namespace Qt::StringLiterals;
@@ -13,10 +13,10 @@ void ServiziGiornale::AggiornaImportoSaldato(const RigaFinCollegata& riga) {
     ImportiCollegamento::AggiornaImportoSaldato(riga);
 }
 
-bool ServiziGiornale::ModificaPnCliFor(int, int, int, int, bool, const QString&, int) {
-    Seams::prompt().warning(
-        u"Modifica dell'anagrafica in prima nota: funzione non disponibile in questa versione."_s);
-    return false;
+bool ServiziGiornale::ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, int CliForNuovo,
+                                       bool MantieniTransazione, const QString& Tipo, int NumDoc) {
+    return AnagraficaPN::ModificaPnCliFor(NumReg, Riga, CliForVecchio, CliForNuovo, MantieniTransazione, Tipo,
+                                          NumDoc);
 }
 
 void RegistraServiziPrimaNota() {

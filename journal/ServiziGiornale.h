@@ -1,7 +1,6 @@
 #pragma once
 // The journal engine's services to the commitment records: the settled amounts
-// of the financial links. The party replacement comes with the delete and the
-// checks of entries; until then it says it is not available.
+// of the financial links and the replacement of a party in an entry.
 
 #include "common/run/ServiziSottosistemi.h"
 

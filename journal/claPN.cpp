@@ -5,7 +5,9 @@
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
+#include "journal/AnagraficaPN.h"
 #include "journal/CollegatiPN.h"
+#include "journal/ControlliPN.h"
 #include "journal/SalvataggioPN.h"
 
 using namespace Qt::StringLiterals;
@@ -378,4 +380,30 @@ EsitoPN claPN::AggiornaImpAcc(QString& Msg) {
 
 Amount claPN::CalcolaTotPag(int Anno, int NumReg, bool FlAggiornaPN) {
     return CollegatiPN::CalcolaTotPag(Anno, NumReg, FlAggiornaPN, dataPag_);
+}
+
+bool claPN::ModificaPnCliFor(int NumReg, int RigaFin, int OldCliFor, int NewCliFor, bool PreserveTrans,
+                             const QString& TipoIAMR, int IAMR) {
+    return AnagraficaPN::ModificaPnCliFor(NumReg, RigaFin, OldCliFor, NewCliFor, PreserveTrans, TipoIAMR,
+                                          IAMR);
+}
+
+QString claPN::ControllaDocumento(int CliFor, const QString& NumDoc, const QDate& DataDoc, int NumReg) {
+    return ControlliPN::ControllaDocumento(CliFor, NumDoc, DataDoc, NumReg);
+}
+
+QString claPN::ControllaIDFatturaPA(claFPA& FPA) {
+    return ControlliPN::ControllaIDFatturaPA(FPA);
+}
+
+bool claPN::ControllaIvaStampata(int /*Periodo*/, const QDate& Data) {
+    return ControlliPN::ControllaIvaStampata(Data);
+}
+
+QString claPN::ControllaNumRegFat(bool flAggiorna) {
+    return ControlliPN::ControllaNumRegFat(flAggiorna);
+}
+
+int claPN::AggiornaNumOrdPag(int Anno, int NumReg) {
+    return ControlliPN::AggiornaNumOrdPag(Anno, NumReg);
 }

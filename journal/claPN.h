@@ -41,6 +41,8 @@
 
 #include <memory>
 
+class claFPA;
+
 class claPN {
   public:
     claPN();
@@ -78,6 +80,21 @@ class claPN {
     // earliest date of those payments (null when none).
     Amount CalcolaTotPag(int Anno, int NumReg, bool FlAggiornaPN = false);
     QDate DataPagamento() const { return dataPag_; }
+
+    // Replaces the party of stored entry NumReg of the current year on its links,
+    // account rows, header and due dates (AnagraficaPN); the entry held here is
+    // not touched.
+    bool ModificaPnCliFor(int NumReg, int RigaFin, int OldCliFor, int NewCliFor, bool PreserveTrans,
+                          const QString& TipoIAMR, int IAMR);
+
+    // The checks of the posting windows (ControlliPN); they read and write the
+    // stored headers, never the entry held here.
+    QString ControllaDocumento(int CliFor, const QString& NumDoc, const QDate& DataDoc, int NumReg);
+    QString ControllaIDFatturaPA(claFPA& FPA);
+    // Periodo is taken from Data (the VAT period kind of the body).
+    bool ControllaIvaStampata(int Periodo, const QDate& Data);
+    QString ControllaNumRegFat(bool flAggiorna);
+    int AggiornaNumOrdPag(int Anno, int NumReg);
 
     bool flNoLog = false;  // the save writes nothing to the change log
 

@@ -1,5 +1,7 @@
 #include "journal/claPNTesta.h"
 
+#include "journal/ControlliPN.h"
+
 namespace {
 // Day 0 of the stored day numbers.
 const QDate kGiornoZero(1899, 12, 30);
@@ -11,4 +13,8 @@ QDate claPNTesta::DaGiorno(int giorno) {
 
 int claPNTesta::Giorno(const QDate& data) {
     return data.isValid() ? int(kGiornoZero.daysTo(data)) : 0;
+}
+
+int claPNTesta::MaxNumDoc(int CliFor, int Anno) {
+    return ControlliPN::MaxNumDoc(CliFor, Anno);
 }

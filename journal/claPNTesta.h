@@ -86,4 +86,8 @@ class claPNTesta : public ChiaveUnica {
     // DataRif as a date (null for 0), and a date as such a day number.
     static QDate DaGiorno(int giorno);
     static int Giorno(const QDate& data);
+
+    // The greatest leading number of the party's stored document numbers, of
+    // year Anno (0: every year); 0 when none.
+    static int MaxNumDoc(int CliFor, int Anno);
 };

@@ -45,6 +45,32 @@ class GiornaleProva : public ::testing::TestWithParam<DbKind> {
             {anno, num, cliFor, partita, segno, v(importo), chiuso ? 1 : 0, codice});
     }
 
+    // An account row of entry `num` of 2024.
+    void rigaConto(int num, int riga, int mastro, const QString& segno, const Amount& importo,
+                   int cliFor = 0) {
+        c().exec(
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CliFor, Segno, "
+            u"Importo) "
+            u"VALUES (2024, ?, ?, ?, 1, 1, ?, ?, ?)"_s,
+            {num, riga, mastro, cliFor != 0 ? QVariant(cliFor) : QVariant(), segno, v(importo)});
+    }
+    // A financial row of entry `num` of 2024 naming one document: "I" a
+    // commitment row (AnnoI 2024, ProgressivoI = `prog`), "A" an assessment row,
+    // "M" a payment order, "R" a collection order (of series 1).
+    void rigaFin(int num, int riga, const QString& tipo, int numDoc, const Amount& importo, int cliFor = 0,
+                 int prog = 1, const Amount& saldato = {}) {
+        const QString cols = tipo == u"I"_s   ? u"Impegno, AnnoI, ProgressivoI"_s
+                             : tipo == u"A"_s ? u"Accertamento, AnnoA, ProgressivoA"_s
+                             : tipo == u"M"_s ? u"Mandato, AnnoM, SerieM"_s
+                                              : u"Reversale, AnnoR, SerieR"_s;
+        const int terzo = tipo == u"I"_s || tipo == u"A"_s ? prog : 1;
+        c().exec(
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, ImportoSaldato, CliFor, "_s + cols +
+                u") VALUES (2024, ?, ?, ?, ?, ?, ?, 2024, ?)"_s,
+            {num, riga, v(importo), v(saldato), cliFor != 0 ? QVariant(cliFor) : QVariant(), numDoc, terzo});
+    }
+    qint64 conta(const QString& sql, const QVariantList& binds = {}) { return c().scalarInt(sql, binds); }
+
     std::unique_ptr<EnteProva> ente_;
 };
 
