@@ -1,10 +1,11 @@
 #include "journal_window/ControlliIvaPN.h"
 
+#include "journal/ControlliPN.h"
+
 namespace ControlliIvaPN {
 
-bool IvaStampata(const QDate&) {
-    // The journal engine of this build does not check the settlements yet.
-    return false;
+bool IvaStampata(const QDate& data) {
+    return ControlliPN::ControllaIvaStampata(data);
 }
 
 }  // namespace ControlliIvaPN

@@ -142,7 +142,7 @@ frmPN::frmPN(QWidget* parent, std::optional<claAutorizzazione> diritti)
 
     connect(ui_->Toolbar, &QToolBar::actionTriggered, this,
             [this](QAction* a) { Toolbar_ButtonClick(a->objectName()); });
-    connect(ui_->ucoCausali, &ucoCausali::Change, this, &frmPN::ucoCausali_Change);
+    connect(ui_->ucoCausali, &::ucoCausali::Change, this, &frmPN::ucoCausali_Change);
     connect(ui_->ucoCliFor, &ucoCliFor::AfterClick, this, &frmPN::ucoCliFor_AfterClick);
     connect(ui_->ucoCollProf, &ucoCollProf::Change, this, &frmPN::ucoCollProf_Change);
     connect(ui_->ucoContratto, &ucoCIG::Change, this, &frmPN::ucoContratto_Change);
@@ -163,7 +163,7 @@ frmPN::frmPN(QWidget* parent, std::optional<claAutorizzazione> diritti)
         if (!componendo_) flDescrizione_ = true;
     });
     connect(ui_->txtNumDoc, &QLineEdit::textChanged, this, &frmPN::ComponiDescrizione);
-    connect(ui_->txtDataDoc, &ucoData::Change, this, &frmPN::ComponiDescrizione);
+    connect(ui_->txtDataDoc->casella(), &QLineEdit::textChanged, this, &frmPN::ComponiDescrizione);
     for (QObject* o :
          {static_cast<QObject*>(ui_->cmbIvaReg), static_cast<QObject*>(ui_->txtDataReg->casella()),
           static_cast<QObject*>(ui_->txtDataRif->casella())})
@@ -180,7 +180,18 @@ QAction* frmPN::pulsante(const QString& chiave) const {
 }
 
 QFrame* frmPN::frameDettaglio() const {
-    return findChild<QFrame*>(u"frmDettaglio"_s);
+    return qobject_cast<QFrame*>(controllo(u"frmDettaglio"_s));
+}
+
+QWidget* frmPN::controllo(const QString& nome) const {
+    // A control of the window, not one of the same name inside a look-up control.
+    for (QWidget* w : findChildren<QWidget*>(nome)) {
+        bool interno = false;
+        for (QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
+            interno = interno || QString::fromLatin1(p->metaObject()->className()).startsWith(u"uco");
+        if (!interno) return w;
+    }
+    return nullptr;
 }
 
 QString frmPN::Sezione() const {
@@ -324,7 +335,7 @@ void frmPN::ImpostaStatoIniziale() {
 
     ui_->ucoCliFor->Enabled(false);
     ui_->ucoCausali->Enabled(true);
-    for (ucoCIG* c : {ui_->ucoContratto, ui_->ucoCIG, ui_->ucoCUP}) c->ClearAll();
+    for (::ucoCIG* c : {ui_->ucoContratto, ui_->ucoCIG, ui_->ucoCUP}) c->ClearAll();
     ui_->ucoDocumenti->Clear();
 
     for (QWidget* w :
@@ -343,7 +354,7 @@ void frmPN::ImpostaStatoIniziale() {
 
 void frmPN::reimpostaMarcati() {
     for (const char16_t* n : kMarcaBL) {
-        QWidget* w = findChild<QWidget*>(testo(n));
+        QWidget* w = controllo(testo(n));
         if (auto* t = qobject_cast<QLineEdit*>(w))
             t->clear();
         else if (auto* c = qobject_cast<CampoMascherato*>(w))
@@ -364,7 +375,7 @@ void frmPN::reimpostaMarcati() {
         // Unticked as by the user: what depends on the box follows.
         if (click) (this->*click)();
     }
-    for (const char16_t* n : kMarcaCMB) findChild<QComboBox*>(testo(n))->setCurrentIndex(-1);
+    for (const char16_t* n : kMarcaCMB) qobject_cast<QComboBox*>(controllo(testo(n)))->setCurrentIndex(-1);
     ui_->ucoCausali->Clear();
     ui_->ucoCliFor->Clear();
     ui_->ucoCollProf->Clear();
@@ -633,7 +644,7 @@ void frmPN::ucoCliFor_AfterClick() {
         cliFor_ = 0;
         ui_->chkRitenuta->setChecked(false);
         chkRitenuta_Click();
-        for (ucoCIG* c : {ui_->ucoContratto, ui_->ucoCIG, ui_->ucoCUP}) c->ClearAll();
+        for (::ucoCIG* c : {ui_->ucoContratto, ui_->ucoCIG, ui_->ucoCUP}) c->ClearAll();
     }
     ui_->ucoCodTipoDoc->Enabled(false);
     ui_->ucoCodTipoDoc->Clear();
@@ -644,7 +655,7 @@ void frmPN::chkIVA_Click() {
     const int anno = Globale::Run().AnnoCorrente;
     const bool iva = ui_->chkIVA->isChecked();
     for (const char* n : {"txtTotImp", "txtTotIVA"})
-        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(n))) w->setEnabled(!iva);
+        if (QWidget* w = controllo(QString::fromLatin1(n))) w->setEnabled(!iva);
     if (iva) {
         if (Globale::Ente().GestIVA != u"N") {
             ui_->frmIVA->setEnabled(true);
@@ -677,7 +688,7 @@ void frmPN::chkIVA_Click() {
 void frmPN::chkRitenuta_Click() {
     const bool ra = ui_->chkRitenuta->isChecked();
     ui_->frmRA->setEnabled(ra);
-    if (QWidget* tot = findChild<QWidget*>(u"frmTotRA"_s)) tot->setEnabled(ra);
+    if (QWidget* tot = controllo(u"frmTotRA"_s)) tot->setEnabled(ra);
     if (ra)
         ui_->ucoCliFor->Enabled(true);
     else if (!ui_->chkIVA->isChecked() && !causaleConAnagrafica(causale_))

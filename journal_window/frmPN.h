@@ -103,6 +103,9 @@ class frmPN : public QWidget {
     bool flModifica() const { return flModifica_; }
     bool flDescrizioneDigitata() const { return flDescrizione_; }
 
+    // The window's control of that name, not one inside a look-up control.
+    QWidget* controllo(const QString& nome) const;
+
   protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -19,9 +19,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <memory>
+#include <ostream>
+
+// Texts shown as texts in the failures.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace prova {
 
@@ -51,7 +58,7 @@ class FinestraPN : public ::testing::TestWithParam<DbKind> {
     }
     template <class T = QWidget>
     T* w(const char* nome) {
-        T* t = f_->findChild<T*>(QString::fromLatin1(nome));
+        T* t = qobject_cast<T*>(f_->controllo(QString::fromLatin1(nome)));
         EXPECT_NE(t, nullptr) << nome;
         return t;
     }

@@ -55,7 +55,11 @@ TEST_P(frmPNConferma, ErrorsAndWarnings) {
          u"numero di protocollo non inserito\r\n"_s,
          {}},
         {"registration outside the year",
-         [](DatiTestataPN& t) { t.DataReg = u"10/03/2023"_s; },
+         [](DatiTestataPN& t) {
+             t.flIVA = false;
+             t.DataReg = u"10/03/2023"_s;
+             t.DataDoc.clear();
+         },
          u"la data di registrazione non è compresa nell'anno di competenza\r\n"_s,
          {}},
         {"competence after registration",
@@ -122,6 +126,21 @@ TEST_P(frmPNConferma, ProtocolInUseTurnsTheWarningsIntoErrors) {
     t.DataReg = u"11/03/2024"_s;
     const EsitoControlloTestata r = ControllaTestata(t);
     EXPECT_TRUE(r.errori.contains(u"numero di protocollo esistente"_s)) << r.errori.toStdString();
+}
+
+TEST_P(frmPNConferma, PrintedSettlementStopsWithTheEngineWarningOnly) {
+    c().exec(
+        u"INSERT INTO TotaleIVA (Anno, Periodo, IvaReg, FlStampa, Tipo, CodSep) VALUES (2024, 3, 2, 1, 'M', 0)"_s);
+    DatiTestataPN t = acquisto();
+    t.AnnoRif = u"1999"_s;  // an error that is never shown
+    EXPECT_EQ(ConfermaTestata(t), EsitoConfermaTestata::IvaStampata);
+    ASSERT_EQ(prompt_->shown().size(), 1u);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione, la liquidazione IVA è già stata stampata in definitivo per il periodo indicato!"_s);
+    prompt_->clear();
+    t.DataProt = t.DataReg = t.DataDoc = u"10/04/2024"_s;
+    EXPECT_EQ(ConfermaTestata(t), EsitoConfermaTestata::Errori);
 }
 
 TEST_P(frmPNConferma, InvoiceRegisterTicksTheVatDocument) {

@@ -168,7 +168,9 @@ TEST_P(frmPN, ResetKeepsTheSearchAndRunsTheBoxes) {
     EXPECT_EQ(f.modo(), ::frmPN::Modo::Browse);
     EXPECT_FALSE(w<QCheckBox>("chkRitenuta")->isChecked());
     EXPECT_FALSE(w<QWidget>("frmRA")->isEnabled());
-    if (QWidget* tot = f.findChild<QWidget*>(u"frmTotRA"_s)) EXPECT_FALSE(tot->isEnabled());
+    if (QWidget* tot = f.findChild<QWidget*>(u"frmTotRA"_s)) {
+        EXPECT_FALSE(tot->isEnabled());
+    }
     EXPECT_TRUE(w<QLineEdit>("txtDescrizione")->text().isEmpty());
     EXPECT_FALSE(f.flDescrizioneDigitata());
     EXPECT_EQ(w<QLineEdit>("txtNReg")->text(), u"5"_s);
