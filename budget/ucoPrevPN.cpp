@@ -39,7 +39,7 @@ void ucoPrevPN::Elabora() {
     if (!bilanci) return;  // no ledgers in this build: the caption alone
     std::optional<PreventivoEconomicoConto> p;
     try {
-        p = bilanci->ControllaPreventivoEconomico(Flag, Mastro, Conto, Partita);
+        p = bilanci->ControllaPreventivoEconomico(Flag, Mastro, Conto, Partita, 0);
     } catch (const InfrastructureError& e) {
         // A panel beside an entry window: its failure must not stop the entry.
         Errori::Registra(e, u"ucoPrevPN.Elabora"_s);

@@ -169,7 +169,7 @@ TEST_P(frmPrevImpAcc, EconomicPanelThroughTheLedgersServices) {
     EXPECT_EQ(pn->findChild<QLineEdit*>(u"txtPreventivato"_s)->text(), u""_s);
 
     auto bilanci = std::make_shared<testing_servizi::Bilanci>();
-    bilanci->preventivo = [](const QString&, int, int, int) {
+    bilanci->preventivo = [](const QString&, int, int, int, int) {
         return std::optional<PreventivoEconomicoConto>({euro(100), euro(30), euro(20)});
     };
     Servizi::InUso<ServiziBilanci> uso(bilanci);

@@ -147,10 +147,11 @@ class ServiziBilanci {
     virtual void RielaboraAnagrafichePN() = 0;
     virtual void RielaboraScadenzario() = 0;
     // The figures of the account (Flag "C" cost, "R" revenue); nullopt when they
-    // could not be computed.
+    // could not be computed. The posted total leaves out the rows of entry NumReg
+    // of the year (0: none), the entry being changed.
     virtual std::optional<PreventivoEconomicoConto> ControllaPreventivoEconomico(const QString& Flag,
                                                                                  int Mastro, int Conto,
-                                                                                 int Partita) = 0;
+                                                                                 int Partita, int NumReg) = 0;
     // The totals of an economic account for the year: the journal rows of that
     // account, optionally within the dates (null: no bound), of the causal and of
     // the party (empty, 0: all). nullopt after the engine's own error message.

@@ -102,10 +102,11 @@ struct Bilanci : ServiziBilanci {
     void ElaboraPrimaNotaRighe() override { chiama("ElaboraPrimaNotaRighe"); }
     void RielaboraAnagrafichePN() override { chiama("RielaboraAnagrafichePN"); }
     void RielaboraScadenzario() override { chiama("RielaboraScadenzario"); }
-    std::function<std::optional<PreventivoEconomicoConto>(const QString&, int, int, int)> preventivo;
+    std::function<std::optional<PreventivoEconomicoConto>(const QString&, int, int, int, int)> preventivo;
     std::optional<PreventivoEconomicoConto> ControllaPreventivoEconomico(const QString& flag, int mastro,
-                                                                         int conto, int partita) override {
-        return preventivo ? preventivo(flag, mastro, conto, partita) : std::nullopt;
+                                                                         int conto, int partita,
+                                                                         int numReg) override {
+        return preventivo ? preventivo(flag, mastro, conto, partita, numReg) : std::nullopt;
     }
     std::function<std::optional<SaldoContoEconomico>(int, int, int, int)> saldo;
     std::optional<SaldoContoEconomico> SaldoConto(int mastro, int conto, int partita, int anno, const QDate&,

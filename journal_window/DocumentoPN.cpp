@@ -1,0 +1,702 @@
+#include "journal_window/DocumentoPN.h"
+
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "body/claTabIvaCod.h"
+#include "charts/claPdcEP.h"
+#include "charts/claPdcF.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "common/values/Arrotondamenti.h"
+#include "shell/claAbilitazioni.h"
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+const QString DocumentoPN::kNuovo = u"Nuovo"_s;
+const QString DocumentoPN::kErrore = u"Errore"_s;
+const QString DocumentoPN::kMarcaImpCoGe = u"Tag"_s;
+
+namespace {
+
+// The columns of the rows band, in their order; the four descriptions are shown
+// only and never saved.
+enum Col {
+    cMastro,
+    cConto,
+    cPartita,
+    cSegno,
+    cImporto,
+    cIndetraibile,
+    cFlAuto,
+    cFlagCF,
+    cCliFor,
+    cCliForIVA,
+    cCodIVA,
+    cFlag,
+    cCodSep,
+    cFlMovFin,
+    cFlVarRes,
+    cTipo,
+    cTitolo,
+    cCategoria,
+    cCapitolo,
+    cVoce,
+    cImpMastro,
+    cImpConto,
+    cImpPartita,
+    cCodPag,
+    cFlagPag,
+    cTravaso,
+    cNote,
+    cID,
+    cDesPdcEP,
+    cDesPdcF,
+    cDesCliFor,
+    cDesImpCoGe,
+    cNumero
+};
+
+const QStringList& colonneRighe() {
+    static const QStringList c = {
+        u"Mastro"_s,   u"Conto"_s,    u"Partita"_s,   u"Segno"_s,     u"Importo"_s,    u"Indetraibile"_s,
+        u"FlAuto"_s,   u"FlagCF"_s,   u"CliFor"_s,    u"CliForIVA"_s, u"CodIVA"_s,     u"Flag"_s,
+        u"CodSep"_s,   u"FlMovFin"_s, u"FlVarRes"_s,  u"Tipo"_s,      u"Titolo"_s,     u"Categoria"_s,
+        u"Capitolo"_s, u"Voce"_s,     u"ImpMastro"_s, u"ImpConto"_s,  u"ImpPartita"_s, u"CodPag"_s,
+        u"FlagPag"_s,  u"Travaso"_s,  u"Note"_s,      u"ID"_s};
+    return c;
+}
+const QStringList& descrizioniRighe() {
+    static const QStringList c = {u"DesPdcEP"_s, u"DesPdcF"_s, u"DesCliFor"_s, u"DesImpCoGe"_s};
+    return c;
+}
+const QStringList& colonneRigheIVA() {
+    static const QStringList c = {u"CodIVA"_s,       u"Descrizione"_s, u"Imponibile"_s,
+                                  u"Aliquota"_s,     u"Imposta"_s,     u"ImpostaSP"_s,
+                                  u"Indetraibile"_s, u"Tipo"_s,        u"ID"_s};
+    return c;
+}
+
+bool importoColonna(const QString& k) {
+    static const QStringList c = {u"Importo"_s,  u"Indetraibile"_s, u"Imponibile"_s,
+                                  u"Aliquota"_s, u"Imposta"_s,      u"ImpostaSP"_s};
+    return c.contains(k);
+}
+
+// The band's columns: the window's layout where it gives one, otherwise hidden
+// (amounts keep their format, so that typed text reads as an amount).
+QVector<GridColumn> colonne(const QStringList& chiavi, const QVector<GridColumn>& aspetto) {
+    QVector<GridColumn> out;
+    for (const QString& k : chiavi) {
+        auto it = std::find_if(aspetto.begin(), aspetto.end(), [&](const GridColumn& g) {
+            return g.key.compare(k, Qt::CaseInsensitive) == 0;
+        });
+        if (it != aspetto.end()) {
+            out << *it;
+            continue;
+        }
+        GridColumn g(k);
+        if (importoColonna(k)) g.importo();
+        if (k == u"FlAuto" || k == u"FlMovFin" || k == u"FlVarRes") g.flag();
+        out << g.hide();
+    }
+    return out;
+}
+
+GridBand banda(const QString& chiave, const QStringList& dati, const QStringList& soloVista,
+               const QVector<GridColumn>& aspetto, const QVector<QVariantList>& righe = {}) {
+    GridBand b = GridBand::inMemory(chiave, dati, righe);
+    b.keyColumns = {u"ID"_s};
+    b.identityColumn = u"ID"_s;
+    b.columns = colonne(dati + soloVista, aspetto);
+    return b;
+}
+
+QString testo(const QVariant& v) {
+    return v.toString().trimmed();
+}
+
+// While the recalculation writes rows back or adds them: no row reaction runs.
+class SenzaEventi {
+  public:
+    explicit SenzaEventi(GridBuffer& b) : b_(b), salvati_(b.events()) { b_.events() = GridEvents(); }
+    ~SenzaEventi() { b_.events() = salvati_; }
+    SenzaEventi(const SenzaEventi&) = delete;
+    SenzaEventi& operator=(const SenzaEventi&) = delete;
+
+  private:
+    GridBuffer& b_;
+    GridEvents salvati_;
+};
+
+QString chiaveConto(int m, int c, int p) {
+    return u"%1.%2.%3"_s.arg(m).arg(c).arg(p);
+}
+
+}  // namespace
+
+DocumentoPN::DocumentoPN(db::Connection* cn) : cn_(cn) {
+    collegaEventi();
+    CreaRecordsetRighe();
+    CreaRecordsetRigheIVA();
+}
+
+db::Connection& DocumentoPN::cn() {
+    return Globale::ConnessioneEnte(cn_);
+}
+
+void DocumentoPN::CreaRecordsetRighe() {
+    Righe.setBands({banda(u"Righe"_s, colonneRighe(), descrizioniRighe(), AspettoRighe)});
+    Righe.load(nullptr);
+    col_.resize(cNumero);
+    const QStringList tutte = colonneRighe() + descrizioniRighe();
+    for (int i = 0; i < cNumero; ++i) col_[i] = Righe.requireCol(0, tutte[i]);
+    rigaContoIVA_ = {};
+    MarcaRighe.clear();
+    conti_.clear();
+    codici_.clear();
+    nature_.clear();
+    impegniCoGe_.reset();
+}
+
+void DocumentoPN::CreaRecordsetRigheIVA() {
+    RigheIVA.setBands({banda(u"RigheIVA"_s, colonneRigheIVA(), {}, AspettoRigheIVA)});
+    RigheIVA.load(nullptr);
+}
+
+// --- what is read of the charts -------------------------------------------------------
+
+const DocumentoPN::Conto& DocumentoPN::ContoEP(int mastro, int conto, int partita) {
+    const QString k = chiaveConto(mastro, conto, partita);
+    auto it = conti_.constFind(k);
+    if (it != conti_.constEnd()) return *it;
+    claPdcEP p;
+    Conto c;
+    switch (p.Cerca(mastro, conto, partita, cn_)) {
+        case claPdcEP::EsitoCerca::Errore:
+            throw InfrastructureError(u"Lettura del piano dei conti non riuscita"_s, k);
+        case claPdcEP::EsitoCerca::NonTrovato:
+            break;
+        case claPdcEP::EsitoCerca::Trovato:
+            c.trovato = true;
+            c.Descrizione = p.Descrizione;
+            c.DescrizioneExt = p.DescrizioneExt;
+            c.Flag = p.Flag.trimmed();
+            c.FlagCF = p.FlagCF.trimmed();
+            c.FlMovFin = p.FlMovFin;
+            c.FlIva = p.FlIva;
+            c.FlCassa = p.FlCassa;
+            c.FlOrdine = p.FlOrdine;
+            break;
+    }
+    return *conti_.insert(k, c);
+}
+
+const DocumentoPN::CodiceIVA& DocumentoPN::CodIVA(const QString& codice) {
+    auto it = codici_.constFind(codice);
+    if (it != codici_.constEnd()) return *it;
+    claTabIvaCod t(cn_);
+    CodiceIVA c;
+    const claTabIvaCod::EsitoCerca e = t.Cerca(codice);
+    if (e == claTabIvaCod::EsitoCerca::Errore) {
+        static const CodiceIVA vuoto;
+        return vuoto;  // the failure was shown; not kept, so it is read again
+    }
+    if (e == claTabIvaCod::EsitoCerca::Trovato) {
+        c.trovato = true;
+        c.Descrizione = t.Descrizione;
+        c.calcolo = {t.Tipo.trimmed(), t.Aliquota, t.Indetraibile};
+    }
+    return *codici_.insert(codice, c);
+}
+
+const QString& DocumentoPN::NaturaPdcF(const QString& tipo, int titolo, int categoria, int capitolo,
+                                       int voce) {
+    const QString k = u"%1 %2.%3.%4.%5"_s.arg(tipo).arg(titolo).arg(categoria).arg(capitolo).arg(voce);
+    auto it = nature_.constFind(k);
+    if (it != nature_.constEnd()) return *it;
+    claPdcF f;
+    if (f.Cerca(tipo, titolo, categoria, capitolo, voce, cn_) == claPdcF::EsitoCerca::Errore)
+        throw InfrastructureError(u"Lettura del piano dei conti finanziario non riuscita"_s, k);
+    return *nature_.insert(k, f.Natura.trimmed());
+}
+
+bool DocumentoPN::impegniCoGe() {
+    if (!impegniCoGe_) impegniCoGe_ = Globale::Abilitazioni().ImpegniCoGe();
+    return *impegniCoGe_;
+}
+
+bool DocumentoPN::MovimentoFinanziario(bool flMovFinConto) const {
+    if (!flMovFinConto || Globale::Run().FlCoGe) return false;
+    const QString causale = Testa.Causale.trimmed();
+    if (causale == u"BA" || causale == u"BC" || causale == u"RT" || causale == u"SO") return false;
+    if ((causale == u"ST" || causale == u"GP") && const_cast<DocumentoPN*>(this)->impegniCoGe()) return false;
+    return true;
+}
+
+// Everything the pass looks up, read before it: the pass itself reads nothing.
+void DocumentoPN::preparaLetture() {
+    for (GridRow r : Righe.topRows()) {
+        const QVariantList& v = r.data()->cur;
+        (void)ContoEP(v[col_[cMastro]].toInt(), v[col_[cConto]].toInt(), v[col_[cPartita]].toInt());
+        if (FlIVA) {
+            const QString cod = testo(v[col_[cCodIVA]]);
+            if (!cod.isEmpty()) (void)CodIVA(cod);
+        } else if (v[col_[cFlMovFin]].toBool() && testo(v[col_[cTipo]]) == u"U") {
+            (void)NaturaPdcF(u"U"_s, v[col_[cTitolo]].toInt(), v[col_[cCategoria]].toInt(),
+                             v[col_[cCapitolo]].toInt(), v[col_[cVoce]].toInt());
+        }
+    }
+    if (FlIVA) {
+        const claEnte& e = Globale::Ente();
+        if (acquisti())
+            (void)ContoEP(e.MastroPdcIVAa, e.ContoPdcIVAa, e.PartitaPdcIVAa);
+        else
+            (void)ContoEP(e.MastroPdcIva, e.ContoPdcIva, e.PartitaPdcIva);
+    }
+}
+
+// --- the recalculation --------------------------------------------------------------------
+
+void DocumentoPN::RicalcolaTotali() {
+    if (flCaricamento) return;
+    ricalcola(true);
+    segnala();
+}
+
+void DocumentoPN::ricalcola(bool ricostruisciIVA) {
+    if (inPasso_) return;
+    inPasso_ = true;
+    try {
+        preparaLetture();
+        // Each automatic VAT-account row starts the pass again; the row settles the
+        // VAT at once, so a few passes at most are ever needed.
+        for (int giro = 0; giro < 8 && passo(ricostruisciIVA) == EsitoPasso::Riparti; ++giro) {
+        }
+    } catch (const std::exception& e) {
+        SaldoPN = Amount::fromUnits(-1);
+        Errori::Confine(e, u"RicalcolaTotali"_s);
+    }
+    inPasso_ = false;
+}
+
+DocumentoPN::EsitoPasso DocumentoPN::passo(bool ricostruisciIVA) {
+    SaldoPN = SaldoIVA = SaldoRA = ImponibileRARighe = IVASuConti = Amount();
+    rigaContoIVA_ = {};
+    Amount totDoc;
+    QVector<QString> codici;
+    QVector<Amount> imponibili;
+    Amount spese, entrate, cassaDare, cassaAvere;
+    const bool coge = Globale::Run().FlCoGe;
+    const bool acq = acquisti();
+    const bool gp = coge && Testa.Causale.trimmed() == u"GP";
+
+    for (GridRow r : Righe.topRows()) {
+        const QVariantList& v = r.data()->cur;
+        const Amount importo = GridBuffer::amountOf(v[col_[cImporto]]);
+        const QString segno = testo(v[col_[cSegno]]);
+        const bool dare = segno == u"D", avere = segno == u"A";
+        if (dare)
+            SaldoPN += importo;
+        else if (avere)
+            SaldoPN -= importo;
+
+        const Conto& conto =
+            ContoEP(v[col_[cMastro]].toInt(), v[col_[cConto]].toInt(), v[col_[cPartita]].toInt());
+        if (!conto.trovato) {
+            Seams::prompt().error(u"Attenzione, la Partita impostata non esiste!"_s);
+            return EsitoPasso::Finito;
+        }
+        if (conto.FlIva) {
+            if (!testo(v[col_[cCodIVA]]).isEmpty()) r.setValue(u"CodIVA"_s, QString());
+            if (acq ? dare : avere)
+                IVASuConti += importo;
+            else if (acq ? avere : dare)
+                IVASuConti -= importo;
+            rigaContoIVA_ = r;
+        }
+        if (FlIVA) {
+            const QString cod = testo(v[col_[cCodIVA]]);
+            if (!cod.isEmpty()) {
+                qsizetype slot = codici.indexOf(cod);
+                if (slot < 0) {
+                    if (codici.size() >= kMaxCodiciIVA)
+                        throw std::runtime_error("Troppi codici IVA nella registrazione (al massimo 101)");
+                    codici << cod;
+                    imponibili << Amount();
+                    slot = codici.size() - 1;
+                }
+                const bool storno = FlNotaCredito && (acq ? avere : dare);
+                imponibili[slot] += storno ? -importo : importo;
+            }
+        } else {
+            const bool movFin = v[col_[cFlMovFin]].toBool();
+            const QString tipo = testo(v[col_[cTipo]]);
+            if (movFin && tipo == u"U") {
+                if (NaturaPdcF(tipo, v[col_[cTitolo]].toInt(), v[col_[cCategoria]].toInt(),
+                               v[col_[cCapitolo]].toInt(), v[col_[cVoce]].toInt()) != u"D") {
+                    spese += dare ? importo : -importo;
+                    if (Testa.FlRitenuta) ImponibileRARighe += importo;
+                }
+            } else if (movFin && tipo == u"E") {
+                entrate += avere ? importo : -importo;
+            }
+            if (conto.FlCassa) {
+                if (dare) cassaDare += importo;
+                if (avere) cassaAvere += importo;
+            }
+            if (gp && v[col_[cCliFor]].toInt() == Testa.CliFor) {
+                totDoc = importo;
+                Testa.TotDoc = importo;
+            }
+        }
+    }
+
+    if (FlIVA) {
+        if (ricostruisciIVA) passoIVA(codici, imponibili);
+        if (CalcolaTotaliIVA() == EsitoTotaliIVA::RigaAutomatica) return EsitoPasso::Riparti;
+        if (Testa.FlRitenuta) CalcolaRitenuta();
+        return EsitoPasso::Finito;
+    }
+    if (totDoc.isZero() && flNuovo) {
+        if (!cassaAvere.isZero())
+            totDoc = cassaAvere - cassaDare;
+        else if (!cassaDare.isZero())
+            totDoc = cassaDare;
+        else if (!spese.isZero() && !entrate.isZero())
+            totDoc = std::max(spese, entrate) - std::min(spese, entrate);
+        else if (!spese.isZero())
+            totDoc = spese;
+        else
+            totDoc = entrate;
+    } else {
+        totDoc = Testa.TotDoc;
+    }
+    Testa.TotDoc = totDoc;
+    if (Testa.FlRitenuta) CalcolaRitenuta();
+    return EsitoPasso::Finito;
+}
+
+// The VAT rows again from the taxable amount of each code, in the order the codes
+// first appear.
+void DocumentoPN::passoIVA(const QVector<QString>& codici, const QVector<Amount>& imponibili) {
+    const bool gestIVA = Globale::Ente().GestIVA.trimmed() != u"N";
+    QVector<QVariantList> righe;
+    righe.reserve(codici.size());
+    for (qsizetype i = 0; i < codici.size(); ++i) {
+        const CodiceIVA& c = CodIVA(codici[i]);
+        const ImpostaIVA t =
+            CalcoloIVA::Calcola(CalcoloIVA::Regola::RigheIVA, c.calcolo, imponibili[i], gestIVA);
+        righe << QVariantList{codici[i],
+                              c.trovato ? QVariant(c.Descrizione) : QVariant(),
+                              QVariant(t.Imponibile),
+                              c.trovato ? QVariant(c.calcolo.Aliquota) : QVariant(),
+                              QVariant(t.Imposta),
+                              QVariant(t.ImpostaSP),
+                              QVariant(t.Indetraibile),
+                              c.trovato ? QVariant(c.calcolo.Tipo) : QVariant(),
+                              qint64(i + 1)};
+    }
+    RigheIVA.setBands({banda(u"RigheIVA"_s, colonneRigheIVA(), {}, AspettoRigheIVA, righe)});
+    RigheIVA.load(nullptr);
+}
+
+DocumentoPN::EsitoTotaliIVA DocumentoPN::CalcolaTotaliIVA() {
+    try {
+        TotImp = TotIVADetraibile = Amount();
+        Testa.TotIVA = Testa.TotIVASP = Amount();
+        for (GridRow r : RigheIVA.topRows()) {
+            TotImp += GridBuffer::amountOf(r.value(u"Imponibile"_s));
+            const Amount imposta = GridBuffer::amountOf(r.value(u"Imposta"_s));
+            Testa.TotIVA += imposta + GridBuffer::amountOf(r.value(u"Indetraibile"_s));
+            TotIVADetraibile += imposta;
+            Testa.TotIVASP += GridBuffer::amountOf(r.value(u"ImpostaSP"_s));
+        }
+        Testa.TotDoc = TotImp + Testa.TotIVA;
+        const claEnte& ente = Globale::Ente();
+        if (ente.GestIVA.trimmed() == u"N") {
+            SaldoIVA = Amount();
+            segnala();
+            return EsitoTotaliIVA::Calcolati;
+        }
+        SaldoIVA = IVASuConti - TotIVADetraibile;
+        const bool acq = acquisti();
+        // The VAT account of the register's side.
+        const int mastro = acq ? ente.MastroPdcIVAa : ente.MastroPdcIva;
+        const int conto = acq ? ente.ContoPdcIVAa : ente.ContoPdcIva;
+        const int partita = acq ? ente.PartitaPdcIVAa : ente.PartitaPdcIva;
+        const Amount atteso = acq ? SaldoIVA : -SaldoIVA;
+        if (SaldoIVA.isZero() || SaldoPN != atteso || partita == 0) {
+            segnala();
+            return EsitoTotaliIVA::Calcolati;
+        }
+
+        SenzaEventi quiete(Righe);
+        GridRow r = rigaContoIVA_.isValid() ? rigaContoIVA_ : Righe.addRow(0);
+        if (!r.isValid()) throw std::runtime_error("Impossibile aggiungere la riga IVA");
+        const Amount prima = GridBuffer::amountOf(r.value(u"Importo"_s));
+        r.setValue(u"FlAuto"_s, true);
+        r.setValue(u"Importo"_s, QVariant(prima - SaldoIVA));
+        r.setValue(u"Segno"_s, acq ? u"D"_s : u"A"_s);
+        r.setValue(u"Mastro"_s, mastro);
+        r.setValue(u"Conto"_s, conto);
+        r.setValue(u"Partita"_s, partita);
+        r.setValue(u"DesPdcEP"_s, QString());  // shown again from the new account
+        const bool movFin = !Globale::Run().FlCoGe && ContoEP(mastro, conto, partita).FlMovFin;
+        r.setValue(u"FlMovFin"_s, movFin);
+        if (movFin) {
+            r.setValue(u"Tipo"_s, acq ? ente.TipoPdcIVAa : ente.TipoPdcIva);
+            r.setValue(u"Titolo"_s, acq ? ente.TitoloPdcIVAa : ente.TitoloPdcIva);
+            r.setValue(u"Categoria"_s, acq ? ente.CategoriaPdcIVAa : ente.CategoriaPdcIva);
+            r.setValue(u"Capitolo"_s, acq ? ente.CapitoloPdcIVAa : ente.CapitoloPdcIva);
+            r.setValue(u"Voce"_s, acq ? ente.VocePdcIVAa : ente.VocePdcIva);
+        }
+        r.setValue(u"FlVarRes"_s, false);
+        if (!Righe.updateRow(r)) throw std::runtime_error("Impossibile memorizzare la riga IVA");
+        return EsitoTotaliIVA::RigaAutomatica;
+    } catch (const std::exception& e) {
+        SaldoIVA = Amount::fromUnits(-1);
+        Errori::Confine(e, u"CalcolaTotaliIVA"_s);
+        segnala();
+        return EsitoTotaliIVA::Calcolati;
+    }
+}
+
+void DocumentoPN::RigaIVAMemorizzata() {
+    // A hand correction that writes the automatic row brings the balances up to
+    // date at once; the VAT rows keep the correction (they are not rebuilt).
+    if (CalcolaTotaliIVA() == EsitoTotaliIVA::RigaAutomatica) ricalcola(false);
+    segnala();
+}
+
+void DocumentoPN::segnala() {
+    if (ImpostaSemafori && !inPasso_) ImpostaSemafori();
+}
+
+// --- automatic rows ------------------------------------------------------------------------
+
+void DocumentoPN::AggiungiRigaAnagrafica() {
+    if (flModifica || Globale::Ente().GestIVA.trimmed() == u"N") return;
+    try {
+        SenzaEventi quiete(Righe);
+        GridRow r = Righe.addRow(0);
+        if (!r.isValid()) return;
+        if (PartitaCF != 0) {
+            r.setValue(u"Mastro"_s, MastroCF);
+            r.setValue(u"Conto"_s, ContoCF);
+            r.setValue(u"Partita"_s, PartitaCF);
+        }
+        r.setValue(u"CliFor"_s, Testa.CliFor);
+        r.setValue(u"CliForIVA"_s, Testa.CliFor);
+        r.setValue(u"CodPag"_s, CodPagCF);
+        r.setValue(u"FlagCF"_s, FlagCFRegistro);
+        if (FlagCFRegistro == u"C")
+            r.setValue(u"Segno"_s, u"D"_s);
+        else if (FlagCFRegistro == u"F")
+            r.setValue(u"Segno"_s, u"A"_s);
+        r.setValue(u"FlMovFin"_s, false);
+        r.setValue(u"FlVarRes"_s, false);
+        (void)Righe.updateRow(r);
+    } catch (const std::exception& e) {
+        Errori::Registra(e, u"AggiungiRigaAnagrafica"_s);  // the user adds the row by hand
+    }
+}
+
+void DocumentoPN::AggiungiRigaIndetraibile(GridRow riga) {
+    if (!FlIVA || !riga.isValid()) return;
+    try {
+        const QString cod = testo(riga.value(u"CodIVA"_s));
+        if (cod.isEmpty()) return;
+        const CodiceIVA& c = CodIVA(cod);
+        if (!c.trovato || c.calcolo.Indetraibile <= Amount()) return;
+        // The same figure the VAT rows give for this amount, so the entry stays
+        // balanced with the grid.
+        const bool gestIVA = Globale::Ente().GestIVA.trimmed() != u"N";
+        const Amount importo = CalcoloIVA::Calcola(CalcoloIVA::Regola::RigheIVA, c.calcolo,
+                                                   GridBuffer::amountOf(riga.value(u"Importo"_s)), gestIVA)
+                                   .Indetraibile;
+        if (importo.isZero()) return;
+        SenzaEventi quiete(Righe);
+        GridRow n = Righe.addRow(0);
+        if (!n.isValid()) return;
+        n.setValue(u"FlAuto"_s, true);
+        n.setValue(u"Importo"_s, QVariant(importo));
+        for (const QString& k :
+             {u"Segno"_s, u"Mastro"_s, u"Conto"_s, u"Partita"_s, u"CodSep"_s, u"FlMovFin"_s, u"Tipo"_s,
+              u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s, u"Flag"_s})
+            n.setValue(k, riga.value(k));
+        n.setValue(u"FlVarRes"_s, false);
+        if (!Righe.updateRow(n)) throw std::runtime_error("Impossibile memorizzare la riga");
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"AggiungiRigaIndetraibile"_s);
+    }
+}
+
+// --- the row check -----------------------------------------------------------------------
+
+DocumentoPN::EsitoRiga DocumentoPN::ControllaRigaPN(GridRow riga) {
+    if (!(flNuovo || flModifica) || !riga.isValid()) return EsitoRiga::Accettata;
+    auto intero = [&](const QString& k) { return riga.value(k).toInt(); };
+    auto txt = [&](const QString& k) { return testo(riga.value(k)); };
+    QString m;
+    if (intero(u"Mastro"_s) == 0 || intero(u"Conto"_s) == 0 || intero(u"Partita"_s) == 0)
+        m += u"Manca il conto\r\n"_s;
+    if (txt(u"Segno"_s).isEmpty()) m += u"Manca il segno\r\n"_s;
+    const QVariant importo = riga.value(u"Importo"_s);
+    if (importo.isNull() || (importo.typeId() == QMetaType::QString && testo(importo).isEmpty()))
+        m += u"Manca l'importo\r\n"_s;
+    if (intero(u"CliFor"_s) == 0 && !txt(u"FlagCF"_s).isEmpty())
+        m += u"Manca l'anagrafica Cliente/Fornitore\r\n"_s;
+    const QString flag = txt(u"Flag"_s);
+    if (Globale::Esercizio().GestSep && txt(u"CodSep"_s).isEmpty() && (flag == u"C" || flag == u"R"))
+        m += u"Manca l'attività per la contabilità separata\r\n"_s;
+    // The exceptions of the financial movement (edition, causal).
+    if (riga.value(u"FlMovFin"_s).toBool() && !MovimentoFinanziario(true))
+        riga.setValue(u"FlMovFin"_s, false);
+    if (riga.value(u"FlMovFin"_s).toBool() && (txt(u"Tipo"_s).isEmpty() || intero(u"Titolo"_s) == 0 ||
+                                               intero(u"Categoria"_s) == 0 || intero(u"Capitolo"_s) == 0))
+        m += u"Manca il conto della contabilità finanziaria\r\n"_s;
+
+    if (Globale::Abilitazioni().ControllaPreventivoEconomico()) {
+        int cm = 0, cc = 0, cp = 0;
+        QString flagConto;
+        if (flag == u"C") {
+            cm = intero(u"Mastro"_s);
+            cc = intero(u"Conto"_s);
+            cp = intero(u"Partita"_s);
+            flagConto = flag;
+        }
+        if (intero(u"ImpMastro"_s) != 0) {
+            cm = intero(u"ImpMastro"_s);
+            cc = intero(u"ImpConto"_s);
+            cp = intero(u"ImpPartita"_s);
+            flagConto = ContoEP(cm, cc, cp).Flag;
+        }
+        ServiziBilanci* bilanci = Servizi::di<ServiziBilanci>();
+        if (!flagConto.isEmpty() && bilanci) {
+            const std::optional<PreventivoEconomicoConto> p =
+                bilanci->ControllaPreventivoEconomico(flagConto, cm, cc, cp, flModifica ? Testa.NumReg : 0);
+            if (p) {
+                const Amount residuo = p->Preventivato - p->Stanziato - p->Registrato;
+                const Amount a = GridBuffer::amountOf(importo);
+                const Amount segnato = txt(u"Segno"_s) == u"A" ? -a : a;
+                if (residuo - segnato < Amount())
+                    Seams::prompt().message(
+                        u"Attenzione, il totale preventivato sulla Partita è inferiore al totale registrato!"_s,
+                        Buttons::Ok, Icon::None);
+            }
+        }
+    }
+    if (!m.isEmpty()) {
+        Seams::prompt().warning(u"Attenzione, la riga contiene errori:\r\n"_s + m);
+        MarcaRighe = kErrore;
+        return EsitoRiga::Rifiutata;
+    }
+    MarcaRighe.clear();
+    return EsitoRiga::Accettata;
+}
+
+// --- row reactions -----------------------------------------------------------------------
+
+void DocumentoPN::collegaEventi() {
+    GridEvents& e = Righe.events();
+    e.beforeRowInsert = [this](int, GridRow&, bool& cancel) { righeBeforeRowInsert(cancel); };
+    e.afterRowInsert = [this](GridRow& r) { righeAfterRowInsert(r); };
+    e.beforeRowUpdate = [this](GridRow& r, bool& cancel) { righeBeforeRowUpdate(r, cancel); };
+    e.afterRowUpdate = [this](GridRow& r) { righeAfterRowUpdate(r); };
+    e.beforeRowsDeleted = [this](const QVector<GridRow>& righe, bool& cancel, bool&) {
+        righeBeforeRowsDeleted(righe, cancel);
+    };
+    e.afterRowsDeleted = [this] { RicalcolaTotali(); };
+    e.afterRowCancel = [this](GridRow&) { righeAfterRowCancel(); };
+    RigheIVA.events().afterRowUpdate = [this](GridRow&) { RigaIVAMemorizzata(); };
+}
+
+void DocumentoPN::righeBeforeRowInsert(bool& cancel) {
+    // The last stored row must pass its check (or be cancelled) first.
+    if (MarcaRighe == kErrore) cancel = true;
+}
+
+void DocumentoPN::righeAfterRowInsert(GridRow& r) {
+    r.setValue(u"FlMovFin"_s, false);
+    r.setValue(u"FlVarRes"_s, false);
+    r.setTag(kNuovo);
+}
+
+void DocumentoPN::righeBeforeRowUpdate(GridRow& r, bool& cancel) {
+    if (ControllaRigaPN(r) == EsitoRiga::Rifiutata) cancel = true;
+}
+
+void DocumentoPN::righeAfterRowUpdate(GridRow& r) {
+    if (r.tag().toString() == kNuovo) AggiungiRigaIndetraibile(r);
+    r.setTag(QVariant());
+    RicalcolaTotali();
+}
+
+void DocumentoPN::righeBeforeRowsDeleted(const QVector<GridRow>& righe, bool& cancel) {
+    for (const GridRow& r : righe) {
+        if (r.isValid() && !r.value(u"CliForIVA"_s).isNull() && r.value(u"CliForIVA"_s).toInt() != 0) {
+            Seams::prompt().error(u"Impossibile cancellare la riga selezionata!"_s);
+            cancel = true;
+            return;
+        }
+    }
+}
+
+void DocumentoPN::righeAfterRowCancel() {
+    MarcaRighe.clear();
+}
+
+// --- totals and withholding ---------------------------------------------------------------
+
+void DocumentoPN::AggiornaTotali(Amount totImp, Amount totIVA, Amount totDoc) {
+    // The document total is typed first: until then the other two stay empty.
+    if (Testa.TotDoc.isZero()) totImp = totIVA = Amount();
+    TotImp = totImp;
+    Testa.TotIVA = totIVA;
+    Testa.TotDoc = totDoc;
+    if (Testa.FlRitenuta) CalcolaRitenuta();
+    segnala();
+}
+
+void DocumentoPN::TotImpLasciato(Amount totImp, Amount totIVA, Amount totDoc) {
+    if (!totImp.isZero() && Seams::prompt().yes(u"Vuoi ricalcolare il totale IVA?"_s))
+        totIVA = totDoc - totImp;
+    AggiornaTotali(totImp, totIVA, totDoc);
+}
+
+void DocumentoPN::TotIVALasciato(Amount totImp, Amount totIVA, Amount totDoc) {
+    if (!totIVA.isZero() && Seams::prompt().yes(u"Vuoi ricalcolare il totale imponibile?"_s))
+        totImp = totDoc - totIVA;
+    AggiornaTotali(totImp, totIVA, totDoc);
+}
+
+void DocumentoPN::CalcolaRitenuta() {
+    try {
+        const Amount cento = Amount::fromUnits(100);
+        const Amount cassa = Testa.CassaPrevidenza.rounded(3, Rounding::HalfAwayFromZero);
+        if (cassa > Amount() && Testa.TotCassa.isZero() && flNuovo)
+            Testa.TotCassa =
+                Arrotondamenti::MezzoLontanoDaZero(TotImp - Testa.TotNS, cassa.raw(), (cento + cassa).raw());
+        Amount base;
+        if (TotImp.isZero())
+            base = ImponibileRARighe - Testa.TotNS - Testa.TotCassa - Testa.TotSpeseAnalitiche;
+        else
+            base = TotImp - Testa.TotCassa - Testa.TotNS - Testa.TotSpeseAnalitiche;
+        if (Testa.Ritenuta > Amount() && !base.isZero())
+            Testa.TotRA = Arrotondamenti::MezzoLontanoDaZero(base, Testa.Ritenuta.raw(), cento.raw());
+        Testa.TotImpRA = base;
+        if (FlIVA)
+            SaldoRA = Testa.TotDoc -
+                      (base + Testa.TotNS + Testa.TotSpeseAnalitiche + Testa.TotCassa + Testa.TotIVA);
+        else
+            SaldoRA = Amount();
+    } catch (const std::exception& e) {
+        SaldoRA = Amount::fromUnits(-1);
+        Errori::Confine(e, u"CalcolaRitenuta"_s);
+    }
+    segnala();
+}

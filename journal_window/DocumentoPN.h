@@ -1,0 +1,166 @@
+#pragma once
+// The journal entry being edited in the journal entry window, headless: the
+// header values the tabs share, the entry rows and the VAT rows held in memory,
+// the balances and document totals, and the routines that keep them in step
+// (the recalculation of the rows, the VAT rows with the automatic rows, the
+// withholding amounts). The window's tabs show and edit it; the save turns it
+// into a journal entry.
+//
+// Rows are held in two in-memory bands (no database behind them). A row is
+// stored into its band when the user leaves it, after the row check
+// (ControllaRigaPN); the reactions of a stored, inserted or deleted row are the
+// engine's own and hooked to the rows buffer when the document is made, so they
+// run alike from the window and from code that writes rows with events. Rows the
+// recalculation writes back or adds are written quietly: they run no reaction.
+
+#include "common/grid/GridBuffer.h"
+#include "common/values/Amount.h"
+#include "journal/claPNTesta.h"
+#include "journal_window/CalcoloIVA.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+class DocumentoPN {
+  public:
+    // Marks kept with the rows: a row inserted and not yet stored, and the rows
+    // band after a row failed its check.
+    static const QString kNuovo;   // "Nuovo"
+    static const QString kErrore;  // "Errore"
+    // The cell mark of DesImpCoGe: the row's account admits a commitment account.
+    static const QString kMarcaImpCoGe;  // "Tag"
+    // The most VAT codes one entry may use.
+    static constexpr int kMaxCodiciIVA = 101;
+
+    explicit DocumentoPN(db::Connection* cn = nullptr);
+    DocumentoPN(const DocumentoPN&) = delete;
+    DocumentoPN& operator=(const DocumentoPN&) = delete;
+
+    // --- header ------------------------------------------------------------------
+    // The header fields as they will be saved (causal, party, VAT register, the
+    // withholding rates and amounts, TotDoc, TotIVA, TotIVASP; NumReg of a loaded
+    // entry). TotDoc is what "Tot. Documento" shows.
+    claPNTesta Testa;
+    bool flNuovo = false;        // a new entry
+    bool flModifica = false;     // a loaded entry being changed
+    bool flCaricamento = false;  // the loader is filling the rows: no recalculation
+    bool FlIVA = false;          // "Registrazione IVA"
+    bool FlVarRes = false;       // "Variazione Residui"
+    bool FlNotaCredito = false;  // "Nota di Credito" chosen (else "Fattura")
+    QString FlagCFRegistro;      // of the VAT register: "C" sales, "F" purchases
+    // The header party's account and payment terms (its look-up's values).
+    int MastroCF = 0;
+    int ContoCF = 0;
+    int PartitaCF = 0;
+    QString CodPagCF;
+
+    // --- totals and balances -----------------------------------------------------
+    Amount TotImp;             // taxable total ("Tot. Imponibile"; not saved)
+    Amount TotIVADetraibile;   // deductible VAT of the VAT rows
+    Amount IVASuConti;         // VAT booked on VAT accounts by the rows
+    Amount ImponibileRARighe;  // withholding base taken from the rows
+    Amount SaldoPN;            // debit minus credit of the rows; -1 after a failure
+    Amount SaldoIVA;           // VAT on accounts minus deductible VAT; -1 after a failure
+    Amount SaldoRA;            // withholding balance; -1 after a failure
+
+    // --- rows ----------------------------------------------------------------------
+    GridBuffer Righe;     // the entry rows (band "Righe")
+    GridBuffer RigheIVA;  // one row per VAT code (band "RigheIVA")
+    // The window's layout of each band (captions, widths, positions, formats); a
+    // column it does not list is hidden. Taken at the next CreaRecordset....
+    QVector<GridColumn> AspettoRighe;
+    QVector<GridColumn> AspettoRigheIVA;
+    // The rows band's mark: kErrore after a row failed its check, empty otherwise.
+    QString MarcaRighe;
+    // Called whenever the balances or totals changed (the window refreshes its
+    // boxes and the tab icons).
+    std::function<void()> ImpostaSemafori;
+
+    // An empty set of rows (the window's reset); forgets what was read of the
+    // charts, so a new entry sees their current state.
+    void CreaRecordsetRighe();
+    void CreaRecordsetRigheIVA();
+
+    // Balances, VAT rows and totals from all rows (after a row is stored or rows
+    // are deleted, and by the loader once the rows are in). Nothing while loading.
+    void RicalcolaTotali();
+    // The totals of the VAT rows and SaldoIVA; writes the automatic VAT-account row
+    // when only the VAT is missing from the entry's balance.
+    enum class EsitoTotaliIVA { Calcolati, RigaAutomatica };
+    [[nodiscard]] EsitoTotaliIVA CalcolaTotaliIVA();
+    // The party row of a VAT registration, added when the header is confirmed.
+    void AggiungiRigaAnagrafica();
+    // The non-deductible VAT of a new row, as a row of its own on the same accounts.
+    void AggiungiRigaIndetraibile(GridRow riga);
+    // The check of a row before it is stored; Rifiutata keeps the row in edit.
+    enum class EsitoRiga { Accettata, Rifiutata };
+    [[nodiscard]] EsitoRiga ControllaRigaPN(GridRow riga);
+    // The three document totals typed (taxable, VAT, document); with no document
+    // total read before, the first two are emptied. Then the withholding.
+    void AggiornaTotali(Amount totImp, Amount totIVA, Amount totDoc);
+    // Leaving "Tot. Imponibile" or "Tot. IVA" with the three totals shown: a typed
+    // total other than 0 offers to compute the other one from the document total
+    // (Yes/No), then AggiornaTotali.
+    void TotImpLasciato(Amount totImp, Amount totIVA, Amount totDoc);
+    void TotIVALasciato(Amount totImp, Amount totIVA, Amount totDoc);
+    // Pension-fund contribution, withholding base and amount, and SaldoRA.
+    void CalcolaRitenuta();
+
+    // Whether a row on an account whose chart flag says it moves the financial
+    // accounting does move it in this entry (edition and causal).
+    bool MovimentoFinanziario(bool flMovFinConto) const;
+    // The row of the last VAT account the recalculation met, or an invalid handle.
+    GridRow RigaContoIVA() const { return rigaContoIVA_; }
+    // The row that writes the automatic VAT-account row; when the user corrected a
+    // VAT row by hand (not from the recalculation) the balances are computed again.
+    void RigaIVAMemorizzata();
+
+    // --- what is read of the charts and tables (kept for the entry) ---------------
+    struct Conto {
+        bool trovato = false;
+        QString Descrizione, DescrizioneExt, Flag, FlagCF;
+        bool FlMovFin = false, FlIva = false, FlCassa = false, FlOrdine = false;
+    };
+    struct CodiceIVA {
+        bool trovato = false;
+        QString Descrizione;
+        CalcoloIVA::Codice calcolo;
+    };
+    const Conto& ContoEP(int mastro, int conto, int partita);
+    const CodiceIVA& CodIVA(const QString& codice);
+    // The nature of a financial account ("D" ...), empty when not found.
+    const QString& NaturaPdcF(const QString& tipo, int titolo, int categoria, int capitolo, int voce);
+
+  private:
+    enum class EsitoPasso { Finito, Riparti };
+    void ricalcola(bool ricostruisciIVA);
+    EsitoPasso passo(bool ricostruisciIVA);
+    void passoIVA(const QVector<QString>& codici, const QVector<Amount>& imponibili);
+    void preparaLetture();
+    bool acquisti() const { return FlagCFRegistro == u"F"; }
+    db::Connection& cn();
+    void collegaEventi();
+    void righeBeforeRowInsert(bool& cancel);
+    void righeAfterRowInsert(GridRow& r);
+    void righeBeforeRowUpdate(GridRow& r, bool& cancel);
+    void righeAfterRowUpdate(GridRow& r);
+    void righeBeforeRowsDeleted(const QVector<GridRow>& righe, bool& cancel);
+    void righeAfterRowCancel();
+    void segnala();
+    bool impegniCoGe();
+
+    db::Connection* cn_;
+    GridRow rigaContoIVA_;
+    bool inPasso_ = false;
+    QHash<QString, Conto> conti_;
+    QHash<QString, CodiceIVA> codici_;
+    QHash<QString, QString> nature_;
+    std::optional<bool> impegniCoGe_;
+    QVector<int> col_;  // index of each rows column in the band
+};
