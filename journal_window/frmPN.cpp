@@ -14,6 +14,7 @@
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/ComboColonne.h"
+#include "common/widgets/FormBinder.h"
 #include "journal_window/ConfermaTestata.h"
 #include "journal_window/ControlliIvaPN.h"
 #include "journal_window/ServiziFatturaPassiva.h"
@@ -131,6 +132,35 @@ frmPN::frmPN(QWidget* parent, std::optional<claAutorizzazione> diritti)
     auto* dettaglio = new QFrame(ui_->tab_2);
     dettaglio->setObjectName(u"frmDettaglio"_s);
     ui_->layoutDettagli->addWidget(dettaglio);
+
+    // The header's columns; the look-ups, options and combos are copied by AggiornaTestata.
+    legame_ = new FormBinder(this,
+                             {{"txtDataReg", "DataReg", TipoCampo::Data},
+                              {"txtDataComp", "DataComp", TipoCampo::Data},
+                              {"txtDataDoc", "DataDoc", TipoCampo::Data},
+                              {"txtNumDoc", "NumDoc"},
+                              {"txtDescrizione", "Descrizione"},
+                              {"txtDataSca", "DataSca", TipoCampo::Data},
+                              {"txtNumProtFat", "NumProtFat"},
+                              {"chkRegFat", "FlRegFat", TipoCampo::Flag},
+                              {"txtNumRegFat", "NumRegFat", TipoCampo::Intero},
+                              {"chkRegFatIVA", "FlRegFatIVA", TipoCampo::Flag},
+                              {"chkSplitPayment", "FlSplitPayment", TipoCampo::Flag},
+                              {"txtIDFatturaPA", "IDFatturaPA"},
+                              {"txtNumProt", "NumProt", TipoCampo::Intero},
+                              {"txtDataProt", "DataProt", TipoCampo::Data},
+                              {"txtNumRif", "NumRif"},
+                              {"txtAnnoRif", "AnnoRif", TipoCampo::Intero},
+                              {"chkIvaSospesa", "FlIvaSospesa", TipoCampo::Flag},
+                              {"txtDataIvaSospesa", "DataIvaSospesa", TipoCampo::Data},
+                              {"chkRitenuta", "FlRitenuta", TipoCampo::Flag},
+                              {"txtDataPagRA", "DataPagRA", TipoCampo::Data},
+                              {"txtDataVerRA", "DataVerRA", TipoCampo::Data}},
+                             u"PrimaNotaTesta"_s);
+    doc_.ImpostaSemafori = [this] {
+        MostraSaldi();
+        ImpostaSemafori();
+    };
 
     Globale::CentraForm(this);
     if (!diritti) {
@@ -323,7 +353,8 @@ void frmPN::ImpostaStatoIniziale() {
     idInvioCF_.clear();
     posInvioCF_ = 0;
     totImpegni_ = totAccertamenti_ = totCassa_ = Amount();
-    totImp_ = totIVA_ = totIVASP_ = Amount();
+    doc_.Testa = claPNTesta();
+    doc_.TotImp = Amount();
     flNuovo_ = flModifica_ = flRiferimenti_ = flRegFatImpegno_ = false;
     flCdC = flScadenze = flPagamenti = flImpegni = flAccertamenti = flCassa = false;
 
@@ -349,6 +380,9 @@ void frmPN::ImpostaStatoIniziale() {
     flDescrizione_ = false;
 
     ImpostaRegistroFatture();
+    doc_.CreaRecordsetRighe();
+    doc_.CreaRecordsetRigheIVA();
+    doc_.flNuovo = doc_.flModifica = false;
     MostraColonneRighe();
 }
 
@@ -390,8 +424,8 @@ void frmPN::ImpostaInserimento(bool mantieniDati) {
     ImpostaModo(Modo::Testata);
     ui_->txtNumReg->setEnabled(false);
     ui_->txtNumRegNew->setVisible(false);
-    flNuovo_ = true;
-    flModifica_ = false;
+    flNuovo_ = doc_.flNuovo = true;
+    flModifica_ = doc_.flModifica = false;
     numImpAccNuovo_ = 0;
     ui_->txtDataReg->casella()->setFocus();
 }
@@ -401,8 +435,8 @@ void frmPN::ImpostaModifica() {
     ui_->txtNumReg->setEnabled(false);
     ui_->txtNumRegNew->setVisible(true);
     ui_->txtDataReg->casella()->setFocus();
-    flNuovo_ = false;
-    flModifica_ = true;
+    flNuovo_ = doc_.flNuovo = false;
+    flModifica_ = doc_.flModifica = true;
 }
 
 void frmPN::ImpostaConsultazione(bool bloccata) {
@@ -496,7 +530,7 @@ void frmPN::ConfermaGenerale() {
     t.DataSca = ui_->txtDataSca->Text();
     t.NumProtFat = ui_->txtNumProtFat->text();
     t.NumRegFat = ui_->txtNumRegFat->text();
-    t.TotIVA = totIVA_;
+    t.TotIVA = doc_.Testa.TotIVA;
     t.flRitenuta = ui_->chkRitenuta->isChecked();
     t.CollProf = ui_->ucoCollProf->Codice();
     t.Tributo = ui_->cmbTributo->currentText();
@@ -508,6 +542,8 @@ void frmPN::ConfermaGenerale() {
     const EsitoConfermaTestata e = ConfermaTestata(t, &regFatIVA);
     if (regFatIVA) ui_->chkRegFatIVA->setChecked(true);
     if (e != EsitoConfermaTestata::Confermata) return;
+    AggiornaTestata();
+    if (ui_->chkIVA->isChecked()) doc_.AggiungiRigaAnagrafica();
     ImpostaModo(Modo::Righe);
 }
 
@@ -516,9 +552,9 @@ void frmPN::ConfermaDettaglio() {
         const Amount& saldo;
         QString testo;
     } controlli[] = {
-        {saldi.PN, u"Attenzione, la Prima Nota non quadra per "_s},
-        {saldi.IVA, u"Attenzione, l'IVA non quadra per "_s},
-        {saldi.RA, u"Attenzione, i dati relativi alla Ritenuta d'Acconto non quadrano per "_s},
+        {doc_.SaldoPN, u"Attenzione, la Prima Nota non quadra per "_s},
+        {doc_.SaldoIVA, u"Attenzione, l'IVA non quadra per "_s},
+        {doc_.SaldoRA, u"Attenzione, i dati relativi alla Ritenuta d'Acconto non quadrano per "_s},
     };
     for (const auto& c : controlli)
         if (!c.saldo.isZero()) {
@@ -534,7 +570,7 @@ void frmPN::ImpostaSemafori() {
         ui_->tabPN->setTabIcon(tab, Globale::ListaImmagini().immagine(k));
         ui_->tabPN->tabBar()->setTabData(tab, k);
     };
-    semaforo(2, saldi.PN.isZero() && saldi.IVA.isZero() && saldi.RA.isZero());
+    semaforo(2, doc_.SaldoPN.isZero() && doc_.SaldoIVA.isZero() && doc_.SaldoRA.isZero());
     if (flCdC) semaforo(3, saldi.CdC.isZero());
     if (flScadenze || flPagamenti) semaforo(4, saldi.EC.isZero());
     if (flImpegni) semaforo(5, saldi.Imp.isZero());
@@ -544,9 +580,10 @@ void frmPN::ImpostaSemafori() {
 
 void frmPN::MostraSaldi() {
     const std::pair<QLineEdit*, const Amount*> caselle[] = {
-        {ui_->txtSaldoPN, &saldi.PN},   {ui_->txtSaldoIVA, &saldi.IVA},    {ui_->txtSaldoRA, &saldi.RA},
-        {ui_->txtSaldoCdC, &saldi.CdC}, {ui_->txtSaldoEC, &saldi.EC},      {ui_->txtSaldoImp, &saldi.Imp},
-        {ui_->txtSaldoAcc, &saldi.Acc}, {ui_->txtSaldoCassa, &saldi.Cassa}};
+        {ui_->txtSaldoPN, &doc_.SaldoPN}, {ui_->txtSaldoIVA, &doc_.SaldoIVA},
+        {ui_->txtSaldoRA, &doc_.SaldoRA}, {ui_->txtSaldoCdC, &saldi.CdC},
+        {ui_->txtSaldoEC, &saldi.EC},     {ui_->txtSaldoImp, &saldi.Imp},
+        {ui_->txtSaldoAcc, &saldi.Acc},   {ui_->txtSaldoCassa, &saldi.Cassa}};
     for (const auto& [casella, saldo] : caselle) casella->setText(Globale::TestoEuro(*saldo));
 }
 
@@ -682,6 +719,7 @@ void frmPN::chkIVA_Click() {
         if (!ui_->chkRitenuta->isChecked() && !causaleConAnagrafica(causale_)) ui_->ucoCliFor->Enabled(false);
         ui_->ucoCodECF->Apri(false);
     }
+    doc_.FlIVA = iva;
     MostraColonneRighe();
 }
 
@@ -745,6 +783,7 @@ void frmPN::chkSplitPayment_Click() {
 }
 
 void frmPN::chkVarRes_Click() {
+    doc_.FlVarRes = ui_->chkVarRes->isChecked();
     MostraColonneRighe();
 }
 
@@ -877,6 +916,64 @@ void frmPN::ucoCUP_Apertura() {
     Seams::prompt().warning(u"Attenzione, occorre specificare l'anagrafica prima di scegliere il CUP!"_s);
     ui_->ucoCliFor->Enabled(true);
     ui_->ucoCUP->ClearAll();
+}
+
+void frmPN::AggiornaTestata() {
+    QVariantMap m = legame_->record();
+    claPNTesta& t = doc_.Testa;
+    t.DataReg = m.value(u"DataReg"_s).toDate();
+    t.DataComp = m.value(u"DataComp"_s).toDate();
+    t.DataDoc = m.value(u"DataDoc"_s).toDate();
+    t.NumDoc = m.value(u"NumDoc"_s).toString();
+    t.Descrizione = m.value(u"Descrizione"_s).toString();
+    t.DataSca = m.value(u"DataSca"_s).toDate();
+    t.NumProtFat = m.value(u"NumProtFat"_s).toString();
+    t.FlRegFat = m.value(u"FlRegFat"_s).toBool();
+    t.NumRegFat = m.value(u"NumRegFat"_s).toInt();
+    t.FlRegFatIVA = m.value(u"FlRegFatIVA"_s).toBool();
+    t.FlSplitPayment = m.value(u"FlSplitPayment"_s).toBool();
+    t.IDFatturaPA = m.value(u"IDFatturaPA"_s).toString();
+    t.NumProt = m.value(u"NumProt"_s).toInt();
+    t.DataProt = m.value(u"DataProt"_s).toDate();
+    t.NumRif = m.value(u"NumRif"_s).toString();
+    t.AnnoRif = m.value(u"AnnoRif"_s).toInt();
+    t.FlIvaSospesa = m.value(u"FlIvaSospesa"_s).toBool();
+    t.DataIvaSospesa = m.value(u"DataIvaSospesa"_s).toDate();
+    t.FlRitenuta = m.value(u"FlRitenuta"_s).toBool();
+    t.DataPagRA = m.value(u"DataPagRA"_s).toDate();
+    t.DataVerRA = m.value(u"DataVerRA"_s).toDate();
+
+    // What the binder does not hold: look-ups, options, combos and rates.
+    t.Causale = causale_;
+    t.CliFor = cliFor_;
+    const bool iva = ui_->chkIVA->isChecked();
+    t.RegIVA = iva ? Globale::ValoreColonnaCombo(ui_->cmbIvaReg, u"Codice"_s).toInt() : 0;
+    t.FlagCF = iva ? Globale::ValoreColonnaCombo(ui_->cmbIvaReg, u"FlagCF"_s).toString() : QString();
+    t.TipProt = ui_->optIVA_1->isChecked() ? u"F"_s : ui_->optIVA_2->isChecked() ? u"N"_s : QString();
+    t.DataRif = claPNTesta::Giorno(dataDi(ui_->txtDataRif).value_or(QDate()));
+    t.CollProf = ui_->ucoCollProf->Codice();
+    t.Tributo = ui_->cmbTributo->currentText();
+    t.Ritenuta = Globale::ImportoDaTesto(ui_->txtRitenuta->text());
+    t.CassaPrevidenza = Globale::ImportoDaTesto(ui_->txtCassaPrevidenza->text(), u"##0.000"_s);
+    t.INPS = Globale::ImportoDaTesto(ui_->txtINPS->text());
+    t.CodDL78 = int(ui_->ucoCodECF->Codice());
+    t.CodTipoDoc = ui_->ucoCodTipoDoc->Codice();
+    t.CIG = ui_->ucoCIG->Text();
+    t.IdCIG = ui_->ucoCIG->IdCIG;
+    t.CUP = ui_->ucoCUP->Text();
+    t.Contratto = ui_->ucoContratto->IdCIG;
+    t.IdInvioCF = idInvioCF_;
+    t.PosInvioCF = posInvioCF_;
+
+    doc_.FlIVA = iva;
+    doc_.FlVarRes = ui_->chkVarRes->isChecked();
+    doc_.FlNotaCredito = ui_->optIVA_2->isChecked();
+    doc_.FlagCFRegistro = t.FlagCF;
+    const ucoCliFor& cf = *ui_->ucoCliFor;
+    doc_.MastroCF = cf.Mastro;
+    doc_.ContoCF = cf.Conto;
+    doc_.PartitaCF = cf.Partita;
+    doc_.CodPagCF = codPag_;
 }
 
 void RegistraFinestraPrimaNota() {

@@ -10,6 +10,7 @@
 
 #include "common/security/claAutorizzazione.h"
 #include "common/values/Amount.h"
+#include "journal_window/DocumentoPN.h"
 
 #include <QString>
 #include <QWidget>
@@ -22,6 +23,7 @@ class frmPN;
 class QAction;
 class QCloseEvent;
 class QFrame;
+class FormBinder;
 
 class frmPN : public QWidget {
     Q_OBJECT
@@ -59,10 +61,16 @@ class frmPN : public QWidget {
     void ImpostaSemafori();
     void MostraColonneRighe();
 
-    // The eight balances of the entry and the allocation flags, as the Parts that
+    // The entry being edited: header, rows, VAT rows, totals and the balances of
+    // the rows (SaldoPN, SaldoIVA, SaldoRA).
+    DocumentoPN& documento() { return doc_; }
+    // The header tab's values into the entry's header.
+    void AggiornaTestata();
+
+    // The balances of the allocation and the allocation flags, as the Parts that
     // compute them leave them.
     struct Saldi {
-        Amount PN, IVA, RA, CdC, EC, Imp, Acc, Cassa;
+        Amount CdC, EC, Imp, Acc, Cassa;
     };
     Saldi saldi;
     Amount SaldoResidui;
@@ -124,6 +132,8 @@ class frmPN : public QWidget {
     bool registroFattureVisibile() const;
 
     std::unique_ptr<Ui::frmPN> ui_;
+    DocumentoPN doc_;
+    FormBinder* legame_ = nullptr;
     claAutorizzazione aut_;
     Modo modo_ = Modo::Browse;
     bool flNuovo_ = false, flModifica_ = false, flRiferimenti_ = false, flRegFatImpegno_ = false;
@@ -134,7 +144,6 @@ class frmPN : public QWidget {
     QString idInvioCF_;
     int posInvioCF_ = 0;
     Amount totImpegni_, totAccertamenti_, totCassa_;
-    Amount totImp_, totIVA_, totIVASP_;
     int codSepDefault_ = 0;
 };
 

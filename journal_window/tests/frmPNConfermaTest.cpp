@@ -3,6 +3,7 @@
 
 #include "journal_window/ConfermaTestata.h"
 #include "journal_window/tests/FinestraPNProva.h"
+#include "parties/ucoCliFor.h"
 
 namespace {
 
@@ -173,6 +174,34 @@ TEST_P(frmPNConferma, WarningAnsweredNoStaysInTheHeader) {
     prompt_->answer(Answer::Yes);
     f.Toolbar_ButtonClick(u"Conferma"_s);
     EXPECT_EQ(f.Sezione(), u"Dettaglio"_s);
+}
+
+TEST_P(frmPNConferma, PurchaseConfirmedProposesTheSupplierRow) {
+    ::frmPN& f = finestra();
+    f.Toolbar_ButtonClick(u"Nuovo"_s);
+    w<ucoData>("txtDataReg")->Text(u"10/03/2024"_s);
+    w<ucoData>("txtDataDoc")->Text(u"10/03/2024"_s);
+    w<ucoData>("txtDataProt")->Text(u"10/03/2024"_s);
+    w<QLineEdit>("txtNumDoc")->setText(u"A1"_s);
+    w<QCheckBox>("chkIVA")->click();
+    scegliRegistro(2);
+    f.ImpostaRegistroIva();
+    ucoCliFor* cf = w<ucoCliFor>("ucoCliFor");
+    cf->Codice = 1;
+    cf->RagSoc = u"FORNITORE"_s;
+    f.ucoCliFor_AfterClick();
+
+    f.Toolbar_ButtonClick(u"Conferma"_s);
+    EXPECT_TRUE(prompt_->shown().empty()) << prompt_->last().toStdString();
+    EXPECT_EQ(f.Sezione(), u"Dettaglio"_s);
+    DocumentoPN& d = f.documento();
+    EXPECT_EQ(d.Testa.RegIVA, 2);
+    EXPECT_EQ(d.Testa.NumProt, 1);
+    EXPECT_EQ(d.Testa.DataDoc, QDate(2024, 3, 10));
+    ASSERT_EQ(d.Righe.topRowCount(), 1);
+    GridRow r = d.Righe.topRow(0);
+    EXPECT_EQ(r.value(u"Segno"_s).toString(), u"A"_s);
+    EXPECT_EQ(r.value(u"CliForIVA"_s).toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmPNConferma, SORVANE_BOTH_KINDS, KindName());

@@ -93,15 +93,15 @@ TEST_P(frmPN, StepsOfAnEdit) {
     EXPECT_TRUE(w<QWidget>("frmDettaglio")->isEnabled());
 
     // The comparison with zero is exact.
-    f.saldi.PN = Amount::fromRaw(1);
+    f.documento().SaldoPN = Amount::fromRaw(1);
     f.Toolbar_ButtonClick(u"Conferma"_s);
     EXPECT_EQ(prompt_->last(), u"Attenzione, la Prima Nota non quadra per € 0,00"_s);
     EXPECT_EQ(f.modo(), ::frmPN::Modo::Righe);
-    f.saldi.PN = Amount();
-    f.saldi.IVA = Amount::fromCents(-150);
+    f.documento().SaldoPN = Amount();
+    f.documento().SaldoIVA = Amount::fromCents(-150);
     f.Toolbar_ButtonClick(u"Conferma"_s);
     EXPECT_EQ(prompt_->last(), u"Attenzione, l'IVA non quadra per € -1,50"_s);
-    f.saldi.IVA = Amount();
+    f.documento().SaldoIVA = Amount();
 
     // Nothing to allocate: the save is next, the Dettagli tab stays.
     f.Toolbar_ButtonClick(u"Conferma"_s);
@@ -160,7 +160,7 @@ TEST_P(frmPN, ResetKeepsTheSearchAndRunsTheBoxes) {
     w<QCheckBox>("chkRitenuta")->click();
     EXPECT_TRUE(w<QWidget>("frmRA")->isEnabled());
     w<QLineEdit>("txtDescrizione")->setText(u"Affitto"_s);
-    f.saldi.PN = Amount::fromUnits(1);
+    f.documento().SaldoPN = Amount::fromUnits(1);
     f.ImpostaSemafori();
 
     prompt_->answer(Answer::Yes);
