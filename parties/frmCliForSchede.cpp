@@ -164,6 +164,19 @@ void frmCliFor::CostruisciSchede() {
             annulla = true;
         }
     };
+    const Globale::FiltroTasto data{u"D"_s}, importo{u"NV"_s, 12, 2};
+    Globale::FiltraTasti(*dbgCIG, {{u"CIG"_s, {u"A"_s, 10}},
+                                   {u"CUP"_s, {u"A"_s, 15}},
+                                   {u"NumCon"_s, {u"NP"_s, 9}},
+                                   {u"DataCon"_s, data},
+                                   {u"DataSca"_s, data},
+                                   {u"DataInizio"_s, data},
+                                   {u"DataUltimazione"_s, data},
+                                   {u"DataDis"_s, data},
+                                   {u"Importo"_s, importo},
+                                   {u"ImportoNetto"_s, importo},
+                                   {u"ImportoLiquidato"_s, importo}});
+    Globale::FiltraTasti(*dbgDURC, {{u"CIP"_s, {u"NP"_s, 20}}, {u"DataEmi"_s, data}, {u"DataSca"_s, data}});
     dbgCIG->events().keyDown = [this](int tasto, Qt::KeyboardModifiers) {
         const QString colonna = dbgCIG->activeColumn();
         GridRow riga = dbgCIG->activeRow();
@@ -202,6 +215,9 @@ void frmCliFor::CostruisciSchede() {
     if (auto* socio = findChild<QComboBox*>(u"cmbSocio"_s))
         connect(socio, &QComboBox::activated, this, [this] { CambioCategoriaSocio(); });
     dbgContributi->events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    Globale::FiltraTasti(
+        *dbgContributi,
+        {{u"DataPagamento"_s, {u"D"_s}}, {u"Importo"_s, {u"NV"_s, 12, 2}}, {u"Ricevuta"_s, {u"NP"_s, 10}}});
     dbgContributi->events().initializeRow = [](GridRow& riga, bool) {
         for (const char* k : {"Anno", "Importo", "DataPagamento", "Ricevuta"})
             riga.setCellLocked(QString::fromLatin1(k), true);

@@ -3,6 +3,7 @@
 
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
+#include "common/values/FiltriInput.h"
 #include "common/values/ValoriOpzioni.h"
 
 #include <QApplication>
@@ -698,6 +699,17 @@ bool Grid::isRowHidden(const GridRow& row) const {
 // Routines shared by the windows
 
 namespace Globale {
+
+void FiltraTasti(Grid& grid, const QHash<QString, FiltroTasto>& filtri) {
+    QHash<QString, FiltroTasto> perChiave;
+    for (auto it = filtri.cbegin(); it != filtri.cend(); ++it)
+        perChiave.insert(it.key().toLower(), it.value());
+    grid.events().editKeyPress = [perChiave](GridKeyPress& k) {
+        const auto f = perChiave.constFind(k.key.toLower());
+        if (f != perChiave.cend())
+            ControllaTasto(k.keyAscii, k.text, f->modo, f->intere, f->decimali, k.selStart, k.selLength);
+    };
+}
 
 void ImpostaGriglia(Grid& grid, bool modificabile) {
     ImpostaGriglia(grid, modificabile, GridLook::leggi());

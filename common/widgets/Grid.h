@@ -25,6 +25,7 @@
 
 #include "common/widgets/GridModel.h"
 
+#include <QHash>
 #include <QTreeView>
 #include <QWidget>
 
@@ -133,6 +134,15 @@ void AggiornaGriglia(Grid& grid);
 // Moves every column of the band whose tag holds a position to it; returns the
 // number of passes made (at most 6).
 int OrdinaColonne(Grid& grid, int band);
+// The input filter of one column: ControllaTasto's mode, integer digits and decimals.
+struct FiltroTasto {
+    QString modo;
+    int intere = 0, decimali = 0;
+};
+// Every key typed into a cell of a listed column (keys compared without case)
+// goes through ControllaTasto with that column's filter; other columns take any
+// key. Replaces the grid's editKeyPress.
+void FiltraTasti(Grid& grid, const QHash<QString, FiltroTasto>& filtri);
 }  // namespace Globale
 
 namespace Condivisa {

@@ -8,6 +8,7 @@
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/values/Amount.h"
+#include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoToolbar.h"
 #include "parties/claContributiSocio.h"
@@ -335,6 +336,91 @@ TEST_P(frmCliForSchede, ContributionsAndTheirReceipt) {
     EXPECT_ANY_THROW(ContributiSocio::Registra(c(), v));  // the year is already paid
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Ricevute"_s), 1);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe"_s), 1);
+}
+
+TEST_P(frmCliForSchede, ThisYearsContributionIssuesAReceiptThroughTheWindow) {
+    Globale::Run().AnnoCorrente = 2025;
+    c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('GestioneSoci', '1')"_s);
+    c().exec(u"UPDATE CliFor SET CodSocio = 'O', NumSocio = 1, DataIscrizione = ? WHERE Codice = 57"_s,
+             {QDate(2019, 3, 15)});
+    c().exec(
+        u"INSERT INTO CliForContributi (CliFor, Anno, Importo, DataPagamento, Ricevuta) VALUES (57, 2024, ?, ?, 0)"_s,
+        {QVariant::fromValue(Amount::fromUnits(50)), QDate(2024, 2, 1)});
+    c().exec(
+        u"INSERT INTO TabPrestazioni (Codice, Descrizione, Importo) VALUES ('QOAN', 'Quota {ANNO}', ?)"_s,
+        {QVariant::fromValue(Amount::fromUnits(50))});
+    auto pickers = std::make_unique<Pickers>();
+    QVariantMap chiesto;
+    std::optional<QVariantMap> scelta;  // the cash account the picker gives, none at first
+    pickers->add(Conti::Ricerche, [&](const QVariantMap& args) {
+        chiesto = args;
+        return scelta;
+    });
+    Seams::setPickers(std::move(pickers));
+    frmCliFor f;
+    f.show();
+    f.MostraAnagrafica(57);
+    ASSERT_EQ(f.cmdInserisciVersamento->text(), u"Inserisci Versamento 2025"_s);
+
+    // No cash account chosen: nothing is written.
+    prompt->answer(Answer::Yes);
+    prompt->type(u"01/03/2025"_s).type(u"50,00"_s);
+    f.cmdInserisciVersamento_Click();
+    EXPECT_EQ(chiesto.value(u"Tipo"_s).toString(), u"C"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CliForContributi WHERE Anno = 2025"_s), 0);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Ricevute"_s), 0);
+
+    // A payment of the working year with its cash account: contribution and receipt.
+    scelta = QVariantMap{{u"Mastro"_s, 1}, {u"Conto"_s, 2}, {u"Partita"_s, 3}};
+    prompt->clear();
+    prompt->answer(Answer::Yes).answer(Answer::Yes);
+    prompt->type(u"01/03/2025"_s).type(u"50,00"_s);
+    f.cmdInserisciVersamento_Click();
+    EXPECT_EQ(prompt->last(), u"Inserita Ricevuta nr. 1 Serie 0 del 01/03/2025"_s)
+        << prompt->texts().join(u"|"_s).toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT Ricevuta FROM CliForContributi WHERE Anno = 2025"_s), 1);
+    EXPECT_EQ(
+        c().scalarInt(u"SELECT COUNT(*) FROM Ricevute WHERE Tipo = 'R' AND NumReg = 1 AND CliFor = 57"_s), 1);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe WHERE NumReg = 1 AND Codice = 'QOAN'"_s), 1);
+    EXPECT_TRUE(f.cmdInserisciVersamento->isHidden());
+    Seams::setPickers(nullptr);
+}
+
+TEST_P(frmCliForSchede, CellKeysFollowTheirColumnsFilter) {
+    frmCliFor f;
+    f.show();
+    f.MostraAnagrafica(57);
+    struct Caso {
+        Grid* griglia;
+        const char* colonna;
+        char tasto;
+        const char* testo;
+        int atteso;  // the key after the filter, 0 when refused
+    };
+    const Caso casi[] = {
+        {f.dbgCIG, "NumCon", 'a', "", 0},
+        {f.dbgCIG, "NumCon", '5', "", '5'},
+        {f.dbgCIG, "NumCon", '1', "123456789", 0},
+        {f.dbgCIG, "CIG", '-', "", 0},
+        {f.dbgCIG, "CIG", 'Z', "", 'Z'},
+        {f.dbgCIG, "DataDis", 'x', "", 0},
+        {f.dbgCIG, "Importo", '.', "12", ','},
+        {f.dbgCIG, "Descrizione", '-', "", '-'},
+        {f.dbgDURC, "CIP", 'a', "", 0},
+        {f.dbgDURC, "DataEmi", '1', "", '1'},
+        {f.dbgContributi, "Ricevuta", 'a', "", 0},
+        {f.dbgContributi, "importo", 'x', "", 0},
+    };
+    for (const Caso& k : casi) {
+        GridKeyPress p;
+        p.key = QString::fromLatin1(k.colonna);
+        p.keyAscii = k.tasto;
+        p.text = QString::fromLatin1(k.testo);
+        p.selStart = int(p.text.size());
+        ASSERT_TRUE(k.griglia->events().editKeyPress) << k.colonna;
+        k.griglia->events().editKeyPress(p);
+        EXPECT_EQ(p.keyAscii, k.atteso) << k.colonna << " " << k.tasto;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(frmCliFor, frmCliForSchede, ::testing::Values(DbKind::File, DbKind::Server),
