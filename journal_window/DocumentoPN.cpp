@@ -12,6 +12,7 @@
 #include "common/values/Arrotondamenti.h"
 #include "shell/claAbilitazioni.h"
 
+#include <QVarLengthArray>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -132,8 +133,9 @@ class SenzaEventi {
     GridEvents salvati_;
 };
 
-QString chiaveConto(int m, int c, int p) {
-    return u"%1.%2.%3"_s.arg(m).arg(c).arg(p);
+// The three levels of an account (each a byte) as one number.
+int chiaveConto(int m, int c, int p) {
+    return (m << 16) ^ (c << 8) ^ p;
 }
 
 }  // namespace
@@ -148,14 +150,27 @@ db::Connection& DocumentoPN::cn() {
     return Globale::ConnessioneEnte(cn_);
 }
 
-void DocumentoPN::CreaRecordsetRighe() {
-    Righe.setBands({banda(u"Righe"_s, colonneRighe(), descrizioniRighe(), AspettoRighe)});
+const QStringList& DocumentoPN::ColonneRighe() {
+    return colonneRighe();
+}
+
+void DocumentoPN::ImpostaRighe(const QVector<QVariantList>& righe) {
+    QVector<QVariantList> conId = righe;
+    for (qsizetype i = 0; i < conId.size(); ++i) {
+        conId[i].resize(colonneRighe().size());
+        conId[i][cID] = qint64(i + 1);
+    }
+    Righe.setBands({banda(u"Righe"_s, colonneRighe(), descrizioniRighe(), AspettoRighe, conId)});
     Righe.load(nullptr);
     col_.resize(cNumero);
     const QStringList tutte = colonneRighe() + descrizioniRighe();
     for (int i = 0; i < cNumero; ++i) col_[i] = Righe.requireCol(0, tutte[i]);
     rigaContoIVA_ = {};
     MarcaRighe.clear();
+}
+
+void DocumentoPN::CreaRecordsetRighe() {
+    ImpostaRighe({});
     conti_.clear();
     codici_.clear();
     nature_.clear();
@@ -170,14 +185,15 @@ void DocumentoPN::CreaRecordsetRigheIVA() {
 // --- what is read of the charts -------------------------------------------------------
 
 const DocumentoPN::Conto& DocumentoPN::ContoEP(int mastro, int conto, int partita) {
-    const QString k = chiaveConto(mastro, conto, partita);
+    const int k = chiaveConto(mastro, conto, partita);
     auto it = conti_.constFind(k);
     if (it != conti_.constEnd()) return *it;
     claPdcEP p;
     Conto c;
     switch (p.Cerca(mastro, conto, partita, cn_)) {
         case claPdcEP::EsitoCerca::Errore:
-            throw InfrastructureError(u"Lettura del piano dei conti non riuscita"_s, k);
+            throw InfrastructureError(u"Lettura del piano dei conti non riuscita"_s,
+                                      claPdcEP::CodiceConto(mastro, conto, partita));
         case claPdcEP::EsitoCerca::NonTrovato:
             break;
         case claPdcEP::EsitoCerca::Trovato:
@@ -215,12 +231,14 @@ const DocumentoPN::CodiceIVA& DocumentoPN::CodIVA(const QString& codice) {
 
 const QString& DocumentoPN::NaturaPdcF(const QString& tipo, int titolo, int categoria, int capitolo,
                                        int voce) {
-    const QString k = u"%1 %2.%3.%4.%5"_s.arg(tipo).arg(titolo).arg(categoria).arg(capitolo).arg(voce);
+    const qint64 k = (qint64(tipo.isEmpty() ? 0 : tipo.at(0).unicode()) << 32) ^ (qint64(titolo) << 24) ^
+                     (categoria << 16) ^ (capitolo << 8) ^ voce;
     auto it = nature_.constFind(k);
     if (it != nature_.constEnd()) return *it;
     claPdcF f;
     if (f.Cerca(tipo, titolo, categoria, capitolo, voce, cn_) == claPdcF::EsitoCerca::Errore)
-        throw InfrastructureError(u"Lettura del piano dei conti finanziario non riuscita"_s, k);
+        throw InfrastructureError(u"Lettura del piano dei conti finanziario non riuscita"_s,
+                                  claPdcF::CodiceConto(tipo, titolo, categoria, capitolo, voce));
     return *nature_.insert(k, f.Natura.trimmed());
 }
 
@@ -237,28 +255,6 @@ bool DocumentoPN::MovimentoFinanziario(bool flMovFinConto) const {
     return true;
 }
 
-// Everything the pass looks up, read before it: the pass itself reads nothing.
-void DocumentoPN::preparaLetture() {
-    for (GridRow r : Righe.topRows()) {
-        const QVariantList& v = r.data()->cur;
-        (void)ContoEP(v[col_[cMastro]].toInt(), v[col_[cConto]].toInt(), v[col_[cPartita]].toInt());
-        if (FlIVA) {
-            const QString cod = testo(v[col_[cCodIVA]]);
-            if (!cod.isEmpty()) (void)CodIVA(cod);
-        } else if (v[col_[cFlMovFin]].toBool() && testo(v[col_[cTipo]]) == u"U") {
-            (void)NaturaPdcF(u"U"_s, v[col_[cTitolo]].toInt(), v[col_[cCategoria]].toInt(),
-                             v[col_[cCapitolo]].toInt(), v[col_[cVoce]].toInt());
-        }
-    }
-    if (FlIVA) {
-        const claEnte& e = Globale::Ente();
-        if (acquisti())
-            (void)ContoEP(e.MastroPdcIVAa, e.ContoPdcIVAa, e.PartitaPdcIVAa);
-        else
-            (void)ContoEP(e.MastroPdcIva, e.ContoPdcIva, e.PartitaPdcIva);
-    }
-}
-
 // --- the recalculation --------------------------------------------------------------------
 
 void DocumentoPN::RicalcolaTotali() {
@@ -271,7 +267,6 @@ void DocumentoPN::ricalcola(bool ricostruisciIVA) {
     if (inPasso_) return;
     inPasso_ = true;
     try {
-        preparaLetture();
         // Each automatic VAT-account row starts the pass again; the row settles the
         // VAT at once, so a few passes at most are ever needed.
         for (int giro = 0; giro < 8 && passo(ricostruisciIVA) == EsitoPasso::Riparti; ++giro) {
@@ -400,20 +395,42 @@ void DocumentoPN::passoIVA(const QVector<QString>& codici, const QVector<Amount>
                               c.trovato ? QVariant(c.calcolo.Tipo) : QVariant(),
                               qint64(i + 1)};
     }
-    RigheIVA.setBands({banda(u"RigheIVA"_s, colonneRigheIVA(), {}, AspettoRigheIVA, righe)});
-    RigheIVA.load(nullptr);
+    // The same codes in the same order: the rows are rewritten in place (which also
+    // drops any hand correction); otherwise a new set of rows.
+    const QVector<GridRow> attuali = RigheIVA.topRows();
+    bool stessi = attuali.size() == righe.size();
+    for (qsizetype i = 0; stessi && i < righe.size(); ++i)
+        stessi = attuali[i].data()->cur[0] == righe[i][0] && !attuali[i].hasChanges();
+    if (!stessi) {
+        RigheIVA.setBands({banda(u"RigheIVA"_s, colonneRigheIVA(), {}, AspettoRigheIVA, righe)});
+        RigheIVA.load(nullptr);
+        return;
+    }
+    SenzaEventi quiete(RigheIVA);
+    const QStringList& colonne = colonneRigheIVA();
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        GridRow r = attuali[i];
+        for (int c = 1; c < colonne.size() - 1; ++c) r.setValue(colonne[c], righe[i][c]);
+        if (r.hasChanges() && !RigheIVA.updateRow(r))
+            throw std::runtime_error("Impossibile aggiornare le righe IVA");
+    }
 }
 
 DocumentoPN::EsitoTotaliIVA DocumentoPN::CalcolaTotaliIVA() {
     try {
         TotImp = TotIVADetraibile = Amount();
         Testa.TotIVA = Testa.TotIVASP = Amount();
+        const int cImponibile = RigheIVA.requireCol(0, u"Imponibile"_s);
+        const int cImposta = RigheIVA.requireCol(0, u"Imposta"_s);
+        const int cImpostaSP = RigheIVA.requireCol(0, u"ImpostaSP"_s);
+        const int cIndetraibile = RigheIVA.requireCol(0, u"Indetraibile"_s);
         for (GridRow r : RigheIVA.topRows()) {
-            TotImp += GridBuffer::amountOf(r.value(u"Imponibile"_s));
-            const Amount imposta = GridBuffer::amountOf(r.value(u"Imposta"_s));
-            Testa.TotIVA += imposta + GridBuffer::amountOf(r.value(u"Indetraibile"_s));
+            const QVariantList& v = r.data()->cur;
+            TotImp += GridBuffer::amountOf(v[cImponibile]);
+            const Amount imposta = GridBuffer::amountOf(v[cImposta]);
+            Testa.TotIVA += imposta + GridBuffer::amountOf(v[cIndetraibile]);
             TotIVADetraibile += imposta;
-            Testa.TotIVASP += GridBuffer::amountOf(r.value(u"ImpostaSP"_s));
+            Testa.TotIVASP += GridBuffer::amountOf(v[cImpostaSP]);
         }
         Testa.TotDoc = TotImp + Testa.TotIVA;
         const claEnte& ente = Globale::Ente();

@@ -87,6 +87,11 @@ class DocumentoPN {
     void CreaRecordsetRighe();
     void CreaRecordsetRigheIVA();
 
+    // The rows replaced by these, as stored rows (values in the order of
+    // ColonneRighe()); no reaction runs. The loader's way in.
+    void ImpostaRighe(const QVector<QVariantList>& righe);
+    static const QStringList& ColonneRighe();
+
     // Balances, VAT rows and totals from all rows (after a row is stored or rows
     // are deleted, and by the loader once the rows are in). Nothing while loading.
     void RicalcolaTotali();
@@ -121,7 +126,10 @@ class DocumentoPN {
     // VAT row by hand (not from the recalculation) the balances are computed again.
     void RigaIVAMemorizzata();
 
-    // --- what is read of the charts and tables (kept for the entry) ---------------
+    // --- what is read of the charts and tables ----------------------------------------
+    // Each account, code and financial account is read once per entry and kept, so
+    // the recalculation reads nothing it has met before; the window's row display
+    // and pickers read through these too.
     struct Conto {
         bool trovato = false;
         QString Descrizione, DescrizioneExt, Flag, FlagCF;
@@ -142,7 +150,6 @@ class DocumentoPN {
     void ricalcola(bool ricostruisciIVA);
     EsitoPasso passo(bool ricostruisciIVA);
     void passoIVA(const QVector<QString>& codici, const QVector<Amount>& imponibili);
-    void preparaLetture();
     bool acquisti() const { return FlagCFRegistro == u"F"; }
     db::Connection& cn();
     void collegaEventi();
@@ -158,9 +165,9 @@ class DocumentoPN {
     db::Connection* cn_;
     GridRow rigaContoIVA_;
     bool inPasso_ = false;
-    QHash<QString, Conto> conti_;
+    QHash<int, Conto> conti_;
     QHash<QString, CodiceIVA> codici_;
-    QHash<QString, QString> nature_;
+    QHash<qint64, QString> nature_;
     std::optional<bool> impegniCoGe_;
     QVector<int> col_;  // index of each rows column in the band
 };
