@@ -215,13 +215,17 @@ void SalvataggioPN::leggiRegistrata() {
             });
         }
     }
-    RigheECChiuse.RemoveAll();
+    LeggiPartiteChiuse(c, anno, t.NumReg, RigheECChiuse);
+}
+
+void SalvataggioPN::LeggiPartiteChiuse(db::Connection& c, int anno, int numReg, claPNRigheEC& chiuse) {
+    chiuse.RemoveAll();
     db::Query q = c.query(
         u"SELECT CliFor, Anno, Partita, CodChiuso FROM PrimaNotaScad WHERE Anno = ? AND NumReg = ? "
         u"AND FlChiuso <> 0 ORDER BY Riga"_s,
-        {anno, t.NumReg});
+        {anno, numReg});
     while (q.next()) {
-        claPNRigaEC& e = RigheECChiuse.Item(RigheECChiuse.AddNew());
+        claPNRigaEC& e = chiuse.Item(chiuse.AddNew());
         e.CliFor = q.toInt(u"CliFor"_s);
         e.Anno = q.toInt(u"Anno"_s);
         e.Partita = q.toInt(u"Partita"_s);
@@ -229,15 +233,19 @@ void SalvataggioPN::leggiRegistrata() {
     }
 }
 
+void SalvataggioPN::CancellaTabelle(db::Connection& c, int anno, int numReg) {
+    for (const char16_t* tabella : {u"PrimaNotaFin", u"PrimaNotaScad", u"PrimaNotaCdC", u"PrimaNotaIVA",
+                                    u"PrimaNotaRigheRif", u"PrimaNotaRighe", u"PrimaNotaTesta"})
+        c.exec(u"DELETE FROM "_s + QString::fromUtf16(tabella) + u" WHERE Anno = ? AND NumReg = ?"_s,
+               {anno, numReg});
+}
+
 // The stored version goes; the whole entry is written again. A renumbered entry
 // takes along what points at it: order rows, receipts, later entries' payments.
 void SalvataggioPN::cancellaRegistrata() {
     const claPNTesta& t = pn.Testa();
     numero = t.NumReg;
-    for (const char16_t* tabella : {u"PrimaNotaFin", u"PrimaNotaScad", u"PrimaNotaCdC", u"PrimaNotaIVA",
-                                    u"PrimaNotaRigheRif", u"PrimaNotaRighe", u"PrimaNotaTesta"})
-        c.exec(u"DELETE FROM "_s + QString::fromUtf16(tabella) + u" WHERE Anno = ? AND NumReg = ?"_s,
-               {anno, numero});
+    CancellaTabelle(c, anno, numero);
     log(u"Modificato registrazione PN "_s + QString::number(anno) + u'/' + QString::number(numero));
 
     if (t.NumRegNew <= 0) return;

@@ -44,6 +44,11 @@ class SalvataggioPN {
     static bool Entra(const QString& tabella, const QString& colonna, const QString& testo);
     // A date to write: null for an empty date or the zero day.
     static QVariant Data(const QDate& d);
+    // Deletes the rows of entry anno/numReg from the seven journal tables.
+    static void CancellaTabelle(db::Connection& c, int anno, int numReg);
+    // The due-date rows of entry anno/numReg that are closed, as elements of
+    // `chiuse` (party, year, item, closing code), emptied first.
+    static void LeggiPartiteChiuse(db::Connection& c, int anno, int numReg, claPNRigheEC& chiuse);
 
     claPN& pn;
     QString& Msg;

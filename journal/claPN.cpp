@@ -6,9 +6,11 @@
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "journal/AnagraficaPN.h"
+#include "journal/CancellazionePN.h"
 #include "journal/CollegatiPN.h"
 #include "journal/ControlliPN.h"
 #include "journal/SalvataggioPN.h"
+#include "journal/StrumentiPN.h"
 
 using namespace Qt::StringLiterals;
 
@@ -374,6 +376,10 @@ EsitoPN claPN::Salva(QString& Msg, bool /*PreserveTrans: the save nests in the c
     return SalvataggioPN(*this, Msg).Esegui();
 }
 
+EsitoPN claPN::Cancella(int Anno, int NumReg, QString& Msg, bool /*PreserveTrans: nests in the caller's*/) {
+    return CancellazionePN(*this, Anno, NumReg, Msg).Esegui();
+}
+
 EsitoPN claPN::AggiornaImpAcc(QString& Msg) {
     return CollegatiPN::AggiornaImpAcc(RigheF(), Msg);
 }
@@ -406,4 +412,20 @@ QString claPN::ControllaNumRegFat(bool flAggiorna) {
 
 int claPN::AggiornaNumOrdPag(int Anno, int NumReg) {
     return ControlliPN::AggiornaNumOrdPag(Anno, NumReg);
+}
+
+void claPN::ControllaMovFin() {
+    StrumentiPN::ControllaMovFin();
+}
+
+void claPN::AggiornaPnFinCliFor() {
+    StrumentiPN::AggiornaPnFinCliFor();
+}
+
+void claPN::AggiornaPnFinRif() {
+    StrumentiPN::AggiornaPnFinRif();
+}
+
+void claPN::AggiornaPnFinImportoSaldato() {
+    StrumentiPN::AggiornaPnFinImportoSaldato({BeforeProgress, InProgress, AfterProgress});
 }

@@ -39,6 +39,7 @@
 #include "journal/claPNRigheRif.h"
 #include "journal/claPNTesta.h"
 
+#include <functional>
 #include <memory>
 
 class claFPA;
@@ -72,6 +73,12 @@ class claPN {
 
     // Writes the entry (the contract above).
     [[nodiscard]] EsitoPN Salva(QString& Msg, bool PreserveTrans = false);
+    // Deletes entry Anno/NumReg (CancellazionePN), asking which of the documents
+    // it created or settled go with it; load it first, so that RigheF holds its
+    // links. Like the save, one transaction or a savepoint inside the caller's
+    // (PreserveTrans): a failure leaves nothing of itself in the entity
+    // database. Msg is not cleared: a refusal puts its reason there.
+    [[nodiscard]] EsitoPN Cancella(int Anno, int NumReg, QString& Msg, bool PreserveTrans = false);
     // Has every document that the links of RigheF name recomputed; the first
     // refusal or failure stops, its message in Msg (otherwise untouched).
     [[nodiscard]] EsitoPN AggiornaImpAcc(QString& Msg);
@@ -96,7 +103,20 @@ class claPN {
     QString ControllaNumRegFat(bool flAggiorna);
     int AggiornaNumOrdPag(int Anno, int NumReg);
 
+    // The check and repair tools of the main menu (StrumentiPN): each asks
+    // first and tells its outcome itself.
+    void ControllaMovFin();
+    void AggiornaPnFinCliFor();
+    void AggiornaPnFinRif();
+    // Raises BeforeProgress, InProgress and AfterProgress.
+    void AggiornaPnFinImportoSaldato();
+
     bool flNoLog = false;  // the save writes nothing to the change log
+
+    // The progress of a long tool: its start, the share done, its end.
+    std::function<void()> BeforeProgress;
+    std::function<void(float Percento)> InProgress;
+    std::function<void()> AfterProgress;
 
   private:
     std::shared_ptr<claPNTesta> testa_;

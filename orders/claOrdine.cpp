@@ -1,10 +1,12 @@
 #include "orders/claOrdine.h"
 
+#include "body/claEsercizio.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/NumToWord.h"
+#include "shell/claAbilitazioni.h"
 
 #include <vector>
 
@@ -213,4 +215,64 @@ int claOrdine::NuovoNumero(int bSerie) {
                        tipo_.chiave + u'/' + QString::number(anno) + u'/' + QString::number(bSerie),
                        u"SELECT MAX(NumReg) FROM "_s + tipo_.testa + u" WHERE Anno = ? AND Serie = ?"_s,
                        {anno, bSerie}, db::Counter::SeedDecides));
+}
+
+bool claOrdine::Rinumera(int Serie) {
+    const bool mandati = tipo_.tipo == TipoOrdine::Mandato;
+    if (claAbilitazioni().OI()) {
+        Seams::prompt().error(u"Rinumerazione non consentita in presenza dei flussi OIL!"_s);
+        return false;
+    }
+    if (Globale::Esercizio().Stato == u"H"_s) {
+        Seams::prompt().error(u"Operazione non consentita sull'esercizio selezionato!"_s);
+        return false;
+    }
+    if (!Seams::prompt().yes(mandati ? u"Confermi la rinumerazione dei mandati?"_s
+                                     : u"Confermi la rinumerazione delle reversali?"_s))
+        return false;
+    try {
+        db::Connection& c = Globale::ConnessioneEnte();
+        const int anno = Globale::Run().AnnoCorrente;
+        db::Transaction tr(c);
+        // One pass: the orders by date numbered from base + 1; what points at an
+        // order by its number follows it (its rows by the database's relation).
+        const auto passata = [&](int base) {
+            std::vector<int> numeri;
+            {
+                db::Query q = c.query(u"SELECT NumReg FROM "_s + tipo_.testa +
+                                          u" WHERE Anno = ? AND Serie = ? ORDER BY DataReg, NumReg"_s +
+                                          c.dialect().forUpdate(),
+                                      {anno, Serie});
+                while (q.next()) numeri.push_back(static_cast<int>(q.integer(0)));
+            }
+            int n = base, scritti = 0;
+            for (const int vecchio : numeri) {
+                if (vecchio == ++n) continue;
+                c.exec(u"UPDATE "_s + tipo_.testa +
+                           u" SET NumReg = ? WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
+                       {n, anno, Serie, vecchio});
+                c.exec(u"UPDATE PrimaNotaFin SET "_s + tipo_.numeroPN + u" = ? WHERE "_s + tipo_.annoPN +
+                           u" = ? AND "_s + tipo_.seriePN + u" = ? AND "_s + tipo_.numeroPN + u" = ?"_s,
+                       {n, anno, Serie, vecchio});
+                if (!mandati)
+                    c.exec(
+                        u"UPDATE Mandati SET Reversale = ? WHERE AnnoR = ? AND SerieR = ? AND Reversale = ?"_s,
+                        {n, anno, Serie, vecchio});
+                ++scritti;
+            }
+            return scritti;
+        };
+        // Every order first moves out of the way of the final numbers.
+        (void)passata(10'000'000);
+        const int aggiornati = passata(0);
+        tr.commit();
+        Seams::prompt().info(u"Aggiornati nr. "_s + QString::number(aggiornati) +
+                             (mandati ? u" mandati"_s : u" reversali"_s));
+        return true;
+    } catch (const std::exception& e) {
+        const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
+        Seams::prompt().message(u"Errore : "_s + (inf ? inf->text() : QString::fromLocal8Bit(e.what())),
+                                Buttons::Ok, Icon::None);
+        return false;
+    }
 }

@@ -60,6 +60,14 @@ class claOrdine : public ChiaveUnica {
     // transaction that inserts the order. A database error raises.
     [[nodiscard]] int NuovoNumero(int Serie);
 
+    // Numbers the orders of the series in the current fiscal year again 1, 2, 3...
+    // in the order of their issue dates (same day: their old order), in one
+    // transaction; the rows, the journal's financial rows and the collection order
+    // held by a payment order follow. Asks first and tells the outcome itself;
+    // true when renumbered. Refused with the electronic payment-order flow or on a
+    // year in state "H".
+    bool Rinumera(int Serie);
+
     const DescrizioneOrdine& tipo() const { return tipo_; }
 
   protected:

@@ -12,6 +12,7 @@
 #include "common/widgets/Applicazione.h"
 #include "comms/claEmail.h"
 #include "journal/ServiziGiornale.h"
+#include "journal/widgets/ComandiPrimaNota.h"
 #include "journal_window/frmPN.h"
 #include "journal_window/widgets/ServiziFinestraPN.h"
 #include "lookups/ServiziTabelleCodici.h"
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
     RegistraFinestreConti();
     // The journal engine's settled amounts for the commitment records.
     RegistraServiziPrimaNota();
+    // The journal's check and repair tools of the main menu.
+    RegistraComandiPrimaNota();
     // Order totals for the commitments and the budget, and the log of deleted orders.
     RegistraServiziOrdini();
     RegistraFinestreOrdini();

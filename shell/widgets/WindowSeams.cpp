@@ -1,5 +1,7 @@
 #include "shell/widgets/WindowSeams.h"
+#include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
+#include "common/widgets/frmShow.h"
 
 #include "shell/frmMain.h"
 
@@ -160,4 +162,15 @@ void installWindowSeams(frmMain* main) {
     Seams::setFiles(std::make_unique<WidgetFiles>());
     Seams::setProgress(std::make_unique<MainWindowProgress>(main));
     Seams::setDesktop(std::make_unique<DesktopServicesOpener>());
+    // Long texts of the engines (check reports, lists of errors) in the text window.
+    FinestraTesto::imposta([main](const QString& testo, bool modale) {
+        auto* f = new frmShow(main);
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        f->setText(testo);
+        f->setLocked(true);
+        if (modale)
+            f->exec();
+        else
+            f->show();
+    });
 }
