@@ -15,6 +15,8 @@
 #include "comms/claEmail.h"
 #include "journal/ServiziGiornale.h"
 #include "journal/widgets/ComandiPrimaNota.h"
+#include "journal_window/frmPN.h"
+#include "journal_window/widgets/ServiziFinestraPN.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraFinestreTabelle.h"
@@ -127,6 +129,9 @@ int main(int argc, char** argv) {
     RegistraFinestreMandatiReversali();
     // The determinations window.
     RegistraFinestraDeterminazioni();
+    // The journal entry window, for its menu item and for the windows that open an entry.
+    RegistraFinestraPrimaNota();
+    Servizi::registra<ServiziFinestraPrimaNota>(std::make_shared<ServiziFinestraPN>());
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;

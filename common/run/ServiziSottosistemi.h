@@ -23,6 +23,7 @@ class QWidget;
 class QAbstractItemModel;
 class QColor;
 class claAutorizzazione;
+class claFPA;
 
 // A row of a code table or of the payment terms, for the value lists.
 struct VoceCodice {
@@ -159,6 +160,38 @@ class ServiziBilanci {
                                                           const QString& Causale, int CliFor) = 0;
 };
 
+// How a posting window opens the received-invoice window: the window's own
+// settings (the caller's menu item, the body's fiscal code and VAT management...)
+// and the year.
+struct ImpostazioniFatturaRicevuta {
+    QString Procedura;  // "mnuPN" or "mnuPNFatt"
+    QString PathName;   // folder of the received files
+    QString Ente_CodiceFiscale;
+    QString Ente_GestIVA;
+    bool flSeparata = false;  // the year keeps separate VAT sections
+    bool flCdC = false;       // the journal window allocates cost centres
+    int Anno = 0;
+    bool flSceltaLotto = false;  // the user may choose the invoice of a batch
+};
+
+// What the user chose in the received-invoice window (the choices per line stay
+// on the invoice's lines).
+struct ScelteFatturaRicevuta {
+    bool flConferma = false;  // confirmed
+    QString Causale;
+    QDate DataReg;
+    bool FlIva = false;
+    int IvaReg = 0;
+    QString Descrizione;
+    bool flContabilizzaTotale = false;
+    bool flRegMan = false;
+    bool FlAutofattura = false;
+    QString ContoCF;  // "Mastro.Conto.Partita"
+    int A_IvaReg = 0;
+    QString A_ContoCF;
+    QString A_ContoRicavo;
+};
+
 // Electronic invoicing.
 class ServiziFatturaElettronica {
   public:
@@ -167,6 +200,25 @@ class ServiziFatturaElettronica {
     virtual QString CartellaFatturePassive(int anno) = 0;
     // One received e-invoice file; nullopt when it cannot be read.
     virtual std::optional<FatturaRicevuta> CaricaFattura(const QString& file) = 0;
+
+    // What the posting windows ask about a received invoice (claFPA, einvoice/).
+    // Lets the user choose a received invoice (from the service's list, the
+    // certified mailbox or a file) into the object; false when nothing was chosen.
+    virtual bool CercaFattura(claFPA& fattura) = 0;
+    // Shows the received-invoice window modally over the parent on the invoice;
+    // nullopt when the invoice cannot be read, else the user's choices.
+    virtual std::optional<ScelteFatturaRicevuta> SceltaFatturaRicevuta(QWidget* parent, claFPA& fattura,
+                                                                       const ImpostazioniFatturaRicevuta& i) = 0;
+    // Keeps the invoice's file in the year's folder of received invoices.
+    virtual bool SalvaFattura(claFPA& fattura) = 0;
+    // Sends the invoice's accounting references to the e-invoicing service.
+    virtual bool SetProtocollo(claFPA& fattura) = 0;
+    // Shows the invoice with that identifier as a sheet (path empty: the year's
+    // folder of received invoices), reloading it first when asked.
+    virtual void SchedaFPA(int anno, const QString& IDFatturaPA, const QString& percorso, bool ricarica) = 0;
+    // Exports the invoice's print to the PDF file (named in and out); false when
+    // nothing was written.
+    virtual bool StampaReport(claFPA& fattura, QString& filePdf) = 0;
 };
 
 // PagoPA payments.

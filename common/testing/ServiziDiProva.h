@@ -6,6 +6,7 @@
 #include "common/run/FontiValueList.h"
 #include "common/run/ServiziSottosistemi.h"
 
+#include <QStringList>
 #include <functional>
 
 namespace testing_servizi {
@@ -126,6 +127,19 @@ struct FatturaElettronica : ServiziFatturaElettronica {
     std::optional<FatturaRicevuta> CaricaFattura(const QString& f) override {
         return carica ? carica(f) : std::nullopt;
     }
+    bool CercaFattura(claFPA&) override { return false; }
+    std::optional<ScelteFatturaRicevuta> SceltaFatturaRicevuta(QWidget*, claFPA&,
+                                                               const ImpostazioniFatturaRicevuta&) override {
+        return std::nullopt;
+    }
+    bool SalvaFattura(claFPA&) override { return false; }
+    bool SetProtocollo(claFPA&) override { return false; }
+    // The sheets asked for: year, identifier, path, reload.
+    QStringList schede;
+    void SchedaFPA(int anno, const QString& id, const QString& percorso, bool ricarica) override {
+        schede << QStringLiteral("%1|%2|%3|%4").arg(anno).arg(id, percorso).arg(ricarica);
+    }
+    bool StampaReport(claFPA&, QString&) override { return false; }
 };
 
 // Records the orders added; the file chosen is the one the test gives.
