@@ -207,8 +207,8 @@ class ServiziFatturaElettronica {
     virtual bool CercaFattura(claFPA& fattura) = 0;
     // Shows the received-invoice window modally over the parent on the invoice;
     // nullopt when the invoice cannot be read, else the user's choices.
-    virtual std::optional<ScelteFatturaRicevuta> SceltaFatturaRicevuta(QWidget* parent, claFPA& fattura,
-                                                                       const ImpostazioniFatturaRicevuta& i) = 0;
+    virtual std::optional<ScelteFatturaRicevuta> SceltaFatturaRicevuta(
+        QWidget* parent, claFPA& fattura, const ImpostazioniFatturaRicevuta& i) = 0;
     // Keeps the invoice's file in the year's folder of received invoices.
     virtual bool SalvaFattura(claFPA& fattura) = 0;
     // Sends the invoice's accounting references to the e-invoicing service.

@@ -7,6 +7,7 @@
 #include "common/run/ServiziSottosistemi.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServiziDiProva.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
 #include "lookups/widgets/RegistraTabelle.h"
@@ -369,34 +370,17 @@ TEST_F(ControlloRigaMandato, RaisedAmountAgainstTheResidual) {
     EXPECT_EQ(c().scalarInt(u"SELECT Totale FROM Mandati WHERE NumReg = 9"_s), 700000);
 }
 
-// The cash left on the order's account: the order's total less the row's old
-// amount plus the new one, against the opening plus the balance, which the
-// question shows.
-struct SaldoDiProva : ServiziBilanci {
-    std::optional<SaldoContoEconomico> saldo;
-    void ElaboraPrimaNotaRighe() override {}
-    void RielaboraAnagrafichePN() override {}
-    void RielaboraScadenzario() override {}
-    std::optional<PreventivoEconomicoConto> ControllaPreventivoEconomico(const QString&, int, int,
-                                                                         int) override {
-        return std::nullopt;
-    }
-    std::optional<SaldoContoEconomico> SaldoConto(int, int, int, int, const QDate&, const QDate&,
-                                                  const QString&, int) override {
-        return saldo;
-    }
-};
-
 TEST_F(ControlloRigaMandato, CashQuestionCountsTheRowOnce) {
     ordine(u"Mandati"_s, 1, 9, QDate(2024, 2, 1));
     impegno(euro(100));
     rigaOrdine(u"MandatiRighe"_s, 9, euro(50));
-    auto saldo = std::make_shared<SaldoDiProva>();
-    SaldoContoEconomico s;
-    s.Apertura = euro(40);
-    s.Saldo = euro(20);
-    saldo->saldo = s;
-    Servizi::InUso<ServiziBilanci> uso(saldo);
+    // The cash left on the order's account: the order's total less the row's old
+    // amount plus the new one, against the opening plus the balance, which the
+    // question shows.
+    auto bilanci = std::make_shared<testing_servizi::Bilanci>();
+    std::optional<SaldoContoEconomico> saldo = SaldoContoEconomico{euro(40), {}, {}, euro(20)};
+    bilanci->saldo = [&](int, int, int, int) { return saldo; };
+    Servizi::InUso<ServiziBilanci> uso(bilanci);
     frmMandati f;
     GridRow t = mostra(f, 1, 9);
     ASSERT_TRUE(t.isValid());
@@ -417,7 +401,7 @@ TEST_F(ControlloRigaMandato, CashQuestionCountsTheRowOnce) {
     prompt_->answer(Answer::Yes);
     EXPECT_TRUE(m.updateRow(r));
     // A computation that fails asks nothing and writes the row.
-    saldo->saldo.reset();
+    saldo.reset();
     r.setValue(u"Importo"_s, QVariant::fromValue(euro(62)));
     EXPECT_TRUE(m.updateRow(r));
     EXPECT_EQ(c().scalarInt(u"SELECT Importo FROM MandatiRighe WHERE NumReg = 9"_s), 620000);
