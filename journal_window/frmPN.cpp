@@ -1,4 +1,5 @@
 #include "journal_window/frmPN.h"
+#include "journal_window/frmDettaglio.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -128,10 +129,16 @@ frmPN::frmPN(QWidget* parent, std::optional<claAutorizzazione> diritti)
       aut_(diritti ? *diritti : claAutorizzazione::Crea()) {
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    // The rows page of the Dettagli tab.
-    auto* dettaglio = new QFrame(ui_->tab_2);
-    dettaglio->setObjectName(u"frmDettaglio"_s);
-    ui_->layoutDettagli->addWidget(dettaglio);
+    // The rows page of the Dettagli tab, over the entry being edited.
+    dettaglio_ = new frmDettaglio(doc_, ui_->tab_2);
+    dettaglio_->setObjectName(u"frmDettaglio"_s);
+    ui_->layoutDettagli->addWidget(dettaglio_);
+    // The page refreshes its totals when the entry's balances change; the window
+    // its Quadratura and tab lights.
+    connect(dettaglio_, &frmDettaglio::Aggiornato, this, [this] {
+        MostraSaldi();
+        ImpostaSemafori();
+    });
 
     // The header's columns; the look-ups, options and combos are copied by AggiornaTestata.
     legame_ = new FormBinder(this,
@@ -157,10 +164,6 @@ frmPN::frmPN(QWidget* parent, std::optional<claAutorizzazione> diritti)
                               {"txtDataPagRA", "DataPagRA", TipoCampo::Data},
                               {"txtDataVerRA", "DataVerRA", TipoCampo::Data}},
                              u"PrimaNotaTesta"_s);
-    doc_.ImpostaSemafori = [this] {
-        MostraSaldi();
-        ImpostaSemafori();
-    };
 
     Globale::CentraForm(this);
     if (!diritti) {
@@ -209,8 +212,8 @@ QAction* frmPN::pulsante(const QString& chiave) const {
     return Globale::Pulsante(ui_->Toolbar, chiave);
 }
 
-QFrame* frmPN::frameDettaglio() const {
-    return qobject_cast<QFrame*>(controllo(u"frmDettaglio"_s));
+QWidget* frmPN::frameDettaglio() const {
+    return dettaglio_;
 }
 
 QWidget* frmPN::controllo(const QString& nome) const {
@@ -312,7 +315,7 @@ void frmPN::ImpostaModo(Modo m) {
     for (int i = 0; i < 5; ++i) tab->setTabEnabled(3 + i, s.ripartizione && flag[i]);
 
     ui_->frmGenerale->setEnabled(s.frmGenerale);
-    if (QFrame* d = frameDettaglio()) d->setEnabled(s.frmDettaglio);
+    frameDettaglio()->setEnabled(s.frmDettaglio);
     for (QWidget* f : std::initializer_list<QWidget*>{ui_->frmCdC, ui_->frmScadenzario, ui_->frmImpegni,
                                                       ui_->frmAccertamenti, ui_->frmMR})
         f->setEnabled(s.frameRipartizione);
@@ -588,7 +591,7 @@ void frmPN::MostraSaldi() {
 }
 
 void frmPN::MostraColonneRighe() {
-    // The rows grids show the residue-variation and VAT columns once they are in.
+    dettaglio_->MostraColonneRighe();
 }
 
 void frmPN::closeEvent(QCloseEvent* e) {

@@ -24,6 +24,7 @@ class QAction;
 class QCloseEvent;
 class QFrame;
 class FormBinder;
+class frmDettaglio;
 
 class frmPN : public QWidget {
     Q_OBJECT
@@ -126,13 +127,14 @@ class frmPN : public QWidget {
     void CercaRegistrazioni();
     void nonDisponibile(const QString& cosa);
     QAction* pulsante(const QString& chiave) const;
-    QFrame* frameDettaglio() const;
+    QWidget* frameDettaglio() const;
     void reimpostaMarcati();
     void scriviDescrizione(const QString& testo);
     bool registroFattureVisibile() const;
 
     std::unique_ptr<Ui::frmPN> ui_;
     DocumentoPN doc_;
+    frmDettaglio* dettaglio_ = nullptr;  // the rows page of the Dettagli tab
     FormBinder* legame_ = nullptr;
     claAutorizzazione aut_;
     Modo modo_ = Modo::Browse;
