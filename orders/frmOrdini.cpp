@@ -52,6 +52,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -891,45 +892,33 @@ void frmOrdini::dbgMandati_InitializeRow(GridRow& r) {
                                            QString::number(riga.Voce) + u" - "_s + f.Descrizione
                                      : QString());
     };
-    if (intero(r.value(u"AnnoI"_s)) > 0 && intero(r.value(u"Impegno"_s)) > 0 &&
-        intero(r.value(u"ProgressivoI"_s)) > 0) {
+    // The commitment (assessment) row the detail row points at: its account and
+    // description, the side's colours; then neither reference can change.
+    const auto documento = [&]<class Riga, class Testa>(std::type_identity<Riga>, std::type_identity<Testa>,
+                                                        const QString& anno, const QString& numero,
+                                                        const QString& progressivo, const QString& aspetto) {
+        const int a = intero(r.value(anno)), n = intero(r.value(numero)), p = intero(r.value(progressivo));
+        if (a <= 0 || n <= 0 || p <= 0) return false;
         passo([&] {
-            claImpRiga riga;
-            if (riga.Cerca(intero(r.value(u"AnnoI"_s)), intero(r.value(u"Impegno"_s)),
-                           intero(r.value(u"ProgressivoI"_s))) != RigaImpAcc::EsitoCerca::Errore)
-                dessPdcF(riga);
+            Riga riga;
+            if (riga.Cerca(a, n, p) != RigaImpAcc::EsitoCerca::Errore) dessPdcF(riga);
         });
-        r.setCellAppearance(u"ImportoRes"_s, u"Avere"_s);
-        r.setCellAppearance(u"Importo"_s, u"Avere"_s);
+        r.setCellAppearance(u"ImportoRes"_s, aspetto);
+        r.setCellAppearance(u"Importo"_s, aspetto);
         passo([&] {
-            claImpegno i;
-            if (i.Cerca(intero(r.value(u"AnnoI"_s)), intero(r.value(u"Impegno"_s))) ==
-                TestaImpAcc::EsitoCerca::Trovato)
-                r.setValue(u"DesImpAcc"_s, i.Descrizione);
-        });
-        r.setCellDisabled(u"Impegno"_s, true);
-        r.setCellDisabled(u"Accertamento"_s, true);
-    }
-    if (intero(r.value(u"AnnoA"_s)) > 0 && intero(r.value(u"Accertamento"_s)) > 0 &&
-        intero(r.value(u"ProgressivoA"_s)) > 0) {
-        passo([&] {
-            claAccRiga riga;
-            if (riga.Cerca(intero(r.value(u"AnnoA"_s)), intero(r.value(u"Accertamento"_s)),
-                           intero(r.value(u"ProgressivoA"_s))) != RigaImpAcc::EsitoCerca::Errore)
-                dessPdcF(riga);
-        });
-        r.setCellAppearance(u"ImportoRes"_s, u"Dare"_s);
-        r.setCellAppearance(u"Importo"_s, u"Dare"_s);
-        passo([&] {
-            claAccertamento a;
-            if (a.Cerca(intero(r.value(u"AnnoA"_s)), intero(r.value(u"Accertamento"_s))) ==
-                TestaImpAcc::EsitoCerca::Trovato)
-                r.setValue(u"DesImpAcc"_s, a.Descrizione);
+            Testa testa;
+            if (testa.Cerca(a, n) == TestaImpAcc::EsitoCerca::Trovato)
+                r.setValue(u"DesImpAcc"_s, testa.Descrizione);
         });
         r.setCellDisabled(u"Impegno"_s, true);
         r.setCellDisabled(u"Accertamento"_s, true);
+        return true;
+    };
+    documento(std::type_identity<claImpRiga>{}, std::type_identity<claImpegno>{}, u"AnnoI"_s, u"Impegno"_s,
+              u"ProgressivoI"_s, u"Avere"_s);
+    if (documento(std::type_identity<claAccRiga>{}, std::type_identity<claAccertamento>{}, u"AnnoA"_s,
+                  u"Accertamento"_s, u"ProgressivoA"_s, u"Dare"_s))
         TravasoCorrente = r.value(u"Travaso"_s).toString();
-    }
     const GridRow t = r.parent();
     if (t.isValid() && t.value(u"FlGiroConto"_s).toBool()) r.setCellAppearance(u"Importo"_s, testi_.aspetto);
     if (ordineContabilizzato(t)) r.setDisabled(true);
