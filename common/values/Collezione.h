@@ -29,9 +29,19 @@ class Collezione {
   public:
     Collezione() = default;
     QString AddNew() {
-        if (contatore_ >= 32767) throw std::overflow_error("Collezione: troppe voci");
-        ++contatore_;
-        return aggiungi(QString(prefisso_) + QString::number(contatore_).rightJustified(5, u'0')).ID();
+        if (contatore_ < 32767) return aggiungi(chiave(++contatore_)).ID();
+        // The counter ran out (the keys go on after RemoveAll): the first number no
+        // item holds is taken, so that an object loaded again and again keeps loading.
+        std::vector<bool> preso(32768);
+        for (const auto& v : voci_) {
+            const QString id = v->ID();
+            bool ok = false;
+            const int n = id.size() == 6 && id.at(0) == prefisso_ ? QStringView(id).mid(1).toInt(&ok) : 0;
+            if (ok && n > 0 && n <= 32767) preso[size_t(n)] = true;
+        }
+        for (int n = 1; n <= 32767; ++n)
+            if (!preso[size_t(n)]) return aggiungi(chiave(n)).ID();
+        throw std::overflow_error("Collezione: troppe voci");
     }
     void RemoveAll() { voci_.clear(); }
     int Count() const { return int(voci_.size()); }
@@ -66,6 +76,7 @@ class Collezione {
     void svuota() { voci_.clear(); }
 
   private:
+    QString chiave(int n) const { return QString(prefisso_) + QString::number(n).rightJustified(5, u'0'); }
     size_t indice(int posizione) const {
         if (posizione < 1 || posizione > Count())
             throw std::out_of_range("Collezione: posizione inesistente");

@@ -55,6 +55,12 @@ TEST(claPNRighe, IlContatoreSiFermaA32767) {
     EXPECT_EQ(c.Item(32767).ID(), u"R32767"_s);
     EXPECT_THROW(c.AddNew(), std::overflow_error);
     EXPECT_EQ(c.Count(), 32767);
+    // Once the counter has run out, the first number no item holds is taken again.
+    c.Delete(u"R00002"_s);
+    EXPECT_EQ(c.AddNew(), u"R00002"_s);
+    c.RemoveAll();
+    EXPECT_EQ(c.AddNew(), u"R00001"_s);
+    EXPECT_EQ(c.AddNew(), u"R00002"_s);
 }
 
 TEST(claPN, LePartiSonoCreateUnaVoltaECondivise) {
