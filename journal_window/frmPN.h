@@ -68,8 +68,8 @@ class frmPN : public QWidget {
     // The header tab's values into the entry's header.
     void AggiornaTestata();
 
-    // The balances of the allocation and the allocation flags, as the Parts that
-    // compute them leave them.
+    // The balances of the allocation and the allocation flags, as the allocation
+    // steps that compute them leave them.
     struct Saldi {
         Amount CdC, EC, Imp, Acc, Cassa;
     };
