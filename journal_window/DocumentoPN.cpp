@@ -144,6 +144,9 @@ DocumentoPN::DocumentoPN(db::Connection* cn) : cn_(cn) {
     collegaEventi();
     CreaRecordsetRighe();
     CreaRecordsetRigheIVA();
+    for (const char16_t* b : {u"CdC", u"RigheCdC", u"EC", u"RigheEC", u"Impegni", u"RigheImp",
+                              u"Accertamenti", u"RigheAcc", u"MR", u"RigheMR"})
+        ImpostaRipartizione(QString::fromUtf16(b), {});
 }
 
 db::Connection& DocumentoPN::cn() {
@@ -202,6 +205,192 @@ void DocumentoPN::CreaRecordsetRighe() {
 void DocumentoPN::CreaRecordsetRigheIVA() {
     RigheIVA.setBands({banda(u"RigheIVA"_s, colonneRigheIVA(), {}, AspettoRigheIVA)});
     RigheIVA.load(nullptr);
+}
+
+// --- the allocation bands ------------------------------------------------------------------
+
+namespace {
+
+// One column of an allocation band and its kind: b byte, i integer, t text,
+// a amount, d date, f boolean.
+struct ColonnaRip {
+    const char16_t* chiave;
+    char tipo;
+};
+using Colonne = std::initializer_list<ColonnaRip>;
+
+// The columns of each allocation band, in their order.
+const QHash<QString, QVector<ColonnaRip>>& bandeRipartizione() {
+    static const QHash<QString, QVector<ColonnaRip>> b = [] {
+        const QVector<ColonnaRip> daRipartireEP = {{u"Mastro", 'b'},   {u"Conto", 'b'}, {u"Partita", 'b'},
+                                                   {u"DesPdcEP", 't'}, {u"Segno", 't'}, {u"DaRipartire", 'a'},
+                                                   {u"Ripartito", 'a'}};
+        const QVector<ColonnaRip> daRipartireF = {{u"DesPdcF", 't'},     {u"Tipo", 't'},     {u"Titolo", 'b'},
+                                                  {u"Categoria", 'b'},   {u"Capitolo", 'b'}, {u"Voce", 'b'},
+                                                  {u"DaRipartire", 'a'}, {u"Ripartito", 'a'}};
+        auto righeF = [](bool accertamenti) {
+            QVector<ColonnaRip> c = {{u"DesPdcF", 't'},   {u"Tipo", 't'},     {u"Titolo", 'b'},
+                                     {u"Categoria", 'b'}, {u"Capitolo", 'b'}, {u"Voce", 'b'},
+                                     {u"FlNuovo", 'f'},   {u"NumReg", 't'},   {u"DesCliFor", 't'},
+                                     {u"CliFor", 'i'}};
+            c << ColonnaRip{accertamenti ? u"CliForAcc" : u"CliForImp", 'i'};
+            c << QVector<ColonnaRip>{{u"MastroCF", 'b'},   {u"ContoCF", 'b'}, {u"PartitaCF", 'b'},
+                                     {u"CodUPB", 'i'},     {u"CodCdR", 'b'},  {u"Descrizione", 't'},
+                                     {u"Disponibile", 'a'}};
+            c << ColonnaRip{accertamenti ? u"Registrato" : u"Liquidato", 'a'};
+            c << ColonnaRip{accertamenti ? u"RegistratoOld" : u"LiquidatoOld", 'a'};
+            c << QVector<ColonnaRip>{{u"ImportoSaldato", 'a'},
+                                     {u"DataReg", 'd'},
+                                     {u"Progressivo", 'i'},
+                                     {u"NumDoc", 'i'},
+                                     {u"FlResiduo", 'f'}};
+            if (!accertamenti) c << ColonnaRip{u"FlRegFat", 'f'};
+            return c;
+        };
+        QHash<QString, QVector<ColonnaRip>> h;
+        h[u"CdC"_s] = daRipartireEP;
+        h[u"RigheCdC"_s] = {{u"Mastro", 'b'},  {u"Conto", 'b'},   {u"Partita", 'b'}, {u"DesPdcEP", 't'},
+                            {u"CodCdC1", 'i'}, {u"CodCdC2", 'i'}, {u"CodCdC3", 'i'}, {u"DesCdC", 't'},
+                            {u"CodUPB", 'i'},  {u"CodCdR", 'b'},  {u"Segno", 't'},   {u"Importo", 'a'}};
+        h[u"EC"_s] = {{u"Riga", 'i'},        {u"DesCliFor", 't'}, {u"CliFor", 'i'}, {u"Segno", 't'},
+                      {u"DaRipartire", 'a'}, {u"Ripartito", 'a'}, {u"CodPag", 't'}};
+        h[u"RigheEC.Scadenze"_s] = {{u"Riga", 'i'},   {u"DesCliFor", 't'}, {u"CliFor", 'i'},
+                                    {u"Anno", 'i'},   {u"Partita", 'i'},   {u"DataSca", 'd'},
+                                    {u"Segno", 't'},  {u"Importo", 'a'},   {u"CodPag", 't'},
+                                    {u"TipSca", 'b'}, {u"TipEff", 'b'}};
+        h[u"RigheEC.Pagamenti"_s] = {{u"Riga", 'i'},    {u"DesCliFor", 't'}, {u"CliFor", 'i'},
+                                     {u"AnnoPN", 'i'},  {u"NumRegPN", 'i'},  {u"Saldo", 'a'},
+                                     {u"Importo", 'a'}, {u"Segno", 't'}};
+        h[u"Impegni"_s] = daRipartireF;
+        h[u"RigheImp"_s] = righeF(false);
+        h[u"Accertamenti"_s] = daRipartireF;
+        h[u"RigheAcc"_s] = righeF(true);
+        h[u"MR"_s] = daRipartireEP;
+        h[u"RigheMR"_s] = {
+            {u"Mastro", 'b'},    {u"Conto", 'b'},       {u"Partita", 'b'},     {u"DesPdcEP", 't'},
+            {u"TipoMR", 't'},    {u"FlNuovo", 'f'},     {u"Anno", 'i'},        {u"Serie", 'b'},
+            {u"NumReg", 't'},    {u"FlNuovoIA", 'f'},   {u"NumImpAcc", 't'},   {u"TipoImpAcc", 't'},
+            {u"DesCliFor", 't'}, {u"CliFor", 'i'},      {u"MastroCF", 'b'},    {u"ContoCF", 'b'},
+            {u"PartitaCF", 'b'}, {u"Descrizione", 't'}, {u"Disponibile", 'a'}, {u"Importo", 'a'},
+            {u"DataReg", 'd'},   {u"Progressivo", 'i'}};
+        return h;
+    }();
+    return b;
+}
+
+QString chiaveColonne(const QString& banda) {
+    if (banda != u"RigheEC") return banda;
+    return Globale::Esercizio().GestEC ? u"RigheEC.Scadenze"_s : u"RigheEC.Pagamenti"_s;
+}
+
+const QVector<ColonnaRip>& colonneRip(const QString& banda) {
+    auto it = bandeRipartizione().constFind(chiaveColonne(banda));
+    if (it == bandeRipartizione().constEnd())
+        throw std::invalid_argument("banda di ripartizione sconosciuta: " + banda.toStdString());
+    return *it;
+}
+
+}  // namespace
+
+QStringList DocumentoPN::ColonneRipartizione(const QString& banda) {
+    QStringList out;
+    for (const ColonnaRip& c : colonneRip(banda)) out << QString::fromUtf16(c.chiave);
+    return out;
+}
+
+GridBuffer& DocumentoPN::BandaRipartizione(const QString& banda) {
+    const std::pair<const char16_t*, GridBuffer*> bande[] = {{u"CdC", &CdC},
+                                                             {u"RigheCdC", &RigheCdC},
+                                                             {u"EC", &EC},
+                                                             {u"RigheEC", &RigheEC},
+                                                             {u"Impegni", &Impegni},
+                                                             {u"RigheImp", &RigheImp},
+                                                             {u"Accertamenti", &Accertamenti},
+                                                             {u"RigheAcc", &RigheAcc},
+                                                             {u"MR", &MR},
+                                                             {u"RigheMR", &RigheMR}};
+    for (const auto& [k, b] : bande)
+        if (banda == k) return *b;
+    throw std::invalid_argument("banda di ripartizione sconosciuta: " + banda.toStdString());
+}
+
+void DocumentoPN::ImpostaRipartizione(const QString& banda, const QVector<QVariantList>& righe) {
+    const QVector<ColonnaRip>& tipi = colonneRip(banda);
+    const QStringList chiavi = ColonneRipartizione(banda);
+    QVector<QVariantList> conId = righe;
+    for (qsizetype i = 0; i < conId.size(); ++i) {
+        conId[i].resize(chiavi.size() + 1);
+        conId[i][chiavi.size()] = qint64(i + 1);
+    }
+    const QVector<GridColumn> aspetto = AspettoRipartizione.value(banda);
+    QVector<GridColumn> colonneBanda;
+    for (const ColonnaRip& c : tipi) {
+        const QString k = QString::fromUtf16(c.chiave);
+        auto it = std::find_if(aspetto.begin(), aspetto.end(), [&](const GridColumn& g) {
+            return g.key.compare(k, Qt::CaseInsensitive) == 0;
+        });
+        if (it != aspetto.end()) {
+            colonneBanda << *it;
+            continue;
+        }
+        GridColumn g(k);
+        switch (c.tipo) {
+            case 'a':
+                g.importo();
+                break;
+            case 'd':
+                g.data();
+                break;
+            case 'f':
+                g.flag();
+                break;
+            case 'b':
+            case 'i':
+                g.intero();
+                break;
+            default:
+                break;
+        }
+        colonneBanda << g.hide();
+    }
+    GridBand b = GridBand::inMemory(banda, chiavi + QStringList{u"ID"_s}, conId);
+    b.keyColumns = {u"ID"_s};
+    b.identityColumn = u"ID"_s;
+    b.columns = colonneBanda;
+    GridBuffer& buffer = BandaRipartizione(banda);
+    buffer.setBands({b});
+    buffer.load(nullptr);
+}
+
+void DocumentoPN::CreaGrigliaCdC() {
+    ImpostaRipartizione(u"CdC"_s, {});
+}
+void DocumentoPN::CreaGrigliaRigheCdC() {
+    ImpostaRipartizione(u"RigheCdC"_s, {});
+}
+void DocumentoPN::CreaGrigliaEC() {
+    ImpostaRipartizione(u"EC"_s, {});
+}
+void DocumentoPN::CreaGrigliaRigheEC() {
+    ImpostaRipartizione(u"RigheEC"_s, {});
+}
+void DocumentoPN::CreaGrigliaImpegni() {
+    ImpostaRipartizione(u"Impegni"_s, {});
+}
+void DocumentoPN::CreaGrigliaRigheImp() {
+    ImpostaRipartizione(u"RigheImp"_s, {});
+}
+void DocumentoPN::CreaGrigliaAccertamenti() {
+    ImpostaRipartizione(u"Accertamenti"_s, {});
+}
+void DocumentoPN::CreaGrigliaRigheAcc() {
+    ImpostaRipartizione(u"RigheAcc"_s, {});
+}
+void DocumentoPN::CreaGrigliaMR() {
+    ImpostaRipartizione(u"MR"_s, {});
+}
+void DocumentoPN::CreaGrigliaRigheMR() {
+    ImpostaRipartizione(u"RigheMR"_s, {});
 }
 
 // --- what is read of the charts -------------------------------------------------------

@@ -15,8 +15,10 @@
 
 #include "common/grid/GridBuffer.h"
 #include "common/values/Amount.h"
+#include "journal/claPNRigheEC.h"
 #include "journal/claPNTesta.h"
 #include "journal_window/CalcoloIVA.h"
+#include "parties/claCliFors.h"
 
 #include <QHash>
 #include <QString>
@@ -127,6 +129,71 @@ class DocumentoPN {
     // The row that writes the automatic VAT-account row; when the user corrected a
     // VAT row by hand (not from the recalculation) the balances are computed again.
     void RigaIVAMemorizzata();
+
+    // --- allocation of the confirmed rows over the tabs ------------------------------
+    // Each allocation tab ("Centri di Costo", "Scadenzario", "Impegni",
+    // "Accertamenti", "Cassa (M/R)") has a band of amounts to allocate (DaRipartire,
+    // Ripartito so far) and a band of the allocation rows typed or proposed there,
+    // both held in memory with the key column ID.
+    GridBuffer CdC, RigheCdC;           // tab 3, by EP account and sign
+    GridBuffer EC, RigheEC;             // tab 4, by party (due dates or payment references)
+    GridBuffer Impegni, RigheImp;       // tab 5, by expense chapter
+    GridBuffer Accertamenti, RigheAcc;  // tab 6, by revenue chapter
+    GridBuffer MR, RigheMR;             // tab 7, by cash account
+    // The window's layouts of the allocation bands by band key ("CdC", "RigheCdC",
+    // "EC", "RigheEC", "Impegni", "RigheImp", "Accertamenti", "RigheAcc", "MR",
+    // "RigheMR"); a column a layout does not list is hidden. Taken at the builder.
+    QHash<QString, QVector<GridColumn>> AspettoRipartizione;
+    // Each builder replaces its band with an empty one. RigheEC has the due-date
+    // columns when the year keeps due dates (claEsercizio GestEC), else the
+    // payment-reference columns.
+    void CreaGrigliaCdC();
+    void CreaGrigliaRigheCdC();
+    void CreaGrigliaEC();
+    void CreaGrigliaRigheEC();
+    void CreaGrigliaImpegni();
+    void CreaGrigliaRigheImp();
+    void CreaGrigliaAccertamenti();
+    void CreaGrigliaRigheAcc();
+    void CreaGrigliaMR();
+    void CreaGrigliaRigheMR();
+    // The stored columns of an allocation band in their order (without ID); for
+    // RigheEC the shape of the current year.
+    static QStringList ColonneRipartizione(const QString& banda);
+    // The rows of an allocation band replaced by these (values in the order of
+    // ColonneRipartizione); no reaction runs. The loader's way in.
+    void ImpostaRipartizione(const QString& banda, const QVector<QVariantList>& righe);
+    // The band of that key ("CdC" ... "RigheMR").
+    GridBuffer& BandaRipartizione(const QString& banda);
+
+    // The allocation flags: the tabs in use for this entry.
+    bool flCdC = false, flScadenze = false, flPagamenti = false, flImpegni = false, flAccertamenti = false,
+         flCassa = false;
+    // What is left to allocate on each tab (shown on the Quadratura panel), and the
+    // signed total of the rows on accounts that move residues.
+    Amount SaldoCdC, SaldoEC, SaldoImp, SaldoAcc, SaldoCassa, SaldoResidui;
+    // Items offered by the description cells of the allocation rows (value lists
+    // DesPdcEP of RigheCdC and RigheMR, DesPdcF of RigheImp and RigheAcc).
+    QStringList ValoriDesPdcEPCdC, ValoriDesPdcEPMR, ValoriDesPdcFImp, ValoriDesPdcFAcc;
+    // The party totals: one claCliFor per party met, with its six working amounts
+    // (Importo, Partite, Impegni, Accertamenti, Mandati, Reversali).
+    claCliFors CliFors;
+    // Adds each non-zero amount to the party's total of that name (party 0: nothing).
+    void AggiornaTotaliAnagrafica(int cliFor, const Amount& importo, const Amount& partite = {},
+                                  const Amount& impegni = {}, const Amount& accertamenti = {},
+                                  const Amount& mandati = {}, const Amount& reversali = {});
+    // Works out from the rows what each tab must allocate (on every confirmation
+    // of the rows): flags, balances, party totals and the bands to allocate.
+    void ProponiRipartizione();
+    // The allocated amounts and the balance of each tab from its rows.
+    void CalcolaRipartitoCdC();
+    void CalcolaRipartitoScadenze();
+    void CalcolaRipartitoImpegni();
+    void CalcolaRipartitoAccertamenti();
+    void CalcolaRipartitoCassa();
+    // The Scadenzario tab filled from the party items of an allocation run (for a
+    // new entry the rows are proposed too).
+    void RiempiScadenzario(claPNRigheEC& partite);
 
     // --- what is read of the charts and tables ----------------------------------------
     // Each account, code and financial account is read once per entry and kept, so

@@ -311,7 +311,8 @@ void frmPN::ImpostaModo(Modo m) {
     tab->setTabEnabled(0, s.ricerca);
     tab->setTabEnabled(1, s.generale);
     tab->setTabEnabled(2, s.dettagli);
-    const bool flag[] = {flCdC, flScadenze || flPagamenti, flImpegni, flAccertamenti, flCassa};
+    const bool flag[] = {doc_.flCdC, doc_.flScadenze || doc_.flPagamenti, doc_.flImpegni, doc_.flAccertamenti,
+                         doc_.flCassa};
     for (int i = 0; i < 5; ++i) tab->setTabEnabled(3 + i, s.ripartizione && flag[i]);
 
     ui_->frmGenerale->setEnabled(s.frmGenerale);
@@ -359,7 +360,8 @@ void frmPN::ImpostaStatoIniziale() {
     doc_.Testa = claPNTesta();
     doc_.TotImp = Amount();
     flNuovo_ = flModifica_ = flRiferimenti_ = flRegFatImpegno_ = false;
-    flCdC = flScadenze = flPagamenti = flImpegni = flAccertamenti = flCassa = false;
+    doc_.flCdC = doc_.flScadenze = doc_.flPagamenti = doc_.flImpegni = doc_.flAccertamenti = doc_.flCassa =
+        false;
 
     ImpostaModo(Modo::Browse);
     for (int i = 2; i <= 7; ++i) {
@@ -574,19 +576,19 @@ void frmPN::ImpostaSemafori() {
         ui_->tabPN->tabBar()->setTabData(tab, k);
     };
     semaforo(2, doc_.SaldoPN.isZero() && doc_.SaldoIVA.isZero() && doc_.SaldoRA.isZero());
-    if (flCdC) semaforo(3, saldi.CdC.isZero());
-    if (flScadenze || flPagamenti) semaforo(4, saldi.EC.isZero());
-    if (flImpegni) semaforo(5, saldi.Imp.isZero());
-    if (flAccertamenti) semaforo(6, saldi.Acc.isZero());
-    if (flCassa) semaforo(7, saldi.Cassa.isZero());
+    if (doc_.flCdC) semaforo(3, doc_.SaldoCdC.isZero());
+    if (doc_.flScadenze || doc_.flPagamenti) semaforo(4, doc_.SaldoEC.isZero());
+    if (doc_.flImpegni) semaforo(5, doc_.SaldoImp.isZero());
+    if (doc_.flAccertamenti) semaforo(6, doc_.SaldoAcc.isZero());
+    if (doc_.flCassa) semaforo(7, doc_.SaldoCassa.isZero());
 }
 
 void frmPN::MostraSaldi() {
     const std::pair<QLineEdit*, const Amount*> caselle[] = {
-        {ui_->txtSaldoPN, &doc_.SaldoPN}, {ui_->txtSaldoIVA, &doc_.SaldoIVA},
-        {ui_->txtSaldoRA, &doc_.SaldoRA}, {ui_->txtSaldoCdC, &saldi.CdC},
-        {ui_->txtSaldoEC, &saldi.EC},     {ui_->txtSaldoImp, &saldi.Imp},
-        {ui_->txtSaldoAcc, &saldi.Acc},   {ui_->txtSaldoCassa, &saldi.Cassa}};
+        {ui_->txtSaldoPN, &doc_.SaldoPN},   {ui_->txtSaldoIVA, &doc_.SaldoIVA},
+        {ui_->txtSaldoRA, &doc_.SaldoRA},   {ui_->txtSaldoCdC, &doc_.SaldoCdC},
+        {ui_->txtSaldoEC, &doc_.SaldoEC},   {ui_->txtSaldoImp, &doc_.SaldoImp},
+        {ui_->txtSaldoAcc, &doc_.SaldoAcc}, {ui_->txtSaldoCassa, &doc_.SaldoCassa}};
     for (const auto& [casella, saldo] : caselle) casella->setText(Globale::TestoEuro(*saldo));
 }
 

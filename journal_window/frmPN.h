@@ -68,16 +68,8 @@ class frmPN : public QWidget {
     // The header tab's values into the entry's header.
     void AggiornaTestata();
 
-    // The balances of the allocation and the allocation flags, as the allocation
-    // steps that compute them leave them.
-    struct Saldi {
-        Amount CdC, EC, Imp, Acc, Cassa;
-    };
-    Saldi saldi;
-    Amount SaldoResidui;
-    bool flCdC = false, flScadenze = false, flPagamenti = false, flImpegni = false, flAccertamenti = false,
-         flCassa = false;
-    // Shows the balances in the Quadratura panel.
+    // Shows the balances in the Quadratura panel (the allocation flags and
+    // balances are the entry's: documento().flCdC, documento().SaldoCdC ...).
     void MostraSaldi();
 
     // Header tab.

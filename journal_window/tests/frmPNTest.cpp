@@ -138,13 +138,13 @@ TEST_P(frmPN, AllocationTabsAndTheirLights) {
     f.Toolbar_ButtonClick(u"Nuovo"_s);
     w<ucoData>("txtDataReg")->Text(u"10/03/2024"_s);
     f.Toolbar_ButtonClick(u"Conferma"_s);
-    f.flScadenze = f.flImpegni = true;
+    f.documento().flScadenze = f.documento().flImpegni = true;
     f.Toolbar_ButtonClick(u"Conferma"_s);
     EXPECT_EQ(schede()->currentIndex(), 4);
     EXPECT_TRUE(schede()->isTabEnabled(5));
     EXPECT_FALSE(schede()->isTabEnabled(3));
 
-    f.saldi.Imp = Amount::fromUnits(5);
+    f.documento().SaldoImp = Amount::fromUnits(5);
     f.ImpostaSemafori();
     QTabBar* barra = schede()->tabBar();
     EXPECT_EQ(barra->tabData(2).toString(), u"SemVerde"_s);
