@@ -214,6 +214,12 @@ class DocumentoPN {
     // The nature of a financial account ("D" ...), empty when not found.
     const QString& NaturaPdcF(const QString& tipo, int titolo, int categoria, int capitolo, int voce);
 
+    // --- the Scadenzario tab and the save ------------------------------------------------
+    // The open-item rows the entry had when it was loaded (none for a new entry):
+    // with payment references and the open items kept by hand, the save writes
+    // them back unchanged.
+    claPNRigheEC RigheECCaricate;
+
   private:
     enum class EsitoPasso { Finito, Riparti };
     void ricalcola(bool ricostruisciIVA);
