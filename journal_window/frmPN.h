@@ -25,6 +25,7 @@ class QCloseEvent;
 class QFrame;
 class FormBinder;
 class frmDettaglio;
+class frmPNCdC;
 
 class frmPN : public QWidget {
     Q_OBJECT
@@ -139,6 +140,8 @@ class frmPN : public QWidget {
     int posInvioCF_ = 0;
     Amount totImpegni_, totAccertamenti_, totCassa_;
     int codSepDefault_ = 0;
+    // Cost-centre tab: its page.
+    frmPNCdC* cdc_ = nullptr;
 };
 
 void RegistraFinestraPrimaNota();
