@@ -236,6 +236,22 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
         claPNRigheRif& rif = pn.RigheRif();
         for (int i = 1; i <= rif.Count(); ++i) parti.insert(rif.Item(i).CliFor);
         claPNRigheEC& ec = pn.RigheEC();
+        // The open items as stored, which the save writes back where they are kept by hand.
+        doc.RigheECCaricate.RemoveAll();
+        for (int i = 1; i <= ec.Count(); ++i) {
+            const claPNRigaEC& e = ec.Item(i);
+            claPNRigaEC& x = doc.RigheECCaricate.Item(doc.RigheECCaricate.AddNew());
+            x.CliFor = e.CliFor;
+            x.Anno = e.Anno;
+            x.Partita = e.Partita;
+            x.DataSca = e.DataSca;
+            x.NumReg = e.NumReg;
+            x.Importo = e.Importo;
+            x.Segno = e.Segno;
+            x.FlChiuso = e.FlChiuso;
+            x.CodChiuso = e.CodChiuso;
+            x.CodPag = e.CodPag;
+        }
         if (es.GestEC)
             for (int i = 1; i <= ec.Count(); ++i) parti.insert(ec.Item(i).CliFor);
         parti.remove(0);

@@ -227,6 +227,12 @@ class DocumentoPN {
     };
     void LeggiConti(const QVector<CodiceConto>& conti);
 
+    // --- the Scadenzario tab and the save ------------------------------------------------
+    // The open-item rows the entry had when it was loaded (none for a new entry):
+    // with payment references and the open items kept by hand, the save writes
+    // them back unchanged.
+    claPNRigheEC RigheECCaricate;
+
   private:
     enum class EsitoPasso { Finito, Riparti };
     void ricalcola(bool ricostruisciIVA);

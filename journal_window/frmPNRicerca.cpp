@@ -500,6 +500,7 @@ void frmPN::CancellaRegistrazione(bool reinserisci) {
         doc_.CreaGrigliaRigheMR();
         doc_.flCdC = doc_.flScadenze = doc_.flPagamenti = doc_.flImpegni = doc_.flAccertamenti =
             doc_.flCassa = false;
+        doc_.RigheECCaricate.RemoveAll();
         doc_.Testa.flNew = true;
         doc_.Testa.NumReg = numReg;
         ImpostaInserimento(true);
