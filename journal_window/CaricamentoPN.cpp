@@ -148,14 +148,17 @@ QVector<QVariantList> righeConto(DocumentoPN& doc, claPNRighe& righe) {
                       {u"FlAuto"_s, false},
                       {u"FlMovFin"_s, r.FlMovFin},
                       {u"FlVarRes"_s, r.FlVarRes},
-                      {u"Tipo"_s, nonVuoto(r.Tipo)},
-                      {u"Titolo"_s, r.Titolo},
-                      {u"Categoria"_s, r.Categoria},
-                      {u"Capitolo"_s, r.Capitolo},
-                      {u"Voce"_s, r.Voce},
                       {u"FlagPag"_s, nonVuoto(r.FlagPag)},
                       {u"Travaso"_s, nonVuoto(r.Travaso)},
                       {u"Note"_s, nonVuoto(r.Note)}};
+        // The chapter only on a row that has one, as the rows grid leaves it.
+        if (!r.Tipo.trimmed().isEmpty()) {
+            v[u"Tipo"_s] = r.Tipo;
+            v[u"Titolo"_s] = r.Titolo;
+            v[u"Categoria"_s] = r.Categoria;
+            v[u"Capitolo"_s] = r.Capitolo;
+            v[u"Voce"_s] = r.Voce;
+        }
         if (sezioni) v[u"CodSep"_s] = nonZero(r.CodSep);
         if (r.ImpMastro != 0) {
             v[u"ImpMastro"_s] = r.ImpMastro;
