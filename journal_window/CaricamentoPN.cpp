@@ -199,8 +199,10 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
         doc.flCdC = doc.flScadenze = doc.flPagamenti = doc.flImpegni = doc.flAccertamenti = doc.flCassa =
             false;
         for (const char16_t* b : {u"CdC", u"RigheCdC", u"EC", u"RigheEC", u"Impegni", u"RigheImp",
-                                  u"Accertamenti", u"RigheAcc", u"MR", u"RigheMR"})
-            doc.ImpostaRipartizione(QString::fromUtf16(b), {});
+                                  u"Accertamenti", u"RigheAcc", u"MR", u"RigheMR"}) {
+            const QString banda = QString::fromUtf16(b);
+            if (doc.BandaRipartizione(banda).topRowCount() != 0) doc.ImpostaRipartizione(banda, {});
+        }
 
         // The linked documents, each once, then every party the entry names in one reading.
         claPNRigheF& fin = pn.RigheF();

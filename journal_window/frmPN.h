@@ -11,9 +11,8 @@
 #include "common/security/claAutorizzazione.h"
 #include "common/values/Amount.h"
 #include "journal_window/DocumentoPN.h"
+#include "journal_window/RicercaPN.h"
 
-#include <QHash>
-#include <QSet>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -164,9 +163,8 @@ class frmPN : public QWidget {
     void dbgRicerca_ActiveRowChange(const GridRow& r);
     void EsportaRicerca();
     void MostraRegistrazione();
-    bool ricercaInCorso_ = false;      // no row reaction while a search binds its result
-    QHash<int, QString> nomiRicerca_;  // party names of the rows read
-    QSet<int> codiciFiscaliErrati_;    // parties without a valid fiscal code
+    bool ricercaInCorso_ = false;                       // no row reaction while a search binds its result
+    RicercaPN::AnagraficheRicerca anagraficheRicerca_;  // the parties of the rows read
 };
 
 void RegistraFinestraPrimaNota();
