@@ -29,6 +29,7 @@ class FormBinder;
 class frmDettaglio;
 class frmCRV;
 class GridRow;
+class frmPNCdC;
 
 class frmPN : public QWidget {
     Q_OBJECT
@@ -165,6 +166,8 @@ class frmPN : public QWidget {
     void MostraRegistrazione();
     bool ricercaInCorso_ = false;                       // no row reaction while a search binds its result
     RicercaPN::AnagraficheRicerca anagraficheRicerca_;  // the parties of the rows read
+    // Cost-centre tab: its page.
+    frmPNCdC* cdc_ = nullptr;
 };
 
 void RegistraFinestraPrimaNota();
