@@ -232,6 +232,17 @@ class DocumentoPN {
     // with payment references and the open items kept by hand, the save writes
     // them back unchanged.
     claPNRigheEC RigheECCaricate;
+    // The Scadenzario tab shows, read-only, the registrations that pay the loaded
+    // document (CaricaRiferimentiPagamento).
+    bool flRiferimenti = false;
+    // The check of a Scadenzario row before it is stored (only while inserting or
+    // modifying); Rifiutata keeps the row in edit.
+    [[nodiscard]] EsitoRiga ControllaRigaScadenza(GridRow riga);
+    // While browsing a paid document with no rows of its own on the tab: the rows
+    // band shows the registrations whose payment references point at the loaded
+    // entry (columns Anno, NumReg, Importo, Descrizione). True when there are any:
+    // the tab is then enabled. A failure is logged and gives false.
+    bool CaricaRiferimentiPagamento();
 
   private:
     enum class EsitoPasso { Finito, Riparti };

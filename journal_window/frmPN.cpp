@@ -1,6 +1,7 @@
 #include "journal_window/frmPN.h"
 #include "journal_window/frmDettaglio.h"
 #include "journal_window/frmPNCdC.h"
+#include "journal_window/frmPNScadenzario.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -299,6 +300,11 @@ void frmPN::PreparaFinestra() {
 
     if (run.FlCoGe && !Globale::Esercizio().GestEC) ui_->tabPN->setTabText(4, u"Pagamento"_s);
 
+    // Tab 4: the Scadenzario page over the entry.
+    scadenzario_ = new frmPNScadenzario(doc_, ui_->frmScadenzario);
+    scadenzario_->setObjectName(u"frmPNScadenzario"_s);
+    ui_->layout_frmScadenzario->addWidget(scadenzario_);
+
     // The controls as the unticked boxes and the unchosen options leave them.
     ui_->frmIVA->setEnabled(false);
     ui_->frmRA->setEnabled(false);
@@ -318,8 +324,10 @@ void frmPN::ImpostaModo(Modo m) {
     tab->setTabEnabled(0, s.ricerca);
     tab->setTabEnabled(1, s.generale);
     tab->setTabEnabled(2, s.dettagli);
-    const bool flag[] = {doc_.flCdC, doc_.flScadenze || doc_.flPagamenti, doc_.flImpegni, doc_.flAccertamenti,
-                         doc_.flCassa};
+    // While browsing a paid document tab 4 shows the registrations that pay it.
+    const bool flag[] = {
+        doc_.flCdC, doc_.flScadenze || doc_.flPagamenti || (m == Modo::Consultazione && doc_.flRiferimenti),
+        doc_.flImpegni, doc_.flAccertamenti, doc_.flCassa};
     for (int i = 0; i < 5; ++i) tab->setTabEnabled(3 + i, s.ripartizione && flag[i]);
 
     ui_->frmGenerale->setEnabled(s.frmGenerale);
@@ -400,6 +408,7 @@ void frmPN::ImpostaStatoIniziale() {
           &DocumentoPN::CreaGrigliaRigheImp, &DocumentoPN::CreaGrigliaAccertamenti,
           &DocumentoPN::CreaGrigliaRigheAcc, &DocumentoPN::CreaGrigliaMR, &DocumentoPN::CreaGrigliaRigheMR})
         (doc_.*crea)();
+    doc_.flRiferimenti = false;
     doc_.flNuovo = doc_.flModifica = false;
     MostraColonneRighe();
 }
@@ -449,6 +458,8 @@ void frmPN::ImpostaInserimento(bool mantieniDati) {
 }
 
 void frmPN::ImpostaModifica() {
+    // The registrations that paid the document are not rows of the entry.
+    if (doc_.flRiferimenti) doc_.CreaGrigliaRigheEC();
     ImpostaModo(Modo::Testata);
     ui_->txtNumReg->setEnabled(false);
     ui_->txtNumRegNew->setVisible(true);
@@ -498,7 +509,7 @@ void frmPN::Toolbar_ButtonClick(const QString& chiave) {
         else if (modo_ == Modo::Righe)
             ConfermaDettaglio();
     } else if (chiave == u"Salva") {
-        nonDisponibile(u"Salvataggio della registrazione"_s);
+        Salva();
     } else if (chiave == u"Elimina" || chiave == u"Reinserisci") {
         CancellaRegistrazione(chiave == u"Reinserisci");
     } else if (chiave == u"Annulla") {

@@ -30,6 +30,7 @@ class frmDettaglio;
 class frmCRV;
 class GridRow;
 class frmPNCdC;
+class frmPNScadenzario;
 
 class frmPN : public QWidget {
     Q_OBJECT
@@ -168,6 +169,11 @@ class frmPN : public QWidget {
     RicercaPN::AnagraficheRicerca anagraficheRicerca_;  // the parties of the rows read
     // Cost-centre tab: its page.
     frmPNCdC* cdc_ = nullptr;
+    // The save: "Salva" runs ControlliSalva, then saves the entry and reports.
+    void Salva();
+    // The checks of "Salva", in their order; false stops the save.
+    bool ControlliSalva();
+    frmPNScadenzario* scadenzario_ = nullptr;  // the page of tab 4
 };
 
 void RegistraFinestraPrimaNota();

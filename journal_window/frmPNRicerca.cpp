@@ -387,18 +387,16 @@ void frmPN::MostraRegistrazione() {
     }
     MostraColonneRighe();
 
+    // A paid document without due-date rows shows on tab 4 the entries that pay it.
+    if (pagato && doc_.RigheEC.topRowCount() == 0) doc_.flRiferimenti = doc_.CaricaRiferimentiPagamento();
+
     // Consultation: the entry is locked when printed in the journal book or
     // transferred from the member register.
     ImpostaConsultazione(t.FlStampa || t.Travaso.startsWith(u"Lumo"_s, Qt::CaseInsensitive));
     MostraSaldi();
     ImpostaSemafori();
-    if (pagato) {
-        // A paid document without due-date rows shows on tab 4 the entries that
-        // pay it: the due-date tab's CaricaRiferimentiPagamento, called here once
-        // that tab provides it.
-        if (Globale::Abilitazioni().StampaOrdinePagamento() && aut_.FlStampa)
-            pulsante(u"OrdPag"_s)->setVisible(true);
-    }
+    if (pagato && Globale::Abilitazioni().StampaOrdinePagamento() && aut_.FlStampa)
+        pulsante(u"OrdPag"_s)->setVisible(true);
 }
 
 // --- deletion and re-insertion ---------------------------------------------------------------
