@@ -356,10 +356,10 @@ void frmPN::ImpostaStatoIniziale() {
     codPag_.clear();
     idInvioCF_.clear();
     posInvioCF_ = 0;
-    totImpegni_ = totAccertamenti_ = totCassa_ = Amount();
+    doc_.TotImpegni = doc_.TotAccertamenti = doc_.TotCassa = Amount();
     doc_.Testa = claPNTesta();
     doc_.TotImp = Amount();
-    flNuovo_ = flModifica_ = flRiferimenti_ = flRegFatImpegno_ = false;
+    flNuovo_ = flModifica_ = flRiferimenti_ = doc_.flRegFatImpegno = false;
     doc_.flCdC = doc_.flScadenze = doc_.flPagamenti = doc_.flImpegni = doc_.flAccertamenti = doc_.flCassa =
         false;
 
@@ -431,7 +431,7 @@ void frmPN::ImpostaInserimento(bool mantieniDati) {
     ui_->txtNumRegNew->setVisible(false);
     flNuovo_ = doc_.flNuovo = true;
     flModifica_ = doc_.flModifica = false;
-    numImpAccNuovo_ = 0;
+    doc_.NumImpAccNuovo = 0;
     ui_->txtDataReg->casella()->setFocus();
 }
 
