@@ -406,6 +406,8 @@ const DocumentoPN::Conto& DocumentoPN::ContoEP(int mastro, int conto, int partit
             c.FlIva = p.FlIva;
             c.FlCassa = p.FlCassa;
             c.FlOrdine = p.FlOrdine;
+            c.FlMovCdC = p.FlMovCdC;
+            c.FlMovRes = p.FlMovRes;
             break;
     }
     return *conti_.insert(k, c);

@@ -251,6 +251,10 @@ class DocumentoPN {
     // The Scadenzario tab filled from the party items of an allocation run (for a
     // new entry the rows are proposed too).
     void RiempiScadenzario(claPNRigheEC& partite);
+    // --- the allocation run ---------------------------------------------------------
+    // The party items of the last allocation run (due dates or payment references,
+    // in the order met), as handed to RiempiScadenzario; emptied by the next run.
+    claPNRigheEC PartiteProposte;
 
     // --- what is read of the charts and tables ----------------------------------------
     // Each account, code and financial account is read once per entry and kept, so
@@ -260,6 +264,7 @@ class DocumentoPN {
         bool trovato = false;
         QString Descrizione, DescrizioneExt, Flag, FlagCF;
         bool FlMovFin = false, FlIva = false, FlCassa = false, FlOrdine = false;
+        bool FlMovCdC = false, FlMovRes = false;  // moves cost centres, residues
     };
     struct CodiceIVA {
         bool trovato = false;
