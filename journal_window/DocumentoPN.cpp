@@ -346,6 +346,10 @@ void DocumentoPN::ImpostaRipartizione(const QString& banda, const QVector<QVaria
     b.keyColumns = {u"ID"_s};
     b.identityColumn = u"ID"_s;
     b.columns = colonneBanda;
+    if (const auto g = GruppiRipartizione.constFind(banda); g != GruppiRipartizione.constEnd()) {
+        b.lines = 2;
+        b.groupCaption = *g;
+    }
     GridBuffer& buffer = BandaRipartizione(banda);
     buffer.setBands({b});
     buffer.load(nullptr);

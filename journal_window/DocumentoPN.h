@@ -200,6 +200,9 @@ class DocumentoPN {
     Amount TotImpegni, TotAccertamenti, TotCassa;
     // Some commitment row is marked for the invoice register ("Reg.Fat.").
     bool flRegFatImpegno = false;
+    // The allocation bands laid on two lines, by band key, with the key of their
+    // column group (the window's layouts place the columns with at(line, position)).
+    QHash<QString, QString> GruppiRipartizione;
     // One counter for the new commitments and assessments of the entry ("Imp. (1)",
     // "Acc. (2)"); zeroed only when a new entry begins.
     int NumImpAccNuovo = 0;

@@ -1,5 +1,7 @@
 #include "journal_window/frmPN.h"
 #include "journal_window/frmDettaglio.h"
+#include "journal_window/frmPNCassa.h"
+#include "journal_window/frmPNImpAcc.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -238,6 +240,12 @@ void frmPN::nonDisponibile(const QString& cosa) {
 // --- set-up -------------------------------------------------------------------------------------
 
 void frmPN::PreparaFinestra() {
+    // The commitments, assessments and cash pages over the entry.
+    ui_->layout_frmImpegni->addWidget(
+        new frmPNImpAcc(doc_, DocumentoPN::LatoImpAcc::Impegni, ui_->frmImpegni));
+    ui_->layout_frmAccertamenti->addWidget(
+        new frmPNImpAcc(doc_, DocumentoPN::LatoImpAcc::Accertamenti, ui_->frmAccertamenti));
+    ui_->layout_frmMR->addWidget(new frmPNCassa(doc_, ui_->frmMR));
     const RunState& run = Globale::Run();
     const int anno = run.AnnoCorrente;
     claAbilitazioni& abil = Globale::Abilitazioni();
