@@ -1,4 +1,5 @@
 #include "journal_window/DocumentoPN.h"
+#include "journal_window/SenzaEventi.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -121,19 +122,6 @@ QString testo(const QVariant& v) {
     return v.toString().trimmed();
 }
 
-// While the recalculation writes rows back or adds them: no row reaction runs.
-class SenzaEventi {
-  public:
-    explicit SenzaEventi(GridBuffer& b) : b_(b), salvati_(b.events()) { b_.events() = GridEvents(); }
-    ~SenzaEventi() { b_.events() = salvati_; }
-    SenzaEventi(const SenzaEventi&) = delete;
-    SenzaEventi& operator=(const SenzaEventi&) = delete;
-
-  private:
-    GridBuffer& b_;
-    GridEvents salvati_;
-};
-
 // The three levels of an account (each a byte) as one number.
 int chiaveConto(int m, int c, int p) {
     return (m << 16) ^ (c << 8) ^ p;
@@ -143,6 +131,7 @@ int chiaveConto(int m, int c, int p) {
 
 DocumentoPN::DocumentoPN(db::Connection* cn) : cn_(cn) {
     collegaEventi();
+    collegaEventiFinanziari();
     CreaRecordsetRighe();
     CreaRecordsetRigheIVA();
     for (const char16_t* b : {u"CdC", u"RigheCdC", u"EC", u"RigheEC", u"Impegni", u"RigheImp",
@@ -358,6 +347,10 @@ void DocumentoPN::ImpostaRipartizione(const QString& banda, const QVector<QVaria
     b.keyColumns = {u"ID"_s};
     b.identityColumn = u"ID"_s;
     b.columns = colonneBanda;
+    if (const auto g = GruppiRipartizione.constFind(banda); g != GruppiRipartizione.constEnd()) {
+        b.lines = 2;
+        b.groupCaption = *g;
+    }
     GridBuffer& buffer = BandaRipartizione(banda);
     buffer.setBands({b});
     buffer.load(nullptr);

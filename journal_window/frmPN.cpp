@@ -2,6 +2,8 @@
 #include "journal_window/frmDettaglio.h"
 #include "journal_window/frmPNCdC.h"
 #include "journal_window/frmPNScadenzario.h"
+#include "journal_window/frmPNCassa.h"
+#include "journal_window/frmPNImpAcc.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -245,6 +247,12 @@ void frmPN::nonDisponibile(const QString& cosa) {
 // --- set-up -------------------------------------------------------------------------------------
 
 void frmPN::PreparaFinestra() {
+    // The commitments, assessments and cash pages over the entry.
+    ui_->layout_frmImpegni->addWidget(
+        new frmPNImpAcc(doc_, DocumentoPN::LatoImpAcc::Impegni, ui_->frmImpegni));
+    ui_->layout_frmAccertamenti->addWidget(
+        new frmPNImpAcc(doc_, DocumentoPN::LatoImpAcc::Accertamenti, ui_->frmAccertamenti));
+    ui_->layout_frmMR->addWidget(new frmPNCassa(doc_, ui_->frmMR));
     const RunState& run = Globale::Run();
     const int anno = run.AnnoCorrente;
     claAbilitazioni& abil = Globale::Abilitazioni();
@@ -371,10 +379,10 @@ void frmPN::ImpostaStatoIniziale() {
     codPag_.clear();
     idInvioCF_.clear();
     posInvioCF_ = 0;
-    totImpegni_ = totAccertamenti_ = totCassa_ = Amount();
+    doc_.TotImpegni = doc_.TotAccertamenti = doc_.TotCassa = Amount();
     doc_.Testa = claPNTesta();
     doc_.TotImp = Amount();
-    flNuovo_ = flModifica_ = flRiferimenti_ = flRegFatImpegno_ = false;
+    flNuovo_ = flModifica_ = flRiferimenti_ = doc_.flRegFatImpegno = false;
     doc_.flCdC = doc_.flScadenze = doc_.flPagamenti = doc_.flImpegni = doc_.flAccertamenti = doc_.flCassa =
         false;
 
@@ -453,7 +461,7 @@ void frmPN::ImpostaInserimento(bool mantieniDati) {
     ui_->txtNumRegNew->setVisible(false);
     flNuovo_ = doc_.flNuovo = true;
     flModifica_ = doc_.flModifica = false;
-    numImpAccNuovo_ = 0;
+    doc_.NumImpAccNuovo = 0;
     ui_->txtDataReg->casella()->setFocus();
 }
 

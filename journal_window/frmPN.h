@@ -148,14 +148,12 @@ class frmPN : public QWidget {
     FormBinder* legame_ = nullptr;
     claAutorizzazione aut_;
     Modo modo_ = Modo::Browse;
-    bool flNuovo_ = false, flModifica_ = false, flRiferimenti_ = false, flRegFatImpegno_ = false;
+    bool flNuovo_ = false, flModifica_ = false, flRiferimenti_ = false;
     bool flDescrizione_ = false, componendo_ = false;
-    int numImpAccNuovo_ = 0;
     QString causale_, codPag_;
     int cliFor_ = 0;
     QString idInvioCF_;
     int posInvioCF_ = 0;
-    Amount totImpegni_, totAccertamenti_, totCassa_;
     int codSepDefault_ = 0;
 
     // --- search tab, loading, deletion and prints ---------------------------------
