@@ -191,6 +191,66 @@ class DocumentoPN {
     void CalcolaRipartitoImpegni();
     void CalcolaRipartitoAccertamenti();
     void CalcolaRipartitoCassa();
+
+    // --- commitments, assessments and cash tabs -----------------------------------------
+    // Tabs 5 and 6 are twins: one implementation with the side as data (ImpAccPN.h).
+    enum class LatoImpAcc { Impegni, Accertamenti };
+    // What the financial tabs have to allocate in all (the sums of DaRipartire of
+    // Impegni, Accertamenti and MR), read by the save's sign and residue checks.
+    Amount TotImpegni, TotAccertamenti, TotCassa;
+    // Some commitment row is marked for the invoice register ("Reg.Fat.").
+    bool flRegFatImpegno = false;
+    // The allocation bands laid on two lines, by band key, with the key of their
+    // column group (the window's layouts place the columns with at(line, position)).
+    QHash<QString, QString> GruppiRipartizione;
+    // One counter for the new commitments and assessments of the entry ("Imp. (1)",
+    // "Acc. (2)"); zeroed only when a new entry begins.
+    int NumImpAccNuovo = 0;
+    // Whether a duplicate or a broken link was reported.
+    enum class EsitoControllo { Nessuno, Segnalato };
+    // Whether a link text names a row of the entry's commitment or assessment tab.
+    enum class EsitoCollegamento { Trovato, NonTrovato };
+    void CalcolaRipartitoImpAcc(LatoImpAcc lato);
+    // The check of a commitment (assessment) row before it is stored; Rifiutata
+    // keeps it from being stored. Checks only while inserting or modifying.
+    [[nodiscard]] EsitoRiga ControllaRigaImpegno(GridRow riga);
+    [[nodiscard]] EsitoRiga ControllaRigaAccertamento(GridRow riga);
+    [[nodiscard]] EsitoRiga ControllaRigaImpAcc(LatoImpAcc lato, GridRow riga);
+    // After a row is stored: another row on the same commitment (assessment) row.
+    [[nodiscard]] EsitoControllo ControllaImpegnoDoppio(GridRow riga);
+    [[nodiscard]] EsitoControllo ControllaAccertamentoDoppio(GridRow riga);
+    [[nodiscard]] EsitoControllo ControllaImpAccDoppio(LatoImpAcc lato, GridRow riga);
+    // The pickers of a commitment (assessment) row's cell: "NumReg" (the year's
+    // commitment rows) or "DesCliFor" (the registry window); other cells nothing.
+    // digitato is the text in the cell's editor (the number or name searched).
+    void ApriRicercaImpegno(GridRow riga, const QString& colonna);
+    void ApriRicercaAccertamento(GridRow riga, const QString& colonna);
+    void ApriRicercaImpAcc(LatoImpAcc lato, GridRow riga, const QString& colonna,
+                           const QString& digitato = QString());
+    // A new commitment (assessment) row: ticked, it takes the next label of the
+    // counter, the entry's description and date; cleared, it loses them.
+    void ImpostaNuovoImpAcc(LatoImpAcc lato, GridRow riga);
+    // The pickers of an order row's cell: "NumReg" (the year's orders),
+    // "NumImpAcc" (the year's commitments or assessments), "DesCliFor" (the registry).
+    void ApriRicercaCassa(GridRow riga, const QString& colonna, const QString& digitato = QString());
+    // The items of the value list "NumImpAcc" of RigheMR for an order row: the
+    // rows of tabs 5 and 6 when the row is a new order, none otherwise.
+    void CaricaValueListImpAcc(GridRow riga);
+    // Fills an order row from the row of tab 5 or 6 its link text names.
+    [[nodiscard]] EsitoCollegamento CollegaImpAccCassa(GridRow riga, const QString& testo);
+    // Every order row tied to a row of tabs 5 and 6 refreshed from it; a link to a
+    // row that is not there any more is reported.
+    [[nodiscard]] EsitoControllo ControllaCollegamentiCassa();
+    [[nodiscard]] EsitoRiga ControllaRigaCassa(GridRow riga);
+    // After an order row is stored: another row on the same order or link.
+    [[nodiscard]] EsitoControllo ControllaDoppiCassa(GridRow riga);
+    // The kind of the link a NumImpAcc text names: "I" for a commitment item
+    // ("125 (I)") or a new commitment's label ("Imp. (1)"), "A" for an
+    // assessment's, empty otherwise.
+    static QString TipoImpAccDaTesto(const QString& testo);
+    // The financial tabs again from their rows, with the duplicate and link checks
+    // (the save runs this first): true when something was reported.
+    [[nodiscard]] EsitoControllo RicontrollaSchedeFinanziarie();
     // The Scadenzario tab filled from the party items of an allocation run (for a
     // new entry the rows are proposed too).
     void RiempiScadenzario(claPNRigheEC& partite);
@@ -218,6 +278,14 @@ class DocumentoPN {
     const CodiceIVA& CodIVA(const QString& codice);
     // The nature of a financial account ("D" ...), empty when not found.
     const QString& NaturaPdcF(const QString& tipo, int titolo, int categoria, int capitolo, int voce);
+
+    // --- loading a stored entry (the loader) -------------------------------------------
+    // Reads the accounts of these rows not read yet in one look-up and keeps them
+    // as ContoEP does, so that loading many rows reads the chart once.
+    struct CodiceConto {
+        int Mastro = 0, Conto = 0, Partita = 0;
+    };
+    void LeggiConti(const QVector<CodiceConto>& conti);
 
     // --- the Scadenzario tab and the save ------------------------------------------------
     // The open-item rows the entry had when it was loaded (none for a new entry):
@@ -251,6 +319,12 @@ class DocumentoPN {
     void righeBeforeRowsDeleted(const QVector<GridRow>& righe, bool& cancel);
     void righeAfterRowCancel();
     void segnala();
+    // Commitments, assessments and cash tabs: their bands' reactions.
+    void collegaEventiFinanziari();
+    void impAccCellaCambiata(LatoImpAcc lato, GridRow& r, const QString& colonna);
+    void impAccRigaMemorizzata(LatoImpAcc lato, GridRow& r);
+    void cassaCellaCambiata(GridRow& r, const QString& colonna);
+    void cassaRigaMemorizzata(GridRow& r);
     bool impegniCoGe();
 
     db::Connection* cn_;

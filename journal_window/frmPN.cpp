@@ -1,7 +1,9 @@
 #include "journal_window/frmPN.h"
 #include "journal_window/frmDettaglio.h"
-#include "journal_window/frmPNScadenzario.h"
 #include "journal_window/frmPNCdC.h"
+#include "journal_window/frmPNScadenzario.h"
+#include "journal_window/frmPNCassa.h"
+#include "journal_window/frmPNImpAcc.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -18,6 +20,7 @@
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/FormBinder.h"
+#include "common/widgets/Grid.h"
 #include "journal_window/ConfermaTestata.h"
 #include "journal_window/ControlliIvaPN.h"
 #include "journal_window/ServiziFatturaPassiva.h"
@@ -244,6 +247,12 @@ void frmPN::nonDisponibile(const QString& cosa) {
 // --- set-up -------------------------------------------------------------------------------------
 
 void frmPN::PreparaFinestra() {
+    // The commitments, assessments and cash pages over the entry.
+    ui_->layout_frmImpegni->addWidget(
+        new frmPNImpAcc(doc_, DocumentoPN::LatoImpAcc::Impegni, ui_->frmImpegni));
+    ui_->layout_frmAccertamenti->addWidget(
+        new frmPNImpAcc(doc_, DocumentoPN::LatoImpAcc::Accertamenti, ui_->frmAccertamenti));
+    ui_->layout_frmMR->addWidget(new frmPNCassa(doc_, ui_->frmMR));
     const RunState& run = Globale::Run();
     const int anno = run.AnnoCorrente;
     claAbilitazioni& abil = Globale::Abilitazioni();
@@ -311,6 +320,7 @@ void frmPN::PreparaFinestra() {
     ui_->txtNumRif->setEnabled(false);
     ui_->txtDataRif->setEnabled(false);
     ui_->txtNumReg->setEnabled(false);
+    PreparaRicerca();
 }
 
 // --- modes --------------------------------------------------------------------------------------
@@ -369,10 +379,10 @@ void frmPN::ImpostaStatoIniziale() {
     codPag_.clear();
     idInvioCF_.clear();
     posInvioCF_ = 0;
-    totImpegni_ = totAccertamenti_ = totCassa_ = Amount();
+    doc_.TotImpegni = doc_.TotAccertamenti = doc_.TotCassa = Amount();
     doc_.Testa = claPNTesta();
     doc_.TotImp = Amount();
-    flNuovo_ = flModifica_ = flRiferimenti_ = flRegFatImpegno_ = false;
+    flNuovo_ = flModifica_ = flRiferimenti_ = doc_.flRegFatImpegno = false;
     doc_.flCdC = doc_.flScadenze = doc_.flPagamenti = doc_.flImpegni = doc_.flAccertamenti = doc_.flCassa =
         false;
 
@@ -451,7 +461,7 @@ void frmPN::ImpostaInserimento(bool mantieniDati) {
     ui_->txtNumRegNew->setVisible(false);
     flNuovo_ = doc_.flNuovo = true;
     flModifica_ = doc_.flModifica = false;
-    numImpAccNuovo_ = 0;
+    doc_.NumImpAccNuovo = 0;
     ui_->txtDataReg->casella()->setFocus();
 }
 
@@ -476,6 +486,7 @@ void frmPN::ImpostaConsultazione(bool bloccata) {
 void frmPN::AnnullaOperazione() {
     switch (modo_) {
         case Modo::Ripartizione:
+            cdc_->dbgRigheCdC()->cancelActive();  // a cost-centre row being typed is dropped
             ImpostaModo(Modo::Righe);
             break;
         case Modo::Testata:
@@ -508,15 +519,15 @@ void frmPN::Toolbar_ButtonClick(const QString& chiave) {
     } else if (chiave == u"Salva") {
         Salva();
     } else if (chiave == u"Elimina" || chiave == u"Reinserisci") {
-        nonDisponibile(u"Cancellazione della registrazione"_s);
+        CancellaRegistrazione(chiave == u"Reinserisci");
     } else if (chiave == u"Annulla") {
         AnnullaOperazione();
     } else if (chiave == u"Stampa") {
-        nonDisponibile(u"Stampa della registrazione"_s);
+        (void)StampaRegistrazione();
     } else if (chiave == u"OrdPag") {
-        nonDisponibile(u"Stampa dell'ordine di pagamento"_s);
+        (void)StampaOrdPag();
     } else if (chiave == u"Excel") {
-        // Nothing until a search has been run.
+        EsportaRicerca();
     } else if (chiave == u"SchedaFPA") {
         const GridRow r = ui_->dbgRicerca->activeRow();
         if (r.isValid())
@@ -528,11 +539,6 @@ void frmPN::Toolbar_ButtonClick(const QString& chiave) {
 void frmPN::Apri(int NumReg) {
     ui_->txtNReg->setText(QString::number(NumReg));
     CercaRegistrazioni();
-}
-
-void frmPN::CercaRegistrazioni() {
-    AnnullaOperazione();
-    nonDisponibile(u"Ricerca delle registrazioni"_s);
 }
 
 void frmPN::ConfermaGenerale() {

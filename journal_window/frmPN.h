@@ -11,8 +11,10 @@
 #include "common/security/claAutorizzazione.h"
 #include "common/values/Amount.h"
 #include "journal_window/DocumentoPN.h"
+#include "journal_window/RicercaPN.h"
 
 #include <QString>
+#include <QVector>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -25,8 +27,10 @@ class QCloseEvent;
 class QFrame;
 class FormBinder;
 class frmDettaglio;
-class frmPNScadenzario;
+class frmCRV;
+class GridRow;
 class frmPNCdC;
+class frmPNScadenzario;
 
 class frmPN : public QWidget {
     Q_OBJECT
@@ -109,6 +113,18 @@ class frmPN : public QWidget {
     // The window's control of that name, not one inside a look-up control.
     QWidget* controllo(const QString& nome) const;
 
+    // --- search tab, loading, deletion and prints ---------------------------------
+    // Loads the entry of the search grid's active row (its double click).
+    void CaricaRegistrazione();
+    // "Elimina" (false) and "Reinserisci" (true) on the entry of the active row.
+    void CancellaRegistrazione(bool reinserisci);
+    // The previews of the active row's entry and of its payment order; nullptr
+    // when there is no active row or the print failed.
+    frmCRV* StampaRegistrazione();
+    frmCRV* StampaOrdPag();
+    // Whether entry NumReg of the current year pays an entry with a paid total.
+    static bool ControllaPagamentoDocumento(int NumReg);
+
   protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -132,15 +148,23 @@ class frmPN : public QWidget {
     FormBinder* legame_ = nullptr;
     claAutorizzazione aut_;
     Modo modo_ = Modo::Browse;
-    bool flNuovo_ = false, flModifica_ = false, flRiferimenti_ = false, flRegFatImpegno_ = false;
+    bool flNuovo_ = false, flModifica_ = false, flRiferimenti_ = false;
     bool flDescrizione_ = false, componendo_ = false;
-    int numImpAccNuovo_ = 0;
     QString causale_, codPag_;
     int cliFor_ = 0;
     QString idInvioCF_;
     int posInvioCF_ = 0;
-    Amount totImpegni_, totAccertamenti_, totCassa_;
     int codSepDefault_ = 0;
+
+    // --- search tab, loading, deletion and prints ---------------------------------
+    void PreparaRicerca();
+    void dbgRicerca_RowsRead(const QVector<GridRow>& righe);
+    void dbgRicerca_InitializeRow(GridRow& r);
+    void dbgRicerca_ActiveRowChange(const GridRow& r);
+    void EsportaRicerca();
+    void MostraRegistrazione();
+    bool ricercaInCorso_ = false;                       // no row reaction while a search binds its result
+    RicercaPN::AnagraficheRicerca anagraficheRicerca_;  // the parties of the rows read
     // Cost-centre tab: its page.
     frmPNCdC* cdc_ = nullptr;
 

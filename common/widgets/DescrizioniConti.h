@@ -16,6 +16,7 @@
 // picker gets the code levels as arguments and gives the account's fields, or
 // nothing when there is no such account.
 
+#include "common/run/Ricerche.h"
 #include "common/widgets/GridModel.h"
 
 #include <QString>
@@ -28,12 +29,7 @@ inline const QString CercaPdcF = QStringLiteral("claPdcF.Cerca");
 inline const QString CercaPdcEP = QStringLiteral("claPdcEP.Cerca");
 // Arguments CdC1, CdC2, CdC3; result DescrizioneExt.
 inline const QString CercaCdC = QStringLiteral("claTabCdC.Cerca");
-// The modal search window: arguments HelpTipo (the kind of list: "PdcF", "PdcEP",
-// "TabCdC", ...) and its filters, by the names of the window's public fields
-// (Tipo, Ricerca, FlagCF, ...); result every public field after the choice
-// (Tipo, Titolo, Categoria, Capitolo, Voce, Mastro, Conto, Partita, Flag,
-// Descrizione, CodCdC1, ...); nothing when the window was closed without a choice.
-inline const QString Ricerche = QStringLiteral("frmRicerche");
+// The modal search window: Conti::Ricerche (common/run/Ricerche.h).
 }  // namespace Conti
 
 namespace Globale {

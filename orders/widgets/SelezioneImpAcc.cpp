@@ -25,14 +25,6 @@ QString ImpostaRicercaImpAcc(CampiRicerca& f, const OrigineSelezione& o) {
     return prefisso + u"LQ"_s;
 }
 
-bool AccertamentoAlboRifiutato(const QString& Travaso) {
-    if (Travaso.isEmpty() || !Globale::Ente().FlAggAlbo) return false;
-    Seams::prompt().error(
-        u"Attenzione, in questa procedura non è possibile selezionare Accertamenti collegati ad "
-        u"Albo!\r\nProcedere con la PrimaNota Rapida"_s);
-    return true;
-}
-
 std::vector<RigaSceltaImpAcc> RigheSceltaImpAcc(const QString& Tipo, claPNRigheF& SelRighe) {
     const bool impegno = Tipo == u"Impegno"_s;
     std::vector<RigaSceltaImpAcc> righe;

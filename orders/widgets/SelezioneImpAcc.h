@@ -5,6 +5,7 @@
 // choice adds, each for what is still to be ordered on its liquidation.
 
 #include "common/values/Amount.h"
+#include "orders/AccertamentoAlbo.h"
 
 #include <QDate>
 #include <QString>
@@ -28,9 +29,6 @@ struct OrigineSelezione {
 // "AccertamentiPN". Several rows may be chosen.
 QString ImpostaRicercaImpAcc(CampiRicerca& f, const OrigineSelezione& o);
 
-// An assessment row that the member register keeps (Travaso not empty) cannot
-// be picked while the body updates the register itself: true after the message.
-bool AccertamentoAlboRifiutato(const QString& Travaso);
 
 // One order row of a multiple choice.
 struct RigaSceltaImpAcc {
