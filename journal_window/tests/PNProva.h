@@ -83,7 +83,8 @@ class PNProva : public ::testing::TestWithParam<DbKind> {
         ente_.reset();
     }
 
-    DocumentoPN& doc() { return *doc_; }
+    // The entry the helpers write into: the fixture's own, or a window's (bersaglio_).
+    DocumentoPN& doc() { return bersaglio_ ? *bersaglio_ : *doc_; }
 
     // A VAT registration on the purchases ("F") or sales ("C") register.
     void registrazioneIVA(const char* registro) {
@@ -148,6 +149,7 @@ class PNProva : public ::testing::TestWithParam<DbKind> {
     UseScriptedPrompt prompt_;
     std::unique_ptr<EnteProva> ente_;
     std::unique_ptr<DocumentoPN> doc_;
+    DocumentoPN* bersaglio_ = nullptr;
     bool riuscita_ = false;
 };
 

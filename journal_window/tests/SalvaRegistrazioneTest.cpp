@@ -3,11 +3,17 @@
 // with the automatic protocol taken in the save's own transaction.
 
 #include "common/run/RunState.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "common/widgets/ucoData.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
 #include "journal/SalvataggioPN.h"
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
 #include "journal_window/SalvataggioRegistrazione.h"
-#include "journal_window/tests/PNProva.h"
+#include "journal_window/tests/RegistrazioniPNProva.h"
 #include "shell/claAbilitazioni.h"
 
 #include <ostream>
@@ -28,25 +34,23 @@ using prova::kIvaVendite;
 using prova::kPatrimonio;
 using prova::kRicavo;
 
-class SalvaRegistrazione : public prova::PNProva {
+class SalvaRegistrazione : public prova::RegistrazioniPN {
   protected:
     void SetUp() override {
-        PNProva::SetUp();
+        RegistrazioniPN::SetUp();
         if (IsSkipped()) return;
-        c().exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (1, 'Rossi Srl'), (2, 'Bianchi Spa')"_s);
         claEsercizio& es = Globale::Esercizio();
         es.GestEC = true;
         es.GestCdC = true;
         doc().Testa.DataReg = QDate(2024, 1, 10);
         doc().Testa.Descrizione = u"Fattura Rossi"_s;
     }
-    db::Connection& c() { return ente_->c(); }
-
     // A stored head of the current year.
     void testata(int numReg, int numProt = 0) {
-        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, NumProt) VALUES (2024, ?, ?, ?)"_s,
-                 {numReg, QDate(2024, 1, 2), numProt ? QVariant(numProt) : QVariant()});
+        testa(numReg, QDate(2024, 1, 2), u"Prima"_s,
+              {{u"NumProt"_s, numProt ? QVariant(numProt) : QVariant()}});
     }
+    QTabWidget* schede() { return w<QTabWidget>("tabPN"); }
     qint64 conta(const QString& sql, const QVariantList& v = {}) { return c().scalarInt(sql, v); }
 
     // A band's rows from values by column name.
@@ -476,7 +480,7 @@ TEST_P(SalvaRegistrazione, TheChecksStopAtTheFirstThatFails) {
              doc().AggiornaTotaliAnagrafica(1, importo("100"), {}, {}, importo("50"));
              doc().AggiornaTotaliAnagrafica(2, importo("30"), {}, {}, importo("30"));
          },
-         u"Importi errati sulla gestione finanziaria dell'anagrafica [1 - Rossi Srl]\r\n"_s, -1},
+         u"Importi errati sulla gestione finanziaria dell'anagrafica [1 - Fornitore Uno]\r\n"_s, -1},
         {"the residues",
          [this] {
              Globale::Ente().FlQuadraRes = true;
@@ -539,6 +543,110 @@ TEST_P(SalvaRegistrazione, SuspendedVatReminderByThePartyAndItsSide) {
     EXPECT_EQ(AnagraficheIvaSospesa(doc()), QVector<int>{1});
     Globale::Ente().GestIVA.clear();
     EXPECT_TRUE(AnagraficheIvaSospesa(doc()).isEmpty());
+}
+
+// --- "Salva" of the window ------------------------------------------------------------
+
+// The elaboration window of the suspended VAT, as the year-end subsystem offers it.
+struct ElaborazioniProva : ServiziElaborazioni {
+    QList<int> ivaSospesa;
+    std::optional<ContoCreato> Elaborazione(QWidget*, int) override { return std::nullopt; }
+    void ElaborazioneIvaSospesa(QWidget*, int CliForIvaS) override { ivaSospesa << CliForIvaS; }
+};
+
+TEST_P(SalvaRegistrazione, TheWindowSavesShowsTheOutcomeAndFindsTheEntry) {
+    testata(57);
+    ::frmPN& f = finestra();
+    f.Toolbar_ButtonClick(u"Nuovo"_s);
+    w<ucoData>("txtDataReg")->Text(u"10/01/2024"_s);
+    w<QLineEdit>("txtDescrizione")->setText(u"Giroconto"_s);
+    f.Toolbar_ButtonClick(u"Conferma"_s);
+    ASSERT_EQ(f.modo(), ::frmPN::Modo::Righe);
+    bersaglio_ = &f.documento();
+    riga(kPatrimonio, "D", "50.00");
+    riga(kIvaVendite, "A", "50.00");
+    f.Toolbar_ButtonClick(u"Conferma"_s);
+    ASSERT_EQ(f.modo(), ::frmPN::Modo::Ripartizione);
+    prompt_->clear();
+
+    f.Toolbar_ButtonClick(u"Salva"_s);
+    EXPECT_EQ(prompt_->texts().join(u"|"_s).toStdString(),
+              "Prima Nota aggiornata correttamente\r\nRegistrazione nr.58\r\n");
+    EXPECT_EQ(f.modo(), ::frmPN::Modo::Browse);
+    EXPECT_FALSE(pulsante("Salva")->isEnabled());
+    EXPECT_TRUE(numeri().contains(58));
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaRighe WHERE Anno = 2024 AND NumReg = 58"_s), 2);
+}
+
+TEST_P(SalvaRegistrazione, ARefusedRenumberingKeepsTheAllocationStep) {
+    for (int n : {40, 41}) {
+        testata(n);
+        rigaPN(n, 1, kPatrimonio, "D", "10");
+        rigaPN(n, 2, kIvaVendite, "A", "10");
+    }
+    ::frmPN& f = finestra();
+    apri(40);
+    f.Toolbar_ButtonClick(u"Modifica"_s);
+    w<QLineEdit>("txtNumRegNew")->setText(u"41"_s);
+    f.Toolbar_ButtonClick(u"Conferma"_s);
+    f.Toolbar_ButtonClick(u"Conferma"_s);
+    ASSERT_EQ(f.modo(), ::frmPN::Modo::Ripartizione) << prompt_->texts().join(u"|"_s).toStdString();
+    prompt_->clear();
+
+    f.Toolbar_ButtonClick(u"Salva"_s);
+    // The engine's own warning only.
+    EXPECT_EQ(prompt_->texts().join(u"|"_s).toStdString(), "Attenzione, registrazione nr.41 già presente!");
+    EXPECT_EQ(f.modo(), ::frmPN::Modo::Ripartizione);
+    EXPECT_TRUE(pulsante("Salva")->isEnabled());
+}
+
+TEST_P(SalvaRegistrazione, AnUnbalancedTabStopsTheSaveAndComesToTheFront) {
+    c().exec(u"UPDATE PianoDeiContiEP SET FlMovCdC = 1, FlMovFin = 0 WHERE Mastro = 60"_s);
+    Globale::Esercizio().GestCdC = true;
+    ::frmPN& f = finestra();
+    f.Toolbar_ButtonClick(u"Nuovo"_s);
+    w<ucoData>("txtDataReg")->Text(u"10/01/2024"_s);
+    f.Toolbar_ButtonClick(u"Conferma"_s);
+    bersaglio_ = &f.documento();
+    riga(kCosto, "D", "10.00");
+    riga(kPatrimonio, "A", "10.00");
+    f.Toolbar_ButtonClick(u"Conferma"_s);
+    ASSERT_EQ(f.modo(), ::frmPN::Modo::Ripartizione);
+    schede()->setCurrentIndex(2);
+    prompt_->clear();
+
+    f.Toolbar_ButtonClick(u"Salva"_s);
+    EXPECT_EQ(prompt_->texts().join(u"|"_s).toStdString(),
+              "Attenzione, i Centri di Costo non quadrano per € 10,00");
+    EXPECT_EQ(schede()->currentIndex(), 3);
+    EXPECT_EQ(f.modo(), ::frmPN::Modo::Ripartizione);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 0);
+}
+
+TEST_P(SalvaRegistrazione, ACollectionFromACustomerWithSuspendedVatOpensItsElaboration) {
+    Globale::Ente().GestIVA = u"M"_s;
+    testa(1, QDate(2024, 1, 2), u"Fattura"_s,
+          {{u"RegIVA"_s, 1}, {u"FlagCF"_s, u"C"_s}, {u"CliFor"_s, 2}, {u"FlIvaSospesa"_s, 1}});
+    auto elaborazioni = std::make_shared<ElaborazioniProva>();
+    Servizi::InUso<ServiziElaborazioni> uso(elaborazioni);
+    ::frmPN& f = finestra();
+    f.Toolbar_ButtonClick(u"Nuovo"_s);
+    w<ucoData>("txtDataReg")->Text(u"10/01/2024"_s);
+    f.Toolbar_ButtonClick(u"Conferma"_s);
+    bersaglio_ = &f.documento();
+    riga(kPatrimonio, "D", "10.00");
+    riga(kCliente, "A", "10.00", "", {{u"CliFor"_s, 2}});
+    f.Toolbar_ButtonClick(u"Conferma"_s);
+    ASSERT_EQ(f.modo(), ::frmPN::Modo::Ripartizione);
+    prompt_->clear();
+
+    f.Toolbar_ButtonClick(u"Salva"_s);
+    EXPECT_EQ(
+        prompt_->texts().join(u"|"_s).toStdString(),
+        "Prima Nota aggiornata correttamente\r\nRegistrazione nr.2\r\n|Esistono fatture non saldate con IVA "
+        "in sospensione per l'anagrafica 2 - Cliente Due");
+    EXPECT_EQ(elaborazioni->ivaSospesa, QList<int>{2});
+    EXPECT_EQ(f.modo(), ::frmPN::Modo::Browse);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SalvaRegistrazione, SORVANE_BOTH_KINDS, KindName());
