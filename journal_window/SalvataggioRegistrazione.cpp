@@ -4,6 +4,7 @@
 #include "body/claEsercizio.h"
 #include "body/claIvaReg.h"
 #include "common/db/Db.h"
+#include "common/db/Parametri.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/TestoEuro.h"
@@ -30,13 +31,9 @@ Amount importo(const QVariant& v) {
     return GridBuffer::amountOf(v);
 }
 
-// The number a text begins with (after blanks), 0 when it begins otherwise.
+// The number a text begins with, 0 when it begins otherwise.
 int numeroDi(const QVariant& v) {
-    const QString t = testo(v).trimmed();
-    qsizetype n = 0;
-    if (n < t.size() && (t[n] == u'-' || t[n] == u'+')) ++n;
-    while (n < t.size() && t[n].isDigit()) ++n;
-    return t.left(n).toInt();
+    return Parametri::Intero(testo(v));
 }
 
 // The tabs that allocate the rows, in the order the checks read them.

@@ -8,6 +8,7 @@
 #include "body/claEsercizio.h"
 #include "body/claTabPag.h"
 #include "common/db/Db.h"
+#include "common/db/Parametri.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -15,18 +16,15 @@
 #include "common/values/FiltriInput.h"
 #include "journal/VociCollezione.h"
 #include "journal_window/DocumentoPN.h"
+#include "journal_window/SenzaEventi.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The number a cell's text begins with (after blanks), 0 otherwise.
+// The number a cell's text begins with, 0 otherwise.
 int numero(const QVariant& v) {
-    const QString t = v.toString().trimmed();
-    qsizetype n = 0;
-    if (n < t.size() && (t[n] == u'-' || t[n] == u'+')) ++n;
-    while (n < t.size() && t[n].isDigit()) ++n;
-    return t.left(n).toInt();
+    return Parametri::Intero(v.toString());
 }
 
 // An amount cell rounded to cents, as typed amounts are read.
@@ -46,19 +44,6 @@ QVariantList inOrdine(const QStringList& colonne, const QVariantMap& valori) {
     for (const QString& k : colonne) v << valori.value(k);
     return v;
 }
-
-// While rows are written back by the computation: no row reaction runs.
-class Quieto {
-  public:
-    explicit Quieto(GridBuffer& b) : b_(b), eventi_(b.events()) { b_.events() = GridEvents(); }
-    ~Quieto() { b_.events() = eventi_; }
-    Quieto(const Quieto&) = delete;
-    Quieto& operator=(const Quieto&) = delete;
-
-  private:
-    GridBuffer& b_;
-    GridEvents eventi_;
-};
 
 }  // namespace
 
@@ -155,7 +140,7 @@ void DocumentoPN::CalcolaRipartitoScadenze() {
         // Rows loaded with a stored entry carry no link: each takes its party's
         // first row to allocate.
         {
-            Quieto quieto(RigheEC);
+            SenzaEventi quiete(RigheEC);
             for (GridRow x : righe) {
                 if (!x.value(u"Riga"_s).toString().trimmed().isEmpty()) continue;
                 const int cliFor = numero(x.value(u"CliFor"_s));
@@ -168,7 +153,7 @@ void DocumentoPN::CalcolaRipartitoScadenze() {
             }
         }
 
-        Quieto quieto(EC);
+        SenzaEventi quieteEC(EC);
         for (GridRow e : da) {
             const int riga = numero(e.value(u"Riga"_s));
             const int cliFor = numero(e.value(u"CliFor"_s));
