@@ -25,6 +25,7 @@ class QCloseEvent;
 class QFrame;
 class FormBinder;
 class frmDettaglio;
+class claFPA;
 
 class frmPN : public QWidget {
     Q_OBJECT
@@ -106,6 +107,10 @@ class frmPN : public QWidget {
 
     // The window's control of that name, not one inside a look-up control.
     QWidget* controllo(const QString& nome) const;
+
+    // Posting of a received e-invoice: the invoice given, or chosen by the user
+    // when none.
+    void FatturaPA(claFPA* FPA_Passiva = nullptr);
 
   protected:
     void closeEvent(QCloseEvent* e) override;
