@@ -140,6 +140,7 @@ bool ContabilizzaFatturaPA::Costruisci(claPN& pn, Totali& t, bool autofattura) {
         if (h.CIG.isEmpty() && !c.CIG.trimmed().isEmpty()) h.CIG = c.CIG.trimmed().toUpper();
         if (h.CUP.isEmpty() && !c.CUP.trimmed().isEmpty()) h.CUP = c.CUP.trimmed().toUpper();
     }
+    quote_.clear();
     t.s = d.TipoDocumento == u"TD04"_s && d.ImportoTotale >= Amount() ? -1 : 1;
 
     // The party's row comes first and is filled last.
@@ -261,7 +262,9 @@ bool ContabilizzaFatturaPA::Dettagli(claPN& pn, Totali& t, bool autofattura) {
                     break;
                 }
             if (quota) {
-                quota->Importo += quota->Segno == riga->Segno ? importo : -importo;
+                const Amount parte = quota->Segno == riga->Segno ? importo : -importo;
+                quota->Importo += parte;
+                quote_.push_back({quota, riga, parte});
             } else {
                 claPNRigheCdC& quote = pn.RigheCdC();
                 claPNRigaCdC& c = quote.Item(quote.AddNew());
@@ -271,6 +274,7 @@ bool ContabilizzaFatturaPA::Dettagli(claPN& pn, Totali& t, bool autofattura) {
                 c.CodCdC1 = cdc.CdC1, c.CodCdC2 = cdc.CdC2, c.CodCdC3 = cdc.CdC3;
                 c.Importo = importo;
                 c.Segno = riga->Segno;
+                quote_.push_back({&c, riga, importo});
             }
         }
 
@@ -319,10 +323,7 @@ bool ContabilizzaFatturaPA::Iva(claPN& pn, Totali& t, bool autofattura) {
             n.Segno = u"D"_s;
             n.Importo = nd;
             if (es.GestSep) n.CodSep = r->CodSep;
-            if (es.GestCdC)
-                for (claPNRigaCdC& c : voci(pn.RigheCdC()))
-                    if (ContoEP{c.Mastro, c.Conto, c.Partita} == contoDi(*r))
-                        c.Importo += c.Segno == n.Segno ? nd : -nd;
+            if (es.GestCdC) IndetraibileCdC(*r, nd);
         }
         claPNRigaIVA* riep = nullptr;
         for (claPNRigaIVA& x : voci(pn.RigheIVA()))
@@ -379,6 +380,29 @@ bool ContabilizzaFatturaPA::Iva(claPN& pn, Totali& t, bool autofattura) {
             }
     }
     return true;
+}
+
+// The non-deductible VAT of a cost row goes to the cost centres its lines went
+// to, in proportion to what each took (the last one takes the rounding), so that
+// the centres still add up to their account.
+void ContabilizzaFatturaPA::IndetraibileCdC(const claPNRiga& riga, Amount nd) {
+    std::vector<QuotaCdC*> parti;
+    Amount totale;
+    for (QuotaCdC& q : quote_)
+        if (q.riga == &riga) {
+            parti.push_back(&q);
+            totale += q.importo;
+        }
+    Amount resto = nd;
+    for (size_t i = 0; i < parti.size(); ++i) {
+        Amount parte = resto;
+        if (i + 1 < parti.size())
+            parte = totale.isZero()
+                        ? Amount()
+                        : Arrotondamenti::MezzoLontanoDaZero(nd, parti[i]->importo.raw(), totale.raw());
+        parti[i]->cdc->Importo += parte;
+        resto -= parte;
+    }
 }
 
 // The withholding tax and pension-fund data of the invoice entry's header.

@@ -17,10 +17,13 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class claFPA;
 class claFPADocumento;
 class claPN;
+class claPNRiga;
+class claPNRigaCdC;
 
 class ContabilizzaFatturaPA {
   public:
@@ -56,11 +59,21 @@ class ContabilizzaFatturaPA {
     void Riepilogo(claPN& pn, Totali& t, bool autofattura);
     bool Dettagli(claPN& pn, Totali& t, bool autofattura);
     bool Iva(claPN& pn, Totali& t, bool autofattura);
+    void IndetraibileCdC(const claPNRiga& riga, Amount nd);
     bool Ritenuta(claPN& pn, Totali& t);
     bool Fornitore(claPN& pn, Totali& t, bool autofattura);
     void Compensazione();
     bool Salva(QString& msg);
     void Riferimenti();
+
+    // What each cost row gave to each cost-centre row (with the sign it was
+    // applied with), so that its non-deductible VAT follows in proportion.
+    struct QuotaCdC {
+        claPNRigaCdC* cdc;
+        const claPNRiga* riga;
+        Amount importo;
+    };
+    std::vector<QuotaCdC> quote_;
 
     claFPA& fpa_;
     ScelteFatturaRicevuta scelte_;

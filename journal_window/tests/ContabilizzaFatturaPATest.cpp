@@ -110,6 +110,31 @@ TEST_P(ContabilizzaFatturaPA, CreditNoteWithNonDeductibleVatKeepsItsSignAndBalan
     EXPECT_EQ(ente_->c().scalar(u"SELECT TipProt FROM PrimaNotaTesta"_s).toString(), u"N");
 }
 
+TEST_P(ContabilizzaFatturaPA, CostCentresGatherTheirLinesAndShareTheNonDeductibleVat) {
+    Globale::Esercizio().GestCdC = true;
+    ente_->c().exec(u"UPDATE PianoDeiContiEP SET FlMovCdC = 1 WHERE Mastro = 60"_s);
+    fattura("TD01", "146.40", kPrimaDelloSplit,
+            {{"60.1.1", "60", "73.20", "50", "", "1.1.1"},
+             {"60.1.1", "40", "48.80", "50", "", "1.1.2"},
+             {"60.1.1", "20", "24.40", "50", "", "1.1.1"}},
+            {{"120", "26.40"}});
+    ASSERT_EQ(posta(scelte()), Motore::Esito::Registrata) << prompt_->texts().join(u'|').toStdString();
+    EXPECT_EQ(righeDi(numeri_[0]), (QStringList{u"20.1.1 A 146.40"_s, u"60.1.1 D 120.00"_s,
+                                                u"60.1.1 D 13.20"_s, u"30.1.1 D 13.20"_s}));
+    // 13.20 of non-deductible VAT: 80/120 and 40/120 of it.
+    QStringList quote;
+    db::Query q = ente_->c().query(
+        u"SELECT CodCdC1, CodCdC2, CodCdC3, Segno, Importo FROM PrimaNotaCdC "
+        u"ORDER BY Riga"_s);
+    while (q.next())
+        quote << u"%1.%2.%3 %4 %5"_s.arg(q.integer(0))
+                     .arg(q.integer(1))
+                     .arg(q.integer(2))
+                     .arg(q.text(3))
+                     .arg(q.amount(4).toPlain());
+    EXPECT_EQ(quote, (QStringList{u"1.1.1 D 88.80"_s, u"1.1.2 D 44.40"_s}));
+}
+
 TEST_P(ContabilizzaFatturaPA, CancellingConditionsWriteNothing) {
     struct Caso {
         const char* tipo;
@@ -135,6 +160,9 @@ TEST_P(ContabilizzaFatturaPA, CancellingConditionsWriteNothing) {
 }
 
 TEST_P(ContabilizzaFatturaPA, SplitPaymentWarningIsRelaxedForWithholdingFrom14July2018) {
+    // The withholding causal is read by its payment reason, quote and all.
+    ente_->c().exec(
+        u"INSERT INTO TabCollProf (Codice, Descrizione, Causale) VALUES (3, 'Professionisti', 'A''')"_s);
     struct Caso {
         QDate data;
         bool avviso;
@@ -144,15 +172,16 @@ TEST_P(ContabilizzaFatturaPA, SplitPaymentWarningIsRelaxedForWithholdingFrom14Ju
         fattura("TD06", "122", caso.data, {{"60.1.1", "100", "122", "22"}}, {{"100", "22"}});
         documento().RA_ImportoRitenuta = importo("20");
         documento().RA_AliquotaRitenuta = importo("20");
-        documento().RA_CausalePagamento = u"A"_s;
+        documento().RA_CausalePagamento = u"A'"_s;
         prompt_->clear();
         ASSERT_EQ(posta(scelte()), Motore::Esito::Registrata) << prompt_->texts().join(u'|').toStdString();
         EXPECT_EQ(prompt_->texts().contains(kSplit), caso.avviso);
         db::Query t = ente_->c().query(
-            u"SELECT FlRitenuta, Ritenuta, TotImpRA, TotRA FROM PrimaNotaTesta WHERE Anno = 2024 AND NumReg = ?"_s,
+            u"SELECT FlRitenuta, CollProf, TotImpRA, TotRA FROM PrimaNotaTesta WHERE Anno = 2024 AND NumReg = ?"_s,
             {numeri_[0]});
         ASSERT_TRUE(t.next());
         EXPECT_TRUE(t.flag(u"FlRitenuta"_s));
+        EXPECT_EQ(t.integer(u"CollProf"_s), 3);
         EXPECT_EQ(t.amount(u"TotImpRA"_s), importo("100"));
         EXPECT_EQ(t.amount(u"TotRA"_s), importo("20"));
     }
