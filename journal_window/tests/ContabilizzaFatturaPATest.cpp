@@ -5,6 +5,8 @@
 #include "common/testing/AppDiProva.h"
 #include "journal_window/frmPN.h"
 #include "journal_window/tests/FatturaPAProva.h"
+#include "journal_window/widgets/ComandoFatturaPA.h"
+#include "shell/widgets/RegistroFinestre.h"
 
 using namespace prova;
 
@@ -392,5 +394,42 @@ TEST_P(Autofattura, ASelfInvoiceCodeUnknownOrNonDeductibleCancelsTheWholePosting
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ContabilizzaFatturaPA, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, Autofattura, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace fattura_pa
+
+namespace fattura_pa {
+
+// The received e-invoice command of the main menu outside the economic-only
+// edition: an invoice of the exchange system goes to the quick entry window.
+struct PrimaNotaRapida : ServiziFinestraPrimaNotaRapida {
+    QStringList caricate;
+    void FatturaPA(claFPA& f) override { caricate << f.FatturaPA_Passiva.NomeFile; }
+};
+
+TEST_P(ContabilizzaFatturaPA, MenuCommandHandsAnExchangeSystemInvoiceToTheQuickEntry) {
+    RegistraComandoFatturaPA();
+    ASSERT_NE(RegistroFinestre::comando(u"mnuFattPA"_s), nullptr);
+    RegistroFinestre::rimuovi(u"mnuFattPA"_s);
+    Globale::Run().FlCoGe = false;
+    Globale::Ente().FpaWsCliente = u"cliente"_s;
+    qint64 idSdi = 0;
+    fe_->cerca = [&](claFPA& f) {
+        EXPECT_EQ(f.FpaWsCliente, u"cliente");
+        EXPECT_EQ(f.Anno, 2024);
+        f.FatturaPA_Passiva.NomeFile = u"/ricevute/a.xml"_s;
+        f.FatturaPA_Passiva.IdSdi = idSdi;
+        return true;
+    };
+    // A file read by hand is not posted from the menu.
+    FatturaPARicevuta();
+    EXPECT_TRUE(prompt_->texts().isEmpty());
+    idSdi = 77;
+    FatturaPARicevuta();
+    EXPECT_EQ(prompt_->last(), u"Prima Nota Rapida: funzione non disponibile in questa versione."_s);
+    auto rapida = std::make_shared<PrimaNotaRapida>();
+    Servizi::InUso<ServiziFinestraPrimaNotaRapida> uso(rapida);
+    FatturaPARicevuta();
+    EXPECT_EQ(rapida->caricate, QStringList{u"/ricevute/a.xml"_s});
+}
 
 }  // namespace fattura_pa
