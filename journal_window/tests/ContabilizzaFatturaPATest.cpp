@@ -3,6 +3,7 @@
 // conditions, and what follows the commit (file copy, references).
 
 #include "common/testing/AppDiProva.h"
+#include "common/widgets/Grid.h"
 #include "journal_window/frmPN.h"
 #include "journal_window/tests/FatturaPAProva.h"
 #include "journal_window/widgets/ComandoFatturaPA.h"
@@ -275,9 +276,19 @@ TEST_P(ContabilizzaFatturaPA, WindowChoosesPostsAndChecksDuplicates) {
         duplicati << i.ControllaDuplicato(x);
         return scelte();
     };
+    // From the search, whose window holds no entry: the open item follows the year.
+    Globale::Esercizio().GestEC = true;
     f.FatturaPA();
     EXPECT_EQ(conta(u"PrimaNotaTesta"_s), 1);
     EXPECT_EQ(f.modo(), frmPN::Modo::Browse);
+    // The new entry is what the search shows.
+    auto* ricerca = qobject_cast<Grid*>(f.controllo(u"dbgRicerca"_s));
+    ASSERT_NE(ricerca, nullptr);
+    EXPECT_EQ(ricerca->caption(), u"Trovate:1 registrazioni"_s);
+    db::Query s = ente_->c().query(u"SELECT Segno, Importo FROM PrimaNotaScad"_s);
+    ASSERT_TRUE(s.next());
+    EXPECT_EQ(s.text(u"Segno"_s), u"A");
+    EXPECT_EQ(s.amount(u"Importo"_s), importo("122"));
     f.FatturaPA();
     EXPECT_EQ(conta(u"PrimaNotaTesta"_s), 2);
     ASSERT_EQ(duplicati.size(), 2);
