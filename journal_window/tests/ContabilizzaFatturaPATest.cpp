@@ -46,6 +46,7 @@ TEST_P(ContabilizzaFatturaPA, LinesMergeByAccountAndVatCodeIntoABalancedEntryWit
         std::initializer_list<RigaRiepilogo> riepilogo;
         QStringList righe;
         QString fornitore;
+        bool totale = false;  // the whole invoice on one cost row
     } casi[] = {
         {"one account and code",
          {{"60.1.1", "60", "73.20", "22"}, {"60.1.1", "40", "48.80", "22"}},
@@ -57,13 +58,21 @@ TEST_P(ContabilizzaFatturaPA, LinesMergeByAccountAndVatCodeIntoABalancedEntryWit
          {{"50", "11"}, {"50", "0"}},
          {u"20.1.1 A 111.00"_s, u"60.1.1 D 50.00"_s, u"60.1.1 D 50.00"_s, u"30.1.1 D 11.00"_s},
          u"111.00"_s},
+        {"whole invoice on the first line's account",
+         {{"60.1.1", "60", "73.20", "22"}, {"80.1.1", "40", "48.80", "22"}},
+         {{"100", "22"}},
+         {u"20.1.1 A 122.00"_s, u"60.1.1 D 100.00"_s, u"30.1.1 D 22.00"_s},
+         u"122.00"_s,
+         true},
     };
     int protocollo = 8;
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
         fattura("TD01", "0", QDate(2024, 3, 1), caso.linee, caso.riepilogo);
         prompt_->clear();
-        ASSERT_EQ(posta(scelte()), Motore::Esito::Registrata) << prompt_->texts().join(u'|').toStdString();
+        ScelteFatturaRicevuta scelta = scelte();
+        scelta.flContabilizzaTotale = caso.totale;
+        ASSERT_EQ(posta(scelta), Motore::Esito::Registrata) << prompt_->texts().join(u'|').toStdString();
         const int n = numeri_[0];
         EXPECT_EQ(righeDi(n), caso.righe);
         EXPECT_EQ(saldo(n), Amount());
