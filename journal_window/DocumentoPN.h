@@ -219,6 +219,14 @@ class DocumentoPN {
     // The nature of a financial account ("D" ...), empty when not found.
     const QString& NaturaPdcF(const QString& tipo, int titolo, int categoria, int capitolo, int voce);
 
+    // --- loading a stored entry (the loader) -------------------------------------------
+    // Reads the accounts of these rows not read yet in one look-up and keeps them
+    // as ContoEP does, so that loading many rows reads the chart once.
+    struct CodiceConto {
+        int Mastro = 0, Conto = 0, Partita = 0;
+    };
+    void LeggiConti(const QVector<CodiceConto>& conti);
+
   private:
     enum class EsitoPasso { Finito, Riparti };
     void ricalcola(bool ricostruisciIVA);
