@@ -95,11 +95,14 @@ qint64 claIvaReg::ProssimoNumProt(int Anno, int Registro) {
     db::Connection& c = cn();
     db::ensureCounterTable(c);
     const QString chiave = QStringLiteral("ProtocolloIVA/%1/%2").arg(Anno).arg(Registro);
+    // The heads without register are numbered after the highest stored one, so
+    // the number of a deleted last head comes again; the counter only keeps two
+    // sessions from taking the same number.
     if (Registro == 0)
         return db::NextNumber(c, chiave,
                               QStringLiteral("SELECT MAX(NumProt) FROM PrimaNotaTesta WHERE Anno = ? AND "
                                              "(RegIVA IS NULL OR RegIVA = 0)"),
-                              {Anno});
+                              {Anno}, db::Counter::SeedDecides);
     // The seed is the larger of the two sides of the sequence.
     return db::NextNumber(
         c, chiave,

@@ -35,7 +35,8 @@ class claIvaReg {
     // The next protocol number of the register in the year, taken through the
     // data layer's counter so that two workstations never receive the same one.
     // Call it inside the transaction that saves the registration: a rollback gives
-    // the number back. Registro 0 numbers the heads without register.
+    // the number back. Registro 0 numbers the heads without register after the
+    // highest one stored (a deleted last number is given again).
     qint64 ProssimoNumProt(int Anno, int Registro);
 
     // Whether protocol number NumProt dated DataProt fits the register's sequence.

@@ -195,11 +195,6 @@ class DocumentoPN {
     // --- commitments, assessments and cash tabs -----------------------------------------
     // Tabs 5 and 6 are twins: one implementation with the side as data (ImpAccPN.h).
     enum class LatoImpAcc { Impegni, Accertamenti };
-    // What the financial tabs have to allocate in all (the sums of DaRipartire of
-    // Impegni, Accertamenti and MR), read by the save's sign and residue checks.
-    Amount TotImpegni, TotAccertamenti, TotCassa;
-    // Some commitment row is marked for the invoice register ("Reg.Fat.").
-    bool flRegFatImpegno = false;
     // The allocation bands laid on two lines, by band key, with the key of their
     // column group (the window's layouts place the columns with at(line, position)).
     QHash<QString, QString> GruppiRipartizione;
@@ -278,6 +273,23 @@ class DocumentoPN {
     const CodiceIVA& CodIVA(const QString& codice);
     // The nature of a financial account ("D" ...), empty when not found.
     const QString& NaturaPdcF(const QString& tipo, int titolo, int categoria, int capitolo, int voce);
+
+    // --- the Scadenzario tab and the save ------------------------------------------------
+    // The open-item rows the entry had when it was loaded (none for a new entry):
+    // with payment references and the open items kept by hand, the save writes
+    // them back unchanged.
+    claPNRigheEC RigheECCaricate;
+    // The Scadenzario tab shows, read-only, the registrations that pay the loaded
+    // document (CaricaRiferimentiPagamento).
+    bool flRiferimenti = false;
+    // The check of a Scadenzario row before it is stored (only while inserting or
+    // modifying); Rifiutata keeps the row in edit.
+    [[nodiscard]] EsitoRiga ControllaRigaScadenza(GridRow riga);
+    // While browsing a paid document with no rows of its own on the tab: the rows
+    // band shows the registrations whose payment references point at the loaded
+    // entry (columns Anno, NumReg, Importo, Descrizione). True when there are any:
+    // the tab is then enabled. A failure is logged and gives false.
+    bool CaricaRiferimentiPagamento();
 
   private:
     enum class EsitoPasso { Finito, Riparti };

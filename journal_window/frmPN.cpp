@@ -2,6 +2,7 @@
 #include "journal_window/frmDettaglio.h"
 #include "journal_window/frmPNCassa.h"
 #include "journal_window/frmPNImpAcc.h"
+#include "journal_window/frmPNScadenzario.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -301,6 +302,11 @@ void frmPN::PreparaFinestra() {
 
     if (run.FlCoGe && !Globale::Esercizio().GestEC) ui_->tabPN->setTabText(4, u"Pagamento"_s);
 
+    // Tab 4: the Scadenzario page over the entry.
+    scadenzario_ = new frmPNScadenzario(doc_, ui_->frmScadenzario);
+    scadenzario_->setObjectName(u"frmPNScadenzario"_s);
+    ui_->layout_frmScadenzario->addWidget(scadenzario_);
+
     // The controls as the unticked boxes and the unchosen options leave them.
     ui_->frmIVA->setEnabled(false);
     ui_->frmRA->setEnabled(false);
@@ -319,8 +325,10 @@ void frmPN::ImpostaModo(Modo m) {
     tab->setTabEnabled(0, s.ricerca);
     tab->setTabEnabled(1, s.generale);
     tab->setTabEnabled(2, s.dettagli);
-    const bool flag[] = {doc_.flCdC, doc_.flScadenze || doc_.flPagamenti, doc_.flImpegni, doc_.flAccertamenti,
-                         doc_.flCassa};
+    // While browsing a paid document tab 4 shows the registrations that pay it.
+    const bool flag[] = {
+        doc_.flCdC, doc_.flScadenze || doc_.flPagamenti || (m == Modo::Consultazione && doc_.flRiferimenti),
+        doc_.flImpegni, doc_.flAccertamenti, doc_.flCassa};
     for (int i = 0; i < 5; ++i) tab->setTabEnabled(3 + i, s.ripartizione && flag[i]);
 
     ui_->frmGenerale->setEnabled(s.frmGenerale);
@@ -364,10 +372,9 @@ void frmPN::ImpostaStatoIniziale() {
     codPag_.clear();
     idInvioCF_.clear();
     posInvioCF_ = 0;
-    doc_.TotImpegni = doc_.TotAccertamenti = doc_.TotCassa = Amount();
     doc_.Testa = claPNTesta();
     doc_.TotImp = Amount();
-    flNuovo_ = flModifica_ = flRiferimenti_ = doc_.flRegFatImpegno = false;
+    flNuovo_ = flModifica_ = flRiferimenti_ = false;
     doc_.flCdC = doc_.flScadenze = doc_.flPagamenti = doc_.flImpegni = doc_.flAccertamenti = doc_.flCassa =
         false;
 
@@ -395,6 +402,9 @@ void frmPN::ImpostaStatoIniziale() {
     ImpostaRegistroFatture();
     doc_.CreaRecordsetRighe();
     doc_.CreaRecordsetRigheIVA();
+    doc_.CreaGrigliaEC();
+    doc_.CreaGrigliaRigheEC();
+    doc_.flRiferimenti = false;
     doc_.flNuovo = doc_.flModifica = false;
     MostraColonneRighe();
 }
@@ -444,6 +454,8 @@ void frmPN::ImpostaInserimento(bool mantieniDati) {
 }
 
 void frmPN::ImpostaModifica() {
+    // The registrations that paid the document are not rows of the entry.
+    if (doc_.flRiferimenti) doc_.CreaGrigliaRigheEC();
     ImpostaModo(Modo::Testata);
     ui_->txtNumReg->setEnabled(false);
     ui_->txtNumRegNew->setVisible(true);
@@ -492,7 +504,7 @@ void frmPN::Toolbar_ButtonClick(const QString& chiave) {
         else if (modo_ == Modo::Righe)
             ConfermaDettaglio();
     } else if (chiave == u"Salva") {
-        nonDisponibile(u"Salvataggio della registrazione"_s);
+        Salva();
     } else if (chiave == u"Elimina" || chiave == u"Reinserisci") {
         nonDisponibile(u"Cancellazione della registrazione"_s);
     } else if (chiave == u"Annulla") {

@@ -25,6 +25,7 @@ class QCloseEvent;
 class QFrame;
 class FormBinder;
 class frmDettaglio;
+class frmPNScadenzario;
 
 class frmPN : public QWidget {
     Q_OBJECT
@@ -137,6 +138,12 @@ class frmPN : public QWidget {
     QString idInvioCF_;
     int posInvioCF_ = 0;
     int codSepDefault_ = 0;
+
+    // The save: "Salva" runs ControlliSalva, then saves the entry and reports.
+    void Salva();
+    // The checks of "Salva", in their order; false stops the save.
+    bool ControlliSalva();
+    frmPNScadenzario* scadenzario_ = nullptr;  // the page of tab 4
 };
 
 void RegistraFinestraPrimaNota();

@@ -265,6 +265,10 @@ class ServiziElaborazioni {
     // The elaboration window in the given mode (0: "Creazione conti per IVA Split
     // Payment"), modal over the parent; the account created, or nothing.
     virtual std::optional<ContoCreato> Elaborazione(QWidget* parent, int elaborazione) = 0;
+    // The elaboration window in mode 22 ("Registrazioni IVA in sospensione"), its
+    // party set to CliForIvaS and its list of the party's entries with suspended
+    // VAT loaded, modal over the parent.
+    virtual void ElaborazioneIvaSospesa(QWidget* parent, int CliForIvaS) = 0;
 };
 
 // In-house customer management.

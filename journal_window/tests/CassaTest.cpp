@@ -3,6 +3,7 @@
 // the checks of a row.
 
 #include "body/claEnte.h"
+#include "journal_window/SalvataggioRegistrazione.h"
 #include "journal_window/tests/FinanziarioProva.h"
 
 using namespace Qt::StringLiterals;
@@ -80,7 +81,7 @@ TEST_P(Cassa, OrdersCountWithTheSignOfTheMoneyTheyMove) {
         doc().CalcolaRipartitoCassa();
         EXPECT_EQ(valore(doc().MR.topRow(0), "Ripartito"), importo(c.ripartito));
         EXPECT_EQ(doc().SaldoCassa, importo(c.saldo));
-        EXPECT_EQ(doc().TotCassa, importo("-100.00"));
+        EXPECT_EQ(TotaliDaRipartire(doc()).Cassa, importo("-100.00"));
         const Amount s = *c.tipoImpAcc || *c.numImpAcc ? -importo("100.00") : importo("100.00");
         EXPECT_EQ(*c.tipoMR == 'M' ? doc().CliFors.Item(1).Mandati : doc().CliFors.Item(1).Reversali, s);
     }
