@@ -134,6 +134,11 @@ void frmDettaglio::MostraColonneRighe() {
     ui_->frmTotRA->setEnabled(doc_.Testa.FlRitenuta);
 }
 
+bool frmDettaglio::ConfermaRighe() {
+    const bool righe = ui_->dbgRighe->updateData();
+    return ui_->dbgRigheIVA->updateData() && righe;
+}
+
 void frmDettaglio::MostraTotali() {
     auto mostra = [](QLineEdit* e, const Amount& a) {
         e->setText(a.isZero() ? QString() : Globale::TestoEuro(a));

@@ -29,6 +29,9 @@ class frmDettaglio : public QWidget {
     // Columns that follow the header: VAT code and VAT rows with "Registrazione
     // IVA", residues with "Variazione Residui".
     void MostraColonneRighe();
+    // Stores the pending edit of the rows and of the VAT rows (the rows' checks run);
+    // false when a row was refused and stays in edit.
+    bool ConfermaRighe();
 
   Q_SIGNALS:
     // Balances or totals changed (the window refreshes its Quadratura and tab icons).

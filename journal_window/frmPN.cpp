@@ -3,6 +3,7 @@
 #include "journal_window/frmPNCassa.h"
 #include "journal_window/frmPNImpAcc.h"
 #include "journal_window/frmPNScadenzario.h"
+#include "journal_window/frmPNCdC.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -142,6 +143,10 @@ frmPN::frmPN(QWidget* parent, std::optional<claAutorizzazione> diritti)
         MostraSaldi();
         ImpostaSemafori();
     });
+    // The cost-centre page of tab 3.
+    cdc_ = new frmPNCdC(doc_, ui_->frmCdC);
+    cdc_->setObjectName(u"frmPNCdC"_s);
+    ui_->layout_frmCdC->addWidget(cdc_);
 
     // The header's columns; the look-ups, options and combos are copied by AggiornaTestata.
     legame_ = new FormBinder(this,
@@ -402,8 +407,12 @@ void frmPN::ImpostaStatoIniziale() {
     ImpostaRegistroFatture();
     doc_.CreaRecordsetRighe();
     doc_.CreaRecordsetRigheIVA();
-    doc_.CreaGrigliaEC();
-    doc_.CreaGrigliaRigheEC();
+    for (auto crea :
+         {&DocumentoPN::CreaGrigliaCdC, &DocumentoPN::CreaGrigliaRigheCdC, &DocumentoPN::CreaGrigliaEC,
+          &DocumentoPN::CreaGrigliaRigheEC, &DocumentoPN::CreaGrigliaImpegni,
+          &DocumentoPN::CreaGrigliaRigheImp, &DocumentoPN::CreaGrigliaAccertamenti,
+          &DocumentoPN::CreaGrigliaRigheAcc, &DocumentoPN::CreaGrigliaMR, &DocumentoPN::CreaGrigliaRigheMR})
+        (doc_.*crea)();
     doc_.flRiferimenti = false;
     doc_.flNuovo = doc_.flModifica = false;
     MostraColonneRighe();
@@ -573,6 +582,8 @@ void frmPN::ConfermaGenerale() {
 }
 
 void frmPN::ConfermaDettaglio() {
+    // A row refused by its check stays in edit, with its message shown.
+    if (!dettaglio_->ConfermaRighe()) return;
     const struct {
         const Amount& saldo;
         QString testo;
@@ -586,6 +597,10 @@ void frmPN::ConfermaDettaglio() {
             Seams::prompt().warning(c.testo + Globale::TestoEuro(c.saldo));
             return;
         }
+    // What each allocation tab must allocate; the mode enables the tabs of its flags.
+    MostraColonneRighe();
+    doc_.ProponiRipartizione();
+    cdc_->Carica();
     ImpostaModo(Modo::Ripartizione);
 }
 

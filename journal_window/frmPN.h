@@ -26,6 +26,7 @@ class QFrame;
 class FormBinder;
 class frmDettaglio;
 class frmPNScadenzario;
+class frmPNCdC;
 
 class frmPN : public QWidget {
     Q_OBJECT
@@ -138,6 +139,8 @@ class frmPN : public QWidget {
     QString idInvioCF_;
     int posInvioCF_ = 0;
     int codSepDefault_ = 0;
+    // Cost-centre tab: its page.
+    frmPNCdC* cdc_ = nullptr;
 
     // The save: "Salva" runs ControlliSalva, then saves the entry and reports.
     void Salva();

@@ -421,3 +421,15 @@ class ServiziTesoreria {
     virtual bool AggiungiMandato(const QString& file, int Serie, int NumReg, int Distinta) = 0;
     virtual bool AggiungiReversale(const QString& file, int Serie, int NumReg, int Distinta, bool NoMsg) = 0;
 };
+
+// Contracts, movable assets and course budgets: the course-budget window as the
+// journal entry window opens it. Until that subsystem registers it, the callers
+// say the function is not available.
+class ServiziBudgetCorsi {
+  public:
+    virtual ~ServiziBudgetCorsi() = default;
+    // A new course-budget window positioned on the cost centre (its three levels
+    // and its description) with its course-budget rows, shown modally and released
+    // when it closes.
+    virtual void ApriCdC(int CodCdC1, int CodCdC2, int CodCdC3, const QString& DesCdC) = 0;
+};

@@ -160,4 +160,12 @@ struct Tesoreria : ServiziTesoreria {
     }
 };
 
+// Records the cost centres whose course budget was opened ("1.2.3 description").
+struct BudgetCorsi : ServiziBudgetCorsi {
+    QStringList aperti;
+    void ApriCdC(int cdc1, int cdc2, int cdc3, const QString& descrizione) override {
+        aperti << QStringLiteral("%1.%2.%3 %4").arg(cdc1).arg(cdc2).arg(cdc3).arg(descrizione);
+    }
+};
+
 }  // namespace testing_servizi

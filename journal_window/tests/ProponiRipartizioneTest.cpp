@@ -1,3 +1,9 @@
+#include "common/db/Parametri.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "common/testing/AppDiProva.h"
+#include "common/testing/ServiziDiProva.h"
+#include "common/widgets/DescrizioniConti.h"
+#include "journal_window/frmPNCdC.h"
 #include "journal_window/tests/RipartizioneProva.h"
 
 using namespace Qt::StringLiterals;
@@ -96,7 +102,10 @@ TEST_P(ProponiRipartizione, DueDateItemsHoldTheNetOnTheSideOfTheFirstRow) {
     doc().ProponiRipartizione();
     EXPECT_EQ(flag(), u"S"_s);
     EXPECT_EQ(partite(), (QStringList{u"1 D 70.00"_s, u"2 A 20.00"_s, u"2 A 5.00"_s}));
-    EXPECT_EQ(doc().SaldoEC, importo("45"));
+    // The Scadenzario tab's computation replaces the provisional balance: the rows
+    // are proposed, but the term "RD" has no date to fall on (the entry has no
+    // registration date), so its 20.00 stays to allocate.
+    EXPECT_EQ(doc().SaldoEC, importo("20"));
     // Payment terms stay only on the side that owes the due dates.
     EXPECT_TRUE(doc().Righe.topRow(0).value(u"CodPag"_s).toString().isEmpty());
     EXPECT_EQ(doc().Righe.topRow(1).value(u"CodPag"_s).toString(), u"RD"_s);
@@ -159,7 +168,42 @@ TEST_P(ProponiRipartizione, ALoadedEntryMatchesItsAllocationRowsAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ProponiRipartizione, SORVANE_BOTH_KINDS, KindName());
 
-class CalcolaRipartitoCdC : public prova::RipartizioneProva {};
+class CalcolaRipartitoCdC : public prova::RipartizioneProva {
+  protected:
+    void SetUp() override {
+        testing_app::assicuraApplicazione();
+        RipartizioneProva::SetUp();
+        if (IsSkipped()) return;
+        // One responsibility centre valid in the year; the centres' search gives
+        // back what the test chose, the look-ups a description.
+        tabelle_->tabelleCodici = [](const QString& t, bool) {
+            return t == u"TabCdR" ? QVector<VoceCodice>{{QVariant(7), u"Direzione"_s}}
+                                  : QVector<VoceCodice>{};
+        };
+        picker().risposta = [this](const QString& nome, const QVariantMap&) -> std::optional<QVariantMap> {
+            if (nome == Conti::Ricerche) return centro_;
+            if (nome == Conti::CercaCdC) return QVariantMap{{u"DescrizioneExt"_s, u"1.2.3 - Corso"_s}};
+            return std::nullopt;
+        };
+    }
+
+    // A row typed on the page as the grid does: inserted, its cells entered, the
+    // centre picked, then stored.
+    bool rigaCdC(frmPNCdC& pagina, const QString& conto, const char* segno, const char* imp) {
+        GridRow r = doc().RigheCdC.addRow(0);
+        if (!conto.isEmpty()) {
+            EXPECT_EQ(r.write(u"DesPdcEP"_s, conto, GridWrite::WithEvents), GridWriteResult::Stored);
+        }
+        if (*segno) (void)r.write(u"Segno"_s, QString::fromLatin1(segno), GridWrite::WithEvents);
+        if (*imp) (void)r.write(u"Importo"_s, QVariant(importo(imp)), GridWrite::WithEvents);
+        pagina.ApriRicercaCella(r, u"DesCdC"_s);
+        return doc().RigheCdC.updateRow(r);
+    }
+
+    std::shared_ptr<testing_servizi::Tabelle> tabelle_ = std::make_shared<testing_servizi::Tabelle>();
+    Servizi::InUso<ServiziTabelle> usoTabelle_{tabelle_};
+    std::optional<QVariantMap> centro_ = QVariantMap{{u"CodCdC1"_s, 1}, {u"CodCdC2"_s, 2}, {u"CodCdC3"_s, 3}};
+};
 
 TEST_P(CalcolaRipartitoCdC, AllocatedAmountsAndBalance) {
     struct Riga {
@@ -219,6 +263,102 @@ TEST_P(CalcolaRipartitoCdC, AllocatedAmountsAndBalance) {
         EXPECT_EQ(daRipartire(doc().CdC), c.atteso);
         EXPECT_EQ(doc().SaldoCdC, importo(c.saldo));
     }
+}
+
+TEST_P(CalcolaRipartitoCdC, AnAccountAllocatedOnBothSidesSettlesOnThePage) {
+    Globale::Esercizio().GestCdR = true;
+    riga(prova::kCosto, "D", "100");
+    riga(prova::kCosto, "A", "40");
+    frmPNCdC pagina(doc());
+    doc().ProponiRipartizione();
+    pagina.Carica();
+    ASSERT_EQ(doc().ValoriDesPdcEPCdC.size(), 1);
+    const QString conto = doc().ValoriDesPdcEPCdC.first();
+
+    // A second-level centre leaves the row as it was.
+    centro_ = QVariantMap{{u"CodCdC1"_s, 1}, {u"CodCdC2"_s, 2}, {u"CodCdC3"_s, 0}};
+    GridRow r = doc().RigheCdC.addRow(0);
+    EXPECT_EQ(r.value(u"CodCdR"_s).toInt(), 7);  // the only responsibility centre
+    pagina.ApriRicercaCella(r, u"DesCdC"_s);
+    EXPECT_TRUE(r.value(u"DesCdC"_s).toString().isEmpty());
+    EXPECT_EQ(picker().di(Conti::Ricerche).last().value(u"HelpTipo"_s), u"TabCdC"_s);
+    doc().RigheCdC.cancelRow(r);
+
+    centro_ = QVariantMap{{u"CodCdC1"_s, 1}, {u"CodCdC2"_s, 2}, {u"CodCdC3"_s, 3}};
+    ASSERT_TRUE(rigaCdC(pagina, conto, "D", "100"));
+    GridRow tipo = doc().RigheCdC.topRow(0);
+    EXPECT_EQ(tipo.value(u"Partita"_s).toInt(), 1);
+    EXPECT_EQ(tipo.value(u"CodCdC3"_s).toInt(), 3);
+    EXPECT_EQ(tipo.value(u"DesCdC"_s).toString(), u"1.2.3 - Corso"_s);
+    EXPECT_EQ(doc().SaldoCdC, importo("40"));
+    ASSERT_TRUE(rigaCdC(pagina, conto, "A", "40"));
+    EXPECT_EQ(daRipartire(doc().CdC), (QStringList{u"60.1.1 D 100.00/100.00"_s, u"60.1.1 A 40.00/40.00"_s}));
+    EXPECT_EQ(doc().SaldoCdC, Amount());
+    EXPECT_TRUE(prompt_->shown().empty());  // no course budget: nothing asked
+
+    // Deleting a row gives its amount back.
+    prompt_->answer(Answer::Yes);
+    ASSERT_TRUE(doc().RigheCdC.deleteRows({doc().RigheCdC.topRow(1)}));
+    EXPECT_EQ(doc().SaldoCdC, importo("40"));
+}
+
+TEST_P(CalcolaRipartitoCdC, RowCheckByTheYearsSwitches) {
+    tabelle_->tabelleCodici = [](const QString&, bool) { return QVector<VoceCodice>{}; };
+    frmPNCdC pagina(doc());
+    struct Caso {
+        bool cdr, upb;
+        QString atteso;
+    };
+    const Caso casi[] = {
+        {false, false,
+         u"Attenzione, la riga contiene errori:\r\nmanca la selezione del Piano dei Conti Economico\r\nmanca "
+         u"la "
+         u"selezione del Centro di Costo\r\nmanca l'importo\r\n"_s},
+        {true, true,
+         u"Attenzione, la riga contiene errori:\r\nmanca la selezione del Piano dei Conti Economico\r\nmanca "
+         u"la "
+         u"selezione del Centro di Responsabilità\r\nmanca la selezione dell'Unità Previsionale di "
+         u"Base\r\nmanca "
+         u"la selezione del Centro di Costo\r\nmanca l'importo\r\n"_s},
+    };
+    centro_.reset();
+    for (const Caso& c : casi) {
+        Globale::Esercizio().GestCdR = c.cdr;
+        Globale::Esercizio().GestUPB = c.upb;
+        prompt_->clear();
+        EXPECT_FALSE(rigaCdC(pagina, QString(), "D", ""));
+        EXPECT_EQ(prompt_->last(), c.atteso);
+        doc().CreaGrigliaRigheCdC();
+    }
+}
+
+TEST_P(CalcolaRipartitoCdC, TheCourseBudgetIsOfferedAfterEveryStoredRow) {
+    ASSERT_TRUE(Parametri::ScriviParametro(u"BudgetCorsi"_s, u"1"_s));
+    riga(prova::kCosto, "D", "100");
+    frmPNCdC pagina(doc());
+    doc().ProponiRipartizione();
+    pagina.Carica();
+    const QString conto = doc().ValoriDesPdcEPCdC.first();
+    const QString domanda = u"Vuoi aggiornare il budget dei corsi formativi?"_s;
+
+    // Without the course budgets in this build, Yes says so.
+    prompt_->answer(Answer::Yes);
+    ASSERT_TRUE(rigaCdC(pagina, conto, "D", "60"));
+    EXPECT_EQ(prompt_->texts(),
+              (QStringList{domanda,
+                           u"Budget dei corsi formativi: funzione non disponibile in questa versione."_s}));
+
+    auto budget = std::make_shared<testing_servizi::BudgetCorsi>();
+    Servizi::InUso<ServiziBudgetCorsi> uso(budget);
+    prompt_->clear();
+    prompt_->answer(Answer::No).answer(Answer::Yes);
+    ASSERT_TRUE(rigaCdC(pagina, conto, "D", "40"));
+    GridRow cambiata = doc().RigheCdC.topRow(0);
+    (void)cambiata.write(u"Importo"_s, QVariant(importo("50")), GridWrite::WithEvents);
+    ASSERT_TRUE(doc().RigheCdC.updateRow(cambiata));
+    EXPECT_EQ(prompt_->texts(), (QStringList{domanda, domanda}));
+    EXPECT_EQ(budget->aperti, QStringList{u"1.2.3 1.2.3 - Corso"_s});
+    EXPECT_EQ(doc().SaldoCdC, importo("10"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CalcolaRipartitoCdC, SORVANE_BOTH_KINDS, KindName());

@@ -3,11 +3,31 @@
 // and revenue accounts move cost centres, the balance-sheet account moves
 // residues, and readers of the allocation bands and of the party items.
 
+#include "common/run/Seams.h"
 #include "journal_window/tests/PNProva.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace prova {
+
+// The pickers of a test: every request recorded ("name" and its arguments), the
+// answer given by the test's function (nothing chosen when it has none).
+struct PickerScritti : Pickers {
+    std::function<std::optional<QVariantMap>(const QString&, const QVariantMap&)> risposta;
+    QVector<std::pair<QString, QVariantMap>> chiamate;
+    std::optional<QVariantMap> pick(const QString& nome, const QVariantMap& argomenti) override {
+        chiamate.append({nome, argomenti});
+        return risposta ? risposta(nome, argomenti) : std::nullopt;
+    }
+    // The requests of one name.
+    QVector<QVariantMap> di(const QString& nome) const {
+        QVector<QVariantMap> out;
+        for (const auto& [n, a] : chiamate)
+            if (n == nome) out << a;
+        return out;
+    }
+};
 
 class RipartizioneProva : public PNProva {
   protected:
@@ -20,7 +40,15 @@ class RipartizioneProva : public PNProva {
         es.GestCdC = true;
         es.GestEC = false;
         es.GestPag = false;
+        auto p = std::make_unique<PickerScritti>();
+        picker_ = p.get();
+        Seams::setPickers(std::move(p));
     }
+    void TearDown() override {
+        Seams::setPickers(nullptr);
+        PNProva::TearDown();
+    }
+    PickerScritti& picker() { return *picker_; }
 
     // A row on the expense (revenue) chapter U (E) 1.1.1.
     static QVariantMap capitolo(const char* tipo) {
@@ -67,6 +95,8 @@ class RipartizioneProva : public PNProva {
             if (acceso) s += c;
         return s;
     }
+
+    PickerScritti* picker_ = nullptr;
 };
 
 }  // namespace prova
