@@ -265,7 +265,7 @@ bool frmDettaglio::dbgRighe_KeyDown(int key, Qt::KeyboardModifiers) {
     if (!r.isValid()) return false;
     const QString col = ui_->dbgRighe->activeColumn();
     if (key == Qt::Key_F9) {
-        Q_EMIT ApriRicercaDettaglio(r, col);
+        ApriRicercaDettaglio(r, col);
         return true;
     }
     if (key != Qt::Key_Delete) return false;
@@ -289,7 +289,7 @@ void frmDettaglio::dbgRighe_BeforeRowInsert(int band, GridRow& parent, bool& can
 }
 
 void frmDettaglio::dbgRighe_ClickCellButton(GridRow& r, const QString& key) {
-    Q_EMIT ApriRicercaDettaglio(r, key);
+    ApriRicercaDettaglio(r, key);
 }
 
 // --- VAT rows --------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/FormBinder.h"
+#include "common/widgets/Grid.h"
 #include "journal_window/ConfermaTestata.h"
 #include "journal_window/ControlliIvaPN.h"
 #include "journal_window/ServiziFatturaPassiva.h"
@@ -483,6 +484,7 @@ void frmPN::ImpostaConsultazione(bool bloccata) {
 void frmPN::AnnullaOperazione() {
     switch (modo_) {
         case Modo::Ripartizione:
+            cdc_->dbgRigheCdC()->cancelActive();  // a cost-centre row being typed is dropped
             ImpostaModo(Modo::Righe);
             break;
         case Modo::Testata:
