@@ -1,9 +1,9 @@
 #include "journal_window/frmPN.h"
 #include "journal_window/frmDettaglio.h"
 #include "journal_window/frmPNCassa.h"
+#include "journal_window/frmPNCdC.h"
 #include "journal_window/frmPNImpAcc.h"
 #include "journal_window/frmPNScadenzario.h"
-#include "journal_window/frmPNCdC.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -485,6 +485,8 @@ void frmPN::AnnullaOperazione() {
     switch (modo_) {
         case Modo::Ripartizione:
             cdc_->dbgRigheCdC()->cancelActive();  // a cost-centre row being typed is dropped
+            for (const char* g : {"dbgRigheImp", "dbgRigheAcc"})
+                findChild<Grid*>(QLatin1String(g))->cancelActive();
             ImpostaModo(Modo::Righe);
             break;
         case Modo::Testata:
