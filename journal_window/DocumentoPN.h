@@ -195,11 +195,6 @@ class DocumentoPN {
     // --- commitments, assessments and cash tabs -----------------------------------------
     // Tabs 5 and 6 are twins: one implementation with the side as data (ImpAccPN.h).
     enum class LatoImpAcc { Impegni, Accertamenti };
-    // What the financial tabs have to allocate in all (the sums of DaRipartire of
-    // Impegni, Accertamenti and MR), read by the save's sign and residue checks.
-    Amount TotImpegni, TotAccertamenti, TotCassa;
-    // Some commitment row is marked for the invoice register ("Reg.Fat.").
-    bool flRegFatImpegno = false;
     // The allocation bands laid on two lines, by band key, with the key of their
     // column group (the window's layouts place the columns with at(line, position)).
     QHash<QString, QString> GruppiRipartizione;

@@ -356,10 +356,6 @@ DocumentoPN::EsitoControllo DocumentoPN::RicontrollaSchedeFinanziarie() {
             if (ControllaDoppiCassa(r) == EsitoControllo::Segnalato) return EsitoControllo::Segnalato;
         if (ControllaCollegamentiCassa() == EsitoControllo::Segnalato) return EsitoControllo::Segnalato;
     }
-    // A tab not in use allocates nothing.
-    if (!flImpegni) TotImpegni = Amount();
-    if (!flAccertamenti) TotAccertamenti = Amount();
-    if (!flCassa) TotCassa = Amount();
     for (const auto& [inUso, lato] : lati)
         if (inUso) CalcolaRipartitoImpAcc(lato);
     if (flCassa) CalcolaRipartitoCassa();

@@ -26,10 +26,8 @@ void DocumentoPN::CalcolaRipartitoImpAcc(LatoImpAcc lato) {
     const LatoImpAccPN& l = LatoImpAccPN::di(lato);
     const bool impegni = lato == LatoImpAcc::Impegni;
     Amount& saldo = impegni ? SaldoImp : SaldoAcc;
-    Amount& totale = impegni ? TotImpegni : TotAccertamenti;
     try {
-        saldo = totale = Amount();
-        if (l.regFat) flRegFatImpegno = false;
+        saldo = Amount();
         for (auto& c : CliFors) (impegni ? c->Impegni : c->Accertamenti) = Amount();
         GridBuffer& capitoli = BandaRipartizione(l.bandaDaRipartire);
         GridBuffer& righe = BandaRipartizione(l.bandaRighe);
@@ -60,11 +58,9 @@ void DocumentoPN::CalcolaRipartitoImpAcc(LatoImpAcc lato) {
                     else
                         AggiornaTotaliAnagrafica(intero(r, u"CliFor"_s), {}, {}, {}, importo);
                 }
-                if (l.regFat && flag(r, u"FlRegFat"_s)) flRegFatImpegno = true;
             }
             const Amount daRipartire = CellePN::importo(c, u"DaRipartire"_s);
             saldo += daRipartire - ripartito;
-            totale += daRipartire;
             capitoli.updateRow(c);
         }
     } catch (const std::exception& e) {
@@ -79,7 +75,7 @@ void DocumentoPN::CalcolaRipartitoImpAcc(LatoImpAcc lato) {
 // counts with the opposite sign.
 void DocumentoPN::CalcolaRipartitoCassa() {
     try {
-        SaldoCassa = TotCassa = Amount();
+        SaldoCassa = Amount();
         for (auto& c : CliFors) c->Mandati = c->Reversali = Amount();
         const int anno = Globale::Run().AnnoCorrente;
         for (GridRow c : MR.topRows()) {
@@ -109,7 +105,6 @@ void DocumentoPN::CalcolaRipartitoCassa() {
             }
             const Amount daRipartire = importo(c, u"DaRipartire"_s);
             SaldoCassa += daRipartire - ripartito;
-            TotCassa += daRipartire;
             MR.updateRow(c);
         }
     } catch (const std::exception& e) {

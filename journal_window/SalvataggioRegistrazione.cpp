@@ -102,6 +102,11 @@ EsitoControlliSalva ControllaSalvataggio(DocumentoPN& doc) {
             return rifiuta();
         }
 
+    // The commitments, assessments and cash tabs again from their rows: a
+    // duplicate or a broken link left in a grid stops the save, and no balance
+    // computed before the last change is taken for good.
+    if (doc.RicontrollaSchedeFinanziarie() == DocumentoPN::EsitoControllo::Segnalato) return rifiuta();
+
     // What is left to allocate on each tab in use. On the cost-centre and
     // due-date tabs each row to allocate must balance too: an excess on one
     // account or party would otherwise offset another's shortfall.

@@ -1,9 +1,9 @@
 #include "journal_window/frmPN.h"
 #include "journal_window/frmDettaglio.h"
-#include "journal_window/frmPNCdC.h"
-#include "journal_window/frmPNScadenzario.h"
 #include "journal_window/frmPNCassa.h"
+#include "journal_window/frmPNCdC.h"
 #include "journal_window/frmPNImpAcc.h"
+#include "journal_window/frmPNScadenzario.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -379,10 +379,9 @@ void frmPN::ImpostaStatoIniziale() {
     codPag_.clear();
     idInvioCF_.clear();
     posInvioCF_ = 0;
-    doc_.TotImpegni = doc_.TotAccertamenti = doc_.TotCassa = Amount();
     doc_.Testa = claPNTesta();
     doc_.TotImp = Amount();
-    flNuovo_ = flModifica_ = flRiferimenti_ = doc_.flRegFatImpegno = false;
+    flNuovo_ = flModifica_ = flRiferimenti_ = false;
     doc_.flCdC = doc_.flScadenze = doc_.flPagamenti = doc_.flImpegni = doc_.flAccertamenti = doc_.flCassa =
         false;
 
@@ -487,6 +486,8 @@ void frmPN::AnnullaOperazione() {
     switch (modo_) {
         case Modo::Ripartizione:
             cdc_->dbgRigheCdC()->cancelActive();  // a cost-centre row being typed is dropped
+            for (const char* g : {"dbgRigheImp", "dbgRigheAcc"})
+                findChild<Grid*>(QLatin1String(g))->cancelActive();
             ImpostaModo(Modo::Righe);
             break;
         case Modo::Testata:

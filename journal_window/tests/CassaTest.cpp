@@ -3,6 +3,10 @@
 // the checks of a row.
 
 #include "body/claEnte.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "orders/ServiziOrdiniRegistrati.h"
+#include "journal_window/SalvataggioRegistrazione.h"
 #include "journal_window/tests/FinanziarioProva.h"
 
 using namespace Qt::StringLiterals;
@@ -80,7 +84,7 @@ TEST_P(Cassa, OrdersCountWithTheSignOfTheMoneyTheyMove) {
         doc().CalcolaRipartitoCassa();
         EXPECT_EQ(valore(doc().MR.topRow(0), "Ripartito"), importo(c.ripartito));
         EXPECT_EQ(doc().SaldoCassa, importo(c.saldo));
-        EXPECT_EQ(doc().TotCassa, importo("-100.00"));
+        EXPECT_EQ(TotaliDaRipartire(doc()).Cassa, importo("-100.00"));
         const Amount s = *c.tipoImpAcc || *c.numImpAcc ? -importo("100.00") : importo("100.00");
         EXPECT_EQ(*c.tipoMR == 'M' ? doc().CliFors.Item(1).Mandati : doc().CliFors.Item(1).Reversali, s);
     }
@@ -216,6 +220,86 @@ TEST_P(Cassa, AssessmentOfTheMemberRegisterIsRefused) {
     EXPECT_EQ(r.value(u"TipoImpAcc"_s).toString(), u"A"_s);
     EXPECT_EQ(valore(r, "Importo"), importo("70.00"));
     EXPECT_FALSE(r.value(u"FlNuovoIA"_s).toBool());
+}
+
+// From the rows to the stored entry: a cost on chapter U 1.2.3 paid by the bank,
+// a new commitment for it and a new payment order tied to the commitment by its
+// label.
+TEST_P(Cassa, NewCommitmentAndNewOrderTiedByItsLabelAreSaved) {
+    Servizi::InUso<ServiziOrdini> ordini(std::make_shared<ServiziOrdiniRegistrati>());
+    db::Connection& c = ente_->c();
+    c.exec(
+        u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione) "
+        u"VALUES ('U', 1, 2, 3, 0, 'Forniture')"_s);
+    c.exec(
+        u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
+        u"VALUES (2024, 'U', 1, 2, 3, 0, ?, ?)"_s,
+        {QVariant(importo("1000.00")), QVariant(importo("1000.00"))});
+    c.exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg) VALUES (2024, 1, 7, ?)"_s,
+           {QDate(2024, 3, 1)});
+    riga(kCosto, "D", "100.00", "",
+         {{u"FlMovFin"_s, true},
+          {u"Tipo"_s, u"U"_s},
+          {u"Titolo"_s, 1},
+          {u"Categoria"_s, 2},
+          {u"Capitolo"_s, 3},
+          {u"Voce"_s, 0}});
+    riga(kBanca, "A", "100.00");
+    doc().ProponiRipartizione();
+    ASSERT_TRUE(doc().flImpegni && doc().flCassa);
+    ASSERT_EQ(doc().ValoriDesPdcFImp.size(), 1);
+    ASSERT_EQ(doc().ValoriDesPdcEPMR.size(), 1);
+
+    aggiungi(doc().RigheImp, {{u"DesPdcF"_s, doc().ValoriDesPdcFImp.first()},
+                              {u"CliFor"_s, 1},
+                              {u"FlNuovo"_s, true},
+                              {u"Liquidato"_s, QVariant(importo("100.00"))}});
+    ASSERT_TRUE(memorizzata()) << prompt_->last().toStdString();
+    EXPECT_EQ(doc().RigheImp.topRow(0).value(u"NumReg"_s).toString(), u"Imp. (1)"_s);
+    EXPECT_EQ(doc().SaldoImp, Amount());
+
+    GridRow r = doc().RigheMR.addRow(0);
+    for (const auto& [k, v] :
+         QVector<std::pair<QString, QVariant>>{{u"DesPdcEP"_s, doc().ValoriDesPdcEPMR.first()},
+                                               {u"TipoMR"_s, u"M"_s},
+                                               {u"Serie"_s, 1},
+                                               {u"FlNuovo"_s, true}})
+        (void)r.write(k, v, GridWrite::WithEvents);
+    doc().CaricaValueListImpAcc(r);
+    (void)r.write(u"NumImpAcc"_s, doc().RigheMR.valueList(u"NumImpAcc"_s).items().first().text,
+                  GridWrite::WithEvents);
+    ASSERT_TRUE(doc().RigheMR.updateRow(r)) << prompt_->last().toStdString();
+    EXPECT_EQ(doc().SaldoCassa, Amount());
+
+    prompt_->clear();
+    ASSERT_EQ(ControllaSalvataggio(doc()).stato, EsitoControlliSalva::Stato::Superati)
+        << prompt_->texts().join(u"|"_s).toStdString();
+    const EsitoSalvaRegistrazione e = SalvaRegistrazione(doc());
+    ASSERT_EQ(e.esito, EsitoPN::Fatto) << e.Msg.toStdString();
+    EXPECT_EQ(c.scalarInt(u"SELECT COUNT(*) FROM Impegni WHERE Anno = 2024"_s), 1);
+    EXPECT_EQ(c.scalarInt(u"SELECT COUNT(*) FROM Mandati WHERE Anno = 2024 AND Serie = 1 AND NumReg = 8"_s),
+              1);
+    const qint64 impegno = c.scalarInt(u"SELECT MAX(NumReg) FROM Impegni WHERE Anno = 2024"_s);
+    EXPECT_EQ(
+        c.scalarInt(u"SELECT COUNT(*) FROM PrimaNotaFin WHERE Anno = 2024 AND NumReg = ? AND Impegno = ?"_s,
+                    {e.NumReg, impegno}),
+        1);
+    EXPECT_EQ(
+        c.scalarInt(u"SELECT COUNT(*) FROM PrimaNotaFin WHERE Anno = 2024 AND NumReg = ? AND Mandato = 8"_s,
+                    {e.NumReg}),
+        1);
+    EXPECT_EQ(
+        c.scalarInt(u"SELECT COUNT(*) FROM MandatiRighe WHERE Anno = 2024 AND NumReg = 8 AND Impegno = ?"_s,
+                    {impegno}),
+        1);
+}
+
+// A duplicate left in a grid stops the save before its balances are read.
+TEST_P(Cassa, SaveIsRefusedWhileTwoRowsHoldTheSameOrder) {
+    doc().ImpostaRipartizione(u"RigheMR"_s, {ordine("M", 1, 5, "60.00"), ordine("M", 1, 5, "40.00")});
+    EXPECT_EQ(ControllaSalvataggio(doc()).stato, EsitoControlliSalva::Stato::Rifiutati);
+    EXPECT_EQ(prompt_->texts(),
+              QStringList{u"Non è possibile inserire lo stesso Mandato/Reversale su più righe"_s});
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Cassa, SORVANE_BOTH_KINDS, KindName());

@@ -43,7 +43,6 @@ TEST_P(Impegni, PickedRowProposesWhatTheChapterStillNeedsWithinItsResidue) {
         EXPECT_EQ(doc().SaldoImp, importo(c.saldo));
     }
     EXPECT_EQ(valore(doc().Impegni.topRow(0), "Ripartito"), importo("500.00"));
-    EXPECT_EQ(doc().TotImpegni, importo("500.00"));
     EXPECT_EQ(doc().CliFors.Item(1).Impegni, importo("500.00"));
 
     // A commitment of a chapter the entry does not move leaves the row as it was.
@@ -209,7 +208,6 @@ TEST_P(Impegni, RowThatCannotCountStopsThePassOverItsChapter) {
     doc().CalcolaRipartitoAccertamenti();
     EXPECT_EQ(prompt_->texts(), QStringList(2, u"Anagrafica non inserita su accertamento n. 10"_s));
     EXPECT_EQ(doc().SaldoAcc, importo("100.00"));
-    EXPECT_EQ(doc().TotAccertamenti, importo("100.00"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Impegni, SORVANE_BOTH_KINDS, KindName());

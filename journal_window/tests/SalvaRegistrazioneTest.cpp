@@ -446,7 +446,7 @@ TEST_P(SalvaRegistrazione, TheChecksStopAtTheFirstThatFails) {
         {"cash, after the balanced tabs",
          [this] {
              doc().flCdC = doc().flCassa = true;
-             doc().SaldoCassa = importo("1.5");
+             banda(u"MR"_s, {{{u"Partita"_s, 1}, {u"DaRipartire"_s, QVariant(importo("1.5"))}}});
          },
          u"Attenzione, la gestione della Cassa (Mandati/Reversali) non quadra per € 1,50"_s, 7},
         {"a commitment row not stored on its tab",
@@ -464,6 +464,8 @@ TEST_P(SalvaRegistrazione, TheChecksStopAtTheFirstThatFails) {
              doc().FlNotaCredito = true;
              doc().flImpegni = true;
              banda(u"Impegni"_s, {{{u"Tipo"_s, u"U"_s}, {u"DaRipartire"_s, QVariant(importo("100"))}}});
+             banda(u"RigheImp"_s,
+                   {{{u"Tipo"_s, u"U"_s}, {u"CliFor"_s, 1}, {u"Liquidato"_s, QVariant(importo("100"))}}});
          },
          u"per contabilizzare una nota di credito occorre inserire impegni a storno o accertamenti"_s, -1},
         {"a sales invoice with assessments cancelled",
@@ -472,6 +474,8 @@ TEST_P(SalvaRegistrazione, TheChecksStopAtTheFirstThatFails) {
              doc().Testa.FlagCF = u"C"_s;
              doc().flAccertamenti = true;
              banda(u"Accertamenti"_s, {{{u"Tipo"_s, u"E"_s}, {u"DaRipartire"_s, QVariant(importo("-100"))}}});
+             banda(u"RigheAcc"_s,
+                   {{{u"Tipo"_s, u"E"_s}, {u"CliFor"_s, 1}, {u"Registrato"_s, QVariant(importo("-100"))}}});
          },
          u"per contabilizzare una fattura occorre inserire accertamenti o impegni a storno"_s, -1},
         {"the party's financial amounts",
