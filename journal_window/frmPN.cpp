@@ -505,7 +505,7 @@ void frmPN::Toolbar_ButtonClick(const QString& chiave) {
     } else if (chiave == u"Nuovo") {
         ImpostaInserimento(false);
     } else if (chiave == u"FatturaPA") {
-        nonDisponibile(u"Registrazione della fattura PA"_s);
+        FatturaPA();
     } else if (chiave == u"Modifica") {
         if (ui_->chkIVA->isChecked()) {
             if (const auto d = dataDi(ui_->txtDataProt); d && ControlliIvaPN::IvaStampata(*d)) return;

@@ -31,6 +31,7 @@ class frmCRV;
 class GridRow;
 class frmPNCdC;
 class frmPNScadenzario;
+class claFPA;
 
 class frmPN : public QWidget {
     Q_OBJECT
@@ -112,6 +113,10 @@ class frmPN : public QWidget {
 
     // The window's control of that name, not one inside a look-up control.
     QWidget* controllo(const QString& nome) const;
+
+    // Posting of a received e-invoice: the invoice given, or chosen by the user
+    // when none.
+    void FatturaPA(claFPA* FPA_Passiva = nullptr);
 
     // --- search tab, loading, deletion and prints ---------------------------------
     // Loads the entry of the search grid's active row (its double click).
