@@ -645,35 +645,45 @@ void GridBuffer::requery() {
     }
 }
 
+// The values of a row in the band's columns and forms. Run for every row read, so
+// it writes straight into one new list and copies each source value once.
 void GridBuffer::readValues(const QVariantList& src, int band, GridRowData* r) const {
     const BandState& s = *state_[band];
-    r->orig = QVariantList(s.cols.size());
-    for (int c = 0; c < s.cols.size(); ++c) {
-        if (s.srcPos[c] < 0) continue;
-        const QVariant v = src.value(s.srcPos[c]);
+    const int n = int(s.cols.size()), have = int(src.size());
+    QVariantList orig(n);
+    QVariant* out = orig.data();
+    const QVariant* in = src.constData();
+    for (int c = 0; c < n; ++c) {
+        const int p = s.srcPos[c];
+        if (p < 0 || p >= have) continue;
+        const QVariant& v = in[p];
         if (v.isNull() || !v.isValid()) continue;
         switch (s.cols[c].format) {
             case GridFormat::Importo:
             case GridFormat::Percentuale:
-                r->orig[c] = QVariant::fromValue(db::Query::amountFrom(v));
+                out[c] = QVariant::fromValue(db::Query::amountFrom(v));
                 break;
             case GridFormat::Data:
-                r->orig[c] = Date::fromStored(v);
+                out[c] = Date::fromStored(v);
                 break;
             case GridFormat::DataOra:
-                r->orig[c] = Date::fromStoredDateTime(v);
+                out[c] = Date::fromStoredDateTime(v);
                 break;
             case GridFormat::Flag:
-                r->orig[c] = db::Query::integerFrom(v) != 0;
+                out[c] = db::Query::integerFrom(v) != 0;
                 break;
             case GridFormat::Intero:
-                r->orig[c] = db::Query::integerFrom(v);
+                out[c] = db::Query::integerFrom(v);
                 break;
             case GridFormat::Testo:
-                r->orig[c] = v.metaType().id() == QMetaType::QString ? v : QVariant(v.toString());
+                if (v.metaType().id() == QMetaType::QString)
+                    out[c] = v;
+                else
+                    out[c] = v.toString();
                 break;
         }
     }
+    r->orig = std::move(orig);
     r->cur = r->orig;
 }
 
