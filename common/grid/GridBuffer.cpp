@@ -294,9 +294,13 @@ void GridBuffer::setBands(QVector<GridBand> bands) {
     loaded_ = false;
     for (GridBand& b : bands)
         if (!b.source) Griglia::TipiDaCatalogo(b);  // rows in memory are not a table's
+    // A view keeps the number of columns of the last load until the next one
+    // (with no rows and no column read, every column is hidden): the same grid
+    // described and loaded again does not make its views drop their column
+    // headers and build them anew twice.
+    if (bands.isEmpty()) viewColumns_ = 0;
     bands_ = std::move(bands);
     state_.clear();
-    viewColumns_ = 0;
     obs_->endReset();
 }
 
