@@ -11,8 +11,11 @@
 #include "body/frmTabIvaCod.h"
 #include "body/frmTabIvaReg.h"
 #include "body/frmTabPrestazioni.h"
+#include "common/run/Seams.h"
 #include "shell/RegoleMenu.h"
 #include "shell/widgets/RegistroFinestre.h"
+
+#include <QApplication>
 
 EsitoScelta ServiziFinestreEnte::SceltaEnte() {
     frmAziende f;
@@ -61,4 +64,12 @@ void RegistraFinestreEnte() {
                                        [] { return static_cast<QWidget*>(new frmTabCollProf); });
     RegistroFinestre::registraFinestra(QStringLiteral("frmTabPrestazioni"),
                                        [] { return static_cast<QWidget*>(new frmTabPrestazioni); });
+    Seams::pickers().add(TabelleFiscali::SceltaIvaCod, [](const QVariantMap&) -> std::optional<QVariantMap> {
+        frmTabIvaCod f(QApplication::activeWindow(), true);
+        f.Scegli();
+        if (f.Codice.isEmpty()) return std::nullopt;
+        return QVariantMap{{QStringLiteral("Codice"), f.Codice},
+                           {QStringLiteral("Descrizione"), f.Descrizione},
+                           {QStringLiteral("Tipo"), f.Tipo}};
+    });
 }

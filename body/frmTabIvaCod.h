@@ -8,6 +8,12 @@
 
 class GridRow;
 
+namespace TabelleFiscali {
+// The VAT codes window as a modal picker through the picker seam: no arguments;
+// result Codice, Descrizione, Tipo of the chosen code; nothing when none chosen.
+inline const QString SceltaIvaCod = QStringLiteral("frmTabIvaCod");
+}  // namespace TabelleFiscali
+
 class frmTabIvaCod : public FinestraTabella {
     Q_OBJECT
   public:

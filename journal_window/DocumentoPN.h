@@ -194,6 +194,10 @@ class DocumentoPN {
     // The Scadenzario tab filled from the party items of an allocation run (for a
     // new entry the rows are proposed too).
     void RiempiScadenzario(claPNRigheEC& partite);
+    // --- the allocation run ---------------------------------------------------------
+    // The party items of the last allocation run (due dates or payment references,
+    // in the order met), as handed to RiempiScadenzario; emptied by the next run.
+    claPNRigheEC PartiteProposte;
 
     // --- what is read of the charts and tables ----------------------------------------
     // Each account, code and financial account is read once per entry and kept, so
@@ -203,6 +207,7 @@ class DocumentoPN {
         bool trovato = false;
         QString Descrizione, DescrizioneExt, Flag, FlagCF;
         bool FlMovFin = false, FlIva = false, FlCassa = false, FlOrdine = false;
+        bool FlMovCdC = false, FlMovRes = false;  // moves cost centres, residues
     };
     struct CodiceIVA {
         bool trovato = false;
@@ -213,6 +218,14 @@ class DocumentoPN {
     const CodiceIVA& CodIVA(const QString& codice);
     // The nature of a financial account ("D" ...), empty when not found.
     const QString& NaturaPdcF(const QString& tipo, int titolo, int categoria, int capitolo, int voce);
+
+    // --- loading a stored entry (the loader) -------------------------------------------
+    // Reads the accounts of these rows not read yet in one look-up and keeps them
+    // as ContoEP does, so that loading many rows reads the chart once.
+    struct CodiceConto {
+        int Mastro = 0, Conto = 0, Partita = 0;
+    };
+    void LeggiConti(const QVector<CodiceConto>& conti);
 
   private:
     enum class EsitoPasso { Finito, Riparti };

@@ -134,6 +134,11 @@ void frmDettaglio::MostraColonneRighe() {
     ui_->frmTotRA->setEnabled(doc_.Testa.FlRitenuta);
 }
 
+bool frmDettaglio::ConfermaRighe() {
+    const bool righe = ui_->dbgRighe->updateData();
+    return ui_->dbgRigheIVA->updateData() && righe;
+}
+
 void frmDettaglio::MostraTotali() {
     auto mostra = [](QLineEdit* e, const Amount& a) {
         e->setText(a.isZero() ? QString() : Globale::TestoEuro(a));
@@ -260,7 +265,7 @@ bool frmDettaglio::dbgRighe_KeyDown(int key, Qt::KeyboardModifiers) {
     if (!r.isValid()) return false;
     const QString col = ui_->dbgRighe->activeColumn();
     if (key == Qt::Key_F9) {
-        Q_EMIT ApriRicercaDettaglio(r, col);
+        ApriRicercaDettaglio(r, col);
         return true;
     }
     if (key != Qt::Key_Delete) return false;
@@ -284,7 +289,7 @@ void frmDettaglio::dbgRighe_BeforeRowInsert(int band, GridRow& parent, bool& can
 }
 
 void frmDettaglio::dbgRighe_ClickCellButton(GridRow& r, const QString& key) {
-    Q_EMIT ApriRicercaDettaglio(r, key);
+    ApriRicercaDettaglio(r, key);
 }
 
 // --- VAT rows --------------------------------------------------------------------------

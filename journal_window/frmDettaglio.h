@@ -29,12 +29,22 @@ class frmDettaglio : public QWidget {
     // Columns that follow the header: VAT code and VAT rows with "Registrazione
     // IVA", residues with "Variazione Residui".
     void MostraColonneRighe();
+    // Stores the pending edit of the rows and of the VAT rows (the rows' checks run);
+    // false when a row was refused and stays in edit.
+    bool ConfermaRighe();
+
+    // The picker of a row's cell (account, party, financial account, commitment
+    // account, VAT code), from the cell's button or F9; its choice is written into
+    // the row. Nothing for another column.
+    void ApriRicercaDettaglio(GridRow riga, const QString& colonna);
+    // The budget pop-up beside the window, on the active row's account or
+    // commitment account.
+    void MostraPreventivoConto();
+    void MostraPreventivoImpegno();
 
   Q_SIGNALS:
     // Balances or totals changed (the window refreshes its Quadratura and tab icons).
     void Aggiornato();
-    // The picker of a cell was asked for (cell button or F9).
-    void ApriRicercaDettaglio(GridRow riga, const QString& colonna);
 
   private:
     void dbgRighe_InitializeRow(GridRow& r, bool reInit);
@@ -51,10 +61,19 @@ class frmDettaglio : public QWidget {
     void txtRitenuta_LostFocus();
     void txtTotINPS_Change();
     void impostaColonne();
+    void ricercaContoEP(GridRow& r);
+    void ricercaCliFor(GridRow& r);
+    void ricercaPdcF(GridRow& r);
+    void ricercaImpCoGe(GridRow& r);
+    void ricercaCodIVA(GridRow& r);
+    void mostraPreventivo(const GridRow& r, bool impegno);
+    void testoRicerca(QVariantMap& argomenti, const GridRow& r, const QString& codice,
+                      const QString& cella) const;
     void leggiRitenuta();
     Amount importo(QLineEdit* e) const;
 
     DocumentoPN& doc_;
     std::unique_ptr<Ui::frmDettaglio> ui_;
     std::function<void(int, GridRow&, bool&)> beforeRowInsertDoc_;
+    QString testoDigitato_;  // typed in the description cell whose picker is open
 };

@@ -1,5 +1,6 @@
 #include "journal_window/frmPN.h"
 #include "journal_window/frmDettaglio.h"
+#include "journal_window/frmPNCdC.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -16,6 +17,7 @@
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/FormBinder.h"
+#include "common/widgets/Grid.h"
 #include "journal_window/ConfermaTestata.h"
 #include "journal_window/ControlliIvaPN.h"
 #include "journal_window/ServiziFatturaPassiva.h"
@@ -139,6 +141,10 @@ frmPN::frmPN(QWidget* parent, std::optional<claAutorizzazione> diritti)
         MostraSaldi();
         ImpostaSemafori();
     });
+    // The cost-centre page of tab 3.
+    cdc_ = new frmPNCdC(doc_, ui_->frmCdC);
+    cdc_->setObjectName(u"frmPNCdC"_s);
+    ui_->layout_frmCdC->addWidget(cdc_);
 
     // The header's columns; the look-ups, options and combos are copied by AggiornaTestata.
     legame_ = new FormBinder(this,
@@ -300,6 +306,7 @@ void frmPN::PreparaFinestra() {
     ui_->txtNumRif->setEnabled(false);
     ui_->txtDataRif->setEnabled(false);
     ui_->txtNumReg->setEnabled(false);
+    PreparaRicerca();
 }
 
 // --- modes --------------------------------------------------------------------------------------
@@ -387,6 +394,12 @@ void frmPN::ImpostaStatoIniziale() {
     ImpostaRegistroFatture();
     doc_.CreaRecordsetRighe();
     doc_.CreaRecordsetRigheIVA();
+    for (auto crea :
+         {&DocumentoPN::CreaGrigliaCdC, &DocumentoPN::CreaGrigliaRigheCdC, &DocumentoPN::CreaGrigliaEC,
+          &DocumentoPN::CreaGrigliaRigheEC, &DocumentoPN::CreaGrigliaImpegni,
+          &DocumentoPN::CreaGrigliaRigheImp, &DocumentoPN::CreaGrigliaAccertamenti,
+          &DocumentoPN::CreaGrigliaRigheAcc, &DocumentoPN::CreaGrigliaMR, &DocumentoPN::CreaGrigliaRigheMR})
+        (doc_.*crea)();
     doc_.flNuovo = doc_.flModifica = false;
     MostraColonneRighe();
 }
@@ -454,6 +467,7 @@ void frmPN::ImpostaConsultazione(bool bloccata) {
 void frmPN::AnnullaOperazione() {
     switch (modo_) {
         case Modo::Ripartizione:
+            cdc_->dbgRigheCdC()->cancelActive();  // a cost-centre row being typed is dropped
             ImpostaModo(Modo::Righe);
             break;
         case Modo::Testata:
@@ -472,7 +486,7 @@ void frmPN::Toolbar_ButtonClick(const QString& chiave) {
     } else if (chiave == u"Nuovo") {
         ImpostaInserimento(false);
     } else if (chiave == u"FatturaPA") {
-        nonDisponibile(u"Registrazione della fattura PA"_s);
+        FatturaPA();
     } else if (chiave == u"Modifica") {
         if (ui_->chkIVA->isChecked()) {
             if (const auto d = dataDi(ui_->txtDataProt); d && ControlliIvaPN::IvaStampata(*d)) return;
@@ -486,15 +500,15 @@ void frmPN::Toolbar_ButtonClick(const QString& chiave) {
     } else if (chiave == u"Salva") {
         nonDisponibile(u"Salvataggio della registrazione"_s);
     } else if (chiave == u"Elimina" || chiave == u"Reinserisci") {
-        nonDisponibile(u"Cancellazione della registrazione"_s);
+        CancellaRegistrazione(chiave == u"Reinserisci");
     } else if (chiave == u"Annulla") {
         AnnullaOperazione();
     } else if (chiave == u"Stampa") {
-        nonDisponibile(u"Stampa della registrazione"_s);
+        (void)StampaRegistrazione();
     } else if (chiave == u"OrdPag") {
-        nonDisponibile(u"Stampa dell'ordine di pagamento"_s);
+        (void)StampaOrdPag();
     } else if (chiave == u"Excel") {
-        // Nothing until a search has been run.
+        EsportaRicerca();
     } else if (chiave == u"SchedaFPA") {
         const GridRow r = ui_->dbgRicerca->activeRow();
         if (r.isValid())
@@ -506,11 +520,6 @@ void frmPN::Toolbar_ButtonClick(const QString& chiave) {
 void frmPN::Apri(int NumReg) {
     ui_->txtNReg->setText(QString::number(NumReg));
     CercaRegistrazioni();
-}
-
-void frmPN::CercaRegistrazioni() {
-    AnnullaOperazione();
-    nonDisponibile(u"Ricerca delle registrazioni"_s);
 }
 
 void frmPN::ConfermaGenerale() {
@@ -553,6 +562,8 @@ void frmPN::ConfermaGenerale() {
 }
 
 void frmPN::ConfermaDettaglio() {
+    // A row refused by its check stays in edit, with its message shown.
+    if (!dettaglio_->ConfermaRighe()) return;
     const struct {
         const Amount& saldo;
         QString testo;
@@ -566,6 +577,10 @@ void frmPN::ConfermaDettaglio() {
             Seams::prompt().warning(c.testo + Globale::TestoEuro(c.saldo));
             return;
         }
+    // What each allocation tab must allocate; the mode enables the tabs of its flags.
+    MostraColonneRighe();
+    doc_.ProponiRipartizione();
+    cdc_->Carica();
     ImpostaModo(Modo::Ripartizione);
 }
 

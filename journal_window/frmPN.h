@@ -12,7 +12,10 @@
 #include "common/values/Amount.h"
 #include "journal_window/DocumentoPN.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -25,6 +28,10 @@ class QCloseEvent;
 class QFrame;
 class FormBinder;
 class frmDettaglio;
+class frmPNCdC;
+class claFPA;
+class frmCRV;
+class GridRow;
 
 class frmPN : public QWidget {
     Q_OBJECT
@@ -107,6 +114,22 @@ class frmPN : public QWidget {
     // The window's control of that name, not one inside a look-up control.
     QWidget* controllo(const QString& nome) const;
 
+    // Posting of a received e-invoice: the invoice given, or chosen by the user
+    // when none.
+    void FatturaPA(claFPA* FPA_Passiva = nullptr);
+
+    // --- search tab, loading, deletion and prints ---------------------------------
+    // Loads the entry of the search grid's active row (its double click).
+    void CaricaRegistrazione();
+    // "Elimina" (false) and "Reinserisci" (true) on the entry of the active row.
+    void CancellaRegistrazione(bool reinserisci);
+    // The previews of the active row's entry and of its payment order; nullptr
+    // when there is no active row or the print failed.
+    frmCRV* StampaRegistrazione();
+    frmCRV* StampaOrdPag();
+    // Whether entry NumReg of the current year pays an entry with a paid total.
+    static bool ControllaPagamentoDocumento(int NumReg);
+
   protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -139,6 +162,19 @@ class frmPN : public QWidget {
     int posInvioCF_ = 0;
     Amount totImpegni_, totAccertamenti_, totCassa_;
     int codSepDefault_ = 0;
+    // Cost-centre tab: its page.
+    frmPNCdC* cdc_ = nullptr;
+
+    // --- search tab, loading, deletion and prints ---------------------------------
+    void PreparaRicerca();
+    void dbgRicerca_RowsRead(const QVector<GridRow>& righe);
+    void dbgRicerca_InitializeRow(GridRow& r);
+    void dbgRicerca_ActiveRowChange(const GridRow& r);
+    void EsportaRicerca();
+    void MostraRegistrazione();
+    bool ricercaInCorso_ = false;      // no row reaction while a search binds its result
+    QHash<int, QString> nomiRicerca_;  // party names of the rows read
+    QSet<int> codiciFiscaliErrati_;    // parties without a valid fiscal code
 };
 
 void RegistraFinestraPrimaNota();

@@ -127,13 +127,16 @@ struct FatturaElettronica : ServiziFatturaElettronica {
     std::optional<FatturaRicevuta> CaricaFattura(const QString& f) override {
         return carica ? carica(f) : std::nullopt;
     }
-    bool CercaFattura(claFPA&) override { return false; }
-    std::optional<ScelteFatturaRicevuta> SceltaFatturaRicevuta(QWidget*, claFPA&,
-                                                               const ImpostazioniFatturaRicevuta&) override {
-        return std::nullopt;
+    // The posting windows' calls: each does what the test gives it, else nothing.
+    std::function<bool(claFPA&)> cerca, salva, protocollo;
+    std::function<std::optional<ScelteFatturaRicevuta>(claFPA&, const ImpostazioniFatturaRicevuta&)> scelta;
+    bool CercaFattura(claFPA& f) override { return cerca && cerca(f); }
+    std::optional<ScelteFatturaRicevuta> SceltaFatturaRicevuta(
+        QWidget*, claFPA& f, const ImpostazioniFatturaRicevuta& i) override {
+        return scelta ? scelta(f, i) : std::nullopt;
     }
-    bool SalvaFattura(claFPA&) override { return false; }
-    bool SetProtocollo(claFPA&) override { return false; }
+    bool SalvaFattura(claFPA& f) override { return salva && salva(f); }
+    bool SetProtocollo(claFPA& f) override { return protocollo && protocollo(f); }
     // The sheets asked for: year, identifier, path, reload.
     QStringList schede;
     void SchedaFPA(int anno, const QString& id, const QString& percorso, bool ricarica) override {
@@ -157,6 +160,14 @@ struct Tesoreria : ServiziTesoreria {
     bool AggiungiReversale(const QString& f, int serie, int numero, int, bool) override {
         aggiunti << QStringLiteral("R %1 %2 %3").arg(f).arg(serie).arg(numero);
         return true;
+    }
+};
+
+// Records the cost centres whose course budget was opened ("1.2.3 description").
+struct BudgetCorsi : ServiziBudgetCorsi {
+    QStringList aperti;
+    void ApriCdC(int cdc1, int cdc2, int cdc3, const QString& descrizione) override {
+        aperti << QStringLiteral("%1.%2.%3 %4").arg(cdc1).arg(cdc2).arg(cdc3).arg(descrizione);
     }
 };
 

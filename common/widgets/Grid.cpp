@@ -354,6 +354,17 @@ class GridView : public QTreeView {
         if (QWidget* editor = indexWidget(currentIndex()))
             closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     }
+    // The open editor of the active cell, or null.
+    QWidget* editore() const {
+        if (state() != EditingState) return nullptr;
+        QWidget* editor = indexWidget(currentIndex());
+        if (!editor) editor = focusWidget();
+        return editor != this ? editor : nullptr;
+    }
+    // Closes the open editor, dropping what was typed.
+    void scarta() {
+        if (QWidget* editor = editore()) closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
     bool commit() {
         if (state() != EditingState) return true;
         QWidget* editor = indexWidget(currentIndex());
@@ -650,6 +661,15 @@ bool Grid::eventFilter(QObject* o, QEvent* e) {
 
 bool Grid::commitEditor() {
     return view_->commit();
+}
+
+QString Grid::editorText() const {
+    auto* testo = qobject_cast<QLineEdit*>(view_->editore());
+    return testo ? testo->text() : QString();
+}
+
+void Grid::discardEditor() {
+    view_->scarta();
 }
 
 GridRow Grid::addRow(int band, GridRow parent) {

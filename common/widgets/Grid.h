@@ -91,6 +91,10 @@ class Grid : public QWidget {
     bool canEdit(const GridRow& row, const QString& key);
     // Ends the editing of the active cell, storing what was typed; false when refused.
     bool commitEditor();
+    // The text typed so far in the active cell's open editor; empty when none is open.
+    QString editorText() const;
+    // Closes the active cell's open editor without storing what was typed.
+    void discardEditor();
 
     GridRow addRow(int band = 0, GridRow parent = {});
     bool updateData();

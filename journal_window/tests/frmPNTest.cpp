@@ -138,12 +138,32 @@ TEST_P(frmPN, AllocationTabsAndTheirLights) {
     f.Toolbar_ButtonClick(u"Nuovo"_s);
     w<ucoData>("txtDataReg")->Text(u"10/03/2024"_s);
     f.Toolbar_ButtonClick(u"Conferma"_s);
-    f.documento().flScadenze = f.documento().flImpegni = true;
+    // An expense paid to a supplier, in a year with due dates: tabs 4 and 5.
+    Globale::Esercizio().GestEC = true;
+    c().exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin) VALUES "
+        u"(60, 1, 1, 'Costo', 'C', '', 1), (20, 1, 1, 'Fornitore', 'P', 'F', 0)"_s);
+    auto riga = [](int mastro, const char* segno, int cliFor, const char* tipo) {
+        const QStringList& k = DocumentoPN::ColonneRighe();
+        QVariantList v(k.size());
+        v[k.indexOf(u"Mastro"_s)] = mastro;
+        v[k.indexOf(u"Conto"_s)] = v[k.indexOf(u"Partita"_s)] = 1;
+        v[k.indexOf(u"Segno"_s)] = QString::fromLatin1(segno);
+        v[k.indexOf(u"Importo"_s)] = QVariant(Amount::fromUnits(100));
+        v[k.indexOf(u"CliFor"_s)] = cliFor;
+        v[k.indexOf(u"FlagCF"_s)] = cliFor ? u"F"_s : QString();
+        v[k.indexOf(u"Tipo"_s)] = QString::fromLatin1(tipo);
+        for (const char* n : {"Titolo", "Categoria", "Capitolo"}) v[k.indexOf(QString::fromLatin1(n))] = 1;
+        return v;
+    };
+    f.documento().ImpostaRighe({riga(60, "D", 0, "U"), riga(20, "A", 1, "")});
     f.Toolbar_ButtonClick(u"Conferma"_s);
+    EXPECT_TRUE(f.documento().flScadenze && f.documento().flImpegni);
     EXPECT_EQ(schede()->currentIndex(), 4);
     EXPECT_TRUE(schede()->isTabEnabled(5));
     EXPECT_FALSE(schede()->isTabEnabled(3));
 
+    f.documento().SaldoEC = Amount();
     f.documento().SaldoImp = Amount::fromUnits(5);
     f.ImpostaSemafori();
     QTabBar* barra = schede()->tabBar();
