@@ -38,26 +38,33 @@ TestaImpAcc::EsitoCerca TestaImpAcc::CercaResiduo(int iAnno, int lNumRegRes, con
 
 QSet<TestaImpAcc::Origine> TestaImpAcc::CercaResidui(int iAnno, const QVector<Origine>& origini) const {
     QSet<Origine> riportati;
-    // One condition per distinct origin, in slices that keep the statement small. A
-    // slice is filled up to a multiple of 16 conditions with its last origin again, so
+    const QSet<Origine> cercate(origini.cbegin(), origini.cend());
+    // The headers of the year carried from one of the numbers, read through the
+    // index on (Anno, NumRegRes); the dates are matched here. One list of numbers
+    // keeps the statement an index search on any database, where a condition per
+    // origin ORed together may read every header of the year. The numbers go in
+    // slices, each filled up to a multiple of 16 with its last number again, so
     // that a few statement texts serve every page and stay prepared.
-    const QList<Origine> tutte = QSet<Origine>(origini.cbegin(), origini.cend()).values();
+    QSet<int> distinti;
+    for (const Origine& o : cercate)
+        if (o.second.isValid()) distinti.insert(o.first);
+    const QList<int> numeri = distinti.values();
     constexpr int kFetta = 208, kPasso = 16;
-    for (int da = 0; da < tutte.size(); da += kFetta) {
-        QStringList condizioni;
+    for (int da = 0; da < numeri.size(); da += kFetta) {
         QVariantList binds{iAnno};
-        const int fine = std::min(int(tutte.size()), da + kFetta);
+        const int fine = std::min(int(numeri.size()), da + kFetta);
         const int pieno = da + (fine - da + kPasso - 1) / kPasso * kPasso;
-        for (int i = da; i < pieno; ++i) {
-            const Origine& o = tutte[std::min(i, fine - 1)];
-            condizioni << u"(NumRegRes = ? AND DataReg = ?)"_s;
-            binds << o.first << o.second;
+        for (int i = da; i < pieno; ++i) binds << numeri[std::min(i, fine - 1)];
+        QString segnaposti = u"?"_s;
+        segnaposti += u", ?"_s.repeated(pieno - da - 1);
+        db::Query q =
+            Globale::ConnessioneEnte().query(u"SELECT NumRegRes, DataReg FROM "_s + lato_.testa +
+                                                 u" WHERE Anno = ? AND NumRegRes IN ("_s + segnaposti + u')',
+                                             binds);
+        while (q.next()) {
+            const Origine o{q.toInt(u"NumRegRes"_s), q.date(u"DataReg"_s)};
+            if (o.second.isValid() && cercate.contains(o)) riportati.insert(o);
         }
-        db::Query q = Globale::ConnessioneEnte().query(u"SELECT DISTINCT NumRegRes, DataReg FROM "_s +
-                                                           lato_.testa + u" WHERE Anno = ? AND ("_s +
-                                                           condizioni.join(u" OR "_s) + u')',
-                                                       binds);
-        while (q.next()) riportati.insert({q.value(u"NumRegRes"_s).toInt(), q.date(u"DataReg"_s)});
     }
     return riportati;
 }

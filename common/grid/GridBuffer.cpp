@@ -16,6 +16,7 @@ struct GridBuffer::BandState {
     QStringList queryName;      // name in the source ("" for unbound)
     QVector<int> srcPos;        // position in the source's rows (-1 for unbound)
     QHash<QString, int> byKey;  // lower-case key -> column
+    QHash<QString, int> exact;  // the same keys as written (the usual way a column is asked for)
     QVector<int> order;         // display order, hidden columns included
     QVector<int> visible;       // shown columns in display order
     QVector<int> totals;        // totalled columns
@@ -129,12 +130,12 @@ QString GridRow::bandKey() const {
 
 QVariant GridRow::value(const QString& key) const {
     const int c = col(key);
-    return c < 0 ? QVariant() : r_->cur[c];
+    return c < 0 ? QVariant() : r_->cur.at(c);
 }
 
 QVariant GridRow::original(const QString& key) const {
     const int c = col(key);
-    return c < 0 ? QVariant() : r_->orig[c];
+    return c < 0 ? QVariant() : r_->orig.at(c);
 }
 
 bool GridRow::hasCell(const QString& key) const {
@@ -150,7 +151,7 @@ bool GridRow::isNew() const {
 bool GridRow::setValue(const QString& key, const QVariant& v) {
     const int c = col(key);
     if (c < 0) return false;
-    if (GridBuffer::sameValue(r_->cur[c], v) && r_->cur[c].metaType() == v.metaType()) return true;
+    if (GridBuffer::sameValue(r_->cur.at(c), v) && r_->cur.at(c).metaType() == v.metaType()) return true;
     r_->cur[c] = v;
     if (b_->state_[r_->band]->stored(c)) b_->dirty_.insert(r_);
     if (!b_->inInit_) b_->changed(r_);
@@ -294,9 +295,13 @@ void GridBuffer::setBands(QVector<GridBand> bands) {
     loaded_ = false;
     for (GridBand& b : bands)
         if (!b.source) Griglia::TipiDaCatalogo(b);  // rows in memory are not a table's
+    // A view keeps the number of columns of the last load until the next one
+    // (with no rows and no column read, every column is hidden): the same grid
+    // described and loaded again does not make its views drop their column
+    // headers and build them anew twice.
+    if (bands.isEmpty()) viewColumns_ = 0;
     bands_ = std::move(bands);
     state_.clear();
-    viewColumns_ = 0;
     obs_->endReset();
 }
 
@@ -338,7 +343,10 @@ GridValueList& GridBuffer::valueList(const QString& key) {
 
 int GridBuffer::colIndex(int band, const QString& key) const {
     if (band < 0 || band >= int(state_.size())) return -1;
-    return state_[band]->byKey.value(key.toLower(), -1);
+    const BandState& s = *state_[band];
+    const auto it = s.exact.constFind(key);
+    if (it != s.exact.cend()) return *it;
+    return s.byKey.value(key.toLower(), -1);
 }
 
 void GridBuffer::keyFault(int band, const QString& key) const {
@@ -507,6 +515,7 @@ void GridBuffer::load(db::Connection* conn) {
                 if (s->byKey.contains(c.key.toLower())) continue;
                 const int p = posOf(c.key);
                 s->byKey.insert(c.key.toLower(), int(s->cols.size()));
+                s->exact.insert(c.key, int(s->cols.size()));
                 s->cols << c;
                 s->queryName << (p < 0 ? QString() : names[p]);
                 s->srcPos << p;
@@ -516,6 +525,7 @@ void GridBuffer::load(db::Connection* conn) {
                 GridColumn c(names[i]);
                 c.hidden = band.hideUnlisted;
                 s->byKey.insert(names[i].toLower(), int(s->cols.size()));
+                s->exact.insert(names[i], int(s->cols.size()));
                 s->cols << c;
                 s->queryName << names[i];
                 s->srcPos << i;
@@ -610,7 +620,7 @@ void GridBuffer::requery() {
             if (!topPending_)
                 for (const auto& r : root_->children)
                     for (int c : s.totals)
-                        if (s.stored(c)) rootBase_[c] += amountOf(r->orig[c]);
+                        if (s.stored(c)) rootBase_[c] += amountOf(r->orig.at(c));
             count = int(rows.size());
         } else if (s.writable()) {
             topKeys_ = s.source->keys(s.names(s.keyCols));
@@ -645,35 +655,45 @@ void GridBuffer::requery() {
     }
 }
 
+// The values of a row in the band's columns and forms. Run for every row read, so
+// it writes straight into one new list and copies each source value once.
 void GridBuffer::readValues(const QVariantList& src, int band, GridRowData* r) const {
     const BandState& s = *state_[band];
-    r->orig = QVariantList(s.cols.size());
-    for (int c = 0; c < s.cols.size(); ++c) {
-        if (s.srcPos[c] < 0) continue;
-        const QVariant v = src.value(s.srcPos[c]);
+    const int n = int(s.cols.size()), have = int(src.size());
+    QVariantList orig(n);
+    QVariant* out = orig.data();
+    const QVariant* in = src.constData();
+    for (int c = 0; c < n; ++c) {
+        const int p = s.srcPos[c];
+        if (p < 0 || p >= have) continue;
+        const QVariant& v = in[p];
         if (v.isNull() || !v.isValid()) continue;
         switch (s.cols[c].format) {
             case GridFormat::Importo:
             case GridFormat::Percentuale:
-                r->orig[c] = QVariant::fromValue(db::Query::amountFrom(v));
+                out[c] = QVariant::fromValue(db::Query::amountFrom(v));
                 break;
             case GridFormat::Data:
-                r->orig[c] = Date::fromStored(v);
+                out[c] = Date::fromStored(v);
                 break;
             case GridFormat::DataOra:
-                r->orig[c] = Date::fromStoredDateTime(v);
+                out[c] = Date::fromStoredDateTime(v);
                 break;
             case GridFormat::Flag:
-                r->orig[c] = db::Query::integerFrom(v) != 0;
+                out[c] = db::Query::integerFrom(v) != 0;
                 break;
             case GridFormat::Intero:
-                r->orig[c] = db::Query::integerFrom(v);
+                out[c] = db::Query::integerFrom(v);
                 break;
             case GridFormat::Testo:
-                r->orig[c] = v.metaType().id() == QMetaType::QString ? v : QVariant(v.toString());
+                if (v.metaType().id() == QMetaType::QString)
+                    out[c] = v;
+                else
+                    out[c] = v.toString();
                 break;
         }
     }
+    r->orig = std::move(orig);
     r->cur = r->orig;
 }
 
@@ -802,7 +822,7 @@ bool GridBuffer::readForward() const {
         for (const auto& r : ch)
             if (!r->isNew)
                 for (int c : s.totals)
-                    if (s.stored(c)) rootBase_[c] += amountOf(r->orig[c]);
+                    if (s.stored(c)) rootBase_[c] += amountOf(r->orig.at(c));
         obs_->totalsChanged(root_.get(), 0);
     }
     if (meet >= 0)
@@ -912,7 +932,7 @@ void GridBuffer::loadChildren(GridRowData* p) const {
         const BandState& s = *state_[cb];
         QVariantList values;
         for (int j = 0; j < s.childKeyCols.size() && j < s.parentKeyCols.size(); ++j)
-            values << p->cur[s.parentKeyCols[j]];
+            values << p->cur.at(s.parentKeyCols[j]);
         const GridSource::Rows rows = s.source->rowsWhere(
             s.names(s.childKeyCols.mid(0, std::min(s.childKeyCols.size(), s.parentKeyCols.size()))), values);
         std::vector<GridRowData*> made;
@@ -1002,7 +1022,7 @@ void GridBuffer::rereadRow(GridRow row) {
     const BandState& s = *state_[r->band];
     if (!s.writable()) return;
     QVariantList k;
-    for (int c : s.keyCols) k << r->orig[c];
+    for (int c : s.keyCols) k << r->orig.at(c);
     const GridSource::Rows rows = s.source->rowsByKeys(s.names(s.keyCols), {k});
     if (rows.isEmpty()) return;
     QVariantList unbound = r->cur;
@@ -1129,9 +1149,9 @@ bool GridBuffer::cellEditable(const GridRowData* r, int c) const {
 }
 
 GridWriteResult GridBuffer::enter(GridRowData* r, int c, QVariant v) {
-    if (sameValue(r->cur[c], v)) return GridWriteResult::Stored;
+    if (sameValue(r->cur.at(c), v)) return GridWriteResult::Stored;
     const GridColumn& col = state_[r->band]->cols[c];
-    GridCellUpdate u{GridRow(this, r), col.key, r->cur[c], std::move(v), false};
+    GridCellUpdate u{GridRow(this, r), col.key, r->cur.at(c), std::move(v), false};
     if (events_.beforeCellUpdate) events_.beforeCellUpdate(u);
     if (u.cancel) {
         obs_->rowChanged(r);
@@ -1165,10 +1185,10 @@ Amount GridBuffer::total(int band, const QString& key, GridRow parent) const {
             t = rootBase_.value(c);
             for (GridRowData* r : dirty_)
                 if (r->parent == root_.get())
-                    t += amountOf(r->cur[c]) - (r->isNew ? Amount() : amountOf(r->orig[c]));
+                    t += amountOf(r->cur.at(c)) - (r->isNew ? Amount() : amountOf(r->orig.at(c)));
         } else {
             for (const auto& r : root_->children)
-                if (r) t += amountOf(r->cur[c]);
+                if (r) t += amountOf(r->cur.at(c));
         }
         return t;
     }
@@ -1176,7 +1196,7 @@ Amount GridBuffer::total(int band, const QString& key, GridRow parent) const {
     if (!p) return t;
     ensureChildren(p);
     for (const auto& r : p->children)
-        if (r->band == band && !r->header) t += amountOf(r->cur[c]);
+        if (r->band == band && !r->header) t += amountOf(r->cur.at(c));
     return t;
 }
 
@@ -1206,7 +1226,7 @@ GridRow GridBuffer::addRow(int band, GridRow parent) {
     r->orig = QVariantList(s.cols.size());
     r->cur = r->orig;
     for (int j = 0; j < s.childKeyCols.size() && j < s.parentKeyCols.size(); ++j)
-        r->cur[s.childKeyCols[j]] = p->cur[s.parentKeyCols[j]];
+        r->cur[s.childKeyCols[j]] = p->cur.at(s.parentKeyCols[j]);
 
     int at = int(p->children.size());
     bool needHeader = false;
@@ -1257,7 +1277,7 @@ GridRow GridBuffer::addRow(int band, GridRow parent) {
 QVariantMap GridBuffer::keysOf(const GridRowData* r) const {
     const BandState& s = *state_[r->band];
     QVariantMap k;
-    for (int c : s.keyCols) k.insert(s.queryName[c], r->orig[c]);
+    for (int c : s.keyCols) k.insert(s.queryName[c], r->orig.at(c));
     return k;
 }
 
@@ -1275,8 +1295,8 @@ void GridBuffer::writeRow(GridRowData* r) {
     QVariantMap values;
     for (int c = 0; c < s.cols.size(); ++c) {
         if (!s.stored(c) || c == s.identityCol) continue;
-        if (r->isNew ? r->cur[c].isNull() : sameValue(r->cur[c], r->orig[c])) continue;
-        values.insert(s.queryName[c], r->cur[c]);
+        if (r->isNew ? r->cur.at(c).isNull() : sameValue(r->cur.at(c), r->orig.at(c))) continue;
+        values.insert(s.queryName[c], r->cur.at(c));
     }
     if (r->isNew) {
         const qint64 id =
@@ -1293,14 +1313,14 @@ void GridBuffer::committed(GridRowData* r) {
     if (r->band == 0)
         for (int c : s.totals)
             if (s.stored(c))
-                rootBase_[c] += amountOf(r->cur[c]) - (r->isNew ? Amount() : amountOf(r->orig[c]));
+                rootBase_[c] += amountOf(r->cur.at(c)) - (r->isNew ? Amount() : amountOf(r->orig.at(c)));
     if (r->parent == root_.get() && !keyset_) {
         QVariantList k;
-        for (int c : s.keyCols) k << r->cur[c];
+        for (int c : s.keyCols) k << r->cur.at(c);
         topKeys_[r->pos] = k;
     }
     for (int c = 0; c < s.cols.size(); ++c)
-        if (s.stored(c)) r->orig[c] = r->cur[c];
+        if (s.stored(c)) r->orig[c] = r->cur.at(c);
     r->isNew = false;
 }
 
@@ -1404,7 +1424,7 @@ void GridBuffer::cancelRow(GridRow row) {
     dirty_.remove(r);
     const BandState& s = *state_[r->band];
     for (int c = 0; c < s.cols.size(); ++c)
-        if (s.stored(c)) r->cur[c] = r->orig[c];
+        if (s.stored(c)) r->cur[c] = r->orig.at(c);
     initRow(r, true);
     changed(r);
     if (events_.afterRowCancel) events_.afterRowCancel(row);
@@ -1461,7 +1481,7 @@ bool GridBuffer::deleteRows(const QVector<GridRow>& rows) {
         if (r->band == 0 && !r->isNew) {
             const BandState& s = *state_[0];
             for (int c : s.totals)
-                if (s.stored(c)) rootBase_[c] -= amountOf(r->orig[c]);
+                if (s.stored(c)) rootBase_[c] -= amountOf(r->orig.at(c));
         }
         GridRowData* p = r->parent;
         const int band = r->band;
@@ -1517,7 +1537,7 @@ EsitoDocumento GridBuffer::saveDocument(db::Connection& conn, const std::functio
             // A child of a new parent takes the parent's key once the parent has it.
             if (r->parent != root_.get())
                 for (int j = 0; j < s.childKeyCols.size() && j < s.parentKeyCols.size(); ++j)
-                    r->cur[s.childKeyCols[j]] = r->parent->cur[s.parentKeyCols[j]];
+                    r->cur[s.childKeyCols[j]] = r->parent->cur.at(s.parentKeyCols[j]);
             if (bands_[r->band].table.isEmpty() || !s.writable())
                 throw InfrastructureError(QStringLiteral("La banda non è aggiornabile"), bands_[r->band].key);
             writeRow(r);

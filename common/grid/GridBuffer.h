@@ -329,6 +329,8 @@ class GridBuffer {
     // Lines per row of a band (1 or 2).
     int linesOf(int band) const;
     const GridColumn& columnAt(int band, int c) const;
+    // View columns: the most columns of a band; after setBands, those of the last
+    // load until the next one.
     int maxColumns() const { return viewColumns_; }
 
     // --- data -----------------------------------------------------------------------

@@ -78,9 +78,14 @@ void setFile(const QString& path) {
     overridePath() = path;
 }
 
+Lettore::Lettore() : s_(std::make_unique<QSettings>(file(), QSettings::IniFormat)) {}
+Lettore::~Lettore() = default;
+QVariant Lettore::leggi(const QString& section, const QString& key, const QVariant& defaultValue) {
+    return s_->value(storedKey(*s_, section, key), defaultValue);
+}
+
 QVariant leggi(const QString& section, const QString& key, const QVariant& defaultValue) {
-    QSettings s = open();
-    return s.value(storedKey(s, section, key), defaultValue);
+    return Lettore().leggi(section, key, defaultValue);
 }
 void scrivi(const QString& section, const QString& key, const QVariant& value) {
     QSettings s = open();

@@ -5,6 +5,9 @@
 
 #include <QString>
 #include <QVariant>
+#include <memory>
+
+class QSettings;
 
 namespace Impostazioni {
 
@@ -20,6 +23,19 @@ void setFile(const QString& path);
 // Sections and keys are found without regard to case; a write keeps the stored
 // spelling of an existing key.
 QVariant leggi(const QString& section, const QString& key, const QVariant& defaultValue = {});
+// Many settings read through one opening of the file (a window's look reads dozens),
+// found as leggi() finds them.
+class Lettore {
+  public:
+    Lettore();
+    ~Lettore();
+    Lettore(const Lettore&) = delete;
+    Lettore& operator=(const Lettore&) = delete;
+    QVariant leggi(const QString& section, const QString& key, const QVariant& defaultValue = {});
+
+  private:
+    std::unique_ptr<QSettings> s_;
+};
 void scrivi(const QString& section, const QString& key, const QVariant& value);
 void elimina(const QString& section, const QString& key);
 bool esiste(const QString& section, const QString& key);

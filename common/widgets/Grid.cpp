@@ -418,9 +418,10 @@ QColor GridLook::colore(qint64 value) {
 
 GridLook GridLook::leggi() {
     const QString sec = QStringLiteral("Options");
+    Impostazioni::Lettore impostazioni;
     auto colour = [&](const char* key, const char* def) {
         const QString text =
-            Impostazioni::leggi(sec, QString::fromLatin1(key), QString::fromLatin1(def)).toString();
+            impostazioni.leggi(sec, QString::fromLatin1(key), QString::fromLatin1(def)).toString();
         auto v = leggiColore(text);
         if (!v) v = leggiColore(QString::fromLatin1(def));
         return colore(*v);
@@ -428,22 +429,22 @@ GridLook GridLook::leggi() {
     auto font = [&](const char* name, const char* size, const char* bold, const char* defSize,
                     const char* defBold) {
         QFont f(
-            Impostazioni::leggi(sec, QString::fromLatin1(name), QStringLiteral("MS Sans Serif")).toString());
+            impostazioni.leggi(sec, QString::fromLatin1(name), QStringLiteral("MS Sans Serif")).toString());
         bool ok = false;
-        double s = Impostazioni::leggi(sec, QString::fromLatin1(size), QString::fromLatin1(defSize))
+        double s = impostazioni.leggi(sec, QString::fromLatin1(size), QString::fromLatin1(defSize))
                        .toString()
                        .toDouble(&ok);
         if (!ok || s <= 0) s = QString::fromLatin1(defSize).toDouble();
         f.setPointSizeF(s);
         const QString b =
-            Impostazioni::leggi(sec, QString::fromLatin1(bold), QString::fromLatin1(defBold)).toString();
+            impostazioni.leggi(sec, QString::fromLatin1(bold), QString::fromLatin1(defBold)).toString();
         f.setBold(b.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 ||
                   (b.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0 &&
                    QString::fromLatin1(defBold) == QStringLiteral("True")));
         return f;
     };
     auto style = [&](const char* key, int def) {
-        return Globale::LeggiStile(Impostazioni::leggi(sec, QString::fromLatin1(key), def).toString())
+        return Globale::LeggiStile(impostazioni.leggi(sec, QString::fromLatin1(key), def).toString())
             .value_or(def);
     };
     auto appearance = [](QColor fore, QColor back, const QFont& f) {

@@ -261,7 +261,7 @@ QVariant GridModel::cellRole(GridRowData* r, int viewCol, int role, int line) co
         return {};
     }
     const GridColumn& col = buf_->columnAt(r->band, c);
-    const QVariant& v = r->cur[c];
+    const QVariant& v = r->cur.at(c);
     switch (role) {
         case Qt::DisplayRole:
             return displayText(r->band, col.key, v);

@@ -347,6 +347,32 @@ TEST_P(CaricaRegistrazione, ASavedEntryIsFoundAndLoadedAsItWasSaved) {
     EXPECT_TRUE(caricata.flCdC && caricata.flScadenze && caricata.flImpegni && caricata.flCassa);
 }
 
+TEST_P(CaricaRegistrazione, APaidDocumentShowsTheEntriesThatPayIt) {
+    testa(20, QDate(2024, 4, 1), u"Fattura pagata"_s, {{u"TotPag"_s, QVariant(importo("50"))}});
+    testa(21, QDate(2024, 4, 2), u"Pagamento fattura"_s);
+    inserisci(u"PrimaNotaRigheRif"_s, {{u"Anno"_s, 2024},
+                                       {u"NumReg"_s, 21},
+                                       {u"Riga"_s, 1},
+                                       {u"CliFor"_s, 1},
+                                       {u"AnnoPN"_s, 2024},
+                                       {u"NumRegPN"_s, 20},
+                                       {u"Importo"_s, QVariant(importo("50"))}});
+    c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('StampaOrdinePagamento', '1')"_s);
+    ::frmPN& f = finestra();
+    apri(20);
+    ASSERT_EQ(f.modo(), ::frmPN::Modo::Consultazione);
+    const QVector<GridRow> righe = f.documento().RigheEC.topRows();
+    ASSERT_EQ(righe.size(), 1);
+    EXPECT_EQ(righe.first().value(u"NumReg"_s).toInt(), 21);
+    EXPECT_EQ(quanto(righe.first(), "Importo"), importo("50"));
+    EXPECT_TRUE(w<QTabWidget>("tabPN")->isTabEnabled(4));
+    EXPECT_TRUE(pulsante("OrdPag")->isVisible());
+    // An unpaid document has neither.
+    apri(21);
+    EXPECT_FALSE(w<QTabWidget>("tabPN")->isTabEnabled(4));
+    EXPECT_FALSE(pulsante("OrdPag")->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, CaricaRegistrazione, ::testing::Values(DbKind::File, DbKind::Server));
 
 }  // namespace

@@ -300,6 +300,12 @@ TEST_P(frmRicercheKinds, CarriedCommitmentShowsThePadlockAndWarnsWhenChosen) {
         u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Descrizione) "
         u"VALUES (2025, 1, 15, 1, ?, 'Riporto')"_s,
         {QDate(2024, 3, 1)});
+    // Carried from another commitment numbered 16 (registered on another day):
+    // "Altro" (16 of 01/03/2024) was not carried and shows no padlock.
+    ente_->c().exec(
+        u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Descrizione) "
+        u"VALUES (2025, 2, 16, 1, ?, 'Riporto di un altro')"_s,
+        {QDate(2024, 3, 2)});
     frmRicerche f;
     f.HelpTipo(u"ImpegniPN"_s);
     const GridRow riportata = riga(f, u"Descrizione"_s, u"Cancelleria"_s);
