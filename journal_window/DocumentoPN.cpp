@@ -13,6 +13,7 @@
 #include "common/values/Arrotondamenti.h"
 #include "shell/claAbilitazioni.h"
 
+#include <QSet>
 #include <QVarLengthArray>
 #include <stdexcept>
 
@@ -446,6 +447,47 @@ const QString& DocumentoPN::NaturaPdcF(const QString& tipo, int titolo, int cate
         throw InfrastructureError(u"Lettura del piano dei conti finanziario non riuscita"_s,
                                   claPdcF::CodiceConto(tipo, titolo, categoria, capitolo, voce));
     return *nature_.insert(k, f.Natura.trimmed());
+}
+
+void DocumentoPN::LeggiConti(const QVector<CodiceConto>& conti) {
+    QSet<int> mancanti;
+    QSet<int> mastri;
+    for (const CodiceConto& k : conti) {
+        const int chiave = chiaveConto(k.Mastro, k.Conto, k.Partita);
+        if (conti_.contains(chiave)) continue;
+        mancanti.insert(chiave);
+        mastri.insert(k.Mastro);
+    }
+    if (mancanti.isEmpty()) return;
+    // One reading by account group; the accounts asked for are kept, found or not.
+    QVariantList valori;
+    QStringList segnaposti;
+    for (int m : mastri) {
+        valori << m;
+        segnaposti << u"?"_s;
+    }
+    db::Query q = cn().query(
+        u"SELECT Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin, FlIva, FlCassa, FlOrdine "
+        u"FROM PianoDeiContiEP WHERE Mastro IN ("_s +
+            segnaposti.join(u", "_s) + u")"_s,
+        valori);
+    while (q.next()) {
+        const int m = q.value(0).toInt(), c = q.value(1).toInt(), p = q.value(2).toInt();
+        const int chiave = chiaveConto(m, c, p);
+        if (!mancanti.remove(chiave)) continue;
+        Conto k;
+        k.trovato = true;
+        k.Descrizione = q.value(3).toString();
+        k.DescrizioneExt = claPdcEP::CodiceConto(m, c, p) + u" - "_s + k.Descrizione;
+        k.Flag = q.value(4).toString().trimmed();
+        k.FlagCF = q.value(5).toString().trimmed();
+        k.FlMovFin = q.value(6).toBool();
+        k.FlIva = q.value(7).toBool();
+        k.FlCassa = q.value(8).toBool();
+        k.FlOrdine = q.value(9).toBool();
+        conti_.insert(chiave, k);
+    }
+    for (int chiave : std::as_const(mancanti)) conti_.insert(chiave, Conto());
 }
 
 bool DocumentoPN::impegniCoGe() {

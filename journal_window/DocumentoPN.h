@@ -290,6 +290,13 @@ class DocumentoPN {
     // entry (columns Anno, NumReg, Importo, Descrizione). True when there are any:
     // the tab is then enabled. A failure is logged and gives false.
     bool CaricaRiferimentiPagamento();
+    // --- loading a stored entry (the loader) -------------------------------------------
+    // Reads the accounts of these rows not read yet in one look-up and keeps them
+    // as ContoEP does, so that loading many rows reads the chart once.
+    struct CodiceConto {
+        int Mastro = 0, Conto = 0, Partita = 0;
+    };
+    void LeggiConti(const QVector<CodiceConto>& conti);
 
   private:
     enum class EsitoPasso { Finito, Riparti };

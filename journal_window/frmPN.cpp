@@ -320,6 +320,7 @@ void frmPN::PreparaFinestra() {
     ui_->txtNumRif->setEnabled(false);
     ui_->txtDataRif->setEnabled(false);
     ui_->txtNumReg->setEnabled(false);
+    PreparaRicerca();
 }
 
 // --- modes --------------------------------------------------------------------------------------
@@ -505,7 +506,7 @@ void frmPN::Toolbar_ButtonClick(const QString& chiave) {
     } else if (chiave == u"Nuovo") {
         ImpostaInserimento(false);
     } else if (chiave == u"FatturaPA") {
-        nonDisponibile(u"Registrazione della fattura PA"_s);
+        FatturaPA();
     } else if (chiave == u"Modifica") {
         if (ui_->chkIVA->isChecked()) {
             if (const auto d = dataDi(ui_->txtDataProt); d && ControlliIvaPN::IvaStampata(*d)) return;
@@ -519,15 +520,15 @@ void frmPN::Toolbar_ButtonClick(const QString& chiave) {
     } else if (chiave == u"Salva") {
         Salva();
     } else if (chiave == u"Elimina" || chiave == u"Reinserisci") {
-        nonDisponibile(u"Cancellazione della registrazione"_s);
+        CancellaRegistrazione(chiave == u"Reinserisci");
     } else if (chiave == u"Annulla") {
         AnnullaOperazione();
     } else if (chiave == u"Stampa") {
-        nonDisponibile(u"Stampa della registrazione"_s);
+        (void)StampaRegistrazione();
     } else if (chiave == u"OrdPag") {
-        nonDisponibile(u"Stampa dell'ordine di pagamento"_s);
+        (void)StampaOrdPag();
     } else if (chiave == u"Excel") {
-        // Nothing until a search has been run.
+        EsportaRicerca();
     } else if (chiave == u"SchedaFPA") {
         const GridRow r = ui_->dbgRicerca->activeRow();
         if (r.isValid())
@@ -539,11 +540,6 @@ void frmPN::Toolbar_ButtonClick(const QString& chiave) {
 void frmPN::Apri(int NumReg) {
     ui_->txtNReg->setText(QString::number(NumReg));
     CercaRegistrazioni();
-}
-
-void frmPN::CercaRegistrazioni() {
-    AnnullaOperazione();
-    nonDisponibile(u"Ricerca delle registrazioni"_s);
 }
 
 void frmPN::ConfermaGenerale() {

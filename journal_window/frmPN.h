@@ -12,7 +12,10 @@
 #include "common/values/Amount.h"
 #include "journal_window/DocumentoPN.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -27,6 +30,9 @@ class FormBinder;
 class frmDettaglio;
 class frmPNScadenzario;
 class frmPNCdC;
+class claFPA;
+class frmCRV;
+class GridRow;
 
 class frmPN : public QWidget {
     Q_OBJECT
@@ -109,6 +115,22 @@ class frmPN : public QWidget {
     // The window's control of that name, not one inside a look-up control.
     QWidget* controllo(const QString& nome) const;
 
+    // Posting of a received e-invoice: the invoice given, or chosen by the user
+    // when none.
+    void FatturaPA(claFPA* FPA_Passiva = nullptr);
+
+    // --- search tab, loading, deletion and prints ---------------------------------
+    // Loads the entry of the search grid's active row (its double click).
+    void CaricaRegistrazione();
+    // "Elimina" (false) and "Reinserisci" (true) on the entry of the active row.
+    void CancellaRegistrazione(bool reinserisci);
+    // The previews of the active row's entry and of its payment order; nullptr
+    // when there is no active row or the print failed.
+    frmCRV* StampaRegistrazione();
+    frmCRV* StampaOrdPag();
+    // Whether entry NumReg of the current year pays an entry with a paid total.
+    static bool ControllaPagamentoDocumento(int NumReg);
+
   protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -147,6 +169,16 @@ class frmPN : public QWidget {
     // The checks of "Salva", in their order; false stops the save.
     bool ControlliSalva();
     frmPNScadenzario* scadenzario_ = nullptr;  // the page of tab 4
+    // --- search tab, loading, deletion and prints ---------------------------------
+    void PreparaRicerca();
+    void dbgRicerca_RowsRead(const QVector<GridRow>& righe);
+    void dbgRicerca_InitializeRow(GridRow& r);
+    void dbgRicerca_ActiveRowChange(const GridRow& r);
+    void EsportaRicerca();
+    void MostraRegistrazione();
+    bool ricercaInCorso_ = false;      // no row reaction while a search binds its result
+    QHash<int, QString> nomiRicerca_;  // party names of the rows read
+    QSet<int> codiciFiscaliErrati_;    // parties without a valid fiscal code
 };
 
 void RegistraFinestraPrimaNota();

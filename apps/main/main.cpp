@@ -16,6 +16,7 @@
 #include "journal/ServiziGiornale.h"
 #include "journal/widgets/ComandiPrimaNota.h"
 #include "journal_window/frmPN.h"
+#include "journal_window/widgets/ComandoFatturaPA.h"
 #include "journal_window/widgets/ServiziFinestraPN.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/frmRicerche.h"
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
     // The journal entry window, for its menu item and for the windows that open an entry.
     RegistraFinestraPrimaNota();
     Servizi::registra<ServiziFinestraPrimaNota>(std::make_shared<ServiziFinestraPN>());
+    // The received e-invoice command: the journal window posts it, or the quick entry loads it.
+    RegistraComandoFatturaPA();
 
     const bool avviato = Globale::Main(argomenti);
     int rc = 0;

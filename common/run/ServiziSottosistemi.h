@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 struct Interruttori;
@@ -172,6 +173,12 @@ struct ImpostazioniFatturaRicevuta {
     bool flCdC = false;       // the journal window allocates cost centres
     int Anno = 0;
     bool flSceltaLotto = false;  // the user may choose the invoice of a batch
+    // Called by the window once the invoice is read, before it is shown: the
+    // caller's duplicate check, which tells the user itself and gives back the
+    // line for the window's checks box (empty when the invoice is not recorded
+    // yet). With a line the window adds it and keeps the registration data
+    // read-only; the user may still confirm.
+    std::function<QString(claFPA&)> ControllaDuplicato;
 };
 
 // What the user chose in the received-invoice window (the choices per line stay
@@ -432,4 +439,14 @@ class ServiziBudgetCorsi {
     // and its description) with its course-budget rows, shown modally and released
     // when it closes.
     virtual void ApriCdC(int CodCdC1, int CodCdC2, int CodCdC3, const QString& DesCdC) = 0;
+};
+
+// Quick journal entry window: what the received e-invoice menu asks of it.
+// Until that window registers it, the callers say the function is not
+// available.
+class ServiziFinestraPrimaNotaRapida {
+  public:
+    virtual ~ServiziFinestraPrimaNotaRapida() = default;
+    // Shows the quick entry window and loads the received invoice into it.
+    virtual void FatturaPA(claFPA& fattura) = 0;
 };

@@ -127,13 +127,16 @@ struct FatturaElettronica : ServiziFatturaElettronica {
     std::optional<FatturaRicevuta> CaricaFattura(const QString& f) override {
         return carica ? carica(f) : std::nullopt;
     }
-    bool CercaFattura(claFPA&) override { return false; }
-    std::optional<ScelteFatturaRicevuta> SceltaFatturaRicevuta(QWidget*, claFPA&,
-                                                               const ImpostazioniFatturaRicevuta&) override {
-        return std::nullopt;
+    // The posting windows' calls: each does what the test gives it, else nothing.
+    std::function<bool(claFPA&)> cerca, salva, protocollo;
+    std::function<std::optional<ScelteFatturaRicevuta>(claFPA&, const ImpostazioniFatturaRicevuta&)> scelta;
+    bool CercaFattura(claFPA& f) override { return cerca && cerca(f); }
+    std::optional<ScelteFatturaRicevuta> SceltaFatturaRicevuta(
+        QWidget*, claFPA& f, const ImpostazioniFatturaRicevuta& i) override {
+        return scelta ? scelta(f, i) : std::nullopt;
     }
-    bool SalvaFattura(claFPA&) override { return false; }
-    bool SetProtocollo(claFPA&) override { return false; }
+    bool SalvaFattura(claFPA& f) override { return salva && salva(f); }
+    bool SetProtocollo(claFPA& f) override { return protocollo && protocollo(f); }
     // The sheets asked for: year, identifier, path, reload.
     QStringList schede;
     void SchedaFPA(int anno, const QString& id, const QString& percorso, bool ricarica) override {

@@ -5,16 +5,20 @@
 
 using namespace Qt::StringLiterals;
 
-void ServiziFinestraPN::Apri(int NumReg) {
+frmPN* MostraFinestraPN() {
     frmMain* main = frmMain::Corrente();
-    if (!main) return;
+    if (!main) return nullptr;
     main->Esegui(u"mnuPN"_s);
     const QList<QWidget*> aperte = main->FinestreAperte();
     for (qsizetype i = aperte.size() - 1; i >= 0; --i)
         if (auto* pn = qobject_cast<frmPN*>(aperte[i])) {
-            pn->Apri(NumReg);
             pn->raise();
             pn->activateWindow();
-            return;
+            return pn;
         }
+    return nullptr;
+}
+
+void ServiziFinestraPN::Apri(int NumReg) {
+    if (frmPN* pn = MostraFinestraPN()) pn->Apri(NumReg);
 }

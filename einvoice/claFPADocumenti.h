@@ -1,0 +1,8 @@
+#pragma once
+// The document bodies of an electronic invoice, in the order of the file; the
+// first is Item(1).
+
+#include "common/values/Collezione.h"
+#include "einvoice/claFPADocumento.h"
+
+class claFPADocumenti : public Collezione<claFPADocumento> {};

@@ -1,0 +1,406 @@
+#include "journal_window/CaricamentoPN.h"
+
+#include "body/claEsercizio.h"
+#include "commitments/claAccRiga.h"
+#include "commitments/claAccertamento.h"
+#include "commitments/claImpRiga.h"
+#include "commitments/claImpegno.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "journal/claPN.h"
+#include "journal_window/DocumentoPN.h"
+#include "journal_window/RicercaPN.h"
+#include "orders/claOrdine.h"
+
+#include <QHash>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace CaricamentoPN {
+
+namespace {
+
+const QString kNonCaricata = u"Impossibile caricare l'articolo di Prima Nota!"_s;
+
+// A band's row from values by column; the columns not given are left empty.
+QVariantList rigaBanda(const QStringList& colonne, const QVariantMap& valori) {
+    QVariantList out;
+    out.reserve(colonne.size());
+    for (const QString& k : colonne) out << valori.value(k);
+    return out;
+}
+
+QVariant nonZero(int v) {
+    return v != 0 ? QVariant(v) : QVariant();
+}
+
+QVariant nonVuoto(const QString& v) {
+    return v.trimmed().isEmpty() ? QVariant() : QVariant(v);
+}
+
+// The current data of a linked commitment (assessment) row: its header's
+// description, party and residue flag, the row's chapter and date, and what is
+// left to liquidate (register). A document not found leaves everything empty.
+struct ImpAcc {
+    QString Descrizione;
+    int CliFor = 0;
+    bool FlResiduo = false;
+    QDate Data;
+    QString Tipo;
+    int Titolo = 0, Categoria = 0, Capitolo = 0, Voce = 0;
+    Amount Disponibile;
+};
+
+ImpAcc leggiImpegno(int anno, int numReg, int progressivo) {
+    ImpAcc out;
+    claImpegno t;
+    if (t.Cerca(anno, numReg) == claImpegno::EsitoCerca::Trovato) {
+        out.Descrizione = t.Descrizione;
+        out.CliFor = t.CliFor;
+        out.FlResiduo = t.FlResiduo;
+    }
+    claImpRiga r;
+    if (r.Elabora(anno, numReg, progressivo, false) != claImpRiga::EsitoElabora::NonTrovato) {
+        out.Data = r.DataImp;
+        out.Tipo = r.Tipo;
+        out.Titolo = r.Titolo, out.Categoria = r.Categoria, out.Capitolo = r.Capitolo, out.Voce = r.Voce;
+        out.Disponibile = r.ResiduoImpegnato;
+    }
+    return out;
+}
+
+ImpAcc leggiAccertamento(int anno, int numReg, int progressivo) {
+    ImpAcc out;
+    claAccertamento t;
+    if (t.Cerca(anno, numReg) == claAccertamento::EsitoCerca::Trovato) {
+        out.Descrizione = t.Descrizione;
+        out.CliFor = t.CliFor;
+        out.FlResiduo = t.FlResiduo;
+    }
+    claAccRiga r;
+    if (r.Elabora(anno, numReg, progressivo, false) != claAccRiga::EsitoElabora::NonTrovato) {
+        out.Data = r.DataAcc;
+        out.Tipo = r.Tipo;
+        out.Titolo = r.Titolo, out.Categoria = r.Categoria, out.Capitolo = r.Capitolo, out.Voce = r.Voce;
+        out.Disponibile = r.ResiduoAccertato;
+    }
+    return out;
+}
+
+struct Ordine {
+    QString Descrizione;
+    QDate DataReg;
+    int CliFor = 0;
+    int Mastro = 0, Conto = 0, Partita = 0;
+};
+
+Ordine leggiOrdine(claOrdine&& o, int anno, int serie, int numReg) {
+    Ordine out;
+    if (o.Cerca(anno, serie, numReg) == claOrdine::EsitoCerca::Trovato) {
+        out.Descrizione = o.Descrizione;
+        out.DataReg = o.DataReg;
+        out.CliFor = o.CliFor;
+        out.Mastro = o.Mastro, out.Conto = o.Conto, out.Partita = o.Partita;
+    }
+    return out;
+}
+
+// Each linked document is read once per entry, however many rows name it.
+template <class V, class F>
+const V& unaVolta(QHash<QString, V>& cache, const QString& chiave, F leggi) {
+    auto it = cache.constFind(chiave);
+    if (it == cache.constEnd()) it = cache.insert(chiave, leggi());
+    return *it;
+}
+
+QString chiave(std::initializer_list<int> parti) {
+    QString out;
+    for (int p : parti) out += QString::number(p) + u'/';
+    return out;
+}
+
+// The entry's rows as the rows band holds them.
+QVector<QVariantList> righeConto(DocumentoPN& doc, claPNRighe& righe) {
+    const QStringList& colonne = DocumentoPN::ColonneRighe();
+    const bool sezioni = Globale::Esercizio().GestSep;
+    QVector<DocumentoPN::CodiceConto> conti;
+    for (int i = 1; i <= righe.Count(); ++i) {
+        const claPNRiga& r = righe.Item(i);
+        conti << DocumentoPN::CodiceConto{r.Mastro, r.Conto, r.Partita};
+    }
+    doc.LeggiConti(conti);
+    QVector<QVariantList> out;
+    out.reserve(righe.Count());
+    for (int i = 1; i <= righe.Count(); ++i) {
+        const claPNRiga& r = righe.Item(i);
+        const DocumentoPN::Conto& conto = doc.ContoEP(r.Mastro, r.Conto, r.Partita);
+        QVariantMap v{{u"Mastro"_s, r.Mastro},
+                      {u"Conto"_s, r.Conto},
+                      {u"Partita"_s, r.Partita},
+                      {u"Importo"_s, QVariant(r.Importo)},
+                      {u"Segno"_s, r.Segno},
+                      {u"CliFor"_s, nonZero(r.CliFor)},
+                      {u"FlagCF"_s, nonVuoto(conto.FlagCF)},
+                      {u"Flag"_s, nonVuoto(conto.Flag)},
+                      {u"CodIVA"_s, nonVuoto(r.CodIVA)},
+                      {u"FlAuto"_s, false},
+                      {u"FlMovFin"_s, r.FlMovFin},
+                      {u"FlVarRes"_s, r.FlVarRes},
+                      {u"Tipo"_s, nonVuoto(r.Tipo)},
+                      {u"Titolo"_s, r.Titolo},
+                      {u"Categoria"_s, r.Categoria},
+                      {u"Capitolo"_s, r.Capitolo},
+                      {u"Voce"_s, r.Voce},
+                      {u"FlagPag"_s, nonVuoto(r.FlagPag)},
+                      {u"Travaso"_s, nonVuoto(r.Travaso)},
+                      {u"Note"_s, nonVuoto(r.Note)}};
+        if (sezioni) v[u"CodSep"_s] = nonZero(r.CodSep);
+        if (r.ImpMastro != 0) {
+            v[u"ImpMastro"_s] = r.ImpMastro;
+            v[u"ImpConto"_s] = r.ImpConto;
+            v[u"ImpPartita"_s] = r.ImpPartita;
+        }
+        out << rigaBanda(colonne, v);
+    }
+    return out;
+}
+
+}  // namespace
+
+QString ChiaveAllegati(int anno, int numReg) {
+    return QString::number(anno) + u"PN"_s + QString::number(numReg);
+}
+
+Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
+    claPN pn;
+    if (pn.Carica(anno, numReg) != EsitoPN::Fatto || pn.Testa().NumReg != numReg) {
+        Seams::prompt().error(kNonCaricata);
+        return Esito::NonCaricata;
+    }
+    try {
+        const claEsercizio& es = Globale::Esercizio();
+        db::Connection& cn = Globale::ConnessioneEnte();
+
+        // The header, and what the tabs read of it.
+        doc.Testa = pn.Testa();
+        doc.Testa.flNew = false;
+        doc.flNuovo = doc.flModifica = false;
+        doc.FlIVA = doc.Testa.RegIVA != 0;
+        doc.FlagCFRegistro = doc.FlIVA ? doc.Testa.FlagCF.trimmed() : QString();
+        doc.FlNotaCredito = doc.FlIVA && doc.Testa.TipProt.trimmed() == u"N";
+        doc.FlVarRes = false;
+        claPNRighe& righe = pn.righe();
+        for (int i = 1; i <= righe.Count(); ++i) doc.FlVarRes = doc.FlVarRes || righe.Item(i).FlVarRes;
+        doc.flCdC = doc.flScadenze = doc.flPagamenti = doc.flImpegni = doc.flAccertamenti = doc.flCassa =
+            false;
+        for (const char16_t* b : {u"CdC", u"RigheCdC", u"EC", u"RigheEC", u"Impegni", u"RigheImp",
+                                  u"Accertamenti", u"RigheAcc", u"MR", u"RigheMR"})
+            doc.ImpostaRipartizione(QString::fromUtf16(b), {});
+
+        // The linked documents, each once, then every party the entry names in one reading.
+        claPNRigheF& fin = pn.RigheF();
+        QHash<QString, ImpAcc> impegni, accertamenti;
+        QHash<QString, Ordine> ordini;
+        QSet<int> parti{doc.Testa.CliFor};
+        auto annoDi = [](int proprio, int riga) { return proprio != 0 ? proprio : riga; };
+        for (int i = 1; i <= fin.Count(); ++i) {
+            const claPNRigaF& f = fin.Item(i);
+            parti.insert(f.CliFor);
+            if (f.Impegno != 0) {
+                const int a = annoDi(f.AnnoI, f.Anno);
+                parti.insert(unaVolta(impegni, chiave({a, f.Impegno, f.ProgressivoI}), [&] {
+                                 return leggiImpegno(a, f.Impegno, f.ProgressivoI);
+                             }).CliFor);
+            }
+            if (f.Accertamento != 0) {
+                const int a = annoDi(f.AnnoA, f.Anno);
+                parti.insert(unaVolta(accertamenti, chiave({a, f.Accertamento, f.ProgressivoA}), [&] {
+                                 return leggiAccertamento(a, f.Accertamento, f.ProgressivoA);
+                             }).CliFor);
+            }
+            if (f.Mandato != 0) {
+                const int a = annoDi(f.AnnoM, f.Anno);
+                parti.insert(unaVolta(ordini, u"M"_s + chiave({a, f.SerieM, f.Mandato}), [&] {
+                                 return leggiOrdine(claMandato(), a, f.SerieM, f.Mandato);
+                             }).CliFor);
+            }
+            if (f.Reversale != 0) {
+                const int a = annoDi(f.AnnoR, f.Anno);
+                parti.insert(unaVolta(ordini, u"R"_s + chiave({a, f.SerieR, f.Reversale}), [&] {
+                                 return leggiOrdine(claReversale(), a, f.SerieR, f.Reversale);
+                             }).CliFor);
+            }
+        }
+        claPNRigheRif& rif = pn.RigheRif();
+        for (int i = 1; i <= rif.Count(); ++i) parti.insert(rif.Item(i).CliFor);
+        claPNRigheEC& ec = pn.RigheEC();
+        if (es.GestEC)
+            for (int i = 1; i <= ec.Count(); ++i) parti.insert(ec.Item(i).CliFor);
+        parti.remove(0);
+        const QHash<int, RicercaPN::Anagrafica> anagrafiche = RicercaPN::Anagrafiche(parti, cn);
+        auto nome = [&](int cliFor) {
+            return cliFor != 0 ? QVariant(anagrafiche.value(cliFor).RagSocExt) : QVariant();
+        };
+        const RicercaPN::Anagrafica cf = anagrafiche.value(doc.Testa.CliFor);
+        doc.MastroCF = cf.Mastro;
+        doc.ContoCF = cf.Conto;
+        doc.PartitaCF = cf.Partita;
+        doc.CodPagCF = cf.CodPag;
+
+        // The rows, taken in while loading, then balances, VAT rows and totals once.
+        const QVector<QVariantList> valori = righeConto(doc, righe);
+        doc.flCaricamento = true;
+        doc.ImpostaRighe(valori);
+        doc.flCaricamento = false;
+        doc.RicalcolaTotali();
+
+        // Cost centres.
+        claPNRigheCdC& cdc = pn.RigheCdC();
+        QVector<QVariantList> righeCdC;
+        const QStringList colCdC = DocumentoPN::ColonneRipartizione(u"RigheCdC"_s);
+        for (int i = 1; i <= cdc.Count(); ++i) {
+            const claPNRigaCdC& r = cdc.Item(i);
+            righeCdC << rigaBanda(colCdC, {{u"Mastro"_s, r.Mastro},
+                                           {u"Conto"_s, r.Conto},
+                                           {u"Partita"_s, r.Partita},
+                                           {u"CodCdR"_s, nonZero(r.CodCdR)},
+                                           {u"CodUPB"_s, nonZero(r.CodUPB)},
+                                           {u"CodCdC1"_s, r.CodCdC1},
+                                           {u"CodCdC2"_s, r.CodCdC2},
+                                           {u"CodCdC3"_s, r.CodCdC3},
+                                           {u"Importo"_s, QVariant(r.Importo)},
+                                           {u"Segno"_s, r.Segno}});
+        }
+        if (!righeCdC.isEmpty()) {
+            doc.flCdC = true;
+            doc.ImpostaRipartizione(u"RigheCdC"_s, righeCdC);
+            doc.CalcolaRipartitoCdC();
+        }
+
+        // Payment references and, where the year keeps due dates, the open items.
+        QVector<QVariantList> righeEC;
+        const QStringList colEC = DocumentoPN::ColonneRipartizione(u"RigheEC"_s);
+        for (int i = 1; i <= rif.Count(); ++i) {
+            const claPNRigaRif& r = rif.Item(i);
+            doc.flPagamenti = true;
+            righeEC << rigaBanda(colEC, {{u"CliFor"_s, r.CliFor},
+                                         {u"DesCliFor"_s, nome(r.CliFor)},
+                                         {u"AnnoPN"_s, r.AnnoPN},
+                                         {u"NumRegPN"_s, r.NumRegPN},
+                                         {u"Saldo"_s, QVariant(r.Importo)},
+                                         {u"Importo"_s, QVariant(r.Importo)}});
+        }
+        if (es.GestEC)
+            for (int i = 1; i <= ec.Count(); ++i) {
+                const claPNRigaEC& r = ec.Item(i);
+                doc.flScadenze = true;
+                righeEC << rigaBanda(colEC, {{u"CliFor"_s, r.CliFor},
+                                             {u"DesCliFor"_s, nome(r.CliFor)},
+                                             {u"Anno"_s, r.Anno},
+                                             {u"Partita"_s, r.Partita},
+                                             {u"DataSca"_s, r.DataSca},
+                                             {u"Importo"_s, QVariant(r.Importo)},
+                                             {u"Segno"_s, r.Segno},
+                                             {u"CodPag"_s, nonVuoto(r.CodPag)}});
+            }
+        if (!righeEC.isEmpty()) doc.ImpostaRipartizione(u"RigheEC"_s, righeEC);
+
+        // Financial rows: one row on its tab for each link present.
+        QVector<QVariantList> righeImp, righeAcc, righeMR;
+        const QStringList colImp = DocumentoPN::ColonneRipartizione(u"RigheImp"_s);
+        const QStringList colAcc = DocumentoPN::ColonneRipartizione(u"RigheAcc"_s);
+        const QStringList colMR = DocumentoPN::ColonneRipartizione(u"RigheMR"_s);
+        for (int i = 1; i <= fin.Count(); ++i) {
+            const claPNRigaF& f = fin.Item(i);
+            auto rigaImpAcc = [&](const ImpAcc& d, bool accertamento, int numero, int progressivo) {
+                QVariantMap v{{u"FlNuovo"_s, false},
+                              {u"ImportoSaldato"_s, QVariant(f.ImportoSaldato)},
+                              {u"NumReg"_s, QString::number(numero)},
+                              {u"Progressivo"_s, progressivo},
+                              {u"NumDoc"_s, f.NumDoc},
+                              {u"FlResiduo"_s, d.FlResiduo},
+                              {u"MastroCF"_s, nonZero(f.MastroCF)},
+                              {u"ContoCF"_s, nonZero(f.ContoCF)},
+                              {u"PartitaCF"_s, nonZero(f.PartitaCF)},
+                              {u"Descrizione"_s, d.Descrizione},
+                              {u"DataReg"_s, d.Data.isValid() ? QVariant(d.Data) : QVariant()},
+                              {u"Tipo"_s, nonVuoto(d.Tipo)},
+                              {u"Titolo"_s, d.Titolo},
+                              {u"Categoria"_s, d.Categoria},
+                              {u"Capitolo"_s, d.Capitolo},
+                              {u"Voce"_s, d.Voce},
+                              {u"Disponibile"_s, QVariant(d.Disponibile)}};
+                const QString importo = accertamento ? u"Registrato"_s : u"Liquidato"_s;
+                v[importo] = QVariant(f.Importo);
+                v[importo + u"Old"_s] = QVariant(f.Importo);
+                const int cliFor = d.CliFor != 0 ? d.CliFor : f.CliFor;
+                v[u"CliFor"_s] = nonZero(cliFor);
+                v[u"DesCliFor"_s] = nome(cliFor);
+                if (d.CliFor != 0) v[accertamento ? u"CliForAcc"_s : u"CliForImp"_s] = d.CliFor;
+                if (es.GestCdR) v[u"CodCdR"_s] = nonZero(f.CodCdR);
+                if (es.GestUPB) v[u"CodUPB"_s] = nonZero(f.CodUPB);
+                if (!accertamento) v[u"FlRegFat"_s] = doc.Testa.FlRegFat && f.FlRegFat;
+                return v;
+            };
+            if (f.Impegno != 0) {
+                doc.flImpegni = true;
+                const ImpAcc& d = impegni.value(chiave({annoDi(f.AnnoI, f.Anno), f.Impegno, f.ProgressivoI}));
+                righeImp << rigaBanda(colImp, rigaImpAcc(d, false, f.Impegno, f.ProgressivoI));
+            }
+            if (f.Accertamento != 0) {
+                doc.flAccertamenti = true;
+                const ImpAcc& d =
+                    accertamenti.value(chiave({annoDi(f.AnnoA, f.Anno), f.Accertamento, f.ProgressivoA}));
+                righeAcc << rigaBanda(colAcc, rigaImpAcc(d, true, f.Accertamento, f.ProgressivoA));
+            }
+            auto rigaOrdine = [&](const QString& tipo, int a, int serie, int numero) {
+                const Ordine o = ordini.value(tipo + chiave({a, serie, numero}));
+                const int cliFor = o.CliFor != 0 ? o.CliFor : f.CliFor;
+                return rigaBanda(colMR,
+                                 {{u"FlNuovo"_s, false},
+                                  {u"FlNuovoIA"_s, false},
+                                  {u"Importo"_s, QVariant(f.Importo)},
+                                  {u"TipoMR"_s, tipo},
+                                  {u"Anno"_s, a},
+                                  {u"Serie"_s, serie},
+                                  {u"NumReg"_s, QString::number(numero)},
+                                  {u"CliFor"_s, nonZero(cliFor)},
+                                  {u"DesCliFor"_s, nome(cliFor)},
+                                  {u"MastroCF"_s, nonZero(f.MastroCF)},
+                                  {u"ContoCF"_s, nonZero(f.ContoCF)},
+                                  {u"PartitaCF"_s, nonZero(f.PartitaCF)},
+                                  {u"Descrizione"_s, o.Descrizione},
+                                  {u"DataReg"_s, o.DataReg.isValid() ? QVariant(o.DataReg) : QVariant()},
+                                  {u"Mastro"_s, nonZero(o.Mastro)},
+                                  {u"Conto"_s, nonZero(o.Conto)},
+                                  {u"Partita"_s, nonZero(o.Partita)}});
+            };
+            if (f.Mandato != 0) {
+                doc.flCassa = true;
+                righeMR << rigaOrdine(u"M"_s, annoDi(f.AnnoM, f.Anno), f.SerieM, f.Mandato);
+            }
+            if (f.Reversale != 0) {
+                doc.flCassa = true;
+                righeMR << rigaOrdine(u"R"_s, annoDi(f.AnnoR, f.Anno), f.SerieR, f.Reversale);
+            }
+        }
+        if (!righeImp.isEmpty()) doc.ImpostaRipartizione(u"RigheImp"_s, righeImp);
+        if (!righeAcc.isEmpty()) doc.ImpostaRipartizione(u"RigheAcc"_s, righeAcc);
+        if (!righeMR.isEmpty()) doc.ImpostaRipartizione(u"RigheMR"_s, righeMR);
+
+        // What each tab has left to allocate.
+        if (doc.flScadenze || doc.flPagamenti) doc.CalcolaRipartitoScadenze();
+        if (doc.flImpegni) doc.CalcolaRipartitoImpegni();
+        if (doc.flAccertamenti) doc.CalcolaRipartitoAccertamenti();
+        if (doc.flCassa) doc.CalcolaRipartitoCassa();
+        return Esito::Caricata;
+    } catch (const std::exception& e) {
+        doc.flCaricamento = false;
+        Errori::Confine(e, u"CaricaRegistrazione"_s);
+        return Esito::NonCaricata;
+    }
+}
+
+}  // namespace CaricamentoPN
