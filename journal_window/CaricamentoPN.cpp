@@ -148,14 +148,17 @@ QVector<QVariantList> righeConto(DocumentoPN& doc, claPNRighe& righe) {
                       {u"FlAuto"_s, false},
                       {u"FlMovFin"_s, r.FlMovFin},
                       {u"FlVarRes"_s, r.FlVarRes},
-                      {u"Tipo"_s, nonVuoto(r.Tipo)},
-                      {u"Titolo"_s, r.Titolo},
-                      {u"Categoria"_s, r.Categoria},
-                      {u"Capitolo"_s, r.Capitolo},
-                      {u"Voce"_s, r.Voce},
                       {u"FlagPag"_s, nonVuoto(r.FlagPag)},
                       {u"Travaso"_s, nonVuoto(r.Travaso)},
                       {u"Note"_s, nonVuoto(r.Note)}};
+        // The chapter only on a row that has one, as the rows grid leaves it.
+        if (!r.Tipo.trimmed().isEmpty()) {
+            v[u"Tipo"_s] = r.Tipo;
+            v[u"Titolo"_s] = r.Titolo;
+            v[u"Categoria"_s] = r.Categoria;
+            v[u"Capitolo"_s] = r.Capitolo;
+            v[u"Voce"_s] = r.Voce;
+        }
         if (sezioni) v[u"CodSep"_s] = nonZero(r.CodSep);
         if (r.ImpMastro != 0) {
             v[u"ImpMastro"_s] = r.ImpMastro;
@@ -196,8 +199,10 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
         doc.flCdC = doc.flScadenze = doc.flPagamenti = doc.flImpegni = doc.flAccertamenti = doc.flCassa =
             false;
         for (const char16_t* b : {u"CdC", u"RigheCdC", u"EC", u"RigheEC", u"Impegni", u"RigheImp",
-                                  u"Accertamenti", u"RigheAcc", u"MR", u"RigheMR"})
-            doc.ImpostaRipartizione(QString::fromUtf16(b), {});
+                                  u"Accertamenti", u"RigheAcc", u"MR", u"RigheMR"}) {
+            const QString banda = QString::fromUtf16(b);
+            if (doc.BandaRipartizione(banda).topRowCount() != 0) doc.ImpostaRipartizione(banda, {});
+        }
 
         // The linked documents, each once, then every party the entry names in one reading.
         claPNRigheF& fin = pn.RigheF();
@@ -236,6 +241,22 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
         claPNRigheRif& rif = pn.RigheRif();
         for (int i = 1; i <= rif.Count(); ++i) parti.insert(rif.Item(i).CliFor);
         claPNRigheEC& ec = pn.RigheEC();
+        // The open items as stored, which the save writes back where they are kept by hand.
+        doc.RigheECCaricate.RemoveAll();
+        for (int i = 1; i <= ec.Count(); ++i) {
+            const claPNRigaEC& e = ec.Item(i);
+            claPNRigaEC& x = doc.RigheECCaricate.Item(doc.RigheECCaricate.AddNew());
+            x.CliFor = e.CliFor;
+            x.Anno = e.Anno;
+            x.Partita = e.Partita;
+            x.DataSca = e.DataSca;
+            x.NumReg = e.NumReg;
+            x.Importo = e.Importo;
+            x.Segno = e.Segno;
+            x.FlChiuso = e.FlChiuso;
+            x.CodChiuso = e.CodChiuso;
+            x.CodPag = e.CodPag;
+        }
         if (es.GestEC)
             for (int i = 1; i <= ec.Count(); ++i) parti.insert(ec.Item(i).CliFor);
         parti.remove(0);

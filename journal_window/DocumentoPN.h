@@ -274,6 +274,14 @@ class DocumentoPN {
     // The nature of a financial account ("D" ...), empty when not found.
     const QString& NaturaPdcF(const QString& tipo, int titolo, int categoria, int capitolo, int voce);
 
+    // --- loading a stored entry (the loader) -------------------------------------------
+    // Reads the accounts of these rows not read yet in one look-up and keeps them
+    // as ContoEP does, so that loading many rows reads the chart once.
+    struct CodiceConto {
+        int Mastro = 0, Conto = 0, Partita = 0;
+    };
+    void LeggiConti(const QVector<CodiceConto>& conti);
+
     // --- the Scadenzario tab and the save ------------------------------------------------
     // The open-item rows the entry had when it was loaded (none for a new entry):
     // with payment references and the open items kept by hand, the save writes
@@ -290,13 +298,6 @@ class DocumentoPN {
     // entry (columns Anno, NumReg, Importo, Descrizione). True when there are any:
     // the tab is then enabled. A failure is logged and gives false.
     bool CaricaRiferimentiPagamento();
-    // --- loading a stored entry (the loader) -------------------------------------------
-    // Reads the accounts of these rows not read yet in one look-up and keeps them
-    // as ContoEP does, so that loading many rows reads the chart once.
-    struct CodiceConto {
-        int Mastro = 0, Conto = 0, Partita = 0;
-    };
-    void LeggiConti(const QVector<CodiceConto>& conti);
 
   private:
     enum class EsitoPasso { Finito, Riparti };

@@ -1,6 +1,9 @@
 #include "journal_window/RicercaPN.h"
 
+#include "body/claEnte.h"
+#include "common/grid/GridBuffer.h"
 #include "common/run/RunState.h"
+#include "common/values/ControlliFiscali.h"
 #include "common/values/Valori.h"
 #include "parties/claCliFor.h"
 
@@ -32,6 +35,77 @@ Interrogazione Componi(const CriteriRicercaPN& c, int anno, const Dialect& d) {
             u"Impegno <> 0)"_s,
             anno);
     return q;
+}
+
+GridBand Banda(const Interrogazione& q, bool admin) {
+    const claEnte& ente = Globale::Ente();
+    const bool senzaIVA = ente.GestIVA == u"N";
+    const Qt::Alignment centro = Qt::AlignCenter;
+    GridBand b;
+    b.key = u"PrimaNotaTesta"_s;
+    b.select = q.select;
+    b.binds = q.valori;
+    // The year is fixed by the search: the number alone tells a row and continues the order.
+    b.keyColumns = {u"NumReg"_s};
+    b.orderBy = QString::fromUtf16(kOrdine);
+    b.allowAdd = b.allowUpdate = b.allowDelete = false;
+    b.columns = {
+        GridColumn(u"NumReg"_s, u"N. Reg."_s, 8).intero().alignment(Qt::AlignLeft | Qt::AlignVCenter),
+        GridColumn(u"DataReg"_s, u"Data Reg."_s, 10).data(),
+        GridColumn(u"NumDoc"_s, u"N. Doc."_s, 20),
+        GridColumn(u"DataDoc"_s, u"Data Doc."_s, 10).data(),
+        GridColumn(u"NumProtFat"_s, u"Protocollo"_s, 10).hide(),
+        GridColumn(u"DataSca"_s, u"Data Sca."_s, 10).data().hide(),
+        GridColumn(u"FlRegFat"_s, u"Reg. Fat."_s, 10).flag().hide(),
+        GridColumn(u"NumRegFat"_s, u"Progr."_s, 8).intero().hide(),
+        GridColumn(u"FlRegFatIVA"_s, u"Con IVA"_s, 10).flag().hide(),
+        GridColumn(u"Descrizione"_s, u"Descrizione"_s, 38),
+        GridColumn(u"NumProt"_s, u"N. Prot."_s, 10).intero().hide(senzaIVA && !ente.FlNumProt),
+        GridColumn(u"DataProt"_s, u"Data Prot."_s, 10).data().hide(senzaIVA),
+        GridColumn(u"DesCliFor"_s, u"Anagrafica"_s, 25),
+        GridColumn(u"FlSplitPayment"_s, u"Split Pay."_s, 10).flag().hide(),
+        GridColumn(u"TotDoc"_s, u"Tot. Doc."_s, 12).importo(),
+        GridColumn(u"TotIVA"_s, u"Tot. IVA"_s, 12).importo().hide(),
+        GridColumn(u"FlProvvis"_s, u"Provvisorio"_s, 10).flag(),
+        GridColumn(u"InsData"_s, u"Data Inserimento"_s, 16).dataOra().alignment(centro).hide(!admin),
+        GridColumn(u"InsUtente"_s, u"Utente Inserimento"_s, 20).alignment(centro).hide(!admin),
+        GridColumn(u"InsComputer"_s, u"Computer Inserimento"_s, 20).alignment(centro).hide(!admin),
+        GridColumn(u"ModData"_s, u"Data Modifica"_s, 16).dataOra().alignment(centro).hide(!admin),
+        GridColumn(u"ModUtente"_s, u"Utente Modifica"_s, 20).alignment(centro).hide(!admin),
+        GridColumn(u"ModComputer"_s, u"Computer Modifica"_s, 20).alignment(centro).hide(!admin),
+    };
+    for (int i = 0; i < b.columns.size(); ++i) b.columns[i].readOnly().position(i);
+    return b;
+}
+
+const QStringList& ColonneRegistroFatture() {
+    static const QStringList c{u"NumProtFat"_s, u"DataSca"_s, u"FlRegFat"_s, u"NumRegFat"_s,
+                               u"FlRegFatIVA"_s};
+    return c;
+}
+
+void AnagraficheRicerca::Leggi(const QVector<GridRow>& righe, db::Connection& c) {
+    QSet<int> nuovi;
+    for (const GridRow& r : righe) {
+        const int cf = r.value(u"CliFor"_s).toInt();
+        if (cf != 0 && !nomi_.contains(cf)) nuovi.insert(cf);
+    }
+    if (nuovi.isEmpty()) return;
+    try {
+        const QHash<int, Anagrafica> a = Anagrafiche(nuovi, c);
+        for (int cf : std::as_const(nuovi)) {
+            const Anagrafica v = a.value(cf);
+            nomi_.insert(cf, v.RagSocExt);
+            if (v.CodFisc.isEmpty() || !Globale::ControllaCodiceFiscale(v.CodFisc)) errati_.insert(cf);
+        }
+    } catch (const std::exception&) {
+        // The names of these rows stay empty.
+    }
+}
+
+void AnagraficheRicerca::Clear() {
+    nomi_.clear();
+    errati_.clear();
 }
 
 QHash<int, Anagrafica> Anagrafiche(const QSet<int>& codici, db::Connection& c) {

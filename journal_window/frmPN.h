@@ -11,9 +11,8 @@
 #include "common/security/claAutorizzazione.h"
 #include "common/values/Amount.h"
 #include "journal_window/DocumentoPN.h"
+#include "journal_window/RicercaPN.h"
 
-#include <QHash>
-#include <QSet>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -28,11 +27,11 @@ class QCloseEvent;
 class QFrame;
 class FormBinder;
 class frmDettaglio;
-class frmPNScadenzario;
-class frmPNCdC;
-class claFPA;
 class frmCRV;
 class GridRow;
+class frmPNCdC;
+class frmPNScadenzario;
+class claFPA;
 
 class frmPN : public QWidget {
     Q_OBJECT
@@ -161,14 +160,7 @@ class frmPN : public QWidget {
     QString idInvioCF_;
     int posInvioCF_ = 0;
     int codSepDefault_ = 0;
-    // Cost-centre tab: its page.
-    frmPNCdC* cdc_ = nullptr;
 
-    // The save: "Salva" runs ControlliSalva, then saves the entry and reports.
-    void Salva();
-    // The checks of "Salva", in their order; false stops the save.
-    bool ControlliSalva();
-    frmPNScadenzario* scadenzario_ = nullptr;  // the page of tab 4
     // --- search tab, loading, deletion and prints ---------------------------------
     void PreparaRicerca();
     void dbgRicerca_RowsRead(const QVector<GridRow>& righe);
@@ -176,9 +168,15 @@ class frmPN : public QWidget {
     void dbgRicerca_ActiveRowChange(const GridRow& r);
     void EsportaRicerca();
     void MostraRegistrazione();
-    bool ricercaInCorso_ = false;      // no row reaction while a search binds its result
-    QHash<int, QString> nomiRicerca_;  // party names of the rows read
-    QSet<int> codiciFiscaliErrati_;    // parties without a valid fiscal code
+    bool ricercaInCorso_ = false;                       // no row reaction while a search binds its result
+    RicercaPN::AnagraficheRicerca anagraficheRicerca_;  // the parties of the rows read
+    // Cost-centre tab: its page.
+    frmPNCdC* cdc_ = nullptr;
+    // The save: "Salva" runs ControlliSalva, then saves the entry and reports.
+    void Salva();
+    // The checks of "Salva", in their order; false stops the save.
+    bool ControlliSalva();
+    frmPNScadenzario* scadenzario_ = nullptr;  // the page of tab 4
 };
 
 void RegistraFinestraPrimaNota();

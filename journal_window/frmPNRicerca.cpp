@@ -11,7 +11,6 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/TabelleFisse.h"
-#include "common/values/ControlliFiscali.h"
 #include "common/values/Dates.h"
 #include "common/values/TestoEuro.h"
 #include "common/values/Valori.h"
@@ -37,53 +36,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kRicerca = u"PrimaNotaTesta"_s;
-
-// The columns of the search grid in their places; any other column of the
-// entries' table is hidden but readable.
-GridBand bandaRicerca() {
-    const RunState& run = Globale::Run();
-    const claEnte& ente = Globale::Ente();
-    const bool senzaIVA = ente.GestIVA == u"N";
-    const bool admin = run.UtenteCorrente.FlAdmin;
-    const Qt::Alignment centro = Qt::AlignCenter;
-    GridBand b;
-    b.key = kRicerca;
-    b.keyColumns = {u"Anno"_s, u"NumReg"_s};
-    b.orderBy = QString::fromUtf16(RicercaPN::kOrdine);
-    b.allowAdd = b.allowUpdate = b.allowDelete = false;
-    b.columns = {
-        GridColumn(u"NumReg"_s, u"N. Reg."_s, 8).intero().alignment(Qt::AlignLeft | Qt::AlignVCenter),
-        GridColumn(u"DataReg"_s, u"Data Reg."_s, 10).data(),
-        GridColumn(u"NumDoc"_s, u"N. Doc."_s, 20),
-        GridColumn(u"DataDoc"_s, u"Data Doc."_s, 10).data(),
-        GridColumn(u"NumProtFat"_s, u"Protocollo"_s, 10).hide(),
-        GridColumn(u"DataSca"_s, u"Data Sca."_s, 10).data().hide(),
-        GridColumn(u"FlRegFat"_s, u"Reg. Fat."_s, 10).flag().hide(),
-        GridColumn(u"NumRegFat"_s, u"Progr."_s, 8).intero().hide(),
-        GridColumn(u"FlRegFatIVA"_s, u"Con IVA"_s, 10).flag().hide(),
-        GridColumn(u"Descrizione"_s, u"Descrizione"_s, 38),
-        GridColumn(u"NumProt"_s, u"N. Prot."_s, 10).intero().hide(senzaIVA && !ente.FlNumProt),
-        GridColumn(u"DataProt"_s, u"Data Prot."_s, 10).data().hide(senzaIVA),
-        GridColumn(u"DesCliFor"_s, u"Anagrafica"_s, 25),
-        GridColumn(u"FlSplitPayment"_s, u"Split Pay."_s, 10).flag().hide(),
-        GridColumn(u"TotDoc"_s, u"Tot. Doc."_s, 12).importo(),
-        GridColumn(u"TotIVA"_s, u"Tot. IVA"_s, 12).importo().hide(),
-        GridColumn(u"FlProvvis"_s, u"Provvisorio"_s, 10).flag(),
-        GridColumn(u"InsData"_s, u"Data Inserimento"_s, 16).dataOra().alignment(centro).hide(!admin),
-        GridColumn(u"InsUtente"_s, u"Utente Inserimento"_s, 20).alignment(centro).hide(!admin),
-        GridColumn(u"InsComputer"_s, u"Computer Inserimento"_s, 20).alignment(centro).hide(!admin),
-        GridColumn(u"ModData"_s, u"Data Modifica"_s, 16).dataOra().alignment(centro).hide(!admin),
-        GridColumn(u"ModUtente"_s, u"Utente Modifica"_s, 20).alignment(centro).hide(!admin),
-        GridColumn(u"ModComputer"_s, u"Computer Modifica"_s, 20).alignment(centro).hide(!admin),
-    };
-    for (int i = 0; i < b.columns.size(); ++i) b.columns[i].readOnly().position(i);
-    return b;
+// The search grid's band over a query (none yet: nothing to read).
+GridBand bandaRicerca(const RicercaPN::Interrogazione& q = {}) {
+    return RicercaPN::Banda(q, Globale::Run().UtenteCorrente.FlAdmin);
 }
-
-// The columns an invoice-register search shows.
-const char16_t* const kColonneRegistroFatture[] = {u"NumProtFat", u"DataSca", u"FlRegFat", u"NumRegFat",
-                                                   u"FlRegFatIVA"};
 
 bool modifica(frmPN::Modo m) {
     return m == frmPN::Modo::Testata || m == frmPN::Modo::Righe || m == frmPN::Modo::Ripartizione;
@@ -147,8 +103,7 @@ void frmPN::CercaRegistrazioni() {
     ricercaInCorso_ = true;
     try {
         g.setCaption({});
-        nomiRicerca_.clear();
-        codiciFiscaliErrati_.clear();
+        anagraficheRicerca_.Clear();
         CriteriRicercaPN c;
         c.DataDal = Date::parse(ui_->txtDataDal->Text()).value_or(QDate());
         c.DataAl = Date::parse(ui_->txtDataAl->Text()).value_or(QDate());
@@ -160,15 +115,12 @@ void frmPN::CercaRegistrazioni() {
         c.RegFat = ui_->cmbRegFatRic->isVisibleTo(this) ? ui_->cmbRegFatRic->currentIndex() : -1;
         db::Connection& cn = Globale::ConnessioneEnte();
         const RicercaPN::Interrogazione q = RicercaPN::Componi(c, Globale::Run().AnnoCorrente, cn.dialect());
-        GridBand b = bandaRicerca();
-        b.select = q.select;
-        b.binds = q.valori;
-        g.setBands({b});
+        g.setBands({bandaRicerca(q)});
         g.load(cn);
         g.setCaption(u"Trovate:"_s + QString::number(g.model().topRowCount()) + u" registrazioni"_s);
         if (c.RegFat >= 0) {
-            for (const char16_t* k : kColonneRegistroFatture)
-                g.model().setColumnHidden(0, QString::fromUtf16(k), false);
+            for (const QString& k : RicercaPN::ColonneRegistroFatture())
+                g.model().setColumnHidden(0, k, false);
             g.applyColumns();
         }
     } catch (const std::exception& e) {
@@ -180,24 +132,7 @@ void frmPN::CercaRegistrazioni() {
 }
 
 void frmPN::dbgRicerca_RowsRead(const QVector<GridRow>& righe) {
-    // The parties of the rows read, in one look-up.
-    QSet<int> nuovi;
-    for (const GridRow& r : righe) {
-        const int cf = r.value(u"CliFor"_s).toInt();
-        if (cf != 0 && !nomiRicerca_.contains(cf)) nuovi.insert(cf);
-    }
-    if (nuovi.isEmpty()) return;
-    try {
-        const QHash<int, RicercaPN::Anagrafica> a = RicercaPN::Anagrafiche(nuovi, Globale::ConnessioneEnte());
-        for (int cf : std::as_const(nuovi)) {
-            const RicercaPN::Anagrafica v = a.value(cf);
-            nomiRicerca_.insert(cf, v.RagSocExt);
-            if (v.CodFisc.isEmpty() || !Globale::ControllaCodiceFiscale(v.CodFisc))
-                codiciFiscaliErrati_.insert(cf);
-        }
-    } catch (const std::exception&) {
-        // The names of this page stay empty.
-    }
+    anagraficheRicerca_.Leggi(righe, Globale::ConnessioneEnte());
 }
 
 void frmPN::dbgRicerca_InitializeRow(GridRow& r) {
@@ -206,8 +141,8 @@ void frmPN::dbgRicerca_InitializeRow(GridRow& r) {
             r.setMark(u"NumReg"_s, u"Immagine"_s, Globale::ListaImmagini().immagine(u"Lock"_s));
         const int cf = r.value(u"CliFor"_s).toInt();
         if (cf != 0) {
-            (void)r.setValue(u"DesCliFor"_s, nomiRicerca_.value(cf));
-            if (ui_->cmbRegFatRic->currentIndex() >= 0 && codiciFiscaliErrati_.contains(cf))
+            (void)r.setValue(u"DesCliFor"_s, anagraficheRicerca_.Nome(cf));
+            if (ui_->cmbRegFatRic->currentIndex() >= 0 && anagraficheRicerca_.CodiceFiscaleErrato(cf))
                 r.setMark(u"DesCliFor"_s, u"Immagine"_s, Globale::ListaImmagini().immagine(u"Annulla"_s));
         }
         // A column that some row needs is shown; while the view reads rows to paint
@@ -452,18 +387,16 @@ void frmPN::MostraRegistrazione() {
     }
     MostraColonneRighe();
 
+    // A paid document without due-date rows shows on tab 4 the entries that pay it.
+    if (pagato && doc_.RigheEC.topRowCount() == 0) doc_.flRiferimenti = doc_.CaricaRiferimentiPagamento();
+
     // Consultation: the entry is locked when printed in the journal book or
     // transferred from the member register.
     ImpostaConsultazione(t.FlStampa || t.Travaso.startsWith(u"Lumo"_s, Qt::CaseInsensitive));
     MostraSaldi();
     ImpostaSemafori();
-    if (pagato) {
-        // A paid document without due-date rows shows on tab 4 the entries that
-        // pay it: the due-date tab's CaricaRiferimentiPagamento, called here once
-        // that tab provides it.
-        if (Globale::Abilitazioni().StampaOrdinePagamento() && aut_.FlStampa)
-            pulsante(u"OrdPag"_s)->setVisible(true);
-    }
+    if (pagato && Globale::Abilitazioni().StampaOrdinePagamento() && aut_.FlStampa)
+        pulsante(u"OrdPag"_s)->setVisible(true);
 }
 
 // --- deletion and re-insertion ---------------------------------------------------------------
@@ -500,6 +433,7 @@ void frmPN::CancellaRegistrazione(bool reinserisci) {
         doc_.CreaGrigliaRigheMR();
         doc_.flCdC = doc_.flScadenze = doc_.flPagamenti = doc_.flImpegni = doc_.flAccertamenti =
             doc_.flCassa = false;
+        doc_.RigheECCaricate.RemoveAll();
         doc_.Testa.flNew = true;
         doc_.Testa.NumReg = numReg;
         ImpostaInserimento(true);

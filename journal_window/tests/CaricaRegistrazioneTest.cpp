@@ -2,8 +2,12 @@
 // rebuilt, the allocation rows of the five tabs with the linked documents'
 // current data), then into the window (header, tabs, toolbar).
 
+#include "common/run/Servizi.h"
 #include "journal_window/CaricamentoPN.h"
+#include "journal_window/RicercaPN.h"
+#include "journal_window/SalvataggioRegistrazione.h"
 #include "journal_window/tests/RegistrazioniPNProva.h"
+#include "orders/ServiziOrdiniRegistrati.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -52,6 +56,28 @@ class CaricaRegistrazione : public RegistrazioniPN {
                                        {u"Importo"_s, QVariant(importo("122"))},
                                        {u"FlChiuso"_s, 0},
                                        {u"CodChiuso"_s, 0}});
+        impegnoEMandato();
+        inserisci(u"PrimaNotaFin"_s, {{u"Anno"_s, 2024},
+                                      {u"NumReg"_s, 15},
+                                      {u"Riga"_s, 1},
+                                      {u"CliFor"_s, 1},
+                                      {u"AnnoI"_s, 2024},
+                                      {u"Impegno"_s, 7},
+                                      {u"ProgressivoI"_s, 1},
+                                      {u"AnnoM"_s, 2024},
+                                      {u"SerieM"_s, 1},
+                                      {u"Mandato"_s, 3},
+                                      {u"Importo"_s, QVariant(importo("100"))}});
+        inserisci(u"PrimaNotaFin"_s, {{u"Anno"_s, 2024},
+                                      {u"NumReg"_s, 15},
+                                      {u"Riga"_s, 2},
+                                      {u"AnnoA"_s, 2024},
+                                      {u"Accertamento"_s, 99},
+                                      {u"ProgressivoA"_s, 1},
+                                      {u"Importo"_s, QVariant(importo("5"))}});
+    }
+    // Commitment 7 of 1,000 on chapter U 1.1.1 and payment order 3 of series 1.
+    void impegnoEMandato() {
         inserisci(u"Impegni"_s, {{u"Anno"_s, 2024},
                                  {u"NumReg"_s, 7},
                                  {u"DataReg"_s, QDate(2024, 1, 2)},
@@ -77,24 +103,18 @@ class CaricaRegistrazione : public RegistrazioniPN {
                                  {u"Mastro"_s, 15},
                                  {u"Conto"_s, 1},
                                  {u"Partita"_s, 1}});
-        inserisci(u"PrimaNotaFin"_s, {{u"Anno"_s, 2024},
-                                      {u"NumReg"_s, 15},
-                                      {u"Riga"_s, 1},
-                                      {u"CliFor"_s, 1},
-                                      {u"AnnoI"_s, 2024},
-                                      {u"Impegno"_s, 7},
-                                      {u"ProgressivoI"_s, 1},
-                                      {u"AnnoM"_s, 2024},
-                                      {u"SerieM"_s, 1},
-                                      {u"Mandato"_s, 3},
-                                      {u"Importo"_s, QVariant(importo("100"))}});
-        inserisci(u"PrimaNotaFin"_s, {{u"Anno"_s, 2024},
-                                      {u"NumReg"_s, 15},
-                                      {u"Riga"_s, 2},
-                                      {u"AnnoA"_s, 2024},
-                                      {u"Accertamento"_s, 99},
-                                      {u"ProgressivoA"_s, 1},
-                                      {u"Importo"_s, QVariant(importo("5"))}});
+    }
+    // A band's rows as texts of the given columns (amounts in plain form).
+    static QStringList banda(DocumentoPN& d, const char* b, const QStringList& colonne) {
+        QStringList out;
+        for (GridRow r : d.BandaRipartizione(QString::fromLatin1(b)).topRows()) {
+            QStringList v;
+            for (const QString& k : colonne)
+                v << (k == u"Importo" || k == u"Liquidato" ? GridBuffer::amountOf(r.value(k)).toPlain()
+                                                           : r.value(k).toString());
+            out << v.join(u'|');
+        }
+        return out;
     }
     static Amount quanto(GridRow r, const char* k) {
         return GridBuffer::amountOf(r.value(QString::fromLatin1(k)));
@@ -215,6 +235,142 @@ TEST_P(CaricaRegistrazione, LockedEntriesCannotBeChanged) {
         EXPECT_TRUE(pulsante("Stampa")->isEnabled());
         EXPECT_EQ(!w<QLabel>("lblTravaso")->isHidden(), k.testa.contains(u"Travaso"_s));
     }
+}
+
+TEST_P(CaricaRegistrazione, ASavedEntryIsFoundAndLoadedAsItWasSaved) {
+    // The save has the payment order's total recomputed by the orders.
+    Servizi::InUso<ServiziOrdini> ordini(std::make_shared<ServiziOrdiniRegistrati>());
+    impegnoEMandato();
+    c().exec(u"UPDATE PianoDeiContiEP SET FlMovCdC = 1 WHERE Mastro = 60"_s);
+    Globale::Esercizio().GestCdC = true;
+    registrazioneIVA("F");
+    riga(prova::kCosto, "D", "100.00", "22",
+         {{u"FlMovFin"_s, true},
+          {u"Tipo"_s, u"U"_s},
+          {u"Titolo"_s, 1},
+          {u"Categoria"_s, 1},
+          {u"Capitolo"_s, 1},
+          {u"Voce"_s, 0}});
+    riga(prova::kFornitore, "A", "122.00");
+    ASSERT_TRUE(riuscita()) << prompt_->texts().join(u" | "_s).toStdString();
+    claPNTesta& t = doc().Testa;
+    t.DataReg = QDate(2024, 3, 1);
+    t.Descrizione = u"Fattura arredi"_s;
+    t.CliFor = 1;
+    t.RegIVA = 2;
+    t.FlagCF = u"F"_s;
+    t.TipProt = u"F"_s;
+    t.NumProt = 8;
+    t.DataProt = QDate(2024, 3, 1);
+    auto imposta = [this](const QString& chiave, const QVariantMap& v) {
+        QVariantList riga;
+        for (const QString& k : DocumentoPN::ColonneRipartizione(chiave)) riga << v.value(k);
+        doc().ImpostaRipartizione(chiave, {riga});
+    };
+    doc().flCdC = doc().flScadenze = doc().flImpegni = doc().flCassa = true;
+    imposta(u"RigheCdC"_s, {{u"Mastro"_s, 60},
+                            {u"Conto"_s, 1},
+                            {u"Partita"_s, 1},
+                            {u"CodCdC1"_s, 4},
+                            {u"CodCdC2"_s, 0},
+                            {u"CodCdC3"_s, 0},
+                            {u"Segno"_s, u"D"_s},
+                            {u"Importo"_s, QVariant(importo("100"))}});
+    imposta(u"RigheEC"_s, {{u"CliFor"_s, 1},
+                           {u"Anno"_s, 2024},
+                           {u"Partita"_s, 31},
+                           {u"DataSca"_s, QDate(2024, 4, 30)},
+                           {u"Segno"_s, u"A"_s},
+                           {u"Importo"_s, QVariant(importo("122"))}});
+    imposta(u"RigheImp"_s, {{u"Tipo"_s, u"U"_s},
+                            {u"Titolo"_s, 1},
+                            {u"Categoria"_s, 1},
+                            {u"Capitolo"_s, 1},
+                            {u"Voce"_s, 0},
+                            {u"FlNuovo"_s, false},
+                            {u"NumReg"_s, u"7"_s},
+                            {u"Progressivo"_s, 1},
+                            {u"CliFor"_s, 1},
+                            {u"Liquidato"_s, QVariant(importo("100"))}});
+    imposta(u"RigheMR"_s, {{u"TipoMR"_s, u"M"_s},
+                           {u"FlNuovo"_s, false},
+                           {u"NumReg"_s, u"3"_s},
+                           {u"Anno"_s, 2024},
+                           {u"Serie"_s, 1},
+                           {u"CliFor"_s, 1},
+                           {u"Importo"_s, QVariant(importo("100"))}});
+    const EsitoSalvaRegistrazione e = SalvaRegistrazione(doc());
+    ASSERT_EQ(e.esito, EsitoPN::Fatto)
+        << e.Msg.toStdString() << prompt_->texts().join(u" | "_s).toStdString();
+
+    // Found by its number, as the window's search does.
+    CriteriRicercaPN criteri;
+    criteri.NumReg = e.NumReg;
+    const RicercaPN::Interrogazione q = RicercaPN::Componi(criteri, 2024, c().dialect());
+    db::Query trovate = c().query(q.select, q.valori);
+    ASSERT_TRUE(trovate.next());
+    EXPECT_FALSE(trovate.next());
+
+    DocumentoPN caricata;
+    ASSERT_EQ(CaricamentoPN::CaricaRegistrazione(caricata, 2024, e.NumReg), CaricamentoPN::Esito::Caricata);
+    auto righeDi = [](GridBuffer& b, const QStringList& colonne) {
+        QStringList out;
+        for (GridRow r : b.topRows()) {
+            QStringList v;
+            for (const QString& k : colonne) v << r.value(k).toString();
+            out << v.join(u'|');
+        }
+        return out;
+    };
+    const QStringList conti{u"Mastro"_s, u"Conto"_s,    u"Partita"_s, u"Segno"_s,
+                            u"CodIVA"_s, u"FlMovFin"_s, u"Tipo"_s,    u"Capitolo"_s};
+    EXPECT_EQ(righeDi(caricata.Righe, conti), righeDi(doc().Righe, conti));
+    const QStringList iva{u"CodIVA"_s};
+    EXPECT_EQ(righeDi(caricata.RigheIVA, iva), righeDi(doc().RigheIVA, iva));
+    EXPECT_EQ(caricata.Testa.TotIVA, doc().Testa.TotIVA);
+    EXPECT_EQ(caricata.Testa.TotDoc, importo("122"));
+    const struct {
+        const char* banda;
+        QStringList colonne;
+    } bande[] = {
+        {"RigheCdC", {u"Mastro"_s, u"CodCdC1"_s, u"Segno"_s, u"Importo"_s}},
+        {"RigheEC", {u"CliFor"_s, u"Partita"_s, u"DataSca"_s, u"Segno"_s, u"Importo"_s}},
+        {"RigheImp", {u"NumReg"_s, u"Progressivo"_s, u"Liquidato"_s}},
+        // An existing order's amount is the engine's to set from the order's rows.
+        {"RigheMR", {u"TipoMR"_s, u"NumReg"_s, u"Serie"_s, u"Anno"_s}},
+    };
+    for (const auto& b : bande) {
+        SCOPED_TRACE(b.banda);
+        EXPECT_EQ(banda(caricata, b.banda, b.colonne), banda(doc(), b.banda, b.colonne));
+        EXPECT_EQ(banda(caricata, b.banda, b.colonne).size(), 1);
+    }
+    EXPECT_TRUE(caricata.flCdC && caricata.flScadenze && caricata.flImpegni && caricata.flCassa);
+}
+
+TEST_P(CaricaRegistrazione, APaidDocumentShowsTheEntriesThatPayIt) {
+    testa(20, QDate(2024, 4, 1), u"Fattura pagata"_s, {{u"TotPag"_s, QVariant(importo("50"))}});
+    testa(21, QDate(2024, 4, 2), u"Pagamento fattura"_s);
+    inserisci(u"PrimaNotaRigheRif"_s, {{u"Anno"_s, 2024},
+                                       {u"NumReg"_s, 21},
+                                       {u"Riga"_s, 1},
+                                       {u"CliFor"_s, 1},
+                                       {u"AnnoPN"_s, 2024},
+                                       {u"NumRegPN"_s, 20},
+                                       {u"Importo"_s, QVariant(importo("50"))}});
+    c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('StampaOrdinePagamento', '1')"_s);
+    ::frmPN& f = finestra();
+    apri(20);
+    ASSERT_EQ(f.modo(), ::frmPN::Modo::Consultazione);
+    const QVector<GridRow> righe = f.documento().RigheEC.topRows();
+    ASSERT_EQ(righe.size(), 1);
+    EXPECT_EQ(righe.first().value(u"NumReg"_s).toInt(), 21);
+    EXPECT_EQ(quanto(righe.first(), "Importo"), importo("50"));
+    EXPECT_TRUE(w<QTabWidget>("tabPN")->isTabEnabled(4));
+    EXPECT_TRUE(pulsante("OrdPag")->isVisible());
+    // An unpaid document has neither.
+    apri(21);
+    EXPECT_FALSE(w<QTabWidget>("tabPN")->isTabEnabled(4));
+    EXPECT_FALSE(pulsante("OrdPag")->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CaricaRegistrazione, ::testing::Values(DbKind::File, DbKind::Server));
