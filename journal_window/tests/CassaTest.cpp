@@ -5,9 +5,9 @@
 #include "body/claEnte.h"
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
-#include "orders/ServiziOrdiniRegistrati.h"
 #include "journal_window/SalvataggioRegistrazione.h"
 #include "journal_window/tests/FinanziarioProva.h"
+#include "orders/ServiziOrdiniRegistrati.h"
 
 using namespace Qt::StringLiterals;
 using namespace prova;

@@ -29,7 +29,6 @@ struct OrigineSelezione {
 // "AccertamentiPN". Several rows may be chosen.
 QString ImpostaRicercaImpAcc(CampiRicerca& f, const OrigineSelezione& o);
 
-
 // One order row of a multiple choice.
 struct RigaSceltaImpAcc {
     int AnnoI = 0, Impegno = 0, ProgressivoI = 0;
