@@ -82,9 +82,13 @@ TEST(Connessioni, ServerAddressAndStoredPassword) {
     EXPECT_TRUE(letto.FlSQLServer);
     EXPECT_EQ(letto.SQLUser, u"contabile");
     EXPECT_EQ(letto.SQLPassword, u"Segr€to'1");
-    // A tampered value is not accepted as a password.
+    // A tampered value is not accepted as a password (the last two characters
+    // replaced by two others, never by the same ones).
+    const QString protetta = CustodiaPassword::Proteggi(QStringLiteral("x"));
+    const QString coda =
+        protetta.endsWith(QStringLiteral("AA")) ? QStringLiteral("BB") : QStringLiteral("AA");
     Impostazioni::scrivi(QStringLiteral("DbSection"), QStringLiteral("SQLPassword"),
-                         CustodiaPassword::Proteggi(QStringLiteral("x")).chopped(2) + QStringLiteral("AA"));
+                         protetta.chopped(2) + coda);
     EXPECT_EQ(Globale::LeggiImpostazioniServer().SQLPassword, QString());
 }
 
