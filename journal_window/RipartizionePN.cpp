@@ -129,6 +129,34 @@ void aggiungiValore(QStringList& lista, const QString& valore) {
     if (!lista.contains(valore)) lista << valore;
 }
 
+// Adds the amount to the band's row of the account (and of the side, when the
+// band keeps the sides apart); a new row takes the account, its description,
+// the side and the amount, and the description joins the value list.
+void accumulaConto(GridBuffer& banda, QStringList& valori, int mastro, int conto, int partita,
+                   const QString& segno, bool perSegno, const QString& descrizione, const Amount& importo) {
+    GridRow c;
+    for (GridRow x : banda.topRows())
+        if (x.value(u"Mastro"_s).toInt() == mastro && x.value(u"Conto"_s).toInt() == conto &&
+            x.value(u"Partita"_s).toInt() == partita && (!perSegno || testo(x.value(u"Segno"_s)) == segno)) {
+            c = x;
+            break;
+        }
+    if (c.isValid()) {
+        c.setValue(u"DaRipartire"_s, QVariant(GridBuffer::amountOf(c.value(u"DaRipartire"_s)) + importo));
+    } else {
+        c = banda.addRow(0);
+        c.setValue(u"Mastro"_s, mastro);
+        c.setValue(u"Conto"_s, conto);
+        c.setValue(u"Partita"_s, partita);
+        c.setValue(u"DesPdcEP"_s, descrizione);
+        c.setValue(u"Segno"_s, segno);
+        c.setValue(u"DaRipartire"_s, QVariant(importo));
+        c.setValue(u"Ripartito"_s, QVariant(Amount()));
+        aggiungiValore(valori, descrizione);
+    }
+    memorizza(banda, c);
+}
+
 }  // namespace
 
 void DocumentoPN::ProponiRipartizione() {
@@ -176,28 +204,8 @@ void DocumentoPN::ProponiRipartizione() {
             if (es.GestCdC && conto.FlMovCdC) {
                 flCdC = true;
                 SaldoCdC += imp;
-                GridRow c;
-                for (GridRow x : CdC.topRows())
-                    if (x.value(u"Mastro"_s).toInt() == mastro && x.value(u"Conto"_s).toInt() == contoEP &&
-                        x.value(u"Partita"_s).toInt() == partita && testo(x.value(u"Segno"_s)) == segno) {
-                        c = x;
-                        break;
-                    }
-                if (c.isValid()) {
-                    c.setValue(u"DaRipartire"_s,
-                               QVariant(GridBuffer::amountOf(c.value(u"DaRipartire"_s)) + imp));
-                } else {
-                    c = CdC.addRow(0);
-                    c.setValue(u"Mastro"_s, mastro);
-                    c.setValue(u"Conto"_s, contoEP);
-                    c.setValue(u"Partita"_s, partita);
-                    c.setValue(u"DesPdcEP"_s, descrizione);
-                    c.setValue(u"Segno"_s, segno);
-                    c.setValue(u"DaRipartire"_s, QVariant(imp));
-                    c.setValue(u"Ripartito"_s, QVariant(Amount()));
-                    aggiungiValore(ValoriDesPdcEPCdC, descrizione);
-                }
-                memorizza(CdC, c);
+                accumulaConto(CdC, ValoriDesPdcEPCdC, mastro, contoEP, partita, segno, true, descrizione,
+                              imp);
             }
 
             if (soloAnagrafica) continue;
@@ -241,28 +249,7 @@ void DocumentoPN::ProponiRipartizione() {
                 SaldoCassa += imp;
                 flCassa = true;
                 // One row per cash account, whatever the side: the net of its rows.
-                GridRow m;
-                for (GridRow x : MR.topRows())
-                    if (x.value(u"Mastro"_s).toInt() == mastro && x.value(u"Conto"_s).toInt() == contoEP &&
-                        x.value(u"Partita"_s).toInt() == partita) {
-                        m = x;
-                        break;
-                    }
-                if (m.isValid()) {
-                    m.setValue(u"DaRipartire"_s,
-                               QVariant(GridBuffer::amountOf(m.value(u"DaRipartire"_s)) + s));
-                } else {
-                    m = MR.addRow(0);
-                    m.setValue(u"Mastro"_s, mastro);
-                    m.setValue(u"Conto"_s, contoEP);
-                    m.setValue(u"Partita"_s, partita);
-                    m.setValue(u"DesPdcEP"_s, descrizione);
-                    m.setValue(u"Segno"_s, segno);
-                    m.setValue(u"DaRipartire"_s, QVariant(s));
-                    m.setValue(u"Ripartito"_s, QVariant(Amount()));
-                    aggiungiValore(ValoriDesPdcEPMR, descrizione);
-                }
-                memorizza(MR, m);
+                accumulaConto(MR, ValoriDesPdcEPMR, mastro, contoEP, partita, segno, false, descrizione, s);
             }
 
             if (conto.FlMovRes) SaldoResidui += s;
