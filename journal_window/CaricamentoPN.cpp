@@ -53,40 +53,35 @@ struct ImpAcc {
     Amount Disponibile;
 };
 
-ImpAcc leggiImpegno(int anno, int numReg, int progressivo) {
+// A commitment (claImpegno, claImpRiga) or an assessment (claAccertamento,
+// claAccRiga): its header, then its row's date and what is left.
+template <class Testa, class Riga>
+ImpAcc leggiImpAcc(int anno, int numReg, int progressivo, QDate Riga::*data, Amount Riga::*residuo) {
     ImpAcc out;
-    claImpegno t;
-    if (t.Cerca(anno, numReg) == claImpegno::EsitoCerca::Trovato) {
+    Testa t;
+    if (t.Cerca(anno, numReg) == Testa::EsitoCerca::Trovato) {
         out.Descrizione = t.Descrizione;
         out.CliFor = t.CliFor;
         out.FlResiduo = t.FlResiduo;
     }
-    claImpRiga r;
-    if (r.Elabora(anno, numReg, progressivo, false) != claImpRiga::EsitoElabora::NonTrovato) {
-        out.Data = r.DataImp;
+    Riga r;
+    if (r.Elabora(anno, numReg, progressivo, false) != Riga::EsitoElabora::NonTrovato) {
+        out.Data = r.*data;
         out.Tipo = r.Tipo;
         out.Titolo = r.Titolo, out.Categoria = r.Categoria, out.Capitolo = r.Capitolo, out.Voce = r.Voce;
-        out.Disponibile = r.ResiduoImpegnato;
+        out.Disponibile = r.*residuo;
     }
     return out;
 }
 
+ImpAcc leggiImpegno(int anno, int numReg, int progressivo) {
+    return leggiImpAcc<claImpegno, claImpRiga>(anno, numReg, progressivo, &claImpRiga::DataImp,
+                                               &claImpRiga::ResiduoImpegnato);
+}
+
 ImpAcc leggiAccertamento(int anno, int numReg, int progressivo) {
-    ImpAcc out;
-    claAccertamento t;
-    if (t.Cerca(anno, numReg) == claAccertamento::EsitoCerca::Trovato) {
-        out.Descrizione = t.Descrizione;
-        out.CliFor = t.CliFor;
-        out.FlResiduo = t.FlResiduo;
-    }
-    claAccRiga r;
-    if (r.Elabora(anno, numReg, progressivo, false) != claAccRiga::EsitoElabora::NonTrovato) {
-        out.Data = r.DataAcc;
-        out.Tipo = r.Tipo;
-        out.Titolo = r.Titolo, out.Categoria = r.Categoria, out.Capitolo = r.Capitolo, out.Voce = r.Voce;
-        out.Disponibile = r.ResiduoAccertato;
-    }
-    return out;
+    return leggiImpAcc<claAccertamento, claAccRiga>(anno, numReg, progressivo, &claAccRiga::DataAcc,
+                                                    &claAccRiga::ResiduoAccertato);
 }
 
 struct Ordine {
