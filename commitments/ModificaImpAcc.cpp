@@ -174,10 +174,7 @@ void ModificaImpAcc::ordini(bool reversali, const DatiModifica& d, int vecchio, 
         }
         tutte = db::Query();
         // b. The order's party.
-        c_.exec(u"UPDATE "_s + testaOrd + u" SET CliFor = ? WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
-                {nulloSeZero(d.CliForNuovo), o.Anno, o.Serie, o.NumReg});
-        riga((reversali ? u"Aggiornata la Reversale n."_s : u"Aggiornato il Mandato n."_s) + str(o.NumReg) +
-             u" Serie "_s + str(o.Serie));
+        parteOrdine(testaOrd, reversali, o.Anno, o.Serie, o.NumReg, d.CliForNuovo);
         // c. The journal entries that pay (collect) the order.
         const QString l = reversali ? u"R"_s : u"M"_s;
         const QVector<RigaFin> fin =
@@ -197,6 +194,14 @@ void ModificaImpAcc::ordini(bool reversali, const DatiModifica& d, int vecchio, 
             for (const RigaFin& f : fin) cliForPN(f.NumReg, f.Riga, f.CliFor, d.CliForNuovo);
         }
     }
+}
+
+void ModificaImpAcc::parteOrdine(const QString& testaOrd, bool reversali, int anno, int serie, int numReg,
+                                 int cliFor) {
+    c_.exec(u"UPDATE "_s + testaOrd + u" SET CliFor = ? WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
+            {nulloSeZero(cliFor), anno, serie, numReg});
+    riga((reversali ? u"Aggiornata la Reversale n."_s : u"Aggiornato il Mandato n."_s) + str(numReg) +
+         u" Serie "_s + str(serie));
 }
 
 void ModificaImpAcc::modificaConti(const DatiModifica& d) {
@@ -448,10 +453,7 @@ void ModificaImpAcc::ordiniLiquidazione(bool reversali, const DatiLiquidazione& 
             }
         }
         tutte = db::Query();
-        c_.exec(u"UPDATE "_s + testaOrd + u" SET CliFor = ? WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
-                {nulloSeZero(d.CliForNuovo), o.Anno, o.Serie, o.NumReg});
-        riga((reversali ? u"Aggiornata la Reversale n."_s : u"Aggiornato il Mandato n."_s) + str(o.NumReg) +
-             u" Serie "_s + str(o.Serie));
+        parteOrdine(testaOrd, reversali, o.Anno, o.Serie, o.NumReg, d.CliForNuovo);
         const QString l = reversali ? u"R"_s : u"M"_s;
         for (const RigaFin& f :
              righeFin(c_,
