@@ -31,6 +31,7 @@
 
 #include <QIntValidator>
 #include <QLabel>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -117,7 +118,22 @@ void frmPN::CercaRegistrazioni() {
         const RicercaPN::Interrogazione q = RicercaPN::Componi(c, Globale::Run().AnnoCorrente, cn.dialect());
         g.setBands({bandaRicerca(q)});
         g.load(cn);
-        g.setCaption(u"Trovate:"_s + QString::number(g.model().topRowCount()) + u" registrazioni"_s);
+        // Over a long list the count is read once the first screen is shown, as the
+        // grid reads it.
+        const int ricerca = ++ricerche_;
+        auto didascalia = [this, ricerca] {
+            Grid& g = *ui_->dbgRicerca;
+            if (ricerca != ricerche_ || !g.model().buffer().isLoaded()) return;
+            try {
+                g.setCaption(u"Trovate:"_s + QString::number(g.model().topRowCount()) + u" registrazioni"_s);
+            } catch (const std::exception& e) {
+                Errori::Confine(e, u"CercaRegistrazioni"_s);
+            }
+        };
+        if (g.model().buffer().topComplete())
+            didascalia();
+        else
+            QTimer::singleShot(0, this, didascalia);
         if (c.RegFat >= 0) {
             for (const QString& k : RicercaPN::ColonneRegistroFatture())
                 g.model().setColumnHidden(0, k, false);

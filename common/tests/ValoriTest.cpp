@@ -70,6 +70,24 @@ TEST(Dates, TypedForms) {
     EXPECT_EQ(Date::toStored(QDate(2024, 1, 2)), QStringLiteral("2024-01-02 00:00:00"));
 }
 
+// Stored values read back: the stored text, its date-only form, the kinds the
+// drivers give, and texts that are not a stored date.
+TEST(Dates, StoredForms) {
+    const QDateTime mezzogiorno(QDate(2024, 2, 29), QTime(12, 30, 5));
+    EXPECT_EQ(Date::fromStoredDateTime(QStringLiteral("2024-02-29 12:30:05")), mezzogiorno);
+    EXPECT_EQ(Date::fromStored(QStringLiteral("2024-02-29 12:30:05")), QDate(2024, 2, 29));
+    EXPECT_EQ(Date::fromStored(QStringLiteral("2024-02-29")), QDate(2024, 2, 29));
+    EXPECT_EQ(Date::fromStored(QVariant(mezzogiorno)), QDate(2024, 2, 29));
+    EXPECT_EQ(Date::fromStored(QVariant(QDate(2024, 3, 1))), QDate(2024, 3, 1));
+    EXPECT_EQ(Date::fromStored(QStringLiteral("1/3/2024")), QDate(2024, 3, 1));
+    EXPECT_EQ(Date::fromStoredDateTime(QStringLiteral("2024-02-29T12:30:05.250")), mezzogiorno);
+    for (const char* errato : {"2023-02-29 00:00:00", "2024-02-29 24:00:00", "2024-02-2x", "", "abc"}) {
+        EXPECT_FALSE(Date::fromStored(QString::fromLatin1(errato)).isValid()) << errato;
+        EXPECT_FALSE(Date::fromStoredDateTime(QString::fromLatin1(errato)).isValid()) << errato;
+    }
+    EXPECT_FALSE(Date::fromStored(QVariant()).isValid());
+}
+
 TEST(Cp1252, RoundTrip) {
     const QString text = QStringLiteral("€àè");
     const QByteArray bytes = Cp1252::encode(text);

@@ -90,6 +90,35 @@ QString toStored(const QDateTime& dt) {
     return storedText(y, m, g, t.hour(), t.minute(), t.second());
 }
 
+namespace {
+// The stored text "yyyy-MM-dd" with an optional " HH:mm:ss", read digit by digit:
+// lists read thousands of them, and the general reader goes through regular
+// expressions. False when the text has another form.
+bool readStored(const QString& s, QDate& date, QTime& time) {
+    const qsizetype n = s.size();
+    if (n != 10 && n != 19) return false;
+    const QChar* c = s.constData();
+    auto digits = [&](int at, int count, int& out) {
+        out = 0;
+        for (int i = at; i < at + count; ++i) {
+            const char16_t ch = c[i].unicode();
+            if (ch < u'0' || ch > u'9') return false;
+            out = out * 10 + (ch - u'0');
+        }
+        return true;
+    };
+    int y, m, d, hh = 0, mm = 0, ss = 0;
+    if (!digits(0, 4, y) || c[4] != u'-' || !digits(5, 2, m) || c[7] != u'-' || !digits(8, 2, d))
+        return false;
+    if (n == 19 && (c[10] != u' ' || !digits(11, 2, hh) || c[13] != u':' || !digits(14, 2, mm) ||
+                    c[16] != u':' || !digits(17, 2, ss)))
+        return false;
+    date = QDate(y, m, d);
+    time = QTime(hh, mm, ss);
+    return date.isValid() && time.isValid();
+}
+}  // namespace
+
 QDateTime fromStoredDateTime(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
     switch (v.typeId()) {
@@ -97,6 +126,12 @@ QDateTime fromStoredDateTime(const QVariant& v) {
             return v.toDateTime();
         case QMetaType::QDate:
             return QDateTime(v.toDate(), QTime(0, 0));
+        case QMetaType::QString: {
+            QDate d;
+            QTime t;
+            if (readStored(*static_cast<const QString*>(v.constData()), d, t)) return QDateTime(d, t);
+            break;
+        }
         default:
             break;
     }
@@ -104,7 +139,21 @@ QDateTime fromStoredDateTime(const QVariant& v) {
     return {};
 }
 
+// The day alone: no date-time is made, which would ask the time zone for its offset.
 QDate fromStored(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    switch (v.typeId()) {
+        case QMetaType::QDate:
+            return v.toDate();
+        case QMetaType::QString: {
+            QDate d;
+            QTime t;
+            if (readStored(*static_cast<const QString*>(v.constData()), d, t)) return d;
+            break;
+        }
+        default:
+            break;
+    }
     return fromStoredDateTime(v).date();
 }
 
