@@ -506,25 +506,33 @@ void GridBuffer::load(db::Connection* conn) {
             else
                 throw InfrastructureError(QStringLiteral("Banda senza origine dei dati"), band.key);
             const QStringList names = s->source->columns();
-            auto posOf = [&](const QString& key) {
-                for (int i = 0; i < names.size(); ++i)
-                    if (names[i].compare(key, Qt::CaseInsensitive) == 0) return i;
-                return -1;
-            };
+            // The source's columns by their lower-case names (the first of a name).
+            QStringList lower;
+            lower.reserve(names.size());
+            QHash<QString, int> byName;
+            byName.reserve(names.size());
+            for (int i = 0; i < names.size(); ++i) {
+                lower << names[i].toLower();
+                if (!byName.contains(lower.back())) byName.insert(lower.back(), i);
+            }
+            auto posOf = [&](const QString& key) { return byName.value(key.toLower(), -1); };
+            s->byKey.reserve(band.columns.size() + names.size());
+            s->exact.reserve(band.columns.size() + names.size());
             for (const GridColumn& c : band.columns) {
-                if (s->byKey.contains(c.key.toLower())) continue;
-                const int p = posOf(c.key);
-                s->byKey.insert(c.key.toLower(), int(s->cols.size()));
+                const QString low = c.key.toLower();
+                if (s->byKey.contains(low)) continue;
+                const int p = byName.value(low, -1);
+                s->byKey.insert(low, int(s->cols.size()));
                 s->exact.insert(c.key, int(s->cols.size()));
                 s->cols << c;
                 s->queryName << (p < 0 ? QString() : names[p]);
                 s->srcPos << p;
             }
             for (int i = 0; i < names.size(); ++i) {
-                if (s->byKey.contains(names[i].toLower())) continue;
+                if (s->byKey.contains(lower[i])) continue;
                 GridColumn c(names[i]);
                 c.hidden = band.hideUnlisted;
-                s->byKey.insert(names[i].toLower(), int(s->cols.size()));
+                s->byKey.insert(lower[i], int(s->cols.size()));
                 s->exact.insert(names[i], int(s->cols.size()));
                 s->cols << c;
                 s->queryName << names[i];
