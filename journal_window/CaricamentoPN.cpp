@@ -283,9 +283,9 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
         doc.CodPagCF = cf.CodPag;
 
         // The rows, taken in while loading, then balances, VAT rows and totals once.
-        const QVector<QVariantList> valori = righeConto(doc, righe);
+        QVector<QVariantList> valori = righeConto(doc, righe);
         doc.flCaricamento = true;
-        doc.ImpostaRighe(valori);
+        doc.ImpostaRighe(std::move(valori));
         doc.flCaricamento = false;
         doc.RicalcolaTotali();
 

@@ -147,8 +147,7 @@ const QStringList& DocumentoPN::ColonneRighe() {
     return colonneRighe();
 }
 
-void DocumentoPN::ImpostaRighe(const QVector<QVariantList>& righe) {
-    QVector<QVariantList> conId = righe;
+void DocumentoPN::ImpostaRighe(QVector<QVariantList> conId) {
     for (qsizetype i = 0; i < conId.size(); ++i) {
         conId[i].resize(colonneRighe().size());
         conId[i][cID] = qint64(i + 1);
