@@ -57,6 +57,17 @@ QVariant nonVuoto(const QString& v) {
     return v.trimmed().isEmpty() ? QVariant() : QVariant(v);
 }
 
+QVariant dataSe(const QDate& d) {
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+// The party's account of a financial row, on the row it gives a tab.
+void contoCF(const RigaBanda& banda, QVariantList& riga, const claPNRigaF& f) {
+    banda.imposta(riga, u"MastroCF"_s, nonZero(f.MastroCF));
+    banda.imposta(riga, u"ContoCF"_s, nonZero(f.ContoCF));
+    banda.imposta(riga, u"PartitaCF"_s, nonZero(f.PartitaCF));
+}
+
 // The current data of a linked commitment (assessment) row: its header's
 // description, party and residue flag, the row's chapter and date, and what is
 // left to liquidate (register). A document not found leaves everything empty.
@@ -355,17 +366,15 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
                                              {u"Progressivo"_s, progressivo},
                                              {u"NumDoc"_s, f.NumDoc},
                                              {u"FlResiduo"_s, d.FlResiduo},
-                                             {u"MastroCF"_s, nonZero(f.MastroCF)},
-                                             {u"ContoCF"_s, nonZero(f.ContoCF)},
-                                             {u"PartitaCF"_s, nonZero(f.PartitaCF)},
                                              {u"Descrizione"_s, d.Descrizione},
-                                             {u"DataReg"_s, d.Data.isValid() ? QVariant(d.Data) : QVariant()},
+                                             {u"DataReg"_s, dataSe(d.Data)},
                                              {u"Tipo"_s, nonVuoto(d.Tipo)},
                                              {u"Titolo"_s, d.Titolo},
                                              {u"Categoria"_s, d.Categoria},
                                              {u"Capitolo"_s, d.Capitolo},
                                              {u"Voce"_s, d.Voce},
                                              {u"Disponibile"_s, QVariant(d.Disponibile)}});
+                contoCF(banda, v, f);
                 const QString importo = accertamento ? u"Registrato"_s : u"Liquidato"_s;
                 banda.imposta(v, importo, QVariant(f.Importo));
                 banda.imposta(v, importo + u"Old"_s, QVariant(f.Importo));
@@ -392,23 +401,22 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
             auto rigaOrdine = [&](const QString& tipo, int a, int serie, int numero) {
                 const Ordine o = ordini.value(tipo + chiave({a, serie, numero}));
                 const int cliFor = o.CliFor != 0 ? o.CliFor : f.CliFor;
-                return colMR.riga({{u"FlNuovo"_s, false},
-                                   {u"FlNuovoIA"_s, false},
-                                   {u"Importo"_s, QVariant(f.Importo)},
-                                   {u"TipoMR"_s, tipo},
-                                   {u"Anno"_s, a},
-                                   {u"Serie"_s, serie},
-                                   {u"NumReg"_s, QString::number(numero)},
-                                   {u"CliFor"_s, nonZero(cliFor)},
-                                   {u"DesCliFor"_s, nome(cliFor)},
-                                   {u"MastroCF"_s, nonZero(f.MastroCF)},
-                                   {u"ContoCF"_s, nonZero(f.ContoCF)},
-                                   {u"PartitaCF"_s, nonZero(f.PartitaCF)},
-                                   {u"Descrizione"_s, o.Descrizione},
-                                   {u"DataReg"_s, o.DataReg.isValid() ? QVariant(o.DataReg) : QVariant()},
-                                   {u"Mastro"_s, nonZero(o.Mastro)},
-                                   {u"Conto"_s, nonZero(o.Conto)},
-                                   {u"Partita"_s, nonZero(o.Partita)}});
+                QVariantList v = colMR.riga({{u"FlNuovo"_s, false},
+                                             {u"FlNuovoIA"_s, false},
+                                             {u"Importo"_s, QVariant(f.Importo)},
+                                             {u"TipoMR"_s, tipo},
+                                             {u"Anno"_s, a},
+                                             {u"Serie"_s, serie},
+                                             {u"NumReg"_s, QString::number(numero)},
+                                             {u"CliFor"_s, nonZero(cliFor)},
+                                             {u"DesCliFor"_s, nome(cliFor)},
+                                             {u"Descrizione"_s, o.Descrizione},
+                                             {u"DataReg"_s, dataSe(o.DataReg)},
+                                             {u"Mastro"_s, nonZero(o.Mastro)},
+                                             {u"Conto"_s, nonZero(o.Conto)},
+                                             {u"Partita"_s, nonZero(o.Partita)}});
+                contoCF(colMR, v, f);
+                return v;
             };
             if (f.Mandato != 0) {
                 doc.flCassa = true;
