@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <atomic>
 
 namespace Impostazioni {
 
@@ -20,6 +21,11 @@ QString& overridePath() {
 }
 QSettings open() {
     return QSettings(file(), QSettings::IniFormat);
+}
+// Writes and changes of file made by this process.
+std::atomic<quint64>& generazione() {
+    static std::atomic<quint64> g{0};
+    return g;
 }
 // The settings hold the database location and the server's account: the file and
 // the folder made for it are readable by the user only.
@@ -76,6 +82,15 @@ QString file() {
 }
 void setFile(const QString& path) {
     overridePath() = path;
+    ++generazione();
+}
+
+QString versione() {
+    const QString f = file();
+    const QFileInfo i(f);
+    return QString::number(generazione().load()) + u'|' + f + u'|' +
+           QString::number(i.exists() ? i.lastModified().toMSecsSinceEpoch() : -1) + u'|' +
+           QString::number(i.size());
 }
 
 Lettore::Lettore() : s_(std::make_unique<QSettings>(file(), QSettings::IniFormat)) {}
@@ -91,11 +106,13 @@ void scrivi(const QString& section, const QString& key, const QVariant& value) {
     QSettings s = open();
     s.setValue(storedKey(s, section, key), value);
     scriviPrivato(s);
+    ++generazione();
 }
 void elimina(const QString& section, const QString& key) {
     QSettings s = open();
     s.remove(storedKey(s, section, key));
     scriviPrivato(s);
+    ++generazione();
 }
 bool esiste(const QString& section, const QString& key) {
     QSettings s = open();

@@ -20,6 +20,10 @@ void setNomeProgramma(const QString& name);
 QString file();
 void setFile(const QString& path);
 
+// Changes whenever the settings may have: a write through these routines, another
+// file, the file changed on disk. Who keeps what it read compares it before use.
+QString versione();
+
 // Sections and keys are found without regard to case; a write keeps the stored
 // spelling of an existing key.
 QVariant leggi(const QString& section, const QString& key, const QVariant& defaultValue = {});

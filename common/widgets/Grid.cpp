@@ -416,7 +416,20 @@ QColor GridLook::colore(qint64 value) {
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 
+// Every grid of every window takes the look: it is read from the settings once,
+// and again only after they change.
 GridLook GridLook::leggi() {
+    static QString letta;
+    static GridLook look;
+    const QString versione = Impostazioni::versione();
+    if (versione != letta) {
+        look = leggiImpostazioni();
+        letta = versione;
+    }
+    return look;
+}
+
+GridLook GridLook::leggiImpostazioni() {
     const QString sec = QStringLiteral("Options");
     Impostazioni::Lettore impostazioni;
     auto colour = [&](const char* key, const char* def) {

@@ -40,6 +40,7 @@ struct GridLook {
     int border = 6, borderCaption = 7, borderHeader = 7, borderRow = 0, borderCell = 0, rowConnector = 0;
 
     static GridLook leggi();
+    static GridLook leggiImpostazioni();  // read now from the settings
     // A stored colour value; invalid for -1 (the style's own colour).
     static QColor colore(qint64 value);
     // Reads "&HFF0000", "&HFFFFFFFF" (signed 32 bits: -1), or a decimal number.
