@@ -24,13 +24,30 @@ namespace {
 
 const QString kNonCaricata = u"Impossibile caricare l'articolo di Prima Nota!"_s;
 
-// A band's row from values by column; the columns not given are left empty.
-QVariantList rigaBanda(const QStringList& colonne, const QVariantMap& valori) {
-    QVariantList out;
-    out.reserve(colonne.size());
-    for (const QString& k : colonne) out << valori.value(k);
-    return out;
-}
+// Rows of one band made by column name: each name is found through a table made
+// once per band, and the columns not given are left empty.
+class RigaBanda {
+  public:
+    explicit RigaBanda(const QStringList& colonne) : n_(colonne.size()) {
+        pos_.reserve(colonne.size());
+        for (qsizetype i = 0; i < colonne.size(); ++i) pos_.insert(colonne[i], i);
+    }
+    QVariantList vuota() const { return QVariantList(n_); }
+    // A later value for the same column replaces the earlier one.
+    void imposta(QVariantList& riga, const QString& colonna, QVariant valore) const {
+        const auto it = pos_.constFind(colonna);
+        if (it != pos_.constEnd()) riga[*it] = std::move(valore);
+    }
+    QVariantList riga(std::initializer_list<std::pair<QString, QVariant>> valori) const {
+        QVariantList out = vuota();
+        for (const auto& [k, v] : valori) imposta(out, k, v);
+        return out;
+    }
+
+  private:
+    qsizetype n_;
+    QHash<QString, qsizetype> pos_;
+};
 
 QVariant nonZero(int v) {
     return v != 0 ? QVariant(v) : QVariant();
@@ -38,6 +55,17 @@ QVariant nonZero(int v) {
 
 QVariant nonVuoto(const QString& v) {
     return v.trimmed().isEmpty() ? QVariant() : QVariant(v);
+}
+
+QVariant dataSe(const QDate& d) {
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+// The party's account of a financial row, on the row it gives a tab.
+void contoCF(const RigaBanda& banda, QVariantList& riga, const claPNRigaF& f) {
+    banda.imposta(riga, u"MastroCF"_s, nonZero(f.MastroCF));
+    banda.imposta(riga, u"ContoCF"_s, nonZero(f.ContoCF));
+    banda.imposta(riga, u"PartitaCF"_s, nonZero(f.PartitaCF));
 }
 
 // The current data of a linked commitment (assessment) row: its header's
@@ -118,7 +146,7 @@ QString chiave(std::initializer_list<int> parti) {
 
 // The entry's rows as the rows band holds them.
 QVector<QVariantList> righeConto(DocumentoPN& doc, claPNRighe& righe) {
-    const QStringList& colonne = DocumentoPN::ColonneRighe();
+    const RigaBanda banda(DocumentoPN::ColonneRighe());
     const bool sezioni = Globale::Esercizio().GestSep;
     QVector<DocumentoPN::CodiceConto> conti;
     for (int i = 1; i <= righe.Count(); ++i) {
@@ -131,36 +159,36 @@ QVector<QVariantList> righeConto(DocumentoPN& doc, claPNRighe& righe) {
     for (int i = 1; i <= righe.Count(); ++i) {
         const claPNRiga& r = righe.Item(i);
         const DocumentoPN::Conto& conto = doc.ContoEP(r.Mastro, r.Conto, r.Partita);
-        QVariantMap v{{u"Mastro"_s, r.Mastro},
-                      {u"Conto"_s, r.Conto},
-                      {u"Partita"_s, r.Partita},
-                      {u"Importo"_s, QVariant(r.Importo)},
-                      {u"Segno"_s, r.Segno},
-                      {u"CliFor"_s, nonZero(r.CliFor)},
-                      {u"FlagCF"_s, nonVuoto(conto.FlagCF)},
-                      {u"Flag"_s, nonVuoto(conto.Flag)},
-                      {u"CodIVA"_s, nonVuoto(r.CodIVA)},
-                      {u"FlAuto"_s, false},
-                      {u"FlMovFin"_s, r.FlMovFin},
-                      {u"FlVarRes"_s, r.FlVarRes},
-                      {u"FlagPag"_s, nonVuoto(r.FlagPag)},
-                      {u"Travaso"_s, nonVuoto(r.Travaso)},
-                      {u"Note"_s, nonVuoto(r.Note)}};
+        QVariantList v = banda.riga({{u"Mastro"_s, r.Mastro},
+                                     {u"Conto"_s, r.Conto},
+                                     {u"Partita"_s, r.Partita},
+                                     {u"Importo"_s, QVariant(r.Importo)},
+                                     {u"Segno"_s, r.Segno},
+                                     {u"CliFor"_s, nonZero(r.CliFor)},
+                                     {u"FlagCF"_s, nonVuoto(conto.FlagCF)},
+                                     {u"Flag"_s, nonVuoto(conto.Flag)},
+                                     {u"CodIVA"_s, nonVuoto(r.CodIVA)},
+                                     {u"FlAuto"_s, false},
+                                     {u"FlMovFin"_s, r.FlMovFin},
+                                     {u"FlVarRes"_s, r.FlVarRes},
+                                     {u"FlagPag"_s, nonVuoto(r.FlagPag)},
+                                     {u"Travaso"_s, nonVuoto(r.Travaso)},
+                                     {u"Note"_s, nonVuoto(r.Note)}});
         // The chapter only on a row that has one, as the rows grid leaves it.
         if (!r.Tipo.trimmed().isEmpty()) {
-            v[u"Tipo"_s] = r.Tipo;
-            v[u"Titolo"_s] = r.Titolo;
-            v[u"Categoria"_s] = r.Categoria;
-            v[u"Capitolo"_s] = r.Capitolo;
-            v[u"Voce"_s] = r.Voce;
+            banda.imposta(v, u"Tipo"_s, r.Tipo);
+            banda.imposta(v, u"Titolo"_s, r.Titolo);
+            banda.imposta(v, u"Categoria"_s, r.Categoria);
+            banda.imposta(v, u"Capitolo"_s, r.Capitolo);
+            banda.imposta(v, u"Voce"_s, r.Voce);
         }
-        if (sezioni) v[u"CodSep"_s] = nonZero(r.CodSep);
+        if (sezioni) banda.imposta(v, u"CodSep"_s, nonZero(r.CodSep));
         if (r.ImpMastro != 0) {
-            v[u"ImpMastro"_s] = r.ImpMastro;
-            v[u"ImpConto"_s] = r.ImpConto;
-            v[u"ImpPartita"_s] = r.ImpPartita;
+            banda.imposta(v, u"ImpMastro"_s, r.ImpMastro);
+            banda.imposta(v, u"ImpConto"_s, r.ImpConto);
+            banda.imposta(v, u"ImpPartita"_s, r.ImpPartita);
         }
-        out << rigaBanda(colonne, v);
+        out << std::move(v);
     }
     return out;
 }
@@ -266,28 +294,28 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
         doc.CodPagCF = cf.CodPag;
 
         // The rows, taken in while loading, then balances, VAT rows and totals once.
-        const QVector<QVariantList> valori = righeConto(doc, righe);
+        QVector<QVariantList> valori = righeConto(doc, righe);
         doc.flCaricamento = true;
-        doc.ImpostaRighe(valori);
+        doc.ImpostaRighe(std::move(valori));
         doc.flCaricamento = false;
         doc.RicalcolaTotali();
 
         // Cost centres.
         claPNRigheCdC& cdc = pn.RigheCdC();
         QVector<QVariantList> righeCdC;
-        const QStringList colCdC = DocumentoPN::ColonneRipartizione(u"RigheCdC"_s);
+        const RigaBanda colCdC(DocumentoPN::ColonneRipartizione(u"RigheCdC"_s));
         for (int i = 1; i <= cdc.Count(); ++i) {
             const claPNRigaCdC& r = cdc.Item(i);
-            righeCdC << rigaBanda(colCdC, {{u"Mastro"_s, r.Mastro},
-                                           {u"Conto"_s, r.Conto},
-                                           {u"Partita"_s, r.Partita},
-                                           {u"CodCdR"_s, nonZero(r.CodCdR)},
-                                           {u"CodUPB"_s, nonZero(r.CodUPB)},
-                                           {u"CodCdC1"_s, r.CodCdC1},
-                                           {u"CodCdC2"_s, r.CodCdC2},
-                                           {u"CodCdC3"_s, r.CodCdC3},
-                                           {u"Importo"_s, QVariant(r.Importo)},
-                                           {u"Segno"_s, r.Segno}});
+            righeCdC << colCdC.riga({{u"Mastro"_s, r.Mastro},
+                                     {u"Conto"_s, r.Conto},
+                                     {u"Partita"_s, r.Partita},
+                                     {u"CodCdR"_s, nonZero(r.CodCdR)},
+                                     {u"CodUPB"_s, nonZero(r.CodUPB)},
+                                     {u"CodCdC1"_s, r.CodCdC1},
+                                     {u"CodCdC2"_s, r.CodCdC2},
+                                     {u"CodCdC3"_s, r.CodCdC3},
+                                     {u"Importo"_s, QVariant(r.Importo)},
+                                     {u"Segno"_s, r.Segno}});
         }
         if (!righeCdC.isEmpty()) {
             doc.flCdC = true;
@@ -297,101 +325,98 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
 
         // Payment references and, where the year keeps due dates, the open items.
         QVector<QVariantList> righeEC;
-        const QStringList colEC = DocumentoPN::ColonneRipartizione(u"RigheEC"_s);
+        const RigaBanda colEC(DocumentoPN::ColonneRipartizione(u"RigheEC"_s));
         for (int i = 1; i <= rif.Count(); ++i) {
             const claPNRigaRif& r = rif.Item(i);
             doc.flPagamenti = true;
-            righeEC << rigaBanda(colEC, {{u"CliFor"_s, r.CliFor},
-                                         {u"DesCliFor"_s, nome(r.CliFor)},
-                                         {u"AnnoPN"_s, r.AnnoPN},
-                                         {u"NumRegPN"_s, r.NumRegPN},
-                                         {u"Saldo"_s, QVariant(r.Importo)},
-                                         {u"Importo"_s, QVariant(r.Importo)}});
+            righeEC << colEC.riga({{u"CliFor"_s, r.CliFor},
+                                   {u"DesCliFor"_s, nome(r.CliFor)},
+                                   {u"AnnoPN"_s, r.AnnoPN},
+                                   {u"NumRegPN"_s, r.NumRegPN},
+                                   {u"Saldo"_s, QVariant(r.Importo)},
+                                   {u"Importo"_s, QVariant(r.Importo)}});
         }
         if (es.GestEC)
             for (int i = 1; i <= ec.Count(); ++i) {
                 const claPNRigaEC& r = ec.Item(i);
                 doc.flScadenze = true;
-                righeEC << rigaBanda(colEC, {{u"CliFor"_s, r.CliFor},
-                                             {u"DesCliFor"_s, nome(r.CliFor)},
-                                             {u"Anno"_s, r.Anno},
-                                             {u"Partita"_s, r.Partita},
-                                             {u"DataSca"_s, r.DataSca},
-                                             {u"Importo"_s, QVariant(r.Importo)},
-                                             {u"Segno"_s, r.Segno},
-                                             {u"CodPag"_s, nonVuoto(r.CodPag)}});
+                righeEC << colEC.riga({{u"CliFor"_s, r.CliFor},
+                                       {u"DesCliFor"_s, nome(r.CliFor)},
+                                       {u"Anno"_s, r.Anno},
+                                       {u"Partita"_s, r.Partita},
+                                       {u"DataSca"_s, r.DataSca},
+                                       {u"Importo"_s, QVariant(r.Importo)},
+                                       {u"Segno"_s, r.Segno},
+                                       {u"CodPag"_s, nonVuoto(r.CodPag)}});
             }
         if (!righeEC.isEmpty()) doc.ImpostaRipartizione(u"RigheEC"_s, righeEC);
 
         // Financial rows: one row on its tab for each link present.
         QVector<QVariantList> righeImp, righeAcc, righeMR;
-        const QStringList colImp = DocumentoPN::ColonneRipartizione(u"RigheImp"_s);
-        const QStringList colAcc = DocumentoPN::ColonneRipartizione(u"RigheAcc"_s);
-        const QStringList colMR = DocumentoPN::ColonneRipartizione(u"RigheMR"_s);
+        const RigaBanda colImp(DocumentoPN::ColonneRipartizione(u"RigheImp"_s));
+        const RigaBanda colAcc(DocumentoPN::ColonneRipartizione(u"RigheAcc"_s));
+        const RigaBanda colMR(DocumentoPN::ColonneRipartizione(u"RigheMR"_s));
         for (int i = 1; i <= fin.Count(); ++i) {
             const claPNRigaF& f = fin.Item(i);
-            auto rigaImpAcc = [&](const ImpAcc& d, bool accertamento, int numero, int progressivo) {
-                QVariantMap v{{u"FlNuovo"_s, false},
-                              {u"ImportoSaldato"_s, QVariant(f.ImportoSaldato)},
-                              {u"NumReg"_s, QString::number(numero)},
-                              {u"Progressivo"_s, progressivo},
-                              {u"NumDoc"_s, f.NumDoc},
-                              {u"FlResiduo"_s, d.FlResiduo},
-                              {u"MastroCF"_s, nonZero(f.MastroCF)},
-                              {u"ContoCF"_s, nonZero(f.ContoCF)},
-                              {u"PartitaCF"_s, nonZero(f.PartitaCF)},
-                              {u"Descrizione"_s, d.Descrizione},
-                              {u"DataReg"_s, d.Data.isValid() ? QVariant(d.Data) : QVariant()},
-                              {u"Tipo"_s, nonVuoto(d.Tipo)},
-                              {u"Titolo"_s, d.Titolo},
-                              {u"Categoria"_s, d.Categoria},
-                              {u"Capitolo"_s, d.Capitolo},
-                              {u"Voce"_s, d.Voce},
-                              {u"Disponibile"_s, QVariant(d.Disponibile)}};
+            auto rigaImpAcc = [&](const RigaBanda& banda, const ImpAcc& d, bool accertamento, int numero,
+                                  int progressivo) {
+                QVariantList v = banda.riga({{u"FlNuovo"_s, false},
+                                             {u"ImportoSaldato"_s, QVariant(f.ImportoSaldato)},
+                                             {u"NumReg"_s, QString::number(numero)},
+                                             {u"Progressivo"_s, progressivo},
+                                             {u"NumDoc"_s, f.NumDoc},
+                                             {u"FlResiduo"_s, d.FlResiduo},
+                                             {u"Descrizione"_s, d.Descrizione},
+                                             {u"DataReg"_s, dataSe(d.Data)},
+                                             {u"Tipo"_s, nonVuoto(d.Tipo)},
+                                             {u"Titolo"_s, d.Titolo},
+                                             {u"Categoria"_s, d.Categoria},
+                                             {u"Capitolo"_s, d.Capitolo},
+                                             {u"Voce"_s, d.Voce},
+                                             {u"Disponibile"_s, QVariant(d.Disponibile)}});
+                contoCF(banda, v, f);
                 const QString importo = accertamento ? u"Registrato"_s : u"Liquidato"_s;
-                v[importo] = QVariant(f.Importo);
-                v[importo + u"Old"_s] = QVariant(f.Importo);
+                banda.imposta(v, importo, QVariant(f.Importo));
+                banda.imposta(v, importo + u"Old"_s, QVariant(f.Importo));
                 const int cliFor = d.CliFor != 0 ? d.CliFor : f.CliFor;
-                v[u"CliFor"_s] = nonZero(cliFor);
-                v[u"DesCliFor"_s] = nome(cliFor);
-                if (d.CliFor != 0) v[accertamento ? u"CliForAcc"_s : u"CliForImp"_s] = d.CliFor;
-                if (es.GestCdR) v[u"CodCdR"_s] = nonZero(f.CodCdR);
-                if (es.GestUPB) v[u"CodUPB"_s] = nonZero(f.CodUPB);
-                if (!accertamento) v[u"FlRegFat"_s] = doc.Testa.FlRegFat && f.FlRegFat;
+                banda.imposta(v, u"CliFor"_s, nonZero(cliFor));
+                banda.imposta(v, u"DesCliFor"_s, nome(cliFor));
+                if (d.CliFor != 0) banda.imposta(v, accertamento ? u"CliForAcc"_s : u"CliForImp"_s, d.CliFor);
+                if (es.GestCdR) banda.imposta(v, u"CodCdR"_s, nonZero(f.CodCdR));
+                if (es.GestUPB) banda.imposta(v, u"CodUPB"_s, nonZero(f.CodUPB));
+                if (!accertamento) banda.imposta(v, u"FlRegFat"_s, doc.Testa.FlRegFat && f.FlRegFat);
                 return v;
             };
             if (f.Impegno != 0) {
                 doc.flImpegni = true;
                 const ImpAcc& d = impegni.value(chiave({annoDi(f.AnnoI, f.Anno), f.Impegno, f.ProgressivoI}));
-                righeImp << rigaBanda(colImp, rigaImpAcc(d, false, f.Impegno, f.ProgressivoI));
+                righeImp << rigaImpAcc(colImp, d, false, f.Impegno, f.ProgressivoI);
             }
             if (f.Accertamento != 0) {
                 doc.flAccertamenti = true;
                 const ImpAcc& d =
                     accertamenti.value(chiave({annoDi(f.AnnoA, f.Anno), f.Accertamento, f.ProgressivoA}));
-                righeAcc << rigaBanda(colAcc, rigaImpAcc(d, true, f.Accertamento, f.ProgressivoA));
+                righeAcc << rigaImpAcc(colAcc, d, true, f.Accertamento, f.ProgressivoA);
             }
             auto rigaOrdine = [&](const QString& tipo, int a, int serie, int numero) {
                 const Ordine o = ordini.value(tipo + chiave({a, serie, numero}));
                 const int cliFor = o.CliFor != 0 ? o.CliFor : f.CliFor;
-                return rigaBanda(colMR,
-                                 {{u"FlNuovo"_s, false},
-                                  {u"FlNuovoIA"_s, false},
-                                  {u"Importo"_s, QVariant(f.Importo)},
-                                  {u"TipoMR"_s, tipo},
-                                  {u"Anno"_s, a},
-                                  {u"Serie"_s, serie},
-                                  {u"NumReg"_s, QString::number(numero)},
-                                  {u"CliFor"_s, nonZero(cliFor)},
-                                  {u"DesCliFor"_s, nome(cliFor)},
-                                  {u"MastroCF"_s, nonZero(f.MastroCF)},
-                                  {u"ContoCF"_s, nonZero(f.ContoCF)},
-                                  {u"PartitaCF"_s, nonZero(f.PartitaCF)},
-                                  {u"Descrizione"_s, o.Descrizione},
-                                  {u"DataReg"_s, o.DataReg.isValid() ? QVariant(o.DataReg) : QVariant()},
-                                  {u"Mastro"_s, nonZero(o.Mastro)},
-                                  {u"Conto"_s, nonZero(o.Conto)},
-                                  {u"Partita"_s, nonZero(o.Partita)}});
+                QVariantList v = colMR.riga({{u"FlNuovo"_s, false},
+                                             {u"FlNuovoIA"_s, false},
+                                             {u"Importo"_s, QVariant(f.Importo)},
+                                             {u"TipoMR"_s, tipo},
+                                             {u"Anno"_s, a},
+                                             {u"Serie"_s, serie},
+                                             {u"NumReg"_s, QString::number(numero)},
+                                             {u"CliFor"_s, nonZero(cliFor)},
+                                             {u"DesCliFor"_s, nome(cliFor)},
+                                             {u"Descrizione"_s, o.Descrizione},
+                                             {u"DataReg"_s, dataSe(o.DataReg)},
+                                             {u"Mastro"_s, nonZero(o.Mastro)},
+                                             {u"Conto"_s, nonZero(o.Conto)},
+                                             {u"Partita"_s, nonZero(o.Partita)}});
+                contoCF(colMR, v, f);
+                return v;
             };
             if (f.Mandato != 0) {
                 doc.flCassa = true;

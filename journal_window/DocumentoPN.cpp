@@ -147,8 +147,7 @@ const QStringList& DocumentoPN::ColonneRighe() {
     return colonneRighe();
 }
 
-void DocumentoPN::ImpostaRighe(const QVector<QVariantList>& righe) {
-    QVector<QVariantList> conId = righe;
+void DocumentoPN::ImpostaRighe(QVector<QVariantList> conId) {
     for (qsizetype i = 0; i < conId.size(); ++i) {
         conId[i].resize(colonneRighe().size());
         conId[i][cID] = qint64(i + 1);
@@ -352,6 +351,17 @@ void DocumentoPN::ImpostaRipartizione(const QString& banda, const QVector<QVaria
         b.groupCaption = *g;
     }
     GridBuffer& buffer = BandaRipartizione(banda);
+    // Under the layout already loaded only the rows change: an entry loaded after
+    // another keeps its tabs' columns as the pages left them.
+    if (buffer.bandCount() == 1) {
+        const GridBand& ora = buffer.band(0);
+        if (ora.key == b.key && ora.columns == b.columns && ora.lines == b.lines &&
+            ora.groupCaption == b.groupCaption && ora.keyColumns == b.keyColumns &&
+            ora.identityColumn == b.identityColumn && ora.allowAdd == b.allowAdd &&
+            ora.allowDelete == b.allowDelete && ora.allowUpdate == b.allowUpdate && ora.source &&
+            ora.source->columns() == b.source->columns() && buffer.replaceRows(conId))
+            return;
+    }
     buffer.setBands({b});
     buffer.load(nullptr);
 }

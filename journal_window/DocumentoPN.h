@@ -93,7 +93,7 @@ class DocumentoPN {
 
     // The rows replaced by these, as stored rows (values in the order of
     // ColonneRighe()); no reaction runs. The loader's way in.
-    void ImpostaRighe(const QVector<QVariantList>& righe);
+    void ImpostaRighe(QVector<QVariantList> righe);
     static const QStringList& ColonneRighe();
 
     // Balances, VAT rows and totals from all rows (after a row is stored or rows

@@ -98,6 +98,9 @@ class GridValueList {
 
     // Values compare by their text form, so 3, 3L and "3" are one value.
     static QString keyOf(const QVariant& v);
+    // Two keys of values in turn are one key; values of one type equal as they
+    // stand are not turned into text.
+    static bool sameKey(const QVariantList& a, const QVariantList& b);
 
   private:
     QVector<Item> items_;
@@ -127,6 +130,7 @@ struct GridColumn {
 
     GridColumn() = default;
     GridColumn(QString k, QString c = {}, int w = 0) : key(std::move(k)), caption(std::move(c)), width(w) {}
+    bool operator==(const GridColumn&) const = default;
 
     GridColumn& importo(int dec = 2) {
         format = GridFormat::Importo;

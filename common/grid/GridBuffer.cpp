@@ -72,6 +72,16 @@ void GridBufferObserver::showMessage(const QString& text) {
 // ---------------------------------------------------------------------------
 // GridValueList
 
+bool GridValueList::sameKey(const QVariantList& a, const QVariantList& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QVariant &x = a[i], &y = b[i];
+        if (x.metaType() == y.metaType() && x == y) continue;
+        if (keyOf(x) != keyOf(y)) return false;
+    }
+    return true;
+}
+
 QString GridValueList::keyOf(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
     if (isAmount(v)) return QString::number(v.value<Amount>().raw());
@@ -598,6 +608,15 @@ void GridBuffer::load(db::Connection* conn) {
     requery();
 }
 
+bool GridBuffer::replaceRows(GridSource::Rows rows) {
+    if (!loaded_ || state_.size() != 1) return false;
+    auto* memory = dynamic_cast<MemoryGridSource*>(state_[0]->source.get());
+    if (!memory) return false;
+    memory->setRows(std::move(rows));
+    requery();
+    return true;
+}
+
 void GridBuffer::requery() {
     if (!loaded_ || bands_.isEmpty()) return;
     obs_->beginReset();
@@ -877,19 +896,31 @@ void GridBuffer::fetchPage(int page) const {
     const BandState& s = *state_[0];
     std::vector<GridRowData*> made;
     if (s.writable() && !keyset_) {
-        // Rows of the page not read yet, found by their keys.
-        QHash<QString, int> slotOf;
+        // Rows of the page not read yet, found by their keys. A source that gives
+        // them in the order asked has each matched to its slot in turn; the others
+        // through a table of the keys.
         std::vector<QVariantList> keys;
+        std::vector<int> slots;
         for (int i = first; i < last; ++i) {
             if (root_->children[i] || topKeys_[i].isEmpty()) continue;
             keys.push_back(topKeys_[i]);
-            slotOf.insert(keyText(topKeys_[i]), i);
+            slots.push_back(i);
         }
         if (keys.empty()) return;
-        for (const QVariantList& row : s.source->rowsByKeys(s.names(s.keyCols), keys)) {
+        QHash<QString, int> slotOf;
+        const GridSource::Rows rows = s.source->rowsByKeys(s.names(s.keyCols), keys);
+        for (qsizetype j = 0; j < rows.size(); ++j) {
+            const QVariantList& row = rows[j];
             QVariantList k;
             for (int c : s.keyCols) k << row.value(s.srcPos[c]);
-            const int slot = slotOf.value(keyText(k), -1);
+            int slot = -1;
+            if (j < qsizetype(keys.size()) && GridValueList::sameKey(k, keys[size_t(j)])) {
+                slot = slots[size_t(j)];
+            } else {
+                if (slotOf.isEmpty())
+                    for (size_t i = 0; i < keys.size(); ++i) slotOf.insert(keyText(keys[i]), slots[i]);
+                slot = slotOf.value(keyText(k), -1);
+            }
             if (slot < 0 || root_->children[slot]) continue;
             auto r = std::make_unique<GridRowData>();
             readValues(row, 0, r.get());

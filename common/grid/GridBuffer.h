@@ -339,6 +339,10 @@ class GridBuffer {
     void load(db::Connection* conn);
     // Reads everything again; pending changes are dropped.
     void requery();
+    // A grid of one band over rows in memory takes these rows in place of its own
+    // and reads them, its columns as they stand. False (nothing done) when the grid
+    // is not loaded or is not such a grid.
+    bool replaceRows(GridSource::Rows rows);
     bool isLoaded() const { return loaded_; }
     db::Connection* connection() const { return conn_; }
 

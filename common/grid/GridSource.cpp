@@ -271,10 +271,14 @@ void SqlGridSource::remove(const QVariantMap& keys) {
 // ---------------------------------------------------------------------------
 // MemoryGridSource
 
-MemoryGridSource::MemoryGridSource(QStringList columns, Rows rows)
-    : columns_(std::move(columns)), rows_(std::move(rows)) {
+MemoryGridSource::MemoryGridSource(QStringList columns, Rows rows) : columns_(std::move(columns)) {
+    setRows(std::move(rows));
+}
+
+void MemoryGridSource::setRows(Rows rows) {
+    rows_ = std::move(rows);
     for (QVariantList& r : rows_)
-        while (r.size() < columns_.size()) r << QVariant();
+        if (r.size() < columns_.size()) r.resize(columns_.size());
     nextId_ = rows_.size() + 1;
 }
 
@@ -312,17 +316,32 @@ QVector<Amount> MemoryGridSource::sums(const QStringList& columns) {
     return out;
 }
 
+// The rows of the keys asked, in the order asked. Keys asked in the rows' own
+// order (a page read after its keys) are each found where the last one was left;
+// the others through a table of the rows' keys, made when first needed.
 GridSource::Rows MemoryGridSource::rowsByKeys(const QStringList& keyColumns,
                                               const std::vector<QVariantList>& keys) {
     QVector<int> cs;
     for (const QString& k : keyColumns) cs << col(k);
-    QSet<QString> wanted;
-    for (const QVariantList& k : keys) wanted.insert(keyText(k));
-    Rows out;
-    for (const QVariantList& r : rows_) {
+    auto keyAt = [&](qsizetype j) {
         QVariantList k;
-        for (int c : cs) k << r[c];
-        if (wanted.contains(keyText(k))) out << r;
+        for (int c : cs) k << rows_[j][c];
+        return k;
+    };
+    QHash<QString, qsizetype> byKey;
+    Rows out;
+    qsizetype next = 0;
+    for (const QVariantList& k : keys) {
+        if (next < rows_.size() && GridValueList::sameKey(keyAt(next), k)) {
+            out << rows_[next++];
+            continue;
+        }
+        if (byKey.isEmpty())
+            for (qsizetype j = rows_.size() - 1; j >= 0; --j) byKey.insert(keyText(keyAt(j)), j);
+        const auto it = byKey.constFind(keyText(k));
+        if (it == byKey.constEnd()) continue;
+        out << rows_[*it];
+        next = *it + 1;
     }
     return out;
 }

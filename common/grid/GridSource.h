@@ -108,6 +108,8 @@ class MemoryGridSource : public GridSource {
     void update(const QVariantMap& keys, const QVariantMap& values) override;
     void remove(const QVariantMap& keys) override;
     const Rows& rows() const { return rows_; }
+    // Rows in place of the present ones, under the same columns.
+    void setRows(Rows rows);
 
   private:
     int col(const QString& name) const;

@@ -803,3 +803,42 @@ TEST(GridDueLinee, TheSecondLineIsEditedTickedAndSearchedLikeTheFirst) {
     EXPECT_EQ(grid.activeColumn(), QStringLiteral("Numero"));
     EXPECT_EQ(r.value(QStringLiteral("Oggetto")).toString(), QStringLiteral("Carta"));
 }
+
+// A grid over rows in memory: its rows read by key in and out of their order, new
+// rows taken under the columns as they stand, and a grid over a query refused.
+TEST(GridInMemoria, NewRowsKeepTheColumnsAndKeysAreFoundInAnyOrder) {
+    MemoryGridSource fonte(
+        {QStringLiteral("Id"), QStringLiteral("Voce")},
+        {{1, QStringLiteral("Carta")}, {2, QStringLiteral("Penne")}, {3, QStringLiteral("Toner")}});
+    const QStringList chiave{QStringLiteral("Id")};
+    auto voci = [](const GridSource::Rows& righe) {
+        QStringList out;
+        for (const QVariantList& r : righe) out << r.value(1).toString();
+        return out;
+    };
+    EXPECT_EQ(voci(fonte.rowsByKeys(chiave, {{1}, {2}, {3}})),
+              (QStringList{QStringLiteral("Carta"), QStringLiteral("Penne"), QStringLiteral("Toner")}));
+    EXPECT_EQ(voci(fonte.rowsByKeys(chiave, {{3}, {QStringLiteral("1")}, {9}})),
+              (QStringList{QStringLiteral("Toner"), QStringLiteral("Carta")}));
+
+    GridBand b = GridBand::inMemory(QStringLiteral("Righe"), {QStringLiteral("Id"), QStringLiteral("Voce")},
+                                    {{1, QStringLiteral("Carta")}, {2, QStringLiteral("Penne")}});
+    b.keyColumns = {QStringLiteral("Id")};
+    b.columns = {GridColumn(QStringLiteral("Voce"), QStringLiteral("Voce"), 20)};
+    GridBuffer buf;
+    EXPECT_FALSE(buf.replaceRows({}));  // nothing loaded yet
+    buf.setBands({b});
+    buf.load(nullptr);
+    buf.setColumnHidden(0, QStringLiteral("Voce"), true);
+    ASSERT_TRUE(buf.replaceRows({{7, QStringLiteral("Buste")}}));
+    ASSERT_EQ(buf.topRowCount(), 1);
+    EXPECT_EQ(buf.topRow(0).value(QStringLiteral("Voce")).toString(), QStringLiteral("Buste"));
+    EXPECT_TRUE(buf.columnHidden(0, QStringLiteral("Voce")));
+    EXPECT_TRUE(buf.replaceRows({}));
+    EXPECT_EQ(buf.topRowCount(), 0);
+
+    GridBuffer interrogazione;
+    interrogazione.setBands(
+        {GridBand::workTable(QStringLiteral("T"), QStringLiteral("T"), {QStringLiteral("Id")})});
+    EXPECT_FALSE(interrogazione.replaceRows({}));
+}
