@@ -145,11 +145,14 @@ Anno* anno(DbKind kind) {
     {
         auto c = db::Connection::open(nuovo->o);
         riempi(*c);
+        // Vacuumed as well as analysed: until the server's background vacuum passes,
+        // a read from an index alone also reads the table for each fresh row, and
+        // the benchmarks run first would pay for it.
         if (kind == DbKind::Server)
             for (const char* t : {"PrevFinGest", "PrevFinGestVar", "ImpegniRighe", "AccertamentiRighe",
                                   "Impegni", "Accertamenti", "PrimaNotaFin", "PrimaNotaTesta", "MandatiRighe",
                                   "Mandati", "ReversaliRighe", "Reversali", "PianoDeiContiF"})
-                c->exec(u"ANALYZE "_s + QLatin1StringView(t));
+                c->exec(u"VACUUM ANALYZE "_s + QLatin1StringView(t));
     }
     a = nuovo;
     return a;
@@ -328,8 +331,8 @@ bool apriConCapitoloGrande(benchmark::State& state) {
     }
     t.commit();
     if (c.kind() == DbKind::Server) {
-        c.exec(u"ANALYZE ImpegniRighe"_s);
-        c.exec(u"ANALYZE AccertamentiRighe"_s);
+        c.exec(u"VACUUM ANALYZE ImpegniRighe"_s);
+        c.exec(u"VACUUM ANALYZE AccertamentiRighe"_s);
     }
     return true;
 }
