@@ -174,8 +174,10 @@ void BM_ElencoRegistro(benchmark::State& state) {
     (void)istruzione();
     (void)elenco(true);
     std::vector<double> piana, finestra, disegnata;
+    // More rounds from the environment (SORVANE_BENCH_GIRI), to profile the list.
+    const int giri = std::max(7, qEnvironmentVariableIntValue("SORVANE_BENCH_GIRI"));
     for (auto _ : state)
-        for (int giro = 0; giro < 7; ++giro) {
+        for (int giro = 0; giro < giri; ++giro) {
             piana.push_back(istruzione());
             finestra.push_back(elenco(false));
             disegnata.push_back(elenco(true));

@@ -165,8 +165,10 @@ void firstScreen(benchmark::State& state, DbKind kind) {
     int lucchetti = 0;
     (void)windowMs(&lucchetti);
     std::vector<double> piana, griglia, finestra, dati;
+    // More rounds from the environment (SORVANE_BENCH_GIRI), to profile the window.
+    const int giri = std::max(15, qEnvironmentVariableIntValue("SORVANE_BENCH_GIRI"));
     for (auto _ : state) {
-        for (int round = 0; round < 15; ++round) {
+        for (int round = 0; round < giri; ++round) {
             piana.push_back(statementMs());
             griglia.push_back(gridMs());
             double d = 0;

@@ -382,8 +382,18 @@ void frmCliFor::Inizializza() {
     }
     tabCliFor->setTabEnabled(4, false);
     tabCliFor->setTabEnabled(5, false);
-    chkSoloSoci->setVisible(Globale::Abilitazioni().GestioneSoci());
+    chkSoloSoci->setVisible(gestioneSoci());
     passo([this] { InizializzaStatistica(); });
+}
+
+bool frmCliFor::gestioneSoci() const {
+    if (!gestioneSoci_) gestioneSoci_ = Globale::Abilitazioni().GestioneSoci();
+    return *gestioneSoci_;
+}
+
+bool frmCliFor::dbCloud() const {
+    if (!dbCloud_) dbCloud_ = Globale::Abilitazioni().DBCloud() == u"1";
+    return *dbCloud_;
 }
 
 bool frmCliFor::protocolloVisibile() {

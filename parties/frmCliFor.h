@@ -30,6 +30,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -299,6 +300,9 @@ class frmCliFor : public QDialog {
     void apriBanche();
     void chiudiBanche();
     bool protocolloVisibile();
+    // Settings the list reads at every load, read once for the window's life.
+    bool gestioneSoci() const;
+    bool dbCloud() const;
     void dbgCliFor_InitializeRow(GridRow& r);
     // The text of a detail box by name (line edit or masked box).
     QString testoCampo(const char* nome) const;
@@ -324,9 +328,10 @@ class frmCliFor : public QDialog {
     int tabCorrente_ = 0;
     int ultimoTasto_ = 0;
     int modoVista_ = 0;
-    QString conteggioElenco_;                 // "Trovate N anagrafiche" of the in-house list
-    int caricamenti_ = 0;                     // loads of the list, so that a late caption belongs to the last
-    std::unique_ptr<db::Connection> abiCab_;  // the bank-code database, when there
+    QString conteggioElenco_;  // "Trovate N anagrafiche" of the in-house list
+    int caricamenti_ = 0;      // loads of the list, so that a late caption belongs to the last
+    mutable std::optional<bool> gestioneSoci_, dbCloud_;
+    std::unique_ptr<db::Connection> abiCab_;      // the bank-code database, when there
     std::unique_ptr<db::Connection> protocollo_;  // the protocol database, once the tab was entered
 };
 

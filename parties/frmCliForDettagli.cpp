@@ -51,7 +51,7 @@ void frmCliFor::MostraAnagrafica(int codice) {
     if (ModoInterno()) CaricaContatti();
     CaricaCIG();
     CaricaDURC();
-    if (Globale::Abilitazioni().GestioneSoci()) CaricaContributi();
+    if (gestioneSoci()) CaricaContributi();
 }
 
 void frmCliFor::PulisciDettagli() {

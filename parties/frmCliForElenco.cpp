@@ -112,7 +112,7 @@ frmCliFor::ClausoleElenco frmCliFor::ComponiQueryElenco(const QString& marca) co
         }
         if (flEP) q.where += u" AND CuCodiceEP <> ''"_s;
     }
-    if (Globale::Abilitazioni().GestioneSoci() && chkSoloSoci->isChecked())
+    if (chkSoloSoci->isChecked() && gestioneSoci())
         q.where += u" AND CodSocio <> '' AND DataCancellazione IS NULL"_s;
     if (!ModoInterno() && !chkCessati->isChecked()) {
         q.where += u" AND (DataFine IS NULL OR DataFine > ?)"_s;
@@ -129,7 +129,7 @@ void frmCliFor::CaricaGriglia() {
     Clessidra c;
     try {
         const int attivo = codiceAttivo();
-        if (Globale::Abilitazioni().DBCloud() == u"1" && txtRagSocR->text().isEmpty() && ricerca_.isEmpty()) {
+        if (txtRagSocR->text().isEmpty() && ricerca_.isEmpty() && dbCloud()) {
             dbgCliFor->setBands({});
             return;  // on a cloud database the list waits for a name (or a caller's search)
         }
@@ -145,8 +145,7 @@ void frmCliFor::CaricaGriglia() {
         // The columns are described in their order of display.
         const bool interno = ModoInterno();
         b.columns =
-            interno ? ColonneGrigliaCliFor()
-                    : colonneElenco(Globale::Ente().FlCategorieCF, Globale::Abilitazioni().GestioneSoci());
+            interno ? ColonneGrigliaCliFor() : colonneElenco(Globale::Ente().FlCategorieCF, gestioneSoci());
         conteggioElenco_.clear();
         dbgCliFor->setBands({b});
         ImpostaGrigliaElenco();

@@ -809,30 +809,51 @@ int Query::requireIndex(const QString& column) const {
     return i;
 }
 
+namespace {
+
 // Values come as the file kind's driver gives them: integers as qlonglong, reals
 // as double, text as QString, bytes as QByteArray, null as a null QString.
+QVariant liteValue(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st, i));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB: {
+            const void* b = sqlite3_column_blob(st, i);
+            return QVariant(QByteArray(static_cast<const char*>(b), sqlite3_column_bytes(st, i)));
+        }
+        default: {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(st, i)));
+        }
+    }
+}
+
+}  // namespace
+
 QVariant Query::value(int i) const {
     if (!s_ || !onRow_) return QVariant();
     if (sqlite3_stmt* st = s_->lite) {
         if (i < 0 || i >= sqlite3_column_count(st)) return QVariant();
-        switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER:
-                return QVariant(qlonglong(sqlite3_column_int64(st, i)));
-            case SQLITE_FLOAT:
-                return QVariant(sqlite3_column_double(st, i));
-            case SQLITE_NULL:
-                return QVariant(QMetaType::fromType<QString>());
-            case SQLITE_BLOB: {
-                const void* b = sqlite3_column_blob(st, i);
-                return QVariant(QByteArray(static_cast<const char*>(b), sqlite3_column_bytes(st, i)));
-            }
-            default: {
-                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(st, i)));
-            }
-        }
+        return liteValue(st, i);
     }
     return s_->q ? s_->q->value(i) : QVariant();
+}
+
+void Query::values(QVariant* out) const {
+    if (!s_ || !onRow_) return;
+    const int n = columnCount();
+    if (sqlite3_stmt* st = s_->lite) {
+        for (int i = 0; i < n; ++i)
+            if (sqlite3_column_type(st, i) != SQLITE_NULL) out[i] = liteValue(st, i);
+        return;
+    }
+    if (!s_->q) return;
+    for (int i = 0; i < n; ++i)
+        if (QVariant v = s_->q->value(i); !v.isNull()) out[i] = std::move(v);
 }
 QVariant Query::value(const QString& column) const {
     return value(requireIndex(column));

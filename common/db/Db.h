@@ -184,6 +184,11 @@ class Query {
     QDateTime dateTime(const QString& column) const;  // null -> invalid
     double real(const QString& column) const;
 
+    // Every value of the row into `out` (columnCount() empty values): one call per
+    // row for readers that keep whole rows. The values are those value(i) gives,
+    // but a null is left empty (no type), which costs nothing to make or drop.
+    void values(QVariant* out) const;
+
     // Readers by position, for tight loops.
     Amount amount(int i) const;
     qint64 integer(int i) const;

@@ -516,25 +516,33 @@ void GridBuffer::load(db::Connection* conn) {
             else
                 throw InfrastructureError(QStringLiteral("Banda senza origine dei dati"), band.key);
             const QStringList names = s->source->columns();
-            auto posOf = [&](const QString& key) {
-                for (int i = 0; i < names.size(); ++i)
-                    if (names[i].compare(key, Qt::CaseInsensitive) == 0) return i;
-                return -1;
-            };
+            // The source's columns by their lower-case names (the first of a name).
+            QStringList lower;
+            lower.reserve(names.size());
+            QHash<QString, int> byName;
+            byName.reserve(names.size());
+            for (int i = 0; i < names.size(); ++i) {
+                lower << names[i].toLower();
+                if (!byName.contains(lower.back())) byName.insert(lower.back(), i);
+            }
+            auto posOf = [&](const QString& key) { return byName.value(key.toLower(), -1); };
+            s->byKey.reserve(band.columns.size() + names.size());
+            s->exact.reserve(band.columns.size() + names.size());
             for (const GridColumn& c : band.columns) {
-                if (s->byKey.contains(c.key.toLower())) continue;
-                const int p = posOf(c.key);
-                s->byKey.insert(c.key.toLower(), int(s->cols.size()));
+                const QString low = c.key.toLower();
+                if (s->byKey.contains(low)) continue;
+                const int p = byName.value(low, -1);
+                s->byKey.insert(low, int(s->cols.size()));
                 s->exact.insert(c.key, int(s->cols.size()));
                 s->cols << c;
                 s->queryName << (p < 0 ? QString() : names[p]);
                 s->srcPos << p;
             }
             for (int i = 0; i < names.size(); ++i) {
-                if (s->byKey.contains(names[i].toLower())) continue;
+                if (s->byKey.contains(lower[i])) continue;
                 GridColumn c(names[i]);
                 c.hidden = band.hideUnlisted;
-                s->byKey.insert(names[i].toLower(), int(s->cols.size()));
+                s->byKey.insert(lower[i], int(s->cols.size()));
                 s->exact.insert(names[i], int(s->cols.size()));
                 s->cols << c;
                 s->queryName << names[i];
@@ -627,9 +635,9 @@ void GridBuffer::requery() {
         if (keyset_) {
             // Only the first page: the count and the totals follow (completeTop),
             // unless the page holds the whole band.
-            const GridSource::Rows rows = s.source->pageAfter(s.names(s.keyCols), {}, kPage, false);
+            GridSource::Rows rows = s.source->pageAfter(s.names(s.keyCols), {}, kPage, false);
             rootBase_ = QVector<Amount>(s.cols.size());
-            for (const QVariantList& row : rows) {
+            for (QVariantList& row : rows) {
                 root_->children.push_back(makeTop(row));
                 root_->children.back()->pos = int(root_->children.size()) - 1;
             }
@@ -675,18 +683,19 @@ void GridBuffer::requery() {
 }
 
 // The values of a row in the band's columns and forms. Run for every row read, so
-// it writes straight into one new list and copies each source value once.
-void GridBuffer::readValues(const QVariantList& src, int band, GridRowData* r) const {
+// it writes straight into one new list and moves each source value there: the
+// source row is consumed.
+void GridBuffer::readValues(QVariantList& src, int band, GridRowData* r) const {
     const BandState& s = *state_[band];
     const int n = int(s.cols.size()), have = int(src.size());
     QVariantList orig(n);
     QVariant* out = orig.data();
-    const QVariant* in = src.constData();
+    QVariant* in = src.data();
     for (int c = 0; c < n; ++c) {
         const int p = s.srcPos[c];
         if (p < 0 || p >= have) continue;
-        const QVariant& v = in[p];
-        if (v.isNull() || !v.isValid()) continue;
+        QVariant& v = in[p];
+        if (!v.isValid() || v.isNull()) continue;
         switch (s.cols[c].format) {
             case GridFormat::Importo:
             case GridFormat::Percentuale:
@@ -705,10 +714,18 @@ void GridBuffer::readValues(const QVariantList& src, int band, GridRowData* r) c
                 out[c] = db::Query::integerFrom(v);
                 break;
             case GridFormat::Testo:
-                if (v.metaType().id() == QMetaType::QString)
-                    out[c] = v;
-                else
-                    out[c] = v.toString();
+                switch (v.metaType().id()) {
+                    case QMetaType::QString:
+                        out[c] = std::move(v);
+                        break;
+                    case QMetaType::LongLong:
+                        // The form QVariant::toString gives, without its generic conversion.
+                        out[c] = QString::number(*static_cast<const qlonglong*>(v.constData()));
+                        break;
+                    default:
+                        out[c] = v.toString();
+                        break;
+                }
                 break;
         }
     }
@@ -746,11 +763,12 @@ void GridBuffer::initRows(const std::vector<GridRowData*>& made) const {
     for (GridRowData* r : made) initRow(r, false);
 }
 
-std::unique_ptr<GridRowData> GridBuffer::makeTop(const QVariantList& src) const {
+std::unique_ptr<GridRowData> GridBuffer::makeTop(QVariantList& src) const {
     const BandState& s = *state_[0];
     auto r = std::make_unique<GridRowData>();
-    readValues(src, 0, r.get());
+    r->pageKey.reserve(s.pagePos.size());
     for (int p : s.pagePos) r->pageKey << src.value(p);
+    readValues(src, 0, r.get());
     r->parent = root_.get();
     r->childrenLoaded = s.childBands.isEmpty();
     return r;
@@ -809,7 +827,7 @@ void GridBuffer::resizeGap(int at, int from, int to) const {
 bool GridBuffer::readForward() const {
     const BandState& s = *state_[0];
     auto& ch = root_->children;
-    const GridSource::Rows rows = s.source->pageAfter(s.names(s.keyCols), cursor_, kPage, false);
+    GridSource::Rows rows = s.source->pageAfter(s.names(s.keyCols), cursor_, kPage, false);
     const int m = int(rows.size());
     const bool atEnd = m < kPage;
     int next = prefixEnd_;
@@ -859,10 +877,10 @@ void GridBuffer::readTail() const {
     const BandState& s = *state_[0];
     auto& ch = root_->children;
     tailRead_ = true;
-    const GridSource::Rows rows = s.source->pageAfter(s.names(s.keyCols), {}, kPage, true);
+    GridSource::Rows rows = s.source->pageAfter(s.names(s.keyCols), {}, kPage, true);
     std::vector<GridRowData*> made;
     int slot = int(ch.size()) - 1;
-    for (const QVariantList& row : rows) {
+    for (QVariantList& row : rows) {
         while (slot >= prefixEnd_ && ch[slot] && ch[slot]->isNew) --slot;
         if (slot < prefixEnd_ || ch[slot]) break;
         auto r = makeTop(row);
@@ -908,9 +926,9 @@ void GridBuffer::fetchPage(int page) const {
         }
         if (keys.empty()) return;
         QHash<QString, int> slotOf;
-        const GridSource::Rows rows = s.source->rowsByKeys(s.names(s.keyCols), keys);
+        GridSource::Rows rows = s.source->rowsByKeys(s.names(s.keyCols), keys);
         for (qsizetype j = 0; j < rows.size(); ++j) {
-            const QVariantList& row = rows[j];
+            QVariantList& row = rows[j];
             QVariantList k;
             for (int c : s.keyCols) k << row.value(s.srcPos[c]);
             int slot = -1;
@@ -928,7 +946,7 @@ void GridBuffer::fetchPage(int page) const {
             root_->children[slot] = std::move(r);
         }
     } else {
-        const GridSource::Rows rows = s.source->rowsAt(first, last - first);
+        GridSource::Rows rows = s.source->rowsAt(first, last - first);
         for (int i = first; i < last && i - first < rows.size(); ++i) {
             if (root_->children[i]) continue;
             auto r = makeTop(rows[i - first]);
@@ -964,10 +982,10 @@ void GridBuffer::loadChildren(GridRowData* p) const {
         QVariantList values;
         for (int j = 0; j < s.childKeyCols.size() && j < s.parentKeyCols.size(); ++j)
             values << p->cur.at(s.parentKeyCols[j]);
-        const GridSource::Rows rows = s.source->rowsWhere(
+        GridSource::Rows rows = s.source->rowsWhere(
             s.names(s.childKeyCols.mid(0, std::min(s.childKeyCols.size(), s.parentKeyCols.size()))), values);
         std::vector<GridRowData*> made;
-        for (const QVariantList& row : rows) {
+        for (QVariantList& row : rows) {
             if (made.empty()) {
                 auto h = std::make_unique<GridRowData>();
                 h->band = cb;
@@ -1054,7 +1072,7 @@ void GridBuffer::rereadRow(GridRow row) {
     if (!s.writable()) return;
     QVariantList k;
     for (int c : s.keyCols) k << r->orig.at(c);
-    const GridSource::Rows rows = s.source->rowsByKeys(s.names(s.keyCols), {k});
+    GridSource::Rows rows = s.source->rowsByKeys(s.names(s.keyCols), {k});
     if (rows.isEmpty()) return;
     QVariantList unbound = r->cur;
     readValues(rows.front(), r->band, r);

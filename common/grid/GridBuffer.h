@@ -411,12 +411,13 @@ class GridBuffer {
     bool readForward() const;
     void readTail() const;
     void resizeGap(int at, int from, int to) const;
-    std::unique_ptr<GridRowData> makeTop(const QVariantList& src) const;
+    std::unique_ptr<GridRowData> makeTop(QVariantList& src) const;
     void loadChildren(GridRowData* parent) const;
     void dropChildren(GridRowData* parent);
     void initRow(GridRowData* r, bool reInit) const;
     void initRows(const std::vector<GridRowData*>& made) const;
-    void readValues(const QVariantList& src, int band, GridRowData* r) const;
+    // Consumes `src`: its values are moved into the row.
+    void readValues(QVariantList& src, int band, GridRowData* r) const;
     void changed(GridRowData* r);
     void removeRow(GridRowData* r);
     void keyFault(int band, const QString& key) const;

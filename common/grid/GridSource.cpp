@@ -67,9 +67,8 @@ GridSource::Rows SqlGridSource::read(const QString& sql, const QVariantList& bin
     db::Query q = conn_.query(sql, binds);
     const int n = q.columnCount();
     while (q.next()) {
-        QVariantList r;
-        r.reserve(n);
-        for (int i = 0; i < n; ++i) r << q.value(i);
+        QVariantList r(n);
+        q.values(r.data());
         out.push_back(std::move(r));
     }
     return out;

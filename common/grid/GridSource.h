@@ -4,7 +4,8 @@
 //
 // This is the one place the row buffer reads through: the row count and keys of
 // the top band, pages of it, the child rows of one parent and the stored totals.
-// Rows come back as value lists in the order of columns().
+// Rows come back as value lists in the order of columns(); a source on a
+// connection leaves a null empty (an invalid QVariant).
 
 #include "common/values/Amount.h"
 
