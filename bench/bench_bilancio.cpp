@@ -145,11 +145,14 @@ Anno* anno(DbKind kind) {
     {
         auto c = db::Connection::open(nuovo->o);
         riempi(*c);
+        // Vacuumed as well as analysed: until the server's background vacuum passes,
+        // a read from an index alone also reads the table for each fresh row, and
+        // the benchmarks run first would pay for it.
         if (kind == DbKind::Server)
             for (const char* t : {"PrevFinGest", "PrevFinGestVar", "ImpegniRighe", "AccertamentiRighe",
                                   "Impegni", "Accertamenti", "PrimaNotaFin", "PrimaNotaTesta", "MandatiRighe",
                                   "Mandati", "ReversaliRighe", "Reversali", "PianoDeiContiF"})
-                c->exec(u"ANALYZE "_s + QLatin1StringView(t));
+                c->exec(u"VACUUM ANALYZE "_s + QLatin1StringView(t));
     }
     a = nuovo;
     return a;
@@ -301,9 +304,10 @@ BENCHMARK(BM_ElaboraVociLivello4)
 
 // --- availability guard ---------------------------------------------------------
 // ControllaPrevImpAcc with a date (both passes) on one chapter of each side,
-// against the same statements run by hand; then on a chapter of its own that
-// holds 10,000 more rows of each side (added once, outside the chart, so the
-// figures above stay those of the 100,000 rows).
+// against the same statement run by hand (the guard reads everything it needs in
+// one statement, and the hand-written one is that statement); then on a chapter
+// of its own that holds 10,000 more rows of each side (added once, outside the
+// chart, so the figures above stay those of the 100,000 rows).
 namespace {
 
 constexpr int kRigheCapitoloGrande = 10'000;
@@ -327,8 +331,8 @@ bool apriConCapitoloGrande(benchmark::State& state) {
     }
     t.commit();
     if (c.kind() == DbKind::Server) {
-        c.exec(u"ANALYZE ImpegniRighe"_s);
-        c.exec(u"ANALYZE AccertamentiRighe"_s);
+        c.exec(u"VACUUM ANALYZE ImpegniRighe"_s);
+        c.exec(u"VACUUM ANALYZE AccertamentiRighe"_s);
     }
     return true;
 }
@@ -349,7 +353,8 @@ void BM_ControllaPrevImpAcc(benchmark::State& state) {
     }
 }
 
-// The chart's nature and the sums of both passes in one statement, written by hand.
+// The guard's one statement written by hand: the chart's nature and the sums of
+// both passes.
 void BM_ControllaPrevImpAccAMano(benchmark::State& state) {
     if (!apriConCapitoloGrande(state)) return;
     db::Connection& c = *Globale::Run().cnAzienda;
@@ -367,6 +372,18 @@ void BM_ControllaPrevImpAccAMano(benchmark::State& state) {
             Amount somma;
             const QString filtro =
                 u" AND X.Tipo = ? AND X.Titolo = ? AND X.Categoria = ? AND X.Capitolo = ?"_s;
+            // Rows of residue heads left out: by a join on the file kind, by looking
+            // the residue heads up on the server kind.
+            const QString competenza =
+                c.kind() == DbKind::Server
+                    ? u" X WHERE X.Anno = ?"_s + filtro + u" AND NOT EXISTS (SELECT 1 FROM "_s + testa +
+                          u" H WHERE H.Anno = X.Anno AND H.NumReg = X.NumReg AND H.FlResiduo > 0) AND NOT "
+                          u"EXISTS (SELECT 1 FROM "_s +
+                          testa + u" H WHERE H.Anno = X.Anno AND H.NumReg = X.NumReg AND H.FlResiduo < 0)"_s
+                    : u" X INNER JOIN "_s + testa +
+                          u" H ON H.Anno = X.Anno AND H.NumReg = X.NumReg WHERE X.Anno = ? AND H.FlResiduo = "
+                          u"0"_s +
+                          filtro;
             db::Query q = c.query(
                 u"SELECT P.a, V.b, V.c, R.d, R.e, (SELECT N.Natura FROM PianoDeiContiF N WHERE N.Tipo = ? "
                 u"AND "
@@ -377,9 +394,7 @@ void BM_ControllaPrevImpAccAMano(benchmark::State& state) {
                     u" AS c FROM PrevFinGestVar X WHERE X.Anno = ?"_s + filtro + u") V, (SELECT "_s +
                     d.sumExact(importo) + u" AS d, "_s +
                     d.sumExact(u"CASE WHEN "_s + data + u" <= ? THEN "_s + importo + u" ELSE 0 END"_s) +
-                    u" AS e FROM "_s + righe + u" X INNER JOIN "_s + testa +
-                    u" H ON H.Anno = X.Anno AND H.NumReg = X.NumReg WHERE X.Anno = ? AND H.FlResiduo = 0"_s +
-                    filtro + u") R"_s,
+                    u" AS e FROM "_s + righe + competenza + u") R"_s,
                 k + QVariantList{2024} + k + QVariantList{fine, 2024} + k + QVariantList{fine, 2024} + k);
             if (q.next()) {
                 benchmark::DoNotOptimize(q.value(5));

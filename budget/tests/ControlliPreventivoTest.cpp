@@ -84,6 +84,25 @@ TEST_P(ControlliPreventivo, CompetenceAvailabilityOfCommitmentsAndAssessments) {
     }
 }
 
+TEST_P(ControlliPreventivo, RowsOfResidueHeadsAreLeftOut) {
+    for (const QString& tipo : kLati) {
+        SCOPED_TRACE(tipo.toStdString());
+        previsione(tipo, euro(100));
+        documento(tipo, 1, euro(80));
+        // Residue heads, whatever non-zero value marks them, commit nothing of the year.
+        testa(teste(tipo), 2025, 2, true);
+        riga(righe(tipo), 2025, 2, 2, euro(500));
+        c().exec(u"INSERT INTO "_s + teste(tipo) +
+                     u" (Anno, NumReg, FlResiduo, DataReg, Descrizione, FlChiuso) VALUES (2025, 3, -1, ?, "
+                     u"'T', 0)"_s,
+                 {QDate(2025, 1, 10)});
+        riga(righe(tipo), 2025, 3, 3, euro(700));
+        EXPECT_EQ(prevImpAcc(tipo, euro(20), u"31/12/2025"_s), u""_s);
+        EXPECT_EQ(prevImpAcc(tipo, cent(2001), u"31/12/2025"_s),
+                  u"L'importo inserito è superiore al residuo disponibile sul Capitolo (€ 20,00)\r\n"_s);
+    }
+}
+
 TEST_P(ControlliPreventivo, SecondPassUpToTheDate) {
     for (const QString& tipo : kLati) {
         SCOPED_TRACE(tipo.toStdString());
