@@ -4,6 +4,7 @@
 // connection of the client library.
 
 #include "common/db/Db.h"
+#include "updater/CreazioneDatabase.h"
 
 #include <libpq-fe.h>
 #include <optional>
@@ -31,6 +32,38 @@ inline std::optional<db::ConnectionOptions> nuovoEnte(DbKind kind, const QString
     db::Connection::open(*o)->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(nomeServer));
     o->database = nomeServer;
     return o;
+}
+
+// An entity database made once per kind for the whole run, since making it takes
+// long: `T` holds `dir` (a QTemporaryDir) and `opzioni`; the database is created,
+// then `riempi(connection)` fills it. Null when the server kind is asked for and no
+// server is configured.
+template <class T, class Riempi>
+T* entePerTipo(DbKind kind, const QString& nomeServer, Riempi riempi) {
+    static T* file = nullptr;
+    static T* server = nullptr;
+    T*& e = kind == DbKind::File ? file : server;
+    if (e) return e;
+    auto* nuovo = new T;
+    const auto opzioni = nuovoEnte(kind, nuovo->dir.path(), nomeServer);
+    if (!opzioni) {
+        delete nuovo;
+        return nullptr;
+    }
+    nuovo->opzioni = *opzioni;
+    CreazioneDatabase().Crea(TipoDatabase::Azienda, *opzioni);
+    riempi(*db::Connection::open(*opzioni));
+    e = nuovo;
+    return e;
+}
+
+// A table Numeri of the whole numbers 0 .. n - 1, to fill a table with one
+// statement; the caller drops it once done.
+inline void tabellaNumeri(db::Connection& c, int n) {
+    c.exec(QStringLiteral("CREATE TABLE Numeri (i INTEGER PRIMARY KEY)"));
+    c.exec(QStringLiteral("INSERT INTO Numeri (i) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
+                          "FROM n WHERE i < %1) SELECT i FROM n")
+               .arg(n - 1));
 }
 
 // A client-library connection to the same database, or nullptr.

@@ -5,6 +5,7 @@
 //   the data layer (target: within 1.5 times);
 // - ElaboraVoci at level 4 over the 500 chapters and items of the chart.
 
+#include "bench/BenchServer.h"
 #include "budget/claGestFin.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
@@ -23,7 +24,7 @@ constexpr int kVoci = 50;  // chapters of each side with one item
 
 struct Anno {
     QTemporaryDir dir;
-    db::ConnectionOptions o;
+    db::ConnectionOptions opzioni;
 };
 
 // The account parts of chapter c (0..199) as SQL over an integer expression.
@@ -41,10 +42,7 @@ void riempi(db::Connection& c) {
     const Dialect& d = c.dialect();
     const QString inizio = d.dateLiteral(QDate(2024, 1, 1));
     db::Transaction t(c);
-    c.exec(u"CREATE TABLE Numeri (i INTEGER PRIMARY KEY)"_s);
-    c.exec(
-        u"INSERT INTO Numeri (i) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "_s +
-        QString::number(kRighe - 1) + u") SELECT i FROM n"_s);
+    bench::tabellaNumeri(c, kRighe);
     for (const QString& tipo : {u"U"_s, u"E"_s}) {
         const QString conto = titolo(u"i"_s) + u", "_s + categoria(u"i"_s) + u", "_s + capitolo(u"i"_s);
         const QString sel = u" FROM Numeri WHERE i < "_s + QString::number(kCapitoli);
@@ -124,27 +122,8 @@ void riempi(db::Connection& c) {
 // The year's entity database, made once per kind; null when the server kind is
 // asked for and no server is configured.
 Anno* anno(DbKind kind) {
-    static Anno* file = nullptr;
-    static Anno* server = nullptr;
-    Anno*& a = kind == DbKind::File ? file : server;
-    if (a) return a;
-    auto* nuovo = new Anno;
-    if (kind == DbKind::File) {
-        nuovo->o = db::ConnectionOptions::sqlite(nuovo->dir.filePath(u"Sorvane1.db"_s), true);
-    } else {
-        const QString host = qEnvironmentVariable("SORVANE_PG_HOST");
-        if (host.isEmpty()) return nullptr;
-        nuovo->o =
-            db::ConnectionOptions::postgres(host, qEnvironmentVariableIntValue("SORVANE_PG_PORT"),
-                                            qEnvironmentVariable("SORVANE_PG_USER", u"postgres"_s),
-                                            qEnvironmentVariable("SORVANE_PG_PASSWORD"), u"postgres"_s);
-        db::Connection::open(nuovo->o)->exec(u"DROP DATABASE IF EXISTS \"SorvaneBenchBilancio\""_s);
-        nuovo->o.database = u"SorvaneBenchBilancio"_s;
-    }
-    CreazioneDatabase().Crea(TipoDatabase::Azienda, nuovo->o);
-    {
-        auto c = db::Connection::open(nuovo->o);
-        riempi(*c);
+    return bench::entePerTipo<Anno>(kind, u"SorvaneBenchBilancio"_s, [kind](db::Connection& c) {
+        riempi(c);
         // Vacuumed as well as analysed: until the server's background vacuum passes,
         // a read from an index alone also reads the table for each fresh row, and
         // the benchmarks run first would pay for it.
@@ -152,10 +131,8 @@ Anno* anno(DbKind kind) {
             for (const char* t : {"PrevFinGest", "PrevFinGestVar", "ImpegniRighe", "AccertamentiRighe",
                                   "Impegni", "Accertamenti", "PrimaNotaFin", "PrimaNotaTesta", "MandatiRighe",
                                   "Mandati", "ReversaliRighe", "Reversali", "PianoDeiContiF"})
-                c->exec(u"VACUUM ANALYZE "_s + QLatin1StringView(t));
-    }
-    a = nuovo;
-    return a;
+                c.exec(u"VACUUM ANALYZE "_s + QLatin1StringView(t));
+    });
 }
 
 // The run with this year's entity open.
@@ -167,7 +144,7 @@ bool apri(benchmark::State& state) {
     }
     RunState& r = Globale::Run();
     if (!r.cnAzienda || r.cnAzienda->kind() != DbKind(state.range(0)))
-        r.cnAzienda = db::Connection::open(a->o);
+        r.cnAzienda = db::Connection::open(a->opzioni);
     r.AnnoCorrente = 2024;
     return true;
 }

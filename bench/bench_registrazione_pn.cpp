@@ -122,29 +122,13 @@ struct Anno {
 };
 constexpr int kVoci = 50'000;
 
-Anno* anno(DbKind kind) {
-    static Anno* file = nullptr;
-    static Anno* server = nullptr;
-    Anno*& a = kind == DbKind::File ? file : server;
-    if (a) return a;
-    auto* nuovo = new Anno;
-    const auto o = bench::nuovoEnte(kind, nuovo->dir.path(), u"SorvaneBenchRicercaPN"_s);
-    if (!o) {
-        delete nuovo;
-        return nullptr;
-    }
-    nuovo->opzioni = *o;
-    CreazioneDatabase().Crea(TipoDatabase::Azienda, *o);
-    auto c = db::Connection::open(*o);
-    const Dialect& d = c->dialect();
-    db::Transaction t(*c);
-    c->exec(u"CREATE TABLE Numeri (i INTEGER PRIMARY KEY)"_s);
-    c->exec(
-        u"INSERT INTO Numeri (i) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "_s +
-        QString::number(kVoci - 1) + u") SELECT i FROM n"_s);
+void riempiAnno(db::Connection& c) {
+    const Dialect& d = c.dialect();
+    db::Transaction t(c);
+    bench::tabellaNumeri(c, kVoci);
     // About 140 entries a day through the year.
     for (int giorno = 0; giorno < 365; ++giorno)
-        c->exec(
+        c.exec(
             u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, NumDoc, DataDoc, RegIVA, "
             u"TipProt, NumProt, DataProt, CliFor, TotDoc, TotIVA, FlStampa, FlProvvis, FlRegFat) SELECT "
             u"2024, "
@@ -154,14 +138,16 @@ Anno* anno(DbKind kind) {
             d.dateLiteral(QDate(2024, 1, 1).addDays(giorno)) +
             u", 1 + i % 500, 1220000, 220000, 0, 0, 0 FROM Numeri WHERE i % 365 = "_s +
             QString::number(giorno));
-    c->exec(u"DROP TABLE Numeri"_s);
+    c.exec(u"DROP TABLE Numeri"_s);
     for (int i = 1; i <= 500; ++i)
-        c->exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) VALUES (?, ?, 'RSSMRA80A01H501U')"_s,
-                {i, u"Fornitore "_s + QString::number(i)});
+        c.exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) VALUES (?, ?, 'RSSMRA80A01H501U')"_s,
+               {i, u"Fornitore "_s + QString::number(i)});
     t.commit();
-    c->exec(u"ANALYZE"_s);
-    a = nuovo;
-    return a;
+    c.exec(u"ANALYZE"_s);
+}
+
+Anno* anno(DbKind kind) {
+    return bench::entePerTipo<Anno>(kind, u"SorvaneBenchRicercaPN"_s, riempiAnno);
 }
 
 void BM_RicercaPrimoSchermo(benchmark::State& state) {

@@ -30,40 +30,26 @@ struct Piano {
 
 // Accounts 1..50 . 1..10 . 1..10: 30.1.1 the purchases VAT account, 20.1.1 the
 // suppliers' account, the others costs.
-Piano* piano(DbKind kind) {
-    static Piano* file = nullptr;
-    static Piano* server = nullptr;
-    Piano*& p = kind == DbKind::File ? file : server;
-    if (p) return p;
-    auto* nuovo = new Piano;
-    const auto opzioni = bench::nuovoEnte(kind, nuovo->dir.path(), u"SorvaneBenchRighePN"_s);
-    if (!opzioni) {
-        delete nuovo;
-        return nullptr;
-    }
-    nuovo->opzioni = *opzioni;
-    CreazioneDatabase().Crea(TipoDatabase::Azienda, *opzioni);
-    auto c = db::Connection::open(*opzioni);
-    db::Transaction t(*c);
-    c->exec(u"CREATE TABLE Numeri (i INTEGER PRIMARY KEY)"_s);
-    c->exec(
-        u"INSERT INTO Numeri (i) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
-        u"4999) SELECT i FROM n"_s);
-    c->exec(
+void riempiPiano(db::Connection& c) {
+    db::Transaction t(c);
+    bench::tabellaNumeri(c, 5000);
+    c.exec(
         u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin, FlIva, "
         u"FlCassa, FlOrdine) SELECT 1 + i / 100, 1 + (i / 10) % 10, 1 + i % 10, 'Conto', "
         u"CASE WHEN i = 1900 THEN 'P' WHEN i = 2900 THEN 'A' ELSE 'C' END, "
         u"CASE WHEN i = 1900 THEN 'F' ELSE '' END, 0, CASE WHEN i = 2900 THEN 1 ELSE 0 END, 0, 0 "
         u"FROM Numeri"_s);
-    c->exec(u"DROP TABLE Numeri"_s);
+    c.exec(u"DROP TABLE Numeri"_s);
     for (int k = 1; k <= kCodici; ++k)
-        c->exec(
+        c.exec(
             u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, Indetraibile) "
             u"VALUES (?, 'Codice', 'N', ?, 0)"_s,
             {u"%1"_s.arg(k, 2, 10, QLatin1Char('0')), QVariant(Amount::fromUnits(2 + 2 * k))});
     t.commit();
-    p = nuovo;
-    return p;
+}
+
+Piano* piano(DbKind kind) {
+    return bench::entePerTipo<Piano>(kind, u"SorvaneBenchRighePN"_s, riempiPiano);
 }
 
 // The new entry's rows: 99 cost rows spread over accounts and codes, the supplier

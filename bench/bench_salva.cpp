@@ -43,10 +43,7 @@ void conti(db::Connection& c) {
 void riempi(db::Connection& c) {
     const Dialect& d = c.dialect();
     db::Transaction t(c);
-    c.exec(u"CREATE TABLE Numeri (i INTEGER PRIMARY KEY)"_s);
-    c.exec(
-        u"INSERT INTO Numeri (i) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "_s +
-        QString::number(kTeste * 10 - 1) + u") SELECT i FROM n"_s);
+    bench::tabellaNumeri(c, kTeste * 10);
     const QString inizio = d.dateLiteral(QDate(2024, 1, 1));
     c.exec(
         u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, FlStampa, FlProvvis) SELECT 2024, i + 1, "_s +
