@@ -32,34 +32,14 @@ class CancellaRegistrazione : public RegistrazioniPN {
             for (auto it = chiave.begin(); it != chiave.end(); ++it) v[it.key()] = it.value();
             return v;
         };
-        inserisci(u"PrimaNotaCdC"_s, con({{u"Riga"_s, 1},
-                                          {u"Mastro"_s, 60},
-                                          {u"Conto"_s, 1},
-                                          {u"Partita"_s, 1},
-                                          {u"CodCdC1"_s, 4},
-                                          {u"CodCdC2"_s, 0},
-                                          {u"CodCdC3"_s, 0},
-                                          {u"Segno"_s, u"D"_s},
-                                          {u"Importo"_s, QVariant(importo("40"))}}));
-        const QVariant zero = QVariant(Amount());
-        inserisci(u"PrimaNotaIVA"_s, con({{u"CodIVA"_s, u"E"_s},
-                                          {u"Imponibile"_s, QVariant(importo("40"))},
-                                          {u"Aliquota"_s, zero},
-                                          {u"Imposta"_s, zero},
-                                          {u"ImpostaSP"_s, zero},
-                                          {u"Indetraibile"_s, zero}}));
+        quotaCdC(15, "40");
+        rigaIVA(15, u"E"_s, "0", "40", "0");
         inserisci(u"PrimaNotaRigheRif"_s, con({{u"Riga"_s, 1},
                                                {u"CliFor"_s, 1},
                                                {u"AnnoPN"_s, 2024},
                                                {u"NumRegPN"_s, 16},
                                                {u"Importo"_s, QVariant(importo("40"))}}));
-        inserisci(u"PrimaNotaScad"_s, con({{u"CliFor"_s, 1},
-                                           {u"Partita"_s, 15},
-                                           {u"DataSca"_s, QDate(2024, 4, 1)},
-                                           {u"Importo"_s, QVariant(importo("40"))},
-                                           {u"Segno"_s, u"A"_s},
-                                           {u"FlChiuso"_s, 0},
-                                           {u"CodChiuso"_s, 0}}));
+        scadenza(15, QDate(2024, 4, 1), "40");
         inserisci(u"PrimaNotaFin"_s, con({{u"Riga"_s, 1}, {u"Importo"_s, QVariant(importo("40"))}}));
         inserisci(u"Documenti"_s,
                   {{u"IdDocumento"_s, 1}, {u"NomeFile"_s, u"fattura.pdf"_s}, {u"Codice"_s, u"2024PN15"_s}});

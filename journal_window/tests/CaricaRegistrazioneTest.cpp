@@ -28,34 +28,9 @@ class CaricaRegistrazione : public RegistrazioniPN {
     // assessment that no longer exists.
     void registrazioneCompleta() {
         fattura(15);
-        inserisci(u"PrimaNotaIVA"_s, {{u"Anno"_s, 2024},
-                                      {u"NumReg"_s, 15},
-                                      {u"CodIVA"_s, u"22"_s},
-                                      {u"Aliquota"_s, QVariant(importo("22"))},
-                                      {u"Imponibile"_s, QVariant(importo("100"))},
-                                      {u"Imposta"_s, QVariant(importo("22"))},
-                                      {u"ImpostaSP"_s, QVariant(Amount())},
-                                      {u"Indetraibile"_s, QVariant(Amount())}});
-        inserisci(u"PrimaNotaCdC"_s, {{u"Anno"_s, 2024},
-                                      {u"NumReg"_s, 15},
-                                      {u"Riga"_s, 1},
-                                      {u"Mastro"_s, 60},
-                                      {u"Conto"_s, 1},
-                                      {u"Partita"_s, 1},
-                                      {u"CodCdC1"_s, 4},
-                                      {u"CodCdC2"_s, 0},
-                                      {u"CodCdC3"_s, 0},
-                                      {u"Segno"_s, u"D"_s},
-                                      {u"Importo"_s, QVariant(importo("100"))}});
-        inserisci(u"PrimaNotaScad"_s, {{u"Anno"_s, 2024},
-                                       {u"NumReg"_s, 15},
-                                       {u"CliFor"_s, 1},
-                                       {u"Partita"_s, 15},
-                                       {u"DataSca"_s, QDate(2024, 4, 30)},
-                                       {u"Segno"_s, u"A"_s},
-                                       {u"Importo"_s, QVariant(importo("122"))},
-                                       {u"FlChiuso"_s, 0},
-                                       {u"CodChiuso"_s, 0}});
+        rigaIVA(15, u"22"_s, "22", "100", "22");
+        quotaCdC(15, "100");
+        scadenza(15, QDate(2024, 4, 30), "122");
         impegnoEMandato();
         inserisci(u"PrimaNotaFin"_s, {{u"Anno"_s, 2024},
                                       {u"NumReg"_s, 15},
@@ -348,15 +323,7 @@ TEST_P(CaricaRegistrazione, ASavedEntryIsFoundAndLoadedAsItWasSaved) {
 }
 
 TEST_P(CaricaRegistrazione, APaidDocumentShowsTheEntriesThatPayIt) {
-    testa(20, QDate(2024, 4, 1), u"Fattura pagata"_s, {{u"TotPag"_s, QVariant(importo("50"))}});
-    testa(21, QDate(2024, 4, 2), u"Pagamento fattura"_s);
-    inserisci(u"PrimaNotaRigheRif"_s, {{u"Anno"_s, 2024},
-                                       {u"NumReg"_s, 21},
-                                       {u"Riga"_s, 1},
-                                       {u"CliFor"_s, 1},
-                                       {u"AnnoPN"_s, 2024},
-                                       {u"NumRegPN"_s, 20},
-                                       {u"Importo"_s, QVariant(importo("50"))}});
+    documentoPagato();
     c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('StampaOrdinePagamento', '1')"_s);
     ::frmPN& f = finestra();
     apri(20);

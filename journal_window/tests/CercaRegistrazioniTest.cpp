@@ -159,15 +159,7 @@ TEST_P(CercaRegistrazioni, DuringAnEditAsksOnceAndSearchesOnlyOnYes) {
 }
 
 TEST_P(CercaRegistrazioni, PaymentOfADocument) {
-    testa(20, QDate(2024, 4, 1), u"Fattura pagata"_s, {{u"TotPag"_s, QVariant(prova::importo("50"))}});
-    testa(21, QDate(2024, 4, 2), u"Pagamento"_s);
-    inserisci(u"PrimaNotaRigheRif"_s, {{u"Anno"_s, 2024},
-                                       {u"NumReg"_s, 21},
-                                       {u"Riga"_s, 1},
-                                       {u"CliFor"_s, 1},
-                                       {u"AnnoPN"_s, 2024},
-                                       {u"NumRegPN"_s, 20},
-                                       {u"Importo"_s, QVariant(prova::importo("50"))}});
+    documentoPagato();
     EXPECT_TRUE(::frmPN::ControllaPagamentoDocumento(21));
     EXPECT_FALSE(::frmPN::ControllaPagamentoDocumento(20));
     EXPECT_FALSE(::frmPN::ControllaPagamentoDocumento(99));

@@ -57,6 +57,56 @@ class RegistrazioniPN : public PNProva {
         for (auto it = altro.begin(); it != altro.end(); ++it) v[it.key()] = it.value();
         inserisci(u"PrimaNotaTesta"_s, v);
     }
+    // An entry's VAT row: code, rate, taxable and tax; no split payment, all deductible.
+    void rigaIVA(int numReg, const QString& codice, const char* aliquota, const char* imponibile,
+                 const char* imposta) {
+        inserisci(u"PrimaNotaIVA"_s, {{u"Anno"_s, 2024},
+                                      {u"NumReg"_s, numReg},
+                                      {u"CodIVA"_s, codice},
+                                      {u"Aliquota"_s, QVariant(importo(aliquota))},
+                                      {u"Imponibile"_s, QVariant(importo(imponibile))},
+                                      {u"Imposta"_s, QVariant(importo(imposta))},
+                                      {u"ImpostaSP"_s, QVariant(Amount())},
+                                      {u"Indetraibile"_s, QVariant(Amount())}});
+    }
+    // The share of an entry's row 60.1.1 on cost centre 4.
+    void quotaCdC(int numReg, const char* imp) {
+        inserisci(u"PrimaNotaCdC"_s, {{u"Anno"_s, 2024},
+                                      {u"NumReg"_s, numReg},
+                                      {u"Riga"_s, 1},
+                                      {u"Mastro"_s, 60},
+                                      {u"Conto"_s, 1},
+                                      {u"Partita"_s, 1},
+                                      {u"CodCdC1"_s, 4},
+                                      {u"CodCdC2"_s, 0},
+                                      {u"CodCdC3"_s, 0},
+                                      {u"Segno"_s, u"D"_s},
+                                      {u"Importo"_s, QVariant(importo(imp))}});
+    }
+    // An entry's due date owed to party 1 on item 15, open.
+    void scadenza(int numReg, QDate data, const char* imp) {
+        inserisci(u"PrimaNotaScad"_s, {{u"Anno"_s, 2024},
+                                       {u"NumReg"_s, numReg},
+                                       {u"CliFor"_s, 1},
+                                       {u"Partita"_s, 15},
+                                       {u"DataSca"_s, data},
+                                       {u"Segno"_s, u"A"_s},
+                                       {u"Importo"_s, QVariant(importo(imp))},
+                                       {u"FlChiuso"_s, 0},
+                                       {u"CodChiuso"_s, 0}});
+    }
+    // Entry 20, a document of party 1 with 50.00 paid, and entry 21 that pays it.
+    void documentoPagato() {
+        testa(20, QDate(2024, 4, 1), u"Fattura pagata"_s, {{u"TotPag"_s, QVariant(importo("50"))}});
+        testa(21, QDate(2024, 4, 2), u"Pagamento fattura"_s);
+        inserisci(u"PrimaNotaRigheRif"_s, {{u"Anno"_s, 2024},
+                                           {u"NumReg"_s, 21},
+                                           {u"Riga"_s, 1},
+                                           {u"CliFor"_s, 1},
+                                           {u"AnnoPN"_s, 2024},
+                                           {u"NumRegPN"_s, 20},
+                                           {u"Importo"_s, QVariant(importo("50"))}});
+    }
     void rigaPN(int numReg, int n, ContoProva k, const char* segno, const char* imp,
                 const QVariantMap& altro = {}) {
         QVariantMap v{{u"Anno"_s, 2024},
