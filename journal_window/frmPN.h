@@ -168,8 +168,7 @@ class frmPN : public QWidget {
     void dbgRicerca_ActiveRowChange(const GridRow& r);
     void EsportaRicerca();
     void MostraRegistrazione();
-    bool ricercaInCorso_ = false;  // no row reaction while a search binds its result
-    int ricerche_ = 0;             // searches run: a late caption of an older one is dropped
+    bool ricercaInCorso_ = false;                       // no row reaction while a search binds its result
     RicercaPN::AnagraficheRicerca anagraficheRicerca_;  // the parties of the rows read
     // Cost-centre tab: its page.
     frmPNCdC* cdc_ = nullptr;

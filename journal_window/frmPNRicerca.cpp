@@ -31,7 +31,6 @@
 
 #include <QIntValidator>
 #include <QLabel>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -120,20 +119,13 @@ void frmPN::CercaRegistrazioni() {
         g.load(cn);
         // Over a long list the count is read once the first screen is shown, as the
         // grid reads it.
-        const int ricerca = ++ricerche_;
-        auto didascalia = [this, ricerca] {
-            Grid& g = *ui_->dbgRicerca;
-            if (ricerca != ricerche_ || !g.model().buffer().isLoaded()) return;
+        g.whenCounted([&g] {
             try {
                 g.setCaption(u"Trovate:"_s + QString::number(g.model().topRowCount()) + u" registrazioni"_s);
             } catch (const std::exception& e) {
                 Errori::Confine(e, u"CercaRegistrazioni"_s);
             }
-        };
-        if (g.model().buffer().topComplete())
-            didascalia();
-        else
-            QTimer::singleShot(0, this, didascalia);
+        });
         if (c.RegFat >= 0) {
             for (const QString& k : RicercaPN::ColonneRegistroFatture())
                 g.model().setColumnHidden(0, k, false);

@@ -329,7 +329,6 @@ class frmCliFor : public QDialog {
     int ultimoTasto_ = 0;
     int modoVista_ = 0;
     QString conteggioElenco_;  // "Trovate N anagrafiche" of the in-house list
-    int caricamenti_ = 0;      // loads of the list, so that a late caption belongs to the last
     mutable std::optional<bool> gestioneSoci_, dbCloud_;
     std::unique_ptr<db::Connection> abiCab_;      // the bank-code database, when there
     std::unique_ptr<db::Connection> protocollo_;  // the protocol database, once the tab was entered

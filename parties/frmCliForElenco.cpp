@@ -21,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeView>
 #include <cstdio>
 
@@ -162,9 +161,7 @@ void frmCliFor::CaricaGriglia() {
         }
         // Over a long list the count is read once the first screen is shown, as the
         // grid reads it.
-        const int caricamento = ++caricamenti_;
-        auto didascalia = [this, caricamento, q] {
-            if (caricamento != caricamenti_ || !dbgCliFor->model().buffer().isLoaded()) return;
+        dbgCliFor->whenCounted([this, q] {
             try {
                 const int righe = dbgCliFor->model().topRowCount();
                 if (ModoInterno()) {
@@ -177,11 +174,7 @@ void frmCliFor::CaricaGriglia() {
             } catch (const InfrastructureError& e) {
                 Seams::prompt().message(u"Errore: "_s + e.text(), Buttons::Ok, Icon::None);
             }
-        };
-        if (dbgCliFor->model().buffer().topComplete())
-            didascalia();
-        else
-            QTimer::singleShot(0, this, didascalia);
+        });
     } catch (const InfrastructureError& e) {
         QApplication::restoreOverrideCursor();
         Seams::prompt().message(u"Errore: "_s + e.text(), Buttons::Ok, Icon::None);

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -535,18 +536,32 @@ QTreeView* Grid::view() const {
 }
 
 void Grid::load(db::Connection& conn) {
+    ++loads_;
     model_->load(conn);
     applyColumns();
 }
 
 void Grid::load() {
+    ++loads_;
     model_->load();
     applyColumns();
 }
 
 void Grid::present(GridBuffer& b) {
+    ++loads_;
     model_->present(b);
     applyColumns();
+}
+
+void Grid::whenCounted(std::function<void()> f) {
+    if (!model_->buffer().isLoaded()) return;
+    if (model_->buffer().topComplete()) {
+        f();
+        return;
+    }
+    QTimer::singleShot(0, this, [this, n = loads_, f = std::move(f)] {
+        if (n == loads_ && model_->buffer().isLoaded()) f();
+    });
 }
 
 void Grid::applyColumns() {

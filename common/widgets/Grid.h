@@ -28,6 +28,7 @@
 #include <QHash>
 #include <QTreeView>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class GridView;
@@ -58,7 +59,10 @@ class Grid : public QWidget {
     GridEvents& events() { return model_->events(); }
     QTreeView* view() const;
 
-    void setBands(QVector<GridBand> bands) { model_->setBands(std::move(bands)); }
+    void setBands(QVector<GridBand> bands) {
+        ++loads_;
+        model_->setBands(std::move(bands));
+    }
     // Reads the rows and sizes the columns.
     void load(db::Connection& conn);
     // The same for bands that all have a source of their own (rows in memory).
@@ -67,6 +71,10 @@ class Grid : public QWidget {
     void present(GridBuffer& b);
     // Applies widths and shown columns again after the columns were changed.
     void applyColumns();
+    // Runs `f` once the row count of band 0 is known: at once when the load read it,
+    // otherwise from the event loop after the first screen, as the grid reads it. A
+    // later load or other rows shown drop a call still waiting.
+    void whenCounted(std::function<void()> f);
 
     // The caption line above the rows; hidden when empty.
     void setCaption(const QString& text);
@@ -118,6 +126,7 @@ class Grid : public QWidget {
     QLabel* caption_;
     QLabel* group_;
     GridLook look_;
+    quint64 loads_ = 0;  // loads and rows shown, so that a late whenCounted call is dropped
 };
 
 namespace Globale {
