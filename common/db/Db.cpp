@@ -812,9 +812,10 @@ int Query::requireIndex(const QString& column) const {
 namespace {
 
 // Values come as the file kind's driver gives them: integers as qlonglong, reals
-// as double, text as QString, bytes as QByteArray, null as a null QString.
-QVariant liteValue(sqlite3_stmt* st, int i) {
-    switch (sqlite3_column_type(st, i)) {
+// as double, text as QString, bytes as QByteArray, null as a null QString. `type`
+// is the column's storage class on the current row.
+QVariant liteValue(sqlite3_stmt* st, int i, int type) {
+    switch (type) {
         case SQLITE_INTEGER:
             return QVariant(qlonglong(sqlite3_column_int64(st, i)));
         case SQLITE_FLOAT:
@@ -838,7 +839,7 @@ QVariant Query::value(int i) const {
     if (!s_ || !onRow_) return QVariant();
     if (sqlite3_stmt* st = s_->lite) {
         if (i < 0 || i >= sqlite3_column_count(st)) return QVariant();
-        return liteValue(st, i);
+        return liteValue(st, i, sqlite3_column_type(st, i));
     }
     return s_->q ? s_->q->value(i) : QVariant();
 }
@@ -848,7 +849,8 @@ void Query::values(QVariant* out) const {
     const int n = columnCount();
     if (sqlite3_stmt* st = s_->lite) {
         for (int i = 0; i < n; ++i)
-            if (sqlite3_column_type(st, i) != SQLITE_NULL) out[i] = liteValue(st, i);
+            if (const int type = sqlite3_column_type(st, i); type != SQLITE_NULL)
+                out[i] = liteValue(st, i, type);
         return;
     }
     if (!s_->q) return;

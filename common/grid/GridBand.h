@@ -247,6 +247,8 @@ struct GridBand {
     // The rows' source; null = the select above on the grid's connection.
     std::shared_ptr<GridSource> source;
 
+    bool operator==(const GridBand&) const = default;
+
     // A band over a work table (TEMP table) of the connection: read and written there.
     static GridBand workTable(const QString& key, const QString& table, const QStringList& keyColumns = {});
     // A band over rows held in memory (values by column, in the order of `columns`).

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <optional>
 
@@ -25,6 +26,11 @@ struct GridBuffer::BandState {
     int identityCol = -1;
     bool table = false;    // the band writes into a table
     QVector<int> pagePos;  // positions in the source's rows of the paging columns
+    // When each column takes one source position and no two take the same, a
+    // source row becomes the band's row in place: the cycles of that reordering,
+    // each closed by -1 (empty when the source's order is the band's).
+    bool inPlace = false;
+    std::vector<int> cycles;
     std::shared_ptr<GridSource> source;
     bool stored(int c) const { return !queryName[c].isEmpty(); }
     bool writable() const { return table && !keyCols.isEmpty(); }
@@ -42,6 +48,25 @@ const QString kAspetto = QStringLiteral("Aspetto");
 
 bool isAmount(const QVariant& v) {
     return v.metaType() == QMetaType::fromType<Amount>();
+}
+
+// The text of a whole number. The flags and small codes most rows carry share one
+// text each instead of making their own.
+QString numberText(qlonglong n) {
+    static const std::array<QString, 256> small = [] {
+        std::array<QString, 256> t;
+        for (int i = 0; i < int(t.size()); ++i) t[std::size_t(i)] = QString::number(i);
+        return t;
+    }();
+    return n >= 0 && n < qlonglong(small.size()) ? small[std::size_t(n)] : QString::number(n);
+}
+
+// Whether two bands are set up alike once their sources give the same columns:
+// the statement and its values count only through those columns.
+bool sameSetUp(GridBand a, const GridBand& b) {
+    a.select = b.select;
+    a.binds = b.binds;
+    return a == b;
 }
 
 QString keyText(const QVariantList& values) {
@@ -299,6 +324,10 @@ GridBuffer::~GridBuffer() {
 }
 
 void GridBuffer::setBands(QVector<GridBand> bands) {
+    // The same description given again, with nothing pending, changes nothing: the
+    // rows stay until the next load reads them anew.
+    if (!bands.isEmpty() && bands == given_ && dirty_.empty() && deleted_.empty()) return;
+    given_ = bands;
     obs_->beginReset();
     resetData();
     conn_ = nullptr;
@@ -327,12 +356,14 @@ int GridBuffer::bandIndex(const QString& key) const {
 
 void GridBuffer::setAllowed(int band, bool add, bool del, bool update) {
     if (band < 0 || band >= bands_.size()) return;
+    given_.clear();
     bands_[band].allowAdd = add;
     bands_[band].allowDelete = del;
     bands_[band].allowUpdate = update;
 }
 
 void GridBuffer::setDocument(bool on) {
+    given_.clear();
     for (GridBand& b : bands_) b.document = on;
 }
 
@@ -504,6 +535,7 @@ void GridBuffer::load(db::Connection* conn) {
     state_.clear();
     viewColumns_ = 0;
     keyset_ = false;
+    if (built_.size() > std::size_t(bands_.size())) built_.resize(std::size_t(bands_.size()));
     try {
         for (int b = 0; b < bands_.size(); ++b) {
             const GridBand& band = bands_[b];
@@ -516,6 +548,16 @@ void GridBuffer::load(db::Connection* conn) {
             else
                 throw InfrastructureError(QStringLiteral("Banda senza origine dei dati"), band.key);
             const QStringList names = s->source->columns();
+            if (b < int(built_.size()) && built_[b].state && sameSetUp(built_[b].band, band) &&
+                built_[b].names == names) {
+                // Described and read as at the last load: its set-up is taken again.
+                auto source = std::move(s->source);
+                *s = *built_[b].state;
+                s->source = std::move(source);
+                viewColumns_ = std::max(viewColumns_, int(s->cols.size()));
+                state_.push_back(std::move(s));
+                continue;
+            }
             // The source's columns by their lower-case names (the first of a name).
             QStringList lower;
             lower.reserve(names.size());
@@ -579,7 +621,17 @@ void GridBuffer::load(db::Connection* conn) {
                 // Keys that cannot page a read-only band serve nothing: it is read by position.
                 if (!s->table && s->pagePos.isEmpty()) s->keyCols.clear();
             }
+            setReorder(*s, int(names.size()));
             viewColumns_ = std::max(viewColumns_, int(s->cols.size()));
+            // Kept for bands read by statement only: a band's own source (rows in
+            // memory) is not held beyond its use.
+            if (b >= int(built_.size())) built_.resize(std::size_t(b) + 1);
+            built_[b] = {};
+            if (!band.source) {
+                auto kept = std::make_shared<BandState>(*s);
+                kept->source.reset();
+                built_[b] = {band, names, std::move(kept)};
+            }
             state_.push_back(std::move(s));
         }
         for (int b = 0; b < bands_.size(); ++b) {
@@ -612,8 +664,10 @@ void GridBuffer::load(db::Connection* conn) {
     }
     keyset_ = !state_.empty() && !state_[0]->pagePos.isEmpty();
     loaded_ = true;
+    // The rows are read within the same reset: the views lay out once.
+    readTopInReset();
     obs_->endReset();
-    requery();
+    initTop();
 }
 
 bool GridBuffer::replaceRows(GridSource::Rows rows) {
@@ -628,7 +682,17 @@ bool GridBuffer::replaceRows(GridSource::Rows rows) {
 void GridBuffer::requery() {
     if (!loaded_ || bands_.isEmpty()) return;
     obs_->beginReset();
+    readTopInReset();
+    obs_->endReset();
+    initTop();
+}
+
+// Reads the top rows (the first page, or the keys or count of the band) within a
+// reset of the views; on a fault the rows are dropped, the reset ended and the
+// fault passed on.
+void GridBuffer::readTopInReset() {
     resetData();
+    if (bands_.isEmpty()) return;
     try {
         BandState& s = *state_[0];
         int count = 0;
@@ -671,7 +735,11 @@ void GridBuffer::requery() {
         obs_->endReset();
         throw;
     }
-    obs_->endReset();
+}
+
+// After the reset: the rows of the first page are initialised (read by key), or
+// the first page is read.
+void GridBuffer::initTop() {
     if (keyset_) {
         fetched_ = int(root_->children.size());
         std::vector<GridRowData*> made;
@@ -682,12 +750,91 @@ void GridBuffer::requery() {
     }
 }
 
+// Whether the source's rows can be turned into the band's in place, and how.
+void GridBuffer::setReorder(BandState& s, int sourceColumns) {
+    const int n = int(s.cols.size());
+    s.inPlace = false;
+    s.cycles.clear();
+    if (n != sourceColumns) return;
+    std::vector<char> taken(std::size_t(n), 0);
+    for (int c = 0; c < n; ++c) {
+        const int p = s.srcPos[c];
+        if (p < 0 || p >= n || taken[std::size_t(p)]) return;
+        taken[std::size_t(p)] = 1;
+    }
+    // Column c takes position srcPos[c]: following c, srcPos[c], ... closes a cycle.
+    std::vector<char> seen(std::size_t(n), 0);
+    for (int c = 0; c < n; ++c) {
+        if (seen[std::size_t(c)] || s.srcPos[c] == c) continue;
+        for (int x = c; !seen[std::size_t(x)]; x = s.srcPos[x]) {
+            seen[std::size_t(x)] = 1;
+            s.cycles.push_back(x);
+        }
+        s.cycles.push_back(-1);
+    }
+    s.inPlace = true;
+}
+
+namespace {
+
+// A value read from the source put in the form of a column (never a null value).
+void inForm(GridFormat format, QVariant& v) {
+    switch (format) {
+        case GridFormat::Importo:
+        case GridFormat::Percentuale:
+            v = QVariant::fromValue(db::Query::amountFrom(v));
+            return;
+        case GridFormat::Data:
+            v = Date::fromStored(v);
+            return;
+        case GridFormat::DataOra:
+            v = Date::fromStoredDateTime(v);
+            return;
+        case GridFormat::Flag:
+            v = db::Query::integerFrom(v) != 0;
+            return;
+        case GridFormat::Intero:
+            v = db::Query::integerFrom(v);
+            return;
+        case GridFormat::Testo:
+            switch (v.metaType().id()) {
+                case QMetaType::QString:
+                    return;
+                case QMetaType::LongLong:
+                    // The form QVariant::toString gives, without its generic conversion.
+                    v = numberText(*static_cast<const qlonglong*>(v.constData()));
+                    return;
+                default:
+                    v = v.toString();
+                    return;
+            }
+    }
+}
+
+}  // namespace
+
 // The values of a row in the band's columns and forms. Run for every row read, so
-// it writes straight into one new list and moves each source value there: the
-// source row is consumed.
+// the source row is consumed: it becomes the row's list in place when the band
+// allows (see setReorder), otherwise each source value is moved into a new list.
 void GridBuffer::readValues(QVariantList& src, int band, GridRowData* r) const {
     const BandState& s = *state_[band];
     const int n = int(s.cols.size()), have = int(src.size());
+    if (s.inPlace && have == n) {
+        QVariant* v = src.data();
+        // Along a cycle c, srcPos[c], ...: each swap brings a column its value.
+        for (std::size_t i = 0; i + 1 < s.cycles.size(); ++i)
+            if (s.cycles[i] >= 0 && s.cycles[i + 1] >= 0) v[s.cycles[i]].swap(v[s.cycles[i + 1]]);
+        for (int c = 0; c < n; ++c) {
+            if (!v[c].isValid()) continue;
+            if (v[c].isNull())
+                v[c] = QVariant();
+            else
+                inForm(s.cols[c].format, v[c]);
+        }
+        r->orig = std::move(src);
+        r->cur = r->orig;
+        return;
+    }
     QVariantList orig(n);
     QVariant* out = orig.data();
     QVariant* in = src.data();
@@ -696,38 +843,8 @@ void GridBuffer::readValues(QVariantList& src, int band, GridRowData* r) const {
         if (p < 0 || p >= have) continue;
         QVariant& v = in[p];
         if (!v.isValid() || v.isNull()) continue;
-        switch (s.cols[c].format) {
-            case GridFormat::Importo:
-            case GridFormat::Percentuale:
-                out[c] = QVariant::fromValue(db::Query::amountFrom(v));
-                break;
-            case GridFormat::Data:
-                out[c] = Date::fromStored(v);
-                break;
-            case GridFormat::DataOra:
-                out[c] = Date::fromStoredDateTime(v);
-                break;
-            case GridFormat::Flag:
-                out[c] = db::Query::integerFrom(v) != 0;
-                break;
-            case GridFormat::Intero:
-                out[c] = db::Query::integerFrom(v);
-                break;
-            case GridFormat::Testo:
-                switch (v.metaType().id()) {
-                    case QMetaType::QString:
-                        out[c] = std::move(v);
-                        break;
-                    case QMetaType::LongLong:
-                        // The form QVariant::toString gives, without its generic conversion.
-                        out[c] = QString::number(*static_cast<const qlonglong*>(v.constData()));
-                        break;
-                    default:
-                        out[c] = v.toString();
-                        break;
-                }
-                break;
-        }
+        inForm(s.cols[c].format, v);
+        out[c] = std::move(v);
     }
     r->orig = std::move(orig);
     r->cur = r->orig;

@@ -418,6 +418,7 @@ class GridBuffer {
     void initRows(const std::vector<GridRowData*>& made) const;
     // Consumes `src`: its values are moved into the row.
     void readValues(QVariantList& src, int band, GridRowData* r) const;
+    static void setReorder(BandState& s, int sourceColumns);
     void changed(GridRowData* r);
     void removeRow(GridRowData* r);
     void keyFault(int band, const QString& key) const;
@@ -426,9 +427,20 @@ class GridBuffer {
     void committed(GridRowData* r);
     bool checkWritable(GridRowData* r);
     void resetData();
+    void readTopInReset();
+    void initTop();
 
     QVector<GridBand> bands_;
+    QVector<GridBand> given_;  // the bands as last given, while bands_ holds them so
     std::vector<std::unique_ptr<BandState>> state_;
+    // Each band's set-up at the last load, before the bands were linked: a band
+    // described and read the same way again takes it instead of building it anew.
+    struct Built {
+        GridBand band;
+        QStringList names;  // the source's columns
+        std::shared_ptr<const BandState> state;
+    };
+    std::vector<Built> built_;
     QHash<QString, GridValueList> valueLists_;
     GridTexts texts_;
     GridEvents events_;
