@@ -796,6 +796,11 @@ QString Query::columnName(int i) const {
     return names_.value(i);
 }
 
+QStringList Query::columnNames() const {
+    loadNames();
+    return names_;
+}
+
 int Query::indexOf(const QString& column) const {
     loadNames();
     for (int i = 0; i < names_.size(); ++i)

@@ -167,6 +167,7 @@ class Query {
     bool next();
     int columnCount() const;
     QString columnName(int i) const;
+    QStringList columnNames() const;
     // Index of a column by name without case, -1 when absent.
     int indexOf(const QString& column) const;
     bool hasColumn(const QString& column) const { return indexOf(column) >= 0; }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstring>
 #include <optional>
 
 struct GridBuffer::BandState {
@@ -821,9 +822,16 @@ void GridBuffer::readValues(QVariantList& src, int band, GridRowData* r) const {
     const int n = int(s.cols.size()), have = int(src.size());
     if (s.inPlace && have == n) {
         QVariant* v = src.data();
-        // Along a cycle c, srcPos[c], ...: each swap brings a column its value.
-        for (std::size_t i = 0; i + 1 < s.cycles.size(); ++i)
-            if (s.cycles[i] >= 0 && s.cycles[i + 1] >= 0) v[s.cycles[i]].swap(v[s.cycles[i + 1]]);
+        // Along a cycle c, srcPos[c], ...: each column takes the value of the next,
+        // the last that of the first. Values are moved as bytes, as QList moves them.
+        static_assert(QTypeInfo<QVariant>::isRelocatable);
+        alignas(QVariant) unsigned char first[sizeof(QVariant)];
+        auto bytes = [v](int c) { return static_cast<void*>(v + c); };
+        for (std::size_t i = 0; i < s.cycles.size(); i += 2) {  // past the cycle's last and its -1
+            std::memcpy(first, bytes(s.cycles[i]), sizeof(QVariant));
+            for (; s.cycles[i + 1] >= 0; ++i) std::memcpy(bytes(s.cycles[i]), bytes(s.cycles[i + 1]), sizeof(QVariant));
+            std::memcpy(bytes(s.cycles[i]), first, sizeof(QVariant));
+        }
         for (int c = 0; c < n; ++c) {
             if (!v[c].isValid()) continue;
             if (v[c].isNull())

@@ -56,8 +56,7 @@ QString SqlGridSource::order() const {
 
 QStringList SqlGridSource::columns() {
     if (columns_.isEmpty()) {
-        db::Query probe = conn_.query(wrapped() + QStringLiteral(" WHERE 1 = 0"), binds_);
-        for (int i = 0; i < probe.columnCount(); ++i) columns_ << probe.columnName(i);
+        columns_ = conn_.query(wrapped() + QStringLiteral(" WHERE 1 = 0"), binds_).columnNames();
     }
     return columns_;
 }
