@@ -7,6 +7,7 @@
 #include "common/values/Dates.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -34,6 +35,14 @@ struct GridBuffer::BandState {
     std::vector<int> cycles;
     std::shared_ptr<GridSource> source;
     bool stored(int c) const { return !queryName[c].isEmpty(); }
+    // The shown columns from the display order. Read through const access: a set-up
+    // taken from an earlier load shares its columns until one is changed.
+    void listVisible() {
+        visible.clear();
+        visible.reserve(order.size());
+        for (int c : std::as_const(order))
+            if (!std::as_const(cols)[c].hidden) visible << c;
+    }
     bool writable() const { return table && !keyCols.isEmpty(); }
     QStringList names(const QVector<int>& cs) const {
         QStringList out;
@@ -466,11 +475,7 @@ void GridBuffer::setColumnHidden(int band, const QString& key, bool hidden) {
     if (c < 0 || state_[band]->cols[c].hidden == hidden) return;
     obs_->columnsChanging([&] {
         state_[band]->cols[c].hidden = hidden;
-        for (auto& s : state_) {
-            s->visible.clear();
-            for (int x : s->order)
-                if (!s->cols[x].hidden) s->visible << x;
-        }
+        for (auto& s : state_) s->listVisible();
     });
 }
 
@@ -501,11 +506,7 @@ void GridBuffer::moveColumn(int band, const QString& key, int position) {
     if (from == to) return;
     obs_->columnsChanging([&] {
         order.move(from, to);
-        for (auto& s : state_) {
-            s->visible.clear();
-            for (int x : s->order)
-                if (!s->cols[x].hidden) s->visible << x;
-        }
+        for (auto& s : state_) s->listVisible();
     });
 }
 
@@ -517,8 +518,7 @@ bool GridBuffer::hasChildBands(int band) const {
 // GridBuffer: reading
 
 void GridBuffer::resetData() {
-    root_->children.clear();
-    topKeys_.clear();
+    dropRows();
     fetched_ = 0;
     topPending_ = tailRead_ = false;
     prefixEnd_ = 0;
@@ -526,6 +526,29 @@ void GridBuffer::resetData() {
     dirty_.clear();
     deleted_.clear();
     rootBase_.clear();
+}
+
+// Lets the rows read so far go. Under a view they are freed from the event loop,
+// once what replaces them is on screen: a long list read again does not wait for
+// the old one to be freed first. Without a view (an engine's buffer, a worker
+// thread) they are freed at once.
+void GridBuffer::dropRows() {
+    if (root_->children.empty() && topKeys_.empty()) return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (obs_ == &quiet_ || !app || app->thread() != QThread::currentThread()) {
+        root_->children.clear();
+        topKeys_.clear();
+        return;
+    }
+    struct Old {
+        std::vector<std::unique_ptr<GridRowData>> rows;
+        std::vector<QVariantList> keys;
+    };
+    auto old = std::make_shared<Old>();
+    old->rows.swap(root_->children);
+    old->keys.swap(topKeys_);
+    QMetaObject::invokeMethod(
+        app, [old = std::move(old)] {}, Qt::QueuedConnection);
 }
 
 void GridBuffer::load(db::Connection* conn) {
@@ -653,9 +676,7 @@ void GridBuffer::load(db::Connection* conn) {
             }
             state_[b]->parentKeyCols = pk;
         }
-        for (auto& s : state_)
-            for (int c : s->order)
-                if (!s->cols[c].hidden) s->visible << c;
+        for (auto& s : state_) s->listVisible();
     } catch (...) {
         conn_ = nullptr;
         state_.clear();
@@ -778,6 +799,19 @@ void GridBuffer::setReorder(BandState& s, int sourceColumns) {
 
 namespace {
 
+// Whether a value read from a source is null; texts and whole numbers, which most
+// cells hold, are told without QVariant's generic test.
+bool isNullValue(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::QString:
+            return static_cast<const QString*>(v.constData())->isNull();
+        case QMetaType::LongLong:
+            return false;
+        default:
+            return v.isNull();
+    }
+}
+
 // A value read from the source put in the form of a column (never a null value).
 void inForm(GridFormat format, QVariant& v) {
     switch (format) {
@@ -829,12 +863,13 @@ void GridBuffer::readValues(QVariantList& src, int band, GridRowData* r) const {
         auto bytes = [v](int c) { return static_cast<void*>(v + c); };
         for (std::size_t i = 0; i < s.cycles.size(); i += 2) {  // past the cycle's last and its -1
             std::memcpy(first, bytes(s.cycles[i]), sizeof(QVariant));
-            for (; s.cycles[i + 1] >= 0; ++i) std::memcpy(bytes(s.cycles[i]), bytes(s.cycles[i + 1]), sizeof(QVariant));
+            for (; s.cycles[i + 1] >= 0; ++i)
+                std::memcpy(bytes(s.cycles[i]), bytes(s.cycles[i + 1]), sizeof(QVariant));
             std::memcpy(bytes(s.cycles[i]), first, sizeof(QVariant));
         }
         for (int c = 0; c < n; ++c) {
-            if (!v[c].isValid()) continue;
-            if (v[c].isNull())
+            if (v[c].typeId() == QMetaType::UnknownType) continue;
+            if (isNullValue(v[c]))
                 v[c] = QVariant();
             else
                 inForm(s.cols[c].format, v[c]);
@@ -850,7 +885,7 @@ void GridBuffer::readValues(QVariantList& src, int band, GridRowData* r) const {
         const int p = s.srcPos[c];
         if (p < 0 || p >= have) continue;
         QVariant& v = in[p];
-        if (!v.isValid() || v.isNull()) continue;
+        if (v.typeId() == QMetaType::UnknownType || isNullValue(v)) continue;
         inForm(s.cols[c].format, v);
         out[c] = std::move(v);
     }

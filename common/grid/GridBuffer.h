@@ -427,6 +427,7 @@ class GridBuffer {
     void committed(GridRowData* r);
     bool checkWritable(GridRowData* r);
     void resetData();
+    void dropRows();
     void readTopInReset();
     void initTop();
 
