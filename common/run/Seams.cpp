@@ -161,6 +161,19 @@ QDateTime SystemClock::now() const {
     return QDateTime::currentDateTime();
 }
 
+// The local date is worked out again when the minute changes: lists filter on it
+// at every read, and the local time asks the time zone. Local midnight falls on a
+// whole minute in every zone, so the date turns with it.
+QDate SystemClock::today() const {
+    constexpr qint64 kDayBits = 23;  // Julian days up to the year 18,000
+    const qint64 minute = QDateTime::currentMSecsSinceEpoch() / 60000;
+    const qint64 kept = day_.load(std::memory_order_relaxed);
+    if (kept >= 0 && kept >> kDayBits == minute) return QDate::fromJulianDay(kept & ((1LL << kDayBits) - 1));
+    const QDate d = QDate::currentDate();
+    day_.store(minute << kDayBits | d.toJulianDay(), std::memory_order_relaxed);
+    return d;
+}
+
 void Pickers::add(const QString& name, Picker p) {
     pickers_[name] = std::move(p);
 }

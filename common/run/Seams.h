@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,12 +89,17 @@ class Clock {
   public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
-    QDate today() const { return now().date(); }
+    virtual QDate today() const { return now().date(); }
 };
 
 class SystemClock : public Clock {
   public:
     QDateTime now() const override;
+    QDate today() const override;
+
+  private:
+    // The minute since the epoch (UTC) and the local date in it, in one word.
+    mutable std::atomic<qint64> day_{-1};
 };
 
 class FixedClock : public Clock {
