@@ -164,9 +164,9 @@ void firstScreen(benchmark::State& state, DbKind kind) {
     (void)statementMs();
     int lucchetti = 0;
     (void)windowMs(&lucchetti);
-    std::vector<double> piana, griglia, finestra, dati;
+    std::vector<double> piana, griglia, finestra, dati, rapporti, rapportiLista;
     // More rounds from the environment (SORVANE_BENCH_GIRI), to profile the window.
-    const int giri = std::max(15, qEnvironmentVariableIntValue("SORVANE_BENCH_GIRI"));
+    const int giri = std::max(31, qEnvironmentVariableIntValue("SORVANE_BENCH_GIRI"));
     for (auto _ : state) {
         for (int round = 0; round < giri; ++round) {
             piana.push_back(statementMs());
@@ -174,21 +174,25 @@ void firstScreen(benchmark::State& state, DbKind kind) {
             double d = 0;
             finestra.push_back(windowMs(nullptr, &d));
             dati.push_back(d);
+            rapporti.push_back(finestra.back() / piana.back());
+            rapportiLista.push_back(d / piana.back());
         }
     }
+    // The ratios are the medians of each round's own: on a shared machine the pace
+    // drifts from round to round, and within a round the two run side by side.
     const double p = median(piana), g = median(griglia), w = median(finestra), d = median(dati);
+    const double r = median(rapporti), rl = median(rapportiLista);
     state.counters["istruzione_ms"] = p;
     state.counters["griglia_ms"] = g;
     state.counters["finestra_ms"] = w;
     state.counters["lista_ms"] = d;
-    state.counters["ratio"] = p > 0 ? w / p : 0;
-    state.counters["ratio_lista"] = p > 0 ? d / p : 0;
+    state.counters["ratio"] = r;
+    state.counters["ratio_lista"] = rl;
     state.counters["lucchetti"] = lucchetti;
     std::fprintf(stderr,
                  "%s: window %.2f ms (its list %.2f ms), grid alone %.2f ms, statement %.2f ms: window "
                  "%.2fx, list %.2fx (%d padlocks on the first rows read)\n",
-                 kind == DbKind::File ? "SQLite" : "PostgreSQL", w, d, g, p, p > 0 ? w / p : 0,
-                 p > 0 ? d / p : 0, lucchetti);
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", w, d, g, p, r, rl, lucchetti);
     Globale::Run().cnAzienda.reset();
 }
 

@@ -7,6 +7,8 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 TestaImpAcc::TestaImpAcc(Lato lato, std::array<Amount*, 5> totali, std::array<Amount*, 3> residui)
@@ -49,6 +51,24 @@ QSet<TestaImpAcc::Origine> TestaImpAcc::CercaResidui(int iAnno, const QVector<Or
     for (const Origine& o : cercate)
         if (o.second.isValid()) distinti.insert(o.first);
     const QList<int> numeri = distinti.values();
+    auto leggi = [&](db::Query q) {
+        while (q.next()) {
+            const Origine o{q.toInt(u"NumRegRes"_s), q.date(u"DataReg"_s)};
+            if (o.second.isValid() && cercate.contains(o)) riportati.insert(o);
+        }
+    };
+    // Numbers close together (a page of a list in number order) are read as one
+    // run of the index: a few probes for each number cost more than walking past
+    // the few numbers between them.
+    if (!numeri.isEmpty()) {
+        const auto [minimo, massimo] = std::minmax_element(numeri.cbegin(), numeri.cend());
+        if (qint64(*massimo) - *minimo < 4 * qint64(numeri.size())) {
+            leggi(Globale::ConnessioneEnte().query(u"SELECT NumRegRes, DataReg FROM "_s + lato_.testa +
+                                                       u" WHERE Anno = ? AND NumRegRes BETWEEN ? AND ?"_s,
+                                                   {iAnno, *minimo, *massimo}));
+            return riportati;
+        }
+    }
     constexpr int kFetta = 208, kPasso = 16;
     for (int da = 0; da < numeri.size(); da += kFetta) {
         QVariantList binds{iAnno};
@@ -57,14 +77,10 @@ QSet<TestaImpAcc::Origine> TestaImpAcc::CercaResidui(int iAnno, const QVector<Or
         for (int i = da; i < pieno; ++i) binds << numeri[std::min(i, fine - 1)];
         QString segnaposti = u"?"_s;
         segnaposti += u", ?"_s.repeated(pieno - da - 1);
-        db::Query q =
-            Globale::ConnessioneEnte().query(u"SELECT NumRegRes, DataReg FROM "_s + lato_.testa +
-                                                 u" WHERE Anno = ? AND NumRegRes IN ("_s + segnaposti + u')',
-                                             binds);
-        while (q.next()) {
-            const Origine o{q.toInt(u"NumRegRes"_s), q.date(u"DataReg"_s)};
-            if (o.second.isValid() && cercate.contains(o)) riportati.insert(o);
-        }
+        leggi(Globale::ConnessioneEnte().query(u"SELECT NumRegRes, DataReg FROM "_s + lato_.testa +
+                                                   u" WHERE Anno = ? AND NumRegRes IN ("_s + segnaposti +
+                                                   u')',
+                                               binds));
     }
     return riportati;
 }

@@ -28,10 +28,11 @@ struct GridBuffer::BandState {
     int identityCol = -1;
     bool table = false;    // the band writes into a table
     QVector<int> pagePos;  // positions in the source's rows of the paging columns
-    // When each column takes one source position and no two take the same, a
-    // source row becomes the band's row in place: the cycles of that reordering,
-    // each closed by -1 (empty when the source's order is the band's).
+    // When every source position is taken by one column (the unbound columns take
+    // places after the source's), a source row becomes the band's row in place: the
+    // cycles of that reordering, each closed by -1 (none when the orders agree).
     bool inPlace = false;
+    int sourceColumns = 0;
     std::vector<int> cycles;
     std::shared_ptr<GridSource> source;
     bool stored(int c) const { return !queryName[c].isEmpty(); }
@@ -658,6 +659,7 @@ void GridBuffer::load(db::Connection* conn) {
             }
             state_.push_back(std::move(s));
         }
+        for (auto& s : state_) s->source->setRowWidth(int(s->cols.size()));
         for (int b = 0; b < bands_.size(); ++b) {
             const int p = bands_[b].parent;
             if (b == 0 || p < 0 || p >= b) {
@@ -776,19 +778,26 @@ void GridBuffer::initTop() {
 void GridBuffer::setReorder(BandState& s, int sourceColumns) {
     const int n = int(s.cols.size());
     s.inPlace = false;
+    s.sourceColumns = sourceColumns;
     s.cycles.clear();
-    if (n != sourceColumns) return;
-    std::vector<char> taken(std::size_t(n), 0);
+    if (n < sourceColumns) return;
+    // Every source position taken by one column; the unbound columns take the
+    // places after the source's, in turn.
+    std::vector<int> from(std::size_t(n), -1);
+    std::vector<char> taken(std::size_t(sourceColumns), 0);
+    int spare = sourceColumns;
     for (int c = 0; c < n; ++c) {
         const int p = s.srcPos[c];
-        if (p < 0 || p >= n || taken[std::size_t(p)]) return;
-        taken[std::size_t(p)] = 1;
+        if (p >= sourceColumns || (p >= 0 && taken[std::size_t(p)])) return;
+        if (p >= 0) taken[std::size_t(p)] = 1;
+        from[std::size_t(c)] = p >= 0 ? p : spare++;
     }
-    // Column c takes position srcPos[c]: following c, srcPos[c], ... closes a cycle.
+    if (spare != n) return;  // a source column no column takes
+    // Column c takes the place from[c]: following c, from[c], ... closes a cycle.
     std::vector<char> seen(std::size_t(n), 0);
     for (int c = 0; c < n; ++c) {
-        if (seen[std::size_t(c)] || s.srcPos[c] == c) continue;
-        for (int x = c; !seen[std::size_t(x)]; x = s.srcPos[x]) {
+        if (seen[std::size_t(c)] || from[std::size_t(c)] == c) continue;
+        for (int x = c; !seen[std::size_t(x)]; x = from[std::size_t(x)]) {
             seen[std::size_t(x)] = 1;
             s.cycles.push_back(x);
         }
@@ -854,9 +863,10 @@ void inForm(GridFormat format, QVariant& v) {
 void GridBuffer::readValues(QVariantList& src, int band, GridRowData* r) const {
     const BandState& s = *state_[band];
     const int n = int(s.cols.size()), have = int(src.size());
-    if (s.inPlace && have == n) {
+    if (s.inPlace && have == s.sourceColumns) {
+        if (have < n) src.resize(n);  // the unbound columns' places, empty
         QVariant* v = src.data();
-        // Along a cycle c, srcPos[c], ...: each column takes the value of the next,
+        // Along a cycle c, from[c], ...: each column takes the value of the next,
         // the last that of the first. Values are moved as bytes, as QList moves them.
         static_assert(QTypeInfo<QVariant>::isRelocatable);
         alignas(QVariant) unsigned char first[sizeof(QVariant)];

@@ -6,6 +6,7 @@
 #include "common/run/Errors.h"
 
 #include <QVariantMap>
+#include <algorithm>
 
 namespace {
 
@@ -66,7 +67,9 @@ GridSource::Rows SqlGridSource::read(const QString& sql, const QVariantList& bin
     db::Query q = conn_.query(sql, binds);
     const int n = q.columnCount();
     while (q.next()) {
-        QVariantList r(n);
+        QVariantList r;
+        r.reserve(std::max(n, rowWidth_));
+        r.resize(n);
         q.values(r.data());
         out.push_back(std::move(r));
     }

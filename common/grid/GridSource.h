@@ -50,6 +50,10 @@ class GridSource {
         return {};
     }
 
+    // Rows read from here on hold room for `n` values: the reader adds its own
+    // columns after the source's without moving the row.
+    virtual void setRowWidth(int /*n*/) {}
+
     // Writing. The connection whose transaction covers the writes (null in memory).
     virtual db::Connection* connection() const = 0;
     // Adds a row; returns the new identity value when `identity` names one.
@@ -73,6 +77,7 @@ class SqlGridSource : public GridSource {
     QStringList pagingColumns(const QStringList& keyColumns) override;
     Rows pageAfter(const QStringList& keyColumns, const QVariantList& after, int n, bool backward) override;
     db::Connection* connection() const override { return &conn_; }
+    void setRowWidth(int n) override { rowWidth_ = n; }
     qint64 insert(const QVariantMap& values, const QString& identity) override;
     void update(const QVariantMap& keys, const QVariantMap& values) override;
     void remove(const QVariantMap& keys) override;
@@ -91,6 +96,7 @@ class SqlGridSource : public GridSource {
     QString select_, orderBy_, table_;
     QVariantList binds_;
     QStringList columns_;
+    int rowWidth_ = 0;
 };
 
 // Rows held in memory; the order is the order rows were given and added.

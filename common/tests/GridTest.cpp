@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -363,6 +364,67 @@ TEST_P(GridTest, EditingMomentsReachTheWindow) {
     EXPECT_EQ(rossi.value(QStringLiteral("Importo")).value<Amount>(), eur("100"));
     m().cancelRow(m().addRow(0));
     EXPECT_EQ(annullate, 11);
+}
+
+// A band's columns in another order than its statement's, with an unbound column
+// and values of every form: each value read lands under its own column, when read
+// first, when the same description is read again and when it changes. A statement
+// naming a column twice (the first is the column's) is read the same way.
+TEST_P(GridTest, ReadValuesLandUnderTheirColumnsWhateverTheStatementsOrder) {
+    conn_->exec(
+        QStringLiteral("CREATE TABLE Valori (Id INTEGER NOT NULL, Nome VARCHAR(20), Importo BIGINT, "
+                       "Giorno DATE, Fl INTEGER, Pezzi INTEGER, Nota VARCHAR(20))"));
+    const QString ins = QStringLiteral("INSERT INTO Valori VALUES (?, ?, ?, ?, ?, ?, ?)");
+    conn_->exec(ins, {1, QStringLiteral("Uno"), eur("12,5"), QDate(2024, 3, 1), 1, 7, QVariant()});
+    conn_->exec(ins, {2, QStringLiteral("Due"), QVariant(), QVariant(), 0, 300, QStringLiteral("x")});
+    const QString campi = QStringLiteral("Id, Nome, Importo, Giorno, Fl, Pezzi, Nota");
+    auto banda = [&](QVector<GridColumn> cols, const QString& altro = {}) {
+        GridBand b;
+        b.key = QStringLiteral("Valori");
+        b.select = QStringLiteral("SELECT ") + campi + altro + QStringLiteral(" FROM Valori");
+        b.orderBy = QStringLiteral("Id");
+        b.keyColumns = {QStringLiteral("Id")};
+        b.columns = std::move(cols);
+        return b;
+    };
+    QVector<GridColumn> cols{GridColumn(QStringLiteral("Calcolata")), GridColumn(QStringLiteral("Fl")).flag(),
+                             GridColumn(QStringLiteral("Giorno")).data(),
+                             GridColumn(QStringLiteral("Importo")).importo(),
+                             GridColumn(QStringLiteral("Nome"))};
+    auto v = [](GridRow r, const char* key) { return r.value(QString::fromLatin1(key)); };
+    auto controlla = [&](const char* come) {
+        SCOPED_TRACE(come);
+        ASSERT_EQ(m().topRowCount(), 2);
+        GridRow a = m().buffer().topRow(0), b = m().buffer().topRow(1);
+        EXPECT_EQ(v(a, "Id").toInt(), 1);
+        EXPECT_EQ(v(a, "Nome"), QVariant(QStringLiteral("Uno")));
+        EXPECT_EQ(v(a, "Importo").value<Amount>(), eur("12,5"));
+        EXPECT_EQ(v(a, "Giorno").toDate(), QDate(2024, 3, 1));
+        EXPECT_EQ(v(a, "Fl"), QVariant(true));
+        EXPECT_EQ(v(a, "Pezzi"), QVariant(QStringLiteral("7")));
+        EXPECT_FALSE(v(a, "Nota").isValid());
+        EXPECT_FALSE(v(a, "Calcolata").isValid());
+        EXPECT_EQ(v(b, "Id").toInt(), 2);
+        EXPECT_FALSE(v(b, "Importo").isValid());
+        EXPECT_FALSE(v(b, "Giorno").isValid());
+        EXPECT_EQ(v(b, "Fl"), QVariant(false));
+        EXPECT_EQ(v(b, "Pezzi"), QVariant(QStringLiteral("300")));
+        EXPECT_EQ(v(b, "Nota"), QVariant(QStringLiteral("x")));
+    };
+    grid_->setBands({banda(cols)});
+    grid_->load(*conn_);
+    controlla("first read");
+    (void)m().buffer().topRow(0).setValue(QStringLiteral("Calcolata"), 5);
+    grid_->setBands({banda(cols)});
+    grid_->load(*conn_);
+    controlla("the same description read again");
+    std::reverse(cols.begin(), cols.end());
+    grid_->setBands({banda(cols)});
+    grid_->load(*conn_);
+    controlla("another order");
+    grid_->setBands({banda(cols, QStringLiteral(", Nome AS NOME"))});
+    grid_->load(*conn_);
+    controlla("a column named twice");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GridTest, SORVANE_BOTH_KINDS, KindName());
