@@ -250,6 +250,29 @@ TEST_P(claImpegnoDb, CercaResiduoFindsTheCarriedCommitmentAlsoAfterAPrintEnviron
     EXPECT_EQ(imp.NumReg, 0);
 }
 
+// The headers carried into a year from origins (number and date): numbers close
+// together and numbers far apart are found alike, and an origin matches only with
+// its own date and its own year.
+TEST_P(claImpegnoDb, CarriedHeadersAreFoundForNumbersCloseTogetherAndFarApart) {
+    const QDate giorno(2024, 3, 1), altro(2024, 3, 2);
+    int n = 0;
+    for (int origine : {3, 5, 9000}) testa(u"Impegni"_s, 2025, ++n, true, giorno, origine);
+    testa(u"Impegni"_s, 2025, ++n, true, altro, 7);   // 7 carried, from another day
+    testa(u"Impegni"_s, 2026, ++n, true, giorno, 4);  // 4 carried into another year
+    using O = TestaImpAcc::Origine;
+    const struct {
+        QVector<O> cercate;
+        QSet<O> riportate;
+    } casi[] = {
+        {{{3, giorno}, {4, giorno}, {5, giorno}, {7, giorno}}, {{3, giorno}, {5, giorno}}},
+        {{{3, giorno}, {7, altro}, {9000, giorno}, {9001, giorno}},
+         {{3, giorno}, {7, altro}, {9000, giorno}}},
+        {{{5, QDate()}}, {}},
+        {{}, {}},
+    };
+    for (const auto& caso : casi) EXPECT_EQ(claImpegno().CercaResidui(2025, caso.cercate), caso.riportate);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, claImpegnoDb, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
