@@ -286,7 +286,8 @@ class GridBuffer {
     void setObserver(GridBufferObserver* o) { obs_ = o ? o : &quiet_; }
 
     // --- layout -------------------------------------------------------------------
-    // Describes the bands; takes effect at the next load().
+    // Describes the bands; takes effect at the next load(). The description already
+    // given, with no change pending, leaves the buffer as it is.
     void setBands(QVector<GridBand> bands);
     int bandCount() const { return int(bands_.size()); }
     const GridBand& band(int b) const;
