@@ -415,9 +415,13 @@ TEST_P(GridTest, ReadValuesLandUnderTheirColumnsWhateverTheStatementsOrder) {
     grid_->load(*conn_);
     controlla("first read");
     (void)m().buffer().topRow(0).setValue(QStringLiteral("Calcolata"), 5);
+    const QStringList shown = m().buffer().visibleColumns(0);
+    m().buffer().setColumnHidden(0, QStringLiteral("Nome"), true);
+    ASSERT_FALSE(m().buffer().visibleColumns(0).contains(QStringLiteral("Nome")));
     grid_->setBands({banda(cols)});
     grid_->load(*conn_);
     controlla("the same description read again");
+    EXPECT_EQ(m().buffer().visibleColumns(0), shown);  // a column hidden after a load comes back
     std::reverse(cols.begin(), cols.end());
     grid_->setBands({banda(cols)});
     grid_->load(*conn_);
