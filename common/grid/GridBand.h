@@ -98,6 +98,9 @@ class GridValueList {
 
     // Values compare by their text form, so 3, 3L and "3" are one value.
     static QString keyOf(const QVariant& v);
+    // The text of a key of several values, each by keyOf: equal for keys sameKey
+    // finds one.
+    static QString keyText(const QVariantList& values);
     // Two keys of values in turn are one key; values of one type equal as they
     // stand are not turned into text.
     static bool sameKey(const QVariantList& a, const QVariantList& b);

@@ -80,12 +80,6 @@ bool sameSetUp(GridBand a, const GridBand& b) {
     return a == b;
 }
 
-QString keyText(const QVariantList& values) {
-    QString k;
-    for (const QVariant& v : values) k += GridValueList::keyOf(v) + QChar(0x1f);
-    return k;
-}
-
 }  // namespace
 
 Amount GridBuffer::amountOf(const QVariant& v) {
@@ -107,6 +101,12 @@ void GridBufferObserver::showMessage(const QString& text) {
 
 // ---------------------------------------------------------------------------
 // GridValueList
+
+QString GridValueList::keyText(const QVariantList& values) {
+    QString k;
+    for (const QVariant& v : values) k += keyOf(v) + QChar(0x1f);
+    return k;
+}
 
 bool GridValueList::sameKey(const QVariantList& a, const QVariantList& b) {
     if (a.size() != b.size()) return false;
@@ -552,6 +552,76 @@ void GridBuffer::dropRows() {
         app, [old = std::move(old)] {}, Qt::QueuedConnection);
 }
 
+// A band's columns, keys and paging positions from its description and the
+// columns its source gives.
+void GridBuffer::setUpBand(BandState& s, int b, const QStringList& names) const {
+    const GridBand& band = bands_[b];
+    // The source's columns by their lower-case names (the first of a name).
+    QStringList lower;
+    lower.reserve(names.size());
+    QHash<QString, int> byName;
+    byName.reserve(names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        lower << names[i].toLower();
+        if (!byName.contains(lower.back())) byName.insert(lower.back(), i);
+    }
+    auto posOf = [&](const QString& key) { return byName.value(key.toLower(), -1); };
+    s.byKey.reserve(band.columns.size() + names.size());
+    s.exact.reserve(band.columns.size() + names.size());
+    for (const GridColumn& c : band.columns) {
+        const QString low = c.key.toLower();
+        if (s.byKey.contains(low)) continue;
+        const int p = byName.value(low, -1);
+        s.byKey.insert(low, int(s.cols.size()));
+        s.exact.insert(c.key, int(s.cols.size()));
+        s.cols << c;
+        s.queryName << (p < 0 ? QString() : names[p]);
+        s.srcPos << p;
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        if (s.byKey.contains(lower[i])) continue;
+        GridColumn c(names[i]);
+        c.hidden = band.hideUnlisted;
+        s.byKey.insert(lower[i], int(s.cols.size()));
+        s.exact.insert(names[i], int(s.cols.size()));
+        s.cols << c;
+        s.queryName << names[i];
+        s.srcPos << i;
+    }
+    for (int c = 0; c < s.cols.size(); ++c) {
+        s.order << c;
+        if (s.cols[c].total) s.totals << c;
+    }
+    auto cols = [&](const QStringList& keys) {
+        QVector<int> out;
+        for (const QString& k : keys) {
+            const int c = s.byKey.value(k.toLower(), -1);
+            if (c < 0 || s.queryName[c].isEmpty())
+                throw InfrastructureError(QStringLiteral("Colonna chiave assente nella griglia"), k);
+            out << c;
+        }
+        return out;
+    };
+    s.table = !band.table.isEmpty();
+    // Read-only band 0 may give its keys too, to be read page by page by key.
+    if (s.table || b == 0) s.keyCols = cols(band.keyColumns);
+    s.childKeyCols = cols(band.childKeys);
+    if (!band.identityColumn.isEmpty()) s.identityCol = cols({band.identityColumn}).front();
+    if (b == 0 && !s.keyCols.isEmpty()) {
+        for (const QString& n : s.source->pagingColumns(s.names(s.keyCols))) {
+            const int p = posOf(n);
+            if (p < 0) {
+                s.pagePos.clear();
+                break;
+            }
+            s.pagePos << p;
+        }
+        // Keys that cannot page a read-only band serve nothing: it is read by position.
+        if (!s.table && s.pagePos.isEmpty()) s.keyCols.clear();
+    }
+    setReorder(s, int(names.size()));
+}
+
 void GridBuffer::load(db::Connection* conn) {
     obs_->beginReset();
     resetData();
@@ -579,87 +649,22 @@ void GridBuffer::load(db::Connection* conn) {
                 auto source = std::move(s->source);
                 *s = *built_[b].state;
                 s->source = std::move(source);
-                viewColumns_ = std::max(viewColumns_, int(s->cols.size()));
-                state_.push_back(std::move(s));
-                continue;
-            }
-            // The source's columns by their lower-case names (the first of a name).
-            QStringList lower;
-            lower.reserve(names.size());
-            QHash<QString, int> byName;
-            byName.reserve(names.size());
-            for (int i = 0; i < names.size(); ++i) {
-                lower << names[i].toLower();
-                if (!byName.contains(lower.back())) byName.insert(lower.back(), i);
-            }
-            auto posOf = [&](const QString& key) { return byName.value(key.toLower(), -1); };
-            s->byKey.reserve(band.columns.size() + names.size());
-            s->exact.reserve(band.columns.size() + names.size());
-            for (const GridColumn& c : band.columns) {
-                const QString low = c.key.toLower();
-                if (s->byKey.contains(low)) continue;
-                const int p = byName.value(low, -1);
-                s->byKey.insert(low, int(s->cols.size()));
-                s->exact.insert(c.key, int(s->cols.size()));
-                s->cols << c;
-                s->queryName << (p < 0 ? QString() : names[p]);
-                s->srcPos << p;
-            }
-            for (int i = 0; i < names.size(); ++i) {
-                if (s->byKey.contains(lower[i])) continue;
-                GridColumn c(names[i]);
-                c.hidden = band.hideUnlisted;
-                s->byKey.insert(lower[i], int(s->cols.size()));
-                s->exact.insert(names[i], int(s->cols.size()));
-                s->cols << c;
-                s->queryName << names[i];
-                s->srcPos << i;
-            }
-            for (int c = 0; c < s->cols.size(); ++c) {
-                s->order << c;
-                if (s->cols[c].total) s->totals << c;
-            }
-            auto cols = [&](const QStringList& keys) {
-                QVector<int> out;
-                for (const QString& k : keys) {
-                    const int c = s->byKey.value(k.toLower(), -1);
-                    if (c < 0 || s->queryName[c].isEmpty())
-                        throw InfrastructureError(QStringLiteral("Colonna chiave assente nella griglia"), k);
-                    out << c;
+            } else {
+                setUpBand(*s, b, names);
+                // Kept for bands read by statement only: a band's own source (rows in
+                // memory) is not held beyond its use.
+                if (b >= int(built_.size())) built_.resize(std::size_t(b) + 1);
+                built_[b] = {};
+                if (!band.source) {
+                    auto kept = std::make_shared<BandState>(*s);
+                    kept->source.reset();
+                    built_[b] = {band, names, std::move(kept)};
                 }
-                return out;
-            };
-            s->table = !band.table.isEmpty();
-            // Read-only band 0 may give its keys too, to be read page by page by key.
-            if (s->table || b == 0) s->keyCols = cols(band.keyColumns);
-            s->childKeyCols = cols(band.childKeys);
-            if (!band.identityColumn.isEmpty()) s->identityCol = cols({band.identityColumn}).front();
-            if (b == 0 && !s->keyCols.isEmpty()) {
-                for (const QString& n : s->source->pagingColumns(s->names(s->keyCols))) {
-                    const int p = posOf(n);
-                    if (p < 0) {
-                        s->pagePos.clear();
-                        break;
-                    }
-                    s->pagePos << p;
-                }
-                // Keys that cannot page a read-only band serve nothing: it is read by position.
-                if (!s->table && s->pagePos.isEmpty()) s->keyCols.clear();
             }
-            setReorder(*s, int(names.size()));
             viewColumns_ = std::max(viewColumns_, int(s->cols.size()));
-            // Kept for bands read by statement only: a band's own source (rows in
-            // memory) is not held beyond its use.
-            if (b >= int(built_.size())) built_.resize(std::size_t(b) + 1);
-            built_[b] = {};
-            if (!band.source) {
-                auto kept = std::make_shared<BandState>(*s);
-                kept->source.reset();
-                built_[b] = {band, names, std::move(kept)};
-            }
+            s->source->setRowWidth(int(s->cols.size()));
             state_.push_back(std::move(s));
         }
-        for (auto& s : state_) s->source->setRowWidth(int(s->cols.size()));
         for (int b = 0; b < bands_.size(); ++b) {
             const int p = bands_[b].parent;
             if (b == 0 || p < 0 || p >= b) {
@@ -1004,11 +1009,11 @@ bool GridBuffer::readForward() const {
     while (next < int(ch.size()) && !ch[next]) ++next;
     int meet = -1;
     if (next < int(ch.size()) && !ch[next]->pageKey.isEmpty()) {
-        const QString k = keyText(ch[next]->pageKey);
+        const QString k = GridValueList::keyText(ch[next]->pageKey);
         for (int i = 0; i < m && meet < 0; ++i) {
             QVariantList pk;
             for (int p : s.pagePos) pk << rows[i].value(p);
-            if (keyText(pk) == k) meet = i;
+            if (GridValueList::keyText(pk) == k) meet = i;
         }
     }
     const int fresh = meet >= 0 ? meet : m;
@@ -1106,8 +1111,9 @@ void GridBuffer::fetchPage(int page) const {
                 slot = slots[size_t(j)];
             } else {
                 if (slotOf.isEmpty())
-                    for (size_t i = 0; i < keys.size(); ++i) slotOf.insert(keyText(keys[i]), slots[i]);
-                slot = slotOf.value(keyText(k), -1);
+                    for (size_t i = 0; i < keys.size(); ++i)
+                        slotOf.insert(GridValueList::keyText(keys[i]), slots[i]);
+                slot = slotOf.value(GridValueList::keyText(k), -1);
             }
             if (slot < 0 || root_->children[slot]) continue;
             auto r = std::make_unique<GridRowData>();

@@ -420,6 +420,7 @@ class GridBuffer {
     // Consumes `src`: its values are moved into the row.
     void readValues(QVariantList& src, int band, GridRowData* r) const;
     static void setReorder(BandState& s, int sourceColumns);
+    void setUpBand(BandState& s, int band, const QStringList& names) const;
     void changed(GridRowData* r);
     void removeRow(GridRowData* r);
     void keyFault(int band, const QString& key) const;

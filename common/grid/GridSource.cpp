@@ -8,16 +8,6 @@
 #include <QVariantMap>
 #include <algorithm>
 
-namespace {
-
-QString keyText(const QVariantList& values) {
-    QString k;
-    for (const QVariant& v : values) k += GridValueList::keyOf(v) + QChar(0x1f);
-    return k;
-}
-
-}  // namespace
-
 GridBand GridBand::workTable(const QString& key, const QString& table, const QStringList& keyColumns) {
     GridBand b;
     b.key = key;
@@ -338,8 +328,9 @@ GridSource::Rows MemoryGridSource::rowsByKeys(const QStringList& keyColumns,
             continue;
         }
         if (byKey.isEmpty())
-            for (qsizetype j = rows_.size() - 1; j >= 0; --j) byKey.insert(keyText(keyAt(j)), j);
-        const auto it = byKey.constFind(keyText(k));
+            for (qsizetype j = rows_.size() - 1; j >= 0; --j)
+                byKey.insert(GridValueList::keyText(keyAt(j)), j);
+        const auto it = byKey.constFind(GridValueList::keyText(k));
         if (it == byKey.constEnd()) continue;
         out << rows_[*it];
         next = *it + 1;
