@@ -4,6 +4,7 @@
 #include "commitments/claAccertamento.h"
 #include "commitments/claIAs.h"
 #include "commitments/claImpegno.h"
+#include "common/db/ApriDb.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -113,6 +114,26 @@ frmRicerche::frmRicerche(QWidget* parent) : QDialog(parent) {
     connect(dbgRicerche->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { aggiornaConferma(); });
     dbgRicerche->events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    // A member-register connection text written here keeps no password: the
+    // password goes to the protected settings and the row keeps the rest.
+    dbgRicerche->events().beforeRowUpdate = [this](GridRow& r, bool& cancel) {
+        if (!abilitazioni() || r.value(u"Parametro"_s)
+                                       .toString()
+                                       .trimmed()
+                                       .compare(u"ExtAlboConnectionString"_s, Qt::CaseInsensitive) != 0)
+            return;
+        QString password;
+        const QString senza = Condivisa::SenzaPassword(r.value(u"Valore"_s).toString(), &password);
+        if (password.isEmpty()) return;
+        try {
+            Condivisa::ConservaPassword(senza, password);
+        } catch (const std::exception& e) {
+            cancel = true;
+            Errori::Confine(e, u"frmRicerche"_s);
+            return;
+        }
+        r.setValue(u"Valore"_s, senza);
+    };
 }
 
 frmRicerche::~frmRicerche() = default;
