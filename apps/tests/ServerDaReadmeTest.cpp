@@ -57,7 +57,9 @@ QString casuale(const char* prefisso) {
 }
 
 bool serverInstallato() {
-    return !QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+    return !QDir(QStringLiteral("/usr/lib/postgresql"))
+                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                .isEmpty();
 }
 
 // A PostgreSQL cluster of the test, started and stopped with the project's script.
@@ -154,11 +156,13 @@ class ServerDaReadme : public ::testing::Test {
     }
     QString iniAggiornamento() const { return config_ + QStringLiteral("/AggZRV-SQL/AggZRV-SQL.ini"); }
     QString iniProgramma() const { return config_ + QStringLiteral("/Sorvane/Sorvane.ini"); }
-    db::ConnectionOptions come(const QString& utente, const QString& password, const QString& database) const {
+    db::ConnectionOptions come(const QString& utente, const QString& password,
+                               const QString& database) const {
         return Globale::OpzioniServer(server_.indirizzo(), utente, password, database);
     }
     std::unique_ptr<db::Connection> superutente() const {
-        return db::Connection::open(come(QStringLiteral("postgres"), server_.password, QStringLiteral("postgres")));
+        return db::Connection::open(
+            come(QStringLiteral("postgres"), server_.password, QStringLiteral("postgres")));
     }
     // The databases among these on which PUBLIC holds any right.
     int apertiATutti(const QStringList& nomi) const {
@@ -166,8 +170,9 @@ class ServerDaReadme : public ::testing::Test {
         int n = 0;
         for (const QString& nome : nomi)
             n += int(su->scalarInt(
-                QStringLiteral("SELECT COUNT(*) FROM pg_database d WHERE d.datname = ? AND (d.datacl IS NULL OR "
-                               "EXISTS (SELECT 1 FROM aclexplode(d.datacl) a WHERE a.grantee = 0))"),
+                QStringLiteral(
+                    "SELECT COUNT(*) FROM pg_database d WHERE d.datname = ? AND (d.datacl IS NULL OR "
+                    "EXISTS (SELECT 1 FROM aclexplode(d.datacl) a WHERE a.grantee = 0))"),
                 {nome}));
         return n;
     }
@@ -176,13 +181,12 @@ class ServerDaReadme : public ::testing::Test {
     void ruoliEPrimaInstallazione() {
         scrivi(iniAggiornamento(), QStringLiteral("[DbSection]\nSQLServer=true\nSQLServerName=") +
                                        server_.indirizzo() + QStringLiteral("\nSQLUser=postgres\n"));
-        const Uscita r =
-            esegui(QStringLiteral(SORVANE_AGGZRV_SQL),
-                   {QStringLiteral("--batch"), QStringLiteral("--ruoli"), QStringLiteral("sorvane_proprietario"),
-                    QStringLiteral("sorvane_programma")},
-                   {{QStringLiteral("PGPASSWORD"), server_.password},
-                    {QStringLiteral("SORVANE_PASSWORD_PROPRIETARIO"), proprietario_},
-                    {QStringLiteral("SORVANE_PASSWORD_PROGRAMMA"), programma_}});
+        const Uscita r = esegui(QStringLiteral(SORVANE_AGGZRV_SQL),
+                                {QStringLiteral("--batch"), QStringLiteral("--ruoli"),
+                                 QStringLiteral("sorvane_proprietario"), QStringLiteral("sorvane_programma")},
+                                {{QStringLiteral("PGPASSWORD"), server_.password},
+                                 {QStringLiteral("SORVANE_PASSWORD_PROPRIETARIO"), proprietario_},
+                                 {QStringLiteral("SORVANE_PASSWORD_PROGRAMMA"), programma_}});
         ASSERT_EQ(r.codice, 0) << r.testo.toStdString();
         QString ini = leggi(iniAggiornamento());
         ASSERT_TRUE(ini.contains(QStringLiteral("SQLUser=postgres")));
@@ -226,8 +230,8 @@ TEST_F(ServerDaReadme, RolesFirstInstallationWorkstationEntityAndYearThenTheServ
     EXPECT_EQ(apertiATutti({QStringLiteral("SorvaneDitte"), QStringLiteral("Sorvane")}), 0);
 
     // Step 3: a workstation, with the program's login.
-    scrivi(iniProgramma(), QStringLiteral("[DbSection]\nSQLServer=true\nSQLServerName=") + server_.indirizzo() +
-                               QStringLiteral("\nSQLUser=sorvane_programma\n"));
+    scrivi(iniProgramma(), QStringLiteral("[DbSection]\nSQLServer=true\nSQLServerName=") +
+                               server_.indirizzo() + QStringLiteral("\nSQLUser=sorvane_programma\n"));
     const Uscita avvio = esegui(QStringLiteral(SORVANE_PROGRAMMA), {QStringLiteral("--verifica-avvio")},
                                 {{QStringLiteral("PGPASSWORD"), programma_}});
     EXPECT_EQ(avvio.codice, 0) << avvio.testo.toStdString();
@@ -247,14 +251,15 @@ TEST_F(ServerDaReadme, RolesFirstInstallationWorkstationEntityAndYearThenTheServ
     const QString nuova = QStringLiteral("CAMBIATA2025");
     EXPECT_EQ(accesso.Tentativo(QStringLiteral("SYSADM"), passwordAmministratore,
                                 [&](const QString& utente) {
-                                    return CambioPassword::Cambia(*r.cnDitte, {utente, passwordAmministratore,
-                                                                               nuova, nuova}) ==
+                                    return CambioPassword::Cambia(
+                                               *r.cnDitte, {utente, passwordAmministratore, nuova, nuova}) ==
                                            CambioPassword::Esito::Registrata;
                                 }),
               claAccesso::Esito::Entrato)
         << prompt->texts().join(u'\n').toStdString();
 
-    r.cnDitte->exec(QStringLiteral("INSERT INTO Aziende (Codice, Descrizione) VALUES (1, 'Ordine di prova')"));
+    r.cnDitte->exec(
+        QStringLiteral("INSERT INTO Aziende (Codice, Descrizione) VALUES (1, 'Ordine di prova')"));
     prompt->answer(Answer::Yes).type(proprietario_);
     claSQLDMO sql;
     EXPECT_FALSE(sql.ControllaDB(QStringLiteral("Sorvane1")));
@@ -271,17 +276,23 @@ TEST_F(ServerDaReadme, RolesFirstInstallationWorkstationEntityAndYearThenTheServ
 
     // The login's rights: rows only.
     {
-        auto login = db::Connection::open(come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("postgres")));
+        auto login = db::Connection::open(
+            come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("postgres")));
         EXPECT_THROW(login->exec(QStringLiteral("DROP DATABASE \"Sorvane1\"")), InfrastructureError);
-        auto ente = db::Connection::open(come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("Sorvane1")));
-        EXPECT_THROW(ente->exec(QStringLiteral("CREATE TABLE Intrusa (Numero INTEGER)")), InfrastructureError);
+        auto ente = db::Connection::open(
+            come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("Sorvane1")));
+        EXPECT_THROW(ente->exec(QStringLiteral("CREATE TABLE Intrusa (Numero INTEGER)")),
+                     InfrastructureError);
         EXPECT_EQ(ente->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ente")), 1);
         // Nor can it end another session of the same login from inside the databases.
-        auto vittima = db::Connection::open(come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("Sorvane1")));
+        auto vittima = db::Connection::open(
+            come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("Sorvane1")));
         const qint64 pid = vittima->scalarInt(QStringLiteral("SELECT pg_backend_pid()"));
         for (const char* f : {"pg_terminate_backend", "pg_cancel_backend"})
-            EXPECT_THROW(ente->scalarInt(QStringLiteral("SELECT CAST(%1(%2) AS INTEGER)").arg(QString::fromLatin1(f)).arg(pid)),
-                         InfrastructureError)
+            EXPECT_THROW(
+                ente->scalarInt(
+                    QStringLiteral("SELECT CAST(%1(%2) AS INTEGER)").arg(QString::fromLatin1(f)).arg(pid)),
+                InfrastructureError)
                 << f;
         EXPECT_EQ(vittima->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ente")), 1);
     }
@@ -309,7 +320,8 @@ TEST_F(ServerDaReadme, RolesFirstInstallationWorkstationEntityAndYearThenTheServ
         EXPECT_TRUE(e.text().startsWith(QStringLiteral("Connessione al server interrotta: "))) << e.what();
         EXPECT_FALSE(e.detail().isEmpty());
     }
-    EXPECT_TRUE(leggi(Globale::PercorsoErrorLog()).contains(QStringLiteral("Connessione al server interrotta")));
+    EXPECT_TRUE(
+        leggi(Globale::PercorsoErrorLog()).contains(QStringLiteral("Connessione al server interrotta")));
     EXPECT_THROW(ente.exec(QStringLiteral("SELECT 1")), InfrastructureError);
     const Uscita fermo = esegui(QStringLiteral(SORVANE_PROGRAMMA), {QStringLiteral("--verifica-avvio")},
                                 {{QStringLiteral("PGPASSWORD"), programma_}});
@@ -329,7 +341,8 @@ TEST_F(ServerDaReadme, AnInterruptedFirstInstallationIsCompletedByTheNextRun) {
         for (const char* nome : {"SorvaneDitte", "Sorvane"})
             if (su->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"),
                               {QString::fromLatin1(nome)}) > 0) {
-                su->exec(QStringLiteral("ALTER DATABASE \"%1\" IS_TEMPLATE false").arg(QString::fromLatin1(nome)));
+                su->exec(
+                    QStringLiteral("ALTER DATABASE \"%1\" IS_TEMPLATE false").arg(QString::fromLatin1(nome)));
                 su->exec(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(QString::fromLatin1(nome)));
             }
         {
@@ -367,11 +380,13 @@ TEST_F(ServerDaReadme, AnInterruptedFirstInstallationIsCompletedByTheNextRun) {
     }
 
     // An entity listed in the catalogue without its database: the run fails.
-    db::Connection::open(come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("SorvaneDitte")))
+    db::Connection::open(
+        come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("SorvaneDitte")))
         ->exec(QStringLiteral("INSERT INTO Aziende (Codice, Descrizione) VALUES (7, 'Senza database')"));
     const Uscita manca = aggiorna();
     EXPECT_NE(manca.codice, 0);
-    EXPECT_TRUE(manca.testo.contains(QStringLiteral("Aggiornamento interrotto!"))) << manca.testo.toStdString();
+    EXPECT_TRUE(manca.testo.contains(QStringLiteral("Aggiornamento interrotto!")))
+        << manca.testo.toStdString();
 }
 
 }  // namespace

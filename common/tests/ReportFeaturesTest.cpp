@@ -540,10 +540,12 @@ TEST(ReportLettore, ALayoutQueryCannotEndAnotherSessionOfTheLogin) {
     for (const Caso& k : {Caso{"SELECT Num FROM Righe UNION ALL SELECT Num FROM TmpRighe", true},
                           Caso{"SELECT CAST(pg_terminate_backend(%1) AS INTEGER) AS Num", false},
                           Caso{"SELECT CAST(pg_cancel_backend(%1) AS INTEGER) AS Num", false}}) {
-        report::Report r(report::LayoutReader::parse(QStringLiteral(R"j({"source": {"sql": "%1"},
+        report::Report r(report::LayoutReader::parse(
+            QStringLiteral(R"j({"source": {"sql": "%1"},
             "sections": [{"name": "D", "kind": "detail", "height": 5, "items": [{"value": "{Righe.Num}", "x": 0}]}]})j")
-                                                         .arg(QString::fromLatin1(k.sql).arg(pid)),
-                                                     QStringLiteral("Sessioni.json")));
+                .arg(QString::fromLatin1(k.sql).replace(QStringLiteral("%1"), QString::number(pid)))
+                .toUtf8(),
+            QStringLiteral("Sessioni.json")));
         r.setConnection(programma.get());
         Texts sink;
         if (k.riesce)
