@@ -31,8 +31,8 @@ using prova::kPatrimonio;
 using prova::kRicavo;
 
 // Every table a save of the window touches.
-const char* const kTabelle[] = {"PrimaNotaTesta", "PrimaNotaRighe",    "PrimaNotaIVA",   "PrimaNotaCdC",
-                                "PrimaNotaScad",  "PrimaNotaRigheRif", "PrimaNotaFin",   "Impegni",
+const char* const kTabelle[] = {"PrimaNotaTesta", "PrimaNotaRighe",    "PrimaNotaIVA",      "PrimaNotaCdC",
+                                "PrimaNotaScad",  "PrimaNotaRigheRif", "PrimaNotaFin",      "Impegni",
                                 "ImpegniRighe",   "Accertamenti",      "AccertamentiRighe", "Mandati",
                                 "MandatiRighe",   "Reversali",         "ReversaliRighe"};
 
@@ -237,36 +237,35 @@ TEST_P(AndataRitorno, AnEntryLoadedAndSavedAgainWritesEveryTableAsItWas) {
     const Caso casi[] = {
         {"purchase invoice with VAT, due dates and the commitment it liquidates",
          [](AndataRitorno& t) {
-             return t.salva({{u"RegIVA"_s, 2},
-                             {u"FlagCF"_s, u"F"_s},
-                             {u"TipProt"_s, u"F"_s},
-                             {u"NumProt"_s, 1},
-                             {u"CliFor"_s, 1},
-                             {u"NumDoc"_s, u"A/12"_s},
-                             {u"DataDoc"_s, QDate(2024, 3, 18)},
-                             {u"Causale"_s, u"FA"_s},
-                             {u"NumOrdPag"_s, 4},
-                             {u"TotDoc"_s, "122"},
-                             {u"TotIVA"_s, "22"}},
-                            {{kCosto, "D", "100", 0, "22", "U"},
-                             {kIvaAcquisti, "D", "22"},
-                             {kFornitore, "A", "122", 1}},
-                            [](claPN& pn) {
-                                claPNRigaIVA& v = pn.RigheIVA().Item(pn.RigheIVA().AddNew());
-                                v.Anno = 2024, v.CodIVA = u"22"_s, v.Aliquota = importo("22");
-                                v.Imponibile = importo("100"), v.Imposta = importo("22");
-                                for (const auto& [giorno, imp] : {std::pair{30, "61"}, std::pair{31, "61"}}) {
-                                    claPNRigaEC& e = pn.RigheEC().Item(pn.RigheEC().AddNew());
-                                    e.CliFor = 1, e.Anno = 2024, e.Partita = 15, e.Segno = u"A"_s;
-                                    e.DataSca = QDate(2024, giorno == 30 ? 4 : 5, giorno);
-                                    e.Importo = importo(imp);
-                                    e.CodPag = u"30"_s;
-                                }
-                                claPNRigaCdC& q = pn.RigheCdC().Item(pn.RigheCdC().AddNew());
-                                q.Anno = 2024, q.Riga = 1, q.Mastro = kCosto.m, q.Conto = kCosto.c;
-                                q.Partita = kCosto.p, q.CodCdC1 = 4, q.Segno = u"D"_s, q.Importo = importo("100");
-                                impegno(link(pn, "100", 1, kFornitore));
-                            });
+             return t.salva(
+                 {{u"RegIVA"_s, 2},
+                  {u"FlagCF"_s, u"F"_s},
+                  {u"TipProt"_s, u"F"_s},
+                  {u"NumProt"_s, 1},
+                  {u"CliFor"_s, 1},
+                  {u"NumDoc"_s, u"A/12"_s},
+                  {u"DataDoc"_s, QDate(2024, 3, 18)},
+                  {u"Causale"_s, u"FA"_s},
+                  {u"NumOrdPag"_s, 4},
+                  {u"TotDoc"_s, "122"},
+                  {u"TotIVA"_s, "22"}},
+                 {{kCosto, "D", "100", 0, "22", "U"}, {kIvaAcquisti, "D", "22"}, {kFornitore, "A", "122", 1}},
+                 [](claPN& pn) {
+                     claPNRigaIVA& v = pn.RigheIVA().Item(pn.RigheIVA().AddNew());
+                     v.Anno = 2024, v.CodIVA = u"22"_s, v.Aliquota = importo("22");
+                     v.Imponibile = importo("100"), v.Imposta = importo("22");
+                     for (const auto& [giorno, imp] : {std::pair{30, "61"}, std::pair{31, "61"}}) {
+                         claPNRigaEC& e = pn.RigheEC().Item(pn.RigheEC().AddNew());
+                         e.CliFor = 1, e.Anno = 2024, e.Partita = 15, e.Segno = u"A"_s;
+                         e.DataSca = QDate(2024, giorno == 30 ? 4 : 5, giorno);
+                         e.Importo = importo(imp);
+                         e.CodPag = u"30"_s;
+                     }
+                     claPNRigaCdC& q = pn.RigheCdC().Item(pn.RigheCdC().AddNew());
+                     q.Anno = 2024, q.Riga = 1, q.Mastro = kCosto.m, q.Conto = kCosto.c;
+                     q.Partita = kCosto.p, q.CodCdC1 = 4, q.Segno = u"D"_s, q.Importo = importo("100");
+                     impegno(link(pn, "100", 1, kFornitore));
+                 });
          }},
         {"payment of a commitment with an order on one financial row",
          [](AndataRitorno& t) {
@@ -278,13 +277,14 @@ TEST_P(AndataRitorno, AnEntryLoadedAndSavedAgainWritesEveryTableAsItWas) {
          }},
         {"shares of cost centres",
          [](AndataRitorno& t) {
-             return t.salva({}, {{kCosto, "D", "100", 0, "", "U", false}, {kPatrimonio, "A", "100"}}, [](claPN& pn) {
-                 for (const auto& [cdc, imp] : {std::pair{4, "60"}, std::pair{5, "40"}}) {
-                     claPNRigaCdC& q = pn.RigheCdC().Item(pn.RigheCdC().AddNew());
-                     q.Anno = 2024, q.Riga = cdc - 3, q.Mastro = kCosto.m, q.Conto = kCosto.c;
-                     q.Partita = kCosto.p, q.CodCdC1 = cdc, q.Segno = u"D"_s, q.Importo = importo(imp);
-                 }
-             });
+             return t.salva(
+                 {}, {{kCosto, "D", "100", 0, "", "U", false}, {kPatrimonio, "A", "100"}}, [](claPN& pn) {
+                     for (const auto& [cdc, imp] : {std::pair{4, "60"}, std::pair{5, "40"}}) {
+                         claPNRigaCdC& q = pn.RigheCdC().Item(pn.RigheCdC().AddNew());
+                         q.Anno = 2024, q.Riga = cdc - 3, q.Mastro = kCosto.m, q.Conto = kCosto.c;
+                         q.Partita = kCosto.p, q.CodCdC1 = cdc, q.Segno = u"D"_s, q.Importo = importo(imp);
+                     }
+                 });
          }},
         {"collection of an assessment with an order",
          [](AndataRitorno& t) {
@@ -363,7 +363,6 @@ TEST_P(AndataRitorno, AnOrderRowOnAMissingCommitmentIsNamedAndNothingHalfIsSaved
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, AndataRitorno, ::testing::Values(DbKind::File, DbKind::Server),
-                         KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, AndataRitorno, ::testing::Values(DbKind::File, DbKind::Server), KindName());
 
 }  // namespace
