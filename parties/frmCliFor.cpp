@@ -38,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
@@ -128,7 +129,12 @@ frmCliFor::frmCliFor(QWidget* parent) : QDialog(parent) {
     auto pagina = [this](const QString& nome, const QString& didascalia) {
         auto* w = new QWidget;
         w->setObjectName(nome);
-        tabCliFor->addTab(w, didascalia);
+        // A page taller than the screen scrolls instead of making the window taller.
+        auto* scorre = new QScrollArea;
+        scorre->setWidgetResizable(true);
+        scorre->setFrameShape(QFrame::NoFrame);
+        scorre->setWidget(w);
+        tabCliFor->addTab(scorre, didascalia);
         return w;
     };
     frmDettaglio = pagina(u"frmDettaglio"_s, u"Dettagli"_s);
