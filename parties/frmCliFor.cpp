@@ -762,8 +762,9 @@ void frmCliFor::apriFatture() {
     const int codice = codiceAttivo();
     if (codice == 0 || !Globale::Ente().FlGestFendri) return;
     if (Globale::Ente().GestIVA == u"N") return Seams::prompt().error(u"Attenzione, IVA non gestita!"_s);
+    // An open window is one on the screen: a closed one may still wait to be deleted.
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"frmFatture" || w->findChild<QWidget*>(u"frmFatture"_s))
+        if (w->isVisible() && (w->objectName() == u"frmFatture" || w->findChild<QWidget*>(u"frmFatture"_s)))
             return Seams::prompt().error(u"Attenzione, Gestione Fatture già aperta!"_s);
     if (!RegistroFinestre::finestra(u"frmFatture"_s)) return comandoNonDisponibile(u"Fatture"_s);
     QWidget* w = RegistroFinestre::creaFinestra(u"frmFatture"_s, {{u"CliForCod"_s, codice}});
