@@ -2,6 +2,7 @@
 
 #include "apps/main/RegistrazioneProgramma.h"
 #include "common/widgets/Applicazione.h"
+#include "shell/Connessioni.h"
 #include "shell/frmMain.h"
 
 #include <QApplication>
@@ -44,9 +45,20 @@ int main(int argc, char** argv) {
     frmMain main;
     Programma::RegistraSuFinestra(main, verifica);
 
-    int rc = 0;
+    // A start that ends before the main window (a setting missing or wrong, a
+    // server unreachable, a sign-in given up) is not a success: its message has
+    // been shown.
+    int rc = 1;
     if (Programma::Avvia(main, argomenti)) {
-        if (verifica) QTimer::singleShot(0, &app, [] { QApplication::quit(); });
+        if (verifica) {
+            // The start-up check also finds a server whose databases the updater has not brought
+            // to this version.
+            if (!Globale::ControllaSchemaServer()) {
+                Programma::Chiudi();
+                return 1;
+            }
+            QTimer::singleShot(0, &app, [] { QApplication::quit(); });
+        }
         rc = app.exec();
     }
     Programma::Chiudi();
