@@ -4,7 +4,7 @@
 // it fits the screen. The questions and pickers that come up meanwhile are checked
 // the same way before they are answered.
 
-#include "apps/main/tests/ProgrammaDiProva.h"
+#include "apps/main/tests/FinestreDiProva.h"
 #include "common/run/Anagrafiche.h"
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
@@ -30,14 +30,14 @@ namespace {
 constexpr QSize kSchermo(1366, 768);
 
 TEST(OgniFinestra, TheScreenIs1366x768) {
-    programma_prova::Programma p;
+    finestre_prova::Finestre p;
     ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
     EXPECT_EQ(QGuiApplication::primaryScreen()->geometry().size(), kSchermo);
 }
 
 // Every menu window: the checks, each window named in the failures.
 TEST(OgniFinestra, EveryMenuWindowPaintsShowsItsInputsAndFits) {
-    programma_prova::Programma p;
+    finestre_prova::Finestre p;
     QSet<QString> viste;
     int aperte = 0;
     for (const VoceMenu& v : Globale::VociMenu()) {
@@ -58,7 +58,7 @@ TEST(OgniFinestra, EveryMenuWindowPaintsShowsItsInputsAndFits) {
         QCoreApplication::processEvents();
         if (!w) continue;  // closed itself while opening (it said why, checked above)
         ++aperte;
-        for (const QString& difetto : programma_prova::Difetti(w, kSchermo))
+        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
             ADD_FAILURE() << difetto.toStdString();
         w->close();
         QCoreApplication::processEvents();
@@ -70,7 +70,7 @@ TEST(OgniFinestra, EveryMenuWindowPaintsShowsItsInputsAndFits) {
 
 // The pickers the windows open: the registry of subjects and the search window.
 TEST(OgniFinestra, PickersPaintAndFit) {
-    programma_prova::Programma p;
+    finestre_prova::Finestre p;
     const std::pair<QString, QVariantMap> scelte[] = {
         {Anagrafiche::FinestraCliFor, {{u"HelpTipo"_s, u"Help"_s}}},
         {Conti::Ricerche, {{u"HelpTipo"_s, u"PdcF"_s}}},
@@ -83,7 +83,7 @@ TEST(OgniFinestra, PickersPaintAndFit) {
         bool vista = false;
         utente::quandoModale([&](QWidget* m) {
             vista = true;
-            difetti = programma_prova::Difetti(m, kSchermo);
+            difetti = finestre_prova::Difetti(m, kSchermo);
             m->close();
         });
         (void)Seams::pickers().pick(nome, argomenti);
@@ -95,7 +95,7 @@ TEST(OgniFinestra, PickersPaintAndFit) {
 // The windows of the start: the choice of the entity and of the year (modal), and
 // the main window, whose status bar shows the entity's name whole.
 TEST(OgniFinestra, StartWindowsAndTheMainWindow) {
-    programma_prova::Programma p;
+    finestre_prova::Finestre p;
     ServiziEnte* ente = Servizi::di<ServiziEnte>();
     ASSERT_NE(ente, nullptr);
     for (const char* scelta : {"Elenco Enti configurati", "esercizio"}) {
@@ -104,7 +104,7 @@ TEST(OgniFinestra, StartWindowsAndTheMainWindow) {
         QString titolo;
         utente::quandoModale([&](QWidget* m) {
             titolo = m->windowTitle();
-            difetti = programma_prova::Difetti(m, kSchermo);
+            difetti = finestre_prova::Difetti(m, kSchermo);
             // A question over it (checked by the program's prompt as it comes up).
             if (QByteArray(scelta) != "esercizio")
                 (void)Seams::prompt().yes(u"Confermi la creazione della nuova azienda?"_s);
@@ -122,7 +122,7 @@ TEST(OgniFinestra, StartWindowsAndTheMainWindow) {
     ASSERT_NE(principale, nullptr);
     principale->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(principale));
-    for (const QString& d : programma_prova::Difetti(principale, kSchermo)) ADD_FAILURE() << d.toStdString();
+    for (const QString& d : finestre_prova::Difetti(principale, kSchermo)) ADD_FAILURE() << d.toStdString();
     const QString nome = u"Comune di San Giovanni in Persiceto - Servizi finanziari"_s;
     principale->ImpostaPannello(u"Azienda"_s, nome);
     QCoreApplication::processEvents();

@@ -1,35 +1,36 @@
 #pragma once
-// The program as it runs, for the tests of its windows: the main window, the seams
-// of the screen and every subsystem's windows, services and pickers registered as
-// at start-up, over a new entity database (file kind) with its year open and the
-// first administrator signed in. Questions shown meanwhile are real message boxes,
-// checked as they come up (they paint, they fit) and then answered No, Cancel or
-// OK; input boxes are cancelled.
+// The whole program inside a test process, set up as the executable sets it up:
+// the application object with the program's error boundary, every subsystem's
+// registrations and the main window, made once per process (the registrations
+// are the process's own, as in the program). Each new workstation has an empty
+// home, settings file and data folder of its own, so that the program makes a
+// new installation as on a user's first start.
 
-#include <QSize>
-#include <QStringList>
+#include <QDate>
+#include <QString>
+#include <QTemporaryDir>
 
-class QWidget;
+class frmMain;
 
-namespace programma_prova {
+namespace giornata {
 
-class Programma {
+// The program's main window, made once (with the application object and the
+// registrations) on first use.
+frmMain& principale();
+
+// A user's new machine: home, settings file and data folder in a folder of its
+// own, today fixed; the run is reset on entry and on exit.
+class NuovaPostazione {
   public:
-    Programma();
-    ~Programma();
-    Programma(const Programma&) = delete;
-    Programma& operator=(const Programma&) = delete;
+    explicit NuovaPostazione(const QDate& oggi);
+    ~NuovaPostazione();
+    QString cartella() const { return dir_.path(); }
+    // The folder of the user's documents.
+    QString documenti() const;
 
-    // Questions that came up unable to be read: blank, empty or larger than the
-    // screen (text and what was wrong).
-    QStringList domandeNonDipinte() const;
-    // The program's main window.
-    QWidget* principale() const;
+  private:
+    QTemporaryDir dir_;
+    QByteArray home_, dati_;
 };
 
-// What keeps a shown window from being read: an image of one colour only, a label
-// whose input is not shown or has no size, a size beyond the screen. Empty when
-// none.
-QStringList Difetti(QWidget* finestra, QSize schermo);
-
-}  // namespace programma_prova
+}  // namespace giornata
