@@ -310,12 +310,14 @@ TEST_F(ServerDaReadme, RolesFirstInstallationWorkstationEntityAndYearThenTheServ
                {{QStringLiteral("PGPASSWORD"), proprietario_}});
     EXPECT_EQ(codice.codice, 0) << codice.testo.toStdString();
 
-    // The server stops under the running program, and comes back.
+    // The server stops under the running program, in the middle of a save, and comes back.
     db::Connection& ente = *r.cnAzienda;
-    server_.ferma();
     try {
-        ente.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Esercizi"));
-        ADD_FAILURE() << "a statement on a stopped server succeeded";
+        db::Transaction t(ente);
+        ente.exec(QStringLiteral("UPDATE Esercizi SET Stato = 'C' WHERE Anno = 2025"));
+        server_.ferma();
+        t.commit();
+        ADD_FAILURE() << "a save on a stopped server succeeded";
     } catch (const InfrastructureError& e) {
         EXPECT_TRUE(e.text().startsWith(QStringLiteral("Connessione al server interrotta: "))) << e.what();
         EXPECT_FALSE(e.detail().isEmpty());
@@ -328,7 +330,14 @@ TEST_F(ServerDaReadme, RolesFirstInstallationWorkstationEntityAndYearThenTheServ
     EXPECT_NE(fermo.codice, 0);
     EXPECT_TRUE(fermo.testo.contains(QStringLiteral("connessione al Database"))) << fermo.testo.toStdString();
     ASSERT_TRUE(server_.avvia());
-    EXPECT_EQ(ente.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Esercizi")), 1);
+    // The failed save left nothing, and saving again works.
+    EXPECT_EQ(ente.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Esercizi WHERE Stato = 'C'")), 0);
+    {
+        db::Transaction t(ente);
+        ente.exec(QStringLiteral("UPDATE Esercizi SET Stato = 'C' WHERE Anno = 2025"));
+        t.commit();
+    }
+    EXPECT_EQ(ente.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Esercizi WHERE Stato = 'C'")), 1);
 }
 
 // A first installation killed at several moments, then run again: the second run
