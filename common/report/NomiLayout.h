@@ -18,7 +18,8 @@ inline const QString AccertamentoSingolo = QStringLiteral("AccertamentoSingolo")
 inline const QString Determinazioni = QStringLiteral("Determinazioni");
 
 inline QStringList Tutti() {
-    return {Mandati, Reversali, RegistrazionePN, OrdPagPN, ImpegnoSingolo, AccertamentoSingolo, Determinazioni};
+    return {Mandati,        Reversali,           RegistrazionePN, OrdPagPN,
+            ImpegnoSingolo, AccertamentoSingolo, Determinazioni};
 }
 
 }  // namespace NomiLayout

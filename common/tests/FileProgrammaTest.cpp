@@ -52,7 +52,8 @@ TEST(FileProgramma, EveryShippedFileOpensAndABrokenOneIsNamed) {
         << problemi[0].toStdString();
     EXPECT_TRUE(problemi[1].startsWith(u"Il modello "_s + dir.filePath(u"ModelloProva.xlt"_s)))
         << problemi[1].toStdString();
-    EXPECT_EQ(problemi[2], dir.filePath(u"Tesoriere.xyz"_s) + u": nessuna verifica per i file di questo tipo"_s);
+    EXPECT_EQ(problemi[2],
+              dir.filePath(u"Tesoriere.xyz"_s) + u": nessuna verifica per i file di questo tipo"_s);
 }
 
 // With nothing in the installation's report folder every print of the program

@@ -41,7 +41,8 @@ class StampeInstallazioneNuova : public RegistrazioniPN {
 
         // Payment order 5 of series 1 for supplier 1, and the entry of its invoice.
         c().exec(
-            u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, Descrizione, Mastro, Conto, Partita, CliFor, "
+            u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, Descrizione, Mastro, Conto, Partita, "
+            u"CliFor, "
             u"FlChiuso, FlGiroConto, Totale) VALUES (2024, 1, 5, ?, 'Saldo fattura A/12', 15, 1, 2, 1, 0, 0, ?)"_s,
             {QDate(2024, 3, 5), QVariant(importo("122"))});
         c().exec(u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Importo) VALUES (2024, 1, 5, ?)"_s,
@@ -95,7 +96,8 @@ TEST_P(StampeInstallazioneNuova, OrderAndEntryPrintWithTheProgramsLayouts) {
     EXPECT_TRUE(ordine.contains(u"122,00"_s));
 
     QString didascalia;
-    ASSERT_TRUE(StampePN::PreparaRegistrazione(2024, 12, didascalia)) << prompt_->texts().join(u" | "_s).toStdString();
+    ASSERT_TRUE(StampePN::PreparaRegistrazione(2024, 12, didascalia))
+        << prompt_->texts().join(u" | "_s).toStdString();
     const QString registrazione = pdf();
     EXPECT_TRUE(registrazione.contains(u"Registrazione n. 12"_s)) << registrazione.toStdString();
     EXPECT_TRUE(registrazione.contains(u"Fattura fornitore"_s));
@@ -128,7 +130,8 @@ TEST_P(StampeInstallazioneNuova, ALayoutInTheReportFolderWinsAndABrokenOneIsRepo
     Globale::ChiudiReportCorrente();
     EXPECT_FALSE(PreparaStampaOrdine(TipoOrdine::Mandato, 2024, 1, 5, 59, QDate(2024, 12, 31)));
     ASSERT_EQ(prompt_->texts().size(), 1);
-    EXPECT_TRUE(prompt_->last().contains(report_ + u"Mandati1.json, riga 1:"_s)) << prompt_->last().toStdString();
+    EXPECT_TRUE(prompt_->last().contains(report_ + u"Mandati1.json, riga 1:"_s))
+        << prompt_->last().toStdString();
     EXPECT_EQ(Globale::ReportCorrente(), nullptr);
 }
 
