@@ -235,6 +235,19 @@ TEST_F(ServerDaReadme, RolesFirstInstallationWorkstationEntityAndYearThenTheServ
     const Uscita avvio = esegui(QStringLiteral(SORVANE_PROGRAMMA), {QStringLiteral("--verifica-avvio")},
                                 {{QStringLiteral("PGPASSWORD"), programma_}});
     EXPECT_EQ(avvio.codice, 0) << avvio.testo.toStdString();
+    {
+        // A server whose databases are behind the program is found by the same check.
+        auto modello = db::Connection::open(
+            come(QStringLiteral("sorvane_proprietario"), proprietario_, QStringLiteral("Sorvane")));
+        const qint64 versione = modello->scalarInt(QStringLiteral("SELECT VersioneDB FROM Ente"));
+        modello->exec(QStringLiteral("UPDATE Ente SET VersioneDB = 1"));
+        const Uscita indietro =
+            esegui(QStringLiteral(SORVANE_PROGRAMMA), {QStringLiteral("--verifica-avvio")},
+                   {{QStringLiteral("PGPASSWORD"), programma_}});
+        EXPECT_NE(indietro.codice, 0);
+        EXPECT_TRUE(indietro.testo.contains(QStringLiteral("AggZRV-SQL"))) << indietro.testo.toStdString();
+        modello->exec(QStringLiteral("UPDATE Ente SET VersioneDB = ?"), {versione});
+    }
 
     // The same workstation's run, here in the test: the first sign-in, an entity and a year.
     qputenv("XDG_CONFIG_HOME", config_.toUtf8());
