@@ -147,7 +147,10 @@ bool frmMain::ControllaConnessione() {
     password_ = s.SQLPassword;
     lblSQLServer->setText(QStringLiteral("Server=") + server_ + QStringLiteral("  Utente=") + utente_);
     try {
-        db::ConnectionOptions o = db::ConnectionOptions::sqlite(cartella + QStringLiteral("/AggZRV.db"));
+        // Read from the private copy of the patch folder once the folder is loaded.
+        const QString& copia = modGlobale::Patch().CartellaPatch;
+        db::ConnectionOptions o = db::ConnectionOptions::sqlite((copia.isEmpty() ? cartella : copia) +
+                                                                QStringLiteral("/AggZRV.db"));
         o.readOnly = true;
         definizioni_ = db::Connection::open(o);
     } catch (const std::exception&) {
