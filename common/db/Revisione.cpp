@@ -16,8 +16,8 @@ qint64 LeggiRevisione(const Query& q) {
 }
 
 std::optional<qint64> ControllaRevisione(Connection& c, const QString& tabella, const QString& condizione,
-                                         const QVariantList& chiave, qint64 caricata, const QString& documento,
-                                         QString& motivo, Genere genere) {
+                                         const QVariantList& chiave, qint64 caricata,
+                                         const QString& documento, QString& motivo, Genere genere) {
     const QString dove = u" FROM "_s + tabella + u" WHERE "_s + condizione;
     qint64 memorizzata = 0;
     {
@@ -30,7 +30,8 @@ std::optional<qint64> ControllaRevisione(Connection& c, const QString& tabella, 
         if (memorizzata != caricata) {
             const bool f = genere == Genere::Femminile;
             const QDateTime quando = q.dateTime(u"ModData"_s);
-            motivo = u"Attenzione, "_s + documento + (f ? u" è stata modificata da "_s : u" è stato modificato da "_s) +
+            motivo = u"Attenzione, "_s + documento +
+                     (f ? u" è stata modificata da "_s : u" è stato modificato da "_s) +
                      q.text(u"ModUtente"_s).trimmed() + u" il "_s +
                      (quando.isValid() ? quando.toString(u"dd/MM/yyyy HH:mm:ss"_s) : QString()) +
                      (f ? u" dopo il caricamento: ricaricarla prima di salvare."_s

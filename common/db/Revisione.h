@@ -46,7 +46,8 @@ qint64 LeggiRevisione(const Query& q);
 // Genere::Maschile), or "Attenzione, <documento> inesistente!" when the row is
 // gone.
 std::optional<qint64> ControllaRevisione(Connection& c, const QString& tabella, const QString& condizione,
-                                         const QVariantList& chiave, qint64 caricata, const QString& documento,
-                                         QString& motivo, Genere genere = Genere::Femminile);
+                                         const QVariantList& chiave, qint64 caricata,
+                                         const QString& documento, QString& motivo,
+                                         Genere genere = Genere::Femminile);
 
 }  // namespace db

@@ -7,7 +7,8 @@ using namespace Qt::StringLiterals;
 namespace db {
 
 QString ControllaTestoRicerca(const QString& tabella, const QString& colonna, const QString& testo) {
-    if (testo.contains(QChar(0))) return u"Attenzione, il testo di ricerca contiene un carattere non ammesso!"_s;
+    if (testo.contains(QChar(0)))
+        return u"Attenzione, il testo di ricerca contiene un carattere non ammesso!"_s;
     if (colonna.isEmpty()) return {};
     const Catalogo::Colonna* c = Catalogo::column(tabella, colonna);
     if (c && c->type == FieldType::Text && c->size > 0 && testo.size() > c->size)
