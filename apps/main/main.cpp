@@ -7,6 +7,7 @@
 #include "commitments/ServiziImpegniAccertamenti.h"
 #include "commitments/frmDeterminazioni.h"
 #include "commitments/widgets/RegistraFinestreImpegni.h"
+#include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
@@ -25,6 +26,8 @@
 #include "orders/ServiziOrdiniRegistrati.h"
 #include "orders/frmCancManRev.h"
 #include "orders/frmOrdini.h"
+#include "parties/CodaChiamate.h"
+#include "parties/frmCodaChiamate.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
@@ -109,6 +112,8 @@ int main(int argc, char** argv) {
     // Subjects: the lists of the grids and the look-up of one subject.
     Servizi::registra<ServiziCliFor>(std::make_shared<ServiziAnagrafiche>());
     RegistraAnagrafiche();
+    // The list of the calls to other systems in suspense, a maintenance command.
+    RegistraComandoCodaChiamate();
     // Commitments' recomputations for the budget engine's bulk updates, and their commands.
     RegistraServiziImpegni();
     RegistraComandiBilancio();
@@ -144,6 +149,15 @@ int main(int argc, char** argv) {
         Globale::ImpostaMenu();
         Globale::ImpostaMenuAnno();
         main.AggiornaPannelliRun();
+        // Calls to other systems left by the previous run (stopped between a
+        // save's commit and its calls) are made now.
+        if (!verifica && Globale::Run().cnAzienda) {
+            try {
+                Chiamate::AvvisaFallite(EseguiCodaChiamate(*Globale::Run().cnAzienda));
+            } catch (const std::exception& e) {
+                Errori::Registra(e, QStringLiteral("Chiamate in sospeso"));
+            }
+        }
         if (verifica) QTimer::singleShot(0, &app, [] { QApplication::quit(); });
         rc = app.exec();
     }
