@@ -11,7 +11,6 @@ class QPushButton;
 class QTableWidget;
 
 class frmCodaChiamate : public QDialog {
-    Q_OBJECT
   public:
     explicit frmCodaChiamate(QWidget* parent = nullptr);
 
