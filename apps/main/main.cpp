@@ -31,6 +31,7 @@
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
+#include "shell/Connessioni.h"
 #include "shell/Installazione.h"
 #include "shell/ModalitaProvvisoria.h"
 #include "shell/RegoleMenu.h"
@@ -142,7 +143,10 @@ int main(int argc, char** argv) {
     RegistraComandoFatturaPA();
 
     const bool avviato = Globale::Main(argomenti);
-    int rc = 0;
+    // A start that ends before the main window (a setting missing or wrong, a
+    // server unreachable, a sign-in given up) is not a success: its message has
+    // been shown.
+    int rc = 1;
     if (avviato) {
         // The rules of the open entity and year (also where the entity and year
         // windows already applied them: they set the same states).
@@ -158,7 +162,15 @@ int main(int argc, char** argv) {
                 Errori::Registra(e, QStringLiteral("Chiamate in sospeso"));
             }
         }
-        if (verifica) QTimer::singleShot(0, &app, [] { QApplication::quit(); });
+        if (verifica) {
+            // The start-up check also finds a server whose databases the updater has not brought
+            // to this version.
+            if (!Globale::ControllaSchemaServer()) {
+                Globale::ChiudiApplicazione();
+                return 1;
+            }
+            QTimer::singleShot(0, &app, [] { QApplication::quit(); });
+        }
         rc = app.exec();
     }
     // Shut-down (already done when the main window was closed): provisional mode

@@ -1548,8 +1548,28 @@ class ReadOnlyRun {
             was_ = c_->scalarInt(QStringLiteral("PRAGMA query_only")) != 0;
             if (!was_) c_->exec(QStringLiteral("PRAGMA query_only = 1"));
         } else {
+            // The login's reports' reader, when the installation has one: the
+            // queries run as a role that reads rows and can do nothing else (no
+            // signal to the login's other sessions). It reads the run's work
+            // tables through a grant on them.
+            const QString lettore =
+                c_->scalar(QStringLiteral("SELECT rolname FROM pg_catalog.pg_roles WHERE rolname = "
+                                          "current_user || '_lettura' AND pg_has_role(current_user, oid, "
+                                          "'MEMBER')"))
+                    .toString();
+            const QString temporanee =
+                lettore.isEmpty() ? QString()
+                                  : c_->scalar(QStringLiteral("SELECT nspname FROM pg_catalog.pg_namespace "
+                                                              "WHERE oid = pg_my_temp_schema()"))
+                                        .toString();
+            if (!temporanee.isEmpty())
+                c_->exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA \"") +
+                         Dialect::identifier(temporanee) + QStringLiteral("\" TO \"") +
+                         Dialect::identifier(lettore) + u'"');
             tr_ = std::make_unique<db::Transaction>(*c_);
             c_->exec(QStringLiteral("SET TRANSACTION READ ONLY"));
+            if (!lettore.isEmpty())
+                c_->exec(QStringLiteral("SET LOCAL ROLE \"") + Dialect::identifier(lettore) + u'"');
         }
     }
     ~ReadOnlyRun() {

@@ -290,7 +290,8 @@ TEST_F(Installazione, RunUpdatesBacksUpAndCompactsEveryDatabaseInOrder) {
 
     QString percorso;
     EXPECT_EQ(SalvaRiepilogo(dir_.path(), QStringLiteral("AggZRV"), t, nullptr, &percorso), 0);
-    EXPECT_EQ(QFileInfo(percorso).fileName(), QStringLiteral("AggZRV241215143000 .log"));
+    EXPECT_EQ(QFileInfo(percorso).fileName(), QStringLiteral("AggZRV241215143000.log"));
+    EXPECT_EQ(QFileInfo(percorso).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     EXPECT_EQ(leggiTesto(percorso), t + u'\n');
 }
 
