@@ -7,11 +7,10 @@
 #include "parties/CodaChiamate.h"
 #include "shell/widgets/RegistroFinestre.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
+#include "ui_frmCodaChiamate.h"
+
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -33,34 +32,14 @@ QString stato(Chiamate::Stato s) {
 
 }  // namespace
 
-frmCodaChiamate::frmCodaChiamate(QWidget* parent) : QDialog(parent) {
-    setObjectName(u"frmCodaChiamate"_s);
-    setWindowTitle(u"Chiamate ad altri sistemi in sospeso"_s);
-    lstChiamate = new QTableWidget(0, 6, this);
-    lstChiamate->setObjectName(u"lstChiamate"_s);
-    lstChiamate->setHorizontalHeaderLabels(
-        {u"Documento"_s, u"Chiamata"_s, u"Stato"_s, u"Tentativi"_s, u"Ultimo tentativo"_s, u"Errore"_s});
-    lstChiamate->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstChiamate->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstChiamate->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstChiamate->horizontalHeader()->setStretchLastSection(true);
-    const auto pulsante = [this](const QString& nome, const QString& testo) {
-        auto* b = new QPushButton(testo, this);
-        b->setObjectName(nome);
-        return b;
-    };
-    cmdRiprova = pulsante(u"cmdRiprova"_s, u"Riprova"_s);
-    cmdMostra = pulsante(u"cmdMostra"_s, u"Mostra registrazione"_s);
-    cmdEsegui = pulsante(u"cmdEsegui"_s, u"Esegui"_s);
-    cmdChiudi = pulsante(u"cmdChiudi"_s, u"Chiudi"_s);
-    auto* pulsanti = new QHBoxLayout;
-    for (QPushButton* b : {cmdRiprova, cmdMostra, cmdEsegui}) pulsanti->addWidget(b);
-    pulsanti->addStretch();
-    pulsanti->addWidget(cmdChiudi);
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(lstChiamate);
-    l->addLayout(pulsanti);
-    resize(900, 400);
+frmCodaChiamate::frmCodaChiamate(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::frmCodaChiamate>()) {
+    ui_->setupUi(this);
+    lstChiamate = findChild<QTableWidget*>(u"lstChiamate"_s);
+    cmdRiprova = findChild<QPushButton*>(u"cmdRiprova"_s);
+    cmdMostra = findChild<QPushButton*>(u"cmdMostra"_s);
+    cmdEsegui = findChild<QPushButton*>(u"cmdEsegui"_s);
+    cmdChiudi = findChild<QPushButton*>(u"cmdChiudi"_s);
 
     connect(cmdRiprova, &QPushButton::clicked, this, &frmCodaChiamate::cmdRiprova_Click);
     connect(cmdMostra, &QPushButton::clicked, this, &frmCodaChiamate::cmdMostra_Click);
@@ -70,6 +49,8 @@ frmCodaChiamate::frmCodaChiamate(QWidget* parent) : QDialog(parent) {
             &frmCodaChiamate::lstChiamate_SelectionChanged);
     Carica();
 }
+
+frmCodaChiamate::~frmCodaChiamate() = default;
 
 void frmCodaChiamate::Carica() {
     const std::vector<Chiamate::Voce> voci = Chiamate::InSospeso(Globale::ConnessioneEnte());

@@ -5,7 +5,12 @@
 // registrazione" opens its journal entry, "Esegui" makes every call to do.
 
 #include <QDialog>
+#include <memory>
 #include <vector>
+
+namespace Ui {
+class frmCodaChiamate;
+}
 
 class QPushButton;
 class QTableWidget;
@@ -13,6 +18,7 @@ class QTableWidget;
 class frmCodaChiamate : public QDialog {
   public:
     explicit frmCodaChiamate(QWidget* parent = nullptr);
+    ~frmCodaChiamate() override;
 
     QTableWidget* lstChiamate;
     QPushButton* cmdRiprova;
@@ -28,6 +34,7 @@ class frmCodaChiamate : public QDialog {
     void lstChiamate_SelectionChanged();
 
   private:
+    std::unique_ptr<Ui::frmCodaChiamate> ui_;
     qint64 scelta() const;  // the id of the chosen call, 0 when none
     std::vector<qint64> ids_;
 };

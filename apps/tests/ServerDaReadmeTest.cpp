@@ -235,6 +235,19 @@ TEST_F(ServerDaReadme, RolesFirstInstallationWorkstationEntityAndYearThenTheServ
     const Uscita avvio = esegui(QStringLiteral(SORVANE_PROGRAMMA), {QStringLiteral("--verifica-avvio")},
                                 {{QStringLiteral("PGPASSWORD"), programma_}});
     EXPECT_EQ(avvio.codice, 0) << avvio.testo.toStdString();
+    {
+        // A server whose databases are behind the program is found by the same check.
+        auto modello = db::Connection::open(
+            come(QStringLiteral("sorvane_proprietario"), proprietario_, QStringLiteral("Sorvane")));
+        const qint64 versione = modello->scalarInt(QStringLiteral("SELECT VersioneDB FROM Ente"));
+        modello->exec(QStringLiteral("UPDATE Ente SET VersioneDB = 1"));
+        const Uscita indietro =
+            esegui(QStringLiteral(SORVANE_PROGRAMMA), {QStringLiteral("--verifica-avvio")},
+                   {{QStringLiteral("PGPASSWORD"), programma_}});
+        EXPECT_NE(indietro.codice, 0);
+        EXPECT_TRUE(indietro.testo.contains(QStringLiteral("AggZRV-SQL"))) << indietro.testo.toStdString();
+        modello->exec(QStringLiteral("UPDATE Ente SET VersioneDB = ?"), {versione});
+    }
 
     // The same workstation's run, here in the test: the first sign-in, an entity and a year.
     qputenv("XDG_CONFIG_HOME", config_.toUtf8());
@@ -343,6 +356,24 @@ TEST_F(ServerDaReadme, RolesFirstInstallationWorkstationEntityAndYearThenTheServ
 // A first installation killed at several moments, then run again: the second run
 // completes it (every table, the keys, the login's rights, the administrator).
 TEST_F(ServerDaReadme, AnInterruptedFirstInstallationIsCompletedByTheNextRun) {
+    {
+        // Before anything is made, the connection window already keeps the server's address.
+        qputenv("XDG_DATA_HOME", dati_.toUtf8());
+        Impostazioni::setFile(casa_.filePath(QStringLiteral("finestra.ini")));
+        UseScriptedPrompt prompt;
+        Globale::OpzioniConnessione o;
+        o.ConPercorso = false;
+        o.FlSQLServer = true;
+        o.SQLServerName = server_.indirizzo();
+        o.SQLUser = QStringLiteral("postgres");
+        o.SQLPassword = server_.password;
+        EXPECT_TRUE(o.Applica()) << prompt->texts().join(u'\n').toStdString();
+        EXPECT_TRUE(prompt->last().contains(QStringLiteral("non esiste ancora")))
+            << prompt->last().toStdString();
+        EXPECT_EQ(Globale::LeggiImpostazioniServer().SQLServerName, server_.indirizzo());
+        Impostazioni::setFile({});
+        Globale::AzzeraRun();
+    }
     ASSERT_NO_FATAL_FAILURE(ruoliEPrimaInstallazione());
     auto definizioni = Definizioni::ApriIncorporate();
     auto su = superutente();

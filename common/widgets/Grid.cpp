@@ -169,8 +169,15 @@ class GridDelegate : public QStyledItemDelegate {
 
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override {
-        if (lines(index) != 2) return QStyledItemDelegate::updateEditorGeometry(editor, option, index);
-        editor->setGeometry(metaRiga(option.rect, editor->property("linea").toInt()));
+        if (lines(index) != 2) {
+            QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        } else {
+            editor->setGeometry(metaRiga(option.rect, editor->property("linea").toInt()));
+        }
+        // A cell with a picker keeps its button in sight, and clickable, while typed into.
+        const int b = editor->property("linea").toInt() == 2 ? int(GridModel::SecondLineRole) : 0;
+        if (index.data(b + GridModel::CellButtonRole).toBool() && editor->width() > kButtonWidth * 2)
+            editor->resize(editor->width() - kButtonWidth, editor->height());
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -273,6 +280,34 @@ class GridView : public QTreeView {
         if (reverting_ || !grid_->events().activeCellChanged || !current.isValid()) return;
         GridRow r = grid_->model().rowAt(current.sibling(current.row(), 0));
         if (r.isValid()) grid_->events().activeCellChanged(r, grid_->model().keyAt(current));
+    }
+
+    // Tab and Shift+Tab (also from a cell in edit) go to the next or previous cell
+    // of the row, then on to the next or previous row; a tree view alone would move
+    // a whole row down or up.
+    QModelIndex moveCursor(CursorAction azione, Qt::KeyboardModifiers mod) override {
+        const QModelIndex cur = currentIndex();
+        if ((azione != MoveNext && azione != MovePrevious) || !cur.isValid())
+            return QTreeView::moveCursor(azione, mod);
+        const int passo = azione == MoveNext ? 1 : -1;
+        if (const QModelIndex i = cellaDopo(cur, cur.column() + passo, passo); i.isValid()) return i;
+        const QModelIndex riga = QTreeView::moveCursor(passo > 0 ? MoveDown : MoveUp, mod);
+        if (!riga.isValid() || (riga.row() == cur.row() && riga.parent() == cur.parent())) return cur;
+        const QModelIndex i = cellaDopo(riga, passo > 0 ? 0 : model()->columnCount(riga.parent()) - 1, passo);
+        return i.isValid() ? i : riga;
+    }
+
+    // The first cell of the row from column `da` on (in the direction given) that
+    // shows a column the user can reach.
+    QModelIndex cellaDopo(const QModelIndex& riga, int da, int passo) const {
+        const int n = model()->columnCount(riga.parent());
+        for (int c = da; c >= 0 && c < n; c += passo) {
+            if (isColumnHidden(c)) continue;
+            const QModelIndex i = riga.sibling(riga.row(), c);
+            if (grid_->model().keyAt(i).isEmpty() || !(model()->flags(i) & Qt::ItemIsSelectable)) continue;
+            return i;
+        }
+        return {};
     }
 
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
@@ -518,6 +553,8 @@ Grid::Grid(QWidget* parent)
     view_->setAllColumnsShowFocus(false);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Tab and Shift+Tab move between the cells, in edit too.
+    view_->setTabKeyNavigation(true);
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     view_->setItemDelegate(new GridDelegate(this));
