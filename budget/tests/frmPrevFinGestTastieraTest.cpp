@@ -94,6 +94,9 @@ TEST_P(frmPrevFinGestTastiera, AmountsTypedAreStoredAndTotalsFollow) {
     utente::digita(u"250.5"_s);
     utente::premi(Qt::Key_Return);
     EXPECT_EQ(GridBuffer::amountOf(salvata.value(u"Importo"_s)), Amount::fromCents(25050));
+    // A click on the cell, then one more on it now that it is the active cell, and
+    // the keys typed right away.
+    cliccaCella(g, salvata, u"ImpResidui"_s, 2);
     cliccaCella(g, salvata, u"ImpResidui"_s, 2);
     utente::digita(u"12"_s);
     utente::premi(Qt::Key_Return);

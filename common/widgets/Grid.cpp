@@ -355,6 +355,13 @@ class GridView : public QTreeView {
     void mousePressEvent(QMouseEvent* e) override {
         // A click left of the cell's text (the branch of a collapsed row) expands it.
         const QModelIndex i = indexAt(e->position().toPoint());
+        // A click on the cell that is already active opens it for typing at once:
+        // the keys typed right after it go into the cell (the toolkit would wait
+        // for a possible double click and meanwhile take them as a row search).
+        cliccataAttiva_ =
+            i.isValid() && i == currentIndex() && state() != EditingState && e->button() == Qt::LeftButton
+                ? QPersistentModelIndex(i)
+                : QPersistentModelIndex();
         if (i.isValid() && e->position().toPoint().x() < visualRect(i.sibling(i.row(), 0)).x())
             aboutToExpand(i);
         // A two-line row is worked on the line clicked.
@@ -365,6 +372,22 @@ class GridView : public QTreeView {
             grid_->model().setActiveLine(row, seconda ? 2 : 1);
         }
         QTreeView::mousePressEvent(e);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        const QPersistentModelIndex attiva = cliccataAttiva_;
+        cliccataAttiva_ = QPersistentModelIndex();
+        QTreeView::mouseReleaseEvent(e);
+        const QPoint pt = e->position().toPoint();
+        if (!attiva.isValid() || indexAt(pt) != attiva || attiva != currentIndex() ||
+            state() == EditingState || !(model()->flags(attiva) & Qt::ItemIsEditable))
+            return;
+        // Not on the cell's button, which has its own action.
+        const int base = grid_->model().lineAt(attiva) == 2 ? int(GridModel::SecondLineRole) : 0;
+        if (attiva.data(base + GridModel::CellButtonRole).toBool() &&
+            buttonRect(visualRect(attiva)).contains(pt))
+            return;
+        edit(attiva, AllEditTriggers, nullptr);
     }
 
     void mouseDoubleClickEvent(QMouseEvent* e) override {
@@ -415,6 +438,7 @@ class GridView : public QTreeView {
   private:
     Grid* grid_;
     bool reverting_ = false;
+    QPersistentModelIndex cliccataAttiva_;  // pressed while already the active cell
 };
 
 // ---------------------------------------------------------------------------
@@ -555,8 +579,9 @@ Grid::Grid(QWidget* parent)
     view_->setSelectionBehavior(QAbstractItemView::SelectItems);
     // Tab and Shift+Tab move between the cells, in edit too.
     view_->setTabKeyNavigation(true);
+    // A click on the active cell opens it at once (GridView::mouseReleaseEvent).
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                           QAbstractItemView::AnyKeyPressed);
     view_->setItemDelegate(new GridDelegate(this));
     view_->setModel(model_);
     view_->header()->setStretchLastSection(false);
