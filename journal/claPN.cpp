@@ -72,8 +72,10 @@ class Lettura {
 };
 
 Lettura leggi(db::Connection& c, const QString& tabella, int anno, int numReg) {
-    return Lettura(
-        c.query(u"SELECT * FROM "_s + tabella + u" WHERE Anno = ? AND NumReg = ?"_s, {anno, numReg}));
+    // The account rows in their order: an index of the table may give them in another.
+    const QString ordine = tabella == u"PrimaNotaRighe"_s ? u" ORDER BY Riga"_s : QString();
+    return Lettura(c.query(u"SELECT * FROM "_s + tabella + u" WHERE Anno = ? AND NumReg = ?"_s + ordine,
+                           {anno, numReg}));
 }
 
 void caricaTesta(Lettura& r, claPNTesta& t) {
