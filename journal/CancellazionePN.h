@@ -66,4 +66,7 @@ class CancellazionePN {
     // The PagoPA positions the user marked for deletion.
     std::vector<int> pagoPA_;
     void accodaChiamate();
+    // The orders whose rows pointed at the entry and were unlinked ("mandato
+    // 2024/1/3"), for the log line.
+    QStringList scollegati_;
 };

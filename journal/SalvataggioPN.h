@@ -75,6 +75,7 @@ class SalvataggioPN {
   private:
     // The checks that warn and refuse before the transaction opens.
     void controlliPrima();
+    void controllaImporti();
     void numera();
     void leggiRegistrata();
     void cancellaRegistrata();
@@ -88,4 +89,6 @@ class SalvataggioPN {
     claPNRigheCdC tallyCdC_;
     // Stored columns the entry does not carry, written back on a re-save.
     QVariant flInsDatiINPS_, totINPSDovuto_, totINPSVersato_;
+    // The change stamp the save writes (0 for a new entry).
+    qint64 revisione_ = 0;
 };
