@@ -383,6 +383,10 @@ EsitoPN claPN::Salva(QString& Msg, bool /*PreserveTrans: the save nests in the c
     return SalvataggioPN(*this, Msg).Esegui();
 }
 
+EsitoPN claPN::PreparaSalva(QString& Msg) {
+    return SalvataggioPN(*this, Msg).Prepara();
+}
+
 EsitoPN claPN::Cancella(int Anno, int NumReg, QString& Msg, bool /*PreserveTrans: nests in the caller's*/) {
     return CancellazionePN(*this, Anno, NumReg, Msg).Esegui();
 }

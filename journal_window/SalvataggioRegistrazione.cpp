@@ -535,6 +535,8 @@ EsitoSalvaRegistrazione SalvaRegistrazione(DocumentoPN& doc) {
     CompilaRegistrazione(doc, pn);
     claPNTesta& t = pn.Testa();
     db::Connection& c = Globale::ConnessioneEnte();
+    // The save's questions and warnings come before the transaction opens.
+    if (pn.PreparaSalva(out.Msg) == EsitoPN::Fallito) return out;
     db::Transaction tr(c);
     // An entry on commitments without a protocol number takes the next one of
     // the entries without VAT register, dated as the registration. It is taken
@@ -549,7 +551,12 @@ EsitoSalvaRegistrazione SalvaRegistrazione(DocumentoPN& doc) {
     const QString protocollo = Msg;
     out.esito = pn.Salva(Msg, true);
     if (out.esito == EsitoPN::Fatto) {
+        // The calls to other systems are made by the commit; the register's
+        // summary line follows them.
         tr.commit();
+        const EsitoChiamatePN& chiamate = *pn.EsitoChiamate;
+        const QString riepilogo = u"Aggiornamento delle riscossioni su Albo effettuato"_s + kCR;
+        if (chiamate.eseguite && chiamate.alboAggiornato && !Msg.endsWith(riepilogo)) Msg += riepilogo;
         out.NumReg = t.NumReg;
         out.NumProt = protocollo.isEmpty() ? 0 : t.NumProt;
     } else if (!protocollo.isEmpty() && Msg.startsWith(protocollo)) {

@@ -1,6 +1,7 @@
 #include "common/db/Db.h"
 
 #include "common/db/BloccoProvvisorio.h"
+#include "common/db/DopoTransazione.h"
 #include "common/run/FilePrivati.h"
 
 #include "common/run/Errors.h"
@@ -19,6 +20,7 @@
 #include <QSqlRecord>
 #include <QStringEncoder>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace db {
@@ -550,7 +552,61 @@ std::unique_ptr<Connection> Connection::open(const ConnectionOptions& o) {
     return c;
 }
 
+// ---------------------------------------------------------------------------
+// Work waiting for the end of a transaction (DopoTransazione.h)
+
+namespace {
+
+struct Attesa {
+    int livello;
+    bool soloCommit;
+    std::function<void()> azione;
+};
+
+// By connection: only the thread that owns a connection uses it.
+std::map<const Connection*, std::vector<Attesa>>& attese() {
+    static thread_local std::map<const Connection*, std::vector<Attesa>> m;
+    return m;
+}
+
+void esegui(const std::function<void()>& azione) {
+    try {
+        azione();
+    } catch (const std::exception& e) {
+        Errori::Registra(e, QStringLiteral("Dopo la transazione"));
+    }
+}
+
+void eseguiAttese(const Connection* c, bool committed) {
+    auto it = attese().find(c);
+    if (it == attese().end()) return;
+    std::vector<Attesa> pronte;
+    pronte.swap(it->second);
+    attese().erase(it);
+    for (const Attesa& a : pronte)
+        if (committed || !a.soloCommit) esegui(a.azione);
+}
+
+void attendi(Connection& c, bool soloCommit, std::function<void()> azione) {
+    if (c.transactionDepth() == 0) {
+        esegui(azione);
+        return;
+    }
+    attese()[&c].push_back({c.transactionDepth(), soloCommit, std::move(azione)});
+}
+
+}  // namespace
+
+void DopoCommit(Connection& c, std::function<void()> azione) {
+    attendi(c, true, std::move(azione));
+}
+
+void DopoTransazione(Connection& c, std::function<void()> azione) {
+    attendi(c, false, std::move(azione));
+}
+
 Connection::~Connection() {
+    attese().erase(this);
     dimenticaCaduta(this);
     // The engine closes only once no statement of ours is left on its handle.
     dropStatements();
@@ -855,21 +911,45 @@ void Connection::begin() {
 void Connection::commitLevel() {
     --depth_;
     // The work of a transaction whose link fell is lost: never a commit of nothing.
-    if (const auto motivo = caduta(this)) throw InfrastructureError(kConnessioneInterrotta, *motivo);
+    if (const auto motivo = caduta(this)) {
+        if (depth_ == 0) eseguiAttese(this, false);
+        throw InfrastructureError(kConnessioneInterrotta, *motivo);
+    }
     if (depth_ == 0) {
-        exec(QStringLiteral("COMMIT"));
+        try {
+            exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            eseguiAttese(this, false);
+            throw;
+        }
         ddlInTransaction_ = false;
+        eseguiAttese(this, true);
     } else {
         exec(QStringLiteral("RELEASE SAVEPOINT sv_%1").arg(depth_));
+        // What the released level waited for now waits with the enclosing one.
+        for (Attesa& a : attese()[this])
+            if (a.livello > depth_) a.livello = depth_;
     }
 }
 
 void Connection::rollbackLevel() {
     --depth_;
+    // Work that waited for the commit of the undone level goes with it.
+    if (auto it = attese().find(this); it != attese().end())
+        std::erase_if(it->second, [&](const Attesa& a) { return a.soloCommit && a.livello > depth_; });
     // Nothing to undo on a link that fell: the server dropped the transaction.
-    if (caduta(this)) return;
+    if (caduta(this)) {
+        if (depth_ == 0) eseguiAttese(this, false);
+        return;
+    }
     if (depth_ == 0) {
-        exec(QStringLiteral("ROLLBACK"));
+        try {
+            exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            eseguiAttese(this, false);
+            throw;
+        }
+        eseguiAttese(this, false);
     } else {
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT sv_%1").arg(depth_));
         exec(QStringLiteral("RELEASE SAVEPOINT sv_%1").arg(depth_));
