@@ -31,24 +31,27 @@ void riempi(db::Connection& c) {
     const Dialect& d = c.dialect();
     db::Transaction t(c);
     bench::tabellaNumeri(c, kTeste * kRighePerTesta);
-    c.exec(u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, BilCodBis, FlCassa) "
-           u"SELECT 1 + i / 100, 1 + (i / 10) % 10, 1 + i % 10, 'Conto', CASE i % 4 WHEN 0 THEN 'A' WHEN 1 "
-           u"THEN 'P' WHEN 2 THEN 'C' ELSE 'R' END, CASE i % 3 WHEN 0 THEN 'ABIII2Dii' WHEN 1 THEN '16A1' ELSE "
-           u"'B7' END, CASE WHEN i = 0 THEN 1 ELSE 0 END FROM Numeri WHERE i < 800"_s);
+    c.exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, BilCodBis, FlCassa) "
+        u"SELECT 1 + i / 100, 1 + (i / 10) % 10, 1 + i % 10, 'Conto', CASE i % 4 WHEN 0 THEN 'A' WHEN 1 "
+        u"THEN 'P' WHEN 2 THEN 'C' ELSE 'R' END, CASE i % 3 WHEN 0 THEN 'ABIII2Dii' WHEN 1 THEN '16A1' ELSE "
+        u"'B7' END, CASE WHEN i = 0 THEN 1 ELSE 0 END FROM Numeri WHERE i < 800"_s);
     // Half the entries in 2024, half in 2025, spread over their year; every
     // hundredth an opening or a closing entry.
-    c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Causale) SELECT 2024 + i % 2, i + 1, "_s +
-           d.addDays(u"CASE WHEN i % 2 = 0 THEN "_s + d.dateLiteral(QDate(2024, 1, 1)) + u" ELSE "_s +
-                         d.dateLiteral(QDate(2025, 1, 1)) + u" END"_s,
-                     u"(i / 2) % 365"_s) +
-           u", CASE WHEN i % 100 = 1 THEN 'BA' WHEN i % 100 = 3 THEN 'BC' ELSE NULL END FROM Numeri WHERE i < "_s +
-           QString::number(kTeste));
+    c.exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Causale) SELECT 2024 + i % 2, i + 1, "_s +
+        d.addDays(u"CASE WHEN i % 2 = 0 THEN "_s + d.dateLiteral(QDate(2024, 1, 1)) + u" ELSE "_s +
+                      d.dateLiteral(QDate(2025, 1, 1)) + u" END"_s,
+                  u"(i / 2) % 365"_s) +
+        u", CASE WHEN i % 100 = 1 THEN 'BA' WHEN i % 100 = 3 THEN 'BC' ELSE NULL END FROM Numeri WHERE i < "_s +
+        QString::number(kTeste));
     const QString conto = u"CASE WHEN i % 50 = 0 THEN 0 ELSE (i * 7) % 800 END"_s;
-    c.exec(u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CliFor, Segno, Importo, "
-           u"CodSep) SELECT 2024 + (i / 10) % 2, i / 10 + 1, i % 10 + 1, 1 + ("_s +
-           conto + u") / 100, 1 + (("_s + conto + u") / 10) % 10, 1 + ("_s + conto +
-           u") % 10, CASE WHEN i % 3 = 0 THEN NULL ELSE i % 40 END, CASE WHEN i % 2 = 0 THEN 'D' ELSE 'A' END, "
-           u"10000 * (1 + i % 997), 0 FROM Numeri"_s);
+    c.exec(
+        u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CliFor, Segno, Importo, "
+        u"CodSep) SELECT 2024 + (i / 10) % 2, i / 10 + 1, i % 10 + 1, 1 + ("_s +
+        conto + u") / 100, 1 + (("_s + conto + u") / 10) % 10, 1 + ("_s + conto +
+        u") % 10, CASE WHEN i % 3 = 0 THEN NULL ELSE i % 40 END, CASE WHEN i % 2 = 0 THEN 'D' ELSE 'A' END, "
+        u"10000 * (1 + i % 997), 0 FROM Numeri"_s);
     c.exec(u"INSERT INTO PrevEC (Anno, Mastro, Conto, Partita, Importo) VALUES (2025, 1, 1, 1, 100000000)"_s);
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
@@ -99,11 +102,16 @@ void BM_ElaboraSaldiAMano(benchmark::State& state) {
             u"SELECT R.Mastro, R.Conto, R.Partita, "_s +
                 d.sumExact(u"CASE WHEN R.Anno = 2025 AND T.Causale = 'BA' THEN CASE WHEN R.Segno = 'D' THEN "
                            u"R.Importo ELSE -R.Importo END ELSE 0 END"_s) +
-                u", "_s + d.sumExact(u"CASE WHEN R.Anno = 2025 AND R.Segno = 'D' THEN R.Importo ELSE 0 END"_s) +
-                u", "_s + d.sumExact(u"CASE WHEN R.Anno = 2025 AND R.Segno = 'A' THEN R.Importo ELSE 0 END"_s) +
-                u", "_s + d.sumExact(u"CASE WHEN R.Anno = 2024 AND R.Segno = 'D' THEN R.Importo ELSE 0 END"_s) +
-                u", "_s + d.sumExact(u"CASE WHEN R.Anno = 2024 AND R.Segno = 'A' THEN R.Importo ELSE 0 END"_s) +
-                u" FROM PrimaNotaRighe R INNER JOIN PrimaNotaTesta T ON T.Anno = R.Anno AND T.NumReg = R.NumReg "
+                u", "_s +
+                d.sumExact(u"CASE WHEN R.Anno = 2025 AND R.Segno = 'D' THEN R.Importo ELSE 0 END"_s) +
+                u", "_s +
+                d.sumExact(u"CASE WHEN R.Anno = 2025 AND R.Segno = 'A' THEN R.Importo ELSE 0 END"_s) +
+                u", "_s +
+                d.sumExact(u"CASE WHEN R.Anno = 2024 AND R.Segno = 'D' THEN R.Importo ELSE 0 END"_s) +
+                u", "_s +
+                d.sumExact(u"CASE WHEN R.Anno = 2024 AND R.Segno = 'A' THEN R.Importo ELSE 0 END"_s) +
+                u" FROM PrimaNotaRighe R INNER JOIN PrimaNotaTesta T ON T.Anno = R.Anno AND T.NumReg = "
+                u"R.NumReg "
                 u"WHERE R.Anno IN (2024, 2025) AND (T.Causale IS NULL OR T.Causale <> 'BC')"_s +
                 (datato ? u" AND T.DataReg < ?"_s : QString()) + u" GROUP BY R.Mastro, R.Conto, R.Partita"_s,
             datato ? QVariantList{QDate(2025, 7, 1)} : QVariantList{});
@@ -126,11 +134,12 @@ void BM_SaldoContoAMano(benchmark::State& state) {
     if (!apri(state)) return;
     db::Connection& c = *Globale::Run().cnAzienda;
     for (auto _ : state) {
-        db::Query q = c.query(u"SELECT T.Causale, R.Segno, "_s + c.dialect().sumExact(u"R.Importo"_s) +
-                                  u" FROM PrimaNotaRighe R INNER JOIN PrimaNotaTesta T ON T.Anno = R.Anno AND "
-                                  u"T.NumReg = R.NumReg WHERE R.Anno = ? AND R.Mastro = ? AND R.Conto = ? AND "
-                                  u"R.Partita = ? GROUP BY T.Causale, R.Segno"_s,
-                              {2025, 1, 1, 1});
+        db::Query q =
+            c.query(u"SELECT T.Causale, R.Segno, "_s + c.dialect().sumExact(u"R.Importo"_s) +
+                        u" FROM PrimaNotaRighe R INNER JOIN PrimaNotaTesta T ON T.Anno = R.Anno AND "
+                        u"T.NumReg = R.NumReg WHERE R.Anno = ? AND R.Mastro = ? AND R.Conto = ? AND "
+                        u"R.Partita = ? GROUP BY T.Causale, R.Segno"_s,
+                    {2025, 1, 1, 1});
         Amount s;
         while (q.next()) s += q.amount(2);
         benchmark::DoNotOptimize(s);
@@ -165,7 +174,10 @@ BENCHMARK(BM_ElaboraSaldiAMano)
     ->ArgsProduct({{int(DbKind::File), int(DbKind::Server)}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaldoConto)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaldoContoAMano)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaldoContoAMano)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ControllaPreventivoEconomico)
     ->Arg(int(DbKind::File))
     ->Arg(int(DbKind::Server))
