@@ -83,6 +83,23 @@ EsitoPN CancellazionePN::Esegui() {
             if (e.Impegno != 0) rigaImpegno(e, false);
             if (e.Accertamento != 0) rigaImpegno(e, true);
         }
+        // The rows of the orders kept that still point at the entry lose the
+        // link, so that no row names a deleted entry; the log line names them.
+        for (const auto& [tabella, nome] :
+             {std::pair{u"MandatiRighe"_s, u"mandato "_s}, std::pair{u"ReversaliRighe"_s, u"reversale "_s}}) {
+            {
+                db::Query q =
+                    c_.query(u"SELECT DISTINCT Anno, Serie, NumReg FROM "_s + tabella +
+                                 u" WHERE AnnoPN = ? AND NumRegPN = ? ORDER BY Anno, Serie, NumReg"_s,
+                             {anno_, numReg_});
+                while (q.next())
+                    scollegati_ << nome + q.text(u"Anno"_s) + u'/' + q.text(u"Serie"_s) + u'/' +
+                                       q.text(u"NumReg"_s);
+            }
+            c_.exec(u"UPDATE "_s + tabella +
+                        u" SET AnnoPN = NULL, NumRegPN = NULL WHERE AnnoPN = ? AND NumRegPN = ?"_s,
+                    {anno_, numReg_});
+        }
         // The items the entry had closed reopen when they no longer balance.
         for (const claPNRigaEC& r : voci(RigheECChiuse))
             if (RigheECChiuse.ElaboraPartita(r.CliFor, r.Partita, 0, r.CodChiuso) ==
@@ -108,9 +125,13 @@ EsitoPN CancellazionePN::Esegui() {
     }
     // Written whatever the log switch of the entry says.
     const QString chiave = QString::number(anno_) + u'/' + QString::number(numReg_);
-    Globale::ScriviLog(Globale::LogPrimaNota, (fatto ? u"Cancellato registrazione PN "_s
-                                                     : u"Errore su cancella registrazione PN "_s) +
-                                                  chiave + u'\t' + Msg);
+    Globale::ScriviLog(
+        Globale::LogPrimaNota,
+        (fatto ? u"Cancellato registrazione PN "_s : u"Errore su cancella registrazione PN "_s) + chiave +
+            u'\t' + Msg +
+            (fatto && !scollegati_.isEmpty()
+                 ? u"\tCollegamento tolto dalle righe di: "_s + scollegati_.join(u", "_s)
+                 : QString()));
     return fatto ? EsitoPN::Fatto : EsitoPN::Fallito;
 }
 

@@ -60,4 +60,7 @@ class CancellazionePN {
     std::vector<RegistroWeb> registriWeb_;
     // The member register's deletions, run just before the commit.
     std::vector<std::function<bool()>> albo_;
+    // The orders whose rows pointed at the entry and were unlinked ("mandato
+    // 2024/1/3"), for the log line.
+    QStringList scollegati_;
 };

@@ -6,6 +6,7 @@
 #include "charts/claPdcEP.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
+#include "common/db/Revisione.h"
 #include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
 #include "common/run/Log.h"
@@ -98,6 +99,7 @@ EsitoPN SalvataggioPN::Esegui() {
     try {
         // Own transaction, or a savepoint in the caller's: a refusal leaves
         // nothing of this save in either.
+        controllaImporti();
         db::Transaction tr(c);
         if (t.flNew) {
             numera();
@@ -130,11 +132,43 @@ EsitoPN SalvataggioPN::Esegui() {
         if (FlAlboAggiornato) Msg += u"Aggiornamento delle riscossioni su Albo effettuato"_s + kCR;
         Msg = u"Registrazione nr."_s + QString::number(numero) + kCR + Msg;
         t.NumReg = numero;
+        t.Revisione = revisione_;
     }
     const QString chiave = QString::number(anno) + u'/' + QString::number(numero);
     log((salvata ? u"Aggiornato registrazione PN "_s : u"Errore in salva registrazione PN "_s) + chiave +
         u'\t' + Msg);
     return salvata ? EsitoPN::Fatto : EsitoPN::Fallito;
+}
+
+// Every amount of the entry's rows within what the amount cells accept: an
+// amount beyond it (from an import or a caller's computation) is refused with
+// the row named, before anything is written.
+void SalvataggioPN::controllaImporti() {
+    // 12 whole digits: 999.999.999.999,9999 at most.
+    constexpr int kCifreIntere = 12;
+    constexpr qint64 kLimite = 1'000'000'000'000LL * Amount::Scale;
+    const auto controlla = [this](const Amount& a, const QString& riga) {
+        if (a.raw() <= -kLimite || a.raw() >= kLimite)
+            Rifiuta(u"Attenzione, l'importo della "_s + riga + u" ("_s + a.format() + u") supera le "_s +
+                    QString::number(kCifreIntere) + u" cifre intere ammesse!"_s);
+    };
+    const auto numero = [](int riga, int posizione) { return QString::number(riga > 0 ? riga : posizione); };
+    int n = 0;
+    for (const claPNRiga& r : voci(pn.righe())) controlla(r.Importo, u"riga "_s + numero(r.Riga, ++n));
+    n = 0;
+    for (const claPNRigaCdC& r : voci(pn.RigheCdC()))
+        controlla(r.Importo, u"riga "_s + numero(r.Riga, ++n) + u" dei centri di costo"_s);
+    n = 0;
+    for (const claPNRigaEC& r : voci(pn.RigheEC())) controlla(r.Importo, u"scadenza "_s + numero(0, ++n));
+    for (const claPNRigaIVA& r : voci(pn.RigheIVA()))
+        for (const Amount* a : {&r.Imponibile, &r.Imposta, &r.ImpostaSP, &r.Indetraibile})
+            controlla(*a, u"riga IVA del codice "_s + r.CodIVA);
+    n = 0;
+    for (const claPNRigaF& r : voci(pn.RigheF()))
+        controlla(r.Importo, u"riga "_s + numero(r.Riga, ++n) + u" dei collegamenti finanziari"_s);
+    n = 0;
+    for (const claPNRigaRif& r : voci(pn.RigheRif()))
+        controlla(r.Importo, u"riga "_s + numero(r.Riga, ++n) + u" dei pagamenti"_s);
 }
 
 // A new entry's number, taken in the save's transaction: the caller's when it
@@ -176,6 +210,13 @@ void SalvataggioPN::leggiRegistrata() {
         totINPSDovuto_ = q.value(u"TotINPSDovuto"_s);
         totINPSVersato_ = q.value(u"TotINPSVersato"_s);
     }
+    // Another save since this entry was loaded: its changes would be lost.
+    QString motivo;
+    const std::optional<qint64> nuova =
+        db::ControllaRevisione(c, u"PrimaNotaTesta"_s, u"Anno = ? AND NumReg = ?"_s, {anno, t.NumReg},
+                               t.Revisione, u"la registrazione nr."_s + QString::number(t.NumReg), motivo);
+    if (!nuova) Rifiuta(motivo);
+    revisione_ = *nuova;
     if (t.NumRegNew > 0 && esiste(t.NumRegNew)) {
         Seams::prompt().warning(u"Attenzione, registrazione nr."_s + QString::number(t.NumRegNew) +
                                 u" già presente!"_s);
@@ -356,6 +397,7 @@ void SalvataggioPN::scriviTesta() {
                                 : QVariant());
         w.set(u"InsUtente"_s, t.InsUtente).set(u"InsComputer"_s, t.InsComputer);
         w.set(u"ModData"_s, Seams::now()).set(u"ModUtente"_s, utente).set(u"ModComputer"_s, computer);
+        w.set(u"Revisione"_s, revisione_);
         // Kept by the withholding-tax work: a re-save does not lose them.
         w.set(u"FlInsDatiINPS"_s, flInsDatiINPS_.isNull() ? QVariant(0) : flInsDatiINPS_);
         w.set(u"TotINPSDovuto"_s, totINPSDovuto_).set(u"TotINPSVersato"_s, totINPSVersato_);

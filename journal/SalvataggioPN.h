@@ -66,6 +66,7 @@ class SalvataggioPN {
     bool FlAlboAggiornato = false;
 
   private:
+    void controllaImporti();
     void numera();
     void leggiRegistrata();
     void cancellaRegistrata();
@@ -79,4 +80,6 @@ class SalvataggioPN {
     claPNRigheCdC tallyCdC_;
     // Stored columns the entry does not carry, written back on a re-save.
     QVariant flInsDatiINPS_, totINPSDovuto_, totINPSVersato_;
+    // The change stamp the save writes (0 for a new entry).
+    qint64 revisione_ = 0;
 };

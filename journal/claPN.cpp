@@ -187,6 +187,7 @@ void caricaTesta(Lettura& r, claPNTesta& t) {
     t.InsComputer = r.testoONullo(u"InsComputer"_s);
     t.ModUtente = r.testoONullo(u"ModUtente"_s);
     t.ModComputer = r.testoONullo(u"ModComputer"_s);
+    t.Revisione = r.interoONullo(u"Revisione"_s);
 }
 
 void caricaRiga(Lettura& r, claPNRiga& x) {

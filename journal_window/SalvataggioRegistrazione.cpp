@@ -193,6 +193,7 @@ void compilaTesta(const DocumentoPN& doc, claPNTesta& t) {
     t.flNew = doc.flNuovo;
     t.NumReg = w.NumReg;
     t.NumRegNew = doc.flNuovo ? 0 : w.NumRegNew;
+    t.Revisione = w.Revisione;  // the stamp read when the entry was loaded
     t.DataReg = w.DataReg;
     t.DataComp = w.DataComp;
     t.DataDoc = w.DataDoc;

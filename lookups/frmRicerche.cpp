@@ -1,6 +1,7 @@
 #include "lookups/frmRicerche.h"
 
 #include "body/claEsercizio.h"
+#include "common/db/TestoRicerca.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -200,6 +201,9 @@ void frmRicerche::apri() {
         } else {
             Toolbar->ButtonHidden(u"Salva"_s);
         }
+    } catch (const db::TestoRifiutato& e) {
+        dbgRicerche->setBands({});
+        Seams::prompt().warning(e.message());
     } catch (const std::exception& e) {
         dbgRicerche->setBands({});
         Errori::Confine(e, u"frmRicerche"_s);
