@@ -109,9 +109,9 @@ class AndataRitorno : public prova::RegistrazioniPN {
                                    {u"Progressivo"_s + suffisso, 1}});
     }
 
-    // Every row of the tables as text, sorted. Left out: the stamps of a change,
-    // and the number the database gives each due-date row when it is written
-    // (nothing refers to it; the rows keep their order).
+    // Every row of the tables as text, sorted. Left out: the stamps of a change
+    // (who and when, and the save counter that tells a stale copy), and the number the database gives each
+    // due-date row when it is written (nothing refers to it; the rows keep their order).
     QStringList fotografia() {
         QStringList out;
         for (const char* t : kTabelle) {
@@ -123,6 +123,7 @@ class AndataRitorno : public prova::RegistrazioniPN {
                 for (int i = 0; i < q.columnCount(); ++i) {
                     const QString nome = q.columnName(i);
                     if (nome.startsWith(u"Mod"_s, Qt::CaseInsensitive) ||
+                        nome.compare(u"Revisione"_s, Qt::CaseInsensitive) == 0 ||
                         (tabella == u"PrimaNotaScad" && nome.compare(u"Riga"_s, Qt::CaseInsensitive) == 0))
                         continue;
                     campi << nome + u'=' + (q.value(i).isNull() ? u"~"_s : q.value(i).toString());
