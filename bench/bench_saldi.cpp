@@ -70,15 +70,7 @@ Anno* anno(DbKind kind) {
 
 bool apri(benchmark::State& state) {
     Anno* a = anno(DbKind(state.range(0)));
-    if (!a) {
-        state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
-        return false;
-    }
-    RunState& r = Globale::Run();
-    if (!r.cnAzienda || r.cnAzienda->kind() != DbKind(state.range(0)))
-        r.cnAzienda = db::Connection::open(a->opzioni);
-    r.AnnoCorrente = 2025;
-    return true;
+    return bench::apriEnte(state, a ? &a->opzioni : nullptr, 2025);
 }
 
 // Arguments: kind, dated (0 no date, 1 to 30/06).
