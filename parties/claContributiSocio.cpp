@@ -30,34 +30,33 @@ int Registra(db::Connection& cn, const Versamento& v) {
         const int anno = Globale::Run().AnnoCorrente;
         numero = claRicevute(&cn).MaxNumReg(u"R"_s, v.Serie) + 1;
         const QString testo = v.Testo.left(255);
-        db::RecordWriter(cn, u"Ricevute"_s)
-            .set(u"Anno"_s, anno)
-            .set(u"Tipo"_s, u"R"_s)
-            .set(u"IvaReg"_s, v.Serie)
-            .set(u"NumReg"_s, numero)
-            .set(u"DataReg"_s, v.Data)
-            .set(u"Mastro"_s, v.Mastro)
-            .set(u"Conto"_s, v.Conto)
-            .set(u"Partita"_s, v.Partita)
-            .set(u"Descrizione"_s, testo)
-            .set(u"CliFor"_s, v.CliFor)
-            .set(u"Totale"_s, QVariant::fromValue(v.Importo))
-            .set(u"TotaleInLettere"_s, NumToWord::ImportoInLettere(v.Importo).left(255))
-            .set(u"NumPN"_s, 0)
-            .set(u"InsData"_s, QDateTime::currentDateTime())
-            .set(u"InsUtente"_s, Globale::Run().UtenteCorrente.Nome)
-            .set(u"InsComputer"_s, DllCalls::GetNomeComputer(12))
-            .insert();
-        db::RecordWriter(cn, u"RicevuteRighe"_s)
-            .set(u"Anno"_s, anno)
-            .set(u"Tipo"_s, u"R"_s)
-            .set(u"IvaReg"_s, v.Serie)
-            .set(u"NumReg"_s, numero)
-            .set(u"Codice"_s, v.Codice)
-            .set(u"Descrizione"_s, testo)
-            .set(u"Importo"_s, QVariant::fromValue(v.Importo))
-            .set(u"CodIVA"_s, QVariant())
-            .insert();
+        claRicevute r(&cn);
+        r.Anno = anno;
+        r.Tipo = u"R"_s;
+        r.IvaReg = v.Serie;
+        r.NumReg = numero;
+        r.DataReg = v.Data;
+        r.Mastro = v.Mastro;
+        r.Conto = v.Conto;
+        r.Partita = v.Partita;
+        r.Descrizione = testo;
+        r.CliFor = v.CliFor;
+        r.Imponibile = v.Importo;
+        r.Totale = v.Importo;
+        r.TotaleInLettere = NumToWord::ImportoInLettere(v.Importo).left(255);
+        r.InsData = QDateTime::currentDateTime();
+        r.InsUtente = Globale::Run().UtenteCorrente.Nome;
+        r.InsComputer = DllCalls::GetNomeComputer(12);
+        r.Inserisci();
+        RigaRicevuta riga;
+        riga.Anno = anno;
+        riga.Tipo = r.Tipo;
+        riga.IvaReg = v.Serie;
+        riga.NumReg = numero;
+        riga.Codice = v.Codice;
+        riga.Descrizione = testo;
+        riga.Importo = v.Importo;
+        claRicevute::InserisciRiga(cn, riga);
     }
     db::RecordWriter(cn, u"CliForContributi"_s)
         .set(u"CliFor"_s, v.CliFor)

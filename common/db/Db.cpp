@@ -643,10 +643,12 @@ QVariant Connection::bindable(const QVariant& v) {
     switch (v.typeId()) {
         case QMetaType::Bool:
             return QVariant(v.toBool() ? 1 : 0);
+        // The zero date is Null on both kinds (an empty text on the file kind
+        // would read back as no date but fail every IS NULL test).
         case QMetaType::QDate:
-            return QVariant(Date::toStored(v.toDate()));
+            return v.toDate().isValid() ? QVariant(Date::toStored(v.toDate())) : QVariant();
         case QMetaType::QDateTime:
-            return QVariant(Date::toStored(v.toDateTime()));
+            return v.toDateTime().isValid() ? QVariant(Date::toStored(v.toDateTime())) : QVariant();
         default:
             break;
     }

@@ -22,6 +22,7 @@ bool adatto(Genere g, FieldType t) {
         case Genere::Intero:
             return t == FieldType::Byte || t == FieldType::Integer || t == FieldType::Long;
         case Genere::Data:
+        case Genere::DataOra:
             return t == FieldType::DateTime;
         case Genere::Reale:
             return t == FieldType::Single || t == FieldType::Double;

@@ -19,6 +19,7 @@
 #include "common/values/Amount.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -30,7 +31,7 @@
 namespace Mappa {
 
 // The kind of a member, and so the column types it fits.
-enum class Genere { Testo, Importo, SiNo, Intero, Data, Reale };
+enum class Genere { Testo, Importo, SiNo, Intero, Data, Reale, DataOra };
 
 struct Descrizione {
     QString classe;
@@ -52,7 +53,8 @@ QStringList controlla(const QVector<const Descrizione*>& mappe);
 template <class R>
 class MappaRecord {
   public:
-    using Membro = std::variant<QString R::*, Amount R::*, bool R::*, int R::*, QDate R::*, double R::*>;
+    using Membro =
+        std::variant<QString R::*, Amount R::*, bool R::*, int R::*, QDate R::*, double R::*, QDateTime R::*>;
     struct Campo {
         const char* colonna;
         Membro membro;
@@ -114,6 +116,8 @@ class MappaRecord {
                         r.*p = static_cast<int>(q.integer(nome));
                     } else if constexpr (std::is_same_v<T, QDate>) {
                         r.*p = q.date(nome);
+                    } else if constexpr (std::is_same_v<T, QDateTime>) {
+                        r.*p = q.dateTime(nome);
                     } else {
                         r.*p = q.real(nome);
                     }

@@ -60,6 +60,12 @@ struct RunState {
     bool FlLibreriaRifiutata = false;
     bool FlFE16 = false;
     bool FlFPA123 = false;
+    // Electronic invoicing for the working year, set by Condivisa::ImpostaFatturaPA:
+    // active for the entity, sent to every customer (else only to those marked as
+    // e-invoice subjects), sent and followed through the web-service channel.
+    bool FatturaPAAttiva = false;
+    bool FatturaPATuttiClienti = false;
+    bool FatturaPAServizioWeb = false;
     bool FlSincroAttivo = false;     // the open entity takes part in some table synchronisation
     bool FlAvvisoEsclusivo = false;  // the server's lack of an exclusive opening was told once
 
