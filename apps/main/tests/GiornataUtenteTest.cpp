@@ -40,12 +40,46 @@ const QString kUtente = QStringLiteral("SYSADM");
 const QString kNuovaPassword = QStringLiteral("Giorno2025");
 const QString kEnte = QStringLiteral("Ordine di Prova");
 
+// The sub-accounts of the day: mastro.1.1 each, with the kind of its ledger.
+struct ContoEconomico {
+    int mastro;
+    QString tipo, desMastro, desConto, desPartita, anagrafica;
+    bool iva;
+};
+const ContoEconomico kConti[] = {
+    {60,
+     QStringLiteral("COSTI"),
+     QStringLiteral("Costi per acquisti"),
+     QStringLiteral("Materiali di consumo"),
+     QStringLiteral("Cancelleria"),
+     {},
+     false},
+    {40, QStringLiteral("PASSIVITA`"), QStringLiteral("Debiti"), QStringLiteral("Debiti verso fornitori"),
+     QStringLiteral("Fornitori"), QStringLiteral("Fornitori"), false},
+    {20,
+     QStringLiteral("ATTIVITA`"),
+     QStringLiteral("Disponibilità liquide"),
+     QStringLiteral("Depositi bancari"),
+     QStringLiteral("Banca tesoriere"),
+     {},
+     false},
+    {25,
+     QStringLiteral("ATTIVITA`"),
+     QStringLiteral("Crediti tributari"),
+     QStringLiteral("Erario"),
+     QStringLiteral("IVA a credito"),
+     {},
+     true},
+};
+
 // The steps of the day, in order.
 const QStringList kPassi = {
     QStringLiteral("Primo avvio e nuova installazione"),
     QStringLiteral("Accesso"),
     QStringLiteral("Cambio della password"),
     QStringLiteral("Ente ed esercizio"),
+    QStringLiteral("Capitolo e voce del piano finanziario"),
+    QStringLiteral("Conti economici: costo, fornitori, banca, IVA"),
 };
 
 class GiornataUtente : public ::testing::TestWithParam<DbKind> {
@@ -108,6 +142,8 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void cambioPassword(QWidget* finestra);
     void enteEdEsercizio(QWidget* finestra);
     void esercizio(QWidget* finestra);
+    void pianoFinanziario();
+    void contiEconomici();
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -389,6 +425,83 @@ void GiornataUtente::esercizio(QWidget* w) {
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
 }
 
+// --- charts -----------------------------------------------------------------------------
+
+// The financial chart: an expense title, its category, a chapter and its item,
+// each added under the one above with the row's context menu.
+void GiornataUtente::pianoFinanziario() {
+    passo(QStringLiteral("Capitolo e voce del piano finanziario"));
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Piano dei Conti Finanziario")},
+                      QStringLiteral("frmPdcF"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPdcF"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    riga(g, {{QStringLiteral("Tipo"), QStringLiteral("U"), QStringLiteral("Uscite")},
+             {QStringLiteral("Natura"), QStringLiteral("c"), QStringLiteral("correnti")},
+             {QStringLiteral("Titolo"), QStringLiteral("1"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Spese correnti"), {}}});
+    salva(w);
+    const struct {
+        const char *livello, *codice, *descrizione;
+    } sotto[] = {{"Categoria", "1", "Funzionamento degli uffici"},
+                 {"Capitolo", "1", "Cancelleria e stampati"},
+                 {"Voce", "1", "Acquisto di cancelleria"}};
+    for (const auto& l : sotto) {
+        Utente::menuContestuale(g, QString::fromLatin1(l.livello));
+        riga(g, {{QString::fromLatin1(l.livello), QString::fromLatin1(l.codice), {}},
+                 {QStringLiteral("Descrizione"), QString::fromUtf8(l.descrizione), {}}});
+        salva(w);
+    }
+    EXPECT_EQ(ente()
+                  .scalar(QStringLiteral("SELECT Descrizione FROM PianoDeiContiF WHERE Tipo = 'U' AND "
+                                         "Natura = 'A' AND Titolo = 1 AND Categoria = 1 AND Capitolo = 1 "
+                                         "AND Voce = 1"))
+                  .toString(),
+              QStringLiteral("Acquisto di cancelleria"));
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PianoDeiContiF WHERE Tipo = 'U' AND "
+                                              "Titolo = 1")),
+              4);
+    chiudi(w);
+}
+
+// The economic chart: a ledger of each kind with an account and a sub-account
+// for the purchase's cost, the supplier, the bank and the VAT; the supplier's
+// sub-account moves the registry's suppliers, the VAT one is a VAT account.
+void GiornataUtente::contiEconomici() {
+    passo(QStringLiteral("Conti economici: costo, fornitori, banca, IVA"));
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Piano dei Conti Economico/Patrimoniale")},
+                      QStringLiteral("frmPdcEP"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPdcEP"), w);
+    for (const ContoEconomico& c : kConti) {
+        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+        riga(g, {{QStringLiteral("Mastro"), QString::number(c.mastro), {}},
+                 {QStringLiteral("Flag"), c.tipo.left(1), c.tipo},
+                 {QStringLiteral("Descrizione"), c.desMastro, {}}});
+        salva(w);
+        Utente::menuContestuale(g, QStringLiteral("Conto"));
+        riga(g, {{QStringLiteral("Conto"), QStringLiteral("1"), {}},
+                 {QStringLiteral("Descrizione"), c.desConto, {}}});
+        salva(w);
+        Utente::menuContestuale(g, QStringLiteral("Partita"));
+        riga(g, {{QStringLiteral("Partita"), QStringLiteral("1"), {}},
+                 {QStringLiteral("Descrizione"), c.desPartita, {}}});
+        if (!c.anagrafica.isEmpty()) cella(g, QStringLiteral("FlagCF"), c.anagrafica.left(1), c.anagrafica);
+        if (c.iva) Utente::cliccaCellaAttiva(g, QStringLiteral("FlIva"));
+        salva(w);
+    }
+    for (const ContoEconomico& c : kConti) {
+        db::Query q =
+            ente().query(QStringLiteral("SELECT Descrizione, Flag, FlagCF, FlIva FROM PianoDeiContiEP "
+                                        "WHERE Mastro = ? AND Conto = 1 AND Partita = 1"),
+                         {c.mastro});
+        ASSERT_TRUE(q.next()) << c.desPartita.toStdString();
+        EXPECT_EQ(q.text(QStringLiteral("Descrizione")), c.desPartita);
+        EXPECT_EQ(q.text(QStringLiteral("Flag")), c.tipo.left(1));
+        EXPECT_EQ(q.text(QStringLiteral("FlagCF")).trimmed(), c.anagrafica.left(1));
+        EXPECT_EQ(q.value(QStringLiteral("FlIva")).toBool(), c.iva) << c.desPartita.toStdString();
+    }
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -401,7 +514,11 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         }
         if (HasFatalFailure()) return;
     }
-    giornata([&] { primoAvvio(); });
+    giornata([&] {
+        primoAvvio();
+        pianoFinanziario();
+        contiEconomici();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, GiornataUtente, SORVANE_BOTH_KINDS, KindName());

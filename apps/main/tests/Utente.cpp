@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -163,6 +164,8 @@ void controllaVisibile(QWidget* w, QPoint pos) {
     richiedi(w->isEnabled(), QStringLiteral("il controllo \"%1\" non è abilitato").arg(w->objectName()));
     richiedi(w->width() > 0 && w->height() > 0,
              QStringLiteral("il controllo \"%1\" ha dimensione nulla").arg(w->objectName()));
+    richiedi(w->rect().contains(pos),
+             QStringLiteral("il punto del clic è fuori dal controllo \"%1\"").arg(w->objectName()));
     QWidget* top = w->window();
     if (!qobject_cast<QMenu*>(top)) attiva(top);
     if (top == w) return;
@@ -265,7 +268,16 @@ void Utente::cliccaDestro(QWidget* w, QPoint pos) {
     avviaControllo();
     pos = centroDi(w, pos);
     controllaVisibile(w, pos);
-    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, pos);
+    // The window system follows a right press with a context-menu event (the
+    // offscreen platform makes none from a test's mouse events): the menu opens
+    // on it, between the press and the release, as on a screen.
+    QPointer<QWidget> guardia(w);
+    QTest::mousePress(w, Qt::RightButton, Qt::NoModifier, pos);
+    if (guardia) {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, pos, w->mapToGlobal(pos));
+        QApplication::sendEvent(w, &menu);
+    }
+    if (guardia) QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, pos);
     lascia();
 }
 
@@ -273,7 +285,11 @@ void Utente::menuContestuale(Grid* g, const QString& voce) {
     QTreeView* v = g->view();
     const QModelIndex cur = v->currentIndex();
     richiedi(cur.isValid(), QStringLiteral("la griglia %1 non ha una riga attiva").arg(g->objectName()));
-    const QPoint p = v->visualRect(cur.sibling(cur.row(), 0)).center();
+    // On the active cell, where the row is in sight (the view may be scrolled
+    // sideways past the row's first column).
+    v->scrollTo(cur);
+    lascia();
+    const QPoint p = v->visualRect(cur).center();
     conModali([&] { cliccaDestro(v->viewport(), p); },
               {{QStringLiteral("menu della riga"), [voce](QWidget* m) { voceTendina(m, voce); }, true}});
 }
