@@ -80,6 +80,8 @@ const QStringList kPassi = {
     QStringLiteral("Ente ed esercizio"),
     QStringLiteral("Capitolo e voce del piano finanziario"),
     QStringLiteral("Conti economici: costo, fornitori, banca, IVA"),
+    QStringLiteral("Codice IVA e registro IVA acquisti"),
+    QStringLiteral("Causale contabile"),
 };
 
 class GiornataUtente : public ::testing::TestWithParam<DbKind> {
@@ -144,6 +146,8 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void esercizio(QWidget* finestra);
     void pianoFinanziario();
     void contiEconomici();
+    void iva();
+    void causale();
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -485,7 +489,7 @@ void GiornataUtente::contiEconomici() {
         riga(g, {{QStringLiteral("Partita"), QStringLiteral("1"), {}},
                  {QStringLiteral("Descrizione"), c.desPartita, {}}});
         if (!c.anagrafica.isEmpty()) cella(g, QStringLiteral("FlagCF"), c.anagrafica.left(1), c.anagrafica);
-        if (c.iva) Utente::cliccaCellaAttiva(g, QStringLiteral("FlIva"));
+        if (c.iva) Utente::spunta(g, QStringLiteral("FlIva"));
         salva(w);
     }
     for (const ContoEconomico& c : kConti) {
@@ -499,6 +503,62 @@ void GiornataUtente::contiEconomici() {
         EXPECT_EQ(q.text(QStringLiteral("FlagCF")).trimmed(), c.anagrafica.left(1));
         EXPECT_EQ(q.value(QStringLiteral("FlIva")).toBool(), c.iva) << c.desPartita.toStdString();
     }
+    chiudi(w);
+}
+
+// --- VAT ---------------------------------------------------------------------------------
+
+// The 22 % code and the purchase register the invoice is recorded in.
+void GiornataUtente::iva() {
+    passo(QStringLiteral("Codice IVA e registro IVA acquisti"));
+    QWidget* w =
+        apri({QStringLiteral("Tabelle"), QStringLiteral("Codici IVA")}, QStringLiteral("frmTabIvaCod"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgIVA"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    riga(g, {{QStringLiteral("Codice"), QStringLiteral("22"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Aliquota ordinaria 22%"), {}},
+             {QStringLiteral("Tipo"), QStringLiteral("N"), QStringLiteral("Normale")},
+             {QStringLiteral("Aliquota"), QStringLiteral("22"), QStringLiteral("22,00")}});
+    salva(w);
+    // Rates are kept in ten-thousandths.
+    EXPECT_EQ(ente()
+                  .scalar(QStringLiteral("SELECT Aliquota FROM TabIvaCod WHERE Codice = '22' AND Tipo = 'N'"))
+                  .toLongLong(),
+              220000);
+    chiudi(w);
+
+    w = apri({QStringLiteral("Tabelle"), QStringLiteral("Registri IVA")}, QStringLiteral("frmTabIvaReg"));
+    g = Utente::trova<Grid>(QStringLiteral("dbgIVA"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    riga(g, {{QStringLiteral("Codice"), QStringLiteral("1"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Registro acquisti"), {}},
+             {QStringLiteral("FlagCF"), QStringLiteral("F"), QStringLiteral("Fornitori")}});
+    salva(w);
+    EXPECT_EQ(
+        ente()
+            .scalar(QStringLiteral("SELECT Descrizione FROM TabIvaReg WHERE Codice = 1 AND FlagCF = 'F'"))
+            .toString(),
+        QStringLiteral("Registro acquisti"));
+    chiudi(w);
+}
+
+// The causal of the purchase: a movement of the year's budget.
+void GiornataUtente::causale() {
+    passo(QStringLiteral("Causale contabile"));
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Tabella Causali Contabili")},
+                      QStringLiteral("frmTabCausali"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgTabCausali"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    riga(g, {{QStringLiteral("Codice"), QStringLiteral("FA"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Fattura di acquisto"), {}}});
+    // The flag ticked with a click on its box.
+    Utente::spunta(g, QStringLiteral("FlMovComp"));
+    salva(w);
+    db::Query q =
+        ente().query(QStringLiteral("SELECT Descrizione, FlMovComp FROM TabCausali WHERE Codice = 'FA'"));
+    richiedi(q.next(), QStringLiteral("la causale FA non è registrata"));
+    EXPECT_EQ(q.text(QStringLiteral("Descrizione")), QStringLiteral("Fattura di acquisto"));
+    EXPECT_TRUE(q.value(QStringLiteral("FlMovComp")).toBool());
     chiudi(w);
 }
 
@@ -518,6 +578,8 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         primoAvvio();
         pianoFinanziario();
         contiEconomici();
+        iva();
+        causale();
     });
 }
 

@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -427,6 +429,31 @@ void Utente::cliccaCellaAttiva(Grid* g, const QString& chiave) {
     QPoint p = r.center();
     if (dueLinee) p.setY(linea == 1 ? r.top() + r.height() / 4 : r.top() + 3 * r.height() / 4);
     clicca(v->viewport(), p);
+}
+
+void Utente::spunta(Grid* g, const QString& chiave) {
+    const auto [i, linea] = cellaAttiva(g, chiave);
+    QTreeView* v = g->view();
+    v->scrollTo(i);
+    lascia();
+    QStyleOptionViewItem opt;
+    opt.initFrom(v->viewport());
+    opt.rect = v->visualRect(i);
+    if (i.data(GridModel::LinesRole).toInt() == 2) {
+        // The line of the cell: its half of the row, where the box is drawn.
+        const int meta = opt.rect.height() / 2;
+        opt.rect = linea == 1 ? opt.rect.adjusted(0, 0, 0, -(opt.rect.height() - meta))
+                              : opt.rect.adjusted(0, meta, 0, 0);
+    }
+    const int base = linea == 2 ? int(GridModel::SecondLineRole) : 0;
+    richiedi(i.data(base + Qt::CheckStateRole).isValid(),
+             QStringLiteral("la cella \"%1\" non è una casella da spuntare").arg(chiave));
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QVariant allinea = i.data(base + Qt::TextAlignmentRole);
+    if (allinea.isValid()) opt.displayAlignment = allinea.value<Qt::Alignment>();
+    opt.widget = v;
+    const QRect box = v->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, v);
+    clicca(v->viewport(), box.isValid() ? box.center() : opt.rect.center());
 }
 
 QString Utente::testoCellaAttiva(Grid* g, const QString& chiave) {
