@@ -22,29 +22,20 @@ const QString kID = u"ID"_s;
 
 // The header's columns of each side: read, written and checked against the
 // catalogue through these tables.
-const MappaRecord<TestataImpAcc> kMappaImpegni("TestataImpAcc", "Impegni",
-                                               {
-                                                   {"Anno", &TestataImpAcc::Anno},
-                                                   {"NumReg", &TestataImpAcc::NumReg},
-                                                   {"NumRegRes", &TestataImpAcc::NumRegRes},
-                                                   {"FlResiduo", &TestataImpAcc::FlResiduo},
-                                                   {"DataReg", &TestataImpAcc::DataReg},
-                                                   {"Descrizione", &TestataImpAcc::Descrizione},
-                                                   {"Note", &TestataImpAcc::Note},
-                                                   {"CliFor", &TestataImpAcc::CliFor},
-                                                   {"FlChiuso", &TestataImpAcc::FlChiuso},
-                                                   {"Delibera", &TestataImpAcc::Delibera},
-                                                   {"NumDel", &TestataImpAcc::NumDel},
-                                                   {"DataDel", &TestataImpAcc::DataDel},
-                                                   {"AnnoD", &TestataImpAcc::AnnoD},
-                                                   {"Determinazione", &TestataImpAcc::Determinazione},
-                                                   {"Stato", &TestataImpAcc::Stato},
-                                                   {"DataIni", &TestataImpAcc::DataIni},
-                                                   {"DataFin", &TestataImpAcc::DataFin},
-                                                   {"CIG", &TestataImpAcc::CIG},
-                                                   {"IdCIG", &TestataImpAcc::IdCIG},
-                                                   {"CUP", &TestataImpAcc::CUP},
-                                               });
+const MappaRecord<TestataImpAcc> kMappaImpegni(
+    "TestataImpAcc", "Impegni",
+    {
+        {"Anno", &TestataImpAcc::Anno},           {"NumReg", &TestataImpAcc::NumReg},
+        {"NumRegRes", &TestataImpAcc::NumRegRes}, {"FlResiduo", &TestataImpAcc::FlResiduo},
+        {"DataReg", &TestataImpAcc::DataReg},     {"Descrizione", &TestataImpAcc::Descrizione},
+        {"Note", &TestataImpAcc::Note},           {"CliFor", &TestataImpAcc::CliFor},
+        {"FlChiuso", &TestataImpAcc::FlChiuso},   {"Delibera", &TestataImpAcc::Delibera},
+        {"NumDel", &TestataImpAcc::NumDel},       {"DataDel", &TestataImpAcc::DataDel},
+        {"AnnoD", &TestataImpAcc::AnnoD},         {"Determinazione", &TestataImpAcc::Determinazione},
+        {"Stato", &TestataImpAcc::Stato},         {"DataIni", &TestataImpAcc::DataIni},
+        {"DataFin", &TestataImpAcc::DataFin},     {"CIG", &TestataImpAcc::CIG},
+        {"IdCIG", &TestataImpAcc::IdCIG},         {"CUP", &TestataImpAcc::CUP},
+    });
 const MappaRecord<TestataImpAcc> kMappaAccertamenti("TestataImpAcc", "Accertamenti",
                                                     {
                                                         {"Anno", &TestataImpAcc::Anno},
@@ -74,8 +65,8 @@ const MappaRecord<TestataImpAcc>& mappa(Lato lato) {
 // written as they are.
 bool nulloSeVuoto(const QString& colonna) {
     static const QSet<QString> testi{u"Note"_s, u"NumDel"_s, u"Stato"_s, u"CIG"_s, u"CUP"_s};
-    static const QSet<QString> numeri{u"NumRegRes"_s, u"CliFor"_s,   u"AnnoD"_s,
-                                      u"Determinazione"_s, u"IdCIG"_s, u"Iscritti"_s};
+    static const QSet<QString> numeri{u"NumRegRes"_s,      u"CliFor"_s, u"AnnoD"_s,
+                                      u"Determinazione"_s, u"IdCIG"_s,  u"Iscritti"_s};
     return testi.contains(colonna) || numeri.contains(colonna);
 }
 
@@ -180,19 +171,31 @@ bool DocumentoImpAcc::Carica(int Anno, int NumReg) {
     db::Connection& c = cn();
     const MappaRecord<TestataImpAcc>& m = mappa(lato_.lato);
     {
-        db::Query q = c.query(u"SELECT * FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s,
-                              {Anno, NumReg});
+        db::Query q =
+            c.query(u"SELECT * FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s, {Anno, NumReg});
         if (!q.next()) return false;
         QVariantMap valori;
         for (const auto& [colonna, genere] : m.descrizione().colonne) {
             if (q.isNull(colonna)) continue;
             switch (genere) {
-                case Mappa::Genere::Testo: valori.insert(colonna, q.text(colonna)); break;
-                case Mappa::Genere::Importo: valori.insert(colonna, importo(q.amount(colonna))); break;
-                case Mappa::Genere::SiNo: valori.insert(colonna, q.flag(colonna)); break;
-                case Mappa::Genere::Intero: valori.insert(colonna, int(q.integer(colonna))); break;
-                case Mappa::Genere::Data: valori.insert(colonna, q.date(colonna)); break;
-                case Mappa::Genere::Reale: valori.insert(colonna, q.real(colonna)); break;
+                case Mappa::Genere::Testo:
+                    valori.insert(colonna, q.text(colonna));
+                    break;
+                case Mappa::Genere::Importo:
+                    valori.insert(colonna, importo(q.amount(colonna)));
+                    break;
+                case Mappa::Genere::SiNo:
+                    valori.insert(colonna, q.flag(colonna));
+                    break;
+                case Mappa::Genere::Intero:
+                    valori.insert(colonna, int(q.integer(colonna)));
+                    break;
+                case Mappa::Genere::Data:
+                    valori.insert(colonna, q.date(colonna));
+                    break;
+                case Mappa::Genere::Reale:
+                    valori.insert(colonna, q.real(colonna));
+                    break;
             }
         }
         m.assegna(Testa, valori);
@@ -200,9 +203,9 @@ bool DocumentoImpAcc::Carica(int Anno, int NumReg) {
     QVector<QVariantList> righe;
     const QStringList& colonne = colonne_;
     {
-        db::Query q = c.query(u"SELECT * FROM "_s + lato_.righe +
-                                  u" WHERE Anno = ? AND NumReg = ? ORDER BY Progressivo"_s,
-                              {Anno, NumReg});
+        db::Query q = c.query(
+            u"SELECT * FROM "_s + lato_.righe + u" WHERE Anno = ? AND NumReg = ? ORDER BY Progressivo"_s,
+            {Anno, NumReg});
         qint64 id = 0;
         while (q.next()) {
             QVariantList r, letti;
@@ -299,17 +302,17 @@ bool DocumentoImpAcc::ControllaRiga(GridRow riga, QString& Msg) {
             // the same account, centre and unit: a moved row is checked in full.
             Amount prima;
             bool stessoConto = !nuova(riga);
-            for (const QString& k : {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s,
-                                     u"CodCdR"_s, u"CodUPB"_s})
+            for (const QString& k :
+                 {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s, u"CodCdR"_s, u"CodUPB"_s})
                 stessoConto = stessoConto && originale(riga, k).toString() == riga.value(k).toString();
             if (stessoConto) prima = GridBuffer::amountOf(originale(riga, colonnaImporto()));
             const QDate data = riga.value(colonnaData()).toDate();
             claGestFin gf;
-            e += gf.ControllaPrevImpAcc(imp, riga.value(u"Tipo"_s).toString(), intero(riga.value(u"Titolo"_s)),
-                                        intero(riga.value(u"Categoria"_s)), intero(riga.value(u"Capitolo"_s)),
-                                        intero(riga.value(u"Voce"_s)),
-                                        data.isValid() ? data.toString(u"dd/MM/yyyy"_s) : QString(),
-                                        intero(riga.value(u"CodCdR"_s)), intero(riga.value(u"CodUPB"_s)), prima);
+            e += gf.ControllaPrevImpAcc(
+                imp, riga.value(u"Tipo"_s).toString(), intero(riga.value(u"Titolo"_s)),
+                intero(riga.value(u"Categoria"_s)), intero(riga.value(u"Capitolo"_s)),
+                intero(riga.value(u"Voce"_s)), data.isValid() ? data.toString(u"dd/MM/yyyy"_s) : QString(),
+                intero(riga.value(u"CodCdR"_s)), intero(riga.value(u"CodUPB"_s)), prima);
         }
         if (imp > Amount() ? imp < eseguito : eseguito < imp) e += oltre + kCrLf;
     }
@@ -338,7 +341,8 @@ int DocumentoImpAcc::numeroNuovo() {
     // With no document yet the year starts at 0 (year x 100,000 for KUVAS).
     const int primo = ente.CodCliente == u"KUVAS"_s ? anno * 100000 : 0;
     return int(db::NextNumber(cn(), lato_.testa + u'/' + QString::number(anno),
-                              u"SELECT COALESCE(MAX(NumReg), ?) FROM "_s + lato_.testa + u" WHERE Anno = ?"_s +
+                              u"SELECT COALESCE(MAX(NumReg), ?) FROM "_s + lato_.testa +
+                                  u" WHERE Anno = ?"_s +
                                   (ente.FlNumRes ? u" AND FlResiduo = 0"_s : QString()),
                               {primo, anno}, db::Counter::SeedDecides));
 }
@@ -370,8 +374,8 @@ void DocumentoImpAcc::scriviTesta(bool nuovo, int numeroCaricato) {
     if (lato_.lato == Lato::Impegni)
         c.exec(u"UPDATE ImpegniRigheCdC SET NumReg = ? WHERE Anno = ? AND NumReg = ?"_s, b);
     for (const QString& tab : {u"PrimaNotaFin"_s, u"MandatiRighe"_s, u"ReversaliRighe"_s})
-        c.exec(u"UPDATE "_s + tab + u" SET "_s + lato_.numRif + u" = ? WHERE "_s + lato_.annoRif + u" = ? AND "_s +
-                   lato_.numRif + u" = ?"_s,
+        c.exec(u"UPDATE "_s + tab + u" SET "_s + lato_.numRif + u" = ? WHERE "_s + lato_.annoRif +
+                   u" = ? AND "_s + lato_.numRif + u" = ?"_s,
                b);
     const DescrizioneLato& g = DatiLato(lato_.lato == Lato::Impegni ? Lato::Accertamenti : Lato::Impegni);
     c.exec(u"UPDATE "_s + g.righe + u" SET PdGNumReg = ? WHERE PdGAnno = ? AND PdGNumReg = ?"_s, b);
@@ -399,10 +403,11 @@ void DocumentoImpAcc::scriviRighe() {
         (void)r.setValue(u"Anno"_s, Testa.Anno);
         (void)r.setValue(u"NumReg"_s, Testa.NumReg);
         if (nuovaRiga && intero(r.value(u"Progressivo"_s)) == 0)
-            (void)r.setValue(u"Progressivo"_s,
-                             int(db::NextNumber(c, lato_.righe + u'/' + QString::number(Testa.Anno),
-                                                u"SELECT MAX(Progressivo) FROM "_s + lato_.righe + u" WHERE Anno = ?"_s,
-                                                {Testa.Anno})));
+            (void)r.setValue(
+                u"Progressivo"_s,
+                int(db::NextNumber(c, lato_.righe + u'/' + QString::number(Testa.Anno),
+                                   u"SELECT MAX(Progressivo) FROM "_s + lato_.righe + u" WHERE Anno = ?"_s,
+                                   {Testa.Anno})));
         db::RecordWriter w(c, lato_.righe);
         for (const QString& k : colonne) {
             if (k == kID) continue;
@@ -442,8 +447,8 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
     std::optional<claLogModifiche> log;
     if (!nuovo) {
         log.emplace();
-        if (!log->Leggi(u"SELECT * FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s,
-                        lato_.testa, u"M"_s, {Testa.Anno, numeroCaricato_}))
+        if (!log->Leggi(u"SELECT * FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s, lato_.testa,
+                        u"M"_s, {Testa.Anno, numeroCaricato_}))
             log.reset();
     }
     try {
@@ -467,7 +472,8 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
     // What is stored is what the buffer holds now.
     const int numero = Testa.NumReg;
     if (!Carica(Testa.Anno, numero))
-        throw InfrastructureError(lato_.nome + QString::number(numero) + u" non trovato dopo il salvataggio"_s);
+        throw InfrastructureError(lato_.nome + QString::number(numero) +
+                                  u" non trovato dopo il salvataggio"_s);
     return true;
 }
 
@@ -486,7 +492,8 @@ bool DocumentoImpAcc::Elimina(QString& Msg) {
     claLogModifiche log;
     const bool registra = log.Leggi(u"SELECT * FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s,
                                     lato_.testa, u"C"_s, k);
-    if (lato_.lato == Lato::Impegni) c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ?"_s, k);
+    if (lato_.lato == Lato::Impegni)
+        c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ?"_s, k);
     c.exec(u"DELETE FROM "_s + lato_.righe + u" WHERE Anno = ? AND NumReg = ?"_s, k);
     c.exec(u"DELETE FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s, k);
     if (registra) (void)log.Aggiungi();
@@ -567,7 +574,8 @@ std::optional<DocumentoImpAcc::Creazione> DocumentoImpAcc::Crea(const RichiestaD
 
 // --- the other writers' routines ---------------------------------------------------------------
 
-bool DocumentoImpAcc::EliminaRigaODocumento(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo) {
+bool DocumentoImpAcc::EliminaRigaODocumento(db::Connection& c, Lato lato, int Anno, int NumReg,
+                                            int Progressivo) {
     const DescrizioneLato& d = DatiLato(lato);
     const bool altre = c.query(u"SELECT Progressivo FROM "_s + d.righe +
                                    u" WHERE Anno = ? AND NumReg = ? AND Progressivo <> ?"_s,

@@ -26,8 +26,8 @@
 
 #include <QDate>
 #include <QHash>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <optional>
 

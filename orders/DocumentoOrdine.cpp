@@ -31,30 +31,21 @@ std::atomic<int> pausaDopoNumero{0};
 
 // The header's columns of each kind: read and checked against the catalogue
 // through these tables.
-const MappaRecord<TestataOrdine> kMappaMandati("TestataOrdine", "Mandati",
-                                               {
-                                                   {"Anno", &TestataOrdine::Anno},
-                                                   {"Serie", &TestataOrdine::Serie},
-                                                   {"NumReg", &TestataOrdine::NumReg},
-                                                   {"DataReg", &TestataOrdine::DataReg},
-                                                   {"DataVal", &TestataOrdine::DataVal},
-                                                   {"Descrizione", &TestataOrdine::Descrizione},
-                                                   {"Mastro", &TestataOrdine::Mastro},
-                                                   {"Conto", &TestataOrdine::Conto},
-                                                   {"Partita", &TestataOrdine::Partita},
-                                                   {"CliFor", &TestataOrdine::CliFor},
-                                                   {"FlChiuso", &TestataOrdine::FlChiuso},
-                                                   {"FlGiroConto", &TestataOrdine::FlGiroConto},
-                                                   {"TipPag", &TestataOrdine::TipPag},
-                                                   {"Note", &TestataOrdine::Note},
-                                                   {"CodBollo", &TestataOrdine::CodBollo},
-                                                   {"CodSpese", &TestataOrdine::CodSpese},
-                                                   {"TagOI", &TestataOrdine::TagOI},
-                                                   {"Provvisorio", &TestataOrdine::Provvisorio},
-                                                   {"AnnoR", &TestataOrdine::AnnoR},
-                                                   {"SerieR", &TestataOrdine::SerieR},
-                                                   {"Reversale", &TestataOrdine::Reversale},
-                                               });
+const MappaRecord<TestataOrdine> kMappaMandati(
+    "TestataOrdine", "Mandati",
+    {
+        {"Anno", &TestataOrdine::Anno},           {"Serie", &TestataOrdine::Serie},
+        {"NumReg", &TestataOrdine::NumReg},       {"DataReg", &TestataOrdine::DataReg},
+        {"DataVal", &TestataOrdine::DataVal},     {"Descrizione", &TestataOrdine::Descrizione},
+        {"Mastro", &TestataOrdine::Mastro},       {"Conto", &TestataOrdine::Conto},
+        {"Partita", &TestataOrdine::Partita},     {"CliFor", &TestataOrdine::CliFor},
+        {"FlChiuso", &TestataOrdine::FlChiuso},   {"FlGiroConto", &TestataOrdine::FlGiroConto},
+        {"TipPag", &TestataOrdine::TipPag},       {"Note", &TestataOrdine::Note},
+        {"CodBollo", &TestataOrdine::CodBollo},   {"CodSpese", &TestataOrdine::CodSpese},
+        {"TagOI", &TestataOrdine::TagOI},         {"Provvisorio", &TestataOrdine::Provvisorio},
+        {"AnnoR", &TestataOrdine::AnnoR},         {"SerieR", &TestataOrdine::SerieR},
+        {"Reversale", &TestataOrdine::Reversale},
+    });
 const MappaRecord<TestataOrdine> kMappaReversali("TestataOrdine", "Reversali",
                                                  {
                                                      {"Anno", &TestataOrdine::Anno},
@@ -161,8 +152,19 @@ bool DocumentoOrdine::cambiata(const GridRow& r) const {
 }
 
 QString DocumentoOrdine::NumeroGiaAssegnato(int NumReg, int Serie) {
-    return u"Attenzione, il numero "_s + QString::number(NumReg) + u" della serie "_s + QString::number(Serie) +
-           u" è già stato assegnato ad un altro documento: riprovare."_s;
+    return u"Attenzione, il numero "_s + QString::number(NumReg) + u" della serie "_s +
+           QString::number(Serie) + u" è già stato assegnato ad un altro documento: riprovare."_s;
+}
+
+int DocumentoOrdine::NuovoNumero(db::Connection& c, TipoOrdine tipo, int Anno, int Serie) {
+    const DescrizioneOrdine& d = DatiOrdine(tipo);
+    const int numero =
+        int(db::NextNumber(c, d.chiave + u'/' + QString::number(Anno) + u'/' + QString::number(Serie),
+                           u"SELECT MAX(NumReg) FROM "_s + d.testa + u" WHERE Anno = ? AND Serie = ?"_s,
+                           {Anno, Serie}, db::Counter::SeedDecides));
+    if (const int pausa = pausaDopoNumero.load(); pausa > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+    return numero;
 }
 
 void DocumentoOrdine::ImpostaPausaDopoNumero(int millisecondi) {
@@ -204,12 +206,24 @@ bool DocumentoOrdine::Carica(int Anno, int Serie, int NumReg) {
         for (const auto& [colonna, genere] : m.descrizione().colonne) {
             if (q.isNull(colonna)) continue;
             switch (genere) {
-                case Mappa::Genere::Testo: valori.insert(colonna, q.text(colonna)); break;
-                case Mappa::Genere::Importo: valori.insert(colonna, QVariant::fromValue(q.amount(colonna))); break;
-                case Mappa::Genere::SiNo: valori.insert(colonna, q.flag(colonna)); break;
-                case Mappa::Genere::Intero: valori.insert(colonna, int(q.integer(colonna))); break;
-                case Mappa::Genere::Data: valori.insert(colonna, q.date(colonna)); break;
-                case Mappa::Genere::Reale: valori.insert(colonna, q.real(colonna)); break;
+                case Mappa::Genere::Testo:
+                    valori.insert(colonna, q.text(colonna));
+                    break;
+                case Mappa::Genere::Importo:
+                    valori.insert(colonna, QVariant::fromValue(q.amount(colonna)));
+                    break;
+                case Mappa::Genere::SiNo:
+                    valori.insert(colonna, q.flag(colonna));
+                    break;
+                case Mappa::Genere::Intero:
+                    valori.insert(colonna, int(q.integer(colonna)));
+                    break;
+                case Mappa::Genere::Data:
+                    valori.insert(colonna, q.date(colonna));
+                    break;
+                case Mappa::Genere::Reale:
+                    valori.insert(colonna, q.real(colonna));
+                    break;
             }
         }
         m.assegna(Testa, valori);
@@ -259,8 +273,8 @@ bool DocumentoOrdine::ControllaRiga(GridRow r, QString& Msg) {
     if (Testa.FlGiroConto) {
         // A giro-conto order refers to no document (code keeps what it asked).
         if (!daCodice_)
-            for (const QString& k :
-                 {u"AnnoI"_s, u"Impegno"_s, u"ProgressivoI"_s, u"AnnoA"_s, u"Accertamento"_s, u"ProgressivoA"_s})
+            for (const QString& k : {u"AnnoI"_s, u"Impegno"_s, u"ProgressivoI"_s, u"AnnoA"_s,
+                                     u"Accertamento"_s, u"ProgressivoA"_s})
                 (void)r.setValue(k, QVariant());
     } else if (vuoto(r.value(u"Impegno"_s)) && vuoto(r.value(u"Accertamento"_s))) {
         e += u"Manca l'impegno o l'accertamento"_s + kCrLf;
@@ -280,8 +294,9 @@ bool DocumentoOrdine::ControllaRiga(GridRow r, QString& Msg) {
             if (e.isEmpty() && Globale::Ente().FlPrevCassa) {
                 claGestFin gf;
                 const QString testo = gf.ControllaPrevManRev(
-                    riga.Tipo, riga.Titolo, riga.Categoria, riga.Capitolo, riga.Voce, riga.CodCdR, riga.CodUPB, n,
-                    o, Testa.DataReg.isValid() ? Testa.DataReg.toString(u"dd/MM/yyyy"_s) : QString());
+                    riga.Tipo, riga.Titolo, riga.Categoria, riga.Capitolo, riga.Voce, riga.CodCdR,
+                    riga.CodUPB, n, o,
+                    Testa.DataReg.isValid() ? Testa.DataReg.toString(u"dd/MM/yyyy"_s) : QString());
                 if (!testo.isEmpty()) e += u"Attenzione: "_s + testo;
             }
         }
@@ -317,7 +332,9 @@ bool DocumentoOrdine::Controlla(QString& Msg) {
 // --- save -----------------------------------------------------------------------------------
 
 bool DocumentoOrdine::esiste(int numero) {
-    return cn().scalar(u"SELECT 1 FROM "_s + tipo_.testa + kChiave, {Testa.Anno, Testa.Serie, numero}).isValid();
+    return cn()
+        .scalar(u"SELECT 1 FROM "_s + tipo_.testa + kChiave, {Testa.Anno, Testa.Serie, numero})
+        .isValid();
 }
 
 void DocumentoOrdine::scriviTesta(bool nuovo) {
@@ -398,12 +415,7 @@ bool DocumentoOrdine::Salva(QString& Msg, bool /*PreserveTrans*/) {
     // Own transaction, or a savepoint inside the caller's.
     db::Transaction t(c);
     if (nuovo && Testa.NumReg == 0) {
-        Testa.NumReg = int(db::NextNumber(
-            c, tipo_.chiave + u'/' + QString::number(Testa.Anno) + u'/' + QString::number(Testa.Serie),
-            u"SELECT MAX(NumReg) FROM "_s + tipo_.testa + u" WHERE Anno = ? AND Serie = ?"_s,
-            {Testa.Anno, Testa.Serie}, db::Counter::SeedDecides));
-        if (const int pausa = pausaDopoNumero.load(); pausa > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+        Testa.NumReg = NuovoNumero(c, tipo_.tipo, Testa.Anno, Testa.Serie);
     }
     const int numero = Testa.NumReg;
     std::optional<claLogModifiche> log;
@@ -435,7 +447,8 @@ bool DocumentoOrdine::Salva(QString& Msg, bool /*PreserveTrans*/) {
     controllaResiduo_ = true;
     daCodice_ = false;
     if (!Carica(Testa.Anno, Testa.Serie, numero))
-        throw InfrastructureError(u"Ordine "_s + QString::number(numero) + u" non trovato dopo il salvataggio"_s);
+        throw InfrastructureError(u"Ordine "_s + QString::number(numero) +
+                                  u" non trovato dopo il salvataggio"_s);
     return true;
 }
 
@@ -453,9 +466,8 @@ bool DocumentoOrdine::Elimina(QString& Msg) {
         return false;
     }
     db::Transaction t(c);
-    if (Globale::Ente().FlCancMR &&
-        Globale::SalvaCancellazione(Testa.Anno, Testa.Serie, numeroCaricato_, tipo_.sigla) ==
-            Globale::EsitoLog::Fallito)
+    if (Globale::Ente().FlCancMR && Globale::SalvaCancellazione(Testa.Anno, Testa.Serie, numeroCaricato_,
+                                                                tipo_.sigla) == Globale::EsitoLog::Fallito)
         return false;
     claLogModifiche log;
     const bool registra = log.Leggi(u"SELECT * FROM "_s + tipo_.testa + kChiave, tipo_.testa, u"C"_s, k);
@@ -528,8 +540,8 @@ std::optional<DocumentoOrdine::Creazione> DocumentoOrdine::Crea(const RichiestaD
     for (const RigaRichiesta& l : r.Righe) {
         GridRow g = AggiungiRiga();
         (void)g.setValue(u"Importo"_s, QVariant::fromValue(l.Importo));
-        const auto riferimento = [&](const RiferimentoDocumento& d, const QString& anno, const QString& numero,
-                                     const QString& prog) {
+        const auto riferimento = [&](const RiferimentoDocumento& d, const QString& anno,
+                                     const QString& numero, const QString& prog) {
             (void)g.setValue(anno, d.Anno);
             (void)g.setValue(numero, d.Numero);
             (void)g.setValue(prog, d.Progressivo);
@@ -539,7 +551,8 @@ std::optional<DocumentoOrdine::Creazione> DocumentoOrdine::Crea(const RichiestaD
         else if (!l.Accertamento.vuoto())
             riferimento(l.Accertamento, u"AnnoA"_s, u"Accertamento"_s, u"ProgressivoA"_s);
         if (!l.Liquidazione.vuoto() && (!l.Impegno.vuoto() || !l.Accertamento.vuoto()))
-            (void)g.setValue(u"AnnoPN"_s, l.Liquidazione.Anno), (void)g.setValue(u"NumRegPN"_s, l.Liquidazione.Numero);
+            (void)g.setValue(u"AnnoPN"_s, l.Liquidazione.Anno),
+                (void)g.setValue(u"NumRegPN"_s, l.Liquidazione.Numero);
         if (!l.Travaso.isNull()) (void)g.setValue(u"Travaso"_s, l.Travaso);
         if (!mandato && r.ConPagoPA)
             (void)g.setValue(u"IdPagoPaVersamento"_s, seNonZero(std::max(l.IdPagoPaVersamento, 0)));
@@ -566,9 +579,19 @@ void DocumentoOrdine::EliminaOrdine(db::Connection& c, TipoOrdine tipo, int Anno
     c.exec(u"DELETE FROM "_s + d.testa + kChiave, {Anno, Serie, NumReg});
 }
 
+void DocumentoOrdine::EliminaRigaOrdine(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                        int Progressivo, const QString& Computer) {
+    const DescrizioneOrdine& d = DatiOrdine(tipo);
+    c.exec(u"DELETE FROM "_s + d.righe + kChiave + u" AND Progressivo = ?"_s,
+           {Anno, Serie, NumReg, Progressivo});
+    c.exec(u"UPDATE "_s + d.testa + u" SET ModData = ?, ModUtente = ?, ModComputer = ?"_s + kChiave,
+           {Seams::clock().now(), Globale::Run().UtenteCorrente.Nome, Computer, Anno, Serie, NumReg});
+}
+
 bool DocumentoOrdine::SciogliReversale(db::Connection& c, int Anno, int Serie, int NumReg) {
     const QVariantList chiave{Anno, Serie, NumReg};
-    if (c.scalarInt(u"SELECT COUNT(*) FROM Mandati WHERE AnnoR = ? AND SerieR = ? AND Reversale = ?"_s, chiave) != 1)
+    if (c.scalarInt(u"SELECT COUNT(*) FROM Mandati WHERE AnnoR = ? AND SerieR = ? AND Reversale = ?"_s,
+                    chiave) != 1)
         return false;
     c.exec(
         u"UPDATE Mandati SET AnnoR = NULL, SerieR = NULL, Reversale = NULL "
@@ -579,14 +602,16 @@ bool DocumentoOrdine::SciogliReversale(db::Connection& c, int Anno, int Serie, i
 
 void DocumentoOrdine::ImpostaTravaso(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                      const QString& Travaso) {
-    c.exec(u"UPDATE "_s + DatiOrdine(tipo).righe + u" SET Travaso = ?"_s + kChiave, {Travaso, Anno, Serie, NumReg});
+    c.exec(u"UPDATE "_s + DatiOrdine(tipo).righe + u" SET Travaso = ?"_s + kChiave,
+           {Travaso, Anno, Serie, NumReg});
 }
 
 void DocumentoOrdine::ImpostaLiquidazione(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                           int Progressivo, int AnnoPN, int NumRegPN) {
-    c.exec(u"UPDATE "_s + DatiOrdine(tipo).righe + u" SET AnnoPN = ?, NumRegPN = ?"_s + kChiave +
-               u" AND Progressivo = ?"_s,
-           {seNonZero(AnnoPN), AnnoPN != 0 ? QVariant(NumRegPN) : QVariant(), Anno, Serie, NumReg, Progressivo});
+    c.exec(
+        u"UPDATE "_s + DatiOrdine(tipo).righe + u" SET AnnoPN = ?, NumRegPN = ?"_s + kChiave +
+            u" AND Progressivo = ?"_s,
+        {seNonZero(AnnoPN), AnnoPN != 0 ? QVariant(NumRegPN) : QVariant(), Anno, Serie, NumReg, Progressivo});
 }
 
 void DocumentoOrdine::ImpostaLiquidazioneSuRiga(db::Connection& c, TipoOrdine tipo, int Anno, bool impegno,
@@ -594,7 +619,8 @@ void DocumentoOrdine::ImpostaLiquidazioneSuRiga(db::Connection& c, TipoOrdine ti
     const QString sfx = impegno ? u"I"_s : u"A"_s;
     const QString doc = impegno ? u"Impegno"_s : u"Accertamento"_s;
     QVariantList valori{seNonZero(AnnoPN), AnnoPN != 0 ? QVariant(NumRegPN) : QVariant()};
-    QString dove = u" WHERE "_s + doc + u" = ? AND Anno"_s + sfx + u" = ? AND Progressivo"_s + sfx + u" = ?"_s;
+    QString dove =
+        u" WHERE "_s + doc + u" = ? AND Anno"_s + sfx + u" = ? AND Progressivo"_s + sfx + u" = ?"_s;
     valori << Doc.Numero << Doc.Anno << Doc.Progressivo;
     if (Anno != 0) {
         dove += u" AND Anno = ?"_s;

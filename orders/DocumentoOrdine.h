@@ -26,8 +26,8 @@
 
 #include <QDate>
 #include <QHash>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <optional>
 
@@ -92,6 +92,10 @@ class DocumentoOrdine {
     // refusal Msg holds the lines and nothing is written.
     [[nodiscard]] std::optional<Creazione> Crea(const RichiestaDocumento& r, QString& Msg);
 
+    // The number of a new order of the series: the highest stored number of the
+    // year plus one, under the series' counter. Call it inside the transaction
+    // that inserts the order.
+    static int NuovoNumero(db::Connection& c, TipoOrdine tipo, int Anno, int Serie);
     // The message of a number the key refused.
     static QString NumeroGiaAssegnato(int NumReg, int Serie);
     // A pause between the number and the insert, for the tests of concurrent saves.
@@ -100,6 +104,10 @@ class DocumentoOrdine {
     // --- the other writers' routines (on the caller's connection and transaction) ---
     // Deletes order Anno/Serie/NumReg with its rows.
     static void EliminaOrdine(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg);
+    // Deletes row Progressivo of order Anno/Serie/NumReg and stamps the order as
+    // changed by the current user on workstation Computer.
+    static void EliminaRigaOrdine(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                  int Progressivo, const QString& Computer);
     // The payment orders tied to collection order Anno/Serie/NumReg lose the tie
     // when it is the only one; true when one was untied.
     static bool SciogliReversale(db::Connection& c, int Anno, int Serie, int NumReg);

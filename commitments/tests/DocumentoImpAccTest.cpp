@@ -35,7 +35,6 @@ class DocumentoImpAccTest : public prova::ImpAccProva {
         return r;
     }
     int conta(const QString& tabella) { return int(c().scalarInt(u"SELECT COUNT(*) FROM "_s + tabella)); }
-
 };
 
 TEST_P(DocumentoImpAccTest, RowRulesOfARequestFromCode) {
@@ -72,10 +71,11 @@ TEST_P(DocumentoImpAccTest, RowRulesOfARequestFromCode) {
             ASSERT_TRUE(fatto) << msg.toStdString();
             EXPECT_EQ(conta(testa), prima + 1);
             EXPECT_EQ(fatto->progressivi.size(), 1);
-            EXPECT_EQ(c().scalarAmount(u"SELECT "_s + (impegno ? u"Impegnato"_s : u"Accertato"_s) + u" FROM "_s +
-                                           testa + u"Righe WHERE Anno = 2025 AND NumReg = ? AND Progressivo = ?"_s,
-                                       {fatto->documento.Numero, fatto->progressivi[0]}),
-                      euro(k.importo));
+            EXPECT_EQ(
+                c().scalarAmount(u"SELECT "_s + (impegno ? u"Impegnato"_s : u"Accertato"_s) + u" FROM "_s +
+                                     testa + u"Righe WHERE Anno = 2025 AND NumReg = ? AND Progressivo = ?"_s,
+                                 {fatto->documento.Numero, fatto->progressivi[0]}),
+                euro(k.importo));
         } else {
             EXPECT_FALSE(fatto);
             EXPECT_TRUE(msg.startsWith(k.messaggio)) << msg.toStdString();
@@ -138,8 +138,9 @@ TEST_P(DocumentoImpAccTest, ALoadedDocumentChangedAndSaved) {
     QString msg;
     ASSERT_TRUE(d.Salva(msg)) << msg.toStdString();
     EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Accertamenti WHERE NumReg = 4"_s).toString(), u"Canoni"_s);
-    EXPECT_EQ(c().scalarAmount(u"SELECT Accertato FROM AccertamentiRighe WHERE NumReg = 4 AND Progressivo = 1"_s),
-              euro(15));
+    EXPECT_EQ(
+        c().scalarAmount(u"SELECT Accertato FROM AccertamentiRighe WHERE NumReg = 4 AND Progressivo = 1"_s),
+        euro(15));
     EXPECT_EQ(conta(u"AccertamentiRighe"_s), 1);
     EXPECT_EQ(d.Righe.topRowCount(), 1);
     EXPECT_FALSE(d.Carica(2025, 99));

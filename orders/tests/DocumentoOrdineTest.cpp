@@ -35,13 +35,15 @@ class DocumentoOrdineTest : public ::testing::TestWithParam<DbKind> {
 
     // Commitment 7 with row 1 of `importo`, of which `liquidato` liquidated.
     void impegno(qint64 importo, qint64 liquidato) {
-        c().exec(u"INSERT INTO Impegni (Anno, NumReg, DataReg, FlResiduo, FlChiuso) VALUES (2025, 7, ?, 0, 0)"_s,
-                 {QDate(2025, 1, 10)});
+        c().exec(
+            u"INSERT INTO Impegni (Anno, NumReg, DataReg, FlResiduo, FlChiuso) VALUES (2025, 7, ?, 0, 0)"_s,
+            {QDate(2025, 1, 10)});
         c().exec(
             u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
             u"DataImp, Impegnato, FlChiuso) VALUES (2025, 7, 1, 'U', 1, 1, 1, 1, ?, ?, 0)"_s,
             {QDate(2025, 1, 10), QVariant::fromValue(euro(importo))});
-        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) VALUES (2025, 1, ?)"_s, {QDate(2025, 1, 12)});
+        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) VALUES (2025, 1, ?)"_s,
+                 {QDate(2025, 1, 12)});
         c().exec(
             u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) "
             u"VALUES (2025, 1, 1, ?, 2025, 7, 1)"_s,
@@ -108,7 +110,8 @@ TEST_P(DocumentoOrdineTest, RowRulesOfARequestFromCode) {
 }
 
 TEST_P(DocumentoOrdineTest, ANumberTheKeyRefusesIsToldAndTheNextAttemptTakesAFreshOne) {
-    c().exec(u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg) VALUES (2025, 2, 5, ?)"_s, {QDate(2025, 1, 5)});
+    c().exec(u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg) VALUES (2025, 2, 5, ?)"_s,
+             {QDate(2025, 1, 5)});
     DocumentoOrdine d(TipoOrdine::Reversale);
     d.Nuovo(2);
     d.Testa = {};
@@ -124,7 +127,9 @@ TEST_P(DocumentoOrdineTest, ANumberTheKeyRefusesIsToldAndTheNextAttemptTakesAFre
     ASSERT_TRUE(d.Righe.updateRow(r));
     QString msg;
     EXPECT_FALSE(d.Salva(msg));
-    EXPECT_EQ(msg, u"Attenzione, il numero 5 della serie 2 è già stato assegnato ad un altro documento: riprovare."_s);
+    EXPECT_EQ(
+        msg,
+        u"Attenzione, il numero 5 della serie 2 è già stato assegnato ad un altro documento: riprovare."_s);
     EXPECT_EQ(conta(u"ReversaliRighe"_s), 0);
     // The edits are kept; a fresh number is taken at the next attempt.
     EXPECT_EQ(d.Righe.topRowCount(), 1);
@@ -149,7 +154,8 @@ TEST_P(DocumentoOrdineTest, SessionsCreatingAtOnceGetDistinctConsecutiveNumbers)
             sessioni.emplace_back([&, s] {
                 try {
                     auto cn = db::Connection::open(opzioni);
-                    DocumentoImpAcc impegni(Lato::Impegni, cn.get()), accertamenti(Lato::Accertamenti, cn.get());
+                    DocumentoImpAcc impegni(Lato::Impegni, cn.get()),
+                        accertamenti(Lato::Accertamenti, cn.get());
                     DocumentoOrdine mandati(TipoOrdine::Mandato, cn.get()),
                         reversali(TipoOrdine::Reversale, cn.get());
                     for (int i = 0; i < documenti; ++i) {
@@ -166,7 +172,8 @@ TEST_P(DocumentoOrdineTest, SessionsCreatingAtOnceGetDistinctConsecutiveNumbers)
                         l.Importo = euro(1 + s);
                         d.Righe << l;
                         if (!(i % 2 ? accertamenti : impegni).Crea(d, msg)) ++errori;
-                        RichiestaDocumento o = ordine(i % 2 ? TipoDocumento::Reversale : TipoDocumento::Mandato);
+                        RichiestaDocumento o =
+                            ordine(i % 2 ? TipoDocumento::Reversale : TipoDocumento::Mandato);
                         o.FlGiroConto = true;
                         RigaRichiesta r;
                         r.Importo = euro(1 + s);

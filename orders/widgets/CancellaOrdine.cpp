@@ -9,6 +9,7 @@
 #include "common/run/Seams.h"
 #include "journal/claPN.h"
 #include "orders/Cancellazioni.h"
+#include "orders/DocumentoOrdine.h"
 #include "orders/claOrdine.h"
 #include "parties/claAlbo.h"
 #include "parties/claVendamo.h"
@@ -164,8 +165,7 @@ bool CancellaOrdine(TipoOrdine tipo, int Serie, int NumReg, const QString& Trava
             return false;
         claPN pn;
         CaricaRiferimentiImpAcc(tipo, pn.RigheF(), anno, Serie, NumReg);
-        c.exec(u"DELETE FROM "_s + d.righe + kChiave, {anno, Serie, NumReg});
-        c.exec(u"DELETE FROM "_s + d.testa + kChiave, {anno, Serie, NumReg});
+        DocumentoOrdine::EliminaOrdine(c, tipo, anno, Serie, NumReg);
         aggiornaImpAcc(pn);
         if (!cancellaRiscossioneAlbo(albo, Travaso, *totale)) return false;
         t.commit();
@@ -204,16 +204,13 @@ bool CancellaRigaOrdine(TipoOrdine tipo, int Serie, int NumReg, int Progressivo)
         db::Transaction t(c);
         claPN pn;
         CaricaRiferimentiImpAcc(tipo, pn.RigheF(), anno, Serie, NumReg, Progressivo);
-        c.exec(u"DELETE FROM "_s + d.righe + kChiave + u" AND Progressivo = ?"_s,
-               {anno, Serie, NumReg, Progressivo});
+        DocumentoOrdine::EliminaRigaOrdine(c, tipo, anno, Serie, NumReg, Progressivo,
+                                           DllCalls::GetNomeComputer(12));
         aggiornaImpAcc(pn);
         claMandato m;
         claReversale r;
         claOrdine& ordine = mandato ? static_cast<claOrdine&>(m) : r;
         if (!ordine.Totale(anno, Serie, NumReg, true)) return false;
-        c.exec(u"UPDATE "_s + d.testa + u" SET ModData = ?, ModUtente = ?, ModComputer = ?"_s + kChiave,
-               {Seams::clock().now(), Globale::Run().UtenteCorrente.Nome, DllCalls::GetNomeComputer(12), anno,
-                Serie, NumReg});
         if (!cancellaRiscossioneAlbo(albo, Travaso, Amount())) return false;
         t.commit();
         return true;
