@@ -11,6 +11,7 @@
 #include "common/db/Db.h"
 #include "common/excel/frmExport.h"
 #include "common/report/AmbienteStampa.h"
+#include "common/report/NomiLayout.h"
 #include "common/report/Report.h"
 #include "common/report/frmCRV.h"
 #include "common/run/DllCalls.h"
@@ -1046,7 +1047,7 @@ bool frmDeterminazioni::PreparaStampa() {
         if (gestFin.ElaboraDeterminazione(anno, numero, dataDi(ucoDataReg)) != claGestFin::Esito::Elaborato)
             return false;
         bool personalizzato = false;
-        const QString percorso = Globale::PercorsoReport(u"Determinazioni"_s, personalizzato);
+        const QString percorso = Globale::PercorsoReport(NomiLayout::Determinazioni, personalizzato);
         if (percorso.isEmpty()) return false;
         report::Report& r = Globale::ApriReportCorrente(percorso);
         if (!Globale::Ente().FlPrevImpAcc) {

@@ -12,6 +12,7 @@
 #include "common/excel/Esportazione.h"
 #include "common/excel/frmExport.h"
 #include "common/report/AmbienteStampa.h"
+#include "common/report/NomiLayout.h"
 #include "common/report/Report.h"
 #include "common/report/frmCRV.h"
 #include "common/run/RunState.h"
@@ -41,7 +42,7 @@ QString colonna(const QString& fonte, const QString& nome) {
 
 frmCRV* frmImpAcc::StampaScheda(bool PDF) {
     const bool impegni = lato_.commitments;
-    const QString report = impegni ? u"ImpegnoSingolo"_s : u"AccertamentoSingolo"_s;
+    const QString report = impegni ? NomiLayout::ImpegnoSingolo : NomiLayout::AccertamentoSingolo;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     frmCRV* v = nullptr;
     try {

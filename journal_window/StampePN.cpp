@@ -1,6 +1,7 @@
 #include "journal_window/StampePN.h"
 
 #include "common/report/AmbienteStampa.h"
+#include "common/report/NomiLayout.h"
 #include "common/report/Report.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
@@ -16,17 +17,17 @@ namespace StampePN {
 namespace {
 
 struct Stampa {
-    const char16_t* report;
+    const QString& report;
     int ambiente;             // the report number of the print environment
     const char16_t* tabella;  // of the selection
     const char16_t* didascalia;
 };
-const Stampa kRegistrazione{u"RegistrazionePN", 70, u"PrimaNotaTesta", u"Stampa Registrazione N. "};
-const Stampa kOrdPag{u"OrdPagPN", 79, u"PrimaNotaRigheRif", u"Stampa Ordine di Pagamento N. "};
+const Stampa kRegistrazione{NomiLayout::RegistrazionePN, 70, u"PrimaNotaTesta", u"Stampa Registrazione N. "};
+const Stampa kOrdPag{NomiLayout::OrdPagPN, 79, u"PrimaNotaRigheRif", u"Stampa Ordine di Pagamento N. "};
 
 bool prepara(const Stampa& s, int anno, int numReg, QString& didascalia) {
     bool personalizzato = false;
-    const QString percorso = Globale::PercorsoReport(QString::fromUtf16(s.report), personalizzato);
+    const QString percorso = Globale::PercorsoReport(s.report, personalizzato);
     if (percorso.isEmpty()) return false;
     report::Report& r = Globale::ApriReportCorrente(percorso);
     const QString t = QString::fromUtf16(s.tabella);

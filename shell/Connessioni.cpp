@@ -8,6 +8,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
+#include "common/values/Versione.h"
 #include "shell/CustodiaPassword.h"
 #include "shell/Installazione.h"
 
@@ -23,6 +24,16 @@ const QString kSezione = QStringLiteral("DbSection");
 
 QString impostazione(const char* chiave, const QString& predefinito = {}) {
     return Impostazioni::leggi(kSezione, QString::fromLatin1(chiave), predefinito).toString();
+}
+
+// Whether the "SQLServer" value reads as on or off.
+bool interruttoreValido(const QString& v) {
+    const QString t = v.trimmed();
+    if (t.compare(u"true", Qt::CaseInsensitive) == 0 || t.compare(u"false", Qt::CaseInsensitive) == 0)
+        return true;
+    bool ok = false;
+    t.toDouble(&ok);
+    return ok;
 }
 
 // "SQLServer": any value whose leading number is not 0 is on ("true" too).
@@ -148,6 +159,22 @@ bool TestaConnessioneSQL(const QString& server, const QString& utente, const QSt
         auto c = db::Connection::open(OpzioniServer(server, utente, password, CatalogoServer()));
         return true;
     } catch (const std::exception& e) {
+        // The server answers, but the catalogue is not made yet: the address and
+        // the login can be kept for when it is.
+        try {
+            auto m =
+                db::Connection::open(OpzioniServer(server, utente, password, QStringLiteral("postgres")));
+            if (m->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_database WHERE datname = ?"),
+                             {CatalogoServer()}) == 0) {
+                Seams::prompt().warning(
+                    QStringLiteral("Il server ") + server +
+                    QStringLiteral(" risponde, ma l'archivio delle aziende ") + CatalogoServer() +
+                    QStringLiteral(" non esiste ancora: lo crea l'aggiornamento del "
+                                   "database (AggZRV-SQL). Le impostazioni sono salvate."));
+                return true;
+            }
+        } catch (const std::exception&) {
+        }
         Seams::prompt().error(QStringLiteral("Si è verificato un errore: \n") + testoErrore(e));
         return false;
     }
@@ -246,6 +273,16 @@ bool SetDbConn(bool forzata) {
         RunState& r = Run();
         // 1. The settings.
         r.DbPath = impostazione("DbPath");
+        // A switch that reads neither way is not taken as "off" in silence.
+        const QString interruttore = impostazione("SQLServer").trimmed();
+        if (!interruttore.isEmpty() && !interruttoreValido(interruttore)) {
+            Seams::prompt().error(QStringLiteral("Impostazione DbSection/SQLServer non valida (\"") +
+                                  interruttore +
+                                  QStringLiteral("\"): indicare true per un server di database, false per "
+                                                 "i file locali. File delle impostazioni: ") +
+                                  Impostazioni::file());
+            return false;
+        }
         const ImpostazioniServer s = LeggiImpostazioniServer();
         r.FlSQLServer = s.FlSQLServer;
         r.SQLServerName = s.SQLServerName;
@@ -272,15 +309,39 @@ bool SetDbConn(bool forzata) {
             if (finestra()) {
                 finestra()(o);
                 if (!o.FlSelDatabase) return false;
-            } else if (!o.Applica()) {
+            } else {
                 // Without windows (the unattended run, a start-up check) the
                 // proposal is taken as it is; when it is not valid there is no
-                // one to correct it.
-                return false;
+                // one to correct it, and the setting at fault is named.
+                if (r.FlSQLServer) {
+                    o.ConPercorso = false;
+                    const QString mancante = r.SQLServerName.trimmed().isEmpty()
+                                                 ? QStringLiteral("SQLServerName")
+                                             : r.SQLUser.trimmed().isEmpty() ? QStringLiteral("SQLUser")
+                                                                             : QString();
+                    if (!mancante.isEmpty()) {
+                        Seams::prompt().error(QStringLiteral("Impostazione DbSection/") + mancante +
+                                              QStringLiteral(" mancante nel file delle impostazioni ") +
+                                              Impostazioni::file());
+                        return false;
+                    }
+                }
+                if (!o.Applica()) return false;
             }
         }
 
-        // 3-7. Folders.
+        // 3-7. Folders. On the server kind the databases are not files: the
+        // folders (logs, reports) are those of the data folder.
+        if (r.FlSQLServer) {
+            const QString radice = Installazione::CartellaPredefinita();
+            r.CartellaDatabase = radice;
+            r.FlDbInterno = false;
+            r.CartellaRadice = radice;
+            r.CartellaReport = radice + QStringLiteral("Reports/");
+            QDir().mkpath(r.CartellaReport);
+            r.PercorsoTmp = PercorsoTmp();
+            return true;
+        }
         const Cartelle c = CalcolaCartelle(r.DbPath);
         r.CartellaDatabase = c.CartellaDatabase;
         if (r.CartellaDatabase.isEmpty()) return false;
@@ -327,6 +388,31 @@ void PreparaInstallazione() {
         Seams::prompt().warning(QStringLiteral("Chiavi dell'installazione: ") + e.text());
     }
     Installazione::MostraPasswordInSospeso(r.DbPath);
+}
+
+bool ControllaSchemaServer() {
+    const RunState& r = Run();
+    if (!r.FlSQLServer) return true;
+    const QString modello = QStringLiteral("Sorvane");
+    try {
+        auto c = db::Connection::open(OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, modello));
+        int a = 0, b = 0, d = 0;
+        const int programma = Versione::ScomponiVersione(Versione::Programma(), a, b, d);
+        const QVariant v = c->scalar(QStringLiteral("SELECT MAX(VersioneDB) FROM Ente"));
+        const int database = v.isNull() ? 0 : Versione::ScomponiVersione(v, a, b, d);
+        if (database < programma) {
+            Seams::prompt().error(
+                QStringLiteral("Il database ") + modello + QStringLiteral(" del server ") + r.SQLServerName +
+                QStringLiteral(" non è aggiornato alla versione del programma (") + Versione::Programma() +
+                QStringLiteral("): eseguire l'aggiornamento del database (AggZRV-SQL)."));
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Seams::prompt().error(QStringLiteral("Il database ") + modello + QStringLiteral(" del server ") +
+                              r.SQLServerName + QStringLiteral(" non è leggibile: ") + testoErrore(e));
+        return false;
+    }
 }
 
 bool ApriCatalogo() {

@@ -39,7 +39,7 @@ struct ImpostazioniServer {
 // Reads "SQLServer", "SQLServerName", "SQLUser", "SQLPassword" of "DbSection"
 // under the given settings name (the program's own when empty).
 ImpostazioniServer LeggiImpostazioniServer(const QString& nomeImpostazioni = {},
-                                           const QString& utentePredefinito = QStringLiteral("postgres"));
+                                           const QString& utentePredefinito = {});
 // Saves them under the program's settings name, the password protected.
 void SalvaImpostazioniServer(const ImpostazioniServer& s);
 
@@ -98,6 +98,10 @@ bool SetDbConn(bool forzata);
 // Opens the catalogue connection of the run, offering Retry (options window,
 // forced) and Cancel on failure. False when the user gives up.
 bool ApriCatalogo();
+
+// Server kind: the template database of the server is at this program's
+// version; false after a message naming it when it is behind or unreadable.
+bool ControllaSchemaServer();
 
 // What follows the opening of the catalogue: on the server kind a warning, once
 // a run, when the login is a superuser; on the file kind the installation's keys

@@ -4,7 +4,8 @@
 //   Database/Ditte.db        the catalogue, with its first administrator
 //   Database/ItaliaComuni.db the municipalities
 //   Sorvane.db               the entity template
-//   Reports/                 the report layouts
+//   Reports/                 the body's customised print files (empty at first: the
+//                            program ships its own layouts and templates)
 // The first administrator's password is generated here and shown once, on the
 // screen only.
 

@@ -64,7 +64,9 @@ void claSQLDMO::Dump(const db::ConnectionOptions& o, const QString& file, int ti
     QTemporaryDir dir;
     if (!dir.isValid()) throw InfrastructureError(QStringLiteral("Cartella temporanea non disponibile"));
     const QString passFile = dir.filePath(QStringLiteral("pgpass"));
-    {
+    // Without a password of its own the tool finds it where the connection found
+    // it: PGPASSWORD or the user's password file.
+    if (!o.password.isEmpty()) {
         QFile f(passFile);
         if (!f.open(QIODevice::WriteOnly)) throw InfrastructureError(f.errorString());
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -81,8 +83,10 @@ void claSQLDMO::Dump(const db::ConnectionOptions& o, const QString& file, int ti
     }
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("PGPASSWORD"));
-    env.insert(QStringLiteral("PGPASSFILE"), passFile);
+    if (!o.password.isEmpty()) {
+        env.remove(QStringLiteral("PGPASSWORD"));
+        env.insert(QStringLiteral("PGPASSFILE"), passFile);
+    }
     p.setProcessEnvironment(env);
     p.start(programma, {QStringLiteral("-Fc"), QStringLiteral("-w"), QStringLiteral("-h"), o.host,
                         QStringLiteral("-p"), QString::number(o.port), QStringLiteral("-U"), o.user,
@@ -137,14 +141,56 @@ bool claSQLDMO::ControllaDB(const QString& nome) {
             fine();
             return false;
         }
+        // The new database belongs to the template's owner, the installation's
+        // owner role: the program's login makes no database, so it gives that
+        // role's password for this one step (never stored).
+        const RunState& r = Globale::Run();
+        const QString proprietario =
+            c->scalar(QStringLiteral("SELECT pg_catalog.pg_get_userbyid(datdba) FROM pg_catalog.pg_database "
+                                     "WHERE datname = ?"),
+                      {NomeModello})
+                .toString();
+        const QString login = c->scalar(QStringLiteral("SELECT current_user")).toString();
+        const bool superutente =
+            c->scalarInt(QStringLiteral("SELECT CASE WHEN rolsuper THEN 1 ELSE 0 END FROM "
+                                        "pg_catalog.pg_roles WHERE rolname = current_user")) != 0;
+        std::unique_ptr<db::Connection> creatore;
+        if (!superutente && proprietario != login) {
+            const auto password = Seams::prompt().input(
+                QStringLiteral("Per creare il database della nuova azienda occorre la password del "
+                               "proprietario dei database (") +
+                    proprietario + QStringLiteral("):"),
+                QStringLiteral("Nuova azienda"), {}, true);
+            if (!password) {
+                fine();
+                return false;
+            }
+            creatore = db::Connection::open(
+                Globale::OpzioniServer(r.SQLServerName, proprietario, *password, QStringLiteral("postgres")));
+        }
+        db::Connection& cc = creatore ? *creatore : *c;
         if (Messaggio)
             Messaggio(QStringLiteral("Creazione del database ") + nome + QStringLiteral(" in corso..."));
         avanzamento.setPercent(10);
         avanzamento.keepAlive();
-        // A full copy of the template, schema and rows, made by the server in one
-        // step: either the whole database exists afterwards or none does.
-        c->exec(QStringLiteral("CREATE DATABASE \"") + Dialect::identifier(nome) +
-                QStringLiteral("\" TEMPLATE \"") + Dialect::identifier(NomeModello) + u'"');
+        // A full copy of the template, schema, rows and rights, made by the server
+        // in one step: either the whole database exists afterwards or none does.
+        const QString id = u'"' + Dialect::identifier(nome) + u'"';
+        cc.exec(QStringLiteral("CREATE DATABASE ") + id + QStringLiteral(" TEMPLATE \"") +
+                Dialect::identifier(NomeModello) + QStringLiteral("\" OWNER \"") +
+                Dialect::identifier(proprietario) + u'"');
+        // The rights on the database itself are not copied: only the
+        // installation's roles reach it.
+        if (proprietario != login) {
+            cc.exec(QStringLiteral("REVOKE ALL ON DATABASE ") + id + QStringLiteral(" FROM PUBLIC"));
+            cc.exec(QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE ") + id + QStringLiteral(" TO \"") +
+                    Dialect::identifier(login) + u'"');
+            const QString lettore = login + QStringLiteral("_lettura");
+            if (cc.scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_roles WHERE rolname = ?"),
+                             {lettore}) > 0)
+                cc.exec(QStringLiteral("GRANT CONNECT ON DATABASE ") + id + QStringLiteral(" TO \"") +
+                        Dialect::identifier(lettore) + u'"');
+        }
         avanzamento.setPercent(100);
         Seams::prompt().info(QStringLiteral("Azienda creata su SQL Server ") + Globale::Run().SQLServerName);
     } catch (const std::exception& e) {

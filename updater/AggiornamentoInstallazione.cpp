@@ -3,7 +3,9 @@
 #include "common/run/Errors.h"
 #include "common/run/FilePrivati.h"
 #include "common/run/Seams.h"
+#include "common/run/Settings.h"
 #include "shell/Connessioni.h"
+#include "shell/Installazione.h"
 #include "shell/claSQLDMO.h"
 #include "updater/AggiornamentoDb.h"
 #include "updater/AggiornamentoSql.h"
@@ -104,14 +106,15 @@ void RiepilogoRun::Riepilogo(const QString& testo, bool nuovaRiga) {
 
 int SalvaRiepilogo(const QString& cartella, const QString& programma, const QString& testo,
                    QString* descrizione, QString* percorso) {
-    const QString p = cartella + u'/' + programma + Seams::now().toString(QStringLiteral("yyMMddhhmmss ")) +
+    const QString p = cartella + u'/' + programma + Seams::now().toString(QStringLiteral("yyMMddhhmmss")) +
                       QStringLiteral(".log");
     if (percorso) *percorso = p;
-    QFile f(p);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
-        f.write((testo + u'\n').toUtf8()) < 0) {
-        if (descrizione) *descrizione = f.errorString();
-        return static_cast<int>(f.error()) == 0 ? 1 : static_cast<int>(f.error());
+    // The log names the databases, the server and who ran the update: its owner's only.
+    try {
+        FilePrivati::ScriviFile(p, (testo + u'\n').toUtf8());
+    } catch (const InfrastructureError& e) {
+        if (descrizione) *descrizione = e.text();
+        return 1;
     }
     return 0;
 }
@@ -257,6 +260,66 @@ QString AggiornamentoServer::Backup(const QString& nome) {
     return file;
 }
 
+namespace {
+// The mark a completed creation leaves on its database, written last.
+const QString kCreazioneCompletata = QStringLiteral("Sorvane: creazione completata");
+}  // namespace
+
+bool AggiornamentoServer::CreazioneCompletata(const QString& nome) {
+    auto c =
+        db::Connection::open(Globale::OpzioniServer(server, utente, password, QStringLiteral("postgres")));
+    return c->scalar(
+                QStringLiteral("SELECT shobj_description(oid, 'pg_database') FROM pg_catalog.pg_database "
+                               "WHERE datname = ?"),
+                {nome})
+               .toString() == kCreazioneCompletata;
+}
+
+void AggiornamentoServer::SegnaCreazioneCompletata(db::Connection& c, const QString& nome) {
+    c.exec(QStringLiteral("COMMENT ON DATABASE \"") + Dialect::identifier(nome) + QStringLiteral("\" IS '") +
+           kCreazioneCompletata + u'\'');
+}
+
+bool AggiornamentoServer::PrimoAmministratore(db::Connection& c) {
+    try {
+        if (c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Utenti")) > 0) return true;
+        const QString nuova =
+            passwordAmministratore.isEmpty() ? Installazione::NuovaPassword() : passwordAmministratore;
+        // Nobody reads the screen: the password goes to a file of its owner only,
+        // written before the user exists so that it is never lost.
+        QString file;
+        if (!Seams::prompt().interattivo()) {
+            file = percorsoPasswordAmministratore;
+            if (file.isEmpty())
+                file = Impostazioni::cartellaDati() + QStringLiteral("PrimoAmministratore-") + nomeCatalogo +
+                       QStringLiteral(".txt");
+            FilePrivati::ScriviFile(file, nuova.toUtf8());
+        }
+        PrimaInstallazione::CreaAmministratore(c, nuova);
+        if (file.isEmpty())
+            Seams::prompt().message(
+                QStringLiteral("È stato creato l'archivio delle aziende ") + nomeCatalogo +
+                    QStringLiteral(".\nPrimo amministratore: SYSADM, password: ") + nuova +
+                    QStringLiteral(
+                        "\nAnnotarla ora: non sarà più mostrata e andrà cambiata al primo accesso."),
+                Buttons::Ok, Icon::Information, QStringLiteral("Prima installazione"));
+        else
+            riepilogo_.Riepilogo(
+                QStringLiteral("Primo amministratore SYSADM creato: la password è nel file ") + file +
+                    QStringLiteral(", leggibile solo dal suo proprietario; andrà cambiata al primo accesso."),
+                true);
+        return true;
+    } catch (const std::exception& e) {
+        riepilogo_.Riepilogo(
+            QStringLiteral("Impossibile creare il primo amministratore: ") + QString::fromUtf8(e.what()),
+            true);
+        Seams::prompt().message(
+            QStringLiteral("Impossibile creare il primo amministratore: ") + QString::fromUtf8(e.what()),
+            Buttons::Ok, Icon::Critical);
+        return false;
+    }
+}
+
 EsitoRun AggiornamentoServer::EseguiAggiornamento() {
     if (chkCancRel &&
         Seams::prompt().message(
@@ -278,18 +341,43 @@ EsitoRun AggiornamentoServer::EseguiAggiornamento() {
         return EsitoRun::Annullato;
     }
 
-    // First installation: the catalogue and the template are made when missing.
+    // First installation: the catalogue and the template are made when missing,
+    // and a creation that an earlier run left half-made is completed. Each ends
+    // with its keys, the login's rights and (the catalogue) its first
+    // administrator, and only then with the mark of a completed creation.
     try {
-        if (!motore.EsisteDatabase(nomeCatalogo)) {
-            motore.CreaDatabase(nomeCatalogo);
-            if (motore.AggiornaDatabaseSQL(nomeCatalogo, true) != 0) return EsitoRun::Interrotto;
-        }
-        if (!motore.EsisteDatabase(nomeModello)) {
-            motore.CreaDatabase(nomeModello);
-            if (motore.AggiornaDatabaseSQL(nomeModello, false) != 0) return EsitoRun::Interrotto;
+        for (const bool catalogo : {true, false}) {
+            const QString nome = catalogo ? nomeCatalogo : nomeModello;
+            if (!motore.EsisteDatabase(nome)) {
+                nuova(QStringLiteral("Creazione del database ") + nome + QStringLiteral("..."));
+                motore.CreaDatabase(nome);
+            } else if (CreazioneCompletata(nome)) {
+                continue;
+            } else {
+                nuova(QStringLiteral("Completamento della creazione del database ") + nome +
+                      QStringLiteral("..."));
+                ultimoBackup_ = Backup(nome);
+                nuova(QStringLiteral("Backup automatico di ") + nome + QStringLiteral(" su ") +
+                      ultimoBackup_);
+            }
+            if (motore.AggiornaDatabaseSQL(nome, catalogo) != 0) {
+                nuova(QStringLiteral("\nAggiornamento interrotto!"));
+                return EsitoRun::Interrotto;
+            }
+            auto c = db::Connection::open(Globale::OpzioniServer(server, utente, password, nome));
+            RuoliServer::Applica(*c, {}, ruoloProgramma, catalogo, !catalogo);
+            if (catalogo && !PrimoAmministratore(*c)) {
+                nuova(QStringLiteral("\nAggiornamento interrotto!"));
+                return EsitoRun::Interrotto;
+            }
+            SegnaCreazioneCompletata(*c, nome);
+            if (passoCreazione) passoCreazione(nome);
         }
     } catch (const InfrastructureError& e) {
-        return annulla(kErroreDatabase, e.text());
+        nuova(QStringLiteral("Errore: ") + QString::number(kErroreDatabase));
+        nuova(e.text());
+        nuova(QStringLiteral("\nAggiornamento interrotto!"));
+        return EsitoRun::Interrotto;
     }
 
     std::unique_ptr<db::Connection> catalogo;
@@ -302,11 +390,6 @@ EsitoRun AggiornamentoServer::EseguiAggiornamento() {
                                         Buttons::RetryCancel, Icon::Critical) != Answer::Retry)
                 return EsitoRun::Annullato;
         }
-    }
-    try {
-        PrimaInstallazione::CreaAmministratore(*catalogo, passwordAmministratore);
-    } catch (const InfrastructureError&) {
-        // As the first installation asks: a failure here does not stop the run.
     }
 
     segue(QStringLiteral("Aggiornamento in data ") + dataOra());
@@ -336,6 +419,9 @@ EsitoRun AggiornamentoServer::EseguiAggiornamento() {
                 db::Connection::open(Globale::OpzioniServer(server, utente, password, nome));
                 lista << nome;
             } catch (const InfrastructureError& e) {
+                // An entity without its database: the run cannot end as a success.
+                nuova(QStringLiteral("Attenzione! database '") + nome + QStringLiteral("' non trovato!"));
+                errorePendente = true;
                 Seams::prompt().message(QStringLiteral("Si è verificato un errore: \n") + e.text(),
                                         Buttons::Ok, Icon::Critical);
             }

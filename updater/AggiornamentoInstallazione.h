@@ -26,9 +26,9 @@ class RiepilogoRun : public RiepilogoAggiornamento {
     QString testo_;
 };
 
-// The run log: cartella + "/" + programma + "yyMMddhhmmss .log" (a space before
-// the extension), holding the summary followed by a line break. The error
-// number (0 when written) and its description.
+// The run log: cartella + "/" + programma + "yyMMddhhmmss.log", an owner-only
+// file holding the summary followed by a line break. The error number (0 when
+// written) and its description.
 int SalvaRiepilogo(const QString& cartella, const QString& programma, const QString& testo,
                    QString* descrizione = nullptr, QString* percorso = nullptr);
 
@@ -84,7 +84,8 @@ class AggiornamentoServer {
     QString server, utente, password;
     bool chkAggRel = false;
     bool chkCancRel = false;
-    // Initial password of the administrator of a new catalogue (a setting).
+    // Initial password of the administrator of a new catalogue (a setting; when
+    // empty, one is generated).
     QString passwordAmministratore;
     // The program's login role (a setting; empty: the program signs in as the
     // updater does): it gets its rights on every database updated.
@@ -96,6 +97,12 @@ class AggiornamentoServer {
     QString nomeCatalogo = QStringLiteral("SorvaneDitte");
     QString nomeModello = QStringLiteral("Sorvane");
 
+    // Where an unattended run writes the first administrator's password (the
+    // data folder's "PrimoAmministratore-<catalogue>.txt" when empty).
+    QString percorsoPasswordAmministratore;
+    // Called after each database a first installation completed (tests stop the run there).
+    std::function<void(const QString& nome)> passoCreazione;
+
     EsitoRun EseguiAggiornamento();
     // The backup file of the last database backed up.
     const QString& ultimoBackup() const { return ultimoBackup_; }
@@ -106,6 +113,12 @@ class AggiornamentoServer {
     EsitoRun annulla(int numero, const QString& descrizione);
     // A full backup of one database into the backup folder; throws on failure.
     QString Backup(const QString& nome);
+    // The mark of a completed creation of a database (read, and written last).
+    bool CreazioneCompletata(const QString& nome);
+    void SegnaCreazioneCompletata(db::Connection& c, const QString& nome);
+    // The first administrator of a new catalogue, its password given to the
+    // administrator running the update; false (after a message) on failure.
+    bool PrimoAmministratore(db::Connection& catalogo);
 
     db::Connection& definizioni_;
     RiepilogoAggiornamento& riepilogo_;

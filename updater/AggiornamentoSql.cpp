@@ -322,6 +322,10 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
         }
         const Schema& s = *letto;
         Catalogo cat(c);
+        // A database without tables (one just made) is built in one transaction:
+        // stopped half-way, it is left empty, never half-made.
+        std::optional<db::Transaction> creazione;
+        if (cat.nomi().isEmpty()) creazione.emplace(c);
 
         auto trovaEsterna = [&](const QString& tabella, const QString& r) -> std::optional<VincoloPg> {
             if (!cat.esiste(tabella)) return std::nullopt;
@@ -539,6 +543,7 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
             nuova(QStringLiteral("Aggiornata la versione del DB: ") + opzioni.versionePatch);
         }
 
+        if (creazione) creazione->commit();
         nuova(QStringLiteral("Compattazione del database ") + nome + QStringLiteral(" in corso..."));
         // Space is given back by vacuuming the tables that hold dead rows (the
         // statistics say which); the others have nothing to give back.

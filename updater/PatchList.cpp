@@ -95,7 +95,8 @@ bool LeggiPatchList(const QString& cartella) {
     }
 
     p.CartellaProgramma = CartellaApplicazione(p.App);
-    if (p.CartellaProgramma.isEmpty())
+    // A patch that names no program has no program path to miss.
+    if (p.CartellaProgramma.isEmpty() && !p.App.trimmed().isEmpty())
         Seams::prompt().message(
             QStringLiteral("Path dell'applicazione non trovato!\nI files di aggiornamento "
                            "saranno copiati solo nel percorso corrispondente al database "
@@ -169,7 +170,13 @@ bool VerificaPatch(const QString& nomeImpostazioni, bool senzaFirma, QString* ri
 
 QString CartellaApplicazione(const QString& nome) {
     if (nome.trimmed().isEmpty()) return {};
-    QString trovato = cerca() ? cerca()(nome) : QStandardPaths::findExecutable(nome);
+    // The program beside the updater, or one on the search path.
+    QString trovato = cerca()
+                          ? cerca()(nome)
+                          : QStandardPaths::findExecutable(
+                                nome, {QCoreApplication::applicationDirPath(),
+                                       QCoreApplication::applicationDirPath() + QStringLiteral("/../main")});
+    if (trovato.isEmpty() && !cerca()) trovato = QStandardPaths::findExecutable(nome);
     if (trovato.isEmpty()) return {};
     if (!cerca()) trovato = QFileInfo(trovato).absolutePath();
     if (!trovato.endsWith(u'/')) trovato += u'/';

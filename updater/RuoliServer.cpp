@@ -47,10 +47,30 @@ void Crea(db::Connection& c, const Ruoli& r) {
         throw InfrastructureError(
             QStringLiteral("Il proprietario dei database e il login del programma devono "
                            "essere due ruoli distinti"));
-    const QString comuni =
-        QStringLiteral("LOGIN NOSUPERUSER NOCREATEROLE CREATEDB NOREPLICATION NOBYPASSRLS");
-    ruolo(c, r.proprietario, r.passwordProprietario, comuni);
-    ruolo(c, r.programma, r.passwordProgramma, comuni);
+    ruolo(c, r.proprietario, r.passwordProprietario,
+          QStringLiteral("LOGIN NOSUPERUSER NOCREATEROLE CREATEDB NOREPLICATION NOBYPASSRLS"));
+    // The login makes no database: a new entity's database is made with the
+    // owner's password (see claSQLDMO).
+    ruolo(c, r.programma, r.passwordProgramma,
+          QStringLiteral("LOGIN NOSUPERUSER NOCREATEROLE NOCREATEDB NOREPLICATION NOBYPASSRLS"));
+    // The reports' reader: no login, reads rows only; the program's login may
+    // take it on (SET ROLE) for the queries of a report, without being it.
+    const QString lettore = RuoloLettura(r.programma);
+    const bool esiste =
+        c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_roles WHERE rolname = ?"), {lettore}) >
+        0;
+    c.exec(
+        formato(c, QStringLiteral("CAST(? AS text), CAST(? AS text)"),
+                {(esiste ? QStringLiteral("ALTER ROLE %I ") : QStringLiteral("CREATE ROLE %I ")) +
+                     QStringLiteral("NOLOGIN NOSUPERUSER NOCREATEROLE NOCREATEDB NOREPLICATION NOBYPASSRLS "
+                                    "NOINHERIT"),
+                 lettore}));
+    c.exec(formato(c, QStringLiteral("CAST(? AS text), CAST(? AS text), CAST(? AS text)"),
+                   {QStringLiteral("GRANT %I TO %I"), lettore, r.programma}));
+}
+
+QString RuoloLettura(const QString& programma) {
+    return programma + QStringLiteral("_lettura");
 }
 
 QStringList DatabaseInstallazione(db::Connection& c, const QString& catalogo, const QString& modello) {
@@ -95,12 +115,32 @@ void Applica(db::Connection& c, const QString& proprietario, const QString& prog
                              QStringLiteral(" OWNER TO ") + id(proprietario);
         }
         for (const QString& s : alter) c.exec(s);
+        // Every session of the installation signs in as the same login, which
+        // the server lets signal its own sessions: nobody but a superuser may
+        // end or cancel a session from inside these databases (the entities,
+        // copies of the template, keep this).
+        QStringList segnali;
+        {
+            auto q = c.query(QStringLiteral(
+                "SELECT p.oid::regprocedure::text AS firma FROM pg_catalog.pg_proc p WHERE p.pronamespace = "
+                "'pg_catalog'::regnamespace AND p.proname IN ('pg_terminate_backend', 'pg_cancel_backend')"));
+            while (q.next()) segnali << q.text(QStringLiteral("firma"));
+        }
+        for (const QString& f : segnali)
+            c.exec(QStringLiteral("REVOKE EXECUTE ON FUNCTION ") + f + QStringLiteral(" FROM PUBLIC"));
         t.commit();
     }
     if (!programma.isEmpty()) {
         const QString p = id(programma);
         const QString nome = id(c.scalar(QStringLiteral("SELECT current_database()")).toString());
+        const QString lettoreNome = RuoloLettura(programma);
+        const bool conLettore = c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_roles WHERE "
+                                                           "rolname = ?"),
+                                            {lettoreNome}) > 0;
+        const QString lettore = id(lettoreNome);
         db::Transaction t(c);
+        // Only the installation's roles reach its databases.
+        c.exec(QStringLiteral("REVOKE ALL ON DATABASE ") + nome + QStringLiteral(" FROM PUBLIC"));
         c.exec(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
         c.exec(QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE ") + nome + QStringLiteral(" TO ") + p);
         c.exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO ") + p);
@@ -112,6 +152,13 @@ void Applica(db::Connection& c, const QString& proprietario, const QString& prog
                QStringLiteral(" IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO ") + p);
         c.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES ") + per +
                QStringLiteral(" IN SCHEMA public GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO ") + p);
+        if (conLettore) {
+            c.exec(QStringLiteral("GRANT CONNECT ON DATABASE ") + nome + QStringLiteral(" TO ") + lettore);
+            c.exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO ") + lettore);
+            c.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO ") + lettore);
+            c.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES ") + per +
+                   QStringLiteral(" IN SCHEMA public GRANT SELECT ON TABLES TO ") + lettore);
+        }
         if (modello) c.exec(QStringLiteral("ALTER DATABASE ") + nome + QStringLiteral(" IS_TEMPLATE true"));
         t.commit();
     }
@@ -128,6 +175,14 @@ QStringList Imposta(const db::ConnectionOptions& manutenzione, const Ruoli& r) {
                 QStringLiteral("Per creare i ruoli occorre collegarsi al server come superutente"),
                 manutenzione.user);
         Crea(*c, r);
+        // The catalogue and the template are made here when missing (empty,
+        // owned by the owner), so that what only a superuser can set on them
+        // holds from the start; the updater fills them.
+        for (const QString& nome : {QStringLiteral("SorvaneDitte"), QStringLiteral("Sorvane")})
+            if (c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_database WHERE datname = ?"),
+                             {nome}) == 0)
+                c->exec(QStringLiteral("CREATE DATABASE ") + id(nome) + QStringLiteral(" OWNER ") +
+                        id(r.proprietario) + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
         nomi = DatabaseInstallazione(*c);
     }
     for (const QString& nome : nomi) {

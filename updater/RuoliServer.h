@@ -3,9 +3,12 @@
 // - the owner, the updater's login: it owns the databases and everything in
 //   them, and may make databases;
 // - the program's login: it reads and writes the rows of every table and uses
-//   the sequences, may make temporary tables, and may make databases (a new
-//   entity is a copy of the template); it cannot change any table, nor read the
-//   reset key.
+//   the sequences and may make temporary tables; it cannot make or drop a
+//   database, change any table, nor read the reset key;
+// - the reports' reader (the login's name + "_lettura"), without login: it reads
+//   rows only. The login takes it on for the queries of a report, which then
+//   cannot act as the login (signal its sessions, write).
+// PUBLIC has no right on the installation's databases.
 
 #include "common/db/Db.h"
 
@@ -43,6 +46,9 @@ void Applica(db::Connection& database, const QString& proprietario, const QStrin
 // of the installation handed to the owner with the login's rights. The names of
 // the databases handled. Throws InfrastructureError.
 QStringList Imposta(const db::ConnectionOptions& manutenzione, const Ruoli& r);
+
+// The name of the reports' reader of a login.
+QString RuoloLettura(const QString& programma);
 
 // True when the connection's role is a superuser.
 bool Superutente(db::Connection& c);

@@ -2,9 +2,11 @@
 
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
+#include "common/values/Versione.h"
 #include "shell/Connessioni.h"
 #include "shell/CustodiaPassword.h"
 #include "shell/frmOpzioni.h"
+#include "updater/Definizioni.h"
 #include "updater/PatchList.h"
 
 #include <QAction>
@@ -23,7 +25,7 @@ namespace AggiornatoreSQL {
 
 frmMain::frmMain(const QString& nomeImpostazioni, QWidget* parent)
     : QDialog(parent), nomeImpostazioni_(nomeImpostazioni.trimmed()) {
-    if (nomeImpostazioni_.isEmpty()) nomeImpostazioni_ = QStringLiteral("Sorvane");
+    if (nomeImpostazioni_.isEmpty()) nomeImpostazioni_ = QStringLiteral("AggZRV-SQL");
     cartella = QCoreApplication::applicationDirPath();
     nomeProgramma = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     setObjectName(QStringLiteral("frmMain"));
@@ -105,6 +107,15 @@ void frmMain::Riepilogo(const QString& testo, bool nuovaRiga) {
 }
 
 bool frmMain::Carica() {
+    // No patch beside the program: the databases are made or brought to the
+    // schema built into the program; there is nothing to install after.
+    if (!cartellaDalChiamante && !QFileInfo::exists(cartella + QStringLiteral("/PatchList.txt"))) {
+        patchInSospeso_ = false;
+        senzaPatch_ = true;
+        lblPatch->setText(QStringLiteral("Sorvane ") + Versione::Programma());
+        ControllaConnessione();
+        return true;
+    }
     if (!modGlobale::LeggiPatchList(cartella)) {
         patchInSospeso_ = false;
         return false;
@@ -123,9 +134,7 @@ bool frmMain::Carica() {
     return true;
 }
 
-bool frmMain::ControllaConnessione() {
-    cmdAggiorna->setEnabled(false);
-    const Globale::ImpostazioniServer s = Globale::LeggiImpostazioniServer(nomeImpostazioni_);
+bool ControllaImpostazioni(const Globale::ImpostazioniServer& s) {
     if (!s.FlSQLServer) {
         Seams::prompt().message(QStringLiteral("Attenzione, connessione con Server SQL non attivata!"),
                                 Buttons::Ok, Icon::Critical);
@@ -141,15 +150,45 @@ bool frmMain::ControllaConnessione() {
                                 Buttons::Ok, Icon::Critical);
         return false;
     }
+    return true;
+}
+
+bool PasswordAccesso(Globale::ImpostazioniServer& s) {
+    if (!s.SQLPassword.isEmpty()) return true;
+    // A stored password that could not be read has been reported already.
+    if (!Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("SQLPassword")).toString().isEmpty())
+        return false;
+    if (!Seams::prompt().interattivo() || !qEnvironmentVariableIsEmpty("PGPASSWORD")) return true;
+    const auto p = Seams::prompt().input(QStringLiteral("Password dell'utente ") + s.SQLUser.trimmed() +
+                                             QStringLiteral(" sul server ") + s.SQLServerName.trimmed() +
+                                             QStringLiteral(" (vuota: quella del file ~/.pgpass):"),
+                                         QStringLiteral("Connessione al server"), {}, true);
+    if (!p) return false;
+    s.SQLPassword = *p;
+    return true;
+}
+
+bool frmMain::ControllaConnessione() {
+    cmdAggiorna->setEnabled(false);
+    const QString prima = Impostazioni::nomeProgramma();
+    Impostazioni::setNomeProgramma(nomeImpostazioni_);
+    Globale::ImpostazioniServer s = Globale::LeggiImpostazioniServer({}, {});
+    const bool pronte = ControllaImpostazioni(s) && PasswordAccesso(s);
+    Impostazioni::setNomeProgramma(prima);
+    if (!pronte) return false;
     cmdAggiorna->setEnabled(true);
     server_ = s.SQLServerName.trimmed();
     utente_ = s.SQLUser.trimmed();
     password_ = s.SQLPassword;
     lblSQLServer->setText(QStringLiteral("Server=") + server_ + QStringLiteral("  Utente=") + utente_);
     try {
-        db::ConnectionOptions o = db::ConnectionOptions::sqlite(cartella + QStringLiteral("/AggZRV.db"));
-        o.readOnly = true;
-        definizioni_ = db::Connection::open(o);
+        if (senzaPatch_) {
+            definizioni_ = Definizioni::ApriIncorporate();
+        } else {
+            db::ConnectionOptions o = db::ConnectionOptions::sqlite(cartella + QStringLiteral("/AggZRV.db"));
+            o.readOnly = true;
+            definizioni_ = db::Connection::open(o);
+        }
     } catch (const std::exception&) {
         definizioni_.reset();
     }
@@ -171,8 +210,12 @@ std::optional<EsitoRun> frmMain::EseguiAggiornamento() {
     run.password = password_;
     run.chkAggRel = chkAggRel->isChecked();
     run.chkCancRel = chkCancRel->isChecked();
-    run.opzioni.versionePatch = modGlobale::Patch().Version;
-    run.opzioni.edizione = modGlobale::Patch().AppName;
+    if (senzaPatch_) {
+        run.opzioni.versionePatch = Versione::Programma();
+    } else {
+        run.opzioni.versionePatch = modGlobale::Patch().Version;
+        run.opzioni.edizione = modGlobale::Patch().AppName;
+    }
     const QString prima = Impostazioni::nomeProgramma();
     Impostazioni::setNomeProgramma(nomeImpostazioni_);
     run.passwordAmministratore =
@@ -197,7 +240,13 @@ std::optional<EsitoRun> frmMain::EseguiAggiornamento() {
 
 int frmMain::SalvaRiepilogo() {
     QString descrizione;
-    const int n = ::SalvaRiepilogo(cartella, nomeProgramma, riepilogo_.testo(), &descrizione);
+    // The run log goes to the updater's data folder: the program folder is not
+    // the user's to write.
+    const QString prima = Impostazioni::nomeProgramma();
+    Impostazioni::setNomeProgramma(nomeImpostazioni_);
+    const QString dati = Impostazioni::cartellaDati();
+    Impostazioni::setNomeProgramma(prima);
+    const int n = ::SalvaRiepilogo(dati, nomeProgramma, riepilogo_.testo(), &descrizione);
     if (n != 0)
         Seams::prompt().message(QStringLiteral("Errore:") + QString::number(n) + u'\n' + descrizione,
                                 Buttons::Ok, Icon::Information, QStringLiteral("Salvataggio riepilogo"));

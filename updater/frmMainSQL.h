@@ -5,6 +5,7 @@
 // patch installer. (Its own namespace: the accounting program's main window has
 // the same class name.)
 
+#include "shell/Connessioni.h"
 #include "updater/AggiornamentoInstallazione.h"
 
 #include <QDialog>
@@ -17,6 +18,14 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace AggiornatoreSQL {
+
+// The server settings the updater needs (the server switched on, its address and
+// the login); false after the message naming the one missing.
+bool ControllaImpostazioni(const Globale::ImpostazioniServer& s);
+// The login's password: the settings' stored one; without one it is asked, or,
+// with nobody at the screen, left to PGPASSWORD and ~/.pgpass as the server's
+// tools do. False when a stored one cannot be read or the question is cancelled.
+bool PasswordAccesso(Globale::ImpostazioniServer& s);
 
 class frmMain : public QDialog {
     Q_OBJECT
@@ -35,6 +44,8 @@ class frmMain : public QDialog {
 
     // The program folder (definitions, patch list, run log).
     QString cartella;
+    // The folder was given (--cartella): its patch list is required.
+    bool cartellaDalChiamante = false;
     QString nomeProgramma;
     // Applies a patch folder without a valid signature (an administrator's own
     // build); the run log records it.
@@ -53,6 +64,7 @@ class frmMain : public QDialog {
   private:
     QString nomeImpostazioni_;
     bool patchInSospeso_ = false;
+    bool senzaPatch_ = false;
     QString server_, utente_, password_;
     std::unique_ptr<db::Connection> definizioni_;
     RiepilogoRun riepilogo_;

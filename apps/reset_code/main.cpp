@@ -53,6 +53,18 @@ int main(int argc, char** argv) {
                 dove = s.SQLServerName + QStringLiteral("/SorvaneDitte");
                 auto c = db::Connection::open(Globale::OpzioniServer(
                     s.SQLServerName, s.SQLUser, s.SQLPassword, QStringLiteral("SorvaneDitte")));
+                // The program's login cannot read the key, by design: say so, and which settings serve.
+                if (c->scalarInt(QStringLiteral("SELECT CASE WHEN has_table_privilege(?, 'SELECT') THEN 1 "
+                                                "ELSE 0 END"),
+                                 {ChiaviInstallazione::kTabellaReset.toLower()}) == 0) {
+                    std::fprintf(
+                        stderr,
+                        "L'utente %s del server non legge la chiave di reimpostazione: il codice si "
+                        "emette con le impostazioni del proprietario dei database, quelle "
+                        "dell'aggiornamento (SorvaneCodiceReset --impostazioni AggZRV-SQL UTENTE).\n",
+                        qPrintable(s.SQLUser));
+                    return 1;
+                }
                 chiave = ChiaviInstallazione::ChiaveResetServer(*c);
             } else {
                 const QString prima = Impostazioni::nomeProgramma();

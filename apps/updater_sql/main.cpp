@@ -15,6 +15,13 @@
 // the run log; the patch installer follows. The exit code is 0 only when both
 // completed.
 //
+// Without a settings name the updater reads its own settings ("AggZRV-SQL"),
+// never the accounting program's. Without a patch list beside the program (and
+// without --cartella) it makes or updates the databases from the schema built
+// into it, and installs nothing. The login's password is the settings' stored
+// one; when there is none it is asked, or with --batch it is taken from
+// PGPASSWORD or ~/.pgpass, as the server's own tools take it.
+//
 // --ruoli, run with a superuser's login in the settings, makes the two roles of
 // the installation (neither a superuser): PROPRIETARIO owns the databases and is
 // the updater's login from then on, PROGRAMMA is the accounting program's login.
@@ -55,7 +62,9 @@ int CreaRuoli(const QString& nomeImpostazioni, const QStringList& nomi, bool bat
         std::fputs("Uso: AggZRV-SQL [nome impostazioni] --ruoli PROPRIETARIO PROGRAMMA\n", stderr);
         return 2;
     }
-    const Globale::ImpostazioniServer s = Globale::LeggiImpostazioniServer(nomeImpostazioni);
+    Globale::ImpostazioniServer s = Globale::LeggiImpostazioniServer(nomeImpostazioni, {});
+    if (!AggiornatoreSQL::ControllaImpostazioni(s)) return 1;
+    if (!AggiornatoreSQL::PasswordAccesso(s)) return 1;
     RuoliServer::Ruoli r;
     r.proprietario = nomi.at(0);
     r.programma = nomi.at(1);
@@ -93,7 +102,7 @@ int main(int argc, char** argv) {
     RegistraCreazioneDatabase();
 
     QString nome, cartella;
-    bool senzaFirma = false;
+    bool senzaFirma = false, conCartella = false;
     QStringList ruoli;
     const QStringList argomenti = QApplication::arguments().mid(1);
     for (int i = 0; i < argomenti.size(); ++i) {
@@ -106,10 +115,15 @@ int main(int argc, char** argv) {
             senzaFirma = true;
         } else if (a.startsWith(QStringLiteral("--cartella="))) {
             cartella = a.mid(11);
+            conCartella = true;
         } else {
             nome = (nome.isEmpty() ? QString() : nome + u' ') + a;
         }
     }
+    // The updater's own settings unless another name is given: the program's
+    // settings on the same machine stay the program's.
+    if (nome.trimmed().isEmpty()) nome = QStringLiteral("AggZRV-SQL");
+    Impostazioni::setNomeProgramma(nome);
     if (argomenti.contains(QStringLiteral("--ruoli"))) {
         if (batch)
             Seams::setPrompt(std::make_unique<UnattendedPrompt>(
@@ -121,7 +135,10 @@ int main(int argc, char** argv) {
     }
 
     AggiornatoreSQL::frmMain w(nome);
-    if (!cartella.isEmpty()) w.cartella = cartella;
+    if (conCartella) {
+        w.cartella = cartella;
+        w.cartellaDalChiamante = true;
+    }
     w.senzaFirma = senzaFirma;
     if (batch) {
         Seams::setPrompt(std::make_unique<UnattendedPrompt>(
@@ -142,11 +159,16 @@ int main(int argc, char** argv) {
         return p;
     };
     if (batch) {
-        if (!w.cmdAggiorna->isEnabled()) return 1;
+        if (!w.cmdAggiorna->isEnabled()) {
+            std::fputs(w.txtRiepilogo->toPlainText().toUtf8().constData(), stdout);
+            return 1;
+        }
         const auto esito = w.EseguiAggiornamento();
         std::fputs(w.txtRiepilogo->toPlainText().toUtf8().constData(), stdout);
         std::fputs("\n", stdout);
-        if (!esito || *esito != EsitoRun::Terminato || !w.patchInSospeso()) return 1;
+        if (!esito || *esito != EsitoRun::Terminato) return 1;
+        // No patch beside the program: the databases were all there was to do.
+        if (!w.patchInSospeso()) return 0;
         std::unique_ptr<frmPatch> p(installatore(false));
         const auto e = p->Installa();
         std::fputs(p->txtBox->toPlainText().toUtf8().constData(), stdout);

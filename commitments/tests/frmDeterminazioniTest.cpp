@@ -52,7 +52,6 @@ class frmDeterminazioni : public ::testing::TestWithParam<DbKind> {
         CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(r.DbPath, true),
                                  u"Prova.2025!"_s);
         r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(r.DbPath));
-        r.CartellaReport = QStringLiteral(SORVANE_SOURCE_DIR) + u"/reports/"_s;
         c().exec(u"INSERT INTO TabResponsabili (Codice, Descrizione) VALUES (1, 'Rossi')"_s);
         c().exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (1, 'Alfa'), (2, 'Beta')"_s);
     }

@@ -94,7 +94,6 @@ class Finestra : public ::testing::TestWithParam<DbKind> {
         r.UtenteCorrente.FlAdmin = true;
         r.UtenteCorrente.Nome = u"admin"_s;
         r.DbPath = run_.dir.filePath(u"Ditte.db"_s);
-        r.CartellaReport = QStringLiteral(SORVANE_SOURCE_DIR "/reports/");
         CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(r.DbPath, true),
                                  u"Prova.2025!"_s);
         r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(r.DbPath));

@@ -4,12 +4,14 @@
 #include "common/run/FilePrivati.h"
 
 #include "common/run/Errors.h"
+#include "common/run/Log.h"
 #include "common/values/Dates.h"
 
 #include <sqlite3.h>
 #include <QAtomicInt>
 #include <QDebug>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -323,6 +325,56 @@ QString ConnectionOptions::describe() const {
 // ---------------------------------------------------------------------------
 // Connection
 
+namespace {
+
+// The message of a statement that failed because the link to the server fell
+// (the server's own words follow it).
+const QString kConnessioneInterrotta = QStringLiteral("Connessione al server interrotta");
+
+// Server connections whose link fell, with the server's reason: each is opened
+// again before its next statement.
+QMutex& mutexCadute() {
+    static QMutex m;
+    return m;
+}
+QHash<const Connection*, QString>& cadute() {
+    static QHash<const Connection*, QString> h;
+    return h;
+}
+std::optional<QString> caduta(const Connection* c) {
+    QMutexLocker l(&mutexCadute());
+    const auto it = cadute().constFind(c);
+    if (it == cadute().cend()) return std::nullopt;
+    return *it;
+}
+// Records a fall (written once to the error log); the reason recorded first.
+QString segnaCaduta(const Connection* c, const QString& motivo, const QString& dove) {
+    {
+        QMutexLocker l(&mutexCadute());
+        const auto it = cadute().constFind(c);
+        if (it != cadute().cend()) return *it;
+        cadute().insert(c, motivo);
+    }
+    Globale::ScriviErrorLog(kConnessioneInterrotta + QStringLiteral(" (") + dove + QStringLiteral("): ") +
+                            motivo);
+    return motivo;
+}
+void dimenticaCaduta(const Connection* c) {
+    QMutexLocker l(&mutexCadute());
+    cadute().remove(c);
+}
+
+// The session's settings on the server, at opening and after a reconnection.
+void impostaSessione(Connection& c) {
+    c.exec(QStringLiteral("SET client_min_messages = warning"));
+    c.exec(QStringLiteral("SET datestyle = 'ISO, DMY'"));
+    // The check that refuses two statements in one text reads strings this way.
+    c.exec(QStringLiteral("SET standard_conforming_strings = on"));
+    if (c.options().readOnly) c.exec(QStringLiteral("SET default_transaction_read_only = on"));
+}
+
+}  // namespace
+
 Connection::Connection(const ConnectionOptions& o, const QString& name)
     : options_(o), dialect_(&Dialect::of(o.kind)), name_(name) {}
 
@@ -406,16 +458,13 @@ std::unique_ptr<Connection> Connection::open(const ConnectionOptions& o) {
                                                            o.timeoutSeconds * 1000);
         c->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     } else {
-        c->exec(QStringLiteral("SET client_min_messages = warning"));
-        c->exec(QStringLiteral("SET datestyle = 'ISO, DMY'"));
-        // The check that refuses two statements in one text reads strings this way.
-        c->exec(QStringLiteral("SET standard_conforming_strings = on"));
-        if (o.readOnly) c->exec(QStringLiteral("SET default_transaction_read_only = on"));
+        impostaSessione(*c);
     }
     return c;
 }
 
 Connection::~Connection() {
+    dimenticaCaduta(this);
     // The engine closes only once no statement of ours is left on its handle.
     dropStatements();
     for (const auto& w : live_)
@@ -561,6 +610,24 @@ void Connection::execute(Statement& s, const QVariantList& binds) {
             if (auto e = erroreProvvisorio(q.lastError().nativeErrorCode().toInt(), options_.path,
                                            q.lastError().databaseText(), s.sql))
                 throw *e;
+        if (options_.kind == DbKind::Server) {
+            // Connection exceptions, and the server shutting down or restarting;
+            // without a state from the server, the link itself failed when a new
+            // statement fails too.
+            const QString codice = q.lastError().nativeErrorCode();
+            bool caduta =
+                codice.startsWith(QStringLiteral("08")) || codice.startsWith(QStringLiteral("57P0"));
+            if (!caduta && codice.isEmpty()) {
+                QSqlQuery prova(db_);
+                caduta = !prova.exec(QStringLiteral("SELECT 1"));
+            }
+            if (caduta) {
+                QString motivo = q.lastError().databaseText().trimmed();
+                if (motivo.isEmpty()) motivo = q.lastError().text().trimmed();
+                const QString registrato = segnaCaduta(this, motivo, options_.describe());
+                throw InfrastructureError(kConnessioneInterrotta, registrato, s.sql);
+            }
+        }
         fail(QStringLiteral("Errore del database"), q.lastError(), s.sql);
     }
 }
@@ -569,6 +636,27 @@ std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantLis
     // A bound text is prepared and kept; on the server kind a text without bound
     // values goes as it stands (one round trip), after the check for two statements.
     // A text found in the cache is known not to change the schema.
+    // A server that went away and came back: the next statement outside a
+    // transaction opens the link again.
+    if (const auto motivo = caduta(this)) {
+        // The transaction open when the link fell is gone with it: its statements
+        // fail until its guards have unwound.
+        if (depth_ > 0) throw InfrastructureError(kConnessioneInterrotta, *motivo, sql);
+        dropStatements();
+        for (const auto& w : live_)
+            if (auto st = w.lock()) st->finalise();
+        live_.clear();
+        db_.close();
+        if (!db_.open()) {
+            QString ora = db_.lastError().databaseText().trimmed();
+            if (ora.isEmpty()) ora = db_.lastError().text().trimmed();
+            throw InfrastructureError(kConnessioneInterrotta, ora, sql);
+        }
+        dimenticaCaduta(this);
+        ddlInTransaction_ = false;
+        ++generation_;
+        impostaSessione(*this);
+    }
     std::shared_ptr<Statement> hit;
     auto it = cache_.constFind(sql);
     if (it != cache_.cend() && !(*it)->busy && (*it)->generation == generation_) {
@@ -673,6 +761,8 @@ void Connection::begin() {
 
 void Connection::commitLevel() {
     --depth_;
+    // The work of a transaction whose link fell is lost: never a commit of nothing.
+    if (const auto motivo = caduta(this)) throw InfrastructureError(kConnessioneInterrotta, *motivo);
     if (depth_ == 0) {
         exec(QStringLiteral("COMMIT"));
         ddlInTransaction_ = false;
@@ -683,6 +773,8 @@ void Connection::commitLevel() {
 
 void Connection::rollbackLevel() {
     --depth_;
+    // Nothing to undo on a link that fell: the server dropped the transaction.
+    if (caduta(this)) return;
     if (depth_ == 0) {
         exec(QStringLiteral("ROLLBACK"));
     } else {

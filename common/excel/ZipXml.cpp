@@ -18,15 +18,46 @@ QString testoErroreZip(zip_file_t* f) {
 }  // namespace
 
 std::unique_ptr<Archivio> Archivio::Apri(const QString& file, QString* errore, LimitiArchivio limiti) {
+    auto erroreZip = [&](zip_error_t* e) {
+        if (errore) *errore = QString::fromUtf8(zip_error_strerror(e));
+    };
+    // A file built into the program (":/..."), such as a shipped template, is
+    // read from memory: the zip library sees only files on disk.
+    if (file.startsWith(u':')) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            if (errore) *errore = f.errorString();
+            return nullptr;
+        }
+        if (f.size() > limiti.pacchetto) {
+            if (errore)
+                *errore = QStringLiteral("archivio più grande del limite di %1 byte").arg(limiti.pacchetto);
+            return nullptr;
+        }
+        QByteArray dati = f.readAll();
+        zip_error_t e;
+        zip_error_init(&e);
+        zip_source_t* sorgente =
+            zip_source_buffer_create(dati.constData(), static_cast<zip_uint64_t>(dati.size()), 0, &e);
+        zip* z = sorgente ? zip_open_from_source(sorgente, ZIP_RDONLY, &e) : nullptr;
+        if (!z) {
+            if (sorgente) zip_source_free(sorgente);
+            erroreZip(&e);
+            zip_error_fini(&e);
+            return nullptr;
+        }
+        zip_error_fini(&e);
+        auto a = std::unique_ptr<Archivio>(new Archivio(z, limiti));
+        a->dati_ = std::move(dati);  // the same buffer: moving keeps its storage
+        return a;
+    }
     int codice = 0;
     zip* z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &codice);
     if (!z) {
-        if (errore) {
-            zip_error_t e;
-            zip_error_init_with_code(&e, codice);
-            *errore = QString::fromUtf8(zip_error_strerror(&e));
-            zip_error_fini(&e);
-        }
+        zip_error_t e;
+        zip_error_init_with_code(&e, codice);
+        erroreZip(&e);
+        zip_error_fini(&e);
         return nullptr;
     }
     return std::unique_ptr<Archivio>(new Archivio(z, limiti));

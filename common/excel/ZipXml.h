@@ -26,7 +26,8 @@ struct LimitiArchivio {
     qint64 pacchetto = 1024LL * 1024 * 1024;
 };
 
-// A zip file open for reading; closed when it goes.
+// A zip file open for reading (from disk, or built into the program); closed
+// when it goes.
 class Archivio {
   public:
     static std::unique_ptr<Archivio> Apri(const QString& file, QString* errore,
@@ -47,6 +48,7 @@ class Archivio {
     zip* z_;
     LimitiArchivio limiti_;
     mutable qint64 letti_ = 0;
+    QByteArray dati_;  // an archive read from memory: its bytes, alive as long as z_
 };
 
 struct LiberaDoc {

@@ -1548,8 +1548,28 @@ class ReadOnlyRun {
             was_ = c_->scalarInt(QStringLiteral("PRAGMA query_only")) != 0;
             if (!was_) c_->exec(QStringLiteral("PRAGMA query_only = 1"));
         } else {
+            // The login's reports' reader, when the installation has one: the
+            // queries run as a role that reads rows and can do nothing else (no
+            // signal to the login's other sessions). It reads the run's work
+            // tables through a grant on them.
+            const QString lettore =
+                c_->scalar(QStringLiteral("SELECT rolname FROM pg_catalog.pg_roles WHERE rolname = "
+                                          "current_user || '_lettura' AND pg_has_role(current_user, oid, "
+                                          "'MEMBER')"))
+                    .toString();
+            const QString temporanee =
+                lettore.isEmpty() ? QString()
+                                  : c_->scalar(QStringLiteral("SELECT nspname FROM pg_catalog.pg_namespace "
+                                                              "WHERE oid = pg_my_temp_schema()"))
+                                        .toString();
+            if (!temporanee.isEmpty())
+                c_->exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA \"") +
+                         Dialect::identifier(temporanee) + QStringLiteral("\" TO \"") +
+                         Dialect::identifier(lettore) + u'"');
             tr_ = std::make_unique<db::Transaction>(*c_);
             c_->exec(QStringLiteral("SET TRANSACTION READ ONLY"));
+            if (!lettore.isEmpty())
+                c_->exec(QStringLiteral("SET LOCAL ROLE \"") + Dialect::identifier(lettore) + u'"');
         }
     }
     ~ReadOnlyRun() {
@@ -1856,32 +1876,54 @@ void ChiudiReportCorrente() {
     corrente().reset();
 }
 
-QString PercorsoReport(const QString& nomeBase, bool& personalizzato) {
-    const RunState& run = Run();
-    QString cartella = run.CartellaReport;
+namespace {
+
+QString cartellaReport() {
+    QString cartella = Run().CartellaReport;
     if (!cartella.isEmpty() && !cartella.endsWith(u'/')) cartella += u'/';
+    return cartella;
+}
+
+bool esisteFile(const QString& percorso) {
+    return QFileInfo(percorso).isFile();
+}
+
+}  // namespace
+
+QString PercorsoFileStampa(const QString& nomeBase, const QString& estensione, bool* personalizzato) {
+    const RunState& run = Run();
+    const QString cartella = cartellaReport();
+    if (!cartella.isEmpty()) {
+        if (run.AziendaCorrente > 0) {
+            const QString variante = cartella + nomeBase + QString::number(run.AziendaCorrente) + estensione;
+            if (esisteFile(variante)) {
+                if (personalizzato) *personalizzato = true;
+                return variante;
+            }
+        }
+        const QString generale = cartella + nomeBase + estensione;
+        if (esisteFile(generale)) return generale;
+    }
+    const QString programma = QString::fromLatin1(kCartellaFileProgramma) + nomeBase + estensione;
+    if (esisteFile(programma)) return programma;
+    return {};
+}
+
+QString PercorsoReport(const QString& nomeBase, bool& personalizzato) {
     const QString ext = QString::fromLatin1(kEstensioneLayout);
-    const QString variante = cartella + nomeBase + QString::number(run.AziendaCorrente) + ext;
-    if (run.AziendaCorrente > 0 && QFileInfo::exists(variante)) {
-        personalizzato = true;
-        return variante;
+    const QString percorso = PercorsoFileStampa(nomeBase, ext, &personalizzato);
+    if (percorso.isEmpty()) {
+        Seams::prompt().message(
+            QStringLiteral("Attenzione, report non trovato (") + cartellaReport() + nomeBase + ext + u')',
+            Buttons::Ok, Icon::Critical);
     }
-    const QString generale = cartella + nomeBase + ext;
-    if (!QFileInfo::exists(generale)) {
-        Seams::prompt().message(QStringLiteral("Attenzione, report non trovato (") + generale + u')',
-                                Buttons::Ok, Icon::Critical);
-    }
-    return generale;
+    return percorso;
 }
 
 QString PercorsoModelloExcel(const QString& nomeBase) {
-    const RunState& run = Run();
-    QString cartella = run.CartellaReport;
-    if (!cartella.isEmpty() && !cartella.endsWith(u'/')) cartella += u'/';
-    const QString variante =
-        cartella + nomeBase + QString::number(run.AziendaCorrente) + QStringLiteral(".xlt");
-    if (run.AziendaCorrente > 0 && QFileInfo::exists(variante)) return variante;
-    return cartella + nomeBase + QStringLiteral(".xlt");
+    const QString ext = QStringLiteral(".xlt");
+    const QString percorso = PercorsoFileStampa(nomeBase, ext);
+    return percorso.isEmpty() ? cartellaReport() + nomeBase + ext : percorso;
 }
 
 bool EsisteFormula(const QString& nome) {

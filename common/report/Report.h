@@ -6,10 +6,10 @@
 // rendering tier paints (PDF, printer, preview) and tests inspect. Only one page
 // is held at a time.
 //
-// Every print goes the same way: locate the layout (Globale::PercorsoReport),
-// open it into the current report (Globale::ReportCorrente), apply the print's
-// request, point it at the run's connection (Globale::ImpostaTabelleReport),
-// then preview, print or export it.
+// Every print goes the same way: locate the layout (Globale::PercorsoReport;
+// an empty path ends the print, the user has been told), open it into the current report
+// (Globale::ReportCorrente), apply the print's request, point it at the run's connection
+// (Globale::ImpostaTabelleReport), then preview, print or export it.
 
 #include "common/db/Db.h"
 #include "common/report/ReportFormula.h"
@@ -198,13 +198,26 @@ void ChiudiReportCorrente();
 
 // Extension of layout files in the report folder.
 inline constexpr const char* kEstensioneLayout = ".json";
+// Where the files the program ships for its prints are: built into the program
+// (layouts, workbook templates, schemas, stylesheets of reports/ in the sources).
+inline constexpr const char* kCartellaFileProgramma = ":/reports/";
 
-// Path of the layout of a base name: the entity's own variant (base name followed
-// by the entity code) when it exists, setting personalizzato (never clearing it);
-// else the general one, with the message "Attenzione, report non trovato (...)"
-// when that does not exist either.
+// Path of a print file (layout, template, schema, stylesheet) of a base name and
+// extension, looked for in this order: the entity's own variant in the
+// installation's report folder (base name followed by the entity code), which
+// sets *personalizzato (never clearing it); the general file of that name there
+// (a file the user customised); the one the program ships. Empty when none
+// exists. Nothing is copied into the report folder.
+QString PercorsoFileStampa(const QString& nomeBase, const QString& estensione,
+                           bool* personalizzato = nullptr);
+// Path of the layout of a base name by that order, setting personalizzato for
+// the entity's variant only. When no layout of that name exists it shows
+// "Attenzione, report non trovato (...)" with the path in the report folder and
+// gives an empty path: the print stops there with nothing more to say.
 QString PercorsoReport(const QString& nomeBase, bool& personalizzato);
-// Path of an Excel template by the same rule, extension ".xlt", without message.
+// Path of an Excel template by the same order, extension ".xlt", without message;
+// when none exists, the general path in the report folder (whose opening then
+// fails naming it).
 QString PercorsoModelloExcel(const QString& nomeBase);
 // The current report has a formula of exactly that name.
 bool EsisteFormula(const QString& nome);

@@ -496,4 +496,71 @@ TEST_P(ReportReadOnly, AQueryThatWritesFails) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ReportReadOnly, SORVANE_BOTH_KINDS, KindName());
 
+// On the server every workstation signs in as the same login, which may signal
+// its own sessions: a layout's query runs as the login's reports' reader, which
+// may not, and still reads the tables and the run's work tables.
+TEST(ReportLettore, ALayoutQueryCannotEndAnotherSessionOfTheLogin) {
+    SORVANE_REQUIRE_KIND(DbKind::Server);
+    ensureGuiApp();
+    testing_db::ScratchDb db(DbKind::Server);
+    ASSERT_TRUE(db.available());
+    const QString login = QStringLiteral("rep_login_%1").arg(QCoreApplication::applicationPid());
+    const QString lettore = login + QStringLiteral("_lettura");
+    const QString password = QStringLiteral("Lettura-%1").arg(QCoreApplication::applicationPid());
+    auto su = db.connect();
+    const QString nomeDb = su->scalar(QStringLiteral("SELECT current_database()")).toString();
+    auto pulisci = [&] {
+        for (const QString& r : {lettore, login})
+            if (su->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = ?"), {r}) > 0) {
+                su->exec(QStringLiteral("DROP OWNED BY \"%1\"").arg(r));
+                su->exec(QStringLiteral("DROP ROLE \"%1\"").arg(r));
+            }
+    };
+    pulisci();
+    su->exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(login, password));
+    su->exec(QStringLiteral("CREATE ROLE \"%1\" NOLOGIN").arg(lettore));
+    su->exec(QStringLiteral("GRANT \"%1\" TO \"%2\"").arg(lettore, login));
+    su->exec(QStringLiteral("CREATE TABLE Righe (Num INTEGER)"));
+    su->exec(QStringLiteral("INSERT INTO Righe VALUES (1), (2)"));
+    su->exec(QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE \"%1\" TO \"%2\"").arg(nomeDb, login));
+    su->exec(QStringLiteral("GRANT SELECT ON Righe TO \"%1\", \"%2\"").arg(login, lettore));
+
+    db::ConnectionOptions o = db.options();
+    o.user = login;
+    o.password = password;
+    auto programma = db::Connection::open(o);
+    auto altra = db::Connection::open(o);
+    const qint64 pid = altra->scalarInt(QStringLiteral("SELECT pg_backend_pid()"));
+    programma->exec(QStringLiteral("CREATE TEMP TABLE TmpRighe AS SELECT Num * 10 AS Num FROM Righe"));
+
+    struct Caso {
+        const char* sql;
+        bool riesce;
+    };
+    for (const Caso& k : {Caso{"SELECT Num FROM Righe UNION ALL SELECT Num FROM TmpRighe", true},
+                          Caso{"SELECT CAST(pg_terminate_backend(%1) AS INTEGER) AS Num", false},
+                          Caso{"SELECT CAST(pg_cancel_backend(%1) AS INTEGER) AS Num", false}}) {
+        report::Report r(report::LayoutReader::parse(
+            QStringLiteral(R"j({"source": {"sql": "%1"},
+            "sections": [{"name": "D", "kind": "detail", "height": 5, "items": [{"value": "{Righe.Num}", "x": 0}]}]})j")
+                .arg(QString::fromLatin1(k.sql).replace(QStringLiteral("%1"), QString::number(pid)))
+                .toUtf8(),
+            QStringLiteral("Sessioni.json")));
+        r.setConnection(programma.get());
+        Texts sink;
+        if (k.riesce)
+            EXPECT_NO_THROW(r.run(sink)) << k.sql;
+        else
+            EXPECT_THROW(r.run(sink), report::ReportError) << k.sql;
+        // The other session lives, and the login is itself again after the print.
+        EXPECT_EQ(altra->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Righe")), 2) << k.sql;
+        EXPECT_EQ(programma->scalar(QStringLiteral("SELECT current_user")).toString(), login);
+    }
+    programma.reset();
+    altra.reset();
+    su->exec(QStringLiteral("DROP TABLE Righe"));
+    su->exec(QStringLiteral("REVOKE ALL ON DATABASE \"%1\" FROM \"%2\"").arg(nomeDb, login));
+    pulisci();
+}
+
 }  // namespace

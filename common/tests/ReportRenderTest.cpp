@@ -198,39 +198,79 @@ TEST_P(ReportRender, AmountColumnOfACatalogueTableNeedsNoType) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ReportRender, SORVANE_BOTH_KINDS, KindName());
 
-TEST(ReportFolder, EntityVariantWinsAndMissingLayoutIsReported) {
+// A layout is looked for in the installation's report folder (the entity's
+// variant, then the general file), then among those the program ships; nothing
+// is copied into the folder.
+TEST(ReportFolder, EntityVariantThenCustomisedThenShipped) {
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/Reports/");
     QDir().mkpath(folder);
-    for (const char* f : {"Mandati.json", "Mandati12.json"}) {
-        ASSERT_TRUE(QFile::copy(fixture(QString::fromLatin1(f)), folder + QString::fromLatin1(f)));
-    }
     RunState& run = Globale::Run();
     const QString savedFolder = run.CartellaReport;
     const int savedEntity = run.AziendaCorrente;
     run.CartellaReport = folder;
-    UseScriptedPrompt prompt;
-
     run.AziendaCorrente = 12;
+    UseScriptedPrompt prompt;
+    auto percorso = [](const QString& nome, bool& personalizzato) {
+        personalizzato = false;
+        return Globale::PercorsoReport(nome, personalizzato);
+    };
     bool personalizzato = false;
-    QString path = Globale::PercorsoReport(QStringLiteral("Mandati"), personalizzato);
+
+    // An empty folder: the shipped layout.
+    QString path = percorso(QStringLiteral("Mandati"), personalizzato);
+    EXPECT_EQ(path, QStringLiteral(":/reports/Mandati.json"));
+    EXPECT_FALSE(personalizzato);
+    EXPECT_EQ(Globale::ApriReportCorrente(path).title(), "Mandato di pagamento");
+
+    // A general file put there by the user, then the entity's own variant.
+    ASSERT_TRUE(
+        QFile::copy(fixture(QStringLiteral("Mandati.json")), folder + QStringLiteral("Mandati.json")));
+    path = percorso(QStringLiteral("Mandati"), personalizzato);
+    EXPECT_EQ(path, folder + QStringLiteral("Mandati.json"));
+    EXPECT_FALSE(personalizzato);
+    EXPECT_EQ(Globale::ApriReportCorrente(path).title(), "Mandato generale");
+    ASSERT_TRUE(
+        QFile::copy(fixture(QStringLiteral("Mandati12.json")), folder + QStringLiteral("Mandati12.json")));
+    path = percorso(QStringLiteral("Mandati"), personalizzato);
     EXPECT_EQ(path, folder + QStringLiteral("Mandati12.json"));
     EXPECT_TRUE(personalizzato);
     EXPECT_EQ(Globale::ApriReportCorrente(path).title(), "Mandato personalizzato");
     EXPECT_TRUE(Globale::EsisteFormula(QStringLiteral("Firma")));
     EXPECT_FALSE(Globale::EsisteFormula(QStringLiteral("firma")));
-
     run.AziendaCorrente = 3;
-    personalizzato = false;
-    path = Globale::PercorsoReport(QStringLiteral("Mandati"), personalizzato);
-    EXPECT_EQ(path, folder + QStringLiteral("Mandati.json"));
+    EXPECT_EQ(percorso(QStringLiteral("Mandati"), personalizzato), folder + QStringLiteral("Mandati.json"));
     EXPECT_FALSE(personalizzato);
     EXPECT_TRUE(prompt->shown().empty());
 
-    path = Globale::PercorsoReport(QStringLiteral("Fatture"), personalizzato);
+    // A customised layout that does not parse is the one opened: the print says
+    // which file and why, it never falls back to the shipped one in silence.
+    {
+        QFile rotto(folder + QStringLiteral("Reversali.json"));
+        ASSERT_TRUE(rotto.open(QIODevice::WriteOnly));
+        rotto.write("{\n  \"title\": \"Reversale\",\n  \"page\": {\n");
+    }
+    path = percorso(QStringLiteral("Reversali"), personalizzato);
+    EXPECT_EQ(path, folder + QStringLiteral("Reversali.json"));
+    try {
+        Globale::ApriReportCorrente(path);
+        ADD_FAILURE() << "a broken layout was opened";
+    } catch (const report::ReportError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Layout ") + folder +
+                                        QStringLiteral("Reversali.json, riga 4:")))
+            << e.text().toStdString();
+    }
+
+    // Neither there nor shipped: the one message, and no path to open.
+    path = percorso(QStringLiteral("Fatture"), personalizzato);
+    EXPECT_TRUE(path.isEmpty());
+    ASSERT_EQ(prompt->shown().size(), 1u);
     EXPECT_EQ(prompt->last(),
               QStringLiteral("Attenzione, report non trovato (") + folder + QStringLiteral("Fatture.json)"));
-    EXPECT_THROW(Globale::ApriReportCorrente(path), report::ReportError);
+    // Nothing was copied there.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Mandati.json"), QStringLiteral("Mandati12.json"),
+                           QStringLiteral("Reversali.json")}));
 
     Globale::ChiudiReportCorrente();
     run.CartellaReport = savedFolder;

@@ -20,7 +20,6 @@ class StampePN : public RegistrazioniPN {
     void SetUp() override {
         RegistrazioniPN::SetUp();
         if (IsSkipped()) return;
-        Globale::Run().CartellaReport = QStringLiteral(SORVANE_SOURCE_DIR "/reports/");
         // Entry 15 pays invoice 12; entry 16 is another entry of the year.
         fattura(12);
         testa(15, QDate(2024, 4, 2), u"Pagamento fattura A/12"_s);

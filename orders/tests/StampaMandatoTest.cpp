@@ -25,7 +25,6 @@ class StampaMandato : public prova::OrdiniPrimaNota {
     void SetUp() override {
         OrdiniPrimaNota::SetUp();
         if (IsSkipped()) return;
-        Globale::Run().CartellaReport = QStringLiteral(SORVANE_SOURCE_DIR) + u"/reports/"_s;
         Globale::Ente().FlSemplMR = true;
         c().exec(
             u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "

@@ -5,6 +5,7 @@
 #include "common/db/Db.h"
 #include "common/render/ReportRenderer.h"
 #include "common/report/AmbienteStampa.h"
+#include "common/report/NomiLayout.h"
 #include "common/report/Report.h"
 #include "common/report/frmCRV.h"
 #include "common/run/RunState.h"
@@ -32,11 +33,11 @@ struct DatiStampa {
 };
 
 const DatiStampa& dati(TipoOrdine tipo) {
-    static const DatiStampa m{u"Mandati"_s,      u"MandatiComp"_s, u"MandatiRes"_s, u"NumeroCopieMandati"_s,
-                              u"ImpegniRighe"_s, u"Impegni"_s,     u"AnnoI"_s,      u"Impegno"_s,
+    static const DatiStampa m{NomiLayout::Mandati, u"MandatiComp"_s, u"MandatiRes"_s, u"NumeroCopieMandati"_s,
+                              u"ImpegniRighe"_s,   u"Impegni"_s,     u"AnnoI"_s,      u"Impegno"_s,
                               u"ProgressivoI"_s};
     static const DatiStampa r{
-        u"Reversali"_s,         u"ReversaliComp"_s, u"ReversaliRes"_s, u"NumeroCopieReversali"_s,
+        NomiLayout::Reversali,  u"ReversaliComp"_s, u"ReversaliRes"_s, u"NumeroCopieReversali"_s,
         u"AccertamentiRighe"_s, u"Accertamenti"_s,  u"AnnoA"_s,        u"Accertamento"_s,
         u"ProgressivoA"_s};
     return tipo == TipoOrdine::Mandato ? m : r;
@@ -120,6 +121,7 @@ bool PreparaStampaOrdine(TipoOrdine tipo, int Anno, int Serie, int NumReg, int N
     try {
         bool personalizzato = false;
         const QString percorso = Globale::PercorsoReport(s.report, personalizzato);
+        if (percorso.isEmpty()) return false;  // the user has been told
         report::Report& r = Globale::ApriReportCorrente(percorso);
         const std::optional<CifreStampaOrdine> cifre =
             CifreBilancioOrdine(tipo, Anno, Serie, NumReg, DataFin);

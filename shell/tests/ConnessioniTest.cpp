@@ -1,4 +1,5 @@
 #include "common/run/DllCalls.h"
+#include "common/security/CodificaPassword.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
 #include "common/testing/TestDb.h"
@@ -90,6 +91,57 @@ TEST(Connessioni, ServerAddressAndStoredPassword) {
     Impostazioni::scrivi(QStringLiteral("DbSection"), QStringLiteral("SQLPassword"),
                          protetta.chopped(2) + coda);
     EXPECT_EQ(Globale::LeggiImpostazioniServer().SQLPassword, QString());
+}
+
+// Server settings written by hand: a clear-text password is refused with a
+// message saying how to store one (an older installation's scramble is still
+// read), and without a window a missing or unreadable setting is named.
+TEST(Connessioni, HandWrittenServerSettingsAreReadOrNamed) {
+    struct Caso {
+        const char* chiave;
+        const char* valore;
+        const char* letta;      // the password read (LeggiImpostazioniServer)
+        const char* messaggio;  // in the message, when one is expected
+    };
+    const QString vecchia = Condivisa::CodificaPassword(QStringLiteral("ROSSI2020"));
+    const Caso casi[] = {
+        {"SQLPassword", "segreta1", "", "contiene una password in chiaro"},
+        {"SQLPassword", "PasswordLunga", "", "Opzioni di Connessione al Database"},
+        {"SQLPassword", nullptr, "ROSSI2020", nullptr},  // the older scramble, without its marker
+    };
+    for (const Caso& c : casi) {
+        fixture::ImpostazioniDiProva imp;
+        UseScriptedPrompt p;
+        Impostazioni::scrivi(QStringLiteral("DbSection"), QString::fromLatin1(c.chiave),
+                             c.valore ? QString::fromLatin1(c.valore) : vecchia);
+        EXPECT_EQ(Globale::LeggiImpostazioniServer().SQLPassword, QString::fromLatin1(c.letta))
+            << (c.valore ? c.valore : "scramble");
+        if (c.messaggio) {
+            EXPECT_TRUE(p->last().contains(QString::fromLatin1(c.messaggio))) << p->last().toStdString();
+            EXPECT_TRUE(p->last().contains(QStringLiteral("DbSection/SQLPassword")));
+            EXPECT_FALSE(p->last().contains(QString::fromLatin1(c.valore)));
+        } else {
+            EXPECT_TRUE(p->shown().empty());
+        }
+    }
+
+    // Without a window the start names what is missing or wrong, and stops.
+    const std::pair<QStringList, const char*> avvii[] = {
+        {{QStringLiteral("SQLServer=true"), QStringLiteral("SQLUser=sorvane_programma")},
+         "DbSection/SQLServerName"},
+        {{QStringLiteral("SQLServer=true"), QStringLiteral("SQLServerName=db:5432")}, "DbSection/SQLUser"},
+        {{QStringLiteral("SQLServer=si"), QStringLiteral("SQLServerName=db:5432")}, "DbSection/SQLServer"},
+    };
+    for (const auto& [righe, nome] : avvii) {
+        fixture::ImpostazioniDiProva imp;
+        UseScriptedPrompt p;
+        for (const QString& r : righe)
+            Impostazioni::scrivi(QStringLiteral("DbSection"), r.section(u'=', 0, 0), r.section(u'=', 1));
+        Globale::AzzeraRun();
+        EXPECT_FALSE(Globale::SetDbConn(false)) << nome;
+        EXPECT_TRUE(p->last().contains(QString::fromLatin1(nome))) << p->last().toStdString();
+    }
+    Globale::AzzeraRun();
 }
 
 // With empty user folders, the first run makes the embedded installation,

@@ -202,7 +202,12 @@ TEST_P(Aggiornamento, MissingTableOfAnIndexStopsThatDatabase) {
     EXPECT_EQ(e.risultato, 1000);
     EXPECT_TRUE(e.errore.contains(QStringLiteral("Assente"))) << e.errore.toStdString();
     auto c = target_->connetti();
-    EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ente")), 0);  // no version written
+    // No version written; on the server the new database's creation, stopped
+    // half-way, is undone whole.
+    if (file())
+        EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ente")), 0);
+    else
+        EXPECT_TRUE(c->tables().isEmpty()) << c->tables().join(u' ').toStdString();
 }
 
 TEST_P(Aggiornamento, IndexOrderAndListedRemovalsAreApplied) {

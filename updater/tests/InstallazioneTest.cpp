@@ -119,6 +119,28 @@ TEST_F(LetturaPatchList, HeaderKeysAreExactAndTheLastOneCounts) {
     EXPECT_TRUE(prompt_->last().startsWith(QStringLiteral("Path dell'applicazione non trovato!")));
 }
 
+// The missing program path is told only when the patch names a program that is
+// not found.
+TEST_F(LetturaPatchList, TheProgramPathIsReportedOnlyWhenMissing) {
+    struct Caso {
+        const char* lista;
+        const char* trovato;  // what the search finds
+        bool messaggio;
+    };
+    for (const Caso& c : {Caso{"Version=1.0.0\n", "", false}, Caso{"App=Sorvane\n", "/opt/Sorvane/", false},
+                          Caso{"App=Sorvane\n", "", true}}) {
+        prompt_->clear();
+        const QString trovato = QString::fromLatin1(c.trovato);
+        modGlobale::setCercaApplicazione([trovato](const QString&) { return trovato; });
+        scriviTesto(dir_.filePath(QStringLiteral("pp/PatchList.txt")), QString::fromLatin1(c.lista));
+        ASSERT_TRUE(modGlobale::LeggiPatchList(dir_.filePath(QStringLiteral("pp"))));
+        EXPECT_EQ(
+            prompt_->texts().join(u'\n').contains(QStringLiteral("Path dell'applicazione non trovato!")),
+            c.messaggio)
+            << c.lista << c.trovato;
+    }
+}
+
 TEST_F(LetturaPatchList, MissingListOrEscapingFileLineIsAnError) {
     EXPECT_FALSE(modGlobale::LeggiPatchList(dir_.filePath(QStringLiteral("vuota"))));
     EXPECT_TRUE(prompt_->last().startsWith(QStringLiteral("Errore sul file <PatchList.txt>:\n")));
@@ -290,7 +312,8 @@ TEST_F(Installazione, RunUpdatesBacksUpAndCompactsEveryDatabaseInOrder) {
 
     QString percorso;
     EXPECT_EQ(SalvaRiepilogo(dir_.path(), QStringLiteral("AggZRV"), t, nullptr, &percorso), 0);
-    EXPECT_EQ(QFileInfo(percorso).fileName(), QStringLiteral("AggZRV241215143000 .log"));
+    EXPECT_EQ(QFileInfo(percorso).fileName(), QStringLiteral("AggZRV241215143000.log"));
+    EXPECT_EQ(QFileInfo(percorso).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     EXPECT_EQ(leggiTesto(percorso), t + u'\n');
 }
 

@@ -1,0 +1,121 @@
+#include "apps/main/RegistrazioneProgramma.h"
+
+#include "body/ApriAzienda.h"
+#include "body/RegistraEnte.h"
+#include "budget/widgets/ComandiBilancio.h"
+#include "charts/widgets/RegistraFinestreConti.h"
+#include "commitments/ServiziImpegniAccertamenti.h"
+#include "commitments/frmDeterminazioni.h"
+#include "commitments/widgets/RegistraFinestreImpegni.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "common/values/ItaliaComuni.h"
+#include "comms/claEmail.h"
+#include "journal/ServiziGiornale.h"
+#include "journal/widgets/ComandiPrimaNota.h"
+#include "journal_window/frmPN.h"
+#include "journal_window/widgets/ComandoFatturaPA.h"
+#include "journal_window/widgets/ServiziFinestraPN.h"
+#include "lookups/ServiziTabelleCodici.h"
+#include "lookups/frmRicerche.h"
+#include "lookups/widgets/RegistraFinestreTabelle.h"
+#include "lookups/widgets/RegistraTabelle.h"
+#include "orders/ServiziOrdiniRegistrati.h"
+#include "orders/frmCancManRev.h"
+#include "orders/frmOrdini.h"
+#include "parties/widgets/ServiziAnagrafiche.h"
+#include "shell/Aggiornamenti.h"
+#include "shell/Avvio.h"
+#include "shell/Installazione.h"
+#include "shell/ModalitaProvvisoria.h"
+#include "shell/RegoleMenu.h"
+#include "shell/TmpZRV.h"
+#include "shell/frmAggiornamento.h"
+#include "shell/frmMain.h"
+#include "shell/frmOpzioni.h"
+#include "shell/widgets/ComandiManutenzione.h"
+#include "shell/widgets/RegistroFinestre.h"
+#include "shell/widgets/ServiziFinestreShell.h"
+#include "shell/widgets/WindowSeams.h"
+#include "updater/RegistraCreazioneDatabase.h"
+#include "updater/frmQuadrel.h"
+
+namespace Programma {
+
+void RegistraBase() {
+    Installazione::setCreaDatabaseComuni([](const QString& p) { ItaliaComuni::CreaDatabase(p); });
+    // The shared services mail through the communications subsystem.
+    Comms::RegistraInvioEmail();
+    // Databases are made from the schema definitions of the updater.
+    RegistraCreazioneDatabase();
+    RegistroFinestre::registraFinestreBase();
+}
+
+void RegistraSuFinestra(frmMain& main, bool verifica) {
+    installWindowSeams(&main);
+    // Update check, workstation update and the maintenance commands of the menus.
+    installaAggiornamenti(&main);
+    // A downloaded patch is applied by the file-kind updater, in this process.
+    Aggiornamenti::registraAggiornatore([](const QString& cartella) { AggiornaDaPatch(cartella); });
+    ComandiManutenzione::registra(&main);
+    if (verifica)
+        Seams::setPrompt(nullptr);
+    else
+        installaFinestraOpzioni(&main);
+
+    // The services each subsystem offers the others, registered once. The
+    // start-up check has nobody at the screen: no sign-in, and no entity to
+    // choose in a modal window.
+    Servizi::registra<ServiziShell>(std::make_shared<ServiziFinestreShell>(&main, !verifica));
+    RegistraFinestreEnte();
+    if (!verifica) Servizi::registra<ServiziEnte>(std::make_shared<ServiziFinestreEnte>());
+    Servizi::registra<ServiziTabelle>(std::make_shared<ServiziTabelleCodici>());
+    // Account descriptions of grid rows.
+    RegistraContiTabelle();
+    // Subjects: the lists of the grids and the look-up of one subject.
+    Servizi::registra<ServiziCliFor>(std::make_shared<ServiziAnagrafiche>());
+    RegistraAnagrafiche();
+    // Commitments' recomputations for the budget engine's bulk updates, and their commands.
+    RegistraServiziImpegni();
+    RegistraComandiBilancio();
+    // The search window, for the menus and the pickers.
+    Ricerche::Registra();
+    // The table windows of the charts and of the code tables.
+    RegistraFinestreTabelle();
+    RegistraFinestreConti();
+    // The journal engine's settled amounts for the commitment records.
+    RegistraServiziPrimaNota();
+    // The journal's check and repair tools of the main menu.
+    RegistraComandiPrimaNota();
+    // Order totals for the commitments and the budget, and the log of deleted orders.
+    RegistraServiziOrdini();
+    RegistraFinestreOrdini();
+    // The commitments and assessments windows, for the menus and the other windows.
+    RegistraFinestreImpegni();
+    // The payment- and collection-orders windows, and their opening for the others.
+    RegistraFinestreMandatiReversali();
+    // The determinations window.
+    RegistraFinestraDeterminazioni();
+    // The journal entry window, for its menu item and for the windows that open an entry.
+    RegistraFinestraPrimaNota();
+    Servizi::registra<ServiziFinestraPrimaNota>(std::make_shared<ServiziFinestraPN>());
+    // The received e-invoice command: the journal window posts it, or the quick entry loads it.
+    RegistraComandoFatturaPA();
+}
+
+bool Avvia(frmMain& main, const QStringList& argomenti) {
+    if (!Globale::Main(argomenti)) return false;
+    // The rules of the open entity and year (also where the entity and year
+    // windows already applied them: they set the same states).
+    Globale::ImpostaMenu();
+    Globale::ImpostaMenuAnno();
+    main.AggiornaPannelliRun();
+    return true;
+}
+
+void Chiudi() {
+    Globale::ChiudiApplicazione();
+}
+
+}  // namespace Programma

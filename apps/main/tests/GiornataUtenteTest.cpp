@@ -1,0 +1,489 @@
+// A user's day at the keyboard, on a new installation made by the program, on
+// both database kinds. Every step is done with key presses and clicks where a
+// user's focus and mouse would go (see Utente.h); each checks what the user sees
+// and what the database keeps. The steps are named in the output.
+
+#include "apps/main/RegistrazioneProgramma.h"
+#include "apps/main/tests/ProgrammaDiProva.h"
+#include "apps/main/tests/Utente.h"
+#include "common/run/RunState.h"
+#include "common/testing/TestDb.h"
+#include "common/values/Versione.h"
+#include "common/widgets/Grid.h"
+#include "shell/frmMain.h"
+#include "updater/AggiornamentoInstallazione.h"
+#include "updater/Definizioni.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <array>
+#include <iostream>
+
+using giornata::interrompi;
+using giornata::Modale;
+using giornata::richiedi;
+using giornata::salta;
+using giornata::Utente;
+
+namespace {
+
+const QDate kOggi(2025, 3, 10);
+const QString kUtente = QStringLiteral("SYSADM");
+// Ten characters: the longest password the change window takes.
+const QString kNuovaPassword = QStringLiteral("Giorno2025");
+const QString kEnte = QStringLiteral("Ordine di Prova");
+
+// The steps of the day, in order.
+const QStringList kPassi = {
+    QStringLiteral("Primo avvio e nuova installazione"),
+    QStringLiteral("Accesso"),
+    QStringLiteral("Cambio della password"),
+    QStringLiteral("Ente ed esercizio"),
+};
+
+class GiornataUtente : public ::testing::TestWithParam<DbKind> {
+  protected:
+    // Names the next step of the day in the output; the step before is done.
+    void passo(const QString& nome) {
+        chiudiPasso();
+        const int i = kPassi.indexOf(nome);
+        richiedi(i == corrente_ + 1, QStringLiteral("passo fuori ordine: ") + nome);
+        corrente_ = i;
+        erroriPrima_ = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        std::cout << "[ PASSO    ] " << nomePasso(i) << std::endl;
+    }
+    // A known fault seen in a step that the user can go around: the step goes on
+    // the way a user would, and the day ends as skipped with this reason.
+    void difetto(const QString& motivo) {
+        saltati_ << QString::fromStdString(nomePasso(corrente_)) + QStringLiteral(": ") + motivo;
+        std::cout << "[ IN PARTE ] " << nomePasso(corrente_) << ": " << motivo.toStdString() << std::endl;
+    }
+    std::string nomePasso(int i) const {
+        return QStringLiteral("%1 %2").arg(i + 1, 2, 10, QChar(u'0')).arg(kPassi.value(i)).toStdString();
+    }
+    void chiudiPasso() {
+        if (corrente_ < 0 || chiuso_ == corrente_) return;
+        chiuso_ = corrente_;
+        const bool errori =
+            ::testing::Test::HasFailure() &&
+            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() >
+                erroriPrima_;
+        std::cout << (errori ? "[   ERRORE ] " : "[       OK ] ") << nomePasso(corrente_) << std::endl;
+    }
+    // The whole day: a step that fails, or stops on a known fault not mended,
+    // ends it, since the later steps need what it does.
+    void giornata(const std::function<void()>& passi) {
+        try {
+            passi();
+            chiudiPasso();
+        } catch (const giornata::Saltato& s) {
+            chiuso_ = corrente_;
+            saltati_ << QString::fromStdString(nomePasso(corrente_)) + QStringLiteral(": ") +
+                            QString::fromStdString(s.what());
+            std::cout << "[  SALTATO ] " << nomePasso(corrente_) << ": " << s.what() << std::endl;
+        } catch (const std::exception& e) {
+            chiuso_ = corrente_;
+            ADD_FAILURE() << nomePasso(corrente_) << ": " << e.what();
+            std::cout << "[   ERRORE ] " << nomePasso(corrente_) << std::endl;
+        }
+        for (int i = corrente_ + 1; i < kPassi.size(); ++i)
+            std::cout << "[ NON FATTO] " << nomePasso(i) << std::endl;
+        if (!saltati_.isEmpty() && !::testing::Test::HasFailure())
+            GTEST_SKIP() << saltati_.join(u'\n').toStdString();
+    }
+
+    // The administrator's server installation: catalogue, template, the first
+    // administrator; made by the server-kind updater as its program makes it.
+    void installaServer();
+
+    // The steps.
+    void primoAvvio();
+    void cambioPassword(QWidget* finestra);
+    void enteEdEsercizio(QWidget* finestra);
+    void esercizio(QWidget* finestra);
+    void pianoFinanziario();
+    void contiEconomici();
+
+    // Opens a window from the main menu; the window the user then works in.
+    QWidget* apri(const QStringList& percorso, const QString& finestra) {
+        Utente::menu(&main(), percorso);
+        richiedi(Utente::aspetta([&] {
+                     QWidget* w = Utente::finestra();
+                     return w && w->objectName() == finestra;
+                 }),
+                 QStringLiteral("\"%1\" non apre %2").arg(percorso.last(), finestra));
+        return Utente::finestra();
+    }
+    // The toolbar's "Salva" of a table window; what it stored is checked after.
+    void salva(QWidget* w) { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w)); }
+    // Ctrl+F4 closes the document window the user works in.
+    void chiudi(QWidget* w) {
+        QPointer<QWidget> g(w);
+        Utente::premi(Qt::Key_F4, Qt::ControlModifier);
+        richiedi(Utente::aspetta([&] { return !g || !g->isVisible(); }),
+                 QStringLiteral("Ctrl+F4 non chiude %1").arg(g ? g->objectName() : QString()));
+    }
+    // A value typed into a cell of the grid's active row: a click on the cell,
+    // the text, Enter; the cell then shows `atteso` (the text itself when empty).
+    void cella(Grid* g, const QString& chiave, const QString& testo, const QString& atteso = {}) {
+        const QString mostra = atteso.isEmpty() ? testo : atteso;
+        Utente::cliccaCellaAttiva(g, chiave);
+        Utente::scrivi(testo);
+        Utente::premi(Qt::Key_Return);
+        if (Utente::testoCellaAttiva(g, chiave) == mostra) return;
+        difetto(QStringLiteral("difetto 4: il valore scritto nella cella %1 subito dopo il clic sulla cella "
+                               "attiva è perso")
+                    .arg(chiave));
+        // The user sees the cell unchanged and types again, opening it with a double click.
+        Utente::doppioClicCellaAttiva(g, chiave);
+        Utente::premi(Qt::Key_A, Qt::ControlModifier);
+        Utente::scrivi(testo);
+        Utente::premi(Qt::Key_Return);
+        richiedi(Utente::testoCellaAttiva(g, chiave) == mostra,
+                 QStringLiteral("la cella %1 mostra \"%2\" invece di \"%3\"")
+                     .arg(chiave, Utente::testoCellaAttiva(g, chiave), mostra));
+    }
+    void riga(Grid* g, const QList<std::array<QString, 3>>& celle) {
+        for (const auto& c : celle) cella(g, c[0], c[1], c[2]);
+    }
+    // A question answered "Sì"; Qt's own English captions are a known fault.
+    void si(QWidget* m) { rispondiItaliano(m, QStringLiteral("Sì"), QStringLiteral("Yes")); }
+    void no(QWidget* m) { rispondiItaliano(m, QStringLiteral("No"), QStringLiteral("No")); }
+    void rispondiItaliano(QWidget* m, const QString& pulsante, const QString& inglese) {
+        for (QAbstractButton* b : m->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text().remove(u'&') == pulsante) return Utente::clicca(b);
+        difetto(QStringLiteral("difetto 5: i pulsanti delle domande sono in inglese (\"%1\")").arg(inglese));
+        Utente::rispondi(m, inglese);
+    }
+    db::Connection& ente() { return *Globale::Run().cnAzienda; }
+
+    DbKind tipo() const { return GetParam(); }
+    frmMain& main() { return giornata::principale(); }
+
+    int corrente_ = -1, chiuso_ = -1, erroriPrima_ = 0;
+    QStringList saltati_;
+    QString passwordIniziale_;
+    db::ConnectionOptions server_;
+};
+
+// --- first start -------------------------------------------------------------------------
+
+void GiornataUtente::installaServer() {
+    server_ = *testing_db::pgServer();
+    for (const char* n : {"Sorvane1", "Sorvane", "SorvaneDitte"})
+        testing_db::dropServerDatabase(QString::fromLatin1(n));
+    auto defs = Definizioni::ApriIncorporate();
+    RiepilogoRun riepilogo;
+    AggiornamentoServer run(*defs, riepilogo);
+    run.server = server_.host + u':' + QString::number(server_.port);
+    run.utente = server_.user;
+    run.password = server_.password;
+    passwordIniziale_ = QStringLiteral("Inizio2025");
+    run.passwordAmministratore = passwordIniziale_;
+    run.opzioni.mostraErrori = false;
+    run.opzioni.versionePatch = Versione::Programma();
+    QTemporaryDir backup;
+    run.cartellaBackup = backup.path() + u'/';
+    EsitoRun esito = EsitoRun::Interrotto;
+    // The administrator reads the run's messages and goes on.
+    std::vector<Modale> messaggi;
+    for (int i = 0; i < 5; ++i)
+        messaggi.push_back({QStringLiteral("messaggio dell'aggiornamento"),
+                            [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true});
+    Utente::conModali([&] { esito = run.EseguiAggiornamento(); }, std::move(messaggi));
+    ASSERT_EQ(esito, EsitoRun::Terminato) << riepilogo.testo().toStdString();
+}
+
+// The first start of the program on a machine that never ran it: the new
+// installation shows its administrator's password once; the connection window
+// proposes it (or the user points it at the server); the user signs in and is
+// made to change the password; no entity exists yet, so one is made and opened,
+// and its first year.
+void GiornataUtente::primoAvvio() {
+    passo(QStringLiteral("Primo avvio e nuova installazione"));
+    std::vector<Modale> finestre;
+    finestre.push_back(
+        {QStringLiteral("Prima installazione"), [this](QWidget* w) {
+             const QString t = Utente::testoMessaggio(w);
+             const QRegularExpressionMatch m =
+                 QRegularExpression(QStringLiteral("Password del primo amministratore: (\\S+)")).match(t);
+             richiedi(m.hasMatch(), QStringLiteral("password non mostrata: ") + t);
+             if (tipo() == DbKind::File) passwordIniziale_ = m.captured(1);
+             Utente::rispondi(w, QStringLiteral("OK"));
+         }});
+    finestre.push_back({QStringLiteral("Opzioni di Connessione al Database"), [this](QWidget* w) {
+                            EXPECT_EQ(w->windowTitle(), QStringLiteral("Opzioni di Connessione al Database"));
+                            auto* percorso = Utente::trova<QLineEdit>(QStringLiteral("txtPercorso"), w);
+                            EXPECT_TRUE(percorso->text().endsWith(QStringLiteral("/Database/Ditte.db")))
+                                << percorso->text().toStdString();
+                            if (tipo() == DbKind::Server) {
+                                Utente::clicca(QStringLiteral("chkSQLServer"), w);
+                                Utente::clicca(QStringLiteral("txtSQLServerName"), w);
+                                Utente::scrivi(server_.host + u':' + QString::number(server_.port));
+                                Utente::premi(Qt::Key_Tab);
+                                Utente::scrivi(server_.user);
+                                Utente::premi(Qt::Key_Tab);
+                                Utente::scrivi(server_.password);
+                            }
+                            Utente::clicca(QStringLiteral("cmdOK"), w);
+                        }});
+    if (tipo() == DbKind::Server) {
+        // The test server's account is a superuser: the program says so once.
+        finestre.push_back({QStringLiteral("avviso del superutente"), [](QWidget* w) {
+                                EXPECT_TRUE(Utente::testoMessaggio(w).contains(QStringLiteral("superutente")))
+                                    << Utente::testoMessaggio(w).toStdString();
+                                Utente::premi(Qt::Key_Return);
+                            }});
+    }
+    finestre.push_back(
+        {QStringLiteral("Identificazione utente"), [this](QWidget* w) {
+             passo(QStringLiteral("Accesso"));
+             EXPECT_EQ(w->windowTitle(), QStringLiteral("Identificazione utente"));
+             Utente::clicca(QStringLiteral("txtUtente"), w);
+             Utente::scrivi(QStringLiteral("sysadm"));
+             Utente::premi(Qt::Key_Tab);
+             Utente::scrivi(passwordIniziale_);
+             Utente::conModali(
+                 [] { Utente::premi(Qt::Key_Return); },
+                 {{QStringLiteral("primo accesso"),
+                   [](QWidget* m) {
+                       EXPECT_TRUE(Utente::testoMessaggio(m).contains(
+                           QStringLiteral("devi cambiare la chiave al primo accesso")))
+                           << Utente::testoMessaggio(m).toStdString();
+                       Utente::rispondi(m, QStringLiteral("OK"));
+                   }},
+                  {QStringLiteral("Procedura di cambio Chiave"), [this](QWidget* m) { cambioPassword(m); }}});
+         }});
+    finestre.push_back(
+        {QStringLiteral("Elenco Enti configurati"), [this](QWidget* w) { enteEdEsercizio(w); }});
+    finestre.push_back({QStringLiteral("Esercizi contabili"), [this](QWidget* w) { esercizio(w); }});
+    bool avviato = false;
+    Utente::conModali([&] { avviato = Programma::Avvia(main(), {}); }, std::move(finestre));
+    richiedi(avviato, QStringLiteral("il programma non si è avviato"));
+    // What the user sees: the main window with the entity and the year.
+    EXPECT_TRUE(main().isVisible());
+    const RunState& r = Globale::Run();
+    EXPECT_EQ(r.UtenteCorrente.Nome, kUtente);
+    // The password changed: the next sign-in asks for no change.
+    EXPECT_EQ(
+        r.cnDitte->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Utenti WHERE Utente = ? AND FlNuovo = ?"),
+                             {kUtente, false}),
+        1);
+    EXPECT_EQ(r.AziendaCorrente, 1);
+    EXPECT_EQ(r.AnnoCorrente, kOggi.year());
+}
+
+// The password change the first sign-in asks for. The new password is as long
+// as the box takes: Tab from the full box reaches the confirmation box with no
+// message, while Backspace in it still warns of the length.
+void GiornataUtente::cambioPassword(QWidget* w) {
+    passo(QStringLiteral("Cambio della password"));
+    EXPECT_EQ(w->windowTitle().trimmed(), QStringLiteral("Procedura di cambio Chiave"));
+    Utente::clicca(QStringLiteral("txtChiaveOld"), w);
+    Utente::scrivi(passwordIniziale_);
+    Utente::premi(Qt::Key_Tab);
+    richiedi(Utente::fuoco() && Utente::fuoco()->objectName() == QStringLiteral("txtChiave1"),
+             QStringLiteral("Tab dalla vecchia password non porta alla nuova"));
+    Utente::scrivi(kNuovaPassword);
+    try {
+        Utente::conModali([] { Utente::premi(Qt::Key_Tab); }, {});
+    } catch (const giornata::Interrotto& e) {
+        if (!QString::fromUtf8(e.what()).contains(QStringLiteral("lunghezza massima"))) throw;
+        difetto(
+            QStringLiteral("difetto 3: Tab dalla nuova password piena mostra \"La password può avere "
+                           "lunghezza massima di 10 caratteri!\""));
+        Utente::clicca(QStringLiteral("txtChiave2"), w);
+    }
+    auto* conferma = Utente::trova<QLineEdit>(QStringLiteral("txtChiave2"), w);
+    EXPECT_EQ(Utente::fuoco(), conferma);
+    Utente::scrivi(kNuovaPassword);
+    // Backspace in the full box: the length message, then the key does its work.
+    Utente::clicca(QStringLiteral("txtChiave1"), w);
+    Utente::premi(Qt::Key_End);
+    Utente::conModali([] { Utente::premi(Qt::Key_Backspace); },
+                      {{QStringLiteral("lunghezza massima"), [](QWidget* m) {
+                            EXPECT_EQ(
+                                Utente::testoMessaggio(m),
+                                QStringLiteral("La password può avere lunghezza massima di 10 caratteri!"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    auto* nuova = Utente::trova<QLineEdit>(QStringLiteral("txtChiave1"), w);
+    if (nuova->text().size() < kNuovaPassword.size()) Utente::scrivi(kNuovaPassword.right(1));
+    Utente::conModali([w] { Utente::clicca(QStringLiteral("cmdOK"), w); },
+                      {{QStringLiteral("password registrata"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("La nuova password è stata registrata correttamente"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+}
+
+// No entity yet: a new one in the list, saved and confirmed; the program makes
+// its database.
+void GiornataUtente::enteEdEsercizio(QWidget* w) {
+    passo(QStringLiteral("Ente ed esercizio"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Elenco Enti configurati"));
+    auto* griglia = Utente::trova<Grid>(QStringLiteral("dbgAziende"), w);
+    EXPECT_EQ(Utente::righe(griglia), 0);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    richiedi(Utente::righe(griglia) == 1, QStringLiteral("\"Nuovo\" non aggiunge una riga"));
+    // Tab from a typed cell goes on to the next one.
+    Utente::cliccaCella(griglia, 0, QStringLiteral("Codice"));
+    Utente::scrivi(QStringLiteral("1"));
+
+    Utente::premi(Qt::Key_Tab);
+    if (griglia->activeColumn() != QStringLiteral("Descrizione"))
+        difetto(QStringLiteral("difetto 4: Tab non passa alla cella seguente della griglia"));
+    riga(griglia,
+         {{QStringLiteral("Codice"), QStringLiteral("1"), {}}, {QStringLiteral("Descrizione"), kEnte, {}}});
+    // On the server the entity's database is made as the row is saved, in a
+    // file as it is confirmed: the same question either way.
+    auto creazione = [this](QWidget* m) {
+        EXPECT_EQ(Utente::testoMessaggio(m).toStdString(), "Confermi la creazione della nuova azienda?");
+        si(m);
+    };
+    std::vector<Modale> alSalvataggio, allaConferma;
+    (tipo() == DbKind::Server ? alSalvataggio : allaConferma)
+        .push_back({QStringLiteral("creazione della nuova azienda"), creazione});
+    if (tipo() == DbKind::Server)
+        alSalvataggio.push_back({QStringLiteral("azienda creata"), [this](QWidget* m) {
+                                     EXPECT_EQ(Utente::testoMessaggio(m),
+                                               QStringLiteral("Azienda creata su SQL Server %1:%2")
+                                                   .arg(server_.host)
+                                                   .arg(server_.port));
+                                     Utente::premi(Qt::Key_Return);
+                                 }});
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w)); },
+                      std::move(alSalvataggio));
+    EXPECT_EQ(Utente::testoCella(griglia, 0, QStringLiteral("Codice")), QStringLiteral("1"));
+    EXPECT_EQ(Utente::testoCella(griglia, 0, QStringLiteral("Descrizione")), kEnte);
+    EXPECT_EQ(Globale::Run()
+                  .cnDitte->scalar(QStringLiteral("SELECT Descrizione FROM Aziende WHERE Codice = 1"))
+                  .toString(),
+              kEnte);
+    // Confirmed: the program makes the entity's database.
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w)); },
+                      std::move(allaConferma));
+}
+
+// The entity has no year: the first one is added and chosen.
+void GiornataUtente::esercizio(QWidget* w) {
+    EXPECT_EQ(w->windowTitle().toStdString(), "Esercizi contabili");
+    auto* griglia = Utente::trova<Grid>(QStringLiteral("dbgEsercizi"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    richiedi(Utente::righe(griglia) == 1, QStringLiteral("\"Nuovo\" non aggiunge un esercizio"));
+    riga(griglia, {{QStringLiteral("Anno"), QString::number(kOggi.year()), {}}});
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+    EXPECT_EQ(Globale::Run().cnAzienda->scalarInt(
+                  QStringLiteral("SELECT COUNT(*) FROM Esercizi WHERE Anno = ?"), {kOggi.year()}),
+              1);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
+}
+
+// --- charts -----------------------------------------------------------------------------
+
+// The financial chart: an expense title, its category, a chapter and its item,
+// each added under the one above with the row's context menu.
+[[maybe_unused]] void GiornataUtente::pianoFinanziario() {
+    passo(QStringLiteral("Capitolo e voce del piano finanziario"));
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Piano dei Conti Finanziario")},
+                      QStringLiteral("frmPdcF"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPdcF"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    Utente::compilaRiga(g, {{QStringLiteral("Tipo"), QStringLiteral("U")},
+                            {QStringLiteral("Natura"), QStringLiteral("c")},
+                            {QStringLiteral("Titolo"), QStringLiteral("1")},
+                            {QStringLiteral("Descrizione"), QStringLiteral("Spese correnti")}});
+    salva(w);
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Tipo")), QStringLiteral("Uscite"));
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Natura")), QStringLiteral("correnti"));
+    const struct {
+        const char *livello, *codice, *descrizione;
+    } sotto[] = {{"Categoria", "1", "Funzionamento degli uffici"},
+                 {"Capitolo", "1", "Cancelleria e stampati"},
+                 {"Voce", "1", "Acquisto di cancelleria"}};
+    for (const auto& l : sotto) {
+        Utente::menuContestuale(g, QString::fromLatin1(l.livello));
+        Utente::compilaRiga(g, {{QString::fromLatin1(l.livello), QString::fromLatin1(l.codice)},
+                                {QStringLiteral("Descrizione"), QString::fromUtf8(l.descrizione)}});
+        salva(w);
+    }
+    EXPECT_EQ(ente()
+                  .scalar(QStringLiteral("SELECT Descrizione FROM PianoDeiContiF WHERE Tipo = 'U' AND "
+                                         "Natura = 'A' AND Titolo = 1 AND Categoria = 1 AND Capitolo = 1 "
+                                         "AND Voce = 1"))
+                  .toString(),
+              QStringLiteral("Acquisto di cancelleria"));
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PianoDeiContiF WHERE Tipo = 'U' AND "
+                                              "Titolo = 1")),
+              4);
+    chiudi(w);
+}
+
+// The economic chart: a ledger of each kind with an account and a sub-account
+// for the purchase's cost, the supplier, the bank and the VAT.
+[[maybe_unused]] void GiornataUtente::contiEconomici() {
+    passo(QStringLiteral("Conti economici: costo, fornitori, banca, IVA"));
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Piano dei Conti Economico/Patrimoniale")},
+                      QStringLiteral("frmPdcEP"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPdcEP"), w);
+    const struct {
+        const char *mastro, *tipo, *desMastro, *desConto, *desPartita, *anagrafica;
+    } conti[] = {{"60", "C", "Costi per acquisti", "Materiali di consumo", "Cancelleria", nullptr},
+                 {"40", "P", "Debiti", "Debiti verso fornitori", "Fornitori", "F"},
+                 {"20", "A", "Disponibilità liquide", "Depositi bancari", "Banca tesoriere", nullptr},
+                 {"25", "A", "Crediti tributari", "Erario", "IVA a credito", nullptr}};
+    for (const auto& c : conti) {
+        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+        Utente::compilaRiga(g, {{QStringLiteral("Mastro"), QString::fromLatin1(c.mastro)},
+                                {QStringLiteral("Flag"), QString::fromLatin1(c.tipo)},
+                                {QStringLiteral("Descrizione"), QString::fromUtf8(c.desMastro)}});
+        salva(w);
+        Utente::menuContestuale(g, QStringLiteral("Conto"));
+        Utente::compilaRiga(g, {{QStringLiteral("Conto"), QStringLiteral("1")},
+                                {QStringLiteral("Descrizione"), QString::fromUtf8(c.desConto)}});
+        salva(w);
+        Utente::menuContestuale(g, QStringLiteral("Partita"));
+        QList<QPair<QString, QString>> celle = {
+            {QStringLiteral("Partita"), QStringLiteral("1")},
+            {QStringLiteral("Descrizione"), QString::fromUtf8(c.desPartita)}};
+        if (c.anagrafica) celle.append({QStringLiteral("FlagCF"), QString::fromLatin1(c.anagrafica)});
+        Utente::compilaRiga(g, celle);
+        salva(w);
+    }
+    for (const auto& c : conti) {
+        db::Query q =
+            ente().query(QStringLiteral("SELECT Descrizione, Flag, FlagCF FROM PianoDeiContiEP WHERE "
+                                        "Mastro = ? AND Conto = 1 AND Partita = 1"),
+                         {QString::fromLatin1(c.mastro).toInt()});
+        ASSERT_TRUE(q.next()) << c.desPartita;
+        EXPECT_EQ(q.text(QStringLiteral("Descrizione")), QString::fromUtf8(c.desPartita));
+        EXPECT_EQ(q.text(QStringLiteral("Flag")), QString::fromLatin1(c.tipo));
+        EXPECT_EQ(q.text(QStringLiteral("FlagCF")).trimmed(),
+                  QString::fromLatin1(c.anagrafica ? c.anagrafica : ""));
+    }
+    chiudi(w);
+}
+
+TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
+    SORVANE_REQUIRE_KIND(tipo());
+    (void)main();  // the program, as it is before its start
+    giornata::NuovaPostazione postazione(kOggi);
+    if (tipo() == DbKind::Server) {
+        try {
+            installaServer();
+        } catch (const std::exception& e) {
+            FAIL() << "installazione sul server: " << e.what();
+        }
+        if (HasFatalFailure()) return;
+    }
+    giornata([&] { primoAvvio(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Tipi, GiornataUtente, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// The whole program inside a test process, set up as the executable sets it up:
+// the application object with the program's error boundary, every subsystem's
+// registrations and the main window, made once per process (the registrations
+// are the process's own, as in the program). Each new workstation has an empty
+// home, settings file and data folder of its own, so that the program makes a
+// new installation as on a user's first start.
+
+#include <QDate>
+#include <QString>
+#include <QTemporaryDir>
+
+class frmMain;
+
+namespace giornata {
+
+// The program's main window, made once (with the application object and the
+// registrations) on first use.
+frmMain& principale();
+
+// A user's new machine: home, settings file and data folder in a folder of its
+// own, today fixed; the run is reset on entry and on exit.
+class NuovaPostazione {
+  public:
+    explicit NuovaPostazione(const QDate& oggi);
+    ~NuovaPostazione();
+    QString cartella() const { return dir_.path(); }
+    // The folder of the user's documents.
+    QString documenti() const;
+
+  private:
+    QTemporaryDir dir_;
+    QByteArray home_, dati_;
+};
+
+}  // namespace giornata

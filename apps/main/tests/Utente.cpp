@@ -1,0 +1,488 @@
+#include "apps/main/tests/Utente.h"
+
+#include "common/widgets/Grid.h"
+#include "common/widgets/GridModel.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+#include <exception>
+
+namespace giornata {
+
+void interrompi(const QString& messaggio) {
+    throw Interrotto(messaggio.toStdString());
+}
+void salta(const QString& motivo) {
+    throw Saltato(motivo.toStdString());
+}
+
+namespace {
+
+QString senzaAcceleratori(QString t) {
+    t.remove(u'&');
+    return t.trimmed();
+}
+
+QString didascalia(QWidget* w) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return senzaAcceleratori(b->text());
+    if (auto* l = qobject_cast<QLabel*>(w)) return senzaAcceleratori(l->text());
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return senzaAcceleratori(g->title());
+    return QString();
+}
+
+// What a user sees of a window: its title, class and texts, for a failure message.
+QString descrivi(QWidget* w) {
+    if (!w) return QStringLiteral("(nessuna finestra)");
+    QString t =
+        QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle());
+    if (auto* m = qobject_cast<QMessageBox*>(w)) t += QStringLiteral(": ") + m->text();
+    return t;
+}
+
+void chiudi(QWidget* w) {
+    if (auto* d = qobject_cast<QDialog*>(w))
+        d->reject();
+    else
+        w->close();
+}
+
+// The expectations of one conModali call.
+struct Attesa {
+    std::vector<Modale> coda;
+    size_t prossimo = 0;
+    std::exception_ptr errore;
+};
+Attesa* corrente = nullptr;
+QSet<QWidget*> inGestione;
+// Modal windows no step expected, seen while nobody waited for one.
+QStringList inattese;
+
+void controlla();
+
+void avviaControllo() {
+    static QTimer* t = nullptr;
+    if (t) return;
+    t = new QTimer(qApp);
+    t->setInterval(20);
+    QObject::connect(t, &QTimer::timeout, [] { controlla(); });
+    t->start();
+}
+
+void controlla() {
+    Attesa* a = corrente;
+    const bool tendina = a && a->prossimo < a->coda.size() && !a->errore && a->coda[a->prossimo].tendina;
+    QWidget* m = tendina ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+    if (!m || !m->isVisible() || inGestione.contains(m)) return;
+    if (!a || a->prossimo >= a->coda.size() || a->errore) {
+        const QString testo = QStringLiteral("finestra modale inattesa: ") + descrivi(m);
+        if (a && !a->errore)
+            a->errore = std::make_exception_ptr(Interrotto(testo.toStdString()));
+        else if (!a)
+            inattese << testo;
+        chiudi(m);
+        return;
+    }
+    Modale& x = a->coda[a->prossimo++];
+    QPointer<QWidget> guardia(m);
+    inGestione.insert(m);
+    try {
+        Utente::lascia();
+        x.risposta(m);
+        // Answered: the window closes as the user's last key or click asked.
+        if (!Utente::aspetta([&] { return !guardia || !guardia->isVisible(); }, 3000))
+            interrompi(
+                QStringLiteral("la finestra \"%1\" è rimasta aperta: %2").arg(x.descrizione, descrivi(m)));
+    } catch (...) {
+        if (!a->errore) a->errore = std::current_exception();
+    }
+    inGestione.remove(m);
+    if (guardia && guardia->isVisible()) chiudi(guardia);
+}
+
+QWidget* radice(QWidget* in) {
+    if (in) return in;
+    if (QWidget* m = QApplication::activeModalWidget()) return m;
+    QWidget* w = QApplication::activeWindow();
+    // In the main window the user works in the active document window.
+    if (w) {
+        if (auto* area = w->findChild<QMdiArea*>()) {
+            if (QMdiSubWindow* s = area->activeSubWindow()) return s->widget() ? s->widget() : s;
+        }
+    }
+    return w;
+}
+
+// The offscreen screen has no window manager: when a modal window closes,
+// nothing gives the activation back to the window under it, and a click does not
+// activate the window it lands in. Both are done here as a window manager does.
+void attiva(QWidget* finestra) {
+    if (!finestra || finestra->isActiveWindow()) return;
+    finestra->activateWindow();
+    (void)QTest::qWaitForWindowActive(finestra, 1000);
+}
+
+QWidget* riceveTasti() {
+    QWidget* m = QApplication::activeModalWidget();
+    if (!m) m = QApplication::activeWindow();
+    if (!m) {
+        // The main window, once nothing else is up.
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible() && t->inherits("QMainWindow")) m = t;
+    }
+    attiva(m);
+    QWidget* w = QApplication::focusWidget();
+    return w ? w : m;
+}
+
+QPoint centroDi(QWidget* w, QPoint pos) {
+    return pos.x() < 0 ? w->rect().center() : pos;
+}
+
+// The click lands where the widget is seen: nothing else covers that point.
+void controllaVisibile(QWidget* w, QPoint pos) {
+    richiedi(w != nullptr, QStringLiteral("nessun controllo da cliccare"));
+    richiedi(w->isVisible(), QStringLiteral("il controllo \"%1\" non è visibile").arg(w->objectName()));
+    richiedi(w->isEnabled(), QStringLiteral("il controllo \"%1\" non è abilitato").arg(w->objectName()));
+    richiedi(w->width() > 0 && w->height() > 0,
+             QStringLiteral("il controllo \"%1\" ha dimensione nulla").arg(w->objectName()));
+    QWidget* top = w->window();
+    if (!qobject_cast<QMenu*>(top)) attiva(top);
+    if (top == w) return;
+    QWidget* sotto = top->childAt(w->mapTo(top, pos));
+    richiedi(sotto == w || (sotto && w->isAncestorOf(sotto)),
+             QStringLiteral("il controllo \"%1\" è coperto da \"%2\" nel punto del clic")
+                 .arg(w->objectName(), sotto ? QString::fromLatin1(sotto->metaObject()->className()) + u' ' +
+                                                   sotto->objectName()
+                                             : QStringLiteral("niente")));
+}
+
+int colonna(QAbstractItemModel* m, const QString& intestazione) {
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed() == intestazione) return c;
+    QStringList viste;
+    for (int c = 0; c < m->columnCount(); ++c) viste << m->headerData(c, Qt::Horizontal).toString();
+    interrompi(QStringLiteral("nessuna colonna \"%1\" nella griglia (colonne: %2)")
+                   .arg(intestazione, viste.join(QStringLiteral(", "))));
+}
+
+}  // namespace
+
+QWidget* Utente::finestra() {
+    return radice(nullptr);
+}
+
+QWidget* Utente::fuoco() {
+    return QApplication::focusWidget();
+}
+
+void Utente::premi(Qt::Key tasto, Qt::KeyboardModifiers modificatori) {
+    avviaControllo();
+    QWidget* w = riceveTasti();
+    richiedi(w != nullptr, QStringLiteral("nessuna finestra riceve i tasti"));
+    QTest::keyClick(w, tasto, modificatori);
+    lascia();
+}
+
+void Utente::scrivi(const QString& testo) {
+    avviaControllo();
+    for (const QChar c : testo) {
+        QWidget* w = riceveTasti();
+        richiedi(w != nullptr, QStringLiteral("nessuna finestra riceve i tasti"));
+        const char16_t u = c.toUpper().unicode();
+        const Qt::Key k = u < 256 ? Qt::Key(u) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Press, w, k, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, k, QString(c), Qt::NoModifier);
+    }
+    lascia();
+}
+
+QWidget* Utente::trova(const QString& nome, QWidget* in) {
+    QWidget* r = radice(in);
+    richiedi(r != nullptr, QStringLiteral("nessuna finestra in cui cercare \"%1\"").arg(nome));
+    QList<QWidget*> tutti = r->findChildren<QWidget*>();
+    tutti.prepend(r);
+    QWidget* perDidascalia = nullptr;
+    for (QWidget* w : tutti) {
+        if (!w->isVisible()) continue;
+        if (w->objectName() == nome) return w;
+        if (!perDidascalia && didascalia(w) == nome) perDidascalia = w;
+    }
+    if (perDidascalia) return perDidascalia;
+    interrompi(QStringLiteral("nessun controllo \"%1\" visibile in %2").arg(nome, descrivi(r->window())));
+}
+
+QWidget* Utente::pulsanteBarra(const QString& nome, QWidget* in) {
+    QWidget* r = radice(in);
+    richiedi(r != nullptr, QStringLiteral("nessuna finestra in cui cercare \"%1\"").arg(nome));
+    for (QToolBar* b : r->findChildren<QToolBar*>()) {
+        if (!b->isVisible()) continue;
+        for (QAction* a : b->actions()) {
+            if (!a->isVisible()) continue;
+            if (a->objectName() == nome || senzaAcceleratori(a->text()) == nome || a->toolTip() == nome) {
+                QWidget* w = b->widgetForAction(a);
+                if (w && w->isVisible()) return w;
+            }
+        }
+    }
+    interrompi(QStringLiteral("nessun pulsante \"%1\" nella barra di %2").arg(nome, descrivi(r->window())));
+}
+
+void Utente::clicca(QWidget* w, QPoint pos) {
+    avviaControllo();
+    pos = centroDi(w, pos);
+    controllaVisibile(w, pos);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, pos);
+    lascia();
+}
+
+void Utente::doppioClic(QWidget* w, QPoint pos) {
+    avviaControllo();
+    pos = centroDi(w, pos);
+    controllaVisibile(w, pos);
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, pos);
+    lascia();
+}
+
+void Utente::cliccaDestro(QWidget* w, QPoint pos) {
+    avviaControllo();
+    pos = centroDi(w, pos);
+    controllaVisibile(w, pos);
+    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, pos);
+    lascia();
+}
+
+void Utente::menuContestuale(Grid* g, const QString& voce) {
+    QTreeView* v = g->view();
+    const QModelIndex cur = v->currentIndex();
+    richiedi(cur.isValid(), QStringLiteral("la griglia %1 non ha una riga attiva").arg(g->objectName()));
+    const QPoint p = v->visualRect(cur.sibling(cur.row(), 0)).center();
+    conModali([&] { cliccaDestro(v->viewport(), p); },
+              {{QStringLiteral("menu della riga"), [voce](QWidget* m) { voceTendina(m, voce); }, true}});
+}
+
+void Utente::menu(QWidget* principale, const QStringList& percorso) {
+    richiedi(!percorso.isEmpty(), QStringLiteral("menu vuoto"));
+    auto* barra = principale->findChild<QMenuBar*>();
+    richiedi(barra != nullptr, QStringLiteral("la finestra principale non ha menu"));
+    QWidget* dove = barra;
+    QList<QAction*> azioni = barra->actions();
+    for (int i = 0; i < percorso.size(); ++i) {
+        QAction* trovata = nullptr;
+        for (QAction* a : azioni)
+            if (a->isVisible() && senzaAcceleratori(a->text()) == percorso[i]) trovata = a;
+        if (!trovata) {
+            QStringList viste;
+            for (QAction* a : azioni) viste << senzaAcceleratori(a->text());
+            interrompi(QStringLiteral("nessuna voce \"%1\" nel menu (voci: %2)")
+                           .arg(percorso[i], viste.join(QStringLiteral(", "))));
+        }
+        richiedi(trovata->isEnabled(), QStringLiteral("la voce \"%1\" non è abilitata").arg(percorso[i]));
+        const QRect r = dove == barra ? barra->actionGeometry(trovata)
+                                      : static_cast<QMenu*>(dove)->actionGeometry(trovata);
+        if (i + 1 == percorso.size()) {
+            clicca(dove, r.center());
+            return;
+        }
+        QWidget* prima = QApplication::activePopupWidget();
+        clicca(dove, r.center());
+        QMenu* sotto = trovata->menu();
+        richiedi(sotto != nullptr, QStringLiteral("la voce \"%1\" non apre un menu").arg(percorso[i]));
+        richiedi(aspetta([&] { return sotto->isVisible() && QApplication::activePopupWidget() != prima; }),
+                 QStringLiteral("il menu \"%1\" non si è aperto").arg(percorso[i]));
+        dove = sotto;
+        azioni = sotto->actions();
+    }
+}
+
+void Utente::voceTendina(QWidget* tendina, const QString& voce) {
+    auto* m = qobject_cast<QMenu*>(tendina);
+    richiedi(m != nullptr, QStringLiteral("nessun menu aperto"));
+    for (QAction* a : m->actions()) {
+        if (a->isVisible() && senzaAcceleratori(a->text()) == voce) {
+            richiedi(a->isEnabled(), QStringLiteral("la voce \"%1\" non è abilitata").arg(voce));
+            clicca(m, m->actionGeometry(a).center());
+            return;
+        }
+    }
+    interrompi(QStringLiteral("nessuna voce \"%1\" nel menu").arg(voce));
+}
+
+QPoint Utente::puntoCella(Grid* g, int riga, const QString& intestazione) {
+    QTreeView* v = g->view();
+    QAbstractItemModel* m = v->model();
+    const int c = colonna(m, intestazione);
+    richiedi(riga >= 0 && riga < m->rowCount(),
+             QStringLiteral("la griglia %1 non ha la riga %2").arg(g->objectName()).arg(riga + 1));
+    const QModelIndex i = m->index(riga, c);
+    v->scrollTo(i);
+    lascia();
+    return v->visualRect(i).center();
+}
+
+void Utente::cliccaCella(Grid* g, int riga, const QString& intestazione) {
+    const QPoint p = puntoCella(g, riga, intestazione);
+    clicca(g->view()->viewport(), p);
+}
+
+namespace {
+
+// The view index and line of a key in the active row.
+std::pair<QModelIndex, int> cellaAttiva(Grid* g, const QString& chiave) {
+    QTreeView* v = g->view();
+    const QModelIndex cur = v->currentIndex();
+    richiedi(cur.isValid(), QStringLiteral("la griglia %1 non ha una riga attiva").arg(g->objectName()));
+    QStringList viste;
+    for (int c = 0; c < v->model()->columnCount(cur.parent()); ++c) {
+        const QModelIndex i = cur.sibling(cur.row(), c);
+        if (!i.isValid()) continue;
+        const QString k1 = i.data(GridModel::ColumnKeyRole).toString();
+        const QString k2 = i.data(int(GridModel::SecondLineRole) + int(GridModel::ColumnKeyRole)).toString();
+        if (k1 == chiave) return {i, 1};
+        if (k2 == chiave) return {i, 2};
+        viste << k1 << k2;
+    }
+    viste.removeAll(QString());
+    interrompi(QStringLiteral("nessuna cella \"%1\" nella riga attiva (celle: %2)")
+                   .arg(chiave, viste.join(QStringLiteral(", "))));
+}
+
+}  // namespace
+
+namespace {
+QPoint puntoCellaAttiva(Grid* g, const QString& chiave) {
+    const auto [i, linea] = cellaAttiva(g, chiave);
+    QTreeView* v = g->view();
+    v->scrollTo(i);
+    Utente::lascia();
+    const QRect r = v->visualRect(i);
+    QPoint p = r.center();
+    if (i.data(GridModel::LinesRole).toInt() == 2)
+        p.setY(linea == 1 ? r.top() + r.height() / 4 : r.top() + 3 * r.height() / 4);
+    return p;
+}
+}  // namespace
+
+void Utente::doppioClicCellaAttiva(Grid* g, const QString& chiave) {
+    doppioClic(g->view()->viewport(), puntoCellaAttiva(g, chiave));
+}
+
+void Utente::cliccaCellaAttiva(Grid* g, const QString& chiave) {
+    const auto [i, linea] = cellaAttiva(g, chiave);
+    QTreeView* v = g->view();
+    v->scrollTo(i);
+    lascia();
+    const QRect r = v->visualRect(i);
+    const bool dueLinee = i.data(GridModel::LinesRole).toInt() == 2;
+    QPoint p = r.center();
+    if (dueLinee) p.setY(linea == 1 ? r.top() + r.height() / 4 : r.top() + 3 * r.height() / 4);
+    clicca(v->viewport(), p);
+}
+
+QString Utente::testoCellaAttiva(Grid* g, const QString& chiave) {
+    const auto [i, linea] = cellaAttiva(g, chiave);
+    return i.data(linea == 2 ? int(GridModel::SecondLineRole) + int(Qt::DisplayRole) : int(Qt::DisplayRole))
+        .toString();
+}
+
+void Utente::compilaRiga(Grid* g, const QList<QPair<QString, QString>>& celle) {
+    for (const auto& [chiave, testo] : celle) {
+        cliccaCellaAttiva(g, chiave);
+        scrivi(testo);
+        premi(Qt::Key_Return);
+    }
+}
+
+int Utente::righe(Grid* g) {
+    return g->view()->model()->rowCount();
+}
+
+QString Utente::testoCella(Grid* g, int riga, const QString& intestazione) {
+    QAbstractItemModel* m = g->view()->model();
+    const int c = colonna(m, intestazione);
+    return m->index(riga, c).data(Qt::DisplayRole).toString();
+}
+
+void Utente::conModali(const std::function<void()>& azione, std::vector<Modale> attese) {
+    avviaControllo();
+    Attesa a;
+    a.coda = std::move(attese);
+    Attesa* prima = corrente;
+    corrente = &a;
+    // A timer of this call's own: the one that found an enclosing modal window
+    // does not fire again until its answer returns (Qt runs no timer inside its
+    // own handler).
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [] { controlla(); });
+    timer.start();
+    try {
+        azione();
+        auto soloFacoltative = [&] {
+            for (size_t i = a.prossimo; i < a.coda.size(); ++i)
+                if (!a.coda[i].facoltativa) return false;
+            return true;
+        };
+        aspetta([&] { return a.prossimo >= a.coda.size() || a.errore; }, soloFacoltative() ? 200 : 10000);
+    } catch (...) {
+        corrente = prima;
+        if (a.errore) std::rethrow_exception(a.errore);
+        throw;
+    }
+    corrente = prima;
+    if (a.errore) std::rethrow_exception(a.errore);
+    while (a.prossimo < a.coda.size() && a.coda[a.prossimo].facoltativa) ++a.prossimo;
+    if (a.prossimo < a.coda.size())
+        interrompi(QStringLiteral("attesa la finestra \"%1\", che non è apparsa")
+                       .arg(a.coda[a.prossimo].descrizione));
+    if (!inattese.isEmpty()) {
+        const QString t = inattese.join(u'\n');
+        inattese.clear();
+        interrompi(t);
+    }
+}
+
+QString Utente::testoMessaggio(QWidget* finestra) {
+    if (auto* m = qobject_cast<QMessageBox*>(finestra)) return m->text();
+    return QString();
+}
+
+void Utente::rispondi(QWidget* finestra, const QString& pulsante) {
+    for (QAbstractButton* b : finestra->findChildren<QAbstractButton*>()) {
+        if (b->isVisible() && senzaAcceleratori(b->text()) == senzaAcceleratori(pulsante)) {
+            clicca(b);
+            return;
+        }
+    }
+    QStringList visti;
+    for (QAbstractButton* b : finestra->findChildren<QAbstractButton*>())
+        if (b->isVisible()) visti << b->text();
+    interrompi(QStringLiteral("nessun pulsante \"%1\" in %2 (pulsanti: %3)")
+                   .arg(pulsante, descrivi(finestra), visti.join(QStringLiteral(", "))));
+}
+
+bool Utente::aspetta(const std::function<bool()>& condizione, int ms) {
+    avviaControllo();
+    return QTest::qWaitFor(condizione, ms);
+}
+
+void Utente::lascia(int ms) {
+    QCoreApplication::processEvents();
+    if (ms > 0) QTest::qWait(ms);
+}
+
+}  // namespace giornata

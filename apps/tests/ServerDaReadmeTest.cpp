@@ -1,0 +1,414 @@
+// A server installation set up as an administrator sets it up from the README
+// alone, on a database server of the test's own (so that it can be stopped and
+// started again): the roles, the first installation, the first sign-in, a
+// workstation, an entity and a year; then the server going away under a
+// running program. The programs run as separate processes with a home folder
+// of their own, as they would on the administrator's and the workstations'
+// machines.
+
+#include "body/claEsercizio.h"
+#include "common/run/Errors.h"
+#include "common/run/Log.h"
+#include "common/run/RunState.h"
+#include "common/run/Settings.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestDb.h"
+#include "shell/Accesso.h"
+#include "shell/CambioPassword.h"
+#include "shell/Connessioni.h"
+#include "shell/claSQLDMO.h"
+#include "updater/Definizioni.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A port nobody listens on now.
+int portaLibera() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t n = sizeof a;
+    int porta = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+        porta = ntohs(a.sin_port);
+    ::close(s);
+    return porta;
+}
+
+QString casuale(const char* prefisso) {
+    return QString::fromLatin1(prefisso) + QString::number(QRandomGenerator::system()->generate64(), 36);
+}
+
+bool serverInstallato() {
+    return !QDir(QStringLiteral("/usr/lib/postgresql"))
+                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                .isEmpty();
+}
+
+// A PostgreSQL cluster of the test, started and stopped with the project's script.
+class ServerProprio {
+  public:
+    ServerProprio() : porta(portaLibera()), password(casuale("Su-")) {}
+    ~ServerProprio() { ferma(); }
+    bool avvia() { return script(QStringLiteral("start")) == 0; }
+    void ferma() { script(QStringLiteral("stop")); }
+    QString indirizzo() const { return QStringLiteral("127.0.0.1:") + QString::number(porta); }
+
+    QTemporaryDir dir;
+    int porta;
+    QString password;
+
+  private:
+    int script(const QString& azione) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SORVANE_PG_DIR"), dir.path());
+        env.insert(QStringLiteral("SORVANE_PG_PORT"), QString::number(porta));
+        env.insert(QStringLiteral("SORVANE_PG_PASSWORD"), password);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral(SORVANE_SOURCE_DIR "/scripts/pg-test-cluster.sh"), azione});
+        if (!p.waitForFinished(180000)) {
+            p.kill();
+            p.waitForFinished();
+            return -1;
+        }
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+};
+
+struct Uscita {
+    int codice = -1;
+    QString testo;
+};
+
+class ServerDaReadme : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SORVANE_REQUIRE_KIND(DbKind::Server);
+        if (!serverInstallato()) {
+            if (testing_db::underCi()) FAIL() << "PostgreSQL server programs not installed under CI";
+            GTEST_SKIP() << "PostgreSQL server programs not installed";
+        }
+        ASSERT_TRUE(casa_.isValid());
+        config_ = casa_.filePath(QStringLiteral(".config"));
+        dati_ = casa_.filePath(QStringLiteral(".local/share"));
+        ASSERT_TRUE(server_.avvia()) << "the test's own PostgreSQL cluster did not start";
+        avviato_ = true;
+    }
+    void TearDown() override {
+        Globale::AzzeraRun();
+        if (avviato_) server_.ferma();
+    }
+
+    // A program of the installation, run as the user of casa_ would run it.
+    Uscita esegui(const QString& programma, const QStringList& argomenti,
+                  const std::map<QString, QString>& variabili = {}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"SORVANE_SETTINGS", "PGPASSWORD", "PGPASSFILE", "PGUSER", "PGHOST", "PGPORT",
+                              "SORVANE_PASSWORD_PROPRIETARIO", "SORVANE_PASSWORD_PROGRAMMA"})
+            env.remove(QString::fromLatin1(v));
+        env.insert(QStringLiteral("HOME"), casa_.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dati_);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const auto& [k, v] : variabili) env.insert(k, v);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(programma, argomenti);
+        Uscita u;
+        if (!p.waitForFinished(300000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+        u.testo = QString::fromUtf8(p.readAll());
+        u.codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return u;
+    }
+    void scrivi(const QString& percorso, const QString& testo) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(percorso).absolutePath()));
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(testo.toUtf8());
+    }
+    QString leggi(const QString& percorso) {
+        QFile f(percorso);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QString iniAggiornamento() const { return config_ + QStringLiteral("/AggZRV-SQL/AggZRV-SQL.ini"); }
+    QString iniProgramma() const { return config_ + QStringLiteral("/Sorvane/Sorvane.ini"); }
+    db::ConnectionOptions come(const QString& utente, const QString& password,
+                               const QString& database) const {
+        return Globale::OpzioniServer(server_.indirizzo(), utente, password, database);
+    }
+    std::unique_ptr<db::Connection> superutente() const {
+        return db::Connection::open(
+            come(QStringLiteral("postgres"), server_.password, QStringLiteral("postgres")));
+    }
+    // The databases among these on which PUBLIC holds any right.
+    int apertiATutti(const QStringList& nomi) const {
+        auto su = superutente();
+        int n = 0;
+        for (const QString& nome : nomi)
+            n += int(su->scalarInt(
+                QStringLiteral(
+                    "SELECT COUNT(*) FROM pg_database d WHERE d.datname = ? AND (d.datacl IS NULL OR "
+                    "EXISTS (SELECT 1 FROM aclexplode(d.datacl) a WHERE a.grantee = 0))"),
+                {nome}));
+        return n;
+    }
+
+    // Steps 1 and 2 of the README: the roles, then the first installation.
+    void ruoliEPrimaInstallazione() {
+        scrivi(iniAggiornamento(), QStringLiteral("[DbSection]\nSQLServer=true\nSQLServerName=") +
+                                       server_.indirizzo() + QStringLiteral("\nSQLUser=postgres\n"));
+        const Uscita r = esegui(QStringLiteral(SORVANE_AGGZRV_SQL),
+                                {QStringLiteral("--batch"), QStringLiteral("--ruoli"),
+                                 QStringLiteral("sorvane_proprietario"), QStringLiteral("sorvane_programma")},
+                                {{QStringLiteral("PGPASSWORD"), server_.password},
+                                 {QStringLiteral("SORVANE_PASSWORD_PROPRIETARIO"), proprietario_},
+                                 {QStringLiteral("SORVANE_PASSWORD_PROGRAMMA"), programma_}});
+        ASSERT_EQ(r.codice, 0) << r.testo.toStdString();
+        QString ini = leggi(iniAggiornamento());
+        ASSERT_TRUE(ini.contains(QStringLiteral("SQLUser=postgres")));
+        ini.replace(QStringLiteral("SQLUser=postgres"), QStringLiteral("SQLUser=sorvane_proprietario"));
+        scrivi(iniAggiornamento(), ini);
+    }
+    Uscita aggiorna() {
+        return esegui(QStringLiteral(SORVANE_AGGZRV_SQL), {QStringLiteral("--batch")},
+                      {{QStringLiteral("PGPASSWORD"), proprietario_}});
+    }
+
+    QTemporaryDir casa_;
+    QString config_, dati_;
+    ServerProprio server_;
+    bool avviato_ = false;
+    const QString proprietario_ = casuale("Pr-");
+    const QString programma_ = casuale("Pg-");
+};
+
+TEST_F(ServerDaReadme, RolesFirstInstallationWorkstationEntityAndYearThenTheServerRestarts) {
+    ASSERT_NO_FATAL_FAILURE(ruoliEPrimaInstallazione());
+    // No patch folder: the databases come from the schema built into the updater.
+    const Uscita prima = aggiorna();
+    ASSERT_EQ(prima.codice, 0) << prima.testo.toStdString();
+    const QString filePassword = dati_ + QStringLiteral("/AggZRV-SQL/PrimoAmministratore-SorvaneDitte.txt");
+    ASSERT_TRUE(QFileInfo::exists(filePassword)) << prima.testo.toStdString();
+    EXPECT_EQ(QFileInfo(filePassword).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ReadUser | QFileDevice::WriteUser),
+              0);
+    const QString passwordAmministratore = leggi(filePassword).trimmed();
+    ASSERT_FALSE(passwordAmministratore.isEmpty());
+    EXPECT_FALSE(prima.testo.contains(passwordAmministratore));
+    // The run log carries no blank in its name and is its owner's only.
+    const QFileInfoList log =
+        QDir(dati_ + QStringLiteral("/AggZRV-SQL")).entryInfoList({QStringLiteral("AggZRV-SQL*.log")});
+    ASSERT_FALSE(log.isEmpty());
+    for (const QFileInfo& f : log) {
+        EXPECT_FALSE(f.fileName().contains(u' ')) << f.fileName().toStdString();
+        EXPECT_EQ(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    }
+    EXPECT_EQ(apertiATutti({QStringLiteral("SorvaneDitte"), QStringLiteral("Sorvane")}), 0);
+
+    // Step 3: a workstation, with the program's login.
+    scrivi(iniProgramma(), QStringLiteral("[DbSection]\nSQLServer=true\nSQLServerName=") +
+                               server_.indirizzo() + QStringLiteral("\nSQLUser=sorvane_programma\n"));
+    const Uscita avvio = esegui(QStringLiteral(SORVANE_PROGRAMMA), {QStringLiteral("--verifica-avvio")},
+                                {{QStringLiteral("PGPASSWORD"), programma_}});
+    EXPECT_EQ(avvio.codice, 0) << avvio.testo.toStdString();
+    {
+        // A server whose databases are behind the program is found by the same check.
+        auto modello = db::Connection::open(
+            come(QStringLiteral("sorvane_proprietario"), proprietario_, QStringLiteral("Sorvane")));
+        const qint64 versione = modello->scalarInt(QStringLiteral("SELECT VersioneDB FROM Ente"));
+        modello->exec(QStringLiteral("UPDATE Ente SET VersioneDB = 1"));
+        const Uscita indietro =
+            esegui(QStringLiteral(SORVANE_PROGRAMMA), {QStringLiteral("--verifica-avvio")},
+                   {{QStringLiteral("PGPASSWORD"), programma_}});
+        EXPECT_NE(indietro.codice, 0);
+        EXPECT_TRUE(indietro.testo.contains(QStringLiteral("AggZRV-SQL"))) << indietro.testo.toStdString();
+        modello->exec(QStringLiteral("UPDATE Ente SET VersioneDB = ?"), {versione});
+    }
+
+    // The same workstation's run, here in the test: the first sign-in, an entity and a year.
+    qputenv("XDG_CONFIG_HOME", config_.toUtf8());
+    qputenv("XDG_DATA_HOME", dati_.toUtf8());
+    qputenv("PGPASSWORD", programma_.toUtf8());
+    Impostazioni::setFile(iniProgramma());
+    UseScriptedPrompt prompt;
+    ASSERT_TRUE(Globale::SetDbConn(false)) << prompt->texts().join(u'\n').toStdString();
+    ASSERT_TRUE(Globale::ApriCatalogo()) << prompt->texts().join(u'\n').toStdString();
+    RunState& r = Globale::Run();
+    EXPECT_EQ(r.cnDitte->scalar(QStringLiteral("SELECT current_user")).toString(), u"sorvane_programma");
+    claAccesso::setAttesaBase(0);
+    claAccesso accesso(*r.cnDitte);
+    const QString nuova = QStringLiteral("CAMBIATA2025");
+    EXPECT_EQ(accesso.Tentativo(QStringLiteral("SYSADM"), passwordAmministratore,
+                                [&](const QString& utente) {
+                                    return CambioPassword::Cambia(
+                                               *r.cnDitte, {utente, passwordAmministratore, nuova, nuova}) ==
+                                           CambioPassword::Esito::Registrata;
+                                }),
+              claAccesso::Esito::Entrato)
+        << prompt->texts().join(u'\n').toStdString();
+
+    r.cnDitte->exec(
+        QStringLiteral("INSERT INTO Aziende (Codice, Descrizione) VALUES (1, 'Ordine di prova')"));
+    prompt->answer(Answer::Yes).type(proprietario_);
+    claSQLDMO sql;
+    EXPECT_FALSE(sql.ControllaDB(QStringLiteral("Sorvane1")));
+    auto su = superutente();
+    EXPECT_EQ(su->scalar(QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = "
+                                        "'Sorvane1'"))
+                  .toString(),
+              u"sorvane_proprietario")
+        << prompt->texts().join(u'\n').toStdString();
+    Globale::ApriConnessioneEnte(1);
+    claEsercizio esercizio;
+    EXPECT_EQ(esercizio.Save(2025, true, r.cnAzienda.get()), claEsercizio::EsitoSave::Salvato);
+    EXPECT_EQ(r.cnAzienda->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Esercizi WHERE Anno = 2025")), 1);
+
+    // The login's rights: rows only.
+    {
+        auto login = db::Connection::open(
+            come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("postgres")));
+        EXPECT_THROW(login->exec(QStringLiteral("DROP DATABASE \"Sorvane1\"")), InfrastructureError);
+        auto ente = db::Connection::open(
+            come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("Sorvane1")));
+        EXPECT_THROW(ente->exec(QStringLiteral("CREATE TABLE Intrusa (Numero INTEGER)")),
+                     InfrastructureError);
+        EXPECT_EQ(ente->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ente")), 1);
+        // Nor can it end another session of the same login from inside the databases.
+        auto vittima = db::Connection::open(
+            come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("Sorvane1")));
+        const qint64 pid = vittima->scalarInt(QStringLiteral("SELECT pg_backend_pid()"));
+        for (const char* f : {"pg_terminate_backend", "pg_cancel_backend"})
+            EXPECT_THROW(
+                ente->scalarInt(
+                    QStringLiteral("SELECT CAST(%1(%2) AS INTEGER)").arg(QString::fromLatin1(f)).arg(pid)),
+                InfrastructureError)
+                << f;
+        EXPECT_EQ(vittima->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ente")), 1);
+    }
+    EXPECT_EQ(apertiATutti({QStringLiteral("Sorvane1")}), 0);
+
+    // The reset code: the workstation's settings say which ones it needs.
+    const Uscita daPostazione = esegui(QStringLiteral(SORVANE_CODICE_RESET), {QStringLiteral("SYSADM")},
+                                       {{QStringLiteral("PGPASSWORD"), programma_}});
+    EXPECT_NE(daPostazione.codice, 0);
+    EXPECT_TRUE(daPostazione.testo.contains(QStringLiteral("--impostazioni AggZRV-SQL")))
+        << daPostazione.testo.toStdString();
+    const Uscita codice =
+        esegui(QStringLiteral(SORVANE_CODICE_RESET),
+               {QStringLiteral("--impostazioni"), QStringLiteral("AggZRV-SQL"), QStringLiteral("SYSADM")},
+               {{QStringLiteral("PGPASSWORD"), proprietario_}});
+    EXPECT_EQ(codice.codice, 0) << codice.testo.toStdString();
+
+    // The server stops under the running program, in the middle of a save, and comes back.
+    db::Connection& ente = *r.cnAzienda;
+    try {
+        db::Transaction t(ente);
+        ente.exec(QStringLiteral("UPDATE Esercizi SET Stato = 'C' WHERE Anno = 2025"));
+        server_.ferma();
+        t.commit();
+        ADD_FAILURE() << "a save on a stopped server succeeded";
+    } catch (const InfrastructureError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Connessione al server interrotta: "))) << e.what();
+        EXPECT_FALSE(e.detail().isEmpty());
+    }
+    EXPECT_TRUE(
+        leggi(Globale::PercorsoErrorLog()).contains(QStringLiteral("Connessione al server interrotta")));
+    EXPECT_THROW(ente.exec(QStringLiteral("SELECT 1")), InfrastructureError);
+    const Uscita fermo = esegui(QStringLiteral(SORVANE_PROGRAMMA), {QStringLiteral("--verifica-avvio")},
+                                {{QStringLiteral("PGPASSWORD"), programma_}});
+    EXPECT_NE(fermo.codice, 0);
+    EXPECT_TRUE(fermo.testo.contains(QStringLiteral("connessione al Database"))) << fermo.testo.toStdString();
+    ASSERT_TRUE(server_.avvia());
+    // The failed save left nothing, and saving again works.
+    EXPECT_EQ(ente.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Esercizi WHERE Stato = 'C'")), 0);
+    {
+        db::Transaction t(ente);
+        ente.exec(QStringLiteral("UPDATE Esercizi SET Stato = 'C' WHERE Anno = 2025"));
+        t.commit();
+    }
+    EXPECT_EQ(ente.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Esercizi WHERE Stato = 'C'")), 1);
+}
+
+// A first installation killed at several moments, then run again: the second run
+// completes it (every table, the keys, the login's rights, the administrator).
+TEST_F(ServerDaReadme, AnInterruptedFirstInstallationIsCompletedByTheNextRun) {
+    ASSERT_NO_FATAL_FAILURE(ruoliEPrimaInstallazione());
+    auto definizioni = Definizioni::ApriIncorporate();
+    auto su = superutente();
+    for (int attesa : {200, 700, 1500, 3000}) {
+        for (const char* nome : {"SorvaneDitte", "Sorvane"})
+            if (su->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"),
+                              {QString::fromLatin1(nome)}) > 0) {
+                su->exec(
+                    QStringLiteral("ALTER DATABASE \"%1\" IS_TEMPLATE false").arg(QString::fromLatin1(nome)));
+                su->exec(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(QString::fromLatin1(nome)));
+            }
+        {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove(QStringLiteral("SORVANE_SETTINGS"));
+            env.insert(QStringLiteral("HOME"), casa_.path());
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_);
+            env.insert(QStringLiteral("XDG_DATA_HOME"), dati_);
+            env.insert(QStringLiteral("PGPASSWORD"), proprietario_);
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(SORVANE_AGGZRV_SQL), {QStringLiteral("--batch")});
+            ASSERT_TRUE(p.waitForStarted());
+            QThread::msleep(attesa);
+            p.kill();
+            p.waitForFinished();
+        }
+        const Uscita seconda = aggiorna();
+        ASSERT_EQ(seconda.codice, 0) << attesa << " ms\n" << seconda.testo.toStdString();
+        auto login = [&](const QString& db) {
+            return db::Connection::open(come(QStringLiteral("sorvane_programma"), programma_, db));
+        };
+        auto ditte = login(QStringLiteral("SorvaneDitte"));
+        auto modello = login(QStringLiteral("Sorvane"));
+        for (const auto& t : Definizioni::Leggi(*definizioni, Definizioni::kAlboDitte).tabelle)
+            EXPECT_TRUE(ditte->tableExists(t.Nome)) << attesa << " ms: " << t.Nome.toStdString();
+        for (const auto& t : Definizioni::Leggi(*definizioni, Definizioni::kAlboAziende).tabelle)
+            EXPECT_TRUE(modello->tableExists(t.Nome)) << attesa << " ms: " << t.Nome.toStdString();
+        EXPECT_EQ(ditte->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Utenti WHERE Utente = 'SYSADM'")), 1);
+        EXPECT_EQ(modello->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ente")), 1);
+        auto proprietario = db::Connection::open(
+            come(QStringLiteral("sorvane_proprietario"), proprietario_, QStringLiteral("SorvaneDitte")));
+        EXPECT_EQ(proprietario->scalarInt(QStringLiteral("SELECT COUNT(*) FROM ChiaveReset")), 1) << attesa;
+        EXPECT_EQ(apertiATutti({QStringLiteral("SorvaneDitte"), QStringLiteral("Sorvane")}), 0) << attesa;
+    }
+
+    // An entity listed in the catalogue without its database: the run fails.
+    db::Connection::open(
+        come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("SorvaneDitte")))
+        ->exec(QStringLiteral("INSERT INTO Aziende (Codice, Descrizione) VALUES (7, 'Senza database')"));
+    const Uscita manca = aggiorna();
+    EXPECT_NE(manca.codice, 0);
+    EXPECT_TRUE(manca.testo.contains(QStringLiteral("Aggiornamento interrotto!")))
+        << manca.testo.toStdString();
+}
+
+}  // namespace

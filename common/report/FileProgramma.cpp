@@ -1,0 +1,36 @@
+#include "common/report/FileProgramma.h"
+
+#include "common/excel/ModelloExcel.h"
+#include "common/report/Report.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace FileProgramma {
+
+QStringList Verifica(const QString& cartella) {
+    QStringList problemi;
+    const QDir dir(cartella);
+    if (!dir.exists()) return {QStringLiteral("Cartella %1: non trovata").arg(cartella)};
+    const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo& f : files) {
+        const QString percorso = f.filePath();
+        const QString estensione = f.suffix().toLower();
+        if (estensione == u"json") {
+            try {
+                (void)report::Report::open(percorso);
+            } catch (const report::ReportError& e) {
+                problemi << e.text();
+            }
+        } else if (estensione == u"xlt") {
+            ModelloExcel m;
+            QString errore;
+            if (!m.Apri(percorso, &errore)) problemi << errore;
+        } else {
+            problemi << QStringLiteral("%1: nessuna verifica per i file di questo tipo").arg(percorso);
+        }
+    }
+    return problemi;
+}
+
+}  // namespace FileProgramma

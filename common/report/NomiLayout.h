@@ -1,0 +1,25 @@
+#pragma once
+// The layouts the program's own prints open, in one list: each print takes its
+// layout's name from here, and a test finds every name among the files the
+// program ships, so that no print of a new installation stops on a missing
+// layout. A print that opens a new layout adds its name here.
+
+#include <QString>
+#include <QStringList>
+
+namespace NomiLayout {
+
+inline const QString Mandati = QStringLiteral("Mandati");
+inline const QString Reversali = QStringLiteral("Reversali");
+inline const QString RegistrazionePN = QStringLiteral("RegistrazionePN");
+inline const QString OrdPagPN = QStringLiteral("OrdPagPN");
+inline const QString ImpegnoSingolo = QStringLiteral("ImpegnoSingolo");
+inline const QString AccertamentoSingolo = QStringLiteral("AccertamentoSingolo");
+inline const QString Determinazioni = QStringLiteral("Determinazioni");
+
+inline QStringList Tutti() {
+    return {Mandati,        Reversali,           RegistrazionePN, OrdPagPN,
+            ImpegnoSingolo, AccertamentoSingolo, Determinazioni};
+}
+
+}  // namespace NomiLayout
