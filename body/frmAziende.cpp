@@ -10,8 +10,11 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolBar>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 frmAziende::frmAziende(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAziende"));
@@ -102,6 +105,16 @@ frmAziende::frmAziende(QWidget* parent) : QDialog(parent) {
     } catch (const std::exception& e) {
         Seams::prompt().error(QStringLiteral("Si è verificato un errore: 0 ") + QString::fromUtf8(e.what()));
     }
+    // Wide enough for every column and the toolbar, a few rows high; the window is
+    // centred again at that size.
+    QTreeView* vista = dbgAziende_->view();
+    int colonne = 2 * vista->frameWidth() + vista->verticalScrollBar()->sizeHint().width() + 8;
+    for (int c = 0; c < vista->model()->columnCount(); ++c)
+        if (!vista->isColumnHidden(c)) colonne += vista->columnWidth(c);
+    const QMargins m = layout()->contentsMargins();
+    resize(std::max({colonne, Toolbar_->sizeHint().width(), 400}) + m.left() + m.right(),
+           std::max(sizeHint().height(), 360));
+    Globale::CentraForm(this);
 }
 
 void frmAziende::Messaggio(const QString& testo) {

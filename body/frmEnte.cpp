@@ -24,9 +24,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 QString ValoreSplitPayment(bool attivo, const QString& testoConto) {
     if (!attivo) return QStringLiteral(" ");
@@ -182,8 +185,15 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     v->addWidget(tabEnte);
     auto* generali = new QWidget;
     auto* opzioni = new QWidget;
-    tabEnte->addTab(generali, QStringLiteral("Dati Generali"));
-    tabEnte->addTab(opzioni, QStringLiteral("Opzioni"));
+    // Pages taller than the screen scroll instead of making the window taller.
+    for (const auto& [pagina, titolo] :
+         {std::pair{generali, "Dati Generali"}, std::pair{opzioni, "Opzioni"}}) {
+        auto* scorre = new QScrollArea;
+        scorre->setWidgetResizable(true);
+        scorre->setFrameShape(QFrame::NoFrame);
+        scorre->setWidget(pagina);
+        tabEnte->addTab(scorre, QString::fromLatin1(titolo));
+    }
     tabEnte->setCurrentIndex(1);
     Globale::CentraForm(this);
     aut_ = claAutorizzazione::Crea();
@@ -251,10 +261,9 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
                               QStringLiteral("Conto Patrimoniale IVA acquisti"));
     ucoPdcFIVAa = nuovoConto(QStringLiteral("ucoPdcFIVAa"), true, ivaL,
                              QStringLiteral("Conto Finanziario IVA acquisti"));
-    if (coge) {
-        ucoPdcFIVA->hide();
-        ucoPdcFIVAa->hide();
-    }
+    // A hidden field takes its caption with it.
+    ivaL->setRowVisible(ucoPdcFIVA, !coge);
+    ivaL->setRowVisible(ucoPdcFIVAa, !coge);
     gl->addWidget(iva);
 
     auto* fpa = new QGroupBox(QStringLiteral("Fatturazione Elettronica PA"), generali);
@@ -281,10 +290,10 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     fpaL->addRow(
         nuovaCasella(QStringLiteral("chkSocioUnico"), QStringLiteral("Socio Unico (SRL e SPA)"), fpa));
     for (const char* n : {"txtUfficioFPA", "txtNumeroReaFPA"})
-        testi[QString::fromLatin1(n)]->setVisible(coge);
-    ucoCapitaleFPA->setVisible(coge);
-    caselle[QStringLiteral("chkSocioUnico")]->setVisible(coge);
-    uff->setVisible(!coge);
+        fpaL->setRowVisible(testi[QString::fromLatin1(n)], coge);
+    fpaL->setRowVisible(ucoCapitaleFPA, coge);
+    fpaL->setRowVisible(caselle[QStringLiteral("chkSocioUnico")], coge);
+    fpaL->setRowVisible(uff, !coge);
     gl->addWidget(fpa);
 
     auto* hub = new QGroupBox(QStringLiteral("Accesso HUB FatturaPA"), generali);
@@ -320,8 +329,8 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
                             QStringLiteral("Conto delle Sopravvenienze Attive"));
     ucoPdcEPSP = nuovoConto(QStringLiteral("ucoPdcEPSP"), false, abilL,
                             QStringLiteral("Conto delle Sopravvenienze Passive"));
-    ucoPdcEPSA->setVisible(!coge);
-    ucoPdcEPSP->setVisible(!coge);
+    abilL->setRowVisible(ucoPdcEPSA, !coge);
+    abilL->setRowVisible(ucoPdcEPSP, !coge);
     ol->addWidget(abil);
     auto* sp = new QGroupBox(QStringLiteral("Split Payment"), opzioni);
     auto* spL = new QFormLayout(sp);
@@ -360,6 +369,10 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     legame_->onModifica([this] { segna(); });
 
     Globale::ImpostaAspettoForm(this);
+    // As wide as the pages' fields need, at most 640 high: the pages scroll.
+    const int larghezza = std::max(generali->sizeHint().width(), opzioni->sizeHint().width()) +
+                          style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 40;
+    resize(larghezza, std::min(640, sizeHint().height() + generali->sizeHint().height()));
     setWindowTitle(Globale::Ente().RagSoc);
     try {
         esercizi->Apri();

@@ -537,6 +537,8 @@ void frmPrevFinGest::dbgPrevFinGest_AfterRowUpdate(GridRow& r) {
     GridRow p = r.parent();
     for (int i = 0; i < 2 && p.isValid(); ++i, p = p.parent()) totaliConto(p);
     Globale::AggiornaGriglia(*dbgPrevFinGest);
+    // The totals, the surplus panel and the closing check follow the stored amount.
+    CalcolaTotali();
 }
 
 void frmPrevFinGest::dbgPrevFinGest_AfterRowCancel(GridRow& r) {

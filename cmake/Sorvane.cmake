@@ -15,9 +15,25 @@
 # to the matching targets here. Files are picked up by glob, so adding a class is adding
 # its two files.
 set(SORVANE_ENGINE_TARGETS "" CACHE INTERNAL "")
+# The subsystems in the order they are added: the build order that windows link down.
+set(SORVANE_SUBSYSTEMS "" CACHE INTERNAL "")
+# Links from a windows target up the build order let through for now, each as
+# "<windows target>-><target>", with its reason beside it where it is added.
+set(SORVANE_WINDOW_LINK_ALLOWANCES "" CACHE INTERNAL "")
+
+# sorvane_allow_window_link(<windows target> <target> <reason>): lets one upward link
+# through the check below until the move its reason names is done.
+function(sorvane_allow_window_link from to reason)
+  set(SORVANE_WINDOW_LINK_ALLOWANCES ${SORVANE_WINDOW_LINK_ALLOWANCES} "${from}->${to}" CACHE INTERNAL "")
+endfunction()
+
+function(sorvane_record_subsystem name)
+  set(SORVANE_SUBSYSTEMS ${SORVANE_SUBSYSTEMS} ${name} CACHE INTERNAL "")
+endfunction()
 
 function(sorvane_subsystem name)
   cmake_parse_arguments(A "" "" "DEPENDS;LIBS;WINDOW_LIBS;TEST_LIBS;RENDER_LIBS;SUBDIRS" ${ARGN})
+  sorvane_record_subsystem(${name})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB all_cpp CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB all_h CONFIGURE_DEPENDS ${dir}/*.h)
@@ -148,5 +164,62 @@ function(sorvane_check_engine_boundaries)
         message(FATAL_ERROR "Engine target ${t} links ${l}: engines must not use windows or Qt Widgets")
       endif()
     endforeach()
+  endforeach()
+endfunction()
+
+# A windows target links only its own subsystem and those added before it: the
+# subsystem a target belongs to is found from its name (sorvane_<name>,
+# sorvane_<name>_render, sorvane_<name>_windows), and a direct link to one added
+# later stops the configuration, naming both targets. Such a link is a window
+# reaching an engine above it, which goes through a registered service instead
+# (docs/SERVICES.md).
+function(_sorvane_subsystem_of target out)
+  set(found "")
+  set(index -1)
+  set(i 0)
+  foreach(s IN LISTS SORVANE_SUBSYSTEMS)
+    if(target STREQUAL "sorvane_${s}" OR target STREQUAL "sorvane_${s}_windows" OR
+       target STREQUAL "sorvane_${s}_render")
+      set(found ${s})
+      set(index ${i})
+    endif()
+    math(EXPR i "${i} + 1")
+  endforeach()
+  set(${out} ${found} ${index} PARENT_SCOPE)
+endfunction()
+
+function(sorvane_check_window_links)
+  set(i 0)
+  foreach(s IN LISTS SORVANE_SUBSYSTEMS)
+    set(win sorvane_${s}_windows)
+    if(TARGET ${win})
+      get_target_property(type ${win} TYPE)
+      set(props INTERFACE_LINK_LIBRARIES)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        list(APPEND props LINK_LIBRARIES)
+      endif()
+      set(links "")
+      foreach(p IN LISTS props)
+        get_target_property(l ${win} ${p})
+        if(l)
+          list(APPEND links ${l})
+        endif()
+      endforeach()
+      list(REMOVE_DUPLICATES links)
+      foreach(l IN LISTS links)
+        _sorvane_subsystem_of(${l} other)
+        list(LENGTH other n)
+        if(n EQUAL 2)
+          list(GET other 0 other_name)
+          list(GET other 1 other_index)
+          if(other_index GREATER i AND NOT "${win}->${l}" IN_LIST SORVANE_WINDOW_LINK_ALLOWANCES)
+            message(FATAL_ERROR "Windows target ${win} links ${l}: subsystem ${other_name} comes after "
+                                "${s} in the build order; windows link only downward (reach it through "
+                                "its registered service)")
+          endif()
+        endif()
+      endforeach()
+    endif()
+    math(EXPR i "${i} + 1")
   endforeach()
 endfunction()

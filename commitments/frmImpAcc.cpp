@@ -540,6 +540,9 @@ void frmImpAcc::Toolbar_ButtonClick(const QString& chiave) {
     try {
         if (chiave == u"Trova") {
             Arma();
+        } else if (chiave == u"Nuovo") {
+            // The button itself makes a new record, as the first item of its menu.
+            Toolbar_ButtonMenuClick(parola());
         } else if (chiave == u"Salva") {
             editor_->ButtonClick(chiave);
             if (editor_->FlSalva) {

@@ -16,7 +16,6 @@ struct LatoImpAccPN {
     QString cliForTesta;       // "CliForImp" / "CliForAcc"
     bool regFat;               // the "Reg.Fat." column and the invoice-register flag
     QString caption;           // "Dettaglio Impegni" / "Dettaglio Accertamenti"
-    QString gruppo;            // "RigheImp" / "RigheAcc"
     QString captionNumReg;     // "Impegno" / "Accertamento"
     QString captionDescrizione;
     int larghezzaDescrizione;  // 30 / 38

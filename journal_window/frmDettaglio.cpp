@@ -13,6 +13,7 @@
 #include "ui_frmDettaglio.h"
 
 #include <QLineEdit>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -227,8 +228,9 @@ void frmDettaglio::dbgRighe_BeforeEnterEdit(GridRow& r, const QString& key, bool
         cancel = testo(r, u"FlagCF"_s).isEmpty();
 }
 
-// A description is typed only as the picker's search text: it is not kept while
-// its code is empty.
+// A description is typed only as the picker's search text: it is not stored while
+// its code is empty, and the cell's picker opens with it (Enter, or leaving the
+// cell, confirms what was typed as F9 or the button do).
 void frmDettaglio::dbgRighe_BeforeCellUpdate(GridCellUpdate& u) {
     static const QHash<QString, QString> codici{{u"desclifor"_s, u"CliFor"_s},
                                                 {u"despdcf"_s, u"Capitolo"_s},
@@ -236,7 +238,21 @@ void frmDettaglio::dbgRighe_BeforeCellUpdate(GridCellUpdate& u) {
                                                 {u"desimpcoge"_s, u"ImpMastro"_s}};
     const auto it = codici.constFind(u.key.toLower());
     if (it == codici.constEnd()) return;
-    if (!u.newValue.toString().isEmpty() && intero(u.row, *it) == 0) u.cancel = true;
+    const QString digitato = u.newValue.toString().trimmed();
+    if (u.newValue.toString().isEmpty() || intero(u.row, *it) != 0) return;
+    u.cancel = true;
+    if (digitato.isEmpty()) return;
+    digitatoInAttesa_ = digitato;
+    colonnaInAttesa_ = u.key;
+    QTimer::singleShot(0, this, [this, riga = u.row] {
+        if (digitatoInAttesa_.isEmpty()) return;  // the cell's button already used it
+        // Only while the user is still on that row (moving to another drops it).
+        GridRow r = ui_->dbgRighe->activeRow();
+        if (r.isValid() && r == riga)
+            ApriRicercaDettaglio(r, colonnaInAttesa_);
+        else
+            digitatoInAttesa_.clear();
+    });
 }
 
 void frmDettaglio::dbgRighe_EditKeyPress(GridKeyPress& k) {

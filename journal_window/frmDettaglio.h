@@ -76,4 +76,8 @@ class frmDettaglio : public QWidget {
     std::unique_ptr<Ui::frmDettaglio> ui_;
     std::function<void(int, GridRow&, bool&)> beforeRowInsertDoc_;
     QString testoDigitato_;  // typed in the description cell whose picker is open
+    // Text confirmed in a description cell without its code: the cell's picker opens
+    // with it as its search text (from the event loop, unless the button did first).
+    QString digitatoInAttesa_;
+    QString colonnaInAttesa_;
 };

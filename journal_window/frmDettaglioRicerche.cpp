@@ -69,6 +69,12 @@ void frmDettaglio::ApriRicercaDettaglio(GridRow riga, const QString& colonna) {
         g.discardEditor();
         if (k.startsWith(u"des")) testoDigitato_ = digitato.trimmed();
     }
+    // Text confirmed in the cell a moment ago (Enter, or the click on the button
+    // that closed the editor) is the search text.
+    if (testoDigitato_.isEmpty() && colonnaInAttesa_.compare(colonna, Qt::CaseInsensitive) == 0)
+        testoDigitato_ = digitatoInAttesa_;
+    digitatoInAttesa_.clear();
+    colonnaInAttesa_.clear();
     struct Azzera {
         QString& t;
         ~Azzera() { t.clear(); }

@@ -304,6 +304,8 @@ void frmPN::PreparaFinestra() {
     while (q.next()) reg->aggiungiRiga({q.value(0), q.value(1), q.value(2)});
     Globale::ImpostaCombo(reg, false, true);
     reg->tabella()->setColumnHidden(2, true);
+    // The box shows the chosen register by its name; the list shows code and name.
+    reg->setColonnaTesto(1);
     reg->setCurrentIndex(-1);
 
     if (run.FlCoGe && !Globale::Esercizio().GestEC) ui_->tabPN->setTabText(4, u"Pagamento"_s);

@@ -69,7 +69,8 @@ frmPNCassa::frmPNCassa(DocumentoPN& doc, QWidget* parent)
 
     doc_.AspettoRipartizione[u"MR"_s] = colonneMR();
     doc_.AspettoRipartizione[u"RigheMR"_s] = colonneRigheMR();
-    doc_.GruppiRipartizione[u"RigheMR"_s] = u"RigheMR"_s;
+    // Two lines per row under the grid's own caption: the group has no caption of its own.
+    doc_.GruppiRipartizione[u"RigheMR"_s] = QString();
     doc_.CreaGrigliaMR();
     doc_.CreaGrigliaRigheMR();
     Carica();

@@ -82,7 +82,8 @@ frmPNImpAcc::frmPNImpAcc(DocumentoPN& doc, DocumentoPN::LatoImpAcc lato, QWidget
 
     doc_.AspettoRipartizione[lato_.bandaDaRipartire] = colonneDaRipartire();
     doc_.AspettoRipartizione[lato_.bandaRighe] = colonneRighe(lato_);
-    doc_.GruppiRipartizione[lato_.bandaRighe] = lato_.gruppo;
+    // Two lines per row under the grid's own caption: the group has no caption of its own.
+    doc_.GruppiRipartizione[lato_.bandaRighe] = QString();
     if (impegni) {
         doc_.CreaGrigliaImpegni();
         doc_.CreaGrigliaRigheImp();

@@ -243,7 +243,7 @@ void frmRicerche::impostaColonne(GridBand& band) {
             // The liquidating entry's number and date take the place of the
             // residue number and the registration date.
             grassetto(GridColumn(u"NumRegRes"_s, u"N. Residuo"_s, 15)).at(1, 3).hide(lq),
-            GridColumn(u"DataReg"_s, u"Data Reg."_s, 10).alignment(centro).at(1, 4).hide(lq),
+            GridColumn(u"DataReg"_s, u"Data Reg."_s, 10).data().alignment(centro).at(1, 4).hide(lq),
             importo.at(1, 5),
             GridColumn(u"RagSoc"_s, u"Anagrafica"_s, 35).at(2, 0).hide(lq),
             GridColumn(u"UPB"_s, u"Unità Previsionale di Base"_s, 35)
@@ -256,11 +256,11 @@ void frmRicerche::impostaColonne(GridBand& band) {
         };
         if (lq) {
             cols << grassetto(GridColumn(u"NumRegPN"_s, u"Num. Reg."_s, 15)).at(1, 3)
-                 << GridColumn(u"DataLiq"_s, u"Data Liq."_s, 10).alignment(centro).at(1, 4)
+                 << GridColumn(u"DataLiq"_s, u"Data Liq."_s, 10).data().alignment(centro).at(1, 4)
                  << GridColumn(u"CliForLiq"_s, u"Anagrafica"_s, 35).valueList(u"CliFor"_s).at(2, 0);
         }
+        // One group on two lines; the group has no header of its own.
         band.lines = 2;
-        band.groupCaption = u"Righe"_s;
         try {
             if (centri) Globale::CaricaValueList(m.valueList(u"TabUPB"_s), u"TabUPB"_s, true);
             if (lq) Globale::AggiungiValueListCliFor(m);

@@ -38,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
@@ -128,7 +129,12 @@ frmCliFor::frmCliFor(QWidget* parent) : QDialog(parent) {
     auto pagina = [this](const QString& nome, const QString& didascalia) {
         auto* w = new QWidget;
         w->setObjectName(nome);
-        tabCliFor->addTab(w, didascalia);
+        // A page taller than the screen scrolls instead of making the window taller.
+        auto* scorre = new QScrollArea;
+        scorre->setWidgetResizable(true);
+        scorre->setFrameShape(QFrame::NoFrame);
+        scorre->setWidget(w);
+        tabCliFor->addTab(scorre, didascalia);
         return w;
     };
     frmDettaglio = pagina(u"frmDettaglio"_s, u"Dettagli"_s);
@@ -756,8 +762,9 @@ void frmCliFor::apriFatture() {
     const int codice = codiceAttivo();
     if (codice == 0 || !Globale::Ente().FlGestFendri) return;
     if (Globale::Ente().GestIVA == u"N") return Seams::prompt().error(u"Attenzione, IVA non gestita!"_s);
+    // An open window is one on the screen: a closed one may still wait to be deleted.
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"frmFatture" || w->findChild<QWidget*>(u"frmFatture"_s))
+        if (w->isVisible() && (w->objectName() == u"frmFatture" || w->findChild<QWidget*>(u"frmFatture"_s)))
             return Seams::prompt().error(u"Attenzione, Gestione Fatture già aperta!"_s);
     if (!RegistroFinestre::finestra(u"frmFatture"_s)) return comandoNonDisponibile(u"Fatture"_s);
     QWidget* w = RegistroFinestre::creaFinestra(u"frmFatture"_s, {{u"CliForCod"_s, codice}});

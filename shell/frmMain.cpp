@@ -26,8 +26,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 
@@ -143,7 +145,13 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     });
     RegoleMenu::setBersaglio({[this](const ContestoRegole& c) { ApplicaRegole(c); },
                               [this](int anno, const ContestoRegole& c) { ApplicaRegoleAnno(anno, c); }});
-    resize(1200, 800);
+    // The design size, within the screen's free area (a 1366x768 screen included).
+    QSize dimensione(1200, 800);
+    if (const QScreen* schermo = screen()) {
+        const QSize libero = schermo->availableGeometry().size() - QSize(16, 40);  // the frame
+        dimensione = dimensione.boundedTo(libero);
+    }
+    resize(dimensione);
 }
 
 frmMain::~frmMain() {
@@ -195,7 +203,16 @@ void frmMain::ImpostaPannello(int indice, const QString& testo) {
 }
 
 void frmMain::ImpostaPannello(const QString& chiave, const QString& testo) {
-    if (QLabel* l = pannello(chiave)) l->setText(testo);
+    QLabel* l = pannello(chiave);
+    if (!l) return;
+    l->setText(testo);
+    // The entity's name is read whole: its panel widens to it (up to a third of the
+    // window), and the tooltip holds it all the same.
+    if (chiave == QLatin1String("Azienda")) {
+        const int serve = l->fontMetrics().horizontalAdvance(testo) + 2 * l->frameWidth() + 8;
+        l->setMinimumWidth(std::clamp(serve, 3528 / 40, std::max(3528 / 40, width() / 3)));
+        l->setToolTip(testo);
+    }
 }
 
 QString frmMain::Pannello(int indice) const {

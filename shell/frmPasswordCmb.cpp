@@ -80,11 +80,15 @@ bool frmPasswordCmb::eventFilter(QObject* o, QEvent* e) {
     if (o == txtChiave1 && e->type() == QEvent::KeyPress && txtChiave1->text().size() >= maxLen_ &&
         !txtChiave1->hasSelectedText()) {
         const auto* k = static_cast<QKeyEvent*>(e);
-        if (!k->text().isEmpty() || k->key() == Qt::Key_Backspace) {
-            if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
-                Seams::prompt().error(QStringLiteral("La password può avere lunghezza massima di ") +
-                                      QString::number(maxLen_) + QStringLiteral(" caratteri!"));
-        }
+        // A key that would type into the full box (and Backspace) is told the limit;
+        // keys that move the focus or select (Tab, arrows, Home/End, Ctrl+A, Ctrl+C)
+        // type nothing and say nothing.
+        const bool carattere =
+            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+            !k->text().isEmpty() && k->text().at(0).isPrint();
+        if (carattere || k->key() == Qt::Key_Backspace)
+            Seams::prompt().error(QStringLiteral("La password può avere lunghezza massima di ") +
+                                  QString::number(maxLen_) + QStringLiteral(" caratteri!"));
     }
     return QDialog::eventFilter(o, e);
 }

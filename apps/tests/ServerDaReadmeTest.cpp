@@ -356,6 +356,24 @@ TEST_F(ServerDaReadme, RolesFirstInstallationWorkstationEntityAndYearThenTheServ
 // A first installation killed at several moments, then run again: the second run
 // completes it (every table, the keys, the login's rights, the administrator).
 TEST_F(ServerDaReadme, AnInterruptedFirstInstallationIsCompletedByTheNextRun) {
+    {
+        // Before anything is made, the connection window already keeps the server's address.
+        qputenv("XDG_DATA_HOME", dati_.toUtf8());
+        Impostazioni::setFile(casa_.filePath(QStringLiteral("finestra.ini")));
+        UseScriptedPrompt prompt;
+        Globale::OpzioniConnessione o;
+        o.ConPercorso = false;
+        o.FlSQLServer = true;
+        o.SQLServerName = server_.indirizzo();
+        o.SQLUser = QStringLiteral("postgres");
+        o.SQLPassword = server_.password;
+        EXPECT_TRUE(o.Applica()) << prompt->texts().join(u'\n').toStdString();
+        EXPECT_TRUE(prompt->last().contains(QStringLiteral("non esiste ancora")))
+            << prompt->last().toStdString();
+        EXPECT_EQ(Globale::LeggiImpostazioniServer().SQLServerName, server_.indirizzo());
+        Impostazioni::setFile({});
+        Globale::AzzeraRun();
+    }
     ASSERT_NO_FATAL_FAILURE(ruoliEPrimaInstallazione());
     auto definizioni = Definizioni::ApriIncorporate();
     auto su = superutente();

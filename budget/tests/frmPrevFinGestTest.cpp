@@ -184,7 +184,7 @@ TEST_P(frmPrevFinGest, RowChecksBeforeStoring) {
     EXPECT_TRUE(prompt->last().startsWith(u"La previsione di cassa è diversa"_s));
     EXPECT_EQ(c().scalarAmount(u"SELECT ImpCassa FROM PrevFinGest"_s), euro(120));
     EXPECT_EQ(c().scalar(u"SELECT ModUtente FROM PrevFinGest"_s).toString(), u"admin"_s);
-    EXPECT_EQ(testo(f, "txtTotUscite"), u"€ 100,00"_s);  // totals follow "Salva"
+    EXPECT_EQ(testo(f, "txtTotUscite"), u"€ 120,00"_s);  // the totals follow the stored row
     r = rigaBilancio(f, u"U"_s, 1);
     EXPECT_EQ(capitolo(f, u"U"_s, 1).value(u"Previsione"_s).value<Amount>(), euro(120));
 

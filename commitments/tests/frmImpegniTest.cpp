@@ -17,10 +17,13 @@
 #include "common/render/ReportRenderer.h"
 #include "common/report/Report.h"
 #include "common/report/frmCRV.h"
+#include "common/run/Anagrafiche.h"
 #include "common/run/Servizi.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/widgets/Aspetto.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
@@ -40,6 +43,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -269,6 +273,60 @@ TEST_P(frmImpegniTest, ReactivationRefreshesUnlessThePartyBoxHadTheFocus) {
     EXPECT_EQ(f.dbgRicerca()->caption(), u"Trovati: 2 Impegni"_s);
     f.Toolbar_ButtonClick(u"Trova"_s);
     EXPECT_EQ(f.dbgRicerca()->caption(), u"Trovati: 3 Impegni"_s);
+    EXPECT_TRUE(p->shown().empty()) << p->texts().join(u" | "_s).toStdString();
+}
+
+// The "Nuovo" icon itself (not only its menu) starts a new commitment; its date
+// boxes show wider than a date and take one typed; a name typed in the party box
+// and Enter open the registry picker with it.
+TEST_P(frmImpegniTest, NewFromTheIconWithDatesAndPartyTyped) {
+    UseScriptedPrompt p;
+    QVariantMap chiesto;
+    auto scelte = std::make_unique<Pickers>();
+    scelte->add(Anagrafiche::FinestraCliFor, [&chiesto](const QVariantMap& a) -> std::optional<QVariantMap> {
+        chiesto = a;
+        return QVariantMap{
+            {u"Codice"_s, 10}, {u"RagSoc"_s, u"Rossi Srl"_s}, {u"RagSocExt"_s, u"10 - Rossi Srl"_s}};
+    });
+    Seams::setPickers(std::move(scelte));
+    frmImpegni f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto* tb = f.findChild<QToolBar*>(u"Toolbar"_s);
+    ASSERT_NE(tb, nullptr);
+    auto* nuovo = qobject_cast<QToolButton*>(tb->widgetForAction(Globale::Pulsante(tb, u"Nuovo"_s)));
+    ASSERT_NE(nuovo, nullptr);
+    utente::clicca(nuovo, QPoint(4, nuovo->height() / 2));  // the icon, not the arrow of its menu
+    EXPECT_EQ(f.findChild<QTabWidget*>(u"tabImpegni"_s)->currentIndex(), 1);
+    EXPECT_EQ(f.editor()->findChild<QLineEdit*>(u"txtNumReg"_s)->text(), u"1"_s);
+
+    const int data = QFontMetrics(f.font()).horizontalAdvance(u"00/00/0000"_s);
+    for (const char* nome : {"ucoDataReg", "ucoDataDel", "ucoDataValDa", "ucoDataValA"}) {
+        SCOPED_TRACE(nome);
+        auto* d = f.editor()->findChild<ucoData*>(QString::fromLatin1(nome));
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_GT(d->casella()->width(), data);
+        utente::clicca(d->casella());
+        ASSERT_EQ(QApplication::focusWidget(), d->casella());
+        utente::premi(Qt::Key_A, Qt::ControlModifier);
+        utente::digita(u"15.03.2025"_s);
+        EXPECT_EQ(d->Text(), u"15/03/2025"_s);
+    }
+
+    const QList<ucoCliFor*> parti = f.editor()->findChildren<ucoCliFor*>(u"ucoCliFor"_s);
+    ucoCliFor* anagrafica = nullptr;
+    for (ucoCliFor* u : parti)
+        if (u->isVisible()) anagrafica = u;
+    ASSERT_NE(anagrafica, nullptr);
+    utente::clicca(anagrafica->casella());
+    utente::digita(u"Rossi"_s);
+    EXPECT_EQ(anagrafica->Text(), u"Rossi"_s);
+    utente::premi(Qt::Key_Return);
+    EXPECT_EQ(chiesto.value(u"Ricerca"_s).toString(), u"Rossi"_s);
+    EXPECT_EQ(anagrafica->Codice, 10);
+    EXPECT_EQ(anagrafica->Text(), u"10 - Rossi Srl"_s);
     EXPECT_TRUE(p->shown().empty()) << p->texts().join(u" | "_s).toStdString();
 }
 

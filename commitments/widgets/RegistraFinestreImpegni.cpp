@@ -26,6 +26,8 @@ frmImpAcc* finestra(bool impegni) {
         return nullptr;
     }
     QPointer<frmImpAcc>& p = propria[impegni ? 0 : 1];
+    // A window closed is on its way out (deleted on close): a new one is made.
+    if (p && !p->isVisible()) p = nullptr;
     if (!p) {
         p = impegni ? static_cast<frmImpAcc*>(new frmImpegni) : static_cast<frmImpAcc*>(new frmAccertamenti);
         p->setAttribute(Qt::WA_DeleteOnClose);

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -253,6 +255,38 @@ TEST_F(Inserimento, ValutaShowsAndReadsEuro) {
     QTest::keyClicks(valuta_->casella(), QStringLiteral("-12.345"));
     EXPECT_EQ(valuta_->Text(), QStringLiteral("12,34"));  // no sign, "." is ",", two decimals
     EXPECT_EQ(valuta_->FormattedText(), QStringLiteral("€ 12,34"));
+}
+
+// An amount entered again: the click selects it all, the keys typed replace it.
+TEST_F(Inserimento, ValutaTypedOverItsSelectedAmount) {
+    valuta_->Value(Amount::fromUnits(1000));
+    QTest::mouseClick(valuta_->casella(), Qt::LeftButton, {}, valuta_->casella()->rect().center());
+    QApplication::processEvents();
+    ASSERT_TRUE(valuta_->casella()->hasFocus());
+    ASSERT_EQ(valuta_->casella()->selectedText(), valuta_->Text());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("250,5"));
+    EXPECT_EQ(valuta_->Text(), QStringLiteral("250,5"));
+}
+
+// Date and amount boxes in a column of their own keep the width of their mask.
+TEST(Inserimenti, BoxesInAColumnOfTheirOwnFitTheirMask) {
+    QWidget f;
+    auto* g = new QGridLayout(&f);
+    auto* data = new ucoData;
+    auto* valuta = new ucoValuta;
+    g->addWidget(new QLabel(QStringLiteral("Dal")), 0, 0);
+    g->addWidget(data, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Importo")), 1, 0);
+    g->addWidget(valuta, 1, 1);
+    g->addWidget(new QLineEdit, 0, 2, 2, 1);
+    g->setColumnStretch(2, 1);
+    f.resize(300, 80);
+    f.show();
+    QApplication::processEvents();
+    const QFontMetrics fm(data->casella()->font());
+    EXPECT_GT(data->casella()->width(), fm.horizontalAdvance(QStringLiteral("00/00/0000")));
+    EXPECT_GT(valuta->casella()->width(), fm.horizontalAdvance(QStringLiteral("000.000.000.000,00")));
+    EXPECT_GE(data->width(), data->sizeHint().width());
 }
 
 TEST_F(Inserimento, KeyDownMayDropTheKey) {

@@ -77,6 +77,17 @@ TEST(ControllaTasto, CaretAndSelection) {
     EXPECT_EQ(tasto("NNP", 3, 0, QStringLiteral("12"), 1, u'-'), 0);
     EXPECT_EQ(tasto("NVNP", 9, 2, QStringLiteral("12"), 0, u'-'), '-');
     EXPECT_EQ(tasto("NVNP", 9, 2, QStringLiteral("12"), 2, u'-'), 0);
+    // A key typed over a selection replaces it: it is judged without the selected text.
+    EXPECT_EQ(tasto("NV", 12, 2, QStringLiteral("1000,00"), 0, u'5', 7), '5');
+    EXPECT_EQ(tasto("NV", 12, 2, QStringLiteral("1000,00"), 5, u'5', 2), '5');
+    EXPECT_EQ(tasto("NV", 12, 2, QStringLiteral("1000,00"), 4, u',', 3), ',');
+    EXPECT_EQ(tasto("NV", 3, 2, QStringLiteral("123"), 2, u'9', 1), '9');
+    EXPECT_EQ(tasto("NP", 2, 0, QStringLiteral("12"), 0, u'3', 2), '3');
+    EXPECT_EQ(tasto("A", 3, 0, QStringLiteral("abc"), 1, u'x', 1), 'x');
+    // A partial selection still leaves a full part full.
+    EXPECT_EQ(tasto("NV", 3, 2, QStringLiteral("123,45"), 0, u'9', 1), '9');
+    EXPECT_EQ(tasto("NV", 3, 2, QStringLiteral("123,45"), 4, u'9', 1), '9');
+    EXPECT_EQ(tasto("NV", 3, 2, QStringLiteral("123,45"), 1, u'9', 0), 0);
     // A full date takes a key only when its text is selected.
     EXPECT_EQ(tasto("D", 0, 0, QStringLiteral("01/02/2024"), 0, u'3'), 0);
     EXPECT_EQ(tasto("D", 0, 0, QStringLiteral("01/02/2024"), 0, u'3', 10), '3');

@@ -62,8 +62,15 @@ QString ControllaTasto(int& tasto, const QString& testo, const QString& modo, in
                        int cifreDecimali, int posizione, int selezione) {
     const QString m = modo.toUpper();
     const int limite = cifreIntere + cifreDecimali;
-    const qsizetype n = testo.size();
     int& k = tasto;
+    // A key typed over a selection replaces it: it is judged on the text without the
+    // selected characters, the caret at the selection's start. (Dates judge the
+    // selection on their own: a full date takes a key when anything is selected.)
+    QString resto = testo;
+    if (selezione > 0 && m != QLatin1String("D") && posizione >= 0 && posizione < testo.size())
+        resto.remove(posizione, selezione);
+    const QString& testoGiudicato = m == QLatin1String("D") ? testo : resto;
+    const qsizetype n = testoGiudicato.size();
 
     if (m == QLatin1String(">A") && k >= 'a' && k <= 'z') k = k - 'a' + 'A';
 
@@ -79,15 +86,15 @@ QString ControllaTasto(int& tasto, const QString& testo, const QString& modo, in
         if (!ammesso || (k != kBackspace && n >= limite)) inghiotti(k);
     } else if (m == QLatin1String("NNP")) {
         const bool ammesso = k == kBackspace || cifra(k) || k == '-';
-        const bool haSegno = testo.contains(u'-');
+        const bool haSegno = testoGiudicato.contains(u'-');
         if (!ammesso || (k != kBackspace && n >= limite + (haSegno ? 1 : 0)))
             inghiotti(k);
         else if (k == '-' && (posizione != 0 || haSegno))
             inghiotti(k);
     } else if (m == QLatin1String("NV")) {
-        regoleDecimali(k, testo, false, cifreIntere, cifreDecimali, posizione);
+        regoleDecimali(k, testoGiudicato, false, cifreIntere, cifreDecimali, posizione);
     } else if (m == QLatin1String("NVNP")) {
-        regoleDecimali(k, testo, true, cifreIntere, cifreDecimali, posizione);
+        regoleDecimali(k, testoGiudicato, true, cifreIntere, cifreDecimali, posizione);
     } else if (m == QLatin1String("D")) {
         const bool separatore = k == ' ' || k == '*' || k == '+' || k == ',' || k == '-' || k == '.';
         const bool ammesso = k == kBackspace || cifra(k) || separatore || k == '/';

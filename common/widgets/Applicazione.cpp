@@ -2,7 +2,29 @@
 
 #include "common/run/Errors.h"
 
-Applicazione::Applicazione(int& argc, char** argv) : QApplication(argc, argv) {}
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
+
+Applicazione::Applicazione(int& argc, char** argv) : QApplication(argc, argv) {
+    caricaTraduzioni();
+}
+
+bool Applicazione::caricaTraduzioni() {
+    // Owned by the application: gone with it, loaded again for a new one.
+    static QPointer<QTranslator> installato;
+    if (installato) return true;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    installato = t;
+    return true;
+}
 
 bool Applicazione::notify(QObject* destinatario, QEvent* evento) {
     return consegna(destinatario, evento);

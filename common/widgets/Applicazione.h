@@ -12,4 +12,8 @@ class Applicazione : public QApplication {
     bool notify(QObject* destinatario, QEvent* evento) override;
     // Delivers one event inside the boundary, as notify does for every event.
     static bool consegna(QObject* destinatario, QEvent* evento);
+    // Installs the toolkit's own Italian texts (buttons of questions, file dialogs)
+    // from its translations folder; true when they were found. The constructor
+    // does it; a program built on another application object may call it.
+    static bool caricaTraduzioni();
 };

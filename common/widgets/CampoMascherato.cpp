@@ -9,6 +9,26 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <algorithm>
+
+namespace {
+
+// The longest text a mode and its digits allow: a whole date, an amount with every
+// digit, its thousands separators and decimals.
+QString maschera(const QString& modo, int intere, int decimali) {
+    const QString m = modo.toUpper();
+    if (m == QLatin1String("D")) return QStringLiteral("00/00/0000");
+    if (m == QLatin1String("T")) return QStringLiteral("00.00.00");
+    if (m == QLatin1String("NV") || m == QLatin1String("NVNP")) {
+        QString cifre(std::max(intere, 1), u'0');
+        for (qsizetype i = cifre.size() - 3; i > 0; i -= 3) cifre.insert(i, u'.');
+        if (m == QLatin1String("NVNP")) cifre.prepend(u'-');
+        return decimali > 0 ? cifre + u',' + QString(decimali, u'0') : cifre;
+    }
+    return QString(std::max(intere + decimali, 1), u'0');
+}
+
+}  // namespace
 
 CampoMascherato::CampoMascherato(const QString& nome, const QString& modo, int intere, int decimali,
                                  QWidget* parent)
@@ -16,9 +36,22 @@ CampoMascherato::CampoMascherato(const QString& nome, const QString& modo, int i
     casella_->setObjectName(nome);
     casella_->installEventFilter(this);
     setFocusProxy(casella_);
-    setMinimumHeight(casella_->sizeHint().height());
-    resize(casella_->sizeHint());
     Globale::ImpostaAspettoControllo(casella_);
+    resize(sizeHint());
+}
+
+QSize CampoMascherato::sizeHint() const {
+    // The box's own hint holds 17 average characters and its frame: the frame is
+    // kept, the characters become the mask's, with room for the caret.
+    const QSize box = casella_->sizeHint();
+    const QFontMetrics fm(casella_->font());
+    const int cornice = std::max(0, box.width() - fm.horizontalAdvance(u'x') * 17);
+    return {cornice + fm.horizontalAdvance(maschera(modo_, intere_, decimali_)) + fm.horizontalAdvance(u'0'),
+            box.height()};
+}
+
+QSize CampoMascherato::minimumSizeHint() const {
+    return sizeHint();
 }
 
 void CampoMascherato::Clear() {
@@ -107,6 +140,9 @@ bool CampoMascherato::eventFilter(QObject* o, QEvent* e) {
             case QEvent::FocusOut:
                 uscita();
                 break;
+            case QEvent::FontChange:
+                updateGeometry();
+                break;
             default:
                 break;
         }
@@ -127,7 +163,9 @@ EsitoTasto FiltraTasto(QLineEdit* casella, const QKeyEvent* ke, const QString& m
     else
         return EsitoTasto::NonCarattere;
     if (carattere < 0) return EsitoTasto::Scartato;
-    ControllaTasto(carattere, casella->text(), modo, intere, decimali, casella->cursorPosition(),
+    // Over a selection the caret counts from where the selection starts.
+    const int posizione = casella->hasSelectedText() ? casella->selectionStart() : casella->cursorPosition();
+    ControllaTasto(carattere, casella->text(), modo, intere, decimali, posizione,
                    int(casella->selectedText().size()));
     if (carattere == 8)
         casella->backspace();

@@ -25,6 +25,12 @@ class CampoMascherato : public QWidget {
 
     QLineEdit* casella() const { return casella_; }
 
+    // Wide enough for the longest text of the control's mask (a whole date, an
+    // amount with all its digits and separators), and never narrower: a layout
+    // column that holds only such controls keeps them readable.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // Key codes as windows compare them: 13 Enter, 27 Esc, 9 Tab, 8 Backspace,
     // 46 Delete, 112.. F1..; letters and digits their upper-case character. Shift: 1
     // Shift, 2 Ctrl, 4 Alt.

@@ -83,7 +83,10 @@ bool CampoRicerca::eventFilter(QObject* oggetto, QEvent* evento) {
     if (oggetto == testo_) {
         if (evento->type() == QEvent::KeyPress && testo_->isEnabled()) {
             const int tasto = static_cast<QKeyEvent*>(evento)->key();
-            if (tasto == Qt::Key_F9) {
+            // Enter on a typed text that stands for no choice yet searches with it, as
+            // F9 does: what was typed is used, not dropped when the box is left.
+            const bool invio = tasto == Qt::Key_Return || tasto == Qt::Key_Enter;
+            if (tasto == Qt::Key_F9 || (invio && !conservaTesto() && !testo_->text().trimmed().isEmpty())) {
                 Ricerca();
                 return true;
             }

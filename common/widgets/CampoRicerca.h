@@ -13,7 +13,8 @@
 //         bool conservaTesto() const override { return codice_ != 0; }
 //     };
 //
-// The button and F9 in the text box run the search, then raise AfterClick; an
+// The button and F9 in the text box run the search (so does Enter on a typed text
+// that stands for no choice yet: it becomes the search's text), then raise AfterClick; an
 // error of the search is shown ("Si è verificato un errore: ") and AfterClick is
 // not raised. Delete runs Cancella (Clear unless the member adds to it) and raises
 // AfterClick. Leaving the text box while it holds a text that stands for nothing

@@ -169,8 +169,15 @@ class GridDelegate : public QStyledItemDelegate {
 
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override {
-        if (lines(index) != 2) return QStyledItemDelegate::updateEditorGeometry(editor, option, index);
-        editor->setGeometry(metaRiga(option.rect, editor->property("linea").toInt()));
+        if (lines(index) != 2) {
+            QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        } else {
+            editor->setGeometry(metaRiga(option.rect, editor->property("linea").toInt()));
+        }
+        // A cell with a picker keeps its button in sight, and clickable, while typed into.
+        const int b = editor->property("linea").toInt() == 2 ? int(GridModel::SecondLineRole) : 0;
+        if (index.data(b + GridModel::CellButtonRole).toBool() && editor->width() > kButtonWidth * 2)
+            editor->resize(editor->width() - kButtonWidth, editor->height());
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -275,6 +282,34 @@ class GridView : public QTreeView {
         if (r.isValid()) grid_->events().activeCellChanged(r, grid_->model().keyAt(current));
     }
 
+    // Tab and Shift+Tab (also from a cell in edit) go to the next or previous cell
+    // of the row, then on to the next or previous row; a tree view alone would move
+    // a whole row down or up.
+    QModelIndex moveCursor(CursorAction azione, Qt::KeyboardModifiers mod) override {
+        const QModelIndex cur = currentIndex();
+        if ((azione != MoveNext && azione != MovePrevious) || !cur.isValid())
+            return QTreeView::moveCursor(azione, mod);
+        const int passo = azione == MoveNext ? 1 : -1;
+        if (const QModelIndex i = cellaDopo(cur, cur.column() + passo, passo); i.isValid()) return i;
+        const QModelIndex riga = QTreeView::moveCursor(passo > 0 ? MoveDown : MoveUp, mod);
+        if (!riga.isValid() || (riga.row() == cur.row() && riga.parent() == cur.parent())) return cur;
+        const QModelIndex i = cellaDopo(riga, passo > 0 ? 0 : model()->columnCount(riga.parent()) - 1, passo);
+        return i.isValid() ? i : riga;
+    }
+
+    // The first cell of the row from column `da` on (in the direction given) that
+    // shows a column the user can reach.
+    QModelIndex cellaDopo(const QModelIndex& riga, int da, int passo) const {
+        const int n = model()->columnCount(riga.parent());
+        for (int c = da; c >= 0 && c < n; c += passo) {
+            if (isColumnHidden(c)) continue;
+            const QModelIndex i = riga.sibling(riga.row(), c);
+            if (grid_->model().keyAt(i).isEmpty() || !(model()->flags(i) & Qt::ItemIsSelectable)) continue;
+            return i;
+        }
+        return {};
+    }
+
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
         const bool avvia = state() != EditingState && index.isValid() &&
                            (trigger == AllEditTriggers || (editTriggers() & trigger)) &&
@@ -320,6 +355,13 @@ class GridView : public QTreeView {
     void mousePressEvent(QMouseEvent* e) override {
         // A click left of the cell's text (the branch of a collapsed row) expands it.
         const QModelIndex i = indexAt(e->position().toPoint());
+        // A click on the cell that is already active opens it for typing at once:
+        // the keys typed right after it go into the cell (the toolkit would wait
+        // for a possible double click and meanwhile take them as a row search).
+        cliccataAttiva_ =
+            i.isValid() && i == currentIndex() && state() != EditingState && e->button() == Qt::LeftButton
+                ? QPersistentModelIndex(i)
+                : QPersistentModelIndex();
         if (i.isValid() && e->position().toPoint().x() < visualRect(i.sibling(i.row(), 0)).x())
             aboutToExpand(i);
         // A two-line row is worked on the line clicked.
@@ -330,6 +372,22 @@ class GridView : public QTreeView {
             grid_->model().setActiveLine(row, seconda ? 2 : 1);
         }
         QTreeView::mousePressEvent(e);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        const QPersistentModelIndex attiva = cliccataAttiva_;
+        cliccataAttiva_ = QPersistentModelIndex();
+        QTreeView::mouseReleaseEvent(e);
+        const QPoint pt = e->position().toPoint();
+        if (!attiva.isValid() || indexAt(pt) != attiva || attiva != currentIndex() ||
+            state() == EditingState || !(model()->flags(attiva) & Qt::ItemIsEditable))
+            return;
+        // Not on the cell's button, which has its own action.
+        const int base = grid_->model().lineAt(attiva) == 2 ? int(GridModel::SecondLineRole) : 0;
+        if (attiva.data(base + GridModel::CellButtonRole).toBool() &&
+            buttonRect(visualRect(attiva)).contains(pt))
+            return;
+        edit(attiva, AllEditTriggers, nullptr);
     }
 
     void mouseDoubleClickEvent(QMouseEvent* e) override {
@@ -380,6 +438,7 @@ class GridView : public QTreeView {
   private:
     Grid* grid_;
     bool reverting_ = false;
+    QPersistentModelIndex cliccataAttiva_;  // pressed while already the active cell
 };
 
 // ---------------------------------------------------------------------------
@@ -518,8 +577,11 @@ Grid::Grid(QWidget* parent)
     view_->setAllColumnsShowFocus(false);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Tab and Shift+Tab move between the cells, in edit too.
+    view_->setTabKeyNavigation(true);
+    // A click on the active cell opens it at once (GridView::mouseReleaseEvent).
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                           QAbstractItemView::AnyKeyPressed);
     view_->setItemDelegate(new GridDelegate(this));
     view_->setModel(model_);
     view_->header()->setStretchLastSection(false);

@@ -4,6 +4,7 @@
 #include "common/run/Anagrafiche.h"
 #include "common/run/Errors.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/InputUtente.h"
 #include "common/testing/ServiziDiProva.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
@@ -79,6 +80,46 @@ TEST_P(ApriRicercaDettaglio, TextTypedInAnEmptyAccountIsTheSearchText) {
     // Nothing chosen: the text is not kept.
     EXPECT_FALSE(g->isEditing());
     EXPECT_TRUE(r.value(u"DesPdcEP"_s).toString().isEmpty());
+}
+
+// Text typed into an account cell and confirmed with Enter, or followed by a click
+// on the cell's button (in sight while typing), is the picker's search text; the
+// account chosen there is kept.
+TEST_P(ApriRicercaDettaglio, TypedAccountIsUsedOnEnterOrTheButton) {
+    pagina_->show();
+    pagina_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pagina_.get()));
+    Grid* g = pagina_->findChild<Grid*>(u"dbgRighe"_s);
+    ASSERT_NE(g, nullptr);
+    scelte_[Conti::Ricerche] = conto(prova::kRicavo, "R");
+    const struct {
+        const char* testo;
+        bool pulsante;
+    } casi[] = {{"cancelleria", false}, {"banca", true}};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.testo);
+        picker().chiamate.clear();
+        GridRow r = g->addRow(0);
+        const QRect cella = g->view()->visualRect(r.index(u"DesPdcEP"_s));
+        ASSERT_TRUE(cella.isValid());
+        utente::clicca(g->view()->viewport(), QPoint(cella.left() + 4, cella.center().y()));
+        utente::digita(QString::fromLatin1(caso.testo));
+        ASSERT_TRUE(g->isEditing());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        // The editor leaves the cell's button uncovered.
+        EXPECT_LT(editor->geometry().right(), cella.right() - 8);
+        if (caso.pulsante)
+            utente::clicca(g->view()->viewport(), QPoint(cella.right() - 4, cella.center().y()));
+        else
+            utente::premi(Qt::Key_Return);
+        QTest::qWait(20);
+        ASSERT_EQ(ricerche().size(), 1);
+        EXPECT_EQ(ricerche()[0].value(u"Ricerca"_s).toString(), QString::fromLatin1(caso.testo));
+        EXPECT_EQ(r.value(u"Partita"_s).toInt(), prova::kRicavo.p);
+        EXPECT_EQ(r.value(u"DesPdcEP"_s).toString(), u"70.1.1 - Conto"_s);
+        g->cancelActive();
+    }
 }
 
 TEST_P(ApriRicercaDettaglio, TheChosenAccountWritesWhatFollowsFromIt) {

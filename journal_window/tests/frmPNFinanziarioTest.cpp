@@ -45,7 +45,7 @@ TEST_P(frmPNFinanziario, TwinPagesAreLaidOutFromOneTable) {
         EXPECT_NE(f.findChild<QWidget*>(QString::fromLatin1(c.toolbar)), nullptr);
         GridBuffer& b = doc().BandaRipartizione(QString::fromLatin1(c.banda));
         EXPECT_EQ(b.band(0).lines, 2);
-        EXPECT_EQ(g->groupCaption(), QString::fromLatin1(c.banda));
+        EXPECT_EQ(g->groupCaption(), QString());  // no group caption: the grid's caption names it
         EXPECT_EQ(b.column(0, u"NumReg"_s)->caption, QString::fromLatin1(c.numero));
         EXPECT_EQ(b.column(0, u"Descrizione"_s)->caption, QString::fromUtf8(c.descrizione));
         EXPECT_EQ(b.column(0, QString::fromLatin1(c.importo))->appearanceName,

@@ -268,7 +268,7 @@ TEST_P(frmRicercheKinds, LayoutPerKindHidesWhatTheYearAndTheRowsDoNotUse) {
         EXPECT_EQ(linea(f, 1),
                   (QStringList{u"DesPdcF"_s, u"NumReg"_s, u"NumRegPN"_s, u"DataLiq"_s, u"Importo"_s}));
         EXPECT_EQ(linea(f, 2), (QStringList{u"CliForLiq"_s, u"DescrizionePlus"_s, u"Residuo"_s}));
-        EXPECT_EQ(f.dbgRicerche->groupCaption(), u"Righe"_s);
+        EXPECT_EQ(f.dbgRicerche->groupCaption(), QString());  // the group has no header of its own
         EXPECT_EQ(f.dbgRicerche->model().headerData(4, Qt::Horizontal).toString(), u"Liquidato"_s);
         EXPECT_EQ(f.dbgRicerche->model().headerData(2, Qt::Horizontal).toString(), u"Num. Reg.\nDa Pagare"_s);
     }

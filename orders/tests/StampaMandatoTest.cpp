@@ -114,6 +114,31 @@ TEST_P(StampaMandato, ACollectionOrderPrintsOnItsOwnLayout) {
     EXPECT_TRUE(t.testi.contains(u"35,00"_s));
 }
 
+// The budget block (figures computed only for single-chapter orders) prints only
+// then: without them it would show zeros as if the chapter had no funds.
+TEST_P(StampaMandato, TheBudgetBlockOnlyWithSingleChapterOrders) {
+    ordine(u"Mandati"_s, 1, 5, euro(20));
+    ordine(u"Reversali"_s, 1, 2, euro(35));
+    const struct {
+        TipoOrdine tipo;
+        int num;
+    } ordini[] = {{TipoOrdine::Mandato, 5}, {TipoOrdine::Reversale, 2}};
+    for (const bool semplificati : {false, true}) {
+        Globale::Ente().FlSemplMR = semplificati;
+        for (const auto& o : ordini) {
+            SCOPED_TRACE(testing::Message() << semplificati << " " << o.num);
+            ASSERT_TRUE(PreparaStampaOrdine(o.tipo, 2024, 1, o.num, 0, QDate(2024, 12, 31)));
+            Testi t;
+            Globale::ReportCorrente()->run(t);
+            for (const QString& riga :
+                 {u"Stanziamento competenza"_s, u"Residui iniziali"_s, u"Stanziamento di cassa"_s})
+                EXPECT_EQ(t.testi.contains(riga), semplificati) << riga.toStdString();
+            EXPECT_TRUE(t.testi.contains(o.num == 5 ? u"20,00"_s : u"35,00"_s))
+                << t.testi.join(u'|').toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, StampaMandato, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace

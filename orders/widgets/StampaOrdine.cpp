@@ -133,6 +133,10 @@ bool PreparaStampaOrdine(TipoOrdine tipo, int Anno, int Serie, int NumReg, int N
                                                       {u"StanziamentiCassa"_s, cifre->StanziamentiCassa}};
         for (const auto& [nome, importo] : formule)
             if (r.hasFormula(nome)) r.setFormula(nome, importo.toString());
+        // The budget block prints only where its figures are computed: with the
+        // single-chapter orders; otherwise they would read 0 and mislead.
+        if (r.hasFormula(u"BloccoBilancio"_s))
+            r.setFormula(u"BloccoBilancio"_s, Globale::Ente().FlSemplMR ? u"True"_s : u"False"_s);
         const QString t = u'{' + s.report + u'.';
         r.setSelection(t + u"Anno} = "_s + QString::number(Anno) + u" AND "_s + t + u"Serie} = "_s +
                        QString::number(Serie) + u" AND "_s + t + u"NumReg} = "_s + QString::number(NumReg));

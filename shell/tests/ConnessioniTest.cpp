@@ -125,6 +125,15 @@ TEST(Connessioni, HandWrittenServerSettingsAreReadOrNamed) {
         }
     }
 
+    {
+        // Nothing proposes the server's superuser as the login.
+        fixture::ImpostazioniDiProva imp;
+        Impostazioni::scrivi(QStringLiteral("DbSection"), QStringLiteral("SQLServer"),
+                             QStringLiteral("true"));
+        EXPECT_TRUE(Globale::LeggiImpostazioniServer().SQLUser.isEmpty());
+        EXPECT_TRUE(Globale::OpzioniConnessione::dallaRun().SQLUser.isEmpty());
+    }
+
     // Without a window the start names what is missing or wrong, and stops.
     const std::pair<QStringList, const char*> avvii[] = {
         {{QStringLiteral("SQLServer=true"), QStringLiteral("SQLUser=sorvane_programma")},

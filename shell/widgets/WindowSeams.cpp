@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -92,6 +94,27 @@ QWidget* parentWindow() {
     return QApplication::activeWindow();
 }
 
+// The folder of the last file or folder chosen in this session.
+QString& ultimaCartella() {
+    static QString cartella;
+    return cartella;
+}
+
+// Where a file dialog opens: the folder the window gives, else the last folder
+// used, else the user's documents; never the program's working folder.
+QString cartellaIniziale(const QString& data) {
+    if (!data.isEmpty() && QFileInfo(data).isAbsolute()) return data;
+    QString base = ultimaCartella();
+    if (base.isEmpty() || !QFileInfo(base).isDir())
+        base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (base.isEmpty() || !QFileInfo(base).isDir()) base = QDir::homePath();
+    return data.isEmpty() ? base : QDir(base).filePath(data);
+}
+
+void ricorda(const QString& scelto, bool cartella) {
+    if (!scelto.isEmpty()) ultimaCartella() = cartella ? scelto : QFileInfo(scelto).absolutePath();
+}
+
 }  // namespace
 
 Answer WidgetPrompt::ask(const QString& text, Buttons buttons, Icon icon, const QString& title,
@@ -114,28 +137,34 @@ std::optional<QString> WidgetPrompt::askText(const QString& text, const QString&
 
 std::optional<QString> WidgetFiles::openFile(const QString& title, const QString& folder,
                                              const QString& filter) {
-    const QString f = QFileDialog::getOpenFileName(parentWindow(), title, folder, filter);
+    const QString f = QFileDialog::getOpenFileName(parentWindow(), title, cartellaIniziale(folder), filter);
     if (f.isEmpty()) return std::nullopt;
+    ricorda(f, false);
     return f;
 }
 
 std::optional<QStringList> WidgetFiles::openFiles(const QString& title, const QString& folder,
                                                   const QString& filter) {
-    const QStringList f = QFileDialog::getOpenFileNames(parentWindow(), title, folder, filter);
+    const QStringList f =
+        QFileDialog::getOpenFileNames(parentWindow(), title, cartellaIniziale(folder), filter);
     if (f.isEmpty()) return std::nullopt;
+    ricorda(f.front(), false);
     return f;
 }
 
 std::optional<QString> WidgetFiles::saveFile(const QString& title, const QString& suggested,
                                              const QString& filter) {
-    const QString f = QFileDialog::getSaveFileName(parentWindow(), title, suggested, filter);
+    const QString f =
+        QFileDialog::getSaveFileName(parentWindow(), title, cartellaIniziale(suggested), filter);
     if (f.isEmpty()) return std::nullopt;
+    ricorda(f, false);
     return f;
 }
 
 std::optional<QString> WidgetFiles::chooseFolder(const QString& title, const QString& folder) {
-    const QString f = QFileDialog::getExistingDirectory(parentWindow(), title, folder);
+    const QString f = QFileDialog::getExistingDirectory(parentWindow(), title, cartellaIniziale(folder));
     if (f.isEmpty()) return std::nullopt;
+    ricorda(f, true);
     return f;
 }
 

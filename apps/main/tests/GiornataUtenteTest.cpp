@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -106,8 +108,6 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void cambioPassword(QWidget* finestra);
     void enteEdEsercizio(QWidget* finestra);
     void esercizio(QWidget* finestra);
-    void pianoFinanziario();
-    void contiEconomici();
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -141,8 +141,13 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
                     .arg(chiave));
         // The user sees the cell unchanged and types again, opening it with a double click.
         Utente::doppioClicCellaAttiva(g, chiave);
-        Utente::premi(Qt::Key_A, Qt::ControlModifier);
-        Utente::scrivi(testo);
+        if (qobject_cast<QComboBox*>(Utente::fuoco())) {
+            // A list: opened and its item clicked.
+            Utente::scegliDaLista(Utente::fuoco(), mostra);
+        } else {
+            Utente::premi(Qt::Key_A, Qt::ControlModifier);
+            Utente::scrivi(testo);
+        }
         Utente::premi(Qt::Key_Return);
         richiedi(Utente::testoCellaAttiva(g, chiave) == mostra,
                  QStringLiteral("la cella %1 mostra \"%2\" invece di \"%3\"")
@@ -382,91 +387,6 @@ void GiornataUtente::esercizio(QWidget* w) {
                   QStringLiteral("SELECT COUNT(*) FROM Esercizi WHERE Anno = ?"), {kOggi.year()}),
               1);
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
-}
-
-// --- charts -----------------------------------------------------------------------------
-
-// The financial chart: an expense title, its category, a chapter and its item,
-// each added under the one above with the row's context menu.
-[[maybe_unused]] void GiornataUtente::pianoFinanziario() {
-    passo(QStringLiteral("Capitolo e voce del piano finanziario"));
-    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Piano dei Conti Finanziario")},
-                      QStringLiteral("frmPdcF"));
-    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPdcF"), w);
-    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
-    Utente::compilaRiga(g, {{QStringLiteral("Tipo"), QStringLiteral("U")},
-                            {QStringLiteral("Natura"), QStringLiteral("c")},
-                            {QStringLiteral("Titolo"), QStringLiteral("1")},
-                            {QStringLiteral("Descrizione"), QStringLiteral("Spese correnti")}});
-    salva(w);
-    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Tipo")), QStringLiteral("Uscite"));
-    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Natura")), QStringLiteral("correnti"));
-    const struct {
-        const char *livello, *codice, *descrizione;
-    } sotto[] = {{"Categoria", "1", "Funzionamento degli uffici"},
-                 {"Capitolo", "1", "Cancelleria e stampati"},
-                 {"Voce", "1", "Acquisto di cancelleria"}};
-    for (const auto& l : sotto) {
-        Utente::menuContestuale(g, QString::fromLatin1(l.livello));
-        Utente::compilaRiga(g, {{QString::fromLatin1(l.livello), QString::fromLatin1(l.codice)},
-                                {QStringLiteral("Descrizione"), QString::fromUtf8(l.descrizione)}});
-        salva(w);
-    }
-    EXPECT_EQ(ente()
-                  .scalar(QStringLiteral("SELECT Descrizione FROM PianoDeiContiF WHERE Tipo = 'U' AND "
-                                         "Natura = 'A' AND Titolo = 1 AND Categoria = 1 AND Capitolo = 1 "
-                                         "AND Voce = 1"))
-                  .toString(),
-              QStringLiteral("Acquisto di cancelleria"));
-    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PianoDeiContiF WHERE Tipo = 'U' AND "
-                                              "Titolo = 1")),
-              4);
-    chiudi(w);
-}
-
-// The economic chart: a ledger of each kind with an account and a sub-account
-// for the purchase's cost, the supplier, the bank and the VAT.
-[[maybe_unused]] void GiornataUtente::contiEconomici() {
-    passo(QStringLiteral("Conti economici: costo, fornitori, banca, IVA"));
-    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Piano dei Conti Economico/Patrimoniale")},
-                      QStringLiteral("frmPdcEP"));
-    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPdcEP"), w);
-    const struct {
-        const char *mastro, *tipo, *desMastro, *desConto, *desPartita, *anagrafica;
-    } conti[] = {{"60", "C", "Costi per acquisti", "Materiali di consumo", "Cancelleria", nullptr},
-                 {"40", "P", "Debiti", "Debiti verso fornitori", "Fornitori", "F"},
-                 {"20", "A", "Disponibilità liquide", "Depositi bancari", "Banca tesoriere", nullptr},
-                 {"25", "A", "Crediti tributari", "Erario", "IVA a credito", nullptr}};
-    for (const auto& c : conti) {
-        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
-        Utente::compilaRiga(g, {{QStringLiteral("Mastro"), QString::fromLatin1(c.mastro)},
-                                {QStringLiteral("Flag"), QString::fromLatin1(c.tipo)},
-                                {QStringLiteral("Descrizione"), QString::fromUtf8(c.desMastro)}});
-        salva(w);
-        Utente::menuContestuale(g, QStringLiteral("Conto"));
-        Utente::compilaRiga(g, {{QStringLiteral("Conto"), QStringLiteral("1")},
-                                {QStringLiteral("Descrizione"), QString::fromUtf8(c.desConto)}});
-        salva(w);
-        Utente::menuContestuale(g, QStringLiteral("Partita"));
-        QList<QPair<QString, QString>> celle = {
-            {QStringLiteral("Partita"), QStringLiteral("1")},
-            {QStringLiteral("Descrizione"), QString::fromUtf8(c.desPartita)}};
-        if (c.anagrafica) celle.append({QStringLiteral("FlagCF"), QString::fromLatin1(c.anagrafica)});
-        Utente::compilaRiga(g, celle);
-        salva(w);
-    }
-    for (const auto& c : conti) {
-        db::Query q =
-            ente().query(QStringLiteral("SELECT Descrizione, Flag, FlagCF FROM PianoDeiContiEP WHERE "
-                                        "Mastro = ? AND Conto = 1 AND Partita = 1"),
-                         {QString::fromLatin1(c.mastro).toInt()});
-        ASSERT_TRUE(q.next()) << c.desPartita;
-        EXPECT_EQ(q.text(QStringLiteral("Descrizione")), QString::fromUtf8(c.desPartita));
-        EXPECT_EQ(q.text(QStringLiteral("Flag")), QString::fromLatin1(c.tipo));
-        EXPECT_EQ(q.text(QStringLiteral("FlagCF")).trimmed(),
-                  QString::fromLatin1(c.anagrafica ? c.anagrafica : ""));
-    }
-    chiudi(w);
 }
 
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {

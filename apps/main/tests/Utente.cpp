@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -137,6 +138,8 @@ void attiva(QWidget* finestra) {
 }
 
 QWidget* riceveTasti() {
+    // An open popup (a menu, a combo box's list) has the keyboard, as on a screen.
+    if (QWidget* p = QApplication::activePopupWidget()) return p->focusWidget() ? p->focusWidget() : p;
     QWidget* m = QApplication::activeModalWidget();
     if (!m) m = QApplication::activeWindow();
     if (!m) {
@@ -307,6 +310,23 @@ void Utente::menu(QWidget* principale, const QStringList& percorso) {
         dove = sotto;
         azioni = sotto->actions();
     }
+}
+
+void Utente::scegliDaLista(QWidget* w, const QString& voce) {
+    auto* c = qobject_cast<QComboBox*>(w);
+    richiedi(c != nullptr, QStringLiteral("nessun elenco a discesa"));
+    clicca(c);
+    richiedi(aspetta([&] { return c->view()->isVisible(); }, 2000), QStringLiteral("l'elenco non si apre"));
+    QAbstractItemView* v = c->view();
+    for (int i = 0; i < c->count(); ++i) {
+        if (c->itemText(i) != voce) continue;
+        const QModelIndex idx = v->model()->index(i, c->modelColumn(), v->rootIndex());
+        v->scrollTo(idx);
+        clicca(v->viewport(), v->visualRect(idx).center());
+        aspetta([&] { return !v->isVisible(); }, 2000);
+        return;
+    }
+    interrompi(QStringLiteral("nessuna voce \"%1\" nell'elenco").arg(voce));
 }
 
 void Utente::voceTendina(QWidget* tendina, const QString& voce) {

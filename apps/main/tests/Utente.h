@@ -89,6 +89,8 @@ class Utente {
 
     // The main window's menu: each caption of the path clicked in turn.
     static void menu(QWidget* principale, const QStringList& percorso);
+    // A combo box opened with a click and its item of that text clicked.
+    static void scegliDaLista(QWidget* combo, const QString& voce);
     // An item of an open popup menu, clicked.
     static void voceTendina(QWidget* tendina, const QString& voce);
 

@@ -1,0 +1,136 @@
+// Every window the menus open, at its default size, on a screen of 1366×768
+// (the test program's screen, see CMakeLists.txt): it paints (its image holds more
+// than one colour), every label with a buddy shows an input of non-zero size, and
+// it fits the screen. The questions and pickers that come up meanwhile are checked
+// the same way before they are answered.
+
+#include "apps/main/tests/FinestreDiProva.h"
+#include "common/run/Anagrafiche.h"
+#include "common/run/Seams.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "common/testing/InputUtente.h"
+#include "common/widgets/DescrizioniConti.h"
+#include "shell/MenuPrincipale.h"
+#include "shell/frmMain.h"
+#include "shell/widgets/RegistroFinestre.h"
+
+#include <gtest/gtest.h>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QSize kSchermo(1366, 768);
+
+TEST(OgniFinestra, TheScreenIs1366x768) {
+    finestre_prova::Finestre p;
+    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+    EXPECT_EQ(QGuiApplication::primaryScreen()->geometry().size(), kSchermo);
+}
+
+// Every menu window: the checks, each window named in the failures.
+TEST(OgniFinestra, EveryMenuWindowPaintsShowsItsInputsAndFits) {
+    finestre_prova::Finestre p;
+    QSet<QString> viste;
+    int aperte = 0;
+    for (const VoceMenu& v : Globale::VociMenu()) {
+        if (v.separatore() || v.Speciale) continue;
+        const FabbricaFinestra* f = RegistroFinestre::finestraDi(v);
+        if (!f || !f->crea) continue;
+        if (viste.contains(v.nomeOggetto())) continue;
+        viste.insert(v.nomeOggetto());
+        SCOPED_TRACE((v.nomeOggetto() + u" \""_s + v.Didascalia + u"\" "_s + v.Finestra).toStdString());
+        QPointer<QWidget> w = f->crea(v.Proprieta);
+        if (!w) continue;
+        if (f->imposta)
+            f->imposta(w, v.Proprieta);
+        else
+            RegistroFinestre::impostaProprieta(w, v.Proprieta);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << "not shown";
+        QCoreApplication::processEvents();
+        if (!w) continue;  // closed itself while opening (it said why, checked above)
+        ++aperte;
+        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+            ADD_FAILURE() << difetto.toStdString();
+        w->close();
+        QCoreApplication::processEvents();
+        delete w.data();
+    }
+    EXPECT_GT(aperte, 20);
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
+// The pickers the windows open: the registry of subjects and the search window.
+TEST(OgniFinestra, PickersPaintAndFit) {
+    finestre_prova::Finestre p;
+    const std::pair<QString, QVariantMap> scelte[] = {
+        {Anagrafiche::FinestraCliFor, {{u"HelpTipo"_s, u"Help"_s}}},
+        {Conti::Ricerche, {{u"HelpTipo"_s, u"PdcF"_s}}},
+        {Conti::Ricerche, {{u"HelpTipo"_s, u"PdcEP"_s}}},
+    };
+    for (const auto& [nome, argomenti] : scelte) {
+        SCOPED_TRACE((nome + u" "_s + argomenti.value(u"HelpTipo"_s).toString()).toStdString());
+        ASSERT_TRUE(Seams::pickers().has(nome));
+        QStringList difetti;
+        bool vista = false;
+        utente::quandoModale([&](QWidget* m) {
+            vista = true;
+            difetti = finestre_prova::Difetti(m, kSchermo);
+            m->close();
+        });
+        (void)Seams::pickers().pick(nome, argomenti);
+        EXPECT_TRUE(vista) << "the picker did not come up as a modal window";
+        for (const QString& d : difetti) ADD_FAILURE() << d.toStdString();
+    }
+}
+
+// The windows of the start: the choice of the entity and of the year (modal), and
+// the main window, whose status bar shows the entity's name whole.
+TEST(OgniFinestra, StartWindowsAndTheMainWindow) {
+    finestre_prova::Finestre p;
+    ServiziEnte* ente = Servizi::di<ServiziEnte>();
+    ASSERT_NE(ente, nullptr);
+    for (const char* scelta : {"Elenco Enti configurati", "esercizio"}) {
+        SCOPED_TRACE(scelta);
+        QStringList difetti;
+        QString titolo;
+        utente::quandoModale([&](QWidget* m) {
+            titolo = m->windowTitle();
+            difetti = finestre_prova::Difetti(m, kSchermo);
+            // A question over it (checked by the program's prompt as it comes up).
+            if (QByteArray(scelta) != "esercizio")
+                (void)Seams::prompt().yes(u"Confermi la creazione della nuova azienda?"_s);
+            m->close();
+        });
+        if (QByteArray(scelta) == "esercizio")
+            (void)ente->SceltaEsercizio();
+        else
+            (void)ente->SceltaEnte();
+        EXPECT_FALSE(titolo.isEmpty()) << "the window did not come up";
+        for (const QString& d : difetti) ADD_FAILURE() << d.toStdString();
+    }
+
+    auto* principale = qobject_cast<frmMain*>(p.principale());
+    ASSERT_NE(principale, nullptr);
+    principale->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(principale));
+    for (const QString& d : finestre_prova::Difetti(principale, kSchermo)) ADD_FAILURE() << d.toStdString();
+    const QString nome = u"Comune di San Giovanni in Persiceto - Servizi finanziari"_s;
+    principale->ImpostaPannello(u"Azienda"_s, nome);
+    QCoreApplication::processEvents();
+    auto* pannello = principale->findChild<QLabel*>(u"Azienda"_s);
+    ASSERT_NE(pannello, nullptr);
+    EXPECT_GE(pannello->contentsRect().width(), pannello->fontMetrics().horizontalAdvance(nome));
+    principale->hide();
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The password change, the questions and the file dialogs driven by keys and
+// clicks, offscreen, as a user at the screen drives them.
+
+#include "common/testing/AppDiProva.h"
+#include "common/testing/InputUtente.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/widgets/Applicazione.h"
+#include "shell/frmPasswordCmb.h"
+#include "shell/widgets/WindowSeams.h"
+
+#include <gtest/gtest.h>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTroppoLunga = u"La password può avere lunghezza massima di 10 caratteri!"_s;
+
+// Keys that move the focus or select type nothing into a full new-password box and
+// say nothing; Tab reaches the confirmation box. Backspace and a typed character
+// there still tell the limit.
+TEST(CambioChiaveTastiera, KeysThatTypeNothingRaiseNoMessage) {
+    testing_app::assicuraApplicazione();
+    UseScriptedPrompt prompt;
+    frmPasswordCmb f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto* nuova = f.findChild<QLineEdit*>(u"txtChiave1"_s);
+    auto* conferma = f.findChild<QLineEdit*>(u"txtChiave2"_s);
+    utente::clicca(nuova);
+    ASSERT_EQ(QApplication::focusWidget(), nuova);
+    utente::digita(u"Abcdefgh12"_s);
+    ASSERT_EQ(nuova->text().size(), 10);
+    EXPECT_TRUE(prompt->shown().empty());
+
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> muti[] = {{Qt::Key_A, Qt::ControlModifier},
+                                                              {Qt::Key_C, Qt::ControlModifier},
+                                                              {Qt::Key_End, {}},
+                                                              {Qt::Key_Left, {}},
+                                                              {Qt::Key_Right, {}},
+                                                              {Qt::Key_Home, {}},
+                                                              {Qt::Key_End, {}},
+                                                              {Qt::Key_Up, {}},
+                                                              {Qt::Key_Down, {}}};
+    for (const auto& [tasto, mod] : muti) {
+        utente::premi(tasto, mod);
+        EXPECT_TRUE(prompt->shown().empty()) << tasto;
+    }
+    utente::premi(Qt::Key_Tab);
+    EXPECT_TRUE(prompt->shown().empty());
+    EXPECT_EQ(QApplication::focusWidget(), conferma);
+    utente::digita(u"Abcdefgh12"_s);
+    EXPECT_EQ(conferma->text(), u"Abcdefgh12"_s);
+    utente::premi(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), nuova);
+    EXPECT_TRUE(prompt->shown().empty());
+
+    // The caret at the end of the full box: Backspace is told, and still deletes.
+    utente::premi(Qt::Key_End);
+    utente::premi(Qt::Key_Backspace);
+    ASSERT_EQ(prompt->shown().size(), 1u);
+    EXPECT_EQ(prompt->last(), kTroppoLunga);
+    EXPECT_EQ(nuova->text(), u"Abcdefgh1"_s);
+    // A character typed into the full box is told and refused.
+    utente::digita(u"2x"_s);
+    EXPECT_EQ(prompt->shown().size(), 2u);
+    EXPECT_EQ(nuova->text(), u"Abcdefgh12"_s);
+}
+
+// A question shows the toolkit's buttons in Italian and is answered from the
+// keyboard by their mnemonics.
+TEST(DomandeTastiera, YesAndNoInItalianAnsweredByKey) {
+    testing_app::assicuraApplicazione();
+    ASSERT_TRUE(Applicazione::caricaTraduzioni()) << "Italian translations of the toolkit not installed";
+    WidgetPrompt domanda;
+    for (const auto& [tasto, atteso] :
+         {std::pair{Qt::Key_S, Answer::Yes}, std::pair{Qt::Key_N, Answer::No}}) {
+        QStringList testi;
+        bool dipinta = false;
+        utente::quandoModale([&testi, &dipinta, tasto = tasto](QWidget* m) {
+            auto* box = qobject_cast<QMessageBox*>(m);
+            if (!box) return;
+            for (QAbstractButton* b : box->buttons()) testi << b->text();
+            dipinta = box->width() > 0 && box->height() > 0 && box->isVisible();
+            QTest::keyClick(box, tasto);
+        });
+        EXPECT_EQ(
+            domanda.message(u"Confermi la creazione della nuova azienda?"_s, Buttons::YesNo, Icon::Question),
+            atteso);
+        testi.sort();
+        EXPECT_EQ(testi, (QStringList{u"&No"_s, u"&Sì"_s}));
+        EXPECT_TRUE(dipinta);
+    }
+}
+
+// A file dialog speaks Italian and opens in the user's documents, then in the
+// folder last used; never in the program's working folder.
+TEST(DomandeTastiera, FileDialogInItalianOpensInDocumentsThenTheLastFolder) {
+    testing_app::assicuraApplicazione();
+    ASSERT_TRUE(Applicazione::caricaTraduzioni());
+    QTemporaryDir casa;
+    const QByteArray homePrima = qgetenv("HOME"), xdgPrima = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", casa.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (casa.path() + u"/.config"_s).toUtf8());
+    QDir(casa.path()).mkpath(u"Documents"_s);
+    QDir(casa.path()).mkpath(u"Altro"_s);
+    const QString documenti = QDir(casa.path()).filePath(u"Documents"_s);
+    const QString altro = QDir(casa.path()).filePath(u"Altro"_s);
+
+    WidgetFiles files;
+    QString cartella;
+    QStringList pulsanti;
+    const auto salva = [&](const QString& nome) {
+        utente::quandoModale([&, nome](QWidget* m) {
+            auto* d = qobject_cast<QFileDialog*>(m);
+            if (!d) return;
+            cartella = d->directory().absolutePath();
+            for (auto* box : d->findChildren<QDialogButtonBox*>())
+                for (QAbstractButton* b : box->buttons()) pulsanti << b->text().remove(u'&');
+            // The name typed over the one proposed, in the box that has the focus, then Enter.
+            utente::premi(Qt::Key_A, Qt::ControlModifier);
+            utente::digita(nome);
+            utente::premi(Qt::Key_Return);
+        });
+    };
+    salva(altro + u"/a.pdf"_s);
+    EXPECT_EQ(files.saveFile(u"Esporta"_s, u"elenco.pdf"_s, u"PDF (*.pdf)"_s), altro + u"/a.pdf"_s);
+    EXPECT_EQ(cartella, documenti);
+    EXPECT_TRUE(pulsanti.contains(u"Salva"_s)) << pulsanti.join(u',').toStdString();
+    EXPECT_TRUE(pulsanti.contains(u"Annulla"_s)) << pulsanti.join(u',').toStdString();
+
+    pulsanti.clear();
+    salva(u"b.pdf"_s);
+    EXPECT_EQ(files.saveFile(u"Esporta"_s, {}, u"PDF (*.pdf)"_s), altro + u"/b.pdf"_s);
+    EXPECT_EQ(cartella, altro);
+
+    qputenv("HOME", homePrima);
+    if (xdgPrima.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", xdgPrima);
+}
+
+}  // namespace
