@@ -186,5 +186,11 @@ void BM_MilleOrdiniAMano(benchmark::State& state) {
 
 BENCHMARK(BM_ImpegnoMotore)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImpegnoAMano)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MilleOrdiniMotore)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MilleOrdiniAMano)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MilleOrdiniMotore)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MilleOrdiniAMano)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMillisecond);

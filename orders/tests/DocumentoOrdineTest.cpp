@@ -5,6 +5,7 @@
 #include "charts/tests/EnteProva.h"
 #include "commitments/DocumentoImpAcc.h"
 #include "common/db/Db.h"
+#include "common/db/MappaRecord.h"
 #include "common/run/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
@@ -22,6 +23,11 @@ namespace {
 
 Amount euro(qint64 e) {
     return Amount::fromUnits(e);
+}
+
+// The order headers' mappings (and every other one linked here) fit the catalogue.
+TEST(DocumentoOrdine, MappingTablesFitTheCatalogue) {
+    EXPECT_EQ(Mappa::controlla(Mappa::tutte()), QStringList());
 }
 
 class DocumentoOrdineTest : public ::testing::TestWithParam<DbKind> {
