@@ -33,6 +33,12 @@ void ServiziImpegniAccertamenti::ElaboraReversale(int Anno, int Serie, int NumRe
     (void)accRiga_->ElaboraReversale(Anno, Serie, NumReg);
 }
 
+QSet<std::pair<int, QDate>> ServiziImpegniAccertamenti::CercaResidui(
+    bool Accertamento, int Anno, const QVector<std::pair<int, QDate>>& Origini) {
+    if (Accertamento) return claAccertamento().CercaResidui(Anno, Origini);
+    return claImpegno().CercaResidui(Anno, Origini);
+}
+
 void RegistraServiziImpegni() {
     Servizi::registra<ServiziImpegni>(std::make_shared<ServiziImpegniAccertamenti>());
 }

@@ -18,6 +18,8 @@ class ServiziImpegniAccertamenti : public ServiziImpegni {
     void ElaboraTesta(bool Accertamento, int Anno, int NumReg) override;
     void ElaboraMandato(int Anno, int Serie, int NumReg) override;
     void ElaboraReversale(int Anno, int Serie, int NumReg) override;
+    QSet<std::pair<int, QDate>> CercaResidui(bool Accertamento, int Anno,
+                                             const QVector<std::pair<int, QDate>>& Origini) override;
 
   private:
     std::unique_ptr<claImpRiga> impRiga_;

@@ -1,13 +1,11 @@
 #include "lookups/frmRicerche.h"
 
 #include "body/claEsercizio.h"
-#include "commitments/claAccertamento.h"
-#include "commitments/claIAs.h"
-#include "commitments/claImpegno.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
@@ -385,9 +383,12 @@ void frmRicerche::impostaColonne(GridBand& band) {
 }
 
 // Reads the carried-over commitments or assessments of the rows of a page in one
-// look-up, for the padlock of each row.
+// look-up of the commitments service, for the padlock of each row (none in a build
+// without that service).
 void frmRicerche::dbgRicerche_RowsRead(const QVector<GridRow>& righe) {
     if (!tipo_ || !(claRicerche::Impegni(*tipo_) || claRicerche::Accertamenti(*tipo_))) return;
+    ServiziImpegni* impegni = Servizi::di<ServiziImpegni>();
+    if (!impegni) return;
     QVector<std::pair<int, QDate>> origini;
     for (const GridRow& r : righe) {
         if (!r.hasCell(u"NumReg"_s) || !r.hasCell(u"Data"_s)) continue;
@@ -398,10 +399,7 @@ void frmRicerche::dbgRicerche_RowsRead(const QVector<GridRow>& righe) {
     }
     try {
         const int prossimo = Globale::Run().AnnoCorrente + 1;
-        const QSet<std::pair<int, QDate>> trovati = claRicerche::Impegni(*tipo_)
-                                                        ? claImpegno().CercaResidui(prossimo, origini)
-                                                        : claAccertamento().CercaResidui(prossimo, origini);
-        riportati_.unite(trovati);
+        riportati_.unite(impegni->CercaResidui(claRicerche::Accertamenti(*tipo_), prossimo, origini));
     } catch (const std::exception&) {
         // No padlocks on this page.
     }
@@ -420,13 +418,12 @@ void frmRicerche::dbgRicerche_InitializeRow(GridRow& r) {
                 r.setMark(u"NumReg"_s, u"Immagine"_s, Globale::ListaImmagini().immagine(u"Lock"_s));
             }
             (void)r.setValue(u"DescrizionePlus"_s, claRicerche::DescrizionePlus(t, cella(r)));
-            if (impAccs_) {
+            if (!impAccs_.isEmpty()) {
                 const bool lq = claRicerche::Liquidazioni(t);
                 const QString lato = claRicerche::Impegni(t) ? u"I"_s : u"A"_s;
                 const int anno = r.value(u"Anno"_s).toInt(), numReg = r.value(u"NumReg"_s).toInt(),
                           prog = r.value(u"Progressivo"_s).toInt();
-                for (const auto& voce : *impAccs_) {
-                    const claIA& ia = *voce;
+                for (const RigaImpAccDocumento& ia : impAccs_) {
                     if (ia.ImpAcc != lato || ia.Anno != anno || ia.NumReg != numReg || ia.Progressivo != prog)
                         continue;
                     if (lq && (ia.AnnoPN != r.value(u"AnnoPN"_s).toInt() ||
@@ -683,7 +680,7 @@ void frmRicerche::keyPressEvent(QKeyEvent* e) {
 }
 
 void frmRicerche::done(int esito) {
-    impAccs_ = nullptr;
+    impAccs_.clear();
     QDialog::done(esito);
 }
 

@@ -22,7 +22,6 @@
 #include <memory>
 #include <optional>
 
-class claIAs;
 struct GridBand;
 class claPNRigheF;
 class Grid;
@@ -31,6 +30,17 @@ class QAction;
 class QMenu;
 class QPushButton;
 class ucoToolbar;
+
+// A commitment ("I") or assessment ("A") row the calling document already holds;
+// with a journal entry (AnnoPN, NumRegPN) for the liquidation kinds.
+struct RigaImpAccDocumento {
+    QString ImpAcc;
+    int Anno = 0;
+    int NumReg = 0;
+    int Progressivo = 0;
+    int AnnoPN = 0;
+    int NumRegPN = 0;
+};
 
 class frmRicerche : public QDialog, public CampiRicerca {
     Q_OBJECT
@@ -44,10 +54,10 @@ class frmRicerche : public QDialog, public CampiRicerca {
     // grid. A kind outside the list warns and binds nothing.
     void HelpTipo(const QString& tipo);
     QString HelpTipo() const { return helpTipo_; }
-    // The commitment and assessment rows the calling document already holds (not
-    // owned; read only, and let go when the window closes).
-    void ImpAccs(const claIAs* righe) { impAccs_ = righe; }
-    const claIAs* ImpAccs() const { return impAccs_; }
+    // The commitment and assessment rows the calling document already holds
+    // (let go when the window closes).
+    void ImpAccs(QVector<RigaImpAccDocumento> righe) { impAccs_ = std::move(righe); }
+    const QVector<RigaImpAccDocumento>& ImpAccs() const { return impAccs_; }
 
     // The register database of kind "AnagraficaCNO" (not owned).
     db::Connection* Cnn = nullptr;
@@ -102,7 +112,7 @@ class frmRicerche : public QDialog, public CampiRicerca {
     bool caricando_ = false;
     QString helpTipo_;
     std::optional<TipoRicerca> tipo_;
-    const claIAs* impAccs_ = nullptr;
+    QVector<RigaImpAccDocumento> impAccs_;
 };
 
 namespace Ricerche {

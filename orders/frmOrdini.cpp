@@ -1305,7 +1305,8 @@ void frmOrdini::controllaRiga(GridRow& r, bool& cancel) {
                     bilanci->SaldoConto(intero(t.value(u"Mastro"_s)), intero(t.value(u"Conto"_s)),
                                         intero(t.value(u"Partita"_s)), anno, {}, {}, {}, 0);
                 if (s) {
-                    const Amount disponibile = s->Apertura + s->Saldo;
+                    // Saldo already holds the opening rows.
+                    const Amount disponibile = s->Saldo;
                     const Amount totale = GridBuffer::amountOf(t.value(u"Totale"_s)) - o + n;
                     if (totale > disponibile &&
                         Seams::prompt().message(testi_.cassa + euro(disponibile) + u"). Continuare?"_s,

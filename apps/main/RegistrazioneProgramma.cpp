@@ -17,6 +17,7 @@
 #include "journal_window/frmPN.h"
 #include "journal_window/widgets/ComandoFatturaPA.h"
 #include "journal_window/widgets/ServiziFinestraPN.h"
+#include "ledgers/ServiziBilanciEP.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraFinestreTabelle.h"
@@ -102,6 +103,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     Servizi::registra<ServiziFinestraPrimaNota>(std::make_shared<ServiziFinestraPN>());
     // The received e-invoice command: the journal window posts it, or the quick entry loads it.
     RegistraComandoFatturaPA();
+    // The balances of the economic accounts and the economic budget of an account.
+    Servizi::registra<ServiziBilanci>(std::make_shared<ServiziBilanciEP>());
 }
 
 bool Avvia(frmMain& main, const QStringList& argomenti) {

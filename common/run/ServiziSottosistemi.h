@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -374,6 +375,11 @@ class ServiziImpegni {
     // payment or collection order of year Anno points at.
     virtual void ElaboraMandato(int Anno, int Serie, int NumReg) = 0;
     virtual void ElaboraReversale(int Anno, int Serie, int NumReg) = 0;
+    // Of the commitments (Accertamento false) or assessments given by their number
+    // of origin and registration date, those a header of year Anno was carried
+    // over from, in one reading. A database error raises InfrastructureError.
+    virtual QSet<std::pair<int, QDate>> CercaResidui(bool Accertamento, int Anno,
+                                                     const QVector<std::pair<int, QDate>>& Origini) = 0;
 };
 
 // Journal entry window: what the commitment editor asks of it. Until that window

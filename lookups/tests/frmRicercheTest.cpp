@@ -1,5 +1,5 @@
 #include "body/claEsercizio.h"
-#include "commitments/claIAs.h"
+#include "commitments/ServiziImpegniAccertamenti.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
@@ -110,7 +110,7 @@ TEST_F(frmRicercheFinestra, RevenueOnlyUserGetsAnEmptyCommitmentList) {
 
 TEST_F(frmRicercheFinestra, SingleChoiceOfACommitmentRow) {
     frmRicerche f;
-    f.ImpAccs(nullptr);
+    f.ImpAccs({});
     f.NumReg = 15;
     f.HelpTipo(u"ImpegniPN"_s);
     const auto r = righe(f, u"Descrizione"_s, u"Cancelleria"_s);
@@ -132,14 +132,12 @@ TEST_F(frmRicercheFinestra, SingleChoiceOfACommitmentRow) {
 }
 
 TEST_F(frmRicercheFinestra, MultipleChoiceGivesJournalLinks) {
-    claIAs gia;
-    gia.Add(u"I"_s, 2024, 15, 2, 0, 0);
     frmRicerche f;
     f.SelMulti = true;
-    f.ImpAccs(&gia);
+    f.ImpAccs({{u"I"_s, 2024, 15, 2, 0, 0}});
     f.NumReg = 15;
     f.HelpTipo(u"ImpegniPN"_s);
-    EXPECT_EQ(f.ImpAccs(), &gia);
+    ASSERT_EQ(f.ImpAccs().size(), 1);
     prompt_->answer(Answer::Yes);  // row 2 is already in the document: taken all the same
     QVector<GridRow> scelte = righe(f, u"NumReg"_s, 15);
     ASSERT_EQ(scelte.size(), 2);
@@ -160,7 +158,7 @@ TEST_F(frmRicercheFinestra, MultipleChoiceGivesJournalLinks) {
     EXPECT_EQ(a.Voce, 1);
     // The window lets the document's rows go when it closes.
     f.reject();
-    EXPECT_EQ(f.ImpAccs(), nullptr);
+    EXPECT_TRUE(f.ImpAccs().isEmpty());
 }
 
 TEST_F(frmRicercheFinestra, ParameterEditorStaysOpenOnEscAndSaves) {
@@ -306,6 +304,8 @@ TEST_P(frmRicercheKinds, CarriedCommitmentShowsThePadlockAndWarnsWhenChosen) {
         u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Descrizione) "
         u"VALUES (2025, 2, 16, 1, ?, 'Riporto di un altro')"_s,
         {QDate(2024, 3, 2)});
+    // The padlocks come from the commitments service, as the program registers it.
+    Servizi::InUso<ServiziImpegni> impegni(std::make_shared<ServiziImpegniAccertamenti>());
     frmRicerche f;
     f.HelpTipo(u"ImpegniPN"_s);
     const GridRow riportata = riga(f, u"Descrizione"_s, u"Cancelleria"_s);
@@ -327,10 +327,8 @@ TEST_P(frmRicercheKinds, CarriedCommitmentShowsThePadlockAndWarnsWhenChosen) {
 }
 
 TEST_P(frmRicercheKinds, GreyRowAnsweredNoLeavesTheWindowOpen) {
-    claIAs gia;
-    gia.Add(u"I"_s, 2024, 15, 1, 0, 0);
     frmRicerche f;
-    f.ImpAccs(&gia);
+    f.ImpAccs({{u"I"_s, 2024, 15, 1, 0, 0}});
     f.HelpTipo(u"ImpegniPN"_s);
     const GridRow grigia = riga(f, u"Descrizione"_s, u"Cancelleria"_s);
     ASSERT_TRUE(grigia.isValid());
@@ -360,11 +358,9 @@ TEST_P(frmRicercheKinds, MultipleChoiceStopsAtAGreyRowAnsweredNo) {
             chiavi.push_back({r.value(u"NumReg"_s).toInt(), r.value(u"Progressivo"_s).toInt()});
         }
     }
-    claIAs gia;
-    gia.Add(u"I"_s, 2024, chiavi[1].first, chiavi[1].second, 0, 0);
     frmRicerche f;
     f.SelMulti = true;
-    f.ImpAccs(&gia);
+    f.ImpAccs({{u"I"_s, 2024, chiavi[1].first, chiavi[1].second, 0, 0}});
     f.HelpTipo(u"ImpegniPN"_s);
     f.show();
     QAction* conferma = f.Toolbar->pulsante(u"Conferma"_s);

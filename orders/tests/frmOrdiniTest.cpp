@@ -417,10 +417,11 @@ TEST_F(ControlloRigaMandato, CashQuestionCountsTheRowOnce) {
     impegno(euro(100));
     rigaOrdine(u"MandatiRighe"_s, 9, euro(50));
     // The cash left on the order's account: the order's total less the row's old
-    // amount plus the new one, against the opening plus the balance, which the
-    // question shows.
+    // amount plus the new one, against the account's balance, which already holds
+    // the opening (100.00 opened, 30.00 paid: 70.00 left) and which the question
+    // shows.
     auto bilanci = std::make_shared<testing_servizi::Bilanci>();
-    std::optional<SaldoContoEconomico> saldo = SaldoContoEconomico{euro(40), {}, {}, euro(20)};
+    std::optional<SaldoContoEconomico> saldo = SaldoContoEconomico{euro(100), euro(100), euro(30), euro(70)};
     bilanci->saldo = [&](int, int, int, int) { return saldo; };
     Servizi::InUso<ServiziBilanci> uso(bilanci);
     frmMandati f;
@@ -428,17 +429,18 @@ TEST_F(ControlloRigaMandato, CashQuestionCountsTheRowOnce) {
     ASSERT_TRUE(t.isValid());
     GridRow r = t.children(1).first();
     GridModel& m = f.dbgMandati->model();
-    // 50 - 50 + 60 = 60 fits 40 + 20 = 60: no question.
-    r.setValue(u"Importo"_s, QVariant::fromValue(euro(60)));
+    // 50 - 50 + 70 = 70 fits the 70 left: no question.
+    r.setValue(u"Importo"_s, QVariant::fromValue(euro(70)));
     EXPECT_TRUE(m.updateRow(r));
     EXPECT_TRUE(prompt_->texts().isEmpty()) << prompt_->texts().join(u" | "_s).toStdString();
-    // 60 - 60 + 61 does not: the available sum in the question; No keeps the row.
-    r.setValue(u"Importo"_s, QVariant::fromValue(euro(61)));
+    // 70 - 70 + 80 does not (the opening is not counted twice): the available sum
+    // in the question; No keeps the row.
+    r.setValue(u"Importo"_s, QVariant::fromValue(euro(80)));
     prompt_->answer(Answer::No);
     EXPECT_FALSE(m.updateRow(r));
     EXPECT_EQ(
         prompt_->texts().last(),
-        u"Il valore del Mandato è superiore all'importo disponibile sul Conto (€ 60,00). Continuare?"_s);
+        u"Il valore del Mandato è superiore all'importo disponibile sul Conto (€ 70,00). Continuare?"_s);
     EXPECT_TRUE(r.hasChanges());
     prompt_->answer(Answer::Yes);
     EXPECT_TRUE(m.updateRow(r));
