@@ -4,8 +4,10 @@
 // connection of the client library.
 
 #include "common/db/Db.h"
+#include "common/run/RunState.h"
 #include "updater/CreazioneDatabase.h"
 
+#include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <optional>
 
@@ -55,6 +57,21 @@ T* entePerTipo(DbKind kind, const QString& nomeServer, Riempi riempi) {
     riempi(*db::Connection::open(*opzioni));
     e = nuovo;
     return e;
+}
+
+// The run with the entity of `opzioni` open on its connection of the benchmark's
+// kind (argument 0) and `anno` as the current year; false, with the benchmark
+// skipped, when that kind has no database (no server configured).
+inline bool apriEnte(benchmark::State& state, const db::ConnectionOptions* opzioni, int anno) {
+    if (!opzioni) {
+        state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
+        return false;
+    }
+    RunState& r = Globale::Run();
+    if (!r.cnAzienda || r.cnAzienda->kind() != DbKind(state.range(0)))
+        r.cnAzienda = db::Connection::open(*opzioni);
+    r.AnnoCorrente = anno;
+    return true;
 }
 
 // A table Numeri of the whole numbers 0 .. n - 1, to fill a table with one

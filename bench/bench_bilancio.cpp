@@ -138,15 +138,7 @@ Anno* anno(DbKind kind) {
 // The run with this year's entity open.
 bool apri(benchmark::State& state) {
     Anno* a = anno(DbKind(state.range(0)));
-    if (!a) {
-        state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
-        return false;
-    }
-    RunState& r = Globale::Run();
-    if (!r.cnAzienda || r.cnAzienda->kind() != DbKind(state.range(0)))
-        r.cnAzienda = db::Connection::open(a->opzioni);
-    r.AnnoCorrente = 2024;
-    return true;
+    return bench::apriEnte(state, a ? &a->opzioni : nullptr, 2024);
 }
 
 // One chapter of each side per iteration.

@@ -2,6 +2,7 @@
 #include "shell/ModalitaProvvisoria.h"
 
 #include "body/claEnte.h"
+#include "common/db/ApriDb.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/FilePrivati.h"
@@ -314,6 +315,10 @@ EsitoSelezione SelezionaAzienda(int codice, int accesso, const QString& descrizi
         if (clifor) clifor->AggiornaCacheCliFor();
     });
     passo("piano dei conti 2022", [] { AggiornaPdg2022(); });
+    // A member-register connection text stored with its password in the clear
+    // gives it up to the protected settings, once.
+    passo("connessione all'albo esterno",
+          [] { (void)Condivisa::ProteggiParametro(QStringLiteral("ExtAlboConnectionString")); });
     passo("abilitazioni dell'utente", [&] {
         claAbilitazioni& a = Abilitazioni();
         const QString u = a.ControlloUtente(r.UtenteCorrente.Nome);

@@ -2,6 +2,7 @@
 
 #include "body/claEsercizio.h"
 #include "common/db/Db.h"
+#include "common/db/DopoTransazione.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -94,12 +95,14 @@ bool ModificaPnCliFor(int NumReg, int RigaFin, int OldCliFor, int NewCliFor, boo
             c.exec(u"UPDATE PrimaNotaFin SET CliFor = ?"_s + dove, QVariantList{NewCliFor} + valori);
 
         if (OldCliFor != 0) {
+            // Told once the transaction has ended: nothing waits for the user
+            // while its rows are locked.
             const auto rifiuta = [&](const QString& dove) {
-                Seams::prompt().message(
+                const QString testo =
                     u"Attenzione, impossibile determinare l'anagrafica da modificare "
                     u"sulla registrazione ("_s +
-                        dove + u") nr. "_s + QString::number(NumReg),
-                    Buttons::Ok, Icon::None);
+                    dove + u") nr. "_s + QString::number(NumReg);
+                db::DopoTransazione(c, [testo] { Seams::prompt().message(testo, Buttons::Ok, Icon::None); });
                 throw Rifiuto{};
             };
             Amount R;

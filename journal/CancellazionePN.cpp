@@ -4,6 +4,7 @@
 #include "commitments/DocumentoImpAcc.h"
 #include "commitments/ServiziCollegati.h"
 #include "common/db/Db.h"
+#include "common/db/DopoTransazione.h"
 #include "common/run/Errors.h"
 #include "common/run/Log.h"
 #include "common/run/RunState.h"
@@ -14,6 +15,7 @@
 #include "journal/claPN.h"
 #include "orders/Cancellazioni.h"
 #include "orders/DocumentoOrdine.h"
+#include "parties/CodaChiamate.h"
 #include "parties/claAlbo.h"
 #include "parties/claVendamo.h"
 #include "shell/claAbilitazioni.h"
@@ -74,6 +76,7 @@ EsitoPN CancellazionePN::Esegui() {
             }
         }
         SalvataggioPN::LeggiPartiteChiuse(c_, anno_, numReg_, RigheECChiuse);
+        domandeRegistri();
 
         // Own transaction, or a savepoint in the caller's: an abandon leaves
         // nothing of this delete in the entity database.
@@ -84,6 +87,23 @@ EsitoPN CancellazionePN::Esegui() {
             if (e.Reversale != 0) ordine(e, true);
             if (e.Impegno != 0) rigaImpegno(e, false);
             if (e.Accertamento != 0) rigaImpegno(e, true);
+        }
+        // The rows of the orders kept that still point at the entry lose the
+        // link, so that no row names a deleted entry; the log line names them.
+        for (const auto& [tabella, nome] :
+             {std::pair{u"MandatiRighe"_s, u"mandato "_s}, std::pair{u"ReversaliRighe"_s, u"reversale "_s}}) {
+            {
+                db::Query q =
+                    c_.query(u"SELECT DISTINCT Anno, Serie, NumReg FROM "_s + tabella +
+                                 u" WHERE AnnoPN = ? AND NumRegPN = ? ORDER BY Anno, Serie, NumReg"_s,
+                             {anno_, numReg_});
+                while (q.next())
+                    scollegati_ << nome + q.text(u"Anno"_s) + u'/' + q.text(u"Serie"_s) + u'/' +
+                                       q.text(u"NumReg"_s);
+            }
+            c_.exec(u"UPDATE "_s + tabella +
+                        u" SET AnnoPN = NULL, NumRegPN = NULL WHERE AnnoPN = ? AND NumRegPN = ?"_s,
+                    {anno_, numReg_});
         }
         // The items the entry had closed reopen when they no longer balance.
         for (const claPNRigaEC& r : voci(RigheECChiuse))
@@ -97,10 +117,11 @@ EsitoPN CancellazionePN::Esegui() {
         if (pn_.AggiornaImpAcc(Msg) == EsitoPN::Fallito) throw Abbandono{};
         if (Globale::Run().FlCoGe)
             for (const claPNRigaRif& r : voci(pn_.RigheRif())) pn_.CalcolaTotPag(r.AnnoPN, r.NumRegPN, true);
-        // Last, the other systems: the member register, then its web service.
-        for (const auto& passo : albo_)
-            if (!passo()) throw Abbandono{};
-        servizioWeb();
+        // The PagoPA positions the user marked.
+        for (const int idRiga : pagoPA_) (void)Collegati::ControllaPagoPaRiga(idRiga, true);
+        // Last, the other systems: the member register, then its web service,
+        // called after the commit.
+        accodaChiamate();
         tr.commit();
         fatto = true;
     } catch (const Abbandono&) {
@@ -110,9 +131,13 @@ EsitoPN CancellazionePN::Esegui() {
     }
     // Written whatever the log switch of the entry says.
     const QString chiave = QString::number(anno_) + u'/' + QString::number(numReg_);
-    Globale::ScriviLog(Globale::LogPrimaNota, (fatto ? u"Cancellato registrazione PN "_s
-                                                     : u"Errore su cancella registrazione PN "_s) +
-                                                  chiave + u'\t' + Msg);
+    Globale::ScriviLog(
+        Globale::LogPrimaNota,
+        (fatto ? u"Cancellato registrazione PN "_s : u"Errore su cancella registrazione PN "_s) + chiave +
+            u'\t' + Msg +
+            (fatto && !scollegati_.isEmpty()
+                 ? u"\tCollegamento tolto dalle righe di: "_s + scollegati_.join(u", "_s)
+                 : QString()));
     return fatto ? EsitoPN::Fatto : EsitoPN::Fallito;
 }
 
@@ -258,7 +283,6 @@ void CancellazionePN::ordine(const claPNRigaF& e, bool rev) {
                          u"Righe WHERE Anno = ? AND Serie = ? AND NumReg = ? ORDER BY Progressivo"_s,
                      {anno, serie, numero});
         const bool colonnaPagoPA = q.hasColumn(u"IdPagoPaVersamento"_s);
-        std::vector<std::pair<QString, Amount>> registri;
         while (q.next()) {
             claPNRigaF& l = righeF.Item(righeF.AddNew());
             if (!q.isNull(u"Impegno"_s)) {
@@ -270,7 +294,6 @@ void CancellazionePN::ordine(const claPNRigaF& e, bool rev) {
                 l.AnnoA = q.toInt(u"AnnoA"_s);
                 l.Accertamento = q.toInt(u"Accertamento"_s);
                 l.ProgressivoA = q.toInt(u"ProgressivoA"_s);
-                registri.emplace_back(q.text(u"Travaso"_s), q.amount(u"Importo"_s));
             }
             if (!q.isNull(u"NumRegPN"_s)) {
                 l.NumRegPN = q.toInt(u"NumRegPN"_s);
@@ -279,8 +302,6 @@ void CancellazionePN::ordine(const claPNRigaF& e, bool rev) {
             if (pagoPA && colonnaPagoPA && !q.isNull(u"IdPagoPaVersamento"_s))
                 l.IdPagoPaVersamento = q.toInt(u"IdPagoPaVersamento"_s);
         }
-        q = db::Query();
-        for (const auto& [travaso, importo] : registri) rigaOrdineRegistri(travaso, importo);
     }
     const claEnte& ente = Globale::Ente();
     if (rev) {
@@ -309,14 +330,14 @@ void CancellazionePN::rigaOrdineRegistri(const QString& travaso, const Amount& i
         if (!conferma(u"La riga è collegata ad una riscossione su Albo: sarà cancellata anche la relativa "
                       u"riscossione su Albo. Confermi?"_s))
             throw Abbandono{};
-        albo_.push_back([travaso] { return !claAlbo().CancellaQuotePagateAlbo(travaso).isEmpty(); });
+        albo_.emplace_back(Chiamate::kAlboCancellaPagata, travaso);
         return;
     }
     if (ente.FlAggAlbo && travaso.startsWith(u"Mav"_s)) {
         if (!conferma(u"La riga è collegata ad una riscossione MAV su Albo che sarà riportata allo stato "
                       u"precedente (da importare). Confermi?"_s))
             throw Abbandono{};
-        albo_.push_back([travaso] { return !claAlbo().AggiornaQuotePagateMAV(travaso).isEmpty(); });
+        albo_.emplace_back(Chiamate::kAlboMav, travaso);
         return;
     }
     if (!servizioWebInUso() || !inizia(travaso, {u"VendmQ", u"VendmP", u"VendmA"})) return;
@@ -354,7 +375,6 @@ void CancellazionePN::rigaOrdineRegistri(const QString& travaso, const Amount& i
 }
 
 void CancellazionePN::rigaImpegno(const claPNRigaF& e, bool acc) {
-    if (acc) registriAccertamento(e);
     const QString testa = acc ? u"Accertamenti"_s : u"Impegni"_s;
     const int anno = acc ? e.AnnoA : e.AnnoI;
     const int numero = acc ? e.Accertamento : e.Impegno;
@@ -402,7 +422,16 @@ void CancellazionePN::registriAccertamento(const claPNRigaF& e) {
         if (!conferma(u"La riga è stata generata da Albo: sarà cancellata anche la relativa quota su Albo. "
                       u"Confermi?"_s))
             throw Abbandono{};
-        albo_.push_back([travaso] { return !claAlbo().CancellaQuoteDovuteAlbo(travaso).isEmpty(); });
+        // A fee with a payment linked cannot go: said now, before anything is deleted.
+        const std::optional<bool> pagata = claAlbo().QuotaDovutaPagata(travaso);
+        if (!pagata) throw Abbandono{};
+        if (*pagata) {
+            Seams::prompt().error(
+                u"Attenzione, cancellazione annullata: l'accertamento è collegato ad una quota su Albo "
+                u"che risulta pagata!"_s);
+            throw Abbandono{};
+        }
+        albo_.emplace_back(Chiamate::kAlboCancellaDovuta, travaso);
     }
     if (web && inizia(travaso, {u"VendmQ", u"VendmA"})) {
         if (!conferma(u"La riga è stata generata da Vendamo: sarà cancellata anche "_s +
@@ -424,28 +453,73 @@ void CancellazionePN::registriAccertamento(const claPNRigaF& e) {
             u"posizione debitoria per la successiva eliminazione?"_s,
             Buttons::YesNoCancel, Icon::Question, {}, Answer::No);
         if (a == Answer::Cancel) throw Abbandono{};
-        if (a == Answer::Yes) (void)Collegati::ControllaPagoPaRiga(idRiga, true);
+        if (a == Answer::Yes) pagoPA_.push_back(idRiga);
     }
 }
 
-// The web service's records, one call per marker with the amounts of its rows.
-void CancellazionePN::servizioWeb() {
-    if (!servizioWebInUso() || registriWeb_.empty()) return;
-    // Grouped by marker, in the order of first appearance.
-    std::vector<RegistroWeb> gruppi;
-    for (const RegistroWeb& r : registriWeb_) {
-        auto it = std::find_if(gruppi.begin(), gruppi.end(),
-                               [&](const RegistroWeb& g) { return g.marcatore == r.marcatore; });
-        if (it == gruppi.end()) it = gruppi.insert(gruppi.end(), RegistroWeb{r.marcatore, {}, 0});
-        it->importo += r.importo;
-        if (r.cliFor != 0) it->cliFor = r.cliFor;
+// The questions of the other systems on the documents chosen, before the
+// transaction: the rows of each order chosen, then the assessment rows.
+void CancellazionePN::domandeRegistri() {
+    albo_.clear();
+    registriWeb_.clear();
+    pagoPA_.clear();
+    for (const claPNRigaF& e : voci(RigheFPrec)) {
+        for (const bool rev : {false, true}) {
+            const int numero = rev ? e.Reversale : e.Mandato;
+            if (numero == 0) continue;
+            std::vector<std::pair<QString, Amount>> registri;
+            {
+                db::Query q = c_.query(u"SELECT Accertamento, Travaso, Importo FROM "_s +
+                                           (rev ? u"Reversali"_s : u"Mandati"_s) +
+                                           u"Righe WHERE Anno = ? AND Serie = ? AND NumReg = ? ORDER BY "
+                                           u"Progressivo"_s,
+                                       {rev ? e.AnnoR : e.AnnoM, rev ? e.SerieR : e.SerieM, numero});
+                while (q.next())
+                    if (!q.isNull(u"Accertamento"_s))
+                        registri.emplace_back(q.text(u"Travaso"_s), q.amount(u"Importo"_s));
+            }
+            for (const auto& [travaso, importo] : registri) rigaOrdineRegistri(travaso, importo);
+        }
+        if (e.Accertamento != 0) registriAccertamento(e);
     }
-    claVendamo servizio;
-    servizio.CFEnte = Globale::Ente().CodFisc;
-    for (const RegistroWeb& v : gruppi) {
-        const bool ok = v.marcatore.startsWith(u"VendmQ"_s)
-                            ? servizio.EliminaQuotaContabilizzata(v.marcatore, v.cliFor)
-                            : servizio.EliminaPagamento(v.marcatore, v.importo);
-        if (!ok) throw Abbandono{};
+}
+
+// The calls of the delete, made after the commit: the member register's, then
+// the web service's, one per marker with the amounts of its rows. The entry's
+// calls not made yet are withdrawn: nothing reached the other system.
+void CancellazionePN::accodaChiamate() {
+    const DocumentoChiamata doc{u"PN"_s, anno_, 0, numReg_};
+    Chiamate::Ritira(c_, doc);
+    std::vector<qint64> ids;
+    for (const auto& [tipo, travaso] : albo_)
+        ids.push_back(Chiamate::Accoda(c_, tipo, Chiamate::DatiRiferimento(travaso), doc));
+    if (servizioWebInUso() && !registriWeb_.empty()) {
+        // Grouped by marker, in the order of first appearance.
+        std::vector<RegistroWeb> gruppi;
+        for (const RegistroWeb& r : registriWeb_) {
+            auto it = std::find_if(gruppi.begin(), gruppi.end(),
+                                   [&](const RegistroWeb& g) { return g.marcatore == r.marcatore; });
+            if (it == gruppi.end()) it = gruppi.insert(gruppi.end(), RegistroWeb{r.marcatore, {}, 0});
+            it->importo += r.importo;
+            if (r.cliFor != 0) it->cliFor = r.cliFor;
+        }
+        for (const RegistroWeb& v : gruppi) {
+            const bool quota = v.marcatore.startsWith(u"VendmQ"_s);
+            ids.push_back(Chiamate::Accoda(c_,
+                                           quota ? Chiamate::kVendamoEliminaQuota : Chiamate::kVendamoElimina,
+                                           quota ? Chiamate::DatiRiferimento(v.marcatore, {}, v.cliFor)
+                                                 : Chiamate::DatiRiferimento(v.marcatore, v.importo),
+                                           doc));
+        }
     }
+    if (ids.empty()) return;
+    auto esito = std::make_shared<EsitoChiamatePN>();
+    pn_.EsitoChiamate = esito;
+    db::Connection& c = c_;
+    db::DopoCommit(c_, [&c, ids, esito] {
+        const std::vector<Chiamate::Esito> esiti = EseguiCodaChiamate(c, ids);
+        esito->eseguite = true;
+        esito->fallite = Chiamate::MessaggioFallite(esiti);
+        Chiamate::AvvisaFallite(esiti);
+    });
 }

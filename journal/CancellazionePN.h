@@ -4,9 +4,10 @@
 // a savepoint inside the caller's with PreserveTrans), the entry's rows, the
 // documents the user chose, the open items it had closed reopened, the
 // documents it posted unmarked and the documents it touched recomputed. The
-// member register and its web service are other systems: their records go last,
-// just before the commit, so that a refusal of the entity steps leaves them
-// untouched.
+// member register and its web service are other systems: their questions are
+// asked before the transaction, their calls are written in the queue of calls
+// inside it and made after the commit; the entry's calls not made yet are
+// withdrawn instead.
 
 #include "journal/EsitoPN.h"
 #include "journal/claPNRigheEC.h"
@@ -30,6 +31,9 @@ class CancellazionePN {
 
   private:
     void domande();
+    // The member-register, web-service and PagoPA questions of the documents
+    // chosen, in the order their deletion meets them.
+    void domandeRegistri();
     void domandeImpegno(const claPNRigaF& l, bool accertamento);
     // The first order row of this entry's orders (payment or collection) on the
     // link's commitment (assessment) row, as order key and summed amount.
@@ -38,7 +42,6 @@ class CancellazionePN {
     void rigaOrdineRegistri(const QString& travaso, const Amount& importo);
     void rigaImpegno(const claPNRigaF& e, bool accertamento);
     void registriAccertamento(const claPNRigaF& e);
-    void servizioWeb();
     bool chiedi(const QString& domanda);
     bool conferma(const QString& domanda);
 
@@ -58,6 +61,12 @@ class CancellazionePN {
         qint32 cliFor = 0;
     };
     std::vector<RegistroWeb> registriWeb_;
-    // The member register's deletions, run just before the commit.
-    std::vector<std::function<bool()>> albo_;
+    // The member register's calls: kind of call and reference.
+    std::vector<std::pair<QString, QString>> albo_;
+    // The PagoPA positions the user marked for deletion.
+    std::vector<int> pagoPA_;
+    void accodaChiamate();
+    // The orders whose rows pointed at the entry and were unlinked ("mandato
+    // 2024/1/3"), for the log line.
+    QStringList scollegati_;
 };

@@ -32,8 +32,14 @@ void riga(RigaImpAcc::EsitoElabora esito, const RigaImpAcc& r) {
         throw Rifiuto{r.MsgErr};
 }
 
-void ordine(RigaImpAcc::EsitoOrdine esito, const RigaImpAcc& r) {
-    if (esito != RigaImpAcc::EsitoOrdine::Elaborato) throw Rifiuto{r.MsgErr};
+// A refusal always names its reason: a row of the order on a document that is
+// not stored any more brings no message of its own.
+void ordine(RigaImpAcc::EsitoOrdine esito, const RigaImpAcc& r, bool reversale, int Serie, int NumReg) {
+    if (esito == RigaImpAcc::EsitoOrdine::Elaborato) return;
+    if (!r.MsgErr.trimmed().isEmpty()) throw Rifiuto{r.MsgErr};
+    throw Rifiuto{(reversale ? u"Attenzione, la Reversale n. "_s : u"Attenzione, il Mandato n. "_s) +
+                  QString::number(NumReg) + u" serie "_s + QString::number(Serie) +
+                  u" contiene righe incoerenti o collegate a documenti inesistenti"_s};
 }
 
 // The order's total stored again. A total that cannot be computed stops the
@@ -81,13 +87,17 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
             }
             if (l.Mandato != 0) {
                 totale(false, l.AnnoM, l.SerieM, l.Mandato);
-                ordine(impRiga.ElaboraMandato(l.AnnoM, l.SerieM, l.Mandato), impRiga);
-                ordine(accRiga.ElaboraMandato(l.AnnoM, l.SerieM, l.Mandato), accRiga);
+                ordine(impRiga.ElaboraMandato(l.AnnoM, l.SerieM, l.Mandato), impRiga, false, l.SerieM,
+                       l.Mandato);
+                ordine(accRiga.ElaboraMandato(l.AnnoM, l.SerieM, l.Mandato), accRiga, false, l.SerieM,
+                       l.Mandato);
             }
             if (l.Reversale != 0) {
                 totale(true, l.AnnoR, l.SerieR, l.Reversale);
-                ordine(accRiga.ElaboraReversale(l.AnnoR, l.SerieR, l.Reversale), accRiga);
-                ordine(impRiga.ElaboraReversale(l.AnnoR, l.SerieR, l.Reversale), impRiga);
+                ordine(accRiga.ElaboraReversale(l.AnnoR, l.SerieR, l.Reversale), accRiga, true, l.SerieR,
+                       l.Reversale);
+                ordine(impRiga.ElaboraReversale(l.AnnoR, l.SerieR, l.Reversale), impRiga, true, l.SerieR,
+                       l.Reversale);
             }
         }
     } catch (const Rifiuto& r) {

@@ -20,9 +20,12 @@
 #include "orders/Cancellazioni.h"
 #include "orders/DocumentoOrdine.h"
 #include "orders/claOrdine.h"
+#include "parties/CodaChiamate.h"
 #include "parties/claAlbo.h"
 #include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -48,20 +51,20 @@ QString codiceCapitolo(const claPNRigaF& e) {
 // --- the header's contract check ----------------------------------------------------
 
 namespace {
-// The contract register's check of a CIG for a party: a warning, or nothing while
-// the contracts are not in this build.
-void controllaContratto(const QString& cig, int cliFor) {
+// The contract register's check of a CIG for a party: a warning, shown once the
+// transaction has ended, or nothing while the contracts are not in this build.
+void controllaContratto(SalvataggioPN& s, const QString& cig, int cliFor) {
     if (cig.isEmpty()) return;
-    ServiziContratti* s = Servizi::di<ServiziContratti>();
-    if (!s) return;
-    const QString avviso = s->ControllaCIG(cig, cliFor);
-    if (!avviso.isEmpty()) Seams::prompt().warning(avviso);
+    ServiziContratti* servizi = Servizi::di<ServiziContratti>();
+    if (!servizi) return;
+    const QString avviso = servizi->ControllaCIG(cig, cliFor);
+    if (!avviso.isEmpty()) s.Avvisa(avviso);
 }
 }  // namespace
 
 void EffettiFinanziari::ControllaCIG() {
     const claPNTesta& t = s_.pn.Testa();
-    controllaContratto(t.CIG, t.CliFor);
+    controllaContratto(s_, t.CIG, t.CliFor);
 }
 
 // --- new commitments and assessments ---------------------------------------------------
@@ -146,7 +149,7 @@ void EffettiFinanziari::NuoviImpegniAccertamenti() {
         if (!l.NuovoI.isEmpty()) {
             crea(l, true, l.NuovoI, ultimoI, numI);
             s_.Msg += u"Generato Impegno nr."_s + QString::number(numI) + kCR;
-            controllaContratto(l.CIG, l.CliFor);
+            controllaContratto(s_, l.CIG, l.CliFor);
         }
         if (!l.NuovoA.isEmpty()) {
             crea(l, false, l.NuovoA, ultimoA, numA);
@@ -269,13 +272,13 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
                               : RiferimentoDocumento{};
         // The register's work on a collection needs the order's number: a new
         // order's comes with its save.
-        bool numeroDopo = false;
+        bool numeroDopo = false, albo = false;
         if (l.Impegno < 1 && l.Accertamento < 1) {
             if (!l.FlGiroConto) s_.Rifiuta(u"Attenzione, riferimento inesistente "_s + sulNuovo + kCR);
         } else if (l.Impegno < 1) {
             riga.Accertamento = {l.AnnoA, 0, l.Accertamento, l.ProgressivoA};
             riga.Liquidazione = liquidazione;
-            riga.Travaso = registri(l, rev, serie, nuovo ? 0 : numero);
+            riga.Travaso = registri(l, rev, serie, nuovo ? 0 : numero, albo);
             numeroDopo = nuovo && pagamento_.PnMR == u"R"_s && pagamento_.PnNumReg == 0;
         } else {
             riga.Impegno = {l.AnnoI, 0, l.Impegno, l.ProgressivoI};
@@ -300,6 +303,16 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
         } else {
             numLink = numero;
         }
+        // The register records the collection after the commit; its answer then
+        // goes into this row's Travaso, blank until then.
+        if (albo)
+            chiamate_.push_back(
+                Chiamate::Accoda(s_.c, Chiamate::kAlboRiscossione,
+                                 Chiamate::DatiRiscossioneAlbo(l.Travaso, rev ? l.DataPag : l.DataReg,
+                                                               l.Descrizione, l.Importo),
+                                 {u"PN"_s, s_.anno, 0, s_.numero},
+                                 RigheRisposta{rev ? u"ReversaliRighe"_s : u"MandatiRighe"_s, s_.anno, serie,
+                                               numero, fatto->progressivi.value(0)}));
         if (rev)
             l.AnnoR = s_.anno;
         else
@@ -311,19 +324,18 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
 
 // --- member registers, web service, PagoPA -----------------------------------------------
 
-QString EffettiFinanziari::registri(claPNRigaF& l, bool rev, int serie, int numero) {
+QString EffettiFinanziari::registri(claPNRigaF& l, bool rev, int serie, int numero, bool& daRegistrare) {
     const bool albo = Globale::Ente().FlAggAlbo;
     const QString& t = l.Travaso;
     if (albo && t.startsWith(u"Albo"_s)) {
         if (rev && !l.DataPag.isValid()) l.DataPag = l.DataReg;
-        claAlbo registro;
-        const QString risposta =
-            registro.AggiornaQuoteAlbo(t, rev ? l.DataPag : l.DataReg, l.Descrizione, l.Importo);
-        if (risposta.isEmpty()) s_.Rifiuta(QString());
-        // A collection recorded on a fee is taken back if the save fails.
-        if (risposta != u"Albo0"_s) quoteAlbo_ << risposta;
-        s_.FlAlboAggiornato = true;
-        return risposta;
+        // Accepted before the transaction without a fee: no call.
+        if (t == u"Albo0"_s) {
+            s_.FlAlboAggiornato = true;
+            return t;
+        }
+        daRegistrare = true;
+        return {};
     }
     if (!rev) return {};
     if (albo && t.startsWith(u"Mav"_s)) return t;
@@ -382,17 +394,36 @@ void EffettiFinanziari::pagoPA(const claPNRigaF& l) {
         s_.Rifiuta(u"Attenzione, errore durante l'aggiornamento del versamento PagoPA"_s + kCR);
 }
 
+void EffettiFinanziari::DomandeAlbo() {
+    if (!Globale::Ente().FlAggAlbo) return;
+    std::unique_ptr<claAlbo> registro;
+    // What the earlier collections of this save take of each fee.
+    std::map<QString, Amount> presi;
+    for (claPNRigaF& l : voci(s_.pn.RigheF())) {
+        // The collections that become order rows on an assessment row.
+        if (l.NuovoR.isEmpty() && l.NuovoM.isEmpty()) continue;
+        if (!l.Travaso.startsWith(u"Albo"_s) || l.Travaso == u"Albo0"_s) continue;
+        if (l.Impegno >= 1 || !l.ImpMR.isEmpty()) continue;
+        if (l.Accertamento < 1 && l.AccMR.isEmpty()) continue;
+        if (!registro) registro = std::make_unique<claAlbo>();
+        Amount& preso = presi[l.Travaso];
+        const std::optional<claAlbo::StatoQuota> stato =
+            registro->LeggiStatoQuota(l.Travaso, preso + l.Importo);
+        if (!stato) s_.Rifiuta(QString());
+        if (*stato == claAlbo::StatoQuota::Libera) {
+            preso += l.Importo;
+            continue;
+        }
+        if (!claAlbo::ConfermaSenzaCollegamento(*stato)) s_.Rifiuta(QString());
+        // Stored as it is on the order row, with no call.
+        l.Travaso = u"Albo0"_s;
+    }
+}
+
 void EffettiFinanziari::PagamentoServizioWeb() {
     if (claAbilitazioni().Vendamo().isEmpty() || pagamento_.Dettagli.Count() == 0) return;
-    claVendamo servizio;
-    servizio.CFEnte = Globale::Ente().CodFisc;
     claCliFor pagante;
     (void)pagante.Cerca(pagante_);
-    QString id;
-    if (!servizio.InserisciPagamento(pagamento_, pagante.Travaso, id))
-        throw InfrastructureError(u"pagamento non registrato sul servizio Vendamo"_s);
-    const QString riferimento = u"VendmP<ID>"_s + id;
-    pagamentoPostato_ = riferimento;
     const QString tabella = pagamento_.PnMR == u"M"_s ? u"MandatiRighe"_s : u"ReversaliRighe"_s;
     const QString sql = u"SELECT * FROM "_s + tabella + u" WHERE Anno = "_s + QString::number(s_.anno) +
                         u" AND Serie = "_s + QString::number(pagamento_.PnSerie) + u" AND NumReg = "_s +
@@ -416,31 +447,16 @@ void EffettiFinanziari::PagamentoServizioWeb() {
     if (righe == 0)
         s_.Rifiuta(u"Attenzione, nessun documento trovato per l'aggiornamento dei riferimenti Vendamo ("_s +
                    sql + u')');
-    DocumentoOrdine::ImpostaTravaso(s_.c,
-                                    pagamento_.PnMR == u"M"_s ? TipoOrdine::Mandato : TipoOrdine::Reversale,
-                                    s_.anno, pagamento_.PnSerie, pagamento_.PnNumReg, riferimento);
-    if (!servizio.AggiornaPagamentoContabilizzato(riferimento, false))
-        throw InfrastructureError(u"pagamento non contabilizzato sul servizio Vendamo"_s);
-    s_.FlAlboAggiornato = true;
+    // Posted after the commit; the rows then take "VendmP<ID>" + the identifier.
+    chiamate_.push_back(Chiamate::Accoda(
+        s_.c, Chiamate::kVendamoPagamento, Chiamate::DatiPagamento(pagamento_, pagante.Travaso),
+        {u"PN"_s, s_.anno, 0, s_.numero},
+        RigheRisposta{tabella, s_.anno, pagamento_.PnSerie, pagamento_.PnNumReg, 0}));
 }
 
 void EffettiFinanziari::AnnullaEsterni() {
-    QStringList rimasti;
-    for (const QString& q : quoteAlbo_) {
-        claAlbo registro;
-        if (registro.CancellaQuotePagateAlbo(q).isEmpty()) rimasti << q;
-    }
-    quoteAlbo_.clear();
-    if (!pagamentoPostato_.isEmpty()) {
-        claVendamo servizio;
-        servizio.CFEnte = Globale::Ente().CodFisc;
-        if (!servizio.EliminaPagamento(pagamentoPostato_, pagamento_.ImportoTotale))
-            rimasti << pagamentoPostato_;
-        pagamentoPostato_.clear();
-    }
-    if (!rimasti.isEmpty())
-        s_.Msg += kCR + u"Attenzione, non è stato possibile annullare gli aggiornamenti di: "_s +
-                  rimasti.join(u", "_s) + kCR;
+    // Nothing reached the other systems: the queued calls went with the rollback.
+    chiamate_.clear();
 }
 
 // --- link rows and reconciliation ------------------------------------------------------

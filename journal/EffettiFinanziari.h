@@ -7,14 +7,18 @@
 // documents the stored version named, the payment of the member-register web
 // service.
 //
-// The member register and the web service are other systems, outside the
-// entity transaction: what a save recorded there is undone by AnnullaEsterni
-// when the save then fails (what cannot be undone is named in Msg).
+// The member register and the web service are other systems: the save writes
+// their calls in the queue of calls (parties/CodaChiamate.h) inside its
+// transaction, and the runner makes them after the commit and stores their
+// answers in the order rows' Travaso. The register's question on a fee missing
+// or paid already is asked before the transaction opens (DomandeAlbo).
 
 #include "parties/claVendamo.h"
 
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <vector>
 
 class SalvataggioPN;
 class claPNRigaF;
@@ -23,6 +27,10 @@ class EffettiFinanziari {
   public:
     explicit EffettiFinanziari(SalvataggioPN& s) : s_(s) {}
 
+    // Before the transaction: the member register's question on each collection
+    // whose fee is missing or paid already; No refuses the save, Yes makes the
+    // link's Travaso "Albo0", stored as it is on its order row with no call.
+    void DomandeAlbo();
     void ControllaCIG();                 // after the header is written
     void NuoviImpegniAccertamenti();     // after the row tables
     void NuoveReversali();               // with their member-register and PagoPA work
@@ -30,21 +38,22 @@ class EffettiFinanziari {
     void ScriviCollegamenti();           // PrimaNotaFin and the reconciliation
     void AggiornaDocumentiPrecedenti();  // the documents of SalvataggioPN::RigheFPrec
     void PagamentoServizioWeb();         // after the refresh, before the commit
-    // The save failed: the collections recorded in the member register and the
-    // payment posted to the web service are taken back.
+    // The save failed: the calls it queued went with its transaction.
     void AnnullaEsterni();
+    // The calls the save queued, in their order.
+    const std::vector<qint64>& Chiamate() const { return chiamate_; }
 
   private:
     void nuoviOrdini(bool reversali);
-    // The member-register, web-service and PagoPA work of an order row on an
-    // assessment row (reversale: a collection order), filling the row's Travaso.
-    QString registri(claPNRigaF& l, bool reversale, int serie, int numero);
+    // The member-register and web-service work of an order row on an
+    // assessment row (reversale: a collection order): the row's Travaso, and
+    // true in `albo` when the register's call is to be queued for the row.
+    QString registri(claPNRigaF& l, bool reversale, int serie, int numero, bool& albo);
     void pagoPA(const claPNRigaF& l);
 
     SalvataggioPN& s_;
     // The web-service payment of the save and its payer.
     claVendamoPagamento pagamento_;
     int pagante_ = 0;
-    QString pagamentoPostato_;  // "VendmP<ID>..." once posted
-    QStringList quoteAlbo_;     // the register's answers kept ("Albo" + n)
+    std::vector<qint64> chiamate_;
 };

@@ -6,6 +6,8 @@
 #include "charts/claPdcEP.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
+#include "common/db/DopoTransazione.h"
+#include "common/db/Revisione.h"
 #include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
 #include "common/run/Log.h"
@@ -16,6 +18,7 @@
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
 #include "orders/DocumentoOrdine.h"
+#include "parties/CodaChiamate.h"
 
 #include <map>
 #include <tuple>
@@ -82,6 +85,10 @@ void SalvataggioPN::Rifiuta(const QString& motivo) {
     throw Rifiuto{};
 }
 
+void SalvataggioPN::Avvisa(const QString& testo) {
+    db::DopoTransazione(c, [testo] { Seams::prompt().warning(testo); });
+}
+
 bool SalvataggioPN::esiste(int numReg) {
     return c.query(u"SELECT NumReg FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, {anno, numReg})
         .next();
@@ -96,14 +103,25 @@ EsitoPN SalvataggioPN::Esegui() {
     numero = t.NumReg;
     bool salvata = false;
     EffettiFinanziari effetti(*this);
+    auto esito = std::make_shared<EsitoChiamatePN>();
+    pn.EsitoChiamate = esito;
     try {
+        // What may warn, refuse or ask is settled before the transaction opens.
+        if (!pn.flSalvaPreparata) {
+            controlliPrima();
+            effetti.DomandeAlbo();
+        }
+        pn.flSalvaPreparata = false;
         // Own transaction, or a savepoint in the caller's: a refusal leaves
         // nothing of this save in either.
+        controllaImporti();
         db::Transaction tr(c);
         if (t.flNew) {
             numera();
         } else {
             leggiRegistrata();
+            // Calls of the stored version not made yet are replaced by this save's.
+            Chiamate::Ritira(c, {u"PN"_s, anno, 0, t.NumReg});
             cancellaRegistrata();
         }
         scriviTesta();
@@ -118,6 +136,23 @@ EsitoPN SalvataggioPN::Esegui() {
         riesaminaPartiteChiuse();
         if (pn.AggiornaImpAcc(Msg) == EsitoPN::Fallito) Rifiuta();
         effetti.PagamentoServizioWeb();
+        // The calls to other systems are made once the outermost transaction has
+        // committed (at once after this commit when the save has its own).
+        if (!effetti.Chiamate().empty()) {
+            const std::vector<qint64> ids = effetti.Chiamate();
+            db::Connection& conn = c;
+            db::DopoCommit(c, [&conn, ids, esito] {
+                const std::vector<Chiamate::Esito> esiti = EseguiCodaChiamate(conn, ids);
+                esito->eseguite = true;
+                for (const Chiamate::Esito& e : esiti)
+                    if (e.stato == Chiamate::Stato::Eseguita &&
+                        (e.tipo == Chiamate::kAlboRiscossione || e.tipo == Chiamate::kVendamoPagamento))
+                        esito->alboAggiornato = true;
+                esito->fallite = Chiamate::MessaggioFallite(esiti);
+                Chiamate::AvvisaFallite(esiti);
+            });
+        }
+        if (FlAlboAggiornato) esito->alboAggiornato = true;
         tr.commit();
         salvata = true;
     } catch (const Rifiuto&) {
@@ -128,14 +163,88 @@ EsitoPN SalvataggioPN::Esegui() {
 
     if (!salvata) effetti.AnnullaEsterni();
     if (salvata) {
-        if (FlAlboAggiornato) Msg += u"Aggiornamento delle riscossioni su Albo effettuato"_s + kCR;
+        // Known here when the save had its own transaction; inside the caller's,
+        // the caller adds it after its commit.
+        if (esito->alboAggiornato && (esito->eseguite || effetti.Chiamate().empty()))
+            Msg += u"Aggiornamento delle riscossioni su Albo effettuato"_s + kCR;
         Msg = u"Registrazione nr."_s + QString::number(numero) + kCR + Msg;
         t.NumReg = numero;
+        t.Revisione = revisione_;
     }
     const QString chiave = QString::number(anno) + u'/' + QString::number(numero);
     log((salvata ? u"Aggiornato registrazione PN "_s : u"Errore in salva registrazione PN "_s) + chiave +
         u'\t' + Msg);
     return salvata ? EsitoPN::Fatto : EsitoPN::Fallito;
+}
+
+EsitoPN SalvataggioPN::Prepara() {
+    pn.flSalvaPreparata = false;
+    try {
+        controlliPrima();
+        EffettiFinanziari(*this).DomandeAlbo();
+    } catch (const Rifiuto&) {
+        return EsitoPN::Fallito;
+    } catch (const std::exception& e) {
+        const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
+        Msg += u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromStdString(e.what()));
+        return EsitoPN::Fallito;
+    }
+    pn.flSalvaPreparata = true;
+    return EsitoPN::Fatto;
+}
+
+// Shown at once outside a transaction; inside a caller's, once it has ended.
+void SalvataggioPN::controlliPrima() {
+    const claPNTesta& t = pn.Testa();
+    const auto presente = [&](int n) {
+        Avvisa(u"Attenzione, registrazione nr."_s + QString::number(n) + u" già presente!"_s);
+        Rifiuta();
+    };
+    if (t.flNew) {
+        if (t.NumReg > 0 && esiste(t.NumReg)) presente(t.NumReg);
+    } else {
+        if (!esiste(t.NumReg)) {
+            Avvisa(u"Attenzione, registrazione nr."_s + QString::number(t.NumReg) + u" inesistente!"_s);
+            Rifiuta();
+        }
+        if (t.NumRegNew > 0 && esiste(t.NumRegNew)) presente(t.NumRegNew);
+    }
+    for (const auto& [colonna, testo] :
+         {std::pair<QString, QString>{u"CIG"_s, t.CIG}, std::pair<QString, QString>{u"CUP"_s, t.CUP}})
+        if (!entra(u"PrimaNotaTesta"_s, colonna, testo))
+            Avvisa(u"Attenzione, impossibile aggiornare il codice "_s + colonna +
+                   u" in quanto la lunghezza del codice è errata! "_s + testo);
+}
+
+// Every amount of the entry's rows within what the amount cells accept: an
+// amount beyond it (from an import or a caller's computation) is refused with
+// the row named, before anything is written.
+void SalvataggioPN::controllaImporti() {
+    // 12 whole digits: 999.999.999.999,9999 at most.
+    constexpr int kCifreIntere = 12;
+    constexpr qint64 kLimite = 1'000'000'000'000LL * Amount::Scale;
+    const auto controlla = [this](const Amount& a, const QString& riga) {
+        if (a.raw() <= -kLimite || a.raw() >= kLimite)
+            Rifiuta(u"Attenzione, l'importo della "_s + riga + u" ("_s + a.format() + u") supera le "_s +
+                    QString::number(kCifreIntere) + u" cifre intere ammesse!"_s);
+    };
+    const auto numero = [](int riga, int posizione) { return QString::number(riga > 0 ? riga : posizione); };
+    int n = 0;
+    for (const claPNRiga& r : voci(pn.righe())) controlla(r.Importo, u"riga "_s + numero(r.Riga, ++n));
+    n = 0;
+    for (const claPNRigaCdC& r : voci(pn.RigheCdC()))
+        controlla(r.Importo, u"riga "_s + numero(r.Riga, ++n) + u" dei centri di costo"_s);
+    n = 0;
+    for (const claPNRigaEC& r : voci(pn.RigheEC())) controlla(r.Importo, u"scadenza "_s + numero(0, ++n));
+    for (const claPNRigaIVA& r : voci(pn.RigheIVA()))
+        for (const Amount* a : {&r.Imponibile, &r.Imposta, &r.ImpostaSP, &r.Indetraibile})
+            controlla(*a, u"riga IVA del codice "_s + r.CodIVA);
+    n = 0;
+    for (const claPNRigaF& r : voci(pn.RigheF()))
+        controlla(r.Importo, u"riga "_s + numero(r.Riga, ++n) + u" dei collegamenti finanziari"_s);
+    n = 0;
+    for (const claPNRigaRif& r : voci(pn.RigheRif()))
+        controlla(r.Importo, u"riga "_s + numero(r.Riga, ++n) + u" dei pagamenti"_s);
 }
 
 // A new entry's number, taken in the save's transaction: the caller's when it
@@ -144,11 +253,9 @@ EsitoPN SalvataggioPN::Esegui() {
 void SalvataggioPN::numera() {
     const int proposto = pn.Testa().NumReg;
     if (proposto > 0) {
-        if (esiste(proposto)) {
-            Seams::prompt().warning(u"Attenzione, registrazione nr."_s + QString::number(proposto) +
-                                    u" già presente!"_s);
-            Rifiuta();
-        }
+        // Taken meanwhile by another workstation (checked before the transaction too).
+        if (esiste(proposto))
+            Rifiuta(u"Attenzione, registrazione nr."_s + QString::number(proposto) + u" già presente!"_s);
         numero = proposto;
         return;
     }
@@ -165,11 +272,8 @@ void SalvataggioPN::leggiRegistrata() {
             u"FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s +
                 c.dialect().forUpdate(),
             {anno, t.NumReg});
-        if (!q.next()) {
-            Seams::prompt().warning(u"Attenzione, registrazione nr."_s + QString::number(t.NumReg) +
-                                    u" inesistente!"_s);
-            Rifiuta();
-        }
+        if (!q.next())
+            Rifiuta(u"Attenzione, registrazione nr."_s + QString::number(t.NumReg) + u" inesistente!"_s);
         t.InsData = q.dateTime(u"InsData"_s);
         t.InsUtente = q.text(u"InsUtente"_s);
         t.InsComputer = q.text(u"InsComputer"_s);
@@ -177,11 +281,15 @@ void SalvataggioPN::leggiRegistrata() {
         totINPSDovuto_ = q.value(u"TotINPSDovuto"_s);
         totINPSVersato_ = q.value(u"TotINPSVersato"_s);
     }
-    if (t.NumRegNew > 0 && esiste(t.NumRegNew)) {
-        Seams::prompt().warning(u"Attenzione, registrazione nr."_s + QString::number(t.NumRegNew) +
-                                u" già presente!"_s);
-        Rifiuta();
-    }
+    // Another save since this entry was loaded: its changes would be lost.
+    QString motivo;
+    const std::optional<qint64> nuova =
+        db::ControllaRevisione(c, u"PrimaNotaTesta"_s, u"Anno = ? AND NumReg = ?"_s, {anno, t.NumReg},
+                               t.Revisione, u"la registrazione nr."_s + QString::number(t.NumReg), motivo);
+    if (!nuova) Rifiuta(motivo);
+    revisione_ = *nuova;
+    if (t.NumRegNew > 0 && esiste(t.NumRegNew))
+        Rifiuta(u"Attenzione, registrazione nr."_s + QString::number(t.NumRegNew) + u" già presente!"_s);
 
     // The documents the stored version names, one element per document.
     RigheFPrec.RemoveAll();
@@ -334,12 +442,8 @@ void SalvataggioPN::scriviTesta() {
         w.set(u"FlRegFat"_s, 1).set(u"NumRegFat"_s, t.NumRegFat).set(u"FlRegFatIVA"_s, t.FlRegFatIVA ? 1 : 0);
     for (const auto& [colonna, testo] :
          {std::pair<QString, QString>{u"CIG"_s, t.CIG}, std::pair<QString, QString>{u"CUP"_s, t.CUP}}) {
-        if (entra(T, colonna, testo)) {
-            w.set(colonna, testo);
-        } else {
-            Seams::prompt().warning(u"Attenzione, impossibile aggiornare il codice "_s + colonna +
-                                    u" in quanto la lunghezza del codice è errata! "_s + testo);
-        }
+        // A code of the wrong length was told before the transaction.
+        if (entra(T, colonna, testo)) w.set(colonna, testo);
     }
     w.set(u"IdCIG"_s, t.IdCIG != 0 ? QVariant(t.IdCIG) : QVariant());
     w.set(u"PosInvioCF"_s, t.PosInvioCF != 0 ? QVariant(t.PosInvioCF) : QVariant());
@@ -356,6 +460,7 @@ void SalvataggioPN::scriviTesta() {
                                 : QVariant());
         w.set(u"InsUtente"_s, t.InsUtente).set(u"InsComputer"_s, t.InsComputer);
         w.set(u"ModData"_s, Seams::now()).set(u"ModUtente"_s, utente).set(u"ModComputer"_s, computer);
+        w.set(u"Revisione"_s, revisione_);
         // Kept by the withholding-tax work: a re-save does not lose them.
         w.set(u"FlInsDatiINPS"_s, flInsDatiINPS_.isNull() ? QVariant(0) : flInsDatiINPS_);
         w.set(u"TotINPSDovuto"_s, totINPSDovuto_).set(u"TotINPSVersato"_s, totINPSVersato_);

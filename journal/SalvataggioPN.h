@@ -31,11 +31,18 @@ class SalvataggioPN {
     SalvataggioPN& operator=(const SalvataggioPN&) = delete;
 
     [[nodiscard]] EsitoPN Esegui();
+    // The checks and questions of the save that wait for the user, for a caller
+    // that runs the save inside its own transaction: called before it opens it,
+    // the save then does not repeat them.
+    [[nodiscard]] EsitoPN Prepara();
 
     // Ends the save as refused: Msg already holds the reason.
     [[noreturn]] static void Rifiuta();
     // The same, with the reason replacing Msg.
     [[noreturn]] void Rifiuta(const QString& motivo);
+    // A warning for the user, shown once the transaction has ended: nothing is
+    // shown while it holds its locks.
+    void Avvisa(const QString& testo);
 
     // --- what the steps share ---
     // "m.c.p": an account of the economic/patrimonial chart as messages show it.
@@ -66,6 +73,9 @@ class SalvataggioPN {
     bool FlAlboAggiornato = false;
 
   private:
+    // The checks that warn and refuse before the transaction opens.
+    void controlliPrima();
+    void controllaImporti();
     void numera();
     void leggiRegistrata();
     void cancellaRegistrata();
@@ -79,4 +89,6 @@ class SalvataggioPN {
     claPNRigheCdC tallyCdC_;
     // Stored columns the entry does not carry, written back on a re-save.
     QVariant flInsDatiINPS_, totINPSDovuto_, totINPSVersato_;
+    // The change stamp the save writes (0 for a new entry).
+    qint64 revisione_ = 0;
 };

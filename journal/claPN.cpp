@@ -71,9 +71,13 @@ class Lettura {
     db::Query q_;
 };
 
-Lettura leggi(db::Connection& c, const QString& tabella, int anno, int numReg) {
-    return Lettura(
-        c.query(u"SELECT * FROM "_s + tabella + u" WHERE Anno = ? AND NumReg = ?"_s, {anno, numReg}));
+// The rows in the order of their numbers (ordine): a save writes them back
+// numbered as they were read, so a stored entry read and saved again keeps its
+// rows' numbers.
+Lettura leggi(db::Connection& c, const QString& tabella, int anno, int numReg, const QString& ordine = {}) {
+    return Lettura(c.query(u"SELECT * FROM "_s + tabella + u" WHERE Anno = ? AND NumReg = ?"_s +
+                               (ordine.isEmpty() ? QString() : u" ORDER BY "_s + ordine),
+                           {anno, numReg}));
 }
 
 void caricaTesta(Lettura& r, claPNTesta& t) {
@@ -187,6 +191,7 @@ void caricaTesta(Lettura& r, claPNTesta& t) {
     t.InsComputer = r.testoONullo(u"InsComputer"_s);
     t.ModUtente = r.testoONullo(u"ModUtente"_s);
     t.ModComputer = r.testoONullo(u"ModComputer"_s);
+    t.Revisione = r.interoONullo(u"Revisione"_s);
 }
 
 void caricaRiga(Lettura& r, claPNRiga& x) {
@@ -318,9 +323,10 @@ void caricaFin(Lettura& r, claPNRigaF& x) {
 
 // Empties the collection, then adds one row per stored row of the entry.
 template <class C, class F>
-void caricaRighe(db::Connection& c, const QString& tabella, int anno, int numReg, C& coll, F carica) {
+void caricaRighe(db::Connection& c, const QString& tabella, int anno, int numReg, C& coll, F carica,
+                 const QString& ordine) {
     coll.RemoveAll();
-    Lettura r = leggi(c, tabella, anno, numReg);
+    Lettura r = leggi(c, tabella, anno, numReg, ordine);
     while (r.next()) carica(r, coll.Item(coll.AddNew()));
 }
 
@@ -358,13 +364,14 @@ EsitoPN claPN::Carica(int Anno, int NumReg) {
             Lettura r = leggi(c, u"PrimaNotaTesta"_s, Anno, NumReg);
             if (r.next()) caricaTesta(r, Testa());
         }
-        caricaRighe(c, u"PrimaNotaRighe"_s, Anno, NumReg, righe(), caricaRiga);
+        const QString riga = u"Riga"_s;
+        caricaRighe(c, u"PrimaNotaRighe"_s, Anno, NumReg, righe(), caricaRiga, riga);
         if (Globale::Run().FlCoGe)
-            caricaRighe(c, u"PrimaNotaRigheRif"_s, Anno, NumReg, RigheRif(), caricaRif);
-        caricaRighe(c, u"PrimaNotaIVA"_s, Anno, NumReg, RigheIVA(), caricaIva);
-        caricaRighe(c, u"PrimaNotaCdC"_s, Anno, NumReg, RigheCdC(), caricaCdC);
-        caricaRighe(c, u"PrimaNotaScad"_s, Anno, NumReg, RigheEC(), caricaScad);
-        caricaRighe(c, u"PrimaNotaFin"_s, Anno, NumReg, RigheF(), caricaFin);
+            caricaRighe(c, u"PrimaNotaRigheRif"_s, Anno, NumReg, RigheRif(), caricaRif, riga);
+        caricaRighe(c, u"PrimaNotaIVA"_s, Anno, NumReg, RigheIVA(), caricaIva, u"CodIVA"_s);
+        caricaRighe(c, u"PrimaNotaCdC"_s, Anno, NumReg, RigheCdC(), caricaCdC, riga);
+        caricaRighe(c, u"PrimaNotaScad"_s, Anno, NumReg, RigheEC(), caricaScad, riga);
+        caricaRighe(c, u"PrimaNotaFin"_s, Anno, NumReg, RigheF(), caricaFin, riga);
         return EsitoPN::Fatto;
     } catch (const std::exception& e) {
         Errori::Confine(e, u"claPN.Carica"_s);
@@ -374,6 +381,10 @@ EsitoPN claPN::Carica(int Anno, int NumReg) {
 
 EsitoPN claPN::Salva(QString& Msg, bool /*PreserveTrans: the save nests in the caller's transaction*/) {
     return SalvataggioPN(*this, Msg).Esegui();
+}
+
+EsitoPN claPN::PreparaSalva(QString& Msg) {
+    return SalvataggioPN(*this, Msg).Prepara();
 }
 
 EsitoPN claPN::Cancella(int Anno, int NumReg, QString& Msg, bool /*PreserveTrans: nests in the caller's*/) {

@@ -73,6 +73,13 @@ class claPN {
 
     // Writes the entry (the contract above).
     [[nodiscard]] EsitoPN Salva(QString& Msg, bool PreserveTrans = false);
+    // For a caller that saves inside its own transaction (PreserveTrans): the
+    // checks and questions of the save that wait for the user (a number already
+    // taken or missing, codes too long, the member register's question on a fee
+    // missing or paid), asked before that transaction opens; the next Salva does
+    // not repeat them. Fallito: Msg holds the reason, or the user was told.
+    [[nodiscard]] EsitoPN PreparaSalva(QString& Msg);
+    bool flSalvaPreparata = false;  // set by PreparaSalva, cleared by Salva
     // Deletes entry Anno/NumReg (CancellazionePN), asking which of the documents
     // it created or settled go with it; load it first, so that RigheF holds its
     // links. Like the save, one transaction or a savepoint inside the caller's
@@ -112,6 +119,11 @@ class claPN {
     void AggiornaPnFinImportoSaldato();
 
     bool flNoLog = false;  // the save writes nothing to the change log
+
+    // The calls to other systems of the last save or delete, made once the
+    // outermost transaction has committed: inside a caller's transaction
+    // (PreserveTrans) it is filled by the caller's commit.
+    std::shared_ptr<EsitoChiamatePN> EsitoChiamate = std::make_shared<EsitoChiamatePN>();
 
     // The progress of a long tool: its start, the share done, its end.
     std::function<void()> BeforeProgress;

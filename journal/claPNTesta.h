@@ -82,6 +82,9 @@ class claPNTesta : public ChiaveUnica {
     QDateTime ModData;
     QString ModUtente;
     QString ModComputer;
+    // The change stamp read at load (common/db/Revisione.h): a save of the
+    // entry is refused when the stored one has moved on since.
+    qint64 Revisione = 0;
 
     // DataRif as a date (null for 0), and a date as such a day number.
     static QDate DaGiorno(int giorno);

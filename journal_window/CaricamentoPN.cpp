@@ -72,6 +72,7 @@ void contoCF(const RigaBanda& banda, QVariantList& riga, const claPNRigaF& f) {
 // description, party and residue flag, the row's chapter and date, and what is
 // left to liquidate (register). A document not found leaves everything empty.
 struct ImpAcc {
+    bool trovato = false;  // the row is stored
     QString Descrizione;
     int CliFor = 0;
     bool FlResiduo = false;
@@ -94,6 +95,7 @@ ImpAcc leggiImpAcc(int anno, int numReg, int progressivo, QDate Riga::*data, Amo
     }
     Riga r;
     if (r.Elabora(anno, numReg, progressivo, false) != Riga::EsitoElabora::NonTrovato) {
+        out.trovato = true;
         out.Data = r.*data;
         out.Tipo = r.Tipo;
         out.Titolo = r.Titolo, out.Categoria = r.Categoria, out.Capitolo = r.Capitolo, out.Voce = r.Voce;
@@ -113,6 +115,7 @@ ImpAcc leggiAccertamento(int anno, int numReg, int progressivo) {
 }
 
 struct Ordine {
+    bool trovato = false;  // the order is stored
     QString Descrizione;
     QDate DataReg;
     int CliFor = 0;
@@ -122,6 +125,7 @@ struct Ordine {
 Ordine leggiOrdine(claOrdine&& o, int anno, int serie, int numReg) {
     Ordine out;
     if (o.Cerca(anno, serie, numReg) == claOrdine::EsitoCerca::Trovato) {
+        out.trovato = true;
         out.Descrizione = o.Descrizione;
         out.DataReg = o.DataReg;
         out.CliFor = o.CliFor;
@@ -385,6 +389,7 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
                 if (es.GestCdR) banda.imposta(v, u"CodCdR"_s, nonZero(f.CodCdR));
                 if (es.GestUPB) banda.imposta(v, u"CodUPB"_s, nonZero(f.CodUPB));
                 if (!accertamento) banda.imposta(v, u"FlRegFat"_s, doc.Testa.FlRegFat && f.FlRegFat);
+                banda.imposta(v, u"RigaFin"_s, f.Riga);
                 return v;
             };
             if (f.Impegno != 0) {
@@ -416,6 +421,20 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
                                              {u"Conto"_s, nonZero(o.Conto)},
                                              {u"Partita"_s, nonZero(o.Partita)}});
                 contoCF(colMR, v, f);
+                // The stored row's own commitment or assessment link stays with the
+                // order row (its link cell stays empty): saved again, the row is
+                // written back whole.
+                colMR.imposta(v, u"RigaFin"_s, f.Riga);
+                if (f.Impegno != 0) {
+                    colMR.imposta(v, u"AnnoI"_s, annoDi(f.AnnoI, f.Anno));
+                    colMR.imposta(v, u"Impegno"_s, f.Impegno);
+                    colMR.imposta(v, u"ProgressivoI"_s, f.ProgressivoI);
+                }
+                if (f.Accertamento != 0) {
+                    colMR.imposta(v, u"AnnoA"_s, annoDi(f.AnnoA, f.Anno));
+                    colMR.imposta(v, u"Accertamento"_s, f.Accertamento);
+                    colMR.imposta(v, u"ProgressivoA"_s, f.ProgressivoA);
+                }
                 return v;
             };
             if (f.Mandato != 0) {
@@ -430,6 +449,36 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
         if (!righeImp.isEmpty()) doc.ImpostaRipartizione(u"RigheImp"_s, righeImp);
         if (!righeAcc.isEmpty()) doc.ImpostaRipartizione(u"RigheAcc"_s, righeAcc);
         if (!righeMR.isEmpty()) doc.ImpostaRipartizione(u"RigheMR"_s, righeMR);
+
+        // Links to documents that are not stored any more: the entry loads, and the
+        // user is told which rows name them.
+        QStringList mancanti;
+        for (int i = 1; i <= fin.Count(); ++i) {
+            const claPNRigaF& f = fin.Item(i);
+            const QString riga = u"Riga "_s + QString::number(f.Riga) + u": "_s;
+            if (f.Impegno != 0 &&
+                !impegni.value(chiave({annoDi(f.AnnoI, f.Anno), f.Impegno, f.ProgressivoI})).trovato)
+                mancanti << riga + u"Impegno n. "_s + QString::number(f.Impegno) + u" riga "_s +
+                                QString::number(f.ProgressivoI) + u" inesistente"_s;
+            if (f.Accertamento != 0 &&
+                !accertamenti.value(chiave({annoDi(f.AnnoA, f.Anno), f.Accertamento, f.ProgressivoA}))
+                     .trovato)
+                mancanti << riga + u"Accertamento n. "_s + QString::number(f.Accertamento) + u" riga "_s +
+                                QString::number(f.ProgressivoA) + u" inesistente"_s;
+            if (f.Mandato != 0 &&
+                !ordini.value(u"M"_s + chiave({annoDi(f.AnnoM, f.Anno), f.SerieM, f.Mandato})).trovato)
+                mancanti << riga + u"Mandato n. "_s + QString::number(f.Mandato) + u" serie "_s +
+                                QString::number(f.SerieM) + u" inesistente"_s;
+            if (f.Reversale != 0 &&
+                !ordini.value(u"R"_s + chiave({annoDi(f.AnnoR, f.Anno), f.SerieR, f.Reversale})).trovato)
+                mancanti << riga + u"Reversale n. "_s + QString::number(f.Reversale) + u" serie "_s +
+                                QString::number(f.SerieR) + u" inesistente"_s;
+        }
+        if (!mancanti.isEmpty())
+            Seams::prompt().warning(
+                u"Attenzione, i collegamenti finanziari della registrazione fanno riferimento a documenti "
+                u"inesistenti:\r\n"_s +
+                mancanti.join(u"\r\n"_s));
 
         // What each tab has left to allocate.
         if (doc.flScadenze || doc.flPagamenti) doc.CalcolaRipartitoScadenze();

@@ -194,12 +194,14 @@ DocumentoPN::EsitoControllo DocumentoPN::ControllaDoppiCassa(GridRow riga) {
                     testo(r, u"NumImpAcc"_s) == numImpAcc && intero(r, u"Progressivo"_s) == progressivo) {
                     Seams::prompt().warning(
                         u"Non è possibile inserire lo stesso Impegno/Accertamento su più righe"_s);
+                    if (AttivaRigaCassa) AttivaRigaCassa(riga);
                     return EsitoControllo::Segnalato;
                 }
             } else if (numero != 0 && testo(r, u"TipoMR"_s) == tipoMR && intero(r, u"Serie"_s) == serie &&
                        CellePN::numero(r, u"NumReg"_s) == numero) {
                 Seams::prompt().warning(
                     u"Non è possibile inserire lo stesso Mandato/Reversale su più righe"_s);
+                if (AttivaRigaCassa) AttivaRigaCassa(riga);
                 return EsitoControllo::Segnalato;
             }
         }

@@ -234,6 +234,8 @@ const QHash<QString, QVector<ColonnaRip>>& bandeRipartizione() {
                                      {u"NumDoc", 'i'},
                                      {u"FlResiduo", 'f'}};
             if (!accertamenti) c << ColonnaRip{u"FlRegFat", 'f'};
+            // The stored financial row a loaded row came from (0: none).
+            c << ColonnaRip{u"RigaFin", 'i'};
             return c;
         };
         QHash<QString, QVector<ColonnaRip>> h;
@@ -255,13 +257,38 @@ const QHash<QString, QVector<ColonnaRip>>& bandeRipartizione() {
         h[u"Accertamenti"_s] = daRipartireF;
         h[u"RigheAcc"_s] = righeF(true);
         h[u"MR"_s] = daRipartireEP;
-        h[u"RigheMR"_s] = {
-            {u"Mastro", 'b'},    {u"Conto", 'b'},       {u"Partita", 'b'},     {u"DesPdcEP", 't'},
-            {u"TipoMR", 't'},    {u"FlNuovo", 'f'},     {u"Anno", 'i'},        {u"Serie", 'b'},
-            {u"NumReg", 't'},    {u"FlNuovoIA", 'f'},   {u"NumImpAcc", 't'},   {u"TipoImpAcc", 't'},
-            {u"DesCliFor", 't'}, {u"CliFor", 'i'},      {u"MastroCF", 'b'},    {u"ContoCF", 'b'},
-            {u"PartitaCF", 'b'}, {u"Descrizione", 't'}, {u"Disponibile", 'a'}, {u"Importo", 'a'},
-            {u"DataReg", 'd'},   {u"Progressivo", 'i'}};
+        h[u"RigheMR"_s] = {{u"Mastro", 'b'},
+                           {u"Conto", 'b'},
+                           {u"Partita", 'b'},
+                           {u"DesPdcEP", 't'},
+                           {u"TipoMR", 't'},
+                           {u"FlNuovo", 'f'},
+                           {u"Anno", 'i'},
+                           {u"Serie", 'b'},
+                           {u"NumReg", 't'},
+                           {u"FlNuovoIA", 'f'},
+                           {u"NumImpAcc", 't'},
+                           {u"TipoImpAcc", 't'},
+                           {u"DesCliFor", 't'},
+                           {u"CliFor", 'i'},
+                           {u"MastroCF", 'b'},
+                           {u"ContoCF", 'b'},
+                           {u"PartitaCF", 'b'},
+                           {u"Descrizione", 't'},
+                           {u"Disponibile", 'a'},
+                           {u"Importo", 'a'},
+                           {u"DataReg", 'd'},
+                           {u"Progressivo", 'i'},
+                           // A loaded order row: the stored financial row it came from and the
+                           // commitment or assessment row that row links besides the order. The
+                           // link travels with the row, not through the visible link cell.
+                           {u"RigaFin", 'i'},
+                           {u"AnnoI", 'i'},
+                           {u"Impegno", 'i'},
+                           {u"ProgressivoI", 'i'},
+                           {u"AnnoA", 'i'},
+                           {u"Accertamento", 'i'},
+                           {u"ProgressivoA", 'i'}};
         return h;
     }();
     return b;
@@ -864,6 +891,7 @@ DocumentoPN::EsitoRiga DocumentoPN::ControllaRigaPN(GridRow riga) {
                         Buttons::Ok, Icon::None);
             }
         }
+        if (ChiudiPreventivo) ChiudiPreventivo();
     }
     if (!m.isEmpty()) {
         Seams::prompt().warning(u"Attenzione, la riga contiene errori:\r\n"_s + m);

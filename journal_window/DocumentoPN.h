@@ -85,6 +85,12 @@ class DocumentoPN {
     // Called whenever the balances or totals changed (the window refreshes its
     // boxes and the tab icons).
     std::function<void()> ImpostaSemafori;
+    // Closes the availability pop-up of the economic budget (set by the rows page):
+    // the row check that read the budget closes it once it is done.
+    std::function<void()> ChiudiPreventivo;
+    // Makes a row of the cash tab's orders the active row of its grid (set by
+    // the cash page): a row reported as a duplicate is shown again.
+    std::function<void(GridRow)> AttivaRigaCassa;
 
     // An empty set of rows (the window's reset); forgets what was read of the
     // charts, so a new entry sees their current state.

@@ -1,6 +1,7 @@
 #include "journal_window/RicercaPN.h"
 
 #include "body/claEnte.h"
+#include "common/db/TestoRicerca.h"
 #include "common/grid/GridBuffer.h"
 #include "common/run/RunState.h"
 #include "common/values/ControlliFiscali.h"
@@ -12,6 +13,9 @@ using namespace Qt::StringLiterals;
 namespace RicercaPN {
 
 Interrogazione Componi(const CriteriRicercaPN& c, int anno, const Dialect& d) {
+    // The typed texts, before any statement.
+    db::VerificaTestoRicerca(u"PrimaNotaTesta"_s, u"Causale"_s, c.Causale);
+    db::VerificaTestoRicerca(u"PrimaNotaTesta"_s, u"Descrizione"_s, c.Descrizione);
     Interrogazione q{u"SELECT * FROM PrimaNotaTesta WHERE Anno = ?"_s, {anno}};
     auto condizione = [&q](const QString& testo, const QVariant& valore) {
         q.select += testo;

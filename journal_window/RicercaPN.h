@@ -36,7 +36,8 @@ struct Interrogazione {
     QString select;  // SELECT * FROM PrimaNotaTesta WHERE ..., without ORDER BY
     QVariantList valori;
 };
-// The search of year anno by the criteria.
+// The search of year anno by the criteria; a typed text holding a NUL or longer
+// than its column throws db::TestoRifiutato (common/db/TestoRicerca.h).
 Interrogazione Componi(const CriteriRicercaPN& c, int anno, const Dialect& d);
 
 // The search grid's band: the query with its order, the columns in their places

@@ -13,6 +13,8 @@
 #include "journal_window/DocumentoPN.h"
 #include "shell/claAbilitazioni.h"
 
+#include <QHash>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -193,6 +195,7 @@ void compilaTesta(const DocumentoPN& doc, claPNTesta& t) {
     t.flNew = doc.flNuovo;
     t.NumReg = w.NumReg;
     t.NumRegNew = doc.flNuovo ? 0 : w.NumRegNew;
+    t.Revisione = w.Revisione;  // the stamp read when the entry was loaded
     t.DataReg = w.DataReg;
     t.DataComp = w.DataComp;
     t.DataDoc = w.DataDoc;
@@ -213,6 +216,10 @@ void compilaTesta(const DocumentoPN& doc, claPNTesta& t) {
         t.FlRegFatIVA = w.FlRegFatIVA;
     }
     t.FlSplitPayment = w.FlSplitPayment;
+    // Kept from the stored entry: the payment order print's number and the
+    // provisional mark are not the window's to change.
+    t.NumOrdPag = w.NumOrdPag;
+    t.FlProvvis = w.FlProvvis;
     t.IdInvioCF = w.IdInvioCF;
     t.PosInvioCF = w.PosInvioCF;
     t.CodDL78 = w.CodDL78;
@@ -374,12 +381,27 @@ void compilaCdCScadenze(DocumentoPN& doc, claPN& pn, int anno) {
     }
 }
 
+// The party's account of a link: the entry's row of the party, else (a loaded
+// row whose party no row of the entry names) the account the stored row had.
+void contoCliFor(DocumentoPN& doc, GridRow r, claPNRigaF& x) {
+    CercaContoCliFor(doc, x.CliFor, x.MastroCF, x.ContoCF, x.PartitaCF);
+    if (x.PartitaCF != 0 || intero(r.value(u"RigaFin"_s)) <= 0) return;
+    x.MastroCF = intero(r.value(u"MastroCF"_s));
+    x.ContoCF = intero(r.value(u"ContoCF"_s));
+    x.PartitaCF = intero(r.value(u"PartitaCF"_s));
+}
+
+// The links of a loaded entry by the stored financial row they came from.
+using LinkCaricati = QHash<int, claPNRigaF*>;
+
 // The link of a commitment or assessment row of tab 5 or 6.
-void compilaImpAcc(DocumentoPN& doc, claPN& pn, int anno, bool impegni) {
+void compilaImpAcc(DocumentoPN& doc, claPN& pn, int anno, bool impegni, LinkCaricati& caricati) {
     GridBuffer& b = impegni ? doc.RigheImp : doc.RigheAcc;
     const bool regFat = impegni && doc.Testa.FlRegFat;
     for (GridRow r : b.topRows()) {
         claPNRigaF& x = pn.RigheF().Item(pn.RigheF().AddNew());
+        if (const int rigaFin = intero(r.value(u"RigaFin"_s)); rigaFin > 0 && !r.value(u"FlNuovo"_s).toBool())
+            caricati.insert(rigaFin, &x);
         x.Anno = anno;
         x.DataReg = r.value(u"DataReg"_s).toDate();
         x.CodCdR = intero(r.value(u"CodCdR"_s));
@@ -387,7 +409,7 @@ void compilaImpAcc(DocumentoPN& doc, claPN& pn, int anno, bool impegni) {
         x.Importo = importo(r.value(impegni ? u"Liquidato"_s : u"Registrato"_s));
         (impegni ? x.AnnoI : x.AnnoA) = anno;
         x.CliFor = intero(r.value(u"CliFor"_s));
-        CercaContoCliFor(doc, x.CliFor, x.MastroCF, x.ContoCF, x.PartitaCF);
+        contoCliFor(doc, r, x);
         x.Tipo = testo(r.value(u"Tipo"_s));
         x.Titolo = intero(r.value(u"Titolo"_s));
         x.Categoria = intero(r.value(u"Categoria"_s));
@@ -405,21 +427,58 @@ void compilaImpAcc(DocumentoPN& doc, claPN& pn, int anno, bool impegni) {
     }
 }
 
+// The stored order row's own commitment or assessment link, which its row
+// carries (the link cell of an existing order stays empty). The commitment
+// (assessment) row of tab 5 (6) loaded from the same stored row takes the order
+// back, so that the row is written as one link again; without it the order
+// keeps the stored link on a row of its own.
+claPNRigaF& linkOrdine(GridRow r, claPN& pn, LinkCaricati& caricati, bool& caricato) {
+    caricato = false;
+    const int rigaFin = intero(r.value(u"RigaFin"_s));
+    const int impegno = intero(r.value(u"Impegno"_s)), accertamento = intero(r.value(u"Accertamento"_s));
+    if (r.value(u"FlNuovo"_s).toBool() || rigaFin <= 0 || (impegno == 0 && accertamento == 0))
+        return pn.RigheF().Item(pn.RigheF().AddNew());
+    if (claPNRigaF* l = caricati.value(rigaFin);
+        l &&
+        ((impegno != 0 && l->Impegno == impegno && l->ProgressivoI == intero(r.value(u"ProgressivoI"_s))) ||
+         (accertamento != 0 && l->Accertamento == accertamento &&
+          l->ProgressivoA == intero(r.value(u"ProgressivoA"_s))))) {
+        caricati.remove(rigaFin);
+        caricato = true;
+        return *l;
+    }
+    claPNRigaF& x = pn.RigheF().Item(pn.RigheF().AddNew());
+    if (impegno != 0) {
+        x.AnnoI = intero(r.value(u"AnnoI"_s));
+        x.Impegno = impegno;
+        x.ProgressivoI = intero(r.value(u"ProgressivoI"_s));
+    }
+    if (accertamento != 0) {
+        x.AnnoA = intero(r.value(u"AnnoA"_s));
+        x.Accertamento = accertamento;
+        x.ProgressivoA = intero(r.value(u"ProgressivoA"_s));
+    }
+    return x;
+}
+
 // The payment ("M") and collection ("R") orders of tab 7.
-void compilaOrdini(DocumentoPN& doc, claPN& pn, int anno) {
+void compilaOrdini(DocumentoPN& doc, claPN& pn, int anno, LinkCaricati& caricati) {
     for (GridRow r : doc.RigheMR.topRows()) {
         const QString tipo = testo(r.value(u"TipoMR"_s)).trimmed();
         const bool mandato = tipo == u"M";
         if (!mandato && tipo != u"R") continue;
-        claPNRigaF& x = pn.RigheF().Item(pn.RigheF().AddNew());
+        bool conImpAcc = false;
+        claPNRigaF& x = linkOrdine(r, pn, caricati, conImpAcc);
         x.Anno = anno;
-        x.DataReg = r.value(u"DataReg"_s).toDate();
+        if (!conImpAcc) x.DataReg = r.value(u"DataReg"_s).toDate();
         x.Importo = importo(r.value(u"Importo"_s));
         int& annoOrdine = mandato ? x.AnnoM : x.AnnoR;
         annoOrdine = intero(r.value(u"Anno"_s));
         (mandato ? x.SerieM : x.SerieR) = intero(r.value(u"Serie"_s));
-        x.CliFor = intero(r.value(u"CliFor"_s));
-        CercaContoCliFor(doc, x.CliFor, x.MastroCF, x.ContoCF, x.PartitaCF);
+        if (!conImpAcc) {
+            x.CliFor = intero(r.value(u"CliFor"_s));
+            contoCliFor(doc, r, x);
+        }
         x.Mastro = intero(r.value(u"Mastro"_s));
         x.Conto = intero(r.value(u"Conto"_s));
         x.Partita = intero(r.value(u"Partita"_s));
@@ -462,9 +521,10 @@ void CompilaRegistrazione(DocumentoPN& doc, claPN& pn) {
     compilaTesta(doc, pn.Testa());
     compilaRighe(doc, pn, anno);
     compilaCdCScadenze(doc, pn, anno);
-    if (doc.flImpegni) compilaImpAcc(doc, pn, anno, true);
-    if (doc.flAccertamenti) compilaImpAcc(doc, pn, anno, false);
-    if (doc.flCassa) compilaOrdini(doc, pn, anno);
+    LinkCaricati caricati;
+    if (doc.flImpegni) compilaImpAcc(doc, pn, anno, true, caricati);
+    if (doc.flAccertamenti) compilaImpAcc(doc, pn, anno, false, caricati);
+    if (doc.flCassa) compilaOrdini(doc, pn, anno, caricati);
 }
 
 // --- the save ------------------------------------------------------------------------------
@@ -475,6 +535,8 @@ EsitoSalvaRegistrazione SalvaRegistrazione(DocumentoPN& doc) {
     CompilaRegistrazione(doc, pn);
     claPNTesta& t = pn.Testa();
     db::Connection& c = Globale::ConnessioneEnte();
+    // The save's questions and warnings come before the transaction opens.
+    if (pn.PreparaSalva(out.Msg) == EsitoPN::Fallito) return out;
     db::Transaction tr(c);
     // An entry on commitments without a protocol number takes the next one of
     // the entries without VAT register, dated as the registration. It is taken
@@ -489,7 +551,12 @@ EsitoSalvaRegistrazione SalvaRegistrazione(DocumentoPN& doc) {
     const QString protocollo = Msg;
     out.esito = pn.Salva(Msg, true);
     if (out.esito == EsitoPN::Fatto) {
+        // The calls to other systems are made by the commit; the register's
+        // summary line follows them.
         tr.commit();
+        const EsitoChiamatePN& chiamate = *pn.EsitoChiamate;
+        const QString riepilogo = u"Aggiornamento delle riscossioni su Albo effettuato"_s + kCR;
+        if (chiamate.eseguite && chiamate.alboAggiornato && !Msg.endsWith(riepilogo)) Msg += riepilogo;
         out.NumReg = t.NumReg;
         out.NumProt = protocollo.isEmpty() ? 0 : t.NumProt;
     } else if (!protocollo.isEmpty() && Msg.startsWith(protocollo)) {

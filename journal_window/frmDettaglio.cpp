@@ -1,5 +1,7 @@
 #include "journal_window/frmDettaglio.h"
 
+#include "budget/frmPrevImpAcc.h"
+
 #include "body/claEsercizio.h"
 #include "common/run/RunState.h"
 #include "common/values/FiltriInput.h"
@@ -89,6 +91,9 @@ frmDettaglio::frmDettaglio(DocumentoPN& doc, QWidget* parent)
     doc_.ImpostaSemafori = [this] {
         MostraTotali();
         Q_EMIT Aggiornato();
+    };
+    doc_.ChiudiPreventivo = [] {
+        if (frmPrevImpAcc* p = frmPrevImpAcc::Caricata()) p->hide();
     };
 
     connect(ui_->txtTotImp, &QLineEdit::editingFinished, this, &frmDettaglio::txtTotImp_LostFocus);

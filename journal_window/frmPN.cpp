@@ -627,6 +627,11 @@ void frmPN::MostraSaldi() {
         {ui_->txtSaldoEC, &doc_.SaldoEC},   {ui_->txtSaldoImp, &doc_.SaldoImp},
         {ui_->txtSaldoAcc, &doc_.SaldoAcc}, {ui_->txtSaldoCassa, &doc_.SaldoCassa}};
     for (const auto& [casella, saldo] : caselle) casella->setText(Globale::TestoEuro(*saldo));
+    // A balance the entry does not keep stays empty rather than showing 0: the
+    // withholding balance of an entry without VAT, the VAT balance where the
+    // body keeps no VAT.
+    if (!doc_.FlIVA) ui_->txtSaldoRA->clear();
+    if (Globale::Ente().GestIVA.trimmed() == u"N") ui_->txtSaldoIVA->clear();
 }
 
 void frmPN::MostraColonneRighe() {

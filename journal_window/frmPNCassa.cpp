@@ -91,6 +91,16 @@ frmPNCassa::frmPNCassa(DocumentoPN& doc, QWidget* parent)
     e.clickCellButton = [p = QPointer(this)](GridRow& r, const QString& k) {
         if (p) p->dbgRigheMR_ClickCellButton(r, k);
     };
+    // After the grid has finished moving to the row the user went to.
+    doc_.AttivaRigaCassa = [p = QPointer(this)](GridRow r) {
+        if (!p || !r.isValid()) return;
+        QMetaObject::invokeMethod(
+            p,
+            [p, r] {
+                if (p && r.isValid()) p->ui_->dbgRigheMR->setActiveCell(r);
+            },
+            Qt::QueuedConnection);
+    };
     const Globale::FiltroTasto numero{u"NP"_s, 9, 0};
     Globale::FiltraTasti(*ui_->dbgRigheMR, {{u"NumReg"_s, numero},
                                             {u"NumImpAcc"_s, numero},

@@ -4,6 +4,7 @@
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
+#include "common/db/TestoRicerca.h"
 #include "common/excel/Esportazione.h"
 #include "common/excel/frmExport.h"
 #include "common/report/frmCRV.h"
@@ -131,6 +132,9 @@ void frmPN::CercaRegistrazioni() {
                 g.model().setColumnHidden(0, k, false);
             g.applyColumns();
         }
+    } catch (const db::TestoRifiutato& e) {
+        g.setBands({bandaRicerca()});
+        Seams::prompt().warning(e.message());
     } catch (const std::exception& e) {
         // No result is kept: the grid is left empty.
         g.setBands({bandaRicerca()});

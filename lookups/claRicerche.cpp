@@ -1,6 +1,7 @@
 #include "lookups/claRicerche.h"
 
 #include "body/claEsercizio.h"
+#include "common/db/TestoRicerca.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -556,6 +557,21 @@ IstruzioneRicerca Costruisci(TipoRicerca tipo, CampiRicerca& c, db::Connection* 
     }
     const Dialect& d = out.cn->dialect();
     const bool soloEntrate = Globale::Run().FlSoloEntrate;
+
+    // The texts of the filters, before any statement: none may hold a NUL, and
+    // a typed text may not be longer than the column it searches.
+    for (const QString* t : {&c.Tipo, &c.TipoF, &c.Natura, &c.Flag, &c.FlagIVA, &c.FlagCF, &c.Segno,
+                             &c.Descrizione, &c.CodPag, &c.DataMin, &c.DataMax, &c.FlagResiduo,
+                             &c.StatoImpegno, &c.Travaso, &c.CIG, &c.CUP, &c.CodISOA2, &c.CodISON3})
+        db::VerificaTestoRicerca({}, {}, *t);
+    const QString tabellaRicerca = tipo == TipoRicerca::PdcF     ? u"PianoDeiContiF"_s
+                                   : tipo == TipoRicerca::PdcEP  ? u"PianoDeiContiEP"_s
+                                   : tipo == TipoRicerca::TabCdC ? u"TabCdC"_s
+                                                                 : QString();
+    db::VerificaTestoRicerca(tabellaRicerca, tabellaRicerca.isEmpty() ? QString() : u"Descrizione"_s,
+                             c.Ricerca);
+    db::VerificaTestoRicerca(u"Anagrafica"_s, u"CodiceFiscale"_s, c.CodiceFiscale);
+    db::VerificaTestoRicerca(u"Anagrafica"_s, u"CodOrdine"_s, c.CodOrdine);
 
     // A code typed in Ricerca replaces the level filters.
     if (!c.Ricerca.isEmpty() && (tipo == TipoRicerca::PdcF || tipo == TipoRicerca::PdcEP)) {

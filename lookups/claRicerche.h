@@ -140,7 +140,9 @@ bool Ordini(TipoRicerca t);        // the four order kinds
 // Builds the kind's statement from the fields and clears the filters it consumes
 // (the code read from Ricerca, the levels of the charts, NumReg of commitments and
 // assessments). cnn is the caller's connection of "AnagraficaCNO"; every other kind
-// reads the open entity. Throws InfrastructureError.
+// reads the open entity. A filter text holding a NUL, or a typed text longer than
+// the column it searches, throws db::TestoRifiutato (common/db/TestoRicerca.h)
+// before any statement; a failure of the database throws InfrastructureError.
 IstruzioneRicerca Costruisci(TipoRicerca tipo, CampiRicerca& c, db::Connection* cnn);
 
 // Costruisci, then what the kind does when its list comes out empty: "PdcEP" with

@@ -1,6 +1,8 @@
 #include "lookups/frmRicerche.h"
 
 #include "body/claEsercizio.h"
+#include "common/db/ApriDb.h"
+#include "common/db/TestoRicerca.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -111,6 +113,26 @@ frmRicerche::frmRicerche(QWidget* parent) : QDialog(parent) {
     connect(dbgRicerche->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { aggiornaConferma(); });
     dbgRicerche->events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    // A member-register connection text written here keeps no password: the
+    // password goes to the protected settings and the row keeps the rest.
+    dbgRicerche->events().beforeRowUpdate = [this](GridRow& r, bool& cancel) {
+        if (!abilitazioni() || r.value(u"Parametro"_s)
+                                       .toString()
+                                       .trimmed()
+                                       .compare(u"ExtAlboConnectionString"_s, Qt::CaseInsensitive) != 0)
+            return;
+        QString password;
+        const QString senza = Condivisa::SenzaPassword(r.value(u"Valore"_s).toString(), &password);
+        if (password.isEmpty()) return;
+        try {
+            Condivisa::ConservaPassword(senza, password);
+        } catch (const std::exception& e) {
+            cancel = true;
+            Errori::Confine(e, u"frmRicerche"_s);
+            return;
+        }
+        r.setValue(u"Valore"_s, senza);
+    };
 }
 
 frmRicerche::~frmRicerche() = default;
@@ -200,6 +222,9 @@ void frmRicerche::apri() {
         } else {
             Toolbar->ButtonHidden(u"Salva"_s);
         }
+    } catch (const db::TestoRifiutato& e) {
+        dbgRicerche->setBands({});
+        Seams::prompt().warning(e.message());
     } catch (const std::exception& e) {
         dbgRicerche->setBands({});
         Errori::Confine(e, u"frmRicerche"_s);

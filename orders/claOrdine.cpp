@@ -1,5 +1,6 @@
 #include "orders/claOrdine.h"
 
+#include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
@@ -262,6 +263,18 @@ bool claOrdine::Rinumera(int Serie) {
             }
             return scritti;
         };
+        // The orders will carry the numbers 1 to their count: a deleted order
+        // logged under one of them has no place in the new sequence, and no log
+        // entry may stay under a number an order carries. Entries above the last
+        // number stay.
+        if (Globale::Ente().FlCancMR) {
+            const qint64 quanti = c.scalarInt(
+                u"SELECT COUNT(*) FROM "_s + tipo_.testa + u" WHERE Anno = ? AND Serie = ?"_s, {anno, Serie});
+            c.exec(
+                u"DELETE FROM Cancellazioni WHERE Tipo = ? AND Anno = ? AND Serie = ? AND NumReg >= 1 AND "
+                u"NumReg <= ?"_s,
+                {tipo_.sigla, anno, Serie, quanti});
+        }
         // Every order first moves out of the way of the final numbers.
         (void)passata(10'000'000);
         const int aggiornati = passata(0);

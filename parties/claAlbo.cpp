@@ -4,6 +4,7 @@
 #include "body/claEnte.h"
 #include "common/db/ApriDb.h"
 #include "common/db/Parametri.h"
+#include "common/run/Errors.h"
 #include "common/run/Seams.h"
 
 #include <QRegularExpression>
@@ -12,6 +13,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString kNonAperto =
+    u"Impossibile aprire il database Albo per l'aggiornamento delle quote!\n"
+    u"Aprire la procedura 'Strumenti->Quote->Generazione Quote' e impostare il percorso corretto."_s;
+
+const QString kQuotaPagata =
+    u"Attenzione, cancellazione annullata: l'accertamento è collegato ad una quota su Albo "
+    u"che risulta pagata!"_s;
 
 // The number of a reference: the numeric value of the text after its tag.
 qint64 numero(const QString& riferimento, qsizetype lunghezzaTag) {
@@ -60,24 +69,60 @@ claAlbo::~claAlbo() {
 void claAlbo::apri(const QString& percorso) {
     if (Globale::ApriDbAccess(percorso, db_)) {
         db_.reset();
-        Seams::prompt().error(
-            u"Impossibile aprire il database Albo per l'aggiornamento delle quote!\n"
-            u"Aprire la procedura 'Strumenti->Quote->Generazione Quote' e impostare il percorso corretto."_s);
+        MsgErr = kNonAperto;
+        Seams::prompt().error(kNonAperto);
     }
 }
 
 QString claAlbo::esegui(const std::function<QString()>& operazione) {
-    if (!db_) return {};
+    MsgErr.clear();
+    if (!db_) {
+        MsgErr = kNonAperto;
+        return {};
+    }
     try {
         return operazione();
     } catch (const std::exception& e) {
+        const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
+        MsgErr = inf ? inf->text() : QString::fromLocal8Bit(e.what());
         Fiscali::ErroreComune(e);
         return {};
     }
 }
 
+std::optional<claAlbo::StatoQuota> claAlbo::LeggiStatoQuota(const QString& Travaso, Amount Importo) {
+    if (!db_) return std::nullopt;
+    std::optional<StatoQuota> stato;
+    (void)esegui([&]() -> QString {
+        db::Query q =
+            db_->query(u"SELECT ip_quotaEuro, quota_pagataEuro FROM quote_dovute WHERE progressivo = ?"_s,
+                       {numero(Travaso, 4)});
+        if (!q.next())
+            stato = StatoQuota::NonTrovata;
+        else if (q.amount(u"quota_pagataEuro"_s) + Importo > q.amount(u"ip_quotaEuro"_s))
+            stato = StatoQuota::GiaPagata;
+        else
+            stato = StatoQuota::Libera;
+        return u"-"_s;
+    });
+    return stato;
+}
+
+bool claAlbo::ConfermaSenzaCollegamento(StatoQuota stato) {
+    return confermaSenzaCollegamento(stato == StatoQuota::NonTrovata ? u"non trovata su Albo"_s
+                                                                     : u"su Albo che risulta già pagata"_s);
+}
+
 QString claAlbo::AggiornaQuoteAlbo(const QString& Travaso, const QDate& DataPagamento,
                                    const QString& Descrizione, Amount Importo) {
+    const std::optional<StatoQuota> stato = LeggiStatoQuota(Travaso, Importo);
+    if (!stato) return {};
+    if (*stato != StatoQuota::Libera) return ConfermaSenzaCollegamento(*stato) ? u"Albo0"_s : QString();
+    return RegistraRiscossione(Travaso, DataPagamento, Descrizione, Importo);
+}
+
+QString claAlbo::RegistraRiscossione(const QString& Travaso, const QDate& DataPagamento,
+                                     const QString& Descrizione, Amount Importo) {
     return esegui([&]() -> QString {
         const qint64 n = numero(Travaso, 4);
         QString collegio;
@@ -100,9 +145,12 @@ QString claAlbo::AggiornaQuoteAlbo(const QString& Travaso, const QDate& DataPaga
                 pagato = q.amount(u"quota_pagataEuro"_s);
             }
         }
-        if (!trovata) return confermaSenzaCollegamento(u"non trovata su Albo"_s) ? u"Albo0"_s : QString();
-        if (pagato + Importo > dovuto)
-            return confermaSenzaCollegamento(u"su Albo che risulta già pagata"_s) ? u"Albo0"_s : QString();
+        if (!trovata || pagato + Importo > dovuto) {
+            MsgErr = u"Attenzione, la riscossione è collegata ad una quota "_s +
+                     (trovata ? u"su Albo che risulta già pagata"_s : u"non trovata su Albo"_s) + u"! ("_s +
+                     Travaso + u')';
+            return {};
+        }
 
         QString causale = Descrizione;
         if (const int w = larghezza(*db_, u"quote_pagate"_s, u"Causale"_s); w > 0) causale.truncate(w);
@@ -183,9 +231,8 @@ QString claAlbo::CancellaQuoteDovuteAlbo(const QString& Travaso) {
         if (db_->scalarInt(u"SELECT COUNT(*) FROM quote_dovute WHERE progressivo = ?"_s, {n}) > 0) {
             if (db_->scalarInt(u"SELECT COUNT(*) FROM quote_pagate WHERE link_dovuto = ?"_s, {n}) > 0) {
                 t.rollback();
-                Seams::prompt().error(
-                    u"Attenzione, cancellazione annullata: l'accertamento è collegato ad una quota su Albo "
-                    u"che risulta pagata!"_s);
+                MsgErr = kQuotaPagata;
+                Seams::prompt().error(kQuotaPagata);
                 return {};
             }
             db_->exec(u"DELETE FROM quote_dovute WHERE progressivo = ?"_s, {n});
@@ -194,4 +241,15 @@ QString claAlbo::CancellaQuoteDovuteAlbo(const QString& Travaso) {
         db_.reset();
         return u"Albo"_s + QString::number(n);
     });
+}
+
+std::optional<bool> claAlbo::QuotaDovutaPagata(const QString& Travaso) {
+    if (!db_) return std::nullopt;
+    std::optional<bool> pagata;
+    (void)esegui([&]() -> QString {
+        pagata = db_->scalarInt(u"SELECT COUNT(*) FROM quote_pagate WHERE link_dovuto = ?"_s,
+                                {numero(Travaso, 4)}) > 0;
+        return u"-"_s;
+    });
+    return pagata;
 }

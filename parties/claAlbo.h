@@ -36,6 +36,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class claAlbo {
   public:
@@ -48,6 +49,28 @@ class claAlbo {
     claAlbo& operator=(const claAlbo&) = delete;
 
     bool Aperto() const { return db_ != nullptr; }
+
+    // The text of the last refusal or failure (what the user was shown), empty
+    // after an operation that succeeded.
+    QString MsgErr;
+
+    // What a collection of the amount on the fee due "Albo" + n would find: the
+    // fee free to take it, missing, or paid already (the amount would overpay
+    // it). Nothing when the database is not open or cannot be read (after the
+    // message). Only reads: a save asks its question on it before it opens its
+    // transaction.
+    enum class StatoQuota { Libera, NonTrovata, GiaPagata };
+    std::optional<StatoQuota> LeggiStatoQuota(const QString& Travaso, Amount Importo);
+    // The question on a fee missing or paid already; true on Yes.
+    static bool ConfermaSenzaCollegamento(StatoQuota stato);
+    // Records a collection on the fee due "Albo" + n, asking nothing: gives
+    // "Albo" + the new payment's number, or the empty text (MsgErr set) when the
+    // fee is missing or would be overpaid.
+    QString RegistraRiscossione(const QString& Travaso, const QDate& DataPagamento,
+                                const QString& Descrizione, Amount Importo);
+    // Whether a payment is linked to the fee due "Albo" + n (its deletion is
+    // then refused); nothing when the database cannot be read.
+    std::optional<bool> QuotaDovutaPagata(const QString& Travaso);
 
     // Records a collection on the fee due "Albo" + n: a payment row linked to the
     // fee, the fee's paid amount raised and the member's web flag set. Gives

@@ -534,6 +534,9 @@ std::optional<Corrispondenza> soggettoIscritto(db::Connection& c, const QString&
 bool claCliFor::AggiornaIscrittiKUVAS(const std::function<void(const QString&)>& oDenominazione,
                                       db::Connection* cn) {
     const QString parametro = u"ExtAlboConnectionString"_s;
+    // A password still in the text is moved to the protected settings first; the
+    // text written back at the end is the one without it.
+    (void)Condivisa::ProteggiParametro(parametro);
     claAbilitazioni abilitazioni;
     const QString stringa = abilitazioni.ExtAlboConnectionString();
     const std::optional<QDate> ultimaImportazione = Date::parse(abilitazioni.Note.trimmed());

@@ -35,3 +35,18 @@ bool claVendamo::EliminaQuotaContabilizzata(const QString& Travaso, qint32 CliFo
     return s ? s->EliminaQuotaContabilizzata(CFEnte, Travaso, CliFor)
              : NonDisponibile("EliminaQuotaContabilizzata");
 }
+
+namespace {
+QString& ultimaRisposta() {
+    static QString r;
+    return r;
+}
+}  // namespace
+
+QString claVendamo::UltimaRisposta() {
+    return ultimaRisposta();
+}
+
+void claVendamo::ImpostaUltimaRisposta(const QString& risposta) {
+    ultimaRisposta() = risposta;
+}

@@ -45,6 +45,9 @@ struct claVendamoPagamento {
     QString PnMR;  // "M" or "R": the kind of order that collected it
     int PnSerie = 0;
     qint32 PnNumReg = 0;
+    // The request's key: the id of the call's row in the queue of calls to other
+    // systems, so that the service records one payment however often it is sent.
+    QString ChiaveRichiesta;
 };
 
 class claVendamo {
@@ -62,6 +65,12 @@ class claVendamo {
     bool EliminaPagamento(const QString& Travaso, Amount Importo);
     // Removes the accounted mark of a fee ("VendmQ...") of the subject's member.
     bool EliminaQuotaContabilizzata(const QString& Travaso, qint32 CliFor);
+
+    // What the service answered to the last call that gave False (empty when it
+    // gave no text): the service sets it before giving False, the queue of calls
+    // keeps it with the failed call.
+    static QString UltimaRisposta();
+    static void ImpostaUltimaRisposta(const QString& risposta);
 
     // Says that the call is not available in this version; gives False.
     static bool NonDisponibile(const char* operazione);

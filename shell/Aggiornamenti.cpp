@@ -118,6 +118,10 @@ void setCartellaTemporanea(const QString& cartella) {
     cartellaTmp() = conBarra(cartella);
 }
 
+QString CartellaMarcatori() {
+    return Impostazioni::cartellaDati();
+}
+
 QString VersioneProgramma() {
     if (!versioneProva().isEmpty()) return versioneProva();
     return QStringLiteral("%1.%2.%3")
@@ -424,7 +428,10 @@ bool ControllaAggiornamenti(bool manuale) {
                 return false;
             }
         }
-        const QString tmp = CartellaTemporanea();
+        // The announcement read last and the markers of the versions offered live
+        // in the user's private data folder: a file another user puts in a shared
+        // folder silences nothing.
+        const QString tmp = CartellaMarcatori();
         const QString annuncio = tmp + QStringLiteral("ReadMe.") + nomeProgramma() + QStringLiteral(".txt");
         if (QFileInfo::exists(annuncio)) {
             if (!manuale) {
@@ -454,8 +461,8 @@ bool ControllaAggiornamenti(bool manuale) {
         const QString marcatore = tmp + nomeProgramma() + versione + QStringLiteral(".txt");
         if (QFileInfo::exists(marcatore) || QFileInfo(marcatore).isSymLink()) return false;
         if (ChiaveVersione(versione) > ChiaveVersione(VersioneProgramma())) {
-            // Written beside and renamed into place: a link planted under the
-            // marker's name in the shared folder is replaced, never followed.
+            // Written beside and renamed into place: a link under the marker's
+            // name is replaced, never followed.
             FilePrivati::ScriviFile(marcatore,
                                     (QStringLiteral("Warning sulla nuova versione emesso il ") +
                                      Seams::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + u'\n')

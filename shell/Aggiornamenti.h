@@ -26,9 +26,13 @@ QString Indirizzo();
 // The public key (PEM) that signs what the download area publishes: the PEM text
 // of the setting "Aggiornamenti/ChiavePubblica", or the file it names.
 QString ChiavePubblica();
-// The temporary folder of the downloads and markers, ending with '/'.
+// The temporary folder of the downloads, ending with '/'.
 QString CartellaTemporanea();
 void setCartellaTemporanea(const QString& cartella);  // empty: the system's
+// The user's private data folder (Impostazioni::cartellaDati), ending with '/':
+// the announcement read last and the markers of the versions already offered,
+// which silence the prompt, are kept there and not in a shared folder.
+QString CartellaMarcatori();
 // The running program's version ("1.6.32"); tests give their own.
 QString VersioneProgramma();
 void setVersioneProgramma(const QString& versione);  // empty: the build's

@@ -26,6 +26,36 @@ QString timbroBackup() {
     return Seams::now().toString(QStringLiteral("yyyyMMddhhmmss"));
 }
 
+// The copy before an update is written under its name followed by this, and
+// takes its name only once complete and checked.
+const QString kParziale = QStringLiteral(".parziale");
+
+// The name of a new copy of `nome` in `cartella` (with '/'):
+// "Backup<yyyyMMddhhmmss>-<nome>", or "Backup<yyyyMMddhhmmss>_2-<nome>" and on
+// when a copy of that second is there already (two runs in the same second keep
+// both copies).
+QString nomeBackup(const QString& cartella, const QString& nome) {
+    const QString timbro = timbroBackup();
+    for (int n = 1;; ++n) {
+        const QString p = cartella + QStringLiteral("Backup") + timbro +
+                          (n > 1 ? u'_' + QString::number(n) : QString()) + u'-' + nome;
+        if (!QFileInfo::exists(p) && !QFileInfo(p).isSymLink() && !QFileInfo::exists(p + kParziale) &&
+            !QFileInfo(p + kParziale).isSymLink())
+            return p;
+    }
+}
+
+// Removes the copies of `nome` (every name with "*") that a run stopped dead
+// left half-written in `cartella`; their paths, for the run's summary.
+QStringList togliBackupParziali(const QString& cartella, const QString& nome) {
+    QStringList tolti;
+    const QDir d(cartella);
+    for (const QString& f : d.entryList({QStringLiteral("Backup*-") + nome + kParziale},
+                                        QDir::Files | QDir::System | QDir::Hidden))
+        if (QFile::remove(d.filePath(f))) tolti << d.filePath(f);
+    return tolti;
+}
+
 // The number of an entity code as the databases are named (007 -> 7); nullopt
 // for a code that is not a number.
 std::optional<qlonglong> numeroCodice(const QString& codice) {
@@ -188,18 +218,24 @@ EsitoRun AggiornamentoFile::EseguiAggiornamento(const QString& radice) {
     for (const QString& path : lista) {
         Seams::progress().keepAlive();
         const QFileInfo fi(path);
-        const QString copia =
-            fi.absolutePath() + QStringLiteral("/Backup") + timbroBackup() + u'-' + fi.fileName();
+        for (const QString& t : togliBackupParziali(fi.absolutePath(), fi.fileName()))
+            nuova(QStringLiteral("Eliminata la copia di sicurezza incompleta ") + t + u'.');
+        const QString copia = nomeBackup(fi.absolutePath() + u'/', fi.fileName());
+        const QString parziale = copia + kParziale;
         std::unique_ptr<db::Connection> c;
         try {
             if (!fi.isFile()) throw InfrastructureError(QStringLiteral("File non trovato"), path);
             // The engine's own consistent copy (committed rows still in the log
-            // included), read back whole before the update may touch the original.
-            FilePrivati::CopiaDatabase(path, copia);
+            // included), written under a temporary name and read back whole
+            // before it takes its name and the update may touch the original.
+            FilePrivati::CopiaDatabase(path, parziale);
             QString motivo;
-            if (!FilePrivati::VerificaDatabase(copia, &motivo))
+            if (!FilePrivati::VerificaDatabase(parziale, &motivo)) {
+                QFile::remove(parziale);
                 throw InfrastructureError(QStringLiteral("Copia di sicurezza non valida"),
                                           copia + u' ' + motivo);
+            }
+            FilePrivati::Sostituisci(parziale, copia);
             c = db::Connection::open(db::ConnectionOptions::sqlite(path));
             // Nobody else may work on the database while it is changed.
             c->query(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")).next();
@@ -253,10 +289,25 @@ EsitoRun AggiornamentoServer::annulla(int numero, const QString& descrizione) {
 }
 
 QString AggiornamentoServer::Backup(const QString& nome) {
-    const QString file = cartellaBackup + QStringLiteral("Backup") + timbroBackup() + u'-' + nome;
     FilePrivati::CreaCartella(cartellaBackup);
+    for (const QString& t : togliBackupParziali(cartellaBackup, nome))
+        nuova(QStringLiteral("Eliminata la copia di sicurezza incompleta ") + t + u'.');
+    const QString file = nomeBackup(cartellaBackup, nome);
+    const QString parziale = file + kParziale;
     // The server's own dump tool; the password never reaches its command line.
-    claSQLDMO::Dump(Globale::OpzioniServer(server, utente, password, nome), file);
+    // The dump takes its name only when the tool ended well and the file begins
+    // as an archive of the tool does.
+    claSQLDMO::Dump(Globale::OpzioniServer(server, utente, password, nome), parziale);
+    QByteArray inizio;
+    {
+        QFile f(parziale);
+        if (f.open(QIODevice::ReadOnly)) inizio = f.read(5);
+    }
+    if (inizio != "PGDMP") {
+        QFile::remove(parziale);
+        throw InfrastructureError(QStringLiteral("Copia di sicurezza non valida"), file);
+    }
+    FilePrivati::Sostituisci(parziale, file);
     return file;
 }
 

@@ -1,16 +1,19 @@
 #include "updater/PatchList.h"
 
 #include "common/run/DllCalls.h"
+#include "common/run/FilePrivati.h"
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
 #include "common/security/Manifesto.h"
 #include "shell/Aggiornamenti.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <memory>
 #include <stdexcept>
 
 #include <pwd.h>
@@ -25,6 +28,56 @@ std::function<QString(const QString&)>& cerca() {
 }
 QString titoloProgramma() {
     return QCoreApplication::applicationName();
+}
+
+// The private copy of the patch folder that the run uses: removed when the next
+// list is read, and when the program ends.
+struct CopiaPatch {
+    QString cartella;
+    ~CopiaPatch() {
+        if (!cartella.isEmpty()) QDir(cartella).removeRecursively();
+    }
+};
+std::unique_ptr<CopiaPatch>& copiaCorrente() {
+    static std::unique_ptr<CopiaPatch> c;
+    return c;
+}
+
+// Copies the file rel of the folder origine into the folder copia, with its
+// modification time (the installer compares it with the installed file's). A
+// file that is not in the folder is not copied: the checks that follow, or the
+// step that needs it, say so.
+void copiaNellaCartella(const QString& origine, const QString& copia, const QString& rel) {
+    const QString da = origine + u'/' + rel;
+    const QString a = copia + u'/' + rel;
+    const QFileInfo fi(da);
+    if (!fi.exists() || QFileInfo::exists(a)) return;
+    if (!fi.isFile()) throw std::runtime_error((QStringLiteral("non è un file: ") + rel).toStdString());
+    if (!QDir().mkpath(QFileInfo(a).absolutePath()) || !QFile::copy(da, a))
+        throw std::runtime_error((QStringLiteral("copia non riuscita: ") + rel).toStdString());
+    QFile f(a);
+    if (f.open(QIODevice::ReadWrite)) f.setFileTime(fi.lastModified(), QFileDevice::FileModificationTime);
+}
+
+// Copies into a new owner-only folder every file of the patch folder that the
+// run reads: the list, the manifest and its signature, the files the manifest
+// lists, and those the list names. Its path.
+QString copiaPrivata(const QString& origine) {
+    auto copia = std::make_unique<CopiaPatch>();
+    copia->cartella = FilePrivati::CreaCartellaTemporanea(QDir::tempPath(), QStringLiteral("Sorvane-patch-"));
+    const QString c = copia->cartella;
+    for (const QString& n : {QStringLiteral("PatchList.txt"), Manifesto::kNome, Manifesto::kFirma,
+                             QStringLiteral("AggZRV.db"), QStringLiteral("Ditte.db")})
+        copiaNellaCartella(origine, c, n);
+    // The files of the manifest read from the copy: the same bytes the check reads.
+    QFile m(c + u'/' + Manifesto::kNome);
+    if (m.open(QIODevice::ReadOnly)) {
+        const Manifesto::Esito letto = Manifesto::Leggi(m.readAll());
+        if (letto.ok)
+            for (const auto& [rel, digest] : letto.contenuto.file) copiaNellaCartella(origine, c, rel);
+    }
+    copiaCorrente() = std::move(copia);
+    return c;
 }
 }  // namespace
 
@@ -71,14 +124,25 @@ void LeggiRigaPatchList(PatchList& p, const QString& riga) {
 
 bool LeggiPatchList(const QString& cartella) {
     PatchList p;
-    p.CartellaPatch = cartella;
-    while (p.CartellaPatch.endsWith(u'/') && p.CartellaPatch.size() > 1) p.CartellaPatch.chop(1);
+    p.CartellaOrigine = cartella;
+    while (p.CartellaOrigine.endsWith(u'/') && p.CartellaOrigine.size() > 1) p.CartellaOrigine.chop(1);
+    copiaCorrente().reset();
     try {
+        // The folder is read once, into a private copy, and only the copy is
+        // used from here on: a file changed in the folder after the check
+        // reaches nothing.
+        p.CartellaPatch = copiaPrivata(p.CartellaOrigine);
         QFile f(p.CartellaPatch + QStringLiteral("/PatchList.txt"));
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
             throw std::runtime_error(f.errorString().toStdString());
         QTextStream in(&f);
         while (!in.atEnd()) LeggiRigaPatchList(p, in.readLine());
+        // The files the list names, into the copy as well.
+        if (!p.SourceDatabase.isEmpty())
+            if (const auto rel = PercorsoRelativo(p.SourceDatabase))
+                copiaNellaCartella(p.CartellaOrigine, p.CartellaPatch, *rel);
+        for (const QString& rel : p.File)
+            copiaNellaCartella(p.CartellaOrigine, p.CartellaPatch, rel.mid(rel.lastIndexOf(u'/') + 1));
         // The program is named, never given as a path: its name alone chooses
         // the settings and the program folder the files are installed in.
         if (!p.App.isEmpty() && !NomeProgrammaValido(p.App))

@@ -19,7 +19,8 @@ struct PatchList {
     QString SourceDatabase;
     QStringList File;  // relative paths of the files to install, in the order of the list ('/' form)
 
-    QString CartellaPatch;       // the folder the list was read from (no trailing '/')
+    QString CartellaOrigine;  // the patch folder given (no trailing '/'): the run's summary is written there
+    QString CartellaPatch;    // the private copy of it that the run reads (no trailing '/')
     QString CartellaProgramma;   // where the program App is installed, with '/'; empty when unknown
     QString CartellaRadice;      // the installation root, with '/'
     QString CartellaDatabase;    // CartellaRadice + "Database/"
@@ -33,8 +34,13 @@ PatchList& Patch();
 // A "File" line whose path leaves the installation folder raises std::invalid_argument.
 void LeggiRigaPatchList(PatchList& p, const QString& riga);
 
-// Reads cartella + "/PatchList.txt" into Patch() and derives the folders. Shows
-// the reader's messages; false when the list cannot be used.
+// Copies the files of the patch folder cartella that the run reads (the list,
+// the manifest, its signature and the files it lists, the definitions, the data
+// patches and the files to install) into a new owner-only folder, reads the
+// copy's "PatchList.txt" into Patch() and derives the folders. Everything after
+// (the signature check, the update, the installer) reads only the copy, which
+// is removed when the next list is read or the program ends. Shows the reader's
+// messages; false when the list cannot be used.
 bool LeggiPatchList(const QString& cartella);
 
 // The patch folder read last (Patch()) checked against its signed manifest, with

@@ -185,7 +185,10 @@ bool frmMain::ControllaConnessione() {
         if (senzaPatch_) {
             definizioni_ = Definizioni::ApriIncorporate();
         } else {
-            db::ConnectionOptions o = db::ConnectionOptions::sqlite(cartella + QStringLiteral("/AggZRV.db"));
+            // Read from the private copy of the patch folder once the folder is loaded.
+            const QString& copia = modGlobale::Patch().CartellaPatch;
+            db::ConnectionOptions o = db::ConnectionOptions::sqlite((copia.isEmpty() ? cartella : copia) +
+                                                                    QStringLiteral("/AggZRV.db"));
             o.readOnly = true;
             definizioni_ = db::Connection::open(o);
         }

@@ -113,7 +113,8 @@ bool frmQuadrel::Carica() {
     patchInSospeso_ = true;
     const auto& p = modGlobale::Patch();
     lblPatch->setText(p.AppName + QStringLiteral(" - Patch ") + p.Version);
-    const QString definizioni = path_ + QStringLiteral("/AggZRV.db");
+    // The definitions of the private copy the patch list was read from.
+    const QString definizioni = p.CartellaPatch + QStringLiteral("/AggZRV.db");
     if (!QFileInfo(definizioni).isFile()) {
         Seams::prompt().message(QStringLiteral("Database mancante"));
         lstDatabase->setEnabled(false);

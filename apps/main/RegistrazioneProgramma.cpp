@@ -25,6 +25,7 @@
 #include "orders/ServiziOrdiniRegistrati.h"
 #include "orders/frmCancManRev.h"
 #include "orders/frmOrdini.h"
+#include "parties/frmCodaChiamate.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
@@ -77,6 +78,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     // Subjects: the lists of the grids and the look-up of one subject.
     Servizi::registra<ServiziCliFor>(std::make_shared<ServiziAnagrafiche>());
     RegistraAnagrafiche();
+    // The list of the calls to other systems in suspense, a maintenance command.
+    RegistraComandoCodaChiamate();
     // Commitments' recomputations for the budget engine's bulk updates, and their commands.
     RegistraServiziImpegni();
     RegistraComandiBilancio();

@@ -1,7 +1,10 @@
 // The accounting program.
 
 #include "apps/main/RegistrazioneProgramma.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
 #include "common/widgets/Applicazione.h"
+#include "parties/CodaChiamate.h"
 #include "shell/Connessioni.h"
 #include "shell/frmMain.h"
 
@@ -50,6 +53,15 @@ int main(int argc, char** argv) {
     // been shown.
     int rc = 1;
     if (Programma::Avvia(main, argomenti)) {
+        // Calls to other systems left by the previous run (stopped between a
+        // save's commit and its calls) are made now.
+        if (!verifica && Globale::Run().cnAzienda) {
+            try {
+                Chiamate::AvvisaFallite(EseguiCodaChiamate(*Globale::Run().cnAzienda));
+            } catch (const std::exception& e) {
+                Errori::Registra(e, QStringLiteral("Chiamate in sospeso"));
+            }
+        }
         if (verifica) {
             // The start-up check also finds a server whose databases the updater has not brought
             // to this version.

@@ -1,5 +1,9 @@
 #include "common/db/ApriDb.h"
 
+#include "common/db/Parametri.h"
+#include "common/run/Settings.h"
+#include "common/security/Segreti.h"
+
 #include "common/run/Errors.h"
 #include "common/run/Seams.h"
 
@@ -77,7 +81,7 @@ bool ApriConnessione(std::unique_ptr<db::Connection>& c, const QString& stringa)
     }
     c.reset();
     try {
-        auto o = OpzioniDaStringa(stringa);
+        auto o = OpzioniDaStringa(ConPassword(stringa));
         if (!o) throw InfrastructureError(QStringLiteral("Stringa di connessione non valida"));
         o->readOnly = true;
         c = db::Connection::open(*o);
@@ -88,6 +92,80 @@ bool ApriConnessione(std::unique_ptr<db::Connection>& c, const QString& stringa)
             QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+}  // namespace Condivisa
+
+namespace Condivisa {
+
+namespace {
+
+const QString kSezione = QStringLiteral("ConnessioniEsterne");
+
+// The settings key of a server text's login; empty for a file path or an
+// unreadable text. Only letters, digits and '_' (the settings file's own
+// separators stay out of it).
+QString chiaveLogin(const QString& stringa) {
+    const std::optional<db::ConnectionOptions> o = OpzioniDaStringa(stringa);
+    if (!o || o->kind != DbKind::Server) return {};
+    QString k = o->user + QLatin1Char('_') + o->host + QLatin1Char('_') + QString::number(o->port) +
+                QLatin1Char('_') + o->database;
+    for (QChar& ch : k)
+        if (!ch.isLetterOrNumber() && ch != QLatin1Char('_')) ch = QLatin1Char('_');
+    return QStringLiteral("Password_") + k;
+}
+
+}  // namespace
+
+QString SenzaPassword(const QString& stringa, QString* password) {
+    if (password) password->clear();
+    const std::optional<db::ConnectionOptions> o = OpzioniDaStringa(stringa);
+    if (!o || o->kind != DbKind::Server) return stringa;
+    QStringList parti;
+    for (const QString& parte : stringa.trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype uguale = parte.indexOf(QLatin1Char('='));
+        if (parte.left(uguale).trimmed().compare(QStringLiteral("password"), Qt::CaseInsensitive) == 0) {
+            if (password) *password = parte.mid(uguale + 1).trimmed();
+            continue;
+        }
+        parti << parte.trimmed();
+    }
+    return parti.join(QLatin1Char(';'));
+}
+
+void ConservaPassword(const QString& stringa, const QString& password) {
+    const QString chiave = chiaveLogin(stringa);
+    if (chiave.isEmpty()) return;
+    if (password.isEmpty())
+        Impostazioni::elimina(kSezione, chiave);
+    else
+        Impostazioni::scrivi(kSezione, chiave, Segreti::Cifra(password));
+}
+
+QString ConPassword(const QString& stringa) {
+    QString propria;
+    const QString senza = SenzaPassword(stringa, &propria);
+    if (!propria.isEmpty()) return stringa;
+    const QString chiave = chiaveLogin(stringa);
+    if (chiave.isEmpty()) return stringa;
+    const QString conservata = Impostazioni::leggi(kSezione, chiave).toString();
+    if (conservata.isEmpty()) return stringa;
+    const Segreti::Lettura l = Segreti::Decifra(conservata);
+    if (l.esito != Segreti::Esito::Letto)
+        throw InfrastructureError(Segreti::Messaggio(l, kSezione + QLatin1Char('/') + chiave));
+    return senza + QStringLiteral(";password=") + l.testo;
+}
+
+bool ProteggiParametro(const QString& parametro) {
+    const Parametri::Lettura p = Parametri::LeggiParametro(parametro);
+    if (!p.Trovato) return false;
+    QString password;
+    const QString senza = SenzaPassword(p.Valore, &password);
+    if (password.isEmpty()) return false;
+    // Kept first: a failed write of the parameter leaves the password in both places.
+    ConservaPassword(p.Valore, password);
+    return Parametri::ScriviParametro(parametro, senza,
+                                      p.Note.isEmpty() ? std::nullopt : std::optional<QString>(p.Note));
 }
 
 }  // namespace Condivisa

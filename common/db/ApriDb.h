@@ -28,7 +28,26 @@ namespace Condivisa {
 std::optional<db::ConnectionOptions> OpzioniDaStringa(const QString& stringa);
 
 // Opens, read-only, the database the connection text names into c (an open c is
-// closed first). True when open; an empty text or a failure is shown.
+// closed first). True when open; an empty text or a failure is shown. A server
+// text without its password takes the one kept apart for its login (below).
 bool ApriConnessione(std::unique_ptr<db::Connection>& c, const QString& stringa);
+
+// --- the password of a server connection text --------------------------------------
+// A server text stored in a parameter keeps no password: the password is kept in
+// the protected settings (section "ConnessioniEsterne", encrypted as the other
+// stored passwords), under the login the text names (user, host, port, database).
+
+// The text without its "password=..." part; password (when given) receives it,
+// empty when there was none. A file path or an unreadable text comes back as it is.
+QString SenzaPassword(const QString& stringa, QString* password = nullptr);
+// Keeps the password of the text's login (an empty one forgets it). Throws
+// InfrastructureError when it cannot be encrypted.
+void ConservaPassword(const QString& stringa, const QString& password);
+// The text with the kept password of its login added, when the text has none and
+// one is kept; otherwise the text as it is.
+QString ConPassword(const QString& stringa);
+// The parameter's server text written back without its password, which is moved
+// to the protected settings; the parameter's note is kept. True when it was moved.
+bool ProteggiParametro(const QString& parametro);
 
 }  // namespace Condivisa

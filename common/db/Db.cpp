@@ -1,6 +1,7 @@
 #include "common/db/Db.h"
 
 #include "common/db/BloccoProvvisorio.h"
+#include "common/db/DopoTransazione.h"
 #include "common/run/FilePrivati.h"
 
 #include "common/run/Errors.h"
@@ -12,12 +13,14 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QStringEncoder>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace db {
@@ -46,16 +49,23 @@ bool occupato(const InfrastructureError& e) {
 
 // Parses the decimal text of a high-precision NUMERIC into an integer, rounding
 // a fraction half away from zero.
+// A numeric value outside the 64-bit range (the reader says which statement).
+struct FuoriIntervallo {};
+
+// A whole part of digits too long for 64 bits throws FuoriIntervallo.
 std::optional<qint64> integerFromDecimalText(const QString& s) {
     const QString t = s.trimmed();
     const qsizetype dot = t.indexOf(u'.');
     bool ok = false;
-    qint64 v = (dot < 0 ? t : t.left(dot)).toLongLong(&ok);
+    const QString intera = dot < 0 ? t : t.left(dot);
+    qint64 v = intera.toLongLong(&ok);
     if (!ok) {
         if (dot == 0 || (dot == 1 && (t[0] == u'-' || t[0] == u'+'))) {
             v = 0;
             ok = true;
         } else {
+            static const QRegularExpression cifre(QStringLiteral("^[-+]?[0-9]+$"));
+            if (cifre.match(intera).hasMatch()) throw FuoriIntervallo{};
             return std::nullopt;
         }
     }
@@ -191,8 +201,31 @@ std::optional<InfrastructureError> erroreProvvisorio(int codice, const QString& 
     return InfrastructureError(BloccoProvvisorio::Messaggio(*t), detail, sql);
 }
 
+// The table a statement reads: the first name after FROM ("" when none).
+QString tabellaLetta(const QString& sql) {
+    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = from.match(sql);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// A total beyond what an amount holds (a 64-bit count of ten-thousandths): the
+// file kind stops the sum, the server kind gives a number no amount can hold.
+// Either way the user reads which table's total it was, not the engine's words.
+InfrastructureError totaleFuoriIntervallo(const QString& sql) {
+    const QString tabella = tabellaLetta(sql);
+    return InfrastructureError(
+        tabella.isEmpty()
+            ? QStringLiteral("Il totale letto supera il massimo valore ammesso per un importo")
+            : QStringLiteral("Il totale letto dalla tabella %1 supera il massimo valore ammesso "
+                             "per un importo")
+                  .arg(tabella),
+        {}, sql);
+}
+
 InfrastructureError liteError(sqlite3* h, const QString& what, const QString& sql) {
     const QString detail = QString::fromUtf8(sqlite3_errmsg(h));
+    if (detail == u"integer overflow") return totaleFuoriIntervallo(sql);
     const char* f = sqlite3_db_filename(h, "main");
     if (auto e = erroreProvvisorio(sqlite3_errcode(h), f ? QString::fromUtf8(f) : QString(), detail, sql))
         return *e;
@@ -201,6 +234,55 @@ InfrastructureError liteError(sqlite3* h, const QString& what, const QString& sq
 
 [[noreturn]] void failLite(sqlite3* h, const QString& what, const QString& sql) {
     throw liteError(h, what, sql);
+}
+
+// MAIUSCOLO(x): the text in capitals, every letter folded (Null stays Null).
+void maiuscolo(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    const QByteArray u = QString::fromUtf8(t, n).toUpper().toUtf8();
+    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+// integerFrom, with a value beyond 64 bits thrown as FuoriIntervallo.
+qint64 interoDa(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return 0;
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Bool:
+            return v.toLongLong();
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            if (!(std::fabs(d) < 9.2e18)) {
+                if (std::isnan(d)) return 0;
+                throw FuoriIntervallo{};
+            }
+            return std::llround(d);
+        }
+        default:
+            break;
+    }
+    if (auto i = integerFromDecimalText(v.toString())) return *i;
+    return 0;
+}
+
+// The same for the value a statement read: beyond 64 bits, the error names its table.
+qint64 interoLetto(const QVariant& v, const QString& sql) {
+    try {
+        return interoDa(v);
+    } catch (const FuoriIntervallo&) {
+        throw totaleFuoriIntervallo(sql);
+    }
 }
 
 // Short texts (most of them) are encoded on the stack; the engine copies them.
@@ -427,6 +509,13 @@ std::unique_ptr<Connection> Connection::open(const ConnectionOptions& o) {
             c->lite_ = *static_cast<sqlite3* const*>(h.data());
         if (!c->lite_)
             throw InfrastructureError(QStringLiteral("Driver del database non disponibile"), o.path);
+        // The case folding of searches without case (Dialect::likeNoCase): the
+        // engine's own UPPER folds only ASCII letters, this one every letter, so
+        // "CITTÀ" finds "Città" as on the server.
+        if (sqlite3_create_function_v2(liteOf(c->lite_), "MAIUSCOLO", 1,
+                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                       &maiuscolo, nullptr, nullptr, nullptr) != SQLITE_OK)
+            failLite(liteOf(c->lite_), QStringLiteral("Driver del database non disponibile"), {});
         // The locking mode must be set before the first access to the file.
         if (o.exclusive) c->query(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")).next();
         // A database that another connection holds for itself alone answers "busy"
@@ -463,7 +552,61 @@ std::unique_ptr<Connection> Connection::open(const ConnectionOptions& o) {
     return c;
 }
 
+// ---------------------------------------------------------------------------
+// Work waiting for the end of a transaction (DopoTransazione.h)
+
+namespace {
+
+struct Attesa {
+    int livello;
+    bool soloCommit;
+    std::function<void()> azione;
+};
+
+// By connection: only the thread that owns a connection uses it.
+std::map<const Connection*, std::vector<Attesa>>& attese() {
+    static thread_local std::map<const Connection*, std::vector<Attesa>> m;
+    return m;
+}
+
+void esegui(const std::function<void()>& azione) {
+    try {
+        azione();
+    } catch (const std::exception& e) {
+        Errori::Registra(e, QStringLiteral("Dopo la transazione"));
+    }
+}
+
+void eseguiAttese(const Connection* c, bool committed) {
+    auto it = attese().find(c);
+    if (it == attese().end()) return;
+    std::vector<Attesa> pronte;
+    pronte.swap(it->second);
+    attese().erase(it);
+    for (const Attesa& a : pronte)
+        if (committed || !a.soloCommit) esegui(a.azione);
+}
+
+void attendi(Connection& c, bool soloCommit, std::function<void()> azione) {
+    if (c.transactionDepth() == 0) {
+        esegui(azione);
+        return;
+    }
+    attese()[&c].push_back({c.transactionDepth(), soloCommit, std::move(azione)});
+}
+
+}  // namespace
+
+void DopoCommit(Connection& c, std::function<void()> azione) {
+    attendi(c, true, std::move(azione));
+}
+
+void DopoTransazione(Connection& c, std::function<void()> azione) {
+    attendi(c, false, std::move(azione));
+}
+
 Connection::~Connection() {
+    attese().erase(this);
     dimenticaCaduta(this);
     // The engine closes only once no statement of ours is left on its handle.
     dropStatements();
@@ -610,6 +753,10 @@ void Connection::execute(Statement& s, const QVariantList& binds) {
             if (auto e = erroreProvvisorio(q.lastError().nativeErrorCode().toInt(), options_.path,
                                            q.lastError().databaseText(), s.sql))
                 throw *e;
+        // The server's "out of range" of a sum cast back to 64 bits.
+        if (options_.kind == DbKind::Server && q.lastError().nativeErrorCode() == u"22003" &&
+            s.sql.contains(u"SUM(", Qt::CaseInsensitive))
+            throw totaleFuoriIntervallo(s.sql);
         if (options_.kind == DbKind::Server) {
             // Connection exceptions, and the server shutting down or restarting;
             // without a state from the server, the link itself failed when a new
@@ -733,11 +880,13 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
 }
 
 qint64 Connection::scalarInt(const QString& sql, const QVariantList& binds) {
-    return Query::integerFrom(scalar(sql, binds));
+    return interoLetto(scalar(sql, binds), sql);
 }
 
 Amount Connection::scalarAmount(const QString& sql, const QVariantList& binds) {
-    return Query::amountFrom(scalar(sql, binds));
+    const QVariant v = scalar(sql, binds);
+    if (v.metaType() == QMetaType::fromType<Amount>()) return v.value<Amount>();
+    return Amount::fromRaw(interoLetto(v, sql));
 }
 
 QStringList Connection::tables() const {
@@ -762,21 +911,45 @@ void Connection::begin() {
 void Connection::commitLevel() {
     --depth_;
     // The work of a transaction whose link fell is lost: never a commit of nothing.
-    if (const auto motivo = caduta(this)) throw InfrastructureError(kConnessioneInterrotta, *motivo);
+    if (const auto motivo = caduta(this)) {
+        if (depth_ == 0) eseguiAttese(this, false);
+        throw InfrastructureError(kConnessioneInterrotta, *motivo);
+    }
     if (depth_ == 0) {
-        exec(QStringLiteral("COMMIT"));
+        try {
+            exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            eseguiAttese(this, false);
+            throw;
+        }
         ddlInTransaction_ = false;
+        eseguiAttese(this, true);
     } else {
         exec(QStringLiteral("RELEASE SAVEPOINT sv_%1").arg(depth_));
+        // What the released level waited for now waits with the enclosing one.
+        for (Attesa& a : attese()[this])
+            if (a.livello > depth_) a.livello = depth_;
     }
 }
 
 void Connection::rollbackLevel() {
     --depth_;
+    // Work that waited for the commit of the undone level goes with it.
+    if (auto it = attese().find(this); it != attese().end())
+        std::erase_if(it->second, [&](const Attesa& a) { return a.soloCommit && a.livello > depth_; });
     // Nothing to undo on a link that fell: the server dropped the transaction.
-    if (caduta(this)) return;
+    if (caduta(this)) {
+        if (depth_ == 0) eseguiAttese(this, false);
+        return;
+    }
     if (depth_ == 0) {
-        exec(QStringLiteral("ROLLBACK"));
+        try {
+            exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            eseguiAttese(this, false);
+            throw;
+        }
+        eseguiAttese(this, false);
     } else {
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT sv_%1").arg(depth_));
         exec(QStringLiteral("RELEASE SAVEPOINT sv_%1").arg(depth_));
@@ -973,24 +1146,7 @@ QString Query::text(const QString& column) const {
 }
 
 qint64 Query::integerFrom(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return 0;
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Bool:
-            return v.toLongLong();
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return std::llround(v.toDouble());
-        default:
-            break;
-    }
-    if (auto i = integerFromDecimalText(v.toString())) return *i;
-    return 0;
+    return interoLetto(v, {});
 }
 
 Amount Query::amountFrom(const QVariant& v) {
@@ -1002,7 +1158,7 @@ Amount Query::amountFrom(const QVariant& v) {
 qint64 Query::integer(int i) const {
     if (s_ && s_->lite && onRow_ && sqlite3_column_type(s_->lite, i) == SQLITE_INTEGER)
         return sqlite3_column_int64(s_->lite, i);
-    return integerFrom(value(i));
+    return interoLetto(value(i), s_ ? s_->sql : QString());
 }
 qint64 Query::integer(const QString& column) const {
     return integer(requireIndex(column));

@@ -97,10 +97,11 @@ class SqliteDialect final : public Dialect {
         return QStringLiteral("printf('%") + QString::number(width) + u'.' + QString::number(decimals) +
                QStringLiteral("f', ") + e + u')';
     }
-    // SQLite's LIKE ignores case for ASCII letters; accented letters are folded by
-    // comparing upper-cased values too.
+    // SQLite's LIKE and UPPER fold only ASCII letters: both sides go through
+    // MAIUSCOLO, registered on every connection of the data layer, which folds
+    // accented letters too.
     QString likeNoCase(const QString& e, const QString& p) const override {
-        return QStringLiteral("UPPER(") + e + QStringLiteral(") LIKE UPPER(") + p + u')';
+        return QStringLiteral("MAIUSCOLO(") + e + QStringLiteral(") LIKE MAIUSCOLO(") + p + u')';
     }
     QString withoutIndex(const QString& c) const override { return u'+' + c; }
     QString sumExact(const QString& e) const override { return QStringLiteral("SUM(") + e + u')'; }

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <cmath>
 
 namespace report {
 
@@ -260,6 +261,39 @@ class Reader {
         (void)where;
     }
 
+    // Margins must leave room on the paper: a top margin past the page printed no
+    // rows, a left one past it drew outside the page. Each is at least zero, and
+    // each pair leaves at least 10 mm of the paper.
+    void checkMargins(const Page& page) const {
+        constexpr double kMinimo = 10;
+        const QString w = QStringLiteral("page.margins");
+        QSizeF paper = paperSize(page.size);
+        if (page.landscape) paper.transpose();
+        struct Coppia {
+            const char *a, *b;
+            double va, vb, lato;
+            const char* misura;
+        };
+        for (const Coppia& c : {Coppia{"top", "bottom", page.top, page.bottom, paper.height(), "alta"},
+                                Coppia{"left", "right", page.left, page.right, paper.width(), "larga"}}) {
+            for (const auto& [nome, v] : {std::pair{c.a, c.va}, std::pair{c.b, c.vb}})
+                if (!(v >= 0) || !std::isfinite(v))
+                    fail(w,
+                         QStringLiteral("margine \"%1\" non valido (%2 mm)").arg(QLatin1String(nome)).arg(v));
+            if (c.va + c.vb > c.lato - kMinimo) {
+                const bool primo = c.va >= c.vb;
+                fail(w, QStringLiteral("margine \"%1\" di %2 mm: con \"%3\" di %4 mm non lascia spazio sulla "
+                                       "pagina %5 %6 mm")
+                            .arg(QLatin1String(primo ? c.a : c.b))
+                            .arg(primo ? c.va : c.vb)
+                            .arg(QLatin1String(primo ? c.b : c.a))
+                            .arg(primo ? c.vb : c.va)
+                            .arg(QLatin1String(c.misura))
+                            .arg(c.lato));
+            }
+        }
+    }
+
     void readPage(const QJsonObject& p, Page& page) const {
         const QString w = QStringLiteral("page");
         onlyKeys(p, w, {"size", "orientation", "margins", "font", "fontSize"});
@@ -280,6 +314,7 @@ class Reader {
             page.bottom = num(m, "bottom", w, page.bottom);
             page.left = num(m, "left", w, page.left);
             page.right = num(m, "right", w, page.right);
+            checkMargins(page);
         }
         page.font = str(p, "font", w, page.font);
         page.fontSize = num(p, "fontSize", w, page.fontSize);

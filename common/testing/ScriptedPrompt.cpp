@@ -1,9 +1,31 @@
 #include "common/testing/ScriptedPrompt.h"
 
+#include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "common/testing/ControlloTransazioni.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+bool controlloTransazioni = false;
+
+// A message while the entity connection holds a transaction fails the test.
+void controllaTransazione(const QString& text) {
+    if (!controlloTransazioni || !Globale::Run().cnAzienda) return;
+    if (Globale::Run().cnAzienda->transactionDepth() > 0)
+        ADD_FAILURE() << "message shown while a transaction is open: " << text.toStdString();
+}
+
+}  // namespace
+
+void ControllaTransazioniNeiMessaggi(bool attivo) {
+    controlloTransazioni = attivo;
+}
 
 Answer ScriptedPrompt::ask(const QString& text, Buttons buttons, Icon icon, const QString& title,
                            std::optional<Answer>) {
+    controllaTransazione(text);
     shown_.push_back({text, title, buttons, icon});
     if (answers_.empty()) {
         if (buttons == Buttons::Ok) return Answer::Ok;
@@ -17,6 +39,7 @@ Answer ScriptedPrompt::ask(const QString& text, Buttons buttons, Icon icon, cons
 
 std::optional<QString> ScriptedPrompt::askText(const QString& text, const QString& title, const QString&,
                                                bool) {
+    controllaTransazione(text);
     shown_.push_back({text, title, Buttons::OkCancel, Icon::Question});
     if (inputs_.empty()) {
         ADD_FAILURE() << "unexpected input box: " << text.toStdString();

@@ -86,6 +86,40 @@ TEST_P(DbKinds, AmountsSumExactly) {
               900719925474099LL * 11 + 55);
 }
 
+TEST_P(DbKinds, SumBeyondWhatAnAmountHoldsNamesTheTable) {
+    // The largest amount the cells accept, four decimals included, a thousand
+    // times: beyond 64 bits of ten-thousandths.
+    {
+        db::Transaction t(*c_);
+        db::RecordWriter w(*c_, QStringLiteral("Movimenti"));
+        for (int i = 0; i < 1000; ++i)
+            w.set(QStringLiteral("Importo"), Amount::fromRaw(9999999999999999)).insert();
+        t.commit();
+    }
+    const QString atteso = QStringLiteral(
+        "Il totale letto dalla tabella Movimenti supera il massimo valore ammesso per un importo");
+    for (const QString& somma :
+         {QStringLiteral("SUM(Importo)"), c_->dialect().sumExact(QStringLiteral("Importo"))}) {
+        SCOPED_TRACE(somma.toStdString());
+        const QString sql = QStringLiteral("SELECT ") + somma + QStringLiteral(" AS Totale FROM Movimenti");
+        try {
+            (void)c_->scalarAmount(sql);
+            ADD_FAILURE() << "the total was read";
+        } catch (const InfrastructureError& e) {
+            EXPECT_EQ(e.text(), atteso);
+        }
+        try {
+            db::Query q = c_->query(sql);
+            if (q.next()) (void)q.amount(QStringLiteral("Totale"));
+            ADD_FAILURE() << "the total was read";
+        } catch (const InfrastructureError& e) {
+            EXPECT_EQ(e.text(), atteso);
+        }
+    }
+    // The connection goes on.
+    EXPECT_EQ(count(), 1000);
+}
+
 TEST_P(DbKinds, InnerCommitThenOuterRollbackLeavesNothing) {
     {
         db::Transaction outer(*c_);

@@ -453,6 +453,34 @@ TEST_F(ReportFeatures, HostileFormulasAndLayoutsAreRefusedWithAMessage) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("Alto.json"))) << e.what();
         EXPECT_TRUE(e.text().contains(QStringLiteral("sezione Testata"))) << e.what();
     }
+    // Margins that leave no room on the paper, or are negative, are refused naming
+    // the file and the margin; a narrow but sound page is read.
+    struct Margini {
+        const char* page;
+        const char* messaggio;  // nullptr: read
+    } margini[] = {
+        {R"({"margins": {"top": 1000}})",
+         "Layout Margini.json, page.margins: margine \"top\" di 1000 mm: con \"bottom\" di 10 mm non lascia "
+         "spazio sulla pagina alta 297 mm"},
+        {R"({"margins": {"left": 100, "right": 101}})", "margine \"right\" di 101 mm"},
+        {R"({"orientation": "landscape", "margins": {"left": 150, "right": 150}})", "pagina larga 297 mm"},
+        {R"({"margins": {"bottom": -5}})", "\"bottom\" deve essere un numero non negativo"},
+        {R"({"margins": {"left": 100, "right": 100}})", nullptr},
+    };
+    for (const Margini& m : margini) {
+        SCOPED_TRACE(m.page);
+        const QByteArray json =
+            QByteArray(R"j({"page": )j") + m.page +
+            R"j(, "source": {"table": "Righe"}, "sections": [{"name": "D", "kind": "detail", "height": 5}]})j";
+        try {
+            (void)report::LayoutReader::parse(json, QStringLiteral("Margini.json"));
+            EXPECT_EQ(m.messaggio, nullptr) << "accepted";
+        } catch (const report::LayoutError& e) {
+            ASSERT_NE(m.messaggio, nullptr) << e.what();
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(m.messaggio))) << e.what();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("Margini.json"))) << e.what();
+        }
+    }
 }
 
 TEST_F(ReportFeatures, RunningOutOfMemoryIsAnError) {

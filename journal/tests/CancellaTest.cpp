@@ -96,6 +96,30 @@ TEST_P(Cancella, EntryWithoutLinksGoesWithoutQuestions) {
     EXPECT_EQ(conta(u"SELECT NumPN FROM Ricevute"_s), 0);
 }
 
+TEST_P(Cancella, OrderRowsPointingAtTheEntryLoseTheLinkAndTheLogNamesTheirOrders) {
+    UseScriptedPrompt prompt;
+    rigaConto(15, 1, 5, u"D"_s, euro(100));
+    rigaConto(15, 2, 2, u"A"_s, euro(100), 10);
+    ordine(u"Mandati"_s, 3, euro(60));
+    ordine(u"Mandati"_s, 5, euro(40));
+    ordine(u"Reversali"_s, 4, euro(10));
+    c().exec(u"UPDATE MandatiRighe SET AnnoPN = 2024, NumRegPN = 15"_s);
+    c().exec(u"UPDATE ReversaliRighe SET AnnoPN = 2024, NumRegPN = 15"_s);
+    testata(16, QDate(2024, 3, 2));
+    ordine(u"Mandati"_s, 6, euro(40));
+    c().exec(u"UPDATE MandatiRighe SET AnnoPN = 2024, NumRegPN = 16 WHERE NumReg = 6"_s);
+
+    QString msg;
+    ASSERT_EQ(cancella(msg), EsitoPN::Fatto) << msg.toStdString();
+    EXPECT_TRUE(prompt->shown().empty());
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM MandatiRighe WHERE AnnoPN IS NULL AND NumRegPN IS NULL"_s), 2);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ReversaliRighe WHERE AnnoPN IS NULL AND NumRegPN IS NULL"_s), 1);
+    EXPECT_EQ(conta(u"SELECT NumRegPN FROM MandatiRighe WHERE NumReg = 6"_s), 16);
+    EXPECT_EQ(ultimoLog(),
+              u"Cancellato registrazione PN 2024/15\t\tCollegamento tolto dalle righe di: "
+              u"mandato 2024/1/3, mandato 2024/1/5, reversale 2024/1/4"_s);
+}
+
 TEST_P(Cancella, PaymentOrderOfTheLiquidationIsOfferedWhenItDoesNotExceedIt) {
     for (const qint64 importo : {100, 120}) {
         SCOPED_TRACE(importo);

@@ -1,10 +1,11 @@
 #pragma once
 // An entity database of either kind for the journal engine's tests, year 2024,
 // with short writers for entry headers, due-date rows, financial rows and
-// order rows.
+// order rows. A scripted prompt shown while a transaction is open fails the test.
 
 #include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
+#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,8 @@ class GiornaleProva : public ::testing::TestWithParam<DbKind> {
     qint64 conta(const QString& sql, const QVariantList& binds = {}) { return c().scalarInt(sql, binds); }
 
     std::unique_ptr<EnteProva> ente_;
+    // No scripted prompt of a journal test may be shown inside a transaction.
+    UsaControlloTransazioni controlloTransazioni_;
 };
 
 }  // namespace prova

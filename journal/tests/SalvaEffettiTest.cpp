@@ -415,6 +415,34 @@ TEST_P(SalvaRegistri, ACollectionOnAFeeIsRecordedInTheRegister) {
     EXPECT_EQ(albo_.pagamenti(), 3);
 }
 
+TEST_P(SalvaRegistri, AFeeMissingIsAskedBeforeTheTransactionAndYesStoresAlbo0) {
+    UseScriptedPrompt prompt;
+    const QString domanda =
+        u"Attenzione, la riscossione è collegata ad una quota non trovata su Albo! Confermi ugualmente la "
+        u"registrazione?\nConfermando la registrazione la riscossione non sarà collegata a nussun pagamento "
+        u"in Albo!"_s;
+    prompt->answer(Answer::No);
+    claPN no;
+    incasso(no, euro(10), u"Albo99"_s);
+    QString msg;
+    EXPECT_EQ(no.Salva(msg), EsitoPN::Fallito);
+    EXPECT_EQ(prompt->texts(), QStringList{domanda});
+    EXPECT_EQ(conta(u"Reversali"_s), 0);
+
+    prompt->clear();
+    prompt->answer(Answer::Yes);
+    claPN si;
+    incasso(si, euro(10), u"Albo99"_s);
+    msg.clear();
+    ASSERT_EQ(si.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
+    EXPECT_EQ(prompt->texts(), QStringList{domanda});
+    EXPECT_TRUE(msg.endsWith(u"Aggiornamento delle riscossioni su Albo effettuato\r\n"_s))
+        << msg.toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT Travaso FROM ReversaliRighe"_s).toString(), u"Albo0"_s);
+    EXPECT_EQ(albo_.pagamenti(), 2);
+    EXPECT_EQ(conta(u"CodaChiamate"_s), 0);
+}
+
 TEST_P(SalvaRegistri, WebServiceSharesAndWriteOffs) {
     auto servizi = std::make_shared<testing_servizi::ClientiFornitori>();
     QList<QList<Amount>> quote;  // the fee shares of each payment posted

@@ -1,5 +1,6 @@
 #include "body/claEsercizio.h"
 #include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "journal/claPN.h"
 #include "journal/tests/GiornaleProva.h"
@@ -253,6 +254,88 @@ TEST_P(Salva, StoredEntryRenumberedTakesItsReferencesAndKeepsWhatItDoesNotCarry)
     EXPECT_EQ(di.Salva(msg), EsitoPN::Fallito);
     EXPECT_EQ(prompt->last(), u"Attenzione, registrazione nr.41 già presente!"_s);
     EXPECT_EQ(righe(u"PrimaNotaRighe WHERE NumReg = 41"_s), 2);
+}
+
+TEST_P(Salva, RowAmountBeyondTwelveWholeDigitsIsRefusedNamingTheRow) {
+    const Amount massimo = Amount::fromCents(99999999999999);  // 999.999.999.999,99
+    const Amount oltre = Amount::fromUnits(1000000000000);
+    struct Caso {
+        Amount dare, avere;
+        QString errore;
+    };
+    for (
+        const Caso& k :
+        {Caso{massimo, massimo, {}},
+         Caso{
+             oltre, oltre,
+             u"Attenzione, l'importo della riga 1 (1.000.000.000.000,00) supera le 12 cifre intere ammesse!"_s},
+         Caso{
+             euro(1), -oltre,
+             u"Attenzione, l'importo della riga 2 (-1.000.000.000.000,00) supera le 12 cifre intere ammesse!"_s}}) {
+        SCOPED_TRACE(k.errore.toStdString());
+        const int prima = sette();
+        claPN pn;
+        spesa(pn, k.dare, k.avere);
+        QString msg;
+        const EsitoPN esito = pn.Salva(msg);
+        if (k.errore.isEmpty()) {
+            EXPECT_EQ(esito, EsitoPN::Fatto) << msg.toStdString();
+            continue;
+        }
+        EXPECT_EQ(esito, EsitoPN::Fallito);
+        EXPECT_EQ(msg, k.errore);
+        EXPECT_EQ(sette(), prima);
+    }
+}
+
+TEST_P(Salva, EntryChangedSinceItWasLoadedIsRefusedAndNothingWritten) {
+    // Every save below falls in the same second.
+    Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2024, 4, 2), QTime(10, 11, 12))));
+    struct Orologio {
+        ~Orologio() { Seams::setClock(nullptr); }
+    } orologio;
+    claPN nuova;
+    spesa(nuova, euro(100), euro(100));
+    nuova.Testa().NumReg = 15;
+    QString msg;
+    ASSERT_EQ(nuova.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
+
+    // Two workstations load the entry; the first saves a change.
+    claPN primo, secondo;
+    ASSERT_EQ(primo.Carica(2024, 15), EsitoPN::Fatto);
+    ASSERT_EQ(secondo.Carica(2024, 15), EsitoPN::Fatto);
+    Globale::Run().UtenteCorrente.Nome = u"anna"_s;
+    primo.Testa().Descrizione = u"Prima"_s;
+    ASSERT_EQ(primo.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
+
+    // The second is refused and changes nothing.
+    Globale::Run().UtenteCorrente.Nome = u"mario"_s;
+    secondo.Testa().Descrizione = u"Seconda"_s;
+    secondo.righe().Item(1).Importo = euro(70);
+    secondo.righe().Item(2).Importo = euro(70);
+    msg.clear();
+    EXPECT_EQ(secondo.Salva(msg), EsitoPN::Fallito);
+    EXPECT_EQ(msg,
+              u"Attenzione, la registrazione nr.15 è stata modificata da anna il 02/04/2024 10:11:12 dopo "
+              u"il caricamento: ricaricarla prima di salvare."_s);
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM PrimaNotaTesta WHERE NumReg = 15"_s).toString(),
+              u"Prima"_s);
+    EXPECT_EQ(c().scalar(u"SELECT ModUtente FROM PrimaNotaTesta WHERE NumReg = 15"_s).toString(), u"anna"_s);
+    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Importo) FROM PrimaNotaRighe WHERE NumReg = 15"_s), euro(200));
+    // The refused entry keeps its edits for another try after a reload.
+    EXPECT_EQ(secondo.Testa().Descrizione, u"Seconda"_s);
+
+    // One session saving again in the same second, and a session that reloaded, are not refused.
+    primo.Testa().Descrizione = u"Terza"_s;
+    ASSERT_EQ(primo.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
+    ASSERT_EQ(primo.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
+    ASSERT_EQ(secondo.Carica(2024, 15), EsitoPN::Fatto);
+    secondo.Testa().Descrizione = u"Quarta"_s;
+    ASSERT_EQ(secondo.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM PrimaNotaTesta WHERE NumReg = 15"_s).toString(),
+              u"Quarta"_s);
+    // The first session's copy is now the stale one.
+    EXPECT_EQ(primo.Salva(msg), EsitoPN::Fallito);
 }
 
 TEST_P(Salva, OpenItemsCloseWithTheEntryAndReopenWhenItNoLongerClosesThem) {

@@ -1,3 +1,4 @@
+#include "budget/frmPrevImpAcc.h"
 #include "common/testing/AppDiProva.h"
 #include "common/values/TestoEuro.h"
 #include "common/widgets/Grid.h"
@@ -54,6 +55,26 @@ TEST_P(frmDettaglioTest, TheSideOfTheVatPartyRowTakesNoKey) {
     GridKeyPress a{altra, u"Segno"_s, 'a', QString(), 0, 0};
     doc().Righe.events().editKeyPress(a);
     EXPECT_EQ(a.keyAscii, int('A'));
+}
+
+TEST_P(frmDettaglioTest, TheRowCheckClosesTheAvailabilityPopUp) {
+    ente_->c().exec(
+        u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('ControllaPreventivoEconomico', '1')"_s);
+    doc().Testa.Causale = u"SO"_s;  // the cost account moves no financial account here
+    frmDettaglio f(doc());
+    frmPrevImpAcc& p = frmPrevImpAcc::Istanza();
+    p.show();
+    ASSERT_TRUE(p.isVisible());
+    riga(prova::kCosto, "D", "100");
+    ASSERT_TRUE(riuscita());
+    EXPECT_FALSE(p.isVisible());
+    // A row refused by its check closes it too.
+    p.show();
+    GridRow r = doc().Righe.addRow(0);
+    (void)r.write(u"Mastro"_s, prova::kCosto.m, GridWrite::WithEvents);
+    EXPECT_FALSE(doc().Righe.updateRow(r));
+    EXPECT_FALSE(p.isVisible());
+    frmPrevImpAcc::Scarica();
 }
 
 INSTANTIATE_TEST_SUITE_P(File, frmDettaglioTest, ::testing::Values(DbKind::File), KindName());

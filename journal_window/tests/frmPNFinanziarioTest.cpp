@@ -9,6 +9,8 @@
 #include "journal_window/frmPNImpAcc.h"
 #include "journal_window/tests/FinanziarioProva.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 using namespace prova;
 
@@ -103,6 +105,41 @@ TEST_P(frmPNFinanziario, OrderRowsShowTheMoneyTheyMoveAndExistingOrdersAreLocked
     EXPECT_EQ(doc().RigheMR.column(0, u"NumReg"_s)->valueListKey, u"NumMR"_s);
     doc().RigheMR.events().activeRowChanged(esistente);
     EXPECT_TRUE(doc().RigheMR.column(0, u"NumReg"_s)->valueListKey.isEmpty());
+}
+
+TEST_P(frmPNFinanziario, AnOrderRowReportedAsADuplicateBecomesTheActiveRowAgain) {
+    frmPNCassa f(doc());
+    Grid* g = f.findChild<Grid*>(u"dbgRigheMR"_s);
+    ASSERT_NE(g, nullptr);
+    doc().ImpostaRipartizione(u"MR"_s, {{kBanca.m, kBanca.c, kBanca.p, u"Banca"_s, u"A"_s,
+                                         QVariant(importo("-100")), QVariant(Amount())}});
+    QVariantList ordine(DocumentoPN::ColonneRipartizione(u"RigheMR"_s).size());
+    const auto metti = [&](const char* k, const QVariant& x) {
+        ordine[DocumentoPN::ColonneRipartizione(u"RigheMR"_s).indexOf(QString::fromLatin1(k))] = x;
+    };
+    metti("Mastro", kBanca.m), metti("Conto", kBanca.c), metti("Partita", kBanca.p), metti("TipoMR", u"M"_s);
+    metti("FlNuovo", false), metti("Anno", 2024), metti("Serie", 1), metti("NumReg", u"5"_s);
+    metti("CliFor", 1), metti("Importo", QVariant(importo("60"))), metti("DataReg", QDate(2024, 3, 1));
+    doc().ImpostaRipartizione(u"RigheMR"_s, {ordine});
+    GridRow stored = doc().RigheMR.topRow(0);
+    GridRow due = doc().RigheMR.addRow(0);
+    for (const auto& [k, v] : QVector<std::pair<QString, QVariant>>{{u"Mastro"_s, kBanca.m},
+                                                                    {u"Conto"_s, kBanca.c},
+                                                                    {u"Partita"_s, kBanca.p},
+                                                                    {u"TipoMR"_s, u"M"_s},
+                                                                    {u"Serie"_s, 1},
+                                                                    {u"NumReg"_s, u"5"_s},
+                                                                    {u"CliFor"_s, 1},
+                                                                    {u"DataReg"_s, QDate(2024, 3, 1)},
+                                                                    {u"Importo"_s, QVariant(importo("40"))}})
+        (void)due.write(k, v, GridWrite::WithEvents);
+    g->setActiveCell(due, u"Importo"_s);
+    // Leaving the row stores it: the duplicate is reported and the row is active again.
+    g->setActiveCell(stored, u"Importo"_s);
+    EXPECT_EQ(prompt_->last(), u"Non è possibile inserire lo stesso Mandato/Reversale su più righe"_s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(g->activeRow() == due);
+    EXPECT_FALSE(due.hasChanges());
 }
 
 INSTANTIATE_TEST_SUITE_P(File, frmPNFinanziario, ::testing::Values(DbKind::File), KindName());

@@ -197,6 +197,30 @@ TEST_P(frmPN, ResetKeepsTheSearchAndRunsTheBoxes) {
     EXPECT_FALSE(schede()->tabBar()->tabData(2).isValid());
 }
 
+TEST_P(frmPN, BalancesTheEntryDoesNotKeepStayEmpty) {
+    ::frmPN& f = finestra();
+    DocumentoPN& d = f.documento();
+    d.SaldoPN = Amount::fromUnits(3);
+    d.SaldoRA = Amount::fromUnits(2);
+    d.SaldoIVA = Amount::fromUnits(1);
+    struct Caso {
+        bool iva;
+        const char* gestIVA;
+        bool ra, saldoIVA;
+    } const casi[] = {{false, "S", false, true}, {true, "S", true, true}, {true, "N", true, false}};
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(std::string(k.iva ? "VAT entry" : "no VAT") + " GestIVA " + k.gestIVA);
+        d.FlIVA = k.iva;
+        Globale::Ente().GestIVA = QString::fromLatin1(k.gestIVA);
+        w<QLineEdit>("txtSaldoRA")->setText(u"x"_s);
+        f.MostraSaldi();
+        EXPECT_EQ(w<QLineEdit>("txtSaldoRA")->text().isEmpty(), !k.ra);
+        EXPECT_EQ(w<QLineEdit>("txtSaldoIVA")->text().isEmpty(), !k.saldoIVA);
+        EXPECT_FALSE(w<QLineEdit>("txtSaldoPN")->text().isEmpty());
+    }
+    Globale::Ente().GestIVA = u"S"_s;
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, frmPN, ::testing::Values(DbKind::File), KindName());
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "common/db/TestoRicerca.h"
 #include "common/run/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "lookups/claRicerche.h"
@@ -276,6 +277,48 @@ TEST_P(claRicercheKinds, EconomicChartSearchByCodeOrWords) {
         c.Ricerca = k.ricerca;
         EXPECT_EQ(codiciEP(lista(TipoRicerca::PdcEP, c)), k.codici) << k.ricerca.toStdString();
         EXPECT_EQ(c.Ricerca, k.resta);
+    }
+}
+
+TEST_P(claRicercheKinds, SearchTextsFoldAccentedCapitalsAndBadTextsAreRefusedFirst) {
+    ente_->c().exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlCassa) "
+        u"VALUES (6, 1, 1, 'Città di Castello', 'P', '', 0), (6, 1, 2, 'PERÒ MAIUSCOLO', 'P', '', 0)"_s);
+    for (const auto& [ricerca, codice] :
+         {std::pair{u"CITTÀ"_s, u"6.1.1"_s}, std::pair{u"città di"_s, u"6.1.1"_s},
+          std::pair{u"però"_s, u"6.1.2"_s}, std::pair{u"Però m"_s, u"6.1.2"_s}}) {
+        CampiRicerca c;
+        c.Ricerca = ricerca;
+        EXPECT_EQ(codiciEP(lista(TipoRicerca::PdcEP, c)), QStringList{codice}) << ricerca.toStdString();
+    }
+
+    const int lunghezza = 255;  // PianoDeiContiEP.Descrizione
+    struct Caso {
+        TipoRicerca tipo;
+        QString campo, testo, messaggio;
+    };
+    const QString nul = u"Citt"_s + QChar(0) + u"à"_s;
+    const QString troppo(lunghezza + 1, u'a');
+    const QList<Caso> casi{
+        {TipoRicerca::PdcEP, u"Ricerca"_s, nul,
+         u"Attenzione, il testo di ricerca contiene un carattere non ammesso!"_s},
+        {TipoRicerca::PdcEP, u"Ricerca"_s, troppo,
+         u"Attenzione, il testo di ricerca supera la lunghezza del campo Descrizione (255 caratteri)!"_s},
+        {TipoRicerca::ImpegniPN, u"Travaso"_s, nul,
+         u"Attenzione, il testo di ricerca contiene un carattere non ammesso!"_s},
+        {TipoRicerca::PdcEP, u"Ricerca"_s, QString(lunghezza, u'a'), {}},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.testo.size());
+        CampiRicerca c;
+        ASSERT_TRUE(c.imposta(k.campo, k.testo));
+        try {
+            const QVector<QVariantMap> rr = lista(k.tipo, c);
+            EXPECT_TRUE(k.messaggio.isEmpty()) << "accepted";
+            EXPECT_TRUE(rr.isEmpty());
+        } catch (const db::TestoRifiutato& e) {
+            EXPECT_EQ(e.message(), k.messaggio);
+        }
     }
 }
 

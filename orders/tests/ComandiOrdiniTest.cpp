@@ -7,6 +7,7 @@
 #include "orders/EsportaOrdini.h"
 #include "orders/tests/OrdiniPrimaNota.h"
 #include "orders/widgets/CancellaOrdine.h"
+#include "parties/claVendamo.h"
 #include "shell/claAbilitazioni.h"
 
 #include <QTemporaryDir>
@@ -80,38 +81,41 @@ TEST_P(ComandiOrdini, AnOrderGoesWithItsRowsAndItsLogEntry) {
     EXPECT_EQ(conta(u"Cancellazioni WHERE Tipo = 'M'"_s), 2);
 }
 
-TEST_P(ComandiOrdini, ARefusalOfTheWebServiceUndoesTheLogAndTheDeletion) {
+TEST_P(ComandiOrdini, TheWebServiceIsCalledAfterTheDeletionAndARefusalIsKeptAndTold) {
     Globale::Ente().FlCancMR = true;
     Globale::Ente().CodFisc = u"80000000000"_s;
     ASSERT_TRUE(Globale::Abilitazioni().Vendamo(u"1"_s));
     ordine(u"Mandati"_s, 1, 7, euro(50));
     Amount chiesto;
+    int aperte = -1;
     clifor_->eliminaPagamento = [&](const QString& cf, const QString& t, Amount importo) {
         EXPECT_EQ(cf, u"80000000000"_s);
         EXPECT_EQ(t, u"VendmP12"_s);
         chiesto = importo;
+        aperte = c().transactionDepth();
+        claVendamo::ImpostaUltimaRisposta(u"pagamento inesistente"_s);
         return false;
     };
     (*prompt_).answer(Answer::Yes).answer(Answer::Yes);
-    EXPECT_FALSE(CancellaOrdine(TipoOrdine::Mandato, 1, 7, u"VendmP12"_s));
-    // The service is asked for the payment of the order's total.
+    // The deletion is committed; the service is then asked for the payment of
+    // the order's total, outside any transaction.
+    EXPECT_TRUE(CancellaOrdine(TipoOrdine::Mandato, 1, 7, u"VendmP12"_s));
     EXPECT_EQ(chiesto, euro(50));
-    EXPECT_EQ(conta(u"Mandati"_s), 1);
-    EXPECT_EQ(conta(u"MandatiRighe"_s), 1);
-    EXPECT_EQ(conta(u"Cancellazioni"_s), 0);
+    EXPECT_EQ(aperte, 0);
+    EXPECT_EQ(conta(u"Mandati"_s), 0);
+    EXPECT_EQ(conta(u"Cancellazioni"_s), 1);
+    EXPECT_EQ(
+        c().scalar(u"SELECT UltimoErrore FROM CodaChiamate WHERE Stato = 3 AND TipoDoc = 'M'"_s).toString(),
+        u"pagamento non eliminato sul servizio Vendamo: pagamento inesistente"_s);
+    EXPECT_TRUE((*prompt_).last().contains(u"pagamento inesistente"_s)) << (*prompt_).last().toStdString();
 
     // A row on the web service is deleted only with its whole order.
+    ordine(u"Mandati"_s, 1, 8, euro(50));
     c().exec(u"UPDATE MandatiRighe SET Travaso = 'VendmP12'"_s);
-    EXPECT_FALSE(CancellaRigaOrdine(TipoOrdine::Mandato, 1, 7, progressivo(7)));
+    EXPECT_FALSE(CancellaRigaOrdine(TipoOrdine::Mandato, 1, 8, progressivo(8)));
     EXPECT_EQ((*prompt_).last(),
               u"Attenzione, il Mandato contiene riferimenti ad un pagamento su Vendamo: occorre "
               u"procedere con l'eliminazione dell'intero documento!"_s);
-
-    clifor_->eliminaPagamento = [](const QString&, const QString&, Amount) { return true; };
-    (*prompt_).answer(Answer::Yes).answer(Answer::Yes);
-    EXPECT_TRUE(CancellaOrdine(TipoOrdine::Mandato, 1, 7, u"VendmP12"_s));
-    EXPECT_EQ(conta(u"Mandati"_s), 0);
-    EXPECT_EQ(conta(u"Cancellazioni"_s), 1);
 }
 
 TEST_P(ComandiOrdini, ARowGoesAndTheOrdersTotalFollows) {

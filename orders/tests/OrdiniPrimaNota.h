@@ -17,6 +17,9 @@ class OrdiniPrimaNota : public GiornaleProva {
     void SetUp() override {
         testing_app::assicuraApplicazione();
         GiornaleProva::SetUp();
+        // The orders' commands are not held to the journal's rule on messages
+        // inside a transaction.
+        ControllaTransazioniNeiMessaggi(false);
         if (IsSkipped()) return;
         Globale::Run().UtenteCorrente.Nome = u"mario"_s;
         ordini_ =

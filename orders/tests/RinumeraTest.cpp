@@ -1,6 +1,7 @@
 // Renumbering a series of orders by their issue dates, in one transaction, with
 // what points at the orders by number.
 
+#include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "charts/tests/EnteProva.h"
 #include "common/run/RunState.h"
@@ -20,7 +21,10 @@ class Rinumera : public ::testing::TestWithParam<DbKind> {
         SORVANE_REQUIRE_KIND(GetParam());
         ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2024);
     }
-    void TearDown() override { Globale::Esercizio().Stato.clear(); }
+    void TearDown() override {
+        Globale::Esercizio().Stato.clear();
+        Globale::Ente().FlCancMR = false;
+    }
     db::Connection& c() { return ente_->c(); }
     // Order `num` of series 1 issued on `giorno` February with one row of `num` euro.
     void ordine(const QString& tabella, int num, int giorno) {
@@ -119,6 +123,59 @@ TEST_P(Rinumera, RefusedOrDeclinedChangesNothing) {
         c().exec(u"DELETE FROM Mandati WHERE NumReg = 10000001"_s);
     }
     EXPECT_EQ(serie(u"Mandati"_s), prima);
+}
+
+TEST_P(Rinumera, LogEntriesUnderTheNewNumbersGoWithTheRenumbering) {
+    Globale::Ente().FlCancMR = true;
+    // Series 1: orders 1, 2, 4; order 3 deleted and logged, order 7 too. A
+    // log entry of series 2 and one of the collection orders are not touched.
+    ordine(u"Mandati"_s, 1, 10);
+    ordine(u"Mandati"_s, 2, 11);
+    ordine(u"Mandati"_s, 4, 12);
+    const auto log = [&](const char* tipo, int id, int serie, int num) {
+        c().exec(u"INSERT INTO Cancellazioni (ID, Tipo, Anno, Serie, NumReg) VALUES (?, ?, 2024, ?, ?)"_s,
+                 {id, QString::fromLatin1(tipo), serie, num});
+        c().exec(
+            u"INSERT INTO CancellazioniRighe (ID, Tipo, Anno, Serie, NumReg, Importo) VALUES (?, ?, 2024, ?, ?, 1)"_s,
+            {id, QString::fromLatin1(tipo), serie, num});
+    };
+    log("M", 1, 1, 3);
+    log("M", 2, 1, 7);
+    log("M", 3, 2, 3);
+    log("R", 4, 1, 3);
+    const auto voci = [&] {
+        QStringList r;
+        db::Query q = c().query(u"SELECT Tipo, Serie, NumReg FROM Cancellazioni ORDER BY ID"_s);
+        while (q.next()) r << u"%1%2/%3"_s.arg(q.text(0)).arg(q.toInt(u"Serie"_s)).arg(q.toInt(u"NumReg"_s));
+        return r;
+    };
+    const QStringList prima = voci();
+    claMandato m;
+    {
+        // A failure half way (a number of the first pass already taken, met
+        // after the log was read) leaves orders and log as they were.
+        UseScriptedPrompt prompt;
+        ordine(u"Mandati"_s, 10'000'002, 28);
+        prompt->answer(Answer::Yes);
+        EXPECT_FALSE(m.Rinumera(1));
+        EXPECT_TRUE(prompt->last().startsWith(u"Errore : "_s));
+        EXPECT_EQ(voci(), prima);
+        c().exec(u"DELETE FROM Mandati WHERE NumReg = 10000002"_s);
+    }
+    UseScriptedPrompt prompt;
+    prompt->answer(Answer::Yes);
+    EXPECT_TRUE(m.Rinumera(1));
+    EXPECT_EQ(serie(u"Mandati"_s), (QStringList{u"1 10/02 1"_s, u"2 11/02 2"_s, u"3 12/02 4"_s}));
+    EXPECT_EQ(voci(), (QStringList{u"M1/7"_s, u"M2/3"_s, u"R1/3"_s}));
+    EXPECT_EQ(uno(u"SELECT COUNT(*) FROM CancellazioniRighe WHERE ID = 1"_s), 0);
+    EXPECT_EQ(uno(u"SELECT COUNT(*) FROM CancellazioniRighe"_s), 3);
+
+    // Without the log setting the log is not touched.
+    Globale::Ente().FlCancMR = false;
+    log("M", 5, 1, 2);
+    prompt->answer(Answer::Yes);
+    EXPECT_TRUE(m.Rinumera(1));
+    EXPECT_EQ(voci(), (QStringList{u"M1/7"_s, u"M2/3"_s, u"R1/3"_s, u"M1/2"_s}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Rinumera, SORVANE_BOTH_KINDS, KindName());

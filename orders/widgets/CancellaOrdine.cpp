@@ -3,6 +3,7 @@
 #include "body/ErroreComune.h"
 #include "body/claEnte.h"
 #include "common/db/Db.h"
+#include "common/db/DopoTransazione.h"
 #include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
@@ -11,6 +12,7 @@
 #include "orders/Cancellazioni.h"
 #include "orders/DocumentoOrdine.h"
 #include "orders/claOrdine.h"
+#include "parties/CodaChiamate.h"
 #include "parties/claAlbo.h"
 #include "parties/claVendamo.h"
 #include "shell/claAbilitazioni.h"
@@ -77,18 +79,20 @@ RiscossioneAlbo confermaRiscossioneAlbo(bool mandato, const QString& Travaso) {
     return r;
 }
 
-// The member register's deletion; false (after its message) when it refused.
-bool cancellaRiscossioneAlbo(const RiscossioneAlbo& r, const QString& Travaso, const Amount& importo) {
-    try {
-        if (r.albo && claAlbo().CancellaQuotePagateAlbo(Travaso).isEmpty()) return false;
-        if (!r.vendamo) return true;
-        claVendamo servizio;
-        servizio.CFEnte = Globale::Ente().CodFisc;
-        return servizio.EliminaPagamento(Travaso, importo);
-    } catch (const std::exception& e) {
-        Fiscali::ErroreComune(e);
-        return false;
-    }
+// The member register's deletions, written in the queue of calls inside the
+// delete's transaction and made after its commit (a refusal is then told and
+// kept in the list of calls in suspense).
+void cancellaRiscossioneAlbo(db::Connection& c, const RiscossioneAlbo& r, const DocumentoChiamata& doc,
+                             const QString& Travaso, const Amount& importo) {
+    std::vector<qint64> ids;
+    if (r.albo)
+        ids.push_back(
+            Chiamate::Accoda(c, Chiamate::kAlboCancellaPagata, Chiamate::DatiRiferimento(Travaso), doc));
+    if (r.vendamo)
+        ids.push_back(
+            Chiamate::Accoda(c, Chiamate::kVendamoElimina, Chiamate::DatiRiferimento(Travaso, importo), doc));
+    if (ids.empty()) return;
+    db::DopoCommit(c, [&c, ids] { Chiamate::AvvisaFallite(EseguiCodaChiamate(c, ids)); });
 }
 
 // The recompute of what the deleted rows pointed to; its refusals do not stop
@@ -167,7 +171,7 @@ bool CancellaOrdine(TipoOrdine tipo, int Serie, int NumReg, const QString& Trava
         CaricaRiferimentiImpAcc(tipo, pn.RigheF(), anno, Serie, NumReg);
         DocumentoOrdine::EliminaOrdine(c, tipo, anno, Serie, NumReg);
         aggiornaImpAcc(pn);
-        if (!cancellaRiscossioneAlbo(albo, Travaso, *totale)) return false;
+        cancellaRiscossioneAlbo(c, albo, {d.sigla, anno, Serie, NumReg}, Travaso, *totale);
         t.commit();
         return true;
     } catch (const std::exception& e) {
@@ -211,7 +215,10 @@ bool CancellaRigaOrdine(TipoOrdine tipo, int Serie, int NumReg, int Progressivo)
         claReversale r;
         claOrdine& ordine = mandato ? static_cast<claOrdine&>(m) : r;
         if (!ordine.Totale(anno, Serie, NumReg, true)) return false;
-        if (!cancellaRiscossioneAlbo(albo, Travaso, Amount())) return false;
+        c.exec(u"UPDATE "_s + d.testa + u" SET ModData = ?, ModUtente = ?, ModComputer = ?"_s + kChiave,
+               {Seams::clock().now(), Globale::Run().UtenteCorrente.Nome, DllCalls::GetNomeComputer(12), anno,
+                Serie, NumReg});
+        cancellaRiscossioneAlbo(c, albo, {d.sigla, anno, Serie, NumReg}, Travaso, Amount());
         t.commit();
         return true;
     } catch (const std::exception& e) {

@@ -3,12 +3,16 @@
 
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
+#include "common/db/ApriDb.h"
 #include "common/db/Parametri.h"
 #include "common/run/Seams.h"
+#include "common/run/Settings.h"
+#include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "parties/claCliFor.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +31,8 @@ class claCliForAggiornaIscrittiKUVAS : public ::testing::TestWithParam<DbKind> {
   protected:
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
+        // The protected settings and their key in the test's own folder.
+        Impostazioni::scrivi(u"Options"_s, u"DataPath"_s, impostazioni_.dir.path());
         ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2025);
         Globale::Ente() = claEnte();
         Globale::Ente().CodCliente = u"KUVAS"_s;
@@ -86,6 +92,7 @@ class claCliForAggiornaIscrittiKUVAS : public ::testing::TestWithParam<DbKind> {
             .join(u'|');
     }
 
+    testing_run::ImpostazioniDiProva impostazioni_;
     std::unique_ptr<prova::EnteProva> ente_;
     std::unique_ptr<testing_db::ScratchDb> registro_;
     std::unique_ptr<db::Connection> esterno_;
@@ -120,7 +127,8 @@ TEST_P(claCliForAggiornaIscrittiKUVAS, MembersCreatedOrRefreshedThenOnlyTheChang
               (QStringList{u"Esempio, Prova"_s, u"Studio Esempio"_s, u"Terzo ,  Iscritto "_s, QString()}));
     EXPECT_EQ(barra_, (QVector<int>{0, 33, 66, 100, -1}));
     const Parametri::Lettura nota = Parametri::LeggiParametro(u"ExtAlboConnectionString"_s);
-    EXPECT_EQ(nota.Valore, stringa_);
+    // A server text is written back without its password, which went to the protected settings.
+    EXPECT_EQ(nota.Valore, Condivisa::SenzaPassword(stringa_));
     EXPECT_EQ(nota.Note, u"02/06/2025"_s);
 
     // A second run reads only the rows changed after the day of the first.
@@ -150,6 +158,41 @@ TEST_P(claCliForAggiornaIscrittiKUVAS, WithoutConnectionStringNothingRuns) {
     EXPECT_FALSE(claCliFor().AggiornaIscrittiKUVAS());
     EXPECT_EQ(p->texts().size(), 1);
     EXPECT_EQ(Parametri::LeggiParametro(u"ExtAlboConnectionString"_s).Note, u"."_s);
+}
+
+TEST_P(claCliForAggiornaIscrittiKUVAS, AServerPasswordLeavesTheParameterTableAndTheRegisterStillOpens) {
+    if (GetParam() != DbKind::Server) GTEST_SKIP() << "a file path has no password";
+    UseScriptedPrompt p;
+    iscritto(11, u"1234"_s, u"Esempio, Prova"_s, 1, 1, QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
+    ASSERT_TRUE(stringa_.contains(u"password="_s));
+    ASSERT_TRUE(Parametri::ScriviParametro(u"ExtAlboConnectionString"_s, stringa_, u"01/01/2025"_s));
+
+    // The first start: the old clear text is read once and moved.
+    EXPECT_TRUE(Condivisa::ProteggiParametro(u"ExtAlboConnectionString"_s));
+    EXPECT_FALSE(Condivisa::ProteggiParametro(u"ExtAlboConnectionString"_s));
+    const Parametri::Lettura l = Parametri::LeggiParametro(u"ExtAlboConnectionString"_s);
+    EXPECT_EQ(l.Note, u"01/01/2025"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Abilitazioni WHERE LOWER(Valore) LIKE '%password%' OR "
+                            u"Valore LIKE ?"_s,
+                            {u"%"_s + registro_->options().password + u"%"_s}),
+              0);
+    // Nor does the settings file hold it in the clear.
+    QFile ini(Impostazioni::file());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QString::fromUtf8(ini.readAll()).contains(registro_->options().password));
+
+    // The connection still opens, and the import runs on it.
+    std::unique_ptr<db::Connection> aperta;
+    EXPECT_TRUE(Condivisa::ApriConnessione(aperta, l.Valore)) << p->texts().join(u'\n').toStdString();
+    ASSERT_TRUE(claCliFor().AggiornaIscrittiKUVAS()) << p->texts().join(u'\n').toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CliFor WHERE Travaso = '11'"_s), 1);
+    EXPECT_EQ(Parametri::LeggiParametro(u"ExtAlboConnectionString"_s).Valore, l.Valore);
+
+    // Without the kept password the text alone does not open.
+    Condivisa::ConservaPassword(l.Valore, QString());
+    p->clear();
+    EXPECT_FALSE(Condivisa::ApriConnessione(aperta, l.Valore));
+    EXPECT_EQ(p->texts().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, claCliForAggiornaIscrittiKUVAS, SORVANE_BOTH_KINDS, KindName());

@@ -44,6 +44,7 @@ class ControlloAggiornamenti : public ::testing::Test {
         Globale::AzzeraRun();
         Globale::Run().CartellaRadice = radice_.path() + u'/';
         Aggiornamenti::setCartellaTemporanea(tmp_.path());
+        Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DataPath"), dati_.path());
         Aggiornamenti::setVersioneProgramma(QStringLiteral("1.6.32"));
         Impostazioni::scrivi(QStringLiteral("Aggiornamenti"), QStringLiteral("Indirizzo"),
                              QString::fromStdString(server_.url()) + u'/');
@@ -88,9 +89,10 @@ class ControlloAggiornamenti : public ::testing::Test {
         return n;
     }
     QString tmp(const QString& nome) const { return tmp_.filePath(nome); }
+    QString dati(const QString& nome) const { return dati_.filePath(nome); }
 
     fixture::ImpostazioniDiProva impostazioni_;
-    QTemporaryDir radice_, tmp_;
+    QTemporaryDir radice_, tmp_, dati_;
     Chiave chiave_;
     std::mutex m_;
     std::map<std::string, std::string> file_;
@@ -141,14 +143,31 @@ TEST_F(ControlloAggiornamenti, NewerVersionAsksOnceAndWritesTheMarker) {
     EXPECT_EQ(prompt_->last(),
               QStringLiteral("La procedura ha rilevato la presenza di una versione più recente "
                              "(1.06.0033).\nVuoi scaricare e installare la nuova versione?"));
-    QFile m(tmp(QStringLiteral("Sorvane1.06.0033.txt")));
+    // The marker is the user's own: in the private data folder, owner-only.
+    QFile m(dati(QStringLiteral("Sorvane1.06.0033.txt")));
     ASSERT_TRUE(m.open(QIODevice::ReadOnly));
     EXPECT_TRUE(m.readAll().startsWith("Warning sulla nuova versione emesso il "));
+    EXPECT_EQ(m.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+    EXPECT_FALSE(QFileInfo::exists(tmp(QStringLiteral("Sorvane1.06.0033.txt"))));
     // The same announcement is not offered again, from the menu either.
     prompt_->clear();
     EXPECT_FALSE(Globale::ControllaAggiornamenti(true));
     EXPECT_TRUE(prompt_->shown().empty());
     EXPECT_EQ(richieste("/Sorvane/PatchSorvane.zip"), 0u);
+}
+
+TEST_F(ControlloAggiornamenti, MarkersPutInTheSharedTemporaryFolderSilenceNothing) {
+    // Another user of the machine plants the announcement and the marker there.
+    for (const QString& f : {QStringLiteral("ReadMe.Sorvane.txt"), QStringLiteral("Sorvane1.06.0033.txt")}) {
+        QFile m(tmp(f));
+        ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+        m.write("Vers. 1.06.0033\r\n");
+    }
+    prompt_->answer(Answer::No);
+    EXPECT_FALSE(Globale::ControllaAggiornamenti(false));
+    EXPECT_EQ(richieste("/Sorvane/ReadMe.Sorvane.txt"), 1u);
+    EXPECT_EQ(prompt_->shown().size(), 1u);
 }
 
 TEST_F(ControlloAggiornamenti, SameVersionSaysUpToDateOnlyFromTheMenu) {
@@ -233,7 +252,7 @@ TEST_F(ControlloAggiornamenti, PackagesTheManifestDoesNotVouchForAreRefusedAndLe
     };
     for (const Caso& c : casi) {
         c.pubblica();
-        QFile::remove(tmp(QStringLiteral("Sorvane1.06.0033.txt")));
+        QFile::remove(dati(QStringLiteral("Sorvane1.06.0033.txt")));
         prompt_->clear();
         prompt_->answer(Answer::Yes);
         EXPECT_FALSE(Globale::ControllaAggiornamenti(true)) << c.cosa;
@@ -242,10 +261,14 @@ TEST_F(ControlloAggiornamenti, PackagesTheManifestDoesNotVouchForAreRefusedAndLe
             << c.cosa << ": " << prompt_->last().toStdString();
         EXPECT_TRUE(prompt_->last().contains(QString::fromUtf8(c.motivo))) << prompt_->last().toStdString();
         EXPECT_TRUE(cartellaAggiornatore_.isEmpty()) << c.cosa;
-        // Only the announcement and its marker stay in the temporary folder.
-        EXPECT_EQ(QDir(tmp_.path())
-                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-                  (QStringList{QStringLiteral("ReadMe.Sorvane.txt"), QStringLiteral("Sorvane1.06.0033.txt")}))
+        // Nothing stays in the temporary folder; the announcement and its marker
+        // are in the private data folder.
+        EXPECT_TRUE(QDir(tmp_.path())
+                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                        .isEmpty())
+            << c.cosa;
+        EXPECT_TRUE(QFileInfo::exists(dati(QStringLiteral("ReadMe.Sorvane.txt"))) &&
+                    QFileInfo::exists(dati(QStringLiteral("Sorvane1.06.0033.txt"))))
             << c.cosa;
     }
 }

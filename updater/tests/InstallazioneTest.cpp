@@ -1,6 +1,7 @@
 // The patch list, the patch installer and the run of each updater over a whole
 // installation.
 
+#include "common/run/FilePrivati.h"
 #include "common/run/Settings.h"
 #include "common/testing/ChiaveDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
@@ -114,7 +115,9 @@ TEST_F(LetturaPatchList, HeaderKeysAreExactAndTheLastOneCounts) {
     EXPECT_EQ(p.File, QStringList{QStringLiteral("Reports/Fatture.rpt")});
     EXPECT_EQ(p.CartellaRadice, QStringLiteral("/inst/"));
     EXPECT_EQ(p.CartellaDatabase, QStringLiteral("/inst/Database/"));
-    EXPECT_EQ(p.SourceDatabasePath, dir_.filePath(QStringLiteral("patch/Dati.db")));
+    // The folder given, and the private copy the run reads.
+    EXPECT_EQ(p.CartellaOrigine, dir_.filePath(QStringLiteral("patch")));
+    EXPECT_EQ(p.SourceDatabasePath, p.CartellaPatch + QStringLiteral("/Dati.db"));
     // The program is not installed where it can be found: the user is told.
     EXPECT_TRUE(prompt_->last().startsWith(QStringLiteral("Path dell'applicazione non trovato!")));
 }
@@ -276,6 +279,48 @@ TEST_F(Installazione, DataPatchIsAllOrNothingAcrossDatabases) {
               QStringLiteral("a mano"));
 }
 
+TEST_F(Installazione, ThePatchIsUsedAsItWasCheckedNotAsTheFolderIsLater) {
+    ChiaveDiProva chiave;
+    Impostazioni::scrivi(QStringLiteral("Aggiornamenti"), QStringLiteral("ChiavePubblica"), chiave.pem());
+    const QString patch = dir_.filePath(QStringLiteral("patch"));
+    const auto datiPatch = [&](const QString& descrizione) {
+        QFile::remove(patch + QStringLiteral("/Dati.db"));
+        creaPatch(patch + QStringLiteral("/Dati.db"),
+                  {QStringLiteral("CREATE TABLE DEL_TabPag (Codice TEXT, Descrizione TEXT)"),
+                   QStringLiteral("INSERT INTO DEL_TabPag VALUES ('BB', '%1')").arg(descrizione)});
+    };
+    datiPatch(QStringLiteral("Firmata"));
+    creaPatch(patch + QStringLiteral("/Ditte.db"),
+              {QStringLiteral("CREATE TABLE ADD_Gruppi (Gruppo TEXT, Descrizione TEXT)")});
+    scriviTesto(patch + QStringLiteral("/PatchList.txt"),
+                QStringLiteral("App=Sorvane\nVersion=1.3.25\nSourceDatabase=Dati.db\n"));
+    chiave.firmaCartella(patch, QStringLiteral("Sorvane"), QStringLiteral("1.3.25"));
+    ASSERT_TRUE(modGlobale::LeggiPatchList(patch));
+    ASSERT_TRUE(modGlobale::VerificaPatch({}, false, nullptr));
+    const QString copia = modGlobale::Patch().CartellaPatch;
+    EXPECT_NE(copia, patch);
+    EXPECT_EQ(QFileInfo(copia).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+
+    // Checked: now the folder's data patch is swapped for an unsigned one.
+    datiPatch(QStringLiteral("Scambiata"));
+    QString uscita;
+    InstallazionePatch inst(
+        modGlobale::Patch(), InstallazionePatch::Variante::File,
+        [&](const QString& t, bool a) { uscita += t + (a ? QStringLiteral("\n") : QString()); });
+    ASSERT_EQ(inst.Installa(), InstallazionePatch::Esito::Completata) << uscita.toStdString();
+    for (const QString& p : {radice_ + QStringLiteral("Sorvane.db"), entita(1), entita(7)}) {
+        auto c = db::Connection::open(db::ConnectionOptions::sqlite(p));
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT Descrizione FROM TabPag WHERE Codice = 'BB'")).toString(),
+                  QStringLiteral("Firmata"))
+            << p.toStdString();
+    }
+    // Read again, the folder no longer verifies; the earlier copy is gone.
+    ASSERT_TRUE(modGlobale::LeggiPatchList(patch));
+    EXPECT_FALSE(QFileInfo::exists(copia));
+    EXPECT_FALSE(modGlobale::VerificaPatch({}, false, nullptr));
+}
+
 TEST_F(Installazione, RunUpdatesBacksUpAndCompactsEveryDatabaseInOrder) {
     // Something for the run to mend in each database.
     for (const QString& p : tutte()) {
@@ -315,6 +360,36 @@ TEST_F(Installazione, RunUpdatesBacksUpAndCompactsEveryDatabaseInOrder) {
     EXPECT_EQ(QFileInfo(percorso).fileName(), QStringLiteral("AggZRV241215143000.log"));
     EXPECT_EQ(QFileInfo(percorso).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     EXPECT_EQ(leggiTesto(percorso), t + u'\n');
+}
+
+TEST_F(Installazione, BackupsTakeTheirNameWhenCompleteAndTwoRunsInOneSecondKeepBoth) {
+    // A copy that a run stopped dead left half-written.
+    const QString resto = radice_ + QStringLiteral("Database/Backup20241215142959-Sorvane1.db.parziale");
+    scriviTesto(resto, QStringLiteral("mezza copia"));
+    auto defs = Definizioni::ApriIncorporate();
+    for (int corsa = 1; corsa <= 2; ++corsa) {
+        // Both runs in the same second: the clock is fixed.
+        RiepilogoRun r(32000);
+        AggiornamentoFile run(*defs, r);
+        run.opzioni.versionePatch = Versione::Programma();
+        run.opzioni.mostraErrori = false;
+        ASSERT_EQ(run.EseguiAggiornamento(radice_), EsitoRun::Terminato) << r.testo().toStdString();
+        EXPECT_EQ(
+            r.testo().contains(QStringLiteral("Eliminata la copia di sicurezza incompleta ") + resto + u'.'),
+            corsa == 1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(resto));
+    for (const QString& p : tutte()) {
+        const QFileInfo fi(p);
+        const QDir d = fi.absoluteDir();
+        for (const QString& nome : {QStringLiteral("Backup20241215143000-") + fi.fileName(),
+                                    QStringLiteral("Backup20241215143000_2-") + fi.fileName()}) {
+            QString motivo;
+            EXPECT_TRUE(FilePrivati::VerificaDatabase(d.filePath(nome), &motivo))
+                << nome.toStdString() << ' ' << motivo.toStdString();
+        }
+        EXPECT_TRUE(d.entryList({QStringLiteral("*.parziale")}, QDir::Files).isEmpty()) << p.toStdString();
+    }
 }
 
 TEST_F(Installazione, ANewerThirdDatabaseCancelsTheRest) {
