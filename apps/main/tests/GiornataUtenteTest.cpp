@@ -428,9 +428,12 @@ void GiornataUtente::esercizio(QWidget* w) {
     richiedi(Utente::righe(griglia) == 1, QStringLiteral("\"Nuovo\" non aggiunge un esercizio"));
     riga(griglia, {{QStringLiteral("Anno"), QString::number(kOggi.year()), {}}});
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
-    EXPECT_EQ(Globale::Run().cnAzienda->scalarInt(
-                  QStringLiteral("SELECT COUNT(*) FROM Esercizi WHERE Anno = ?"), {kOggi.year()}),
-              1);
+    // A new year is in setup on either kind (its budget open to changes).
+    EXPECT_EQ(
+        Globale::Run()
+            .cnAzienda->scalar(QStringLiteral("SELECT Stato FROM Esercizi WHERE Anno = ?"), {kOggi.year()})
+            .toString(),
+        QStringLiteral("S"));
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
 }
 
