@@ -57,8 +57,8 @@ QVector<GridColumn> colonne(const QStringList& chiavi, const QVector<GridColumn>
 }
 
 const QStringList kImporti = {u"ImpegnatoAccertato"_s, u"LiquidatoRegistrato"_s, u"DaLiquidareRegistrare"_s,
-                              u"PagatoRiscosso"_s, u"DaPagareRiscuotere"_s, u"Importo"_s};
-const QStringList kFlags = {u"Nuovo"_s, u"VarRes"_s, u"FlResiduo"_s, u"FlPdG"_s,
+                              u"PagatoRiscosso"_s,     u"DaPagareRiscuotere"_s,  u"Importo"_s};
+const QStringList kFlags = {u"Nuovo"_s,   u"VarRes"_s,   u"FlResiduo"_s, u"FlPdG"_s,
                             u"FlCtpCF"_s, u"FlMovCdC"_s, u"FlIva"_s};
 
 }  // namespace
@@ -74,25 +74,66 @@ db::Connection& DocumentoPNFatt::cn() {
 }
 
 const QStringList& DocumentoPNFatt::ColonneImpAcc() {
-    static const QStringList c = {
-        u"Riga"_s,         u"Nuovo"_s,        u"VarRes"_s,       u"TipoImpAcc"_s,   u"ImpAcc"_s,
-        u"ImpAccRes"_s,    u"NumRegPN"_s,     u"RigaPN"_s,       u"AnnoPN"_s,       u"DataReg"_s,
-        u"FlResiduo"_s,    u"CliFor"_s,       u"Progressivo"_s,  u"Descrizione"_s,  u"Tipo"_s,
-        u"Titolo"_s,       u"Categoria"_s,    u"Capitolo"_s,     u"Voce"_s,         u"Natura"_s,
-        u"FlPdG"_s,        u"PdGTipo"_s,      u"PdGTitolo"_s,    u"PdGCategoria"_s, u"PdGCapitolo"_s,
-        u"PdGVoce"_s,      u"Mastro"_s,       u"Conto"_s,        u"Partita"_s,      u"PdGMastro"_s,
-        u"PdGConto"_s,     u"PdGPartita"_s,   u"CliForPdG"_s,    u"PdGKey"_s,       u"CFMastro"_s,
-        u"CFConto"_s,      u"CFPartita"_s,    u"FlCtpCF"_s,      u"FlMovCdC"_s,     u"FlIva"_s,
-        u"Delibera"_s,     u"CIG"_s,          u"IdCIG"_s,        u"CUP"_s,          u"AnnoComp"_s,
-        u"Travaso"_s,      u"CodSep"_s,       u"CodCdR"_s,       u"CodUPB"_s,       u"CodIVA"_s,
-        u"ImpegnatoAccertato"_s, u"LiquidatoRegistrato"_s, u"DaLiquidareRegistrare"_s,
-        u"PagatoRiscosso"_s,     u"DaPagareRiscuotere"_s};
+    static const QStringList c = {u"Riga"_s,
+                                  u"Nuovo"_s,
+                                  u"VarRes"_s,
+                                  u"TipoImpAcc"_s,
+                                  u"ImpAcc"_s,
+                                  u"ImpAccRes"_s,
+                                  u"NumRegPN"_s,
+                                  u"RigaPN"_s,
+                                  u"AnnoPN"_s,
+                                  u"DataReg"_s,
+                                  u"FlResiduo"_s,
+                                  u"CliFor"_s,
+                                  u"Progressivo"_s,
+                                  u"Descrizione"_s,
+                                  u"Tipo"_s,
+                                  u"Titolo"_s,
+                                  u"Categoria"_s,
+                                  u"Capitolo"_s,
+                                  u"Voce"_s,
+                                  u"Natura"_s,
+                                  u"FlPdG"_s,
+                                  u"PdGTipo"_s,
+                                  u"PdGTitolo"_s,
+                                  u"PdGCategoria"_s,
+                                  u"PdGCapitolo"_s,
+                                  u"PdGVoce"_s,
+                                  u"Mastro"_s,
+                                  u"Conto"_s,
+                                  u"Partita"_s,
+                                  u"PdGMastro"_s,
+                                  u"PdGConto"_s,
+                                  u"PdGPartita"_s,
+                                  u"CliForPdG"_s,
+                                  u"PdGKey"_s,
+                                  u"CFMastro"_s,
+                                  u"CFConto"_s,
+                                  u"CFPartita"_s,
+                                  u"FlCtpCF"_s,
+                                  u"FlMovCdC"_s,
+                                  u"FlIva"_s,
+                                  u"Delibera"_s,
+                                  u"CIG"_s,
+                                  u"IdCIG"_s,
+                                  u"CUP"_s,
+                                  u"AnnoComp"_s,
+                                  u"Travaso"_s,
+                                  u"CodSep"_s,
+                                  u"CodCdR"_s,
+                                  u"CodUPB"_s,
+                                  u"CodIVA"_s,
+                                  u"ImpegnatoAccertato"_s,
+                                  u"LiquidatoRegistrato"_s,
+                                  u"DaLiquidareRegistrare"_s,
+                                  u"PagatoRiscosso"_s,
+                                  u"DaPagareRiscuotere"_s};
     return c;
 }
 
 const QStringList& DocumentoPNFatt::ColonneRigheCdC() {
-    static const QStringList c = {u"ID"_s,      u"Riga"_s,    u"CodCdC1"_s,
-                                  u"CodCdC2"_s, u"CodCdC3"_s, u"Importo"_s};
+    static const QStringList c = {u"ID"_s, u"Riga"_s, u"CodCdC1"_s, u"CodCdC2"_s, u"CodCdC3"_s, u"Importo"_s};
     return c;
 }
 
@@ -130,7 +171,8 @@ void DocumentoPNFatt::collegaEventi() {
     Provvisori.events().beforeRowUpdate = [](GridRow& r, bool& cancel) {
         QStringList m;
         if (intero(r.value(u"Numero"_s)) == 0) m << u"Numero provvisorio non inserito!"_s;
-        if (GridBuffer::amountOf(r.value(u"Importo"_s)).isZero()) m << u"Importo del provvisorio non inserito!"_s;
+        if (GridBuffer::amountOf(r.value(u"Importo"_s)).isZero())
+            m << u"Importo del provvisorio non inserito!"_s;
         for (const QString& t : m) Seams::prompt().error(t);
         cancel = !m.isEmpty();
     };
@@ -232,7 +274,8 @@ void DocumentoPNFatt::inserisciModelloCausale() {
         righe << v;
     }
     if (righe.isEmpty()) return;
-    if (!Seams::prompt().yes(u"Vuoi inserire il dettaglio impegni e accertamenti previsto per questa causale?"_s))
+    if (!Seams::prompt().yes(
+            u"Vuoi inserire il dettaglio impegni e accertamenti previsto per questa causale?"_s))
         return;
     Descrizione = causale.Codice.isEmpty() ? QString() : causale.Descrizione;
     for (const QVariantList& v : righe) {
@@ -284,7 +327,8 @@ bool DocumentoPNFatt::ControllaDataReg(QString& testo) {
             TipoOrdine tipo;
             QString messaggio;
         } ordini[] = {
-            {causale.FlMandato, TipoOrdine::Mandato, u"La data è inferiore a quella dell'ultimo Mandato inserito!"_s},
+            {causale.FlMandato, TipoOrdine::Mandato,
+             u"La data è inferiore a quella dell'ultimo Mandato inserito!"_s},
             {causale.FlReversale, TipoOrdine::Reversale,
              u"La data è inferiore a quella dell'ultima Reversale inserita!"_s},
         };
@@ -381,7 +425,8 @@ bool DocumentoPNFatt::ControllaContoAnagrafica() {
         FlagCFConto.clear();
         return false;
     }
-    if (!anagrafico && !Seams::prompt().yes(u"Attenzione, il conto selezionato non è un conto anagrafico: confermi?"_s)) {
+    if (!anagrafico &&
+        !Seams::prompt().yes(u"Attenzione, il conto selezionato non è un conto anagrafico: confermi?"_s)) {
         MastroCF = ContoCF = PartitaCF = 0;
         FlagCFConto.clear();
         FlMovResConto = false;
@@ -395,8 +440,8 @@ std::optional<Amount> DocumentoPNFatt::CalcolaSaldoConto() {
     ServiziBilanci* bilanci = Servizi::di<ServiziBilanci>();
     if (!bilanci) return std::nullopt;
     const int cliFor = FlagCFConto.isEmpty() ? 0 : CliFor;
-    const auto s = bilanci->SaldoConto(MastroCF, ContoCF, PartitaCF, Globale::Run().AnnoCorrente, {}, {}, {},
-                                       cliFor);
+    const auto s =
+        bilanci->SaldoConto(MastroCF, ContoCF, PartitaCF, Globale::Run().AnnoCorrente, {}, {}, {}, cliFor);
     if (!s) return std::nullopt;
     return s->Dare - s->Avere;
 }
@@ -448,9 +493,10 @@ std::optional<DocumentoPNFatt::QueryTipiPag> DocumentoPNFatt::ImpostaControparti
                           QString::number(PartitaEP[indice]);
     if (abil.OI_PdcEP(conto).isEmpty()) return std::nullopt;
     const bool mandato = causale.FlMandato || (causale.FlMovCassa && indice == 0);
-    QueryTipiPag q{u"SELECT * FROM TabTipPag WHERE (FlagOI IS NOT NULL AND FlagOI <> '') "
-                   u"AND (CodMR = 'T' OR CodMR = ?) ORDER BY Codice"_s,
-                   {mandato ? u"M"_s : u"R"_s}};
+    QueryTipiPag q{
+        u"SELECT * FROM TabTipPag WHERE (FlagOI IS NOT NULL AND FlagOI <> '') "
+        u"AND (CodMR = 'T' OR CodMR = ?) ORDER BY Codice"_s,
+        {mandato ? u"M"_s : u"R"_s}};
     if (UltimaQueryTipiPag && *UltimaQueryTipiPag == q) return std::nullopt;
     UltimaQueryTipiPag = q;
     return q;
@@ -490,7 +536,8 @@ DocumentoPNFatt::EffettiTipoPagamento DocumentoPNFatt::ImpostaTipoPagamento(cons
 // --- the detail ---------------------------------------------------------------------------------
 
 void DocumentoPNFatt::DuplicaRegistrazione() {
-    for (GridRow r : ImpAcc.topRows()) r.setValue(u"Descrizione"_s, r.value(u"Descrizione"_s).toString() + u' ');
+    for (GridRow r : ImpAcc.topRows())
+        r.setValue(u"Descrizione"_s, r.value(u"Descrizione"_s).toString() + u' ');
     CliFor = 0;
 }
 

@@ -52,13 +52,13 @@ class DocumentoPNFatt {
     int MastroEP[2] = {0, 0}, ContoEP[2] = {0, 0}, PartitaEP[2] = {0, 0};  // the order counterparts
 
     // What the window keeps for the entry.
-    bool flNuovoInserimento = false;  // after "Nuovo" and an e-invoice load
-    bool flSoloNuovi = false;         // every row of the saved entry was new
-    bool flSplitPayment = false;      // "Split Payment" ticked
-    bool flSplitAcc = false;          // split payment also on assessments (parameter's note)
-    bool flDomandaRegFat = false;     // the invoice-register question was asked
-    bool flNumRegFatProposto = false; // the invoice register's number was proposed
-    QDate DataRegUltima;              // of the last entry saved in the window
+    bool flNuovoInserimento = false;   // after "Nuovo" and an e-invoice load
+    bool flSoloNuovi = false;          // every row of the saved entry was new
+    bool flSplitPayment = false;       // "Split Payment" ticked
+    bool flSplitAcc = false;           // split payment also on assessments (parameter's note)
+    bool flDomandaRegFat = false;      // the invoice-register question was asked
+    bool flNumRegFatProposto = false;  // the invoice register's number was proposed
+    QDate DataRegUltima;               // of the last entry saved in the window
 
     // --- the causal applied ------------------------------------------------------------
     enum class EsitoCausale { Applicata, Rifiutata };
@@ -76,9 +76,7 @@ class DocumentoPNFatt {
     QString ListaTipoImpAcc() const;
     int LarghezzaTipoImpAcc() const { return causale.FlMovRes ? 8 : 16; }
     // The detail and its toolbar are used (competence or residues, not cash).
-    bool DettaglioAttivo() const {
-        return (causale.FlMovComp || causale.FlMovRes) && !causale.FlMovCassa;
-    }
+    bool DettaglioAttivo() const { return (causale.FlMovComp || causale.FlMovRes) && !causale.FlMovCassa; }
     // From these dates the invoice register and split payment are offered.
     bool RegistroFattureOfferto() const;
     bool SplitPaymentOfferto() const;

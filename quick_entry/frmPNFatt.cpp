@@ -2,12 +2,12 @@
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
+#include "charts/claPdcEP.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Dates.h"
 #include "common/values/TestoEuro.h"
-#include "charts/claPdcEP.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/ComboColonne.h"
@@ -58,34 +58,72 @@ const StatoModo kModi[] = {
 
 // The reset by control class: "BL" emptied, "CHK" unticked, "CMB" no choice,
 // "UCO" cleared.
-const char16_t* const kClasseBL[] = {
-    u"txtTotImp",     u"txtTotIVA",       u"txtTotDoc",          u"txtImpCassaPrevidenza_0",
-    u"txtImpCassaPrevidenza_1", u"txtTotNS_0", u"txtTotNS_1",    u"txtImpINPS_0",
-    u"txtImpINPS_1",  u"txtSpeseAnalitiche_0", u"txtSpeseAnalitiche_1", u"txtNumRif",
-    u"txtAnnoRif",    u"txtNumProt",      u"txtTotIvaFPA",       u"txtTotDocFPA",
-    u"txtIDFatturaPA", u"txtNumRegFat",   u"txtNumProtFat",      u"txtSaldo",
-    u"txtNumDoc",     u"txtDescrizione",  u"txtRitenuta",        u"txtCassaPrevidenza",
-    u"txtIVA",        u"txtTotRA",        u"txtTotAddReg",       u"txtTotAddCom",
-    u"txtINPS",       u"txtTotImpRA",     u"txtImpINPSEnte",     u"txtImpSpese",
-    u"txtOI",         u"txtProvvisorio",  u"txtNumMR_0",         u"txtNumMR_1",
-    u"txtSaldoBis",   u"txtSaldoCassa"};
-const char16_t* const kClasseCHK[] = {u"chkNoAuto",   u"chkRitenuta", u"chkSplitPayment", u"chkRegFat",
-                                      u"chkRegFatIVA", u"chkProvvis", u"chkMovAnaEP",     u"chkIVA",
-                                      u"chkMinimi",   u"chkRegDA",    u"chkOI_Stipendio"};
+const char16_t* const kClasseBL[] = {u"txtTotImp",
+                                     u"txtTotIVA",
+                                     u"txtTotDoc",
+                                     u"txtImpCassaPrevidenza_0",
+                                     u"txtImpCassaPrevidenza_1",
+                                     u"txtTotNS_0",
+                                     u"txtTotNS_1",
+                                     u"txtImpINPS_0",
+                                     u"txtImpINPS_1",
+                                     u"txtSpeseAnalitiche_0",
+                                     u"txtSpeseAnalitiche_1",
+                                     u"txtNumRif",
+                                     u"txtAnnoRif",
+                                     u"txtNumProt",
+                                     u"txtTotIvaFPA",
+                                     u"txtTotDocFPA",
+                                     u"txtIDFatturaPA",
+                                     u"txtNumRegFat",
+                                     u"txtNumProtFat",
+                                     u"txtSaldo",
+                                     u"txtNumDoc",
+                                     u"txtDescrizione",
+                                     u"txtRitenuta",
+                                     u"txtCassaPrevidenza",
+                                     u"txtIVA",
+                                     u"txtTotRA",
+                                     u"txtTotAddReg",
+                                     u"txtTotAddCom",
+                                     u"txtINPS",
+                                     u"txtTotImpRA",
+                                     u"txtImpINPSEnte",
+                                     u"txtImpSpese",
+                                     u"txtOI",
+                                     u"txtProvvisorio",
+                                     u"txtNumMR_0",
+                                     u"txtNumMR_1",
+                                     u"txtSaldoBis",
+                                     u"txtSaldoCassa"};
+const char16_t* const kClasseCHK[] = {u"chkNoAuto",    u"chkRitenuta", u"chkSplitPayment", u"chkRegFat",
+                                      u"chkRegFatIVA", u"chkProvvis",  u"chkMovAnaEP",     u"chkIVA",
+                                      u"chkMinimi",    u"chkRegDA",    u"chkOI_Stipendio"};
 const char16_t* const kClasseCMB[] = {u"cmbIvaReg", u"cmbCausali", u"cmbTributo", u"cmbTipPag",
                                       u"cmbNote",   u"cmbBollo",   u"cmbSpese"};
-const char16_t* const kClasseUCO[] = {u"ucoDataProt", u"ucoDataRif",   u"ucoCliFor",    u"ucoDataDoc",
-                                      u"ucoDataReg",  u"ucoPdcCF",     u"ucoDataSca",   u"ucoCIG",
-                                      u"ucoCUP",      u"ucoCollProf",  u"ucoDataPagRA", u"ucoDataVerRA",
-                                      u"ucoSerie_0",  u"ucoSerie_1",   u"ucoPdcEP_0",   u"ucoPdcEP_1",
-                                      u"ucoDataVal",  u"ucoCliForOI"};
+const char16_t* const kClasseUCO[] = {
+    u"ucoDataProt", u"ucoDataRif", u"ucoCliFor",  u"ucoDataDoc",  u"ucoDataReg",   u"ucoPdcCF",
+    u"ucoDataSca",  u"ucoCIG",     u"ucoCUP",     u"ucoCollProf", u"ucoDataPagRA", u"ucoDataVerRA",
+    u"ucoSerie_0",  u"ucoSerie_1", u"ucoPdcEP_0", u"ucoPdcEP_1",  u"ucoDataVal",   u"ucoCliForOI"};
 
 // The amount display format of the totals.
-const char16_t* const kImporti[] = {
-    u"txtTotImp",    u"txtTotIVA",   u"txtTotDoc",     u"txtImpCassaPrevidenza_0", u"txtImpCassaPrevidenza_1",
-    u"txtSpeseAnalitiche_0", u"txtSpeseAnalitiche_1", u"txtTotNS_0", u"txtTotNS_1", u"txtImpINPS_0",
-    u"txtImpINPS_1", u"txtImpINPSEnte", u"txtImpSpese", u"txtTotImpRA", u"txtTotRA", u"txtTotAddReg",
-    u"txtTotAddCom"};
+const char16_t* const kImporti[] = {u"txtTotImp",
+                                    u"txtTotIVA",
+                                    u"txtTotDoc",
+                                    u"txtImpCassaPrevidenza_0",
+                                    u"txtImpCassaPrevidenza_1",
+                                    u"txtSpeseAnalitiche_0",
+                                    u"txtSpeseAnalitiche_1",
+                                    u"txtTotNS_0",
+                                    u"txtTotNS_1",
+                                    u"txtImpINPS_0",
+                                    u"txtImpINPS_1",
+                                    u"txtImpINPSEnte",
+                                    u"txtImpSpese",
+                                    u"txtTotImpRA",
+                                    u"txtTotRA",
+                                    u"txtTotAddReg",
+                                    u"txtTotAddCom"};
 
 const QString kFiltroContoCF = u" AND (FlagCF = 'C' OR FlagCF = 'F' OR FlMovRes <> 0) "_s;
 
@@ -101,7 +139,9 @@ QString euro(const Amount& a) {
 }  // namespace
 
 frmPNFatt::frmPNFatt(QWidget* parent, std::optional<claAutorizzazione> diritti)
-    : QWidget(parent), ui_(std::make_unique<Ui::frmPNFatt>()), aut_(diritti ? *diritti : claAutorizzazione::Crea()) {
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::frmPNFatt>()),
+      aut_(diritti ? *diritti : claAutorizzazione::Crea()) {
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     legame_ = new FormBinder(this,
@@ -203,11 +243,12 @@ void frmPNFatt::PrimaNota() {
 
     // Causals that generate something: code and description shown.
     ComboColonne* cau = ui_->cmbCausali;
-    const QStringList colCau = {u"Codice"_s,  u"Descrizione"_s, u"FlMandato"_s, u"FlReversale"_s,
-                                u"FlMovCassa"_s, u"FlMovComp"_s, u"FlMovRes"_s};
+    const QStringList colCau = {u"Codice"_s,     u"Descrizione"_s, u"FlMandato"_s, u"FlReversale"_s,
+                                u"FlMovCassa"_s, u"FlMovComp"_s,   u"FlMovRes"_s};
     cau->setColonne(colCau);
     db::Query q = Globale::ConnessioneEnte().query(
-        u"SELECT Codice, Descrizione, FlMandato, FlReversale, FlMovCassa, FlMovComp, FlMovRes FROM TabCausali "
+        u"SELECT Codice, Descrizione, FlMandato, FlReversale, FlMovCassa, FlMovComp, FlMovRes FROM "
+        u"TabCausali "
         u"WHERE (FlMandato <> 0 OR FlReversale <> 0 OR FlMovCassa <> 0 OR FlMovComp <> 0 OR FlMovRes <> 0) "
         u"ORDER BY Codice"_s);
     while (q.next()) {
@@ -224,7 +265,8 @@ void frmPNFatt::PrimaNota() {
 
     ComboColonne* note = ui_->cmbNote;
     note->setColonne({u"Codice"_s, u"Descrizione"_s});
-    db::Query n = Globale::ConnessioneEnte().query(u"SELECT Codice, Descrizione FROM TabNote ORDER BY Codice"_s);
+    db::Query n =
+        Globale::ConnessioneEnte().query(u"SELECT Codice, Descrizione FROM TabNote ORDER BY Codice"_s);
     while (n.next()) note->aggiungiRiga({n.value(0), n.value(1)});
     Globale::ImpostaCombo(note, true, true);
     note->setColonnaTesto(1);
@@ -254,7 +296,8 @@ void frmPNFatt::PrimaNota() {
     reg->setCurrentIndex(-1);
 
     const qint16 anno = qint16(Globale::Run().AnnoCorrente);
-    for (ucoData* d : {ui_->ucoDataReg, ui_->ucoDataProt, ui_->ucoDataPagRA, ui_->ucoDataVerRA, ui_->ucoDataVal})
+    for (ucoData* d :
+         {ui_->ucoDataReg, ui_->ucoDataProt, ui_->ucoDataPagRA, ui_->ucoDataVerRA, ui_->ucoDataVal})
         d->Anno = anno;
     ui_->ucoSerie_0->Apri();
     ui_->ucoSerie_1->Apri();
@@ -302,7 +345,8 @@ void frmPNFatt::ImpostaModo(Modo m) {
     modo_ = m;
     for (const StatoModo& s : kModi) {
         if (s.modo != m) continue;
-        for (const char* k : {"Nuovo", "FatturaPA"}) pulsante(QString::fromLatin1(k))->setEnabled(s.nuovo == 1);
+        for (const char* k : {"Nuovo", "FatturaPA"})
+            pulsante(QString::fromLatin1(k))->setEnabled(s.nuovo == 1);
         for (const char* k : {"Salva", "Annulla"}) pulsante(QString::fromLatin1(k))->setEnabled(s.salva == 1);
         if (s.stampa >= 0)
             for (const char* k : {"Anteprima", "Stampa"})
@@ -345,7 +389,8 @@ void frmPNFatt::ImpostaControlliIniziali() {
 
     for (QWidget* w : std::initializer_list<QWidget*>{ui_->frmGen, ui_->frmIAMR, ui_->frmIVA, ui_->frmRA})
         w->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{ui_->cmbCausali, ui_->chkIVA, ui_->chkMovAnaEP, ui_->dbgImpAcc})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui_->cmbCausali, ui_->chkIVA, ui_->chkMovAnaEP, ui_->dbgImpAcc})
         w->setEnabled(true);
     ui_->ucoDataReg->setEnabled(true);
     ui_->ucoCliFor->Enabled(true);
@@ -353,11 +398,13 @@ void frmPNFatt::ImpostaControlliIniziali() {
     ui_->ucoToolbarImpAcc->setVisible(true);
 
     for (QWidget* w : std::initializer_list<QWidget*>{
-             ui_->chkRegFat, ui_->chkSplitPayment, ui_->lblIDFatturaPA, ui_->txtIDFatturaPA, ui_->lblTotDocFPA,
-             ui_->txtTotDocFPA, ui_->lblTotIvaFPA, ui_->txtTotIvaFPA, ui_->lblPdcEP1, ui_->ucoPdcEP_1,
-             ui_->lblSerie1, ui_->ucoSerie_1, ui_->txtSaldoBis, ui_->txtNumMR_1, ui_->txtTotAddReg,
-             ui_->lblTotAddReg, ui_->txtTotAddCom, ui_->lblTotAddCom, ui_->chkRegDA, ui_->lblSpese, ui_->cmbSpese,
-             ui_->lblCliForOI, ui_->ucoCliForOI, ui_->lblOI, ui_->txtOI, ui_->chkOI_Stipendio})
+             ui_->chkRegFat,    ui_->chkSplitPayment, ui_->lblIDFatturaPA, ui_->txtIDFatturaPA,
+             ui_->lblTotDocFPA, ui_->txtTotDocFPA,    ui_->lblTotIvaFPA,   ui_->txtTotIvaFPA,
+             ui_->lblPdcEP1,    ui_->ucoPdcEP_1,      ui_->lblSerie1,      ui_->ucoSerie_1,
+             ui_->txtSaldoBis,  ui_->txtNumMR_1,      ui_->txtTotAddReg,   ui_->lblTotAddReg,
+             ui_->txtTotAddCom, ui_->lblTotAddCom,    ui_->chkRegDA,       ui_->lblSpese,
+             ui_->cmbSpese,     ui_->lblCliForOI,     ui_->ucoCliForOI,    ui_->lblOI,
+             ui_->txtOI,        ui_->chkOI_Stipendio})
         w->setVisible(false);
     mostraProvvisori(false);
     ui_->lblPdcEP0->setText(u"Contropartita"_s);
@@ -490,7 +537,8 @@ void frmPNFatt::Salva() {
 }
 
 void frmPNFatt::closeEvent(QCloseEvent* e) {
-    if (pulsante(u"Salva"_s)->isEnabled() && !Seams::prompt().yes(u"Confermi l'annullamento dell'inserimento?"_s)) {
+    if (pulsante(u"Salva"_s)->isEnabled() &&
+        !Seams::prompt().yes(u"Confermi l'annullamento dell'inserimento?"_s)) {
         e->ignore();
         return;
     }
@@ -672,7 +720,8 @@ DocumentoPNFatt::EsitoCausale frmPNFatt::ImpostaCausale() {
             ui_->cmbCausali->setEnabled(false);
             ui_->ucoDataReg->setEnabled(false);
             ui_->frmIAMR->setEnabled(true);
-            if (doc_.Descrizione != ui_->txtDescrizione->text()) ui_->txtDescrizione->setText(doc_.Descrizione);
+            if (doc_.Descrizione != ui_->txtDescrizione->text())
+                ui_->txtDescrizione->setText(doc_.Descrizione);
         } else {
             ui_->frmIAMR->setEnabled(false);
         }
@@ -745,15 +794,16 @@ void frmPNFatt::ImpostaRegistroFatture() {
 }
 
 void frmPNFatt::MostraRegistroFatture(bool visibile) {
-    for (QWidget* w : std::initializer_list<QWidget*>{ui_->lblNumRegFat, ui_->txtNumRegFat, ui_->chkRegFatIVA})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui_->lblNumRegFat, ui_->txtNumRegFat, ui_->chkRegFatIVA})
         w->setVisible(visibile);
 }
 
 void frmPNFatt::chkSplitPayment_Click() {
     doc_.flSplitPayment = ui_->chkSplitPayment->isChecked();
     if (doc_.flSplitPayment && !ui_->chkIVA->isChecked()) {
-        for (QWidget* w : std::initializer_list<QWidget*>{ui_->lblTotIvaFPA, ui_->txtTotIvaFPA, ui_->lblTotDocFPA,
-                                                          ui_->txtTotDocFPA})
+        for (QWidget* w : std::initializer_list<QWidget*>{ui_->lblTotIvaFPA, ui_->txtTotIvaFPA,
+                                                          ui_->lblTotDocFPA, ui_->txtTotDocFPA})
             w->setVisible(true);
         ui_->txtTotIvaFPA->setReadOnly(false);
     }
@@ -804,7 +854,8 @@ void frmPNFatt::ImpostaAnagrafica() {
         ui_->frmRA->setEnabled(false);
         ui_->ucoCollProf->Clear();
         ui_->chkRitenuta->setChecked(false);
-        for (QLineEdit* t : {ui_->txtRitenuta, ui_->txtCassaPrevidenza, ui_->txtINPS, ui_->txtIVA}) t->clear();
+        for (QLineEdit* t : {ui_->txtRitenuta, ui_->txtCassaPrevidenza, ui_->txtINPS, ui_->txtIVA})
+            t->clear();
     }
     CalcolaSaldoConto();
 }
@@ -917,7 +968,8 @@ void frmPNFatt::CaricaTipiPagamento(const DocumentoPNFatt::QueryTipiPag& query) 
         c->tabella()->setColumnHidden(
             i, !(n == u"codice" || n == u"descrizione" || n == u"annoini" || n == u"annofin"));
     }
-    const int d = c->colonna(u"descrizione"_s) >= 0 ? c->colonna(u"descrizione"_s) : c->colonna(u"Descrizione"_s);
+    const int d =
+        c->colonna(u"descrizione"_s) >= 0 ? c->colonna(u"descrizione"_s) : c->colonna(u"Descrizione"_s);
     if (d >= 0) c->setColonnaTesto(d);
     c->setCurrentIndex(-1);
 }

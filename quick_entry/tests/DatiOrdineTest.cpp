@@ -38,9 +38,10 @@ TEST_P(DatiOrdine, WhatAPaymentTypeSets) {
         const char* didascalia;
         int lunghezza;
         bool stipendio, provvisorio, bollo;
-    } casi[] = {{"PP", true, "CCP", 15, false, false, false},    {"DD", true, "Rif.Doc.", 30, false, false, false},
-                {"SE", false, "", 0, true, false, false},         {"RE", false, "", 0, false, true, true},
-                {"PR", false, "", 0, false, true, true},          {"", false, "", 0, false, false, false}};
+    } casi[] = {
+        {"PP", true, "CCP", 15, false, false, false}, {"DD", true, "Rif.Doc.", 30, false, false, false},
+        {"SE", false, "", 0, true, false, false},     {"RE", false, "", 0, false, true, true},
+        {"PR", false, "", 0, false, true, true},      {"", false, "", 0, false, false, false}};
     for (const auto& k : casi) {
         SCOPED_TRACE(k.flag);
         const auto e = d.ImpostaTipoPagamento(QString::fromLatin1(k.flag));
@@ -62,8 +63,9 @@ TEST_P(DatiOrdine, WhatAPaymentTypeSets) {
 
     // In the window: "PP" after "DD" limits the field to 15 characters; "RE" resets
     // the stamp duty and shows the provisional field.
-    c().exec(u"INSERT INTO TabTipPag (Codice, Descrizione, FlagOI, CodMR) VALUES (1, 'Bonifico', 'DD', 'T'), "
-             u"(2, 'Postale', 'PP', 'M'), (3, 'Regolarizzazione', 'RE', 'T')"_s);
+    c().exec(
+        u"INSERT INTO TabTipPag (Codice, Descrizione, FlagOI, CodMR) VALUES (1, 'Bonifico', 'DD', 'T'), "
+        u"(2, 'Postale', 'PP', 'M'), (3, 'Regolarizzazione', 'RE', 'T')"_s);
     parametro(u"OI"_s, u"1"_s);
     parametro(u"OI_PdcEP_5.1.1"_s, u"1"_s);
     finestra();
@@ -104,8 +106,9 @@ TEST_P(DatiOrdine, PaymentTypesFollowTheCounterpartUnderTheElectronicFlowOnly) {
     d.UltimaQueryTipiPag.reset();             // the reset forgets it
     EXPECT_TRUE(d.ImpostaContropartita(0));
     // The query binds the order kind and runs on both kinds.
-    c().exec(u"INSERT INTO TabTipPag (Codice, Descrizione, FlagOI, CodMR) VALUES (1, 'A', 'PP', 'M'), "
-             u"(2, 'B', 'PP', 'R'), (3, 'C', NULL, 'T'), (4, 'D', 'RE', 'T')"_s);
+    c().exec(
+        u"INSERT INTO TabTipPag (Codice, Descrizione, FlagOI, CodMR) VALUES (1, 'A', 'PP', 'M'), "
+        u"(2, 'B', 'PP', 'R'), (3, 'C', NULL, 'T'), (4, 'D', 'RE', 'T')"_s);
     db::Query r = c().query(q->sql, q->binds);
     QStringList trovati;
     while (r.next()) trovati << r.value(u"Descrizione"_s).toString();

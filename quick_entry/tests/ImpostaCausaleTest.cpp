@@ -21,8 +21,9 @@ TEST_P(ImpostaCausale, BothOrdersUnderT2000AreRefusedKeepingTheFlags) {
     (void)Globale::SelezionaCombo(w<ComboColonne>("cmbCausali"), u"Codice"_s, u"MR"_s);
     w<ucoData>("ucoDataReg")->Text(u"10/03/2024"_s);
     EXPECT_EQ(f_->ImpostaCausale(), DocumentoPNFatt::EsitoCausale::Rifiutata);
-    EXPECT_EQ((*prompt_).last(),
-              u"Attenzione, non è possibile gestire questo tipo di causale in presenza di esportazioni T2000!"_s);
+    EXPECT_EQ(
+        (*prompt_).last(),
+        u"Attenzione, non è possibile gestire questo tipo di causale in presenza di esportazioni T2000!"_s);
     EXPECT_EQ((*prompt_).shown().back().icon, Icon::Critical);
     const DocumentoPNFatt::Causale& c = f_->documento().causale;
     EXPECT_TRUE(c.FlMandato && c.FlReversale && c.FlMovComp);
@@ -87,7 +88,8 @@ TEST_P(ImpostaCausale, TemplateRowsOnAnEmptyDetailOnly) {
     d.DataReg = u"10/03/2024"_s;
     (*prompt_).answer(Answer::Yes);
     ASSERT_EQ(d.ImpostaCausale(), DocumentoPNFatt::EsitoCausale::Applicata);
-    EXPECT_EQ((*prompt_).last(), u"Vuoi inserire il dettaglio impegni e accertamenti previsto per questa causale?"_s);
+    EXPECT_EQ((*prompt_).last(),
+              u"Vuoi inserire il dettaglio impegni e accertamenti previsto per questa causale?"_s);
     EXPECT_EQ(d.Descrizione, u"Utenze"_s);
     ASSERT_EQ(d.ImpAcc.topRowCount(), 2);
     GridRow r1 = d.ImpAcc.topRow(0), r2 = d.ImpAcc.topRow(1);
@@ -142,9 +144,10 @@ TEST_P(ImpostaCausale, DatesThatOfferInvoiceRegisterAndSplitPayment) {
 
 TEST_P(ImpostaCausale, RegistrationDateChecks) {
     Globale::Ente().FlDataRegMR = true;
-    c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg) VALUES (2024, 0, 1, ?), (2024, 0, 2, ?), "
-             u"(2024, 1, 1, ?)"_s,
-             {u"2024-02-01 00:00:00"_s, u"2024-03-12 00:00:00"_s, u"2024-05-30 00:00:00"_s});
+    c().exec(
+        u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg) VALUES (2024, 0, 1, ?), (2024, 0, 2, ?), "
+        u"(2024, 1, 1, ?)"_s,
+        {u"2024-02-01 00:00:00"_s, u"2024-03-12 00:00:00"_s, u"2024-05-30 00:00:00"_s});
     DocumentoPNFatt d;
     d.CodCausale = u"COMP"_s;
     d.DataReg = u"01/01/2024"_s;

@@ -27,10 +27,25 @@ TEST_P(frmPNFatt, ToolbarByRightsParametersAndYear) {
         std::set<std::string> visibili;
     };
     const Caso casi[] = {
-        {"open year, every right", false, false, false, true, {"Nuovo", "Salva", "Annulla", "Anteprima", "Stampa"}},
-        {"closed year with e-invoices", true, true, false, true, {"FatturaPA", "Salva", "Annulla", "Anteprima", "Stampa"}},
+        {"open year, every right",
+         false,
+         false,
+         false,
+         true,
+         {"Nuovo", "Salva", "Annulla", "Anteprima", "Stampa"}},
+        {"closed year with e-invoices",
+         true,
+         true,
+         false,
+         true,
+         {"FatturaPA", "Salva", "Annulla", "Anteprima", "Stampa"}},
         {"no modify right", false, false, false, false, {"Nuovo", "Anteprima", "Stampa"}},
-        {"T2000 on: added, hidden", false, false, true, true, {"Nuovo", "Salva", "Annulla", "Anteprima", "Stampa"}},
+        {"T2000 on: added, hidden",
+         false,
+         false,
+         true,
+         true,
+         {"Nuovo", "Salva", "Annulla", "Anteprima", "Stampa"}},
     };
     for (const Caso& k : casi) {
         SCOPED_TRACE(k.nome);
@@ -39,7 +54,8 @@ TEST_P(frmPNFatt, ToolbarByRightsParametersAndYear) {
         parametro(u"T2000"_s, k.t2000 ? u"1"_s : u"0"_s);
         finestra(claAutorizzazione(true, true, k.modifica, true, true));
         std::set<std::string> visibili;
-        for (const char* p : {"Nuovo", "FatturaPA", "Salva", "Annulla", "Anteprima", "Stampa", "PDF", "Duplica", "T2000"})
+        for (const char* p :
+             {"Nuovo", "FatturaPA", "Salva", "Annulla", "Anteprima", "Stampa", "PDF", "Duplica", "T2000"})
             if (QAction* a = pulsante(p); a && a->isVisible()) visibili.insert(p);
         EXPECT_EQ(visibili, k.visibili);
         EXPECT_EQ(pulsante("T2000") != nullptr, k.t2000);
@@ -137,8 +153,9 @@ TEST_P(frmPNFatt, PartyAccountCigAndBalance) {
     conto->FlagCF.clear();
     conto->FlMovRes = false;
     f_->ucoPdcCF_AfterClick();
-    EXPECT_EQ((*prompt_).last(),
-              u"Attenzione, il conto selezionato non è un conto anagrafico o un conto di residuo patrimoniale!"_s);
+    EXPECT_EQ(
+        (*prompt_).last(),
+        u"Attenzione, il conto selezionato non è un conto anagrafico o un conto di residuo patrimoniale!"_s);
     EXPECT_EQ(conto->Partita, 0);
     // A residue account asks; No clears it.
     conto->Mastro = 30;
