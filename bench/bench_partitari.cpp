@@ -35,12 +35,13 @@ void riempi(db::Connection& c) {
     c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) SELECT 2024, i + 1, "_s +
            c.dialect().dateLiteral(QDate(2024, 1, 1)) + u", 'Registrazione' FROM Numeri WHERE i < "_s +
            QString::number(kRighe / kRighePerRegistrazione));
-    c.exec(u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CliFor, Importo, Segno, "
-           u"CodIVA, Tipo, Titolo, Categoria, Capitolo, Voce, FlMovFin, FlVarRes) SELECT 2024, i / "_s +
-           QString::number(kRighePerRegistrazione) + u" + 1, i % "_s + QString::number(kRighePerRegistrazione) +
-           u" + 1, CASE WHEN i % 10 = 0 THEN 9 ELSE 1 + i % 7 END, CASE WHEN i % 10 = 0 THEN 9 ELSE 1 + i % 5 "
-           u"END, CASE WHEN i % 10 = 0 THEN 9 ELSE 1 + i % 3 END, 1 + i % 500, 10000 + i, CASE WHEN i % 3 = 0 "
-           u"THEN 'A' ELSE 'D' END, '22', 'U', 1, 2, 3, 4, 1, 0 FROM Numeri"_s);
+    c.exec(
+        u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CliFor, Importo, Segno, "
+        u"CodIVA, Tipo, Titolo, Categoria, Capitolo, Voce, FlMovFin, FlVarRes) SELECT 2024, i / "_s +
+        QString::number(kRighePerRegistrazione) + u" + 1, i % "_s + QString::number(kRighePerRegistrazione) +
+        u" + 1, CASE WHEN i % 10 = 0 THEN 9 ELSE 1 + i % 7 END, CASE WHEN i % 10 = 0 THEN 9 ELSE 1 + i % 5 "
+        u"END, CASE WHEN i % 10 = 0 THEN 9 ELSE 1 + i % 3 END, 1 + i % 500, 10000 + i, CASE WHEN i % 3 = 0 "
+        u"THEN 'A' ELSE 'D' END, '22', 'U', 1, 2, 3, 4, 1, 0 FROM Numeri"_s);
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
     c.exec(u"ANALYZE"_s);
@@ -80,7 +81,8 @@ void BM_PartitarioStatementGrezzo(benchmark::State& state) {
         u"-PrimaNotaRighe.Importo ELSE 0 END) OVER (ORDER BY PrimaNotaTesta.DataReg, PrimaNotaRighe.NumReg, "
         u"PrimaNotaRighe.Riga ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS BIGINT) AS Saldo FROM "
         u"PrimaNotaRighe LEFT JOIN PrimaNotaTesta ON (PrimaNotaTesta.NumReg = PrimaNotaRighe.NumReg AND "
-        u"PrimaNotaTesta.Anno = PrimaNotaRighe.Anno) WHERE PrimaNotaRighe.Anno = ? AND PrimaNotaRighe.Mastro = ? "
+        u"PrimaNotaTesta.Anno = PrimaNotaRighe.Anno) WHERE PrimaNotaRighe.Anno = ? AND PrimaNotaRighe.Mastro "
+        u"= ? "
         u"AND PrimaNotaRighe.Conto = ? AND PrimaNotaRighe.Partita = ? ORDER BY PrimaNotaTesta.DataReg, "
         u"PrimaNotaRighe.NumReg, PrimaNotaRighe.Riga LIMIT 128"_s;
     QSqlQuery q(cn->database());

@@ -60,7 +60,8 @@ void condizioniConto(const FiltroCapitolo& f, const QString& tabella, QString& s
 }
 
 // A date that is not one sets no bound; the last day counts whole.
-void condizioniDate(const QDate& dal, const QDate& al, const QString& colonna, QString& sql, QVariantList& v) {
+void condizioniDate(const QDate& dal, const QDate& al, const QString& colonna, QString& sql,
+                    QVariantList& v) {
     if (dal.isValid()) {
         sql += u" AND "_s + colonna + u" >= ?"_s;
         v << dal;
@@ -92,16 +93,17 @@ GridBand bandaOrdini(const FiltroCapitolo& f, bool mandati) {
     const QString R = mandati ? u"MandatiRighe"_s : u"ReversaliRighe"_s;
     const QString T = mandati ? u"Mandati"_s : u"Reversali"_s;
     const QString suf = mandati ? u"Man"_s : u"Rev"_s;
-    QString sql = u"SELECT "_s + R + u".Anno, "_s + R + u".NumReg, "_s + R + u".Progressivo, "_s + R +
-                  u".Impegno, "_s + R + u".Accertamento, "_s + R + u".Importo, "_s + T + u".DataReg, "_s + T +
-                  u".Descrizione, "_s + T + u".CliFor, "_s + R + u".Serie AS Serie"_s + suf + u", "_s + R +
-                  u".NumReg AS NumReg"_s + suf + u" FROM "_s + R + u" LEFT JOIN ImpegniRighe ON (ImpegniRighe.Progressivo = "_s +
-                  R + u".ProgressivoI AND ImpegniRighe.NumReg = "_s + R + u".Impegno AND ImpegniRighe.Anno = "_s + R +
-                  u".AnnoI) LEFT JOIN "_s + T + u" ON ("_s + T + u".NumReg = "_s + R + u".NumReg AND "_s + T +
-                  u".Serie = "_s + R + u".Serie AND "_s + T + u".Anno = "_s + R +
-                  u".Anno) LEFT JOIN AccertamentiRighe ON (AccertamentiRighe.Progressivo = "_s + R +
-                  u".ProgressivoA AND AccertamentiRighe.NumReg = "_s + R + u".Accertamento AND AccertamentiRighe.Anno = "_s +
-                  R + u".AnnoA) WHERE "_s + R + u".Anno = ?"_s;
+    QString sql =
+        u"SELECT "_s + R + u".Anno, "_s + R + u".NumReg, "_s + R + u".Progressivo, "_s + R + u".Impegno, "_s +
+        R + u".Accertamento, "_s + R + u".Importo, "_s + T + u".DataReg, "_s + T + u".Descrizione, "_s + T +
+        u".CliFor, "_s + R + u".Serie AS Serie"_s + suf + u", "_s + R + u".NumReg AS NumReg"_s + suf +
+        u" FROM "_s + R + u" LEFT JOIN ImpegniRighe ON (ImpegniRighe.Progressivo = "_s + R +
+        u".ProgressivoI AND ImpegniRighe.NumReg = "_s + R + u".Impegno AND ImpegniRighe.Anno = "_s + R +
+        u".AnnoI) LEFT JOIN "_s + T + u" ON ("_s + T + u".NumReg = "_s + R + u".NumReg AND "_s + T +
+        u".Serie = "_s + R + u".Serie AND "_s + T + u".Anno = "_s + R +
+        u".Anno) LEFT JOIN AccertamentiRighe ON (AccertamentiRighe.Progressivo = "_s + R +
+        u".ProgressivoA AND AccertamentiRighe.NumReg = "_s + R +
+        u".Accertamento AND AccertamentiRighe.Anno = "_s + R + u".AnnoA) WHERE "_s + R + u".Anno = ?"_s;
     QVariantList v{f.Anno};
     QString acc, imp;
     QVariantList vAcc, vImp;
@@ -119,8 +121,8 @@ GridBand bandaOrdini(const FiltroCapitolo& f, bool mandati) {
         v << f.CodUPB << f.CodUPB;
     }
     condizioniDate(f.Dal, f.Al, T + u".DataReg"_s, sql, v);
-    GridBand b = solaLettura(mandati ? u"Mandati"_s : u"Reversali"_s, sql, v, u"DataReg, Serie"_s + suf +
-                                                                             u", NumReg"_s + suf + u", Progressivo"_s,
+    GridBand b = solaLettura(mandati ? u"Mandati"_s : u"Reversali"_s, sql, v,
+                             u"DataReg, Serie"_s + suf + u", NumReg"_s + suf + u", Progressivo"_s,
                              {u"Anno"_s, u"NumReg"_s, u"Progressivo"_s});
     b.columns = {GridColumn(u"Serie"_s + suf, u"Serie"_s, 15).valueList(u"Serie"_s).position(0),
                  GridColumn(u"NumReg"_s + suf, u"N. Reg."_s, 8).position(1),
@@ -149,7 +151,8 @@ GridBand BandaMovimentiEP(const FiltroEP& f, const OrdineEP& ordine, bool econom
         u"PrimaNotaRighe.CodIVA, PrimaNotaRighe.FlMovFin, PrimaNotaRighe.FlVarRes, PrimaNotaRighe.Tipo, "
         u"PrimaNotaRighe.Titolo, PrimaNotaRighe.Categoria, PrimaNotaRighe.Capitolo, PrimaNotaRighe.Voce, "
         u"PrimaNotaRighe.Segno, PrimaNotaRighe.Importo, PrimaNotaRighe.CodSep, "_s +
-        kDare + u" AS Dare, "_s + kAvere + u" AS Avere, CAST(SUM("_s + kImportoSegnato + u") OVER (ORDER BY "_s + o +
+        kDare + u" AS Dare, "_s + kAvere + u" AS Avere, CAST(SUM("_s + kImportoSegnato +
+        u") OVER (ORDER BY "_s + o +
         u" ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS BIGINT) AS Saldo, "
         u"ROW_NUMBER() OVER (ORDER BY "_s +
         o +
@@ -161,7 +164,8 @@ GridBand BandaMovimentiEP(const FiltroEP& f, const OrdineEP& ordine, bool econom
         v << f.Anno;
     }
     if (f.Partita != 0) {
-        sql += u" AND PrimaNotaRighe.Mastro = ? AND PrimaNotaRighe.Conto = ? AND PrimaNotaRighe.Partita = ?"_s;
+        sql +=
+            u" AND PrimaNotaRighe.Mastro = ? AND PrimaNotaRighe.Conto = ? AND PrimaNotaRighe.Partita = ?"_s;
         v << f.Mastro << f.Conto << f.Partita;
     }
     if (f.CliFor != 0) {
@@ -194,7 +198,8 @@ GridBand BandaMovimentiEP(const FiltroEP& f, const OrdineEP& ordine, bool econom
 
 GridBand BandaImpegni(const FiltroCapitolo& f) {
     QString sql =
-        u"SELECT ImpegniRighe.Anno, ImpegniRighe.NumReg, ImpegniRighe.Progressivo, Impegni.NumReg AS NumRegImp, "
+        u"SELECT ImpegniRighe.Anno, ImpegniRighe.NumReg, ImpegniRighe.Progressivo, Impegni.NumReg AS "
+        u"NumRegImp, "
         u"Impegni.DataReg, Impegni.Descrizione AS DescrizioneImp, Impegni.CliFor, ImpegniRighe.DataImp, "
         u"Impegni.FlResiduo, Impegni.FlChiuso AS Chiuso, ImpegniRighe.Impegnato FROM ImpegniRighe "
         u"LEFT JOIN Impegni ON (Impegni.NumReg = ImpegniRighe.NumReg AND Impegni.Anno = ImpegniRighe.Anno) "
@@ -227,8 +232,10 @@ GridBand BandaImpegni(const FiltroCapitolo& f) {
 GridBand BandaAccertamenti(const FiltroCapitolo& f) {
     QString sql =
         u"SELECT AccertamentiRighe.Anno, AccertamentiRighe.NumReg, AccertamentiRighe.Progressivo, "
-        u"Accertamenti.NumReg AS NumRegAcc, Accertamenti.DataReg, Accertamenti.Descrizione AS DescrizioneAcc, "
-        u"Accertamenti.CliFor, Accertamenti.FlResiduo, Accertamenti.FlChiuso AS Chiuso, AccertamentiRighe.DataAcc, "
+        u"Accertamenti.NumReg AS NumRegAcc, Accertamenti.DataReg, Accertamenti.Descrizione AS "
+        u"DescrizioneAcc, "
+        u"Accertamenti.CliFor, Accertamenti.FlResiduo, Accertamenti.FlChiuso AS Chiuso, "
+        u"AccertamentiRighe.DataAcc, "
         u"AccertamentiRighe.Descrizione, AccertamentiRighe.Accertato FROM AccertamentiRighe "
         u"LEFT JOIN Accertamenti ON (Accertamenti.NumReg = AccertamentiRighe.NumReg AND Accertamenti.Anno = "
         u"AccertamentiRighe.Anno) WHERE AccertamentiRighe.Anno = ?"_s;
@@ -276,7 +283,8 @@ GridBand BandaPrimaNota(const FiltroCapitolo& f) {
         u") OVER (ORDER BY PrimaNotaTesta.DataReg, PrimaNotaRighe.NumReg, PrimaNotaRighe.Riga ROWS BETWEEN "
         u"UNBOUNDED PRECEDING AND CURRENT ROW) AS BIGINT) AS Saldo, ROW_NUMBER() OVER (ORDER BY "
         u"PrimaNotaTesta.DataReg, PrimaNotaRighe.NumReg, PrimaNotaRighe.Riga) AS Ordine FROM PrimaNotaRighe "
-        u"LEFT JOIN PrimaNotaTesta ON (PrimaNotaTesta.NumReg = PrimaNotaRighe.NumReg AND PrimaNotaTesta.Anno = "
+        u"LEFT JOIN PrimaNotaTesta ON (PrimaNotaTesta.NumReg = PrimaNotaRighe.NumReg AND PrimaNotaTesta.Anno "
+        u"= "
         u"PrimaNotaRighe.Anno) WHERE PrimaNotaRighe.Anno = ?"_s;
     QVariantList v{f.Anno};
     condizioniConto(f, u"PrimaNotaRighe"_s, sql, v);
@@ -326,7 +334,8 @@ GridBand BandaResidui(const claGestFin& g, const QString& Tipo) {
 
 GridBand BandaVariazioni(const FiltroCapitolo& f, bool mostraUPB, bool mostraCdR) {
     QString sql =
-        u"SELECT Progressivo, Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, DataReg, Descrizione, "
+        u"SELECT Progressivo, Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, DataReg, "
+        u"Descrizione, "
         u"Importo, ImpCassa FROM PrevFinGestVar WHERE Anno = ?"_s;
     QVariantList v{f.Anno};
     condizioniConto(f, {}, sql, v);
@@ -341,12 +350,13 @@ GridBand BandaVariazioni(const FiltroCapitolo& f, bool mostraUPB, bool mostraCdR
     condizioniDate(f.Dal, f.Al, u"DataReg"_s, sql, v);
     GridBand b = solaLettura(u"Variazioni"_s, sql, v, u"DataReg, Progressivo"_s, {u"Progressivo"_s});
     const QString aspetto = f.Tipo == u"U"_s ? u"Avere"_s : u"Dare"_s;
-    b.columns = {GridColumn(u"DesPdcF"_s, u"Piano dei Conti Finanziario"_s, 50),
-                 GridColumn(u"CodUPB"_s, u"Unità Previsionale di Base"_s, 30).valueList(u"TabUPB"_s).hide(!mostraUPB),
-                 GridColumn(u"CodCdR"_s, u"Centro di Responsabilità"_s, 30).valueList(u"TabCdR"_s).hide(!mostraCdR),
-                 GridColumn(u"DataReg"_s, u"Data Var."_s, 10).data(),
-                 GridColumn(u"Importo"_s, u"Variazione"_s, 15).importo().appearance(aspetto),
-                 GridColumn(u"ImpCassa"_s, u"Var. Cassa"_s, 15).importo().appearance(aspetto)};
+    b.columns = {
+        GridColumn(u"DesPdcF"_s, u"Piano dei Conti Finanziario"_s, 50),
+        GridColumn(u"CodUPB"_s, u"Unità Previsionale di Base"_s, 30).valueList(u"TabUPB"_s).hide(!mostraUPB),
+        GridColumn(u"CodCdR"_s, u"Centro di Responsabilità"_s, 30).valueList(u"TabCdR"_s).hide(!mostraCdR),
+        GridColumn(u"DataReg"_s, u"Data Var."_s, 10).data(),
+        GridColumn(u"Importo"_s, u"Variazione"_s, 15).importo().appearance(aspetto),
+        GridColumn(u"ImpCassa"_s, u"Var. Cassa"_s, 15).importo().appearance(aspetto)};
     tuttiSolaLettura(b);
     return b;
 }
@@ -357,8 +367,8 @@ SommeCapitolo Somme(const claGestFin& g) {
     s.ImpAccDaPagRis = g.ResiduoLiquidato + g.ResiduoOrdinato + g.ResiduoRegistrato + g.ResiduoRiscosso;
     s.ResDaPagRis = g.ResiduiDaOrdinareRiscuotere + g.ResiduiDaPagareVersare;
     s.ResiduiFinali = g.ResiduoImpegnatoPerfezionato + g.ResiduoAccertatoPerfezionato + g.ResiduoLiquidato +
-                      g.ResiduoOrdinato + g.ResiduoRegistrato + g.ResiduoRiscosso + g.ResiduiDaOrdinareRiscuotere +
-                      g.ResiduiDaPagareVersare;
+                      g.ResiduoOrdinato + g.ResiduoRegistrato + g.ResiduoRiscosso +
+                      g.ResiduiDaOrdinareRiscuotere + g.ResiduiDaPagareVersare;
     return s;
 }
 

@@ -21,13 +21,13 @@ namespace Partitari {
 
 // The filters of the ledger of an account or a party.
 struct FiltroEP {
-    int Anno = 0;                     // the current year
-    bool EserciziPrecedenti = false;  // rows of every year
+    int Anno = 0;                            // the current year
+    bool EserciziPrecedenti = false;         // rows of every year
     int Mastro = 0, Conto = 0, Partita = 0;  // Partita 0: no account
-    QString Flag;                     // the account's nature ("C", "R", ...)
-    int CliFor = 0;                   // 0: no party
-    QDate Dal, Al;                    // invalid: no bound
-    int CodSep = 0;                   // 0: no activity chosen
+    QString Flag;                            // the account's nature ("C", "R", ...)
+    int CliFor = 0;                          // 0: no party
+    QDate Dal, Al;                           // invalid: no bound
+    int CodSep = 0;                          // 0: no activity chosen
 };
 
 // The sort of the ledger: a column of the grid, ascending or descending. An empty
@@ -50,7 +50,7 @@ GridBand BandaMovimentiEP(const FiltroEP& f, const OrdineEP& ordine = {}, bool e
 // The filters of a financial account's status.
 struct FiltroCapitolo {
     int Anno = 0;
-    QString Tipo;  // "U" or "E"
+    QString Tipo;                                           // "U" or "E"
     int Titolo = 0, Categoria = 0, Capitolo = 0, Voce = 0;  // Voce 0: every item of the chapter
     int CodCdR = 0;
     qint32 CodUPB = 0;
@@ -68,9 +68,9 @@ GridBand BandaVariazioni(const FiltroCapitolo& f, bool mostraUPB, bool mostraCdR
 
 // The sums of the summary panel made by the viewer itself.
 struct SommeCapitolo {
-    Amount CassaDiff;          // PrevisioneCassa - CassaPagatoVersato
-    Amount ImpAccDaPagRis;     // liquidated (registered) and ordered (collected) not yet paid
-    Amount ResDaPagRis;        // residues not yet ordered plus not yet paid
+    Amount CassaDiff;       // PrevisioneCassa - CassaPagatoVersato
+    Amount ImpAccDaPagRis;  // liquidated (registered) and ordered (collected) not yet paid
+    Amount ResDaPagRis;     // residues not yet ordered plus not yet paid
     Amount ResiduiFinali;
 };
 SommeCapitolo Somme(const claGestFin& g);

@@ -59,7 +59,8 @@ T* frmPartitari::c(const char* nome) const {
 }
 
 frmPartitari::frmPartitari(QWidget* parent)
-    : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::frmPartitari>()),
+    : QWidget(parent, Qt::Window),
+      ui_(std::make_unique<Ui::frmPartitari>()),
       autorizzazione_(claAutorizzazione::Crea()) {
     ui_->setupUi(this);
     try {
@@ -174,38 +175,38 @@ void frmPartitari::Toolbar_ButtonClick(const QString& chiave) {
         const int scheda = ui_->tabPartitari->currentIndex();
         if (chiave == u"Trova"_s) {
             switch (scheda) {
-            case SchedaEP:
-                if (ui_->ucoPdcEP->Partita == 0 && ui_->ucoCliFor->Codice == 0) {
-                    Seams::prompt().warning(u"Nessun conto o anagrafica selezionata!"_s);
-                } else if (ui_->ucoPdcEP->Partita != 0 && !ui_->ucoPdcEP->FlagCF.isEmpty() &&
-                           ui_->ucoCliFor->Codice == 0) {
-                    Seams::prompt().warning(u"Nessuna anagrafica selezionata!"_s);
-                } else {
-                    CercaMovimentiEP();
-                }
-                break;
-            case SchedaFinanziari:
-                if (ui_->ucoPdcF->Tipo.isEmpty() || ui_->ucoPdcF->Capitolo == 0)
-                    Seams::prompt().warning(u"Nessun conto selezionato!"_s);
-                else
-                    CaricaSituazioneCapitolo();
-                break;
-            case SchedaCdC:
-                if (ui_->ucoCdC->Text().isEmpty())
-                    Seams::prompt().warning(u"Nessun centro di costo selezionato!"_s);
-                else
-                    Seams::prompt().info(
-                        u"Funzione non ancora disponibile in questa versione: Partitari dei Centri di Costo"_s);
-                break;
-            case SchedaLiquidazioni:
-                if (ui_->ucoCliForLiq->Codice == 0)
-                    Seams::prompt().warning(u"Nessuna anagrafica selezionata!"_s);
-                else
-                    Seams::prompt().info(
-                        u"Funzione non ancora disponibile in questa versione: Liquidazioni/Registrazioni"_s);
-                break;
-            default:
-                break;
+                case SchedaEP:
+                    if (ui_->ucoPdcEP->Partita == 0 && ui_->ucoCliFor->Codice == 0) {
+                        Seams::prompt().warning(u"Nessun conto o anagrafica selezionata!"_s);
+                    } else if (ui_->ucoPdcEP->Partita != 0 && !ui_->ucoPdcEP->FlagCF.isEmpty() &&
+                               ui_->ucoCliFor->Codice == 0) {
+                        Seams::prompt().warning(u"Nessuna anagrafica selezionata!"_s);
+                    } else {
+                        CercaMovimentiEP();
+                    }
+                    break;
+                case SchedaFinanziari:
+                    if (ui_->ucoPdcF->Tipo.isEmpty() || ui_->ucoPdcF->Capitolo == 0)
+                        Seams::prompt().warning(u"Nessun conto selezionato!"_s);
+                    else
+                        CaricaSituazioneCapitolo();
+                    break;
+                case SchedaCdC:
+                    if (ui_->ucoCdC->Text().isEmpty())
+                        Seams::prompt().warning(u"Nessun centro di costo selezionato!"_s);
+                    else
+                        Seams::prompt().info(
+                            u"Funzione non ancora disponibile in questa versione: Partitari dei Centri di Costo"_s);
+                    break;
+                case SchedaLiquidazioni:
+                    if (ui_->ucoCliForLiq->Codice == 0)
+                        Seams::prompt().warning(u"Nessuna anagrafica selezionata!"_s);
+                    else
+                        Seams::prompt().info(
+                            u"Funzione non ancora disponibile in questa versione: Liquidazioni/Registrazioni"_s);
+                    break;
+                default:
+                    break;
             }
         } else if (chiave == u"Espandi"_s) {
             ui_->dbgLiquidazioni->view()->expandAll();
@@ -274,8 +275,8 @@ void frmPartitari::caricaEP() {
     g.view()->header()->setSortIndicatorShown(!ordineEP_.colonna.isEmpty());
     if (!ordineEP_.colonna.isEmpty()) {
         const int sezione = g.model().buffer().visibleColumns(0).indexOf(ordineEP_.colonna);
-        g.view()->header()->setSortIndicator(sezione,
-                                             ordineEP_.discendente ? Qt::DescendingOrder : Qt::AscendingOrder);
+        g.view()->header()->setSortIndicator(
+            sezione, ordineEP_.discendente ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
     g.whenCounted([&g] {
         try {
@@ -412,15 +413,17 @@ void frmPartitari::CaricaSituazioneCapitolo() {
         f.Categoria = conto.Categoria;
         f.Capitolo = conto.Capitolo;
         f.Voce = conto.Voce;
-        f.CodCdR = ui_->ucoCdR->isVisibleTo(this) && !ui_->ucoCdR->Text().isEmpty() ? ui_->ucoCdR->Codice() : 0;
-        f.CodUPB = ui_->ucoUPB->isVisibleTo(this) && !ui_->ucoUPB->Text().isEmpty() ? ui_->ucoUPB->Codice() : 0;
+        f.CodCdR =
+            ui_->ucoCdR->isVisibleTo(this) && !ui_->ucoCdR->Text().isEmpty() ? ui_->ucoCdR->Codice() : 0;
+        f.CodUPB =
+            ui_->ucoUPB->isVisibleTo(this) && !ui_->ucoUPB->Text().isEmpty() ? ui_->ucoUPB->Codice() : 0;
         f.Dal = dataDi(ui_->ucoDataDalF);
         f.Al = dataDi(ui_->ucoDataAlF);
         tipoCapitolo_ = f.Tipo;
         claGestFin& g = *gestFin_;
         g.FlValidita = ui_->chkValidita->isChecked();
-        if (g.ElaboraVoce(f.Anno, f.Tipo, f.Titolo, f.Categoria, f.Capitolo, f.Voce, f.CodCdR, f.CodUPB, f.Dal,
-                          f.Al, false, false) == claGestFin::Esito::Errore) {
+        if (g.ElaboraVoce(f.Anno, f.Tipo, f.Titolo, f.Categoria, f.Capitolo, f.Voce, f.CodCdR, f.CodUPB,
+                          f.Dal, f.Al, false, false) == claGestFin::Esito::Errore) {
             ui_->tabPdcF->setVisible(false);
             return;
         }
@@ -491,7 +494,8 @@ void frmPartitari::dbgCapitolo_DblClick(int scheda, GridRow& r) {
         if (scheda == Impegni || scheda == Accertamenti) {
             ServiziFinestraImpegni* s = Servizi::di<ServiziFinestraImpegni>();
             if (!s) {
-                Seams::prompt().warning(u"Apertura degli Impegni: funzione non disponibile in questa versione."_s);
+                Seams::prompt().warning(
+                    u"Apertura degli Impegni: funzione non disponibile in questa versione."_s);
             } else if (scheda == Impegni) {
                 s->ApriImpegno(intero(r.value(u"NumRegImp"_s)));
             } else {
@@ -500,7 +504,8 @@ void frmPartitari::dbgCapitolo_DblClick(int scheda, GridRow& r) {
         } else if (scheda == Mandati || scheda == Reversali) {
             ServiziOrdini* s = Servizi::di<ServiziOrdini>();
             if (!s) {
-                Seams::prompt().warning(u"Apertura degli Ordinativi: funzione non disponibile in questa versione."_s);
+                Seams::prompt().warning(
+                    u"Apertura degli Ordinativi: funzione non disponibile in questa versione."_s);
             } else if (scheda == Mandati) {
                 s->ApriMandato(intero(r.value(u"SerieMan"_s)), intero(r.value(u"NumRegMan"_s)));
             } else {
@@ -528,20 +533,20 @@ void frmPartitari::dbgCapitolo_DblClick(int scheda, GridRow& r) {
 
 Grid* frmPartitari::grigliaInVista() const {
     switch (ui_->tabPartitari->currentIndex()) {
-    case SchedaEP:
-        return ui_->dbgEP;
-    case SchedaFinanziari: {
-        Grid* interne[] = {ui_->dbgImpegni, ui_->dbgAccertamenti, ui_->dbgMandati, ui_->dbgReversali,
-                           ui_->dbgF,       ui_->dbgRes,          nullptr,         ui_->dbgVar};
-        const int i = ui_->tabPdcF->currentIndex();
-        return i >= 0 && i < 8 ? interne[i] : nullptr;
-    }
-    case SchedaCdC:
-        return ui_->dbgCdC;
-    case SchedaLiquidazioni:
-        return ui_->dbgLiquidazioni;
-    default:
-        return nullptr;
+        case SchedaEP:
+            return ui_->dbgEP;
+        case SchedaFinanziari: {
+            Grid* interne[] = {ui_->dbgImpegni, ui_->dbgAccertamenti, ui_->dbgMandati, ui_->dbgReversali,
+                               ui_->dbgF,       ui_->dbgRes,          nullptr,         ui_->dbgVar};
+            const int i = ui_->tabPdcF->currentIndex();
+            return i >= 0 && i < 8 ? interne[i] : nullptr;
+        }
+        case SchedaCdC:
+            return ui_->dbgCdC;
+        case SchedaLiquidazioni:
+            return ui_->dbgLiquidazioni;
+        default:
+            return nullptr;
     }
 }
 
@@ -576,5 +581,6 @@ void frmPartitari::closeEvent(QCloseEvent* e) {
 }
 
 void RegistraFinestraPartitari() {
-    RegistroFinestre::registraFinestra(u"frmPartitari"_s, [] { return static_cast<QWidget*>(new frmPartitari); });
+    RegistroFinestre::registraFinestra(u"frmPartitari"_s,
+                                       [] { return static_cast<QWidget*>(new frmPartitari); });
 }

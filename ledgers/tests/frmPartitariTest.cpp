@@ -52,7 +52,8 @@ class Partitari_ : public prova::FinestraProva {
     void riga(int anno, int numReg, int r, int m, int k, int p, const QString& segno, Amount importo,
               QVariant cliFor = {}, QVariant codSep = {}) {
         c().exec(
-            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, CliFor, "
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, "
+            u"CliFor, "
             u"CodSep) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
             {anno, numReg, r, m, k, p, segno, importo, cliFor, codSep});
     }
@@ -70,7 +71,9 @@ class Partitari_ : public prova::FinestraProva {
         auto* barra = f.findChild<QToolBar*>(u"Toolbar"_s);
         utente::clicca(barra->widgetForAction(Globale::Pulsante(barra, chiave)));
     }
-    static Grid* griglia(frmPartitari& f, const char* nome) { return f.findChild<Grid*>(QString::fromLatin1(nome)); }
+    static Grid* griglia(frmPartitari& f, const char* nome) {
+        return f.findChild<Grid*>(QString::fromLatin1(nome));
+    }
     static void scegliConto(frmPartitari& f, int m, int k, int p, const QString& flagCF = {},
                             const QString& flag = u"P"_s) {
         auto* u = f.findChild<ucoPdcEP*>(u"ucoPdcEP"_s);
@@ -331,7 +334,8 @@ class SituazioneCapitolo : public Partitari_ {
   protected:
     void cap(int capitolo, int voce) {
         c().exec(
-            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) VALUES "
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            u"VALUES "
             u"('U', 1, 1, ?, ?, 'Spese', 'A')"_s,
             {capitolo, voce});
     }
@@ -348,11 +352,13 @@ TEST_P(SituazioneCapitolo, PanelSumsAndListsOfAnExpenditureChapter) {
         u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) VALUES "
         u"(2025, 'U', 1, 1, 1, 1, ?, ?)"_s,
         {E(1000), E(1000)});
-    c().exec(u"INSERT INTO Impegni (Anno, NumReg, FlResiduo, Stato, DataReg, Descrizione) VALUES "
-             u"(2025, 1, 0, 'P', ?, 'Forniture')"_s,
-             {QDate(2025, 2, 1)});
     c().exec(
-        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, DataImp, "
+        u"INSERT INTO Impegni (Anno, NumReg, FlResiduo, Stato, DataReg, Descrizione) VALUES "
+        u"(2025, 1, 0, 'P', ?, 'Forniture')"_s,
+        {QDate(2025, 2, 1)});
+    c().exec(
+        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataImp, "
         u"Impegnato) VALUES (2025, 1, 1, 'U', 1, 1, 1, 1, ?, ?)"_s,
         {QDate(2025, 2, 1), E(600)});
     // Liquidated 400 by the journal, ordered 300, of which 100 paid (posted).
