@@ -62,6 +62,9 @@ class Utente {
     // The widget that has the keyboard focus.
     static QWidget* fuoco();
 
+    // Alt+F4 on a window of its own (not one inside the main window): the
+    // window manager asks the window to close, as its title bar's close box.
+    static void chiudiFinestra(QWidget* finestra);
     // Keys, each to the widget with the focus at the moment it is pressed.
     static void premi(Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier);
     static void scrivi(const QString& testo);
@@ -104,6 +107,8 @@ class Utente {
     static void cliccaCellaAttiva(Grid* g, const QString& chiave);
     static void doppioClicCellaAttiva(Grid* g, const QString& chiave);
     static QString testoCellaAttiva(Grid* g, const QString& chiave);
+    // A check cell of the active row: a click on its box.
+    static void spunta(Grid* g, const QString& chiave);
     // Types each value into its cell of the active row: a click on the cell, the
     // text, Enter.
     static void compilaRiga(Grid* g, const QList<QPair<QString, QString>>& celle);
