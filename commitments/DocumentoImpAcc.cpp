@@ -196,6 +196,9 @@ bool DocumentoImpAcc::Carica(int Anno, int NumReg) {
                 case Mappa::Genere::Data:
                     valori.insert(colonna, q.date(colonna));
                     break;
+                case Mappa::Genere::DataOra:
+                    valori.insert(colonna, q.dateTime(colonna));
+                    break;
                 case Mappa::Genere::Reale:
                     valori.insert(colonna, q.real(colonna));
                     break;

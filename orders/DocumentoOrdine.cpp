@@ -224,6 +224,9 @@ bool DocumentoOrdine::Carica(int Anno, int Serie, int NumReg) {
                 case Mappa::Genere::Data:
                     valori.insert(colonna, q.date(colonna));
                     break;
+                case Mappa::Genere::DataOra:
+                    valori.insert(colonna, q.dateTime(colonna));
+                    break;
                 case Mappa::Genere::Reale:
                     valori.insert(colonna, q.real(colonna));
                     break;

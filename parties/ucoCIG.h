@@ -1,21 +1,42 @@
 #pragma once
-// The tender-code look-up of the commitment editor: the CIG of the contract a
-// commitment refers to, or in its CUP mode the project code. This form shows the
-// stored code and lets the user type one: a typed code belongs to no contract of
-// the register (IdCIG 0), so a body that requires the CIG can still save.
+// The tender-code look-up: the CIG of the contract a document or commitment
+// refers to, or in its CUP mode the project code. An editable list: opening it
+// asks the host (Apertura) to load the party's contracts of the register
+// ContrattiCIG with Apri, newest first; choosing one sets IdCIG, CIG and CUP and
+// raises Change. A code typed by hand belongs to no contract (IdCIG 0), so a body
+// that requires the CIG can still save.
 
+#include <QComboBox>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 class QLineEdit;
+namespace Ui {
+class ucoCIG;
+}
+
+// The editable list of the look-up: it asks its host before it drops down, so
+// that it shows the contracts of the party chosen meanwhile.
+class ListaContratti : public QComboBox {
+    Q_OBJECT
+  public:
+    using QComboBox::QComboBox;
+    std::function<void()> primaDiAprire;
+    void showPopup() override;
+};
 
 class ucoCIG : public QWidget {
     Q_OBJECT
   public:
     explicit ucoCIG(QWidget* parent = nullptr);
+    ~ucoCIG() override;
 
-    // Prepares the look-up for the party's contracts (the other arguments choose
-    // what the list shows; the typed code is kept).
+    // Loads the party's contracts (only the open ones unless AncheChiusi),
+    // newest first; each shows its CIG (its CUP in CUP mode), preceded by its
+    // number when MostraNumero. The typed code stays. With SelezionaUnica and
+    // exactly one contract, that one is chosen (Change is raised).
     void Apri(int CliFor, bool MostraNumero = false, bool SelezionaUnica = false, bool AncheChiusi = false,
               bool ModoCUP = false);
     // Empties the list and the choice.
@@ -24,8 +45,12 @@ class ucoCIG : public QWidget {
     // The code shown: the CIG, or the CUP in CUP mode.
     QString Text() const;
     void CIG(const QString& codice);
+    // The chosen contract's CIG (outside CUP mode the code shown).
+    QString CIG() const;
     // Shows the CUP; outside CUP mode warns "Assegnazione errata al CUP!".
     void CUP(const QString& codice);
+    // The chosen contract's CUP (in CUP mode the code shown).
+    QString CUP() const;
     void flCUP(bool modoCUP) { modoCUP_ = modoCUP; }
     bool flCUP() const { return modoCUP_; }
     // The chosen contract; 0 for a typed code.
@@ -34,18 +59,24 @@ class ucoCIG : public QWidget {
     int CliFor = 0;
     bool Enabled() const;
     void Enabled(bool abilitato);
+    // The contracts listed by the last Apri.
+    int ListCount() const;
 
     QLineEdit* casella() const { return casella_; }
+    QComboBox* lista() const { return lista_; }
 
   Q_SIGNALS:
     // The user is about to open the list (the host answers with Apri or ClearAll).
     void Apertura();
     void Change();
 
-  protected:
-    void resizeEvent(QResizeEvent* e) override;
-
   private:
+    void casella_TextEdited();
+    void scegli(int indice);
+
+    std::unique_ptr<Ui::ucoCIG> ui_;
+    QComboBox* lista_;
     QLineEdit* casella_;
     bool modoCUP_ = false;
+    QString cigScelto_, cupScelto_;
 };
