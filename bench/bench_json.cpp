@@ -36,9 +36,10 @@ const QString& rispostaGrande() {
         QString t = u"{\"Data\":{\"Items\":["_s;
         for (int i = 0; i < 22000; ++i) {
             if (i) t += u',';
-            t += QStringLiteral("{\"Id\":%1,\"RegistryId\":%2,\"Surname\":\"Rossi è %1\",\"Name\":\"Mario\","
-                                "\"FiscalCode\":\"RSSMRA80A01H501U\",\"Amount\":%3.25,\"Paid\":true,"
-                                "\"Date\":\"2024-05-31T22:00:00.000Z\",\"Notes\":null}")
+            t += QStringLiteral(
+                     "{\"Id\":%1,\"RegistryId\":%2,\"Surname\":\"Rossi è %1\",\"Name\":\"Mario\","
+                     "\"FiscalCode\":\"RSSMRA80A01H501U\",\"Amount\":%3.25,\"Paid\":true,"
+                     "\"Date\":\"2024-05-31T22:00:00.000Z\",\"Notes\":null}")
                      .arg(i)
                      .arg(100000 + i)
                      .arg(i % 997);
@@ -97,7 +98,9 @@ void BM_JsonBag10000Membri(benchmark::State& state) {
     }
     confronto(
         state, [&] { benchmark::DoNotOptimize(bag.JSON()); },
-        [&] { benchmark::DoNotOptimize(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact))); });
+        [&] {
+            benchmark::DoNotOptimize(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+        });
 }
 BENCHMARK(BM_JsonBag10000Membri)->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -108,8 +111,11 @@ size_t scarta(char*, size_t s, size_t n, void* p) {
 
 void BM_ClienteHttp1000Post(benchmark::State& state) {
     loopback::CertificatiDiProva ca;
-    loopback::HttpServer server([](const loopback::HttpRequest&) { return loopback::HttpResponse{200, "{\"Data\":1}", {}}; },
-                                ca);
+    loopback::HttpServer server(
+        [](const loopback::HttpRequest&) {
+            return loopback::HttpResponse{200, "{\"Data\":1}", {}};
+        },
+        ca);
     QTemporaryDir dir;
     Globale::Run().DbPath = dir.filePath(u"Ditte.db"_s);
     QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)

@@ -48,8 +48,8 @@ QString digest(const EVP_MD* md, const QString& testo) {
 
 bool chiaveDa(const QByteArray& password, const QByteArray& sale, QByteArray& chiave) {
     chiave.resize(32);
-    return PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), uc(sale), int(sale.size()), kIterazioni,
-                             EVP_sha256(), 32, uc(chiave)) == 1;
+    return PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), uc(sale), int(sale.size()),
+                             kIterazioni, EVP_sha256(), 32, uc(chiave)) == 1;
 }
 
 // Hexadecimal text to bytes; false for an odd length or a character that is
@@ -120,7 +120,8 @@ QByteArray EncUtils::AESEncrypt(const QByteArray& bytMessage, const QByteArray& 
 }
 
 QByteArray EncUtils::AESDecrypt(const QByteArray& bytIn, const QByteArray& bytPassword) const {
-    if (bytPassword.isEmpty() || bytIn.size() <= 1 + kSale + kNonce + kTag || bytIn.at(0) != kVersione) return {};
+    if (bytPassword.isEmpty() || bytIn.size() <= 1 + kSale + kNonce + kTag || bytIn.at(0) != kVersione)
+        return {};
     const QByteArray sale = bytIn.mid(1, kSale);
     const QByteArray nonce = bytIn.mid(1 + kSale, kNonce);
     const QByteArray cifrato = bytIn.mid(1 + kSale + kNonce, bytIn.size() - 1 - kSale - kNonce - kTag);

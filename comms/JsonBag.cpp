@@ -24,32 +24,32 @@ bool isTesto(const QVariant& v) {
 // A key that is a number (or the empty value, which stands for 0) as a position.
 bool comeIndice(const QVariant& v, qsizetype& indice) {
     switch (v.metaType().id()) {
-    case QMetaType::UnknownType:
-        indice = 0;
-        return true;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        indice = qsizetype(v.toLongLong());
-        return true;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        indice = qsizetype(std::nearbyint(v.toDouble()));
-        return true;
-    default:
-        if (v.metaType() == QMetaType::fromType<Amount>()) {
-            indice = qsizetype(v.value<Amount>().rounded(0, Rounding::HalfEven).units());
+        case QMetaType::UnknownType:
+            indice = 0;
             return true;
-        }
-        return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            indice = qsizetype(v.toLongLong());
+            return true;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            indice = qsizetype(std::nearbyint(v.toDouble()));
+            return true;
+        default:
+            if (v.metaType() == QMetaType::fromType<Amount>()) {
+                indice = qsizetype(v.value<Amount>().rounded(0, Rounding::HalfEven).units());
+                return true;
+            }
+            return false;
     }
 }
 
@@ -71,32 +71,32 @@ void scriviTesto(QString& out, const QString& t) {
     for (QChar qc : t) {
         const char16_t c = qc.unicode();
         switch (c) {
-        case u'"':
-            out += u"\\\""_s;
-            break;
-        case u'\\':
-            out += u"\\\\"_s;
-            break;
-        case 0x08:
-            out += u"\\b"_s;
-            break;
-        case 0x0C:
-            out += u"\\f"_s;
-            break;
-        case 0x0A:
-            out += u"\\n"_s;
-            break;
-        case 0x0D:
-            out += u"\\r"_s;
-            break;
-        case 0x09:
-            out += u"\\t"_s;
-            break;
-        default:
-            if (daCodificare(c))
-                out += u"\\u"_s + QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-            else
-                out += qc;
+            case u'"':
+                out += u"\\\""_s;
+                break;
+            case u'\\':
+                out += u"\\\\"_s;
+                break;
+            case 0x08:
+                out += u"\\b"_s;
+                break;
+            case 0x0C:
+                out += u"\\f"_s;
+                break;
+            case 0x0A:
+                out += u"\\n"_s;
+                break;
+            case 0x0D:
+                out += u"\\r"_s;
+                break;
+            case 0x09:
+                out += u"\\t"_s;
+                break;
+            default:
+                if (daCodificare(c))
+                    out += u"\\u"_s + QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+                else
+                    out += qc;
         }
     }
     out += u'"';
@@ -105,17 +105,17 @@ void scriviTesto(QString& out, const QString& t) {
 // The variant type number a value of an unsupported kind is reported with.
 int numeroTipo(const QVariant& v) {
     switch (v.metaType().id()) {
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QTime:
-        return 7;
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList:
-        return 8204;
-    case QMetaType::QByteArray:
-        return 8209;
-    default:
-        return 13;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+        case QMetaType::QTime:
+            return 7;
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList:
+            return 8204;
+        case QMetaType::QByteArray:
+            return 8209;
+        default:
+            return 13;
     }
 }
 
@@ -123,41 +123,41 @@ int numeroTipo(const QVariant& v) {
 // the value is neither.
 bool testoNumero(const QVariant& v, QString& testo) {
     switch (v.metaType().id()) {
-    case QMetaType::Bool:
-        testo = v.toBool() ? u"true"_s : u"false"_s;
-        return true;
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::UChar:
-    case QMetaType::SChar:
-    case QMetaType::Char:
-        testo = v.toString();
-        return true;
-    case QMetaType::Float:
-        testo = QString::number(double(v.toFloat()), 'g', 7).toLower();
-        return true;
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (!std::isfinite(d)) return false;
-        testo = QString::number(d, 'g', 15).toLower();
-        return true;
-    }
-    default:
-        if (v.metaType() == QMetaType::fromType<Amount>()) {
-            testo = v.value<Amount>().toString();
+        case QMetaType::Bool:
+            testo = v.toBool() ? u"true"_s : u"false"_s;
+            return true;
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::UChar:
+        case QMetaType::SChar:
+        case QMetaType::Char:
+            testo = v.toString();
+            return true;
+        case QMetaType::Float:
+            testo = QString::number(double(v.toFloat()), 'g', 7).toLower();
+            return true;
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (!std::isfinite(d)) return false;
+            testo = QString::number(d, 'g', 15).toLower();
             return true;
         }
-        if (v.metaType() == QMetaType::fromType<JsonDecimale>()) {
-            testo = v.value<JsonDecimale>().testo.toLower();
-            return true;
-        }
-        return false;
+        default:
+            if (v.metaType() == QMetaType::fromType<Amount>()) {
+                testo = v.value<Amount>().toString();
+                return true;
+            }
+            if (v.metaType() == QMetaType::fromType<JsonDecimale>()) {
+                testo = v.value<JsonDecimale>().testo.toLower();
+                return true;
+            }
+            return false;
     }
 }
 
@@ -352,40 +352,40 @@ class JsonBag::Lettore {
             if (fine()) errore(13, u"Bad string character escape at character "_s + QString::number(pos_));
             const char16_t e = QChar(t_.at(pos_ - 1)).toLower().unicode();
             switch (e) {
-            case u'"':
-            case u'\\':
-            case u'/':
-                out += QChar(e);
-                break;
-            case u'b':
-                out += QChar(0x08);
-                break;
-            case u'f':
-                out += QChar(0x0C);
-                break;
-            case u'n':
-                out += QChar(0x0A);
-                break;
-            case u'r':
-                out += QChar(0x0D);
-                break;
-            case u't':
-                out += QChar(0x09);
-                break;
-            case u'u': {
-                bool ok = false;
-                const QString hex = t_.mid(pos_, 4);
-                const uint codice = hex.size() == 4 ? hex.toUInt(&ok, 16) : 0;
-                bool cifre = ok;
-                for (QChar h : hex) cifre = cifre && QStringLiteral("0123456789abcdefABCDEF").contains(h);
-                if (!cifre)
+                case u'"':
+                case u'\\':
+                case u'/':
+                    out += QChar(e);
+                    break;
+                case u'b':
+                    out += QChar(0x08);
+                    break;
+                case u'f':
+                    out += QChar(0x0C);
+                    break;
+                case u'n':
+                    out += QChar(0x0A);
+                    break;
+                case u'r':
+                    out += QChar(0x0D);
+                    break;
+                case u't':
+                    out += QChar(0x09);
+                    break;
+                case u'u': {
+                    bool ok = false;
+                    const QString hex = t_.mid(pos_, 4);
+                    const uint codice = hex.size() == 4 ? hex.toUInt(&ok, 16) : 0;
+                    bool cifre = ok;
+                    for (QChar h : hex) cifre = cifre && QStringLiteral("0123456789abcdefABCDEF").contains(h);
+                    if (!cifre)
+                        errore(13, u"Bad string character escape at character "_s + QString::number(pos_));
+                    out += QChar(char16_t(codice));
+                    pos_ += 4;
+                    break;
+                }
+                default:
                     errore(13, u"Bad string character escape at character "_s + QString::number(pos_));
-                out += QChar(char16_t(codice));
-                pos_ += 4;
-                break;
-            }
-            default:
-                errore(13, u"Bad string character escape at character "_s + QString::number(pos_));
             }
             ++pos_;
         }
@@ -638,8 +638,8 @@ QString JsonBag::JSON() const {
 void JsonBag::setJSON(const QString& testo) {
     Clear();
     if (testo.size() > kLunghezzaMassima)
-        errore(13, u"Text longer than "_s + QString::number(kLunghezzaMassima) + u" characters at character "_s +
-                       QString::number(kLunghezzaMassima + 1));
+        errore(13, u"Text longer than "_s + QString::number(kLunghezzaMassima) +
+                       u" characters at character "_s + QString::number(kLunghezzaMassima + 1));
     try {
         Lettore(testo).leggi(*this);
     } catch (const std::bad_alloc&) {

@@ -18,9 +18,9 @@
 #include "common/values/Amount.h"
 #include "comms/ErroreComms.h"
 
-#include <QSet>
 #include <QList>
 #include <QMetaType>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -83,7 +83,7 @@ class JsonBag {
     qsizetype posizioneNome(const QString& nome) const;
 
     QList<QVariant> valori_;
-    QStringList nomi_;              // object bag only, in the order of valori_
+    QStringList nomi_;        // object bag only, in the order of valori_
     QSet<QString> presenti_;  // object bag only: the names present
     bool array_ = false;
     bool decimale_ = false;

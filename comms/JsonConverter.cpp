@@ -10,18 +10,39 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+constexpr qsizetype kMembriSenzaIndice = 16;
+}
+
+qsizetype JsonDizionario::posizione(const QString& chiave) const {
+    if (chiavi_.size() > kMembriSenzaIndice) return indice_.value(chiave, -1);
+    return chiavi_.indexOf(chiave);
+}
+
 void JsonDizionario::setItem(const QString& chiave, const QVariant& valore) {
-    auto it = valori_.find(chiave);
-    if (it == valori_.end()) {
-        chiavi_.append(chiave);
-        valori_.insert(chiave, valore);
-    } else {
-        *it = valore;
+    const qsizetype p = posizione(chiave);
+    if (p >= 0) {
+        valori_[p] = valore;
+        return;
+    }
+    chiavi_.append(chiave);
+    valori_.append(valore);
+    if (chiavi_.size() > kMembriSenzaIndice) {
+        if (indice_.isEmpty())
+            for (qsizetype i = 0; i < chiavi_.size(); ++i) indice_.insert(chiavi_.at(i), i);
+        else
+            indice_.insert(chiave, chiavi_.size() - 1);
     }
 }
 
 void JsonDizionario::Remove(const QString& chiave) {
-    if (valori_.remove(chiave)) chiavi_.removeOne(chiave);
+    const qsizetype p = posizione(chiave);
+    if (p < 0) return;
+    chiavi_.removeAt(p);
+    valori_.removeAt(p);
+    indice_.clear();
+    if (chiavi_.size() > kMembriSenzaIndice)
+        for (qsizetype i = 0; i < chiavi_.size(); ++i) indice_.insert(chiavi_.at(i), i);
 }
 
 QVariant JsonLista::Item(int posizione) const {
@@ -132,7 +153,7 @@ class Lettore {
             pos_ += 4;
             return Null();
         }
-        if (!c.isNull() && u"+-0123456789"_s.contains(c)) return numero();
+        if (c == u'+' || c == u'-' || (c >= u'0' && c <= u'9')) return numero();
         errore(u"Expecting 'STRING', 'NUMBER', null, true, false, '{', or '['"_s);
     }
 
@@ -147,50 +168,57 @@ class Lettore {
                 return out;
             }
             if (c != u'\\') {
-                out += c;
-                ++pos_;
+                // A run of plain characters is copied at once.
+                qsizetype fino = pos_;
+                while (fino < n_) {
+                    const QChar d = t_.at(fino);
+                    if (d == quota || d == u'\\') break;
+                    ++fino;
+                }
+                out += QStringView(t_).mid(pos_ - 1, fino - pos_ + 1);
+                pos_ = fino + 1;
                 continue;
             }
             ++pos_;
             const QChar e = at(pos_);
             switch (e.unicode()) {
-            case u'b':
-                out += QChar(0x08);
-                ++pos_;
-                break;
-            case u'f':
-                out += QChar(0x0C);
-                ++pos_;
-                break;
-            case u'n':
-                out += kCrLf;
-                ++pos_;
-                break;
-            case u'r':
-                out += QChar(0x0D);
-                ++pos_;
-                break;
-            case u't':
-                out += QChar(0x09);
-                ++pos_;
-                break;
-            case u'u': {
-                ++pos_;
-                // The leading hexadecimal digits of the next four characters.
-                uint codice = 0;
-                for (QChar h : QStringView(t_).mid(pos_ - 1, 4)) {
-                    const int d = QStringLiteral("0123456789abcdef").indexOf(h.toLower());
-                    if (d < 0) break;
-                    codice = codice * 16 + uint(d);
+                case u'b':
+                    out += QChar(0x08);
+                    ++pos_;
+                    break;
+                case u'f':
+                    out += QChar(0x0C);
+                    ++pos_;
+                    break;
+                case u'n':
+                    out += kCrLf;
+                    ++pos_;
+                    break;
+                case u'r':
+                    out += QChar(0x0D);
+                    ++pos_;
+                    break;
+                case u't':
+                    out += QChar(0x09);
+                    ++pos_;
+                    break;
+                case u'u': {
+                    ++pos_;
+                    // The leading hexadecimal digits of the next four characters.
+                    uint codice = 0;
+                    for (QChar h : QStringView(t_).mid(pos_ - 1, 4)) {
+                        const int d = QStringLiteral("0123456789abcdef").indexOf(h.toLower());
+                        if (d < 0) break;
+                        codice = codice * 16 + uint(d);
+                    }
+                    out += QChar(char16_t(codice));
+                    pos_ += 4;
+                    break;
                 }
-                out += QChar(char16_t(codice));
-                pos_ += 4;
-                break;
-            }
-            default:
-                // \" \\ \/ \' and any other character: the character itself.
-                if (!e.isNull()) out += e;
-                ++pos_;
+                default:
+                    // \" \\ \/ \' and any other character: the character itself.
+                    if (!e.isNull()) out += e;
+                    ++pos_;
             }
         }
         // The text ended before the closing quote.
@@ -199,7 +227,12 @@ class Lettore {
 
     QVariant numero() {
         const qsizetype inizio = pos_;
-        while (pos_ <= n_ && u"+-0123456789.eE"_s.contains(t_.at(pos_ - 1))) ++pos_;
+        while (pos_ <= n_) {
+            const char16_t c = t_.at(pos_ - 1).unicode();
+            if (!((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E'))
+                break;
+            ++pos_;
+        }
         const QString testo = t_.mid(inizio - 1, pos_ - inizio);
         if ((testo.contains(u'.') && testo.size() > 16) || (!testo.contains(u'.') && testo.size() > 15))
             return testo;
@@ -246,32 +279,32 @@ void scriviTesto(QString& out, const QString& t) {
     for (QChar qc : t) {
         const char16_t c = qc.unicode();
         switch (c) {
-        case 0x08:
-            out += u"\\b"_s;
-            break;
-        case 0x09:
-            out += u"\\t"_s;
-            break;
-        case 0x0A:
-            out += u"\\n"_s;
-            break;
-        case 0x0C:
-            out += u"\\f"_s;
-            break;
-        case 0x0D:
-            out += u"\\r"_s;
-            break;
-        case u'"':
-            out += u"\\\""_s;
-            break;
-        case u'\\':
-            out += u"\\\\"_s;
-            break;
-        default:
-            if (c < 0x20 || c >= 0x7F)
-                out += u"\\u"_s + QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-            else
-                out += qc;
+            case 0x08:
+                out += u"\\b"_s;
+                break;
+            case 0x09:
+                out += u"\\t"_s;
+                break;
+            case 0x0A:
+                out += u"\\n"_s;
+                break;
+            case 0x0C:
+                out += u"\\f"_s;
+                break;
+            case 0x0D:
+                out += u"\\r"_s;
+                break;
+            case u'"':
+                out += u"\\\""_s;
+                break;
+            case u'\\':
+                out += u"\\\\"_s;
+                break;
+            default:
+                if (c < 0x20 || c >= 0x7F)
+                    out += u"\\u"_s + QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+                else
+                    out += qc;
         }
     }
     out += u'"';
@@ -318,36 +351,37 @@ void scrivi(QString& out, const QVariant& v, const QVariant& rientro, int livell
     if (!v.isValid()) return;
     const QMetaType tipo = v.metaType();
     switch (tipo.id()) {
-    case QMetaType::Nullptr:
-        out += u"null"_s;
-        return;
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-        out += u'"' + ConvertToIso(tipo.id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime()) +
-               u'"';
-        return;
-    case QMetaType::Bool:
-        out += v.toBool() ? u"true"_s : u"false"_s;
-        return;
-    case QMetaType::QString: {
-        const QString t = v.toString();
-        if (numeroLungo(t))
-            out += t;
-        else
-            scriviTesto(out, t);
-        return;
-    }
-    case QMetaType::Double:
-        out += QString::number(v.toDouble(), 'g', 15).toUpper();
-        return;
-    case QMetaType::Float:
-        out += QString::number(double(v.toFloat()), 'g', 7).toUpper();
-        return;
-    case QMetaType::QVariantList:
-        scriviVoci(out, v.toList(), rientro, livello);
-        return;
-    default:
-        break;
+        case QMetaType::Nullptr:
+            out += u"null"_s;
+            return;
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
+            out += u'"' +
+                   ConvertToIso(tipo.id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime()) +
+                   u'"';
+            return;
+        case QMetaType::Bool:
+            out += v.toBool() ? u"true"_s : u"false"_s;
+            return;
+        case QMetaType::QString: {
+            const QString t = v.toString();
+            if (numeroLungo(t))
+                out += t;
+            else
+                scriviTesto(out, t);
+            return;
+        }
+        case QMetaType::Double:
+            out += QString::number(v.toDouble(), 'g', 15).toUpper();
+            return;
+        case QMetaType::Float:
+            out += QString::number(double(v.toFloat()), 'g', 7).toUpper();
+            return;
+        case QMetaType::QVariantList:
+            scriviVoci(out, v.toList(), rientro, livello);
+            return;
+        default:
+            break;
     }
     if (tipo == QMetaType::fromType<Amount>()) {
         out += v.value<Amount>().toString();
@@ -366,8 +400,9 @@ void scrivi(QString& out, const QVariant& v, const QVariant& rientro, int livell
         if (!d) return;
         out += u'{';
         bool primo = true;
-        for (const QString& chiave : d->Keys()) {
-            const QVariant valore = d->Item(chiave);
+        for (qsizetype i = 0; i < d->Keys().size(); ++i) {
+            const QString& chiave = d->Keys().at(i);
+            const QVariant& valore = d->Items().at(i);
             QString testo;
             scrivi(testo, valore, rientro, livello + 1);
             if (testo.isEmpty() && indefinito(valore)) continue;
@@ -407,7 +442,8 @@ bool IsNull(const QVariant& v) {
 }
 
 JsonDizionario::Rif Dizionario(const QVariant& v) {
-    return v.metaType() == QMetaType::fromType<JsonDizionario::Rif>() ? v.value<JsonDizionario::Rif>() : nullptr;
+    return v.metaType() == QMetaType::fromType<JsonDizionario::Rif>() ? v.value<JsonDizionario::Rif>()
+                                                                      : nullptr;
 }
 
 JsonLista::Rif Lista(const QVariant& v) {
@@ -420,8 +456,10 @@ QVariant LeggiTestoJson(const QString& testo) {
         l.errore(u"Text longer than "_s + QString::number(kLunghezzaMassima) + u" characters"_s);
     }
     try {
-        QString pulito = testo;
-        pulito.remove(u'\r').remove(u'\n').remove(u'\t');
+        QString pulito;
+        pulito.reserve(testo.size());
+        for (QChar c : testo)
+            if (c != u'\r' && c != u'\n' && c != u'\t') pulito += c;
         return Lettore(std::move(pulito)).leggi();
     } catch (const std::bad_alloc&) {
         throw ErroreComms(7, u"JSONConverter"_s, u"Out of memory"_s);
@@ -503,8 +541,8 @@ QDateTime ParseIso(const QString& testo) {
         if (conScarto) r = r.addSecs(-scarto);
         return r;
     } catch (const ErroreComms& e) {
-        rilancia(10013, u"UtcConverter.ParseIso"_s, u"ISO 8601 parsing error for "_s + testo + u": "_s, e.numero(),
-                 e.descrizione());
+        rilancia(10013, u"UtcConverter.ParseIso"_s, u"ISO 8601 parsing error for "_s + testo + u": "_s,
+                 e.numero(), e.descrizione());
     }
 }
 

@@ -30,16 +30,24 @@ class JsonDizionario {
   public:
     using Rif = std::shared_ptr<JsonDizionario>;
     int Count() const { return int(chiavi_.size()); }
-    bool Exists(const QString& chiave) const { return valori_.contains(chiave); }
+    bool Exists(const QString& chiave) const { return posizione(chiave) >= 0; }
     // The value of a name; the empty value when there is none.
-    QVariant Item(const QString& chiave) const { return valori_.value(chiave); }
+    QVariant Item(const QString& chiave) const {
+        const qsizetype p = posizione(chiave);
+        return p < 0 ? QVariant() : valori_.at(p);
+    }
     void setItem(const QString& chiave, const QVariant& valore);
     void Remove(const QString& chiave);
     const QStringList& Keys() const { return chiavi_; }
+    // The values in the order of Keys.
+    const QList<QVariant>& Items() const { return valori_; }
 
   private:
+    qsizetype posizione(const QString& chiave) const;
     QStringList chiavi_;
-    QHash<QString, QVariant> valori_;
+    QList<QVariant> valori_;
+    // Positions by name, kept once the object has more than a few members.
+    QHash<QString, qsizetype> indice_;
 };
 Q_DECLARE_METATYPE(JsonDizionario::Rif)
 

@@ -82,8 +82,10 @@ RispostaHttp ClienteHttp::Esegui(const RichiestaHttp& q) {
 
     const QUrl url(q.indirizzo);
     const QString schema = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || !(schema == u"https" || (q.consentiHttp && schema == u"http")))
-        return fallita(u"Indirizzo non consentito (è richiesto https): "_s + url.toDisplayString(QUrl::RemoveUserInfo));
+    if (!url.isValid() || url.host().isEmpty() ||
+        !(schema == u"https" || (q.consentiHttp && schema == u"http")))
+        return fallita(u"Indirizzo non consentito (è richiesto https): "_s +
+                       url.toDisplayString(QUrl::RemoveUserInfo));
 
     QString erroreTls;
     if (!Rete::ApplicaVerifica(h, &erroreTls)) return fallita(erroreTls);
@@ -165,7 +167,8 @@ RispostaHttp ClienteHttp::Esegui(const RichiestaHttp& q) {
     };
     if (rc != CURLE_OK) {
         if (ricezione.oltreLimite || rc == CURLE_FILESIZE_EXCEEDED)
-            return annulla(u"Risposta oltre il limite di "_s + QString::number(q.limiteRisposta) + u" byte"_s);
+            return annulla(u"Risposta oltre il limite di "_s + QString::number(q.limiteRisposta) +
+                           u" byte"_s);
         if (ricezione.interrotto) return annulla(u"Trasferimento interrotto"_s);
         if (ricezione.erroreFile) return annulla(file.errorString());
         return annulla(QString::fromUtf8(bufferErrore[0] ? bufferErrore : curl_easy_strerror(rc)));

@@ -89,7 +89,8 @@ QString FileCA() {
     // Read again only when the file changed: every request asks.
     static std::mutex m;
     static QString letto, versione, valore;
-    const QString questa = QString::number(fi.lastModified().toMSecsSinceEpoch()) + u'|' + QString::number(fi.size());
+    const QString questa =
+        QString::number(fi.lastModified().toMSecsSinceEpoch()) + u'|' + QString::number(fi.size());
     std::lock_guard<std::mutex> l(m);
     if (letto == ini && versione == questa) return valore;
     const QSettings s(ini, QSettings::IniFormat);

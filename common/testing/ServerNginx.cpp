@@ -51,20 +51,26 @@ ServerNginx::ServerNginx(const loopback::CertificatiDiProva& certificati) {
     QDir(d).mkpath(u"www"_s);
     porta_ = portaLibera();
     const QString p = QString::number(porta_);
-    const QString conf = u"daemon off;\nmaster_process off;\nworker_processes 1;\n"
-                         "error_log "_s + d + u"/error.log;\npid "_s + d +
-                         u"/nginx.pid;\nevents { worker_connections 64; }\nhttp {\n"
-                         "  access_log off;\n"
-                         "  client_body_temp_path "_s + d + u"/tmp-body;\n  proxy_temp_path "_s + d +
-                         u"/tmp-proxy;\n  fastcgi_temp_path "_s + d + u"/tmp-fcgi;\n  uwsgi_temp_path "_s + d +
-                         u"/tmp-uwsgi;\n  scgi_temp_path "_s + d +
-                         u"/tmp-scgi;\n"
-                         "  server {\n    listen 127.0.0.1:"_s + p + u" ssl;\n    server_name localhost;\n"
-                         "    ssl_certificate "_s + QString::fromStdString(certificati.fileCertificato()) +
-                         u";\n    ssl_certificate_key "_s + QString::fromStdString(certificati.fileChiave()) +
-                         u";\n    root "_s + d + u"/www;\n"
-                         "    location = /post { default_type text/plain; return 200 \"ricevuti $content_length byte\"; }\n"
-                         "    location = /sposta { return 302 https://localhost:"_s + p + u"/post; }\n  }\n}\n"_s;
+    const QString conf =
+        u"daemon off;\nmaster_process off;\nworker_processes 1;\n"
+        "error_log "_s +
+        d + u"/error.log;\npid "_s + d +
+        u"/nginx.pid;\nevents { worker_connections 64; }\nhttp {\n"
+        "  access_log off;\n"
+        "  client_body_temp_path "_s +
+        d + u"/tmp-body;\n  proxy_temp_path "_s + d + u"/tmp-proxy;\n  fastcgi_temp_path "_s + d +
+        u"/tmp-fcgi;\n  uwsgi_temp_path "_s + d + u"/tmp-uwsgi;\n  scgi_temp_path "_s + d +
+        u"/tmp-scgi;\n"
+        "  server {\n    listen 127.0.0.1:"_s +
+        p +
+        u" ssl;\n    server_name localhost;\n"
+        "    ssl_certificate "_s +
+        QString::fromStdString(certificati.fileCertificato()) + u";\n    ssl_certificate_key "_s +
+        QString::fromStdString(certificati.fileChiave()) + u";\n    root "_s + d +
+        u"/www;\n"
+        "    location = /post { default_type text/plain; return 200 \"ricevuti $content_length byte\"; }\n"
+        "    location = /sposta { return 302 https://localhost:"_s +
+        p + u"/post; }\n  }\n}\n"_s;
     QFile f(d + u"/nginx.conf"_s);
     if (!f.open(QIODevice::WriteOnly) || f.write(conf.toUtf8()) < 0) {
         errore_ = u"configurazione di nginx non scritta"_s;

@@ -47,7 +47,8 @@ TEST(ClienteHttp, PeerDiLoopbackConCaDiProva) {
     Installazione inst(&ca);
     ClienteHttp client;
 
-    RispostaHttp r = client.Esegui(post(QString::fromStdString(server.urlLocalhost()) + u"/post"_s, "{\"a\":1}"));
+    RispostaHttp r =
+        client.Esegui(post(QString::fromStdString(server.urlLocalhost()) + u"/post"_s, "{\"a\":1}"));
     ASSERT_TRUE(r.ok) << r.errore.toStdString();
     EXPECT_EQ(r.stato, 200);
     EXPECT_EQ(r.corpo, QByteArray("ricevuto {\"a\":1}"));
@@ -69,8 +70,9 @@ TEST(ClienteHttp, PeerDiLoopbackConCaDiProva) {
         qint64 limite;
     };
     const QString base = QString::fromStdString(server.urlLocalhost());
-    for (const Caso& c : {Caso{"http", u"http://127.0.0.1:1/post"_s, 0}, Caso{"redirect", base + u"/sposta"_s, 0},
-                          Caso{"oltre il limite", base + u"/grande"_s, 1000}}) {
+    for (const Caso& c :
+         {Caso{"http", u"http://127.0.0.1:1/post"_s, 0}, Caso{"redirect", base + u"/sposta"_s, 0},
+          Caso{"oltre il limite", base + u"/grande"_s, 1000}}) {
         RichiestaHttp q = post(c.indirizzo, "x");
         if (c.limite) q.limiteRisposta = c.limite;
         r = client.Esegui(q);
@@ -92,7 +94,8 @@ TEST(ClienteHttp, PeerNonVerificatoRifiutato) {
         // Without the installation's CA file the test CA is unknown.
         Installazione inst(nullptr);
         ClienteHttp client;
-        const RispostaHttp r = client.Esegui(post(QString::fromStdString(buono.urlLocalhost()) + u"/post"_s, "x"));
+        const RispostaHttp r =
+            client.Esegui(post(QString::fromStdString(buono.urlLocalhost()) + u"/post"_s, "x"));
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.stato, 0);
     }
@@ -104,7 +107,8 @@ TEST(ClienteHttp, PeerNonVerificatoRifiutato) {
     EXPECT_EQ(r.stato, 0);
     EXPECT_TRUE(altroNome.requests().empty());
     // A CA file that cannot be read stops the request before anything is sent.
-    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat).setValue(u"Rete/FileCA"_s, u"manca.pem"_s);
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(u"Rete/FileCA"_s, u"manca.pem"_s);
     r = client.Esegui(post(QString::fromStdString(buono.urlLocalhost()) + u"/post"_s, "x"));
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.errore.contains(u"manca.pem"_s)) << r.errore.toStdString();

@@ -25,12 +25,14 @@ TEST(EncUtils, ChaCha20) {
     // Key 00..1f, nonce 000000000000004a00000000, counter 1, the sample text.
     QString chiave;
     for (int i = 0; i < 32; ++i) chiave += QStringLiteral("%1").arg(i, 2, 16, QLatin1Char('0'));
-    const QByteArray testo = "Ladies and Gentlemen of the class of '99: If I could offer you only one tip for "
-                             "the future, sunscreen would be it.";
+    const QByteArray testo =
+        "Ladies and Gentlemen of the class of '99: If I could offer you only one tip for "
+        "the future, sunscreen would be it.";
     const QString cifrato =
         e.ChaCha20(QString::fromLatin1(testo.toHex()), chiave, u"000000000000004a00000000"_s, 1);
     EXPECT_TRUE(cifrato.startsWith(u"6e2e359a2568f980"_s)) << cifrato.toStdString();
-    EXPECT_EQ(QByteArray::fromHex(e.ChaCha20(cifrato, chiave, u"000000000000004a00000000"_s, 1).toLatin1()), testo);
+    EXPECT_EQ(QByteArray::fromHex(e.ChaCha20(cifrato, chiave, u"000000000000004a00000000"_s, 1).toLatin1()),
+              testo);
     EXPECT_THROW(e.ChaCha20(u"00"_s, u"00"_s, QString(24, u'0')), ErroreComms);
     EXPECT_THROW(e.ChaCha20(u"zz"_s, QString(64, u'0'), QString(24, u'0')), ErroreComms);
 }
@@ -44,9 +46,11 @@ TEST(EncUtils, CifraturaConPassword) {
     EXPECT_EQ(e.AESDecyptString(cifrato.toUpper(), u"segreta"_s), chiaro);
     QString alterato = cifrato;
     alterato[40] = alterato[40] == u'0' ? u'1' : u'0';
-    for (const auto& [testo, password] : std::vector<std::pair<QString, QString>>{
-             {cifrato, u"sbagliata"_s}, {alterato, u"segreta"_s}, {cifrato.left(30), u"segreta"_s},
-             {u"xyz"_s, u"segreta"_s}})
+    for (const auto& [testo, password] :
+         std::vector<std::pair<QString, QString>>{{cifrato, u"sbagliata"_s},
+                                                  {alterato, u"segreta"_s},
+                                                  {cifrato.left(30), u"segreta"_s},
+                                                  {u"xyz"_s, u"segreta"_s}})
         EXPECT_THROW(e.AESDecyptString(testo, password), ErroreComms) << testo.toStdString();
     EXPECT_THROW(e.AESEncyptString(QString(), u"segreta"_s), ErroreComms);
     EXPECT_TRUE(e.AESDecrypt(e.AESEncrypt("abc", "pw"), "pw2").isEmpty());

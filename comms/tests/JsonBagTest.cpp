@@ -38,14 +38,15 @@ std::pair<int, QString> errore(F&& f) {
 
 TEST(JsonBag, CorpoDiRichiestaRigaPerRiga) {
     auto bag = corpoItems();
-    EXPECT_EQ(bag->JSON(), u"{\r\n"
-                           "    \"Items\":[\r\n"
-                           "        {\r\n"
-                           "            \"Id\":123,\r\n"
-                           "            \"PaymentContribution\":\"Contributo annuale\"\r\n"
-                           "        }\r\n"
-                           "    ]\r\n"
-                           "}"_s);
+    EXPECT_EQ(bag->JSON(),
+              u"{\r\n"
+              "    \"Items\":[\r\n"
+              "        {\r\n"
+              "            \"Id\":123,\r\n"
+              "            \"PaymentContribution\":\"Contributo annuale\"\r\n"
+              "        }\r\n"
+              "    ]\r\n"
+              "}"_s);
     bag->Whitespace = false;
     EXPECT_EQ(bag->JSON(), u"{\"Items\":[{\"Id\":123,\"PaymentContribution\":\"Contributo annuale\"}]}"_s);
     // Filling a nested bag after adding it changes the parent: it is held by reference.
@@ -66,8 +67,9 @@ TEST(JsonBag, ValoriScritti) {
     b.setItem(u"testo"_s, u"è € / \t \u200B \"q\" \\"_s);
     b.setItem(u"nullo"_s, JsonBag::Null());
     b.setItem(u"vero"_s, false);
-    EXPECT_EQ(b.JSON(), u"{\"importo\":12.5,\"testo\":\"è € / \\t \\u200B \\\"q\\\" \\\\\",\"nullo\":null,"
-                        "\"vero\":false}"_s);
+    EXPECT_EQ(b.JSON(),
+              u"{\"importo\":12.5,\"testo\":\"è € / \\t \\u200B \\\"q\\\" \\\\\",\"nullo\":null,"
+              "\"vero\":false}"_s);
     b.setItem(u"data"_s, QDate(2024, 6, 1));
     const auto [numero, testo] = errore([&] { (void)b.JSON(); });
     EXPECT_EQ(numero, 51);
@@ -93,7 +95,7 @@ TEST(JsonBag, OrdineChiaviEIndici) {
     JsonBag a;
     a.setIsArray(true);
     for (int i = 1; i <= 3; ++i) a.setItem(JsonBag::Null(), i);
-    a.setItem(3, u"ultimo"_s);  // Count replaces the last
+    a.setItem(3, u"ultimo"_s);   // Count replaces the last
     a.setItem(8, u"in coda"_s);  // beyond Count appends
     EXPECT_EQ(a.JSON(), u"[1,2,\"ultimo\",\"in coda\"]"_s);
     EXPECT_FALSE(a.Exists(1));
@@ -109,7 +111,8 @@ TEST(JsonBag, OrdineChiaviEIndici) {
         {[&] { a.Remove(u"x"_s); }, 5, u"Must remove by index for arrays"_s},
         {[&] { (void)a.Item(9); }, 9, u"Subscript out of range"_s},
     };
-    for (const auto& [f, numero, testo] : casi) EXPECT_EQ(errore(f), std::make_pair(numero, testo)) << testo.toStdString();
+    for (const auto& [f, numero, testo] : casi)
+        EXPECT_EQ(errore(f), std::make_pair(numero, testo)) << testo.toStdString();
 }
 
 TEST(JsonBag, LetturaEdErrori) {
@@ -144,7 +147,8 @@ TEST(JsonBag, LetturaEdErrori) {
     };
     for (const auto& [testo, numero, messaggio] : casi) {
         JsonBag x;
-        EXPECT_EQ(errore([&] { x.setJSON(testo); }), std::make_pair(numero, messaggio)) << testo.toStdString();
+        EXPECT_EQ(errore([&] { x.setJSON(testo); }), std::make_pair(numero, messaggio))
+            << testo.toStdString();
     }
     // Four hundred levels are read.
     JsonBag profondo;

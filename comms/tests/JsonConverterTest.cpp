@@ -47,7 +47,8 @@ class FusoOrario {
 }  // namespace
 
 TEST(JsonConverter, RispostaLettaEScrittaDiNuovo) {
-    const QString testo = u"{\r\n\t\"Data\": {\"Items\": [ {\"Id\": 1, \"id\": 2, \"Id\": 3} ],\n\t\"Pages\": 1}}"_s;
+    const QString testo =
+        u"{\r\n\t\"Data\": {\"Items\": [ {\"Id\": 1, \"id\": 2, \"Id\": 3} ],\n\t\"Pages\": 1}}"_s;
     const QVariant radice = JsonConverter::LeggiTestoJson(testo);
     const auto data = JsonConverter::Dizionario(JsonConverter::Dizionario(radice)->Item(u"Data"_s));
     ASSERT_TRUE(data);
@@ -58,16 +59,17 @@ TEST(JsonConverter, RispostaLettaEScrittaDiNuovo) {
     EXPECT_EQ(voce->Keys(), (QStringList{u"Id"_s, u"id"_s}));  // a repeated name keeps its first place
     EXPECT_EQ(voce->Item(u"Id"_s).toDouble(), 3.0);
     voce->Remove(u"id"_s);
-    EXPECT_EQ(JsonConverter::ScriviTestoJson(radice, 2), u"{\r\n"
-                                                         "  \"Data\": {\r\n"
-                                                         "    \"Items\": [\r\n"
-                                                         "      {\r\n"
-                                                         "        \"Id\": 3\r\n"
-                                                         "      }\r\n"
-                                                         "    ],\r\n"
-                                                         "    \"Pages\": 1\r\n"
-                                                         "  }\r\n"
-                                                         "}"_s);
+    EXPECT_EQ(JsonConverter::ScriviTestoJson(radice, 2),
+              u"{\r\n"
+              "  \"Data\": {\r\n"
+              "    \"Items\": [\r\n"
+              "      {\r\n"
+              "        \"Id\": 3\r\n"
+              "      }\r\n"
+              "    ],\r\n"
+              "    \"Pages\": 1\r\n"
+              "  }\r\n"
+              "}"_s);
     EXPECT_EQ(JsonConverter::ScriviTestoJson(JsonConverter::Valore(std::make_shared<JsonDizionario>()), 2),
               u"{\r\n}"_s);
 }
@@ -85,10 +87,12 @@ TEST(JsonConverter, ValoriNumeriETesti) {
     EXPECT_EQ(l->Item(6).toString(), u"xy"_s);  // a raw tab is dropped
     EXPECT_TRUE(JsonConverter::IsNull(l->Item(9)));
     const QString scritto = JsonConverter::ScriviTestoJson(r);
-    EXPECT_EQ(scritto, u"[1234567890123456,123456789012345,12.5,1,\"a\\r\\nb\",\"xy\",\"\\u00E8/\",\"q\",null,"
-                       "true]"_s);
+    EXPECT_EQ(scritto,
+              u"[1234567890123456,123456789012345,12.5,1,\"a\\r\\nb\",\"xy\",\"\\u00E8/\",\"q\",null,"
+              "true]"_s);
     // Written back and read again: CR LF came out as \r\n, which reads as CR, CR LF.
-    EXPECT_EQ(JsonConverter::Lista(JsonConverter::LeggiTestoJson(scritto))->Item(5).toString(), u"a\r\r\nb"_s);
+    EXPECT_EQ(JsonConverter::Lista(JsonConverter::LeggiTestoJson(scritto))->Item(5).toString(),
+              u"a\r\r\nb"_s);
 
     auto d = std::make_shared<JsonDizionario>();
     d->setItem(u"vuoto"_s, QVariant());
@@ -102,13 +106,14 @@ TEST(JsonConverter, ValoriNumeriETesti) {
 TEST(JsonConverter, ErroriDiLettura) {
     const QString crlf = u"\r\n"_s;
     const std::vector<std::pair<QString, QString>> casi = {
-        {u"{\"a\":1,}"_s,
-         u"Error parsing JSON:"_s + crlf + u"{\"a\":1,}"_s + crlf + u"       ^"_s + crlf + u"Expecting '\"' or '''"_s},
+        {u"{\"a\":1,}"_s, u"Error parsing JSON:"_s + crlf + u"{\"a\":1,}"_s + crlf + u"       ^"_s + crlf +
+                              u"Expecting '\"' or '''"_s},
         {u"[True]"_s, u"Error parsing JSON:"_s + crlf + u"[True]"_s + crlf + u" ^"_s + crlf +
                           u"Expecting 'STRING', 'NUMBER', null, true, false, '{', or '['"_s},
         {u"[1,2"_s, u"Error parsing JSON:"_s + crlf + u"[1,2"_s + crlf + u"    ^"_s + crlf +
                         u"Expecting 'STRING', 'NUMBER', null, true, false, '{', or '['"_s},
-        {u"{\"a\" 1}"_s, u"Error parsing JSON:"_s + crlf + u"{\"a\" 1}"_s + crlf + u"     ^"_s + crlf + u"Expecting ':'"_s},
+        {u"{\"a\" 1}"_s,
+         u"Error parsing JSON:"_s + crlf + u"{\"a\" 1}"_s + crlf + u"     ^"_s + crlf + u"Expecting ':'"_s},
         {u"x"_s, u"Error parsing JSON:"_s + crlf + u"x"_s + crlf + u"^"_s + crlf + u"Expecting '{' or '['"_s},
     };
     for (const auto& [testo, descrizione] : casi)
@@ -121,9 +126,12 @@ TEST(JsonConverter, ErroriDiLettura) {
 
 TEST(JsonConverter, DateNelFusoDiRoma) {
     FusoOrario roma("Europe/Rome");
-    EXPECT_EQ(JsonConverter::ConvertToIso(QDateTime(QDate(2024, 6, 1), QTime(0, 0))), u"2024-05-31T22:00:00.000Z"_s);
-    EXPECT_EQ(JsonConverter::ParseIso(u"2024-01-15T10:30:00+01:00"_s), QDateTime(QDate(2024, 1, 15), QTime(10, 30)));
-    EXPECT_EQ(JsonConverter::ParseIso(u"2024-01-15T10:30:00Z"_s), QDateTime(QDate(2024, 1, 15), QTime(11, 30)));
+    EXPECT_EQ(JsonConverter::ConvertToIso(QDateTime(QDate(2024, 6, 1), QTime(0, 0))),
+              u"2024-05-31T22:00:00.000Z"_s);
+    EXPECT_EQ(JsonConverter::ParseIso(u"2024-01-15T10:30:00+01:00"_s),
+              QDateTime(QDate(2024, 1, 15), QTime(10, 30)));
+    EXPECT_EQ(JsonConverter::ParseIso(u"2024-01-15T10:30:00Z"_s),
+              QDateTime(QDate(2024, 1, 15), QTime(11, 30)));
     EXPECT_EQ(JsonConverter::ParseIso(u"2024-01-15"_s), QDateTime(QDate(2024, 1, 15), QTime(0, 0)));
     const auto [n, d] = errore([] { JsonConverter::ParseIso(u"2024-01"_s); });
     EXPECT_EQ(n, 10013);
