@@ -40,12 +40,48 @@ const QString kUtente = QStringLiteral("SYSADM");
 const QString kNuovaPassword = QStringLiteral("Giorno2025");
 const QString kEnte = QStringLiteral("Ordine di Prova");
 
+// The sub-accounts of the day: mastro.1.1 each, with the kind of its ledger.
+struct ContoEconomico {
+    int mastro;
+    QString tipo, desMastro, desConto, desPartita, anagrafica;
+    bool iva;
+};
+const ContoEconomico kConti[] = {
+    {60,
+     QStringLiteral("COSTI"),
+     QStringLiteral("Costi per acquisti"),
+     QStringLiteral("Materiali di consumo"),
+     QStringLiteral("Cancelleria"),
+     {},
+     false},
+    {40, QStringLiteral("PASSIVITA`"), QStringLiteral("Debiti"), QStringLiteral("Debiti verso fornitori"),
+     QStringLiteral("Fornitori"), QStringLiteral("Fornitori"), false},
+    {20,
+     QStringLiteral("ATTIVITA`"),
+     QStringLiteral("Disponibilità liquide"),
+     QStringLiteral("Depositi bancari"),
+     QStringLiteral("Banca tesoriere"),
+     {},
+     false},
+    {25,
+     QStringLiteral("ATTIVITA`"),
+     QStringLiteral("Crediti tributari"),
+     QStringLiteral("Erario"),
+     QStringLiteral("IVA a credito"),
+     {},
+     true},
+};
+
 // The steps of the day, in order.
 const QStringList kPassi = {
     QStringLiteral("Primo avvio e nuova installazione"),
     QStringLiteral("Accesso"),
     QStringLiteral("Cambio della password"),
     QStringLiteral("Ente ed esercizio"),
+    QStringLiteral("Capitolo e voce del piano finanziario"),
+    QStringLiteral("Conti economici: costo, fornitori, banca, IVA"),
+    QStringLiteral("Codice IVA e registro IVA acquisti"),
+    QStringLiteral("Causale contabile"),
 };
 
 class GiornataUtente : public ::testing::TestWithParam<DbKind> {
@@ -108,6 +144,10 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void cambioPassword(QWidget* finestra);
     void enteEdEsercizio(QWidget* finestra);
     void esercizio(QWidget* finestra);
+    void pianoFinanziario();
+    void contiEconomici();
+    void iva();
+    void causale();
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -389,6 +429,139 @@ void GiornataUtente::esercizio(QWidget* w) {
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
 }
 
+// --- charts -----------------------------------------------------------------------------
+
+// The financial chart: an expense title, its category, a chapter and its item,
+// each added under the one above with the row's context menu.
+void GiornataUtente::pianoFinanziario() {
+    passo(QStringLiteral("Capitolo e voce del piano finanziario"));
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Piano dei Conti Finanziario")},
+                      QStringLiteral("frmPdcF"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPdcF"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    riga(g, {{QStringLiteral("Tipo"), QStringLiteral("U"), QStringLiteral("Uscite")},
+             {QStringLiteral("Natura"), QStringLiteral("c"), QStringLiteral("correnti")},
+             {QStringLiteral("Titolo"), QStringLiteral("1"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Spese correnti"), {}}});
+    salva(w);
+    const struct {
+        const char *livello, *codice, *descrizione;
+    } sotto[] = {{"Categoria", "1", "Funzionamento degli uffici"},
+                 {"Capitolo", "1", "Cancelleria e stampati"},
+                 {"Voce", "1", "Acquisto di cancelleria"}};
+    for (const auto& l : sotto) {
+        Utente::menuContestuale(g, QString::fromLatin1(l.livello));
+        riga(g, {{QString::fromLatin1(l.livello), QString::fromLatin1(l.codice), {}},
+                 {QStringLiteral("Descrizione"), QString::fromUtf8(l.descrizione), {}}});
+        salva(w);
+    }
+    EXPECT_EQ(ente()
+                  .scalar(QStringLiteral("SELECT Descrizione FROM PianoDeiContiF WHERE Tipo = 'U' AND "
+                                         "Natura = 'A' AND Titolo = 1 AND Categoria = 1 AND Capitolo = 1 "
+                                         "AND Voce = 1"))
+                  .toString(),
+              QStringLiteral("Acquisto di cancelleria"));
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PianoDeiContiF WHERE Tipo = 'U' AND "
+                                              "Titolo = 1")),
+              4);
+    chiudi(w);
+}
+
+// The economic chart: a ledger of each kind with an account and a sub-account
+// for the purchase's cost, the supplier, the bank and the VAT; the supplier's
+// sub-account moves the registry's suppliers, the VAT one is a VAT account.
+void GiornataUtente::contiEconomici() {
+    passo(QStringLiteral("Conti economici: costo, fornitori, banca, IVA"));
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Piano dei Conti Economico/Patrimoniale")},
+                      QStringLiteral("frmPdcEP"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPdcEP"), w);
+    for (const ContoEconomico& c : kConti) {
+        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+        riga(g, {{QStringLiteral("Mastro"), QString::number(c.mastro), {}},
+                 {QStringLiteral("Flag"), c.tipo.left(1), c.tipo},
+                 {QStringLiteral("Descrizione"), c.desMastro, {}}});
+        salva(w);
+        Utente::menuContestuale(g, QStringLiteral("Conto"));
+        riga(g, {{QStringLiteral("Conto"), QStringLiteral("1"), {}},
+                 {QStringLiteral("Descrizione"), c.desConto, {}}});
+        salva(w);
+        Utente::menuContestuale(g, QStringLiteral("Partita"));
+        riga(g, {{QStringLiteral("Partita"), QStringLiteral("1"), {}},
+                 {QStringLiteral("Descrizione"), c.desPartita, {}}});
+        if (!c.anagrafica.isEmpty()) cella(g, QStringLiteral("FlagCF"), c.anagrafica.left(1), c.anagrafica);
+        if (c.iva) Utente::spunta(g, QStringLiteral("FlIva"));
+        salva(w);
+    }
+    for (const ContoEconomico& c : kConti) {
+        db::Query q =
+            ente().query(QStringLiteral("SELECT Descrizione, Flag, FlagCF, FlIva FROM PianoDeiContiEP "
+                                        "WHERE Mastro = ? AND Conto = 1 AND Partita = 1"),
+                         {c.mastro});
+        ASSERT_TRUE(q.next()) << c.desPartita.toStdString();
+        EXPECT_EQ(q.text(QStringLiteral("Descrizione")), c.desPartita);
+        EXPECT_EQ(q.text(QStringLiteral("Flag")), c.tipo.left(1));
+        EXPECT_EQ(q.text(QStringLiteral("FlagCF")).trimmed(), c.anagrafica.left(1));
+        EXPECT_EQ(q.value(QStringLiteral("FlIva")).toBool(), c.iva) << c.desPartita.toStdString();
+    }
+    chiudi(w);
+}
+
+// --- VAT ---------------------------------------------------------------------------------
+
+// The 22 % code and the purchase register the invoice is recorded in.
+void GiornataUtente::iva() {
+    passo(QStringLiteral("Codice IVA e registro IVA acquisti"));
+    QWidget* w =
+        apri({QStringLiteral("Tabelle"), QStringLiteral("Codici IVA")}, QStringLiteral("frmTabIvaCod"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgIVA"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    riga(g, {{QStringLiteral("Codice"), QStringLiteral("22"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Aliquota ordinaria 22%"), {}},
+             {QStringLiteral("Tipo"), QStringLiteral("N"), QStringLiteral("Normale")},
+             {QStringLiteral("Aliquota"), QStringLiteral("22"), QStringLiteral("22,00")}});
+    salva(w);
+    // Rates are kept in ten-thousandths.
+    EXPECT_EQ(ente()
+                  .scalar(QStringLiteral("SELECT Aliquota FROM TabIvaCod WHERE Codice = '22' AND Tipo = 'N'"))
+                  .toLongLong(),
+              220000);
+    chiudi(w);
+
+    w = apri({QStringLiteral("Tabelle"), QStringLiteral("Registri IVA")}, QStringLiteral("frmTabIvaReg"));
+    g = Utente::trova<Grid>(QStringLiteral("dbgIVA"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    riga(g, {{QStringLiteral("Codice"), QStringLiteral("1"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Registro acquisti"), {}},
+             {QStringLiteral("FlagCF"), QStringLiteral("F"), QStringLiteral("Fornitori")}});
+    salva(w);
+    EXPECT_EQ(
+        ente()
+            .scalar(QStringLiteral("SELECT Descrizione FROM TabIvaReg WHERE Codice = 1 AND FlagCF = 'F'"))
+            .toString(),
+        QStringLiteral("Registro acquisti"));
+    chiudi(w);
+}
+
+// The causal of the purchase: a movement of the year's budget.
+void GiornataUtente::causale() {
+    passo(QStringLiteral("Causale contabile"));
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Tabella Causali Contabili")},
+                      QStringLiteral("frmTabCausali"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgTabCausali"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    riga(g, {{QStringLiteral("Codice"), QStringLiteral("FA"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Fattura di acquisto"), {}}});
+    // The flag ticked with a click on its box.
+    Utente::spunta(g, QStringLiteral("FlMovComp"));
+    salva(w);
+    db::Query q =
+        ente().query(QStringLiteral("SELECT Descrizione, FlMovComp FROM TabCausali WHERE Codice = 'FA'"));
+    richiedi(q.next(), QStringLiteral("la causale FA non è registrata"));
+    EXPECT_EQ(q.text(QStringLiteral("Descrizione")), QStringLiteral("Fattura di acquisto"));
+    EXPECT_TRUE(q.value(QStringLiteral("FlMovComp")).toBool());
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -401,7 +574,13 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         }
         if (HasFatalFailure()) return;
     }
-    giornata([&] { primoAvvio(); });
+    giornata([&] {
+        primoAvvio();
+        pianoFinanziario();
+        contiEconomici();
+        iva();
+        causale();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, GiornataUtente, SORVANE_BOTH_KINDS, KindName());
