@@ -110,12 +110,15 @@ class Generazione {
                                  Seams::workstation().name().left(12)};
         for (const Linea& l : linee_) {
             if (!l.toccata) continue;
-            QVariantList b{anno_, l.mastro, l.conto, l.partita, l.descrizione, l.cdr, l.upb, l.cdc1, l.cdc2, l.cdc3};
+            QVariantList b{anno_, l.mastro, l.conto, l.partita, l.descrizione,
+                           l.cdr, l.upb,    l.cdc1,  l.cdc2,    l.cdc3};
             if (l.progressivo != 0) {
                 b << QVariant::fromValue(l.importo) << QVariant::fromValue(l.prec) << audit << l.progressivo;
                 c_.exec(
-                    u"UPDATE PrevEC SET Anno = ?, Mastro = ?, Conto = ?, Partita = ?, Descrizione = ?, CodCdR = ?, "
-                    u"CodUPB = ?, CodCdC1 = ?, CodCdC2 = ?, CodCdC3 = ?, Importo = ?, ImportoPrec = ?, InsData = ?, "
+                    u"UPDATE PrevEC SET Anno = ?, Mastro = ?, Conto = ?, Partita = ?, Descrizione = ?, "
+                    u"CodCdR = ?, "
+                    u"CodUPB = ?, CodCdC1 = ?, CodCdC2 = ?, CodCdC3 = ?, Importo = ?, ImportoPrec = ?, "
+                    u"InsData = ?, "
                     u"InsUtente = ?, InsComputer = ? WHERE Progressivo = ?"_s,
                     b);
                 continue;
@@ -135,8 +138,8 @@ class Generazione {
                 b << QVariant::fromValue(l.prec);
             }
             b << audit;
-            c_.exec(u"INSERT INTO PrevEC ("_s + colonne + u", InsData, InsUtente, InsComputer) VALUES ("_s + segni +
-                        u", ?, ?, ?)"_s,
+            c_.exec(u"INSERT INTO PrevEC ("_s + colonne + u", InsData, InsUtente, InsComputer) VALUES ("_s +
+                        segni + u", ?, ?, ?)"_s,
                     b);
         }
     }
@@ -144,7 +147,9 @@ class Generazione {
     int anno() const { return anno_; }
 
   private:
-    static quint64 chiave(int m, int k, int p) { return (quint64(m) << 32) | (quint64(k) << 16) | quint64(p); }
+    static quint64 chiave(int m, int k, int p) {
+        return (quint64(m) << 32) | (quint64(k) << 16) | quint64(p);
+    }
     int aggiungi(Linea&& l) {
         const int i = int(linee_.size());
         perConto_[chiave(l.mastro, l.conto, l.partita)].push_back(i);
@@ -196,19 +201,22 @@ bool GeneraPreventivo(const QVector<qint64>& righeMostrate) {
     // The questions, before anything is written.
     bool azzera = false, mantieni = false;
     if (!righeMostrate.isEmpty()) {
-        azzera = p.message(u"Attenzione, il Preventivo Economico contiene dettagli. Vuoi azzerare il Preventivo "
-                           u"Economico inserito?"_s,
-                           Buttons::YesNo, Icon::Question) == Answer::Yes;
+        azzera = p.message(
+                     u"Attenzione, il Preventivo Economico contiene dettagli. Vuoi azzerare il Preventivo "
+                     u"Economico inserito?"_s,
+                     Buttons::YesNo, Icon::Question) == Answer::Yes;
         mantieni = !azzera;
     }
     bool precDaAnnoPrima = false;
     if (coge) {
-        if (p.message(avviso + u"Confermi la generazione del Preventivo Economico dall'esercizio precedente?"_s,
-                      Buttons::YesNo, Icon::Question) != Answer::Yes)
+        if (p.message(
+                avviso + u"Confermi la generazione del Preventivo Economico dall'esercizio precedente?"_s,
+                Buttons::YesNo, Icon::Question) != Answer::Yes)
             return false;
     } else {
-        if (p.message(avviso + u"Confermi la generazione del Preventivo Economico dal Preventivo Finanziario?"_s,
-                      Buttons::YesNo, Icon::Question) != Answer::Yes)
+        if (p.message(
+                avviso + u"Confermi la generazione del Preventivo Economico dal Preventivo Finanziario?"_s,
+                Buttons::YesNo, Icon::Question) != Answer::Yes)
             return false;
         precDaAnnoPrima = p.message(avviso +
                                         u"Vuoi considerare la previsione economica relativa all'esercizio "
@@ -237,7 +245,8 @@ bool GeneraPreventivo(const QVector<qint64>& righeMostrate) {
         // Last year's budget.
         if (coge || precDaAnnoPrima) {
             auto q = c.query(
-                u"SELECT Mastro, Conto, Partita, Descrizione, CodCdR, CodUPB, CodCdC1, CodCdC2, CodCdC3, Importo "
+                u"SELECT Mastro, Conto, Partita, Descrizione, CodCdR, CodUPB, CodCdC1, CodCdC2, CodCdC3, "
+                u"Importo "
                 u"FROM PrevEC WHERE Anno = ? ORDER BY Progressivo"_s,
                 {anno - 1});
             bool vuoto = true;
@@ -285,9 +294,9 @@ bool GeneraPreventivo(const QVector<qint64>& righeMostrate) {
             };
             QVector<Gruppo> gruppi;
             while (q.next())
-                gruppi.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
-                               q.value(4).toInt(), q.value(5), q.value(6), q.value(7), q.amount(u"TImporto"_s),
-                               q.amount(u"TImportoPrec"_s)});
+                gruppi.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(),
+                               q.value(3).toInt(), q.value(4).toInt(), q.value(5), q.value(6), q.value(7),
+                               q.amount(u"TImporto"_s), q.amount(u"TImportoPrec"_s)});
             q = {};
             QHash<QString, Riclassifica> conti;
             const bool cercaRiga = mantieni || precDaAnnoPrima;

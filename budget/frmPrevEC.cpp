@@ -98,9 +98,9 @@ void frmPrevEC::ImpostaForm() {
               {"Annulla", "Annulla le modifiche apportate", 2},
               {"Crea", "Crea Preventivo Economico da Preventivo Finanziario", 2}});
     if (!figlio_) {
-        QAction* a = Globale::AggiungiPulsante(Toolbar, u"Aggiorna"_s, u"Aggiorna"_s, u"Crea"_s,
-                                               u"Aggiorna Preventivo Economico da Preventivo Finanziario"_s,
-                                               aut_, 2);
+        QAction* a =
+            Globale::AggiungiPulsante(Toolbar, u"Aggiorna"_s, u"Aggiorna"_s, u"Crea"_s,
+                                      u"Aggiorna Preventivo Economico da Preventivo Finanziario"_s, aut_, 2);
         connect(a, &QAction::triggered, this, [this] { Toolbar_ButtonClick(u"Aggiorna"_s); });
     }
     for (const QString& k : {u"Crea"_s, u"Aggiorna"_s})
@@ -179,7 +179,8 @@ void frmPrevEC::CaricaGriglia() {
         b.key = u"Dettaglio"_s;
         b.select = u"SELECT * FROM "_s + tabella() + w;
         b.binds = binds;
-        b.orderBy = var_ ? u"DataReg, Mastro, Conto, Partita, Progressivo"_s : u"Mastro, Conto, Partita, Progressivo"_s;
+        b.orderBy = var_ ? u"DataReg, Mastro, Conto, Partita, Progressivo"_s
+                         : u"Mastro, Conto, Partita, Progressivo"_s;
         b.table = tabella();
         b.keyColumns = {u"Progressivo"_s};
         b.identityColumn = u"Progressivo"_s;
@@ -240,12 +241,11 @@ void frmPrevEC::dbgPrevEC_InitializeRow(GridRow& r) {
     const claEsercizio& es = Globale::Esercizio();
     // A row without a complete account looks none up: no description, no cost centre.
     claPdcEP conto;
-    const bool completo = !vuoto(r.value(u"Mastro"_s)) && !vuoto(r.value(u"Conto"_s)) &&
-                          !vuoto(r.value(u"Partita"_s));
+    const bool completo =
+        !vuoto(r.value(u"Mastro"_s)) && !vuoto(r.value(u"Conto"_s)) && !vuoto(r.value(u"Partita"_s));
     try {
-        if (completo &&
-            conto.Cerca(intero(r.value(u"Mastro"_s)), intero(r.value(u"Conto"_s)), intero(r.value(u"Partita"_s))) ==
-                claPdcEP::EsitoCerca::Trovato)
+        if (completo && conto.Cerca(intero(r.value(u"Mastro"_s)), intero(r.value(u"Conto"_s)),
+                                    intero(r.value(u"Partita"_s))) == claPdcEP::EsitoCerca::Trovato)
             r.setValue(u"DesPdcEP"_s, conto.DescrizioneExt);
     } catch (const std::exception&) {
     }
@@ -301,7 +301,8 @@ void frmPrevEC::dbgPrevEC_BeforeRowUpdate(GridRow& r, bool& cancel) {
     }
     const bool mov = r.value(u"FlMovCdC"_s).toBool() && es.GestCdC;
     if (mov && vuoto(r.value(u"DesCdC"_s))) m += u"manca il Centro di Costo\r\n"_s;
-    if (var_) m += Globale::ControllaData(testoData(r.value(u"DataReg"_s)), u"la data di Registrazione"_s, anno());
+    if (var_)
+        m += Globale::ControllaData(testoData(r.value(u"DataReg"_s)), u"la data di Registrazione"_s, anno());
     if (!mov || vuoto(r.value(u"DesCdC"_s)))
         for (const QString& c : kCdC) r.setValue(c, QVariant());
     Globale::TimbraRiga(r);
@@ -344,11 +345,13 @@ void frmPrevEC::ApriRicerca(GridRow& r, const QString& colonna) {
     }
 }
 
-std::optional<FinestraTabella::FiltroCella> frmPrevEC::filtroCella(const GridRow& riga, const QString& colonna) {
+std::optional<FinestraTabella::FiltroCella> frmPrevEC::filtroCella(const GridRow& riga,
+                                                                   const QString& colonna) {
     if (!riga.isValid()) return std::nullopt;
     if (colonna.compare(u"Importo"_s, Qt::CaseInsensitive) == 0)
         return FiltroCella{var_ ? u"NVNP"_s : u"NV"_s, 12, 2};
-    if (!var_ && colonna.compare(u"ImportoPrec"_s, Qt::CaseInsensitive) == 0) return FiltroCella{u"NV"_s, 12, 2};
+    if (!var_ && colonna.compare(u"ImportoPrec"_s, Qt::CaseInsensitive) == 0)
+        return FiltroCella{u"NV"_s, 12, 2};
     if (var_ && colonna.compare(u"DataReg"_s, Qt::CaseInsensitive) == 0) return FiltroCella{u"D"_s, 0, 0};
     return std::nullopt;
 }

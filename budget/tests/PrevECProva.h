@@ -31,7 +31,8 @@ class PrevECProva : public FinestraProva {
     void conto(int m, int k, int p, const QString& flag, bool movCdC = false, const QString& tipo = {},
                int capitolo = 0) {
         c().exec(
-            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlMovCdC, Tipo, Titolo, "
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlMovCdC, Tipo, "
+            u"Titolo, "
             u"Categoria, Capitolo, Voce) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
             {m, k, p, QStringLiteral("Conto %1").arg(m), flag, movCdC, tipo.isEmpty() ? QVariant() : tipo,
              tipo.isEmpty() ? QVariant() : QVariant(1), tipo.isEmpty() ? QVariant() : QVariant(1),
@@ -40,7 +41,8 @@ class PrevECProva : public FinestraProva {
     // A current item U 1.1.cap.0, linked to the economic account given (0: none).
     void voce(int capitolo, int m = 0, int k = 0, int p = 0, const QString& natura = u"A"_s) {
         c().exec(
-            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura, Mastro, "
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura, "
+            u"Mastro, "
             u"Conto, Partita) VALUES ('U', 1, 1, ?, 0, ?, ?, ?, ?, ?)"_s,
             {capitolo, QStringLiteral("Voce %1").arg(capitolo), natura, m, k, p});
     }

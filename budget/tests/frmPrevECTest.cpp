@@ -31,17 +31,20 @@ class frmPrevEC : public prova::PrevECProva {
         // The code tables as the tables' service reads them.
         tabelle->tabelleCodici = [this](const QString& t, bool) {
             QVector<VoceCodice> v;
-            for (auto q = c().query(u"SELECT Codice, Descrizione FROM "_s + t + u" ORDER BY Codice"_s); q.next();)
+            for (auto q = c().query(u"SELECT Codice, Descrizione FROM "_s + t + u" ORDER BY Codice"_s);
+                 q.next();)
                 v.append({q.value(0), q.value(1).toString()});
             return v;
         };
         // The search window: the account scelto_, or the cost centre 4.1.0.
         Seams::pickers().add(Conti::Ricerche, [this](const QVariantMap& a) -> std::optional<QVariantMap> {
             if (a.value(u"HelpTipo"_s) == u"TabCdC"_s)
-                return QVariantMap{{u"CodCdC1"_s, 4}, {u"CodCdC2"_s, 1}, {u"CodCdC3"_s, 0},
+                return QVariantMap{{u"CodCdC1"_s, 4},
+                                   {u"CodCdC2"_s, 1},
+                                   {u"CodCdC3"_s, 0},
                                    {u"Descrizione"_s, u"Segreteria"_s}};
-            return QVariantMap{{u"Mastro"_s, scelto_}, {u"Conto"_s, 1}, {u"Partita"_s, 1},
-                               {u"FlMovCdC"_s, scelto_ == 61}};
+            return QVariantMap{
+                {u"Mastro"_s, scelto_}, {u"Conto"_s, 1}, {u"Partita"_s, 1}, {u"FlMovCdC"_s, scelto_ == 61}};
         });
     }
     void centri(std::initializer_list<int> codici) {
@@ -145,14 +148,16 @@ TEST_P(frmPrevEC, BudgetRowsAndNewRowDefaults) {
     EXPECT_EQ(vuota.value(u"CodCdR"_s).toInt(), 3);  // the only valid centre
     vuota.setValue(u"CodCdR"_s, QVariant());
     EXPECT_FALSE(g.model().updateRow(vuota));
-    EXPECT_EQ(prompt->last(), u"Attenzione, la riga contiene errori:\r\nmanca il Conto Patrimoniale\r\nmanca "
-                              u"l'importo\r\nmanca il Centro di Responsabilità\r\n"_s);
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, la riga contiene errori:\r\nmanca il Conto Patrimoniale\r\nmanca "
+              u"l'importo\r\nmanca il Centro di Responsabilità\r\n"_s);
     g.cancelActive();
 
     // A forecast of 0 beside last year's 50 is a budget line.
     GridRow r = nuova(f, 60);
     EXPECT_EQ(r.value(u"CodCdR"_s).toInt(), 3);
-    EXPECT_TRUE(r.value(u"DesPdcEP"_s).toString().startsWith(u"60.1.1"_s)) << r.value(u"DesPdcEP"_s).toString().toStdString();
+    EXPECT_TRUE(r.value(u"DesPdcEP"_s).toString().startsWith(u"60.1.1"_s))
+        << r.value(u"DesPdcEP"_s).toString().toStdString();
     EXPECT_EQ(r.cellAppearance(u"Importo"_s), u"Avere"_s);  // a cost shows red
     scrivi(r, u"ImportoPrec"_s, QVariant::fromValue(Amount::fromUnits(50)));
     EXPECT_TRUE(g.model().updateRow(r));
@@ -190,9 +195,10 @@ TEST_P(frmPrevEC, CostCentreOnlyForAccountsThatTakeOne) {
     EXPECT_EQ(r.value(u"DesCdC"_s).toString(), QString());
     scrivi(r, u"Importo"_s, QVariant::fromValue(Amount::fromUnits(10)));
     EXPECT_TRUE(g.model().updateRow(r));
-    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrevEC WHERE CodCdC1 IS NULL AND CodCdC2 IS NULL AND CodCdC3 "
-                            u"IS NULL"_s),
-              1);
+    EXPECT_EQ(
+        c().scalarInt(u"SELECT COUNT(*) FROM PrevEC WHERE CodCdC1 IS NULL AND CodCdC2 IS NULL AND CodCdC3 "
+                      u"IS NULL"_s),
+        1);
 
     // One that takes them keeps the centre, and needs one.
     GridRow s = nuova(f, 61);
@@ -200,7 +206,8 @@ TEST_P(frmPrevEC, CostCentreOnlyForAccountsThatTakeOne) {
     EXPECT_EQ(s.value(u"DesCdC"_s).toString(), u"4.1 - Segreteria"_s);
     scrivi(s, u"Importo"_s, QVariant::fromValue(Amount::fromUnits(20)));
     EXPECT_TRUE(g.model().updateRow(s));
-    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrevEC WHERE Mastro = 61 AND CodCdC1 = 4 AND CodCdC2 = 1"_s), 1);
+    EXPECT_EQ(
+        c().scalarInt(u"SELECT COUNT(*) FROM PrevEC WHERE Mastro = 61 AND CodCdC1 = 4 AND CodCdC2 = 1"_s), 1);
 }
 
 TEST_P(frmPrevEC, VariationsNeedAnAmountAndADateOfTheYear) {
@@ -256,8 +263,8 @@ TEST_P(frmPrevEC, RowsTypedAtTheKeyboard) {
         utente::premi(Qt::Key_Return);
         utente::clicca(f.Toolbar->widgetForAction(Globale::Pulsante(f.Toolbar, u"Salva"_s)));
         const QString tabella = variazioni ? u"PrevEcVar"_s : u"PrevEC"_s;
-        EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM "_s + tabella), variazioni ? Amount::fromCents(-1250)
-                                                                                     : Amount::fromCents(1250));
+        EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM "_s + tabella),
+                  variazioni ? Amount::fromCents(-1250) : Amount::fromCents(1250));
         f.close();
     }
 }

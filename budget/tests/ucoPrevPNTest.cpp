@@ -30,7 +30,8 @@ class ucoPrevPN : public prova::PrevECProva {
         c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) VALUES (2025, ?, ?)"_s,
                  {numReg, QDate(2025, 3, numReg)});
         c().exec(
-            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, ImpMastro, "
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, "
+            u"ImpMastro, "
             u"ImpConto, ImpPartita) VALUES (2025, ?, 1, ?, 1, 1, ?, ?, ?, ?, ?)"_s,
             {numReg, m, segno, Amount::fromUnits(euro), impMastro ? QVariant(impMastro) : QVariant(),
              impMastro ? QVariant(1) : QVariant(), impMastro ? QVariant(1) : QVariant()});
