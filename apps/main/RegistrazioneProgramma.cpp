@@ -18,6 +18,7 @@
 #include "journal_window/widgets/ComandoFatturaPA.h"
 #include "journal_window/widgets/ServiziFinestraPN.h"
 #include "ledgers/ServiziBilanciEP.h"
+#include "ledgers/frmPartitari.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraFinestreTabelle.h"
@@ -108,6 +109,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraComandoFatturaPA();
     // The balances of the economic accounts and the economic budget of an account.
     Servizi::registra<ServiziBilanci>(std::make_shared<ServiziBilanciEP>());
+    // The ledger viewer, for its menu item and the main toolbar.
+    RegistraFinestraPartitari();
 }
 
 bool Avvia(frmMain& main, const QStringList& argomenti) {

@@ -82,6 +82,8 @@ const QStringList kPassi = {
     QStringLiteral("Conti economici: costo, fornitori, banca, IVA"),
     QStringLiteral("Codice IVA e registro IVA acquisti"),
     QStringLiteral("Causale contabile"),
+    QStringLiteral("Fornitore con partita IVA e IBAN"),
+    QStringLiteral("Previsione sul capitolo"),
 };
 
 class GiornataUtente : public ::testing::TestWithParam<DbKind> {
@@ -148,6 +150,8 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void contiEconomici();
     void iva();
     void causale();
+    void fornitore();
+    void previsione();
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -213,6 +217,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     int corrente_ = -1, chiuso_ = -1, erroriPrima_ = 0;
     QStringList saltati_;
     QString passwordIniziale_;
+    int fornitore_ = 0;
     db::ConnectionOptions server_;
 };
 
@@ -423,9 +428,12 @@ void GiornataUtente::esercizio(QWidget* w) {
     richiedi(Utente::righe(griglia) == 1, QStringLiteral("\"Nuovo\" non aggiunge un esercizio"));
     riga(griglia, {{QStringLiteral("Anno"), QString::number(kOggi.year()), {}}});
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
-    EXPECT_EQ(Globale::Run().cnAzienda->scalarInt(
-                  QStringLiteral("SELECT COUNT(*) FROM Esercizi WHERE Anno = ?"), {kOggi.year()}),
-              1);
+    // A new year is in setup on either kind (its budget open to changes).
+    EXPECT_EQ(
+        Globale::Run()
+            .cnAzienda->scalar(QStringLiteral("SELECT Stato FROM Esercizi WHERE Anno = ?"), {kOggi.year()})
+            .toString(),
+        QStringLiteral("S"));
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
 }
 
@@ -562,6 +570,78 @@ void GiornataUtente::causale() {
     chiudi(w);
 }
 
+// --- registry ----------------------------------------------------------------------------
+
+// A new supplier: name, VAT number and IBAN typed into the details, saved.
+void GiornataUtente::fornitore() {
+    passo(QStringLiteral("Fornitore con partita IVA e IBAN"));
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Clienti e Fornitori")},
+                      QStringLiteral("frmCliFor"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    const struct {
+        const char *casella, *testo;
+    } campi[] = {{"txtRagSoc", "Cartoleria Rossi S.r.l."},
+                 {"txtIndirizzo", "Via Roma 1"},
+                 {"txtCAP", "00100"},
+                 {"txtLocalita", "Roma"},
+                 {"txtProvincia", "rm"},
+                 {"txtPIVA", "01234567897"},
+                 {"txtIBAN", "it60x0542811101000000123456"}};
+    for (const auto& c : campi) {
+        Utente::clicca(QString::fromLatin1(c.casella), w);
+        Utente::scrivi(QString::fromLatin1(c.testo));
+    }
+    salva(w);
+    db::Query q = ente().query(QStringLiteral(
+        "SELECT Codice, Provincia, PIVA, IBAN FROM CliFor WHERE RagSoc = 'Cartoleria Rossi S.r.l.'"));
+    richiedi(q.next(), QStringLiteral("il fornitore non è registrato"));
+    fornitore_ = q.value(QStringLiteral("Codice")).toInt();
+    EXPECT_GT(fornitore_, 0);
+    // The boxes that take capitals turn what is typed to capitals.
+    EXPECT_EQ(q.text(QStringLiteral("Provincia")), QStringLiteral("RM"));
+    EXPECT_EQ(q.text(QStringLiteral("PIVA")), QStringLiteral("01234567897"));
+    EXPECT_EQ(q.text(QStringLiteral("IBAN")), QStringLiteral("IT60X0542811101000000123456"));
+    chiudi(w);
+}
+
+// --- budget ------------------------------------------------------------------------------
+
+// The year's forecast on the chapter (or its item): 1000,00 of competence and
+// of cash typed into a new row; the totals follow.
+void GiornataUtente::previsione() {
+    passo(QStringLiteral("Previsione sul capitolo"));
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"),
+                       QStringLiteral("Preventivo Finanziario Gestionale")},
+                      QStringLiteral("frmPrevFinGest"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPrevFinGest"), w);
+    richiedi(Utente::righe(g) == 1, QStringLiteral("il preventivo non mostra il capitolo"));
+    Utente::cliccaCella(g, 0, QStringLiteral("Cap."));
+    // Budgets by item: the chapter opened with the right arrow, down to its item.
+    if (g->activeRow().isValid() && g->model().bandCount() > 2) {
+        Utente::premi(Qt::Key_Right);
+        Utente::premi(Qt::Key_Down);
+        if (g->activeRow().band() != 1) Utente::premi(Qt::Key_Down);
+    }
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    const QString anno = QString::number(kOggi.year());
+    cella(g, QStringLiteral("Importo"), QStringLiteral("1000,00"), QStringLiteral("1.000,00"));
+    Utente::premi(Qt::Key_Tab);
+    richiedi(g->activeColumn() == QStringLiteral("ImpCassa"),
+             QStringLiteral("Tab dalla previsione porta a %1").arg(g->activeColumn()));
+    Utente::scrivi(QStringLiteral("1000"));
+    Utente::premi(Qt::Key_Return);
+    salva(w);
+    EXPECT_EQ(
+        ente().scalarAmount(QStringLiteral("SELECT Importo FROM PrevFinGest WHERE Anno = ?"), {kOggi.year()}),
+        Amount::fromUnits(1000));
+    EXPECT_EQ(ente().scalarAmount(QStringLiteral("SELECT ImpCassa FROM PrevFinGest WHERE Anno = ?"),
+                                  {kOggi.year()}),
+              Amount::fromUnits(1000));
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtTotUscite"), w)->text(),
+              QStringLiteral("€ 1.000,00"));
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -580,6 +660,8 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         contiEconomici();
         iva();
         causale();
+        fornitore();
+        previsione();
     });
 }
 
