@@ -92,7 +92,9 @@ TEST_P(CancellaRegistrazione, NoKeepsEverythingYesDeletesEntryAndAttachments) {
 }
 
 TEST_P(CancellaRegistrazione, AnEngineRefusalKeepsEntryAttachmentsAndLog) {
-    // The engine's transaction fails half-way through.
+    // The engine's transaction fails half-way through (the rows' table goes first:
+    // it refers to the heads).
+    c().exec(u"DROP TABLE RicevuteRighe"_s);
     c().exec(u"DROP TABLE Ricevute"_s);
     prompt_->answer(Answer::Yes);
     f_->Toolbar_ButtonClick(u"Elimina"_s);
