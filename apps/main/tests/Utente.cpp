@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -17,13 +19,17 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRadioButton>
 #include <QSet>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
+#include <QWindow>
 #include <exception>
 
 namespace giornata {
@@ -156,7 +162,19 @@ QWidget* riceveTasti() {
 }
 
 QPoint centroDi(QWidget* w, QPoint pos) {
-    return pos.x() < 0 ? w->rect().center() : pos;
+    if (pos.x() >= 0) return pos;
+    // A check box or option is clicked on its box and caption, which a layout
+    // may leave narrower than the widget.
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+        QStyleOptionButton o;
+        o.initFrom(w);
+        o.text = static_cast<QAbstractButton*>(w)->text();
+        const bool spunta = qobject_cast<QCheckBox*>(w) != nullptr;
+        const QRect r = w->style()->subElementRect(
+            spunta ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &o, w);
+        if (r.isValid()) return r.center();
+    }
+    return w->rect().center();
 }
 
 // The click lands where the widget is seen: nothing else covers that point.
@@ -196,6 +214,18 @@ QWidget* Utente::finestra() {
 
 QWidget* Utente::fuoco() {
     return QApplication::focusWidget();
+}
+
+void Utente::chiudiFinestra(QWidget* finestra) {
+    avviaControllo();
+    QWidget* w = finestra->window();
+    richiedi(w->windowHandle() != nullptr,
+             QStringLiteral("la finestra \"%1\" non è sullo schermo").arg(w->objectName()));
+    // The offscreen platform has no window manager: its close request is the
+    // close event it sends to the window.
+    QCloseEvent chiusura;
+    QApplication::sendEvent(w->windowHandle(), &chiusura);
+    lascia();
 }
 
 void Utente::premi(Qt::Key tasto, Qt::KeyboardModifiers modificatori) {
@@ -256,6 +286,12 @@ void Utente::clicca(QWidget* w, QPoint pos) {
     controllaVisibile(w, pos);
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, pos);
     lascia();
+}
+
+void Utente::clicca(const QString& nome, QWidget* in) {
+    QWidget* w = trova(nome, in);
+    if (QWidget* p = w->focusProxy(); p && p->isVisible() && w->isAncestorOf(p)) w = p;
+    clicca(w);
 }
 
 void Utente::doppioClic(QWidget* w, QPoint pos) {
@@ -333,15 +369,34 @@ void Utente::menu(QWidget* principale, const QStringList& percorso) {
 void Utente::scegliDaLista(QWidget* w, const QString& voce) {
     auto* c = qobject_cast<QComboBox*>(w);
     richiedi(c != nullptr, QStringLiteral("nessun elenco a discesa"));
-    clicca(c);
+    if (c->isEditable()) {
+        // A box that takes typing opens its list from its arrow.
+        QStyleOptionComboBox o;
+        o.initFrom(c);
+        o.editable = true;
+        o.subControls = QStyle::SC_All;
+        clicca(c, c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, c).center());
+    } else {
+        clicca(c);
+    }
     richiedi(aspetta([&] { return c->view()->isVisible(); }, 2000), QStringLiteral("l'elenco non si apre"));
+    // The list takes no release for a moment after it opens (so that the press
+    // that opened it does not choose too): a user's next click comes later.
+    lascia(QApplication::doubleClickInterval() + 50);
     QAbstractItemView* v = c->view();
     for (int i = 0; i < c->count(); ++i) {
         if (c->itemText(i) != voce) continue;
-        const QModelIndex idx = v->model()->index(i, c->modelColumn(), v->rootIndex());
+        // The item where it shows: a list with several columns may hide the
+        // combo's own column.
+        QModelIndex idx = v->model()->index(i, c->modelColumn(), v->rootIndex());
+        for (int col = 0; v->visualRect(idx).isEmpty() && col < v->model()->columnCount(v->rootIndex());
+             ++col)
+            idx = v->model()->index(i, col, v->rootIndex());
         v->scrollTo(idx);
+        lascia();
         clicca(v->viewport(), v->visualRect(idx).center());
-        aspetta([&] { return !v->isVisible(); }, 2000);
+        richiedi(aspetta([&] { return !v->isVisible(); }, 2000),
+                 QStringLiteral("l'elenco resta aperto dopo il clic su \"%1\"").arg(voce));
         return;
     }
     interrompi(QStringLiteral("nessuna voce \"%1\" nell'elenco").arg(voce));
