@@ -85,7 +85,7 @@ const QStringList kPassi = {
     QStringLiteral("Fornitore con partita IVA e IBAN"),
     QStringLiteral("Previsione sul capitolo"),
     QStringLiteral("Impegno oltre la previsione rifiutato, entro accettato"),
-    QStringLiteral("Testata della fattura di acquisto"),
+    QStringLiteral("Fattura di acquisto: testata e riga del fornitore"),
 };
 
 class GiornataUtente : public ::testing::TestWithParam<DbKind> {
@@ -757,9 +757,10 @@ void campo(QWidget* w, const QString& nome, const QString& testo) {
 
 // The header of the supplier's invoice in the purchase register: dates, number,
 // the register chosen from its list, the supplier from the registry; confirmed,
-// it opens the rows with the supplier's row.
+// it opens the rows with the supplier's row, whose account is typed by name and
+// whose amount is the invoice's total.
 void GiornataUtente::primaNota() {
-    passo(QStringLiteral("Testata della fattura di acquisto"));
+    passo(QStringLiteral("Fattura di acquisto: testata e riga del fornitore"));
     QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota")}, QStringLiteral("frmPN"));
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
     const QString oggi = kOggi.toString(QStringLiteral("dd/MM/yyyy"));
@@ -783,6 +784,20 @@ void GiornataUtente::primaNota() {
     // The confirmed header opens the rows with the supplier's row proposed.
     EXPECT_EQ(Utente::righe(righe), 1);
     EXPECT_EQ(Utente::righe(Utente::trova<Grid>(QStringLiteral("dbgRigheIVA"), w)), 0);
+    // The supplier's row: its account typed by name (the picker opens with it),
+    // then the invoice's total.
+    Utente::cliccaCella(righe, 0, QStringLiteral("Piano dei Conti Economico/Patrimoniale"));
+    Utente::scrivi(QStringLiteral("Fornitori"));
+    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                      {{QStringLiteral("ricerca del conto"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                            richiedi(Utente::righe(elenco) == 1,
+                                     QStringLiteral("la ricerca trova %1 conti").arg(Utente::righe(elenco)));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(Utente::testoCellaAttiva(righe, QStringLiteral("DesPdcEP")),
+              QStringLiteral("40.1.1 - Fornitori"));
+    cella(righe, QStringLiteral("Importo"), QStringLiteral("1220"), QStringLiteral("1.220,00"));
     chiudi(w, {{QStringLiteral("registrazione non salvata"), [this](QWidget* m) { si(m); }, false, true}});
 }
 
