@@ -40,6 +40,7 @@
 #include "shell/widgets/RegistroFinestre.h"
 #include "shell/widgets/ServiziFinestreShell.h"
 #include "shell/widgets/WindowSeams.h"
+#include "treasury/frmDistinteManRev.h"
 #include "updater/RegistraCreazioneDatabase.h"
 #include "updater/frmQuadrel.h"
 
@@ -99,6 +100,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraFinestreImpegni();
     // The payment- and collection-orders windows, and their opening for the others.
     RegistraFinestreMandatiReversali();
+    // The treasury lists window.
+    RegistraFinestreTesoreria();
     // The determinations window.
     RegistraFinestraDeterminazioni();
     // The journal entry window, for its menu item and for the windows that open an entry.
