@@ -208,6 +208,12 @@ void ucoEsercizi::Apri() {
                 db::Query::amountFrom(row.value(QStringLiteral("CreditoIVA"))) !=
                     db::Query::amountFrom(row.original(QStringLiteral("CreditoIVA"))))
                 creditoCambiato_ = true;
+            // A new year starts in setup, as the year record writes it: a server
+            // column carries no text default, and an empty state reads as an
+            // approved budget (the forecast read-only).
+            if (!cancel && row.isNew() && row.hasCell(QStringLiteral("Stato")) &&
+                row.value(QStringLiteral("Stato")).toString().trimmed().isEmpty())
+                row.setValue(QStringLiteral("Stato"), QStringLiteral("S"));
             annoNuovo_ = (!cancel && row.isNew()) ? anno : 0;
         };
         ev.afterRowUpdate = [this](GridRow& row) {

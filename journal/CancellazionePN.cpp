@@ -1,6 +1,7 @@
 #include "journal/CancellazionePN.h"
 
 #include "body/claEnte.h"
+#include "commitments/DocumentoImpAcc.h"
 #include "commitments/ServiziCollegati.h"
 #include "common/db/Db.h"
 #include "common/db/DopoTransazione.h"
@@ -13,6 +14,7 @@
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
 #include "orders/Cancellazioni.h"
+#include "orders/DocumentoOrdine.h"
 #include "parties/CodaChiamate.h"
 #include "parties/claAlbo.h"
 #include "parties/claVendamo.h"
@@ -304,19 +306,13 @@ void CancellazionePN::ordine(const claPNRigaF& e, bool rev) {
     const claEnte& ente = Globale::Ente();
     if (rev) {
         // A payment order tied to this collection order alone loses the tie.
-        const QVariantList chiave{anno, serie, numero};
-        if (c_.scalarInt(u"SELECT COUNT(*) FROM Mandati WHERE AnnoR = ? AND SerieR = ? AND Reversale = ?"_s,
-                         chiave) == 1)
-            c_.exec(
-                u"UPDATE Mandati SET AnnoR = NULL, SerieR = NULL, Reversale = NULL "
-                u"WHERE AnnoR = ? AND SerieR = ? AND Reversale = ?"_s,
-                chiave);
+        (void)DocumentoOrdine::SciogliReversale(c_, anno, serie, numero);
     }
     if (ente.FlCancMR &&
         Globale::SalvaCancellazione(anno, serie, numero, rev ? u"R"_s : u"M"_s) == Globale::EsitoLog::Fallito)
         throw Abbandono{};
-    c_.exec(u"DELETE FROM "_s + testa + u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
-            {anno, serie, numero});
+    DocumentoOrdine::EliminaOrdine(c_, rev ? TipoOrdine::Reversale : TipoOrdine::Mandato, anno, serie,
+                                   numero);
     if (!rev) return;
     // The PagoPA payments the collection order had collected are counted again;
     // a payment that refuses stops the delete.
@@ -383,15 +379,8 @@ void CancellazionePN::rigaImpegno(const claPNRigaF& e, bool acc) {
     const int anno = acc ? e.AnnoA : e.AnnoI;
     const int numero = acc ? e.Accertamento : e.Impegno;
     const int prog = acc ? e.ProgressivoA : e.ProgressivoI;
-    const bool altre = c_.query(u"SELECT Progressivo FROM "_s + testa +
-                                    u"Righe WHERE Anno = ? AND NumReg = ? AND Progressivo <> ?"_s,
-                                {anno, numero, prog})
-                           .next();
-    if (altre)
-        c_.exec(u"DELETE FROM "_s + testa + u"Righe WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
-                {anno, numero, prog});
-    else
-        c_.exec(u"DELETE FROM "_s + testa + u" WHERE Anno = ? AND NumReg = ?"_s, {anno, numero});
+    const bool altre = !DocumentoImpAcc::EliminaRigaODocumento(c_, acc ? Lato::Accertamenti : Lato::Impegni,
+                                                               anno, numero, prog);
     // The links on the row: gone with the whole document, or flagged so that
     // the refresh recomputes its header but not the row.
     claPNRigheF& righeF = pn_.RigheF();

@@ -3,6 +3,7 @@
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "budget/claGestFin.h"
+#include "commitments/DocumentoImpAcc.h"
 #include "commitments/ServiziCollegati.h"
 #include "commitments/claAccertamento.h"
 #include "commitments/claImpRiga.h"
@@ -17,6 +18,7 @@
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
 #include "orders/Cancellazioni.h"
+#include "orders/DocumentoOrdine.h"
 #include "orders/claOrdine.h"
 #include "parties/CodaChiamate.h"
 #include "parties/claAlbo.h"
@@ -30,10 +32,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCR = u"\r\n"_s;
-
-QVariant seNonZero(int v) {
-    return v != 0 ? QVariant(v) : QVariant();
-}
 
 bool numerico(const QString& s) {
     bool ok = false;
@@ -73,7 +71,6 @@ void EffettiFinanziari::ControllaCIG() {
 
 void EffettiFinanziari::NuoviImpegniAccertamenti() {
     claPNRigheF& righe = s_.pn.RigheF();
-    const claEsercizio& es = Globale::Esercizio();
     // Different resolutions on the commitment requests: the header takes none and
     // each row keeps its own. Only when the account rows move a financial chapter.
     bool delibereDiverse = false;
@@ -91,114 +88,71 @@ void EffettiFinanziari::NuoviImpegniAccertamenti() {
         }
     }
 
-    claImpegno impegni;
-    claAccertamento accertamenti;
+    DocumentoImpAcc impegni(Lato::Impegni, &s_.c), accertamenti(Lato::Accertamenti, &s_.c);
     QString ultimoI, ultimoA;
     int ultimaParte = 0, numI = 0, numA = 0;
-    const QDateTime ora = Seams::now();
-    const QString utente = Globale::Run().UtenteCorrente.Nome, computer = Seams::workstation().name();
+    // One row of a new commitment (assessment): a new document, or the row added
+    // to the stored one the label names or to the one the label made in this save.
+    const auto crea = [&](claPNRigaF& l, bool impegno, const QString& etichetta, QString& ultimo, int& num) {
+        RichiestaDocumento r;
+        r.Tipo = impegno ? TipoDocumento::Impegno : TipoDocumento::Accertamento;
+        const bool numero = numerico(etichetta);
+        if (numero) {
+            r.SoloRighe = true;
+            r.Numero = etichetta.toInt();
+        } else if (etichetta != ultimo || l.CliFor != ultimaParte) {
+            ultimo = etichetta;
+            ultimaParte = l.CliFor;
+            r.FlResiduo = l.FlResiduo;
+            r.DataReg = l.DataReg;
+            r.Descrizione = l.Descrizione;
+            r.Delibera = impegno && delibereDiverse ? QString() : l.Delibera;
+            r.CliFor = l.CliFor;
+            if (impegno) {
+                r.CIG = SalvataggioPN::Entra(u"Impegni"_s, u"CIG"_s, l.CIG) ? l.CIG : QString();
+                r.CUP = SalvataggioPN::Entra(u"Impegni"_s, u"CUP"_s, l.CUP) ? l.CUP : QString();
+                r.IdCIG = l.IdCIG;
+            } else {
+                r.Iscritti = l.Iscritti;
+                r.DataSca = l.DataSca;
+            }
+        } else {
+            r.SoloRighe = true;
+            r.Numero = num;
+        }
+        RigaRichiesta riga;
+        riga.CodCdR = l.CodCdR;
+        riga.CodUPB = l.CodUPB;
+        riga.CodFO = l.CodFO;
+        riga.Data = l.DataReg;
+        riga.Tipo = l.Tipo;
+        riga.Titolo = l.Titolo;
+        riga.Categoria = l.Categoria;
+        riga.Capitolo = l.Capitolo;
+        riga.Voce = l.Voce;
+        riga.Importo = l.ImpegnatoAccertato.isZero() ? l.Importo : l.ImpegnatoAccertato;
+        const bool descrizione =
+            !l.DescrizioneRiga.isEmpty() && (l.DescrizioneRiga != l.Descrizione || numero);
+        riga.Descrizione = descrizione ? l.DescrizioneRiga : QString();
+        riga.DeliberaRiga = impegno && delibereDiverse ? l.Delibera : QString();
+        riga.Travaso = l.Travaso;
+        r.Righe << riga;
+        QString msg;
+        const std::optional<DocumentoImpAcc::Creazione> fatto =
+            (impegno ? impegni : accertamenti).Crea(r, msg);
+        if (!fatto) s_.Rifiuta(etichetta + u": "_s + msg);
+        num = fatto->documento.Numero;
+        (impegno ? l.Impegno : l.Accertamento) = num;
+        (impegno ? l.ProgressivoI : l.ProgressivoA) = fatto->progressivi.value(0);
+    };
     for (claPNRigaF& l : voci(righe)) {
         if (!l.NuovoI.isEmpty()) {
-            if (!l.FlResiduo) {
-                claGestFin g;
-                const QString risposta =
-                    g.ControllaPrevImpAcc(l.Importo, l.Tipo, l.Titolo, l.Categoria, l.Capitolo, l.Voce,
-                                          l.DataReg.toString(u"dd/MM/yyyy"_s), l.CodCdR, l.CodUPB, Amount());
-                if (!risposta.isEmpty()) s_.Rifiuta(l.NuovoI + u": "_s + risposta);
-            }
-            const bool numero = numerico(l.NuovoI);
-            if (numero) {
-                numI = l.NuovoI.toInt();
-            } else if (l.NuovoI != ultimoI || l.CliFor != ultimaParte) {
-                ultimoI = l.NuovoI;
-                ultimaParte = l.CliFor;
-                numI = impegni.MaxNumReg() + 1;
-                db::RecordWriter w(s_.c, u"Impegni"_s);
-                w.set(u"Anno"_s, s_.anno)
-                    .set(u"NumReg"_s, numI)
-                    .set(u"FlResiduo"_s, l.FlResiduo)
-                    .set(u"DataReg"_s, SalvataggioPN::Data(l.DataReg))
-                    .set(u"Descrizione"_s, l.Descrizione)
-                    .set(u"Delibera"_s, delibereDiverse ? QString() : l.Delibera)
-                    .set(u"CliFor"_s, seNonZero(l.CliFor))
-                    .set(u"CIG"_s,
-                         SalvataggioPN::Entra(u"Impegni"_s, u"CIG"_s, l.CIG) ? QVariant(l.CIG) : QVariant())
-                    .set(u"CUP"_s,
-                         SalvataggioPN::Entra(u"Impegni"_s, u"CUP"_s, l.CUP) ? QVariant(l.CUP) : QVariant())
-                    .set(u"IdCIG"_s, seNonZero(l.IdCIG))
-                    .set(u"FlChiuso"_s, false)
-                    .set(u"InsData"_s, ora)
-                    .set(u"InsUtente"_s, utente)
-                    .set(u"InsComputer"_s, computer)
-                    .insert();
-            }
-            l.Impegno = numI;
-            l.ProgressivoI = impegni.NuovoProgressivo();
-            const bool descrizione =
-                !l.DescrizioneRiga.isEmpty() && (l.DescrizioneRiga != l.Descrizione || numero);
-            db::RecordWriter w(s_.c, u"ImpegniRighe"_s);
-            w.set(u"Anno"_s, s_.anno).set(u"NumReg"_s, numI).set(u"Progressivo"_s, l.ProgressivoI);
-            if (es.GestCdR) w.set(u"CodCdR"_s, l.CodCdR);
-            if (es.GestUPB) w.set(u"CodUPB"_s, l.CodUPB);
-            if (es.GestFO && l.CodFO != 0) w.set(u"CodFO"_s, l.CodFO);
-            w.set(u"DataImp"_s, SalvataggioPN::Data(l.DataReg))
-                .set(u"Tipo"_s, l.Tipo)
-                .set(u"Titolo"_s, l.Titolo)
-                .set(u"Categoria"_s, l.Categoria)
-                .set(u"Capitolo"_s, l.Capitolo)
-                .set(u"Voce"_s, l.Voce)
-                .set(u"Impegnato"_s,
-                     QVariant::fromValue(l.ImpegnatoAccertato.isZero() ? l.Importo : l.ImpegnatoAccertato))
-                .set(u"Descrizione"_s, descrizione ? l.DescrizioneRiga : QString())
-                .set(u"DeliberaRiga"_s, delibereDiverse ? l.Delibera : QString())
-                .set(u"Travaso"_s, l.Travaso)
-                .insert();
+            crea(l, true, l.NuovoI, ultimoI, numI);
             s_.Msg += u"Generato Impegno nr."_s + QString::number(numI) + kCR;
             controllaContratto(s_, l.CIG, l.CliFor);
         }
         if (!l.NuovoA.isEmpty()) {
-            const bool numero = numerico(l.NuovoA);
-            if (numero) {
-                numA = l.NuovoA.toInt();
-            } else if (l.NuovoA != ultimoA || l.CliFor != ultimaParte) {
-                ultimoA = l.NuovoA;
-                ultimaParte = l.CliFor;
-                numA = accertamenti.MaxNumReg() + 1;
-                db::RecordWriter w(s_.c, u"Accertamenti"_s);
-                w.set(u"Anno"_s, s_.anno)
-                    .set(u"NumReg"_s, numA)
-                    .set(u"FlResiduo"_s, l.FlResiduo)
-                    .set(u"DataReg"_s, SalvataggioPN::Data(l.DataReg))
-                    .set(u"Descrizione"_s, l.Descrizione)
-                    .set(u"Delibera"_s, l.Delibera)
-                    .set(u"CliFor"_s, seNonZero(l.CliFor))
-                    .set(u"Iscritti"_s, l.Iscritti > 0 ? QVariant(l.Iscritti) : QVariant())
-                    .set(u"FlChiuso"_s, false)
-                    .set(u"DataSca"_s, SalvataggioPN::Data(l.DataSca))
-                    .set(u"InsData"_s, ora)
-                    .set(u"InsUtente"_s, utente)
-                    .set(u"InsComputer"_s, computer)
-                    .insert();
-            }
-            l.Accertamento = numA;
-            l.ProgressivoA = accertamenti.NuovoProgressivo();
-            const bool descrizione =
-                !l.DescrizioneRiga.isEmpty() && (l.DescrizioneRiga != l.Descrizione || numero);
-            db::RecordWriter w(s_.c, u"AccertamentiRighe"_s);
-            w.set(u"Anno"_s, s_.anno).set(u"NumReg"_s, numA).set(u"Progressivo"_s, l.ProgressivoA);
-            if (es.GestCdR) w.set(u"CodCdR"_s, l.CodCdR);
-            if (es.GestUPB) w.set(u"CodUPB"_s, l.CodUPB);
-            w.set(u"DataAcc"_s, SalvataggioPN::Data(l.DataReg))
-                .set(u"Tipo"_s, l.Tipo)
-                .set(u"Titolo"_s, l.Titolo)
-                .set(u"Categoria"_s, l.Categoria)
-                .set(u"Capitolo"_s, l.Capitolo)
-                .set(u"Voce"_s, l.Voce)
-                .set(u"Accertato"_s,
-                     QVariant::fromValue(l.ImpegnatoAccertato.isZero() ? l.Importo : l.ImpegnatoAccertato))
-                .set(u"Descrizione"_s, descrizione ? l.DescrizioneRiga : QString())
-                .set(u"Travaso"_s, l.Travaso)
-                .insert();
+            crea(l, false, l.NuovoA, ultimoA, numA);
             s_.Msg += u"Generato Accertamento nr."_s + QString::number(numA) + kCR;
         }
     }
@@ -216,16 +170,9 @@ void EffettiFinanziari::NuoviMandati() {
 
 void EffettiFinanziari::nuoviOrdini(bool rev) {
     claPNRigheF& righe = s_.pn.RigheF();
-    const claEnte& ente = Globale::Ente();
-    claMandato mandati;
-    claReversale reversali;
-    claOrdine& ordini = rev ? static_cast<claOrdine&>(reversali) : mandati;
-    const QString testa = rev ? u"Reversali"_s : u"Mandati"_s;
-    const QString righeOrdine = rev ? u"ReversaliRighe"_s : u"MandatiRighe"_s;
+    DocumentoOrdine ordini(rev ? TipoOrdine::Reversale : TipoOrdine::Mandato, &s_.c);
     const QString sulNuovo = rev ? u"sulla nuova Reversale"_s : u"sul nuovo Mandato"_s;
     const bool pagoPAattivo = rev && claAbilitazioni().PagoPA();
-    const QDateTime ora = Seams::now();
-    const QString utente = Globale::Run().UtenteCorrente.Nome, computer = Seams::workstation().name();
 
     QString ultimaEtichetta;
     int ultimaSerie = 0, ultimoM = 0, ultimoC = 0, ultimaP = 0, ultimaParte = 0, numero = 0;
@@ -239,63 +186,44 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
                            serie != ultimaSerie || l.Mastro != ultimoM || l.Conto != ultimoC ||
                            l.Partita != ultimaP || l.CliFor != ultimaParte;
         primo = false;
+        RichiestaDocumento r;
+        r.Tipo = rev ? TipoDocumento::Reversale : TipoDocumento::Mandato;
+        r.Serie = serie;
+        // The journal writes the liquidation its orders settle after them: its
+        // own tally checks what the rows take.
+        r.ControllaResiduo = false;
+        r.ConPagoPA = pagoPAattivo;
         if (nuovo) {
-            if (ente.FlDataRegMR) {
-                if (numLink != 0) {
-                    if (!ordini.IsValid(serie, numLink, l.DataReg, s_.Msg, false)) s_.Rifiuta();
-                } else {
-                    const std::optional<QDate> ultima = ordini.MaxDataReg(serie);
-                    if (!ultima) s_.Rifiuta();
-                    if (ultima->isValid() && *ultima > l.DataReg) {
-                        s_.Msg += (rev ? u"La data della Reversale è precedente alle Reversali già emesse"_s
-                                       : u"La data del Mandato è precedente ai Mandati già emessi"_s) +
-                                  kCR;
-                        s_.Rifiuta();
-                    }
-                }
-            }
-            if (numLink == 0) numLink = ordini.NuovoNumero(serie);
-            numero = numLink;
-            db::RecordWriter w(s_.c, testa);
-            w.set(u"Anno"_s, s_.anno)
-                .set(u"Serie"_s, serie)
-                .set(u"NumReg"_s, numero)
-                .set(u"DataReg"_s, SalvataggioPN::Data(l.DataReg))
-                .set(u"DataVal"_s, SalvataggioPN::Data(l.DataVal))
-                .set(u"Descrizione"_s, l.Descrizione)
-                .set(u"Mastro"_s, l.Mastro)
-                .set(u"Conto"_s, l.Conto)
-                .set(u"Partita"_s, l.Partita)
-                .set(u"CliFor"_s, seNonZero(l.CliFor))
-                .set(u"FlChiuso"_s, false)
-                .set(u"FlGiroConto"_s, l.FlGiroConto)
-                .set(u"TipPag"_s, l.TipPag)
-                .set(u"Note"_s, l.Note)
-                .set(u"CodBollo"_s, l.CodBollo)
-                .set(u"CodSpese"_s, l.CodSpese)
-                .set(u"TagOI"_s, l.TagOI);
-            if (l.Provvisorio.toDouble() != 0) w.set(u"Provvisorio"_s, l.Provvisorio);
+            r.Numero = numLink;
+            r.DataReg = l.DataReg;
+            r.DataVal = l.DataVal;
+            r.Descrizione = l.Descrizione;
+            r.Mastro = l.Mastro;
+            r.Conto = l.Conto;
+            r.Partita = l.Partita;
+            r.CliFor = l.CliFor;
+            r.FlGiroConto = l.FlGiroConto;
+            r.TipPag = l.TipPag;
+            r.Note = l.Note;
+            r.CodBollo = l.CodBollo;
+            r.CodSpese = l.CodSpese;
+            r.TagOI = l.TagOI;
+            r.Provvisorio = l.Provvisorio;
             if (!rev && !l.RevMR.isEmpty()) {
-                const claPNRigaF* r = nullptr;
-                for (const claPNRigaF& x : voci(righe))
-                    if (x.NuovoR == l.RevMR) {
-                        r = &x;
+                const claPNRigaF* x = nullptr;
+                for (const claPNRigaF& y : voci(righe))
+                    if (y.NuovoR == l.RevMR) {
+                        x = &y;
                         break;
                     }
-                if (!r || r->Reversale == 0)
+                if (!x || x->Reversale == 0)
                     s_.Rifiuta(u"Attenzione, riferimento alla Reversale inesistente sul nuovo Mandato"_s +
                                kCR);
-                w.set(u"AnnoR"_s, r->AnnoR != 0 ? r->AnnoR : s_.anno)
-                    .set(u"SerieR"_s, r->SerieR)
-                    .set(u"Reversale"_s, r->Reversale);
+                r.ReversaleCollegata = {x->AnnoR != 0 ? x->AnnoR : s_.anno, x->SerieR, x->Reversale, 0};
             }
-            w.set(u"InsData"_s, ora).set(u"InsUtente"_s, utente).set(u"InsComputer"_s, computer).insert();
-            s_.Msg += (rev ? u"Generato Reversale nr."_s : u"Generato Mandato nr."_s) +
-                      QString::number(numero) + u" serie"_s + QString::number(serie) + kCR;
-            if (ente.FlCancMR)
-                (void)Globale::EliminaCancellazione(s_.anno, serie, numero, rev ? u"R"_s : u"M"_s);
         } else {
-            numLink = numero;
+            r.SoloRighe = true;
+            r.Numero = numero;
             l.SkipPN = true;
         }
         ultimaEtichetta = richiesta;
@@ -304,10 +232,6 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
         ultimoC = l.Conto;
         ultimaP = l.Partita;
         ultimaParte = l.CliFor;
-        if (rev)
-            l.AnnoR = s_.anno;
-        else
-            l.AnnoM = s_.anno;
 
         // The new commitment (assessment) row of the same save that the order row
         // draws on: the first request still carrying the tag, which is consumed.
@@ -340,42 +264,45 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
         riferimento(!rev);
         riferimento(rev);
 
-        bool albo = false;
-        db::RecordWriter w(s_.c, righeOrdine);
-        w.set(u"Anno"_s, s_.anno)
-            .set(u"Serie"_s, serie)
-            .set(u"NumReg"_s, numero)
-            .set(u"Importo"_s, QVariant::fromValue(l.Importo));
-        const auto liquidazione = [&] {
-            if (l.NumRegPN == -1)
-                w.set(u"AnnoPN"_s, s_.anno).set(u"NumRegPN"_s, s_.numero);
-            else if (l.NumRegPN != 0)
-                w.set(u"AnnoPN"_s, l.AnnoPN).set(u"NumRegPN"_s, l.NumRegPN);
-        };
+        RigaRichiesta riga;
+        riga.Importo = l.Importo;
+        const RiferimentoDocumento liquidazione =
+            l.NumRegPN == -1  ? RiferimentoDocumento{s_.anno, 0, s_.numero, 0}
+            : l.NumRegPN != 0 ? RiferimentoDocumento{l.AnnoPN, 0, l.NumRegPN, 0}
+                              : RiferimentoDocumento{};
+        // The register's work on a collection needs the order's number: a new
+        // order's comes with its save.
+        bool numeroDopo = false, albo = false;
         if (l.Impegno < 1 && l.Accertamento < 1) {
             if (!l.FlGiroConto) s_.Rifiuta(u"Attenzione, riferimento inesistente "_s + sulNuovo + kCR);
         } else if (l.Impegno < 1) {
-            w.set(u"AnnoA"_s, l.AnnoA)
-                .set(u"Accertamento"_s, l.Accertamento)
-                .set(u"ProgressivoA"_s, l.ProgressivoA);
-            liquidazione();
-            const QString travaso = registri(l, rev, serie, numero, albo);
-            if (!travaso.isNull()) w.set(u"Travaso"_s, travaso);
+            riga.Accertamento = {l.AnnoA, 0, l.Accertamento, l.ProgressivoA};
+            riga.Liquidazione = liquidazione;
+            riga.Travaso = registri(l, rev, serie, nuovo ? 0 : numero, albo);
+            numeroDopo = nuovo && pagamento_.PnMR == u"R"_s && pagamento_.PnNumReg == 0;
         } else {
-            if (ente.FlPrevCassa) {
-                claImpRiga riga;
-                (void)riga.Cerca(l.AnnoI, l.Impegno, l.ProgressivoI);
-                claGestFin g;
-                const QString risposta = g.ControllaPrevManRev(
-                    riga.Tipo, riga.Titolo, riga.Categoria, riga.Capitolo, 0, riga.CodCdR, riga.CodUPB,
-                    l.Importo, Amount(), l.DataReg.toString(u"dd/MM/yyyy"_s));
-                if (!risposta.isEmpty()) s_.Rifiuta(u"Attenzione: "_s + risposta);
-            }
-            w.set(u"AnnoI"_s, l.AnnoI).set(u"Impegno"_s, l.Impegno).set(u"ProgressivoI"_s, l.ProgressivoI);
-            liquidazione();
+            riga.Impegno = {l.AnnoI, 0, l.Impegno, l.ProgressivoI};
+            riga.Liquidazione = liquidazione;
         }
-        if (pagoPAattivo) w.set(u"IdPagoPaVersamento"_s, seNonZero(std::max(l.IdPagoPaVersamento, 0)));
-        const qint64 progressivo = w.insert(u"Progressivo"_s);
+        riga.IdPagoPaVersamento = l.IdPagoPaVersamento;
+        r.Righe << riga;
+        QString msg;
+        const std::optional<DocumentoOrdine::Creazione> fatto = ordini.Crea(r, msg);
+        if (!fatto) {
+            // A row's refusal is the reason; the number and date findings add to what the save told.
+            if (msg.startsWith(u"Attenzione: "_s)) s_.Rifiuta(msg);
+            s_.Msg += msg;
+            s_.Rifiuta();
+        }
+        s_.Msg += msg;
+        if (nuovo) {
+            numLink = numero = fatto->documento.Numero;
+            if (numeroDopo) pagamento_.PnNumReg = numero;
+            s_.Msg += (rev ? u"Generato Reversale nr."_s : u"Generato Mandato nr."_s) +
+                      QString::number(numero) + u" serie"_s + QString::number(serie) + kCR;
+        } else {
+            numLink = numero;
+        }
         // The register records the collection after the commit; its answer then
         // goes into this row's Travaso, blank until then.
         if (albo)
@@ -384,7 +311,12 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
                                  Chiamate::DatiRiscossioneAlbo(l.Travaso, rev ? l.DataPag : l.DataReg,
                                                                l.Descrizione, l.Importo),
                                  {u"PN"_s, s_.anno, 0, s_.numero},
-                                 RigheRisposta{righeOrdine, s_.anno, serie, numero, progressivo}));
+                                 RigheRisposta{rev ? u"ReversaliRighe"_s : u"MandatiRighe"_s, s_.anno, serie,
+                                               numero, fatto->progressivi.value(0)}));
+        if (rev)
+            l.AnnoR = s_.anno;
+        else
+            l.AnnoM = s_.anno;
         if (rev && l.IdPagoPaVersamento > 0) pagoPA(l);
         l.AnnoI = l.Impegno = l.AnnoA = l.Accertamento = 0;
     }

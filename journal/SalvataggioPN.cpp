@@ -17,6 +17,7 @@
 #include "journal/EffettiFinanziari.h"
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
+#include "orders/DocumentoOrdine.h"
 #include "parties/CodaChiamate.h"
 
 #include <map>
@@ -359,10 +360,9 @@ void SalvataggioPN::cancellaRegistrata() {
     if (t.NumRegNew <= 0) return;
     const int vecchio = numero;
     numero = t.NumRegNew;
-    for (const char16_t* tabella : {u"MandatiRighe", u"ReversaliRighe", u"PrimaNotaRigheRif"})
-        c.exec(u"UPDATE "_s + QString::fromUtf16(tabella) +
-                   u" SET NumRegPN = ? WHERE AnnoPN = ? AND NumRegPN = ?"_s,
-               {numero, anno, vecchio});
+    DocumentoOrdine::RinumeraLiquidazione(c, anno, vecchio, numero);
+    c.exec(u"UPDATE PrimaNotaRigheRif SET NumRegPN = ? WHERE AnnoPN = ? AND NumRegPN = ?"_s,
+           {numero, anno, vecchio});
     c.exec(u"UPDATE Ricevute SET NumPN = ? WHERE Anno = ? AND NumPN = ?"_s, {numero, anno, vecchio});
     log(u"Cambiato nr. di registrazione PN da "_s + QString::number(anno) + u'/' + QString::number(vecchio) +
         u" a "_s + QString::number(anno) + u'/' + QString::number(numero));

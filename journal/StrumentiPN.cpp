@@ -11,6 +11,7 @@
 #include "common/run/Seams.h"
 #include "common/values/TestoEuro.h"
 #include "journal/claPNRigaF.h"
+#include "orders/DocumentoOrdine.h"
 
 #include <cmath>
 #include <map>
@@ -402,6 +403,10 @@ void AggiornaPnFinCliFor() {
 
 namespace {
 
+TipoOrdine tipoOrdine(const QString& tabella) {
+    return tabella == u"Mandati"_s ? TipoOrdine::Mandato : TipoOrdine::Reversale;
+}
+
 // One of the two sides: commitments (their links, rows and headers) or assessments.
 struct Lato {
     QString doc, sfx, righe;  // "Impegno", "I", "ImpegniRighe"
@@ -477,10 +482,8 @@ int TiaRigheOrdine(db::Connection& c, int anno, const QString& tabella, const La
         for (const Candidato& k : candidati) {
             if (k.importo != r.importo && candidati.size() != 1 && S != r.importo) continue;
             // The row pays one liquidation: the first that matches.
-            c.exec(u"UPDATE "_s + tabella +
-                       u"Righe SET AnnoPN = ?, NumRegPN = ? WHERE Anno = ? AND Serie = ? AND NumReg = ? AND "
-                       u"Progressivo = ?"_s,
-                   {k.Anno, k.NumReg, anno, r.Serie, r.NumReg, r.Progressivo});
+            DocumentoOrdine::ImpostaLiquidazione(c, tipoOrdine(tabella), anno, r.Serie, r.NumReg,
+                                                 r.Progressivo, k.Anno, k.NumReg);
             c.exec(u"UPDATE PrimaNotaFin SET ImportoSaldato = ? WHERE Anno = ? AND NumReg = ? AND Riga = ?"_s,
                    {QVariant::fromValue(r.importo), k.Anno, k.NumReg, k.Riga});
             ++contatore;
@@ -520,8 +523,8 @@ int SaldaLink(db::Connection& c, int anno, const QString& tabella, const Lato& l
             u"SELECT "_s + c.dialect().sumExact(u"Importo"_s) + u" FROM "_s + tabella + u"Righe"_s + dove,
             chiave);
         if (somma != l.importo) continue;
-        c.exec(u"UPDATE "_s + tabella + u"Righe SET AnnoPN = ?, NumRegPN = ?"_s + dove,
-               QVariantList{anno, l.NumReg} + chiave);
+        DocumentoOrdine::ImpostaLiquidazioneSuRiga(c, tipoOrdine(tabella), anno, lato.sfx == u"I"_s,
+                                                   {l.annoDoc, 0, l.numDoc, l.prog}, anno, l.NumReg);
         c.exec(
             u"UPDATE PrimaNotaFin SET ImportoSaldato = Importo WHERE Anno = ? AND NumReg = ? AND Riga = ?"_s,
             {anno, l.NumReg, l.Riga});
@@ -573,11 +576,9 @@ void AggiornaPnFinRif() {
                 const bool ordinato = q.amount(u"Ordinato"_s) == q.amount(u"Liquidato"_s);
                 q = db::Query();
                 if (ordinato && l.importo > l.saldato)
-                    for (const char16_t* t : {u"MandatiRighe", u"ReversaliRighe"})
-                        c.exec(u"UPDATE "_s + QString::fromUtf16(t) +
-                                   u" SET AnnoPN = NULL, NumRegPN = NULL WHERE AnnoI = ? AND Impegno = ? AND "
-                                   u"ProgressivoI = ?"_s,
-                               {anno, l.impegno, l.prog});
+                    for (const TipoOrdine t : {TipoOrdine::Mandato, TipoOrdine::Reversale})
+                        DocumentoOrdine::ImpostaLiquidazioneSuRiga(c, t, 0, true,
+                                                                   {anno, 0, l.impegno, l.prog}, 0, 0);
             }
             c.exec(u"UPDATE PrimaNotaFin SET ImportoSaldato = 0 WHERE ImportoSaldato IS NULL"_s);
         }

@@ -1,5 +1,7 @@
 #include "orders/frmOrdini.h"
 
+#include "orders/DocumentoOrdine.h"
+
 #include "body/claEnte.h"
 #include "budget/claGestFin.h"
 #include "charts/claPdcEP.h"
@@ -26,6 +28,7 @@
 #include "journal/claPNRigaF.h"
 #include "lookups/ucoSerie.h"
 #include "orders/Cancellazioni.h"
+#include "orders/DocumentoOrdine.h"
 #include "orders/ServiziOrdiniRegistrati.h"
 #include "orders/claOrdine.h"
 #include "parties/claCliFor.h"
@@ -345,7 +348,13 @@ void frmOrdini::collegaEventi() {
     ev.afterRowCancel = [this](GridRow& r) { dbgMandati_AfterRowCancel(r); };
     ev.clickCellButton = [this](GridRow& r, const QString& k) { ApriRicercaCella(r, k); };
     ev.doubleClickRow = [this](GridRow& r) { dbgMandati_DblClick(r); };
-    ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    ev.error = [this](GridError& e) {
+        transazioneNumero_.reset();
+        if (numeroRifiutato())
+            e.handled = true;
+        else
+            Globale::ErroreGriglia(e);
+    };
 
     auto& er = dbgRicerca->events();
     er.initializeRow = [this](GridRow& r, bool) { dbgRicerca_InitializeRow(r); };
@@ -1078,6 +1087,10 @@ void frmOrdini::dbgMandati_BeforeRowUpdate(GridRow& r, bool& cancel) {
 }
 
 void frmOrdini::dbgMandati_AfterRowUpdate(GridRow& r) {
+    // The new order is written: its number goes with it.
+    if (transazioneNumero_) transazioneNumero_->commit();
+    transazioneNumero_.reset();
+    numeroPreso_.reset();
     if (mandati()) Globale::AggiornaGriglia(*dbgMandati);
     if (!r.isValid()) return;
     const int anno = intero(r.value(u"Anno"_s)), serie = intero(r.value(u"Serie"_s)),
@@ -1095,6 +1108,8 @@ void frmOrdini::dbgMandati_AfterRowUpdate(GridRow& r) {
 }
 
 void frmOrdini::dbgMandati_AfterRowCancel(GridRow& r) {
+    transazioneNumero_.reset();
+    numeroPreso_.reset();
     Globale::AggiornaGriglia(*dbgMandati);
     if (r.isValid() && !r.isNew()) dbgMandati->model().buffer().rereadRow(r);
 }
@@ -1166,7 +1181,8 @@ void frmOrdini::controllaRiga(GridRow& r, bool& cancel) {
             if (intero(r.value(u"Anno"_s)) == 0) r.setValue(u"Anno"_s, anno);
             if (vuoto(r.value(u"Serie"_s))) r.setValue(u"Serie"_s, 0);
             const int serie = intero(r.value(u"Serie"_s));
-            if (intero(r.value(u"NumReg"_s)) == 0) r.setValue(u"NumReg"_s, ordine().NuovoNumero(serie));
+            // A new order takes its number inside the transaction that writes it
+            // (dbgMandati_NumeraRiga).
             const int numero = intero(r.value(u"NumReg"_s));
             const QString dataReg = testoData(r.value(u"DataReg"_s));
             // The date against the documents the rows point to.
@@ -1302,7 +1318,9 @@ void frmOrdini::controllaRiga(GridRow& r, bool& cancel) {
                 }
             }
         }
-        if (!finito && !mandati()) txtNumReg->setText(QString::number(intero(r.value(u"NumReg"_s))));
+        if (!finito && !mandati() && intero(r.value(u"NumReg"_s)) != 0)
+            txtNumReg->setText(QString::number(intero(r.value(u"NumReg"_s))));
+        if (!finito && testa && r.isNew() && intero(r.value(u"NumReg"_s)) == 0) numeraRiga(r);
     } catch (const std::exception& e) {
         Errori::Registra(e, testi_.finestra + u".BeforeRowUpdate"_s);
         Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
@@ -1322,6 +1340,35 @@ bool frmOrdini::controlloCassa(GridRow& r, const GridRow& t, const claImpRiga& r
                                riga.CodUPB, n, o, t.isValid() ? testoData(t.value(u"DataReg"_s)) : QString());
     if (testo.isEmpty()) return false;
     Seams::prompt().error(u"Attenzione: "_s + testo);
+    return true;
+}
+
+void frmOrdini::numeraRiga(GridRow& r) {
+    // The transaction stays open until the row is written (AfterRowUpdate) or
+    // refused (the grid's error): the row's own write is a savepoint inside it.
+    db::Connection& c = Globale::ConnessioneEnte();
+    transazioneNumero_ = std::make_unique<db::Transaction>(c);
+    const int serie = intero(r.value(u"Serie"_s));
+    const int numero = DocumentoOrdine::NuovoNumero(c, tipo_.tipo, intero(r.value(u"Anno"_s)), serie);
+    r.setValue(u"NumReg"_s, numero);
+    numeroPreso_ = NumeroPreso{r, numero, serie};
+    if (!mandati()) txtNumReg->setText(QString::number(numero));
+}
+
+bool frmOrdini::numeroRifiutato() {
+    if (!numeroPreso_) return false;
+    const NumeroPreso p = *numeroPreso_;
+    numeroPreso_.reset();
+    // The row keeps its edits; the next attempt takes a fresh number.
+    GridRow r = p.riga;
+    r.setValue(u"NumReg"_s, QVariant());
+    const bool preso =
+        Globale::ConnessioneEnte()
+            .scalar(u"SELECT 1 FROM "_s + tipo_.testa + u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
+                    {intero(r.value(u"Anno"_s)), p.serie, p.numero})
+            .isValid();
+    if (!preso) return false;
+    Seams::prompt().warning(DocumentoOrdine::NumeroGiaAssegnato(p.numero, p.serie));
     return true;
 }
 

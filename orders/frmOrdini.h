@@ -16,6 +16,7 @@
 // dbgMandati->model().buffer(); band 0 is the order, band 1 its rows, band 2 the
 // journal rows.
 
+#include "common/db/Db.h"
 #include "common/grid/GridBuffer.h"
 #include "common/security/claAutorizzazione.h"
 #include "orders/FiltriOrdini.h"
@@ -200,6 +201,18 @@ class frmOrdini : public QWidget {
     bool controlloCassa(GridRow& r, const GridRow& testa, const class claImpRiga& riga, const Amount& n,
                         const Amount& o);
     void dbgMandati_WritingRow(GridRow& r, db::Connection& c);
+    // A new order's number, taken last in the row check inside a transaction
+    // that also holds the row's write; after a failed write, whether the key
+    // refused the number (the message is shown and the row is left to take a
+    // fresh number at the next attempt).
+    void numeraRiga(GridRow& r);
+    bool numeroRifiutato();
+    std::unique_ptr<db::Transaction> transazioneNumero_;
+    struct NumeroPreso {
+        GridRow riga;
+        int numero = 0, serie = 0;
+    };
+    std::optional<NumeroPreso> numeroPreso_;
     // The residual still to be ordered for a detail row (the proposal of its amount).
     std::optional<Amount> residuoRiga(GridRow& r);
     void controllaRiga(GridRow& r, bool& cancel);

@@ -11,6 +11,7 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
 #include "lookups/widgets/RegistraTabelle.h"
+#include "orders/DocumentoOrdine.h"
 #include "orders/frmOrdini.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -307,6 +311,44 @@ TEST_P(ControlloRiga, NewHeader) {
     if (!mandato()) {
         EXPECT_EQ(f->txtNumReg->text(), u"5"_s);
     }
+}
+
+// Another workstation takes the series' next number and holds it a moment; the
+// window's row save, with a pause between its number and its insert, waits for
+// it and takes the following number.
+TEST_P(ControlloRiga, ANewOrderSavedWhileAnotherSessionHoldsTheNextNumber) {
+    ordine(testa(), 0, 4, QDate(2024, 3, 12));
+    DocumentoOrdine::ImpostaPausaDopoNumero(5);
+    const db::ConnectionOptions opzioni = c().options();
+    const TipoOrdine tipo = std::get<0>(GetParam());
+    const QString tabella = testa();
+    std::atomic<bool> preso{false};
+    std::thread sessione([&] {
+        auto cn = db::Connection::open(opzioni);
+        db::Transaction t(*cn);
+        const int n = DocumentoOrdine::NuovoNumero(*cn, tipo, 2024, 0);
+        cn->exec(u"INSERT INTO "_s + tabella + u" (Anno, Serie, NumReg, DataReg) VALUES (2024, 0, ?, ?)"_s,
+                 {n, QDate(2024, 3, 13)});
+        preso = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        t.commit();
+    });
+    while (!preso) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto f = finestra();
+    GridModel& m = f->dbgMandati->model();
+    GridRow r = f->dbgMandati->addRow(0);
+    r.setValue(u"DataReg"_s, QDate(2024, 3, 20));
+    r.setValue(u"Mastro"_s, 1);
+    r.setValue(u"Conto"_s, 1);
+    r.setValue(u"CliFor"_s, 1);
+    (void)r.write(u"Partita"_s, 1, GridWrite::WithEvents);
+    const bool salvato = m.updateRow(r);
+    sessione.join();
+    DocumentoOrdine::ImpostaPausaDopoNumero(0);
+    EXPECT_TRUE(salvato) << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(
+        c().scalarInt(u"SELECT NumReg FROM "_s + testa() + u" WHERE DataReg = ?"_s, {QDate(2024, 3, 20)}), 6);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM "_s + testa()), 3);
 }
 
 TEST_P(ControlloRiga, Dates) {

@@ -10,6 +10,7 @@
 #include "common/run/Seams.h"
 #include "journal/claPN.h"
 #include "orders/Cancellazioni.h"
+#include "orders/DocumentoOrdine.h"
 #include "orders/claOrdine.h"
 #include "parties/CodaChiamate.h"
 #include "parties/claAlbo.h"
@@ -168,8 +169,7 @@ bool CancellaOrdine(TipoOrdine tipo, int Serie, int NumReg, const QString& Trava
             return false;
         claPN pn;
         CaricaRiferimentiImpAcc(tipo, pn.RigheF(), anno, Serie, NumReg);
-        c.exec(u"DELETE FROM "_s + d.righe + kChiave, {anno, Serie, NumReg});
-        c.exec(u"DELETE FROM "_s + d.testa + kChiave, {anno, Serie, NumReg});
+        DocumentoOrdine::EliminaOrdine(c, tipo, anno, Serie, NumReg);
         aggiornaImpAcc(pn);
         cancellaRiscossioneAlbo(c, albo, {d.sigla, anno, Serie, NumReg}, Travaso, *totale);
         t.commit();
@@ -208,8 +208,8 @@ bool CancellaRigaOrdine(TipoOrdine tipo, int Serie, int NumReg, int Progressivo)
         db::Transaction t(c);
         claPN pn;
         CaricaRiferimentiImpAcc(tipo, pn.RigheF(), anno, Serie, NumReg, Progressivo);
-        c.exec(u"DELETE FROM "_s + d.righe + kChiave + u" AND Progressivo = ?"_s,
-               {anno, Serie, NumReg, Progressivo});
+        DocumentoOrdine::EliminaRigaOrdine(c, tipo, anno, Serie, NumReg, Progressivo,
+                                           DllCalls::GetNomeComputer(12));
         aggiornaImpAcc(pn);
         claMandato m;
         claReversale r;

@@ -40,12 +40,50 @@ const QString kUtente = QStringLiteral("SYSADM");
 const QString kNuovaPassword = QStringLiteral("Giorno2025");
 const QString kEnte = QStringLiteral("Ordine di Prova");
 
+// The sub-accounts of the day: mastro.1.1 each, with the kind of its ledger.
+struct ContoEconomico {
+    int mastro;
+    QString tipo, desMastro, desConto, desPartita, anagrafica;
+    bool iva;
+};
+const ContoEconomico kConti[] = {
+    {60,
+     QStringLiteral("COSTI"),
+     QStringLiteral("Costi per acquisti"),
+     QStringLiteral("Materiali di consumo"),
+     QStringLiteral("Cancelleria"),
+     {},
+     false},
+    {40, QStringLiteral("PASSIVITA`"), QStringLiteral("Debiti"), QStringLiteral("Debiti verso fornitori"),
+     QStringLiteral("Fornitori"), QStringLiteral("Fornitori"), false},
+    {20,
+     QStringLiteral("ATTIVITA`"),
+     QStringLiteral("Disponibilità liquide"),
+     QStringLiteral("Depositi bancari"),
+     QStringLiteral("Banca tesoriere"),
+     {},
+     false},
+    {25,
+     QStringLiteral("ATTIVITA`"),
+     QStringLiteral("Crediti tributari"),
+     QStringLiteral("Erario"),
+     QStringLiteral("IVA a credito"),
+     {},
+     true},
+};
+
 // The steps of the day, in order.
 const QStringList kPassi = {
     QStringLiteral("Primo avvio e nuova installazione"),
     QStringLiteral("Accesso"),
     QStringLiteral("Cambio della password"),
     QStringLiteral("Ente ed esercizio"),
+    QStringLiteral("Capitolo e voce del piano finanziario"),
+    QStringLiteral("Conti economici: costo, fornitori, banca, IVA"),
+    QStringLiteral("Codice IVA e registro IVA acquisti"),
+    QStringLiteral("Causale contabile"),
+    QStringLiteral("Fornitore con partita IVA e IBAN"),
+    QStringLiteral("Previsione sul capitolo"),
 };
 
 class GiornataUtente : public ::testing::TestWithParam<DbKind> {
@@ -108,6 +146,12 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void cambioPassword(QWidget* finestra);
     void enteEdEsercizio(QWidget* finestra);
     void esercizio(QWidget* finestra);
+    void pianoFinanziario();
+    void contiEconomici();
+    void iva();
+    void causale();
+    void fornitore();
+    void previsione();
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -173,6 +217,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     int corrente_ = -1, chiuso_ = -1, erroriPrima_ = 0;
     QStringList saltati_;
     QString passwordIniziale_;
+    int fornitore_ = 0;
     db::ConnectionOptions server_;
 };
 
@@ -383,10 +428,218 @@ void GiornataUtente::esercizio(QWidget* w) {
     richiedi(Utente::righe(griglia) == 1, QStringLiteral("\"Nuovo\" non aggiunge un esercizio"));
     riga(griglia, {{QStringLiteral("Anno"), QString::number(kOggi.year()), {}}});
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
-    EXPECT_EQ(Globale::Run().cnAzienda->scalarInt(
-                  QStringLiteral("SELECT COUNT(*) FROM Esercizi WHERE Anno = ?"), {kOggi.year()}),
-              1);
+    // A new year is in setup on either kind (its budget open to changes).
+    EXPECT_EQ(
+        Globale::Run()
+            .cnAzienda->scalar(QStringLiteral("SELECT Stato FROM Esercizi WHERE Anno = ?"), {kOggi.year()})
+            .toString(),
+        QStringLiteral("S"));
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
+}
+
+// --- charts -----------------------------------------------------------------------------
+
+// The financial chart: an expense title, its category, a chapter and its item,
+// each added under the one above with the row's context menu.
+void GiornataUtente::pianoFinanziario() {
+    passo(QStringLiteral("Capitolo e voce del piano finanziario"));
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Piano dei Conti Finanziario")},
+                      QStringLiteral("frmPdcF"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPdcF"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    riga(g, {{QStringLiteral("Tipo"), QStringLiteral("U"), QStringLiteral("Uscite")},
+             {QStringLiteral("Natura"), QStringLiteral("c"), QStringLiteral("correnti")},
+             {QStringLiteral("Titolo"), QStringLiteral("1"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Spese correnti"), {}}});
+    salva(w);
+    const struct {
+        const char *livello, *codice, *descrizione;
+    } sotto[] = {{"Categoria", "1", "Funzionamento degli uffici"},
+                 {"Capitolo", "1", "Cancelleria e stampati"},
+                 {"Voce", "1", "Acquisto di cancelleria"}};
+    for (const auto& l : sotto) {
+        Utente::menuContestuale(g, QString::fromLatin1(l.livello));
+        riga(g, {{QString::fromLatin1(l.livello), QString::fromLatin1(l.codice), {}},
+                 {QStringLiteral("Descrizione"), QString::fromUtf8(l.descrizione), {}}});
+        salva(w);
+    }
+    EXPECT_EQ(ente()
+                  .scalar(QStringLiteral("SELECT Descrizione FROM PianoDeiContiF WHERE Tipo = 'U' AND "
+                                         "Natura = 'A' AND Titolo = 1 AND Categoria = 1 AND Capitolo = 1 "
+                                         "AND Voce = 1"))
+                  .toString(),
+              QStringLiteral("Acquisto di cancelleria"));
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PianoDeiContiF WHERE Tipo = 'U' AND "
+                                              "Titolo = 1")),
+              4);
+    chiudi(w);
+}
+
+// The economic chart: a ledger of each kind with an account and a sub-account
+// for the purchase's cost, the supplier, the bank and the VAT; the supplier's
+// sub-account moves the registry's suppliers, the VAT one is a VAT account.
+void GiornataUtente::contiEconomici() {
+    passo(QStringLiteral("Conti economici: costo, fornitori, banca, IVA"));
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Piano dei Conti Economico/Patrimoniale")},
+                      QStringLiteral("frmPdcEP"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPdcEP"), w);
+    for (const ContoEconomico& c : kConti) {
+        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+        riga(g, {{QStringLiteral("Mastro"), QString::number(c.mastro), {}},
+                 {QStringLiteral("Flag"), c.tipo.left(1), c.tipo},
+                 {QStringLiteral("Descrizione"), c.desMastro, {}}});
+        salva(w);
+        Utente::menuContestuale(g, QStringLiteral("Conto"));
+        riga(g, {{QStringLiteral("Conto"), QStringLiteral("1"), {}},
+                 {QStringLiteral("Descrizione"), c.desConto, {}}});
+        salva(w);
+        Utente::menuContestuale(g, QStringLiteral("Partita"));
+        riga(g, {{QStringLiteral("Partita"), QStringLiteral("1"), {}},
+                 {QStringLiteral("Descrizione"), c.desPartita, {}}});
+        if (!c.anagrafica.isEmpty()) cella(g, QStringLiteral("FlagCF"), c.anagrafica.left(1), c.anagrafica);
+        if (c.iva) Utente::spunta(g, QStringLiteral("FlIva"));
+        salva(w);
+    }
+    for (const ContoEconomico& c : kConti) {
+        db::Query q =
+            ente().query(QStringLiteral("SELECT Descrizione, Flag, FlagCF, FlIva FROM PianoDeiContiEP "
+                                        "WHERE Mastro = ? AND Conto = 1 AND Partita = 1"),
+                         {c.mastro});
+        ASSERT_TRUE(q.next()) << c.desPartita.toStdString();
+        EXPECT_EQ(q.text(QStringLiteral("Descrizione")), c.desPartita);
+        EXPECT_EQ(q.text(QStringLiteral("Flag")), c.tipo.left(1));
+        EXPECT_EQ(q.text(QStringLiteral("FlagCF")).trimmed(), c.anagrafica.left(1));
+        EXPECT_EQ(q.value(QStringLiteral("FlIva")).toBool(), c.iva) << c.desPartita.toStdString();
+    }
+    chiudi(w);
+}
+
+// --- VAT ---------------------------------------------------------------------------------
+
+// The 22 % code and the purchase register the invoice is recorded in.
+void GiornataUtente::iva() {
+    passo(QStringLiteral("Codice IVA e registro IVA acquisti"));
+    QWidget* w =
+        apri({QStringLiteral("Tabelle"), QStringLiteral("Codici IVA")}, QStringLiteral("frmTabIvaCod"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgIVA"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    riga(g, {{QStringLiteral("Codice"), QStringLiteral("22"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Aliquota ordinaria 22%"), {}},
+             {QStringLiteral("Tipo"), QStringLiteral("N"), QStringLiteral("Normale")},
+             {QStringLiteral("Aliquota"), QStringLiteral("22"), QStringLiteral("22,00")}});
+    salva(w);
+    // Rates are kept in ten-thousandths.
+    EXPECT_EQ(ente()
+                  .scalar(QStringLiteral("SELECT Aliquota FROM TabIvaCod WHERE Codice = '22' AND Tipo = 'N'"))
+                  .toLongLong(),
+              220000);
+    chiudi(w);
+
+    w = apri({QStringLiteral("Tabelle"), QStringLiteral("Registri IVA")}, QStringLiteral("frmTabIvaReg"));
+    g = Utente::trova<Grid>(QStringLiteral("dbgIVA"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    riga(g, {{QStringLiteral("Codice"), QStringLiteral("1"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Registro acquisti"), {}},
+             {QStringLiteral("FlagCF"), QStringLiteral("F"), QStringLiteral("Fornitori")}});
+    salva(w);
+    EXPECT_EQ(
+        ente()
+            .scalar(QStringLiteral("SELECT Descrizione FROM TabIvaReg WHERE Codice = 1 AND FlagCF = 'F'"))
+            .toString(),
+        QStringLiteral("Registro acquisti"));
+    chiudi(w);
+}
+
+// The causal of the purchase: a movement of the year's budget.
+void GiornataUtente::causale() {
+    passo(QStringLiteral("Causale contabile"));
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Tabella Causali Contabili")},
+                      QStringLiteral("frmTabCausali"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgTabCausali"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    riga(g, {{QStringLiteral("Codice"), QStringLiteral("FA"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Fattura di acquisto"), {}}});
+    // The flag ticked with a click on its box.
+    Utente::spunta(g, QStringLiteral("FlMovComp"));
+    salva(w);
+    db::Query q =
+        ente().query(QStringLiteral("SELECT Descrizione, FlMovComp FROM TabCausali WHERE Codice = 'FA'"));
+    richiedi(q.next(), QStringLiteral("la causale FA non è registrata"));
+    EXPECT_EQ(q.text(QStringLiteral("Descrizione")), QStringLiteral("Fattura di acquisto"));
+    EXPECT_TRUE(q.value(QStringLiteral("FlMovComp")).toBool());
+    chiudi(w);
+}
+
+// --- registry ----------------------------------------------------------------------------
+
+// A new supplier: name, VAT number and IBAN typed into the details, saved.
+void GiornataUtente::fornitore() {
+    passo(QStringLiteral("Fornitore con partita IVA e IBAN"));
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Clienti e Fornitori")},
+                      QStringLiteral("frmCliFor"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    const struct {
+        const char *casella, *testo;
+    } campi[] = {{"txtRagSoc", "Cartoleria Rossi S.r.l."},
+                 {"txtIndirizzo", "Via Roma 1"},
+                 {"txtCAP", "00100"},
+                 {"txtLocalita", "Roma"},
+                 {"txtProvincia", "rm"},
+                 {"txtPIVA", "01234567897"},
+                 {"txtIBAN", "it60x0542811101000000123456"}};
+    for (const auto& c : campi) {
+        Utente::clicca(QString::fromLatin1(c.casella), w);
+        Utente::scrivi(QString::fromLatin1(c.testo));
+    }
+    salva(w);
+    db::Query q = ente().query(QStringLiteral(
+        "SELECT Codice, Provincia, PIVA, IBAN FROM CliFor WHERE RagSoc = 'Cartoleria Rossi S.r.l.'"));
+    richiedi(q.next(), QStringLiteral("il fornitore non è registrato"));
+    fornitore_ = q.value(QStringLiteral("Codice")).toInt();
+    EXPECT_GT(fornitore_, 0);
+    // The boxes that take capitals turn what is typed to capitals.
+    EXPECT_EQ(q.text(QStringLiteral("Provincia")), QStringLiteral("RM"));
+    EXPECT_EQ(q.text(QStringLiteral("PIVA")), QStringLiteral("01234567897"));
+    EXPECT_EQ(q.text(QStringLiteral("IBAN")), QStringLiteral("IT60X0542811101000000123456"));
+    chiudi(w);
+}
+
+// --- budget ------------------------------------------------------------------------------
+
+// The year's forecast on the chapter (or its item): 1000,00 of competence and
+// of cash typed into a new row; the totals follow.
+void GiornataUtente::previsione() {
+    passo(QStringLiteral("Previsione sul capitolo"));
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"),
+                       QStringLiteral("Preventivo Finanziario Gestionale")},
+                      QStringLiteral("frmPrevFinGest"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPrevFinGest"), w);
+    richiedi(Utente::righe(g) == 1, QStringLiteral("il preventivo non mostra il capitolo"));
+    Utente::cliccaCella(g, 0, QStringLiteral("Cap."));
+    // Budgets by item: the chapter opened with the right arrow, down to its item.
+    if (g->activeRow().isValid() && g->model().bandCount() > 2) {
+        Utente::premi(Qt::Key_Right);
+        Utente::premi(Qt::Key_Down);
+        if (g->activeRow().band() != 1) Utente::premi(Qt::Key_Down);
+    }
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    const QString anno = QString::number(kOggi.year());
+    cella(g, QStringLiteral("Importo"), QStringLiteral("1000,00"), QStringLiteral("1.000,00"));
+    Utente::premi(Qt::Key_Tab);
+    richiedi(g->activeColumn() == QStringLiteral("ImpCassa"),
+             QStringLiteral("Tab dalla previsione porta a %1").arg(g->activeColumn()));
+    Utente::scrivi(QStringLiteral("1000"));
+    Utente::premi(Qt::Key_Return);
+    salva(w);
+    EXPECT_EQ(
+        ente().scalarAmount(QStringLiteral("SELECT Importo FROM PrevFinGest WHERE Anno = ?"), {kOggi.year()}),
+        Amount::fromUnits(1000));
+    EXPECT_EQ(ente().scalarAmount(QStringLiteral("SELECT ImpCassa FROM PrevFinGest WHERE Anno = ?"),
+                                  {kOggi.year()}),
+              Amount::fromUnits(1000));
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtTotUscite"), w)->text(),
+              QStringLiteral("€ 1.000,00"));
+    chiudi(w);
 }
 
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
@@ -401,7 +654,15 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         }
         if (HasFatalFailure()) return;
     }
-    giornata([&] { primoAvvio(); });
+    giornata([&] {
+        primoAvvio();
+        pianoFinanziario();
+        contiEconomici();
+        iva();
+        causale();
+        fornitore();
+        previsione();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, GiornataUtente, SORVANE_BOTH_KINDS, KindName());

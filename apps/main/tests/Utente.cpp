@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -163,6 +166,8 @@ void controllaVisibile(QWidget* w, QPoint pos) {
     richiedi(w->isEnabled(), QStringLiteral("il controllo \"%1\" non è abilitato").arg(w->objectName()));
     richiedi(w->width() > 0 && w->height() > 0,
              QStringLiteral("il controllo \"%1\" ha dimensione nulla").arg(w->objectName()));
+    richiedi(w->rect().contains(pos),
+             QStringLiteral("il punto del clic è fuori dal controllo \"%1\"").arg(w->objectName()));
     QWidget* top = w->window();
     if (!qobject_cast<QMenu*>(top)) attiva(top);
     if (top == w) return;
@@ -265,7 +270,16 @@ void Utente::cliccaDestro(QWidget* w, QPoint pos) {
     avviaControllo();
     pos = centroDi(w, pos);
     controllaVisibile(w, pos);
-    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, pos);
+    // The window system follows a right press with a context-menu event (the
+    // offscreen platform makes none from a test's mouse events): the menu opens
+    // on it, between the press and the release, as on a screen.
+    QPointer<QWidget> guardia(w);
+    QTest::mousePress(w, Qt::RightButton, Qt::NoModifier, pos);
+    if (guardia) {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, pos, w->mapToGlobal(pos));
+        QApplication::sendEvent(w, &menu);
+    }
+    if (guardia) QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, pos);
     lascia();
 }
 
@@ -273,7 +287,11 @@ void Utente::menuContestuale(Grid* g, const QString& voce) {
     QTreeView* v = g->view();
     const QModelIndex cur = v->currentIndex();
     richiedi(cur.isValid(), QStringLiteral("la griglia %1 non ha una riga attiva").arg(g->objectName()));
-    const QPoint p = v->visualRect(cur.sibling(cur.row(), 0)).center();
+    // On the active cell, where the row is in sight (the view may be scrolled
+    // sideways past the row's first column).
+    v->scrollTo(cur);
+    lascia();
+    const QPoint p = v->visualRect(cur).center();
     conModali([&] { cliccaDestro(v->viewport(), p); },
               {{QStringLiteral("menu della riga"), [voce](QWidget* m) { voceTendina(m, voce); }, true}});
 }
@@ -411,6 +429,31 @@ void Utente::cliccaCellaAttiva(Grid* g, const QString& chiave) {
     QPoint p = r.center();
     if (dueLinee) p.setY(linea == 1 ? r.top() + r.height() / 4 : r.top() + 3 * r.height() / 4);
     clicca(v->viewport(), p);
+}
+
+void Utente::spunta(Grid* g, const QString& chiave) {
+    const auto [i, linea] = cellaAttiva(g, chiave);
+    QTreeView* v = g->view();
+    v->scrollTo(i);
+    lascia();
+    QStyleOptionViewItem opt;
+    opt.initFrom(v->viewport());
+    opt.rect = v->visualRect(i);
+    if (i.data(GridModel::LinesRole).toInt() == 2) {
+        // The line of the cell: its half of the row, where the box is drawn.
+        const int meta = opt.rect.height() / 2;
+        opt.rect = linea == 1 ? opt.rect.adjusted(0, 0, 0, -(opt.rect.height() - meta))
+                              : opt.rect.adjusted(0, meta, 0, 0);
+    }
+    const int base = linea == 2 ? int(GridModel::SecondLineRole) : 0;
+    richiedi(i.data(base + Qt::CheckStateRole).isValid(),
+             QStringLiteral("la cella \"%1\" non è una casella da spuntare").arg(chiave));
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QVariant allinea = i.data(base + Qt::TextAlignmentRole);
+    if (allinea.isValid()) opt.displayAlignment = allinea.value<Qt::Alignment>();
+    opt.widget = v;
+    const QRect box = v->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, v);
+    clicca(v->viewport(), box.isValid() ? box.center() : opt.rect.center());
 }
 
 QString Utente::testoCellaAttiva(Grid* g, const QString& chiave) {

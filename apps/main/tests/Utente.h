@@ -104,6 +104,8 @@ class Utente {
     static void cliccaCellaAttiva(Grid* g, const QString& chiave);
     static void doppioClicCellaAttiva(Grid* g, const QString& chiave);
     static QString testoCellaAttiva(Grid* g, const QString& chiave);
+    // A check cell of the active row: a click on its box.
+    static void spunta(Grid* g, const QString& chiave);
     // Types each value into its cell of the active row: a click on the cell, the
     // text, Enter.
     static void compilaRiga(Grid* g, const QList<QPair<QString, QString>>& celle);

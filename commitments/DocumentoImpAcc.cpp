@@ -1,0 +1,596 @@
+#include "commitments/DocumentoImpAcc.h"
+
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "budget/claGestFin.h"
+#include "common/db/Catalogo.h"
+#include "common/db/Db.h"
+#include "common/db/MappaRecord.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/claLogModifiche.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+const QString kID = u"ID"_s;
+
+// The header's columns of each side: read, written and checked against the
+// catalogue through these tables.
+const MappaRecord<TestataImpAcc> kMappaImpegni(
+    "TestataImpAcc", "Impegni",
+    {
+        {"Anno", &TestataImpAcc::Anno},           {"NumReg", &TestataImpAcc::NumReg},
+        {"NumRegRes", &TestataImpAcc::NumRegRes}, {"FlResiduo", &TestataImpAcc::FlResiduo},
+        {"DataReg", &TestataImpAcc::DataReg},     {"Descrizione", &TestataImpAcc::Descrizione},
+        {"Note", &TestataImpAcc::Note},           {"CliFor", &TestataImpAcc::CliFor},
+        {"FlChiuso", &TestataImpAcc::FlChiuso},   {"Delibera", &TestataImpAcc::Delibera},
+        {"NumDel", &TestataImpAcc::NumDel},       {"DataDel", &TestataImpAcc::DataDel},
+        {"AnnoD", &TestataImpAcc::AnnoD},         {"Determinazione", &TestataImpAcc::Determinazione},
+        {"Stato", &TestataImpAcc::Stato},         {"DataIni", &TestataImpAcc::DataIni},
+        {"DataFin", &TestataImpAcc::DataFin},     {"CIG", &TestataImpAcc::CIG},
+        {"IdCIG", &TestataImpAcc::IdCIG},         {"CUP", &TestataImpAcc::CUP},
+    });
+const MappaRecord<TestataImpAcc> kMappaAccertamenti("TestataImpAcc", "Accertamenti",
+                                                    {
+                                                        {"Anno", &TestataImpAcc::Anno},
+                                                        {"NumReg", &TestataImpAcc::NumReg},
+                                                        {"NumRegRes", &TestataImpAcc::NumRegRes},
+                                                        {"FlResiduo", &TestataImpAcc::FlResiduo},
+                                                        {"DataReg", &TestataImpAcc::DataReg},
+                                                        {"Descrizione", &TestataImpAcc::Descrizione},
+                                                        {"Note", &TestataImpAcc::Note},
+                                                        {"CliFor", &TestataImpAcc::CliFor},
+                                                        {"FlChiuso", &TestataImpAcc::FlChiuso},
+                                                        {"Delibera", &TestataImpAcc::Delibera},
+                                                        {"NumDel", &TestataImpAcc::NumDel},
+                                                        {"DataDel", &TestataImpAcc::DataDel},
+                                                        {"AnnoD", &TestataImpAcc::AnnoD},
+                                                        {"Determinazione", &TestataImpAcc::Determinazione},
+                                                        {"Stato", &TestataImpAcc::Stato},
+                                                        {"DataSca", &TestataImpAcc::DataSca},
+                                                        {"Iscritti", &TestataImpAcc::Iscritti},
+                                                    });
+
+const MappaRecord<TestataImpAcc>& mappa(Lato lato) {
+    return lato == Lato::Impegni ? kMappaImpegni : kMappaAccertamenti;
+}
+
+// The header columns whose empty value is stored as Null; the others are
+// written as they are.
+bool nulloSeVuoto(const QString& colonna) {
+    static const QSet<QString> testi{u"Note"_s, u"NumDel"_s, u"Stato"_s, u"CIG"_s, u"CUP"_s};
+    static const QSet<QString> numeri{u"NumRegRes"_s,      u"CliFor"_s, u"AnnoD"_s,
+                                      u"Determinazione"_s, u"IdCIG"_s,  u"Iscritti"_s};
+    return testi.contains(colonna) || numeri.contains(colonna);
+}
+
+// The row table's columns, in the definitions' order, then the buffer's own ID.
+QStringList colonneRighe(const DescrizioneLato& d) {
+    QStringList c;
+    if (const Catalogo::Tabella* t = Catalogo::table(d.righe))
+        for (const Catalogo::Colonna& k : t->columns) c << k.name;
+    c << kID;
+    return c;
+}
+
+// A value of the rows buffer in its column's stored form: amounts as Amount,
+// dates as dates, an empty value as none.
+QVariant memorizzato(const QString& tabella, const QString& colonna, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    const Catalogo::Colonna* c = Catalogo::column(tabella, colonna);
+    if (c && c->isAmount()) return QVariant::fromValue(GridBuffer::amountOf(v));
+    if (c && c->isDate()) return QVariant(v.toDate());
+    return v;
+}
+
+bool uguali(const QVariant& a, const QVariant& b) {
+    if (a.typeId() == qMetaTypeId<Amount>() || b.typeId() == qMetaTypeId<Amount>())
+        return a.isValid() == b.isValid() && GridBuffer::amountOf(a) == GridBuffer::amountOf(b);
+    return GridBuffer::sameValue(a, b);
+}
+
+bool vuoto(const QVariant& v) {
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+int intero(const QVariant& v) {
+    return v.isNull() ? 0 : v.toInt();
+}
+
+QVariant importo(const Amount& a) {
+    return QVariant::fromValue(a);
+}
+
+QVariant seNonZero(int v) {
+    return v != 0 ? QVariant(v) : QVariant();
+}
+
+int annoCorrente() {
+    return Globale::Run().AnnoCorrente;
+}
+
+}  // namespace
+
+DocumentoImpAcc::DocumentoImpAcc(Lato lato, db::Connection* cn) : lato_(DatiLato(lato)), cn_(cn) {
+    colonne_ = colonneRighe(lato_);
+    Nuovo();
+}
+
+db::Connection& DocumentoImpAcc::cn() {
+    return Globale::ConnessioneEnte(cn_);
+}
+
+bool DocumentoImpAcc::nuova(const GridRow& r) const {
+    return !caricate_.contains(intero(r.value(u"Progressivo"_s)));
+}
+
+QVariant DocumentoImpAcc::originale(const GridRow& r, const QString& colonna) const {
+    const auto it = caricate_.constFind(intero(r.value(u"Progressivo"_s)));
+    if (it == caricate_.cend()) return {};
+    const qsizetype i = colonne_.indexOf(colonna);
+    return i < 0 ? QVariant() : it->value(i);
+}
+
+bool DocumentoImpAcc::cambiata(const GridRow& r) const {
+    if (nuova(r)) return true;
+    for (const QString& k : colonne_)
+        if (k != kID && !uguali(memorizzato(lato_.righe, k, r.value(k)), originale(r, k))) return true;
+    return false;
+}
+
+void DocumentoImpAcc::nuoveRighe() {
+    Righe.setBands({[&] {
+        GridBand b = GridBand::inMemory(u"Righe"_s, colonne_, {});
+        b.keyColumns = {kID};
+        b.identityColumn = kID;
+        return b;
+    }()});
+    // The engine asks nothing: a deletion is the caller's decision.
+    Righe.events().beforeRowsDeleted = [](const QVector<GridRow>&, bool&, bool& domanda) { domanda = false; };
+    Righe.load(nullptr);
+}
+
+void DocumentoImpAcc::Nuovo() {
+    Testa = TestataImpAcc{};
+    Testa.Anno = annoCorrente();
+    FlNuovo = true;
+    numeroCaricato_ = 0;
+    caricate_.clear();
+    daCodice_ = false;
+    nuoveRighe();
+}
+
+bool DocumentoImpAcc::Carica(int Anno, int NumReg) {
+    Nuovo();
+    db::Connection& c = cn();
+    const MappaRecord<TestataImpAcc>& m = mappa(lato_.lato);
+    {
+        db::Query q =
+            c.query(u"SELECT * FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s, {Anno, NumReg});
+        if (!q.next()) return false;
+        QVariantMap valori;
+        for (const auto& [colonna, genere] : m.descrizione().colonne) {
+            if (q.isNull(colonna)) continue;
+            switch (genere) {
+                case Mappa::Genere::Testo:
+                    valori.insert(colonna, q.text(colonna));
+                    break;
+                case Mappa::Genere::Importo:
+                    valori.insert(colonna, importo(q.amount(colonna)));
+                    break;
+                case Mappa::Genere::SiNo:
+                    valori.insert(colonna, q.flag(colonna));
+                    break;
+                case Mappa::Genere::Intero:
+                    valori.insert(colonna, int(q.integer(colonna)));
+                    break;
+                case Mappa::Genere::Data:
+                    valori.insert(colonna, q.date(colonna));
+                    break;
+                case Mappa::Genere::Reale:
+                    valori.insert(colonna, q.real(colonna));
+                    break;
+            }
+        }
+        m.assegna(Testa, valori);
+    }
+    QVector<QVariantList> righe;
+    const QStringList& colonne = colonne_;
+    {
+        db::Query q = c.query(
+            u"SELECT * FROM "_s + lato_.righe + u" WHERE Anno = ? AND NumReg = ? ORDER BY Progressivo"_s,
+            {Anno, NumReg});
+        qint64 id = 0;
+        while (q.next()) {
+            QVariantList r, letti;
+            for (const QString& k : colonne) {
+                if (k == kID) {
+                    r << ++id;
+                    letti << id;
+                    continue;
+                }
+                const Catalogo::Colonna* col = Catalogo::column(lato_.righe, k);
+                // The buffer keeps amounts in their stored units.
+                if (q.isNull(k))
+                    r << QVariant();
+                else if (col && col->isAmount())
+                    r << QVariant(qint64(q.amount(k).raw()));
+                else if (col && col->isDate())
+                    r << QVariant(q.date(k));
+                else
+                    r << q.value(k);
+                letti << memorizzato(lato_.righe, k, r.back());
+            }
+            caricate_.insert(intero(r.at(colonne.indexOf(u"Progressivo"_s))), letti);
+            righe << r;
+        }
+    }
+    Righe.setBands({[&] {
+        GridBand b = GridBand::inMemory(u"Righe"_s, colonne, righe);
+        b.keyColumns = {kID};
+        b.identityColumn = kID;
+        return b;
+    }()});
+    // The engine asks nothing: a deletion is the caller's decision.
+    Righe.events().beforeRowsDeleted = [](const QVector<GridRow>&, bool&, bool& domanda) { domanda = false; };
+    Righe.load(nullptr);
+    FlNuovo = false;
+    numeroCaricato_ = NumReg;
+    return true;
+}
+
+GridRow DocumentoImpAcc::AggiungiRiga() {
+    GridRow r = Righe.addRow(0);
+    (void)r.setValue(u"Anno"_s, Testa.Anno);
+    if (Testa.NumReg != 0) (void)r.setValue(u"NumReg"_s, Testa.NumReg);
+    return r;
+}
+
+// --- checks -------------------------------------------------------------------------------
+
+bool DocumentoImpAcc::controllaTesta(QString& Msg) {
+    const claEnte& ente = Globale::Ente();
+    QString e;
+    if (!Testa.DataReg.isValid()) e += u"manca la Data di Registrazione"_s + kCrLf;
+    if (ente.FlDelibera && Testa.Delibera.trimmed().isEmpty()) e += u"manca la Delibera"_s + kCrLf;
+    if (lato_.lato == Lato::Impegni) {
+        if (Testa.DataIni.isValid() && !Testa.DataFin.isValid())
+            e += u"manca la data di fine validità"_s + kCrLf;
+        if (!Testa.DataIni.isValid() && Testa.DataFin.isValid())
+            e += u"manca la data di inizio validità"_s + kCrLf;
+        if (ente.FlCIG && Testa.CIG.trimmed().isEmpty()) e += u"manca il CIG"_s + kCrLf;
+    }
+    if (FlNuovo && !Testa.FlResiduo && Testa.DataReg.isValid() && Testa.DataReg.year() != annoCorrente())
+        e += u"la data di registrazione non è relativa all'esercizio di competenza"_s + kCrLf;
+    Msg += e;
+    return e.isEmpty();
+}
+
+bool DocumentoImpAcc::ControllaRiga(GridRow riga, QString& Msg) {
+    const claEsercizio& es = Globale::Esercizio();
+    const bool impegni = lato_.lato == Lato::Impegni;
+    const int anno = annoCorrente();
+    QString e;
+    if (vuoto(riga.value(u"Tipo"_s)) || intero(riga.value(u"Titolo"_s)) == 0 ||
+        intero(riga.value(u"Categoria"_s)) == 0 || intero(riga.value(u"Capitolo"_s)) == 0)
+        e += u"Manca il conto della contabilità finanziaria"_s + kCrLf;
+    if (!daCodice_) {
+        if (es.GestCdR && vuoto(riga.value(u"CodCdR"_s))) e += u"Manca il Centro di Responsabilità"_s + kCrLf;
+        if (es.GestUPB && vuoto(riga.value(u"CodUPB"_s)))
+            e += u"Manca l'Unità Previsionale di Base"_s + kCrLf;
+    }
+    if (impegni && !vuoto(riga.value(u"AnnoComp"_s)) && anno >= intero(riga.value(u"AnnoComp"_s)))
+        e += u"Anno di competenza errato!"_s + kCrLf;
+    const Amount imp = GridBuffer::amountOf(riga.value(colonnaImporto()));
+    const Amount prec = GridBuffer::amountOf(riga.value(lato_.importi[1]));
+    const Amount eseguito = GridBuffer::amountOf(riga.value(lato_.importi[2]));
+    const QString oltre = impegni ? u"Il totale liquidato supera l'importo impegnato"_s
+                                  : u"Il totale registrato supera l'importo accertato"_s;
+    if (Testa.FlResiduo || residuoRichiesto_) {
+        const bool fuori = imp < Amount() ? (prec > Amount() || prec < imp || eseguito < imp)
+                                          : (imp < prec || imp < eseguito || prec < Amount());
+        if (fuori) e += oltre + kCrLf;
+    } else {
+        if (impegni && e.isEmpty()) {
+            // The amount held before the edit counts only while the row stays on
+            // the same account, centre and unit: a moved row is checked in full.
+            Amount prima;
+            bool stessoConto = !nuova(riga);
+            for (const QString& k :
+                 {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s, u"CodCdR"_s, u"CodUPB"_s})
+                stessoConto = stessoConto && originale(riga, k).toString() == riga.value(k).toString();
+            if (stessoConto) prima = GridBuffer::amountOf(originale(riga, colonnaImporto()));
+            const QDate data = riga.value(colonnaData()).toDate();
+            claGestFin gf;
+            e += gf.ControllaPrevImpAcc(
+                imp, riga.value(u"Tipo"_s).toString(), intero(riga.value(u"Titolo"_s)),
+                intero(riga.value(u"Categoria"_s)), intero(riga.value(u"Capitolo"_s)),
+                intero(riga.value(u"Voce"_s)), data.isValid() ? data.toString(u"dd/MM/yyyy"_s) : QString(),
+                intero(riga.value(u"CodCdR"_s)), intero(riga.value(u"CodUPB"_s)), prima);
+        }
+        if (imp > Amount() ? imp < eseguito : eseguito < imp) e += oltre + kCrLf;
+    }
+    if (!impegni && imp.isZero() && !daCodice_) e += u"Manca l'importo Accertato"_s + kCrLf;
+    Msg += e;
+    return e.isEmpty();
+}
+
+bool DocumentoImpAcc::Controlla(QString& Msg) {
+    bool valido = daCodice_ || controllaTesta(Msg);
+    for (GridRow r : Righe.topRows())
+        if (cambiata(r)) valido = ControllaRiga(r, Msg) && valido;
+    return valido;
+}
+
+// --- save -----------------------------------------------------------------------------------
+
+bool DocumentoImpAcc::esiste(int numero) {
+    return cn().scalarInt(u"SELECT COUNT(*) FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s,
+                          {Testa.Anno, numero}) > 0;
+}
+
+int DocumentoImpAcc::numeroNuovo() {
+    const claEnte& ente = Globale::Ente();
+    const int anno = Testa.Anno;
+    // With no document yet the year starts at 0 (year x 100,000 for KUVAS).
+    const int primo = ente.CodCliente == u"KUVAS"_s ? anno * 100000 : 0;
+    return int(db::NextNumber(cn(), lato_.testa + u'/' + QString::number(anno),
+                              u"SELECT COALESCE(MAX(NumReg), ?) FROM "_s + lato_.testa +
+                                  u" WHERE Anno = ?"_s +
+                                  (ente.FlNumRes ? u" AND FlResiduo = 0"_s : QString()),
+                              {primo, anno}, db::Counter::SeedDecides));
+}
+
+void DocumentoImpAcc::scriviTesta(bool nuovo, int numeroCaricato) {
+    db::RecordWriter w(cn(), lato_.testa);
+    const QVariantMap valori = mappa(lato_.lato).valori(Testa);
+    for (auto it = valori.cbegin(); it != valori.cend(); ++it) {
+        QVariant v = *it;
+        if (nulloSeVuoto(it.key()) && (v.toString().trimmed().isEmpty() || v.toString() == u"0"_s))
+            v = QVariant();
+        if (v.typeId() == QMetaType::QDate && !v.toDate().isValid()) v = QVariant();
+        w.set(it.key(), v);
+    }
+    const QString pre = nuovo ? u"Ins"_s : u"Mod"_s;
+    w.set(pre + u"Data"_s, Seams::now())
+        .set(pre + u"Utente"_s, Globale::Run().UtenteCorrente.Nome)
+        .set(pre + u"Computer"_s, Seams::workstation().name());
+    if (nuovo) {
+        w.insert();
+        return;
+    }
+    w.update(u"Anno = ? AND NumReg = ?"_s, {Testa.Anno, numeroCaricato});
+    if (Testa.NumReg == numeroCaricato) return;
+    // The rows and whatever points at the document follow its new number.
+    db::Connection& c = cn();
+    const QVariantList b{Testa.NumReg, Testa.Anno, numeroCaricato};
+    c.exec(u"UPDATE "_s + lato_.righe + u" SET NumReg = ? WHERE Anno = ? AND NumReg = ?"_s, b);
+    if (lato_.lato == Lato::Impegni)
+        c.exec(u"UPDATE ImpegniRigheCdC SET NumReg = ? WHERE Anno = ? AND NumReg = ?"_s, b);
+    for (const QString& tab : {u"PrimaNotaFin"_s, u"MandatiRighe"_s, u"ReversaliRighe"_s})
+        c.exec(u"UPDATE "_s + tab + u" SET "_s + lato_.numRif + u" = ? WHERE "_s + lato_.annoRif +
+                   u" = ? AND "_s + lato_.numRif + u" = ?"_s,
+               b);
+    const DescrizioneLato& g = DatiLato(lato_.lato == Lato::Impegni ? Lato::Accertamenti : Lato::Impegni);
+    c.exec(u"UPDATE "_s + g.righe + u" SET PdGNumReg = ? WHERE PdGAnno = ? AND PdGNumReg = ?"_s, b);
+}
+
+void DocumentoImpAcc::scriviRighe() {
+    db::Connection& c = cn();
+    const QStringList& colonne = colonne_;
+    QSet<int> presenti;
+    const QVector<GridRow> righe = Righe.topRows();
+    for (const GridRow& r : righe)
+        if (!nuova(r)) presenti.insert(intero(r.value(u"Progressivo"_s)));
+    // Rows taken out of the document.
+    for (auto it = caricate_.cbegin(); it != caricate_.cend(); ++it) {
+        const int p = it.key();
+        if (presenti.contains(p)) continue;
+        const QVariantList k{Testa.Anno, numeroCaricato_, p};
+        if (lato_.lato == Lato::Impegni)
+            c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s, k);
+        c.exec(u"DELETE FROM "_s + lato_.righe + u" WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s, k);
+    }
+    for (GridRow r : righe) {
+        const bool nuovaRiga = nuova(r);
+        if (!cambiata(r)) continue;
+        (void)r.setValue(u"Anno"_s, Testa.Anno);
+        (void)r.setValue(u"NumReg"_s, Testa.NumReg);
+        if (nuovaRiga && intero(r.value(u"Progressivo"_s)) == 0)
+            (void)r.setValue(
+                u"Progressivo"_s,
+                int(db::NextNumber(c, lato_.righe + u'/' + QString::number(Testa.Anno),
+                                   u"SELECT MAX(Progressivo) FROM "_s + lato_.righe + u" WHERE Anno = ?"_s,
+                                   {Testa.Anno})));
+        db::RecordWriter w(c, lato_.righe);
+        for (const QString& k : colonne) {
+            if (k == kID) continue;
+            const QVariant v = memorizzato(lato_.righe, k, r.value(k));
+            if (nuovaRiga) {
+                // A new row leaves what it does not hold to the table's defaults.
+                if (v.isValid()) w.set(k, v);
+            } else if (!uguali(v, originale(r, k))) {
+                w.set(k, v);
+            }
+        }
+        if (nuovaRiga)
+            w.insert();
+        else if (!w.fields().isEmpty())
+            w.update(u"Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
+                     {Testa.Anno, numeroCaricato_, intero(r.value(u"Progressivo"_s))});
+    }
+}
+
+bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
+    QString righe;
+    if (!Controlla(righe)) {
+        Msg = righe;
+        return false;
+    }
+    db::Connection& c = cn();
+    const bool nuovo = FlNuovo;
+    const int numeroPrima = Testa.NumReg;
+    // Own transaction, or a savepoint inside the caller's: nothing of a refused or
+    // failed save is left.
+    db::Transaction t(c);
+    if (nuovo && Testa.NumReg != 0 && esiste(Testa.NumReg)) {
+        Msg = u"Attenzione: Numero di Registrazione già inserita!"_s;
+        return false;
+    }
+    if (nuovo && Testa.NumReg == 0) Testa.NumReg = numeroNuovo();
+    std::optional<claLogModifiche> log;
+    if (!nuovo) {
+        log.emplace();
+        if (!log->Leggi(u"SELECT * FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s, lato_.testa,
+                        u"M"_s, {Testa.Anno, numeroCaricato_}))
+            log.reset();
+    }
+    try {
+        scriviTesta(nuovo, numeroCaricato_);
+        scriviRighe();
+        if (log) (void)log->Aggiungi();
+        t.commit();
+    } catch (const std::exception&) {
+        t.rollback();
+        if (nuovo) Testa.NumReg = numeroPrima;
+        // Row numbers given back with the transaction are taken again at the next attempt.
+        for (GridRow r : Righe.topRows())
+            if (nuova(r)) (void)r.setValue(u"Progressivo"_s, QVariant());
+        // Taken meanwhile by another session: the key refused it.
+        if (nuovo && numeroPrima != 0 && esiste(numeroPrima)) {
+            Msg = u"Attenzione: Numero di Registrazione già inserita!"_s;
+            return false;
+        }
+        throw;
+    }
+    // What is stored is what the buffer holds now.
+    const int numero = Testa.NumReg;
+    if (!Carica(Testa.Anno, numero))
+        throw InfrastructureError(lato_.nome + QString::number(numero) +
+                                  u" non trovato dopo il salvataggio"_s);
+    return true;
+}
+
+bool DocumentoImpAcc::Elimina(QString& Msg) {
+    if (FlNuovo) return false;
+    db::Connection& c = cn();
+    const QVariantList k{Testa.Anno, numeroCaricato_};
+    const QString dove = u" = ? AND "_s + lato_.numRif + u" = ?"_s;
+    for (const QString& tab : {u"PrimaNotaFin"_s, u"MandatiRighe"_s, u"ReversaliRighe"_s})
+        if (c.scalarInt(u"SELECT COUNT(*) FROM "_s + tab + u" WHERE "_s + lato_.annoRif + dove, k) > 0) {
+            Msg = (lato_.lato == Lato::Impegni ? u"L'Impegno"_s : u"L'Accertamento"_s) +
+                  u" contiene riferimenti ad altri documenti, impossibile cancellarlo!"_s;
+            return false;
+        }
+    db::Transaction t(c);
+    claLogModifiche log;
+    const bool registra = log.Leggi(u"SELECT * FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s,
+                                    lato_.testa, u"C"_s, k);
+    if (lato_.lato == Lato::Impegni)
+        c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ?"_s, k);
+    c.exec(u"DELETE FROM "_s + lato_.righe + u" WHERE Anno = ? AND NumReg = ?"_s, k);
+    c.exec(u"DELETE FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s, k);
+    if (registra) (void)log.Aggiungi();
+    t.commit();
+    Nuovo();
+    return true;
+}
+
+// --- creation from code ---------------------------------------------------------------------
+
+GridRow DocumentoImpAcc::nuovaRiga(const RigaRichiesta& l, const RichiestaDocumento& richiesta) {
+    const claEsercizio& es = Globale::Esercizio();
+    const bool impegni = lato_.lato == Lato::Impegni;
+    GridRow r = AggiungiRiga();
+    if (es.GestCdR) (void)r.setValue(u"CodCdR"_s, l.CodCdR);
+    if (es.GestUPB) (void)r.setValue(u"CodUPB"_s, l.CodUPB);
+    if (impegni && es.GestFO && l.CodFO != 0) (void)r.setValue(u"CodFO"_s, l.CodFO);
+    (void)r.setValue(colonnaData(), l.Data.isValid() ? QVariant(l.Data) : QVariant());
+    (void)r.setValue(u"Tipo"_s, l.Tipo);
+    (void)r.setValue(u"Titolo"_s, l.Titolo);
+    (void)r.setValue(u"Categoria"_s, l.Categoria);
+    (void)r.setValue(u"Capitolo"_s, l.Capitolo);
+    (void)r.setValue(u"Voce"_s, l.Voce);
+    (void)r.setValue(colonnaImporto(), importo(l.Importo));
+    (void)r.setValue(u"Descrizione"_s, l.Descrizione);
+    if (impegni) (void)r.setValue(u"DeliberaRiga"_s, l.DeliberaRiga);
+    (void)r.setValue(u"Travaso"_s, l.Travaso);
+    Q_UNUSED(richiesta);
+    return r;
+}
+
+std::optional<DocumentoImpAcc::Creazione> DocumentoImpAcc::Crea(const RichiestaDocumento& r, QString& Msg) {
+    const bool impegni = lato_.lato == Lato::Impegni;
+    if ((r.Tipo == TipoDocumento::Impegno) != impegni ||
+        (r.Tipo != TipoDocumento::Impegno && r.Tipo != TipoDocumento::Accertamento))
+        throw InfrastructureError(u"Richiesta di un documento di altro tipo"_s);
+    if (r.SoloRighe) {
+        if (!Carica(annoCorrente(), r.Numero)) {
+            Msg = lato_.nome + QString::number(r.Numero) + u" inesistente"_s + kCrLf;
+            return std::nullopt;
+        }
+    } else {
+        Nuovo();
+        Testa.NumReg = r.Numero;
+        Testa.FlResiduo = r.FlResiduo;
+        Testa.DataReg = r.DataReg;
+        Testa.Descrizione = r.Descrizione;
+        Testa.Delibera = r.Delibera;
+        Testa.CliFor = r.CliFor;
+        if (impegni) {
+            Testa.CIG = r.CIG;
+            Testa.CUP = r.CUP;
+            Testa.IdCIG = r.IdCIG;
+        } else {
+            Testa.Iscritti = r.Iscritti > 0 ? r.Iscritti : 0;
+            Testa.DataSca = r.DataSca;
+        }
+    }
+    daCodice_ = true;
+    residuoRichiesto_ = r.FlResiduo;
+    QVector<GridRow> nuove;
+    for (const RigaRichiesta& l : r.Righe) nuove << nuovaRiga(l, r);
+    // The rows are numbered before the save reads them again.
+    QVector<qint64> id;
+    for (const GridRow& g : nuove) id << g.value(kID).toLongLong();
+    const bool salvato = Salva(Msg);
+    daCodice_ = residuoRichiesto_ = false;
+    if (!salvato) return std::nullopt;
+    Creazione esito;
+    esito.documento = {Testa.Anno, 0, Testa.NumReg, 0};
+    // The new rows are the last ones, in the order asked.
+    const QVector<GridRow> righe = Righe.topRows();
+    for (qsizetype i = righe.size() - nuove.size(); i < righe.size(); ++i)
+        esito.progressivi << intero(righe.at(i).value(u"Progressivo"_s));
+    if (!esito.progressivi.isEmpty()) esito.documento.Progressivo = esito.progressivi.first();
+    return esito;
+}
+
+// --- the other writers' routines ---------------------------------------------------------------
+
+bool DocumentoImpAcc::EliminaRigaODocumento(db::Connection& c, Lato lato, int Anno, int NumReg,
+                                            int Progressivo) {
+    const DescrizioneLato& d = DatiLato(lato);
+    const bool altre = c.query(u"SELECT Progressivo FROM "_s + d.righe +
+                                   u" WHERE Anno = ? AND NumReg = ? AND Progressivo <> ?"_s,
+                               {Anno, NumReg, Progressivo})
+                           .next();
+    if (altre) {
+        c.exec(u"DELETE FROM "_s + d.righe + u" WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
+               {Anno, NumReg, Progressivo});
+        return false;
+    }
+    c.exec(u"DELETE FROM "_s + d.testa + u" WHERE Anno = ? AND NumReg = ?"_s, {Anno, NumReg});
+    return true;
+}
+
+void DocumentoImpAcc::ImpostaAnagrafica(db::Connection& c, Lato lato, int Anno, int NumReg, int CliFor) {
+    c.exec(u"UPDATE "_s + DatiLato(lato).testa + u" SET CliFor = ? WHERE Anno = ? AND NumReg = ?"_s,
+           {seNonZero(CliFor), Anno, NumReg});
+}

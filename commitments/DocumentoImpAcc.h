@@ -1,0 +1,144 @@
+#pragma once
+// A commitment or an assessment as one document, the one writer of the header
+// and row tables of both sides: its header record and its rows held in a grid
+// buffer, the load, the check (messages, never a question), the save, the
+// deletion and the creation from code (RichiestaDocumento). The side is data
+// (LatoImpAcc.h): one class serves both.
+//
+// The save is one transaction on the document's connection (a savepoint inside a
+// caller's): a new document takes its number inside it, the highest stored
+// number of the year plus one, under the counter "<table>/<year>" so that two
+// sessions never take the same one; a number set in Testa.NumReg is kept when
+// free and refused with "Attenzione: Numero di Registrazione già inserita!" when
+// taken. New rows take their row number (Progressivo) inside the same
+// transaction. A refused or failed save writes nothing of itself; its reason is
+// in Msg.
+//
+// The routines below the instance members are the other writes of these tables
+// that other parts of the program make (the journal's deletions, the number of a
+// document changed, the links of a partita di giro): they run on the caller's
+// connection and transaction.
+
+#include "commitments/LatoImpAcc.h"
+#include "commitments/RichiestaDocumento.h"
+#include "common/grid/GridBuffer.h"
+#include "common/values/Amount.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+// The header of a commitment or an assessment: the columns of both sides (those
+// of the other side are not written).
+struct TestataImpAcc {
+    int Anno = 0;
+    int NumReg = 0;     // 0 on a new document: numbered by the save
+    int NumRegRes = 0;  // 0 = none
+    bool FlResiduo = false;
+    QDate DataReg;
+    QString Descrizione;
+    QString Note;
+    int CliFor = 0;  // 0 = none
+    bool FlChiuso = false;
+    QString Delibera;
+    QString NumDel;
+    QDate DataDel;
+    int AnnoD = 0, Determinazione = 0;  // 0 = none
+    QString Stato;                      // "" booked, "P", "V", "X"
+    // Commitments.
+    QDate DataIni, DataFin;
+    QString CIG, CUP;
+    int IdCIG = 0;
+    // Assessments.
+    QDate DataSca;
+    int Iscritti = 0;
+};
+
+class DocumentoImpAcc {
+  public:
+    explicit DocumentoImpAcc(Lato lato, db::Connection* cn = nullptr);
+    DocumentoImpAcc(const DocumentoImpAcc&) = delete;
+    DocumentoImpAcc& operator=(const DocumentoImpAcc&) = delete;
+
+    TestataImpAcc Testa;
+    // The rows (band "Righe"): the row table's columns by name, amounts as Amount.
+    GridBuffer Righe;
+    // A document not stored yet (Nuovo() empties it; Carica clears the flag).
+    bool FlNuovo = true;
+
+    const DescrizioneLato& lato() const { return lato_; }
+    // The column of the row's date and of its amount (DataImp/Impegnato, DataAcc/Accertato).
+    const QString& colonnaData() const { return lato_.dataRiga; }
+    const QString& colonnaImporto() const { return lato_.importi[0]; }
+
+    // An empty new document of the current year.
+    void Nuovo();
+    // Loads the header and rows of Anno/NumReg. False when there is no such
+    // document (the object is then empty and new). A database error raises.
+    [[nodiscard]] bool Carica(int Anno, int NumReg);
+    // A new row at the end of the rows, its key columns set.
+    GridRow AggiungiRiga();
+
+    // The checks of a save: each finding one line ending with CR LF in Msg.
+    // True when nothing refuses the document.
+    [[nodiscard]] bool Controlla(QString& Msg);
+    // The checks of one row (the rows band's rules): the account, the centre and
+    // the unit when the year manages them, the amounts against what the row
+    // already liquidated (registered) and, on a commitment not carried over,
+    // the budget's availability. Lines appended to Msg; true when accepted.
+    [[nodiscard]] bool ControllaRiga(GridRow riga, QString& Msg);
+    // Saves header and rows (the contract above). True when saved.
+    [[nodiscard]] bool Salva(QString& Msg, bool PreserveTrans = false);
+    // Deletes the loaded document with its rows and their cost-centre shares,
+    // refused while an order or a journal entry points at one of its rows.
+    [[nodiscard]] bool Elimina(QString& Msg);
+
+    // A new document, or rows added to a stored one, from code. On success the
+    // document is the one loaded here and the result names it with the row
+    // number of each requested row, in order; on refusal Msg holds the lines and
+    // nothing is written.
+    struct Creazione {
+        RiferimentoDocumento documento;
+        QVector<int> progressivi;
+    };
+    [[nodiscard]] std::optional<Creazione> Crea(const RichiestaDocumento& r, QString& Msg);
+
+    // --- the other writers' routines (on the caller's connection and transaction) ---
+    // Deletes row Anno/NumReg/Progressivo of the side, or the whole document when
+    // it has no other row. True when the whole document went.
+    static bool EliminaRigaODocumento(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo);
+    // The header Anno/NumReg gets party CliFor (0 = none).
+    static void ImpostaAnagrafica(db::Connection& c, Lato lato, int Anno, int NumReg, int CliFor);
+
+  private:
+    db::Connection& cn();
+    // A row not stored yet; a row that differs from its stored values.
+    bool nuova(const GridRow& r) const;
+    bool cambiata(const GridRow& r) const;
+    // A column's stored value (null for a new row).
+    QVariant originale(const GridRow& r, const QString& colonna) const;
+    void nuoveRighe();
+    GridRow nuovaRiga(const RigaRichiesta& r, const RichiestaDocumento& richiesta);
+    bool controllaTesta(QString& Msg);
+    void scriviTesta(bool nuovo, int numeroCaricato);
+    void scriviRighe();
+    int numeroNuovo();
+    bool esiste(int numero);
+
+    const DescrizioneLato& lato_;
+    db::Connection* cn_;
+    int numeroCaricato_ = 0;
+    // The stored rows as loaded, by row number, in the order of colonne_.
+    QHash<int, QVariantList> caricate_;
+    QStringList colonne_;
+    bool daCodice_ = false;  // the rows came from a request: checked as code's rows are
+    // A request's rows carried over from an earlier year: no availability check.
+    bool residuoRichiesto_ = false;
+};

@@ -1,0 +1,636 @@
+#include "orders/DocumentoOrdine.h"
+
+#include "body/claEnte.h"
+#include "budget/claGestFin.h"
+#include "commitments/claAccRiga.h"
+#include "commitments/claImpRiga.h"
+#include "common/db/Catalogo.h"
+#include "common/db/Db.h"
+#include "common/db/MappaRecord.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/claLogModifiche.h"
+#include "orders/Cancellazioni.h"
+#include "orders/claOrdine.h"
+
+#include <QSet>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+const QString kID = u"ID"_s;
+const QString kChiave = u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s;
+
+std::atomic<int> pausaDopoNumero{0};
+
+// The header's columns of each kind: read and checked against the catalogue
+// through these tables.
+const MappaRecord<TestataOrdine> kMappaMandati(
+    "TestataOrdine", "Mandati",
+    {
+        {"Anno", &TestataOrdine::Anno},           {"Serie", &TestataOrdine::Serie},
+        {"NumReg", &TestataOrdine::NumReg},       {"DataReg", &TestataOrdine::DataReg},
+        {"DataVal", &TestataOrdine::DataVal},     {"Descrizione", &TestataOrdine::Descrizione},
+        {"Mastro", &TestataOrdine::Mastro},       {"Conto", &TestataOrdine::Conto},
+        {"Partita", &TestataOrdine::Partita},     {"CliFor", &TestataOrdine::CliFor},
+        {"FlChiuso", &TestataOrdine::FlChiuso},   {"FlGiroConto", &TestataOrdine::FlGiroConto},
+        {"TipPag", &TestataOrdine::TipPag},       {"Note", &TestataOrdine::Note},
+        {"CodBollo", &TestataOrdine::CodBollo},   {"CodSpese", &TestataOrdine::CodSpese},
+        {"TagOI", &TestataOrdine::TagOI},         {"Provvisorio", &TestataOrdine::Provvisorio},
+        {"AnnoR", &TestataOrdine::AnnoR},         {"SerieR", &TestataOrdine::SerieR},
+        {"Reversale", &TestataOrdine::Reversale},
+    });
+const MappaRecord<TestataOrdine> kMappaReversali("TestataOrdine", "Reversali",
+                                                 {
+                                                     {"Anno", &TestataOrdine::Anno},
+                                                     {"Serie", &TestataOrdine::Serie},
+                                                     {"NumReg", &TestataOrdine::NumReg},
+                                                     {"DataReg", &TestataOrdine::DataReg},
+                                                     {"DataVal", &TestataOrdine::DataVal},
+                                                     {"Descrizione", &TestataOrdine::Descrizione},
+                                                     {"Mastro", &TestataOrdine::Mastro},
+                                                     {"Conto", &TestataOrdine::Conto},
+                                                     {"Partita", &TestataOrdine::Partita},
+                                                     {"CliFor", &TestataOrdine::CliFor},
+                                                     {"FlChiuso", &TestataOrdine::FlChiuso},
+                                                     {"FlGiroConto", &TestataOrdine::FlGiroConto},
+                                                     {"TipPag", &TestataOrdine::TipPag},
+                                                     {"Note", &TestataOrdine::Note},
+                                                     {"CodBollo", &TestataOrdine::CodBollo},
+                                                     {"CodSpese", &TestataOrdine::CodSpese},
+                                                     {"TagOI", &TestataOrdine::TagOI},
+                                                     {"Provvisorio", &TestataOrdine::Provvisorio},
+                                                 });
+
+const MappaRecord<TestataOrdine>& mappa(TipoOrdine tipo) {
+    return tipo == TipoOrdine::Mandato ? kMappaMandati : kMappaReversali;
+}
+
+QStringList colonneRighe(const DescrizioneOrdine& d) {
+    QStringList c;
+    if (const Catalogo::Tabella* t = Catalogo::table(d.righe))
+        for (const Catalogo::Colonna& k : t->columns) c << k.name;
+    c << kID;
+    return c;
+}
+
+// A value of the rows buffer in its column's stored form: amounts as Amount,
+// dates as dates, an empty value as none.
+QVariant memorizzato(const QString& tabella, const QString& colonna, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    const Catalogo::Colonna* c = Catalogo::column(tabella, colonna);
+    if (c && c->isAmount()) return QVariant::fromValue(GridBuffer::amountOf(v));
+    if (c && c->isDate()) return QVariant(v.toDate());
+    return v;
+}
+
+bool uguali(const QVariant& a, const QVariant& b) {
+    if (a.typeId() == qMetaTypeId<Amount>() || b.typeId() == qMetaTypeId<Amount>())
+        return a.isValid() == b.isValid() && GridBuffer::amountOf(a) == GridBuffer::amountOf(b);
+    return GridBuffer::sameValue(a, b);
+}
+
+bool vuoto(const QVariant& v) {
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+int intero(const QVariant& v) {
+    return v.isNull() ? 0 : v.toInt();
+}
+
+QVariant seNonZero(int v) {
+    return v != 0 ? QVariant(v) : QVariant();
+}
+
+QVariant data(const QDate& d) {
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+int annoCorrente() {
+    return Globale::Run().AnnoCorrente;
+}
+
+claOrdine& ordine(TipoOrdine tipo) {
+    thread_local claMandato m;
+    thread_local claReversale r;
+    return tipo == TipoOrdine::Mandato ? static_cast<claOrdine&>(m) : r;
+}
+
+}  // namespace
+
+DocumentoOrdine::DocumentoOrdine(TipoOrdine tipo, db::Connection* cn) : tipo_(DatiOrdine(tipo)), cn_(cn) {
+    colonne_ = colonneRighe(tipo_);
+    Nuovo();
+}
+
+db::Connection& DocumentoOrdine::cn() {
+    return Globale::ConnessioneEnte(cn_);
+}
+
+bool DocumentoOrdine::nuova(const GridRow& r) const {
+    return !caricate_.contains(intero(r.value(u"Progressivo"_s)));
+}
+
+QVariant DocumentoOrdine::originale(const GridRow& r, const QString& colonna) const {
+    const auto it = caricate_.constFind(intero(r.value(u"Progressivo"_s)));
+    if (it == caricate_.cend()) return {};
+    const qsizetype i = colonne_.indexOf(colonna);
+    return i < 0 ? QVariant() : it->value(i);
+}
+
+bool DocumentoOrdine::cambiata(const GridRow& r) const {
+    if (nuova(r)) return true;
+    for (const QString& k : colonne_)
+        if (k != kID && !uguali(memorizzato(tipo_.righe, k, r.value(k)), originale(r, k))) return true;
+    return false;
+}
+
+QString DocumentoOrdine::NumeroGiaAssegnato(int NumReg, int Serie) {
+    return u"Attenzione, il numero "_s + QString::number(NumReg) + u" della serie "_s +
+           QString::number(Serie) + u" è già stato assegnato ad un altro documento: riprovare."_s;
+}
+
+int DocumentoOrdine::NuovoNumero(db::Connection& c, TipoOrdine tipo, int Anno, int Serie) {
+    const DescrizioneOrdine& d = DatiOrdine(tipo);
+    const int numero =
+        int(db::NextNumber(c, d.chiave + u'/' + QString::number(Anno) + u'/' + QString::number(Serie),
+                           u"SELECT MAX(NumReg) FROM "_s + d.testa + u" WHERE Anno = ? AND Serie = ?"_s,
+                           {Anno, Serie}, db::Counter::SeedDecides));
+    if (const int pausa = pausaDopoNumero.load(); pausa > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+    return numero;
+}
+
+void DocumentoOrdine::ImpostaPausaDopoNumero(int millisecondi) {
+    pausaDopoNumero = millisecondi;
+}
+
+void DocumentoOrdine::nuoveRighe(const QVector<QVariantList>& righe) {
+    Righe.setBands({[&] {
+        GridBand b = GridBand::inMemory(u"Righe"_s, colonne_, righe);
+        b.keyColumns = {kID};
+        b.identityColumn = kID;
+        return b;
+    }()});
+    // The engine asks nothing: a deletion is the caller's decision.
+    Righe.events().beforeRowsDeleted = [](const QVector<GridRow>&, bool&, bool& domanda) { domanda = false; };
+    Righe.load(nullptr);
+}
+
+void DocumentoOrdine::Nuovo(int Serie) {
+    Testa = TestataOrdine{};
+    Testa.Anno = annoCorrente();
+    Testa.Serie = Serie;
+    FlNuovo = true;
+    numeroCaricato_ = 0;
+    caricate_.clear();
+    controllaResiduo_ = true;
+    daCodice_ = false;
+    nuoveRighe();
+}
+
+bool DocumentoOrdine::Carica(int Anno, int Serie, int NumReg) {
+    Nuovo(Serie);
+    db::Connection& c = cn();
+    const MappaRecord<TestataOrdine>& m = mappa(tipo_.tipo);
+    {
+        db::Query q = c.query(u"SELECT * FROM "_s + tipo_.testa + kChiave, {Anno, Serie, NumReg});
+        if (!q.next()) return false;
+        QVariantMap valori;
+        for (const auto& [colonna, genere] : m.descrizione().colonne) {
+            if (q.isNull(colonna)) continue;
+            switch (genere) {
+                case Mappa::Genere::Testo:
+                    valori.insert(colonna, q.text(colonna));
+                    break;
+                case Mappa::Genere::Importo:
+                    valori.insert(colonna, QVariant::fromValue(q.amount(colonna)));
+                    break;
+                case Mappa::Genere::SiNo:
+                    valori.insert(colonna, q.flag(colonna));
+                    break;
+                case Mappa::Genere::Intero:
+                    valori.insert(colonna, int(q.integer(colonna)));
+                    break;
+                case Mappa::Genere::Data:
+                    valori.insert(colonna, q.date(colonna));
+                    break;
+                case Mappa::Genere::Reale:
+                    valori.insert(colonna, q.real(colonna));
+                    break;
+            }
+        }
+        m.assegna(Testa, valori);
+    }
+    QVector<QVariantList> righe;
+    const QStringList& colonne = colonne_;
+    {
+        db::Query q = c.query(u"SELECT * FROM "_s + tipo_.righe + kChiave + u" ORDER BY Progressivo"_s,
+                              {Anno, Serie, NumReg});
+        qint64 id = 0;
+        while (q.next()) {
+            QVariantList r, letti;
+            for (const QString& k : colonne) {
+                if (k == kID) {
+                    r << ++id;
+                    letti << id;
+                    continue;
+                }
+                const Catalogo::Colonna* col = Catalogo::column(tipo_.righe, k);
+                // The buffer keeps amounts in their stored units.
+                const QVariant v = q.isNull(k) ? QVariant() : q.value(k);
+                r << (col && col->isAmount() && v.isValid() ? QVariant(qint64(q.amount(k).raw())) : v);
+                letti << memorizzato(tipo_.righe, k, r.back());
+            }
+            caricate_.insert(intero(r.at(colonne.indexOf(u"Progressivo"_s))), letti);
+            righe << r;
+        }
+    }
+    nuoveRighe(righe);
+    FlNuovo = false;
+    numeroCaricato_ = NumReg;
+    return true;
+}
+
+GridRow DocumentoOrdine::AggiungiRiga() {
+    GridRow r = Righe.addRow(0);
+    (void)r.setValue(u"Anno"_s, Testa.Anno);
+    (void)r.setValue(u"Serie"_s, Testa.Serie);
+    if (Testa.NumReg != 0) (void)r.setValue(u"NumReg"_s, Testa.NumReg);
+    return r;
+}
+
+// --- checks -------------------------------------------------------------------------------
+
+bool DocumentoOrdine::ControllaRiga(GridRow r, QString& Msg) {
+    QString e;
+    if (Testa.FlGiroConto) {
+        // A giro-conto order refers to no document (code keeps what it asked).
+        if (!daCodice_)
+            for (const QString& k : {u"AnnoI"_s, u"Impegno"_s, u"ProgressivoI"_s, u"AnnoA"_s,
+                                     u"Accertamento"_s, u"ProgressivoA"_s})
+                (void)r.setValue(k, QVariant());
+    } else if (vuoto(r.value(u"Impegno"_s)) && vuoto(r.value(u"Accertamento"_s))) {
+        e += u"Manca l'impegno o l'accertamento"_s + kCrLf;
+    }
+    const Amount n = GridBuffer::amountOf(r.value(u"Importo"_s));
+    const Amount o = GridBuffer::amountOf(originale(r, u"Importo"_s));
+    if (n.isZero()) {
+        if (controllaResiduo_) e += u"Manca l'importo"_s + kCrLf;
+    } else {
+        if (intero(r.value(u"Impegno"_s)) > 0) {
+            claImpRiga riga;
+            if (riga.Elabora(intero(r.value(u"AnnoI"_s)), intero(r.value(u"Impegno"_s)),
+                             intero(r.value(u"ProgressivoI"_s)), false) == RigaImpAcc::EsitoElabora::Errore)
+                throw InfrastructureError(u"Ricalcolo della riga dell'impegno non riuscito"_s);
+            if (controllaResiduo_ && n - o > riga.ResiduoLiquidato)
+                e += u"L'importo della riga supera l'importo residuo sull'Impegno"_s + kCrLf;
+            if (e.isEmpty() && Globale::Ente().FlPrevCassa) {
+                claGestFin gf;
+                const QString testo = gf.ControllaPrevManRev(
+                    riga.Tipo, riga.Titolo, riga.Categoria, riga.Capitolo, riga.Voce, riga.CodCdR,
+                    riga.CodUPB, n, o,
+                    Testa.DataReg.isValid() ? Testa.DataReg.toString(u"dd/MM/yyyy"_s) : QString());
+                if (!testo.isEmpty()) e += u"Attenzione: "_s + testo;
+            }
+        }
+        if (intero(r.value(u"Accertamento"_s)) > 0) {
+            claAccRiga riga;
+            if (riga.Elabora(intero(r.value(u"AnnoA"_s)), intero(r.value(u"Accertamento"_s)),
+                             intero(r.value(u"ProgressivoA"_s)), false) == RigaImpAcc::EsitoElabora::Errore)
+                throw InfrastructureError(u"Ricalcolo della riga dell'accertamento non riuscito"_s);
+            if (controllaResiduo_ && n - o > riga.ResiduoRegistrato)
+                e += u"L'importo della riga supera l'importo residuo sull'Accertamento"_s + kCrLf;
+        }
+    }
+    Msg += e;
+    return e.isEmpty();
+}
+
+bool DocumentoOrdine::controllaTesta(QString& Msg) {
+    QString e;
+    if (!Testa.DataReg.isValid()) e += u"Manca la data di registrazione"_s + kCrLf;
+    if (Testa.Mastro == 0) e += u"Manca il Conto Cassa"_s + kCrLf;
+    if (Testa.CliFor == 0) e += u"Manca l'Anagrafica"_s + kCrLf;
+    Msg += e;
+    return e.isEmpty();
+}
+
+bool DocumentoOrdine::Controlla(QString& Msg) {
+    bool valido = daCodice_ || controllaTesta(Msg);
+    for (GridRow r : Righe.topRows())
+        if (cambiata(r)) valido = ControllaRiga(r, Msg) && valido;
+    return valido;
+}
+
+// --- save -----------------------------------------------------------------------------------
+
+bool DocumentoOrdine::esiste(int numero) {
+    return cn()
+        .scalar(u"SELECT 1 FROM "_s + tipo_.testa + kChiave, {Testa.Anno, Testa.Serie, numero})
+        .isValid();
+}
+
+void DocumentoOrdine::scriviTesta(bool nuovo) {
+    db::RecordWriter w(cn(), tipo_.testa);
+    w.set(u"Anno"_s, Testa.Anno)
+        .set(u"Serie"_s, Testa.Serie)
+        .set(u"NumReg"_s, Testa.NumReg)
+        .set(u"DataReg"_s, data(Testa.DataReg))
+        .set(u"DataVal"_s, data(Testa.DataVal))
+        .set(u"Descrizione"_s, Testa.Descrizione)
+        .set(u"Mastro"_s, Testa.Mastro)
+        .set(u"Conto"_s, Testa.Conto)
+        .set(u"Partita"_s, Testa.Partita)
+        .set(u"CliFor"_s, seNonZero(Testa.CliFor))
+        .set(u"FlChiuso"_s, Testa.FlChiuso)
+        .set(u"FlGiroConto"_s, Testa.FlGiroConto)
+        .set(u"TipPag"_s, Testa.TipPag)
+        .set(u"Note"_s, Testa.Note)
+        .set(u"CodBollo"_s, Testa.CodBollo)
+        .set(u"CodSpese"_s, Testa.CodSpese)
+        .set(u"TagOI"_s, Testa.TagOI);
+    if (Testa.Provvisorio.toDouble() != 0) w.set(u"Provvisorio"_s, Testa.Provvisorio);
+    if (tipo_.tipo == TipoOrdine::Mandato && Testa.Reversale != 0)
+        w.set(u"AnnoR"_s, Testa.AnnoR).set(u"SerieR"_s, Testa.SerieR).set(u"Reversale"_s, Testa.Reversale);
+    const QString pre = nuovo ? u"Ins"_s : u"Mod"_s;
+    w.set(pre + u"Data"_s, Seams::now())
+        .set(pre + u"Utente"_s, Globale::Run().UtenteCorrente.Nome)
+        .set(pre + u"Computer"_s, Seams::workstation().name());
+    if (nuovo)
+        w.insert();
+    else
+        w.update(u"Anno = ? AND Serie = ? AND NumReg = ?"_s, {Testa.Anno, Testa.Serie, numeroCaricato_});
+}
+
+void DocumentoOrdine::scriviRighe() {
+    db::Connection& c = cn();
+    const QStringList& colonne = colonne_;
+    QSet<int> presenti;
+    QVector<GridRow> righe = Righe.topRows();
+    for (const GridRow& r : righe)
+        if (!nuova(r)) presenti.insert(intero(r.value(u"Progressivo"_s)));
+    for (auto it = caricate_.cbegin(); it != caricate_.cend(); ++it)
+        if (!presenti.contains(it.key()))
+            c.exec(u"DELETE FROM "_s + tipo_.righe + kChiave + u" AND Progressivo = ?"_s,
+                   {Testa.Anno, Testa.Serie, numeroCaricato_, it.key()});
+    for (GridRow r : righe) {
+        const bool nuovaRiga = nuova(r);
+        if (!cambiata(r)) continue;
+        (void)r.setValue(u"Anno"_s, Testa.Anno);
+        (void)r.setValue(u"Serie"_s, Testa.Serie);
+        (void)r.setValue(u"NumReg"_s, Testa.NumReg);
+        db::RecordWriter w(c, tipo_.righe);
+        for (const QString& k : colonne) {
+            if (k == kID || k == u"Progressivo") continue;
+            const QVariant v = memorizzato(tipo_.righe, k, r.value(k));
+            if (nuovaRiga) {
+                if (v.isValid()) w.set(k, v);
+            } else if (!uguali(v, originale(r, k))) {
+                w.set(k, v);
+            }
+        }
+        if (nuovaRiga)
+            (void)r.setValue(u"Progressivo"_s, int(w.insert(u"Progressivo"_s)));
+        else if (!w.fields().isEmpty())
+            w.update(u"Progressivo = ?"_s, {intero(r.value(u"Progressivo"_s))});
+    }
+}
+
+bool DocumentoOrdine::Salva(QString& Msg, bool /*PreserveTrans*/) {
+    QString righe;
+    if (!Controlla(righe)) {
+        Msg = righe;
+        return false;
+    }
+    db::Connection& c = cn();
+    const bool nuovo = FlNuovo;
+    const int numeroPrima = Testa.NumReg;
+    // Own transaction, or a savepoint inside the caller's.
+    db::Transaction t(c);
+    if (nuovo && Testa.NumReg == 0) {
+        Testa.NumReg = NuovoNumero(c, tipo_.tipo, Testa.Anno, Testa.Serie);
+    }
+    const int numero = Testa.NumReg;
+    std::optional<claLogModifiche> log;
+    if (!nuovo) {
+        log.emplace();
+        if (!log->Leggi(u"SELECT * FROM "_s + tipo_.testa + kChiave, tipo_.testa, u"M"_s,
+                        {Testa.Anno, Testa.Serie, numeroCaricato_}))
+            log.reset();
+    }
+    try {
+        scriviTesta(nuovo);
+        if (nuovo && Globale::Ente().FlCancMR)
+            (void)Globale::EliminaCancellazione(Testa.Anno, Testa.Serie, numero, tipo_.sigla);
+        scriviRighe();
+        if (log) (void)log->Aggiungi();
+        t.commit();
+    } catch (const std::exception&) {
+        t.rollback();
+        Testa.NumReg = numeroPrima;
+        for (GridRow r : Righe.topRows())
+            if (nuova(r)) (void)r.setValue(u"Progressivo"_s, QVariant());
+        // The key refused the number: another document holds it.
+        if (nuovo && esiste(numero)) {
+            Msg = NumeroGiaAssegnato(numero, Testa.Serie);
+            return false;
+        }
+        throw;
+    }
+    controllaResiduo_ = true;
+    daCodice_ = false;
+    if (!Carica(Testa.Anno, Testa.Serie, numero))
+        throw InfrastructureError(u"Ordine "_s + QString::number(numero) +
+                                  u" non trovato dopo il salvataggio"_s);
+    return true;
+}
+
+bool DocumentoOrdine::Elimina(QString& Msg) {
+    if (FlNuovo) return false;
+    db::Connection& c = cn();
+    const QVariantList k{Testa.Anno, Testa.Serie, numeroCaricato_};
+    if (c.scalar(u"SELECT 1 FROM PrimaNotaFin WHERE "_s + tipo_.annoPN + u" = ? AND "_s + tipo_.seriePN +
+                     u" = ? AND "_s + tipo_.numeroPN + u" = ?"_s,
+                 k)
+            .isValid()) {
+        Msg = tipo_.tipo == TipoOrdine::Mandato
+                  ? u"Il Mandato contiene riferimenti ad altri documenti, impossibile cancellarlo!"_s
+                  : u"La Reversale contiene riferimenti ad altri documenti, impossibile cancellarla!"_s;
+        return false;
+    }
+    db::Transaction t(c);
+    if (Globale::Ente().FlCancMR && Globale::SalvaCancellazione(Testa.Anno, Testa.Serie, numeroCaricato_,
+                                                                tipo_.sigla) == Globale::EsitoLog::Fallito)
+        return false;
+    claLogModifiche log;
+    const bool registra = log.Leggi(u"SELECT * FROM "_s + tipo_.testa + kChiave, tipo_.testa, u"C"_s, k);
+    EliminaOrdine(c, tipo_.tipo, Testa.Anno, Testa.Serie, numeroCaricato_);
+    if (registra) (void)log.Aggiungi();
+    t.commit();
+    Nuovo(Testa.Serie);
+    return true;
+}
+
+bool DocumentoOrdine::EliminaRiga(int Progressivo, QString& Msg) {
+    for (GridRow r : Righe.topRows())
+        if (!nuova(r) && intero(r.value(u"Progressivo"_s)) == Progressivo) {
+            if (!Righe.deleteRows({r})) return false;
+            return Salva(Msg);
+        }
+    return false;
+}
+
+// --- creation from code ---------------------------------------------------------------------
+
+std::optional<DocumentoOrdine::Creazione> DocumentoOrdine::Crea(const RichiestaDocumento& r, QString& Msg) {
+    const bool mandato = tipo_.tipo == TipoOrdine::Mandato;
+    if ((mandato && r.Tipo != TipoDocumento::Mandato) || (!mandato && r.Tipo != TipoDocumento::Reversale))
+        throw InfrastructureError(u"Richiesta di un documento di altro tipo"_s);
+    if (r.SoloRighe) {
+        if (!Carica(annoCorrente(), r.Serie, r.Numero)) {
+            Msg = (mandato ? u"Mandato nr."_s : u"Reversale nr."_s) + QString::number(r.Numero) +
+                  u" inesistente"_s + kCrLf;
+            return std::nullopt;
+        }
+    } else {
+        Nuovo(r.Serie);
+        if (Globale::Ente().FlDataRegMR) {
+            claOrdine& o = ordine(tipo_.tipo);
+            if (r.Numero != 0) {
+                if (!o.IsValid(r.Serie, r.Numero, r.DataReg, Msg, false)) return std::nullopt;
+            } else {
+                const std::optional<QDate> ultima = o.MaxDataReg(r.Serie);
+                if (!ultima) return std::nullopt;
+                if (ultima->isValid() && *ultima > r.DataReg) {
+                    Msg += tipo_.dataPrecedenteEmessi + kCrLf;
+                    return std::nullopt;
+                }
+            }
+        }
+        Testa.NumReg = r.Numero;
+        Testa.DataReg = r.DataReg;
+        Testa.DataVal = r.DataVal;
+        Testa.Descrizione = r.Descrizione;
+        Testa.Mastro = r.Mastro;
+        Testa.Conto = r.Conto;
+        Testa.Partita = r.Partita;
+        Testa.CliFor = r.CliFor;
+        Testa.FlGiroConto = r.FlGiroConto;
+        Testa.TipPag = r.TipPag;
+        Testa.Note = r.Note;
+        Testa.CodBollo = r.CodBollo;
+        Testa.CodSpese = r.CodSpese;
+        Testa.TagOI = r.TagOI;
+        Testa.Provvisorio = r.Provvisorio;
+        if (mandato && !r.ReversaleCollegata.vuoto()) {
+            Testa.AnnoR = r.ReversaleCollegata.Anno;
+            Testa.SerieR = r.ReversaleCollegata.Serie;
+            Testa.Reversale = r.ReversaleCollegata.Numero;
+        }
+    }
+    daCodice_ = true;
+    controllaResiduo_ = r.ControllaResiduo;
+    for (const RigaRichiesta& l : r.Righe) {
+        GridRow g = AggiungiRiga();
+        (void)g.setValue(u"Importo"_s, QVariant::fromValue(l.Importo));
+        const auto riferimento = [&](const RiferimentoDocumento& d, const QString& anno,
+                                     const QString& numero, const QString& prog) {
+            (void)g.setValue(anno, d.Anno);
+            (void)g.setValue(numero, d.Numero);
+            (void)g.setValue(prog, d.Progressivo);
+        };
+        if (!l.Impegno.vuoto())
+            riferimento(l.Impegno, u"AnnoI"_s, u"Impegno"_s, u"ProgressivoI"_s);
+        else if (!l.Accertamento.vuoto())
+            riferimento(l.Accertamento, u"AnnoA"_s, u"Accertamento"_s, u"ProgressivoA"_s);
+        if (!l.Liquidazione.vuoto() && (!l.Impegno.vuoto() || !l.Accertamento.vuoto()))
+            (void)g.setValue(u"AnnoPN"_s, l.Liquidazione.Anno),
+                (void)g.setValue(u"NumRegPN"_s, l.Liquidazione.Numero);
+        if (!l.Travaso.isNull()) (void)g.setValue(u"Travaso"_s, l.Travaso);
+        if (!mandato && r.ConPagoPA)
+            (void)g.setValue(u"IdPagoPaVersamento"_s, seNonZero(std::max(l.IdPagoPaVersamento, 0)));
+    }
+    const qsizetype chieste = r.Righe.size();
+    if (!Salva(Msg)) {
+        daCodice_ = false;
+        controllaResiduo_ = true;
+        return std::nullopt;
+    }
+    Creazione esito;
+    esito.documento = {Testa.Anno, Testa.Serie, Testa.NumReg, 0};
+    const QVector<GridRow> righe = Righe.topRows();
+    for (qsizetype i = righe.size() - chieste; i < righe.size(); ++i)
+        esito.progressivi << intero(righe.at(i).value(u"Progressivo"_s));
+    return esito;
+}
+
+// --- the other writers' routines ---------------------------------------------------------------
+
+void DocumentoOrdine::EliminaOrdine(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg) {
+    const DescrizioneOrdine& d = DatiOrdine(tipo);
+    c.exec(u"DELETE FROM "_s + d.righe + kChiave, {Anno, Serie, NumReg});
+    c.exec(u"DELETE FROM "_s + d.testa + kChiave, {Anno, Serie, NumReg});
+}
+
+void DocumentoOrdine::EliminaRigaOrdine(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                        int Progressivo, const QString& Computer) {
+    const DescrizioneOrdine& d = DatiOrdine(tipo);
+    c.exec(u"DELETE FROM "_s + d.righe + kChiave + u" AND Progressivo = ?"_s,
+           {Anno, Serie, NumReg, Progressivo});
+    c.exec(u"UPDATE "_s + d.testa + u" SET ModData = ?, ModUtente = ?, ModComputer = ?"_s + kChiave,
+           {Seams::clock().now(), Globale::Run().UtenteCorrente.Nome, Computer, Anno, Serie, NumReg});
+}
+
+bool DocumentoOrdine::SciogliReversale(db::Connection& c, int Anno, int Serie, int NumReg) {
+    const QVariantList chiave{Anno, Serie, NumReg};
+    if (c.scalarInt(u"SELECT COUNT(*) FROM Mandati WHERE AnnoR = ? AND SerieR = ? AND Reversale = ?"_s,
+                    chiave) != 1)
+        return false;
+    c.exec(
+        u"UPDATE Mandati SET AnnoR = NULL, SerieR = NULL, Reversale = NULL "
+        u"WHERE AnnoR = ? AND SerieR = ? AND Reversale = ?"_s,
+        chiave);
+    return true;
+}
+
+void DocumentoOrdine::ImpostaTravaso(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                     const QString& Travaso) {
+    c.exec(u"UPDATE "_s + DatiOrdine(tipo).righe + u" SET Travaso = ?"_s + kChiave,
+           {Travaso, Anno, Serie, NumReg});
+}
+
+void DocumentoOrdine::ImpostaLiquidazione(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                          int Progressivo, int AnnoPN, int NumRegPN) {
+    c.exec(
+        u"UPDATE "_s + DatiOrdine(tipo).righe + u" SET AnnoPN = ?, NumRegPN = ?"_s + kChiave +
+            u" AND Progressivo = ?"_s,
+        {seNonZero(AnnoPN), AnnoPN != 0 ? QVariant(NumRegPN) : QVariant(), Anno, Serie, NumReg, Progressivo});
+}
+
+void DocumentoOrdine::ImpostaLiquidazioneSuRiga(db::Connection& c, TipoOrdine tipo, int Anno, bool impegno,
+                                                const RiferimentoDocumento& Doc, int AnnoPN, int NumRegPN) {
+    const QString sfx = impegno ? u"I"_s : u"A"_s;
+    const QString doc = impegno ? u"Impegno"_s : u"Accertamento"_s;
+    QVariantList valori{seNonZero(AnnoPN), AnnoPN != 0 ? QVariant(NumRegPN) : QVariant()};
+    QString dove =
+        u" WHERE "_s + doc + u" = ? AND Anno"_s + sfx + u" = ? AND Progressivo"_s + sfx + u" = ?"_s;
+    valori << Doc.Numero << Doc.Anno << Doc.Progressivo;
+    if (Anno != 0) {
+        dove += u" AND Anno = ?"_s;
+        valori << Anno;
+    }
+    c.exec(u"UPDATE "_s + DatiOrdine(tipo).righe + u" SET AnnoPN = ?, NumRegPN = ?"_s + dove, valori);
+}
+
+void DocumentoOrdine::RinumeraLiquidazione(db::Connection& c, int Anno, int vecchio, int nuovo) {
+    for (const TipoOrdine t : {TipoOrdine::Mandato, TipoOrdine::Reversale})
+        c.exec(u"UPDATE "_s + DatiOrdine(t).righe + u" SET NumRegPN = ? WHERE AnnoPN = ? AND NumRegPN = ?"_s,
+               {nuovo, Anno, vecchio});
+}

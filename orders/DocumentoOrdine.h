@@ -1,0 +1,148 @@
+#pragma once
+// A payment or collection order as one document, the one writer of the order
+// tables: its header record and its rows held in a grid buffer, the load, the
+// check of its rows (messages, never a question), the save, the deletion and the
+// creation from code (RichiestaDocumento). Both kinds are this one class; what
+// differs is data (TipoOrdine.h).
+//
+// The save is one transaction on the document's connection (a savepoint inside a
+// caller's). A new order takes its number inside it, the highest stored number
+// of the series in the year plus one, under the counter "<table>/<year>/<series>"
+// (claOrdine::NuovoNumero), so that orders saved at once get distinct numbers.
+// Should the key still refuse the header, the save is refused with
+// "Attenzione, il numero <n> della serie <s> è già stato assegnato ad un altro
+// documento: riprovare.", the document keeps its edits and the next attempt
+// takes a fresh number. A refused or failed save writes nothing of itself.
+//
+// The routines below the instance members are the other writes of the order
+// tables that other parts of the program make (the journal's deletions and
+// renumbering, the liquidation references, the collection order tied to a
+// payment order): they run on the caller's connection and transaction.
+
+#include "commitments/RichiestaDocumento.h"
+#include "common/grid/GridBuffer.h"
+#include "common/values/Amount.h"
+#include "orders/TipoOrdine.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+struct TestataOrdine {
+    int Anno = 0;
+    int Serie = 0;
+    int NumReg = 0;  // 0 on a new order: numbered by the save
+    QDate DataReg, DataVal;
+    QString Descrizione;
+    int Mastro = 0, Conto = 0, Partita = 0;  // the cash account
+    int CliFor = 0;                          // 0 = none
+    bool FlChiuso = false;
+    bool FlGiroConto = false;
+    int TipPag = 0;
+    QString Note, CodBollo, CodSpese, TagOI, Provvisorio;
+    // A payment order's collection order (Reversale 0 = none).
+    int AnnoR = 0, SerieR = 0, Reversale = 0;
+};
+
+class DocumentoOrdine {
+  public:
+    explicit DocumentoOrdine(TipoOrdine tipo, db::Connection* cn = nullptr);
+    DocumentoOrdine(const DocumentoOrdine&) = delete;
+    DocumentoOrdine& operator=(const DocumentoOrdine&) = delete;
+
+    TestataOrdine Testa;
+    // The rows (band "Righe"): the row table's columns by name, amounts as Amount.
+    GridBuffer Righe;
+    bool FlNuovo = true;
+
+    const DescrizioneOrdine& tipo() const { return tipo_; }
+
+    void Nuovo(int Serie = 0);
+    // Loads the order and its rows; false when there is none. A database error raises.
+    [[nodiscard]] bool Carica(int Anno, int Serie, int NumReg);
+    GridRow AggiungiRiga();
+
+    // The checks of one row, as the order window makes them: a reference to a
+    // commitment or assessment row (none on a giro-conto order), an amount, not
+    // more than what is left to order on the row referred to, and the cash
+    // budget of a commitment's chapter where the body keeps one. Lines appended
+    // to Msg; true when accepted.
+    [[nodiscard]] bool ControllaRiga(GridRow riga, QString& Msg);
+    [[nodiscard]] bool Controlla(QString& Msg);
+    // Saves header and rows (the contract above), then the order's stored total.
+    [[nodiscard]] bool Salva(QString& Msg, bool PreserveTrans = false);
+    // Deletes the loaded order with its rows, refused while a journal entry points
+    // at it; the deleted-orders log keeps it where the body asks for one.
+    [[nodiscard]] bool Elimina(QString& Msg);
+    // Deletes one row of the loaded order and stores its new total.
+    [[nodiscard]] bool EliminaRiga(int Progressivo, QString& Msg);
+
+    struct Creazione {
+        RiferimentoDocumento documento;  // Anno, Serie, Numero
+        QVector<int> progressivi;
+    };
+    // A new order, or rows added to a stored one (SoloRighe), from code. On
+    // refusal Msg holds the lines and nothing is written.
+    [[nodiscard]] std::optional<Creazione> Crea(const RichiestaDocumento& r, QString& Msg);
+
+    // The number of a new order of the series: the highest stored number of the
+    // year plus one, under the series' counter. Call it inside the transaction
+    // that inserts the order.
+    static int NuovoNumero(db::Connection& c, TipoOrdine tipo, int Anno, int Serie);
+    // The message of a number the key refused.
+    static QString NumeroGiaAssegnato(int NumReg, int Serie);
+    // A pause between the number and the insert, for the tests of concurrent saves.
+    static void ImpostaPausaDopoNumero(int millisecondi);
+
+    // --- the other writers' routines (on the caller's connection and transaction) ---
+    // Deletes order Anno/Serie/NumReg with its rows.
+    static void EliminaOrdine(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg);
+    // Deletes row Progressivo of order Anno/Serie/NumReg and stamps the order as
+    // changed by the current user on workstation Computer.
+    static void EliminaRigaOrdine(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                  int Progressivo, const QString& Computer);
+    // The payment orders tied to collection order Anno/Serie/NumReg lose the tie
+    // when it is the only one; true when one was untied.
+    static bool SciogliReversale(db::Connection& c, int Anno, int Serie, int NumReg);
+    // Every row of the order gets Travaso.
+    static void ImpostaTravaso(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                               const QString& Travaso);
+    // The journal entry AnnoPN/NumRegPN that order rows settle (AnnoPN 0 clears
+    // the reference): row Progressivo of the order, or every row of year Anno (0:
+    // of any year) on commitment (assessment) row Doc.
+    static void ImpostaLiquidazione(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                    int Progressivo, int AnnoPN, int NumRegPN);
+    static void ImpostaLiquidazioneSuRiga(db::Connection& c, TipoOrdine tipo, int Anno, bool impegno,
+                                          const RiferimentoDocumento& Doc, int AnnoPN, int NumRegPN);
+    // Journal entry `vecchio` of year Anno renumbered: the rows that settle it follow.
+    static void RinumeraLiquidazione(db::Connection& c, int Anno, int vecchio, int nuovo);
+
+  private:
+    db::Connection& cn();
+    // A row not stored yet; a row that differs from its stored values.
+    bool nuova(const GridRow& r) const;
+    bool cambiata(const GridRow& r) const;
+    // A column's stored value (null for a new row).
+    QVariant originale(const GridRow& r, const QString& colonna) const;
+    void nuoveRighe(const QVector<QVariantList>& righe = {});
+    bool controllaTesta(QString& Msg);
+    void scriviTesta(bool nuovo);
+    void scriviRighe();
+    bool esiste(int numero);
+
+    const DescrizioneOrdine& tipo_;
+    db::Connection* cn_;
+    int numeroCaricato_ = 0;
+    // The stored rows as loaded, by row number, in the order of colonne_.
+    QHash<int, QVariantList> caricate_;
+    QStringList colonne_;
+    bool controllaResiduo_ = true;
+    bool daCodice_ = false;
+};

@@ -1,0 +1,217 @@
+// The order document without a window: the row rules of a request from code,
+// the number the key refuses, and orders and commitments created at once by
+// several sessions, on both kinds of database.
+
+#include "charts/tests/EnteProva.h"
+#include "commitments/DocumentoImpAcc.h"
+#include "common/db/Db.h"
+#include "common/db/MappaRecord.h"
+#include "common/run/RunState.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestDb.h"
+#include "orders/DocumentoOrdine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Amount euro(qint64 e) {
+    return Amount::fromUnits(e);
+}
+
+// The order headers' mappings (and every other one linked here) fit the catalogue.
+TEST(DocumentoOrdine, MappingTablesFitTheCatalogue) {
+    EXPECT_EQ(Mappa::controlla(Mappa::tutte()), QStringList());
+}
+
+class DocumentoOrdineTest : public ::testing::TestWithParam<DbKind> {
+  protected:
+    void SetUp() override {
+        SORVANE_REQUIRE_KIND(GetParam());
+        ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2025);
+    }
+    void TearDown() override { DocumentoOrdine::ImpostaPausaDopoNumero(0); }
+    db::Connection& c() { return ente_->c(); }
+
+    // Commitment 7 with row 1 of `importo`, of which `liquidato` liquidated.
+    void impegno(qint64 importo, qint64 liquidato) {
+        c().exec(
+            u"INSERT INTO Impegni (Anno, NumReg, DataReg, FlResiduo, FlChiuso) VALUES (2025, 7, ?, 0, 0)"_s,
+            {QDate(2025, 1, 10)});
+        c().exec(
+            u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+            u"DataImp, Impegnato, FlChiuso) VALUES (2025, 7, 1, 'U', 1, 1, 1, 1, ?, ?, 0)"_s,
+            {QDate(2025, 1, 10), QVariant::fromValue(euro(importo))});
+        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) VALUES (2025, 1, ?)"_s,
+                 {QDate(2025, 1, 12)});
+        c().exec(
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) "
+            u"VALUES (2025, 1, 1, ?, 2025, 7, 1)"_s,
+            {QVariant::fromValue(euro(liquidato))});
+    }
+    static RichiestaDocumento ordine(TipoDocumento tipo, int serie = 1) {
+        RichiestaDocumento r;
+        r.Tipo = tipo;
+        r.Serie = serie;
+        r.DataReg = QDate(2025, 2, 1);
+        r.Descrizione = u"Pagamento"_s;
+        r.Mastro = r.Conto = r.Partita = 1;
+        r.CliFor = 10;
+        return r;
+    }
+    int conta(const QString& tabella) { return int(c().scalarInt(u"SELECT COUNT(*) FROM "_s + tabella)); }
+
+    UseScriptedPrompt prompt_;
+    std::unique_ptr<prova::EnteProva> ente_;
+};
+
+TEST_P(DocumentoOrdineTest, RowRulesOfARequestFromCode) {
+    impegno(100, 60);
+    struct Caso {
+        const char* nome;
+        qint64 importo;
+        bool riferimento;
+        QString messaggio;  // empty: created
+    };
+    const Caso casi[] = {
+        {"within what was liquidated", 60, true, {}},
+        {"above the commitment's remainder", 61, true,
+         u"L'importo della riga supera l'importo residuo sull'Impegno\r\n"_s},
+        {"no commitment nor assessment", 10, false, u"Manca l'impegno o l'accertamento\r\n"_s},
+        {"no amount", 0, true, u"Manca l'importo\r\n"_s},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nome);
+        const int prima = conta(u"Mandati"_s), righePrima = conta(u"MandatiRighe"_s);
+        RichiestaDocumento r = ordine(TipoDocumento::Mandato);
+        RigaRichiesta l;
+        l.Importo = euro(k.importo);
+        if (k.riferimento) l.Impegno = {2025, 0, 7, 1};
+        r.Righe << l;
+        DocumentoOrdine d(TipoOrdine::Mandato);
+        QString msg;
+        const auto fatto = d.Crea(r, msg);
+        if (k.messaggio.isEmpty()) {
+            ASSERT_TRUE(fatto) << msg.toStdString();
+            EXPECT_EQ(fatto->documento, (RiferimentoDocumento{2025, 1, 1, 0}));
+            EXPECT_EQ(c().scalarInt(u"SELECT Impegno FROM MandatiRighe WHERE Progressivo = ?"_s,
+                                    {fatto->progressivi.value(0)}),
+                      7);
+            // The row's amount now counts against the commitment.
+            c().exec(u"DELETE FROM MandatiRighe"_s);
+            c().exec(u"DELETE FROM Mandati"_s);
+        } else {
+            EXPECT_FALSE(fatto);
+            EXPECT_EQ(msg, k.messaggio);
+            EXPECT_EQ(conta(u"Mandati"_s), prima);
+            EXPECT_EQ(conta(u"MandatiRighe"_s), righePrima);
+        }
+    }
+}
+
+TEST_P(DocumentoOrdineTest, ANumberTheKeyRefusesIsToldAndTheNextAttemptTakesAFreshOne) {
+    c().exec(u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg) VALUES (2025, 2, 5, ?)"_s,
+             {QDate(2025, 1, 5)});
+    DocumentoOrdine d(TipoOrdine::Reversale);
+    d.Nuovo(2);
+    d.Testa = {};
+    d.Testa.Anno = 2025;
+    d.Testa.Serie = 2;
+    d.Testa.NumReg = 5;  // proposed earlier, taken meanwhile
+    d.Testa.DataReg = QDate(2025, 2, 1);
+    d.Testa.Mastro = 1;
+    d.Testa.CliFor = 10;
+    d.Testa.FlGiroConto = true;
+    GridRow r = d.AggiungiRiga();
+    (void)r.setValue(u"Importo"_s, QVariant::fromValue(euro(3)));
+    ASSERT_TRUE(d.Righe.updateRow(r));
+    QString msg;
+    EXPECT_FALSE(d.Salva(msg));
+    EXPECT_EQ(
+        msg,
+        u"Attenzione, il numero 5 della serie 2 è già stato assegnato ad un altro documento: riprovare."_s);
+    EXPECT_EQ(conta(u"ReversaliRighe"_s), 0);
+    // The edits are kept; a fresh number is taken at the next attempt.
+    EXPECT_EQ(d.Righe.topRowCount(), 1);
+    d.Testa.NumReg = 0;
+    ASSERT_TRUE(d.Salva(msg)) << msg.toStdString();
+    EXPECT_EQ(d.Testa.NumReg, 6);
+    EXPECT_EQ(conta(u"ReversaliRighe"_s), 1);
+}
+
+// Four sessions create commitments and orders of both kinds at once; the
+// second round pauses between an order's number and its insert.
+TEST_P(DocumentoOrdineTest, SessionsCreatingAtOnceGetDistinctConsecutiveNumbers) {
+    const db::ConnectionOptions opzioni = c().options();
+    constexpr int kSessioni = 4, kDocumenti = 150;
+    for (const int pausa : {0, 5}) {
+        SCOPED_TRACE(pausa);
+        DocumentoOrdine::ImpostaPausaDopoNumero(pausa);
+        const int documenti = pausa == 0 ? kDocumenti : kDocumenti / 10;
+        std::atomic<int> errori{0};
+        std::vector<std::thread> sessioni;
+        for (int s = 0; s < kSessioni; ++s)
+            sessioni.emplace_back([&, s] {
+                try {
+                    auto cn = db::Connection::open(opzioni);
+                    DocumentoImpAcc impegni(Lato::Impegni, cn.get()),
+                        accertamenti(Lato::Accertamenti, cn.get());
+                    DocumentoOrdine mandati(TipoOrdine::Mandato, cn.get()),
+                        reversali(TipoOrdine::Reversale, cn.get());
+                    for (int i = 0; i < documenti; ++i) {
+                        QString msg;
+                        // Carried-over documents and giro-conto orders: rows whose checks
+                        // read nothing beyond the session's own connection.
+                        RichiestaDocumento d;
+                        d.Tipo = i % 2 ? TipoDocumento::Accertamento : TipoDocumento::Impegno;
+                        d.FlResiduo = true;
+                        d.DataReg = QDate(2024, 12, 1);
+                        RigaRichiesta l;
+                        l.Tipo = i % 2 ? u"E"_s : u"U"_s;
+                        l.Titolo = l.Categoria = l.Capitolo = 1;
+                        l.Importo = euro(1 + s);
+                        d.Righe << l;
+                        if (!(i % 2 ? accertamenti : impegni).Crea(d, msg)) ++errori;
+                        RichiestaDocumento o =
+                            ordine(i % 2 ? TipoDocumento::Reversale : TipoDocumento::Mandato);
+                        o.FlGiroConto = true;
+                        RigaRichiesta r;
+                        r.Importo = euro(1 + s);
+                        o.Righe << r;
+                        if (!(i % 2 ? reversali : mandati).Crea(o, msg)) ++errori;
+                    }
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << e.what();
+                    ++errori;
+                }
+            });
+        for (std::thread& t : sessioni) t.join();
+        EXPECT_EQ(errori.load(), 0);
+        for (const QString& tabella : {u"Impegni"_s, u"Accertamenti"_s, u"Mandati"_s, u"Reversali"_s}) {
+            SCOPED_TRACE(tabella.toStdString());
+            std::vector<int> numeri;
+            db::Query q = c().query(u"SELECT NumReg FROM "_s + tabella + u" ORDER BY NumReg"_s);
+            while (q.next()) numeri.push_back(int(q.integer(0)));
+            for (size_t i = 0; i < numeri.size(); ++i) ASSERT_EQ(numeri[i], int(i) + 1);
+        }
+    }
+    // Even turns make commitments and payment orders, odd ones the other kinds.
+    const auto pari = [](int n) { return (n + 1) / 2; };
+    const int primi = kSessioni * (pari(kDocumenti) + pari(kDocumenti / 10));
+    const int secondi = kSessioni * (kDocumenti + kDocumenti / 10) - primi;
+    EXPECT_EQ(conta(u"Impegni"_s), primi);
+    EXPECT_EQ(conta(u"Mandati"_s), primi);
+    EXPECT_EQ(conta(u"MandatiRighe"_s), primi);
+    EXPECT_EQ(conta(u"Accertamenti"_s), secondi);
+    EXPECT_EQ(conta(u"Reversali"_s), secondi);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DocumentoOrdineTest, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace
