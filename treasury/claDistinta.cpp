@@ -3,7 +3,7 @@
 #include "common/db/Db.h"
 #include "common/db/MappaRecord.h"
 #include "common/run/RunState.h"
-#include "orders/TipoOrdine.h"
+#include "orders/DocumentoOrdine.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,22 +28,10 @@ QString tabella(bool mandato) {
 
 // The list joined with its orders: every order whose link is the list's key.
 QString legame(const QString& t) {
-    return u" FROM Distinte LEFT JOIN "_s + t + u" ON (Distinte.NumReg = "_s + t + u".Distinta) AND (Distinte.Serie = "_s +
-           t + u".SerieD) AND (Distinte.Tipo = "_s + t + u".TipoD) AND (Distinte.Anno = "_s + t + u".AnnoD)"_s;
+    return u" FROM Distinte LEFT JOIN "_s + t + u" ON (Distinte.NumReg = "_s + t +
+           u".Distinta) AND (Distinte.Serie = "_s + t + u".SerieD) AND (Distinte.Tipo = "_s + t +
+           u".TipoD) AND (Distinte.Anno = "_s + t + u".AnnoD)"_s;
 }
-
-// TEMP-I71: moves to DocumentoOrdine::ImpostaDistinta once the orders engine is in.
-struct DocumentoOrdine {
-    static bool ImpostaDistinta(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg, int TipoD,
-                                int Distinta) {
-        const QString t = DatiOrdine(tipo).testa;
-        const bool lega = Distinta != 0;
-        return c.exec(u"UPDATE "_s + t + u" SET AnnoD = ?, SerieD = ?, TipoD = ?, Distinta = ? WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
-                      {lega ? QVariant(Anno) : QVariant(), lega ? QVariant(Serie) : QVariant(),
-                       lega ? QVariant(TipoD) : QVariant(), lega ? QVariant(Distinta) : QVariant(), Anno, Serie,
-                       NumReg}) == 1;
-    }
-};
 
 }  // namespace
 
@@ -75,7 +63,8 @@ claDistinta::EsitoCerca claDistinta::Cerca(int iAnno, int bSerie, int bTipo, int
     }
 }
 
-claDistinta::EsitoLegame claDistinta::AggiornaMandato(int iAnno, int bSerie, int Mandato, int bTipo, int Distinta) {
+claDistinta::EsitoLegame claDistinta::AggiornaMandato(int iAnno, int bSerie, int Mandato, int bTipo,
+                                                      int Distinta) {
     return aggiorna(true, iAnno, bSerie, Mandato, bTipo, Distinta);
 }
 
@@ -89,8 +78,8 @@ claDistinta::EsitoLegame claDistinta::aggiorna(bool mandato, int iAnno, int bSer
     try {
         db::Connection& c = Globale::ConnessioneEnte();
         db::Transaction t(c);
-        (void)DocumentoOrdine::ImpostaDistinta(c, mandato ? TipoOrdine::Mandato : TipoOrdine::Reversale, iAnno, bSerie,
-                                         lNumReg, bTipo, Distinta);
+        (void)DocumentoOrdine::ImpostaDistinta(c, mandato ? TipoOrdine::Mandato : TipoOrdine::Reversale,
+                                               iAnno, bSerie, lNumReg, bTipo, Distinta);
         t.commit();
         return EsitoLegame::Eseguito;
     } catch (const std::exception& e) {

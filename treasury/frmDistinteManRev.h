@@ -103,11 +103,11 @@ class frmDistinteManRev : public FinestraTabella {
     QMenu* menuModFlusso_ = nullptr;
     claDistinta distinta_;
 
-    bool trovaPremuto_ = false;   // searches run once "Trova" was pressed
-    bool aperta_ = false;         // the opening is over
-    bool nuova_ = false;          // a new list is being added
-    bool riposiziona_ = false;    // the search grid is being repositioned
-    bool sceltaConto_ = false;    // the cash-account search window is open
+    bool trovaPremuto_ = false;  // searches run once "Trova" was pressed
+    bool aperta_ = false;        // the opening is over
+    bool nuova_ = false;         // a new list is being added
+    bool riposiziona_ = false;   // the search grid is being repositioned
+    bool sceltaConto_ = false;   // the cash-account search window is open
     bool primaAttivazione_ = true;
     bool controlloEseguito_ = false, controlloRiuscito_ = false;
 };

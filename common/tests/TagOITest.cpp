@@ -17,15 +17,16 @@ TEST(TagOI, LeggiTagOIPrendeLaPrimaRigaDellaChiaveEsatta) {
     const struct {
         QString chiave, valore;
     } casi[] = {
-        {u"CRE"_s, u"1504"_s},   // two lines: the first
-        {u"cre"_s, QString()},   // case counts
-        {u"DDX"_s, u"a=b"_s},    // a value holding "=" is whole
-        {u"CCP"_s, QString()},   // "CCPX=1" is another key
-        {u"CCPX"_s, u"1"_s},     // the first line of the list
+        {u"CRE"_s, u"1504"_s},                         // two lines: the first
+        {u"cre"_s, QString()},                         // case counts
+        {u"DDX"_s, u"a=b"_s},                          // a value holding "=" is whole
+        {u"CCP"_s, QString()},                         // "CCPX=1" is another key
+        {u"CCPX"_s, u"1"_s},                           // the first line of the list
         {u"INSERIMENTO"_s, u"2025-03-01T10:00:00"_s},  // the last line
-        {QString(), QString()},  // no key, nothing
+        {QString(), QString()},                        // no key, nothing
     };
-    for (const auto& c : casi) EXPECT_EQ(Globale::LeggiTagOI(lista, c.chiave), c.valore) << c.chiave.toStdString();
+    for (const auto& c : casi)
+        EXPECT_EQ(Globale::LeggiTagOI(lista, c.chiave), c.valore) << c.chiave.toStdString();
     EXPECT_EQ(Globale::LeggiTagOI(QString(), u"CRE"_s), QString());
 
     // The caller's key is trimmed as well.

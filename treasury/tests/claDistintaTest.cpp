@@ -3,6 +3,7 @@
 
 #include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
+#include "common/db/MappaRecord.h"
 #include "common/testing/TestDb.h"
 #include "treasury/claDistinta.h"
 
@@ -16,6 +17,11 @@ Amount euro(qint64 e) {
     return Amount::fromUnits(e);
 }
 
+// The list record's mapping (and every other one linked here) fits the catalogue.
+TEST(claDistinta, MappaturaCoerenteColCatalogo) {
+    EXPECT_EQ(Mappa::controlla(Mappa::tutte()), QStringList());
+}
+
 class claDistintaTest : public ::testing::TestWithParam<DbKind> {
   protected:
     void SetUp() override {
@@ -25,9 +31,11 @@ class claDistintaTest : public ::testing::TestWithParam<DbKind> {
     db::Connection& c() { return ente_->c(); }
 
     void distinta(int serie, int tipo, int num, const QString& descrizione = {}) {
-        c().exec(u"INSERT INTO Distinte (Anno, Serie, Tipo, NumReg, DataReg, Descrizione, Mastro, Conto, Partita) "
-                 u"VALUES (2025, ?, ?, ?, ?, ?, 1, 2, 3)"_s,
-                 {serie, tipo, num, QDate(2025, 2, num), descrizione.isNull() ? QVariant() : QVariant(descrizione)});
+        c().exec(
+            u"INSERT INTO Distinte (Anno, Serie, Tipo, NumReg, DataReg, Descrizione, Mastro, Conto, Partita) "
+            u"VALUES (2025, ?, ?, ?, ?, ?, 1, 2, 3)"_s,
+            {serie, tipo, num, QDate(2025, 2, num),
+             descrizione.isNull() ? QVariant() : QVariant(descrizione)});
     }
     void ordine(const QString& tabella, int serie, int num, qint64 totale) {
         c().exec(u"INSERT INTO "_s + tabella +
@@ -36,8 +44,8 @@ class claDistintaTest : public ::testing::TestWithParam<DbKind> {
                  {serie, num, QDate(2025, 1, 10), QVariant::fromValue(euro(totale))});
     }
     QVariantList legame(const QString& tabella, int num) {
-        db::Query q = c().query(u"SELECT AnnoD, SerieD, TipoD, Distinta FROM "_s + tabella + u" WHERE NumReg = ?"_s,
-                                {num});
+        db::Query q = c().query(
+            u"SELECT AnnoD, SerieD, TipoD, Distinta FROM "_s + tabella + u" WHERE NumReg = ?"_s, {num});
         EXPECT_TRUE(q.next());
         QVariantList l;
         for (int i = 0; i < 4; ++i) l << (q.value(i).isNull() ? QVariant() : QVariant(q.integer(i)));

@@ -48,9 +48,10 @@ class frmDistinteManRevTest : public prova::FinestraProva {
     }
 
     void distinta(int serie, int tipo, int num, const QString& descrizione = u"Prova"_s) {
-        c().exec(u"INSERT INTO Distinte (Anno, Serie, Tipo, NumReg, DataReg, Descrizione, Mastro, Conto, Partita) "
-                 u"VALUES (2025, ?, ?, ?, ?, ?, 1, 2, 3)"_s,
-                 {serie, tipo, num, QDate(2025, 3, 1), descrizione});
+        c().exec(
+            u"INSERT INTO Distinte (Anno, Serie, Tipo, NumReg, DataReg, Descrizione, Mastro, Conto, Partita) "
+            u"VALUES (2025, ?, ?, ?, ?, ?, 1, 2, 3)"_s,
+            {serie, tipo, num, QDate(2025, 3, 1), descrizione});
     }
     void ordine(const QString& tabella, int serie, int num, qint64 euro, int mastro = 1,
                 const QString& tagOI = {}) {
@@ -61,9 +62,10 @@ class frmDistinteManRevTest : public prova::FinestraProva {
                   tagOI.isEmpty() ? QVariant() : QVariant(tagOI)});
     }
     void lega(const QString& tabella, int serie, int num, int tipo, int distinta) {
-        c().exec(u"UPDATE "_s + tabella +
-                     u" SET AnnoD = 2025, SerieD = ?, TipoD = ?, Distinta = ? WHERE Serie = ? AND NumReg = ?"_s,
-                 {serie, tipo, distinta, serie, num});
+        c().exec(
+            u"UPDATE "_s + tabella +
+                u" SET AnnoD = 2025, SerieD = ?, TipoD = ?, Distinta = ? WHERE Serie = ? AND NumReg = ?"_s,
+            {serie, tipo, distinta, serie, num});
     }
     qint64 legate(const QString& tabella) {
         return c().scalarInt(u"SELECT COUNT(*) FROM "_s + tabella + u" WHERE Distinta IS NOT NULL"_s);
@@ -78,8 +80,8 @@ class frmDistinteManRevTest : public prova::FinestraProva {
         f.dbgDistinte->setActiveCell(f.dbgDistinte->model().topRow(0));
     }
     static QVariantMap scelta(int serie, int num, int mastro = 1) {
-        return {{u"Anno"_s, 2025}, {u"Serie"_s, serie}, {u"NumReg"_s, num},
-                {u"Mastro"_s, mastro}, {u"Conto"_s, 2}, {u"Partita"_s, 3}};
+        return {{u"Anno"_s, 2025},     {u"Serie"_s, serie}, {u"NumReg"_s, num},
+                {u"Mastro"_s, mastro}, {u"Conto"_s, 2},     {u"Partita"_s, 3}};
     }
     static void voce(frmDistinteManRev& f, const QString& menu, const QString& voce) {
         QAction* a = Globale::Pulsante(f.Toolbar, menu);
@@ -93,7 +95,8 @@ class frmDistinteManRevTest : public prova::FinestraProva {
     static void selezionaTutte(Grid& g, const QVector<GridRow>& righe) {
         g.setActiveCell(righe.first());
         for (const GridRow& r : righe)
-            g.view()->selectionModel()->select(r.index(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            g.view()->selectionModel()->select(r.index(),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
     QVector<QVariantMap> argomenti, scelte;
@@ -148,9 +151,10 @@ TEST_P(frmDistinteManRevTest, NuovaDistintaControllataENumerata) {
     scrivi(r, u"Serie"_s, 1);
     (void)r.setValue(u"DataReg"_s, QDate(2024, 12, 31));
     f.Toolbar_ButtonClick(u"Salva"_s);
-    EXPECT_EQ(prompt->last(), u"Attenzione, la riga contiene errori:\r\n"
-                              u"La data della Disitnta non è compresa nell'anno di competenza\r\n"
-                              u"Manca il Conto Cassa\r\n"_s);
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, la riga contiene errori:\r\n"
+              u"La data della Disitnta non è compresa nell'anno di competenza\r\n"
+              u"Manca il Conto Cassa\r\n"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Distinte"_s), 2);
     ASSERT_TRUE(r.isValid() && r.isNew());  // kept in editing
 
@@ -248,7 +252,8 @@ TEST_P(frmDistinteManRevTest, OrdiniAggiuntiRifiutatiEdEsclusi) {
     f.Toolbar_ButtonClick(u"Elimina"_s);
     EXPECT_EQ(prompt->texts(), attese) << prompt->texts().join(u'|').toStdString();
     EXPECT_EQ(legate(u"Mandati"_s), 0);
-    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Mandati WHERE AnnoD IS NULL AND SerieD IS NULL AND TipoD IS NULL"_s),
+    EXPECT_EQ(c().scalarInt(
+                  u"SELECT COUNT(*) FROM Mandati WHERE AnnoD IS NULL AND SerieD IS NULL AND TipoD IS NULL"_s),
               5);
     EXPECT_EQ(c().scalar(u"SELECT ModUtente FROM Distinte WHERE Tipo = 0"_s).toString(), u"admin"_s);
 
@@ -258,8 +263,9 @@ TEST_P(frmDistinteManRevTest, OrdiniAggiuntiRifiutatiEdEsclusi) {
     scrivi(d, u"Descrizione"_s, u"Cambiata"_s);
     argomenti.clear();
     voce(f, u"Nuovo"_s, u"Reversale"_s);
-    EXPECT_EQ(prompt->last(),
-              u"Prima di selezionare un Mandato/Reversale occorre confermare l'inserimento della Distinta!"_s);
+    EXPECT_EQ(
+        prompt->last(),
+        u"Prima di selezionare un Mandato/Reversale occorre confermare l'inserimento della Distinta!"_s);
     EXPECT_TRUE(argomenti.isEmpty());
 }
 
