@@ -6,6 +6,7 @@
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/db/MappaRecord.h"
+#include "common/db/Revisione.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -161,6 +162,7 @@ void DocumentoImpAcc::Nuovo() {
     Testa.Anno = annoCorrente();
     FlNuovo = true;
     numeroCaricato_ = 0;
+    revisione_ = 0;
     caricate_.clear();
     daCodice_ = false;
     nuoveRighe();
@@ -174,6 +176,7 @@ bool DocumentoImpAcc::Carica(int Anno, int NumReg) {
         db::Query q =
             c.query(u"SELECT * FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s, {Anno, NumReg});
         if (!q.next()) return false;
+        revisione_ = db::LeggiRevisione(q);
         QVariantMap valori;
         for (const auto& [colonna, genere] : m.descrizione().colonne) {
             if (q.isNull(colonna)) continue;
@@ -444,6 +447,19 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
         return false;
     }
     if (nuovo && Testa.NumReg == 0) Testa.NumReg = numeroNuovo();
+    // A stored document saved by another session since this one loaded it is
+    // not written over.
+    if (!nuovo) {
+        QString motivo;
+        if (!db::ControllaRevisione(
+                c, lato_.testa, u"Anno = ? AND NumReg = ?"_s, {Testa.Anno, numeroCaricato_}, revisione_,
+                (lato_.lato == Lato::Impegni ? u"l'impegno nr."_s : u"l'accertamento nr."_s) +
+                    QString::number(numeroCaricato_),
+                motivo, db::Genere::Maschile)) {
+            Msg = motivo;
+            return false;
+        }
+    }
     std::optional<claLogModifiche> log;
     if (!nuovo) {
         log.emplace();

@@ -10,9 +10,9 @@
 // number of the year plus one, under the counter "<table>/<year>" so that two
 // sessions never take the same one; a number set in Testa.NumReg is kept when
 // free and refused with "Attenzione: Numero di Registrazione già inserita!" when
-// taken. New rows take their row number (Progressivo) inside the same
-// transaction. A refused or failed save writes nothing of itself; its reason is
-// in Msg.
+// taken. A loaded document whose stored change stamp moved since its load (saved
+// by another session) is refused, nothing written. New rows take their row number (Progressivo) inside the
+// same transaction. A refused or failed save writes nothing of itself; its reason is in Msg.
 //
 // The routines below the instance members are the other writes of these tables
 // that other parts of the program make (the journal's deletions, the number of a
@@ -135,6 +135,7 @@ class DocumentoImpAcc {
     const DescrizioneLato& lato_;
     db::Connection* cn_;
     int numeroCaricato_ = 0;
+    qint64 revisione_ = 0;  // the change stamp read at load
     // The stored rows as loaded, by row number, in the order of colonne_.
     QHash<int, QVariantList> caricate_;
     QStringList colonne_;

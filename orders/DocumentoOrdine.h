@@ -145,9 +145,25 @@ class DocumentoOrdine {
     const DescrizioneOrdine& tipo_;
     db::Connection* cn_;
     int numeroCaricato_ = 0;
+    qint64 revisione_ = 0;  // the change stamp read at load
     // The stored rows as loaded, by row number, in the order of colonne_.
     QHash<int, QVariantList> caricate_;
     QStringList colonne_;
     bool controllaResiduo_ = true;
     bool daCodice_ = false;
 };
+
+// The five budget figures of an order's print.
+struct CifreStampaOrdine {
+    Amount StanziamentiComp;   // competence appropriation of the chapter
+    Amount OrdiniComp;         // orders of the series up to this one, on competence
+    Amount StanziamentiRes;    // initial residues
+    Amount OrdiniRes;          // the same orders on residues
+    Amount StanziamentiCassa;  // cash appropriation
+};
+
+// The figures of order Anno/Serie/NumReg, the budget computed up to DataFin;
+// all 0 unless the body issues single-chapter orders (FlSemplMR), and for an
+// order without a chapter. nullopt after the error was shown.
+std::optional<CifreStampaOrdine> CifreBilancioOrdine(TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                                     const QDate& DataFin);

@@ -18,6 +18,7 @@
 #include "journal_window/widgets/ComandoFatturaPA.h"
 #include "journal_window/widgets/ServiziFinestraPN.h"
 #include "ledgers/ServiziBilanciEP.h"
+#include "ledgers/frmPartitari.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraFinestreTabelle.h"
@@ -27,6 +28,7 @@
 #include "orders/frmOrdini.h"
 #include "parties/frmCodaChiamate.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
+#include "quick_entry/frmPNFatt.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
 #include "shell/Installazione.h"
@@ -107,10 +109,14 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     // The journal entry window, for its menu item and for the windows that open an entry.
     RegistraFinestraPrimaNota();
     Servizi::registra<ServiziFinestraPrimaNota>(std::make_shared<ServiziFinestraPN>());
+    // The quick journal entry window.
+    RegistraFinestraPrimaNotaRapida();
     // The received e-invoice command: the journal window posts it, or the quick entry loads it.
     RegistraComandoFatturaPA();
     // The balances of the economic accounts and the economic budget of an account.
     Servizi::registra<ServiziBilanci>(std::make_shared<ServiziBilanciEP>());
+    // The ledger viewer, for its menu item and the main toolbar.
+    RegistraFinestraPartitari();
 }
 
 bool Avvia(frmMain& main, const QStringList& argomenti) {

@@ -146,6 +146,45 @@ TEST_P(DocumentoImpAccTest, ALoadedDocumentChangedAndSaved) {
     EXPECT_FALSE(d.Carica(2025, 99));
 }
 
+// Two sessions load the same document: the second save is refused, nothing of
+// it written, and goes through once the document is loaded again.
+TEST_P(DocumentoImpAccTest, ADocumentSavedByAnotherSessionSinceItsLoadIsNotWrittenOver) {
+    testa(u"Impegni"_s, 2025, 4, true);  // carried over: no availability check
+    riga(u"ImpegniRighe"_s, 2025, 4, 1, euro(10));
+    DocumentoImpAcc primo(Lato::Impegni), secondo(Lato::Impegni);
+    ASSERT_TRUE(primo.Carica(2025, 4));
+    ASSERT_TRUE(secondo.Carica(2025, 4));
+    primo.Testa.Descrizione = u"Primo"_s;
+    QString msg;
+    ASSERT_TRUE(primo.Salva(msg)) << msg.toStdString();
+    secondo.Testa.Descrizione = u"Secondo"_s;
+    GridRow r = secondo.Righe.topRow(0);
+    (void)r.setValue(u"Impegnato"_s, QVariant::fromValue(euro(7)));
+    ASSERT_TRUE(secondo.Righe.updateRow(r));
+    EXPECT_FALSE(secondo.Salva(msg));
+    EXPECT_TRUE(msg.startsWith(u"Attenzione, l'impegno nr.4 è stato modificato da "_s)) << msg.toStdString();
+    EXPECT_TRUE(msg.endsWith(u" dopo il caricamento: ricaricarlo prima di salvare."_s)) << msg.toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 4"_s).toString(), u"Primo"_s);
+    EXPECT_EQ(c().scalarAmount(u"SELECT Impegnato FROM ImpegniRighe WHERE NumReg = 4"_s), euro(10));
+    EXPECT_EQ(secondo.Testa.Descrizione, u"Secondo"_s);
+
+    ASSERT_TRUE(secondo.Carica(2025, 4));
+    secondo.Testa.Descrizione = u"Secondo"_s;
+    ASSERT_TRUE(secondo.Salva(msg)) << msg.toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 4"_s).toString(), u"Secondo"_s);
+    // Saves from code on the stored document move the stamp as well.
+    RichiestaDocumento altre = richiesta(TipoDocumento::Impegno, 0);
+    altre.SoloRighe = true;
+    altre.Numero = 4;
+    altre.FlResiduo = true;
+    altre.Righe[0].Importo = euro(1);
+    ASSERT_TRUE(primo.Carica(2025, 4));
+    DocumentoImpAcc codice(Lato::Impegni);
+    ASSERT_TRUE(codice.Crea(altre, msg)) << msg.toStdString();
+    primo.Testa.Descrizione = u"Primo"_s;
+    EXPECT_FALSE(primo.Salva(msg));
+}
+
 TEST_P(DocumentoImpAccTest, DeletionIsRefusedWhileAnOrderPointsAtARow) {
     testa(u"Impegni"_s, 2025, 5);
     riga(u"ImpegniRighe"_s, 2025, 5, 1, euro(10));

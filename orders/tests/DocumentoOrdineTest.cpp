@@ -145,6 +145,33 @@ TEST_P(DocumentoOrdineTest, ANumberTheKeyRefusesIsToldAndTheNextAttemptTakesAFre
     EXPECT_EQ(conta(u"ReversaliRighe"_s), 1);
 }
 
+// Two sessions load the same order: the second save is refused with nothing
+// of it written.
+TEST_P(DocumentoOrdineTest, AnOrderSavedByAnotherSessionSinceItsLoadIsNotWrittenOver) {
+    RichiestaDocumento r = ordine(TipoDocumento::Reversale);
+    r.FlGiroConto = true;
+    RigaRichiesta l;
+    l.Importo = euro(3);
+    r.Righe << l;
+    DocumentoOrdine nuovo(TipoOrdine::Reversale);
+    QString msg;
+    ASSERT_TRUE(nuovo.Crea(r, msg)) << msg.toStdString();
+    DocumentoOrdine primo(TipoOrdine::Reversale), secondo(TipoOrdine::Reversale);
+    ASSERT_TRUE(primo.Carica(2025, 1, 1));
+    ASSERT_TRUE(secondo.Carica(2025, 1, 1));
+    primo.Testa.Descrizione = u"Primo"_s;
+    ASSERT_TRUE(primo.Salva(msg)) << msg.toStdString();
+    secondo.Testa.Descrizione = u"Secondo"_s;
+    EXPECT_FALSE(secondo.Salva(msg));
+    EXPECT_TRUE(msg.startsWith(u"Attenzione, la reversale nr.1 è stata modificata da "_s))
+        << msg.toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Reversali"_s).toString(), u"Primo"_s);
+    ASSERT_TRUE(secondo.Carica(2025, 1, 1));
+    secondo.Testa.Descrizione = u"Secondo"_s;
+    ASSERT_TRUE(secondo.Salva(msg)) << msg.toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Reversali"_s).toString(), u"Secondo"_s);
+}
+
 // Four sessions create commitments and orders of both kinds at once; the
 // second round pauses between an order's number and its insert.
 TEST_P(DocumentoOrdineTest, SessionsCreatingAtOnceGetDistinctConsecutiveNumbers) {

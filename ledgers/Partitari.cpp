@@ -1,0 +1,375 @@
+#include "ledgers/Partitari.h"
+
+#include "budget/claGestFin.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace Partitari {
+
+namespace {
+
+const QString kImportoSegnato =
+    u"CASE WHEN PrimaNotaRighe.Segno = 'D' THEN COALESCE(PrimaNotaRighe.Importo, 0) "
+    u"WHEN PrimaNotaRighe.Segno = 'A' THEN -COALESCE(PrimaNotaRighe.Importo, 0) ELSE 0 END"_s;
+const QString kDare = u"CASE WHEN PrimaNotaRighe.Segno = 'D' THEN PrimaNotaRighe.Importo END"_s;
+const QString kAvere = u"CASE WHEN PrimaNotaRighe.Segno = 'A' THEN PrimaNotaRighe.Importo END"_s;
+
+// The expressions a column of the ledger sorts on.
+const QHash<QString, QStringList>& espressioniOrdine() {
+    static const QHash<QString, QStringList> e{
+        {u"primanotatestanumreg"_s, {u"PrimaNotaRighe.NumReg"_s}},
+        {u"datareg"_s, {u"PrimaNotaTesta.DataReg"_s}},
+        {u"descrizione"_s, {u"PrimaNotaTesta.Descrizione"_s}},
+        {u"despdcep"_s, {u"PrimaNotaRighe.Mastro"_s, u"PrimaNotaRighe.Conto"_s, u"PrimaNotaRighe.Partita"_s}},
+        {u"dare"_s, {u"COALESCE("_s + kDare + u", 0)"_s}},
+        {u"avere"_s, {u"COALESCE("_s + kAvere + u", 0)"_s}},
+        {u"codiva"_s, {u"PrimaNotaRighe.CodIVA"_s}},
+        {u"flmovfin"_s, {u"PrimaNotaRighe.FlMovFin"_s}},
+        {u"flvarres"_s, {u"PrimaNotaRighe.FlVarRes"_s}},
+        {u"despdcf"_s,
+         {u"PrimaNotaRighe.Tipo"_s, u"PrimaNotaRighe.Titolo"_s, u"PrimaNotaRighe.Categoria"_s,
+          u"PrimaNotaRighe.Capitolo"_s, u"PrimaNotaRighe.Voce"_s}},
+    };
+    return e;
+}
+
+QString ordineSql(const OrdineEP& o) {
+    // The ledger's own order, then the row within its entry: one row, one place.
+    const QString base =
+        u"PrimaNotaTesta.DataReg, PrimaNotaRighe.NumReg, PrimaNotaRighe.Anno, PrimaNotaRighe.Riga"_s;
+    const QStringList e = espressioniOrdine().value(o.colonna.toLower());
+    if (e.isEmpty()) return base;
+    QStringList parti;
+    for (const QString& p : e) parti << p + (o.discendente ? u" DESC"_s : QString());
+    return parti.join(u", "_s) + u", "_s + base;
+}
+
+// Account conditions on a table's columns: type, title, category, chapter, and the
+// item when one is chosen.
+void condizioniConto(const FiltroCapitolo& f, const QString& tabella, QString& sql, QVariantList& v) {
+    const QString p = tabella.isEmpty() ? QString() : tabella + u"."_s;
+    sql += u" AND "_s + p + u"Tipo = ? AND "_s + p + u"Titolo = ? AND "_s + p + u"Categoria = ? AND "_s + p +
+           u"Capitolo = ?"_s;
+    v << f.Tipo << f.Titolo << f.Categoria << f.Capitolo;
+    if (f.Voce != 0) {
+        sql += u" AND "_s + p + u"Voce = ?"_s;
+        v << f.Voce;
+    }
+}
+
+// A date that is not one sets no bound; the last day counts whole.
+void condizioniDate(const QDate& dal, const QDate& al, const QString& colonna, QString& sql,
+                    QVariantList& v) {
+    if (dal.isValid()) {
+        sql += u" AND "_s + colonna + u" >= ?"_s;
+        v << dal;
+    }
+    if (al.isValid()) {
+        sql += u" AND "_s + colonna + u" < ?"_s;
+        v << al.addDays(1);
+    }
+}
+
+GridBand solaLettura(const QString& key, const QString& sql, const QVariantList& v, const QString& ordine,
+                     const QStringList& chiavi) {
+    GridBand b;
+    b.key = key;
+    b.select = sql;
+    b.binds = v;
+    b.orderBy = ordine;
+    b.keyColumns = chiavi;
+    b.allowAdd = b.allowDelete = b.allowUpdate = false;
+    return b;
+}
+
+void tuttiSolaLettura(GridBand& b) {
+    for (GridColumn& c : b.columns) c.readOnly();
+}
+
+// The two order lists, on the rows of payment or collection orders.
+GridBand bandaOrdini(const FiltroCapitolo& f, bool mandati) {
+    const QString R = mandati ? u"MandatiRighe"_s : u"ReversaliRighe"_s;
+    const QString T = mandati ? u"Mandati"_s : u"Reversali"_s;
+    const QString suf = mandati ? u"Man"_s : u"Rev"_s;
+    QString sql =
+        u"SELECT "_s + R + u".Anno, "_s + R + u".NumReg, "_s + R + u".Progressivo, "_s + R + u".Impegno, "_s +
+        R + u".Accertamento, "_s + R + u".Importo, "_s + T + u".DataReg, "_s + T + u".Descrizione, "_s + T +
+        u".CliFor, "_s + R + u".Serie AS Serie"_s + suf + u", "_s + R + u".NumReg AS NumReg"_s + suf +
+        u" FROM "_s + R + u" LEFT JOIN ImpegniRighe ON (ImpegniRighe.Progressivo = "_s + R +
+        u".ProgressivoI AND ImpegniRighe.NumReg = "_s + R + u".Impegno AND ImpegniRighe.Anno = "_s + R +
+        u".AnnoI) LEFT JOIN "_s + T + u" ON ("_s + T + u".NumReg = "_s + R + u".NumReg AND "_s + T +
+        u".Serie = "_s + R + u".Serie AND "_s + T + u".Anno = "_s + R +
+        u".Anno) LEFT JOIN AccertamentiRighe ON (AccertamentiRighe.Progressivo = "_s + R +
+        u".ProgressivoA AND AccertamentiRighe.NumReg = "_s + R +
+        u".Accertamento AND AccertamentiRighe.Anno = "_s + R + u".AnnoA) WHERE "_s + R + u".Anno = ?"_s;
+    QVariantList v{f.Anno};
+    QString acc, imp;
+    QVariantList vAcc, vImp;
+    condizioniConto(f, u"AccertamentiRighe"_s, acc, vAcc);
+    condizioniConto(f, u"ImpegniRighe"_s, imp, vImp);
+    // " AND a AND b" of each side, joined: (a AND b) OR (c AND d).
+    sql += u" AND (("_s + acc.mid(5) + u") OR ("_s + imp.mid(5) + u"))"_s;
+    v << vAcc << vImp;
+    if (f.CodCdR != 0) {
+        sql += u" AND (ImpegniRighe.CodCdR = ? OR AccertamentiRighe.CodCdR = ?)"_s;
+        v << f.CodCdR << f.CodCdR;
+    }
+    if (f.CodUPB != 0) {
+        sql += u" AND (ImpegniRighe.CodUPB = ? OR AccertamentiRighe.CodUPB = ?)"_s;
+        v << f.CodUPB << f.CodUPB;
+    }
+    condizioniDate(f.Dal, f.Al, T + u".DataReg"_s, sql, v);
+    GridBand b = solaLettura(mandati ? u"Mandati"_s : u"Reversali"_s, sql, v,
+                             u"DataReg, Serie"_s + suf + u", NumReg"_s + suf + u", Progressivo"_s,
+                             {u"Anno"_s, u"NumReg"_s, u"Progressivo"_s});
+    b.columns = {GridColumn(u"Serie"_s + suf, u"Serie"_s, 15).valueList(u"Serie"_s).position(0),
+                 GridColumn(u"NumReg"_s + suf, u"N. Reg."_s, 8).position(1),
+                 GridColumn(u"Impegno"_s, u"N. Imp."_s, 8).position(2),
+                 GridColumn(u"Accertamento"_s, u"N. Acc."_s, 8).position(3),
+                 GridColumn(u"DataReg"_s, u"Data Reg."_s, 10).data().position(4),
+                 GridColumn(u"Descrizione"_s, u"Descrizione"_s, 50).position(5),
+                 GridColumn(u"CliFor"_s, u"CliFor"_s, 50).valueList(u"CliFor"_s).position(6),
+                 GridColumn(u"Importo"_s, u"Importo"_s, 15).importo().appearance(u"Avere"_s).position(7)};
+    tuttiSolaLettura(b);
+    return b;
+}
+
+}  // namespace
+
+bool OrdinabileEP(const QString& colonna) {
+    return espressioniOrdine().contains(colonna.toLower());
+}
+
+GridBand BandaMovimentiEP(const FiltroEP& f, const OrdineEP& ordine, bool economica) {
+    const QString o = ordineSql(ordine);
+    QString sql =
+        u"SELECT PrimaNotaRighe.NumReg AS PrimaNotaTestaNumReg, PrimaNotaTesta.DataReg, "
+        u"PrimaNotaTesta.Descrizione, PrimaNotaRighe.Anno, PrimaNotaRighe.NumReg, PrimaNotaRighe.Riga, "
+        u"PrimaNotaRighe.Mastro, PrimaNotaRighe.Conto, PrimaNotaRighe.Partita, PrimaNotaRighe.CliFor, "
+        u"PrimaNotaRighe.CodIVA, PrimaNotaRighe.FlMovFin, PrimaNotaRighe.FlVarRes, PrimaNotaRighe.Tipo, "
+        u"PrimaNotaRighe.Titolo, PrimaNotaRighe.Categoria, PrimaNotaRighe.Capitolo, PrimaNotaRighe.Voce, "
+        u"PrimaNotaRighe.Segno, PrimaNotaRighe.Importo, PrimaNotaRighe.CodSep, "_s +
+        kDare + u" AS Dare, "_s + kAvere + u" AS Avere, CAST(SUM("_s + kImportoSegnato +
+        u") OVER (ORDER BY "_s + o +
+        u" ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS BIGINT) AS Saldo, "
+        u"ROW_NUMBER() OVER (ORDER BY "_s +
+        o +
+        u") AS Ordine FROM PrimaNotaRighe LEFT JOIN PrimaNotaTesta ON (PrimaNotaTesta.NumReg = "
+        u"PrimaNotaRighe.NumReg AND PrimaNotaTesta.Anno = PrimaNotaRighe.Anno) WHERE 1 = 1"_s;
+    QVariantList v;
+    if (!f.EserciziPrecedenti) {
+        sql += u" AND PrimaNotaRighe.Anno = ?"_s;
+        v << f.Anno;
+    }
+    if (f.Partita != 0) {
+        sql +=
+            u" AND PrimaNotaRighe.Mastro = ? AND PrimaNotaRighe.Conto = ? AND PrimaNotaRighe.Partita = ?"_s;
+        v << f.Mastro << f.Conto << f.Partita;
+    }
+    if (f.CliFor != 0) {
+        sql += u" AND PrimaNotaRighe.CliFor = ?"_s;
+        v << f.CliFor;
+    }
+    condizioniDate(f.Dal, f.Al, u"PrimaNotaTesta.DataReg"_s, sql, v);
+    // The activity is a condition of cost and revenue accounts only.
+    if (f.CodSep != 0 && f.Partita != 0 && (f.Flag == u"C"_s || f.Flag == u"R"_s)) {
+        sql += u" AND PrimaNotaRighe.CodSep = ?"_s;
+        v << f.CodSep;
+    }
+    GridBand b = solaLettura(u"PrimaNotaRighe"_s, sql, v, u"Ordine"_s, {u"Ordine"_s});
+    const bool conEP = f.CliFor != 0 && f.Partita == 0;
+    b.columns = {GridColumn(u"PrimaNotaTestaNumReg"_s, u"N. Reg."_s, 8).position(0),
+                 GridColumn(u"DataReg"_s, u"Data Reg."_s, 10).data().position(1),
+                 GridColumn(u"Descrizione"_s, u"Descrizione"_s, 40).position(2)};
+    if (conEP)
+        b.columns << GridColumn(u"DesPdcEP"_s, u"Piano dei Conti Economico/Patrimoniale"_s, 35).position(3);
+    b.columns << GridColumn(u"Dare"_s, u"Dare"_s, 15).importo().appearance(u"Dare"_s).position(4)
+              << GridColumn(u"Avere"_s, u"Avere"_s, 15).importo().appearance(u"Avere"_s).position(5)
+              << GridColumn(u"Saldo"_s, u"Saldo"_s, 15).importo().position(6)
+              << GridColumn(u"CodIVA"_s, u"IVA"_s, 6).position(7)
+              << GridColumn(u"FlMovFin"_s, u"Mov.Fin."_s, 8).flag().hide(economica).position(8)
+              << GridColumn(u"FlVarRes"_s, u"Var.Res."_s, 8).flag().hide(economica).position(9)
+              << GridColumn(u"DesPdcF"_s, u"Piano dei Conti Finanziario"_s, 35).hide(economica).position(10);
+    tuttiSolaLettura(b);
+    return b;
+}
+
+GridBand BandaImpegni(const FiltroCapitolo& f) {
+    QString sql =
+        u"SELECT ImpegniRighe.Anno, ImpegniRighe.NumReg, ImpegniRighe.Progressivo, Impegni.NumReg AS "
+        u"NumRegImp, "
+        u"Impegni.DataReg, Impegni.Descrizione AS DescrizioneImp, Impegni.CliFor, ImpegniRighe.DataImp, "
+        u"Impegni.FlResiduo, Impegni.FlChiuso AS Chiuso, ImpegniRighe.Impegnato FROM ImpegniRighe "
+        u"LEFT JOIN Impegni ON (Impegni.NumReg = ImpegniRighe.NumReg AND Impegni.Anno = ImpegniRighe.Anno) "
+        u"WHERE ImpegniRighe.Anno = ?"_s;
+    QVariantList v{f.Anno};
+    condizioniConto(f, u"ImpegniRighe"_s, sql, v);
+    if (f.CodCdR != 0) {
+        sql += u" AND ImpegniRighe.CodCdR = ?"_s;
+        v << f.CodCdR;
+    }
+    if (f.CodUPB != 0) {
+        sql += u" AND ImpegniRighe.CodUPB = ?"_s;
+        v << f.CodUPB;
+    }
+    condizioniDate(f.Dal, f.Al, u"Impegni.DataReg"_s, sql, v);
+    GridBand b = solaLettura(u"Impegni"_s, sql, v, u"DataImp, NumReg, Progressivo"_s,
+                             {u"Anno"_s, u"NumReg"_s, u"Progressivo"_s});
+    b.columns = {GridColumn(u"NumRegImp"_s, u"N. Reg."_s, 8).position(0),
+                 GridColumn(u"DataReg"_s, u"Data Reg."_s, 10).data().position(1),
+                 GridColumn(u"DescrizioneImp"_s, u"Descrizione"_s, 50).position(2),
+                 GridColumn(u"CliFor"_s, u"Anagrafica"_s, 50).valueList(u"CliFor"_s).position(3),
+                 GridColumn(u"DataImp"_s, u"Data Imp."_s, 10).data().position(4),
+                 GridColumn(u"FlResiduo"_s, u"Residuo"_s, 10).flag().position(5),
+                 GridColumn(u"Chiuso"_s, u"Chiuso"_s, 10).flag().position(6),
+                 GridColumn(u"Impegnato"_s, u"Impegnato"_s, 15).importo().appearance(u"Avere"_s).position(7)};
+    tuttiSolaLettura(b);
+    return b;
+}
+
+GridBand BandaAccertamenti(const FiltroCapitolo& f) {
+    QString sql =
+        u"SELECT AccertamentiRighe.Anno, AccertamentiRighe.NumReg, AccertamentiRighe.Progressivo, "
+        u"Accertamenti.NumReg AS NumRegAcc, Accertamenti.DataReg, Accertamenti.Descrizione AS "
+        u"DescrizioneAcc, "
+        u"Accertamenti.CliFor, Accertamenti.FlResiduo, Accertamenti.FlChiuso AS Chiuso, "
+        u"AccertamentiRighe.DataAcc, "
+        u"AccertamentiRighe.Descrizione, AccertamentiRighe.Accertato FROM AccertamentiRighe "
+        u"LEFT JOIN Accertamenti ON (Accertamenti.NumReg = AccertamentiRighe.NumReg AND Accertamenti.Anno = "
+        u"AccertamentiRighe.Anno) WHERE AccertamentiRighe.Anno = ?"_s;
+    QVariantList v{f.Anno};
+    condizioniConto(f, u"AccertamentiRighe"_s, sql, v);
+    if (f.CodCdR != 0) {
+        sql += u" AND AccertamentiRighe.CodCdR = ?"_s;
+        v << f.CodCdR;
+    }
+    if (f.CodUPB != 0) {
+        sql += u" AND AccertamentiRighe.CodUPB = ?"_s;
+        v << f.CodUPB;
+    }
+    condizioniDate(f.Dal, f.Al, u"Accertamenti.DataReg"_s, sql, v);
+    GridBand b = solaLettura(u"Accertamenti"_s, sql, v, u"DataAcc, NumReg, Progressivo"_s,
+                             {u"Anno"_s, u"NumReg"_s, u"Progressivo"_s});
+    b.columns = {GridColumn(u"NumRegAcc"_s, u"N. Reg."_s, 8).position(0),
+                 GridColumn(u"DataReg"_s, u"Data Reg."_s, 10).data().position(1),
+                 GridColumn(u"DescrizioneAcc"_s, u"Descrizione"_s, 50).position(2),
+                 GridColumn(u"CliFor"_s, u"Anagrafica"_s, 50).valueList(u"CliFor"_s).position(3),
+                 GridColumn(u"FlResiduo"_s, u"Residuo"_s, 10).flag().position(4),
+                 GridColumn(u"Chiuso"_s, u"Chiuso"_s, 10).flag().position(5),
+                 GridColumn(u"DataAcc"_s, u"Data Acc."_s, 10).data().position(6),
+                 GridColumn(u"Descrizione"_s, u"Descrizione"_s, 50).position(7),
+                 GridColumn(u"Accertato"_s, u"Accertato"_s, 15).importo().appearance(u"Dare"_s).position(8)};
+    tuttiSolaLettura(b);
+    return b;
+}
+
+GridBand BandaMandati(const FiltroCapitolo& f) {
+    return bandaOrdini(f, true);
+}
+
+GridBand BandaReversali(const FiltroCapitolo& f) {
+    return bandaOrdini(f, false);
+}
+
+GridBand BandaPrimaNota(const FiltroCapitolo& f) {
+    QString sql =
+        u"SELECT PrimaNotaRighe.NumReg AS PrimaNotaTestaNumReg, PrimaNotaTesta.DataReg, "
+        u"PrimaNotaTesta.Descrizione, PrimaNotaRighe.Anno, PrimaNotaRighe.NumReg, PrimaNotaRighe.Riga, "
+        u"PrimaNotaRighe.Mastro, PrimaNotaRighe.Conto, PrimaNotaRighe.Partita, PrimaNotaRighe.CodIVA, "
+        u"PrimaNotaRighe.FlMovFin, PrimaNotaRighe.FlVarRes, PrimaNotaRighe.Segno, PrimaNotaRighe.Importo, "_s +
+        kDare + u" AS Dare, "_s + kAvere + u" AS Avere, CAST(SUM("_s + kImportoSegnato +
+        u") OVER (ORDER BY PrimaNotaTesta.DataReg, PrimaNotaRighe.NumReg, PrimaNotaRighe.Riga ROWS BETWEEN "
+        u"UNBOUNDED PRECEDING AND CURRENT ROW) AS BIGINT) AS Saldo, ROW_NUMBER() OVER (ORDER BY "
+        u"PrimaNotaTesta.DataReg, PrimaNotaRighe.NumReg, PrimaNotaRighe.Riga) AS Ordine FROM PrimaNotaRighe "
+        u"LEFT JOIN PrimaNotaTesta ON (PrimaNotaTesta.NumReg = PrimaNotaRighe.NumReg AND PrimaNotaTesta.Anno "
+        u"= "
+        u"PrimaNotaRighe.Anno) WHERE PrimaNotaRighe.Anno = ?"_s;
+    QVariantList v{f.Anno};
+    condizioniConto(f, u"PrimaNotaRighe"_s, sql, v);
+    condizioniDate(f.Dal, f.Al, u"PrimaNotaTesta.DataReg"_s, sql, v);
+    GridBand b = solaLettura(u"PrimaNota"_s, sql, v, u"Ordine"_s, {u"Ordine"_s});
+    b.columns = {GridColumn(u"PrimaNotaTestaNumReg"_s, u"N. Reg."_s, 8).position(0),
+                 GridColumn(u"DataReg"_s, u"Data Reg."_s, 10).data().position(1),
+                 GridColumn(u"Descrizione"_s, u"Descrizione"_s, 40).position(2),
+                 GridColumn(u"Dare"_s, u"Dare"_s, 15).importo().appearance(u"Dare"_s).position(3),
+                 GridColumn(u"Avere"_s, u"Avere"_s, 15).importo().appearance(u"Avere"_s).position(4),
+                 GridColumn(u"Saldo"_s, u"Saldo"_s, 15).importo().position(5),
+                 GridColumn(u"FlMovFin"_s, u"Mov.Fin."_s, 8).flag().position(6),
+                 GridColumn(u"FlVarRes"_s, u"Var.Res."_s, 8).flag().position(7),
+                 GridColumn(u"DesPdcEP"_s, u"Piano dei Conti Economico/Patrimoniale"_s, 35).position(8),
+                 GridColumn(u"CodIVA"_s, u"IVA"_s, 6).position(9)};
+    tuttiSolaLettura(b);
+    return b;
+}
+
+GridBand BandaResidui(const claGestFin& g, const QString& Tipo) {
+    const QStringList nomi{u"Anno"_s,
+                           u"ResiduiIniziale"_s,
+                           u"ResiduiVariazione"_s,
+                           u"ResiduiTotale"_s,
+                           u"ResiduiOrdinatoRiscosso"_s,
+                           u"ResiduiPagatoVersato"_s,
+                           u"ResiduiDaOrdinareRiscuotere"_s,
+                           u"ResiduiDaPagareVersare"_s};
+    QVector<QVariantList> righe;
+    for (const RigaResidui& r : g.rstResidui)
+        righe.push_back({r.Anno, QVariant(r.ResiduiIniziale), QVariant(r.ResiduiVariazione),
+                         QVariant(r.ResiduiTotale), QVariant(r.ResiduiOrdinatoRiscosso),
+                         QVariant(r.ResiduiPagatoVersato), QVariant(r.ResiduiDaOrdinareRiscuotere),
+                         QVariant(r.ResiduiDaPagareVersare)});
+    GridBand b = GridBand::inMemory(u"Residui"_s, nomi, righe);
+    b.allowAdd = b.allowDelete = b.allowUpdate = false;
+    const QString aspetto = Tipo == u"E"_s ? u"Dare"_s : u"Avere"_s;
+    const QStringList didascalie{u"Iniziali"_s,          u"Variazioni"_s,     u"Totali"_s,
+                                 u"Ordinato Riscosso"_s, u"Pagato/Versato"_s, u"Da Ordinare Riscuotere"_s,
+                                 u"Da Pagare Versare"_s};
+    b.columns = {GridColumn(u"Anno"_s, u"Anno"_s, 10).appearance(u"Grassetto"_s)};
+    for (int i = 1; i < nomi.size(); ++i)
+        b.columns << GridColumn(nomi[i], didascalie[i - 1], 15).importo().appearance(aspetto);
+    tuttiSolaLettura(b);
+    return b;
+}
+
+GridBand BandaVariazioni(const FiltroCapitolo& f, bool mostraUPB, bool mostraCdR) {
+    QString sql =
+        u"SELECT Progressivo, Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, DataReg, "
+        u"Descrizione, "
+        u"Importo, ImpCassa FROM PrevFinGestVar WHERE Anno = ?"_s;
+    QVariantList v{f.Anno};
+    condizioniConto(f, {}, sql, v);
+    if (f.CodCdR != 0) {
+        sql += u" AND CodCdR = ?"_s;
+        v << f.CodCdR;
+    }
+    if (f.CodUPB != 0) {
+        sql += u" AND CodUPB = ?"_s;
+        v << f.CodUPB;
+    }
+    condizioniDate(f.Dal, f.Al, u"DataReg"_s, sql, v);
+    GridBand b = solaLettura(u"Variazioni"_s, sql, v, u"DataReg, Progressivo"_s, {u"Progressivo"_s});
+    const QString aspetto = f.Tipo == u"U"_s ? u"Avere"_s : u"Dare"_s;
+    b.columns = {
+        GridColumn(u"DesPdcF"_s, u"Piano dei Conti Finanziario"_s, 50),
+        GridColumn(u"CodUPB"_s, u"Unità Previsionale di Base"_s, 30).valueList(u"TabUPB"_s).hide(!mostraUPB),
+        GridColumn(u"CodCdR"_s, u"Centro di Responsabilità"_s, 30).valueList(u"TabCdR"_s).hide(!mostraCdR),
+        GridColumn(u"DataReg"_s, u"Data Var."_s, 10).data(),
+        GridColumn(u"Importo"_s, u"Variazione"_s, 15).importo().appearance(aspetto),
+        GridColumn(u"ImpCassa"_s, u"Var. Cassa"_s, 15).importo().appearance(aspetto)};
+    tuttiSolaLettura(b);
+    return b;
+}
+
+SommeCapitolo Somme(const claGestFin& g) {
+    SommeCapitolo s;
+    s.CassaDiff = g.PrevisioneCassa - g.CassaPagatoVersato;
+    s.ImpAccDaPagRis = g.ResiduoLiquidato + g.ResiduoOrdinato + g.ResiduoRegistrato + g.ResiduoRiscosso;
+    s.ResDaPagRis = g.ResiduiDaOrdinareRiscuotere + g.ResiduiDaPagareVersare;
+    s.ResiduiFinali = g.ResiduoImpegnatoPerfezionato + g.ResiduoAccertatoPerfezionato + g.ResiduoLiquidato +
+                      g.ResiduoOrdinato + g.ResiduoRegistrato + g.ResiduoRiscosso +
+                      g.ResiduiDaOrdinareRiscuotere + g.ResiduiDaPagareVersare;
+    return s;
+}
+
+}  // namespace Partitari

@@ -1,0 +1,78 @@
+#pragma once
+// The statements of the ledger viewer, headless: the ledger of an account or a
+// party with its running balance, and the lists behind the status of a financial
+// chapter with the sums the viewer adds to the budget engine's figures.
+//
+// Every value a user chose (codes, party, dates) reaches the statements bound.
+// The running balance of the ledger is computed by the statement itself, in the
+// order the rows are shown, so that a grid reading it page by page shows exact
+// balances without reading every row first.
+
+#include "common/grid/GridBand.h"
+#include "common/values/Amount.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+class claGestFin;
+
+namespace Partitari {
+
+// The filters of the ledger of an account or a party.
+struct FiltroEP {
+    int Anno = 0;                            // the current year
+    bool EserciziPrecedenti = false;         // rows of every year
+    int Mastro = 0, Conto = 0, Partita = 0;  // Partita 0: no account
+    QString Flag;                            // the account's nature ("C", "R", ...)
+    int CliFor = 0;                          // 0: no party
+    QDate Dal, Al;                           // invalid: no bound
+    int CodSep = 0;                          // 0: no activity chosen
+};
+
+// The sort of the ledger: a column of the grid, ascending or descending. An empty
+// column is the ledger's own order (date and number of the entry).
+struct OrdineEP {
+    QString colonna;
+    bool discendente = false;
+    bool operator==(const OrdineEP&) const = default;
+};
+
+// Whether the ledger can be sorted on that column.
+bool OrdinabileEP(const QString& colonna);
+
+// The read-only band of the ledger (grid dbgEP): the rows of the filter with
+// their Dare, Avere and running Saldo in the order asked; a party without an
+// account adds the column of the economic/patrimonial account. The band pages by
+// its order column "Ordine".
+GridBand BandaMovimentiEP(const FiltroEP& f, const OrdineEP& ordine = {}, bool economica = false);
+
+// The filters of a financial account's status.
+struct FiltroCapitolo {
+    int Anno = 0;
+    QString Tipo;                                           // "U" or "E"
+    int Titolo = 0, Categoria = 0, Capitolo = 0, Voce = 0;  // Voce 0: every item of the chapter
+    int CodCdR = 0;
+    qint32 CodUPB = 0;
+    QDate Dal, Al;
+};
+
+// The seven lists of the status, bands of their grids.
+GridBand BandaImpegni(const FiltroCapitolo& f);
+GridBand BandaAccertamenti(const FiltroCapitolo& f);
+GridBand BandaMandati(const FiltroCapitolo& f);
+GridBand BandaReversali(const FiltroCapitolo& f);
+GridBand BandaPrimaNota(const FiltroCapitolo& f);
+GridBand BandaResidui(const claGestFin& g, const QString& Tipo);
+GridBand BandaVariazioni(const FiltroCapitolo& f, bool mostraUPB, bool mostraCdR);
+
+// The sums of the summary panel made by the viewer itself.
+struct SommeCapitolo {
+    Amount CassaDiff;       // PrevisioneCassa - CassaPagatoVersato
+    Amount ImpAccDaPagRis;  // liquidated (registered) and ordered (collected) not yet paid
+    Amount ResDaPagRis;     // residues not yet ordered plus not yet paid
+    Amount ResiduiFinali;
+};
+SommeCapitolo Somme(const claGestFin& g);
+
+}  // namespace Partitari

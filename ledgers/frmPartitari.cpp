@@ -1,0 +1,586 @@
+#include "ledgers/frmPartitari.h"
+
+#include "body/claEsercizio.h"
+#include "budget/claGestFin.h"
+#include "charts/ucoCdC.h"
+#include "charts/ucoCdR.h"
+#include "charts/ucoPdcEP.h"
+#include "charts/ucoPdcF.h"
+#include "charts/ucoUPB.h"
+#include "common/excel/frmExport.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "common/values/TestoEuro.h"
+#include "common/widgets/Aspetto.h"
+#include "common/widgets/Clessidra.h"
+#include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/Grid.h"
+#include "common/widgets/ValueLists.h"
+#include "common/widgets/ucoData.h"
+#include "lookups/ucoSep.h"
+#include "parties/ucoCliFor.h"
+#include "shell/widgets/RegistroFinestre.h"
+#include "ui_frmPartitari.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kGuida[] = {963964, 963963, 963965, 963966};
+
+int intero(const QVariant& v) {
+    return v.isNull() ? 0 : v.toInt();
+}
+
+QDate dataDi(const ucoData* d) {
+    const QVariant v = d->Value();
+    return v.isValid() ? v.toDate() : QDate();
+}
+
+}  // namespace
+
+template <class T>
+T* frmPartitari::c(const char* nome) const {
+    return findChild<T*>(QString::fromLatin1(nome));
+}
+
+frmPartitari::frmPartitari(QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      ui_(std::make_unique<Ui::frmPartitari>()),
+      autorizzazione_(claAutorizzazione::Crea()) {
+    ui_->setupUi(this);
+    try {
+        Globale::CentraForm(this);
+        const RunState& run = Globale::Run();
+        autorizzazione_.Autorizzazione(run.UtenteCorrente.Nome, u"mnuPartitari"_s, run.UtenteCorrente.Gruppo);
+        ImpostaForm();
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"frmPartitari"_s);
+    }
+    connect(ui_->tabPartitari, &QTabWidget::currentChanged, this, &frmPartitari::tabPartitari_Click);
+    QHeaderView* h = ui_->dbgEP->view()->header();
+    h->setSectionsClickable(true);
+    connect(h, &QHeaderView::sectionClicked, this, [this](int sezione) {
+        GridBuffer& b = ui_->dbgEP->model().buffer();
+        if (!epCaricato_ || b.bandCount() == 0 || sezione < 0 || sezione >= b.visibleCols(0).size()) return;
+        RicalcolaSaldi(b.columnAt(0, b.visibleCols(0)[sezione]).key);
+    });
+    auto& ep = ui_->dbgEP->events();
+    ep.initializeRow = [this](GridRow& r, bool) { dbgEP_InitializeRow(r); };
+    ep.doubleClickRow = [this](GridRow& r) { dbgEP_DblClick(r); };
+    ui_->dbgF->events().initializeRow = [this](GridRow& r, bool) { dbgF_InitializeRow(r); };
+    ui_->dbgVar->events().initializeRow = [this](GridRow& r, bool) { dbgVar_InitializeRow(r); };
+    const std::pair<Grid*, int> liste[] = {{ui_->dbgImpegni, Impegni},
+                                           {ui_->dbgAccertamenti, Accertamenti},
+                                           {ui_->dbgMandati, Mandati},
+                                           {ui_->dbgReversali, Reversali},
+                                           {ui_->dbgF, PrimaNota}};
+    for (auto [g, scheda] : liste)
+        g->events().doubleClickRow = [this, s = scheda](GridRow& r) { dbgCapitolo_DblClick(s, r); };
+}
+
+frmPartitari::~frmPartitari() = default;
+
+bool frmPartitari::modalitaHelp() const {
+    return property("Tag").toString().compare(u"HELP"_s, Qt::CaseInsensitive) == 0;
+}
+
+void frmPartitari::ImpostaForm() {
+    const struct {
+        const char* chiave;
+        const char* didascalia;
+        const char* tooltip;
+        int diritto;
+    } pulsanti[] = {{"Trova", "Trova", "Visualizza un elenco di movimenti", 0},
+                    {"Salva", "Salva", "Salva le modifiche effettuate", 2},
+                    {"Espandi", "Espandi", "Espandi tutte le voci", 5},
+                    {"Raggruppa", "Raggruppa", "Raggruppa tutte le voci", 5},
+                    {"ExcelCSV", "Excel (CSV)", "Esporta i movimenti in un file CSV (Excel)", 0}};
+    for (const auto& p : pulsanti) {
+        const QString k = QString::fromLatin1(p.chiave);
+        QString didascalia = QString::fromUtf8(p.didascalia);
+        if (k == u"Espandi"_s || k == u"Raggruppa"_s) didascalia = Globale::Didascalia14(didascalia);
+        QAction* a = Globale::AggiungiPulsante(ui_->Toolbar, k, didascalia, k, QString::fromUtf8(p.tooltip),
+                                               autorizzazione_, p.diritto);
+        connect(a, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
+    }
+    for (const char* k : {"Salva", "Espandi", "Raggruppa"})
+        Globale::Pulsante(ui_->Toolbar, QString::fromLatin1(k))->setVisible(false);
+
+    const RunState& run = Globale::Run();
+    const claEsercizio& es = Globale::Esercizio();
+    ui_->ucoSep->setVisible(es.GestSep);
+    ui_->lblSep->setVisible(es.GestSep);
+    if (es.GestSep) ui_->ucoSep->Apri();
+    if (run.FlCoGe) {
+        ui_->tabPartitari->setTabVisible(SchedaFinanziari, false);
+        ui_->tabPartitari->setTabVisible(SchedaLiquidazioni, false);
+    }
+    Globale::ImpostaAspettoForm(this);
+    for (auto [uco, lbl] : {std::pair{ui_->ucoCdR, ui_->lblCdR}, std::pair{ui_->ucoCdRCdC, ui_->lblCdRCdC}}) {
+        uco->setVisible(es.GestCdR);
+        lbl->setVisible(es.GestCdR);
+        if (es.GestCdR) uco->Apri();
+    }
+    for (auto [uco, lbl] : {std::pair{ui_->ucoUPB, ui_->lblUPB}, std::pair{ui_->ucoUPBCdC, ui_->lblUPBCdC}}) {
+        uco->setVisible(es.GestUPB);
+        lbl->setVisible(es.GestUPB);
+        if (es.GestUPB) uco->Apri();
+    }
+    for (Grid* g : {ui_->dbgLiquidazioni, ui_->dbgVar, ui_->dbgCdC}) {
+        Globale::CaricaValueList(g->model().valueList(u"TabUPB"_s), u"TabUPB"_s);
+        Globale::CaricaValueList(g->model().valueList(u"TabCdR"_s), u"TabCdR"_s);
+    }
+    Globale::CaricaValueList(ui_->dbgLiquidazioni->model().valueList(u"TabSerie"_s), u"TabSerie"_s);
+    ui_->dbgCdC->setVisible(false);
+
+    ui_->tabPartitari->setCurrentIndex(SchedaEP);
+    ui_->ucoPdcF->ShowCapitolo(true);
+    ui_->dbgEP->setVisible(false);
+    ui_->tabPdcF->setVisible(false);
+    ui_->dbgLiquidazioni->setVisible(false);
+    ui_->lblImpPerLiq->setVisible(false);
+    ui_->txtImpPerLiq->setVisible(false);
+    NumRegPN = 0;
+    AnnoPN = 0;
+    ui_->tabPartitari->setTabEnabled(SchedaCdC, es.GestCdC && !run.UtenteCorrente.FlSoloEntrate);
+    tabPartitari_Click(SchedaEP);
+}
+
+void frmPartitari::tabPartitari_Click(int scheda) {
+    Globale::Pulsante(ui_->Toolbar, u"Salva"_s)
+        ->setVisible(scheda == SchedaCdC && autorizzazione_.FlModifica);
+    Globale::Pulsante(ui_->Toolbar, u"Espandi"_s)->setVisible(scheda == SchedaLiquidazioni);
+    Globale::Pulsante(ui_->Toolbar, u"Raggruppa"_s)->setVisible(scheda == SchedaLiquidazioni);
+    if (scheda >= 0 && scheda < 4) argomentoGuida_ = kGuida[scheda];
+    setProperty("HelpContextID", argomentoGuida_);
+}
+
+void frmPartitari::Toolbar_ButtonClick(const QString& chiave) {
+    try {
+        const int scheda = ui_->tabPartitari->currentIndex();
+        if (chiave == u"Trova"_s) {
+            switch (scheda) {
+                case SchedaEP:
+                    if (ui_->ucoPdcEP->Partita == 0 && ui_->ucoCliFor->Codice == 0) {
+                        Seams::prompt().warning(u"Nessun conto o anagrafica selezionata!"_s);
+                    } else if (ui_->ucoPdcEP->Partita != 0 && !ui_->ucoPdcEP->FlagCF.isEmpty() &&
+                               ui_->ucoCliFor->Codice == 0) {
+                        Seams::prompt().warning(u"Nessuna anagrafica selezionata!"_s);
+                    } else {
+                        CercaMovimentiEP();
+                    }
+                    break;
+                case SchedaFinanziari:
+                    if (ui_->ucoPdcF->Tipo.isEmpty() || ui_->ucoPdcF->Capitolo == 0)
+                        Seams::prompt().warning(u"Nessun conto selezionato!"_s);
+                    else
+                        CaricaSituazioneCapitolo();
+                    break;
+                case SchedaCdC:
+                    if (ui_->ucoCdC->Text().isEmpty())
+                        Seams::prompt().warning(u"Nessun centro di costo selezionato!"_s);
+                    else
+                        Seams::prompt().info(
+                            u"Funzione non ancora disponibile in questa versione: Partitari dei Centri di Costo"_s);
+                    break;
+                case SchedaLiquidazioni:
+                    if (ui_->ucoCliForLiq->Codice == 0)
+                        Seams::prompt().warning(u"Nessuna anagrafica selezionata!"_s);
+                    else
+                        Seams::prompt().info(
+                            u"Funzione non ancora disponibile in questa versione: Liquidazioni/Registrazioni"_s);
+                    break;
+                default:
+                    break;
+            }
+        } else if (chiave == u"Espandi"_s) {
+            ui_->dbgLiquidazioni->view()->expandAll();
+        } else if (chiave == u"Raggruppa"_s) {
+            ui_->dbgLiquidazioni->view()->collapseAll();
+        } else if (chiave == u"ExcelCSV"_s) {
+            EsportaGriglia();
+        }
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"frmPartitari."_s + chiave);
+    }
+}
+
+// --- tab 0: the ledger of an account or a party -------------------------------------
+
+void frmPartitari::CercaMovimentiEP() {
+    Partitari::FiltroEP f;
+    f.Anno = Globale::Run().AnnoCorrente;
+    f.EserciziPrecedenti = ui_->chkEserciziPrecedenti->isChecked();
+    f.Mastro = ui_->ucoPdcEP->Mastro;
+    f.Conto = ui_->ucoPdcEP->Conto;
+    f.Partita = ui_->ucoPdcEP->Partita;
+    f.Flag = ui_->ucoPdcEP->Flag;
+    f.CliFor = ui_->ucoCliFor->Codice;
+    f.Dal = dataDi(ui_->ucoDataDal);
+    f.Al = dataDi(ui_->ucoDataAl);
+    f.CodSep = ui_->ucoSep->isVisibleTo(this) && !ui_->ucoSep->Text().isEmpty() ? ui_->ucoSep->Codice() : 0;
+    filtroEP_ = f;
+    ordineEP_ = {};
+    caricaEP();
+}
+
+void frmPartitari::RicalcolaSaldi(const QString& colonna) {
+    if (!epCaricato_ || !Partitari::OrdinabileEP(colonna)) return;
+    Partitari::OrdineEP o{colonna, false};
+    if (ordineEP_.colonna.compare(colonna, Qt::CaseInsensitive) == 0) o.discendente = !ordineEP_.discendente;
+    ordineEP_ = o;
+    caricaEP();
+}
+
+void frmPartitari::caricaEP() {
+    Clessidra clessidra;
+    Grid& g = *ui_->dbgEP;
+    epCaricato_ = false;
+    g.setCaption({});
+    try {
+        g.setBands({Partitari::BandaMovimentiEP(filtroEP_, ordineEP_, Globale::Run().FlCoGe)});
+        Globale::ImpostaGriglia(g, false);
+        g.setCaption({});
+        g.load(Globale::ConnessioneEnte());
+        Globale::OrdinaColonne(g, 0);
+    } catch (const std::exception& e) {
+        g.setVisible(false);
+        Errori::Confine(e, u"CercaMovimentiEP"_s);
+        return;
+    }
+    // The first page tells whether there is anything; the count waits for the
+    // first screen.
+    if (g.model().fetchedTopRows() == 0) {
+        g.setVisible(false);
+        Seams::prompt().info(u"Nessun movimento trovato!"_s);
+        return;
+    }
+    epCaricato_ = true;
+    g.setVisible(true);
+    g.view()->header()->setSortIndicatorShown(!ordineEP_.colonna.isEmpty());
+    if (!ordineEP_.colonna.isEmpty()) {
+        const int sezione = g.model().buffer().visibleColumns(0).indexOf(ordineEP_.colonna);
+        g.view()->header()->setSortIndicator(
+            sezione, ordineEP_.discendente ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+    g.whenCounted([&g] {
+        try {
+            g.setCaption(u"Trovati: "_s + QString::number(g.model().topRowCount()) + u" movimenti"_s);
+        } catch (const std::exception& e) {
+            Errori::Confine(e, u"CercaMovimentiEP"_s);
+        }
+    });
+}
+
+void frmPartitari::dbgEP_InitializeRow(GridRow& r) {
+    try {
+        const Amount saldo = GridBuffer::amountOf(r.value(u"Saldo"_s));
+        r.setCellAppearance(u"Saldo"_s, saldo < Amount() ? u"Avere"_s : u"Dare"_s);
+        Globale::ImpostaDescrizioneConto(u"DesPdcF"_s, r);
+        if (r.hasCell(u"DesPdcEP"_s)) Globale::ImpostaDescrizioneConto(u"DesPdcEP"_s, r);
+    } catch (const std::exception& e) {
+        // A row that cannot be completed is still shown.
+        Errori::Registra(e, u"frmPartitari.dbgEP"_s);
+    }
+}
+
+void frmPartitari::dbgEP_DblClick(GridRow& r) {
+    if (!r.isValid()) return;
+    const int numReg = intero(r.value(u"PrimaNotaTestaNumReg"_s));
+    const int anno = intero(r.value(u"Anno"_s));
+    if (modalitaHelp()) {
+        NumRegPN = numReg;
+        AnnoPN = anno;
+        close();
+        return;
+    }
+    // The journal window opens numbers of the current year only: a row of another
+    // year would show another entry.
+    if (anno != Globale::Run().AnnoCorrente) return;
+    ServiziFinestraPrimaNota* s = Servizi::di<ServiziFinestraPrimaNota>();
+    if (!s) {
+        Seams::prompt().warning(
+            u"Apertura della registrazione di Prima Nota: funzione non disponibile in questa versione."_s);
+        return;
+    }
+    try {
+        s->Apri(numReg);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->showNormal();
+        else
+            showNormal();
+    } catch (const std::exception& e) {
+        Errori::Registra(e, u"frmPartitari.dbgEP_DblClick"_s);
+    }
+}
+
+// --- tab 1: the status of a financial account -------------------------------------
+
+void frmPartitari::impostaGrigliaLista(Grid& g) {
+    Globale::ImpostaGriglia(g, false);
+    g.setCaption({});
+    g.model().appearances()[u"Grassetto"_s].bold = true;
+}
+
+void frmPartitari::mostraPannello(const claGestFin& g) {
+    const bool entrate = tipoCapitolo_ == u"E"_s;
+    const Partitari::SommeCapitolo s = Partitari::Somme(g);
+    const std::pair<const char*, Amount> caselle[] = {
+        {"txtPrevisione", g.Previsione},
+        {"txtVariazione", g.Variazione},
+        {"txtPrevisioneTotale", g.PrevisioneTotale},
+        {"txtDispPrevisione", g.ResiduoPrevisione},
+        {"txtImpAcc", entrate ? g.Accertato : g.Impegnato},
+        {"txtDispImpAcc", entrate ? g.ResiduoAccertato : g.ResiduoImpegnato},
+        {"txtLiqReg", entrate ? g.Registrato : g.Liquidato},
+        {"txtDispLiqReg", entrate ? g.ResiduoRegistrato : g.ResiduoLiquidato},
+        {"txtOrdRis", entrate ? g.Riscosso : g.Ordinato},
+        {"txtDispOrdRis", entrate ? g.ResiduoRiscosso : g.ResiduoOrdinato},
+        {"txtPagVer", entrate ? g.Versato : g.Pagato},
+        {"txtResidui", g.ResiduiIniziale},
+        {"txtResVar", g.ResiduiVariazione},
+        {"txtResiduiTotale", g.ResiduiTotale},
+        {"txtDispResiduiTotale", g.ResiduiDaOrdinareRiscuotere},
+        {"txtResOrdRis", g.ResiduiOrdinatoRiscosso},
+        {"txtDispResOrdRis", g.ResiduiDaPagareVersare},
+        {"txtResPagVer", g.ResiduiPagatoVersato},
+        {"txtCassaPrevisione", g.PrevisioneCassa},
+        {"txtCassaPagVer", g.CassaPagatoVersato},
+        {"txtCassaDiff", s.CassaDiff},
+        {"txtImpPerLiq", entrate ? g.ResiduoAccertatoPerfezionato : g.ResiduoImpegnatoPerfezionato},
+        {"txtImpAccDaPagRis", s.ImpAccDaPagRis},
+        {"txtResDaPagRis", s.ResDaPagRis},
+        {"txtResiduiFinali", s.ResiduiFinali},
+    };
+    const QColor colore = entrate ? QColor(Qt::blue) : QColor(Qt::red);
+    for (const auto& [nome, importo] : caselle) {
+        QLineEdit* e = c<QLineEdit>(nome);
+        e->setText(Globale::TestoEuro(importo));
+    }
+    ui_->txtDispPagVer->clear();
+    for (QLineEdit* e : ui_->frmRiepilogo->findChildren<QLineEdit*>()) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Text, colore);
+        e->setPalette(p);
+    }
+    const std::tuple<const char*, const char*, const char*> etichette[] = {
+        {"lblImpAcc", "Impegnato", "Accertato"},
+        {"lblLiqReg", "Liquidato", "Registrato"},
+        {"lblOrdRis", "Ordinato", "Riscosso"},
+        {"lblPagVer", "Pagato", "Versato"},
+        {"lblResOrdRis", "Ordinato", "Riscosso"},
+        {"lblResPagVer", "Pagato", "Versato"},
+        {"lblCassaPagVer", "Pagato", "Versato"},
+        {"lblImpPerLiq", "Impegni Perfezionati da Liquidare", "Accertamenti Perfezionati da Registrare"},
+        {"lblImpAccDaPagRis", "Impegni Liquidati da Pagare", "Accertam. Registrati da Versare"},
+        {"lblResDaPagRis", "Residui da Pagare", "Residui da Versare"},
+    };
+    for (const auto& [nome, uscita, entrata] : etichette)
+        c<QLabel>(nome)->setText(QString::fromUtf8(entrate ? entrata : uscita));
+    ui_->lblImpPerLiq->setVisible(true);
+    ui_->txtImpPerLiq->setVisible(true);
+}
+
+void frmPartitari::CaricaSituazioneCapitolo() {
+    Clessidra clessidra;
+    Grid* liste[] = {ui_->dbgImpegni, ui_->dbgAccertamenti, ui_->dbgMandati, ui_->dbgReversali,
+                     ui_->dbgF,       ui_->dbgRes,          nullptr,         ui_->dbgVar};
+    try {
+        for (Grid* g : liste)
+            if (g) g->setBands({});
+        if (!gestFin_) gestFin_ = std::make_unique<claGestFin>();
+        const claEsercizio& es = Globale::Esercizio();
+        ucoPdcF& conto = *ui_->ucoPdcF;
+        Partitari::FiltroCapitolo f;
+        f.Anno = Globale::Run().AnnoCorrente;
+        f.Tipo = conto.Tipo;
+        f.Titolo = conto.Titolo;
+        f.Categoria = conto.Categoria;
+        f.Capitolo = conto.Capitolo;
+        f.Voce = conto.Voce;
+        f.CodCdR =
+            ui_->ucoCdR->isVisibleTo(this) && !ui_->ucoCdR->Text().isEmpty() ? ui_->ucoCdR->Codice() : 0;
+        f.CodUPB =
+            ui_->ucoUPB->isVisibleTo(this) && !ui_->ucoUPB->Text().isEmpty() ? ui_->ucoUPB->Codice() : 0;
+        f.Dal = dataDi(ui_->ucoDataDalF);
+        f.Al = dataDi(ui_->ucoDataAlF);
+        tipoCapitolo_ = f.Tipo;
+        claGestFin& g = *gestFin_;
+        g.FlValidita = ui_->chkValidita->isChecked();
+        if (g.ElaboraVoce(f.Anno, f.Tipo, f.Titolo, f.Categoria, f.Capitolo, f.Voce, f.CodCdR, f.CodUPB,
+                          f.Dal, f.Al, false, false) == claGestFin::Esito::Errore) {
+            ui_->tabPdcF->setVisible(false);
+            return;
+        }
+        mostraPannello(g);
+        ui_->tabPdcF->setCurrentIndex(Riepilogo);
+        ui_->tabPdcF->setVisible(true);
+
+        db::Connection& cn = Globale::ConnessioneEnte();
+        const GridBand bande[] = {Partitari::BandaImpegni(f), Partitari::BandaAccertamenti(f),
+                                  Partitari::BandaMandati(f), Partitari::BandaReversali(f),
+                                  Partitari::BandaPrimaNota(f)};
+        for (int i = 0; i < 5; ++i) {
+            Grid& l = *liste[i];
+            l.setBands({bande[i]});
+            impostaGrigliaLista(l);
+            if (i == Mandati || i == Reversali) {
+                if (!l.model().hasValueList(u"Serie"_s) || l.model().valueList(u"Serie"_s).count() == 0)
+                    Globale::CaricaValueList(l.model().valueList(u"Serie"_s), u"TabSerie"_s);
+            }
+            if (i != PrimaNota) Globale::AggiungiValueListCliFor(l.model());
+            l.load(cn);
+            Globale::OrdinaColonne(l, 0);
+            ui_->tabPdcF->setTabEnabled(i, l.model().fetchedTopRows() > 0);
+        }
+        // The residues cover the whole account: no centre, no unit.
+        if (g.ElaboraResiduo(f.Anno, f.Tipo, f.Titolo, f.Categoria, f.Capitolo, f.Voce, 0, 0, false) ==
+            claGestFin::Esito::Errore) {
+            ui_->tabPdcF->setVisible(false);
+            return;
+        }
+        ui_->dbgRes->setBands({Partitari::BandaResidui(g, f.Tipo)});
+        impostaGrigliaLista(*ui_->dbgRes);
+        ui_->dbgRes->load();
+        ui_->tabPdcF->setTabEnabled(Residui, !g.rstResidui.empty());
+        const bool mostraUPB = es.GestUPB && f.CodUPB == 0;
+        const bool mostraCdR = es.GestCdR && f.CodCdR == 0;
+        ui_->dbgVar->setBands({Partitari::BandaVariazioni(f, mostraUPB, mostraCdR)});
+        impostaGrigliaLista(*ui_->dbgVar);
+        ui_->dbgVar->load(cn);
+        ui_->tabPdcF->setTabEnabled(Variazioni, ui_->dbgVar->model().fetchedTopRows() > 0);
+    } catch (const std::exception& e) {
+        ui_->tabPdcF->setVisible(false);
+        Errori::Confine(e, u"CaricaSituazioneCapitolo"_s);
+    }
+}
+
+void frmPartitari::dbgF_InitializeRow(GridRow& r) {
+    try {
+        const Amount saldo = GridBuffer::amountOf(r.value(u"Saldo"_s));
+        r.setCellAppearance(u"Saldo"_s, saldo < Amount() ? u"Avere"_s : u"Dare"_s);
+        Globale::ImpostaDescrizioneConto(u"DesPdcEP"_s, r);
+    } catch (const std::exception& e) {
+        Errori::Registra(e, u"frmPartitari.dbgF"_s);
+    }
+}
+
+void frmPartitari::dbgVar_InitializeRow(GridRow& r) {
+    try {
+        Globale::ImpostaDescrizioneConto(u"DesPdcF"_s, r);
+    } catch (const std::exception& e) {
+        Errori::Registra(e, u"frmPartitari.dbgVar"_s);
+    }
+}
+
+void frmPartitari::dbgCapitolo_DblClick(int scheda, GridRow& r) {
+    if (!r.isValid()) return;
+    try {
+        if (scheda == Impegni || scheda == Accertamenti) {
+            ServiziFinestraImpegni* s = Servizi::di<ServiziFinestraImpegni>();
+            if (!s) {
+                Seams::prompt().warning(
+                    u"Apertura degli Impegni: funzione non disponibile in questa versione."_s);
+            } else if (scheda == Impegni) {
+                s->ApriImpegno(intero(r.value(u"NumRegImp"_s)));
+            } else {
+                s->ApriAccertamento(intero(r.value(u"NumRegAcc"_s)));
+            }
+        } else if (scheda == Mandati || scheda == Reversali) {
+            ServiziOrdini* s = Servizi::di<ServiziOrdini>();
+            if (!s) {
+                Seams::prompt().warning(
+                    u"Apertura degli Ordinativi: funzione non disponibile in questa versione."_s);
+            } else if (scheda == Mandati) {
+                s->ApriMandato(intero(r.value(u"SerieMan"_s)), intero(r.value(u"NumRegMan"_s)));
+            } else {
+                s->ApriReversale(intero(r.value(u"SerieRev"_s)), intero(r.value(u"NumRegRev"_s)));
+            }
+        } else if (scheda == PrimaNota) {
+            ServiziFinestraPrimaNota* s = Servizi::di<ServiziFinestraPrimaNota>();
+            if (!s) {
+                Seams::prompt().warning(
+                    u"Apertura della registrazione di Prima Nota: funzione non disponibile in questa versione."_s);
+                return;
+            }
+            s->Apri(intero(r.value(u"PrimaNotaTestaNumReg"_s)));
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+                sub->showNormal();
+            else
+                showNormal();
+        }
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"frmPartitari.DblClick"_s);
+    }
+}
+
+// --- export and closing -----------------------------------------------------------------
+
+Grid* frmPartitari::grigliaInVista() const {
+    switch (ui_->tabPartitari->currentIndex()) {
+        case SchedaEP:
+            return ui_->dbgEP;
+        case SchedaFinanziari: {
+            Grid* interne[] = {ui_->dbgImpegni, ui_->dbgAccertamenti, ui_->dbgMandati, ui_->dbgReversali,
+                               ui_->dbgF,       ui_->dbgRes,          nullptr,         ui_->dbgVar};
+            const int i = ui_->tabPdcF->currentIndex();
+            return i >= 0 && i < 8 ? interne[i] : nullptr;
+        }
+        case SchedaCdC:
+            return ui_->dbgCdC;
+        case SchedaLiquidazioni:
+            return ui_->dbgLiquidazioni;
+        default:
+            return nullptr;
+    }
+}
+
+void frmPartitari::EsportaGriglia() {
+    Grid* g = grigliaInVista();
+    if (!g) return;  // the summary panel: nothing to export
+    GridModel& m = g->model();
+    if (!m.isLoaded() || m.buffer().bandCount() == 0 || !g->isVisibleTo(this) || m.topRowCount() == 0) {
+        Seams::prompt().warning(u"Nessun movimento trovato!"_s);
+        return;
+    }
+    QVector<ColonnaExport> colonne;
+    const QStringList visibili = m.visibleColumns(0);
+    for (int i = 0; i < visibili.size(); ++i) {
+        ColonnaExport ce;
+        ce.Colonna = i;
+        const GridColumn* col = m.column(0, visibili[i]);
+        if (col && col->format == GridFormat::Importo)
+            ce.Tipo = TipoColonna::Importo;
+        else if (col && (col->format == GridFormat::Data || col->format == GridFormat::DataOra))
+            ce.Tipo = TipoColonna::Data;
+        colonne.push_back(ce);
+    }
+    Globale::MostraExport(&m, colonne, m.topRowCount(), 1, this);
+}
+
+void frmPartitari::closeEvent(QCloseEvent* e) {
+    // A pending change of the cost-centre grid: the shared question; the window
+    // closes whatever the answer.
+    if (ui_->dbgCdC->model().hasChanges()) (void)Globale::AnnullaModifiche(*ui_->dbgCdC);
+    QWidget::closeEvent(e);
+}
+
+void RegistraFinestraPartitari() {
+    RegistroFinestre::registraFinestra(u"frmPartitari"_s,
+                                       [] { return static_cast<QWidget*>(new frmPartitari); });
+}

@@ -1,0 +1,435 @@
+// The ledger viewer driven at the screen: the find of the account ledger with its
+// messages, the running balance in the order shown (also past the first page),
+// the picker mode, the status of a financial chapter and the export.
+
+#include "body/claEsercizio.h"
+#include "budget/claGestFin.h"
+#include "charts/tests/FinestraProva.h"
+#include "charts/ucoPdcEP.h"
+#include "charts/ucoPdcF.h"
+#include "common/db/Db.h"
+#include "common/testing/InputUtente.h"
+#include "common/widgets/Aspetto.h"
+#include "common/widgets/DescrizioniConti.h"
+#include "ledgers/Partitari.h"
+#include "ledgers/frmPartitari.h"
+#include "parties/ucoCliFor.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Amount E(qint64 euro) {
+    return Amount::fromUnits(euro);
+}
+
+class Partitari_ : public prova::FinestraProva {
+  protected:
+    void SetUp() override {
+        FinestraProva::SetUp();
+        if (IsSkipped()) return;
+        auto p = std::make_unique<Pickers>();
+        p->add(Conti::CercaPdcEP, [](const QVariantMap& a) -> std::optional<QVariantMap> {
+            return QVariantMap{{u"DescrizioneExt"_s, u"Conto "_s + a.value(u"Mastro"_s).toString() + u"."_s +
+                                                         a.value(u"Conto"_s).toString() + u"."_s +
+                                                         a.value(u"Partita"_s).toString()}};
+        });
+        Seams::setPickers(std::move(p));
+    }
+
+    void testa(int anno, int numReg, const QDate& data, const QString& descrizione = u"Reg"_s) {
+        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (?, ?, ?, ?)"_s,
+                 {anno, numReg, data, descrizione});
+    }
+    void riga(int anno, int numReg, int r, int m, int k, int p, const QString& segno, Amount importo,
+              QVariant cliFor = {}, QVariant codSep = {}) {
+        c().exec(
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, "
+            u"CliFor, "
+            u"CodSep) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+            {anno, numReg, r, m, k, p, segno, importo, cliFor, codSep});
+    }
+
+    // The window shown and active, as the menu opens it.
+    std::unique_ptr<frmPartitari> apri() {
+        auto f = std::make_unique<frmPartitari>();
+        f->resize(1200, 700);
+        f->show();
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        return f;
+    }
+    static void pulsante(frmPartitari& f, const QString& chiave) {
+        auto* barra = f.findChild<QToolBar*>(u"Toolbar"_s);
+        utente::clicca(barra->widgetForAction(Globale::Pulsante(barra, chiave)));
+    }
+    static Grid* griglia(frmPartitari& f, const char* nome) {
+        return f.findChild<Grid*>(QString::fromLatin1(nome));
+    }
+    static void scegliConto(frmPartitari& f, int m, int k, int p, const QString& flagCF = {},
+                            const QString& flag = u"P"_s) {
+        auto* u = f.findChild<ucoPdcEP*>(u"ucoPdcEP"_s);
+        u->Mastro = m;
+        u->Conto = k;
+        u->Partita = p;
+        u->FlagCF = flagCF;
+        u->Flag = flag;
+        u->Text(QString::number(m) + u"."_s + QString::number(k) + u"."_s + QString::number(p));
+    }
+    static void scegliCliFor(frmPartitari& f, int codice) {
+        auto* u = f.findChild<ucoCliFor*>(u"ucoCliFor"_s);
+        u->Codice = codice;
+        u->Text(u"Rossi Srl"_s);
+    }
+    // The shown texts of one column, row by row.
+    static QStringList colonna(Grid& g, const QString& chiave) {
+        QStringList t;
+        for (int i = 0; i < g.model().topRowCount(); ++i) {
+            GridRow r = g.model().topRow(i);
+            const QVariant v = r.value(chiave);
+            t << (v.isNull() ? QString() : GridBuffer::amountOf(v).format(2, false));
+        }
+        return t;
+    }
+    static void cliccaIntestazione(Grid& g, const QString& chiave) {
+        QHeaderView* h = g.view()->header();
+        const int sezione = g.model().visibleColumns(0).indexOf(chiave);
+        ASSERT_GE(sezione, 0) << chiave.toStdString();
+        const int x = h->sectionViewportPosition(sezione) + h->sectionSize(sezione) / 2;
+        utente::clicca(h->viewport(), QPoint(x, h->height() / 2));
+    }
+    static void doppioClic(Grid& g, int riga) {
+        const QRect q = g.view()->visualRect(g.model().topRow(riga).index(u"DataReg"_s));
+        QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, Qt::NoModifier, q.center());
+        utente::attendi();
+    }
+};
+
+// --- the find and its messages --------------------------------------------------------
+
+class CercaMovimentiEP : public Partitari_ {};
+
+TEST_P(CercaMovimentiEP, MessagesBeforeAndAfterTheQuery) {
+    testa(2025, 1, QDate(2025, 1, 10));
+    riga(2025, 1, 1, 30, 1, 1, u"D"_s, E(10), 7);
+    auto f = apri();
+    // Neither account nor party.
+    pulsante(*f, u"Trova"_s);
+    EXPECT_EQ(prompt->last(), u"Nessun conto o anagrafica selezionata!"_s);
+    // A customer account alone.
+    scegliConto(*f, 30, 1, 1, u"C"_s);
+    pulsante(*f, u"Trova"_s);
+    EXPECT_EQ(prompt->last(), u"Nessuna anagrafica selezionata!"_s);
+    // The same account with another party: nothing there.
+    scegliCliFor(*f, 8);
+    prompt->clear();
+    pulsante(*f, u"Trova"_s);
+    EXPECT_EQ(prompt->last(), u"Nessun movimento trovato!"_s);
+    EXPECT_FALSE(griglia(*f, "dbgEP")->isVisible());
+    // With its party: the row, and no account column.
+    scegliCliFor(*f, 7);
+    prompt->clear();
+    pulsante(*f, u"Trova"_s);
+    EXPECT_TRUE(prompt->texts().isEmpty());
+    Grid& g = *griglia(*f, "dbgEP");
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_EQ(g.model().topRowCount(), 1);
+    EXPECT_FALSE(g.model().visibleColumns(0).contains(u"DesPdcEP"_s));
+}
+
+TEST_P(CercaMovimentiEP, PartyAloneOnEveryAccountOfTheYear) {
+    testa(2025, 1, QDate(2025, 1, 10));
+    riga(2025, 1, 1, 30, 1, 1, u"D"_s, E(100), 7);
+    riga(2025, 1, 2, 60, 2, 3, u"A"_s, E(100), 7);
+    riga(2025, 1, 3, 60, 2, 3, u"A"_s, E(5), 9);
+    testa(2024, 1, QDate(2024, 5, 1));
+    riga(2024, 1, 1, 30, 1, 1, u"D"_s, E(50), 7);
+    auto f = apri();
+    scegliCliFor(*f, 7);
+    pulsante(*f, u"Trova"_s);
+    Grid& g = *griglia(*f, "dbgEP");
+    ASSERT_EQ(g.model().topRowCount(), 2);
+    EXPECT_TRUE(g.model().visibleColumns(0).contains(u"DesPdcEP"_s));
+    EXPECT_EQ(g.model().column(0, u"DesPdcEP"_s)->caption, u"Piano dei Conti Economico/Patrimoniale"_s);
+    EXPECT_EQ(g.model().topRow(0).value(u"DesPdcEP"_s).toString(), u"Conto 30.1.1"_s);
+    EXPECT_EQ(g.model().topRow(1).value(u"DesPdcEP"_s).toString(), u"Conto 60.2.3"_s);
+}
+
+TEST_P(CercaMovimentiEP, RunningBalanceFollowsTheOrderShown) {
+    testa(2025, 1, QDate(2025, 1, 10));
+    riga(2025, 1, 1, 10, 1, 1, u"D"_s, E(100));
+    testa(2025, 2, QDate(2025, 2, 10));
+    riga(2025, 2, 1, 10, 1, 1, u"A"_s, E(30));
+    testa(2025, 3, QDate(2025, 3, 10));
+    riga(2025, 3, 1, 10, 1, 1, u"X"_s, E(999));
+    testa(2025, 4, QDate(2025, 4, 10));
+    riga(2025, 4, 1, 10, 1, 1, u"A"_s, E(70));
+    auto f = apri();
+    scegliConto(*f, 10, 1, 1);
+    pulsante(*f, u"Trova"_s);
+    Grid& g = *griglia(*f, "dbgEP");
+    ASSERT_EQ(g.model().topRowCount(), 4);
+    EXPECT_EQ(colonna(g, u"Dare"_s), (QStringList{u"100,00"_s, {}, {}, {}}));
+    EXPECT_EQ(colonna(g, u"Avere"_s), (QStringList{{}, u"30,00"_s, {}, u"70,00"_s}));
+    const QStringList primi{u"100,00"_s, u"70,00"_s, u"70,00"_s, u"0,00"_s};
+    EXPECT_EQ(colonna(g, u"Saldo"_s), primi);
+    // A balance back at exactly 0 takes the debit look; a negative one the credit look.
+    EXPECT_EQ(g.model().topRow(3).cellAppearance(u"Saldo"_s), u"Dare"_s);
+
+    // Sorted by "Avere" with a click on its header: the balances follow the new order.
+    cliccaIntestazione(g, u"Avere"_s);
+    EXPECT_EQ(colonna(g, u"Avere"_s), (QStringList{{}, {}, u"30,00"_s, u"70,00"_s}));
+    EXPECT_EQ(colonna(g, u"Saldo"_s), (QStringList{u"100,00"_s, u"100,00"_s, u"70,00"_s, u"0,00"_s}));
+    cliccaIntestazione(g, u"Avere"_s);  // the other way round
+    EXPECT_EQ(colonna(g, u"Avere"_s), (QStringList{u"70,00"_s, u"30,00"_s, {}, {}}));
+    EXPECT_EQ(colonna(g, u"Saldo"_s), (QStringList{u"-70,00"_s, u"-100,00"_s, u"0,00"_s, u"0,00"_s}));
+    EXPECT_EQ(g.model().topRow(0).cellAppearance(u"Saldo"_s), u"Avere"_s);
+    // Sorted back by date: the first balances again.
+    cliccaIntestazione(g, u"DataReg"_s);
+    EXPECT_EQ(colonna(g, u"Saldo"_s), primi);
+}
+
+TEST_P(CercaMovimentiEP, EarlierYearsUnderOneBalance) {
+    testa(2024, 5, QDate(2024, 6, 1));
+    riga(2024, 5, 1, 10, 1, 1, u"D"_s, E(40));
+    testa(2025, 1, QDate(2025, 1, 10));
+    riga(2025, 1, 1, 10, 1, 1, u"A"_s, E(10));
+    testa(2023, 9, QDate(2023, 12, 31));
+    riga(2023, 9, 1, 10, 1, 1, u"D"_s, E(5));
+    auto f = apri();
+    scegliConto(*f, 10, 1, 1);
+    utente::clicca(f->findChild<QCheckBox*>(u"chkEserciziPrecedenti"_s));
+    pulsante(*f, u"Trova"_s);
+    Grid& g = *griglia(*f, "dbgEP");
+    ASSERT_EQ(g.model().topRowCount(), 3);
+    EXPECT_EQ(g.model().topRow(0).value(u"Anno"_s).toInt(), 2023);
+    EXPECT_EQ(g.model().topRow(2).value(u"Anno"_s).toInt(), 2025);
+    EXPECT_EQ(colonna(g, u"Saldo"_s), (QStringList{u"5,00"_s, u"45,00"_s, u"35,00"_s}));
+}
+
+// Headless: the statement's conditions, and exact balances past the first page.
+TEST_P(CercaMovimentiEP, ActivityOnlyForCostAndRevenueAndBalancesPastTheFirstPage) {
+    db::Transaction t(c());
+    for (int i = 1; i <= 600; ++i) {
+        testa(2025, i, QDate(2025, 1, 1).addDays(i % 300));
+        riga(2025, i, 1, 10, 1, 1, i % 3 == 0 ? u"A"_s : u"D"_s, E(i), {}, i % 2 + 1);
+    }
+    t.commit();
+    Partitari::FiltroEP f;
+    f.Anno = 2025;
+    f.Mastro = 10;
+    f.Conto = 1;
+    f.Partita = 1;
+    f.CodSep = 1;
+    struct Caso {
+        QString flag;
+        int righe;
+    };
+    for (const Caso& k : {Caso{u"P"_s, 600}, Caso{u"C"_s, 300}, Caso{u"R"_s, 300}}) {
+        f.Flag = k.flag;
+        GridBuffer b;
+        b.setBands({Partitari::BandaMovimentiEP(f)});
+        b.load(&c());
+        EXPECT_EQ(b.topRowCount(), k.righe) << k.flag.toStdString();
+    }
+    // Every balance of a long ledger equals the sum of the rows before it, in the
+    // order shown, whichever page holds it.
+    f.CodSep = 0;
+    GridBuffer b;
+    b.setBands({Partitari::BandaMovimentiEP(f, {u"Dare"_s, true})});
+    b.load(&c());
+    Amount somma;
+    QVector<GridRow> righe = b.topRows();
+    ASSERT_EQ(righe.size(), 600);
+    for (GridRow& r : righe) {
+        somma += GridBuffer::amountOf(r.value(u"Dare"_s)) - GridBuffer::amountOf(r.value(u"Avere"_s));
+        ASSERT_EQ(GridBuffer::amountOf(r.value(u"Saldo"_s)), somma);
+    }
+    EXPECT_EQ(GridBuffer::amountOf(righe.front().value(u"Dare"_s)), E(599));
+}
+
+// --- the window ---------------------------------------------------------------------------
+
+class frmPartitari_ : public Partitari_ {};
+
+TEST_P(frmPartitari_, PickerModeAndEarlierYearRowsOpenNothing) {
+    testa(2024, 5, QDate(2024, 6, 1));
+    riga(2024, 5, 1, 10, 1, 1, u"D"_s, E(40), 7);
+    testa(2025, 3, QDate(2025, 1, 10));
+    riga(2025, 3, 1, 10, 1, 1, u"A"_s, E(10), 7);
+    {
+        // Closed without a choice: 0 and 0.
+        auto f = apri();
+        f->setProperty("Tag", u"HELP"_s);
+        f->close();
+        EXPECT_EQ(f->NumRegPN, 0);
+        EXPECT_EQ(f->AnnoPN, 0);
+    }
+    auto f = apri();
+    f->setProperty("Tag", u"HELP"_s);
+    scegliCliFor(*f, 7);
+    utente::clicca(f->findChild<QCheckBox*>(u"chkEserciziPrecedenti"_s));
+    pulsante(*f, u"Trova"_s);
+    Grid& g = *griglia(*f, "dbgEP");
+    ASSERT_EQ(g.model().topRowCount(), 2);
+    doppioClic(g, 0);
+    EXPECT_EQ(f->NumRegPN, 5);
+    EXPECT_EQ(f->AnnoPN, 2024);
+    EXPECT_FALSE(f->isVisible());
+
+    // Outside the picker: a row of 2024 opens nothing (no message of a missing
+    // journal window either), a row of 2025 asks for the journal window.
+    auto h = apri();
+    scegliCliFor(*h, 7);
+    utente::clicca(h->findChild<QCheckBox*>(u"chkEserciziPrecedenti"_s));
+    pulsante(*h, u"Trova"_s);
+    prompt->clear();
+    Grid& gh = *griglia(*h, "dbgEP");
+    doppioClic(gh, 0);
+    EXPECT_TRUE(prompt->texts().isEmpty());
+    doppioClic(gh, 1);
+    EXPECT_EQ(prompt->last(),
+              u"Apertura della registrazione di Prima Nota: funzione non disponibile in questa versione."_s);
+}
+
+TEST_P(frmPartitari_, RevenueOnlyUserAndExportOfThePanel) {
+    Globale::Esercizio().GestCdC = true;
+    Globale::Run().UtenteCorrente.FlSoloEntrate = true;
+    auto f = apri();
+    auto* tab = f->findChild<QTabWidget*>(u"tabPartitari"_s);
+    EXPECT_FALSE(tab->isTabEnabled(frmPartitari::SchedaCdC));
+    Globale::Run().UtenteCorrente.FlSoloEntrate = false;
+    auto h = apri();
+    EXPECT_TRUE(h->findChild<QTabWidget*>(u"tabPartitari"_s)->isTabEnabled(frmPartitari::SchedaCdC));
+    // The toolbar by tab: "Salva" on the cost centres, "Espandi" on the liquidations.
+    auto* barra = h->findChild<QToolBar*>(u"Toolbar"_s);
+    h->findChild<QTabWidget*>(u"tabPartitari"_s)->setCurrentIndex(frmPartitari::SchedaCdC);
+    EXPECT_TRUE(Globale::Pulsante(barra, u"Salva"_s)->isVisible());
+    EXPECT_FALSE(Globale::Pulsante(barra, u"Espandi"_s)->isVisible());
+    EXPECT_EQ(h->argomentoGuida(), 963965);
+
+    // Export with nothing found: the warning; with the summary panel in view: nothing.
+    tab->setCurrentIndex(frmPartitari::SchedaEP);
+    prompt->clear();
+    pulsante(*f, u"ExcelCSV"_s);
+    EXPECT_EQ(prompt->last(), u"Nessun movimento trovato!"_s);
+    tab->setCurrentIndex(frmPartitari::SchedaFinanziari);
+    f->findChild<QTabWidget*>(u"tabPdcF"_s)->setCurrentIndex(frmPartitari::Riepilogo);
+    prompt->clear();
+    pulsante(*f, u"ExcelCSV"_s);
+    EXPECT_TRUE(prompt->texts().isEmpty());
+}
+
+// --- the status of a financial chapter ------------------------------------------------
+
+class SituazioneCapitolo : public Partitari_ {
+  protected:
+    void cap(int capitolo, int voce) {
+        c().exec(
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            u"VALUES "
+            u"('U', 1, 1, ?, ?, 'Spese', 'A')"_s,
+            {capitolo, voce});
+    }
+    static QString testo(frmPartitari& f, const char* nome) {
+        return f.findChild<QLineEdit*>(QString::fromLatin1(nome))->text();
+    }
+};
+
+TEST_P(SituazioneCapitolo, PanelSumsAndListsOfAnExpenditureChapter) {
+    cap(1, 0);
+    cap(1, 1);
+    cap(1, 2);
+    c().exec(
+        u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) VALUES "
+        u"(2025, 'U', 1, 1, 1, 1, ?, ?)"_s,
+        {E(1000), E(1000)});
+    c().exec(
+        u"INSERT INTO Impegni (Anno, NumReg, FlResiduo, Stato, DataReg, Descrizione) VALUES "
+        u"(2025, 1, 0, 'P', ?, 'Forniture')"_s,
+        {QDate(2025, 2, 1)});
+    c().exec(
+        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataImp, "
+        u"Impegnato) VALUES (2025, 1, 1, 'U', 1, 1, 1, 1, ?, ?)"_s,
+        {QDate(2025, 2, 1), E(600)});
+    // Liquidated 400 by the journal, ordered 300, of which 100 paid (posted).
+    c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) VALUES (2025, 1, ?), (2025, 2, ?)"_s,
+             {QDate(2025, 3, 1), QDate(2025, 4, 1)});
+    c().exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) VALUES "
+        u"(2025, 1, 1, ?, 2025, 1, 1)"_s,
+        {E(400)});
+    c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg) VALUES (2025, 1, 1, ?), (2025, 1, 2, ?)"_s,
+             {QDate(2025, 3, 5), QDate(2025, 3, 6)});
+    c().exec(
+        u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Importo, AnnoI, Impegno, ProgressivoI) VALUES "
+        u"(2025, 1, 1, ?, 2025, 1, 1), (2025, 1, 2, ?, 2025, 1, 1)"_s,
+        {E(100), E(200)});
+    c().exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoM, SerieM, Mandato) VALUES "
+        u"(2025, 2, 1, ?, 2025, 1, 1)"_s,
+        {E(100)});
+    // A journal row classified on item 2 of the chapter.
+    c().exec(
+        u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Tipo, Titolo, Categoria, "
+        u"Capitolo, Voce, Segno, Importo) VALUES (2025, 1, 1, 10, 1, 1, 'U', 1, 1, 1, 2, 'D', ?)"_s,
+        {E(400)});
+
+    auto f = apri();
+    auto* tab = f->findChild<QTabWidget*>(u"tabPartitari"_s);
+    utente::clicca(tab->tabBar(), tab->tabBar()->tabRect(frmPartitari::SchedaFinanziari).center());
+    ASSERT_EQ(tab->currentIndex(), frmPartitari::SchedaFinanziari);
+    pulsante(*f, u"Trova"_s);
+    EXPECT_EQ(prompt->last(), u"Nessun conto selezionato!"_s);
+
+    // The chapter alone covers all its items.
+    auto* conto = f->findChild<ucoPdcF*>(u"ucoPdcF"_s);
+    conto->Tipo = u"U"_s;
+    conto->Titolo = conto->Categoria = conto->Capitolo = 1;
+    conto->Voce = 0;
+    conto->Text(u"U 1.1.1"_s);
+    pulsante(*f, u"Trova"_s);
+    auto* interne = f->findChild<QTabWidget*>(u"tabPdcF"_s);
+    ASSERT_TRUE(interne->isVisible());
+    EXPECT_EQ(interne->currentIndex(), frmPartitari::Riepilogo);
+    EXPECT_EQ(testo(*f, "txtDispPrevisione"), u"€ 400,00"_s);
+    EXPECT_EQ(testo(*f, "txtDispImpAcc"), u"€ 200,00"_s);
+    EXPECT_EQ(testo(*f, "txtDispLiqReg"), u"€ 100,00"_s);
+    EXPECT_EQ(testo(*f, "txtDispOrdRis"), u"€ 200,00"_s);
+    EXPECT_EQ(testo(*f, "txtImpAccDaPagRis"), u"€ 300,00"_s);
+    EXPECT_EQ(testo(*f, "txtResiduiFinali"), u"€ 500,00"_s);
+    EXPECT_EQ(testo(*f, "txtDispPagVer"), QString());
+    EXPECT_EQ(f->findChild<QLineEdit*>(u"txtPrevisione"_s)->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(f->findChild<QLabel*>(u"lblImpAccDaPagRis"_s)->text(), u"Impegni Liquidati da Pagare"_s);
+    EXPECT_TRUE(f->findChild<QLineEdit*>(u"txtImpPerLiq"_s)->isVisible());
+    // The lists: tabs by rows.
+    EXPECT_TRUE(interne->isTabEnabled(frmPartitari::Impegni));
+    EXPECT_FALSE(interne->isTabEnabled(frmPartitari::Accertamenti));
+    EXPECT_TRUE(interne->isTabEnabled(frmPartitari::Mandati));
+    EXPECT_FALSE(interne->isTabEnabled(frmPartitari::Reversali));
+    EXPECT_TRUE(interne->isTabEnabled(frmPartitari::PrimaNota));
+    EXPECT_FALSE(interne->isTabEnabled(frmPartitari::Variazioni));
+    EXPECT_EQ(griglia(*f, "dbgMandati")->model().topRowCount(), 2);
+    EXPECT_EQ(griglia(*f, "dbgF")->model().topRowCount(), 1);
+
+    // Item 1 alone: the journal row of item 2 is no longer listed.
+    conto->Voce = 1;
+    pulsante(*f, u"Trova"_s);
+    EXPECT_FALSE(interne->isTabEnabled(frmPartitari::PrimaNota));
+    EXPECT_TRUE(interne->isTabEnabled(frmPartitari::Impegni));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CercaMovimentiEP, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, frmPartitari_, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, SituazioneCapitolo, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace
