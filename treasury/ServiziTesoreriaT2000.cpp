@@ -15,7 +15,8 @@ bool ServiziTesoreriaT2000::AggiungiMandato(const QString& file, int Serie, int 
     return t.AggiungiMandato(file, Serie, NumReg, false);
 }
 
-bool ServiziTesoreriaT2000::AggiungiReversale(const QString& file, int Serie, int NumReg, int Distinta, bool NoMsg) {
+bool ServiziTesoreriaT2000::AggiungiReversale(const QString& file, int Serie, int NumReg, int Distinta,
+                                              bool NoMsg) {
     claT2000 t;
     t.Distinta = Distinta;
     return t.AggiungiReversale(file, Serie, NumReg, false, NoMsg);

@@ -26,9 +26,20 @@ struct Def {
 // The fields of each layout between the common start and the common end.
 const std::vector<Def> kCampi[claT2000::NumeroTracciati] = {
     // payment order, 0: order header
-    {{"DTRSDST", 8, N, 0}, {"IMAN", 15, N, 2}, {"NCAP", 7, N, 0}, {"NART", 3, N, 0}, {"NRES", 4, N, 0},
-     {"CVOCNEW", 3, N, 0}, {"NCNT", 7, N, 0}, {"CENTFDL", 7, N, 0}, {"SLEX", 1, A, 0}, {"IDOCCOP", 15, N, 2},
-     {"FILLER1", 268, A, 0}, {"NMANCOL", 7, N, 0}, {"FILLER2", 3, A, 0}, {"STIPEL", 3, A, 0},
+    {{"DTRSDST", 8, N, 0},
+     {"IMAN", 15, N, 2},
+     {"NCAP", 7, N, 0},
+     {"NART", 3, N, 0},
+     {"NRES", 4, N, 0},
+     {"CVOCNEW", 3, N, 0},
+     {"NCNT", 7, N, 0},
+     {"CENTFDL", 7, N, 0},
+     {"SLEX", 1, A, 0},
+     {"IDOCCOP", 15, N, 2},
+     {"FILLER1", 268, A, 0},
+     {"NMANCOL", 7, N, 0},
+     {"FILLER2", 3, A, 0},
+     {"STIPEL", 3, A, 0},
      {"NELENCO", 7, A, 0}},
     // payment order, 1: beneficiary and payment
     {{"NCAP", 7, N, 0},     {"NART", 3, N, 0},     {"NRES", 4, N, 0},    {"CVOCNEW", 3, N, 0},
@@ -42,37 +53,72 @@ const std::vector<Def> kCampi[claT2000::NumeroTracciati] = {
      {"ZCAU3", 30, A, 0},   {"CBEN", 16, A, 0},    {"CTIPBEN", 4, A, 0}, {"CNOT1", 3, N, 0},
      {"CNOT2", 3, N, 0},    {"CNOT3", 3, N, 0}},
     // payment order, 4 "B": rest of the beneficiary's name
-    {{"CINF", 1, A, 0}, {"ZINF01", 70, A, 0}, {"ZINF02", 70, A, 0}, {"ZINF03", 70, A, 0}, {"ZINF04", 70, A, 0},
+    {{"CINF", 1, A, 0},
+     {"ZINF01", 70, A, 0},
+     {"ZINF02", 70, A, 0},
+     {"ZINF03", 70, A, 0},
+     {"ZINF04", 70, A, 0},
      {"FILLER", 77, A, 0}},
     // payment order, 4 "D": delegate
-    {{"CINF", 1, A, 0}, {"ZANADEL", 30, A, 0}, {"ZINDDEL", 30, A, 0}, {"CCAPDEL", 5, N, 0}, {"ZLOCDEL", 30, A, 0},
-     {"CFISDEL", 16, A, 0}, {"ZANADEL2", 100, A, 0}, {"FILLER", 146, A, 0}},
+    {{"CINF", 1, A, 0},
+     {"ZANADEL", 30, A, 0},
+     {"ZINDDEL", 30, A, 0},
+     {"CCAPDEL", 5, N, 0},
+     {"ZLOCDEL", 30, A, 0},
+     {"CFISDEL", 16, A, 0},
+     {"ZANADEL2", 100, A, 0},
+     {"FILLER", 146, A, 0}},
     // payment order, 4 "I": bank account
-    {{"CINF", 1, A, 0}, {"CBAN", 34, A, 0}, {"CBIC", 11, A, 0}, {"DBDEST", 120, A, 0}, {"CBICTRA", 11, A, 0},
-     {"DBTRA", 120, A, 0}, {"CVERCAS", 10, A, 0}, {"FILLER", 51, A, 0}},
+    {{"CINF", 1, A, 0},
+     {"CBAN", 34, A, 0},
+     {"CBIC", 11, A, 0},
+     {"DBDEST", 120, A, 0},
+     {"CBICTRA", 11, A, 0},
+     {"DBTRA", 120, A, 0},
+     {"CVERCAS", 10, A, 0},
+     {"FILLER", 51, A, 0}},
     // payment order, 6: provisional receipt
     {{"NPRO", 7, N, 0}, {"IREG", 15, N, 2}, {"FILLER", 336, A, 0}},
     // collection order, 0: order header
-    {{"DTRSDST", 8, N, 0}, {"IREV", 15, N, 2}, {"NCAP", 7, N, 0}, {"NART", 3, N, 0}, {"NRES", 4, N, 0},
-     {"CVOCNEW", 3, N, 0}, {"NCNT", 7, N, 0}, {"CENTFDL", 7, N, 0}, {"IDOCCOP", 15, N, 2},
-     {"FILLER1", 269, A, 0}, {"NREVCOL", 7, N, 0}, {"FILLER2", 3, A, 0}, {"STIPEL", 3, A, 0},
+    {{"DTRSDST", 8, N, 0},
+     {"IREV", 15, N, 2},
+     {"NCAP", 7, N, 0},
+     {"NART", 3, N, 0},
+     {"NRES", 4, N, 0},
+     {"CVOCNEW", 3, N, 0},
+     {"NCNT", 7, N, 0},
+     {"CENTFDL", 7, N, 0},
+     {"IDOCCOP", 15, N, 2},
+     {"FILLER1", 269, A, 0},
+     {"NREVCOL", 7, N, 0},
+     {"FILLER2", 3, A, 0},
+     {"STIPEL", 3, A, 0},
      {"NELENCO", 7, A, 0}},
     // collection order, 1: payer
-    {{"NCAP", 7, N, 0},     {"NART", 3, N, 0},     {"NRES", 4, N, 0},    {"CVOCNEW", 3, N, 0},
-     {"NCNT", 7, N, 0},     {"IVER", 15, N, 2},    {"CDIVVER", 3, A, 0}, {"DVALVER", 8, N, 0},
-     {"CBLL", 3, N, 0},     {"IBLL", 9, N, 2},     {"CSPE", 3, N, 0},    {"ISPE", 9, N, 2},
+    {{"NCAP", 7, N, 0},     {"NART", 3, N, 0},     {"NRES", 4, N, 0},     {"CVOCNEW", 3, N, 0},
+     {"NCNT", 7, N, 0},     {"IVER", 15, N, 2},    {"CDIVVER", 3, A, 0},  {"DVALVER", 8, N, 0},
+     {"CBLL", 3, N, 0},     {"IBLL", 9, N, 2},     {"CSPE", 3, N, 0},     {"ISPE", 9, N, 2},
      {"CTIPIPU", 2, N, 0},  {"SREVCOP", 1, A, 0},  {"CFISVER", 16, A, 0}, {"NISTVER", 7, N, 0},
      {"STIPBLG", 1, A, 0},  {"ZANAVER", 30, A, 0}, {"ZINDVER", 30, A, 0}, {"CCAPVER", 5, N, 0},
-     {"ZLOCVER", 28, A, 0}, {"ZPROVER", 2, A, 0},  {"CABIVER", 5, N, 0}, {"CCABVER", 5, N, 0},
-     {"NCNTVER", 12, A, 0}, {"CCIN", 1, A, 0},     {"CCAU", 3, N, 0},    {"ZCAU1", 30, A, 0},
-     {"ZCAU2", 30, A, 0},   {"ZCAU3", 30, A, 0},   {"CVER", 16, A, 0},   {"CTIPVER", 4, A, 0},
-     {"NCNTBIT", 7, N, 0},  {"CRIS", 2, N, 0},     {"CNOT1", 3, N, 0},   {"CNOT2", 3, N, 0},
+     {"ZLOCVER", 28, A, 0}, {"ZPROVER", 2, A, 0},  {"CABIVER", 5, N, 0},  {"CCABVER", 5, N, 0},
+     {"NCNTVER", 12, A, 0}, {"CCIN", 1, A, 0},     {"CCAU", 3, N, 0},     {"ZCAU1", 30, A, 0},
+     {"ZCAU2", 30, A, 0},   {"ZCAU3", 30, A, 0},   {"CVER", 16, A, 0},    {"CTIPVER", 4, A, 0},
+     {"NCNTBIT", 7, N, 0},  {"CRIS", 2, N, 0},     {"CNOT1", 3, N, 0},    {"CNOT2", 3, N, 0},
      {"CNOT3", 3, N, 0},    {"FILLER", 8, N, 0}},
     // collection order, 4 "D": delegate
-    {{"CINF", 1, A, 0}, {"ZANADEL", 30, A, 0}, {"ZINDDEL", 30, A, 0}, {"CCAPDEL", 5, N, 0}, {"ZLOCDEL", 30, A, 0},
-     {"CFISDEL", 16, A, 0}, {"ZANADEL2", 246, A, 0}},
+    {{"CINF", 1, A, 0},
+     {"ZANADEL", 30, A, 0},
+     {"ZINDDEL", 30, A, 0},
+     {"CCAPDEL", 5, N, 0},
+     {"ZLOCDEL", 30, A, 0},
+     {"CFISDEL", 16, A, 0},
+     {"ZANADEL2", 246, A, 0}},
     // collection order, 4 "V": rest of the payer's name
-    {{"CINF", 1, A, 0}, {"ZINF01", 70, A, 0}, {"ZINF02", 70, A, 0}, {"ZINF03", 70, A, 0}, {"ZINF04", 70, A, 0},
+    {{"CINF", 1, A, 0},
+     {"ZINF01", 70, A, 0},
+     {"ZINF02", 70, A, 0},
+     {"ZINF03", 70, A, 0},
+     {"ZINF04", 70, A, 0},
      {"FILLER", 77, A, 0}},
     // collection order, 6: provisional receipt
     {{"NPRO", 7, N, 0}, {"IREG", 15, N, 2}, {"FILLER", 336, A, 0}},
@@ -176,17 +222,20 @@ claT2000::claT2000() {
             u"Attenzione, Codice Istituto non valorizzato nella tabella delle Abilitazioni! (T2000)"_s);
     cent_ = ab.T2000CENT().trimmed().toLong();
     if (cent_ == 0)
-        Seams::prompt().warning(u"Attenzione, Codice Ente non valorizzato nella tabella delle Abilitazioni! (T2000)"_s);
+        Seams::prompt().warning(
+            u"Attenzione, Codice Ente non valorizzato nella tabella delle Abilitazioni! (T2000)"_s);
     cabi_ = ab.T2000CABI().trimmed();
     if (cabi_.toLong() == 0)
-        Seams::prompt().warning(u"Attenzione, Codice Abi non valorizzato nella tabella delle Abilitazioni! (T2000)"_s);
+        Seams::prompt().warning(
+            u"Attenzione, Codice Abi non valorizzato nella tabella delle Abilitazioni! (T2000)"_s);
 }
 
 claT2000::~claT2000() = default;
 
 std::optional<QString> claT2000::Formatta(const claT2000Campo& Campo, const QVariant& Valore) {
     if (Campo.Tipo != claT2000Campo::Numerico) {
-        QString t = Valore.typeId() == qMetaTypeId<Amount>() ? Valore.value<Amount>().toString() : Valore.toString();
+        QString t =
+            Valore.typeId() == qMetaTypeId<Amount>() ? Valore.value<Amount>().toString() : Valore.toString();
         return t.trimmed().left(Campo.Lun);
     }
     const std::optional<Numero> n = numero(Valore);
@@ -272,8 +321,8 @@ void claT2000::inizio(Tracciato t, bool mandato, int NumReg, int sub, int tipoRe
 bool claT2000::imposta(Tracciato t, const QString& campo, const QVariant& valore, QString& errore,
                        const QString& ordine) {
     if (ImpostaCampo(tracciati_[t].Item(campo), valore)) return true;
-    errore = u"Il valore '"_s + valore.toString().trimmed() + u"' non è valido per il campo "_s + campo + u" - "_s +
-             ordine;
+    errore = u"Il valore '"_s + valore.toString().trimmed() + u"' non è valido per il campo "_s + campo +
+             u" - "_s + ordine;
     return false;
 }
 
@@ -287,8 +336,8 @@ claT2000::Esito claT2000::EsportaReversale(const QString& NomeFile, int Serie, i
     return esporta(false, NomeFile, Serie, NumReg, flDistinta, NoMsgBox);
 }
 
-claT2000::Esito claT2000::esporta(bool mandato, const QString& NomeFile, int Serie, int NumReg, bool flDistinta,
-                                  bool NoMsgBox) {
+claT2000::Esito claT2000::esporta(bool mandato, const QString& NomeFile, int Serie, int NumReg,
+                                  bool flDistinta, bool NoMsgBox) {
     Ordine o;
     o.mandato = mandato;
     bool fileAperto = false, esisteva = false;
@@ -309,7 +358,8 @@ claT2000::Esito claT2000::esporta(bool mandato, const QString& NomeFile, int Ser
         db::Query q = c.query(
             u"SELECT o.NumReg, o.Serie, o.Totale, o.CodBollo, o.CodSpese, o.Provvisorio, o.Descrizione, o.Distinta, "_s +
                 (mandato ? u"TabTipPag.Flag AS TipoPagamento, "_s : u"NULL AS TipoPagamento, "_s) +
-                u"CliFor.RagSoc, CliFor.Indirizzo, CliFor.Cap, CliFor.Localita, CliFor.Provincia, CliFor.IBAN, "
+                u"CliFor.RagSoc, CliFor.Indirizzo, CliFor.Cap, CliFor.Localita, CliFor.Provincia, "
+                u"CliFor.IBAN, "
                 u"CliFor.Banca, CliFor.CliForDelegato FROM "_s +
                 t + u" o LEFT JOIN CliFor ON CliFor.Codice = o.CliFor"_s +
                 (mandato ? u" LEFT JOIN TabTipPag ON TabTipPag.Codice = o.TipPag"_s : QString()) +
@@ -452,7 +502,8 @@ bool claT2000::scriviMandato(const Ordine& o, QString& errore) {
     }
     if (o.CliForDelegato != 0) {
         db::Query d = Globale::ConnessioneEnte().query(
-            u"SELECT RagSoc, Indirizzo, Cap, Localita, CodFisc FROM CliFor WHERE Codice = ?"_s, {o.CliForDelegato});
+            u"SELECT RagSoc, Indirizzo, Cap, Localita, CodFisc FROM CliFor WHERE Codice = ?"_s,
+            {o.CliForDelegato});
         if (!d.next()) {
             errore = u"Delegato non trovato "_s + anagrafica;
             return false;
@@ -467,7 +518,8 @@ bool claT2000::scriviMandato(const Ordine& o, QString& errore) {
     }
     if (!provvisorio && bonifico) {
         inizio(M4I, true, o.NumReg, 1, 4);
-        if (!set(M4I, "CINF", u"I"_s) || !set(M4I, "CBAN", o.IBAN) || !ScriviRecord(tracciati_[M4I])) return false;
+        if (!set(M4I, "CINF", u"I"_s) || !set(M4I, "CBAN", o.IBAN) || !ScriviRecord(tracciati_[M4I]))
+            return false;
     }
     if (provvisorio) {
         inizio(M6, true, o.NumReg, 1, 6);
@@ -512,7 +564,8 @@ bool claT2000::scriviReversale(const Ordine& o, QString& errore) {
 
     if (o.CliForDelegato != 0) {
         db::Query d = Globale::ConnessioneEnte().query(
-            u"SELECT RagSoc, Indirizzo, Cap, Localita, CodFisc FROM CliFor WHERE Codice = ?"_s, {o.CliForDelegato});
+            u"SELECT RagSoc, Indirizzo, Cap, Localita, CodFisc FROM CliFor WHERE Codice = ?"_s,
+            {o.CliForDelegato});
         if (!d.next()) {
             errore = u"Delegato non trovato "_s + anagrafica;
             return false;
@@ -546,7 +599,8 @@ bool claT2000::AggiungiReversali(int Serie, int NumRegIni, int NumRegFin) {
     if (!cartella) return false;
     const int anno = Globale::Run().AnnoCorrente;
     for (int n = NumRegIni; n <= NumRegFin; ++n) {
-        const QString file = QDir(*cartella).filePath(u"Reversale_%1_%2_%3.txt"_s.arg(n).arg(Serie).arg(anno));
+        const QString file =
+            QDir(*cartella).filePath(u"Reversale_%1_%2_%3.txt"_s.arg(n).arg(Serie).arg(anno));
         // A run replaces the files of an earlier one.
         if (QFile::exists(file) && !QFile::remove(file)) {
             Seams::prompt().error(u"Impossibile sostituire il file '"_s + file + u"'"_s);

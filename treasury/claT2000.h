@@ -25,20 +25,7 @@
 class claT2000 {
   public:
     // Layouts, in the order the records of an order are written.
-    enum Tracciato {
-        M0,
-        M1,
-        M4B,
-        M4D,
-        M4I,
-        M6,
-        R0,
-        R1,
-        R4D,
-        R4V,
-        R6,
-        NumeroTracciati
-    };
+    enum Tracciato { M0, M1, M4B, M4D, M4I, M6, R0, R1, R4D, R4V, R6, NumeroTracciati };
 
     claT2000();
     ~claT2000();
@@ -74,7 +61,8 @@ class claT2000 {
     // current year. With flDistinta the list number becomes the order's list.
     // Shows "File '...' generato correttamente" on success (unless NoMsgBox); an
     // order not found writes nothing and shows nothing.
-    Esito EsportaMandato(const QString& NomeFile, int Serie, int NumReg, bool flDistinta, bool NoMsgBox = false);
+    Esito EsportaMandato(const QString& NomeFile, int Serie, int NumReg, bool flDistinta,
+                         bool NoMsgBox = false);
     Esito EsportaReversale(const QString& NomeFile, int Serie, int NumReg, bool flDistinta, bool NoMsgBox);
     // True only when the order's records were written.
     bool AggiungiMandato(const QString& NomeFile, int Serie, int NumReg, bool flDistinta) {
@@ -91,7 +79,8 @@ class claT2000 {
 
   private:
     struct Ordine;
-    Esito esporta(bool mandato, const QString& NomeFile, int Serie, int NumReg, bool flDistinta, bool NoMsgBox);
+    Esito esporta(bool mandato, const QString& NomeFile, int Serie, int NumReg, bool flDistinta,
+                  bool NoMsgBox);
     bool scriviMandato(const Ordine& o, QString& errore);
     bool scriviReversale(const Ordine& o, QString& errore);
     void inizio(Tracciato t, bool mandato, int NumReg, int sub, int tipoRecord);

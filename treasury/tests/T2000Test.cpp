@@ -9,10 +9,10 @@
 #include "common/testing/TestDb.h"
 #include "treasury/claT2000.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -84,20 +84,23 @@ class T2000 : public ::testing::TestWithParam<DbKind> {
         c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES (?, ?)"_s, {p, v});
     }
     void anagrafica(int codice, const QString& ragSoc, const QString& iban, const QString& provincia) {
-        c().exec(u"INSERT INTO CliFor (Codice, RagSoc, Indirizzo, Cap, Localita, Provincia, IBAN) "
-                 u"VALUES (?, ?, 'Via Roma 1', '00100', 'Roma', ?, ?)"_s,
-                 {codice, ragSoc, provincia, iban});
+        c().exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, Indirizzo, Cap, Localita, Provincia, IBAN) "
+            u"VALUES (?, ?, 'Via Roma 1', '00100', 'Roma', ?, ?)"_s,
+            {codice, ragSoc, provincia, iban});
     }
-    void ordine(const QString& tabella, int num, int tipPag, const QString& totale, const QString& descrizione,
-                const QVariant& provvisorio = {}, const QString& bollo = u"1"_s) {
+    void ordine(const QString& tabella, int num, int tipPag, const QString& totale,
+                const QString& descrizione, const QVariant& provvisorio = {}, const QString& bollo = u"1"_s) {
         const bool m = tabella == u"Mandati";
-        c().exec(u"INSERT INTO "_s + tabella + u" (Anno, Serie, NumReg, Totale, CliFor, Descrizione, CodBollo, "_s +
+        c().exec(u"INSERT INTO "_s + tabella +
+                     u" (Anno, Serie, NumReg, Totale, CliFor, Descrizione, CodBollo, "_s +
                      u"CodSpese, Provvisorio, FlChiuso"_s + (m ? u", TipPag"_s : QString()) +
-                     u") VALUES (2025, 1, ?, ?, 1504, ?, ?, '2', ?, 0"_s + (m ? u", ?"_s : QString()) + u")"_s,
-                 m ? QVariantList{num, QVariant::fromValue(Amount::parseC(totale).value()), descrizione, bollo,
-                                  provvisorio, tipPag}
-                   : QVariantList{num, QVariant::fromValue(Amount::parseC(totale).value()), descrizione, bollo,
-                                  provvisorio});
+                     u") VALUES (2025, 1, ?, ?, 1504, ?, ?, '2', ?, 0"_s + (m ? u", ?"_s : QString()) +
+                     u")"_s,
+                 m ? QVariantList{num, QVariant::fromValue(Amount::parseC(totale).value()), descrizione,
+                                  bollo, provvisorio, tipPag}
+                   : QVariantList{num, QVariant::fromValue(Amount::parseC(totale).value()), descrizione,
+                                  bollo, provvisorio});
     }
 
     // The file read back record by record through the layouts, each record 400 bytes and CR LF.
@@ -212,8 +215,9 @@ TEST_P(T2000Mandati, ControlliCheFannoFallireOAvvisano) {
     ordine(u"Mandati"_s, 15, 2, u"10"_s, u"Rimborso"_s);
     claT2000 t;
     EXPECT_FALSE(t.AggiungiMandato(file, 1, 15, false));
-    EXPECT_EQ(prompt->last(), u"Bonifico Interno: il codice ABI dell'anagrafica 'Rossi Srl' deve corrispondere a "
-                              u"quello della Banca Ente - Mandato 15/1"_s);
+    EXPECT_EQ(prompt->last(),
+              u"Bonifico Interno: il codice ABI dell'anagrafica 'Rossi Srl' deve corrispondere a "
+              u"quello della Banca Ente - Mandato 15/1"_s);
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("gia' presente\r\n"));
@@ -280,9 +284,15 @@ TEST_P(T2000Reversali, IntervalloInUnaCartellaSenzaRaddoppiare) {
     ordine(u"Reversali"_s, 12, 0, u"20.5"_s, u"Diritti"_s, u"7"_s, u"1"_s);
     struct Cartella : FileChooser {
         QString d;
-        std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
-        std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override { return {}; }
-        std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
+        std::optional<QString> openFile(const QString&, const QString&, const QString&) override {
+            return {};
+        }
+        std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
+            return {};
+        }
+        std::optional<QString> saveFile(const QString&, const QString&, const QString&) override {
+            return {};
+        }
         std::optional<QString> chooseFolder(const QString&, const QString&) override { return d; }
     };
     auto scelta = std::make_unique<Cartella>();
