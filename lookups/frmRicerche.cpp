@@ -606,8 +606,8 @@ std::optional<QVariantMap> frmRicerche::Scelta() const {
     // Several rows chosen: each one's order key and cash account, under "SelRighe".
     QVariantList righe;
     if (SelRighe)
-        for (int i = 1; i <= SelRighe->Count(); ++i) {
-            const claPNRigaF& r = SelRighe->Item(i);
+        for (const RigaSceltaRicerca& s : *SelRighe) {
+            const CampiRicerca& r = s.Campi;
             righe << QVariantMap{{u"Anno"_s, r.Anno},
                                  {u"Serie"_s, r.Serie},
                                  {u"NumReg"_s, r.NumReg},
