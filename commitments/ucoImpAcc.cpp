@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -970,10 +971,20 @@ void ucoImpAcc::dbgImpAcc_BeforeEnterEdit(GridRow& riga, const QString& chiave, 
 }
 
 void ucoImpAcc::dbgImpAcc_BeforeCellUpdate(GridCellUpdate& u) {
-    // The account's description comes from the account picker only.
+    // The account's description comes from the account picker only: text typed
+    // into the empty cell is not stored, it is the picker's search text (Enter,
+    // or leaving the cell, opens the picker with it, as the cell's button does).
     if (u.key == u"DesPdcF" && u.row.band() == Righe && !vuoto(u.newValue) &&
-        intero(u.row.value(u"Capitolo"_s)) == 0)
+        intero(u.row.value(u"Capitolo"_s)) == 0) {
         u.cancel = true;
+        const QString digitato = u.newValue.toString().trimmed();
+        if (digitato.isEmpty()) return;
+        QTimer::singleShot(0, this, [this, riga = u.row, digitato] {
+            // Only while the user is still on that row.
+            GridRow r = dbg_->activeRow();
+            if (r.isValid() && r == riga) ApriRicerca(r, u"DesPdcF"_s, digitato);
+        });
+    }
 }
 
 void ucoImpAcc::dbgImpAcc_AfterCellActivate(GridRow& riga, const QString& chiave) {
@@ -1050,13 +1061,13 @@ void ucoImpAcc::dbgImpAcc_KeyPress(GridKeyPress& k) {
         Globale::ControllaTasto(k.keyAscii, k.text, modo, intere, decimali, k.selStart, k.selLength);
 }
 
-void ucoImpAcc::ApriRicerca(GridRow& riga, const QString& chiave) {
+void ucoImpAcc::ApriRicerca(GridRow& riga, const QString& chiave, const QString& cerca) {
     if (!riga.isValid()) return;
     try {
         if (chiave == u"DesPdcF" && riga.band() == Righe) {
             if (haCollegati(riga) || flag(riga.value(u"FlChiuso"_s)) || !regolaCella(riga, chiave)) return;
             QVariantMap a{{u"HelpTipo"_s, u"PdcF"_s}, {u"Tipo"_s, lato_.tipoConto}};
-            const QString testo = riga.value(u"DesPdcF"_s).toString();
+            const QString testo = cerca.isEmpty() ? riga.value(u"DesPdcF"_s).toString() : cerca;
             if (!testo.isEmpty()) a.insert(u"Ricerca"_s, testo);
             const std::optional<QVariantMap> s = Seams::pickers().pick(Conti::Ricerche, a);
             if (s && s->value(u"Tipo"_s).toString() == lato_.tipoConto) {

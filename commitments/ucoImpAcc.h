@@ -178,7 +178,8 @@ class ucoImpAcc : public QWidget {
     void dbgImpAcc_AfterCellUpdate(GridRow& riga, const QString& chiave);
     bool dbgImpAcc_KeyDown(int tasto, Qt::KeyboardModifiers modificatori);
     void dbgImpAcc_DoubleClick(GridRow& riga);
-    void ApriRicerca(GridRow& riga, const QString& chiave);
+    // The cell's picker; `cerca`, the text typed into the cell, is its search text.
+    void ApriRicerca(GridRow& riga, const QString& chiave, const QString& cerca = {});
     void MostraDisponibilita(const GridRow& riga);
 
     // Modes, header save, row checks, deletion (ucoImpAccComandi.cpp).

@@ -28,6 +28,7 @@
 #include "orders/frmOrdini.h"
 #include "parties/frmCodaChiamate.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
+#include "quick_entry/frmPNFatt.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
 #include "shell/Installazione.h"
@@ -105,6 +106,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     // The journal entry window, for its menu item and for the windows that open an entry.
     RegistraFinestraPrimaNota();
     Servizi::registra<ServiziFinestraPrimaNota>(std::make_shared<ServiziFinestraPN>());
+    // The quick journal entry window.
+    RegistraFinestraPrimaNotaRapida();
     // The received e-invoice command: the journal window posts it, or the quick entry loads it.
     RegistraComandoFatturaPA();
     // The balances of the economic accounts and the economic budget of an account.

@@ -84,6 +84,7 @@ const QStringList kPassi = {
     QStringLiteral("Causale contabile"),
     QStringLiteral("Fornitore con partita IVA e IBAN"),
     QStringLiteral("Previsione sul capitolo"),
+    QStringLiteral("Impegno oltre la previsione rifiutato, entro accettato"),
 };
 
 class GiornataUtente : public ::testing::TestWithParam<DbKind> {
@@ -152,6 +153,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void causale();
     void fornitore();
     void previsione();
+    void impegno();
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -165,12 +167,21 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     }
     // The toolbar's "Salva" of a table window; what it stored is checked after.
     void salva(QWidget* w) { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w)); }
-    // Ctrl+F4 closes the document window the user works in.
-    void chiudi(QWidget* w) {
+    // Ctrl+F4 closes the document window the user works in; a window of its own
+    // is closed as any window of the desktop (Alt+F4).
+    void chiudi(QWidget* w, std::vector<Modale> domande = {}) {
         QPointer<QWidget> g(w);
-        Utente::premi(Qt::Key_F4, Qt::ControlModifier);
+        const bool interna = w->window() == static_cast<QWidget*>(&main());
+        Utente::conModali(
+            [w, interna] {
+                if (interna)
+                    Utente::premi(Qt::Key_F4, Qt::ControlModifier);
+                else
+                    Utente::chiudiFinestra(w);
+            },
+            std::move(domande));
         richiedi(Utente::aspetta([&] { return !g || !g->isVisible(); }),
-                 QStringLiteral("Ctrl+F4 non chiude %1").arg(g ? g->objectName() : QString()));
+                 QStringLiteral("la finestra %1 non si chiude").arg(g ? g->objectName() : QString()));
     }
     // A value typed into a cell of the grid's active row: a click on the cell,
     // the text, Enter; the cell then shows `atteso` (the text itself when empty).
@@ -217,7 +228,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     int corrente_ = -1, chiuso_ = -1, erroriPrima_ = 0;
     QStringList saltati_;
     QString passwordIniziale_;
-    int fornitore_ = 0;
+    int fornitore_ = 0, impegno_ = 0;
     db::ConnectionOptions server_;
 };
 
@@ -639,6 +650,97 @@ void GiornataUtente::previsione() {
               Amount::fromUnits(1000));
     EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtTotUscite"), w)->text(),
               QStringLiteral("€ 1.000,00"));
+    // Expenses with no income yet: the window warns of the deficit; the user
+    // closes it as it is.
+    chiudi(w, {{QStringLiteral("disavanzo"), [this](QWidget* m) {
+                    EXPECT_EQ(
+                        Utente::testoMessaggio(m),
+                        QStringLiteral("Attenzione: l'attuale preventivo determina un disavanzo finale di : "
+                                       "€ 1.000,00! Vuoi correggere?"));
+                    no(m);
+                }}});
+}
+
+// --- commitment ----------------------------------------------------------------------------
+
+// A commitment for the supplier on the item: 1500,00 is refused (the forecast is
+// 1000,00), 500,00 is taken.
+void GiornataUtente::impegno() {
+    passo(QStringLiteral("Impegno oltre la previsione rifiutato, entro accettato"));
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Impegni")},
+                      QStringLiteral("frmImpegni"));
+    // "Nuovo": its icon, not the arrow of its menu. The registration date has
+    // the focus.
+    QWidget* nuovo = Utente::pulsanteBarra(QStringLiteral("Nuovo"), w);
+    Utente::clicca(nuovo, QPoint(4, nuovo->height() / 2));
+    richiedi(Utente::fuoco() && Utente::fuoco()->parentWidget() &&
+                 Utente::fuoco()->parentWidget()->objectName() == QStringLiteral("ucoDataReg"),
+             QStringLiteral("\"Nuovo\" non porta alla data di registrazione"));
+    Utente::scrivi(kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+    Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbStato"), w), QStringLiteral("Perfezionato"));
+    // The supplier: part of its name typed, Enter, and chosen from the registry.
+    Utente::clicca(QStringLiteral("txtCliFor"), w);
+    Utente::scrivi(QStringLiteral("Cartoleria"));
+    Utente::conModali(
+        [] { Utente::premi(Qt::Key_Return); },
+        {{QStringLiteral("Anagrafica Clienti/Fornitori"), [](QWidget* m) {
+              auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgCliFor"), m);
+              richiedi(Utente::righe(elenco) == 1,
+                       QStringLiteral("l'elenco delle anagrafiche ha %1 righe").arg(Utente::righe(elenco)));
+              Utente::cliccaCella(elenco, 0, QStringLiteral("Ragione Sociale"));
+              Utente::premi(Qt::Key_Return);
+          }}});
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtCliFor"), w)->text(),
+              QStringLiteral("%1 - Cartoleria Rossi S.r.l.").arg(fornitore_));
+    Utente::clicca(QStringLiteral("txtDescrizione"), w);
+    Utente::scrivi(QStringLiteral("Acquisto di cancelleria"));
+    // The header is saved first; then a detail from "Nuovo"'s menu.
+    salva(w);
+    impegno_ = ente().scalarInt(QStringLiteral("SELECT MAX(NumReg) FROM Impegni"));
+    richiedi(impegno_ > 0, QStringLiteral("l'impegno non è registrato"));
+
+    // The detail: the item looked up by a word of its name, then the amount.
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgImpegni"), w);
+    Utente::conModali(
+        [&] {
+            QWidget* b = Utente::pulsanteBarra(QStringLiteral("Nuovo"), w);
+            Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2));
+        },
+        {{QStringLiteral("menu di Nuovo"),
+          [](QWidget* m) { Utente::voceTendina(m, QStringLiteral("Dettaglio")); }, true}});
+    Utente::cliccaCellaAttiva(g, QStringLiteral("DesPdcF"));
+    Utente::scrivi(QStringLiteral("cancelleria"));
+    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                      {{QStringLiteral("ricerca del conto"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                            richiedi(Utente::righe(elenco) >= 1,
+                                     QStringLiteral("la ricerca non trova la voce"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_TRUE(
+        Utente::testoCellaAttiva(g, QStringLiteral("DesPdcF")).contains(QStringLiteral("cancelleria")))
+        << Utente::testoCellaAttiva(g, QStringLiteral("DesPdcF")).toStdString();
+    cella(g, QStringLiteral("Impegnato"), QStringLiteral("1500"), QStringLiteral("1.500,00"));
+    Utente::conModali([&] { salva(w); }, {{QStringLiteral("oltre la previsione"), [](QWidget* m) {
+                                               EXPECT_TRUE(Utente::testoMessaggio(m).contains(QStringLiteral(
+                                                   "L'importo inserito è superiore al residuo disponibile")))
+                                                   << Utente::testoMessaggio(m).toStdString();
+                                               Utente::premi(Qt::Key_Return);
+                                           }}});
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ImpegniRighe")), 0);
+    Utente::cliccaCellaAttiva(g, QStringLiteral("Impegnato"));
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::scrivi(QStringLiteral("500"));
+    Utente::premi(Qt::Key_Return);
+    salva(w);
+    db::Query q = ente().query(
+        QStringLiteral("SELECT i.NumReg, i.CliFor, r.Impegnato, r.Capitolo, r.Voce FROM Impegni i "
+                       "JOIN ImpegniRighe r ON r.Anno = i.Anno AND r.NumReg = i.NumReg"));
+    richiedi(q.next(), QStringLiteral("il dettaglio dell'impegno non è registrato"));
+    EXPECT_EQ(q.value(QStringLiteral("NumReg")).toInt(), impegno_);
+    EXPECT_EQ(q.value(QStringLiteral("CliFor")).toInt(), fornitore_);
+    EXPECT_EQ(q.amount(QStringLiteral("Impegnato")), Amount::fromUnits(500));
+    EXPECT_EQ(q.value(QStringLiteral("Voce")).toInt(), 1);
     chiudi(w);
 }
 
@@ -662,6 +764,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         causale();
         fornitore();
         previsione();
+        impegno();
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
+#include <QWindow>
 #include <exception>
 
 namespace giornata {
@@ -198,6 +200,18 @@ QWidget* Utente::fuoco() {
     return QApplication::focusWidget();
 }
 
+void Utente::chiudiFinestra(QWidget* finestra) {
+    avviaControllo();
+    QWidget* w = finestra->window();
+    richiedi(w->windowHandle() != nullptr,
+             QStringLiteral("la finestra \"%1\" non è sullo schermo").arg(w->objectName()));
+    // The offscreen platform has no window manager: its close request is the
+    // close event it sends to the window.
+    QCloseEvent chiusura;
+    QApplication::sendEvent(w->windowHandle(), &chiusura);
+    lascia();
+}
+
 void Utente::premi(Qt::Key tasto, Qt::KeyboardModifiers modificatori) {
     avviaControllo();
     QWidget* w = riceveTasti();
@@ -335,13 +349,23 @@ void Utente::scegliDaLista(QWidget* w, const QString& voce) {
     richiedi(c != nullptr, QStringLiteral("nessun elenco a discesa"));
     clicca(c);
     richiedi(aspetta([&] { return c->view()->isVisible(); }, 2000), QStringLiteral("l'elenco non si apre"));
+    // The list takes no release for a moment after it opens (so that the press
+    // that opened it does not choose too): a user's next click comes later.
+    lascia(QApplication::doubleClickInterval() + 50);
     QAbstractItemView* v = c->view();
     for (int i = 0; i < c->count(); ++i) {
         if (c->itemText(i) != voce) continue;
-        const QModelIndex idx = v->model()->index(i, c->modelColumn(), v->rootIndex());
+        // The item where it shows: a list with several columns may hide the
+        // combo's own column.
+        QModelIndex idx = v->model()->index(i, c->modelColumn(), v->rootIndex());
+        for (int col = 0; v->visualRect(idx).isEmpty() && col < v->model()->columnCount(v->rootIndex());
+             ++col)
+            idx = v->model()->index(i, col, v->rootIndex());
         v->scrollTo(idx);
+        lascia();
         clicca(v->viewport(), v->visualRect(idx).center());
-        aspetta([&] { return !v->isVisible(); }, 2000);
+        richiedi(aspetta([&] { return !v->isVisible(); }, 2000),
+                 QStringLiteral("l'elenco resta aperto dopo il clic su \"%1\"").arg(voce));
         return;
     }
     interrompi(QStringLiteral("nessuna voce \"%1\" nell'elenco").arg(voce));

@@ -62,6 +62,9 @@ class Utente {
     // The widget that has the keyboard focus.
     static QWidget* fuoco();
 
+    // Alt+F4 on a window of its own (not one inside the main window): the
+    // window manager asks the window to close, as its title bar's close box.
+    static void chiudiFinestra(QWidget* finestra);
     // Keys, each to the widget with the focus at the moment it is pressed.
     static void premi(Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier);
     static void scrivi(const QString& testo);

@@ -1,0 +1,547 @@
+#include "quick_entry/DocumentoPNFatt.h"
+
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "body/claIvaReg.h"
+#include "charts/claPdcEP.h"
+#include "charts/claPdcF.h"
+#include "commitments/claImpegno.h"
+#include "common/db/Db.h"
+#include "common/grid/GridBand.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "common/values/Dates.h"
+#include "common/values/TestoEtichettato.h"
+#include "common/values/Valori.h"
+#include "orders/claOrdine.h"
+#include "parties/claCliFor.h"
+#include "shell/claAbilitazioni.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int intero(const QVariant& v) {
+    return v.isNull() ? 0 : v.toInt();
+}
+
+bool flag(const QVariant& v) {
+    return !v.isNull() && v.toInt() != 0;
+}
+
+// The columns of a band as the window lays them out; a column the layout does not
+// list is hidden (amounts and flags keep their format, so values read as such).
+QVector<GridColumn> colonne(const QStringList& chiavi, const QVector<GridColumn>& aspetto,
+                            const QStringList& importi, const QStringList& flags) {
+    QVector<GridColumn> out;
+    for (const QString& k : chiavi) {
+        auto it = std::find_if(aspetto.begin(), aspetto.end(), [&](const GridColumn& g) {
+            return g.key.compare(k, Qt::CaseInsensitive) == 0;
+        });
+        if (it != aspetto.end()) {
+            out << *it;
+            continue;
+        }
+        GridColumn g(k);
+        if (importi.contains(k)) g.importo();
+        if (flags.contains(k)) g.flag();
+        out << g.hide();
+    }
+    // Display-only columns the layout adds (descriptions, errors).
+    for (const GridColumn& g : aspetto)
+        if (!chiavi.contains(g.key, Qt::CaseInsensitive)) out << g;
+    return out;
+}
+
+const QStringList kImporti = {u"ImpegnatoAccertato"_s, u"LiquidatoRegistrato"_s, u"DaLiquidareRegistrare"_s,
+                              u"PagatoRiscosso"_s,     u"DaPagareRiscuotere"_s,  u"Importo"_s};
+const QStringList kFlags = {u"Nuovo"_s,   u"VarRes"_s,   u"FlResiduo"_s, u"FlPdG"_s,
+                            u"FlCtpCF"_s, u"FlMovCdC"_s, u"FlIva"_s};
+
+}  // namespace
+
+DocumentoPNFatt::DocumentoPNFatt(db::Connection* cn) : cn_(cn) {
+    collegaEventi();
+    CreaDettaglioImpAcc();
+    CreaProvvisori();
+}
+
+db::Connection& DocumentoPNFatt::cn() {
+    return Globale::ConnessioneEnte(cn_);
+}
+
+const QStringList& DocumentoPNFatt::ColonneImpAcc() {
+    static const QStringList c = {u"Riga"_s,
+                                  u"Nuovo"_s,
+                                  u"VarRes"_s,
+                                  u"TipoImpAcc"_s,
+                                  u"ImpAcc"_s,
+                                  u"ImpAccRes"_s,
+                                  u"NumRegPN"_s,
+                                  u"RigaPN"_s,
+                                  u"AnnoPN"_s,
+                                  u"DataReg"_s,
+                                  u"FlResiduo"_s,
+                                  u"CliFor"_s,
+                                  u"Progressivo"_s,
+                                  u"Descrizione"_s,
+                                  u"Tipo"_s,
+                                  u"Titolo"_s,
+                                  u"Categoria"_s,
+                                  u"Capitolo"_s,
+                                  u"Voce"_s,
+                                  u"Natura"_s,
+                                  u"FlPdG"_s,
+                                  u"PdGTipo"_s,
+                                  u"PdGTitolo"_s,
+                                  u"PdGCategoria"_s,
+                                  u"PdGCapitolo"_s,
+                                  u"PdGVoce"_s,
+                                  u"Mastro"_s,
+                                  u"Conto"_s,
+                                  u"Partita"_s,
+                                  u"PdGMastro"_s,
+                                  u"PdGConto"_s,
+                                  u"PdGPartita"_s,
+                                  u"CliForPdG"_s,
+                                  u"PdGKey"_s,
+                                  u"CFMastro"_s,
+                                  u"CFConto"_s,
+                                  u"CFPartita"_s,
+                                  u"FlCtpCF"_s,
+                                  u"FlMovCdC"_s,
+                                  u"FlIva"_s,
+                                  u"Delibera"_s,
+                                  u"CIG"_s,
+                                  u"IdCIG"_s,
+                                  u"CUP"_s,
+                                  u"AnnoComp"_s,
+                                  u"Travaso"_s,
+                                  u"CodSep"_s,
+                                  u"CodCdR"_s,
+                                  u"CodUPB"_s,
+                                  u"CodIVA"_s,
+                                  u"ImpegnatoAccertato"_s,
+                                  u"LiquidatoRegistrato"_s,
+                                  u"DaLiquidareRegistrare"_s,
+                                  u"PagatoRiscosso"_s,
+                                  u"DaPagareRiscuotere"_s};
+    return c;
+}
+
+const QStringList& DocumentoPNFatt::ColonneRigheCdC() {
+    static const QStringList c = {u"ID"_s, u"Riga"_s, u"CodCdC1"_s, u"CodCdC2"_s, u"CodCdC3"_s, u"Importo"_s};
+    return c;
+}
+
+void DocumentoPNFatt::CreaDettaglioImpAcc() {
+    GridBand testa = GridBand::inMemory(u"ImpAcc"_s, ColonneImpAcc());
+    testa.keyColumns = {u"Riga"_s};
+    testa.columns = colonne(ColonneImpAcc(), AspettoImpAcc, kImporti, kFlags);
+    GridBand cdc = GridBand::inMemory(u"RigheCdC"_s, ColonneRigheCdC());
+    cdc.keyColumns = {u"ID"_s};
+    cdc.identityColumn = u"ID"_s;
+    cdc.parent = 0;
+    cdc.parentKeys = {u"Riga"_s};
+    cdc.childKeys = {u"Riga"_s};
+    cdc.columns = colonne(ColonneRigheCdC(), AspettoRigheCdC, kImporti, kFlags);
+    ImpAcc.setBands({testa, cdc});
+    ImpAcc.load(nullptr);
+    rigaSuccessiva_ = 1;
+}
+
+void DocumentoPNFatt::CreaProvvisori() {
+    GridBand b = GridBand::inMemory(u"Provvisori"_s, {u"ID"_s, u"Nuovo"_s, u"Numero"_s, u"Importo"_s});
+    b.keyColumns = {u"ID"_s};
+    b.identityColumn = u"ID"_s;
+    b.caption = u"Provvisori Multipli (F9=Ins.)"_s;
+    b.columns = {GridColumn(u"ID"_s).hide(), GridColumn(u"Nuovo"_s).flag().hide(),
+                 GridColumn(u"Numero"_s, u"Numero"_s, 6).intero().position(1),
+                 GridColumn(u"Importo"_s, u"Importo"_s, 15).importo().position(2)};
+    Provvisori.setBands({b});
+    Provvisori.load(nullptr);
+    ProvvisoriRaccolti.clear();
+}
+
+void DocumentoPNFatt::collegaEventi() {
+    // A receipt needs its number and its amount; both are told, the row stays in edit.
+    Provvisori.events().beforeRowUpdate = [](GridRow& r, bool& cancel) {
+        QStringList m;
+        if (intero(r.value(u"Numero"_s)) == 0) m << u"Numero provvisorio non inserito!"_s;
+        if (GridBuffer::amountOf(r.value(u"Importo"_s)).isZero())
+            m << u"Importo del provvisorio non inserito!"_s;
+        for (const QString& t : m) Seams::prompt().error(t);
+        cancel = !m.isEmpty();
+    };
+    // A new detail row takes the next key.
+    ImpAcc.events().afterRowInsert = [this](GridRow& r) {
+        if (r.band() == 0 && intero(r.value(u"Riga"_s)) == 0) r.setValue(u"Riga"_s, rigaSuccessiva_++);
+    };
+}
+
+GridRow DocumentoPNFatt::NuovaRigaImpAcc() {
+    GridRow r = ImpAcc.addRow(0);
+    if (intero(r.value(u"Riga"_s)) == 0) r.setValue(u"Riga"_s, rigaSuccessiva_++);
+    return r;
+}
+
+// --- the causal ---------------------------------------------------------------------------------
+
+bool DocumentoPNFatt::EntePEW() {
+    return Globale::Ente().CodCliente.trimmed().compare(u"PEW"_s, Qt::CaseInsensitive) == 0;
+}
+
+QString DocumentoPNFatt::ListaTipoImpAcc() const {
+    if (EntePEW()) {
+        if (causale.FlMandato && !causale.FlReversale) return u"TipoImp"_s;
+        if (causale.FlReversale && !causale.FlMandato) return u"TipoAcc"_s;
+    }
+    return causale.FlMovRes ? u"TipoImpAccRes"_s : u"TipoImpAcc"_s;
+}
+
+bool DocumentoPNFatt::RegistroFattureOfferto() const {
+    const auto d = Date::parse(DataReg);
+    return d && *d >= QDate(2014, 7, 1);
+}
+
+bool DocumentoPNFatt::SplitPaymentOfferto() const {
+    const auto d = Date::parse(DataReg);
+    return d && *d >= QDate(2017, 7, 1);
+}
+
+DocumentoPNFatt::EsitoCausale DocumentoPNFatt::ImpostaCausale() {
+    causale = Causale();
+    Bloccata = false;
+    ContropartitaProposta = false;
+    const QString codice = CodCausale.trimmed();
+    if (!codice.isEmpty()) {
+        db::Query q = cn().query(
+            u"SELECT Codice, Descrizione, FlMovComp, FlMovRes, FlMandato, FlReversale, FlMovCassa, "
+            u"MastroC, ContoC, PartitaC FROM TabCausali WHERE Codice = ?"_s,
+            {codice});
+        if (q.next()) {
+            causale.Codice = q.value(0).toString();
+            causale.Descrizione = q.value(1).toString();
+            causale.FlMovComp = flag(q.value(2));
+            causale.FlMovRes = flag(q.value(3));
+            causale.FlMandato = flag(q.value(4));
+            causale.FlReversale = flag(q.value(5));
+            causale.FlMovCassa = flag(q.value(6));
+            causale.MastroC = intero(q.value(7));
+            causale.ContoC = intero(q.value(8));
+            causale.PartitaC = intero(q.value(9));
+        }
+    }
+    if (causale.Codice.isEmpty()) return EsitoCausale::Applicata;
+
+    if (causale.FlMandato && causale.FlReversale && Globale::Abilitazioni().T2000()) {
+        Seams::prompt().error(
+            u"Attenzione, non è possibile gestire questo tipo di causale in presenza di esportazioni T2000!"_s);
+        return EsitoCausale::Rifiutata;
+    }
+
+    if (MastroEP[0] == 0 && ContoEP[0] == 0 && PartitaEP[0] == 0) {
+        claPdcEP pdc;
+        if (pdc.Cerca(causale.MastroC, causale.ContoC, causale.PartitaC, &cn()) ==
+            claPdcEP::EsitoCerca::Trovato) {
+            MastroEP[0] = causale.MastroC;
+            ContoEP[0] = causale.ContoC;
+            PartitaEP[0] = causale.PartitaC;
+            ContropartitaProposta = true;
+        }
+    }
+
+    const auto d = Date::parse(DataReg);
+    if (d && d->year() == Globale::Run().AnnoCorrente) {
+        Bloccata = true;
+        if (ImpAcc.topRowCount() == 0) inserisciModelloCausale();
+    }
+    return EsitoCausale::Applicata;
+}
+
+void DocumentoPNFatt::inserisciModelloCausale() {
+    db::Query q = cn().query(
+        u"SELECT TipoIA, flNuovo, Importo, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, "
+        u"Mastro, Conto, Partita, CodSep, Descrizione FROM TabCausaliRighe WHERE Codice = ? ORDER BY Riga"_s,
+        {causale.Codice});
+    QVector<QVariantList> righe;
+    while (q.next()) {
+        QVariantList v;
+        for (int i = 0; i < 15; ++i) v << q.value(i);
+        righe << v;
+    }
+    if (righe.isEmpty()) return;
+    if (!Seams::prompt().yes(
+            u"Vuoi inserire il dettaglio impegni e accertamenti previsto per questa causale?"_s))
+        return;
+    Descrizione = causale.Codice.isEmpty() ? QString() : causale.Descrizione;
+    for (const QVariantList& v : righe) {
+        GridRow r = NuovaRigaImpAcc();
+        r.setValue(u"FlPdG"_s, false);
+        r.setValue(u"TipoImpAcc"_s, v[0].toString());
+        r.setValue(u"Nuovo"_s, flag(v[1]));
+        r.setValue(u"ImpegnatoAccertato"_s, v[2].isNull() ? QVariant(qint64(0)) : v[2]);
+        claPdcF pdcf;
+        if (pdcf.Cerca(v[3].toString(), intero(v[4]), intero(v[5]), intero(v[6]), intero(v[7]), &cn()) ==
+            claPdcF::EsitoCerca::Trovato) {
+            r.setValue(u"Tipo"_s, pdcf.Tipo);
+            r.setValue(u"Titolo"_s, pdcf.Titolo);
+            r.setValue(u"Categoria"_s, pdcf.Categoria);
+            r.setValue(u"Capitolo"_s, pdcf.Capitolo);
+            r.setValue(u"Voce"_s, pdcf.Voce);
+            r.setValue(u"Natura"_s, pdcf.Natura);
+        }
+        const char16_t* copiati[] = {u"CodCdR", u"CodUPB", u"Mastro", u"Conto", u"Partita", u"CodSep"};
+        const int indici[] = {8, 9, 10, 11, 12, 13};
+        for (int i = 0; i < 6; ++i)
+            if (!v[indici[i]].isNull()) r.setValue(QString::fromUtf16(copiati[i]), v[indici[i]]);
+        r.setValue(u"Descrizione"_s, v[14].isNull() ? QString() : v[14].toString());
+        (void)ImpAcc.updateRow(r);
+    }
+}
+
+QString DocumentoPNFatt::DataRegProposta() const {
+    const int anno = Globale::Run().AnnoCorrente;
+    if (DataRegUltima.isValid() && DataRegUltima.year() == anno) return Date::format(DataRegUltima);
+    const QDate oggi = Seams::clock().today();
+    if (oggi.year() == anno) return Date::format(oggi);
+    return {};
+}
+
+bool DocumentoPNFatt::ControllaDataReg(QString& testo) {
+    if (testo.trimmed().isEmpty()) return false;
+    const QString m =
+        Globale::ControllaData(testo, u"La data di registrazione"_s, Globale::Run().AnnoCorrente);
+    if (!m.isEmpty()) {
+        Seams::prompt().warning(m.trimmed());
+        testo.clear();
+        return false;
+    }
+    if (Globale::Ente().FlDataRegMR) {
+        const QDate d = *Date::parse(testo);
+        const struct {
+            bool attivo;
+            TipoOrdine tipo;
+            QString messaggio;
+        } ordini[] = {
+            {causale.FlMandato, TipoOrdine::Mandato,
+             u"La data è inferiore a quella dell'ultimo Mandato inserito!"_s},
+            {causale.FlReversale, TipoOrdine::Reversale,
+             u"La data è inferiore a quella dell'ultima Reversale inserita!"_s},
+        };
+        for (const auto& o : ordini) {
+            if (!o.attivo) continue;
+            std::unique_ptr<claOrdine> ordine;
+            if (o.tipo == TipoOrdine::Mandato)
+                ordine = std::make_unique<claMandato>();
+            else
+                ordine = std::make_unique<claReversale>();
+            const std::optional<QDate> ultima = ordine->MaxDataReg(0);
+            if (ultima && ultima->isValid() && d < *ultima &&
+                Seams::prompt().message(o.messaggio, Buttons::OkCancel, Icon::Warning) == Answer::Cancel) {
+                testo.clear();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// --- VAT register and invoice register ----------------------------------------------------------
+
+DocumentoPNFatt::ProposteIVA DocumentoPNFatt::ImpostaRegistroIVA(int registro, const QString& flagCF) {
+    ProposteIVA p;
+    if (flagCF == u"C" || flagCF == u"F") {
+        p.fattura = true;
+        claIvaReg reg(&cn());
+        const int anno = Globale::Run().AnnoCorrente;
+        p.NumProt = reg.LastNumProt(anno, registro) + 1;
+        p.DataProt = reg.LastDataProt(anno, registro);
+        return p;
+    }
+    if (Globale::Ente().GestIVA != u"N") {
+        Seams::prompt().info(u"Attenzione, il registro IVA è obbligatorio!"_s);
+        p.registroMancante = true;
+    }
+    return p;
+}
+
+std::optional<int> DocumentoPNFatt::ProponiNumRegFat() {
+    if (flNumRegFatProposto) return std::nullopt;
+    claImpegno imp;
+    flNumRegFatProposto = true;
+    return imp.MaxNumRegFat(Globale::Run().AnnoCorrente) + 1;
+}
+
+// --- party --------------------------------------------------------------------------------------
+
+DocumentoPNFatt::DatiAnagrafica DocumentoPNFatt::ImpostaAnagrafica() {
+    DatiAnagrafica a;
+    if (CliFor == 0) return a;
+    claCliFor cf;
+    if (cf.Cerca(CliFor, &cn()) != claCliFor::EsitoCerca::Trovato) return a;
+    a.trovato = true;
+    a.RagSoc = cf.RagSoc;
+    if (MastroCF == 0 && ContoCF == 0 && PartitaCF == 0) {
+        MastroCF = cf.Mastro;
+        ContoCF = cf.Conto;
+        PartitaCF = cf.Partita;
+        a.contoPreso = true;
+        (void)ImpostaContoAnagrafica();
+    }
+    a.FlProfessionista = cf.FlProfessionista;
+    if (a.FlProfessionista) {
+        a.Tributo = cf.Tributo;
+        a.CollProf = cf.CollProf;
+        a.Ritenuta = cf.Ritenuta;
+        a.CassaPrevidenza = cf.CassaPrevidenza;
+        a.INPS = cf.INPS;
+        a.IVA = cf.IVA;
+    }
+    return a;
+}
+
+bool DocumentoPNFatt::ImpostaContoAnagrafica(QString* descrizione) {
+    FlagCFConto.clear();
+    FlMovResConto = false;
+    if (MastroCF == 0 || ContoCF == 0 || PartitaCF == 0) return false;
+    claPdcEP pdc;
+    if (pdc.Cerca(MastroCF, ContoCF, PartitaCF, &cn()) != claPdcEP::EsitoCerca::Trovato) return false;
+    FlagCFConto = pdc.FlagCF;
+    FlMovResConto = pdc.FlMovRes;
+    if (descrizione) *descrizione = pdc.DescrizioneExt;
+    return true;
+}
+
+bool DocumentoPNFatt::ControllaContoAnagrafica() {
+    const bool anagrafico = FlagCFConto == u"C" || FlagCFConto == u"F";
+    if (!anagrafico && !FlMovResConto) {
+        Seams::prompt().warning(
+            u"Attenzione, il conto selezionato non è un conto anagrafico o un conto di residuo patrimoniale!"_s);
+        MastroCF = ContoCF = PartitaCF = 0;
+        FlagCFConto.clear();
+        return false;
+    }
+    if (!anagrafico &&
+        !Seams::prompt().yes(u"Attenzione, il conto selezionato non è un conto anagrafico: confermi?"_s)) {
+        MastroCF = ContoCF = PartitaCF = 0;
+        FlagCFConto.clear();
+        FlMovResConto = false;
+        return false;
+    }
+    return true;
+}
+
+std::optional<Amount> DocumentoPNFatt::CalcolaSaldoConto() {
+    if (MastroCF == 0 || ContoCF == 0 || PartitaCF == 0) return std::nullopt;
+    ServiziBilanci* bilanci = Servizi::di<ServiziBilanci>();
+    if (!bilanci) return std::nullopt;
+    const int cliFor = FlagCFConto.isEmpty() ? 0 : CliFor;
+    const auto s =
+        bilanci->SaldoConto(MastroCF, ContoCF, PartitaCF, Globale::Run().AnnoCorrente, {}, {}, {}, cliFor);
+    if (!s) return std::nullopt;
+    return s->Dare - s->Avere;
+}
+
+// --- order data ---------------------------------------------------------------------------------
+
+DocumentoPNFatt::QueryTipiPag DocumentoPNFatt::QueryTipiPagamentoIniziale() {
+    return {u"SELECT * FROM TabTipPag WHERE (FlagOI IS NULL OR FlagOI = '') ORDER BY Codice"_s, {}};
+}
+
+QVector<std::pair<QString, QString>> DocumentoPNFatt::CodiciBollo(bool t2000, bool oi) {
+    QVector<std::pair<QString, QString>> c;
+    if (t2000)
+        c << std::pair{u"Esente da Bollo"_s, u"025"_s} << std::pair{u"A carico Cliente"_s, u"001"_s}
+          << std::pair{u"A carico Ente"_s, u"026"_s} << std::pair{u"A carico Tesoriere"_s, u"027"_s};
+    if (oi)
+        c << std::pair{u"Esente"_s, u"1"_s} << std::pair{u"A carico Ente"_s, u"2"_s}
+          << std::pair{u"A carico Cliente/Fornitore"_s, u"3"_s};
+    return c;
+}
+
+QVector<std::pair<QString, QString>> DocumentoPNFatt::CodiciSpese(bool t2000, bool oi) {
+    QVector<std::pair<QString, QString>> c;
+    if (t2000)
+        c << std::pair{u"A Carico Cliente"_s, u"070"_s} << std::pair{u"Esente"_s, u"075"_s}
+          << std::pair{u"A carico Ente"_s, u"077"_s};
+    if (oi)
+        c << std::pair{u"Esente"_s, u"1"_s} << std::pair{u"A carico Ente"_s, u"2"_s}
+          << std::pair{u"A carico Fornitore"_s, u"3"_s};
+    return c;
+}
+
+void DocumentoPNFatt::LeggiEsenzioni() {
+    BolloEsente = SpeseEsente = Esenzione();
+    claAbilitazioni& abil = Globale::Abilitazioni();
+    (void)abil.LeggiParametro(u"OI"_s, nullptr, true);
+    const QString nota = abil.Note;
+    QString v;
+    if (Condivisa::LeggiTag(nota, u"BolloEsente"_s, v)) BolloEsente = {true, v.trimmed()};
+    v.clear();
+    if (Condivisa::LeggiTag(nota, u"SpeseEsente"_s, v)) SpeseEsente = {true, v.trimmed()};
+}
+
+std::optional<DocumentoPNFatt::QueryTipiPag> DocumentoPNFatt::ImpostaContropartita(int indice) {
+    if (indice < 0 || indice > 1 || PartitaEP[indice] == 0) return std::nullopt;
+    claAbilitazioni& abil = Globale::Abilitazioni();
+    if (!abil.OI()) return std::nullopt;
+    const QString conto = QString::number(MastroEP[indice]) + u'.' + QString::number(ContoEP[indice]) + u'.' +
+                          QString::number(PartitaEP[indice]);
+    if (abil.OI_PdcEP(conto).isEmpty()) return std::nullopt;
+    const bool mandato = causale.FlMandato || (causale.FlMovCassa && indice == 0);
+    QueryTipiPag q{
+        u"SELECT * FROM TabTipPag WHERE (FlagOI IS NOT NULL AND FlagOI <> '') "
+        u"AND (CodMR = 'T' OR CodMR = ?) ORDER BY Codice"_s,
+        {mandato ? u"M"_s : u"R"_s}};
+    if (UltimaQueryTipiPag && *UltimaQueryTipiPag == q) return std::nullopt;
+    UltimaQueryTipiPag = q;
+    return q;
+}
+
+DocumentoPNFatt::EffettiTipoPagamento DocumentoPNFatt::ImpostaTipoPagamento(const QString& FlagOI) const {
+    EffettiTipoPagamento e;
+    const QString f = FlagOI.trimmed();
+    if (f == u"PP") {
+        e.mostraOI = true;
+        e.didascaliaOI = u"CCP"_s;
+        e.lunghezzaOI = 15;
+    } else if (f == u"DD") {
+        e.mostraOI = true;
+        e.didascaliaOI = u"Rif.Doc."_s;
+        e.lunghezzaOI = 30;
+    } else if (f == u"SE") {
+        e.mostraStipendio = true;
+    }
+    if (f == u"RE" || f == u"PR") {
+        e.provvisorio = true;
+        e.primoBollo = true;
+    }
+    if (!f.isEmpty()) {
+        if (BolloEsente.attiva) {
+            e.primoBollo = true;
+            if (!BolloEsente.testo.isEmpty()) e.nota = BolloEsente.testo;
+        }
+        if (SpeseEsente.attiva) {
+            e.primaSpesa = true;
+            if (!SpeseEsente.testo.isEmpty()) e.nota = SpeseEsente.testo;
+        }
+    }
+    return e;
+}
+
+// --- the detail ---------------------------------------------------------------------------------
+
+void DocumentoPNFatt::DuplicaRegistrazione() {
+    for (GridRow r : ImpAcc.topRows())
+        r.setValue(u"Descrizione"_s, r.value(u"Descrizione"_s).toString() + u' ');
+    CliFor = 0;
+}
+
+DocumentoPNFatt::EsitoSalva DocumentoPNFatt::Salva() {
+    Seams::prompt().warning(u"Salva: funzione non disponibile in questa versione."_s);
+    return EsitoSalva::NonSalvato;
+}

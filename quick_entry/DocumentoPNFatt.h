@@ -1,0 +1,196 @@
+#pragma once
+// The quick journal entry being typed in the quick-entry window, headless: the
+// chosen causal and its five flags, the header values the window copies in, the
+// order data, the commitment and assessment detail and the provisional receipts.
+// The window shows and edits it; the save turns it into the journal entry, its
+// commitments and liquidations and the order it generates.
+//
+// The detail and the receipts are held in memory (GridBand::inMemory), not in
+// document mode: nothing of them is a table row of its own until the save builds
+// the entry from them, so there is nothing for the grid to write. The reactions of
+// their rows are the engine's own and hooked to the buffers when the document is
+// made, so they run alike from the window and from code that writes with events.
+
+#include "common/grid/GridBuffer.h"
+#include "common/values/Amount.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+#include <optional>
+#include <utility>
+
+namespace db {
+class Connection;
+}
+
+class DocumentoPNFatt {
+  public:
+    explicit DocumentoPNFatt(db::Connection* cn = nullptr);
+    DocumentoPNFatt(const DocumentoPNFatt&) = delete;
+    DocumentoPNFatt& operator=(const DocumentoPNFatt&) = delete;
+
+    // --- the causal ------------------------------------------------------------------
+    // The chosen causal's row: its flags and default counterpart. All false when no
+    // causal is chosen; kept after a refusal (the save runs the causal again).
+    struct Causale {
+        QString Codice, Descrizione;
+        bool FlMovComp = false, FlMovRes = false, FlMandato = false, FlReversale = false, FlMovCassa = false;
+        int MastroC = 0, ContoC = 0, PartitaC = 0;
+    };
+    Causale causale;
+
+    // Header values the window copies in before it runs a routine.
+    QString CodCausale;  // the code chosen in the combo (empty: none)
+    QString DataReg;     // the registration date as typed
+    int CliFor = 0;
+    int MastroCF = 0, ContoCF = 0, PartitaCF = 0;  // the party account
+    QString FlagCFConto;                           // of that account ("C", "F" or empty)
+    bool FlMovResConto = false;                    // that account moves residues
+    QString Descrizione;
+    int MastroEP[2] = {0, 0}, ContoEP[2] = {0, 0}, PartitaEP[2] = {0, 0};  // the order counterparts
+
+    // What the window keeps for the entry.
+    bool flNuovoInserimento = false;   // after "Nuovo" and an e-invoice load
+    bool flSoloNuovi = false;          // every row of the saved entry was new
+    bool flSplitPayment = false;       // "Split Payment" ticked
+    bool flSplitAcc = false;           // split payment also on assessments (parameter's note)
+    bool flDomandaRegFat = false;      // the invoice-register question was asked
+    bool flNumRegFatProposto = false;  // the invoice register's number was proposed
+    QDate DataRegUltima;               // of the last entry saved in the window
+
+    // --- the causal applied ------------------------------------------------------------
+    enum class EsitoCausale { Applicata, Rifiutata };
+    // Reads the causal of CodCausale into `causale` (an unknown or empty code: all
+    // false, nothing locks). A both-orders causal while the T2000 export is on is
+    // refused with its message: the flags stay, nothing else is applied. Otherwise the
+    // causal's counterpart goes into an empty first counterpart (ContropartitaProposta)
+    // and, when the registration date lies in the current year, causal and date lock
+    // and an empty detail takes the causal's template rows after the question.
+    [[nodiscard]] EsitoCausale ImpostaCausale();
+    // Set by the last ImpostaCausale.
+    bool Bloccata = false;               // causal and date lock; the detail frame is enabled
+    bool ContropartitaProposta = false;  // MastroEP[0]... took the causal's counterpart
+    // The value list the type column uses for this causal, and its width in "X".
+    QString ListaTipoImpAcc() const;
+    int LarghezzaTipoImpAcc() const { return causale.FlMovRes ? 8 : 16; }
+    // The detail and its toolbar are used (competence or residues, not cash).
+    bool DettaglioAttivo() const { return (causale.FlMovComp || causale.FlMovRes) && !causale.FlMovCassa; }
+    // From these dates the invoice register and split payment are offered.
+    bool RegistroFattureOfferto() const;
+    bool SplitPaymentOfferto() const;
+    // The body whose customer code is "PEW" (its own kind lists).
+    static bool EntePEW();
+
+    // The registration date checked: empty false; a text that is not a date of the
+    // year is refused with the warning and emptied; with FlDataRegMR, a date before
+    // the last payment (collection) order of series 0 asks, and Cancel empties it.
+    // True when a date remains (in `testo`).
+    bool ControllaDataReg(QString& testo);
+    // The date proposed on entering an empty registration date.
+    QString DataRegProposta() const;
+
+    // --- VAT register and invoice register --------------------------------------------
+    struct ProposteIVA {
+        bool registroMancante = false;  // "Attenzione, il registro IVA è obbligatorio!" shown
+        bool fattura = false;           // select "Fattura"
+        std::optional<qint64> NumProt;
+        std::optional<QDate> DataProt;
+    };
+    // The proposals after a register choice (FlagCF "C" or "F"); without one the
+    // message, unless the body does not manage VAT.
+    ProposteIVA ImpostaRegistroIVA(int registro, const QString& flagCF);
+    // The next progressive number of the invoice register, once per entry.
+    std::optional<int> ProponiNumRegFat();
+
+    // --- party ---------------------------------------------------------------------------
+    struct DatiAnagrafica {
+        bool trovato = false;
+        QString RagSoc;
+        bool contoPreso = false;  // the party account took the party's
+        bool FlProfessionista = false;
+        QString Tributo;
+        int CollProf = 0;
+        Amount Ritenuta, CassaPrevidenza, INPS, IVA;
+    };
+    // The defaults of the party CliFor: its account into an empty party account (then
+    // ImpostaContoAnagrafica), the withholding defaults of a professional.
+    DatiAnagrafica ImpostaAnagrafica();
+    // The party account's data (FlagCFConto, FlMovResConto, its extended
+    // description); false when incomplete or not found.
+    bool ImpostaContoAnagrafica(QString* descrizione = nullptr);
+    // After the user picks a party account: neither a party nor a residue account is
+    // refused; a residue account that is not a party account asks. False: the account
+    // is cleared.
+    bool ControllaContoAnagrafica();
+    // The party account's balance (debit minus credit) for the year, for the party
+    // when the account is a party account; none without the trial-balance service or
+    // on an incomplete account.
+    std::optional<Amount> CalcolaSaldoConto();
+
+    // --- order data ------------------------------------------------------------------------
+    // A payment-type query with its bound values.
+    struct QueryTipiPag {
+        QString sql;
+        QVariantList binds;
+        bool operator==(const QueryTipiPag&) const = default;
+    };
+    static QueryTipiPag QueryTipiPagamentoIniziale();
+    // The stamp-duty and expense items (text, code) of the parameters.
+    static QVector<std::pair<QString, QString>> CodiciBollo(bool t2000, bool oi);
+    static QVector<std::pair<QString, QString>> CodiciSpese(bool t2000, bool oi);
+    // After a counterpart is chosen: under the electronic flow, for an account that
+    // takes part in it, the payment types to load when they differ from the last ones
+    // (then remembered); nothing otherwise.
+    std::optional<QueryTipiPag> ImpostaContropartita(int indice);
+    // The last payment-type query of the entry (forgotten by the reset).
+    std::optional<QueryTipiPag> UltimaQueryTipiPag;
+    // The exemption options of the electronic flow (parameter OI's note).
+    struct Esenzione {
+        bool attiva = false;
+        QString testo;
+    };
+    Esenzione BolloEsente, SpeseEsente;
+    void LeggiEsenzioni();
+    // What a payment type's FlagOI sets in the order frame.
+    struct EffettiTipoPagamento {
+        bool mostraOI = false;
+        QString didascaliaOI;
+        int lunghezzaOI = 0;
+        bool mostraStipendio = false;
+        bool provvisorio = false;     // show and enable the provisional field
+        bool primoBollo = false;      // select the first stamp-duty item
+        bool primaSpesa = false;      // select the first expense item
+        std::optional<QString> nota;  // the note takes this text
+    };
+    EffettiTipoPagamento ImpostaTipoPagamento(const QString& FlagOI) const;
+
+    // --- the detail and the receipts --------------------------------------------------------
+    GridBuffer ImpAcc;      // band 0 "ImpAcc", band 1 "RigheCdC" (by Riga)
+    GridBuffer Provvisori;  // Nuovo, Numero, Importo
+    static const QStringList& ColonneImpAcc();
+    static const QStringList& ColonneRigheCdC();
+    // The window's layout of the detail bands; a column it does not list is hidden.
+    QVector<GridColumn> AspettoImpAcc, AspettoRigheCdC;
+    // An empty detail (the window's reset).
+    void CreaDettaglioImpAcc();
+    // An empty set of receipts; forgets the list gathered by an earlier save attempt.
+    void CreaProvvisori();
+    QString ProvvisoriRaccolti;
+    // A new top row of the detail with its key.
+    GridRow NuovaRigaImpAcc();
+    // "Duplica": each row's description gets a blank appended; the party is emptied.
+    void DuplicaRegistrazione();
+
+    // --- the save ----------------------------------------------------------------------
+    enum class EsitoSalva { Salvato, NonSalvato };
+    [[nodiscard]] EsitoSalva Salva();
+
+  private:
+    db::Connection& cn();
+    void collegaEventi();
+    void inserisciModelloCausale();
+    db::Connection* cn_;
+    int rigaSuccessiva_ = 1;
+};

@@ -1,0 +1,1042 @@
+#include "quick_entry/frmPNFatt.h"
+
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "charts/claPdcEP.h"
+#include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/Dates.h"
+#include "common/values/TestoEuro.h"
+#include "common/widgets/Aspetto.h"
+#include "common/widgets/CampoMascherato.h"
+#include "common/widgets/ComboColonne.h"
+#include "common/widgets/FormBinder.h"
+#include "common/widgets/Grid.h"
+#include "shell/claAbilitazioni.h"
+#include "shell/widgets/RegistroFinestre.h"
+#include "ui_frmPNFatt.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The toolbar: key, caption, image, tooltip, right (as Globale::AggiungiPulsante).
+struct Pulsante {
+    const char16_t *chiave, *didascalia, *immagine, *tooltip;
+    int diritto;
+};
+const Pulsante kPulsanti[] = {
+    {u"Nuovo", u"Nuovo", u"Nuovo", u"Inserisci un nuovo documento in PrimaNota", 1},
+    {u"FatturaPA", u"Fattura PA", u"FatturaPA", u"Inserisci un nuovo documento da file XML", 1},
+    {u"Salva", u"Salva", u"Salva", u"Salva le modifiche apportate", 2},
+    {u"Annulla", u"Annulla", u"Annulla", u"Annulla le modifiche apportate", 2},
+    {u"Anteprima", u"Anteprima", u"Anteprima", u"Stampa in anteprima il documento selezionato", 4},
+    {u"Stampa", u"Stampa", u"Stampa", u"Stampa documento selezionato", 4},
+    {u"PDF", u"PDF", u"PDF", u"Genera PDF riepilogativo", 4},
+    {u"Duplica", u"Duplica", u"Nuovo", u"Inserisci un movimento duplicato in PrimaNota", 1},
+    {u"T2000", u"T2000", u"Esporta", u"Esporta nel formato T2000", 0},
+};
+
+// What each mode does to the toolbar, the tabs and the frames. A button state of
+// -1 leaves the button as it is.
+struct StatoModo {
+    frmPNFatt::Modo modo;
+    int nuovo, salva, stampa;  // "Nuovo"/"FatturaPA", "Salva"/"Annulla", "Anteprima"/"Stampa"
+    bool frmGen;
+};
+const StatoModo kModi[] = {
+    {frmPNFatt::Modo::Inattivo, 1, 0, 0, false},
+    {frmPNFatt::Modo::Inserimento, 0, 1, -1, true},
+    {frmPNFatt::Modo::Salvato, 1, 0, 1, false},
+};
+
+// The reset by control class: "BL" emptied, "CHK" unticked, "CMB" no choice,
+// "UCO" cleared.
+const char16_t* const kClasseBL[] = {u"txtTotImp",
+                                     u"txtTotIVA",
+                                     u"txtTotDoc",
+                                     u"txtImpCassaPrevidenza_0",
+                                     u"txtImpCassaPrevidenza_1",
+                                     u"txtTotNS_0",
+                                     u"txtTotNS_1",
+                                     u"txtImpINPS_0",
+                                     u"txtImpINPS_1",
+                                     u"txtSpeseAnalitiche_0",
+                                     u"txtSpeseAnalitiche_1",
+                                     u"txtNumRif",
+                                     u"txtAnnoRif",
+                                     u"txtNumProt",
+                                     u"txtTotIvaFPA",
+                                     u"txtTotDocFPA",
+                                     u"txtIDFatturaPA",
+                                     u"txtNumRegFat",
+                                     u"txtNumProtFat",
+                                     u"txtSaldo",
+                                     u"txtNumDoc",
+                                     u"txtDescrizione",
+                                     u"txtRitenuta",
+                                     u"txtCassaPrevidenza",
+                                     u"txtIVA",
+                                     u"txtTotRA",
+                                     u"txtTotAddReg",
+                                     u"txtTotAddCom",
+                                     u"txtINPS",
+                                     u"txtTotImpRA",
+                                     u"txtImpINPSEnte",
+                                     u"txtImpSpese",
+                                     u"txtOI",
+                                     u"txtProvvisorio",
+                                     u"txtNumMR_0",
+                                     u"txtNumMR_1",
+                                     u"txtSaldoBis",
+                                     u"txtSaldoCassa"};
+const char16_t* const kClasseCHK[] = {u"chkNoAuto",    u"chkRitenuta", u"chkSplitPayment", u"chkRegFat",
+                                      u"chkRegFatIVA", u"chkProvvis",  u"chkMovAnaEP",     u"chkIVA",
+                                      u"chkMinimi",    u"chkRegDA",    u"chkOI_Stipendio"};
+const char16_t* const kClasseCMB[] = {u"cmbIvaReg", u"cmbCausali", u"cmbTributo", u"cmbTipPag",
+                                      u"cmbNote",   u"cmbBollo",   u"cmbSpese"};
+const char16_t* const kClasseUCO[] = {
+    u"ucoDataProt", u"ucoDataRif", u"ucoCliFor",  u"ucoDataDoc",  u"ucoDataReg",   u"ucoPdcCF",
+    u"ucoDataSca",  u"ucoCIG",     u"ucoCUP",     u"ucoCollProf", u"ucoDataPagRA", u"ucoDataVerRA",
+    u"ucoSerie_0",  u"ucoSerie_1", u"ucoPdcEP_0", u"ucoPdcEP_1",  u"ucoDataVal",   u"ucoCliForOI"};
+
+// The amount display format of the totals.
+const char16_t* const kImporti[] = {u"txtTotImp",
+                                    u"txtTotIVA",
+                                    u"txtTotDoc",
+                                    u"txtImpCassaPrevidenza_0",
+                                    u"txtImpCassaPrevidenza_1",
+                                    u"txtSpeseAnalitiche_0",
+                                    u"txtSpeseAnalitiche_1",
+                                    u"txtTotNS_0",
+                                    u"txtTotNS_1",
+                                    u"txtImpINPS_0",
+                                    u"txtImpINPS_1",
+                                    u"txtImpINPSEnte",
+                                    u"txtImpSpese",
+                                    u"txtTotImpRA",
+                                    u"txtTotRA",
+                                    u"txtTotAddReg",
+                                    u"txtTotAddCom"};
+
+const QString kFiltroContoCF = u" AND (FlagCF = 'C' OR FlagCF = 'F' OR FlMovRes <> 0) "_s;
+
+QString testo(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
+
+// The amount in the window's display format: "€ 1.234,56", "€ -1.234,56".
+QString euro(const Amount& a) {
+    return Globale::TestoEuro(a, false);
+}
+
+}  // namespace
+
+frmPNFatt::frmPNFatt(QWidget* parent, std::optional<claAutorizzazione> diritti)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::frmPNFatt>()),
+      aut_(diritti ? *diritti : claAutorizzazione::Crea()) {
+    ui_->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    legame_ = new FormBinder(this,
+                             {{"txtNumDoc", "NumDoc"},
+                              {"ucoDataDoc", "DataDoc", TipoCampo::Data},
+                              {"ucoDataSca", "DataSca", TipoCampo::Data},
+                              {"txtDescrizione", "Descrizione"},
+                              {"txtNumProtFat", "NumProtFat"},
+                              {"txtNumRegFat", "NumRegFat", TipoCampo::Intero},
+                              {"txtIDFatturaPA", "IDFatturaPA"},
+                              {"txtNumProt", "NumProt", TipoCampo::Intero},
+                              {"ucoDataProt", "DataProt", TipoCampo::Data},
+                              {"txtNumRif", "NumRif"},
+                              {"ucoDataRif", "DataRif", TipoCampo::Data},
+                              {"txtAnnoRif", "AnnoRif", TipoCampo::Intero}},
+                             u"PrimaNotaTesta"_s);
+    Globale::CentraForm(this);
+    if (!diritti) {
+        const UtenteCorrenteInfo& u = Globale::Run().UtenteCorrente;
+        aut_.Autorizzazione(u.Nome, u"mnuPNFatt"_s, u.Gruppo);
+    }
+    PrimaNota();
+    ImpostaControlliIniziali();
+    doc_.flNuovoInserimento = false;
+
+    connect(ui_->Toolbar, &QToolBar::actionTriggered, this,
+            [this](QAction* a) { Toolbar_ButtonClick(a->objectName()); });
+    connect(ui_->ucoCliFor, &::ucoCliFor::AfterClick, this, &frmPNFatt::ucoCliFor_Change);
+    connect(ui_->ucoPdcCF, &::ucoPdcEP::AfterClick, this, &frmPNFatt::ucoPdcCF_AfterClick);
+    connect(ui_->ucoCIG, &::ucoCIG::Apertura, this, &frmPNFatt::ucoCIG_Apertura);
+    connect(ui_->ucoCUP, &::ucoCIG::Apertura, this, &frmPNFatt::ucoCUP_Apertura);
+    connect(ui_->chkIVA, &QCheckBox::clicked, this, &frmPNFatt::chkIVA_Click);
+    connect(ui_->chkRegFat, &QCheckBox::clicked, this, &frmPNFatt::ImpostaRegistroFatture);
+    connect(ui_->chkSplitPayment, &QCheckBox::clicked, this, &frmPNFatt::chkSplitPayment_Click);
+    connect(ui_->optIVA_1, &QRadioButton::clicked, this, &frmPNFatt::optIVA_Click);
+    connect(ui_->optIVA_2, &QRadioButton::clicked, this, &frmPNFatt::optIVA_Click);
+    connect(ui_->cmbIvaReg, &QComboBox::activated, this, &frmPNFatt::cmbIvaReg_Click);
+    connect(ui_->cmbTipPag, &QComboBox::currentIndexChanged, this, &frmPNFatt::ImpostaTipoPagamento);
+    connect(ui_->cmbBollo, &QComboBox::activated, this, &frmPNFatt::cmbBollo_Click);
+    connect(ui_->ucoSerie_0, &::ucoSerie::Change, this, [this] { ucoSerie_Change(0); });
+    connect(ui_->ucoSerie_1, &::ucoSerie::Change, this, [this] { ucoSerie_Change(1); });
+    connect(ui_->ucoPdcEP_0, &::ucoPdcEP::AfterClick, this, [this] { ImpostaContropartita(0); });
+    connect(ui_->ucoPdcEP_1, &::ucoPdcEP::AfterClick, this, [this] { ImpostaContropartita(1); });
+    impostaFiltri();
+}
+
+frmPNFatt::~frmPNFatt() = default;
+
+QAction* frmPNFatt::pulsante(const QString& chiave) const {
+    return Globale::Pulsante(ui_->Toolbar, chiave);
+}
+
+QWidget* frmPNFatt::controllo(const QString& nome) const {
+    for (QWidget* w : findChildren<QWidget*>(nome)) {
+        bool interno = false;
+        for (QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
+            interno = interno || QString::fromLatin1(p->metaObject()->className()).startsWith(u"uco");
+        if (!interno) return w;
+    }
+    return nullptr;
+}
+
+void frmPNFatt::impostaFiltri() {
+    for (QObject* o : std::initializer_list<QObject*>{
+             ui_->txtNumRif, ui_->txtNumRegFat, ui_->txtAnnoRif, ui_->txtTotDocFPA, ui_->txtTotIvaFPA,
+             ui_->txtNumMR_0, ui_->txtNumMR_1, ui_->txtProvvisorio, ui_->txtSaldoCassa, ui_->cmbCausali,
+             ui_->ucoDataReg->casella(), ui_->cmbTipPag})
+        o->installEventFilter(this);
+}
+
+// --- set-up -------------------------------------------------------------------------------------
+
+void frmPNFatt::PrimaNota() {
+    claAbilitazioni& abil = Globale::Abilitazioni();
+    Globale::ImpostaAspettoForm(this);
+    if (!abil.CigSuLiquidazione())
+        for (QWidget* w : std::initializer_list<QWidget*>{ui_->lblCIG, ui_->ucoCIG, ui_->lblCUP, ui_->ucoCUP})
+            w->setVisible(false);
+
+    for (const Pulsante& p : kPulsanti) {
+        if (testo(p.chiave) == u"T2000" && !abil.T2000()) continue;
+        Globale::AggiungiPulsante(ui_->Toolbar, testo(p.chiave), testo(p.didascalia), testo(p.immagine),
+                                  testo(p.tooltip), aut_, p.diritto);
+    }
+    if (Globale::Esercizio().Stato == u"C") pulsante(u"Nuovo"_s)->setVisible(false);
+    if (!abil.FatturaPA()) pulsante(u"FatturaPA"_s)->setVisible(false);
+    pulsante(u"Duplica"_s)->setVisible(false);
+    if (QAction* t = pulsante(u"T2000"_s)) t->setVisible(false);
+    pulsante(u"PDF"_s)->setVisible(false);
+
+    ucoToolbar* tb = ui_->ucoToolbarImpAcc;
+    tb->UltraGrid(ui_->dbgImpAcc);
+    tb->ButtonNuovo(true);
+    tb->ButtonConferma(true);
+    tb->ButtonElimina(true);
+    tb->ButtonAnnulla(true);
+    tb->ButtonCustomAdd(u"Crea"_s, {}, u"Crea i dettagli dal totale documento"_s);
+    tb->ButtonHidden(u"Crea"_s);
+
+    // Causals that generate something: code and description shown.
+    ComboColonne* cau = ui_->cmbCausali;
+    const QStringList colCau = {u"Codice"_s,     u"Descrizione"_s, u"FlMandato"_s, u"FlReversale"_s,
+                                u"FlMovCassa"_s, u"FlMovComp"_s,   u"FlMovRes"_s};
+    cau->setColonne(colCau);
+    db::Query q = Globale::ConnessioneEnte().query(
+        u"SELECT Codice, Descrizione, FlMandato, FlReversale, FlMovCassa, FlMovComp, FlMovRes FROM "
+        u"TabCausali "
+        u"WHERE (FlMandato <> 0 OR FlReversale <> 0 OR FlMovCassa <> 0 OR FlMovComp <> 0 OR FlMovRes <> 0) "
+        u"ORDER BY Codice"_s);
+    while (q.next()) {
+        QVariantList v;
+        for (int i = 0; i < colCau.size(); ++i) v << q.value(i);
+        cau->aggiungiRiga(v);
+    }
+    Globale::ImpostaCombo(cau, false, true);
+    for (int i = 2; i < colCau.size(); ++i) cau->tabella()->setColumnHidden(i, true);
+    cau->setColonnaTesto(1);
+    cau->setCurrentIndex(-1);
+
+    CaricaTipiPagamento(DocumentoPNFatt::QueryTipiPagamentoIniziale());
+
+    ComboColonne* note = ui_->cmbNote;
+    note->setColonne({u"Codice"_s, u"Descrizione"_s});
+    db::Query n =
+        Globale::ConnessioneEnte().query(u"SELECT Codice, Descrizione FROM TabNote ORDER BY Codice"_s);
+    while (n.next()) note->aggiungiRiga({n.value(0), n.value(1)});
+    Globale::ImpostaCombo(note, true, true);
+    note->setColonnaTesto(1);
+    note->setCurrentIndex(-1);
+    if (note->lineEdit()) note->lineEdit()->setMaxLength(100);
+
+    ui_->cmbTributo->addItems({u"1004"_s, u"1038"_s, u"1040"_s, u"1048"_s, u"1100"_s});
+
+    const bool t2000 = abil.T2000(), oi = abil.OI();
+    for (const auto& [t, c] : DocumentoPNFatt::CodiciBollo(t2000, oi)) ui_->cmbBollo->addItem(t, c);
+    for (const auto& [t, c] : DocumentoPNFatt::CodiciSpese(t2000, oi)) ui_->cmbSpese->addItem(t, c);
+    const bool bollo = t2000 || oi;
+    ui_->lblBollo->setVisible(bollo);
+    ui_->cmbBollo->setVisible(bollo);
+    ui_->lblProvvisorio->setVisible(t2000);
+    ui_->txtProvvisorio->setVisible(t2000);
+    if (oi) doc_.LeggiEsenzioni();
+
+    ComboColonne* reg = ui_->cmbIvaReg;
+    reg->setColonne({u"Codice"_s, u"Descrizione"_s, u"FlagCF"_s});
+    db::Query r = Globale::ConnessioneEnte().query(
+        u"SELECT Codice, Descrizione, FlagCF FROM TabIvaReg ORDER BY Codice"_s);
+    while (r.next()) reg->aggiungiRiga({r.value(0), r.value(1), r.value(2)});
+    Globale::ImpostaCombo(reg, false, true);
+    reg->tabella()->setColumnHidden(2, true);
+    reg->setColonnaTesto(1);
+    reg->setCurrentIndex(-1);
+
+    const qint16 anno = qint16(Globale::Run().AnnoCorrente);
+    for (ucoData* d :
+         {ui_->ucoDataReg, ui_->ucoDataProt, ui_->ucoDataPagRA, ui_->ucoDataVerRA, ui_->ucoDataVal})
+        d->Anno = anno;
+    ui_->ucoSerie_0->Apri();
+    ui_->ucoSerie_1->Apri();
+    ui_->ucoCollProf->Apri();
+    ui_->ucoCUP->flCUP(true);
+
+    // The kinds of the detail rows: side as the value, kind as the text's meaning.
+    ui_->dbgImpAcc->setCaption(u"Dettaglio Impegni e Accertamenti"_s);
+    GridBuffer& b = doc_.ImpAcc;
+    GridValueList& tipo = b.valueList(u"TipoImpAcc"_s);
+    GridValueList& tipoRes = b.valueList(u"TipoImpAccRes"_s);
+    tipo.clear();
+    tipoRes.clear();
+    tipo.add(u"I"_s, u"Impegno"_s);
+    tipo.add(u"A"_s, u"Accertamento"_s);
+    tipoRes.add(u"I"_s, u"Impegno"_s);
+    tipoRes.add(u"A"_s, u"Accertamento"_s);
+    if (DocumentoPNFatt::EntePEW()) {
+        GridValueList& imp = b.valueList(u"TipoImp"_s);
+        imp.clear();
+        imp.add(u"I"_s, u"Impegno"_s);
+        GridValueList& acc = b.valueList(u"TipoAcc"_s);
+        acc.clear();
+        acc.add(u"A"_s, u"Accertamento"_s);
+    } else {
+        tipo.add(u"I"_s, u"Liquidazione"_s);
+        tipo.add(u"A"_s, u"Registrazione"_s);
+        tipoRes.add(u"I"_s, u"Liquidazione Competenza"_s);
+        tipoRes.add(u"I"_s, u"Liquidazione Residua"_s);
+        tipoRes.add(u"A"_s, u"Registrazione Competenza"_s);
+        tipoRes.add(u"A"_s, u"Registrazione Residua"_s);
+    }
+    b.valueList(u"CIG"_s).clear();
+    b.valueList(u"CUP"_s).clear();
+
+    ui_->dbgRiepilogo->setCaption(u"Documenti aggiornati"_s);
+
+    (void)abil.SplitPayment();
+    doc_.flSplitAcc = abil.Note.contains(u"SplitAcc"_s);
+}
+
+// --- modes --------------------------------------------------------------------------------------
+
+void frmPNFatt::ImpostaModo(Modo m) {
+    modo_ = m;
+    for (const StatoModo& s : kModi) {
+        if (s.modo != m) continue;
+        for (const char* k : {"Nuovo", "FatturaPA"})
+            pulsante(QString::fromLatin1(k))->setEnabled(s.nuovo == 1);
+        for (const char* k : {"Salva", "Annulla"}) pulsante(QString::fromLatin1(k))->setEnabled(s.salva == 1);
+        if (s.stampa >= 0)
+            for (const char* k : {"Anteprima", "Stampa"})
+                pulsante(QString::fromLatin1(k))->setEnabled(s.stampa == 1);
+        ui_->frmGen->setEnabled(s.frmGen);
+    }
+    QTabWidget* tab = ui_->tabPN;
+    switch (m) {
+        case Modo::Inattivo:
+            for (int i = 0; i < 3; ++i) tab->setTabEnabled(i, false);
+            tab->setCurrentIndex(0);
+            pulsante(u"Duplica"_s)->setVisible(false);
+            break;
+        case Modo::Inserimento:
+            tab->setTabEnabled(0, true);
+            tab->setCurrentIndex(0);
+            pulsante(u"Duplica"_s)->setVisible(false);
+            break;
+        case Modo::Salvato:
+            tab->setTabEnabled(2, true);
+            tab->setCurrentIndex(2);
+            for (QWidget* f : std::initializer_list<QWidget*>{ui_->frmIAMR, ui_->frmIVA, ui_->frmRA})
+                f->setEnabled(false);
+            pulsante(u"Duplica"_s)->setVisible(doc_.flSoloNuovi);
+            break;
+    }
+}
+
+void frmPNFatt::ImpostaControlliIniziali() {
+    PulisciControlli();
+    AzzeraTotali();
+    ImpostaRegistroFatture();
+    ui_->frmManRev->setTitle({});
+    DimensionaControlli(false);
+
+    doc_.causale = DocumentoPNFatt::Causale();
+    doc_.flSoloNuovi = doc_.flDomandaRegFat = doc_.flSplitPayment = false;
+    doc_.flNumRegFatProposto = false;
+    doc_.UltimaQueryTipiPag.reset();
+
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_->frmGen, ui_->frmIAMR, ui_->frmIVA, ui_->frmRA})
+        w->setEnabled(false);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui_->cmbCausali, ui_->chkIVA, ui_->chkMovAnaEP, ui_->dbgImpAcc})
+        w->setEnabled(true);
+    ui_->ucoDataReg->setEnabled(true);
+    ui_->ucoCliFor->Enabled(true);
+    ui_->ucoPdcCF->Enabled(true);
+    ui_->ucoToolbarImpAcc->setVisible(true);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui_->chkRegFat,    ui_->chkSplitPayment, ui_->lblIDFatturaPA, ui_->txtIDFatturaPA,
+             ui_->lblTotDocFPA, ui_->txtTotDocFPA,    ui_->lblTotIvaFPA,   ui_->txtTotIvaFPA,
+             ui_->lblPdcEP1,    ui_->ucoPdcEP_1,      ui_->lblSerie1,      ui_->ucoSerie_1,
+             ui_->txtSaldoBis,  ui_->txtNumMR_1,      ui_->txtTotAddReg,   ui_->lblTotAddReg,
+             ui_->txtTotAddCom, ui_->lblTotAddCom,    ui_->chkRegDA,       ui_->lblSpese,
+             ui_->cmbSpese,     ui_->lblCliForOI,     ui_->ucoCliForOI,    ui_->lblOI,
+             ui_->txtOI,        ui_->chkOI_Stipendio})
+        w->setVisible(false);
+    mostraProvvisori(false);
+    ui_->lblPdcEP0->setText(u"Contropartita"_s);
+    ui_->txtSaldoCassa->setReadOnly(true);
+
+    ui_->ucoCIG->ClearAll();
+    ui_->ucoCUP->ClearAll();
+    ui_->ucoDocumenti->Clear();
+    ui_->ucoPdcCF->SqlWhereAgg = kFiltroContoCF;
+    for (::ucoPdcEP* p : {ui_->ucoPdcEP_0, ui_->ucoPdcEP_1}) p->Flag = u"C"_s;
+
+    ImpostaModo(Modo::Inattivo);
+}
+
+void frmPNFatt::PulisciControlli() {
+    for (const char16_t* n : kClasseBL)
+        if (auto* t = qobject_cast<QLineEdit*>(controllo(testo(n)))) t->clear();
+    for (const char16_t* n : kClasseCHK)
+        if (auto* c = qobject_cast<QCheckBox*>(controllo(testo(n)))) c->setChecked(false);
+    for (const char16_t* n : kClasseCMB)
+        if (auto* c = qobject_cast<QComboBox*>(controllo(testo(n)))) {
+            c->setCurrentIndex(-1);
+            if (c->isEditable()) c->setEditText({});
+        }
+    for (const char16_t* n : kClasseUCO) {
+        QWidget* w = controllo(testo(n));
+        if (auto* c = qobject_cast<CampoMascherato*>(w))
+            c->Clear();
+        else if (auto* r = qobject_cast<CampoRicerca*>(w))
+            r->Clear();
+        else if (auto* cr = qobject_cast<ComboRicerca*>(w))
+            cr->Clear();
+        else if (auto* g = qobject_cast<::ucoCIG*>(w))
+            g->ClearAll();
+    }
+    ui_->optIVA_1->setAutoExclusive(false);
+    ui_->optIVA_2->setAutoExclusive(false);
+    ui_->optIVA_1->setChecked(false);
+    ui_->optIVA_2->setChecked(false);
+    ui_->optIVA_1->setAutoExclusive(true);
+    ui_->optIVA_2->setAutoExclusive(true);
+    doc_.CliFor = 0;
+    doc_.MastroCF = doc_.ContoCF = doc_.PartitaCF = 0;
+    doc_.FlagCFConto.clear();
+    doc_.FlMovResConto = false;
+    for (int i = 0; i < 2; ++i) doc_.MastroEP[i] = doc_.ContoEP[i] = doc_.PartitaEP[i] = 0;
+    doc_.CodCausale.clear();
+    doc_.DataReg.clear();
+    doc_.Descrizione.clear();
+    doc_.CreaDettaglioImpAcc();
+    ui_->dbgImpAcc->present(doc_.ImpAcc);
+    CreaProvvisori();
+}
+
+void frmPNFatt::AzzeraTotali() {
+    // The calculator's totals are shown in the totals frame; nothing is kept besides.
+    for (const char16_t* n : kImporti)
+        if (auto* t = qobject_cast<QLineEdit*>(controllo(testo(n)))) t->clear();
+}
+
+void frmPNFatt::ImpostaControlliInserimento() {
+    ImpostaModo(Modo::Inserimento);
+    ui_->tabPN->setTabEnabled(0, true);
+    ui_->tabPN->setCurrentIndex(0);
+    ui_->frmGen->setEnabled(true);
+    ui_->chkMovAnaEP->setChecked(true);
+    ui_->chkProvvis->setChecked(false);
+    ui_->ucoDataReg->setEnabled(true);
+    ui_->ucoDataReg->casella()->setFocus();
+}
+
+void frmPNFatt::DuplicaRegistrazione() {
+    doc_.DuplicaRegistrazione();
+    ui_->ucoCliFor->Clear();
+    ui_->ucoCliFor->Enabled(true);
+    ui_->ucoDataReg->setEnabled(true);
+    ui_->ucoDataReg->casella()->setFocus();
+}
+
+void frmPNFatt::DimensionaControlli(bool generale) {
+    // The frames follow their layouts; only the order frame's height changes with the
+    // fields it shows (the provisional receipts grid makes it taller).
+    (void)generale;
+    ui_->dbgProvv->setMinimumHeight(ui_->dbgProvv->isVisible() ? 120 : 0);
+}
+
+void frmPNFatt::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    DimensionaControlli(false);
+}
+
+void frmPNFatt::Toolbar_ButtonClick(const QString& chiave) {
+    if (chiave == u"Nuovo") {
+        doc_.flNuovoInserimento = true;
+        ImpostaControlliIniziali();
+        ImpostaControlliInserimento();
+    } else if (chiave == u"FatturaPA") {
+        FatturaPA();
+    } else if (chiave == u"Duplica") {
+        doc_.flNuovoInserimento = false;
+        ImpostaControlliInserimento();
+        DuplicaRegistrazione();
+    } else if (chiave == u"Salva") {
+        doc_.flNuovoInserimento = false;
+        Salva();
+    } else if (chiave == u"Annulla") {
+        doc_.flNuovoInserimento = false;
+        if (pulsante(u"Salva"_s)->isEnabled() &&
+            !Seams::prompt().yes(u"Confermi l'annullamento dell'inserimento?"_s))
+            return;
+        ui_->dbgImpAcc->cancelActive();
+        ImpostaControlliIniziali();
+    } else if (chiave == u"Anteprima" || chiave == u"Stampa" || chiave == u"PDF" || chiave == u"T2000") {
+        if (!ui_->dbgRiepilogo->activeRow().isValid()) return;
+        Seams::prompt().warning(chiave + u": funzione non disponibile in questa versione."_s);
+    }
+}
+
+void frmPNFatt::FatturaPA(claFPA* fattura) {
+    (void)fattura;
+    Seams::prompt().warning(u"Fattura PA: funzione non disponibile in questa versione."_s);
+}
+
+void frmPNFatt::Salva() {
+    ui_->dbgImpAcc->commitEditor();
+    leggiTestata();
+    if (doc_.Salva() != DocumentoPNFatt::EsitoSalva::Salvato) return;
+    if (const auto d = Date::parse(doc_.DataReg)) doc_.DataRegUltima = *d;
+    ImpostaModo(Modo::Salvato);
+}
+
+void frmPNFatt::closeEvent(QCloseEvent* e) {
+    if (pulsante(u"Salva"_s)->isEnabled() &&
+        !Seams::prompt().yes(u"Confermi l'annullamento dell'inserimento?"_s)) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+bool frmPNFatt::eventFilter(QObject* o, QEvent* e) {
+    if (o == ui_->ucoDataReg->casella()) {
+        if (e->type() == QEvent::FocusIn) ucoDataReg_GotFocus();
+        if (e->type() == QEvent::FocusOut) ucoDataReg_LostFocus();
+        return false;
+    }
+    if (o == ui_->cmbCausali && e->type() == QEvent::FocusOut) {
+        cmbCausali_LostFocus();
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (o == ui_->txtProvvisorio && k->key() == Qt::Key_F9) {
+        txtProvvisorio_F9();
+        return true;
+    }
+    if (o == ui_->cmbTipPag) {
+        if (k->key() == Qt::Key_F9 && Globale::Abilitazioni().OI() && doc_.causale.FlMandato) {
+            ui_->lblCliForOI->setVisible(true);
+            ui_->ucoCliForOI->setVisible(true);
+            return true;
+        }
+        return false;
+    }
+    struct Filtro {
+        QLineEdit* casella;
+        const char16_t* modo;
+        int intere, decimali;
+    };
+    const Filtro filtri[] = {{ui_->txtNumRif, u"NP", 9, 0},      {ui_->txtNumRegFat, u"NP", 9, 0},
+                             {ui_->txtAnnoRif, u"NP", 4, 0},     {ui_->txtTotDocFPA, u"NVNP", 9, 2},
+                             {ui_->txtTotIvaFPA, u"NVNP", 9, 2}, {ui_->txtNumMR_0, u"NP", 9, 0},
+                             {ui_->txtNumMR_1, u"NP", 9, 0},     {ui_->txtProvvisorio, u"NP", 9, 0},
+                             {ui_->txtSaldoCassa, u"NV", 9, 2}};
+    for (const Filtro& f : filtri)
+        if (f.casella == o)
+            return Globale::FiltraTasto(f.casella, k, testo(f.modo), f.intere, f.decimali) !=
+                   EsitoTasto::NonCarattere;
+    return false;
+}
+
+// --- header -------------------------------------------------------------------------------------
+
+void frmPNFatt::leggiTestata() {
+    doc_.CodCausale = Globale::ValoreColonnaCombo(ui_->cmbCausali, u"Codice"_s).toString();
+    doc_.DataReg = ui_->ucoDataReg->Text();
+    doc_.CliFor = ui_->ucoCliFor->Codice;
+    doc_.MastroCF = ui_->ucoPdcCF->Mastro;
+    doc_.ContoCF = ui_->ucoPdcCF->Conto;
+    doc_.PartitaCF = ui_->ucoPdcCF->Partita;
+    doc_.Descrizione = ui_->txtDescrizione->text();
+    const ::ucoPdcEP* ep[] = {ui_->ucoPdcEP_0, ui_->ucoPdcEP_1};
+    for (int i = 0; i < 2; ++i) {
+        doc_.MastroEP[i] = ep[i]->Mastro;
+        doc_.ContoEP[i] = ep[i]->Conto;
+        doc_.PartitaEP[i] = ep[i]->Partita;
+    }
+}
+
+void frmPNFatt::ucoDataReg_GotFocus() {
+    if (!ui_->ucoDataReg->Text().trimmed().isEmpty()) return;
+    ui_->ucoDataReg->Text(doc_.DataRegProposta());
+}
+
+void frmPNFatt::ucoDataReg_LostFocus() {
+    if (!ui_->ucoDataReg->isEnabled()) return;
+    (void)ControllaDataReg();
+    (void)ImpostaCausale();
+}
+
+void frmPNFatt::cmbCausali_LostFocus() {
+    if (!ui_->cmbCausali->isEnabled()) return;
+    (void)ImpostaCausale();
+}
+
+bool frmPNFatt::ControllaDataReg() {
+    leggiTestata();
+    QString t = doc_.DataReg;
+    const bool resta = doc_.ControllaDataReg(t);
+    if (t != ui_->ucoDataReg->Text()) ui_->ucoDataReg->Text(t);
+    doc_.DataReg = t;
+    return resta;
+}
+
+DocumentoPNFatt::EsitoCausale frmPNFatt::ImpostaCausale() {
+    leggiTestata();
+    const DocumentoPNFatt::EsitoCausale esito = doc_.ImpostaCausale();
+    if (esito == DocumentoPNFatt::EsitoCausale::Rifiutata) return esito;
+    const DocumentoPNFatt::Causale& c = doc_.causale;
+    if (doc_.ContropartitaProposta) mostraContropartita(0);
+
+    const bool movAna = c.FlMovComp && !c.FlMovRes && (c.FlMandato || c.FlReversale);
+    if (!movAna) ui_->chkMovAnaEP->setChecked(true);
+    ui_->chkMovAnaEP->setEnabled(movAna);
+
+    if (c.FlMovComp || c.FlMovRes) {
+        ui_->dbgImpAcc->setEnabled(true);
+        ui_->ucoToolbarImpAcc->setVisible(true);
+        const bool regFat = doc_.RegistroFattureOfferto();
+        ui_->chkRegFat->setVisible(regFat);
+        if (regFat)
+            ImpostaRegistroFatture();
+        else
+            MostraRegistroFatture(false);
+        ui_->chkSplitPayment->setVisible(doc_.SplitPaymentOfferto());
+        DimensionaControlli(true);
+    } else {
+        ui_->dbgImpAcc->setEnabled(false);
+        ui_->ucoToolbarImpAcc->setVisible(false);
+        ui_->chkRegFat->setVisible(false);
+        MostraRegistroFatture(false);
+        ui_->chkSplitPayment->setVisible(false);
+    }
+
+    GridBuffer& b = doc_.ImpAcc;
+    const int x = QFontMetrics(font()).horizontalAdvance(u'X');
+    b.setColumnValueList(0, u"TipoImpAcc"_s, doc_.ListaTipoImpAcc());
+    b.setColumnWidth(0, u"TipoImpAcc"_s, doc_.LarghezzaTipoImpAcc() * x);
+    b.setColumnHidden(0, u"VarRes"_s, !c.FlMovRes);
+    b.setColumnHidden(0, u"Nuovo"_s, false);
+    const bool oi = Globale::Abilitazioni().OI();
+    const bool ordine = c.FlMandato || c.FlReversale;
+    ui_->frmManRev->setEnabled(ordine || c.FlMovCassa);
+    QPalette pal = ui_->frmManRev->palette();
+    if (ordine) {
+        const bool mandato = c.FlMandato;
+        const bool due = c.FlMandato && c.FlReversale;
+        ui_->frmManRev->setTitle(due ? u"Mandato/Reversale"_s : mandato ? u"Mandato"_s : u"Reversale"_s);
+        pal.setColor(QPalette::WindowText, mandato ? Qt::red : Qt::blue);
+        for (QWidget* w : std::initializer_list<QWidget*>{ui_->txtSaldoBis, ui_->txtNumMR_1, ui_->chkRegDA})
+            w->setVisible(due);
+        ui_->lblTipPag->setVisible(mandato);
+        ui_->cmbTipPag->setVisible(mandato);
+        ui_->lblTipPag->setText(u"Pagamento"_s);
+        ui_->lblNote->setText(u"Note"_s);
+        ui_->lblSpese->setVisible(mandato && oi);
+        ui_->cmbSpese->setVisible(mandato && oi);
+        if (mandato && doc_.flNuovoInserimento && ui_->cmbTipPag->count() > 0 && !oi)
+            ui_->cmbTipPag->setCurrentIndex(0);
+    } else if (!c.FlMovCassa) {
+        ui_->frmManRev->setTitle({});
+    }
+    if (c.FlMovCassa) {
+        ui_->lblTipPag->setVisible(true);
+        ui_->cmbTipPag->setVisible(true);
+        ui_->ucoPdcCF->Enabled(false);
+        ui_->chkIVA->setEnabled(false);
+        ui_->dbgImpAcc->setEnabled(false);
+        ui_->ucoToolbarImpAcc->setVisible(false);
+        ui_->frmManRev->setTitle(u"Mandato e Reversale"_s);
+        pal.setColor(QPalette::WindowText, Qt::black);
+        ui_->lblPdcEP0->setText(u"Contropartita Mandato"_s);
+        ui_->lblPdcEP1->setText(u"Contropartita Reversale"_s);
+        for (QWidget* w : std::initializer_list<QWidget*>{ui_->lblPdcEP1, ui_->ucoPdcEP_1, ui_->lblSerie1,
+                                                          ui_->ucoSerie_1, ui_->txtNumMR_1})
+            w->setVisible(true);
+        ui_->txtSaldoCassa->setReadOnly(false);
+        ui_->lblSpese->setVisible(oi);
+        ui_->cmbSpese->setVisible(oi);
+    } else {
+        ui_->chkIVA->setEnabled(true);
+        ui_->lblPdcEP0->setText(u"Contropartita"_s);
+        for (QWidget* w : std::initializer_list<QWidget*>{ui_->lblPdcEP1, ui_->ucoPdcEP_1, ui_->lblSerie1,
+                                                          ui_->ucoSerie_1})
+            w->setVisible(false);
+        ui_->txtSaldoCassa->setReadOnly(true);
+    }
+    ui_->frmManRev->setPalette(pal);
+    DimensionaControlli(false);
+
+    if (!doc_.causale.Codice.isEmpty() && Date::parse(doc_.DataReg)) {
+        if (doc_.Bloccata) {
+            ui_->cmbCausali->setEnabled(false);
+            ui_->ucoDataReg->setEnabled(false);
+            ui_->frmIAMR->setEnabled(true);
+            if (doc_.Descrizione != ui_->txtDescrizione->text())
+                ui_->txtDescrizione->setText(doc_.Descrizione);
+        } else {
+            ui_->frmIAMR->setEnabled(false);
+        }
+    }
+    return esito;
+}
+
+void frmPNFatt::chkIVA_Click() {
+    if (ui_->chkIVA->isChecked()) {
+        if (Globale::Ente().GestIVA != u"N") {
+            ui_->tabPN->setTabEnabled(1, true);
+            ui_->frmIVA->setEnabled(true);
+            ui_->frmTotali->setEnabled(false);
+            if (ui_->ucoDataProt->Text().trimmed().isEmpty() && Date::parse(ui_->ucoDataReg->Text()))
+                ui_->ucoDataProt->Text(ui_->ucoDataReg->Text());
+        }
+        ui_->chkMovAnaEP->setChecked(true);
+        ui_->chkMovAnaEP->setEnabled(false);
+    } else {
+        ui_->frmIVA->setEnabled(false);
+        ui_->frmTotali->setEnabled(true);
+    }
+}
+
+void frmPNFatt::optIVA_Click() {
+    const bool nota = ui_->optIVA_2->isChecked();
+    if (!nota) {
+        ui_->txtNumRif->clear();
+        ui_->ucoDataRif->Clear();
+    }
+    ui_->txtNumRif->setEnabled(nota);
+    ui_->ucoDataRif->setEnabled(nota);
+}
+
+void frmPNFatt::cmbIvaReg_Click() {
+    (void)ImpostaRegistroIVA();
+}
+
+int frmPNFatt::ImpostaRegistroIVA() {
+    if (!pulsante(u"Salva"_s)->isEnabled() || !ui_->chkIVA->isChecked()) return 0;
+    const DocumentoPNFatt::ProposteIVA p =
+        doc_.ImpostaRegistroIVA(Globale::ValoreColonnaCombo(ui_->cmbIvaReg, u"Codice"_s).toInt(),
+                                Globale::ValoreColonnaCombo(ui_->cmbIvaReg, u"FlagCF"_s).toString());
+    if (p.registroMancante) return 1;
+    if (!p.fattura) return 0;
+    ui_->optIVA_1->setChecked(true);
+    optIVA_Click();
+    if (ui_->txtNumProt->text().trimmed().isEmpty() && p.NumProt)
+        ui_->txtNumProt->setText(QString::number(*p.NumProt));
+    if (ui_->ucoDataProt->Text().trimmed().isEmpty() && p.DataProt && p.DataProt->isValid())
+        ui_->ucoDataProt->Text(Date::format(*p.DataProt));
+    if (ui_->txtAnnoRif->text().trimmed().isEmpty()) {
+        for (const ucoData* d : {ui_->ucoDataRif, ui_->ucoDataDoc})
+            if (const auto v = Date::parse(d->Text())) {
+                ui_->txtAnnoRif->setText(QString::number(v->year()));
+                break;
+            }
+    }
+    return 0;
+}
+
+void frmPNFatt::ImpostaRegistroFatture() {
+    if (ui_->chkRegFat->isChecked()) {
+        MostraRegistroFatture(true);
+        if (const auto n = doc_.ProponiNumRegFat()) ui_->txtNumRegFat->setText(QString::number(*n));
+    } else {
+        MostraRegistroFatture(false);
+        doc_.flNumRegFatProposto = false;
+    }
+}
+
+void frmPNFatt::MostraRegistroFatture(bool visibile) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui_->lblNumRegFat, ui_->txtNumRegFat, ui_->chkRegFatIVA})
+        w->setVisible(visibile);
+}
+
+void frmPNFatt::chkSplitPayment_Click() {
+    doc_.flSplitPayment = ui_->chkSplitPayment->isChecked();
+    if (doc_.flSplitPayment && !ui_->chkIVA->isChecked()) {
+        for (QWidget* w : std::initializer_list<QWidget*>{ui_->lblTotIvaFPA, ui_->txtTotIvaFPA,
+                                                          ui_->lblTotDocFPA, ui_->txtTotDocFPA})
+            w->setVisible(true);
+        ui_->txtTotIvaFPA->setReadOnly(false);
+    }
+}
+
+void frmPNFatt::ucoCliFor_Change() {
+    ImpostaAnagrafica();
+    CalcolaSaldoConto();
+    const int cliFor = ui_->ucoCliFor->Codice;
+    if (ui_->ucoCIG->IdCIG != 0 && ui_->ucoCIG->CliFor != cliFor) {
+        Seams::prompt().warning(u"Attenzione, occorre reinserire il CIG!"_s);
+        ui_->ucoCIG->ClearAll();
+    }
+    if (!ui_->ucoCUP->Text().isEmpty() && ui_->ucoCUP->CliFor != cliFor) {
+        Seams::prompt().warning(u"Attenzione, occorre reinserire il CUP!"_s);
+        ui_->ucoCUP->ClearAll();
+    }
+}
+
+void frmPNFatt::ImpostaAnagrafica() {
+    leggiTestata();
+    const DocumentoPNFatt::DatiAnagrafica a = doc_.ImpostaAnagrafica();
+    if (doc_.CliFor == 0) {
+        ui_->ucoCliFor->Clear();
+        return;
+    }
+    if (a.contoPreso) {
+        ::ucoPdcEP* p = ui_->ucoPdcCF;
+        p->Mastro = doc_.MastroCF;
+        p->Conto = doc_.ContoCF;
+        p->Partita = doc_.PartitaCF;
+        ImpostaContoAnagrafica();
+    }
+    if (a.FlProfessionista) {
+        ui_->tabPN->setTabEnabled(1, true);
+        ui_->frmRA->setEnabled(true);
+        ui_->chkRitenuta->setChecked(true);
+        const int i = ui_->cmbTributo->findText(a.Tributo);
+        if (i >= 0) ui_->cmbTributo->setCurrentIndex(i);
+        ui_->ucoCollProf->Codice(a.CollProf);
+        ui_->txtRitenuta->setText(a.Ritenuta.format(2, false));
+        ui_->txtCassaPrevidenza->setText(a.CassaPrevidenza.format(2, false));
+        ui_->txtINPS->setText(a.INPS.format(2, false));
+        ui_->txtIVA->setText(a.IVA.format(2, false));
+        ui_->chkMovAnaEP->setChecked(true);
+        ui_->chkMovAnaEP->setEnabled(false);
+    } else {
+        ui_->frmRA->setEnabled(false);
+        ui_->ucoCollProf->Clear();
+        ui_->chkRitenuta->setChecked(false);
+        for (QLineEdit* t : {ui_->txtRitenuta, ui_->txtCassaPrevidenza, ui_->txtINPS, ui_->txtIVA})
+            t->clear();
+    }
+    CalcolaSaldoConto();
+}
+
+void frmPNFatt::ImpostaContoAnagrafica() {
+    leggiTestata();
+    QString descrizione;
+    if (doc_.ImpostaContoAnagrafica(&descrizione)) {
+        ::ucoPdcEP* p = ui_->ucoPdcCF;
+        p->FlagCF = doc_.FlagCFConto;
+        p->FlMovRes = doc_.FlMovResConto;
+        p->Text(descrizione);
+    }
+    CalcolaSaldoConto();
+}
+
+void frmPNFatt::ucoPdcCF_AfterClick() {
+    leggiTestata();
+    ::ucoPdcEP* p = ui_->ucoPdcCF;
+    if (p->Partita != 0) {
+        doc_.FlagCFConto = p->FlagCF;
+        doc_.FlMovResConto = p->FlMovRes;
+        if (!doc_.ControllaContoAnagrafica()) p->Clear();
+    }
+    p->Flag.clear();
+    p->SqlWhereAgg = kFiltroContoCF;
+    CalcolaSaldoConto();
+}
+
+void frmPNFatt::CalcolaSaldoConto() {
+    leggiTestata();
+    ui_->txtSaldo->clear();
+    const std::optional<Amount> s = doc_.CalcolaSaldoConto();
+    if (!s) return;
+    ui_->txtSaldo->setText(euro(*s));
+    QPalette pal = ui_->txtSaldo->palette();
+    pal.setColor(QPalette::Text, s->sign() < 0 ? Qt::red : Qt::blue);
+    ui_->txtSaldo->setPalette(pal);
+}
+
+void frmPNFatt::ucoCIG_Apertura() {
+    const int cliFor = ui_->ucoCliFor->Codice;
+    if (cliFor == 0) {
+        ui_->ucoCIG->ClearAll();
+        return;
+    }
+    ui_->ucoCIG->Apri(cliFor);
+}
+
+void frmPNFatt::ucoCUP_Apertura() {
+    const int cliFor = ui_->ucoCliFor->Codice;
+    if (cliFor == 0) {
+        ui_->ucoCUP->ClearAll();
+        return;
+    }
+    ui_->ucoCUP->Apri(cliFor, false, false, false, true);
+}
+
+// --- order data ---------------------------------------------------------------------------------
+
+void frmPNFatt::mostraContropartita(int indice) {
+    ::ucoPdcEP* p = indice == 0 ? ui_->ucoPdcEP_0 : ui_->ucoPdcEP_1;
+    claPdcEP pdc;
+    if (pdc.Cerca(doc_.MastroEP[indice], doc_.ContoEP[indice], doc_.PartitaEP[indice]) !=
+        claPdcEP::EsitoCerca::Trovato)
+        return;
+    p->Mastro = pdc.Mastro;
+    p->Conto = pdc.Conto;
+    p->Partita = pdc.Partita;
+    p->FlCassa = pdc.FlCassa;
+    p->Text(pdc.DescrizioneExt);
+    ImpostaContropartita(indice);
+}
+
+void frmPNFatt::ucoSerie_Change(int indice) {
+    const ::ucoSerie* s = indice == 0 ? ui_->ucoSerie_0 : ui_->ucoSerie_1;
+    if (s->Text().isEmpty() || s->Partita() == 0) return;
+    doc_.MastroEP[indice] = s->Mastro();
+    doc_.ContoEP[indice] = s->Conto();
+    doc_.PartitaEP[indice] = s->Partita();
+    mostraContropartita(indice);
+}
+
+void frmPNFatt::ImpostaContropartita(int indice) {
+    ::ucoPdcEP* p = indice == 0 ? ui_->ucoPdcEP_0 : ui_->ucoPdcEP_1;
+    p->Flag = u"C"_s;
+    leggiTestata();
+    if (const auto q = doc_.ImpostaContropartita(indice)) {
+        ui_->lblTipPag->setVisible(true);
+        ui_->cmbTipPag->setVisible(true);
+        ui_->cmbTipPag->setCurrentIndex(-1);
+        CaricaTipiPagamento(*q);
+    }
+}
+
+void frmPNFatt::CaricaTipiPagamento(const DocumentoPNFatt::QueryTipiPag& query) {
+    ComboColonne* c = ui_->cmbTipPag;
+    c->svuota();
+    db::Query q = Globale::ConnessioneEnte().query(query.sql, query.binds);
+    const QStringList nomi = q.columnNames();
+    c->setColonne(nomi);
+    while (q.next()) {
+        QVariantList v;
+        for (int i = 0; i < nomi.size(); ++i) v << q.value(i);
+        c->aggiungiRiga(v);
+    }
+    Globale::ImpostaCombo(c, false, true);
+    for (int i = 0; i < nomi.size(); ++i) {
+        const QString n = nomi[i].toLower();
+        c->tabella()->setColumnHidden(
+            i, !(n == u"codice" || n == u"descrizione" || n == u"annoini" || n == u"annofin"));
+    }
+    const int d =
+        c->colonna(u"descrizione"_s) >= 0 ? c->colonna(u"descrizione"_s) : c->colonna(u"Descrizione"_s);
+    if (d >= 0) c->setColonnaTesto(d);
+    c->setCurrentIndex(-1);
+}
+
+void frmPNFatt::ImpostaTipoPagamento() {
+    ComboColonne* c = ui_->cmbTipPag;
+    if (c->currentIndex() < 0) return;
+    int col = c->colonna(u"FlagOI"_s);
+    if (col < 0) col = c->colonna(u"flagoi"_s);
+    const QString flagOI = col >= 0 ? c->valore(c->currentIndex(), col).toString() : QString();
+    const DocumentoPNFatt::EffettiTipoPagamento e = doc_.ImpostaTipoPagamento(flagOI);
+    ui_->lblOI->setVisible(e.mostraOI);
+    ui_->txtOI->setVisible(e.mostraOI);
+    if (e.mostraOI) {
+        ui_->lblOI->setText(e.didascaliaOI);
+        ui_->txtOI->setMaxLength(e.lunghezzaOI);
+    }
+    ui_->chkOI_Stipendio->setVisible(e.mostraStipendio);
+    if (e.mostraStipendio) ui_->chkOI_Stipendio->raise();
+    if (e.primoBollo && ui_->cmbBollo->count() > 0) ui_->cmbBollo->setCurrentIndex(0);
+    if (e.provvisorio) {
+        ui_->lblProvvisorio->setVisible(true);
+        ui_->txtProvvisorio->setVisible(true);
+        ui_->txtProvvisorio->setEnabled(true);
+    } else {
+        ui_->lblProvvisorio->setVisible(false);
+        ui_->txtProvvisorio->setVisible(false);
+        ui_->txtProvvisorio->clear();
+        mostraProvvisori(false);
+    }
+    if (e.primaSpesa && ui_->cmbSpese->count() > 0) ui_->cmbSpese->setCurrentIndex(0);
+    if (e.nota) ui_->cmbNote->setEditText(*e.nota);
+}
+
+void frmPNFatt::cmbBollo_Click() {
+    if (Globale::Abilitazioni().OI() && ui_->cmbBollo->currentData().toString() == u"1")
+        Seams::prompt().info(u"Occorre inserire la causale di esenzione nel campo note!"_s);
+}
+
+void frmPNFatt::mostraProvvisori(bool visibile) {
+    ui_->dbgProvv->setVisible(visibile);
+    DimensionaControlli(false);
+}
+
+void frmPNFatt::CreaProvvisori() {
+    doc_.CreaProvvisori();
+    ui_->dbgProvv->present(doc_.Provvisori);
+    ui_->dbgProvv->setCaption(u"Provvisori Multipli (F9=Ins.)"_s);
+    doc_.Provvisori.events().keyDown = [this](int tasto, Qt::KeyboardModifiers) {
+        if (tasto != Qt::Key_F9) return false;
+        ui_->dbgProvv->commitEditor();
+        GridRow r = ui_->dbgProvv->activeRow();
+        if (r.isValid() && r.hasChanges() && !doc_.Provvisori.updateRow(r)) return true;
+        if (r.isValid() && r.hasChanges()) return true;
+        (void)doc_.Provvisori.addRow(0);
+        return true;
+    };
+    Globale::FiltraTasti(*ui_->dbgProvv, {{u"Numero"_s, {u"NP"_s, 8, 0}}, {u"Importo"_s, {u"NVNP"_s, 9, 2}}});
+    mostraProvvisori(true);
+}
+
+void frmPNFatt::txtProvvisorio_F9() {
+    CreaProvvisori();
+    ui_->txtProvvisorio->clear();
+    ui_->txtProvvisorio->setEnabled(false);
+}
+
+void RegistraFinestraPrimaNotaRapida() {
+    RegistroFinestre::registraFinestra(u"frmPNFatt"_s, [] { return static_cast<QWidget*>(new frmPNFatt); });
+}
