@@ -14,11 +14,25 @@ ucoPrevPN::ucoPrevPN(QWidget* parent) : QFrame(parent) {
     setObjectName(u"ucoPrevPN"_s);
     using PannelloCifre::Casella;
     lblCaption_ = PannelloCifre::Prepara(this, 4);
-    txtPreventivato_ = Casella(this, u"txtPreventivato"_s, u"Preventivato"_s, 0);
+    txtPrevisione_ = Casella(this, u"txtPrevisione"_s, u"Previsione"_s, 0);
     txtStanziato_ = Casella(this, u"txtStanziato"_s, u"Stanziato"_s, 1);
     txtRegistrato_ = Casella(this, u"txtRegistrato"_s, u"Registrato"_s, 2);
     txtDisponibilita_ = Casella(this, u"txtDisponibilita"_s, u"Disponibilità"_s, 3);
     PannelloCifre::Aspetto(this);
+}
+
+bool ucoPrevPN::Enabled() const {
+    return isEnabled();
+}
+
+void ucoPrevPN::Enabled(bool abilitato) {
+    setEnabled(abilitato);
+    Q_EMIT ProprietaCambiata(u"Enabled"_s);
+}
+
+void ucoPrevPN::Border(bool bordo) {
+    setFrameStyle(bordo ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+    Q_EMIT ProprietaCambiata(u"Border"_s);
 }
 
 void ucoPrevPN::Caption(const QString& testo) {
@@ -31,7 +45,7 @@ QString ucoPrevPN::Caption() const {
 
 void ucoPrevPN::Clear() {
     lblCaption_->clear();
-    for (QLineEdit* e : {txtPreventivato_, txtStanziato_, txtRegistrato_, txtDisponibilita_}) e->clear();
+    for (QLineEdit* e : {txtPrevisione_, txtStanziato_, txtRegistrato_, txtDisponibilita_}) e->clear();
 }
 
 void ucoPrevPN::Elabora() {
@@ -47,11 +61,11 @@ void ucoPrevPN::Elabora() {
     }
     if (!p) return;
     const Amount disponibile = p->Preventivato - p->Stanziato - p->Registrato;
-    txtPreventivato_->setText(Globale::TestoEuro(p->Preventivato));
+    txtPrevisione_->setText(Globale::TestoEuro(p->Preventivato));
     txtStanziato_->setText(Globale::TestoEuro(p->Stanziato));
     txtRegistrato_->setText(Globale::TestoEuro(p->Registrato));
     txtDisponibilita_->setText(Globale::TestoEuro(disponibile));
     if (Flag == u"C" || Flag == u"R")
-        PannelloCifre::Colora({txtPreventivato_, txtStanziato_, txtRegistrato_, txtDisponibilita_},
+        PannelloCifre::Colora({txtPrevisione_, txtStanziato_, txtRegistrato_, txtDisponibilita_},
                               Flag == u"C" ? QColor(Qt::red) : QColor(Qt::blue));
 }

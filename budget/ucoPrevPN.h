@@ -1,7 +1,7 @@
 #pragma once
-// The economic budget of one account of the economic chart, as one panel: budget,
-// allocated, posted and what is still available. The figures come from the
-// ledgers' services; a build without them shows the caption and no figures.
+// The economic budget of one account of the economic chart, as one panel:
+// forecast, allocated, posted and what is still available. The figures come from
+// the ledgers' services; a build without them shows the caption and no figures.
 
 #include <QFrame>
 #include <QString>
@@ -19,17 +19,25 @@ class ucoPrevPN : public QFrame {
     int Conto = 0;
     int Partita = 0;
 
+    // Computes and shows the figures of the account; a box whose figure cannot be
+    // had keeps its text.
+    void Elabora();
+    // Empties the caption and the four boxes; their colours stay.
+    void Clear();
+    bool Enabled() const;
+    void Enabled(bool abilitato);
+    // A single-line frame around the panel, or none.
+    void Border(bool bordo);
     void Caption(const QString& testo);
     QString Caption() const;
-    void Clear();
-    // Computes and shows the figures of the account; errors leave the boxes empty.
-    void Elabora();
+
+  Q_SIGNALS:
+    // A property of the panel changed ("Enabled", "Border").
+    void ProprietaCambiata(const QString& nome);
 
   private:
-    QLineEdit* casella(const QString& nome, const QString& etichetta, int colonna);
-
     QLabel* lblCaption_;
-    QLineEdit* txtPreventivato_;
+    QLineEdit* txtPrevisione_;
     QLineEdit* txtStanziato_;
     QLineEdit* txtRegistrato_;
     QLineEdit* txtDisponibilita_;

@@ -1,5 +1,6 @@
 #include "comms/claEmail.h"
 
+#include "common/net/Rete.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/Log.h"
 #include "common/run/Seams.h"
@@ -85,7 +86,7 @@ bool claEmail::InviaEmailBis(const QString& Destinatario, const QString& CC, con
                              const QString& Messaggio, const QString& Allegato,
                              const QString& MessaggioAlternativo) {
     Errore.clear();
-    static const bool inizializzato = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    const bool inizializzato = Rete::InizializzaCurl();
     Curl c;
     if (!inizializzato || !c.h) {
         Errore = QStringLiteral("Si è verificato un errore: componente di posta non disponibile");
@@ -104,8 +105,13 @@ bool claEmail::InviaEmailBis(const QString& Destinatario, const QString& CC, con
     curl_easy_setopt(c.h, CURLOPT_URL, url.constData());
     curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, bufferErrore);
     curl_easy_setopt(c.h, CURLOPT_USE_SSL, static_cast<long>(Account.SSL ? CURLUSESSL_ALL : CURLUSESSL_TRY));
-    curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYHOST, 2L);
+    QString erroreTls;
+    if (!Rete::ApplicaVerifica(c.h, &erroreTls)) {
+        Errore = QStringLiteral("Errore durante l'invio dell'email a ") + Destinatario + QStringLiteral("!") +
+                 QStringLiteral("\r\n") + erroreTls;
+        segnala(Errore, true);
+        return false;
+    }
     curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(c.h, CURLOPT_TIMEOUT, 300L);
     curl_easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);

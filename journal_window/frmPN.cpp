@@ -30,6 +30,7 @@
 #include "ui_frmPN.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTabBar>
 #include <QTableView>
@@ -650,9 +651,17 @@ void frmPN::closeEvent(QCloseEvent* e) {
 
 bool frmPN::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusOut) {
-        if (o == ui_->cmbIvaReg)
-            ImpostaRegistroIva();
-        else if (o == ui_->txtDataReg->casella())
+        // The register box's own list takes the focus while it is open, and a
+        // window taking the activation takes it too: the user has not left the
+        // box (checked then, the register would be asked for before it could be
+        // chosen from the list).
+        if (o == ui_->cmbIvaReg) {
+            const Qt::FocusReason perche = static_cast<QFocusEvent*>(e)->reason();
+            const QWidget* dove = QApplication::focusWidget();
+            const bool lista = perche == Qt::PopupFocusReason ||
+                               (dove && dove->window() == ui_->cmbIvaReg->view()->window());
+            if (!lista && perche != Qt::ActiveWindowFocusReason) ImpostaRegistroIva();
+        } else if (o == ui_->txtDataReg->casella())
             txtDataReg_LostFocus();
         else if (o == ui_->txtDataRif->casella())
             txtDataRif_LostFocus();

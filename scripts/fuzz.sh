@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the workbook readers with clang and libFuzzer in
+# Builds the fuzz targets of the workbook and JSON readers with clang and libFuzzer in
 # build-fuzz/ and runs each for a short time (seconds per target: $1, default 30).
 # A crash, a leak or a sanitizer report fails the run; its input is kept in
 # build-fuzz/.
@@ -22,3 +22,13 @@ for t in FuzzXlsx FuzzXls; do
     -print_final_stats=0 "corpus-$t" 2>"$t.log") || { tail -n 60 "build-fuzz/$t.log"; exit 1; }
   tail -n 1 "build-fuzz/$t.log"
 done
+# The JSON readers start from a few small texts of their own.
+corpus=build-fuzz/corpus-FuzzJson
+mkdir -p "$corpus"
+printf '{"Data":{"Items":[{"Id":1,"Nome":"\\u00e8"}],"Pages":1}}' >"$corpus/risposta.json"
+printf '[1,-2.5e3,true,null,"a\\nb",{}]' >"$corpus/lista.json"
+echo "Fuzzing FuzzJson for ${SECONDS_EACH}s"
+(cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \
+  ./FuzzJson -max_total_time="$SECONDS_EACH" -max_len=65536 -rss_limit_mb=2048 -timeout=20 \
+  -print_final_stats=0 corpus-FuzzJson 2>FuzzJson.log) || { tail -n 60 build-fuzz/FuzzJson.log; exit 1; }
+tail -n 1 build-fuzz/FuzzJson.log

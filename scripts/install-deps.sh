@@ -14,6 +14,8 @@ PACKAGES=(
   poppler-utils xvfb xauth fonts-dejavu-core
   sqlite3 libsqlite3-dev libpq-dev
   clang libclang-rt-14-dev clang-format
+  # A real web server on loopback for the tests of the HTTPS clients.
+  nginx-light
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi

@@ -1,5 +1,6 @@
 #include "shell/Aggiornamenti.h"
 
+#include "common/net/ClienteHttp.h"
 #include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
 #include "common/run/FilePrivati.h"
@@ -19,7 +20,6 @@
 #include <QTextStream>
 #include <QUrl>
 
-#include <curl/curl.h>
 #include <zip.h>
 
 #include <atomic>
@@ -68,26 +68,6 @@ void mostraFinestra(const QString& testo) {
 }
 void chiudiFinestra() {
     if (finestra().chiudi) finestra().chiudi();
-}
-
-// Served while a download runs: keeps the windows alive and stops on request.
-int avanzamento(void*, curl_off_t totale, curl_off_t fatto, curl_off_t, curl_off_t) {
-    if (totale > 0) Seams::progress().setPercent(int(fatto * 100 / totale));
-    Seams::progress().keepAlive();
-    return interrotto.load() ? 1 : 0;
-}
-
-size_t scrivi(char* dati, size_t dim, size_t n, void* file) {
-    auto* f = static_cast<QSaveFile*>(file);
-    return size_t(f->write(dati, qint64(dim * n)));
-}
-
-void curlInit() {
-    static const bool fatto = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)fatto;
 }
 
 void rimuoviCartella(const QString& c) {
@@ -176,45 +156,22 @@ bool Scarica(const QString& indirizzo, const QString& destinazione, QString* err
     };
     if (!IndirizzoConsentito(indirizzo))
         return fallisce(QStringLiteral("indirizzo non consentito: ") + indirizzo);
-    curlInit();
-    QSaveFile file(destinazione);
-    if (!file.open(QIODevice::WriteOnly)) return fallisce(file.errorString());
-    std::unique_ptr<CURL, void (*)(CURL*)> h(curl_easy_init(), curl_easy_cleanup);
-    if (!h) return fallisce(QStringLiteral("libcurl non disponibile"));
-    const bool http = Impostazioni::leggi(kSezione, QStringLiteral("ConsentiHttp"), false).toBool() ||
-                      QUrl(indirizzo).scheme().toLower() == u"http";
-    const QByteArray url = indirizzo.toUtf8();
-    curl_slist* intestazioni = nullptr;
+    RichiestaHttp r;
+    r.indirizzo = indirizzo;
     // Never a copy kept by a proxy on the way: the announcement must be current.
-    intestazioni = curl_slist_append(intestazioni, "Cache-Control: no-cache");
-    intestazioni = curl_slist_append(intestazioni, "Pragma: no-cache");
-    std::unique_ptr<curl_slist, void (*)(curl_slist*)> guardia(intestazioni, curl_slist_free_all);
-    char buffer[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(h.get(), CURLOPT_URL, url.constData());
-    curl_easy_setopt(h.get(), CURLOPT_HTTPHEADER, intestazioni);
-    curl_easy_setopt(h.get(), CURLOPT_ERRORBUFFER, buffer);
-    curl_easy_setopt(h.get(), CURLOPT_PROTOCOLS_STR, http ? "http,https" : "https");
-    curl_easy_setopt(h.get(), CURLOPT_REDIR_PROTOCOLS_STR, http ? "http,https" : "https");
-    curl_easy_setopt(h.get(), CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h.get(), CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h.get(), CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h.get(), CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h.get(), CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(h.get(), CURLOPT_CONNECTTIMEOUT, 30L);
-    // A transfer slower than 100 bytes a second for a minute has stalled.
-    curl_easy_setopt(h.get(), CURLOPT_LOW_SPEED_LIMIT, 100L);
-    curl_easy_setopt(h.get(), CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, scrivi);
-    curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &file);
-    curl_easy_setopt(h.get(), CURLOPT_XFERINFOFUNCTION, avanzamento);
-    curl_easy_setopt(h.get(), CURLOPT_NOPROGRESS, 0L);
-    const CURLcode rc = curl_easy_perform(h.get());
-    Seams::progress().setPercent(-1);
-    if (rc != CURLE_OK) {
-        file.cancelWriting();
-        return fallisce(QString::fromUtf8(buffer[0] ? buffer : curl_easy_strerror(rc)));
-    }
-    if (!file.commit()) return fallisce(file.errorString());
+    r.intestazioni = {{"Cache-Control", "no-cache"}, {"Pragma", "no-cache"}};
+    // IndirizzoConsentito has let through only https, or http where it allows it.
+    r.consentiHttp = true;
+    r.redirezioni = 5;
+    // Packages are verified by their signed manifest, components by their signature.
+    r.limiteRisposta = 0;
+    r.attesaSecondi = 0;
+    r.fileDestinazione = destinazione;
+    r.avanzamento = true;
+    r.interrompi = [] { return interrotto.load(); };
+    ClienteHttp client;
+    const RispostaHttp esito = client.Esegui(r);
+    if (!esito.ok) return fallisce(esito.errore);
     return true;
 }
 

@@ -166,7 +166,7 @@ TEST_P(frmPrevImpAcc, EconomicPanelThroughTheLedgersServices) {
     EXPECT_TRUE(pn->isVisibleTo(&f));
     EXPECT_FALSE(f.Pannello(0)->isVisibleTo(&f));
     EXPECT_TRUE(pn->Caption().startsWith(u"Disponibilità sulla Partita 60"_s)) << pn->Caption().toStdString();
-    EXPECT_EQ(pn->findChild<QLineEdit*>(u"txtPreventivato"_s)->text(), u""_s);
+    EXPECT_EQ(pn->findChild<QLineEdit*>(u"txtPrevisione"_s)->text(), u""_s);
 
     auto bilanci = std::make_shared<testing_servizi::Bilanci>();
     bilanci->preventivo = [](const QString&, int, int, int, int) {

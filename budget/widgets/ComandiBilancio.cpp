@@ -2,6 +2,7 @@
 
 #include "budget/claGestFin.h"
 #include "budget/frmGestAv.h"
+#include "budget/frmPrevEC.h"
 #include "budget/frmPrevFinGest.h"
 #include "budget/frmPrevFinGestVar.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -17,6 +18,14 @@ void RegistraComandiBilancio() {
     RegistroFinestre::registraFinestra(u"frmPrevFinGestVar"_s,
                                        [] { return static_cast<QWidget*>(new frmPrevFinGestVar); });
     RegistroFinestre::registraFinestra(u"frmGestAv"_s, [] { return static_cast<QWidget*>(new frmGestAv); });
+    // The budget (default instance) and its variations (the kept instance of
+    // "mnuPrevEcVar", made in its mode).
+    RegistroFinestre::registraFinestra(
+        u"frmPrevEC"_s,
+        FabbricaFinestra{[](const QVariantMap& p) {
+                             return static_cast<QWidget*>(new frmPrevEC(p.value(u"PrevEcVar"_s).toBool()));
+                         },
+                         {}});
     RegistroFinestre::registraFinestra(u"frmPrevFinGest"_s,
                                        [] { return static_cast<QWidget*>(new frmPrevFinGest); });
 }

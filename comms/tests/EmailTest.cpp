@@ -1,5 +1,6 @@
 // The mail sender against a loopback SMTP server, and the error log's mail.
 
+#include "common/net/Rete.h"
 #include "common/run/Log.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
@@ -136,4 +138,32 @@ TEST(ErrorLogMail, InvioFallitoNelRunAutomaticoFinisceNelLog) {
                                  a.dir.filePath(QStringLiteral("manca.pdf"))));
     EXPECT_TRUE(e.Errore.startsWith(QStringLiteral("Errore durante la creazione degli allegati:")));
     EXPECT_EQ(prompt->shown().size(), 1u);
+}
+
+TEST(ErrorLogMail, TlsVerificatoConIlFileCADellInstallazione) {
+    Ambiente a;
+    loopback::CertificatiDiProva ca;
+    loopback::SmtpServer smtp(ca, true);
+    Globale::Run().DbPath = a.dir.filePath(QStringLiteral("Ditte.db"));
+    claEmail e;
+    e.flAggiornamentiAutomatici = true;
+    e.Account = AccountEmail{QStringLiteral("ente@example.it"),
+                             QStringLiteral("localhost"),
+                             QStringLiteral("ente"),
+                             QStringLiteral("pw"),
+                             smtp.port(),
+                             true};
+    // The test CA is not among the system's: the peer is refused and nothing is sent.
+    EXPECT_FALSE(
+        e.InviaEmailBis(QStringLiteral("uno@example.it"), {}, QStringLiteral("Prova"), QStringLiteral("x")));
+    EXPECT_TRUE(smtp.messages().empty());
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
+    EXPECT_TRUE(
+        e.InviaEmailBis(QStringLiteral("uno@example.it"), {}, QStringLiteral("Prova"), QStringLiteral("x")))
+        << e.Errore.toStdString();
+    ASSERT_EQ(smtp.messages().size(), 1u);
+    EXPECT_EQ(credenziali(smtp.messages()[0].authUser),
+              (QStringList{QStringLiteral("ente"), QStringLiteral("pw")}));
+    Globale::Run().DbPath.clear();
 }

@@ -1,4 +1,5 @@
 #include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/run/Settings.h"
 #include "common/security/Manifesto.h"
 #include "common/testing/ChiaveDiProva.h"
@@ -12,6 +13,7 @@
 #include <zip.h>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -398,3 +400,48 @@ TEST(PasswordServizio, ExactMatchHashedAndLimitedInAttempts) {
 }
 
 }  // namespace
+
+namespace {
+// Stops the download at the first sign of progress.
+class ProgressoCheFerma : public NullProgress {
+  public:
+    void keepAlive() override { Aggiornamenti::InterrompiDownload(); }
+};
+}  // namespace
+
+TEST(Scarica, HttpsVerificatoRedirezioniEArresto) {
+    fixture::ImpostazioniDiProva impostazioni;
+    QTemporaryDir d;
+    loopback::CertificatiDiProva ca;
+    const std::string dati(200000, 'p');
+    loopback::HttpServer server(
+        [&](const loopback::HttpRequest& r) {
+            if (r.path == "/sposta") return loopback::HttpResponse{302, "", {{"Location", "/pacchetto.zip"}}};
+            if (r.path == "/pacchetto.zip") return loopback::HttpResponse{200, dati, {}};
+            return loopback::HttpResponse{404, "no", {}};
+        },
+        ca);
+    Globale::AzzeraRun();
+    Globale::Run().DbPath = d.filePath(QStringLiteral("Ditte.db"));
+    const QString base = QString::fromStdString(server.urlLocalhost());
+    const QString dest = d.filePath(QStringLiteral("scaricato.zip"));
+    QString errore;
+    // The test CA is not trusted until the installation names it.
+    EXPECT_FALSE(Aggiornamenti::Scarica(base + QStringLiteral("/pacchetto.zip"), dest, &errore));
+    QSettings(d.filePath(QStringLiteral("Installazione.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
+    ASSERT_TRUE(Aggiornamenti::Scarica(base + QStringLiteral("/sposta"), dest, &errore))
+        << errore.toStdString();
+    QFile f(dest);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().size(), qsizetype(dati.size()));
+    f.close();
+    QFile::remove(dest);
+    // A missing file and a stopped download leave nothing behind.
+    EXPECT_FALSE(Aggiornamenti::Scarica(base + QStringLiteral("/manca.zip"), dest, &errore));
+    Seams::setProgress(std::make_unique<ProgressoCheFerma>());
+    EXPECT_FALSE(Aggiornamenti::Scarica(base + QStringLiteral("/pacchetto.zip"), dest, &errore));
+    Seams::setProgress(nullptr);
+    EXPECT_FALSE(QFile::exists(dest));
+    Globale::AzzeraRun();
+}

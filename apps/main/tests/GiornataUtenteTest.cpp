@@ -85,6 +85,7 @@ const QStringList kPassi = {
     QStringLiteral("Fornitore con partita IVA e IBAN"),
     QStringLiteral("Previsione sul capitolo"),
     QStringLiteral("Impegno oltre la previsione rifiutato, entro accettato"),
+    QStringLiteral("Testata della fattura di acquisto"),
 };
 
 class GiornataUtente : public ::testing::TestWithParam<DbKind> {
@@ -154,6 +155,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void fornitore();
     void previsione();
     void impegno();
+    void primaNota();
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -744,6 +746,46 @@ void GiornataUtente::impegno() {
     chiudi(w);
 }
 
+// --- journal -------------------------------------------------------------------------------
+
+// A box of the window: a click on it, what it held selected, the text typed.
+void campo(QWidget* w, const QString& nome, const QString& testo) {
+    Utente::clicca(nome, w);
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::scrivi(testo);
+}
+
+// The header of the supplier's invoice in the purchase register: dates, number,
+// the register chosen from its list, the supplier from the registry; confirmed,
+// it opens the rows with the supplier's row.
+void GiornataUtente::primaNota() {
+    passo(QStringLiteral("Testata della fattura di acquisto"));
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota")}, QStringLiteral("frmPN"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    const QString oggi = kOggi.toString(QStringLiteral("dd/MM/yyyy"));
+    campo(w, QStringLiteral("txtDataReg"), oggi);
+    campo(w, QStringLiteral("txtDataDoc"), oggi);
+    campo(w, QStringLiteral("txtNumDoc"), QStringLiteral("A/15"));
+    campo(w, QStringLiteral("txtDescrizione"), QStringLiteral("Fattura cancelleria"));
+    Utente::clicca(QStringLiteral("chkIVA"), w);
+    Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbIvaReg"), w), QStringLiteral("Registro acquisti"));
+    campo(w, QStringLiteral("txtDataProt"), oggi);
+    Utente::clicca(QStringLiteral("txtCliFor"), w);
+    Utente::scrivi(QStringLiteral("Cartoleria"));
+    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                      {{QStringLiteral("Anagrafica Clienti/Fornitori"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgCliFor"), m);
+                            Utente::cliccaCella(elenco, 0, QStringLiteral("Ragione Sociale"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), w)); }, {});
+    auto* righe = Utente::trova<Grid>(QStringLiteral("dbgRighe"), w);
+    // The confirmed header opens the rows with the supplier's row proposed.
+    EXPECT_EQ(Utente::righe(righe), 1);
+    EXPECT_EQ(Utente::righe(Utente::trova<Grid>(QStringLiteral("dbgRigheIVA"), w)), 0);
+    chiudi(w, {{QStringLiteral("registrazione non salvata"), [this](QWidget* m) { si(m); }, false, true}});
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -765,6 +807,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         fornitore();
         previsione();
         impegno();
+        primaNota();
     });
 }
 

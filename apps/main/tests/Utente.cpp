@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -18,8 +19,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRadioButton>
 #include <QSet>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
@@ -158,7 +162,19 @@ QWidget* riceveTasti() {
 }
 
 QPoint centroDi(QWidget* w, QPoint pos) {
-    return pos.x() < 0 ? w->rect().center() : pos;
+    if (pos.x() >= 0) return pos;
+    // A check box or option is clicked on its box and caption, which a layout
+    // may leave narrower than the widget.
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+        QStyleOptionButton o;
+        o.initFrom(w);
+        o.text = static_cast<QAbstractButton*>(w)->text();
+        const bool spunta = qobject_cast<QCheckBox*>(w) != nullptr;
+        const QRect r = w->style()->subElementRect(
+            spunta ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &o, w);
+        if (r.isValid()) return r.center();
+    }
+    return w->rect().center();
 }
 
 // The click lands where the widget is seen: nothing else covers that point.
@@ -272,6 +288,12 @@ void Utente::clicca(QWidget* w, QPoint pos) {
     lascia();
 }
 
+void Utente::clicca(const QString& nome, QWidget* in) {
+    QWidget* w = trova(nome, in);
+    if (QWidget* p = w->focusProxy(); p && p->isVisible() && w->isAncestorOf(p)) w = p;
+    clicca(w);
+}
+
 void Utente::doppioClic(QWidget* w, QPoint pos) {
     avviaControllo();
     pos = centroDi(w, pos);
@@ -347,7 +369,16 @@ void Utente::menu(QWidget* principale, const QStringList& percorso) {
 void Utente::scegliDaLista(QWidget* w, const QString& voce) {
     auto* c = qobject_cast<QComboBox*>(w);
     richiedi(c != nullptr, QStringLiteral("nessun elenco a discesa"));
-    clicca(c);
+    if (c->isEditable()) {
+        // A box that takes typing opens its list from its arrow.
+        QStyleOptionComboBox o;
+        o.initFrom(c);
+        o.editable = true;
+        o.subControls = QStyle::SC_All;
+        clicca(c, c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, c).center());
+    } else {
+        clicca(c);
+    }
     richiedi(aspetta([&] { return c->view()->isVisible(); }, 2000), QStringLiteral("l'elenco non si apre"));
     // The list takes no release for a moment after it opens (so that the press
     // that opened it does not choose too): a user's next click comes later.

@@ -88,7 +88,9 @@ class Utente {
     static void cliccaDestro(QWidget* w, QPoint pos = QPoint(-1, -1));
     // The context menu of the grid's active row, and its item of that caption.
     static void menuContestuale(Grid* g, const QString& voce);
-    static void clicca(const QString& nome, QWidget* in = nullptr) { clicca(trova(nome, in)); }
+    // A control found by name or caption; one that hands its input to a box of
+    // its own (a date, a look-up) is clicked on that box, where the user sees it.
+    static void clicca(const QString& nome, QWidget* in = nullptr);
 
     // The main window's menu: each caption of the path clicked in turn.
     static void menu(QWidget* principale, const QStringList& percorso);

@@ -1,0 +1,110 @@
+#include "common/testing/ServerNginx.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A port free at this moment on 127.0.0.1.
+int portaLibera() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+bool risponde(int porta) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(porta));
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+ServerNginx::ServerNginx(const loopback::CertificatiDiProva& certificati) {
+    QString programma = QStandardPaths::findExecutable(u"nginx"_s);
+    if (programma.isEmpty()) programma = QStandardPaths::findExecutable(u"nginx"_s, {u"/usr/sbin"_s});
+    if (programma.isEmpty()) {
+        errore_ = u"nginx non installato (scripts/install-deps.sh)"_s;
+        return;
+    }
+    const QString d = dir_.path();
+    QDir(d).mkpath(u"www"_s);
+    porta_ = portaLibera();
+    const QString p = QString::number(porta_);
+    const QString conf =
+        u"daemon off;\nmaster_process off;\nworker_processes 1;\n"
+        "error_log "_s +
+        d + u"/error.log;\npid "_s + d +
+        u"/nginx.pid;\nevents { worker_connections 64; }\nhttp {\n"
+        "  access_log off;\n"
+        "  client_body_temp_path "_s +
+        d + u"/tmp-body;\n  proxy_temp_path "_s + d + u"/tmp-proxy;\n  fastcgi_temp_path "_s + d +
+        u"/tmp-fcgi;\n  uwsgi_temp_path "_s + d + u"/tmp-uwsgi;\n  scgi_temp_path "_s + d +
+        u"/tmp-scgi;\n"
+        "  server {\n    listen 127.0.0.1:"_s +
+        p +
+        u" ssl;\n    server_name localhost;\n"
+        "    ssl_certificate "_s +
+        QString::fromStdString(certificati.fileCertificato()) + u";\n    ssl_certificate_key "_s +
+        QString::fromStdString(certificati.fileChiave()) + u";\n    root "_s + d +
+        u"/www;\n"
+        "    location = /post { default_type text/plain; return 200 \"ricevuti $content_length byte\"; }\n"
+        "    location = /sposta { return 302 https://localhost:"_s +
+        p + u"/post; }\n  }\n}\n"_s;
+    QFile f(d + u"/nginx.conf"_s);
+    if (!f.open(QIODevice::WriteOnly) || f.write(conf.toUtf8()) < 0) {
+        errore_ = u"configurazione di nginx non scritta"_s;
+        return;
+    }
+    f.close();
+    processo_.setProcessChannelMode(QProcess::MergedChannels);
+    processo_.start(programma, {u"-c"_s, d + u"/nginx.conf"_s, u"-p"_s, d});
+    for (int i = 0; i < 100 && !avviato_; ++i) {
+        if (processo_.state() == QProcess::NotRunning) break;
+        avviato_ = risponde(porta_);
+        if (!avviato_) QThread::msleep(50);
+    }
+    if (!avviato_) {
+        QFile log(d + u"/error.log"_s);
+        errore_ = u"nginx non avviato: "_s + QString::fromUtf8(processo_.readAll()) +
+                  (log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString());
+    }
+}
+
+ServerNginx::~ServerNginx() {
+    if (processo_.state() != QProcess::NotRunning) {
+        processo_.terminate();
+        if (!processo_.waitForFinished(5000)) {
+            processo_.kill();
+            processo_.waitForFinished(2000);
+        }
+    }
+}
+
+QString ServerNginx::indirizzo() const {
+    return u"https://localhost:"_s + QString::number(porta_);
+}
+
+QString ServerNginx::radice() const {
+    return dir_.path() + u"/www"_s;
+}
