@@ -89,7 +89,8 @@ void BM_StampaAMano(benchmark::State& state) {
     const QString file = QDir::temp().filePath(u"sorvane_bench_mano.pdf"_s);
     for (auto _ : state) {
         bool personalizzato = false;
-        report::Report& r = Globale::ApriReportCorrente(Globale::PercorsoReport(NomiLayout::Mandati, personalizzato));
+        report::Report& r =
+            Globale::ApriReportCorrente(Globale::PercorsoReport(NomiLayout::Mandati, personalizzato));
         r.setSelection(u"{Mandati.Anno} = 2024 AND {Mandati.Serie} = 1"_s);
         Globale::ImpostaTabelleReport();
         benchmark::DoNotOptimize(report::EsportaPdf(r, file).pages);

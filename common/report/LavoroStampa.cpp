@@ -74,7 +74,9 @@ QString SelezioneFiltri(const QString& layout, const std::vector<FiltroStampa>& 
         const qsizetype punto = f.campo.indexOf(u'.');
         const Catalogo::Colonna* col =
             punto > 0 ? Catalogo::column(f.campo.left(punto), f.campo.mid(punto + 1)) : nullptr;
-        if (!col) throw report::ReportError(rifiuto(layout, u"il campo \""_s + f.campo + u"\" del filtro non esiste"_s));
+        if (!col)
+            throw report::ReportError(
+                rifiuto(layout, u"il campo \""_s + f.campo + u"\" del filtro non esiste"_s));
         const std::optional<QString> valore = letterale(*col, f.valore);
         if (!valore)
             throw report::ReportError(rifiuto(

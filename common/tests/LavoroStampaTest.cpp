@@ -31,7 +31,8 @@ class LavoroStampa : public ::testing::TestWithParam<DbKind> {
         c->exec(u"CREATE TABLE Mandati (Anno "_s + d.columnType(FieldType::Long) + u", Serie "_s +
                 d.columnType(FieldType::Long) + u", NumReg "_s + d.columnType(FieldType::Long) +
                 u", Descrizione "_s + d.columnType(FieldType::Text, 50) + u", DataReg "_s +
-                d.columnType(FieldType::DateTime) + u", Totale "_s + d.columnType(FieldType::Currency) + u")"_s);
+                d.columnType(FieldType::DateTime) + u", Totale "_s + d.columnType(FieldType::Currency) +
+                u")"_s);
         const struct {
             int serie, numero;
             const char16_t* descrizione;
@@ -125,16 +126,24 @@ TEST_P(LavoroStampa, AJobWithAnUndeclaredItemOrAWronglyTypedFilterIsRefusedAndPr
         {"undeclared formula", [](::LavoroStampa& l) { l.formule[u"Totale"_s] = u"1"_s; },
          pre + u"il report non prevede la formula \"Totale\""_s},
         {"text for a number",
-         [](::LavoroStampa& l) { l.filtri = {{u"Mandati.Serie"_s, u"1"_s}}; },
+         [](::LavoroStampa& l) {
+             l.filtri = {{u"Mandati.Serie"_s, u"1"_s}};
+         },
          pre + u"il valore del filtro sul campo \"Mandati.Serie\" non è del tipo del campo"_s},
         {"number for a date",
-         [](::LavoroStampa& l) { l.filtri = {{u"Mandati.DataReg"_s, 20240101}}; },
+         [](::LavoroStampa& l) {
+             l.filtri = {{u"Mandati.DataReg"_s, 20240101}};
+         },
          pre + u"il valore del filtro sul campo \"Mandati.DataReg\" non è del tipo del campo"_s},
         {"plain number for an amount",
-         [](::LavoroStampa& l) { l.filtri = {{u"Mandati.Totale"_s, 12}}; },
+         [](::LavoroStampa& l) {
+             l.filtri = {{u"Mandati.Totale"_s, 12}};
+         },
          pre + u"il valore del filtro sul campo \"Mandati.Totale\" non è del tipo del campo"_s},
         {"unknown field",
-         [](::LavoroStampa& l) { l.filtri = {{u"Mandati.Inesistente"_s, 1}}; },
+         [](::LavoroStampa& l) {
+             l.filtri = {{u"Mandati.Inesistente"_s, 1}};
+         },
          pre + u"il campo \"Mandati.Inesistente\" del filtro non esiste"_s},
     };
     for (const Caso& k : casi) {
