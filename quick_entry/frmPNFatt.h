@@ -21,6 +21,7 @@ class QAction;
 class QCloseEvent;
 class FormBinder;
 class claFPA;
+class GridRow;
 
 class frmPNFatt : public QWidget {
     Q_OBJECT
@@ -69,6 +70,17 @@ class frmPNFatt : public QWidget {
     void cmbCausali_LostFocus();
     void cmbIvaReg_Click();
 
+    // The amount calculator over the fields; false as DocumentoPNFatt::CalcolaImporti.
+    bool CalcolaImporti(bool ask);
+    void chkRitenuta_Click();
+    void ucoCollProf_Change();
+    void ucoToolbarImpAcc_ButtonClick(const QString& chiave);
+
+    // The detail grid: its layout, a row's display and the rules of the active row.
+    void CreaDettaglioImpAcc();
+    void dbgImpAcc_InitializeRow(GridRow& r);
+    void ImpostaRigaImpAcc(GridRow r);
+
     // Order data.
     void ImpostaContropartita(int indice);
     void CaricaTipiPagamento(const DocumentoPNFatt::QueryTipiPag& query);
@@ -93,6 +105,10 @@ class frmPNFatt : public QWidget {
     void mostraContropartita(int indice);
     void impostaFiltri();
     void mostraProvvisori(bool visibile);
+    void leggiTotali();
+    void mostraTotali();
+    void campoLasciato(QObject* campo);
+    bool filtroTotali(QObject* o, QKeyEvent* k);
 
     std::unique_ptr<Ui::frmPNFatt> ui_;
     DocumentoPNFatt doc_;

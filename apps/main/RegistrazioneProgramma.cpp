@@ -20,6 +20,7 @@
 #include "ledgers/ServiziBilanciEP.h"
 #include "ledgers/frmEC.h"
 #include "ledgers/frmPartitari.h"
+#include "ledgers/widgets/ComandiScadenzario.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraFinestreTabelle.h"
@@ -43,6 +44,8 @@
 #include "shell/widgets/RegistroFinestre.h"
 #include "shell/widgets/ServiziFinestreShell.h"
 #include "shell/widgets/WindowSeams.h"
+#include "treasury/ServiziTesoreriaT2000.h"
+#include "treasury/frmDistinteManRev.h"
 #include "updater/RegistraCreazioneDatabase.h"
 #include "updater/frmQuadrel.h"
 
@@ -102,6 +105,9 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraFinestreImpegni();
     // The payment- and collection-orders windows, and their opening for the others.
     RegistraFinestreMandatiReversali();
+    // The treasury lists window and the fixed-width export of the orders.
+    RegistraFinestreTesoreria();
+    RegistraServiziTesoreria();
     // The determinations window.
     RegistraFinestraDeterminazioni();
     // The journal entry window, for its menu item and for the windows that open an entry.
@@ -117,6 +123,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraFinestraPartitari();
     // The due-date register, for its menu item.
     RegistraFinestraEC();
+    // The due-date register's check and repair of the journal menu.
+    RegistraComandiScadenzario();
 }
 
 bool Avvia(frmMain& main, const QStringList& argomenti) {
