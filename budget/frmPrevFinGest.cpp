@@ -16,6 +16,7 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
 #include "shell/claAbilitazioni.h"
+#include "ui_frmPrevFinGest.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -89,92 +90,32 @@ QString filtri(const PreventivoFinanziario::Scelta& s, QVariantList& binds) {
 
 }  // namespace
 
-frmPrevFinGest::frmPrevFinGest(QWidget* parent) : QWidget(parent) {
-    setObjectName(u"frmPrevFinGest"_s);
-    setWindowTitle(u"Preventivo Finanziario Gestionale"_s);
-    auto* lay = new QVBoxLayout(this);
-    Toolbar = new QToolBar(this);
-    Toolbar->setObjectName(u"Toolbar"_s);
-    lay->addWidget(Toolbar);
-    TabPrev = new QTabWidget(this);
-    TabPrev->setObjectName(u"TabPrev"_s);
-    lay->addWidget(TabPrev);
-
-    // Tab 0: the grid, the centre and unit filters, the totals.
-    auto* frmIns = new QWidget;
-    frmIns->setObjectName(u"frmIns"_s);
-    auto* ins = new QVBoxLayout(frmIns);
-    auto* filtriLay = new QHBoxLayout;
-    lblCdR_ = new QLabel(u"Centro di Responsabilità"_s);
-    lblCdR_->setObjectName(u"lblCdR"_s);
-    ucoCdR_ = new ucoCdR;
-    ucoCdR_->setObjectName(u"ucoCdR"_s);
-    lblUPB_ = new QLabel(u"UPB"_s);
-    lblUPB_->setObjectName(u"lblUPB"_s);
-    ucoUPB_ = new ucoUPB;
-    ucoUPB_->setObjectName(u"ucoUPB"_s);
-    filtriLay->addWidget(lblCdR_);
-    filtriLay->addWidget(ucoCdR_, 1);
-    filtriLay->addWidget(lblUPB_);
-    filtriLay->addWidget(ucoUPB_, 1);
-    ins->addLayout(filtriLay);
-    dbgPrevFinGest = new Grid;
-    dbgPrevFinGest->setObjectName(u"dbgPrevFinGest"_s);
-    ins->addWidget(dbgPrevFinGest, 1);
-    auto* frmTotali = new QWidget;
-    frmTotali->setObjectName(u"frmTotali"_s);
-    auto* tot = new QHBoxLayout(frmTotali);
-    const auto casella = [this](QBoxLayout* l, const QString& nome, const QString& etichetta) {
-        l->addWidget(new QLabel(etichetta));
-        auto* e = new QLineEdit;
-        e->setObjectName(nome);
-        e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QFont f = e->font();
-        f.setBold(true);
-        e->setFont(f);
-        l->addWidget(e);
-        return e;
-    };
-    txtTotEntrate_ = casella(tot, u"txtTotEntrate"_s, u"Totale Entrate"_s);
-    txtTotUscite_ = casella(tot, u"txtTotUscite"_s, u"Totale Uscite"_s);
-    txtDifferenza_ = casella(tot, u"txtDifferenza"_s, u"Differenza"_s);
-    ins->addWidget(frmTotali);
-    TabPrev->addTab(frmIns, u"Inserimento"_s);
-
-    // Tab 1: the surplus or deficit; the captions are set by CalcolaTotali.
-    auto* Frame2 = new QWidget;
-    Frame2->setObjectName(u"Frame2"_s);
-    auto* av = new QGridLayout(Frame2);
-    const auto riga = [&](int n, const QString& lbl, const QString& txt, const QString& testo, QLabel*& l,
-                          QLineEdit*& e) {
-        l = new QLabel(testo);
-        l->setObjectName(lbl);
-        e = new QLineEdit;
-        e->setObjectName(txt);
-        e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QFont f = e->font();
-        f.setBold(true);
-        e->setFont(f);
-        av->addWidget(l, n, 0);
-        av->addWidget(e, n, 1);
-    };
-    riga(0, u"lblAvDisIniz"_s, u"txtAvDisIniz"_s, u"Avanzo/Disavanzo iniziale"_s, lblAvDisIniz_,
-         txtAvDisIniz_);
-    riga(1, u"lblUtiCop"_s, u"txtUtiCop"_s, u"Utilizzo Avanzo/Copertura Disavanzo"_s, lblUtiCop_, txtUtiCop_);
-    riga(2, u"lblAvDisAmm"_s, u"txtAvDisAmm"_s, u"Avanzo/Disavanzodi Amministrazione"_s, lblAvDisAmm_,
-         txtAvDisAmm_);
-    riga(3, u"lblAvDisFin"_s, u"txtAvDisFin"_s, u"Avanzo/Disavanzo finale"_s, lblAvDisFin_, txtAvDisFin_);
-    av->setRowStretch(4, 1);
-    TabPrev->addTab(Frame2, u"Avanzo/Disavanzo"_s);
-
-    // Tab 2: the multi-year budget, hidden until asked.
-    dbgPrevFinP = new Grid;
-    dbgPrevFinP->setObjectName(u"dbgPrevFinP"_s);
-    TabPrev->addTab(dbgPrevFinP, u"Preventivo Pluriennale"_s);
+frmPrevFinGest::frmPrevFinGest(QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::frmPrevFinGest>()) {
+    // Tab 0: the grid, the centre and unit filters, the totals; tab 1: the
+    // surplus or deficit (its captions set by CalcolaTotali); tab 2: the
+    // multi-year budget, hidden until asked.
+    ui_->setupUi(this);
+    Toolbar = ui_->Toolbar;
+    TabPrev = ui_->TabPrev;
+    dbgPrevFinGest = ui_->dbgPrevFinGest;
+    dbgPrevFinP = ui_->dbgPrevFinP;
+    ucoCdR_ = ui_->ucoCdR;
+    ucoUPB_ = ui_->ucoUPB;
+    lblCdR_ = ui_->lblCdR;
+    lblUPB_ = ui_->lblUPB;
+    txtTotEntrate_ = ui_->txtTotEntrate;
+    txtTotUscite_ = ui_->txtTotUscite;
+    txtDifferenza_ = ui_->txtDifferenza;
+    lblAvDisIniz_ = ui_->lblAvDisIniz;
+    lblUtiCop_ = ui_->lblUtiCop;
+    lblAvDisAmm_ = ui_->lblAvDisAmm;
+    lblAvDisFin_ = ui_->lblAvDisFin;
+    txtAvDisIniz_ = ui_->txtAvDisIniz;
+    txtUtiCop_ = ui_->txtUtiCop;
+    txtAvDisAmm_ = ui_->txtAvDisAmm;
+    txtAvDisFin_ = ui_->txtAvDisFin;
     TabPrev->setTabVisible(2, false);
-    resize(1000, 650);
 
     auto& ev = dbgPrevFinGest->events();
     ev.initializeRow = [this](GridRow& r, bool) { dbgPrevFinGest_InitializeRow(r); };

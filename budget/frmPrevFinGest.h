@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QWidget>
+#include <memory>
 
 class Grid;
 class GridRow;
@@ -22,6 +23,9 @@ class QTabWidget;
 class QToolBar;
 class ucoCdR;
 class ucoUPB;
+namespace Ui {
+class frmPrevFinGest;
+}
 
 class frmPrevFinGest : public QWidget {
     Q_OBJECT
@@ -84,6 +88,7 @@ class frmPrevFinGest : public QWidget {
     // Sums of Importo and ImpCassa by position, read with the rows: chapter and item
     // rows show them until their budget rows are read.
     QHash<QString, std::pair<Amount, Amount>> somme_;
+    std::unique_ptr<Ui::frmPrevFinGest> ui_;
     ucoCdR* ucoCdR_;
     ucoUPB* ucoUPB_;
     QLabel *lblCdR_, *lblUPB_;

@@ -91,6 +91,13 @@ struct CampiRicerca {
     QVariantMap valori() const;
 };
 
+// One row of a multiple choice in the search window: the fields a single
+// choice of it gives, and the year of its commitment or assessment row.
+struct RigaSceltaRicerca {
+    CampiRicerca Campi;
+    int Anno = 0;
+};
+
 // The kinds of list, in the order the window's description gives them.
 enum class TipoRicerca {
     ImpegniPN,

@@ -14,7 +14,6 @@
 #include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoToolbar.h"
 #include "comms/claEmail.h"
-#include "journal/claPNRigheF.h"
 #include "shell/widgets/RegistroFinestre.h"
 
 #include <QAction>
@@ -564,66 +563,15 @@ void frmRicerche::Scegli(const GridRow& riga) {
 void frmRicerche::ScegliRighe(const QVector<GridRow>& righe) {
     if (!tipo_) return;
     const TipoRicerca t = *tipo_;
-    const bool impegni = claRicerche::Impegni(t), accertamenti = claRicerche::Accertamenti(t);
-    SelRighe = std::make_unique<claPNRigheF>();
-    if (!impegni && !accertamenti && !claRicerche::Ordini(t)) return;
+    SelRighe.emplace();
+    if (!claRicerche::Impegni(t) && !claRicerche::Accertamenti(t) && !claRicerche::Ordini(t)) return;
     for (const GridRow& r : righe) {
         // A row already in the document and not confirmed ends the collection.
         if (!confermaPresente(r)) return;
         // The fields of one row, as a single choice would give them.
-        CampiRicerca c;
-        int annoRiga = 0;
-        claRicerche::Risultato(t, cella(r), c, &annoRiga);
-        claPNRigaF& f = SelRighe->Item(SelRighe->AddNew());
-        f.NumReg = c.NumReg;
-        f.CliFor = c.CliFor;
-        f.Descrizione = c.Descrizione;
-        f.Importo = c.Importo;
-        f.DataReg = c.DataReg;
-        if (claRicerche::Ordini(t)) {
-            f.Anno = c.Anno;
-            f.Serie = c.Serie;
-            f.Mastro = c.Mastro;
-            f.Conto = c.Conto;
-            f.Partita = c.Partita;
-            continue;
-        }
-        f.NumRegRes = c.NumRegRes;
-        if (impegni) {
-            f.AnnoI = annoRiga;
-            f.Impegno = c.NumReg;
-            f.ProgressivoI = c.Progressivo;
-            f.CIG = c.CIG;
-            f.IdCIG = c.IdCIG;
-            f.CUP = c.CUP;
-            f.CodFO = c.CodFO;
-            f.AnnoComp = c.AnnoComp.value_or(0);
-        } else {
-            f.AnnoA = annoRiga;
-            f.Accertamento = c.NumReg;
-            f.ProgressivoA = c.Progressivo;
-            f.Travaso = c.Travaso;
-        }
-        f.FlResiduo = c.FlResiduo;
-        f.AnnoD = c.AnnoD;
-        f.Determinazione = c.Determinazione;
-        f.CodCdR = c.CodCdR;
-        f.CodUPB = c.CodUPB;
-        f.Tipo = c.Tipo;
-        f.Titolo = c.Titolo;
-        f.Categoria = c.Categoria;
-        f.Capitolo = c.Capitolo;
-        f.Voce = c.Voce;
-        f.Residuo = c.Residuo;
-        f.ImpegnatoAccertato = c.ImpegnatoAccertato;
-        f.LiquidatoRegistrato = c.LiquidatoRegistrato;
-        f.PagatoRiscosso = c.PagatoRiscosso;
-        if (claRicerche::Liquidazioni(t)) {
-            f.NumRegPN = c.NumRegPN;
-            f.AnnoPN = c.AnnoPN;
-            f.RigaPN = c.RigaPN;
-            if (impegni) f.TotDoc = c.TotDoc;
-        }
+        RigaSceltaRicerca s;
+        claRicerche::Risultato(t, cella(r), s.Campi, &s.Anno);
+        SelRighe->append(std::move(s));
     }
 }
 

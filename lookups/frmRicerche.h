@@ -19,11 +19,11 @@
 #include <QDate>
 #include <QDialog>
 #include <QSet>
+#include <QVector>
 #include <memory>
 #include <optional>
 
 struct GridBand;
-class claPNRigheF;
 class Grid;
 class GridRow;
 class QAction;
@@ -61,13 +61,14 @@ class frmRicerche : public QDialog, public CampiRicerca {
 
     // The register database of kind "AnagraficaCNO" (not owned).
     db::Connection* Cnn = nullptr;
-    // The rows chosen in multiple selection; null when none were collected.
-    std::unique_ptr<claPNRigheF> SelRighe;
+    // The rows chosen in multiple selection, in order; nothing when none were
+    // collected.
+    std::optional<QVector<RigaSceltaRicerca>> SelRighe;
 
     // The choice of one row: fills the kind's result fields and closes the window
     // (kind "Abilitazioni" chooses nothing).
     void Scegli(const GridRow& riga);
-    // The choice of several rows: SelRighe holds one link per row, in order.
+    // The choice of several rows: SelRighe holds one entry per row, in order.
     void ScegliRighe(const QVector<GridRow>& righe);
 
     // The public fields as the picker hands them back; nothing when the kind's

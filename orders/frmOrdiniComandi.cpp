@@ -14,7 +14,6 @@
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
-#include "journal/claPNRigheF.h"
 #include "lookups/frmRicerche.h"
 #include "lookups/ucoSerie.h"
 #include "orders/EsportaOrdini.h"
@@ -458,7 +457,7 @@ void frmOrdini::SelezionaImpAcc(GridRow& riga, const QString& Tipo) {
     // Several rows chosen (or none): each becomes a row of the order that goes
     // through the row check like a typed one; a refused row is not written.
     std::vector<RigaSceltaImpAcc> righe;
-    if (f.SelRighe) righe = RigheSceltaImpAcc(Tipo, *f.SelRighe);
+    if (f.SelRighe) righe = RigheSceltaImpAcc(Tipo, lista.endsWith(u"LQ"_s), *f.SelRighe);
     dbgMandati->cancelActive();
     for (const RigaSceltaImpAcc& s : righe) {
         if (!impegno && AccertamentoAlboRifiutato(s.Travaso)) continue;

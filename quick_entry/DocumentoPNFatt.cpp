@@ -11,9 +11,11 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "common/values/Arrotondamenti.h"
 #include "common/values/Dates.h"
 #include "common/values/TestoEtichettato.h"
 #include "common/values/Valori.h"
+#include "journal_window/CalcoloIVA.h"
 #include "orders/claOrdine.h"
 #include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"
@@ -176,10 +178,97 @@ void DocumentoPNFatt::collegaEventi() {
         for (const QString& t : m) Seams::prompt().error(t);
         cancel = !m.isEmpty();
     };
-    // A new detail row takes the next key.
-    ImpAcc.events().afterRowInsert = [this](GridRow& r) {
-        if (r.band() == 0 && intero(r.value(u"Riga"_s)) == 0) r.setValue(u"Riga"_s, rigaSuccessiva_++);
+    GridEvents& ev = ImpAcc.events();
+    // A new detail row: its key and defaults.
+    ev.afterRowInsert = [this](GridRow& r) {
+        if (r.band() != 0) return;
+        if (intero(r.value(u"Riga"_s)) == 0) r.setValue(u"Riga"_s, rigaSuccessiva_++);
+        ImpostaRigaNuova(r);
     };
+    // Numbers come only from the picker; description cells hold a chosen code's text.
+    ev.beforeCellUpdate = [](GridCellUpdate& u) {
+        if (u.row.band() != 0) return;
+        const QString& k = u.key;
+        const bool vuoto = u.newValue.toString().trimmed().isEmpty();
+        if (k.compare(u"ImpAcc"_s, Qt::CaseInsensitive) == 0) {
+            const QVariant atteso = u.row.mark(u"ImpAcc"_s, u"Numero"_s);
+            if (!vuoto && (!atteso.isValid() || atteso.toString() != u.newValue.toString())) u.cancel = true;
+        } else if (k == u"DesPdcF") {
+            u.cancel = !vuoto && intero(u.row.value(u"Capitolo"_s)) == 0;
+        } else if (k == u"DesPdcEP") {
+            u.cancel = !vuoto && intero(u.row.value(u"Partita"_s)) == 0;
+        }
+    };
+    ev.afterCellUpdate = [this](GridRow& r, const QString& k) {
+        if (r.band() != 0) return;
+        ReazioneCella(r, k);
+    };
+    ev.afterRowUpdate = [this](GridRow&) {
+        if (DettaglioCambiato) DettaglioCambiato();
+    };
+    ev.afterRowsDeleted = [this] {
+        if (DettaglioCambiato) DettaglioCambiato();
+    };
+    ev.beforeEnterEdit = [this](GridRow& r, const QString& k, bool& cancel) {
+        if (r.band() != 0) return;
+        cancel = !CellaModificabile(r, k);
+    };
+}
+
+void DocumentoPNFatt::ImpostaRigaNuova(GridRow& r) {
+    r.setValue(u"Tipo"_s, QString());
+    for (const char16_t* k : {u"Titolo", u"Categoria", u"Capitolo", u"Voce"})
+        r.setValue(QString::fromUtf16(k), 0);
+    for (const char16_t* k : {u"Nuovo", u"VarRes", u"FlResiduo", u"FlCtpCF"})
+        r.setValue(QString::fromUtf16(k), false);
+    if (const auto d = Date::parse(DataReg)) r.setValue(u"DataReg"_s, Date::toStored(*d));
+    if (causale.FlMandato) {
+        r.setValue(u"TipoImpAcc"_s, u"I"_s);
+    } else if (causale.FlReversale) {
+        r.setValue(u"TipoImpAcc"_s, u"A"_s);
+    }
+    if ((causale.FlMandato != causale.FlReversale) && Globale::Ente().FlSemplMR)
+        r.setCellLocked(u"TipoImpAcc"_s, true);
+    if (causale.FlMovRes && !causale.FlMovComp) r.setCellLocked(u"Nuovo"_s, true);
+}
+
+void DocumentoPNFatt::ReazioneCella(GridRow& r, const QString& k) {
+    if (k == u"ImpegnatoAccertato") {
+        if (!flag(r.value(u"Nuovo"_s))) return;
+        const QVariant v = r.value(k);
+        r.setValue(u"DaLiquidareRegistrare"_s, v);
+        if (causale.FlMandato || causale.FlReversale) r.setValue(u"DaPagareRiscuotere"_s, v);
+    } else if (k == u"VarRes") {
+        if (causale.FlMovRes && flag(r.value(k))) {
+            r.setValue(u"Nuovo"_s, false);
+            r.setCellLocked(u"Nuovo"_s, false);
+            r.setCellLocked(u"DaLiquidareRegistrare"_s, false);
+        }
+    } else if (k == u"Nuovo") {
+        if (flag(r.value(u"Nuovo"_s)) && flag(r.value(u"VarRes"_s))) r.setCellDisabled(u"VarRes"_s, true);
+    } else if (k.compare(u"ImpAcc"_s, Qt::CaseInsensitive) == 0) {
+        if (!r.value(k).toString().trimmed().isEmpty() && intero(r.value(k)) != 0)
+            for (const char16_t* c : {u"TipoImpAcc", u"Nuovo", u"VarRes"})
+                r.setCellDisabled(QString::fromUtf16(c), true);
+    }
+}
+
+bool DocumentoPNFatt::CellaModificabile(const GridRow& r, const QString& k) const {
+    auto testo = [&](const char16_t* c) {
+        return r.hasCell(QString::fromUtf16(c)) ? r.value(QString::fromUtf16(c)).toString().trimmed()
+                                                : QString();
+    };
+    if (k == u"TipoImpAcc") return testo(u"DesPdcF").isEmpty();
+    if (k == u"DesPdcF") return intero(r.value(u"Capitolo"_s)) <= 0;
+    if (k == u"DesPdcEP") return intero(r.value(u"Partita"_s)) <= 0;
+    if (k == u"DesCliForPdG") return intero(r.value(u"CliForPdG"_s)) == 0;
+    if (k == u"CodIVA")
+        return !(GridBuffer::amountOf(r.value(u"DaLiquidareRegistrare"_s)).isZero() &&
+                 !GridBuffer::amountOf(r.value(u"DaPagareRiscuotere"_s)).isZero());
+    if (k == u"ImpegnatoAccertato") return flag(r.value(u"Nuovo"_s));
+    if (k == u"DaLiquidareRegistrare") return intero(r.value(u"NumRegPN"_s)) == 0;
+    if (k == u"DaPagareRiscuotere") return causale.FlMandato || causale.FlReversale;
+    return true;
 }
 
 GridRow DocumentoPNFatt::NuovaRigaImpAcc() {
@@ -283,7 +372,9 @@ void DocumentoPNFatt::inserisciModelloCausale() {
         r.setValue(u"FlPdG"_s, false);
         r.setValue(u"TipoImpAcc"_s, v[0].toString());
         r.setValue(u"Nuovo"_s, flag(v[1]));
-        r.setValue(u"ImpegnatoAccertato"_s, v[2].isNull() ? QVariant(qint64(0)) : v[2]);
+        (void)r.write(u"ImpegnatoAccertato"_s,
+                      v[2].isNull() ? QVariant(Amount()) : QVariant(GridBuffer::amountOf(v[2])),
+                      GridWrite::WithEvents);
         claPdcF pdcf;
         if (pdcf.Cerca(v[3].toString(), intero(v[4]), intero(v[5]), intero(v[6]), intero(v[7]), &cn()) ==
             claPdcF::EsitoCerca::Trovato) {
@@ -539,6 +630,228 @@ void DocumentoPNFatt::DuplicaRegistrazione() {
     for (GridRow r : ImpAcc.topRows())
         r.setValue(u"Descrizione"_s, r.value(u"Descrizione"_s).toString() + u' ');
     CliFor = 0;
+}
+
+// --- the amount calculator ----------------------------------------------------------------------
+
+namespace {
+
+const Amount kCento = Amount::fromUnits(100);
+
+Amount cent(Amount a) {
+    return Arrotondamenti::MezzoLontanoDaZero(a, 2);
+}
+
+// amount x rate / (100 + rate) or / 100, in four decimals.
+Amount quota(Amount a, Amount num, Amount den) {
+    return a.mulDiv(num, den, Rounding::HalfAwayFromZero);
+}
+
+}  // namespace
+
+void DocumentoPNFatt::AzzeraTotali() {
+    Tot.TotImp = Tot.TotIVA = Tot.TotDoc = Amount();
+    Tot.TotLiquidato = Tot.TotRegistrato = Tot.TotPagare = Tot.TotRiscuotere = Amount();
+    Tot.ImportoRigheIVA = Tot.TotIVASP = Tot.SaldoCassa = Tot.SaldoBis = Amount();
+    Tot.Mostrati = false;
+}
+
+bool DocumentoPNFatt::CalcolaImporti(bool ask) {
+    SchedaDaSelezionare = -1;
+    Totali& t = Tot;
+    // What the fields held before the run (the typed totals and contributions).
+    const Amount totImpDigitato = t.TotImp, totIVADigitato = t.TotIVA;
+    AzzeraTotali();
+    CodiciIVA.clear();
+    t.MostraCrea = t.MovAnaEPBloccato = t.CliForBloccato = false;
+    t.OrdineAbilitato = true;
+    try {
+        // 2. The detail (not for a cash movement).
+        if (!causale.FlMovCassa) {
+            const QVector<GridRow> righe = ImpAcc.topRows();
+            t.CliForBloccato = !righe.isEmpty() && CliFor != 0;
+            QHash<QString, int> posizione;
+            for (const GridRow& r : righe) {
+                const Amount liq = GridBuffer::amountOf(r.value(u"DaLiquidareRegistrare"_s));
+                const Amount pag = GridBuffer::amountOf(r.value(u"DaPagareRiscuotere"_s));
+                if (t.FlIVA) {
+                    const QString grezzo = r.value(u"CodIVA"_s).toString();
+                    const QString codice = grezzo.trimmed();
+                    if (!codice.isEmpty()) {
+                        auto it = posizione.find(codice);
+                        if (it == posizione.end()) {
+                            if (CodiciIVA.size() >= kMaxCodiciIVA) {
+                                Seams::prompt().warning(
+                                    u"Attenzione, il documento contiene più di %1 codici IVA diversi: "
+                                    u"il calcolo degli importi non è possibile."_s.arg(kMaxCodiciIVA));
+                                AzzeraTotali();
+                                CodiciIVA.clear();
+                                return false;
+                            }
+                            it = posizione.insert(codice, int(CodiciIVA.size()));
+                            CodiciIVA.push_back({codice, {}, {}, {}, {}, {}, {}});
+                        }
+                        CodiciIVA[*it].Base += liq;
+                    } else if (grezzo == u"  " || flag(r.value(u"FlIva"_s))) {
+                        t.ImportoRigheIVA += liq;
+                    }
+                }
+                if (r.value(u"TipoImpAcc"_s).toString() == u"A") {
+                    t.TotRegistrato += liq;
+                    t.TotRiscuotere += pag;
+                } else if (r.value(u"TipoImpAcc"_s).toString() == u"I") {
+                    t.TotLiquidato += liq;
+                    t.TotPagare += pag;
+                }
+                if (!flag(r.value(u"Nuovo"_s))) t.MovAnaEPBloccato = true;
+            }
+            // 3. The order amounts.
+            if (causale.FlMandato && causale.FlReversale) {
+                t.SaldoCassa = t.TotPagare;
+                t.SaldoBis = t.TotRiscuotere;
+            } else if (causale.FlMandato) {
+                t.SaldoCassa = t.TotPagare - t.TotRiscuotere;
+                t.OrdineAbilitato = t.SaldoCassa.sign() >= 0;
+            } else if (causale.FlReversale) {
+                t.SaldoCassa = t.TotRiscuotere - t.TotPagare;
+                t.OrdineAbilitato = t.SaldoCassa.sign() >= 0;
+            }
+        }
+
+        Amount T, V, D;
+        const bool gestIVA = Globale::Ente().GestIVA != u"N";
+        if (t.FlIVA) {
+            // 4. Each VAT code, read once per run.
+            for (TotaleCodiceIVA& c : CodiciIVA) {
+                CalcoloIVA::Codice codice;
+                db::Query q = cn().query(
+                    u"SELECT Tipo, Aliquota, Indetraibile FROM TabIvaCod WHERE Codice = ?"_s, {c.CodIVA});
+                if (q.next()) {
+                    codice.Tipo = q.value(0).toString().trimmed();
+                    codice.Aliquota = q.amount(u"Aliquota"_s);
+                    codice.Indetraibile = q.amount(u"Indetraibile"_s);
+                }
+                const bool normale = codice.Tipo == u"N" || codice.Tipo == u"P";
+                if (normale) c.Aliquota = codice.Aliquota;
+                const ImpostaIVA i =
+                    CalcoloIVA::Calcola(CalcoloIVA::Regola::Calcolatore, codice, c.Base, gestIVA);
+                c.Imponibile = i.Imponibile;
+                c.Imposta = i.Imposta;
+                c.ImpostaSP = i.ImpostaSP;
+                c.Indetraibile = i.Indetraibile;
+                T += c.Imponibile;
+                V += c.Imposta + c.Indetraibile;
+                t.TotIVASP += c.ImpostaSP;
+            }
+            D = T + V;
+            if (!t.Minimi) {
+                Amount C, P;
+                if (t.PercCassaPrevidenza.sign() > 0) {
+                    C = cent(quota(T - t.TotNS, t.PercCassaPrevidenza, kCento + t.PercCassaPrevidenza));
+                    T = T - C;
+                }
+                if (t.PercINPS.sign() > 0) {
+                    P = cent(quota(T - t.TotNS, t.PercINPS, kCento + t.PercINPS));
+                    T = T - P;
+                }
+                t.ImpCassaPrevidenza = C;
+                t.ImpINPS = P;
+            }
+        } else {
+            // 5. Without VAT registration.
+            if (t.FlRitenuta) {
+                T = totImpDigitato;
+                if (t.ImpINPS.isZero() && t.PercINPS.sign() > 0 && !t.NoAuto)
+                    t.ImpINPS = cent(quota(T, t.PercINPS, kCento));
+                if (t.ImpCassaPrevidenza.isZero() && t.PercCassaPrevidenza.sign() > 0 && !t.NoAuto)
+                    t.ImpCassaPrevidenza = cent(quota(T + t.ImpINPS, t.PercCassaPrevidenza, kCento));
+                if (!t.PercIVA.isZero() && !t.NoAuto)
+                    V = cent(quota(T + t.ImpCassaPrevidenza + t.ImpINPS, t.PercIVA, kCento));
+                else
+                    V = totIVADigitato;
+                D = T + V + t.ImpCassaPrevidenza + t.TotNS + t.ImpINPS;
+            } else if (!t.IDFatturaPA.trimmed().isEmpty()) {
+                D = t.TotDocFPA;
+                V = totIVADigitato;
+                T = D - V;
+            } else {
+                V = totIVADigitato;
+            }
+            t.MostraCrea = !D.isZero() && ImpAcc.topRowCount() == 0;
+        }
+        // 6. The totals shown.
+        t.TotImp = T;
+        t.TotIVA = V;
+        t.TotDoc = D;
+        t.Mostrati = true;
+
+        if (!t.FlRitenuta) return true;
+        // 7. The withholding base.
+        Amount B;
+        if (t.NoAuto) {
+            B = t.TotImpRA;
+        } else if ((!t.SpeseAnalitiche.isZero() || !T.isZero() || !t.TotNS.isZero()) && !t.Minimi) {
+            B = t.FlIVA ? T + t.ImpINPS - t.TotNS - t.SpeseAnalitiche : T + t.ImpINPS - t.SpeseAnalitiche;
+        }
+        // 8. The withholding.
+        if (!t.NoAuto)
+            t.TotRA = (t.PercRitenuta.sign() > 0 && !B.isZero()) ? cent(quota(B, t.PercRitenuta, kCento))
+                                                                 : Amount();
+        t.TotImpRA = B;
+        // 9. The question of the save.
+        if (ask && !B.isZero() && t.TotRA.isZero() &&
+            Seams::prompt().message(u"Attenzione, il totale della ritenuta d'acconto (zero) non corrisponde "
+                                    u"all'imponibile calcolato! Vuoi correggere?"_s,
+                                    Buttons::YesNo, Icon::Warning) == Answer::Yes) {
+            SchedaDaSelezionare = 1;
+            return false;
+        }
+        return true;
+    } catch (const AmountOverflow& e) {
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void DocumentoPNFatt::CreaDettaglioDaTotale() {
+    if (ImpAcc.topRowCount() > 0) {
+        Seams::prompt().info(u"Attenzione, la registrazione contiene già un dettaglio!"_s);
+        return;
+    }
+    (void)CalcolaImporti(false);
+    // Each row as if typed: its defaults, then the amount with its reactions.
+    auto riga = [&](const QString& tipo, const Amount& importo) {
+        GridRow r = NuovaRigaImpAcc();
+        r.setValue(u"TipoImpAcc"_s, tipo);
+        r.setValue(u"Nuovo"_s, true);
+        (void)r.write(u"ImpegnatoAccertato"_s, importo, GridWrite::WithEvents);
+        return r;
+    };
+    GridRow principale = riga(u"I"_s, Tot.TotDoc);
+    (void)ImpAcc.updateRow(principale);
+    if (!(causale.FlMandato || causale.FlReversale)) return;
+    const struct {
+        const Amount& importo;
+        QString descrizione;
+        bool ra;
+    } ritenute[] = {{Tot.TotRA, u"Ritenuta Erariale"_s, true},
+                    {Tot.TotAddReg, u"Addizionale Regionale"_s, false},
+                    {Tot.TotAddCom, u"Addizionale Comunale"_s, false}};
+    for (const auto& x : ritenute) {
+        if (x.importo.isZero()) continue;
+        GridRow r = riga(u"A"_s, x.importo);
+        r.setValue(u"Descrizione"_s, x.descrizione);
+        if (x.ra) r.setMark(u"ImpegnatoAccertato"_s, u"Tipo"_s, u"RA"_s);
+        if (!ContoRitenuta.Tipo.isEmpty()) {
+            r.setValue(u"Tipo"_s, ContoRitenuta.Tipo);
+            r.setValue(u"Titolo"_s, ContoRitenuta.Titolo);
+            r.setValue(u"Categoria"_s, ContoRitenuta.Categoria);
+            r.setValue(u"Capitolo"_s, ContoRitenuta.Capitolo);
+            r.setValue(u"Voce"_s, ContoRitenuta.Voce);
+            r.setValue(u"Natura"_s, ContoRitenuta.Natura);
+        }
+        (void)ImpAcc.updateRow(r);
+    }
 }
 
 DocumentoPNFatt::EsitoSalva DocumentoPNFatt::Salva() {

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVector>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -173,6 +174,9 @@ class DocumentoPNFatt {
     static const QStringList& ColonneRigheCdC();
     // The window's layout of the detail bands; a column it does not list is hidden.
     QVector<GridColumn> AspettoImpAcc, AspettoRigheCdC;
+    // Called when a detail row was stored or rows were deleted (the window runs the
+    // calculator).
+    std::function<void()> DettaglioCambiato;
     // An empty detail (the window's reset).
     void CreaDettaglioImpAcc();
     // An empty set of receipts; forgets the list gathered by an earlier save attempt.
@@ -182,6 +186,63 @@ class DocumentoPNFatt {
     GridRow NuovaRigaImpAcc();
     // "Duplica": each row's description gets a blank appended; the party is emptied.
     void DuplicaRegistrazione();
+
+    // --- the amount calculator ------------------------------------------------------------
+    // The fields the calculator reads and writes (the window copies them in before a
+    // run and shows them after it). Rates in percent.
+    struct Totali {
+        bool FlIVA = false, FlRitenuta = false, NoAuto = false, Minimi = false;
+        Amount TotImp, TotIVA, TotDoc;  // T, V, D
+        Amount TotNS, SpeseAnalitiche, ImpCassaPrevidenza, ImpINPS, ImpINPSEnte, ImpSpese;
+        Amount PercRitenuta, PercCassaPrevidenza, PercINPS, PercIVA;
+        Amount TotImpRA, TotRA, TotAddReg, TotAddCom;  // B, R and the surcharges
+        QString IDFatturaPA;
+        Amount TotDocFPA;
+        // Results besides the fields above.
+        Amount TotLiquidato, TotRegistrato, TotPagare, TotRiscuotere, ImportoRigheIVA, TotIVASP;
+        Amount SaldoCassa, SaldoBis;    // the order amounts shown
+        bool OrdineAbilitato = true;    // the order frame (a negative single order disables it)
+        bool MostraCrea = false;        // "Crea" on an empty detail with a document total
+        bool MovAnaEPBloccato = false;  // a row refers to an existing document
+        bool CliForBloccato = false;    // rows and a party: the party is not changed any more
+        bool Mostrati = false;          // the run reached the totals (else nothing is shown)
+    };
+    Totali Tot;
+    // One entry per distinct VAT code of the detail, in order of first appearance.
+    struct TotaleCodiceIVA {
+        QString CodIVA;
+        Amount Aliquota, Base, Imponibile, Imposta, ImpostaSP, Indetraibile;
+    };
+    QVector<TotaleCodiceIVA> CodiciIVA;
+    // The most VAT codes one entry may use (as the journal entry).
+    static constexpr int kMaxCodiciIVA = 101;
+    // Sets the totals of the calculator to zero (not the rates, nor the amounts kept
+    // between runs).
+    void AzzeraTotali();
+    // The document's totals from the detail and the fields in Tot. False when the user
+    // chose to correct a zero withholding (ask, from the save: tab 1 is then selected
+    // by the window), or when an error stopped the run (shown).
+    [[nodiscard]] bool CalcolaImporti(bool ask);
+    // The tab the window must select after CalcolaImporti (1 after the withholding
+    // question answered Yes), -1 for none.
+    int SchedaDaSelezionare = -1;
+
+    // "Crea": on an empty detail, the document total as a new commitment (payment
+    // orders) or assessment, and the withholding and surcharges as assessments marked
+    // "RA". With rows already there, the message and nothing added.
+    void CreaDettaglioDaTotale();
+    // The financial account of the withholding causal (ucoCollProf), given to the
+    // withholding rows "Crea" adds; empty Tipo: none.
+    struct ContoFinanziario {
+        QString Tipo;
+        int Titolo = 0, Categoria = 0, Capitolo = 0, Voce = 0;
+        QString Natura;
+    };
+    ContoFinanziario ContoRitenuta;
+    // The reactions of a detail row (program writes with events run them too).
+    void ImpostaRigaNuova(GridRow& r);
+    void ReazioneCella(GridRow& r, const QString& colonna);
+    bool CellaModificabile(const GridRow& r, const QString& colonna) const;
 
     // --- the save ----------------------------------------------------------------------
     enum class EsitoSalva { Salvato, NonSalvato };

@@ -8,6 +8,7 @@
 #include "common/run/Seams.h"
 #include "common/values/Dates.h"
 #include "common/values/TestoEuro.h"
+#include "common/values/Valori.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/ComboColonne.h"
@@ -185,6 +186,18 @@ frmPNFatt::frmPNFatt(QWidget* parent, std::optional<claAutorizzazione> diritti)
     connect(ui_->ucoSerie_1, &::ucoSerie::Change, this, [this] { ucoSerie_Change(1); });
     connect(ui_->ucoPdcEP_0, &::ucoPdcEP::AfterClick, this, [this] { ImpostaContropartita(0); });
     connect(ui_->ucoPdcEP_1, &::ucoPdcEP::AfterClick, this, [this] { ImpostaContropartita(1); });
+    connect(ui_->chkRitenuta, &QCheckBox::clicked, this, &frmPNFatt::chkRitenuta_Click);
+    connect(ui_->chkNoAuto, &QCheckBox::clicked, this, [this] { (void)CalcolaImporti(false); });
+    connect(ui_->chkMinimi, &QCheckBox::clicked, this, [this] { (void)CalcolaImporti(false); });
+    connect(ui_->ucoCollProf, &::ucoCollProf::Change, this, &frmPNFatt::ucoCollProf_Change);
+    connect(ui_->ucoToolbarImpAcc, &ucoToolbar::ButtonClick, this, &frmPNFatt::ucoToolbarImpAcc_ButtonClick);
+    connect(ui_->txtINPS, &QLineEdit::textChanged, this, [this] {
+        const bool inps = !Globale::ImportoDaTesto(ui_->txtINPS->text(), u"##0.000"_s).isZero();
+        ui_->txtImpINPSEnte->setEnabled(inps);
+        ui_->txtImpSpese->setEnabled(inps);
+    });
+    // The totals follow the detail: a stored or deleted row runs the calculator.
+    doc_.DettaglioCambiato = [this] { (void)CalcolaImporti(false); };
     impostaFiltri();
 }
 
@@ -209,6 +222,10 @@ void frmPNFatt::impostaFiltri() {
              ui_->txtNumRif, ui_->txtNumRegFat, ui_->txtAnnoRif, ui_->txtTotDocFPA, ui_->txtTotIvaFPA,
              ui_->txtNumMR_0, ui_->txtNumMR_1, ui_->txtProvvisorio, ui_->txtSaldoCassa, ui_->cmbCausali,
              ui_->ucoDataReg->casella(), ui_->cmbTipPag})
+        o->installEventFilter(this);
+    for (const char16_t* n : kImporti) controllo(testo(n))->installEventFilter(this);
+    for (QObject* o : std::initializer_list<QObject*>{ui_->txtIVA, ui_->txtRitenuta, ui_->txtCassaPrevidenza,
+                                                      ui_->txtINPS})
         o->installEventFilter(this);
 }
 
@@ -555,8 +572,13 @@ bool frmPNFatt::eventFilter(QObject* o, QEvent* e) {
         cmbCausali_LostFocus();
         return false;
     }
+    if (e->type() == QEvent::FocusOut) {
+        campoLasciato(o);
+        return false;
+    }
     if (e->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(e);
+    if (filtroTotali(o, k)) return true;
     if (o == ui_->txtProvvisorio && k->key() == Qt::Key_F9) {
         txtProvvisorio_F9();
         return true;
@@ -1035,6 +1057,220 @@ void frmPNFatt::txtProvvisorio_F9() {
     CreaProvvisori();
     ui_->txtProvvisorio->clear();
     ui_->txtProvvisorio->setEnabled(false);
+}
+
+// --- the amount calculator ----------------------------------------------------------------------
+
+namespace {
+
+Amount importo(const QLineEdit* t) {
+    return Globale::ImportoDaTesto(t->text());
+}
+
+Amount percentuale(const QLineEdit* t, bool treDecimali) {
+    return Globale::ImportoDaTesto(t->text(), treDecimali ? u"##0.000"_s : QString());
+}
+
+}  // namespace
+
+void frmPNFatt::leggiTotali() {
+    leggiTestata();
+    DocumentoPNFatt::Totali& t = doc_.Tot;
+    t.FlIVA = ui_->chkIVA->isChecked();
+    t.FlRitenuta = ui_->chkRitenuta->isChecked();
+    t.NoAuto = ui_->chkNoAuto->isChecked();
+    t.Minimi = ui_->chkMinimi->isChecked();
+    t.TotImp = importo(ui_->txtTotImp);
+    t.TotIVA = importo(ui_->txtTotIVA);
+    t.TotDoc = importo(ui_->txtTotDoc);
+    t.TotNS = importo(ui_->txtTotNS_0);
+    t.SpeseAnalitiche = importo(ui_->txtSpeseAnalitiche_0);
+    t.ImpCassaPrevidenza = importo(ui_->txtImpCassaPrevidenza_0);
+    t.ImpINPS = importo(ui_->txtImpINPS_0);
+    t.ImpINPSEnte = importo(ui_->txtImpINPSEnte);
+    t.ImpSpese = importo(ui_->txtImpSpese);
+    t.PercRitenuta = percentuale(ui_->txtRitenuta, false);
+    t.PercIVA = percentuale(ui_->txtIVA, false);
+    t.PercCassaPrevidenza = percentuale(ui_->txtCassaPrevidenza, true);
+    t.PercINPS = percentuale(ui_->txtINPS, true);
+    t.TotImpRA = importo(ui_->txtTotImpRA);
+    t.TotRA = importo(ui_->txtTotRA);
+    t.TotAddReg = importo(ui_->txtTotAddReg);
+    t.TotAddCom = importo(ui_->txtTotAddCom);
+    t.IDFatturaPA = ui_->txtIDFatturaPA->text();
+    t.TotDocFPA = importo(ui_->txtTotDocFPA);
+}
+
+void frmPNFatt::mostraTotali() {
+    const DocumentoPNFatt::Totali& t = doc_.Tot;
+    const DocumentoPNFatt::Causale& c = doc_.causale;
+    if (!c.FlMovCassa) {
+        QPalette rosso = ui_->txtSaldoCassa->palette(), blu = rosso;
+        rosso.setColor(QPalette::Text, Qt::red);
+        blu.setColor(QPalette::Text, Qt::blue);
+        if (c.FlMandato || c.FlReversale) {
+            ui_->txtSaldoCassa->setText(euro(t.SaldoCassa));
+            ui_->txtSaldoCassa->setPalette(c.FlMandato ? rosso : blu);
+            ui_->txtNumMR_0->setPalette(c.FlMandato ? rosso : blu);
+            ui_->txtNumMR_0->setToolTip(c.FlMandato ? u"Inserire il numero del Mandato da generare"_s
+                                                    : u"Inserire il numero della Reversale da generare"_s);
+        }
+        if (c.FlMandato && c.FlReversale) {
+            ui_->txtSaldoBis->setText(euro(t.SaldoBis));
+            ui_->txtSaldoBis->setPalette(blu);
+            ui_->txtNumMR_1->setPalette(blu);
+            ui_->txtNumMR_1->setToolTip(u"Inserire il numero della Reversale da generare"_s);
+        }
+        if (c.FlMandato || c.FlReversale) ui_->frmManRev->setEnabled(t.OrdineAbilitato);
+        if (t.MovAnaEPBloccato) {
+            ui_->chkMovAnaEP->setChecked(true);
+            ui_->chkMovAnaEP->setEnabled(false);
+        }
+        if (t.CliForBloccato) ui_->ucoCliFor->Enabled(false);
+    }
+    if (!t.Mostrati) return;
+    const std::pair<QLineEdit*, Amount> campi[] = {{ui_->txtTotImp, t.TotImp},
+                                                   {ui_->txtTotIVA, t.TotIVA},
+                                                   {ui_->txtTotDoc, t.TotDoc},
+                                                   {ui_->txtTotIvaFPA, t.TotIVA},
+                                                   {ui_->txtImpCassaPrevidenza_0, t.ImpCassaPrevidenza},
+                                                   {ui_->txtImpCassaPrevidenza_1, t.ImpCassaPrevidenza},
+                                                   {ui_->txtImpINPS_0, t.ImpINPS},
+                                                   {ui_->txtImpINPS_1, t.ImpINPS}};
+    for (const auto& [campo, valore] : campi) campo->setText(euro(valore));
+    if (!t.FlIVA) {
+        ucoToolbar* tb = ui_->ucoToolbarImpAcc;
+        if (t.MostraCrea) {
+            tb->ButtonVisible(u"Crea"_s);
+            tb->ButtonTooltipText(u"Crea"_s, u"Crea un nuovo Impegno sul totale Documento"_s);
+        } else {
+            tb->ButtonHidden(u"Crea"_s);
+        }
+    }
+    if (t.FlRitenuta) {
+        ui_->txtTotImpRA->setText(euro(t.TotImpRA));
+        ui_->txtTotRA->setText(euro(t.TotRA));
+    }
+}
+
+bool frmPNFatt::CalcolaImporti(bool ask) {
+    leggiTotali();
+    const bool esito = doc_.CalcolaImporti(ask);
+    mostraTotali();
+    if (doc_.SchedaDaSelezionare >= 0) ui_->tabPN->setCurrentIndex(doc_.SchedaDaSelezionare);
+    return esito;
+}
+
+void frmPNFatt::campoLasciato(QObject* o) {
+    const bool automatico = !ui_->chkNoAuto->isChecked();
+    // The four amounts shown twice: the twin takes the text.
+    const std::pair<QLineEdit*, QLineEdit*> gemelli[] = {
+        {ui_->txtImpINPS_0, ui_->txtImpINPS_1},
+        {ui_->txtSpeseAnalitiche_0, ui_->txtSpeseAnalitiche_1},
+        {ui_->txtImpCassaPrevidenza_0, ui_->txtImpCassaPrevidenza_1},
+        {ui_->txtTotNS_0, ui_->txtTotNS_1}};
+    bool gemello = false;
+    for (const auto& [a, b] : gemelli) {
+        if (o == a) b->setText(a->text());
+        if (o == b) a->setText(b->text());
+        gemello = gemello || o == a || o == b;
+    }
+    if (!gemello) {
+        if (o == ui_->txtIVA) {
+            if (automatico) ui_->txtTotIVA->clear();
+        } else if (o == ui_->txtRitenuta) {
+            if (automatico) ui_->txtTotRA->clear();
+        } else if (o == ui_->txtCassaPrevidenza) {
+            if (automatico)
+                for (QLineEdit* t : {ui_->txtImpCassaPrevidenza_0, ui_->txtImpCassaPrevidenza_1}) t->clear();
+        } else if (o == ui_->txtINPS) {
+            if (automatico)
+                for (QLineEdit* t : {ui_->txtImpCassaPrevidenza_0, ui_->txtImpCassaPrevidenza_1,
+                                     ui_->txtImpINPS_0, ui_->txtImpINPS_1})
+                    t->clear();
+        } else if (o == ui_->txtTotImp) {
+            if (automatico && !importo(ui_->txtTotImp).isZero() && !percentuale(ui_->txtIVA, false).isZero())
+                ui_->txtTotIVA->setText(euro(importo(ui_->txtTotDoc) - importo(ui_->txtTotImp) -
+                                             importo(ui_->txtImpCassaPrevidenza_0) -
+                                             importo(ui_->txtTotNS_0)));
+        } else if (o == ui_->txtTotIVA) {
+            if (automatico && !importo(ui_->txtTotIVA).isZero())
+                ui_->txtTotImp->setText(euro(importo(ui_->txtTotDoc) - importo(ui_->txtTotIVA) -
+                                             importo(ui_->txtImpCassaPrevidenza_0) -
+                                             importo(ui_->txtImpINPS_0) - importo(ui_->txtTotNS_0)));
+        } else if (o == ui_->txtTotDocFPA || o == ui_->txtTotIvaFPA) {
+            auto* t = static_cast<QLineEdit*>(o);
+            t->setText(euro(importo(t)));
+            (o == ui_->txtTotDocFPA ? ui_->txtTotDoc : ui_->txtTotIVA)->setText(t->text());
+        } else {
+            bool calcolatore = false;
+            for (const char16_t* n : kImporti) calcolatore = calcolatore || controllo(testo(n)) == o;
+            if (!calcolatore) return;
+        }
+    }
+    (void)CalcolaImporti(false);
+}
+
+bool frmPNFatt::filtroTotali(QObject* o, QKeyEvent* k) {
+    auto* t = qobject_cast<QLineEdit*>(o);
+    if (!t) return false;
+    const QString n = t->objectName();
+    const bool noAuto = ui_->chkNoAuto->isChecked();
+    const bool aliquotaZero = percentuale(ui_->txtRitenuta, false).isZero();
+    auto filtra = [&](const char16_t* modo, int intere, int decimali) {
+        return Globale::FiltraTasto(t, k, testo(modo), intere, decimali) != EsitoTasto::NonCarattere;
+    };
+    // A field that takes no keys now: its characters are dropped, other keys move on.
+    auto chiuso = [&](bool tab) {
+        if (!k->text().isEmpty() && k->text().at(0).isPrint()) return true;
+        if (tab && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) {
+            focusNextChild();
+            return true;
+        }
+        return false;
+    };
+    if (n == u"txtIVA" || n == u"txtRitenuta") return filtra(u"NV", 2, 2);
+    if (n == u"txtCassaPrevidenza" || n == u"txtINPS") return filtra(u"NV", 2, 3);
+    if (n == u"txtTotImpRA") return noAuto ? filtra(u"NVNP", 9, 2) : chiuso(true);
+    if (n == u"txtTotRA") return (aliquotaZero || noAuto) ? filtra(u"NV", 9, 2) : chiuso(!aliquotaZero);
+    if (n == u"txtTotAddReg" || n == u"txtTotAddCom")
+        return aliquotaZero ? filtra(u"NV", 9, 2) : chiuso(false);
+    for (const char16_t* c : kImporti)
+        if (n == testo(c)) return filtra(u"NVNP", 9, 2);
+    return false;
+}
+
+void frmPNFatt::chkRitenuta_Click() {
+    if (ui_->chkRitenuta->isChecked()) {
+        ui_->frmRA->setEnabled(true);
+        ui_->chkMovAnaEP->setChecked(true);
+        ui_->chkMovAnaEP->setEnabled(false);
+        ui_->txtImpINPSEnte->setEnabled(false);
+        ui_->txtImpSpese->setEnabled(false);
+    } else {
+        ui_->frmRA->setEnabled(false);
+    }
+    (void)CalcolaImporti(false);
+}
+
+void frmPNFatt::ucoCollProf_Change() {
+    ::ucoCollProf* cp = ui_->ucoCollProf;
+    if (cp->Codice() == 0) return;
+    const int i = ui_->cmbTributo->findText(cp->Tributo);
+    if (i >= 0) ui_->cmbTributo->setCurrentIndex(i);
+    ui_->txtRitenuta->setText(cp->RA.format(2, false));
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_->txtTotAddReg, ui_->lblTotAddReg, ui_->txtTotAddCom,
+                                                      ui_->lblTotAddCom})
+        w->setVisible(cp->FlAddiz);
+}
+
+void frmPNFatt::ucoToolbarImpAcc_ButtonClick(const QString& chiave) {
+    if (chiave != u"Crea") return;
+    ::ucoCollProf* cp = ui_->ucoCollProf;
+    doc_.ContoRitenuta = {cp->Tipo, cp->Titolo, cp->Categoria, cp->Capitolo, cp->Voce, cp->Natura};
+    leggiTotali();
+    doc_.CreaDettaglioDaTotale();
+    (void)CalcolaImporti(false);
 }
 
 void RegistraFinestraPrimaNotaRapida() {

@@ -69,6 +69,12 @@ class frmPNFatt : public QWidget {
     void cmbCausali_LostFocus();
     void cmbIvaReg_Click();
 
+    // The amount calculator over the fields; false as DocumentoPNFatt::CalcolaImporti.
+    bool CalcolaImporti(bool ask);
+    void chkRitenuta_Click();
+    void ucoCollProf_Change();
+    void ucoToolbarImpAcc_ButtonClick(const QString& chiave);
+
     // Order data.
     void ImpostaContropartita(int indice);
     void CaricaTipiPagamento(const DocumentoPNFatt::QueryTipiPag& query);
@@ -93,6 +99,10 @@ class frmPNFatt : public QWidget {
     void mostraContropartita(int indice);
     void impostaFiltri();
     void mostraProvvisori(bool visibile);
+    void leggiTotali();
+    void mostraTotali();
+    void campoLasciato(QObject* campo);
+    bool filtroTotali(QObject* o, QKeyEvent* k);
 
     std::unique_ptr<Ui::frmPNFatt> ui_;
     DocumentoPNFatt doc_;

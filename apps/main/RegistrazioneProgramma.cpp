@@ -18,6 +18,7 @@
 #include "journal_window/widgets/ComandoFatturaPA.h"
 #include "journal_window/widgets/ServiziFinestraPN.h"
 #include "ledgers/ServiziBilanciEP.h"
+#include "ledgers/frmEC.h"
 #include "ledgers/frmPartitari.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/frmRicerche.h"
@@ -114,6 +115,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     Servizi::registra<ServiziBilanci>(std::make_shared<ServiziBilanciEP>());
     // The ledger viewer, for its menu item and the main toolbar.
     RegistraFinestraPartitari();
+    // The due-date register, for its menu item.
+    RegistraFinestraEC();
 }
 
 bool Avvia(frmMain& main, const QStringList& argomenti) {

@@ -9,7 +9,6 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoToolbar.h"
 #include "comms/claEmail.h"
-#include "journal/claPNRigheF.h"
 #include "lookups/frmRicerche.h"
 #include "lookups/tests/RicercheProva.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -82,7 +81,7 @@ TEST_F(frmRicercheFinestra, ClearAllResetsResultsButKeepsTheConnection) {
     f.Saldo = prova::euro(5);
     f.Segno = u"D"_s;
     f.AnnoComp = 2023;
-    f.SelRighe = std::make_unique<claPNRigheF>();
+    f.SelRighe.emplace();
     f.ClearAll();
     EXPECT_FALSE(f.FlCassa);
     EXPECT_EQ(f.Saldo, Amount());
@@ -131,7 +130,7 @@ TEST_F(frmRicercheFinestra, SingleChoiceOfACommitmentRow) {
     EXPECT_TRUE(f.Scelta());
 }
 
-TEST_F(frmRicercheFinestra, MultipleChoiceGivesJournalLinks) {
+TEST_F(frmRicercheFinestra, MultipleChoiceGivesEachRowsFields) {
     frmRicerche f;
     f.SelMulti = true;
     f.ImpAccs({{u"I"_s, 2024, 15, 2, 0, 0}});
@@ -146,16 +145,16 @@ TEST_F(frmRicercheFinestra, MultipleChoiceGivesJournalLinks) {
     });
     f.ScegliRighe(scelte);
     ASSERT_TRUE(f.SelRighe);
-    ASSERT_EQ(f.SelRighe->Count(), 2);
-    const claPNRigaF& a = f.SelRighe->Item(u"R00001"_s);
-    const claPNRigaF& b = f.SelRighe->Item(u"R00002"_s);
-    EXPECT_EQ((QList<int>{a.AnnoI, a.Impegno, a.ProgressivoI}), (QList<int>{2024, 15, 1}));
-    EXPECT_EQ((QList<int>{b.AnnoI, b.Impegno, b.ProgressivoI}), (QList<int>{2024, 15, 2}));
-    EXPECT_EQ(a.Descrizione, u"Cancelleria  Forniture"_s);
-    EXPECT_EQ(b.Descrizione, u"Forniture"_s);
-    EXPECT_EQ(a.Residuo, prova::euro(0));
-    EXPECT_EQ(b.ImpegnatoAccertato, prova::euro(50));
-    EXPECT_EQ(a.Voce, 1);
+    ASSERT_EQ(f.SelRighe->size(), 2);
+    const RigaSceltaRicerca& a = f.SelRighe->at(0);
+    const RigaSceltaRicerca& b = f.SelRighe->at(1);
+    EXPECT_EQ((QList<int>{a.Anno, a.Campi.NumReg, a.Campi.Progressivo}), (QList<int>{2024, 15, 1}));
+    EXPECT_EQ((QList<int>{b.Anno, b.Campi.NumReg, b.Campi.Progressivo}), (QList<int>{2024, 15, 2}));
+    EXPECT_EQ(a.Campi.Descrizione, u"Cancelleria  Forniture"_s);
+    EXPECT_EQ(b.Campi.Descrizione, u"Forniture"_s);
+    EXPECT_EQ(a.Campi.Residuo, prova::euro(0));
+    EXPECT_EQ(b.Campi.ImpegnatoAccertato, prova::euro(50));
+    EXPECT_EQ(a.Campi.Voce, 1);
     // The window lets the document's rows go when it closes.
     f.reject();
     EXPECT_TRUE(f.ImpAccs().isEmpty());
@@ -373,8 +372,8 @@ TEST_P(frmRicercheKinds, MultipleChoiceStopsAtAGreyRowAnsweredNo) {
     prompt_->answer(Answer::No);
     f.Toolbar->premi(u"Conferma"_s);
     ASSERT_TRUE(f.SelRighe);
-    EXPECT_EQ(f.SelRighe->Count(), 1);
-    EXPECT_EQ(std::pair(f.SelRighe->Item(1).Impegno, f.SelRighe->Item(1).ProgressivoI), chiavi[0]);
+    EXPECT_EQ(f.SelRighe->size(), 1);
+    EXPECT_EQ(std::pair(f.SelRighe->at(0).Campi.NumReg, f.SelRighe->at(0).Campi.Progressivo), chiavi[0]);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.result(), QDialog::Accepted);
 

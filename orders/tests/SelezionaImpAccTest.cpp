@@ -2,7 +2,6 @@
 // window opens, the register refusal, and the rows of a multiple choice.
 
 #include "body/claEnte.h"
-#include "journal/claPNRigheF.h"
 #include "lookups/claRicerche.h"
 #include "orders/tests/OrdiniPrimaNota.h"
 #include "orders/widgets/SelezioneImpAcc.h"
@@ -32,13 +31,15 @@ class SelezionaImpAcc : public prova::OrdiniPrimaNota {
                 {900 + num, r, v(euro(1000)), num, num * 10 + r});
         }
     }
-    static void scelta(claPNRigheF& sel, int impegno, int prog) {
-        claPNRigaF& l = sel.Item(sel.AddNew());
-        l.AnnoI = 2024;
-        l.Impegno = impegno;
-        l.ProgressivoI = prog;
-        l.AnnoPN = 2024;
-        l.NumRegPN = 900 + impegno;
+    // A row of the search window's multiple choice in a list of liquidations.
+    static void scelta(QVector<RigaSceltaRicerca>& sel, int impegno, int prog) {
+        RigaSceltaRicerca s;
+        s.Anno = 2024;
+        s.Campi.NumReg = impegno;
+        s.Campi.Progressivo = prog;
+        s.Campi.AnnoPN = 2024;
+        s.Campi.NumRegPN = 900 + impegno;
+        sel.append(s);
     }
 };
 
@@ -49,11 +50,11 @@ TEST_P(SelezionaImpAcc, AMultipleChoiceAddsWhatIsLeftOfEachLiquidationInItsOrder
     ordine(u"Mandati"_s, 1, 1, euro(300));
     c().exec(
         u"UPDATE MandatiRighe SET AnnoI = 2024, Impegno = 1, ProgressivoI = 11, AnnoPN = 2024, NumRegPN = 901"_s);
-    claPNRigheF sel;
+    QVector<RigaSceltaRicerca> sel;
     scelta(sel, 2, 22);
     scelta(sel, 1, 11);
     scelta(sel, 2, 21);
-    const std::vector<RigaSceltaImpAcc> righe = RigheSceltaImpAcc(u"Impegno"_s, sel);
+    const std::vector<RigaSceltaImpAcc> righe = RigheSceltaImpAcc(u"Impegno"_s, true, sel);
     ASSERT_EQ(righe.size(), 3u);
     const std::pair<int, Amount> attese[] = {{22, euro(1000)}, {11, euro(700)}, {21, euro(1000)}};
     for (size_t i = 0; i < 3; ++i) {

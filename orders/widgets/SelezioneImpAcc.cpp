@@ -2,8 +2,7 @@
 
 #include "body/claEnte.h"
 #include "common/run/Seams.h"
-#include "journal/VociCollezione.h"
-#include "journal/claPNRigheF.h"
+#include "journal/ImportiCollegamento.h"
 #include "lookups/claRicerche.h"
 
 using namespace Qt::StringLiterals;
@@ -25,24 +24,30 @@ QString ImpostaRicercaImpAcc(CampiRicerca& f, const OrigineSelezione& o) {
     return prefisso + u"LQ"_s;
 }
 
-std::vector<RigaSceltaImpAcc> RigheSceltaImpAcc(const QString& Tipo, claPNRigheF& SelRighe) {
+std::vector<RigaSceltaImpAcc> RigheSceltaImpAcc(const QString& Tipo, bool Liquidazioni,
+                                                const QVector<RigaSceltaRicerca>& SelRighe) {
     const bool impegno = Tipo == u"Impegno"_s;
     std::vector<RigaSceltaImpAcc> righe;
-    for (claPNRigaF& l : voci(SelRighe)) {
-        l.CalcolaImportoLiquidato();
-        l.CalcolaImportoSaldato();
+    for (const RigaSceltaRicerca& s : SelRighe) {
+        const CampiRicerca& c = s.Campi;
+        RigaFinCollegata l;
         RigaSceltaImpAcc r;
         if (impegno) {
-            r.AnnoI = l.AnnoI;
-            r.Impegno = l.Impegno;
-            r.ProgressivoI = l.ProgressivoI;
+            l.AnnoI = r.AnnoI = s.Anno;
+            l.Impegno = r.Impegno = c.NumReg;
+            l.ProgressivoI = r.ProgressivoI = c.Progressivo;
         } else {
-            r.AnnoA = l.AnnoA;
-            r.Accertamento = l.Accertamento;
-            r.ProgressivoA = l.ProgressivoA;
-            r.Travaso = l.Travaso;
+            l.AnnoA = r.AnnoA = s.Anno;
+            l.Accertamento = r.Accertamento = c.NumReg;
+            l.ProgressivoA = r.ProgressivoA = c.Progressivo;
+            r.Travaso = c.Travaso;
         }
-        r.Importo = l.Importo - l.ImportoSaldato;
+        // The liquidating (registering) entry: the liquidation lists name it.
+        if (Liquidazioni) {
+            l.AnnoPN = c.AnnoPN;
+            l.NumRegPN = c.NumRegPN;
+        }
+        r.Importo = ImportiCollegamento::ImportoLiquidato(l) - ImportiCollegamento::ImportoSaldato(l);
         if (l.NumRegPN != 0) {
             r.NumRegPN = l.NumRegPN;
             r.AnnoPN = l.AnnoPN;

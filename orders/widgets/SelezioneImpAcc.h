@@ -9,10 +9,11 @@
 
 #include <QDate>
 #include <QString>
+#include <QVector>
 #include <vector>
 
 struct CampiRicerca;
-class claPNRigheF;
+struct RigaSceltaRicerca;
 
 // The order and the cell the pick starts from.
 struct OrigineSelezione {
@@ -38,6 +39,8 @@ struct RigaSceltaImpAcc {
     QString Travaso;               // the register's marker of the assessment row
 };
 
-// The rows of the chosen items, in the order of the choice. A reading that
-// fails raises InfrastructureError.
-std::vector<RigaSceltaImpAcc> RigheSceltaImpAcc(const QString& Tipo, claPNRigheF& SelRighe);
+// The rows of the chosen items, in the order of the choice; `Liquidazioni` when
+// the list was one of liquidations (its rows name the liquidating entry). A
+// reading that fails raises InfrastructureError.
+std::vector<RigaSceltaImpAcc> RigheSceltaImpAcc(const QString& Tipo, bool Liquidazioni,
+                                                const QVector<RigaSceltaRicerca>& SelRighe);

@@ -1,0 +1,345 @@
+// The due-date register at the screen: the open-item listing with its child rows,
+// total and editing, "Aggiorna" on an item, the payment listing's open documents,
+// the search that has no listing to show and the export.
+
+#include "body/claEsercizio.h"
+#include "charts/tests/FinestraProva.h"
+#include "common/testing/InputUtente.h"
+#include "common/widgets/Aspetto.h"
+#include "ledgers/frmEC.h"
+#include "parties/ucoCliFor.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Amount E(qint64 euro) {
+    return Amount::fromUnits(euro);
+}
+
+class Scadenze : public prova::FinestraProva {
+  protected:
+    void SetUp() override {
+        FinestraProva::SetUp();
+        if (IsSkipped()) return;
+        Globale::Esercizio().GestEC = true;
+    }
+    void testa(int anno, int numReg, const QDate& data, const QVariant& causale = {}) {
+        c().exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Causale, CliFor) VALUES (?, ?, ?, ?, 7)"_s,
+            {anno, numReg, data, causale});
+    }
+    void scadenza(int anno, int numReg, int partita, const QDate& data, Amount importo, const QString& segno,
+                  bool chiuso = false, int codChiuso = 0) {
+        c().exec(
+            u"INSERT INTO PrimaNotaScad (Anno, NumReg, CliFor, Partita, DataSca, Importo, Segno, FlChiuso, "
+            u"CodChiuso) VALUES (?, ?, 7, ?, ?, ?, ?, ?, ?)"_s,
+            {anno, numReg, partita, data, importo, segno, chiuso, codChiuso});
+    }
+    std::unique_ptr<frmEC> apri() {
+        auto f = std::make_unique<frmEC>();
+        f->resize(1200, 700);
+        f->show();
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        return f;
+    }
+    static void pulsante(frmEC& f, const QString& chiave) {
+        auto* barra = f.findChild<QToolBar*>(u"Toolbar"_s);
+        utente::clicca(barra->widgetForAction(Globale::Pulsante(barra, chiave)));
+    }
+    // A click on the box of a check box.
+    static void spunta(QCheckBox* c) { utente::clicca(c, QPoint(8, c->height() / 2)); }
+    static Grid& griglia(frmEC& f) { return *f.findChild<Grid*>(u"dbgPN"_s); }
+    static void cliccaCella(Grid& g, const GridRow& r, const QString& colonna) {
+        g.view()->scrollTo(r.index(colonna));
+        utente::clicca(g.view()->viewport(), g.view()->visualRect(r.index(colonna)).center());
+    }
+    // Shows the counted rows and the total, as after the first screen.
+    static void attendiConteggio(Grid& g) {
+        utente::attendi();
+        QTest::qWait(50);
+        utente::attendi();
+        (void)g;
+    }
+};
+
+class CaricaScadenzario : public Scadenze {};
+
+TEST_P(CaricaScadenzario, OpenItemsOfEveryYearWithTheirEntryRowsAndTotal) {
+    testa(2024, 1, QDate(2024, 11, 2));
+    scadenza(2024, 1, 1, QDate(2025, 2, 1), E(100), u"A"_s);
+    scadenza(2024, 1, 1, QDate(2025, 1, 1), E(50), u"A"_s);
+    testa(2025, 4, QDate(2025, 3, 1));
+    scadenza(2025, 4, 2, QDate(2025, 4, 1), E(30), u"D"_s);
+    scadenza(2025, 4, 2, QDate(2024, 12, 1), E(500), u"D"_s, true, 3);  // closed
+    // A commitment row and a payment order tied to entry 2024/1.
+    c().exec(u"INSERT INTO Impegni (Anno, NumReg, DataReg) VALUES (2024, 9, ?)"_s, {QDate(2024, 10, 1)});
+    c().exec(
+        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"Impegnato) VALUES (2024, 9, 1, 'U', 1, 1, 1, 0, ?)"_s,
+        {E(150)});
+    c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, Totale) VALUES (2024, 1, 3, ?, ?)"_s,
+             {QDate(2024, 11, 5), E(150)});
+    c().exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, CliFor, AnnoI, Impegno, ProgressivoI) "
+        u"VALUES "
+        u"(2024, 1, 1, ?, 7, 2024, 9, 1)"_s,
+        {E(150)});
+    c().exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, CliFor, AnnoM, SerieM, Mandato) VALUES "
+        u"(2024, 1, 2, ?, 7, 2024, 1, 3)"_s,
+        {E(150)});
+
+    auto f = apri();
+    pulsante(*f, u"Trova"_s);
+    Grid& g = griglia(*f);
+    attendiConteggio(g);
+    ASSERT_EQ(g.model().topRowCount(), 3);
+    EXPECT_EQ(g.model().topRow(0).value(u"DataSca"_s).toDate(), QDate(2025, 1, 1));
+    EXPECT_EQ(g.model().topRow(2).value(u"DataSca"_s).toDate(), QDate(2025, 4, 1));
+    // -100 - 50 + 30: shown as its absolute value, in red.
+    auto* totale = f->findChild<QLabel*>(u"lblTotale"_s);
+    EXPECT_EQ(totale->text(), u"€ 120,00"_s);
+    EXPECT_EQ(totale->palette().color(QPalette::WindowText), QColor(Qt::red));
+    // Both due dates of entry 2024/1 show its commitment row and its order.
+    for (int i : {0, 1}) {
+        GridRow r = g.model().topRow(i);
+        ASSERT_EQ(r.children(1).size(), 1);
+        EXPECT_EQ(r.children(1).value(0).value(u"TipoReg"_s).toString(), u"Impegno"_s);
+        EXPECT_EQ(GridBuffer::amountOf(r.children(1).value(0).value(u"ImportoFin"_s)), E(150));
+        EXPECT_EQ(r.children(2).size(), 0);
+        ASSERT_EQ(r.children(3).size(), 1);
+        EXPECT_EQ(r.children(3).value(0).value(u"TipoReg"_s).toString(), u"Mandato"_s);
+    }
+    EXPECT_TRUE(g.model().topRow(2).children(1).isEmpty());
+
+    // "Partite chiuse": the closed row is listed, the total leaves it out.
+    spunta(f->findChild<QCheckBox*>(u"chkTutte"_s));
+    pulsante(*f, u"Trova"_s);
+    attendiConteggio(g);
+    EXPECT_EQ(g.model().topRowCount(), 4);
+    EXPECT_EQ(g.model().topRow(0).value(u"DataSca"_s).toDate(), QDate(2024, 12, 1));
+    EXPECT_EQ(totale->text(), u"€ 120,00"_s);
+}
+
+TEST_P(CaricaScadenzario, DueDateCheckedAndLockedOnClosedItems) {
+    testa(2025, 1, QDate(2025, 3, 10));
+    scadenza(2025, 1, 1, QDate(2025, 4, 10), E(100), u"D"_s);
+    scadenza(2025, 1, 1, QDate(2025, 5, 10), E(100), u"D"_s, true, 2);
+    auto f = apri();
+    spunta(f->findChild<QCheckBox*>(u"chkTutte"_s));
+    pulsante(*f, u"Trova"_s);
+    Grid& g = griglia(*f);
+    ASSERT_EQ(g.model().topRowCount(), 2);
+    GridRow aperta = g.model().topRow(0);
+    GridRow chiusa = g.model().topRow(1);
+    EXPECT_TRUE(g.canEdit(aperta, u"DataSca"_s));
+    EXPECT_FALSE(g.canEdit(chiusa, u"DataSca"_s));
+    // "Chiuso" only with "Rateizzazioni" ticked (hidden here).
+    EXPECT_FALSE(g.canEdit(aperta, u"FlChiuso"_s));
+
+    // A due date typed before the registration date: refused, the row kept.
+    cliccaCella(g, aperta, u"DataSca"_s);
+    utente::premi(Qt::Key_F2);
+    utente::premi(Qt::Key_A, Qt::ControlModifier);
+    utente::digita(u"01/03/2025"_s);
+    utente::premi(Qt::Key_Return);
+    pulsante(*f, u"Salva"_s);
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, la riga contiene errori:\r\nLa data di scadenza è inferiore al "
+              u"10/03/2025\r\n"_s);
+    EXPECT_TRUE(aperta.hasChanges());
+    EXPECT_EQ(aperta.value(u"DataSca"_s).toDate(), QDate(2025, 3, 1));
+    EXPECT_EQ(
+        c().scalar(u"SELECT COUNT(*) FROM PrimaNotaScad WHERE DataSca = ?"_s, {QDate(2025, 4, 10)}).toInt(),
+        1);
+    // A good date is written.
+    cliccaCella(g, aperta, u"DataSca"_s);
+    utente::premi(Qt::Key_F2);
+    utente::premi(Qt::Key_A, Qt::ControlModifier);
+    utente::digita(u"20/04/2025"_s);
+    utente::premi(Qt::Key_Return);
+    pulsante(*f, u"Salva"_s);
+    EXPECT_EQ(
+        c().scalar(u"SELECT COUNT(*) FROM PrimaNotaScad WHERE DataSca = ?"_s, {QDate(2025, 4, 20)}).toInt(),
+        1);
+}
+
+TEST_P(CaricaScadenzario, ChiusoEditableWithRateizzazioni) {
+    Globale::Esercizio().GestPag = true;
+    c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('ScadenzarioManuale', '1')"_s);
+    testa(2025, 1, QDate(2025, 3, 10));
+    scadenza(2025, 1, 1, QDate(2025, 4, 10), E(100), u"D"_s);
+    auto f = apri();
+    auto* rate = f->findChild<QCheckBox*>(u"chkScadenzarioManuale"_s);
+    ASSERT_TRUE(rate->isVisible());
+    EXPECT_TRUE(rate->isChecked());
+    EXPECT_EQ(f->windowTitle(), u"Pagamenti"_s);
+    pulsante(*f, u"Trova"_s);
+    Grid& g = griglia(*f);
+    ASSERT_EQ(f->elenco(), frmEC::Elenco::Scadenzario);
+    GridRow r = g.model().topRow(0);
+    EXPECT_TRUE(g.canEdit(r, u"FlChiuso"_s));
+    // An open instalment can be posted from here.
+    cliccaCella(g, r, u"Importo"_s);
+    auto* barra = f->findChild<QToolBar*>(u"Toolbar"_s);
+    EXPECT_TRUE(Globale::Pulsante(barra, u"Contabilizza"_s)->isVisible());
+}
+
+TEST_P(CaricaScadenzario, AggiornaClosesABalancedItemAndShowsARefusal) {
+    testa(2025, 1, QDate(2025, 2, 1));
+    scadenza(2025, 1, 4, QDate(2025, 3, 1), E(100), u"D"_s);
+    testa(2025, 2, QDate(2025, 3, 5));
+    scadenza(2025, 2, 4, QDate(2025, 3, 5), E(100), u"A"_s);
+    // A closed item that no longer balances, on a withholding already paid over.
+    c().exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, FlRitenuta, DataVerRA) VALUES "
+        u"(2025, 3, ?, 7, 1, ?)"_s,
+        {QDate(2025, 1, 5), QDate(2025, 2, 16)});
+    scadenza(2025, 3, 5, QDate(2025, 1, 5), E(80), u"A"_s, true, 9);
+    auto f = apri();
+    spunta(f->findChild<QCheckBox*>(u"chkTutte"_s));
+    pulsante(*f, u"Trova"_s);
+    Grid& g = griglia(*f);
+    ASSERT_EQ(g.model().topRowCount(), 3);
+    cliccaCella(g, g.model().topRow(1), u"Importo"_s);  // item 4
+    pulsante(*f, u"Aggiorna"_s);
+    EXPECT_EQ(c().scalar(u"SELECT COUNT(*) FROM PrimaNotaScad WHERE Partita = 4 AND FlChiuso <> 0"_s).toInt(),
+              2);
+    const int codice = c().scalar(u"SELECT MIN(CodChiuso) FROM PrimaNotaScad WHERE Partita = 4"_s).toInt();
+    EXPECT_GT(codice, 0);
+    EXPECT_EQ(c().scalar(u"SELECT MAX(CodChiuso) FROM PrimaNotaScad WHERE Partita = 4"_s).toInt(), codice);
+    // The listing is read again: the rows show their new state.
+    EXPECT_EQ(g.model().topRow(1).value(u"FlChiuso"_s).toInt() != 0, true);
+
+    prompt->clear();
+    cliccaCella(g, g.model().topRow(0), u"Importo"_s);  // item 5
+    pulsante(*f, u"Aggiorna"_s);
+    EXPECT_TRUE(prompt->last().startsWith(
+        u"Attenzione, la partita fa riferimento ad una Ritenuta d'Acconto già versata!"_s));
+    EXPECT_EQ(c().scalar(u"SELECT FlChiuso FROM PrimaNotaScad WHERE Partita = 5"_s).toInt() != 0, true);
+}
+
+// --- the payment listing ------------------------------------------------------------------
+
+class CaricaPagamenti : public Scadenze {};
+
+TEST_P(CaricaPagamenti, OpenDocumentsOnly) {
+    Globale::Esercizio().GestEC = false;
+    Globale::Esercizio().GestPag = true;
+    struct Caso {
+        int numReg;
+        qint64 totDoc, totIva, totPag;  // cents; totPag < -999999: empty
+        bool split;
+        QString causale;
+        bool elencato;
+        qint64 saldo;
+    };
+    constexpr qint64 kVuoto = -99999999;
+    const Caso casi[] = {
+        {1, 10000, 0, kVuoto, false, {}, true, 10000},    // nothing paid
+        {2, 10000, 0, 10000, false, {}, false, 0},        // paid exactly
+        {3, 10000, 0, 12000, false, {}, false, 0},        // overpaid
+        {4, -10000, 0, -4000, false, {}, true, -6000},    // credit note, partly paid
+        {5, 12200, 2200, 5000, true, {}, true, 5000},     // split payment
+        {6, 10000, 0, kVuoto, false, u"BA"_s, false, 0},  // causals never listed
+        {7, 10000, 0, kVuoto, false, u"BC"_s, false, 0}, {8, 10000, 0, kVuoto, false, u"RT"_s, false, 0},
+    };
+    for (const Caso& k : casi) {
+        c().exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, TotDoc, TotIVA, TotPag, "
+            u"FlSplitPayment, "
+            u"Causale) VALUES (2025, ?, ?, 7, ?, ?, ?, ?, ?)"_s,
+            {k.numReg, QDate(2025, 1, k.numReg), Amount::fromCents(k.totDoc), Amount::fromCents(k.totIva),
+             k.totPag == kVuoto ? QVariant() : QVariant(Amount::fromCents(k.totPag)), k.split,
+             k.causale.isEmpty() ? QVariant() : QVariant(k.causale)});
+        c().exec(
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CliFor, Segno, "
+            u"Importo, "
+            u"FlagPag) VALUES (2025, ?, 1, 40, 1, 1, 7, 'A', ?, 'A')"_s,
+            {k.numReg, Amount::fromCents(k.totDoc)});
+    }
+    auto f = apri();
+    pulsante(*f, u"Trova"_s);
+    ASSERT_EQ(f->elenco(), frmEC::Elenco::Pagamenti);
+    Grid& g = griglia(*f);
+    attendiConteggio(g);
+    QHash<int, GridRow> righe;
+    for (int i = 0; i < g.model().topRowCount(); ++i)
+        righe.insert(g.model().topRow(i).value(u"NumReg"_s).toInt(), g.model().topRow(i));
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.numReg);
+        ASSERT_EQ(righe.contains(k.numReg), k.elencato);
+        if (k.elencato) {
+            EXPECT_EQ(GridBuffer::amountOf(righe[k.numReg].value(u"Saldo"_s)), Amount::fromCents(k.saldo));
+        }
+    }
+    EXPECT_EQ(righe[1].value(u"Segno"_s).toString(), u"A"_s);
+    EXPECT_EQ(GridBuffer::amountOf(righe[5].value(u"TotIvaSP"_s)), E(22));
+    EXPECT_FALSE(g.model().columnHidden(0, u"TotIvaSP"_s));
+    EXPECT_EQ(g.model().band(0).caption, u"Documenti"_s);
+    // The payables subtracted, the credit note added: -100 + 60 - 50.
+    EXPECT_EQ(f->findChild<QLabel*>(u"lblTotale"_s)->text(), u"€ 90,00"_s);
+}
+
+// --- the window ---------------------------------------------------------------------------
+
+class frmEC_ : public Scadenze {};
+
+TEST_P(frmEC_, NoListingToShowAndExport) {
+    testa(2025, 1, QDate(2025, 2, 1));
+    scadenza(2025, 1, 1, QDate(2025, 3, 1), E(100), u"D"_s);
+    auto f = apri();
+    pulsante(*f, u"Trova"_s);
+    Grid& g = griglia(*f);
+    ASSERT_EQ(g.model().topRowCount(), 1);
+    // Neither open items nor payments: "Trova" leaves the grid as it was.
+    Globale::Esercizio().GestEC = false;
+    pulsante(*f, u"Trova"_s);
+    EXPECT_EQ(g.model().topRowCount(), 1);
+    EXPECT_EQ(f->elenco(), frmEC::Elenco::Scadenzario);
+
+    // "Excel": the question, then a ";" file.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"elenco.csv"_s);
+    struct Scelta : FileChooser {
+        QString p;
+        std::optional<QString> openFile(const QString&, const QString&, const QString&) override {
+            return {};
+        }
+        std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
+            return {};
+        }
+        std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return p; }
+        std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
+    };
+    auto scelta = std::make_unique<Scelta>();
+    scelta->p = file;
+    Seams::setFiles(std::move(scelta));
+    prompt->answer(Answer::No);
+    pulsante(*f, u"Excel"_s);
+    EXPECT_EQ(prompt->last(), u"Confermi l'esportazione dell'elenco?"_s);
+    EXPECT_FALSE(QFile::exists(file));
+    prompt->answer(Answer::Yes);
+    pulsante(*f, u"Excel"_s);
+    Seams::setFiles(nullptr);
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString testo = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(testo.contains(u';')) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(u"Data Scad."_s)) << testo.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CaricaScadenzario, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, CaricaPagamenti, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, frmEC_, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The commitment and assessment detail of the quick entry: what a stored value
+// sets in its row (typed or written by the program), the cells that refuse
+// editing or a value, and "Crea".
+
+#include "quick_entry/tests/PNFattProva.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class DettaglioImpAcc : public prova::PNFatt {
+  protected:
+    void causale(DocumentoPNFatt& d, const char* codice) {
+        d.CodCausale = QString::fromLatin1(codice);
+        d.DataReg = u"10/03/2024"_s;
+        ASSERT_EQ(d.ImpostaCausale(), DocumentoPNFatt::EsitoCausale::Applicata);
+    }
+};
+
+TEST_P(DettaglioImpAcc, CommittedAmountOfANewRowIsLiquidatedAndPaid) {
+    DocumentoPNFatt d;
+    causale(d, "COMP");
+    GridRow r = d.NuovaRigaImpAcc();
+    EXPECT_EQ(r.value(u"TipoImpAcc"_s).toString(), u"I"_s);  // payment orders: a commitment
+    EXPECT_FALSE(r.value(u"Nuovo"_s).toBool());
+    (void)r.write(u"Nuovo"_s, true, GridWrite::WithEvents);
+    (void)r.write(u"ImpegnatoAccertato"_s, Amount::fromUnits(500), GridWrite::WithEvents);
+    EXPECT_EQ(GridBuffer::amountOf(r.value(u"DaLiquidareRegistrare"_s)), Amount::fromUnits(500));
+    EXPECT_EQ(GridBuffer::amountOf(r.value(u"DaPagareRiscuotere"_s)), Amount::fromUnits(500));
+
+    // A causal without orders liquidates only, and refuses editing what it pays.
+    DocumentoPNFatt n;
+    c().exec(u"INSERT INTO TabCausali (Codice, Descrizione, FlMovComp) VALUES ('LIQ', 'Liquidazione', 1)"_s);
+    causale(n, "LIQ");
+    GridRow s = n.NuovaRigaImpAcc();
+    EXPECT_TRUE(s.value(u"TipoImpAcc"_s).toString().isEmpty());
+    (void)s.write(u"Nuovo"_s, true, GridWrite::WithEvents);
+    (void)s.write(u"ImpegnatoAccertato"_s, Amount::fromUnits(80), GridWrite::WithEvents);
+    EXPECT_EQ(GridBuffer::amountOf(s.value(u"DaLiquidareRegistrare"_s)), Amount::fromUnits(80));
+    EXPECT_TRUE(GridBuffer::amountOf(s.value(u"DaPagareRiscuotere"_s)).isZero());
+    EXPECT_FALSE(n.CellaModificabile(s, u"DaPagareRiscuotere"_s));
+}
+
+TEST_P(DettaglioImpAcc, CellsThatRefuseEditingOrAValue) {
+    DocumentoPNFatt d;
+    causale(d, "RES");
+    GridRow r = d.NuovaRigaImpAcc();
+    // A residue-only causal cannot create commitments.
+    EXPECT_TRUE(r.isCellLocked(u"Nuovo"_s));
+    // Ticking the residue variation clears Nuovo.
+    r.setValue(u"Nuovo"_s, true);
+    (void)r.write(u"VarRes"_s, true, GridWrite::WithEvents);
+    EXPECT_FALSE(r.value(u"Nuovo"_s).toBool());
+    EXPECT_FALSE(r.isCellLocked(u"Nuovo"_s));
+    // A number typed without the picker is refused; the picker's number is taken and
+    // locks kind, Nuovo and VarRes.
+    EXPECT_NE(r.write(u"ImpAcc"_s, 12, GridWrite::WithEvents), GridWriteResult::Stored);
+    EXPECT_EQ(r.value(u"ImpAcc"_s).toInt(), 0);
+    r.setMark(u"ImpAcc"_s, u"Numero"_s, 12);
+    EXPECT_EQ(r.write(u"ImpAcc"_s, 12, GridWrite::WithEvents), GridWriteResult::Stored);
+    for (const char* k : {"TipoImpAcc", "Nuovo", "VarRes"})
+        EXPECT_TRUE(r.isCellDisabled(QString::fromLatin1(k))) << k;
+
+    // An existing row keeps its committed amount; a recorded liquidation its amount
+    // to liquidate.
+    r.setValue(u"Nuovo"_s, false);
+    EXPECT_FALSE(d.CellaModificabile(r, u"ImpegnatoAccertato"_s));
+    EXPECT_TRUE(d.CellaModificabile(r, u"DaLiquidareRegistrare"_s));
+    r.setValue(u"NumRegPN"_s, 33);
+    EXPECT_FALSE(d.CellaModificabile(r, u"DaLiquidareRegistrare"_s));
+    EXPECT_TRUE(d.CellaModificabile(r, u"DaPagareRiscuotere"_s));
+}
+
+TEST_P(DettaglioImpAcc, CreaBuildsTheDetailFromTheTotals) {
+    DocumentoPNFatt d;
+    causale(d, "COMP");
+    d.Tot.FlRitenuta = true;
+    d.Tot.NoAuto = true;
+    d.Tot.TotImp = Amount::fromUnits(500);
+    d.Tot.TotIVA = Amount::fromUnits(110);
+    d.Tot.TotImpRA = Amount::fromUnits(500);
+    d.Tot.TotRA = Amount::fromUnits(100);
+    d.Tot.TotAddReg = Amount::fromUnits(20);
+    d.ContoRitenuta = {u"E"_s, 9, 1, 1, 0, u"D"_s};
+    d.CreaDettaglioDaTotale();
+    ASSERT_EQ(d.ImpAcc.topRowCount(), 3);
+    GridRow doc = d.ImpAcc.topRow(0), ra = d.ImpAcc.topRow(1), reg = d.ImpAcc.topRow(2);
+    EXPECT_EQ(doc.value(u"TipoImpAcc"_s).toString(), u"I"_s);
+    EXPECT_TRUE(doc.value(u"Nuovo"_s).toBool());
+    EXPECT_EQ(GridBuffer::amountOf(doc.value(u"ImpegnatoAccertato"_s)), Amount::fromUnits(610));
+    EXPECT_EQ(GridBuffer::amountOf(doc.value(u"DaPagareRiscuotere"_s)), Amount::fromUnits(610));
+    EXPECT_EQ(ra.value(u"TipoImpAcc"_s).toString(), u"A"_s);
+    EXPECT_EQ(ra.value(u"Descrizione"_s).toString(), u"Ritenuta Erariale"_s);
+    EXPECT_EQ(ra.mark(u"ImpegnatoAccertato"_s, u"Tipo"_s).toString(), u"RA"_s);
+    EXPECT_EQ(GridBuffer::amountOf(ra.value(u"DaLiquidareRegistrare"_s)), Amount::fromUnits(100));
+    EXPECT_EQ(ra.value(u"Natura"_s).toString(), u"D"_s);
+    EXPECT_EQ(reg.value(u"Descrizione"_s).toString(), u"Addizionale Regionale"_s);
+    EXPECT_FALSE(reg.mark(u"ImpegnatoAccertato"_s, u"Tipo"_s).isValid());
+    EXPECT_EQ(GridBuffer::amountOf(reg.value(u"ImpegnatoAccertato"_s)), Amount::fromUnits(20));
+
+    // With rows already there: only the message.
+    d.CreaDettaglioDaTotale();
+    EXPECT_EQ((*prompt_).last(), u"Attenzione, la registrazione contiene già un dettaglio!"_s);
+    EXPECT_EQ(d.ImpAcc.topRowCount(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DettaglioImpAcc, ::testing::Values(DbKind::File, DbKind::Server), KindName());
+
+}  // namespace
