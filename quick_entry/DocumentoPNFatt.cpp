@@ -143,6 +143,11 @@ void DocumentoPNFatt::CreaDettaglioImpAcc() {
     GridBand testa = GridBand::inMemory(u"ImpAcc"_s, ColonneImpAcc());
     testa.keyColumns = {u"Riga"_s};
     testa.columns = colonne(ColonneImpAcc(), AspettoImpAcc, kImporti, kFlags);
+    if (std::any_of(AspettoImpAcc.begin(), AspettoImpAcc.end(),
+                    [](const GridColumn& g) { return g.line == 2; })) {
+        testa.lines = 2;
+        testa.groupCaption = u"Righe"_s;
+    }
     GridBand cdc = GridBand::inMemory(u"RigheCdC"_s, ColonneRigheCdC());
     cdc.keyColumns = {u"ID"_s};
     cdc.identityColumn = u"ID"_s;

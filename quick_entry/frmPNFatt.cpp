@@ -12,8 +12,10 @@
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/ComboColonne.h"
+#include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/FormBinder.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/ValueLists.h"
 #include "shell/claAbilitazioni.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "ui_frmPNFatt.h"
@@ -196,6 +198,8 @@ frmPNFatt::frmPNFatt(QWidget* parent, std::optional<claAutorizzazione> diritti)
         ui_->txtImpINPSEnte->setEnabled(inps);
         ui_->txtImpSpese->setEnabled(inps);
     });
+    doc_.ImpAcc.events().initializeRow = [this](GridRow& r, bool) { dbgImpAcc_InitializeRow(r); };
+    doc_.ImpAcc.events().activeRowChanged = [this](GridRow& r) { ImpostaRigaImpAcc(r); };
     // The totals follow the detail: a stored or deleted row runs the calculator.
     doc_.DettaglioCambiato = [this] { (void)CalcolaImporti(false); };
     impostaFiltri();
@@ -323,7 +327,14 @@ void frmPNFatt::PrimaNota() {
 
     // The kinds of the detail rows: side as the value, kind as the text's meaning.
     ui_->dbgImpAcc->setCaption(u"Dettaglio Impegni e Accertamenti"_s);
+    CreaDettaglioImpAcc();
     GridBuffer& b = doc_.ImpAcc;
+    const claEsercizio& es = Globale::Esercizio();
+    Globale::CaricaValueList(b.valueList(u"TabCdR"_s), u"TabCdR"_s);
+    Globale::CaricaValueList(b.valueList(u"TabUPB"_s), u"TabUPB"_s);
+    if (es.GestSep) Globale::CaricaValueList(b.valueList(u"TabSep"_s), u"TabSep"_s);
+    Globale::CaricaValueListIvaCod(b.valueList(u"TabIvaCod"_s));
+    Globale::CaricaValueListArticoli(b.valueList(u"Delibera"_s));
     GridValueList& tipo = b.valueList(u"TipoImpAcc"_s);
     GridValueList& tipoRes = b.valueList(u"TipoImpAccRes"_s);
     tipo.clear();
@@ -390,6 +401,116 @@ void frmPNFatt::ImpostaModo(Modo m) {
             pulsante(u"Duplica"_s)->setVisible(doc_.flSoloNuovi);
             break;
     }
+}
+
+// The detail grid's layout: two lines per row under the group "Righe"; the
+// partita di giro columns show only on a paired row (ImpostaRigaImpAcc).
+void frmPNFatt::CreaDettaglioImpAcc() {
+    const claEsercizio& es = Globale::Esercizio();
+    const bool cdrUpb = es.GestCdR || es.GestUPB;
+    auto importo = [](const char* k, int w, int pos, bool sola) {
+        GridColumn c(QString::fromLatin1(k), u"..."_s, w);
+        c.importo().at(2, pos);
+        if (sola) c.readOnly();
+        return c;
+    };
+    doc_.AspettoImpAcc = {
+        GridColumn(u"TipoImpAcc"_s, u"Tipo"_s, 16).valueList(u"TipoImpAcc"_s).at(1, 0),
+        GridColumn(u"VarRes"_s, u"Var.Res."_s, 8).flag().hide(!doc_.causale.FlMovRes).at(1, 1),
+        GridColumn(u"Nuovo"_s, u"Nuovo"_s, 8).flag().at(1, 2),
+        GridColumn(u"ImpAcc"_s, u"Numero"_s, 8).button().at(1, 3),
+        GridColumn(u"DesPdcF"_s, u"Conto Finanziario"_s, 45).button().at(1, 4),
+        GridColumn(u"DesPdcEP"_s, u"Conto Economico/Patrimoniale"_s, 40).button().at(1, 5),
+        GridColumn(u"CodSep"_s, u"Attività"_s, 15).valueList(u"TabSep"_s).hide(!es.GestSep).at(1, 6),
+        GridColumn(u"CodUPB"_s, u"Unità Previsionale di Base"_s, 30)
+            .valueList(u"TabUPB"_s)
+            .disable(!es.GestUPB)
+            .hide(!cdrUpb)
+            .at(1, 7),
+        GridColumn(u"CIG"_s, u"CIG"_s, 12).valueList(u"CIG"_s).maxLength(10).at(1, 8),
+        GridColumn(u"CUP"_s, u"CUP"_s, 12).valueList(u"CUP"_s).maxLength(15).at(1, 9),
+        GridColumn(u"CodIVA"_s, u"Codice IVA"_s, 12).valueList(u"TabIvaCod"_s).at(1, 10),
+        GridColumn(u"DesPdcFPdG"_s, u"Conto Fin. Partita di Giro"_s, 25).button().readOnly().hide().at(1, 11),
+        GridColumn(u"DesPdcEPPdG"_s, u"Conto EC Partita di Giro"_s, 25).button().readOnly().hide().at(1, 12),
+        importo("ImpegnatoAccertato", 16, 0, false),
+        importo("LiquidatoRegistrato", 16, 1, true),
+        importo("DaLiquidareRegistrare", 15, 2, false),
+        importo("PagatoRiscosso", 15, 3, true),
+        importo("DaPagareRiscuotere", 15, 4, false),
+        GridColumn(u"Descrizione"_s, u"Descrizione"_s, es.GestSep ? 55 : 40).maxLength(255).at(2, 5),
+        GridColumn(u"CodCdR"_s, u"Centro di Responsabilità"_s, 30)
+            .valueList(u"TabCdR"_s)
+            .disable(!es.GestCdR)
+            .hide(!cdrUpb)
+            .at(2, 6),
+        GridColumn(u"Delibera"_s, u"Delibera"_s, 36).valueList(u"Delibera"_s).maxLength(50).at(2, 7),
+        GridColumn(u"DesCliForPdG"_s, u"Anagrafica per Partita di Giro"_s, 50).button().hide().at(2, 8),
+        GridColumn(u"Errori"_s, u"Errori e annotazioni"_s, 30).readOnly().hide().at(2, 9),
+    };
+    doc_.AspettoRigheCdC = {
+        GridColumn(u"DesCdC"_s, u"Centro di Costo"_s, 30).button().position(0),
+        GridColumn(u"Importo"_s, u"Importo"_s, 16).importo().position(1),
+        GridColumn(u"Errori"_s, u"Errori e annotazioni"_s, 30).readOnly().hide().position(2),
+    };
+    doc_.CreaDettaglioImpAcc();
+    ui_->dbgImpAcc->present(doc_.ImpAcc);
+}
+
+void frmPNFatt::dbgImpAcc_InitializeRow(GridRow& r) {
+    if (r.band() == 0) {
+        const QString aspetto = r.value(u"TipoImpAcc"_s).toString() == u"A" ? u"Dare"_s : u"Avere"_s;
+        for (const char16_t* k : {u"ImpegnatoAccertato", u"LiquidatoRegistrato", u"DaLiquidareRegistrare",
+                                  u"PagatoRiscosso", u"DaPagareRiscuotere"})
+            r.setCellAppearance(QString::fromUtf16(k), aspetto);
+        if (r.value(u"Voce"_s).toString().trimmed() != QString() || r.value(u"Capitolo"_s).toInt() != 0)
+            Globale::ImpostaDescrizioneConto(u"DesPdcF"_s, r);
+        if (r.value(u"Partita"_s).toInt() != 0) Globale::ImpostaDescrizioneConto(u"DesPdcEP"_s, r);
+        if (r.value(u"PdGVoce"_s).toInt() != 0) Globale::ImpostaDescrizioneConto(u"DesPdcFPdG"_s, r);
+        if (r.value(u"PdGPartita"_s).toInt() != 0) Globale::ImpostaDescrizioneConto(u"DesPdcEPPdG"_s, r);
+        r.setCellDisabled(u"DesPdcFPdG"_s, !r.value(u"FlPdG"_s).toBool());
+    } else if (r.value(u"CodCdC3"_s).toInt() != 0) {
+        Globale::ImpostaDescrizioneConto(u"DesCdC"_s, r);
+    }
+}
+
+void frmPNFatt::ImpostaRigaImpAcc(GridRow r) {
+    if (!r.isValid() || r.band() != 0) return;
+    GridBuffer& b = doc_.ImpAcc;
+    const bool accertamento = r.value(u"TipoImpAcc"_s).toString() == u"A";
+    const struct {
+        const char16_t *colonna, *impegno, *accertamento;
+    } didascalie[] = {{u"ImpegnatoAccertato", u"Impegnato", u"Accertato"},
+                      {u"LiquidatoRegistrato", u"Liquidato", u"Registrato"},
+                      {u"DaLiquidareRegistrare", u"Da Liquidare", u"Da Registrare"},
+                      {u"PagatoRiscosso", u"Pagato", u"Riscosso"},
+                      {u"DaPagareRiscuotere", u"Da Pagare", u"Da Riscuotere"}};
+    for (const auto& d : didascalie)
+        b.setColumnCaption(0, QString::fromUtf16(d.colonna),
+                           QString::fromUtf16(accertamento ? d.accertamento : d.impegno));
+    for (const char16_t* k : {u"CIG", u"CUP"}) r.setCellDisabled(QString::fromUtf16(k), accertamento);
+    const claEsercizio& es = Globale::Esercizio();
+    const bool nuovo = r.value(u"Nuovo"_s).toBool();
+    if (nuovo) {
+        if (r.value(u"Descrizione"_s).toString().isEmpty())
+            r.setValue(u"Descrizione"_s, ui_->txtDescrizione->text().trimmed());
+        for (const char16_t* k : {u"ImpAcc", u"Descrizione", u"Delibera", u"ImpegnatoAccertato"})
+            r.setCellLocked(QString::fromUtf16(k), false);
+        r.setCellDisabled(u"CodCdR"_s, !es.GestCdR);
+        r.setCellDisabled(u"CodUPB"_s, !es.GestUPB);
+        r.setCellLocked(u"CodCdR"_s, false);
+        r.setCellLocked(u"CodUPB"_s, false);
+    } else {
+        r.setCellLocked(u"ImpAcc"_s, false);
+        r.setCellLocked(u"Delibera"_s, false);
+        for (const char16_t* k : {u"CodCdR", u"CodUPB", u"Descrizione", u"ImpegnatoAccertato"})
+            r.setCellLocked(QString::fromUtf16(k), true);
+        if (!r.value(u"CIG"_s).toString().isEmpty())
+            for (const char16_t* k : {u"CIG", u"CUP"}) r.setCellLocked(QString::fromUtf16(k), true);
+    }
+    r.setCellDisabled(u"CodIVA"_s, !ui_->chkIVA->isChecked());
+    const bool pdg = r.value(u"FlPdG"_s).toBool();
+    for (const char16_t* k : {u"DesPdcFPdG", u"DesPdcEPPdG", u"DesCliForPdG"})
+        b.setColumnHidden(0, QString::fromUtf16(k), !pdg);
 }
 
 void frmPNFatt::ImpostaControlliIniziali() {
@@ -471,8 +592,7 @@ void frmPNFatt::PulisciControlli() {
     doc_.CodCausale.clear();
     doc_.DataReg.clear();
     doc_.Descrizione.clear();
-    doc_.CreaDettaglioImpAcc();
-    ui_->dbgImpAcc->present(doc_.ImpAcc);
+    CreaDettaglioImpAcc();
     CreaProvvisori();
 }
 
@@ -682,9 +802,8 @@ DocumentoPNFatt::EsitoCausale frmPNFatt::ImpostaCausale() {
     }
 
     GridBuffer& b = doc_.ImpAcc;
-    const int x = QFontMetrics(font()).horizontalAdvance(u'X');
     b.setColumnValueList(0, u"TipoImpAcc"_s, doc_.ListaTipoImpAcc());
-    b.setColumnWidth(0, u"TipoImpAcc"_s, doc_.LarghezzaTipoImpAcc() * x);
+    b.setColumnWidth(0, u"TipoImpAcc"_s, doc_.LarghezzaTipoImpAcc());
     b.setColumnHidden(0, u"VarRes"_s, !c.FlMovRes);
     b.setColumnHidden(0, u"Nuovo"_s, false);
     const bool oi = Globale::Abilitazioni().OI();

@@ -21,6 +21,7 @@ class QAction;
 class QCloseEvent;
 class FormBinder;
 class claFPA;
+class GridRow;
 
 class frmPNFatt : public QWidget {
     Q_OBJECT
@@ -74,6 +75,11 @@ class frmPNFatt : public QWidget {
     void chkRitenuta_Click();
     void ucoCollProf_Change();
     void ucoToolbarImpAcc_ButtonClick(const QString& chiave);
+
+    // The detail grid: its layout, a row's display and the rules of the active row.
+    void CreaDettaglioImpAcc();
+    void dbgImpAcc_InitializeRow(GridRow& r);
+    void ImpostaRigaImpAcc(GridRow r);
 
     // Order data.
     void ImpostaContropartita(int indice);

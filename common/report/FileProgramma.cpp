@@ -1,9 +1,11 @@
 #include "common/report/FileProgramma.h"
 
 #include "common/excel/ModelloExcel.h"
+#include "common/excel/ZipXml.h"
 #include "common/report/Report.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace FileProgramma {
@@ -26,6 +28,14 @@ QStringList Verifica(const QString& cartella) {
             ModelloExcel m;
             QString errore;
             if (!m.Apri(percorso, &errore)) problemi << errore;
+        } else if (estensione == u"xsd" || estensione == u"xml" || estensione == u"xsl" ||
+                   estensione == u"xslt") {
+            // Schemas, their catalog and stylesheets: well-formed, without a document type.
+            QFile file(percorso);
+            QString errore;
+            if (!file.open(QIODevice::ReadOnly) || !ZipXml::Analizza(file.readAll(), &errore))
+                problemi << QStringLiteral("%1: %2").arg(percorso,
+                                                         errore.isEmpty() ? file.errorString() : errore);
         } else {
             problemi << QStringLiteral("%1: nessuna verifica per i file di questo tipo").arg(percorso);
         }

@@ -4,12 +4,15 @@
 
 #include "quick_entry/tests/PNFattProva.h"
 
+#include "common/widgets/Grid.h"
+
 namespace {
 
 using namespace Qt::StringLiterals;
 
 class DettaglioImpAcc : public prova::PNFatt {
   protected:
+    using prova::PNFatt::causale;
     void causale(DocumentoPNFatt& d, const char* codice) {
         d.CodCausale = QString::fromLatin1(codice);
         d.DataReg = u"10/03/2024"_s;
@@ -102,6 +105,33 @@ TEST_P(DettaglioImpAcc, CreaBuildsTheDetailFromTheTotals) {
     d.CreaDettaglioDaTotale();
     EXPECT_EQ((*prompt_).last(), u"Attenzione, la registrazione contiene già un dettaglio!"_s);
     EXPECT_EQ(d.ImpAcc.topRowCount(), 3);
+}
+
+TEST_P(DettaglioImpAcc, TheActiveRowGivesTheCaptionsOfItsSide) {
+    finestra();
+    f_->Toolbar_ButtonClick(u"Nuovo"_s);
+    causale("REV", "10/03/2024");
+    GridBuffer& b = f_->documento().ImpAcc;
+    EXPECT_EQ(b.band(0).lines, 2);
+    EXPECT_EQ(b.band(0).groupCaption, u"Righe"_s);
+    EXPECT_EQ(b.column(0, u"ImpegnatoAccertato"_s)->caption, u"..."_s);
+    GridRow r = f_->documento().NuovaRigaImpAcc();
+    EXPECT_EQ(r.value(u"TipoImpAcc"_s).toString(), u"A"_s);  // collection orders: an assessment
+    f_->ImpostaRigaImpAcc(r);
+    QStringList didascalie;
+    for (const char* k : {"ImpegnatoAccertato", "LiquidatoRegistrato", "DaLiquidareRegistrare",
+                          "PagatoRiscosso", "DaPagareRiscuotere"})
+        didascalie << b.column(0, QString::fromLatin1(k))->caption;
+    EXPECT_EQ(didascalie, (QStringList{u"Accertato"_s, u"Registrato"_s, u"Da Registrare"_s, u"Riscosso"_s,
+                                       u"Da Riscuotere"_s}));
+    EXPECT_TRUE(r.isCellDisabled(u"CIG"_s));
+    EXPECT_TRUE(r.isCellDisabled(u"CUP"_s));
+    EXPECT_TRUE(b.columnHidden(0, u"DesPdcFPdG"_s));
+    // A commitment row: its own captions, CIG and CUP open.
+    r.setValue(u"TipoImpAcc"_s, u"I"_s);
+    f_->ImpostaRigaImpAcc(r);
+    EXPECT_EQ(b.column(0, u"DaPagareRiscuotere"_s)->caption, u"Da Pagare"_s);
+    EXPECT_FALSE(r.isCellDisabled(u"CIG"_s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DettaglioImpAcc, ::testing::Values(DbKind::File, DbKind::Server), KindName());

@@ -68,8 +68,7 @@ TEST_P(ImpostaCausale, WhatEachCausalConfigures) {
         causale(k.codice, "10/03/2024");
         GridBuffer& b = f_->documento().ImpAcc;
         EXPECT_EQ(b.column(0, u"TipoImpAcc"_s)->valueListKey, QString::fromLatin1(k.lista));
-        EXPECT_EQ(b.column(0, u"TipoImpAcc"_s)->width,
-                  k.larghezzaX * QFontMetrics(f_->font()).horizontalAdvance(u'X'));
+        EXPECT_EQ(b.column(0, u"TipoImpAcc"_s)->width, k.larghezzaX);  // in letters "X"
         EXPECT_EQ(!b.columnHidden(0, u"VarRes"_s), k.varRes);
         EXPECT_FALSE(b.columnHidden(0, u"Nuovo"_s));
         auto* cornice = w<QGroupBox>("frmManRev");
