@@ -33,23 +33,30 @@ void riempi(db::Connection& c) {
     db::Transaction t(c);
     bench::tabellaNumeri(c, kRighe);
     c.exec(
-        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) SELECT 1 + i / 100, 1 + (i / "
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) SELECT 1 + i / 100, 1 + (i "
+        u"/ "
         u"10) % 10, 1 + i % 10, 'Conto', CASE i % 2 WHEN 0 THEN 'C' ELSE 'R' END FROM Numeri WHERE i < "_s +
         QString::number(kConti));
     c.exec(
         u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura, Mastro, "
-        u"Conto, Partita) SELECT CASE i % 2 WHEN 0 THEN 'U' ELSE 'E' END, 1 + i / 100, 1 + (i / 10) % 10, 1 + i "
+        u"Conto, Partita) SELECT CASE i % 2 WHEN 0 THEN 'U' ELSE 'E' END, 1 + i / 100, 1 + (i / 10) % 10, 1 "
+        u"+ i "
         u"% 10, 0, 'Voce', 'A', 1 + i / 100, 1 + (i / 10) % 10, 1 + i % 10 FROM Numeri WHERE i < "_s +
         QString::number(kConti));
     // Row i on item i % 800, centre 1 + (i / 800) % 6: about six groups an item.
     c.exec(
-        u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, Descrizione, Importo, "
-        u"ImportoPrec) SELECT 2025, CASE (i % 800) % 2 WHEN 0 THEN 'U' ELSE 'E' END, 1 + (i % 800) / 100, 1 + "
-        u"((i % 800) / 10) % 10, 1 + (i % 800) % 10, 0, 1 + (i / 800) % 6, 'Riga', 100 * (1 + i % 97), 90 * (1 "
+        u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, Descrizione, "
+        u"Importo, "
+        u"ImportoPrec) SELECT 2025, CASE (i % 800) % 2 WHEN 0 THEN 'U' ELSE 'E' END, 1 + (i % 800) / 100, 1 "
+        u"+ "
+        u"((i % 800) / 10) % 10, 1 + (i % 800) % 10, 0, 1 + (i / 800) % 6, 'Riga', 100 * (1 + i % 97), 90 * "
+        u"(1 "
         u"+ i % 89) FROM Numeri"_s);
     c.exec(
-        u"INSERT INTO PrevEC (Anno, Mastro, Conto, Partita, Descrizione, CodCdR, Importo, ImportoPrec) SELECT "
-        u"2024, 1 + (i % 800) / 100, 1 + ((i % 800) / 10) % 10, 1 + (i % 800) % 10, 'Riga', 1 + (i / 800) % 6, "
+        u"INSERT INTO PrevEC (Anno, Mastro, Conto, Partita, Descrizione, CodCdR, Importo, ImportoPrec) "
+        u"SELECT "
+        u"2024, 1 + (i % 800) / 100, 1 + ((i % 800) / 10) % 10, 1 + (i % 800) % 10, 'Riga', 1 + (i / 800) % "
+        u"6, "
         u"100 * (1 + i % 97), 0 FROM Numeri"_s);
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
@@ -111,12 +118,14 @@ void BM_GeneraPreventivoAMano(benchmark::State& state) {
     const bool precedente = state.range(1) == 1;
     const QString sql =
         precedente
-            ? u"SELECT Mastro, Conto, Partita, Descrizione, CodCdR, CodUPB, Importo, Importo FROM PrevEC WHERE "
+            ? u"SELECT Mastro, Conto, Partita, Descrizione, CodCdR, CodUPB, Importo, Importo FROM PrevEC "
+              u"WHERE "
               u"Anno = 2024"_s
             : u"SELECT E.Mastro, E.Conto, E.Partita, MIN(G.Descrizione), G.CodCdR, G.CodUPB, SUM(G.Importo), "
               u"SUM(G.ImportoPrec) FROM PrevFinGest G INNER JOIN PianoDeiContiF F ON F.Tipo = G.Tipo AND "
               u"F.Titolo = G.Titolo AND F.Categoria = G.Categoria AND F.Capitolo = G.Capitolo AND F.Voce = "
-              u"G.Voce INNER JOIN PianoDeiContiEP E ON E.Mastro = F.Mastro AND E.Conto = F.Conto AND E.Partita "
+              u"G.Voce INNER JOIN PianoDeiContiEP E ON E.Mastro = F.Mastro AND E.Conto = F.Conto AND "
+              u"E.Partita "
               u"= F.Partita WHERE G.Anno = 2025 AND F.Natura = 'A' AND E.Flag IN ('C', 'R') GROUP BY G.Tipo, "
               u"G.Titolo, G.Categoria, G.Capitolo, G.Voce, G.CodCdR, G.CodUPB, E.Mastro, E.Conto, E.Partita"_s;
     for (auto _ : state) {
@@ -134,7 +143,8 @@ void BM_GeneraPreventivoAMano(benchmark::State& state) {
         for (const QVariantList& r : righe)
             c.exec(
                 u"INSERT INTO PrevEC (Anno, Mastro, Conto, Partita, Descrizione, CodCdR, CodUPB, Importo, "
-                u"ImportoPrec, InsData, InsUtente, InsComputer) VALUES (2025, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'bench', "
+                u"ImportoPrec, InsData, InsUtente, InsComputer) VALUES (2025, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                u"'bench', "
                 u"'bench')"_s,
                 r + QVariantList{ora});
         t.commit();
