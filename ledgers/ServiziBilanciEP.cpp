@@ -1,15 +1,10 @@
 #include "ledgers/ServiziBilanciEP.h"
 
-#include "common/run/Seams.h"
 #include "ledgers/claGestEP.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void nonDisponibile(const QString& cosa) {
-    Seams::prompt().warning(cosa + u": funzione non disponibile in questa versione."_s);
-}
 
 QString testo(const QDate& d) {
     return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
@@ -18,13 +13,13 @@ QString testo(const QDate& d) {
 }  // namespace
 
 void ServiziBilanciEP::ElaboraPrimaNotaRighe() {
-    nonDisponibile(u"Raggruppamento delle righe"_s);
+    claGestEP().ElaboraPrimaNotaRighe();
 }
 void ServiziBilanciEP::RielaboraAnagrafichePN() {
-    nonDisponibile(u"Rielaborazione delle anagrafiche"_s);
+    claGestEP().RielaboraAnagrafichePN();
 }
 void ServiziBilanciEP::RielaboraScadenzario() {
-    nonDisponibile(u"Rielaborazione dello scadenzario"_s);
+    claGestEP().RielaboraScadenzario();
 }
 
 std::optional<PreventivoEconomicoConto> ServiziBilanciEP::ControllaPreventivoEconomico(const QString& Flag,

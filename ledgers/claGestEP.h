@@ -61,6 +61,23 @@ class claGestEP {
     // from 2016, the extraordinary items were moved to the ordinary ones).
     bool ControllaOneriProventiStraordinari();
 
+    // --- the due-date register and the journal rows (claGestEPScadenzario.cpp) ----
+    // Compares the customer/supplier totals of each entry of the year with its due
+    // dates and, asked and in a year that keeps the register, rebuilds them.
+    void ControllaScadenzario();
+    // Re-settles every open item, then closes (or lists) the parties whose open
+    // rows net to zero.
+    void AggiornaScadenzario();
+    // The opening due dates of 2004 from entry 2746 of 2005 (one body's past data).
+    void RielaboraScadenzario();
+    // The account of every customer/supplier row of the year's journal set to the
+    // account of its registry record.
+    void RielaboraAnagrafichePN();
+    // Within each entry of the year, the rows that agree on account, chapter,
+    // sign, flags, VAT code, party, activity and allocation merged into one row
+    // carrying their total.
+    void ElaboraPrimaNotaRighe();
+
   private:
     Amount ElaboraPreventivo(int Anno, int Mastro, int Conto, int Partita);
     void codiciTmpBilVer();

@@ -20,6 +20,7 @@
 #include "ledgers/ServiziBilanciEP.h"
 #include "ledgers/frmEC.h"
 #include "ledgers/frmPartitari.h"
+#include "ledgers/widgets/ComandiScadenzario.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/frmRicerche.h"
 #include "lookups/widgets/RegistraFinestreTabelle.h"
@@ -117,6 +118,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraFinestraPartitari();
     // The due-date register, for its menu item.
     RegistraFinestraEC();
+    // The due-date register's check and repair of the journal menu.
+    RegistraComandiScadenzario();
 }
 
 bool Avvia(frmMain& main, const QStringList& argomenti) {

@@ -85,7 +85,7 @@ const QStringList kPassi = {
     QStringLiteral("Fornitore con partita IVA e IBAN"),
     QStringLiteral("Previsione sul capitolo"),
     QStringLiteral("Impegno oltre la previsione rifiutato, entro accettato"),
-    QStringLiteral("Fattura di acquisto: testata e riga del fornitore"),
+    QStringLiteral("Fattura di acquisto con IVA al 22 %"),
 };
 
 class GiornataUtente : public ::testing::TestWithParam<DbKind> {
@@ -755,12 +755,12 @@ void campo(QWidget* w, const QString& nome, const QString& testo) {
     Utente::scrivi(testo);
 }
 
-// The header of the supplier's invoice in the purchase register: dates, number,
-// the register chosen from its list, the supplier from the registry; confirmed,
-// it opens the rows with the supplier's row, whose account is typed by name and
-// whose amount is the invoice's total.
+// The supplier's invoice in the purchase register: the header (dates, number,
+// the register chosen from its list, the supplier from the registry); confirmed,
+// it opens the rows with the supplier's row; each row's account typed by name,
+// its side and amount, the cost's VAT code (the VAT row follows); saved.
 void GiornataUtente::primaNota() {
-    passo(QStringLiteral("Fattura di acquisto: testata e riga del fornitore"));
+    passo(QStringLiteral("Fattura di acquisto con IVA al 22 %"));
     QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota")}, QStringLiteral("frmPN"));
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
     const QString oggi = kOggi.toString(QStringLiteral("dd/MM/yyyy"));
@@ -798,6 +798,53 @@ void GiornataUtente::primaNota() {
     EXPECT_EQ(Utente::testoCellaAttiva(righe, QStringLiteral("DesPdcEP")),
               QStringLiteral("40.1.1 - Fornitori"));
     cella(righe, QStringLiteral("Importo"), QStringLiteral("1220"), QStringLiteral("1.220,00"));
+    // The cost's row from the rows' toolbar: account by name, side, amount and
+    // VAT code; confirmed, the VAT row follows (1000,00 at 22 %).
+    QWidget* barraRighe = Utente::trova(QStringLiteral("ucoToolbarRighe"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barraRighe));
+    auto conto = [&](const QString& nome, const QString& atteso) {
+        Utente::cliccaCellaAttiva(righe, QStringLiteral("DesPdcEP"));
+        Utente::scrivi(nome);
+        Utente::conModali(
+            [] { Utente::premi(Qt::Key_Return); },
+            {{QStringLiteral("ricerca del conto"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+        EXPECT_EQ(Utente::testoCellaAttiva(righe, QStringLiteral("DesPdcEP")), atteso);
+    };
+    conto(QStringLiteral("Cancelleria"), QStringLiteral("60.1.1 - Cancelleria"));
+    cella(righe, QStringLiteral("Segno"), QStringLiteral("D"));
+    cella(righe, QStringLiteral("Importo"), QStringLiteral("1000"), QStringLiteral("1.000,00"));
+    cella(righe, QStringLiteral("CodIVA"), QStringLiteral("22"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barraRighe)); },
+                      {});
+    auto* iva = Utente::trova<Grid>(QStringLiteral("dbgRigheIVA"), w);
+    richiedi(Utente::righe(iva) == 1, QStringLiteral("la riga IVA non c'è"));
+    EXPECT_EQ(Utente::testoCella(iva, 0, QStringLiteral("Imponibile")), QStringLiteral("1.000,00"));
+    EXPECT_EQ(Utente::testoCella(iva, 0, QStringLiteral("Imposta")), QStringLiteral("220,00"));
+    // The VAT's row, and the entry balances.
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barraRighe));
+    conto(QStringLiteral("IVA a credito"), QStringLiteral("25.1.1 - IVA a credito"));
+    cella(righe, QStringLiteral("Segno"), QStringLiteral("D"));
+    cella(righe, QStringLiteral("Importo"), QStringLiteral("220"), QStringLiteral("220,00"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barraRighe)); },
+                      {});
+    QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barra)); }, {});
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), barra)); },
+                      {{QStringLiteral("registrazione salvata"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m).trimmed().toStdString(),
+                                      "Prima Nota aggiornata correttamente\r\nRegistrazione nr.1");
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    db::Query q =
+        ente().query(QStringLiteral("SELECT Mastro, Segno, Importo FROM PrimaNotaRighe WHERE NumReg = 1 "
+                                    "ORDER BY Mastro"));
+    QStringList viste;
+    while (q.next())
+        viste << QStringLiteral("%1 %2 %3")
+                     .arg(q.value(QStringLiteral("Mastro")).toInt())
+                     .arg(q.text(QStringLiteral("Segno")))
+                     .arg(q.amount(QStringLiteral("Importo")).toString());
+    EXPECT_EQ(viste.join(QStringLiteral(", ")).toStdString(), "25 D 220, 40 A 1220, 60 D 1000");
     chiudi(w, {{QStringLiteral("registrazione non salvata"), [this](QWidget* m) { si(m); }, false, true}});
 }
 

@@ -267,7 +267,9 @@ QWidget* Utente::trova(const QString& nome, QWidget* in) {
 QWidget* Utente::pulsanteBarra(const QString& nome, QWidget* in) {
     QWidget* r = radice(in);
     richiedi(r != nullptr, QStringLiteral("nessuna finestra in cui cercare \"%1\"").arg(nome));
-    for (QToolBar* b : r->findChildren<QToolBar*>()) {
+    QList<QToolBar*> barre = r->findChildren<QToolBar*>();
+    if (auto* b = qobject_cast<QToolBar*>(r)) barre.prepend(b);
+    for (QToolBar* b : barre) {
         if (!b->isVisible()) continue;
         for (QAction* a : b->actions()) {
             if (!a->isVisible()) continue;
