@@ -11,10 +11,11 @@ QVector<VoceCIG> CaricaListaCIG(GridValueList& lista, int CliFor, bool ModoCUP, 
     lista.clear();
     QVector<VoceCIG> voci;
     const QString colonna = ModoCUP ? u"CUP"_s : u"CIG"_s;
-    db::Query q = ConnessioneEnte(cn).query(u"SELECT IdCIG, "_s + colonna +
-                                                u" FROM ContrattiCIG WHERE CliFor = ? AND (FlChiuso IS NULL OR "
-                                                u"FlChiuso = 0) ORDER BY CASE WHEN DataCon IS NULL THEN 1 ELSE 0 END, DataCon DESC, IdCIG DESC"_s,
-                                            {CliFor});
+    db::Query q = ConnessioneEnte(cn).query(
+        u"SELECT IdCIG, "_s + colonna +
+            u" FROM ContrattiCIG WHERE CliFor = ? AND (FlChiuso IS NULL OR "
+            u"FlChiuso = 0) ORDER BY CASE WHEN DataCon IS NULL THEN 1 ELSE 0 END, DataCon DESC, IdCIG DESC"_s,
+        {CliFor});
     while (q.next()) {
         const QString codice = q.value(1).toString().trimmed();
         if (codice.isEmpty()) continue;
