@@ -1,11 +1,17 @@
 #include "comms/Condivisa.h"
 
+#include "common/db/ApriDb.h"
+#include "common/net/Rete.h"
+#include "common/run/Errors.h"
 #include "common/run/Log.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
+#include "common/security/Segreti.h"
+#include "comms/EncUtils.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QStringDecoder>
 #include <exception>
 
@@ -89,6 +95,109 @@ bool CaricaCSV(const QString& file, bool intestazione, FileCSV& csv, QString& er
         return true;
     } catch (const std::exception& e) {
         errore = u"0 "_s + QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+QString ChiaveServizio(int servizio, int server) {
+    return (servizio == 0 ? u"FendriFormazione"_s : u"Velbrino"_s) + QString::number(server);
+}
+
+namespace {
+
+// An online connection could not be made: the error text the user sees.
+struct ErroreOnline {
+    int numero;
+    QString descrizione;
+};
+
+std::unique_ptr<db::Connection> apri(const QString& stringa) {
+    const auto o = OpzioniDaStringa(stringa);
+    if (!o) throw ErroreOnline{3706, u"Stringa di connessione non valida"_s};
+    try {
+        return db::Connection::open(*o);
+    } catch (const InfrastructureError& e) {
+        throw ErroreOnline{3709, e.text()};
+    }
+}
+
+// A default of the installation, deciphered only now that it is used.
+QString predefinita(const QString& chiave) {
+    const QString ini = Rete::FileImpostazioniInstallazione();
+    const QString valore =
+        ini.isEmpty() ? QString()
+                      : QSettings(ini, QSettings::IniFormat).value(kSezioneOnline + u'/' + chiave).toString();
+    if (valore.trimmed().isEmpty()) return {};
+    try {
+        return EncUtils().FendriDc(valore);
+    } catch (const ErroreComms& e) {
+        throw ErroreOnline{e.numero(), e.descrizione()};
+    }
+}
+
+// The user's setting of the service; a plain text is stored again enciphered.
+QString impostazioneServizio(int servizio) {
+    if (servizio != 0 && servizio != 1) return {};
+    const QString chiave = servizio == 0 ? u"FendriFormazioneCnn"_s : u"VelbrinoCnn"_s;
+    const QString memorizzato = Impostazioni::leggi(u"DBSECTION"_s, chiave).toString();
+    if (memorizzato.trimmed().isEmpty()) return {};
+    const Segreti::Lettura l = Segreti::Decifra(memorizzato);
+    if (l.esito != Segreti::Esito::Letto)
+        throw ErroreOnline{5, Segreti::Messaggio(l, u"DBSECTION/"_s + chiave)};
+    if (l.daRiscrivere || !Segreti::IsCifrato(memorizzato)) {
+        try {
+            Impostazioni::scrivi(u"DBSECTION"_s, chiave, Segreti::Cifra(l.testo));
+        } catch (const InfrastructureError&) {
+            // Left as it was: it is read again next time.
+        }
+    }
+    return l.testo;
+}
+
+}  // namespace
+
+bool ApriConnessioneOnline(int servizio, std::unique_ptr<db::Connection>& connessione, qint16& numeroServer) {
+    connessione.reset();
+    try {
+        QString scelta = impostazioneServizio(servizio);
+        if (!scelta.isEmpty()) {
+            numeroServer = -1;
+        } else {
+            std::unique_ptr<db::Connection> opzioni;
+            try {
+                opzioni = apri(predefinita(kOpzioni));
+            } catch (const ErroreOnline&) {
+                // The first default failing is not reported: the alternate one is tried.
+                opzioni = apri(predefinita(kOpzioniAlternativa));
+            }
+            db::Query q = opzioni->query(
+                u"SELECT Valore FROM Z_Opzioni WHERE Gruppo = 'FPC' AND Nome = 'NumeroServer'"_s);
+            QStringList valori;
+            while (q.next()) valori << q.text(0);
+            if (valori.size() == 1) {
+                bool ok = false;
+                const int numero = valori.first().trimmed().toInt(&ok);
+                if (!ok) throw ErroreOnline{13, u"Type mismatch"_s};
+                numeroServer = qint16(numero);
+                if ((numero == 1 || numero == 2) && (servizio == 0 || servizio == 1))
+                    scelta = predefinita(ChiaveServizio(servizio, numero));
+            }
+        }
+        if (scelta.isEmpty()) {
+            Seams::prompt().error(
+                u"Attenzione: server 'fendriformazione' non previsto nella configurazione online!"_s);
+            return false;
+        }
+        connessione = apri(scelta);
+        return true;
+    } catch (const ErroreOnline& e) {
+        connessione.reset();
+        Seams::prompt().message(u"Errore: "_s + QString::number(e.numero) + u' ' + e.descrizione, Buttons::Ok,
+                                Icon::None);
+        return false;
+    } catch (const std::exception& e) {
+        connessione.reset();
+        Seams::prompt().message(u"Errore: 0 "_s + QString::fromUtf8(e.what()), Buttons::Ok, Icon::None);
         return false;
     }
 }

@@ -603,8 +603,23 @@ std::optional<QVariantMap> frmRicerche::Scelta() const {
             scelto = NumReg != 0;
             break;
     }
-    if (!scelto) return std::nullopt;
-    return valori();
+    // Several rows chosen: each one's order key and cash account, under "SelRighe".
+    QVariantList righe;
+    if (SelRighe)
+        for (const RigaSceltaRicerca& s : *SelRighe) {
+            const CampiRicerca& r = s.Campi;
+            righe << QVariantMap{{u"Anno"_s, r.Anno},
+                                 {u"Serie"_s, r.Serie},
+                                 {u"NumReg"_s, r.NumReg},
+                                 {u"Mastro"_s, r.Mastro},
+                                 {u"Conto"_s, r.Conto},
+                                 {u"Partita"_s, r.Partita},
+                                 {u"Descrizione"_s, r.Descrizione}};
+        }
+    if (!scelto && righe.isEmpty()) return std::nullopt;
+    QVariantMap v = valori();
+    if (!righe.isEmpty()) v.insert(u"SelRighe"_s, righe);
+    return v;
 }
 
 void frmRicerche::Toolbar_ButtonClick(const QString& chiave) {

@@ -71,8 +71,10 @@ class frmRicerche : public QDialog, public CampiRicerca {
     // The choice of several rows: SelRighe holds one entry per row, in order.
     void ScegliRighe(const QVector<GridRow>& righe);
 
-    // The public fields as the picker hands them back; nothing when the kind's
-    // key field is still empty (the search was cancelled).
+    // The public fields as the picker hands them back, with the rows of a
+    // multiple choice of orders under "SelRighe" (a list of maps: Anno, Serie,
+    // NumReg, Mastro, Conto, Partita, Descrizione); nothing when the kind's key
+    // field is still empty and no row was chosen (the search was cancelled).
     std::optional<QVariantMap> Scelta() const;
 
     Grid* dbgRicerche;

@@ -617,6 +617,15 @@ bool DocumentoOrdine::SciogliReversale(db::Connection& c, int Anno, int Serie, i
     return true;
 }
 
+bool DocumentoOrdine::ImpostaDistinta(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                      int TipoD, int Distinta) {
+    const bool lega = Distinta != 0;
+    const auto valore = [lega](int v) { return lega ? QVariant(v) : QVariant(); };
+    return c.exec(u"UPDATE "_s + DatiOrdine(tipo).testa +
+                      u" SET AnnoD = ?, SerieD = ?, TipoD = ?, Distinta = ?"_s + kChiave,
+                  {valore(Anno), valore(Serie), valore(TipoD), valore(Distinta), Anno, Serie, NumReg}) == 1;
+}
+
 void DocumentoOrdine::ImpostaTravaso(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                      const QString& Travaso) {
     c.exec(u"UPDATE "_s + DatiOrdine(tipo).righe + u" SET Travaso = ?"_s + kChiave,

@@ -112,6 +112,11 @@ class DocumentoOrdine {
     // when it is the only one; true when one was untied.
     static bool SciogliReversale(db::Connection& c, int Anno, int Serie, int NumReg);
     // Every row of the order gets Travaso.
+    // Ties order Anno/Serie/NumReg to treasury list (Anno, Serie, TipoD, Distinta),
+    // or unties it when Distinta is 0 (its four link columns Null); no other
+    // column is touched. False when there is no such order (nothing written).
+    static bool ImpostaDistinta(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                int TipoD, int Distinta);
     static void ImpostaTravaso(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                const QString& Travaso);
     // The journal entry AnnoPN/NumRegPN that order rows settle (AnnoPN 0 clears

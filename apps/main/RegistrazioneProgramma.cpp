@@ -44,6 +44,8 @@
 #include "shell/widgets/RegistroFinestre.h"
 #include "shell/widgets/ServiziFinestreShell.h"
 #include "shell/widgets/WindowSeams.h"
+#include "treasury/ServiziTesoreriaT2000.h"
+#include "treasury/frmDistinteManRev.h"
 #include "updater/RegistraCreazioneDatabase.h"
 #include "updater/frmQuadrel.h"
 
@@ -103,6 +105,9 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraFinestreImpegni();
     // The payment- and collection-orders windows, and their opening for the others.
     RegistraFinestreMandatiReversali();
+    // The treasury lists window and the fixed-width export of the orders.
+    RegistraFinestreTesoreria();
+    RegistraServiziTesoreria();
     // The determinations window.
     RegistraFinestraDeterminazioni();
     // The journal entry window, for its menu item and for the windows that open an entry.

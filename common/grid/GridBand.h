@@ -239,7 +239,11 @@ struct GridBand {
     QVector<GridColumn> columns;
     bool hideUnlisted = true;  // query columns not described are hidden
     bool allowAdd = true, allowDelete = true, allowUpdate = true;
-    bool document = false;        // rows stay pending until saveDocument
+    bool document = false;  // rows stay pending until saveDocument
+    // Optimistic check of a changed row: the original values of the columns
+    // written join the key, so a row another user changed since it was read is
+    // not overwritten; the row is refused and kept with its edits (kCambiataDaAltri).
+    bool optimistic = false;
     bool rereadOnExpand = false;  // child rows read again at every expansion of a parent
     // Two lines per row: the shown columns of line 1 (in their order) lay side by
     // side on top, those of line 2 below them, all under one group caption shown

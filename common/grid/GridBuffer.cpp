@@ -1514,21 +1514,38 @@ bool GridBuffer::checkWritable(GridRowData* r) {
     return false;
 }
 
+QString GridBuffer::cambiataDaAltri() {
+    return QStringLiteral(
+        "La riga è stata modificata o eliminata da un altro utente dopo la lettura: le modifiche non sono "
+        "state salvate.");
+}
+
 // Writes one row into its source (inside the caller's transaction).
 void GridBuffer::writeRow(GridRowData* r) {
     const BandState& s = *state_[r->band];
-    QVariantMap values;
+    QVariantMap values, read;
     for (int c = 0; c < s.cols.size(); ++c) {
         if (!s.stored(c) || c == s.identityCol) continue;
         if (r->isNew ? r->cur.at(c).isNull() : sameValue(r->cur.at(c), r->orig.at(c))) continue;
         values.insert(s.queryName[c], r->cur.at(c));
+        read.insert(s.queryName[c], r->orig.at(c));
     }
     if (r->isNew) {
         const qint64 id =
             s.source->insert(values, s.identityCol >= 0 ? s.queryName[s.identityCol] : QString());
         if (s.identityCol >= 0) r->cur[s.identityCol] = id;
-    } else {
+    } else if (!bands_[r->band].optimistic) {
         s.source->update(keysOf(r), values);
+    } else if (!values.isEmpty()) {
+        // The columns written must still hold what was read.
+        QVariantMap keys = keysOf(r);
+        keys.insert(read);
+        try {
+            s.source->update(keys, values);
+        } catch (const InfrastructureError& e) {
+            if (e.message() != GridSource::recordNonPresente()) throw;
+            throw InfrastructureError(GridBuffer::cambiataDaAltri());
+        }
     }
 }
 

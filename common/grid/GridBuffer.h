@@ -283,6 +283,10 @@ class GridBuffer {
     GridBuffer(const GridBuffer&) = delete;
     GridBuffer& operator=(const GridBuffer&) = delete;
 
+    // The refusal of a row of an optimistic band that another user changed or
+    // deleted since it was read.
+    static QString cambiataDaAltri();
+
     void setObserver(GridBufferObserver* o) { obs_ = o ? o : &quiet_; }
 
     // --- layout -------------------------------------------------------------------

@@ -233,6 +233,10 @@ qint64 SqlGridSource::insert(const QVariantMap& values, const QString& identity)
     return w.insert(identity);
 }
 
+QString GridSource::recordNonPresente() {
+    return QStringLiteral("Il record non è più presente nella tabella");
+}
+
 void SqlGridSource::update(const QVariantMap& keys, const QVariantMap& values) {
     if (values.isEmpty()) return;
     db::RecordWriter w(conn_, table_);
@@ -240,11 +244,16 @@ void SqlGridSource::update(const QVariantMap& keys, const QVariantMap& values) {
     QStringList where;
     QVariantList binds;
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        // A key that was read Null (an original value of an optimistic check) is matched as such.
+        if (it.value().isNull()) {
+            where << Dialect::identifier(it.key()) + QStringLiteral(" IS NULL");
+            continue;
+        }
         where << Dialect::identifier(it.key()) + QStringLiteral(" = ?");
         binds << it.value();
     }
     if (w.update(where.join(QStringLiteral(" AND ")), binds) != 1)
-        throw InfrastructureError(QStringLiteral("Il record non è più presente nella tabella"), table_);
+        throw InfrastructureError(recordNonPresente(), table_);
 }
 
 void SqlGridSource::remove(const QVariantMap& keys) {
@@ -369,7 +378,7 @@ void MemoryGridSource::update(const QVariantMap& keys, const QVariantMap& values
             for (auto it = values.cbegin(); it != values.cend(); ++it) r[col(it.key())] = it.value();
             return;
         }
-    throw InfrastructureError(QStringLiteral("Il record non è più presente nella tabella"), QString());
+    throw InfrastructureError(recordNonPresente(), QString());
 }
 
 void MemoryGridSource::remove(const QVariantMap& keys) {

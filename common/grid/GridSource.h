@@ -59,7 +59,10 @@ class GridSource {
     // Adds a row; returns the new identity value when `identity` names one.
     virtual qint64 insert(const QVariantMap& values, const QString& identity) = 0;
     // Changes the one row with these keys; throws when it is gone.
+    // Updates the one row with the keys (a Null key matched as Null); no such row
+    // raises InfrastructureError with recordNonPresente().
     virtual void update(const QVariantMap& keys, const QVariantMap& values) = 0;
+    static QString recordNonPresente();
     virtual void remove(const QVariantMap& keys) = 0;
 };
 

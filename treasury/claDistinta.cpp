@@ -1,0 +1,147 @@
+#include "treasury/claDistinta.h"
+
+#include "common/db/Db.h"
+#include "common/db/MappaRecord.h"
+#include "common/run/RunState.h"
+#include "orders/DocumentoOrdine.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const MappaRecord<claDistinta> kMappa("claDistinta", "Distinte",
+                                      {
+                                          {"Anno", &claDistinta::Anno},
+                                          {"Serie", &claDistinta::Serie},
+                                          {"Tipo", &claDistinta::Tipo},
+                                          {"NumReg", &claDistinta::NumReg},
+                                          {"DataReg", &claDistinta::DataReg},
+                                          {"Descrizione", &claDistinta::Descrizione},
+                                          {"Mastro", &claDistinta::Mastro},
+                                          {"Conto", &claDistinta::Conto},
+                                          {"Partita", &claDistinta::Partita},
+                                      });
+
+QString tabella(bool mandato) {
+    return mandato ? u"Mandati"_s : u"Reversali"_s;
+}
+
+// The list joined with its orders: every order whose link is the list's key.
+QString legame(const QString& t) {
+    return u" FROM Distinte LEFT JOIN "_s + t + u" ON (Distinte.NumReg = "_s + t +
+           u".Distinta) AND (Distinte.Serie = "_s + t + u".SerieD) AND (Distinte.Tipo = "_s + t +
+           u".TipoD) AND (Distinte.Anno = "_s + t + u".AnnoD)"_s;
+}
+
+}  // namespace
+
+void claDistinta::Clear() {
+    Anno = Serie = Tipo = NumReg = 0;
+    DataReg = QDate();
+    Descrizione.clear();
+    Mastro = Conto = Partita = 0;
+}
+
+claDistinta::EsitoCerca claDistinta::Cerca(int iAnno, int bSerie, int bTipo, int lNumReg) {
+    try {
+        db::Query q = Globale::ConnessioneEnte().query(
+            u"SELECT * FROM Distinte WHERE Anno = ? AND Serie = ? AND Tipo = ? AND NumReg = ?"_s,
+            {iAnno, bSerie, bTipo, lNumReg});
+        if (!q.next()) {
+            Clear();
+            return EsitoCerca::NonTrovata;
+        }
+        claDistinta letta;
+        (void)kMappa.leggi(q, letta);
+        letta.ContaM = ContaM;
+        letta.ContaR = ContaR;
+        *this = letta;
+        return EsitoCerca::Trovata;
+    } catch (const std::exception& e) {
+        Errore = QString::fromUtf8(e.what());
+        return EsitoCerca::Errore;
+    }
+}
+
+claDistinta::EsitoLegame claDistinta::AggiornaMandato(int iAnno, int bSerie, int Mandato, int bTipo,
+                                                      int Distinta) {
+    return aggiorna(true, iAnno, bSerie, Mandato, bTipo, Distinta);
+}
+
+claDistinta::EsitoLegame claDistinta::AggiornaReversale(int iAnno, int bSerie, int Reversale, int bTipo,
+                                                        int Distinta) {
+    return aggiorna(false, iAnno, bSerie, Reversale, bTipo, Distinta);
+}
+
+claDistinta::EsitoLegame claDistinta::aggiorna(bool mandato, int iAnno, int bSerie, int lNumReg, int bTipo,
+                                               int Distinta) {
+    try {
+        db::Connection& c = Globale::ConnessioneEnte();
+        db::Transaction t(c);
+        (void)DocumentoOrdine::ImpostaDistinta(c, mandato ? TipoOrdine::Mandato : TipoOrdine::Reversale,
+                                               iAnno, bSerie, lNumReg, bTipo, Distinta);
+        t.commit();
+        return EsitoLegame::Eseguito;
+    } catch (const std::exception& e) {
+        Errore = QString::fromUtf8(e.what());
+        return EsitoLegame::Errore;
+    }
+}
+
+Amount claDistinta::totale(bool mandato, int iAnno, int bSerie, int bTipo, int lNumReg, int* conta) {
+    *conta = 0;
+    try {
+        const QString t = tabella(mandato);
+        db::Query q = Globale::ConnessioneEnte().query(
+            u"SELECT SUM("_s + t + u".Totale) AS Tot, COUNT("_s + t + u".NumReg) AS Conta"_s + legame(t) +
+                u" WHERE Distinte.Anno = ? AND Distinte.Serie = ? AND Distinte.Tipo = ? AND Distinte.NumReg = ?"_s,
+            {iAnno, bSerie, bTipo, lNumReg});
+        if (!q.next()) return {};
+        *conta = q.toInt(u"Conta"_s);
+        return q.amount(u"Tot"_s);
+    } catch (const std::exception& e) {
+        Errore = QString::fromUtf8(e.what());
+        *conta = 0;
+        return {};
+    }
+}
+
+Amount claDistinta::TotM(int iAnno, int bSerie, int bTipo, int lNumReg) {
+    return totale(true, iAnno, bSerie, bTipo, lNumReg, &ContaM);
+}
+
+Amount claDistinta::TotR(int iAnno, int bSerie, int bTipo, int lNumReg) {
+    return totale(false, iAnno, bSerie, bTipo, lNumReg, &ContaR);
+}
+
+Amount claDistinta::totalePrecedente(bool mandato, int iAnno, int bSerie, int bTipo, int lNumReg) {
+    try {
+        const QString t = tabella(mandato);
+        return Globale::ConnessioneEnte().scalarAmount(
+            u"SELECT SUM("_s + t + u".Totale) AS TotPrec"_s + legame(t) +
+                u" WHERE Distinte.Anno = ? AND Distinte.Serie = ? AND Distinte.Tipo = ? AND Distinte.NumReg < ?"_s,
+            {iAnno, bSerie, bTipo, lNumReg});
+    } catch (const std::exception& e) {
+        Errore = QString::fromUtf8(e.what());
+        return {};
+    }
+}
+
+Amount claDistinta::TotPrecM(int iAnno, int bSerie, int bTipo, int lNumReg) {
+    return totalePrecedente(true, iAnno, bSerie, bTipo, lNumReg);
+}
+
+Amount claDistinta::TotPrecR(int iAnno, int bSerie, int bTipo, int lNumReg) {
+    return totalePrecedente(false, iAnno, bSerie, bTipo, lNumReg);
+}
+
+std::optional<int> claDistinta::MaxNumReg(int bSerie, int bTipo) {
+    try {
+        return int(Globale::ConnessioneEnte().scalarInt(
+            u"SELECT MAX(NumReg) AS MaxNumReg FROM Distinte WHERE Anno = ? AND Serie = ? AND Tipo = ?"_s,
+            {Globale::Run().AnnoCorrente, bSerie, bTipo}));
+    } catch (const std::exception& e) {
+        Errore = QString::fromUtf8(e.what());
+        return std::nullopt;
+    }
+}
