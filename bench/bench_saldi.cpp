@@ -5,11 +5,16 @@
 //   grouped statement of the same rows and conditions (target: within 1.5 times,
 //   under 0.5 s on the file kind and 0.2 s on the server kind);
 // - SaldoConto (Elabora) and ControllaPreventivoEconomico on the cash account
-//   against their one statement by hand (target: within 1.5 times).
+//   against their one statement by hand (target: within 1.5 times);
+// - the budget indicator's Elabora on the same account against
+//   ControllaPreventivoEconomico alone (target: within 1.5 times).
 
 #include "bench/BenchServer.h"
+#include "budget/ucoPrevPN.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
+#include "common/run/Servizi.h"
+#include "ledgers/ServiziBilanciEP.h"
 #include "ledgers/claGestEP.h"
 
 #include <benchmark/benchmark.h>
@@ -159,6 +164,16 @@ void BM_ControllaPreventivoEconomicoAMano(benchmark::State& state) {
     }
 }
 
+// The indicator's figures through the balances service, shown in its boxes.
+void BM_ucoPrevPN(benchmark::State& state) {
+    if (!apri(state)) return;
+    Servizi::InUso<ServiziBilanci> uso(std::make_shared<ServiziBilanciEP>());
+    ucoPrevPN p;
+    p.Flag = u"C"_s;
+    p.Mastro = p.Conto = p.Partita = 1;
+    for (auto _ : state) p.Elabora();
+}
+
 BENCHMARK(BM_ElaboraSaldi)
     ->ArgsProduct({{int(DbKind::File), int(DbKind::Server)}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
@@ -174,6 +189,7 @@ BENCHMARK(BM_ControllaPreventivoEconomico)
     ->Arg(int(DbKind::File))
     ->Arg(int(DbKind::Server))
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ucoPrevPN)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ControllaPreventivoEconomicoAMano)
     ->Arg(int(DbKind::File))
     ->Arg(int(DbKind::Server))

@@ -39,12 +39,14 @@ EnteT2000* ente(DbKind kind) {
             u"(1, 'Cooperativa Sociale Servizi Integrati di Roma', 'Via Roma 1', '00100', 'Roma', 'RM')"_s);
         for (int n = 1; n <= kOrdini; ++n) {
             c.exec(
-                u"INSERT INTO Reversali (Anno, Serie, NumReg, Totale, CliFor, Descrizione, CodBollo, CodSpese, "
+                u"INSERT INTO Reversali (Anno, Serie, NumReg, Totale, CliFor, Descrizione, CodBollo, "
+                u"CodSpese, "
                 u"FlChiuso) VALUES (2025, 1, ?, ?, 1, ?, '1', '2', 0)"_s,
                 {n, qint64(n) * 30000, u"Canone di concessione n. %1"_s.arg(n)});
             for (int r = 0; r < kRighe; ++r)
-                c.exec(u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Importo) VALUES (2025, 1, ?, 10000)"_s,
-                       {n});
+                c.exec(
+                    u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Importo) VALUES (2025, 1, ?, 10000)"_s,
+                    {n});
         }
         t.commit();
     });
@@ -53,7 +55,9 @@ EnteT2000* ente(DbKind kind) {
 struct Cartella : FileChooser {
     QString d;
     std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
+        return {};
+    }
     std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QString> chooseFolder(const QString&, const QString&) override { return d; }
 };
@@ -103,8 +107,10 @@ void BM_AggiungiReversaliAMano(benchmark::State& state) {
         o.setForwardOnly(true);
         r.setForwardOnly(true);
         o.prepare(
-            u"SELECT o.NumReg, o.Totale, o.CodBollo, o.CodSpese, o.Provvisorio, o.Descrizione, CliFor.RagSoc, "
-            u"CliFor.Indirizzo, CliFor.Cap, CliFor.Localita, CliFor.Provincia FROM Reversali o LEFT JOIN CliFor ON "
+            u"SELECT o.NumReg, o.Totale, o.CodBollo, o.CodSpese, o.Provvisorio, o.Descrizione, "
+            u"CliFor.RagSoc, "
+            u"CliFor.Indirizzo, CliFor.Cap, CliFor.Localita, CliFor.Provincia FROM Reversali o LEFT JOIN "
+            u"CliFor ON "
             u"CliFor.Codice = o.CliFor WHERE o.Anno = ? AND o.Serie = ? AND o.NumReg = ?"_s);
         r.prepare(u"SELECT Importo FROM ReversaliRighe WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s);
         for (int n = 1; n <= kOrdini; ++n) {
@@ -116,7 +122,8 @@ void BM_AggiungiReversaliAMano(benchmark::State& state) {
                 while (q->next()) benchmark::DoNotOptimize(q->value(0));
             }
             QFile f(QDir(dir.path()).filePath(u"Reversale_%1_1_2025.txt"_s.arg(n)));
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return state.SkipWithError("not written");
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return state.SkipWithError("not written");
             f.write(byte[n - 1]);
         }
     }

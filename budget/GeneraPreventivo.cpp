@@ -124,29 +124,37 @@ class Generazione {
                 continue;
             }
             // A new line whose forecast no source wrote keeps the table's default.
-            QString colonne =
-                u"Anno, Mastro, Conto, Partita, Descrizione, CodCdR, CodUPB, CodCdC1, CodCdC2, CodCdC3"_s;
-            QString segni = u"?, ?, ?, ?, ?, ?, ?, ?, ?, ?"_s;
-            if (l.importoScritto) {
-                colonne += u", Importo"_s;
-                segni += u", ?"_s;
-                b << QVariant::fromValue(l.importo);
-            }
-            if (l.precScritto) {
-                colonne += u", ImportoPrec"_s;
-                segni += u", ?"_s;
-                b << QVariant::fromValue(l.prec);
-            }
+            if (l.importoScritto) b << QVariant::fromValue(l.importo);
+            if (l.precScritto) b << QVariant::fromValue(l.prec);
             b << audit;
-            c_.exec(u"INSERT INTO PrevEC ("_s + colonne + u", InsData, InsUtente, InsComputer) VALUES ("_s +
-                        segni + u", ?, ?, ?)"_s,
-                    b);
+            c_.exec(inserimento(l.importoScritto, l.precScritto), b);
         }
     }
 
     int anno() const { return anno_; }
+    void riserva(size_t altre) { linee_.reserve(linee_.size() + altre); }
 
   private:
+    // The insert of a new line, with the amounts written.
+    const QString& inserimento(bool importo, bool prec) {
+        QString& sql = inserimenti_[(importo ? 1 : 0) + (prec ? 2 : 0)];
+        if (sql.isEmpty()) {
+            QString colonne =
+                u"Anno, Mastro, Conto, Partita, Descrizione, CodCdR, CodUPB, CodCdC1, CodCdC2, CodCdC3"_s;
+            QString segni = u"?, ?, ?, ?, ?, ?, ?, ?, ?, ?"_s;
+            if (importo) {
+                colonne += u", Importo"_s;
+                segni += u", ?"_s;
+            }
+            if (prec) {
+                colonne += u", ImportoPrec"_s;
+                segni += u", ?"_s;
+            }
+            sql = u"INSERT INTO PrevEC ("_s + colonne + u", InsData, InsUtente, InsComputer) VALUES ("_s +
+                  segni + u", ?, ?, ?)"_s;
+        }
+        return sql;
+    }
     static quint64 chiave(int m, int k, int p) {
         return (quint64(m) << 32) | (quint64(k) << 16) | quint64(p);
     }
@@ -161,6 +169,7 @@ class Generazione {
     int anno_;
     std::vector<Linea> linee_;
     QHash<quint64, QVector<int>> perConto_;
+    QString inserimenti_[4];
 };
 
 // The economic account of a financial item, as the charts give it.
@@ -279,35 +288,73 @@ bool GeneraPreventivo(const QVector<qint64>& righeMostrate) {
 
         // The financial budget of the year, by item, centre and unit.
         if (!coge) {
+            // Each group with its item and the economic account the item names, when
+            // both exist (one row each: the joins are on their keys).
             auto q = c.query(
-                u"SELECT Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, MIN(Descrizione) AS "
-                u"MDescrizione, SUM(Importo) AS TImporto, SUM(ImportoPrec) AS TImportoPrec FROM PrevFinGest "
-                u"WHERE Anno = ? GROUP BY Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB "
-                u"ORDER BY Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB"_s,
+                u"SELECT G.Tipo, G.Titolo, G.Categoria, G.Capitolo, G.Voce, G.CodCdR, G.CodUPB, "
+                u"MIN(G.Descrizione) AS MDescrizione, SUM(G.Importo) AS TImporto, SUM(G.ImportoPrec) AS "
+                u"TImportoPrec, F.Tipo AS FTipo, F.Natura, E.Mastro, E.Conto, E.Partita, E.Flag FROM "
+                u"PrevFinGest G "
+                u"LEFT JOIN PianoDeiContiF F ON F.Tipo = G.Tipo AND F.Titolo = G.Titolo AND F.Categoria = "
+                u"G.Categoria AND F.Capitolo = G.Capitolo AND F.Voce = G.Voce LEFT JOIN PianoDeiContiEP E ON "
+                u"E.Mastro = F.Mastro AND E.Conto = F.Conto AND E.Partita = F.Partita WHERE G.Anno = ? GROUP "
+                u"BY "
+                u"G.Tipo, G.Titolo, G.Categoria, G.Capitolo, G.Voce, G.CodCdR, G.CodUPB, F.Tipo, F.Natura, "
+                u"E.Mastro, E.Conto, E.Partita, E.Flag ORDER BY G.Tipo, G.Titolo, G.Categoria, G.Capitolo, "
+                u"G.Voce, "
+                u"G.CodCdR, G.CodUPB"_s,
                 {anno});
-            // The groups are read whole first: the charts are read while they are handled.
+            // The groups are read whole first: the charts may be read while they are handled.
             struct Gruppo {
                 QString tipo;
                 int tit, cat, cap, voce;
                 QVariant cdr, upb, descrizione;
                 Amount importo, prec;
+                Riclassifica conto;
+                bool collegato;  // the item names an existing account
             };
-            QVector<Gruppo> gruppi;
-            while (q.next())
-                gruppi.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(),
-                               q.value(3).toInt(), q.value(4).toInt(), q.value(5), q.value(6), q.value(7),
-                               q.amount(u"TImporto"_s), q.amount(u"TImportoPrec"_s)});
+            std::vector<Gruppo> gruppi;
+            gruppi.reserve(1024);
+            while (q.next()) {
+                Gruppo gr{q.value(0).toString(),
+                          q.value(1).toInt(),
+                          q.value(2).toInt(),
+                          q.value(3).toInt(),
+                          q.value(4).toInt(),
+                          q.value(5),
+                          q.value(6),
+                          q.value(7),
+                          q.amount(u"TImporto"_s),
+                          q.amount(u"TImportoPrec"_s),
+                          {},
+                          !q.isNull(u"Mastro"_s)};
+                gr.conto.corrente = !q.isNull(u"FTipo"_s) && q.text(u"Natura"_s) == u"A"_s;
+                if (gr.collegato) {
+                    gr.conto.mastro = q.toInt(u"Mastro"_s);
+                    gr.conto.conto = q.toInt(u"Conto"_s);
+                    gr.conto.partita = q.toInt(u"Partita"_s);
+                    gr.conto.flag = q.text(u"Flag"_s);
+                }
+                gruppi.push_back(std::move(gr));
+            }
             q = {};
+            g.riserva(gruppi.size());
             QHash<QString, Riclassifica> conti;
             const bool cercaRiga = mantieni || precDaAnnoPrima;
             for (const Gruppo& gr : gruppi) {
-                const QString& tipo = gr.tipo;
-                const int tit = gr.tit, cat = gr.cat, cap = gr.cap, voce = gr.voce;
-                const QString k = tipo + u'.' + QString::number(tit) + u'.' + QString::number(cat) + u'.' +
-                                  QString::number(cap) + u'.' + QString::number(voce);
-                auto it = conti.find(k);
-                if (it == conti.end()) it = conti.insert(k, riclassifica(tipo, tit, cat, cap, voce));
-                const Riclassifica& r = *it;
+                if (!gr.conto.corrente) continue;
+                const Riclassifica* ric = &gr.conto;
+                if (!gr.collegato) {
+                    // The item names no existing account: the account that names the item.
+                    const QString k = gr.tipo + u'.' + QString::number(gr.tit) + u'.' +
+                                      QString::number(gr.cat) + u'.' + QString::number(gr.cap) + u'.' +
+                                      QString::number(gr.voce);
+                    auto it = conti.find(k);
+                    if (it == conti.end())
+                        it = conti.insert(k, riclassifica(gr.tipo, gr.tit, gr.cat, gr.cap, gr.voce));
+                    ric = &*it;
+                }
+                const Riclassifica& r = *ric;
                 if (!r.corrente) continue;
                 if (r.esito == claPdcEP::EsitoCercaPdcF::Nessuno) {
                     mancanti += u"Riclassifica non trovata sul conto "_s + r.descrizioneExt + u"\r\n"_s;

@@ -10,20 +10,18 @@
 #include "commitments/ucoImpegni.h"
 #include "common/db/Db.h"
 #include "common/excel/frmExport.h"
-#include "common/report/AmbienteStampa.h"
 #include "common/report/NomiLayout.h"
-#include "common/report/Report.h"
-#include "common/report/frmCRV.h"
 #include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/FiltriInput.h"
-#include "common/values/NumeroFattura.h"
 #include "common/values/Valori.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/Clessidra.h"
+#include "common/widgets/EseguiStampa.h"
+#include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoData.h"
@@ -1034,10 +1032,10 @@ void frmDeterminazioni::ucoContratto_Apertura(ucoCIG* picker) {
 // ---------------------------------------------------------------------------------
 // Print and export
 
-bool frmDeterminazioni::PreparaStampa() {
+std::optional<LavoroStampa> frmDeterminazioni::PreparaStampa() {
     // The determination shown in the detail: nothing without one.
     const int numero = numeroDettaglio();
-    if (!dettaglioCaricato_ || numero == 0) return false;
+    if (!dettaglioCaricato_ || numero == 0) return std::nullopt;
     Clessidra clessidra;
     try {
         const int anno = Globale::Run().AnnoCorrente;
@@ -1045,52 +1043,34 @@ bool frmDeterminazioni::PreparaStampa() {
         // the print goes on only over a position computed in full.
         claGestFin gestFin;
         if (gestFin.ElaboraDeterminazione(anno, numero, dataDi(ucoDataReg)) != claGestFin::Esito::Elaborato)
-            return false;
-        bool personalizzato = false;
-        const QString percorso = Globale::PercorsoReport(NomiLayout::Determinazioni, personalizzato);
-        if (percorso.isEmpty()) return false;
-        report::Report& r = Globale::ApriReportCorrente(percorso);
-        if (!Globale::Ente().FlPrevImpAcc) {
-            r.setSectionSuppressed(u"GH1g"_s, true);
-            r.setSectionSuppressed(u"GH1i"_s, true);
-        }
-        r.setSelection(u" 1 = 1 AND {Determinazioni.Anno}= "_s + QString::number(anno) +
-                       u" AND {Determinazioni.NumReg}= "_s + QString::number(numero));
-        if (Globale::Ente().CodCliente == u"ZAPU") (void)Globale::ScegliFirma(r);
-        if (!Globale::CreaAmbienteStampa(67)) return false;
-        Globale::ImpostaTabelleReport();
-        r.setTitle(kTitolo);
-        return true;
-    } catch (const report::ReportError& e) {
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + e.text());
+            return std::nullopt;
     } catch (const std::exception& e) {
         erroreComando(e);
+        return std::nullopt;
     }
-    return false;
+    LavoroStampa l;
+    l.layout = NomiLayout::Determinazioni;
+    l.titolo = kTitolo;
+    if (!Globale::Ente().FlPrevImpAcc) l.sezioniSoppresse = {{u"GH1g"_s, true}, {u"GH1i"_s, true}};
+    l.filtri = {{u"Determinazioni.Anno"_s, Globale::Run().AnnoCorrente},
+                {u"Determinazioni.NumReg"_s, numero}};
+    l.firma = Globale::Ente().CodCliente == u"ZAPU";
+    l.tabelle = 67;
+    l.prefissoErrore = u"Si è verificato un errore: 0 "_s;
+    return l;
 }
 
 void frmDeterminazioni::Anteprima() {
-    if (!PreparaStampa()) return;
+    const std::optional<LavoroStampa> lavoro = PreparaStampa();
+    if (!lavoro) return;
     // Owned by the main window, which holds this one.
-    (void)frmCRV::Mostra(window());
+    (void)Stampe::EseguiStampa(*lavoro, Stampe::Destinazione::Anteprima, {}, window(), true);
 }
 
 void frmDeterminazioni::Esporta() {
     GridModel& m = dbgRicerche->model();
     if (m.bandCount() == 0 || m.topRowCount() == 0) return;
-    QVector<ColonnaExport> colonne;
-    const QStringList visibili = m.visibleColumns(0);
-    for (int i = 0; i < visibili.size(); ++i) {
-        ColonnaExport c;
-        c.Colonna = i;
-        const GridColumn* g = m.column(0, visibili[i]);
-        if (g && g->format == GridFormat::Importo)
-            c.Tipo = TipoColonna::Importo;
-        else if (g && (g->format == GridFormat::Data || g->format == GridFormat::DataOra))
-            c.Tipo = TipoColonna::Data;
-        colonne.push_back(c);
-    }
-    Globale::MostraExport(&m, colonne, m.topRowCount(), 1, this);
+    Globale::EsportaGriglia(m, 1, this);
 }
 
 // ---------------------------------------------------------------------------------

@@ -10,6 +10,9 @@
 // editor. The window never writes Impegni or Accertamenti itself: it fills the
 // editor's presets, sets its FlDeterminazioni and forwards the toolbar's command.
 
+#include "common/report/LavoroStampa.h"
+
+#include <optional>
 #include "common/security/claAutorizzazione.h"
 
 #include <QWidget>
@@ -51,9 +54,9 @@ class frmDeterminazioni : public QWidget {
     void CaricaDettaglio();
     // Validates and writes the determination of the detail; false when refused.
     bool SalvaDeterminazione();
-    // Prepares the current report for the print of the determination; false
+    // The print job of the determination, its budget position computed; nullopt
     // when nothing is to be printed.
-    bool PreparaStampa();
+    std::optional<LavoroStampa> PreparaStampa();
 
     // The detail grid has a determination loaded.
     bool dettaglioCaricato() const { return dettaglioCaricato_; }

@@ -11,12 +11,11 @@
 #include "commitments/ucoImpAcc.h"
 #include "common/excel/Esportazione.h"
 #include "common/excel/frmExport.h"
-#include "common/report/AmbienteStampa.h"
 #include "common/report/NomiLayout.h"
-#include "common/report/Report.h"
 #include "common/report/frmCRV.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/widgets/EseguiStampa.h"
 #include "common/widgets/Grid.h"
 #include "shell/frmMain.h"
 #include "ui_frmImpAcc.h"
@@ -42,52 +41,43 @@ QString colonna(const QString& fonte, const QString& nome) {
 
 frmCRV* frmImpAcc::StampaScheda(bool PDF) {
     const bool impegni = lato_.commitments;
-    const QString report = impegni ? NomiLayout::ImpegnoSingolo : NomiLayout::AccertamentoSingolo;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    frmCRV* v = nullptr;
+    const GridRow r = editor_->ActiveRow();
+    if (!r.isValid()) {
+        // The assessments' layout is looked for all the same, naming it when missing.
+        if (!impegni) {
+            bool personalizzato = false;
+            (void)Globale::PercorsoReport(NomiLayout::AccertamentoSingolo, personalizzato);
+        }
+        return nullptr;
+    }
+    const int numero = editor_->NumReg();
     try {
-        QString file;
-        bool personalizzato = false;
-        // The assessments' layout is looked for first, also for the PDF.
-        if (!impegni) file = Globale::PercorsoReport(report, personalizzato);
-        const GridRow r = editor_->ActiveRow();
-        if (r.isValid()) {
-            const int numero = editor_->NumReg();
-            const int liquidazione =
-                impegni && r.band() == ucoImpAcc::PrimaNota ? r.value(u"NumReg"_s).toInt() : 0;
-            if (PDF) {
-                if (impegni)
-                    (void)Collegati::StampaImpegni(numero, liquidazione);
-                else
-                    (void)Collegati::StampaAccertamenti(numero);
+        if (PDF) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            if (impegni) {
+                const int liquidazione = r.band() == ucoImpAcc::PrimaNota ? r.value(u"NumReg"_s).toInt() : 0;
+                (void)Collegati::StampaImpegni(numero, liquidazione);
             } else {
-                if (impegni) file = Globale::PercorsoReport(report, personalizzato);
-                if (!file.isEmpty()) {
-                    report::Report& rep = Globale::ApriReportCorrente(file);
-                    if (!Globale::Esercizio().GestCdR)
-                        rep.setFormula(impegni ? u"CdR"_s : u"CDR"_s, u"\"\""_s);
-                    const QString t = lato_.dati.testa;
-                    rep.setSelection(u"{"_s + t + u".Anno} = "_s +
-                                     QString::number(Globale::Run().AnnoCorrente) + u" AND {"_s + t +
-                                     u".NumReg} = "_s + QString::number(numero));
-                    if (Globale::CreaAmbienteStampa(impegni ? 57 : 58, numero)) {
-                        Globale::ImpostaTabelleReport();
-                        v = frmCRV::Mostra(frmMain::Corrente(), false);
-                        if (v)
-                            v->setWindowTitle(
-                                (impegni ? u"Stampa Impegno N. "_s : u"Stampa Accertamento N. "_s) +
-                                QString::number(numero));
-                    }
-                }
+                (void)Collegati::StampaAccertamenti(numero);
             }
+            QGuiApplication::restoreOverrideCursor();
+            return nullptr;
         }
     } catch (const std::exception& e) {
         QGuiApplication::restoreOverrideCursor();
         Fiscali::ErroreComune(e);
         return nullptr;
     }
-    QGuiApplication::restoreOverrideCursor();
-    return v;
+    LavoroStampa l;
+    l.layout = impegni ? NomiLayout::ImpegnoSingolo : NomiLayout::AccertamentoSingolo;
+    if (!Globale::Esercizio().GestCdR) l.formule = {{impegni ? u"CdR"_s : u"CDR"_s, u"\"\""_s}};
+    const QString t = lato_.dati.testa;
+    l.filtri = {{t + u".Anno"_s, Globale::Run().AnnoCorrente}, {t + u".NumReg"_s, numero}};
+    l.tabelle = impegni ? 57 : 58;
+    l.documento = numero;
+    l.didascalia =
+        (impegni ? u"Stampa Impegno N. "_s : u"Stampa Accertamento N. "_s) + QString::number(numero);
+    return Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, frmMain::Corrente(), false).visore;
 }
 
 void frmImpAcc::EsportaElenco() {

@@ -90,21 +90,10 @@ EsitoPN CancellazionePN::Esegui() {
         }
         // The rows of the orders kept that still point at the entry lose the
         // link, so that no row names a deleted entry; the log line names them.
-        for (const auto& [tabella, nome] :
-             {std::pair{u"MandatiRighe"_s, u"mandato "_s}, std::pair{u"ReversaliRighe"_s, u"reversale "_s}}) {
-            {
-                db::Query q =
-                    c_.query(u"SELECT DISTINCT Anno, Serie, NumReg FROM "_s + tabella +
-                                 u" WHERE AnnoPN = ? AND NumRegPN = ? ORDER BY Anno, Serie, NumReg"_s,
-                             {anno_, numReg_});
-                while (q.next())
-                    scollegati_ << nome + q.text(u"Anno"_s) + u'/' + q.text(u"Serie"_s) + u'/' +
-                                       q.text(u"NumReg"_s);
-            }
-            c_.exec(u"UPDATE "_s + tabella +
-                        u" SET AnnoPN = NULL, NumRegPN = NULL WHERE AnnoPN = ? AND NumRegPN = ?"_s,
-                    {anno_, numReg_});
-        }
+        for (const auto& [tipo, d] : DocumentoOrdine::ScollegaLiquidazione(c_, anno_, numReg_))
+            scollegati_ << (tipo == TipoOrdine::Mandato ? u"mandato "_s : u"reversale "_s) +
+                               QString::number(d.Anno) + u'/' + QString::number(d.Serie) + u'/' +
+                               QString::number(d.Numero);
         // The items the entry had closed reopen when they no longer balance.
         for (const claPNRigaEC& r : voci(RigheECChiuse))
             if (RigheECChiuse.ElaboraPartita(r.CliFor, r.Partita, 0, r.CodChiuso) ==

@@ -19,6 +19,8 @@
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/Clessidra.h"
 #include "common/widgets/ComboColonne.h"
+#include "common/widgets/EseguiStampa.h"
+#include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
 #include "journal_window/CancellazioneRegistrazione.h"
 #include "journal_window/CaricamentoPN.h"
@@ -51,11 +53,10 @@ void mostraData(CampoMascherato* c, const QDate& d) {
     if (d.isValid() && d > QDate(1899, 12, 30)) c->Text(d.toString(u"dd/MM/yyyy"_s));
 }
 
-// The viewer of the current report, owned by the main window, without the group tree.
-frmCRV* anteprima(const QString& didascalia) {
-    frmCRV* v = frmCRV::Mostra(frmMain::Corrente(), false);
-    if (v) v->setWindowTitle(didascalia);
-    return v;
+// The viewer of a print job, owned by the main window, without the group tree.
+frmCRV* anteprima(const LavoroStampa& lavoro) {
+    return Stampe::EseguiStampa(lavoro, Stampe::Destinazione::Anteprima, {}, frmMain::Corrente(), false)
+        .visore;
 }
 
 QString importo(const Amount& a, int decimali = 2) {
@@ -202,19 +203,7 @@ bool frmPN::ControllaPagamentoDocumento(int NumReg) {
 void frmPN::EsportaRicerca() {
     GridModel& m = ui_->dbgRicerca->model();
     if (!m.isLoaded() || m.connection() == nullptr) return;  // no search run yet
-    QVector<ColonnaExport> colonne;
-    const QStringList visibili = m.visibleColumns(0);
-    for (int i = 0; i < visibili.size(); ++i) {
-        ColonnaExport c;
-        c.Colonna = i;
-        const GridColumn* g = m.column(0, visibili[i]);
-        if (g && g->format == GridFormat::Importo)
-            c.Tipo = TipoColonna::Importo;
-        else if (g && (g->format == GridFormat::Data || g->format == GridFormat::DataOra))
-            c.Tipo = TipoColonna::Data;
-        colonne.push_back(c);
-    }
-    Globale::MostraExport(&m, colonne, m.topRowCount(), 1, this);
+    Globale::EsportaGriglia(m, 1, this);
 }
 
 // --- loading the chosen entry --------------------------------------------------------------
@@ -460,21 +449,17 @@ frmCRV* frmPN::StampaRegistrazione() {
     const GridRow r = ui_->dbgRicerca->activeRow();
     if (!r.isValid()) return nullptr;
     Clessidra clessidra;
-    QString didascalia;
-    if (!StampePN::PreparaRegistrazione(r.value(u"Anno"_s).toInt(), r.value(u"NumReg"_s).toInt(), didascalia))
-        return nullptr;
-    return anteprima(didascalia);
+    return anteprima(StampePN::LavoroRegistrazione(r.value(u"Anno"_s).toInt(), r.value(u"NumReg"_s).toInt()));
 }
 
 frmCRV* frmPN::StampaOrdPag() {
     GridRow r = ui_->dbgRicerca->activeRow();
     if (!r.isValid()) return nullptr;
     Clessidra clessidra;
-    QString didascalia;
     int numero = 0;
-    const bool pronta =
-        StampePN::PreparaOrdPag(r.value(u"Anno"_s).toInt(), r.value(u"NumReg"_s).toInt(), numero, didascalia);
+    const std::optional<LavoroStampa> lavoro =
+        StampePN::LavoroOrdPag(r.value(u"Anno"_s).toInt(), r.value(u"NumReg"_s).toInt(), numero);
     // The list shows the number the entry now has.
     if (numero != 0) r.show(u"NumOrdPag"_s, numero);
-    return pronta ? anteprima(didascalia) : nullptr;
+    return lavoro ? anteprima(*lavoro) : nullptr;
 }

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QStringList>
 #include <tuple>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -75,22 +76,33 @@ void claGestEP::ControllaScadenzario() {
             u"PrimaNotaRighe.NumReg, "
             u"PrimaNotaRighe.CliFor, PrimaNotaRighe.Segno"_s,
             {anno});
-        while (q.next())
-            gruppi.push_back({q.date(u"DataReg"_s), qint32(q.integer(u"NumReg"_s)),
-                              qint32(q.integer(u"CliFor"_s)), q.text(u"Segno"_s), q.amount(u"Somma"_s)});
+        const QString dare = u"D"_s, avere = u"A"_s;
+        while (q.next()) {
+            const QString segno = q.text(3);
+            gruppi.push_back({q.value(0).toDate(), qint32(q.integer(1)), qint32(q.integer(2)),
+                              segno == dare    ? dare
+                              : segno == avere ? avere
+                                               : segno,
+                              q.amount(4)});
+        }
         // The due dates summed per entry, party and side, read once for the year.
-        QHash<QString, Amount> scadenze;
+        struct Chiave {
+            qint64 numReg, cliFor;
+            QString segno;
+            bool operator==(const Chiave&) const = default;
+        };
+        struct HashChiave {
+            size_t operator()(const Chiave& k) const {
+                return qHash(k.numReg) ^ (qHash(k.cliFor) << 1) ^ (qHash(k.segno) << 2);
+            }
+        };
+        std::unordered_map<Chiave, Amount, HashChiave> scadenze;
         db::Query s = cn.query(
             u"SELECT NumReg, CliFor, Segno, CAST(SUM(Importo) AS BIGINT) AS Somma FROM PrimaNotaScad WHERE "
             u"Anno = ? "
             u"GROUP BY NumReg, CliFor, Segno"_s,
             {anno});
-        auto chiave = [](qint64 numReg, qint64 cliFor, const QString& segno) {
-            return QString::number(numReg) + u'|' + QString::number(cliFor) + u'|' + segno;
-        };
-        while (s.next())
-            scadenze.insert(chiave(s.integer(u"NumReg"_s), s.integer(u"CliFor"_s), s.text(u"Segno"_s)),
-                            s.amount(u"Somma"_s));
+        while (s.next()) scadenze.emplace(Chiave{s.integer(0), s.integer(1), s.text(2)}, s.amount(3));
 
         QStringList righe;
         std::optional<qint32> ricordata;
@@ -101,9 +113,9 @@ void claGestEP::ControllaScadenzario() {
                 if (++i >= gruppi.size()) break;
             }
             const Gruppo& g = gruppi[i];
-            const auto trovata = scadenze.constFind(chiave(g.NumReg, g.CliFor, g.Segno));
-            const bool differisce =
-                trovata == scadenze.constEnd() || trovata->rounded(2, Rounding::HalfAwayFromZero) != g.Somma;
+            const auto trovata = scadenze.find(Chiave{g.NumReg, g.CliFor, g.Segno});
+            const bool differisce = trovata == scadenze.end() ||
+                                    trovata->second.rounded(2, Rounding::HalfAwayFromZero) != g.Somma;
             if (!differisce) {
                 ricordata.reset();
                 continue;

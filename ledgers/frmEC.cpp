@@ -11,6 +11,7 @@
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Clessidra.h"
 #include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoData.h"
@@ -334,19 +335,7 @@ void frmEC::EsportaElenco() {
     if (!Seams::prompt().yes(u"Confermi l'esportazione dell'elenco?"_s)) return;
     GridModel& m = ui_->dbgPN->model();
     if (!m.isLoaded() || m.buffer().bandCount() == 0) return;
-    QVector<ColonnaExport> colonne;
-    const QStringList visibili = m.visibleColumns(0);
-    for (int i = 0; i < visibili.size(); ++i) {
-        ColonnaExport ce;
-        ce.Colonna = i;
-        const GridColumn* col = m.column(0, visibili[i]);
-        if (col && col->format == GridFormat::Importo)
-            ce.Tipo = TipoColonna::Importo;
-        else if (col && (col->format == GridFormat::Data || col->format == GridFormat::DataOra))
-            ce.Tipo = TipoColonna::Data;
-        colonne.push_back(ce);
-    }
-    Globale::MostraExport(&m, colonne, m.topRowCount(), 1, this);
+    Globale::EsportaGriglia(m, 1, this);
 }
 
 void frmEC::Toolbar_ButtonClick(const QString& chiave) {

@@ -1,12 +1,12 @@
 #include "lookups/frmTabStPers.h"
 
 #include "body/ErroreComune.h"
-#include "common/report/Report.h"
 #include "common/report/frmCRV.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/widgets/Aspetto.h"
+#include "common/widgets/EseguiStampa.h"
 #include "common/widgets/Grid.h"
 #include "shell/frmMain.h"
 
@@ -92,9 +92,11 @@ frmCRV* frmTabStPers::Anteprima() {
         if (file.isEmpty())
             throw std::runtime_error("il report deve essere un file della cartella dei report");
         if (!QFileInfo(file).isFile()) throw std::runtime_error(("file non trovato: " + file).toStdString());
-        Globale::ApriReportCorrente(file);
-        Globale::ImpostaTabelleReport();
-        v = frmCRV::Mostra(frmMain::Corrente(), false);
+        LavoroStampa l;
+        l.layout = QFileInfo(file).completeBaseName();
+        l.percorso = file;
+        l.prefissoErrore = u"Si è verificato un errore: 0 "_s;
+        v = Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, frmMain::Corrente(), false).visore;
     } catch (const std::exception& e) {
         QGuiApplication::restoreOverrideCursor();
         Fiscali::ErroreComune(e);

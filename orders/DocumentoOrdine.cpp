@@ -664,6 +664,27 @@ void DocumentoOrdine::RinumeraLiquidazione(db::Connection& c, int Anno, int vecc
                {nuovo, Anno, vecchio});
 }
 
+QVector<std::pair<TipoOrdine, RiferimentoDocumento>> DocumentoOrdine::ScollegaLiquidazione(db::Connection& c,
+                                                                                           int AnnoPN,
+                                                                                           int NumRegPN) {
+    QVector<std::pair<TipoOrdine, RiferimentoDocumento>> scollegati;
+    for (const TipoOrdine t : {TipoOrdine::Mandato, TipoOrdine::Reversale}) {
+        const QString& righe = DatiOrdine(t).righe;
+        {
+            db::Query q = c.query(u"SELECT DISTINCT Anno, Serie, NumReg FROM "_s + righe +
+                                      u" WHERE AnnoPN = ? AND NumRegPN = ? ORDER BY Anno, Serie, NumReg"_s,
+                                  {AnnoPN, NumRegPN});
+            while (q.next())
+                scollegati.push_back({t, RiferimentoDocumento{q.toInt(u"Anno"_s), q.toInt(u"Serie"_s),
+                                                              q.toInt(u"NumReg"_s), 0}});
+        }
+        c.exec(
+            u"UPDATE "_s + righe + u" SET AnnoPN = NULL, NumRegPN = NULL WHERE AnnoPN = ? AND NumRegPN = ?"_s,
+            {AnnoPN, NumRegPN});
+    }
+    return scollegati;
+}
+
 // --- budget figures of the print ---------------------------------------------------------
 
 namespace {

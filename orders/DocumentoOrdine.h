@@ -128,6 +128,12 @@ class DocumentoOrdine {
                                           const RiferimentoDocumento& Doc, int AnnoPN, int NumRegPN);
     // Journal entry `vecchio` of year Anno renumbered: the rows that settle it follow.
     static void RinumeraLiquidazione(db::Connection& c, int Anno, int vecchio, int nuovo);
+    // Journal entry AnnoPN/NumRegPN deleted: the order rows that settle it lose
+    // the link. Gives the orders whose rows were unlinked, payment orders first,
+    // each in key order (Progressivo 0).
+    static QVector<std::pair<TipoOrdine, RiferimentoDocumento>> ScollegaLiquidazione(db::Connection& c,
+                                                                                     int AnnoPN,
+                                                                                     int NumRegPN);
 
   private:
     db::Connection& cn();

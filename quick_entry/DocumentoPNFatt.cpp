@@ -237,7 +237,28 @@ void DocumentoPNFatt::ImpostaRigaNuova(GridRow& r) {
     if (causale.FlMovRes && !causale.FlMovComp) r.setCellLocked(u"Nuovo"_s, true);
 }
 
+bool DocumentoPNFatt::CaricaListaCIG(bool ModoCUP) {
+    GridValueList& lista = ImpAcc.valueList(ModoCUP ? u"CUP"_s : u"CIG"_s);
+    if (CliFor == 0) {
+        lista.clear();
+        Seams::prompt().warning(u"Occorre selezionare l'anagrafica!"_s);
+        return false;
+    }
+    const QVector<Globale::VoceCIG> voci = Globale::CaricaListaCIG(lista, CliFor, ModoCUP, &cn());
+    if (!ModoCUP) VociCIG = voci;
+    return true;
+}
+
 void DocumentoPNFatt::ReazioneCella(GridRow& r, const QString& k) {
+    if (k == u"CIG") {
+        const QString codice = r.value(k).toString().trimmed();
+        for (const Globale::VoceCIG& v : VociCIG)
+            if (v.Codice == codice) {
+                r.setValue(u"IdCIG"_s, v.IdCIG);
+                break;
+            }
+        return;
+    }
     if (k == u"ImpegnatoAccertato") {
         if (!flag(r.value(u"Nuovo"_s))) return;
         const QVariant v = r.value(k);

@@ -13,6 +13,7 @@
 
 #include "common/grid/GridBuffer.h"
 #include "common/values/Amount.h"
+#include "parties/ListaCIG.h"
 
 #include <QDate>
 #include <QString>
@@ -239,6 +240,11 @@ class DocumentoPNFatt {
         QString Natura;
     };
     ContoFinanziario ContoRitenuta;
+    // The CIG (CUP) list of the party's open contracts, for a row's cell: filled into
+    // the grid's value list "CIG" ("CUP"); without a party the message and false (the
+    // list does not open).
+    bool CaricaListaCIG(bool ModoCUP);
+    QVector<Globale::VoceCIG> VociCIG;
     // The reactions of a detail row (program writes with events run them too).
     void ImpostaRigaNuova(GridRow& r);
     void ReazioneCella(GridRow& r, const QString& colonna);

@@ -200,6 +200,14 @@ frmPNFatt::frmPNFatt(QWidget* parent, std::optional<claAutorizzazione> diritti)
     });
     doc_.ImpAcc.events().initializeRow = [this](GridRow& r, bool) { dbgImpAcc_InitializeRow(r); };
     doc_.ImpAcc.events().activeRowChanged = [this](GridRow& r) { ImpostaRigaImpAcc(r); };
+    // The CIG and CUP lists are the party's open contracts, read as a cell opens.
+    doc_.ImpAcc.events().beforeEnterEdit = [this, regola = doc_.ImpAcc.events().beforeEnterEdit](
+                                               GridRow& r, const QString& k, bool& cancel) {
+        if (regola) regola(r, k, cancel);
+        if (cancel || r.band() != 0 || (k != u"CIG" && k != u"CUP")) return;
+        doc_.CliFor = ui_->ucoCliFor->Codice;
+        cancel = !doc_.CaricaListaCIG(k == u"CUP");
+    };
     // The totals follow the detail: a stored or deleted row runs the calculator.
     doc_.DettaglioCambiato = [this] { (void)CalcolaImporti(false); };
     impostaFiltri();

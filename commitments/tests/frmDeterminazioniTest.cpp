@@ -365,8 +365,9 @@ TEST_P(frmDeterminazioni, ThePrintOfADetermination) {
         }
         QStringList testi;
     };
-    auto soppressa = [](const QString& nome) {
-        for (const report::Section& s : Globale::ReportCorrente()->layout().sections)
+    std::unique_ptr<report::Report> stampa;
+    auto soppressa = [&](const QString& nome) {
+        for (const report::Section& s : stampa->layout().sections)
             if (s.name == nome) return s.suppressed;
         return false;
     };
@@ -376,9 +377,13 @@ TEST_P(frmDeterminazioni, ThePrintOfADetermination) {
             Globale::Ente().CodCliente = cliente;
             p->clear();
             if (cliente == u"ZAPU") p->type(u"2"_s);
-            ASSERT_TRUE(f.PreparaStampa()) << p->texts().join(u'\n').toStdString();
+            const std::optional<LavoroStampa> lavoro = f.PreparaStampa();
+            ASSERT_TRUE(lavoro) << p->texts().join(u'\n').toStdString();
+            QString motivo;
+            stampa = Stampe::PreparaLavoro(*lavoro, motivo);
+            ASSERT_TRUE(stampa) << motivo.toStdString() << p->texts().join(u'\n').toStdString();
             EXPECT_EQ(p->shown().size(), cliente == u"ZAPU" ? 1u : 0u) << cliente.toStdString();
-            report::Report& r = *Globale::ReportCorrente();
+            report::Report& r = *stampa;
             EXPECT_EQ(r.title(), u"Determinazioni"_s);
             EXPECT_EQ(soppressa(u"GH1g"_s), !disponibilita);
             EXPECT_EQ(soppressa(u"GH1i"_s), !disponibilita);

@@ -6,10 +6,11 @@
 // rendering tier paints (PDF, printer, preview) and tests inspect. Only one page
 // is held at a time.
 //
-// Every print goes the same way: locate the layout (Globale::PercorsoReport;
-// an empty path ends the print, the user has been told), open it into the current report
-// (Globale::ReportCorrente), apply the print's request, point it at the run's connection
-// (Globale::ImpostaTabelleReport), then preview, print or export it.
+// A print of the program is a print job (common/report/LavoroStampa.h): the
+// layout by name, its parameters, formulas and typed filters, the tables
+// narrowed for it and the copies, checked whole and run by one routine to the
+// viewer, the printer or a PDF file (Stampe::EseguiStampa). Each job opens its
+// own report.
 
 #include "common/db/Db.h"
 #include "common/report/ReportFormula.h"
@@ -188,7 +189,9 @@ QVariant toBindable(const Value& v);
 
 namespace Globale {
 
-// The one current report of the run; each print opens its layout into it.
+// The current report of the run, for the reports opened by a layout path and
+// shown through frmCRV::Mostra (tests, and the report designer's tools); the
+// program's prints run as print jobs, each with its own report.
 report::Report* ReportCorrente();
 // Opens a layout file into the current report (replacing the previous one) and
 // gives it; throws report::ReportError.

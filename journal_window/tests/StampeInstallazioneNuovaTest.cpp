@@ -2,9 +2,8 @@
 // program itself, the installation's report folder stays empty, and a layout
 // the user puts there (general, or the entity's own) is used instead.
 
-#include "common/render/ReportRenderer.h"
-#include "common/report/Report.h"
 #include "common/run/Settings.h"
+#include "common/widgets/EseguiStampa.h"
 #include "journal_window/StampePN.h"
 #include "journal_window/tests/RegistrazioniPNProva.h"
 #include "orders/widgets/StampaOrdine.h"
@@ -50,25 +49,26 @@ class StampeInstallazioneNuova : public RegistrazioniPN {
         fattura(12);
     }
     void TearDown() override {
-        Globale::ChiudiReportCorrente();
         if (!cartellaDiPrima_.isEmpty()) QDir::setCurrent(cartellaDiPrima_);
         RegistrazioniPN::TearDown();
     }
 
-    // The text of the current report exported to PDF.
-    QString pdf() {
+    // The text of a print job run to PDF ("" when nothing was written).
+    QString pdf(const LavoroStampa& l) {
         const QString file = altrove_.filePath(u"stampa.pdf"_s);
         QFile::remove(file);
-        (void)report::EsportaPdf(*Globale::ReportCorrente(), file);
+        if (!Stampe::EseguiStampa(l, Stampe::Destinazione::Pdf, file).eseguita) return {};
         QProcess t;
         t.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
         t.waitForFinished(60000);
         return QString::fromUtf8(t.readAllStandardOutput());
     }
     QString mandato() {
-        if (!PreparaStampaOrdine(TipoOrdine::Mandato, 2024, 1, 5, 59, QDate(2024, 12, 31)))
-            return u"(non preparata) "_s + prompt_->texts().join(u" | "_s);
-        return pdf();
+        const std::optional<LavoroStampa> l =
+            LavoroStampaOrdine(TipoOrdine::Mandato, 2024, 1, 5, 59, QDate(2024, 12, 31));
+        if (!l) return u"(non preparata) "_s + prompt_->texts().join(u" | "_s);
+        const QString testo = pdf(*l);
+        return testo.isEmpty() ? u"(non stampata) "_s + prompt_->texts().join(u" | "_s) : testo;
     }
     // The shipped order layout with another title, written in the report folder.
     void personalizza(const QString& nome, const QString& titolo) {
@@ -95,10 +95,7 @@ TEST_P(StampeInstallazioneNuova, OrderAndEntryPrintWithTheProgramsLayouts) {
     EXPECT_TRUE(ordine.contains(u"Fornitore Uno"_s));
     EXPECT_TRUE(ordine.contains(u"122,00"_s));
 
-    QString didascalia;
-    ASSERT_TRUE(StampePN::PreparaRegistrazione(2024, 12, didascalia))
-        << prompt_->texts().join(u" | "_s).toStdString();
-    const QString registrazione = pdf();
+    const QString registrazione = pdf(StampePN::LavoroRegistrazione(2024, 12));
     EXPECT_TRUE(registrazione.contains(u"Registrazione n. 12"_s)) << registrazione.toStdString();
     EXPECT_TRUE(registrazione.contains(u"Fattura fornitore"_s));
     EXPECT_TRUE(registrazione.contains(u"122,00"_s));
@@ -127,12 +124,10 @@ TEST_P(StampeInstallazioneNuova, ALayoutInTheReportFolderWinsAndABrokenOneIsRepo
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("{ \"title\": \"Mandato\", ");
     }
-    Globale::ChiudiReportCorrente();
-    EXPECT_FALSE(PreparaStampaOrdine(TipoOrdine::Mandato, 2024, 1, 5, 59, QDate(2024, 12, 31)));
+    EXPECT_TRUE(mandato().startsWith(u"(non stampata) "_s));
     ASSERT_EQ(prompt_->texts().size(), 1);
     EXPECT_TRUE(prompt_->last().contains(report_ + u"Mandati1.json, riga 1:"_s))
         << prompt_->last().toStdString();
-    EXPECT_EQ(Globale::ReportCorrente(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StampeInstallazioneNuova, ::testing::Values(DbKind::File, DbKind::Server));

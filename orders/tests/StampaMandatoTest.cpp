@@ -38,9 +38,15 @@ class StampaMandato : public prova::OrdiniPrimaNota {
         impegno(2, 3, true);
         impegno(3, 4, false);
     }
-    void TearDown() override {
-        Globale::ChiudiReportCorrente();
-        OrdiniPrimaNota::TearDown();
+    // The order's print job prepared: its report, or null.
+    static std::unique_ptr<report::Report> prepara(TipoOrdine tipo, int num, int nome) {
+        const std::optional<LavoroStampa> l =
+            LavoroStampaOrdine(tipo, 2024, 1, num, nome, QDate(2024, 12, 31));
+        if (!l) return nullptr;
+        QString motivo;
+        std::unique_ptr<report::Report> r = Stampe::PreparaLavoro(*l, motivo);
+        EXPECT_TRUE(r) << motivo.toStdString();
+        return r;
     }
     void impegno(int num, int capitolo, bool residuo) {
         c().exec(
@@ -82,8 +88,9 @@ TEST_P(StampaMandato, TheSeriesOrdersUpToThisOneOnItsChapter) {
     EXPECT_EQ(f->OrdiniComp, euro(120));
     EXPECT_EQ(f->OrdiniRes, euro(40));
 
-    ASSERT_TRUE(PreparaStampaOrdine(TipoOrdine::Mandato, 2024, 1, 5, 59, QDate(2024, 12, 31)));
-    report::Report& r = *Globale::ReportCorrente();
+    const std::unique_ptr<report::Report> stampa = prepara(TipoOrdine::Mandato, 5, 59);
+    ASSERT_TRUE(stampa);
+    report::Report& r = *stampa;
     EXPECT_EQ(r.formula(u"MandatiComp"_s), u"120"_s);
     EXPECT_EQ(r.selection(), u"{Mandati.Anno} = 2024 AND {Mandati.Serie} = 1 AND {Mandati.NumReg} = 5"_s);
     Testi t;
@@ -104,8 +111,9 @@ TEST_P(StampaMandato, TheSeriesOrdersUpToThisOneOnItsChapter) {
 
 TEST_P(StampaMandato, ACollectionOrderPrintsOnItsOwnLayout) {
     ordine(u"Reversali"_s, 1, 2, euro(35));
-    ASSERT_TRUE(PreparaStampaOrdine(TipoOrdine::Reversale, 2024, 1, 2, 60, QDate(2024, 12, 31)));
-    report::Report& r = *Globale::ReportCorrente();
+    const std::unique_ptr<report::Report> stampa = prepara(TipoOrdine::Reversale, 2, 60);
+    ASSERT_TRUE(stampa);
+    report::Report& r = *stampa;
     EXPECT_EQ(r.formula(u"ReversaliComp"_s), u"0"_s);
     Testi t;
     r.run(t);
@@ -127,9 +135,10 @@ TEST_P(StampaMandato, TheBudgetBlockOnlyWithSingleChapterOrders) {
         Globale::Ente().FlSemplMR = semplificati;
         for (const auto& o : ordini) {
             SCOPED_TRACE(testing::Message() << semplificati << " " << o.num);
-            ASSERT_TRUE(PreparaStampaOrdine(o.tipo, 2024, 1, o.num, 0, QDate(2024, 12, 31)));
+            const std::unique_ptr<report::Report> stampa = prepara(o.tipo, o.num, 0);
+            ASSERT_TRUE(stampa);
             Testi t;
-            Globale::ReportCorrente()->run(t);
+            stampa->run(t);
             for (const QString& riga :
                  {u"Stanziamento competenza"_s, u"Residui iniziali"_s, u"Stanziamento di cassa"_s})
                 EXPECT_EQ(t.testi.contains(riga), semplificati) << riga.toStdString();

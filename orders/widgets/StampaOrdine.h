@@ -5,14 +5,16 @@
 // chapter and how much of it the series' orders have used up to this one
 // (CifreBilancioOrdine, the orders engine's).
 
+#include "common/report/LavoroStampa.h"
 #include "orders/DocumentoOrdine.h"
 
 #include <QDate>
 
-// Opens the order's layout as the current report and sets on it the order's
-// selection, the budget figures, the signature and the data of report number
-// Nome (0: none). False after the error was shown: nothing is to be printed.
-bool PreparaStampaOrdine(TipoOrdine tipo, int Anno, int Serie, int NumReg, int Nome, const QDate& DataFin);
+// The print job of order Anno/Serie/NumReg: its layout, the order's selection,
+// the budget figures, the signature, the data of report number Nome (0: none)
+// and the copies of the document kind. nullopt after the error was shown.
+std::optional<LavoroStampa> LavoroStampaOrdine(TipoOrdine tipo, int Anno, int Serie, int NumReg, int Nome,
+                                               const QDate& DataFin);
 
 namespace Globale {
 

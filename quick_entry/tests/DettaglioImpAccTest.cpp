@@ -134,6 +134,31 @@ TEST_P(DettaglioImpAcc, TheActiveRowGivesTheCaptionsOfItsSide) {
     EXPECT_FALSE(r.isCellDisabled(u"CIG"_s));
 }
 
+TEST_P(DettaglioImpAcc, CigListOfThePartysOpenContracts) {
+    c().exec(
+        u"INSERT INTO ContrattiCIG (CIG, CUP, CliFor, FlChiuso, DataCon) VALUES "
+        u"('Z000000001', 'CUP1', 1, 0, ?), ('Z000000002', NULL, 1, 0, ?), ('Z000000003', NULL, 1, 1, ?), "
+        u"('Z000000004', NULL, 2, 0, ?)"_s,
+        {u"2023-01-10 00:00:00"_s, u"2024-02-01 00:00:00"_s, u"2024-03-01 00:00:00"_s,
+         u"2024-03-01 00:00:00"_s});
+    DocumentoPNFatt d;
+    causale(d, "COMP");
+    EXPECT_FALSE(d.CaricaListaCIG(false));
+    EXPECT_EQ((*prompt_).last(), u"Occorre selezionare l'anagrafica!"_s);
+    d.CliFor = 1;
+    ASSERT_TRUE(d.CaricaListaCIG(false));
+    QStringList codici;
+    for (const auto& v : d.ImpAcc.valueList(u"CIG"_s).items()) codici << v.value.toString();
+    EXPECT_EQ(codici, (QStringList{u"Z000000002"_s, u"Z000000001"_s}));  // open only, newest first
+    ASSERT_TRUE(d.CaricaListaCIG(true));
+    EXPECT_EQ(d.ImpAcc.valueList(u"CUP"_s).count(), 1);
+    // The chosen CIG brings its contract's key.
+    GridRow r = d.NuovaRigaImpAcc();
+    (void)r.write(u"CIG"_s, u"Z000000001"_s, GridWrite::WithEvents);
+    EXPECT_EQ(r.value(u"IdCIG"_s).toInt(), d.VociCIG.last().IdCIG);
+    EXPECT_NE(r.value(u"IdCIG"_s).toInt(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, DettaglioImpAcc, ::testing::Values(DbKind::File, DbKind::Server), KindName());
 
 }  // namespace

@@ -1,0 +1,28 @@
+#include "parties/ListaCIG.h"
+
+#include "common/db/Db.h"
+#include "common/run/RunState.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Globale {
+
+QVector<VoceCIG> CaricaListaCIG(GridValueList& lista, int CliFor, bool ModoCUP, db::Connection* cn) {
+    lista.clear();
+    QVector<VoceCIG> voci;
+    const QString colonna = ModoCUP ? u"CUP"_s : u"CIG"_s;
+    db::Query q = ConnessioneEnte(cn).query(
+        u"SELECT IdCIG, "_s + colonna +
+            u" FROM ContrattiCIG WHERE CliFor = ? AND (FlChiuso IS NULL OR "
+            u"FlChiuso = 0) ORDER BY CASE WHEN DataCon IS NULL THEN 1 ELSE 0 END, DataCon DESC, IdCIG DESC"_s,
+        {CliFor});
+    while (q.next()) {
+        const QString codice = q.value(1).toString().trimmed();
+        if (codice.isEmpty()) continue;
+        voci.push_back({codice, q.value(0).toInt()});
+        lista.add(codice, codice);
+    }
+    return voci;
+}
+
+}  // namespace Globale
