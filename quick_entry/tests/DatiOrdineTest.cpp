@@ -70,7 +70,7 @@ TEST_P(DatiOrdine, WhatAPaymentTypeSets) {
     parametro(u"OI_PdcEP_5.1.1"_s, u"1"_s);
     finestra();
     f_->Toolbar_ButtonClick(u"Nuovo"_s);
-    causale("COMP", "10/03/2024");  // proposes counterpart 5.1.1, which takes part in the flow
+    causale("COMP", "10/03/2024");  // its proposed counterpart account takes part in the flow
     auto* tip = w<ComboColonne>("cmbTipPag");
     ASSERT_EQ(tip->count(), 3);
     tip->setCurrentIndex(0);
