@@ -3,6 +3,7 @@
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "budget/claGestFin.h"
+#include "commitments/ValoriDocumento.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/db/MappaRecord.h"
@@ -73,43 +74,17 @@ bool nulloSeVuoto(const QString& colonna) {
 
 // The row table's columns, in the definitions' order, then the buffer's own ID.
 QStringList colonneRighe(const DescrizioneLato& d) {
-    QStringList c;
-    if (const Catalogo::Tabella* t = Catalogo::table(d.righe))
-        for (const Catalogo::Colonna& k : t->columns) c << k.name;
-    c << kID;
-    return c;
+    return valori_documento::colonneRighe(d.righe, kID);
 }
 
-// A value of the rows buffer in its column's stored form: amounts as Amount,
-// dates as dates, an empty value as none.
-QVariant memorizzato(const QString& tabella, const QString& colonna, const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    const Catalogo::Colonna* c = Catalogo::column(tabella, colonna);
-    if (c && c->isAmount()) return QVariant::fromValue(GridBuffer::amountOf(v));
-    if (c && c->isDate()) return QVariant(v.toDate());
-    return v;
-}
-
-bool uguali(const QVariant& a, const QVariant& b) {
-    if (a.typeId() == qMetaTypeId<Amount>() || b.typeId() == qMetaTypeId<Amount>())
-        return a.isValid() == b.isValid() && GridBuffer::amountOf(a) == GridBuffer::amountOf(b);
-    return GridBuffer::sameValue(a, b);
-}
-
-bool vuoto(const QVariant& v) {
-    return v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-int intero(const QVariant& v) {
-    return v.isNull() ? 0 : v.toInt();
-}
+using valori_documento::intero;
+using valori_documento::memorizzato;
+using valori_documento::seNonZero;
+using valori_documento::uguali;
+using valori_documento::vuoto;
 
 QVariant importo(const Amount& a) {
     return QVariant::fromValue(a);
-}
-
-QVariant seNonZero(int v) {
-    return v != 0 ? QVariant(v) : QVariant();
 }
 
 int annoCorrente() {
