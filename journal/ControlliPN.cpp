@@ -134,7 +134,7 @@ bool ControllaIvaStampata(const QDate& Data) {
         return false;
     bool stampata = false;
     try {
-        // Printed when any row of the period says so (one per register).
+        // Printed when the body's row of the period says so.
         stampata = Globale::ConnessioneEnte().scalarInt(
                        u"SELECT COUNT(*) FROM TotaleIVA WHERE Anno = ? AND Tipo = ? AND Periodo = ? "
                        u"AND (CodSep = 0 OR CodSep IS NULL) AND FlStampa <> 0"_s,

@@ -123,20 +123,18 @@ TEST_P(ControlliPN, ReceivedInvoiceInAnotherLetterCaseIsToldApart) {
 TEST_P(ControlliPN, VatSettlementPrintedForThePeriodOfTheDate) {
     UseScriptedPrompt prompt;
     claPN pn;
-    const auto periodo = [&](int p, const QString& tipo, int registro, bool stampato) {
-        c().exec(
-            u"INSERT INTO TotaleIVA (Anno, Periodo, IvaReg, Tipo, CodSep, FlStampa) VALUES (2024, ?, ?, ?, 0, ?)"_s,
-            {p, registro, tipo, stampato ? 1 : 0});
+    const auto periodo = [&](int p, const QString& tipo, bool stampato) {
+        c().exec(u"INSERT INTO TotaleIVA (Anno, Periodo, Tipo, CodSep, FlStampa) VALUES (2024, ?, ?, 0, ?)"_s,
+                 {p, tipo, stampato ? 1 : 0});
     };
-    periodo(2, u"T"_s, 1, false);
-    periodo(2, u"T"_s, 2, true);
-    periodo(5, u"M"_s, 1, false);
+    periodo(2, u"T"_s, true);
+    periodo(5, u"M"_s, false);
     Globale::Ente().GestIVA = QString();
     EXPECT_FALSE(pn.ControllaIvaStampata(0, QDate(2024, 5, 10)));
     Globale::Ente().GestIVA = u"M"_s;
     EXPECT_FALSE(pn.ControllaIvaStampata(0, QDate(2024, 5, 10)));
     EXPECT_TRUE(prompt->shown().empty());
-    // May is in the second quarter, printed on one of its registers.
+    // May is in the second quarter, printed.
     Globale::Ente().GestIVA = u"T"_s;
     EXPECT_TRUE(pn.ControllaIvaStampata(0, QDate(2024, 5, 10)));
     EXPECT_EQ(

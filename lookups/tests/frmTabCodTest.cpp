@@ -150,7 +150,7 @@ TEST_P(frmTabCodTest, ProRataIsRefusedOnceVatIsPrintedDefinitively) {
     Globale::Ente().GestIVA = u"M"_s;
     c().exec(u"INSERT INTO TabSep (Codice, Descrizione, flDefault) VALUES (1, 'Commerciale', 0)"_s);
     ASSERT_TRUE(Globale::Abilitazioni().ProRataSep(1, Amount::fromUnits(30)));
-    c().exec(u"INSERT INTO TotaleIVA (Anno, Periodo, IvaReg, FlStampa) VALUES (2025, 1, 1, 1)"_s);
+    c().exec(u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, FlStampa) VALUES (2025, 'M', 1, 1)"_s);
     frmTabCod f(u"TabSep"_s);
     GridRow r = f.griglia->model().topRow(0);
     EXPECT_EQ(GridBuffer::amountOf(r.value(u"ProRata"_s)), Amount::fromUnits(30));
