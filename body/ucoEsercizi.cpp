@@ -3,6 +3,7 @@
 #include "body/claEsercizio.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
 
@@ -206,8 +207,10 @@ void ucoEsercizi::Apri() {
             }
             if (tipo_ == 2 && anno == Globale::Run().AnnoCorrente &&
                 db::Query::amountFrom(row.value(QStringLiteral("CreditoIVA"))) !=
-                    db::Query::amountFrom(row.original(QStringLiteral("CreditoIVA"))))
+                    db::Query::amountFrom(row.original(QStringLiteral("CreditoIVA")))) {
                 creditoCambiato_ = true;
+                creditoIVA_ = db::Query::amountFrom(row.value(QStringLiteral("CreditoIVA")));
+            }
             // A new year starts in setup, as the year record writes it: a server
             // column carries no text default, and an empty state reads as an
             // approved budget (the forecast read-only).
@@ -222,9 +225,15 @@ void ucoEsercizi::Apri() {
                 (void)Globale::Esercizio().Load(r.AnnoCorrente);
                 if (creditoCambiato_) {
                     creditoCambiato_ = false;
-                    (void)Seams::prompt().yes(QStringLiteral(
-                        "Vuoi aggiornare il credito IVA relativo all'anno precedente per il riporto nella "
-                        "liquidazione IVA?"));
+                    if (Seams::prompt().yes(QStringLiteral("Vuoi aggiornare il credito IVA relativo all'anno "
+                                                           "precedente per il riporto nella "
+                                                           "liquidazione IVA?"))) {
+                        if (ServiziIva* iva = Servizi::di<ServiziIva>())
+                            iva->RiportoCreditoIVA(creditoIVA_);
+                        else
+                            Seams::prompt().info(QStringLiteral(
+                                "Funzione non ancora disponibile in questa versione: Totali per periodo"));
+                    }
                 }
                 // A year added here takes the switches of the year before, once: later
                 // saves of the same row keep what the user set.

@@ -4,6 +4,7 @@
 // (mode 2). Enforces the rules on years and their switches.
 
 #include "common/security/claAutorizzazione.h"
+#include "common/values/Amount.h"
 
 #include <QSet>
 #include <QWidget>
@@ -42,5 +43,6 @@ class ucoEsercizi : public QWidget {
     Grid* dbgEsercizi_;
     claAutorizzazione aut_;
     bool creditoCambiato_ = false;
+    Amount creditoIVA_;  // the credit of the current year's row just changed
     int annoNuovo_ = 0;  // the year of a row being inserted
 };

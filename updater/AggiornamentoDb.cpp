@@ -641,6 +641,17 @@ class Lavoro {
             TabellaFisica n = leggi(d.Tabella);
             n.chiave = cols;
             n.nomeChiave = d.Nome;
+            // A column that leaves the key keeps the NOT NULL the key gave it only
+            // where its own definition asks for one.
+            for (const QString& vecchia : tf.chiave) {
+                const int pos = n.colonna(vecchia);
+                if (pos < 0 || cols.contains(vecchia, Qt::CaseInsensitive)) continue;
+                for (const Tabella& t : s_.tabelle)
+                    if (t.Nome.compare(d.Tabella, Qt::CaseInsensitive) == 0)
+                        for (const CampoTabella& f : t.campi)
+                            if (f.Campo.compare(vecchia, Qt::CaseInsensitive) == 0)
+                                n.colonne[pos].notNull = f.Required;
+            }
             for (const QString& col : cols)
                 if (n.colonna(col) < 0)
                     throw InfrastructureError(

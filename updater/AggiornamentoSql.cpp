@@ -448,6 +448,20 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
                       i.Tabella + QStringLiteral("..."));
                 c.exec(QStringLiteral("ALTER TABLE ") + id(i.Tabella) + QStringLiteral(" DROP CONSTRAINT ") +
                        id(nomeChiave));
+                // A column that leaves the key keeps the NOT NULL the key gave it only
+                // where its own definition asks for one.
+                for (const QString& vecchia : tp.chiave->colonne) {
+                    if (cols.contains(vecchia, Qt::CaseInsensitive)) continue;
+                    const CampoTabella* def = nullptr;
+                    for (const Tabella& t : s.tabelle)
+                        if (t.Nome.compare(i.Tabella, Qt::CaseInsensitive) == 0)
+                            for (const CampoTabella& f : t.campi)
+                                if (f.Campo.compare(vecchia, Qt::CaseInsensitive) == 0) def = &f;
+                    if (def && !colonnaDdl(*def).contains(QStringLiteral(" NOT NULL")))
+                        c.exec(QStringLiteral("ALTER TABLE ") + id(i.Tabella) +
+                               QStringLiteral(" ALTER COLUMN ") + id(vecchia) +
+                               QStringLiteral(" DROP NOT NULL"));
+                }
                 segue(QStringLiteral("fatto"));
             }
             nuova(QStringLiteral("Creo indice ") + i.Nome + QStringLiteral(" nella tabella ") + i.Tabella +

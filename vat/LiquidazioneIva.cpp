@@ -52,8 +52,9 @@ Amount SogliaVersamentoIVA(bool Arrotondata) {
 
 QString FigureEditoria::Descrizione() const {
     if (Editoria.isZero()) return {};
-    QString s = u"Imposta calcolata sul prezzo di copertina IVA compresa "_s + Globale::TestoEuro(TotaleCopertina) +
-                u" - Resa Forfettaria di "_s + Globale::TestoEuro(TotaleResa) + u" = Imponibile di "_s +
+    QString s = u"Imposta calcolata sul prezzo di copertina IVA compresa "_s +
+                Globale::TestoEuro(TotaleCopertina) + u" - Resa Forfettaria di "_s +
+                Globale::TestoEuro(TotaleResa) + u" = Imponibile di "_s +
                 Globale::TestoEuro(TotaleImponibile);
     for (const Amount& a : Aliquote)
         if (a > Amount())
@@ -67,7 +68,11 @@ db::Connection& LiquidazioneIva::cn() {
     return cn_ ? *cn_ : Globale::ConnessioneEnte();
 }
 
-bool LiquidazioneIva::esegui(const std::function<bool(QVector<Messaggio>&)>& calcolo) {
+bool LiquidazioneIva::esegui(const std::function<bool(QVector<Messaggio>&)>& calcolo, bool erroreCritico) {
+    // The settlements show a database error in a plain box; the publishing register
+    // on its own as an error.
+    const QString prefisso = erroreCritico ? u"Si è verificato un errore: "_s : u"Errore : "_s;
+    const Icon icona = erroreCritico ? Icon::Critical : Icon::None;
     QVector<Messaggio> messaggi;
     bool ok = false;
     try {
@@ -76,10 +81,10 @@ bool LiquidazioneIva::esegui(const std::function<bool(QVector<Messaggio>&)>& cal
         if (ok) t.commit();
     } catch (const InfrastructureError& e) {
         ok = false;
-        messaggi << Messaggio{u"Errore : "_s + e.text(), Icon::None};
+        messaggi << Messaggio{prefisso + e.text(), icona};
     } catch (const AmountOverflow&) {
         ok = false;
-        messaggi << Messaggio{u"Errore : 6 Overflow"_s, Icon::None};
+        messaggi << Messaggio{prefisso + u"6 Overflow"_s, icona};
     }
     // Shown once the computation's own transaction is over.
     for (const Messaggio& m : messaggi) {
@@ -96,17 +101,18 @@ bool LiquidazioneIva::esegui(const std::function<bool(QVector<Messaggio>&)>& cal
 void LiquidazioneIva::aggiornaLati() {
     // Each head with a VAT register takes the register's side; a head whose register
     // is missing keeps its own. Only the heads whose side differs are written.
-    cn().exec(u"UPDATE PrimaNotaTesta SET FlagCF = (SELECT g.FlagCF FROM TabIvaReg g "
-              u"WHERE g.Codice = PrimaNotaTesta.RegIVA) "
-              u"WHERE Anno = ? AND RegIVA > 0 AND EXISTS (SELECT 1 FROM TabIvaReg g "
-              u"WHERE g.Codice = PrimaNotaTesta.RegIVA AND COALESCE(g.FlagCF, '') <> COALESCE(PrimaNotaTesta.FlagCF, ''))"_s,
-              {Globale::Run().AnnoCorrente});
+    cn().exec(
+        u"UPDATE PrimaNotaTesta SET FlagCF = (SELECT g.FlagCF FROM TabIvaReg g "
+        u"WHERE g.Codice = PrimaNotaTesta.RegIVA) "
+        u"WHERE Anno = ? AND RegIVA > 0 AND EXISTS (SELECT 1 FROM TabIvaReg g "
+        u"WHERE g.Codice = PrimaNotaTesta.RegIVA AND COALESCE(g.FlagCF, '') <> COALESCE(PrimaNotaTesta.FlagCF, ''))"_s,
+        {Globale::Run().AnnoCorrente});
 }
 
 // --- publishing ------------------------------------------------------------------------
 
 bool LiquidazioneIva::CalcolaEditoria(bool annoIntero, int periodo) {
-    return esegui([&](QVector<Messaggio>&) { return registroEditoria(annoIntero, periodo); });
+    return esegui([&](QVector<Messaggio>&) { return registroEditoria(annoIntero, periodo); }, true);
 }
 
 bool LiquidazioneIva::registroEditoria(bool annoIntero, int periodo) {
@@ -117,7 +123,8 @@ bool LiquidazioneIva::registroEditoria(bool annoIntero, int periodo) {
     QString sql =
         u"SELECT r.NumReg, r.EditoriaCV, r.EditoriaImporto, r.EditoriaTitolo, r.EditoriaNote, d.DataReg, "
         u"d.CliFor, c.EditoriaAliquota, c.EditoriaRF FROM RicevuteRighe r "
-        u"INNER JOIN Ricevute d ON d.Anno = r.Anno AND d.Tipo = r.Tipo AND d.IvaReg = r.IvaReg AND d.NumReg = r.NumReg "
+        u"INNER JOIN Ricevute d ON d.Anno = r.Anno AND d.Tipo = r.Tipo AND d.IvaReg = r.IvaReg AND d.NumReg "
+        u"= r.NumReg "
         u"INNER JOIN TabIvaCod c ON c.Codice = r.CodIVA "
         u"WHERE r.Anno = ? AND r.FlEditoria <> 0 AND r.CodIVA IS NOT NULL AND r.CodIVA <> ''"_s;
     QVariantList binds{anno};
@@ -139,8 +146,8 @@ bool LiquidazioneIva::registroEditoria(bool annoIntero, int periodo) {
     {
         db::Query q = c.query(sql, binds);
         while (q.next())
-            righe << Riga{q.value(5), q.value(0), q.value(6), q.integer(1), q.amount(2), q.amount(7), q.amount(8),
-                          q.text(3).left(100), q.text(4).left(100)};
+            righe << Riga{q.value(5),  q.value(0),  q.value(6),          q.integer(1),       q.amount(2),
+                          q.amount(7), q.amount(8), q.text(3).left(100), q.text(4).left(100)};
     }
     db::RecordWriter w(c, u"TmpRegistroEditoria"_s);
     qint64 progressivo = 0;
@@ -196,9 +203,10 @@ void LiquidazioneIva::sospesa(int codSep, int anno, int mese1, int mese2, const 
     const QString inPeriodo = u"(t.Anno = ? AND "_s + d.month(u"t.DataProt"_s) + u" BETWEEN ? AND ?)"_s;
     const QString daPeriodo = u"("_s + d.year(u"t.DataIvaSospesa"_s) + u" = ? AND "_s +
                               d.month(u"t.DataIvaSospesa"_s) + u" BETWEEN ? AND ?)"_s;
-    QString sql = u"SELECT t.FlagCF, "_s + d.sumExact(u"CASE WHEN "_s + inPeriodo + u" THEN i.Imposta END"_s) +
-                  u", "_s + d.sumExact(u"CASE WHEN "_s + daPeriodo + u" THEN i.Imposta END"_s) +
-                  u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = t.NumReg"_s;
+    QString sql =
+        u"SELECT t.FlagCF, "_s + d.sumExact(u"CASE WHEN "_s + inPeriodo + u" THEN i.Imposta END"_s) +
+        u", "_s + d.sumExact(u"CASE WHEN "_s + daPeriodo + u" THEN i.Imposta END"_s) +
+        u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = t.NumReg"_s;
     QVariantList binds{anno, mese1, mese2, anno, mese1, mese2};
     if (codSep != 0) sql += u" INNER JOIN TabIvaReg g ON g.Codice = t.RegIVA"_s;
     sql += u" WHERE t.RegIVA > 0 AND t.FlIvaSospesa <> 0 AND t.FlagCF IN ('C', 'F') AND ("_s + inPeriodo +
@@ -225,9 +233,10 @@ void LiquidazioneIva::avvisoSospesaScaduta(int anno, int mese2, QVector<Messaggi
         u"AND DataIvaSospesa IS NULL AND DataProt < ?"_s,
         {limite});
     if (n > 0)
-        m << Messaggio{u"Attenzione, sono state trovate fatture fornitori con IVA sospesa da più di un anno!"_s +
-                           kRigaNuova + u"Ai sensi del DL 185/2008 questa IVA diviene comunque esigibile."_s,
-                       Icon::Warning};
+        m << Messaggio{
+            u"Attenzione, sono state trovate fatture fornitori con IVA sospesa da più di un anno!"_s +
+                kRigaNuova + u"Ai sensi del DL 185/2008 questa IVA diviene comunque esigibile."_s,
+            Icon::Warning};
 }
 
 // --- settlement from 2017 ------------------------------------------------------------------
@@ -235,7 +244,8 @@ void LiquidazioneIva::avvisoSospesaScaduta(int anno, int mese2, QVector<Messaggi
 bool LiquidazioneIva::CalcolaLiquidazione(int codSep, int periodo, bool definitivo) {
     progressiviMancanti_ = false;
     const Amount proRataPrima = proRataAttivita_;
-    const bool ok = esegui([&](QVector<Messaggio>& m) { return liquidazione(codSep, periodo, definitivo, m); });
+    const bool ok =
+        esegui([&](QVector<Messaggio>& m) { return liquidazione(codSep, periodo, definitivo, m); });
     if (!ok) proRataAttivita_ = proRataPrima;
     return ok;
 }
@@ -251,10 +261,11 @@ struct RigaTotale {
 
 RigaTotale leggiRiga(db::Connection& c, int anno, const QString& tipo, int periodo, bool perAggiornare) {
     RigaTotale r;
-    db::Query q = c.query(u"SELECT FlStampa, Credito, Debito, Versata, Compensabile, CreditoImposta, "
-                          u"AccontoDovuto, Variazioni FROM TotaleIVA WHERE Anno = ? AND Tipo = ? AND Periodo = ?"_s +
-                              (perAggiornare ? c.dialect().forUpdate() : QString()),
-                          {anno, tipo, periodo});
+    db::Query q = c.query(
+        u"SELECT FlStampa, Credito, Debito, Versata, Compensabile, CreditoImposta, "
+        u"AccontoDovuto, Variazioni FROM TotaleIVA WHERE Anno = ? AND Tipo = ? AND Periodo = ?"_s +
+            (perAggiornare ? c.dialect().forUpdate() : QString()),
+        {anno, tipo, periodo});
     if (!q.next()) return r;
     r.trovata = true;
     r.stampata = q.integer(0) != 0;
@@ -287,12 +298,14 @@ bool LiquidazioneIva::liquidazione(int codSep, int n, bool definitivo, QVector<M
 
     // Taxable amounts and VAT of the period by side and code.
     {
-        QString sql = u"SELECT t.FlagCF, i.CodIVA, "_s + d.sumExact(u"i.Imposta"_s) + u", "_s +
-                      d.sumExact(u"i.Imponibile"_s) +
-                      u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = t.NumReg"_s;
+        QString sql =
+            u"SELECT t.FlagCF, i.CodIVA, "_s + d.sumExact(u"i.Imposta"_s) + u", "_s +
+            d.sumExact(u"i.Imponibile"_s) +
+            u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = t.NumReg"_s;
         if (codSep != 0) sql += u" INNER JOIN TabIvaReg g ON g.Codice = t.RegIVA"_s;
-        sql += u" WHERE t.Anno = ? AND t.RegIVA > 0 AND "_s + d.month(u"t.DataProt"_s) + u" BETWEEN ? AND ?"_s +
-               filtroSep + u" GROUP BY t.FlagCF, i.CodIVA ORDER BY t.FlagCF, i.CodIVA"_s;
+        sql += u" WHERE t.Anno = ? AND t.RegIVA > 0 AND "_s + d.month(u"t.DataProt"_s) +
+               u" BETWEEN ? AND ?"_s + filtroSep +
+               u" GROUP BY t.FlagCF, i.CodIVA ORDER BY t.FlagCF, i.CodIVA"_s;
         QVariantList binds{anno, mese1, mese2};
         if (codSep != 0) binds << codSep;
         struct Gruppo {
@@ -315,8 +328,9 @@ bool LiquidazioneIva::liquidazione(int codSep, int n, bool definitivo, QVector<M
             }
             const bool acquisti = g.lato == u"F"_s;
             if (!acquisti && g.lato != u"C"_s) {
-                m << Messaggio{u"Attenzione, esistono movimenti che non hanno definito il tipo di registro (vendite o acquisti)!"_s,
-                               Icon::Critical};
+                m << Messaggio{
+                    u"Attenzione, esistono movimenti che non hanno definito il tipo di registro (vendite o acquisti)!"_s,
+                    Icon::Critical};
                 return false;
             }
             const auto riga = [&](const QString& etichetta, const Amount& importo) {
@@ -366,7 +380,8 @@ bool LiquidazioneIva::liquidazione(int codSep, int n, bool definitivo, QVector<M
                 return false;
             }
             if (p.Credito > kMillesimo) figure.Precedente = p.Credito;
-            if (!chiusura && p.Debito > kMillesimo && p.Debito < soglia) figure.DPrecedente = p.Debito - p.Versata;
+            if (!chiusura && p.Debito > kMillesimo && p.Debito < soglia)
+                figure.DPrecedente = p.Debito - p.Versata;
         }
     }
 
@@ -379,7 +394,8 @@ bool LiquidazioneIva::liquidazione(int codSep, int n, bool definitivo, QVector<M
         return false;
     }
     if (r.stampata) {
-        m << Messaggio{u"Attenzione: la liquidazione è già stata stampata in definitivo, impossibile continuare!"_s};
+        m << Messaggio{
+            u"Attenzione: la liquidazione è già stata stampata in definitivo, impossibile continuare!"_s};
         return false;
     }
     if (codSep != 0) {
@@ -437,9 +453,10 @@ bool LiquidazioneIva::liquidazione(int codSep, int n, bool definitivo, QVector<M
     w.update(u"Anno = ? AND Tipo = ? AND Periodo = ?"_s, {anno, tipo, periodoRiga});
 
     if (codSep == 0 && !RigheEsclusione.isEmpty())
-        m << Messaggio{u"Attenzione: i seguenti codici IVA sono stati esclusi dalla liquidazione (vedi tabella codici IVA):"_s +
-                           kRigaNuova + RigheEsclusione,
-                       Icon::Warning, true, true};
+        m << Messaggio{
+            u"Attenzione: i seguenti codici IVA sono stati esclusi dalla liquidazione (vedi tabella codici IVA):"_s +
+                kRigaNuova + RigheEsclusione,
+            Icon::Warning, true, true};
     return true;
 }
 
@@ -456,7 +473,8 @@ bool LiquidazioneIva::CalcolaLiquidazioneAnte2017(int codSep, int periodo, bool 
 
 bool LiquidazioneIva::liquidazioneAnte2017(int codSep, int n, bool definitivo, QVector<Messaggio>& m) {
     FigureLiquidazione& f = figure;
-    f.Vendite = f.Acquisti = f.InSospensione = f.DaSospensione = f.InSospensioneF = f.DaSospensioneF = Amount();
+    f.Vendite = f.Acquisti = f.InSospensione = f.DaSospensione = f.InSospensioneF = f.DaSospensioneF =
+        Amount();
     f.IndProRata = f.Precedente = f.Compensabile = f.Interessi = Amount();
     SaldoPeriodo = ImportoDovuto = Amount();
     db::Connection& c = cn();
@@ -469,11 +487,12 @@ bool LiquidazioneIva::liquidazioneAnte2017(int codSep, int n, bool definitivo, Q
     const QString filtroSep = codSep != 0 ? u" AND g.CodSep = ?"_s : QString();
 
     {
-        QString sql = u"SELECT t.FlagCF, "_s + d.sumExact(u"i.Imposta"_s) +
-                      u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = t.NumReg"_s;
+        QString sql =
+            u"SELECT t.FlagCF, "_s + d.sumExact(u"i.Imposta"_s) +
+            u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = t.NumReg"_s;
         if (codSep != 0) sql += u" INNER JOIN TabIvaReg g ON g.Codice = t.RegIVA"_s;
-        sql += u" WHERE t.Anno = ? AND t.RegIVA > 0 AND "_s + d.month(u"t.DataProt"_s) + u" BETWEEN ? AND ?"_s +
-               filtroSep + u" GROUP BY t.FlagCF"_s;
+        sql += u" WHERE t.Anno = ? AND t.RegIVA > 0 AND "_s + d.month(u"t.DataProt"_s) +
+               u" BETWEEN ? AND ?"_s + filtroSep + u" GROUP BY t.FlagCF"_s;
         QVariantList binds{anno, mese1, mese2};
         if (codSep != 0) binds << codSep;
         db::Query q = c.query(sql, binds);
@@ -519,7 +538,8 @@ bool LiquidazioneIva::liquidazioneAnte2017(int codSep, int n, bool definitivo, Q
         return false;
     }
     if (r.stampata) {
-        m << Messaggio{u"Attenzione: la liquidazione è già stata stampata in definitivo, impossibile continuare!"_s};
+        m << Messaggio{
+            u"Attenzione: la liquidazione è già stata stampata in definitivo, impossibile continuare!"_s};
         return false;
     }
     if (codSep != 0) {
@@ -533,14 +553,15 @@ bool LiquidazioneIva::liquidazioneAnte2017(int codSep, int n, bool definitivo, Q
     }
 
     if (euro) {
-        for (Amount* a : {&f.Vendite, &f.Acquisti, &f.Editoria, &f.InSospensione, &f.DaSospensione,
-                          &f.InSospensioneF, &f.DaSospensioneF, &f.IndProRata, &proRataAttivita_, &f.Precedente})
+        for (Amount* a :
+             {&f.Vendite, &f.Acquisti, &f.Editoria, &f.InSospensione, &f.DaSospensione, &f.InSospensioneF,
+              &f.DaSospensioneF, &f.IndProRata, &proRataAttivita_, &f.Precedente})
             *a = Globale::ArrotondaEuro(*a);
     }
     f.Compensabile = r.Compensabile;
     f.Variazioni = r.Variazioni;
-    SaldoPeriodo = (f.Vendite + f.Editoria) - (f.InSospensione - f.DaSospensione) - (f.Acquisti - f.IndProRata) +
-                   (f.InSospensioneF - f.DaSospensioneF);
+    SaldoPeriodo = (f.Vendite + f.Editoria) - (f.InSospensione - f.DaSospensione) -
+                   (f.Acquisti - f.IndProRata) + (f.InSospensioneF - f.DaSospensioneF);
     ImportoDovuto = f.Precedente + SaldoPeriodo - f.Compensabile + f.Variazioni;
 
     if (codSep != 0)
@@ -650,8 +671,8 @@ bool LiquidazioneIva::riepilogoAnnuale(int codSep, bool calcolaProRata, QVector<
         db::Query q = c.query(sql, binds);
         QString elenco;
         while (q.next())
-            elenco += u"Codice bilancio non specificato per la Partita "_s + q.text(0) + u'.' + q.text(1) + u'.' +
-                      q.text(2) + u" - "_s + q.text(3) + kRigaNuova;
+            elenco += u"Codice bilancio non specificato per la Partita "_s + q.text(0) + u'.' + q.text(1) +
+                      u'.' + q.text(2) + u" - "_s + q.text(3) + kRigaNuova;
         if (!elenco.isEmpty()) {
             m << Messaggio{elenco, Icon::None, true, false};
             return false;
@@ -663,9 +684,9 @@ bool LiquidazioneIva::riepilogoAnnuale(int codSep, bool calcolaProRata, QVector<
     // The period rows of the year.
     {
         QString sql = u"SELECT COUNT(*), SUM(CASE WHEN FlStampa <> 0 THEN 0 ELSE 1 END)"_s;
-        const char* colonne[] = {"Compensabile",   "Vendite",        "Acquisti",   "Editoria",
-                                 "InSospensione",  "DaSospensione",  "InSospensioneF",
-                                 "DaSospensioneF", "IndProRata",     "Versata",    "Interessi"};
+        const char* colonne[] = {"Compensabile",  "Vendite",       "Acquisti",       "Editoria",
+                                 "InSospensione", "DaSospensione", "InSospensioneF", "DaSospensioneF",
+                                 "IndProRata",    "Versata",       "Interessi"};
         for (const char* col : colonne) sql += u", "_s + d.sumExact(QString::fromLatin1(col));
         sql += u" FROM TotaleIVA WHERE Anno = ? AND Tipo = ?"_s;
         QVariantList b{anno, tipo};
@@ -688,9 +709,10 @@ bool LiquidazioneIva::riepilogoAnnuale(int codSep, bool calcolaProRata, QVector<
                 u"Attenzione: le liquidazioni dell'anno non sono state stampate in definitivo, impossibile continuare!"_s};
             return false;
         }
-        Amount* somme[] = {&y.Compensabile,   &y.Vendite,        &y.Acquisti,   &y.Editoria,
-                           &y.InSospensione,  &y.DaSospensione,  &y.InSospensioneF,
-                           &y.DaSospensioneF, &y.IndProRata,     &y.Versata,    &y.InteressiTrimestrali};
+        Amount* somme[] = {
+            &y.Compensabile,        &y.Vendite,        &y.Acquisti,       &y.Editoria,   &y.InSospensione,
+            &y.DaSospensione,       &y.InSospensioneF, &y.DaSospensioneF, &y.IndProRata, &y.Versata,
+            &y.InteressiTrimestrali};
         for (int i = 0; i < 11; ++i) *somme[i] = q.amount(i + 2);
     }
 
@@ -728,7 +750,8 @@ bool LiquidazioneIva::riepilogoAnnuale(int codSep, bool calcolaProRata, QVector<
     {
         const QString sql =
             u"SELECT t.FlagCF, i.CodIVA, CASE WHEN TRIM(COALESCE(f.PIVA, '')) <> '' THEN 1 ELSE 0 END, "_s +
-            d.sumExact(u"i.Imponibile"_s) + u", "_s + d.sumExact(u"COALESCE(i.Imposta, 0) + COALESCE(i.Indetraibile, 0)"_s) +
+            d.sumExact(u"i.Imponibile"_s) + u", "_s +
+            d.sumExact(u"COALESCE(i.Imposta, 0) + COALESCE(i.Indetraibile, 0)"_s) +
             u" FROM PrimaNotaIVA i INNER JOIN PrimaNotaTesta t ON t.Anno = i.Anno AND t.NumReg = i.NumReg "
             u"LEFT JOIN CliFor f ON f.Codice = t.CliFor WHERE i.Anno = ? GROUP BY 1, 2, 3 ORDER BY 1, 2, 3"_s;
         struct Gruppo {
@@ -739,7 +762,8 @@ bool LiquidazioneIva::riepilogoAnnuale(int codSep, bool calcolaProRata, QVector<
         QVector<Gruppo> gruppi;
         {
             db::Query q = c.query(sql, {anno});
-            while (q.next()) gruppi << Gruppo{q.text(0), q.text(1), q.integer(2) != 0, q.amount(3), q.amount(4)};
+            while (q.next())
+                gruppi << Gruppo{q.text(0), q.text(1), q.integer(2) != 0, q.amount(3), q.amount(4)};
         }
         claTabIvaCod cod(&c);
         for (const Gruppo& g : gruppi) {

@@ -39,10 +39,10 @@ struct FigureLiquidazione {
 
 // The publishing figures of the last CalcolaEditoria.
 struct FigureEditoria {
-    Amount Editoria;          // VAT on the copies sold
-    Amount TotaleCopertina;   // cover prices
-    Amount TotaleResa;        // flat-rate returns
-    Amount TotaleImponibile;  // taxable amount
+    Amount Editoria;           // VAT on the copies sold
+    Amount TotaleCopertina;    // cover prices
+    Amount TotaleResa;         // flat-rate returns
+    Amount TotaleImponibile;   // taxable amount
     QVector<Amount> Aliquote;  // distinct rates, in order of first appearance
     // The report's description of the computation; empty when Editoria is 0.
     QString Descrizione() const;
@@ -107,7 +107,7 @@ class LiquidazioneIva {
         bool modale = false;
     };
     db::Connection& cn();
-    bool esegui(const std::function<bool(QVector<Messaggio>&)>& calcolo);
+    bool esegui(const std::function<bool(QVector<Messaggio>&)>& calcolo, bool erroreCritico = false);
     bool registroEditoria(bool annoIntero, int periodo);
     void aggiornaLati();
     bool liquidazione(int codSep, int periodo, bool definitivo, QVector<Messaggio>& m);

@@ -48,6 +48,7 @@
 #include "treasury/frmDistinteManRev.h"
 #include "updater/RegistraCreazioneDatabase.h"
 #include "updater/frmQuadrel.h"
+#include "vat/frmIvaPeriodo.h"
 
 namespace Programma {
 
@@ -108,6 +109,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     // The treasury lists window and the fixed-width export of the orders.
     RegistraFinestreTesoreria();
     RegistraServiziTesoreria();
+    // The VAT period totals window and the VAT services.
+    RegistraFinestreIva();
     // The determinations window.
     RegistraFinestraDeterminazioni();
     // The journal entry window, for its menu item and for the windows that open an entry.

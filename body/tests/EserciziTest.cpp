@@ -3,6 +3,8 @@
 #include "body/frmEsercizi.h"
 #include "body/tests/Supporto.h"
 #include "body/ucoEsercizi.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/widgets/Grid.h"
 
@@ -102,6 +104,36 @@ TEST_F(Anni, NewYearTakesThePreviousSwitchesOnce) {
     EXPECT_FALSE(g->model().updateRow(vecchio));
     EXPECT_TRUE(
         prompt->texts().contains(QStringLiteral("Non è possibile inserire esercizi antecedenti il 2002")));
+}
+
+// The current year's VAT credit changed: on Yes it is carried into the VAT
+// period totals through the VAT services.
+TEST_F(Anni, ChangedVatCreditIsCarriedOnYes) {
+    struct Iva : ServiziIva {
+        QVector<Amount> riporti;
+        void RiportoCreditoIVA(const Amount& CreditoIVA) override { riporti << CreditoIVA; }
+    };
+    auto iva = std::make_shared<Iva>();
+    Servizi::InUso<ServiziIva> uso(iva);
+    ASSERT_TRUE(Globale::ScegliEsercizio(2025));
+    ucoEsercizi u;
+    u.Tipo(2);
+    u.Apri();
+    Grid* g = u.griglia();
+    GridRow r;
+    for (int i = 0; i < g->model().topRowCount(); ++i)
+        if (g->model().topRow(i).value(QStringLiteral("Anno")).toInt() == 2025) r = g->model().topRow(i);
+    ASSERT_TRUE(r.isValid());
+    prompt->answer(Answer::No).answer(Answer::Yes);
+    for (qint64 euro : {100, 250}) {
+        r.setValue(QStringLiteral("CreditoIVA"), QVariant::fromValue(Amount::fromUnits(euro)));
+        ASSERT_TRUE(g->model().updateRow(r));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(prompt->last(),
+              QStringLiteral("Vuoi aggiornare il credito IVA relativo all'anno precedente per il "
+                             "riporto nella liquidazione IVA?"));
+    EXPECT_EQ(iva->riporti, QVector<Amount>{Amount::fromUnits(250)});
 }
 
 }  // namespace

@@ -456,3 +456,13 @@ class ServiziFinestraPrimaNotaRapida {
     // Shows the quick entry window and loads the received invoice into it.
     virtual void FatturaPA(claFPA& fattura) = 0;
 };
+
+// VAT settlements and telematic VAT files.
+class ServiziIva {
+  public:
+    virtual ~ServiziIva() = default;
+    // Carries the previous year's VAT credit into the first period of the current
+    // year's VAT totals (the year's periods are made when missing), then shows the
+    // period totals window modally.
+    virtual void RiportoCreditoIVA(const Amount& CreditoIVA) = 0;
+};

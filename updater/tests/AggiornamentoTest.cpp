@@ -3,7 +3,10 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "updater/tests/Supporto.h"
 
+#include "common/run/Errors.h"
+
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace {
 
@@ -233,6 +236,41 @@ TEST_P(Aggiornamento, IndexOrderAndListedRemovalsAreApplied) {
     // Nothing left to do on the next run.
     const auto ancora = esegui(def);
     EXPECT_FALSE(ancora.righe.join(u'\n').contains(QStringLiteral("indice")));
+}
+
+// The VAT period totals were keyed by register; the key becomes year, kind and
+// period, and the register turns optional, keeping the rows.
+TEST_P(Aggiornamento, VatTotalsKeyMovesFromRegisterToKind) {
+    const QString ente = QStringLiteral(
+        "albo Aziende\ntable Ente\n  VersioneDB Long\n"
+        "table PianoDeiContiEP\n  Mastro Byte required\n  BilCod Text(20)\n  BilCodBis Text(20)\n");
+    const QString prima = ente + QStringLiteral(
+                                     "table TotaleIVA\n"
+                                     "  Anno     Integer required\n"
+                                     "  Periodo  Integer required\n"
+                                     "  IvaReg   Byte    required\n"
+                                     "  FlStampa YesNo\n"
+                                     "  Tipo     Text(1)\n"
+                                     "  CodSep   Byte\n"
+                                     "index TotaleIVA PrimaryKey primary : Anno, Periodo, IvaReg\n");
+    const auto p = esegui(prima);
+    ASSERT_EQ(p.risultato, 0) << p.righe.join(u'\n').toStdString();
+    auto c = target_->connetti();
+    c->exec(QStringLiteral(
+        "INSERT INTO TotaleIVA (Anno, Periodo, IvaReg, FlStampa, Tipo) VALUES (2024, 1, 1, 1, 'M')"));
+    QFile f(QStringLiteral(SORVANE_SOURCE_DIR "/schema/vat.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto e = esegui(ente + QString::fromUtf8(f.readAll()));
+    ASSERT_EQ(e.risultato, 0) << e.righe.join(u'\n').toStdString();
+    EXPECT_EQ(c->scalarInt(QStringLiteral(
+                  "SELECT FlStampa FROM TotaleIVA WHERE Anno = 2024 AND Tipo = 'M' AND Periodo = 1")),
+              1);
+    // A row without register; a second row of the same period is refused by the key.
+    c->exec(QStringLiteral("INSERT INTO TotaleIVA (Anno, Periodo, Tipo, FlStampa) VALUES (2024, 2, 'M', 0)"));
+    EXPECT_THROW(c->exec(QStringLiteral("INSERT INTO TotaleIVA (Anno, Periodo, IvaReg, Tipo, FlStampa) "
+                                        "VALUES (2024, 2, 3, 'M', 0)")),
+                 InfrastructureError);
+    EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TotaleIVA")), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Aggiornamento, SORVANE_BOTH_KINDS, KindName());

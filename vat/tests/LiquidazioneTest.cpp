@@ -62,7 +62,8 @@ TEST_P(Liquidazione, QuarterlyInterestOnlyBeforeTheLastQuarter) {
     for (const Caso& k : casi) {
         c().exec(u"DELETE FROM PrimaNotaIVA"_s);
         c().exec(u"DELETE FROM PrimaNotaTesta"_s);
-        movimento(++num, k.registro, QDate(2020, 3 * k.trimestre, 10), Amount::fromUnits(50), Amount::fromUnits(10));
+        movimento(++num, k.registro, QDate(2020, 3 * k.trimestre, 10), Amount::fromUnits(50),
+                  Amount::fromUnits(10));
         imposta(k.trimestre, u"FlStampa"_s, 0, u"T"_s);
         ASSERT_TRUE(l.CalcolaLiquidazione(0, k.trimestre, false)) << k.trimestre;
         EXPECT_EQ(importo(k.trimestre, u"Interessi"_s, u"T"_s), cent(k.interessiCent)) << k.trimestre;
@@ -83,9 +84,11 @@ TEST_P(Liquidazione, ExcludedCodeGivesTwoLinesAndCountsNothing) {
     EXPECT_EQ(importo(1, u"Vendite"_s), Amount::fromUnits(220));
     ASSERT_EQ(testi_.size(), 1);
     EXPECT_TRUE(modali_.front());
-    EXPECT_EQ(testi_.front(),
-              u"Attenzione: i seguenti codici IVA sono stati esclusi dalla liquidazione (vedi tabella codici IVA):\r\n"
-              u"Imponibile Vendite: € 300,00 - ES - Esclusa\r\nImposta Vendite: € 30,00 - ES - Esclusa\r\n"_s);
+    EXPECT_EQ(
+        testi_.front(),
+        u"Attenzione: i seguenti codici IVA sono stati esclusi dalla liquidazione (vedi tabella codici "
+        u"IVA):\r\n"
+        u"Imponibile Vendite: € 300,00 - ES - Esclusa\r\nImposta Vendite: € 30,00 - ES - Esclusa\r\n"_s);
 }
 
 TEST_P(Liquidazione, RefusalsChangeNoRow) {
@@ -100,17 +103,21 @@ TEST_P(Liquidazione, RefusalsChangeNoRow) {
     const Caso casi[] = {
         {"codice mancante",
          [&] {
-             c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataProt, RegIVA, FlagCF, FlStampa, FlProvvis, "
-                      u"FlIvaSospesa) VALUES (2020, 9, '2020-03-09', 1, 'C', 0, 0, 0)"_s);
-             c().exec(u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imposta) VALUES (2020, 9, 'ZZ', 100000)"_s);
+             c().exec(
+                 u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataProt, RegIVA, FlagCF, FlStampa, FlProvvis, "
+                 u"FlIvaSospesa) VALUES (2020, 9, '2020-03-09', 1, 'C', 0, 0, 0)"_s);
+             c().exec(
+                 u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imposta) VALUES (2020, 9, 'ZZ', 100000)"_s);
          },
          3, u"Attenzione, codice IVA non trovato! ZZ"_s},
         // The register is missing: the head keeps its (empty) side on both kinds.
         {"senza lato",
          [&] {
-             c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataProt, RegIVA, FlStampa, FlProvvis, "
-                      u"FlIvaSospesa) VALUES (2020, 9, '2020-03-09', 7, 0, 0, 0)"_s);
-             c().exec(u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imposta) VALUES (2020, 9, '22', 100000)"_s);
+             c().exec(
+                 u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataProt, RegIVA, FlStampa, FlProvvis, "
+                 u"FlIvaSospesa) VALUES (2020, 9, '2020-03-09', 7, 0, 0, 0)"_s);
+             c().exec(
+                 u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imposta) VALUES (2020, 9, '22', 100000)"_s);
          },
          3,
          u"Attenzione, esistono movimenti che non hanno definito il tipo di registro (vendite o acquisti)!"_s},
@@ -128,19 +135,23 @@ TEST_P(Liquidazione, RefusalsChangeNoRow) {
         periodi();
         k.prepara();
         prompt_->clear();
-        const QString prima = istantanea(u"TotaleIVA"_s, u"Periodo"_s) + istantanea(u"PrimaNotaTesta"_s, u"NumReg"_s);
+        const QString prima =
+            istantanea(u"TotaleIVA"_s, u"Periodo"_s) + istantanea(u"PrimaNotaTesta"_s, u"NumReg"_s);
         EXPECT_FALSE(l.CalcolaLiquidazione(0, k.periodo, true)) << k.nome;
         EXPECT_EQ(prompt_->last(), k.messaggio) << k.nome;
-        EXPECT_EQ(istantanea(u"TotaleIVA"_s, u"Periodo"_s) + istantanea(u"PrimaNotaTesta"_s, u"NumReg"_s), prima)
+        EXPECT_EQ(istantanea(u"TotaleIVA"_s, u"Periodo"_s) + istantanea(u"PrimaNotaTesta"_s, u"NumReg"_s),
+                  prima)
             << k.nome;
-        EXPECT_EQ(l.ProgressiviMancanti(), QString::fromLatin1(k.nome) == u"progressivi mancanti"_s) << k.nome;
+        EXPECT_EQ(l.ProgressiviMancanti(), QString::fromLatin1(k.nome) == u"progressivi mancanti"_s)
+            << k.nome;
     }
     // A missing previous row carries nothing and the computation goes on; a head
     // whose register is missing keeps its side and counts.
     periodi();
     c().exec(u"DELETE FROM TotaleIVA WHERE Periodo = 2"_s);
-    c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataProt, RegIVA, FlagCF, FlStampa, FlProvvis, "
-             u"FlIvaSospesa) VALUES (2020, 9, '2020-03-09', 7, 'C', 0, 0, 0)"_s);
+    c().exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataProt, RegIVA, FlagCF, FlStampa, FlProvvis, "
+        u"FlIvaSospesa) VALUES (2020, 9, '2020-03-09', 7, 'C', 0, 0, 0)"_s);
     c().exec(u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imposta) VALUES (2020, 9, '22', ?)"_s,
              {v(Amount::fromUnits(10))});
     EXPECT_TRUE(l.CalcolaLiquidazione(0, 3, true));
@@ -151,7 +162,8 @@ TEST_P(Liquidazione, RefusalsChangeNoRow) {
 TEST_P(Liquidazione, ActivityRowsAndTheirProRata) {
     Globale::Esercizio().GestSep = true;
     c().exec(u"INSERT INTO TabSep (Codice, Descrizione, flDefault) VALUES (1, 'Commerciale', 0)"_s);
-    c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep) VALUES (3, 'Acq. comm.', 'F', 1)"_s);
+    c().exec(
+        u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep) VALUES (3, 'Acq. comm.', 'F', 1)"_s);
     ASSERT_TRUE(Globale::Abilitazioni().ProRataSep(1, Amount::fromUnits(10)));
     periodi();
     movimento(1, 3, QDate(2020, 1, 5), Amount::fromUnits(1000), Amount::fromUnits(220));
@@ -210,9 +222,7 @@ TEST_P(LiquidazioneAnte2017, InterestOnEveryQuarterIsStoredApart) {
     periodi(u"T"_s);
     for (int p = 1; p <= 3; ++p) imposta(p, u"FlStampa"_s, 1, u"T"_s);
     LiquidazioneIva l;
-    const struct {
-        qint64 dovutoCent, interessiCent;
-    } casi[] = {{100000, 1000}, {123456, 1234}};
+    const struct { qint64 dovutoCent, interessiCent; } casi[] = {{100000, 1000}, {123456, 1234}};
     for (const auto& k : casi) {
         c().exec(u"DELETE FROM PrimaNotaIVA"_s);
         c().exec(u"DELETE FROM PrimaNotaTesta"_s);
@@ -228,16 +238,19 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LiquidazioneAnte2017, SORVANE_BOTH_KINDS, KindNa
 class Editoria : public IvaProva {
   protected:
     void documento(int num, int mese, const QString& cod, qint64 copie, const Amount& prezzo) {
-        c().exec(u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor) VALUES (2020, 'F', 1, ?, ?, 5)"_s,
-                 {num, QDate(2020, mese, 10)});
-        c().exec(u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, CodIVA, FlEditoria, EditoriaCV, "
-                 u"EditoriaImporto, EditoriaTitolo) VALUES (2020, 'F', 1, ?, ?, 1, ?, ?, 'Bollettino')"_s,
-                 {num, cod, copie, v(prezzo)});
+        c().exec(
+            u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor) VALUES (2020, 'F', 1, ?, ?, 5)"_s,
+            {num, QDate(2020, mese, 10)});
+        c().exec(
+            u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, CodIVA, FlEditoria, EditoriaCV, "
+            u"EditoriaImporto, EditoriaTitolo) VALUES (2020, 'F', 1, ?, ?, 1, ?, ?, 'Bollettino')"_s,
+            {num, cod, copie, v(prezzo)});
     }
     void codiceEditoria(const QString& cod, qint64 aliquota, qint64 rf) {
-        c().exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, FlEditoria, EditoriaAliquota, EditoriaRF) "
-                 u"VALUES (?, 'Editoria', 1, ?, ?)"_s,
-                 {cod, v(Amount::fromUnits(aliquota)), v(Amount::fromUnits(rf))});
+        c().exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, FlEditoria, EditoriaAliquota, EditoriaRF) "
+            u"VALUES (?, 'Editoria', 1, ?, ?)"_s,
+            {cod, v(Amount::fromUnits(aliquota)), v(Amount::fromUnits(rf))});
     }
 };
 
@@ -252,8 +265,9 @@ TEST_P(Editoria, RegisterRowsFiguresAndDescription) {
     EXPECT_EQ(l.editoria.Descrizione(), QString());
 
     ASSERT_TRUE(l.CalcolaEditoria(false, 2));
-    db::Query q = c().query(u"SELECT Copie, CopieRF, CopieNetto, Totale, ImportoRF, ImportoNetto, Imponibile, "
-                            u"Imposta, Titolo FROM TmpRegistroEditoria"_s);
+    db::Query q = c().query(
+        u"SELECT Copie, CopieRF, CopieNetto, Totale, ImportoRF, ImportoNetto, Imponibile, "
+        u"Imposta, Titolo FROM TmpRegistroEditoria"_s);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.integer(0), 100);
     const qint64 attesi[] = {3000, 7000, 100000, 30000, 70000, 67308, 2692};
@@ -267,7 +281,8 @@ TEST_P(Editoria, RegisterRowsFiguresAndDescription) {
     documento(3, 6, u"E2"_s, 1, Amount::fromUnits(5));
     ASSERT_TRUE(l.CalcolaEditoria(true));
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpRegistroEditoria"_s), 3);
-    EXPECT_TRUE(l.editoria.Descrizione().startsWith(u"Imposta calcolata sul prezzo di copertina IVA compresa € 1.007,00"_s))
+    EXPECT_TRUE(l.editoria.Descrizione().startsWith(
+        u"Imposta calcolata sul prezzo di copertina IVA compresa € 1.007,00"_s))
         << l.editoria.Descrizione().toStdString();
     EXPECT_TRUE(l.editoria.Descrizione().endsWith(u" - IVA al 4% - IVA al 22%"_s));
 }

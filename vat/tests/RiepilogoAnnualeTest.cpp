@@ -15,20 +15,25 @@ class RiepilogoAnnuale : public IvaProva {
         if (IsSkipped()) return;
         codice(u"E1"_s, u"Esente"_s, 0, u"E"_s);
         codice(u"NP"_s, u"Fuori pro-rata"_s, 0, QString(), true);
-        c().exec(u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Flag, BilCodBis) VALUES (1, 1, 1, 'E', '')"_s);
-        c().exec(u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Flag, BilCodBis) VALUES (2, 1, 1, 'A', 'AB12')"_s);
+        c().exec(
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Flag, BilCodBis) VALUES (1, 1, 1, 'E', '')"_s);
+        c().exec(
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Flag, BilCodBis) VALUES (2, 1, 1, 'A', 'AB12')"_s);
         periodi();
         c().exec(u"UPDATE TotaleIVA SET FlStampa = 1, Acquisti = ?"_s, {v(Amount::fromUnits(100))});
     }
     // A journal row of a sales head on account 1.1.1 (or 2.1.1 for fixed assets).
     void vendita(const Amount& importo, const QString& cod = u"22"_s, bool beneStrumentale = false) {
         ++num_;
-        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataProt, RegIVA, FlStampa, FlProvvis, FlIvaSospesa) "
-                 u"VALUES (2020, ?, '2020-04-01', 1, 0, 0, 0)"_s,
-                 {num_});
-        c().exec(u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CodIVA, Segno, Importo) "
-                 u"VALUES (2020, ?, 1, ?, 1, 1, ?, 'A', ?)"_s,
-                 {num_, beneStrumentale ? 2 : 1, cod, v(importo)});
+        c().exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataProt, RegIVA, FlStampa, FlProvvis, FlIvaSospesa) "
+            u"VALUES (2020, ?, '2020-04-01', 1, 0, 0, 0)"_s,
+            {num_});
+        c().exec(
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CodIVA, Segno, "
+            u"Importo) "
+            u"VALUES (2020, ?, 1, ?, 1, 1, ?, 'A', ?)"_s,
+            {num_, beneStrumentale ? 2 : 1, cod, v(importo)});
     }
     void svuota() {
         c().exec(u"DELETE FROM PrimaNotaRighe"_s);
@@ -88,8 +93,9 @@ TEST_P(RiepilogoAnnuale, RefusedUntilEveryPeriodIsFinalAndEveryAccountHasItsCode
     c().exec(u"UPDATE TotaleIVA SET FlStampa = 0 WHERE Periodo = 7"_s);
     LiquidazioneIva l;
     EXPECT_FALSE(l.CalcolaRiepilogoAnnuale(0, true));
-    EXPECT_EQ(prompt_->last(),
-              u"Attenzione: le liquidazioni dell'anno non sono state stampate in definitivo, impossibile continuare!"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione: le liquidazioni dell'anno non sono state stampate in definitivo, impossibile continuare!"_s);
     c().exec(u"DELETE FROM TotaleIVA"_s);
     EXPECT_FALSE(l.CalcolaRiepilogoAnnuale(0, true));
     EXPECT_EQ(prompt_->last(), u"Attenzione, totali del periodo non inizializzati!"_s);
@@ -117,12 +123,14 @@ TEST_P(RiepilogoAnnuale, TotalsByPartyKindAndYearlyInterest) {
     c().exec(u"INSERT INTO CliFor (Codice, RagSoc, PIVA) VALUES (1, 'Con partita', '01234567890')"_s);
     c().exec(u"INSERT INTO CliFor (Codice, RagSoc, PIVA) VALUES (2, 'Senza', '   ')"_s);
     const auto riga = [&](int num, int reg, int cliFor, qint64 imponibile, qint64 imposta) {
-        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataProt, RegIVA, CliFor, FlStampa, FlProvvis, "
-                 u"FlIvaSospesa) VALUES (2020, ?, '2020-02-01', ?, ?, 0, 0, 0)"_s,
-                 {num, reg, cliFor});
-        c().exec(u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta, Indetraibile) "
-                 u"VALUES (2020, ?, '22', ?, ?, ?)"_s,
-                 {num, v(Amount::fromUnits(imponibile)), v(Amount::fromUnits(imposta)), v(Amount::fromUnits(1))});
+        c().exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataProt, RegIVA, CliFor, FlStampa, FlProvvis, "
+            u"FlIvaSospesa) VALUES (2020, ?, '2020-02-01', ?, ?, 0, 0, 0)"_s,
+            {num, reg, cliFor});
+        c().exec(
+            u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta, Indetraibile) "
+            u"VALUES (2020, ?, '22', ?, ?, ?)"_s,
+            {num, v(Amount::fromUnits(imponibile)), v(Amount::fromUnits(imposta)), v(Amount::fromUnits(1))});
     };
     riga(1, 1, 1, 100, 22);
     riga(2, 1, 2, 50, 11);
