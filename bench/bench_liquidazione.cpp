@@ -40,31 +40,40 @@ void riempi(db::Connection& c) {
     const Dialect& d = c.dialect();
     bench::tabellaNumeri(c, kTeste);
     for (int i = 0; i < kRighePerTesta; ++i)
-        c.exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, CodEsclusione, FlNoProRata) VALUES (?, ?, ?, 0, 0)"_s,
-               {QString::number(10 + i), u"Codice %1"_s.arg(i), i == 4 ? u"E"_s : u"N"_s});
+        c.exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, CodEsclusione, FlNoProRata) VALUES (?, ?, ?, 0, 0)"_s,
+            {QString::number(10 + i), u"Codice %1"_s.arg(i), i == 4 ? u"E"_s : u"N"_s});
     c.exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep) VALUES (1, 'Vendite', 'C', 0)"_s);
     c.exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep) VALUES (2, 'Acquisti', 'F', 0)"_s);
-    c.exec(u"INSERT INTO CliFor (Codice, RagSoc, PIVA) SELECT i + 1, 'Parte', CASE WHEN i % 2 = 0 THEN "
-           u"'01234567897' ELSE '' END FROM Numeri WHERE i < 500"_s);
-    c.exec(u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Flag, BilCodBis) VALUES (1, 1, 1, 'E', 'E1')"_s);
-    c.exec(u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Flag, BilCodBis) VALUES (2, 1, 1, 'A', 'AB1')"_s);
+    c.exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, PIVA) SELECT i + 1, 'Parte', CASE WHEN i % 2 = 0 THEN "
+        u"'01234567897' ELSE '' END FROM Numeri WHERE i < 500"_s);
+    c.exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Flag, BilCodBis) VALUES (1, 1, 1, 'E', 'E1')"_s);
+    c.exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Flag, BilCodBis) VALUES (2, 1, 1, 'A', 'AB1')"_s);
     // Heads spread over the twelve months, one in four on the purchases register;
     // one in a hundred on the wrong side, which the settlement corrects.
     const QString data = d.addDays(d.dateLiteral(QDate(2025, 1, 1)), u"i % 365"_s);
-    c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, RegIVA, FlagCF, CliFor, FlStampa, "
-           u"FlProvvis, FlIvaSospesa) SELECT 2025, i + 1, "_s +
-           data + u", "_s + data +
-           u", CASE WHEN i % 4 = 0 THEN 2 ELSE 1 END, CASE WHEN i % 100 = 0 THEN 'X' WHEN i % 4 = 0 THEN 'F' "
-           u"ELSE 'C' END, 1 + i % 500, 0, 0, CASE WHEN i % 50 = 0 THEN 1 ELSE 0 END FROM Numeri"_s);
+    c.exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, RegIVA, FlagCF, CliFor, FlStampa, "
+        u"FlProvvis, FlIvaSospesa) SELECT 2025, i + 1, "_s +
+        data + u", "_s + data +
+        u", CASE WHEN i % 4 = 0 THEN 2 ELSE 1 END, CASE WHEN i % 100 = 0 THEN 'X' WHEN i % 4 = 0 THEN 'F' "
+        u"ELSE 'C' END, 1 + i % 500, 0, 0, CASE WHEN i % 50 = 0 THEN 1 ELSE 0 END FROM Numeri"_s);
     for (int k = 0; k < kRighePerTesta; ++k)
-        c.exec(u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta, Indetraibile) SELECT 2025, "
-               u"i + 1, ?, 1000000 + i, 220000 + i, 0 FROM Numeri"_s,
-               {QString::number(10 + k)});
-    c.exec(u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CodIVA, Segno, Importo) "
-           u"SELECT 2025, i + 1, 1, CASE WHEN i % 10 = 0 THEN 2 ELSE 1 END, 1, 1, "_s +
-           d.toText(u"10 + i % 5"_s) + u", 'A', 1000000 + i FROM Numeri"_s);
+        c.exec(
+            u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta, Indetraibile) SELECT "
+            u"2025, "
+            u"i + 1, ?, 1000000 + i, 220000 + i, 0 FROM Numeri"_s,
+            {QString::number(10 + k)});
+    c.exec(
+        u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CodIVA, Segno, Importo) "
+        u"SELECT 2025, i + 1, 1, CASE WHEN i % 10 = 0 THEN 2 ELSE 1 END, 1, 1, "_s +
+        d.toText(u"10 + i % 5"_s) + u", 'A', 1000000 + i FROM Numeri"_s);
     for (int p = 1; p <= 12; ++p)
-        c.exec(u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, CodSep, FlStampa) VALUES (2025, 'M', ?, 0, 1)"_s, {p});
+        c.exec(u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, CodSep, FlStampa) VALUES (2025, 'M', ?, 0, 1)"_s,
+               {p});
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
 }
@@ -106,7 +115,8 @@ void riporta(benchmark::State& state, const char* nome, const std::vector<double
     state.counters["aMano_ms"] = mediana(b);
     state.counters["ratio"] = mediana(rapporti);
     std::fprintf(stderr, "%s %s: %.1f ms against %.1f ms, median ratio %.2fx\n",
-                 state.range(0) == 0 ? "SQLite" : "PostgreSQL", nome, mediana(a), mediana(b), mediana(rapporti));
+                 state.range(0) == 0 ? "SQLite" : "PostgreSQL", nome, mediana(a), mediana(b),
+                 mediana(rapporti));
 }
 
 // Reads every row of a statement to the end.
@@ -127,15 +137,17 @@ void BM_CalcolaLiquidazione(benchmark::State& state) {
         u"UPDATE PrimaNotaTesta SET FlagCF = (SELECT g.FlagCF FROM TabIvaReg g WHERE g.Codice = "
         u"PrimaNotaTesta.RegIVA) WHERE Anno = ? AND RegIVA > 0 AND EXISTS (SELECT 1 FROM TabIvaReg g WHERE "
         u"g.Codice = PrimaNotaTesta.RegIVA)"_s;
-    const QString somme = u"SELECT t.FlagCF, i.CodIVA, "_s + d.sumExact(u"i.Imponibile"_s) + u", "_s +
-                          d.sumExact(u"i.Imposta"_s) +
-                          u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = "
-                          u"t.NumReg WHERE t.Anno = ? AND t.RegIVA > 0 AND "_s +
-                          mese + u" BETWEEN ? AND ? GROUP BY t.FlagCF, i.CodIVA"_s;
-    const QString sospese = u"SELECT t.FlagCF, "_s + d.sumExact(u"i.Imposta"_s) +
-                            u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = "
-                            u"t.NumReg WHERE t.RegIVA > 0 AND t.FlIvaSospesa <> 0 AND t.Anno = ? AND "_s +
-                            mese + u" BETWEEN ? AND ? GROUP BY t.FlagCF"_s;
+    const QString somme =
+        u"SELECT t.FlagCF, i.CodIVA, "_s + d.sumExact(u"i.Imponibile"_s) + u", "_s +
+        d.sumExact(u"i.Imposta"_s) +
+        u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = "
+        u"t.NumReg WHERE t.Anno = ? AND t.RegIVA > 0 AND "_s +
+        mese + u" BETWEEN ? AND ? GROUP BY t.FlagCF, i.CodIVA"_s;
+    const QString sospese =
+        u"SELECT t.FlagCF, "_s + d.sumExact(u"i.Imposta"_s) +
+        u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = "
+        u"t.NumReg WHERE t.RegIVA > 0 AND t.FlIvaSospesa <> 0 AND t.Anno = ? AND "_s +
+        mese + u" BETWEEN ? AND ? GROUP BY t.FlagCF"_s;
     std::vector<double> nostro, mano, rapporti;
     bool ok = true;
     for (auto _ : state)
@@ -167,18 +179,20 @@ void BM_CalcolaRiepilogoAnnuale(benchmark::State& state) {
     const Dialect& d = c.dialect();
     c.exec(u"UPDATE TotaleIVA SET FlStampa = 1"_s);
     const QString righe =
-        u"SELECT t.FlagCF, c.Tipo, c.FlNoProRata, c.CodEsclusione, CASE WHEN p.BilCodBis LIKE 'AB%' THEN 1 ELSE 0 "
+        u"SELECT t.FlagCF, c.Tipo, c.FlNoProRata, c.CodEsclusione, CASE WHEN p.BilCodBis LIKE 'AB%' THEN 1 "
+        u"ELSE 0 "
         u"END, "_s +
         d.sumExact(u"r.Importo"_s) +
         u" FROM PrimaNotaRighe r INNER JOIN PrimaNotaTesta t ON t.Anno = r.Anno AND t.NumReg = r.NumReg LEFT "
         u"JOIN PianoDeiContiEP p ON p.Mastro = r.Mastro AND p.Conto = r.Conto AND p.Partita = r.Partita LEFT "
         u"JOIN TabIvaCod c ON c.Codice = r.CodIVA WHERE r.Anno = ? AND r.CodIVA IS NOT NULL GROUP BY 1, 2, 3, 4, 5"_s;
-    const QString totali = u"SELECT COUNT(*), "_s + d.sumExact(u"Vendite"_s) + u", "_s + d.sumExact(u"Acquisti"_s) +
-                           u" FROM TotaleIVA WHERE Anno = ? AND Tipo = 'M'"_s;
+    const QString totali = u"SELECT COUNT(*), "_s + d.sumExact(u"Vendite"_s) + u", "_s +
+                           d.sumExact(u"Acquisti"_s) + u" FROM TotaleIVA WHERE Anno = ? AND Tipo = 'M'"_s;
     const QString parti =
         u"SELECT t.FlagCF, i.CodIVA, CASE WHEN TRIM(COALESCE(f.PIVA, '')) <> '' THEN 1 ELSE 0 END, "_s +
         d.sumExact(u"i.Imponibile"_s) + u", "_s + d.sumExact(u"i.Imposta"_s) +
-        u" FROM PrimaNotaIVA i INNER JOIN PrimaNotaTesta t ON t.Anno = i.Anno AND t.NumReg = i.NumReg LEFT JOIN "
+        u" FROM PrimaNotaIVA i INNER JOIN PrimaNotaTesta t ON t.Anno = i.Anno AND t.NumReg = i.NumReg LEFT "
+        u"JOIN "
         u"CliFor f ON f.Codice = t.CliFor WHERE i.Anno = ? GROUP BY 1, 2, 3"_s;
     const QString lati =
         u"UPDATE PrimaNotaTesta SET FlagCF = (SELECT g.FlagCF FROM TabIvaReg g WHERE g.Codice = "

@@ -30,8 +30,9 @@ namespace {
 const QString kMenu = u"mnuTotaliIVA"_s;
 const QString kNonAttivata = u"Attenzione, la gestione IVA non è attivata!"_s;
 
-const QStringList kMesi = {u"Gennaio"_s, u"Febbraio"_s, u"Marzo"_s,     u"Aprile"_s,  u"Maggio"_s,   u"Giugno"_s,
-                           u"Luglio"_s,  u"Agosto"_s,   u"Settembre"_s, u"Ottobre"_s, u"Novembre"_s, u"Dicembre"_s};
+const QStringList kMesi = {u"Gennaio"_s,   u"Febbraio"_s, u"Marzo"_s,    u"Aprile"_s,
+                           u"Maggio"_s,    u"Giugno"_s,   u"Luglio"_s,   u"Agosto"_s,
+                           u"Settembre"_s, u"Ottobre"_s,  u"Novembre"_s, u"Dicembre"_s};
 
 // The columns of the 2017 layout hidden until a row holds a value in them.
 const QStringList kFacoltative = {u"Editoria"_s, u"InSospensione"_s, u"DaSospensione"_s, u"InSospensioneF"_s,
@@ -39,11 +40,11 @@ const QStringList kFacoltative = {u"Editoria"_s, u"InSospensione"_s, u"DaSospens
 
 // The sales side and what raises the VAT due, in red; the purchases side and
 // what lowers it, in blue.
-const QStringList kRosse = {u"ImpVendite"_s,     u"Vendite"_s,     u"Editoria"_s,    u"DaSospensione"_s,
+const QStringList kRosse = {u"ImpVendite"_s,     u"Vendite"_s,      u"Editoria"_s,    u"DaSospensione"_s,
                             u"InSospensioneF"_s, u"IvaEsigibile"_s, u"DPrecedente"_s, u"Variazioni"_s,
                             u"Interessi"_s,      u"Debito"_s};
-const QStringList kBlu = {u"ImpAcquisti"_s, u"Acquisti"_s,     u"InSospensione"_s,  u"DaSospensioneF"_s,
-                          u"IndProRata"_s,  u"IvaDetratta"_s,  u"Precedente"_s,     u"Compensabile"_s,
+const QStringList kBlu = {u"ImpAcquisti"_s,    u"Acquisti"_s,      u"InSospensione"_s, u"DaSospensioneF"_s,
+                          u"IndProRata"_s,     u"IvaDetratta"_s,   u"Precedente"_s,    u"Compensabile"_s,
                           u"CreditoImposta"_s, u"AccontoDovuto"_s, u"Credito"_s};
 
 bool contiene(const QStringList& l, const QString& k) {
@@ -90,11 +91,13 @@ bool frmIvaPeriodo::Carica() {
     }
     db::Connection& c = Globale::ConnessioneEnte();
     const int anno = Globale::Run().AnnoCorrente;
-    if (c.scalarInt(u"SELECT COUNT(*) FROM TotaleIVA WHERE Tipo = ? AND Anno = ? AND (CodSep IS NULL OR CodSep = 0)"_s,
-                    {tipo_, anno}) == 0) {
+    if (c.scalarInt(
+            u"SELECT COUNT(*) FROM TotaleIVA WHERE Tipo = ? AND Anno = ? AND (CodSep IS NULL OR CodSep = 0)"_s,
+            {tipo_, anno}) == 0) {
         db::Transaction t(c);
         for (int p = 1; p <= periodi(); ++p)
-            c.exec(u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, FlStampa) VALUES (?, ?, ?, 0)"_s, {anno, tipo_, p});
+            c.exec(u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, FlStampa) VALUES (?, ?, ?, 0)"_s,
+                   {anno, tipo_, p});
         t.commit();
     }
     txtAnnoPrec->setText(Globale::TestoEuro(Globale::Esercizio().CreditoIVA));
@@ -122,39 +125,44 @@ void frmIvaPeriodo::creaGriglia() {
         GridColumn col(chiave, titolo.isEmpty() ? chiave : titolo, 15);
         col.importo().readOnly(!modificabile && !tuttoModificabile_).position(pos);
         ++pos;
-        col.appearance(contiene(kRosse, chiave) ? u"Avere"_s : contiene(kBlu, chiave) ? u"Dare"_s : u"Grassetto"_s);
+        col.appearance(contiene(kRosse, chiave) ? u"Avere"_s
+                       : contiene(kBlu, chiave) ? u"Dare"_s
+                                                : u"Grassetto"_s);
         return col;
     };
     QVector<GridColumn> colonne;
     colonne << GridColumn(u"Perio"_s, u"Periodo"_s, 20).readOnly().appearance(u"Grassetto"_s).position(pos++);
     if (!dal2017) {
         colonne << importo("Vendite", {}) << importo("Acquisti", {}) << importo("Editoria", {})
-                << importo("InSospensione", u"Sospesa (Cli.)"_s) << importo("DaSospensione", u"Da Sospensione (Cli.)"_s)
+                << importo("InSospensione", u"Sospesa (Cli.)"_s)
+                << importo("DaSospensione", u"Da Sospensione (Cli.)"_s)
                 << importo("InSospensioneF", u"Sospesa (Forn.)"_s)
-                << importo("DaSospensioneF", u"Da Sospensione (Forn.)"_s) << importo("IndProRata", u"Pro-Rata"_s)
-                << importo("Compensabile", {}, true) << importo("Variazioni", {}, true)
-                << importo("Interessi", {}).hide(mensile) << importo("Credito", {}) << importo("Debito", {})
-                << importo("Versata", {}, true);
+                << importo("DaSospensioneF", u"Da Sospensione (Forn.)"_s)
+                << importo("IndProRata", u"Pro-Rata"_s) << importo("Compensabile", {}, true)
+                << importo("Variazioni", {}, true) << importo("Interessi", {}).hide(mensile)
+                << importo("Credito", {}) << importo("Debito", {}) << importo("Versata", {}, true);
     } else {
-        colonne << importo("ImpVendite", u"Imp. Vendite (VP2)"_s) << importo("ImpAcquisti", u"Imp. Acquisti (VP3)"_s)
-                << importo("Vendite", u"IVA Vendite"_s) << importo("Acquisti", u"IVA Acquisti"_s)
-                << importo("IndProRata", u"IVA Ind. Pro-Rata"_s) << importo("Editoria", u"IVA su Editoria"_s).hide()
+        colonne << importo("ImpVendite", u"Imp. Vendite (VP2)"_s)
+                << importo("ImpAcquisti", u"Imp. Acquisti (VP3)"_s) << importo("Vendite", u"IVA Vendite"_s)
+                << importo("Acquisti", u"IVA Acquisti"_s) << importo("IndProRata", u"IVA Ind. Pro-Rata"_s)
+                << importo("Editoria", u"IVA su Editoria"_s).hide()
                 << importo("InSospensione", u"Sospesa (Cli.)"_s).hide()
                 << importo("DaSospensione", u"Da Sospensione (Cli.)"_s).hide()
                 << importo("InSospensioneF", u"Sospesa (Forn.)"_s).hide()
                 << importo("DaSospensioneF", u"Da Sospensione (Forn.)"_s).hide()
-                << importo("IvaEsigibile", u"IVA Esigibile (VP4)"_s) << importo("IvaDetratta", u"IVA Detratta (VP5)"_s)
+                << importo("IvaEsigibile", u"IVA Esigibile (VP4)"_s)
+                << importo("IvaDetratta", u"IVA Detratta (VP5)"_s)
                 << importo("DPrecedente", u"Debito Periodo Prec. (VP7)"_s)
                 << importo("Precedente", u"Credito Periodo Prec. (VP8)"_s)
                 << importo("Compensabile", u"Credito Anno Prec. (VP9)"_s, true)
                 << importo("CreditoImposta", u"Crediti d'Imposta (VP11)"_s, true)
                 << importo("Interessi", u"Interessi (VP12)"_s).hide(mensile)
-                << importo("AccontoDovuto", u"Acconto Dovuto (VP13)"_s, true)
-                ;
+                << importo("AccontoDovuto", u"Acconto Dovuto (VP13)"_s, true);
         colonne << GridColumn(u"AccontoMetodo"_s, u"Metodo (VP13)"_s, 12)
                        .valueList(u"AccontoMetodo"_s)
                        .position(pos++);
-        colonne << importo("Credito", u"IVA a Credito (VP14)"_s) << importo("Debito", u"IVA da Versare (VP14)"_s)
+        colonne << importo("Credito", u"IVA a Credito (VP14)"_s)
+                << importo("Debito", u"IVA da Versare (VP14)"_s)
                 << importo("Versata", u"IVA Versata"_s, true);
     }
     colonne << GridColumn(u"DataVersamento"_s, u"Data Versamento"_s, 20)
@@ -217,7 +225,8 @@ void frmIvaPeriodo::dbgIvaPeriodo_BeforeEnterEdit(GridRow& r, const QString& col
         return;
     }
     // A final row keeps only its flag editable.
-    if (r.value(u"FlStampa"_s).toBool() && colonna.compare(u"FlStampa"_s, Qt::CaseInsensitive) != 0) cancel = true;
+    if (r.value(u"FlStampa"_s).toBool() && colonna.compare(u"FlStampa"_s, Qt::CaseInsensitive) != 0)
+        cancel = true;
 }
 
 void frmIvaPeriodo::dbgIvaPeriodo_BeforeRowUpdate(GridRow& r, bool& cancel) {
@@ -232,9 +241,10 @@ void frmIvaPeriodo::dbgIvaPeriodo_BeforeRowUpdate(GridRow& r, bool& cancel) {
             Seams::prompt().warning(u"Attenzione, metodo di calcolo dell'acconto non selezionato!"_s);
         const QVariant invio = r.value(u"DataInvio"_s);
         if (!invio.isNull() && !invio.toString().isEmpty() && !r.value(u"FlStampa"_s).toBool() &&
-            Seams::prompt().message(u"Attenzione: la comunicazione della liquidazione IVA è già stata elaborata!\r\n"
-                                    u"Confermi l'aggiornamento?"_s,
-                                    Buttons::YesNo, Icon::Warning, {}, Answer::No) != Answer::Yes)
+            Seams::prompt().message(
+                u"Attenzione: la comunicazione della liquidazione IVA è già stata elaborata!\r\n"
+                u"Confermi l'aggiornamento?"_s,
+                Buttons::YesNo, Icon::Warning, {}, Answer::No) != Answer::Yes)
             cancel = true;
     } catch (const std::exception& e) {
         Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
@@ -242,11 +252,12 @@ void frmIvaPeriodo::dbgIvaPeriodo_BeforeRowUpdate(GridRow& r, bool& cancel) {
     }
 }
 
-std::optional<FinestraTabella::FiltroCella> frmIvaPeriodo::filtroCella(const GridRow&, const QString& colonna) {
+std::optional<FinestraTabella::FiltroCella> frmIvaPeriodo::filtroCella(const GridRow&,
+                                                                       const QString& colonna) {
     static const QStringList positivi = {
-        u"ImpVendite"_s,  u"ImpAcquisti"_s, u"Vendite"_s,        u"Acquisti"_s,      u"IndProRata"_s,
-        u"IvaEsigibile"_s, u"IvaDetratta"_s, u"DPrecedente"_s,   u"Precedente"_s,    u"Interessi"_s,
-        u"CreditoImposta"_s, u"AccontoDovuto"_s, u"Credito"_s,   u"Debito"_s,        u"Versata"_s};
+        u"ImpVendite"_s,     u"ImpAcquisti"_s,   u"Vendite"_s,     u"Acquisti"_s,   u"IndProRata"_s,
+        u"IvaEsigibile"_s,   u"IvaDetratta"_s,   u"DPrecedente"_s, u"Precedente"_s, u"Interessi"_s,
+        u"CreditoImposta"_s, u"AccontoDovuto"_s, u"Credito"_s,     u"Debito"_s,     u"Versata"_s};
     if (contiene(positivi, colonna)) return FiltroCella{u"NV"_s, 12, 2};
     if (colonna.compare(u"Compensabile"_s, Qt::CaseInsensitive) == 0) return FiltroCella{u"NVNP"_s, 12, 2};
     if (colonna.compare(u"Variazioni"_s, Qt::CaseInsensitive) == 0) return FiltroCella{u"NNP"_s, 12, 0};
@@ -320,6 +331,7 @@ class ServiziFinestreIva : public ServiziIva {
 }  // namespace
 
 void RegistraFinestreIva() {
-    RegistroFinestre::registraFinestra(u"frmIvaPeriodo"_s, [] { return static_cast<QWidget*>(new frmIvaPeriodo); });
+    RegistroFinestre::registraFinestra(u"frmIvaPeriodo"_s,
+                                       [] { return static_cast<QWidget*>(new frmIvaPeriodo); });
     Servizi::registra<ServiziIva>(std::make_shared<ServiziFinestreIva>());
 }

@@ -44,8 +44,8 @@ class frmIvaPeriodoTest : public prova::FinestraProva {
     }
     static void salva(frmIvaPeriodo& f) { Globale::Pulsante(f.Toolbar, u"Salva"_s)->trigger(); }
     Amount colonna(int periodo, const QString& c) {
-        return this->c().scalarAmount(u"SELECT "_s + c + u" FROM TotaleIVA WHERE Anno = 2025 AND Periodo = ?"_s,
-                                      {periodo});
+        return this->c().scalarAmount(
+            u"SELECT "_s + c + u" FROM TotaleIVA WHERE Anno = 2025 AND Periodo = ?"_s, {periodo});
     }
 };
 
@@ -58,9 +58,12 @@ TEST_P(frmIvaPeriodoTest, AnEmptyYearGetsOneRowPerPeriod) {
     for (const auto& k : casi) {
         Globale::Ente().GestIVA = k.tipo;
         frmIvaPeriodo f;
-        EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TotaleIVA WHERE Anno = 2025 AND Tipo = ?"_s, {k.tipo}), k.righe);
-        EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TotaleIVA WHERE Debito IS NOT NULL OR Compensabile IS NOT NULL"_s),
-                  0);
+        EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TotaleIVA WHERE Anno = 2025 AND Tipo = ?"_s, {k.tipo}),
+                  k.righe);
+        EXPECT_EQ(
+            c().scalarInt(
+                u"SELECT COUNT(*) FROM TotaleIVA WHERE Debito IS NOT NULL OR Compensabile IS NOT NULL"_s),
+            0);
         ASSERT_EQ(f.griglia->model().topRowCount(), k.righe);
         EXPECT_EQ(f.griglia->model().topRow(k.righe - 1).value(u"Perio"_s).toString(), k.ultimo);
         // Interest is shown for quarterly management only.
@@ -78,8 +81,9 @@ TEST_P(frmIvaPeriodoTest, AnEmptyYearGetsOneRowPerPeriod) {
 }
 
 TEST_P(frmIvaPeriodoTest, RowChecksBeforeWriting) {
-    c().exec(u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, FlStampa, DPrecedente) VALUES (2025, 'M', 1, 0, ?)"_s,
-             {QVariant::fromValue(Amount::fromUnits(10))});
+    c().exec(
+        u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, FlStampa, DPrecedente) VALUES (2025, 'M', 1, 0, ?)"_s,
+        {QVariant::fromValue(Amount::fromUnits(10))});
     for (int p = 2; p <= 12; ++p)
         c().exec(u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, FlStampa) VALUES (2025, 'M', ?, 0)"_s, {p});
     c().exec(u"UPDATE TotaleIVA SET DataInvio = '2025-04-10 10:00:00' WHERE Periodo = 2"_s);
@@ -105,8 +109,9 @@ TEST_P(frmIvaPeriodoTest, RowChecksBeforeWriting) {
     prompt->answer(Answer::No);
     ASSERT_TRUE(digita(f, g.model().topRow(1), u"Versata"_s, u"7"_s));
     salva(f);
-    EXPECT_EQ(prompt->last(),
-              u"Attenzione: la comunicazione della liquidazione IVA è già stata elaborata!\r\nConfermi l'aggiornamento?"_s);
+    EXPECT_EQ(
+        prompt->last(),
+        u"Attenzione: la comunicazione della liquidazione IVA è già stata elaborata!\r\nConfermi l'aggiornamento?"_s);
     EXPECT_EQ(colonna(2, u"Versata"_s), Amount());
     prompt->answer(Answer::Yes);
     salva(f);
@@ -139,7 +144,8 @@ TEST_P(frmIvaPeriodoTest, PreviousYearCreditGoesIntoTheFirstPeriod) {
     f->RiportoCreditoIVA(Amount::fromUnits(1500));
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TotaleIVA"_s), 12);
     EXPECT_EQ(colonna(1, u"Compensabile"_s), Amount::fromUnits(1500));
-    EXPECT_EQ(GridBuffer::amountOf(f->griglia->model().topRow(0).value(u"Compensabile"_s)), Amount::fromUnits(1500));
+    EXPECT_EQ(GridBuffer::amountOf(f->griglia->model().topRow(0).value(u"Compensabile"_s)),
+              Amount::fromUnits(1500));
     EXPECT_EQ(f->txtAnnoPrec->text(), u"€ 1.500,00"_s);
     EXPECT_NE(Servizi::di<ServiziIva>(), nullptr);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -149,8 +155,9 @@ TEST_P(frmIvaPeriodoTest, PreviousYearCreditGoesIntoTheFirstPeriod) {
     prompt->clear();
     frmIvaPeriodo senza;
     senza.RiportoCreditoIVA(Amount::fromUnits(1));
-    EXPECT_EQ(prompt->texts(), QStringList({u"Attenzione, la gestione IVA non è attivata!"_s,
-                                            u"Errore durante l'aggiornamento del credito IVA precedente!"_s}));
+    EXPECT_EQ(prompt->texts(),
+              QStringList({u"Attenzione, la gestione IVA non è attivata!"_s,
+                           u"Errore durante l'aggiornamento del credito IVA precedente!"_s}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmIvaPeriodoTest, SORVANE_BOTH_KINDS, KindName());
