@@ -32,7 +32,8 @@ const QString kCrLf = u"\r\n"_s;
 const QString kNomeSchema = u"ORDINATIVI_3.05"_s;
 
 // The orders of one section: one statement, ordered by number.
-QVector<oi::Ordine> leggiSezione(db::Connection& c, bool mandati, const QString& dove, const QVariantList& valori) {
+QVector<oi::Ordine> leggiSezione(db::Connection& c, bool mandati, const QString& dove,
+                                 const QVariantList& valori) {
     QVector<oi::Ordine> out;
     db::Query q = c.query(u"SELECT * FROM "_s + (mandati ? u"Mandati"_s : u"Reversali"_s) + dove +
                               u" ORDER BY Anno, Serie, NumReg"_s,
@@ -158,7 +159,8 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
         }
         // 3. The settings of the cash account.
         claAbilitazioni& ab = Globale::Abilitazioni();
-        const QString mcp = QString::number(mastro) + u'.' + QString::number(conto) + u'.' + QString::number(partita);
+        const QString mcp =
+            QString::number(mastro) + u'.' + QString::number(conto) + u'.' + QString::number(partita);
         const QString abi = ab.ABI_PdcEP(mcp);
         claEnte ente;
         if (ente.Load(&c) == claEnte::EsitoLoad::Errore) return false;
@@ -250,20 +252,23 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
         }
 
         // 10. The list's mark; the root joins the document.
-        if (TipoDoc == Distinta) claDistinta::ImpostaFlussoOI(c, s.anno, Serie, TipoD, NumReg, identificativo_flusso);
+        if (TipoDoc == Distinta)
+            claDistinta::ImpostaFlussoOI(c, s.anno, Serie, TipoD, NumReg, identificativo_flusso);
         xmlDocSetRootElement(s.doc.get(), radiceStaccata.release());
 
         // 11. The schema: the treasurer's in the reports folder, else the shipped one.
         const QString schema = Globale::PercorsoFileStampa(kNomeSchema, u".XSD"_s);
         if (schema.isEmpty()) {
             t.rollback();
-            Seams::prompt().error(u"Errore: schema non trovato ("_s + run.CartellaReport + kNomeSchema + u".XSD)"_s);
+            Seams::prompt().error(u"Errore: schema non trovato ("_s + run.CartellaReport + kNomeSchema +
+                                  u".XSD)"_s);
             return false;
         }
         QString esito;
         if (!claXML().Validation(s.doc.get(), schema, esito)) {
             t.rollback();
-            if (!esito.isEmpty()) FinestraTesto::mostra(esito + kCrLf + u"... Generazione annullata!"_s, true);
+            if (!esito.isEmpty())
+                FinestraTesto::mostra(esito + kCrLf + u"... Generazione annullata!"_s, true);
             return false;
         }
 
@@ -280,8 +285,8 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
         // 13. An existing flow of the same identifier.
         const QString file = cartella + identificativo_flusso + u".xml"_s;
         if (QFileInfo::exists(file) &&
-            Seams::prompt().message(u"Attenzione esiste già un file con lo stesso indicativo di flusso!"_s + kCrLf +
-                                        u"Vuoi sovrascrivere il flusso esistente?"_s,
+            Seams::prompt().message(u"Attenzione esiste già un file con lo stesso indicativo di flusso!"_s +
+                                        kCrLf + u"Vuoi sovrascrivere il flusso esistente?"_s,
                                     Buttons::YesNo, Icon::Question) != Answer::Yes) {
             t.rollback();
             return false;

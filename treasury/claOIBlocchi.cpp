@@ -142,14 +142,14 @@ StatoOrdine Prepara(Flusso& f, const Ordine& o) {
                     s.ruolo = StatoOrdine::Portante;
                 }
                 if (!fine.isEmpty())
-                    f.Trovato(u"La Reversale "_s + numero(o.NumReg) + u" è collegata al Mandato "_s + numero(numM) +
-                              fine);
+                    f.Trovato(u"La Reversale "_s + numero(o.NumReg) + u" è collegata al Mandato "_s +
+                              numero(numM) + fine);
             }
         }
     } else if (o.Reversale) {
         db::Query q = f.c->query(u"SELECT * FROM Reversali WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
-                                 {o.AnnoR ? QVariant(*o.AnnoR) : QVariant(), o.SerieR ? QVariant(*o.SerieR) : QVariant(),
-                                  *o.Reversale});
+                                 {o.AnnoR ? QVariant(*o.AnnoR) : QVariant(),
+                                  o.SerieR ? QVariant(*o.SerieR) : QVariant(), *o.Reversale});
         if (q.next()) {
             const Amount totaleR = q.amount(u"Totale"_s);
             const int numR = q.toInt(u"NumReg"_s);
@@ -160,8 +160,8 @@ StatoOrdine Prepara(Flusso& f, const Ordine& o) {
                 s.collegato = numR;
                 s.ruolo = o.Totale >= totaleR ? StatoOrdine::Portante : StatoOrdine::Compensante;
                 if (!fine.isEmpty())
-                    f.Trovato(u"Il Mandato "_s + numero(o.NumReg) + u" è collegato alla Reversale "_s + numero(numR) +
-                              fine);
+                    f.Trovato(u"Il Mandato "_s + numero(o.NumReg) + u" è collegato alla Reversale "_s +
+                              numero(numR) + fine);
             }
         }
     }
@@ -171,7 +171,8 @@ StatoOrdine Prepara(Flusso& f, const Ordine& o) {
     if (s.ruolo == StatoOrdine::Compensante) {
         s.tipo = u"CO"_s;
         s.bollo = u"1"_s;
-        s.causaleEsenzione = o.mandato ? u"RITENUTE ASSOCIATE A REVERSALI"_s : u"RITENUTE ASSOCIATE A MANDATI"_s;
+        s.causaleEsenzione =
+            o.mandato ? u"RITENUTE ASSOCIATE A REVERSALI"_s : u"RITENUTE ASSOCIATE A MANDATI"_s;
     }
     // 5. Provisional receipts settled by the order.
     if (!s.tipo.isEmpty()) {
@@ -209,7 +210,8 @@ void Bilancio(Flusso& f, const Ordine& o, xmlNode* padre) {
     const QString sfx = m ? u"I"_s : u"A"_s;
     db::Query q = f.c->query(
         u"SELECT d.Tipo AS Tipo, d.Titolo AS Titolo, d.Categoria AS Categoria, d.Capitolo AS Capitolo, "
-        u"d.Voce AS Voce, t.FlResiduo AS FlResiduo, MIN(t.DataReg) AS DataRif, SUM(o.Importo) AS ImportoCapitolo "
+        u"d.Voce AS Voce, t.FlResiduo AS FlResiduo, MIN(t.DataReg) AS DataRif, SUM(o.Importo) AS "
+        u"ImportoCapitolo "
         u"FROM "_s +
             righe + u" o LEFT JOIN "_s + righeDoc + u" d ON d.Progressivo = o.Progressivo"_s + sfx +
             u" AND d.NumReg = o."_s + doc + u" AND d.Anno = o.Anno"_s + sfx + u" LEFT JOIN "_s + testa +
@@ -229,8 +231,8 @@ void Bilancio(Flusso& f, const Ordine& o, xmlNode* padre) {
     QVector<Capitolo> capitoli;
     while (q.next())
         capitoli.push_back({q.text(u"Tipo"_s).trimmed(), q.toInt(u"Titolo"_s), q.toInt(u"Categoria"_s),
-                            q.toInt(u"Capitolo"_s), q.toInt(u"Voce"_s), q.flag(u"FlResiduo"_s), q.date(u"DataRif"_s),
-                            q.amount(u"ImportoCapitolo"_s)});
+                            q.toInt(u"Capitolo"_s), q.toInt(u"Voce"_s), q.flag(u"FlResiduo"_s),
+                            q.date(u"DataRif"_s), q.amount(u"ImportoCapitolo"_s)});
     q = db::Query();
     for (const Capitolo& k : capitoli) {
         // 3. A chapter without side ends the scan.
@@ -338,7 +340,8 @@ void NumeroCCP(Flusso& f, const Ordine& o, const StatoOrdine& s, xmlNode* padre)
     Testo(padre, "numero_ccp", ccp);
 }
 
-void Parte(Flusso& f, xmlNode* padre, const DatiParte& p, const claCliFor& cf, const std::function<void()>& dopoStato) {
+void Parte(Flusso& f, xmlNode* padre, const DatiParte& p, const claCliFor& cf,
+           const std::function<void()>& dopoStato) {
     const QByteArray sfx = p.suffisso.toLatin1();
     xmlNode* n = Nodo(padre, sfx.constData());
     const auto figlio = [&](const char* nome, const QString& v) {
@@ -372,7 +375,8 @@ void Parte(Flusso& f, xmlNode* padre, const DatiParte& p, const claCliFor& cf, c
 claCliFor::EsitoCerca CercaParte(db::Connection& c, int codice, claCliFor& cf) {
     const claCliFor::EsitoCerca e = cf.Cerca(codice, &c);
     if (e == claCliFor::EsitoCerca::Errore)
-        throw InfrastructureError(u"Lettura dell'anagrafica "_s + QString::number(codice) + u" non riuscita"_s);
+        throw InfrastructureError(u"Lettura dell'anagrafica "_s + QString::number(codice) +
+                                  u" non riuscita"_s);
     return e;
 }
 
@@ -416,6 +420,5 @@ void ScriviReversale(Flusso& f, const Ordine& o) {
     if (!ddx.isEmpty()) Testo(Nodo(inf, "informazioni_aggiuntive"), "riferimento_documento_esterno", ddx);
     if (!s.notaLibera.isEmpty()) Testo(Nodo(inf, "dati_a_disposizione_ente_versante"), "note", s.notaLibera);
 }
-
 
 }  // namespace oi

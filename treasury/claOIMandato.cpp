@@ -35,13 +35,17 @@ void CigCup(Flusso& f, const Ordine& o, QString& cig, QString& cup) {
             }
         }
     };
-    leggi(u"SELECT p.CIG FROM MandatiRighe r LEFT JOIN PrimaNotaTesta p ON r.NumRegPN = p.NumReg AND r.AnnoPN = "
-          u"p.Anno WHERE r.NumRegPN IS NOT NULL AND r.Anno = ? AND r.Serie = ? AND r.NumReg = ? GROUP BY p.CIG "
-          u"ORDER BY p.CIG"_s);
+    leggi(
+        u"SELECT p.CIG FROM MandatiRighe r LEFT JOIN PrimaNotaTesta p ON r.NumRegPN = p.NumReg AND r.AnnoPN "
+        u"= "
+        u"p.Anno WHERE r.NumRegPN IS NOT NULL AND r.Anno = ? AND r.Serie = ? AND r.NumReg = ? GROUP BY p.CIG "
+        u"ORDER BY p.CIG"_s);
     if (cig.isEmpty())
-        leggi(u"SELECT i.CIG FROM MandatiRighe r LEFT JOIN Impegni i ON r.Impegno = i.NumReg AND r.AnnoI = i.Anno "
-              u"WHERE r.Impegno IS NOT NULL AND r.Anno = ? AND r.Serie = ? AND r.NumReg = ? GROUP BY i.CIG "
-              u"ORDER BY i.CIG"_s);
+        leggi(
+            u"SELECT i.CIG FROM MandatiRighe r LEFT JOIN Impegni i ON r.Impegno = i.NumReg AND r.AnnoI = "
+            u"i.Anno "
+            u"WHERE r.Impegno IS NOT NULL AND r.Anno = ? AND r.Serie = ? AND r.NumReg = ? GROUP BY i.CIG "
+            u"ORDER BY i.CIG"_s);
 }
 
 }  // namespace
@@ -74,10 +78,11 @@ void ScriviMandato(Flusso& f, const Ordine& o) {
     Bollo(f, o, s, inf);
     if (!o.CodSpese.isEmpty()) {
         xmlNode* sp = Nodo(inf, "spese");
-        Testo(sp, "soggetto_destinatario_delle_spese", o.CodSpese == u"1"   ? u"ESENTE"_s
-                                                       : o.CodSpese == u"2" ? u"A CARICO ENTE"_s
-                                                       : o.CodSpese == u"3" ? u"A CARICO BENEFICIARIO"_s
-                                                                            : QString());
+        Testo(sp, "soggetto_destinatario_delle_spese",
+              o.CodSpese == u"1"   ? u"ESENTE"_s
+              : o.CodSpese == u"2" ? u"A CARICO ENTE"_s
+              : o.CodSpese == u"3" ? u"A CARICO BENEFICIARIO"_s
+                                   : QString());
         if (!causaleSpese.isEmpty()) Testo(sp, "causale_esenzione_spese", causaleSpese);
     }
 
@@ -89,11 +94,13 @@ void ScriviMandato(Flusso& f, const Ordine& o) {
     const auto controllaRecapito = [&] {
         if (s.tipo != u"BO" && s.tipo != u"SE" && s.tipo != u"AP") return;
         if (Seams::clock().today() < QDate(2025, 10, 5)) return;
-        if (!ben.Indirizzo.isEmpty() && !ben.Cap.isEmpty() && !ben.Localita.isEmpty() && !ben.Provincia.isEmpty())
+        if (!ben.Indirizzo.isEmpty() && !ben.Cap.isEmpty() && !ben.Localita.isEmpty() &&
+            !ben.Provincia.isEmpty())
             return;
-        const QString testo = u"Il recapito del beneficiario "_s + ben.RagSoc + u" non è completo per il Mandato "_s +
-                              n + u"!\r\nVerificare la presenza dei seguenti dati: indirizzo, località, CAP, "
-                                  u"provincia, [codice nazione] se estero.\r\n"_s;
+        const QString testo = u"Il recapito del beneficiario "_s + ben.RagSoc +
+                              u" non è completo per il Mandato "_s + n +
+                              u"!\r\nVerificare la presenza dei seguenti dati: indirizzo, località, CAP, "
+                              u"provincia, [codice nazione] se estero.\r\n"_s;
         if (Seams::prompt().message(testo + u"\r\nLa tesoreria protrebbe rifiutare il pagamento. Continuo?"_s,
                                     Buttons::YesNo, Icon::Warning) != Answer::Yes)
             f.messaggi += testo;
@@ -110,8 +117,8 @@ void ScriviMandato(Flusso& f, const Ordine& o) {
             f.Trovato(u"Anagrafica del delegato non trovata sul Beneficiario (Mandato "_s + n + u")!"_s);
         Parte(f, inf,
               {u"delegato"_s, false, false, !del.CodFisc.isEmpty(),
-               u"Manca il codice della nazione sull'anagrafica del delegato "_s + del.RagSoc + u" per il Mandato "_s +
-                   n + u'!'},
+               u"Manca il codice della nazione sull'anagrafica del delegato "_s + del.RagSoc +
+                   u" per il Mandato "_s + n + u'!'},
               del, {});
         if (del.CodFisc.isEmpty())
             f.Trovato(u"Codice fiscale del delegato non presente in anagrafica (Mandato "_s + n + u")!"_s);
@@ -125,7 +132,8 @@ void ScriviMandato(Flusso& f, const Ordine& o) {
             f.Trovato(u"Anagrafica del creditore effettivo non trovata sul Mandato "_s + n + u'!');
         Parte(f, inf,
               {u"creditore_effettivo"_s, false, true, true,
-               u"Manca il codice della nazione sull'anagrafica del creditore effettivo per il Mandato "_s + n + u'!'},
+               u"Manca il codice della nazione sull'anagrafica del creditore effettivo per il Mandato "_s +
+                   n + u'!'},
               cr, {});
     }
 
@@ -134,7 +142,8 @@ void ScriviMandato(Flusso& f, const Ordine& o) {
     bool ibanValido = false;
     if (s.tipo == u"BO" || s.tipo == u"SE" || s.tipo == u"AP") {
         ibanValido = !iban.trimmed().isEmpty() && banca_.CheckIBAN(iban, true);
-        if (!ibanValido) f.Trovato(u"Codice IBAN non inserito o errato sull'anagrafica relativa al Mandato "_s + n + u'!');
+        if (!ibanValido)
+            f.Trovato(u"Codice IBAN non inserito o errato sull'anagrafica relativa al Mandato "_s + n + u'!');
     }
     if (ibanValido && s.tipo == u"BO") {
         xmlNode* p = Nodo(inf, "piazzatura");
@@ -186,7 +195,8 @@ void ScriviMandato(Flusso& f, const Ordine& o) {
         const QString ddx = Globale::LeggiTagOI(o.TagOI, u"DDX"_s);
         if (!ddx.isEmpty()) Testo(Nodo(inf, "informazioni_aggiuntive"), "riferimento_documento_esterno", ddx);
     }
-    if (!s.notaLibera.isEmpty()) Testo(Nodo(inf, "dati_a_disposizione_ente_beneficiario"), "note", s.notaLibera);
+    if (!s.notaLibera.isEmpty())
+        Testo(Nodo(inf, "dati_a_disposizione_ente_beneficiario"), "note", s.notaLibera);
 }
 
 }  // namespace oi

@@ -84,8 +84,8 @@ class FlussoProva : public ::testing::TestWithParam<DbKind> {
         parametro(u"ABI_PdcEP_1.2.3"_s, u"03069"_s);
         parametro(u"OI_PdcEP_1.2.3"_s, u"0012345"_s);
         parametro(u"OI_Ente"_s, u"Comune di Prova"_s);
-        for (auto [codice, flag] : {std::pair{1, "CA"}, {2, "BO"}, {3, "RE"}, {4, "SE"}, {5, "AP"}, {6, "PP"},
-                                    {9, "ZZ"}})
+        for (auto [codice, flag] :
+             {std::pair{1, "CA"}, {2, "BO"}, {3, "RE"}, {4, "SE"}, {5, "AP"}, {6, "PP"}, {9, "ZZ"}})
             c().exec(u"INSERT INTO TabTipPag (Codice, Descrizione, FlagOI) VALUES (?, 'Tipo', ?)"_s,
                      {codice, QString::fromLatin1(flag)});
         anagrafica(1504, u"Rossi Srl"_s, u"RM"_s);
@@ -102,10 +102,12 @@ class FlussoProva : public ::testing::TestWithParam<DbKind> {
     void anagrafica(int codice, const QString& ragSoc, const QString& provincia, const QString& idPaese = {},
                     const QString& iban = {}, const QString& cap = u"00100"_s) {
         c().exec(
-            u"INSERT INTO CliFor (Codice, RagSoc, Indirizzo, Cap, Localita, Provincia, IdPaese, IBAN, CodFisc) "
+            u"INSERT INTO CliFor (Codice, RagSoc, Indirizzo, Cap, Localita, Provincia, IdPaese, IBAN, "
+            u"CodFisc) "
             u"VALUES (?, ?, 'Via Roma 1', ?, 'Roma', ?, ?, ?, 'RSSMRA80A01H501U')"_s,
             {codice, ragSoc, cap.isEmpty() ? QVariant() : QVariant(cap), provincia,
-             idPaese.isEmpty() ? QVariant() : QVariant(idPaese), iban.isEmpty() ? QVariant() : QVariant(iban)});
+             idPaese.isEmpty() ? QVariant() : QVariant(idPaese),
+             iban.isEmpty() ? QVariant() : QVariant(iban)});
     }
     void distinta(int serie, int tipo, int num) {
         c().exec(
@@ -136,19 +138,20 @@ class FlussoProva : public ::testing::TestWithParam<DbKind> {
         const QVariant uno = o.distinta ? QVariant(1) : QVariant();
         const QVariant zero = o.distinta ? QVariant(0) : QVariant();
         const QVariant anno = o.distinta ? QVariant(2025) : QVariant();
-        c().exec(u"INSERT INTO "_s + o.tabella +
-                     u" (Anno, Serie, NumReg, DataReg, Totale, CliFor, Descrizione, CodBollo, Provvisorio, Note, "
-                     u"TagOI, TipPag, DataVal, CodSpese, AnnoD, SerieD, TipoD, Distinta, Mastro, Conto, Partita, "
-                     u"FlChiuso"_s +
-                     (m ? u", AnnoR, SerieR, Reversale"_s : QString()) +
-                     u") VALUES (2025, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 2, 3, 0"_s +
-                     (m ? u", ?, ?, ?"_s : QString()) + u")"_s,
-                 QVariantList{o.num, QDate(2025, 2, 20), QVariant::fromValue(Amount::parseC(o.totale).value()),
-                              o.cliFor, o.descrizione, o.bollo, o.provvisorio, o.note, o.tagOI, o.tipPag,
-                              o.dataVal, o.codSpese, anno, uno, zero, d} +
-                     (m ? QVariantList{o.reversale.isNull() ? QVariant() : QVariant(2025),
-                                       o.reversale.isNull() ? QVariant() : QVariant(1), o.reversale}
-                        : QVariantList{}));
+        c().exec(
+            u"INSERT INTO "_s + o.tabella +
+                u" (Anno, Serie, NumReg, DataReg, Totale, CliFor, Descrizione, CodBollo, Provvisorio, Note, "
+                u"TagOI, TipPag, DataVal, CodSpese, AnnoD, SerieD, TipoD, Distinta, Mastro, Conto, Partita, "
+                u"FlChiuso"_s +
+                (m ? u", AnnoR, SerieR, Reversale"_s : QString()) +
+                u") VALUES (2025, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 2, 3, 0"_s +
+                (m ? u", ?, ?, ?"_s : QString()) + u")"_s,
+            QVariantList{o.num, QDate(2025, 2, 20), QVariant::fromValue(Amount::parseC(o.totale).value()),
+                         o.cliFor, o.descrizione, o.bollo, o.provvisorio, o.note, o.tagOI, o.tipPag,
+                         o.dataVal, o.codSpese, anno, uno, zero, d} +
+                (m ? QVariantList{o.reversale.isNull() ? QVariant() : QVariant(2025),
+                                  o.reversale.isNull() ? QVariant() : QVariant(1), o.reversale}
+                   : QVariantList{}));
     }
     QString tagOI(const QString& tabella, int num) {
         return c().scalar(u"SELECT TagOI FROM "_s + tabella + u" WHERE NumReg = ?"_s, {num}).toString();

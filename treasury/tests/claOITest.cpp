@@ -51,7 +51,8 @@ TEST_P(FlussoReversali, ImpostazioniMancantiNonScrivonoNulla) {
     claOI oi;
     EXPECT_FALSE(generaDistinta(oi));
     ASSERT_EQ(prompt->shown().size(), 1u);
-    EXPECT_EQ(prompt->last(), u"Codice ABI della Banca non definito!\r\nDescrizione Ente non inserita!\r\n"_s);
+    EXPECT_EQ(prompt->last(),
+              u"Codice ABI della Banca non definito!\r\nDescrizione Ente non inserita!\r\n"_s);
     EXPECT_EQ(tagOI(u"Reversali"_s, 5), QString());
     EXPECT_FALSE(QDir(oi.PathFlussi()).exists());
 
@@ -62,8 +63,14 @@ TEST_P(FlussoReversali, ImpostazioniMancantiNonScrivonoNulla) {
 
 TEST_P(FlussoReversali, FlussoValidoMarcheVistaECopia) {
     anagrafica(7, u"Società A & B"_s, u"MI"_s);
-    ordine({.num = 5, .totale = u"1234.5"_s, .tipPag = 1, .descrizione = u"Canone <marzo> & altro"_s,
-            .bollo = u"2"_s, .note = u" nota libera "_s, .tagOI = u"DDX=Fattura 9\r\n"_s, .cliFor = 7});
+    ordine({.num = 5,
+            .totale = u"1234.5"_s,
+            .tipPag = 1,
+            .descrizione = u"Canone <marzo> & altro"_s,
+            .bollo = u"2"_s,
+            .note = u" nota libera "_s,
+            .tagOI = u"DDX=Fattura 9\r\n"_s,
+            .cliFor = 7});
     ordine({.num = 6, .totale = u"10"_s, .tipPag = 1, .bollo = u"1"_s, .note = u"Esente per legge"_s});
     ordine({.num = 8, .distinta = 0});  // in no list
     QTemporaryDir consegna;
@@ -72,7 +79,8 @@ TEST_P(FlussoReversali, FlussoValidoMarcheVistaECopia) {
     parametro(u"OI"_s, u"S"_s, u"<NumerazioneIntesa><Destinazione>LIBERA"_s);
 
     claOI oi;
-    ASSERT_TRUE(generaDistinta(oi)) << prompt->texts().join(u'|').toStdString() << finestra.join(u'|').toStdString();
+    ASSERT_TRUE(generaDistinta(oi)) << prompt->texts().join(u'|').toStdString()
+                                    << finestra.join(u'|').toStdString();
     EXPECT_EQ(oi.identificativo_flusso, u"202501014800001273"_s);
     const QString xml = file(oi);
     EXPECT_EQ(oi.PathFlussi(), Globale::Run().CartellaRadice + u"OrdinativiInformatici/2025/"_s);
@@ -84,8 +92,9 @@ TEST_P(FlussoReversali, FlussoValidoMarcheVistaECopia) {
     const prova::FlussoLetto f(xml);
     ASSERT_TRUE(f) << f.errore.toStdString();
     EXPECT_EQ(f.verifica(), QString());
-    EXPECT_TRUE(f.testo.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" "
-                                   "href=\"./ORDINATIVI_3.05.XSLT\"?>"))
+    EXPECT_TRUE(
+        f.testo.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" "
+                           "href=\"./ORDINATIVI_3.05.XSLT\"?>"))
         << f.testo.left(200).toStdString();
     EXPECT_TRUE(f.testo.contains("Canone &lt;marzo&gt; &amp; altro"));  // escaped once
     EXPECT_EQ(f.uno(u"/flusso_ordinativi/codice_ABI_BT"_s), u"03069"_s);
@@ -124,8 +133,9 @@ TEST_P(FlussoReversali, FlussoValidoMarcheVistaECopia) {
     prompt->clear();
     prompt->answer(Answer::No);
     EXPECT_FALSE(generaDistinta(oi));
-    EXPECT_EQ(prompt->texts(), QStringList{u"Attenzione esiste già un file con lo stesso indicativo di flusso!\r\n"
-                                           u"Vuoi sovrascrivere il flusso esistente?"_s});
+    EXPECT_EQ(prompt->texts(),
+              QStringList{u"Attenzione esiste già un file con lo stesso indicativo di flusso!\r\n"
+                          u"Vuoi sovrascrivere il flusso esistente?"_s});
     EXPECT_EQ(prova::FlussoLetto(xml).uno(u"//data_ora_creazione_flusso"_s), u"2025-06-02T09:00:00+01:00"_s);
     // Yes: the file replaced, no second line.
     prompt->answer(Answer::Yes);
@@ -195,12 +205,14 @@ TEST_P(FlussoReversali, SospesiBolloENazione) {
     const auto i = [](int n) { return u"//reversale[numero_reversale=%1]/informazioni_versante"_s.arg(n); };
     EXPECT_EQ(f.tutti(i(1) + u"/sospeso/numero_provvisorio"_s), (QStringList{u"12"_s, u"13"_s}));
     EXPECT_EQ(f.tutti(i(1) + u"/sospeso/importo_provvisorio"_s), (QStringList{u"100.00"_s, u"50.00"_s}));
-    EXPECT_EQ(f.uno(i(1) + u"/bollo/causale_esenzione_bollo"_s), u"DOCUMENTO A REGOLARIZZAZIONE DI PROVVISORI/SOSPESI"_s);
+    EXPECT_EQ(f.uno(i(1) + u"/bollo/causale_esenzione_bollo"_s),
+              u"DOCUMENTO A REGOLARIZZAZIONE DI PROVVISORI/SOSPESI"_s);
     EXPECT_EQ(f.uno(i(1) + u"/versante/stato_versante"_s), u"FR"_s);
     EXPECT_EQ(f.uno(i(2) + u"/sospeso/importo_provvisorio"_s), u"80.00"_s);
     EXPECT_EQ(f.uno(i(3) + u"/tipo_riscossione"_s), u"REGOLARIZZAZIONE"_s);
     EXPECT_EQ(f.uno(i(3) + u"/bollo/assoggettamento_bollo"_s), u"ESENTE BOLLO"_s);
-    EXPECT_EQ(f.uno(i(3) + u"/bollo/causale_esenzione_bollo"_s), u"DOCUMENTO A REGOLARIZZAZIONE DI PROVVISORI/SOSPESI"_s);
+    EXPECT_EQ(f.uno(i(3) + u"/bollo/causale_esenzione_bollo"_s),
+              u"DOCUMENTO A REGOLARIZZAZIONE DI PROVVISORI/SOSPESI"_s);
     EXPECT_EQ(f.uno(i(3) + u"/dati_a_disposizione_ente_versante/note"_s), u"Resta"_s);
 
     // Every finding of the scan is shown, in order.
@@ -209,30 +221,35 @@ TEST_P(FlussoReversali, SospesiBolloENazione) {
     ordine({.num = 9, .descrizione = u"   "_s, .cliFor = 21});
     ordine({.num = 10, .bollo = u"1"_s, .cliFor = 999});
     EXPECT_FALSE(oi.GeneraFlusso(claOI::Distinta, 1, 0, 12, claOI::Inserimento));
-    EXPECT_EQ(finestra.value(0), u"Importo del provvisorio non inserito sulla Reversale 4!\r\n"
-                                 u"Importo del provvisorio non inserito sulla Reversale 7!\r\n"
-                                 u"Manca il codice della nazione sull'anagrafica del versante per la Reversale 9!\r\n"
-                                 u"Descrizione non inserita sulla Reversale 9!\r\n"
-                                 u"Causale di esenzione bollo non inserita sulla Reversale 10!\r\n"
-                                 u"Anagrafica non inserita sulla Reversale 10!\r\n"
-                                 u"\r\n... Generazione annullata!"_s);
+    EXPECT_EQ(finestra.value(0),
+              u"Importo del provvisorio non inserito sulla Reversale 4!\r\n"
+              u"Importo del provvisorio non inserito sulla Reversale 7!\r\n"
+              u"Manca il codice della nazione sull'anagrafica del versante per la Reversale 9!\r\n"
+              u"Descrizione non inserita sulla Reversale 9!\r\n"
+              u"Causale di esenzione bollo non inserita sulla Reversale 10!\r\n"
+              u"Anagrafica non inserita sulla Reversale 10!\r\n"
+              u"\r\n... Generazione annullata!"_s);
     EXPECT_EQ(tagOI(u"Reversali"_s, 4), QString());
 }
 
 TEST_P(FlussoReversali, DatiDiBilancio) {
     parametro(u"OI_Tesoreria"_s, u"COD_TC_C"_s);
-    c().exec(u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione) VALUES "
-             u"('E', 1, 2, 30, 0, 'Tributi'), ('E', 2, 12, 4, 0, 'Trasferimenti')"_s);
-    c().exec(u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, FlResiduo) VALUES (2025, 1, ?, ?), (2023, 2, ?, ?)"_s,
-             {QDate(2025, 1, 5), false, QDate(2023, 4, 1), true});
-    c().exec(u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce) "
-             u"VALUES (2025, 1, 1, 'E', 1, 2, 30, 0), (2023, 2, 1, 'E', 2, 12, 4, 0)"_s);
+    c().exec(
+        u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione) VALUES "
+        u"('E', 1, 2, 30, 0, 'Tributi'), ('E', 2, 12, 4, 0, 'Trasferimenti')"_s);
+    c().exec(
+        u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, FlResiduo) VALUES (2025, 1, ?, ?), (2023, 2, ?, ?)"_s,
+        {QDate(2025, 1, 5), false, QDate(2023, 4, 1), true});
+    c().exec(
+        u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce) "
+        u"VALUES (2025, 1, 1, 'E', 1, 2, 30, 0), (2023, 2, 1, 'E', 2, 12, 4, 0)"_s);
     ordine({.num = 5, .totale = u"300"_s});
     const auto riga = [&](int num, QVariant anno, QVariant acc, const char* importo) {
-        c().exec(u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, AnnoA, Accertamento, ProgressivoA, Importo) "
-                 u"VALUES (2025, 1, ?, ?, ?, ?, ?)"_s,
-                 {num, anno, acc, acc.isNull() ? QVariant() : QVariant(1),
-                  QVariant::fromValue(*Amount::parseC(QString::fromLatin1(importo)))});
+        c().exec(
+            u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, AnnoA, Accertamento, ProgressivoA, Importo) "
+            u"VALUES (2025, 1, ?, ?, ?, ?, ?)"_s,
+            {num, anno, acc, acc.isNull() ? QVariant() : QVariant(1),
+             QVariant::fromValue(*Amount::parseC(QString::fromLatin1(importo)))});
     };
     riga(5, 2025, 1, "100");
     riga(5, 2025, 1, "50");
@@ -261,10 +278,11 @@ TEST_P(FlussoReversali, DatiDiBilancio) {
     finestra.clear();
     EXPECT_FALSE(generaDistinta(oi));
     // The order's own state comes first; order 7 is never examined.
-    EXPECT_EQ(finestra.value(0), u"Tipo di pagamento non inserito sulla Reversale 6!\r\n"
-                                 u"La Reversale 6 contiene dettagli non collegati ad accertamenti! Questa pratica non è "
-                                 u"corretta per la gestione del cassiere tesoriere.\r\n"
-                                 u"\r\n... Generazione annullata!"_s);
+    EXPECT_EQ(finestra.value(0),
+              u"Tipo di pagamento non inserito sulla Reversale 6!\r\n"
+              u"La Reversale 6 contiene dettagli non collegati ad accertamenti! Questa pratica non è "
+              u"corretta per la gestione del cassiere tesoriere.\r\n"
+              u"\r\n... Generazione annullata!"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FlussoReversali, SORVANE_BOTH_KINDS, KindName());
