@@ -24,8 +24,8 @@ class FlussoMandati : public prova::FlussoProva {
         return o;
     }
     prova::FlussoLetto genera(claOI& oi) {
-        EXPECT_TRUE(generaDistinta(oi)) << prompt->texts().join(u'|').toStdString()
-                                        << finestra.join(u'|').toStdString();
+        EXPECT_TRUE(generaDistinta(oi))
+            << prompt->texts().join(u'|').toStdString() << finestra.join(u'|').toStdString();
         prova::FlussoLetto f(file(oi));
         EXPECT_EQ(f.verifica(), QString());
         return f;
@@ -40,7 +40,8 @@ TEST_P(FlussoMandati, RitenuteECompensazioni) {
     claOI oi;
     {
         const prova::FlussoLetto f = genera(oi);
-        const QString r = u"//reversale/informazioni_versante"_s, b = u"//mandato/informazioni_beneficiario"_s;
+        const QString r = u"//reversale/informazioni_versante"_s,
+                      b = u"//mandato/informazioni_beneficiario"_s;
         EXPECT_EQ(f.uno(r + u"/tipo_riscossione"_s), u"COMPENSAZIONE"_s);
         EXPECT_EQ(f.uno(r + u"/bollo/assoggettamento_bollo"_s), u"ESENTE BOLLO"_s);
         EXPECT_EQ(f.uno(r + u"/bollo/causale_esenzione_bollo"_s), u"RITENUTE ASSOCIATE A MANDATI"_s);
@@ -54,11 +55,13 @@ TEST_P(FlussoMandati, RitenuteECompensazioni) {
     }
 
     // The collection order the greater: the payment order compensates.
-    c().exec(u"UPDATE Reversali SET Totale = ? WHERE NumReg = 5"_s, {QVariant::fromValue(Amount::fromUnits(1200))});
+    c().exec(u"UPDATE Reversali SET Totale = ? WHERE NumReg = 5"_s,
+             {QVariant::fromValue(Amount::fromUnits(1200))});
     prompt->answer(Answer::Yes);  // the file of the first flow is replaced
     {
         const prova::FlussoLetto f = genera(oi);
-        const QString r = u"//reversale/informazioni_versante"_s, b = u"//mandato/informazioni_beneficiario"_s;
+        const QString r = u"//reversale/informazioni_versante"_s,
+                      b = u"//mandato/informazioni_beneficiario"_s;
         EXPECT_EQ(f.uno(b + u"/tipo_pagamento"_s), u"COMPENSAZIONE"_s);
         EXPECT_EQ(f.uno(b + u"/bollo/causale_esenzione_bollo"_s), u"RITENUTE ASSOCIATE A REVERSALI"_s);
         EXPECT_EQ(f.conta(b + u"/ritenute"_s), 0);
@@ -68,12 +71,14 @@ TEST_P(FlussoMandati, RitenuteECompensazioni) {
     }
 
     // A rectifying flow of the payment order alone.
-    c().exec(u"UPDATE Reversali SET Totale = ? WHERE NumReg = 5"_s, {QVariant::fromValue(Amount::fromUnits(200))});
+    c().exec(u"UPDATE Reversali SET Totale = ? WHERE NumReg = 5"_s,
+             {QVariant::fromValue(Amount::fromUnits(200))});
     finestra.clear();
     EXPECT_FALSE(oi.GeneraFlusso(claOI::Mandato, 1, 0, 7, claOI::Variazione));
-    EXPECT_EQ(finestra.value(0), u"Il Mandato 7 è collegato alla Reversale 5 che non è presente nel flusso!\r\n"
-                                 u"Riferimento inesistente alla Reversale collegata al Mandato 7!\r\n"
-                                 u"\r\n... Generazione annullata!"_s);
+    EXPECT_EQ(finestra.value(0),
+              u"Il Mandato 7 è collegato alla Reversale 5 che non è presente nel flusso!\r\n"
+              u"Riferimento inesistente alla Reversale collegata al Mandato 7!\r\n"
+              u"\r\n... Generazione annullata!"_s);
     EXPECT_FALSE(tagOI(u"Mandati"_s, 7).contains(u"VARIAZIONE"_s));
 
     // The payment order in another list: no file.
@@ -82,8 +87,9 @@ TEST_P(FlussoMandati, RitenuteECompensazioni) {
     finestra.clear();
     const QString vecchio = tagOI(u"Reversali"_s, 5);
     EXPECT_FALSE(generaDistinta(oi));
-    EXPECT_EQ(finestra.value(0), u"La Reversale 5 è collegata al Mandato 7 che è presente in un'altra Distinta!\r\n"
-                                 u"\r\n... Generazione annullata!"_s);
+    EXPECT_EQ(finestra.value(0),
+              u"La Reversale 5 è collegata al Mandato 7 che è presente in un'altra Distinta!\r\n"
+              u"\r\n... Generazione annullata!"_s);
     EXPECT_EQ(tagOI(u"Reversali"_s, 5), vecchio);
 }
 
@@ -151,8 +157,9 @@ TEST_P(FlussoMandati, DatiBancari) {
     }());
     finestra.clear();
     EXPECT_FALSE(generaDistinta(oi));
-    EXPECT_EQ(finestra.value(0), u"Codice IBAN non inserito o errato sull'anagrafica relativa al Mandato 40!\r\n"
-                                 u"\r\n... Generazione annullata!"_s);
+    EXPECT_EQ(finestra.value(0),
+              u"Codice IBAN non inserito o errato sull'anagrafica relativa al Mandato 40!\r\n"
+              u"\r\n... Generazione annullata!"_s);
 }
 
 TEST_P(FlussoMandati, CausaleDateESpese) {
@@ -167,16 +174,21 @@ TEST_P(FlussoMandati, CausaleDateESpese) {
     b.codSpese = u"3"_s;
     ordine(b);
     for (int n : {7, 8})
-        c().exec(u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) "
-                 u"VALUES (2025, 1, ?, 2025, 3, 1, ?)"_s,
-                 {n, QVariant::fromValue(Amount::fromUnits(10))});
+        c().exec(
+            u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) "
+            u"VALUES (2025, 1, ?, 2025, 3, 1, ?)"_s,
+            {n, QVariant::fromValue(Amount::fromUnits(10))});
     claOI oi;
     {
         const prova::FlussoLetto f = genera(oi);
-        const auto b = [](int n) { return u"//mandato[numero_mandato=%1]/informazioni_beneficiario"_s.arg(n); };
+        const auto b = [](int n) {
+            return u"//mandato[numero_mandato=%1]/informazioni_beneficiario"_s.arg(n);
+        };
         EXPECT_EQ(f.uno(b(7) + u"/causale"_s), u"CIG1234567ABC Fornitura"_s);
         EXPECT_EQ(f.uno(b(8) + u"/causale"_s), u"cig gi scritto"_s);
-        EXPECT_EQ(f.conta(b(7) + u"/data_esecuzione_pagamento"_s) + f.conta(b(7) + u"/data_scadenza_pagamento"_s), 0);
+        EXPECT_EQ(
+            f.conta(b(7) + u"/data_esecuzione_pagamento"_s) + f.conta(b(7) + u"/data_scadenza_pagamento"_s),
+            0);
         EXPECT_EQ(f.uno(b(8) + u"/data_esecuzione_pagamento"_s), u"2025-03-31"_s);
         EXPECT_EQ(f.uno(b(7) + u"/spese/soggetto_destinatario_delle_spese"_s), u"ESENTE"_s);
         EXPECT_EQ(f.uno(b(7) + u"/spese/causale_esenzione_spese"_s), u"."_s);
@@ -203,16 +215,18 @@ TEST_P(FlussoMandati, RecapitoIncompletoDal5Ottobre2025) {
     Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2025, 10, 5), QTime(8, 0))));
     const QString domanda =
         u"Il recapito del beneficiario Rossi Srl non è completo per il Mandato 7!\r\n"
-        u"Verificare la presenza dei seguenti dati: indirizzo, località, CAP, provincia, [codice nazione] se estero."
+        u"Verificare la presenza dei seguenti dati: indirizzo, località, CAP, provincia, [codice nazione] se "
+        u"estero."
         u"\r\n\r\nLa tesoreria protrebbe rifiutare il pagamento. Continuo?"_s;
     prompt->clear();
     prompt->answer(Answer::No);
     EXPECT_FALSE(generaDistinta(oi));
     EXPECT_EQ(prompt->texts(), QStringList{domanda});
-    EXPECT_EQ(finestra.value(0),
-              u"Il recapito del beneficiario Rossi Srl non è completo per il Mandato 7!\r\n"
-              u"Verificare la presenza dei seguenti dati: indirizzo, località, CAP, provincia, [codice nazione] se "
-              u"estero.\r\n\r\n... Generazione annullata!"_s);
+    EXPECT_EQ(
+        finestra.value(0),
+        u"Il recapito del beneficiario Rossi Srl non è completo per il Mandato 7!\r\n"
+        u"Verificare la presenza dei seguenti dati: indirizzo, località, CAP, provincia, [codice nazione] se "
+        u"estero.\r\n\r\n... Generazione annullata!"_s);
     prompt->clear();
     prompt->answer(Answer::Yes).answer(Answer::Yes);  // the question, then replacing the file
     EXPECT_TRUE(generaDistinta(oi));
