@@ -300,7 +300,14 @@ void Utente::doppioClic(QWidget* w, QPoint pos) {
     avviaControllo();
     pos = centroDi(w, pos);
     controllaVisibile(w, pos);
-    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, pos);
+    // A double click is what the window system sends for it: press, release,
+    // double click, release (the test library's double click is the third
+    // event alone, so a widget never saw the first click make the row current).
+    QPointer<QWidget> guardia(w);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, pos);
+    if (guardia) QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, pos);
+    if (guardia) QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, pos);
+    if (guardia) QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, pos);
     lascia();
 }
 
@@ -471,6 +478,17 @@ QPoint puntoCellaAttiva(Grid* g, const QString& chiave) {
     return p;
 }
 }  // namespace
+
+void Utente::pulsanteCellaAttiva(Grid* g, const QString& chiave) {
+    const auto [i, linea] = cellaAttiva(g, chiave);
+    richiedi(
+        i.data((linea == 2 ? int(GridModel::SecondLineRole) : 0) + int(GridModel::CellButtonRole)).toBool(),
+        QStringLiteral("la cella \"%1\" non ha un pulsante").arg(chiave));
+    QPoint p = puntoCellaAttiva(g, chiave);
+    // The button is drawn at the cell's right edge.
+    p.setX(g->view()->visualRect(i).right() - 6);
+    clicca(g->view()->viewport(), p);
+}
 
 void Utente::doppioClicCellaAttiva(Grid* g, const QString& chiave) {
     doppioClic(g->view()->viewport(), puntoCellaAttiva(g, chiave));
