@@ -32,7 +32,8 @@ struct EnteDettaglio {
 EnteDettaglio* ente(DbKind kind) {
     return bench::entePerTipo<EnteDettaglio>(kind, u"SorvaneBenchDettaglioRapida"_s, [](db::Connection& c) {
         db::Transaction t(c);
-        c.exec(u"INSERT INTO TabCausali (Codice, Descrizione, FlMovComp, FlMandato) VALUES ('FAT', 'Fattura', 1, 1)"_s);
+        c.exec(
+            u"INSERT INTO TabCausali (Codice, Descrizione, FlMovComp, FlMandato) VALUES ('FAT', 'Fattura', 1, 1)"_s);
         c.exec(
             u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
             u"VALUES ('U', 1, 2, 3, 0, 'Forniture', 'C')"_s);
@@ -46,7 +47,8 @@ EnteDettaglio* ente(DbKind kind) {
             c.exec(u"INSERT INTO Impegni (Anno, NumReg, FlResiduo, CliFor) VALUES (2024, ?, 0, 1)"_s, {n});
             for (int p = 1; p <= 10; ++p)
                 c.exec(
-                    u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+                    u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+                    u"Capitolo, Voce, "
                     u"DataImp, Impegnato) VALUES (2024, ?, ?, 'U', 1, 2, 3, 0, ?, 1000000)"_s,
                     {n, p, QDate(2024, 1, 1).addDays((n + p) % 360)});
         }
@@ -66,8 +68,13 @@ bool apri(benchmark::State& state) {
 GridRow nuovaRiga(DocumentoPNFatt& d) {
     GridRow r = d.NuovaRigaImpAcc();
     r.setValue(u"Nuovo"_s, true);
-    for (const auto& [k, v] : {std::pair(u"Tipo"_s, QVariant(u"U"_s)), {u"Titolo"_s, 1}, {u"Categoria"_s, 2},
-                               {u"Capitolo"_s, 3}, {u"Mastro"_s, 60}, {u"Conto"_s, 1}, {u"Partita"_s, 1},
+    for (const auto& [k, v] : {std::pair(u"Tipo"_s, QVariant(u"U"_s)),
+                               {u"Titolo"_s, 1},
+                               {u"Categoria"_s, 2},
+                               {u"Capitolo"_s, 3},
+                               {u"Mastro"_s, 60},
+                               {u"Conto"_s, 1},
+                               {u"Partita"_s, 1},
                                {u"DataReg"_s, u"2024-10-31"_s}})
         r.setValue(k, v);
     (void)r.write(u"ImpegnatoAccertato"_s, Amount::fromUnits(100), GridWrite::WithEvents);
@@ -92,7 +99,8 @@ void BM_ControllaPrevImpAccRiga(benchmark::State& state) {
     if (!apri(state)) return;
     claGestFin g;
     for (auto _ : state) {
-        const QString t = g.ControllaPrevImpAcc(Amount::fromUnits(100), u"U"_s, 1, 2, 3, 0, u"31/10/2024"_s, 0, 0, {});
+        const QString t =
+            g.ControllaPrevImpAcc(Amount::fromUnits(100), u"U"_s, 1, 2, 3, 0, u"31/10/2024"_s, 0, 0, {});
         if (!t.isEmpty()) return state.SkipWithError(t.toStdString().c_str());
     }
 }
@@ -120,7 +128,8 @@ void BM_CaricaImpAcc(benchmark::State& state) {
     GridRow r = d.NuovaRigaImpAcc();
     int k = 0;
     for (auto _ : state)
-        if (!d.CaricaImpAcc(r, scelta(1 + (k++ * 7919) % (kRighe / 10)))) return state.SkipWithError("not filled");
+        if (!d.CaricaImpAcc(r, scelta(1 + (k++ * 7919) % (kRighe / 10))))
+            return state.SkipWithError("not filled");
 }
 
 void BM_CaricaImpAccAMano(benchmark::State& state) {

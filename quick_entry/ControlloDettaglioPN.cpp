@@ -42,7 +42,8 @@ Amount importo(const GridRow& r, const QString& k) {
 // A stored date of a row (the stored form or as typed).
 std::optional<QDate> dataRiga(const GridRow& r, const QString& k) {
     const QVariant v = r.value(k);
-    if (v.userType() == QMetaType::QDate) return v.toDate().isValid() ? std::optional(v.toDate()) : std::nullopt;
+    if (v.userType() == QMetaType::QDate)
+        return v.toDate().isValid() ? std::optional(v.toDate()) : std::nullopt;
     const QString t = v.toString().trimmed();
     const QDate iso = QDate::fromString(t.left(10), Qt::ISODate);
     if (iso.isValid()) return iso;
@@ -152,7 +153,8 @@ QString DocumentoPNFatt::ControllaRigaImpAcc(GridRow& r, bool& annulla) {
         aggiungi(e, u"gli importi non sono coerenti con il totale Liquidato/Registrato. "_s);
     }
     const int cliForRiga = intero(r.value(u"CliFor"_s));
-    if (CliFor != 0 && cliForRiga != 0 && CliFor != cliForRiga) aggiungi(e, u"l'Anagrafica non corrisponde! "_s);
+    if (CliFor != 0 && cliForRiga != 0 && CliFor != cliForRiga)
+        aggiungi(e, u"l'Anagrafica non corrisponde! "_s);
     if (contoTipo.isEmpty() || capitolo == 0) aggiungi(e, u"conto finanziario non selezionato "_s);
 
     const auto dataR = dataRiga(r, u"DataReg"_s);
@@ -188,11 +190,12 @@ QString DocumentoPNFatt::ControllaRigaImpAcc(GridRow& r, bool& annulla) {
     }
     const bool senzaNumero = intero(r.value(u"ImpAcc"_s)) == 0;
     if (nuovo) {
-        if ((liquidato + daLiquidare).isZero()) aggiungi(e, u"specificare l'importo da Liquidare/Registrare "_s);
+        if ((liquidato + daLiquidare).isZero())
+            aggiungi(e, u"specificare l'importo da Liquidare/Registrare "_s);
         if (!residuo) {
             claGestFin g;
-            const QString t = g.ControllaPrevImpAcc(impegnato, contoTipo, titolo, categoria, capitolo, voce, DataReg,
-                                                    cdr, upb, Amount());
+            const QString t = g.ControllaPrevImpAcc(impegnato, contoTipo, titolo, categoria, capitolo, voce,
+                                                    DataReg, cdr, upb, Amount());
             if (contoTipo == u"E" && e.isEmpty() && !t.isEmpty()) {
                 if (!Seams::prompt().yes(t + u"Confermi?"_s)) {
                     annulla = true;
@@ -209,8 +212,8 @@ QString DocumentoPNFatt::ControllaRigaImpAcc(GridRow& r, bool& annulla) {
     }
     if (ente.FlPrevCassa && !daPagare.isZero()) {
         claGestFin g;
-        const QString t = g.ControllaPrevManRev(contoTipo, titolo, categoria, capitolo, voce, cdr, upb, daPagare,
-                                                Amount(), DataReg);
+        const QString t = g.ControllaPrevManRev(contoTipo, titolo, categoria, capitolo, voce, cdr, upb,
+                                                daPagare, Amount(), DataReg);
         if (contoTipo == u"E" && e.isEmpty() && !t.isEmpty()) {
             if (!Seams::prompt().yes(t + u"Confermi?"_s)) e = t;
         } else {
@@ -220,8 +223,10 @@ QString DocumentoPNFatt::ControllaRigaImpAcc(GridRow& r, bool& annulla) {
     if (flag(r.value(u"FlPdG"_s))) ControllaPartitaGiro(r, e);
     if (flag(r.value(u"VarRes"_s))) {
         // A residue variation goes to the body's account of losses or gains on residues.
-        const bool perdita = (accertamento && impegnato < Amount()) || (!accertamento && impegnato > Amount());
-        const bool guadagno = (!accertamento && impegnato < Amount()) || (accertamento && impegnato > Amount());
+        const bool perdita =
+            (accertamento && impegnato < Amount()) || (!accertamento && impegnato > Amount());
+        const bool guadagno =
+            (!accertamento && impegnato < Amount()) || (accertamento && impegnato > Amount());
         auto conto = [&r](int m, int c, int p) {
             if (m == 0 || c == 0 || p == 0) return;
             r.setValue(u"Mastro"_s, m);
@@ -250,8 +255,8 @@ void DocumentoPNFatt::ControllaPartitaGiro(GridRow& r, QString& e) {
     if (!trovato) aggiungi(e, u"conto finanziario della partita di giro errato"_s);
 
     claGestFin g;
-    const QString disp = g.ControllaPrevImpAcc(importo(r, u"ImpegnatoAccertato"_s), pdgTipo, t, c, k, v, DataReg,
-                                               cdr, upb, Amount());
+    const QString disp = g.ControllaPrevImpAcc(importo(r, u"ImpegnatoAccertato"_s), pdgTipo, t, c, k, v,
+                                               DataReg, cdr, upb, Amount());
     if (pdgTipo == u"E" && e.isEmpty() && !disp.isEmpty()) {
         if (!Seams::prompt().yes(disp + u"Confermi?"_s)) e = disp;
     } else {
@@ -259,7 +264,8 @@ void DocumentoPNFatt::ControllaPartitaGiro(GridRow& r, QString& e) {
     }
     const Amount daPagare = importo(r, u"DaPagareRiscuotere"_s);
     if (Globale::Ente().FlPrevCassa && !daPagare.isZero()) {
-        const QString cassa = g.ControllaPrevManRev(pdgTipo, t, c, k, v, cdr, upb, daPagare, Amount(), DataReg);
+        const QString cassa =
+            g.ControllaPrevManRev(pdgTipo, t, c, k, v, cdr, upb, daPagare, Amount(), DataReg);
         if (testo(r, u"Tipo"_s) == u"E" && e.isEmpty() && !cassa.isEmpty()) {
             if (!Seams::prompt().yes(cassa + u"Confermi?"_s)) e = cassa;
         } else {
@@ -277,8 +283,9 @@ void DocumentoPNFatt::ControllaPartitaGiro(GridRow& r, QString& e) {
     claPdcEP coppia;
     bool coppiaTrovata = false;
     try {
-        coppiaTrovata = coppia.Cerca(intero(r.value(u"PdGMastro"_s)), intero(r.value(u"PdGConto"_s)),
-                                     intero(r.value(u"PdGPartita"_s)), &cn()) == claPdcEP::EsitoCerca::Trovato;
+        coppiaTrovata =
+            coppia.Cerca(intero(r.value(u"PdGMastro"_s)), intero(r.value(u"PdGConto"_s)),
+                         intero(r.value(u"PdGPartita"_s)), &cn()) == claPdcEP::EsitoCerca::Trovato;
     } catch (const std::exception& ex) {
         Errori::Registra(ex, u"ControllaPartitaGiro"_s);
     }
@@ -311,7 +318,8 @@ QString DocumentoPNFatt::ControllaRigaCdC(GridRow& r, bool& annulla) {
             aggiungi(e, u"Centro di Costo incompleto"_s);
     } else {
         aggiungi(e, u"inserire il Centro di Costo"_s);
-        for (const char16_t* k : {u"CodCdC1", u"CodCdC2", u"CodCdC3"}) r.setValue(QString::fromUtf16(k), QVariant());
+        for (const char16_t* k : {u"CodCdC1", u"CodCdC2", u"CodCdC3"})
+            r.setValue(QString::fromUtf16(k), QVariant());
     }
     const Amount imp = importo(r, u"Importo"_s);
     const Amount daLiquidare = importo(r.parent(), u"DaLiquidareRegistrare"_s);
@@ -340,9 +348,9 @@ void DocumentoPNFatt::DopoAggiornamentoRiga(GridRow& r) {
         passo("RegistroFatture", [&] {
             const auto data = Date::parse(DataReg);
             const auto dataR = dataRiga(r, u"DataReg"_s);
-            if (!flDomandaRegFat && data && *data >= QDate(2014, 7, 1) && !FlRegFat && !NumDoc.trimmed().isEmpty() &&
-                Date::parse(DataDoc) && !daLiquidare.isZero() && !accertamento && dataR &&
-                dataR->year() == Globale::Run().AnnoCorrente) {
+            if (!flDomandaRegFat && data && *data >= QDate(2014, 7, 1) && !FlRegFat &&
+                !NumDoc.trimmed().isEmpty() && Date::parse(DataDoc) && !daLiquidare.isZero() &&
+                !accertamento && dataR && dataR->year() == Globale::Run().AnnoCorrente) {
                 flDomandaRegFat = true;
                 if (Seams::prompt().yes(u"Vuoi inserire il documento nel registro delle fatture?"_s)) {
                     FlRegFat = true;

@@ -45,7 +45,8 @@ QVariant valoreImporto(const Amount& a) {
 }
 
 QString dataTesto(const QVariant& v) {
-    if (v.userType() == QMetaType::QDate) return v.toDate().isValid() ? Date::toStored(v.toDate()) : QString();
+    if (v.userType() == QMetaType::QDate)
+        return v.toDate().isValid() ? Date::toStored(v.toDate()) : QString();
     return v.toString();
 }
 
@@ -93,9 +94,10 @@ void DocumentoPNFatt::ImpostaTipoImpAcc(GridRow& r, const QString& tipo) {
 
 void DocumentoPNFatt::CercaImpAcc(GridRow r, const QString& colonna, Tasto tasto, bool singola) {
     if (!r.isValid()) return;
-    const QVariantMap prima = istantanea(r, ColonneImpAcc() + ColonneRigheCdC() +
-                                                QStringList{u"DesPdcF"_s, u"DesPdcEP"_s, u"DesPdcFPdG"_s,
-                                                            u"DesPdcEPPdG"_s, u"DesCliForPdG"_s, u"DesCdC"_s});
+    const QVariantMap prima =
+        istantanea(r, ColonneImpAcc() + ColonneRigheCdC() +
+                          QStringList{u"DesPdcF"_s, u"DesPdcEP"_s, u"DesPdcFPdG"_s, u"DesPdcEPPdG"_s,
+                                      u"DesCliForPdG"_s, u"DesCdC"_s});
     try {
         const claEsercizio& es = Globale::Esercizio();
         if (r.band() == 1) {
@@ -110,18 +112,19 @@ void DocumentoPNFatt::CercaImpAcc(GridRow r, const QString& colonna, Tasto tasto
                 // Only the centres of the commitment row's own split, at the levels chosen.
                 QString on;
                 if (intero(r.value(u"CodCdC3"_s)) != 0)
-                    on = u"TabCdC.CdC3 = ImpegniRigheCdC.CodCdC3 AND TabCdC.CdC2 = ImpegniRigheCdC.CodCdC2 AND "
+                    on = u"TabCdC.CdC3 = ImpegniRigheCdC.CodCdC3 AND TabCdC.CdC2 = ImpegniRigheCdC.CodCdC2 "
+                         u"AND "
                          u"TabCdC.CdC1 = ImpegniRigheCdC.CodCdC1"_s;
                 else if (intero(r.value(u"CodCdC2"_s)) != 0)
                     on = u"TabCdC.CdC2 = ImpegniRigheCdC.CodCdC2 AND TabCdC.CdC1 = ImpegniRigheCdC.CodCdC1"_s;
                 else if (intero(r.value(u"CodCdC1"_s)) != 0)
                     on = u"TabCdC.CdC1 = ImpegniRigheCdC.CodCdC1"_s;
                 if (!on.isEmpty()) {
-                    a[u"SqlWhereAgg"_s] = u"SELECT TabCdC.* FROM TabCdC RIGHT JOIN ImpegniRigheCdC ON ("_s + on +
-                                          u") WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s;
-                    a[u"SqlWhereAggValori"_s] = QVariantList{Globale::Run().AnnoCorrente,
-                                                             intero(testa.value(u"ImpAcc"_s)),
-                                                             intero(testa.value(u"Progressivo"_s))};
+                    a[u"SqlWhereAgg"_s] = u"SELECT TabCdC.* FROM TabCdC RIGHT JOIN ImpegniRigheCdC ON ("_s +
+                                          on + u") WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s;
+                    a[u"SqlWhereAggValori"_s] =
+                        QVariantList{Globale::Run().AnnoCorrente, intero(testa.value(u"ImpAcc"_s)),
+                                     intero(testa.value(u"Progressivo"_s))};
                 }
             }
             const auto s = Seams::pickers().pick(Conti::Ricerche, a);
@@ -226,10 +229,11 @@ void DocumentoPNFatt::CercaImpAcc(GridRow r, const QString& colonna, Tasto tasto
                 a[u"Ricerca"_s] = testo(r, u"DesPdcEP"_s);
             if (!testo(r, u"Tipo"_s).isEmpty() && intero(r.value(u"Capitolo"_s)) != 0) {
                 // Only the accounts linked to the row's financial account.
-                a[u"SqlWhereAgg"_s] = u"Tipo = ? AND Titolo = ? AND Categoria = ? AND Capitolo = ? AND Voce = ?"_s;
-                a[u"SqlWhereAggValori"_s] =
-                    QVariantList{testo(r, u"Tipo"_s), intero(r.value(u"Titolo"_s)), intero(r.value(u"Categoria"_s)),
-                                 intero(r.value(u"Capitolo"_s)), intero(r.value(u"Voce"_s))};
+                a[u"SqlWhereAgg"_s] =
+                    u"Tipo = ? AND Titolo = ? AND Categoria = ? AND Capitolo = ? AND Voce = ?"_s;
+                a[u"SqlWhereAggValori"_s] = QVariantList{
+                    testo(r, u"Tipo"_s), intero(r.value(u"Titolo"_s)), intero(r.value(u"Categoria"_s)),
+                    intero(r.value(u"Capitolo"_s)), intero(r.value(u"Voce"_s))};
                 a[u"SelMulti"_s] = true;
             }
             const auto s = Seams::pickers().pick(Conti::Ricerche, a);
@@ -275,7 +279,8 @@ void DocumentoPNFatt::CercaImpAcc(GridRow r, const QString& colonna, Tasto tasto
 
 void DocumentoPNFatt::CancellaCodice(GridRow r, const QString& colonna) {
     if (!r.isValid()) return;
-    auto svuota = [&](const QString& cella, std::initializer_list<const char16_t*> codici, const QVariant& zero) {
+    auto svuota = [&](const QString& cella, std::initializer_list<const char16_t*> codici,
+                      const QVariant& zero) {
         if (r.hasCell(cella)) r.setValue(cella, QString());
         for (const char16_t* k : codici) r.setValue(QString::fromUtf16(k), zero);
     };
@@ -342,20 +347,23 @@ bool DocumentoPNFatt::caricaUna(GridRow& r, const QVariantMap& s, bool& continua
     const int anno = Globale::Run().AnnoCorrente;
 
     // The determination must allow the expense.
-    if (Globale::Abilitazioni().BloccoDetermine() && !accertamento && intero(s.value(u"Determinazione"_s)) > 0 &&
+    if (Globale::Abilitazioni().BloccoDetermine() && !accertamento &&
+        intero(s.value(u"Determinazione"_s)) > 0 &&
         !DeterminazioneSbloccata(intero(s.value(u"AnnoD"_s)), intero(s.value(u"Determinazione"_s)))) {
-        Seams::prompt().message(u"Attenzione, l'Impegno selezionato è collegato ad una Determinazione che "
-                                u"richiede l'autorizzazione alla spesa!"_s,
-                                Buttons::Ok, Icon::Information);
+        Seams::prompt().message(
+            u"Attenzione, l'Impegno selezionato è collegato ad una Determinazione che "
+            u"richiede l'autorizzazione alla spesa!"_s,
+            Buttons::Ok, Icon::Information);
         return false;
     }
     // A row deleted at another workstation since the list was shown is not taken.
     {
-        db::Query q = cn().query(accertamento ? u"SELECT 1 FROM AccertamentiRighe WHERE Anno = ? AND NumReg = ? "
-                                                u"AND Progressivo = ?"_s
-                                              : u"SELECT 1 FROM ImpegniRighe WHERE Anno = ? AND NumReg = ? AND "
-                                                u"Progressivo = ?"_s,
-                                 {anno, numReg, progressivo});
+        db::Query q =
+            cn().query(accertamento ? u"SELECT 1 FROM AccertamentiRighe WHERE Anno = ? AND NumReg = ? "
+                                      u"AND Progressivo = ?"_s
+                                    : u"SELECT 1 FROM ImpegniRighe WHERE Anno = ? AND NumReg = ? AND "
+                                      u"Progressivo = ?"_s,
+                       {anno, numReg, progressivo});
         if (!q.next()) {
             Seams::prompt().warning(
                 (accertamento ? u"Attenzione, l'Accertamento "_s : u"Attenzione, l'Impegno "_s) +
@@ -374,8 +382,10 @@ bool DocumentoPNFatt::caricaUna(GridRow& r, const QVariantMap& s, bool& continua
         if (cf.Cerca(intero(s.value(u"CliFor"_s)), &cn()) == claCliFor::EsitoCerca::Trovato) {
             CliFor = cf.Codice;
             RagSocCliFor = cf.RagSocExt;
-            if (TestataCambiata) TestataCambiata(u"CliFor"_s);
-            else (void)ImpostaAnagrafica();
+            if (TestataCambiata)
+                TestataCambiata(u"CliFor"_s);
+            else
+                (void)ImpostaAnagrafica();
         }
     }
 
@@ -391,7 +401,7 @@ bool DocumentoPNFatt::caricaUna(GridRow& r, const QVariantMap& s, bool& continua
                 intero(a.value(u"RigaPN"_s)) == intero(s.value(u"RigaPN"_s)) &&
                 intero(a.value(u"AnnoPN"_s)) == intero(s.value(u"AnnoPN"_s))) {
                 if (!Seams::prompt().yes(u"La riga selezionata è già presente nel dettaglio "
-                                             u"Impegni/Accertamenti. Confermi?"_s))
+                                         u"Impegni/Accertamenti. Confermi?"_s))
                     return false;
                 break;
             }
@@ -400,8 +410,8 @@ bool DocumentoPNFatt::caricaUna(GridRow& r, const QVariantMap& s, bool& continua
 
     r.setValue(u"FlPdG"_s, false);
     r.setValue(u"ImpAccRes"_s, intero(s.value(u"NumRegRes"_s)));
-    for (const char16_t* k : {u"NumRegPN", u"RigaPN", u"AnnoPN", u"Titolo", u"Categoria", u"Capitolo", u"Voce",
-                              u"CliFor", u"Progressivo", u"CodCdR", u"CodUPB", u"IdCIG"})
+    for (const char16_t* k : {u"NumRegPN", u"RigaPN", u"AnnoPN", u"Titolo", u"Categoria", u"Capitolo",
+                              u"Voce", u"CliFor", u"Progressivo", u"CodCdR", u"CodUPB", u"IdCIG"})
         r.setValue(QString::fromUtf16(k), intero(s.value(QString::fromUtf16(k))));
     r.setValue(u"DataReg"_s, dataTesto(s.value(u"DataReg"_s)));
     r.setValue(u"FlResiduo"_s, s.value(u"FlResiduo"_s).toBool());
@@ -421,7 +431,8 @@ bool DocumentoPNFatt::caricaUna(GridRow& r, const QVariantMap& s, bool& continua
     const Amount residuo = GridBuffer::amountOf(s.value(u"Residuo"_s));
     const bool liquidazione = !importoScelto.isZero() && intero(s.value(u"NumRegPN"_s)) != 0;
     if (!nuovo) {
-        r.setValue(u"ImpegnatoAccertato"_s, valoreImporto(GridBuffer::amountOf(s.value(u"ImpegnatoAccertato"_s))));
+        r.setValue(u"ImpegnatoAccertato"_s,
+                   valoreImporto(GridBuffer::amountOf(s.value(u"ImpegnatoAccertato"_s))));
         if (liquidazione) {
             r.setValue(u"LiquidatoRegistrato"_s, valoreImporto(importoScelto));
             r.setValue(u"DaLiquidareRegistrare"_s, valoreImporto(Amount()));
@@ -431,7 +442,8 @@ bool DocumentoPNFatt::caricaUna(GridRow& r, const QVariantMap& s, bool& continua
             r.setValue(u"LiquidatoRegistrato"_s, valoreImporto(liquidato));
             r.setValue(u"DaLiquidareRegistrare"_s,
                        valoreImporto(importo(r, u"ImpegnatoAccertato"_s) - liquidato));
-            r.setValue(u"PagatoRiscosso"_s, valoreImporto(GridBuffer::amountOf(s.value(u"PagatoRiscosso"_s))));
+            r.setValue(u"PagatoRiscosso"_s,
+                       valoreImporto(GridBuffer::amountOf(s.value(u"PagatoRiscosso"_s))));
         }
     }
     if (s.value(u"FlResiduo"_s).toBool()) {
@@ -448,7 +460,8 @@ bool DocumentoPNFatt::caricaUna(GridRow& r, const QVariantMap& s, bool& continua
             daPagare = totDoc;
         else
             daPagare = importo(r, u"DaLiquidareRegistrare"_s) +
-                       GridBuffer::amountOf(s.value(u"LiquidatoRegistrato"_s)) - importo(r, u"PagatoRiscosso"_s);
+                       GridBuffer::amountOf(s.value(u"LiquidatoRegistrato"_s)) -
+                       importo(r, u"PagatoRiscosso"_s);
         r.setValue(u"DaPagareRiscuotere"_s, valoreImporto(daPagare));
     }
     if (!nuovo) CompletaRigaImpAcc(r, false);
@@ -477,8 +490,9 @@ QVariantList DocumentoPNFatt::ListaImpAccs() const {
     QVariantList l;
     for (const auto& v : ImpAccs) {
         const claIA& a = *v;
-        l << QVariantMap{{u"ImpAcc"_s, a.ImpAcc},           {u"Anno"_s, a.Anno},   {u"NumReg"_s, a.NumReg},
-                         {u"Progressivo"_s, a.Progressivo}, {u"AnnoPN"_s, a.AnnoPN}, {u"NumRegPN"_s, a.NumRegPN}};
+        l << QVariantMap{{u"ImpAcc"_s, a.ImpAcc}, {u"Anno"_s, a.Anno},
+                         {u"NumReg"_s, a.NumReg}, {u"Progressivo"_s, a.Progressivo},
+                         {u"AnnoPN"_s, a.AnnoPN}, {u"NumRegPN"_s, a.NumRegPN}};
     }
     return l;
 }
@@ -499,7 +513,8 @@ void DocumentoPNFatt::ImpostaContiDaPdcF(GridRow& r) {
     if (testo(r, u"Tipo"_s).isEmpty() || intero(r.value(u"Capitolo"_s)) == 0) return;
     claPdcF f;
     if (f.Cerca(testo(r, u"Tipo"_s), intero(r.value(u"Titolo"_s)), intero(r.value(u"Categoria"_s)),
-                intero(r.value(u"Capitolo"_s)), intero(r.value(u"Voce"_s)), &cn()) != claPdcF::EsitoCerca::Trovato)
+                intero(r.value(u"Capitolo"_s)), intero(r.value(u"Voce"_s)),
+                &cn()) != claPdcF::EsitoCerca::Trovato)
         return;
     claPdcEP ep;
     bool trovato = false;
@@ -567,15 +582,17 @@ void DocumentoPNFatt::AbbinaPartitaGiro(GridRow& r) {
     if (testo(r, u"Natura"_s) != u"D" || !causale.FlMovComp || !ente.FlPdG) return;
     claPdcF f;
     if (f.Cerca(testo(r, u"Tipo"_s), intero(r.value(u"Titolo"_s)), intero(r.value(u"Categoria"_s)),
-                intero(r.value(u"Capitolo"_s)), intero(r.value(u"Voce"_s)), &cn()) != claPdcF::EsitoCerca::Trovato) {
+                intero(r.value(u"Capitolo"_s)), intero(r.value(u"Voce"_s)),
+                &cn()) != claPdcF::EsitoCerca::Trovato) {
         Seams::prompt().warning(u"Attenzione, conto finanziario errato!"_s);
         return;
     }
     if (f.FlNoPdGAuto) return;
     const bool accertamento = testo(r, u"TipoImpAcc"_s) == u"A";
     if (!Seams::prompt().yes(u"Il conto selezionato è una partita di giro e prevede l'abbinamento automatico "
-                                 u"fra Entrate ed Uscite.\nVuoi generare automanticamente un "_s +
-                                 (accertamento ? u"Impegno"_s : u"Accertamento"_s) + u" sul conto selezionato?"_s))
+                             u"fra Entrate ed Uscite.\nVuoi generare automanticamente un "_s +
+                             (accertamento ? u"Impegno"_s : u"Accertamento"_s) +
+                             u" sul conto selezionato?"_s))
         return;
     r.setValue(u"FlPdG"_s, true);
     claPdcF p;
@@ -590,7 +607,8 @@ void DocumentoPNFatt::AbbinaPartitaGiro(GridRow& r) {
     claPdcEP ep;
     if (ep.Cerca(p.Mastro, p.Conto, p.Partita, &cn()) != claPdcEP::EsitoCerca::Trovato) return;
     claPdcEP coppia;
-    if (coppia.Cerca(ep.PdGMastro, ep.PdGConto, ep.PdGPartita, &cn()) != claPdcEP::EsitoCerca::Trovato) return;
+    if (coppia.Cerca(ep.PdGMastro, ep.PdGConto, ep.PdGPartita, &cn()) != claPdcEP::EsitoCerca::Trovato)
+        return;
     r.setValue(u"PdGMastro"_s, coppia.Mastro);
     r.setValue(u"PdGConto"_s, coppia.Conto);
     r.setValue(u"PdGPartita"_s, coppia.Partita);

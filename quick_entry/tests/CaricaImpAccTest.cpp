@@ -19,14 +19,16 @@ class CaricaImpAcc : public prova::PNFatt {
         prova::PNFatt::SetUp();
         if (IsSkipped()) return;
         // Commitment 7 of 2024 with three rows on the expense chapter.
-        c().exec(u"INSERT INTO Impegni (Anno, NumReg, Descrizione, CliFor) VALUES (2024, 7, 'Fornitura', 1)"_s);
+        c().exec(
+            u"INSERT INTO Impegni (Anno, NumReg, Descrizione, CliFor) VALUES (2024, 7, 'Fornitura', 1)"_s);
         c().exec(
             u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce) "
             u"VALUES (2024, 7, 1, 'U', 1, 2, 3, 0), (2024, 7, 2, 'U', 1, 2, 3, 0), (2024, 7, 3, 'U', 1, 2, 3, 0)"_s);
     }
     void TearDown() override {
         // The search window of later tests answers nothing.
-        Seams::pickers().add(Conti::Ricerche, [](const QVariantMap&) { return std::optional<QVariantMap>(); });
+        Seams::pickers().add(Conti::Ricerche,
+                             [](const QVariantMap&) { return std::optional<QVariantMap>(); });
         prova::PNFatt::TearDown();
     }
     void causale(DocumentoPNFatt& d, const char* codice) {
@@ -61,8 +63,8 @@ class CaricaImpAcc : public prova::PNFatt {
     }
     static QString importi(const GridRow& r) {
         QStringList out;
-        for (const char* k :
-             {"ImpegnatoAccertato", "LiquidatoRegistrato", "DaLiquidareRegistrare", "PagatoRiscosso", "DaPagareRiscuotere"})
+        for (const char* k : {"ImpegnatoAccertato", "LiquidatoRegistrato", "DaLiquidareRegistrare",
+                              "PagatoRiscosso", "DaPagareRiscuotere"})
             out << GridBuffer::amountOf(r.value(QString::fromLatin1(k))).format(2, false);
         return out.join(u" / "_s);
     }
@@ -95,7 +97,10 @@ TEST_P(CaricaImpAcc, ChosenCommitmentAndRecordedLiquidationFillTheirAmounts) {
     GridRow l = d.NuovaRigaImpAcc();
     d.ImpostaTipoImpAcc(l, u"L"_s);
     QVariantMap liq = scelta(2, 1000, 0, 0);
-    liq.insert({{u"NumRegPN"_s, 33}, {u"AnnoPN"_s, 2024}, {u"RigaPN"_s, 2}, {u"Importo"_s, euro(500)},
+    liq.insert({{u"NumRegPN"_s, 33},
+                {u"AnnoPN"_s, 2024},
+                {u"RigaPN"_s, 2},
+                {u"Importo"_s, euro(500)},
                 {u"Residuo"_s, euro(120)}});
     ricerca(liq);
     d.CercaImpAcc(l, u"ImpAcc"_s);
@@ -112,15 +117,16 @@ TEST_P(CaricaImpAcc, SeveralRowsChosenAtOnceFillNewRowsOfTheSameKind) {
     causale(d, "COMP");
     GridRow r = d.NuovaRigaImpAcc();
     d.ImpostaTipoImpAcc(r, u"I"_s);
-    ricerca(QVariantMap{{u"SelRighe"_s, QVariantList{scelta(1, 100, 0, 0), scelta(2, 200, 0, 0),
-                                                      scelta(3, 300, 0, 0)}}});
+    ricerca(QVariantMap{
+        {u"SelRighe"_s, QVariantList{scelta(1, 100, 0, 0), scelta(2, 200, 0, 0), scelta(3, 300, 0, 0)}}});
     d.CercaImpAcc(r, u"ImpAcc"_s);
     const QVector<GridRow> righe = d.ImpAcc.topRows();
     ASSERT_EQ(righe.size(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(righe[i].value(u"Progressivo"_s).toInt(), i + 1);
         EXPECT_EQ(d.TipoRiga(righe[i]), u"I"_s);
-        EXPECT_EQ(GridBuffer::amountOf(righe[i].value(u"DaLiquidareRegistrare"_s)), Amount::fromUnits(100 * (i + 1)));
+        EXPECT_EQ(GridBuffer::amountOf(righe[i].value(u"DaLiquidareRegistrare"_s)),
+                  Amount::fromUnits(100 * (i + 1)));
     }
     EXPECT_EQ(righe[0], r);
 }
@@ -136,8 +142,9 @@ TEST_P(CaricaImpAcc, ChecksThatStopThePick) {
     QVariantMap s = scelta(1, 100, 0, 0);
     s.insert({{u"AnnoD"_s, 2024}, {u"Determinazione"_s, 5}});
     EXPECT_FALSE(d.CaricaImpAcc(r, s));
-    EXPECT_EQ(prompt_->last(), u"Attenzione, l'Impegno selezionato è collegato ad una Determinazione che richiede "
-                               u"l'autorizzazione alla spesa!"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, l'Impegno selezionato è collegato ad una Determinazione che richiede "
+              u"l'autorizzazione alla spesa!"_s);
     EXPECT_EQ(r.value(u"ImpAcc"_s).toInt(), 0);
     s[u"Determinazione"_s] = 6;
     EXPECT_TRUE(d.CaricaImpAcc(r, s));
@@ -192,7 +199,8 @@ TEST_P(CaricaImpAcc, ResidueCausalFiltersByKind) {
         d.ImpostaTipoImpAcc(r, QString::fromLatin1(k.tipo));
         d.CercaImpAcc(r, u"ImpAcc"_s);
         EXPECT_EQ(argomenti_.value(u"HelpTipo"_s).toString(), u"ImpegniLQ"_s);
-        EXPECT_EQ(argomenti_.value(u"FlagResiduo"_s).toString(), QString::fromLatin1(k.tipo) == u"LR" ? u"S"_s : u"N"_s);
+        EXPECT_EQ(argomenti_.value(u"FlagResiduo"_s).toString(),
+                  QString::fromLatin1(k.tipo) == u"LR" ? u"S"_s : u"N"_s);
         EXPECT_EQ(argomenti_.value(u"DataMin"_s).toString(), QString::fromLatin1(k.dataMin));
         EXPECT_EQ(argomenti_.value(u"DataMax"_s).toString(), QString::fromLatin1(k.dataMax));
     }
@@ -202,7 +210,8 @@ TEST_P(CaricaImpAcc, AccountsFromTheAccountPickers) {
     Globale::Ente().FlPdG = true;
     c().exec(u"UPDATE PianoDeiContiEP SET FlMovFin = 1 WHERE Mastro = 60"_s);
     c().exec(
-        u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura, FlNoPdGAuto) "
+        u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura, "
+        u"FlNoPdGAuto) "
         u"VALUES ('U', 7, 1, 1, 0, 'Ritenute', 'D', 1)"_s);
     DocumentoPNFatt d;
     causale(d, "COMP");
@@ -212,15 +221,21 @@ TEST_P(CaricaImpAcc, AccountsFromTheAccountPickers) {
     // An economic account without the financial management is refused.
     ricerca(QVariantMap{{u"Mastro"_s, 20}, {u"Conto"_s, 1}, {u"Partita"_s, 1}, {u"FlMovFin"_s, false}});
     d.CercaImpAcc(r, u"DesPdcEP"_s);
-    EXPECT_EQ(prompt_->last(), u"Attenzione, il conto selezionato non è abilitato alla gestione finanziaria"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, il conto selezionato non è abilitato alla gestione finanziaria"_s);
     EXPECT_EQ(r.value(u"Partita"_s).toInt(), 0);
-    ricerca(QVariantMap{{u"Mastro"_s, 60}, {u"Conto"_s, 1}, {u"Partita"_s, 1}, {u"FlMovFin"_s, true}, {u"Flag"_s, u"C"_s}});
+    ricerca(QVariantMap{
+        {u"Mastro"_s, 60}, {u"Conto"_s, 1}, {u"Partita"_s, 1}, {u"FlMovFin"_s, true}, {u"Flag"_s, u"C"_s}});
     d.CercaImpAcc(r, u"DesPdcEP"_s);
     EXPECT_EQ(r.value(u"Mastro"_s).toInt(), 60);
 
     // A partita di giro account that takes no automatic pairing: no question.
-    ricerca(QVariantMap{{u"Tipo"_s, u"U"_s}, {u"Titolo"_s, 7}, {u"Categoria"_s, 1}, {u"Capitolo"_s, 1},
-                        {u"Voce"_s, 0}, {u"Natura"_s, u"D"_s}});
+    ricerca(QVariantMap{{u"Tipo"_s, u"U"_s},
+                        {u"Titolo"_s, 7},
+                        {u"Categoria"_s, 1},
+                        {u"Capitolo"_s, 1},
+                        {u"Voce"_s, 0},
+                        {u"Natura"_s, u"D"_s}});
     const auto prima = prompt_->shown().size();
     d.CercaImpAcc(r, u"DesPdcF"_s);
     EXPECT_EQ(argomenti_.value(u"Tipo"_s).toString(), u"U"_s);

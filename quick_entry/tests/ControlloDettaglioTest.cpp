@@ -20,12 +20,14 @@ class ControlloDettaglio : public prova::PNFatt {
             u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo) VALUES "
             u"(2024, 'E', 3, 1, 1, 0, 1000000000)"_s);
         c().exec(u"UPDATE PianoDeiContiEP SET FlMovFin = 1, FlMovCdC = 1 WHERE Mastro = 60"_s);
-        c().exec(u"INSERT INTO Impegni (Anno, NumReg, Descrizione, CliFor) VALUES (2024, 7, 'Fornitura', 1)"_s);
+        c().exec(
+            u"INSERT INTO Impegni (Anno, NumReg, Descrizione, CliFor) VALUES (2024, 7, 'Fornitura', 1)"_s);
         c().exec(
             u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce) "
             u"VALUES (2024, 7, 1, 'U', 1, 2, 3, 0)"_s);
         c().exec(
-            u"INSERT INTO ImpegniRigheCdC (Anno, NumReg, Progressivo, Riga, CodCdC1, CodCdC2, CodCdC3, Importo) "
+            u"INSERT INTO ImpegniRigheCdC (Anno, NumReg, Progressivo, Riga, CodCdC1, CodCdC2, CodCdC3, "
+            u"Importo) "
             u"VALUES (2024, 7, 1, 1, 1, 2, 3, 0)"_s);
         d_ = std::make_unique<DocumentoPNFatt>();
         d_->CodCausale = u"COMP"_s;
@@ -39,11 +41,17 @@ class ControlloDettaglio : public prova::PNFatt {
     static QVariant euro(qint64 centesimi) { return QVariant::fromValue(Amount::fromCents(centesimi)); }
     // A row on the expense chapter and the costs account (a commitment of the
     // payment-order causal), with these amounts in cents.
-    GridRow riga(bool nuovo, qint64 impegnato, qint64 liquidato, qint64 daLiquidare, qint64 pagato, qint64 daPagare) {
+    GridRow riga(bool nuovo, qint64 impegnato, qint64 liquidato, qint64 daLiquidare, qint64 pagato,
+                 qint64 daPagare) {
         GridRow r = d_->NuovaRigaImpAcc();
         r.setValue(u"Nuovo"_s, nuovo);
-        for (const auto& [k, v] : {std::pair(u"Tipo"_s, QVariant(u"U"_s)), {u"Titolo"_s, 1}, {u"Categoria"_s, 2},
-                                   {u"Capitolo"_s, 3}, {u"Mastro"_s, 60}, {u"Conto"_s, 1}, {u"Partita"_s, 1},
+        for (const auto& [k, v] : {std::pair(u"Tipo"_s, QVariant(u"U"_s)),
+                                   {u"Titolo"_s, 1},
+                                   {u"Categoria"_s, 2},
+                                   {u"Capitolo"_s, 3},
+                                   {u"Mastro"_s, 60},
+                                   {u"Conto"_s, 1},
+                                   {u"Partita"_s, 1},
                                    {u"DataReg"_s, u"2024-03-10"_s}})
             r.setValue(k, v);
         if (!nuovo) {
@@ -69,7 +77,8 @@ TEST_P(ControlloDettaglio, TopRowChecksInTheirOrder) {
         bool contiene = false;
     } casi[] = {
         {"new, both amounts zero", [&] { return riga(true, 0, 0, 0, 0, 0); }, u"importi errati\r\n"_s},
-        {"new, more liquidated than committed", [&] { return riga(true, 100000, 0, 120000, 0, 100000); }, impegnato},
+        {"new, more liquidated than committed", [&] { return riga(true, 100000, 0, 120000, 0, 100000); },
+         impegnato},
         {"residue liquidation beyond its commitment",
          [&] {
              GridRow r = riga(false, 10000, 0, 15000, 0, 0);
@@ -89,14 +98,16 @@ TEST_P(ControlloDettaglio, TopRowChecksInTheirOrder) {
              return r;
          },
          u"conto finanziario non coerente con il tipo Accertamento \r\n"_s, true},
-        {"a valid existing commitment", [&] { return riga(false, 100000, 30000, 70000, 20000, 80000); }, QString()},
+        {"a valid existing commitment", [&] { return riga(false, 100000, 30000, 70000, 20000, 80000); },
+         QString()},
     };
     for (const Caso& k : casi) {
         SCOPED_TRACE(k.nome);
         GridRow r = k.fai();
         const bool memorizzata = d_->ImpAcc.updateRow(r);
         if (k.contiene) {
-            EXPECT_TRUE(DocumentoPNFatt::ErroriRiga(r).contains(k.errori)) << DocumentoPNFatt::ErroriRiga(r).toStdString();
+            EXPECT_TRUE(DocumentoPNFatt::ErroriRiga(r).contains(k.errori))
+                << DocumentoPNFatt::ErroriRiga(r).toStdString();
         } else {
             EXPECT_EQ(DocumentoPNFatt::ErroriRiga(r), k.errori);
         }
@@ -161,7 +172,8 @@ TEST_P(ControlloDettaglio, CostCentreSplitFollowsTheCommitmentRow) {
     // Under a row whose account does not move cost centres nothing is added.
     GridRow senza = riga(false, 100000, 0, 10000, 0, 10000);
     EXPECT_FALSE(d_->NuovaRigaCdC(senza).isValid());
-    EXPECT_EQ(prompt_->last(), u"Attenzione, impossibile inserire il Centro di Costo sul dettaglio selezionato!"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, impossibile inserire il Centro di Costo sul dettaglio selezionato!"_s);
 }
 
 TEST_P(ControlloDettaglio, InvoiceRegisterQuestionOncePerEntry) {
@@ -178,6 +190,7 @@ TEST_P(ControlloDettaglio, InvoiceRegisterQuestionOncePerEntry) {
     EXPECT_EQ(prompt_->shown().size(), mostrati);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ControlloDettaglio, ::testing::Values(DbKind::File, DbKind::Server), KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, ControlloDettaglio, ::testing::Values(DbKind::File, DbKind::Server),
+                         KindName());
 
 }  // namespace
