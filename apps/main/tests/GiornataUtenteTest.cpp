@@ -10,12 +10,14 @@
 #include "common/testing/TestDb.h"
 #include "common/values/Versione.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/GridModel.h"
 #include "shell/frmMain.h"
 #include "updater/AggiornamentoInstallazione.h"
 #include "updater/Definizioni.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,6 +92,8 @@ const QStringList kPassi = {
     QStringLiteral("Impegno oltre la previsione rifiutato, entro accettato"),
     QStringLiteral("Fattura di acquisto con IVA al 22 %"),
     QStringLiteral("Registrazione riaperta per numero"),
+    QStringLiteral("Numerazione dei mandati"),
+    QStringLiteral("Mandato di pagamento della fattura"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -200,6 +204,8 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void impegno();
     void primaNota();
     void riapriRegistrazione();
+    void numerazioneMandati();
+    void mandato();
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -208,7 +214,9 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
                      QWidget* w = Utente::finestra();
                      return w && w->objectName() == finestra;
                  }),
-                 QStringLiteral("\"%1\" non apre %2").arg(percorso.last(), finestra));
+                 QStringLiteral("\"%1\" non apre %2 (la finestra attiva è %3)")
+                     .arg(percorso.last(), finestra,
+                          Utente::finestra() ? Utente::finestra()->objectName() : QStringLiteral("nessuna")));
         return Utente::finestra();
     }
     // The toolbar's "Salva" of a table window; what it stored is checked after.
@@ -274,7 +282,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     int corrente_ = -1, chiuso_ = -1, erroriPrima_ = 0;
     QStringList saltati_;
     QString passwordIniziale_;
-    int fornitore_ = 0, impegno_ = 0;
+    int fornitore_ = 0, impegno_ = 0, mandato_ = 0;
     db::ConnectionOptions server_;
 };
 
@@ -534,7 +542,8 @@ void GiornataUtente::pianoFinanziario() {
 
 // The economic chart: a ledger of each kind with an account and a sub-account
 // for the purchase's cost, the supplier, the bank and the VAT; the supplier's
-// sub-account moves the registry's suppliers, the VAT one is a VAT account.
+// sub-account moves the registry's suppliers, the VAT one is a VAT account, the
+// bank a cash account, the cost moves the budget's item.
 void GiornataUtente::contiEconomici() {
     passo(QStringLiteral("Conti economici: costo, fornitori, banca, IVA"));
     QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Piano dei Conti Economico/Patrimoniale")},
@@ -555,6 +564,7 @@ void GiornataUtente::contiEconomici() {
                  {QStringLiteral("Descrizione"), c.desPartita, {}}});
         if (!c.anagrafica.isEmpty()) cella(g, QStringLiteral("FlagCF"), c.anagrafica.left(1), c.anagrafica);
         if (c.iva) Utente::spunta(g, QStringLiteral("FlIva"));
+        if (c.mastro == 20) Utente::spunta(g, QStringLiteral("FlCassa"));
         // The cost moves the budget: its financial account is the chapter's item,
         // picked with the cell's button.
         if (c.mastro == 60) {
@@ -569,17 +579,18 @@ void GiornataUtente::contiEconomici() {
         salva(w);
     }
     for (const ContoEconomico& c : kConti) {
-        db::Query q =
-            ente().query(QStringLiteral("SELECT Descrizione, Flag, FlagCF, FlIva, FlMovFin, Tipo, Capitolo, "
-                                        "Voce FROM PianoDeiContiEP "
-                                        "WHERE Mastro = ? AND Conto = 1 AND Partita = 1"),
-                         {c.mastro});
+        db::Query q = ente().query(
+            QStringLiteral("SELECT Descrizione, Flag, FlagCF, FlIva, FlCassa, FlMovFin, Tipo, Capitolo, "
+                           "Voce FROM PianoDeiContiEP "
+                           "WHERE Mastro = ? AND Conto = 1 AND Partita = 1"),
+            {c.mastro});
         ASSERT_TRUE(q.next()) << c.desPartita.toStdString();
         EXPECT_EQ(q.text(QStringLiteral("Descrizione")), c.desPartita);
         EXPECT_EQ(q.text(QStringLiteral("Flag")), c.tipo.left(1));
         EXPECT_EQ(q.text(QStringLiteral("FlagCF")).trimmed(), c.anagrafica.left(1));
         EXPECT_EQ(q.value(QStringLiteral("FlIva")).toBool(), c.iva) << c.desPartita.toStdString();
         EXPECT_EQ(q.value(QStringLiteral("FlMovFin")).toBool(), c.mastro == 60) << c.desPartita.toStdString();
+        EXPECT_EQ(q.value(QStringLiteral("FlCassa")).toBool(), c.mastro == 20) << c.desPartita.toStdString();
         if (c.mastro == 60) {
             EXPECT_EQ(QStringLiteral("%1 %2.%3")
                           .arg(q.text(QStringLiteral("Tipo")))
@@ -969,6 +980,109 @@ void GiornataUtente::riapriRegistrazione() {
     chiudi(w);
 }
 
+// --- payment order ---------------------------------------------------------------------------
+
+// The orders' numbering: series 1, paid from the bank's account.
+void GiornataUtente::numerazioneMandati() {
+    passo(QStringLiteral("Numerazione dei mandati"));
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Numerazioni Mandati/Reversali")},
+                      QStringLiteral("frmTabCod"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgTabCod"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    riga(g, {{QStringLiteral("Codice"), QStringLiteral("1"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Ordinaria"), {}}});
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("DesPdcEP")); },
+                      {{QStringLiteral("ricerca del conto cassa"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                            scegliRiga(elenco, QStringLiteral("Banca tesoriere"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_TRUE(
+        Utente::testoCellaAttiva(g, QStringLiteral("DesPdcEP")).contains(QStringLiteral("Banca tesoriere")))
+        << Utente::testoCellaAttiva(g, QStringLiteral("DesPdcEP")).toStdString();
+    salva(w);
+    db::Query q =
+        ente().query(QStringLiteral("SELECT Descrizione, Mastro, Conto, Partita FROM TabSerie WHERE "
+                                    "Codice = 1"));
+    richiedi(q.next(), QStringLiteral("la numerazione non è registrata"));
+    EXPECT_EQ(q.text(QStringLiteral("Descrizione")), QStringLiteral("Ordinaria"));
+    EXPECT_EQ(q.value(QStringLiteral("Mastro")).toInt(), 20);
+    chiudi(w);
+}
+
+// The order that pays the invoice: "Nuovo" ▸ "Mandato", its series, date and
+// supplier, saved; "Nuovo" ▸ "Dettaglio di Competenza" on the liquidated
+// commitment, picked with the cell's button; saved.
+void GiornataUtente::mandato() {
+    passo(QStringLiteral("Mandato di pagamento della fattura"));
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Mandati")},
+                      QStringLiteral("frmMandati"));
+    auto menuNuovo = [&](const QString& voce) {
+        Utente::conModali(
+            [&] {
+                QWidget* b = Utente::pulsanteBarra(QStringLiteral("Nuovo"), w);
+                Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2));
+            },
+            {{QStringLiteral("menu di Nuovo"), [voce](QWidget* m) { Utente::voceTendina(m, voce); }, true}});
+    };
+    menuNuovo(QStringLiteral("Mandato"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgMandati"), w);
+    cella(g, QStringLiteral("Serie"), QStringLiteral("O"), QStringLiteral("Ordinaria"));
+    cella(g, QStringLiteral("DataReg"), kOggi.toString(QStringLiteral("dd/MM/yyyy")),
+          kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("DesCliFor")); },
+                      {{QStringLiteral("Anagrafica Clienti/Fornitori"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgCliFor"), m);
+                            Utente::cliccaCella(elenco, 0, QStringLiteral("Ragione Sociale"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    cella(g, QStringLiteral("Descrizione"), QStringLiteral("Pagamento fattura A/15"));
+    // The cash account: the bank, with the cell's button.
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("DesPdcEP")); },
+                      {{QStringLiteral("ricerca del conto cassa"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                            scegliRiga(elenco, QStringLiteral("Banca tesoriere"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    // The header is saved first, then its detail.
+    salva(w);
+    menuNuovo(QStringLiteral("Dettaglio di Competenza"));
+    Utente::conModali(
+        [&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("Impegno")); },
+        {{QStringLiteral("ricerca della liquidazione"), [](QWidget* m) {
+              auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+              richiedi(Utente::righe(elenco) == 1,
+                       QStringLiteral("la ricerca trova %1 liquidazioni").arg(Utente::righe(elenco)));
+              Utente::premi(Qt::Key_Return);
+          }}});
+    // Entering the amount proposes what the liquidation leaves to pay.
+    Utente::cliccaCellaAttiva(g, QStringLiteral("Importo"));
+    Utente::premi(Qt::Key_F2);
+    auto* editore = qobject_cast<QLineEdit*>(Utente::fuoco());
+    richiedi(editore != nullptr, QStringLiteral("F2 non apre la cella dell'importo"));
+    EXPECT_EQ(editore->text(), QStringLiteral("1000,00"));
+    Utente::premi(Qt::Key_Return);
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Importo")), QStringLiteral("1.000,00"));
+    // The bank has no money yet: the user is told and goes on.
+    Utente::conModali([&] { salva(w); }, {{QStringLiteral("conto cassa scoperto"), [this](QWidget* m) {
+                                               EXPECT_EQ(Utente::testoMessaggio(m).toStdString(),
+                                                         "Il valore del Mandato è superiore all'importo "
+                                                         "disponibile sul Conto (€ 0,00). Continuare?");
+                                               si(m);
+                                           }}});
+    db::Query q = ente().query(QStringLiteral(
+        "SELECT m.Serie, m.NumReg, m.CliFor, m.Mastro, r.Impegno, r.Importo FROM Mandati m "
+        "JOIN MandatiRighe r ON r.Anno = m.Anno AND r.Serie = m.Serie AND r.NumReg = m.NumReg"));
+    richiedi(q.next(), QStringLiteral("il mandato non è registrato"));
+    EXPECT_EQ(q.value(QStringLiteral("Serie")).toInt(), 1);
+    EXPECT_EQ(q.value(QStringLiteral("CliFor")).toInt(), fornitore_);
+    EXPECT_EQ(q.value(QStringLiteral("Mastro")).toInt(), 20);
+    EXPECT_EQ(q.value(QStringLiteral("Impegno")).toInt(), impegno_);
+    EXPECT_EQ(q.amount(QStringLiteral("Importo")), Amount::fromUnits(1000));
+    mandato_ = q.value(QStringLiteral("NumReg")).toInt();
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -992,6 +1106,8 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         impegno();
         primaNota();
         riapriRegistrazione();
+        numerazioneMandati();
+        mandato();
     });
 }
 

@@ -84,6 +84,15 @@ QStringList inattese;
 
 void controlla();
 
+// A modal window no step expected, closed while the user's action ran outside
+// any `conModali`: the action fails with it (its text says what the user saw).
+void nessunaInattesa() {
+    if (corrente || inattese.isEmpty()) return;
+    const QString t = inattese.join(u'\n');
+    inattese.clear();
+    interrompi(t);
+}
+
 void avviaControllo() {
     static QTimer* t = nullptr;
     if (t) return;
@@ -234,6 +243,7 @@ void Utente::premi(Qt::Key tasto, Qt::KeyboardModifiers modificatori) {
     richiedi(w != nullptr, QStringLiteral("nessuna finestra riceve i tasti"));
     QTest::keyClick(w, tasto, modificatori);
     lascia();
+    nessunaInattesa();
 }
 
 void Utente::scrivi(const QString& testo) {
@@ -247,6 +257,7 @@ void Utente::scrivi(const QString& testo) {
         QTest::sendKeyEvent(QTest::Release, w, k, QString(c), Qt::NoModifier);
     }
     lascia();
+    nessunaInattesa();
 }
 
 QWidget* Utente::trova(const QString& nome, QWidget* in) {
@@ -288,6 +299,7 @@ void Utente::clicca(QWidget* w, QPoint pos) {
     controllaVisibile(w, pos);
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, pos);
     lascia();
+    nessunaInattesa();
 }
 
 void Utente::clicca(const QString& nome, QWidget* in) {
@@ -309,6 +321,7 @@ void Utente::doppioClic(QWidget* w, QPoint pos) {
     if (guardia) QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, pos);
     if (guardia) QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, pos);
     lascia();
+    nessunaInattesa();
 }
 
 void Utente::cliccaDestro(QWidget* w, QPoint pos) {
@@ -326,6 +339,7 @@ void Utente::cliccaDestro(QWidget* w, QPoint pos) {
     }
     if (guardia) QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, pos);
     lascia();
+    nessunaInattesa();
 }
 
 void Utente::menuContestuale(Grid* g, const QString& voce) {
@@ -362,6 +376,14 @@ void Utente::menu(QWidget* principale, const QStringList& percorso) {
                                       : static_cast<QMenu*>(dove)->actionGeometry(trovata);
         if (i + 1 == percorso.size()) {
             clicca(dove, r.center());
+            // The menu closed gives the activation back to the window it was
+            // opened from, as a window manager does (the offscreen platform
+            // leaves the closed menu as the active window).
+            QWidget* attiva = QApplication::activeWindow();
+            if (!attiva || !attiva->isVisible() || qobject_cast<QMenu*>(attiva)) {
+                principale->window()->activateWindow();
+                lascia();
+            }
             return;
         }
         QWidget* prima = QApplication::activePopupWidget();
