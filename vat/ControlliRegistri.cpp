@@ -40,18 +40,19 @@ bool ControllaRegistri(int Anno, int Periodo, int Registro, QString& Lacune, QSt
         {
             // One ordered read: each head with whether the year holds VAT rows of it.
             QString sql =
-                u"SELECT t.NumReg, t.NumProt, t.RegIVA, t.TotDoc, g.Descrizione, CASE WHEN EXISTS (SELECT 1 FROM "
+                u"SELECT t.NumReg, t.NumProt, t.RegIVA, t.TotDoc, g.Descrizione, CASE WHEN EXISTS (SELECT 1 "
+                u"FROM "
                 u"PrimaNotaIVA i WHERE i.Anno = t.Anno AND i.NumReg = t.NumReg) THEN 1 ELSE 0 END "
                 u"FROM PrimaNotaTesta t LEFT JOIN TabIvaReg g ON g.Codice = t.RegIVA WHERE t.Anno = ? AND "_s +
-                (Registro != 0 ? u"t.RegIVA = ?"_s : u"t.RegIVA > 0"_s) + u" AND "_s + d.month(u"t.DataReg"_s) +
-                u" BETWEEN ? AND ? ORDER BY t.RegIVA, t.NumProt, t.NumReg"_s;
+                (Registro != 0 ? u"t.RegIVA = ?"_s : u"t.RegIVA > 0"_s) + u" AND "_s +
+                d.month(u"t.DataReg"_s) + u" BETWEEN ? AND ? ORDER BY t.RegIVA, t.NumProt, t.NumReg"_s;
             QVariantList binds{Anno};
             if (Registro != 0) binds << Registro;
             binds << m1 << m2;
             db::Query q = c.query(sql, binds);
             while (q.next())
-                teste << Testa{q.integer(0), q.integer(1), static_cast<int>(q.integer(2)), !q.amount(3).isZero(),
-                               q.integer(5) != 0, q.text(4)};
+                teste << Testa{q.integer(0),          q.integer(1),      static_cast<int>(q.integer(2)),
+                               !q.amount(3).isZero(), q.integer(5) != 0, q.text(4)};
         }
         if (teste.isEmpty()) return true;
 
@@ -59,9 +60,10 @@ bool ControllaRegistri(int Anno, int Periodo, int Registro, QString& Lacune, QSt
         int registro = teste.front().registro;
         if (atteso != 1 && Periodo > 1) {
             const auto [p1, p2] = mesi(Periodo - 1);
-            const QVariant massimo = c.scalar(u"SELECT MAX(NumProt) FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? AND "_s +
-                                                  d.month(u"DataReg"_s) + u" BETWEEN ? AND ?"_s,
-                                              {Anno, registro, p1, p2});
+            const QVariant massimo =
+                c.scalar(u"SELECT MAX(NumProt) FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? AND "_s +
+                             d.month(u"DataReg"_s) + u" BETWEEN ? AND ?"_s,
+                         {Anno, registro, p1, p2});
             if (!massimo.isNull() && atteso != massimo.toLongLong() + 1) {
                 Rilievo = u"Attenzione: la registrazione numero "_s + QString::number(teste.front().numReg) +
                           u" ha il protocollo numero "_s + QString::number(atteso) + u" ("_s +
@@ -73,8 +75,8 @@ bool ControllaRegistri(int Anno, int Periodo, int Registro, QString& Lacune, QSt
         bool ok = true;
         for (const Testa& t : teste) {
             const QString voce = u"Attenzione: la registrazione numero "_s + QString::number(t.numReg) +
-                                 u" protocollo numero "_s + QString::number(atteso) + u" ("_s + t.descrizione +
-                                 u") "_s;
+                                 u" protocollo numero "_s + QString::number(atteso) + u" ("_s +
+                                 t.descrizione + u") "_s;
             if (t.conImporto && !t.conIva) {
                 Rilievo = voce + u"non ha dettagli IVA!"_s;
                 return false;
@@ -95,7 +97,8 @@ bool ControllaRegistri(int Anno, int Periodo, int Registro, QString& Lacune, QSt
             }
             // A number repeated or going back: the walk ends here.
             Rilievo = u"Attenzione: la registrazione numero "_s + QString::number(t.numReg) +
-                      u" ha il protocollo numero "_s + QString::number(t.numProt) + u" duplicato o non in sequenza!"_s;
+                      u" ha il protocollo numero "_s + QString::number(t.numProt) +
+                      u" duplicato o non in sequenza!"_s;
             return false;
         }
         return ok;
@@ -110,8 +113,9 @@ bool ControllaDocumentiDaContabilizzare(int Periodo, int Registro) {
     try {
         db::Connection& c = Globale::ConnessioneEnte();
         const auto [m1, m2] = mesi(Periodo);
-        QString sql = u"SELECT COUNT(*) FROM Ricevute WHERE Anno = ? AND Tipo IN ('F', 'N') AND NumPN = 0 AND "_s +
-                      c.dialect().month(u"DataReg"_s) + u" BETWEEN ? AND ?"_s;
+        QString sql =
+            u"SELECT COUNT(*) FROM Ricevute WHERE Anno = ? AND Tipo IN ('F', 'N') AND NumPN = 0 AND "_s +
+            c.dialect().month(u"DataReg"_s) + u" BETWEEN ? AND ?"_s;
         QVariantList binds{Globale::Run().AnnoCorrente, m1, m2};
         if (Registro != 0) {
             sql += u" AND IvaReg = ?"_s;
