@@ -39,16 +39,20 @@ void ContabilizzaFatture::aggiungi(const QString& testo) {
 bool ContabilizzaFatture::ControlloInput() {
     const int anno = Globale::Run().AnnoCorrente;
     const bool dataReg = Date::parse(scelte_.DataReg).has_value();
-    QString errori = Globale::ControllaData(scelte_.DallaData, u"la data iniziale"_s, anno, {}, scelte_.AllaData);
+    QString errori =
+        Globale::ControllaData(scelte_.DallaData, u"la data iniziale"_s, anno, {}, scelte_.AllaData);
     errori += Globale::ControllaData(scelte_.AllaData, u"la data finale"_s, anno, scelte_.DallaData,
                                      dataReg ? scelte_.DataReg : QString());
     if (!scelte_.DataReg.trimmed().isEmpty() && !dataReg)
         errori += Globale::ControllaData(scelte_.DataReg, u"la data di registrazione"_s, anno);
     const QString dal = scelte_.DalN.trimmed(), al = scelte_.AlN.trimmed();
     bool okDal = true, okAl = true;
-    const qint64 nDal = dal.isEmpty() ? 0 : dal.toLongLong(&okDal), nAl = al.isEmpty() ? 0 : al.toLongLong(&okAl);
-    if (!okDal || !okAl || nDal < 0 || nAl < 0) errori += u"il numero iniziale o finale non è corretto"_s + kCRLF;
-    else if (nAl < nDal) errori += u"il numero iniziale è MAGGIORE del numero finale"_s + kCRLF;
+    const qint64 nDal = dal.isEmpty() ? 0 : dal.toLongLong(&okDal),
+                 nAl = al.isEmpty() ? 0 : al.toLongLong(&okAl);
+    if (!okDal || !okAl || nDal < 0 || nAl < 0)
+        errori += u"il numero iniziale o finale non è corretto"_s + kCRLF;
+    else if (nAl < nDal)
+        errori += u"il numero iniziale è MAGGIORE del numero finale"_s + kCRLF;
     const QString rev = scelte_.NumRev.trimmed();
     bool okRev = true;
     if (!rev.isEmpty() && (rev.toLongLong(&okRev), !okRev))
@@ -71,8 +75,8 @@ bool ContabilizzaFatture::ControlloEnte() {
         righe += u"Conto finanziario dell'IVA inesistente in Anagrafica Ente "_s + kCRLF;
     if (righe.isEmpty()) return true;
     Seams::prompt().error(
-        u"Attenzione, impossibile contabilizzare le ricevute a causa di informazioni insufficienti!"_s + kCRLF +
-        righe);
+        u"Attenzione, impossibile contabilizzare le ricevute a causa di informazioni insufficienti!"_s +
+        kCRLF + righe);
     return false;
 }
 
@@ -112,7 +116,8 @@ QString filtro(const ScelteContabilizzaFatture& s, bool fatture, QVariantList& b
 bool ContabilizzaFatture::ControlloPrestazioni() {
     QVariantList binds;
     const QString sql =
-        u"SELECT t.NumReg AS NumRegFatt, r.Codice AS CodicePrest FROM Ricevute t LEFT JOIN RicevuteRighe r ON "
+        u"SELECT t.NumReg AS NumRegFatt, r.Codice AS CodicePrest FROM Ricevute t LEFT JOIN RicevuteRighe r "
+        u"ON "
         u"r.Anno = t.Anno AND r.Tipo = t.Tipo AND r.IvaReg = t.IvaReg AND r.NumReg = t.NumReg"_s +
         filtro(scelte_, fatture(), binds, u"t"_s) +
         u" ORDER BY t.IvaReg, t.NumReg, t.DataReg, t.CliFor, t.Mastro, t.Conto, t.Partita, r.Progressivo"_s;
@@ -120,9 +125,9 @@ bool ContabilizzaFatture::ControlloPrestazioni() {
     {
         db::Query q = Globale::ConnessioneEnte().query(sql, binds);
         while (q.next())
-            righe.emplace_back(q.toInt(u"NumRegFatt"_s), q.isNull(u"CodicePrest"_s)
-                                                              ? std::nullopt
-                                                              : std::optional<QString>(q.text(u"CodicePrest"_s)));
+            righe.emplace_back(
+                q.toInt(u"NumRegFatt"_s),
+                q.isNull(u"CodicePrest"_s) ? std::nullopt : std::optional<QString>(q.text(u"CodicePrest"_s)));
     }
     if (righe.empty()) {
         Seams::prompt().warning(u"Attenzione, non ci sono fatture da elaborare!"_s);
@@ -135,7 +140,8 @@ bool ContabilizzaFatture::ControlloPrestazioni() {
     QString errori;
     for (const auto& [num, codice] : righe) {
         if (!codice || codice->trimmed().isEmpty()) {
-            aggiungi(u"Attenzione: prestazione mancante nella registrazione numero "_s + QString::number(num));
+            aggiungi(u"Attenzione: prestazione mancante nella registrazione numero "_s +
+                     QString::number(num));
             Seams::prompt().error(
                 u"Attenzione, impossibile contabilizzare le ricevute a causa di informazioni insufficienti!"_s);
             return false;
@@ -147,15 +153,19 @@ bool ContabilizzaFatture::ControlloPrestazioni() {
         if (completa) {
             claPdcF f;
             const auto e = f.Cerca(s.Tipo, s.Titolo, s.Categoria, s.Capitolo, s.Voce);
-            if (e == claPdcF::EsitoCerca::Errore) throw InfrastructureError(u"Lettura del piano finanziario non riuscita"_s);
-            if (e != claPdcF::EsitoCerca::Trovato) riga(u"Attenzione, conto finanziario inesistente su Prestazione "_s);
+            if (e == claPdcF::EsitoCerca::Errore)
+                throw InfrastructureError(u"Lettura del piano finanziario non riuscita"_s);
+            if (e != claPdcF::EsitoCerca::Trovato)
+                riga(u"Attenzione, conto finanziario inesistente su Prestazione "_s);
         }
         claPdcEP k;
         const auto e = k.Cerca(s.Mastro, s.Conto, s.Partita);
-        if (e == claPdcEP::EsitoCerca::Errore) throw InfrastructureError(u"Lettura del piano dei conti non riuscita"_s);
+        if (e == claPdcEP::EsitoCerca::Errore)
+            throw InfrastructureError(u"Lettura del piano dei conti non riuscita"_s);
         if (e != claPdcEP::EsitoCerca::Trovato)
             riga(u"Attenzione, conto economico/patrimoniale inesistente su Prestazione "_s);
-        if (es.GestCdR && s.CodCdR == 0) riga(u"Attenzione, centro di Responsabilità inesistente su Prestazione "_s);
+        if (es.GestCdR && s.CodCdR == 0)
+            riga(u"Attenzione, centro di Responsabilità inesistente su Prestazione "_s);
         if (es.GestUPB && s.CodUPB == 0)
             riga(u"Attenzione, Unità Previsionale di Base inesistente su Prestazione "_s);
         if (es.GestSep && (k.Flag == u"C"_s || k.Flag == u"R"_s) && s.CodSep == 0)
@@ -176,7 +186,8 @@ std::vector<TestaFattura> ContabilizzaFatture::Teste(bool perAggiornare) {
     QVariantList binds;
     QString sql =
         u"SELECT Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, Totale, Imponibile, ImportoIVA, ImportoIVASP, "
-        u"Mastro, Conto, Partita, Descrizione, NumPN, FlIvaSospesa, FlPagamenti, Acconto, ImportoR1, ImportoR2, "
+        u"Mastro, Conto, Partita, Descrizione, NumPN, FlIvaSospesa, FlPagamenti, Acconto, ImportoR1, "
+        u"ImportoR2, "
         u"ImportoR3, ImportoR4, ImportoR5, ScadenzaR1, ScadenzaR2, ScadenzaR3, ScadenzaR4, ScadenzaR5, IUV, "
         u"Provvisorio FROM Ricevute"_s +
         filtro(scelte_, fatture(), binds, {}) +
@@ -261,7 +272,8 @@ bool ContabilizzaFatture::ContiClienti(const std::vector<TestaFattura>& teste) {
                 aggiungi(kAnnullata);
                 return false;
             }
-            cc.conto = {s->value(u"Mastro"_s).toInt(), s->value(u"Conto"_s).toInt(), s->value(u"Partita"_s).toInt()};
+            cc.conto = {s->value(u"Mastro"_s).toInt(), s->value(u"Conto"_s).toInt(),
+                        s->value(u"Partita"_s).toInt()};
         }
         clienti_[t.CliFor] = cc;
     }
@@ -278,10 +290,11 @@ void ContabilizzaFatture::Registra(const std::vector<TestaFattura>& teste) {
     for (const TestaFattura& t : teste) {
         const QDate dataReg = dataScelta ? *dataScelta : t.DataReg;
         if (fatture() && dataReg > t.DataReg.addDays(15))
-            throw Interruzione{u"Attenzione, Impossibile contabilizzare la Fattura n."_s + QString::number(t.NumReg) +
-                                   u": "_s + kCRLF +
-                                   u" la data di registrazione non può superare i 15 giorni dalla data della fattura!"_s,
-                               Interruzione::Dove::Errore};
+            throw Interruzione{
+                u"Attenzione, Impossibile contabilizzare la Fattura n."_s + QString::number(t.NumReg) +
+                    u": "_s + kCRLF +
+                    u" la data di registrazione non può superare i 15 giorni dalla data della fattura!"_s,
+                Interruzione::Dove::Errore};
         if (fatture() && completa && Globale::Ente().FlDataRegMR && t.conIncasso) {
             claReversale rev;
             int n = numRev;
@@ -318,7 +331,8 @@ void ContabilizzaFatture::Registra(const std::vector<TestaFattura>& teste) {
         QString m;
         const EsitoPN esito = pn.Salva(m, true);
         aggiungi(m + kCRLF);
-        if (esito != EsitoPN::Fatto) throw Interruzione{u"Aggiornamento Prima Nota interrotto!"_s, Interruzione::Dove::Errore};
+        if (esito != EsitoPN::Fatto)
+            throw Interruzione{u"Aggiornamento Prima Nota interrotto!"_s, Interruzione::Dove::Errore};
         c.exec(u"UPDATE Ricevute SET NumPN = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
                {pn.Testa().NumReg, t.Anno, t.Tipo, t.IvaReg, t.NumReg});
     }
@@ -355,9 +369,12 @@ bool ContabilizzaFatture::Esegui() {
         }
         if (stop) {
             attesa(false);
-            if (stop->dove == Interruzione::Dove::Messaggi) aggiungi(stop->testo);
-            else if (stop->dove == Interruzione::Dove::Avviso) Seams::prompt().warning(stop->testo);
-            else if (!stop->testo.isEmpty()) Seams::prompt().error(stop->testo);
+            if (stop->dove == Interruzione::Dove::Messaggi)
+                aggiungi(stop->testo);
+            else if (stop->dove == Interruzione::Dove::Avviso)
+                Seams::prompt().warning(stop->testo);
+            else if (!stop->testo.isEmpty())
+                Seams::prompt().error(stop->testo);
             return false;
         }
         registrate_ = n;

@@ -20,12 +20,12 @@
 
 struct ScelteContabilizzaFatture {
     QString Tipo = QStringLiteral("Fatture");  // or "NA"
-    int IvaReg = 0;                             // 0 = every register
-    QString DallaData, AllaData, DataReg;       // as typed; DataReg may be empty
-    QString DalN, AlN;                          // as typed; empty = 0
-    std::optional<int> Serie;                   // the series of the collection orders, when chosen
-    QString NumRev;                             // "Reversale N." as typed
-    int TipPagOI = 0;                           // payment type of the treasury payment-order flow
+    int IvaReg = 0;                            // 0 = every register
+    QString DallaData, AllaData, DataReg;      // as typed; DataReg may be empty
+    QString DalN, AlN;                         // as typed; empty = 0
+    std::optional<int> Serie;                  // the series of the collection orders, when chosen
+    QString NumRev;                            // "Reversale N." as typed
+    int TipPagOI = 0;                          // payment type of the treasury payment-order flow
 };
 
 class ContabilizzaFatture {

@@ -71,7 +71,8 @@ std::vector<RigaDoc> righeDocumento(const TestaFattura& t) {
     std::vector<RigaDoc> out;
     // Read whole before any other statement runs on the connection.
     db::Query q = Globale::ConnessioneEnte().query(
-        u"SELECT Codice, Importo, StornoImporto, CodIVA, Descrizione, FlEditoria, EditoriaCV, EditoriaImporto "
+        u"SELECT Codice, Importo, StornoImporto, CodIVA, Descrizione, FlEditoria, EditoriaCV, "
+        u"EditoriaImporto "
         u"FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ? ORDER BY Progressivo"_s,
         {t.Anno, t.Tipo, t.IvaReg, t.NumReg});
     while (q.next()) {
@@ -93,8 +94,13 @@ std::vector<RigaDoc> righeDocumento(const TestaFattura& t) {
 class Costruttore {
   public:
     Costruttore(claPN& pn, const TestaFattura& t, const ParametriScrittura& p)
-        : pn_(pn), t_(t), p_(p), anno_(Globale::Run().AnnoCorrente), completa_(!Globale::Run().FlCoGe),
-          es_(Globale::Esercizio()), ente_(Globale::Ente()) {}
+        : pn_(pn),
+          t_(t),
+          p_(p),
+          anno_(Globale::Run().AnnoCorrente),
+          completa_(!Globale::Run().FlCoGe),
+          es_(Globale::Esercizio()),
+          ente_(Globale::Ente()) {}
 
     void esegui();
 
@@ -102,7 +108,8 @@ class Costruttore {
     claPNRiga& riga(const ContoPdcEP& k, const QString& segno, Amount importo);
     void finanziaria(const claTabPrestazione& s, claPNRiga& r);
     claPNRigaF& nuovaF();
-    void accertamento(Amount importo, const claTabPrestazione* s, bool ricavo, const QString& descrizioneRiga);
+    void accertamento(Amount importo, const claTabPrestazione* s, bool ricavo,
+                      const QString& descrizioneRiga);
     claPNRigaF& incasso(Amount importo, bool ricavo);
     void accertamentoIva(Amount iva, bool split);
     void scadenze();
@@ -314,9 +321,9 @@ void Costruttore::scadenze() {
     claTabPag tp;
     if (tp.CalcolaRate(p_.CodPag, p_.DataReg, t_.Imponibile, t_.ImportoIVA - t_.ImportoIVASP) ==
         claTabPag::EsitoCalcolo::Errore)
-        throw Interruzione{u"Attenzione, calcolo delle scadenze non riuscito per il codice di pagamento "_s +
-                               p_.CodPag,
-                           Interruzione::Dove::Errore};
+        throw Interruzione{
+            u"Attenzione, calcolo delle scadenze non riuscito per il codice di pagamento "_s + p_.CodPag,
+            Interruzione::Dove::Errore};
     for (const claTabPagRiga& r : tp) {
         ++n;
         voce(r.Scadenza, r.Importo, u"D"_s, p_.CodPag);
@@ -327,9 +334,10 @@ void Costruttore::scadenze() {
 void Costruttore::righeDoc() {
     righe_ = righeDocumento(t_);
     if (righe_.empty())
-        throw Interruzione{(t_.Tipo == u"N"_s ? u"Attenzione, la Nota di Credito "_s : u"Attenzione, la Fattura "_s) +
-                               QString::number(t_.NumReg) + u" non contiene prestazioni!"_s,
-                           Interruzione::Dove::Avviso};
+        throw Interruzione{
+            (t_.Tipo == u"N"_s ? u"Attenzione, la Nota di Credito "_s : u"Attenzione, la Fattura "_s) +
+                QString::number(t_.NumReg) + u" non contiene prestazioni!"_s,
+            Interruzione::Dove::Avviso};
     int cdc = 0;
     for (const RigaDoc& d : righe_) {
         const claTabPrestazione s = prestazione(d.Codice);
@@ -360,14 +368,16 @@ void Costruttore::righeDoc() {
                 it->Importo += quota;
             } else {
                 if (int(q.size()) >= kMaxQuote)
-                    throw Interruzione{u"Raggiunto il massimo righe di indetraibilità"_s, Interruzione::Dove::Errore};
+                    throw Interruzione{u"Raggiunto il massimo righe di indetraibilità"_s,
+                                       Interruzione::Dove::Errore};
                 q.push_back({d.Codice, quota});
             }
         }
 
         Amount v;
         if (d.FlEditoria) {
-            v = ScritturaFattura::IvaEditoria(d.EditoriaCV, d.EditoriaImporto, iva.EditoriaRF, iva.EditoriaAliquota);
+            v = ScritturaFattura::IvaEditoria(d.EditoriaCV, d.EditoriaImporto, iva.EditoriaRF,
+                                              iva.EditoriaAliquota);
             ivaEditoria_ += v;
             if (!v.isZero()) {
                 claPNRiga& rettifica = riga(conto, u"A"_s, -v);
@@ -417,12 +427,12 @@ void Costruttore::iva() {
     for (const auto& [codice, g] : gruppi) {
         const claTabIvaCod k = codiceIva(codice);
         ultimo = k;
-        Amount iva = ScritturaFattura::Centesimi(g.Imponibile.mulDiv(k.Aliquota, Amount::fromUnits(100),
-                                                                     Rounding::HalfEven));
+        Amount iva = ScritturaFattura::Centesimi(
+            g.Imponibile.mulDiv(k.Aliquota, Amount::fromUnits(100), Rounding::HalfEven));
         Amount nd;
         if (k.Indetraibile > Amount()) {
-            const Amount d = ScritturaFattura::Centesimi(
-                iva.mulDiv(Amount::fromUnits(100) - k.Indetraibile, Amount::fromUnits(100), Rounding::HalfEven));
+            const Amount d = ScritturaFattura::Centesimi(iva.mulDiv(
+                Amount::fromUnits(100) - k.Indetraibile, Amount::fromUnits(100), Rounding::HalfEven));
             nd = iva - d;
             iva = d;
             std::vector<Quota>& quote = quote_[codice];
@@ -469,9 +479,9 @@ void Costruttore::iva() {
         ri.Indetraibile = nd;
 
         if (k.Aliquota.isZero() || iva.isZero()) continue;
-        const ContoPdcEP conto = k.Partita != 0 ? ContoPdcEP{k.Mastro, k.Conto, k.Partita}
-                                                : ContoPdcEP{ente_.MastroPdcIva, ente_.ContoPdcIva,
-                                                             ente_.PartitaPdcIva};
+        const ContoPdcEP conto = k.Partita != 0
+                                     ? ContoPdcEP{k.Mastro, k.Conto, k.Partita}
+                                     : ContoPdcEP{ente_.MastroPdcIva, ente_.ContoPdcIva, ente_.PartitaPdcIva};
         auto contoIva = [&](claPNRiga& r) {
             if (!completa_) return;
             r.FlMovFin = true;
@@ -539,7 +549,9 @@ Amount ScritturaFattura::Centesimi(Amount a) {
 Amount ScritturaFattura::IvaEditoria(int copie, Amount prezzo, Amount resaForfettaria, Amount aliquota) {
     const Amount cento = Amount::fromUnits(100);
     const Amount lordo = prezzo * copie;
-    const Amount netto = lordo - Globale::ArrotondaCentesimi(lordo.mulDiv(resaForfettaria, cento, Rounding::HalfEven));
-    const Amount imponibile = Globale::ArrotondaCentesimi(netto.mulDiv(cento, cento + aliquota, Rounding::HalfEven));
+    const Amount netto =
+        lordo - Globale::ArrotondaCentesimi(lordo.mulDiv(resaForfettaria, cento, Rounding::HalfEven));
+    const Amount imponibile =
+        Globale::ArrotondaCentesimi(netto.mulDiv(cento, cento + aliquota, Rounding::HalfEven));
     return netto - imponibile;
 }

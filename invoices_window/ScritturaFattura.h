@@ -57,13 +57,13 @@ struct TestaFattura {
 
 // What the run decided for the whole range.
 struct ParametriScrittura {
-    QDate DataReg;               // the entry's registration date
-    int Serie = 0;               // series of the collection orders
-    int NumRev = 0;              // the number of the collection order; 0 = the next one
-    int TipPagOI = 0;            // payment type of the treasury payment-order flow
-    ContoPdcEP Cliente;          // the customer's account chosen for this document
-    QString RagSoc;              // the customer's name
-    QString CodPag;              // the customer's payment terms
+    QDate DataReg;       // the entry's registration date
+    int Serie = 0;       // series of the collection orders
+    int NumRev = 0;      // the number of the collection order; 0 = the next one
+    int TipPagOI = 0;    // payment type of the treasury payment-order flow
+    ContoPdcEP Cliente;  // the customer's account chosen for this document
+    QString RagSoc;      // the customer's name
+    QString CodPag;      // the customer's payment terms
 };
 
 class ScritturaFattura {

@@ -58,7 +58,8 @@ void frmContFatt::Apertura() {
             const char* chiave;
             const char* tooltip;
             int diritto;
-        } pulsanti[] = {{"Annulla", "Annulla le modifiche", 2}, {"Conferma", "Conferma l'azienda selezionata", 1}};
+        } pulsanti[] = {{"Annulla", "Annulla le modifiche", 2},
+                        {"Conferma", "Conferma l'azienda selezionata", 1}};
         for (const auto& p : pulsanti) {
             const QString k = QString::fromLatin1(p.chiave);
             QAction* a = Globale::AggiungiPulsante(ui_->Toolbar, k, Globale::Didascalia14(k), k,
@@ -127,8 +128,10 @@ void frmContFatt::ContabilizzaFatture() {
     run.Attesa = [&occupato](bool si) {
         if (si == occupato) return;
         occupato = si;
-        if (si) QApplication::setOverrideCursor(Qt::WaitCursor);
-        else QApplication::restoreOverrideCursor();
+        if (si)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
     };
     (void)run.Esegui();
 }
@@ -149,5 +152,6 @@ bool frmContFatt::eventFilter(QObject* o, QEvent* e) {
 }
 
 void RegistraFinestraContFatt() {
-    RegistroFinestre::registraFinestra(u"frmContFatt"_s, [] { return static_cast<QWidget*>(new frmContFatt); });
+    RegistroFinestre::registraFinestra(u"frmContFatt"_s,
+                                       [] { return static_cast<QWidget*>(new frmContFatt); });
 }

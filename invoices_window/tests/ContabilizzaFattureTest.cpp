@@ -22,8 +22,9 @@ TEST_P(ContabilizzaFatture, TheFifteenDayRuleRefusesTheWholeRange) {
     s.DataReg = u"17/03/2025"_s;
     s.DalN = s.AlN = QString();
     EXPECT_FALSE(posta(s));
-    EXPECT_EQ(prompt_->last(), u"Attenzione, Impossibile contabilizzare la Fattura n.2: \r\n la data di "
-                               u"registrazione non può superare i 15 giorni dalla data della fattura!"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, Impossibile contabilizzare la Fattura n.2: \r\n la data di "
+              u"registrazione non può superare i 15 giorni dalla data della fattura!"_s);
     EXPECT_EQ(conteggi(), prima);
     // Credit notes are not bound by it.
     documento(3, {{"-10.00"}}, {}, QDate(2025, 3, 1), u"N"_s);
@@ -67,7 +68,8 @@ TEST_P(ContabilizzaFatture, APagoPAPaymentIsFoundByItsIUVOrTheRunStops) {
     auto pagopa = std::make_shared<testing_servizi::PagoPA>();
     Servizi::InUso<ServiziPagoPA> uso(pagopa);
     EXPECT_FALSE(posta(scelte()));
-    EXPECT_EQ(prompt_->last(), u"Attenzione: IUV RF18000000000000000000042 non trovato fra i versamenti pagoPA"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione: IUV RF18000000000000000000042 non trovato fra i versamenti pagoPA"_s);
     EXPECT_EQ(conteggi(), prima);
     EXPECT_EQ(pagopa->richieste.value(0), u"|RF18000000000000000000042"_s);
 
@@ -99,8 +101,7 @@ TEST_P(ContabilizzaFatture, InputAndMasterDataAreCheckedBeforeAnythingIsWritten)
          [](ScelteContabilizzaFatture& s) { s.Serie.reset(); },
          u"Attenzione, le scelte contengono errori:\r\nla serie non è stata selezionata\r\n"_s,
          {}},
-        {"a head without rows",
-         [](ScelteContabilizzaFatture&) {},
+        {"a head without rows", [](ScelteContabilizzaFatture&) {},
          u"Attenzione, impossibile contabilizzare le ricevute a causa di informazioni insufficienti!"_s,
          u"Attenzione: prestazione mancante nella registrazione numero 2"_s},
         {"nothing in the range",
@@ -120,15 +121,17 @@ TEST_P(ContabilizzaFatture, InputAndMasterDataAreCheckedBeforeAnythingIsWritten)
     }
     // A service whose accounts are missing is named.
     c().exec(u"DELETE FROM RicevuteRighe"_s);
-    c().exec(u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES ('XX', 'Vuota', 'S')"_s);
+    c().exec(
+        u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES ('XX', 'Vuota', 'S')"_s);
     documento(3, {{"10.00", "22", "XX"}});
     ScelteContabilizzaFatture s = scelte();
     s.DalN = s.AlN = u"3"_s;
     EXPECT_FALSE(posta(s));
     EXPECT_EQ(prompt_->last(),
               u"Attenzione, impossibile contabilizzare le fatture a causa di informazioni insufficienti!"_s);
-    EXPECT_EQ(messaggi_, u"Attenzione, conto finanziario inesistente su Prestazione XX - Vuota\r\n"
-                         u"Attenzione, conto economico/patrimoniale inesistente su Prestazione XX - Vuota\r\n"_s);
+    EXPECT_EQ(messaggi_,
+              u"Attenzione, conto finanziario inesistente su Prestazione XX - Vuota\r\n"
+              u"Attenzione, conto economico/patrimoniale inesistente su Prestazione XX - Vuota\r\n"_s);
 }
 
 TEST_P(ContabilizzaFatture, TheCustomersAccountIsAskedForBeforeTheTransactionWithNothingLocked) {
@@ -147,9 +150,10 @@ TEST_P(ContabilizzaFatture, TheCustomersAccountIsAskedForBeforeTheTransactionWit
     });
     prompt_->answer(Answer::Yes);  // the account question (after the confirmation)
     EXPECT_FALSE(posta(scelte()));
-    EXPECT_EQ(prompt_->texts().value(1),
-              u"Attenzione: Il Cliente/Fornitore \"Rossi Srl\" non ha la codifica sul conto di Riferimento!\r\n"
-              u"Modificarlo manualmente?"_s);
+    EXPECT_EQ(
+        prompt_->texts().value(1),
+        u"Attenzione: Il Cliente/Fornitore \"Rossi Srl\" non ha la codifica sul conto di Riferimento!\r\n"
+        u"Modificarlo manualmente?"_s);
     EXPECT_EQ(argomenti.value(u"HelpTipo"_s), u"PdcEP"_s);
     EXPECT_EQ(argomenti.value(u"FlagCF"_s), u"C"_s);
     EXPECT_EQ(messaggi_, u"Contabilizzazione annullata!"_s);

@@ -62,7 +62,8 @@ class FattureProva : public ::testing::TestWithParam<DbKind> {
                 u"VALUES (2025, 'E', 1, 2, ?, 0, ?, ?)"_s,
                 {capitolo, v(Amount::fromUnits(1000000)), v(Amount::fromUnits(1000000))});
         }
-        auto codice = [&](const char* cod, const char* tipo, int aliquota, int indetraibile, bool editoria = false) {
+        auto codice = [&](const char* cod, const char* tipo, int aliquota, int indetraibile,
+                          bool editoria = false) {
             c().exec(
                 u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, Indetraibile, FlEditoria, "
                 u"EditoriaAliquota, EditoriaRF) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
@@ -77,14 +78,17 @@ class FattureProva : public ::testing::TestWithParam<DbKind> {
         // Services on revenue 70.1.1 (chapter E 1.2.3) and 70.1.2.
         for (const auto& [cod, partita] : {std::pair{"SRV", 1}, {"AL", 2}})
             c().exec(
-                u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, Mastro, Conto, Partita, Tipo, "
+                u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, Mastro, Conto, Partita, "
+                u"Tipo, "
                 u"Titolo, Categoria, Capitolo, Voce) VALUES (?, 'Servizio', 'S', 70, 1, ?, 'E', 1, 2, 3, 0)"_s,
                 {QString::fromLatin1(cod), partita});
-        c().exec(u"INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) VALUES (1, 'Rossi Srl', 10, 1, 1)"_s);
+        c().exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) VALUES (1, 'Rossi Srl', 10, 1, 1)"_s);
         claEnte& e = Globale::Ente();
         e.GestIVA = u"M"_s;
         e.MastroPdcIva = 30, e.ContoPdcIva = 1, e.PartitaPdcIva = 2;
-        e.TipoPdcIva = u"E"_s, e.TitoloPdcIva = 1, e.CategoriaPdcIva = 2, e.CapitoloPdcIva = 4, e.VocePdcIva = 0;
+        e.TipoPdcIva = u"E"_s, e.TitoloPdcIva = 1, e.CategoriaPdcIva = 2, e.CapitoloPdcIva = 4,
+        e.VocePdcIva = 0;
     }
     void TearDown() override {
         Globale::Ente() = claEnte();
@@ -96,12 +100,14 @@ class FattureProva : public ::testing::TestWithParam<DbKind> {
     db::Connection& c() { return ente_->c(); }
     qint64 conta(const QString& sql, const QVariantList& binds = {}) { return c().scalarInt(sql, binds); }
 
-    void conto(int m, int c_, int p, const char* natura, const char* flagCF, bool movFin, bool cassa = false) {
+    void conto(int m, int c_, int p, const char* natura, const char* flagCF, bool movFin,
+               bool cassa = false) {
         c().exec(
-            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin, FlCassa, "
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin, "
+            u"FlCassa, "
             u"FlIva, FlMovCdC) VALUES (?, ?, ?, 'Conto', ?, ?, ?, ?, 0, 0)"_s,
-            {m, c_, p, QString::fromLatin1(natura), *flagCF ? QVariant(QString::fromLatin1(flagCF)) : QVariant(),
-             movFin ? 1 : 0, cassa ? 1 : 0});
+            {m, c_, p, QString::fromLatin1(natura),
+             *flagCF ? QVariant(QString::fromLatin1(flagCF)) : QVariant(), movFin ? 1 : 0, cassa ? 1 : 0});
     }
 
     // One row of a document: amount, VAT code, service, write-off, and for the
@@ -116,8 +122,9 @@ class FattureProva : public ::testing::TestWithParam<DbKind> {
     };
     // A document of customer 1 on register 1 with its rows; its totals are those
     // of its rows. altro changes the head before it is stored.
-    void documento(int numReg, std::initializer_list<Riga> righe, const std::function<void(claRicevute&)>& altro = {},
-                   const QDate& data = QDate(2025, 3, 1), const QString& tipo = u"F"_s) {
+    void documento(int numReg, std::initializer_list<Riga> righe,
+                   const std::function<void(claRicevute&)>& altro = {}, const QDate& data = QDate(2025, 3, 1),
+                   const QString& tipo = u"F"_s) {
         claRicevute t;
         t.Anno = 2025;
         t.Tipo = tipo;
@@ -151,9 +158,7 @@ class FattureProva : public ::testing::TestWithParam<DbKind> {
             {v(k.Imponibile), v(k.ImportoIVA), v(k.ImportoIVASP), v(k.Totale), tipo, numReg});
     }
     // Collected on the cash account 15.1.1.
-    static void incassata(claRicevute& t) {
-        t.Mastro = 15, t.Conto = 1, t.Partita = 1;
-    }
+    static void incassata(claRicevute& t) { t.Mastro = 15, t.Conto = 1, t.Partita = 1; }
 
     // The choices of a run up to 10/03/2025, registered that day, series 1.
     static ScelteContabilizzaFatture scelte(const QString& tipo = u"Fatture"_s) {
@@ -178,7 +183,8 @@ class FattureProva : public ::testing::TestWithParam<DbKind> {
     QStringList righe(int num) {
         QStringList out;
         db::Query q = c().query(
-            u"SELECT Mastro, Conto, Partita, Segno, Importo FROM PrimaNotaRighe WHERE Anno = 2025 AND NumReg = ? "
+            u"SELECT Mastro, Conto, Partita, Segno, Importo FROM PrimaNotaRighe WHERE Anno = 2025 AND NumReg "
+            u"= ? "
             u"ORDER BY Riga"_s,
             {num});
         while (q.next())
@@ -195,8 +201,8 @@ class FattureProva : public ::testing::TestWithParam<DbKind> {
     // Rows of every table the run writes.
     QString conteggi() {
         QStringList out;
-        for (const char* t : {"PrimaNotaTesta", "PrimaNotaRighe", "PrimaNotaFin", "Accertamenti", "AccertamentiRighe",
-                              "Reversali", "ReversaliRighe"})
+        for (const char* t : {"PrimaNotaTesta", "PrimaNotaRighe", "PrimaNotaFin", "Accertamenti",
+                              "AccertamentiRighe", "Reversali", "ReversaliRighe"})
             out << QString::fromLatin1(t) + u'=' +
                        QString::number(conta(u"SELECT COUNT(*) FROM "_s + QString::fromLatin1(t)));
         out << u"NumPN=%1"_s.arg(conta(u"SELECT COUNT(*) FROM Ricevute WHERE NumPN > 0"_s));

@@ -34,7 +34,8 @@ TEST_P(ScritturaFattura, AnInvoiceOfOneRowBecomesABalancedEntryWithItsAssessment
     ASSERT_GT(n, 0);
     EXPECT_EQ(righe(n), (QStringList{u"10.1.1 D 122.00"_s, u"70.1.1 A 100.00"_s, u"30.1.2 A 22.00"_s}));
     db::Query t = c().query(
-        u"SELECT TotDoc, TotIVA, TotIVASP, NumProt, RegIVA, TipProt, FlagCF, CliFor, Descrizione, DataReg, DataDoc "
+        u"SELECT TotDoc, TotIVA, TotIVASP, NumProt, RegIVA, TipProt, FlagCF, CliFor, Descrizione, DataReg, "
+        u"DataDoc "
         u"FROM PrimaNotaTesta WHERE Anno = 2025 AND NumReg = ?"_s,
         {n});
     ASSERT_TRUE(t.next());
@@ -47,7 +48,8 @@ TEST_P(ScritturaFattura, AnInvoiceOfOneRowBecomesABalancedEntryWithItsAssessment
     EXPECT_EQ(t.text(u"Descrizione"_s), u"Rossi Srl - Fattura 7"_s);
     EXPECT_EQ(t.date(u"DataReg"_s), QDate(2025, 3, 10));
     EXPECT_EQ(t.date(u"DataDoc"_s), QDate(2025, 3, 1));
-    db::Query i = c().query(u"SELECT Imponibile, Imposta, ImpostaSP FROM PrimaNotaIVA WHERE NumReg = ?"_s, {n});
+    db::Query i =
+        c().query(u"SELECT Imponibile, Imposta, ImpostaSP FROM PrimaNotaIVA WHERE NumReg = ?"_s, {n});
     ASSERT_TRUE(i.next());
     EXPECT_EQ(i.amount(u"Imponibile"_s), imp("100"));
     EXPECT_EQ(i.amount(u"Imposta"_s), imp("22"));
@@ -91,7 +93,8 @@ TEST_P(ScritturaFattura, ACollectedInvoiceGetsItsCollectionOrderTiedRowByRowToTh
         u"SELECT Accertamento, ProgressivoA, Importo FROM ReversaliRighe WHERE NumReg = 57 ORDER BY Progressivo"_s);
     QStringList ordine;
     while (o.next())
-        ordine << u"%1/%2 %3"_s.arg(o.toInt(u"Accertamento"_s)).arg(o.toInt(u"ProgressivoA"_s))
+        ordine << u"%1/%2 %3"_s.arg(o.toInt(u"Accertamento"_s))
+                      .arg(o.toInt(u"ProgressivoA"_s))
                       .arg(o.amount(u"Importo"_s).toPlain());
     EXPECT_EQ(ordine, (QStringList{u"1/1 100.00"_s, u"1/2 22.00"_s}));
 }
@@ -148,9 +151,11 @@ TEST_P(ScritturaFattura, CreditNotesWriteOffsNonDeductibleVatAndPublishing) {
         EXPECT_EQ(righe(n), caso.conti);
         // The rows of the document's assessment, then those of its collection order.
         QStringList importi;
-        for (const auto& [t, k] : {std::pair{"AccertamentiRighe", "Accertato"}, {"ReversaliRighe", "Importo"}}) {
-            db::Query q = c().query(u"SELECT %2 FROM %1 WHERE NumReg = (SELECT MAX(NumReg) FROM %1) ORDER BY "
-                                    u"Progressivo"_s.arg(QString::fromLatin1(t), QString::fromLatin1(k)));
+        for (const auto& [t, k] :
+             {std::pair{"AccertamentiRighe", "Accertato"}, {"ReversaliRighe", "Importo"}}) {
+            db::Query q = c().query(
+                u"SELECT %2 FROM %1 WHERE NumReg = (SELECT MAX(NumReg) FROM %1) ORDER BY "
+                u"Progressivo"_s.arg(QString::fromLatin1(t), QString::fromLatin1(k)));
             while (q.next()) importi << q.amount(QString::fromLatin1(k)).toPlain();
             if (!caso.incassata) break;
         }
@@ -198,9 +203,11 @@ TEST_P(ScritturaFattura, TheEconomicOnlyEditionMakesNoFinancialRowsAndTakesEachD
     s.Serie.reset();
     ASSERT_TRUE(posta(s)) << prompt_->texts().join(u'|').toStdString();
     const int n = registrazione(1);
-    EXPECT_EQ(c().scalar(u"SELECT DataReg FROM PrimaNotaTesta WHERE NumReg = ?"_s, {n}).toDate(), QDate(2025, 2, 3));
-    EXPECT_EQ(conteggi(), u"PrimaNotaTesta=1 PrimaNotaRighe=5 PrimaNotaFin=0 Accertamenti=0 AccertamentiRighe=0 "
-                          u"Reversali=0 ReversaliRighe=0 NumPN=1"_s);
+    EXPECT_EQ(c().scalar(u"SELECT DataReg FROM PrimaNotaTesta WHERE NumReg = ?"_s, {n}).toDate(),
+              QDate(2025, 2, 3));
+    EXPECT_EQ(conteggi(),
+              u"PrimaNotaTesta=1 PrimaNotaRighe=5 PrimaNotaFin=0 Accertamenti=0 AccertamentiRighe=0 "
+              u"Reversali=0 ReversaliRighe=0 NumPN=1"_s);
     // Collected at once: the customer's row is settled by the entry itself.
     db::Query r = c().query(u"SELECT Riga, NumRegPN, Importo FROM PrimaNotaRigheRif WHERE NumReg = ?"_s, {n});
     ASSERT_TRUE(r.next());

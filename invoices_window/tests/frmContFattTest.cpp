@@ -3,9 +3,9 @@
 // confirmed from the toolbar.
 
 #include "common/widgets/Aspetto.h"
+#include "common/widgets/ucoData.h"
 #include "invoices_window/frmContFatt.h"
 #include "invoices_window/tests/FattureProva.h"
-#include "common/widgets/ucoData.h"
 #include "lookups/ucoSerie.h"
 #include "updater/CreazioneDatabase.h"
 
@@ -33,21 +33,26 @@ class frmContFatt : public FattureProva {
         if (IsSkipped()) return;
         // A user whose rights come from the catalogue: may post invoices, not credit notes.
         const QString ditte = dir_.filePath(u"Ditte.db"_s);
-        CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(ditte, true), u"Prova.2025!"_s);
+        CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(ditte, true),
+                                 u"Prova.2025!"_s);
         RunState& r = Globale::Run();
         r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(ditte));
         r.UtenteCorrente.FlAutorizza = true;
         for (const auto& [voce, inserisci] : {std::pair{"mnuFattCont", 1}, {"mnuNACont", 0}}) {
-            r.cnDitte->exec(u"INSERT INTO Procedure (Procedura) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM Procedure "
-                            u"WHERE Procedura = ?)"_s,
-                            {QString::fromLatin1(voce), QString::fromLatin1(voce)});
             r.cnDitte->exec(
-                u"INSERT INTO ProcedureUtenti (Procedura, Utente, Azienda, FlVisualizza, FlInserisci, FlModifica, "
+                u"INSERT INTO Procedure (Procedura) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM Procedure "
+                u"WHERE Procedura = ?)"_s,
+                {QString::fromLatin1(voce), QString::fromLatin1(voce)});
+            r.cnDitte->exec(
+                u"INSERT INTO ProcedureUtenti (Procedura, Utente, Azienda, FlVisualizza, FlInserisci, "
+                u"FlModifica, "
                 u"FlElimina, FlStampa) VALUES (?, 'mario', 0, 1, ?, 1, 1, 1)"_s,
                 {QString::fromLatin1(voce), inserisci});
         }
     }
-    QAction* conferma(QWidget& w) { return Globale::Pulsante(w.findChild<QToolBar*>(u"Toolbar"_s), u"Conferma"_s); }
+    QAction* conferma(QWidget& w) {
+        return Globale::Pulsante(w.findChild<QToolBar*>(u"Toolbar"_s), u"Conferma"_s);
+    }
 
     QTemporaryDir dir_;
 };
@@ -92,7 +97,8 @@ TEST_P(frmContFatt, AOneDocumentRangeIsPostedWithTheCollectionOrderNumberTyped) 
     w.findChild<ucoData*>(u"ucoAllaData"_s)->Text(u"10/03/2025"_s);
     prompt_->answer(Answer::Yes);
     conferma(w)->trigger();
-    EXPECT_EQ(prompt_->last(), u"Aggiornamento Prima Nota completato"_s) << prompt_->texts().join(u'|').toStdString();
+    EXPECT_EQ(prompt_->last(), u"Aggiornamento Prima Nota completato"_s)
+        << prompt_->texts().join(u'|').toStdString();
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Reversali WHERE Serie = 1 AND NumReg = 57"_s), 1);
     EXPECT_TRUE(w.findChild<QPlainTextEdit*>(u"txtMsg"_s)->toPlainText().startsWith(u"Registrazione nr."_s));
 }
