@@ -3,13 +3,13 @@
 
 #include "common/run/Ricerche.h"
 #include "common/testing/ServiziDiProva.h"
-#include "invoices_window/tests/FattureProva.h"
+#include "invoices_window/tests/ContabilizzazioneProva.h"
 
 using namespace prova;
 
 namespace {
 
-class ContabilizzaFatture : public FattureProva {};
+class ContabilizzaFatture : public ContabilizzazioneProva {};
 
 TEST_P(ContabilizzaFatture, TheFifteenDayRuleRefusesTheWholeRange) {
     documento(1, {{"100.00"}});

@@ -1,220 +1,131 @@
 #pragma once
-// An entity database of either kind, year 2025, for the posting of sales
-// documents: a small chart (customers, revenue, VAT, cash), the revenue and VAT
-// chapters with their budget, VAT codes (ordinary, split payment, half
-// non-deductible, publishing), services, a customer, and writers of document
-// heads and rows. Every prompt shown while a transaction is open fails the test.
+// The invoices window over an entity database of either kind: a catalogue with
+// the user's rights, the body's settings, the customer registers, two customers
+// (a company and a public body with one open contract) and a journal entry that
+// holds protocol 41 of register 3. Today is 2 June 2025 unless a test moves it.
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "charts/tests/EnteProva.h"
-#include "common/run/Servizi.h"
-#include "common/testing/ControlloTransazioni.h"
+#include "common/db/Db.h"
+#include "common/testing/AppDiProva.h"
+#include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
-#include "common/testing/ServiziDiProva.h"
-#include "common/testing/TestDb.h"
+#include "common/widgets/Grid.h"
 #include "invoices/claRicevute.h"
-#include "invoices_window/ContabilizzaFatture.h"
-#include "orders/ServiziOrdiniRegistrati.h"
+#include "invoices_window/frmFatture.h"
+#include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
-#include <functional>
-#include <memory>
+#include <QAction>
+#include <QTabWidget>
 
 namespace prova {
-
-using namespace Qt::StringLiterals;
-
-inline Amount imp(const char* t) {
-    return *Amount::parseC(QString::fromLatin1(t));
-}
-inline QVariant v(const Amount& a) {
-    return QVariant::fromValue(a);
-}
 
 class FattureProva : public ::testing::TestWithParam<DbKind> {
   protected:
     void SetUp() override {
+        using namespace Qt::StringLiterals;
         SORVANE_REQUIRE_KIND(GetParam());
-        run_ = std::make_unique<testing_run::RunDiProva>();
+        testing_app::assicuraApplicazione();
         ente_ = std::make_unique<EnteProva>(GetParam(), 2025);
-        Globale::Ente() = claEnte();
-        Globale::Esercizio() = claEsercizio();
-        ordini_ =
-            std::make_unique<Servizi::InUso<ServiziOrdini>>(std::make_shared<ServiziOrdiniRegistrati>());
-        Globale::Run().UtenteCorrente.Nome = u"mario"_s;
-        // Customers 10.1.1, customers' account without the flag 11.1.1, revenue
-        // 70.1.1 and 70.1.2, sales VAT 30.1.2, cash 15.1.1.
-        conto(10, 1, 1, "A", "C", false);
-        conto(11, 1, 1, "A", "", false);
-        conto(70, 1, 1, "R", "", true);
-        conto(70, 1, 2, "R", "", true);
-        conto(30, 1, 2, "P", "", false);
-        conto(15, 1, 1, "A", "", false, true);
-        for (int capitolo : {3, 4}) {
-            c().exec(
-                u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
-                u"VALUES ('E', 1, 2, ?, 0, 'Cap', 'A')"_s,
-                {capitolo});
-            c().exec(
-                u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
-                u"VALUES (2025, 'E', 1, 2, ?, 0, ?, ?)"_s,
-                {capitolo, v(Amount::fromUnits(1000000)), v(Amount::fromUnits(1000000))});
-        }
-        auto codice = [&](const char* cod, const char* tipo, int aliquota, int indetraibile,
-                          bool editoria = false) {
-            c().exec(
-                u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, Indetraibile, FlEditoria, "
-                u"EditoriaAliquota, EditoriaRF) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                {QString::fromLatin1(cod), u"IVA "_s + QString::fromLatin1(cod), QString::fromLatin1(tipo),
-                 v(Amount::fromUnits(aliquota)), v(Amount::fromUnits(indetraibile)), editoria ? 1 : 0,
-                 v(Amount::fromUnits(editoria ? 4 : 0)), v(Amount::fromUnits(editoria ? 30 : 0))});
-        };
-        codice("22", "N", 22, 0);
-        codice("SP", "P", 22, 0);
-        codice("50", "N", 22, 50);
-        codice("ED", "N", 0, 0, true);
-        // Services on revenue 70.1.1 (chapter E 1.2.3) and 70.1.2.
-        for (const auto& [cod, partita] : {std::pair{"SRV", 1}, {"AL", 2}})
-            c().exec(
-                u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, Mastro, Conto, Partita, "
-                u"Tipo, "
-                u"Titolo, Categoria, Capitolo, Voce) VALUES (?, 'Servizio', 'S', 70, 1, ?, 'E', 1, 2, 3, 0)"_s,
-                {QString::fromLatin1(cod), partita});
+        RunState& r = Globale::Run();
+        r.UtenteCorrente.Nome = u"anna"_s;
+        r.UtenteCorrente.FlAdmin = true;
+        CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(r.DbPath, true),
+                                 u"Prova.2025!"_s);
+        r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(r.DbPath));
+        enteDiProva();
         c().exec(
-            u"INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) VALUES (1, 'Rossi Srl', 10, 1, 1)"_s);
-        claEnte& e = Globale::Ente();
-        e.GestIVA = u"M"_s;
-        e.MastroPdcIva = 30, e.ContoPdcIva = 1, e.PartitaPdcIva = 2;
-        e.TipoPdcIva = u"E"_s, e.TitoloPdcIva = 1, e.CategoriaPdcIva = 2, e.CapitoloPdcIva = 4,
-        e.VocePdcIva = 0;
+            u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, FlDefault) VALUES (1, 'Acquisti', 'F', 0)"_s);
+        c().exec(
+            u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, FlDefault) VALUES (3, 'Vendite', 'C', 1)"_s);
+        c().exec(
+            u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, FlDefault) VALUES (4, 'Vendite bis', 'C', 0)"_s);
+        c().exec(u"INSERT INTO CliFor (Codice, RagSoc, SoggettoFPA) VALUES (10, 'Rossi Srl', 0)"_s);
+        c().exec(u"INSERT INTO CliFor (Codice, RagSoc, SoggettoFPA) VALUES (20, 'Comune di Prova', 1)"_s);
+        c().exec(
+            u"INSERT INTO ContrattiCIG (CIG, CUP, CliFor, FlChiuso, NumCon, DataCon) VALUES (?, ?, 20, 0, 1, ?)"_s,
+            {u"Z000000020"_s, u"CUP20"_s, QDate(2025, 1, 10)});
+        c().exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, RegIVA, NumProt, DataProt) VALUES (2025, 1, "
+            u"?, "
+            u"3, 41, ?)"_s,
+            {QDate(2025, 5, 20), QDate(2025, 5, 20)});
     }
     void TearDown() override {
+        finestra_.reset();
         Globale::Ente() = claEnte();
         Globale::Esercizio() = claEsercizio();
-        ordini_.reset();
-        ente_.reset();
-        run_.reset();
     }
+
+    // The body's settings and an open year, as every test starts with them.
+    static void enteDiProva() {
+        using namespace Qt::StringLiterals;
+        Globale::Ente() = claEnte();
+        claEnte& e = Globale::Ente();
+        e.GestIVA = u"S"_s;
+        e.SmtpServer = u"smtp.ente.it"_s;
+        e.PecServer = u"pec.ente.it"_s;
+        e.IBAN = u"IT60X0542811101000000123456"_s;
+        e.CodiceUfficioFPA = u"UFF123"_s;
+        Globale::Esercizio() = claEsercizio();
+        Globale::Esercizio().Stato = u"A"_s;
+    }
+
     db::Connection& c() { return ente_->c(); }
-    qint64 conta(const QString& sql, const QVariantList& binds = {}) { return c().scalarInt(sql, binds); }
+    // Today for the program.
+    void oggi(const QDate& d) { Seams::setClock(std::make_unique<FixedClock>(QDateTime(d, QTime(9, 0)))); }
 
-    void conto(int m, int c_, int p, const char* natura, const char* flagCF, bool movFin,
-               bool cassa = false) {
-        c().exec(
-            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin, "
-            u"FlCassa, "
-            u"FlIva, FlMovCdC) VALUES (?, ?, ?, 'Conto', ?, ?, ?, ?, 0, 0)"_s,
-            {m, c_, p, QString::fromLatin1(natura),
-             *flagCF ? QVariant(QString::fromLatin1(flagCF)) : QVariant(), movFin ? 1 : 0, cassa ? 1 : 0});
-    }
-
-    // One row of a document: amount, VAT code, service, write-off, and for the
-    // publishing trade the copies and their price.
-    struct Riga {
-        const char* importo;
-        const char* codIVA = "22";
-        const char* codice = "SRV";
-        const char* storno = "0";
-        int copie = 0;
-        const char* prezzo = "0";
-    };
-    // A document of customer 1 on register 1 with its rows; its totals are those
-    // of its rows. altro changes the head before it is stored.
-    void documento(int numReg, std::initializer_list<Riga> righe,
-                   const std::function<void(claRicevute&)>& altro = {}, const QDate& data = QDate(2025, 3, 1),
-                   const QString& tipo = u"F"_s) {
-        claRicevute t;
-        t.Anno = 2025;
-        t.Tipo = tipo;
-        t.IvaReg = 1;
-        t.NumReg = numReg;
-        t.DataReg = data;
-        t.CliFor = 1;
-        t.Descrizione = u"Fattura %1"_s.arg(numReg);
-        if (altro) altro(t);
-        t.Inserisci();
-        for (const Riga& x : righe) {
-            RigaRicevuta r;
-            r.Anno = 2025;
-            r.Tipo = tipo;
-            r.IvaReg = 1;
-            r.NumReg = numReg;
-            r.Importo = imp(x.importo);
-            r.StornoImporto = imp(x.storno);
-            r.CodIVA = QString::fromLatin1(x.codIVA);
-            r.Codice = QString::fromLatin1(x.codice);
-            r.Descrizione = u"Riga"_s;
-            r.FlEditoria = x.copie != 0;
-            r.EditoriaCV = x.copie;
-            r.EditoriaImporto = imp(x.prezzo);
-            claRicevute::InserisciRiga(c(), r);
-        }
-        const claRicevute::Totali k = claRicevute().CalcolaTotali(tipo, 1, numReg);
-        c().exec(
-            u"UPDATE Ricevute SET Imponibile = ?, ImportoIVA = ?, ImportoIVASP = ?, Totale = ? "
-            u"WHERE Anno = 2025 AND Tipo = ? AND IvaReg = 1 AND NumReg = ?"_s,
-            {v(k.Imponibile), v(k.ImportoIVA), v(k.ImportoIVASP), v(k.Totale), tipo, numReg});
-    }
-    // Collected on the cash account 15.1.1.
-    static void incassata(claRicevute& t) { t.Mastro = 15, t.Conto = 1, t.Partita = 1; }
-
-    // The choices of a run up to 10/03/2025, registered that day, series 1.
-    static ScelteContabilizzaFatture scelte(const QString& tipo = u"Fatture"_s) {
-        ScelteContabilizzaFatture s;
-        s.Tipo = tipo;
-        s.DallaData = u"01/01/2025"_s;
-        s.AllaData = u"10/03/2025"_s;
-        s.DataReg = u"10/03/2025"_s;
-        s.Serie = 1;
-        return s;
-    }
-    // Runs the posting, answering the confirmation with Yes.
-    bool posta(const ScelteContabilizzaFatture& s) {
-        prompt_->answer(Answer::Yes);
-        ContabilizzaFatture run(s);
-        const bool ok = run.Esegui();
-        messaggi_ = run.Messaggi();
-        return ok;
+    // The window as the menu opens it, at the size of a small screen.
+    frmFatture& apri() {
+        finestra_.reset();
+        finestra_ = std::make_unique<frmFatture>();
+        finestra_->resize(1366, 768);
+        finestra_->show();
+        utente::attendi();
+        return *finestra_;
     }
 
-    // The account rows of entry num as "M.C.P Segno Importo".
-    QStringList righe(int num) {
-        QStringList out;
-        db::Query q = c().query(
-            u"SELECT Mastro, Conto, Partita, Segno, Importo FROM PrimaNotaRighe WHERE Anno = 2025 AND NumReg "
-            u"= ? "
-            u"ORDER BY Riga"_s,
-            {num});
-        while (q.next())
-            out << u"%1.%2.%3 %4 %5"_s.arg(q.toInt(u"Mastro"_s))
-                       .arg(q.toInt(u"Conto"_s))
-                       .arg(q.toInt(u"Partita"_s))
-                       .arg(q.text(u"Segno"_s), q.amount(u"Importo"_s).toPlain());
-        return out;
-    }
-    int numPN(int numReg, const QString& tipo = u"F"_s) {
-        return int(conta(u"SELECT NumPN FROM Ricevute WHERE Anno = 2025 AND Tipo = ? AND NumReg = ?"_s,
-                         {tipo, numReg}));
-    }
-    // Rows of every table the run writes.
-    QString conteggi() {
-        QStringList out;
-        for (const char* t : {"PrimaNotaTesta", "PrimaNotaRighe", "PrimaNotaFin", "Accertamenti",
-                              "AccertamentiRighe", "Reversali", "ReversaliRighe"})
-            out << QString::fromLatin1(t) + u'=' +
-                       QString::number(conta(u"SELECT COUNT(*) FROM "_s + QString::fromLatin1(t)));
-        out << u"NumPN=%1"_s.arg(conta(u"SELECT COUNT(*) FROM Ricevute WHERE NumPN > 0"_s));
-        return out.join(u' ');
+    // A stored document of register 3 of the working year.
+    void documento(const QString& tipo, int numero, const QDate& data, int cliFor, const Amount& bollo,
+                   int numPN = 0, int ivaReg = 3) {
+        claRicevute d;
+        d.Anno = 2025;
+        d.Tipo = tipo;
+        d.IvaReg = ivaReg;
+        d.NumReg = numero;
+        d.DataReg = data;
+        d.CliFor = cliFor;
+        d.Descrizione = QStringLiteral("Servizi di maggio");
+        d.ImportoBollo = bollo;
+        d.NumPN = numPN;
+        d.Inserisci();
     }
 
-    std::unique_ptr<testing_run::RunDiProva> run_;
+    // Opens the listed document of that number, as a double click on its row does.
+    void apriDalElenco(frmFatture& f, int numero) {
+        using namespace Qt::StringLiterals;
+        f.Toolbar_ButtonClick(u"Trova"_s);
+        GridBuffer& b = f.dbgRicerche()->model().buffer();
+        for (const GridRow& r : b.topRows())
+            if (r.value(u"NumReg"_s).toInt() == numero) {
+                f.dbgRicerche()->setActiveCell(r);
+                f.dbgRicerche_DblClick();
+                return;
+            }
+        ADD_FAILURE() << "no listed document " << numero;
+    }
+
+    QAction* pulsante(const char* chiave) { return finestra_->pulsante(QString::fromLatin1(chiave)); }
+    QWidget* controllo(const char* nome) { return finestra_->findChild<QWidget*>(QString::fromLatin1(nome)); }
+    QTabWidget* schede() { return finestra_->findChild<QTabWidget*>(QStringLiteral("TabRicFatt")); }
+
+    testing_run::RunDiProva run_;
     std::unique_ptr<EnteProva> ente_;
-    std::unique_ptr<Servizi::InUso<ServiziOrdini>> ordini_;
     UseScriptedPrompt prompt_;
-    UsaControlloTransazioni controlloTransazioni_;
-    QString messaggi_;
+    std::unique_ptr<frmFatture> finestra_;
 };
 
 }  // namespace prova

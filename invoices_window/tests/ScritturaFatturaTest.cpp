@@ -1,13 +1,13 @@
 // The entry of one posted invoice or credit note: its account, VAT, open-item
 // and financial rows, and the assessment and collection order its save makes.
 
-#include "invoices_window/tests/FattureProva.h"
+#include "invoices_window/tests/ContabilizzazioneProva.h"
 
 using namespace prova;
 
 namespace {
 
-class ScritturaFattura : public FattureProva {
+class ScritturaFattura : public ContabilizzazioneProva {
   protected:
     // The entry of document num once posted.
     int registrazione(int num, const QString& tipo = u"F"_s) { return numPN(num, tipo); }

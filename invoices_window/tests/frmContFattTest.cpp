@@ -5,7 +5,7 @@
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/ucoData.h"
 #include "invoices_window/frmContFatt.h"
-#include "invoices_window/tests/FattureProva.h"
+#include "invoices_window/tests/ContabilizzazioneProva.h"
 #include "lookups/ucoSerie.h"
 #include "updater/CreazioneDatabase.h"
 
@@ -22,14 +22,14 @@ using namespace prova;
 
 namespace {
 
-class frmContFatt : public FattureProva {
+class frmContFatt : public ContabilizzazioneProva {
   protected:
     void SetUp() override {
         static int argc = 1;
         static char nome[] = "sorvane_fatture";
         static char* argv[] = {nome, nullptr};
         if (!QApplication::instance()) new QApplication(argc, argv);
-        FattureProva::SetUp();
+        ContabilizzazioneProva::SetUp();
         if (IsSkipped()) return;
         // A user whose rights come from the catalogue: may post invoices, not credit notes.
         const QString ditte = dir_.filePath(u"Ditte.db"_s);
