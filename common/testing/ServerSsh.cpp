@@ -62,8 +62,10 @@ ServerSshReale::ServerSshReale() {
     }
     const QString d = dir_.path();
     QDir(d).mkpath(u"radice"_s);
-    if (!chiaveNuova(d + u"/host"_s, {}) || !chiaveNuova(d + u"/utente"_s, frase())) return;
-    if (!scrivi(d + u"/authorized_keys"_s, leggi(d + u"/utente.pub"_s))) {
+    if (!chiaveNuova(d + u"/host"_s, {}) || !chiaveNuova(d + u"/utente"_s, frase()) ||
+        !chiaveNuova(d + u"/libera"_s, {}))
+        return;
+    if (!scrivi(d + u"/authorized_keys"_s, leggi(d + u"/utente.pub"_s) + leggi(d + u"/libera.pub"_s))) {
         errore_ = u"authorized_keys non scritto"_s;
         return;
     }
@@ -85,7 +87,8 @@ bool ServerSshReale::chiaveNuova(const QString& file, const QString& frase) {
     QFile::remove(file);
     QFile::remove(file + u".pub"_s);
     QProcess k;
-    k.start(u"/usr/bin/ssh-keygen"_s, {u"-q"_s, u"-t"_s, u"ed25519"_s, u"-N"_s, frase, u"-C"_s, u"prova"_s, u"-f"_s, file});
+    k.start(u"/usr/bin/ssh-keygen"_s,
+            {u"-q"_s, u"-t"_s, u"ed25519"_s, u"-N"_s, frase, u"-C"_s, u"prova"_s, u"-f"_s, file});
     if (!k.waitForFinished(20000) || k.exitCode() != 0) {
         errore_ = u"ssh-keygen non riuscito: "_s + QString::fromUtf8(k.readAllStandardError());
         return false;
@@ -95,15 +98,16 @@ bool ServerSshReale::chiaveNuova(const QString& file, const QString& frase) {
 
 bool ServerSshReale::avvia() {
     const QString d = dir_.path();
-    const QString conf = u"Port "_s + QString::number(porta_) +
-                         u"\nListenAddress 127.0.0.1\n"
-                         "HostKey "_s +
-                         d + u"/host\nPidFile "_s + d + u"/sshd.pid\nAuthorizedKeysFile "_s + d +
-                         u"/authorized_keys\n"
-                         "PubkeyAuthentication yes\nPasswordAuthentication no\nKbdInteractiveAuthentication no\n"
-                         "PermitRootLogin prohibit-password\nStrictModes no\nUsePAM no\nLogLevel ERROR\n"
-                         "Subsystem sftp internal-sftp -d "_s +
-                         d + u"/radice\n"_s;
+    const QString conf =
+        u"Port "_s + QString::number(porta_) +
+        u"\nListenAddress 127.0.0.1\n"
+        "HostKey "_s +
+        d + u"/host\nPidFile "_s + d + u"/sshd.pid\nAuthorizedKeysFile "_s + d +
+        u"/authorized_keys\n"
+        "PubkeyAuthentication yes\nPasswordAuthentication no\nKbdInteractiveAuthentication no\n"
+        "PermitRootLogin prohibit-password\nStrictModes no\nUsePAM no\nLogLevel ERROR\n"
+        "Subsystem sftp internal-sftp -d "_s +
+        d + u"/radice\n"_s;
     if (!scrivi(d + u"/sshd_config"_s, conf.toUtf8())) {
         errore_ = u"configurazione di sshd non scritta"_s;
         return false;
@@ -139,6 +143,10 @@ QString ServerSshReale::utente() const {
 
 QString ServerSshReale::chiavePrivata() const {
     return QString::fromLatin1(leggi(dir_.path() + u"/utente"_s));
+}
+
+QString ServerSshReale::fileChiaveSenzaFrase() const {
+    return dir_.path() + u"/libera"_s;
 }
 
 QString ServerSshReale::rigaHostConosciuto(const QString& nome) const {
