@@ -32,7 +32,8 @@ class SalvaDocumento : public prova::FattureProva {
         claRicevute::InserisciRiga(c(), r);
     }
     const QString kInviata =
-        u"Attenzione: la fattura è già stata inviata al Sistema di Interscambio e non può essere cancellata né "
+        u"Attenzione: la fattura è già stata inviata al Sistema di Interscambio e non può essere cancellata "
+        u"né "
         u"rinumerata."_s;
 };
 
@@ -55,13 +56,15 @@ TEST_P(SalvaDocumento, ANumberAlreadyUsedAndTheHeaderChecksWriteNothing) {
     f.findChild<ucoData*>(u"ucoDataReg"_s)->Text(u"02/06/2025"_s);
     prompt_->clear();
     f.Toolbar_ButtonClick(u"Salva"_s);
-    EXPECT_EQ(prompt_->texts(), QStringList{u"Attenzione, la riga contiene errori:\nManca il Registro IVA\nManca il "
-                                            u"Numero di Registrazione\nManca il l'Anagrafica Clienti/Fornitori"_s});
+    EXPECT_EQ(prompt_->texts(),
+              QStringList{u"Attenzione, la riga contiene errori:\nManca il Registro IVA\nManca il "
+                          u"Numero di Registrazione\nManca il l'Anagrafica Clienti/Fornitori"_s});
     EXPECT_EQ(conta(), 1);
 }
 
 TEST_P(SalvaDocumento, ARenumberedDocumentCarriesItsRowsAndTotalsAreStoredAsComputed) {
-    c().exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Iva 22%', 'N', 22)"_s);
+    c().exec(
+        u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Iva 22%', 'N', 22)"_s);
     documento(u"F"_s, 42, QDate(2025, 5, 25), 20, Amount());
     riga(42, "100.00");
     riga(42, "10.518");
@@ -69,7 +72,8 @@ TEST_P(SalvaDocumento, ARenumberedDocumentCarriesItsRowsAndTotalsAreStoredAsComp
     apriDalElenco(f, 42);
     ASSERT_EQ(f.stato(), ::frmFatture::Stato::Modifica);
     f.AggiornaTotali();
-    auto q = c().query(u"SELECT Imponibile, ImportoIVA, Totale, TotaleInLettere, TipoDocumentoFPA FROM Ricevute"_s);
+    auto q = c().query(
+        u"SELECT Imponibile, ImportoIVA, Totale, TotaleInLettere, TipoDocumentoFPA FROM Ricevute"_s);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.amount(u"Imponibile"_s), *Amount::parseC(u"110.518"));
     EXPECT_EQ(q.amount(u"Totale"_s), q.amount(u"Imponibile"_s) + q.amount(u"ImportoIVA"_s));
@@ -90,8 +94,10 @@ TEST_P(SalvaDocumento, PostedOrSentDocumentsAreNeitherDeletedNorRenumbered) {
     documento(u"F"_s, 5, QDate(2025, 5, 25), 10, Amount(), 77);
     documento(u"F"_s, 6, QDate(2025, 5, 26), 10, Amount());
     documento(u"F"_s, 7, QDate(2025, 5, 27), 10, Amount());
-    c().exec(u"UPDATE Ricevute SET ProgressivoFPA = 3, IdInvioSdI = '9911', EsitoSdI = 'RC' WHERE NumReg = 6"_s);
-    c().exec(u"UPDATE Ricevute SET ProgressivoFPA = 4, IdInvioSdI = '9912', EsitoSdI = 'NS' WHERE NumReg = 7"_s);
+    c().exec(
+        u"UPDATE Ricevute SET ProgressivoFPA = 3, IdInvioSdI = '9911', EsitoSdI = 'RC' WHERE NumReg = 6"_s);
+    c().exec(
+        u"UPDATE Ricevute SET ProgressivoFPA = 4, IdInvioSdI = '9912', EsitoSdI = 'NS' WHERE NumReg = 7"_s);
     ::frmFatture& f = apri();
     auto elimina = [&](int numero) {
         f.Toolbar_ButtonClick(u"Trova"_s);
@@ -134,8 +140,9 @@ TEST(NaturaIVA, ByTypeReverseChargeAndFormat) {
                          {"P", false, "", false, ""},        {"Z", false, "N1", true, ""}};
     for (const Caso& c : casi) {
         Globale::Run().FlFE16 = c.fe16;
-        EXPECT_EQ(::frmFatture::NaturaIVA(QString::fromLatin1(c.tipo), c.reverse, QString::fromLatin1(c.natura)),
-                  QString::fromLatin1(c.atteso))
+        EXPECT_EQ(
+            ::frmFatture::NaturaIVA(QString::fromLatin1(c.tipo), c.reverse, QString::fromLatin1(c.natura)),
+            QString::fromLatin1(c.atteso))
             << c.tipo << " " << c.natura << " " << c.fe16;
     }
     Globale::Run().FlFE16 = false;
