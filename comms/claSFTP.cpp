@@ -275,8 +275,8 @@ bool claSFTP::InitFtp(const QString& ServerSFTP, const QString& UserName, const 
         const QString fp = impronta(s->ssh);
         const QString file = FileHostConosciuti();
         if (file.isEmpty())
-            return connessioneFallita(u"file degli host conosciuti non impostato (Rete/KnownHosts); chiave del server "_s +
-                                      fp);
+            return connessioneFallita(
+                u"file degli host conosciuti non impostato (Rete/KnownHosts); chiave del server "_s + fp);
         LIBSSH2_KNOWNHOSTS* noti = libssh2_knownhost_init(s->ssh);
         if (!noti) return connessioneFallita(s->errore());
         const int letti = libssh2_knownhost_readfile(noti, QFile::encodeName(file).constData(),
@@ -284,15 +284,14 @@ bool claSFTP::InitFtp(const QString& ServerSFTP, const QString& UserName, const 
         int esito = LIBSSH2_KNOWNHOST_CHECK_FAILURE;
         if (letti >= 0) {
             libssh2_knownhost* trovato = nullptr;
-            esito = libssh2_knownhost_checkp(noti, ServerSFTP.toLower().toUtf8().constData(), porta, chiave, lunghezza,
-                                             LIBSSH2_KNOWNHOST_TYPE_PLAIN | LIBSSH2_KNOWNHOST_KEYENC_RAW |
-                                                 tipoChiaveNota(tipo),
-                                             &trovato);
+            esito = libssh2_knownhost_checkp(
+                noti, ServerSFTP.toLower().toUtf8().constData(), porta, chiave, lunghezza,
+                LIBSSH2_KNOWNHOST_TYPE_PLAIN | LIBSSH2_KNOWNHOST_KEYENC_RAW | tipoChiaveNota(tipo), &trovato);
         }
         libssh2_knownhost_free(noti);
         if (letti < 0)
-            return connessioneFallita(u"file degli host conosciuti non leggibile: "_s + file + u"; chiave del server "_s +
-                                      fp);
+            return connessioneFallita(u"file degli host conosciuti non leggibile: "_s + file +
+                                      u"; chiave del server "_s + fp);
         if (esito == LIBSSH2_KNOWNHOST_CHECK_MISMATCH)
             return connessioneFallita(u"la chiave del server "_s + ServerSFTP + u" è cambiata: "_s + fp +
                                       u" non corrisponde a quella registrata in "_s + file);
@@ -304,9 +303,9 @@ bool claSFTP::InitFtp(const QString& ServerSFTP, const QString& UserName, const 
         if (!PrivateKey.isEmpty()) {
             QByteArray testoChiave = PrivateKey.toUtf8();
             QByteArray frase = Password.toUtf8();
-            const int r = libssh2_userauth_publickey_frommemory(s->ssh, utente.constData(), size_t(utente.size()),
-                                                                nullptr, 0, testoChiave.constData(),
-                                                                size_t(testoChiave.size()), frase.constData());
+            const int r = libssh2_userauth_publickey_frommemory(
+                s->ssh, utente.constData(), size_t(utente.size()), nullptr, 0, testoChiave.constData(),
+                size_t(testoChiave.size()), frase.constData());
             testoChiave.fill('\0');
             frase.fill('\0');
             if (r == LIBSSH2_ERROR_FILE || r == LIBSSH2_ERROR_KEYFILE_AUTH_FAILED) {
@@ -361,7 +360,8 @@ bool claSFTP::scarica(const QString& remoto, const QString& locale) {
         annunciati = qint64(attributi.filesize);
     QSaveFile f(locale);
     QString errore;
-    if (!f.open(QIODevice::WriteOnly)) errore = u"file locale non scrivibile: "_s + locale + u" ("_s + f.errorString() + u')';
+    if (!f.open(QIODevice::WriteOnly))
+        errore = u"file locale non scrivibile: "_s + locale + u" ("_s + f.errorString() + u')';
     QByteArray buffer(1 << 17, Qt::Uninitialized);
     qint64 totale = 0;
     while (errore.isEmpty()) {
@@ -377,7 +377,8 @@ bool claSFTP::scarica(const QString& remoto, const QString& locale) {
             break;
         }
         if (f.write(buffer.constData(), n) != n)
-            errore = u"scrittura del file locale non riuscita: "_s + locale + u" ("_s + f.errorString() + u')';
+            errore =
+                u"scrittura del file locale non riuscita: "_s + locale + u" ("_s + f.errorString() + u')';
     }
     if (!errore.isEmpty()) {
         f.cancelWriting();
@@ -392,15 +393,16 @@ bool claSFTP::scarica(const QString& remoto, const QString& locale) {
         return false;
     }
     if (!f.commit()) {
-        UltimoErrore = u"Errore durante la copia del file: scrittura del file locale non riuscita: "_s + locale +
-                       u" ("_s + f.errorString() + u')';
+        UltimoErrore = u"Errore durante la copia del file: scrittura del file locale non riuscita: "_s +
+                       locale + u" ("_s + f.errorString() + u')';
         return false;
     }
     return true;
 }
 
 bool claSFTP::DownloadFile(const QString& ServerSFTP, const QString& UserName, const QString& Password,
-                           const QString& PrivateKey, const QString& SourceFile, const QString& DestFile, qint32 Porta) {
+                           const QString& PrivateKey, const QString& SourceFile, const QString& DestFile,
+                           qint32 Porta) {
     if (!nomiValidi({SourceFile})) return false;
     try {
         for (int tentativo = 1; tentativo <= 2; ++tentativo) {
@@ -428,15 +430,16 @@ bool claSFTP::UploadFile(const QString& ServerSFTP, const QString& UserName, con
     if (!InitFtp(ServerSFTP, UserName, Password, PrivateKey, Porta)) return false;
     QFile f(LocalFile);
     if (!f.open(QIODevice::ReadOnly)) {
-        UltimoErrore = u"Errore in invio file: file locale non leggibile: "_s + LocalFile + u" ("_s + f.errorString() +
-                       u')';
+        UltimoErrore = u"Errore in invio file: file locale non leggibile: "_s + LocalFile + u" ("_s +
+                       f.errorString() + u')';
         return false;
     }
     const QByteArray percorso = RemoteFile.toUtf8();
     LIBSSH2_SFTP_HANDLE* h = libssh2_sftp_open_ex(
         s_->sftp, percorso.constData(), unsigned(percorso.size()),
         LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_EXCL,
-        LIBSSH2_SFTP_S_IRUSR | LIBSSH2_SFTP_S_IWUSR | LIBSSH2_SFTP_S_IRGRP | LIBSSH2_SFTP_S_IROTH, LIBSSH2_SFTP_OPENFILE);
+        LIBSSH2_SFTP_S_IRUSR | LIBSSH2_SFTP_S_IWUSR | LIBSSH2_SFTP_S_IRGRP | LIBSSH2_SFTP_S_IROTH,
+        LIBSSH2_SFTP_OPENFILE);
     if (!h) {
         UltimoErrore = u"Errore nella lettura del file: "_s + s_->errore();
         return false;
@@ -486,12 +489,13 @@ bool claSFTP::DeleteFile(const QString& ServerSFTP, const QString& UserName, con
 }
 
 bool claSFTP::RenameFile(const QString& ServerSFTP, const QString& UserName, const QString& Password,
-                         const QString& PrivateKey, const QString& RemoteFile, const QString& RemoteFileRenamed,
-                         qint32 Porta) {
+                         const QString& PrivateKey, const QString& RemoteFile,
+                         const QString& RemoteFileRenamed, qint32 Porta) {
     if (!nomiValidi({RemoteFile, RemoteFileRenamed})) return false;
     if (!InitFtp(ServerSFTP, UserName, Password, PrivateKey, Porta)) return false;
     const QByteArray da = RemoteFile.toUtf8(), a = RemoteFileRenamed.toUtf8();
-    if (libssh2_sftp_rename_ex(s_->sftp, da.constData(), unsigned(da.size()), a.constData(), unsigned(a.size()),
+    if (libssh2_sftp_rename_ex(s_->sftp, da.constData(), unsigned(da.size()), a.constData(),
+                               unsigned(a.size()),
                                LIBSSH2_SFTP_RENAME_ATOMIC | LIBSSH2_SFTP_RENAME_NATIVE) == 0)
         return true;
     UltimoErrore = u"Errore in rinomina file: "_s + s_->errore();
@@ -512,7 +516,8 @@ bool claSFTP::MkDir(const QString& ServerSFTP, const QString& UserName, const QS
 }
 
 bool claSFTP::FindFiles(const QString& ServerSFTP, const QString& UserName, const QString& Password,
-                        const QString& PrivateKey, const QString& ListPattern, QStringList& ListFiles, qint32 Porta) {
+                        const QString& PrivateKey, const QString& ListPattern, QStringList& ListFiles,
+                        qint32 Porta) {
     if (!nomiValidi({ListPattern})) return false;
     if (!InitFtp(ServerSFTP, UserName, Password, PrivateKey, Porta)) return false;
     const QByteArray p = ListPattern.isEmpty() ? QByteArray(".") : ListPattern.toUtf8();
@@ -530,7 +535,8 @@ bool claSFTP::FindFiles(const QString& ServerSFTP, const QString& UserName, cons
         const int n = libssh2_sftp_readdir_ex(h, nome.data(), size_t(nome.size()), nullptr, 0, &a);
         if (n == 0) break;
         if (n < 0) {
-            errore = n == LIBSSH2_ERROR_BUFFER_TOO_SMALL ? u"nome oltre %1 byte"_s.arg(kMaxNome) : s_->errore();
+            errore =
+                n == LIBSSH2_ERROR_BUFFER_TOO_SMALL ? u"nome oltre %1 byte"_s.arg(kMaxNome) : s_->errore();
             break;
         }
         const QString x = QString::fromUtf8(nome.constData(), n);

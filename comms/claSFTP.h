@@ -36,9 +36,11 @@ class claSFTP {
 
     bool Connected() const;
     bool DownloadFile(const QString& ServerSFTP, const QString& UserName, const QString& Password,
-                      const QString& PrivateKey, const QString& SourceFile, const QString& DestFile, qint32 Porta = 0);
+                      const QString& PrivateKey, const QString& SourceFile, const QString& DestFile,
+                      qint32 Porta = 0);
     bool UploadFile(const QString& ServerSFTP, const QString& UserName, const QString& Password,
-                    const QString& PrivateKey, const QString& LocalFile, const QString& RemoteFile, qint32 Porta = 0);
+                    const QString& PrivateKey, const QString& LocalFile, const QString& RemoteFile,
+                    qint32 Porta = 0);
     bool DeleteFile(const QString& ServerSFTP, const QString& UserName, const QString& Password,
                     const QString& PrivateKey, const QString& RemoteFile, qint32 Porta = 0);
     bool RenameFile(const QString& ServerSFTP, const QString& UserName, const QString& Password,
@@ -49,7 +51,8 @@ class claSFTP {
     // ListPattern is the remote folder to list. n names: ListFiles holds them at
     // 0..n-1 and an empty entry n; with none the caller's array is left as it was.
     bool FindFiles(const QString& ServerSFTP, const QString& UserName, const QString& Password,
-                   const QString& PrivateKey, const QString& ListPattern, QStringList& ListFiles, qint32 Porta = 0);
+                   const QString& PrivateKey, const QString& ListPattern, QStringList& ListFiles,
+                   qint32 Porta = 0);
     void Errore(const QString& Descrizione);
     bool InitFtp(const QString& ServerSFTP, const QString& UserName, const QString& Password,
                  const QString& PrivateKey, qint32 Porta = 0);

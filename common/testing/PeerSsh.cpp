@@ -150,7 +150,8 @@ void SshServer::serviSsh(int fd) {
         } else if (tipo == SSH_REQUEST_AUTH && sotto == SSH_AUTH_METHOD_PUBLICKEY) {
             ++richieste_;
             ssh_key k = ssh_message_auth_pubkey(m);
-            const bool nota = utenteOk && autorizzata && k && ssh_key_cmp(k, autorizzata, SSH_KEY_CMP_PUBLIC) == 0;
+            const bool nota =
+                utenteOk && autorizzata && k && ssh_key_cmp(k, autorizzata, SSH_KEY_CMP_PUBLIC) == 0;
             const auto stato = ssh_message_auth_publickey_state(m);
             if (nota && stato == SSH_PUBLICKEY_STATE_NONE) {
                 ssh_message_auth_reply_pk_ok_simple(m);
@@ -161,7 +162,8 @@ void SshServer::serviSsh(int fd) {
             } else {
                 ssh_message_reply_default(m);
             }
-        } else if (tipo == SSH_REQUEST_CHANNEL_OPEN && sotto == SSH_CHANNEL_SESSION && autenticato && !canale) {
+        } else if (tipo == SSH_REQUEST_CHANNEL_OPEN && sotto == SSH_CHANNEL_SESSION && autenticato &&
+                   !canale) {
             canale = ssh_message_channel_request_open_reply_accept(m);
         } else if (tipo == SSH_REQUEST_CHANNEL && sotto == SSH_CHANNEL_REQUEST_SUBSYSTEM && canale &&
                    std::strcmp(ssh_message_channel_request_subsystem(m), "sftp") == 0) {

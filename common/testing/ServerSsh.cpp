@@ -85,7 +85,8 @@ bool ServerSshReale::chiaveNuova(const QString& file, const QString& frase) {
     QFile::remove(file);
     QFile::remove(file + u".pub"_s);
     QProcess k;
-    k.start(u"/usr/bin/ssh-keygen"_s, {u"-q"_s, u"-t"_s, u"ed25519"_s, u"-N"_s, frase, u"-C"_s, u"prova"_s, u"-f"_s, file});
+    k.start(u"/usr/bin/ssh-keygen"_s,
+            {u"-q"_s, u"-t"_s, u"ed25519"_s, u"-N"_s, frase, u"-C"_s, u"prova"_s, u"-f"_s, file});
     if (!k.waitForFinished(20000) || k.exitCode() != 0) {
         errore_ = u"ssh-keygen non riuscito: "_s + QString::fromUtf8(k.readAllStandardError());
         return false;
@@ -95,15 +96,16 @@ bool ServerSshReale::chiaveNuova(const QString& file, const QString& frase) {
 
 bool ServerSshReale::avvia() {
     const QString d = dir_.path();
-    const QString conf = u"Port "_s + QString::number(porta_) +
-                         u"\nListenAddress 127.0.0.1\n"
-                         "HostKey "_s +
-                         d + u"/host\nPidFile "_s + d + u"/sshd.pid\nAuthorizedKeysFile "_s + d +
-                         u"/authorized_keys\n"
-                         "PubkeyAuthentication yes\nPasswordAuthentication no\nKbdInteractiveAuthentication no\n"
-                         "PermitRootLogin prohibit-password\nStrictModes no\nUsePAM no\nLogLevel ERROR\n"
-                         "Subsystem sftp internal-sftp -d "_s +
-                         d + u"/radice\n"_s;
+    const QString conf =
+        u"Port "_s + QString::number(porta_) +
+        u"\nListenAddress 127.0.0.1\n"
+        "HostKey "_s +
+        d + u"/host\nPidFile "_s + d + u"/sshd.pid\nAuthorizedKeysFile "_s + d +
+        u"/authorized_keys\n"
+        "PubkeyAuthentication yes\nPasswordAuthentication no\nKbdInteractiveAuthentication no\n"
+        "PermitRootLogin prohibit-password\nStrictModes no\nUsePAM no\nLogLevel ERROR\n"
+        "Subsystem sftp internal-sftp -d "_s +
+        d + u"/radice\n"_s;
     if (!scrivi(d + u"/sshd_config"_s, conf.toUtf8())) {
         errore_ = u"configurazione di sshd non scritta"_s;
         return false;

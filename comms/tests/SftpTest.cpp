@@ -36,7 +36,8 @@ struct Ambiente : testing_run::RunDiProva {
     QString fileNoti;
     Ambiente(const ServerSshReale& server, bool conosciuto) {
         fileNoti = dir.filePath(u"known_hosts"_s);
-        scrivi(fileNoti, conosciuto ? server.rigaHostConosciuto(u"localhost"_s).toLatin1() + '\n' : QByteArray());
+        scrivi(fileNoti,
+               conosciuto ? server.rigaHostConosciuto(u"localhost"_s).toLatin1() + '\n' : QByteArray());
         QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
             .setValue(u"Rete/KnownHosts"_s, fileNoti);
     }
@@ -49,8 +50,8 @@ struct AmbientePeer : testing_run::RunDiProva {
     QString fileNoti;
     AmbientePeer(const loopback::SshServer& peer, const std::string& chiave) {
         fileNoti = dir.filePath(u"known_hosts"_s);
-        const QByteArray riga = "[localhost]:" + QByteArray::number(peer.port()) + ' ' +
-                                QByteArray::fromStdString(chiave) + '\n';
+        const QByteArray riga =
+            "[localhost]:" + QByteArray::number(peer.port()) + ' ' + QByteArray::fromStdString(chiave) + '\n';
         scrivi(fileNoti, chiave.empty() ? QByteArray() : riga);
         QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
             .setValue(u"Rete/KnownHosts"_s, fileNoti);
@@ -58,12 +59,12 @@ struct AmbientePeer : testing_run::RunDiProva {
     QString file(const QString& nome) const { return locale.filePath(nome); }
 };
 
-#define AVVIA_PEER(peer)                               \
+#define AVVIA_PEER(peer)                              \
     loopback::SshServer peer("mario", "segreta-123"); \
     if (!peer.pronto()) GTEST_SKIP() << peer.errore()
 
-#define AVVIA_SERVER(server)                                     \
-    ServerSshReale server;                                       \
+#define AVVIA_SERVER(server) \
+    ServerSshReale server;   \
     if (!server.avviato()) GTEST_SKIP() << server.errore().toStdString()
 
 }  // namespace
@@ -74,25 +75,30 @@ TEST(claSFTP, ChiaveConFraseEFileInEsclusiva) {
     UseScriptedPrompt prompt;
     const QString k = server.chiavePrivata(), u = server.utente(), f = ServerSshReale::frase();
     const int porta = server.porta();
-    for (const char* n : {"a.txt", "b.txt", "c.txt"}) scrivi(server.radice() + u"/in/"_s + QString::fromLatin1(n), n);
+    for (const char* n : {"a.txt", "b.txt", "c.txt"})
+        scrivi(server.radice() + u"/in/"_s + QString::fromLatin1(n), n);
     QDir(server.radice()).mkpath(u"vuota"_s);
     scrivi(amb.file(u"nuovo.txt"_s), "nuovo");
 
     claSFTP sftp;
     QStringList elenco{u"del chiamante"_s};
-    ASSERT_TRUE(sftp.FindFiles(u"localhost"_s, u, f, k, u"vuota"_s, elenco, porta)) << sftp.UltimoErrore.toStdString();
+    ASSERT_TRUE(sftp.FindFiles(u"localhost"_s, u, f, k, u"vuota"_s, elenco, porta))
+        << sftp.UltimoErrore.toStdString();
     EXPECT_EQ(elenco, QStringList{u"del chiamante"_s});
-    ASSERT_TRUE(sftp.FindFiles(u"LocalHost"_s, u, f, k, u"in"_s, elenco, porta)) << sftp.UltimoErrore.toStdString();
+    ASSERT_TRUE(sftp.FindFiles(u"LocalHost"_s, u, f, k, u"in"_s, elenco, porta))
+        << sftp.UltimoErrore.toStdString();
     elenco.sort();
     EXPECT_EQ(elenco, (QStringList{QString(), u"a.txt"_s, u"b.txt"_s, u"c.txt"_s}));
 
     // An existing name is never overwritten.
     EXPECT_FALSE(sftp.UploadFile(u"localhost"_s, u, f, k, amb.file(u"nuovo.txt"_s), u"in/a.txt"_s, porta));
-    EXPECT_TRUE(sftp.UltimoErrore.startsWith(u"Errore nella lettura del file: "_s)) << sftp.UltimoErrore.toStdString();
+    EXPECT_TRUE(sftp.UltimoErrore.startsWith(u"Errore nella lettura del file: "_s))
+        << sftp.UltimoErrore.toStdString();
     EXPECT_EQ(leggi(server.radice() + u"/in/a.txt"_s), QByteArray("a.txt"));
 
     // A missing file: one attempt, the reason.
-    EXPECT_FALSE(sftp.DownloadFile(u"localhost"_s, u, f, k, u"in/manca.txt"_s, amb.file(u"giu.txt"_s), porta));
+    EXPECT_FALSE(
+        sftp.DownloadFile(u"localhost"_s, u, f, k, u"in/manca.txt"_s, amb.file(u"giu.txt"_s), porta));
     EXPECT_TRUE(sftp.UltimoErrore.startsWith(u"Errore nella lettura del file: "_s));
     EXPECT_FALSE(QFile::exists(amb.file(u"giu.txt"_s)));
     EXPECT_TRUE(sftp.Connected());
@@ -103,7 +109,8 @@ TEST(claSFTP, ChiaveConFraseEFileInEsclusiva) {
         QString prefisso;
     };
     const Caso casi[] = {
-        {"rinomina", [&] { return sftp.RenameFile(u"localhost"_s, u, f, k, u"in/manca"_s, u"in/x"_s, porta); },
+        {"rinomina",
+         [&] { return sftp.RenameFile(u"localhost"_s, u, f, k, u"in/manca"_s, u"in/x"_s, porta); },
          u"Errore in rinomina file: "_s},
         {"cancella", [&] { return sftp.DeleteFile(u"localhost"_s, u, f, k, u"in/manca"_s, porta); },
          u"Errore in cancellazione file: "_s},
@@ -114,7 +121,8 @@ TEST(claSFTP, ChiaveConFraseEFileInEsclusiva) {
     };
     for (const Caso& c : casi) {
         EXPECT_FALSE(c.op()) << c.nome;
-        EXPECT_TRUE(sftp.UltimoErrore.startsWith(c.prefisso)) << c.nome << ": " << sftp.UltimoErrore.toStdString();
+        EXPECT_TRUE(sftp.UltimoErrore.startsWith(c.prefisso))
+            << c.nome << ": " << sftp.UltimoErrore.toStdString();
     }
     for (const QString& nome : {u"a\r\nrm b"_s, u"a\nb"_s, u"a"_s + QChar(0)}) {
         EXPECT_FALSE(sftp.DeleteFile(u"localhost"_s, u, f, k, nome, porta));
@@ -178,7 +186,8 @@ TEST(SftpReale, TrasferimentiEChiaveCambiata) {
 
     claSFTP sftp;
     ASSERT_TRUE(sftp.MkDir(u"localhost"_s, u, f, k, u"Ricevute"_s, porta)) << sftp.UltimoErrore.toStdString();
-    ASSERT_TRUE(sftp.UploadFile(u"localhost"_s, u, f, k, amb.file(u"flusso.bin"_s), u"Ricevute/f1.bin"_s, porta))
+    ASSERT_TRUE(
+        sftp.UploadFile(u"localhost"_s, u, f, k, amb.file(u"flusso.bin"_s), u"Ricevute/f1.bin"_s, porta))
         << sftp.UltimoErrore.toStdString();
     EXPECT_EQ(leggi(server.radice() + u"/Ricevute/f1.bin"_s), dati);
     QStringList elenco;
@@ -187,10 +196,12 @@ TEST(SftpReale, TrasferimentiEChiaveCambiata) {
     ASSERT_TRUE(sftp.RenameFile(u"localhost"_s, u, f, k, u"Ricevute/f1.bin"_s, u"Ricevute/f2.bin"_s, porta))
         << sftp.UltimoErrore.toStdString();
     scrivi(amb.file(u"giu.bin"_s), "vecchio");
-    ASSERT_TRUE(sftp.DownloadFile(u"localhost"_s, u, f, k, u"Ricevute/f2.bin"_s, amb.file(u"giu.bin"_s), porta))
+    ASSERT_TRUE(
+        sftp.DownloadFile(u"localhost"_s, u, f, k, u"Ricevute/f2.bin"_s, amb.file(u"giu.bin"_s), porta))
         << sftp.UltimoErrore.toStdString();
     EXPECT_EQ(leggi(amb.file(u"giu.bin"_s)), dati);
-    ASSERT_TRUE(sftp.DeleteFile(u"localhost"_s, u, f, k, u"Ricevute/f2.bin"_s, porta)) << sftp.UltimoErrore.toStdString();
+    ASSERT_TRUE(sftp.DeleteFile(u"localhost"_s, u, f, k, u"Ricevute/f2.bin"_s, porta))
+        << sftp.UltimoErrore.toStdString();
     EXPECT_FALSE(QFile::exists(server.radice() + u"/Ricevute/f2.bin"_s));
     EXPECT_TRUE(prompt->shown().empty());
 
@@ -283,8 +294,8 @@ TEST(claSFTP, ChiusuraFallitaDopoIlCaricamento) {
     scrivi(amb.file(u"su.txt"_s), "flusso");
     claSFTP sftp;
     peer.fallisciChiusura(true);
-    EXPECT_FALSE(sftp.UploadFile(u"localhost"_s, u"mario"_s, u"segreta-123"_s, {}, amb.file(u"su.txt"_s), u"su.txt"_s,
-                                 peer.port()));
+    EXPECT_FALSE(sftp.UploadFile(u"localhost"_s, u"mario"_s, u"segreta-123"_s, {}, amb.file(u"su.txt"_s),
+                                 u"su.txt"_s, peer.port()));
     EXPECT_FALSE(sftp.UltimoErrore.isEmpty());
     peer.fallisciChiusura(false);
     // A new name still goes through on the same session.
