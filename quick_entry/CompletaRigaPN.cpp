@@ -85,19 +85,24 @@ void DocumentoPNFatt::CompletaRigaImpAcc(GridRow r, bool daSplitPayment) {
             const bool impegno = lato != u"A";
             const QString anno = impegno ? u"PrimaNotaFin.AnnoI"_s : u"PrimaNotaFin.AnnoA"_s;
             const QString numero = impegno ? u"PrimaNotaFin.Impegno"_s : u"PrimaNotaFin.Accertamento"_s;
-            const QString progressivo = impegno ? u"PrimaNotaFin.ProgressivoI"_s : u"PrimaNotaFin.ProgressivoA"_s;
+            const QString progressivo =
+                impegno ? u"PrimaNotaFin.ProgressivoI"_s : u"PrimaNotaFin.ProgressivoA"_s;
             QString sql =
                 u"SELECT PrimaNotaTesta.*, TabCollProf.Tipo AS TipoRA, TabCollProf.Titolo AS TitoloRA, "
-                u"TabCollProf.Categoria AS CategoriaRA, TabCollProf.Capitolo AS CapitoloRA, TabCollProf.Voce AS "
+                u"TabCollProf.Categoria AS CategoriaRA, TabCollProf.Capitolo AS CapitoloRA, TabCollProf.Voce "
+                u"AS "
                 u"VoceRA, PrimaNotaTesta.Descrizione AS PrimaNotaTestaDescrizione, PrimaNotaFin.CliFor AS "
-                u"CliForFin, PrimaNotaFin.Mastro AS MastroFin, PrimaNotaFin.Conto AS ContoFin, PrimaNotaFin.Partita "
-                u"AS PartitaFin, PrimaNotaFin.Riga AS RigaFin FROM TabCollProf RIGHT JOIN (PrimaNotaTesta RIGHT JOIN "
+                u"CliForFin, PrimaNotaFin.Mastro AS MastroFin, PrimaNotaFin.Conto AS ContoFin, "
+                u"PrimaNotaFin.Partita "
+                u"AS PartitaFin, PrimaNotaFin.Riga AS RigaFin FROM TabCollProf RIGHT JOIN (PrimaNotaTesta "
+                u"RIGHT JOIN "
                 u"PrimaNotaFin ON (PrimaNotaTesta.NumReg = PrimaNotaFin.NumReg) AND (PrimaNotaTesta.Anno = "
                 u"PrimaNotaFin.Anno)) ON TabCollProf.Codice = PrimaNotaTesta.CollProf WHERE 1 = 1"_s;
             QVariantList b;
             const int numRegPN = intero(r.value(u"NumRegPN"_s));
             auto righePN = [&] {
-                sql += u" AND PrimaNotaTesta.Anno = ? AND PrimaNotaTesta.NumReg = ? AND PrimaNotaFin.Riga = ?"_s;
+                sql +=
+                    u" AND PrimaNotaTesta.Anno = ? AND PrimaNotaTesta.NumReg = ? AND PrimaNotaFin.Riga = ?"_s;
                 b << intero(r.value(u"AnnoPN"_s)) << numRegPN << intero(r.value(u"RigaPN"_s));
             };
             const int impAccRes = intero(r.value(u"ImpAccRes"_s));
@@ -112,11 +117,14 @@ void DocumentoPNFatt::CompletaRigaImpAcc(GridRow r, bool daSplitPayment) {
                 }
             } else {
                 sql += u" AND "_s + anno + u" = ? AND "_s + numero + u" = ? AND "_s + progressivo + u" = ?"_s;
-                b << Globale::Run().AnnoCorrente << intero(r.value(u"ImpAcc"_s)) << intero(r.value(u"Progressivo"_s));
+                b << Globale::Run().AnnoCorrente << intero(r.value(u"ImpAcc"_s))
+                  << intero(r.value(u"Progressivo"_s));
                 if (numRegPN > 0) righePN();
             }
-            sql += impegno ? u" AND (PrimaNotaFin.Importo <> PrimaNotaFin.ImportoSaldato OR PrimaNotaFin.Importo = 0)"_s
-                           : u" AND PrimaNotaFin.Importo <> PrimaNotaFin.ImportoSaldato"_s;
+            sql +=
+                impegno
+                    ? u" AND (PrimaNotaFin.Importo <> PrimaNotaFin.ImportoSaldato OR PrimaNotaFin.Importo = 0)"_s
+                    : u" AND PrimaNotaFin.Importo <> PrimaNotaFin.ImportoSaldato"_s;
             if (CliFor != 0) {
                 sql += u" AND PrimaNotaFin.CliFor = ?"_s;
                 b << CliFor;
@@ -131,7 +139,9 @@ void DocumentoPNFatt::CompletaRigaImpAcc(GridRow r, bool daSplitPayment) {
                     trovate << m;
                 }
             }
-            auto v = [](const QVariantMap& m, const char* k) { return m.value(QString::fromLatin1(k).toLower()); };
+            auto v = [](const QVariantMap& m, const char* k) {
+                return m.value(QString::fromLatin1(k).toLower());
+            };
             const int n = int(trovate.size());
             QVariantList aperte = r.mark(u"Riga"_s, u"RigheEC"_s).toList();
             for (const QVariantMap& t : trovate) {
@@ -171,8 +181,10 @@ void DocumentoPNFatt::CompletaRigaImpAcc(GridRow r, bool daSplitPayment) {
                 if (!EntePEW()) {
                     if (ordini && tipo == u"I") {
                         const Answer a = Seams::prompt().message(
-                            u"Attenzione, sono state rilevate Liquidazioni sull'Impegno selezionato.\r\nPer inserire "
-                            u"una nuova liquidazione confermare su OK, per pagare un'Impegno già liquidato premere su "
+                            u"Attenzione, sono state rilevate Liquidazioni sull'Impegno selezionato.\r\nPer "
+                            u"inserire "
+                            u"una nuova liquidazione confermare su OK, per pagare un'Impegno già liquidato "
+                            u"premere su "
                             u"annulla"_s,
                             Buttons::OkCancel, Icon::Warning);
                         if (a == Answer::Cancel) {
@@ -183,8 +195,10 @@ void DocumentoPNFatt::CompletaRigaImpAcc(GridRow r, bool daSplitPayment) {
                     }
                     if (causale.FlReversale && tipo == u"A") {
                         const Answer a = Seams::prompt().message(
-                            u"Attenzione, sono state rilevate Registrazioni sull'Accertamento selezionato.\r\nPer "
-                            u"inserire una nuova registrazione confermare su OK, per riscuotere un'Accertamento già "
+                            u"Attenzione, sono state rilevate Registrazioni sull'Accertamento "
+                            u"selezionato.\r\nPer "
+                            u"inserire una nuova registrazione confermare su OK, per riscuotere "
+                            u"un'Accertamento già "
                             u"registrato premere su annulla"_s,
                             Buttons::OkCancel, Icon::Warning);
                         if (a == Answer::Cancel) {
@@ -211,17 +225,20 @@ void DocumentoPNFatt::CompletaRigaImpAcc(GridRow r, bool daSplitPayment) {
                         DataDoc = dd->toString(u"dd/MM/yyyy"_s);
                         if (TestataCambiata) TestataCambiata(u"DataDoc"_s);
                     }
-                    if (n == 1 && cliForTesta == intero(r.value(u"CliFor"_s)) && flag(v(t, "FlRitenuta")) && ordini) {
+                    if (n == 1 && cliForTesta == intero(r.value(u"CliFor"_s)) && flag(v(t, "FlRitenuta")) &&
+                        ordini) {
                         totRA += importo(v(t, "TotRA"));
                         totAddReg += importo(v(t, "TotAddReg"));
                         totAddCom += importo(v(t, "TotAddCom"));
-                        contoRAPreso = contoRA.Cerca(v(t, "TipoRA").toString(), intero(v(t, "TitoloRA")),
-                                                     intero(v(t, "CategoriaRA")), intero(v(t, "CapitoloRA")),
-                                                     intero(v(t, "VoceRA")), &cn()) == claPdcF::EsitoCerca::Trovato;
+                        contoRAPreso =
+                            contoRA.Cerca(v(t, "TipoRA").toString(), intero(v(t, "TitoloRA")),
+                                          intero(v(t, "CategoriaRA")), intero(v(t, "CapitoloRA")),
+                                          intero(v(t, "VoceRA")), &cn()) == claPdcF::EsitoCerca::Trovato;
                         if (const auto pagata = data(v(t, "DataPagRA"))) {
-                            if (Seams::prompt().yes(u"Il documento selezionato prevede una Ritenuta Erariale di "_s +
-                                                    Globale::TestoEuro(totRA) + u" già pagata in data "_s +
-                                                    pagata->toString(u"dd/MM/yyyy"_s) + u". Confermi?"_s))
+                            if (Seams::prompt().yes(
+                                    u"Il documento selezionato prevede una Ritenuta Erariale di "_s +
+                                    Globale::TestoEuro(totRA) + u" già pagata in data "_s +
+                                    pagata->toString(u"dd/MM/yyyy"_s) + u". Confermi?"_s))
                                 return;
                         }
                         sorgenteAnno = intero(v(t, "Anno"));
@@ -234,11 +251,12 @@ void DocumentoPNFatt::CompletaRigaImpAcc(GridRow r, bool daSplitPayment) {
                         if (importo(r.value(u"DaPagareRiscuotere"_s)).isZero())
                             r.setValue(u"DaPagareRiscuotere"_s, QVariant::fromValue(importo(v(t, "TotDoc"))));
                         const claEnte& e = Globale::Ente();
-                        flSplitPayment = !(registroIVA && (testo(r, u"Tipo"_s) != e.TipoPdcIVAa ||
-                                                           intero(r.value(u"Titolo"_s)) != e.TitoloPdcIVAa ||
-                                                           intero(r.value(u"Categoria"_s)) != e.CategoriaPdcIVAa ||
-                                                           intero(r.value(u"Capitolo"_s)) != e.CapitoloPdcIVAa ||
-                                                           intero(r.value(u"Voce"_s)) != e.VocePdcIVAa));
+                        flSplitPayment =
+                            !(registroIVA && (testo(r, u"Tipo"_s) != e.TipoPdcIVAa ||
+                                              intero(r.value(u"Titolo"_s)) != e.TitoloPdcIVAa ||
+                                              intero(r.value(u"Categoria"_s)) != e.CategoriaPdcIVAa ||
+                                              intero(r.value(u"Capitolo"_s)) != e.CapitoloPdcIVAa ||
+                                              intero(r.value(u"Voce"_s)) != e.VocePdcIVAa));
                         if (TestataCambiata) TestataCambiata(u"SplitPayment"_s);
                         sorgenteAnno = intero(v(t, "Anno"));
                         sorgenteNum = intero(v(t, "NumReg"));
@@ -248,20 +266,25 @@ void DocumentoPNFatt::CompletaRigaImpAcc(GridRow r, bool daSplitPayment) {
                 // 7: the document's open items, gathered on the row.
                 if (ordini && es.GestEC) {
                     db::Query q = cn().query(
-                        u"SELECT Anno, NumReg, Riga, CliFor, Partita, Segno, Importo FROM PrimaNotaScad WHERE Anno = "
+                        u"SELECT Anno, NumReg, Riga, CliFor, Partita, Segno, Importo FROM PrimaNotaScad "
+                        u"WHERE Anno = "
                         u"? AND NumReg = ? AND CliFor = ?"_s,
                         {intero(v(t, "Anno")), intero(v(t, "NumReg")), intero(v(t, "CliForFin"))});
                     while (q.next())
-                        aperte << QVariantMap{{u"Anno"_s, q.value(0)},    {u"NumReg"_s, q.value(1)},
-                                              {u"Riga"_s, q.value(2)},    {u"CliFor"_s, q.value(3)},
-                                              {u"Partita"_s, q.value(4)}, {u"Segno"_s, q.value(5)},
+                        aperte << QVariantMap{{u"Anno"_s, q.value(0)},
+                                              {u"NumReg"_s, q.value(1)},
+                                              {u"Riga"_s, q.value(2)},
+                                              {u"CliFor"_s, q.value(3)},
+                                              {u"Partita"_s, q.value(4)},
+                                              {u"Segno"_s, q.value(5)},
                                               {u"Importo"_s, QVariant::fromValue(q.amount(6))}};
                     r.setMark(u"Riga"_s, u"RigheEC"_s, aperte);
                 }
                 // 8: the activity of the document's economic rows on the same account.
                 if (n == 1 && es.GestSep) {
                     db::Query q = cn().query(
-                        u"SELECT CodSep FROM PrimaNotaRighe WHERE Anno = ? AND NumReg = ? AND Tipo = ? AND Titolo = ? "
+                        u"SELECT CodSep FROM PrimaNotaRighe WHERE Anno = ? AND NumReg = ? AND Tipo = ? AND "
+                        u"Titolo = ? "
                         u"AND Categoria = ? AND Capitolo = ? AND Voce = ?"_s,
                         {intero(v(t, "Anno")), intero(v(t, "NumReg")), testo(r, u"Tipo"_s),
                          intero(r.value(u"Titolo"_s)), intero(r.value(u"Categoria"_s)),
@@ -304,10 +327,11 @@ void DocumentoPNFatt::CompletaRigaImpAcc(GridRow r, bool daSplitPayment) {
         if (!totRA.isZero()) {
             Tot.FlRitenuta = false;
             if (TestataCambiata) TestataCambiata(u"Ritenuta"_s);
-            if (!esiste(u"RA"_s) && Seams::prompt().yes(u"Attenzione, l'Impegno selezionato prevede una Ritenuta "
-                                                        u"Erariale di "_s +
-                                                        Globale::TestoEuro(totRA) +
-                                                        u".\r\nVuoi creare un nuovo Accertamento?"_s)) {
+            if (!esiste(u"RA"_s) &&
+                Seams::prompt().yes(u"Attenzione, l'Impegno selezionato prevede una Ritenuta "
+                                    u"Erariale di "_s +
+                                    Globale::TestoEuro(totRA) +
+                                    u".\r\nVuoi creare un nuovo Accertamento?"_s)) {
                 GridRow n = accertamento(totRA, u"RA"_s);
                 if (n.isValid() && contoRAPreso) {
                     n.setValue(u"Tipo"_s, contoRA.Tipo);
@@ -338,11 +362,12 @@ void DocumentoPNFatt::CompletaRigaImpAcc(GridRow r, bool daSplitPayment) {
             if (registroIVA) (void)Condivisa::LeggiTag(ab.Note, u"ContoIvaSP2"_s, conto2);
             bool scegli = false, procedi = true;
             if (registroIVA && conto2.isEmpty()) {
-                procedi = Seams::prompt().yes(u"Attenzione, l'impegno selezionato prevede la gestione dell'IVA Split "
-                                              u"Payment per "_s +
-                                              Globale::TestoEuro(totIvaSP) +
-                                              u"\r\nVuoi selezionare l'accertamento per l'IVA vendite su autofattura "
-                                              u"da trattenere?"_s);
+                procedi = Seams::prompt().yes(
+                    u"Attenzione, l'impegno selezionato prevede la gestione dell'IVA Split "
+                    u"Payment per "_s +
+                    Globale::TestoEuro(totIvaSP) +
+                    u"\r\nVuoi selezionare l'accertamento per l'IVA vendite su autofattura "
+                    u"da trattenere?"_s);
                 scegli = true;
             } else {
                 scegli = !flag(r.value(u"Nuovo"_s)) && ordini && flSplitAcc;
@@ -362,7 +387,8 @@ void DocumentoPNFatt::CompletaRigaImpAcc(GridRow r, bool daSplitPayment) {
                         n.setCellLocked(u"Nuovo"_s, true);
                     } else {
                         n.setValue(u"Nuovo"_s, true);
-                        (void)n.write(u"ImpegnatoAccertato"_s, QVariant::fromValue(totIvaSP), GridWrite::WithEvents);
+                        (void)n.write(u"ImpegnatoAccertato"_s, QVariant::fromValue(totIvaSP),
+                                      GridWrite::WithEvents);
                         claPdcF f;
                         if (f.Decodifica(registroIVA && !conto2.isEmpty() ? conto2 : parametro) ==
                                 claPdcF::EsitoDecodifica::Valido &&
@@ -385,8 +411,10 @@ void DocumentoPNFatt::CompletaRigaImpAcc(GridRow r, bool daSplitPayment) {
         if (flag(r.value(u"FlResiduo"_s)) && !importo(r.value(u"DaLiquidareRegistrare"_s)).isZero()) {
             const auto d = data(r.value(u"DataReg"_s));
             QString sql =
-                u"SELECT Anno, Importo, MastroD, ContoD, PartitaD, MastroA, ContoA, PartitaA FROM ImpAccCostiRicavi "
-                u"WHERE FlContabilizza <> 0 AND CodIA = ? AND Anno = ? AND NumReg = ? AND Tipo = ? AND Titolo = ? "
+                u"SELECT Anno, Importo, MastroD, ContoD, PartitaD, MastroA, ContoA, PartitaA FROM "
+                u"ImpAccCostiRicavi "
+                u"WHERE FlContabilizza <> 0 AND CodIA = ? AND Anno = ? AND NumReg = ? AND Tipo = ? AND "
+                u"Titolo = ? "
                 u"AND Categoria = ? AND Capitolo = ? AND Voce = ?"_s;
             QVariantList b{lato,
                            d ? d->year() : 0,
@@ -404,11 +432,10 @@ void DocumentoPNFatt::CompletaRigaImpAcc(GridRow r, bool daSplitPayment) {
             db::Query q = cn().query(sql, b);
             if (q.next()) {
                 const bool costo = lato == u"I";
-                if (Seams::prompt().yes(u"Questo residuo è stato portato a "_s +
-                                        (costo ? u"costo"_s : u"provento"_s) + u" nel "_s +
-                                        QString::number(q.integer(0)) + u" per "_s +
-                                        Globale::TestoEuro(q.amount(1)) +
-                                        u". Vuoi impostare la contropartita relativa?"_s)) {
+                if (Seams::prompt().yes(
+                        u"Questo residuo è stato portato a "_s + (costo ? u"costo"_s : u"provento"_s) +
+                        u" nel "_s + QString::number(q.integer(0)) + u" per "_s +
+                        Globale::TestoEuro(q.amount(1)) + u". Vuoi impostare la contropartita relativa?"_s)) {
                     const int base = costo ? 5 : 2;
                     if (r.hasCell(u"DesPdcEP"_s)) r.setValue(u"DesPdcEP"_s, QString());
                     r.setValue(u"Mastro"_s, int(q.integer(base)));

@@ -17,7 +17,8 @@ class CompletaRigaImpAcc : public prova::PNFatt {
     void SetUp() override {
         prova::PNFatt::SetUp();
         if (IsSkipped()) return;
-        c().exec(u"INSERT INTO Impegni (Anno, NumReg, Descrizione, CliFor) VALUES (2024, 7, 'Fornitura', 1)"_s);
+        c().exec(
+            u"INSERT INTO Impegni (Anno, NumReg, Descrizione, CliFor) VALUES (2024, 7, 'Fornitura', 1)"_s);
         c().exec(
             u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce) "
             u"VALUES (2024, 7, 1, 'U', 1, 2, 3, 0)"_s);
@@ -30,17 +31,20 @@ class CompletaRigaImpAcc : public prova::PNFatt {
         });
     }
     void TearDown() override {
-        Seams::pickers().add(Conti::Ricerche, [](const QVariantMap&) { return std::optional<QVariantMap>(); });
+        Seams::pickers().add(Conti::Ricerche,
+                             [](const QVariantMap&) { return std::optional<QVariantMap>(); });
         prova::PNFatt::TearDown();
     }
     void fattura(int numero, const QString& numDoc, const QString& dataPagRA, int mastro) {
         c().exec(
-            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, CliFor, NumDoc, DataDoc, FlRitenuta, "
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, CliFor, NumDoc, DataDoc, "
+            u"FlRitenuta, "
             u"TotRA, DataPagRA) VALUES (2024, ?, '2024-02-01', ?, 1, ?, '2024-02-01', 1, 2000000, "_s +
                 dataPagRA + u")"_s,
             {numero, u"Fattura "_s + numDoc, numDoc});
         c().exec(
-            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, AnnoI, Impegno, ProgressivoI, Importo, ImportoSaldato, "
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, AnnoI, Impegno, ProgressivoI, Importo, "
+            u"ImportoSaldato, "
             u"CliFor, Mastro, Conto, Partita) VALUES (2024, ?, 1, 2024, 7, 1, 10000000, 0, 1, ?, 1, 1)"_s,
             {numero, mastro});
     }
@@ -52,8 +56,13 @@ class CompletaRigaImpAcc : public prova::PNFatt {
     GridRow riga(DocumentoPNFatt& d, const QString& tipo = u"I"_s) {
         GridRow r = d.NuovaRigaImpAcc();
         d.ImpostaTipoImpAcc(r, tipo);
-        for (const auto& [k, v] : {std::pair(u"ImpAcc"_s, QVariant(7)), {u"Progressivo"_s, 1}, {u"CliFor"_s, 1},
-                                   {u"Tipo"_s, u"U"_s}, {u"Titolo"_s, 1}, {u"Categoria"_s, 2}, {u"Capitolo"_s, 3}})
+        for (const auto& [k, v] : {std::pair(u"ImpAcc"_s, QVariant(7)),
+                                   {u"Progressivo"_s, 1},
+                                   {u"CliFor"_s, 1},
+                                   {u"Tipo"_s, u"U"_s},
+                                   {u"Titolo"_s, 1},
+                                   {u"Categoria"_s, 2},
+                                   {u"Capitolo"_s, 3}})
             r.setValue(k, v);
         return r;
     }
@@ -73,11 +82,13 @@ TEST_P(CompletaRigaImpAcc, HeaderLinkAndWithholdingOfferedOnce) {
     EXPECT_EQ(d.NumDoc, u"F1"_s);
     EXPECT_EQ(d.DataDoc, u"01/02/2024"_s);
     EXPECT_EQ(std::tuple(d.MastroCF, d.ContoCF, d.PartitaCF), std::tuple(20, 1, 1));
-    EXPECT_EQ(std::tuple(r.value(u"AnnoPN"_s).toInt(), r.value(u"NumRegPN"_s).toInt(), r.value(u"RigaPN"_s).toInt()),
+    EXPECT_EQ(std::tuple(r.value(u"AnnoPN"_s).toInt(), r.value(u"NumRegPN"_s).toInt(),
+                         r.value(u"RigaPN"_s).toInt()),
               std::tuple(2024, 40, 1));
-    EXPECT_EQ(prompt_->last(),
-              u"Attenzione, l'Impegno selezionato prevede una Ritenuta Erariale di € 200,00.\r\nVuoi creare un "
-              u"nuovo Accertamento?"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione, l'Impegno selezionato prevede una Ritenuta Erariale di € 200,00.\r\nVuoi creare un "
+        u"nuovo Accertamento?"_s);
     const QVector<GridRow> righe = d.ImpAcc.topRows();
     ASSERT_EQ(righe.size(), 2);
     const GridRow ra = righe.last();
@@ -98,9 +109,10 @@ TEST_P(CompletaRigaImpAcc, OtherBodiesChooseBetweenANewLiquidationAndPayingOne) 
     GridRow r = riga(d);
     prompt_->answer(Answer::Cancel);
     d.CompletaRigaImpAcc(r, false);
-    EXPECT_EQ(prompt_->last(),
-              u"Attenzione, sono state rilevate Liquidazioni sull'Impegno selezionato.\r\nPer inserire una nuova "
-              u"liquidazione confermare su OK, per pagare un'Impegno già liquidato premere su annulla"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione, sono state rilevate Liquidazioni sull'Impegno selezionato.\r\nPer inserire una nuova "
+        u"liquidazione confermare su OK, per pagare un'Impegno già liquidato premere su annulla"_s);
     EXPECT_EQ(d.TipoRiga(r), u"LR"_s);
     ASSERT_EQ(ricerche_, 1);
     EXPECT_EQ(argomenti_.value(u"HelpTipo"_s).toString(), u"ImpegniLQ"_s);
@@ -117,8 +129,9 @@ TEST_P(CompletaRigaImpAcc, WithholdingAlreadyPaid) {
         GridRow r = riga(d);
         prompt_->answer(Answer::Yes);
         d.CompletaRigaImpAcc(r, false);
-        EXPECT_EQ(prompt_->last(), u"Il documento selezionato prevede una Ritenuta Erariale di € 200,00 già pagata in "
-                                   u"data 15/03/2025. Confermi?"_s);
+        EXPECT_EQ(prompt_->last(),
+                  u"Il documento selezionato prevede una Ritenuta Erariale di € 200,00 già pagata in "
+                  u"data 15/03/2025. Confermi?"_s);
         EXPECT_EQ(r.value(u"NumRegPN"_s).toInt(), 0);
         EXPECT_EQ(d.ImpAcc.topRows().size(), 1);
     }
@@ -127,7 +140,8 @@ TEST_P(CompletaRigaImpAcc, WithholdingAlreadyPaid) {
     GridRow r = riga(d);
     prompt_->answer(Answer::No).answer(Answer::No);
     d.CompletaRigaImpAcc(r, false);
-    EXPECT_TRUE(prompt_->last().startsWith(u"Attenzione, l'Impegno selezionato prevede una Ritenuta Erariale"_s));
+    EXPECT_TRUE(
+        prompt_->last().startsWith(u"Attenzione, l'Impegno selezionato prevede una Ritenuta Erariale"_s));
     EXPECT_EQ(r.value(u"NumRegPN"_s).toInt(), 40);
 }
 
@@ -151,7 +165,8 @@ TEST_P(CompletaRigaImpAcc, SeveralOpenRowsAndTheResidueCarriedToCost) {
 
     // A residue carried to cost in 2024 for 300.00.
     c().exec(
-        u"INSERT INTO ImpAccCostiRicavi (Anno, NumReg, CodIA, FlContabilizza, Importo, MastroA, ContoA, PartitaA, "
+        u"INSERT INTO ImpAccCostiRicavi (Anno, NumReg, CodIA, FlContabilizza, Importo, MastroA, ContoA, "
+        u"PartitaA, "
         u"Tipo, Titolo, Categoria, Capitolo, Voce) VALUES (2024, 3, 'I', 1, 3000000, 60, 1, 1, 'U', 1, 2, 3, 0)"_s);
     c().exec(u"UPDATE PrimaNotaFin SET ImportoSaldato = Importo"_s);
     GridRow s = riga(d);
@@ -161,10 +176,12 @@ TEST_P(CompletaRigaImpAcc, SeveralOpenRowsAndTheResidueCarriedToCost) {
     s.setValue(u"DaLiquidareRegistrare"_s, QVariant::fromValue(Amount::fromUnits(50)));
     prompt_->answer(Answer::Yes);
     d.CompletaRigaImpAcc(s, false);
-    EXPECT_EQ(prompt_->last(), u"Questo residuo è stato portato a costo nel 2024 per € 300,00. Vuoi impostare la "
-                               u"contropartita relativa?"_s);
-    EXPECT_EQ(std::tuple(s.value(u"Mastro"_s).toInt(), s.value(u"Conto"_s).toInt(), s.value(u"Partita"_s).toInt()),
-              std::tuple(60, 1, 1));
+    EXPECT_EQ(prompt_->last(),
+              u"Questo residuo è stato portato a costo nel 2024 per € 300,00. Vuoi impostare la "
+              u"contropartita relativa?"_s);
+    EXPECT_EQ(
+        std::tuple(s.value(u"Mastro"_s).toInt(), s.value(u"Conto"_s).toInt(), s.value(u"Partita"_s).toInt()),
+        std::tuple(60, 1, 1));
     // Not to be posted: no question.
     c().exec(u"UPDATE ImpAccCostiRicavi SET FlContabilizza = 0"_s);
     const auto mostrati = prompt_->shown().size();
@@ -172,6 +189,7 @@ TEST_P(CompletaRigaImpAcc, SeveralOpenRowsAndTheResidueCarriedToCost) {
     EXPECT_EQ(prompt_->shown().size(), mostrati);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, CompletaRigaImpAcc, ::testing::Values(DbKind::File, DbKind::Server), KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, CompletaRigaImpAcc, ::testing::Values(DbKind::File, DbKind::Server),
+                         KindName());
 
 }  // namespace
