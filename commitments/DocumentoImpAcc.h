@@ -118,6 +118,17 @@ class DocumentoImpAcc {
     static void ImpostaAnagrafica(db::Connection& c, Lato lato, int Anno, int NumReg, int CliFor);
 
   private:
+    // What a changed row of a commitment asks of its account's availability.
+    struct Disponibilita {
+        QString Tipo;
+        int Titolo = 0, Categoria = 0, Capitolo = 0, Voce = 0, CodCdR = 0, CodUPB = 0;
+        QDate Data;
+        Amount Variazione;  // the new amount less what the row held on the same account
+    };
+    bool controllaRiga(GridRow riga, QString& Msg, QVector<Disponibilita>* disponibilita);
+    bool controllaDisponibilita(const QVector<Disponibilita>& righe, QString& Msg);
+    // After a save without reading back: the buffer as written is the loaded document.
+    void salvato(qint64 revisione);
     db::Connection& cn();
     // A row not stored yet; a row that differs from its stored values.
     bool nuova(const GridRow& r) const;
@@ -142,4 +153,6 @@ class DocumentoImpAcc {
     bool daCodice_ = false;  // the rows came from a request: checked as code's rows are
     // A request's rows carried over from an earlier year: no availability check.
     bool residuoRichiesto_ = false;
+    // The save reads the document back (a creation from code keeps what it wrote).
+    bool rileggi_ = true;
 };

@@ -401,17 +401,20 @@ bool DocumentoOrdine::Salva(QString& Msg, bool /*PreserveTrans*/) {
     const int numero = Testa.NumReg;
     // A stored order saved by another session since this one loaded it is not
     // written over.
+    qint64 revisione = 0;
     if (!nuovo) {
         QString motivo;
-        if (!db::ControllaRevisione(
-                c, tipo_.testa, u"Anno = ? AND Serie = ? AND NumReg = ?"_s,
-                {Testa.Anno, Testa.Serie, numeroCaricato_}, revisione_,
-                (tipo_.tipo == TipoOrdine::Mandato ? u"il mandato nr."_s : u"la reversale nr."_s) +
-                    QString::number(numeroCaricato_),
-                motivo, tipo_.tipo == TipoOrdine::Mandato ? db::Genere::Maschile : db::Genere::Femminile)) {
+        const std::optional<qint64> aggiornata = db::ControllaRevisione(
+            c, tipo_.testa, u"Anno = ? AND Serie = ? AND NumReg = ?"_s,
+            {Testa.Anno, Testa.Serie, numeroCaricato_}, revisione_,
+            (tipo_.tipo == TipoOrdine::Mandato ? u"il mandato nr."_s : u"la reversale nr."_s) +
+                QString::number(numeroCaricato_),
+            motivo, tipo_.tipo == TipoOrdine::Mandato ? db::Genere::Maschile : db::Genere::Femminile);
+        if (!aggiornata) {
             Msg = motivo;
             return false;
         }
+        revisione = *aggiornata;
     }
     std::optional<claLogModifiche> log;
     if (!nuovo) {
@@ -441,10 +444,27 @@ bool DocumentoOrdine::Salva(QString& Msg, bool /*PreserveTrans*/) {
     }
     controllaResiduo_ = true;
     daCodice_ = false;
+    if (!rileggi_) {
+        salvato(revisione);
+        return true;
+    }
     if (!Carica(Testa.Anno, Testa.Serie, numero))
         throw InfrastructureError(u"Ordine "_s + QString::number(numero) +
                                   u" non trovato dopo il salvataggio"_s);
     return true;
+}
+
+void DocumentoOrdine::salvato(qint64 revisione) {
+    caricate_.clear();
+    for (const GridRow& r : Righe.topRows()) {
+        QVariantList letti;
+        for (const QString& k : colonne_)
+            letti << (k == kID ? r.value(k) : memorizzato(tipo_.righe, k, r.value(k)));
+        caricate_.insert(intero(r.value(u"Progressivo"_s)), letti);
+    }
+    FlNuovo = false;
+    numeroCaricato_ = Testa.NumReg;
+    revisione_ = revisione;
 }
 
 bool DocumentoOrdine::Elimina(QString& Msg) {
@@ -553,7 +573,17 @@ std::optional<DocumentoOrdine::Creazione> DocumentoOrdine::Crea(const RichiestaD
             (void)g.setValue(u"IdPagoPaVersamento"_s, seNonZero(std::max(l.IdPagoPaVersamento, 0)));
     }
     const qsizetype chieste = r.Righe.size();
-    if (!Salva(Msg)) {
+    // The caller needs the numbers only: the order is not read back.
+    rileggi_ = false;
+    bool riuscito = false;
+    try {
+        riuscito = Salva(Msg);
+    } catch (...) {
+        rileggi_ = true;
+        throw;
+    }
+    rileggi_ = true;
+    if (!riuscito) {
         daCodice_ = false;
         controllaResiduo_ = true;
         return std::nullopt;

@@ -136,6 +136,8 @@ class DocumentoOrdine {
                                                                                      int NumRegPN);
 
   private:
+    // After a save without reading back: the buffer as written is the loaded order.
+    void salvato(qint64 revisione);
     db::Connection& cn();
     // A row not stored yet; a row that differs from its stored values.
     bool nuova(const GridRow& r) const;
@@ -157,6 +159,8 @@ class DocumentoOrdine {
     QStringList colonne_;
     bool controllaResiduo_ = true;
     bool daCodice_ = false;
+    // The save reads the order back (a creation from code keeps what it wrote).
+    bool rileggi_ = true;
 };
 
 // The five budget figures of an order's print.
