@@ -16,6 +16,8 @@ PACKAGES=(
   clang libclang-rt-14-dev clang-format
   # A real web server on loopback for the tests of the HTTPS clients.
   nginx-light
+  # A real FTP server with explicit TLS on loopback for the tests of the FTP clients.
+  python3-pyftpdlib python3-openssl
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi

@@ -54,6 +54,9 @@ class TcpServer {
     // handshake fails.
     bool startTls(int fd);
     bool tlsOfferto() const { return ctx_ != nullptr; }
+    // The TLS context (SSL_CTX*) of the server's certificate, for channels a
+    // protocol opens beside its connection; null without TLS.
+    void* contestoTls() const { return ctx_; }
 
   private:
     void loop();

@@ -121,6 +121,9 @@ Answer WidgetPrompt::ask(const QString& text, Buttons buttons, Icon icon, const 
                          std::optional<Answer> defaultAnswer) {
     QMessageBox box(iconOf(icon), title.isEmpty() ? Globale::TitoloApplicazione() : title, text,
                     buttonsOf(buttons), parentWindow());
+    // Messages may carry text from outside (a server's reply, a file's content):
+    // shown as it stands, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     if (defaultAnswer) box.setDefaultButton(toButton(*defaultAnswer));
     return fromButton(box.exec());
 }

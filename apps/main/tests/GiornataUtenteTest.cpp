@@ -10,12 +10,14 @@
 #include "common/testing/TestDb.h"
 #include "common/values/Versione.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/GridModel.h"
 #include "shell/frmMain.h"
 #include "updater/AggiornamentoInstallazione.h"
 #include "updater/Definizioni.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +25,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeView>
 #include <array>
 #include <iostream>
 
@@ -86,7 +91,49 @@ const QStringList kPassi = {
     QStringLiteral("Previsione sul capitolo"),
     QStringLiteral("Impegno oltre la previsione rifiutato, entro accettato"),
     QStringLiteral("Fattura di acquisto con IVA al 22 %"),
+    QStringLiteral("Registrazione riaperta per numero"),
+    QStringLiteral("Numerazione dei mandati"),
+    QStringLiteral("Mandato di pagamento della fattura"),
 };
+
+// A page of a tab widget, its tab clicked.
+void scheda(QTabWidget* t, const QString& titolo) {
+    QTabBar* barra = t->tabBar();
+    for (int i = 0; i < barra->count(); ++i)
+        if (barra->tabText(i).remove(u'&') == titolo) {
+            richiedi(barra->isTabEnabled(i), QStringLiteral("la scheda \"%1\" è disabilitata").arg(titolo));
+            Utente::clicca(barra, barra->tabRect(i).center());
+            richiedi(t->currentIndex() == i, QStringLiteral("la scheda \"%1\" non si apre").arg(titolo));
+            return;
+        }
+    interrompi(QStringLiteral("nessuna scheda \"%1\"").arg(titolo));
+}
+
+// The middle of a row of a list (its first shown cell).
+QPoint puntoRiga(Grid* elenco, int riga) {
+    QTreeView* v = elenco->view();
+    const QModelIndex i = v->model()->index(riga, 0);
+    v->scrollTo(i);
+    Utente::lascia();
+    for (int c = 0; c < v->model()->columnCount(); ++c)
+        if (!v->isColumnHidden(c)) return v->visualRect(i.sibling(riga, c)).center();
+    interrompi(QStringLiteral("la griglia %1 non mostra colonne").arg(elenco->objectName()));
+}
+
+// The row of a list that shows the text in some cell: clicked.
+void scegliRiga(Grid* elenco, const QString& testo) {
+    QAbstractItemModel* m = elenco->view()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->index(r, c).data(Qt::DisplayRole).toString().contains(testo)) {
+                elenco->view()->scrollTo(m->index(r, c));
+                Utente::lascia();
+                const QRect q = elenco->view()->visualRect(m->index(r, c));
+                Utente::clicca(elenco->view()->viewport(), q.center());
+                return;
+            }
+    interrompi(QStringLiteral("nessuna riga mostra \"%1\"").arg(testo));
+}
 
 class GiornataUtente : public ::testing::TestWithParam<DbKind> {
   protected:
@@ -156,6 +203,9 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void previsione();
     void impegno();
     void primaNota();
+    void riapriRegistrazione();
+    void numerazioneMandati();
+    void mandato();
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -164,7 +214,9 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
                      QWidget* w = Utente::finestra();
                      return w && w->objectName() == finestra;
                  }),
-                 QStringLiteral("\"%1\" non apre %2").arg(percorso.last(), finestra));
+                 QStringLiteral("\"%1\" non apre %2 (la finestra attiva è %3)")
+                     .arg(percorso.last(), finestra,
+                          Utente::finestra() ? Utente::finestra()->objectName() : QStringLiteral("nessuna")));
         return Utente::finestra();
     }
     // The toolbar's "Salva" of a table window; what it stored is checked after.
@@ -230,7 +282,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     int corrente_ = -1, chiuso_ = -1, erroriPrima_ = 0;
     QStringList saltati_;
     QString passwordIniziale_;
-    int fornitore_ = 0, impegno_ = 0;
+    int fornitore_ = 0, impegno_ = 0, mandato_ = 0;
     db::ConnectionOptions server_;
 };
 
@@ -490,7 +542,8 @@ void GiornataUtente::pianoFinanziario() {
 
 // The economic chart: a ledger of each kind with an account and a sub-account
 // for the purchase's cost, the supplier, the bank and the VAT; the supplier's
-// sub-account moves the registry's suppliers, the VAT one is a VAT account.
+// sub-account moves the registry's suppliers, the VAT one is a VAT account, the
+// bank a cash account, the cost moves the budget's item.
 void GiornataUtente::contiEconomici() {
     passo(QStringLiteral("Conti economici: costo, fornitori, banca, IVA"));
     QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Piano dei Conti Economico/Patrimoniale")},
@@ -511,18 +564,40 @@ void GiornataUtente::contiEconomici() {
                  {QStringLiteral("Descrizione"), c.desPartita, {}}});
         if (!c.anagrafica.isEmpty()) cella(g, QStringLiteral("FlagCF"), c.anagrafica.left(1), c.anagrafica);
         if (c.iva) Utente::spunta(g, QStringLiteral("FlIva"));
+        if (c.mastro == 20) Utente::spunta(g, QStringLiteral("FlCassa"));
+        // The cost moves the budget: its financial account is the chapter's item,
+        // picked with the cell's button.
+        if (c.mastro == 60) {
+            Utente::spunta(g, QStringLiteral("FlMovFin"));
+            Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("DesPdcF")); },
+                              {{QStringLiteral("ricerca del conto finanziario"), [](QWidget* m) {
+                                    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                                    scegliRiga(elenco, QStringLiteral("Acquisto di cancelleria"));
+                                    Utente::premi(Qt::Key_Return);
+                                }}});
+        }
         salva(w);
     }
     for (const ContoEconomico& c : kConti) {
-        db::Query q =
-            ente().query(QStringLiteral("SELECT Descrizione, Flag, FlagCF, FlIva FROM PianoDeiContiEP "
-                                        "WHERE Mastro = ? AND Conto = 1 AND Partita = 1"),
-                         {c.mastro});
+        db::Query q = ente().query(
+            QStringLiteral("SELECT Descrizione, Flag, FlagCF, FlIva, FlCassa, FlMovFin, Tipo, Capitolo, "
+                           "Voce FROM PianoDeiContiEP "
+                           "WHERE Mastro = ? AND Conto = 1 AND Partita = 1"),
+            {c.mastro});
         ASSERT_TRUE(q.next()) << c.desPartita.toStdString();
         EXPECT_EQ(q.text(QStringLiteral("Descrizione")), c.desPartita);
         EXPECT_EQ(q.text(QStringLiteral("Flag")), c.tipo.left(1));
         EXPECT_EQ(q.text(QStringLiteral("FlagCF")).trimmed(), c.anagrafica.left(1));
         EXPECT_EQ(q.value(QStringLiteral("FlIva")).toBool(), c.iva) << c.desPartita.toStdString();
+        EXPECT_EQ(q.value(QStringLiteral("FlMovFin")).toBool(), c.mastro == 60) << c.desPartita.toStdString();
+        EXPECT_EQ(q.value(QStringLiteral("FlCassa")).toBool(), c.mastro == 20) << c.desPartita.toStdString();
+        if (c.mastro == 60) {
+            EXPECT_EQ(QStringLiteral("%1 %2.%3")
+                          .arg(q.text(QStringLiteral("Tipo")))
+                          .arg(q.value(QStringLiteral("Capitolo")).toInt())
+                          .arg(q.value(QStringLiteral("Voce")).toInt()),
+                      QStringLiteral("U 1.1"));
+        }
     }
     chiudi(w);
 }
@@ -666,7 +741,7 @@ void GiornataUtente::previsione() {
 // --- commitment ----------------------------------------------------------------------------
 
 // A commitment for the supplier on the item: 1500,00 is refused (the forecast is
-// 1000,00), 500,00 is taken.
+// 1000,00), 1000,00 is taken.
 void GiornataUtente::impegno() {
     passo(QStringLiteral("Impegno oltre la previsione rifiutato, entro accettato"));
     QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Impegni")},
@@ -732,7 +807,7 @@ void GiornataUtente::impegno() {
     EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ImpegniRighe")), 0);
     Utente::cliccaCellaAttiva(g, QStringLiteral("Impegnato"));
     Utente::premi(Qt::Key_A, Qt::ControlModifier);
-    Utente::scrivi(QStringLiteral("500"));
+    Utente::scrivi(QStringLiteral("1000"));
     Utente::premi(Qt::Key_Return);
     salva(w);
     db::Query q = ente().query(
@@ -741,7 +816,7 @@ void GiornataUtente::impegno() {
     richiedi(q.next(), QStringLiteral("il dettaglio dell'impegno non è registrato"));
     EXPECT_EQ(q.value(QStringLiteral("NumReg")).toInt(), impegno_);
     EXPECT_EQ(q.value(QStringLiteral("CliFor")).toInt(), fornitore_);
-    EXPECT_EQ(q.amount(QStringLiteral("Impegnato")), Amount::fromUnits(500));
+    EXPECT_EQ(q.amount(QStringLiteral("Impegnato")), Amount::fromUnits(1000));
     EXPECT_EQ(q.value(QStringLiteral("Voce")).toInt(), 1);
     chiudi(w);
 }
@@ -829,6 +904,26 @@ void GiornataUtente::primaNota() {
                       {});
     QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
     Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barra)); }, {});
+    // The cost moves the chapter's item: the commitment pays it. Its tab, a new
+    // row, the commitment picked with the number cell's button; the amount
+    // proposed is the cost.
+    auto* schede = Utente::trova<QTabWidget>(QStringLiteral("tabPN"), w);
+    scheda(schede, QStringLiteral("Impegni"));
+    auto* righeImp = Utente::trova<Grid>(QStringLiteral("dbgRigheImp"), w);
+    QWidget* barraImp = Utente::trova(QStringLiteral("ucoToolbarImp"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barraImp));
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(righeImp, QStringLiteral("NumReg")); },
+                      {{QStringLiteral("ricerca dell'impegno"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                            richiedi(
+                                Utente::righe(elenco) == 1,
+                                QStringLiteral("la ricerca trova %1 impegni").arg(Utente::righe(elenco)));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(Utente::testoCellaAttiva(righeImp, QStringLiteral("NumReg")), QString::number(impegno_));
+    EXPECT_EQ(Utente::testoCellaAttiva(righeImp, QStringLiteral("Liquidato")), QStringLiteral("1.000,00"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barraImp)); },
+                      {});
     Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), barra)); },
                       {{QStringLiteral("registrazione salvata"), [](QWidget* m) {
                             EXPECT_EQ(Utente::testoMessaggio(m).trimmed().toStdString(),
@@ -845,7 +940,147 @@ void GiornataUtente::primaNota() {
                      .arg(q.text(QStringLiteral("Segno")))
                      .arg(q.amount(QStringLiteral("Importo")).toString());
     EXPECT_EQ(viste.join(QStringLiteral(", ")).toStdString(), "25 D 220, 40 A 1220, 60 D 1000");
+    // The commitment is liquidated by the entry.
+    db::Query f =
+        ente().query(QStringLiteral("SELECT Impegno, ProgressivoI, Importo, CliFor FROM PrimaNotaFin "
+                                    "WHERE NumReg = 1"));
+    richiedi(f.next(), QStringLiteral("la registrazione non liquida l'impegno"));
+    EXPECT_EQ(f.value(QStringLiteral("Impegno")).toInt(), impegno_);
+    EXPECT_EQ(f.value(QStringLiteral("ProgressivoI")).toInt(), 1);
+    EXPECT_EQ(f.amount(QStringLiteral("Importo")), Amount::fromUnits(1000));
+    EXPECT_EQ(f.value(QStringLiteral("CliFor")).toInt(), fornitore_);
     chiudi(w, {{QStringLiteral("registrazione non salvata"), [this](QWidget* m) { si(m); }, false, true}});
+}
+
+// The entry found again by its number: "Numero" typed on the search page, Enter;
+// a double click on the one row found shows it, with its commitment.
+void GiornataUtente::riapriRegistrazione() {
+    passo(QStringLiteral("Registrazione riaperta per numero"));
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota")}, QStringLiteral("frmPN"));
+    auto* schede = Utente::trova<QTabWidget>(QStringLiteral("tabPN"), w);
+    richiedi(schede->currentIndex() == 0, QStringLiteral("la Prima Nota non si apre sulla ricerca"));
+    Utente::clicca(QStringLiteral("txtNReg"), w);
+    Utente::scrivi(QStringLiteral("1"));
+    Utente::premi(Qt::Key_Return);
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerca"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+             QStringLiteral("la ricerca per numero trova %1 registrazioni").arg(Utente::righe(elenco)));
+    Utente::doppioClic(elenco->view()->viewport(), puntoRiga(elenco, 0));
+    richiedi(schede->isTabEnabled(1),
+             QStringLiteral("il doppio clic sulla riga non carica la registrazione"));
+    scheda(schede, QStringLiteral("Generale"));
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtNumReg"), w)->text(), QStringLiteral("1"));
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtNumDoc"), w)->text(), QStringLiteral("A/15"));
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtDescrizione"), w)->text(),
+              QStringLiteral("Fattura cancelleria"));
+    scheda(schede, QStringLiteral("Impegni"));
+    auto* righeImp = Utente::trova<Grid>(QStringLiteral("dbgRigheImp"), w);
+    richiedi(Utente::righe(righeImp) == 1, QStringLiteral("la registrazione riaperta non mostra l'impegno"));
+    EXPECT_EQ(Utente::testoCella(righeImp, 0, QStringLiteral("Impegno")), QString::number(impegno_));
+    chiudi(w);
+}
+
+// --- payment order ---------------------------------------------------------------------------
+
+// The orders' numbering: series 1, paid from the bank's account.
+void GiornataUtente::numerazioneMandati() {
+    passo(QStringLiteral("Numerazione dei mandati"));
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Numerazioni Mandati/Reversali")},
+                      QStringLiteral("frmTabCod"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgTabCod"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    riga(g, {{QStringLiteral("Codice"), QStringLiteral("1"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Ordinaria"), {}}});
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("DesPdcEP")); },
+                      {{QStringLiteral("ricerca del conto cassa"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                            scegliRiga(elenco, QStringLiteral("Banca tesoriere"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_TRUE(
+        Utente::testoCellaAttiva(g, QStringLiteral("DesPdcEP")).contains(QStringLiteral("Banca tesoriere")))
+        << Utente::testoCellaAttiva(g, QStringLiteral("DesPdcEP")).toStdString();
+    salva(w);
+    db::Query q =
+        ente().query(QStringLiteral("SELECT Descrizione, Mastro, Conto, Partita FROM TabSerie WHERE "
+                                    "Codice = 1"));
+    richiedi(q.next(), QStringLiteral("la numerazione non è registrata"));
+    EXPECT_EQ(q.text(QStringLiteral("Descrizione")), QStringLiteral("Ordinaria"));
+    EXPECT_EQ(q.value(QStringLiteral("Mastro")).toInt(), 20);
+    chiudi(w);
+}
+
+// The order that pays the invoice: "Nuovo" ▸ "Mandato", its series, date and
+// supplier, saved; "Nuovo" ▸ "Dettaglio di Competenza" on the liquidated
+// commitment, picked with the cell's button; saved.
+void GiornataUtente::mandato() {
+    passo(QStringLiteral("Mandato di pagamento della fattura"));
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Mandati")},
+                      QStringLiteral("frmMandati"));
+    auto menuNuovo = [&](const QString& voce) {
+        Utente::conModali(
+            [&] {
+                QWidget* b = Utente::pulsanteBarra(QStringLiteral("Nuovo"), w);
+                Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2));
+            },
+            {{QStringLiteral("menu di Nuovo"), [voce](QWidget* m) { Utente::voceTendina(m, voce); }, true}});
+    };
+    menuNuovo(QStringLiteral("Mandato"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgMandati"), w);
+    cella(g, QStringLiteral("Serie"), QStringLiteral("O"), QStringLiteral("Ordinaria"));
+    cella(g, QStringLiteral("DataReg"), kOggi.toString(QStringLiteral("dd/MM/yyyy")),
+          kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("DesCliFor")); },
+                      {{QStringLiteral("Anagrafica Clienti/Fornitori"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgCliFor"), m);
+                            Utente::cliccaCella(elenco, 0, QStringLiteral("Ragione Sociale"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    cella(g, QStringLiteral("Descrizione"), QStringLiteral("Pagamento fattura A/15"));
+    // The cash account: the bank, with the cell's button.
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("DesPdcEP")); },
+                      {{QStringLiteral("ricerca del conto cassa"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                            scegliRiga(elenco, QStringLiteral("Banca tesoriere"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    // The header is saved first, then its detail.
+    salva(w);
+    menuNuovo(QStringLiteral("Dettaglio di Competenza"));
+    Utente::conModali(
+        [&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("Impegno")); },
+        {{QStringLiteral("ricerca della liquidazione"), [](QWidget* m) {
+              auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+              richiedi(Utente::righe(elenco) == 1,
+                       QStringLiteral("la ricerca trova %1 liquidazioni").arg(Utente::righe(elenco)));
+              Utente::premi(Qt::Key_Return);
+          }}});
+    // Entering the amount proposes what the liquidation leaves to pay.
+    Utente::cliccaCellaAttiva(g, QStringLiteral("Importo"));
+    Utente::premi(Qt::Key_F2);
+    auto* editore = qobject_cast<QLineEdit*>(Utente::fuoco());
+    richiedi(editore != nullptr, QStringLiteral("F2 non apre la cella dell'importo"));
+    EXPECT_EQ(editore->text(), QStringLiteral("1000,00"));
+    Utente::premi(Qt::Key_Return);
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Importo")), QStringLiteral("1.000,00"));
+    // The bank has no money yet: the user is told and goes on.
+    Utente::conModali([&] { salva(w); }, {{QStringLiteral("conto cassa scoperto"), [this](QWidget* m) {
+                                               EXPECT_EQ(Utente::testoMessaggio(m).toStdString(),
+                                                         "Il valore del Mandato è superiore all'importo "
+                                                         "disponibile sul Conto (€ 0,00). Continuare?");
+                                               si(m);
+                                           }}});
+    db::Query q = ente().query(QStringLiteral(
+        "SELECT m.Serie, m.NumReg, m.CliFor, m.Mastro, r.Impegno, r.Importo FROM Mandati m "
+        "JOIN MandatiRighe r ON r.Anno = m.Anno AND r.Serie = m.Serie AND r.NumReg = m.NumReg"));
+    richiedi(q.next(), QStringLiteral("il mandato non è registrato"));
+    EXPECT_EQ(q.value(QStringLiteral("Serie")).toInt(), 1);
+    EXPECT_EQ(q.value(QStringLiteral("CliFor")).toInt(), fornitore_);
+    EXPECT_EQ(q.value(QStringLiteral("Mastro")).toInt(), 20);
+    EXPECT_EQ(q.value(QStringLiteral("Impegno")).toInt(), impegno_);
+    EXPECT_EQ(q.amount(QStringLiteral("Importo")), Amount::fromUnits(1000));
+    mandato_ = q.value(QStringLiteral("NumReg")).toInt();
+    chiudi(w);
 }
 
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
@@ -870,6 +1105,9 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         previsione();
         impegno();
         primaNota();
+        riapriRegistrazione();
+        numerazioneMandati();
+        mandato();
     });
 }
 

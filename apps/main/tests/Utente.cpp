@@ -84,6 +84,15 @@ QStringList inattese;
 
 void controlla();
 
+// A modal window no step expected, closed while the user's action ran outside
+// any `conModali`: the action fails with it (its text says what the user saw).
+void nessunaInattesa() {
+    if (corrente || inattese.isEmpty()) return;
+    const QString t = inattese.join(u'\n');
+    inattese.clear();
+    interrompi(t);
+}
+
 void avviaControllo() {
     static QTimer* t = nullptr;
     if (t) return;
@@ -234,6 +243,7 @@ void Utente::premi(Qt::Key tasto, Qt::KeyboardModifiers modificatori) {
     richiedi(w != nullptr, QStringLiteral("nessuna finestra riceve i tasti"));
     QTest::keyClick(w, tasto, modificatori);
     lascia();
+    nessunaInattesa();
 }
 
 void Utente::scrivi(const QString& testo) {
@@ -247,6 +257,7 @@ void Utente::scrivi(const QString& testo) {
         QTest::sendKeyEvent(QTest::Release, w, k, QString(c), Qt::NoModifier);
     }
     lascia();
+    nessunaInattesa();
 }
 
 QWidget* Utente::trova(const QString& nome, QWidget* in) {
@@ -288,6 +299,7 @@ void Utente::clicca(QWidget* w, QPoint pos) {
     controllaVisibile(w, pos);
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, pos);
     lascia();
+    nessunaInattesa();
 }
 
 void Utente::clicca(const QString& nome, QWidget* in) {
@@ -300,8 +312,16 @@ void Utente::doppioClic(QWidget* w, QPoint pos) {
     avviaControllo();
     pos = centroDi(w, pos);
     controllaVisibile(w, pos);
-    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, pos);
+    // A double click is what the window system sends for it: press, release,
+    // double click, release (the test library's double click is the third
+    // event alone, so a widget never saw the first click make the row current).
+    QPointer<QWidget> guardia(w);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, pos);
+    if (guardia) QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, pos);
+    if (guardia) QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, pos);
+    if (guardia) QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, pos);
     lascia();
+    nessunaInattesa();
 }
 
 void Utente::cliccaDestro(QWidget* w, QPoint pos) {
@@ -319,6 +339,7 @@ void Utente::cliccaDestro(QWidget* w, QPoint pos) {
     }
     if (guardia) QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, pos);
     lascia();
+    nessunaInattesa();
 }
 
 void Utente::menuContestuale(Grid* g, const QString& voce) {
@@ -355,6 +376,14 @@ void Utente::menu(QWidget* principale, const QStringList& percorso) {
                                       : static_cast<QMenu*>(dove)->actionGeometry(trovata);
         if (i + 1 == percorso.size()) {
             clicca(dove, r.center());
+            // The menu closed gives the activation back to the window it was
+            // opened from, as a window manager does (the offscreen platform
+            // leaves the closed menu as the active window).
+            QWidget* attiva = QApplication::activeWindow();
+            if (!attiva || !attiva->isVisible() || qobject_cast<QMenu*>(attiva)) {
+                principale->window()->activateWindow();
+                lascia();
+            }
             return;
         }
         QWidget* prima = QApplication::activePopupWidget();
@@ -471,6 +500,17 @@ QPoint puntoCellaAttiva(Grid* g, const QString& chiave) {
     return p;
 }
 }  // namespace
+
+void Utente::pulsanteCellaAttiva(Grid* g, const QString& chiave) {
+    const auto [i, linea] = cellaAttiva(g, chiave);
+    richiedi(
+        i.data((linea == 2 ? int(GridModel::SecondLineRole) : 0) + int(GridModel::CellButtonRole)).toBool(),
+        QStringLiteral("la cella \"%1\" non ha un pulsante").arg(chiave));
+    QPoint p = puntoCellaAttiva(g, chiave);
+    // The button is drawn at the cell's right edge.
+    p.setX(g->view()->visualRect(i).right() - 6);
+    clicca(g->view()->viewport(), p);
+}
 
 void Utente::doppioClicCellaAttiva(Grid* g, const QString& chiave) {
     doppioClic(g->view()->viewport(), puntoCellaAttiva(g, chiave));

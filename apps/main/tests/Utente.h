@@ -108,6 +108,8 @@ class Utente {
     // two-line row); clicked, or its text as shown.
     static void cliccaCellaAttiva(Grid* g, const QString& chiave);
     static void doppioClicCellaAttiva(Grid* g, const QString& chiave);
+    // The "..." button drawn at the right of a cell of the active row, clicked.
+    static void pulsanteCellaAttiva(Grid* g, const QString& chiave);
     static QString testoCellaAttiva(Grid* g, const QString& chiave);
     // A check cell of the active row: a click on its box.
     static void spunta(Grid* g, const QString& chiave);
