@@ -407,19 +407,8 @@ void DocumentoImpAcc::scriviTesta(bool nuovo, int numeroCaricato) {
         return;
     }
     w.update(u"Anno = ? AND NumReg = ?"_s, {Testa.Anno, numeroCaricato});
-    if (Testa.NumReg == numeroCaricato) return;
     // The rows and whatever points at the document follow its new number.
-    db::Connection& c = cn();
-    const QVariantList b{Testa.NumReg, Testa.Anno, numeroCaricato};
-    c.exec(u"UPDATE "_s + lato_.righe + u" SET NumReg = ? WHERE Anno = ? AND NumReg = ?"_s, b);
-    if (lato_.lato == Lato::Impegni)
-        c.exec(u"UPDATE ImpegniRigheCdC SET NumReg = ? WHERE Anno = ? AND NumReg = ?"_s, b);
-    for (const QString& tab : {u"PrimaNotaFin"_s, u"MandatiRighe"_s, u"ReversaliRighe"_s})
-        c.exec(u"UPDATE "_s + tab + u" SET "_s + lato_.numRif + u" = ? WHERE "_s + lato_.annoRif +
-                   u" = ? AND "_s + lato_.numRif + u" = ?"_s,
-               b);
-    const DescrizioneLato& g = DatiLato(lato_.lato == Lato::Impegni ? Lato::Accertamenti : Lato::Impegni);
-    c.exec(u"UPDATE "_s + g.righe + u" SET PdGNumReg = ? WHERE PdGAnno = ? AND PdGNumReg = ?"_s, b);
+    if (Testa.NumReg != numeroCaricato) Rinumera(cn(), lato_.lato, Testa.Anno, numeroCaricato, Testa.NumReg);
 }
 
 void DocumentoImpAcc::scriviRighe() {
@@ -678,6 +667,79 @@ bool DocumentoImpAcc::EliminaRigaODocumento(db::Connection& c, Lato lato, int An
     }
     c.exec(u"DELETE FROM "_s + d.testa + u" WHERE Anno = ? AND NumReg = ?"_s, {Anno, NumReg});
     return true;
+}
+
+void DocumentoImpAcc::ImpostaCIG(db::Connection& c, int Anno, int NumReg, const QString& CIG, int IdCIG) {
+    c.exec(u"UPDATE Impegni SET CIG = ? WHERE Anno = ? AND NumReg = ?"_s,
+           {CIG.isEmpty() ? QVariant() : QVariant(CIG), Anno, NumReg});
+    if (IdCIG != 0)
+        c.exec(u"UPDATE Impegni SET IdCIG = ? WHERE Anno = ? AND NumReg = ?"_s, {IdCIG, Anno, NumReg});
+}
+
+void DocumentoImpAcc::ImpostaCUP(db::Connection& c, int Anno, int NumReg, const QString& CUP) {
+    c.exec(u"UPDATE Impegni SET CUP = ? WHERE Anno = ? AND NumReg = ?"_s,
+           {CUP.isEmpty() ? QVariant() : QVariant(CUP), Anno, NumReg});
+}
+
+void DocumentoImpAcc::ImpostaStato(db::Connection& c, Lato lato, int Anno, int NumReg, const QString& Stato) {
+    c.exec(u"UPDATE "_s + DatiLato(lato).testa + u" SET Stato = ? WHERE Anno = ? AND NumReg = ?"_s,
+           {Stato.isEmpty() ? QVariant() : QVariant(Stato), Anno, NumReg});
+}
+
+int DocumentoImpAcc::AllineaDateRighe(db::Connection& c, int Anno, int NumReg, const QDate& Data) {
+    return c.exec(u"UPDATE ImpegniRighe SET DataImp = ? WHERE Anno = ? AND NumReg = ? AND DataImp < ?"_s,
+                  {Data, Anno, NumReg, Data});
+}
+
+void DocumentoImpAcc::Rinumera(db::Connection& c, Lato lato, int Anno, int Vecchio, int Nuovo) {
+    const DescrizioneLato& d = DatiLato(lato);
+    const QVariantList b{Nuovo, Anno, Vecchio};
+    c.exec(u"UPDATE "_s + d.righe + u" SET NumReg = ? WHERE Anno = ? AND NumReg = ?"_s, b);
+    if (lato == Lato::Impegni)
+        c.exec(u"UPDATE ImpegniRigheCdC SET NumReg = ? WHERE Anno = ? AND NumReg = ?"_s, b);
+    for (const QString& tab : {u"PrimaNotaFin"_s, u"MandatiRighe"_s, u"ReversaliRighe"_s})
+        c.exec(u"UPDATE "_s + tab + u" SET "_s + d.numRif + u" = ? WHERE "_s + d.annoRif + u" = ? AND "_s +
+                   d.numRif + u" = ?"_s,
+               b);
+    const DescrizioneLato& g = DatiLato(lato == Lato::Impegni ? Lato::Accertamenti : Lato::Impegni);
+    c.exec(u"UPDATE "_s + g.righe + u" SET PdGNumReg = ? WHERE PdGAnno = ? AND PdGNumReg = ?"_s, b);
+}
+
+void DocumentoImpAcc::TimbraModifica(db::Connection& c, Lato lato, int Anno, int NumReg) {
+    c.exec(u"UPDATE "_s + DatiLato(lato).testa +
+               u" SET ModData = ?, ModUtente = ?, ModComputer = ? WHERE Anno = ? AND NumReg = ?"_s,
+           {Seams::clock().now(), Globale::Run().UtenteCorrente.Nome, Seams::workstation().name(), Anno,
+            NumReg});
+}
+
+void DocumentoImpAcc::EliminaQuoteCentri(db::Connection& c, int Anno, int NumReg, int Progressivo) {
+    if (Progressivo == 0)
+        c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ?"_s, {Anno, NumReg});
+    else
+        c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
+               {Anno, NumReg, Progressivo});
+}
+
+void DocumentoImpAcc::EliminaRiga(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo) {
+    c.exec(u"DELETE FROM "_s + DatiLato(lato).righe + u" WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
+           {Anno, NumReg, Progressivo});
+    if (lato == Lato::Impegni) EliminaQuoteCentri(c, Anno, NumReg, Progressivo);
+}
+
+void DocumentoImpAcc::EliminaDocumento(db::Connection& c, Lato lato, int Anno, int NumReg) {
+    const DescrizioneLato& d = DatiLato(lato);
+    const QVariantList k{Anno, NumReg};
+    if (lato == Lato::Impegni) EliminaQuoteCentri(c, Anno, NumReg);
+    c.exec(u"DELETE FROM "_s + d.righe + u" WHERE Anno = ? AND NumReg = ?"_s, k);
+    c.exec(u"DELETE FROM "_s + d.testa + u" WHERE Anno = ? AND NumReg = ?"_s, k);
+}
+
+void DocumentoImpAcc::SciogliGemello(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo) {
+    c.exec(
+        u"UPDATE "_s + DatiLato(lato).righe +
+            u" SET PdGAnno = NULL, PdGNumReg = NULL, PdGProgressivo = NULL WHERE Anno = ? AND NumReg = ? AND "
+            u"Progressivo = ?"_s,
+        {Anno, NumReg, Progressivo});
 }
 
 void DocumentoImpAcc::ImpostaAnagrafica(db::Connection& c, Lato lato, int Anno, int NumReg, int CliFor) {

@@ -116,6 +116,27 @@ class DocumentoImpAcc {
     static bool EliminaRigaODocumento(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo);
     // The header Anno/NumReg gets party CliFor (0 = none).
     static void ImpostaAnagrafica(db::Connection& c, Lato lato, int Anno, int NumReg, int CliFor);
+    // The commitment's tender code (empty: none) and, when not 0, its register id.
+    static void ImpostaCIG(db::Connection& c, int Anno, int NumReg, const QString& CIG, int IdCIG);
+    // The commitment's project code (empty: none).
+    static void ImpostaCUP(db::Connection& c, int Anno, int NumReg, const QString& CUP);
+    // The header's state ("" booked, "P", "V", "X").
+    static void ImpostaStato(db::Connection& c, Lato lato, int Anno, int NumReg, const QString& Stato);
+    // The commitment's rows dated before Data take it; the count of rows changed.
+    static int AllineaDateRighe(db::Connection& c, int Anno, int NumReg, const QDate& Data);
+    // Document Anno/Vecchio takes number Nuovo: its rows, cost-centre shares and
+    // whatever points at it (journal, order rows, paired rows of the other side) follow.
+    static void Rinumera(db::Connection& c, Lato lato, int Anno, int Vecchio, int Nuovo);
+    // The header is stamped as changed now by the current user and workstation.
+    static void TimbraModifica(db::Connection& c, Lato lato, int Anno, int NumReg);
+    // The cost-centre shares of row Progressivo of commitment Anno/NumReg (0: of every row).
+    static void EliminaQuoteCentri(db::Connection& c, int Anno, int NumReg, int Progressivo = 0);
+    // Row Anno/NumReg/Progressivo of the side with its cost-centre shares.
+    static void EliminaRiga(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo);
+    // Document Anno/NumReg with its rows and their cost-centre shares.
+    static void EliminaDocumento(db::Connection& c, Lato lato, int Anno, int NumReg);
+    // Row Anno/NumReg/Progressivo of the side no longer points at a paired row.
+    static void SciogliGemello(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo);
 
   private:
     // What a changed row of a commitment asks of its account's availability.

@@ -606,10 +606,15 @@ void DocumentoOrdine::EliminaOrdine(db::Connection& c, TipoOrdine tipo, int Anno
 
 void DocumentoOrdine::EliminaRigaOrdine(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                         int Progressivo, const QString& Computer) {
-    const DescrizioneOrdine& d = DatiOrdine(tipo);
-    c.exec(u"DELETE FROM "_s + d.righe + kChiave + u" AND Progressivo = ?"_s,
+    c.exec(u"DELETE FROM "_s + DatiOrdine(tipo).righe + kChiave + u" AND Progressivo = ?"_s,
            {Anno, Serie, NumReg, Progressivo});
-    c.exec(u"UPDATE "_s + d.testa + u" SET ModData = ?, ModUtente = ?, ModComputer = ?"_s + kChiave,
+    TimbraModifica(c, tipo, Anno, Serie, NumReg, Computer);
+}
+
+void DocumentoOrdine::TimbraModifica(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                     const QString& Computer) {
+    c.exec(u"UPDATE "_s + DatiOrdine(tipo).testa + u" SET ModData = ?, ModUtente = ?, ModComputer = ?"_s +
+               kChiave,
            {Seams::clock().now(), Globale::Run().UtenteCorrente.Nome, Computer, Anno, Serie, NumReg});
 }
 
@@ -623,6 +628,46 @@ bool DocumentoOrdine::SciogliReversale(db::Connection& c, int Anno, int Serie, i
         u"WHERE AnnoR = ? AND SerieR = ? AND Reversale = ?"_s,
         chiave);
     return true;
+}
+
+void DocumentoOrdine::ImpostaReversaleCollegata(db::Connection& c, int Anno, int Serie, int NumReg, int AnnoR,
+                                                int SerieR, int Reversale) {
+    const bool lega = Reversale != 0;
+    c.exec(
+        u"UPDATE Mandati SET AnnoR = ?, SerieR = ?, Reversale = ? WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
+        {lega ? QVariant(AnnoR) : QVariant(), lega ? QVariant(SerieR) : QVariant(),
+         lega ? QVariant(Reversale) : QVariant(), Anno, Serie, NumReg});
+}
+
+void DocumentoOrdine::RinumeraReversaleCollegata(db::Connection& c, int AnnoR, int SerieR, int Vecchio,
+                                                 int Nuovo) {
+    c.exec(u"UPDATE Mandati SET Reversale = ? WHERE AnnoR = ? AND SerieR = ? AND Reversale = ?"_s,
+           {Nuovo, AnnoR, SerieR, Vecchio});
+}
+
+void DocumentoOrdine::CambiaNumero(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                   int SerieNuova, int NumeroNuovo) {
+    c.exec(u"UPDATE "_s + DatiOrdine(tipo).testa + u" SET Serie = ?, NumReg = ?"_s + kChiave,
+           {SerieNuova, NumeroNuovo, Anno, Serie, NumReg});
+}
+
+void DocumentoOrdine::ImpostaContoCassa(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                        int Mastro, int Conto, int Partita) {
+    c.exec(u"UPDATE "_s + DatiOrdine(tipo).testa + u" SET Mastro = ?, Conto = ?, Partita = ?"_s + kChiave,
+           {Mastro, Conto, Partita, Anno, Serie, NumReg});
+}
+
+void DocumentoOrdine::ImpostaTotale(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                    bool FlChiuso, const Amount& Totale, const QString& TotaleInLettere,
+                                    const std::optional<QString>& NettoInLettere) {
+    QString sql =
+        u"UPDATE "_s + DatiOrdine(tipo).testa + u" SET FlChiuso = ?, Totale = ?, TotaleInLettere = ?"_s;
+    QVariantList valori{FlChiuso, QVariant::fromValue(Totale), TotaleInLettere};
+    if (NettoInLettere) {
+        sql += u", TotaleNettoInLettere = ?"_s;
+        valori << *NettoInLettere;
+    }
+    c.exec(sql + kChiave, valori << Anno << Serie << NumReg);
 }
 
 bool DocumentoOrdine::ImpostaDistinta(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,

@@ -111,6 +111,27 @@ class DocumentoOrdine {
     // The payment orders tied to collection order Anno/Serie/NumReg lose the tie
     // when it is the only one; true when one was untied.
     static bool SciogliReversale(db::Connection& c, int Anno, int Serie, int NumReg);
+    // The order is stamped as changed now by the current user on workstation Computer.
+    static void TimbraModifica(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                               const QString& Computer);
+    // Payment order Anno/Serie/NumReg is tied to collection order AnnoR/SerieR/Reversale
+    // (Reversale 0: untied).
+    static void ImpostaReversaleCollegata(db::Connection& c, int Anno, int Serie, int NumReg, int AnnoR,
+                                          int SerieR, int Reversale);
+    // Collection order AnnoR/SerieR/Vecchio renumbered Nuovo: the payment orders tied to it follow.
+    static void RinumeraReversaleCollegata(db::Connection& c, int AnnoR, int SerieR, int Vecchio, int Nuovo);
+    // Order Anno/Serie/NumReg takes series SerieNuova and number NumeroNuovo (its
+    // rows follow through the tables' relation).
+    static void CambiaNumero(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                             int SerieNuova, int NumeroNuovo);
+    // The order's cash account.
+    static void ImpostaContoCassa(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                  int Mastro, int Conto, int Partita);
+    // The order's stored totals: closed flag, total and total in words, and for a
+    // payment order the net total in words when given.
+    static void ImpostaTotale(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                              bool FlChiuso, const Amount& Totale, const QString& TotaleInLettere,
+                              const std::optional<QString>& NettoInLettere);
     // Every row of the order gets Travaso.
     // Ties order Anno/Serie/NumReg to treasury list (Anno, Serie, TipoD, Distinta),
     // or unties it when Distinta is 0 (its four link columns Null); no other

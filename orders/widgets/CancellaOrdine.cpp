@@ -219,9 +219,7 @@ bool CancellaRigaOrdine(TipoOrdine tipo, int Serie, int NumReg, int Progressivo)
         claReversale r;
         claOrdine& ordine = mandato ? static_cast<claOrdine&>(m) : r;
         if (!ordine.Totale(anno, Serie, NumReg, true)) return false;
-        c.exec(u"UPDATE "_s + d.testa + u" SET ModData = ?, ModUtente = ?, ModComputer = ?"_s + kChiave,
-               {Seams::clock().now(), Globale::Run().UtenteCorrente.Nome, DllCalls::GetNomeComputer(12), anno,
-                Serie, NumReg});
+        DocumentoOrdine::TimbraModifica(c, tipo, anno, Serie, NumReg, DllCalls::GetNomeComputer(12));
         cancellaRiscossioneAlbo(c, albo, {d.sigla, anno, Serie, NumReg}, Travaso, Amount());
         t.commit();
         return true;
