@@ -160,6 +160,7 @@ void BM_CalcolaImporti(benchmark::State& state) {
     DocumentoPNFatt d;
     d.CodCausale = u"FAT"_s;
     if (d.ImpostaCausale() != DocumentoPNFatt::EsitoCausale::Applicata) return state.SkipWithError("causal");
+    d.ImpAcc.events().beforeRowUpdate = nullptr;
     d.ImpAcc.events().afterRowUpdate = nullptr;
     for (int i = 0; i < 100; ++i) {
         GridRow r = d.NuovaRigaImpAcc();

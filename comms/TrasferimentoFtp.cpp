@@ -114,7 +114,8 @@ QString TrasferimentoFtp::risolvi(const QString& cartella, const QString& nome) 
 
 bool TrasferimentoFtp::stessoAccesso(const QString& host, int porta, const QString& utente) const {
     return connesso_ && host.compare(accesso_.host, Qt::CaseInsensitive) == 0 &&
-           (porta > 0 ? porta : 21) == (accesso_.porta > 0 ? accesso_.porta : 21) && utente == accesso_.utente;
+           (porta > 0 ? porta : 21) == (accesso_.porta > 0 ? accesso_.porta : 21) &&
+           utente == accesso_.utente;
 }
 
 void TrasferimentoFtp::rispostaServer(const char* dati, size_t n) {
@@ -266,7 +267,8 @@ bool TrasferimentoFtp::connetti(const Accesso& accesso) {
         // the handshake; an uploading client never reads them, and its close then
         // resets the channel, losing the last data at servers that have not yet
         // read them. With TLS 1.2 the tickets belong to the handshake.
-        curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
+        curl_easy_setopt(c, CURLOPT_SSLVERSION,
+                         long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
         curl_easy_setopt(c, CURLOPT_FTPSSLAUTH,
                          long(accesso.tls && accesso.ssl ? CURLFTPAUTH_DEFAULT
                               : accesso.tls              ? CURLFTPAUTH_TLS
@@ -386,13 +388,14 @@ bool TrasferimentoFtp::scarica(const QString& remoto, const QString& fileLocale)
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &f);
     if (!esegui(url(risolvi(cwd_, remoto), false))) {
         if (f.error() != QFileDevice::NoError)
-            impostaErrore(u"Scrittura del file locale non riuscita: "_s + fileLocale + u" ("_s + f.errorString() +
-                          u')');
+            impostaErrore(u"Scrittura del file locale non riuscita: "_s + fileLocale + u" ("_s +
+                          f.errorString() + u')');
         f.cancelWriting();
         return false;
     }
     if (!f.commit()) {
-        impostaErrore(u"Scrittura del file locale non riuscita: "_s + fileLocale + u" ("_s + f.errorString() + u')');
+        impostaErrore(u"Scrittura del file locale non riuscita: "_s + fileLocale + u" ("_s + f.errorString() +
+                      u')');
         return false;
     }
     return true;

@@ -41,7 +41,8 @@ void ClienteFtp::Disconnect() {
     RemoteDir.clear();
 }
 
-bool ClienteFtp::InitFtp(const QString& ServerFTP, const QString& UserName, const QString& Password, qint32 Porta) {
+bool ClienteFtp::InitFtp(const QString& ServerFTP, const QString& UserName, const QString& Password,
+                         qint32 Porta) {
     try {
         if (!Connected()) {
             RemoteDir.clear();
@@ -77,8 +78,8 @@ bool ClienteFtp::InitFtp(const QString& ServerFTP, const QString& UserName, cons
 }
 
 template <typename F>
-bool ClienteFtp::operazione(const QString& server, const QString& utente, const QString& password, qint32 porta,
-                            const QStringList& nomi, F&& f) {
+bool ClienteFtp::operazione(const QString& server, const QString& utente, const QString& password,
+                            qint32 porta, const QStringList& nomi, F&& f) {
     try {
         for (const QString& n : nomi)
             if (!TrasferimentoFtp::nomeValido(n)) {
@@ -168,8 +169,8 @@ bool claFtpDotNet::ControllaFtpDLL() {
     return false;
 }
 
-qint16 claFtpDotNet::DeleteMatching(const QString& ServerFTP, const QString& UserName, const QString& Password,
-                                    const QString& RemoteFile, qint32 Porta) {
+qint16 claFtpDotNet::DeleteMatching(const QString& ServerFTP, const QString& UserName,
+                                    const QString& Password, const QString& RemoteFile, qint32 Porta) {
     qint16 eliminati = 0;
     QStringList nomi;
     const bool ok = FindFiles(ServerFTP, UserName, Password, RemoteFile, nomi, Porta);

@@ -53,7 +53,8 @@ class ClienteFtp {
     bool CheckAndChangeDir(const QString& ServerFTP, const QString& UserName, const QString& Password,
                            const QString& Directory, qint32 Porta = 0);
     void Errore(const QString& Descrizione);
-    bool InitFtp(const QString& ServerFTP, const QString& UserName, const QString& Password, qint32 Porta = 0);
+    bool InitFtp(const QString& ServerFTP, const QString& UserName, const QString& Password,
+                 qint32 Porta = 0);
     void Disconnect();
     virtual bool ControllaFtpDLL() = 0;
 

@@ -18,7 +18,8 @@ void ucoFTP::Errore(const QString& Descrizione) {
     ui_->txtErrore->setPlainText(Descrizione);
 }
 
-bool ucoFTP::DownloadFile(const QString&, const QString&, const QString&, const QString&, const QString&, qint32) {
+bool ucoFTP::DownloadFile(const QString&, const QString&, const QString&, const QString&, const QString&,
+                          qint32) {
     return false;
 }
 

@@ -603,18 +603,15 @@ std::optional<QVariantMap> frmRicerche::Scelta() const {
             scelto = NumReg != 0;
             break;
     }
-    // Several rows chosen: each one's order key and cash account, under "SelRighe".
+    // Several rows chosen: each one's fields as a single choice gives them (an
+    // order's key and cash account, a commitment row's amounts), and the year of a
+    // commitment or assessment row as "AnnoRiga", under "SelRighe".
     QVariantList righe;
     if (SelRighe)
         for (const RigaSceltaRicerca& s : *SelRighe) {
-            const CampiRicerca& r = s.Campi;
-            righe << QVariantMap{{u"Anno"_s, r.Anno},
-                                 {u"Serie"_s, r.Serie},
-                                 {u"NumReg"_s, r.NumReg},
-                                 {u"Mastro"_s, r.Mastro},
-                                 {u"Conto"_s, r.Conto},
-                                 {u"Partita"_s, r.Partita},
-                                 {u"Descrizione"_s, r.Descrizione}};
+            QVariantMap m = s.Campi.valori();
+            m.insert(u"AnnoRiga"_s, s.Anno);
+            righe << m;
         }
     if (!scelto && righe.isEmpty()) return std::nullopt;
     QVariantMap v = valori();
@@ -687,8 +684,23 @@ namespace {
 // The window set from a map: ClearAll, the fields by name, the kind last.
 void imposta(frmRicerche& f, const QVariantMap& argomenti) {
     f.ClearAll();
-    for (auto it = argomenti.cbegin(); it != argomenti.cend(); ++it)
-        if (it.key() != u"HelpTipo") f.imposta(it.key(), it.value());
+    for (auto it = argomenti.cbegin(); it != argomenti.cend(); ++it) {
+        if (it.key() == u"HelpTipo") continue;
+        if (it.key() == u"ImpAccs") {
+            // The rows the calling document holds: ImpAcc, Anno, NumReg, Progressivo,
+            // AnnoPN, NumRegPN of each.
+            QVector<RigaImpAccDocumento> righe;
+            for (const QVariant& v : it.value().toList()) {
+                const QVariantMap m = v.toMap();
+                righe.append({m.value(u"ImpAcc"_s).toString(), m.value(u"Anno"_s).toInt(),
+                              m.value(u"NumReg"_s).toInt(), m.value(u"Progressivo"_s).toInt(),
+                              m.value(u"AnnoPN"_s).toInt(), m.value(u"NumRegPN"_s).toInt()});
+            }
+            f.ImpAccs(std::move(righe));
+            continue;
+        }
+        f.imposta(it.key(), it.value());
+    }
     f.HelpTipo(argomenti.value(u"HelpTipo"_s).toString());
 }
 

@@ -72,9 +72,11 @@ class frmRicerche : public QDialog, public CampiRicerca {
     void ScegliRighe(const QVector<GridRow>& righe);
 
     // The public fields as the picker hands them back, with the rows of a
-    // multiple choice of orders under "SelRighe" (a list of maps: Anno, Serie,
-    // NumReg, Mastro, Conto, Partita, Descrizione); nothing when the kind's key
-    // field is still empty and no row was chosen (the search was cancelled).
+    // multiple choice under "SelRighe" (a list of maps of the same fields, and the
+    // row's year as "AnnoRiga"); nothing when the kind's key field is still empty
+    // and no row was chosen (the search was cancelled). The picker takes the
+    // document's rows as "ImpAccs" (a list of maps with the fields of
+    // RigaImpAccDocumento).
     std::optional<QVariantMap> Scelta() const;
 
     Grid* dbgRicerche;

@@ -13,6 +13,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/claLogModifiche.h"
+#include "common/values/TagOI.h"
 #include "orders/Cancellazioni.h"
 #include "orders/claOrdine.h"
 
@@ -677,6 +678,30 @@ bool DocumentoOrdine::ImpostaDistinta(db::Connection& c, TipoOrdine tipo, int An
     return c.exec(u"UPDATE "_s + DatiOrdine(tipo).testa +
                       u" SET AnnoD = ?, SerieD = ?, TipoD = ?, Distinta = ?"_s + kChiave,
                   {valore(Anno), valore(Serie), valore(TipoD), valore(Distinta), Anno, Serie, NumReg}) == 1;
+}
+
+bool DocumentoOrdine::AggiungiTagOI(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                    const QString& Chiave, const QString& Valore) {
+    const QString tabella = DatiOrdine(tipo).testa;
+    // The update names the text it extends, so that a line another workstation
+    // appended meanwhile is never overwritten: the read is then done again.
+    for (int tentativo = 0; tentativo < 5; ++tentativo) {
+        db::Query q = c.query(u"SELECT TagOI FROM "_s + tabella + kChiave, {Anno, Serie, NumReg});
+        if (!q.next()) return false;
+        const bool nullo = q.isNull(u"TagOI"_s);
+        const QString vecchio = q.text(u"TagOI"_s);
+        q = db::Query();
+        if (!Globale::LeggiTagOI(vecchio, Chiave).isEmpty()) return false;
+        const QString nuovo = vecchio + Globale::RigaTagOI(Chiave, Valore);
+        const int n =
+            nullo ? c.exec(u"UPDATE "_s + tabella + u" SET TagOI = ?"_s + kChiave + u" AND TagOI IS NULL"_s,
+                           {nuovo, Anno, Serie, NumReg})
+                  : c.exec(u"UPDATE "_s + tabella + u" SET TagOI = ?"_s + kChiave + u" AND TagOI = ?"_s,
+                           {nuovo, Anno, Serie, NumReg, vecchio});
+        if (n == 1) return true;
+    }
+    throw InfrastructureError(u"La lista dei dati dell'ordinativo "_s + QString::number(NumReg) +
+                              u" cambia mentre viene aggiornata"_s);
 }
 
 void DocumentoOrdine::ImpostaTravaso(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,

@@ -138,6 +138,13 @@ class DocumentoOrdine {
     // column is touched. False when there is no such order (nothing written).
     static bool ImpostaDistinta(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                 int TipoD, int Distinta);
+    // Appends the line Chiave=Valore (Globale::RigaTagOI) to the key list TagOI of
+    // order Anno/Serie/NumReg unless a line of that key is there already: the
+    // lines written earlier stay as they are. On the caller's connection and
+    // transaction, so that the caller decides whether the line is kept. False
+    // when the key was there already or there is no such order (nothing written).
+    static bool AggiungiTagOI(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                              const QString& Chiave, const QString& Valore);
     static void ImpostaTravaso(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                const QString& Travaso);
     // The journal entry AnnoPN/NumRegPN that order rows settle (AnnoPN 0 clears

@@ -20,20 +20,23 @@ void EsportaElenco(TipoOrdine tipo, const FiltriOrdini& filtro, bool trovati) {
     }
     const QString t = DatiOrdine(tipo).testa;
     auto col = [&](const QString& c) { return t + u'.' + c; };
-    QString select = u"SELECT "_s + col(u"Anno"_s) + u", "_s + col(u"Serie"_s) + u", "_s + col(u"NumReg"_s) +
-                     (mandato ? u" AS \"Mandato\", "_s : u" AS \"Reversale\", "_s) + col(u"DataReg"_s) +
-                     u" AS \"Data Reg\", "_s + col(u"Totale"_s) + u", "_s;
+    // A column headed by its own name on either kind of database (the server
+    // folds a name given without quotes to lower case).
+    auto colonna = [&](const QString& c) { return col(c) + u" AS \""_s + c + u'"'; };
+    QString select = u"SELECT "_s + colonna(u"Anno"_s) + u", "_s + colonna(u"Serie"_s) + u", "_s +
+                     col(u"NumReg"_s) + (mandato ? u" AS \"Mandato\", "_s : u" AS \"Reversale\", "_s) +
+                     col(u"DataReg"_s) + u" AS \"Data Reg\", "_s + colonna(u"Totale"_s) + u", "_s;
     if (mandato) {
         select += u"CliFor.RagSoc AS \"Beneficiario\", "_s;
     } else {
         select += u"CliFor.RagSoc AS \"Debitore\", CliFor.CodFisc AS \"CodiceFiscale\", "_s;
-        if (claCliFor::EnteKUVAS()) select += u"CliFor.CodiceIscrizione, "_s;
+        if (claCliFor::EnteKUVAS()) select += u"CliFor.CodiceIscrizione AS \"CodiceIscrizione\", "_s;
     }
-    select += col(u"Mastro"_s) + u", "_s + col(u"Conto"_s) + u", "_s + col(u"Partita"_s) + u", "_s +
-              col(u"Descrizione"_s) + u", "_s + col(u"Note"_s) + u", "_s + col(u"DataVal"_s) +
-              u" AS \"Data Val\", "_s + col(u"FlChiuso"_s) + u" AS \"Contabilizzato\", "_s +
-              col(u"FlGiroConto"_s) + u" AS \"GiroConto\", "_s + col(u"Distinta"_s) + u", "_s +
-              col(u"Provvisorio"_s);
+    select += colonna(u"Mastro"_s) + u", "_s + colonna(u"Conto"_s) + u", "_s + colonna(u"Partita"_s) +
+              u", "_s + colonna(u"Descrizione"_s) + u", "_s + colonna(u"Note"_s) + u", "_s +
+              col(u"DataVal"_s) + u" AS \"Data Val\", "_s + col(u"FlChiuso"_s) +
+              u" AS \"Contabilizzato\", "_s + col(u"FlGiroConto"_s) + u" AS \"GiroConto\", "_s +
+              colonna(u"Distinta"_s) + u", "_s + colonna(u"Provvisorio"_s);
     QVariantList valori;
     const QString where = u"WHERE "_s + filtro.Condizione(Globale::Run().AnnoCorrente, t + u'.', valori);
     const QHash<QString, TipoColonna> tipi{{u"totale"_s, TipoColonna::Importo},

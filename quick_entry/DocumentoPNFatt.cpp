@@ -37,7 +37,8 @@ bool flag(const QVariant& v) {
 // The columns of a band as the window lays them out; a column the layout does not
 // list is hidden (amounts and flags keep their format, so values read as such).
 QVector<GridColumn> colonne(const QStringList& chiavi, const QVector<GridColumn>& aspetto,
-                            const QStringList& importi, const QStringList& flags) {
+                            const QStringList& importi, const QStringList& flags,
+                            const QStringList& visualizzate) {
     QVector<GridColumn> out;
     for (const QString& k : chiavi) {
         auto it = std::find_if(aspetto.begin(), aspetto.end(), [&](const GridColumn& g) {
@@ -52,9 +53,17 @@ QVector<GridColumn> colonne(const QStringList& chiavi, const QVector<GridColumn>
         if (flags.contains(k)) g.flag();
         out << g.hide();
     }
-    // Display-only columns the layout adds (descriptions, errors).
+    // Display-only columns the layout adds (descriptions, errors); those it does not
+    // add are there hidden, so the document reads and marks them alike with or
+    // without a window.
     for (const GridColumn& g : aspetto)
         if (!chiavi.contains(g.key, Qt::CaseInsensitive)) out << g;
+    for (const QString& k : visualizzate) {
+        const bool presente = std::any_of(out.begin(), out.end(), [&](const GridColumn& g) {
+            return g.key.compare(k, Qt::CaseInsensitive) == 0;
+        });
+        if (!presente) out << GridColumn(k).hide();
+    }
     return out;
 }
 
@@ -142,7 +151,9 @@ const QStringList& DocumentoPNFatt::ColonneRigheCdC() {
 void DocumentoPNFatt::CreaDettaglioImpAcc() {
     GridBand testa = GridBand::inMemory(u"ImpAcc"_s, ColonneImpAcc());
     testa.keyColumns = {u"Riga"_s};
-    testa.columns = colonne(ColonneImpAcc(), AspettoImpAcc, kImporti, kFlags);
+    testa.columns = colonne(
+        ColonneImpAcc(), AspettoImpAcc, kImporti, kFlags,
+        {u"DesPdcF"_s, u"DesPdcEP"_s, u"DesPdcFPdG"_s, u"DesPdcEPPdG"_s, u"DesCliForPdG"_s, u"Errori"_s});
     if (std::any_of(AspettoImpAcc.begin(), AspettoImpAcc.end(),
                     [](const GridColumn& g) { return g.line == 2; })) {
         testa.lines = 2;
@@ -154,7 +165,7 @@ void DocumentoPNFatt::CreaDettaglioImpAcc() {
     cdc.parent = 0;
     cdc.parentKeys = {u"Riga"_s};
     cdc.childKeys = {u"Riga"_s};
-    cdc.columns = colonne(ColonneRigheCdC(), AspettoRigheCdC, kImporti, kFlags);
+    cdc.columns = colonne(ColonneRigheCdC(), AspettoRigheCdC, kImporti, kFlags, {u"DesCdC"_s, u"Errori"_s});
     ImpAcc.setBands({testa, cdc});
     ImpAcc.load(nullptr);
     rigaSuccessiva_ = 1;
@@ -186,6 +197,17 @@ void DocumentoPNFatt::collegaEventi() {
     GridEvents& ev = ImpAcc.events();
     // A new detail row: its key and defaults.
     ev.afterRowInsert = [this](GridRow& r) {
+        if (r.band() == 1) {
+            // A cost-centre row proposes the part of the amount not split yet and
+            // waits for the user to confirm it.
+            GridRow testa = r.parent();
+            Amount resto = GridBuffer::amountOf(testa.value(u"DaLiquidareRegistrare"_s));
+            for (const GridRow& c : testa.children(1))
+                if (!(c == r)) resto -= GridBuffer::amountOf(c.value(u"Importo"_s));
+            r.setValue(u"Importo"_s, QVariant::fromValue(resto));
+            r.setMark(u"Importo"_s, u"NuovaRiga"_s, true);
+            return;
+        }
         if (r.band() != 0) return;
         if (intero(r.value(u"Riga"_s)) == 0) r.setValue(u"Riga"_s, rigaSuccessiva_++);
         ImpostaRigaNuova(r);
@@ -208,16 +230,16 @@ void DocumentoPNFatt::collegaEventi() {
         if (r.band() != 0) return;
         ReazioneCella(r, k);
     };
-    ev.afterRowUpdate = [this](GridRow&) {
-        if (DettaglioCambiato) DettaglioCambiato();
-    };
     ev.afterRowsDeleted = [this] {
+        if (seguitoSospeso_) return;
         if (DettaglioCambiato) DettaglioCambiato();
+        AggiornaImpAccs();
     };
     ev.beforeEnterEdit = [this](GridRow& r, const QString& k, bool& cancel) {
         if (r.band() != 0) return;
         cancel = !CellaModificabile(r, k);
     };
+    collegaControlli();
 }
 
 void DocumentoPNFatt::ImpostaRigaNuova(GridRow& r) {

@@ -11,6 +11,7 @@
 // their rows are the engine's own and hooked to the buffers when the document is
 // made, so they run alike from the window and from code that writes with events.
 
+#include "commitments/claIAs.h"
 #include "common/grid/GridBuffer.h"
 #include "common/values/Amount.h"
 #include "parties/ListaCIG.h"
@@ -47,6 +48,7 @@ class DocumentoPNFatt {
     QString CodCausale;  // the code chosen in the combo (empty: none)
     QString DataReg;     // the registration date as typed
     int CliFor = 0;
+    QString RagSocCliFor;                          // as the header shows the party
     int MastroCF = 0, ContoCF = 0, PartitaCF = 0;  // the party account
     QString FlagCFConto;                           // of that account ("C", "F" or empty)
     bool FlMovResConto = false;                    // that account moves residues
@@ -198,7 +200,7 @@ class DocumentoPNFatt {
         Amount PercRitenuta, PercCassaPrevidenza, PercINPS, PercIVA;
         Amount TotImpRA, TotRA, TotAddReg, TotAddCom;  // B, R and the surcharges
         QString IDFatturaPA;
-        Amount TotDocFPA;
+        Amount TotDocFPA, TotIvaFPA;
         // Results besides the fields above.
         Amount TotLiquidato, TotRegistrato, TotPagare, TotRiscuotere, ImportoRigheIVA, TotIVASP;
         Amount SaldoCassa, SaldoBis;    // the order amounts shown
@@ -250,6 +252,73 @@ class DocumentoPNFatt {
     void ReazioneCella(GridRow& r, const QString& colonna);
     bool CellaModificabile(const GridRow& r, const QString& colonna) const;
 
+    // --- picking commitments and assessments ------------------------------------------
+    // The kind of a top row ("I", "A", "L", "LC", "LR", "R", "RC", "RR") is kept as the
+    // mark kMarcaTipo of its TipoImpAcc cell; the cell holds only the side.
+    static const QString kMarcaTipo;
+    // The row's kind: its mark, else its side; empty when neither is set.
+    QString TipoRiga(const GridRow& r) const;
+    // The text of the row's kind as the list shows it ("Impegno", "Liquidazione", ...).
+    static QString TestoTipo(const QString& tipo);
+    // Records a kind on the row: the side into TipoImpAcc, the kind as its mark.
+    void ImpostaTipoImpAcc(GridRow& r, const QString& tipo);
+    // The key that opened a picker.
+    enum class Tasto { Nessuno, F9, F10, F11 };
+    // Opens the picker of the row's column (a cell button, or F9/F10/F11 in it) and
+    // applies the choice. Nothing happens on a column without a picker.
+    void CercaImpAcc(GridRow r, const QString& colonna, Tasto tasto = Tasto::Nessuno, bool singola = false);
+    // Fills the row from a chosen commitment or assessment (the search window's
+    // fields, with the rows of a multiple choice under "SelRighe"); each further
+    // chosen row goes into a new top row of the same kind. False when a check
+    // stopped it or a read failed (shown); the rows filled so far stay.
+    bool CaricaImpAcc(GridRow r, const QVariantMap& scelta);
+    // False only when the determination exists and is not released for spending.
+    bool DeterminazioneSbloccata(int anno, int numero);
+    // Delete in a code cell of a row: the chosen code is cleared.
+    void CancellaCodice(GridRow r, const QString& colonna);
+    // The existing commitments and assessments the document refers to (the search
+    // window marks them and asks before one is chosen again).
+    claIAs ImpAccs;
+    void AggiornaImpAccs();
+    // The same list as the search window takes it (argument "ImpAccs").
+    QVariantList ListaImpAccs() const;
+    // The accounts derived from the row's financial account (economic account,
+    // activity, header party account) and from its economic account.
+    void ImpostaContiDaPdcF(GridRow& r);
+    bool ImpostaContiDaPdcEP(GridRow& r);
+    // The activity cell by the economic account's nature.
+    void RegolaAttivita(GridRow& r, const QString& flagConto);
+    int AttivitaDefault = 0;
+    // The partita di giro pairing after the row's nature is stored.
+    void AbbinaPartitaGiro(GridRow& r);
+    // Completes a row from the open liquidations and registrations of its commitment
+    // or assessment (fromSplitPayment: the split-payment VAT of a received invoice).
+    void CompletaRigaImpAcc(GridRow r, bool daSplitPayment);
+
+    // --- the rows stored ---------------------------------------------------------------
+    // Header values the checks and the follow-up read (copied in by the window).
+    QString NumDoc, DataDoc;
+    bool FlRegFat = false;
+    bool FlIVA = false;
+    // The window shows a header value the detail set: "CliFor" (then its defaults),
+    // "PdcCF", "Descrizione", "RegFat".
+    std::function<void(const QString& campo)> TestataCambiata;
+    // The error text of the row's last check (also in its Errori cell).
+    static QString ErroriRiga(const GridRow& r);
+    // The checks of a top row before it is stored: the error lines, each ending in
+    // CR LF; `annulla` when a question answered No refuses the row without a text.
+    QString ControllaRigaImpAcc(GridRow& r, bool& annulla);
+    // The checks of a child (cost-centre) row.
+    QString ControllaRigaCdC(GridRow& r, bool& annulla);
+    void ControllaPartitaGiro(GridRow& r, QString& errori);
+    // What follows a stored top row (invoice register, split payment, cost centres,
+    // calculator, list) and a stored child row.
+    void DopoAggiornamentoRiga(GridRow& r);
+    // A cost-centre row under the top row: refused with the message when the top
+    // row cannot be split; else added with the part not split yet. Invalid when
+    // refused.
+    GridRow NuovaRigaCdC(GridRow testa);
+
     // --- the save ----------------------------------------------------------------------
     enum class EsitoSalva { Salvato, NonSalvato };
     [[nodiscard]] EsitoSalva Salva();
@@ -258,6 +327,10 @@ class DocumentoPNFatt {
     db::Connection& cn();
     void collegaEventi();
     void inserisciModelloCausale();
+    bool caricaUna(GridRow& r, const QVariantMap& s, bool& continua);
+    void scriviErrori(GridRow& r, const QString& errori);
+    void collegaControlli();
+    bool seguitoSospeso_ = false;  // the follow-up of a stored row is not run (program writes)
     db::Connection* cn_;
     int rigaSuccessiva_ = 1;
 };

@@ -209,7 +209,48 @@ frmPNFatt::frmPNFatt(QWidget* parent, std::optional<claAutorizzazione> diritti)
         cancel = !doc_.CaricaListaCIG(k == u"CUP");
     };
     // The totals follow the detail: a stored or deleted row runs the calculator.
-    doc_.DettaglioCambiato = [this] { (void)CalcolaImporti(false); };
+    doc_.DettaglioCambiato = [this] {
+        pulsante(u"Salva"_s)->setEnabled(modo_ == Modo::Inserimento && doc_.ImpAcc.topRowCount() > 0);
+        (void)CalcolaImporti(false);
+    };
+    // The pickers of the detail: the cell buttons (and F9), F10 and F11; Delete
+    // clears a chosen code.
+    doc_.ImpAcc.events().clickCellButton = [this](GridRow& r, const QString& k) {
+        dbgImpAcc_Cerca(r, k, DocumentoPNFatt::Tasto::Nessuno);
+    };
+    doc_.ImpAcc.events().keyDown = [this](int tasto, Qt::KeyboardModifiers) {
+        GridRow r = ui_->dbgImpAcc->activeRow();
+        const QString k = ui_->dbgImpAcc->activeColumn();
+        if (!r.isValid()) return false;
+        if (tasto == Qt::Key_F10 || tasto == Qt::Key_F11) {
+            dbgImpAcc_Cerca(r, k,
+                            tasto == Qt::Key_F10 ? DocumentoPNFatt::Tasto::F10 : DocumentoPNFatt::Tasto::F11);
+            return true;
+        }
+        if (tasto == Qt::Key_Delete &&
+            (k == u"DesPdcF" || k == u"DesPdcEP" || k == u"DesCliForPdG" || k == u"DesCdC")) {
+            doc_.CancellaCodice(r, k);
+            return true;
+        }
+        return false;
+    };
+    // A header value the detail set is shown.
+    doc_.TestataCambiata = [this](const QString& campo) {
+        if (campo == u"CliFor") {
+            if (ui_->ucoCliFor->Cerca(doc_.CliFor)) ImpostaAnagrafica();
+        } else if (campo == u"PdcCF") {
+            ::ucoPdcEP* p = ui_->ucoPdcCF;
+            p->Mastro = doc_.MastroCF;
+            p->Conto = doc_.ContoCF;
+            p->Partita = doc_.PartitaCF;
+            ImpostaContoAnagrafica();
+        } else if (campo == u"Descrizione") {
+            ui_->txtDescrizione->setText(doc_.Descrizione);
+        } else if (campo == u"RegFat") {
+            ui_->chkRegFat->setChecked(doc_.FlRegFat);
+            ImpostaRegistroFatture();
+        }
+    };
     impostaFiltri();
 }
 
@@ -340,7 +381,10 @@ void frmPNFatt::PrimaNota() {
     const claEsercizio& es = Globale::Esercizio();
     Globale::CaricaValueList(b.valueList(u"TabCdR"_s), u"TabCdR"_s);
     Globale::CaricaValueList(b.valueList(u"TabUPB"_s), u"TabUPB"_s);
-    if (es.GestSep) Globale::CaricaValueList(b.valueList(u"TabSep"_s), u"TabSep"_s);
+    if (es.GestSep) {
+        Globale::CaricaValueList(b.valueList(u"TabSep"_s), u"TabSep"_s);
+        doc_.AttivitaDefault = Globale::AttivitaDefault(b.valueList(u"TabSep"_s));
+    }
     Globale::CaricaValueListIvaCod(b.valueList(u"TabIvaCod"_s));
     Globale::CaricaValueListArticoli(b.valueList(u"Delibera"_s));
     GridValueList& tipo = b.valueList(u"TipoImpAcc"_s);
@@ -476,9 +520,15 @@ void frmPNFatt::dbgImpAcc_InitializeRow(GridRow& r) {
         if (r.value(u"PdGVoce"_s).toInt() != 0) Globale::ImpostaDescrizioneConto(u"DesPdcFPdG"_s, r);
         if (r.value(u"PdGPartita"_s).toInt() != 0) Globale::ImpostaDescrizioneConto(u"DesPdcEPPdG"_s, r);
         r.setCellDisabled(u"DesPdcFPdG"_s, !r.value(u"FlPdG"_s).toBool());
-    } else if (r.value(u"CodCdC3"_s).toInt() != 0) {
-        Globale::ImpostaDescrizioneConto(u"DesCdC"_s, r);
     }
+    // A row refused by its checks shows its errors with the picture "Annulla".
+    if (r.hasCell(u"Errori"_s)) {
+        const QString errori = DocumentoPNFatt::ErroriRiga(r);
+        r.setMark(u"Errori"_s, u"Immagine"_s,
+                  errori.isEmpty() ? QVariant()
+                                   : QVariant::fromValue(Globale::ListaImmagini().immagine(u"Annulla"_s)));
+    }
+    if (r.band() == 1 && r.value(u"CodCdC3"_s).toInt() != 0) Globale::ImpostaDescrizioneConto(u"DesCdC"_s, r);
 }
 
 void frmPNFatt::ImpostaRigaImpAcc(GridRow r) {
@@ -746,6 +796,12 @@ void frmPNFatt::leggiTestata() {
     doc_.ContoCF = ui_->ucoPdcCF->Conto;
     doc_.PartitaCF = ui_->ucoPdcCF->Partita;
     doc_.Descrizione = ui_->txtDescrizione->text();
+    doc_.RagSocCliFor = ui_->ucoCliFor->Text();
+    doc_.NumDoc = ui_->txtNumDoc->text();
+    doc_.DataDoc = ui_->ucoDataDoc->Text();
+    doc_.FlRegFat = ui_->chkRegFat->isChecked();
+    doc_.FlIVA = ui_->chkIVA->isChecked();
+    doc_.flSplitPayment = ui_->chkSplitPayment->isChecked();
     const ::ucoPdcEP* ep[] = {ui_->ucoPdcEP_0, ui_->ucoPdcEP_1};
     for (int i = 0; i < 2; ++i) {
         doc_.MastroEP[i] = ep[i]->Mastro;
@@ -1226,6 +1282,7 @@ void frmPNFatt::leggiTotali() {
     t.TotAddCom = importo(ui_->txtTotAddCom);
     t.IDFatturaPA = ui_->txtIDFatturaPA->text();
     t.TotDocFPA = importo(ui_->txtTotDocFPA);
+    t.TotIvaFPA = importo(ui_->txtTotIvaFPA);
 }
 
 void frmPNFatt::mostraTotali() {
@@ -1398,6 +1455,12 @@ void frmPNFatt::ucoToolbarImpAcc_ButtonClick(const QString& chiave) {
     leggiTotali();
     doc_.CreaDettaglioDaTotale();
     (void)CalcolaImporti(false);
+}
+
+void frmPNFatt::dbgImpAcc_Cerca(GridRow r, const QString& colonna, DocumentoPNFatt::Tasto tasto) {
+    leggiTestata();
+    leggiTotali();
+    doc_.CercaImpAcc(r, colonna, tasto, false);
 }
 
 void RegistraFinestraPrimaNotaRapida() {

@@ -80,6 +80,8 @@ class frmPNFatt : public QWidget {
     void CreaDettaglioImpAcc();
     void dbgImpAcc_InitializeRow(GridRow& r);
     void ImpostaRigaImpAcc(GridRow r);
+    // The picker of a detail cell (its button, F9, F10 or F11).
+    void dbgImpAcc_Cerca(GridRow r, const QString& colonna, DocumentoPNFatt::Tasto tasto);
 
     // Order data.
     void ImpostaContropartita(int indice);

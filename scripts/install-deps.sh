@@ -18,6 +18,9 @@ PACKAGES=(
   nginx-light
   # A real FTP server with explicit TLS on loopback for the tests of the FTP clients.
   python3-pyftpdlib python3-openssl
+  # SFTP: the client's library, the SSH peer of the tests (libssh's server side)
+  # and a real SSH server on loopback.
+  libssh2-1-dev libssh-dev openssh-server openssh-sftp-server
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi

@@ -35,6 +35,13 @@ QString legame(const QString& t) {
 
 }  // namespace
 
+bool claDistinta::ImpostaFlussoOI(db::Connection& c, int Anno, int Serie, int Tipo, int NumReg,
+                                  const QString& identificativo) {
+    return c.exec(
+               u"UPDATE Distinte SET FlussoOI = ? WHERE Anno = ? AND Serie = ? AND Tipo = ? AND NumReg = ?"_s,
+               {identificativo, Anno, Serie, Tipo, NumReg}) == 1;
+}
+
 void claDistinta::Clear() {
     Anno = Serie = Tipo = NumReg = 0;
     DataReg = QDate();

@@ -20,6 +20,10 @@
 #include <QString>
 #include <optional>
 
+namespace db {
+class Connection;
+}
+
 class claDistinta {
   public:
     int Anno = 0;
@@ -53,6 +57,11 @@ class claDistinta {
     // below lNumReg: the amounts carried forward into the list.
     Amount TotPrecM(int iAnno, int bSerie, int bTipo, int lNumReg);
     Amount TotPrecR(int iAnno, int bSerie, int bTipo, int lNumReg);
+
+    // Records the identifier of the XML order flow generated for the whole list,
+    // on the caller's connection and transaction. False when there is no such list.
+    static bool ImpostaFlussoOI(db::Connection& c, int Anno, int Serie, int Tipo, int NumReg,
+                                const QString& identificativo);
 
     // Key, date, description and cash account emptied; the counts stay.
     void Clear();

@@ -16,6 +16,7 @@
 #include <memory>
 
 class Grid;
+class frmCRV;
 class GridRow;
 class QAction;
 class QLabel;
@@ -47,6 +48,19 @@ class frmDistinteManRev : public FinestraTabella {
     // of the detail's active row again (Ricarica true, after orders were added or
     // excluded).
     void CaricaDistinta(bool Ricarica = false);
+    // The XML order flow of the active list (tipoDocumento 0, tipoOperazione 0) or
+    // a rectifying flow of the active order (1 payment order, 2 collection order;
+    // 1 variation, 2 cancellation), after the window's questions; on success the
+    // detail is read again and the flow's sheet opened. True when generated.
+    bool GeneraFlussoOI(int tipoDocumento, int tipoOperazione);
+    // Opens the HTML sheet of a flow with the desktop's program.
+    void MostraSchedaFlusso(const QString& flusso);
+    // The preview of the active list (its orders and the amounts carried
+    // forward); the viewer shown, or null when nothing was printed.
+    frmCRV* StampaDistinta();
+    // The flow marker of an order row: "I" sent (and not cancelled), "A"
+    // cancelled, empty never sent (or the flow is off).
+    static QString MarcatoreOI(const GridRow& riga);
     // The six computed cells of a list row: totals and counts of its orders and
     // the totals carried forward.
     void CalcolaTotali(int Anno, int Serie, int Tipo, int NumReg, GridRow& riga);
@@ -71,6 +85,7 @@ class frmDistinteManRev : public FinestraTabella {
     void dbgRicerca_RowColChange(GridRow& riga);
     void dbgRicerca_DblClick();
     void dbgDistinte_InitializeRow(GridRow& riga);
+    void dbgDistinte_RowColChange(GridRow& riga);
     void dbgDistinte_BeforeRowUpdate(GridRow& riga, bool& cancel);
     void dbgDistinte_BeforeEnterEdit(GridRow& riga, const QString& colonna, bool& cancel);
     void dbgDistinte_BeforeRowsDeleted(const QVector<GridRow>& righe, bool& cancel, bool& prompt);

@@ -19,7 +19,7 @@ std::shared_ptr<AmbienteStampaViste>& preparato() {
     return a;
 }
 
-// Report number -> tables after Ente.
+// Report number -> tables after Ente (a list may name Ente too).
 const std::map<int, QStringList>& elenchi() {
     static const std::map<int, QStringList> m = [] {
         std::map<int, QStringList> e;
@@ -89,7 +89,7 @@ const std::map<int, QStringList>& elenchi() {
             "PrimaNotaFin PrimaNotaTesta PrimaNotaRighe");
         put({61, 62}, "Ricevute RicevuteRighe TabPrestazioni PianoDeiContiEP CliFor");
         put({63}, "Ricevute RicevuteRighe TabPrestazioni PianoDeiContiEP TabPag TabIvaCod TabIvaReg CliFor");
-        put({64}, "Distinte Mandati Reversali PianoDeiContiEP TabSerie CliFor");
+        put({64}, "Distinte Mandati Reversali PianoDeiContiEP TabSerie CliFor Ente");
         put({65, 75},
             "PrimaNotaTesta PrimaNotaFin Impegni ImpegniRighe Mandati MandatiRighe Reversali CliFor "
             "TabCollProf");
@@ -282,7 +282,10 @@ QStringList TabelleReport(int report, db::Connection& c) {
     }
     if (report == 82 && !gestFendri && !Run().FlInterna) return out;
     auto it = elenchi().find(report);
-    if (it != elenchi().end()) out += it->second;
+    // A list that names Ente again (report 64) keeps it once, first.
+    if (it != elenchi().end())
+        for (const QString& t : it->second)
+            if (!out.contains(t)) out << t;
     if (report == 63 && gestFendri) out << QStringLiteral("Contratti");
     if (report == 83 && codCliente.compare(QStringLiteral("HOSEP"), Qt::CaseInsensitive) == 0) {
         out << QStringLiteral("TabRegioni") << QStringLiteral("TabProvince");

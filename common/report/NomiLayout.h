@@ -16,10 +16,11 @@ inline const QString OrdPagPN = QStringLiteral("OrdPagPN");
 inline const QString ImpegnoSingolo = QStringLiteral("ImpegnoSingolo");
 inline const QString AccertamentoSingolo = QStringLiteral("AccertamentoSingolo");
 inline const QString Determinazioni = QStringLiteral("Determinazioni");
+inline const QString Distinte = QStringLiteral("Distinte");
 
 inline QStringList Tutti() {
     return {Mandati,        Reversali,           RegistrazionePN, OrdPagPN,
-            ImpegnoSingolo, AccertamentoSingolo, Determinazioni};
+            ImpegnoSingolo, AccertamentoSingolo, Determinazioni,  Distinte};
 }
 
 }  // namespace NomiLayout

@@ -57,6 +57,8 @@ class TcpServer {
     // The TLS context (SSL_CTX*) of the server's certificate, for channels a
     // protocol opens beside its connection; null without TLS.
     void* contestoTls() const { return ctx_; }
+    // False once the server is stopping: long-lived connections end.
+    bool attivo() const { return running_.load(); }
 
   private:
     void loop();

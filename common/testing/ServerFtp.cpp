@@ -117,7 +117,8 @@ struct CanaleDati {
     bool ricevi(std::ofstream& out) {
         std::vector<char> buf(1 << 16);
         while (true) {
-            const ssize_t n = ssl ? SSL_read(ssl, buf.data(), int(buf.size())) : ::recv(fd, buf.data(), buf.size(), 0);
+            const ssize_t n =
+                ssl ? SSL_read(ssl, buf.data(), int(buf.size())) : ::recv(fd, buf.data(), buf.size(), 0);
             if (n > 0) {
                 out.write(buf.data(), n);
                 continue;
@@ -157,7 +158,9 @@ struct CanaleDati {
 }  // namespace
 
 FtpServer::FtpServer(std::string utente, std::string password)
-    : TcpServer([this](int fd) { serveFtp(fd); }), utente_(std::move(utente)), password_(std::move(password)) {
+    : TcpServer([this](int fd) { serveFtp(fd); }),
+      utente_(std::move(utente)),
+      password_(std::move(password)) {
     std::string modello = (fs::temp_directory_path() / "sorvane-ftp-XXXXXX").string();
     if (!::mkdtemp(modello.data())) throw std::runtime_error("cartella del server FTP");
     cartella_ = modello;
@@ -254,14 +257,16 @@ void FtpServer::serveFtp(int fd) {
             else
                 writeAll(fd, "550 Cartella non creata\r\n");
         } else if (verbo == "RMD") {
-            writeAll(fd, fs::remove(reale(risolvi(cwd, arg)), ec) ? "250 Rimossa\r\n" : "550 Non rimossa\r\n");
+            writeAll(fd,
+                     fs::remove(reale(risolvi(cwd, arg)), ec) ? "250 Rimossa\r\n" : "550 Non rimossa\r\n");
         } else if (verbo == "DELE") {
             const fs::path f = reale(risolvi(cwd, arg));
             writeAll(fd, fs::is_regular_file(f, ec) && fs::remove(f, ec) ? "250 File eliminato\r\n"
                                                                          : "550 File inesistente\r\n");
         } else if (verbo == "RNFR") {
             rinominaDa = risolvi(cwd, arg);
-            writeAll(fd, fs::exists(reale(rinominaDa), ec) ? "350 Pronto per RNTO\r\n" : "550 File inesistente\r\n");
+            writeAll(fd, fs::exists(reale(rinominaDa), ec) ? "350 Pronto per RNTO\r\n"
+                                                           : "550 File inesistente\r\n");
         } else if (verbo == "RNTO") {
             fs::rename(reale(rinominaDa), reale(risolvi(cwd, arg)), ec);
             writeAll(fd, ec ? "550 Rinomina non riuscita\r\n" : "250 Rinominato\r\n");
@@ -431,7 +436,8 @@ ServerFtpReale::ServerFtpReale(const loopback::CertificatiDiProva& certificati, 
         if (processo_.canReadLine()) porta_ = processo_.readLine().trimmed().toInt();
     }
     avviato_ = porta_ > 0;
-    if (!avviato_) errore_ = u"server FTP non avviato: "_s + QString::fromUtf8(processo_.readAllStandardError());
+    if (!avviato_)
+        errore_ = u"server FTP non avviato: "_s + QString::fromUtf8(processo_.readAllStandardError());
 }
 
 ServerFtpReale::~ServerFtpReale() {

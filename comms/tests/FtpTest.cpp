@@ -69,7 +69,8 @@ TEST(claFTP, FindFilesRegolaDellArray) {
     const int porta = peer.port();
 
     QStringList elenco;
-    ASSERT_TRUE(ftp.CheckDir(u"127.0.0.1"_s, kUtente, kPassword, u"vuota"_s, porta)) << ftp.UltimoErrore.toStdString();
+    ASSERT_TRUE(ftp.CheckDir(u"127.0.0.1"_s, kUtente, kPassword, u"vuota"_s, porta))
+        << ftp.UltimoErrore.toStdString();
     elenco = {u"del chiamante"_s};
     EXPECT_TRUE(ftp.FindFiles(u"127.0.0.1"_s, kUtente, kPassword, u"*"_s, elenco, porta));
     EXPECT_EQ(elenco, QStringList{u"del chiamante"_s});
@@ -78,8 +79,10 @@ TEST(claFTP, FindFilesRegolaDellArray) {
     EXPECT_TRUE(ftp.FindFiles(u"127.0.0.1"_s, kUtente, kPassword, u"*.*"_s, elenco, porta));
     EXPECT_EQ(elenco, (QStringList{u"RicevutaAccettazione_1.xml"_s, u"RicevutaAccettazione_2.xml"_s,
                                    u"altro.txt"_s, QString()}));
-    EXPECT_TRUE(ftp.FindFiles(u"127.0.0.1"_s, kUtente, kPassword, u"RicevutaAccettazione_*"_s, elenco, porta));
-    EXPECT_EQ(elenco, (QStringList{u"RicevutaAccettazione_1.xml"_s, u"RicevutaAccettazione_2.xml"_s, QString()}));
+    EXPECT_TRUE(
+        ftp.FindFiles(u"127.0.0.1"_s, kUtente, kPassword, u"RicevutaAccettazione_*"_s, elenco, porta));
+    EXPECT_EQ(elenco,
+              (QStringList{u"RicevutaAccettazione_1.xml"_s, u"RicevutaAccettazione_2.xml"_s, QString()}));
     EXPECT_TRUE(ftp.FindFiles(u"127.0.0.1"_s, kUtente, kPassword, u"/Ricevute/"_s, elenco, porta));
     EXPECT_EQ(elenco, (QStringList{u"r1.xml"_s, u"r2.xml"_s, QString()}));
     EXPECT_EQ(peer.accessi(), 1);
@@ -182,9 +185,11 @@ TEST(claFTP, AuthTlsConCaDiProva) {
     scrivi(amb.file(u"su.bin"_s), dati);
     claFTP ftp;
     ftp.flTls = true;
-    ASSERT_TRUE(ftp.UploadFile(u"localhost"_s, kUtente, kPassword, amb.file(u"su.bin"_s), u"su.bin"_s, peer.port()))
+    ASSERT_TRUE(
+        ftp.UploadFile(u"localhost"_s, kUtente, kPassword, amb.file(u"su.bin"_s), u"su.bin"_s, peer.port()))
         << ftp.UltimoErrore.toStdString();
-    ASSERT_TRUE(ftp.DownloadFile(u"localhost"_s, kUtente, kPassword, u"su.bin"_s, amb.file(u"giu.bin"_s), peer.port()))
+    ASSERT_TRUE(ftp.DownloadFile(u"localhost"_s, kUtente, kPassword, u"su.bin"_s, amb.file(u"giu.bin"_s),
+                                 peer.port()))
         << ftp.UltimoErrore.toStdString();
     EXPECT_EQ(leggi(amb.file(u"giu.bin"_s)), dati);
     const auto cmd = peer.comandi();
@@ -279,8 +284,8 @@ TEST(claFtpDotNet, EliminaRinominaScarica) {
     EXPECT_EQ(leggi(radice + u"/archivio/c.txt"_s), QByteArray("c.txt"));
 
     scrivi(amb.file(u"vecchio.txt"_s), "da non perdere");
-    EXPECT_FALSE(ftp.DownloadFile(u"localhost"_s, kUtente, kPassword, u"manca.txt"_s, amb.file(u"vecchio.txt"_s),
-                                  porta));
+    EXPECT_FALSE(ftp.DownloadFile(u"localhost"_s, kUtente, kPassword, u"manca.txt"_s,
+                                  amb.file(u"vecchio.txt"_s), porta));
     EXPECT_EQ(ftp.UltimoErrore, u"550 File inesistente"_s);
     EXPECT_EQ(leggi(amb.file(u"vecchio.txt"_s)), QByteArray("da non perdere"));
     EXPECT_FALSE(ftp.DeleteFile(u"localhost"_s, kUtente, kPassword, u"manca.txt"_s, porta));
@@ -304,23 +309,24 @@ TEST(ucoFTP, CaricaControllaCrea) {
 
     EXPECT_TRUE(uco.MkDir(u"localhost"_s, kUtente, kPassword, u"pubblici"_s, porta));
     EXPECT_TRUE(uco.CheckDir(u"localhost"_s, kUtente, kPassword, u"pubblici"_s, porta));
-    EXPECT_TRUE(
-        uco.UploadFile(u"localhost"_s, kUtente, kPassword, amb.file(u"flusso.txt"_s), u"pubblici/f.txt"_s, porta));
+    EXPECT_TRUE(uco.UploadFile(u"localhost"_s, kUtente, kPassword, amb.file(u"flusso.txt"_s),
+                               u"pubblici/f.txt"_s, porta));
     EXPECT_EQ(leggi(radice + u"/pubblici/f.txt"_s), QByteArray("flusso"));
 
     EXPECT_FALSE(uco.CheckDir(u"localhost"_s, kUtente, kPassword, u"manca"_s, porta));
-    EXPECT_EQ(uco.TestoErrore(), u"Errore durante il controllo dalla cartella manca (550)\r\n550 Cartella inesistente"_s);
+    EXPECT_EQ(uco.TestoErrore(),
+              u"Errore durante il controllo dalla cartella manca (550)\r\n550 Cartella inesistente"_s);
 
     peer.rifiutaStor(true);
-    EXPECT_FALSE(
-        uco.UploadFile(u"localhost"_s, kUtente, kPassword, amb.file(u"flusso.txt"_s), u"pubblici/g.txt"_s, porta));
+    EXPECT_FALSE(uco.UploadFile(u"localhost"_s, kUtente, kPassword, amb.file(u"flusso.txt"_s),
+                                u"pubblici/g.txt"_s, porta));
     EXPECT_EQ(uco.TestoErrore(), u"Errore durante l'upload del file "_s + amb.file(u"flusso.txt"_s) +
                                      u" (550)\r\n550 Scrittura non permessa"_s);
     EXPECT_EQ(uco.Stato(), 550);
 
     peer.azzera();
-    EXPECT_FALSE(uco.DownloadFile(u"localhost"_s, kUtente, kPassword, u"pubblici/f.txt"_s, amb.file(u"giu.txt"_s),
-                                  porta));
+    EXPECT_FALSE(uco.DownloadFile(u"localhost"_s, kUtente, kPassword, u"pubblici/f.txt"_s,
+                                  amb.file(u"giu.txt"_s), porta));
     EXPECT_TRUE(peer.comandi().empty());
     EXPECT_FALSE(QFile::exists(amb.file(u"giu.txt"_s)));
 }
@@ -341,7 +347,8 @@ TEST(FtpReale, AuthTlsTrasferimentiCompleti) {
     const int porta = server.porta();
     ASSERT_TRUE(ftp.CheckAndChangeDir(u"localhost"_s, kUtente, kPassword, u"Ricevute"_s, porta))
         << ftp.UltimoErrore.toStdString();
-    ASSERT_TRUE(ftp.UploadFile(u"localhost"_s, kUtente, kPassword, amb.file(u"flusso.bin"_s), u"f1.bin"_s, porta))
+    ASSERT_TRUE(
+        ftp.UploadFile(u"localhost"_s, kUtente, kPassword, amb.file(u"flusso.bin"_s), u"f1.bin"_s, porta))
         << ftp.UltimoErrore.toStdString();
     EXPECT_EQ(leggi(server.radice() + u"/Ricevute/f1.bin"_s), dati);
     QStringList elenco;
@@ -350,7 +357,8 @@ TEST(FtpReale, AuthTlsTrasferimentiCompleti) {
     EXPECT_EQ(elenco, (QStringList{u"f1.bin"_s, QString()}));
     ASSERT_TRUE(ftp.RenameFile(u"localhost"_s, kUtente, kPassword, u"f1.bin"_s, u"f2.bin"_s, porta))
         << ftp.UltimoErrore.toStdString();
-    ASSERT_TRUE(ftp.DownloadFile(u"localhost"_s, kUtente, kPassword, u"f2.bin"_s, amb.file(u"giu.bin"_s), porta))
+    ASSERT_TRUE(
+        ftp.DownloadFile(u"localhost"_s, kUtente, kPassword, u"f2.bin"_s, amb.file(u"giu.bin"_s), porta))
         << ftp.UltimoErrore.toStdString();
     EXPECT_EQ(leggi(amb.file(u"giu.bin"_s)), dati);
     ASSERT_TRUE(ftp.DeleteFile(u"localhost"_s, kUtente, kPassword, u"f2.bin"_s, porta))
@@ -362,5 +370,6 @@ TEST(FtpReale, AuthTlsTrasferimentiCompleti) {
     errato.flTls = true;
     EXPECT_FALSE(errato.InitFtp(u"localhost"_s, kUtente, u"sbagliata"_s, porta));
     EXPECT_EQ(prompt->shown().size(), 1u);
-    EXPECT_TRUE(prompt->last().startsWith(u"Errore durante la connessione FTP: 530"_s)) << prompt->last().toStdString();
+    EXPECT_TRUE(prompt->last().startsWith(u"Errore durante la connessione FTP: 530"_s))
+        << prompt->last().toStdString();
 }

@@ -181,6 +181,10 @@ TEST_P(ComandiOrdini, TheExcelListReadsTheSearchOverTheJoinWithTheParties) {
     ASSERT_TRUE(foglio);
     EXPECT_EQ(foglio->cella(0, 2).testo, u"Mandato"_s);
     EXPECT_EQ(foglio->cella(0, 5).testo, u"Beneficiario"_s);
+    // Every heading as the program names it, on either kind.
+    EXPECT_EQ(foglio->cella(0, 0).testo, u"Anno"_s);
+    EXPECT_EQ(foglio->cella(0, 4).testo, u"Totale"_s);
+    EXPECT_EQ(foglio->cella(0, 9).testo, u"Descrizione"_s);
     EXPECT_DOUBLE_EQ(foglio->cella(1, 2).numero, 8);
     EXPECT_EQ(foglio->cella(1, 5).testo, u"Fornitore"_s);
 

@@ -31,8 +31,17 @@ class CalcolaImporti : public prova::PNFatt {
             g.setValue(u"TipoImpAcc"_s, u"I"_s);
             g.setValue(u"Nuovo"_s, true);
             g.setValue(u"CodIVA"_s, codice);
+            // A complete new commitment: its financial and economic accounts.
+            for (const auto& [k, v] : {std::pair(u"Tipo"_s, QVariant(u"U"_s)),
+                                       {u"Titolo"_s, 1},
+                                       {u"Categoria"_s, 2},
+                                       {u"Capitolo"_s, 3},
+                                       {u"Mastro"_s, 60},
+                                       {u"Conto"_s, 1},
+                                       {u"Partita"_s, 1}})
+                g.setValue(k, v);
             (void)g.write(u"ImpegnatoAccertato"_s, importo, GridWrite::WithEvents);
-            ASSERT_TRUE(d.ImpAcc.updateRow(g));
+            ASSERT_TRUE(d.ImpAcc.updateRow(g)) << DocumentoPNFatt::ErroriRiga(g).toStdString();
         }
     }
     static Amount e(const char* testo) { return Globale::ImportoDaTesto(QString::fromLatin1(testo)); }

@@ -69,6 +69,10 @@ class PNFatt : public ::testing::TestWithParam<DbKind> {
             u"0), "
             u"(20, 1, 2, 'Clienti', 'A', 'C', 0, 0), (30, 1, 1, 'Residui', 'P', NULL, 1, 0), "
             u"(60, 1, 1, 'Costi', 'C', NULL, 0, 0)"_s);
+        // The expense chapter's forecast: 100,000.00.
+        c().exec(
+            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo) VALUES "
+            u"(2024, 'U', 1, 2, 3, 0, 1000000000)"_s);
         c().exec(
             u"INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) VALUES "
             u"(1, 'Alfa Srl', 20, 1, 1), (2, 'Beta Spa', 20, 1, 2)"_s);

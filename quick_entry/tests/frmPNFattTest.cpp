@@ -5,7 +5,10 @@
 #include "quick_entry/tests/PNFattProva.h"
 
 #include "charts/ucoPdcEP.h"
+#include "common/run/Ricerche.h"
+#include "common/run/Seams.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/ucoToolbar.h"
 #include "parties/ucoCIG.h"
 #include "parties/ucoCliFor.h"
 
@@ -197,6 +200,51 @@ TEST_P(frmPNFatt, NewEntryAtTheKeyboard) {
     EXPECT_EQ(w<::ucoPdcEP>("ucoPdcEP_0")->Text(), u"5.1.1 - Tesoreria"_s);
     EXPECT_TRUE(w<QCheckBox>("chkRegFat")->isVisible());
     EXPECT_TRUE(w<QCheckBox>("chkSplitPayment")->isVisible());
+}
+
+TEST_P(frmPNFatt, CommitmentPickedAtTheKeyboard) {
+    c().exec(u"INSERT INTO Impegni (Anno, NumReg, Descrizione, CliFor) VALUES (2024, 7, 'Fornitura', 2)"_s);
+    c().exec(
+        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce) "
+        u"VALUES (2024, 7, 1, 'U', 1, 2, 3, 0)"_s);
+    QVariantMap argomenti;
+    Seams::pickers().add(Conti::Ricerche, [&](const QVariantMap& a) -> std::optional<QVariantMap> {
+        argomenti = a;
+        return QVariantMap{{u"NumReg"_s, 7},
+                           {u"Progressivo"_s, 1},
+                           {u"Tipo"_s, u"U"_s},
+                           {u"Titolo"_s, 1},
+                           {u"Categoria"_s, 2},
+                           {u"Capitolo"_s, 3},
+                           {u"CliFor"_s, 2},
+                           {u"Descrizione"_s, u"Fornitura"_s},
+                           {u"ImpegnatoAccertato"_s, QVariant::fromValue(Amount::fromUnits(1000))},
+                           {u"LiquidatoRegistrato"_s, QVariant::fromValue(Amount::fromUnits(300))},
+                           {u"PagatoRiscosso"_s, QVariant::fromValue(Amount::fromUnits(200))}};
+    });
+    finestra();
+    f_->show();
+    QApplication::setActiveWindow(f_.get());
+    pulsante("Nuovo")->trigger();
+    causale("COMP", "12/03/2024");
+    auto* griglia = w<Grid>("dbgImpAcc");
+    w<ucoToolbar>("ucoToolbarImpAcc")->premi(u"Nuovo"_s);
+    GridRow r = griglia->activeRow();
+    ASSERT_TRUE(r.isValid());
+    griglia->setActiveCell(r, u"ImpAcc"_s);
+    griglia->view()->setFocus();
+    // F10 offers the closed rows too; the number cell takes the pick.
+    QTest::keyClick(griglia->view(), Qt::Key_F10);
+    EXPECT_TRUE(argomenti.value(u"FlChiuso"_s).toBool());
+    EXPECT_EQ(r.value(u"ImpAcc"_s).toInt(), 7);
+    EXPECT_EQ(GridBuffer::amountOf(r.value(u"DaPagareRiscuotere"_s)), Amount::fromUnits(800));
+    // The header shows the commitment's party and description.
+    EXPECT_EQ(w<::ucoCliFor>("ucoCliFor")->Codice, 2);
+    EXPECT_EQ(w<QLineEdit>("txtDescrizione")->text(), u"Fornitura"_s);
+    // A typed number is refused: the cell keeps the picked one.
+    EXPECT_NE(r.write(u"ImpAcc"_s, 8, GridWrite::WithEvents), GridWriteResult::Stored);
+    EXPECT_EQ(r.value(u"ImpAcc"_s).toInt(), 7);
+    Seams::pickers().add(Conti::Ricerche, [](const QVariantMap&) { return std::optional<QVariantMap>(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmPNFatt, ::testing::Values(DbKind::File, DbKind::Server), KindName());

@@ -6,6 +6,7 @@
 #include "apps/main/RegistrazioneProgramma.h"
 #include "apps/main/tests/ProgrammaDiProva.h"
 #include "apps/main/tests/Utente.h"
+#include "common/excel/LettoreExcel.h"
 #include "common/run/RunState.h"
 #include "common/testing/TestDb.h"
 #include "common/values/Versione.h"
@@ -21,12 +22,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <array>
 #include <iostream>
@@ -94,6 +100,8 @@ const QStringList kPassi = {
     QStringLiteral("Registrazione riaperta per numero"),
     QStringLiteral("Numerazione dei mandati"),
     QStringLiteral("Mandato di pagamento della fattura"),
+    QStringLiteral("Stampa del mandato in PDF"),
+    QStringLiteral("Esportazione dei mandati in un foglio di lavoro"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -206,6 +214,8 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void riapriRegistrazione();
     void numerazioneMandati();
     void mandato();
+    void stampaMandato();
+    void esportaMandati();
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -283,6 +293,8 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     QStringList saltati_;
     QString passwordIniziale_;
     int fornitore_ = 0, impegno_ = 0, mandato_ = 0;
+    // Where the user saves the day's files.
+    QTemporaryDir cartella_;
     db::ConnectionOptions server_;
 };
 
@@ -1083,6 +1095,100 @@ void GiornataUtente::mandato() {
     chiudi(w);
 }
 
+// A file dialog answered: the name typed over the one proposed, Enter.
+void salvaCome(QWidget* m, const QString& file) {
+    auto* d = qobject_cast<QFileDialog*>(m);
+    richiedi(d != nullptr, QStringLiteral("non è la finestra di salvataggio: ") + m->windowTitle());
+    QStringList pulsanti;
+    for (auto* box : d->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* b : box->buttons()) pulsanti << b->text().remove(u'&');
+    EXPECT_TRUE(pulsanti.contains(QStringLiteral("Salva")) && pulsanti.contains(QStringLiteral("Annulla")))
+        << pulsanti.join(u',').toStdString();
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::scrivi(file);
+    Utente::premi(Qt::Key_Return);
+}
+
+// The order found on the search page, shown in preview, exported to PDF from
+// the preview; its text, as a reader of the file sees it, names the supplier
+// and the amount, and has no budget block (the body's orders are not
+// single-chapter).
+void GiornataUtente::stampaMandato() {
+    passo(QStringLiteral("Stampa del mandato in PDF"));
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Mandati")},
+                      QStringLiteral("frmMandati"));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerca"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+             QStringLiteral("la ricerca trova %1 mandati").arg(Utente::righe(elenco)));
+    Utente::clicca(elenco->view()->viewport(), puntoRiga(elenco, 0));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
+    QWidget* anteprima = nullptr;
+    richiedi(Utente::aspetta([&] {
+                 for (QWidget* t : QApplication::topLevelWidgets())
+                     if (t->isVisible() && t->inherits("frmCRV")) anteprima = t;
+                 return anteprima != nullptr;
+             }),
+             QStringLiteral("\"Anteprima\" non mostra il mandato"));
+    const QString pdf = cartella_.filePath(QStringLiteral("mandato.pdf"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
+        {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
+    richiedi(QFileInfo::exists(pdf), QStringLiteral("il PDF del mandato non è scritto"));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, QStringLiteral("pdftotext non legge il PDF"));
+    const QString testo = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* atteso : {"Cartoleria Rossi S.r.l.", "1.000,00", "Pagamento fattura A/15"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << " non è nel PDF:\n"
+                                                               << testo.toStdString();
+    EXPECT_FALSE(testo.contains(QStringLiteral("Stanziamento"))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    chiudi(w);
+}
+
+// --- export -----------------------------------------------------------------------------------
+
+// The orders found and exported to a workbook: "Excel" on the search page,
+// the file named in the save dialog, the count of rows written; the workbook
+// holds the order as it is stored.
+void GiornataUtente::esportaMandati() {
+    passo(QStringLiteral("Esportazione dei mandati in un foglio di lavoro"));
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Mandati")},
+                      QStringLiteral("frmMandati"));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerca"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+             QStringLiteral("la ricerca trova %1 mandati").arg(Utente::righe(elenco)));
+    const QString file = cartella_.filePath(QStringLiteral("mandati.xlsx"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Excel"), w)); },
+                      {{QStringLiteral("Salva con nome"),
+                        [&](QWidget* d) {
+                            EXPECT_EQ(d->windowTitle(), QStringLiteral("Salva con nome"));
+                            salvaCome(d, file);
+                        }},
+                       {QStringLiteral("esportazione terminata"), [](QWidget* m) {
+                            EXPECT_EQ(
+                                Utente::testoMessaggio(m),
+                                QStringLiteral("Esportazione terminata correttamente (1 righe inserite)"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    QString errore;
+    const std::optional<LettoreExcel> libro = LettoreExcel::Apri(file, &errore);
+    richiedi(libro.has_value(), QStringLiteral("il foglio di lavoro non si legge: ") + errore);
+    const FoglioExcel* foglio = libro->foglio(QStringLiteral("Mandati"));
+    richiedi(foglio != nullptr, QStringLiteral("il foglio di lavoro non ha il foglio \"Mandati\""));
+    // A header row and the order.
+    EXPECT_EQ(foglio->righe, 2);
+    QHash<QString, CellaExcel> riga;
+    for (int c = 0; c < foglio->colonne; ++c) riga.insert(foglio->cella(0, c).testo, foglio->cella(1, c));
+    EXPECT_EQ(riga.value(QStringLiteral("Beneficiario")).testo, QStringLiteral("Cartoleria Rossi S.r.l."));
+    EXPECT_EQ(riga.value(QStringLiteral("Mandato")).numero, mandato_);
+    EXPECT_EQ(riga.value(QStringLiteral("Totale")).numero, 1000.0);
+    EXPECT_EQ(riga.value(QStringLiteral("Descrizione")).testo, QStringLiteral("Pagamento fattura A/15"));
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -1108,6 +1214,8 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         riapriRegistrazione();
         numerazioneMandati();
         mandato();
+        stampaMandato();
+        esportaMandati();
     });
 }
 

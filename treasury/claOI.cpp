@@ -1,0 +1,345 @@
+#include "treasury/claOI.h"
+
+#include "body/claEnte.h"
+#include "common/db/Db.h"
+#include "common/report/Report.h"
+#include "common/run/Errors.h"
+#include "common/run/FilePrivati.h"
+#include "common/run/FinestraTesto.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/Cp1252.h"
+#include "common/values/TagOI.h"
+#include "comms/claXML.h"
+#include "orders/DocumentoOrdine.h"
+#include "shell/Inizializza.h"
+#include "shell/claAbilitazioni.h"
+#include "treasury/claDistinta.h"
+#include "treasury/claOIBlocchi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <libxml/tree.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+const QString kNomeSchema = u"ORDINATIVI_3.05"_s;
+
+// The orders of one section: one statement, ordered by number.
+QVector<oi::Ordine> leggiSezione(db::Connection& c, bool mandati, const QString& dove,
+                                 const QVariantList& valori) {
+    QVector<oi::Ordine> out;
+    db::Query q = c.query(u"SELECT * FROM "_s + (mandati ? u"Mandati"_s : u"Reversali"_s) + dove +
+                              u" ORDER BY Anno, Serie, NumReg"_s,
+                          valori);
+    while (q.next()) out << oi::Ordine::Da(q, mandati);
+    return out;
+}
+
+}  // namespace
+
+struct claOI::Stato : oi::Flusso {};
+
+claOI::claOI() = default;
+claOI::~claOI() = default;
+
+QString claOI::ParolaOperazione(qint16 Op) {
+    switch (Op) {
+        case Variazione:
+            return u"VARIAZIONE"_s;
+        case Annullo:
+            return u"ANNULLO"_s;
+        case Sostituzione:
+            return u"SOSTITUZIONE"_s;
+        default:
+            return u"INSERIMENTO"_s;
+    }
+}
+
+QString claOI::IdentificativoFlusso(qint16 TipoDoc, int Anno, int Serie, int TipoD, int NumReg, qint16 Op,
+                                    bool intesa) {
+    const QString parola = ParolaOperazione(Op);
+    const auto cifre = [](qint64 v, int n) { return u"%1"_s.arg(v, n, 10, QChar(u'0')); };
+    const QString anno = cifre(Anno, 4);
+    const QString numero = cifre(NumReg, 6);
+    if (intesa) {
+        const QString codice = QString::number(parola.at(0).unicode());
+        const QString serie = cifre(Serie, 2);
+        switch (TipoDoc) {
+            case Mandato:
+                return anno + u"02"_s + serie + u"00"_s + numero + codice;
+            case Reversale:
+                return anno + u"03"_s + serie + u"00"_s + numero + codice;
+            default:
+                return anno + u"01"_s + serie + QString::number(u'0' + TipoD) + numero + codice;
+        }
+    }
+    const QString serie = cifre(Serie, 3);
+    const QString fine = u"-"_s + parola.at(0);
+    switch (TipoDoc) {
+        case Mandato:
+            return anno + u"-M-"_s + serie + numero + fine;
+        case Reversale:
+            return anno + u"-R-"_s + serie + numero + fine;
+        default:
+            return anno + u"-D-"_s + serie + QString::number(TipoD) + numero + fine;
+    }
+}
+
+QString claOI::FormattaImporto(const Amount& importo) {
+    return oi::FormattaImporto(importo);
+}
+
+QString claOI::PulisciTesto(const QString& testo) {
+    return oi::PulisciTesto(testo);
+}
+
+QString claOI::LeggiFlagOI(int codice) {
+    return oi::LeggiFlagOI(*Globale::Run().cnAzienda, codice);
+}
+
+QString claOI::DescrizioneOI(const QString& codice) {
+    return oi::DescrizioneOI(codice);
+}
+
+QString claOI::PathFlussi() const {
+    const RunState& r = Globale::Run();
+    QString radice = r.CartellaRadice;
+    if (!radice.endsWith(u'/')) radice += u'/';
+    return radice + u"OrdinativiInformatici/"_s + QString::number(r.AnnoCorrente) + u'/';
+}
+
+bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumReg, qint16 Op) {
+    s_ = std::make_unique<Stato>();
+    Stato& s = *s_;
+    RunState& run = Globale::Run();
+    if (!run.cnAzienda) {
+        Seams::prompt().error(u"Errore: nessun ente aperto"_s);
+        return false;
+    }
+    db::Connection& c = *run.cnAzienda;
+    s.c = &c;
+    s.anno = run.AnnoCorrente;
+    s.tipoDoc = TipoDoc;
+    s.serie = Serie;
+    s.tipoD = TipoDoc == Distinta ? TipoD : 0;
+    s.numReg = NumReg;
+    s.parola = ParolaOperazione(Op < 0 || Op > 3 ? 0 : Op);
+    bool salvato = false;
+    try {
+        db::Transaction t(c);
+        // 2. The subject: the list or the order.
+        QString tabella = TipoDoc == Mandato     ? u"Mandati"_s
+                          : TipoDoc == Reversale ? u"Reversali"_s
+                                                 : u"Distinte"_s;
+        QString dove = u" WHERE Anno = ? AND Serie = ?"_s;
+        QVariantList chiave{s.anno, int(Serie)};
+        if (TipoDoc == Distinta) {
+            dove += u" AND Tipo = ?"_s;
+            chiave << int(TipoD);
+        }
+        dove += u" AND NumReg = ?"_s;
+        chiave << NumReg;
+        int mastro = 0, conto = 0, partita = 0;
+        {
+            db::Query q = c.query(u"SELECT Mastro, Conto, Partita FROM "_s + tabella + dove, chiave);
+            if (!q.next()) {
+                Seams::prompt().error(u"Attenzione, Distinta o documento non trovati!"_s);
+                return false;
+            }
+            mastro = q.toInt(u"Mastro"_s);
+            conto = q.toInt(u"Conto"_s);
+            partita = q.toInt(u"Partita"_s);
+        }
+        // 3. The settings of the cash account.
+        claAbilitazioni& ab = Globale::Abilitazioni();
+        const QString mcp =
+            QString::number(mastro) + u'.' + QString::number(conto) + u'.' + QString::number(partita);
+        const QString abi = ab.ABI_PdcEP(mcp);
+        claEnte ente;
+        if (ente.Load(&c) == claEnte::EsitoLoad::Errore) return false;
+        const QString codFisc = ente.CodFisc;
+        const QString descrizioneEnte = ab.OI_Ente();
+        const QString codiceEnteBT = ab.OI_PdcEP(mcp);
+        QString mancanti;
+        if (abi.isEmpty()) mancanti += u"Codice ABI della Banca non definito!"_s + kCrLf;
+        if (codFisc.isEmpty()) mancanti += u"Codice Fiscale Ente non inserito!"_s + kCrLf;
+        if (descrizioneEnte.isEmpty()) mancanti += u"Descrizione Ente non inserita!"_s + kCrLf;
+        if (codiceEnteBT.isEmpty()) mancanti += u"Codice Ente presso la Banca non definito!"_s + kCrLf;
+        if (!mancanti.isEmpty()) {
+            Seams::prompt().error(mancanti);
+            return false;
+        }
+        s.evidenza = ab.OI_Evidenza(mcp);
+        s.tesoreria = ab.OI_Tesoreria();
+
+        // 5. The document; the root is attached once every order is written.
+        s.doc.reset(xmlNewDoc(BAD_CAST "1.0"));
+        xmlAddChild(reinterpret_cast<xmlNode*>(s.doc.get()),
+                    xmlNewDocPI(s.doc.get(), BAD_CAST "xml-stylesheet",
+                                BAD_CAST "type=\"text/xsl\" href=\"./ORDINATIVI_3.05.XSLT\""));
+        xmlNode* root = xmlNewDocNode(s.doc.get(), nullptr, BAD_CAST "flusso_ordinativi", nullptr);
+        s.radice = root;
+        std::unique_ptr<xmlNode, void (*)(xmlNode*)> radiceStaccata(root, xmlFreeNode);
+
+        // 6. The options of the flow and its identifier.
+        ab.LeggiParametro(u"OI"_s, nullptr, true);
+        const QString opzioni = ab.Note;
+        const auto haTag = [&](const QString& nome) { return opzioni.contains(u'<' + nome + u'>'); };
+        const auto valoreTag = [&](const QString& nome) {
+            const QString t = u'<' + nome + u'>';
+            const qsizetype p = opzioni.indexOf(t);
+            if (p < 0) return QString();
+            const qsizetype da = p + t.size();
+            const qsizetype a = opzioni.indexOf(u'<', da);
+            return opzioni.mid(da, a < 0 ? -1 : a - da);
+        };
+        s.dataScadenza = haTag(u"DataScadenza"_s);
+        s.conDestinazione = haTag(u"Destinazione"_s);
+        s.destinazione = valoreTag(u"Destinazione"_s);
+        identificativo_flusso =
+            IdentificativoFlusso(TipoDoc, s.anno, Serie, s.tipoD, NumReg, Op, haTag(u"NumerazioneIntesa"_s));
+
+        // 7. The header.
+        const QDateTime adesso = Seams::clock().now();
+        oi::Testo(root, "codice_ABI_BT", abi);
+        oi::Testo(root, "identificativo_flusso", identificativo_flusso);
+        oi::Testo(root, "data_ora_creazione_flusso", adesso.toString(u"yyyy-MM-ddTHH:mm:ss"_s) + u"+01:00"_s);
+        oi::Testo(root, "codice_ente", codFisc);
+        oi::Testo(root, "descrizione_ente", descrizioneEnte);
+        oi::Testo(root, "codice_ente_BT", codiceEnteBT);
+        oi::Testo(root, "esercizio", QString::number(s.anno));
+
+        // 8. Collection orders, then payment orders.
+        QVector<oi::Ordine> reversali, mandati;
+        const QString doveDistinta = u" WHERE AnnoD = ? AND SerieD = ? AND TipoD = ? AND Distinta = ?"_s;
+        const QVariantList chiaveDistinta{s.anno, int(Serie), int(TipoD), NumReg};
+        if (TipoDoc == Distinta) {
+            reversali = leggiSezione(c, false, doveDistinta, chiaveDistinta);
+            mandati = leggiSezione(c, true, doveDistinta, chiaveDistinta);
+        } else if (TipoDoc == Reversale) {
+            reversali = leggiSezione(c, false, dove, chiave);
+        } else {
+            mandati = leggiSezione(c, true, dove, chiave);
+        }
+        const QString riga = adesso.toString(Qt::ISODate);
+        const auto segna = [&](const oi::Ordine& o) {
+            DocumentoOrdine::AggiungiTagOI(c, o.mandato ? TipoOrdine::Mandato : TipoOrdine::Reversale, o.Anno,
+                                           o.Serie, o.NumReg, s.parola, riga);
+        };
+        for (const oi::Ordine& o : reversali) {
+            if (s.fermo) break;
+            oi::ScriviReversale(s, o);
+            segna(o);
+        }
+        for (const oi::Ordine& o : mandati) {
+            if (s.fermo) break;
+            oi::ScriviMandato(s, o);
+            segna(o);
+        }
+
+        // 9. Findings cancel the generation.
+        if (!s.messaggi.isEmpty()) {
+            t.rollback();
+            FinestraTesto::mostra(s.messaggi + kCrLf + u"... Generazione annullata!"_s, true);
+            return false;
+        }
+
+        // 10. The list's mark; the root joins the document.
+        if (TipoDoc == Distinta)
+            claDistinta::ImpostaFlussoOI(c, s.anno, Serie, TipoD, NumReg, identificativo_flusso);
+        xmlDocSetRootElement(s.doc.get(), radiceStaccata.release());
+
+        // 11. The schema: the treasurer's in the reports folder, else the shipped one.
+        const QString schema = Globale::PercorsoFileStampa(kNomeSchema, u".XSD"_s);
+        if (schema.isEmpty()) {
+            t.rollback();
+            Seams::prompt().error(u"Errore: schema non trovato ("_s + run.CartellaReport + kNomeSchema +
+                                  u".XSD)"_s);
+            return false;
+        }
+        QString esito;
+        if (!claXML().Validation(s.doc.get(), schema, esito)) {
+            t.rollback();
+            if (!esito.isEmpty())
+                FinestraTesto::mostra(esito + kCrLf + u"... Generazione annullata!"_s, true);
+            return false;
+        }
+
+        // 12. The flows folder.
+        const QString cartella = PathFlussi();
+        try {
+            FilePrivati::CreaCartella(cartella);
+        } catch (const InfrastructureError&) {
+            t.rollback();
+            Seams::prompt().error(u"Errore durante la creazione delle cartelle necessarie!"_s);
+            return false;
+        }
+
+        // 13. An existing flow of the same identifier.
+        const QString file = cartella + identificativo_flusso + u".xml"_s;
+        if (QFileInfo::exists(file) &&
+            Seams::prompt().message(u"Attenzione esiste già un file con lo stesso indicativo di flusso!"_s +
+                                        kCrLf + u"Vuoi sovrascrivere il flusso esistente?"_s,
+                                    Buttons::YesNo, Icon::Question) != Answer::Yes) {
+            t.rollback();
+            return false;
+        }
+
+        // 14. The file, then the marks: written together or not at all.
+        xmlChar* testo = nullptr;
+        int lunghezza = 0;
+        xmlDocDumpFormatMemoryEnc(s.doc.get(), &testo, &lunghezza, "UTF-8", 1);
+        if (!testo) throw InfrastructureError(u"Documento del flusso non serializzabile"_s);
+        const QByteArray dati(reinterpret_cast<const char*>(testo), lunghezza);
+        xmlFree(testo);
+        const QString nuovo = file + u".nuovo"_s;
+        QFile::remove(nuovo);
+        FilePrivati::ScriviFile(nuovo, dati);
+        try {
+            t.commit();
+        } catch (...) {
+            QFile::remove(nuovo);
+            throw;
+        }
+        FilePrivati::Sostituisci(nuovo, file);
+        salvato = true;
+        Seams::prompt().info(u"Creato il file "_s + QDir::toNativeSeparators(file));
+
+        // 15. The view.
+        const QString foglio = Globale::PercorsoFileStampa(kNomeSchema, u".XSLT"_s);
+        if (foglio.isEmpty() ||
+            !claXML().Transformation(file, foglio, cartella + identificativo_flusso + u".htm"_s))
+            Seams::prompt().warning(u"Attenzione, creazione della visualizzazione non riuscita!"_s);
+
+        // 16. The hand-over copy.
+        const QString consegna = ab.OI_PathFlusso();
+        if (!consegna.isEmpty()) {
+            const QString copia = QDir::cleanPath(consegna + u'/' + identificativo_flusso + u".xml"_s);
+            const QFileInfo dir(consegna);
+            QSaveFile out(copia);
+            if (!dir.isDir() || !dir.isWritable()) {
+                Seams::prompt().error(u"Errore: la cartella "_s + QDir::toNativeSeparators(consegna) +
+                                      u" non esiste o non è scrivibile; il file "_s +
+                                      QDir::toNativeSeparators(copia) + u" non è stato copiato"_s);
+            } else if (!out.open(QIODevice::WriteOnly) || out.write(dati) != dati.size() || !out.commit()) {
+                Seams::prompt().error(u"Errore: "_s + out.errorString() + u" ("_s +
+                                      QDir::toNativeSeparators(copia) + u')');
+            } else {
+                Seams::prompt().info(u"Copiato il file "_s + QDir::toNativeSeparators(copia));
+            }
+        }
+        return true;
+    } catch (const InfrastructureError& e) {
+        Seams::prompt().error(u"Errore: "_s + e.text());
+    } catch (const std::exception& e) {
+        Seams::prompt().error(u"Errore: "_s + QString::fromUtf8(e.what()));
+    }
+    return salvato;
+}

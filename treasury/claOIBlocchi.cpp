@@ -1,0 +1,424 @@
+#include "treasury/claOIBlocchi.h"
+
+#include "charts/claPdcF.h"
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/values/Cp1252.h"
+#include "common/values/TagOI.h"
+#include "common/values/Valori.h"
+#include "parties/claCliFor.h"
+#include "shell/Inizializza.h"
+
+using namespace Qt::StringLiterals;
+
+namespace oi {
+
+namespace {
+
+std::optional<int> intero(const db::Query& q, const QString& colonna) {
+    if (q.isNull(colonna)) return std::nullopt;
+    return q.toInt(colonna);
+}
+
+}  // namespace
+
+Ordine Ordine::Da(const db::Query& q, bool mandato) {
+    Ordine o;
+    o.mandato = mandato;
+    o.Anno = q.toInt(u"Anno"_s);
+    o.Serie = q.toInt(u"Serie"_s);
+    o.NumReg = q.toInt(u"NumReg"_s);
+    o.DataReg = q.date(u"DataReg"_s);
+    if (!q.isNull(u"DataVal"_s)) o.DataVal = q.date(u"DataVal"_s);
+    o.Totale = q.amount(u"Totale"_s);
+    o.TipPag = q.toInt(u"TipPag"_s);
+    o.CliFor = q.toInt(u"CliFor"_s);
+    o.CodBollo = q.text(u"CodBollo"_s);
+    o.CodSpese = q.text(u"CodSpese"_s);
+    o.Note = q.text(u"Note"_s);
+    o.TagOI = q.text(u"TagOI"_s);
+    if (!q.isNull(u"Descrizione"_s)) o.Descrizione = q.text(u"Descrizione"_s);
+    if (!q.isNull(u"Provvisorio"_s)) o.Provvisorio = q.text(u"Provvisorio"_s);
+    if (mandato) {
+        o.AnnoR = intero(q, u"AnnoR"_s);
+        o.SerieR = intero(q, u"SerieR"_s);
+        o.Reversale = intero(q, u"Reversale"_s);
+    }
+    o.AnnoD = intero(q, u"AnnoD"_s);
+    o.SerieD = intero(q, u"SerieD"_s);
+    o.TipoD = intero(q, u"TipoD"_s);
+    o.Distinta = intero(q, u"Distinta"_s);
+    return o;
+}
+
+void Flusso::Trovato(const QString& riga) {
+    messaggi += riga + u"\r\n"_s;
+}
+
+xmlNode* Testo(xmlNode* padre, const char* nome, const QString& testo) {
+    const QByteArray b = testo.toUtf8();
+    return xmlNewTextChild(padre, nullptr, BAD_CAST nome, BAD_CAST b.constData());
+}
+
+xmlNode* Nodo(xmlNode* padre, const char* nome) {
+    return xmlNewChild(padre, nullptr, BAD_CAST nome, nullptr);
+}
+
+QString FormattaImporto(const Amount& importo) {
+    return importo.toPlain(2);
+}
+
+QString PulisciTesto(const QString& testo) {
+    QString out;
+    out.reserve(testo.size());
+    for (const QChar ch : testo) {
+        const int codice = Cp1252::code(ch);
+        if (codice < 32 || codice > 122) continue;
+        out += ch;
+    }
+    return out;
+}
+
+QString LeggiFlagOI(db::Connection& c, int codice) {
+    db::Query q = c.query(u"SELECT FlagOI FROM TabTipPag WHERE Codice = ?"_s, {codice});
+    if (!q.next()) return {};
+    const QString flag = q.text(u"FlagOI"_s).trimmed();
+    if (q.next()) return {};
+    return flag;
+}
+
+QString DescrizioneOI(const QString& codice) {
+    for (const TipoPagamentoOI& t : Globale::TipiPagamentoOI())
+        if (t.Codice == codice) return t.Descrizione;
+    return {};
+}
+
+// --- order state and link ------------------------------------------------------------
+
+namespace {
+
+QString numero(int n) {
+    return QString::number(n);
+}
+
+// The ending of the presence check of the linked order; empty when it is in this list.
+QString presenza(const Flusso& f, const db::Query& collegato) {
+    if (f.tipoDoc != 0) return u" che non è presente nel flusso!"_s;
+    for (const char* c : {"AnnoD", "SerieD", "TipoD", "Distinta"})
+        if (collegato.isNull(QString::fromLatin1(c))) return u" che non è presente nella Distinta!"_s;
+    if (collegato.toInt(u"AnnoD"_s) != f.anno || collegato.toInt(u"SerieD"_s) != f.serie ||
+        collegato.toInt(u"TipoD"_s) != f.tipoD || collegato.toInt(u"Distinta"_s) != f.numReg)
+        return u" che è presente in un'altra Distinta!"_s;
+    return {};
+}
+
+}  // namespace
+
+StatoOrdine Prepara(Flusso& f, const Ordine& o) {
+    StatoOrdine s;
+    const QString sul = o.mandato ? u"sul Mandato "_s : u"sulla Reversale "_s;
+    // 1. Stamp duty and notes.
+    s.bollo = o.CodBollo;
+    if (s.bollo == u"1")
+        s.causaleEsenzione = o.Note;
+    else
+        s.notaLibera = o.Note.trimmed();
+    // 2. The link between a payment order and a collection order.
+    if (!o.mandato) {
+        db::Query q = f.c->query(u"SELECT * FROM Mandati WHERE AnnoR = ? AND SerieR = ? AND Reversale = ?"_s,
+                                 {o.Anno, o.Serie, o.NumReg});
+        if (q.next()) {
+            const Amount totaleM = q.amount(u"Totale"_s);
+            const int numM = q.toInt(u"NumReg"_s);
+            const QString fine = presenza(f, q);
+            if (q.next()) {
+                f.Trovato(u"La Reversale "_s + numero(o.NumReg) + u" è collegata a più Mandati!"_s);
+            } else {
+                s.collegato = numM;
+                if (totaleM >= o.Totale) {
+                    s.ruolo = StatoOrdine::Compensante;
+                    f.registro.push_back({o.Totale, o.NumReg});
+                } else {
+                    s.ruolo = StatoOrdine::Portante;
+                }
+                if (!fine.isEmpty())
+                    f.Trovato(u"La Reversale "_s + numero(o.NumReg) + u" è collegata al Mandato "_s +
+                              numero(numM) + fine);
+            }
+        }
+    } else if (o.Reversale) {
+        db::Query q = f.c->query(u"SELECT * FROM Reversali WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
+                                 {o.AnnoR ? QVariant(*o.AnnoR) : QVariant(),
+                                  o.SerieR ? QVariant(*o.SerieR) : QVariant(), *o.Reversale});
+        if (q.next()) {
+            const Amount totaleR = q.amount(u"Totale"_s);
+            const int numR = q.toInt(u"NumReg"_s);
+            const QString fine = presenza(f, q);
+            if (q.next()) {
+                f.Trovato(u"Il Mandato "_s + numero(o.NumReg) + u" è collegato a più Reversali!"_s);
+            } else {
+                s.collegato = numR;
+                s.ruolo = o.Totale >= totaleR ? StatoOrdine::Portante : StatoOrdine::Compensante;
+                if (!fine.isEmpty())
+                    f.Trovato(u"Il Mandato "_s + numero(o.NumReg) + u" è collegato alla Reversale "_s +
+                              numero(numR) + fine);
+            }
+        }
+    }
+    // 3. The payment kind.
+    s.tipo = LeggiFlagOI(*f.c, o.TipPag);
+    // 4. A compensating order.
+    if (s.ruolo == StatoOrdine::Compensante) {
+        s.tipo = u"CO"_s;
+        s.bollo = u"1"_s;
+        s.causaleEsenzione =
+            o.mandato ? u"RITENUTE ASSOCIATE A REVERSALI"_s : u"RITENUTE ASSOCIATE A MANDATI"_s;
+    }
+    // 5. Provisional receipts settled by the order.
+    if (!s.tipo.isEmpty()) {
+        if (s.tipo == u"RE" || o.Provvisorio) {
+            s.bollo = u"1"_s;
+            s.causaleEsenzione = u"DOCUMENTO A REGOLARIZZAZIONE DI PROVVISORI/SOSPESI"_s;
+        }
+    } else {
+        f.Trovato(u"Tipo di pagamento non inserito "_s + sul + numero(o.NumReg) + u'!');
+    }
+    return s;
+}
+
+void Bilancio(Flusso& f, const Ordine& o, xmlNode* padre) {
+    if (f.tesoreria.isEmpty()) return;
+    const bool m = o.mandato;
+    const QString righe = m ? u"MandatiRighe"_s : u"ReversaliRighe"_s;
+    const QString doc = m ? u"Impegno"_s : u"Accertamento"_s;
+    const QVariantList chiave{o.Anno, o.Serie, o.NumReg};
+    const QString chi = m ? u"Il Mandato "_s : u"La Reversale "_s;
+    // 1. Rows without budget link end the scan.
+    if (f.c->scalarInt(u"SELECT COUNT(*) FROM "_s + righe + u" WHERE "_s + doc +
+                           u" IS NULL AND Anno = ? AND Serie = ? AND NumReg = ?"_s,
+                       chiave) > 0) {
+        f.Trovato(chi + numero(o.NumReg) +
+                  (m ? u" contiene dettagli non collegati ad impegni!"_s
+                     : u" contiene dettagli non collegati ad accertamenti!"_s) +
+                  u" Questa pratica non è corretta per la gestione del cassiere tesoriere."_s);
+        f.fermo = true;
+        return;
+    }
+    // 2. The chapters of the rows.
+    const QString testa = m ? u"Impegni"_s : u"Accertamenti"_s;
+    const QString righeDoc = m ? u"ImpegniRighe"_s : u"AccertamentiRighe"_s;
+    const QString sfx = m ? u"I"_s : u"A"_s;
+    db::Query q = f.c->query(
+        u"SELECT d.Tipo AS Tipo, d.Titolo AS Titolo, d.Categoria AS Categoria, d.Capitolo AS Capitolo, "
+        u"d.Voce AS Voce, t.FlResiduo AS FlResiduo, MIN(t.DataReg) AS DataRif, SUM(o.Importo) AS "
+        u"ImportoCapitolo "
+        u"FROM "_s +
+            righe + u" o LEFT JOIN "_s + righeDoc + u" d ON d.Progressivo = o.Progressivo"_s + sfx +
+            u" AND d.NumReg = o."_s + doc + u" AND d.Anno = o.Anno"_s + sfx + u" LEFT JOIN "_s + testa +
+            u" t ON t.NumReg = d.NumReg AND t.Anno = d.Anno "
+            u"WHERE o.Anno = ? AND o.Serie = ? AND o.NumReg = ? "
+            u"GROUP BY d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce, t.FlResiduo "
+            u"ORDER BY d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce"_s,
+        chiave);
+    // Read whole before the accounts are looked up on the same connection.
+    struct Capitolo {
+        QString tipo;
+        int titolo, categoria, capitolo, voce;
+        bool residuo;
+        QDate dataRif;
+        Amount importo;
+    };
+    QVector<Capitolo> capitoli;
+    while (q.next())
+        capitoli.push_back({q.text(u"Tipo"_s).trimmed(), q.toInt(u"Titolo"_s), q.toInt(u"Categoria"_s),
+                            q.toInt(u"Capitolo"_s), q.toInt(u"Voce"_s), q.flag(u"FlResiduo"_s),
+                            q.date(u"DataRif"_s), q.amount(u"ImportoCapitolo"_s)});
+    q = db::Query();
+    for (const Capitolo& k : capitoli) {
+        // 3. A chapter without side ends the scan.
+        const QString& tipo = k.tipo;
+        if (tipo.isEmpty()) {
+            f.Trovato(chi + numero(o.NumReg) +
+                      u" non contiene un capitolo valido! Questa pratica non è corretta per la gestione del "
+                      u"cassiere tesoriere."_s);
+            f.fermo = true;
+            return;
+        }
+        // 4. The chapter's account.
+        claPdcF pdc;
+        if (pdc.Cerca(tipo, k.titolo, k.categoria, k.capitolo, k.voce, f.c) != claPdcF::EsitoCerca::Trovato)
+            f.Trovato(u"Conto finanziario non trovato "_s + (m ? u"sul Mandato "_s : u"sulla Reversale "_s) +
+                      numero(o.NumReg) + u'!');
+        // 5. The treasurer's coding.
+        QString codifica, articolo;
+        if (f.tesoreria == u"COD_TC_C") {
+            codifica = (u"00000"_s + QString::number(pdc.Titolo) + QString::number(pdc.Categoria)).right(7);
+            articolo = QString::number(pdc.Capitolo);
+        } else {
+            f.Trovato(u"Attenzione, manca la definizione della codifica del bilancio per la tesoreria "_s +
+                      f.tesoreria + u'!');
+        }
+        // 6. The element.
+        const bool residuo = k.residuo;
+        xmlNode* b = Nodo(padre, "bilancio");
+        Testo(b, "codifica_bilancio", codifica);
+        Testo(b, "descrizione_codifica", pdc.Descrizione);
+        Testo(b, "gestione", residuo ? u"RESIDUO"_s : u"COMPETENZA"_s);
+        if (residuo) Testo(b, "anno_residuo", QString::number(k.dataRif.year()));
+        if (!articolo.isEmpty()) Testo(b, "numero_articolo", articolo);
+        Testo(b, "importo_bilancio", FormattaImporto(k.importo));
+    }
+}
+
+void Sospesi(Flusso& f, const Ordine& o, xmlNode* padre) {
+    if (!o.Provvisorio || o.Provvisorio->trimmed().isEmpty()) return;
+    const QString& p = *o.Provvisorio;
+    const QString manca = u"Importo del provvisorio non inserito "_s +
+                          (o.mandato ? u"sul Mandato "_s : u"sulla Reversale "_s) + numero(o.NumReg) + u'!';
+    if (!p.contains(u'|')) {
+        xmlNode* s = Nodo(padre, "sospeso");
+        Testo(s, "numero_provvisorio", p);
+        Testo(s, "importo_provvisorio", FormattaImporto(o.Totale));
+        return;
+    }
+    bool segnalato = false;
+    for (const QString& riga : p.split(u"\r\n"_s)) {
+        if (!riga.contains(u'|')) {
+            // A receipt written without its amount would be lost from the flow.
+            if (!riga.trimmed().isEmpty() && !segnalato) {
+                f.Trovato(manca);
+                segnalato = true;
+            }
+            continue;
+        }
+        const QStringList parti = riga.split(u'|');
+        const Amount importo = Globale::ImportoDaTesto(parti.value(1));
+        if (importo.isZero() && !segnalato) {
+            f.Trovato(manca);
+            segnalato = true;
+        }
+        xmlNode* s = Nodo(padre, "sospeso");
+        Testo(s, "numero_provvisorio", parti.value(0));
+        Testo(s, "importo_provvisorio", FormattaImporto(importo));
+    }
+}
+
+void Bollo(Flusso& f, const Ordine& o, const StatoOrdine& s, xmlNode* padre) {
+    const QString sul = o.mandato ? u"sul Mandato "_s : u"sulla Reversale "_s;
+    xmlNode* b = Nodo(padre, "bollo");
+    QString assoggettamento;
+    if (s.bollo == u"1") {
+        assoggettamento = u"ESENTE BOLLO"_s;
+        if (s.causaleEsenzione.isEmpty())
+            f.Trovato(u"Causale di esenzione bollo non inserita "_s + sul + numero(o.NumReg) + u'!');
+    } else if (s.bollo == u"2") {
+        assoggettamento = u"ASSOGGETTATO BOLLO A CARICO ENTE"_s;
+    } else if (s.bollo == u"3") {
+        assoggettamento = o.mandato ? u"ASSOGGETTATO BOLLO A CARICO BENEFICIARIO"_s
+                                    : u"ASSOGGETTATO BOLLO A CARICO VERSANTE"_s;
+    } else {
+        f.Trovato(u"Bollo non inserito "_s + sul + numero(o.NumReg) + u'!');
+    }
+    Testo(b, "assoggettamento_bollo", assoggettamento);
+    if (!s.causaleEsenzione.isEmpty()) Testo(b, "causale_esenzione_bollo", s.causaleEsenzione);
+}
+
+void Destinazione(const Flusso& f, xmlNode* padre) {
+    if (f.evidenza.isEmpty()) return;
+    if (!f.conDestinazione)
+        Testo(padre, "destinazione", u"VINCOLATA"_s);
+    else if (!f.destinazione.isEmpty())
+        Testo(padre, "destinazione", f.destinazione);
+}
+
+void NumeroCCP(Flusso& f, const Ordine& o, const StatoOrdine& s, xmlNode* padre) {
+    if (s.tipo != u"PP") return;
+    const QString ccp = PulisciTesto(Globale::LeggiTagOI(o.TagOI, u"CCP"_s));
+    if (ccp.isEmpty())
+        f.Trovato(u"Numero di conto corrente postale non inserito "_s +
+                  (o.mandato ? u"sul Mandato "_s : u"sulla Reversale "_s) + numero(o.NumReg) + u'!');
+    Testo(padre, "numero_ccp", ccp);
+}
+
+void Parte(Flusso& f, xmlNode* padre, const DatiParte& p, const claCliFor& cf,
+           const std::function<void()>& dopoStato) {
+    const QByteArray sfx = p.suffisso.toLatin1();
+    xmlNode* n = Nodo(padre, sfx.constData());
+    const auto figlio = [&](const char* nome, const QString& v) {
+        const QByteArray tag = QByteArray(nome) + '_' + sfx;
+        Testo(n, tag.constData(), v);
+    };
+    figlio("anagrafica", PulisciTesto(cf.RagSoc));
+    const auto seNonVuoto = [&](const char* nome, const QString& v) {
+        const QString t = PulisciTesto(v);
+        if (!t.isEmpty()) figlio(nome, t);
+    };
+    seNonVuoto("indirizzo", cf.Indirizzo);
+    seNonVuoto("cap", cf.Cap);
+    seNonVuoto("localita", cf.Localita);
+    seNonVuoto("provincia", cf.Provincia);
+    if (p.statoSempre || !cf.Provincia.isEmpty()) {
+        QString stato = cf.IdPaese;
+        if (stato.isEmpty()) {
+            if (cf.Provincia != u"EE")
+                stato = u"IT"_s;
+            else
+                f.Trovato(p.mancaNazione);
+        }
+        figlio("stato", stato);
+    }
+    if (dopoStato) dopoStato();
+    if (p.conPiva) seNonVuoto("partita_iva", cf.Piva);
+    if (p.codiceFiscale) seNonVuoto("codice_fiscale", cf.CodFisc);
+}
+
+claCliFor::EsitoCerca CercaParte(db::Connection& c, int codice, claCliFor& cf) {
+    const claCliFor::EsitoCerca e = cf.Cerca(codice, &c);
+    if (e == claCliFor::EsitoCerca::Errore)
+        throw InfrastructureError(u"Lettura dell'anagrafica "_s + QString::number(codice) +
+                                  u" non riuscita"_s);
+    return e;
+}
+
+// --- the collection order ----------------------------------------------------------------
+
+void ScriviReversale(Flusso& f, const Ordine& o) {
+    const QString n = numero(o.NumReg);
+    const StatoOrdine s = Prepara(f, o);
+    xmlNode* r = Nodo(f.radice, "reversale");
+    Testo(r, "tipo_operazione", f.parola);
+    Testo(r, "numero_reversale", n);
+    Testo(r, "data_reversale", o.DataReg.toString(u"yyyy-MM-dd"_s));
+    Testo(r, "importo_reversale", FormattaImporto(o.Totale));
+    if (!f.evidenza.isEmpty()) Testo(r, "conto_evidenza", f.evidenza);
+    Bilancio(f, o, r);
+    if (f.fermo) return;
+    xmlNode* inf = Nodo(r, "informazioni_versante");
+    Testo(inf, "progressivo_versante", u"1"_s);
+    Testo(inf, "importo_versante", FormattaImporto(o.Totale));
+    Testo(inf, "tipo_riscossione", DescrizioneOI(s.tipo));
+    NumeroCCP(f, o, s, inf);
+    Destinazione(f, inf);
+    Bollo(f, o, s, inf);
+    claCliFor cf;
+    if (CercaParte(*f.c, o.CliFor, cf) != claCliFor::EsitoCerca::Trovato)
+        f.Trovato(u"Anagrafica non inserita sulla Reversale "_s + n + u'!');
+    Parte(f, inf,
+          {u"versante"_s, true, false, true,
+           u"Manca il codice della nazione sull'anagrafica del versante per la Reversale "_s + n + u'!'},
+          cf, {});
+    const QString descrizione = o.Descrizione.value_or(QString());
+    if (descrizione.trimmed().isEmpty()) f.Trovato(u"Descrizione non inserita sulla Reversale "_s + n + u'!');
+    Testo(inf, "causale", PulisciTesto(descrizione));
+    Sospesi(f, o, inf);
+    if (s.ruolo == StatoOrdine::Portante) {
+        xmlNode* m = Nodo(inf, "mandato_associato");
+        Testo(m, "numero_mandato", numero(s.collegato));
+        Testo(m, "progressivo_beneficiario", u"1"_s);
+    }
+    const QString ddx = Globale::LeggiTagOI(o.TagOI, u"DDX"_s);
+    if (!ddx.isEmpty()) Testo(Nodo(inf, "informazioni_aggiuntive"), "riferimento_documento_esterno", ddx);
+    if (!s.notaLibera.isEmpty()) Testo(Nodo(inf, "dati_a_disposizione_ente_versante"), "note", s.notaLibera);
+}
+
+}  // namespace oi

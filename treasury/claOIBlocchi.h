@@ -1,0 +1,124 @@
+#pragma once
+// The blocks of the XML order flow (claOI): one collection order (reversale),
+// one payment order (mandato), and the pieces both share (payment kind and
+// stamp duty, the link between a payment order and its withholding collection
+// order, budget data, provisional receipts, destination, postal account, party
+// data). Every finding goes to the flow's message text, which cancels the
+// generation at the end of the scan; a few findings end the scan at once.
+
+#include "common/values/Amount.h"
+#include "parties/claCliFor.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+#include <libxml/tree.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace db {
+class Connection;
+class Query;
+}  // namespace db
+
+namespace oi {
+
+// One order as read for the flow.
+struct Ordine {
+    bool mandato = false;
+    int Anno = 0, Serie = 0, NumReg = 0;
+    QDate DataReg;
+    std::optional<QDate> DataVal;
+    Amount Totale;
+    int TipPag = 0;
+    int CliFor = 0;
+    QString CodBollo, CodSpese, Note, TagOI;
+    std::optional<QString> Descrizione;  // nullopt: Null
+    std::optional<QString> Provvisorio;  // nullopt: Null
+    std::optional<int> AnnoR, SerieR, Reversale;
+    std::optional<int> AnnoD, SerieD, TipoD, Distinta;
+    static Ordine Da(const db::Query& q, bool mandato);
+};
+
+// The state of one generation shared by the blocks.
+struct Flusso {
+    db::Connection* c = nullptr;
+    int anno = 0;
+    qint16 tipoDoc = 0;  // 0 list, 1 payment order, 2 collection order
+    int serie = 0, tipoD = 0, numReg = 0;
+    QString parola;  // the operation word
+    QString evidenza, tesoreria;
+    bool dataScadenza = false;
+    bool conDestinazione = false;
+    QString destinazione;
+    QString messaggi;    // findings, each ended by CR LF
+    bool fermo = false;  // a finding ended the scan
+    // The withholding register: collection orders that compensate a payment
+    // order, filled while the collection orders are written.
+    struct Ritenuta {
+        Amount totale;
+        int numero = 0;
+    };
+    QVector<Ritenuta> registro;
+    struct LiberaDoc {
+        void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+    };
+    std::unique_ptr<xmlDoc, LiberaDoc> doc;
+    xmlNode* radice = nullptr;
+
+    void Trovato(const QString& riga);
+};
+
+// A child element holding the text (escaped once by the writer).
+xmlNode* Testo(xmlNode* padre, const char* nome, const QString& testo);
+xmlNode* Nodo(xmlNode* padre, const char* nome);
+
+QString FormattaImporto(const Amount& importo);
+QString PulisciTesto(const QString& testo);
+QString LeggiFlagOI(db::Connection& c, int codice);
+QString DescrizioneOI(const QString& codice);
+
+// The values prepared for one order before its block (payment kind, stamp duty,
+// notes, link role).
+struct StatoOrdine {
+    QString tipo;  // payment-kind code
+    QString bollo;
+    QString causaleEsenzione;
+    QString notaLibera;
+    // Compensante: the withholding side (the flow's kind "CO"); Portante: the
+    // order carries the other (ritenute, mandato_associato).
+    enum Ruolo { Nessuno, Compensante, Portante } ruolo = Nessuno;
+    int collegato = 0;  // the linked order's number
+};
+StatoOrdine Prepara(Flusso& f, const Ordine& o);
+
+// The sub-blocks, appended to padre.
+void Bilancio(Flusso& f, const Ordine& o, xmlNode* padre);  // may end the scan
+void Sospesi(Flusso& f, const Ordine& o, xmlNode* padre);
+void Bollo(Flusso& f, const Ordine& o, const StatoOrdine& s, xmlNode* padre);
+void Destinazione(const Flusso& f, xmlNode* padre);
+void NumeroCCP(Flusso& f, const Ordine& o, const StatoOrdine& s, xmlNode* padre);
+
+// A party block: its suffix, whether it has the VAT number, whether the country
+// is always written, whether the tax code is written, the finding of a foreign
+// party without country.
+struct DatiParte {
+    QString suffisso;
+    bool conPiva = false;
+    bool statoSempre = false;
+    bool codiceFiscale = true;
+    QString mancaNazione;
+};
+// dopoStato runs between the country and the VAT number.
+void Parte(Flusso& f, xmlNode* padre, const DatiParte& p, const claCliFor& cf,
+           const std::function<void()>& dopoStato);
+// Loads the party; a failed read is an error of the generation.
+claCliFor::EsitoCerca CercaParte(db::Connection& c, int codice, claCliFor& cf);
+
+void ScriviReversale(Flusso& f, const Ordine& o);
+void ScriviMandato(Flusso& f, const Ordine& o);
+
+}  // namespace oi
