@@ -11,9 +11,9 @@
 #include "common/report/frmCRV.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/Ricerche.h"
-#include "common/widgets/DescrizioniConti.h"
 #include "common/testing/InputUtente.h"
 #include "common/widgets/Aspetto.h"
+#include "common/widgets/DescrizioniConti.h"
 #include "treasury/claOI.h"
 #include "treasury/frmDistinteManRev.h"
 
@@ -58,14 +58,18 @@ class FlussiDistinta : public prova::FinestraProva {
         c().exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria')"_s);
         c().exec(u"DELETE FROM Ente"_s);
         c().exec(u"INSERT INTO Ente (RagSoc, CodFisc) VALUES ('Comune di Prova', '80012345678')"_s);
-        c().exec(u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione) VALUES (1, 2, 3, 'Tesoreria')"_s);
-        for (const auto& [p, v] : {std::pair{"OI", "1"}, {"OI_PdcEP_1.2.3", "0012345"}, {"ABI_PdcEP_1.2.3", "03069"},
+        c().exec(
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione) VALUES (1, 2, 3, 'Tesoreria')"_s);
+        for (const auto& [p, v] : {std::pair{"OI", "1"},
+                                   {"OI_PdcEP_1.2.3", "0012345"},
+                                   {"ABI_PdcEP_1.2.3", "03069"},
                                    {"OI_Ente", "Comune di Prova"}})
             c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES (?, ?)"_s,
                      {QString::fromLatin1(p), QString::fromLatin1(v)});
         c().exec(u"INSERT INTO TabTipPag (Codice, Descrizione, FlagOI) VALUES (1, 'Cassa', 'CA')"_s);
-        c().exec(u"INSERT INTO CliFor (Codice, RagSoc, Indirizzo, Cap, Localita, Provincia) "
-                 u"VALUES (1504, 'Rossi Srl', 'Via Roma 1', '00100', 'Roma', 'RM')"_s);
+        c().exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, Indirizzo, Cap, Localita, Provincia) "
+            u"VALUES (1504, 'Rossi Srl', 'Via Roma 1', '00100', 'Roma', 'RM')"_s);
         Seams::pickers().add(Conti::CercaPdcEP, [](const QVariantMap&) -> std::optional<QVariantMap> {
             return QVariantMap{{u"DescrizioneExt"_s, u"1.2.3 - Tesoreria"_s}};
         });
@@ -111,7 +115,9 @@ class FlussiDistinta : public prova::FinestraProva {
         return {};
     }
     static QAction* entrata(frmDistinteManRev& f, const char* nome) {
-        return Globale::Pulsante(f.Toolbar, u"ModFlusso"_s)->menu()->findChild<QAction*>(QString::fromLatin1(nome));
+        return Globale::Pulsante(f.Toolbar, u"ModFlusso"_s)
+            ->menu()
+            ->findChild<QAction*>(QString::fromLatin1(nome));
     }
     // A click on the toolbar button, as the user does.
     static void clicca(frmDistinteManRev& f, const QString& chiave) {
@@ -151,7 +157,8 @@ TEST_P(FlussiDistinta, FlussoDellaDistintaERettificaDaTastiera) {
     const QString id = u"2025-D-0010000012-I"_s;
     EXPECT_EQ(prompt->texts().value(0),
               u"Confermi la generazione del flusso 'Ordinativo Informatico' per la distinta selezionata?"_s);
-    EXPECT_EQ(flussoOI(), id) << prompt->texts().join(u'|').toStdString() << finestra.join(u'|').toStdString();
+    EXPECT_EQ(flussoOI(), id) << prompt->texts().join(u'|').toStdString()
+                              << finestra.join(u'|').toStdString();
     const QString cartella = claOI().PathFlussi();
     EXPECT_EQ(aperti, QStringList{cartella + id + u".htm"_s});
     GridRow m7 = ordineRiga(f, 1, 7);
@@ -163,8 +170,10 @@ TEST_P(FlussiDistinta, FlussoDellaDistintaERettificaDaTastiera) {
     prompt->clear();
     prompt->answer(Answer::No);
     clicca(f, u"Flusso"_s);
-    EXPECT_EQ(prompt->texts(),
-              QStringList{u"Attenzione: è già stato generato un flusso su questa distinta: vuoi procedere comunque?"_s});
+    EXPECT_EQ(
+        prompt->texts(),
+        QStringList{
+            u"Attenzione: è già stato generato un flusso su questa distinta: vuoi procedere comunque?"_s});
 
     // A variation of payment order 7, chosen from the drop-down at the keyboard.
     f.dbgDistinte->setActiveCell(ordineRiga(f, 1, 7));
@@ -174,18 +183,22 @@ TEST_P(FlussiDistinta, FlussoDellaDistintaERettificaDaTastiera) {
     prompt->answer(Answer::Yes);
     aperti.clear();
     sceltaDaTastiera(f, u"Variazione"_s);
-    EXPECT_EQ(prompt->texts().value(0), u"Confermi la generazione del flusso 'Ordinativo Informatico' di rettifica "
-                                        u"per il documento selezionato?"_s)
+    EXPECT_EQ(prompt->texts().value(0),
+              u"Confermi la generazione del flusso 'Ordinativo Informatico' di rettifica "
+              u"per il documento selezionato?"_s)
         << prompt->texts().join(u'|').toStdString();
-    EXPECT_EQ(aperti, QStringList{cartella + u"2025-M-001000007-V.htm"_s}) << finestra.join(u'|').toStdString();
-    EXPECT_TRUE(c().scalar(u"SELECT TagOI FROM Mandati WHERE NumReg = 7"_s).toString().contains(u"VARIAZIONE="_s));
+    EXPECT_EQ(aperti, QStringList{cartella + u"2025-M-001000007-V.htm"_s})
+        << finestra.join(u'|').toStdString();
+    EXPECT_TRUE(
+        c().scalar(u"SELECT TagOI FROM Mandati WHERE NumReg = 7"_s).toString().contains(u"VARIAZIONE="_s));
 
     // Then its cancellation (the second entry).
     f.dbgDistinte->setActiveCell(ordineRiga(f, 1, 7));
     prompt->clear();
     prompt->answer(Answer::Yes);
     sceltaDaTastiera(f, u"Annullo"_s);
-    EXPECT_TRUE(c().scalar(u"SELECT TagOI FROM Mandati WHERE NumReg = 7"_s).toString().contains(u"ANNULLO="_s))
+    EXPECT_TRUE(
+        c().scalar(u"SELECT TagOI FROM Mandati WHERE NumReg = 7"_s).toString().contains(u"ANNULLO="_s))
         << prompt->texts().join(u'|').toStdString();
 
     // Disabled on a cancelled order, on an order never sent, on the list row.
@@ -207,8 +220,8 @@ TEST_P(FlussiDistinta, FlussoDellaDistintaERettificaDaTastiera) {
     EXPECT_EQ(prompt->texts(), QStringList{u"Occorre selezionare un Mandato o una Reversale!"_s});
     prompt->clear();
     f.MostraSchedaFlusso(u"2025-D-0010000099-I"_s);
-    EXPECT_EQ(prompt->texts(),
-              QStringList{u"La scheda del flusso non esiste! ("_s + cartella + u"2025-D-0010000099-I.htm)"_s});
+    EXPECT_EQ(prompt->texts(), QStringList{u"La scheda del flusso non esiste! ("_s + cartella +
+                                           u"2025-D-0010000099-I.htm)"_s});
 }
 
 TEST_P(FlussiDistinta, PulsantiSoloPerIlContoDelFlusso) {
@@ -248,8 +261,8 @@ TEST_P(StampaDistinta, AnteprimaDellaDistintaDallaRigaDiUnOrdine) {
     EXPECT_TRUE(testo.contains(u"Distinta nr. 12"_s)) << testo.toStdString();
     EXPECT_FALSE(testo.contains(u"Distinta nr. 11"_s));
     EXPECT_TRUE(testo.contains(u"100,00"_s)) << testo.toStdString();  // carried forward
-    EXPECT_TRUE(testo.contains(u"250,00"_s));                          // payment order 7
-    EXPECT_TRUE(testo.contains(u"40,00"_s));                           // collection order 5
+    EXPECT_TRUE(testo.contains(u"250,00"_s));                         // payment order 7
+    EXPECT_TRUE(testo.contains(u"40,00"_s));                          // collection order 5
     EXPECT_TRUE(testo.contains(u"Rossi Srl"_s));
 }
 
