@@ -196,6 +196,71 @@ GridBand BandaMovimentiEP(const FiltroEP& f, const OrdineEP& ordine, bool econom
     return b;
 }
 
+GridBand BandaMovimentiCdC(const FiltroCdC& f, bool modifica, bool conCdR, bool conUPB) {
+    const QString dare = u"CASE WHEN PrimaNotaCdC.Segno = 'D' THEN PrimaNotaCdC.Importo END"_s;
+    const QString avere = u"CASE WHEN PrimaNotaCdC.Segno = 'A' THEN PrimaNotaCdC.Importo END"_s;
+    const QString segnato =
+        u"CASE WHEN PrimaNotaCdC.Segno = 'D' THEN COALESCE(PrimaNotaCdC.Importo, 0) "
+        u"WHEN PrimaNotaCdC.Segno = 'A' THEN -COALESCE(PrimaNotaCdC.Importo, 0) ELSE 0 END"_s;
+    const QString ordine = u"PrimaNotaCdC.NumReg, PrimaNotaCdC.Riga"_s;
+    QString sql =
+        u"SELECT PrimaNotaCdC.Anno, PrimaNotaCdC.NumReg, PrimaNotaCdC.Riga, PrimaNotaCdC.Mastro, "
+        u"PrimaNotaCdC.Conto, PrimaNotaCdC.Partita, PrimaNotaCdC.CodCdR, PrimaNotaCdC.CodUPB, "
+        u"PrimaNotaCdC.Segno, PrimaNotaCdC.CodCdC1, PrimaNotaCdC.CodCdC2, PrimaNotaCdC.CodCdC3, "
+        u"PrimaNotaCdC.Importo, PrimaNotaTesta.Descrizione, "_s +
+        dare + u" AS Dare, "_s + avere + u" AS Avere, CAST(SUM("_s + segnato + u") OVER (ORDER BY "_s +
+        ordine +
+        u" ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS BIGINT) AS Saldo "
+        u"FROM PrimaNotaCdC LEFT JOIN PrimaNotaTesta ON (PrimaNotaTesta.NumReg = PrimaNotaCdC.NumReg AND "
+        u"PrimaNotaTesta.Anno = PrimaNotaCdC.Anno) WHERE PrimaNotaCdC.Anno = ? AND PrimaNotaCdC.CodCdC1 = ?"_s;
+    QVariantList v{f.Anno, f.Livello1};
+    if (f.Livello2 != 0) {
+        sql += u" AND PrimaNotaCdC.CodCdC2 = ?"_s;
+        v << f.Livello2;
+    }
+    if (f.Livello3 != 0) {
+        sql += u" AND PrimaNotaCdC.CodCdC3 = ?"_s;
+        v << f.Livello3;
+    }
+    if (f.CodCdR != 0) {
+        sql += u" AND PrimaNotaCdC.CodCdR = ?"_s;
+        v << f.CodCdR;
+    }
+    if (f.CodUPB != 0) {
+        sql += u" AND PrimaNotaCdC.CodUPB = ?"_s;
+        v << f.CodUPB;
+    }
+    GridBand b;
+    b.key = u"PrimaNotaCdC"_s;
+    b.select = sql;
+    b.binds = v;
+    b.orderBy = u"NumReg, Riga"_s;
+    b.table = u"PrimaNotaCdC"_s;
+    b.keyColumns = {u"Anno"_s, u"NumReg"_s, u"Riga"_s};
+    b.allowAdd = b.allowDelete = false;
+    b.allowUpdate = modifica;
+    b.optimistic = true;
+    b.columns = {
+        GridColumn(u"NumReg"_s, u"N. Reg."_s, 10).alignment(Qt::AlignCenter).readOnly().position(0),
+        GridColumn(u"Descrizione"_s, u"Descrizione"_s, 50).readOnly().position(1),
+        GridColumn(u"DesCdC"_s, u"Centro di Costo"_s, 30).button().readOnly(!modifica).position(2),
+        GridColumn(u"CodCdR"_s, u"Centro di Responsabilità"_s, 30)
+            .valueList(u"TabCdR"_s)
+            .readOnly(!modifica)
+            .hide(!conCdR)
+            .position(3),
+        GridColumn(u"CodUPB"_s, u"Unità Previsionale di Base"_s, 30)
+            .valueList(u"TabUPB"_s)
+            .readOnly(!modifica)
+            .hide(!conUPB)
+            .position(4),
+        GridColumn(u"DesPdcEP"_s, u"Piano dei Conti Economico/Patrimoniale"_s, 50).readOnly().position(5),
+        GridColumn(u"Dare"_s, u"Dare"_s, 15).importo().appearance(u"Dare"_s).readOnly().position(6),
+        GridColumn(u"Avere"_s, u"Avere"_s, 15).importo().appearance(u"Avere"_s).readOnly().position(7),
+        GridColumn(u"Saldo"_s, u"Saldo"_s, 15).importo().readOnly().position(8)};
+    return b;
+}
+
 GridBand BandaImpegni(const FiltroCapitolo& f) {
     QString sql =
         u"SELECT ImpegniRighe.Anno, ImpegniRighe.NumReg, ImpegniRighe.Progressivo, Impegni.NumReg AS "

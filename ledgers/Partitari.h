@@ -30,6 +30,20 @@ struct FiltroEP {
     int CodSep = 0;                          // 0: no activity chosen
 };
 
+// The filters of the cost-centre ledger: the centre's levels (0 in level 2 or 3:
+// the whole branch), the responsibility centre and the base budget unit (0: any).
+struct FiltroCdC {
+    int Anno = 0;
+    int Livello1 = 0, Livello2 = 0, Livello3 = 0;
+    int CodCdR = 0;
+    int CodUPB = 0;
+};
+
+// The cost-centre rows of the year, in entry and row order, with their running
+// balance; the centre and the two codes of a row may be changed (the row is
+// written only when nobody changed it since it was read) when `modifica`.
+GridBand BandaMovimentiCdC(const FiltroCdC& f, bool modifica, bool conCdR, bool conUPB);
+
 // The sort of the ledger: a column of the grid, ascending or descending. An empty
 // column is the ledger's own order (date and number of the entry).
 struct OrdineEP {

@@ -19,6 +19,7 @@
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/GridModel.h"
 #include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoData.h"
 #include "lookups/ucoSep.h"
@@ -193,11 +194,10 @@ void frmPartitari::Toolbar_ButtonClick(const QString& chiave) {
                         CaricaSituazioneCapitolo();
                     break;
                 case SchedaCdC:
-                    if (ui_->ucoCdC->Text().isEmpty())
+                    if (ui_->ucoCdC->Text().isEmpty() || ui_->ucoCdC->Livello1 == 0)
                         Seams::prompt().warning(u"Nessun centro di costo selezionato!"_s);
                     else
-                        Seams::prompt().info(
-                            u"Funzione non ancora disponibile in questa versione: Partitari dei Centri di Costo"_s);
+                        CercaMovimentiCdC();
                     break;
                 case SchedaLiquidazioni:
                     if (ui_->ucoCliForLiq->Codice == 0)
@@ -209,6 +209,8 @@ void frmPartitari::Toolbar_ButtonClick(const QString& chiave) {
                 default:
                     break;
             }
+        } else if (chiave == u"Salva"_s) {
+            (void)SalvaCdC();
         } else if (chiave == u"Espandi"_s) {
             ui_->dbgLiquidazioni->view()->expandAll();
         } else if (chiave == u"Raggruppa"_s) {
@@ -286,6 +288,83 @@ void frmPartitari::caricaEP() {
             Errori::Confine(e, u"CercaMovimentiEP"_s);
         }
     });
+}
+
+// --- tab 2: the cost-centre ledger ------------------------------------------------
+
+void frmPartitari::CercaMovimentiCdC() {
+    Clessidra clessidra;
+    Grid& g = *ui_->dbgCdC;
+    const claEsercizio& es = Globale::Esercizio();
+    Partitari::FiltroCdC f;
+    f.Anno = Globale::Run().AnnoCorrente;
+    f.Livello1 = ui_->ucoCdC->Livello1;
+    f.Livello2 = ui_->ucoCdC->Livello2;
+    f.Livello3 = ui_->ucoCdC->Livello3;
+    if (es.GestCdR && !ui_->ucoCdRCdC->Text().isEmpty()) f.CodCdR = ui_->ucoCdRCdC->Codice();
+    if (es.GestUPB && !ui_->ucoUPBCdC->Text().isEmpty()) f.CodUPB = ui_->ucoUPBCdC->Codice();
+    try {
+        g.setBands({Partitari::BandaMovimentiCdC(f, autorizzazione_.FlModifica, es.GestCdR, es.GestUPB)});
+        Globale::ImpostaGriglia(g, autorizzazione_.FlModifica);
+        g.setCaption({});
+        GridEvents& ev = g.events();
+        ev.initializeRow = [this](GridRow& r, bool) { dbgCdC_InitializeRow(r); };
+        ev.clickCellButton = [this](GridRow& r, const QString& k) { dbgCdC_ClickCellButton(r, k); };
+        ev.keyDown = [this](int tasto, Qt::KeyboardModifiers) {
+            GridRow r = ui_->dbgCdC->activeRow();
+            if (tasto != Qt::Key_F9 || !r.isValid() || ui_->dbgCdC->activeColumn() != u"DesCdC") return false;
+            dbgCdC_ClickCellButton(r, u"DesCdC"_s);
+            return true;
+        };
+        ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
+        g.load(Globale::ConnessioneEnte());
+        Globale::OrdinaColonne(g, 0);
+    } catch (const std::exception& e) {
+        g.setVisible(false);
+        Errori::Confine(e, u"CercaMovimentiCdC"_s);
+        return;
+    }
+    if (g.model().fetchedTopRows() == 0) {
+        g.setVisible(false);
+        Seams::prompt().info(u"Nessun movimento trovato!"_s);
+        return;
+    }
+    g.setVisible(true);
+}
+
+void frmPartitari::dbgCdC_InitializeRow(GridRow& r) {
+    try {
+        const Amount saldo = GridBuffer::amountOf(r.value(u"Saldo"_s));
+        r.setCellAppearance(u"Saldo"_s, saldo < Amount() ? u"Avere"_s : u"Dare"_s);
+        r.setValue(u"DesCdC"_s, QString());
+        Globale::ImpostaDescrizioneConto(u"DesCdC"_s, r);
+        Globale::ImpostaDescrizioneConto(u"DesPdcEP"_s, r);
+    } catch (const std::exception& e) {
+        Errori::Registra(e, u"frmPartitari.dbgCdC"_s);
+    }
+}
+
+// The centre of a row, picked: the levels as the search window returns them.
+void frmPartitari::dbgCdC_ClickCellButton(GridRow& r, const QString& colonna) {
+    if (!autorizzazione_.FlModifica || colonna.compare(u"DesCdC"_s, Qt::CaseInsensitive) != 0) return;
+    try {
+        const std::optional<QVariantMap> s =
+            Seams::pickers().pick(Conti::Ricerche, {{u"HelpTipo"_s, u"TabCdC"_s}});
+        if (!s || s->value(u"CodCdC1"_s).toInt() == 0) return;
+        for (const QString& k : {u"CodCdC1"_s, u"CodCdC2"_s, u"CodCdC3"_s})
+            (void)r.write(k, s->value(k).toInt(), GridWrite::WithEvents);
+        r.setValue(u"DesCdC"_s, QString());
+        Globale::ImpostaDescrizioneConto(u"DesCdC"_s, r);
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"frmPartitari.dbgCdC"_s);
+    }
+}
+
+bool frmPartitari::SalvaCdC() {
+    Grid& g = *ui_->dbgCdC;
+    if (!autorizzazione_.FlModifica || !g.model().isLoaded()) return true;
+    // A refused row (another user changed it) stays with its edits; the grid says why.
+    return g.updateData();
 }
 
 void frmPartitari::dbgEP_InitializeRow(GridRow& r) {
@@ -563,9 +642,11 @@ void frmPartitari::EsportaGriglia() {
 }
 
 void frmPartitari::closeEvent(QCloseEvent* e) {
-    // A pending change of the cost-centre grid: the shared question; the window
-    // closes whatever the answer.
-    if (ui_->dbgCdC->model().hasChanges()) (void)Globale::AnnullaModifiche(*ui_->dbgCdC);
+    // A pending change of the cost-centre grid: the shared question; kept (No),
+    // it is written before the window closes, which closes whatever the answer.
+    if (ui_->dbgCdC->model().isLoaded() && ui_->dbgCdC->model().hasChanges() &&
+        Globale::AnnullaModifiche(*ui_->dbgCdC))
+        (void)SalvaCdC();
     QWidget::closeEvent(e);
 }
 

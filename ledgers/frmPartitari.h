@@ -57,6 +57,9 @@ class frmPartitari : public QWidget {
     // The status of the chosen financial account: the panel and the seven lists.
     void CaricaSituazioneCapitolo();
     void EsportaGriglia();
+    // The cost-centre ledger of the chosen centre; its pending change written.
+    void CercaMovimentiCdC();
+    bool SalvaCdC();
 
     // The grid in view for the export; null when the summary panel is shown.
     Grid* grigliaInVista() const;
@@ -73,6 +76,8 @@ class frmPartitari : public QWidget {
     void dbgF_InitializeRow(GridRow& r);
     void dbgVar_InitializeRow(GridRow& r);
     void dbgEP_DblClick(GridRow& r);
+    void dbgCdC_InitializeRow(GridRow& r);
+    void dbgCdC_ClickCellButton(GridRow& r, const QString& colonna);
     void dbgCapitolo_DblClick(int scheda, GridRow& r);
     void caricaEP();
     void mostraPannello(const claGestFin& g);

@@ -12,6 +12,7 @@
 #include "common/run/ServiziSottosistemi.h"
 #include "common/values/ItaliaComuni.h"
 #include "comms/claEmail.h"
+#include "invoices_window/widgets/RegistraFinestraFatture.h"
 #include "journal/ServiziGiornale.h"
 #include "journal/widgets/ComandiPrimaNota.h"
 #include "journal_window/frmPN.h"
@@ -125,6 +126,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraFinestraEC();
     // The due-date register's check and repair of the journal menu.
     RegistraComandiScadenzario();
+    // The customer invoices and credit notes window, for its menu item and the customers window.
+    RegistraFinestraFatture();
 }
 
 bool Avvia(frmMain& main, const QStringList& argomenti) {

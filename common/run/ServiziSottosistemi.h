@@ -309,6 +309,23 @@ class ServiziInterna {
     // The renewal command and the help-desk call ledger of one subject.
     virtual void RinnovoHD(qint32 CliFor) = 0;
     virtual void ApriPartiTel(qint32 CliFor) = 0;
+
+    // What the invoices window asks of the in-house management (the window passes
+    // itself). A utility by its command ("StatisticaContratti", "StatisticaFatture",
+    // "ExportSAP", "ImportCliForSAP4H", "ExportS4H", "ExportS4F"); the export of the
+    // invoices still to issue; the export of one of the window's statements ("ExportR"
+    // the rows, "ExportS1" the monthly statistics); the import of the data of bulk
+    // payment reminders; the default texts of the renewal proposals.
+    virtual void EseguiUtilita(QWidget* finestra, const QString& comando) = 0;
+    virtual void EsportaFattureDaEmettere(QWidget* finestra) = 0;
+    virtual void EsportaQuery(QWidget* finestra, const QString& chiave) = 0;
+    virtual void ImportaSolleciti(QWidget* finestra) = 0;
+    virtual void ImpostaTestoProposta(QWidget* finestra) = 0;
+    // Fills the in-house tab of the invoices window given by its index (2 the
+    // generation, 3 the contracts and renewals, 4 the usage billing) into the page
+    // given, its toolbars by the window's rights (claAutorizzazione of "mnuFatture");
+    // false leaves the page empty.
+    virtual bool PreparaFatture(QWidget* pagina, int tab, const claAutorizzazione& diritti) = 0;
 };
 
 // Payment and collection orders: what the commitment records ask of them. Until

@@ -62,8 +62,10 @@ ServerSshReale::ServerSshReale() {
     }
     const QString d = dir_.path();
     QDir(d).mkpath(u"radice"_s);
-    if (!chiaveNuova(d + u"/host"_s, {}) || !chiaveNuova(d + u"/utente"_s, frase())) return;
-    if (!scrivi(d + u"/authorized_keys"_s, leggi(d + u"/utente.pub"_s))) {
+    if (!chiaveNuova(d + u"/host"_s, {}) || !chiaveNuova(d + u"/utente"_s, frase()) ||
+        !chiaveNuova(d + u"/libera"_s, {}))
+        return;
+    if (!scrivi(d + u"/authorized_keys"_s, leggi(d + u"/utente.pub"_s) + leggi(d + u"/libera.pub"_s))) {
         errore_ = u"authorized_keys non scritto"_s;
         return;
     }
@@ -141,6 +143,10 @@ QString ServerSshReale::utente() const {
 
 QString ServerSshReale::chiavePrivata() const {
     return QString::fromLatin1(leggi(dir_.path() + u"/utente"_s));
+}
+
+QString ServerSshReale::fileChiaveSenzaFrase() const {
+    return dir_.path() + u"/libera"_s;
 }
 
 QString ServerSshReale::rigaHostConosciuto(const QString& nome) const {

@@ -25,6 +25,8 @@ class ServerSshReale {
     // The client key (text in OpenSSH form) and its passphrase.
     QString chiavePrivata() const;
     static QString frase() { return QStringLiteral("frase-di-prova"); }
+    // A second authorised client key, without passphrase (for tools run in batch).
+    QString fileChiaveSenzaFrase() const;
     // A known-hosts line for the server under this name ("[nome]:porta key").
     QString rigaHostConosciuto(const QString& nome) const;
     // Starts the server anew, on the same port, with a new host key.

@@ -5,6 +5,7 @@
 #include "body/claEsercizio.h"
 #include "budget/claGestFin.h"
 #include "charts/tests/FinestraProva.h"
+#include "charts/ucoCdC.h"
 #include "charts/ucoPdcEP.h"
 #include "charts/ucoPdcF.h"
 #include "common/db/Db.h"
@@ -328,6 +329,129 @@ TEST_P(frmPartitari_, RevenueOnlyUserAndExportOfThePanel) {
     EXPECT_TRUE(prompt->texts().isEmpty());
 }
 
+// --- the cost-centre ledger ------------------------------------------------------------
+
+class CercaMovimentiCdC : public Partitari_ {
+  protected:
+    void SetUp() override {
+        Partitari_::SetUp();
+        if (IsSkipped()) return;
+        Globale::Esercizio().GestCdC = true;
+        // The search window of the centres answers the centre the test chose.
+        auto p = std::make_unique<Pickers>();
+        p->add(Conti::Ricerche, [this](const QVariantMap& a) -> std::optional<QVariantMap> {
+            if (a.value(u"HelpTipo"_s).toString() != u"TabCdC") return std::nullopt;
+            return QVariantMap{
+                {u"CodCdC1"_s, scelto_[0]}, {u"CodCdC2"_s, scelto_[1]}, {u"CodCdC3"_s, scelto_[2]}};
+        });
+        Seams::setPickers(std::move(p));
+        testa(2025, 1, QDate(2025, 1, 10), u"Prima"_s);
+        testa(2025, 2, QDate(2025, 2, 10), u"Seconda"_s);
+        testa(2024, 9, QDate(2024, 5, 10), u"Vecchia"_s);
+        cdc(2025, 1, 1, 2, 5, 1, u"D"_s, E(100));
+        cdc(2025, 1, 2, 3, 1, 0, u"D"_s, E(50));
+        cdc(2025, 2, 1, 2, 6, 0, u"A"_s, E(30));
+        cdc(2024, 9, 1, 2, 5, 1, u"D"_s, E(999));
+    }
+    void cdc(int anno, int numReg, int riga, int l1, int l2, int l3, const QString& segno, Amount importo) {
+        c().exec(
+            u"INSERT INTO PrimaNotaCdC (Anno, NumReg, Riga, Mastro, Conto, Partita, CodCdC1, CodCdC2, "
+            u"CodCdC3, "
+            u"Segno, Importo) VALUES (?, ?, ?, 60, 1, 1, ?, ?, ?, ?, ?)"_s,
+            {anno, numReg, riga, l1, l2, l3, segno, importo});
+    }
+    static void scegliCdC(frmPartitari& f, int l1, int l2, int l3) {
+        auto* u = f.findChild<ucoCdC*>(u"ucoCdC"_s);
+        u->Livello1 = l1;
+        u->Livello2 = l2;
+        u->Livello3 = l3;
+        u->Text(u"%1.%2.%3"_s.arg(l1).arg(l2).arg(l3));
+    }
+    std::unique_ptr<frmPartitari> trovati(int l1, int l2, int l3) {
+        auto f = apri();
+        f->findChild<QTabWidget*>(u"tabPartitari"_s)->setCurrentIndex(frmPartitari::SchedaCdC);
+        scegliCdC(*f, l1, l2, l3);
+        pulsante(*f, u"Trova"_s);
+        return f;
+    }
+    // The centre of the row `i` picked with its cell button.
+    void cambiaCentro(frmPartitari& f, int i, std::array<int, 3> centro) {
+        scelto_ = centro;
+        Grid& g = *griglia(f, "dbgCdC");
+        GridRow r = g.model().topRow(i);
+        g.setActiveCell(r, u"DesCdC"_s);
+        g.events().clickCellButton(r, u"DesCdC"_s);
+    }
+    QString centroSalvato(int numReg, int riga) {
+        db::Query q = c().query(
+            u"SELECT CodCdC1, CodCdC2, CodCdC3 FROM PrimaNotaCdC WHERE Anno = 2025 AND NumReg = ? AND Riga = ?"_s,
+            {numReg, riga});
+        if (!q.next()) return {};
+        return u"%1.%2.%3"_s.arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt());
+    }
+    std::array<int, 3> scelto_{};
+};
+
+TEST_P(CercaMovimentiCdC, TheCentreOrItsBranchInEntryOrderWithTheRunningBalance) {
+    auto f = apri();
+    f->findChild<QTabWidget*>(u"tabPartitari"_s)->setCurrentIndex(frmPartitari::SchedaCdC);
+    pulsante(*f, u"Trova"_s);
+    EXPECT_EQ(prompt->last(), u"Nessun centro di costo selezionato!"_s);
+
+    // Levels 2 and 3 at 0: the whole branch 2 of the year.
+    scegliCdC(*f, 2, 0, 0);
+    prompt->clear();
+    pulsante(*f, u"Trova"_s);
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->last().toStdString();
+    Grid& g = *griglia(*f, "dbgCdC");
+    ASSERT_EQ(g.model().topRowCount(), 2);
+    EXPECT_EQ(g.model().topRow(0).value(u"NumReg"_s).toInt(), 1);
+    EXPECT_EQ(g.model().topRow(0).value(u"Descrizione"_s).toString(), u"Prima"_s);
+    EXPECT_EQ(g.model().topRow(1).value(u"NumReg"_s).toInt(), 2);
+    EXPECT_EQ(colonna(g, u"Saldo"_s), (QStringList{u"100,00"_s, u"70,00"_s}));
+    EXPECT_EQ(colonna(g, u"Avere"_s), (QStringList{QString(), u"30,00"_s}));
+
+    // One centre; one with no rows.
+    scegliCdC(*f, 2, 5, 1);
+    pulsante(*f, u"Trova"_s);
+    EXPECT_EQ(g.model().topRowCount(), 1);
+    scegliCdC(*f, 4, 0, 0);
+    pulsante(*f, u"Trova"_s);
+    EXPECT_EQ(prompt->last(), u"Nessun movimento trovato!"_s);
+    EXPECT_FALSE(g.isVisible());
+}
+
+TEST_P(CercaMovimentiCdC, APickedCentreIsSavedUnlessTheRowChangedElsewhere) {
+    auto f = trovati(2, 0, 0);
+    cambiaCentro(*f, 0, {3, 1, 0});
+    pulsante(*f, u"Salva"_s);
+    EXPECT_EQ(centroSalvato(1, 1), u"3.1.0"_s);
+
+    // Another user moves the second row after the find: its change is refused
+    // and kept in the grid, the other user's stands.
+    auto h = trovati(2, 0, 0);
+    c().exec(u"UPDATE PrimaNotaCdC SET CodCdC2 = 7 WHERE Anno = 2025 AND NumReg = 2"_s);
+    cambiaCentro(*h, 0, {3, 2, 0});
+    pulsante(*h, u"Salva"_s);
+    EXPECT_EQ(prompt->last(), GridBuffer::cambiataDaAltri());
+    EXPECT_EQ(centroSalvato(2, 1), u"2.7.0"_s);
+    EXPECT_TRUE(griglia(*h, "dbgCdC")->model().hasChanges());
+}
+
+TEST_P(CercaMovimentiCdC, APendingChangeAtClosingIsWrittenOnNoAndDroppedOnYes) {
+    for (Answer a : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(a == Answer::No ? "No" : "Yes");
+        c().exec(
+            u"UPDATE PrimaNotaCdC SET CodCdC2 = 5, CodCdC3 = 1 WHERE Anno = 2025 AND NumReg = 1 AND Riga = 1"_s);
+        auto f = trovati(2, 5, 1);
+        cambiaCentro(*f, 0, {2, 6, 0});
+        prompt->answer(a);
+        f->close();
+        EXPECT_EQ(prompt->last(), u"Vuoi annullare le modifiche in corso?"_s);
+        EXPECT_EQ(centroSalvato(1, 1), a == Answer::No ? u"2.6.0"_s : u"2.5.1"_s);
+    }
+}
+
 // --- the status of a financial chapter ------------------------------------------------
 
 class SituazioneCapitolo : public Partitari_ {
@@ -430,6 +554,7 @@ TEST_P(SituazioneCapitolo, PanelSumsAndListsOfAnExpenditureChapter) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CercaMovimentiEP, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmPartitari_, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, CercaMovimentiCdC, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, SituazioneCapitolo, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace

@@ -669,6 +669,12 @@ struct InternaDiProva : ServiziInterna {
     void EsportaStatisticaExcel(const QAbstractItemModel&, bool) override {}
     void RinnovoHD(qint32) override {}
     void ApriPartiTel(qint32) override {}
+    void EseguiUtilita(QWidget*, const QString&) override {}
+    void EsportaFattureDaEmettere(QWidget*) override {}
+    void EsportaQuery(QWidget*, const QString&) override {}
+    void ImportaSolleciti(QWidget*) override {}
+    void ImpostaTestoProposta(QWidget*) override {}
+    bool PreparaFatture(QWidget*, int, const claAutorizzazione&) override { return false; }
 };
 
 class frmCliForStatistica : public frmCliForKinds {

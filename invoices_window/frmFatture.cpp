@@ -1,0 +1,1224 @@
+#include "invoices_window/frmFatture.h"
+
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "body/claIvaReg.h"
+#include "charts/ucoPdcEP.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "common/values/TestoEtichettato.h"
+#include "common/widgets/Aspetto.h"
+#include "common/widgets/ComboColonne.h"
+#include "common/widgets/FormBinder.h"
+#include "common/widgets/Grid.h"
+#include "common/widgets/ucoData.h"
+#include "invoices/FiltriSdI.h"
+#include "lookups/ucoCod.h"
+#include "lookups/ucoIvaReg.h"
+#include "parties/claCliFor.h"
+#include "parties/ucoCIG.h"
+#include "parties/ucoCliFor.h"
+#include "shell/claAbilitazioni.h"
+#include "ui_frmFatture.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kProcedura = u"mnuFatture"_s;
+// Where the in-house VAT-number field of a document starts to apply.
+const QString kAttivazionePiva = u"<DataAttivazione>2021-01-01</DataAttivazione><Conferma>1</Conferma>"_s;
+
+// The document types of the electronic invoice: description and code; the last
+// two only with the 2025 types.
+const std::pair<const char*, const char*> kTipiDocumento[] = {
+    {"Fattura", "TD01"},
+    {"Acconto/Anticipo su fattura", "TD02"},
+    {"Nota di Credito", "TD04"},
+    {"Nota di Debito", "TD05"},
+    {"Parcella", "TD06"},
+    {"Integrazione fattura reverse charge interno", "TD16"},
+    {"Integrazione/autofattura per acquisto servizi dall'estero", "TD17"},
+    {"Integrazione per acquisto di beni intracomunitari", "TD18"},
+    {"Integrazione/autofattura per acquisto di beni ex art.17 c.2 DPR 633/72", "TD19"},
+    {"Autofattura per regolarizzazione e integrazione delle fatture (ex art.6 c.8 d.lgs. 471/97  o  art.46 "
+     "c.5 "
+     "D.L. 331/93)",
+     "TD20"},
+    {"Autofattura per splafonamento", "TD21"},
+    {"Estrazione beni da Deposito IVA", "TD22"},
+    {"Estrazione beni da Deposito IVA con versamento dell'IVA", "TD23"},
+    {"Fattura differita di cui all'art. 21, comma 4, lett. a)", "TD24"},
+    {"Fattura differita di cui all'art. 21, comma 4, terzo periodo lett. b)", "TD25"},
+    {"Cessione di beni ammortizzabili e per passaggi interni (ex art.36 DPR 633/72)", "TD26"},
+    {"Fattura per autoconsumo o per cessioni gratuite senza rivalsa", "TD27"},
+    {"Acquisti da San Marino con IVA (fattura cartacea)", "TD28"},
+    {"Comunicazione per omessa o irregolare fatturazione", "TD29"},
+};
+
+const QString kAvvisoInversione =
+    u"Il tipo di fatture elettronica selezionato prevede l'inversione dei dati del cedente/prestatore "
+    u"(fornitore) "
+    "con quello del cessionario/committente (cliente). La procedura provvederà autonomamente ad invertire "
+    "queste "
+    "informazioni.\r\n\r\nAl punto 2.1.6.2 - IdDocumento (2.1.6 - DatiFattureCollegate) occorre indicare il "
+    "codice "
+    "IdSdI attribuito dal Sistema di interscambio alla fattura di riferimento, qualora sia stata trasmessa "
+    "via "
+    "SDI. (vedi campo '<2.1.6.2>' nei riferimenti)\r\nPer cambiare il regime fiscale sulla fattura inserire "
+    "nella "
+    "descrizione secondaria <RegimeFiscaleAutofattura> seguito dal valore richiesto\r\n\r\n(click per "
+    "chiudere "
+    "avviso)"_s;
+
+QString testoData(const QDate& d) {
+    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
+}
+QDate leggiData(const QString& testo) {
+    return QDate::fromString(testo.trimmed(), u"dd/MM/yyyy"_s);
+}
+QString importo(const Amount& a) {
+    return a.format(2);
+}
+
+}  // namespace
+
+frmFatture::frmFatture(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmFatture>()) {
+    ui_->setupUi(this);
+    legame_ = new FormBinder(this,
+                             {{"txtNReg", "NumReg", TipoCampo::Intero},
+                              {"ucoDataReg", "DataReg", TipoCampo::Data},
+                              {"txtPiva", "Piva"},
+                              {"txtDescrizione", "Descrizione"},
+                              {"txtRiferimento", "Riferimento"},
+                              {"chkIvaSospesa", "FlIvaSospesa", TipoCampo::Flag},
+                              {"txtProvvisorio", "Provvisorio"},
+                              {"txtIBAN", "IBAN"},
+                              {"txtCUP", "CUP"},
+                              {"txtNDDT", "NumDDT"},
+                              {"ucoDataDDT", "DataDDT", TipoCampo::Data},
+                              {"txtTotLettere", "TotaleInLettere"}},
+                             u"Ricevute"_s);
+    // Digits only: at most 9 in the numbers, 10 in the provisional number.
+    for (QLineEdit* e : {ui_->txtNReg, ui_->txtNumReg, ui_->txtNumRegFin})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,9}"_s), e));
+    ui_->txtProvvisorio->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,10}"_s), ui_->txtProvvisorio));
+    ui_->txtDescrizione->setMaxLength(255);
+    ui_->txtAvvisoFE->setParent(this);
+    ui_->txtAvvisoFE->hide();
+    ui_->txtAvvisoFE->viewport()->installEventFilter(this);
+    ui_->ucoIvaReg->combo()->installEventFilter(this);
+    for (QLineEdit* e : {ui_->txtNumReg, ui_->txtNumRegFin, ui_->txtIBAN}) e->installEventFilter(this);
+    ui_->ucoDataReg->casella()->installEventFilter(this);
+
+    connect(ui_->ucoCliFor, &CampoRicerca::AfterClick, this, &frmFatture::ucoCliFor_AfterClick);
+    connect(ui_->ucoCIG, &::ucoCIG::Change, this, &frmFatture::ucoCIG_Change);
+    connect(ui_->ucoCIG, &::ucoCIG::Apertura, this, [this] { ui_->ucoCIG->Apri(ui_->ucoCliFor->Codice); });
+    connect(ui_->ucoPdcEP, &CampoRicerca::AfterClick, this, &frmFatture::ucoPdcEP_AfterClick);
+    connect(ui_->ucoPdcEP, &::ucoPdcEP::Change, this, &frmFatture::MostraProvvisorio);
+    connect(ui_->cmbTipoDocumentoFPA, &QComboBox::activated, this, &frmFatture::cmbTipoDocumentoFPA_Click);
+    connect(ui_->TabRicFatt, &QTabWidget::currentChanged, this, &frmFatture::TabRicFatt_Click);
+    connect(ui_->txtNumReg, &QLineEdit::returnPressed, this, [this] { Toolbar_ButtonClick(u"Trova"_s); });
+    connect(ui_->txtNumRegFin, &QLineEdit::returnPressed, this, [this] { Toolbar_ButtonClick(u"Trova"_s); });
+    Form_Load();
+}
+
+frmFatture::~frmFatture() = default;
+
+QAction* frmFatture::pulsante(const QString& chiave) const {
+    return Globale::Pulsante(ui_->Toolbar, chiave);
+}
+QAction* frmFatture::pulsanteDett(const QString& chiave) const {
+    return Globale::Pulsante(ui_->ToolbarDett, chiave);
+}
+QAction* frmFatture::voce(const QString& chiave) const {
+    return voci_.value(chiave);
+}
+Grid* frmFatture::dbgRicerche() const {
+    return ui_->dbgRicerche;
+}
+Grid* frmFatture::dbgElencoPrestazioni() const {
+    return ui_->dbgElencoPrestazioni;
+}
+Grid* frmFatture::dbgIVA() const {
+    return ui_->dbgIVA;
+}
+bool frmFatture::inHouse() const {
+    return Globale::Ente().FlGestFendri;
+}
+
+void frmFatture::CliForCod(int codice) {
+    // Only the in-house mode opens the window for one customer.
+    if (!inHouse()) return;
+    cliForCod_ = codice;
+    if (codice == 0) return;
+    (void)ui_->ucoCliForRicerche->Cerca(codice);
+    if (stato_ == Stato::Ricerca && ui_->ucoCliFor->Codice == 0) (void)ui_->ucoCliFor->Cerca(codice);
+}
+
+// ---------------------------------------------------------------------------------
+// Opening
+
+void frmFatture::Form_Load() {
+    Globale::CentraForm(this);
+    const UtenteCorrenteInfo& u = Globale::Run().UtenteCorrente;
+    aut_ = claAutorizzazione::Crea();
+    aut_.Autorizzazione(u.Nome, kProcedura, u.Gruppo);
+    ImpostaToolbar();
+    BloccaCampi();
+    ui_->ucoCodPag->Apri(u"TabPag"_s);
+    for (QLabel* l : {ui_->txtImponibile, ui_->txtIVA, ui_->txtIVASP, ui_->txtTotale, ui_->txtTotImponibileR,
+                      ui_->txtTotIVAR, ui_->txtTotIVASPR, ui_->txtTotaleR}) {
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    ui_->optFattura->setEnabled(false);
+    ui_->optNotaAccredito->setEnabled(false);
+    const bool tutti = Globale::Run().FatturaPATuttiClienti;
+    ui_->lblTipoDocumentoFPA->setVisible(tutti);
+    ui_->cmbTipoDocumentoFPA->setVisible(tutti);
+    ui_->lblProgressivoFPA->hide();
+    ui_->lblInvioSdI->hide();
+    ui_->ucoDataReg->Anno = qint16(Globale::Run().AnnoCorrente);
+    if (inHouse()) {
+        ui_->lblRiferimento->setText(u"Riferimenti Conferme d'Ordine"_s);
+        ui_->chkSoloDaFatturare->setChecked(true);
+        if (cliForCod_ != 0) (void)ui_->ucoCliForRicerche->Cerca(cliForCod_);
+        // The proposal texts are the in-house services' own; without them there is none.
+        if (ServiziInterna* i = Servizi::di<ServiziInterna>()) i->ImpostaTestoProposta(this);
+    } else {
+        ui_->chkSoloDaFatturare->hide();
+    }
+    flPrimaRicerca_ = true;
+    CercaDocumenti();
+}
+
+QAction* frmFatture::aggiungi(QToolBar* barra, const QString& chiave, const QString& didascalia,
+                              const QString& immagine, const QString& tooltip, int tipo,
+                              const QVector<std::pair<QString, QString>>& voci, bool dettaglio) {
+    QAction* a = Globale::AggiungiPulsante(barra, chiave, didascalia, immagine, tooltip, aut_, tipo);
+    connect(a, &QAction::triggered, this, [this, chiave, dettaglio] {
+        if (dettaglio)
+            ToolbarDett_ButtonClick(chiave);
+        else
+            Toolbar_ButtonClick(chiave);
+    });
+    if (!voci.isEmpty()) {
+        auto* menu = new QMenu(this);
+        for (const auto& [k, testo] : voci) {
+            if (testo.isEmpty()) {
+                QAction* s = menu->addSeparator();
+                s->setObjectName(k);
+                voci_.insert(k, s);
+                continue;
+            }
+            QAction* m = menu->addAction(testo);
+            m->setObjectName(k);
+            voci_.insert(k, m);
+            connect(m, &QAction::triggered, this, [this, k] { Toolbar_ButtonMenuClick(k); });
+        }
+        a->setMenu(menu);
+        if (auto* b = qobject_cast<QToolButton*>(barra->widgetForAction(a)))
+            b->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    return a;
+}
+
+void frmFatture::ImpostaToolbar() {
+    const claEnte& ente = Globale::Ente();
+    const RunState& r = Globale::Run();
+    const bool admin = r.UtenteCorrente.FlAdmin;
+    const bool debug = r.FlDebug;
+    QToolBar* tb = ui_->Toolbar;
+    tb->setIconSize(QSize(16, 16));
+    // 1. The buttons and their items.
+    aggiungi(tb, u"Trova"_s, u"Trova"_s, u"Trova"_s, u"Visualizza un elenco di registrazioni"_s, 0, {},
+             false);
+    aggiungi(tb, u"Nuovo"_s, u"Nuovo"_s, u"Nuovo"_s, u"Inserisci una nuova Fattura/Nota di Accredito"_s, 1,
+             {{u"Fattura"_s, u"Fattura"_s}, {u"NA"_s, u"Nota di Accredito"_s}}, false);
+    aggiungi(tb, u"Elimina"_s, u"Elimina"_s, u"Elimina"_s, u"Elimina la riga selezionata"_s, 3, {}, false);
+    aggiungi(tb, u"Salva"_s, u"Salva"_s, u"Salva"_s, u"Salva la registrazione"_s, 2, {}, false);
+    aggiungi(tb, u"Annulla"_s, u"Annulla"_s, u"Annulla"_s, u"Annulla le modifiche apportate"_s, 0, {}, false);
+    aggiungi(tb, u"Anteprima"_s, u"Anteprima"_s, u"Anteprima"_s, u"Anteprima di Stampa"_s, 4,
+             {{u"Stampa"_s, u"Stampa"_s}, {u"Elenco"_s, u"Elenco"_s}}, false);
+    aggiungi(tb, u"Excel"_s, u"Excel"_s, u"Excel"_s, u"Esportazione in Excel"_s, 4, {}, false);
+    aggiungi(tb, u"ExportPelmora"_s, u"Esporta"_s, u"Esporta"_s, u"Esportazione per Pelmora"_s, 4,
+             {{u"ImportCliForSAP4H"_s, u"Importa clienti per Sap4H fino al 16/06/2022"_s},
+              {u"ExportR"_s, u"Esportazione righe"_s},
+              {u"ExportS1"_s, u"Esportazione statistica mensile per PdC Pelmora"_s},
+              {u"ExportSC"_s, u"Esportazione statistica contratti"_s},
+              {u"ExportSF"_s, u"Esportazione statistica fatture"_s},
+              {u"ExportSAP"_s, u"Esportazione per contabilità SAP"_s},
+              {u"ExportFDE"_s, u"Esportazione Fatture da emettere - Namirial"_s},
+              {u"ExportS4H"_s, u"Esportazione Sap4H - Anagrafica"_s},
+              {u"ExportS4F"_s, u"Esportazione Sap4H - Fatture"_s}},
+             false);
+    aggiungi(tb, u"Email"_s, u"Email"_s, u"Posta"_s, u"Invia la fattura tramite Email"_s, 4, {}, false);
+    aggiungi(tb, u"Pec"_s, u"Pec"_s, u"Posta"_s, u"Invia la fattura tramite Pec"_s, 4, {}, false);
+    aggiungi(
+        tb, u"Solleciti"_s, u"Solleciti"_s, u"Posta"_s, u"Invia solleciti di pagamento"_s, 4,
+        {{u"Solleciti"_s, u"Invia solleciti"_s}, {u"Importa"_s, u"Importa dati per solleciti massivi"_s}},
+        false);
+    ui_->fraDaInviare->hide();
+    if (!inHouse()) {
+        pulsante(u"Solleciti"_s)->setVisible(false);
+        pulsante(u"ExportPelmora"_s)->setVisible(false);
+    }
+    // 2.-3. Mailing by the servers the body has.
+    if (!ente.SmtpServer.isEmpty()) {
+        ui_->fraDaInviare->show();
+        ui_->chkSoloDaInviare->show();
+        ui_->chkSoloEmail->show();
+    } else {
+        pulsante(u"Email"_s)->setVisible(false);
+        ui_->chkSoloDaInviare->hide();
+        ui_->chkSoloEmail->hide();
+        pulsante(u"Solleciti"_s)->setVisible(false);
+    }
+    if (!ente.PecServer.isEmpty()) {
+        ui_->fraDaInviare->show();
+        ui_->chkSoloDaInviare->show();
+        ui_->chkSoloPec->show();
+    } else {
+        pulsante(u"Pec"_s)->setVisible(false);
+        ui_->chkSoloPec->hide();
+        pulsante(u"Solleciti"_s)->setVisible(false);
+    }
+    // 4.-5. The list's filters of the exchange system and of the ERP export.
+    for (QWidget* w : {static_cast<QWidget*>(ui_->cmdAggFatturaXML), static_cast<QWidget*>(ui_->chkSoloCIG),
+                       static_cast<QWidget*>(ui_->chkSenzaCIG), static_cast<QWidget*>(ui_->fraStatoSDI),
+                       static_cast<QWidget*>(ui_->fraStatoSAP)})
+        w->hide();
+    auto statoSDI = [this](int i) { return findChild<QCheckBox*>(u"chkStatoSDI_%1"_s.arg(i)); };
+    const bool totaliIVA = inHouse();
+    for (QWidget* w : {ui_->lblTotIVAR, ui_->txtTotIVAR, ui_->lblTotIVASPR, ui_->txtTotIVASPR})
+        w->setVisible(totaliIVA);
+    if (inHouse()) {
+        if (admin) {
+            ui_->fraStatoSDI->show();
+            for (int i = 1; i < 5; ++i) statoSDI(i)->setVisible(debug);
+        }
+        if (debug) {
+            ui_->cmdAggFatturaXML->show();
+            ui_->chkSoloCIG->show();
+            ui_->chkSenzaCIG->show();
+        }
+    }
+    // 6. A closed year takes no new, deleted or changed document.
+    if (Globale::Esercizio().Stato == u"C")
+        for (const QString& k : {u"Nuovo"_s, u"Elimina"_s, u"Salva"_s}) pulsante(k)->setVisible(false);
+    // 7. The electronic invoice: its button hidden until a row asks for it.
+    QAction* fpa =
+        aggiungi(tb, u"FPA"_s, u"E-Fattura"_s, u"FatturaPA"_s, u"Servizi per la Fattura Elettronica"_s, 4,
+                 {{u"GeneraFPA"_s, u"Genera XML"_s},
+                  {u"SchedaFPA"_s, u"Scheda XML"_s},
+                  {u"Invia"_s, u"Invia a SdI"_s},
+                  {u"Esiti"_s, u"Esiti SdI"_s},
+                  {u"mnuSepTab"_s, QString()},
+                  {u"InvioMassivo"_s, u"Invio massivo a SdI"_s},
+                  {u"EsitoMassivo"_s, u"Esito massivo da SdI"_s}},
+                 false);
+    fpa->setVisible(false);
+    voce(u"SchedaFPA"_s)->setEnabled(false);
+    for (const QString& k : {u"Invia"_s, u"Esiti"_s, u"InvioMassivo"_s, u"EsitoMassivo"_s})
+        voce(k)->setVisible(false);
+    // 8. The rows toolbar.
+    ui_->ToolbarDett->setIconSize(QSize(16, 16));
+    aggiungi(ui_->ToolbarDett, u"Nuovo"_s, u"Nuovo"_s, u"Nuovo"_s, u"Inserisci una nuova Prestazione"_s, 1,
+             {}, true);
+    aggiungi(ui_->ToolbarDett, u"Elimina"_s, u"Elimina"_s, u"Elimina"_s, u"Elimina la riga selezionata"_s, 3,
+             {}, true);
+    aggiungi(ui_->ToolbarDett, u"Salva"_s, u"Salva"_s, u"Salva"_s, u"Salva la registrazione"_s, 2, {}, true);
+    aggiungi(ui_->ToolbarDett, u"Annulla"_s, u"Annulla"_s, u"Annulla"_s, u"Annulla le modifiche apportate"_s,
+             0, {}, true);
+    // 9.-10. The look, and both register look-ups on the customers' registers.
+    Globale::ImpostaAspettoForm(this);
+    for (ucoIvaReg* reg : {ui_->ucoIvaRegRic, ui_->ucoIvaReg}) {
+        reg->FlagCF = u"C"_s;
+        reg->Apri();
+    }
+    ui_->ucoIvaRegRic->Clear();
+    // 11.-12. The list's layout, the cash account, the kind filter.
+    ImpostaGrigliaRicerche();
+    ui_->ucoPdcEP->Tipo = u"C"_s;
+    ui_->cmbTipo->clear();
+    ui_->cmbTipo->addItems({u"Fatture"_s, u"Note di credito"_s});
+    ui_->cmbTipo->setCurrentIndex(-1);
+    // 13. The document types.
+    RiempiTipiDocumento();
+    // 14. The payments frame.
+    ui_->fraPagamenti->setVisible(r.FlCoGe && Globale::Abilitazioni().ScadenzarioManuale());
+    // 15.-17. The VAT number, its activation date, the provisional number.
+    ui_->lblPiva->hide();
+    ui_->txtPiva->hide();
+    QString attivazione;
+    if (Condivisa::LeggiTag(kAttivazionePiva, u"DataAttivazione"_s, attivazione))
+        dataAttivazione_ = QDate::fromString(attivazione, Qt::ISODate);
+    ui_->lblProvvisorio->hide();
+    ui_->txtProvvisorio->hide();
+    // 18.-19. The electronic invoicing of the year.
+    Condivisa::ImpostaFatturaPA(r.AnnoCorrente, debug);
+    if (Globale::Run().FatturaPAServizioWeb && !ente.FpaWsCliente.isEmpty()) {
+        ui_->fraStatoSDI->show();
+        for (int i = 0; i < 5; ++i) statoSDI(i)->show();
+    }
+    // 20. The in-house tabs and fields.
+    QWidget* riferimenti[] = {ui_->lblRiferimento, ui_->txtRiferimento};
+    QWidget* ddt[] = {ui_->lblNDDT, ui_->txtNDDT, ui_->lblDataDDT, ui_->ucoDataDDT};
+    if (admin && inHouse()) {
+        for (int t : {2, 3, 4}) ui_->TabRicFatt->setTabVisible(t, true);
+        ui_->TabRicFatt->setTabVisible(5, false);
+        for (QWidget* w : riferimenti) w->show();
+        ui_->chkSollecitiDaInviare->show();
+        ui_->fraStatoSAP->show();
+        for (QWidget* w : ddt) w->show();
+        if (ServiziInterna* i = Servizi::di<ServiziInterna>()) {
+            const QWidget* pagine[] = {ui_->fraGenerazione, ui_->fraContratti, ui_->fraConsumo};
+            for (int t = 2; t <= 4; ++t) i->PreparaFatture(const_cast<QWidget*>(pagine[t - 2]), t, aut_);
+        }
+    } else {
+        for (int t = 2; t <= 5; ++t) ui_->TabRicFatt->setTabVisible(t, false);
+        const bool rif = Globale::Abilitazioni().RiferimentiSuFatture() == u"S";
+        for (QWidget* w : riferimenti) w->setVisible(rif);
+        ui_->chkSollecitiDaInviare->hide();
+        ui_->fraStatoSAP->hide();
+        for (QWidget* w : ddt) w->hide();
+    }
+    // 21.
+    StatoRicerca();
+}
+
+void frmFatture::RiempiTipiDocumento() {
+    ComboColonne* c = ui_->cmbTipoDocumentoFPA;
+    c->setColonne({u"Descrizione"_s, u"Codice"_s});
+    const int n = Globale::Run().FlFPA123 ? 19 : 17;
+    for (int i = 0; i < n; ++i)
+        c->aggiungiRiga(
+            {QString::fromUtf8(kTipiDocumento[i].first), QString::fromLatin1(kTipiDocumento[i].second)});
+    Globale::ImpostaCombo(c, false, true);
+    c->setCurrentIndex(-1);
+}
+
+void frmFatture::ImpostaGrigliaRicerche() {
+    Grid* g = ui_->dbgRicerche;
+    g->events().activeRowChanged = [this](GridRow&) { dbgRicerche_AfterRowActivate(); };
+    g->events().doubleClickRow = [this](GridRow&) { dbgRicerche_DblClick(); };
+    g->events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
+}
+
+// ---------------------------------------------------------------------------------
+// States
+
+void frmFatture::StatoRicerca() {
+    stato_ = Stato::Ricerca;
+    ui_->TabRicFatt->setTabEnabled(0, true);
+    ui_->TabRicFatt->setCurrentIndex(0);
+    ui_->frmRicFatt->setEnabled(true);
+    ui_->ucoIvaReg->Enabled(false);
+    for (const QString& k : {u"Trova"_s, u"Nuovo"_s, u"Elimina"_s}) pulsante(k)->setEnabled(true);
+    pulsante(u"Salva"_s)->setEnabled(false);
+    pulsanteDett(u"Salva"_s)->setEnabled(false);
+    pulsanteDett(u"Nuovo"_s)->setEnabled(false);
+    pulsanteDett(u"Elimina"_s)->setEnabled(false);
+    for (const QString& k : {u"Anteprima"_s, u"Excel"_s, u"Email"_s, u"Pec"_s, u"Solleciti"_s})
+        pulsante(k)->setEnabled(false);
+    pulsante(u"ExportPelmora"_s)->setEnabled(inHouse());
+    ui_->ToolbarDett->setEnabled(true);
+}
+
+void frmFatture::StatoNuovo() {
+    stato_ = Stato::Nuovo;
+    ui_->TabRicFatt->setTabEnabled(1, true);
+    ui_->TabRicFatt->setCurrentIndex(1);
+    ui_->TabRicFatt->setTabEnabled(0, false);
+    ui_->ucoIvaReg->Enabled(true);
+    ui_->txtNReg->setEnabled(true);
+    for (const QString& k : {u"Trova"_s, u"Nuovo"_s, u"Elimina"_s}) pulsante(k)->setEnabled(false);
+    pulsante(u"Salva"_s)->setEnabled(true);
+    pulsanteDett(u"Salva"_s)->setEnabled(true);
+    pulsanteDett(u"Nuovo"_s)->setEnabled(true);
+    pulsanteDett(u"Elimina"_s)->setEnabled(true);
+    for (const QString& k : {u"Anteprima"_s, u"Excel"_s, u"Email"_s, u"Pec"_s, u"Solleciti"_s})
+        pulsante(k)->setEnabled(false);
+    pulsante(u"ExportPelmora"_s)->setEnabled(inHouse());
+    pulsante(u"FPA"_s)->setVisible(false);
+    const bool fattura = tipo_ == u"F";
+    ui_->ucoPdcEP->Enabled(fattura);
+    ui_->lblPdcEP->setEnabled(fattura);
+    ui_->ToolbarDett->setEnabled(true);
+}
+
+void frmFatture::StatoModifica() {
+    stato_ = Stato::Modifica;
+    ui_->TabRicFatt->setTabEnabled(1, true);
+    ui_->TabRicFatt->setCurrentIndex(1);
+    ui_->TabRicFatt->setTabEnabled(0, false);
+    ui_->ucoIvaReg->Enabled(false);
+    ui_->txtNReg->setEnabled(false);
+    for (const QString& k : {u"Trova"_s, u"Nuovo"_s, u"Elimina"_s}) pulsante(k)->setEnabled(false);
+    pulsante(u"Salva"_s)->setEnabled(true);
+    pulsanteDett(u"Salva"_s)->setEnabled(true);
+    pulsanteDett(u"Nuovo"_s)->setEnabled(true);
+    pulsanteDett(u"Elimina"_s)->setEnabled(true);
+    for (const QString& k : {u"Anteprima"_s, u"Excel"_s, u"Email"_s, u"Pec"_s}) pulsante(k)->setEnabled(true);
+    pulsante(u"ExportPelmora"_s)->setEnabled(inHouse());
+    pulsante(u"Solleciti"_s)->setEnabled(inHouse());
+    ui_->ToolbarDett->setEnabled(true);
+}
+
+void frmFatture::StatoVisualizza() {
+    stato_ = Stato::Visualizza;
+    ui_->TabRicFatt->setTabEnabled(0, false);
+    ui_->frmRicFatt->setEnabled(false);
+    for (const QString& k : {u"Trova"_s, u"Nuovo"_s, u"Elimina"_s, u"Salva"_s})
+        pulsante(k)->setEnabled(false);
+    pulsanteDett(u"Salva"_s)->setEnabled(false);
+    for (const QString& k : {u"Anteprima"_s, u"Excel"_s, u"Email"_s, u"Pec"_s}) pulsante(k)->setEnabled(true);
+    pulsante(u"ExportPelmora"_s)->setEnabled(inHouse());
+    pulsante(u"Solleciti"_s)->setEnabled(inHouse());
+    ui_->ToolbarDett->setEnabled(false);
+    ui_->dbgElencoPrestazioni->setEnabled(false);
+    // With the debug switch the document may still be saved.
+    if (Globale::Run().FlDebug) pulsante(u"Salva"_s)->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------
+// Commands
+
+void frmFatture::Esegui(const std::function<void()>& comando) {
+    // A failing step ends the command: the steps after it do not run on a half-done
+    // state, and the error is shown once by the boundary.
+    try {
+        comando();
+    } catch (const std::exception& e) {
+        unsetCursor();
+        Errori::Confine(e, u"frmFatture"_s);
+    }
+}
+
+void frmFatture::NonDisponibile(const QString& funzione) {
+    Seams::prompt().warning(funzione + u": funzione non disponibile in questa versione."_s);
+}
+
+void frmFatture::InHouse(const QString& funzione, const std::function<void(ServiziInterna&)>& f) {
+    ServiziInterna* i = Servizi::di<ServiziInterna>();
+    if (!i) return NonDisponibile(funzione);
+    f(*i);
+}
+
+void frmFatture::Toolbar_ButtonClick(const QString& chiave) {
+    Esegui([&] {
+        if (chiave == u"Trova") {
+            NuovaRicerca();
+        } else if (chiave == u"Nuovo") {
+            NuovoDocumento(u"F"_s);
+        } else if (chiave == u"Elimina") {
+            NonDisponibile(u"Eliminazione del documento"_s);
+        } else if (chiave == u"Salva") {
+            SalvaDocumento();
+            ui_->dbgElencoPrestazioni->updateData();
+            if (flControlloRighe_) CaricaRighe();
+        } else if (chiave == u"Annulla") {
+            AnnullaDocumento();
+        } else if (chiave == u"Anteprima") {
+            NonDisponibile(u"Anteprima di Stampa"_s);
+            pulsante(u"Nuovo"_s)->setEnabled(true);
+        } else if (chiave == u"Excel") {
+            NonDisponibile(u"Esportazione in Excel"_s);
+        } else if (chiave == u"Email" || chiave == u"Pec") {
+            NonDisponibile(chiave == u"Email" ? u"Invio tramite Email"_s : u"Invio tramite Pec"_s);
+        } else if (chiave == u"Solleciti") {
+            Toolbar_ButtonMenuClick(u"Solleciti"_s);
+        } else if (chiave == u"ExportPelmora" || chiave == u"FPA") {
+            // The buttons with only a menu do nothing of their own.
+        }
+    });
+}
+
+void frmFatture::Toolbar_ButtonMenuClick(const QString& chiave) {
+    Esegui([&] {
+        if (chiave == u"Fattura") {
+            NuovoDocumento(u"F"_s);
+        } else if (chiave == u"NA") {
+            NuovoDocumento(u"N"_s);
+        } else if (chiave == u"Stampa") {
+            NonDisponibile(u"Stampa"_s);
+            pulsante(u"Nuovo"_s)->setEnabled(true);
+        } else if (chiave == u"Elenco") {
+            NonDisponibile(u"Stampa dell'elenco"_s);
+        } else if (chiave == u"ExportR" || chiave == u"ExportS1") {
+            InHouse(voce(chiave)->text(), [&](ServiziInterna& i) { i.EsportaQuery(this, chiave); });
+        } else if (chiave == u"ExportSC" || chiave == u"ExportSF" || chiave == u"ExportSAP" ||
+                   chiave == u"ImportCliForSAP4H" || chiave == u"ExportS4F") {
+            static const QHash<QString, QString> comandi = {{u"ExportSC"_s, u"StatisticaContratti"_s},
+                                                            {u"ExportSF"_s, u"StatisticaFatture"_s},
+                                                            {u"ExportSAP"_s, u"ExportSAP"_s},
+                                                            {u"ImportCliForSAP4H"_s, u"ImportCliForSAP4H"_s},
+                                                            {u"ExportS4F"_s, u"ExportS4F"_s}};
+            InHouse(voce(chiave)->text(),
+                    [&](ServiziInterna& i) { i.EseguiUtilita(this, comandi.value(chiave)); });
+        } else if (chiave == u"ExportS4H") {
+            Seams::prompt().warning(
+                u"Attenzione, il checkbox 'Solo Documenti da inviare a Sap' non è stato selezionato ..."_s);
+            InHouse(voce(chiave)->text(), [&](ServiziInterna& i) { i.EseguiUtilita(this, u"ExportS4H"_s); });
+        } else if (chiave == u"ExportFDE") {
+            InHouse(voce(chiave)->text(), [&](ServiziInterna& i) { i.EsportaFattureDaEmettere(this); });
+        } else if (chiave == u"Solleciti") {
+            NonDisponibile(u"Invio solleciti"_s);
+        } else if (chiave == u"Importa") {
+            InHouse(voce(chiave)->text(), [&](ServiziInterna& i) { i.ImportaSolleciti(this); });
+        } else if (QAction* v = voce(chiave)) {
+            NonDisponibile(v->text());
+        }
+    });
+}
+
+void frmFatture::ToolbarDett_ButtonClick(const QString& chiave) {
+    Esegui([&] {
+        Grid* g = ui_->dbgElencoPrestazioni;
+        if (chiave == u"Nuovo") {
+            SalvaDocumento();
+            if (ui_->txtNReg->text().isEmpty() || ui_->ucoDataReg->Text().isEmpty() ||
+                ui_->ucoCliFor->Codice == 0)
+                return;
+            StatoModifica();
+            g->setFocus();
+            g->addRow();
+        } else if (chiave == u"Elimina") {
+            GridRow r = g->activeRow();
+            if (!r.isValid()) return;
+            if (r.hasChanges() || r.isNew()) return g->cancelActive();
+            if (g->deleteSelected()) CaricaRighe();
+        } else if (chiave == u"Salva") {
+            SalvaDocumento();
+            const bool pendente = g->activeRow().isValid() && g->activeRow().hasChanges();
+            g->updateData();
+            if (flControlloRighe_ && !pendente) CaricaRighe();
+        } else if (chiave == u"Annulla") {
+            g->cancelActive();
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------
+// The list
+
+void frmFatture::NuovaRicerca() {
+    flPrimaRicerca_ = false;
+    Pulisci();
+    StatoRicerca();
+    CercaDocumenti();
+    ui_->dbgElencoPrestazioni->setBands({});
+}
+
+void frmFatture::CercaDocumenti() {
+    const RunState& r = Globale::Run();
+    QString sql =
+        u"SELECT R.*, C.RagSoc AS DesCliFor, C.SoggettoFPA, C.Email, C.Localita, C.Provincia, "
+        "C.CodiceUfficioFPA, P.Descrizione AS DesPdcEP FROM (Ricevute R LEFT JOIN CliFor C ON R.CliFor = "
+        "C.Codice) LEFT JOIN PianoDeiContiEP P ON R.Mastro = P.Mastro AND R.Conto = P.Conto AND R.Partita = "
+        "P.Partita WHERE R.Anno = ? AND R.Tipo IN ('F', 'N')"_s;
+    QVariantList valori{r.AnnoCorrente};
+    if (flPrimaRicerca_) sql += u" AND 1 <> 1"_s;
+    auto filtro = [&](const QString& condizione, const QVariant& v) {
+        sql += condizione;
+        valori << v;
+    };
+    if (const QVariant d = ui_->txtDataDal->Value(); !d.isNull())
+        filtro(u" AND R.DataReg >= ?"_s, d.toDate());
+    if (const QVariant d = ui_->txtDataAl->Value(); !d.isNull()) filtro(u" AND R.DataReg <= ?"_s, d.toDate());
+    if (!ui_->txtNumReg->text().isEmpty()) filtro(u" AND R.NumReg >= ?"_s, ui_->txtNumReg->text().toInt());
+    if (!ui_->txtNumRegFin->text().isEmpty())
+        filtro(u" AND R.NumReg <= ?"_s, ui_->txtNumRegFin->text().toInt());
+    if (!ui_->ucoIvaRegRic->Codice().isEmpty())
+        filtro(u" AND R.IvaReg = ?"_s, ui_->ucoIvaRegRic->Codice().toInt());
+    if (ui_->ucoCliForRicerche->Codice != 0) filtro(u" AND R.CliFor = ?"_s, ui_->ucoCliForRicerche->Codice);
+    if (ui_->cmbTipo->currentIndex() >= 0)
+        filtro(u" AND R.Tipo = ?"_s, ui_->cmbTipo->currentIndex() == 0 ? u"F"_s : u"N"_s);
+
+    GridBand b;
+    b.key = u"Ricevute"_s;
+    b.select = sql;
+    b.binds = valori;
+    b.orderBy = u"DataReg, NumReg"_s;
+    b.allowAdd = b.allowDelete = b.allowUpdate = false;
+    b.columns = {GridColumn(u"Tipo"_s, u"Tipo"_s, 4),
+                 GridColumn(u"IvaReg"_s, u"Reg."_s, 5),
+                 GridColumn(u"NumReg"_s, u"Numero"_s, 8),
+                 GridColumn(u"DataReg"_s, u"Data"_s, 10).data(),
+                 GridColumn(u"DesCliFor"_s, u"Cliente"_s, 30),
+                 GridColumn(u"Descrizione"_s, u"Descrizione"_s, 30),
+                 GridColumn(u"Imponibile"_s, u"Imponibile"_s, 12).importo(),
+                 GridColumn(u"ImportoIVA"_s, u"IVA"_s, 12).importo(),
+                 GridColumn(u"Totale"_s, u"Totale"_s, 12).importo(),
+                 GridColumn(u"NumPN"_s, u"Num. PN"_s, 8)};
+    Grid* g = ui_->dbgRicerche;
+    g->setBands({b});
+    Globale::ImpostaGriglia(*g, false);
+    g->load(*r.cnAzienda);
+    if (flPrimaRicerca_) {
+        g->setCaption(QString());
+        return;
+    }
+    g->whenCounted(
+        [g] { g->setCaption(u"Trovati n. %1 documenti"_s.arg(g->model().buffer().topRowCount())); });
+}
+
+void frmFatture::AnnullaDocumento() {
+    ui_->dbgRicerche->cancelActive();
+    Pulisci();
+    ui_->dbgElencoPrestazioni->setBands({});
+    ui_->dbgIVA->setBands({});
+    CercaDocumenti();
+    StatoRicerca();
+    BloccaCampi();
+    ui_->ucoIvaReg->Enabled(false);
+    ui_->optFattura->setEnabled(false);
+    ui_->optNotaAccredito->setEnabled(false);
+}
+
+void frmFatture::dbgRicerche_AfterRowActivate() {
+    const bool stampa = aut_.FlStampa;
+    for (const QString& k : {u"Anteprima"_s, u"Excel"_s, u"Email"_s, u"Pec"_s})
+        pulsante(k)->setEnabled(stampa);
+    pulsante(u"ExportPelmora"_s)->setEnabled(inHouse());
+    pulsante(u"Solleciti"_s)->setEnabled(inHouse());
+    Esegui([this] { AbilitaMenuFPA(); });
+}
+
+void frmFatture::AbilitaMenuFPA() {
+    const GridRow riga = ui_->dbgRicerche->activeRow();
+    if (!riga.isValid()) return;
+    claRicevute doc;
+    if (doc.Cerca(riga.value(u"Tipo"_s).toString(), riga.value(u"IvaReg"_s).toInt(),
+                  riga.value(u"NumReg"_s).toInt()))
+        return;
+    const RunState& r = Globale::Run();
+    const claEnte& ente = Globale::Ente();
+    pulsante(u"FPA"_s)->setVisible(r.FatturaPAAttiva && aut_.FlStampa &&
+                                   (r.FatturaPATuttiClienti || riga.value(u"SoggettoFPA"_s).toBool()));
+    const bool invia =
+        !ente.FpaWsCliente.isEmpty() && r.FatturaPAServizioWeb && doc.FlDaInviareSdI && aut_.flInserisci;
+    voce(u"Invia"_s)->setVisible(invia);
+    voce(u"Invia"_s)->setEnabled(invia);
+    const bool scheda = aut_.FlStampa && doc.ProgressivoFPA != 0;
+    voce(u"SchedaFPA"_s)->setVisible(scheda);
+    voce(u"SchedaFPA"_s)->setEnabled(scheda);
+    const bool esiti = aut_.FlStampa && !doc.IdInvioSdI.isEmpty();
+    voce(u"Esiti"_s)->setVisible(esiti);
+    voce(u"Esiti"_s)->setEnabled(esiti);
+}
+
+void frmFatture::dbgRicerche_DblClick() {
+    const GridRow riga = ui_->dbgRicerche->activeRow();
+    if (!riga.isValid()) return;
+    Esegui([&] { ApriDocumento(riga); });
+}
+
+// ---------------------------------------------------------------------------------
+// The editor
+
+void frmFatture::NuovoDocumento(const QString& tipo) {
+    dataCaricata_.clear();
+    ui_->TabRicFatt->setCurrentIndex(1);
+    tipo_ = tipo;
+    const bool fattura = tipo == u"F";
+    ui_->optFattura->setChecked(fattura);
+    ui_->optNotaAccredito->setChecked(!fattura);
+    ui_->optFattura->setEnabled(fattura);
+    ui_->optNotaAccredito->setEnabled(!fattura);
+    ui_->frmRicFatt->setEnabled(true);
+    Pulisci();
+    StatoNuovo();
+    ui_->dbgElencoPrestazioni->setBands({});
+    numRegCaricato_ = 0;
+    ricevute_.Clear();
+    ui_->ucoIvaReg->SetDefault();
+    ui_->ucoIvaReg->combo()->setFocus();
+    ui_->txtIBAN->setText(Globale::Ente().IBAN);
+    (void)Globale::SelezionaCombo(ui_->cmbTipoDocumentoFPA, u"Codice"_s, fattura ? u"TD01"_s : u"TD04"_s);
+    ui_->cmbTipoDocumentoFPA->setEnabled(fattura);
+    if (!ui_->ucoIvaRegRic->Codice().isEmpty()) ui_->ucoIvaReg->Codice(ui_->ucoIvaRegRic->Codice());
+    if (ui_->ucoCliFor->Codice != 0) ImpostaCampiFPA(true);
+}
+
+void frmFatture::ucoIvaReg_LostFocus() {
+    if (stato_ != Stato::Nuovo || !ui_->ucoIvaReg->Enabled()) return;
+    const QString codice = ui_->ucoIvaReg->Codice();
+    if (codice.isEmpty()) return;
+    Esegui([&] {
+        const int anno = Globale::Run().AnnoCorrente;
+        claIvaReg reg;
+        ui_->txtNReg->setText(QString::number(reg.LastNumProt(anno, codice.toInt()) + 1));
+        const QDate oggi = Seams::today();
+        ui_->ucoDataReg->Text(testoData(oggi.year() == anno ? oggi : reg.LastDataProt(anno, codice.toInt())));
+        SbloccaCampi();
+        ui_->ucoIvaReg->Enabled(false);
+        ui_->ucoDataReg->setFocus();
+    });
+}
+
+void frmFatture::ImpostaPartitaIva(const QString& testo) {
+    flPiva_ = false;
+    ui_->lblPiva->hide();
+    ui_->txtPiva->hide();
+    if (!inHouse()) return;
+    const QDate d = leggiData(testo);
+    if (dataAttivazione_.isValid() && d.isValid() && d >= dataAttivazione_) {
+        flPiva_ = true;
+        ui_->lblPiva->show();
+        ui_->txtPiva->show();
+    }
+}
+
+void frmFatture::ImpostaCampiFPA(bool nuovo) {
+    const RunState& r = Globale::Run();
+    QWidget* fpa[] = {ui_->lblCIG,
+                      ui_->ucoCIG,
+                      ui_->lblCUP,
+                      ui_->txtCUP,
+                      ui_->lblTipoDocumentoFPA,
+                      ui_->cmbTipoDocumentoFPA};
+    if (!ui_->ucoCliFor->SoggettoFPA && !r.FatturaPATuttiClienti) {
+        ui_->ucoCIG->ClearAll();
+        for (QWidget* w : fpa) w->hide();
+        ui_->lblProgressivoFPA->hide();
+        ui_->lblInvioSdI->hide();
+        return;
+    }
+    for (QWidget* w : fpa) w->show();
+    (void)Globale::SelezionaCombo(ui_->cmbTipoDocumentoFPA, u"Codice"_s,
+                                  tipo_ == u"N" ? u"TD04"_s : u"TD01"_s);
+    ui_->lblProgressivoFPA->clear();
+    ui_->lblInvioSdI->clear();
+    ui_->lblInvioSdI->setProperty("Tag", QString());
+    ui_->lblProgressivoFPA->show();
+    ui_->lblInvioSdI->show();
+    ui_->ucoCliFor->casella()->setFocus();
+    ui_->ucoCIG->Apri(ui_->ucoCliFor->Codice, false, nuovo);
+    ui_->ucoCIG->Enabled(true);
+}
+
+void frmFatture::ucoCliFor_AfterClick() {
+    Esegui([this] { ImpostaCampiFPA(true); });
+}
+
+void frmFatture::ucoCIG_Change() {
+    ui_->txtCUP->clear();
+    if (ui_->ucoCIG->IdCIG <= 0) {
+        ui_->ucoCIG->casella()->setReadOnly(false);
+        ui_->txtCUP->setEnabled(true);
+        return;
+    }
+    ui_->ucoCIG->casella()->setReadOnly(true);
+    ui_->txtCUP->setText(ui_->ucoCIG->CUP());
+    ui_->txtCUP->setEnabled(false);
+}
+
+void frmFatture::ucoPdcEP_AfterClick() {
+    ui_->ucoPdcEP->Tipo = u"C"_s;
+    MostraProvvisorio();
+}
+
+void frmFatture::MostraProvvisorio() {
+    const ucoPdcEP* c = ui_->ucoPdcEP;
+    const bool mostra = c->Partita != 0 && Globale::Abilitazioni().OI() &&
+                        !Globale::Abilitazioni().OI_PdcEP(c->Codice()).isEmpty();
+    if (!mostra) ui_->txtProvvisorio->clear();
+    ui_->lblProvvisorio->setVisible(mostra);
+    ui_->txtProvvisorio->setVisible(mostra);
+}
+
+QString frmFatture::TipoSelezionato() const {
+    return Globale::ValoreColonnaCombo(ui_->cmbTipoDocumentoFPA, u"Codice"_s).toString();
+}
+
+void frmFatture::MostraAvviso(const QString& testo) {
+    QPlainTextEdit* a = ui_->txtAvvisoFE;
+    a->setPlainText(testo);
+    const QSize s(std::min(width() - 40, 640), std::min(height() - 40, 260));
+    a->setGeometry((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
+    a->show();
+    a->raise();
+}
+
+void frmFatture::cmbTipoDocumentoFPA_Click() {
+    ui_->txtAvvisoFE->hide();
+    const QString codice = TipoSelezionato();
+    if (codice != u"TD17" && codice != u"TD18" && codice != u"TD19") return;
+    MostraAvviso(kAvvisoInversione);
+    if (ui_->txtRiferimento->text().isEmpty())
+        ui_->txtRiferimento->setText(u"<2.1.6.2>Inserire qui IdSdi della fattura collegata"_s);
+    ui_->lblRiferimento->show();
+    ui_->txtRiferimento->show();
+    if (!Globale::Run().FlCoGe && Globale::Ente().CodiceUfficioFPA.trimmed().isEmpty())
+        Seams::prompt().warning(
+            u"Attenzione, codice ufficio PA per la fatturazione elettronica non inserito in anagrafica Ente!"_s);
+}
+
+void frmFatture::Pulisci() {
+    const RunState& r = Globale::Run();
+    ui_->ucoIvaReg->Clear();
+    ui_->ucoCodPag->Clear();
+    for (QLineEdit* e : {ui_->txtNReg, ui_->txtPiva, ui_->txtDescrizione, ui_->txtRiferimento, ui_->txtIBAN,
+                         ui_->txtNDDT, ui_->txtCUP, ui_->txtTotLettere, ui_->txtProvvisorio, ui_->txtAcconto})
+        e->clear();
+    ui_->txtDescrizione->setToolTip(QString());
+    ui_->ucoDataReg->Text(QString());
+    ui_->ucoDataDDT->Text(QString());
+    ui_->ucoCIG->ClearAll();
+    ui_->ucoCIG->casella()->setReadOnly(false);
+    ui_->txtCUP->setEnabled(true);
+    ui_->chkIvaSospesa->setChecked(false);
+    ui_->ucoCliFor->Clear();
+    ui_->ucoPdcEP->Clear();
+    ui_->ucoPdcEP->Tipo = u"C"_s;
+    for (QLabel* l :
+         {ui_->txtImponibile, ui_->txtIVA, ui_->txtIVASP, ui_->txtTotale, ui_->txtBollo, ui_->txtPN})
+        l->clear();
+    for (QWidget* w : {ui_->lblIVASP, ui_->txtIVASP, ui_->lblBollo, ui_->txtBollo}) w->hide();
+    ui_->chkPagamenti->setChecked(false);
+    for (int i = 0; i < 5; ++i) {
+        findChild<QLineEdit*>(u"txtImportoR_%1"_s.arg(i))->setText(u"0"_s);
+        findChild<ucoData*>(u"txtScadenza_%1"_s.arg(i))->Text(QString());
+    }
+    ui_->txtAcconto->setText(u"0"_s);
+    ui_->dbgElencoPrestazioni->setBands({});
+    ui_->dbgIVA->setBands({});
+    ui_->ucoPdcEP->Enabled(true);
+    ui_->lblPdcEP->setEnabled(true);
+    ui_->cmbTipoDocumentoFPA->setCurrentIndex(-1);
+    if (!r.FatturaPATuttiClienti) {
+        ui_->cmbTipoDocumentoFPA->hide();
+        ui_->lblTipoDocumentoFPA->hide();
+    }
+    for (QWidget* w : {static_cast<QWidget*>(ui_->lblProgressivoFPA), static_cast<QWidget*>(ui_->lblInvioSdI),
+                       static_cast<QWidget*>(ui_->lblCIG), static_cast<QWidget*>(ui_->lblCUP),
+                       static_cast<QWidget*>(ui_->ucoCIG), static_cast<QWidget*>(ui_->txtCUP),
+                       static_cast<QWidget*>(ui_->lblRate), static_cast<QWidget*>(ui_->txtRate)})
+        w->hide();
+    ui_->lblNote->clear();
+    ui_->lblNote->show();
+    ui_->fraPagamenti->setVisible(tipo_ != u"N" && Globale::Abilitazioni().ScadenzarioManuale());
+    if (inHouse() && cliForCod_ != 0) (void)ui_->ucoCliFor->Cerca(cliForCod_);
+    if (!r.FatturaPAAttiva) pulsante(u"FPA"_s)->setVisible(false);
+}
+
+void frmFatture::BloccaCampi() {
+    for (QWidget* w : {static_cast<QWidget*>(ui_->cmbTipoDocumentoFPA), static_cast<QWidget*>(ui_->txtNReg),
+                       static_cast<QWidget*>(ui_->ucoDataReg), static_cast<QWidget*>(ui_->txtDescrizione),
+                       static_cast<QWidget*>(ui_->txtRiferimento), static_cast<QWidget*>(ui_->chkIvaSospesa),
+                       static_cast<QWidget*>(ui_->txtCUP), static_cast<QWidget*>(ui_->dbgElencoPrestazioni),
+                       static_cast<QWidget*>(ui_->dbgIVA), static_cast<QWidget*>(ui_->fraPagamenti),
+                       static_cast<QWidget*>(ui_->txtIBAN), static_cast<QWidget*>(ui_->txtNDDT),
+                       static_cast<QWidget*>(ui_->ucoDataDDT), static_cast<QWidget*>(ui_->txtPiva),
+                       static_cast<QWidget*>(ui_->txtProvvisorio)})
+        w->setEnabled(false);
+    ui_->ucoCliFor->Enabled(false);
+    ui_->ucoPdcEP->Enabled(false);
+    ui_->ucoCIG->Enabled(false);
+    ui_->ucoCodPag->Enabled(false);
+}
+
+void frmFatture::SbloccaCampi() {
+    // A posted document stays as it was posted.
+    if (ricevute_.NumPN != 0 && numRegCaricato_ != 0) return;
+    for (QWidget* w : {static_cast<QWidget*>(ui_->txtNReg), static_cast<QWidget*>(ui_->ucoDataReg),
+                       static_cast<QWidget*>(ui_->txtDescrizione), static_cast<QWidget*>(ui_->txtRiferimento),
+                       static_cast<QWidget*>(ui_->chkIvaSospesa), static_cast<QWidget*>(ui_->txtCUP),
+                       static_cast<QWidget*>(ui_->dbgElencoPrestazioni), static_cast<QWidget*>(ui_->dbgIVA),
+                       static_cast<QWidget*>(ui_->fraPagamenti), static_cast<QWidget*>(ui_->txtIBAN),
+                       static_cast<QWidget*>(ui_->txtNDDT), static_cast<QWidget*>(ui_->ucoDataDDT),
+                       static_cast<QWidget*>(ui_->txtPiva), static_cast<QWidget*>(ui_->txtProvvisorio)})
+        w->setEnabled(true);
+    // A CUP taken from a registered contract stays locked.
+    if (ui_->ucoCIG->IdCIG > 0) ui_->txtCUP->setEnabled(false);
+    ui_->cmbTipoDocumentoFPA->setEnabled(ui_->optFattura->isChecked());
+    ui_->ucoCliFor->Enabled(true);
+    ui_->ucoCIG->Enabled(true);
+    ui_->ucoCodPag->Enabled(true);
+    const bool fattura = tipo_ == u"F";
+    ui_->ucoPdcEP->Enabled(fattura);
+    ui_->lblPdcEP->setEnabled(fattura);
+}
+
+void frmFatture::CalcolaBollo() {
+    const Amount bollo =
+        ricevute_.CalcolaImportoBollo(tipo_, ui_->ucoIvaReg->Codice().toInt(), numRegCaricato_, false);
+    ui_->txtBollo->setText(importo(bollo));
+    const bool mostra = !bollo.isZero();
+    ui_->lblBollo->setVisible(mostra);
+    ui_->txtBollo->setVisible(mostra);
+    if (mostra) {
+        ui_->txtBollo->setAutoFillBackground(true);
+        ui_->txtBollo->setPalette(ui_->txtTotale->palette());
+    }
+}
+
+void frmFatture::MostraImporti() {
+    const claRicevute& d = ricevute_;
+    ui_->txtImponibile->setText(importo(d.Imponibile));
+    ui_->txtIVA->setText(importo(d.ImportoIVA));
+    ui_->txtIVASP->setText(importo(d.ImportoIVASP));
+    ui_->txtTotale->setText(importo(d.Totale));
+    const bool sp = !d.ImportoIVASP.isZero();
+    ui_->lblIVASP->setVisible(sp);
+    ui_->txtIVASP->setVisible(sp);
+    ui_->txtPN->setText(QString::number(d.NumPN));
+}
+
+void frmFatture::RigaDocumento(QVariantMap& record) const {
+    legame_->aRecord(record);
+}
+
+void frmFatture::ApriDocumento(const GridRow& riga) {
+    if (ui_->chkSollecitiDaInviare->isVisible() && ui_->chkSollecitiDaInviare->isChecked()) {
+        Seams::prompt().warning(u"Operazione non consentita con selezione dei solleciti da inviare!"_s);
+        return;
+    }
+    const QString tipo = riga.value(u"Tipo"_s).toString();
+    const int ivaReg = riga.value(u"IvaReg"_s).toInt();
+    const int numReg = riga.value(u"NumReg"_s).toInt();
+    claRicevute& d = ricevute_;
+    if (d.Cerca(tipo, ivaReg, numReg)) {
+        Seams::prompt().warning(u"Documento non trovato!"_s);
+        return;
+    }
+    // 2.-3.
+    ui_->TabRicFatt->setTabEnabled(1, true);
+    ui_->TabRicFatt->setCurrentIndex(1);
+    tipo_ = tipo == u"F" ? u"F"_s : u"N"_s;
+    Pulisci();
+    QVariantMap record;
+    for (const QString& k :
+         {u"NumReg"_s, u"DataReg"_s, u"Piva"_s, u"Descrizione"_s, u"Riferimento"_s, u"FlIvaSospesa"_s,
+          u"Provvisorio"_s, u"IBAN"_s, u"CUP"_s, u"NumDDT"_s, u"DataDDT"_s, u"TotaleInLettere"_s})
+        record.insert(k, riga.value(k));
+    legame_->daRecord(record);
+    ui_->ucoIvaReg->Codice(QString::number(ivaReg));
+    if (ui_->ucoIvaReg->Text().isEmpty())
+        Seams::prompt().warning(u"Attenzione, registro IVA non codificato!"_s);
+    ImpostaPartitaIva(ui_->ucoDataReg->FormattedText());
+    if (!flPiva_) ui_->txtPiva->clear();
+    // 4.
+    ui_->txtDescrizione->setToolTip(d.Descrizione);
+    MostraImporti();
+    ui_->ucoCodPag->CodiceTesto(d.CodPag);
+    // 5.
+    numRegCaricato_ = numReg;
+    dataCaricata_ = ui_->ucoDataReg->FormattedText();
+    // 6.
+    const bool fattura = tipo_ == u"F";
+    ui_->optFattura->setChecked(fattura);
+    ui_->optNotaAccredito->setChecked(!fattura);
+    ui_->optFattura->setEnabled(fattura);
+    ui_->optNotaAccredito->setEnabled(!fattura);
+    if (fattura && d.FlPagamenti) {
+        ui_->chkPagamenti->setChecked(true);
+        ui_->txtAcconto->setText(d.Acconto.toPlain());
+        const Amount importi[] = {d.ImportoR1, d.ImportoR2, d.ImportoR3, d.ImportoR4, d.ImportoR5};
+        const QDate scadenze[] = {d.ScadenzaR1, d.ScadenzaR2, d.ScadenzaR3, d.ScadenzaR4, d.ScadenzaR5};
+        for (int i = 0; i < 5; ++i) {
+            findChild<QLineEdit*>(u"txtImportoR_%1"_s.arg(i))->setText(importi[i].toPlain());
+            findChild<ucoData*>(u"txtScadenza_%1"_s.arg(i))->Text(testoData(scadenze[i]));
+        }
+    } else {
+        ui_->chkPagamenti->setChecked(false);
+    }
+    // 7.-8. The VAT summary and the stamp duty.
+    d.CalcolaTotaleIVA(tipo_, ivaReg, numReg, false);
+    CalcolaBollo();
+    const Amount calcolato = d.CalcolaImportoBollo(tipo_, ivaReg, numReg, false);
+    if (calcolato != d.ImportoBollo) {
+        ui_->txtBollo->setText(importo(d.ImportoBollo));
+        ui_->lblBollo->setVisible(!d.ImportoBollo.isZero());
+        ui_->txtBollo->setVisible(!d.ImportoBollo.isZero());
+        Seams::prompt().warning(
+            u"Attenzione, l'importo bollo calcolato non corrisponde all'importo bollo sul documento!"_s);
+        if (d.NumPN == 0 &&
+            Seams::prompt().message(u"Vuoi ricalcolare l'importo del bollo?"_s, Buttons::YesNo,
+                                    Icon::Question, {}, Answer::No) == Answer::Yes)
+            CalcolaBollo();
+    }
+    ui_->dbgIVA->setBands({d.BandaIVA()});
+    ui_->dbgIVA->load();
+    // 9.-10. The customer and the electronic invoice.
+    if (!ui_->ucoCliFor->Cerca(d.CliFor)) ui_->ucoCliFor->Clear();
+    ImpostaCampiFPA(false);
+    if (ui_->ucoCliFor->SoggettoFPA || Globale::Run().FatturaPATuttiClienti) {
+        (void)Globale::SelezionaCombo(ui_->cmbTipoDocumentoFPA, u"Codice"_s, d.TipoDocumentoFPA);
+        if (d.ProgressivoFPA != 0)
+            ui_->lblProgressivoFPA->setText(u"Progressivo Invio:\n"_s + QString::number(d.ProgressivoFPA));
+        if (!d.IdInvioSdI.isEmpty()) {
+            ui_->lblInvioSdI->setText(u"IdSdI: "_s + d.IdInvioSdI +
+                                      (d.EsitoSdIDescr.isEmpty() ? QString() : u"\n"_s + d.EsitoSdIDescr));
+            ui_->lblInvioSdI->setProperty("Tag", d.IdInvioSdI);
+        }
+    }
+    // 11. Notes.
+    QStringList note;
+    if (!d.CodFiscPartecipante.isEmpty()) note << u"Partecipante: "_s + d.CodFiscPartecipante;
+    if (!d.IUV.isEmpty()) note << u"IUV pagoPA: "_s + d.IUV;
+    ui_->lblNote->setPlainText(note.join(u'\n'));
+    ui_->lblNote->show();
+    // 12.-13. The cash account, the provisional number, CIG and CUP.
+    const QString desPdcEP = riga.value(u"DesPdcEP"_s).toString();
+    if (!desPdcEP.isEmpty() && d.Mastro != 0 && d.Conto != 0 && d.Partita != 0) {
+        ui_->ucoPdcEP->Mastro = d.Mastro;
+        ui_->ucoPdcEP->Conto = d.Conto;
+        ui_->ucoPdcEP->Partita = d.Partita;
+        ui_->ucoPdcEP->Text(desPdcEP);
+    }
+    MostraProvvisorio();
+    ui_->txtProvvisorio->setText(d.Provvisorio);
+    ui_->ucoCIG->CIG(d.CIG);
+    ui_->txtCUP->setText(d.CUP);
+    // 14.
+    ui_->frmRicFatt->setEnabled(true);
+    CaricaRighe();
+    if (d.NumPN != 0 || PeriodoContabilizzato(d.DataReg, true))
+        StatoVisualizza();
+    else
+        StatoModifica();
+    SbloccaCampi();
+    // A posted document keeps every header field locked.
+    if (d.NumPN != 0) BloccaCampi();
+}
+
+void frmFatture::CaricaRighe() {
+    const RunState& r = Globale::Run();
+    GridBand b;
+    b.key = u"RicevuteRighe"_s;
+    b.select = u"SELECT * FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s;
+    b.binds = {r.AnnoCorrente, tipo_, ui_->ucoIvaReg->Codice().toInt(), numRegCaricato_};
+    b.orderBy = u"Progressivo"_s;
+    b.table = u"RicevuteRighe"_s;
+    b.keyColumns = {u"Progressivo"_s};
+    b.identityColumn = u"Progressivo"_s;
+    b.allowAdd = aut_.flInserisci;
+    b.allowUpdate = aut_.FlModifica;
+    b.allowDelete = aut_.FlElimina;
+    b.columns = {
+        GridColumn(u"Codice"_s, u"Prestazione"_s, 12), GridColumn(u"Descrizione"_s, u"Descrizione"_s, 40),
+        GridColumn(u"Importo"_s, u"Importo"_s, 14).importo(),
+        GridColumn(u"StornoImporto"_s, u"Storno"_s, 14).importo(), GridColumn(u"CodIVA"_s, u"Cod. IVA"_s, 8)};
+    Grid* g = ui_->dbgElencoPrestazioni;
+    g->setBands({b});
+    Globale::ImpostaGriglia(*g, true);
+    g->load(*r.cnAzienda);
+    flInserito_ = false;
+}
+
+bool frmFatture::SalvaDocumento() {
+    if (stato_ != Stato::Nuovo && stato_ != Stato::Modifica) return false;
+    if (ui_->ucoIvaReg->Codice().isEmpty()) {
+        Seams::prompt().warning(u"Manca il Registro IVA"_s);
+        return false;
+    }
+    if (ui_->txtNReg->text().toInt() <= 0 || !ui_->ucoDataReg->Value().isValid() ||
+        ui_->ucoCliFor->Codice == 0)
+        return false;
+    claRicevute& d = ricevute_;
+    const int ivaReg = ui_->ucoIvaReg->Codice().toInt();
+    const bool nuovo = numRegCaricato_ == 0;
+    if (nuovo) d.Clear();
+    d.Anno = Globale::Run().AnnoCorrente;
+    d.Tipo = tipo_;
+    d.IvaReg = ivaReg;
+    d.NumReg = ui_->txtNReg->text().toInt();
+    d.DataReg = ui_->ucoDataReg->Value().toDate();
+    d.CliFor = ui_->ucoCliFor->Codice;
+    d.Descrizione = ui_->txtDescrizione->text().left(255);
+    d.Riferimento = ui_->txtRiferimento->text().trimmed().isEmpty() ? QString() : ui_->txtRiferimento->text();
+    d.FlIvaSospesa = ui_->chkIvaSospesa->isChecked();
+    d.Mastro = ui_->ucoPdcEP->Mastro;
+    d.Conto = ui_->ucoPdcEP->Conto;
+    d.Partita = ui_->ucoPdcEP->Partita;
+    d.CodPag = ui_->ucoCodPag->CodiceTesto();
+    d.IBAN = ui_->txtIBAN->text();
+    d.CIG = ui_->ucoCIG->Text();
+    d.CUP = ui_->txtCUP->text();
+    // Fields the document does not show keep what it holds.
+    if (ui_->cmbTipoDocumentoFPA->isVisibleTo(this) || nuovo) d.TipoDocumentoFPA = TipoSelezionato();
+    d.NumDDT = ui_->txtNDDT->text();
+    d.DataDDT = ui_->ucoDataDDT->Value().toDate();
+    if (flPiva_) d.Piva = ui_->txtPiva->text();
+    d.Provvisorio =
+        ui_->txtProvvisorio->text().toLongLong() > 0 ? ui_->txtProvvisorio->text().trimmed() : QString();
+    if (nuovo) {
+        d.Inserisci();
+        flInserito_ = true;
+    } else {
+        d.Aggiorna();
+    }
+    numRegCaricato_ = d.NumReg;
+    dataCaricata_ = ui_->ucoDataReg->FormattedText();
+    ui_->ucoIvaReg->Enabled(false);
+    return true;
+}
+
+bool frmFatture::PeriodoContabilizzato(const QDate& data, bool conferma) {
+    if (!inHouse() || !data.isValid()) return false;
+    // The period of a month is closed from the 12th of the next month.
+    const QDate undici = QDate(data.year(), data.month(), 1).addMonths(1).addDays(10);
+    if (Seams::today().daysTo(undici) >= 0) return false;
+    if (conferma && Globale::Run().UtenteCorrente.FlAdmin &&
+        Seams::prompt().message(
+            u"Attenzione, periodo di fatturazione già contabilizzato.\r\nOGNI VARIAZIONE "
+            "DEV'ESSERE COMUNICATA ALL'UFFICIO AMMINISTRAZIONE!\r\nConfermi la modifica del "
+            "documento?"_s,
+            Buttons::YesNo, Icon::Question) == Answer::Yes)
+        return false;
+    return true;
+}
+
+void frmFatture::TabRicFatt_Click(int indice) {
+    ui_->fraGenerazione->setVisible(indice == 2);
+}
+
+// ---------------------------------------------------------------------------------
+// Window events
+
+void frmFatture::closeEvent(QCloseEvent* e) {
+    bool tieni = false;
+    for (Grid* g : {ui_->dbgRicerche, ui_->dbgElencoPrestazioni, ui_->dbgIVA})
+        if (Globale::AnnullaModifiche(*g)) tieni = true;
+    if (tieni) return e->ignore();
+    e->accept();
+}
+
+bool frmFatture::eventFilter(QObject* o, QEvent* e) {
+    if (o == ui_->txtAvvisoFE->viewport() && e->type() == QEvent::MouseButtonPress) {
+        ui_->txtAvvisoFE->hide();
+        return true;
+    }
+    if (o == ui_->ucoIvaReg->combo() && e->type() == QEvent::FocusOut) ucoIvaReg_LostFocus();
+    if (o == ui_->ucoDataReg->casella() && e->type() == QEvent::FocusOut)
+        ImpostaPartitaIva(ui_->ucoDataReg->FormattedText());
+    if (o == ui_->txtNumReg && e->type() == QEvent::FocusOut)
+        ui_->txtNumRegFin->setText(ui_->txtNumReg->text());
+    if (o == ui_->txtIBAN && e->type() == QEvent::FocusIn) ui_->txtIBAN->selectAll();
+    return QWidget::eventFilter(o, e);
+}
+
+void frmFatture::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (ui_->txtAvvisoFE->isVisible()) MostraAvviso(ui_->txtAvvisoFE->toPlainText());
+}

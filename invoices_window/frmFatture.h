@@ -1,0 +1,145 @@
+#pragma once
+// The customer invoices and credit notes window: tab 0 lists the working year's
+// documents by its filters, tab 1 edits one document (header, rows, VAT summary,
+// totals), tabs 2 to 5 belong to the in-house billing and are filled by its
+// services. Two toolbars: the main one (search, new, delete, save, cancel,
+// prints, exports, mailing, electronic invoice) and the rows one; both show only
+// what the user's rights on "mnuFatture" allow.
+//
+// The editor is always in one of four states (list, new, modify, view); each is
+// set by one routine that changes only what it names. A command runs its steps in
+// order; a step that fails with an error ends the command there and the error
+// reaches the program's error boundary once.
+
+#include "common/security/claAutorizzazione.h"
+#include "invoices/claRicevute.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class FormBinder;
+class Grid;
+class GridRow;
+class QAction;
+class QToolBar;
+class ServiziInterna;
+namespace Ui {
+class frmFatture;
+}
+
+class frmFatture : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int CliForCod READ CliForCod WRITE CliForCod)
+  public:
+    enum class Stato { Ricerca, Nuovo, Modifica, Visualizza };
+
+    explicit frmFatture(QWidget* parent = nullptr);
+    ~frmFatture() override;
+
+    // The customer the window was opened with (in-house mode only); set before
+    // the window is shown.
+    int CliForCod() const { return cliForCod_; }
+    void CliForCod(int codice);
+
+    Stato stato() const { return stato_; }
+    // "F" invoice, "N" credit note; empty with no document in the editor.
+    QString Tipo() const { return tipo_; }
+    // The number the document was loaded or last saved under; 0 for a new one.
+    int NumRegCaricato() const { return numRegCaricato_; }
+    QDate DataAttivazionePiva() const { return dataAttivazione_; }
+    const claAutorizzazione& diritti() const { return aut_; }
+
+    // Commands of the main toolbar by key (buttons and their items), and of the
+    // rows toolbar. Each traps its errors at the boundary.
+    void Toolbar_ButtonClick(const QString& chiave);
+    void ToolbarDett_ButtonClick(const QString& chiave);
+
+    // The list.
+    void NuovaRicerca();
+    void CercaDocumenti();
+    void AnnullaDocumento();
+    // Opens the list row's document in the editor (the list's double click).
+    void ApriDocumento(const GridRow& riga);
+
+    // The editor.
+    void NuovoDocumento(const QString& tipo);
+    void Pulisci();
+    void BloccaCampi();
+    void SbloccaCampi();
+    void ImpostaCampiFPA(bool nuovo);
+    void ImpostaPartitaIva(const QString& data);
+    void MostraProvvisorio();
+    void AbilitaMenuFPA();
+    void CalcolaBollo();
+    void CaricaRighe();
+    // Writes the header of the document in the editor; false when a check refused.
+    bool SalvaDocumento();
+    // The in-house billing-period lock of a document's date (see the .cpp).
+    bool PeriodoContabilizzato(const QDate& data, bool conferma);
+
+    // Event handlers the tests drive too.
+    void ucoIvaReg_LostFocus();
+    void ucoCliFor_AfterClick();
+    void ucoCIG_Change();
+    void ucoPdcEP_AfterClick();
+    void cmbTipoDocumentoFPA_Click();
+    void dbgRicerche_AfterRowActivate();
+    void dbgRicerche_DblClick();
+    void TabRicFatt_Click(int indice);
+
+    QAction* pulsante(const QString& chiave) const;
+    QAction* pulsanteDett(const QString& chiave) const;
+    // An item of a main toolbar button's menu, by its key.
+    QAction* voce(const QString& chiave) const;
+    Grid* dbgRicerche() const;
+    Grid* dbgElencoPrestazioni() const;
+    Grid* dbgIVA() const;
+    claRicevute& documento() { return ricevute_; }
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+  private:
+    void Form_Load();
+    void ImpostaToolbar();
+    void ImpostaGrigliaRicerche();
+    void RiempiTipiDocumento();
+    void StatoRicerca();
+    void StatoNuovo();
+    void StatoModifica();
+    void StatoVisualizza();
+    void Toolbar_ButtonMenuClick(const QString& chiave);
+    void Esegui(const std::function<void()>& comando);
+    void NonDisponibile(const QString& funzione);
+    void InHouse(const QString& funzione, const std::function<void(ServiziInterna&)>& f);
+    void MostraAvviso(const QString& testo);
+    void MostraImporti();
+    void RigaDocumento(QVariantMap& record) const;
+    QAction* aggiungi(QToolBar* barra, const QString& chiave, const QString& didascalia,
+                      const QString& immagine, const QString& tooltip, int tipo,
+                      const QVector<std::pair<QString, QString>>& voci, bool dettaglio);
+    QString TipoSelezionato() const;
+    bool inHouse() const;
+
+    std::unique_ptr<Ui::frmFatture> ui_;
+    FormBinder* legame_ = nullptr;
+    claAutorizzazione aut_;
+    claRicevute ricevute_;
+    Stato stato_ = Stato::Ricerca;
+    QString tipo_;
+    int numRegCaricato_ = 0;
+    QString dataCaricata_;
+    bool flInserito_ = false;
+    bool flControlloRighe_ = true;
+    bool flPrimaRicerca_ = true;
+    bool flPiva_ = false;
+    int cliForCod_ = 0;
+    QDate dataAttivazione_;
+    QHash<QString, QAction*> voci_;
+};

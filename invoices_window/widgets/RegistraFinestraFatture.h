@@ -1,0 +1,4 @@
+#pragma once
+// Registers the invoices window "frmFatture" with the window registry: the main
+// menu's item and the customers window's button open it by that name.
+void RegistraFinestraFatture();
