@@ -40,7 +40,8 @@ EnteFlusso* ente(DbKind kind) {
         db::Transaction t(c);
         c.exec(u"DELETE FROM Ente"_s);
         c.exec(u"INSERT INTO Ente (RagSoc, CodFisc) VALUES ('Comune di Prova', '80012345678')"_s);
-        for (auto [p, v] : {std::pair{"ABI_PdcEP_1.2.3", "03069"}, {"OI_PdcEP_1.2.3", "0012345"},
+        for (auto [p, v] : {std::pair{"ABI_PdcEP_1.2.3", "03069"},
+                            {"OI_PdcEP_1.2.3", "0012345"},
                             {"OI_Ente", "Comune di Prova"}})
             c.exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES (?, ?)"_s,
                    {QString::fromLatin1(p), QString::fromLatin1(v)});
@@ -49,9 +50,10 @@ EnteFlusso* ente(DbKind kind) {
             u"INSERT INTO CliFor (Codice, RagSoc, Indirizzo, Cap, Localita, Provincia) VALUES "
             u"(1, 'Cooperativa Sociale Servizi Integrati di Roma', 'Via Roma 1', '00100', 'Roma', 'RM')"_s);
         for (int d : {1, 2})
-            c.exec(u"INSERT INTO Distinte (Anno, Serie, Tipo, NumReg, DataReg, Mastro, Conto, Partita) "
-                   u"VALUES (2025, 1, 0, ?, ?, 1, 2, 3)"_s,
-                   {d, QDate(2025, 3, 1)});
+            c.exec(
+                u"INSERT INTO Distinte (Anno, Serie, Tipo, NumReg, DataReg, Mastro, Conto, Partita) "
+                u"VALUES (2025, 1, 0, ?, ?, 1, 2, 3)"_s,
+                {d, QDate(2025, 3, 1)});
         for (const QString& tabella : {u"Reversali"_s, u"Mandati"_s}) {
             const int d = tabella == u"Reversali" ? 1 : 2;
             for (int n = 1; n <= kOrdini; ++n) {
@@ -105,11 +107,14 @@ void aMano(benchmark::State& state, int distinta, const QString& tabella) {
         QSqlQuery o(c.database()), r(c.database());
         o.setForwardOnly(true);
         r.setForwardOnly(true);
-        o.prepare(u"SELECT o.*, CliFor.RagSoc, CliFor.Indirizzo, CliFor.Cap, CliFor.Localita, CliFor.Provincia "
-                  u"FROM "_s +
-                  tabella + u" o LEFT JOIN CliFor ON CliFor.Codice = o.CliFor WHERE o.Anno = ? AND o.Serie = ? "
-                            u"AND o.NumReg = ?"_s);
-        r.prepare(u"SELECT Importo FROM "_s + tabella + u"Righe WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s);
+        o.prepare(
+            u"SELECT o.*, CliFor.RagSoc, CliFor.Indirizzo, CliFor.Cap, CliFor.Localita, CliFor.Provincia "
+            u"FROM "_s +
+            tabella +
+            u" o LEFT JOIN CliFor ON CliFor.Codice = o.CliFor WHERE o.Anno = ? AND o.Serie = ? "
+            u"AND o.NumReg = ?"_s);
+        r.prepare(u"SELECT Importo FROM "_s + tabella +
+                  u"Righe WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s);
         for (int n = 1; n <= kOrdini; ++n)
             for (QSqlQuery* q : {&o, &r}) {
                 q->bindValue(0, 2025);
@@ -118,7 +123,8 @@ void aMano(benchmark::State& state, int distinta, const QString& tabella) {
                 q->exec();
                 while (q->next()) benchmark::DoNotOptimize(q->value(0));
             }
-        xmlDocPtr schemaDoc = xmlReadMemory(xsd.constData(), int(xsd.size()), nullptr, nullptr, XML_PARSE_NONET);
+        xmlDocPtr schemaDoc =
+            xmlReadMemory(xsd.constData(), int(xsd.size()), nullptr, nullptr, XML_PARSE_NONET);
         xmlSchemaParserCtxtPtr pc = xmlSchemaNewDocParserCtxt(schemaDoc);
         xmlSchemaPtr schema = xmlSchemaParse(pc);
         xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
