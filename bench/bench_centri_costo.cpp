@@ -71,7 +71,8 @@ void BM_CentroCostoStatementGrezzo(benchmark::State& state) {
     if (!g) return state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
     auto cn = db::Connection::open(g->opzioni);
     const QString sql =
-        u"SELECT PrimaNotaCdC.*, PrimaNotaTesta.Descrizione, CAST(SUM(CASE WHEN PrimaNotaCdC.Segno = 'D' THEN "
+        u"SELECT PrimaNotaCdC.*, PrimaNotaTesta.Descrizione, CAST(SUM(CASE WHEN PrimaNotaCdC.Segno = 'D' "
+        u"THEN "
         u"PrimaNotaCdC.Importo WHEN PrimaNotaCdC.Segno = 'A' THEN -PrimaNotaCdC.Importo ELSE 0 END) OVER "
         u"(ORDER BY PrimaNotaCdC.NumReg, PrimaNotaCdC.Riga ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) "
         u"AS BIGINT) AS Saldo FROM PrimaNotaCdC LEFT JOIN PrimaNotaTesta ON (PrimaNotaTesta.NumReg = "

@@ -8,13 +8,16 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "common/values/NumToWord.h"
 #include "common/values/TestoEtichettato.h"
+#include "common/values/claChekcBanca.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/FormBinder.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
 #include "invoices/FiltriSdI.h"
+#include "journal/ControlliPN.h"
 #include "lookups/ucoCod.h"
 #include "lookups/ucoIvaReg.h"
 #include "parties/claCliFor.h"
@@ -91,6 +94,10 @@ QString testoData(const QDate& d) {
 QDate leggiData(const QString& testo) {
     return QDate::fromString(testo.trimmed(), u"dd/MM/yyyy"_s);
 }
+const QString kInviataSdI =
+    u"Attenzione: la fattura è già stata inviata al Sistema di Interscambio e non può essere cancellata né "
+    "rinumerata."_s;
+
 QString importo(const Amount& a) {
     return a.format(2);
 }
@@ -530,7 +537,7 @@ void frmFatture::Toolbar_ButtonClick(const QString& chiave) {
         } else if (chiave == u"Nuovo") {
             NuovoDocumento(u"F"_s);
         } else if (chiave == u"Elimina") {
-            NonDisponibile(u"Eliminazione del documento"_s);
+            EliminaDocumento();
         } else if (chiave == u"Salva") {
             SalvaDocumento();
             ui_->dbgElencoPrestazioni->updateData();
@@ -894,6 +901,7 @@ void frmFatture::Pulisci() {
          {ui_->txtImponibile, ui_->txtIVA, ui_->txtIVASP, ui_->txtTotale, ui_->txtBollo, ui_->txtPN})
         l->clear();
     for (QWidget* w : {ui_->lblIVASP, ui_->txtIVASP, ui_->lblBollo, ui_->txtBollo}) w->hide();
+    totali_ = {};
     ui_->chkPagamenti->setChecked(false);
     for (int i = 0; i < 5; ++i) {
         findChild<QLineEdit*>(u"txtImportoR_%1"_s.arg(i))->setText(u"0"_s);
@@ -1019,6 +1027,7 @@ void frmFatture::ApriDocumento(const GridRow& riga) {
     if (!flPiva_) ui_->txtPiva->clear();
     // 4.
     ui_->txtDescrizione->setToolTip(d.Descrizione);
+    totali_ = {d.Imponibile, d.ImportoIVA, d.ImportoIVASP, d.Totale, d.ImportoBollo};
     MostraImporti();
     ui_->ucoCodPag->CodiceTesto(d.CodPag);
     // 5.
@@ -1047,6 +1056,7 @@ void frmFatture::ApriDocumento(const GridRow& riga) {
     CalcolaBollo();
     const Amount calcolato = d.CalcolaImportoBollo(tipo_, ivaReg, numReg, false);
     if (calcolato != d.ImportoBollo) {
+        totali_.ImportoBollo = d.ImportoBollo;
         ui_->txtBollo->setText(importo(d.ImportoBollo));
         ui_->lblBollo->setVisible(!d.ImportoBollo.isZero());
         ui_->txtBollo->setVisible(!d.ImportoBollo.isZero());
@@ -1122,56 +1132,218 @@ void frmFatture::CaricaRighe() {
     Grid* g = ui_->dbgElencoPrestazioni;
     g->setBands({b});
     Globale::ImpostaGriglia(*g, true);
+    g->events().afterRowUpdate = [this](GridRow&) { Esegui([this] { AggiornaTotali(); }); };
+    g->events().afterRowsDeleted = [this]() { Esegui([this] { AggiornaTotali(); }); };
     g->load(*r.cnAzienda);
     flInserito_ = false;
 }
 
+bool frmFatture::InviataSdI(const claRicevute& d) {
+    // Sent to the exchange system and not rejected: a legal document.
+    return !d.IdInvioSdI.isEmpty() && d.EsitoSdI != u"NS" && d.EsitoSdI != u"SE" && d.EsitoSdI != u"ER";
+}
+
 bool frmFatture::SalvaDocumento() {
     if (stato_ != Stato::Nuovo && stato_ != Stato::Modifica) return false;
-    if (ui_->ucoIvaReg->Codice().isEmpty()) {
-        Seams::prompt().warning(u"Manca il Registro IVA"_s);
+    const RunState& r = Globale::Run();
+    db::Connection& cn = *r.cnAzienda;
+    const int numero = ui_->txtNReg->text().toInt();
+    const int ivaReg = ui_->ucoIvaReg->Codice().toInt();
+    const QString chiave =
+        u"SELECT COUNT(*) FROM Ricevute WHERE Anno = ? AND Tipo = ? AND NumReg = ? AND IvaReg = ?"_s;
+    auto esiste = [&](int n) { return cn.scalarInt(chiave, {r.AnnoCorrente, tipo_, n, ivaReg}) > 0; };
+    // 1. A number already used.
+    if ((numero != numRegCaricato_ || flInserito_) && !ui_->txtNReg->text().isEmpty() && esiste(numero)) {
+        Seams::prompt().error(u"Attenzione: Numero di Registrazione già inserita!"_s);
         return false;
     }
-    if (ui_->txtNReg->text().toInt() <= 0 || !ui_->ucoDataReg->Value().isValid() ||
-        ui_->ucoCliFor->Codice == 0)
+    // 2. The header.
+    QStringList righe;
+    if (ui_->ucoIvaReg->Text().isEmpty()) righe << u"Manca il Registro IVA"_s;
+    if (ui_->txtNReg->text().isEmpty()) righe << u"Manca il Numero di Registrazione"_s;
+    if (ui_->ucoDataReg->Text().isEmpty()) righe << u"Manca la Data di Registrazione"_s;
+    const bool fpa = ui_->ucoCliFor->SoggettoFPA || r.FatturaPATuttiClienti;
+    if (ui_->ucoCliFor->Codice != 0) {
+        if (fpa && TipoSelezionato().isEmpty())
+            righe << u"Manca il tipo di documento per la fattura elettronica"_s;
+    } else {
+        righe << u"Manca il l'Anagrafica Clienti/Fornitori"_s;
+    }
+    const bool ddtData = ui_->ucoDataDDT->Value().isValid();
+    if (ddtData && ui_->txtNDDT->text().isEmpty()) righe << u"Occorre indicare il Numero del DDT"_s;
+    if (!ui_->txtNDDT->text().isEmpty() && !ddtData) righe << u"Occorre indicare la Data del DDT"_s;
+    // 3. A VAT period printed as final.
+    const QDate data = ui_->ucoDataReg->Value().toDate();
+    if (data.isValid() && ControlliPN::ControllaIvaStampata(data)) return false;
+    // 4.-5.
+    if (inHouse() && (numRegCaricato_ == 0 || ui_->ucoDataReg->FormattedText() != dataCaricata_) &&
+        PeriodoContabilizzato(data, false))
+        righe << u"Periodo di fatturazione già contabilizzato!"_s;
+    if (!righe.isEmpty()) {
+        Seams::prompt().warning(u"Attenzione, la riga contiene errori:\n"_s + righe.join(u'\n'));
         return false;
+    }
+    // 6. The IBAN.
+    claChekcBanca banca;
+    if (!ui_->txtIBAN->text().trimmed().isEmpty() && !banca.CheckIBAN(ui_->txtIBAN->text())) return false;
+    // A document sent to the exchange system keeps its number.
     claRicevute& d = ricevute_;
-    const int ivaReg = ui_->ucoIvaReg->Codice().toInt();
-    const bool nuovo = numRegCaricato_ == 0;
-    if (nuovo) d.Clear();
-    d.Anno = Globale::Run().AnnoCorrente;
+    const int chiaveNumero = numRegCaricato_ != 0 ? numRegCaricato_ : numero;
+    if (numRegCaricato_ != 0 && numero != numRegCaricato_ && InviataSdI(d)) {
+        Seams::prompt().warning(kInviataSdI);
+        return false;
+    }
+    // 7.-8. Warnings.
+    QString avvisi;
+    if (Globale::Abilitazioni().OI() && ui_->txtProvvisorio->isVisibleTo(this) &&
+        ui_->txtProvvisorio->text().toLongLong() == 0)
+        avvisi += u"Numero di provvisorio per i flussi OIL non inserito\n"_s;
+    const bool trovato = esiste(chiaveNumero);
+    if (!trovato) flInserito_ = true;
+    claIvaReg reg;
+    if (!ui_->txtNReg->text().isEmpty() && data.isValid() &&
+        !reg.ProtIsValid(r.AnnoCorrente, ivaReg, numero, data, numRegCaricato_ != numero, 0, chiaveNumero,
+                         avvisi) &&
+        ui_->txtNReg->isEnabled())
+        ui_->txtNReg->setFocus();
+    if (!avvisi.trimmed().isEmpty() && !Seams::prompt().yes(avvisi + u"\nVuoi proseguire?"_s)) return false;
+    // 9.-10. The row. A renumbered head takes its new key first; its rows follow it
+    // through the relation.
+    if (trovato && numero != chiaveNumero) {
+        cn.exec(u"UPDATE Ricevute SET NumReg = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
+                {numero, r.AnnoCorrente, tipo_, ivaReg, chiaveNumero});
+    }
+    if (trovato)
+        (void)d.Cerca(tipo_, ivaReg, numero);
+    else
+        d.Clear();
+    d.Anno = r.AnnoCorrente;
     d.Tipo = tipo_;
     d.IvaReg = ivaReg;
-    d.NumReg = ui_->txtNReg->text().toInt();
-    d.DataReg = ui_->ucoDataReg->Value().toDate();
-    d.CliFor = ui_->ucoCliFor->Codice;
-    d.Descrizione = ui_->txtDescrizione->text().left(255);
-    d.Riferimento = ui_->txtRiferimento->text().trimmed().isEmpty() ? QString() : ui_->txtRiferimento->text();
-    d.FlIvaSospesa = ui_->chkIvaSospesa->isChecked();
+    d.NumReg = numero;
+    d.DataReg = data;
+    if (flPiva_) d.Piva = ui_->txtPiva->text();
+    d.Imponibile = totali_.Imponibile;
+    d.ImportoIVA = totali_.ImportoIVA;
+    d.ImportoIVASP = totali_.ImportoIVASP;
+    d.Totale = totali_.Totale;
+    d.ImportoBollo = totali_.ImportoBollo;
+    d.TotaleInLettere = ui_->txtTotLettere->text();
     d.Mastro = ui_->ucoPdcEP->Mastro;
     d.Conto = ui_->ucoPdcEP->Conto;
     d.Partita = ui_->ucoPdcEP->Partita;
-    d.CodPag = ui_->ucoCodPag->CodiceTesto();
-    d.IBAN = ui_->txtIBAN->text();
+    d.Descrizione = ui_->txtDescrizione->text().left(255);
+    d.Riferimento = ui_->txtRiferimento->text().trimmed().isEmpty() ? QString() : ui_->txtRiferimento->text();
+    d.CliFor = ui_->ucoCliFor->Codice;
+    d.FlIvaSospesa = ui_->chkIvaSospesa->isChecked();
     d.CIG = ui_->ucoCIG->Text();
     d.CUP = ui_->txtCUP->text();
-    // Fields the document does not show keep what it holds.
-    if (ui_->cmbTipoDocumentoFPA->isVisibleTo(this) || nuovo) d.TipoDocumentoFPA = TipoSelezionato();
+    d.CodPag = ui_->ucoCodPag->CodiceTesto();
+    d.IBAN = ui_->txtIBAN->text();
     d.NumDDT = ui_->txtNDDT->text();
     d.DataDDT = ui_->ucoDataDDT->Value().toDate();
-    if (flPiva_) d.Piva = ui_->txtPiva->text();
     d.Provvisorio =
         ui_->txtProvvisorio->text().toLongLong() > 0 ? ui_->txtProvvisorio->text().trimmed() : QString();
-    if (nuovo) {
-        d.Inserisci();
-        flInserito_ = true;
+    if (!r.FatturaPAAttiva)
+        d.TipoDocumentoFPA.clear();
+    else if (fpa)
+        d.TipoDocumentoFPA = TipoSelezionato();
+    const QString utente = r.UtenteCorrente.Nome;
+    const QString postazione = Seams::workstation().name();
+    if (!trovato) {
+        d.InsData = QDateTime(Seams::today(), QTime());
+        d.InsUtente = utente;
+        d.InsComputer = postazione;
+        try {
+            d.Inserisci();
+        } catch (const InfrastructureError&) {
+            // Another workstation took the number between the check and the insert.
+            if (esiste(numero)) {
+                flInserito_ = false;
+                Seams::prompt().error(u"Attenzione: Numero di Registrazione già inserita!"_s);
+                return false;
+            }
+            throw;
+        }
     } else {
+        d.ModData = QDateTime(Seams::today(), QTime());
+        d.ModUtente = utente;
+        d.ModComputer = postazione;
         d.Aggiorna();
     }
-    numRegCaricato_ = d.NumReg;
+    // 11.-13.
+    if (r.FatturaPAAttiva && fpa) {
+        pulsante(u"FPA"_s)->setVisible(aut_.FlStampa);
+        for (const QString& k : {u"SchedaFPA"_s, u"Invia"_s, u"Esiti"_s}) voce(k)->setEnabled(false);
+    }
+    numRegCaricato_ = numero;
     dataCaricata_ = ui_->ucoDataReg->FormattedText();
     ui_->ucoIvaReg->Enabled(false);
+    if (flInserito_) CaricaRighe();
     return true;
+}
+
+void frmFatture::EliminaDocumento() {
+    const GridRow riga = ui_->dbgRicerche->activeRow();
+    if (!riga.isValid()) return;
+    const QDate data = riga.value(u"DataReg"_s).toDate();
+    if (riga.value(u"NumPN"_s).toInt() != 0 || PeriodoContabilizzato(data, false)) {
+        Seams::prompt().warning(u"Non è possibile cancellare un documento contabilizzato!"_s);
+        return;
+    }
+    const QString tipo = riga.value(u"Tipo"_s).toString();
+    const int ivaReg = riga.value(u"IvaReg"_s).toInt();
+    const int numero = riga.value(u"NumReg"_s).toInt();
+    claRicevute d;
+    if (!d.Cerca(tipo, ivaReg, numero) && InviataSdI(d)) {
+        Seams::prompt().warning(kInviataSdI);
+        return;
+    }
+    if (!Seams::prompt().yes(u"Confermi la cancellazione del documento?"_s)) return;
+    Globale::Run().cnAzienda->exec(
+        u"DELETE FROM Ricevute WHERE Anno = ? AND Tipo = ? AND NumReg = ? AND IvaReg = ?"_s,
+        {Globale::Run().AnnoCorrente, tipo, numero, ivaReg});
+    CercaDocumenti();
+}
+
+void frmFatture::AggiornaTotali() {
+    const int ivaReg = ui_->ucoIvaReg->Codice().toInt();
+    ui_->dbgIVA->setBands({});
+    claRicevute& d = ricevute_;
+    const claRicevute::Totali t = d.CalcolaTotali(tipo_, ivaReg, numRegCaricato_);
+    totali_.Imponibile = t.Imponibile;
+    totali_.ImportoIVA = t.ImportoIVA;
+    totali_.ImportoIVASP = t.ImportoIVASP;
+    totali_.Totale = t.Imponibile + t.ImportoIVA;
+    ui_->txtImponibile->setText(importo(totali_.Imponibile));
+    ui_->txtIVA->setText(importo(totali_.ImportoIVA));
+    ui_->txtIVASP->setText(importo(totali_.ImportoIVASP));
+    const bool sp = !totali_.ImportoIVASP.isZero();
+    ui_->lblIVASP->setVisible(sp);
+    ui_->txtIVASP->setVisible(sp);
+    ui_->txtTotale->setText(importo(totali_.Totale));
+    ui_->txtTotLettere->setText(NumToWord::ImportoInLettere(totali_.Totale));
+    CalcolaBollo();
+    ui_->dbgIVA->setBands({d.BandaIVA()});
+    ui_->dbgIVA->load();
+    SalvaDocumento();
+}
+
+QString frmFatture::NaturaIVA(const QString& tipo, bool reverseCharge, const QString& natura) {
+    const QString n = natura.trimmed();
+    const bool fpa2020 = Globale::Run().FlFE16;
+    QString esito;
+    if (tipo == u"N" || tipo == u"P") return {};
+    if (tipo == u"X")
+        esito = u"N1"_s;
+    else if (tipo == u"S")
+        esito = fpa2020 ? n : u"N2"_s;
+    else if (tipo == u"I")
+        esito = fpa2020 ? n : u"N3"_s;
+    else if (tipo == u"E")
+        esito = u"N4"_s;
+    if (reverseCharge) esito = fpa2020 ? n : u"N6"_s;
+    return esito;
 }
 
 bool frmFatture::PeriodoContabilizzato(const QDate& data, bool conferma) {

@@ -78,6 +78,15 @@ class frmFatture : public QWidget {
     void CaricaRighe();
     // Writes the header of the document in the editor; false when a check refused.
     bool SalvaDocumento();
+    // Deletes the list row's document after the checks and the question.
+    void EliminaDocumento();
+    // Recomputes the totals, the stamp duty and the VAT summary, then saves the header.
+    void AggiornaTotali();
+    // The Natura of an electronic invoice's row for a VAT code (its type,
+    // reverse-charge flag and stored Natura).
+    static QString NaturaIVA(const QString& tipo, bool reverseCharge, const QString& natura);
+    // The document went to the exchange system and was not rejected.
+    static bool InviataSdI(const claRicevute& d);
     // The in-house billing-period lock of a document's date (see the .cpp).
     bool PeriodoContabilizzato(const QDate& data, bool conferma);
 
@@ -142,4 +151,8 @@ class frmFatture : public QWidget {
     int cliForCod_ = 0;
     QDate dataAttivazione_;
     QHash<QString, QAction*> voci_;
+    // The document's totals as computed (never read back from the labels).
+    struct Importi {
+        Amount Imponibile, ImportoIVA, ImportoIVASP, Totale, ImportoBollo;
+    } totali_;
 };

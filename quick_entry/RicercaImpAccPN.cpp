@@ -468,10 +468,6 @@ bool DocumentoPNFatt::caricaUna(GridRow& r, const QVariantMap& s, bool& continua
     return true;
 }
 
-void DocumentoPNFatt::CompletaRigaImpAcc(GridRow, bool) {
-    // Filled in by the completion from the open liquidations and registrations.
-}
-
 // --- the document's list ------------------------------------------------------------------------
 
 void DocumentoPNFatt::AggiornaImpAccs() {

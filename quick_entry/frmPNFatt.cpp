@@ -246,6 +246,16 @@ frmPNFatt::frmPNFatt(QWidget* parent, std::optional<claAutorizzazione> diritti)
             ImpostaContoAnagrafica();
         } else if (campo == u"Descrizione") {
             ui_->txtDescrizione->setText(doc_.Descrizione);
+        } else if (campo == u"CliForBloccato") {
+            ui_->ucoCliFor->Enabled(false);
+        } else if (campo == u"NumDoc") {
+            ui_->txtNumDoc->setText(doc_.NumDoc);
+        } else if (campo == u"DataDoc") {
+            ui_->ucoDataDoc->Text(doc_.DataDoc);
+        } else if (campo == u"SplitPayment") {
+            ui_->chkSplitPayment->setChecked(doc_.flSplitPayment);
+        } else if (campo == u"Ritenuta") {
+            ui_->chkRitenuta->setChecked(doc_.Tot.FlRitenuta);
         } else if (campo == u"RegFat") {
             ui_->chkRegFat->setChecked(doc_.FlRegFat);
             ImpostaRegistroFatture();

@@ -12,6 +12,7 @@
 #include "common/run/ServiziSottosistemi.h"
 #include "common/values/ItaliaComuni.h"
 #include "comms/claEmail.h"
+#include "invoices_window/frmContFatt.h"
 #include "invoices_window/widgets/RegistraFinestraFatture.h"
 #include "journal/ServiziGiornale.h"
 #include "journal/widgets/ComandiPrimaNota.h"
@@ -124,6 +125,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraFinestraPartitari();
     // The due-date register, for its menu item.
     RegistraFinestraEC();
+    // The posting of customer invoices and credit notes.
+    RegistraFinestraContFatt();
     // The due-date register's check and repair of the journal menu.
     RegistraComandiScadenzario();
     // The customer invoices and credit notes window, for its menu item and the customers window.

@@ -181,6 +181,7 @@ class PagoPADiProva : public ServiziPagoPA {
         return ritirabile;
     }
     bool AggiornaPagoPaVersamenti(int) override { return true; }
+    int TrovaIdPagoPaVersamento(const QString&, const QString&) override { return 0; }
     bool ritirabile = true;
     QStringList chiamate;
 };

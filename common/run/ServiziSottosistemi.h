@@ -247,6 +247,9 @@ class ServiziPagoPA {
     // collection-order rows and updates the payment and its debt position; false
     // when the rows exceed what was paid or the update fails.
     virtual bool AggiornaPagoPaVersamenti(int IdPagoPaVersamento) = 0;
+    // The payment whose notice number or IUV is the one given (either may be
+    // empty); 0 when there is none, or more than one.
+    virtual int TrovaIdPagoPaVersamento(const QString& NumeroAvviso, const QString& IUV) = 0;
 };
 
 // Contracts by CIG.

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <map>
 
 namespace testing_servizi {
 
@@ -168,6 +169,27 @@ struct BudgetCorsi : ServiziBudgetCorsi {
     QStringList aperti;
     void ApriCdC(int cdc1, int cdc2, int cdc3, const QString& descrizione) override {
         aperti << QStringLiteral("%1.%2.%3 %4").arg(cdc1).arg(cdc2).arg(cdc3).arg(descrizione);
+    }
+};
+
+// PagoPA payments: the payments found by IUV are those the test gives; the
+// payments updated are recorded and accepted unless the test refuses them.
+struct PagoPA : ServiziPagoPA {
+    std::map<QString, int> versamenti;  // IUV -> payment
+    QStringList richieste;              // "avviso|IUV" asked
+    QVector<int> aggiornati;
+    bool aggiornaRiesce = true;
+    void AggiornamentiAutomatici(const QStringList&) override {}
+    void ImpostaPagoPA() override {}
+    bool ControllaPagoPaRiga(int, bool) override { return true; }
+    bool AggiornaPagoPaVersamenti(int id) override {
+        aggiornati << id;
+        return aggiornaRiesce;
+    }
+    int TrovaIdPagoPaVersamento(const QString& avviso, const QString& iuv) override {
+        richieste << avviso + QLatin1Char('|') + iuv;
+        const auto it = versamenti.find(iuv);
+        return it == versamenti.end() ? 0 : it->second;
     }
 };
 

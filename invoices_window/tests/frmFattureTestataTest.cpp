@@ -188,18 +188,20 @@ INSTANTIATE_TEST_SUITE_P(Kinds, frmFattureTestata, SORVANE_BOTH_KINDS, KindName(
 
 using AndataRitorno = prova::FattureProva;
 
-// Every column of both document tables, in a fixed order.
-QStringList righe(db::Connection& c, const QString& tabella, const QString& ordine) {
+// Every column of both document tables, in a fixed order, one row a line.
+std::string righe(db::Connection& c, const QString& tabella, const QString& ordine) {
     QStringList out;
     auto q = c.query(u"SELECT * FROM "_s + tabella + u" ORDER BY "_s + ordine);
     while (q.next()) {
         QStringList campi;
+        // The save stamps who changed the document and when; everything else stays.
         for (int i = 0; i < q.columnCount(); ++i)
-            campi << q.columnName(i).toLower() + u'=' + q.value(i).toString();
+            if (!q.columnName(i).startsWith(u"Mod"_s, Qt::CaseInsensitive))
+                campi << q.columnName(i).toLower() + u'=' + q.value(i).toString();
         campi.sort();
         out << campi.join(u'|');
     }
-    return out;
+    return out.join(u'\n').toStdString();
 }
 
 TEST_P(AndataRitorno, AnInvoiceOpenedAndSavedAgainWritesItsTablesAsTheyWere) {
@@ -208,8 +210,8 @@ TEST_P(AndataRitorno, AnInvoiceOpenedAndSavedAgainWritesItsTablesAsTheyWere) {
     d.Anno = 2025;
     d.Tipo = u"F"_s;
     d.IvaReg = 3;
-    d.NumReg = 12;
-    d.DataReg = QDate(2025, 5, 12);
+    d.NumReg = 42;
+    d.DataReg = QDate(2025, 5, 25);
     d.CliFor = 20;
     d.Descrizione = u"Canone di maggio"_s;
     d.Riferimento = u"Ordine 4/2025"_s;
@@ -218,7 +220,7 @@ TEST_P(AndataRitorno, AnInvoiceOpenedAndSavedAgainWritesItsTablesAsTheyWere) {
     d.IBAN = u"IT60X0542811101000000123456"_s;
     d.CIG = u"Z000000020"_s;
     d.CUP = u"CUP20"_s;
-    d.TipoDocumentoFPA = u"TD01"_s;
+    // Without e-invoicing the save stores no e-invoice type.
     d.Imponibile = euro("100.00");
     d.ImportoIVA = euro("22.00");
     d.Totale = euro("122.00");
@@ -229,22 +231,23 @@ TEST_P(AndataRitorno, AnInvoiceOpenedAndSavedAgainWritesItsTablesAsTheyWere) {
     r.Anno = 2025;
     r.Tipo = u"F"_s;
     r.IvaReg = 3;
-    r.NumReg = 12;
+    r.NumReg = 42;
     r.Codice = u"CAN"_s;
     r.Descrizione = u"Canone"_s;
     r.Importo = euro("100.00");
     r.CodIVA = u"22"_s;
     claRicevute::InserisciRiga(c(), r);
 
-    const QStringList teste = righe(c(), u"Ricevute"_s, u"NumReg"_s);
-    const QStringList dettagli = righe(c(), u"RicevuteRighe"_s, u"Progressivo"_s);
+    const std::string teste = righe(c(), u"Ricevute"_s, u"NumReg"_s);
+    const std::string dettagli = righe(c(), u"RicevuteRighe"_s, u"Progressivo"_s);
     ::frmFatture& f = apri();
-    apriDalElenco(f, 12);
+    apriDalElenco(f, 42);
     ASSERT_EQ(f.stato(), ::frmFatture::Stato::Modifica);
     f.Toolbar_ButtonClick(u"Salva"_s);
     EXPECT_EQ(prompt_->texts(), QStringList());
     EXPECT_EQ(righe(c(), u"Ricevute"_s, u"NumReg"_s), teste);
     EXPECT_EQ(righe(c(), u"RicevuteRighe"_s, u"Progressivo"_s), dettagli);
+    EXPECT_EQ(c().scalar(u"SELECT ModUtente FROM Ricevute"_s).toString(), u"anna"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AndataRitorno, SORVANE_BOTH_KINDS, KindName());

@@ -485,6 +485,7 @@ TEST_P(SalvaRegistri, APagoPAPaymentMustCoverItsRows) {
                 u"SELECT SUM(Importo) FROM ReversaliRighe WHERE IdPagoPaVersamento = ?"_s, {id});
             return righe <= Amount::fromUnits(100);
         }
+        int TrovaIdPagoPaVersamento(const QString&, const QString&) override { return 0; }
     };
     Servizi::InUso<ServiziPagoPA> uso(std::make_shared<PagoPA>());
     c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('PagoPA', '1')"_s);

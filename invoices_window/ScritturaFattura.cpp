@@ -1,0 +1,557 @@
+#include "invoices_window/ScritturaFattura.h"
+
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "body/claTabIvaCod.h"
+#include "body/claTabPag.h"
+#include "body/claTabPrestazione.h"
+#include "charts/claPdcEP.h"
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "common/values/Arrotondamenti.h"
+#include "common/values/NumeroFattura.h"
+#include "journal/claPN.h"
+#include "shell/claAbilitazioni.h"
+
+#include <map>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kNuovoA = u"NuovoA"_s;
+const QString kMultiplo = u"Multiplo"_s;
+const int kMaxQuote = 100;
+
+// One row of the document.
+struct RigaDoc {
+    QString Codice, CodIVA, Descrizione;
+    Amount Importo, StornoImporto;
+    bool FlEditoria = false;
+    int EditoriaCV = 0;
+    Amount EditoriaImporto;
+};
+
+// A non-deductible share gathered by service.
+struct Quota {
+    QString Codice;
+    Amount Importo;
+};
+
+claTabPrestazione prestazione(const QString& codice) {
+    claTabPrestazione p;
+    if (p.Cerca(codice) == claTabPrestazione::EsitoCerca::Errore)
+        throw InfrastructureError(u"Lettura della prestazione "_s + codice + u" non riuscita"_s);
+    return p;
+}
+
+claPdcEP contoEP(int m, int c, int p) {
+    claPdcEP k;
+    if (k.Cerca(m, c, p) == claPdcEP::EsitoCerca::Errore)
+        throw InfrastructureError(u"Lettura del conto %1.%2.%3 non riuscita"_s.arg(m).arg(c).arg(p));
+    return k;
+}
+
+// The VAT code, or a stop when it is not in the table.
+claTabIvaCod codiceIva(const QString& codice) {
+    claTabIvaCod k;
+    const auto e = k.Cerca(codice);
+    if (e == claTabIvaCod::EsitoCerca::Errore)
+        throw InfrastructureError(u"Lettura del codice IVA "_s + codice + u" non riuscita"_s);
+    if (e == claTabIvaCod::EsitoCerca::NonTrovato)
+        throw Interruzione{u"Codice IVA non trovato "_s + codice, Interruzione::Dove::Errore};
+    return k;
+}
+
+std::vector<RigaDoc> righeDocumento(const TestaFattura& t) {
+    std::vector<RigaDoc> out;
+    // Read whole before any other statement runs on the connection.
+    db::Query q = Globale::ConnessioneEnte().query(
+        u"SELECT Codice, Importo, StornoImporto, CodIVA, Descrizione, FlEditoria, EditoriaCV, "
+        u"EditoriaImporto "
+        u"FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ? ORDER BY Progressivo"_s,
+        {t.Anno, t.Tipo, t.IvaReg, t.NumReg});
+    while (q.next()) {
+        RigaDoc r;
+        r.Codice = q.text(u"Codice"_s);
+        r.Importo = q.amount(u"Importo"_s);
+        r.StornoImporto = q.amount(u"StornoImporto"_s);
+        r.CodIVA = q.text(u"CodIVA"_s).trimmed();
+        r.Descrizione = q.text(u"Descrizione"_s);
+        r.FlEditoria = q.flag(u"FlEditoria"_s);
+        r.EditoriaCV = q.toInt(u"EditoriaCV"_s);
+        r.EditoriaImporto = q.amount(u"EditoriaImporto"_s);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+// The builder of one entry: its counters and the working values of the document.
+class Costruttore {
+  public:
+    Costruttore(claPN& pn, const TestaFattura& t, const ParametriScrittura& p)
+        : pn_(pn),
+          t_(t),
+          p_(p),
+          anno_(Globale::Run().AnnoCorrente),
+          completa_(!Globale::Run().FlCoGe),
+          es_(Globale::Esercizio()),
+          ente_(Globale::Ente()) {}
+
+    void esegui();
+
+  private:
+    claPNRiga& riga(const ContoPdcEP& k, const QString& segno, Amount importo);
+    void finanziaria(const claTabPrestazione& s, claPNRiga& r);
+    claPNRigaF& nuovaF();
+    void accertamento(Amount importo, const claTabPrestazione* s, bool ricavo,
+                      const QString& descrizioneRiga);
+    claPNRigaF& incasso(Amount importo, bool ricavo);
+    void accertamentoIva(Amount iva, bool split);
+    void scadenze();
+    void righeDoc();
+    void iva();
+
+    claPN& pn_;
+    const TestaFattura& t_;
+    const ParametriScrittura& p_;
+    const int anno_;
+    const bool completa_;
+    const claEsercizio& es_;
+    const claEnte& ente_;
+    std::vector<RigaDoc> righe_;
+    std::map<QString, std::vector<Quota>> quote_;  // by VAT code
+    Amount ivaEditoria_;
+    claTabPrestazione ultima_;  // the service read last, for the VAT's financial rows
+};
+
+claPNRiga& Costruttore::riga(const ContoPdcEP& k, const QString& segno, Amount importo) {
+    claPNRighe& righe = pn_.righe();
+    claPNRiga& r = righe.Item(righe.AddNew());
+    r.Anno = anno_;
+    r.NumReg = -1;
+    r.Riga = righe.Count();
+    r.Mastro = k.Mastro;
+    r.Conto = k.Conto;
+    r.Partita = k.Partita;
+    r.Segno = segno;
+    r.Importo = importo;
+    return r;
+}
+
+// A row that counts in the financial accounting on the service's account.
+void Costruttore::finanziaria(const claTabPrestazione& s, claPNRiga& r) {
+    if (!completa_) return;
+    r.FlMovFin = true;
+    r.FlVarRes = false;
+    r.Tipo = s.Tipo;
+    r.Titolo = s.Titolo;
+    r.Categoria = s.Categoria;
+    r.Capitolo = s.Capitolo;
+    r.Voce = s.Voce;
+}
+
+claPNRigaF& Costruttore::nuovaF() {
+    claPNRigheF& f = pn_.RigheF();
+    claPNRigaF& l = f.Item(f.AddNew());
+    l.Anno = anno_;
+    l.Riga = f.Count();
+    l.DataReg = p_.DataReg;
+    l.CliFor = t_.CliFor;
+    l.MastroCF = p_.Cliente.Mastro;
+    l.ContoCF = p_.Cliente.Conto;
+    l.PartitaCF = p_.Cliente.Partita;
+    return l;
+}
+
+// The assessment row of a revenue (s its service, ricavo true), of a
+// non-deductible share (s the share's service) or of VAT (s null: the body's
+// VAT account, the centre and unit of the service read last).
+void Costruttore::accertamento(Amount importo, const claTabPrestazione* s, bool ricavo,
+                               const QString& descrizioneRiga) {
+    claPNRigaF& l = nuovaF();
+    l.NuovoA = kNuovoA;
+    l.Importo = importo;
+    l.ImpegnatoAccertato = importo;
+    l.AnnoA = anno_;
+    const claTabPrestazione& c = s ? *s : ultima_;
+    if (s) {
+        l.Tipo = s->Tipo;
+        l.Titolo = s->Titolo;
+        l.Categoria = s->Categoria;
+        l.Capitolo = s->Capitolo;
+        l.Voce = s->Voce;
+    } else {
+        l.Tipo = ente_.TipoPdcIva;
+        l.Titolo = ente_.TitoloPdcIva;
+        l.Categoria = ente_.CategoriaPdcIva;
+        l.Capitolo = ente_.CapitoloPdcIva;
+        l.Voce = ente_.VocePdcIva;
+    }
+    if (es_.GestCdR) l.CodCdR = c.CodCdR;
+    if (es_.GestUPB) l.CodUPB = c.CodUPB;
+    if (ricavo) {
+        l.Descrizione = t_.Descrizione;
+        l.DescrizioneRiga = descrizioneRiga;
+    }
+}
+
+// The collection row that follows an assessment row, when the document was
+// collected; the first row of a revenue carries the order's number and the
+// treasury and PagoPA details.
+claPNRigaF& Costruttore::incasso(Amount importo, bool ricavo) {
+    claPNRigaF& l = nuovaF();
+    l.NuovoR = kMultiplo;
+    l.AccMR = kNuovoA;
+    l.AnnoA = anno_;
+    l.AnnoR = anno_;
+    l.SerieR = p_.Serie;
+    l.Importo = importo;
+    l.Descrizione = t_.Descrizione;
+    l.Mastro = t_.ContoIncasso.Mastro;
+    l.Conto = t_.ContoIncasso.Conto;
+    l.Partita = t_.ContoIncasso.Partita;
+    if (!ricavo) return l;
+    l.Reversale = p_.NumRev;
+    claAbilitazioni& ab = Globale::Abilitazioni();
+    if (ab.OI() && !ab.OI_PdcEP(u"%1.%2.%3"_s.arg(t_.ContoIncasso.Mastro)
+                                    .arg(t_.ContoIncasso.Conto)
+                                    .arg(t_.ContoIncasso.Partita))
+                        .isEmpty()) {
+        l.TipPag = p_.TipPagOI;
+        l.CodBollo = u"1"_s;
+        l.Provvisorio = t_.Provvisorio;
+    }
+    const QString iuv = t_.IUV.trimmed();
+    if (!iuv.isEmpty()) {
+        ServiziPagoPA* s = Servizi::di<ServiziPagoPA>();
+        if (!s)
+            throw Interruzione{u"pagoPA: funzione non disponibile in questa versione."_s,
+                               Interruzione::Dove::Avviso};
+        const int id = s->TrovaIdPagoPaVersamento(QString(), iuv);
+        if (id == 0)
+            throw Interruzione{u"Attenzione: IUV "_s + iuv + u" non trovato fra i versamenti pagoPA"_s,
+                               Interruzione::Dove::Errore};
+        l.IdPagoPaVersamento = id;
+    }
+    return l;
+}
+
+void Costruttore::esegui() {
+    claPNTesta& h = pn_.Testa();
+    db::Connection& c = Globale::ConnessioneEnte();
+    h.Anno = anno_;
+    h.flNew = true;
+    h.NumReg = 0;
+    h.NumDoc = Globale::NumeroFattura(c, t_.Anno, t_.NumReg, t_.IvaReg,
+                                      Globale::Abilitazioni().NumerazioneFatture());
+    h.NumProt = t_.NumReg;
+    h.NumFat = t_.NumReg;
+    h.DataReg = p_.DataReg;
+    h.DataDoc = t_.DataReg;
+    h.DataProt = t_.DataReg;
+    h.AnnoRif = t_.DataReg.year();
+    h.RegIVA = t_.IvaReg;
+    h.TipProt = t_.Tipo == u"N"_s ? u"N"_s : u"F"_s;
+    h.CliFor = t_.CliFor;
+    h.TotDoc = t_.Totale - t_.ImportoIVASP;
+    h.TotIVA = t_.ImportoIVA - t_.ImportoIVASP;
+    h.TotIVASP = t_.ImportoIVASP;
+    h.FlagCF = u"C"_s;
+    h.Descrizione = p_.RagSoc + u" - "_s + t_.Descrizione;
+    h.FlIvaSospesa = t_.FlIvaSospesa;
+
+    // The customer owes the document.
+    claPNRiga& cliente = riga(p_.Cliente, u"D"_s, t_.Totale);
+    cliente.CliFor = t_.CliFor;
+    if (es_.GestPag) cliente.FlagPag = t_.FlPagamenti ? u"D"_s : u"A"_s;
+
+    // Collected on a cash or bank account: the customer pays at once.
+    if (t_.conIncasso && (!t_.FlPagamenti || t_.Acconto > Amount())) {
+        const Amount incassato = t_.FlPagamenti ? t_.Acconto : t_.Totale - t_.ImportoIVASP;
+        claPNRiga& a = riga(p_.Cliente, u"A"_s, incassato);
+        a.CliFor = t_.CliFor;
+        if (t_.FlPagamenti && es_.GestPag) a.FlagPag = u"D"_s;
+        (void)riga(t_.ContoIncasso, u"D"_s, incassato);
+        if (es_.GestPag && !t_.FlPagamenti) {
+            claPNRigaRif& rif = pn_.RigheRif().Item(pn_.RigheRif().AddNew());
+            rif.Anno = anno_;
+            rif.NumReg = -1;
+            rif.Riga = 1;
+            rif.CliFor = t_.CliFor;
+            rif.Importo = t_.Totale;
+            rif.AnnoPN = anno_;
+            rif.NumRegPN = -1;
+        }
+    }
+    scadenze();
+    righeDoc();
+    iva();
+}
+
+// The open items: the document's own instalments when it has them, else the
+// customer's payment terms (both would make the customer owe twice).
+void Costruttore::scadenze() {
+    claPNRigheEC& ec = pn_.RigheEC();
+    int n = 0;
+    auto voce = [&](const QDate& data, Amount importo, const QString& segno, const QString& codPag) {
+        claPNRigaEC& e = ec.Item(ec.AddNew());
+        e.CliFor = t_.CliFor;
+        e.Anno = anno_;
+        e.Partita = t_.NumReg;
+        e.Riga = n;
+        e.DataSca = data;
+        e.Importo = importo;
+        e.Segno = segno;
+        e.CodPag = codPag;
+    };
+    if (t_.FlPagamenti) {
+        for (int i = 0; i < 5; ++i) {
+            if (!(t_.ImportoR[size_t(i)] > Amount())) continue;
+            ++n;
+            voce(t_.ScadenzaR[size_t(i)], t_.ImportoR[size_t(i)], u"D"_s, QString());
+        }
+        return;
+    }
+    if (!es_.GestEC) return;
+    claTabPag tp;
+    if (tp.CalcolaRate(p_.CodPag, p_.DataReg, t_.Imponibile, t_.ImportoIVA - t_.ImportoIVASP) ==
+        claTabPag::EsitoCalcolo::Errore)
+        throw Interruzione{
+            u"Attenzione, calcolo delle scadenze non riuscito per il codice di pagamento "_s + p_.CodPag,
+            Interruzione::Dove::Errore};
+    for (const claTabPagRiga& r : tp) {
+        ++n;
+        voce(r.Scadenza, r.Importo, u"D"_s, p_.CodPag);
+        if (t_.conIncasso) voce(r.Scadenza, r.Importo, u"A"_s, p_.CodPag);
+    }
+}
+
+void Costruttore::righeDoc() {
+    righe_ = righeDocumento(t_);
+    if (righe_.empty())
+        throw Interruzione{
+            (t_.Tipo == u"N"_s ? u"Attenzione, la Nota di Credito "_s : u"Attenzione, la Fattura "_s) +
+                QString::number(t_.NumReg) + u" non contiene prestazioni!"_s,
+            Interruzione::Dove::Avviso};
+    int cdc = 0;
+    for (const RigaDoc& d : righe_) {
+        const claTabPrestazione s = prestazione(d.Codice);
+        ultima_ = s;
+        const claPdcEP k = contoEP(s.Mastro, s.Conto, s.Partita);
+        const ContoPdcEP conto{s.Mastro, s.Conto, s.Partita};
+        const Amount r = d.Importo - d.StornoImporto;
+        const bool separata = es_.GestSep && (k.Flag == u"C"_s || k.Flag == u"R"_s);
+
+        claPNRiga& ricavo = riga(conto, u"A"_s, r);
+        ricavo.CodIVA = d.CodIVA;
+        if (!k.FlagCF.isEmpty()) {
+            ricavo.CliFor = t_.CliFor;
+            ricavo.FlagPag = u"D"_s;
+        }
+        finanziaria(s, ricavo);
+        if (separata) ricavo.CodSep = s.CodSep;
+        const claPNRiga modello = ricavo;
+
+        const claTabIvaCod iva = codiceIva(d.CodIVA);
+        if (iva.Indetraibile > Amount()) {
+            const Amount quota = ScritturaFattura::Centesimi(
+                r.mulDiv(iva.Aliquota, Amount::fromUnits(100), Rounding::HalfEven)
+                    .mulDiv(iva.Indetraibile, Amount::fromUnits(100), Rounding::HalfEven));
+            std::vector<Quota>& q = quote_[d.CodIVA];
+            auto it = std::find_if(q.begin(), q.end(), [&](const Quota& x) { return x.Codice == d.Codice; });
+            if (it != q.end()) {
+                it->Importo += quota;
+            } else {
+                if (int(q.size()) >= kMaxQuote)
+                    throw Interruzione{u"Raggiunto il massimo righe di indetraibilità"_s,
+                                       Interruzione::Dove::Errore};
+                q.push_back({d.Codice, quota});
+            }
+        }
+
+        Amount v;
+        if (d.FlEditoria) {
+            v = ScritturaFattura::IvaEditoria(d.EditoriaCV, d.EditoriaImporto, iva.EditoriaRF,
+                                              iva.EditoriaAliquota);
+            ivaEditoria_ += v;
+            if (!v.isZero()) {
+                claPNRiga& rettifica = riga(conto, u"A"_s, -v);
+                rettifica.CliFor = modello.CliFor;
+                rettifica.FlagPag = modello.FlagPag;
+                rettifica.CodSep = modello.CodSep;
+                finanziaria(s, rettifica);
+            }
+        }
+
+        if (es_.GestCdC && k.FlMovCdC) {
+            claPNRigaCdC& x = pn_.RigheCdC().Item(pn_.RigheCdC().AddNew());
+            x.Anno = anno_;
+            x.Riga = ++cdc;
+            x.Mastro = s.Mastro;
+            x.Conto = s.Conto;
+            x.Partita = s.Partita;
+            if (es_.GestCdR) x.CodCdR = s.CodCdR;
+            if (es_.GestUPB) x.CodUPB = s.CodUPB;
+            x.CodCdC1 = s.CodCdC1;
+            x.CodCdC2 = s.CodCdC2;
+            x.CodCdC3 = s.CodCdC3;
+            x.Importo = r - v;
+            x.Segno = u"A"_s;
+        }
+
+        if (completa_) {
+            accertamento(r - v, &s, true, d.Descrizione);
+            if (t_.conIncasso) (void)incasso(r - v, true);
+        }
+    }
+}
+
+void Costruttore::iva() {
+    // The groups by VAT code: the base is the rows' amount, the write-offs apart.
+    struct Gruppo {
+        Amount Imponibile, Storno;
+    };
+    std::map<QString, Gruppo> gruppi;
+    for (const RigaDoc& d : righe_) {
+        Gruppo& g = gruppi[d.CodIVA];
+        g.Imponibile += d.Importo;
+        g.Storno += d.StornoImporto;
+    }
+    claTabIvaCod ultimo;
+    int cdc = pn_.RigheCdC().Count();
+    for (const auto& [codice, g] : gruppi) {
+        const claTabIvaCod k = codiceIva(codice);
+        ultimo = k;
+        Amount iva = ScritturaFattura::Centesimi(
+            g.Imponibile.mulDiv(k.Aliquota, Amount::fromUnits(100), Rounding::HalfEven));
+        Amount nd;
+        if (k.Indetraibile > Amount()) {
+            const Amount d = ScritturaFattura::Centesimi(iva.mulDiv(
+                Amount::fromUnits(100) - k.Indetraibile, Amount::fromUnits(100), Rounding::HalfEven));
+            nd = iva - d;
+            iva = d;
+            std::vector<Quota>& quote = quote_[codice];
+            if (!nd.isZero() && !quote.empty()) {
+                Amount somma;
+                for (const Quota& q : quote) somma += q.Importo;
+                if (somma != nd) quote[0].Importo += nd - somma;
+                for (const Quota& q : quote) {
+                    const claTabPrestazione s = prestazione(q.Codice);
+                    ultima_ = s;
+                    const claPdcEP conto = contoEP(s.Mastro, s.Conto, s.Partita);
+                    claPNRiga& r = riga({s.Mastro, s.Conto, s.Partita}, u"A"_s, q.Importo);
+                    finanziaria(s, r);
+                    if (es_.GestSep && (conto.Flag == u"C"_s || conto.Flag == u"R"_s)) r.CodSep = s.CodSep;
+                    if (es_.GestCdC && conto.FlMovCdC) {
+                        claPNRigaCdC& x = pn_.RigheCdC().Item(pn_.RigheCdC().AddNew());
+                        x.Anno = anno_;
+                        x.Riga = ++cdc;
+                        x.Mastro = s.Mastro;
+                        x.Conto = s.Conto;
+                        x.Partita = s.Partita;
+                        if (es_.GestCdR) x.CodCdR = s.CodCdR;
+                        if (es_.GestUPB) x.CodUPB = s.CodUPB;
+                        x.CodCdC1 = s.CodCdC1;
+                        x.CodCdC2 = s.CodCdC2;
+                        x.CodCdC3 = s.CodCdC3;
+                        x.Importo = q.Importo;
+                        x.Segno = u"A"_s;
+                    }
+                    if (completa_) {
+                        accertamento(q.Importo, &s, false, QString());
+                        if (t_.conIncasso) (void)incasso(q.Importo, false);
+                    }
+                }
+            }
+        }
+        const bool split = k.Tipo == u"P"_s;
+        claPNRigaIVA& ri = pn_.RigheIVA().Item(pn_.RigheIVA().AddNew());
+        ri.Anno = anno_;
+        ri.CodIVA = codice;
+        ri.Aliquota = k.Aliquota;
+        ri.Imponibile = g.Imponibile - g.Storno;
+        (split ? ri.ImpostaSP : ri.Imposta) = iva;
+        ri.Indetraibile = nd;
+
+        if (k.Aliquota.isZero() || iva.isZero()) continue;
+        const ContoPdcEP conto = k.Partita != 0
+                                     ? ContoPdcEP{k.Mastro, k.Conto, k.Partita}
+                                     : ContoPdcEP{ente_.MastroPdcIva, ente_.ContoPdcIva, ente_.PartitaPdcIva};
+        auto contoIva = [&](claPNRiga& r) {
+            if (!completa_) return;
+            r.FlMovFin = true;
+            r.FlVarRes = false;
+            r.Tipo = ente_.TipoPdcIva;
+            r.Titolo = ente_.TitoloPdcIva;
+            r.Categoria = ente_.CategoriaPdcIva;
+            r.Capitolo = ente_.CapitoloPdcIva;
+            r.Voce = ente_.VocePdcIva;
+        };
+        claPNRiga& r = riga(conto, u"A"_s, iva);
+        contoIva(r);
+        if (split) {
+            claPNRiga& m = riga(conto, u"D"_s, iva);
+            contoIva(m);
+        }
+        if (completa_) {
+            accertamento(iva, nullptr, false, QString());
+            if (split) accertamento(-iva, nullptr, false, QString());
+            if (t_.conIncasso) {
+                (void)incasso(iva, false);
+                if (split) (void)incasso(-iva, false);
+            }
+        }
+    }
+
+    // The publishing VAT on the account of the code read last (the body's VAT
+    // account when that code has none of its own, as for the VAT rows). It is
+    // assessed and collected on the body's VAT chapter like the VAT: the revenue
+    // rows are assessed and collected without it.
+    if (!ivaEditoria_.isZero()) {
+        const ContoPdcEP conto = ultimo.Partita != 0
+                                     ? ContoPdcEP{ultimo.Mastro, ultimo.Conto, ultimo.Partita}
+                                     : ContoPdcEP{ente_.MastroPdcIva, ente_.ContoPdcIva, ente_.PartitaPdcIva};
+        claPNRiga& r = riga(conto, u"A"_s, ivaEditoria_);
+        if (completa_) {
+            r.FlMovFin = true;
+            r.FlVarRes = false;
+            r.Tipo = ente_.TipoPdcIva;
+            r.Titolo = ente_.TitoloPdcIva;
+            r.Categoria = ente_.CategoriaPdcIva;
+            r.Capitolo = ente_.CapitoloPdcIva;
+            r.Voce = ente_.VocePdcIva;
+            accertamento(ivaEditoria_, nullptr, false, QString());
+            if (t_.conIncasso) (void)incasso(ivaEditoria_, false);
+        }
+    }
+    if (!t_.ImportoIVASP.isZero()) {
+        claPNRiga& r = riga(p_.Cliente, u"A"_s, t_.ImportoIVASP);
+        r.CliFor = t_.CliFor;
+        if (es_.GestPag) r.FlagPag = t_.FlPagamenti ? u"D"_s : u"A"_s;
+    }
+}
+
+}  // namespace
+
+void ScritturaFattura::Costruisci(claPN& pn, const TestaFattura& t, const ParametriScrittura& p) {
+    Costruttore(pn, t, p).esegui();
+}
+
+Amount ScritturaFattura::Centesimi(Amount a) {
+    return Arrotondamenti::MezzoLontanoDaZero(a);
+}
+
+Amount ScritturaFattura::IvaEditoria(int copie, Amount prezzo, Amount resaForfettaria, Amount aliquota) {
+    const Amount cento = Amount::fromUnits(100);
+    const Amount lordo = prezzo * copie;
+    const Amount netto =
+        lordo - Globale::ArrotondaCentesimi(lordo.mulDiv(resaForfettaria, cento, Rounding::HalfEven));
+    const Amount imponibile =
+        Globale::ArrotondaCentesimi(netto.mulDiv(cento, cento + aliquota, Rounding::HalfEven));
+    return netto - imponibile;
+}

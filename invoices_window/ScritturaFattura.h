@@ -1,0 +1,79 @@
+#pragma once
+// The journal entry of one sales invoice or credit note (table Ricevute): the
+// header, the customer and collection rows, the revenue rows with their
+// publishing VAT adjustments and cost-centre rows, the non-deductible VAT, the
+// VAT rows and their account rows, split payment, the open items and, in the
+// full edition, the financial rows that make the journal's save create one
+// assessment for the document and, when it was collected, one collection order
+// whose rows are tied pairwise to the assessment's.
+//
+// Nothing is written here and nothing is asked: the customer's account comes
+// resolved from the caller, which asked its questions before its transaction.
+// A stop raises Interruzione with the message to show once the caller has
+// rolled back.
+
+#include "common/values/Amount.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+
+class claPN;
+
+// A stop of the posting: the text, and where it is shown.
+struct Interruzione {
+    enum class Dove { Errore, Avviso, Messaggi };
+    QString testo;
+    Dove dove = Dove::Errore;
+};
+
+// An account of the economic chart.
+struct ContoPdcEP {
+    int Mastro = 0, Conto = 0, Partita = 0;
+    bool operator==(const ContoPdcEP&) const = default;
+};
+
+// One document head as the posting reads it.
+struct TestaFattura {
+    int Anno = 0;
+    QString Tipo;  // "F" invoice, "N" credit note
+    int IvaReg = 0;
+    int NumReg = 0;
+    QDate DataReg;
+    int CliFor = 0;
+    Amount Totale, Imponibile, ImportoIVA, ImportoIVASP;
+    bool conIncasso = false;  // the collection account is set (all three levels not Null)
+    ContoPdcEP ContoIncasso;
+    QString Descrizione;
+    bool FlIvaSospesa = false;
+    bool FlPagamenti = false;
+    Amount Acconto;
+    std::array<Amount, 5> ImportoR;
+    std::array<QDate, 5> ScadenzaR;
+    QString IUV;
+    QString Provvisorio;
+    int NumPN = 0;
+};
+
+// What the run decided for the whole range.
+struct ParametriScrittura {
+    QDate DataReg;       // the entry's registration date
+    int Serie = 0;       // series of the collection orders
+    int NumRev = 0;      // the number of the collection order; 0 = the next one
+    int TipPagOI = 0;    // payment type of the treasury payment-order flow
+    ContoPdcEP Cliente;  // the customer's account chosen for this document
+    QString RagSoc;      // the customer's name
+    QString CodPag;      // the customer's payment terms
+};
+
+class ScritturaFattura {
+  public:
+    // Fills pn (a fresh entry) for head t. Raises Interruzione on a stop.
+    static void Costruisci(claPN& pn, const TestaFattura& t, const ParametriScrittura& p);
+
+    // Cents as the "0.00" format rounds them (halves away from zero).
+    static Amount Centesimi(Amount a);
+    // The VAT of the publishing trade of one row: copies x price, less the flat-rate
+    // return, less its VAT-free part at the code's publishing rate.
+    static Amount IvaEditoria(int copie, Amount prezzo, Amount resaForfettaria, Amount aliquota);
+};

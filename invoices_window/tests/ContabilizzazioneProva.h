@@ -1,0 +1,220 @@
+#pragma once
+// An entity database of either kind, year 2025, for the posting of sales
+// documents: a small chart (customers, revenue, VAT, cash), the revenue and VAT
+// chapters with their budget, VAT codes (ordinary, split payment, half
+// non-deductible, publishing), services, a customer, and writers of document
+// heads and rows. Every prompt shown while a transaction is open fails the test.
+
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "charts/tests/EnteProva.h"
+#include "common/run/Servizi.h"
+#include "common/testing/ControlloTransazioni.h"
+#include "common/testing/RunDiProva.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServiziDiProva.h"
+#include "common/testing/TestDb.h"
+#include "invoices/claRicevute.h"
+#include "invoices_window/ContabilizzaFatture.h"
+#include "orders/ServiziOrdiniRegistrati.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace prova {
+
+using namespace Qt::StringLiterals;
+
+inline Amount imp(const char* t) {
+    return *Amount::parseC(QString::fromLatin1(t));
+}
+inline QVariant v(const Amount& a) {
+    return QVariant::fromValue(a);
+}
+
+class ContabilizzazioneProva : public ::testing::TestWithParam<DbKind> {
+  protected:
+    void SetUp() override {
+        SORVANE_REQUIRE_KIND(GetParam());
+        run_ = std::make_unique<testing_run::RunDiProva>();
+        ente_ = std::make_unique<EnteProva>(GetParam(), 2025);
+        Globale::Ente() = claEnte();
+        Globale::Esercizio() = claEsercizio();
+        ordini_ =
+            std::make_unique<Servizi::InUso<ServiziOrdini>>(std::make_shared<ServiziOrdiniRegistrati>());
+        Globale::Run().UtenteCorrente.Nome = u"mario"_s;
+        // Customers 10.1.1, customers' account without the flag 11.1.1, revenue
+        // 70.1.1 and 70.1.2, sales VAT 30.1.2, cash 15.1.1.
+        conto(10, 1, 1, "A", "C", false);
+        conto(11, 1, 1, "A", "", false);
+        conto(70, 1, 1, "R", "", true);
+        conto(70, 1, 2, "R", "", true);
+        conto(30, 1, 2, "P", "", false);
+        conto(15, 1, 1, "A", "", false, true);
+        for (int capitolo : {3, 4}) {
+            c().exec(
+                u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+                u"VALUES ('E', 1, 2, ?, 0, 'Cap', 'A')"_s,
+                {capitolo});
+            c().exec(
+                u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
+                u"VALUES (2025, 'E', 1, 2, ?, 0, ?, ?)"_s,
+                {capitolo, v(Amount::fromUnits(1000000)), v(Amount::fromUnits(1000000))});
+        }
+        auto codice = [&](const char* cod, const char* tipo, int aliquota, int indetraibile,
+                          bool editoria = false) {
+            c().exec(
+                u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, Indetraibile, FlEditoria, "
+                u"EditoriaAliquota, EditoriaRF) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                {QString::fromLatin1(cod), u"IVA "_s + QString::fromLatin1(cod), QString::fromLatin1(tipo),
+                 v(Amount::fromUnits(aliquota)), v(Amount::fromUnits(indetraibile)), editoria ? 1 : 0,
+                 v(Amount::fromUnits(editoria ? 4 : 0)), v(Amount::fromUnits(editoria ? 30 : 0))});
+        };
+        codice("22", "N", 22, 0);
+        codice("SP", "P", 22, 0);
+        codice("50", "N", 22, 50);
+        codice("ED", "N", 0, 0, true);
+        // Services on revenue 70.1.1 (chapter E 1.2.3) and 70.1.2.
+        for (const auto& [cod, partita] : {std::pair{"SRV", 1}, {"AL", 2}})
+            c().exec(
+                u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, Mastro, Conto, Partita, "
+                u"Tipo, "
+                u"Titolo, Categoria, Capitolo, Voce) VALUES (?, 'Servizio', 'S', 70, 1, ?, 'E', 1, 2, 3, 0)"_s,
+                {QString::fromLatin1(cod), partita});
+        c().exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) VALUES (1, 'Rossi Srl', 10, 1, 1)"_s);
+        claEnte& e = Globale::Ente();
+        e.GestIVA = u"M"_s;
+        e.MastroPdcIva = 30, e.ContoPdcIva = 1, e.PartitaPdcIva = 2;
+        e.TipoPdcIva = u"E"_s, e.TitoloPdcIva = 1, e.CategoriaPdcIva = 2, e.CapitoloPdcIva = 4,
+        e.VocePdcIva = 0;
+    }
+    void TearDown() override {
+        Globale::Ente() = claEnte();
+        Globale::Esercizio() = claEsercizio();
+        ordini_.reset();
+        ente_.reset();
+        run_.reset();
+    }
+    db::Connection& c() { return ente_->c(); }
+    qint64 conta(const QString& sql, const QVariantList& binds = {}) { return c().scalarInt(sql, binds); }
+
+    void conto(int m, int c_, int p, const char* natura, const char* flagCF, bool movFin,
+               bool cassa = false) {
+        c().exec(
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin, "
+            u"FlCassa, "
+            u"FlIva, FlMovCdC) VALUES (?, ?, ?, 'Conto', ?, ?, ?, ?, 0, 0)"_s,
+            {m, c_, p, QString::fromLatin1(natura),
+             *flagCF ? QVariant(QString::fromLatin1(flagCF)) : QVariant(), movFin ? 1 : 0, cassa ? 1 : 0});
+    }
+
+    // One row of a document: amount, VAT code, service, write-off, and for the
+    // publishing trade the copies and their price.
+    struct Riga {
+        const char* importo;
+        const char* codIVA = "22";
+        const char* codice = "SRV";
+        const char* storno = "0";
+        int copie = 0;
+        const char* prezzo = "0";
+    };
+    // A document of customer 1 on register 1 with its rows; its totals are those
+    // of its rows. altro changes the head before it is stored.
+    void documento(int numReg, std::initializer_list<Riga> righe,
+                   const std::function<void(claRicevute&)>& altro = {}, const QDate& data = QDate(2025, 3, 1),
+                   const QString& tipo = u"F"_s) {
+        claRicevute t;
+        t.Anno = 2025;
+        t.Tipo = tipo;
+        t.IvaReg = 1;
+        t.NumReg = numReg;
+        t.DataReg = data;
+        t.CliFor = 1;
+        t.Descrizione = u"Fattura %1"_s.arg(numReg);
+        if (altro) altro(t);
+        t.Inserisci();
+        for (const Riga& x : righe) {
+            RigaRicevuta r;
+            r.Anno = 2025;
+            r.Tipo = tipo;
+            r.IvaReg = 1;
+            r.NumReg = numReg;
+            r.Importo = imp(x.importo);
+            r.StornoImporto = imp(x.storno);
+            r.CodIVA = QString::fromLatin1(x.codIVA);
+            r.Codice = QString::fromLatin1(x.codice);
+            r.Descrizione = u"Riga"_s;
+            r.FlEditoria = x.copie != 0;
+            r.EditoriaCV = x.copie;
+            r.EditoriaImporto = imp(x.prezzo);
+            claRicevute::InserisciRiga(c(), r);
+        }
+        const claRicevute::Totali k = claRicevute().CalcolaTotali(tipo, 1, numReg);
+        c().exec(
+            u"UPDATE Ricevute SET Imponibile = ?, ImportoIVA = ?, ImportoIVASP = ?, Totale = ? "
+            u"WHERE Anno = 2025 AND Tipo = ? AND IvaReg = 1 AND NumReg = ?"_s,
+            {v(k.Imponibile), v(k.ImportoIVA), v(k.ImportoIVASP), v(k.Totale), tipo, numReg});
+    }
+    // Collected on the cash account 15.1.1.
+    static void incassata(claRicevute& t) { t.Mastro = 15, t.Conto = 1, t.Partita = 1; }
+
+    // The choices of a run up to 10/03/2025, registered that day, series 1.
+    static ScelteContabilizzaFatture scelte(const QString& tipo = u"Fatture"_s) {
+        ScelteContabilizzaFatture s;
+        s.Tipo = tipo;
+        s.DallaData = u"01/01/2025"_s;
+        s.AllaData = u"10/03/2025"_s;
+        s.DataReg = u"10/03/2025"_s;
+        s.Serie = 1;
+        return s;
+    }
+    // Runs the posting, answering the confirmation with Yes.
+    bool posta(const ScelteContabilizzaFatture& s) {
+        prompt_->answer(Answer::Yes);
+        ContabilizzaFatture run(s);
+        const bool ok = run.Esegui();
+        messaggi_ = run.Messaggi();
+        return ok;
+    }
+
+    // The account rows of entry num as "M.C.P Segno Importo".
+    QStringList righe(int num) {
+        QStringList out;
+        db::Query q = c().query(
+            u"SELECT Mastro, Conto, Partita, Segno, Importo FROM PrimaNotaRighe WHERE Anno = 2025 AND NumReg "
+            u"= ? "
+            u"ORDER BY Riga"_s,
+            {num});
+        while (q.next())
+            out << u"%1.%2.%3 %4 %5"_s.arg(q.toInt(u"Mastro"_s))
+                       .arg(q.toInt(u"Conto"_s))
+                       .arg(q.toInt(u"Partita"_s))
+                       .arg(q.text(u"Segno"_s), q.amount(u"Importo"_s).toPlain());
+        return out;
+    }
+    int numPN(int numReg, const QString& tipo = u"F"_s) {
+        return int(conta(u"SELECT NumPN FROM Ricevute WHERE Anno = 2025 AND Tipo = ? AND NumReg = ?"_s,
+                         {tipo, numReg}));
+    }
+    // Rows of every table the run writes.
+    QString conteggi() {
+        QStringList out;
+        for (const char* t : {"PrimaNotaTesta", "PrimaNotaRighe", "PrimaNotaFin", "Accertamenti",
+                              "AccertamentiRighe", "Reversali", "ReversaliRighe"})
+            out << QString::fromLatin1(t) + u'=' +
+                       QString::number(conta(u"SELECT COUNT(*) FROM "_s + QString::fromLatin1(t)));
+        out << u"NumPN=%1"_s.arg(conta(u"SELECT COUNT(*) FROM Ricevute WHERE NumPN > 0"_s));
+        return out.join(u' ');
+    }
+
+    std::unique_ptr<testing_run::RunDiProva> run_;
+    std::unique_ptr<EnteProva> ente_;
+    std::unique_ptr<Servizi::InUso<ServiziOrdini>> ordini_;
+    UseScriptedPrompt prompt_;
+    UsaControlloTransazioni controlloTransazioni_;
+    QString messaggi_;
+};
+
+}  // namespace prova

@@ -1,0 +1,108 @@
+// The posting window driven at the keyboard: the rights of the item that opened
+// it, the key filters, "Reversale N." for a one-document range, and a run
+// confirmed from the toolbar.
+
+#include "common/widgets/Aspetto.h"
+#include "common/widgets/ucoData.h"
+#include "invoices_window/frmContFatt.h"
+#include "invoices_window/tests/ContabilizzazioneProva.h"
+#include "lookups/ucoSerie.h"
+#include "updater/CreazioneDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+using namespace prova;
+
+namespace {
+
+class frmContFatt : public ContabilizzazioneProva {
+  protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char nome[] = "sorvane_fatture";
+        static char* argv[] = {nome, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+        ContabilizzazioneProva::SetUp();
+        if (IsSkipped()) return;
+        // A user whose rights come from the catalogue: may post invoices, not credit notes.
+        const QString ditte = dir_.filePath(u"Ditte.db"_s);
+        CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(ditte, true),
+                                 u"Prova.2025!"_s);
+        RunState& r = Globale::Run();
+        r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(ditte));
+        r.UtenteCorrente.FlAutorizza = true;
+        for (const auto& [voce, inserisci] : {std::pair{"mnuFattCont", 1}, {"mnuNACont", 0}}) {
+            r.cnDitte->exec(
+                u"INSERT INTO Procedure (Procedura) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM Procedure "
+                u"WHERE Procedura = ?)"_s,
+                {QString::fromLatin1(voce), QString::fromLatin1(voce)});
+            r.cnDitte->exec(
+                u"INSERT INTO ProcedureUtenti (Procedura, Utente, Azienda, FlVisualizza, FlInserisci, "
+                u"FlModifica, "
+                u"FlElimina, FlStampa) VALUES (?, 'mario', 0, 1, ?, 1, 1, 1)"_s,
+                {QString::fromLatin1(voce), inserisci});
+        }
+    }
+    QAction* conferma(QWidget& w) {
+        return Globale::Pulsante(w.findChild<QToolBar*>(u"Toolbar"_s), u"Conferma"_s);
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_P(frmContFatt, EachItemOpensWithItsOwnRights) {
+    ::frmContFatt w;
+    w.setProperty("Tipo", u"NA"_s);
+    EXPECT_EQ(w.windowTitle(), u"Contabilizzazione Note di Accredito"_s);
+    EXPECT_FALSE(w.autorizzazione().flInserisci);
+    EXPECT_FALSE(conferma(w)->isVisible());
+    EXPECT_TRUE(w.findChild<QLabel*>(u"lblSerie"_s)->isHidden());
+    w.setProperty("Tipo", u"Fatture"_s);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), u"Contabilizzazione Fatture"_s);
+    EXPECT_TRUE(w.autorizzazione().flInserisci);
+    EXPECT_TRUE(conferma(w)->isVisible());
+}
+
+TEST_P(frmContFatt, AOneDocumentRangeIsPostedWithTheCollectionOrderNumberTyped) {
+    documento(7, {{"100.00"}}, incassata);
+    c().exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria')"_s);
+    ::frmContFatt w;
+    w.setProperty("Tipo", u"Fatture"_s);
+    w.resize(1366, 768);
+    w.show();
+    auto* dal = w.findChild<QLineEdit*>(u"txtDalN"_s);
+    auto* al = w.findChild<QLineEdit*>(u"txtAlN"_s);
+    auto* rev = w.findChild<QLineEdit*>(u"txtNumRev"_s);
+    QTest::keyClicks(dal, u"7x"_s);
+    EXPECT_EQ(dal->text(), u"7"_s);  // digits only
+    EXPECT_TRUE(rev->isHidden());
+    QTest::keyClicks(al, u"7"_s);
+    EXPECT_TRUE(rev->isVisible());
+    QTest::keyClicks(rev, u"57"_s);
+    QTest::keyClick(al, Qt::Key_Backspace);
+    EXPECT_TRUE(rev->isHidden());
+    EXPECT_TRUE(rev->text().isEmpty());
+    QTest::keyClicks(al, u"7"_s);
+    QTest::keyClicks(rev, u"57"_s);
+    w.findChild<ucoSerie*>(u"ucoSerie"_s)->Codice(1);
+    w.findChild<ucoData*>(u"ucoDataReg"_s)->Text(u"10/03/2025"_s);
+    w.findChild<ucoData*>(u"ucoAllaData"_s)->Text(u"10/03/2025"_s);
+    prompt_->answer(Answer::Yes);
+    conferma(w)->trigger();
+    EXPECT_EQ(prompt_->last(), u"Aggiornamento Prima Nota completato"_s)
+        << prompt_->texts().join(u'|').toStdString();
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Reversali WHERE Serie = 1 AND NumReg = 57"_s), 1);
+    EXPECT_TRUE(w.findChild<QPlainTextEdit*>(u"txtMsg"_s)->toPlainText().startsWith(u"Registrazione nr."_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, frmContFatt, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace
