@@ -681,24 +681,25 @@ bool DocumentoOrdine::ImpostaDistinta(db::Connection& c, TipoOrdine tipo, int An
 }
 
 bool DocumentoOrdine::AggiungiTagOI(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
-                                    const QString& Chiave, const QString& Valore) {
+                                    const QString& Chiave, const QString& Valore, const QString* letto) {
     const QString tabella = DatiOrdine(tipo).testa;
     // The update names the text it extends, so that a line another workstation
     // appended meanwhile is never overwritten: the read is then done again.
+    std::optional<QString> vecchio;
+    if (letto) vecchio = *letto;
     for (int tentativo = 0; tentativo < 5; ++tentativo) {
-        db::Query q = c.query(u"SELECT TagOI FROM "_s + tabella + kChiave, {Anno, Serie, NumReg});
-        if (!q.next()) return false;
-        const bool nullo = q.isNull(u"TagOI"_s);
-        const QString vecchio = q.text(u"TagOI"_s);
-        q = db::Query();
-        if (!Globale::LeggiTagOI(vecchio, Chiave).isEmpty()) return false;
-        const QString nuovo = vecchio + Globale::RigaTagOI(Chiave, Valore);
-        const int n =
-            nullo ? c.exec(u"UPDATE "_s + tabella + u" SET TagOI = ?"_s + kChiave + u" AND TagOI IS NULL"_s,
-                           {nuovo, Anno, Serie, NumReg})
-                  : c.exec(u"UPDATE "_s + tabella + u" SET TagOI = ?"_s + kChiave + u" AND TagOI = ?"_s,
-                           {nuovo, Anno, Serie, NumReg, vecchio});
-        if (n == 1) return true;
+        if (!vecchio) {
+            db::Query q = c.query(u"SELECT TagOI FROM "_s + tabella + kChiave, {Anno, Serie, NumReg});
+            if (!q.next()) return false;
+            vecchio = q.text(u"TagOI"_s);
+        }
+        if (!Globale::LeggiTagOI(*vecchio, Chiave).isEmpty()) return false;
+        const QString nuovo = *vecchio + Globale::RigaTagOI(Chiave, Valore);
+        if (c.exec(u"UPDATE "_s + tabella + u" SET TagOI = ?"_s + kChiave +
+                       u" AND COALESCE(TagOI, '') = COALESCE(?, '')"_s,
+                   {nuovo, Anno, Serie, NumReg, *vecchio}) == 1)
+            return true;
+        vecchio.reset();
     }
     throw InfrastructureError(u"La lista dei dati dell'ordinativo "_s + QString::number(NumReg) +
                               u" cambia mentre viene aggiornata"_s);

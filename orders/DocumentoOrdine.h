@@ -143,8 +143,10 @@ class DocumentoOrdine {
     // lines written earlier stay as they are. On the caller's connection and
     // transaction, so that the caller decides whether the line is kept. False
     // when the key was there already or there is no such order (nothing written).
+    // letto: the list as the caller read it (Null as empty), which spares a read
+    // when it is still the stored one.
     static bool AggiungiTagOI(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
-                              const QString& Chiave, const QString& Valore);
+                              const QString& Chiave, const QString& Valore, const QString* letto = nullptr);
     static void ImpostaTravaso(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                const QString& Travaso);
     // The journal entry AnnoPN/NumRegPN that order rows settle (AnnoPN 0 clears
