@@ -14,6 +14,8 @@
 #include "common/run/claLogModifiche.h"
 
 #include <QSet>
+#include <algorithm>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -254,6 +256,12 @@ bool DocumentoImpAcc::controllaTesta(QString& Msg) {
 }
 
 bool DocumentoImpAcc::ControllaRiga(GridRow riga, QString& Msg) {
+    QVector<Disponibilita> richieste;
+    if (!controllaRiga(riga, Msg, &richieste)) return false;
+    return controllaDisponibilita(richieste, Msg);
+}
+
+bool DocumentoImpAcc::controllaRiga(GridRow riga, QString& Msg, QVector<Disponibilita>* disponibilita) {
     const claEsercizio& es = Globale::Esercizio();
     const bool impegni = lato_.lato == Lato::Impegni;
     const int anno = annoCorrente();
@@ -287,13 +295,17 @@ bool DocumentoImpAcc::ControllaRiga(GridRow riga, QString& Msg) {
                  {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s, u"CodCdR"_s, u"CodUPB"_s})
                 stessoConto = stessoConto && originale(riga, k).toString() == riga.value(k).toString();
             if (stessoConto) prima = GridBuffer::amountOf(originale(riga, colonnaImporto()));
-            const QDate data = riga.value(colonnaData()).toDate();
-            claGestFin gf;
-            e += gf.ControllaPrevImpAcc(
-                imp, riga.value(u"Tipo"_s).toString(), intero(riga.value(u"Titolo"_s)),
-                intero(riga.value(u"Categoria"_s)), intero(riga.value(u"Capitolo"_s)),
-                intero(riga.value(u"Voce"_s)), data.isValid() ? data.toString(u"dd/MM/yyyy"_s) : QString(),
-                intero(riga.value(u"CodCdR"_s)), intero(riga.value(u"CodUPB"_s)), prima);
+            Disponibilita d;
+            d.Tipo = riga.value(u"Tipo"_s).toString();
+            d.Titolo = intero(riga.value(u"Titolo"_s));
+            d.Categoria = intero(riga.value(u"Categoria"_s));
+            d.Capitolo = intero(riga.value(u"Capitolo"_s));
+            d.Voce = intero(riga.value(u"Voce"_s));
+            d.CodCdR = intero(riga.value(u"CodCdR"_s));
+            d.CodUPB = intero(riga.value(u"CodUPB"_s));
+            d.Data = riga.value(colonnaData()).toDate();
+            d.Variazione = imp - prima;
+            disponibilita->append(d);
         }
         if (imp > Amount() ? imp < eseguito : eseguito < imp) e += oltre + kCrLf;
     }
@@ -302,11 +314,59 @@ bool DocumentoImpAcc::ControllaRiga(GridRow riga, QString& Msg) {
     return e.isEmpty();
 }
 
+bool DocumentoImpAcc::controllaDisponibilita(const QVector<Disponibilita>& righe, QString& Msg) {
+    // The rows of one account (centre and unit included) are checked together,
+    // so that rows each within the availability cannot together go beyond it:
+    // the year's figure against what all of them add, the figure at each date
+    // against what the rows up to that date add. One reading of the budget for
+    // each account and date, not one for each row.
+    QVector<const Disponibilita*> ordinate;
+    for (const Disponibilita& d : righe) ordinate << &d;
+    const auto conto = [](const Disponibilita& d) {
+        return std::tie(d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce, d.CodCdR, d.CodUPB);
+    };
+    std::stable_sort(ordinate.begin(), ordinate.end(), [&](const Disponibilita* a, const Disponibilita* b) {
+        if (conto(*a) != conto(*b)) return conto(*a) < conto(*b);
+        return a->Data.isValid() && (!b->Data.isValid() || a->Data < b->Data);
+    });
+    QString e;
+    for (qsizetype i = 0; i < ordinate.size();) {
+        qsizetype fine = i;
+        Amount totale;
+        while (fine < ordinate.size() && conto(*ordinate[fine]) == conto(*ordinate[i]))
+            totale += ordinate[fine++]->Variazione;
+        const Disponibilita& d = *ordinate[i];
+        claGestFin gf;
+        QString testo;
+        Amount finoA;
+        bool annoControllato = false;
+        for (qsizetype j = i; j < fine && testo.isEmpty(); ++j) {
+            finoA += ordinate[j]->Variazione;
+            const QDate data = ordinate[j]->Data;
+            // The rows of the same date are checked once, with all of them.
+            if (j + 1 < fine && ordinate[j + 1]->Data == data) continue;
+            if (!data.isValid()) continue;
+            // The year's pass of the last date holds every row of the account.
+            annoControllato = finoA == totale;
+            testo = gf.ControllaPrevImpAcc(finoA, d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce,
+                                           data.toString(u"dd/MM/yyyy"_s), d.CodCdR, d.CodUPB, Amount());
+        }
+        if (testo.isEmpty() && !annoControllato)
+            testo = gf.ControllaPrevImpAcc(totale, d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce,
+                                           QString(), d.CodCdR, d.CodUPB, Amount());
+        e += testo;
+        i = fine;
+    }
+    Msg += e;
+    return e.isEmpty();
+}
+
 bool DocumentoImpAcc::Controlla(QString& Msg) {
     bool valido = daCodice_ || controllaTesta(Msg);
+    QVector<Disponibilita> disponibilita;
     for (GridRow r : Righe.topRows())
-        if (cambiata(r)) valido = ControllaRiga(r, Msg) && valido;
-    return valido;
+        if (cambiata(r)) valido = controllaRiga(r, Msg, &disponibilita) && valido;
+    return controllaDisponibilita(disponibilita, Msg) && valido;
 }
 
 // --- save -----------------------------------------------------------------------------------
@@ -347,19 +407,8 @@ void DocumentoImpAcc::scriviTesta(bool nuovo, int numeroCaricato) {
         return;
     }
     w.update(u"Anno = ? AND NumReg = ?"_s, {Testa.Anno, numeroCaricato});
-    if (Testa.NumReg == numeroCaricato) return;
     // The rows and whatever points at the document follow its new number.
-    db::Connection& c = cn();
-    const QVariantList b{Testa.NumReg, Testa.Anno, numeroCaricato};
-    c.exec(u"UPDATE "_s + lato_.righe + u" SET NumReg = ? WHERE Anno = ? AND NumReg = ?"_s, b);
-    if (lato_.lato == Lato::Impegni)
-        c.exec(u"UPDATE ImpegniRigheCdC SET NumReg = ? WHERE Anno = ? AND NumReg = ?"_s, b);
-    for (const QString& tab : {u"PrimaNotaFin"_s, u"MandatiRighe"_s, u"ReversaliRighe"_s})
-        c.exec(u"UPDATE "_s + tab + u" SET "_s + lato_.numRif + u" = ? WHERE "_s + lato_.annoRif +
-                   u" = ? AND "_s + lato_.numRif + u" = ?"_s,
-               b);
-    const DescrizioneLato& g = DatiLato(lato_.lato == Lato::Impegni ? Lato::Accertamenti : Lato::Impegni);
-    c.exec(u"UPDATE "_s + g.righe + u" SET PdGNumReg = ? WHERE PdGAnno = ? AND PdGNumReg = ?"_s, b);
+    if (Testa.NumReg != numeroCaricato) Rinumera(cn(), lato_.lato, Testa.Anno, numeroCaricato, Testa.NumReg);
 }
 
 void DocumentoImpAcc::scriviRighe() {
@@ -378,17 +427,23 @@ void DocumentoImpAcc::scriviRighe() {
             c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s, k);
         c.exec(u"DELETE FROM "_s + lato_.righe + u" WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s, k);
     }
+    // The new rows' numbers are taken as one block.
+    int daNumerare = 0;
+    for (const GridRow& r : righe)
+        if (nuova(r) && intero(r.value(u"Progressivo"_s)) == 0) ++daNumerare;
+    int prossimo =
+        daNumerare == 0
+            ? 0
+            : int(db::NextNumber(c, lato_.righe + u'/' + QString::number(Testa.Anno),
+                                 u"SELECT MAX(Progressivo) FROM "_s + lato_.righe + u" WHERE Anno = ?"_s,
+                                 {Testa.Anno}, db::Counter::HighWater, daNumerare));
     for (GridRow r : righe) {
         const bool nuovaRiga = nuova(r);
         if (!cambiata(r)) continue;
         (void)r.setValue(u"Anno"_s, Testa.Anno);
         (void)r.setValue(u"NumReg"_s, Testa.NumReg);
         if (nuovaRiga && intero(r.value(u"Progressivo"_s)) == 0)
-            (void)r.setValue(
-                u"Progressivo"_s,
-                int(db::NextNumber(c, lato_.righe + u'/' + QString::number(Testa.Anno),
-                                   u"SELECT MAX(Progressivo) FROM "_s + lato_.righe + u" WHERE Anno = ?"_s,
-                                   {Testa.Anno})));
+            (void)r.setValue(u"Progressivo"_s, prossimo++);
         db::RecordWriter w(c, lato_.righe);
         for (const QString& k : colonne) {
             if (k == kID) continue;
@@ -427,16 +482,19 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
     if (nuovo && Testa.NumReg == 0) Testa.NumReg = numeroNuovo();
     // A stored document saved by another session since this one loaded it is
     // not written over.
+    qint64 revisione = 0;
     if (!nuovo) {
         QString motivo;
-        if (!db::ControllaRevisione(
-                c, lato_.testa, u"Anno = ? AND NumReg = ?"_s, {Testa.Anno, numeroCaricato_}, revisione_,
-                (lato_.lato == Lato::Impegni ? u"l'impegno nr."_s : u"l'accertamento nr."_s) +
-                    QString::number(numeroCaricato_),
-                motivo, db::Genere::Maschile)) {
+        const std::optional<qint64> aggiornata = db::ControllaRevisione(
+            c, lato_.testa, u"Anno = ? AND NumReg = ?"_s, {Testa.Anno, numeroCaricato_}, revisione_,
+            (lato_.lato == Lato::Impegni ? u"l'impegno nr."_s : u"l'accertamento nr."_s) +
+                QString::number(numeroCaricato_),
+            motivo, db::Genere::Maschile);
+        if (!aggiornata) {
             Msg = motivo;
             return false;
         }
+        revisione = *aggiornata;
     }
     std::optional<claLogModifiche> log;
     if (!nuovo) {
@@ -463,12 +521,29 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
         }
         throw;
     }
+    if (!rileggi_) {
+        salvato(revisione);
+        return true;
+    }
     // What is stored is what the buffer holds now.
     const int numero = Testa.NumReg;
     if (!Carica(Testa.Anno, numero))
         throw InfrastructureError(lato_.nome + QString::number(numero) +
                                   u" non trovato dopo il salvataggio"_s);
     return true;
+}
+
+void DocumentoImpAcc::salvato(qint64 revisione) {
+    caricate_.clear();
+    for (const GridRow& r : Righe.topRows()) {
+        QVariantList letti;
+        for (const QString& k : colonne_)
+            letti << (k == kID ? r.value(k) : memorizzato(lato_.righe, k, r.value(k)));
+        caricate_.insert(intero(r.value(u"Progressivo"_s)), letti);
+    }
+    FlNuovo = false;
+    numeroCaricato_ = Testa.NumReg;
+    revisione_ = revisione;
 }
 
 bool DocumentoImpAcc::Elimina(QString& Msg) {
@@ -553,9 +628,19 @@ std::optional<DocumentoImpAcc::Creazione> DocumentoImpAcc::Crea(const RichiestaD
     // The rows are numbered before the save reads them again.
     QVector<qint64> id;
     for (const GridRow& g : nuove) id << g.value(kID).toLongLong();
-    const bool salvato = Salva(Msg);
+    // The caller needs the numbers only: the document is not read back.
+    rileggi_ = false;
+    bool riuscito = false;
+    try {
+        riuscito = Salva(Msg);
+    } catch (...) {
+        daCodice_ = residuoRichiesto_ = false;
+        rileggi_ = true;
+        throw;
+    }
     daCodice_ = residuoRichiesto_ = false;
-    if (!salvato) return std::nullopt;
+    rileggi_ = true;
+    if (!riuscito) return std::nullopt;
     Creazione esito;
     esito.documento = {Testa.Anno, 0, Testa.NumReg, 0};
     // The new rows are the last ones, in the order asked.
@@ -582,6 +667,79 @@ bool DocumentoImpAcc::EliminaRigaODocumento(db::Connection& c, Lato lato, int An
     }
     c.exec(u"DELETE FROM "_s + d.testa + u" WHERE Anno = ? AND NumReg = ?"_s, {Anno, NumReg});
     return true;
+}
+
+void DocumentoImpAcc::ImpostaCIG(db::Connection& c, int Anno, int NumReg, const QString& CIG, int IdCIG) {
+    c.exec(u"UPDATE Impegni SET CIG = ? WHERE Anno = ? AND NumReg = ?"_s,
+           {CIG.isEmpty() ? QVariant() : QVariant(CIG), Anno, NumReg});
+    if (IdCIG != 0)
+        c.exec(u"UPDATE Impegni SET IdCIG = ? WHERE Anno = ? AND NumReg = ?"_s, {IdCIG, Anno, NumReg});
+}
+
+void DocumentoImpAcc::ImpostaCUP(db::Connection& c, int Anno, int NumReg, const QString& CUP) {
+    c.exec(u"UPDATE Impegni SET CUP = ? WHERE Anno = ? AND NumReg = ?"_s,
+           {CUP.isEmpty() ? QVariant() : QVariant(CUP), Anno, NumReg});
+}
+
+void DocumentoImpAcc::ImpostaStato(db::Connection& c, Lato lato, int Anno, int NumReg, const QString& Stato) {
+    c.exec(u"UPDATE "_s + DatiLato(lato).testa + u" SET Stato = ? WHERE Anno = ? AND NumReg = ?"_s,
+           {Stato.isEmpty() ? QVariant() : QVariant(Stato), Anno, NumReg});
+}
+
+int DocumentoImpAcc::AllineaDateRighe(db::Connection& c, int Anno, int NumReg, const QDate& Data) {
+    return c.exec(u"UPDATE ImpegniRighe SET DataImp = ? WHERE Anno = ? AND NumReg = ? AND DataImp < ?"_s,
+                  {Data, Anno, NumReg, Data});
+}
+
+void DocumentoImpAcc::Rinumera(db::Connection& c, Lato lato, int Anno, int Vecchio, int Nuovo) {
+    const DescrizioneLato& d = DatiLato(lato);
+    const QVariantList b{Nuovo, Anno, Vecchio};
+    c.exec(u"UPDATE "_s + d.righe + u" SET NumReg = ? WHERE Anno = ? AND NumReg = ?"_s, b);
+    if (lato == Lato::Impegni)
+        c.exec(u"UPDATE ImpegniRigheCdC SET NumReg = ? WHERE Anno = ? AND NumReg = ?"_s, b);
+    for (const QString& tab : {u"PrimaNotaFin"_s, u"MandatiRighe"_s, u"ReversaliRighe"_s})
+        c.exec(u"UPDATE "_s + tab + u" SET "_s + d.numRif + u" = ? WHERE "_s + d.annoRif + u" = ? AND "_s +
+                   d.numRif + u" = ?"_s,
+               b);
+    const DescrizioneLato& g = DatiLato(lato == Lato::Impegni ? Lato::Accertamenti : Lato::Impegni);
+    c.exec(u"UPDATE "_s + g.righe + u" SET PdGNumReg = ? WHERE PdGAnno = ? AND PdGNumReg = ?"_s, b);
+}
+
+void DocumentoImpAcc::TimbraModifica(db::Connection& c, Lato lato, int Anno, int NumReg) {
+    c.exec(u"UPDATE "_s + DatiLato(lato).testa +
+               u" SET ModData = ?, ModUtente = ?, ModComputer = ? WHERE Anno = ? AND NumReg = ?"_s,
+           {Seams::clock().now(), Globale::Run().UtenteCorrente.Nome, Seams::workstation().name(), Anno,
+            NumReg});
+}
+
+void DocumentoImpAcc::EliminaQuoteCentri(db::Connection& c, int Anno, int NumReg, int Progressivo) {
+    if (Progressivo == 0)
+        c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ?"_s, {Anno, NumReg});
+    else
+        c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
+               {Anno, NumReg, Progressivo});
+}
+
+void DocumentoImpAcc::EliminaRiga(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo) {
+    c.exec(u"DELETE FROM "_s + DatiLato(lato).righe + u" WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
+           {Anno, NumReg, Progressivo});
+    if (lato == Lato::Impegni) EliminaQuoteCentri(c, Anno, NumReg, Progressivo);
+}
+
+void DocumentoImpAcc::EliminaDocumento(db::Connection& c, Lato lato, int Anno, int NumReg) {
+    const DescrizioneLato& d = DatiLato(lato);
+    const QVariantList k{Anno, NumReg};
+    if (lato == Lato::Impegni) EliminaQuoteCentri(c, Anno, NumReg);
+    c.exec(u"DELETE FROM "_s + d.righe + u" WHERE Anno = ? AND NumReg = ?"_s, k);
+    c.exec(u"DELETE FROM "_s + d.testa + u" WHERE Anno = ? AND NumReg = ?"_s, k);
+}
+
+void DocumentoImpAcc::SciogliGemello(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo) {
+    c.exec(
+        u"UPDATE "_s + DatiLato(lato).righe +
+            u" SET PdGAnno = NULL, PdGNumReg = NULL, PdGProgressivo = NULL WHERE Anno = ? AND NumReg = ? AND "
+            u"Progressivo = ?"_s,
+        {Anno, NumReg, Progressivo});
 }
 
 void DocumentoImpAcc::ImpostaAnagrafica(db::Connection& c, Lato lato, int Anno, int NumReg, int CliFor) {

@@ -116,8 +116,40 @@ class DocumentoImpAcc {
     static bool EliminaRigaODocumento(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo);
     // The header Anno/NumReg gets party CliFor (0 = none).
     static void ImpostaAnagrafica(db::Connection& c, Lato lato, int Anno, int NumReg, int CliFor);
+    // The commitment's tender code (empty: none) and, when not 0, its register id.
+    static void ImpostaCIG(db::Connection& c, int Anno, int NumReg, const QString& CIG, int IdCIG);
+    // The commitment's project code (empty: none).
+    static void ImpostaCUP(db::Connection& c, int Anno, int NumReg, const QString& CUP);
+    // The header's state ("" booked, "P", "V", "X").
+    static void ImpostaStato(db::Connection& c, Lato lato, int Anno, int NumReg, const QString& Stato);
+    // The commitment's rows dated before Data take it; the count of rows changed.
+    static int AllineaDateRighe(db::Connection& c, int Anno, int NumReg, const QDate& Data);
+    // Document Anno/Vecchio takes number Nuovo: its rows, cost-centre shares and
+    // whatever points at it (journal, order rows, paired rows of the other side) follow.
+    static void Rinumera(db::Connection& c, Lato lato, int Anno, int Vecchio, int Nuovo);
+    // The header is stamped as changed now by the current user and workstation.
+    static void TimbraModifica(db::Connection& c, Lato lato, int Anno, int NumReg);
+    // The cost-centre shares of row Progressivo of commitment Anno/NumReg (0: of every row).
+    static void EliminaQuoteCentri(db::Connection& c, int Anno, int NumReg, int Progressivo = 0);
+    // Row Anno/NumReg/Progressivo of the side with its cost-centre shares.
+    static void EliminaRiga(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo);
+    // Document Anno/NumReg with its rows and their cost-centre shares.
+    static void EliminaDocumento(db::Connection& c, Lato lato, int Anno, int NumReg);
+    // Row Anno/NumReg/Progressivo of the side no longer points at a paired row.
+    static void SciogliGemello(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo);
 
   private:
+    // What a changed row of a commitment asks of its account's availability.
+    struct Disponibilita {
+        QString Tipo;
+        int Titolo = 0, Categoria = 0, Capitolo = 0, Voce = 0, CodCdR = 0, CodUPB = 0;
+        QDate Data;
+        Amount Variazione;  // the new amount less what the row held on the same account
+    };
+    bool controllaRiga(GridRow riga, QString& Msg, QVector<Disponibilita>* disponibilita);
+    bool controllaDisponibilita(const QVector<Disponibilita>& righe, QString& Msg);
+    // After a save without reading back: the buffer as written is the loaded document.
+    void salvato(qint64 revisione);
     db::Connection& cn();
     // A row not stored yet; a row that differs from its stored values.
     bool nuova(const GridRow& r) const;
@@ -142,4 +174,6 @@ class DocumentoImpAcc {
     bool daCodice_ = false;  // the rows came from a request: checked as code's rows are
     // A request's rows carried over from an earlier year: no availability check.
     bool residuoRichiesto_ = false;
+    // The save reads the document back (a creation from code keeps what it wrote).
+    bool rileggi_ = true;
 };

@@ -1,6 +1,7 @@
 #include "commitments/claImpegno.h"
 
 #include "charts/SelezioneMappa.h"
+#include "commitments/DocumentoImpAcc.h"
 #include "commitments/claImpRiga.h"
 #include "common/db/Db.h"
 #include "common/db/MappaRecord.h"
@@ -74,16 +75,13 @@ TestaImpAcc::EsitoScrittura claImpegno::SetCIG(int iAnno, int lNumReg, const QSt
                            u": "_s + memorizzato + u"\nVuoi aggiornare il "_s + codice + u" sull'impegno?"_s,
                        Buttons::YesNo, Icon::Warning, {}, Answer::No) == Answer::Yes;
         };
-        auto valore = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-        const QString chiave = u" WHERE Anno = ? AND NumReg = ?"_s;
         if (sCIG != cig.trimmed()) {
             if (!conferma(u"CIG"_s, sCIG, cig)) return EsitoScrittura::Fatto;
-            c.exec(u"UPDATE Impegni SET CIG = ?"_s + chiave, {valore(sCIG), iAnno, lNumReg});
-            if (lIdCIG != 0) c.exec(u"UPDATE Impegni SET IdCIG = ?"_s + chiave, {lIdCIG, iAnno, lNumReg});
+            DocumentoImpAcc::ImpostaCIG(c, iAnno, lNumReg, sCIG, lIdCIG);
         }
         if (sCUP != cup.trimmed()) {
             if (!conferma(u"CUP"_s, sCUP, cup)) return EsitoScrittura::Fatto;
-            c.exec(u"UPDATE Impegni SET CUP = ?"_s + chiave, {valore(sCUP), iAnno, lNumReg});
+            DocumentoImpAcc::ImpostaCUP(c, iAnno, lNumReg, sCUP);
         }
         return EsitoScrittura::Fatto;
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "body/claEsercizio.h"
 #include "budget/claGestFin.h"
 #include "budget/frmPrevImpAcc.h"
+#include "commitments/DocumentoImpAcc.h"
 #include "commitments/claAccRiga.h"
 #include "commitments/claAccertamento.h"
 #include "commitments/claImpRiga.h"
@@ -330,19 +331,8 @@ void ucoImpAcc::SalvaTesta() {
         } else {
             db::Transaction t(c);
             w.update(u"Anno = ? AND NumReg = ?"_s, {anno, numeroBox});
-            if (numero != numeroBox) {
-                // The rows and whatever points at the record follow its new number.
-                const QVariantList b{numero, anno, numeroBox};
-                for (const QString& tab : {d.righe, u"ImpegniRigheCdC"_s})
-                    c.exec(u"UPDATE "_s + tab + u" SET NumReg = ? WHERE Anno = ? AND NumReg = ?"_s, b);
-                for (const QString& tab : {u"PrimaNotaFin"_s, u"MandatiRighe"_s, u"ReversaliRighe"_s})
-                    c.exec(u"UPDATE "_s + tab + u" SET "_s + d.numRif + u" = ? WHERE "_s + d.annoRif +
-                               u" = ? AND "_s + d.numRif + u" = ?"_s,
-                           b);
-                c.exec(u"UPDATE "_s + lato_.gemello.righe +
-                           u" SET PdGNumReg = ? WHERE PdGAnno = ? AND PdGNumReg = ?"_s,
-                       b);
-            }
+            // The rows and whatever points at the record follow its new number.
+            if (numero != numeroBox) DocumentoImpAcc::Rinumera(c, d.lato, anno, numeroBox, numero);
             t.commit();
         }
 
@@ -354,14 +344,12 @@ void ucoImpAcc::SalvaTesta() {
             // Rows dated before the header take its date; a competence year after the
             // current one makes the commitment perfected.
             const QVariant dataTesta = ui_->ucoDataReg->Value();
-            ricarica |=
-                c.exec(u"UPDATE ImpegniRighe SET DataImp = ? WHERE Anno = ? AND NumReg = ? AND DataImp < ?"_s,
-                       {dataTesta, anno, numero, dataTesta}) > 0;
+            ricarica |= DocumentoImpAcc::AllineaDateRighe(c, anno, numero, dataTesta.toDate()) > 0;
             if (c.scalarInt(
                     u"SELECT COUNT(*) FROM ImpegniRighe WHERE Anno = ? AND NumReg = ? AND AnnoComp > ?"_s,
                     {anno, numero, anno}) > 0) {
                 ImpostaStato(u"P"_s);
-                c.exec(u"UPDATE Impegni SET Stato = 'P' WHERE Anno = ? AND NumReg = ?"_s, {anno, numero});
+                DocumentoImpAcc::ImpostaStato(c, Lato::Impegni, anno, numero, u"P"_s);
                 ricarica = true;
             }
         }
@@ -651,19 +639,13 @@ bool gemelloInPrimaNota(const DescrizioneLato& g, const Gemello& t) {
 void trattaGemelli(const DescrizioneLato& g, const QVector<Gemello>& gemelli, bool elimina) {
     db::Connection& c = *Globale::Run().cnAzienda;
     for (const Gemello& t : gemelli) {
-        const QVariantList k{t.anno, t.numero, t.progressivo};
         if (!elimina) {
-            c.exec(u"UPDATE "_s + g.righe +
-                       u" SET PdGAnno = NULL, PdGNumReg = NULL, PdGProgressivo = NULL WHERE Anno = ? AND "
-                       u"NumReg = ? AND Progressivo = ?"_s,
-                   k);
+            DocumentoImpAcc::SciogliGemello(c, g.lato, t.anno, t.numero, t.progressivo);
             continue;
         }
-        c.exec(u"DELETE FROM "_s + g.righe + u" WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s, k);
-        if (g.lato == Lato::Impegni)
-            c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s, k);
+        DocumentoImpAcc::EliminaRiga(c, g.lato, t.anno, t.numero, t.progressivo);
         if (importoTesta(g.lato, t.anno, t.numero).isZero())
-            c.exec(u"DELETE FROM "_s + g.testa + u" WHERE Anno = ? AND NumReg = ?"_s, {t.anno, t.numero});
+            DocumentoImpAcc::EliminaDocumento(c, g.lato, t.anno, t.numero);
     }
 }
 
@@ -734,14 +716,9 @@ void ucoImpAcc::eliminaRiga(GridRow& riga) {
     db::Connection& c = connessione();
     db::Transaction t(c);
     trattaGemelli(g, gemelli, eliminaGemelli);
-    if (impegni && !riga.isNew())
-        c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
-               {anno, numero, progressivo});
+    if (impegni && !riga.isNew()) DocumentoImpAcc::EliminaQuoteCentri(c, anno, numero, progressivo);
     if (!dbg_->model().deleteRows({riga})) return;
-    c.exec(u"UPDATE "_s + lato_.dati.testa +
-               u" SET ModData = ?, ModUtente = ?, ModComputer = ? WHERE Anno = ? AND NumReg = ?"_s,
-           {Seams::clock().now(), Globale::Run().UtenteCorrente.Nome, Seams::workstation().name(), anno,
-            numero});
+    DocumentoImpAcc::TimbraModifica(c, lato_.dati.lato, anno, numero);
     t.commit();
     if (testa.isValid()) AggiornaTotaliTesta(anno, numero, true, testa);
 }
@@ -832,10 +809,7 @@ void ucoImpAcc::eliminaTesta(GridRow& testa) {
 
     db::Transaction t(c);
     trattaGemelli(g, gemelli, eliminaGemelli);
-    const QVariantList k{anno, numero};
-    if (impegni) c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ?"_s, k);
-    c.exec(u"DELETE FROM "_s + lato_.dati.righe + u" WHERE Anno = ? AND NumReg = ?"_s, k);
-    c.exec(u"DELETE FROM "_s + lato_.dati.testa + u" WHERE Anno = ? AND NumReg = ?"_s, k);
+    DocumentoImpAcc::EliminaDocumento(c, lato_.dati.lato, anno, numero);
     // The register cannot undo its change: it is asked last, before the commit.
     bool fatto = true;
     if (registro == Registro::Albo) {

@@ -1,12 +1,17 @@
 #pragma once
-// The journal engine's services to the commitment records: the settled amounts
-// of the financial links and the replacement of a party in an entry.
+// The journal engine's services to the commitment records and the order
+// windows: the liquidated and settled amounts of the financial links, the
+// replacement of a party in an entry, the posting of an order and the recompute
+// after order rows went.
 
 #include "common/run/ServiziSottosistemi.h"
 
 // The journal engine's services to the commitment records.
 class ServiziGiornale : public ServiziPrimaNota {
   public:
+    Amount ImportoLiquidato(const RigaFinCollegata& riga) override;
+    bool ContabilizzaOrdine(const ContabilizzazioneOrdine& Ordine, QString& Esito) override;
+    bool RicalcolaCollegati(const QVector<RigaFinCollegata>& Righe, QString& Msg) override;
     void CalcolaImportoSaldato(RigaFinCollegata& riga) override;
     void AggiornaImportoSaldato(const RigaFinCollegata& riga) override;
     bool ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, int CliForNuovo, bool MantieniTransazione,

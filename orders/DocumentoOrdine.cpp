@@ -402,17 +402,20 @@ bool DocumentoOrdine::Salva(QString& Msg, bool /*PreserveTrans*/) {
     const int numero = Testa.NumReg;
     // A stored order saved by another session since this one loaded it is not
     // written over.
+    qint64 revisione = 0;
     if (!nuovo) {
         QString motivo;
-        if (!db::ControllaRevisione(
-                c, tipo_.testa, u"Anno = ? AND Serie = ? AND NumReg = ?"_s,
-                {Testa.Anno, Testa.Serie, numeroCaricato_}, revisione_,
-                (tipo_.tipo == TipoOrdine::Mandato ? u"il mandato nr."_s : u"la reversale nr."_s) +
-                    QString::number(numeroCaricato_),
-                motivo, tipo_.tipo == TipoOrdine::Mandato ? db::Genere::Maschile : db::Genere::Femminile)) {
+        const std::optional<qint64> aggiornata = db::ControllaRevisione(
+            c, tipo_.testa, u"Anno = ? AND Serie = ? AND NumReg = ?"_s,
+            {Testa.Anno, Testa.Serie, numeroCaricato_}, revisione_,
+            (tipo_.tipo == TipoOrdine::Mandato ? u"il mandato nr."_s : u"la reversale nr."_s) +
+                QString::number(numeroCaricato_),
+            motivo, tipo_.tipo == TipoOrdine::Mandato ? db::Genere::Maschile : db::Genere::Femminile);
+        if (!aggiornata) {
             Msg = motivo;
             return false;
         }
+        revisione = *aggiornata;
     }
     std::optional<claLogModifiche> log;
     if (!nuovo) {
@@ -442,10 +445,27 @@ bool DocumentoOrdine::Salva(QString& Msg, bool /*PreserveTrans*/) {
     }
     controllaResiduo_ = true;
     daCodice_ = false;
+    if (!rileggi_) {
+        salvato(revisione);
+        return true;
+    }
     if (!Carica(Testa.Anno, Testa.Serie, numero))
         throw InfrastructureError(u"Ordine "_s + QString::number(numero) +
                                   u" non trovato dopo il salvataggio"_s);
     return true;
+}
+
+void DocumentoOrdine::salvato(qint64 revisione) {
+    caricate_.clear();
+    for (const GridRow& r : Righe.topRows()) {
+        QVariantList letti;
+        for (const QString& k : colonne_)
+            letti << (k == kID ? r.value(k) : memorizzato(tipo_.righe, k, r.value(k)));
+        caricate_.insert(intero(r.value(u"Progressivo"_s)), letti);
+    }
+    FlNuovo = false;
+    numeroCaricato_ = Testa.NumReg;
+    revisione_ = revisione;
 }
 
 bool DocumentoOrdine::Elimina(QString& Msg) {
@@ -554,7 +574,17 @@ std::optional<DocumentoOrdine::Creazione> DocumentoOrdine::Crea(const RichiestaD
             (void)g.setValue(u"IdPagoPaVersamento"_s, seNonZero(std::max(l.IdPagoPaVersamento, 0)));
     }
     const qsizetype chieste = r.Righe.size();
-    if (!Salva(Msg)) {
+    // The caller needs the numbers only: the order is not read back.
+    rileggi_ = false;
+    bool riuscito = false;
+    try {
+        riuscito = Salva(Msg);
+    } catch (...) {
+        rileggi_ = true;
+        throw;
+    }
+    rileggi_ = true;
+    if (!riuscito) {
         daCodice_ = false;
         controllaResiduo_ = true;
         return std::nullopt;
@@ -577,10 +607,15 @@ void DocumentoOrdine::EliminaOrdine(db::Connection& c, TipoOrdine tipo, int Anno
 
 void DocumentoOrdine::EliminaRigaOrdine(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                         int Progressivo, const QString& Computer) {
-    const DescrizioneOrdine& d = DatiOrdine(tipo);
-    c.exec(u"DELETE FROM "_s + d.righe + kChiave + u" AND Progressivo = ?"_s,
+    c.exec(u"DELETE FROM "_s + DatiOrdine(tipo).righe + kChiave + u" AND Progressivo = ?"_s,
            {Anno, Serie, NumReg, Progressivo});
-    c.exec(u"UPDATE "_s + d.testa + u" SET ModData = ?, ModUtente = ?, ModComputer = ?"_s + kChiave,
+    TimbraModifica(c, tipo, Anno, Serie, NumReg, Computer);
+}
+
+void DocumentoOrdine::TimbraModifica(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                     const QString& Computer) {
+    c.exec(u"UPDATE "_s + DatiOrdine(tipo).testa + u" SET ModData = ?, ModUtente = ?, ModComputer = ?"_s +
+               kChiave,
            {Seams::clock().now(), Globale::Run().UtenteCorrente.Nome, Computer, Anno, Serie, NumReg});
 }
 
@@ -596,6 +631,46 @@ bool DocumentoOrdine::SciogliReversale(db::Connection& c, int Anno, int Serie, i
     return true;
 }
 
+void DocumentoOrdine::ImpostaReversaleCollegata(db::Connection& c, int Anno, int Serie, int NumReg, int AnnoR,
+                                                int SerieR, int Reversale) {
+    const bool lega = Reversale != 0;
+    c.exec(
+        u"UPDATE Mandati SET AnnoR = ?, SerieR = ?, Reversale = ? WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
+        {lega ? QVariant(AnnoR) : QVariant(), lega ? QVariant(SerieR) : QVariant(),
+         lega ? QVariant(Reversale) : QVariant(), Anno, Serie, NumReg});
+}
+
+void DocumentoOrdine::RinumeraReversaleCollegata(db::Connection& c, int AnnoR, int SerieR, int Vecchio,
+                                                 int Nuovo) {
+    c.exec(u"UPDATE Mandati SET Reversale = ? WHERE AnnoR = ? AND SerieR = ? AND Reversale = ?"_s,
+           {Nuovo, AnnoR, SerieR, Vecchio});
+}
+
+void DocumentoOrdine::CambiaNumero(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                   int SerieNuova, int NumeroNuovo) {
+    c.exec(u"UPDATE "_s + DatiOrdine(tipo).testa + u" SET Serie = ?, NumReg = ?"_s + kChiave,
+           {SerieNuova, NumeroNuovo, Anno, Serie, NumReg});
+}
+
+void DocumentoOrdine::ImpostaContoCassa(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                        int Mastro, int Conto, int Partita) {
+    c.exec(u"UPDATE "_s + DatiOrdine(tipo).testa + u" SET Mastro = ?, Conto = ?, Partita = ?"_s + kChiave,
+           {Mastro, Conto, Partita, Anno, Serie, NumReg});
+}
+
+void DocumentoOrdine::ImpostaTotale(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                    bool FlChiuso, const Amount& Totale, const QString& TotaleInLettere,
+                                    const std::optional<QString>& NettoInLettere) {
+    QString sql =
+        u"UPDATE "_s + DatiOrdine(tipo).testa + u" SET FlChiuso = ?, Totale = ?, TotaleInLettere = ?"_s;
+    QVariantList valori{FlChiuso, QVariant::fromValue(Totale), TotaleInLettere};
+    if (NettoInLettere) {
+        sql += u", TotaleNettoInLettere = ?"_s;
+        valori << *NettoInLettere;
+    }
+    c.exec(sql + kChiave, valori << Anno << Serie << NumReg);
+}
+
 bool DocumentoOrdine::ImpostaDistinta(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                       int TipoD, int Distinta) {
     const bool lega = Distinta != 0;
@@ -606,24 +681,25 @@ bool DocumentoOrdine::ImpostaDistinta(db::Connection& c, TipoOrdine tipo, int An
 }
 
 bool DocumentoOrdine::AggiungiTagOI(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
-                                    const QString& Chiave, const QString& Valore) {
+                                    const QString& Chiave, const QString& Valore, const QString* letto) {
     const QString tabella = DatiOrdine(tipo).testa;
     // The update names the text it extends, so that a line another workstation
     // appended meanwhile is never overwritten: the read is then done again.
+    std::optional<QString> vecchio;
+    if (letto) vecchio = *letto;
     for (int tentativo = 0; tentativo < 5; ++tentativo) {
-        db::Query q = c.query(u"SELECT TagOI FROM "_s + tabella + kChiave, {Anno, Serie, NumReg});
-        if (!q.next()) return false;
-        const bool nullo = q.isNull(u"TagOI"_s);
-        const QString vecchio = q.text(u"TagOI"_s);
-        q = db::Query();
-        if (!Globale::LeggiTagOI(vecchio, Chiave).isEmpty()) return false;
-        const QString nuovo = vecchio + Globale::RigaTagOI(Chiave, Valore);
-        const int n =
-            nullo ? c.exec(u"UPDATE "_s + tabella + u" SET TagOI = ?"_s + kChiave + u" AND TagOI IS NULL"_s,
-                           {nuovo, Anno, Serie, NumReg})
-                  : c.exec(u"UPDATE "_s + tabella + u" SET TagOI = ?"_s + kChiave + u" AND TagOI = ?"_s,
-                           {nuovo, Anno, Serie, NumReg, vecchio});
-        if (n == 1) return true;
+        if (!vecchio) {
+            db::Query q = c.query(u"SELECT TagOI FROM "_s + tabella + kChiave, {Anno, Serie, NumReg});
+            if (!q.next()) return false;
+            vecchio = q.text(u"TagOI"_s);
+        }
+        if (!Globale::LeggiTagOI(*vecchio, Chiave).isEmpty()) return false;
+        const QString nuovo = *vecchio + Globale::RigaTagOI(Chiave, Valore);
+        if (c.exec(u"UPDATE "_s + tabella + u" SET TagOI = ?"_s + kChiave +
+                       u" AND COALESCE(TagOI, '') = COALESCE(?, '')"_s,
+                   {nuovo, Anno, Serie, NumReg, *vecchio}) == 1)
+            return true;
+        vecchio.reset();
     }
     throw InfrastructureError(u"La lista dei dati dell'ordinativo "_s + QString::number(NumReg) +
                               u" cambia mentre viene aggiornata"_s);

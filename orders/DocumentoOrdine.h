@@ -111,6 +111,27 @@ class DocumentoOrdine {
     // The payment orders tied to collection order Anno/Serie/NumReg lose the tie
     // when it is the only one; true when one was untied.
     static bool SciogliReversale(db::Connection& c, int Anno, int Serie, int NumReg);
+    // The order is stamped as changed now by the current user on workstation Computer.
+    static void TimbraModifica(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                               const QString& Computer);
+    // Payment order Anno/Serie/NumReg is tied to collection order AnnoR/SerieR/Reversale
+    // (Reversale 0: untied).
+    static void ImpostaReversaleCollegata(db::Connection& c, int Anno, int Serie, int NumReg, int AnnoR,
+                                          int SerieR, int Reversale);
+    // Collection order AnnoR/SerieR/Vecchio renumbered Nuovo: the payment orders tied to it follow.
+    static void RinumeraReversaleCollegata(db::Connection& c, int AnnoR, int SerieR, int Vecchio, int Nuovo);
+    // Order Anno/Serie/NumReg takes series SerieNuova and number NumeroNuovo (its
+    // rows follow through the tables' relation).
+    static void CambiaNumero(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                             int SerieNuova, int NumeroNuovo);
+    // The order's cash account.
+    static void ImpostaContoCassa(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                  int Mastro, int Conto, int Partita);
+    // The order's stored totals: closed flag, total and total in words, and for a
+    // payment order the net total in words when given.
+    static void ImpostaTotale(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                              bool FlChiuso, const Amount& Totale, const QString& TotaleInLettere,
+                              const std::optional<QString>& NettoInLettere);
     // Every row of the order gets Travaso.
     // Ties order Anno/Serie/NumReg to treasury list (Anno, Serie, TipoD, Distinta),
     // or unties it when Distinta is 0 (its four link columns Null); no other
@@ -122,8 +143,10 @@ class DocumentoOrdine {
     // lines written earlier stay as they are. On the caller's connection and
     // transaction, so that the caller decides whether the line is kept. False
     // when the key was there already or there is no such order (nothing written).
+    // letto: the list as the caller read it (Null as empty), which spares a read
+    // when it is still the stored one.
     static bool AggiungiTagOI(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
-                              const QString& Chiave, const QString& Valore);
+                              const QString& Chiave, const QString& Valore, const QString* letto = nullptr);
     static void ImpostaTravaso(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                const QString& Travaso);
     // The journal entry AnnoPN/NumRegPN that order rows settle (AnnoPN 0 clears
@@ -143,6 +166,8 @@ class DocumentoOrdine {
                                                                                      int NumRegPN);
 
   private:
+    // After a save without reading back: the buffer as written is the loaded order.
+    void salvato(qint64 revisione);
     db::Connection& cn();
     // A row not stored yet; a row that differs from its stored values.
     bool nuova(const GridRow& r) const;
@@ -164,6 +189,8 @@ class DocumentoOrdine {
     QStringList colonne_;
     bool controllaResiduo_ = true;
     bool daCodice_ = false;
+    // The save reads the order back (a creation from code keeps what it wrote).
+    bool rileggi_ = true;
 };
 
 // The five budget figures of an order's print.

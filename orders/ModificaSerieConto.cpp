@@ -1,5 +1,7 @@
 #include "orders/ModificaSerieConto.h"
 
+#include "orders/DocumentoOrdine.h"
+
 #include "body/ErroreComune.h"
 #include "common/db/Db.h"
 #include "common/run/Log.h"
@@ -108,20 +110,12 @@ ModificaSerieContoEsito ModificaSerieConto(TipoOrdine tipo, const ModificaSerieC
                     while (q.next()) mandatiLegati.push_back({q.toInt(u"Serie"_s), q.toInt(u"NumReg"_s)});
                     q = db::Query();
                     for (const ChiaveOrdine& o : mandatiLegati)
-                        c.exec(
-                            u"UPDATE Mandati SET AnnoR = NULL, SerieR = NULL, Reversale = NULL "
-                            u"WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
-                            {anno, o.Serie, o.NumReg});
+                        DocumentoOrdine::ImpostaReversaleCollegata(c, anno, o.Serie, o.NumReg, 0, 0, 0);
                 }
-                c.exec(u"UPDATE "_s + d.testa +
-                           u" SET Serie = ?, NumReg = ? WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
-                       {S2, N2, anno, S, N});
+                DocumentoOrdine::CambiaNumero(c, d.tipo, anno, S, N, S2, N2);
                 for (const ChiaveRiga& l : link) puntaCollegamento(c, d, l, anno, S2, N2);
                 for (const ChiaveOrdine& o : mandatiLegati) {
-                    c.exec(
-                        u"UPDATE Mandati SET AnnoR = ?, SerieR = ?, Reversale = ? "
-                        u"WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
-                        {anno, S2, N2, anno, o.Serie, o.NumReg});
+                    DocumentoOrdine::ImpostaReversaleCollegata(c, anno, o.Serie, o.NumReg, anno, S2, N2);
                     log += u"Modificato il numero di Reversale sul Mandato nr. "_s +
                            QString::number(o.NumReg) + u" serie "_s + QString::number(o.Serie) + u"\r\n"_s;
                 }
@@ -152,10 +146,8 @@ ModificaSerieContoEsito ModificaSerieConto(TipoOrdine tipo, const ModificaSerieC
                     u"UPDATE PrimaNotaRighe SET Mastro = ?, Conto = ?, Partita = ? "
                     u"WHERE Anno = ? AND NumReg = ? AND Riga = ?"_s,
                     {dati.Mastro, dati.Conto, dati.Partita, anno, E, riga});
-                c.exec(
-                    u"UPDATE "_s + d.testa +
-                        u" SET Mastro = ?, Conto = ?, Partita = ? WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
-                    {dati.Mastro, dati.Conto, dati.Partita, anno, S2, N2});
+                DocumentoOrdine::ImpostaContoCassa(c, d.tipo, anno, S2, N2, dati.Mastro, dati.Conto,
+                                                   dati.Partita);
                 if (!cambiaSerie) log += rigaPN;
             }
             t.commit();

@@ -1,5 +1,7 @@
 #include "orders/claOrdine.h"
 
+#include "orders/DocumentoOrdine.h"
+
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "common/db/Db.h"
@@ -102,13 +104,10 @@ std::optional<Amount> claOrdine::Totale(int iAnno, int bSerie, int lNumReg, bool
                                          tipo_.seriePN + u" = ? AND "_s + tipo_.numeroPN + u" = ?"_s,
                                      {iAnno, bSerie, lNumReg})
                                 .isValid();
-        QString sql = u"UPDATE "_s + tipo_.testa + u" SET FlChiuso = ?, Totale = ?, TotaleInLettere = ?"_s;
-        QVariantList valori{chiuso, QVariant::fromValue(totale), NumToWord::ImportoInLettere(totale)};
-        if (tipo_.nettoInLettere) {
-            sql += u", TotaleNettoInLettere = ?"_s;
-            valori << NumToWord::ImportoInLettere(*netto);
-        }
-        c.exec(sql + u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s, valori << iAnno << bSerie << lNumReg);
+        DocumentoOrdine::ImpostaTotale(
+            c, tipo_.tipo, iAnno, bSerie, lNumReg, chiuso, totale, NumToWord::ImportoInLettere(totale),
+            tipo_.nettoInLettere ? std::optional<QString>(NumToWord::ImportoInLettere(*netto))
+                                 : std::nullopt);
         t.commit();
         return totale;
     } catch (const std::exception& e) {
@@ -249,16 +248,11 @@ bool claOrdine::Rinumera(int Serie) {
             int n = base, scritti = 0;
             for (const int vecchio : numeri) {
                 if (vecchio == ++n) continue;
-                c.exec(u"UPDATE "_s + tipo_.testa +
-                           u" SET NumReg = ? WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
-                       {n, anno, Serie, vecchio});
+                DocumentoOrdine::CambiaNumero(c, tipo_.tipo, anno, Serie, vecchio, Serie, n);
                 c.exec(u"UPDATE PrimaNotaFin SET "_s + tipo_.numeroPN + u" = ? WHERE "_s + tipo_.annoPN +
                            u" = ? AND "_s + tipo_.seriePN + u" = ? AND "_s + tipo_.numeroPN + u" = ?"_s,
                        {n, anno, Serie, vecchio});
-                if (!mandati)
-                    c.exec(
-                        u"UPDATE Mandati SET Reversale = ? WHERE AnnoR = ? AND SerieR = ? AND Reversale = ?"_s,
-                        {n, anno, Serie, vecchio});
+                if (!mandati) DocumentoOrdine::RinumeraReversaleCollegata(c, anno, Serie, vecchio, n);
                 ++scritti;
             }
             return scritti;

@@ -25,7 +25,6 @@
 #include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoData.h"
 #include "common/widgets/ucoToolbar.h"
-#include "journal/claPNRigaF.h"
 #include "lookups/ucoSerie.h"
 #include "orders/Cancellazioni.h"
 #include "orders/DocumentoOrdine.h"
@@ -995,7 +994,12 @@ std::optional<Amount> frmOrdini::residuoRiga(GridRow& r) {
     if (!suImpegno && !suAccertamento) return std::nullopt;
     if (!vuoto(r.value(u"NumRegPN"_s))) {
         // What the liquidating entry still leaves to be ordered.
-        claPNRigaF sonda;
+        ServiziPrimaNota* giornale = Servizi::di<ServiziPrimaNota>();
+        if (!giornale) {
+            Seams::prompt().warning(u"Importo da ordinare: funzione non disponibile in questa versione."_s);
+            return std::nullopt;
+        }
+        RigaFinCollegata sonda;
         if (suImpegno) {
             sonda.AnnoI = annoI;
             sonda.Impegno = imp;
@@ -1007,9 +1011,8 @@ std::optional<Amount> frmOrdini::residuoRiga(GridRow& r) {
         }
         sonda.NumRegPN = intero(r.value(u"NumRegPN"_s));
         sonda.AnnoPN = intero(r.value(u"AnnoPN"_s));
-        sonda.CalcolaImportoLiquidato();
-        sonda.CalcolaImportoSaldato();
-        return sonda.Importo - sonda.ImportoSaldato;
+        giornale->CalcolaImportoSaldato(sonda);
+        return giornale->ImportoLiquidato(sonda) - sonda.ImportoSaldato;
     }
     if (suImpegno) {
         claImpRiga riga;

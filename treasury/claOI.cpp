@@ -223,6 +223,9 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
         if (TipoDoc == Distinta) {
             reversali = leggiSezione(c, false, doveDistinta, chiaveDistinta);
             mandati = leggiSezione(c, true, doveDistinta, chiaveDistinta);
+            const QString doveO = u" WHERE o.AnnoD = ? AND o.SerieD = ? AND o.TipoD = ? AND o.Distinta = ?"_s;
+            oi::LeggiCollegati(s, false, doveO, chiaveDistinta);
+            oi::LeggiCollegati(s, true, doveO, chiaveDistinta);
         } else if (TipoDoc == Reversale) {
             reversali = leggiSezione(c, false, dove, chiave);
         } else {
@@ -231,7 +234,7 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
         const QString riga = adesso.toString(Qt::ISODate);
         const auto segna = [&](const oi::Ordine& o) {
             DocumentoOrdine::AggiungiTagOI(c, o.mandato ? TipoOrdine::Mandato : TipoOrdine::Reversale, o.Anno,
-                                           o.Serie, o.NumReg, s.parola, riga);
+                                           o.Serie, o.NumReg, s.parola, riga, &o.TagOI);
         };
         for (const oi::Ordine& o : reversali) {
             if (s.fermo) break;

@@ -102,17 +102,65 @@ QString numero(int n) {
 }
 
 // The ending of the presence check of the linked order; empty when it is in this list.
-QString presenza(const Flusso& f, const db::Query& collegato) {
+QString presenza(const Flusso& f, const Collegato& k) {
     if (f.tipoDoc != 0) return u" che non è presente nel flusso!"_s;
-    for (const char* c : {"AnnoD", "SerieD", "TipoD", "Distinta"})
-        if (collegato.isNull(QString::fromLatin1(c))) return u" che non è presente nella Distinta!"_s;
-    if (collegato.toInt(u"AnnoD"_s) != f.anno || collegato.toInt(u"SerieD"_s) != f.serie ||
-        collegato.toInt(u"TipoD"_s) != f.tipoD || collegato.toInt(u"Distinta"_s) != f.numReg)
+    if (!k.AnnoD || !k.SerieD || !k.TipoD || !k.Distinta) return u" che non è presente nella Distinta!"_s;
+    if (*k.AnnoD != f.anno || *k.SerieD != f.serie || *k.TipoD != f.tipoD || *k.Distinta != f.numReg)
         return u" che è presente in un'altra Distinta!"_s;
     return {};
 }
 
 }  // namespace
+
+namespace {
+
+Collegato collegatoDa(const db::Query& q) {
+    const auto n = [&q](const char* c) -> std::optional<int> {
+        const QString k = QString::fromLatin1(c);
+        if (q.isNull(k)) return std::nullopt;
+        return q.toInt(k);
+    };
+    return {q.amount(u"Totale"_s), q.toInt(u"NumReg"_s), n("AnnoD"), n("SerieD"), n("TipoD"), n("Distinta")};
+}
+
+QString chiave(int anno, int serie, int num) {
+    return u"%1/%2/%3"_s.arg(anno).arg(serie).arg(num);
+}
+
+}  // namespace
+
+void LeggiCollegati(Flusso& f, bool mandati, const QString& dove, const QVariantList& valori) {
+    // The other side of every order of the section, with the key of the order it is tied to.
+    const QString sql =
+        mandati
+            ? u"SELECT r.Totale AS Totale, r.NumReg AS NumReg, r.AnnoD AS AnnoD, r.SerieD AS SerieD, "
+              u"r.TipoD AS TipoD, r.Distinta AS Distinta, o.Anno AS KA, o.Serie AS KS, o.NumReg AS KN "
+              u"FROM Mandati o JOIN Reversali r ON r.Anno = o.AnnoR AND r.Serie = o.SerieR AND r.NumReg = "
+              u"o.Reversale"_s
+            : u"SELECT m.Totale AS Totale, m.NumReg AS NumReg, m.AnnoD AS AnnoD, m.SerieD AS SerieD, "
+              u"m.TipoD AS TipoD, m.Distinta AS Distinta, o.Anno AS KA, o.Serie AS KS, o.NumReg AS KN "
+              u"FROM Reversali o JOIN Mandati m ON m.AnnoR = o.Anno AND m.SerieR = o.Serie AND m.Reversale = "
+              u"o.NumReg"_s;
+    QHash<QString, QVector<Collegato>>& mappa = mandati ? f.collegatiM : f.collegatiR;
+    mappa.clear();
+    db::Query q = f.c->query(sql + dove, valori);
+    while (q.next()) mappa[chiave(q.toInt(u"KA"_s), q.toInt(u"KS"_s), q.toInt(u"KN"_s))] << collegatoDa(q);
+    (mandati ? f.collegatiMLetti : f.collegatiRLetti) = true;
+}
+
+QVector<Collegato> Collegati(Flusso& f, const Ordine& o) {
+    if (o.mandato ? f.collegatiMLetti : f.collegatiRLetti)
+        return (o.mandato ? f.collegatiM : f.collegatiR).value(chiave(o.Anno, o.Serie, o.NumReg));
+    QVector<Collegato> out;
+    db::Query q =
+        o.mandato ? f.c->query(u"SELECT * FROM Reversali WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
+                               {o.AnnoR ? QVariant(*o.AnnoR) : QVariant(),
+                                o.SerieR ? QVariant(*o.SerieR) : QVariant(), *o.Reversale})
+                  : f.c->query(u"SELECT * FROM Mandati WHERE AnnoR = ? AND SerieR = ? AND Reversale = ?"_s,
+                               {o.Anno, o.Serie, o.NumReg});
+    while (q.next()) out << collegatoDa(q);
+    return out;
+}
 
 StatoOrdine Prepara(Flusso& f, const Ordine& o) {
     StatoOrdine s;
@@ -124,49 +172,37 @@ StatoOrdine Prepara(Flusso& f, const Ordine& o) {
     else
         s.notaLibera = o.Note.trimmed();
     // 2. The link between a payment order and a collection order.
-    if (!o.mandato) {
-        db::Query q = f.c->query(u"SELECT * FROM Mandati WHERE AnnoR = ? AND SerieR = ? AND Reversale = ?"_s,
-                                 {o.Anno, o.Serie, o.NumReg});
-        if (q.next()) {
-            const Amount totaleM = q.amount(u"Totale"_s);
-            const int numM = q.toInt(u"NumReg"_s);
-            const QString fine = presenza(f, q);
-            if (q.next()) {
-                f.Trovato(u"La Reversale "_s + numero(o.NumReg) + u" è collegata a più Mandati!"_s);
+    if (o.mandato && !o.Reversale) {
+        // no link
+    } else {
+        const QVector<Collegato> legati = Collegati(f, o);
+        if (legati.size() > 1) {
+            f.Trovato(o.mandato ? u"Il Mandato "_s + numero(o.NumReg) + u" è collegato a più Reversali!"_s
+                                : u"La Reversale "_s + numero(o.NumReg) + u" è collegata a più Mandati!"_s);
+        } else if (legati.size() == 1) {
+            const Collegato& k = legati.front();
+            s.collegato = k.NumReg;
+            // The payment order at least the collection order: the collection order is its withholding.
+            const bool ritenuta = o.mandato ? o.Totale >= k.Totale : k.Totale >= o.Totale;
+            if (o.mandato) {
+                s.ruolo = ritenuta ? StatoOrdine::Portante : StatoOrdine::Compensante;
             } else {
-                s.collegato = numM;
-                if (totaleM >= o.Totale) {
-                    s.ruolo = StatoOrdine::Compensante;
-                    f.registro.push_back({o.Totale, o.NumReg});
-                } else {
-                    s.ruolo = StatoOrdine::Portante;
-                }
-                if (!fine.isEmpty())
-                    f.Trovato(u"La Reversale "_s + numero(o.NumReg) + u" è collegata al Mandato "_s +
-                              numero(numM) + fine);
+                s.ruolo = ritenuta ? StatoOrdine::Compensante : StatoOrdine::Portante;
+                if (ritenuta) f.registro.push_back({o.Totale, o.NumReg});
             }
-        }
-    } else if (o.Reversale) {
-        db::Query q = f.c->query(u"SELECT * FROM Reversali WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
-                                 {o.AnnoR ? QVariant(*o.AnnoR) : QVariant(),
-                                  o.SerieR ? QVariant(*o.SerieR) : QVariant(), *o.Reversale});
-        if (q.next()) {
-            const Amount totaleR = q.amount(u"Totale"_s);
-            const int numR = q.toInt(u"NumReg"_s);
-            const QString fine = presenza(f, q);
-            if (q.next()) {
-                f.Trovato(u"Il Mandato "_s + numero(o.NumReg) + u" è collegato a più Reversali!"_s);
-            } else {
-                s.collegato = numR;
-                s.ruolo = o.Totale >= totaleR ? StatoOrdine::Portante : StatoOrdine::Compensante;
-                if (!fine.isEmpty())
-                    f.Trovato(u"Il Mandato "_s + numero(o.NumReg) + u" è collegato alla Reversale "_s +
-                              numero(numR) + fine);
-            }
+            const QString fine = presenza(f, k);
+            if (!fine.isEmpty())
+                f.Trovato(o.mandato ? u"Il Mandato "_s + numero(o.NumReg) +
+                                          u" è collegato alla Reversale "_s + numero(k.NumReg) + fine
+                                    : u"La Reversale "_s + numero(o.NumReg) + u" è collegata al Mandato "_s +
+                                          numero(k.NumReg) + fine);
         }
     }
     // 3. The payment kind.
-    s.tipo = LeggiFlagOI(*f.c, o.TipPag);
+    if (auto it = f.tipiPagamento.constFind(o.TipPag); it != f.tipiPagamento.constEnd())
+        s.tipo = *it;
+    else
+        s.tipo = f.tipiPagamento[o.TipPag] = LeggiFlagOI(*f.c, o.TipPag);
     // 4. A compensating order.
     if (s.ruolo == StatoOrdine::Compensante) {
         s.tipo = u"CO"_s;
@@ -372,11 +408,16 @@ void Parte(Flusso& f, xmlNode* padre, const DatiParte& p, const claCliFor& cf,
     if (p.codiceFiscale) seNonVuoto("codice_fiscale", cf.CodFisc);
 }
 
-claCliFor::EsitoCerca CercaParte(db::Connection& c, int codice, claCliFor& cf) {
-    const claCliFor::EsitoCerca e = cf.Cerca(codice, &c);
+claCliFor::EsitoCerca CercaParte(Flusso& f, int codice, claCliFor& cf) {
+    if (auto it = f.parti.constFind(codice); it != f.parti.constEnd()) {
+        cf = it->first;
+        return it->second ? claCliFor::EsitoCerca::Trovato : claCliFor::EsitoCerca::NonTrovato;
+    }
+    const claCliFor::EsitoCerca e = cf.Cerca(codice, f.c);
     if (e == claCliFor::EsitoCerca::Errore)
         throw InfrastructureError(u"Lettura dell'anagrafica "_s + QString::number(codice) +
                                   u" non riuscita"_s);
+    f.parti.insert(codice, {cf, e == claCliFor::EsitoCerca::Trovato});
     return e;
 }
 
@@ -401,7 +442,7 @@ void ScriviReversale(Flusso& f, const Ordine& o) {
     Destinazione(f, inf);
     Bollo(f, o, s, inf);
     claCliFor cf;
-    if (CercaParte(*f.c, o.CliFor, cf) != claCliFor::EsitoCerca::Trovato)
+    if (CercaParte(f, o.CliFor, cf) != claCliFor::EsitoCerca::Trovato)
         f.Trovato(u"Anagrafica non inserita sulla Reversale "_s + n + u'!');
     Parte(f, inf,
           {u"versante"_s, true, false, true,

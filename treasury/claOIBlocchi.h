@@ -10,6 +10,7 @@
 #include "parties/claCliFor.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -43,6 +44,13 @@ struct Ordine {
     static Ordine Da(const db::Query& q, bool mandato);
 };
 
+// The other order of a withholding link, as the presence check reads it.
+struct Collegato {
+    Amount Totale;
+    int NumReg = 0;
+    std::optional<int> AnnoD, SerieD, TipoD, Distinta;
+};
+
 // The state of one generation shared by the blocks.
 struct Flusso {
     db::Connection* c = nullptr;
@@ -68,6 +76,12 @@ struct Flusso {
     };
     std::unique_ptr<xmlDoc, LiberaDoc> doc;
     xmlNode* radice = nullptr;
+    // Read once per generation: the parties and the payment kinds of the payment types.
+    QHash<int, std::pair<claCliFor, bool>> parti;
+    QHash<int, QString> tipiPagamento;
+    // The linked orders of a whole section, read by one statement ("anno/serie/numero" of the order).
+    QHash<QString, QVector<Collegato>> collegatiM, collegatiR;
+    bool collegatiMLetti = false, collegatiRLetti = false;
 
     void Trovato(const QString& riga);
 };
@@ -94,6 +108,10 @@ struct StatoOrdine {
     int collegato = 0;  // the linked order's number
 };
 StatoOrdine Prepara(Flusso& f, const Ordine& o);
+// Reads the linked orders of every order of a section (the condition on the
+// section's table, aliased o) at once; without it each order reads its own.
+void LeggiCollegati(Flusso& f, bool mandati, const QString& dove, const QVariantList& valori);
+QVector<Collegato> Collegati(Flusso& f, const Ordine& o);
 
 // The sub-blocks, appended to padre.
 void Bilancio(Flusso& f, const Ordine& o, xmlNode* padre);  // may end the scan
@@ -115,8 +133,8 @@ struct DatiParte {
 // dopoStato runs between the country and the VAT number.
 void Parte(Flusso& f, xmlNode* padre, const DatiParte& p, const claCliFor& cf,
            const std::function<void()>& dopoStato);
-// Loads the party; a failed read is an error of the generation.
-claCliFor::EsitoCerca CercaParte(db::Connection& c, int codice, claCliFor& cf);
+// Loads the party (once per generation); a failed read is an error of the generation.
+claCliFor::EsitoCerca CercaParte(Flusso& f, int codice, claCliFor& cf);
 
 void ScriviReversale(Flusso& f, const Ordine& o);
 void ScriviMandato(Flusso& f, const Ordine& o);

@@ -88,7 +88,7 @@ void ScriviMandato(Flusso& f, const Ordine& o) {
 
     // The beneficiary; its bank data are taken before other parties are read.
     claCliFor ben;
-    if (CercaParte(*f.c, o.CliFor, ben) != claCliFor::EsitoCerca::Trovato)
+    if (CercaParte(f, o.CliFor, ben) != claCliFor::EsitoCerca::Trovato)
         f.Trovato(u"Anagrafica non inserita sul Mandato "_s + n + u'!');
     const QString iban = ben.IBAN, bic = ben.BicSwift, banca = ben.Banca;
     const auto controllaRecapito = [&] {
@@ -113,7 +113,7 @@ void ScriviMandato(Flusso& f, const Ordine& o) {
     // The delegate of a cash payment.
     if (s.tipo == u"CA" && ben.CliForDelegato > 0) {
         claCliFor del;
-        if (CercaParte(*f.c, ben.CliForDelegato, del) != claCliFor::EsitoCerca::Trovato)
+        if (CercaParte(f, ben.CliForDelegato, del) != claCliFor::EsitoCerca::Trovato)
             f.Trovato(u"Anagrafica del delegato non trovata sul Beneficiario (Mandato "_s + n + u")!"_s);
         Parte(f, inf,
               {u"delegato"_s, false, false, !del.CodFisc.isEmpty(),
@@ -128,7 +128,7 @@ void ScriviMandato(Flusso& f, const Ordine& o) {
     const int cre = Globale::LeggiTagOI(o.TagOI, u"CRE"_s).trimmed().toInt();
     if (cre > 0) {
         claCliFor cr;
-        if (CercaParte(*f.c, cre, cr) != claCliFor::EsitoCerca::Trovato)
+        if (CercaParte(f, cre, cr) != claCliFor::EsitoCerca::Trovato)
             f.Trovato(u"Anagrafica del creditore effettivo non trovata sul Mandato "_s + n + u'!');
         Parte(f, inf,
               {u"creditore_effettivo"_s, false, true, true,

@@ -86,6 +86,46 @@ TEST_P(DocumentoImpAccTest, RowRulesOfARequestFromCode) {
     }
 }
 
+// The rows of one save on the same account are checked together: each within
+// the availability, together above it, they are refused; the figure at a date
+// holds only the rows up to that date.
+TEST_P(DocumentoImpAccTest, RowsOfOneAccountAreCheckedTogether) {
+    previsione(u"U"_s, 100);
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<QDate, qint64>> righe;
+        bool accettato;
+    };
+    const QDate marzo(2025, 3, 1), aprile(2025, 4, 1);
+    const Caso casi[] = {
+        {"two rows of one date above it", {{marzo, 60}, {marzo, 60}}, false},
+        {"two rows of two dates above it", {{aprile, 60}, {marzo, 60}}, false},
+        {"two rows within it", {{aprile, 30}, {marzo, 60}}, true},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nome);
+        RichiestaDocumento r = richiesta(TipoDocumento::Impegno, 0);
+        r.Righe.clear();
+        for (const auto& [data, importo] : k.righe) {
+            RigaRichiesta l = richiesta(TipoDocumento::Impegno, importo).Righe[0];
+            l.Data = data;
+            r.Righe << l;
+        }
+        const int prima = conta(u"ImpegniRighe"_s);
+        DocumentoImpAcc d(Lato::Impegni);
+        QString msg;
+        const auto fatto = d.Crea(r, msg);
+        EXPECT_EQ(bool(fatto), k.accettato) << msg.toStdString();
+        if (!k.accettato) {
+            EXPECT_TRUE(msg.startsWith(u"L'importo inserito è superiore al residuo disponibile"_s))
+                << msg.toStdString();
+            EXPECT_EQ(conta(u"ImpegniRighe"_s), prima);
+        } else {
+            EXPECT_EQ(conta(u"ImpegniRighe"_s), prima + int(k.righe.size()));
+        }
+    }
+}
+
 TEST_P(DocumentoImpAccTest, NumbersOfNewDocumentsAndRowsAddedToAStoredOne) {
     testa(u"Impegni"_s, 2025, 7);
     riga(u"ImpegniRighe"_s, 2025, 7, 3, euro(10));

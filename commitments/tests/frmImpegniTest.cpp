@@ -73,6 +73,9 @@ class FileScelto : public FileChooser {
 // The party changes asked of the journal, all accepted.
 struct PrimaNotaDiProva : ServiziPrimaNota {
     QStringList chiamate;
+    Amount ImportoLiquidato(const RigaFinCollegata&) override { return {}; }
+    bool ContabilizzaOrdine(const ContabilizzazioneOrdine&, QString&) override { return false; }
+    bool RicalcolaCollegati(const QVector<RigaFinCollegata>&, QString&) override { return true; }
     void CalcolaImportoSaldato(RigaFinCollegata&) override {}
     void AggiornaImportoSaldato(const RigaFinCollegata&) override {}
     bool ModificaPnCliFor(int NumReg, int Riga, int vecchio, int nuovo, bool mantieni, const QString& tipo,

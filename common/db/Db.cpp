@@ -1301,26 +1301,40 @@ void ensureCounterTable(Connection& c) {
 }
 
 qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, const QVariantList& seedBinds,
-                  Counter mode) {
+                  Counter mode, qint64 count) {
+    if (count < 1)
+        throw InfrastructureError(
+            QStringLiteral("Numerazione di %1: richiesti %2 numeri").arg(key).arg(count));
     if (mode == Counter::SeedDecides) {
         // The counter row is made or locked before the seed is read, so a second
         // session waits here and then reads a seed that holds the first one's document.
         c.exec(QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, 0) "
                               "ON CONFLICT (Chiave) DO UPDATE SET Ultimo = Numeratori.Ultimo"),
                {key});
-        const qint64 next = (seedSql.isEmpty() ? 0 : c.scalarInt(seedSql, seedBinds)) + 1;
-        c.exec(QStringLiteral("UPDATE Numeratori SET Ultimo = ? WHERE Chiave = ?"), {next, key});
-        return next;
+        // The seed is read and the counter moved on by one statement.
+        if (seedSql.isEmpty()) {
+            c.exec(QStringLiteral("UPDATE Numeratori SET Ultimo = ? WHERE Chiave = ?"), {count, key});
+            return 1;
+        }
+        QVariantList b = seedBinds;
+        b << count << key;
+        return c.scalarInt(QStringLiteral("UPDATE Numeratori SET Ultimo = COALESCE((") + seedSql +
+                               QStringLiteral("), 0) + CAST(? AS BIGINT) WHERE Chiave = ? RETURNING Ultimo"),
+                           b) -
+               count + 1;
     }
     const qint64 seed = seedSql.isEmpty() ? 0 : c.scalarInt(seedSql, seedBinds);
     // One statement makes or locks the counter row and moves it on: the row stays
     // locked until the caller's transaction ends, so two sessions never share a number.
     return c.scalarInt(
-        QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, CAST(? AS BIGINT) + 1) "
-                       "ON CONFLICT (Chiave) DO UPDATE SET Ultimo = CASE WHEN Numeratori.Ultimo > "
-                       "CAST(? AS BIGINT) THEN Numeratori.Ultimo ELSE CAST(? AS BIGINT) END + 1 "
-                       "RETURNING Ultimo"),
-        {key, seed, seed, seed});
+               QStringLiteral(
+                   "INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, CAST(? AS BIGINT) + CAST(? AS "
+                   "BIGINT)) "
+                   "ON CONFLICT (Chiave) DO UPDATE SET Ultimo = CASE WHEN Numeratori.Ultimo > "
+                   "CAST(? AS BIGINT) THEN Numeratori.Ultimo ELSE CAST(? AS BIGINT) END + CAST(? AS BIGINT) "
+                   "RETURNING Ultimo"),
+               {key, seed, count, seed, seed, count}) -
+           count + 1;
 }
 
 }  // namespace db

@@ -276,8 +276,11 @@ void ensureCounterTable(Connection& c);
 // (the last document deleted) is given again, as numbering by the highest
 // stored number requires; a caller that must never give a number twice keeps
 // the default.
+//
+// With count above 1 the caller takes a block of that many consecutive numbers
+// at once; the first one is returned.
 enum class Counter { HighWater, SeedDecides };
 qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql = {},
-                  const QVariantList& seedBinds = {}, Counter mode = Counter::HighWater);
+                  const QVariantList& seedBinds = {}, Counter mode = Counter::HighWater, qint64 count = 1);
 
 }  // namespace db

@@ -359,10 +359,39 @@ struct RigaFinCollegata {
     Amount ImportoSaldato;  // set by CalcolaImportoSaldato
 };
 
-// Journal engine: what the commitment records ask of it.
+// An order posted to the journal: a new entry of year Anno dated DataReg for the
+// order's total, one row on the order's cash account and one on the account of
+// the other side (the party's when FlagCF is "C" or "F", with its due date when
+// the year keeps statements), and the financial row that points at the order.
+struct ContabilizzazioneOrdine {
+    bool Mandato = true;  // payment order (else collection order)
+    int Anno = 0, Serie = 0, NumReg = 0;
+    QDate DataReg;  // the entry's date
+    QDate DataDoc;  // the order's date
+    QString Descrizione;
+    Amount Totale;
+    int Mastro = 0, Conto = 0, Partita = 0;        // the order's cash account
+    int CliFor = 0;                                // the order's party (0 none)
+    int MastroCF = 0, ContoCF = 0, PartitaCF = 0;  // the other side's account
+    QString FlagCF;                                // "C"/"F": a party's account
+};
+
+// Journal engine: what the commitment records and the order windows ask of it.
 class ServiziPrimaNota {
   public:
     virtual ~ServiziPrimaNota() = default;
+    // The amount the link's liquidating (registering) entry liquidated on its
+    // commitment (assessment) row.
+    virtual Amount ImportoLiquidato(const RigaFinCollegata& riga) = 0;
+    // Saves the entry that posts an order. True when saved, Esito then holding
+    // the save's report ("Registrazione nr.<n>" and what else it did); false when
+    // refused or failed, Esito holding the reasons ("" when they were shown).
+    virtual bool ContabilizzaOrdine(const ContabilizzazioneOrdine& Ordine, QString& Esito) = 0;
+    // After order rows pointing at these links went: recomputes the commitment
+    // and assessment rows and headers they pointed at and, for a link with its
+    // liquidating entry, the settled amount on that entry. False with the
+    // reasons in Msg when a recompute failed.
+    virtual bool RicalcolaCollegati(const QVector<RigaFinCollegata>& Righe, QString& Msg) = 0;
     // Sets the link's settled amount: the payment- and collection-order rows on
     // that commitment or assessment row that settle journal entry AnnoPN/NumRegPN,
     // with the residue carried over when the entry is of another year.

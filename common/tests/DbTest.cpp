@@ -282,6 +282,29 @@ TEST_P(DbKinds, TwoSessionsNeverShareANumber) {
     EXPECT_EQ(db::NextNumber(*c_, QStringLiteral("Altro")), 1);
 }
 
+// A block of numbers: the first is returned, the next caller starts after the
+// block; under both counters and with or without a seed.
+TEST_P(DbKinds, ABlockOfNumbersIsTakenAtOnce) {
+    db::ensureCounterTable(*c_);
+    const QString seme = QStringLiteral("SELECT MAX(Id) FROM Movimenti");
+    c_->exec(QStringLiteral("INSERT INTO Movimenti (Id, Descrizione) VALUES (40, 'd')"));
+    for (const db::Counter modo : {db::Counter::HighWater, db::Counter::SeedDecides}) {
+        SCOPED_TRACE(modo == db::Counter::HighWater ? "high water" : "seed decides");
+        const QString chiave =
+            modo == db::Counter::HighWater ? QStringLiteral("Alto") : QStringLiteral("Seme");
+        EXPECT_EQ(db::NextNumber(*c_, chiave, seme, {}, modo, 5), 41);
+        // The seed decides: the block's numbers are taken only once stored.
+        for (int n = 41; n <= 45; ++n)
+            c_->exec(QStringLiteral("INSERT INTO Movimenti (Id, Descrizione) VALUES (?, 'd')"), {n});
+        EXPECT_EQ(db::NextNumber(*c_, chiave, seme, {}, modo), 46);
+        c_->exec(QStringLiteral("DELETE FROM Movimenti WHERE Id > 40"));
+    }
+    EXPECT_EQ(db::NextNumber(*c_, QStringLiteral("Vuoto"), {}, {}, db::Counter::HighWater, 3), 1);
+    EXPECT_EQ(db::NextNumber(*c_, QStringLiteral("Vuoto")), 4);
+    EXPECT_THROW(db::NextNumber(*c_, QStringLiteral("Vuoto"), {}, {}, db::Counter::HighWater, 0),
+                 InfrastructureError);
+}
+
 TEST_P(DbKinds, CachedStatementIsNotUsedAfterASchemaChange) {
     const QString sql = QStringLiteral("SELECT * FROM Movimenti WHERE Id > ?");
     const QString text = c_->dialect().columnType(FieldType::Text, 20);

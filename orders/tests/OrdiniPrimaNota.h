@@ -7,6 +7,7 @@
 #include "common/run/Servizi.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "journal/ServiziGiornale.h"
 #include "journal/tests/GiornaleProva.h"
 #include "orders/ServiziOrdiniRegistrati.h"
 
@@ -24,6 +25,7 @@ class OrdiniPrimaNota : public GiornaleProva {
         Globale::Run().UtenteCorrente.Nome = u"mario"_s;
         ordini_ =
             std::make_unique<Servizi::InUso<ServiziOrdini>>(std::make_shared<ServiziOrdiniRegistrati>());
+        giornale_ = std::make_unique<Servizi::InUso<ServiziPrimaNota>>(std::make_shared<ServiziGiornale>());
         conto(1, 1, 1, u"FlCassa"_s);   // bank
         conto(1, 1, 2, u"FlCassa"_s);   // post office
         conto(2, 1, 1, {}, u"F"_s);     // suppliers
@@ -31,7 +33,10 @@ class OrdiniPrimaNota : public GiornaleProva {
         conto(4, 1, 1, u"FlMovRes"_s);  // residues
         c().exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (10, 'Fornitore')"_s);
     }
-    void TearDown() override { ordini_.reset(); }
+    void TearDown() override {
+        giornale_.reset();
+        ordini_.reset();
+    }
 
     void conto(int m, int c_, int p, const QString& flag = {}, const QString& cf = {}) {
         c().exec(
@@ -56,6 +61,7 @@ class OrdiniPrimaNota : public GiornaleProva {
 
     UseScriptedPrompt prompt_;
     std::unique_ptr<Servizi::InUso<ServiziOrdini>> ordini_;
+    std::unique_ptr<Servizi::InUso<ServiziPrimaNota>> giornale_;
 };
 
 }  // namespace prova

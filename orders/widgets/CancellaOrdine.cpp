@@ -8,7 +8,7 @@
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
-#include "journal/claPN.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "orders/Cancellazioni.h"
 #include "orders/DocumentoOrdine.h"
 #include "orders/claOrdine.h"
@@ -97,17 +97,21 @@ void cancellaRiscossioneAlbo(db::Connection& c, const RiscossioneAlbo& r, const 
 
 // The recompute of what the deleted rows pointed to; its refusals do not stop
 // the deletion.
-void aggiornaImpAcc(claPN& pn) {
+void aggiornaImpAcc(const QVector<RigaFinCollegata>& righe) {
     QString msg;
-    if (pn.AggiornaImpAcc(msg) == EsitoPN::Fallito)
-        Errori::Registra(std::runtime_error(msg.toStdString()), u"Ricalcolo dopo la cancellazione"_s);
+    ServiziPrimaNota* giornale = Servizi::di<ServiziPrimaNota>();
+    if (!giornale)
+        msg = u"Ricalcolo di impegni e accertamenti: funzione non disponibile in questa versione."_s;
+    else if (giornale->RicalcolaCollegati(righe, msg))
+        return;
+    Errori::Registra(std::runtime_error(msg.toStdString()), u"Ricalcolo dopo la cancellazione"_s);
 }
 
 }  // namespace
 
-void CaricaRiferimentiImpAcc(TipoOrdine tipo, claPNRigheF& RigheF, int Anno, int Serie, int NumReg,
-                             int Progressivo) {
-    RigheF.RemoveAll();
+QVector<RigaFinCollegata> CaricaRiferimentiImpAcc(TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                                  int Progressivo) {
+    QVector<RigaFinCollegata> righe;
     QString sql =
         u"SELECT AnnoI, Impegno, ProgressivoI, AnnoA, Accertamento, ProgressivoA, AnnoPN, NumRegPN FROM "_s +
         DatiOrdine(tipo).righe + kChiave;
@@ -118,7 +122,7 @@ void CaricaRiferimentiImpAcc(TipoOrdine tipo, claPNRigheF& RigheF, int Anno, int
     }
     db::Query q = Globale::ConnessioneEnte().query(sql + u" ORDER BY Progressivo"_s, valori);
     while (q.next()) {
-        claPNRigaF& l = RigheF.Item(RigheF.AddNew());
+        RigaFinCollegata& l = righe.emplace_back();
         if (q.toInt(u"Impegno"_s) != 0) {
             l.AnnoI = q.toInt(u"AnnoI"_s);
             l.Impegno = q.toInt(u"Impegno"_s);
@@ -134,6 +138,7 @@ void CaricaRiferimentiImpAcc(TipoOrdine tipo, claPNRigheF& RigheF, int Anno, int
             l.AnnoPN = q.toInt(u"AnnoPN"_s);
         }
     }
+    return righe;
 }
 
 bool CancellaOrdine(TipoOrdine tipo, int Serie, int NumReg, const QString& Travaso) {
@@ -167,10 +172,9 @@ bool CancellaOrdine(TipoOrdine tipo, int Serie, int NumReg, const QString& Trava
         if (Globale::Ente().FlCancMR &&
             Globale::SalvaCancellazione(anno, Serie, NumReg, d.sigla) == Globale::EsitoLog::Fallito)
             return false;
-        claPN pn;
-        CaricaRiferimentiImpAcc(tipo, pn.RigheF(), anno, Serie, NumReg);
+        const QVector<RigaFinCollegata> collegati = CaricaRiferimentiImpAcc(tipo, anno, Serie, NumReg);
         DocumentoOrdine::EliminaOrdine(c, tipo, anno, Serie, NumReg);
-        aggiornaImpAcc(pn);
+        aggiornaImpAcc(collegati);
         cancellaRiscossioneAlbo(c, albo, {d.sigla, anno, Serie, NumReg}, Travaso, *totale);
         t.commit();
         return true;
@@ -206,18 +210,16 @@ bool CancellaRigaOrdine(TipoOrdine tipo, int Serie, int NumReg, int Progressivo)
         if (!albo.procedi) return false;
 
         db::Transaction t(c);
-        claPN pn;
-        CaricaRiferimentiImpAcc(tipo, pn.RigheF(), anno, Serie, NumReg, Progressivo);
+        const QVector<RigaFinCollegata> collegati =
+            CaricaRiferimentiImpAcc(tipo, anno, Serie, NumReg, Progressivo);
         DocumentoOrdine::EliminaRigaOrdine(c, tipo, anno, Serie, NumReg, Progressivo,
                                            DllCalls::GetNomeComputer(12));
-        aggiornaImpAcc(pn);
+        aggiornaImpAcc(collegati);
         claMandato m;
         claReversale r;
         claOrdine& ordine = mandato ? static_cast<claOrdine&>(m) : r;
         if (!ordine.Totale(anno, Serie, NumReg, true)) return false;
-        c.exec(u"UPDATE "_s + d.testa + u" SET ModData = ?, ModUtente = ?, ModComputer = ?"_s + kChiave,
-               {Seams::clock().now(), Globale::Run().UtenteCorrente.Nome, DllCalls::GetNomeComputer(12), anno,
-                Serie, NumReg});
+        DocumentoOrdine::TimbraModifica(c, tipo, anno, Serie, NumReg, DllCalls::GetNomeComputer(12));
         cancellaRiscossioneAlbo(c, albo, {d.sigla, anno, Serie, NumReg}, Travaso, Amount());
         t.commit();
         return true;

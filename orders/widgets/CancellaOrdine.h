@@ -9,11 +9,11 @@
 // last, and a refusal there rolls everything back, so the entity and the
 // register never disagree about a collection.
 
+#include "common/run/ServiziSottosistemi.h"
 #include "orders/TipoOrdine.h"
 
 #include <QString>
-
-class claPNRigheF;
+#include <QVector>
 
 // Order Serie/NumReg of the current year with its rows. Travaso is the member
 // register's reference of the order as the window shows it. True when deleted.
@@ -22,8 +22,8 @@ bool CancellaOrdine(TipoOrdine tipo, int Serie, int NumReg, const QString& Trava
 // Row Progressivo of order Serie/NumReg of the current year. True when deleted.
 bool CancellaRigaOrdine(TipoOrdine tipo, int Serie, int NumReg, int Progressivo);
 
-// Fills RigheF (emptied first) with one link per row of the order (Progressivo
-// 0) or for that one row: its commitment or assessment row and the entry that
-// liquidated it. A row with neither gives an empty link.
-void CaricaRiferimentiImpAcc(TipoOrdine tipo, claPNRigheF& RigheF, int Anno, int Serie, int NumReg,
-                             int Progressivo = 0);
+// One link per row of the order (Progressivo 0) or for that one row: its
+// commitment or assessment row and the entry that liquidated it. A row with
+// neither gives an empty link.
+QVector<RigaFinCollegata> CaricaRiferimentiImpAcc(TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                                  int Progressivo = 0);

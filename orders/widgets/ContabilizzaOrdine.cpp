@@ -1,12 +1,11 @@
 #include "orders/widgets/ContabilizzaOrdine.h"
 
 #include "body/ErroreComune.h"
-#include "body/claEsercizio.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/values/Dates.h"
 #include "common/widgets/Clessidra.h"
-#include "journal/claPN.h"
 #include "orders/claOrdine.h"
 
 using namespace Qt::StringLiterals;
@@ -46,82 +45,33 @@ bool ContabilizzaOrdine(TipoOrdine tipo, int Serie, int NumReg, const QString& D
         }
         if (!Seams::prompt().yes(u"Confermi la contabilizzazione?"_s)) return false;
 
+        ServiziPrimaNota* giornale = Servizi::di<ServiziPrimaNota>();
+        if (!giornale) {
+            Seams::prompt().warning(
+                u"Contabilizzazione dell'ordine: funzione non disponibile in questa versione."_s);
+            return false;
+        }
         Clessidra clessidra;
-        claPN pn;
-        claPNTesta& t = pn.Testa();
-        t.Anno = anno;
-        t.flNew = true;
-        t.NumReg = 0;
-        t.DataReg = *data;
-        t.DataDoc = ordine.DataReg;
-        t.NumDoc = QString::number(NumReg);
-        t.Causale.clear();
-        t.Descrizione = ordine.Descrizione;
-        t.FlProvvis = false;
-        t.TotIVA = Amount();
-        t.TotDoc = *totale;
-
-        // The cash account moves the money, the party account takes the other side.
-        const QString segnoCassa = mandato ? u"A"_s : u"D"_s;
-        const QString segnoParte = mandato ? u"D"_s : u"A"_s;
-        const bool anagrafico = conto.FlagCF == u"C"_s || conto.FlagCF == u"F"_s;
-        auto riga = [&](int n, int mastro, int conto_, int partita, int cliFor, const QString& segno) {
-            claPNRiga& rg = pn.righe().Item(pn.righe().AddNew());
-            rg.Anno = anno;
-            rg.NumReg = -1;
-            rg.Riga = n;
-            rg.Mastro = mastro;
-            rg.Conto = conto_;
-            rg.Partita = partita;
-            rg.CliFor = cliFor;
-            rg.Segno = segno;
-            rg.Importo = *totale;
-            rg.CodIVA.clear();
-            rg.FlMovFin = false;
-        };
-        riga(1, ordine.Mastro, ordine.Conto, ordine.Partita, 0, segnoCassa);
-        const int cliForParte = anagrafico ? ordine.CliFor : 0;
-        riga(2, conto.Mastro, conto.Conto, conto.Partita, cliForParte, segnoParte);
-
-        if (cliForParte != 0 && Globale::Esercizio().GestEC) {
-            claPNRigaEC& ec = pn.RigheEC().Item(pn.RigheEC().AddNew());
-            ec.CliFor = ordine.CliFor;
-            ec.Anno = anno;
-            ec.Partita = t.NumDoc.toInt();
-            ec.Riga = 1;
-            ec.DataSca = *data;
-            ec.Importo = *totale;
-            ec.Segno = segnoParte;
-            ec.CodPag.clear();
-        }
-
-        claPNRigaF& f = pn.RigheF().Item(pn.RigheF().AddNew());
-        f.Anno = anno;
-        f.Riga = 1;
-        f.Importo = *totale;
-        if (mandato) {
-            f.AnnoM = anno;
-            f.SerieM = Serie;
-            f.Mandato = NumReg;
-            f.NuovoM.clear();
-        } else {
-            f.AnnoR = anno;
-            f.SerieR = Serie;
-            f.Reversale = NumReg;
-            f.NuovoR.clear();
-        }
-        f.DataReg = *data;
-        f.Descrizione = ordine.Descrizione;
-        f.CliFor = ordine.CliFor;
-        f.MastroCF = conto.Mastro;
-        f.ContoCF = conto.Conto;
-        f.PartitaCF = conto.Partita;
-        f.Mastro = ordine.Mastro;
-        f.Conto = ordine.Conto;
-        f.Partita = ordine.Partita;
+        ContabilizzazioneOrdine o;
+        o.Mandato = mandato;
+        o.Anno = anno;
+        o.Serie = Serie;
+        o.NumReg = NumReg;
+        o.DataReg = *data;
+        o.DataDoc = ordine.DataReg;
+        o.Descrizione = ordine.Descrizione;
+        o.Totale = *totale;
+        o.Mastro = ordine.Mastro;
+        o.Conto = ordine.Conto;
+        o.Partita = ordine.Partita;
+        o.CliFor = ordine.CliFor;
+        o.MastroCF = conto.Mastro;
+        o.ContoCF = conto.Conto;
+        o.PartitaCF = conto.Partita;
+        o.FlagCF = conto.FlagCF;
 
         QString esito;
-        if (pn.Salva(esito, false) == EsitoPN::Fallito) {
+        if (!giornale->ContabilizzaOrdine(o, esito)) {
             if (!esito.isEmpty()) Seams::prompt().error(u"Aggiornamento Prima Nota interrotto\r\n"_s + esito);
             return false;
         }

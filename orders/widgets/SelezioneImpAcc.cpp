@@ -2,7 +2,7 @@
 
 #include "body/claEnte.h"
 #include "common/run/Seams.h"
-#include "journal/ImportiCollegamento.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "lookups/claRicerche.h"
 
 using namespace Qt::StringLiterals;
@@ -28,6 +28,13 @@ std::vector<RigaSceltaImpAcc> RigheSceltaImpAcc(const QString& Tipo, bool Liquid
                                                 const QVector<RigaSceltaRicerca>& SelRighe) {
     const bool impegno = Tipo == u"Impegno"_s;
     std::vector<RigaSceltaImpAcc> righe;
+    // The amounts still to order come from the journal's links.
+    ServiziPrimaNota* giornale = Servizi::di<ServiziPrimaNota>();
+    if (!giornale) {
+        if (!SelRighe.isEmpty())
+            Seams::prompt().warning(u"Importi da ordinare: funzione non disponibile in questa versione."_s);
+        return righe;
+    }
     for (const RigaSceltaRicerca& s : SelRighe) {
         const CampiRicerca& c = s.Campi;
         RigaFinCollegata l;
@@ -47,7 +54,8 @@ std::vector<RigaSceltaImpAcc> RigheSceltaImpAcc(const QString& Tipo, bool Liquid
             l.AnnoPN = c.AnnoPN;
             l.NumRegPN = c.NumRegPN;
         }
-        r.Importo = ImportiCollegamento::ImportoLiquidato(l) - ImportiCollegamento::ImportoSaldato(l);
+        giornale->CalcolaImportoSaldato(l);
+        r.Importo = giornale->ImportoLiquidato(l) - l.ImportoSaldato;
         if (l.NumRegPN != 0) {
             r.NumRegPN = l.NumRegPN;
             r.AnnoPN = l.AnnoPN;

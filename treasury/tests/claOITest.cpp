@@ -199,7 +199,8 @@ TEST_P(FlussoReversali, SospesiBolloENazione) {
     ordine({.num = 2, .totale = u"80"_s, .provvisorio = u"12"_s});
     ordine({.num = 3, .tipPag = 3, .bollo = u"2"_s, .note = u"Resta"_s});
     claOI oi;
-    ASSERT_TRUE(generaDistinta(oi)) << finestra.join(u'|').toStdString();
+    ASSERT_TRUE(generaDistinta(oi)) << prompt->texts().join(u'|').toStdString()
+                                    << finestra.join(u'|').toStdString();
     const prova::FlussoLetto f(file(oi));
     EXPECT_EQ(f.verifica(), QString());
     const auto i = [](int n) { return u"//reversale[numero_reversale=%1]/informazioni_versante"_s.arg(n); };
@@ -255,7 +256,8 @@ TEST_P(FlussoReversali, DatiDiBilancio) {
     riga(5, 2025, 1, "50");
     riga(5, 2023, 2, "150");
     claOI oi;
-    ASSERT_TRUE(generaDistinta(oi)) << finestra.join(u'|').toStdString();
+    ASSERT_TRUE(generaDistinta(oi)) << prompt->texts().join(u'|').toStdString()
+                                    << finestra.join(u'|').toStdString();
     const prova::FlussoLetto f(file(oi));
     EXPECT_EQ(f.verifica(), QString());
     EXPECT_EQ(f.tutti(u"//bilancio/codifica_bilancio"_s), (QStringList{u"0000012"_s, u"0000212"_s}));
