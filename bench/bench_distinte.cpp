@@ -46,15 +46,17 @@ void riempi(db::Connection& c) {
     const Dialect& d = c.dialect();
     db::Transaction t(c);
     bench::tabellaNumeri(c, kMandati);
-    c.exec(u"INSERT INTO Distinte (Anno, Serie, Tipo, NumReg, DataReg, Descrizione) SELECT 2025, 1, 1, i + 1, "_s +
-           d.addDays(d.dateLiteral(QDate(2025, 1, 1)), u"i % 365"_s) + u", 'Distinta' FROM Numeri WHERE i < "_s +
-           QString::number(kDistinte));
+    c.exec(
+        u"INSERT INTO Distinte (Anno, Serie, Tipo, NumReg, DataReg, Descrizione) SELECT 2025, 1, 1, i + 1, "_s +
+        d.addDays(d.dateLiteral(QDate(2025, 1, 1)), u"i % 365"_s) + u", 'Distinta' FROM Numeri WHERE i < "_s +
+        QString::number(kDistinte));
     for (const auto& [tabella, n, primi] : {std::tuple(u"Mandati"_s, kMandati, kMandatiLista),
                                             std::tuple(u"Reversali"_s, kReversali, kMandatiLista / 10)})
         c.exec(u"INSERT INTO "_s + tabella +
                u" (Anno, Serie, NumReg, DataReg, Descrizione, Totale, AnnoD, SerieD, TipoD, Distinta) SELECT "
                u"2025, 1, i + 1, "_s +
-               d.addDays(d.dateLiteral(QDate(2025, 1, 1)), u"i % 365"_s) + u", 'Ordine ' || i, 10000 * (1 + i % "
+               d.addDays(d.dateLiteral(QDate(2025, 1, 1)), u"i % 365"_s) +
+               u", 'Ordine ' || i, 10000 * (1 + i % "
                u"997), 2025, 1, 1, "_s +
                distinta(u"i"_s, primi) + u" FROM Numeri WHERE i < "_s + QString::number(n));
     c.exec(u"DROP TABLE Numeri"_s);
@@ -65,7 +67,8 @@ Tesoreria* tesoreria(DbKind kind) {
     return bench::entePerTipo<Tesoreria>(kind, u"SorvaneBenchDistinte"_s, [kind](db::Connection& c) {
         riempi(c);
         if (kind == DbKind::Server)
-            for (const char* t : {"Distinte", "Mandati", "Reversali"}) c.exec(u"VACUUM ANALYZE "_s + QLatin1StringView(t));
+            for (const char* t : {"Distinte", "Mandati", "Reversali"})
+                c.exec(u"VACUUM ANALYZE "_s + QLatin1StringView(t));
         else
             c.exec(u"ANALYZE"_s);
     });
@@ -76,8 +79,9 @@ bool apri(benchmark::State& state) {
     return bench::apriEnte(state, t ? &t->opzioni : nullptr, 2025);
 }
 
-const QString kOrdini = u"SELECT Anno, Serie, NumReg, DataReg, Descrizione, Totale, Provvisorio, TagOI, AnnoD, "
-                        u"SerieD, TipoD, Distinta FROM "_s;
+const QString kOrdini =
+    u"SELECT Anno, Serie, NumReg, DataReg, Descrizione, Totale, Provvisorio, TagOI, AnnoD, "
+    u"SerieD, TipoD, Distinta FROM "_s;
 
 // The detail's bands: the list row, its payment and collection orders, read only.
 QVector<GridBand> bande() {
@@ -119,9 +123,10 @@ void BM_DistintaPrimaSchermata(benchmark::State& state) {
 void BM_DistintaStatementGrezzo(benchmark::State& state) {
     if (!apri(state)) return;
     db::Connection& cn = *Globale::Run().cnAzienda;
-    const QString sql = kOrdini +
-                        u"Mandati WHERE AnnoD = ? AND SerieD = ? AND TipoD = ? AND Distinta = ? ORDER BY Serie, "
-                        u"NumReg LIMIT 128"_s;
+    const QString sql =
+        kOrdini +
+        u"Mandati WHERE AnnoD = ? AND SerieD = ? AND TipoD = ? AND Distinta = ? ORDER BY Serie, "
+        u"NumReg LIMIT 128"_s;
     for (auto _ : state) {
         db::Query q = cn.query(sql, {2025, 1, 1, kLista});
         int righe = 0;
@@ -151,12 +156,12 @@ void BM_CalcolaTotaliAMano(benchmark::State& state) {
     const Dialect& d = cn.dialect();
     for (auto _ : state)
         for (const QString& t : {u"Mandati"_s, u"Reversali"_s}) {
-            db::Query q = cn.query(
-                u"SELECT "_s + d.sumExact(u"CASE WHEN Distinta = ? THEN Totale ELSE 0 END"_s) +
-                    u", SUM(CASE WHEN Distinta = ? THEN 1 ELSE 0 END), "_s +
-                    d.sumExact(u"CASE WHEN Distinta < ? THEN Totale ELSE 0 END"_s) + u" FROM "_s + t +
-                    u" WHERE AnnoD = ? AND SerieD = ? AND TipoD = ? AND Distinta <= ?"_s,
-                {kLista, kLista, kLista, 2025, 1, 1, kLista});
+            db::Query q =
+                cn.query(u"SELECT "_s + d.sumExact(u"CASE WHEN Distinta = ? THEN Totale ELSE 0 END"_s) +
+                             u", SUM(CASE WHEN Distinta = ? THEN 1 ELSE 0 END), "_s +
+                             d.sumExact(u"CASE WHEN Distinta < ? THEN Totale ELSE 0 END"_s) + u" FROM "_s +
+                             t + u" WHERE AnnoD = ? AND SerieD = ? AND TipoD = ? AND Distinta <= ?"_s,
+                         {kLista, kLista, kLista, 2025, 1, 1, kLista});
             if (!q.next()) return state.SkipWithError("no row");
             benchmark::DoNotOptimize(q.amount(0));
             benchmark::DoNotOptimize(q.amount(2));

@@ -53,7 +53,8 @@ void riempi(db::Connection& c) {
         u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, CliFor, NumDoc, DataDoc, TotDoc, "
         u"TotIVA, TotPag, FlSplitPayment, Causale, DataSca) SELECT 2023 + ((i * 3) % 1095) / 365, i + 1, "_s +
         dataReg + u", 'Documento', 1 + i % "_s + QString::number(kSoggetti) + u", 'F' || i, "_s + dataReg +
-        u", 1220000 + 10000 * (i % 97), 220000, CASE i % 3 WHEN 0 THEN NULL WHEN 1 THEN 500000 ELSE 1220000 + "
+        u", 1220000 + 10000 * (i % 97), 220000, CASE i % 3 WHEN 0 THEN NULL WHEN 1 THEN 500000 ELSE 1220000 "
+        u"+ "
         u"10000 * (i % 97) END, 0, CASE WHEN i % 11 = 5 THEN 'RT' ELSE NULL END, "_s +
         d.addDays(dataReg, u"30"_s) + u" FROM Numeri WHERE i < "_s + n);
     c.exec(
@@ -139,7 +140,8 @@ void BM_ElencoScadenzario(benchmark::State& state) {
             f.CaricaPagamenti();
         else
             f.CaricaScadenzario();
-        for (int i = 0; i < 128; ++i) benchmark::DoNotOptimize(griglia.model().topRow(i).value(u"DesCliFor"_s));
+        for (int i = 0; i < 128; ++i)
+            benchmark::DoNotOptimize(griglia.model().topRow(i).value(u"DesCliFor"_s));
         const double ms = millisecondi(t);
         QElapsedTimer c;
         c.start();
@@ -163,9 +165,10 @@ void BM_ElencoScadenzario(benchmark::State& state) {
     state.counters["elenco_ms"] = w;
     state.counters["conteggio_ms"] = n;
     state.counters["ratio"] = r;
-    std::fprintf(stderr, "%s %s: first screen %.2f ms, statement 128 rows %.2f ms: %.2fx; count+total %.2f ms (%s)\n",
-                 kind == DbKind::File ? "SQLite" : "PostgreSQL", pagamenti ? "CaricaPagamenti" : "CaricaScadenzario",
-                 w, p, r, n, qPrintable(griglia.caption()));
+    std::fprintf(
+        stderr, "%s %s: first screen %.2f ms, statement 128 rows %.2f ms: %.2fx; count+total %.2f ms (%s)\n",
+        kind == DbKind::File ? "SQLite" : "PostgreSQL", pagamenti ? "CaricaPagamenti" : "CaricaScadenzario",
+        w, p, r, n, qPrintable(griglia.caption()));
     f.close();
     run.cnAzienda.reset();
 }
