@@ -107,6 +107,7 @@ class Costruttore {
   private:
     claPNRiga& riga(const ContoPdcEP& k, const QString& segno, Amount importo);
     void finanziaria(const claTabPrestazione& s, claPNRiga& r);
+    void rigaCdC(const claTabPrestazione& s, int numero, Amount importo);
     claPNRigaF& nuovaF();
     void accertamento(Amount importo, const claTabPrestazione* s, bool ricavo,
                       const QString& descrizioneRiga);
@@ -389,19 +390,7 @@ void Costruttore::righeDoc() {
         }
 
         if (es_.GestCdC && k.FlMovCdC) {
-            claPNRigaCdC& x = pn_.RigheCdC().Item(pn_.RigheCdC().AddNew());
-            x.Anno = anno_;
-            x.Riga = ++cdc;
-            x.Mastro = s.Mastro;
-            x.Conto = s.Conto;
-            x.Partita = s.Partita;
-            if (es_.GestCdR) x.CodCdR = s.CodCdR;
-            if (es_.GestUPB) x.CodUPB = s.CodUPB;
-            x.CodCdC1 = s.CodCdC1;
-            x.CodCdC2 = s.CodCdC2;
-            x.CodCdC3 = s.CodCdC3;
-            x.Importo = r - v;
-            x.Segno = u"A"_s;
+            rigaCdC(s, ++cdc, r - v);
         }
 
         if (completa_) {
@@ -409,6 +398,23 @@ void Costruttore::righeDoc() {
             if (t_.conIncasso) (void)incasso(r - v, true);
         }
     }
+}
+
+// A cost-centre row on the revenue side: the service's account and centres, numbered by the caller.
+void Costruttore::rigaCdC(const claTabPrestazione& s, int numero, Amount importo) {
+    claPNRigaCdC& x = pn_.RigheCdC().Item(pn_.RigheCdC().AddNew());
+    x.Anno = anno_;
+    x.Riga = numero;
+    x.Mastro = s.Mastro;
+    x.Conto = s.Conto;
+    x.Partita = s.Partita;
+    if (es_.GestCdR) x.CodCdR = s.CodCdR;
+    if (es_.GestUPB) x.CodUPB = s.CodUPB;
+    x.CodCdC1 = s.CodCdC1;
+    x.CodCdC2 = s.CodCdC2;
+    x.CodCdC3 = s.CodCdC3;
+    x.Importo = importo;
+    x.Segno = u"A"_s;
 }
 
 void Costruttore::iva() {
@@ -448,19 +454,7 @@ void Costruttore::iva() {
                     finanziaria(s, r);
                     if (es_.GestSep && (conto.Flag == u"C"_s || conto.Flag == u"R"_s)) r.CodSep = s.CodSep;
                     if (es_.GestCdC && conto.FlMovCdC) {
-                        claPNRigaCdC& x = pn_.RigheCdC().Item(pn_.RigheCdC().AddNew());
-                        x.Anno = anno_;
-                        x.Riga = ++cdc;
-                        x.Mastro = s.Mastro;
-                        x.Conto = s.Conto;
-                        x.Partita = s.Partita;
-                        if (es_.GestCdR) x.CodCdR = s.CodCdR;
-                        if (es_.GestUPB) x.CodUPB = s.CodUPB;
-                        x.CodCdC1 = s.CodCdC1;
-                        x.CodCdC2 = s.CodCdC2;
-                        x.CodCdC3 = s.CodCdC3;
-                        x.Importo = q.Importo;
-                        x.Segno = u"A"_s;
+                        rigaCdC(s, ++cdc, q.Importo);
                     }
                     if (completa_) {
                         accertamento(q.Importo, &s, false, QString());

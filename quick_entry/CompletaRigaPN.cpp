@@ -5,6 +5,7 @@
 // VAT offered as new assessments; the counterpart of a residue carried to cost.
 
 #include "quick_entry/DocumentoPNFatt.h"
+#include "quick_entry/ValoriRigaPN.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -23,21 +24,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int intero(const QVariant& v) {
-    return v.isNull() ? 0 : v.toInt();
-}
-
-bool flag(const QVariant& v) {
-    return !v.isNull() && v.toInt() != 0;
-}
-
-QString testo(const GridRow& r, const QString& k) {
-    return r.hasCell(k) ? r.value(k).toString().trimmed() : QString();
-}
-
-Amount importo(const QVariant& v) {
-    return GridBuffer::amountOf(v);
-}
+using ValoriRigaPN::flag;
+using ValoriRigaPN::importo;
+using ValoriRigaPN::intero;
+using ValoriRigaPN::testo;
 
 std::optional<QDate> data(const QVariant& v) {
     if (v.isNull()) return std::nullopt;

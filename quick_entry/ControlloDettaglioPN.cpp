@@ -3,6 +3,7 @@
 // split-payment VAT, the cost-centre split and the totals.
 
 #include "quick_entry/DocumentoPNFatt.h"
+#include "quick_entry/ValoriRigaPN.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -19,25 +20,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using ValoriRigaPN::flag;
+using ValoriRigaPN::importo;
+using ValoriRigaPN::intero;
+using ValoriRigaPN::testo;
+
 const QString kCRLF = u"\r\n"_s;
 const QString kMarcaErrori = u"Errori"_s;
 const QString kMarcaNuovaRiga = u"NuovaRiga"_s;
-
-int intero(const QVariant& v) {
-    return v.isNull() ? 0 : v.toInt();
-}
-
-bool flag(const QVariant& v) {
-    return !v.isNull() && v.toInt() != 0;
-}
-
-QString testo(const GridRow& r, const QString& k) {
-    return r.hasCell(k) ? r.value(k).toString().trimmed() : QString();
-}
-
-Amount importo(const GridRow& r, const QString& k) {
-    return GridBuffer::amountOf(r.value(k));
-}
 
 // A stored date of a row (the stored form or as typed).
 std::optional<QDate> dataRiga(const GridRow& r, const QString& k) {

@@ -1,4 +1,5 @@
 #include "quick_entry/DocumentoPNFatt.h"
+#include "quick_entry/ValoriRigaPN.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -26,13 +27,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int intero(const QVariant& v) {
-    return v.isNull() ? 0 : v.toInt();
-}
-
-bool flag(const QVariant& v) {
-    return !v.isNull() && v.toInt() != 0;
-}
+using ValoriRigaPN::flag;
+using ValoriRigaPN::intero;
 
 // The columns of a band as the window lays them out; a column the layout does not
 // list is hidden (amounts and flags keep their format, so values read as such).

@@ -4,6 +4,7 @@
 // account; the partita di giro pairing; the list of the rows already referred to.
 
 #include "quick_entry/DocumentoPNFatt.h"
+#include "quick_entry/ValoriRigaPN.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -24,21 +25,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int intero(const QVariant& v) {
-    return v.isNull() ? 0 : v.toInt();
-}
-
-bool flag(const QVariant& v) {
-    return !v.isNull() && v.toInt() != 0;
-}
-
-QString testo(const GridRow& r, const QString& k) {
-    return r.hasCell(k) ? r.value(k).toString().trimmed() : QString();
-}
-
-Amount importo(const GridRow& r, const QString& k) {
-    return GridBuffer::amountOf(r.value(k));
-}
+using ValoriRigaPN::flag;
+using ValoriRigaPN::importo;
+using ValoriRigaPN::intero;
+using ValoriRigaPN::testo;
 
 QVariant valoreImporto(const Amount& a) {
     return QVariant::fromValue(a);

@@ -281,6 +281,30 @@ RigaTotale leggiRiga(db::Connection& c, int anno, const QString& tipo, int perio
 
 const Amount kMillesimo = Amount::fromRaw(10);  // 0.001
 
+// The period's row of the totals, locked for the update; for a separate activity its own
+// row, created empty when missing. The refusal's text when the period has no row (`mancanti`
+// is then set) or its settlement is already printed as final; empty when the row is there.
+QString rigaDelPeriodo(db::Connection& c, int anno, const QString& tipo, int n, int codSep, RigaTotale& r,
+                       int& periodoRiga, bool& mancanti) {
+    r = leggiRiga(c, anno, tipo, n, true);
+    if (!r.trovata) {
+        mancanti = true;
+        return u"La tabella progressivi IVA non è stata inizializzata!"_s;
+    }
+    if (r.stampata)
+        return u"Attenzione: la liquidazione è già stata stampata in definitivo, impossibile continuare!"_s;
+    if (codSep != 0) {
+        periodoRiga = codSep * 100 + n;
+        r = leggiRiga(c, anno, tipo, periodoRiga, true);
+        if (!r.trovata) {
+            c.exec(u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, CodSep, FlStampa) VALUES (?, ?, ?, ?, 0)"_s,
+                   {anno, tipo, periodoRiga, codSep});
+            r = RigaTotale();
+        }
+    }
+    return QString();
+}
+
 }  // namespace
 
 bool LiquidazioneIva::liquidazione(int codSep, int n, bool definitivo, QVector<Messaggio>& m) {
@@ -387,25 +411,11 @@ bool LiquidazioneIva::liquidazione(int codSep, int n, bool definitivo, QVector<M
 
     // The row of the period.
     int periodoRiga = n;
-    RigaTotale r = leggiRiga(c, anno, tipo, n, true);
-    if (!r.trovata) {
-        progressiviMancanti_ = true;
-        m << Messaggio{u"La tabella progressivi IVA non è stata inizializzata!"_s};
+    RigaTotale r;
+    if (const QString e = rigaDelPeriodo(c, anno, tipo, n, codSep, r, periodoRiga, progressiviMancanti_);
+        !e.isEmpty()) {
+        m << Messaggio{e};
         return false;
-    }
-    if (r.stampata) {
-        m << Messaggio{
-            u"Attenzione: la liquidazione è già stata stampata in definitivo, impossibile continuare!"_s};
-        return false;
-    }
-    if (codSep != 0) {
-        periodoRiga = codSep * 100 + n;
-        r = leggiRiga(c, anno, tipo, periodoRiga, true);
-        if (!r.trovata) {
-            c.exec(u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, CodSep, FlStampa) VALUES (?, ?, ?, ?, 0)"_s,
-                   {anno, tipo, periodoRiga, codSep});
-            r = RigaTotale();
-        }
     }
     figure.Compensabile = r.Compensabile;
     figure.CreditoImposta = r.CreditoImposta;
@@ -531,25 +541,11 @@ bool LiquidazioneIva::liquidazioneAnte2017(int codSep, int n, bool definitivo, Q
     }
 
     int periodoRiga = n;
-    RigaTotale r = leggiRiga(c, anno, tipo, n, true);
-    if (!r.trovata) {
-        progressiviMancanti_ = true;
-        m << Messaggio{u"La tabella progressivi IVA non è stata inizializzata!"_s};
+    RigaTotale r;
+    if (const QString e = rigaDelPeriodo(c, anno, tipo, n, codSep, r, periodoRiga, progressiviMancanti_);
+        !e.isEmpty()) {
+        m << Messaggio{e};
         return false;
-    }
-    if (r.stampata) {
-        m << Messaggio{
-            u"Attenzione: la liquidazione è già stata stampata in definitivo, impossibile continuare!"_s};
-        return false;
-    }
-    if (codSep != 0) {
-        periodoRiga = codSep * 100 + n;
-        r = leggiRiga(c, anno, tipo, periodoRiga, true);
-        if (!r.trovata) {
-            c.exec(u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, CodSep, FlStampa) VALUES (?, ?, ?, ?, 0)"_s,
-                   {anno, tipo, periodoRiga, codSep});
-            r = RigaTotale();
-        }
     }
 
     if (euro) {
