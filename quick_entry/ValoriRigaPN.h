@@ -31,4 +31,4 @@ inline Amount importo(const GridRow& r, const QString& k) {
     return GridBuffer::amountOf(r.value(k));
 }
 
-} // namespace ValoriRigaPN
+}  // namespace ValoriRigaPN
