@@ -27,7 +27,7 @@ struct CentriCosto {
     db::ConnectionOptions opzioni;
 };
 
-// One row in ten on centre 9.9.9, the others spread over 105 centres.
+// One row in ten on the sought centre (all its codes 9), the others spread over 105 centres.
 void riempi(db::Connection& c) {
     db::Transaction t(c);
     bench::tabellaNumeri(c, kRighe);

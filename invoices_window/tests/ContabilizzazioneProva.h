@@ -44,8 +44,8 @@ class ContabilizzazioneProva : public ::testing::TestWithParam<DbKind> {
         ordini_ =
             std::make_unique<Servizi::InUso<ServiziOrdini>>(std::make_shared<ServiziOrdiniRegistrati>());
         Globale::Run().UtenteCorrente.Nome = u"mario"_s;
-        // Customers 10.1.1, customers' account without the flag 11.1.1, revenue
-        // 70.1.1 and 70.1.2, sales VAT 30.1.2, cash 15.1.1.
+        // The accounts: customers (ledger 10) and a customers' account without the flag
+        // (ledger 11), two revenue accounts (ledger 70), sales VAT (ledger 30), cash (ledger 15).
         conto(10, 1, 1, "A", "C", false);
         conto(11, 1, 1, "A", "", false);
         conto(70, 1, 1, "R", "", true);
@@ -75,7 +75,7 @@ class ContabilizzazioneProva : public ::testing::TestWithParam<DbKind> {
         codice("SP", "P", 22, 0);
         codice("50", "N", 22, 50);
         codice("ED", "N", 0, 0, true);
-        // Services on revenue 70.1.1 (chapter E 1.2.3) and 70.1.2.
+        // Services on the two revenue accounts, the first tied to a revenue chapter.
         for (const auto& [cod, partita] : {std::pair{"SRV", 1}, {"AL", 2}})
             c().exec(
                 u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, Mastro, Conto, Partita, "
@@ -157,7 +157,7 @@ class ContabilizzazioneProva : public ::testing::TestWithParam<DbKind> {
             u"WHERE Anno = 2025 AND Tipo = ? AND IvaReg = 1 AND NumReg = ?"_s,
             {v(k.Imponibile), v(k.ImportoIVA), v(k.ImportoIVASP), v(k.Totale), tipo, numReg});
     }
-    // Collected on the cash account 15.1.1.
+    // Collected on the cash account of ledger 15.
     static void incassata(claRicevute& t) { t.Mastro = 15, t.Conto = 1, t.Partita = 1; }
 
     // The choices of a run up to 10/03/2025, registered that day, series 1.

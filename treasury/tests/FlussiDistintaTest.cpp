@@ -225,7 +225,7 @@ TEST_P(FlussiDistinta, FlussoDellaDistintaERettificaDaTastiera) {
 }
 
 TEST_P(FlussiDistinta, PulsantiSoloPerIlContoDelFlusso) {
-    distinta(20, 5, 9);  // cash account 9.2.3: not in the flow
+    distinta(20, 5, 9);  // a cash account not in the flow
     frmDistinteManRev f;
     f.show();
     apri(f, 20);

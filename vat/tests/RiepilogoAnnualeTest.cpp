@@ -22,7 +22,7 @@ class RiepilogoAnnuale : public IvaProva {
         periodi();
         c().exec(u"UPDATE TotaleIVA SET FlStampa = 1, Acquisti = ?"_s, {v(Amount::fromUnits(100))});
     }
-    // A journal row of a sales head on account 1.1.1 (or 2.1.1 for fixed assets).
+    // A journal row of a sales head on an asset account of ledger 1 (ledger 2 for fixed assets).
     void vendita(const Amount& importo, const QString& cod = u"22"_s, bool beneStrumentale = false) {
         ++num_;
         c().exec(
