@@ -1,0 +1,240 @@
+// The posting of receipts and passive receipts: the entry of one receipt with
+// its new assessment or commitment and its order, the checks before anything is
+// written, and a run posted whole or not at all.
+
+#include "common/run/Ricerche.h"
+#include "invoices_window/ContabilizzaRicevute.h"
+#include "invoices_window/tests/ContabilizzazioneProva.h"
+
+using namespace prova;
+
+namespace {
+
+class RicevuteProvaBase : public ContabilizzazioneProva {
+  protected:
+    void SetUp() override {
+        ContabilizzazioneProva::SetUp();
+        if (IsSkipped()) return;
+        // A service on an expense account of chapter U 1.2.5 for passive receipts.
+        conto(60, 1, 1, "C", "", true);
+        c().exec(
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            u"VALUES ('U', 1, 2, 5, 0, 'Cap', 'A')"_s);
+        c().exec(
+            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
+            u"VALUES (2025, 'U', 1, 2, 5, 0, ?, ?)"_s,
+            {v(Amount::fromUnits(1000000)), v(Amount::fromUnits(1000000))});
+        c().exec(
+            u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, Mastro, Conto, Partita, Tipo, "
+            u"Titolo, Categoria, Capitolo, Voce) VALUES ('SPE', 'Spesa', 'S', 60, 1, 1, 'U', 1, 2, 5, 0)"_s);
+    }
+    // One row of a receipt: a service, or an assessment row collected.
+    struct RigaR {
+        const char* importo;
+        const char* codice = "SRV";
+        int acc = 0, prog = 0;
+    };
+    // Receipt num of series serie, collected on the cash account 15.1.1.
+    void ricevuta(int num, std::initializer_list<RigaR> righe, int serie = 3, const QString& tipo = u"R"_s,
+                  const QString& iuv = {}) {
+        claRicevute t;
+        t.Anno = 2025;
+        t.Tipo = tipo;
+        t.IvaReg = serie;
+        t.NumReg = num;
+        t.DataReg = QDate(2025, 3, 1);
+        t.CliFor = 1;
+        t.Mastro = 15, t.Conto = 1, t.Partita = 1;
+        t.IUV = iuv;
+        t.Inserisci();
+        for (const RigaR& x : righe) {
+            RigaRicevuta r;
+            r.Anno = 2025;
+            r.Tipo = tipo;
+            r.IvaReg = serie;
+            r.NumReg = num;
+            r.Importo = imp(x.importo);
+            r.Codice = QString::fromLatin1(x.codice);
+            r.NumRegA = x.acc;
+            r.ProgressivoA = x.prog;
+            r.Descrizione = u"Riga"_s;
+            claRicevute::InserisciRiga(c(), r);
+        }
+    }
+    static ScelteContabilizzaRicevute scelteR(bool passive = false) {
+        ScelteContabilizzaRicevute s;
+        s.RicevutePassive = passive;
+        s.DallaData = u"01/01/2025"_s;
+        s.AllaData = u"10/03/2025"_s;
+        s.DataReg = u"10/03/2025"_s;
+        s.Serie = 1;
+        return s;
+    }
+    bool postaR(const ScelteContabilizzaRicevute& s) {
+        prompt_->answer(Answer::Yes);
+        ContabilizzaRicevute run(s);
+        const bool ok = run.Esegui();
+        messaggi_ = run.Messaggi();
+        return ok;
+    }
+    int numPNR(int num, int serie = 3, const QString& tipo = u"R"_s) {
+        return int(conta(u"SELECT NumPN FROM Ricevute WHERE Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
+                         {tipo, serie, num}));
+    }
+    // An assessment of 2025 with one row of 500.00 on chapter E 1.2.3, registered by
+    // entry 90 on the customer's account 10.1.1.
+    void accertamento(int num) {
+        c().exec(u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor, FlChiuso) VALUES (2025, ?, ?, "
+                 u"'A', 1, 0)"_s,
+                 {num, QDate(2025, 2, 1)});
+        c().exec(
+            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+            u"DataAcc, Accertato, Registrato) VALUES (2025, ?, 1, 'E', 1, 2, 3, 0, ?, ?, ?)"_s,
+            {num, QDate(2025, 2, 1), v(imp("500")), v(imp("500"))});
+    }
+};
+
+class ScritturaRicevuta : public RicevuteProvaBase {};
+class ContabilizzaRicevute : public RicevuteProvaBase {};
+
+TEST_P(ScritturaRicevuta, ThreeRowsOnOneServiceMergeIntoOneRowOfEachKind) {
+    ricevuta(12, {{"10.00"}, {"20.00"}, {"30.00"}});
+    ASSERT_TRUE(postaR(scelteR())) << prompt_->texts().join(u'|').toStdString() << messaggi_.toStdString();
+    const int n = numPNR(12);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(righe(n), (QStringList{u"15.1.1 D 60.00"_s, u"70.1.1 A 60.00"_s}));
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM PrimaNotaTesta WHERE NumReg = ?"_s, {n}).toString(),
+              u"Ricevuta nr. 12 Serie 3"_s);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti"_s), 1);
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Accertamenti"_s).toString(), u"Ricevuta 12 -  Serie  3"_s);
+    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Accertato) FROM AccertamentiRighe"_s), imp("60"));
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Reversali WHERE Serie = 1"_s), 1);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ReversaliRighe"_s), 1);
+    EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM ReversaliRighe"_s), imp("60"));
+}
+
+TEST_P(ScritturaRicevuta, RowsCollectingAssessmentRowsPostTheCustomerAndNameTheirAssessment) {
+    accertamento(5);
+    ricevuta(12, {{"100.00", "", 5, 1}, {"50.00", "", 5, 1}});
+    ASSERT_TRUE(postaR(scelteR())) << prompt_->texts().join(u'|').toStdString() << messaggi_.toStdString();
+    const int n = numPNR(12);
+    EXPECT_EQ(righe(n), (QStringList{u"15.1.1 D 150.00"_s, u"10.1.1 A 150.00"_s}));
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM PrimaNotaTesta WHERE NumReg = ?"_s, {n}).toString(),
+              u"Rossi Srl - Ricevuta nr. 12 Serie 3"_s);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti"_s), 1);
+    // One order row for each receipt row, each naming the assessment row.
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ReversaliRighe WHERE Accertamento = 5 AND ProgressivoA = 1"_s), 2);
+}
+
+TEST_P(ScritturaRicevuta, APassiveReceiptPaysTheCommitmentAndCollectsTheAssessmentInOneOrder) {
+    ricevuta(4, {{"1000.00", "SPE"}, {"-200.00", "SRV"}}, 3, u"P"_s);
+    ASSERT_TRUE(postaR(scelteR(true))) << prompt_->texts().join(u'|').toStdString() << messaggi_.toStdString();
+    const int n = numPNR(4, 3, u"P"_s);
+    EXPECT_EQ(righe(n), (QStringList{u"15.1.1 A 800.00"_s, u"60.1.1 D 1000.00"_s, u"70.1.1 A 200.00"_s}));
+    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Impegnato) FROM ImpegniRighe"_s), imp("1000"));
+    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Accertato) FROM AccertamentiRighe"_s), imp("200"));
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Mandati"_s), 1);
+    EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM MandatiRighe WHERE Impegno > 0"_s), imp("1000"));
+    EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM MandatiRighe WHERE Accertamento > 0"_s), imp("200"));
+}
+
+TEST_P(ScritturaRicevuta, CustomerRowsForServicesAndOpenItemsPerRow) {
+    Globale::Ente().FlCliForRic = true;
+    Globale::Esercizio().GestEC = true;
+    ricevuta(12, {{"10.00"}, {"20.00"}});
+    ASSERT_TRUE(postaR(scelteR())) << prompt_->texts().join(u'|').toStdString() << messaggi_.toStdString();
+    const int n = numPNR(12);
+    EXPECT_EQ(righe(n), (QStringList{u"15.1.1 D 30.00"_s, u"10.1.1 A 30.00"_s, u"10.1.1 D 30.00"_s,
+                                     u"70.1.1 A 30.00"_s}));
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaScad WHERE NumReg = ? AND Segno = 'A'"_s, {n}), 2);
+}
+
+TEST_P(ScritturaRicevuta, TheEconomicOnlyEditionMakesNoFinancialRowsAndAsksNoSeries) {
+    Globale::Run().FlCoGe = true;
+    ricevuta(12, {{"10.00"}});
+    ScelteContabilizzaRicevute s = scelteR();
+    s.Serie.reset();
+    s.DataReg.clear();
+    ASSERT_TRUE(postaR(s)) << prompt_->texts().join(u'|').toStdString() << messaggi_.toStdString();
+    EXPECT_EQ(conteggi(), u"PrimaNotaTesta=1 PrimaNotaRighe=2 PrimaNotaFin=0 Accertamenti=0 AccertamentiRighe=0 "
+                          u"Reversali=0 ReversaliRighe=0 NumPN=1"_s);
+    EXPECT_EQ(c().scalar(u"SELECT DataReg FROM PrimaNotaTesta"_s).toDate(), QDate(2025, 3, 1));
+}
+
+TEST_P(ContabilizzaRicevute, AFailureAtTheTenthReceiptLeavesTheNineUnposted) {
+    for (int i = 1; i <= 9; ++i) ricevuta(i, {{"10.00"}});
+    ricevuta(10, {{"10.00"}}, 3, u"R"_s, u"IUV-10"_s);
+    auto pagopa = std::make_shared<testing_servizi::PagoPA>();
+    Servizi::InUso<ServiziPagoPA> uso(pagopa);
+    const QString prima = conteggi();
+    EXPECT_FALSE(postaR(scelteR()));
+    EXPECT_EQ(prompt_->last(), u"Attenzione: IUV IUV-10 non trovato fra i versamenti pagoPA"_s);
+    EXPECT_EQ(conteggi(), prima);
+    EXPECT_EQ(messaggi_.count(u"Registrazione nr."_s), 9);
+}
+
+TEST_P(ContabilizzaRicevute, InputRowsAndAccountsAreCheckedBeforeAnythingIsWritten) {
+    ricevuta(12, {{"10.00", "", 7, 1}});
+    const QString prima = conteggi();
+    struct Caso {
+        const char* nome;
+        std::function<void(ScelteContabilizzaRicevute&)> scelta;
+        QString messaggio, area;
+    } casi[] = {
+        {"a lower bound without an upper one",
+         [](ScelteContabilizzaRicevute& s) { s.DalN = u"5"_s; },
+         u"Attenzione, le scelte contengono errori:\r\nil numero iniziale è MAGGIORE del numero finale\r\n"_s,
+         {}},
+        {"a missing assessment row",
+         [](ScelteContabilizzaRicevute&) {},
+         u"Attenzione, impossibile contabilizzare le ricevute a causa di informazioni insufficienti!"_s,
+         u"Attenzione, accertamento non trovato sulla ricevuta n. 12\r\n"_s},
+        {"nothing in the range",
+         [](ScelteContabilizzaRicevute& s) { s.SerieRicevute = u"4"_s; },
+         u"Attenzione, non ci sono ricevute da elaborare!"_s,
+         {}},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        ScelteContabilizzaRicevute s = scelteR();
+        caso.scelta(s);
+        EXPECT_FALSE(postaR(s));
+        EXPECT_EQ(prompt_->last(), caso.messaggio);
+        EXPECT_EQ(messaggi_, caso.area);
+        EXPECT_EQ(conteggi(), prima);
+    }
+
+    // The customer's account answered No, while nothing is locked.
+    c().exec(u"DELETE FROM RicevuteRighe"_s);
+    accertamento(7);
+    c().exec(u"UPDATE CliFor SET Mastro = 11 WHERE Codice = 1"_s);  // not a customers' account
+    ricevuta(13, {{"10.00", "", 7, 1}});
+    auto altra = db::Connection::open(c().options());
+    prompt_->answer(Answer::Yes);
+    prompt_->answer(Answer::No);
+    {
+        ScelteContabilizzaRicevute s = scelteR();
+        s.DalN = s.AlN = u"13"_s;
+        ::ContabilizzaRicevute run(s);
+        EXPECT_FALSE(run.Esegui());
+        EXPECT_EQ(run.Messaggi(), u"Contabilizzazione annullata!"_s);
+    }
+    EXPECT_EQ(altra->exec(u"UPDATE Ricevute SET Riferimento = 'x' WHERE NumReg = 13"_s), 1);
+    EXPECT_EQ(conteggi(), prima);
+}
+
+TEST_P(ContabilizzaRicevute, TheOrderCheckOfTheSeriesRefusesAnEarlierDate) {
+    Globale::Ente().FlDataRegMR = true;
+    c().exec(u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg, Descrizione) VALUES (2025, 1, 1, ?, 'R')"_s,
+             {QDate(2025, 3, 20)});
+    ricevuta(12, {{"10.00"}});
+    const QString prima = conteggi();
+    EXPECT_FALSE(postaR(scelteR()));
+    EXPECT_NE(prompt_->last(), u"Aggiornamento Prima Nota completato"_s);
+    EXPECT_EQ(conteggi(), prima);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ScritturaRicevuta, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, ContabilizzaRicevute, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace
