@@ -17,6 +17,7 @@ class RicevuteProvaBase : public ContabilizzazioneProva {
         if (IsSkipped()) return;
         // A service on an expense account of chapter U 1.2.5 for passive receipts.
         conto(60, 1, 1, "C", "", true);
+        conto(10, 1, 2, "A", "C", false);
         c().exec(
             u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
             u"VALUES ('U', 1, 2, 5, 0, 'Cap', 'A')"_s);
@@ -82,7 +83,7 @@ class RicevuteProvaBase : public ContabilizzazioneProva {
                          {tipo, serie, num}));
     }
     // An assessment of 2025 with one row of 500.00 on chapter E 1.2.3, registered by
-    // entry 90 on the customer's account 10.1.1.
+    // entry 90 + num on the customer's second account 10.1.2 (not the registry's 10.1.1).
     void accertamento(int num) {
         c().exec(u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor, FlChiuso) VALUES (2025, ?, ?, "
                  u"'A', 1, 0)"_s,
@@ -91,6 +92,17 @@ class RicevuteProvaBase : public ContabilizzazioneProva {
             u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
             u"DataAcc, Accertato, Registrato) VALUES (2025, ?, 1, 'E', 1, 2, 3, 0, ?, ?, ?)"_s,
             {num, QDate(2025, 2, 1), v(imp("500")), v(imp("500"))});
+        const int pn = 90 + num;
+        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2025, ?, ?, 'Fattura')"_s,
+                 {pn, QDate(2025, 2, 1)});
+        c().exec(
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, CliFor) "
+            u"VALUES (2025, ?, 1, 10, 1, 2, 'D', ?, 1)"_s,
+            {pn, v(imp("500"))});
+        c().exec(
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoA, Accertamento, ProgressivoA, Importo) "
+            u"VALUES (2025, ?, 1, 1, 2025, ?, 1, ?)"_s,
+            {pn, num, v(imp("500"))});
     }
 };
 
@@ -118,7 +130,8 @@ TEST_P(ScritturaRicevuta, RowsCollectingAssessmentRowsPostTheCustomerAndNameThei
     ricevuta(12, {{"100.00", "", 5, 1}, {"50.00", "", 5, 1}});
     ASSERT_TRUE(postaR(scelteR())) << prompt_->texts().join(u'|').toStdString() << messaggi_.toStdString();
     const int n = numPNR(12);
-    EXPECT_EQ(righe(n), (QStringList{u"15.1.1 D 150.00"_s, u"10.1.1 A 150.00"_s}));
+    // The customer's account is the one of the entry that registered the assessment.
+    EXPECT_EQ(righe(n), (QStringList{u"15.1.1 D 150.00"_s, u"10.1.2 A 150.00"_s}));
     EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM PrimaNotaTesta WHERE NumReg = ?"_s, {n}).toString(),
               u"Rossi Srl - Ricevuta nr. 12 Serie 3"_s);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti"_s), 1);
@@ -207,8 +220,9 @@ TEST_P(ContabilizzaRicevute, InputRowsAndAccountsAreCheckedBeforeAnythingIsWritt
     // The customer's account answered No, while nothing is locked.
     c().exec(u"DELETE FROM RicevuteRighe"_s);
     accertamento(7);
-    c().exec(u"UPDATE CliFor SET Mastro = 11 WHERE Codice = 1"_s);  // not a customers' account
+    c().exec(u"UPDATE PrimaNotaRighe SET Mastro = 11, Partita = 1"_s);  // not a customers' account
     ricevuta(13, {{"10.00", "", 7, 1}});
+    const QString primaDomanda = conteggi();
     auto altra = db::Connection::open(c().options());
     prompt_->answer(Answer::Yes);
     prompt_->answer(Answer::No);
@@ -220,7 +234,7 @@ TEST_P(ContabilizzaRicevute, InputRowsAndAccountsAreCheckedBeforeAnythingIsWritt
         EXPECT_EQ(run.Messaggi(), u"Contabilizzazione annullata!"_s);
     }
     EXPECT_EQ(altra->exec(u"UPDATE Ricevute SET Riferimento = 'x' WHERE NumReg = 13"_s), 1);
-    EXPECT_EQ(conteggi(), prima);
+    EXPECT_EQ(conteggi(), primaDomanda);
 }
 
 TEST_P(ContabilizzaRicevute, TheOrderCheckOfTheSeriesRefusesAnEarlierDate) {
