@@ -30,6 +30,21 @@ int numero(const QString& testo) {
     return testo.trimmed().toInt();
 }
 
+// The same receipt as read before the transaction: head and rows unchanged.
+bool stessaRicevuta(const Ricevuta& a, const Ricevuta& b) {
+    if (a.DataReg != b.DataReg || a.CliFor != b.CliFor || a.Cassa.Mastro != b.Cassa.Mastro ||
+        a.Cassa.Conto != b.Cassa.Conto || a.Cassa.Partita != b.Cassa.Partita || a.IUV != b.IUV ||
+        a.Provvisorio != b.Provvisorio || a.righe.size() != b.righe.size())
+        return false;
+    for (std::size_t i = 0; i < a.righe.size(); ++i) {
+        const RigaRicevutaPN &x = a.righe[i], &y = b.righe[i];
+        if (x.Codice != y.Codice || x.AccRic != y.AccRic || x.ProgRic != y.ProgRic ||
+            !(x.Importo == y.Importo))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ContabilizzaRicevute::ContabilizzaRicevute(ScelteContabilizzaRicevute scelte) : scelte_(std::move(scelte)) {}
@@ -42,12 +57,14 @@ void ContabilizzaRicevute::aggiungi(const QString& testo) {
 bool ContabilizzaRicevute::ControlloInput() {
     const int anno = Globale::Run().AnnoCorrente;
     const bool dataReg = Date::parse(scelte_.DataReg).has_value();
-    QString errori = Globale::ControllaData(scelte_.DallaData, u"la data iniziale"_s, anno, {}, scelte_.AllaData);
+    QString errori =
+        Globale::ControllaData(scelte_.DallaData, u"la data iniziale"_s, anno, {}, scelte_.AllaData);
     errori += Globale::ControllaData(scelte_.AllaData, u"la data finale"_s, anno, scelte_.DallaData,
                                      dataReg ? scelte_.DataReg : QString());
     if (!scelte_.DataReg.trimmed().isEmpty() && !dataReg)
         errori += Globale::ControllaData(scelte_.DataReg, u"la data di registrazione"_s, anno);
-    const QString dal = scelte_.DalN.trimmed(), al = scelte_.AlN.trimmed(), serie = scelte_.SerieRicevute.trimmed();
+    const QString dal = scelte_.DalN.trimmed(), al = scelte_.AlN.trimmed(),
+                  serie = scelte_.SerieRicevute.trimmed();
     if ((!dal.isEmpty() && !Condivisa::SoloCifre(dal)) || (!al.isEmpty() && !Condivisa::SoloCifre(al)) ||
         dal.size() > 9 || al.size() > 9)
         errori += u"il numero iniziale o finale non è corretto"_s + kCRLF;
@@ -103,9 +120,12 @@ std::vector<Ricevuta> ContabilizzaRicevute::Selezione(bool perAggiornare) {
     }
     std::vector<Ricevuta> out;
     db::Query q = c.query(
-        u"SELECT t.Anno, t.Tipo, t.IvaReg, t.NumReg, t.DataReg, t.CliFor, t.Mastro, t.Conto, t.Partita, t.IUV, "
-        u"t.Provvisorio, r.Progressivo, r.Codice AS CodicePrest, r.NumRegA AS AccRic, r.ProgressivoA AS ProgRic, "
-        u"r.Importo AS ImportoRic FROM Ricevute t LEFT JOIN RicevuteRighe r ON r.Anno = t.Anno AND r.Tipo = t.Tipo "
+        u"SELECT t.Anno, t.Tipo, t.IvaReg, t.NumReg, t.DataReg, t.CliFor, t.Mastro, t.Conto, t.Partita, "
+        u"t.IUV, "
+        u"t.Provvisorio, r.Progressivo, r.Codice AS CodicePrest, r.NumRegA AS AccRic, r.ProgressivoA AS "
+        u"ProgRic, "
+        u"r.Importo AS ImportoRic FROM Ricevute t LEFT JOIN RicevuteRighe r ON r.Anno = t.Anno AND r.Tipo = "
+        u"t.Tipo "
         u"AND r.IvaReg = t.IvaReg AND r.NumReg = t.NumReg"_s +
             w + u" ORDER BY t.IvaReg, t.NumReg, t.CliFor, t.Mastro, t.Conto, t.Partita, r.Progressivo"_s,
         binds);
@@ -143,8 +163,8 @@ bool ContabilizzaRicevute::Controllo(const std::vector<Ricevuta>& ricevute) {
     QString errori;
     for (const Ricevuta& r : ricevute) {
         if (r.righe.empty())
-            errori += u"Attenzione: prestazione mancante nella registrazione numero "_s + QString::number(r.NumReg) +
-                      kCRLF;
+            errori += u"Attenzione: prestazione mancante nella registrazione numero "_s +
+                      QString::number(r.NumReg) + kCRLF;
         for (const RigaRicevutaPN& x : r.righe) {
             if (x.Codice.isEmpty()) {
                 claAccRiga a;
@@ -238,8 +258,8 @@ bool ContabilizzaRicevute::ContiClienti(std::vector<Ricevuta>& ricevute) {
                 if (k.Cerca(conto.Mastro, conto.Conto, conto.Partita) == claPdcEP::EsitoCerca::Errore)
                     throw InfrastructureError(u"Lettura del piano dei conti non riuscita"_s);
                 if (k.FlagCF != u"C"_s)
-                    domanda = u"Attenzione: la codifica di riferimento del Cliente/Fornitore \""_s + cf->RagSoc +
-                              u"\" non è congruente!"_s;
+                    domanda = u"Attenzione: la codifica di riferimento del Cliente/Fornitore \""_s +
+                              cf->RagSoc + u"\" non è congruente!"_s;
             } else {
                 domanda = u"Attenzione: Il Cliente/Fornitore \""_s + cf->RagSoc +
                           u"\" non ha la codifica sul conto di Riferimento!"_s;
@@ -256,13 +276,14 @@ bool ContabilizzaRicevute::ContiClienti(std::vector<Ricevuta>& ricevute) {
                     aggiungi(kAnnullata);
                     return false;
                 }
-                const std::optional<QVariantMap> s =
-                    Seams::pickers().pick(Conti::Ricerche, {{u"HelpTipo"_s, u"PdcEP"_s}, {u"FlagCF"_s, u"C"_s}});
+                const std::optional<QVariantMap> s = Seams::pickers().pick(
+                    Conti::Ricerche, {{u"HelpTipo"_s, u"PdcEP"_s}, {u"FlagCF"_s, u"C"_s}});
                 if (!s || s->value(u"Partita"_s).toInt() == 0) {
                     aggiungi(kAnnullata);
                     return false;
                 }
-                conto = {s->value(u"Mastro"_s).toInt(), s->value(u"Conto"_s).toInt(), s->value(u"Partita"_s).toInt()};
+                conto = {s->value(u"Mastro"_s).toInt(), s->value(u"Conto"_s).toInt(),
+                         s->value(u"Partita"_s).toInt()};
             }
             scelti_[chiave] = conto;
             x.Cliente = conto;
@@ -281,8 +302,10 @@ void ContabilizzaRicevute::Registra(std::vector<Ricevuta>& ricevute) {
         const QDate dataReg = dataScelta ? *dataScelta : r.DataReg;
         if (completa && Globale::Ente().FlDataRegMR) {
             std::unique_ptr<claOrdine> o;
-            if (scelte_.RicevutePassive) o = std::make_unique<claMandato>();
-            else o = std::make_unique<claReversale>();
+            if (scelte_.RicevutePassive)
+                o = std::make_unique<claMandato>();
+            else
+                o = std::make_unique<claReversale>();
             int n = numOrd;
             if (n <= 0) {
                 const std::optional<int> max = o->MaxNumReg(*scelte_.Serie);
@@ -290,7 +313,8 @@ void ContabilizzaRicevute::Registra(std::vector<Ricevuta>& ricevute) {
                 n = *max + 1;
             }
             QString m;
-            if (!o->IsValid(*scelte_.Serie, n, dataReg, m, false)) throw Interruzione{m, Interruzione::Dove::Errore};
+            if (!o->IsValid(*scelte_.Serie, n, dataReg, m, false))
+                throw Interruzione{m, Interruzione::Dove::Errore};
         }
         ParametriRicevuta p;
         p.DataReg = dataReg;
@@ -301,7 +325,8 @@ void ContabilizzaRicevute::Registra(std::vector<Ricevuta>& ricevute) {
         claPN pn;
         ScritturaRicevuta::Costruisci(pn, r, p);
         const QVariantList chiave{r.Anno, r.Tipo, r.IvaReg, r.NumReg};
-        c.exec(u"UPDATE Ricevute SET NumPN = -1 WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s, chiave);
+        c.exec(u"UPDATE Ricevute SET NumPN = -1 WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
+               chiave);
         QString m;
         const EsitoPN esito = pn.Salva(m, true);
         aggiungi(m + kCRLF);
@@ -339,13 +364,14 @@ bool ContabilizzaRicevute::Esegui() {
             db::Transaction tr(Globale::ConnessioneEnte());
             try {
                 // Read again under lock: a receipt posted meanwhile is left out; one
-                // that came into the range takes the accounts chosen, else stops.
+                // that came into the range or changed since it was checked stops the
+                // run (its rows were neither checked nor asked about).
                 std::vector<Ricevuta> bloccate = Selezione(true);
                 std::map<std::pair<int, int>, const Ricevuta*> viste;
                 for (const Ricevuta& r : ricevute) viste[{r.IvaReg, r.NumReg}] = &r;
                 for (Ricevuta& r : bloccate) {
                     const auto it = viste.find({r.IvaReg, r.NumReg});
-                    if (it == viste.end() || it->second->righe.size() != r.righe.size())
+                    if (it == viste.end() || !stessaRicevuta(*it->second, r))
                         throw Interruzione{kAnnullata, Interruzione::Dove::Messaggi};
                     r = *it->second;
                 }
@@ -359,9 +385,12 @@ bool ContabilizzaRicevute::Esegui() {
         }
         if (stop) {
             attesa(false);
-            if (stop->dove == Interruzione::Dove::Messaggi) aggiungi(stop->testo);
-            else if (stop->dove == Interruzione::Dove::Avviso) Seams::prompt().warning(stop->testo);
-            else if (!stop->testo.isEmpty()) Seams::prompt().error(stop->testo);
+            if (stop->dove == Interruzione::Dove::Messaggi)
+                aggiungi(stop->testo);
+            else if (stop->dove == Interruzione::Dove::Avviso)
+                Seams::prompt().warning(stop->testo);
+            else if (!stop->testo.isEmpty())
+                Seams::prompt().error(stop->testo);
             return false;
         }
         registrate_ = n;

@@ -20,13 +20,19 @@ namespace {
 class Costruttore {
   public:
     Costruttore(claPN& pn, const Ricevuta& r, const ParametriRicevuta& p)
-        : pn_(pn), r_(r), p_(p), anno_(Globale::Run().AnnoCorrente), completa_(!Globale::Run().FlCoGe),
-          passiva_(r.Tipo == u"P"_s), es_(Globale::Esercizio()) {}
+        : pn_(pn),
+          r_(r),
+          p_(p),
+          anno_(Globale::Run().AnnoCorrente),
+          completa_(!Globale::Run().FlCoGe),
+          passiva_(r.Tipo == u"P"_s),
+          es_(Globale::Esercizio()) {}
 
     void esegui();
 
   private:
-    claPNRiga& riga(const ContoPdcEP& k, int cliFor, const QString& segno, const std::function<bool(const claPNRiga&)>& chiave);
+    claPNRiga& riga(const ContoPdcEP& k, int cliFor, const QString& segno,
+                    const std::function<bool(const claPNRiga&)>& chiave);
     void collegamento(const RigaRicevutaPN& x, const claTabPrestazione& s, int fattore, QString& etichetta);
     void ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, int fattore, const QString& etichetta);
     QString segno(bool dare) const { return dare != passiva_ ? u"D"_s : u"A"_s; }
@@ -61,7 +67,8 @@ claPNRiga& Costruttore::riga(const ContoPdcEP& k, int cliFor, const QString& seg
 }
 
 // The link row that asks for a new assessment (commitment) of the service's chapter.
-void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione& s, int fattore, QString& etichetta) {
+void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione& s, int fattore,
+                               QString& etichetta) {
     const bool impegno = passiva_ && fattore == 1;
     const int cdr = es_.GestCdR ? s.CodCdR : 0, upb = es_.GestUPB ? int(s.CodUPB) : 0;
     claPNRigheF& f = pn_.RigheF();
@@ -69,9 +76,11 @@ void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione&
     for (claPNRigaF& y : voci(f)) {
         if (y.CliFor != r_.CliFor || y.Mastro != r_.Cassa.Mastro || y.Conto != r_.Cassa.Conto ||
             y.Partita != r_.Cassa.Partita || y.CodCdR != cdr || y.CodUPB != upb || y.Tipo != s.Tipo ||
-            y.Titolo != s.Titolo || y.Categoria != s.Categoria || y.Capitolo != s.Capitolo || y.Voce != s.Voce)
+            y.Titolo != s.Titolo || y.Categoria != s.Categoria || y.Capitolo != s.Capitolo ||
+            y.Voce != s.Voce)
             continue;
-        if (impegno ? (y.NuovoI.isEmpty() || y.AnnoI != anno_) : (y.NuovoA.isEmpty() || y.AnnoA != anno_)) continue;
+        if (impegno ? (y.NuovoI.isEmpty() || y.AnnoI != anno_) : (y.NuovoA.isEmpty() || y.AnnoA != anno_))
+            continue;
         l = &y;
         break;
     }
@@ -106,7 +115,8 @@ void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione&
 }
 
 // The order row: one per link label, or one per row that collects an existing assessment row.
-void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, int fattore, const QString& etichetta) {
+void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, int fattore,
+                         const QString& etichetta) {
     const bool impegno = s && passiva_ && fattore == 1;
     claPNRigheF& f = pn_.RigheF();
     claPNRigaF* l = nullptr;
@@ -143,7 +153,8 @@ void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, in
         l->Partita = r_.Cassa.Partita;
         claAbilitazioni& ab = Globale::Abilitazioni();
         if (ab.OI() &&
-            !ab.OI_PdcEP(u"%1.%2.%3"_s.arg(r_.Cassa.Mastro).arg(r_.Cassa.Conto).arg(r_.Cassa.Partita)).isEmpty()) {
+            !ab.OI_PdcEP(u"%1.%2.%3"_s.arg(r_.Cassa.Mastro).arg(r_.Cassa.Conto).arg(r_.Cassa.Partita))
+                 .isEmpty()) {
             l->TipPag = p_.TipPagOI;
             l->CodBollo = p_.CodBollo;
             l->Provvisorio = r_.Provvisorio;
@@ -204,8 +215,8 @@ void Costruttore::esegui() {
         riga(r_.Cassa, 0, segno(true), {}).Importo += x.Importo;
         if (x.Cliente) {
             conCliente = true;
-            claPNRiga& avere =
-                riga(*x.Cliente, r_.CliFor, segno(false), [&](const claPNRiga& y) { return y.Segno == segno(false); });
+            claPNRiga& avere = riga(*x.Cliente, r_.CliFor, segno(false),
+                                    [&](const claPNRiga& y) { return y.Segno == segno(false); });
             avere.Importo += x.Importo;
             if (es_.GestPag) {
                 avere.FlagPag = u"D"_s;
@@ -219,8 +230,8 @@ void Costruttore::esegui() {
                 e.Importo = x.Importo;
             }
             if (servizio) {
-                claPNRiga& dare =
-                    riga(*x.Cliente, r_.CliFor, segno(true), [&](const claPNRiga& y) { return y.Segno == segno(true); });
+                claPNRiga& dare = riga(*x.Cliente, r_.CliFor, segno(true),
+                                       [&](const claPNRiga& y) { return y.Segno == segno(true); });
                 dare.Importo += x.Importo;
                 if (es_.GestPag) dare.FlagPag = u"D"_s;
             }
@@ -230,8 +241,9 @@ void Costruttore::esegui() {
             const QString segnoServizio = passiva_ ? (fattore == -1 ? u"A"_s : u"D"_s) : u"A"_s;
             claPNRiga& r = riga({s.Mastro, s.Conto, s.Partita}, 0, segnoServizio, [&](const claPNRiga& y) {
                 return y.Tipo == (completa_ ? s.Tipo : QString()) && y.Titolo == (completa_ ? s.Titolo : 0) &&
-                       y.Categoria == (completa_ ? s.Categoria : 0) && y.Capitolo == (completa_ ? s.Capitolo : 0) &&
-                       y.Voce == (completa_ ? s.Voce : 0) && y.Segno == segnoServizio;
+                       y.Categoria == (completa_ ? s.Categoria : 0) &&
+                       y.Capitolo == (completa_ ? s.Capitolo : 0) && y.Voce == (completa_ ? s.Voce : 0) &&
+                       y.Segno == segnoServizio;
             });
             if (completa_) {
                 r.FlMovFin = true;
@@ -250,9 +262,9 @@ void Costruttore::esegui() {
                 const int cdr = es_.GestCdR ? s.CodCdR : 0, upb = es_.GestUPB ? int(s.CodUPB) : 0;
                 claPNRigaCdC* c = nullptr;
                 for (claPNRigaCdC& y : voci(pn_.RigheCdC()))
-                    if (y.Mastro == s.Mastro && y.Conto == s.Conto && y.Partita == s.Partita && y.CodCdR == cdr &&
-                        y.CodUPB == upb && y.CodCdC1 == s.CodCdC1 && y.CodCdC2 == s.CodCdC2 &&
-                        y.CodCdC3 == s.CodCdC3) {
+                    if (y.Mastro == s.Mastro && y.Conto == s.Conto && y.Partita == s.Partita &&
+                        y.CodCdR == cdr && y.CodUPB == upb && y.CodCdC1 == s.CodCdC1 &&
+                        y.CodCdC2 == s.CodCdC2 && y.CodCdC3 == s.CodCdC3) {
                         c = &y;
                         break;
                     }

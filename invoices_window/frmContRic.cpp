@@ -23,9 +23,11 @@
 
 using namespace Qt::StringLiterals;
 
-frmContRic::frmContRic(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::frmContRic>()) {
+frmContRic::frmContRic(QWidget* parent)
+    : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::frmContRic>()) {
     ui_->setupUi(this);
-    for (QLineEdit* t : {ui_->txtDalN, ui_->txtAlN, ui_->txtNumRev, ui_->txtSerie}) t->installEventFilter(this);
+    for (QLineEdit* t : {ui_->txtDalN, ui_->txtAlN, ui_->txtNumRev, ui_->txtSerie})
+        t->installEventFilter(this);
     ui_->txtMsg->installEventFilter(this);
     connect(ui_->txtDalN, &QLineEdit::textChanged, this, [this] { txtNumeri_Change(); });
     connect(ui_->txtAlN, &QLineEdit::textChanged, this, [this] { txtNumeri_Change(); });
@@ -38,7 +40,8 @@ frmContRic::frmContRic(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::
             const char* chiave;
             const char* tooltip;
             int diritto;
-        } pulsanti[] = {{"Annulla", "Annulla le modifiche", 2}, {"Conferma", "Conferma l'azienda selezionata", 1}};
+        } pulsanti[] = {{"Annulla", "Annulla le modifiche", 2},
+                        {"Conferma", "Conferma l'azienda selezionata", 1}};
         for (const auto& p : pulsanti) {
             const QString k = QString::fromLatin1(p.chiave);
             QAction* a = Globale::AggiungiPulsante(ui_->Toolbar, k, Globale::Didascalia14(k), k,
@@ -76,6 +79,8 @@ void frmContRic::setRicevutePassive(bool passive) {
     passive_ = passive;
     if (passive) {
         setWindowTitle(u"Contabilizza Ricevute Passive"_s);
+        if (Globale::ListaImmagini().contiene(u"RicevutePassive"_s))
+            setWindowIcon(Globale::ListaImmagini().immagine(u"RicevutePassive"_s));
         ui_->lblSerie->setText(u"Serie Mandati"_s);
         ui_->lblNumRev->setText(u"Mandato N."_s);
     } else {
@@ -85,8 +90,10 @@ void frmContRic::setRicevutePassive(bool passive) {
 }
 
 void frmContRic::Toolbar_ButtonClick(const QString& chiave) {
-    if (chiave == u"Conferma") ContabilizzaRicevute();
-    else if (chiave == u"Annulla") close();
+    if (chiave == u"Conferma")
+        ContabilizzaRicevute();
+    else if (chiave == u"Annulla")
+        close();
 }
 
 void frmContRic::txtNumeri_Change() {
@@ -107,7 +114,8 @@ void frmContRic::ContabilizzaRicevute() {
     s.DalN = ui_->txtDalN->text();
     s.AlN = ui_->txtAlN->text();
     s.SerieRicevute = ui_->txtSerie->text();
-    if (!Globale::Run().FlCoGe && !ui_->ucoSerie->Text().trimmed().isEmpty()) s.Serie = ui_->ucoSerie->Codice();
+    if (!Globale::Run().FlCoGe && !ui_->ucoSerie->Text().trimmed().isEmpty())
+        s.Serie = ui_->ucoSerie->Codice();
     s.NumOrd = ui_->txtNumRev->isVisible() ? ui_->txtNumRev->text() : QString();
     s.TipPagOI = tipPagOI_;
     s.CodBollo = codBollo_;
@@ -117,8 +125,10 @@ void frmContRic::ContabilizzaRicevute() {
     run.Attesa = [&occupato](bool si) {
         if (si == occupato) return;
         occupato = si;
-        if (si) QApplication::setOverrideCursor(Qt::WaitCursor);
-        else QApplication::restoreOverrideCursor();
+        if (si)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
     };
     (void)run.Esegui();
 }
@@ -128,7 +138,8 @@ bool frmContRic::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (auto* ed = qobject_cast<QLineEdit*>(o))
-            return Globale::FiltraTasto(ed, k, u"NP"_s, ed == ui_->txtSerie ? 3 : 9, 0) == EsitoTasto::Filtrato;
+            return Globale::FiltraTasto(ed, k, u"NP"_s, ed == ui_->txtSerie ? 3 : 9, 0) ==
+                   EsitoTasto::Filtrato;
         if (o == ui_->txtMsg && !k->text().isEmpty() && k->text().at(0).isPrint()) {
             const QChar c = k->text().at(0);
             return !(c.isLetterOrNumber() || c == u' ' || c == u'#' || c == u'@' || c == u'\'');
