@@ -56,11 +56,12 @@ std::unique_ptr<Ente> ente(DbKind kind) {
     const bool file = kind == DbKind::File;
     auto riempi = [&](const QString& insert, const QString& select, int righe, const QVariantList& binds) {
         const QString n = QString::number(righe);
-        c->exec(file ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
+        c->exec(file ? QStringLiteral(
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
                            n + QStringLiteral(") ") + insert + QStringLiteral(" SELECT ") + select +
                            QStringLiteral(" FROM n")
-                     : insert + QStringLiteral(" SELECT ") + select + QStringLiteral(" FROM generate_series(1, ") +
-                           n + QStringLiteral(") AS n(i)"),
+                     : insert + QStringLiteral(" SELECT ") + select +
+                           QStringLiteral(" FROM generate_series(1, ") + n + QStringLiteral(") AS n(i)"),
                 binds);
     };
     db::Transaction t(*c);
@@ -68,17 +69,20 @@ std::unique_ptr<Ente> ente(DbKind kind) {
     c->exec(QStringLiteral("INSERT INTO TabPrestazioni (Codice, Descrizione) VALUES ('P1', 'Consulenza')"));
     riempi(QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, Localita, Provincia, email)"),
            QStringLiteral("i, 'Cliente ' || i, 'Comune', 'PR', 'cliente@ente.it'"), kClienti, {});
-    riempi(QStringLiteral("INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, NumPN, Descrizione, "
-                          "Imponibile, ImportoIVA, ImportoIVASP, Totale, ImportoBollo)"),
-           QStringLiteral("2025, 'F', 3, i, ?, (i %% %1) + 1, 0, 'Servizi del periodo ' || i, 1000000, 220000, 0, "
-                          "1220000, 0")
+    riempi(QStringLiteral(
+               "INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, NumPN, Descrizione, "
+               "Imponibile, ImportoIVA, ImportoIVASP, Totale, ImportoBollo)"),
+           QStringLiteral(
+               "2025, 'F', 3, i, ?, (i %% %1) + 1, 0, 'Servizi del periodo ' || i, 1000000, 220000, 0, "
+               "1220000, 0")
                .arg(kClienti)
                .replace(QStringLiteral("%%"), QStringLiteral("%")),
            kDocumenti, {QDate(2025, 3, 1)});
-    riempi(QStringLiteral("INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Codice, Descrizione, CodIVA, "
-                          "Importo)"),
-           QStringLiteral("2025, 'F', 3, 1, 'P1', 'Prestazione di assistenza numero ' || i, '22', 50000"), kRighe,
-           {});
+    riempi(
+        QStringLiteral("INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Codice, Descrizione, CodIVA, "
+                       "Importo)"),
+        QStringLiteral("2025, 'F', 3, 1, 'P1', 'Prestazione di assistenza numero ' || i, '22', 50000"),
+        kRighe, {});
     t.commit();
     if (!file) c->exec(QStringLiteral("ANALYZE"));
     RunState& r = Globale::Run();
@@ -100,9 +104,10 @@ double statementMs() {
     db::Connection& c = *Globale::Run().cnAzienda;
     const InterrogazioneElenco q = ComponiElencoFatture(filtri(), c.dialect());
     {
-        db::Query r = c.query(q.select() + QStringLiteral(" ORDER BY Ricevute.IvaReg, Ricevute.NumReg LIMIT ") +
-                                  QString::number(kPagina),
-                              q.valori);
+        db::Query r =
+            c.query(q.select() + QStringLiteral(" ORDER BY Ricevute.IvaReg, Ricevute.NumReg LIMIT ") +
+                        QString::number(kPagina),
+                    q.valori);
         while (r.next())
             for (int k = 0; k < r.columnCount(); ++k) benchmark::DoNotOptimize(r.value(k));
     }
@@ -127,7 +132,8 @@ double listMs(int* lette = nullptr) {
     GridBuffer buffer;
     buffer.setBands({b});
     buffer.load(&c);
-    for (int i = 0; i < kPagina; ++i) benchmark::DoNotOptimize(buffer.topRow(i).value(QStringLiteral("NumReg")));
+    for (int i = 0; i < kPagina; ++i)
+        benchmark::DoNotOptimize(buffer.topRow(i).value(QStringLiteral("NumReg")));
     const double ms = double(t.nsecsElapsed()) / 1e6;
     if (lette) *lette = buffer.fetchedTopRows();
     return ms;
@@ -160,8 +166,8 @@ void primaSchermata(benchmark::State& state, DbKind kind) {
     state.counters["ratio"] = median(rapporti);
     state.counters["righe_lette"] = lette;
     std::fprintf(stderr, "%s: list %.2f ms, statement %.2f ms: %.2fx (%d rows read for the first screen)\n",
-                 kind == DbKind::File ? "SQLite" : "PostgreSQL", median(lista), median(piana), median(rapporti),
-                 lette);
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", median(lista), median(piana),
+                 median(rapporti), lette);
     Globale::Run().cnAzienda.reset();
 }
 
@@ -203,17 +209,17 @@ int cicloPiano(db::Connection& c, const QString& file) {
     bold.setBold(true);
     QPainter p(&pdf);
     auto text = [&](double x, double y, double w, const QString& s, int align = Qt::AlignLeft) {
-        p.drawText(QRectF((15 + x) * k, (15 + y) * k, w * k, 5 * k), align | Qt::AlignVCenter | Qt::TextSingleLine,
-                   s);
+        p.drawText(QRectF((15 + x) * k, (15 + y) * k, w * k, 5 * k),
+                   align | Qt::AlignVCenter | Qt::TextSingleLine, s);
     };
-    db::Query q = c.query(
-        QStringLiteral("SELECT Ricevute.NumReg, Ricevute.DataReg, CliFor.RagSoc, Ricevute.Descrizione, "
-                       "RicevuteRighe.Codice, RicevuteRighe.Descrizione, RicevuteRighe.CodIVA, RicevuteRighe.Importo, "
-                       "Ricevute.Totale FROM (Ricevute LEFT JOIN RicevuteRighe ON RicevuteRighe.Anno = Ricevute.Anno "
-                       "AND RicevuteRighe.Tipo = Ricevute.Tipo AND RicevuteRighe.IvaReg = Ricevute.IvaReg AND "
-                       "RicevuteRighe.NumReg = Ricevute.NumReg) LEFT JOIN CliFor ON CliFor.Codice = Ricevute.CliFor "
-                       "WHERE Ricevute.Anno = 2025 AND Ricevute.IvaReg = 3 AND Ricevute.NumReg = 1 AND Ricevute.Tipo "
-                       "= 'F' ORDER BY RicevuteRighe.Progressivo"));
+    db::Query q = c.query(QStringLiteral(
+        "SELECT Ricevute.NumReg, Ricevute.DataReg, CliFor.RagSoc, Ricevute.Descrizione, "
+        "RicevuteRighe.Codice, RicevuteRighe.Descrizione, RicevuteRighe.CodIVA, RicevuteRighe.Importo, "
+        "Ricevute.Totale FROM (Ricevute LEFT JOIN RicevuteRighe ON RicevuteRighe.Anno = Ricevute.Anno "
+        "AND RicevuteRighe.Tipo = Ricevute.Tipo AND RicevuteRighe.IvaReg = Ricevute.IvaReg AND "
+        "RicevuteRighe.NumReg = Ricevute.NumReg) LEFT JOIN CliFor ON CliFor.Codice = Ricevute.CliFor "
+        "WHERE Ricevute.Anno = 2025 AND Ricevute.IvaReg = 3 AND Ricevute.NumReg = 1 AND Ricevute.Tipo "
+        "= 'F' ORDER BY RicevuteRighe.Progressivo"));
     int pagina = 0;
     double y = 0;
     QString totale;
@@ -292,8 +298,8 @@ void stampaFattura(benchmark::State& state, DbKind kind) {
     state.counters["pagine"] = pagine;
     state.counters["pagine_ciclo"] = paginePiane;
     std::fprintf(stderr, "%s: invoice print %.2f ms (%d pages), plain loop %.2f ms (%d pages): %.2fx\n",
-                 kind == DbKind::File ? "SQLite" : "PostgreSQL", median(stampa), pagine, median(ciclo), paginePiane,
-                 median(rapporti));
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", median(stampa), pagine, median(ciclo),
+                 paginePiane, median(rapporti));
     Globale::Run().cnAzienda.reset();
 }
 

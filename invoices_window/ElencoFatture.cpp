@@ -42,8 +42,8 @@ QString InterrogazioneElenco::totali(const Dialect& d) const {
 }
 
 QString InterrogazioneElenco::pagamenti() const {
-    return u"SELECT DISTINCT Ricevute.Tipo, Ricevute.CodPag, Count(*) AS NrDoc FROM "_s + from + u" WHERE "_s +
-           condizione;
+    return u"SELECT DISTINCT Ricevute.Tipo, Ricevute.CodPag, Count(*) AS NrDoc FROM "_s + from +
+           u" WHERE "_s + condizione;
 }
 
 InterrogazioneElenco ComponiElencoFatture(const FiltriElencoFatture& f, const Dialect& d) {
@@ -72,7 +72,8 @@ InterrogazioneElenco ComponiElencoFatture(const FiltriElencoFatture& f, const Di
     if (f.soloDaInviare && !f.tuttiClienti)
         aggiungi(u"Ricevute.TipoDocumentoFPA IS NULL AND "_s + vuoto(d, u"Ricevute.InvioEmail"_s));
     if (f.soloEmail) aggiungi(pieno(d, u"CliFor.Email"_s));
-    if (f.soloPec) aggiungi(u"("_s + pieno(d, u"CliFor.PEC"_s) + u" OR "_s + pieno(d, u"CliFor.PecFattura"_s) + u')');
+    if (f.soloPec)
+        aggiungi(u"("_s + pieno(d, u"CliFor.PEC"_s) + u" OR "_s + pieno(d, u"CliFor.PecFattura"_s) + u')');
     const QString sdi = Condivisa::FiltroStatoSdI(f.sdiDaInviare, f.sdiInviati, f.sdiSenzaEsito,
                                                   f.sdiNonConsegnati, f.sdiDaAggiornare);
     if (!sdi.isEmpty()) aggiungi(senzaAnd(sdi));
@@ -83,10 +84,11 @@ InterrogazioneElenco ComponiElencoFatture(const FiltriElencoFatture& f, const Di
     if (f.conCIG || f.senzaCIG) {
         // The CIG filters select customers: FlCIG is 1 for a customer with at least
         // one selected document carrying a CIG.
-        const QString cig = u"(SELECT Ricevute.CliFor AS CliFor, MAX(CASE WHEN "_s + pieno(d, u"Ricevute.CIG"_s) +
-                            u" THEN 1 ELSE 0 END) AS FlCIG FROM Ricevute LEFT JOIN CliFor ON Ricevute.CliFor = "
-                            "CliFor.Codice WHERE "_s +
-                            parti.join(u" AND "_s) + u" GROUP BY Ricevute.CliFor) RicevuteCIG"_s;
+        const QString cig =
+            u"(SELECT Ricevute.CliFor AS CliFor, MAX(CASE WHEN "_s + pieno(d, u"Ricevute.CIG"_s) +
+            u" THEN 1 ELSE 0 END) AS FlCIG FROM Ricevute LEFT JOIN CliFor ON Ricevute.CliFor = "
+            "CliFor.Codice WHERE "_s +
+            parti.join(u" AND "_s) + u" GROUP BY Ricevute.CliFor) RicevuteCIG"_s;
         q.from = u'(' + q.from + u" LEFT JOIN "_s + cig + u" ON Ricevute.CliFor = RicevuteCIG.CliFor)"_s;
         q.valori = valori;
         if (f.conCIG) parti << u"RicevuteCIG.FlCIG = 1"_s;
@@ -141,9 +143,8 @@ std::optional<int> PosizioneInElenco(const InterrogazioneElenco& q, db::Connecti
         binds << valori[i];
         alternative << u'(' + uguali.join(u" AND "_s) + u')';
     }
-    return int(c.scalarInt(u"SELECT COUNT(*) FROM ("_s + q.select() + u") b WHERE "_s +
-                               alternative.join(u" OR "_s),
-                           binds));
+    return int(c.scalarInt(
+        u"SELECT COUNT(*) FROM ("_s + q.select() + u") b WHERE "_s + alternative.join(u" OR "_s), binds));
 }
 
 std::optional<qint64> DocumentoRicordato(const InterrogazioneElenco& q, db::Connection& c, int anno,
@@ -197,33 +198,37 @@ EsportazioniInterne ComponiEsportazioniInterne(const InterrogazioneElenco& q, in
     // The internal order number is not read from the services' e-invoice data: the
     // statement gives it empty.
     const QString ordineInterno = u"''"_s;
-    e.righe = u"SELECT CASE WHEN "_s + pieno(d, u"Ricevute.Piva"_s) + u" THEN '005111' ELSE '005011' END || "_s +
-              d.zeroPadded(u"Ricevute.CliFor"_s, 4) +
-              u" AS CodiceSAP, Ricevute.CliFor AS CodiceCliente, TabCategorieCF.DescrizioneBreve AS Categoria, "
-              "CliFor.RagSoc AS RagSoc, CliFor.Localita AS Localita, CliFor.Provincia AS Provincia, "
-              "CliFor.Nazione AS Nazione, CliFor.Email AS Email, CliFor.PEC AS PEC, CliFor.CodFisc AS "
-              "CodFiscAnag, CliFor.PIVA AS PivaAnag, Ricevute.CodFisc AS CodFisc, Ricevute.Piva AS Piva, "
-              "Ricevute.Anno AS Anno, Ricevute.Tipo AS Tipo, Ricevute.NumReg AS NumReg, Ricevute.DataReg AS "
-              "DataReg, RicevuteRighe.Codice AS Codice, TabPrestazioni.Descrizione AS Prestazione, "
-              "TabPrestazioni.TipoPrestazione AS TipoPrestazione, "_s +
-              codice + u" AS PdC, TabPrestazioni.CodicePelmora AS PdCPersonalizzato, RicevuteRighe.Descrizione AS "
-                       "DescrizioneRiga, RicevuteRighe.Importo AS Importo, RicevuteRighe.CodIVA AS CodIVA, "
-                       "RicevuteRighe.DataInizioPeriodo AS DataInizioPeriodo, RicevuteRighe.DataFinePeriodo AS "
-                       "DataFinePeriodo, "_s +
-              d.month(u"Ricevute.DataReg"_s) + u" AS Mese, "_s + ordineInterno + u" AS OrdineInterno FROM "_s +
-              from + u" WHERE "_s + q.condizione + u" ORDER BY Ricevute.IvaReg, Ricevute.NumReg"_s;
+    e.righe =
+        u"SELECT CASE WHEN "_s + pieno(d, u"Ricevute.Piva"_s) + u" THEN '005111' ELSE '005011' END || "_s +
+        d.zeroPadded(u"Ricevute.CliFor"_s, 4) +
+        u" AS CodiceSAP, Ricevute.CliFor AS CodiceCliente, TabCategorieCF.DescrizioneBreve AS Categoria, "
+        "CliFor.RagSoc AS RagSoc, CliFor.Localita AS Localita, CliFor.Provincia AS Provincia, "
+        "CliFor.Nazione AS Nazione, CliFor.Email AS Email, CliFor.PEC AS PEC, CliFor.CodFisc AS "
+        "CodFiscAnag, CliFor.PIVA AS PivaAnag, Ricevute.CodFisc AS CodFisc, Ricevute.Piva AS Piva, "
+        "Ricevute.Anno AS Anno, Ricevute.Tipo AS Tipo, Ricevute.NumReg AS NumReg, Ricevute.DataReg AS "
+        "DataReg, RicevuteRighe.Codice AS Codice, TabPrestazioni.Descrizione AS Prestazione, "
+        "TabPrestazioni.TipoPrestazione AS TipoPrestazione, "_s +
+        codice +
+        u" AS PdC, TabPrestazioni.CodicePelmora AS PdCPersonalizzato, RicevuteRighe.Descrizione AS "
+        "DescrizioneRiga, RicevuteRighe.Importo AS Importo, RicevuteRighe.CodIVA AS CodIVA, "
+        "RicevuteRighe.DataInizioPeriodo AS DataInizioPeriodo, RicevuteRighe.DataFinePeriodo AS "
+        "DataFinePeriodo, "_s +
+        d.month(u"Ricevute.DataReg"_s) + u" AS Mese, "_s + ordineInterno + u" AS OrdineInterno FROM "_s +
+        from + u" WHERE "_s + q.condizione + u" ORDER BY Ricevute.IvaReg, Ricevute.NumReg"_s;
     e.valoriRighe = q.valori;
 
     QString mesi;
     for (int m = 0; m < 12; ++m)
-        mesi += u", COALESCE(SUM(CASE WHEN "_s + d.month(u"Ricevute.DataReg"_s) + u" = "_s + QString::number(m + 1) +
-                u" THEN RicevuteRighe.Importo ELSE 0 END), 0) AS "_s + QLatin1StringView(kMesi[m]) +
-                QString::number(anno);
+        mesi += u", COALESCE(SUM(CASE WHEN "_s + d.month(u"Ricevute.DataReg"_s) + u" = "_s +
+                QString::number(m + 1) + u" THEN RicevuteRighe.Importo ELSE 0 END), 0) AS "_s +
+                QLatin1StringView(kMesi[m]) + QString::number(anno);
     e.statistica =
-        u"SELECT Ricevute.Anno AS Anno, "_s + conto + u" AS PdC, "_s + descrizione + u" AS DescrizionePdC"_s + mesi +
-        u", COALESCE(SUM(RicevuteRighe.Importo), 0) AS Totale"_s + QString::number(anno) +
-        u" FROM ((RicevuteRighe LEFT JOIN Ricevute ON RicevuteRighe.Anno = Ricevute.Anno AND RicevuteRighe.Tipo = "
-        "Ricevute.Tipo AND RicevuteRighe.IvaReg = Ricevute.IvaReg AND RicevuteRighe.NumReg = Ricevute.NumReg) "
+        u"SELECT Ricevute.Anno AS Anno, "_s + conto + u" AS PdC, "_s + descrizione + u" AS DescrizionePdC"_s +
+        mesi + u", COALESCE(SUM(RicevuteRighe.Importo), 0) AS Totale"_s + QString::number(anno) +
+        u" FROM ((RicevuteRighe LEFT JOIN Ricevute ON RicevuteRighe.Anno = Ricevute.Anno AND "
+        u"RicevuteRighe.Tipo = "
+        "Ricevute.Tipo AND RicevuteRighe.IvaReg = Ricevute.IvaReg AND RicevuteRighe.NumReg = "
+        "Ricevute.NumReg) "
         "LEFT JOIN TabPrestazioni ON RicevuteRighe.Codice = TabPrestazioni.Codice) LEFT JOIN CliFor ON "
         "Ricevute.CliFor = CliFor.Codice WHERE Ricevute.Anno = ? GROUP BY Ricevute.Anno, "_s +
         conto + u", "_s + descrizione;

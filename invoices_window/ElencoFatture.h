@@ -43,10 +43,10 @@ struct FiltriElencoFatture {
 };
 
 struct InterrogazioneElenco {
-    QString from;        // "(Ricevute LEFT JOIN CliFor ...)" with the CIG table when used
+    QString from;         // "(Ricevute LEFT JOIN CliFor ...)" with the CIG table when used
     QVariantList valori;  // values of the ?s of `from` then of `condizione`
-    QString condizione;  // without WHERE
-    QString ordine;      // output columns of the select
+    QString condizione;   // without WHERE
+    QString ordine;       // output columns of the select
 
     // The list's rows: every column of Ricevute and the customer's mail, PEC, town,
     // province and office code.

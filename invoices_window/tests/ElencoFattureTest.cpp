@@ -2,10 +2,10 @@
 // rebuild, the exchange-system state boxes and bulk items, the rows' marks; the
 // invoice and list prints, read back from their PDF files.
 
+#include "common/render/ReportRenderer.h"
 #include "common/report/ImpostazioniStampa.h"
 #include "common/report/Report.h"
 #include "common/report/frmCRV.h"
-#include "common/render/ReportRenderer.h"
 #include "common/run/Settings.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/ucoData.h"
@@ -34,8 +34,9 @@ class ElencoProva : public prova::FattureProva {
   protected:
     // A document of the working year's register 3 with the columns given.
     void doc(const QString& tipo, int numero, const QDate& data, int cliFor, QVariantMap altri = {}) {
-        QVariantMap v{{u"Anno"_s, data.year()}, {u"Tipo"_s, tipo},         {u"IvaReg"_s, 3},
-                      {u"NumReg"_s, numero},    {u"DataReg"_s, data},      {u"CliFor"_s, cliFor},
+        QVariantMap v{{u"Anno"_s, data.year()}, {u"Tipo"_s, tipo},
+                      {u"IvaReg"_s, 3},         {u"NumReg"_s, numero},
+                      {u"DataReg"_s, data},     {u"CliFor"_s, cliFor},
                       {u"NumPN"_s, 0},          {u"Descrizione"_s, u"Servizi"_s}};
         for (auto it = altri.cbegin(); it != altri.cend(); ++it) v.insert(it.key(), it.value());
         QStringList colonne, segni;
@@ -64,7 +65,9 @@ class ElencoProva : public prova::FattureProva {
             if (r.value(u"NumReg"_s).toInt() == numero) return r;
         return {};
     }
-    QCheckBox* casella(const char* nome) { return finestra_->findChild<QCheckBox*>(QString::fromLatin1(nome)); }
+    QCheckBox* casella(const char* nome) {
+        return finestra_->findChild<QCheckBox*>(QString::fromLatin1(nome));
+    }
     QString etichetta(const char* nome) {
         return finestra_->findChild<QLabel*>(QString::fromLatin1(nome))->text();
     }
@@ -86,7 +89,9 @@ TEST_P(CercaDocumenti, TrovaListsBothKindsWithNetTotalsAndTheKindFilter) {
     doc(u"F"_s, 1, QDate(2025, 2, 1), 10,
         {{u"Imponibile"_s, importo("100")}, {u"ImportoIVA"_s, importo("22")}, {u"Totale"_s, importo("122")}});
     doc(u"N"_s, 2, QDate(2025, 2, 2), 10,
-        {{u"Imponibile"_s, importo("-50")}, {u"ImportoIVA"_s, importo("-11")}, {u"Totale"_s, importo("-61")}});
+        {{u"Imponibile"_s, importo("-50")},
+         {u"ImportoIVA"_s, importo("-11")},
+         {u"Totale"_s, importo("-61")}});
     doc(u"F"_s, 3, QDate(2025, 2, 3), 20);
     doc(u"F"_s, 4, QDate(2024, 12, 30), 20);  // another year
     ::frmFatture& f = apri();
@@ -125,7 +130,8 @@ TEST_P(CercaDocumenti, TheCigBoxesSelectCustomersNotDocuments) {
         bool con, senza;
         QList<int> attesi;
     };
-    const Caso casi[] = {{true, false, {1, 2}}, {false, true, {3}}, {true, true, {}}, {false, false, {1, 2, 3}}};
+    const Caso casi[] = {
+        {true, false, {1, 2}}, {false, true, {3}}, {true, true, {}}, {false, false, {1, 2, 3}}};
     for (const Caso& caso : casi) {
         SCOPED_TRACE(testing::Message() << caso.con << caso.senza);
         casella("chkSoloCIG")->setChecked(caso.con);
@@ -147,7 +153,8 @@ TEST_P(CercaDocumenti, RemindersListEarlierYearsByDateAndRefuseOpening) {
     EXPECT_EQ(numeri(), (QList<int>{30, 9}));
     f.dbgRicerche()->setActiveCell(riga(9));
     f.dbgRicerche_DblClick();
-    EXPECT_TRUE(prompt_->texts().contains(u"Operazione non consentita con selezione dei solleciti da inviare!"_s));
+    EXPECT_TRUE(
+        prompt_->texts().contains(u"Operazione non consentita con selezione dei solleciti da inviare!"_s));
     EXPECT_EQ(f.stato(), ::frmFatture::Stato::Ricerca);
 }
 
@@ -310,9 +317,10 @@ TEST_P(StampeFatture, AnInvoiceAndACreditNotePrintTheirHeadingAndNumber) {
     trova();
     seleziona(7, u"F"_s);
     ASSERT_TRUE(f.StampaDocumento(true)) << prompt_->texts().join(u" | "_s).toStdString();
-    EXPECT_EQ(f.visore()->report().selection(),
-              u"{Ricevute.Anno} = 2025 AND {Ricevute.IvaReg} = 3 AND {Ricevute.NumReg} = 7 AND {Ricevute.Tipo} = "
-              u"\"F\""_s);
+    EXPECT_EQ(
+        f.visore()->report().selection(),
+        u"{Ricevute.Anno} = 2025 AND {Ricevute.IvaReg} = 3 AND {Ricevute.NumReg} = 7 AND {Ricevute.Tipo} = "
+        u"\"F\""_s);
     QString testo = pdf();
     EXPECT_TRUE(testo.contains(u"Fattura n. 7 del 01/03/2025"_s)) << testo.toStdString();
     EXPECT_TRUE(testo.contains(u"Assistenza annuale"_s));
@@ -387,7 +395,7 @@ TEST_P(StampeFatture, TheListPrintsItsFiltersAsTypedAndNothingBeforeASearch) {
     QString testo = pdf();
     EXPECT_TRUE(testo.contains(u"Al 31/03/2025 Dal num. 5"_s)) << testo.toStdString();
     EXPECT_TRUE(testo.contains(u"Nota di credito"_s));
-    EXPECT_FALSE(testo.contains(u"70,00"_s));  // after the date
+    EXPECT_FALSE(testo.contains(u"70,00"_s));      // after the date
     EXPECT_TRUE(testo.contains(u"Consulenza"_s));  // the services' totals
     EXPECT_TRUE(testo.contains(u"Rossi \"Bar\" {x} // nota"_s));
 
