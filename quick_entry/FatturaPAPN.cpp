@@ -57,7 +57,8 @@ Conto contoLinea(const QString& testo) {
 
 bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s, bool testata) {
     if (f.Documenti.Count() == 0) {
-        Seams::prompt().warning(u"Attenzione, la fattura non contiene alcun documento: nessun dato caricato."_s);
+        Seams::prompt().warning(
+            u"Attenzione, la fattura non contiene alcun documento: nessun dato caricato."_s);
         return false;
     }
     claFPADocumento& d = f.Documenti.Item(1);  // the first body of a batch
@@ -102,7 +103,8 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
             } else if (!r->Imposta.isZero() && d.DataDocumento >= QDate(2017, 7, 1) &&
                        !(ritenute && d.DataDocumento >= QDate(2018, 7, 14))) {
                 Seams::prompt().error(
-                    u"Attenzione, il documento contiene importi IVA con esigibilità non coerente con la scissione dei "
+                    u"Attenzione, il documento contiene importi IVA con esigibilità non coerente con la "
+                    u"scissione dei "
                     u"pagamenti (split payment)!"_s);
             }
         }
@@ -115,9 +117,9 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
         QHash<QString, claPdcF> conti;  // one read per account
         QHash<QString, QVector<GridRow>> perChiave;
         auto chiave = [](const QString& lato, const Conto& k, bool nuovo, int prog) {
-            return lato + u'|' + k.Tipo + u'|' + QString::number(k.Titolo) + u'.' + QString::number(k.Categoria) +
-                   u'.' + QString::number(k.Capitolo) + u'.' + QString::number(k.Voce) + u'|' +
-                   (nuovo ? u"N"_s : QString::number(prog));
+            return lato + u'|' + k.Tipo + u'|' + QString::number(k.Titolo) + u'.' +
+                   QString::number(k.Categoria) + u'.' + QString::number(k.Capitolo) + u'.' +
+                   QString::number(k.Voce) + u'|' + (nuovo ? u"N"_s : QString::number(prog));
         };
         auto contoRiga = [](const GridRow& r) {
             return Conto{testo(r, u"Tipo"_s), intero(r.value(u"Titolo"_s)), intero(r.value(u"Categoria"_s)),
@@ -144,7 +146,7 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
                 speseAccessorie += segno(l.PrezzoTotale, a);
             const Amount netto = s.flContabilizzaTotale ? totImp : segno(l.PrezzoTotale, a);
             const Amount lordo = s.flContabilizzaTotale ? totImp + totIVA : segno(l.TotaleCalcolato, a);
-            const QString colonna = l.IN_flNuovo                  ? u"ImpegnatoAccertato"_s
+            const QString colonna = l.IN_flNuovo                    ? u"ImpegnatoAccertato"_s
                                     : l.IN_ImpAcc.startsWith(u"DL") ? u"DaLiquidareRegistrare"_s
                                                                     : u"DaPagareRiscuotere"_s;
             if (!s.flRegMan) {
@@ -169,8 +171,8 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
                         const QString k = l.IN_Conto.trimmed();
                         if (!conti.contains(k)) {
                             claPdcF p;
-                            if (p.Cerca(conto.Tipo, conto.Titolo, conto.Categoria, conto.Capitolo, conto.Voce) !=
-                                claPdcF::EsitoCerca::Trovato)
+                            if (p.Cerca(conto.Tipo, conto.Titolo, conto.Categoria, conto.Capitolo,
+                                        conto.Voce) != claPdcF::EsitoCerca::Trovato)
                                 p.Clear();
                             conti.insert(k, p);
                         }
@@ -196,11 +198,13 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
                     }
                     r.setValue(u"CIG"_s, CIG);
                     r.setValue(u"CUP"_s, CUP);
-                    perChiave[chiave(l.IN_TipoImpAcc, l.IN_flNuovo ? contoRiga(r) : conto, l.IN_flNuovo, prog)]
+                    perChiave[chiave(l.IN_TipoImpAcc, l.IN_flNuovo ? contoRiga(r) : conto, l.IN_flNuovo,
+                                     prog)]
                         << r;
-                    if (l.IN_flNuovo && !(contoRiga(r).Tipo == conto.Tipo && contoRiga(r).Titolo == conto.Titolo &&
-                                          contoRiga(r).Categoria == conto.Categoria &&
-                                          contoRiga(r).Capitolo == conto.Capitolo && contoRiga(r).Voce == conto.Voce))
+                    if (l.IN_flNuovo &&
+                        !(contoRiga(r).Tipo == conto.Tipo && contoRiga(r).Titolo == conto.Titolo &&
+                          contoRiga(r).Categoria == conto.Categoria &&
+                          contoRiga(r).Capitolo == conto.Capitolo && contoRiga(r).Voce == conto.Voce))
                         perChiave[chiave(l.IN_TipoImpAcc, conto, l.IN_flNuovo, prog)] << r;
                     if (s.flContabilizzaTotale) {
                         totDocCalc = segno(lordo, a);
@@ -255,7 +259,8 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
                 n.setValue(u"Categoria"_s, ente.CategoriaPdcIVAa);
                 n.setValue(u"Capitolo"_s, ente.CapitoloPdcIVAa);
                 n.setValue(u"Voce"_s, ente.VocePdcIVAa);
-                (void)n.write(u"ImpegnatoAccertato"_s, QVariant::fromValue(importoIVA), GridWrite::WithEvents);
+                (void)n.write(u"ImpegnatoAccertato"_s, QVariant::fromValue(importoIVA),
+                              GridWrite::WithEvents);
             }
         }
         Tot.TotIVA = Tot.TotIvaFPA = totIVA;
@@ -268,10 +273,10 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
             SchedaAggiuntiva = true;
             if (TestataCambiata) TestataCambiata(u"Ritenuta"_s);
             if (!speseAccessorie.isZero() &&
-                Seams::prompt().message(
-                    u"Il documento contiene spese accessorie. Vuoi considerare queste spese con la disciplina delle "
-                    u"spese analitiche ex. art. 54, c. 2, lett. b) del TUIR?"_s,
-                    Buttons::YesNo, Icon::Information) != Answer::Yes)
+                Seams::prompt().message(u"Il documento contiene spese accessorie. Vuoi considerare queste "
+                                        u"spese con la disciplina delle "
+                                        u"spese analitiche ex. art. 54, c. 2, lett. b) del TUIR?"_s,
+                                        Buttons::YesNo, Icon::Information) != Answer::Yes)
                 speseAccessorie = Amount();
             if (!d.RA_CausalePagamento.trimmed().isEmpty()) {
                 CausaleRitenuta = d.RA_CausalePagamento.trimmed();
@@ -284,7 +289,8 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
                 Tot.PercINPS = d.CP_AlCassa;
                 Tot.PercCassaPrevidenza = Amount();
                 Seams::prompt().warning(
-                    u"Attenzione, dato non corretto: nel documento è presente la cassa di previdenza non INPS "
+                    u"Attenzione, dato non corretto: nel documento è presente la cassa di previdenza non "
+                    u"INPS "
                     u"assoggettata a RA! Per quadrare gli importi la somma è stata equiparata al contributo INPS."_s);
             } else {
                 if (!d.CP_AlCassa.isZero()) Tot.PercCassaPrevidenza = d.CP_AlCassa;
@@ -309,14 +315,16 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
                 calcolato = true;
                 if (Tot.TotRA != segno(d.RA_ImportoRitenuta, t)) {
                     Seams::prompt().error(
-                        u"Attenzione, il totale della ritenuta d'acconto calcolato non corrisponde all'importo "
+                        u"Attenzione, il totale della ritenuta d'acconto calcolato non corrisponde "
+                        u"all'importo "
                         u"indicato sulla fattura!"_s);
                     SchedaDaSelezionare = 1;
                     Tot.TotRA = segno(d.RA_ImportoRitenuta, t);
                 }
                 if (!comeINPS && Tot.ImpCassaPrevidenza != segno(d.CP_ImportoContributoCassa, t)) {
                     Seams::prompt().error(
-                        u"Attenzione, il totale della cassa di previdenza calcolato non corrisponde all'importo "
+                        u"Attenzione, il totale della cassa di previdenza calcolato non corrisponde "
+                        u"all'importo "
                         u"indicato sulla fattura!"_s);
                     SchedaDaSelezionare = 1;
                     Tot.ImpCassaPrevidenza = segno(d.CP_ImportoContributoCassa, t);
@@ -364,8 +372,10 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
                 n.setValue(u"Nuovo"_s, true);
                 n.setValue(u"FlPdG"_s, false);
                 claPdcF p;
-                if (p.Decodifica(Globale::Abilitazioni().SplitPayment()) == claPdcF::EsitoDecodifica::Valido &&
-                    p.Cerca(p.Tipo, p.Titolo, p.Categoria, p.Capitolo, p.Voce) == claPdcF::EsitoCerca::Trovato) {
+                if (p.Decodifica(Globale::Abilitazioni().SplitPayment()) ==
+                        claPdcF::EsitoDecodifica::Valido &&
+                    p.Cerca(p.Tipo, p.Titolo, p.Categoria, p.Capitolo, p.Voce) ==
+                        claPdcF::EsitoCerca::Trovato) {
                     n.setValue(u"Tipo"_s, p.Tipo);
                     n.setValue(u"Titolo"_s, p.Titolo);
                     n.setValue(u"Categoria"_s, p.Categoria);

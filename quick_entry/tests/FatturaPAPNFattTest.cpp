@@ -47,7 +47,8 @@ class FatturaPAPNFatt : public prova::PNFatt {
         v.ImponibileImporto = Amount::fromUnits(100);
         v.Imposta = Amount::fromUnits(22);
         v.Esigibilita = u"I"_s;
-        for (const char* cig : {"zA1", "", "zB2"}) d.Contratti.Item(d.Contratti.AddNew()).CIG = QString::fromLatin1(cig);
+        for (const char* cig : {"zA1", "", "zB2"})
+            d.Contratti.Item(d.Contratti.AddNew()).CIG = QString::fromLatin1(cig);
     }
     static ScelteFatturaRicevuta scelte(bool iva = true) {
         ScelteFatturaRicevuta s;
