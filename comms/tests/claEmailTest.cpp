@@ -30,9 +30,9 @@ TEST(ControllaEmail, TheAddressCheck) {
         const char* indirizzo;
         bool valido;
     } casi[] = {
-        {"a@b.it", true},       {" a@b.it ", true}, {"nome.cognome@pec.ordine.it", true},
-        {"a@b.c", false},       {"a@bit", false},   {"a@b.i1", false},
-        {"a b@c.it", false},    {"", false},        {"a@b.it\r\nBcc: x@y.it", false},
+        {"a@b.it", true},    {" a@b.it ", true}, {"nome.cognome@pec.ordine.it", true},
+        {"a@b.c", false},    {"a@bit", false},   {"a@b.i1", false},
+        {"a b@c.it", false}, {"", false},        {"a@b.it\r\nBcc: x@y.it", false},
     };
     for (const auto& c : casi)
         EXPECT_EQ(Condivisa::ControllaEmail(QString::fromLatin1(c.indirizzo)), c.valido) << c.indirizzo;
@@ -124,14 +124,14 @@ TEST_F(claEmail, CertifiedMailGoesToThePartysPecWithTheCopiesAndKeepsACopyOfTheM
     e.FlPecFattura = true;
     const QString pdf = file(u"20240131F15_1.pdf"_s, QByteArray("%PDF-1.4 prova\n").repeated(200));
     QString copia = dir_.filePath(u"protocollo"_s);
-    ASSERT_TRUE(e.InviaEmail(1, u"Inoltro  Fattura 15 del 31/01/2024"_s, u"Gentile cliente,\r\nin allegato."_s, pdf,
-                             u"ignorato"_s, {}, copia))
+    ASSERT_TRUE(e.InviaEmail(1, u"Inoltro  Fattura 15 del 31/01/2024"_s,
+                             u"Gentile cliente,\r\nin allegato."_s, pdf, u"ignorato"_s, {}, copia))
         << e.Errore.toStdString();
     EXPECT_EQ(e.EmailDestinatario, u"fatture@pec.example.it"_s);
     const auto m = smtp_.messages().back();
     EXPECT_EQ(m.from, "ente@pec.example.it");
-    EXPECT_EQ(m.to,
-              (std::vector<std::string>{"fatture@pec.example.it", "uno@pec.example.it", "due@pec.example.it"}));
+    EXPECT_EQ(m.to, (std::vector<std::string>{"fatture@pec.example.it", "uno@pec.example.it",
+                                              "due@pec.example.it"}));
     const QStringList h = intestazioni();
     EXPECT_TRUE(h.contains(u"To: \"Rossi Srl\" <fatture@pec.example.it>"_s)) << h.join(u'|').toStdString();
     EXPECT_TRUE(h.contains(u"Cc: uno@pec.example.it, due@pec.example.it"_s));
@@ -166,8 +166,8 @@ TEST_F(claEmail, MailAccountBlindCopiesTravelInNoHeaderAndNoTextAddsAHeader) {
     e.InviaPec(true);
     EXPECT_FALSE(e.flInviaPec());  // no PEC server: the mail account
     QString nessuna;
-    ASSERT_TRUE(e.InviaEmail(1, u"Sollecito\r\nBcc: spia@example.it"_s, u"<HTML>testo</HTML>"_s, {}, {}, {},
-                             nessuna))
+    ASSERT_TRUE(
+        e.InviaEmail(1, u"Sollecito\r\nBcc: spia@example.it"_s, u"<HTML>testo</HTML>"_s, {}, {}, {}, nessuna))
         << e.Errore.toStdString();
     const auto m = smtp_.messages().back();
     EXPECT_EQ(m.to, (std::vector<std::string>{"rossi@example.it", "archivio@example.it"}));
@@ -182,8 +182,8 @@ TEST_F(claEmail, MailAccountBlindCopiesTravelInNoHeaderAndNoTextAddsAHeader) {
     EXPECT_TRUE(h.contains(u"Content-Type: text/plain; charset=UTF-8"_s));
     ASSERT_TRUE(e.InviaEmail(1, u"Attività è già svolta"_s, u"<html>ok</html>"_s, {}, {}, {}, nessuna));
     const QStringList h2 = intestazioni();
-    EXPECT_TRUE(h2.contains(u"Subject: =?UTF-8?B?"_s + QString::fromLatin1(u"Attività è già svolta"_s.toUtf8().toBase64()) +
-                            u"?="_s))
+    EXPECT_TRUE(h2.contains(u"Subject: =?UTF-8?B?"_s +
+                            QString::fromLatin1(u"Attività è già svolta"_s.toUtf8().toBase64()) + u"?="_s))
         << h2.join(u'|').toStdString();
     EXPECT_TRUE(h2.contains(u"Content-Type: text/html; charset=UTF-8"_s));
 }
@@ -194,9 +194,10 @@ TEST_F(claEmail, TheEmailInPlaceOfAMissingPecIsAskedOncePerRun) {
     QString nessuna;
     prompt_->answer(Answer::No);
     EXPECT_FALSE(e.InviaEmail(2, u"S"_s, u"x"_s, {}, {}, {}, nessuna));
-    EXPECT_EQ(prompt_->texts(), (QStringList{u"Utilizzo l'indirizzo email al posto della pec mancante?"_s,
-                                             u"InviaEmail: Email/PEC inesistente o non corretta per l'anagrafica "
-                                             u"Bianchi!"_s}));
+    EXPECT_EQ(prompt_->texts(),
+              (QStringList{u"Utilizzo l'indirizzo email al posto della pec mancante?"_s,
+                           u"InviaEmail: Email/PEC inesistente o non corretta per l'anagrafica "
+                           u"Bianchi!"_s}));
     ::claEmail altro;
     altro.InviaPec(true);
     EXPECT_FALSE(altro.InviaEmail(2, u"S"_s, u"x"_s, {}, {}, {}, nessuna));
@@ -216,7 +217,8 @@ TEST_F(claEmail, AttachmentsAreCheckedBeforeConnecting) {
     QString nessuna;
     for (const QString& allegato : {dir_.filePath(u"manca.pdf"_s), dir_.path()}) {
         EXPECT_FALSE(e.InviaEmail(1, u"S"_s, u"x"_s, allegato, {}, {}, nessuna));
-        EXPECT_EQ(e.Errore, u"Errore durante la creazione degli allegati:\r\nfile non trovato: "_s + allegato);
+        EXPECT_EQ(e.Errore,
+                  u"Errore durante la creazione degli allegati:\r\nfile non trovato: "_s + allegato);
     }
     e.Account = {u"ente@example.it"_s, u"localhost"_s, u"posta"_s, u"posta-pw"_s, smtp_.port(), true};
     e.flAggiornamentiAutomatici = true;
@@ -232,17 +234,19 @@ TEST_F(claEmail, AttachmentsAreCheckedBeforeConnecting) {
 }
 
 TEST_F(claEmail, BodyTemplatesReadAsUtf8OrWindows1252WithTheirTags) {
-    const QString utf8 = file(u"utf8.txt"_s, u"Gentile <DenominazioneEnte>, fattura <NumeroFattura> <NumeroFattura>\n"
-                                              u"città\n"_s.toUtf8());
+    const QString utf8 = file(u"utf8.txt"_s,
+                              u"Gentile <DenominazioneEnte>, fattura <NumeroFattura> <NumeroFattura>\n"
+                              u"città\n"_s.toUtf8());
     EXPECT_EQ(::claEmail::LeggiCorpo(utf8, {u"<DenominazioneEnte>"_s, u""_s, u"<NumeroFattura>"_s},
-                                   {u"Rossi"_s, u"x"_s, u"15"_s}),
+                                     {u"Rossi"_s, u"x"_s, u"15"_s}),
               u"Gentile Rossi, fattura 15 <NumeroFattura>\r\ncittà\r\n"_s);
     const QString cp = file(u"cp.txt"_s, Cp1252::encode(u"perché €\r\n"_s));
     EXPECT_EQ(::claEmail::LeggiCorpo(cp, {}, {}), u"perché €\r\n"_s);
     const QString grande = file(u"grande.txt"_s, QByteArray(1024 * 1024 + 1, 'a'));
     EXPECT_TRUE(::claEmail::LeggiCorpo(grande, {}, {}).isEmpty());
     EXPECT_TRUE(::claEmail::LeggiCorpo(dir_.filePath(u"manca.txt"_s), {}, {}).isEmpty());
-    EXPECT_TRUE(prompt_->last().startsWith(u"Errore sul file "_s + dir_.filePath(u"manca.txt"_s) + u"\r\n"_s));
+    EXPECT_TRUE(
+        prompt_->last().startsWith(u"Errore sul file "_s + dir_.filePath(u"manca.txt"_s) + u"\r\n"_s));
 }
 
 }  // namespace
