@@ -5,6 +5,7 @@
 #include "body/claIvaReg.h"
 #include "charts/ucoPdcEP.h"
 #include "common/excel/frmExport.h"
+#include "common/net/Rete.h"
 #include "common/report/NomiLayout.h"
 #include "common/report/Report.h"
 #include "common/run/Errors.h"
@@ -43,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSettings>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -1615,6 +1617,38 @@ QString frmFatture::NaturaIVA(const QString& tipo, bool reverseCharge, const QSt
     else if (tipo == u"E")
         esito = u"N4"_s;
     if (reverseCharge) esito = fpa2020 ? n : u"N6"_s;
+    return esito;
+}
+
+bool frmFatture::ElaborazioneConsentita() {
+    if (!Globale::Ente().FlGestFendri || Globale::Run().AnnoCorrente > 2018) return true;
+    Seams::prompt().error(u"Attenzione, elaborazione non consentita per documenti Fendri!"_s);
+    return false;
+}
+
+QString frmFatture::CodiceFiscaleMittente() {
+    if (Globale::Ente().FlGestFendri && Globale::Run().AnnoCorrente < 2019) {
+        const QString ini = Rete::FileImpostazioniInstallazione();
+        const QString codice = ini.isEmpty() ? QString()
+                                             : QSettings(ini, QSettings::IniFormat)
+                                                   .value(u"FatturaPA/CodiceFiscaleMittenteFendri"_s)
+                                                   .toString()
+                                                   .trimmed();
+        if (!codice.isEmpty()) return codice;
+    }
+    return Globale::Ente().CodFisc;
+}
+
+QString frmFatture::ConfrontaDatiFiscali(const QString& pivaXml, const QString& cfXml, const QString& piva,
+                                         const QString& cf) {
+    const QString px = pivaXml.trimmed(), cx = cfXml.trimmed(), p = piva.trimmed(), c = cf.trimmed();
+    QString esito;
+    if (!p.isEmpty() && p != px) esito = u"PartitaIVA ["_s + p + u"] diversa da XML ["_s + px + u"]\r\n"_s;
+    if (!c.isEmpty() && c != cx)
+        esito = u"Codice Fiscale ["_s + c + u"] diverso da XML ["_s + cx + u"]\r\n"_s;
+    if (!px.isEmpty() && px != p) esito = u"PartitaIVA XML ["_s + px + u"] diversa da ["_s + p + u"]\r\n"_s;
+    if (!cx.isEmpty() && cx != c)
+        esito = u"Codice Fiscale XML ["_s + cx + u"] diverso da ["_s + c + u"]\r\n"_s;
     return esito;
 }
 

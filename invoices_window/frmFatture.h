@@ -110,6 +110,19 @@ class frmFatture : public QWidget {
     static QString NaturaIVA(const QString& tipo, bool reverseCharge, const QString& natura);
     // The document went to the exchange system and was not rejected.
     static bool InviataSdI(const claRicevute& d);
+    // False, after its message, for the in-house billing's documents of the
+    // working years up to 2018: their electronic invoices are not made here.
+    static bool ElaborazioneConsentita();
+    // The sender's code in the names of the electronic-invoice files: before
+    // 2019 in the in-house billing, the code of the company that ran it (the
+    // installation's setting "FatturaPA/CodiceFiscaleMittenteFendri"); else
+    // the body's fiscal code.
+    static QString CodiceFiscaleMittente();
+    // The differences between the recipient's VAT number and fiscal code in an
+    // electronic-invoice file and those stored: the line of the last test that
+    // applies (each ends with a line break), or empty.
+    static QString ConfrontaDatiFiscali(const QString& pivaXml, const QString& cfXml, const QString& piva,
+                                        const QString& cf);
     // The in-house billing-period lock of a document's date (see the .cpp).
     bool PeriodoContabilizzato(const QDate& data, bool conferma);
 
