@@ -48,7 +48,8 @@ frmFattureCalcRiga::frmFattureCalcRiga(QWidget* parent)
     ui_->txtConsumo->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,8}"_s), this));
     ui_->txtImportoUnitario->setValidator(
         new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,12}([,.][0-9]{0,4})?"_s), this));
-    for (QLineEdit* e : {ui_->txtLetturaPrecedente, ui_->txtLetturaAttuale, ui_->txtConsumo, ui_->txtImportoUnitario})
+    for (QLineEdit* e :
+         {ui_->txtLetturaPrecedente, ui_->txtLetturaAttuale, ui_->txtConsumo, ui_->txtImportoUnitario})
         e->installEventFilter(this);
     connect(ui_->cmdOK, &QPushButton::clicked, this, &frmFattureCalcRiga::cmdOK_Click);
     connect(ui_->cmdAnnulla, &QPushButton::clicked, this, &frmFattureCalcRiga::cmdAnnulla_Click);
@@ -59,8 +60,8 @@ frmFattureCalcRiga::frmFattureCalcRiga(QWidget* parent)
 frmFattureCalcRiga::~frmFattureCalcRiga() = default;
 
 void frmFattureCalcRiga::Clear() {
-    for (QLineEdit* e : {ui_->txtLetturaPrecedente, ui_->txtLetturaAttuale, ui_->txtConsumo, ui_->txtImportoUnitario,
-                         ui_->txtImponibile})
+    for (QLineEdit* e : {ui_->txtLetturaPrecedente, ui_->txtLetturaAttuale, ui_->txtConsumo,
+                         ui_->txtImportoUnitario, ui_->txtImponibile})
         e->clear();
     letturaPrecedente_ = letturaAttuale_ = consumo_ = 0;
     prezzo_ = Amount();
@@ -79,7 +80,8 @@ void frmFattureCalcRiga::Carica() {
             ui_->txtLetturaPrecedente->setText(QString::number(*n));
         if (const auto n = numeroDopo(Descrizione, u"Lettura attuale"_s))
             ui_->txtLetturaAttuale->setText(QString::number(*n));
-        if (const auto n = numeroDopo(Descrizione, u"Consumo"_s)) ui_->txtConsumo->setText(QString::number(*n));
+        if (const auto n = numeroDopo(Descrizione, u"Consumo"_s))
+            ui_->txtConsumo->setText(QString::number(*n));
     }
     (void)Calcola();
 }

@@ -3,10 +3,10 @@
 // key; the instalments ("Calcola", the terms' text, the save's checks); the
 // water-consumption calculator.
 
+#include "charts/ucoPdcEP.h"
 #include "common/widgets/ucoData.h"
 #include "invoices_window/frmFattureCalcRiga.h"
 #include "invoices_window/tests/FattureProva.h"
-#include "charts/ucoPdcEP.h"
 #include "parties/ucoCliFor.h"
 
 #include <QCheckBox>
@@ -28,12 +28,15 @@ class RigheProva : public prova::FattureProva {
     void SetUp() override {
         FattureProva::SetUp();
         if (IsSkipped()) return;
-        c().exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, FlEditoria) VALUES "
-                 u"('22', 'Iva 22%', 'N', 220000, 0)"_s);
-        c().exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, FlEditoria) VALUES "
-                 u"('SP', 'Iva 22% scissione', 'P', 220000, 0)"_s);
-        c().exec(u"INSERT INTO TabPrestazioni (Codice, Descrizione, Importo, CodIVA, CodIVASP) VALUES "
-                 u"('ACQ', 'Acqua', 15000, '22', 'SP')"_s);
+        c().exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, FlEditoria) VALUES "
+            u"('22', 'Iva 22%', 'N', 220000, 0)"_s);
+        c().exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, FlEditoria) VALUES "
+            u"('SP', 'Iva 22% scissione', 'P', 220000, 0)"_s);
+        c().exec(
+            u"INSERT INTO TabPrestazioni (Codice, Descrizione, Importo, CodIVA, CodIVASP) VALUES "
+            u"('ACQ', 'Acqua', 15000, '22', 'SP')"_s);
         c().exec(u"UPDATE CliFor SET FlSplitPayment = 1 WHERE Codice = 20"_s);
     }
     Grid* righe() { return finestra_->dbgElencoPrestazioni(); }
@@ -53,14 +56,16 @@ class RigheProva : public prova::FattureProva {
         (void)r.write(u"Descrizione"_s, u"Servizio "_s + codice, GridWrite::WithEvents);
         (void)r.write(u"Importo"_s, QVariant::fromValue(euro(importo)), GridWrite::WithEvents);
         (void)r.write(u"CodIVA"_s, iva, GridWrite::WithEvents);
-        for (auto it = altri.cbegin(); it != altri.cend(); ++it) (void)r.write(it.key(), it.value(), GridWrite::WithEvents);
+        for (auto it = altri.cbegin(); it != altri.cend(); ++it)
+            (void)r.write(it.key(), it.value(), GridWrite::WithEvents);
         righe()->setActiveCell(r);
         return righe()->model().buffer().updateRow(r);
     }
     QList<Amount> importi(const QString& tipo, int numero) {
         QList<Amount> out;
-        db::Query q = c().query(u"SELECT Importo FROM RicevuteRighe WHERE Tipo = ? AND NumReg = ? ORDER BY Progressivo"_s,
-                                {tipo, numero});
+        db::Query q = c().query(
+            u"SELECT Importo FROM RicevuteRighe WHERE Tipo = ? AND NumReg = ? ORDER BY Progressivo"_s,
+            {tipo, numero});
         while (q.next()) out << q.amount(0);
         return out;
     }
@@ -88,13 +93,16 @@ TEST_P(frmFattureRighe, TheRowCheckSignsCreditNotesAndKeepsTheInvoicePositive) {
     EXPECT_EQ(testa("Imponibile", u"F"_s, 43), euro("50"));
     EXPECT_EQ(testa("ImportoIVA", u"F"_s, 43), euro("11"));
     EXPECT_EQ(testa("Totale", u"F"_s, 43), euro("61"));
-    EXPECT_FALSE(c().scalar(u"SELECT TotaleInLettere FROM Ricevute WHERE Tipo = 'F' AND NumReg = 43"_s).toString().isEmpty());
+    EXPECT_FALSE(c().scalar(u"SELECT TotaleInLettere FROM Ricevute WHERE Tipo = 'F' AND NumReg = 43"_s)
+                     .toString()
+                     .isEmpty());
     GridRow ottanta = righe()->model().buffer().topRow(0);
     prompt_->clear();
     (void)ottanta.write(u"Importo"_s, QVariant::fromValue(euro("29.99")), GridWrite::WithEvents);
     EXPECT_FALSE(righe()->model().buffer().updateRow(ottanta));
-    EXPECT_EQ(prompt_->last(),
-              u"Attenzione, la riga contiene errori:\r\nL'Importo complessivo della fattura è inferiore a 0"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione, la riga contiene errori:\r\nL'Importo complessivo della fattura è inferiore a 0"_s);
     (void)ottanta.write(u"Importo"_s, QVariant::fromValue(euro("30")), GridWrite::WithEvents);
     EXPECT_TRUE(righe()->model().buffer().updateRow(ottanta));
     EXPECT_EQ(testa("Imponibile", u"F"_s, 43), Amount());
@@ -102,7 +110,8 @@ TEST_P(frmFattureRighe, TheRowCheckSignsCreditNotesAndKeepsTheInvoicePositive) {
     // The write-off of a VAT extraction: two cents at most; missing fields listed.
     EXPECT_TRUE(riga(u"A3"_s, "10", u"22"_s, {{u"StornoImporto"_s, QVariant::fromValue(euro("0.02"))}}));
     EXPECT_FALSE(riga(u"A4"_s, "10", u"22"_s, {{u"StornoImporto"_s, QVariant::fromValue(euro("0.03"))}}));
-    EXPECT_EQ(prompt_->last(), u"Attenzione, la riga contiene errori:\r\nL'importo stornato non è corretto"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, la riga contiene errori:\r\nL'importo stornato non è corretto"_s);
     righe()->cancelActive();
     EXPECT_FALSE(riga(QString(), "10", QString()));
     EXPECT_EQ(prompt_->last(), u"Attenzione, la riga contiene errori:\r\nManca il Codice\r\nManca l'IVA"_s);
@@ -113,15 +122,19 @@ TEST_P(frmFattureRighe, SplitPaymentRulesAndTheLookUpsByKey) {
     // A split-payment customer with a plain VAT code.
     apriDocumento(u"F"_s, 42, 20);
     EXPECT_FALSE(riga(u"A1"_s, "100", u"22"_s));
-    EXPECT_EQ(prompt_->last(),
-              u"Attenzione, la riga contiene errori:\r\nAttenzione, Il Cliente ha attivato l'IVA Split Payment!"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione, la riga contiene errori:\r\nAttenzione, Il Cliente ha attivato l'IVA Split Payment!"_s);
     righe()->cancelActive();
     // F9 on the service: the service's split-payment code.
     Seams::pickers().add(u"frmTabPrestazioni"_s, [](const QVariantMap& a) -> std::optional<QVariantMap> {
         EXPECT_EQ(a.value(u"Codice"_s).toString(), u"AC"_s);
-        return QVariantMap{{u"Codice"_s, u"ACQ"_s},      {u"Descrizione"_s, u"Acqua"_s},
-                           {u"Importo"_s, QVariant::fromValue(euro("1.5"))}, {u"CodIVA"_s, u"22"_s},
-                           {u"CodIVASP"_s, u"SP"_s},    {u"EditoriaImporto"_s, QVariant::fromValue(Amount())}};
+        return QVariantMap{{u"Codice"_s, u"ACQ"_s},
+                           {u"Descrizione"_s, u"Acqua"_s},
+                           {u"Importo"_s, QVariant::fromValue(euro("1.5"))},
+                           {u"CodIVA"_s, u"22"_s},
+                           {u"CodIVASP"_s, u"SP"_s},
+                           {u"EditoriaImporto"_s, QVariant::fromValue(Amount())}};
     });
     GridRow r = righe()->addRow();
     (void)r.write(u"Codice"_s, u"AC"_s, GridWrite::WithEvents);
@@ -141,8 +154,10 @@ TEST_P(frmFattureRighe, SplitPaymentRulesAndTheLookUpsByKey) {
     prompt_->clear();
     prompt_->answer(Answer::No);
     EXPECT_FALSE(riga(u"A1"_s, "100", u"SP"_s));
-    EXPECT_EQ(prompt_->texts(),
-              QStringList{u"Attenzione, riga documento con IVA Split Payment ma il Cliente non è abilitato, confermi?"_s});
+    EXPECT_EQ(
+        prompt_->texts(),
+        QStringList{
+            u"Attenzione, riga documento con IVA Split Payment ma il Cliente non è abilitato, confermi?"_s});
     righe()->cancelActive();
 
     // F10: nothing without the parameter, then the message for a row without service.
@@ -154,7 +169,8 @@ TEST_P(frmFattureRighe, SplitPaymentRulesAndTheLookUpsByKey) {
     c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('FatturazioneAcquedotto', '1')"_s);
     righe()->view()->setFocus();
     utente::premi(Qt::Key_F10);
-    EXPECT_EQ(prompt_->last(), u"Occorre selezionare la prestazione prima di procedere col calcolo dei consumi!"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Occorre selezionare la prestazione prima di procedere col calcolo dei consumi!"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFattureRighe, SORVANE_BOTH_KINDS, KindName());
@@ -198,8 +214,9 @@ TEST_P(Scadenze, CalcolaSplitsTheTotalAndTheSaveChecksThePayments) {
     f.findChild<ucoData*>(u"txtScadenza_1"_s)->Text(u"31/07/2025"_s);
     f.findChild<QLineEdit*>(u"txtImportoR_1"_s)->setText(u"300,00"_s);
     EXPECT_FALSE(f.SalvaDocumento());
-    EXPECT_EQ(prompt_->last(),
-              u"Attenzione, la riga contiene errori:\nLa somma dei pagamenti non corrisponde al totale documento"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione, la riga contiene errori:\nLa somma dei pagamenti non corrisponde al totale documento"_s);
     f.findChild<QLineEdit*>(u"txtImportoR_1"_s)->setText(u"333,00"_s);
     EXPECT_TRUE(f.SalvaDocumento());
     EXPECT_EQ(testa("Acconto", u"F"_s, 42), euro("554"));
@@ -211,8 +228,9 @@ TEST_P(Scadenze, TheTermsTextOfTheDocument) {
     EXPECT_EQ(::frmFatture::TestoScadenze(u"XX"_s, QDate(2024, 3, 15), euro("1000"), euro("220"), Amount()),
               u"Rata Nr 1 Rim.Diretta € 1.220,00 15/03/2024\r\n"_s);
     // With split payment the customer pays the VAT net of it.
-    EXPECT_EQ(::frmFatture::TestoScadenze(u"XX"_s, QDate(2024, 3, 15), euro("1000"), euro("220"), euro("220")),
-              u"Rata Nr 1 Rim.Diretta € 1.000,00 15/03/2024\r\n"_s);
+    EXPECT_EQ(
+        ::frmFatture::TestoScadenze(u"XX"_s, QDate(2024, 3, 15), euro("1000"), euro("220"), euro("220")),
+        u"Rata Nr 1 Rim.Diretta € 1.000,00 15/03/2024\r\n"_s);
     c().exec(u"INSERT INTO TabPag (Codice, Descrizione, FlAvvenuto) VALUES ('PAG', 'Pagato', 1)"_s);
     EXPECT_EQ(::frmFatture::TestoScadenze(u"PAG"_s, QDate(2024, 3, 15), euro("1000"), euro("220"), Amount()),
               QString());
