@@ -45,8 +45,9 @@ void riempi(db::Connection& c) {
     db::Transaction t(c);
     const Dialect& d = c.dialect();
     bench::tabellaNumeri(c, kTeste);
-    c.exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, CodEsclusione) VALUES ('22', 'Aliquota 22%', "
-           u"'N', 0)"_s);
+    c.exec(
+        u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, CodEsclusione) VALUES ('22', 'Aliquota 22%', "
+        u"'N', 0)"_s);
     c.exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep) VALUES (1, 'Vendite', 'C', 0)"_s);
     c.exec(u"INSERT INTO CliFor (Codice, RagSoc) SELECT i + 1, 'Cliente ' || i FROM Numeri WHERE i < 500"_s);
     const QString data = d.addDays(d.dateLiteral(QDate(2025, 1, 1)), u"i % 31"_s);
@@ -104,7 +105,7 @@ int cicloPittura(db::Connection& c, const QString& file) {
             y = 20;
         }
         testo(0, y, 12, QString::number(q.integer(0)));
-        testo(12, y, 18, q.date(1).toString(u"dd/MM/yyyy"_s));
+        testo(12, y, 18, q.value(1).toDate().toString(u"dd/MM/yyyy"_s));
         testo(30, y, 30, q.text(2));
         testo(60, y, 56, q.text(3));
         testo(116, y, 10, q.text(4));
@@ -158,12 +159,14 @@ void BM_ControllaRegistri(benchmark::State& state) {
             QElapsedTimer t;
             t.start();
             QString lacune, rilievo;
-            if (!Iva::ControllaRegistri(2025, 1, 1, lacune, rilievo)) return state.SkipWithError("check failed");
+            if (!Iva::ControllaRegistri(2025, 1, 1, lacune, rilievo))
+                return state.SkipWithError("check failed");
             const double nostro = double(t.nsecsElapsed());
             t.restart();
             // The same read: the heads of the month with whether each has VAT rows.
             db::Query q = c.query(
-                u"SELECT t.NumReg, t.NumProt, t.RegIVA, t.TotDoc, g.Descrizione, CASE WHEN EXISTS (SELECT 1 FROM "
+                u"SELECT t.NumReg, t.NumProt, t.RegIVA, t.TotDoc, g.Descrizione, CASE WHEN EXISTS (SELECT 1 "
+                u"FROM "
                 u"PrimaNotaIVA i WHERE i.Anno = t.Anno AND i.NumReg = t.NumReg) THEN 1 ELSE 0 END FROM "
                 u"PrimaNotaTesta t LEFT JOIN TabIvaReg g ON g.Codice = t.RegIVA WHERE t.Anno = 2025 AND "
                 u"t.RegIVA = 1 AND "_s +

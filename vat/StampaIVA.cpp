@@ -95,7 +95,9 @@ void formuleLiquidazione(LavoroStampa& l, const LiquidazioneIva& liq, int anno, 
     const Amount zero;
     const Amount saldo = liq.SaldoPeriodo;
     const Amount dovuto = liq.ImportoDovuto;
-    const auto etichetta = [&](const QString& nome, const QString& testo) { l.formule[nome] = costante(testo); };
+    const auto etichetta = [&](const QString& nome, const QString& testo) {
+        l.formule[nome] = costante(testo);
+    };
     importo(l, u"Acquisti"_s, f.Acquisti);
     importo(l, u"Editoria"_s, f.Editoria);
     importo(l, u"InSospensioneC"_s, f.InSospensione);
@@ -310,7 +312,8 @@ std::unique_ptr<report::Report> PreparaStampaIva(const SceltaStampaIva& s, Liqui
                 break;
             case 56:
                 l.layout = NomiLayout::RegistroTiratureIva;
-                comuni(l, u"Registro delle Tirature IVA - "_s + testoPeriodo + u' ' + annoTesto, s.UltimaPagina);
+                comuni(l, u"Registro delle Tirature IVA - "_s + testoPeriodo + u' ' + annoTesto,
+                       s.UltimaPagina);
                 if (!scelteMancanti(mancanti(s, true, false, true))) return nullptr;
                 break;
             default:

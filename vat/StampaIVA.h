@@ -20,15 +20,15 @@ class LiquidazioneIva;
 
 // The choices of the window's page.
 struct SceltaStampaIva {
-    int Nome = 0;             // the page: 51, 52, 53, 54, 56
-    int Periodo = 0;          // 1-based position in the period list, 0 when none is selected
-    QString TestoPeriodo;     // the period's text ("Aprile", "2° Trimestre")
-    int Registro = 0;         // the VAT register, 0 when none is chosen
-    QString DescrRegistro;    // its description
-    int CodSep = 0;           // the activity chosen, 0 for none
-    QString DescrAttivita;    // its text
-    QVector<int> Attivita;    // the codes of the activity list, in list order
-    QString UltimaPagina;     // the last page already printed, as typed
+    int Nome = 0;           // the page: 51, 52, 53, 54, 56
+    int Periodo = 0;        // 1-based position in the period list, 0 when none is selected
+    QString TestoPeriodo;   // the period's text ("Aprile", "2° Trimestre")
+    int Registro = 0;       // the VAT register, 0 when none is chosen
+    QString DescrRegistro;  // its description
+    int CodSep = 0;         // the activity chosen, 0 for none
+    QString DescrAttivita;  // its text
+    QVector<int> Attivita;  // the codes of the activity list, in list order
+    QString UltimaPagina;   // the last page already printed, as typed
     bool Brogliaccio = false;
     bool ProRata = false;
     bool Definitivo = false;

@@ -16,10 +16,10 @@
 #include "comms/claXML.h"
 #include "vat/LiquidazioneIva.h"
 
+#include <libxml/tree.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <libxml/tree.h>
 #include <functional>
 #include <memory>
 
@@ -121,7 +121,8 @@ std::array<claIva2017::Trimestre, 4> claIva2017::AbilitaTrimestri(int Anno, cons
     std::array<Trimestre, 4> t{};
     try {
         db::Query q = Globale::ConnessioneEnte().query(
-            u"SELECT Periodo, FlStampa, DataInvio FROM TotaleIVA WHERE Anno = ? AND Tipo = ? AND Periodo <= 12 "
+            u"SELECT Periodo, FlStampa, DataInvio FROM TotaleIVA WHERE Anno = ? AND Tipo = ? AND Periodo <= "
+            u"12 "
             u"AND (CodSep = 0 OR CodSep IS NULL) ORDER BY Periodo"_s,
             {Anno, TipoLiquidazione});
         bool righe = false;
@@ -178,7 +179,8 @@ bool claIva2017::ComunicazioneTrimestrale(int Anno, const QString& TipoLiquidazi
             return errore(u"Attenzione: codice fiscale dell'ente non inserito o non corretto!"_s);
         if (PartitaIvaEnte.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(PartitaIvaEnte))
             return errore(u"Attenzione: partita IVA dell'ente non inserita o non corretta!"_s);
-        if (CodiceFiscaleDichiarante.size() != 16 || !Globale::ControllaCodiceFiscale(CodiceFiscaleDichiarante))
+        if (CodiceFiscaleDichiarante.size() != 16 ||
+            !Globale::ControllaCodiceFiscale(CodiceFiscaleDichiarante))
             return errore(u"Attenzione: codice fiscale del dichiarante non inserito o non corretto!"_s);
         if (CodiceCarica < 1 || CodiceCarica > 15 || CodiceCarica == 10)
             return errore(u"Attenzione: codice carica del dichiarante non inserito o non corretto!"_s);
@@ -190,7 +192,8 @@ bool claIva2017::ComunicazioneTrimestrale(int Anno, const QString& TipoLiquidazi
                 if (!FlagConferma) return false;
             }
             if (!DataImpegno.isValid() || DataImpegno < inizio || DataImpegno > scadenza) {
-                if (!chiedi(u"Attenzione: la data dell'impegno a trasmettere non sembra corretta! Confermi?"_s) &&
+                if (!chiedi(
+                        u"Attenzione: la data dell'impegno a trasmettere non sembra corretta! Confermi?"_s) &&
                     !FlagConferma)
                     return false;
             }
@@ -203,7 +206,8 @@ bool claIva2017::ComunicazioneTrimestrale(int Anno, const QString& TipoLiquidazi
         {
             db::Query q = c.query(
                 u"SELECT Periodo, FlStampa, ImpVendite, ImpAcquisti, Vendite, Acquisti, IvaEsigibile, "
-                u"IvaDetratta, DPrecedente, Precedente, Compensabile, CreditoImposta, Interessi, AccontoDovuto, "
+                u"IvaDetratta, DPrecedente, Precedente, Compensabile, CreditoImposta, Interessi, "
+                u"AccontoDovuto, "
                 u"AccontoMetodo, Debito, Credito, DataInvio FROM TotaleIVA WHERE Anno = ? AND Tipo = ? AND "
                 u"Periodo BETWEEN ? AND ? AND (CodSep = 0 OR CodSep IS NULL) ORDER BY Periodo"_s,
                 {Anno, TipoLiquidazione, p1, p2});
@@ -211,9 +215,9 @@ bool claIva2017::ComunicazioneTrimestrale(int Anno, const QString& TipoLiquidazi
                 Riga r;
                 r.Periodo = int(q.integer(0));
                 r.FlStampa = q.integer(1) != 0;
-                Amount* importi[] = {&r.ImpVendite,   &r.ImpAcquisti,  &r.Vendite,      &r.Acquisti,
-                                     &r.IvaEsigibile, &r.IvaDetratta,  &r.DPrecedente,  &r.Precedente,
-                                     &r.Compensabile, &r.CreditoImposta, &r.Interessi, &r.AccontoDovuto};
+                Amount* importi[] = {&r.ImpVendite,   &r.ImpAcquisti,    &r.Vendite,     &r.Acquisti,
+                                     &r.IvaEsigibile, &r.IvaDetratta,    &r.DPrecedente, &r.Precedente,
+                                     &r.Compensabile, &r.CreditoImposta, &r.Interessi,   &r.AccontoDovuto};
                 for (int i = 0; i < 12; ++i) *importi[i] = q.amount(2 + i);
                 r.AccontoMetodo = q.value(14).isNull() ? 0 : int(q.integer(14));
                 r.Debito = q.amount(15);
@@ -233,7 +237,8 @@ bool claIva2017::ComunicazioneTrimestrale(int Anno, const QString& TipoLiquidazi
             if (!r.FlStampa)
                 return errore(
                     u"Attenzione: la liquidazione IVA del periodo non è stata stampata in definitivo!"_s);
-            if ((!r.Vendite.isZero() && r.ImpVendite.isZero()) || (!r.Acquisti.isZero() && r.ImpAcquisti.isZero()))
+            if ((!r.Vendite.isZero() && r.ImpVendite.isZero()) ||
+                (!r.Acquisti.isZero() && r.ImpAcquisti.isZero()))
                 if (!chiedi(
                         u"Attenzione: la comunicazione presenta importi IVA senza il relativo imponibile. Confermi?"_s))
                     return false;
@@ -278,7 +283,8 @@ bool claIva2017::ComunicazioneTrimestrale(int Anno, const QString& TipoLiquidazi
         if (intermediario) {
             d.elemento(fronte, "CFIntermediario", CFIntermediario);
             d.elemento(fronte, "ImpegnoPresentazione", ImpegnoPresentazione == 2 ? u"2"_s : u"1"_s);
-            d.elemento(fronte, "DataImpegno", DataImpegno.isValid() ? DataImpegno.toString(u"ddMMyyyy"_s) : QString());
+            d.elemento(fronte, "DataImpegno",
+                       DataImpegno.isValid() ? DataImpegno.toString(u"ddMMyyyy"_s) : QString());
             d.elemento(fronte, "FirmaIntermediario", FirmaIntermediario ? u"1"_s : u"0"_s);
         }
         if (FlagConferma) {
@@ -331,10 +337,12 @@ bool claIva2017::ComunicazioneTrimestrale(int Anno, const QString& TipoLiquidazi
             if (!r.Compensabile.isZero()) d.elemento(m, "CreditoAnnoPrecedente", Importo(r.Compensabile));
             if (r.CreditoImposta > Amount()) {
                 if (quarto)
-                    rifiuta(u"Non è consentito il credito d'imposta sulla quarta liquidazione trimestrale!"_s);
+                    rifiuta(
+                        u"Non è consentito il credito d'imposta sulla quarta liquidazione trimestrale!"_s);
                 const Amount debito = vp6 + r.DPrecedente - r.Precedente - r.Compensabile;
                 if (!(debito > Amount() && debito >= r.CreditoImposta))
-                    rifiuta(u"Il credito d'imposta indicato non è compatibile con l'importo dell'iva a debito!"_s);
+                    rifiuta(
+                        u"Il credito d'imposta indicato non è compatibile con l'importo dell'iva a debito!"_s);
                 d.elemento(m, "CreditiImposta", Importo(r.CreditoImposta));
             }
             if (r.Interessi > Amount() && !quarto) d.elemento(m, "InteressiDovuti", Importo(r.Interessi));
@@ -379,8 +387,9 @@ bool claIva2017::ComunicazioneTrimestrale(int Anno, const QString& TipoLiquidazi
                     .set(u"VP9"_s, r.Compensabile)
                     .set(u"VP11"_s, r.CreditoImposta)
                     .set(u"VP12"_s, r.Interessi)
-                    .set(u"VP13M"_s, Anno >= 2018 && r.AccontoDovuto > Amount() ? QString::number(r.AccontoMetodo)
-                                                                                 : QString())
+                    .set(u"VP13M"_s, Anno >= 2018 && r.AccontoDovuto > Amount()
+                                         ? QString::number(r.AccontoMetodo)
+                                         : QString())
                     .set(u"VP13"_s, r.AccontoDovuto)
                     .set(u"VP14D"_s, quarto ? Amount() : r.Debito)
                     .set(u"VP14C"_s, quarto ? Amount() : r.Credito);
@@ -401,15 +410,16 @@ bool claIva2017::ComunicazioneTrimestrale(int Anno, const QString& TipoLiquidazi
                           u".xsd)"_s);
         QString esito;
         if (!claXML().Validation(d.doc.get(), schema, esito)) {
-            if (!esito.isEmpty()) FinestraTesto::mostra(u"... Generazione XML annullata!"_s + kRigaNuova + esito, true);
+            if (!esito.isEmpty())
+                FinestraTesto::mostra(u"... Generazione XML annullata!"_s + kRigaNuova + esito, true);
             return false;
         }
 
         // 11. The file's name: the first free letter, or the earlier file replaced.
         const QString cartella = PathFlussi(Anno);
         if (cartella.isEmpty()) return false;
-        const QString base = cartella + u"IT"_s + CodiceFiscaleEnte + u"_LI_"_s + QString::number(Anno - 2000) +
-                             TipoLiquidazione + QString::number(Trimestre);
+        const QString base = cartella + u"IT"_s + CodiceFiscaleEnte + u"_LI_"_s +
+                             QString::number(Anno - 2000) + TipoLiquidazione + QString::number(Trimestre);
         QChar lettera = u'A';
         bool chiesto = false;
         while (QFileInfo::exists(base + lettera + u".xml"_s)) {
@@ -453,7 +463,7 @@ bool claIva2017::ComunicazioneTrimestrale(int Anno, const QString& TipoLiquidazi
         if (chiedi(u"Creato il file "_s + QDir::toNativeSeparators(file) + kRigaNuova +
                    u"Voui effettuare la stampa della comunicazione?"_s)) {
             LavoroStampa l;
-            l.layout = Anno == 2017   ? NomiLayout::ComLiqIVA
+            l.layout = Anno == 2017  ? NomiLayout::ComLiqIVA
                        : Anno < 2024 ? NomiLayout::ComLiqIVA_2018
                                      : NomiLayout::ComLiqIVA_2024;
             l.titolo = u"Stampa Comunicazione Liquidazione Periodica IVA"_s;

@@ -24,12 +24,12 @@ class claIva2017 {
     QString PartitaIvaEnte;
     QString CodiceFiscaleDichiarante;
     qint16 CodiceCarica = 0;
-    QString CFIntermediario;   // empty when the body sends the file itself
-    QDate DataImpegno;         // null when not given
+    QString CFIntermediario;  // empty when the body sends the file itself
+    QDate DataImpegno;        // null when not given
     bool FirmaDichiarazione = false;
     int ImpegnoPresentazione = 0;  // 1 prepared by the body, 2 by the intermediary; 0 is read as 1
     bool FirmaIntermediario = false;
-    bool FlagConferma = false;     // values that fail the checks are written all the same
+    bool FlagConferma = false;  // values that fail the checks are written all the same
     Amount TotImponibile, TotImposta;
 
     // Shows the control print of the communication (the window runs it in the

@@ -99,8 +99,9 @@ frmStampeIVA::frmStampeIVA(QWidget* parent) : QWidget(parent), ui(std::make_uniq
     ui->txtRappCodFisc->setMaxLength(16);
     ui->txtCodFiscIntermediario->setMaxLength(16);
     ui->txtRappCarica->setMaxLength(2);
-    for (QObject* o : {static_cast<QObject*>(ui->txtNpag), static_cast<QObject*>(ui->txtRappCodFisc),
-                       static_cast<QObject*>(ui->txtCodFiscIntermediario), static_cast<QObject*>(ui->txtRappCarica)})
+    for (QObject* o :
+         {static_cast<QObject*>(ui->txtNpag), static_cast<QObject*>(ui->txtRappCodFisc),
+          static_cast<QObject*>(ui->txtCodFiscIntermediario), static_cast<QObject*>(ui->txtRappCarica)})
         o->installEventFilter(this);
     ui->optImpegno_0->setChecked(true);
 
@@ -169,8 +170,8 @@ void frmStampeIVA::setNome(int nome) {
             mostra({ui->chkStampa, ui->chkBrogliaccio, ui->chkProRata}, false);
             break;
         case 54:
-            mostra({ui->lblPer, ui->cmbPeriodo, ui->lblReg, ui->ucoIvaReg, ui->chkStampa, ui->lblNPag, ui->txtNpag,
-                    ui->chkBrogliaccio},
+            mostra({ui->lblPer, ui->cmbPeriodo, ui->lblReg, ui->ucoIvaReg, ui->chkStampa, ui->lblNPag,
+                    ui->txtNpag, ui->chkBrogliaccio},
                    false);
             ui->chkProRata->setChecked(Globale::Esercizio().ProRata > Amount());
             attivitaScelta();
@@ -263,7 +264,8 @@ void frmStampeIVA::paginaComunicazione() {
     }
     ui->txtRappCodFisc->setText(Impostazioni::leggi(u"Options"_s, chiave(kDichiarante)).toString());
     ui->txtRappCarica->setText(Impostazioni::leggi(u"Options"_s, chiave(kCarica)).toString());
-    ui->txtCodFiscIntermediario->setText(Impostazioni::leggi(u"Options"_s, chiave(kIntermediario)).toString());
+    ui->txtCodFiscIntermediario->setText(
+        Impostazioni::leggi(u"Options"_s, chiave(kIntermediario)).toString());
 }
 
 bool frmStampeIVA::eventFilter(QObject* o, QEvent* e) {
@@ -275,7 +277,7 @@ bool frmStampeIVA::eventFilter(QObject* o, QEvent* e) {
         t->setFont(f);
     }
     if (t && e->type() == QEvent::KeyPress) {
-        const Filtro f = t == ui->txtNpag          ? Filtro{u"NP", 9}
+        const Filtro f = t == ui->txtNpag         ? Filtro{u"NP", 9}
                          : t == ui->txtRappCarica ? Filtro{u"NP", 2}
                                                   : Filtro{u">A", 16};
         return Globale::FiltraTasto(t, static_cast<QKeyEvent*>(e), QString::fromUtf16(f.modo), f.cifre, 0) !=
@@ -380,7 +382,8 @@ void frmStampeIVA::GeneraComunicazioneLiquidazione() {
 }
 
 void frmStampeIVA::mnuRettificaFatture_Click() {
-    Seams::prompt().warning(u"Genera Comunicazione di Rettifica: funzione non disponibile in questa versione."_s);
+    Seams::prompt().warning(
+        u"Genera Comunicazione di Rettifica: funzione non disponibile in questa versione."_s);
 }
 
 void frmStampeIVA::mnuAnnullamentoFatture_Click() {
@@ -389,5 +392,6 @@ void frmStampeIVA::mnuAnnullamentoFatture_Click() {
 }
 
 void RegistraFinestreStampeIva() {
-    RegistroFinestre::registraFinestra(u"frmStampeIVA"_s, [] { return static_cast<QWidget*>(new frmStampeIVA); });
+    RegistroFinestre::registraFinestra(u"frmStampeIVA"_s,
+                                       [] { return static_cast<QWidget*>(new frmStampeIVA); });
 }

@@ -11,12 +11,12 @@
 #include "vat/claIva2017.h"
 #include "vat/tests/IvaProva.h"
 
+#include <libxml/parser.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <libxml/parser.h>
 
 namespace {
 
@@ -97,8 +97,9 @@ TEST_P(StampaIVA, RegisterIsCheckedAndContinuesTheBookNumbering) {
 
     s.UltimaPagina.clear();
     EXPECT_EQ(Iva::PreparaStampaIva(s, liq), nullptr);
-    EXPECT_EQ(prompt_->last(), u"Attenzione, impossibile aprire il report:\r\nOccorre specificare l'ultimo "
-                               u"numero di pagina registrato!\r\n"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, impossibile aprire il report:\r\nOccorre specificare l'ultimo "
+              u"numero di pagina registrato!\r\n"_s);
 
     s.UltimaPagina = u"12"_s;
     std::unique_ptr<report::Report> r = Iva::PreparaStampaIva(s, liq);
@@ -224,8 +225,8 @@ class ComunicazioneLiquidazione : public IvaProva {
     }
     // The file validated again, as read from disk, against the shipped schema.
     bool valido(const QString& file, const QString& schema) {
-        std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> d(xmlReadFile(file.toUtf8().constData(), nullptr, XML_PARSE_NONET),
-                                                     xmlFreeDoc);
+        std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> d(
+            xmlReadFile(file.toUtf8().constData(), nullptr, XML_PARSE_NONET), xmlFreeDoc);
         QString esito;
         const bool ok = d && claXML().Validation(d.get(), u":/reports/"_s + schema, esito);
         EXPECT_TRUE(ok) << esito.toStdString();
@@ -250,7 +251,8 @@ TEST_P(ComunicazioneLiquidazione, FourthQuarterOfAQuarterlyBody) {
     imposta(4, u"Interessi"_s, v(cent(172)), u"T"_s);
     imposta(4, u"Debito"_s, v(cent(17331)), u"T"_s);
     prompt_->answer(Answer::No);  // no control print
-    ASSERT_TRUE(iva_.ComunicazioneTrimestrale(2020, u"T"_s, 4)) << prompt_->texts().join(u" | "_s).toStdString();
+    ASSERT_TRUE(iva_.ComunicazioneTrimestrale(2020, u"T"_s, 4))
+        << prompt_->texts().join(u" | "_s).toStdString();
     const QString file = iva_.UltimoFile();
     EXPECT_EQ(file, cartella() + u"IT01234567897_LI_20T4A.xml"_s);
     const QString x = leggi(file);
@@ -259,7 +261,8 @@ TEST_P(ComunicazioneLiquidazione, FourthQuarterOfAQuarterlyBody) {
     EXPECT_TRUE(x.contains(u"<IvaDovuta>171,59</IvaDovuta>"_s));
     EXPECT_TRUE(x.contains(u"<Comunicazione identificativo=\"20204\">"_s));
     EXPECT_TRUE(x.contains(u"xmlns=\"urn:www.agenziaentrate.gov.it:specificheTecniche:sco:ivp\""_s));
-    for (const char16_t* n : {u"InteressiDovuti", u"ImportoDaVersare", u"ImportoACredito", u"CFIntermediario"})
+    for (const char16_t* n :
+         {u"InteressiDovuti", u"ImportoDaVersare", u"ImportoACredito", u"CFIntermediario"})
         EXPECT_FALSE(x.contains(QString::fromUtf16(n))) << QString::fromUtf16(n).toStdString();
     valido(file, u"fornituraIvp_2018_v1.xsd"_s);
     EXPECT_EQ(dataInvio(4, u"T"_s).toDateTime(), QDateTime(QDate(2021, 2, 10), QTime(10, 30)));
@@ -278,7 +281,8 @@ TEST_P(ComunicazioneLiquidazione, RefusalsLeaveTheRowsAsTheyWere) {
     c().exec(u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, CodSep, FlStampa) VALUES (2020, 'M', 2, 0, 1)"_s);
     imposta(1, u"DPrecedente"_s, v(cent(1000)));
     const QString prima = istantanea(u"TotaleIVA"_s, u"Anno, Tipo, Periodo"_s);
-    EXPECT_FALSE(iva_.ComunicazioneTrimestrale(2020, u"M"_s, 1)) << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_FALSE(iva_.ComunicazioneTrimestrale(2020, u"M"_s, 1))
+        << prompt_->texts().join(u" | "_s).toStdString();
     EXPECT_EQ(prompt_->last(),
               u"Non è consentito il riporto del debito IVA precedente sulla prima liquidazione annuale!"_s);
     EXPECT_EQ(istantanea(u"TotaleIVA"_s, u"Anno, Tipo, Periodo"_s), prima);
@@ -287,7 +291,8 @@ TEST_P(ComunicazioneLiquidazione, RefusalsLeaveTheRowsAsTheyWere) {
     iva_.FlagConferma = true;
     // Force the anomalies; the refusal is shown; no control print.
     prompt_->answer(Answer::Yes).answer(Answer::Ok).answer(Answer::No);
-    ASSERT_TRUE(iva_.ComunicazioneTrimestrale(2020, u"M"_s, 1)) << prompt_->texts().join(u" | "_s).toStdString();
+    ASSERT_TRUE(iva_.ComunicazioneTrimestrale(2020, u"M"_s, 1))
+        << prompt_->texts().join(u" | "_s).toStdString();
     const QString x = leggi(iva_.UltimoFile());
     EXPECT_TRUE(x.contains(u"<FlagConferma>1</FlagConferma>"_s));
     EXPECT_TRUE(x.contains(u"<DebitoPrecedente>10,00</DebitoPrecedente>"_s));
@@ -303,7 +308,8 @@ TEST_P(ComunicazioneLiquidazione, FileLettersOnAnotherGeneration) {
     Globale::Ente().GestIVA = u"T"_s;
     stampate(u"T"_s);
     prompt_->answer(Answer::No);
-    ASSERT_TRUE(iva_.ComunicazioneTrimestrale(2018, u"T"_s, 1)) << prompt_->texts().join(u" | "_s).toStdString();
+    ASSERT_TRUE(iva_.ComunicazioneTrimestrale(2018, u"T"_s, 1))
+        << prompt_->texts().join(u" | "_s).toStdString();
     EXPECT_TRUE(iva_.UltimoFile().endsWith(u"/IT01234567897_LI_18T1A.xml"_s));
     EXPECT_TRUE(leggi(iva_.UltimoFile()).contains(u"<NumeroModulo>1</NumeroModulo>"_s));
 
@@ -333,7 +339,8 @@ TEST_P(ComunicazioneLiquidazione, MonthlyYear2017ValidatesAgainstItsSchema) {
     iva_.DataImpegno = QDate(2017, 4, 10);
     iva_.FirmaIntermediario = true;
     prompt_->answer(Answer::No);
-    ASSERT_TRUE(iva_.ComunicazioneTrimestrale(2017, u"M"_s, 1)) << prompt_->texts().join(u" | "_s).toStdString();
+    ASSERT_TRUE(iva_.ComunicazioneTrimestrale(2017, u"M"_s, 1))
+        << prompt_->texts().join(u" | "_s).toStdString();
     const QString x = leggi(iva_.UltimoFile());
     EXPECT_TRUE(x.contains(u"<CodiceFornitura>IVP17</CodiceFornitura>"_s));
     EXPECT_TRUE(x.contains(u"<DataImpegno>10042017</DataImpegno>"_s));

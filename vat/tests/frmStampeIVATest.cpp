@@ -42,8 +42,10 @@ class frmStampeIVATest : public prova::FinestraProva {
         Globale::Ente().RagSoc = u"Comune di Prova"_s;
         Globale::Ente().CodFisc = u"01234567897"_s;
         Globale::Ente().Piva = u"01234567897"_s;
-        c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep) VALUES (1, 'Vendite', 'C', 0)"_s);
-        c().exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, CodEsclusione) VALUES ('22', 'Aliquota 22%', 0)"_s);
+        c().exec(
+            u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep) VALUES (1, 'Vendite', 'C', 0)"_s);
+        c().exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, CodEsclusione) VALUES ('22', 'Aliquota 22%', 0)"_s);
         RegistraFinestreIva();
     }
     void TearDown() override {
@@ -97,9 +99,11 @@ TEST_P(frmStampeIVATest, BodyWithoutVatManagementDisablesThePage) {
 
 TEST_P(frmStampeIVATest, RegisterPrintAtTheKeyboard) {
     c().exec(
-        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, RegIVA, NumProt, TotDoc, FlagCF, FlStampa, "
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, RegIVA, NumProt, TotDoc, FlagCF, "
+        u"FlStampa, "
         u"FlProvvis) VALUES (2025, 1, '2025-02-03', '2025-02-03', 1, 1, 122, 'C', 0, 0)"_s);
-    c().exec(u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta) VALUES (2025, 1, '22', 100, 22)"_s);
+    c().exec(
+        u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta) VALUES (2025, 1, '22', 100, 22)"_s);
     auto f = apri(51);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), u"Stampa Registri IVA"_s);
@@ -136,8 +140,9 @@ TEST_P(frmStampeIVATest, CancelClearsTheChoicesOfTheSettlement) {
     EXPECT_EQ(trova<ComboColonne>(*f, u"cmbPeriodo")->currentText(), QString());
     EXPECT_EQ(trova<QLineEdit>(*f, u"txtNpag")->text(), QString());
     pulsante(*f, u"Anteprima"_s)->trigger();
-    EXPECT_EQ(prompt->last(), u"Attenzione, impossibile aprire il report:\r\nOccorre selezionare il Periodo!\r\n"
-                              u"Occorre specificare l'ultimo numero di pagina registrato!\r\n"_s);
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, impossibile aprire il report:\r\nOccorre selezionare il Periodo!\r\n"
+              u"Occorre specificare l'ultimo numero di pagina registrato!\r\n"_s);
     EXPECT_EQ(f->visore(), nullptr);
 }
 
@@ -176,8 +181,7 @@ TEST_P(frmStampeIVATest, SettlementCommunicationFromThePage) {
     ASSERT_TRUE(firma->isChecked());
     prompt->answer(Answer::No);  // no control print
     pulsante(*f, u"Genera"_s)->trigger();
-    const QString file =
-        dir_.path() + u"/ComunicazioniIVA/2025/IT01234567897_LI_25M2A.xml"_s;
+    const QString file = dir_.path() + u"/ComunicazioniIVA/2025/IT01234567897_LI_25M2A.xml"_s;
     EXPECT_TRUE(QFileInfo::exists(file)) << prompt->texts().join(u" | "_s).toStdString();
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TotaleIVA WHERE DataInvio IS NOT NULL"_s), 6);
     EXPECT_EQ(Impostazioni::leggi(u"Options"_s, u"ComunicazioneIvaCarica1"_s).toString(), u"1"_s);
