@@ -17,6 +17,9 @@ inline const QString ImpegnoSingolo = QStringLiteral("ImpegnoSingolo");
 inline const QString AccertamentoSingolo = QStringLiteral("AccertamentoSingolo");
 inline const QString Determinazioni = QStringLiteral("Determinazioni");
 inline const QString Distinte = QStringLiteral("Distinte");
+inline const QString Fatture = QStringLiteral("Fatture");
+inline const QString FattureFendri = QStringLiteral("FattureFendri");
+inline const QString ElencoRicFat = QStringLiteral("ElencoRicFat");
 inline const QString RegIva = QStringLiteral("RegIva");
 inline const QString RegIvaB = QStringLiteral("RegIvaB");
 inline const QString LiqIva = QStringLiteral("LiqIva");
@@ -29,12 +32,11 @@ inline const QString ComLiqIVA_2018 = QStringLiteral("ComLiqIVA_2018");
 inline const QString ComLiqIVA_2024 = QStringLiteral("ComLiqIVA_2024");
 
 inline QStringList Tutti() {
-    return {Mandati,        Reversali,      RegistrazionePN,
-            OrdPagPN,       ImpegnoSingolo, AccertamentoSingolo,
-            Determinazioni, Distinte,       RegIva,
-            RegIvaB,        LiqIva,         LiqIvaBis,
-            RiepIva,        RiepIvaAnnuale, RegistroTiratureIva,
-            ComLiqIVA,      ComLiqIVA_2018, ComLiqIVA_2024};
+    return {
+        Mandati,        Reversali,      RegistrazionePN, OrdPagPN,      ImpegnoSingolo, AccertamentoSingolo,
+        Determinazioni, Distinte,       Fatture,         FattureFendri, ElencoRicFat,   RegIva,
+        RegIvaB,        LiqIva,         LiqIvaBis,       RiepIva,       RiepIvaAnnuale, RegistroTiratureIva,
+        ComLiqIVA,      ComLiqIVA_2018, ComLiqIVA_2024};
 }
 
 }  // namespace NomiLayout
