@@ -6,17 +6,9 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 
-#include <vector>
-
 namespace {
 
 const QString kEsistente = QStringLiteral("numero di protocollo esistente");
-
-struct Voce {
-    qint64 numReg = 0;
-    qint64 num = 0;
-    QDate data;
-};
 
 }  // namespace
 
@@ -49,8 +41,10 @@ qint64 claIvaReg::LastNumProt(int Anno, int Registro) {
             {Anno, Registro});
         const qint64 d = cn().scalarInt(
             QStringLiteral(
-                "SELECT MAX(NumReg) FROM Ricevute WHERE Anno = ? AND Tipo IN ('F', 'N') AND IvaReg = ?"),
-            {Anno, Registro});
+                "SELECT MAX(N) FROM (SELECT MAX(NumReg) AS N FROM Ricevute WHERE Anno = ? AND Tipo = 'F' "
+                "AND IvaReg = ? UNION ALL SELECT MAX(NumReg) AS N FROM Ricevute WHERE Anno = ? AND "
+                "Tipo = 'N' AND IvaReg = ?) M"),
+            {Anno, Registro, Anno, Registro});
         return std::max(p, d);
     } catch (const InfrastructureError& e) {
         Fiscali::ErroreComune(e);
@@ -67,9 +61,12 @@ QDate claIvaReg::LastDataProt(int Anno, int Registro) {
             {Anno, Registro});
         p = q.next() ? q.date(QStringLiteral("D")) : QDate();
         if (!p.isValid()) p = inizio;
-        auto r = cn().query(QStringLiteral("SELECT MAX(DataReg) AS D FROM Ricevute WHERE Anno = ? AND Tipo "
-                                           "IN ('F', 'N') AND IvaReg = ?"),
-                            {Anno, Registro});
+        auto r =
+            cn().query(QStringLiteral("SELECT MAX(M.D) AS D FROM (SELECT MAX(DataReg) AS D FROM Ricevute "
+                                      "WHERE Anno = ? AND Tipo = 'F' AND IvaReg = ? UNION ALL SELECT "
+                                      "MAX(DataReg) AS D FROM Ricevute WHERE Anno = ? AND Tipo = 'N' AND "
+                                      "IvaReg = ?) M"),
+                       {Anno, Registro, Anno, Registro});
         QDate d = r.next() ? r.date(QStringLiteral("D")) : QDate();
         if (!d.isValid()) d = inizio;
         return std::max(p, d);
@@ -108,9 +105,10 @@ qint64 claIvaReg::ProssimoNumProt(int Anno, int Registro) {
         c, chiave,
         QStringLiteral(
             "SELECT MAX(N) FROM (SELECT MAX(NumProt) AS N FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? "
-            "UNION ALL SELECT MAX(NumReg) AS N FROM Ricevute WHERE Anno = ? AND Tipo IN ('F', 'N') AND "
-            "IvaReg = ?) M"),
-        {Anno, Registro, Anno, Registro});
+            "UNION ALL SELECT MAX(NumReg) AS N FROM Ricevute WHERE Anno = ? AND Tipo = 'F' AND IvaReg = ? "
+            "UNION ALL SELECT MAX(NumReg) AS N FROM Ricevute WHERE Anno = ? AND Tipo = 'N' AND IvaReg = ?) "
+            "M"),
+        {Anno, Registro, Anno, Registro, Anno, Registro});
 }
 
 bool claIvaReg::ProtIsValid(int Anno, int Registro, qint64 N, const QDate& DataProt, bool Nuovo,
@@ -119,75 +117,83 @@ bool claIvaReg::ProtIsValid(int Anno, int Registro, qint64 N, const QDate& DataP
     qint64 prev = 0, next = 0;
     QDate dataPrev, dataNext;
     auto aggiungi = [&Msg](const QString& m) { Msg += m + u'\n'; };
+    // Only the neighbours of N are read, through the indexes of the protocol
+    // (year, register, number) and of the documents (year, type, register,
+    // number): the cost does not grow with the register.
     try {
-        std::vector<Voce> testate;
+        db::Connection& c = cn();
+        // The entries of the journal holding N: one of them may be the entry saved.
         {
-            auto q = cn().query(
+            auto q = c.query(
                 QStringLiteral(
-                    "SELECT NumReg, NumProt, DataProt FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? "
-                    "ORDER BY NumProt"),
-                {Anno, Registro});
-            while (q.next())
-                testate.push_back({q.integer(QStringLiteral("NumReg")), q.integer(QStringLiteral("NumProt")),
-                                   q.date(QStringLiteral("DataProt"))});
-        }
-        if (!testate.empty()) {
-            int i = 0;
-            while (i < int(testate.size()) && testate[i].num <= N) ++i;
-            if (i == int(testate.size())) i = int(testate.size()) - 1;
-            bool incontrato = false;
-            for (; i >= 0; --i) {
-                const Voce& v = testate[i];
-                if (v.num > N) {
-                    next = v.num;
-                    dataNext = v.data;
-                } else if (v.num < N) {
-                    prev = v.num;
-                    dataPrev = v.data;
-                    break;
-                } else {
-                    if ((v.numReg != NumReg && NumReg != 0) || Nuovo || incontrato) {
-                        aggiungi(kEsistente);
-                        valido = false;
-                    }
-                    incontrato = true;
-                }
+                    "SELECT NumReg FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? AND NumProt = ?"),
+                {Anno, Registro, N});
+            int uguali = 0;
+            bool stessa = false;
+            while (q.next()) {
+                ++uguali;
+                stessa = stessa || q.integer(0) == NumReg;
+            }
+            // Every holder counts but one, and that one too when it is another entry or the save is new.
+            if (uguali > 0) {
+                const int esistenti = uguali - 1 + ((Nuovo || (NumReg != 0 && !stessa)) ? 1 : 0);
+                for (int k = 0; k < esistenti; ++k) aggiungi(kEsistente);
+                if (esistenti > 0) valido = false;
             }
         }
-        std::vector<Voce> documenti;
-        {
-            auto q = cn().query(
-                QStringLiteral(
-                    "SELECT NumReg, DataReg FROM Ricevute WHERE Anno = ? AND Tipo IN ('F', 'N') AND "
-                    "IvaReg = ? ORDER BY NumReg"),
-                {Anno, Registro});
-            while (q.next())
-                documenti.push_back(
-                    {0, q.integer(QStringLiteral("NumReg")), q.date(QStringLiteral("DataReg"))});
-        }
-        if (!documenti.empty()) {
-            int i = 0;
-            while (i < int(documenti.size()) && documenti[i].num <= N) ++i;
-            if (i == int(documenti.size())) i = int(documenti.size()) - 1;
-            for (; i >= 0; --i) {
-                const Voce& v = documenti[i];
-                if (NumFat != 0 && v.num == NumFat) continue;
-                if (v.num > N) {
-                    if (next == 0) {
-                        next = v.num;
-                        dataNext = v.data;
-                    }
-                } else if (v.num < N) {
-                    if (v.num > prev) {
-                        prev = v.num;
-                        dataPrev = v.data;
-                    }
-                    break;
-                } else if (Nuovo) {
-                    aggiungi(kEsistente);
-                    valido = false;
-                }
+        // The journal's previous and next protocol.
+        const auto vicino = [&](const QString& sql, const QVariantList& b, qint64& num, QDate& data) {
+            auto q = c.query(sql, b);
+            if (!q.next()) return false;
+            num = q.integer(0);
+            data = q.date(QStringLiteral("D"));
+            return true;
+        };
+        vicino(QStringLiteral(
+                   "SELECT NumProt, DataProt AS D FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? AND "
+                   "NumProt < ? ORDER BY NumProt DESC LIMIT 1"),
+               {Anno, Registro, N}, prev, dataPrev);
+        vicino(QStringLiteral(
+                   "SELECT NumProt, DataProt AS D FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? AND "
+                   "NumProt > ? ORDER BY NumProt LIMIT 1"),
+               {Anno, Registro, N}, next, dataNext);
+        // The invoices and credit notes of the register (the one being saved, NumFat, left
+        // out): their previous number when above the journal's; their next one only when the
+        // journal has none, and not when that next is the invoice being saved.
+        qint64 docNext = 0;
+        QDate dataDocNext;
+        for (const QString& tipo : {QStringLiteral("F"), QStringLiteral("N")}) {
+            if (Nuovo && (NumFat == 0 || N != NumFat)) {
+                const qint64 uguali = c.scalarInt(
+                    QStringLiteral(
+                        "SELECT COUNT(*) FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
+                        "NumReg = ?"),
+                    {Anno, tipo, Registro, N});
+                for (qint64 k = 0; k < uguali; ++k) aggiungi(kEsistente);
+                if (uguali > 0) valido = false;
             }
+            qint64 num = 0;
+            QDate data;
+            if (vicino(QStringLiteral(
+                           "SELECT NumReg, DataReg AS D FROM Ricevute WHERE Anno = ? AND Tipo = ? AND "
+                           "IvaReg = ? AND NumReg < ? AND NumReg <> ? ORDER BY NumReg DESC LIMIT 1"),
+                       {Anno, tipo, Registro, N, NumFat}, num, data) &&
+                num > prev) {
+                prev = num;
+                dataPrev = data;
+            }
+            if (vicino(QStringLiteral(
+                           "SELECT NumReg, DataReg AS D FROM Ricevute WHERE Anno = ? AND Tipo = ? AND "
+                           "IvaReg = ? AND NumReg > ? ORDER BY NumReg LIMIT 1"),
+                       {Anno, tipo, Registro, N}, num, data) &&
+                (docNext == 0 || num < docNext)) {
+                docNext = num;
+                dataDocNext = data;
+            }
+        }
+        if (next == 0 && docNext != 0 && (NumFat == 0 || docNext != NumFat)) {
+            next = docNext;
+            dataNext = dataDocNext;
         }
     } catch (const InfrastructureError& e) {
         Fiscali::ErroreComune(e);

@@ -60,7 +60,8 @@ TEST_P(TotaliCapitoloTest, TotalsFollowEveryWriteOfRowsAndHeads) {
              riga(u"ImpegniRighe"_s, 2025, 1, 2, euro(20), QDate(2025, 2, 1));
          },
          30},
-        {"rows of a residue head", [&] {
+        {"rows of a residue head",
+         [&] {
              testa(u"Impegni"_s, 2025, 2, true);
              riga(u"ImpegniRighe"_s, 2025, 2, 1, euro(500));
          },
@@ -71,19 +72,22 @@ TEST_P(TotaliCapitoloTest, TotalsFollowEveryWriteOfRowsAndHeads) {
                       {QVariant::fromValue(euro(15))});
              c().exec(u"UPDATE ImpegniRighe SET DataImp = ? WHERE NumReg = 1 AND Progressivo = 2"_s,
                       {QDate(2025, 6, 30)});
-             c().exec(u"UPDATE ImpegniRighe SET Capitolo = 2, CodCdR = 3 WHERE NumReg = 1 AND Progressivo = 2"_s);
+             c().exec(
+                 u"UPDATE ImpegniRighe SET Capitolo = 2, CodCdR = 3 WHERE NumReg = 1 AND Progressivo = 2"_s);
          },
          35},
-        {"a figure the totals ignore changed", [&] {
+        {"a figure the totals ignore changed",
+         [&] {
              c().exec(u"UPDATE ImpegniRighe SET Liquidato = ?, Ordinato = ?"_s,
                       {QVariant::fromValue(euro(1)), QVariant::fromValue(euro(1))});
          },
          35},
-        {"head turned into a residue", [&] { c().exec(u"UPDATE Impegni SET FlResiduo = 1 WHERE NumReg = 1"_s); }, 0},
-        {"residue turned back", [&] { c().exec(u"UPDATE Impegni SET FlResiduo = 0 WHERE NumReg IN (1, 2)"_s); },
-         535},
-        {"head renumbered with its rows", [&] { c().exec(u"UPDATE Impegni SET NumReg = 9 WHERE NumReg = 2"_s); },
-         535},
+        {"head turned into a residue",
+         [&] { c().exec(u"UPDATE Impegni SET FlResiduo = 1 WHERE NumReg = 1"_s); }, 0},
+        {"residue turned back",
+         [&] { c().exec(u"UPDATE Impegni SET FlResiduo = 0 WHERE NumReg IN (1, 2)"_s); }, 535},
+        {"head renumbered with its rows",
+         [&] { c().exec(u"UPDATE Impegni SET NumReg = 9 WHERE NumReg = 2"_s); }, 535},
         {"row deleted", [&] { c().exec(u"DELETE FROM ImpegniRighe WHERE NumReg = 9"_s); }, 35},
         {"head deleted with its rows", [&] { c().exec(u"DELETE FROM Impegni WHERE NumReg IN (1, 9)"_s); }, 0},
         {"document created by the engine", [&] { engine(40, false); }, 80},
@@ -129,9 +133,10 @@ TEST_P(TotaliCapitoloTest, TheRebuildMendsATotalAndTheGuardReadsIt) {
     riga(u"ImpegniRighe"_s, 2025, 1, 1, euro(30), QDate(2025, 1, 10));
     riga(u"ImpegniRighe"_s, 2025, 1, 2, euro(50), QDate(2025, 5, 10));
     c().exec(u"UPDATE TotaliCapitolo SET Importo = 0"_s);
-    c().exec(u"INSERT INTO TotaliCapitolo (Lato, Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, "
-             u"Data, Importo) VALUES ('I', 2025, 'U', 1, 1, 1, 1, -1, -1, ?, ?)"_s,
-             {QDate(2025, 9, 1), QVariant::fromValue(euro(99))});
+    c().exec(
+        u"INSERT INTO TotaliCapitolo (Lato, Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, "
+        u"Data, Importo) VALUES ('I', 2025, 'U', 1, 1, 1, 1, -1, -1, ?, ?)"_s,
+        {QDate(2025, 9, 1), QVariant::fromValue(euro(99))});
     EXPECT_EQ(diversi(), 3);
     EXPECT_EQ(diversi(), 0);
 

@@ -9,7 +9,7 @@
 // on the row and head tables change them in the statement that changes the rows,
 // so every writer (the document engines, the editors' grids, the recomputations)
 // leaves them right in its own transaction. A missing account part is stored as
-// -1 (type as an empty text) and a missing date as 9999-12-31, so that every key
+// -1 (type as '-') and a missing date as 9999-12-31, so that every key
 // is a plain value and the primary key merges them.
 
 #include "common/db/Db.h"
