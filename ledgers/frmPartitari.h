@@ -60,6 +60,9 @@ class frmPartitari : public QWidget {
     // The cost-centre ledger of the chosen centre; its pending change written.
     void CercaMovimentiCdC();
     bool SalvaCdC();
+    // The liquidations and registrations of the chosen party, with the order rows
+    // that settle them; the grid starts collapsed.
+    void CercaLiquidazioni();
 
     // The grid in view for the export; null when the summary panel is shown.
     Grid* grigliaInVista() const;
@@ -79,6 +82,9 @@ class frmPartitari : public QWidget {
     void dbgCdC_InitializeRow(GridRow& r);
     void dbgCdC_ClickCellButton(GridRow& r, const QString& colonna);
     void dbgCapitolo_DblClick(int scheda, GridRow& r);
+    void dbgLiquidazioni_InitializeRow(GridRow& r);
+    void dbgLiquidazioni_DblClick(GridRow& r);
+    void mostraNormale();
     void caricaEP();
     void mostraPannello(const claGestFin& g);
     void impostaGrigliaLista(Grid& g);

@@ -245,6 +245,10 @@ struct GridBand {
     // not overwritten; the row is refused and kept with its edits (kCambiataDaAltri).
     bool optimistic = false;
     bool rereadOnExpand = false;  // child rows read again at every expansion of a parent
+    // The child rows of this band's rows are read a page of parents at a time: the
+    // first parent asked reads, for each child band, those of every parent of its
+    // page not read yet in one statement (never one statement per parent).
+    bool childrenByPage = false;
     // Two lines per row: the shown columns of line 1 (in their order) lay side by
     // side on top, those of line 2 below them, all under one group caption shown
     // above the headers (empty = no group line). Each view column then holds one

@@ -1153,32 +1153,92 @@ void GridBuffer::fetchPage(int page) const {
 void GridBuffer::loadChildren(GridRowData* p) const {
     p->childrenLoaded = true;
     if (p->header || p->isNew || !loaded_) return;
+    // The parents read together: this one, and with childrenByPage the others of
+    // its page whose child rows are not read yet.
+    std::vector<GridRowData*> group{p};
+    if (bands_[p->band].childrenByPage && p->parent) {
+        const auto& sib = p->parent->children;
+        const int first = p->pos / kPage * kPage;
+        const int last = std::min(int(sib.size()), first + kPage);
+        for (int i = first; i < last; ++i) {
+            GridRowData* q = sib[size_t(i)].get();
+            if (!q || q == p || q->header || q->isNew || q->childrenLoaded || q->band != p->band) continue;
+            q->childrenLoaded = true;
+            group.push_back(q);
+        }
+    }
     for (int cb : state_[p->band]->childBands) {
         const BandState& s = *state_[cb];
-        QVariantList values;
-        for (int j = 0; j < s.childKeyCols.size() && j < s.parentKeyCols.size(); ++j)
-            values << p->cur.at(s.parentKeyCols[j]);
-        GridSource::Rows rows = s.source->rowsWhere(
-            s.names(s.childKeyCols.mid(0, std::min(s.childKeyCols.size(), s.parentKeyCols.size()))), values);
-        std::vector<GridRowData*> made;
-        for (QVariantList& row : rows) {
-            if (made.empty()) {
+        const int n = int(std::min(s.childKeyCols.size(), s.parentKeyCols.size()));
+        const QStringList cols = s.names(s.childKeyCols.mid(0, n));
+        auto valuesOf = [&](const GridRowData* q) {
+            QVariantList values;
+            for (int j = 0; j < n; ++j) values << q->cur.at(s.parentKeyCols[j]);
+            return values;
+        };
+        auto addRow = [&](GridRowData* q, QVariantList& row, std::vector<GridRowData*>& made) {
+            if (made.empty() || made.back()->parent != q) {
                 auto h = std::make_unique<GridRowData>();
                 h->band = cb;
                 h->header = true;
                 h->childrenLoaded = true;
-                h->parent = p;
-                h->pos = int(p->children.size());
-                p->children.push_back(std::move(h));
+                h->parent = q;
+                h->pos = int(q->children.size());
+                q->children.push_back(std::move(h));
             }
             auto r = std::make_unique<GridRowData>();
             r->band = cb;
-            r->parent = p;
-            r->pos = int(p->children.size());
+            r->parent = q;
+            r->pos = int(q->children.size());
             readValues(row, cb, r.get());
             r->childrenLoaded = s.childBands.isEmpty();
             made.push_back(r.get());
-            p->children.push_back(std::move(r));
+            q->children.push_back(std::move(r));
+        };
+        std::vector<GridRowData*> made;
+        if (group.size() == 1) {
+            GridSource::Rows rows = s.source->rowsWhere(cols, valuesOf(p));
+            for (QVariantList& row : rows) addRow(p, row, made);
+        } else {
+            // One statement for the group; a parent with a null key has no child rows.
+            std::vector<QVariantList> keys;
+            QHash<QString, std::vector<GridSource::Rows::size_type>> byParent;
+            std::vector<GridRowData*> parents;
+            for (GridRowData* q : group) {
+                QVariantList v = valuesOf(q);
+                bool nulla = false;
+                for (const QVariant& x : v) nulla = nulla || isNullValue(x);
+                if (nulla) continue;
+                const QString k = GridValueList::keyText(v);
+                if (!byParent.contains(k)) keys.push_back(v);
+                byParent[k].push_back(parents.size());
+                parents.push_back(q);
+            }
+            GridSource::Rows rows = s.source->rowsWhereAny(cols, keys);
+            // Each parent's rows in the band's order, the parents in the group's order.
+            std::vector<std::vector<QVariantList>> perParent(parents.size());
+            for (QVariantList& row : rows) {
+                QVariantList k;
+                bool nulla = false;
+                for (int j = 0; j < n && !nulla; ++j) {
+                    QVariant v = row.value(s.srcPos[s.childKeyCols[j]]);
+                    nulla = v.typeId() == QMetaType::UnknownType || isNullValue(v);
+                    if (!nulla) inForm(s.cols[s.childKeyCols[j]].format, v);
+                    k << v;
+                }
+                if (nulla) continue;
+                const auto it = byParent.constFind(GridValueList::keyText(k));
+                if (it == byParent.constEnd()) continue;
+                const auto& who = it.value();
+                for (size_t w = 0; w < who.size(); ++w) {
+                    if (w + 1 == who.size())
+                        perParent[who[w]].push_back(std::move(row));
+                    else
+                        perParent[who[w]].push_back(row);
+                }
+            }
+            for (size_t i = 0; i < parents.size(); ++i)
+                for (QVariantList& row : perParent[i]) addRow(parents[i], row, made);
         }
         initRows(made);
     }
