@@ -55,7 +55,8 @@ void riempi(db::Connection& c, int n) {
     const QString giorno = d.addDays(inizio, u"(i * 300) / "_s + QString::number(n));
     const QString fino = u" FROM Numeri WHERE i < "_s + QString::number(n);
     c.exec(
-        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, RegIVA, TipProt, NumProt, DataProt, FlagCF, CliFor, "
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, RegIVA, TipProt, NumProt, DataProt, FlagCF, "
+        u"CliFor, "
         u"FlStampa, FlProvvis) SELECT 2024, i + 1, "_s +
         giorno + u", 1, 'F', i + 1, "_s + giorno + u", 'F', 1 + i % 1000, 0, 0"_s + fino);
     c.exec(
@@ -67,8 +68,8 @@ void riempi(db::Connection& c, int n) {
         u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Aliquota, Imponibile, Imposta, ImpostaSP, "
         u"Indetraibile) SELECT 2024, i + 1, '22', 220000, 1000000, 220000, 0, 0"_s +
         fino);
-    c.exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, Descrizione) SELECT 2024, 1, i + 1, "_s + giorno +
-           u", 'Pagamento'"_s + fino);
+    c.exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, Descrizione) SELECT 2024, 1, i + 1, "_s +
+           giorno + u", 'Pagamento'"_s + fino);
     c.exec(
         u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
         u"VALUES (2024, 'U', 1, 1, 1, 0, 900000000000000, 0)"_s);
@@ -214,7 +215,8 @@ void BM_CrescitaDisponibilita(benchmark::State& state) {
     if (!apri(state)) return;
     claGestFin g;
     for (auto _ : state) {
-        const QString t = g.ControllaPrevImpAcc(Amount::fromUnits(1), u"U"_s, 1, 1, 1, 0, u"31/10/2024"_s, 0, 0, {});
+        const QString t =
+            g.ControllaPrevImpAcc(Amount::fromUnits(1), u"U"_s, 1, 1, 1, 0, u"31/10/2024"_s, 0, 0, {});
         benchmark::DoNotOptimize(t);
     }
     Globale::AzzeraRun();

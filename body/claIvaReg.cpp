@@ -119,78 +119,101 @@ bool claIvaReg::ProtIsValid(int Anno, int Registro, qint64 N, const QDate& DataP
     auto aggiungi = [&Msg](const QString& m) { Msg += m + u'\n'; };
     // Only the neighbours of N are read, through the indexes of the protocol
     // (year, register, number) and of the documents (year, type, register,
-    // number): the cost does not grow with the register.
+    // number), in one statement: the cost does not grow with the register. Its
+    // rows, by kind: 0 an entry holding N (its number), 1 and 2 the journal's
+    // previous and next protocol, 3 a document holding N, 4 and 5 the previous and
+    // next invoice or credit note (the invoice being saved, NumFat, left out of
+    // the previous ones).
+    static const QString kVicini = [] {
+        const QString protocollo =
+            QStringLiteral("FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? AND NumProt ");
+        QString sql = QStringLiteral("SELECT 0 AS K, NumReg AS N, DataProt AS D ") + protocollo +
+                      QStringLiteral(
+                          "= ? UNION ALL SELECT K, N, D FROM (SELECT 1 AS K, NumProt AS N, DataProt "
+                          "AS D ") +
+                      protocollo +
+                      QStringLiteral(
+                          "< ? ORDER BY NumProt DESC LIMIT 1) P UNION ALL SELECT K, N, D FROM (SELECT "
+                          "2 AS K, NumProt AS N, DataProt AS D ") +
+                      protocollo + QStringLiteral("> ? ORDER BY NumProt LIMIT 1) S");
+        for (const char* tipo : {"F", "N"}) {
+            const QString documenti = QStringLiteral(
+                                          "FROM Ricevute WHERE Anno = ? AND Tipo = '%1' AND IvaReg = ? "
+                                          "AND NumReg ")
+                                          .arg(QLatin1StringView(tipo));
+            sql += QStringLiteral(" UNION ALL SELECT 3 AS K, NumReg AS N, DataReg AS D ") + documenti +
+                   QStringLiteral(
+                       "= ? UNION ALL SELECT K, N, D FROM (SELECT 4 AS K, NumReg AS N, DataReg AS D ") +
+                   documenti +
+                   QStringLiteral(
+                       "< ? AND NumReg <> ? ORDER BY NumReg DESC LIMIT 1) P%1 UNION ALL SELECT K, N, "
+                       "D FROM (SELECT 5 AS K, NumReg AS N, DataReg AS D ")
+                       .arg(QLatin1StringView(tipo)) +
+                   documenti +
+                   QStringLiteral("> ? ORDER BY NumReg LIMIT 1) S%1").arg(QLatin1StringView(tipo));
+        }
+        return sql;
+    }();
     try {
-        db::Connection& c = cn();
-        // The entries of the journal holding N: one of them may be the entry saved.
-        {
-            auto q = c.query(
-                QStringLiteral(
-                    "SELECT NumReg FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? AND NumProt = ?"),
-                {Anno, Registro, N});
-            int uguali = 0;
-            bool stessa = false;
-            while (q.next()) {
-                ++uguali;
-                stessa = stessa || q.integer(0) == NumReg;
-            }
-            // Every holder counts but one, and that one too when it is another entry or the save is new.
-            if (uguali > 0) {
-                const int esistenti = uguali - 1 + ((Nuovo || (NumReg != 0 && !stessa)) ? 1 : 0);
-                for (int k = 0; k < esistenti; ++k) aggiungi(kEsistente);
-                if (esistenti > 0) valido = false;
-            }
-        }
-        // The journal's previous and next protocol.
-        const auto vicino = [&](const QString& sql, const QVariantList& b, qint64& num, QDate& data) {
-            auto q = c.query(sql, b);
-            if (!q.next()) return false;
-            num = q.integer(0);
-            data = q.date(QStringLiteral("D"));
-            return true;
-        };
-        vicino(QStringLiteral(
-                   "SELECT NumProt, DataProt AS D FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? AND "
-                   "NumProt < ? ORDER BY NumProt DESC LIMIT 1"),
-               {Anno, Registro, N}, prev, dataPrev);
-        vicino(QStringLiteral(
-                   "SELECT NumProt, DataProt AS D FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? AND "
-                   "NumProt > ? ORDER BY NumProt LIMIT 1"),
-               {Anno, Registro, N}, next, dataNext);
-        // The invoices and credit notes of the register (the one being saved, NumFat, left
-        // out): their previous number when above the journal's; their next one only when the
-        // journal has none, and not when that next is the invoice being saved.
-        qint64 docNext = 0;
-        QDate dataDocNext;
-        for (const QString& tipo : {QStringLiteral("F"), QStringLiteral("N")}) {
-            if (Nuovo && (NumFat == 0 || N != NumFat)) {
-                const qint64 uguali = c.scalarInt(
-                    QStringLiteral(
-                        "SELECT COUNT(*) FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
-                        "NumReg = ?"),
-                    {Anno, tipo, Registro, N});
-                for (qint64 k = 0; k < uguali; ++k) aggiungi(kEsistente);
-                if (uguali > 0) valido = false;
-            }
-            qint64 num = 0;
-            QDate data;
-            if (vicino(QStringLiteral(
-                           "SELECT NumReg, DataReg AS D FROM Ricevute WHERE Anno = ? AND Tipo = ? AND "
-                           "IvaReg = ? AND NumReg < ? AND NumReg <> ? ORDER BY NumReg DESC LIMIT 1"),
-                       {Anno, tipo, Registro, N, NumFat}, num, data) &&
-                num > prev) {
-                prev = num;
-                dataPrev = data;
-            }
-            if (vicino(QStringLiteral(
-                           "SELECT NumReg, DataReg AS D FROM Ricevute WHERE Anno = ? AND Tipo = ? AND "
-                           "IvaReg = ? AND NumReg > ? ORDER BY NumReg LIMIT 1"),
-                       {Anno, tipo, Registro, N}, num, data) &&
-                (docNext == 0 || num < docNext)) {
-                docNext = num;
-                dataDocNext = data;
+        QVariantList b{Anno, Registro, N, Anno, Registro, N, Anno, Registro, N};
+        for (int k = 0; k < 2; ++k)
+            b << Anno << Registro << N << Anno << Registro << N << NumFat << Anno << Registro << N;
+        auto q = cn().query(kVicini, b);
+        int uguali = 0;
+        bool stessa = false;
+        qint64 documentiUguali = 0, docPrev = 0, docNext = 0;
+        QDate dataDocPrev, dataDocNext;
+        while (q.next()) {
+            const qint64 n = q.integer(QStringLiteral("N"));
+            switch (q.integer(QStringLiteral("K"))) {
+                case 0:
+                    ++uguali;
+                    stessa = stessa || n == NumReg;
+                    break;
+                case 1:
+                    prev = n;
+                    dataPrev = q.date(QStringLiteral("D"));
+                    break;
+                case 2:
+                    next = n;
+                    dataNext = q.date(QStringLiteral("D"));
+                    break;
+                case 3:
+                    ++documentiUguali;
+                    break;
+                case 4:
+                    if (n > docPrev) {
+                        docPrev = n;
+                        dataDocPrev = q.date(QStringLiteral("D"));
+                    }
+                    break;
+                default:
+                    if (docNext == 0 || n < docNext) {
+                        docNext = n;
+                        dataDocNext = q.date(QStringLiteral("D"));
+                    }
+                    break;
             }
         }
+        // Every entry holding N counts but one, and that one too when it is
+        // another entry or the save is new.
+        if (uguali > 0) {
+            const int esistenti = uguali - 1 + ((Nuovo || (NumReg != 0 && !stessa)) ? 1 : 0);
+            for (int k = 0; k < esistenti; ++k) aggiungi(kEsistente);
+            if (esistenti > 0) valido = false;
+        }
+        // A document holding N counts for a new save, unless it is the invoice being saved.
+        if (Nuovo && (NumFat == 0 || N != NumFat) && documentiUguali > 0) {
+            for (qint64 k = 0; k < documentiUguali; ++k) aggiungi(kEsistente);
+            valido = false;
+        }
+        // The documents' previous number when above the journal's.
+        if (docPrev > prev) {
+            prev = docPrev;
+            dataPrev = dataDocPrev;
+        }
+        // The documents' next number only when the journal has none, and not when
+        // that next is the invoice being saved.
         if (next == 0 && docNext != 0 && (NumFat == 0 || docNext != NumFat)) {
             next = docNext;
             dataNext = dataDocNext;

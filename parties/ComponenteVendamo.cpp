@@ -83,7 +83,8 @@ struct ClienteWsVendamo::Impl {
                       .toJson(QJsonDocument::Compact);
         e = esegui(http.Esegui(q));
         if (!e.ok) return false;
-        const QString t = QJsonDocument::fromJson(e.risposta.toUtf8()).object().value(u"access_token"_s).toString();
+        const QString t =
+            QJsonDocument::fromJson(e.risposta.toUtf8()).object().value(u"access_token"_s).toString();
         if (t.isEmpty()) {
             e = {false, e.codice, u"risposta di autenticazione senza access_token"_s, {}};
             return false;
@@ -113,8 +114,11 @@ struct ClienteWsVendamo::Impl {
                               {"Authorization", "Bearer " + token},
                               {"X-Agency-Id", idEnte.toUtf8()},
                               {"X-Agency-FiscalCode", cfEnte.toUtf8()}};
-            if (!corpo.isEmpty()) q.intestazioni.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json; charset=utf-8"));
-            if (!chiave.isEmpty()) q.intestazioni.append(std::pair<QByteArray, QByteArray>("Idempotency-Key", chiave.toUtf8()));
+            if (!corpo.isEmpty())
+                q.intestazioni.append(
+                    std::pair<QByteArray, QByteArray>("Content-Type", "application/json; charset=utf-8"));
+            if (!chiave.isEmpty())
+                q.intestazioni.append(std::pair<QByteArray, QByteArray>("Idempotency-Key", chiave.toUtf8()));
             e = esegui(http.Esegui(q));
             if (e.codice != 401) break;
             token.clear();
@@ -139,9 +143,9 @@ void ClienteWsVendamo::Configura(const QString& indirizzoIdp, const QString& ind
     d_->token.clear();
 }
 
-bool ClienteWsVendamo::GetJsonAnagrafiche(qint32 pageSize, qint16 pagina, const QString& categoria, const QString&,
-                                          const QString& codiceFiscale, const QString&, qint32& codice,
-                                          QString& errore, QString& risposta) {
+bool ClienteWsVendamo::GetJsonAnagrafiche(qint32 pageSize, qint16 pagina, const QString& categoria,
+                                          const QString&, const QString& codiceFiscale, const QString&,
+                                          qint32& codice, QString& errore, QString& risposta) {
     Parametri p{{u"pageSize"_s, QString::number(pageSize)}, {u"page"_s, QString::number(pagina)}};
     if (!categoria.isEmpty()) p.emplace_back(u"category"_s, categoria);
     if (!codiceFiscale.isEmpty()) p.emplace_back(u"fiscalCode"_s, codiceFiscale);
@@ -152,9 +156,10 @@ bool ClienteWsVendamo::GetJsonAnagrafica(qint32 id, qint32& codice, QString& err
     return riporta(d_->chiama(u"GET"_s, u"/registries/"_s + QString::number(id)), codice, errore, risposta);
 }
 
-bool ClienteWsVendamo::GetJsonQuoteLatepayment(qint32& codice, QString& errore, QString& risposta, qint16 anno,
-                                               const QString& categoria, const QString& statoPagamento,
-                                               const QString& emissione, qint32 manuale, const QString& tipoQuota,
+bool ClienteWsVendamo::GetJsonQuoteLatepayment(qint32& codice, QString& errore, QString& risposta,
+                                               qint16 anno, const QString& categoria,
+                                               const QString& statoPagamento, const QString& emissione,
+                                               qint32 manuale, const QString& tipoQuota,
                                                const QString& metodoPagamento, const QDate& scadenza,
                                                Amount importo, const QString& descrizione,
                                                qint16 escludiContabilizzate) {
@@ -174,29 +179,35 @@ bool ClienteWsVendamo::GetJsonQuoteLatepayment(qint32& codice, QString& errore, 
 
 bool ClienteWsVendamo::GetJsonQuotaLatePayment(qint32 id, const QString& tipoQuota, qint32& codice,
                                                QString& errore, QString& risposta) {
-    return riporta(d_->chiama(u"GET"_s, u"/quotes/"_s + QString::number(id), {{u"contribution"_s, tipoQuota}}),
-                   codice, errore, risposta);
+    return riporta(
+        d_->chiama(u"GET"_s, u"/quotes/"_s + QString::number(id), {{u"contribution"_s, tipoQuota}}), codice,
+        errore, risposta);
 }
 
 void ClienteWsVendamo::PostJsonQuotaLatePaymentAccounting(const QString& richiesta, qint32& codice,
-                                                          QString& errore, QString& risposta, bool& riuscita) {
-    riuscita = riporta(d_->chiama(u"POST"_s, u"/quotes/accounting"_s, {}, richiesta), codice, errore, risposta);
+                                                          QString& errore, QString& risposta,
+                                                          bool& riuscita) {
+    riuscita =
+        riporta(d_->chiama(u"POST"_s, u"/quotes/accounting"_s, {}, richiesta), codice, errore, risposta);
 }
 
-void ClienteWsVendamo::PostJsonQuotePaymentAccounting(const QString& richiesta, qint32& codice, QString& errore,
-                                                      QString& risposta, bool& riuscita) {
-    riuscita = riporta(d_->chiama(u"POST"_s, u"/payments/accounting"_s, {}, richiesta), codice, errore, risposta);
+void ClienteWsVendamo::PostJsonQuotePaymentAccounting(const QString& richiesta, qint32& codice,
+                                                      QString& errore, QString& risposta, bool& riuscita) {
+    riuscita =
+        riporta(d_->chiama(u"POST"_s, u"/payments/accounting"_s, {}, richiesta), codice, errore, risposta);
 }
 
 void ClienteWsVendamo::PostJsonQuotePayment(const QString& richiesta, qint32& codice, QString& errore,
                                             QString& risposta, bool& riuscita) {
     const QString chiave = std::exchange(chiave_, QString());
-    riuscita = riporta(d_->chiama(u"POST"_s, u"/payments"_s, {}, richiesta, chiave), codice, errore, risposta);
+    riuscita =
+        riporta(d_->chiama(u"POST"_s, u"/payments"_s, {}, richiesta, chiave), codice, errore, risposta);
 }
 
 bool ClienteWsVendamo::GetJsonQuotePayments(qint32& codice, QString& errore, QString& risposta, qint16 anno,
-                                            const QString& categoria, const QString& tipo, const QDate& dataDa,
-                                            const QDate& dataA, const QString& descrizione, qint32 idQuota,
+                                            const QString& categoria, const QString& tipo,
+                                            const QDate& dataDa, const QDate& dataA,
+                                            const QString& descrizione, qint32 idQuota,
                                             const QString& tipoQuota, qint16 escludiContabilizzati,
                                             qint16 pagina, qint32 pageSize) {
     const Parametri p{{u"year"_s, QString::number(anno)},
@@ -220,15 +231,20 @@ void ClienteWsVendamo::GetJsonQuotePaymentId(qint32 id, qint32& codice, QString&
 
 void ClienteWsVendamo::DeleteQuotaPaymentId(qint32 id, qint32& codice, QString& errore, QString& risposta,
                                             bool& riuscita) {
-    riuscita = riporta(d_->chiama(u"DELETE"_s, u"/payments/"_s + QString::number(id)), codice, errore, risposta);
+    riuscita =
+        riporta(d_->chiama(u"DELETE"_s, u"/payments/"_s + QString::number(id)), codice, errore, risposta);
 }
 
-bool ClienteWsVendamo::DeleteJsonQuotaLatePayment(double id, qint32& codice, QString& errore, QString& risposta) {
-    return riporta(d_->chiama(u"DELETE"_s, u"/latepayments/"_s + QString::number(qint64(id)) + u"/accounting"_s),
-                   codice, errore, risposta);
+bool ClienteWsVendamo::DeleteJsonQuotaLatePayment(double id, qint32& codice, QString& errore,
+                                                  QString& risposta) {
+    return riporta(
+        d_->chiama(u"DELETE"_s, u"/latepayments/"_s + QString::number(qint64(id)) + u"/accounting"_s), codice,
+        errore, risposta);
 }
 
-bool ClienteWsVendamo::DeleteJsonQuotaInstalment(double id, qint32& codice, QString& errore, QString& risposta) {
-    return riporta(d_->chiama(u"DELETE"_s, u"/instalments/"_s + QString::number(qint64(id)) + u"/accounting"_s),
-                   codice, errore, risposta);
+bool ClienteWsVendamo::DeleteJsonQuotaInstalment(double id, qint32& codice, QString& errore,
+                                                 QString& risposta) {
+    return riporta(
+        d_->chiama(u"DELETE"_s, u"/instalments/"_s + QString::number(qint64(id)) + u"/accounting"_s), codice,
+        errore, risposta);
 }

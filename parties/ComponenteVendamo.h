@@ -56,8 +56,9 @@ class ComponenteVendamo {
 
     // Identity-provider address, back-end address, password, user, the body's
     // fiscal code and identifier.
-    virtual void Configura(const QString& indirizzoIdp, const QString& indirizzoBackend, const QString& password,
-                           const QString& utente, const QString& cfEnte, const QString& idEnte) = 0;
+    virtual void Configura(const QString& indirizzoIdp, const QString& indirizzoBackend,
+                           const QString& password, const QString& utente, const QString& cfEnte,
+                           const QString& idEnte) = 0;
     // The key of the next PostJsonQuotePayment: the service records one payment
     // however often the same key is sent. Used once.
     virtual void ChiaveRichiesta(const QString& chiave) = 0;
@@ -69,8 +70,9 @@ class ComponenteVendamo {
     virtual bool GetJsonQuoteLatepayment(qint32& codice, QString& errore, QString& risposta, qint16 anno,
                                          const QString& categoria, const QString& statoPagamento,
                                          const QString& emissione, qint32 manuale, const QString& tipoQuota,
-                                         const QString& metodoPagamento, const QDate& scadenza, Amount importo,
-                                         const QString& descrizione, qint16 escludiContabilizzate) = 0;
+                                         const QString& metodoPagamento, const QDate& scadenza,
+                                         Amount importo, const QString& descrizione,
+                                         qint16 escludiContabilizzate) = 0;
     virtual bool GetJsonQuotaLatePayment(qint32 id, const QString& tipoQuota, qint32& codice, QString& errore,
                                          QString& risposta) = 0;
     virtual void PostJsonQuotaLatePaymentAccounting(const QString& richiesta, qint32& codice, QString& errore,
@@ -88,7 +90,8 @@ class ComponenteVendamo {
                                        bool& riuscita) = 0;
     virtual void DeleteQuotaPaymentId(qint32 id, qint32& codice, QString& errore, QString& risposta,
                                       bool& riuscita) = 0;
-    virtual bool DeleteJsonQuotaLatePayment(double id, qint32& codice, QString& errore, QString& risposta) = 0;
+    virtual bool DeleteJsonQuotaLatePayment(double id, qint32& codice, QString& errore,
+                                            QString& risposta) = 0;
     virtual bool DeleteJsonQuotaInstalment(double id, qint32& codice, QString& errore, QString& risposta) = 0;
 };
 
@@ -107,10 +110,10 @@ class ClienteWsVendamo : public ComponenteVendamo {
                             QString& risposta) override;
     bool GetJsonAnagrafica(qint32 id, qint32& codice, QString& errore, QString& risposta) override;
     bool GetJsonQuoteLatepayment(qint32& codice, QString& errore, QString& risposta, qint16 anno,
-                                 const QString& categoria, const QString& statoPagamento, const QString& emissione,
-                                 qint32 manuale, const QString& tipoQuota, const QString& metodoPagamento,
-                                 const QDate& scadenza, Amount importo, const QString& descrizione,
-                                 qint16 escludiContabilizzate) override;
+                                 const QString& categoria, const QString& statoPagamento,
+                                 const QString& emissione, qint32 manuale, const QString& tipoQuota,
+                                 const QString& metodoPagamento, const QDate& scadenza, Amount importo,
+                                 const QString& descrizione, qint16 escludiContabilizzate) override;
     bool GetJsonQuotaLatePayment(qint32 id, const QString& tipoQuota, qint32& codice, QString& errore,
                                  QString& risposta) override;
     void PostJsonQuotaLatePaymentAccounting(const QString& richiesta, qint32& codice, QString& errore,

@@ -107,7 +107,8 @@ void DocumentoPNFatt::ControllaDatiRegistrazione(QString& avvisi, QString& error
         for (const GridRow& r : righe) {
             const qint64 numero = r.value(u"Numero"_s).toLongLong();
             for (qint64 v : visti)
-                if (v == numero) errore(u"Numero di provvisorio inserito più volte: "_s + QString::number(numero));
+                if (v == numero)
+                    errore(u"Numero di provvisorio inserito più volte: "_s + QString::number(numero));
             visti << numero;
             const Amount a = importo(r, u"Importo"_s);
             totale += a;
@@ -135,12 +136,14 @@ bool DocumentoPNFatt::AggiornaLiquidazioniRegFat() {
         // savepoint, so that a vanished one leaves nothing half written.
         for (const LiquidazioneRegFat& l : LiquidazioniRegFat) {
             db::Transaction sp(c);
-            c.exec(u"UPDATE PrimaNotaTesta SET FlRegFat = ?, NumRegFat = ?, FlRegFatIVA = ?, NumDoc = ?, "
-                   u"NumProtFat = ?, DataSca = ? WHERE Anno = ? AND NumReg = ?"_s,
-                   {true, NumRegFat, FlRegFatIVA, NumDoc, NumProtFat,
-                    Date::parse(DataSca) ? QVariant(*Date::parse(DataSca)) : QVariant(), l.Anno, l.NumReg});
+            c.exec(
+                u"UPDATE PrimaNotaTesta SET FlRegFat = ?, NumRegFat = ?, FlRegFatIVA = ?, NumDoc = ?, "
+                u"NumProtFat = ?, DataSca = ? WHERE Anno = ? AND NumReg = ?"_s,
+                {true, NumRegFat, FlRegFatIVA, NumDoc, NumProtFat,
+                 Date::parse(DataSca) ? QVariant(*Date::parse(DataSca)) : QVariant(), l.Anno, l.NumReg});
             const int n = c.exec(
-                u"UPDATE PrimaNotaFin SET FlRegFat = ? WHERE Anno = ? AND NumReg = ? AND CliFor = ? AND AnnoI = ? "
+                u"UPDATE PrimaNotaFin SET FlRegFat = ? WHERE Anno = ? AND NumReg = ? AND CliFor = ? AND "
+                u"AnnoI = ? "
                 u"AND Impegno = ? AND ProgressivoI = ?"_s,
                 {true, l.Anno, l.NumReg, CliFor, l.Anno, l.ImpAcc, l.Progressivo});
             if (n == 0) {
@@ -176,8 +179,8 @@ bool DocumentoPNFatt::AggiornaLiquidazioniRegFat() {
             const int anno = intero(r.value(u"AnnoPN"_s)), numero = intero(r.value(u"NumRegPN"_s));
             const int impAcc = intero(r.value(u"ImpAcc"_s)), prog = intero(r.value(u"Progressivo"_s));
             const QString impegno = QString::number(impAcc);
-            db::Query q = c.query(u"SELECT CliFor, TotDoc FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s,
-                                  {anno, numero});
+            db::Query q = c.query(
+                u"SELECT CliFor, TotDoc FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, {anno, numero});
             if (!q.next()) {
                 q = db::Query();
                 if (!continuo(u"Aggiornamento della liquidazione non riuscito per l'impegno "_s + impegno))
@@ -201,12 +204,14 @@ bool DocumentoPNFatt::AggiornaLiquidazioniRegFat() {
             // The financial rows the mark goes on must exist: checked now, so that the
             // message is shown before the save's transaction opens.
             const qint64 fin = c.scalarInt(
-                u"SELECT COUNT(*) FROM PrimaNotaFin WHERE Anno = ? AND NumReg = ? AND CliFor = ? AND AnnoI = ? "
+                u"SELECT COUNT(*) FROM PrimaNotaFin WHERE Anno = ? AND NumReg = ? AND CliFor = ? AND AnnoI = "
+                u"? "
                 u"AND Impegno = ? AND ProgressivoI = ?"_s,
                 {anno, numero, CliFor, anno, impAcc, prog});
             if (fin == 0) {
-                Seams::prompt().message(u"Aggiornamento della liquidazione non riuscito per l'impegno "_s + impegno,
-                                        Buttons::Ok, Icon::Warning);
+                Seams::prompt().message(
+                    u"Aggiornamento della liquidazione non riuscito per l'impegno "_s + impegno, Buttons::Ok,
+                    Icon::Warning);
                 continue;
             }
             LiquidazioniRegFat << LiquidazioneRegFat{anno, numero, impAcc, prog};

@@ -42,7 +42,8 @@ void DocumentoPNFatt::ImpostaRecordsetRiepilogo() {
     b.keyColumns = {u"ID"_s};
     b.identityColumn = u"ID"_s;
     b.caption = u"Documenti aggiornati sulla PrimaNota finanziaria"_s;
-    b.columns = {GridColumn(u"ID"_s).hide(), GridColumn(u"Tipo"_s, u"Tipo"_s, 30).valueList(u"Tipo"_s).position(0),
+    b.columns = {GridColumn(u"ID"_s).hide(),
+                 GridColumn(u"Tipo"_s, u"Tipo"_s, 30).valueList(u"Tipo"_s).position(0),
                  GridColumn(u"NumReg"_s, u"Numero"_s, 15).intero().readOnly().position(1),
                  GridColumn(u"NumRegPN"_s).hide()};
     Riepilogo.setBands({b});
@@ -167,7 +168,8 @@ QVector<std::pair<int, int>> DocumentoPNFatt::RegistrazioniCollegate(claPN& pn) 
     for (const auto& f : pn.RigheF()) {
         if (v.size() >= 100) break;
         const std::pair<int, int> k{f->AnnoPN, f->NumRegPN};
-        if (k.first <= 0 || k.second <= 0 || (k.first == anno && k.second == numReg) || v.contains(k)) continue;
+        if (k.first <= 0 || k.second <= 0 || (k.first == anno && k.second == numReg) || v.contains(k))
+            continue;
         v << k;
     }
     return v;
@@ -177,8 +179,8 @@ QString DocumentoPNFatt::FilePdfFattura(const QString& IDFatturaPA, const QStrin
     const QString id = IDFatturaPA.trimmed();
     // Only a plain name: no folder separator, no parent reference, nothing that
     // would make the file land outside the folder.
-    if (id.isEmpty() || id.contains(u'/') || id.contains(u'\\') || id.contains(u".."_s) || id.contains(u':') ||
-        id.contains(QChar(0)) || QFileInfo(id).fileName() != id)
+    if (id.isEmpty() || id.contains(u'/') || id.contains(u'\\') || id.contains(u".."_s) ||
+        id.contains(u':') || id.contains(QChar(0)) || QFileInfo(id).fileName() != id)
         return {};
     return cartella + u'/' + id + u".pdf"_s;
 }

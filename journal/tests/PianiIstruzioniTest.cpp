@@ -22,11 +22,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The tables that grow with the year.
-const QStringList kTabelleGrandi{u"PrimaNotaTesta"_s, u"PrimaNotaRighe"_s, u"PrimaNotaIVA"_s,
-                                 u"PrimaNotaScad"_s,  u"PrimaNotaFin"_s,   u"Mandati"_s,
-                                 u"MandatiRighe"_s,   u"Reversali"_s,      u"ReversaliRighe"_s,
-                                 u"Impegni"_s,        u"ImpegniRighe"_s,   u"Accertamenti"_s,
-                                 u"AccertamentiRighe"_s, u"Ricevute"_s,    u"TotaliCapitolo"_s};
+const QStringList kTabelleGrandi{u"PrimaNotaTesta"_s,    u"PrimaNotaRighe"_s, u"PrimaNotaIVA"_s,
+                                 u"PrimaNotaScad"_s,     u"PrimaNotaFin"_s,   u"Mandati"_s,
+                                 u"MandatiRighe"_s,      u"Reversali"_s,      u"ReversaliRighe"_s,
+                                 u"Impegni"_s,           u"ImpegniRighe"_s,   u"Accertamenti"_s,
+                                 u"AccertamentiRighe"_s, u"Ricevute"_s,       u"TotaliCapitolo"_s};
 
 struct Istruzione {
     QString sql;
@@ -35,8 +35,8 @@ struct Istruzione {
 
 // The names (tables and their aliases) under which a statement reads the large tables.
 QStringList nomiGrandi(const QString& sql) {
-    static const QStringList parole{u"WHERE"_s, u"ON"_s,    u"INNER"_s, u"LEFT"_s,  u"JOIN"_s,  u"ORDER"_s,
-                                    u"GROUP"_s, u"SET"_s,   u"VALUES"_s, u"UNION"_s, u"LIMIT"_s, u"AND"_s};
+    static const QStringList parole{u"WHERE"_s, u"ON"_s,  u"INNER"_s,  u"LEFT"_s,  u"JOIN"_s,  u"ORDER"_s,
+                                    u"GROUP"_s, u"SET"_s, u"VALUES"_s, u"UNION"_s, u"LIMIT"_s, u"AND"_s};
     QStringList nomi;
     for (const QString& t : kTabelleGrandi) {
         const QRegularExpression re(u"\\b"_s + t + u"\\b(?:\\s+(?:AS\\s+)?(\\w+))?"_s,
@@ -44,7 +44,8 @@ QStringList nomiGrandi(const QString& sql) {
         for (auto it = re.globalMatch(sql); it.hasNext();) {
             const auto m = it.next();
             nomi << t.toLower();
-            if (!m.captured(1).isEmpty() && !parole.contains(m.captured(1).toUpper())) nomi << m.captured(1).toLower();
+            if (!m.captured(1).isEmpty() && !parole.contains(m.captured(1).toUpper()))
+                nomi << m.captured(1).toLower();
         }
     }
     return nomi;
@@ -136,8 +137,8 @@ TEST_P(PianiIstruzioni, HotStatementsReadThroughAnIndex) {
         {"next closing code of a supplier", [] { (void)PartiteAperte::NewCodChiuso(7); }},
     };
     // The check sees a scan where one is: a statement that no index serves.
-    EXPECT_FALSE(
-        scansioni(ente.c(), {u"SELECT NumReg FROM PrimaNotaTesta WHERE Descrizione = ?"_s, {u"x"_s}}).isEmpty());
+    EXPECT_FALSE(scansioni(ente.c(), {u"SELECT NumReg FROM PrimaNotaTesta WHERE Descrizione = ?"_s, {u"x"_s}})
+                     .isEmpty());
     for (const Operazione& o : operazioni) {
         SCOPED_TRACE(o.nome);
         QVector<Istruzione> lette;

@@ -62,7 +62,8 @@ TEST_P(ControlliSalvataggio, ProvisionalReceiptsUnderThePaymentAgainstReceiptsFl
     const Caso casi[] = {
         // 5, 7, 5, 5: once for the third row, twice for the fourth.
         {{{5, 500}, {7, 500}, {5, 250}, {5, 250}}, u"Numero di provvisorio inserito più volte: 5"_s, 3},
-        {{{5, 500}, {7, 700}}, u"L'importo totale dei provvisori (€ 12,00) non corrisponde al totale del documento"_s,
+        {{{5, 500}, {7, 700}},
+         u"L'importo totale dei provvisori (€ 12,00) non corrisponde al totale del documento"_s,
          1},
         // 25 lines, 251 characters, the total right.
         {molte, u"Numero di provvisori troppo elevato"_s, 1},
@@ -217,7 +218,9 @@ TEST_P(ControlliSalvataggio, DebugLogOnlyWhenTheSettingAsks) {
     EXPECT_EQ(QString::fromUtf8(f.readAll()).trimmed(), u"05/03/24 10:15 - Salvataggio PN"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ControlliSalvataggio, ::testing::Values(DbKind::File, DbKind::Server), KindName());
-INSTANTIATE_TEST_SUITE_P(Kinds, LiquidazioniRegFat, ::testing::Values(DbKind::File, DbKind::Server), KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, ControlliSalvataggio, ::testing::Values(DbKind::File, DbKind::Server),
+                         KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, LiquidazioniRegFat, ::testing::Values(DbKind::File, DbKind::Server),
+                         KindName());
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST_P(Riepilogo, OneRowPerDocumentTheNewOrderOverridingTheLiquidation) {
     d.ImpostaRecordsetRiepilogo();
     d.AggiornaRiepilogo(pn);
     EXPECT_EQ(righe(d), (QStringList{u"P 17 "_s, u"M 12 17"_s, u"I 20 17"_s, u"Z 5 17"_s}));
-    EXPECT_EQ(d.Riepilogo.valueList(u"Tipo"_s).textOf(u"Z"_s).value_or(QString()), u"Registrazione su Accertamento"_s);
+    EXPECT_EQ(d.Riepilogo.valueList(u"Tipo"_s).textOf(u"Z"_s).value_or(QString()),
+              u"Registrazione su Accertamento"_s);
 
     // Prints: the caption and selection of a commitment; orders have their own print.
     GridRow r = d.Riepilogo.topRows()[2];
@@ -107,7 +108,8 @@ TEST_P(Riepilogo, AutomaticPrintOnlyWhenTheSettingIsExactlySi) {
 TEST_P(Riepilogo, TreasuryFileAndPdfOfferedByTheActiveRow) {
     parametro(u"T2000"_s, u"1"_s);
     parametro(u"GeneraPDF"_s, u"Impegni;Accertamenti"_s);
-    c().exec(u"INSERT INTO TabSerie (Codice, Descrizione, Mastro, Conto, Partita) VALUES (1, 'Ordinaria', 5, 1, 1)"_s);
+    c().exec(
+        u"INSERT INTO TabSerie (Codice, Descrizione, Mastro, Conto, Partita) VALUES (1, 'Ordinaria', 5, 1, 1)"_s);
     auto tesoreria = std::make_shared<testing_servizi::Tesoreria>();
     Servizi::InUso<ServiziTesoreria> uso(tesoreria);
     claPN pn;
