@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QSettings>
 #include <array>
+#include <cstdio>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -331,7 +332,25 @@ QString claVendamo::ReadFileIntoString(const QString& strFilePath) {
 }
 
 void claVendamo::WriteStringToFile(const QString& strFilePath, const QString& pString) {
-    FilePrivati::ScriviFile(strFilePath, Cp1252::encode(pString));
+    // Written beside, owner-only from its first byte, then renamed over the old
+    // file: a reader never meets half a file. A working copy of an answer, so
+    // not synced to disk.
+    const QString nuovo = strFilePath + u".nuovo"_s;
+    QFile::remove(nuovo);
+    FilePrivati::CreaFileVuoto(nuovo);
+    const QByteArray dati = Cp1252::encode(pString);
+    QFile f(nuovo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size()) {
+        const QString e = f.errorString();
+        f.close();
+        QFile::remove(nuovo);
+        throw InfrastructureError(u"Impossibile scrivere il file "_s + strFilePath, e);
+    }
+    f.close();
+    if (std::rename(QFile::encodeName(nuovo).constData(), QFile::encodeName(strFilePath).constData()) != 0) {
+        QFile::remove(nuovo);
+        throw InfrastructureError(u"Impossibile scrivere il file "_s + strFilePath);
+    }
 }
 
 QString claVendamo::fileRisposta(Documento doc) const {

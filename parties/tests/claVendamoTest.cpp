@@ -14,6 +14,7 @@
 #include "comms/EncUtils.h"
 #include "parties/ServizioVendamo.h"
 #include "parties/claCliFor.h"
+#include "parties/tests/PeerVendamo.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "shell/claAbilitazioni.h"
 
@@ -31,44 +32,6 @@ namespace {
 
 const QString kCF = u"80012345678"_s;
 
-// The service on loopback: a token from "/idp", then answers set by the test by
-// "METHOD /path" (the query left out); 404 for anything else.
-class PeerVendamo {
-  public:
-    PeerVendamo() : server_([this](const loopback::HttpRequest& q) { return rispondi(q); }, ca_) {}
-    void imposta(const std::string& chiave, int stato, const std::string& corpo) {
-        std::lock_guard l(m_);
-        risposte_[chiave] = {stato, corpo, {{"Content-Type", "application/json"}}};
-    }
-    // The back-end requests, "METHOD path?query".
-    std::vector<std::string> chiamate() const {
-        std::vector<std::string> v;
-        for (const auto& r : server_.requests())
-            if (r.path != "/idp") v.push_back(r.method + " " + r.path);
-        return v;
-    }
-    std::vector<loopback::HttpRequest> richieste() const { return server_.requests(); }
-    QString idp() const { return QString::fromStdString(server_.urlLocalhost()) + u"/idp"_s; }
-    QString backend() const { return QString::fromStdString(server_.urlLocalhost()) + u"/api"_s; }
-    const loopback::CertificatiDiProva& ca() const { return ca_; }
-
-  private:
-    loopback::HttpResponse rispondi(const loopback::HttpRequest& q) {
-        if (q.path == "/idp") return {200, R"({"access_token":"T0K"})", {}};
-        if (q.headers.count("authorization") == 0 || q.headers.at("authorization") != "Bearer T0K")
-            return {401, R"({"Message":"token"})", {}};
-        const std::string percorso = q.path.substr(0, q.path.find('?'));
-        std::lock_guard l(m_);
-        const auto it = risposte_.find(q.method + " " + percorso.substr(4));  // without "/api"
-        if (it == risposte_.end()) return {404, R"({"Message":"non trovato"})", {}};
-        return it->second;
-    }
-    loopback::CertificatiDiProva ca_;
-    std::mutex m_;
-    std::map<std::string, loopback::HttpResponse> risposte_;
-    loopback::HttpServer server_;
-};
-
 // A run with an entity whose parameter "Vendamo" holds the note, an
 // installation that trusts the test CA, and the answer files in a folder of
 // the test's own.
@@ -78,15 +41,13 @@ class claVendamoKinds : public ::testing::TestWithParam<DbKind> {
         SORVANE_REQUIRE_KIND(GetParam());
         run_.emplace();
         ente_ = std::make_unique<prova::EnteProva>(GetParam());
-        // The catalogue of the installation, beside which its key for secrets lives.
-        QFile catalogo(Globale::Run().DbPath);
-        ASSERT_TRUE(catalogo.open(QIODevice::WriteOnly));
         haTmp_ = qEnvironmentVariableIsSet("TMPDIR");
         tmpPrima_ = qgetenv("TMPDIR");
         qputenv("TMPDIR", temp_.path().toUtf8());
-        impostazione(u"Rete/FileCA"_s, QString::fromStdString(peer_.ca().fileCA()));
+        installazione_.emplace(peer_);
     }
     void TearDown() override {
+        installazione_.reset();
         ente_.reset();
         run_.reset();
         if (haTmp_)
@@ -95,13 +56,9 @@ class claVendamoKinds : public ::testing::TestWithParam<DbKind> {
             qunsetenv("TMPDIR");
     }
     static void impostazione(const QString& chiave, const QString& valore) {
-        QSettings s(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat);
-        s.setValue(chiave, valore);
+        prova::InstallazioneVendamo::imposta(chiave, valore);
     }
-    void indirizzi(int ambiente) {
-        impostazione(u"Vendamo/IndirizzoIdp"_s + QString::number(ambiente), peer_.idp());
-        impostazione(u"Vendamo/IndirizzoBackend"_s + QString::number(ambiente), peer_.backend());
-    }
+    void indirizzi(int ambiente) { installazione_->indirizzi(ambiente); }
     static void nota(const QString& n) {
         ASSERT_TRUE(claAbilitazioni().ScriviParametro(u"Vendamo"_s, u"1"_s, n));
     }
@@ -128,7 +85,8 @@ class claVendamoKinds : public ::testing::TestWithParam<DbKind> {
     QTemporaryDir temp_;
     QByteArray tmpPrima_;
     bool haTmp_ = false;
-    PeerVendamo peer_;
+    prova::PeerVendamo peer_;
+    std::optional<prova::InstallazioneVendamo> installazione_;
 };
 
 TEST_P(claVendamoKinds, ConfigurationAndCredentials) {
