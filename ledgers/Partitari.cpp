@@ -196,21 +196,45 @@ GridBand BandaMovimentiEP(const FiltroEP& f, const OrdineEP& ordine, bool econom
     return b;
 }
 
-GridBand BandaMovimentiCdC(const FiltroCdC& f, bool modifica, bool conCdR, bool conUPB) {
+namespace {
+
+// The columns the cost-centre ledger sorts on, by the grid's column.
+const QHash<QString, QStringList>& ordiniCdC() {
+    static const QHash<QString, QStringList> e{
+        {u"numreg"_s, {u"NumReg"_s}},
+        {u"descrizione"_s, {u"Descrizione"_s}},
+        {u"descdc"_s, {u"CodCdC1"_s, u"CodCdC2"_s, u"CodCdC3"_s}},
+        {u"codcdr"_s, {u"CodCdR"_s}},
+        {u"codupb"_s, {u"CodUPB"_s}},
+        {u"despdcep"_s, {u"Mastro"_s, u"Conto"_s, u"Partita"_s}},
+        {u"dare"_s, {u"Dare"_s}},
+        {u"avere"_s, {u"Avere"_s}},
+    };
+    return e;
+}
+
+}  // namespace
+
+bool OrdinabileCdC(const QString& colonna) {
+    return ordiniCdC().contains(colonna.toLower());
+}
+
+GridBand BandaMovimentiCdC(const FiltroCdC& f, bool modifica, bool conCdR, bool conUPB,
+                           const OrdineEP& ordine) {
     const QString dare = u"CASE WHEN PrimaNotaCdC.Segno = 'D' THEN PrimaNotaCdC.Importo END"_s;
     const QString avere = u"CASE WHEN PrimaNotaCdC.Segno = 'A' THEN PrimaNotaCdC.Importo END"_s;
     const QString segnato =
         u"CASE WHEN PrimaNotaCdC.Segno = 'D' THEN COALESCE(PrimaNotaCdC.Importo, 0) "
         u"WHEN PrimaNotaCdC.Segno = 'A' THEN -COALESCE(PrimaNotaCdC.Importo, 0) ELSE 0 END"_s;
-    const QString ordine = u"PrimaNotaCdC.NumReg, PrimaNotaCdC.Riga"_s;
+    // The balance is summed by the grid in the order shown, page by page: the
+    // statement stays one the engines read in order and stop at the first screen.
     QString sql =
         u"SELECT PrimaNotaCdC.Anno, PrimaNotaCdC.NumReg, PrimaNotaCdC.Riga, PrimaNotaCdC.Mastro, "
         u"PrimaNotaCdC.Conto, PrimaNotaCdC.Partita, PrimaNotaCdC.CodCdR, PrimaNotaCdC.CodUPB, "
         u"PrimaNotaCdC.Segno, PrimaNotaCdC.CodCdC1, PrimaNotaCdC.CodCdC2, PrimaNotaCdC.CodCdC3, "
         u"PrimaNotaCdC.Importo, PrimaNotaTesta.Descrizione, "_s +
-        dare + u" AS Dare, "_s + avere + u" AS Avere, CAST(SUM("_s + segnato + u") OVER (ORDER BY "_s +
-        ordine +
-        u" ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS BIGINT) AS Saldo "
+        dare + u" AS Dare, "_s + avere + u" AS Avere, "_s + segnato +
+        u" AS Segnato "
         u"FROM PrimaNotaCdC LEFT JOIN PrimaNotaTesta ON (PrimaNotaTesta.NumReg = PrimaNotaCdC.NumReg AND "
         u"PrimaNotaTesta.Anno = PrimaNotaCdC.Anno) WHERE PrimaNotaCdC.Anno = ? AND PrimaNotaCdC.CodCdC1 = ?"_s;
     QVariantList v{f.Anno, f.Livello1};
@@ -234,7 +258,11 @@ GridBand BandaMovimentiCdC(const FiltroCdC& f, bool modifica, bool conCdR, bool 
     b.key = u"PrimaNotaCdC"_s;
     b.select = sql;
     b.binds = v;
-    b.orderBy = u"NumReg, Riga"_s;
+    QStringList termini;
+    for (const QString& t : ordiniCdC().value(ordine.colonna.toLower()))
+        termini << t + (ordine.discendente ? u" DESC"_s : QString());
+    termini << u"NumReg"_s << u"Riga"_s;
+    b.orderBy = termini.join(u", "_s);
     b.table = u"PrimaNotaCdC"_s;
     b.keyColumns = {u"Anno"_s, u"NumReg"_s, u"Riga"_s};
     b.allowAdd = b.allowDelete = false;
@@ -257,7 +285,8 @@ GridBand BandaMovimentiCdC(const FiltroCdC& f, bool modifica, bool conCdR, bool 
         GridColumn(u"DesPdcEP"_s, u"Piano dei Conti Economico/Patrimoniale"_s, 50).readOnly().position(5),
         GridColumn(u"Dare"_s, u"Dare"_s, 15).importo().appearance(u"Dare"_s).readOnly().position(6),
         GridColumn(u"Avere"_s, u"Avere"_s, 15).importo().appearance(u"Avere"_s).readOnly().position(7),
-        GridColumn(u"Saldo"_s, u"Saldo"_s, 15).importo().readOnly().position(8)};
+        GridColumn(u"Saldo"_s, u"Saldo"_s, 15).sommaProgressiva(u"Segnato"_s).readOnly().position(8),
+        GridColumn(u"Segnato"_s).importo().readOnly().hide()};
     return b;
 }
 

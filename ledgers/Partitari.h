@@ -39,11 +39,6 @@ struct FiltroCdC {
     int CodUPB = 0;
 };
 
-// The cost-centre rows of the year, in entry and row order, with their running
-// balance; the centre and the two codes of a row may be changed (the row is
-// written only when nobody changed it since it was read) when `modifica`.
-GridBand BandaMovimentiCdC(const FiltroCdC& f, bool modifica, bool conCdR, bool conUPB);
-
 // The filters of the liquidations and registrations of a party: an account of
 // the financial chart (empty Tipo: none; Voce 0: the chapter itself) and the dates
 // (invalid: no bound), which bound the entries and, each alone, the orders.
@@ -89,6 +84,14 @@ struct OrdineEP {
 
 // Whether the ledger can be sorted on that column.
 bool OrdinabileEP(const QString& colonna);
+
+// The cost-centre rows of the year, in entry and row order or sorted on a column
+// (then entry and row), with their running balance in the order shown; the centre
+// and the two codes of a row may be changed (the row is written only when nobody
+// changed it since it was read) when `modifica`.
+GridBand BandaMovimentiCdC(const FiltroCdC& f, bool modifica, bool conCdR, bool conUPB,
+                           const OrdineEP& ordine = {});
+bool OrdinabileCdC(const QString& colonna);
 
 // The read-only band of the ledger (grid dbgEP): the rows of the filter with
 // their Dare, Avere and running Saldo in the order asked; a party without an

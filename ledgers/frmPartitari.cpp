@@ -82,6 +82,17 @@ frmPartitari::frmPartitari(QWidget* parent)
         if (!epCaricato_ || b.bandCount() == 0 || sezione < 0 || sezione >= b.visibleCols(0).size()) return;
         RicalcolaSaldi(b.columnAt(0, b.visibleCols(0)[sezione]).key);
     });
+    QHeaderView* hc = ui_->dbgCdC->view()->header();
+    hc->setSectionsClickable(true);
+    connect(hc, &QHeaderView::sectionClicked, this, [this](int sezione) {
+        GridBuffer& b = ui_->dbgCdC->model().buffer();
+        if (b.bandCount() == 0 || sezione < 0 || sezione >= b.visibleCols(0).size()) return;
+        try {
+            RiordinaCdC(b.columnAt(0, b.visibleCols(0)[sezione]).key);
+        } catch (const std::exception& e) {
+            Errori::Confine(e, u"frmPartitari.dbgCdC"_s);
+        }
+    });
     auto& ep = ui_->dbgEP->events();
     ep.initializeRow = [this](GridRow& r, bool) { dbgEP_InitializeRow(r); };
     ep.doubleClickRow = [this](GridRow& r) { dbgEP_DblClick(r); };
@@ -413,8 +424,6 @@ void frmPartitari::dbgLiquidazioni_DblClick(GridRow& r) {
 // --- tab 2: the cost-centre ledger ------------------------------------------------
 
 void frmPartitari::CercaMovimentiCdC() {
-    Clessidra clessidra;
-    Grid& g = *ui_->dbgCdC;
     const claEsercizio& es = Globale::Esercizio();
     Partitari::FiltroCdC f;
     f.Anno = Globale::Run().AnnoCorrente;
@@ -423,8 +432,31 @@ void frmPartitari::CercaMovimentiCdC() {
     f.Livello3 = ui_->ucoCdC->Livello3;
     if (es.GestCdR && !ui_->ucoCdRCdC->Text().isEmpty()) f.CodCdR = ui_->ucoCdRCdC->Codice();
     if (es.GestUPB && !ui_->ucoUPBCdC->Text().isEmpty()) f.CodUPB = ui_->ucoUPBCdC->Codice();
+    filtroCdC_ = f;
+    ordineCdC_ = {};
+    caricaCdC();
+}
+
+void frmPartitari::RiordinaCdC(const QString& colonna) {
+    Grid& g = *ui_->dbgCdC;
+    if (!g.model().isLoaded() || !g.isVisible() || !Partitari::OrdinabileCdC(colonna)) return;
+    // A pending change is written first: the rows are read again in the new order.
+    if (g.model().hasChanges() && !SalvaCdC()) return;
+    Partitari::OrdineEP o{colonna, false};
+    if (ordineCdC_.colonna.compare(colonna, Qt::CaseInsensitive) == 0)
+        o.discendente = !ordineCdC_.discendente;
+    ordineCdC_ = o;
+    caricaCdC();
+}
+
+void frmPartitari::caricaCdC() {
+    Clessidra clessidra;
+    Grid& g = *ui_->dbgCdC;
+    const claEsercizio& es = Globale::Esercizio();
+    const Partitari::FiltroCdC& f = filtroCdC_;
     try {
-        g.setBands({Partitari::BandaMovimentiCdC(f, autorizzazione_.FlModifica, es.GestCdR, es.GestUPB)});
+        g.setBands({Partitari::BandaMovimentiCdC(f, autorizzazione_.FlModifica, es.GestCdR, es.GestUPB,
+                                                 ordineCdC_)});
         Globale::ImpostaGriglia(g, autorizzazione_.FlModifica);
         g.setCaption({});
         GridEvents& ev = g.events();
@@ -450,6 +482,11 @@ void frmPartitari::CercaMovimentiCdC() {
         return;
     }
     g.setVisible(true);
+    QHeaderView* h = g.view()->header();
+    h->setSortIndicatorShown(!ordineCdC_.colonna.isEmpty());
+    if (!ordineCdC_.colonna.isEmpty())
+        h->setSortIndicator(g.model().buffer().visibleColumns(0).indexOf(ordineCdC_.colonna),
+                            ordineCdC_.discendente ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void frmPartitari::dbgCdC_InitializeRow(GridRow& r) {

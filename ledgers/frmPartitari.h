@@ -59,6 +59,9 @@ class frmPartitari : public QWidget {
     void EsportaGriglia();
     // The cost-centre ledger of the chosen centre; its pending change written.
     void CercaMovimentiCdC();
+    // The cost-centre ledger sorted on a column (the same column again turns the
+    // order round), the running balance in the order shown.
+    void RiordinaCdC(const QString& colonna);
     bool SalvaCdC();
     // The liquidations and registrations of the chosen party, with the order rows
     // that settle them; the grid starts collapsed.
@@ -86,6 +89,7 @@ class frmPartitari : public QWidget {
     void dbgLiquidazioni_DblClick(GridRow& r);
     void mostraNormale();
     void caricaEP();
+    void caricaCdC();
     void mostraPannello(const claGestFin& g);
     void impostaGrigliaLista(Grid& g);
     template <class T>
@@ -96,6 +100,8 @@ class frmPartitari : public QWidget {
     std::unique_ptr<claGestFin> gestFin_;
     Partitari::FiltroEP filtroEP_;
     Partitari::OrdineEP ordineEP_;
+    Partitari::FiltroCdC filtroCdC_;
+    Partitari::OrdineEP ordineCdC_;
     bool epCaricato_ = false;
     QString tipoCapitolo_;
     int argomentoGuida_ = 0;

@@ -130,6 +130,10 @@ struct GridColumn {
     QString appearanceName;              // appearance of every cell of the column
     QVariant tag;                        // position for Globale::OrdinaColonne
     int line = 1;                        // line of a two-line band (1 or 2)
+    // Band 0: an unbound amount column holding the running sum of the stored
+    // amount column named here, in the band's order (a balance), right on every
+    // page whatever page is read first.
+    QString runningSumOf;
 
     GridColumn() = default;
     GridColumn(QString k, QString c = {}, int w = 0) : key(std::move(k)), caption(std::move(c)), width(w) {}
@@ -212,6 +216,11 @@ struct GridColumn {
         return *this;
     }
     // Place on a two-line band: the line and the position within it.
+    GridColumn& sommaProgressiva(const QString& colonna) {
+        format = GridFormat::Importo;
+        runningSumOf = colonna;
+        return *this;
+    }
     GridColumn& at(int onLine, int p) {
         line = onLine;
         tag = p;

@@ -26,8 +26,9 @@ struct GridBuffer::BandState {
     QVector<int> childBands;
     QVector<int> keyCols, parentKeyCols, childKeyCols;
     int identityCol = -1;
-    bool table = false;    // the band writes into a table
-    QVector<int> pagePos;  // positions in the source's rows of the paging columns
+    int runCol = -1, runSrc = -1;  // band 0: a running-sum column and the column it sums
+    bool table = false;            // the band writes into a table
+    QVector<int> pagePos;          // positions in the source's rows of the paging columns
     // When every source position is taken by one column (the unbound columns take
     // places after the source's), a source row becomes the band's row in place: the
     // cycles of that reordering, each closed by -1 (none when the orders agree).
@@ -602,6 +603,11 @@ void GridBuffer::setUpBand(BandState& s, int b, const QStringList& names) const 
         }
         return out;
     };
+    for (int c = 0; b == 0 && c < s.cols.size(); ++c) {
+        if (s.cols[c].runningSumOf.isEmpty()) continue;
+        s.runCol = c;
+        s.runSrc = cols({s.cols[c].runningSumOf}).front();
+    }
     s.table = !band.table.isEmpty();
     // Read-only band 0 may give its keys too, to be read page by page by key.
     if (s.table || b == 0) s.keyCols = cols(band.keyColumns);
@@ -736,6 +742,11 @@ void GridBuffer::readTopInReset() {
             }
             prefixEnd_ = int(rows.size());
             if (prefixEnd_ > 0) cursor_ = root_->children.back()->pageKey;
+            if (s.runCol >= 0) {
+                std::vector<GridRowData*> inOrder;
+                for (const auto& r : root_->children) inOrder.push_back(r.get());
+                runningSum(inOrder, {});
+            }
             topPending_ = rows.size() >= kPage;
             if (!topPending_)
                 for (const auto& r : root_->children)
@@ -1003,6 +1014,7 @@ bool GridBuffer::readForward() const {
     const BandState& s = *state_[0];
     auto& ch = root_->children;
     GridSource::Rows rows = s.source->pageAfter(s.names(s.keyCols), cursor_, kPage, false);
+    const int before = prefixEnd_;
     const int m = int(rows.size());
     const bool atEnd = m < kPage;
     int next = prefixEnd_;
@@ -1042,6 +1054,15 @@ bool GridBuffer::readForward() const {
             ++prefixEnd_;
     if (prefixEnd_ > 0 && ch[prefixEnd_ - 1] && !ch[prefixEnd_ - 1]->pageKey.isEmpty())
         cursor_ = ch[prefixEnd_ - 1]->pageKey;
+    if (s.runCol >= 0 && !made.empty()) {
+        // The page continues the row before it, read already.
+        const GridRowData* p = before > 0 ? ch[size_t(before - 1)].get() : nullptr;
+        const Amount start = before == 0 ? Amount()
+                             : p && !p->isNew && !p->header
+                                 ? amountOf(p->cur.at(s.runCol))
+                                 : s.source->sumFirst(s.queryName[s.runSrc], before);
+        runningSum(made, start);
+    }
     fetched_ += int(made.size());
     initRows(made);
     return !made.empty() || meet >= 0;
@@ -1062,6 +1083,13 @@ void GridBuffer::readTail() const {
         r->pos = slot;
         made.push_back(r.get());
         ch[slot--] = std::move(r);
+    }
+    if (s.runCol >= 0 && !made.empty()) {
+        // Read from the end: the rows before them sum to the whole less theirs.
+        std::vector<GridRowData*> inOrder(made.rbegin(), made.rend());
+        Amount start = s.source->sums({s.queryName[s.runSrc]}).value(0);
+        for (const GridRowData* r : inOrder) start -= amountOf(r->orig.at(s.runSrc));
+        runningSum(inOrder, start);
     }
     fetched_ += int(made.size());
     initRows(made);
@@ -1146,8 +1174,27 @@ void GridBuffer::fetchPage(int page) const {
         r->pos = i;
         if (!r->isNew && !r->childrenLoaded && s.childBands.isEmpty()) r->childrenLoaded = true;
     }
+    if (s.runCol >= 0 && !made.empty()) {
+        std::vector<GridRowData*> inOrder;
+        for (int i = first; i < last; ++i)
+            if (std::find(made.begin(), made.end(), root_->children[i].get()) != made.end())
+                inOrder.push_back(root_->children[i].get());
+        runningSum(inOrder, first == 0 ? Amount() : s.source->sumFirst(s.queryName[s.runSrc], first));
+    }
     fetched_ += int(made.size());
     initRows(made);
+}
+
+// The running sum of band-0 rows read together, given in the band's order, from
+// the sum of the rows before them.
+void GridBuffer::runningSum(const std::vector<GridRowData*>& inOrder, Amount start) const {
+    const BandState& s = *state_[0];
+    for (GridRowData* r : inOrder) {
+        if (r->header || r->isNew) continue;
+        start += amountOf(r->orig.at(s.runSrc));
+        r->orig[s.runCol] = QVariant::fromValue(start);
+        r->cur[s.runCol] = r->orig[s.runCol];
+    }
 }
 
 void GridBuffer::loadChildren(GridRowData* p) const {

@@ -138,6 +138,26 @@ GridSource::Rows GridSource::rowsWhereAny(const QStringList& columns,
     return out;
 }
 
+Amount GridSource::sumFirst(const QString& column, int n) {
+    Amount out;
+    const int c = int(columns().indexOf(column));
+    if (c < 0 || n <= 0) return out;
+    for (const QVariantList& r : rowsAt(0, n)) out += db::Query::amountFrom(r.value(c));
+    return out;
+}
+
+Amount SqlGridSource::sumFirst(const QString& column, int n) {
+    if (n <= 0) return {};
+    const QString c = QStringLiteral("b.") + Dialect::identifier(column);
+    QVariantList binds = binds_;
+    binds << n;
+    db::Query q = conn_.query(QStringLiteral("SELECT ") + conn_.dialect().sumExact(QStringLiteral("p.s")) +
+                                  QStringLiteral(" FROM (SELECT ") + c + QStringLiteral(" AS s FROM (") +
+                                  select_ + QStringLiteral(") b") + order() + QStringLiteral(" LIMIT ?) p"),
+                              binds);
+    return q.next() ? q.amount(0) : Amount();
+}
+
 // One statement for every set of values: the sets joined by OR. The rows of
 // different sets come in the band's order as a whole, which keeps the order
 // within each set.

@@ -453,6 +453,31 @@ TEST_P(CercaMovimentiCdC, APendingChangeAtClosingIsWrittenOnNoAndDroppedOnYes) {
     }
 }
 
+TEST_P(CercaMovimentiCdC, BalancesPastTheFirstPageFromTheEndAndAfterAReSort) {
+    // 300 rows of 1..300 euro in Dare on centre 5.1.1: balances are sums 1..n.
+    testa(2025, 3, QDate(2025, 3, 10), u"Molte"_s);
+    db::Transaction t(c());
+    for (int i = 1; i <= 300; ++i) cdc(2025, 3, i, 5, 1, 1, u"D"_s, E(i));
+    t.commit();
+    auto f = trovati(5, 0, 0);
+    Grid& g = *griglia(*f, "dbgCdC");
+    auto saldo = [&](int i) { return GridBuffer::amountOf(g.model().topRow(i).value(u"Saldo"_s)); };
+    ASSERT_EQ(g.model().topRowCount(), 300);
+    // The last row first (read from the end), then one past the first page.
+    EXPECT_EQ(saldo(299), E(45150));
+    EXPECT_EQ(saldo(150), E(151 * 152 / 2));
+    EXPECT_EQ(saldo(127), E(128 * 129 / 2));
+
+    // Sorted on "Dare" twice: descending, the balance follows the order shown.
+    cliccaIntestazione(g, u"Dare"_s);
+    cliccaIntestazione(g, u"Dare"_s);
+    EXPECT_EQ(g.view()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    ASSERT_EQ(g.model().topRowCount(), 300);
+    EXPECT_EQ(g.model().topRow(0).value(u"Riga"_s).toInt(), 300);
+    EXPECT_EQ(saldo(1), E(599));
+    EXPECT_EQ(saldo(299), E(45150));
+}
+
 TEST_P(CercaMovimentiCdC, WithoutTheModifyRightNoSaveAndReadOnlyCells) {
     db::Connection& d = *Globale::Run().cnDitte;
     db::RecordWriter(d, u"Procedure"_s)
