@@ -6,6 +6,7 @@
 #include "common/values/Collezione.h"
 
 #include <QString>
+#include <QVariantMap>
 
 class claFPADettaglio : public ChiaveUnica {
   public:
@@ -30,4 +31,7 @@ class claFPADettaglio : public ChiaveUnica {
     QString IN_CodIvaA;   // the VAT code of the self-invoice
     int IN_Separata = 0;  // separate VAT section
     QString IN_CdC;       // cost centre, its three levels separated by dots
+    // The existing commitment or assessment row chosen for the line in the search
+    // window, with the fields a choice hands back (quick entry; empty: none).
+    QVariantMap IN_Ricerca;
 };
