@@ -6,17 +6,9 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 
-#include <vector>
-
 namespace {
 
 const QString kEsistente = QStringLiteral("numero di protocollo esistente");
-
-struct Voce {
-    qint64 numReg = 0;
-    qint64 num = 0;
-    QDate data;
-};
 
 }  // namespace
 
@@ -49,8 +41,10 @@ qint64 claIvaReg::LastNumProt(int Anno, int Registro) {
             {Anno, Registro});
         const qint64 d = cn().scalarInt(
             QStringLiteral(
-                "SELECT MAX(NumReg) FROM Ricevute WHERE Anno = ? AND Tipo IN ('F', 'N') AND IvaReg = ?"),
-            {Anno, Registro});
+                "SELECT MAX(N) FROM (SELECT MAX(NumReg) AS N FROM Ricevute WHERE Anno = ? AND Tipo = 'F' "
+                "AND IvaReg = ? UNION ALL SELECT MAX(NumReg) AS N FROM Ricevute WHERE Anno = ? AND "
+                "Tipo = 'N' AND IvaReg = ?) M"),
+            {Anno, Registro, Anno, Registro});
         return std::max(p, d);
     } catch (const InfrastructureError& e) {
         Fiscali::ErroreComune(e);
@@ -67,9 +61,12 @@ QDate claIvaReg::LastDataProt(int Anno, int Registro) {
             {Anno, Registro});
         p = q.next() ? q.date(QStringLiteral("D")) : QDate();
         if (!p.isValid()) p = inizio;
-        auto r = cn().query(QStringLiteral("SELECT MAX(DataReg) AS D FROM Ricevute WHERE Anno = ? AND Tipo "
-                                           "IN ('F', 'N') AND IvaReg = ?"),
-                            {Anno, Registro});
+        auto r =
+            cn().query(QStringLiteral("SELECT MAX(M.D) AS D FROM (SELECT MAX(DataReg) AS D FROM Ricevute "
+                                      "WHERE Anno = ? AND Tipo = 'F' AND IvaReg = ? UNION ALL SELECT "
+                                      "MAX(DataReg) AS D FROM Ricevute WHERE Anno = ? AND Tipo = 'N' AND "
+                                      "IvaReg = ?) M"),
+                       {Anno, Registro, Anno, Registro});
         QDate d = r.next() ? r.date(QStringLiteral("D")) : QDate();
         if (!d.isValid()) d = inizio;
         return std::max(p, d);
@@ -108,9 +105,10 @@ qint64 claIvaReg::ProssimoNumProt(int Anno, int Registro) {
         c, chiave,
         QStringLiteral(
             "SELECT MAX(N) FROM (SELECT MAX(NumProt) AS N FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? "
-            "UNION ALL SELECT MAX(NumReg) AS N FROM Ricevute WHERE Anno = ? AND Tipo IN ('F', 'N') AND "
-            "IvaReg = ?) M"),
-        {Anno, Registro, Anno, Registro});
+            "UNION ALL SELECT MAX(NumReg) AS N FROM Ricevute WHERE Anno = ? AND Tipo = 'F' AND IvaReg = ? "
+            "UNION ALL SELECT MAX(NumReg) AS N FROM Ricevute WHERE Anno = ? AND Tipo = 'N' AND IvaReg = ?) "
+            "M"),
+        {Anno, Registro, Anno, Registro, Anno, Registro});
 }
 
 bool claIvaReg::ProtIsValid(int Anno, int Registro, qint64 N, const QDate& DataProt, bool Nuovo,
@@ -119,75 +117,106 @@ bool claIvaReg::ProtIsValid(int Anno, int Registro, qint64 N, const QDate& DataP
     qint64 prev = 0, next = 0;
     QDate dataPrev, dataNext;
     auto aggiungi = [&Msg](const QString& m) { Msg += m + u'\n'; };
+    // Only the neighbours of N are read, through the indexes of the protocol
+    // (year, register, number) and of the documents (year, type, register,
+    // number), in one statement: the cost does not grow with the register. Its
+    // rows, by kind: 0 an entry holding N (its number), 1 and 2 the journal's
+    // previous and next protocol, 3 a document holding N, 4 and 5 the previous and
+    // next invoice or credit note (the invoice being saved, NumFat, left out of
+    // the previous ones).
+    static const QString kVicini = [] {
+        const QString protocollo =
+            QStringLiteral("FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? AND NumProt ");
+        QString sql = QStringLiteral("SELECT 0 AS K, NumReg AS N, DataProt AS D ") + protocollo +
+                      QStringLiteral(
+                          "= ? UNION ALL SELECT K, N, D FROM (SELECT 1 AS K, NumProt AS N, DataProt "
+                          "AS D ") +
+                      protocollo +
+                      QStringLiteral(
+                          "< ? ORDER BY NumProt DESC LIMIT 1) P UNION ALL SELECT K, N, D FROM (SELECT "
+                          "2 AS K, NumProt AS N, DataProt AS D ") +
+                      protocollo + QStringLiteral("> ? ORDER BY NumProt LIMIT 1) S");
+        for (const char* tipo : {"F", "N"}) {
+            const QString documenti = QStringLiteral(
+                                          "FROM Ricevute WHERE Anno = ? AND Tipo = '%1' AND IvaReg = ? "
+                                          "AND NumReg ")
+                                          .arg(QLatin1StringView(tipo));
+            sql += QStringLiteral(" UNION ALL SELECT 3 AS K, NumReg AS N, DataReg AS D ") + documenti +
+                   QStringLiteral(
+                       "= ? UNION ALL SELECT K, N, D FROM (SELECT 4 AS K, NumReg AS N, DataReg AS D ") +
+                   documenti +
+                   QStringLiteral(
+                       "< ? AND NumReg <> ? ORDER BY NumReg DESC LIMIT 1) P%1 UNION ALL SELECT K, N, "
+                       "D FROM (SELECT 5 AS K, NumReg AS N, DataReg AS D ")
+                       .arg(QLatin1StringView(tipo)) +
+                   documenti +
+                   QStringLiteral("> ? ORDER BY NumReg LIMIT 1) S%1").arg(QLatin1StringView(tipo));
+        }
+        return sql;
+    }();
     try {
-        std::vector<Voce> testate;
-        {
-            auto q = cn().query(
-                QStringLiteral(
-                    "SELECT NumReg, NumProt, DataProt FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ? "
-                    "ORDER BY NumProt"),
-                {Anno, Registro});
-            while (q.next())
-                testate.push_back({q.integer(QStringLiteral("NumReg")), q.integer(QStringLiteral("NumProt")),
-                                   q.date(QStringLiteral("DataProt"))});
-        }
-        if (!testate.empty()) {
-            int i = 0;
-            while (i < int(testate.size()) && testate[i].num <= N) ++i;
-            if (i == int(testate.size())) i = int(testate.size()) - 1;
-            bool incontrato = false;
-            for (; i >= 0; --i) {
-                const Voce& v = testate[i];
-                if (v.num > N) {
-                    next = v.num;
-                    dataNext = v.data;
-                } else if (v.num < N) {
-                    prev = v.num;
-                    dataPrev = v.data;
+        QVariantList b{Anno, Registro, N, Anno, Registro, N, Anno, Registro, N};
+        for (int k = 0; k < 2; ++k)
+            b << Anno << Registro << N << Anno << Registro << N << NumFat << Anno << Registro << N;
+        auto q = cn().query(kVicini, b);
+        int uguali = 0;
+        bool stessa = false;
+        qint64 documentiUguali = 0, docPrev = 0, docNext = 0;
+        QDate dataDocPrev, dataDocNext;
+        while (q.next()) {
+            const qint64 n = q.integer(QStringLiteral("N"));
+            switch (q.integer(QStringLiteral("K"))) {
+                case 0:
+                    ++uguali;
+                    stessa = stessa || n == NumReg;
                     break;
-                } else {
-                    if ((v.numReg != NumReg && NumReg != 0) || Nuovo || incontrato) {
-                        aggiungi(kEsistente);
-                        valido = false;
-                    }
-                    incontrato = true;
-                }
-            }
-        }
-        std::vector<Voce> documenti;
-        {
-            auto q = cn().query(
-                QStringLiteral(
-                    "SELECT NumReg, DataReg FROM Ricevute WHERE Anno = ? AND Tipo IN ('F', 'N') AND "
-                    "IvaReg = ? ORDER BY NumReg"),
-                {Anno, Registro});
-            while (q.next())
-                documenti.push_back(
-                    {0, q.integer(QStringLiteral("NumReg")), q.date(QStringLiteral("DataReg"))});
-        }
-        if (!documenti.empty()) {
-            int i = 0;
-            while (i < int(documenti.size()) && documenti[i].num <= N) ++i;
-            if (i == int(documenti.size())) i = int(documenti.size()) - 1;
-            for (; i >= 0; --i) {
-                const Voce& v = documenti[i];
-                if (NumFat != 0 && v.num == NumFat) continue;
-                if (v.num > N) {
-                    if (next == 0) {
-                        next = v.num;
-                        dataNext = v.data;
-                    }
-                } else if (v.num < N) {
-                    if (v.num > prev) {
-                        prev = v.num;
-                        dataPrev = v.data;
+                case 1:
+                    prev = n;
+                    dataPrev = q.date(QStringLiteral("D"));
+                    break;
+                case 2:
+                    next = n;
+                    dataNext = q.date(QStringLiteral("D"));
+                    break;
+                case 3:
+                    ++documentiUguali;
+                    break;
+                case 4:
+                    if (n > docPrev) {
+                        docPrev = n;
+                        dataDocPrev = q.date(QStringLiteral("D"));
                     }
                     break;
-                } else if (Nuovo) {
-                    aggiungi(kEsistente);
-                    valido = false;
-                }
+                default:
+                    if (docNext == 0 || n < docNext) {
+                        docNext = n;
+                        dataDocNext = q.date(QStringLiteral("D"));
+                    }
+                    break;
             }
+        }
+        // Every entry holding N counts but one, and that one too when it is
+        // another entry or the save is new.
+        if (uguali > 0) {
+            const int esistenti = uguali - 1 + ((Nuovo || (NumReg != 0 && !stessa)) ? 1 : 0);
+            for (int k = 0; k < esistenti; ++k) aggiungi(kEsistente);
+            if (esistenti > 0) valido = false;
+        }
+        // A document holding N counts for a new save, unless it is the invoice being saved.
+        if (Nuovo && (NumFat == 0 || N != NumFat) && documentiUguali > 0) {
+            for (qint64 k = 0; k < documentiUguali; ++k) aggiungi(kEsistente);
+            valido = false;
+        }
+        // The documents' previous number when above the journal's.
+        if (docPrev > prev) {
+            prev = docPrev;
+            dataPrev = dataDocPrev;
+        }
+        // The documents' next number only when the journal has none, and not when
+        // that next is the invoice being saved.
+        if (next == 0 && docNext != 0 && (NumFat == 0 || docNext != NumFat)) {
+            next = docNext;
+            dataNext = dataDocNext;
         }
     } catch (const InfrastructureError& e) {
         Fiscali::ErroreComune(e);

@@ -4,6 +4,7 @@
 
 #include "budget/claGestFin.h"
 #include "common/db/Db.h"
+#include "common/db/TotaliCapitolo.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -87,6 +88,11 @@ void claGestFin::ElaboraImpegniAccertamenti() {
                 avanzamento.passo();
             }
         }
+        // The chapters' totals that the availability guard reads, rebuilt from
+        // the rows of the year; a difference means a writer went round them.
+        if (const int diversi = TotaliCapitolo::Ricostruisci(c, anno); diversi > 0)
+            messaggi += u"Totali per capitolo ricostruiti: "_s + QString::number(diversi) +
+                        u" conti/date non corrispondevano alle righe"_s + u"\r\n"_s;
         if (!messaggi.isEmpty())
             FinestraTesto::mostra(messaggi, false);
         else

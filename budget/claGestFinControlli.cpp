@@ -52,13 +52,9 @@ std::optional<QDate> dataPasso(const QString& testo) {
 // to a date, and the account's nature in the chart when asked. Made once for each
 // shape (side, item, centre, unit, nature) and kind of database, so that the text
 // stays the same and the connection keeps it prepared.
-// Rows of residue heads (flag not zero) do not count. The file kind joins each row
-// to its head by key. A server lists the year's residue heads once from their index
-// instead, and leaves out the rows found among them: one look-up per row of the
-// account costs more there than reading the residue heads, and it still looks up row
-// by row where the account has few rows. The flag's two ranges (above and below
-// zero) let the index alone answer. Every row has its head (the relation is enforced
-// on both kinds), so both read the same rows.
+// The rows' sums come from the totals of each account and date that the database
+// keeps (rows of residue heads left out, common/db/TotaliCapitolo.h): a chapter
+// costs its dates, not its rows.
 const QString& istruzioneDisponibilita(const Dialect& d, bool spese, bool perVoce, bool cdr, bool upb,
                                        bool natura) {
     const int forma = int(d.kind() == DbKind::Server) | int(spese) << 1 | int(perVoce) << 2 | int(cdr) << 3 |
@@ -69,20 +65,7 @@ const QString& istruzioneDisponibilita(const Dialect& d, bool spese, bool perVoc
     if (perVoce) filtro += u" AND X.Voce = ?"_s;
     if (cdr) filtro += u" AND X.CodCdR = ?"_s;
     if (upb) filtro += u" AND X.CodUPB = ?"_s;
-    const QString righe = spese ? u"ImpegniRighe"_s : u"AccertamentiRighe"_s;
-    const QString teste = spese ? u"Impegni"_s : u"Accertamenti"_s;
-    const QString importo = spese ? u"X.Impegnato"_s : u"X.Accertato"_s;
-    const QString dataRiga = spese ? u"X.DataImp"_s : u"X.DataAcc"_s;
-    QString competenza;
-    if (d.kind() == DbKind::Server) {
-        const QString residuo = u" AND NOT EXISTS (SELECT 1 FROM "_s + teste +
-                                u" H WHERE H.Anno = X.Anno AND H.NumReg = X.NumReg AND H.FlResiduo %1 0)"_s;
-        competenza = u" X WHERE X.Anno = ?"_s + filtro + residuo.arg(u">"_s) + residuo.arg(u"<"_s);
-    } else {
-        competenza = u" X INNER JOIN "_s + teste +
-                     u" H ON H.Anno = X.Anno AND H.NumReg = X.NumReg WHERE X.Anno = ? AND H.FlResiduo = 0"_s +
-                     filtro;
-    }
+    const QString lato = spese ? u"'I'"_s : u"'A'"_s;
     const QString sql =
         u"SELECT P.Previsione, V.Variazione, V.VariazioneData, R.Righe, R.RigheData"_s +
         (natura ? u", (SELECT N.Natura FROM PianoDeiContiF N WHERE N.Tipo = ? AND N.Titolo = ? AND "
@@ -93,9 +76,10 @@ const QString& istruzioneDisponibilita(const Dialect& d, bool spese, bool perVoc
         d.sumExact(u"X.Importo"_s) + u" AS Variazione, "_s +
         d.sumExact(u"CASE WHEN X.DataReg <= ? THEN X.Importo ELSE 0 END"_s) +
         u" AS VariazioneData FROM PrevFinGestVar X WHERE X.Anno = ?"_s + filtro + u") V, (SELECT "_s +
-        d.sumExact(importo) + u" AS Righe, "_s +
-        d.sumExact(u"CASE WHEN "_s + dataRiga + u" <= ? THEN "_s + importo + u" ELSE 0 END"_s) +
-        u" AS RigheData FROM "_s + righe + competenza + u") R"_s;
+        d.sumExact(u"X.Importo"_s) + u" AS Righe, "_s +
+        d.sumExact(u"CASE WHEN X.Data <= ? THEN X.Importo ELSE 0 END"_s) +
+        u" AS RigheData FROM TotaliCapitolo X WHERE X.Lato = "_s + lato + u" AND X.Anno = ?"_s + filtro +
+        u") R"_s;
     return *fatte.insert(forma, sql);
 }
 

@@ -161,39 +161,29 @@ bool claOrdine::IsValid(int bSerie, int lNumReg, const QDate& dDataReg, QString&
         int numero;
         QDate data;
     };
-    std::vector<Voce> ordini;
+    // The order holding the number and its neighbours below and above, each read
+    // through the key (year, series, number): the cost does not grow with the series.
+    Voce prec{0, {}}, succ{0, {}};
+    bool esiste = false;
     try {
-        db::Query q = Globale::ConnessioneEnte().query(u"SELECT NumReg, DataReg FROM "_s + tipo_.testa +
-                                                           u" WHERE Anno = ? AND Serie = ? ORDER BY NumReg"_s,
-                                                       {annoCorrente(), bSerie});
-        while (q.next()) ordini.push_back({int(q.integer(0)), q.date(u"DataReg"_s)});
+        db::Connection& c = Globale::ConnessioneEnte();
+        const QVariantList b{annoCorrente(), bSerie, lNumReg};
+        const QString da =
+            u"SELECT NumReg, DataReg FROM "_s + tipo_.testa + u" WHERE Anno = ? AND Serie = ? AND "_s;
+        esiste = c.query(da + u"NumReg = ?"_s, b).next();
+        if (db::Query q = c.query(da + u"NumReg < ? ORDER BY NumReg DESC LIMIT 1"_s, b); q.next())
+            prec = {int(q.integer(0)), q.date(u"DataReg"_s)};
+        if (db::Query q = c.query(da + u"NumReg > ? ORDER BY NumReg LIMIT 1"_s, b); q.next())
+            succ = {int(q.integer(0)), q.date(u"DataReg"_s)};
     } catch (const std::exception& e) {
         mostraErrore(e);
         return false;
     }
     const QString fine = u"\r\n"_s;
     bool valido = true;
-    Voce prec{0, {}}, succ{0, {}};
-    if (!ordini.empty()) {
-        // From the first order above the number (or the last order) backwards to
-        // the first one below it.
-        size_t i = 0;
-        while (i < ordini.size() && ordini[i].numero <= lNumReg) ++i;
-        if (i == ordini.size()) --i;
-        for (size_t k = i + 1; k-- > 0;) {
-            const Voce& o = ordini[k];
-            if (o.numero > lNumReg) {
-                succ = o;
-            } else if (o.numero == lNumReg) {
-                if (!FlModifica) {
-                    Msg += tipo_.esistente + fine;
-                    valido = false;
-                }
-            } else {
-                prec = o;
-                break;
-            }
-        }
+    if (esiste && !FlModifica) {
+        Msg += tipo_.esistente + fine;
+        valido = false;
     }
     if (lNumReg != prec.numero + 1) Msg += tipo_.numeroPrec + fine;
     if (prec.numero != 0 && dDataReg < prec.data) {

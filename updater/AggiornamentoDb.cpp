@@ -1,5 +1,6 @@
 #include "updater/AggiornamentoDb.h"
 
+#include "common/db/TotaliCapitolo.h"
 #include "common/run/Seams.h"
 
 #include <QHash>
@@ -773,6 +774,10 @@ int AggiornamentoDb::AggiornaDatabase(db::Connection& database, bool catalogo) {
         if (!catalogo) {
             database.exec(QStringLiteral("UPDATE Ente SET VersioneDB = ?"), {versionePatch});
             nuova(QStringLiteral("Aggiornata la versione del DB: ") + opzioni.versionePatch);
+            // The triggers that keep the chapters' totals (a table rebuilt above
+            // lost its own) and the totals themselves, rebuilt from the rows.
+            TotaliCapitolo::Installa(database);
+            TotaliCapitolo::Ricostruisci(database);
             if (opzioni.edizione == QStringLiteral("SorvaneCoGe") && dM < 2 && dm == 0 && db_ < 16) {
                 database.exec(QStringLiteral(
                     "UPDATE PianoDeiContiEP SET BilCod = NULL WHERE BilCod = '22' OR BilCod = '23'"));

@@ -1,5 +1,6 @@
 #include "updater/AggiornamentoSql.h"
 
+#include "common/db/TotaliCapitolo.h"
 #include "common/run/Seams.h"
 
 #include <QMap>
@@ -555,6 +556,8 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
             else
                 c.exec(QStringLiteral("UPDATE Ente SET VersioneDB = ?"), {versionePatch});
             nuova(QStringLiteral("Aggiornata la versione del DB: ") + opzioni.versionePatch);
+            TotaliCapitolo::Installa(c);
+            TotaliCapitolo::Ricostruisci(c);
         }
 
         if (creazione) creazione->commit();

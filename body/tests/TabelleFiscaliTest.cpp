@@ -104,6 +104,124 @@ TEST_F(Tabelle, ProtocolNumbersFollowTheirNeighbours) {
     EXPECT_EQ(reg.LastDataProt(2024, 1), QDate(2024, 1, 1));
 }
 
+// The rule read over the whole register, entry by entry (journal entries by
+// protocol, then the register's invoices and credit notes by number): the
+// check through the neighbours must give the same result and messages.
+bool protocolloSuTuttoIlRegistro(db::Connection& c, qint64 N, const QDate& DataProt, bool Nuovo,
+                                 qint64 NumReg, qint64 NumFat, QString& Msg) {
+    struct Voce {
+        qint64 numReg, num;
+        QDate data;
+    };
+    bool valido = true;
+    qint64 prev = 0, next = 0;
+    QDate dataPrev, dataNext;
+    const QString esistente = QStringLiteral("numero di protocollo esistente\n");
+    std::vector<Voce> t, d;
+    for (auto q =
+             c.query(QStringLiteral("SELECT NumReg, NumProt, DataProt FROM PrimaNotaTesta WHERE Anno = 2025 "
+                                    "AND RegIVA = 1 ORDER BY NumProt, NumReg DESC"));
+         q.next();)
+        t.push_back({q.integer(0), q.integer(1), q.date(QStringLiteral("DataProt"))});
+    for (auto q = c.query(QStringLiteral("SELECT NumReg, DataReg FROM Ricevute WHERE Anno = 2025 AND Tipo IN "
+                                         "('F', 'N') AND IvaReg = 1 ORDER BY NumReg"));
+         q.next();)
+        d.push_back({0, q.integer(0), q.date(QStringLiteral("DataReg"))});
+    if (!t.empty()) {
+        int i = 0;
+        while (i < int(t.size()) && t[i].num <= N) ++i;
+        if (i == int(t.size())) i = int(t.size()) - 1;
+        bool incontrato = false;
+        for (; i >= 0; --i) {
+            if (t[i].num > N) {
+                next = t[i].num;
+                dataNext = t[i].data;
+            } else if (t[i].num < N) {
+                prev = t[i].num;
+                dataPrev = t[i].data;
+                break;
+            } else {
+                if ((t[i].numReg != NumReg && NumReg != 0) || Nuovo || incontrato) {
+                    Msg += esistente;
+                    valido = false;
+                }
+                incontrato = true;
+            }
+        }
+    }
+    if (!d.empty()) {
+        int i = 0;
+        while (i < int(d.size()) && d[i].num <= N) ++i;
+        if (i == int(d.size())) i = int(d.size()) - 1;
+        for (; i >= 0; --i) {
+            if (NumFat != 0 && d[i].num == NumFat) continue;
+            if (d[i].num > N) {
+                if (next == 0) {
+                    next = d[i].num;
+                    dataNext = d[i].data;
+                }
+            } else if (d[i].num < N) {
+                if (d[i].num > prev) {
+                    prev = d[i].num;
+                    dataPrev = d[i].data;
+                }
+                break;
+            } else if (Nuovo) {
+                Msg += esistente;
+                valido = false;
+            }
+        }
+    }
+    if (N != prev + 1) Msg += QStringLiteral("il numero di protocollo non è in sequenza col precedente\n");
+    if (dataPrev.isValid() && DataProt < dataPrev) {
+        Msg += QStringLiteral("la data di protocollo non è in sequenza con la precedente\n");
+        valido = false;
+    }
+    if (next != 0 && next != N + 1)
+        Msg += QStringLiteral("il numero di protocollo non è in sequenza col successivo\n");
+    if (dataNext.isValid() && DataProt > dataNext) {
+        Msg += QStringLiteral("la data di protocollo non è in sequenza con la successiva\n");
+        valido = false;
+    }
+    return valido;
+}
+
+// Journal entries and documents interleaved, with gaps, a number held twice and
+// the invoice being saved among the documents: every number, new or saved, by
+// its owner (entry 12 holds number 5) or by another entry, on dates before,
+// between and after.
+TEST_F(Tabelle, ProtocolNeighboursGiveTheSameResultAsTheWholeRegister) {
+    testata(10, 1, QDate(2025, 2, 1));
+    testata(11, 2, QDate(2025, 2, 5));
+    testata(12, 5, QDate(2025, 3, 10));
+    testata(13, 7, QDate(2025, 4, 1));
+    testata(14, 7, QDate(2025, 4, 1));
+    testata(15, 12, QDate(2025, 6, 1));
+    testata(16, 3, QDate(2025, 1, 1), 2);  // another register
+    for (const auto& [tipo, num, data] :
+         {std::tuple{"F", 3, QDate(2025, 2, 20)}, std::tuple{"N", 4, QDate(2025, 3, 1)},
+          std::tuple{"F", 9, QDate(2025, 5, 1)}, std::tuple{"F", 14, QDate(2025, 7, 1)},
+          std::tuple{"N", 15, QDate(2025, 7, 5)}})
+        c->exec(QStringLiteral(
+                    "INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg) VALUES (2025, ?, 1, ?, ?)"),
+                {QString::fromLatin1(tipo), num, data});
+    claIvaReg reg;
+    for (qint64 n = 1; n <= 17; ++n)
+        for (bool nuovo : {true, false})
+            for (qint64 numReg : {qint64(0), qint64(12), qint64(99)})
+                for (qint64 numFat : {qint64(0), qint64(9), qint64(14), n})
+                    for (const QDate& data : {QDate(2025, 1, 15), QDate(2025, 3, 5), QDate(2025, 8, 1)}) {
+                        QString atteso, msg;
+                        const bool valido =
+                            protocolloSuTuttoIlRegistro(*c, n, data, nuovo, numReg, numFat, atteso);
+                        EXPECT_EQ(reg.ProtIsValid(2025, 1, n, data, nuovo, numReg, numFat, msg), valido)
+                            << n << " " << nuovo << " " << numReg << " " << numFat << " "
+                            << data.toString().toStdString();
+                        EXPECT_EQ(msg, atteso) << n << " " << nuovo << " " << numReg << " " << numFat << " "
+                                               << data.toString().toStdString();
+                    }
+}
+
 TEST_F(Tabelle, ADocumentRegisteredTwiceIsRefused) {
     c->exec(
         QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, FlagCF, CliFor, NumDoc) VALUES (2025, 40, "

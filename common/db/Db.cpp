@@ -1,4 +1,5 @@
 #include "common/db/Db.h"
+#include "common/db/OsservatoreIstruzioni.h"
 
 #include "common/db/BloccoProvvisorio.h"
 #include "common/db/DopoTransazione.h"
@@ -781,7 +782,16 @@ void Connection::execute(Statement& s, const QVariantList& binds) {
     }
 }
 
+namespace {
+thread_local OsservatoreIstruzioni osservatore;
+}  // namespace
+
+void osservaIstruzioni(OsservatoreIstruzioni o) {
+    osservatore = std::move(o);
+}
+
 std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantList& binds) {
+    if (osservatore) osservatore(*this, sql, binds);
     // A bound text is prepared and kept; on the server kind a text without bound
     // values goes as it stands (one round trip), after the check for two statements.
     // A text found in the cache is known not to change the schema.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -34,10 +35,18 @@ void ScriviLog(int tipo, const QString& descrizione) {
         if (!c) throw InfrastructureError(QStringLiteral("Nessun ente aperto"));
         QString testo = descrizione;
         if (c->kind() == DbKind::Server) {
-            const qint64 max = c->scalarInt(
-                QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
-                               "WHERE table_schema = current_schema() AND lower(table_name) = 'log' "
-                               "AND lower(column_name) = 'descrizione'"));
+            // The column's length, read from the server's catalogue once for each
+            // database of the run (the catalogue's view is slow to ask at every entry).
+            static QHash<QString, qint64> lunghezze;
+            const QString chiave = c->options().describe();
+            auto it = lunghezze.constFind(chiave);
+            if (it == lunghezze.cend())
+                it = lunghezze.insert(
+                    chiave, c->scalarInt(QStringLiteral(
+                                "SELECT character_maximum_length FROM information_schema.columns "
+                                "WHERE table_schema = current_schema() AND lower(table_name) = 'log' "
+                                "AND lower(column_name) = 'descrizione'")));
+            const qint64 max = *it;
             if (max > 0 && testo.size() > max) testo.truncate(static_cast<int>(max));
         }
         db::RecordWriter w(*c, QStringLiteral("Log"));
