@@ -16,8 +16,8 @@
 #include "common/run/Seams.h"
 #include "common/values/Valori.h"
 #include "common/widgets/Grid.h"
+#include "parties/ServizioVendamo.h"
 #include "parties/claAlbo.h"
-#include "parties/claVendamo.h"
 #include "shell/claAbilitazioni.h"
 #include "ui_ucoImpAcc.h"
 
@@ -815,10 +815,10 @@ void ucoImpAcc::eliminaTesta(GridRow& testa) {
     if (registro == Registro::Albo) {
         fatto = !claAlbo().CancellaQuoteDovuteAlbo(travaso).isEmpty();
     } else if (registro != Registro::Nessuno) {
-        claVendamo v;
-        v.CFEnte = Globale::Ente().CodFisc;
-        fatto = registro == Registro::Quota ? v.EliminaQuotaContabilizzata(travaso, ui_->ucoCliFor->Codice)
-                                            : v.EliminaPagamento(travaso, importoTravaso);
+        const QString cf = Globale::Ente().CodFisc;
+        fatto = registro == Registro::Quota
+                    ? ServizioVendamo::EliminaQuotaContabilizzata(cf, travaso, ui_->ucoCliFor->Codice)
+                    : ServizioVendamo::EliminaPagamento(cf, travaso, importoTravaso);
     }
     if (!fatto) return;
     t.commit();

@@ -276,8 +276,14 @@ bool numeroLungo(const QString& t) {
 
 void scriviTesto(QString& out, const QString& t) {
     out += u'"';
-    for (QChar qc : t) {
-        const char16_t c = qc.unicode();
+    const char16_t* p = reinterpret_cast<const char16_t*>(t.constData());
+    const qsizetype n = t.size();
+    qsizetype inizio = 0;  // the run of characters written as they are
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c >= 0x20 && c < 0x7F && c != u'"' && c != u'\\') continue;
+        out.append(QStringView(p + inizio, i - inizio));
+        inizio = i + 1;
         switch (c) {
             case 0x08:
                 out += u"\\b"_s;
@@ -301,22 +307,23 @@ void scriviTesto(QString& out, const QString& t) {
                 out += u"\\\\"_s;
                 break;
             default:
-                if (c < 0x20 || c >= 0x7F)
-                    out += u"\\u"_s + QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-                else
-                    out += qc;
+                out += u"\\u"_s + QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
         }
     }
+    out.append(QStringView(p + inizio, n - inizio));
     out += u'"';
 }
 
-QString rientroDi(const QVariant& rientro, int livello) {
-    if (!rientro.isValid() || livello <= 0) return {};
+// A line break and the indentation of the level.
+void nuovaRiga(QString& out, const QVariant& rientro, int livello) {
+    out += kCrLf;
+    if (livello <= 0) return;
     if (rientro.metaType().id() == QMetaType::QString) {
         const QString t = rientro.toString();
-        return t.isEmpty() ? QString() : QString(livello, t.at(0));
+        if (!t.isEmpty()) out.resize(out.size() + livello, t.at(0));
+        return;
     }
-    return QString(qsizetype(livello) * qMax(0, rientro.toInt()), u' ');
+    out.resize(out.size() + qsizetype(livello) * qMax(0, rientro.toInt()), u' ');
 }
 
 // True for the values whose empty text means "undefined": the empty value and
@@ -337,12 +344,12 @@ void scriviVoci(QString& out, const QList<QVariant>& voci, const QVariant& rient
     for (const QVariant& voce : voci) {
         if (!primo) out += u',';
         primo = false;
-        if (aCapo) out += kCrLf + rientroDi(rientro, livello + 1);
+        if (aCapo) nuovaRiga(out, rientro, livello + 1);
         const qsizetype prima = out.size();
         scrivi(out, voce, rientro, livello + 1);
         if (out.size() == prima && indefinito(voce)) out += u"null"_s;
     }
-    if (aCapo) out += kCrLf + rientroDi(rientro, livello);
+    if (aCapo) nuovaRiga(out, rientro, livello);
     out += u']';
 }
 
@@ -364,7 +371,7 @@ void scrivi(QString& out, const QVariant& v, const QVariant& rientro, int livell
             out += v.toBool() ? u"true"_s : u"false"_s;
             return;
         case QMetaType::QString: {
-            const QString t = v.toString();
+            const QString& t = *static_cast<const QString*>(v.constData());
             if (numeroLungo(t))
                 out += t;
             else
@@ -403,18 +410,23 @@ void scrivi(QString& out, const QVariant& v, const QVariant& rientro, int livell
         for (qsizetype i = 0; i < d->Keys().size(); ++i) {
             const QString& chiave = d->Keys().at(i);
             const QVariant& valore = d->Items().at(i);
-            QString testo;
-            scrivi(testo, valore, rientro, livello + 1);
-            if (testo.isEmpty() && indefinito(valore)) continue;
+            // Written in place (a member that writes nothing is taken back), so
+            // that a deep tree is not copied once per level.
+            const qsizetype inizio = out.size();
             if (!primo) out += u',';
-            primo = false;
-            if (aCapo) out += kCrLf + rientroDi(rientro, livello + 1);
+            if (aCapo) nuovaRiga(out, rientro, livello + 1);
             // Keys are escaped as texts, so that any key read back is the same.
             scriviTesto(out, chiave);
             out += aCapo ? u": "_s : u":"_s;
-            out += testo;
+            const qsizetype prima = out.size();
+            scrivi(out, valore, rientro, livello + 1);
+            if (out.size() == prima && indefinito(valore)) {
+                out.truncate(inizio);
+                continue;
+            }
+            primo = false;
         }
-        if (aCapo) out += kCrLf + rientroDi(rientro, livello);
+        if (aCapo) nuovaRiga(out, rientro, livello);
         out += u'}';
         return;
     }

@@ -4,15 +4,22 @@
 #include "body/claEsercizio.h"
 #include "body/claIvaReg.h"
 #include "charts/ucoPdcEP.h"
+#include "common/excel/frmExport.h"
+#include "common/report/NomiLayout.h"
+#include "common/report/Report.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
 #include "common/values/NumToWord.h"
+#include "common/values/NumeroFattura.h"
 #include "common/values/TestoEtichettato.h"
 #include "common/values/claChekcBanca.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/ComboColonne.h"
+#include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/EseguiStampa.h"
+#include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/FormBinder.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
@@ -24,6 +31,7 @@
 #include "parties/ucoCIG.h"
 #include "parties/ucoCliFor.h"
 #include "shell/claAbilitazioni.h"
+#include "shell/frmMain.h"
 #include "ui_frmFatture.h"
 
 #include <QCheckBox>
@@ -142,6 +150,11 @@ frmFatture::frmFatture(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     connect(ui_->TabRicFatt, &QTabWidget::currentChanged, this, &frmFatture::TabRicFatt_Click);
     connect(ui_->txtNumReg, &QLineEdit::returnPressed, this, [this] { Toolbar_ButtonClick(u"Trova"_s); });
     connect(ui_->txtNumRegFin, &QLineEdit::returnPressed, this, [this] { Toolbar_ButtonClick(u"Trova"_s); });
+    for (ucoData* d : {ui_->txtDataDal, ui_->txtDataAl})
+        connect(d->casella(), &QLineEdit::returnPressed, this, [this] { Toolbar_ButtonClick(u"Trova"_s); });
+    for (int i = 0; i < 5; ++i)
+        connect(statoSDI(i), &QCheckBox::toggled, this, [this, i] { chkStatoSDI_Click(i); });
+    connect(ui_->chkSoloDaInviare, &QCheckBox::toggled, this, &frmFatture::chkSoloDaInviare_Click);
     Form_Load();
 }
 
@@ -363,6 +376,8 @@ void frmFatture::ImpostaToolbar() {
     }
     ui_->ucoIvaRegRic->Clear();
     // 11.-12. The list's layout, the cash account, the kind filter.
+    CollegaGrigliaRicerche();
+    ui_->dbgRicerche->setBands({BandaRicerche()});
     ImpostaGrigliaRicerche();
     ui_->ucoPdcEP->Tipo = u"C"_s;
     ui_->cmbTipo->clear();
@@ -423,11 +438,151 @@ void frmFatture::RiempiTipiDocumento() {
     c->setCurrentIndex(-1);
 }
 
+GridBand frmFatture::BandaRicerche() const {
+    const bool interna = inHouse();
+    const bool admin = Globale::Run().UtenteCorrente.FlAdmin;
+    const claEnte& ente = Globale::Ente();
+    const bool senzaWs = ente.FpaWsCliente.isEmpty();
+    const bool senzaSmtp = ente.SmtpServer.isEmpty();
+    const Qt::Alignment centro = Qt::AlignHCenter | Qt::AlignVCenter;
+    auto importo = [](GridColumn c) { return c.importo().zeroVuoto().appearance(u"Dare"_s); };
+    GridBand b;
+    b.key = u"Ricevute"_s;
+    b.keyColumns = ChiaveElencoFatture();
+    b.allowAdd = b.allowDelete = b.allowUpdate = false;
+    b.columns = {
+        GridColumn(u"Anno"_s, u"Anno"_s, 6).alignment(centro).position(0),
+        GridColumn(u"TipoDoc"_s, u"Tipo"_s, interna ? 7 : 12).alignment(centro).position(1),
+        GridColumn(u"NumReg"_s, u"Num. Reg."_s, 8).alignment(centro).position(2),
+        GridColumn(u"IvaReg"_s, u"Registro IVA"_s, 15).valueList(u"TabIvaReg"_s).hide(interna).position(3),
+        GridColumn(u"DataReg"_s, u"Data Reg."_s, 10).data().alignment(centro).position(4),
+        GridColumn(u"DesCliFor"_s, u"Clienti/Fornitori"_s, interna ? 80 : 35).position(5),
+        GridColumn(u"Localita"_s, u"Località"_s, 15).hide(!interna).position(6),
+        GridColumn(u"Provincia"_s, u"Prov"_s, 5).alignment(centro).hide(!interna).position(7),
+        importo(GridColumn(u"Totale"_s, u"Totale"_s, 15)).position(8),
+        GridColumn(u"Descrizione"_s, u"Descrizione"_s, 40).position(9),
+        importo(GridColumn(u"Imponibile"_s, u"Imponibile"_s, 15)).position(10),
+        importo(GridColumn(u"ImportoIVA"_s, u"Importo IVA"_s, 15)).position(11),
+        importo(GridColumn(u"ImportoBollo"_s, u"Bollo"_s, 8)).hide().position(12),
+        GridColumn(u"DesPdcEP"_s, u"Piano dei Conti Economico/Patrimoniale"_s, 35).position(13),
+        GridColumn(u"Provvisorio"_s, u"Provv."_s, 8).alignment(centro).hide().position(14),
+        GridColumn(u"NumPN"_s, u"Num. PN"_s, 10).intero().zeroVuoto().alignment(centro).position(15),
+        GridColumn(u"IdInvioSdI"_s, u"Id SdI"_s, 8).hide(senzaWs).position(16),
+        GridColumn(u"DataInvioSdI"_s, u"Data Invio SdI"_s, 15).data().hide(senzaWs).position(17),
+        GridColumn(u"EsitoSdI"_s, u"Esito SdI"_s, 15).valueList(u"TipoMsgFattPA"_s).hide().position(18),
+        GridColumn(u"Travaso"_s, u"Esito SAP4HANA"_s, 20).hide(!interna).position(18),
+        GridColumn(u"DataEsitoSdI"_s, u"Data Esito SdI"_s, 15).data().hide().position(19),
+        GridColumn(u"DataConsegnaSdI"_s, u"Data Cons. SdI"_s, 15).data().hide().position(20),
+        GridColumn(u"SollecitiInviati"_s, u"Dati Invio Solleciti"_s, 20).hide().position(21),
+        GridColumn(u"InvioEmail"_s, u"Dati Invio Email"_s, 20).hide(senzaSmtp).position(22),
+        GridColumn(u"Email"_s, u"Email"_s, 30).hide(senzaSmtp).position(23),
+        GridColumn(u"PEC"_s, u"PEC"_s, 30).hide(senzaSmtp).position(24),
+        GridColumn(u"CodFisc"_s, u"Codice Fiscale"_s, 20).hide(!interna).position(25),
+        GridColumn(u"Piva"_s, u"PartitaIVA"_s, 15).hide(!interna).position(26),
+        importo(GridColumn(u"ImportoIVASP"_s, u"IVA Split Payment"_s, 15)).hide().position(27),
+        GridColumn(u"CIG"_s, u"CIG"_s, 12).hide(!interna).position(28),
+        GridColumn(u"CUP"_s, u"CUP"_s, 12).hide(!interna).position(29),
+        GridColumn(u"InsData"_s, u"Data Inserimento"_s, 16)
+            .dataOra()
+            .alignment(centro)
+            .hide(!admin)
+            .position(30),
+        GridColumn(u"ModData"_s, u"Data Modifica"_s, 16)
+            .dataOra()
+            .alignment(centro)
+            .hide(!admin)
+            .position(31),
+        GridColumn(u"SoggettoFPA"_s, u"SoggettoFPA"_s).flag().hide(),
+    };
+    return b;
+}
+
 void frmFatture::ImpostaGrigliaRicerche() {
+    // The list's layout: read only, the code lists of two columns, the columns in
+    // their positions.
+    Grid* g = ui_->dbgRicerche;
+    Globale::ImpostaGriglia(*g, false);
+    GridModel& m = g->model();
+    GridValueList& registri = m.valueList(u"TabIvaReg"_s);
+    if (registri.count() == 0 && Globale::Run().cnAzienda) {
+        db::Query q =
+            Globale::Run().cnAzienda->query(u"SELECT Codice, Descrizione FROM TabIvaReg ORDER BY Codice"_s);
+        while (q.next()) registri.add(q.value(0), q.value(1).toString());
+    }
+    GridValueList& esiti = m.valueList(u"TipoMsgFattPA"_s);
+    if (esiti.count() == 0)
+        for (const auto& [codice, testo] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"RC", "Ricevuta di consegna"},
+                 {"NS", "Notifica di scarto"},
+                 {"MC", "Notifica di mancata consegna"},
+                 {"NE", "Notifica esito committente"},
+                 {"MT", "File dei metadati"},
+                 {"EC", "Esito committente"},
+                 {"SE", "Scarto esito committente"},
+                 {"DT", "Decorrenza termini"},
+                 {"AT", "Attestazione di avvenuta trasmissione con impossibilità di recapito"},
+                 {"EA", "Esito accettazione"},
+                 {"ER", "Errore"}})
+            esiti.add(QString::fromLatin1(codice), QString::fromUtf8(testo));
+    (void)Globale::OrdinaColonne(*g, 0);
+}
+
+void frmFatture::CollegaGrigliaRicerche() {
     Grid* g = ui_->dbgRicerche;
     g->events().activeRowChanged = [this](GridRow&) { dbgRicerche_AfterRowActivate(); };
     g->events().doubleClickRow = [this](GridRow&) { dbgRicerche_DblClick(); };
+    g->events().initializeRow = [this](GridRow& r, bool) { dbgRicerche_InitializeRow(r); };
     g->events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
+}
+
+void frmFatture::dbgRicerche_InitializeRow(GridRow& r) {
+    Grid* g = ui_->dbgRicerche;
+    try {
+        // 1. Posted, else sent to the exchange system.
+        if (r.value(u"NumPN"_s).toLongLong() != 0)
+            r.setMark(u"NumReg"_s, u"Immagine"_s, Globale::ListaImmagini().immagine(u"PrimaNota"_s));
+        else if (r.value(u"IdInvioSdI"_s).toString().trimmed().toLongLong() != 0)
+            r.setMark(u"NumReg"_s, u"Immagine"_s, Globale::ListaImmagini().immagine(u"FatturaPA"_s));
+        // 2. The customer.
+        if (!r.value(u"CliFor"_s).isNull()) {
+            claCliFor cf;
+            if (cf.Cerca(r.value(u"CliFor"_s).toInt()) == claCliFor::EsitoCerca::Trovato) {
+                r.show(u"DesCliFor"_s, cf.RagSocExt);
+                r.show(u"SoggettoFPA"_s, cf.SoggettoFPA);
+            }
+        }
+        // 3. Columns some row needs are shown for the whole grid.
+        auto mostra = [this, g](const QString& k) {
+            if (!g->model().columnHidden(0, k)) return;
+            auto fai = [g, k] {
+                g->model().setColumnHidden(0, k, false);
+                g->applyColumns();
+            };
+            if (ricercaInCorso_)
+                fai();
+            else
+                QMetaObject::invokeMethod(this, fai, Qt::QueuedConnection);
+        };
+        if (!GridBuffer::amountOf(r.value(u"ImportoBollo"_s)).isZero()) mostra(u"ImportoBollo"_s);
+        if (!r.value(u"SollecitiInviati"_s).toString().isEmpty()) mostra(u"SollecitiInviati"_s);
+        if (!r.value(u"Provvisorio"_s).toString().isEmpty()) mostra(u"Provvisorio"_s);
+        if (Globale::Run().FatturaPAServizioWeb && !Globale::Ente().FpaWsCliente.isEmpty())
+            for (const QString& k : {u"EsitoSdI"_s, u"DataEsitoSdI"_s, u"DataConsegnaSdI"_s}) mostra(k);
+        // 4.-5.
+        Globale::ImpostaDescrizioneConto(u"DesPdcEP"_s, r);
+        const QString tipo = r.value(u"Tipo"_s).toString();
+        r.show(u"TipoDoc"_s, tipo == u"F" ? u"Fattura"_s : tipo == u"N" ? u"Nota di credito"_s : QString());
+        // 6. Not delivered, rejected.
+        const QString esito = r.value(u"EsitoSdI"_s).toString().trimmed();
+        const QString colore = esito == u"MC"   ? QColor(255, 192, 128).name()
+                               : esito == u"NS" ? QColor(255, 192, 192).name()
+                                                : QString();
+        if (!colore.isEmpty())
+            for (const GridColumn& c : g->model().buffer().band(0).columns)
+                r.setMark(c.key, u"Colore"_s, colore);
+    } catch (const std::exception&) {
+        // The row shows what was decorated.
+    }
 }
 
 // ---------------------------------------------------------------------------------
@@ -545,10 +700,11 @@ void frmFatture::Toolbar_ButtonClick(const QString& chiave) {
         } else if (chiave == u"Annulla") {
             AnnullaDocumento();
         } else if (chiave == u"Anteprima") {
-            NonDisponibile(u"Anteprima di Stampa"_s);
+            (void)StampaDocumento(true);
             pulsante(u"Nuovo"_s)->setEnabled(true);
         } else if (chiave == u"Excel") {
-            NonDisponibile(u"Esportazione in Excel"_s);
+            const GridModel& m = ui_->dbgRicerche->model();
+            Globale::MostraExport(&m, Globale::ColonneGriglia(m), m.topRowCount(), 1, this);
         } else if (chiave == u"Email" || chiave == u"Pec") {
             NonDisponibile(chiave == u"Email" ? u"Invio tramite Email"_s : u"Invio tramite Pec"_s);
         } else if (chiave == u"Solleciti") {
@@ -566,10 +722,10 @@ void frmFatture::Toolbar_ButtonMenuClick(const QString& chiave) {
         } else if (chiave == u"NA") {
             NuovoDocumento(u"N"_s);
         } else if (chiave == u"Stampa") {
-            NonDisponibile(u"Stampa"_s);
+            (void)StampaDocumento(false);
             pulsante(u"Nuovo"_s)->setEnabled(true);
         } else if (chiave == u"Elenco") {
-            NonDisponibile(u"Stampa dell'elenco"_s);
+            StampaElenco();
         } else if (chiave == u"ExportR" || chiave == u"ExportS1") {
             InHouse(voce(chiave)->text(), [&](ServiziInterna& i) { i.EsportaQuery(this, chiave); });
         } else if (chiave == u"ExportSC" || chiave == u"ExportSF" || chiave == u"ExportSAP" ||
@@ -635,57 +791,173 @@ void frmFatture::NuovaRicerca() {
     ui_->dbgElencoPrestazioni->setBands({});
 }
 
+FiltriElencoFatture frmFatture::Filtri() const {
+    const RunState& r = Globale::Run();
+    FiltriElencoFatture f;
+    f.anno = r.AnnoCorrente;
+    f.sollecitiDaInviare = ui_->chkSollecitiDaInviare->isChecked();
+    f.interna = inHouse();
+    if (f.interna) {
+        f.sapInviati = ui_->chkStatoSAP_0->isChecked();
+        f.sapErrati = ui_->chkStatoSAP_1->isChecked();
+        f.sapMassivo = ui_->chkStatoSAP_2->isChecked();
+        f.sapManuale = ui_->chkStatoSAP_3->isChecked();
+    }
+    if (const QVariant d = ui_->txtDataDal->Value(); !d.isNull()) f.dal = d.toDate();
+    if (const QVariant d = ui_->txtDataAl->Value(); !d.isNull()) f.al = d.toDate();
+    if (!ui_->txtNumReg->text().isEmpty()) f.numDal = ui_->txtNumReg->text().toLongLong();
+    if (!ui_->txtNumRegFin->text().isEmpty()) f.numAl = ui_->txtNumRegFin->text().toLongLong();
+    f.ivaReg = ui_->ucoIvaRegRic->Codice().trimmed().toInt();
+    f.cliFor = ui_->ucoCliForRicerche->Codice;
+    f.tipo = ui_->cmbTipo->currentIndex();
+    f.soloDaInviare = ui_->chkSoloDaInviare->isChecked();
+    f.tuttiClienti = r.FatturaPATuttiClienti;
+    f.soloEmail = ui_->chkSoloEmail->isChecked();
+    f.soloPec = ui_->chkSoloPec->isChecked();
+    f.conCIG = ui_->chkSoloCIG->isChecked();
+    f.senzaCIG = ui_->chkSenzaCIG->isChecked();
+    f.sdiDaInviare = statoSDI(0)->isChecked();
+    f.sdiInviati = statoSDI(1)->isChecked();
+    f.sdiSenzaEsito = statoSDI(2)->isChecked();
+    f.sdiDaAggiornare = statoSDI(3)->isChecked();
+    f.sdiNonConsegnati = statoSDI(4)->isChecked();
+    f.primaRicerca = flPrimaRicerca_;
+    return f;
+}
+
+QCheckBox* frmFatture::statoSDI(int i) const {
+    return findChild<QCheckBox*>(u"chkStatoSDI_%1"_s.arg(i));
+}
+
 void frmFatture::CercaDocumenti() {
     const RunState& r = Globale::Run();
-    QString sql =
-        u"SELECT R.*, C.RagSoc AS DesCliFor, C.SoggettoFPA, C.Email, C.Localita, C.Provincia, "
-        "C.CodiceUfficioFPA, P.Descrizione AS DesPdcEP FROM (Ricevute R LEFT JOIN CliFor C ON R.CliFor = "
-        "C.Codice) LEFT JOIN PianoDeiContiEP P ON R.Mastro = P.Mastro AND R.Conto = P.Conto AND R.Partita = "
-        "P.Partita WHERE R.Anno = ? AND R.Tipo IN ('F', 'N')"_s;
-    QVariantList valori{r.AnnoCorrente};
-    if (flPrimaRicerca_) sql += u" AND 1 <> 1"_s;
-    auto filtro = [&](const QString& condizione, const QVariant& v) {
-        sql += condizione;
-        valori << v;
-    };
-    if (const QVariant d = ui_->txtDataDal->Value(); !d.isNull())
-        filtro(u" AND R.DataReg >= ?"_s, d.toDate());
-    if (const QVariant d = ui_->txtDataAl->Value(); !d.isNull()) filtro(u" AND R.DataReg <= ?"_s, d.toDate());
-    if (!ui_->txtNumReg->text().isEmpty()) filtro(u" AND R.NumReg >= ?"_s, ui_->txtNumReg->text().toInt());
-    if (!ui_->txtNumRegFin->text().isEmpty())
-        filtro(u" AND R.NumReg <= ?"_s, ui_->txtNumRegFin->text().toInt());
-    if (!ui_->ucoIvaRegRic->Codice().isEmpty())
-        filtro(u" AND R.IvaReg = ?"_s, ui_->ucoIvaRegRic->Codice().toInt());
-    if (ui_->ucoCliForRicerche->Codice != 0) filtro(u" AND R.CliFor = ?"_s, ui_->ucoCliForRicerche->Codice);
-    if (ui_->cmbTipo->currentIndex() >= 0)
-        filtro(u" AND R.Tipo = ?"_s, ui_->cmbTipo->currentIndex() == 0 ? u"F"_s : u"N"_s);
-
-    GridBand b;
-    b.key = u"Ricevute"_s;
-    b.select = sql;
-    b.binds = valori;
-    b.orderBy = u"DataReg, NumReg"_s;
-    b.allowAdd = b.allowDelete = b.allowUpdate = false;
-    b.columns = {GridColumn(u"Tipo"_s, u"Tipo"_s, 4),
-                 GridColumn(u"IvaReg"_s, u"Reg."_s, 5),
-                 GridColumn(u"NumReg"_s, u"Numero"_s, 8),
-                 GridColumn(u"DataReg"_s, u"Data"_s, 10).data(),
-                 GridColumn(u"DesCliFor"_s, u"Cliente"_s, 30),
-                 GridColumn(u"Descrizione"_s, u"Descrizione"_s, 30),
-                 GridColumn(u"Imponibile"_s, u"Imponibile"_s, 12).importo(),
-                 GridColumn(u"ImportoIVA"_s, u"IVA"_s, 12).importo(),
-                 GridColumn(u"Totale"_s, u"Totale"_s, 12).importo(),
-                 GridColumn(u"NumPN"_s, u"Num. PN"_s, 8)};
+    db::Connection& cn = *r.cnAzienda;
+    // 1.
+    queryPagamenti_.clear();
+    esportazioni_ = {};
+    voce(u"InvioMassivo"_s)->setVisible(false);
+    voce(u"EsitoMassivo"_s)->setVisible(false);
+    voce(u"InvioMassivo"_s)->setData(QString());
+    // 2. The row the list stands on.
     Grid* g = ui_->dbgRicerche;
-    g->setBands({b});
-    Globale::ImpostaGriglia(*g, false);
-    g->load(*r.cnAzienda);
-    if (flPrimaRicerca_) {
-        g->setCaption(QString());
+    struct Ricordata {
+        QString tipo;
+        int ivaReg = 0;
+        qint64 numReg = 0;
+    };
+    std::optional<Ricordata> ricordata;
+    if (elencoAperto_) {
+        const GridRow a = g->activeRow();
+        if (a.isValid())
+            ricordata = Ricordata{a.value(u"Tipo"_s).toString(), a.value(u"IvaReg"_s).toInt(),
+                                  a.value(u"NumReg"_s).toLongLong()};
+    }
+    // 3.-6. The statement, read by key a page at a time.
+    InterrogazioneElenco q;
+    try {
+        q = ComponiElencoFatture(Filtri(), cn.dialect());
+        GridBand b = BandaRicerche();
+        b.select = q.select();
+        b.binds = q.valori;
+        b.orderBy = q.ordine;
+        ricercaInCorso_ = true;
+        g->setBands({b});
+        ImpostaGrigliaRicerche();
+        g->load(cn);
+        ricercaInCorso_ = false;
+    } catch (const std::exception& e) {
+        ricercaInCorso_ = false;
+        Seams::prompt().error(u"Errore: "_s + QString::fromUtf8(e.what()));
         return;
     }
-    g->whenCounted(
-        [g] { g->setCaption(u"Trovati n. %1 documenti"_s.arg(g->model().buffer().topRowCount())); });
+    elenco_ = q;
+    elencoAperto_ = true;
+    // 7. Back on the remembered document, or the one numbered just before it.
+    if (ricordata) {
+        const std::optional<qint64> n =
+            DocumentoRicordato(q, cn, r.AnnoCorrente, ricordata->tipo, ricordata->ivaReg, ricordata->numReg);
+        if (n) {
+            const std::optional<int> pos =
+                PosizioneInElenco(q, cn, r.AnnoCorrente, ricordata->tipo, ricordata->ivaReg, *n);
+            if (pos) {
+                GridRow riga = g->model().buffer().topRow(*pos);
+                if (riga.isValid()) g->setActiveCell(riga);
+            }
+        }
+    }
+    // 8. The caption once the count is known (after the first screen).
+    if (flPrimaRicerca_) {
+        g->setCaption(QString());
+    } else {
+        g->whenCounted([this, g] {
+            try {
+                g->setCaption(u"Trovati n. "_s + QString::number(g->model().buffer().topRowCount()) +
+                              u" documenti"_s);
+                // 10.-11. The totals, in one aggregate read after the first screen.
+                totaliElenco_ = {};
+                if (g->model().buffer().topRowCount() > 0) {
+                    db::Connection& c = *Globale::Run().cnAzienda;
+                    queryPagamenti_ = elenco_.pagamenti();
+                    totaliElenco_ = LeggiTotaliElencoFatture(elenco_, c);
+                    if (inHouse()) {
+                        if (!tipiPrestazione_) tipiPrestazione_ = LeggiContiTipiPrestazione(c);
+                        esportazioni_ = ComponiEsportazioniInterne(elenco_, Globale::Run().AnnoCorrente,
+                                                                   *tipiPrestazione_, c.dialect());
+                    }
+                }
+                MostraTotaliElenco();
+            } catch (const std::exception& e) {
+                Seams::prompt().error(u"Errore: "_s + QString::fromUtf8(e.what()));
+            }
+        });
+    }
+    // 9. The bulk items of the electronic invoice.
+    const claEnte& ente = Globale::Ente();
+    voce(u"InvioMassivo"_s)
+        ->setVisible(Condivisa::AbilitaMassivoFPA(statoSDI(0)->isChecked(), aut_.flInserisci, aut_.FlModifica,
+                                                  ente.FpaWsCliente, r.AnnoCorrente));
+    voce(u"EsitoMassivo"_s)
+        ->setVisible(Condivisa::AbilitaMassivoFPA(statoSDI(2)->isChecked(), aut_.flInserisci, aut_.FlModifica,
+                                                  ente.FpaWsCliente, r.AnnoCorrente));
+    if (inHouse() && r.UtenteCorrente.Nome.toUpper() != u"SYSADM") {
+        voce(u"InvioMassivo"_s)->setVisible(false);
+        voce(u"EsitoMassivo"_s)->setVisible(false);
+    }
+    if (r.FatturaPAServizioWeb && ente.FpaWsCliente.isEmpty() && aut_.flInserisci) {
+        voce(u"InvioMassivo"_s)->setText(u"Gen. massiva XML"_s);
+        voce(u"InvioMassivo"_s)->setData(u"XML"_s);
+        voce(u"InvioMassivo"_s)->setVisible(true);
+    }
+    if (flPrimaRicerca_) {
+        totaliElenco_ = {};
+        MostraTotaliElenco();
+    }
+}
+
+void frmFatture::MostraTotaliElenco() {
+    auto euro = [](const Amount& a) { return u"€ "_s + a.format(2); };
+    ui_->txtTotImponibileR->setText(euro(totaliElenco_.TotImpo));
+    ui_->txtTotaleR->setText(euro(totaliElenco_.TotDoc));
+    ui_->txtTotIVAR->setText(euro(totaliElenco_.TotIva));
+    ui_->txtTotIVASPR->setText(euro(totaliElenco_.TotIvaSP));
+}
+
+void frmFatture::chkStatoSDI_Click(int indice) {
+    // Only a box that becomes ticked acts: it unticks the ones it excludes and
+    // searches. "Doc. con esito SDI da aggiornare" (3) has no action of its own.
+    static const QVector<QVector<int>> esclusi = {{1, 2, 3, 4}, {0, 2, 4}, {1, 0, 4}, {}, {2, 3, 1, 0}};
+    if (indice == 3 || !statoSDI(indice)->isChecked()) return;
+    for (int i : esclusi[indice]) {
+        const QSignalBlocker blocco(statoSDI(i));
+        statoSDI(i)->setChecked(false);
+    }
+    Esegui([this] { CercaDocumenti(); });
+}
+
+void frmFatture::chkSoloDaInviare_Click() {
+    if (ui_->chkSoloDaInviare->isChecked() && Globale::Run().FatturaPATuttiClienti &&
+        !statoSDI(4)->isChecked())
+        statoSDI(4)->setChecked(true);
 }
 
 void frmFatture::AnnullaDocumento() {
@@ -997,8 +1269,8 @@ void frmFatture::RigaDocumento(QVariantMap& record) const {
 }
 
 void frmFatture::ApriDocumento(const GridRow& riga) {
-    if (ui_->chkSollecitiDaInviare->isVisible() && ui_->chkSollecitiDaInviare->isChecked()) {
-        Seams::prompt().warning(u"Operazione non consentita con selezione dei solleciti da inviare!"_s);
+    if (ui_->chkSollecitiDaInviare->isChecked()) {
+        Seams::prompt().error(u"Operazione non consentita con selezione dei solleciti da inviare!"_s);
         return;
     }
     const QString tipo = riga.value(u"Tipo"_s).toString();
@@ -1393,4 +1665,143 @@ bool frmFatture::eventFilter(QObject* o, QEvent* e) {
 void frmFatture::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (ui_->txtAvvisoFE->isVisible()) MostraAvviso(ui_->txtAvvisoFE->toPlainText());
+}
+
+// ---------------------------------------------------------------------------------
+// Prints
+
+std::optional<LavoroStampa> frmFatture::LavoroDocumento() {
+    const RunState& r = Globale::Run();
+    // 1.-2. The layout of the working year and the document.
+    QString tipo;
+    int ivaReg = 0;
+    qint64 numReg = 0;
+    QDate data;
+    Amount ivaSP;
+    if (ui_->TabRicFatt->currentIndex() == 1) {
+        tipo = tipo_;
+        ivaReg = ui_->ucoIvaReg->Codice().trimmed().toInt();
+        numReg = ui_->txtNReg->text().toLongLong();
+        data = leggiData(ui_->ucoDataReg->FormattedText());
+        ivaSP = totali_.ImportoIVASP;
+    } else {
+        const GridRow riga = ui_->dbgRicerche->activeRow();
+        if (!riga.isValid()) return std::nullopt;
+        ivaReg = riga.value(u"IvaReg"_s).toInt();
+        numReg = riga.value(u"NumReg"_s).toLongLong();
+        data = riga.value(u"DataReg"_s).toDate();
+        tipo_ = tipo = riga.value(u"Tipo"_s).toString() == u"N" ? u"N"_s : u"F"_s;
+        ivaSP = GridBuffer::amountOf(riga.value(u"ImportoIVASP"_s));
+    }
+    if (tipo.isEmpty() || numReg == 0) return std::nullopt;
+    const QString layout = Globale::NomeReportFatture();
+    // 3. The document's check.
+    claRicevute controllo;
+    controllo.ControllaFatture(ivaReg, int(numReg), tipo, 0, false);
+    if (!controllo.MsgErrors.isEmpty()) {
+        if (Seams::prompt().message(controllo.MsgErrors + controllo.MsgWarnings + u"Vuoi continuare?"_s,
+                                    Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
+            return std::nullopt;
+    } else if (!controllo.MsgWarnings.isEmpty()) {
+        Seams::prompt().warning(controllo.MsgWarnings);
+    }
+    LavoroStampa l;
+    l.layout = layout;
+    // 4.-6. The heading of the kind, the split-payment VAT and the printed number.
+    l.formuleFacoltative[u"IntestazioneFattura"_s] =
+        tipo == u"N" ? u"\"Nota di Accredito n. \""_s : u"\"Fattura n. \""_s;
+    if (!ivaSP.isZero()) {
+        bool personalizzato = false;
+        const QString percorso = Globale::PercorsoReport(layout, personalizzato);
+        if (percorso.isEmpty()) return std::nullopt;  // the user has been told
+        if (!report::Report::open(percorso)->hasFormula(u"TotaleIVASP"_s)) {
+            Seams::prompt().error(
+                u"Attenzione, occorre adeguare il tracciato di stampa della fattura per l'IVA con scissione "
+                u"di "
+                "pagamento!"_s);
+            return std::nullopt;
+        }
+        l.formule[u"TotaleIVASP"_s] = u'"' + ivaSP.format(2) + u'"';
+    }
+    l.formuleFacoltative[u"NumeroFattura"_s] =
+        Globale::FormulaNumeroRicevuta(r.AnnoCorrente, Globale::Abilitazioni().NumerazioneFatture());
+    // 7. The document: its year is that of its date.
+    const int anno = data.isValid() ? data.year() : r.AnnoCorrente;
+    l.filtri = {{u"Ricevute.Anno"_s, anno},
+                {u"Ricevute.IvaReg"_s, ivaReg},
+                {u"Ricevute.NumReg"_s, numReg},
+                {u"Ricevute.Tipo"_s, tipo}};
+    l.parametri = {{u"Anno"_s, anno}, {u"IvaReg"_s, ivaReg}, {u"NumReg"_s, numReg}, {u"Tipo"_s, tipo}};
+    // 9.-10. The title, the copies (0 counts as one).
+    l.titolo = windowTitle();
+    l.didascalia = windowTitle();
+    l.chiaveCopie = u"NumeroCopieFatture"_s;
+    l.copieOrdine = true;
+    return l;
+}
+
+bool frmFatture::StampaDocumento(bool anteprima) {
+    visore_ = nullptr;
+    const std::optional<LavoroStampa> l = LavoroDocumento();
+    if (!l) return false;
+    const Stampe::EsitoStampa esito = Stampe::EseguiStampa(
+        *l, anteprima ? Stampe::Destinazione::Anteprima : Stampe::Destinazione::Stampante, {},
+        frmMain::Corrente(), false);
+    visore_ = esito.visore;
+    unsetCursor();
+    return esito.eseguita;
+}
+
+std::optional<LavoroStampa> frmFatture::LavoroElenco() const {
+    // 1. Nothing before a search.
+    if (!elencoAperto_ || flPrimaRicerca_) return std::nullopt;
+    const RunState& r = Globale::Run();
+    LavoroStampa l;
+    l.layout = NomiLayout::ElencoRicFat;
+    l.filtri.push_back({u"Ricevute.Anno"_s, r.AnnoCorrente});
+    // 3. The list's filters that reach the print; the subtitle says which.
+    QString sottotitolo;
+    const int tipo = ui_->cmbTipo->currentIndex();
+    if (tipo >= 0) l.filtri.push_back({u"Ricevute.Tipo"_s, tipo == 1 ? u"N"_s : u"F"_s});
+    using C = FiltroStampa::Confronto;
+    if (const QVariant d = ui_->txtDataDal->Value(); !d.isNull()) {
+        sottotitolo += u"Dal "_s + testoData(d.toDate());
+        l.filtri.push_back({u"Ricevute.DataReg"_s, d.toDate(), C::DaIn});
+    }
+    if (const QVariant d = ui_->txtDataAl->Value(); !d.isNull()) {
+        sottotitolo += u" Al "_s + testoData(d.toDate());
+        l.filtri.push_back({u"Ricevute.DataReg"_s, d.toDate(), C::FinoA});
+    }
+    if (const qint64 n = ui_->txtNumReg->text().toLongLong(); n != 0) {
+        sottotitolo += u" Dal num. "_s + QString::number(n);
+        l.filtri.push_back({u"Ricevute.NumReg"_s, n, C::DaIn});
+    }
+    if (const qint64 n = ui_->txtNumRegFin->text().toLongLong(); n != 0) {
+        sottotitolo += u" Al num. "_s + QString::number(n);
+        l.filtri.push_back({u"Ricevute.NumReg"_s, n, C::FinoA});
+    }
+    if (const int reg = ui_->ucoIvaRegRic->Codice().trimmed().toInt(); reg != 0)
+        l.filtri.push_back({u"Ricevute.IvaReg"_s, reg});
+    QString anagrafica;
+    if (const int cf = ui_->ucoCliForRicerche->Codice; cf != 0) {
+        anagrafica = u" Anagrafica: "_s + ui_->ucoCliForRicerche->Text();
+        l.filtri.push_back({u"Ricevute.CliFor"_s, cf});
+    }
+    // 4. Typed texts reach the layout as values of the print, never as formula text.
+    l.parametri = {
+        {u"Anno"_s, r.AnnoCorrente}, {u"Sottotitolo"_s, sottotitolo}, {u"Anagrafica"_s, anagrafica}};
+    l.sottoreportFiltrati = {u"TotalePrestazioni"_s};
+    l.titolo = u"Elenco fatture"_s;
+    l.didascalia = u"Elenco fatture"_s;
+    l.prefissoErrore = u"Errore : 0 "_s;
+    return l;
+}
+
+void frmFatture::StampaElenco() {
+    visore_ = nullptr;
+    const std::optional<LavoroStampa> l = LavoroElenco();
+    if (!l) return;
+    visore_ =
+        Stampe::EseguiStampa(*l, Stampe::Destinazione::Anteprima, {}, frmMain::Corrente(), false).visore;
+    unsetCursor();
 }

@@ -11,8 +11,10 @@
 // order; a step that fails with an error ends the command there and the error
 // reaches the program's error boundary once.
 
+#include "common/report/LavoroStampa.h"
 #include "common/security/claAutorizzazione.h"
 #include "invoices/claRicevute.h"
+#include "invoices_window/ElencoFatture.h"
 
 #include <QDate>
 #include <QHash>
@@ -24,6 +26,9 @@
 class FormBinder;
 class Grid;
 class GridRow;
+struct GridBand;
+class QCheckBox;
+class frmCRV;
 class QAction;
 class QToolBar;
 class ServiziInterna;
@@ -64,6 +69,24 @@ class frmFatture : public QWidget {
     void AnnullaDocumento();
     // Opens the list row's document in the editor (the list's double click).
     void ApriDocumento(const GridRow& riga);
+    // The list's filters as they stand.
+    FiltriElencoFatture Filtri() const;
+    // What the last search built: the statement, the payment-terms statement (empty
+    // until a search found rows), the in-house export statements and the totals.
+    const InterrogazioneElenco& Elenco() const { return elenco_; }
+    const QString& QueryPagamenti() const { return queryPagamenti_; }
+    const EsportazioniInterne& Esportazioni() const { return esportazioni_; }
+    const TotaliElencoFatture& TotaliElenco() const { return totaliElenco_; }
+
+    // Prints: the document of the editor or of the list's active row (preview or
+    // printer; false when nothing was printed) and the list.
+    bool StampaDocumento(bool anteprima);
+    void StampaElenco();
+    // The print jobs (nullopt: nothing to print, the user told where needed).
+    std::optional<LavoroStampa> LavoroDocumento();
+    std::optional<LavoroStampa> LavoroElenco() const;
+    // The viewer of the last preview.
+    frmCRV* visore() const { return visore_; }
 
     // The editor.
     void NuovoDocumento(const QString& tipo);
@@ -98,6 +121,9 @@ class frmFatture : public QWidget {
     void cmbTipoDocumentoFPA_Click();
     void dbgRicerche_AfterRowActivate();
     void dbgRicerche_DblClick();
+    void dbgRicerche_InitializeRow(GridRow& r);
+    void chkStatoSDI_Click(int indice);
+    void chkSoloDaInviare_Click();
     void TabRicFatt_Click(int indice);
 
     QAction* pulsante(const QString& chiave) const;
@@ -118,6 +144,10 @@ class frmFatture : public QWidget {
     void Form_Load();
     void ImpostaToolbar();
     void ImpostaGrigliaRicerche();
+    void CollegaGrigliaRicerche();
+    GridBand BandaRicerche() const;
+    void MostraTotaliElenco();
+    QCheckBox* statoSDI(int i) const;
     void RiempiTipiDocumento();
     void StatoRicerca();
     void StatoNuovo();
@@ -151,6 +181,15 @@ class frmFatture : public QWidget {
     int cliForCod_ = 0;
     QDate dataAttivazione_;
     QHash<QString, QAction*> voci_;
+    // The list.
+    InterrogazioneElenco elenco_;
+    bool elencoAperto_ = false;
+    bool ricercaInCorso_ = false;
+    QString queryPagamenti_;
+    EsportazioniInterne esportazioni_;
+    std::optional<QVector<ContoTipoPrestazione>> tipiPrestazione_;
+    TotaliElencoFatture totaliElenco_;
+    frmCRV* visore_ = nullptr;
     // The document's totals as computed (never read back from the labels).
     struct Importi {
         Amount Imponibile, ImportoIVA, ImportoIVASP, Totale, ImportoBollo;

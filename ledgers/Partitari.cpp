@@ -196,21 +196,45 @@ GridBand BandaMovimentiEP(const FiltroEP& f, const OrdineEP& ordine, bool econom
     return b;
 }
 
-GridBand BandaMovimentiCdC(const FiltroCdC& f, bool modifica, bool conCdR, bool conUPB) {
+namespace {
+
+// The columns the cost-centre ledger sorts on, by the grid's column.
+const QHash<QString, QStringList>& ordiniCdC() {
+    static const QHash<QString, QStringList> e{
+        {u"numreg"_s, {u"NumReg"_s}},
+        {u"descrizione"_s, {u"Descrizione"_s}},
+        {u"descdc"_s, {u"CodCdC1"_s, u"CodCdC2"_s, u"CodCdC3"_s}},
+        {u"codcdr"_s, {u"CodCdR"_s}},
+        {u"codupb"_s, {u"CodUPB"_s}},
+        {u"despdcep"_s, {u"Mastro"_s, u"Conto"_s, u"Partita"_s}},
+        {u"dare"_s, {u"Dare"_s}},
+        {u"avere"_s, {u"Avere"_s}},
+    };
+    return e;
+}
+
+}  // namespace
+
+bool OrdinabileCdC(const QString& colonna) {
+    return ordiniCdC().contains(colonna.toLower());
+}
+
+GridBand BandaMovimentiCdC(const FiltroCdC& f, bool modifica, bool conCdR, bool conUPB,
+                           const OrdineEP& ordine) {
     const QString dare = u"CASE WHEN PrimaNotaCdC.Segno = 'D' THEN PrimaNotaCdC.Importo END"_s;
     const QString avere = u"CASE WHEN PrimaNotaCdC.Segno = 'A' THEN PrimaNotaCdC.Importo END"_s;
     const QString segnato =
         u"CASE WHEN PrimaNotaCdC.Segno = 'D' THEN COALESCE(PrimaNotaCdC.Importo, 0) "
         u"WHEN PrimaNotaCdC.Segno = 'A' THEN -COALESCE(PrimaNotaCdC.Importo, 0) ELSE 0 END"_s;
-    const QString ordine = u"PrimaNotaCdC.NumReg, PrimaNotaCdC.Riga"_s;
+    // The balance is summed by the grid in the order shown, page by page: the
+    // statement stays one the engines read in order and stop at the first screen.
     QString sql =
         u"SELECT PrimaNotaCdC.Anno, PrimaNotaCdC.NumReg, PrimaNotaCdC.Riga, PrimaNotaCdC.Mastro, "
         u"PrimaNotaCdC.Conto, PrimaNotaCdC.Partita, PrimaNotaCdC.CodCdR, PrimaNotaCdC.CodUPB, "
         u"PrimaNotaCdC.Segno, PrimaNotaCdC.CodCdC1, PrimaNotaCdC.CodCdC2, PrimaNotaCdC.CodCdC3, "
         u"PrimaNotaCdC.Importo, PrimaNotaTesta.Descrizione, "_s +
-        dare + u" AS Dare, "_s + avere + u" AS Avere, CAST(SUM("_s + segnato + u") OVER (ORDER BY "_s +
-        ordine +
-        u" ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS BIGINT) AS Saldo "
+        dare + u" AS Dare, "_s + avere + u" AS Avere, "_s + segnato +
+        u" AS Segnato "
         u"FROM PrimaNotaCdC LEFT JOIN PrimaNotaTesta ON (PrimaNotaTesta.NumReg = PrimaNotaCdC.NumReg AND "
         u"PrimaNotaTesta.Anno = PrimaNotaCdC.Anno) WHERE PrimaNotaCdC.Anno = ? AND PrimaNotaCdC.CodCdC1 = ?"_s;
     QVariantList v{f.Anno, f.Livello1};
@@ -234,7 +258,11 @@ GridBand BandaMovimentiCdC(const FiltroCdC& f, bool modifica, bool conCdR, bool 
     b.key = u"PrimaNotaCdC"_s;
     b.select = sql;
     b.binds = v;
-    b.orderBy = u"NumReg, Riga"_s;
+    QStringList termini;
+    for (const QString& t : ordiniCdC().value(ordine.colonna.toLower()))
+        termini << t + (ordine.discendente ? u" DESC"_s : QString());
+    termini << u"NumReg"_s << u"Riga"_s;
+    b.orderBy = termini.join(u", "_s);
     b.table = u"PrimaNotaCdC"_s;
     b.keyColumns = {u"Anno"_s, u"NumReg"_s, u"Riga"_s};
     b.allowAdd = b.allowDelete = false;
@@ -257,8 +285,172 @@ GridBand BandaMovimentiCdC(const FiltroCdC& f, bool modifica, bool conCdR, bool 
         GridColumn(u"DesPdcEP"_s, u"Piano dei Conti Economico/Patrimoniale"_s, 50).readOnly().position(5),
         GridColumn(u"Dare"_s, u"Dare"_s, 15).importo().appearance(u"Dare"_s).readOnly().position(6),
         GridColumn(u"Avere"_s, u"Avere"_s, 15).importo().appearance(u"Avere"_s).readOnly().position(7),
-        GridColumn(u"Saldo"_s, u"Saldo"_s, 15).importo().readOnly().position(8)};
+        GridColumn(u"Saldo"_s, u"Saldo"_s, 15).sommaProgressiva(u"Segnato"_s).readOnly().position(8),
+        GridColumn(u"Segnato"_s).importo().readOnly().hide()};
     return b;
+}
+
+bool BandaDiMandati(int banda) {
+    return banda == BandaMandatiPN || banda == BandaMandatiPN2 || banda == BandaMandatiPN3;
+}
+
+namespace {
+
+// An order band of the liquidations grid: the order rows of the party of the
+// current year (dates on the order), on the commitment or the assessment row
+// itself, or on a residue carried from it (`residuo`: with the residue's
+// document and its account).
+GridBand bandaOrdiniLiquidazione(const FiltroLiquidazioni& f, int banda, bool conProgressivo) {
+    const bool mandati = BandaDiMandati(banda);
+    const bool impegno = banda == BandaMandatiPN || banda == BandaMandatiPN2 || banda == BandaReversaliPN3;
+    const bool residuo = banda == BandaMandatiPN2 || banda == BandaReversaliPN2;
+    const QString T = mandati ? u"Mandati"_s : u"Reversali"_s;
+    const QString R = T + u"Righe"_s;
+    const QString D = impegno ? u"Impegni"_s : u"Accertamenti"_s;
+    const QString DR = D + u"Righe"_s;
+    const QString doc = impegno ? u"Impegno"_s : u"Accertamento"_s;
+    const QString suf = impegno ? u"I"_s : u"A"_s;
+    QString sql = u"SELECT "_s + T + u".DataReg, "_s + T + u".Descrizione, "_s;
+    for (const char* c : {"Progressivo", "Anno", "NumReg", "Serie", "Impegno", "AnnoI", "ProgressivoI",
+                          "Accertamento", "AnnoA", "ProgressivoA", "AnnoPN", "NumRegPN", "Importo"})
+        sql += R + u"."_s + QString::fromLatin1(c) + u", "_s;
+    if (residuo) {
+        sql += D + u".NumRegRes, "_s + DR + u".Tipo, "_s + DR + u".Titolo, "_s + DR + u".Categoria, "_s + DR +
+               u".Capitolo, "_s + DR + u".Voce, "_s;
+    }
+    sql.chop(2);
+    sql += u" FROM "_s + T + u" INNER JOIN "_s + R + u" ON ("_s + T + u".NumReg = "_s + R +
+           u".NumReg AND "_s + T + u".Serie = "_s + R + u".Serie AND "_s + T + u".Anno = "_s + R +
+           u".Anno)"_s;
+    if (residuo) {
+        sql += u" INNER JOIN "_s + DR + u" ON ("_s + DR + u".Progressivo = "_s + R + u".Progressivo"_s + suf +
+               u" AND "_s + DR + u".NumReg = "_s + R + u"."_s + doc + u" AND "_s + DR + u".Anno = "_s + R +
+               u".Anno"_s + suf + u") INNER JOIN "_s + D + u" ON ("_s + D + u".NumReg = "_s + DR +
+               u".NumReg AND "_s + D + u".Anno = "_s + DR + u".Anno)"_s;
+    }
+    sql += u" WHERE "_s + T + u".CliFor = ? AND "_s + T + u".Anno = ?"_s;
+    QVariantList v{f.CliFor, f.Anno};
+    condizioniDate(f.Dal, f.Al, T + u".DataReg"_s, sql, v);
+
+    static const char* const kChiavi[] = {
+        "", "MandatiPN", "MandatiPN2", "ReversaliPN3", "ReversaliPN", "ReversaliPN2", "MandatiPN3"};
+    GridBand b = solaLettura(QString::fromLatin1(kChiavi[banda]), sql, v,
+                             u"DataReg, Serie, NumReg, Progressivo"_s, {u"Progressivo"_s});
+    b.parent = BandaFin;
+    if (residuo) {
+        b.parentKeys = {doc,
+                        u"Tipo"_s + suf,
+                        u"Titolo"_s + suf,
+                        u"Categoria"_s + suf,
+                        u"Capitolo"_s + suf,
+                        u"Voce"_s + suf,
+                        u"Anno"_s,
+                        u"NumReg"_s};
+        b.childKeys = {u"NumRegRes"_s, u"Tipo"_s, u"Titolo"_s, u"Categoria"_s,
+                       u"Capitolo"_s,  u"Voce"_s, u"AnnoPN"_s, u"NumRegPN"_s};
+    } else {
+        b.parentKeys = {doc, u"Anno"_s + suf, u"Progressivo"_s + suf, u"Anno"_s, u"NumReg"_s};
+        b.childKeys = {doc, u"Anno"_s + suf, u"Progressivo"_s + suf, u"AnnoPN"_s, u"NumRegPN"_s};
+    }
+    b.columns = {GridColumn(u"Serie"_s, u"Serie"_s, 15)
+                     .valueList(u"TabSerie"_s)
+                     .alignment(Qt::AlignCenter)
+                     .position(0),
+                 GridColumn(u"NumReg"_s, mandati ? u"Mandato"_s : u"Reversale"_s, 15)
+                     .alignment(Qt::AlignCenter)
+                     .position(1),
+                 GridColumn(u"Progressivo"_s, u"Progr."_s, 10)
+                     .alignment(Qt::AlignCenter)
+                     .hide(!conProgressivo)
+                     .position(2),
+                 GridColumn(u"DataReg"_s, u"Data Reg."_s, 10).data().alignment(Qt::AlignCenter).position(2),
+                 GridColumn(u"Descrizione"_s, u"Descrizione"_s, 60).position(3),
+                 GridColumn(u"Importo"_s, u"Importo"_s, 15)
+                     .importo()
+                     .appearance(mandati ? u"Avere"_s : u"Dare"_s)
+                     .position(4)};
+    tuttiSolaLettura(b);
+    return b;
+}
+
+}  // namespace
+
+QVector<GridBand> BandeLiquidazioni(const FiltroLiquidazioni& f, bool conProgressivo, bool conCdR,
+                                    bool conUPB) {
+    QString sql =
+        u"SELECT PrimaNotaTesta.DataReg, PrimaNotaTesta.Descrizione, PrimaNotaFin.Anno, PrimaNotaFin.NumReg, "
+        u"PrimaNotaFin.Riga, PrimaNotaFin.Mandato, PrimaNotaFin.Reversale, PrimaNotaFin.Impegno, "
+        u"PrimaNotaFin.Accertamento, PrimaNotaFin.Importo, PrimaNotaFin.NumDoc, PrimaNotaFin.CliFor, "
+        u"PrimaNotaFin.Mastro, PrimaNotaFin.Conto, PrimaNotaFin.Partita, PrimaNotaFin.CodCdR, "
+        u"PrimaNotaFin.CodUPB, PrimaNotaFin.AnnoI, PrimaNotaFin.ProgressivoI, PrimaNotaFin.AnnoA, "
+        u"PrimaNotaFin.ProgressivoA, PrimaNotaFin.AnnoM, PrimaNotaFin.SerieM, PrimaNotaFin.AnnoR, "
+        u"PrimaNotaFin.SerieR, PrimaNotaFin.ImportoSaldato, PrimaNotaFin.CodFO, PrimaNotaFin.FlRegFat, "
+        u"ImpegniRighe.Tipo AS TipoI, ImpegniRighe.Titolo AS TitoloI, ImpegniRighe.Categoria AS CategoriaI, "
+        u"ImpegniRighe.Capitolo AS CapitoloI, ImpegniRighe.Voce AS VoceI, AccertamentiRighe.Tipo AS TipoA, "
+        u"AccertamentiRighe.Titolo AS TitoloA, AccertamentiRighe.Categoria AS CategoriaA, "
+        u"AccertamentiRighe.Capitolo AS CapitoloA, AccertamentiRighe.Voce AS VoceA "
+        u"FROM PrimaNotaFin INNER JOIN PrimaNotaTesta ON (PrimaNotaTesta.NumReg = PrimaNotaFin.NumReg AND "
+        u"PrimaNotaTesta.Anno = PrimaNotaFin.Anno) "
+        u"LEFT JOIN ImpegniRighe ON (ImpegniRighe.Progressivo = PrimaNotaFin.ProgressivoI AND "
+        u"ImpegniRighe.NumReg = PrimaNotaFin.Impegno AND ImpegniRighe.Anno = PrimaNotaFin.AnnoI) "
+        u"LEFT JOIN AccertamentiRighe ON (AccertamentiRighe.Progressivo = PrimaNotaFin.ProgressivoA AND "
+        u"AccertamentiRighe.NumReg = PrimaNotaFin.Accertamento AND AccertamentiRighe.Anno = "
+        u"PrimaNotaFin.AnnoA) "
+        // A row of the year; of an earlier year, one still open (nothing settled
+        // counts as 0) or settled by an order of the year on the residue carried
+        // from its commitment or assessment.
+        u"WHERE PrimaNotaFin.CliFor = ? AND (PrimaNotaFin.Impegno IS NOT NULL OR PrimaNotaFin.Accertamento "
+        u"IS "
+        u"NOT NULL) AND (PrimaNotaTesta.Anno = ? OR (PrimaNotaTesta.Anno < ? AND "
+        u"(COALESCE(PrimaNotaFin.Importo, "
+        u"0) <> COALESCE(PrimaNotaFin.ImportoSaldato, 0) "
+        u"OR EXISTS (SELECT 1 FROM MandatiRighe INNER JOIN Impegni ON (MandatiRighe.Impegno = Impegni.NumReg "
+        u"AND "
+        u"MandatiRighe.AnnoI = Impegni.Anno) WHERE MandatiRighe.Anno = ? AND MandatiRighe.AnnoPN = "
+        u"PrimaNotaFin.Anno AND MandatiRighe.NumRegPN = PrimaNotaFin.NumReg AND Impegni.NumRegRes = "
+        u"ImpegniRighe.NumReg) "
+        u"OR EXISTS (SELECT 1 FROM ReversaliRighe INNER JOIN Accertamenti ON (ReversaliRighe.Accertamento = "
+        u"Accertamenti.NumReg AND ReversaliRighe.AnnoA = Accertamenti.Anno) WHERE ReversaliRighe.Anno = ? "
+        u"AND "
+        u"ReversaliRighe.AnnoPN = PrimaNotaFin.Anno AND ReversaliRighe.NumRegPN = PrimaNotaFin.NumReg AND "
+        u"Accertamenti.NumRegRes = AccertamentiRighe.NumReg))))"_s;
+    QVariantList v{f.CliFor, f.Anno, f.Anno, f.Anno, f.Anno};
+    if (!f.Tipo.isEmpty()) {
+        // The item is always compared: 0 for a chapter.
+        const QString t = f.Tipo == u"U"_s ? u"ImpegniRighe"_s : u"AccertamentiRighe"_s;
+        sql += u" AND "_s + t + u".Tipo = ? AND "_s + t + u".Titolo = ? AND "_s + t +
+               u".Categoria = ? AND "_s + t + u".Capitolo = ? AND "_s + t + u".Voce = ?"_s;
+        v << f.Tipo << f.Titolo << f.Categoria << f.Capitolo << f.Voce;
+    }
+    condizioniDate(f.Dal, f.Al, u"PrimaNotaTesta.DataReg"_s, sql, v);
+
+    GridBand b = solaLettura(u"PrimaNotaFin"_s, sql, v, u"DataReg, NumReg, Anno, Riga"_s,
+                             {u"Anno"_s, u"NumReg"_s, u"Riga"_s});
+    b.childrenByPage = true;
+    b.columns = {
+        GridColumn(u"NumReg"_s, u"N. Reg."_s, 8).alignment(Qt::AlignCenter).position(0),
+        GridColumn(u"DataReg"_s, u"Data Reg."_s, 10).data().position(1),
+        GridColumn(u"NumDoc"_s, u"N. Liq."_s, 8).alignment(Qt::AlignCenter).position(2),
+        GridColumn(u"Descrizione"_s, u"Descrizione"_s, 60).position(3),
+        GridColumn(u"Importo"_s, u"Liquidato"_s, 15).importo().position(4),
+        GridColumn(u"ImportoSaldato"_s, u"Saldato"_s, 15).importo().position(5),
+        GridColumn(u"DaSaldare"_s, u"Da Saldare"_s, 15).importo().position(6),
+        GridColumn(u"Impegno"_s, u"Impegno"_s, 15).alignment(Qt::AlignCenter).position(7),
+        GridColumn(u"Accertamento"_s, u"Accertamento"_s, 15).alignment(Qt::AlignCenter).position(8),
+        GridColumn(u"CodUPB"_s, u"Unità Previsionale di Base"_s, 30)
+            .valueList(u"TabUPB"_s)
+            .hide(!conUPB)
+            .position(9),
+        GridColumn(u"CodCdR"_s, u"Centro di Responsabilità"_s, 30)
+            .valueList(u"TabCdR"_s)
+            .hide(!conCdR)
+            .position(10),
+        GridColumn(u"DesPdcF"_s, u"Piano dei Conti Finanziario"_s, 35).hide(!f.Tipo.isEmpty()).position(11)};
+    tuttiSolaLettura(b);
+    QVector<GridBand> bande{b};
+    for (int banda = BandaMandatiPN; banda <= BandaMandatiPN3; ++banda)
+        bande << bandaOrdiniLiquidazione(f, banda, conProgressivo);
+    return bande;
 }
 
 GridBand BandaImpegni(const FiltroCapitolo& f) {

@@ -39,10 +39,40 @@ struct FiltroCdC {
     int CodUPB = 0;
 };
 
-// The cost-centre rows of the year, in entry and row order, with their running
-// balance; the centre and the two codes of a row may be changed (the row is
-// written only when nobody changed it since it was read) when `modifica`.
-GridBand BandaMovimentiCdC(const FiltroCdC& f, bool modifica, bool conCdR, bool conUPB);
+// The filters of the liquidations and registrations of a party: an account of
+// the financial chart (empty Tipo: none; Voce 0: the chapter itself) and the dates
+// (invalid: no bound), which bound the entries and, each alone, the orders.
+struct FiltroLiquidazioni {
+    int Anno = 0;
+    int CliFor = 0;
+    QString Tipo;
+    int Titolo = 0, Categoria = 0, Capitolo = 0, Voce = 0;
+    QDate Dal, Al;
+};
+
+// The bands of the liquidations grid, in this order: the party's financial rows
+// that liquidate a commitment row or register an assessment row (those of the
+// current year, and those of earlier years still open or settled by an order of
+// the current year on the residue carried from them), then the order rows that
+// settle them, of the current year: payment orders on the commitment row
+// ("MandatiPN"), on its carried residue ("MandatiPN2"), collection orders on the
+// commitment row ("ReversaliPN3"), on the assessment row ("ReversaliPN"), on its
+// carried residue ("ReversaliPN2"), payment orders on the assessment row
+// ("MandatiPN3"). Every band is read only; the child rows of a page of financial
+// rows are read with one statement per band.
+QVector<GridBand> BandeLiquidazioni(const FiltroLiquidazioni& f, bool conProgressivo, bool conCdR,
+                                    bool conUPB);
+enum BandaLiquidazioni {
+    BandaFin = 0,
+    BandaMandatiPN = 1,
+    BandaMandatiPN2 = 2,
+    BandaReversaliPN3 = 3,
+    BandaReversaliPN = 4,
+    BandaReversaliPN2 = 5,
+    BandaMandatiPN3 = 6
+};
+// Whether a band of the liquidations grid holds payment orders (collection orders otherwise).
+bool BandaDiMandati(int banda);
 
 // The sort of the ledger: a column of the grid, ascending or descending. An empty
 // column is the ledger's own order (date and number of the entry).
@@ -54,6 +84,14 @@ struct OrdineEP {
 
 // Whether the ledger can be sorted on that column.
 bool OrdinabileEP(const QString& colonna);
+
+// The cost-centre rows of the year, in entry and row order or sorted on a column
+// (then entry and row), with their running balance in the order shown; the centre
+// and the two codes of a row may be changed (the row is written only when nobody
+// changed it since it was read) when `modifica`.
+GridBand BandaMovimentiCdC(const FiltroCdC& f, bool modifica, bool conCdR, bool conUPB,
+                           const OrdineEP& ordine = {});
+bool OrdinabileCdC(const QString& colonna);
 
 // The read-only band of the ledger (grid dbgEP): the rows of the filter with
 // their Dare, Avere and running Saldo in the order asked; a party without an

@@ -13,6 +13,7 @@
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "common/run/Settings.h"
 #include "common/values/TestoEuro.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Clessidra.h"
@@ -80,6 +81,17 @@ frmPartitari::frmPartitari(QWidget* parent)
         GridBuffer& b = ui_->dbgEP->model().buffer();
         if (!epCaricato_ || b.bandCount() == 0 || sezione < 0 || sezione >= b.visibleCols(0).size()) return;
         RicalcolaSaldi(b.columnAt(0, b.visibleCols(0)[sezione]).key);
+    });
+    QHeaderView* hc = ui_->dbgCdC->view()->header();
+    hc->setSectionsClickable(true);
+    connect(hc, &QHeaderView::sectionClicked, this, [this](int sezione) {
+        GridBuffer& b = ui_->dbgCdC->model().buffer();
+        if (b.bandCount() == 0 || sezione < 0 || sezione >= b.visibleCols(0).size()) return;
+        try {
+            RiordinaCdC(b.columnAt(0, b.visibleCols(0)[sezione]).key);
+        } catch (const std::exception& e) {
+            Errori::Confine(e, u"frmPartitari.dbgCdC"_s);
+        }
     });
     auto& ep = ui_->dbgEP->events();
     ep.initializeRow = [this](GridRow& r, bool) { dbgEP_InitializeRow(r); };
@@ -203,8 +215,7 @@ void frmPartitari::Toolbar_ButtonClick(const QString& chiave) {
                     if (ui_->ucoCliForLiq->Codice == 0)
                         Seams::prompt().warning(u"Nessuna anagrafica selezionata!"_s);
                     else
-                        Seams::prompt().info(
-                            u"Funzione non ancora disponibile in questa versione: Liquidazioni/Registrazioni"_s);
+                        CercaLiquidazioni();
                     break;
                 default:
                     break;
@@ -290,11 +301,129 @@ void frmPartitari::caricaEP() {
     });
 }
 
+// --- tab 3: the liquidations and registrations of a party -------------------------
+
+void frmPartitari::CercaLiquidazioni() {
+    Clessidra clessidra;
+    Grid& g = *ui_->dbgLiquidazioni;
+    const claEsercizio& es = Globale::Esercizio();
+    Partitari::FiltroLiquidazioni f;
+    f.Anno = Globale::Run().AnnoCorrente;
+    f.CliFor = ui_->ucoCliForLiq->Codice;
+    ucoPdcF& conto = *ui_->ucoPdcFLiq;
+    if (!conto.Text().isEmpty() && !conto.Tipo.isEmpty()) {
+        f.Tipo = conto.Tipo;
+        f.Titolo = conto.Titolo;
+        f.Categoria = conto.Categoria;
+        f.Capitolo = conto.Capitolo;
+        f.Voce = conto.Voce;
+    }
+    f.Dal = dataDi(ui_->ucoDataDalLiq);
+    f.Al = dataDi(ui_->ucoDataAlLiq);
+    const bool conProgressivo =
+        Impostazioni::leggi(u"Options"_s, u"Utente"_s).toString().compare(u"SYSADM"_s, Qt::CaseInsensitive) ==
+        0;
+    try {
+        const QVector<GridBand> bande =
+            Partitari::BandeLiquidazioni(f, conProgressivo, es.GestCdR, es.GestUPB);
+        g.setBands(bande);
+        Globale::ImpostaGriglia(g, false);
+        g.setCaption({});
+        GridEvents& ev = g.events();
+        ev.initializeRow = [this](GridRow& r, bool) { dbgLiquidazioni_InitializeRow(r); };
+        ev.doubleClickRow = [this](GridRow& r) { dbgLiquidazioni_DblClick(r); };
+        g.load(Globale::ConnessioneEnte());
+        for (int b = 0; b < int(bande.size()); ++b) Globale::OrdinaColonne(g, b);
+    } catch (const std::exception& e) {
+        g.setVisible(false);
+        Errori::Confine(e, u"CercaLiquidazioni"_s);
+        return;
+    }
+    if (g.model().fetchedTopRows() == 0) {
+        g.setVisible(false);
+        Seams::prompt().info(u"Nessun movimento trovato!"_s);
+        return;
+    }
+    g.setVisible(true);
+    g.view()->collapseAll();
+}
+
+void frmPartitari::dbgLiquidazioni_InitializeRow(GridRow& r) {
+    if (r.band() != Partitari::BandaFin) return;
+    try {
+        const Amount importo = GridBuffer::amountOf(r.value(u"Importo"_s));
+        const Amount saldato = GridBuffer::amountOf(r.value(u"ImportoSaldato"_s));
+        QString aspetto;
+        if (!r.value(u"AnnoI"_s).isNull()) aspetto = u"Avere"_s;
+        if (!r.value(u"AnnoA"_s).isNull()) aspetto = u"Dare"_s;
+        if (!aspetto.isEmpty())
+            for (const QString& k : {u"Importo"_s, u"ImportoSaldato"_s, u"DaSaldare"_s})
+                r.setCellAppearance(k, aspetto);
+        r.setValue(u"DaSaldare"_s, QVariant::fromValue(importo - saldato));
+        // The account of the commitment row, then that of the assessment row.
+        for (const QString& s : {u"I"_s, u"A"_s}) {
+            const QString tipo = r.value(u"Tipo"_s + s).toString().trimmed();
+            if (tipo.isEmpty()) continue;
+            const std::optional<QVariantMap> pdc = Seams::pickers().pick(
+                Conti::CercaPdcF, {{u"Tipo"_s, tipo},
+                                   {u"Titolo"_s, intero(r.value(u"Titolo"_s + s))},
+                                   {u"Categoria"_s, intero(r.value(u"Categoria"_s + s))},
+                                   {u"Capitolo"_s, intero(r.value(u"Capitolo"_s + s))},
+                                   {u"Voce"_s, intero(r.value(u"Voce"_s + s))}});
+            r.setValue(u"DesPdcF"_s, pdc ? pdc->value(u"DescrizioneExt"_s).toString() : QString());
+        }
+    } catch (const std::exception& e) {
+        // A row that cannot be completed is still shown.
+        Errori::Registra(e, u"frmPartitari.dbgLiquidazioni"_s);
+    }
+}
+
+void frmPartitari::mostraNormale() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->showNormal();
+    else
+        showNormal();
+}
+
+// A financial row opens its journal entry (of the current year only: the journal
+// window opens numbers of the current year), an order row its order.
+void frmPartitari::dbgLiquidazioni_DblClick(GridRow& r) {
+    if (!r.isValid() || r.data()->header) return;
+    try {
+        const int banda = r.band();
+        if (banda == Partitari::BandaFin) {
+            if (intero(r.value(u"Anno"_s)) != Globale::Run().AnnoCorrente) return;
+            ServiziFinestraPrimaNota* s = Servizi::di<ServiziFinestraPrimaNota>();
+            if (!s) {
+                Seams::prompt().warning(
+                    u"Apertura della registrazione di Prima Nota: funzione non disponibile in questa versione."_s);
+                return;
+            }
+            s->Apri(intero(r.value(u"NumReg"_s)));
+            mostraNormale();
+            return;
+        }
+        ServiziOrdini* s = Servizi::di<ServiziOrdini>();
+        if (!s) {
+            Seams::prompt().warning(
+                u"Apertura degli Ordinativi: funzione non disponibile in questa versione."_s);
+            return;
+        }
+        const int serie = intero(r.value(u"Serie"_s));
+        const int numReg = intero(r.value(u"NumReg"_s));
+        if (Partitari::BandaDiMandati(banda))
+            s->ApriMandato(serie, numReg);
+        else
+            s->ApriReversale(serie, numReg);
+    } catch (const std::exception& e) {
+        // A failed double click is ignored.
+        Errori::Registra(e, u"frmPartitari.dbgLiquidazioni_DblClick"_s);
+    }
+}
+
 // --- tab 2: the cost-centre ledger ------------------------------------------------
 
 void frmPartitari::CercaMovimentiCdC() {
-    Clessidra clessidra;
-    Grid& g = *ui_->dbgCdC;
     const claEsercizio& es = Globale::Esercizio();
     Partitari::FiltroCdC f;
     f.Anno = Globale::Run().AnnoCorrente;
@@ -303,8 +432,31 @@ void frmPartitari::CercaMovimentiCdC() {
     f.Livello3 = ui_->ucoCdC->Livello3;
     if (es.GestCdR && !ui_->ucoCdRCdC->Text().isEmpty()) f.CodCdR = ui_->ucoCdRCdC->Codice();
     if (es.GestUPB && !ui_->ucoUPBCdC->Text().isEmpty()) f.CodUPB = ui_->ucoUPBCdC->Codice();
+    filtroCdC_ = f;
+    ordineCdC_ = {};
+    caricaCdC();
+}
+
+void frmPartitari::RiordinaCdC(const QString& colonna) {
+    Grid& g = *ui_->dbgCdC;
+    if (!g.model().isLoaded() || !g.isVisible() || !Partitari::OrdinabileCdC(colonna)) return;
+    // A pending change is written first: the rows are read again in the new order.
+    if (g.model().hasChanges() && !SalvaCdC()) return;
+    Partitari::OrdineEP o{colonna, false};
+    if (ordineCdC_.colonna.compare(colonna, Qt::CaseInsensitive) == 0)
+        o.discendente = !ordineCdC_.discendente;
+    ordineCdC_ = o;
+    caricaCdC();
+}
+
+void frmPartitari::caricaCdC() {
+    Clessidra clessidra;
+    Grid& g = *ui_->dbgCdC;
+    const claEsercizio& es = Globale::Esercizio();
+    const Partitari::FiltroCdC& f = filtroCdC_;
     try {
-        g.setBands({Partitari::BandaMovimentiCdC(f, autorizzazione_.FlModifica, es.GestCdR, es.GestUPB)});
+        g.setBands({Partitari::BandaMovimentiCdC(f, autorizzazione_.FlModifica, es.GestCdR, es.GestUPB,
+                                                 ordineCdC_)});
         Globale::ImpostaGriglia(g, autorizzazione_.FlModifica);
         g.setCaption({});
         GridEvents& ev = g.events();
@@ -330,6 +482,11 @@ void frmPartitari::CercaMovimentiCdC() {
         return;
     }
     g.setVisible(true);
+    QHeaderView* h = g.view()->header();
+    h->setSortIndicatorShown(!ordineCdC_.colonna.isEmpty());
+    if (!ordineCdC_.colonna.isEmpty())
+        h->setSortIndicator(g.model().buffer().visibleColumns(0).indexOf(ordineCdC_.colonna),
+                            ordineCdC_.discendente ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void frmPartitari::dbgCdC_InitializeRow(GridRow& r) {

@@ -59,7 +59,13 @@ class frmPartitari : public QWidget {
     void EsportaGriglia();
     // The cost-centre ledger of the chosen centre; its pending change written.
     void CercaMovimentiCdC();
+    // The cost-centre ledger sorted on a column (the same column again turns the
+    // order round), the running balance in the order shown.
+    void RiordinaCdC(const QString& colonna);
     bool SalvaCdC();
+    // The liquidations and registrations of the chosen party, with the order rows
+    // that settle them; the grid starts collapsed.
+    void CercaLiquidazioni();
 
     // The grid in view for the export; null when the summary panel is shown.
     Grid* grigliaInVista() const;
@@ -79,7 +85,11 @@ class frmPartitari : public QWidget {
     void dbgCdC_InitializeRow(GridRow& r);
     void dbgCdC_ClickCellButton(GridRow& r, const QString& colonna);
     void dbgCapitolo_DblClick(int scheda, GridRow& r);
+    void dbgLiquidazioni_InitializeRow(GridRow& r);
+    void dbgLiquidazioni_DblClick(GridRow& r);
+    void mostraNormale();
     void caricaEP();
+    void caricaCdC();
     void mostraPannello(const claGestFin& g);
     void impostaGrigliaLista(Grid& g);
     template <class T>
@@ -90,6 +100,8 @@ class frmPartitari : public QWidget {
     std::unique_ptr<claGestFin> gestFin_;
     Partitari::FiltroEP filtroEP_;
     Partitari::OrdineEP ordineEP_;
+    Partitari::FiltroCdC filtroCdC_;
+    Partitari::OrdineEP ordineCdC_;
     bool epCaricato_ = false;
     QString tipoCapitolo_;
     int argomentoGuida_ = 0;

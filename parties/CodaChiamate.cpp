@@ -6,6 +6,7 @@
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "parties/ServizioVendamo.h"
 #include "parties/claAlbo.h"
 #include "parties/claVendamo.h"
 
@@ -102,8 +103,7 @@ Risultato esegui(db::Connection& c, const Riga& r) {
         claAlbo registro;
         return albo(registro.CancellaQuoteDovuteAlbo(travaso), registro);
     }
-    claVendamo servizio;
-    servizio.CFEnte = Globale::Ente().CodFisc;
+    const QString cfEnte = Globale::Ente().CodFisc;
     claVendamo::ImpostaUltimaRisposta({});
     if (r.tipo == kVendamoPagamento) {
         QString riferimento = r.risposta;
@@ -127,23 +127,23 @@ Risultato esegui(db::Connection& c, const Riga& r) {
                 x.Importo = importoDa(q.value(u"importo"_s));
             }
             QString id;
-            if (!servizio.InserisciPagamento(p, d.value(u"pagante"_s).toString(), id))
+            if (!ServizioVendamo::InserisciPagamento(cfEnte, p, d.value(u"pagante"_s).toString(), id))
                 return rifiutoServizio(u"pagamento non registrato sul servizio Vendamo"_s);
             riferimento = u"VendmP<ID>"_s + id;
             // Kept at once: a repeat of the call does not record the payment again.
             impostaRisposta(c, r.id, riferimento);
         }
-        if (!servizio.AggiornaPagamentoContabilizzato(riferimento, false))
+        if (!ServizioVendamo::AggiornaPagamentoContabilizzato(cfEnte, riferimento, false))
             return rifiutoServizio(u"pagamento non contabilizzato sul servizio Vendamo"_s);
         return fatto(riferimento);
     }
     if (r.tipo == kVendamoElimina) {
-        if (!servizio.EliminaPagamento(travaso, importoDa(r.dati.value(u"importo"_s))))
+        if (!ServizioVendamo::EliminaPagamento(cfEnte, travaso, importoDa(r.dati.value(u"importo"_s))))
             return rifiutoServizio(u"pagamento non eliminato sul servizio Vendamo"_s);
         return fatto(travaso);
     }
     if (r.tipo == kVendamoEliminaQuota) {
-        if (!servizio.EliminaQuotaContabilizzata(travaso, r.dati.value(u"cliFor"_s).toInt()))
+        if (!ServizioVendamo::EliminaQuotaContabilizzata(cfEnte, travaso, r.dati.value(u"cliFor"_s).toInt()))
             return rifiutoServizio(u"quota non aggiornata sul servizio Vendamo"_s);
         return fatto(travaso);
     }

@@ -13,6 +13,7 @@
 
 #include "commitments/claIAs.h"
 #include "common/grid/GridBuffer.h"
+#include "common/report/LavoroStampa.h"
 #include "common/values/Amount.h"
 #include "parties/ListaCIG.h"
 
@@ -27,6 +28,7 @@
 namespace db {
 class Connection;
 }
+class claPN;
 
 class DocumentoPNFatt {
   public:
@@ -318,6 +320,73 @@ class DocumentoPNFatt {
     // row cannot be split; else added with the part not split yet. Invalid when
     // refused.
     GridRow NuovaRigaCdC(GridRow testa);
+
+    // --- the checks and updates around the save -----------------------------------------
+    // Header and order values the save reads (copied in by the window).
+    bool MovAnaEP = true;                  // "Mov. Conto Anagrafico"
+    bool SerieScelta[2] = {false, false};  // a series is chosen in either order
+    int Serie[2] = {0, 0};                 // and its code
+    QString CodBollo, CodSpese;            // the stamp-duty and expense codes (empty: none)
+    QString CodTipPag, FlagOI;             // the payment type and its FlagOI
+    QString TestoOI;                       // the CCP or document reference
+    QString NumProvvisorio;                // the single provisional receipt
+    bool ProvvisoriMultipli = false;       // the receipts grid is shown
+    int NumRegFat = 0;                     // the invoice register's number
+    bool FlRegFatIVA = false;              // the invoice register counts VAT
+    QString NumProtFat, DataSca;           // its protocol and due date
+    // The header and order checks: each message appended to its list with CR LF,
+    // warnings first, then errors. Fills ProvvisoriRaccolti with the receipts' list
+    // ("number|amount" lines) under the payment-against-receipts flow, else empties it.
+    void ControllaDatiRegistrazione(QString& avvisi, QString& errori);
+    // The invoice-register marks of the earlier liquidations this document pays, in two
+    // steps. With no transaction open it reads and asks everything and keeps the marks
+    // (LiquidazioniRegFat); false stops the save (a No, or an error shown). Called
+    // again inside the save's transaction it writes the kept marks, a savepoint per
+    // row, so that the save's rollback undoes them; a liquidation whose rows vanished
+    // meanwhile is left as it was and its message kept in MessaggiDopoSalva. A write
+    // failure is thrown to the save.
+    [[nodiscard]] bool AggiornaLiquidazioniRegFat();
+    struct LiquidazioneRegFat {
+        int Anno = 0, NumReg = 0, ImpAcc = 0, Progressivo = 0;
+    };
+    QVector<LiquidazioneRegFat> LiquidazioniRegFat;
+    // Messages gathered inside the save's transaction, for the user after it.
+    QStringList MessaggiDopoSalva;
+    // A line of the save's progress into "PnFatt_debug.log" of the data folder, when the
+    // user's setting "DebugPN" asks for it; never fails.
+    static void ScriviDebugPN(const QString& testo);
+    static QString FileDebugPN();
+
+    // --- the summary after a save ---------------------------------------------------------
+    // The documents the saved entry created or updated: Tipo ("P" the entry, "I", "L",
+    // "A", "Z", "M", "R"), NumReg, NumRegPN (the entry's number; empty on its own row).
+    GridBuffer Riepilogo;
+    // A new empty summary.
+    void ImpostaRecordsetRiepilogo();
+    // The summary of the saved entry: its row, then one row per document kind and
+    // number its financial rows name (a new order overrides the liquidation or
+    // registration on the same row).
+    void AggiornaRiepilogo(claPN& pn);
+    // The text of a summary kind ("Registrazione PN", "Impegno", ...).
+    static QString TestoTipoRiepilogo(const QString& tipo);
+    // The print of a summary row of kind P, I, L, A or Z; nullopt for the orders
+    // (printed by their own routine) and other kinds.
+    std::optional<LavoroStampa> LavoroRiepilogo(const GridRow& r) const;
+    // The series of the order of a summary row ("M": the first; "R": the second under
+    // a cash causal, else the first).
+    int SerieRiepilogo(const GridRow& r) const;
+    // The name proposed for the treasury file of an order row; empty for other kinds.
+    QString FileT2000Riepilogo(const GridRow& r) const;
+    // Whether "T2000" and "PDF" are offered on the summary row.
+    bool T2000Riepilogo(const GridRow& r) const;
+    static bool PDFRiepilogo(const GridRow& r);
+    // The earlier entries (year, number) the saved entry's financial rows refer to,
+    // each once, in the order met, at most 100, the entry itself left out.
+    static QVector<std::pair<int, int>> RegistrazioniCollegate(claPN& pn);
+    // The file the invoice's PDF is written to among the attachments: the invoice's
+    // identifier as the name, in a private folder; empty when the identifier is not
+    // a plain file name.
+    static QString FilePdfFattura(const QString& IDFatturaPA, const QString& cartella);
 
     // --- the save ----------------------------------------------------------------------
     enum class EsitoSalva { Salvato, NonSalvato };

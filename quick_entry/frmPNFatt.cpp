@@ -3,9 +3,18 @@
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "charts/claPdcEP.h"
+#include "commitments/ServiziCollegati.h"
 #include "common/db/Db.h"
+#include "common/report/ImpostazioniStampa.h"
+#include "common/report/frmImpStampa.h"
+#include "common/run/DllCalls.h"
+#include "common/run/Errors.h"
+#include "common/run/FilePrivati.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "common/run/Settings.h"
 #include "common/values/Dates.h"
 #include "common/values/TestoEuro.h"
 #include "common/values/Valori.h"
@@ -13,15 +22,23 @@
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/EseguiStampa.h"
 #include "common/widgets/FormBinder.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
+#include "einvoice/claFPA.h"
+#include "journal/claPN.h"
+#include "journal_window/ServiziFatturaPassiva.h"
+#include "orders/widgets/StampaOrdine.h"
 #include "shell/claAbilitazioni.h"
+#include "shell/frmMain.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "ui_frmPNFatt.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTableView>
 
@@ -722,9 +739,17 @@ void frmPNFatt::Toolbar_ButtonClick(const QString& chiave) {
             return;
         ui_->dbgImpAcc->cancelActive();
         ImpostaControlliIniziali();
-    } else if (chiave == u"Anteprima" || chiave == u"Stampa" || chiave == u"PDF" || chiave == u"T2000") {
+    } else if (chiave == u"Anteprima" || chiave == u"Stampa") {
         if (!ui_->dbgRiepilogo->activeRow().isValid()) return;
-        Seams::prompt().warning(chiave + u": funzione non disponibile in questa versione."_s);
+        stampaDiretta_ = chiave == u"Stampa";
+        StampaDocumento();
+        stampaDiretta_ = false;
+    } else if (chiave == u"PDF") {
+        if (!ui_->dbgRiepilogo->activeRow().isValid()) return;
+        EsportaPDFDocumento();
+    } else if (chiave == u"T2000") {
+        if (!ui_->dbgRiepilogo->activeRow().isValid()) return;
+        EsportaT2000();
     }
 }
 
@@ -818,6 +843,33 @@ void frmPNFatt::leggiTestata() {
         doc_.ContoEP[i] = ep[i]->Conto;
         doc_.PartitaEP[i] = ep[i]->Partita;
     }
+}
+
+// Everything the save's checks and the summary read, besides the header.
+void frmPNFatt::leggiDatiSalvataggio() {
+    leggiTotali();
+    doc_.Tot.SaldoCassa = Globale::ImportoDaTesto(ui_->txtSaldoCassa->text());
+    doc_.MovAnaEP = ui_->chkMovAnaEP->isChecked();
+    const ::ucoSerie* serie[] = {ui_->ucoSerie_0, ui_->ucoSerie_1};
+    for (int i = 0; i < 2; ++i) {
+        doc_.SerieScelta[i] = !serie[i]->Text().trimmed().isEmpty();
+        doc_.Serie[i] = doc_.SerieScelta[i] ? serie[i]->Codice() : 0;
+    }
+    doc_.CodBollo = ui_->cmbBollo->currentIndex() >= 0 ? ui_->cmbBollo->currentData().toString() : QString();
+    doc_.CodSpese = ui_->cmbSpese->currentIndex() >= 0 ? ui_->cmbSpese->currentData().toString() : QString();
+    ComboColonne* tp = ui_->cmbTipPag;
+    doc_.CodTipPag = doc_.FlagOI = QString();
+    if (tp->currentIndex() >= 0) {
+        doc_.CodTipPag = Globale::ValoreColonnaCombo(tp, u"Codice"_s).toString();
+        doc_.FlagOI = Globale::ValoreColonnaCombo(tp, u"FlagOI"_s).toString();
+    }
+    doc_.TestoOI = ui_->txtOI->text();
+    doc_.NumProvvisorio = ui_->txtProvvisorio->text();
+    doc_.ProvvisoriMultipli = ui_->dbgProvv->isVisible();
+    doc_.NumRegFat = ui_->txtNumRegFat->text().trimmed().toInt();
+    doc_.FlRegFatIVA = ui_->chkRegFatIVA->isChecked();
+    doc_.NumProtFat = ui_->txtNumProtFat->text();
+    doc_.DataSca = ui_->ucoDataSca->Text();
 }
 
 void frmPNFatt::ucoDataReg_GotFocus() {
@@ -1475,4 +1527,166 @@ void frmPNFatt::dbgImpAcc_Cerca(GridRow r, const QString& colonna, DocumentoPNFa
 
 void RegistraFinestraPrimaNotaRapida() {
     RegistroFinestre::registraFinestra(u"frmPNFatt"_s, [] { return static_cast<QWidget*>(new frmPNFatt); });
+}
+
+// --- after the save: the summary, prints, PDF and treasury file ----------------------------------
+
+void frmPNFatt::ImpostaControlliDopoSalva(bool duplica) {
+    doc_.flSoloNuovi = duplica;
+    ImpostaModo(Modo::Salvato);
+    ui_->frmGen->setEnabled(false);
+    for (const char* k : {"Anteprima", "Stampa", "Nuovo", "FatturaPA"})
+        if (QAction* a = pulsante(QString::fromLatin1(k))) a->setEnabled(true);
+}
+
+void frmPNFatt::ImpostaRecordsetRiepilogo() {
+    doc_.ImpostaRecordsetRiepilogo();
+    Grid* g = ui_->dbgRiepilogo;
+    g->present(doc_.Riepilogo);
+    g->setEditable(false);
+    g->setCaption(u"Documenti aggiornati sulla PrimaNota finanziaria"_s);
+    doc_.Riepilogo.events().activeRowChanged = [this](GridRow&) { dbgRiepilogo_AfterRowActivate(); };
+}
+
+void frmPNFatt::dbgRiepilogo_AfterRowActivate() {
+    const GridRow r = ui_->dbgRiepilogo->activeRow();
+    if (QAction* t = pulsante(u"T2000"_s)) t->setVisible(doc_.T2000Riepilogo(r));
+    if (QAction* p = pulsante(u"PDF"_s)) p->setVisible(DocumentoPNFatt::PDFRiepilogo(r));
+}
+
+void frmPNFatt::AggiornaRiepilogo(claPN& pn) {
+    try {
+        doc_.AggiornaRiepilogo(pn);
+        const QVector<GridRow> righe = doc_.Riepilogo.topRows();
+        if (righe.isEmpty()) return;
+        ui_->dbgRiepilogo->setActiveCell(righe.first());
+        dbgRiepilogo_AfterRowActivate();
+        if (Impostazioni::leggi(QString::fromLatin1(ImpostazioniStampa::kSezione), u"StampaAuto"_s)
+                .toString() != u"Si")
+            return;
+        frmImpStampa conferma(u"StampaDiretta"_s, this);
+        conferma.setWindowTitle(u"Stampare i Documenti della Prima Nota?"_s);
+        if (mostraImpStampa)
+            mostraImpStampa(conferma);
+        else
+            conferma.exec();
+        if (!conferma.Conferma) return;
+        stampaDiretta_ = senzaDialogo_ = true;
+        for (const GridRow& r : righe) {
+            ui_->dbgRiepilogo->setActiveCell(r);
+            StampaDocumento();
+        }
+        stampaDiretta_ = senzaDialogo_ = false;
+    } catch (const std::exception& e) {
+        stampaDiretta_ = senzaDialogo_ = false;
+        Errori::Confine(e, u"AggiornaRiepilogo"_s);
+    }
+}
+
+void frmPNFatt::StampaDocumento() {
+    const GridRow r = ui_->dbgRiepilogo->activeRow();
+    if (!r.isValid()) return;
+    leggiDatiSalvataggio();
+    const QString tipo = r.value(u"Tipo"_s).toString();
+    const int anno = Globale::Run().AnnoCorrente, numero = r.value(u"NumReg"_s).toInt();
+    const QDate data = Date::parse(doc_.DataReg).value_or(QDate());
+    try {
+        if (tipo == u"M") {
+            Globale::StampaMandato(anno, doc_.SerieRiepilogo(r), numero, stampaDiretta_, 59, data);
+            return;
+        }
+        if (tipo == u"R") {
+            Globale::StampaReversale(anno, doc_.SerieRiepilogo(r), numero, stampaDiretta_, 60, data);
+            return;
+        }
+        const std::optional<LavoroStampa> l = doc_.LavoroRiepilogo(r);
+        if (!l) return;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const Stampe::EsitoStampa e = Stampe::EseguiStampa(
+            *l, stampaDiretta_ ? Stampe::Destinazione::Stampante : Stampe::Destinazione::Anteprima, {},
+            frmMain::Corrente(), false);
+        QGuiApplication::restoreOverrideCursor();
+        (void)e;
+    } catch (const std::exception& e) {
+        QGuiApplication::restoreOverrideCursor();
+        Errori::Confine(e, u"StampaDocumento"_s);
+    }
+}
+
+void frmPNFatt::EsportaPDFDocumento() {
+    const GridRow r = ui_->dbgRiepilogo->activeRow();
+    if (!r.isValid()) return;
+    const QString tipo = r.value(u"Tipo"_s).toString();
+    const int numero = r.value(u"NumReg"_s).toInt();
+    try {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        if (tipo == u"I" || tipo == u"L")
+            (void)Collegati::StampaImpegni(numero, r.value(u"NumRegPN"_s).toInt());
+        else if (tipo == u"A")
+            (void)Collegati::StampaAccertamenti(numero);
+        QGuiApplication::restoreOverrideCursor();
+    } catch (const std::exception& e) {
+        QGuiApplication::restoreOverrideCursor();
+        Errori::Confine(e, u"EsportaPDFDocumento"_s);
+    }
+}
+
+void frmPNFatt::EsportaT2000() {
+    const GridRow r = ui_->dbgRiepilogo->activeRow();
+    if (!r.isValid()) return;
+    leggiDatiSalvataggio();
+    const QString proposto = doc_.FileT2000Riepilogo(r);
+    if (proposto.isEmpty()) return;
+    ServiziTesoreria* tesoreria = Servizi::di<ServiziTesoreria>();
+    if (!tesoreria) {
+        Seams::prompt().warning(u"T2000: funzione non disponibile in questa versione."_s);
+        return;
+    }
+    try {
+        const std::optional<QString> file = tesoreria->TrovaNomeFile(proposto);
+        if (!file) return;
+        const int serie = doc_.SerieRiepilogo(r), numero = r.value(u"NumReg"_s).toInt();
+        if (r.value(u"Tipo"_s).toString() == u"M")
+            (void)tesoreria->AggiungiMandato(*file, serie, numero, 0);
+        else
+            (void)tesoreria->AggiungiReversale(*file, serie, numero, 0, false);
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"EsportaT2000"_s);
+    }
+}
+
+void frmPNFatt::AllegaDocumentiFattura(claPN& pn, claFPA& fattura) {
+    try {
+        ::ucoDocumenti* d = ui_->ucoDocumenti;
+        claDocumento doc;
+        doc.DocPathName = Globale::CartellaDocumenti();
+        if (!fattura.IDFatturaPA.trimmed().isEmpty()) {
+            // A private folder of its own, so that the file made there is nobody else's.
+            const QString cartella =
+                FilePrivati::CreaCartellaTemporanea(QDir::tempPath(), u"sorvane-fattura-"_s);
+            QString file = DocumentoPNFatt::FilePdfFattura(fattura.IDFatturaPA, cartella);
+            if (!file.isEmpty() && FatturaPassiva::StampaReport(fattura, file)) {
+                doc.Codice = d->Codice;
+                doc.CodiceBis = d->CodiceBis;
+                doc.CliFor = pn.Testa().CliFor;
+                doc.Procedura = d->Procedura;
+                if (fattura.Documenti.Count() > 0) {
+                    const claFPADocumento& p = fattura.Documenti.Item(1);
+                    doc.Descrizione = u"Fattura n. "_s + p.NumeroDocumento + u" del "_s +
+                                      p.DataDocumento.toString(u"dd/MM/yyyy"_s);
+                }
+                QString nome;
+                (void)doc.Nuovo(file, d->Codice, nome);
+            }
+            QFile::remove(file);
+            QDir().rmdir(cartella);
+        }
+        const QString codice =
+            QString::number(pn.Testa().Anno) + u"PN"_s + QString::number(pn.Testa().NumReg);
+        for (const auto& [anno, numero] : DocumentoPNFatt::RegistrazioniCollegate(pn))
+            (void)doc.Copia(QString::number(anno) + u"PN"_s + QString::number(numero), codice);
+        d->Apri();
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"AllegaDocumentiFattura"_s);
+    }
 }

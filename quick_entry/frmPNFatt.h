@@ -11,6 +11,7 @@
 #include "quick_entry/DocumentoPNFatt.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,8 @@ class QAction;
 class QCloseEvent;
 class FormBinder;
 class claFPA;
+class claPN;
+class frmImpStampa;
 class GridRow;
 
 class frmPNFatt : public QWidget {
@@ -92,6 +95,18 @@ class frmPNFatt : public QWidget {
     void cmbBollo_Click();
     void txtProvvisorio_F9();
 
+    // The saved mode and the summary.
+    void ImpostaControlliDopoSalva(bool duplica);
+    void ImpostaRecordsetRiepilogo();
+    void AggiornaRiepilogo(claPN& pn);
+    void dbgRiepilogo_AfterRowActivate();
+    void StampaDocumento();
+    void EsportaPDFDocumento();
+    void EsportaT2000();
+    void AllegaDocumentiFattura(claPN& pn, claFPA& fattura);
+    // Shows the confirmation of the automatic print modally (replaced by the tests).
+    std::function<void(frmImpStampa&)> mostraImpStampa;
+
     // The window's control of that name, not one inside a look-up control.
     QWidget* controllo(const QString& nome) const;
 
@@ -104,6 +119,7 @@ class frmPNFatt : public QWidget {
     void ImpostaModo(Modo m);
     QAction* pulsante(const QString& chiave) const;
     void leggiTestata();
+    void leggiDatiSalvataggio();
     void mostraContropartita(int indice);
     void impostaFiltri();
     void mostraProvvisori(bool visibile);
@@ -117,6 +133,7 @@ class frmPNFatt : public QWidget {
     FormBinder* legame_ = nullptr;
     claAutorizzazione aut_;
     Modo modo_ = Modo::Inattivo;
+    bool stampaDiretta_ = false, senzaDialogo_ = false;  // while printing directly
 };
 
 void RegistraFinestraPrimaNotaRapida();

@@ -14,6 +14,7 @@
 #include "comms/claEmail.h"
 #include "einvoice/ServiziFatturaPA.h"
 #include "invoices_window/frmContFatt.h"
+#include "invoices_window/frmContRic.h"
 #include "invoices_window/widgets/RegistraFinestraFatture.h"
 #include "journal/ServiziGiornale.h"
 #include "journal/widgets/ComandiPrimaNota.h"
@@ -133,6 +134,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraFinestraEC();
     // The posting of customer invoices and credit notes.
     RegistraFinestraContFatt();
+    // The posting of receipts and passive receipts.
+    RegistraFinestraContRic();
     // The due-date register's check and repair of the journal menu.
     RegistraComandiScadenzario();
     // The customer invoices and credit notes window, for its menu item and the customers window.

@@ -130,6 +130,10 @@ struct GridColumn {
     QString appearanceName;              // appearance of every cell of the column
     QVariant tag;                        // position for Globale::OrdinaColonne
     int line = 1;                        // line of a two-line band (1 or 2)
+    // Band 0: an unbound amount column holding the running sum of the stored
+    // amount column named here, in the band's order (a balance), right on every
+    // page whatever page is read first.
+    QString runningSumOf;
 
     GridColumn() = default;
     GridColumn(QString k, QString c = {}, int w = 0) : key(std::move(k)), caption(std::move(c)), width(w) {}
@@ -212,6 +216,11 @@ struct GridColumn {
         return *this;
     }
     // Place on a two-line band: the line and the position within it.
+    GridColumn& sommaProgressiva(const QString& colonna) {
+        format = GridFormat::Importo;
+        runningSumOf = colonna;
+        return *this;
+    }
     GridColumn& at(int onLine, int p) {
         line = onLine;
         tag = p;
@@ -245,6 +254,10 @@ struct GridBand {
     // not overwritten; the row is refused and kept with its edits (kCambiataDaAltri).
     bool optimistic = false;
     bool rereadOnExpand = false;  // child rows read again at every expansion of a parent
+    // The child rows of this band's rows are read a page of parents at a time: the
+    // first parent asked reads, for each child band, those of every parent of its
+    // page not read yet in one statement (never one statement per parent).
+    bool childrenByPage = false;
     // Two lines per row: the shown columns of line 1 (in their order) lay side by
     // side on top, those of line 2 below them, all under one group caption shown
     // above the headers (empty = no group line). Each view column then holds one

@@ -26,8 +26,9 @@ struct GridBuffer::BandState {
     QVector<int> childBands;
     QVector<int> keyCols, parentKeyCols, childKeyCols;
     int identityCol = -1;
-    bool table = false;    // the band writes into a table
-    QVector<int> pagePos;  // positions in the source's rows of the paging columns
+    int runCol = -1, runSrc = -1;  // band 0: a running-sum column and the column it sums
+    bool table = false;            // the band writes into a table
+    QVector<int> pagePos;          // positions in the source's rows of the paging columns
     // When every source position is taken by one column (the unbound columns take
     // places after the source's), a source row becomes the band's row in place: the
     // cycles of that reordering, each closed by -1 (none when the orders agree).
@@ -602,6 +603,11 @@ void GridBuffer::setUpBand(BandState& s, int b, const QStringList& names) const 
         }
         return out;
     };
+    for (int c = 0; b == 0 && c < s.cols.size(); ++c) {
+        if (s.cols[c].runningSumOf.isEmpty()) continue;
+        s.runCol = c;
+        s.runSrc = cols({s.cols[c].runningSumOf}).front();
+    }
     s.table = !band.table.isEmpty();
     // Read-only band 0 may give its keys too, to be read page by page by key.
     if (s.table || b == 0) s.keyCols = cols(band.keyColumns);
@@ -736,6 +742,11 @@ void GridBuffer::readTopInReset() {
             }
             prefixEnd_ = int(rows.size());
             if (prefixEnd_ > 0) cursor_ = root_->children.back()->pageKey;
+            if (s.runCol >= 0) {
+                std::vector<GridRowData*> inOrder;
+                for (const auto& r : root_->children) inOrder.push_back(r.get());
+                runningSum(inOrder, {});
+            }
             topPending_ = rows.size() >= kPage;
             if (!topPending_)
                 for (const auto& r : root_->children)
@@ -1003,6 +1014,7 @@ bool GridBuffer::readForward() const {
     const BandState& s = *state_[0];
     auto& ch = root_->children;
     GridSource::Rows rows = s.source->pageAfter(s.names(s.keyCols), cursor_, kPage, false);
+    const int before = prefixEnd_;
     const int m = int(rows.size());
     const bool atEnd = m < kPage;
     int next = prefixEnd_;
@@ -1042,6 +1054,15 @@ bool GridBuffer::readForward() const {
             ++prefixEnd_;
     if (prefixEnd_ > 0 && ch[prefixEnd_ - 1] && !ch[prefixEnd_ - 1]->pageKey.isEmpty())
         cursor_ = ch[prefixEnd_ - 1]->pageKey;
+    if (s.runCol >= 0 && !made.empty()) {
+        // The page continues the row before it, read already.
+        const GridRowData* p = before > 0 ? ch[size_t(before - 1)].get() : nullptr;
+        const Amount start = before == 0 ? Amount()
+                             : p && !p->isNew && !p->header
+                                 ? amountOf(p->cur.at(s.runCol))
+                                 : s.source->sumFirst(s.queryName[s.runSrc], before);
+        runningSum(made, start);
+    }
     fetched_ += int(made.size());
     initRows(made);
     return !made.empty() || meet >= 0;
@@ -1062,6 +1083,13 @@ void GridBuffer::readTail() const {
         r->pos = slot;
         made.push_back(r.get());
         ch[slot--] = std::move(r);
+    }
+    if (s.runCol >= 0 && !made.empty()) {
+        // Read from the end: the rows before them sum to the whole less theirs.
+        std::vector<GridRowData*> inOrder(made.rbegin(), made.rend());
+        Amount start = s.source->sums({s.queryName[s.runSrc]}).value(0);
+        for (const GridRowData* r : inOrder) start -= amountOf(r->orig.at(s.runSrc));
+        runningSum(inOrder, start);
     }
     fetched_ += int(made.size());
     initRows(made);
@@ -1146,39 +1174,118 @@ void GridBuffer::fetchPage(int page) const {
         r->pos = i;
         if (!r->isNew && !r->childrenLoaded && s.childBands.isEmpty()) r->childrenLoaded = true;
     }
+    if (s.runCol >= 0 && !made.empty()) {
+        std::vector<GridRowData*> inOrder;
+        for (int i = first; i < last; ++i)
+            if (std::find(made.begin(), made.end(), root_->children[i].get()) != made.end())
+                inOrder.push_back(root_->children[i].get());
+        runningSum(inOrder, first == 0 ? Amount() : s.source->sumFirst(s.queryName[s.runSrc], first));
+    }
     fetched_ += int(made.size());
     initRows(made);
+}
+
+// The running sum of band-0 rows read together, given in the band's order, from
+// the sum of the rows before them.
+void GridBuffer::runningSum(const std::vector<GridRowData*>& inOrder, Amount start) const {
+    const BandState& s = *state_[0];
+    for (GridRowData* r : inOrder) {
+        if (r->header || r->isNew) continue;
+        start += amountOf(r->orig.at(s.runSrc));
+        r->orig[s.runCol] = QVariant::fromValue(start);
+        r->cur[s.runCol] = r->orig[s.runCol];
+    }
 }
 
 void GridBuffer::loadChildren(GridRowData* p) const {
     p->childrenLoaded = true;
     if (p->header || p->isNew || !loaded_) return;
+    // The parents read together: this one, and with childrenByPage the others of
+    // its page whose child rows are not read yet.
+    std::vector<GridRowData*> group{p};
+    if (bands_[p->band].childrenByPage && p->parent) {
+        const auto& sib = p->parent->children;
+        const int first = p->pos / kPage * kPage;
+        const int last = std::min(int(sib.size()), first + kPage);
+        for (int i = first; i < last; ++i) {
+            GridRowData* q = sib[size_t(i)].get();
+            if (!q || q == p || q->header || q->isNew || q->childrenLoaded || q->band != p->band) continue;
+            q->childrenLoaded = true;
+            group.push_back(q);
+        }
+    }
     for (int cb : state_[p->band]->childBands) {
         const BandState& s = *state_[cb];
-        QVariantList values;
-        for (int j = 0; j < s.childKeyCols.size() && j < s.parentKeyCols.size(); ++j)
-            values << p->cur.at(s.parentKeyCols[j]);
-        GridSource::Rows rows = s.source->rowsWhere(
-            s.names(s.childKeyCols.mid(0, std::min(s.childKeyCols.size(), s.parentKeyCols.size()))), values);
-        std::vector<GridRowData*> made;
-        for (QVariantList& row : rows) {
-            if (made.empty()) {
+        const int n = int(std::min(s.childKeyCols.size(), s.parentKeyCols.size()));
+        const QStringList cols = s.names(s.childKeyCols.mid(0, n));
+        auto valuesOf = [&](const GridRowData* q) {
+            QVariantList values;
+            for (int j = 0; j < n; ++j) values << q->cur.at(s.parentKeyCols[j]);
+            return values;
+        };
+        auto addRow = [&](GridRowData* q, QVariantList& row, std::vector<GridRowData*>& made) {
+            if (made.empty() || made.back()->parent != q) {
                 auto h = std::make_unique<GridRowData>();
                 h->band = cb;
                 h->header = true;
                 h->childrenLoaded = true;
-                h->parent = p;
-                h->pos = int(p->children.size());
-                p->children.push_back(std::move(h));
+                h->parent = q;
+                h->pos = int(q->children.size());
+                q->children.push_back(std::move(h));
             }
             auto r = std::make_unique<GridRowData>();
             r->band = cb;
-            r->parent = p;
-            r->pos = int(p->children.size());
+            r->parent = q;
+            r->pos = int(q->children.size());
             readValues(row, cb, r.get());
             r->childrenLoaded = s.childBands.isEmpty();
             made.push_back(r.get());
-            p->children.push_back(std::move(r));
+            q->children.push_back(std::move(r));
+        };
+        std::vector<GridRowData*> made;
+        if (group.size() == 1) {
+            GridSource::Rows rows = s.source->rowsWhere(cols, valuesOf(p));
+            for (QVariantList& row : rows) addRow(p, row, made);
+        } else {
+            // One statement for the group; a parent with a null key has no child rows.
+            std::vector<QVariantList> keys;
+            QHash<QString, std::vector<GridSource::Rows::size_type>> byParent;
+            std::vector<GridRowData*> parents;
+            for (GridRowData* q : group) {
+                QVariantList v = valuesOf(q);
+                bool nulla = false;
+                for (const QVariant& x : v) nulla = nulla || isNullValue(x);
+                if (nulla) continue;
+                const QString k = GridValueList::keyText(v);
+                if (!byParent.contains(k)) keys.push_back(v);
+                byParent[k].push_back(parents.size());
+                parents.push_back(q);
+            }
+            GridSource::Rows rows = s.source->rowsWhereAny(cols, keys);
+            // Each parent's rows in the band's order, the parents in the group's order.
+            std::vector<std::vector<QVariantList>> perParent(parents.size());
+            for (QVariantList& row : rows) {
+                QVariantList k;
+                bool nulla = false;
+                for (int j = 0; j < n && !nulla; ++j) {
+                    QVariant v = row.value(s.srcPos[s.childKeyCols[j]]);
+                    nulla = v.typeId() == QMetaType::UnknownType || isNullValue(v);
+                    if (!nulla) inForm(s.cols[s.childKeyCols[j]].format, v);
+                    k << v;
+                }
+                if (nulla) continue;
+                const auto it = byParent.constFind(GridValueList::keyText(k));
+                if (it == byParent.constEnd()) continue;
+                const auto& who = it.value();
+                for (size_t w = 0; w < who.size(); ++w) {
+                    if (w + 1 == who.size())
+                        perParent[who[w]].push_back(std::move(row));
+                    else
+                        perParent[who[w]].push_back(row);
+                }
+            }
+            for (size_t i = 0; i < parents.size(); ++i)
+                for (QVariantList& row : perParent[i]) addRow(parents[i], row, made);
         }
         initRows(made);
     }

@@ -418,6 +418,7 @@ class GridBuffer {
     void resizeGap(int at, int from, int to) const;
     std::unique_ptr<GridRowData> makeTop(QVariantList& src) const;
     void loadChildren(GridRowData* parent) const;
+    void runningSum(const std::vector<GridRowData*>& inOrder, Amount start) const;
     void dropChildren(GridRowData* parent);
     void initRow(GridRowData* r, bool reInit) const;
     void initRows(const std::vector<GridRowData*>& made) const;

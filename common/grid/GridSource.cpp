@@ -131,6 +131,53 @@ GridSource::Rows SqlGridSource::rowsWhere(const QStringList& columns, const QVar
     return read(sql + order(), binds);
 }
 
+GridSource::Rows GridSource::rowsWhereAny(const QStringList& columns,
+                                          const std::vector<QVariantList>& values) {
+    Rows out;
+    for (const QVariantList& v : values) out << rowsWhere(columns, v);
+    return out;
+}
+
+Amount GridSource::sumFirst(const QString& column, int n) {
+    Amount out;
+    const int c = int(columns().indexOf(column));
+    if (c < 0 || n <= 0) return out;
+    for (const QVariantList& r : rowsAt(0, n)) out += db::Query::amountFrom(r.value(c));
+    return out;
+}
+
+Amount SqlGridSource::sumFirst(const QString& column, int n) {
+    if (n <= 0) return {};
+    const QString c = QStringLiteral("b.") + Dialect::identifier(column);
+    QVariantList binds = binds_;
+    binds << n;
+    db::Query q = conn_.query(QStringLiteral("SELECT ") + conn_.dialect().sumExact(QStringLiteral("p.s")) +
+                                  QStringLiteral(" FROM (SELECT ") + c + QStringLiteral(" AS s FROM (") +
+                                  select_ + QStringLiteral(") b") + order() + QStringLiteral(" LIMIT ?) p"),
+                              binds);
+    return q.next() ? q.amount(0) : Amount();
+}
+
+// One statement for every set of values: the sets joined by OR. The rows of
+// different sets come in the band's order as a whole, which keeps the order
+// within each set.
+GridSource::Rows SqlGridSource::rowsWhereAny(const QStringList& columns,
+                                             const std::vector<QVariantList>& values) {
+    if (values.empty()) return {};
+    if (columns.isEmpty()) return rowsWhere(columns, {});
+    QStringList alts;
+    QVariantList binds = binds_;
+    for (const QVariantList& v : values) {
+        QStringList parts;
+        for (int j = 0; j < columns.size(); ++j) {
+            parts << QStringLiteral("b.") + Dialect::identifier(columns[j]) + QStringLiteral(" = ?");
+            binds << v.value(j);
+        }
+        alts << u'(' + parts.join(QStringLiteral(" AND ")) + u')';
+    }
+    return read(wrapped() + QStringLiteral(" WHERE ") + alts.join(QStringLiteral(" OR ")) + order(), binds);
+}
+
 // The band's order as a list of its output columns, then the key columns not
 // among them; empty when the order holds anything else (an expression, a collation).
 std::vector<SqlGridSource::Term> SqlGridSource::terms(const QStringList& keyColumns) {

@@ -37,6 +37,10 @@ class GridSource {
     virtual Rows rowsAt(int first, int n) = 0;
     // The rows whose `columns` equal `values`, in the band's order.
     virtual Rows rowsWhere(const QStringList& columns, const QVariantList& values) = 0;
+    // The rows whose `columns` equal one of the value lists, in the band's order.
+    virtual Rows rowsWhereAny(const QStringList& columns, const std::vector<QVariantList>& values);
+    // The sum of an amount column over the first `n` rows in the band's order.
+    virtual Amount sumFirst(const QString& column, int n);
 
     // Keyset paging. The columns a page is continued from: those of the band's order,
     // then the key columns not among them; empty when the source cannot page by key
@@ -77,6 +81,8 @@ class SqlGridSource : public GridSource {
     Rows rowsByKeys(const QStringList& keyColumns, const std::vector<QVariantList>& keys) override;
     Rows rowsAt(int first, int n) override;
     Rows rowsWhere(const QStringList& columns, const QVariantList& values) override;
+    Rows rowsWhereAny(const QStringList& columns, const std::vector<QVariantList>& values) override;
+    Amount sumFirst(const QString& column, int n) override;
     QStringList pagingColumns(const QStringList& keyColumns) override;
     Rows pageAfter(const QStringList& keyColumns, const QVariantList& after, int n, bool backward) override;
     db::Connection* connection() const override { return &conn_; }

@@ -127,6 +127,13 @@ std::unique_ptr<report::Report> PreparaLavoro(const LavoroStampa& lavoro, QStrin
         q.nome = lavoro.layout;
         q.titolo = lavoro.titolo;
         q.selezione = SelezioneFiltri(lavoro.layout, lavoro.filtri);
+        for (const QString& s : lavoro.sottoreportFiltrati) {
+            if (!r->hasSubreport(s)) {
+                motivo = rifiuto(lavoro.layout, u"il report non prevede il sottoreport \""_s + s + u'"');
+                return nullptr;
+            }
+            q.subreport[s].selezione = q.selezione;
+        }
         q.formule = lavoro.formule;
         for (const auto& [nome, testo] : lavoro.formuleFacoltative)
             if (r->hasFormula(nome)) q.formule[nome] = testo;

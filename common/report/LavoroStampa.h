@@ -47,6 +47,8 @@ struct LavoroStampa {
     std::map<QString, bool> sezioniSoppresse;
     // The record selection: every filter must hold (none: the layout's own).
     std::vector<FiltroStampa> filtri;
+    // Subreports that take the same record selection.
+    std::vector<QString> sottoreportFiltrati;
     // The tables narrowed for the print (the report number of the print
     // environment, 0: none), with the document and the condition it takes.
     int tabelle = 0;

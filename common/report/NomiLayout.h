@@ -17,10 +17,13 @@ inline const QString ImpegnoSingolo = QStringLiteral("ImpegnoSingolo");
 inline const QString AccertamentoSingolo = QStringLiteral("AccertamentoSingolo");
 inline const QString Determinazioni = QStringLiteral("Determinazioni");
 inline const QString Distinte = QStringLiteral("Distinte");
+inline const QString Fatture = QStringLiteral("Fatture");
+inline const QString FattureFendri = QStringLiteral("FattureFendri");
+inline const QString ElencoRicFat = QStringLiteral("ElencoRicFat");
 
 inline QStringList Tutti() {
-    return {Mandati,        Reversali,           RegistrazionePN, OrdPagPN,
-            ImpegnoSingolo, AccertamentoSingolo, Determinazioni,  Distinte};
+    return {Mandati,        Reversali, RegistrazionePN, OrdPagPN,      ImpegnoSingolo, AccertamentoSingolo,
+            Determinazioni, Distinte,  Fatture,         FattureFendri, ElencoRicFat};
 }
 
 }  // namespace NomiLayout

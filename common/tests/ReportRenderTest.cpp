@@ -262,11 +262,11 @@ TEST(ReportFolder, EntityVariantThenCustomisedThenShipped) {
     }
 
     // Neither there nor shipped: the one message, and no path to open.
-    path = percorso(QStringLiteral("Fatture"), personalizzato);
+    path = percorso(QStringLiteral("Sconosciuto"), personalizzato);
     EXPECT_TRUE(path.isEmpty());
     ASSERT_EQ(prompt->shown().size(), 1u);
-    EXPECT_EQ(prompt->last(),
-              QStringLiteral("Attenzione, report non trovato (") + folder + QStringLiteral("Fatture.json)"));
+    EXPECT_EQ(prompt->last(), QStringLiteral("Attenzione, report non trovato (") + folder +
+                                  QStringLiteral("Sconosciuto.json)"));
     // Nothing was copied there.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("Mandati.json"), QStringLiteral("Mandati12.json"),

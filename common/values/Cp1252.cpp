@@ -23,11 +23,17 @@ int code(QChar c) {
 }
 
 QByteArray encode(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const int b = code(c);
-        out.append(b < 0 ? '?' : static_cast<char>(b));
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* d = out.data();
+    const QChar* s = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        if (u < 0x80) {
+            d[i] = static_cast<char>(u);
+        } else {
+            const int b = code(s[i]);
+            d[i] = b < 0 ? '?' : static_cast<char>(b);
+        }
     }
     return out;
 }

@@ -15,6 +15,9 @@
 #include "orders/ServiziOrdiniRegistrati.h"
 #include "parties/CodaChiamate.h"
 #include "parties/claVendamo.h"
+#include "parties/tests/PeerVendamo.h"
+#include "parties/widgets/ServiziAnagrafiche.h"
+#include "shell/claAbilitazioni.h"
 
 #include <gtest/gtest-spi.h>
 
@@ -221,6 +224,58 @@ TEST_P(CodaChiamate, NoCallUntilTheOutermostCommitAndOneCallPerRowWithItsKey) {
     // A later run finds nothing to do.
     EXPECT_TRUE(EseguiCodaChiamate(c()).empty());
     EXPECT_EQ(peer_.requests().size(), 2u);
+}
+
+// The registered client itself, against the service over HTTPS: the payment
+// is posted after the commit and marked accounted, the order rows take its
+// reference, and deleting the entry deletes the payment at the service.
+TEST_P(CodaChiamate, TheRegisteredClientPostsAndDeletesThePaymentOverHttps) {
+    servizio_.reset();
+    prova::PeerVendamo peer;
+    prova::InstallazioneVendamo installazione(peer);
+    installazione.indirizzi(1);
+    Globale::Ente().CodFisc = u"80012345678"_s;
+    ASSERT_TRUE(claAbilitazioni().ScriviParametro(u"Vendamo"_s, u"https://registro"_s,
+                                                  QString(u"<IdEnte>E42<EndPoint>1"_s)));
+    {
+        claVendamo v;
+        v.IdEnte = u"E42"_s;
+        v.WsEndPoint = 1;
+        v.WsUser = u"utente"_s;
+        v.WsPassword = u"segreta"_s;
+        ASSERT_TRUE(v.AggiornaCredenziali());
+    }
+    Servizi::InUso<ServiziCliFor> uso(std::make_shared<ServiziAnagrafiche>());
+    peer.imposta("POST /payments", 201, R"({"Data":901})");
+    peer.imposta("POST /payments/accounting", 200, "{}");
+    peer.imposta("GET /payments/901", 200, R"({"Data":{"Payment":{"Id":901,"TotalAmount":30}}})");
+    peer.imposta("DELETE /payments/901", 200, "{}");
+
+    UseScriptedPrompt prompt;
+    claPN pn;
+    incasso(pn);
+    QString msg;
+    ASSERT_EQ(pn.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
+    EXPECT_EQ(peer.chiamate(),
+              (std::vector<std::string>{"POST /api/payments", "POST /api/payments/accounting"}));
+    const std::string corpo = peer.richieste().at(1).body;
+    for (const char* parte : {"\"RegistryId\":77", "\"Id\":44", "\"Amount\":30", "\"TotalAmount\":30"})
+        EXPECT_NE(corpo.find(parte), std::string::npos) << parte << " in " << corpo;
+    EXPECT_EQ(travaso(), u"VendmP<ID>901"_s);
+    EXPECT_EQ(stato().toInt(), 2);
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->texts().join(u"|"_s).toStdString();
+
+    prompt->answer(Answer::Yes).answer(Answer::Ok);
+    claPN cancella;
+    ASSERT_EQ(cancella.Carica(2024, pn.Testa().NumReg), EsitoPN::Fatto);
+    msg.clear();
+    ASSERT_EQ(cancella.Cancella(2024, pn.Testa().NumReg, msg), EsitoPN::Fatto)
+        << msg.toStdString() << prompt->texts().join(u"|"_s).toStdString();
+    const auto chiamate = peer.chiamate();
+    ASSERT_GE(chiamate.size(), 4u);
+    EXPECT_EQ(chiamate[chiamate.size() - 2], "GET /api/payments/901");
+    EXPECT_EQ(chiamate.back(), "DELETE /api/payments/901");
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Reversali"_s), 0);
 }
 
 TEST_P(CodaChiamate, StoppedRightAfterTheCommitTheNextStartSendsItOnce) {

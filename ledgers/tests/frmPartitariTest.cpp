@@ -12,6 +12,7 @@
 #include "common/testing/InputUtente.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/ucoData.h"
 #include "ledgers/Partitari.h"
 #include "ledgers/frmPartitari.h"
 #include "parties/ucoCliFor.h"
@@ -451,6 +452,265 @@ TEST_P(CercaMovimentiCdC, APendingChangeAtClosingIsWrittenOnNoAndDroppedOnYes) {
         EXPECT_EQ(centroSalvato(1, 1), a == Answer::No ? u"2.6.0"_s : u"2.5.1"_s);
     }
 }
+
+TEST_P(CercaMovimentiCdC, BalancesPastTheFirstPageFromTheEndAndAfterAReSort) {
+    // 300 rows of 1..300 euro in Dare on centre 5.1.1: balances are sums 1..n.
+    testa(2025, 3, QDate(2025, 3, 10), u"Molte"_s);
+    db::Transaction t(c());
+    for (int i = 1; i <= 300; ++i) cdc(2025, 3, i, 5, 1, 1, u"D"_s, E(i));
+    t.commit();
+    auto f = trovati(5, 0, 0);
+    Grid& g = *griglia(*f, "dbgCdC");
+    auto saldo = [&](int i) { return GridBuffer::amountOf(g.model().topRow(i).value(u"Saldo"_s)); };
+    ASSERT_EQ(g.model().topRowCount(), 300);
+    // The last row first (read from the end), then one past the first page.
+    EXPECT_EQ(saldo(299), E(45150));
+    EXPECT_EQ(saldo(150), E(151 * 152 / 2));
+    EXPECT_EQ(saldo(127), E(128 * 129 / 2));
+
+    // Sorted on "Dare" twice: descending, the balance follows the order shown.
+    cliccaIntestazione(g, u"Dare"_s);
+    cliccaIntestazione(g, u"Dare"_s);
+    EXPECT_EQ(g.view()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    ASSERT_EQ(g.model().topRowCount(), 300);
+    EXPECT_EQ(g.model().topRow(0).value(u"Riga"_s).toInt(), 300);
+    EXPECT_EQ(saldo(1), E(599));
+    EXPECT_EQ(saldo(299), E(45150));
+}
+
+TEST_P(CercaMovimentiCdC, WithoutTheModifyRightNoSaveAndReadOnlyCells) {
+    db::Connection& d = *Globale::Run().cnDitte;
+    db::RecordWriter(d, u"Procedure"_s)
+        .set(u"Procedura"_s, u"mnuPartitari"_s)
+        .set(u"Descrizione"_s, u"Partitari"_s)
+        .set(u"Administrator"_s, false)
+        .insert();
+    db::RecordWriter(d, u"ProcedureUtenti"_s)
+        .set(u"Procedura"_s, u"mnuPartitari"_s)
+        .set(u"Utente"_s, u"ROSSI"_s)
+        .set(u"Azienda"_s, 0)
+        .set(u"FlVisualizza"_s, true)
+        .set(u"FlInserisci"_s, false)
+        .set(u"FlModifica"_s, false)
+        .set(u"FlElimina"_s, false)
+        .set(u"FlStampa"_s, false)
+        .insert();
+    Globale::Run().UtenteCorrente.Nome = u"ROSSI"_s;
+    Globale::Run().UtenteCorrente.FlAdmin = false;
+    auto f = trovati(2, 0, 0);
+    auto* barra = f->findChild<QToolBar*>(u"Toolbar"_s);
+    EXPECT_FALSE(Globale::Pulsante(barra, u"Salva"_s)->isVisible());
+    Grid& g = *griglia(*f, "dbgCdC");
+    GridRow r = g.model().topRow(0);
+    for (const QString& k : {u"DesCdC"_s, u"CodCdR"_s, u"CodUPB"_s})
+        EXPECT_FALSE(modificabile(g, r, k)) << k.toStdString();
+    // The cell button picks nothing either.
+    cambiaCentro(*f, 0, {3, 1, 0});
+    EXPECT_FALSE(g.model().hasChanges());
+    EXPECT_EQ(centroSalvato(1, 1), u"2.5.1"_s);
+}
+
+// --- the liquidations and registrations of a party ------------------------------------
+
+// The windows a double click opens, as they are asked.
+struct Aperture : ServiziOrdini, ServiziFinestraPrimaNota {
+    QStringList aperte;
+    std::optional<Amount> TotaleMandato(int, int, int, bool) override { return {}; }
+    std::optional<Amount> TotaleReversale(int, int, int, bool) override { return {}; }
+    void ApriMandato(int Serie, int NumReg) override { aperte << u"M %1/%2"_s.arg(Serie).arg(NumReg); }
+    void ApriReversale(int Serie, int NumReg) override { aperte << u"R %1/%2"_s.arg(Serie).arg(NumReg); }
+    void Apri(int NumReg) override { aperte << u"PN %1"_s.arg(NumReg); }
+};
+
+class CercaLiquidazioni : public Partitari_ {
+  protected:
+    // Party 7 in 2025: entry 2024/1 liquidated and settled in 2024; 2024/2
+    // liquidated 100 and settled 40 by an order of 2024; 2024/3 settled in 2025 by
+    // an order row on the residue carried from its commitment; 2025/4 registers an
+    // assessment row collected in 2025; 2025/5 is another party's.
+    void SetUp() override {
+        Partitari_::SetUp();
+        if (IsSkipped()) return;
+        documento(u"Impegni"_s, 2024, 1, {});
+        documento(u"Impegni"_s, 2025, 10, 1);
+        documento(u"Accertamenti"_s, 2025, 20, {});
+        rigaDocumento(u"ImpegniRighe"_s, 2024, 1, u"U"_s);
+        rigaDocumento(u"ImpegniRighe"_s, 2025, 10, u"U"_s);
+        rigaDocumento(u"AccertamentiRighe"_s, 2025, 20, u"E"_s);
+        testa(2024, 1, QDate(2024, 1, 15), u"Saldata"_s);
+        testa(2024, 2, QDate(2024, 2, 1), u"Aperta"_s);
+        testa(2024, 3, QDate(2024, 3, 1), u"Residuo"_s);
+        testa(2025, 4, QDate(2025, 3, 1), u"Registrazione"_s);
+        testa(2025, 5, QDate(2025, 3, 2), u"Altri"_s);
+        fin(2024, 1, u"I"_s, 1, E(100), E(100));
+        fin(2024, 2, u"I"_s, 1, E(100), E(40));
+        fin(2024, 3, u"I"_s, 1, E(50), E(50));
+        fin(2025, 4, u"A"_s, 20, E(80), {});
+        fin(2025, 5, u"A"_s, 20, E(10), {}, 8);
+        ordine(u"Mandati"_s, 2024, 9, QDate(2024, 5, 1), u"I"_s, 2024, 1, 2024, 2, E(40));
+        ordine(u"Mandati"_s, 2025, 5, QDate(2025, 2, 1), u"I"_s, 2025, 10, 2024, 3, E(50));
+        ordine(u"Reversali"_s, 2025, 6, QDate(2025, 4, 1), u"A"_s, 2025, 20, 2025, 4, E(80));
+    }
+    void documento(const QString& t, int anno, int numReg, QVariant numRegRes) {
+        c().exec(u"INSERT INTO "_s + t + u" (Anno, NumReg, NumRegRes) VALUES (?, ?, ?)"_s,
+                 {anno, numReg, numRegRes});
+    }
+    void rigaDocumento(const QString& t, int anno, int numReg, const QString& tipo) {
+        c().exec(u"INSERT INTO "_s + t +
+                     u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce) "
+                     u"VALUES (?, ?, 1, ?, 1, 1, 1, 0)"_s,
+                 {anno, numReg, tipo});
+    }
+    // A financial row of an entry on a commitment ("I") or assessment ("A") row.
+    void fin(int anno, int numReg, const QString& lato, int doc, Amount importo, QVariant saldato,
+             int cliFor = 7) {
+        const QString colonne =
+            lato == u"I"_s ? u"Impegno, AnnoI, ProgressivoI"_s : u"Accertamento, AnnoA, ProgressivoA"_s;
+        c().exec(
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, NumDoc, Importo, ImportoSaldato, "_s +
+                colonne + u") VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, 1)"_s,
+            {anno, numReg, cliFor, numReg, importo,
+             saldato.isValid() ? saldato : QVariant(QMetaType::fromType<Amount>()), doc,
+             lato == u"I"_s ? (doc == 1 ? 2024 : 2025) : 2025});
+    }
+    // An order of party 7 with one row on a commitment or assessment row, settling an entry.
+    void ordine(const QString& t, int anno, int numReg, const QDate& data, const QString& lato, int annoDoc,
+                int doc, int annoPN, int numRegPN, Amount importo) {
+        c().exec(u"INSERT INTO "_s + t +
+                     u" (Anno, Serie, NumReg, DataReg, CliFor, Descrizione) VALUES (?, 1, ?, ?, 7, ?)"_s,
+                 {anno, numReg, data, t + u" "_s + QString::number(numReg)});
+        const QString colonne =
+            lato == u"I"_s ? u"Impegno, AnnoI, ProgressivoI"_s : u"Accertamento, AnnoA, ProgressivoA"_s;
+        c().exec(u"INSERT INTO "_s + t + u"Righe (Anno, Serie, NumReg, "_s + colonne +
+                     u", AnnoPN, NumRegPN, Importo) VALUES (?, 1, ?, ?, ?, 1, ?, ?, ?)"_s,
+                 {anno, numReg, doc, annoDoc, annoPN, numRegPN, importo});
+    }
+    static void scegliParte(frmPartitari& f, int codice) {
+        auto* u = f.findChild<ucoCliFor*>(u"ucoCliForLiq"_s);
+        u->Codice = codice;
+        u->Text(u"Rossi Srl"_s);
+    }
+    std::unique_ptr<frmPartitari> scheda() {
+        auto f = apri();
+        f->findChild<QTabWidget*>(u"tabPartitari"_s)->setCurrentIndex(frmPartitari::SchedaLiquidazioni);
+        return f;
+    }
+    // The order numbers of the child rows of a band under the top row `i`.
+    static QList<int> figli(Grid& g, int i, int banda) {
+        QList<int> n;
+        for (const GridRow& r : g.model().topRow(i).children(banda)) n << r.value(u"NumReg"_s).toInt();
+        return n;
+    }
+    static QList<int> numeri(Grid& g) {
+        QList<int> n;
+        for (int i = 0; i < g.model().topRowCount(); ++i) n << g.model().topRow(i).value(u"NumReg"_s).toInt();
+        return n;
+    }
+};
+
+TEST_P(CercaLiquidazioni, OpenOrSettledThisYearWithTheOrdersOfTheYearAsChildRows) {
+    // A 2024 liquidation with nothing settled yet (no settled amount at all) is open.
+    testa(2024, 7, QDate(2024, 4, 1), u"Mai saldata"_s);
+    fin(2024, 7, u"I"_s, 1, E(30), {});
+    auto f = scheda();
+    pulsante(*f, u"Trova"_s);
+    EXPECT_EQ(prompt->last(), u"Nessuna anagrafica selezionata!"_s);
+
+    scegliParte(*f, 7);
+    prompt->clear();
+    pulsante(*f, u"Trova"_s);
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->last().toStdString();
+    Grid& g = *griglia(*f, "dbgLiquidazioni");
+    ASSERT_TRUE(g.isVisible());
+    // 2024/1 settled in 2024 is not listed, nor the other party's row.
+    ASSERT_EQ(numeri(g), (QList<int>{2, 3, 7, 4}));
+    EXPECT_FALSE(g.view()->isExpanded(g.model().topRow(0).index()));
+    GridRow aperta = g.model().topRow(0);
+    EXPECT_EQ(GridBuffer::amountOf(aperta.value(u"DaSaldare"_s)), E(60));
+    EXPECT_EQ(aperta.cellAppearance(u"DaSaldare"_s), u"Avere"_s);
+    EXPECT_EQ(GridBuffer::amountOf(g.model().topRow(2).value(u"DaSaldare"_s)), E(30));
+    EXPECT_EQ(g.model().topRow(3).cellAppearance(u"Importo"_s), u"Dare"_s);
+
+    // The 2024 order that settled 2024/2 is no child row; the 2025 order on the
+    // carried residue is 2024/3's in band 2; the collection of 2025/4 in band 4.
+    EXPECT_TRUE(figli(g, 0, Partitari::BandaMandatiPN).isEmpty());
+    // The first parent asked read the child rows of its whole page.
+    EXPECT_TRUE(g.model().topRow(3).data()->childrenLoaded);
+    EXPECT_EQ(figli(g, 1, Partitari::BandaMandatiPN2), (QList<int>{5}));
+    EXPECT_TRUE(figli(g, 1, Partitari::BandaMandatiPN).isEmpty());
+    EXPECT_TRUE(figli(g, 2, Partitari::BandaMandatiPN2).isEmpty());
+    EXPECT_EQ(figli(g, 3, Partitari::BandaReversaliPN), (QList<int>{6}));
+    EXPECT_TRUE(figli(g, 3, Partitari::BandaMandatiPN3).isEmpty());
+    GridRow ordine = g.model().topRow(1).children(Partitari::BandaMandatiPN2).front();
+    EXPECT_EQ(GridBuffer::amountOf(ordine.value(u"Importo"_s)), E(50));
+    // "Progr." only for the administrator of the program.
+    EXPECT_TRUE(g.model().buffer().columnHidden(Partitari::BandaMandatiPN2, u"Progressivo"_s));
+}
+
+TEST_P(CercaLiquidazioni, DatesBoundEntriesAndOrdersEachAloneAndTheAccountItsChapter) {
+    auto f = scheda();
+    scegliParte(*f, 7);
+    Grid& g = *griglia(*f, "dbgLiquidazioni");
+    auto* al = f->findChild<ucoData*>(u"ucoDataAlLiq"_s);
+    auto* dal = f->findChild<ucoData*>(u"ucoDataDalLiq"_s);
+    // Up to January 2025: the entries of 2024, and not the order of February.
+    al->Text(u"31/01/2025"_s);
+    pulsante(*f, u"Trova"_s);
+    ASSERT_EQ(numeri(g), (QList<int>{2, 3}));
+    EXPECT_TRUE(figli(g, 1, Partitari::BandaMandatiPN2).isEmpty());
+    // From March 2024: 2024/3 and 2025/4 with their orders.
+    al->Text(QString());
+    dal->Text(u"01/03/2024"_s);
+    pulsante(*f, u"Trova"_s);
+    ASSERT_EQ(numeri(g), (QList<int>{3, 4}));
+    EXPECT_EQ(figli(g, 0, Partitari::BandaMandatiPN2), (QList<int>{5}));
+    EXPECT_EQ(figli(g, 1, Partitari::BandaReversaliPN), (QList<int>{6}));
+
+    // The expenditure chapter U.1.1.1: its liquidations only, no account column.
+    dal->Text(QString());
+    auto* conto = f->findChild<ucoPdcF*>(u"ucoPdcFLiq"_s);
+    conto->Tipo = u"U"_s;
+    conto->Titolo = conto->Categoria = conto->Capitolo = 1;
+    conto->Voce = 0;
+    conto->Text(u"U 1.1.1"_s);
+    pulsante(*f, u"Trova"_s);
+    EXPECT_EQ(numeri(g), (QList<int>{2, 3}));
+    EXPECT_FALSE(g.model().visibleColumns(0).contains(u"DesPdcF"_s));
+    // An item of the chapter: the rows on the chapter itself are not on it.
+    conto->Voce = 2;
+    prompt->clear();
+    pulsante(*f, u"Trova"_s);
+    EXPECT_EQ(prompt->last(), u"Nessun movimento trovato!"_s);
+    EXPECT_FALSE(g.isVisible());
+}
+
+TEST_P(CercaLiquidazioni, DoubleClicksOpenTheEntryOfTheYearOrTheOrder) {
+    auto aperture = std::make_shared<Aperture>();
+    Servizi::InUso<ServiziOrdini> ordini(aperture);
+    Servizi::InUso<ServiziFinestraPrimaNota> pn(aperture);
+    auto f = scheda();
+    scegliParte(*f, 7);
+    pulsante(*f, u"Trova"_s);
+    Grid& g = *griglia(*f, "dbgLiquidazioni");
+    ASSERT_EQ(g.model().topRowCount(), 3);
+    auto doppio = [&](const GridRow& r) {
+        QModelIndex i = r.index(u"DataReg"_s);
+        ASSERT_TRUE(i.isValid());
+        g.view()->scrollTo(i);
+        QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           g.view()->visualRect(i).center());
+        utente::attendi();
+    };
+    doppio(g.model().topRow(0));  // an entry of 2024: nothing
+    doppio(g.model().topRow(2));
+    g.view()->expand(g.model().topRow(1).index());
+    g.view()->expand(g.model().topRow(2).index());
+    doppio(g.model().topRow(1).children(Partitari::BandaMandatiPN2).front());
+    doppio(g.model().topRow(2).children(Partitari::BandaReversaliPN).front());
+    EXPECT_EQ(aperture->aperte, (QStringList{u"PN 4"_s, u"M 1/5"_s, u"R 1/6"_s}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CercaLiquidazioni, SORVANE_BOTH_KINDS, KindName());
 
 // --- the status of a financial chapter ------------------------------------------------
 

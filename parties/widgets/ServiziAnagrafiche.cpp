@@ -36,21 +36,44 @@ bool ServiziAnagrafiche::AggiornaIscrittiKUVAS() {
     return claCliFor().AggiornaIscrittiKUVAS();
 }
 
-bool ServiziAnagrafiche::InserisciPagamento(const QString&, const claVendamoPagamento&, const QString&,
-                                            QString&) {
-    return claVendamo::NonDisponibile("InserisciPagamento");
+namespace {
+
+// The client for the body; nullopt, after its message, when the service is not set up.
+std::unique_ptr<claVendamo> servizio(const QString& CFEnte) {
+    auto v = std::make_unique<claVendamo>();
+    if (!v->flAttivo) {
+        const QString m = v->MsgErr.isEmpty() ? u"Attenzione, parametro Vendamo non attivo!"_s : v->MsgErr;
+        claVendamo::ImpostaUltimaRisposta(m);
+        Seams::prompt().error(m);
+        return nullptr;
+    }
+    v->CFEnte = CFEnte;
+    return v;
 }
 
-bool ServiziAnagrafiche::AggiornaPagamentoContabilizzato(const QString&, const QString&, bool) {
-    return claVendamo::NonDisponibile("AggiornaPagamentoContabilizzato");
+}  // namespace
+
+bool ServiziAnagrafiche::InserisciPagamento(const QString& CFEnte, const claVendamoPagamento& Pagamento,
+                                            const QString& Travaso, QString& IdPagamento) {
+    auto v = servizio(CFEnte);
+    return v && v->InserisciPagamento(Pagamento, Travaso, IdPagamento);
 }
 
-bool ServiziAnagrafiche::EliminaPagamento(const QString&, const QString&, Amount) {
-    return claVendamo::NonDisponibile("EliminaPagamento");
+bool ServiziAnagrafiche::AggiornaPagamentoContabilizzato(const QString& CFEnte, const QString& Travaso,
+                                                         bool FlAbbuono) {
+    auto v = servizio(CFEnte);
+    return v && v->AggiornaPagamentoContabilizzato(Travaso, FlAbbuono);
 }
 
-bool ServiziAnagrafiche::EliminaQuotaContabilizzata(const QString&, const QString&, qint32) {
-    return claVendamo::NonDisponibile("EliminaQuotaContabilizzata");
+bool ServiziAnagrafiche::EliminaPagamento(const QString& CFEnte, const QString& Travaso, Amount Importo) {
+    auto v = servizio(CFEnte);
+    return v && v->EliminaPagamento(Travaso, Importo);
+}
+
+bool ServiziAnagrafiche::EliminaQuotaContabilizzata(const QString& CFEnte, const QString& Travaso,
+                                                    qint32 CliFor) {
+    auto v = servizio(CFEnte);
+    return v && v->EliminaQuotaContabilizzata(Travaso, CliFor);
 }
 
 void RegistraAnagrafiche() {

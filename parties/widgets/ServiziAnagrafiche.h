@@ -14,7 +14,7 @@ class ServiziAnagrafiche : public ServiziCliFor {
     void AggiornaCacheCliFor() override;
     // The member import of the body coded KUVAS.
     bool AggiornaIscrittiKUVAS() override;
-    // The member-register web service: not available until its client is built.
+    // The member-register web service: a claVendamo for the body makes each call.
     bool InserisciPagamento(const QString& CFEnte, const claVendamoPagamento& Pagamento,
                             const QString& Travaso, QString& IdPagamento) override;
     bool AggiornaPagamentoContabilizzato(const QString& CFEnte, const QString& Travaso,

@@ -1,0 +1,315 @@
+// The invoices list over 100,000 documents of 5,000 customers: time to its first
+// screen (the statement built from the filters, its first page read by key; the
+// count and the totals come after it), against the plain statement reading the
+// same first page. Target: within 1.5 times, on both kinds ("ratio", the median
+// of each round's own ratio).
+//
+// The print of one invoice of 200 rows to PDF on the shipped layout, against a
+// plain painting loop that reads the same rows and draws the same texts on the
+// same pages. Target: within 2 times ("ratio").
+
+#include "common/db/Db.h"
+#include "common/grid/GridBuffer.h"
+#include "common/render/ReportRenderer.h"
+#include "common/report/LavoroStampa.h"
+#include "common/run/RunState.h"
+#include "invoices_window/ElencoFatture.h"
+#include "updater/CreazioneDatabase.h"
+
+#include <benchmark/benchmark.h>
+#include <QElapsedTimer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kDocumenti = 100'000, kClienti = 5'000, kRighe = 200, kPagina = 128;
+
+struct Ente {
+    QTemporaryDir dir;
+    db::ConnectionOptions o;
+};
+
+// An entity of 2025 with the documents (document 1 of register 3 has kRighe
+// rows); null when the server kind is asked for and no server is configured.
+std::unique_ptr<Ente> ente(DbKind kind) {
+    auto e = std::make_unique<Ente>();
+    if (kind == DbKind::File) {
+        e->o = db::ConnectionOptions::sqlite(e->dir.filePath(QStringLiteral("Sorvane1.db")), true);
+    } else {
+        const QString host = qEnvironmentVariable("SORVANE_PG_HOST");
+        if (host.isEmpty()) return nullptr;
+        e->o = db::ConnectionOptions::postgres(
+            host, qEnvironmentVariableIntValue("SORVANE_PG_PORT"),
+            qEnvironmentVariable("SORVANE_PG_USER", QStringLiteral("postgres")),
+            qEnvironmentVariable("SORVANE_PG_PASSWORD"), QStringLiteral("postgres"));
+        db::Connection::open(e->o)->exec(QStringLiteral("DROP DATABASE IF EXISTS \"SorvaneBenchFatture\""));
+        e->o.database = QStringLiteral("SorvaneBenchFatture");
+    }
+    CreazioneDatabase().Crea(TipoDatabase::Azienda, e->o);
+    auto c = db::Connection::open(e->o);
+    const bool file = kind == DbKind::File;
+    auto riempi = [&](const QString& insert, const QString& select, int righe, const QVariantList& binds) {
+        const QString n = QString::number(righe);
+        c->exec(file ? QStringLiteral(
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
+                           n + QStringLiteral(") ") + insert + QStringLiteral(" SELECT ") + select +
+                           QStringLiteral(" FROM n")
+                     : insert + QStringLiteral(" SELECT ") + select +
+                           QStringLiteral(" FROM generate_series(1, ") + n + QStringLiteral(") AS n(i)"),
+                binds);
+    };
+    db::Transaction t(*c);
+    c->exec(QStringLiteral("INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF) VALUES (3, 'Vendite', 'C')"));
+    c->exec(QStringLiteral("INSERT INTO TabPrestazioni (Codice, Descrizione) VALUES ('P1', 'Consulenza')"));
+    riempi(QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, Localita, Provincia, email)"),
+           QStringLiteral("i, 'Cliente ' || i, 'Comune', 'PR', 'cliente@ente.it'"), kClienti, {});
+    riempi(QStringLiteral(
+               "INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, NumPN, Descrizione, "
+               "Imponibile, ImportoIVA, ImportoIVASP, Totale, ImportoBollo)"),
+           QStringLiteral(
+               "2025, 'F', 3, i, ?, (i %% %1) + 1, 0, 'Servizi del periodo ' || i, 1000000, 220000, 0, "
+               "1220000, 0")
+               .arg(kClienti)
+               .replace(QStringLiteral("%%"), QStringLiteral("%")),
+           kDocumenti, {QDate(2025, 3, 1)});
+    riempi(
+        QStringLiteral("INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Codice, Descrizione, CodIVA, "
+                       "Importo)"),
+        QStringLiteral("2025, 'F', 3, 1, 'P1', 'Prestazione di assistenza numero ' || i, '22', 50000"),
+        kRighe, {});
+    t.commit();
+    if (!file) c->exec(QStringLiteral("ANALYZE"));
+    RunState& r = Globale::Run();
+    r.cnAzienda = std::move(c);
+    r.AnnoCorrente = 2025;
+    return e;
+}
+
+FiltriElencoFatture filtri() {
+    FiltriElencoFatture f;
+    f.anno = 2025;
+    return f;
+}
+
+// The plain statement of the list, its first page read.
+double statementMs() {
+    QElapsedTimer t;
+    t.start();
+    db::Connection& c = *Globale::Run().cnAzienda;
+    const InterrogazioneElenco q = ComponiElencoFatture(filtri(), c.dialect());
+    {
+        db::Query r =
+            c.query(q.select() + QStringLiteral(" ORDER BY Ricevute.IvaReg, Ricevute.NumReg LIMIT ") +
+                        QString::number(kPagina),
+                    q.valori);
+        while (r.next())
+            for (int k = 0; k < r.columnCount(); ++k) benchmark::DoNotOptimize(r.value(k));
+    }
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The list as the window reads it: the statement built from the filters and its
+// first page read by key into the list's buffer.
+double listMs(int* lette = nullptr) {
+    QElapsedTimer t;
+    t.start();
+    db::Connection& c = *Globale::Run().cnAzienda;
+    const InterrogazioneElenco q = ComponiElencoFatture(filtri(), c.dialect());
+    GridBand b;
+    b.key = QStringLiteral("Ricevute");
+    b.select = q.select();
+    b.binds = q.valori;
+    b.orderBy = q.ordine;
+    b.keyColumns = ChiaveElencoFatture();
+    b.allowAdd = b.allowDelete = b.allowUpdate = false;
+    b.hideUnlisted = false;
+    GridBuffer buffer;
+    buffer.setBands({b});
+    buffer.load(&c);
+    for (int i = 0; i < kPagina; ++i)
+        benchmark::DoNotOptimize(buffer.topRow(i).value(QStringLiteral("NumReg")));
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (lette) *lette = buffer.fetchedTopRows();
+    return ms;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void primaSchermata(benchmark::State& state, DbKind kind) {
+    std::unique_ptr<Ente> e = ente(kind);
+    if (!e) {
+        state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
+        return;
+    }
+    (void)statementMs();
+    int lette = 0;
+    (void)listMs(&lette);
+    std::vector<double> piana, lista, rapporti;
+    for (auto _ : state) {
+        for (int round = 0; round < 21; ++round) {
+            piana.push_back(statementMs());
+            lista.push_back(listMs());
+            rapporti.push_back(lista.back() / piana.back());
+        }
+    }
+    state.counters["istruzione_ms"] = median(piana);
+    state.counters["lista_ms"] = median(lista);
+    state.counters["ratio"] = median(rapporti);
+    state.counters["righe_lette"] = lette;
+    std::fprintf(stderr, "%s: list %.2f ms, statement %.2f ms: %.2fx (%d rows read for the first screen)\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", median(lista), median(piana),
+                 median(rapporti), lette);
+    Globale::Run().cnAzienda.reset();
+}
+
+void BM_ElencoFattureSqlite(benchmark::State& s) {
+    primaSchermata(s, DbKind::File);
+}
+void BM_ElencoFatturePostgres(benchmark::State& s) {
+    primaSchermata(s, DbKind::Server);
+}
+BENCHMARK(BM_ElencoFattureSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ElencoFatturePostgres)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The invoice print job as the window builds it for document 1.
+LavoroStampa lavoro() {
+    LavoroStampa l;
+    l.layout = QStringLiteral("Fatture");
+    l.formuleFacoltative[QStringLiteral("IntestazioneFattura")] = QStringLiteral("\"Fattura n. \"");
+    l.filtri = {{QStringLiteral("Ricevute.Anno"), 2025},
+                {QStringLiteral("Ricevute.IvaReg"), 3},
+                {QStringLiteral("Ricevute.NumReg"), qint64(1)},
+                {QStringLiteral("Ricevute.Tipo"), QStringLiteral("F")}};
+    l.parametri = {{QStringLiteral("Anno"), 2025},
+                   {QStringLiteral("IvaReg"), 3},
+                   {QStringLiteral("NumReg"), qint64(1)},
+                   {QStringLiteral("Tipo"), QStringLiteral("F")}};
+    return l;
+}
+
+// The same invoice drawn by hand: its rows read, the heading, the customer, the
+// rows and the totals on A4 pages with the layout's font and positions.
+int cicloPiano(db::Connection& c, const QString& file) {
+    QPdfWriter pdf(file);
+    pdf.setResolution(600);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    const double k = 600 / 25.4;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(9);
+    QFont bold = font;
+    bold.setBold(true);
+    QPainter p(&pdf);
+    auto text = [&](double x, double y, double w, const QString& s, int align = Qt::AlignLeft) {
+        p.drawText(QRectF((15 + x) * k, (15 + y) * k, w * k, 5 * k),
+                   align | Qt::AlignVCenter | Qt::TextSingleLine, s);
+    };
+    db::Query q = c.query(QStringLiteral(
+        "SELECT Ricevute.NumReg, Ricevute.DataReg, CliFor.RagSoc, Ricevute.Descrizione, "
+        "RicevuteRighe.Codice, RicevuteRighe.Descrizione, RicevuteRighe.CodIVA, RicevuteRighe.Importo, "
+        "Ricevute.Totale FROM (Ricevute LEFT JOIN RicevuteRighe ON RicevuteRighe.Anno = Ricevute.Anno "
+        "AND RicevuteRighe.Tipo = Ricevute.Tipo AND RicevuteRighe.IvaReg = Ricevute.IvaReg AND "
+        "RicevuteRighe.NumReg = Ricevute.NumReg) LEFT JOIN CliFor ON CliFor.Codice = Ricevute.CliFor "
+        "WHERE Ricevute.Anno = 2025 AND Ricevute.IvaReg = 3 AND Ricevute.NumReg = 1 AND Ricevute.Tipo "
+        "= 'F' ORDER BY RicevuteRighe.Progressivo"));
+    int pagina = 0;
+    double y = 0;
+    QString totale;
+    auto testata = [&](const QString& numero, const QString& cliente) {
+        ++pagina;
+        p.setFont(bold);
+        text(0, 0, 180, QStringLiteral("Fattura n. ") + numero + QStringLiteral(" del 01/03/2025"));
+        p.setFont(font);
+        text(100, 12, 80, QStringLiteral("Spett.le"));
+        text(100, 17, 80, cliente);
+        text(0, 45, 20, QStringLiteral("Codice"));
+        text(20, 45, 115, QStringLiteral("Descrizione"));
+        text(150, 45, 30, QStringLiteral("Importo"), Qt::AlignRight);
+        y = 52;
+    };
+    bool prima = true;
+    while (q.next()) {
+        if (prima) {
+            testata(QString::number(q.integer(0)), q.text(2));
+            totale = q.amount(8).format(2);
+            prima = false;
+        }
+        if (y + 5 > 267 - 6) {
+            pdf.newPage();
+            testata(QString::number(q.integer(0)), q.text(2));
+        }
+        text(0, y, 20, q.text(4));
+        text(20, y, 115, q.text(5));
+        text(135, y, 15, q.text(6));
+        text(150, y, 30, q.amount(7).format(2), Qt::AlignRight);
+        y += 5;
+        text(150, 267 - 6, 30, QStringLiteral("Pagina ") + QString::number(pagina), Qt::AlignRight);
+    }
+    if (y + 48 > 267 - 6) {
+        pdf.newPage();
+        y = 0;
+    }
+    text(100, y + 24, 50, QStringLiteral("Totale documento"));
+    text(150, y + 24, 30, totale, Qt::AlignRight);
+    p.end();
+    return pagina;
+}
+
+void stampaFattura(benchmark::State& state, DbKind kind) {
+    std::unique_ptr<Ente> e = ente(kind);
+    if (!e) {
+        state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
+        return;
+    }
+    db::Connection& c = *Globale::Run().cnAzienda;
+    const QString pdf = e->dir.filePath(QStringLiteral("fattura.pdf"));
+    const QString piano = e->dir.filePath(QStringLiteral("ciclo.pdf"));
+    std::vector<double> stampa, ciclo, rapporti;
+    int pagine = 0, paginePiane = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < 11; ++round) {
+            QElapsedTimer t;
+            t.start();
+            QString motivo;
+            std::unique_ptr<report::Report> r = Stampe::PreparaLavoro(lavoro(), motivo);
+            if (!r) {
+                state.SkipWithError(motivo.toStdString().c_str());
+                return;
+            }
+            pagine = report::EsportaPdf(*r, pdf).pages;
+            stampa.push_back(double(t.nsecsElapsed()) / 1e6);
+            t.restart();
+            paginePiane = cicloPiano(c, piano);
+            ciclo.push_back(double(t.nsecsElapsed()) / 1e6);
+            rapporti.push_back(stampa.back() / ciclo.back());
+        }
+    }
+    state.counters["stampa_ms"] = median(stampa);
+    state.counters["ciclo_ms"] = median(ciclo);
+    state.counters["ratio"] = median(rapporti);
+    state.counters["pagine"] = pagine;
+    state.counters["pagine_ciclo"] = paginePiane;
+    std::fprintf(stderr, "%s: invoice print %.2f ms (%d pages), plain loop %.2f ms (%d pages): %.2fx\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", median(stampa), pagine, median(ciclo),
+                 paginePiane, median(rapporti));
+    Globale::Run().cnAzienda.reset();
+}
+
+void BM_StampaFatturaSqlite(benchmark::State& s) {
+    stampaFattura(s, DbKind::File);
+}
+void BM_StampaFatturaPostgres(benchmark::State& s) {
+    stampaFattura(s, DbKind::Server);
+}
+BENCHMARK(BM_StampaFatturaSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StampaFatturaPostgres)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

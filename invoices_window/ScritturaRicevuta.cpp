@@ -1,0 +1,298 @@
+#include "invoices_window/ScritturaRicevuta.h"
+
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "body/claTabPrestazione.h"
+#include "charts/claPdcEP.h"
+#include "commitments/claAccRiga.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "journal/VociCollezione.h"
+#include "journal/claPN.h"
+#include "shell/claAbilitazioni.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class Costruttore {
+  public:
+    Costruttore(claPN& pn, const Ricevuta& r, const ParametriRicevuta& p)
+        : pn_(pn),
+          r_(r),
+          p_(p),
+          anno_(Globale::Run().AnnoCorrente),
+          completa_(!Globale::Run().FlCoGe),
+          passiva_(r.Tipo == u"P"_s),
+          es_(Globale::Esercizio()) {}
+
+    void esegui();
+
+  private:
+    claPNRiga& riga(const ContoPdcEP& k, int cliFor, const QString& segno,
+                    const std::function<bool(const claPNRiga&)>& chiave);
+    void collegamento(const RigaRicevutaPN& x, const claTabPrestazione& s, int fattore, QString& etichetta);
+    void ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, int fattore, const QString& etichetta);
+    QString segno(bool dare) const { return dare != passiva_ ? u"D"_s : u"A"_s; }
+
+    claPN& pn_;
+    const Ricevuta& r_;
+    const ParametriRicevuta& p_;
+    const int anno_;
+    const bool completa_, passiva_;
+    const claEsercizio& es_;
+    QString descrizioneLink_;
+};
+
+// The account row of that key, made with amount 0 when the entry has none.
+claPNRiga& Costruttore::riga(const ContoPdcEP& k, int cliFor, const QString& segno,
+                             const std::function<bool(const claPNRiga&)>& chiave) {
+    claPNRighe& righe = pn_.righe();
+    for (claPNRiga& x : voci(righe))
+        if (x.Mastro == k.Mastro && x.Conto == k.Conto && x.Partita == k.Partita && x.CliFor == cliFor &&
+            (!chiave || chiave(x)))
+            return x;
+    claPNRiga& n = righe.Item(righe.AddNew());
+    n.Anno = anno_;
+    n.NumReg = -1;
+    n.Riga = righe.Count();
+    n.Mastro = k.Mastro;
+    n.Conto = k.Conto;
+    n.Partita = k.Partita;
+    n.CliFor = cliFor;
+    n.Segno = segno;
+    return n;
+}
+
+// The link row that asks for a new assessment (commitment) of the service's chapter.
+void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione& s, int fattore,
+                               QString& etichetta) {
+    const bool impegno = passiva_ && fattore == 1;
+    const int cdr = es_.GestCdR ? s.CodCdR : 0, upb = es_.GestUPB ? int(s.CodUPB) : 0;
+    claPNRigheF& f = pn_.RigheF();
+    claPNRigaF* l = nullptr;
+    for (claPNRigaF& y : voci(f)) {
+        if (y.CliFor != r_.CliFor || y.Mastro != r_.Cassa.Mastro || y.Conto != r_.Cassa.Conto ||
+            y.Partita != r_.Cassa.Partita || y.CodCdR != cdr || y.CodUPB != upb || y.Tipo != s.Tipo ||
+            y.Titolo != s.Titolo || y.Categoria != s.Categoria || y.Capitolo != s.Capitolo ||
+            y.Voce != s.Voce)
+            continue;
+        if (impegno ? (y.NuovoI.isEmpty() || y.AnnoI != anno_) : (y.NuovoA.isEmpty() || y.AnnoA != anno_))
+            continue;
+        l = &y;
+        break;
+    }
+    if (!l) {
+        l = &f.Item(f.AddNew());
+        l->Anno = anno_;
+        l->Riga = f.Count();
+        l->CodCdR = cdr;
+        l->CodUPB = upb;
+        l->DataReg = p_.DataReg;
+        l->Descrizione = descrizioneLink_;
+        l->CliFor = r_.CliFor;
+        l->Mastro = r_.Cassa.Mastro;
+        l->Conto = r_.Cassa.Conto;
+        l->Partita = r_.Cassa.Partita;
+        l->Tipo = s.Tipo;
+        l->Titolo = s.Titolo;
+        l->Categoria = s.Categoria;
+        l->Capitolo = s.Capitolo;
+        l->Voce = s.Voce;
+        if (impegno) {
+            l->AnnoI = anno_;
+            l->NuovoI = u"Impegno "_s + QString::number(l->Riga);
+        } else {
+            l->AnnoA = anno_;
+            l->NuovoA = u"Accertamento "_s + QString::number(l->Riga);
+        }
+    }
+    etichetta = impegno ? l->NuovoI : l->NuovoA;
+    l->Importo += x.Importo * fattore;
+    l->ImpegnatoAccertato += x.Importo * fattore;
+}
+
+// The order row: one per link label, or one per row that collects an existing assessment row.
+void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, int fattore,
+                         const QString& etichetta) {
+    const bool impegno = s && passiva_ && fattore == 1;
+    claPNRigheF& f = pn_.RigheF();
+    claPNRigaF* l = nullptr;
+    if (s)
+        for (claPNRigaF& y : voci(f)) {
+            const bool stesso = impegno ? y.ImpMR == etichetta : y.AccMR == etichetta;
+            const bool annoOrdine = passiva_ ? y.AnnoM == anno_ : y.AnnoR == anno_;
+            if (stesso && annoOrdine && y.CliFor == r_.CliFor && y.Mastro == r_.Cassa.Mastro &&
+                y.Conto == r_.Cassa.Conto && y.Partita == r_.Cassa.Partita) {
+                l = &y;
+                break;
+            }
+        }
+    if (!l) {
+        l = &f.Item(f.AddNew());
+        l->Anno = anno_;
+        l->Riga = f.Count();
+        if (passiva_) {
+            l->AnnoM = anno_;
+            l->SerieM = p_.Serie;
+            l->NuovoM = u"Multiplo"_s;
+            l->Mandato = p_.NumOrd;
+        } else {
+            l->AnnoR = anno_;
+            l->SerieR = p_.Serie;
+            l->NuovoR = u"Multiplo"_s;
+            l->Reversale = p_.NumOrd;
+        }
+        l->DataReg = p_.DataReg;
+        l->Descrizione = descrizioneLink_;
+        l->CliFor = r_.CliFor;
+        l->Mastro = r_.Cassa.Mastro;
+        l->Conto = r_.Cassa.Conto;
+        l->Partita = r_.Cassa.Partita;
+        claAbilitazioni& ab = Globale::Abilitazioni();
+        if (ab.OI() &&
+            !ab.OI_PdcEP(u"%1.%2.%3"_s.arg(r_.Cassa.Mastro).arg(r_.Cassa.Conto).arg(r_.Cassa.Partita))
+                 .isEmpty()) {
+            l->TipPag = p_.TipPagOI;
+            l->CodBollo = p_.CodBollo;
+            l->Provvisorio = r_.Provvisorio;
+        }
+        if (!s) {
+            l->AccMR = QString::number(x.AccRic);
+            l->Accertamento = x.AccRic;
+            l->ProgressivoA = x.ProgRic;
+            l->AnnoA = anno_;
+            claAccRiga a;
+            const auto e = a.Cerca(anno_, x.AccRic, x.ProgRic);
+            if (e == claAccRiga::EsitoCerca::Errore)
+                throw InfrastructureError(u"Lettura dell'accertamento %1 non riuscita"_s.arg(x.AccRic));
+            if (e != claAccRiga::EsitoCerca::Trovato)
+                throw Interruzione{u"Accertamento non trovato! "_s + QString::number(x.AccRic),
+                                   Interruzione::Dove::Avviso};
+            l->Travaso = a.Travaso;
+        } else if (impegno) {
+            l->ImpMR = etichetta;
+            l->AnnoI = anno_;
+        } else {
+            l->AccMR = etichetta;
+            l->AnnoA = anno_;
+        }
+        const QString iuv = r_.IUV.trimmed();
+        if (!iuv.isEmpty()) {
+            ServiziPagoPA* pp = Servizi::di<ServiziPagoPA>();
+            if (!pp)
+                throw Interruzione{u"pagoPA: funzione non disponibile in questa versione."_s,
+                                   Interruzione::Dove::Avviso};
+            const int id = pp->TrovaIdPagoPaVersamento(QString(), iuv);
+            if (id == 0)
+                throw Interruzione{u"Attenzione: IUV "_s + iuv + u" non trovato fra i versamenti pagoPA"_s,
+                                   Interruzione::Dove::Errore};
+            l->IdPagoPaVersamento = id;
+        }
+    }
+    l->Importo += x.Importo * fattore;
+}
+
+void Costruttore::esegui() {
+    claPNTesta& h = pn_.Testa();
+    h.Anno = anno_;
+    h.flNew = true;
+    h.NumReg = 0;
+    h.DataReg = p_.DataReg;
+    QString descrizione = u"Ricevuta nr. %1 Serie %2"_s.arg(r_.NumReg).arg(r_.IvaReg);
+    descrizioneLink_ = u"Ricevuta %1 -  Serie  %2"_s.arg(r_.NumReg).arg(r_.IvaReg);
+    bool conCliente = false;
+    int cdc = 0;
+    for (const RigaRicevutaPN& x : r_.righe) {
+        const bool servizio = !x.Codice.trimmed().isEmpty();
+        claTabPrestazione s;
+        if (servizio && s.Cerca(x.Codice) == claTabPrestazione::EsitoCerca::Errore)
+            throw InfrastructureError(u"Lettura della prestazione "_s + x.Codice + u" non riuscita"_s);
+        const int fattore = passiva_ && servizio && x.Importo < Amount() && s.Tipo == u"E"_s ? -1 : 1;
+
+        riga(r_.Cassa, 0, segno(true), {}).Importo += x.Importo;
+        if (x.Cliente) {
+            conCliente = true;
+            claPNRiga& avere = riga(*x.Cliente, r_.CliFor, segno(false),
+                                    [&](const claPNRiga& y) { return y.Segno == segno(false); });
+            avere.Importo += x.Importo;
+            if (es_.GestPag) {
+                avere.FlagPag = u"D"_s;
+            } else if (es_.GestEC) {
+                claPNRigaEC& e = pn_.RigheEC().Item(pn_.RigheEC().AddNew());
+                e.CliFor = r_.CliFor;
+                e.Anno = anno_;
+                e.Partita = r_.NumReg;
+                e.Riga = 1;
+                e.Segno = segno(false);
+                e.Importo = x.Importo;
+            }
+            if (servizio) {
+                claPNRiga& dare = riga(*x.Cliente, r_.CliFor, segno(true),
+                                       [&](const claPNRiga& y) { return y.Segno == segno(true); });
+                dare.Importo += x.Importo;
+                if (es_.GestPag) dare.FlagPag = u"D"_s;
+            }
+        }
+        QString etichetta;
+        if (servizio) {
+            const QString segnoServizio = passiva_ ? (fattore == -1 ? u"A"_s : u"D"_s) : u"A"_s;
+            claPNRiga& r = riga({s.Mastro, s.Conto, s.Partita}, 0, segnoServizio, [&](const claPNRiga& y) {
+                return y.Tipo == (completa_ ? s.Tipo : QString()) && y.Titolo == (completa_ ? s.Titolo : 0) &&
+                       y.Categoria == (completa_ ? s.Categoria : 0) &&
+                       y.Capitolo == (completa_ ? s.Capitolo : 0) && y.Voce == (completa_ ? s.Voce : 0) &&
+                       y.Segno == segnoServizio;
+            });
+            if (completa_) {
+                r.FlMovFin = true;
+                r.Tipo = s.Tipo;
+                r.Titolo = s.Titolo;
+                r.Categoria = s.Categoria;
+                r.Capitolo = s.Capitolo;
+                r.Voce = s.Voce;
+            }
+            r.Importo += x.Importo * fattore;
+            claPdcEP k;
+            if (k.Cerca(s.Mastro, s.Conto, s.Partita) == claPdcEP::EsitoCerca::Errore)
+                throw InfrastructureError(u"Lettura del piano dei conti non riuscita"_s);
+            if (es_.GestSep && (k.Flag == u"C"_s || k.Flag == u"R"_s)) r.CodSep = s.CodSep;
+            if (es_.GestCdC && k.FlMovCdC) {
+                const int cdr = es_.GestCdR ? s.CodCdR : 0, upb = es_.GestUPB ? int(s.CodUPB) : 0;
+                claPNRigaCdC* c = nullptr;
+                for (claPNRigaCdC& y : voci(pn_.RigheCdC()))
+                    if (y.Mastro == s.Mastro && y.Conto == s.Conto && y.Partita == s.Partita &&
+                        y.CodCdR == cdr && y.CodUPB == upb && y.CodCdC1 == s.CodCdC1 &&
+                        y.CodCdC2 == s.CodCdC2 && y.CodCdC3 == s.CodCdC3) {
+                        c = &y;
+                        break;
+                    }
+                if (!c) {
+                    c = &pn_.RigheCdC().Item(pn_.RigheCdC().AddNew());
+                    c->Anno = anno_;
+                    c->Riga = ++cdc;
+                    c->Mastro = s.Mastro;
+                    c->Conto = s.Conto;
+                    c->Partita = s.Partita;
+                    c->CodCdR = cdr;
+                    c->CodUPB = upb;
+                    c->CodCdC1 = s.CodCdC1;
+                    c->CodCdC2 = s.CodCdC2;
+                    c->CodCdC3 = s.CodCdC3;
+                    c->Segno = segno(false);
+                }
+                c->Importo += x.Importo;
+            }
+            if (completa_) collegamento(x, s, fattore, etichetta);
+        }
+        if (completa_) ordine(x, servizio ? &s : nullptr, fattore, etichetta);
+    }
+    h.Descrizione = conCliente ? r_.RagSoc + u" - "_s + descrizione : descrizione;
+}
+
+}  // namespace
+
+void ScritturaRicevuta::Costruisci(claPN& pn, const Ricevuta& r, const ParametriRicevuta& p) {
+    Costruttore(pn, r, p).esegui();
+}
