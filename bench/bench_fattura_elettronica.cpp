@@ -65,7 +65,8 @@ void riempi(claFPA& f, int righe) {
     claFPADettaglioIVA& v = d.DettagliIVA.Item(d.DettagliIVA.AddNew());
     v.AliquotaIVA = imp("22");
     v.ImponibileImporto = imp("10.13") * righe;
-    v.Imposta = v.ImponibileImporto.mulDiv(22, 100, Rounding::HalfAwayFromZero).rounded(2, Rounding::HalfAwayFromZero);
+    v.Imposta = v.ImponibileImporto.mulDiv(22, 100, Rounding::HalfAwayFromZero)
+                    .rounded(2, Rounding::HalfAwayFromZero);
     v.Esigibilita = u"I"_s;
     d.ImportoTotale = v.ImponibileImporto + v.Imposta;
 }
@@ -168,11 +169,12 @@ void BM_ValidazioneFattura10000(benchmark::State& state) {
     QString rapporto;
     claXML().Validation(doc.get(), schema, rapporto);
     QTemporaryDir copia;
-    for (const QString& n : {u"Schema_del_file_xml_FatturaPA_v1.2.2.xsd"_s, u"xmldsig-core-schema.xsd"_s,
-                             u"catalog.xml"_s})
+    for (const QString& n :
+         {u"Schema_del_file_xml_FatturaPA_v1.2.2.xsd"_s, u"xmldsig-core-schema.xsd"_s, u"catalog.xml"_s})
         QFile::copy(u":/reports/"_s + n, copia.filePath(n));
     xmlLoadCatalog(QFile::encodeName(copia.filePath(u"catalog.xml"_s)).constData());
-    const QByteArray percorso = QFile::encodeName(copia.filePath(u"Schema_del_file_xml_FatturaPA_v1.2.2.xsd"_s));
+    const QByteArray percorso =
+        QFile::encodeName(copia.filePath(u"Schema_del_file_xml_FatturaPA_v1.2.2.xsd"_s));
     xmlSchemaParserCtxt* pc = xmlSchemaNewParserCtxt(percorso.constData());
     xmlSchema* s = xmlSchemaParse(pc);
     xmlSchemaFreeParserCtxt(pc);

@@ -36,26 +36,31 @@ void riempi(db::Connection& c) {
     bench::tabellaNumeri(c, kRighe);
     const QString marzo = c.dialect().dateLiteral(QDate(2025, 3, 1));
     for (int anno : {2024, 2025}) {
-        c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) SELECT "_s + QString::number(anno) +
-               u", i + 1, "_s + c.dialect().dateLiteral(QDate(anno, 1, 1)) +
+        c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) SELECT "_s +
+               QString::number(anno) + u", i + 1, "_s + c.dialect().dateLiteral(QDate(anno, 1, 1)) +
                u", 'Liquidazione' FROM Numeri WHERE i < "_s + QString::number(kRighe / 10));
         c.exec(u"INSERT INTO Impegni (Anno, NumReg, DataReg, CliFor) SELECT "_s + QString::number(anno) +
                u", i + 1, "_s + marzo + u", 7 FROM Numeri WHERE i < 1000"_s);
         c.exec(
             u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
             u"Impegnato) SELECT "_s +
-            QString::number(anno) + u", i + 1, 1, 'U', 1, 1, 1 + i % 20, 0, 100000000 FROM Numeri WHERE i < 1000"_s);
+            QString::number(anno) +
+            u", i + 1, 1, 'U', 1, 1, 1 + i % 20, 0, 100000000 FROM Numeri WHERE i < 1000"_s);
     }
     c.exec(
-        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Impegno, AnnoI, ProgressivoI, Importo, ImportoSaldato, "
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Impegno, AnnoI, ProgressivoI, Importo, "
+        u"ImportoSaldato, "
         u"NumDoc, CliFor) SELECT CASE WHEN (i / 10) % 2 = 0 THEN 2025 ELSE 2024 END, i / 10 + 1, i % 10 + 1, "
-        u"1 + i % 1000, CASE WHEN (i / 10) % 2 = 0 THEN 2025 ELSE 2024 END, 1, 10000 + i, CASE WHEN (i / 10) % 2 "
+        u"1 + i % 1000, CASE WHEN (i / 10) % 2 = 0 THEN 2025 ELSE 2024 END, 1, 10000 + i, CASE WHEN (i / 10) "
+        u"% 2 "
         u"= 0 THEN 0 ELSE 10000 + i END, i, CASE WHEN i % 50 = 0 THEN 7 ELSE 8 + i % 500 END FROM Numeri"_s);
-    c.exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, CliFor, Descrizione) SELECT 2025, 1, i / 100 + 1, "_s +
-           marzo + u", 7, 'Mandato' FROM Numeri WHERE i % 100 = 0"_s);
+    c.exec(
+        u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, CliFor, Descrizione) SELECT 2025, 1, i / 100 + 1, "_s +
+        marzo + u", 7, 'Mandato' FROM Numeri WHERE i % 100 = 0"_s);
     c.exec(
         u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Impegno, AnnoI, ProgressivoI, AnnoPN, NumRegPN, "
-        u"Importo) SELECT 2025, 1, i / 100 + 1, 1 + i % 1000, 2025, 1, 2025, i / 10 + 1, 10000 + i FROM Numeri "
+        u"Importo) SELECT 2025, 1, i / 100 + 1, 1 + i % 1000, 2025, 1, 2025, i / 10 + 1, 10000 + i FROM "
+        u"Numeri "
         u"WHERE i % 100 = 0"_s);
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
@@ -110,8 +115,9 @@ void BM_LiquidazioniStatementGrezzo(benchmark::State& state) {
     const GridBand banda = Partitari::BandeLiquidazioni(filtro(), false, false, false).front();
     QSqlQuery q(cn->database());
     q.setForwardOnly(true);
-    q.prepare(banda.select + u" ORDER BY PrimaNotaTesta.DataReg, PrimaNotaFin.NumReg, PrimaNotaFin.Anno, "
-                             u"PrimaNotaFin.Riga LIMIT 128"_s);
+    q.prepare(banda.select +
+              u" ORDER BY PrimaNotaTesta.DataReg, PrimaNotaFin.NumReg, PrimaNotaFin.Anno, "
+              u"PrimaNotaFin.Riga LIMIT 128"_s);
     for (auto _ : state) {
         for (int i = 0; i < banda.binds.size(); ++i) q.bindValue(i, banda.binds[i]);
         q.exec();

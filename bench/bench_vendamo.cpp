@@ -27,22 +27,27 @@ std::string paginaMille() {
     for (int i = 0; i < 1000; ++i) {
         if (i) t += ',';
         const std::string n = std::to_string(i);
-        t += R"({"RegistryId":)" + std::to_string(5000 + i) +
-             R"(,"RegistryCategory":"Professionisti","RegistryStatus":"SUBSCRIBED","AlboNumber":")" + n +
-             R"(","SectionSector":["A","B"],"SubscriptionDate":"2010-05-03T00:00:00","FirstSubscriptionDate":"2010-05-03T00:00:00",)"
-             R"("SeniorityDate":null,"CancellationDate":null,"PractitionerSubscriptionDate":null,)"
-             R"("PersonalData":{"PhysicalPerson":{"GeneralData":{"LastName":"Rossi )" + n +
-             R"(","Name":"Anna","Gender":"F","FiscalCode":"RSSNNA70A41H501X","VatNumber":"01234567890",)"
-             R"("BirthDate":"1970-01-01T00:00:00","BirthCity":"Roma","BirthCityDistrict":"RM","BirthCountry":"Italia"},)"
-             R"("OtherData":{"AppellativeExtended":"Dott.ssa"},"DeathData":{"Perished":"N","DeathDate":null}}},)"
-             R"("Addresses":[{"Addresstype":"RESIDENCE","CareOf":"","AddressLine":"Via della Casa","StreetNumber":"1",)"
-             R"("City":"Roma","County":"Roma","Province":"RM","ZipCode":"00100","Nation":"Italia"},)"
-             R"({"Addresstype":"STUDIO","CareOf":"Studio Associato","AddressLine":"Via dello Studio","StreetNumber":"22",)"
-             R"("City":"Tivoli","County":"Tivoli","Province":"RM","ZipCode":"00019","Nation":"Italia"}],)"
-             R"("Contacts":[{"ContactTypology":"MAILING_ADDRESS","ContactType":"EMAIL","ContactValue":"anna.rossi)" + n +
-             R"(@esempio.it"},{"ContactTypology":"STUDIO","ContactType":"PEC","ContactValue":"anna.rossi)" + n +
-             R"(@pec.esempio.it"},{"ContactTypology":"STUDIO","ContactType":"PHONE","ContactValue":"06 1234567"}],)"
-             R"("Notes":")" + std::string(600, 'x') + R"("})";
+        t +=
+            R"({"RegistryId":)" + std::to_string(5000 + i) +
+            R"(,"RegistryCategory":"Professionisti","RegistryStatus":"SUBSCRIBED","AlboNumber":")" + n +
+            R"(","SectionSector":["A","B"],"SubscriptionDate":"2010-05-03T00:00:00","FirstSubscriptionDate":"2010-05-03T00:00:00",)"
+            R"("SeniorityDate":null,"CancellationDate":null,"PractitionerSubscriptionDate":null,)"
+            R"("PersonalData":{"PhysicalPerson":{"GeneralData":{"LastName":"Rossi )" +
+            n +
+            R"(","Name":"Anna","Gender":"F","FiscalCode":"RSSNNA70A41H501X","VatNumber":"01234567890",)"
+            R"("BirthDate":"1970-01-01T00:00:00","BirthCity":"Roma","BirthCityDistrict":"RM","BirthCountry":"Italia"},)"
+            R"("OtherData":{"AppellativeExtended":"Dott.ssa"},"DeathData":{"Perished":"N","DeathDate":null}}},)"
+            R"("Addresses":[{"Addresstype":"RESIDENCE","CareOf":"","AddressLine":"Via della Casa","StreetNumber":"1",)"
+            R"("City":"Roma","County":"Roma","Province":"RM","ZipCode":"00100","Nation":"Italia"},)"
+            R"({"Addresstype":"STUDIO","CareOf":"Studio Associato","AddressLine":"Via dello Studio","StreetNumber":"22",)"
+            R"("City":"Tivoli","County":"Tivoli","Province":"RM","ZipCode":"00019","Nation":"Italia"}],)"
+            R"("Contacts":[{"ContactTypology":"MAILING_ADDRESS","ContactType":"EMAIL","ContactValue":"anna.rossi)" +
+            n +
+            R"(@esempio.it"},{"ContactTypology":"STUDIO","ContactType":"PEC","ContactValue":"anna.rossi)" +
+            n +
+            R"(@pec.esempio.it"},{"ContactTypology":"STUDIO","ContactType":"PHONE","ContactValue":"06 1234567"}],)"
+            R"("Notes":")" +
+            std::string(600, 'x') + R"("})";
     }
     return t + "]}}";
 }

@@ -2,11 +2,11 @@
 // against its schema, written beside its target and renamed over it, then its
 // view made by the stylesheet.
 
-#include "comms/claXML.h"
 #include "common/report/Report.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
+#include "comms/claXML.h"
 #include "einvoice/claFPA.h"
 
 #include <libxml/tree.h>
@@ -63,7 +63,8 @@ class Scrittore {
   public:
     explicit Scrittore(xmlDoc* doc) : doc_(doc) {}
     xmlNode* nodo(xmlNode* padre, const char* nome) {
-        return xmlAddChild(padre, xmlNewDocNode(doc_, nullptr, reinterpret_cast<const xmlChar*>(nome), nullptr));
+        return xmlAddChild(padre,
+                           xmlNewDocNode(doc_, nullptr, reinterpret_cast<const xmlChar*>(nome), nullptr));
     }
     xmlNode* testo(xmlNode* padre, const char* nome, const QString& valore) {
         return testo(padre, nome, valore.toUtf8());
@@ -158,7 +159,8 @@ bool claFPA::GeneraFattura(bool flNewProg, bool flSilenzioso, int Versione) {
         // cessionario.
         bool scambio = false;
         for (const auto& d : Documenti)
-            if (d->TipoDocumento == u"TD17"_s || d->TipoDocumento == u"TD18"_s || d->TipoDocumento == u"TD19"_s)
+            if (d->TipoDocumento == u"TD17"_s || d->TipoDocumento == u"TD18"_s ||
+                d->TipoDocumento == u"TD19"_s)
                 scambio = true;
         if (scambio) {
             std::swap(Mittente_CodiceFiscale, Destinatario_CodiceFiscale);
@@ -176,7 +178,8 @@ bool claFPA::GeneraFattura(bool flNewProg, bool flSilenzioso, int Versione) {
             std::swap(Mittente_Fax, Destinatario_Fax);
             std::swap(Mittente_Email, Destinatario_Email);
             std::swap(Mittente_CodiceUfficio, Destinatario_CodiceUfficio);
-            Mittente_RegimeFiscale = RegimeFiscaleAutofattura.isEmpty() ? u"RF01"_s : RegimeFiscaleAutofattura;
+            Mittente_RegimeFiscale =
+                RegimeFiscaleAutofattura.isEmpty() ? u"RF01"_s : RegimeFiscaleAutofattura;
             Mittente_UfficioREA.clear();
             Mittente_NumeroREA.clear();
             Mittente_IBAN.clear();
@@ -189,14 +192,14 @@ bool claFPA::GeneraFattura(bool flNewProg, bool flSilenzioso, int Versione) {
             if (Destinatario_Nazione.isEmpty()) Destinatario_Nazione = u"IT"_s;
             if (v12 && Destinatario_CodiceUfficio.isEmpty()) Destinatario_CodiceSDI = u"0000000"_s;
         }
-        const QString formato = !v12 ? u"SDI11"_s
+        const QString formato = !v12                                   ? u"SDI11"_s
                                 : Destinatario_CodiceUfficio.isEmpty() ? u"FPR12"_s
-                                                                        : u"FPA12"_s;
+                                                                       : u"FPA12"_s;
 
         std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")),
                                                        xmlFreeDoc);
-        xmlNode* radice = xmlNewDocNode(doc.get(), nullptr, reinterpret_cast<const xmlChar*>("FatturaElettronica"),
-                                        nullptr);
+        xmlNode* radice = xmlNewDocNode(doc.get(), nullptr,
+                                        reinterpret_cast<const xmlChar*>("FatturaElettronica"), nullptr);
         xmlDocSetRootElement(doc.get(), radice);
         xmlSetNs(radice, xmlNewNs(radice, reinterpret_cast<const xmlChar*>(v12 ? kNs12 : kNs11),
                                   reinterpret_cast<const xmlChar*>("p")));
@@ -214,9 +217,9 @@ bool claFPA::GeneraFattura(bool flNewProg, bool flSilenzioso, int Versione) {
             w.testo(id, "IdCodice", trasmittente);
             w.testo(dt, "ProgressivoInvio", Invio);
             w.testo(dt, "FormatoTrasmissione", formato);
-            w.testo(dt, "CodiceDestinatario", !v12 || !Destinatario_CodiceUfficio.isEmpty()
-                                                  ? Destinatario_CodiceUfficio
-                                                  : Destinatario_CodiceSDI);
+            w.testo(dt, "CodiceDestinatario",
+                    !v12 || !Destinatario_CodiceUfficio.isEmpty() ? Destinatario_CodiceUfficio
+                                                                  : Destinatario_CodiceSDI);
             if (v12 && Destinatario_CodiceSDI == u"0000000"_s && !Destinatario_PEC.isEmpty())
                 w.testo(dt, "PECDestinatario", Destinatario_PEC);
         }
@@ -256,7 +259,8 @@ bool claFPA::GeneraFattura(bool flNewProg, bool flSilenzioso, int Versione) {
             if (!Mittente_Telefono.isEmpty()) w.testo(contatti, "Telefono", Mittente_Telefono);
             if (!Mittente_Fax.isEmpty()) w.testo(contatti, "Fax", Mittente_Fax);
             if (!Mittente_Email.isEmpty()) w.testo(contatti, "Email", Mittente_Email);
-            if (!Destinatario_RifAmm.isEmpty()) w.testo(cp, "RiferimentoAmministrazione", Destinatario_RifAmm);
+            if (!Destinatario_RifAmm.isEmpty())
+                w.testo(cp, "RiferimentoAmministrazione", Destinatario_RifAmm);
         }
         {
             xmlNode* cc = w.nodo(testata, "CessionarioCommittente");
@@ -266,7 +270,8 @@ bool claFPA::GeneraFattura(bool flNewProg, bool flSilenzioso, int Versione) {
                 w.testo(iva, "IdPaese", Destinatario_Nazione);
                 w.testo(iva, "IdCodice", Destinatario_PartitaIVA);
             }
-            if (!Destinatario_CodiceFiscale.isEmpty()) w.testo(da, "CodiceFiscale", Destinatario_CodiceFiscale);
+            if (!Destinatario_CodiceFiscale.isEmpty())
+                w.testo(da, "CodiceFiscale", Destinatario_CodiceFiscale);
             xmlNode* an = w.nodo(da, "Anagrafica");
             if (!Destinatario_Nome.trimmed().isEmpty() && !Destinatario_Cognome.trimmed().isEmpty()) {
                 w.testo(an, "Nome", latino(Destinatario_Nome));
@@ -398,7 +403,8 @@ bool claFPA::GeneraFattura(bool flNewProg, bool flSilenzioso, int Versione) {
                 for (const auto& pp : d.Pagamenti) {
                     const claFPAPagamento& p = *pp;
                     xmlNode* det = w.nodo(dp, "DettaglioPagamento");
-                    if (!p.ModalitaPagamento.isEmpty()) w.testo(det, "ModalitaPagamento", p.ModalitaPagamento);
+                    if (!p.ModalitaPagamento.isEmpty())
+                        w.testo(det, "ModalitaPagamento", p.ModalitaPagamento);
                     if (p.DataScadenza.isValid()) w.testo(det, "DataScadenzaPagamento", data(p.DataScadenza));
                     w.testo(det, "ImportoPagamento", importo(p.ImportoPagamento));
                     if (!p.IBAN.isEmpty()) w.testo(det, "IBAN", p.IBAN);
@@ -456,7 +462,8 @@ bool claFPA::GeneraFattura(bool flNewProg, bool flSilenzioso, int Versione) {
         QSaveFile f(nomeFile);
         if (!f.open(QIODevice::WriteOnly) ||
             f.write(reinterpret_cast<const char*>(buffer), lunghezza) != lunghezza || !f.commit()) {
-            Errori += u"Errore durante la scrittura del file "_s + nomeFile + u": "_s + f.errorString() + u'\n';
+            Errori +=
+                u"Errore durante la scrittura del file "_s + nomeFile + u": "_s + f.errorString() + u'\n';
             return false;
         }
         NomeFile = nomeFile;

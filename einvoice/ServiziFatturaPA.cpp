@@ -23,7 +23,8 @@ QString ServiziFatturaPA::CartellaFatturePassive(int anno) {
 std::optional<FatturaRicevuta> ServiziFatturaPA::CaricaFattura(const QString&) {
     // Callers read many files in a row: one failure for the whole run, not a
     // message per file.
-    throw std::runtime_error("lettura delle fatture elettroniche ricevute non disponibile in questa versione");
+    throw std::runtime_error(
+        "lettura delle fatture elettroniche ricevute non disponibile in questa versione");
 }
 
 bool ServiziFatturaPA::CercaFattura(claFPA&) {
@@ -31,8 +32,8 @@ bool ServiziFatturaPA::CercaFattura(claFPA&) {
     return false;
 }
 
-std::optional<ScelteFatturaRicevuta> ServiziFatturaPA::SceltaFatturaRicevuta(QWidget*, claFPA&,
-                                                                            const ImpostazioniFatturaRicevuta&) {
+std::optional<ScelteFatturaRicevuta> ServiziFatturaPA::SceltaFatturaRicevuta(
+    QWidget*, claFPA&, const ImpostazioniFatturaRicevuta&) {
     nonDisponibile(u"Fattura PA ricevuta"_s);
     return std::nullopt;
 }

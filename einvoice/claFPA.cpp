@@ -63,7 +63,8 @@ void claFPA::ControllaNatura(const QString& natura, bool riepilogo, const QStrin
                                      u"N3.5"_s, u"N3.6"_s, u"N6.1"_s, u"N6.2"_s, u"N6.3"_s, u"N6.4"_s,
                                      u"N6.5"_s, u"N6.6"_s, u"N6.7"_s, u"N6.8"_s, u"N6.9"_s};
     const bool fe16 = Globale::Run().FlFE16;
-    const QString dove = riepilogo ? u" sul riepilogo IVA del documento "_s : u" sulle righe del documento "_s;
+    const QString dove =
+        riepilogo ? u" sul riepilogo IVA del documento "_s : u" sulle righe del documento "_s;
     if (sempre.contains(natura)) return;
     if (vecchie.contains(natura)) {
         if (fe16) Errori += u"Natura IVA "_s + natura + u" obsoleta"_s + dove + numero + u'\n';
@@ -108,7 +109,8 @@ bool claFPA::ControllaCampi(int Versione) {
             const bool incoerente =
                 (sdi == u"XXXXXXX"_s && paese == u"IT"_s) || (sdi == u"2R4GTO8"_s && paese != u"SM"_s) ||
                 (sdi != u"XXXXXXX"_s && sdi != u"2R4GTO8"_s && !paese.isEmpty() && paese != u"IT"_s);
-            if (incoerente) Errori += u"CodiceSDI per fatture estere incoerente con anagrafica del destinatario \n"_s;
+            if (incoerente)
+                Errori += u"CodiceSDI per fatture estere incoerente con anagrafica del destinatario \n"_s;
         } else {
             ControllaLunghezza(uff, 6, 6, u"codice Ufficio destinatario"_s);
         }
@@ -168,13 +170,15 @@ bool claFPA::ControllaCampi(int Versione) {
                 FlAutofattura = true;
                 if (Destinatario_CodiceFiscale == Mittente_CodiceFiscale ||
                     Destinatario_PartitaIVA == Mittente_PartitaIVA)
-                    Errori += u"Per il tipo documento "_s + numero +
-                              u" non è consentito indicare lo stesso soggetto come cedente/prestatore e "
-                              u"cessionario/committente; occorre indicare il fornitore al posto del cliente\n"_s;
+                    Errori +=
+                        u"Per il tipo documento "_s + numero +
+                        u" non è consentito indicare lo stesso soggetto come cedente/prestatore e "
+                        u"cessionario/committente; occorre indicare il fornitore al posto del cliente\n"_s;
             } else {
                 Errori += u"Tipo errato sul documento "_s + numero + u'\n';
             }
-            if (numero.isEmpty() || numero.size() > 20) Errori += u"Numero errato sul documento "_s + numero + u'\n';
+            if (numero.isEmpty() || numero.size() > 20)
+                Errori += u"Numero errato sul documento "_s + numero + u'\n';
             if (d.DataDocumento.year() < 2013) Errori += u"Data errata sul documento "_s + numero + u'\n';
             ControllaLunghezza(d.Causale, 0, 200, u"causale documento"_s);
 
@@ -188,7 +192,8 @@ bool claFPA::ControllaCampi(int Versione) {
                 else if (c.RifContratto.size() > 20)
                     Errori += u"Riferimento "_s + parola + u" errato sul documento "_s + numero + u'\n';
                 if (c.CodiceCommessaConvenzione.size() > 100)
-                    Errori += u"Riferimento alla commessa/convenzione errato sul documento "_s + numero + u'\n';
+                    Errori +=
+                        u"Riferimento alla commessa/convenzione errato sul documento "_s + numero + u'\n';
             }
 
             int contatore = 0;
@@ -215,12 +220,14 @@ bool claFPA::ControllaCampi(int Versione) {
                 if (v.AliquotaIVA.isZero()) {
                     ControllaNatura(v.Natura, true, numero);
                     if (v.RiferimentoNormativo.isEmpty())
-                        Errori += u"Riferimento normativo esenzione/esclusione IVA non inserito sul dettaglio "
-                                  u"documento "_s +
-                                  numero + u'\n';
+                        Errori +=
+                            u"Riferimento normativo esenzione/esclusione IVA non inserito sul dettaglio "
+                            u"documento "_s +
+                            numero + u'\n';
                 } else if (!d.ImportoTotale.isZero()) {
                     if (v.ImponibileImporto.isZero())
-                        Errori += u"Importo imponibile non inserito sul dettaglio documento "_s + numero + u'\n';
+                        Errori +=
+                            u"Importo imponibile non inserito sul dettaglio documento "_s + numero + u'\n';
                     if (v.Imposta.isZero())
                         Errori += u"Imposta IVA non inserita sul dettaglio documento "_s + numero + u'\n';
                 } else if (Seams::prompt().message(u"Attenzione, l'importo del documento "_s + numero +
@@ -230,7 +237,8 @@ bool claFPA::ControllaCampi(int Versione) {
                     return false;
                 }
             }
-            if (totale != d.ImportoTotale) Errori += u"Importo complessivo errato sul documento "_s + numero + u'\n';
+            if (totale != d.ImportoTotale)
+                Errori += u"Importo complessivo errato sul documento "_s + numero + u'\n';
         }
         return Errori.isEmpty();
     } catch (const std::exception& e) {

@@ -15,7 +15,7 @@ struct Caso {
     int versione;
     bool fe16;
     bool passa;
-    QString atteso;  // a line Errori must hold (empty: none expected)
+    QString atteso;        // a line Errori must hold (empty: none expected)
     QString assente = {};  // a text Errori must not hold
 };
 
@@ -48,8 +48,13 @@ TEST(ControllaCampi, Cases) {
     const QString numero = u"12/2025"_s;
     const Caso casi[] = {
         {"valid transmission", [](claFPA&) {}, 2, true, true, {}},
-        {"office code beside 0000000", [](claFPA& f) { f.Destinatario_CodiceSDI = u"0000000"_s; }, 2, true, true,
-         {}, u"CodiceUfficio o CodiceSDI"_s},
+        {"office code beside 0000000",
+         [](claFPA& f) { f.Destinatario_CodiceSDI = u"0000000"_s; },
+         2,
+         true,
+         true,
+         {},
+         u"CodiceUfficio o CodiceSDI"_s},
         {"office code beside a real exchange code",
          [](claFPA& f) { f.Destinatario_CodiceSDI = u"ABC1234"_s; }, 2, true, false,
          u"CodiceUfficio o CodiceSDI sono valorizzati contemporaneamente"_s},
@@ -60,12 +65,20 @@ TEST(ControllaCampi, Cases) {
         {"office of 5, layout 1.1", [](claFPA& f) { f.Destinatario_CodiceUfficio = u"UFABC"_s; }, 1, true,
          false, u"La lunghezza minima del campo codice Ufficio destinatario è errata!"_s},
         {"no office, 0000000, blank address: a warning only",
-         [](claFPA& f) { senzaUfficio(f, u"0000000"_s, u"IT"_s), f.Destinatario_PEC = u"  "_s; }, 2, true, true,
+         [](claFPA& f) { senzaUfficio(f, u"0000000"_s, u"IT"_s), f.Destinatario_PEC = u"  "_s; },
+         2,
+         true,
+         true,
          {}},
         {"XXXXXXX abroad", [](claFPA& f) { senzaUfficio(f, u"XXXXXXX"_s, u"FR"_s); }, 2, true, true, {}},
         {"XXXXXXX in Italy", [](claFPA& f) { senzaUfficio(f, u"XXXXXXX"_s, u"IT"_s); }, 2, true, false,
          u"CodiceSDI per fatture estere incoerente con anagrafica del destinatario "_s},
-        {"2R4GTO8 in San Marino", [](claFPA& f) { senzaUfficio(f, u"2R4GTO8"_s, u"SM"_s); }, 2, true, true, {}},
+        {"2R4GTO8 in San Marino",
+         [](claFPA& f) { senzaUfficio(f, u"2R4GTO8"_s, u"SM"_s); },
+         2,
+         true,
+         true,
+         {}},
         {"2R4GTO8 in France", [](claFPA& f) { senzaUfficio(f, u"2R4GTO8"_s, u"FR"_s); }, 2, true, false,
          u"CodiceSDI per fatture estere incoerente con anagrafica del destinatario "_s},
         {"a domestic code abroad", [](claFPA& f) { senzaUfficio(f, u"ABC1234"_s, u"DE"_s); }, 2, true, false,
@@ -81,10 +94,11 @@ TEST(ControllaCampi, Cases) {
         {"n2.2 before FE16", [](claFPA& f) { natura(f, u"n2.2"_s); }, 2, false, false,
          u"Natura IVA errata sul riepilogo IVA del documento "_s + numero},
         {"exempt summary without legal reference",
-         [](claFPA& f) { natura(f, u"N4"_s), doc(f).DettagliIVA.Item(1).RiferimentoNormativo.clear(); }, 2, true,
-         false, u"Riferimento normativo esenzione/esclusione IVA non inserito sul dettaglio documento "_s + numero},
-        {"stamp duty added to the total", [](claFPA& f) { doc(f).ImportoTotale = imp("1222"); }, 2, true, false,
-         u"Importo complessivo errato sul documento "_s + numero},
+         [](claFPA& f) { natura(f, u"N4"_s), doc(f).DettagliIVA.Item(1).RiferimentoNormativo.clear(); }, 2,
+         true, false,
+         u"Riferimento normativo esenzione/esclusione IVA non inserito sul dettaglio documento "_s + numero},
+        {"stamp duty added to the total", [](claFPA& f) { doc(f).ImportoTotale = imp("1222"); }, 2, true,
+         false, u"Importo complessivo errato sul documento "_s + numero},
         {"TD17 to the body itself",
          [](claFPA& f) {
              doc(f).TipoDocumento = u"TD17"_s;
@@ -92,7 +106,8 @@ TEST(ControllaCampi, Cases) {
          },
          2, true, false,
          u"Per il tipo documento "_s + numero +
-             u" non è consentito indicare lo stesso soggetto come cedente/prestatore e cessionario/committente; "
+             u" non è consentito indicare lo stesso soggetto come cedente/prestatore e "
+             u"cessionario/committente; "
              u"occorre indicare il fornitore al posto del cliente"_s},
         {"unknown type", [](claFPA& f) { doc(f).TipoDocumento = u"TD07"_s; }, 2, true, false,
          u"Tipo errato sul documento "_s + numero},

@@ -85,7 +85,7 @@ class Letto {
         QStringList r;
         if (!doc_) return r;
         std::unique_ptr<xmlXPathContext, void (*)(xmlXPathContextPtr)> ctx(xmlXPathNewContext(doc_.get()),
-                                                                          xmlXPathFreeContext);
+                                                                           xmlXPathFreeContext);
         const QByteArray e = (u"/*[local-name()='FatturaElettronica']/"_s + xpath).toUtf8();
         std::unique_ptr<xmlXPathObject, void (*)(xmlXPathObjectPtr)> o(
             xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(e.constData()), ctx.get()),

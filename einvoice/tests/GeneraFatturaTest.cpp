@@ -73,7 +73,8 @@ TEST_F(GeneraFattura, PublicAdministrationLayout) {
     EXPECT_EQ(x.uno(u"FatturaElettronicaHeader/DatiTrasmissione/FormatoTrasmissione"_s), u"FPA12"_s);
     EXPECT_EQ(x.uno(u"FatturaElettronicaHeader/DatiTrasmissione/CodiceDestinatario"_s), u"UFABCD"_s);
     EXPECT_FALSE(x.c_e(u"FatturaElettronicaHeader/DatiTrasmissione/PECDestinatario"_s));
-    EXPECT_EQ(x.uno(u"FatturaElettronicaHeader/DatiTrasmissione/IdTrasmittente/IdCodice"_s), prova_fpa::kEnte);
+    EXPECT_EQ(x.uno(u"FatturaElettronicaHeader/DatiTrasmissione/IdTrasmittente/IdCodice"_s),
+              prova_fpa::kEnte);
     // Accented letters are kept: the schema's Latin types accept them.
     const QString cp = u"FatturaElettronicaHeader/CedentePrestatore/"_s;
     EXPECT_EQ(x.uno(cp + u"DatiAnagrafici/Anagrafica/Denominazione"_s), u"Comune di Forlì"_s);
@@ -128,7 +129,8 @@ TEST_F(GeneraFattura, IntegrationExchangesTheParties) {
     ASSERT_TRUE(f.GeneraFattura(true, true, 2)) << f.Errori.toStdString();
     EXPECT_EQ(prova_fpa::xmllint(atteso()), QString());  // the file keeps the body's code in its name
     const Letto x(atteso());
-    EXPECT_EQ(x.uno(u"FatturaElettronicaHeader/DatiTrasmissione/IdTrasmittente/IdCodice"_s), prova_fpa::kEnte);
+    EXPECT_EQ(x.uno(u"FatturaElettronicaHeader/DatiTrasmissione/IdTrasmittente/IdCodice"_s),
+              prova_fpa::kEnte);
     EXPECT_EQ(x.uno(u"FatturaElettronicaHeader/DatiTrasmissione/FormatoTrasmissione"_s), u"FPR12"_s);
     EXPECT_EQ(x.uno(u"FatturaElettronicaHeader/DatiTrasmissione/CodiceDestinatario"_s), u"0000000"_s);
     const QString cp = u"FatturaElettronicaHeader/CedentePrestatore/"_s;
@@ -209,7 +211,7 @@ TEST_F(GeneraFattura, WarningsDoNotStopTheFile) {
     r.DataFinePeriodo = u"fine mese"_s;
     r.TipoDato = u"CIG"_s;
     r.RiferimentoData = u"2025-02-30"_s;  // not a date: left out
-    doc().NumeroDDT = u"D1"_s;             // no date: no DatiDDT
+    doc().NumeroDDT = u"D1"_s;            // no date: no DatiDDT
     claFPADettaglioIVA& v = doc().DettagliIVA.Item(1);
     v.Esigibilita = u"S"_s;  // split payment without a legal reference: none written
     claFPAContratto& fc = doc().Contratti.Item(doc().Contratti.AddNew());
@@ -223,8 +225,9 @@ TEST_F(GeneraFattura, WarningsDoNotStopTheFile) {
 
     ASSERT_TRUE(f.GeneraFattura(true, true, 2)) << f.Errori.toStdString();
     EXPECT_EQ(f.Errori, QString());
-    EXPECT_EQ(f.Avvisi, u"Documento di trasporto D1 senza data sul documento 12/2025: DatiDDT non scritti\n"
-                        u"2.2.1.8 - DataFinePeriodo - data non valida: fine mese (documento 12/2025, riga 1)\n"_s);
+    EXPECT_EQ(f.Avvisi,
+              u"Documento di trasporto D1 senza data sul documento 12/2025: DatiDDT non scritti\n"
+              u"2.2.1.8 - DataFinePeriodo - data non valida: fine mese (documento 12/2025, riga 1)\n"_s);
     EXPECT_EQ(prova_fpa::xmllint(atteso()), QString());
     const Letto x(atteso());
     const QString l = u"FatturaElettronicaBody/DatiBeniServizi/DettaglioLinee/"_s;

@@ -64,9 +64,8 @@ TEST(claFPA, SendCode) {
     const struct {
         int progressivo;
         const char* codice;
-    } casi[] = {{42, "00042"},     {99999, "99999"},  {100000, "K0000"}, {105001, "K5001"},
-                {115000, "L5000"}, {259999, "Z9999"}, {260000, ""},      {0, ""},
-                {-3, ""}};
+    } casi[] = {{42, "00042"},     {99999, "99999"}, {100000, "K0000"}, {105001, "K5001"}, {115000, "L5000"},
+                {259999, "Z9999"}, {260000, ""},     {0, ""},           {-3, ""}};
     for (const auto& c : casi) {
         claFPA f;
         f.ProgressivoInvio = c.progressivo;
