@@ -2,18 +2,29 @@
 // due-date rows, into a journal of 1,000,000 account rows (100,000 entries with
 // their VAT and due-date rows) and into an empty one, against the raw inserts of
 // the same rows in one transaction. Targets: within 3 times the raw inserts,
-// and within 1.2 times the same save into the empty journal.
+// and within 1.2 times the same save into the empty journal. Then the posting
+// run of receipts against the bare saves of its entries (below).
 
 #include "bench/BenchServer.h"
+#include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/Servizi.h"
+#include "invoices_window/ContabilizzaRicevute.h"
 #include "journal/claPN.h"
+#include "orders/ServiziOrdiniRegistrati.h"
 #include "updater/CreazioneDatabase.h"
 
 #include <benchmark/benchmark.h>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 #include <map>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -197,6 +208,167 @@ void BM_SalvaAMano(benchmark::State& state) {
     Globale::AzzeraRun();
 }
 
+// ---------------------------------------------------------------------------
+// The posting of 1,000 receipts of three rows each (one service, one new
+// assessment and one collection order per receipt) by the posting run, against
+// the journal saves of the same 1,000 entries, built beforehand, in one
+// transaction without the run. Target: within 1.3 times; the median of each
+// round's own ratio, the two sides run in turn.
+
+constexpr int kRicevute = 1'000;
+constexpr int kGiriRicevute = 5;
+
+struct EnteRicevute {
+    QTemporaryDir dir;
+    db::ConnectionOptions opzioni;
+};
+
+void riempiRicevute(db::Connection& c) {
+    db::Transaction t(c);
+    c.exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin, FlCassa, "
+        u"FlIva, FlMovCdC) VALUES (15, 1, 1, 'Cassa', 'A', NULL, 0, 1, 0, 0)"_s);
+    c.exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin, FlCassa, "
+        u"FlIva, FlMovCdC) VALUES (70, 1, 1, 'Ricavi', 'R', NULL, 1, 0, 0, 0)"_s);
+    c.exec(
+        u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+        u"VALUES ('E', 1, 2, 3, 0, 'Cap', 'A')"_s);
+    c.exec(
+        u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
+        u"VALUES (2025, 'E', 1, 2, 3, 0, ?, ?)"_s,
+        {QVariant::fromValue(Amount::fromUnits(100'000'000)),
+         QVariant::fromValue(Amount::fromUnits(100'000'000))});
+    c.exec(
+        u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, Mastro, Conto, Partita, Tipo, "
+        u"Titolo, "
+        u"Categoria, Capitolo, Voce) VALUES ('SRV', 'Servizio', 'S', 70, 1, 1, 'E', 1, 2, 3, 0)"_s);
+    c.exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) VALUES (1, 'Rossi Srl', 10, 1, 1)"_s);
+    c.exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria')"_s);
+    bench::tabellaNumeri(c, kRicevute * 3);
+    c.exec(
+        u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, Mastro, Conto, Partita, NumPN) "
+        u"SELECT 2025, 'R', 3, i + 1, ?, 1, 15, 1, 1, 0 FROM Numeri WHERE i < "_s +
+            QString::number(kRicevute),
+        {QDate(2025, 3, 1)});
+    c.exec(
+        u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Progressivo, Codice, Importo, Descrizione) "
+        u"SELECT 2025, 'R', 3, i / 3 + 1, i + 1, 'SRV', 100000, 'Riga' FROM Numeri"_s);
+    c.exec(u"DROP TABLE Numeri"_s);
+    t.commit();
+}
+
+// Every question answered Yes.
+class SempreSiRicevute : public Prompt {
+  protected:
+    Answer ask(const QString& testo, Buttons b, Icon, const QString&, std::optional<Answer>) override {
+        ultimo = testo;
+        return b == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+    std::optional<QString> askText(const QString&, const QString&, const QString&, bool) override {
+        return std::nullopt;
+    }
+
+  public:
+    static inline QString ultimo;
+};
+
+// Back to no entry, assessment or order, every receipt unposted.
+void svuotaRicevute(db::Connection& c) {
+    db::Transaction t(c);
+    for (const char* tabella : {"PrimaNotaTesta", "PrimaNotaRighe", "PrimaNotaFin", "Accertamenti",
+                                "AccertamentiRighe", "Reversali", "ReversaliRighe"})
+        c.exec(u"DELETE FROM "_s + QLatin1StringView(tabella));
+    c.exec(u"UPDATE Ricevute SET NumPN = 0"_s);
+    t.commit();
+}
+
+double medianaRicevute(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_ContabilizzaRicevute(benchmark::State& state) {
+    const DbKind kind = DbKind(state.range(0));
+    EnteRicevute* e = bench::entePerTipo<EnteRicevute>(kind, u"SorvaneBenchContRic"_s, riempiRicevute);
+    if (!bench::apriEnte(state, e ? &e->opzioni : nullptr, 2025)) return;
+    Globale::Run().FlCoGe = false;
+    Globale::Ente() = claEnte();
+    Globale::Esercizio() = claEsercizio();
+    Seams::setPrompt(std::make_unique<SempreSiRicevute>());
+    Servizi::InUso<ServiziOrdini> ordini(std::make_shared<ServiziOrdiniRegistrati>());
+    db::Connection& c = *Globale::Run().cnAzienda;
+    ScelteContabilizzaRicevute scelte;
+    scelte.DallaData = u"01/01/2025"_s;
+    scelte.AllaData = u"10/03/2025"_s;
+    scelte.DataReg = u"10/03/2025"_s;
+    scelte.Serie = 1;
+    std::vector<double> run, salva, rapporti;
+    for (auto _ : state) {
+        for (int giro = 0; giro < kGiriRicevute; ++giro) {
+            svuotaRicevute(c);
+            QElapsedTimer t;
+            t.start();
+            ContabilizzaRicevute r(scelte);
+            const bool fatto = r.Esegui();
+            if (!fatto || r.Registrate() != kRicevute)
+                return state.SkipWithError(
+                    ("posting failed: " + r.Messaggi().left(300)).toStdString().c_str());
+            const double a = double(t.nsecsElapsed()) / 1e6;
+
+            svuotaRicevute(c);
+            std::vector<std::unique_ptr<claPN>> voci;
+            ParametriRicevuta p;
+            p.DataReg = QDate(2025, 3, 10);
+            p.Serie = 1;
+            for (int n = 1; n <= kRicevute; ++n) {
+                Ricevuta x;
+                x.Anno = 2025;
+                x.Tipo = u"R"_s;
+                x.IvaReg = 3;
+                x.NumReg = n;
+                x.DataReg = QDate(2025, 3, 1);
+                x.CliFor = 1;
+                x.Cassa = {15, 1, 1};
+                for (int k = 0; k < 3; ++k) {
+                    RigaRicevutaPN riga;
+                    riga.Codice = u"SRV"_s;
+                    riga.Importo = Amount::fromUnits(10);
+                    x.righe.push_back(riga);
+                }
+                voci.push_back(std::make_unique<claPN>());
+                ScritturaRicevuta::Costruisci(*voci.back(), x, p);
+            }
+            t.restart();
+            {
+                db::Transaction tr(c);
+                for (auto& pn : voci) {
+                    QString m;
+                    if (pn->Salva(m, true) != EsitoPN::Fatto) {
+                        static std::string errore;
+                        errore = ("save failed: " + m.left(300)).toStdString();
+                        return state.SkipWithError(errore.c_str());
+                    }
+                }
+                tr.commit();
+            }
+            const double b = double(t.nsecsElapsed()) / 1e6;
+            run.push_back(a);
+            salva.push_back(b);
+            rapporti.push_back(a / b);
+        }
+    }
+    state.counters["run_ms"] = medianaRicevute(run);
+    state.counters["salva_ms"] = medianaRicevute(salva);
+    state.counters["ratio"] = medianaRicevute(rapporti);
+    std::fprintf(stderr, "%s ContabilizzaRicevute: %.1f ms against %.1f ms, median ratio %.2fx\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", medianaRicevute(run), medianaRicevute(salva),
+                 medianaRicevute(rapporti));
+    svuotaRicevute(c);
+    Globale::AzzeraRun();
+}
+
 }  // namespace
 
 BENCHMARK(BM_Salva)
@@ -204,4 +376,9 @@ BENCHMARK(BM_Salva)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SalvaAMano)
     ->ArgsProduct({{int(DbKind::File), int(DbKind::Server)}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContabilizzaRicevute)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

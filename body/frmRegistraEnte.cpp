@@ -64,12 +64,29 @@ void RegistraFinestreEnte() {
                                        [] { return static_cast<QWidget*>(new frmTabCollProf); });
     RegistroFinestre::registraFinestra(QStringLiteral("frmTabPrestazioni"),
                                        [] { return static_cast<QWidget*>(new frmTabPrestazioni); });
-    Seams::pickers().add(TabelleFiscali::SceltaIvaCod, [](const QVariantMap&) -> std::optional<QVariantMap> {
-        frmTabIvaCod f(QApplication::activeWindow(), true);
-        f.Scegli();
-        if (f.Codice.isEmpty()) return std::nullopt;
-        return QVariantMap{{QStringLiteral("Codice"), f.Codice},
-                           {QStringLiteral("Descrizione"), f.Descrizione},
-                           {QStringLiteral("Tipo"), f.Tipo}};
-    });
+    Seams::pickers().add(TabelleFiscali::SceltaIvaCod,
+                         [](const QVariantMap& a) -> std::optional<QVariantMap> {
+                             frmTabIvaCod f(QApplication::activeWindow(), true);
+                             // A split-payment customer: only the codes whose type is not "N".
+                             if (a.value(QStringLiteral("FlSplitPayment")).toBool())
+                                 f.setFlSplitPayment(true);
+                             f.Scegli();
+                             if (f.Codice.isEmpty()) return std::nullopt;
+                             return QVariantMap{{QStringLiteral("Codice"), f.Codice},
+                                                {QStringLiteral("Descrizione"), f.Descrizione},
+                                                {QStringLiteral("Tipo"), f.Tipo}};
+                         });
+    Seams::pickers().add(
+        TabelleFiscali::SceltaPrestazione, [](const QVariantMap& a) -> std::optional<QVariantMap> {
+            frmTabPrestazioni f(QApplication::activeWindow(), true,
+                                a.value(QStringLiteral("Codice")).toString());
+            f.Scegli();
+            if (f.Codice.isEmpty()) return std::nullopt;
+            return QVariantMap{{QStringLiteral("Codice"), f.Codice},
+                               {QStringLiteral("Descrizione"), f.Descrizione},
+                               {QStringLiteral("Importo"), QVariant::fromValue(f.Importo)},
+                               {QStringLiteral("CodIVA"), f.CodIVA},
+                               {QStringLiteral("CodIVASP"), f.CodIVASP},
+                               {QStringLiteral("EditoriaImporto"), QVariant::fromValue(f.EditoriaImporto)}};
+        });
 }

@@ -9,6 +9,13 @@
 
 class GridRow;
 
+namespace TabelleFiscali {
+// The services window as a modal picker through the picker seam: argument Codice
+// (the list starts on it); result Codice, Descrizione, Importo, CodIVA, CodIVASP,
+// EditoriaImporto of the chosen service; nothing when none chosen.
+inline const QString SceltaPrestazione = QStringLiteral("frmTabPrestazioni");
+}  // namespace TabelleFiscali
+
 class frmTabPrestazioni : public FinestraTabella {
     Q_OBJECT
   public:

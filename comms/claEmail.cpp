@@ -1,19 +1,29 @@
 #include "comms/claEmail.h"
 
+#include "body/claEnte.h"
 #include "common/net/Rete.h"
+#include "common/run/Anagrafiche.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/Log.h"
+#include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/values/Cp1252.h"
 
 #include <curl/curl.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringDecoder>
 #include <QUuid>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
 
 // Header values never carry line breaks: a text cannot add headers of its own.
 QString unaRiga(QString s) {
@@ -21,32 +31,133 @@ QString unaRiga(QString s) {
     return s;
 }
 
-QByteArray intestazioneCodificata(const QString& testo) {
-    const QString t = unaRiga(testo);
-    bool ascii = true;
-    for (QChar c : t) ascii = ascii && c.unicode() < 128;
-    if (ascii) return t.toUtf8();
-    return "=?UTF-8?B?" + t.toUtf8().toBase64() + "?=";
+bool soloAscii(const QString& t) {
+    for (QChar c : t)
+        if (c.unicode() >= 128) return false;
+    return true;
 }
 
-QByteArray indirizzo(const QString& a) {
-    QString s = unaRiga(a).trimmed();
-    s.remove(u'<').remove(u'>');
-    return s.toUtf8();
+// A header text on one line; outside ASCII as encoded words of at most 75
+// characters, folded onto continuation lines.
+QByteArray intestazioneCodificata(const QString& testo) {
+    const QString t = unaRiga(testo);
+    if (soloAscii(t)) return t.toUtf8();
+    QByteArray out, pezzo;
+    auto chiudi = [&] {
+        if (pezzo.isEmpty()) return;
+        if (!out.isEmpty()) out += "\r\n ";
+        out += "=?UTF-8?B?" + pezzo.toBase64() + "?=";
+        pezzo.clear();
+    };
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        QString c(t.at(i));
+        if (t.at(i).isHighSurrogate() && i + 1 < t.size()) c += t.at(++i);
+        const QByteArray b = c.toUtf8();
+        if (pezzo.size() + b.size() > 45) chiudi();
+        pezzo += b;
+    }
+    chiudi();
+    return out;
+}
+
+// An address fit for a header and an SMTP command: no blank, line break,
+// angle bracket or comma.
+bool indirizzoSicuro(const QString& a) {
+    if (a.isEmpty()) return false;
+    for (QChar c : a)
+        if (c.isSpace() || c == u'<' || c == u'>' || c == u',' || c == u'"' || c.unicode() < 32) return false;
+    return true;
+}
+
+QByteArray nomeVisualizzato(const QString& nome, const QString& indirizzo) {
+    const QString n = unaRiga(nome).trimmed();
+    if (n.isEmpty()) return indirizzo.toUtf8();
+    QByteArray parte;
+    if (soloAscii(n)) {
+        QString q = n;
+        q.replace(u'\\', u"\\\\"_qs).replace(u'"', u"\\\""_qs);
+        parte = '"' + q.toUtf8() + '"';
+    } else {
+        parte = intestazioneCodificata(n);
+    }
+    return parte + " <" + indirizzo.toUtf8() + '>';
+}
+
+// Quoted-printable of UTF-8 text, lines ending in CR LF, at most 76 characters.
+QByteArray quotedPrintable(const QString& testo) {
+    QString t = testo;
+    t.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
+    const QList<QByteArray> righe = t.toUtf8().split('\n');
+    QByteArray out;
+    for (qsizetype r = 0; r < righe.size(); ++r) {
+        const QByteArray& riga = righe[r];
+        QByteArray linea;
+        for (qsizetype i = 0; i < riga.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(riga[i]);
+            const bool ultimo = i == riga.size() - 1;
+            QByteArray pezzo;
+            if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !ultimo))
+                pezzo = QByteArray(1, char(c));
+            else
+                pezzo = QByteArray("=") + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+            if (linea.size() + pezzo.size() > 75) {
+                out += linea + "=\r\n";
+                linea.clear();
+            }
+            linea += pezzo;
+        }
+        out += linea;
+        if (r + 1 < righe.size()) out += "\r\n";
+    }
+    return out;
+}
+
+QByteArray base64Righe(const QByteArray& dati) {
+    const QByteArray b = dati.toBase64();
+    QByteArray out;
+    out.reserve(b.size() + b.size() / 76 * 2 + 2);
+    for (qsizetype i = 0; i < b.size(); i += 76) out += b.mid(i, 76) + "\r\n";
+    return out;
+}
+
+QByteArray confine() {
+    return "=_" + QUuid::createUuid().toString(QUuid::Id128).toUtf8();
+}
+
+QByteArray parteTesto(const QString& testo, const char* tipo) {
+    return QByteArray("Content-Type: ") + tipo +
+           "; charset=UTF-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n" + quotedPrintable(testo) +
+           "\r\n";
 }
 
 struct Curl {
     CURL* h = curl_easy_init();
     curl_slist* destinatari = nullptr;
-    curl_slist* intestazioni = nullptr;
-    curl_mime* mime = nullptr;
     ~Curl() {
-        if (mime) curl_mime_free(mime);
         curl_slist_free_all(destinatari);
-        curl_slist_free_all(intestazioni);
         if (h) curl_easy_cleanup(h);
     }
 };
+
+struct Lettore {
+    const QByteArray* dati;
+    qsizetype pos = 0;
+};
+
+size_t leggi(char* buffer, size_t size, size_t n, void* utente) {
+    auto* l = static_cast<Lettore*>(utente);
+    const qsizetype quanti = std::min<qsizetype>(qsizetype(size * n), l->dati->size() - l->pos);
+    if (quanti <= 0) return 0;
+    std::memcpy(buffer, l->dati->constData() + l->pos, size_t(quanti));
+    l->pos += quanti;
+    return size_t(quanti);
+}
+
+// The once-per-run answer about the e-mail address in place of a missing PEC.
+std::optional<bool>& rispostaPec() {
+    static std::optional<bool> r;
+    return r;
+}
 
 class InvioCurl : public InvioEmail {
   public:
@@ -65,6 +176,39 @@ class InvioCurl : public InvioEmail {
 
 }  // namespace
 
+// What one send carries.
+struct claEmail::Invio {
+    std::vector<std::pair<QString, QString>> a;  // display name, address
+    QStringList cc, ccn;
+    QString oggetto;
+    QString testo;  // the plain body, or the HTML body's alternative
+    QString html;   // the HTML body, when the mail is HTML
+    QStringList allegati;
+};
+
+bool Condivisa::ControllaEmail(const QString& indirizzo) {
+    const QString t = indirizzo.trimmed();
+    if (t.isEmpty()) return false;
+    static const QString ammessi = QStringLiteral("èéçòàùì.!#$%&*+-/=?^_`{|}~");
+    auto lettera = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    bool chiocciola = false, puntoFinale = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c == u'@') {
+            chiocciola = true;
+            continue;
+        }
+        if (puntoFinale) {
+            if (!lettera(c)) return false;
+            continue;
+        }
+        if (!lettera(c) && !(c >= u'0' && c <= u'9') && !ammessi.contains(c)) return false;
+        if (chiocciola && c == u'.' && t.size() - i - 1 >= 2 && t.indexOf(u'.', i + 1) < 0)
+            puntoFinale = true;
+    }
+    return chiocciola && puntoFinale;
+}
+
 QStringList claEmail::Indirizzi(const QString& testo) {
     QStringList out;
     for (const QString& pezzo : testo.split(u' ', Qt::SkipEmptyParts)) out << pezzo.trimmed();
@@ -82,122 +226,326 @@ void claEmail::segnala(const QString& testo, bool errore) {
     }
 }
 
-bool claEmail::InviaEmailBis(const QString& Destinatario, const QString& CC, const QString& Oggetto,
-                             const QString& Messaggio, const QString& Allegato,
-                             const QString& MessaggioAlternativo) {
-    Errore.clear();
-    const bool inizializzato = Rete::InizializzaCurl();
-    Curl c;
-    if (!inizializzato || !c.h) {
-        Errore = QStringLiteral("Si è verificato un errore: componente di posta non disponibile");
-        segnala(Errore, true);
+void claEmail::avvisa(const QString& testo) {
+    if (flAggiornamentiAutomatici)
+        Globale::ScriviErrorLog(testo);
+    else
+        Seams::prompt().error(testo);
+}
+
+void claEmail::AzzeraRispostaPec() {
+    rispostaPec().reset();
+}
+
+void claEmail::InviaPec(bool pec) {
+    pec_ = pec && !Globale::Ente().PecServer.trimmed().isEmpty();
+}
+
+QString claEmail::LeggiCorpo(const QString& file, const QStringList& tags, const QStringList& valori) {
+    constexpr qint64 kMassimo = 1024 * 1024;
+    QFile f(file);
+    const QFileInfo info(file);
+    if (info.isFile() && info.size() > kMassimo) {
+        Seams::prompt().error(QStringLiteral("Errore sul file ") + file + kCRLF +
+                              QStringLiteral("il file supera 1 MB"));
+        return {};
+    }
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
+        Seams::prompt().error(QStringLiteral("Errore sul file ") + file + kCRLF +
+                              QString::number(int(f.error())) + QStringLiteral(" - ") + f.errorString());
+        return {};
+    }
+    const QByteArray b = f.read(kMassimo + 1);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString testo = utf8.decode(b);
+    if (utf8.hasError()) testo = Cp1252::decode(b);
+    testo.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
+    QStringList righe = testo.split(u'\n');
+    if (!righe.isEmpty() && righe.last().isEmpty()) righe.removeLast();
+    const bool sostituisci = !tags.isEmpty() && !valori.isEmpty();
+    QString out;
+    for (QString riga : righe) {
+        if (sostituisci)
+            for (qsizetype i = 0; i < tags.size(); ++i) {
+                const QString& tag = tags[i];
+                if (tag.isEmpty()) continue;
+                const qsizetype p = riga.indexOf(tag);
+                if (p >= 0) riga.replace(p, tag.size(), i < valori.size() ? valori[i] : QString());
+            }
+        out += riga + kCRLF;
+    }
+    return out;
+}
+
+// Composes the message, checks its addresses and attachments, and sends it;
+// the composed bytes in copia. Errore is set on a failure; the caller reports it.
+bool claEmail::invia(const AccountEmail& account, const Invio& m, const QString& nomeErrore, bool comeBis,
+                     QByteArray* copia) {
+    auto erroreAllegati = [&](const QString& dettaglio) {
+        Errore = QStringLiteral("Errore durante la creazione degli allegati:") + kCRLF + dettaglio;
+        if (comeBis)
+            segnala(Errore, true);
+        else
+            avvisa(Errore);
         return false;
-    }
-    char bufferErrore[CURL_ERROR_SIZE] = {0};
-
-    // Account: implicit TLS on port 465, STARTTLS required on other ports with SSL
-    // on, and taken when the server offers it otherwise.
-    const int porta = Account.Porta > 0 ? Account.Porta : (Account.SSL ? 465 : 25);
-    const bool implicito = Account.SSL && porta == 465;
-    const QByteArray url = ((implicito ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) +
-                            unaRiga(Account.Server).trimmed() + u':' + QString::number(porta))
-                               .toUtf8();
-    curl_easy_setopt(c.h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, bufferErrore);
-    curl_easy_setopt(c.h, CURLOPT_USE_SSL, static_cast<long>(Account.SSL ? CURLUSESSL_ALL : CURLUSESSL_TRY));
-    QString erroreTls;
-    if (!Rete::ApplicaVerifica(c.h, &erroreTls)) {
-        Errore = QStringLiteral("Errore durante l'invio dell'email a ") + Destinatario + QStringLiteral("!") +
-                 QStringLiteral("\r\n") + erroreTls;
-        segnala(Errore, true);
-        return false;
-    }
-    curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(c.h, CURLOPT_TIMEOUT, 300L);
-    curl_easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);
-    const QByteArray utente = Account.User.toUtf8();
-    const QByteArray password = Account.Password.toUtf8();
-    if (!Account.User.isEmpty()) {
-        curl_easy_setopt(c.h, CURLOPT_USERNAME, utente.constData());
-        curl_easy_setopt(c.h, CURLOPT_PASSWORD, password.constData());
-        curl_easy_setopt(c.h, CURLOPT_SASL_IR, 1L);
-    }
-    const QByteArray mittente = '<' + indirizzo(Account.Mittente) + '>';
-    curl_easy_setopt(c.h, CURLOPT_MAIL_FROM, mittente.constData());
-
-    const QStringList a = Indirizzi(Destinatario);
-    const QStringList copia = Indirizzi(CC);
-    for (const QString& d : a + copia) {
-        c.destinatari = curl_slist_append(c.destinatari, ('<' + indirizzo(d) + '>').constData());
-    }
-    curl_easy_setopt(c.h, CURLOPT_MAIL_RCPT, c.destinatari);
-
-    auto elenco = [](const QStringList& l) {
-        QByteArray out;
-        for (const QString& s : l) out += (out.isEmpty() ? "" : ", ") + indirizzo(s);
-        return out;
     };
+    // Everything is checked before connecting.
+    const QString mittente = unaRiga(account.Mittente).trimmed();
+    QStringList tutti;
+    for (const auto& [nome, a] : m.a) tutti << a;
+    tutti << m.cc << m.ccn;
+    for (const QString& a : QStringList{mittente} + tutti)
+        if (!indirizzoSicuro(a)) {
+            Errore = QStringLiteral("Errore durante l'invio dell'email a ") + nomeErrore +
+                     QStringLiteral("!") + kCRLF + QStringLiteral("indirizzo non valido: ") + unaRiga(a);
+            segnala(Errore, true);
+            return false;
+        }
+    std::vector<QByteArray> allegati;
+    for (const QString& percorso : m.allegati) {
+        QFile f(percorso);
+        if (!QFileInfo(percorso).isFile() || !f.open(QIODevice::ReadOnly))
+            return erroreAllegati(QStringLiteral("file non trovato: ") + percorso);
+        allegati.push_back(f.readAll());
+    }
+
+    // The message.
     const QDateTime ora = Seams::now();
     const int scarto = ora.offsetFromUtc() / 60;
     const QByteArray data =
         QLocale::c().toString(ora, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toUtf8() +
         QString::asprintf(" %c%02d%02d", scarto < 0 ? '-' : '+', std::abs(scarto) / 60, std::abs(scarto) % 60)
             .toUtf8();
-    QList<QByteArray> righe = {
-        "Date: " + data,
-        "From: " + indirizzo(Account.Mittente),
-        "To: " + elenco(a),
-        "Subject: " + intestazioneCodificata(Oggetto),
-        "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8() + '@' +
-            QString::fromUtf8(indirizzo(Account.Mittente)).section(u'@', -1).toUtf8() + '>',
+    auto elenco = [](const QStringList& l) {
+        QByteArray out;
+        for (const QString& s : l) out += (out.isEmpty() ? "" : ", ") + s.toUtf8();
+        return out;
     };
-    if (!copia.isEmpty()) righe << "Cc: " + elenco(copia);
-    for (const QByteArray& r : righe) c.intestazioni = curl_slist_append(c.intestazioni, r.constData());
-    curl_easy_setopt(c.h, CURLOPT_HTTPHEADER, c.intestazioni);
-
-    // Body: plain text, or HTML with its plain alternative; then the attachment.
-    c.mime = curl_mime_init(c.h);
-    const QByteArray corpo = Messaggio.toUtf8();
-    const QByteArray alternativo = MessaggioAlternativo.toUtf8();
-    auto parteTesto = [](curl_mime* m, const QByteArray& testo, const char* tipo) {
-        curl_mimepart* p = curl_mime_addpart(m);
-        curl_mime_data(p, testo.constData(), static_cast<size_t>(testo.size()));
-        curl_mime_type(p, tipo);
-        curl_mime_encoder(p, "quoted-printable");
-    };
-    if (Messaggio.contains(QStringLiteral("html"))) {
-        curl_mime* alt = curl_mime_init(c.h);
-        parteTesto(alt, alternativo, "text/plain; charset=UTF-8");
-        parteTesto(alt, corpo, "text/html; charset=UTF-8");
-        curl_mimepart* p = curl_mime_addpart(c.mime);
-        curl_mime_subparts(p, alt);
-        curl_mime_type(p, "multipart/alternative");
+    QByteArray a;
+    for (const auto& [nome, indirizzo] : m.a)
+        a += (a.isEmpty() ? "" : ", ") + nomeVisualizzato(nome, indirizzo);
+    QByteArray msg = "Date: " + data + "\r\nFrom: " + mittente.toUtf8() + "\r\nTo: " + a + "\r\n";
+    if (!m.cc.isEmpty()) msg += "Cc: " + elenco(m.cc) + "\r\n";
+    msg += "Subject: " + intestazioneCodificata(m.oggetto) + "\r\n";
+    msg += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8() + '@' +
+           mittente.section(u'@', -1).toUtf8() + ">\r\nMIME-Version: 1.0\r\n";
+    QByteArray corpo;
+    if (m.html.isEmpty()) {
+        corpo = parteTesto(m.testo, "text/plain");
+    } else if (m.testo.isEmpty()) {
+        corpo = parteTesto(m.html, "text/html");
     } else {
-        parteTesto(c.mime, corpo, "text/plain; charset=UTF-8");
+        const QByteArray c = confine();
+        corpo = "Content-Type: multipart/alternative; boundary=\"" + c + "\"\r\n\r\n--" + c + "\r\n" +
+                parteTesto(m.testo, "text/plain") + "--" + c + "\r\n" + parteTesto(m.html, "text/html") +
+                "--" + c + "--\r\n";
     }
-    if (!Allegato.isEmpty()) {
-        curl_mimepart* p = curl_mime_addpart(c.mime);
-        const QByteArray percorso = QFile::encodeName(Allegato);
-        if (!QFileInfo(Allegato).isFile() || curl_mime_filedata(p, percorso.constData()) != CURLE_OK) {
-            Errore = QStringLiteral("Errore durante la creazione degli allegati:") + QStringLiteral("\r\n") +
-                     QStringLiteral("file non trovato: ") + Allegato;
-            segnala(Errore, true);
-            return false;
+    if (allegati.empty()) {
+        msg += corpo;
+    } else {
+        const QByteArray c = confine();
+        msg += "Content-Type: multipart/mixed; boundary=\"" + c + "\"\r\n\r\n--" + c + "\r\n" + corpo;
+        for (size_t i = 0; i < allegati.size(); ++i) {
+            const QString nome = unaRiga(QFileInfo(m.allegati[qsizetype(i)]).fileName());
+            const bool pdf = nome.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+            QByteArray n = soloAscii(nome) ? '"' + nome.toUtf8().replace('"', "_") + '"'
+                                           : "\"" + intestazioneCodificata(nome) + "\"";
+            msg += "--" + c + "\r\nContent-Type: " + (pdf ? "application/pdf" : "application/octet-stream") +
+                   "; name=" + n + "\r\nContent-Disposition: attachment; filename=" + n +
+                   "\r\nContent-Transfer-Encoding: base64\r\n\r\n" + base64Righe(allegati[i]);
         }
-        curl_mime_encoder(p, "base64");
+        msg += "--" + c + "--\r\n";
     }
-    curl_easy_setopt(c.h, CURLOPT_MIMEPOST, c.mime);
 
-    const CURLcode rc = curl_easy_perform(c.h);
-    if (rc != CURLE_OK) {
-        const QString dettaglio =
-            bufferErrore[0] ? QString::fromUtf8(bufferErrore) : QString::fromUtf8(curl_easy_strerror(rc));
-        Errore = QStringLiteral("Errore durante l'invio dell'email a ") + Destinatario + QStringLiteral("!") +
-                 QStringLiteral("\r\n") + dettaglio;
+    // The send.
+    if (!Rete::InizializzaCurl()) {
+        Errore = QStringLiteral("Si è verificato un errore: componente di posta non disponibile");
         segnala(Errore, true);
         return false;
     }
+    Curl h;
+    if (!h.h) {
+        Errore = QStringLiteral("Si è verificato un errore: componente di posta non disponibile");
+        segnala(Errore, true);
+        return false;
+    }
+    char bufferErrore[CURL_ERROR_SIZE] = {0};
+    // Implicit TLS on port 465, STARTTLS required on other ports with SSL on, and
+    // taken when the server offers it otherwise.
+    const int porta = account.Porta > 0 ? account.Porta : (account.SSL ? 465 : 25);
+    const bool implicito = account.SSL && porta == 465;
+    const QByteArray url = ((implicito ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) +
+                            unaRiga(account.Server).trimmed() + u':' + QString::number(porta))
+                               .toUtf8();
+    curl_easy_setopt(h.h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h.h, CURLOPT_ERRORBUFFER, bufferErrore);
+    curl_easy_setopt(h.h, CURLOPT_USE_SSL, static_cast<long>(account.SSL ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    QString erroreTls;
+    if (!Rete::ApplicaVerifica(h.h, &erroreTls)) {
+        Errore = QStringLiteral("Errore durante l'invio dell'email a ") + nomeErrore + QStringLiteral("!") +
+                 kCRLF + erroreTls;
+        segnala(Errore, true);
+        return false;
+    }
+    curl_easy_setopt(h.h, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(h.h, CURLOPT_TIMEOUT, 300L);
+    curl_easy_setopt(h.h, CURLOPT_NOSIGNAL, 1L);
+    const QByteArray utente = account.User.toUtf8();
+    const QByteArray password = account.Password.toUtf8();
+    if (!account.User.isEmpty()) {
+        curl_easy_setopt(h.h, CURLOPT_USERNAME, utente.constData());
+        curl_easy_setopt(h.h, CURLOPT_PASSWORD, password.constData());
+        curl_easy_setopt(h.h, CURLOPT_SASL_IR, 1L);
+    }
+    const QByteArray da = '<' + mittente.toUtf8() + '>';
+    curl_easy_setopt(h.h, CURLOPT_MAIL_FROM, da.constData());
+    for (const QString& d : tutti)
+        h.destinatari = curl_slist_append(h.destinatari, ('<' + d.toUtf8() + '>').constData());
+    curl_easy_setopt(h.h, CURLOPT_MAIL_RCPT, h.destinatari);
+    Lettore lettore{&msg};
+    curl_easy_setopt(h.h, CURLOPT_READFUNCTION, leggi);
+    curl_easy_setopt(h.h, CURLOPT_READDATA, &lettore);
+    curl_easy_setopt(h.h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h.h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(msg.size()));
+    const CURLcode rc = curl_easy_perform(h.h);
+    if (rc != CURLE_OK) {
+        QString dettaglio =
+            bufferErrore[0] ? QString::fromUtf8(bufferErrore) : QString::fromUtf8(curl_easy_strerror(rc));
+        if (!account.Password.isEmpty()) dettaglio.replace(account.Password, QStringLiteral("***"));
+        Errore = QStringLiteral("Errore durante l'invio dell'email a ") + nomeErrore + QStringLiteral("!") +
+                 kCRLF + dettaglio;
+        segnala(Errore, true);
+        return false;
+    }
+    if (copia) *copia = msg;
     return true;
+}
+
+bool claEmail::InviaEmailBis(const QString& Destinatario, const QString& CC, const QString& Oggetto,
+                             const QString& Messaggio, const QString& Allegato,
+                             const QString& MessaggioAlternativo) {
+    Errore.clear();
+    Invio m;
+    for (const QString& d : Indirizzi(Destinatario)) m.a.emplace_back(QString(), d);
+    m.cc = Indirizzi(CC);
+    m.oggetto = Oggetto;
+    if (Messaggio.contains(QStringLiteral("html"))) {
+        m.html = Messaggio;
+        m.testo = MessaggioAlternativo;
+    } else {
+        m.testo = Messaggio;
+    }
+    if (!Allegato.isEmpty()) m.allegati << Allegato;
+    try {
+        return invia(Account, m, Destinatario, true, nullptr);
+    } catch (const std::exception& e) {
+        Errore = QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what());
+        segnala(Errore, true);
+        return false;
+    }
+}
+
+bool claEmail::InviaEmail(int CliFor, const QString& Oggetto, const QString& Messaggio,
+                          const QString& Allegato1, const QString& /*MessaggioAlternativo_NonUsare*/,
+                          const QString& Allegato2, QString& EmailPathName) {
+    EmailDestinatario.clear();
+    Errore.clear();
+    try {
+        if (!Seams::pickers().has(Anagrafiche::CercaCliFor)) {
+            Errore =
+                QStringLiteral("Anagrafica clienti/fornitori: funzione non disponibile in questa versione.");
+            avvisa(Errore);
+            return false;
+        }
+        const std::optional<QVariantMap> p =
+            Seams::pickers().pick(Anagrafiche::CercaCliFor, {{QStringLiteral("Codice"), CliFor}});
+        if (!p) {
+            Errore = QStringLiteral("InviaEmail: anagrafica cliente/fornitore non trovata! ") +
+                     QString::number(CliFor);
+            avvisa(Errore);
+            return false;
+        }
+        const QString ragSoc = p->value(QStringLiteral("RagSoc")).toString();
+        const QString email = p->value(QStringLiteral("email")).toString().trimmed();
+        const QString pec = p->value(QStringLiteral("PEC")).toString().trimmed();
+        const QString pecFattura = p->value(QStringLiteral("PecFattura")).toString().trimmed();
+        QString scelto;
+        if (pec_) {
+            if (FlPecFattura && Condivisa::ControllaEmail(pecFattura)) {
+                scelto = pecFattura;
+            } else if (Condivisa::ControllaEmail(pec)) {
+                scelto = pec;
+            } else if (Condivisa::ControllaEmail(email)) {
+                if (!rispostaPec())
+                    rispostaPec() =
+                        Seams::prompt().message(
+                            QStringLiteral("Utilizzo l'indirizzo email al posto della pec mancante?"),
+                            Buttons::YesNo, Icon::Question) == Answer::Yes;
+                if (*rispostaPec()) scelto = email;
+            }
+        } else if (Condivisa::ControllaEmail(email)) {
+            scelto = email;
+        }
+        if (!TestEmail.isEmpty()) scelto = TestEmail.trimmed();
+        EmailDestinatario = scelto;
+        if (scelto.trimmed().isEmpty()) {
+            Errore = QStringLiteral("InviaEmail: Email/PEC inesistente o non corretta per l'anagrafica ") +
+                     ragSoc + QStringLiteral("!");
+            avvisa(Errore);
+            return false;
+        }
+
+        // The account of the mode: the password read from its stored form.
+        const claEnte& e = Globale::Ente();
+        AccountEmail account;
+        auto password = [](const QString& colonna) {
+            db::Connection& c = Globale::ConnessioneEnte();
+            if (!c.tableExists(QStringLiteral("Ente"))) return QString();
+            db::Query q = c.query(QStringLiteral("SELECT ") + colonna + QStringLiteral(" FROM Ente"));
+            if (!q.next()) return QString();
+            return InviiEmail::RecuperaPassword(q.text(0), QStringLiteral("Ente.") + colonna,
+                                                InviiEmail::Chiave::Installazione);
+        };
+        Invio m;
+        if (pec_) {
+            account = {e.PecMittente,
+                       e.PecServer,
+                       e.PecUser,
+                       password(QStringLiteral("PecPassword")),
+                       e.PecPorta > 0 ? e.PecPorta : 465,
+                       true};
+            m.cc = Indirizzi(e.PecCC);
+        } else {
+            account = {e.SmtpMittente,
+                       e.SmtpServer,
+                       e.SmtpUser,
+                       password(QStringLiteral("SmtpPassword")),
+                       e.SmtpPorta > 0 ? e.SmtpPorta : 0,
+                       e.SmtpSSL};
+            m.ccn = Indirizzi(e.SmtpCCN);
+        }
+        m.a.emplace_back(ragSoc, scelto);
+        m.oggetto = Oggetto;
+        if (Messaggio.contains(QStringLiteral("<html>")))
+            m.html = Messaggio;
+        else
+            m.testo = Messaggio;
+        if (!Allegato1.isEmpty()) {
+            m.allegati << Allegato1;
+            if (!Allegato2.isEmpty()) m.allegati << Allegato2;
+        }
+        QByteArray copia;
+        if (!invia(account, m, ragSoc, false, &copia)) return false;
+        if (!EmailPathName.isEmpty() && !QFileInfo::exists(EmailPathName)) {
+            QFile f(EmailPathName + QStringLiteral(".eml"));
+            if (f.open(QIODevice::WriteOnly)) f.write(copia);
+        }
+        return true;
+    } catch (const std::exception& ex) {
+        Errore = QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(ex.what());
+        avvisa(Errore);
+        return false;
+    }
 }
 
 namespace Comms {

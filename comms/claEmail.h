@@ -8,13 +8,33 @@
 
 class claEmail {
   public:
-    // The account the mails go out with (the body's account unless a caller,
+    // InviaEmail in certified mode prefers the party's invoice PEC address.
+    bool FlPecFattura = false;
+    // The address the last InviaEmail chose (empty when none).
+    QString EmailDestinatario;
+    // The account InviaEmailBis goes out with (the body's account unless a caller,
     // such as the unattended run, puts another one here).
     AccountEmail Account;
     // The message of the failure that ended the last send; emptied when one starts.
     QString Errore;
+    // When not empty, InviaEmail sends here instead of to the party.
+    QString TestEmail;
     // Unattended: a failure is written to the error log and never shown.
     bool flAggiornamentiAutomatici = false;
+
+    // The body's certified-mail account (true) or its mail account (false) for
+    // InviaEmail; certified mail without a PEC server stays on the mail account.
+    void InviaPec(bool pec);
+    bool flInviaPec() const { return pec_; }
+
+    // One mail to party CliFor, at the address its mode chooses: attachments
+    // (a path or empty; the second only with the first), body as HTML when it
+    // contains "<html>", the mail account's blind copies or the PEC account's
+    // copies. After a send, a copy at EmailPathName + ".eml" when EmailPathName
+    // is not empty and nothing is at that path. True when the mail was sent.
+    bool InviaEmail(int CliFor, const QString& Oggetto, const QString& Messaggio, const QString& Allegato1,
+                    const QString& MessaggioAlternativo_NonUsare, const QString& Allegato2,
+                    QString& EmailPathName);
 
     // One mail to explicit addresses (separated by blanks), an optional copy list,
     // an optional attachment. True when the mail was sent.
@@ -25,9 +45,30 @@ class claEmail {
     // The addresses of a text separated by blanks, in order.
     static QStringList Indirizzi(const QString& testo);
 
+    // A mail-body template read as UTF-8 when it is valid UTF-8, else as
+    // Windows-1252, each line ending in CR LF, the first occurrence in a line of
+    // each tag (tags and values by index; an empty tag skipped) replaced by its
+    // value. Empty, after a message, when the file cannot be read or is over 1 MB.
+    static QString LeggiCorpo(const QString& file, const QStringList& tags, const QStringList& valori);
+
+    // Forgets the once-per-run answer about using the e-mail address in place of a
+    // missing PEC (a new program run; tests).
+    static void AzzeraRispostaPec();
+
   private:
+    struct Invio;
+    bool invia(const AccountEmail& account, const Invio& invio, const QString& nomeErrore, bool comeBis,
+               QByteArray* copia);
     void segnala(const QString& testo, bool errore);
+    void avvisa(const QString& testo);
+    bool pec_ = false;
 };
+
+namespace Condivisa {
+// The address check of the mail senders: letters, digits and a few signs, an
+// at-sign, and after it a last dot followed by two or more letters only.
+bool ControllaEmail(const QString& indirizzo);
+}  // namespace Condivisa
 
 namespace Comms {
 // Registers this sender as the one the shared services use.

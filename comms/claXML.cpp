@@ -94,6 +94,10 @@ xmlParserInputPtr caricaEntita(const char* url, const char*, xmlParserCtxtPtr ct
         return ingresso(ctxt, locale, indirizzoBase(locale));
     }
     const QString percorso = percorsoDi(indirizzo);
+    if (catalogoCorrente && !QFileInfo::exists(percorso)) {
+        const QString locale = catalogoCorrente->value(indirizzo, catalogoCorrente->value(percorso));
+        if (!locale.isEmpty()) return ingresso(ctxt, locale, indirizzoBase(locale));
+    }
     return ingresso(ctxt, percorso, indirizzoBase(percorso));
 }
 
@@ -117,8 +121,17 @@ QHash<QString, QString> leggiCatalogo(const QString& schema) {
                 xmlChar* a = xmlGetProp(n, BAD_CAST "uri");
                 if (da && a) {
                     const QString destinazione = u8(a);
-                    mappa.insert(u8(da), QFileInfo(destinazione).isAbsolute() ? destinazione
-                                                                              : cartella + destinazione);
+                    const QString locale =
+                        QFileInfo(destinazione).isAbsolute() ? destinazione : cartella + destinazione;
+                    const QString nome = u8(da);
+                    mappa.insert(nome, locale);
+                    // A relative name (an import of the issuer's own folder tree) is
+                    // also known by the address it takes beside the schema.
+                    if (!inRete(nome) && QUrl(nome).isRelative()) {
+                        const QUrl risolto = QUrl(indirizzoBase(cartella + u"x"_s)).resolved(QUrl(nome));
+                        mappa.insert(risolto.toString(), locale);
+                        mappa.insert(percorsoDi(risolto.toString()), locale);
+                    }
                 }
                 xmlFree(da);
                 xmlFree(a);

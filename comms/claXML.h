@@ -8,7 +8,9 @@
 // (ZipXml::Analizza: no network, no external entity, no expansion, no document
 // type declaration, 256 MB at most). A schema's includes are read beside it;
 // an address on the network only through the XML catalog ("catalog.xml")
-// beside the schema, never fetched. Stylesheets may not write files, make
+// beside the schema, never fetched. A relative name the catalog lists (an
+// import into the issuer's own folder tree, "../../common/x.xsd") is read from
+// the file the catalog names when nothing is found where it points. Stylesheets may not write files, make
 // folders, reach the network, or read files other than their own and the
 // document's.
 

@@ -3,17 +3,25 @@
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "body/claIvaReg.h"
+#include "body/claTabIvaCod.h"
+#include "body/claTabPag.h"
+#include "body/claTabPrestazione.h"
+#include "body/frmTabIvaCod.h"
+#include "body/frmTabPrestazioni.h"
 #include "charts/ucoPdcEP.h"
 #include "common/excel/frmExport.h"
+#include "common/net/Rete.h"
 #include "common/report/NomiLayout.h"
 #include "common/report/Report.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "common/values/Arrotondamenti.h"
 #include "common/values/NumToWord.h"
 #include "common/values/NumeroFattura.h"
 #include "common/values/TestoEtichettato.h"
+#include "common/values/Valori.h"
 #include "common/values/claChekcBanca.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/ComboColonne.h"
@@ -24,6 +32,8 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
 #include "invoices/FiltriSdI.h"
+#include "invoices_window/ScadenzeFattura.h"
+#include "invoices_window/frmFattureCalcRiga.h"
 #include "journal/ControlliPN.h"
 #include "lookups/ucoCod.h"
 #include "lookups/ucoIvaReg.h"
@@ -43,8 +53,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSettings>
 #include <QToolBar>
 #include <QToolButton>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -155,6 +167,9 @@ frmFatture::frmFatture(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     for (int i = 0; i < 5; ++i)
         connect(statoSDI(i), &QCheckBox::toggled, this, [this, i] { chkStatoSDI_Click(i); });
     connect(ui_->chkSoloDaInviare, &QCheckBox::toggled, this, &frmFatture::chkSoloDaInviare_Click);
+    connect(ui_->chkPagamenti, &QCheckBox::clicked, this, &frmFatture::chkPagamenti_Click);
+    connect(ui_->cmbCalcola, &QPushButton::clicked, this, [this] { Esegui([this] { cmbCalcola_Click(); }); });
+    apriCalcolatore_ = [](frmFattureCalcRiga& calcolatore) { calcolatore.exec(); };
     Form_Load();
 }
 
@@ -1313,11 +1328,11 @@ void frmFatture::ApriDocumento(const GridRow& riga) {
     ui_->optNotaAccredito->setEnabled(!fattura);
     if (fattura && d.FlPagamenti) {
         ui_->chkPagamenti->setChecked(true);
-        ui_->txtAcconto->setText(d.Acconto.toPlain());
+        ui_->txtAcconto->setText(d.Acconto.format(2, false));
         const Amount importi[] = {d.ImportoR1, d.ImportoR2, d.ImportoR3, d.ImportoR4, d.ImportoR5};
         const QDate scadenze[] = {d.ScadenzaR1, d.ScadenzaR2, d.ScadenzaR3, d.ScadenzaR4, d.ScadenzaR5};
         for (int i = 0; i < 5; ++i) {
-            findChild<QLineEdit*>(u"txtImportoR_%1"_s.arg(i))->setText(importi[i].toPlain());
+            findChild<QLineEdit*>(u"txtImportoR_%1"_s.arg(i))->setText(importi[i].format(2, false));
             findChild<ucoData*>(u"txtScadenza_%1"_s.arg(i))->Text(testoData(scadenze[i]));
         }
     } else {
@@ -1374,6 +1389,7 @@ void frmFatture::ApriDocumento(const GridRow& riga) {
     ui_->txtCUP->setText(d.CUP);
     // 14.
     ui_->frmRicFatt->setEnabled(true);
+    MostraScadenze();
     CaricaRighe();
     if (d.NumPN != 0 || PeriodoContabilizzato(d.DataReg, true))
         StatoVisualizza();
@@ -1384,8 +1400,11 @@ void frmFatture::ApriDocumento(const GridRow& riga) {
     if (d.NumPN != 0) BloccaCampi();
 }
 
-void frmFatture::CaricaRighe() {
+GridBand frmFatture::BandaRighe() const {
     const RunState& r = Globale::Run();
+    const bool interna = inHouse();
+    const Qt::Alignment centro = Qt::AlignHCenter | Qt::AlignVCenter;
+    auto importo = [](GridColumn c) { return c.importo().zeroVuoto(); };
     GridBand b;
     b.key = u"RicevuteRighe"_s;
     b.select = u"SELECT * FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s;
@@ -1398,16 +1417,297 @@ void frmFatture::CaricaRighe() {
     b.allowUpdate = aut_.FlModifica;
     b.allowDelete = aut_.FlElimina;
     b.columns = {
-        GridColumn(u"Codice"_s, u"Prestazione"_s, 12), GridColumn(u"Descrizione"_s, u"Descrizione"_s, 40),
-        GridColumn(u"Importo"_s, u"Importo"_s, 14).importo(),
-        GridColumn(u"StornoImporto"_s, u"Storno"_s, 14).importo(), GridColumn(u"CodIVA"_s, u"Cod. IVA"_s, 8)};
+        GridColumn(u"Codice"_s, u"Codice"_s, 8)
+            .button()
+            .typing(true)
+            .alignment(centro)
+            .maxLength(4)
+            .position(0),
+        GridColumn(u"Descrizione"_s, u"Descrizione"_s, interna ? 85 : 45).maxLength(255).position(1),
+        importo(GridColumn(u"Importo"_s, u"Importo"_s, 15)).appearance(u"Dare"_s).position(2),
+        importo(GridColumn(u"StornoImporto"_s, u"StornoImporto"_s, 15))
+            .appearance(u"Avere"_s)
+            .hide(!Globale::Abilitazioni().DifferenzaScorporoIVA())
+            .position(3),
+        GridColumn(u"CodIVA"_s, u"Cod.IVA"_s, 10).button().typing(true).maxLength(2).position(4),
+        GridColumn(u"FlEditoria"_s, u"IVA Editoria"_s, 12).flag().hide().position(5),
+        GridColumn(u"EditoriaCV"_s, u"Copie Vendute"_s, 15).intero().hide().position(6),
+        importo(GridColumn(u"EditoriaImporto"_s, u"Prezzo copertina un."_s, 18))
+            .appearance(u"Dare"_s)
+            .hide()
+            .position(7),
+        GridColumn(u"EditoriaTitolo"_s, u"Titolo o Testata"_s, 30).maxLength(255).hide().position(8),
+        GridColumn(u"EditoriaNote"_s, u"Annotazioni"_s, 30).maxLength(255).hide().position(9),
+        GridColumn(u"DataInizioPeriodo"_s, u"Data Inizio"_s, 14)
+            .data()
+            .alignment(centro)
+            .hide(!interna)
+            .position(10),
+        GridColumn(u"DataFinePeriodo"_s, u"Data Fine"_s, 14)
+            .data()
+            .alignment(centro)
+            .hide(!interna)
+            .position(11),
+    };
+    return b;
+}
+
+void frmFatture::CaricaRighe() {
     Grid* g = ui_->dbgElencoPrestazioni;
-    g->setBands({b});
-    Globale::ImpostaGriglia(*g, true);
-    g->events().afterRowUpdate = [this](GridRow&) { Esegui([this] { AggiornaTotali(); }); };
-    g->events().afterRowsDeleted = [this]() { Esegui([this] { AggiornaTotali(); }); };
-    g->load(*r.cnAzienda);
+    g->setBands({BandaRighe()});
+    ImpostaGrigliaPrestazioni();
+    g->load(*Globale::Run().cnAzienda);
     flInserito_ = false;
+}
+
+void frmFatture::ImpostaGrigliaPrestazioni() {
+    Grid* g = ui_->dbgElencoPrestazioni;
+    Globale::ImpostaGriglia(*g, true);
+    (void)Globale::OrdinaColonne(*g, 0);
+    QHash<QString, Globale::FiltroTasto> filtri{{u"Importo"_s, {u"NVNP"_s, 12, 2}},
+                                                {u"StornoImporto"_s, {u"NVNP"_s, 12, 2}},
+                                                {u"Codice"_s, {u"A"_s, 4, 0}}};
+    if (inHouse()) filtri.insert(u"Descrizione"_s, {u">C"_s, 255, 0});
+    Globale::FiltraTasti(*g, filtri);
+    GridEvents& ev = g->events();
+    ev.afterRowInsert = [](GridRow& r) { (void)r.setValue(u"FlEditoria"_s, false); };
+    ev.initializeRow = [this](GridRow& r, bool) { dbgElencoPrestazioni_InitializeRow(r); };
+    ev.afterCellUpdate = [this](GridRow& r, const QString& k) {
+        Esegui([&] { dbgElencoPrestazioni_AfterCellUpdate(r, k); });
+    };
+    ev.beforeRowUpdate = [this](GridRow& r, bool& annulla) {
+        try {
+            dbgElencoPrestazioni_BeforeRowUpdate(r, annulla);
+        } catch (const std::exception& e) {
+            annulla = true;
+            Errori::Confine(e, u"frmFatture"_s);
+        }
+    };
+    ev.afterRowUpdate = [this](GridRow&) { Esegui([this] { AggiornaTotali(); }); };
+    ev.afterRowsDeleted = [this]() { Esegui([this] { AggiornaTotali(); }); };
+    ev.clickCellButton = [this](GridRow&, const QString&) { Esegui([this] { ApriTabellaRiga(); }); };
+    ev.keyDown = [this](int tasto, Qt::KeyboardModifiers) {
+        if (tasto == Qt::Key_F9) {
+            Esegui([this] { ApriTabellaRiga(); });
+            return true;
+        }
+        if (tasto == Qt::Key_F10) {
+            Esegui([this] { CalcolaConsumi(); });
+            return true;
+        }
+        return false;
+    };
+    ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
+}
+
+void frmFatture::dbgElencoPrestazioni_InitializeRow(GridRow& r) {
+    Grid* g = ui_->dbgElencoPrestazioni;
+    auto mostra = [g](const QStringList& colonne) {
+        bool cambiate = false;
+        for (const QString& k : colonne)
+            if (g->model().columnHidden(0, k)) {
+                g->model().setColumnHidden(0, k, false);
+                cambiate = true;
+            }
+        if (cambiate)
+            QMetaObject::invokeMethod(
+                g, [g] { g->applyColumns(); }, Qt::QueuedConnection);
+    };
+    try {
+        const QString codice = r.value(u"CodIVA"_s).toString();
+        if (!codice.isEmpty() && codiceEditoria(codice))
+            mostra({u"FlEditoria"_s, u"EditoriaCV"_s, u"EditoriaImporto"_s, u"EditoriaTitolo"_s,
+                    u"EditoriaNote"_s});
+        if (!GridBuffer::amountOf(r.value(u"StornoImporto"_s)).isZero()) mostra({u"StornoImporto"_s});
+    } catch (const std::exception&) {
+        // The row shows what it has.
+    }
+}
+
+bool frmFatture::codiceEditoria(const QString& codice) {
+    // One look-up per code while the window lives.
+    const auto it = codiciEditoria_.constFind(codice);
+    if (it != codiciEditoria_.cend()) return *it;
+    claTabIvaCod iva;
+    const bool editoria = iva.Cerca(codice) == claTabIvaCod::EsitoCerca::Trovato && iva.FlEditoria;
+    codiciEditoria_.insert(codice, editoria);
+    return editoria;
+}
+
+void frmFatture::dbgElencoPrestazioni_AfterCellUpdate(GridRow& r, const QString& chiave) {
+    if (chiave.compare(u"CodIVA"_s, Qt::CaseInsensitive) == 0) {
+        const QString codice = r.value(u"CodIVA"_s).toString();
+        (void)r.write(u"FlEditoria"_s, !codice.isEmpty() && codiceEditoria(codice), GridWrite::WithEvents);
+        return;
+    }
+    if (chiave.compare(u"FlEditoria"_s, Qt::CaseInsensitive) != 0) return;
+    if (!r.value(u"FlEditoria"_s).toBool()) {
+        (void)r.setValue(u"EditoriaCV"_s, 0);
+        (void)r.setValue(u"EditoriaImporto"_s, QVariant(qint64(0)));
+        (void)r.setValue(u"EditoriaTitolo"_s, QVariant());
+        (void)r.setValue(u"EditoriaNote"_s, QVariant());
+        return;
+    }
+    if (!ui_->ucoIvaReg->Text().contains(u"editoria"_s, Qt::CaseInsensitive) &&
+        !Seams::prompt().yes(u"Attenzione, il registro IVA non è corretto: vuoi continuare?"_s)) {
+        if (ricevute_.NumPN == 0 && Seams::prompt().yes(u"Confermi la cancellazione del documento?"_s)) {
+            const RunState& run = Globale::Run();
+            run.cnAzienda->exec(
+                u"DELETE FROM Ricevute WHERE Anno = ? AND Tipo = ? AND NumReg = ? AND IvaReg = ?"_s,
+                {run.AnnoCorrente, tipo_, ui_->txtNReg->text().toLongLong(),
+                 ui_->ucoIvaReg->Codice().toInt()});
+            QMetaObject::invokeMethod(
+                this, [this] { Esegui([this] { AnnullaDocumento(); }); }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (r.value(u"EditoriaTitolo"_s).toString().isEmpty())
+        (void)r.setValue(u"EditoriaTitolo"_s, r.value(u"Descrizione"_s));
+}
+
+claCliFor& frmFatture::ClienteRighe() {
+    if (cliente_.Codice != ui_->ucoCliFor->Codice) (void)cliente_.Cerca(ui_->ucoCliFor->Codice);
+    return cliente_;
+}
+
+void frmFatture::ApriTabellaRiga() {
+    Grid* g = ui_->dbgElencoPrestazioni;
+    GridRow r = g->activeRow();
+    if (!r.isValid()) return;
+    const QString colonna = g->activeColumn();
+    const claCliFor& cf = ClienteRighe();
+    if (colonna.compare(u"CodIVA"_s, Qt::CaseInsensitive) == 0) {
+        const std::optional<QVariantMap> s =
+            Seams::pickers().pick(TabelleFiscali::SceltaIvaCod, {{u"FlSplitPayment"_s, cf.FlSplitPayment}});
+        (void)r.write(u"CodIVA"_s, s ? s->value(u"Codice"_s) : QVariant(), GridWrite::WithEvents);
+        g->setFocus();
+    } else if (colonna.compare(u"Codice"_s, Qt::CaseInsensitive) == 0) {
+        const std::optional<QVariantMap> s =
+            Seams::pickers().pick(TabelleFiscali::SceltaPrestazione, {{u"Codice"_s, r.value(u"Codice"_s)}});
+        if (!s) return;
+        (void)r.write(u"Descrizione"_s, s->value(u"Descrizione"_s), GridWrite::WithEvents);
+        (void)r.write(u"Codice"_s, s->value(u"Codice"_s), GridWrite::WithEvents);
+        (void)r.write(u"Importo"_s, s->value(u"Importo"_s), GridWrite::WithEvents);
+        const QString iva = (cf.FlSplitPayment ? s->value(u"CodIVASP"_s) : s->value(u"CodIVA"_s)).toString();
+        (void)r.write(u"CodIVA"_s, iva.isEmpty() ? QVariant() : QVariant(iva), GridWrite::WithEvents);
+        if (!GridBuffer::amountOf(s->value(u"EditoriaImporto"_s)).isZero())
+            (void)r.write(u"EditoriaImporto"_s, s->value(u"EditoriaImporto"_s), GridWrite::WithEvents);
+        g->setFocus();
+    }
+}
+
+void frmFatture::CalcolaConsumi() {
+    Grid* g = ui_->dbgElencoPrestazioni;
+    if (Globale::Abilitazioni().FatturazioneAcquedotto().trimmed().isEmpty()) return;
+    if (g->activeColumn().compare(u"Codice"_s, Qt::CaseInsensitive) != 0) return;
+    GridRow r = g->activeRow();
+    if (!r.isValid()) return;
+    const QString codice = r.value(u"Codice"_s).toString();
+    if (codice.isEmpty()) {
+        Seams::prompt().warning(
+            u"Occorre selezionare la prestazione prima di procedere col calcolo dei consumi!"_s);
+        return;
+    }
+    frmFattureCalcRiga calc(this);
+    calc.CodPrestazione = codice;
+    calc.Descrizione = r.value(u"Descrizione"_s).toString();
+    calc.Carica();
+    apriCalcolatore_(calc);
+    if (calc.Descrizione.isEmpty()) return;
+    (void)r.write(u"Descrizione"_s, calc.Descrizione, GridWrite::WithEvents);
+    (void)r.write(u"Importo"_s, QVariant::fromValue(calc.Imponibile), GridWrite::WithEvents);
+}
+
+void frmFatture::dbgElencoPrestazioni_BeforeRowUpdate(GridRow& r, bool& annulla) {
+    const RunState& run = Globale::Run();
+    // 1.-2.
+    claTabIvaCod iva;
+    const QString codIva = r.value(u"CodIVA"_s).toString();
+    const bool ivaTrovata = !codIva.isEmpty() && iva.Cerca(codIva) == claTabIvaCod::EsitoCerca::Trovato;
+    if (r.value(u"Anno"_s).isNull()) (void)r.setValue(u"Anno"_s, run.AnnoCorrente);
+    if (r.value(u"Tipo"_s).toString().isEmpty()) (void)r.setValue(u"Tipo"_s, tipo_);
+    if (r.value(u"NumReg"_s).isNull()) (void)r.setValue(u"NumReg"_s, ui_->txtNReg->text().toLongLong());
+    const QString tipo = r.value(u"Tipo"_s).toString();
+    const int ivaReg = ui_->ucoIvaReg->Codice().toInt();
+    QStringList msg;
+    // 3.-5.
+    if (r.value(u"Codice"_s).toString().isEmpty()) msg << u"Manca il Codice"_s;
+    if (r.value(u"Descrizione"_s).toString().isEmpty()) msg << u"Manca la Descrizione"_s;
+    if (r.value(u"Importo"_s).isNull()) {
+        msg << u"Manca l'Importo"_s;
+    } else if (tipo == u"F") {
+        const Amount prima = r.isNew() ? Amount() : GridBuffer::amountOf(r.original(u"Importo"_s));
+        const Amount nuovo = ricevute_.CalcolaTotale(tipo, ivaReg, r.value(u"NumReg"_s).toInt()) +
+                             GridBuffer::amountOf(r.value(u"Importo"_s)) - prima;
+        if (nuovo < Amount()) msg << u"L'Importo complessivo della fattura è inferiore a 0"_s;
+    }
+    if (codIva.isEmpty()) msg << u"Manca l'IVA"_s;
+    // 6. Credit-note rows are stored negative.
+    (void)r.setValue(u"IvaReg"_s, ivaReg);
+    if (tipo == u"N") {
+        const Amount a = GridBuffer::amountOf(r.value(u"Importo"_s));
+        if (a > Amount()) (void)r.setValue(u"Importo"_s, QVariant::fromValue(-a));
+    }
+    // 7.-8.
+    if (GridBuffer::amountOf(r.value(u"StornoImporto"_s)) > Amount::fromCents(2))
+        msg << u"L'importo stornato non è corretto"_s;
+    if (r.value(u"FlEditoria"_s).toBool()) {
+        if (r.value(u"EditoriaCV"_s).toLongLong() == 0) msg << u"Manca il numero delle copie vendute"_s;
+        if (GridBuffer::amountOf(r.value(u"EditoriaImporto"_s)).isZero())
+            msg << u"Manca il prezzo di copertina"_s;
+    }
+    // 9. Split payment.
+    if (ivaTrovata) {
+        const claCliFor& cf = ClienteRighe();
+        if (cf.FlSplitPayment && iva.Tipo == u"N")
+            msg << u"Attenzione, Il Cliente ha attivato l'IVA Split Payment!"_s;
+        if (!cf.FlSplitPayment && iva.Tipo == u"P" &&
+            Seams::prompt().message(
+                u"Attenzione, riga documento con IVA Split Payment ma il Cliente non è abilitato, confermi?"_s,
+                Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes) {
+            annulla = true;
+            flControlloRighe_ = false;
+            return;
+        }
+    }
+    // 10. The in-house competence period.
+    if (inHouse()) {
+        claTabPrestazione p;
+        if (p.Cerca(r.value(u"Codice"_s).toString()) != claTabPrestazione::EsitoCerca::Trovato) {
+            msg << u"Attenzione, codice prestazione inesistente!"_s;
+        } else {
+            const QDate inizio = r.value(u"DataInizioPeriodo"_s).toDate();
+            const QDate fine = r.value(u"DataFinePeriodo"_s).toDate();
+            if (p.FlPeriodoPelmora) {
+                if (inizio.isValid() && fine.isValid()) {
+                    if (inizio > fine) {
+                        msg << u"Attenzione, date del periodo di competenza incoerenti!"_s;
+                    } else if (
+                        (inizio.year() != run.AnnoCorrente ||
+                         (p.AnniPeriodoPelmora == 1 && fine.year() != run.AnnoCorrente)) &&
+                        Seams::prompt().message(
+                            u"Attenzione, il periodo di competenza non corrisponde all'anno in corso, confermi?"_s,
+                            Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes) {
+                        annulla = true;
+                        flControlloRighe_ = false;
+                        return;
+                    }
+                } else {
+                    msg << u"Attenzione, periodo di competenza mancante o non valido!"_s;
+                }
+            } else if (!r.value(u"DataInizioPeriodo"_s).isNull() || !r.value(u"DataFinePeriodo"_s).isNull()) {
+                msg << u"Attenzione, la prestazione non prevede periodo di competenza!"_s;
+            }
+        }
+    }
+    // 11.
+    if (!msg.isEmpty()) {
+        Seams::prompt().warning(u"Attenzione, la riga contiene errori:\r\n"_s + msg.join(u"\r\n"_s));
+        annulla = true;
+        flControlloRighe_ = false;
+        return;
+    }
+    flControlloRighe_ = true;
 }
 
 bool frmFatture::InviataSdI(const claRicevute& d) {
@@ -1441,6 +1741,7 @@ bool frmFatture::SalvaDocumento() {
     } else {
         righe << u"Manca il l'Anagrafica Clienti/Fornitori"_s;
     }
+    righe << ControllaPagamenti();
     const bool ddtData = ui_->ucoDataDDT->Value().isValid();
     if (ddtData && ui_->txtNDDT->text().isEmpty()) righe << u"Occorre indicare il Numero del DDT"_s;
     if (!ui_->txtNDDT->text().isEmpty() && !ddtData) righe << u"Occorre indicare la Data del DDT"_s;
@@ -1520,6 +1821,7 @@ bool frmFatture::SalvaDocumento() {
         d.TipoDocumentoFPA.clear();
     else if (fpa)
         d.TipoDocumentoFPA = TipoSelezionato();
+    ScriviPagamenti(d);
     const QString utente = r.UtenteCorrente.Nome;
     const QString postazione = Seams::workstation().name();
     if (!trovato) {
@@ -1551,6 +1853,7 @@ bool frmFatture::SalvaDocumento() {
     numRegCaricato_ = numero;
     dataCaricata_ = ui_->ucoDataReg->FormattedText();
     ui_->ucoIvaReg->Enabled(false);
+    MostraScadenze();
     if (flInserito_) CaricaRighe();
     return true;
 }
@@ -1615,6 +1918,38 @@ QString frmFatture::NaturaIVA(const QString& tipo, bool reverseCharge, const QSt
     else if (tipo == u"E")
         esito = u"N4"_s;
     if (reverseCharge) esito = fpa2020 ? n : u"N6"_s;
+    return esito;
+}
+
+bool frmFatture::ElaborazioneConsentita() {
+    if (!Globale::Ente().FlGestFendri || Globale::Run().AnnoCorrente > 2018) return true;
+    Seams::prompt().error(u"Attenzione, elaborazione non consentita per documenti Fendri!"_s);
+    return false;
+}
+
+QString frmFatture::CodiceFiscaleMittente() {
+    if (Globale::Ente().FlGestFendri && Globale::Run().AnnoCorrente < 2019) {
+        const QString ini = Rete::FileImpostazioniInstallazione();
+        const QString codice = ini.isEmpty() ? QString()
+                                             : QSettings(ini, QSettings::IniFormat)
+                                                   .value(u"FatturaPA/CodiceFiscaleMittenteFendri"_s)
+                                                   .toString()
+                                                   .trimmed();
+        if (!codice.isEmpty()) return codice;
+    }
+    return Globale::Ente().CodFisc;
+}
+
+QString frmFatture::ConfrontaDatiFiscali(const QString& pivaXml, const QString& cfXml, const QString& piva,
+                                         const QString& cf) {
+    const QString px = pivaXml.trimmed(), cx = cfXml.trimmed(), p = piva.trimmed(), c = cf.trimmed();
+    QString esito;
+    if (!p.isEmpty() && p != px) esito = u"PartitaIVA ["_s + p + u"] diversa da XML ["_s + px + u"]\r\n"_s;
+    if (!c.isEmpty() && c != cx)
+        esito = u"Codice Fiscale ["_s + c + u"] diverso da XML ["_s + cx + u"]\r\n"_s;
+    if (!px.isEmpty() && px != p) esito = u"PartitaIVA XML ["_s + px + u"] diversa da ["_s + p + u"]\r\n"_s;
+    if (!cx.isEmpty() && cx != c)
+        esito = u"Codice Fiscale XML ["_s + cx + u"] diverso da ["_s + c + u"]\r\n"_s;
     return esito;
 }
 
@@ -1804,4 +2139,88 @@ void frmFatture::StampaElenco() {
     visore_ =
         Stampe::EseguiStampa(*l, Stampe::Destinazione::Anteprima, {}, frmMain::Corrente(), false).visore;
     unsetCursor();
+}
+
+// ---------------------------------------------------------------------------------
+// Instalments
+
+void frmFatture::chkPagamenti_Click() {
+    if (ui_->chkPagamenti->isChecked()) return;
+    ui_->txtAcconto->setText(u"0"_s);
+    for (int i = 0; i < 5; ++i) {
+        findChild<QLineEdit*>(u"txtImportoR_%1"_s.arg(i))->setText(u"0"_s);
+        findChild<ucoData*>(u"txtScadenza_%1"_s.arg(i))->Clear();
+    }
+}
+
+void frmFatture::cmbCalcola_Click() {
+    const std::optional<QString> risposta = Seams::prompt().input(u"Quante scadenze vuoi calcolare?"_s);
+    if (!risposta) return;
+    bool ok = false;
+    const double valore = QString(*risposta).trimmed().replace(u',', u'.').toDouble(&ok);
+    if (!ok) return;
+    // To the nearest whole number, a half to the even one.
+    const double n = std::nearbyint(valore);
+    if (n < 1 || n > 5) return;
+    const int rate = int(n);
+    const Amount quota = Globale::ArrotondaEuro(totali_.Imponibile.dividedBy(rate + 1, Rounding::HalfEven));
+    const Amount acconto = totali_.Imponibile + totali_.ImportoIVA - quota * rate;
+    ui_->txtAcconto->setText(acconto.format(2, false));
+    for (int i = 0; i < 5; ++i) {
+        auto* importo = findChild<QLineEdit*>(u"txtImportoR_%1"_s.arg(i));
+        if (i < rate) {
+            importo->setText(quota.format(2, false));
+        } else {
+            importo->setText(u"0"_s);
+            findChild<ucoData*>(u"txtScadenza_%1"_s.arg(i))->Clear();
+        }
+    }
+    ui_->chkPagamenti->setChecked(true);
+}
+
+QString frmFatture::TestoScadenze(const QString& codPag, const QDate& data, const Amount& imponibile,
+                                  const Amount& iva, const Amount& ivaSP) {
+    return ScadenzeFattura::Testo(codPag, data, imponibile, iva, ivaSP);
+}
+
+void frmFatture::MostraScadenze() {
+    const QString testo = TestoScadenze(ui_->ucoCodPag->CodiceTesto(), ui_->ucoDataReg->Value().toDate(),
+                                        totali_.Imponibile, totali_.ImportoIVA, totali_.ImportoIVASP);
+    ui_->txtScadenze->setPlainText(testo);
+    ui_->lblScadenze->setVisible(!testo.isEmpty());
+    ui_->txtScadenze->setVisible(!testo.isEmpty());
+}
+
+Amount frmFatture::ImportoRata(int i) const {
+    return Globale::ImportoDaTesto(findChild<QLineEdit*>(u"txtImportoR_%1"_s.arg(i))->text());
+}
+
+QStringList frmFatture::ControllaPagamenti() const {
+    QStringList righe;
+    if (!ui_->chkPagamenti->isChecked()) return righe;
+    Amount somma = Globale::ImportoDaTesto(ui_->txtAcconto->text());
+    bool senzaData = false;
+    for (int i = 0; i < 5; ++i) {
+        const Amount a = ImportoRata(i);
+        somma += a;
+        if (!a.isZero() && !findChild<ucoData*>(u"txtScadenza_%1"_s.arg(i))->Value().toDate().isValid())
+            senzaData = true;
+    }
+    if (senzaData) righe << u"La data di scadenza della rata è obbligatoria"_s;
+    if (somma != totali_.Totale) righe << u"La somma dei pagamenti non corrisponde al totale documento"_s;
+    if (!Globale::ImportoDaTesto(ui_->txtAcconto->text()).isZero() && ui_->ucoPdcEP->Mastro == 0)
+        righe << u"Occorre indicare il conto cassa per registrare l'acconto"_s;
+    return righe;
+}
+
+void frmFatture::ScriviPagamenti(claRicevute& d) const {
+    const bool attivi = ui_->chkPagamenti->isChecked();
+    d.FlPagamenti = attivi;
+    d.Acconto = attivi ? Globale::ImportoDaTesto(ui_->txtAcconto->text()) : Amount();
+    Amount* importi[] = {&d.ImportoR1, &d.ImportoR2, &d.ImportoR3, &d.ImportoR4, &d.ImportoR5};
+    QDate* scadenze[] = {&d.ScadenzaR1, &d.ScadenzaR2, &d.ScadenzaR3, &d.ScadenzaR4, &d.ScadenzaR5};
+    for (int i = 0; i < 5; ++i) {
+        *importi[i] = attivi ? ImportoRata(i) : Amount();
+        *scadenze[i] = attivi ? findChild<ucoData*>(u"txtScadenza_%1"_s.arg(i))->Value().toDate() : QDate();
+    }
 }

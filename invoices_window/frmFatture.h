@@ -15,6 +15,7 @@
 #include "common/security/claAutorizzazione.h"
 #include "invoices/claRicevute.h"
 #include "invoices_window/ElencoFatture.h"
+#include "parties/claCliFor.h"
 
 #include <QDate>
 #include <QHash>
@@ -29,6 +30,7 @@ class GridRow;
 struct GridBand;
 class QCheckBox;
 class frmCRV;
+class frmFattureCalcRiga;
 class QAction;
 class QToolBar;
 class ServiziInterna;
@@ -85,6 +87,18 @@ class frmFatture : public QWidget {
     // The print jobs (nullopt: nothing to print, the user told where needed).
     std::optional<LavoroStampa> LavoroDocumento();
     std::optional<LavoroStampa> LavoroElenco() const;
+    // The rows: the look-ups of the active cell (F9, the cell button) and the
+    // consumption calculator (F10).
+    void ApriTabellaRiga();
+    void CalcolaConsumi();
+    // Shows the consumption calculator modally (tests replace it).
+    std::function<void(frmFattureCalcRiga&)> apriCalcolatore_;
+    // Instalments: "Calcola", the terms' text of a document, the text shown.
+    void cmbCalcola_Click();
+    void chkPagamenti_Click();
+    static QString TestoScadenze(const QString& codPag, const QDate& data, const Amount& imponibile,
+                                 const Amount& iva, const Amount& ivaSP);
+    void MostraScadenze();
     // The viewer of the last preview.
     frmCRV* visore() const { return visore_; }
 
@@ -110,6 +124,19 @@ class frmFatture : public QWidget {
     static QString NaturaIVA(const QString& tipo, bool reverseCharge, const QString& natura);
     // The document went to the exchange system and was not rejected.
     static bool InviataSdI(const claRicevute& d);
+    // False, after its message, for the in-house billing's documents of the
+    // working years up to 2018: their electronic invoices are not made here.
+    static bool ElaborazioneConsentita();
+    // The sender's code in the names of the electronic-invoice files: before
+    // 2019 in the in-house billing, the code of the company that ran it (the
+    // installation's setting "FatturaPA/CodiceFiscaleMittenteFendri"); else
+    // the body's fiscal code.
+    static QString CodiceFiscaleMittente();
+    // The differences between the recipient's VAT number and fiscal code in an
+    // electronic-invoice file and those stored: the line of the last test that
+    // applies (each ends with a line break), or empty.
+    static QString ConfrontaDatiFiscali(const QString& pivaXml, const QString& cfXml, const QString& piva,
+                                        const QString& cf);
     // The in-house billing-period lock of a document's date (see the .cpp).
     bool PeriodoContabilizzato(const QDate& data, bool conferma);
 
@@ -144,6 +171,16 @@ class frmFatture : public QWidget {
     void Form_Load();
     void ImpostaToolbar();
     void ImpostaGrigliaRicerche();
+    GridBand BandaRighe() const;
+    void ImpostaGrigliaPrestazioni();
+    void dbgElencoPrestazioni_InitializeRow(GridRow& r);
+    void dbgElencoPrestazioni_AfterCellUpdate(GridRow& r, const QString& chiave);
+    void dbgElencoPrestazioni_BeforeRowUpdate(GridRow& r, bool& annulla);
+    bool codiceEditoria(const QString& codice);
+    claCliFor& ClienteRighe();
+    Amount ImportoRata(int i) const;
+    QStringList ControllaPagamenti() const;
+    void ScriviPagamenti(claRicevute& d) const;
     void CollegaGrigliaRicerche();
     GridBand BandaRicerche() const;
     void MostraTotaliElenco();
@@ -190,6 +227,9 @@ class frmFatture : public QWidget {
     std::optional<QVector<ContoTipoPrestazione>> tipiPrestazione_;
     TotaliElencoFatture totaliElenco_;
     frmCRV* visore_ = nullptr;
+    // The rows: the header's customer as last read, the publishing VAT codes seen.
+    claCliFor cliente_;
+    QHash<QString, bool> codiciEditoria_;
     // The document's totals as computed (never read back from the labels).
     struct Importi {
         Amount Imponibile, ImportoIVA, ImportoIVASP, Totale, ImportoBollo;

@@ -12,6 +12,8 @@
 #include "common/values/TestoEuro.h"
 #include "shell/claAbilitazioni.h"
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -86,14 +88,28 @@ bool LiquidazioneIva::esegui(const std::function<bool(QVector<Messaggio>&)>& cal
         ok = false;
         messaggi << Messaggio{prefisso + u"6 Overflow"_s, icona};
     }
-    // Shown once the computation's own transaction is over.
+    // Shown once the computation's own transaction is over (or kept for the caller
+    // that holds one).
     for (const Messaggio& m : messaggi) {
-        if (m.finestraTesto)
-            FinestraTesto::mostra(m.testo, m.modale);
+        if (trattieni_)
+            trattenuti_ << m;
         else
-            Seams::prompt().message(m.testo, Buttons::Ok, m.icona);
+            mostra(m);
     }
     return ok;
+}
+
+void LiquidazioneIva::mostra(const Messaggio& m) {
+    if (m.finestraTesto)
+        FinestraTesto::mostra(m.testo, m.modale);
+    else
+        Seams::prompt().message(m.testo, Buttons::Ok, m.icona);
+}
+
+void LiquidazioneIva::MostraMessaggi() {
+    trattieni_ = false;
+    const QVector<Messaggio> m = std::exchange(trattenuti_, {});
+    for (const Messaggio& x : m) mostra(x);
 }
 
 // --- side of the journal heads ---------------------------------------------------------

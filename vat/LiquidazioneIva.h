@@ -99,6 +99,13 @@ class LiquidazioneIva {
     RiepilogoIva riepilogo;
     QString RigheEsclusione;  // the exclusion lines of the last settlement
 
+    // A caller that holds a transaction around the computations (the print driver)
+    // keeps their messages until it has committed or rolled back: no box waits for
+    // the user while rows are locked. MostraMessaggi shows them, in order, and stops
+    // keeping them.
+    void TrattieniMessaggi() { trattieni_ = true; }
+    void MostraMessaggi();
+
   private:
     struct Messaggio {
         QString testo;
@@ -106,6 +113,9 @@ class LiquidazioneIva {
         bool finestraTesto = false;  // shown in the text window
         bool modale = false;
     };
+    void mostra(const Messaggio& m);
+    bool trattieni_ = false;
+    QVector<Messaggio> trattenuti_;
     db::Connection& cn();
     bool esegui(const std::function<bool(QVector<Messaggio>&)>& calcolo, bool erroreCritico = false);
     bool registroEditoria(bool annoIntero, int periodo);

@@ -16,6 +16,7 @@
 #include "common/widgets/GridDefs.h"
 #include "common/widgets/GridModel.h"
 #include "shell/widgets/RegistroFinestre.h"
+#include "vat/frmStampeIVA.h"
 
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -326,6 +327,7 @@ class ServiziFinestreIva : public ServiziIva {
         QObject::connect(f, &QObject::destroyed, &ciclo, &QEventLoop::quit);
         while (guardia && guardia->isVisible()) ciclo.processEvents(QEventLoop::WaitForMoreEvents);
     }
+    bool CaricaPeriodiIVA(ComboColonne* cmb) override { return Globale::CaricaPeriodiIVA(cmb); }
 };
 
 }  // namespace
@@ -333,5 +335,6 @@ class ServiziFinestreIva : public ServiziIva {
 void RegistraFinestreIva() {
     RegistroFinestre::registraFinestra(u"frmIvaPeriodo"_s,
                                        [] { return static_cast<QWidget*>(new frmIvaPeriodo); });
+    RegistraFinestreStampeIva();
     Servizi::registra<ServiziIva>(std::make_shared<ServiziFinestreIva>());
 }

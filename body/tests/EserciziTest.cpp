@@ -112,6 +112,7 @@ TEST_F(Anni, ChangedVatCreditIsCarriedOnYes) {
     struct Iva : ServiziIva {
         QVector<Amount> riporti;
         void RiportoCreditoIVA(const Amount& CreditoIVA) override { riporti << CreditoIVA; }
+        bool CaricaPeriodiIVA(ComboColonne*) override { return false; }
     };
     auto iva = std::make_shared<Iva>();
     Servizi::InUso<ServiziIva> uso(iva);

@@ -20,10 +20,23 @@ inline const QString Distinte = QStringLiteral("Distinte");
 inline const QString Fatture = QStringLiteral("Fatture");
 inline const QString FattureFendri = QStringLiteral("FattureFendri");
 inline const QString ElencoRicFat = QStringLiteral("ElencoRicFat");
+inline const QString RegIva = QStringLiteral("RegIva");
+inline const QString RegIvaB = QStringLiteral("RegIvaB");
+inline const QString LiqIva = QStringLiteral("LiqIva");
+inline const QString LiqIvaBis = QStringLiteral("LiqIvaBis");
+inline const QString RiepIva = QStringLiteral("RiepIva");
+inline const QString RiepIvaAnnuale = QStringLiteral("RiepIvaAnnuale");
+inline const QString RegistroTiratureIva = QStringLiteral("RegistroTiratureIva");
+inline const QString ComLiqIVA = QStringLiteral("ComLiqIVA");
+inline const QString ComLiqIVA_2018 = QStringLiteral("ComLiqIVA_2018");
+inline const QString ComLiqIVA_2024 = QStringLiteral("ComLiqIVA_2024");
 
 inline QStringList Tutti() {
-    return {Mandati,        Reversali, RegistrazionePN, OrdPagPN,      ImpegnoSingolo, AccertamentoSingolo,
-            Determinazioni, Distinte,  Fatture,         FattureFendri, ElencoRicFat};
+    return {
+        Mandati,        Reversali,      RegistrazionePN, OrdPagPN,      ImpegnoSingolo, AccertamentoSingolo,
+        Determinazioni, Distinte,       Fatture,         FattureFendri, ElencoRicFat,   RegIva,
+        RegIvaB,        LiqIva,         LiqIvaBis,       RiepIva,       RiepIvaAnnuale, RegistroTiratureIva,
+        ComLiqIVA,      ComLiqIVA_2018, ComLiqIVA_2024};
 }
 
 }  // namespace NomiLayout

@@ -26,6 +26,7 @@ class QAbstractItemModel;
 class QColor;
 class claAutorizzazione;
 class claFPA;
+class ComboColonne;
 
 // A row of a code table or of the payment terms, for the value lists.
 struct VoceCodice {
@@ -525,4 +526,8 @@ class ServiziIva {
     // year's VAT totals (the year's periods are made when missing), then shows the
     // period totals window modally.
     virtual void RiportoCreditoIVA(const Amount& CreditoIVA) = 0;
+    // Fills the combo with the months or the quarters of the body's VAT
+    // management; false, after saying so and disabling the combo, when the body
+    // manages no VAT.
+    virtual bool CaricaPeriodiIVA(ComboColonne* cmb) = 0;
 };

@@ -226,6 +226,10 @@ TEST_P(AndataRitorno, AnInvoiceOpenedAndSavedAgainWritesItsTablesAsTheyWere) {
     d.Totale = euro("122.00");
     d.TotaleInLettere = u"centoventidue/00"_s;
     d.Piva = u"01234567890"_s;
+    // Payments entered by hand: one instalment of the whole total.
+    d.FlPagamenti = true;
+    d.ImportoR1 = euro("122.00");
+    d.ScadenzaR1 = QDate(2025, 6, 30);
     d.Inserisci();
     RigaRicevuta r;
     r.Anno = 2025;
