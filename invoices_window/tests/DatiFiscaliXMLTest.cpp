@@ -30,9 +30,10 @@ TEST(DatiFiscaliXML, TheLastDifferenceFoundIsTold) {
         {"", "", "", "", ""},
     };
     for (const Caso& c : casi)
-        EXPECT_EQ(::frmFatture::ConfrontaDatiFiscali(QString::fromLatin1(c.pivaXml), QString::fromLatin1(c.cfXml),
-                                                     QString::fromLatin1(c.piva), QString::fromLatin1(c.cf)),
-                  QString::fromLatin1(c.atteso))
+        EXPECT_EQ(
+            ::frmFatture::ConfrontaDatiFiscali(QString::fromLatin1(c.pivaXml), QString::fromLatin1(c.cfXml),
+                                               QString::fromLatin1(c.piva), QString::fromLatin1(c.cf)),
+            QString::fromLatin1(c.atteso))
             << c.pivaXml << "|" << c.cfXml << "|" << c.piva << "|" << c.cf;
 }
 
