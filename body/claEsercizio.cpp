@@ -97,4 +97,11 @@ namespace Globale {
 claEsercizio& Esercizio() {
     return Run().parte<claEsercizio>();
 }
+
+bool EsercizioChiuso() {
+    if (Esercizio().Stato != QStringLiteral("C")) return false;
+    Seams::prompt().warning(
+        QStringLiteral("Questa procedura non può essere eseguita su un esercizio chiuso!"));
+    return true;
+}
 }  // namespace Globale

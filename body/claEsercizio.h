@@ -50,4 +50,8 @@ class claEsercizio {
 namespace Globale {
 // The run's current fiscal year.
 claEsercizio& Esercizio();
+// In a closed fiscal year the procedures that post or load documents do nothing:
+// says so ("Questa procedura non può essere eseguita su un esercizio chiuso!") and
+// answers true.
+bool EsercizioChiuso();
 }  // namespace Globale

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <memory>
 
 class claFPADettaglio : public ChiaveUnica {
@@ -56,4 +57,7 @@ class claFPADettaglio : public ChiaveUnica {
     int IN_Separata = 0;  // separate VAT section
     QString IN_CdC;       // cost centre, its three levels separated by dots
     bool flCdC = false;   // the line has a cost-centre split
+    // The existing commitment or assessment row chosen for the line in the search
+    // window, with the fields a choice hands back (quick entry; empty: none).
+    QVariantMap IN_Ricerca;
 };

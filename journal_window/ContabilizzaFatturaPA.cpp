@@ -89,9 +89,7 @@ ContabilizzaFatturaPA::ContabilizzaFatturaPA(claFPA& fattura, const ScelteFattur
 ContabilizzaFatturaPA::~ContabilizzaFatturaPA() = default;
 
 bool ContabilizzaFatturaPA::EsercizioChiuso() {
-    if (Globale::Esercizio().Stato != u"C"_s) return false;
-    Seams::prompt().warning(u"Questa procedura non può essere eseguita su un esercizio chiuso!"_s);
-    return true;
+    return Globale::EsercizioChiuso();
 }
 
 ContabilizzaFatturaPA::Esito ContabilizzaFatturaPA::Esegui() {

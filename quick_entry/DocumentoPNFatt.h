@@ -29,6 +29,8 @@ namespace db {
 class Connection;
 }
 class claPN;
+class claFPA;
+struct ScelteFatturaRicevuta;
 
 class DocumentoPNFatt {
   public:
@@ -356,6 +358,21 @@ class DocumentoPNFatt {
     // user's setting "DebugPN" asks for it; never fails.
     static void ScriviDebugPN(const QString& testo);
     static QString FileDebugPN();
+
+    // --- a received e-invoice loaded --------------------------------------------------------
+    QString CIG, CUP;               // the document's contract references (the header's)
+    bool NotaCredito = false;       // "Nota di Credito" rather than "Fattura"
+    QString CausaleRitenuta;        // the invoice's withholding payment causal
+    bool SchedaAggiuntiva = false;  // "Informazioni aggiuntive" is enabled by the load
+    // Fills the document from the first document body of a confirmed received
+    // invoice: with `testata` the causal, date, VAT flag, description and party of the
+    // choices first (the window sets those itself and passes false); then the document
+    // data, the detail rows of the lines, the non-deductible VAT, VAT, withholding and
+    // split-payment rows and the totals, through CalcolaImporti. Nothing is written to
+    // the database. False, with the reason told and nothing loaded, for an invoice
+    // without a document or with amounts out of range.
+    [[nodiscard]] bool CaricaFatturaPA(claFPA& fattura, const ScelteFatturaRicevuta& scelte,
+                                       bool testata = true);
 
     // --- the summary after a save ---------------------------------------------------------
     // The documents the saved entry created or updated: Tipo ("P" the entry, "I", "L",

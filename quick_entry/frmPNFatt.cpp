@@ -29,6 +29,7 @@
 #include "einvoice/claFPA.h"
 #include "journal/claPN.h"
 #include "journal_window/ServiziFatturaPassiva.h"
+#include "lookups/ucoCollProf.h"
 #include "orders/widgets/StampaOrdine.h"
 #include "shell/claAbilitazioni.h"
 #include "shell/frmMain.h"
@@ -273,6 +274,11 @@ frmPNFatt::frmPNFatt(QWidget* parent, std::optional<claAutorizzazione> diritti)
             ui_->chkSplitPayment->setChecked(doc_.flSplitPayment);
         } else if (campo == u"Ritenuta") {
             ui_->chkRitenuta->setChecked(doc_.Tot.FlRitenuta);
+        } else if (campo == u"CausaleRitenuta") {
+            ::ucoCollProf* cp = ui_->ucoCollProf;
+            cp->SetCausale(doc_.CausaleRitenuta);
+            cp->Leggi();
+            doc_.ContoRitenuta = {cp->Tipo, cp->Titolo, cp->Categoria, cp->Capitolo, cp->Voce, cp->Natura};
         } else if (campo == u"RegFat") {
             ui_->chkRegFat->setChecked(doc_.FlRegFat);
             ImpostaRegistroFatture();
@@ -754,8 +760,81 @@ void frmPNFatt::Toolbar_ButtonClick(const QString& chiave) {
 }
 
 void frmPNFatt::FatturaPA(claFPA* fattura) {
-    (void)fattura;
-    Seams::prompt().warning(u"Fattura PA: funzione non disponibile in questa versione."_s);
+    if (Globale::EsercizioChiuso()) return;
+    const claEnte& ente = Globale::Ente();
+    fpa_ = std::make_unique<claFPA>();
+    claFPA& fpa = *fpa_;
+    if (fattura) {
+        fpa = std::move(*fattura);
+        fpa.flFatturaPA_WS = true;
+    }
+    fpa.Anno = Globale::Run().AnnoCorrente;
+    fpa.FpaWsCliente = ente.FpaWsCliente;
+    fpa.FpaWsPwdS = ente.FpaWsPwdS;
+    if (!fattura && !FatturaPassiva::CercaFattura(fpa)) return;
+    if (fpa.FatturaPA_Passiva.NomeFile.isEmpty()) return;
+    ImpostazioniFatturaRicevuta imp;
+    imp.Procedura = u"mnuPNFatt"_s;
+    imp.PathName = fpa.FatturaPA_Passiva.NomeFile;
+    imp.Ente_CodiceFiscale = ente.CodFisc;
+    imp.Ente_GestIVA = ente.GestIVA;
+    imp.flSeparata = Globale::Esercizio().GestSep;
+    imp.Anno = fpa.Anno;
+    imp.ControllaDuplicato = [](claFPA& f) {
+        const QString elenco = claPN().ControllaIDFatturaPA(f);
+        if (elenco.isEmpty()) return QString();
+        Seams::prompt().warning(u"Attenzione, la fattura è già presente in contabilità:\r\n"_s + elenco);
+        return u"Attenzione, la fattura è già presente in contabilità: "_s + elenco;
+    };
+    const auto scelte = FatturaPassiva::SceltaFatturaRicevuta(this, fpa, imp);
+    if (!scelte || !scelte->flConferma) return;
+
+    // The window cleared and in entry mode, then the header as the user would type it.
+    doc_.flNuovoInserimento = true;
+    ImpostaControlliIniziali();
+    ImpostaControlliInserimento();
+    (void)Globale::SelezionaCombo(ui_->cmbCausali, u"Codice"_s, scelte->Causale);
+    ui_->ucoDataReg->Text(Date::format(scelte->DataReg));
+    ui_->chkIVA->setChecked(scelte->FlIva);
+    chkIVA_Click();
+    ui_->txtDescrizione->setText(scelte->Descrizione);
+    (void)ImpostaCausale();
+    if (ui_->ucoCliFor->Cerca(fpa.Mittente_IN_CliFor)) ImpostaAnagrafica();
+    leggiDatiSalvataggio();
+    ::ucoCollProf* cp = ui_->ucoCollProf;
+    doc_.ContoRitenuta = {cp->Tipo, cp->Titolo, cp->Categoria, cp->Capitolo, cp->Voce, cp->Natura};
+    if (!doc_.CaricaFatturaPA(fpa, *scelte, false)) return;
+    mostraFatturaPA();
+}
+
+// What the e-invoice load set in the document, shown in the header and the totals.
+void frmPNFatt::mostraFatturaPA() {
+    ui_->chkRegFat->setChecked(doc_.FlRegFat);
+    ImpostaRegistroFatture();
+    ui_->chkRegFatIVA->setChecked(doc_.FlRegFatIVA);
+    ui_->txtNumDoc->setText(doc_.NumDoc);
+    ui_->ucoDataDoc->Text(doc_.DataDoc);
+    ui_->txtNumProtFat->setText(doc_.NumProtFat);
+    if (!doc_.DataSca.isEmpty()) ui_->ucoDataSca->Text(doc_.DataSca);
+    ui_->txtIDFatturaPA->setText(doc_.Tot.IDFatturaPA);
+    ui_->lblIDFatturaPA->setVisible(true);
+    ui_->txtIDFatturaPA->setVisible(true);
+    if (ui_->ucoCIG->isVisible() && !doc_.CIG.isEmpty()) ui_->ucoCIG->CIG(doc_.CIG);
+    if (ui_->ucoCUP->isVisible() && !doc_.CUP.isEmpty()) {
+        ui_->ucoCUP->flCUP(true);
+        ui_->ucoCUP->CUP(doc_.CUP);
+    }
+    ui_->chkSplitPayment->setChecked(doc_.flSplitPayment);
+    if (ui_->chkIVA->isChecked()) (doc_.NotaCredito ? ui_->optIVA_2 : ui_->optIVA_1)->setChecked(true);
+    ui_->chkRitenuta->setChecked(doc_.Tot.FlRitenuta);
+    ui_->chkMinimi->setChecked(doc_.Tot.Minimi);
+    if (doc_.SchedaAggiuntiva) ui_->tabPN->setTabEnabled(1, true);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_->lblTotIvaFPA, ui_->txtTotIvaFPA, ui_->lblTotDocFPA,
+                                                      ui_->txtTotDocFPA})
+        w->setVisible(true);
+    mostraTotali();
+    if (doc_.SchedaDaSelezionare >= 0) ui_->tabPN->setCurrentIndex(doc_.SchedaDaSelezionare);
+    DimensionaControlli(true);
 }
 
 void frmPNFatt::Salva() {
@@ -1525,8 +1604,34 @@ void frmPNFatt::dbgImpAcc_Cerca(GridRow r, const QString& colonna, DocumentoPNFa
     doc_.CercaImpAcc(r, colonna, tasto, false);
 }
 
+namespace {
+
+// The quick entry as other windows ask for it: the received invoice loaded into a
+// new window (a closed year refused before the window opens).
+class ServiziFinestraPNFatt : public ServiziFinestraPrimaNotaRapida {
+  public:
+    void FatturaPA(claFPA& fattura) override {
+        if (Globale::EsercizioChiuso()) return;
+        frmPNFatt* f = nullptr;
+        if (frmMain* main = frmMain::Corrente()) {
+            main->Esegui(u"mnuPNFatt"_s);
+            const QList<QWidget*> aperte = main->FinestreAperte();
+            for (qsizetype i = aperte.size() - 1; i >= 0 && !f; --i) f = qobject_cast<frmPNFatt*>(aperte[i]);
+        } else {
+            f = qobject_cast<frmPNFatt*>(RegistroFinestre::creaFinestra(u"frmPNFatt"_s, {}));
+        }
+        if (!f) return;
+        f->show();
+        f->raise();
+        f->FatturaPA(&fattura);
+    }
+};
+
+}  // namespace
+
 void RegistraFinestraPrimaNotaRapida() {
     RegistroFinestre::registraFinestra(u"frmPNFatt"_s, [] { return static_cast<QWidget*>(new frmPNFatt); });
+    Servizi::registra<ServiziFinestraPrimaNotaRapida>(std::make_shared<ServiziFinestraPNFatt>());
 }
 
 // --- after the save: the summary, prints, PDF and treasury file ----------------------------------

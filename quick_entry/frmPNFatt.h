@@ -120,6 +120,7 @@ class frmPNFatt : public QWidget {
     QAction* pulsante(const QString& chiave) const;
     void leggiTestata();
     void leggiDatiSalvataggio();
+    void mostraFatturaPA();
     void mostraContropartita(int indice);
     void impostaFiltri();
     void mostraProvvisori(bool visibile);
@@ -133,6 +134,7 @@ class frmPNFatt : public QWidget {
     FormBinder* legame_ = nullptr;
     claAutorizzazione aut_;
     Modo modo_ = Modo::Inattivo;
+    std::unique_ptr<claFPA> fpa_;  // the received invoice of the entry (the save's references)
     bool stampaDiretta_ = false, senzaDialogo_ = false;  // while printing directly
 };
 

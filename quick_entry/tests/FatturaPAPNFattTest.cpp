@@ -1,0 +1,175 @@
+// A received e-invoice loaded into the quick entry: contract references, credit
+// notes on commitments and on assessments with their non-deductible VAT and VAT
+// rows, the split-payment warning by date, a known identifier, and the load refused
+// in a closed year from the button and from the e-invoice menu's route.
+
+#include "quick_entry/tests/PNFattProva.h"
+
+#include "common/run/Servizi.h"
+#include "common/testing/ServiziDiProva.h"
+#include "einvoice/claFPA.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class FatturaPAPNFatt : public prova::PNFatt {
+  protected:
+    void SetUp() override {
+        prova::PNFatt::SetUp();
+        if (IsSkipped()) return;
+        c().exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Indetraibile) VALUES "
+            u"('22', 'Ordinaria', 220000, 0), ('2N', 'Metà indetraibile', 220000, 500000)"_s);
+        claEnte& e = Globale::Ente();
+        e.TipoPdcIVAa = u"U"_s;
+        e.TitoloPdcIVAa = 9;
+        e.CategoriaPdcIVAa = 9;
+        e.CapitoloPdcIVAa = 9;
+    }
+    // One document of 100.00 at 22% on a new commitment (or assessment) of chapter U 1.2.3.
+    static void fattura(claFPA& f, const QString& tipoDoc, const QString& lato, const QString& codIva,
+                        const QDate& data = QDate(2024, 3, 1)) {
+        f.IDFatturaPA = u"IT01234567890_00001"_s;
+        claFPADocumento& d = f.Documenti.Item(f.Documenti.AddNew());
+        d.TipoDocumento = tipoDoc;
+        d.NumeroDocumento = u"F7"_s;
+        d.DataDocumento = data;
+        claFPADettaglio& l = d.Dettagli.Item(d.Dettagli.AddNew());
+        l.PrezzoTotale = Amount::fromUnits(100);
+        l.TotaleCalcolato = Amount::fromUnits(122);
+        l.AliquotaIVA = Amount::fromUnits(22);
+        l.IN_TipoImpAcc = lato;
+        l.IN_flNuovo = true;
+        l.IN_Conto = u"U 1.2.3.0"_s;
+        l.IN_CodIva = codIva;
+        claFPADettaglioIVA& v = d.DettagliIVA.Item(d.DettagliIVA.AddNew());
+        v.ImponibileImporto = Amount::fromUnits(100);
+        v.Imposta = Amount::fromUnits(22);
+        v.Esigibilita = u"I"_s;
+        for (const char* cig : {"zA1", "", "zB2"})
+            d.Contratti.Item(d.Contratti.AddNew()).CIG = QString::fromLatin1(cig);
+    }
+    static ScelteFatturaRicevuta scelte(bool iva = true) {
+        ScelteFatturaRicevuta s;
+        s.flConferma = true;
+        s.Causale = u"COMP"_s;
+        s.DataReg = QDate(2024, 3, 10);
+        s.FlIva = iva;
+        s.Descrizione = u"Fattura F7"_s;
+        return s;
+    }
+    static QStringList importi(DocumentoPNFatt& d) {
+        QStringList v;
+        for (const GridRow& r : d.ImpAcc.topRows())
+            v << r.value(u"TipoImpAcc"_s).toString() + u' ' +
+                     GridBuffer::amountOf(r.value(u"ImpegnatoAccertato"_s)).format(2, false);
+        return v;
+    }
+};
+
+TEST_P(FatturaPAPNFatt, CreditNotesVatRowsAndContracts) {
+    struct Caso {
+        const char* tipoDoc;
+        const char* lato;
+        QStringList righe;
+        Amount totDocFPA;
+    };
+    const Caso casi[] = {
+        // The VAT row is a reversal of the deductible VAT on either side.
+        {"TD04", "I", {u"I -100,00"_s, u"I -11,00"_s, u"I -11,00"_s}, Amount::fromUnits(-122)},
+        {"TD04", "A", {u"A 100,00"_s, u"A 11,00"_s, u"I -11,00"_s}, Amount::fromUnits(-122)},
+        {"TD01", "I", {u"I 100,00"_s, u"I 11,00"_s, u"I 11,00"_s}, Amount::fromUnits(122)},
+    };
+    for (const Caso& k : casi) {
+        claFPA f;
+        fattura(f, QString::fromLatin1(k.tipoDoc), QString::fromLatin1(k.lato), u"2N"_s);
+        DocumentoPNFatt d;
+        ASSERT_TRUE(d.CaricaFatturaPA(f, scelte()));
+        EXPECT_EQ(importi(d), k.righe) << k.tipoDoc << k.lato;
+        EXPECT_EQ(d.Tot.TotDocFPA, k.totDocFPA) << k.tipoDoc << k.lato;
+        EXPECT_EQ(d.NotaCredito, QString::fromLatin1(k.tipoDoc) == u"TD04");
+        EXPECT_EQ(d.CIG, u"ZB2"_s);
+        EXPECT_EQ(d.NumDoc, u"F7"_s);
+        EXPECT_EQ(d.Tot.IDFatturaPA, u"IT01234567890_00001"_s);
+    }
+    // An identifier already in the journal in another case; a document of no bodies.
+    claFPA f;
+    fattura(f, u"TD01"_s, u"I"_s, u"22"_s);
+    f.FlIDFatturaEsistente = true;
+    DocumentoPNFatt d;
+    ASSERT_TRUE(d.CaricaFatturaPA(f, scelte()));
+    EXPECT_EQ(d.Tot.IDFatturaPA, u"IT01234567890_00001_"_s);
+    EXPECT_EQ(importi(d), (QStringList{u"I 100,00"_s, u"I 22,00"_s}));
+    claFPA vuota;
+    DocumentoPNFatt e;
+    EXPECT_FALSE(e.CaricaFatturaPA(vuota, scelte()));
+    EXPECT_EQ(e.ImpAcc.topRowCount(), 0);
+}
+
+TEST_P(FatturaPAPNFatt, SplitPaymentWarningByDateWithWithholding) {
+    const QString avviso =
+        u"Attenzione, il documento contiene importi IVA con esigibilità non coerente con la scissione dei "
+        u"pagamenti (split payment)!"_s;
+    for (const auto& [data, atteso] : {std::pair(QDate(2018, 7, 13), true), {QDate(2018, 7, 14), false}}) {
+        claFPA f;
+        fattura(f, u"TD01"_s, u"I"_s, u"22"_s, data);
+        f.Documenti.Item(1).RA_ImportoRitenuta = Amount::fromUnits(20);
+        prompt_->clear();
+        DocumentoPNFatt d;
+        (void)d.CaricaFatturaPA(f, scelte(false));
+        EXPECT_EQ(prompt_->texts().contains(avviso), atteso) << data.toString().toStdString();
+        EXPECT_TRUE(d.Tot.FlRitenuta);
+    }
+}
+
+TEST_P(FatturaPAPNFatt, ClosedYearRefusedFromTheButtonAndFromTheMenuRoute) {
+    auto servizi = std::make_shared<testing_servizi::FatturaElettronica>();
+    int scelte = 0;
+    servizi->cerca = [](claFPA& f) {
+        f.FatturaPA_Passiva.NomeFile = u"/tmp/f.xml"_s;
+        return true;
+    };
+    servizi->scelta = [&](claFPA&, const ImpostazioniFatturaRicevuta& i) {
+        ++scelte;
+        EXPECT_EQ(i.Procedura, u"mnuPNFatt"_s);
+        return std::optional<ScelteFatturaRicevuta>(FatturaPAPNFatt::scelte());
+    };
+    Servizi::InUso<ServiziFatturaElettronica> uso(servizi);
+    RegistraFinestraPrimaNotaRapida();
+    ServiziFinestraPrimaNotaRapida* s = Servizi::di<ServiziFinestraPrimaNotaRapida>();
+    ASSERT_NE(s, nullptr);
+    const QString chiuso = u"Questa procedura non può essere eseguita su un esercizio chiuso!"_s;
+
+    Globale::Esercizio().Stato = u"C"_s;
+    frmPNFatt& f = finestra();
+    f.FatturaPA();
+    EXPECT_EQ(prompt_->last(), chiuso);
+    claFPA fpa;
+    fattura(fpa, u"TD01"_s, u"I"_s, u"22"_s);
+    fpa.FatturaPA_Passiva.NomeFile = u"/tmp/f.xml"_s;
+    prompt_->clear();
+    s->FatturaPA(fpa);
+    EXPECT_EQ(prompt_->last(), chiuso);
+    EXPECT_EQ(scelte, 0);
+    EXPECT_EQ(f.modo(), frmPNFatt::Modo::Inattivo);
+
+    // An open year: the menu's route opens the window on the invoice.
+    Globale::Esercizio().Stato = u"A"_s;
+    prompt_->clear();
+    s->FatturaPA(fpa);
+    EXPECT_EQ(scelte, 1);
+    frmPNFatt* aperta = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<frmPNFatt*>(w); p && p != &f && p->isVisible()) aperta = p;
+    ASSERT_NE(aperta, nullptr);
+    EXPECT_EQ(aperta->modo(), frmPNFatt::Modo::Inserimento);
+    EXPECT_EQ(aperta->documento().NumDoc, u"F7"_s);
+    EXPECT_EQ(aperta->documento().ImpAcc.topRowCount(), 2);
+    aperta->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete aperta;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FatturaPAPNFatt, ::testing::Values(DbKind::File, DbKind::Server), KindName());
+
+}  // namespace
