@@ -156,7 +156,7 @@ void BM_ValidazioneFattura10000(benchmark::State& state) {
     Ambiente a;
     Impostazioni::scrivi(u"Options"_s, u"ValidaFatturaXSD"_s, 0);
     claFPA f;
-    riempi(f, 10000);
+    riempi(f, 9999);  // the schema allows line numbers up to 9999
     if (!f.GeneraFattura(false, true, 2)) state.SkipWithError("file non scritto");
     const QByteArray testo = [&] {
         QFile x(f.NomeFile);
