@@ -1,21 +1,16 @@
 #pragma once
-// One attachment of an electronic invoice: its description, the name it carries
-// in the invoice and the full path of the local copy of its file.
+// One attachment of an electronic invoice: the name it carries in the invoice,
+// its description, the local file holding its content and the identifier a
+// document-protocol service gave it.
+
+#include "common/values/Collezione.h"
 
 #include <QString>
 
-class claFPAAllegato {
+class claFPAAllegato : public ChiaveUnica {
   public:
-    QString Descrizione;
     QString NomeAllegato;
+    QString Descrizione;
     QString PathName;
-
-    QString ID() const { return id_; }
-    // Only the first assignment takes effect.
-    void ID(const QString& v) {
-        if (id_.isEmpty()) id_ = v;
-    }
-
-  private:
-    QString id_;
+    QString Extra;
 };

@@ -1,7 +1,11 @@
 #pragma once
-// The contract references of an electronic invoice, in the order of the file.
+// The linked documents of an electronic invoice (orders, contracts, linked
+// invoices), in the order of the file. Keys "R00001", "R00002"...
 
 #include "common/values/Collezione.h"
 #include "einvoice/claFPAContratto.h"
 
-class claFPAContratti : public Collezione<claFPAContratto> {};
+class claFPAContratti : public Collezione<claFPAContratto> {
+  public:
+    claFPAContratti() : Collezione(u'R') {}
+};

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libqt6opengl6-dev libgl-dev
-  libxml2-dev libxslt1-dev libcurl4-openssl-dev libssl-dev
+  libxml2-dev libxml2-utils libxslt1-dev libcurl4-openssl-dev libssl-dev
   libzint-dev zbar-tools dmtx-utils qpdf libqpdf-dev libxlsxwriter-dev libzip-dev zlib1g-dev libfreexl-dev
   libgtest-dev googletest libbenchmark-dev
   postgresql postgresql-client

@@ -12,6 +12,7 @@
 #include "common/run/ServiziSottosistemi.h"
 #include "common/values/ItaliaComuni.h"
 #include "comms/claEmail.h"
+#include "einvoice/ServiziFatturaPA.h"
 #include "invoices_window/frmContFatt.h"
 #include "invoices_window/frmContRic.h"
 #include "invoices_window/widgets/RegistraFinestraFatture.h"
@@ -61,6 +62,8 @@ void RegistraBase() {
     Comms::RegistraInvioEmail();
     // Databases are made from the schema definitions of the updater.
     RegistraCreazioneDatabase();
+    // Electronic invoicing: the issued invoice's writer.
+    RegistraServiziFatturaElettronica();
     RegistroFinestre::registraFinestreBase();
 }
 

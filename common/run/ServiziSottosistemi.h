@@ -228,6 +228,17 @@ class ServiziFatturaElettronica {
     // Exports the invoice's print to the PDF file (named in and out); false when
     // nothing was written.
     virtual bool StampaReport(claFPA& fattura, QString& filePdf) = 0;
+
+    // The issued invoice (claFPA, einvoice/). Writes the transmission as a FatturaPA
+    // file in the year's folder of issued invoices (layout 1.2 when Versione is 2);
+    // true when written, the file's path in the object's NomeFile, else the reasons
+    // in its Errori. flNewProg: a file of the same name is refused.
+    virtual bool GeneraFattura(claFPA& fattura, bool flNewProg, bool flSilenzioso, int Versione) = 0;
+    // The 5-character send code of the transmission's progressive number.
+    virtual QString GetInvio(const claFPA& fattura) = 0;
+    // The year's folders (the transmission's Anno) of issued and received invoices.
+    virtual QString PathAttive(const claFPA& fattura) = 0;
+    virtual QString PathPassive(const claFPA& fattura) = 0;
 };
 
 // PagoPA payments.

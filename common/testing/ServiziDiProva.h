@@ -144,6 +144,15 @@ struct FatturaElettronica : ServiziFatturaElettronica {
         schede << QStringLiteral("%1|%2|%3|%4").arg(anno).arg(id, percorso).arg(ricarica);
     }
     bool StampaReport(claFPA&, QString&) override { return false; }
+    // The writer's calls: each does what the test gives it, else nothing.
+    std::function<bool(claFPA&, bool, bool, int)> genera;
+    std::function<QString(const claFPA&)> invio, attive, passive;
+    bool GeneraFattura(claFPA& f, bool nuovo, bool silenzioso, int versione) override {
+        return genera && genera(f, nuovo, silenzioso, versione);
+    }
+    QString GetInvio(const claFPA& f) override { return invio ? invio(f) : QString(); }
+    QString PathAttive(const claFPA& f) override { return attive ? attive(f) : QString(); }
+    QString PathPassive(const claFPA& f) override { return passive ? passive(f) : QString(); }
 };
 
 // Records the orders added; the file chosen is the one the test gives.

@@ -2,9 +2,10 @@
 // The keyed collections of records, as the program's record lists keep them: items
 // in the order they were added, each owned by the collection under a text key equal
 // to its ID, found by key or by position (from 1). AddNew adds an empty item under
-// the collection's letter ("N" unless it names another) + a running counter in five
-// digits ("N00001" first); the counter goes on after RemoveAll, and the 32,768th
-// AddNew of one collection fails without adding.
+// the collection's letter ("N" unless it names another, none when it names the null
+// character) + a running counter in five digits ("N00001" first); the counter goes
+// on after RemoveAll and Delete, and the 32,768th AddNew of one collection fails
+// without adding.
 
 #include <QString>
 #include <memory>
@@ -36,7 +37,10 @@ class Collezione {
         for (const auto& v : voci_) {
             const QString id = v->ID();
             bool ok = false;
-            const int n = id.size() == 6 && id.at(0) == prefisso_ ? QStringView(id).mid(1).toInt(&ok) : 0;
+            const qsizetype lettera = prefisso_.isNull() ? 0 : 1;
+            const int n = id.size() == 5 + lettera && (lettera == 0 || id.at(0) == prefisso_)
+                              ? QStringView(id).mid(lettera).toInt(&ok)
+                              : 0;
             if (ok && n > 0 && n <= 32767) preso[size_t(n)] = true;
         }
         for (int n = 1; n <= 32767; ++n)
@@ -76,7 +80,10 @@ class Collezione {
     void svuota() { voci_.clear(); }
 
   private:
-    QString chiave(int n) const { return QString(prefisso_) + QString::number(n).rightJustified(5, u'0'); }
+    QString chiave(int n) const {
+        const QString cifre = QString::number(n).rightJustified(5, u'0');
+        return prefisso_.isNull() ? cifre : QString(prefisso_) + cifre;
+    }
     size_t indice(int posizione) const {
         if (posizione < 1 || posizione > Count())
             throw std::out_of_range("Collezione: posizione inesistente");
