@@ -379,6 +379,18 @@ void claVendamo::errore(const QString& descrizione) {
     fallisci(u"Errore: "_s + descrizione);
 }
 
+bool claVendamo::idPagamento(const QString& Travaso, QString& id) {
+    if (!Travaso.contains(u"Vendm"_s)) {
+        fallisci(u"Attenzione: riferimento al pagamento di Vendamo non corretto! ("_s + Travaso + u')');
+        return false;
+    }
+    if (!Condivisa::LeggiTag(Travaso, u"ID"_s, id)) {
+        fallisci(u"Attenzione: ID pagamento di Vendamo non trovato! ("_s + Travaso + u')');
+        return false;
+    }
+    return true;
+}
+
 bool claVendamo::controllaCF() {
     if (CFEnte.size() == 11) return true;
     fallisci(u"Attenzione, codice fiscale dell'Ente non inserito o non corretto!"_s);
@@ -976,14 +988,7 @@ bool claVendamo::AggiornaQuotaContabilizzata(const QString& Travaso) {
 bool claVendamo::AggiornaPagamentoContabilizzato(const QString& Travaso, bool flAbbuono) {
     try {
         QString id;
-        if (!Travaso.contains(u"Vendm"_s)) {
-            fallisci(u"Attenzione: riferimento al pagamento di Vendamo non corretto! ("_s + Travaso + u')');
-            return false;
-        }
-        if (!Condivisa::LeggiTag(Travaso, u"ID"_s, id)) {
-            fallisci(u"Attenzione: ID pagamento di Vendamo non trovato! ("_s + Travaso + u')');
-            return false;
-        }
+        if (!idPagamento(Travaso, id)) return false;
         JsonBag b;
         b.Whitespace = true;
         const JsonBag::Rif o = b.AddNewArray(u"Items"_s)->AddNewObject(JsonBag::Null());
@@ -1069,14 +1074,7 @@ bool claVendamo::EliminaQuotaContabilizzata(const QString& Travaso, qint32 CliFo
 bool claVendamo::EliminaPagamento(const QString& Travaso, Amount ImportoTotale) {
     try {
         QString id;
-        if (!Travaso.contains(u"Vendm"_s)) {
-            fallisci(u"Attenzione: riferimento al pagamento di Vendamo non corretto! ("_s + Travaso + u')');
-            return false;
-        }
-        if (!Condivisa::LeggiTag(Travaso, u"ID"_s, id)) {
-            fallisci(u"Attenzione: ID pagamento di Vendamo non trovato! ("_s + Travaso + u')');
-            return false;
-        }
+        if (!idPagamento(Travaso, id)) return false;
         const bool abbuono = Travaso.contains(u"VendmA"_s);
         const qint32 numeroId = qint32(valore(id));
         configura();

@@ -219,6 +219,8 @@ class claVendamo {
     bool carica(Documento doc, const char* operazione,
                 const std::function<bool(qint32&, QString&, QString&)>& chiama);
     bool controllaCF();
+    // Reads the payment id from a posting reference, telling the user when it is missing.
+    bool idPagamento(const QString& Travaso, QString& id);
     void configura();
     void fallisci(const QString& testo);
     void errore(const QString& descrizione);
