@@ -38,7 +38,7 @@ struct Anno {
 };
 
 // n entries of register 1 with their protocols in date order, n payment orders
-// of series 1, n commitment rows of chapter 1.1.1 (ten to a commitment).
+// of series 1, n commitment rows of one expenditure chapter (ten to a commitment).
 void riempi(db::Connection& c, int n) {
     const Dialect& d = c.dialect();
     db::Transaction t(c);

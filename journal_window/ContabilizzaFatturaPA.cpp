@@ -179,7 +179,7 @@ void ContabilizzaFatturaPA::Riepilogo(claPN& pn, Totali& t, bool autofattura) {
             if (pdc.Decodifica(codice) != claPdcEP::EsitoDecodifica::Valido) continue;
             t.contoSplit = true;
             if (pdc.Cerca(pdc.Mastro, pdc.Conto, pdc.Partita) != claPdcEP::EsitoCerca::Trovato) {
-                // The cleared account (0.0.0) stays: the journal engine refuses it.
+                // The cleared (empty) account stays: the journal engine refuses it.
                 Seams::prompt().warning(
                     u"Attenzione, conto IVA Split Payment non codificato correttamente!"_s);
                 pdc.Clear();

@@ -368,8 +368,8 @@ class ModificaPN : public Finestra {
     void SetUp() override {
         Finestra::SetUp();
         if (IsSkipped()) return;
-        // Commitment 7 of party 10: one row of 100 on U 1.1.1.1, liquidated by
-        // entry 12 (its journal row on economic account 60.1.1, split on two
+        // Commitment 7 of party 10: one row of 100 on the expenditure chapter, liquidated by
+        // entry 12 (its journal row on the cost account, split on two
         // cost centres of responsibility centre 1).
         testa(u"Impegni"_s, 7, QDate(2025, 1, 10), u"Sette"_s, {}, false, 2025, false, {}, 10);
         riga(u"ImpegniRighe"_s, 7, 1, 100, 1, euro(100), 1);

@@ -50,7 +50,7 @@ class RicevuteProvaBase : public ContabilizzazioneProva {
         const char* codice = "SRV";
         int acc = 0, prog = 0;
     };
-    // Receipt num of series serie, collected on the cash account 15.1.1.
+    // Receipt num of series serie, collected on the cash account.
     void ricevuta(int num, std::initializer_list<RigaR> righe, int serie = 3, const QString& tipo = u"R"_s,
                   const QString& iuv = {}) {
         claRicevute t;
@@ -98,7 +98,7 @@ class RicevuteProvaBase : public ContabilizzazioneProva {
                          {tipo, serie, num}));
     }
     // An assessment of 2025 with one row of 500.00 on chapter E 1.2.3, registered by
-    // entry 90 + num on the customer's second account 10.1.2 (not the registry's 10.1.1).
+    // entry 90 + num on the customer's second account (not the one of the registry).
     void accertamento(int num) {
         c().exec(
             u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor, FlChiuso) VALUES (2025, "

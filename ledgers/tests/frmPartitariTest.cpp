@@ -454,7 +454,7 @@ TEST_P(CercaMovimentiCdC, APendingChangeAtClosingIsWrittenOnNoAndDroppedOnYes) {
 }
 
 TEST_P(CercaMovimentiCdC, BalancesPastTheFirstPageFromTheEndAndAfterAReSort) {
-    // 300 rows of 1..300 euro in Dare on centre 5.1.1: balances are sums 1..n.
+    // 300 rows of 1..300 euro in Dare on one third-level centre: balances are sums 1..n.
     testa(2025, 3, QDate(2025, 3, 10), u"Molte"_s);
     db::Transaction t(c());
     for (int i = 1; i <= 300; ++i) cdc(2025, 3, i, 5, 1, 1, u"D"_s, E(i));
@@ -666,7 +666,7 @@ TEST_P(CercaLiquidazioni, DatesBoundEntriesAndOrdersEachAloneAndTheAccountItsCha
     EXPECT_EQ(figli(g, 0, Partitari::BandaMandatiPN2), (QList<int>{5}));
     EXPECT_EQ(figli(g, 1, Partitari::BandaReversaliPN), (QList<int>{6}));
 
-    // The expenditure chapter U.1.1.1: its liquidations only, no account column.
+    // The expenditure chapter alone: its liquidations only, no account column.
     dal->Text(QString());
     auto* conto = f->findChild<ucoPdcF*>(u"ucoPdcFLiq"_s);
     conto->Tipo = u"U"_s;
