@@ -118,7 +118,7 @@ TEST_P(Riepilogo, TreasuryFileAndPdfOfferedByTheActiveRow) {
     f.show();
     f.Toolbar_ButtonClick(u"Nuovo"_s);
     causale("COMP", "10/03/2024");
-    f.ucoSerie_Change(0);  // the only series: its counterpart is the cash account
+    f.ucoSerie_Change(0);  // the only series, which sets its counterpart account
     f.ImpostaRecordsetRiepilogo();
     f.ImpostaControlliDopoSalva(true);
     f.AggiornaRiepilogo(pn);
