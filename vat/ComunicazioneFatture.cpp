@@ -121,8 +121,8 @@ QString LeggiNodo(const xmlNode* n, const QString& percorso) {
 }
 
 const std::map<int, QString>& codiciDocumento() {
-    static const std::map<int, QString> m{{1, u"TD01"_s}, {4, u"TD04"_s}, {5, u"TD05"_s},
-                                          {10, u"TD10"_s}, {11, u"TD11"_s}};
+    static const std::map<int, QString> m{
+        {1, u"TD01"_s}, {4, u"TD04"_s}, {5, u"TD05"_s}, {10, u"TD10"_s}, {11, u"TD11"_s}};
     return m;
 }
 
@@ -289,11 +289,13 @@ void claIva2017::aggiungiDocumento(const DocumentoFattura& d, bool flDatoAssente
         intra = paeseUE(paese);
         if (intra && acquisto) {
             if (tipoDocumento != 4 && tipoDocumento != 5 && tipoDocumento != 10 && tipoDocumento != 11) {
-                nota(u"Operazione Intrastat: tipo fattura non definito correttamente sul movimento di primanota"_s);
+                nota(
+                    u"Operazione Intrastat: tipo fattura non definito correttamente sul movimento di primanota"_s);
                 err = true;
             }
             if (d.Imposta.isZero()) {
-                nota(u"Operazione Intrastat: importo IVA non valorizzato sulla registrazione dell'acquisto"_s);
+                nota(
+                    u"Operazione Intrastat: importo IVA non valorizzato sulla registrazione dell'acquisto"_s);
                 err = true;
             }
             if (d.EsigibilitaIVA == u"S"_s) {
@@ -343,7 +345,8 @@ void claIva2017::aggiungiDocumento(const DocumentoFattura& d, bool flDatoAssente
     }
 
     db::Connection& c = Globale::ConnessioneEnte();
-    if (progressivoFatture_ < 0) progressivoFatture_ = c.scalarInt(u"SELECT MAX(Progressivo) FROM TmpFatture"_s);
+    if (progressivoFatture_ < 0)
+        progressivoFatture_ = c.scalarInt(u"SELECT MAX(Progressivo) FROM TmpFatture"_s);
     db::RecordWriter w(c, u"TmpFatture"_s);
     w.set(u"Progressivo"_s, progressivoFatture_ + 1)
         .set(u"NumReg"_s, d.NumReg)
@@ -401,7 +404,8 @@ bool claIva2017::StampaFatture(int Anno, bool flSoloIncluse) {
         l.titolo = u"Stampa Elenco Fatture IVA"_s;
         l.didascalia = l.titolo;
         l.formule[u"Anno"_s] = QString::number(Anno);
-        QString denominazione = DenominazioneEnte + u" - C.F. "_s + CodiceFiscaleEnte + u" P.IVA "_s + PartitaIvaEnte;
+        QString denominazione =
+            DenominazioneEnte + u" - C.F. "_s + CodiceFiscaleEnte + u" P.IVA "_s + PartitaIvaEnte;
         l.formule[u"Denominazione"_s] = u'"' + denominazione.replace(u'"', u"\"\""_s) + u'"';
         QString motivo;
         std::unique_ptr<report::Report> r = Stampe::PreparaLavoro(l, motivo);
@@ -447,7 +451,8 @@ QString claIva2017::LeggiComunicazioneFatture(const QString& PathName) {
     const bool emesse = blocco != nullptr;
     if (!blocco) blocco = primo(radice, u"DTR"_s);
     if (!blocco) return {};
-    QString s = (emesse ? u"COMUNICAZIONE FATTURE EMESSE"_s : u"COMUNICAZIONE FATTURE RICEVUTE"_s) + kRigaNuova;
+    QString s =
+        (emesse ? u"COMUNICAZIONE FATTURE EMESSE"_s : u"COMUNICAZIONE FATTURE RICEVUTE"_s) + kRigaNuova;
     const QString parte = emesse ? u"CessionarioCommittenteDTE"_s : u"CedentePrestatoreDTR"_s;
     const QString corpo = emesse ? u"DatiFatturaBodyDTE"_s : u"DatiFatturaBodyDTR"_s;
     letturaValida_ = true;
@@ -479,7 +484,8 @@ QString claIva2017::LeggiComunicazioneFatture(const QString& PathName) {
             }
         }
     }
-    s += kRigaNuova + kRigaNuova + Globale::TestoEuro(TotImponibile) + kRigaNuova + Globale::TestoEuro(TotImposta);
+    s += kRigaNuova + kRigaNuova + Globale::TestoEuro(TotImponibile) + kRigaNuova +
+         Globale::TestoEuro(TotImposta);
     return s;
 }
 
@@ -504,7 +510,8 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
         if (!dichiarante) {
             if (!p.yes(u"Confermi l'invio della comunicazione senza il dichiarante?"_s)) return false;
         } else {
-            if (CodiceFiscaleDichiarante.size() != 16 || !Globale::ControllaCodiceFiscale(CodiceFiscaleDichiarante))
+            if (CodiceFiscaleDichiarante.size() != 16 ||
+                !Globale::ControllaCodiceFiscale(CodiceFiscaleDichiarante))
                 throw Rifiuto{u"Attenzione: codice fiscale del dichiarante non inserito o non corretto!"_s};
             if (!caricaValida(CodiceCarica))
                 throw Rifiuto{u"Attenzione: codice carica del dichiarante non inserito o non corretto!"_s};
@@ -522,7 +529,8 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
         db::Connection& c = Globale::ConnessioneEnte();
         {
             db::Query q = c.query(
-                u"SELECT FlStampa FROM TotaleIVA WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND (CodSep = 0 OR "
+                u"SELECT FlStampa FROM TotaleIVA WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND (CodSep = 0 "
+                u"OR "
                 u"CodSep IS NULL)"_s,
                 {Anno, TipoLiquidazione, periodo});
             if (!q.next()) throw Rifiuto{u"Attenzione: totali IVA non inizializzati!"_s};
@@ -532,11 +540,13 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
         }
 
         // 5. Blocking errors, and something to send.
-        if (c.scalarInt(u"SELECT COUNT(*) FROM TmpFatture WHERE FlEscluso = ? AND (FlErrCF = ? OR FlErrPIVA = ? OR "
-                        u"FlErrCN = ? OR FlErr = ?)"_s,
-                        {false, true, true, true, true}) > 0)
-            throw Rifiuto{u"Attenzione: sono stati riscontrati documenti non corretti!"_s + kRigaNuova +
-                          u"Procedere con la stampa di controllo per verificare gli errori e provvedere alla correzione."_s};
+        if (c.scalarInt(
+                u"SELECT COUNT(*) FROM TmpFatture WHERE FlEscluso = ? AND (FlErrCF = ? OR FlErrPIVA = ? OR "
+                u"FlErrCN = ? OR FlErr = ?)"_s,
+                {false, true, true, true, true}) > 0)
+            throw Rifiuto{
+                u"Attenzione: sono stati riscontrati documenti non corretti!"_s + kRigaNuova +
+                u"Procedere con la stampa di controllo per verificare gli errori e provvedere alla correzione."_s};
         if (c.scalarInt(u"SELECT COUNT(*) FROM TmpFatture WHERE FlEscluso = ?"_s, {false}) == 0)
             throw Rifiuto{u"Attenzione: non esistono fatture da inserire nella comunicazione!"_s};
 
@@ -544,7 +554,8 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
         QString idFile;
         if (flRettifica) {
             if (!ApriRettifica)
-                throw Rifiuto{u"Genera Comunicazione di Rettifica: funzione non disponibile in questa versione."_s};
+                throw Rifiuto{
+                    u"Genera Comunicazione di Rettifica: funzione non disponibile in questa versione."_s};
             const SceltaRettifica s = ApriRettifica(Anno);
             if (!s.FlGenera) return false;
             idFile = s.IdFile;
@@ -571,8 +582,10 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
             {
                 QString sql =
                     u"SELECT NumReg, DataReg, DataDoc, TipoDocumento, NumDoc, Denominazione, CodiceFiscale, "
-                    u"PartitaIVA, IdPaese, Indirizzo, Comune, Provincia, ImponibileImporto, Imposta, Aliquota, "
-                    u"Detraibile, Natura, EsigibilitaIVA, Posizione FROM TmpFatture WHERE TipoOperazione = ? AND "
+                    u"PartitaIVA, IdPaese, Indirizzo, Comune, Provincia, ImponibileImporto, Imposta, "
+                    u"Aliquota, "
+                    u"Detraibile, Natura, EsigibilitaIVA, Posizione FROM TmpFatture WHERE TipoOperazione = ? "
+                    u"AND "
                     u"FlEscluso = ?"_s;
                 QVariantList binds{tipo, false};
                 if (flRettifica) {
@@ -653,13 +666,15 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                     elemento(di, "Carica", QString::number(CodiceCarica));
                 }
                 xmlNode* blocco = elemento(radice, emesse ? "DTE" : "DTR");
-                xmlNode* ente = elemento(blocco, emesse ? "CedentePrestatoreDTE" : "CessionarioCommittenteDTR");
+                xmlNode* ente =
+                    elemento(blocco, emesse ? "CedentePrestatoreDTE" : "CessionarioCommittenteDTR");
                 xmlNode* idEnte = elemento(ente, "IdentificativiFiscali");
                 xmlNode* ivaEnte = elemento(idEnte, "IdFiscaleIVA");
                 elemento(ivaEnte, "IdPaese", u"IT"_s);
                 elemento(ivaEnte, "IdCodice", PartitaIvaEnte);
                 elemento(idEnte, "CodiceFiscale", CodiceFiscaleEnte);
-                elemento(elemento(ente, "AltriDatiIdentificativi"), "Denominazione", DenominazioneEnte.left(80));
+                elemento(elemento(ente, "AltriDatiIdentificativi"), "Denominazione",
+                         DenominazioneEnte.left(80));
 
                 Amount totImponibile, totImposta;
                 int posizione = 0;
@@ -670,7 +685,8 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                     const RigaFattura& r = ff.righe[i];
                     const bool nuovaParte = i == 0 || r.chiaveParte() != ff.righe[i - 1].chiaveParte();
                     if (nuovaParte) {
-                        parte = elemento(blocco, emesse ? "CessionarioCommittenteDTE" : "CedentePrestatoreDTR");
+                        parte =
+                            elemento(blocco, emesse ? "CessionarioCommittenteDTE" : "CedentePrestatoreDTR");
                         xmlNode* ids = elemento(parte, "IdentificativiFiscali");
                         if (r.PartitaIVA.size() > 1) {
                             xmlNode* iva = elemento(ids, "IdFiscaleIVA");
@@ -691,7 +707,8 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                     }
                     const auto codice = codiciDocumento().find(r.TipoDocumento);
                     if (codice == codiciDocumento().end())
-                        throw Rifiuto{u"Tipo documento non previsto! (Reg."_s + QString::number(r.NumReg) + u')'};
+                        throw Rifiuto{u"Tipo documento non previsto! (Reg."_s + QString::number(r.NumReg) +
+                                      u')'};
                     if (nuovaParte || r.NumReg != ff.righe[i - 1].NumReg) {
                         if (!flRettifica) {
                             ++posizione;
@@ -706,8 +723,9 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                     }
                     if (flRettifica) {
                         if (r.Posizione <= 0)
-                            throw Rifiuto{u"Attenzione, posizione non corretta per la fattura - primanota n. "_s +
-                                          QString::number(r.NumReg)};
+                            throw Rifiuto{
+                                u"Attenzione, posizione non corretta per la fattura - primanota n. "_s +
+                                QString::number(r.NumReg)};
                         posizioneRettifica = r.Posizione;
                     }
                     xmlNode* riep = elemento(corpo, "DatiRiepilogo");
@@ -715,7 +733,8 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                     xmlNode* datiIva = elemento(riep, "DatiIVA");
                     elemento(datiIva, "Imposta", FormattaImporto(r.Imposta));
                     elemento(datiIva, "Aliquota", FormattaImporto(r.Aliquota));
-                    if ((!r.Natura.isEmpty() && r.Imposta.isZero()) || (!emesse && r.Natura.startsWith(u"N6"_s)))
+                    if ((!r.Natura.isEmpty() && r.Imposta.isZero()) ||
+                        (!emesse && r.Natura.startsWith(u"N6"_s)))
                         elemento(riep, "Natura", r.Natura);
                     elemento(riep, "Detraibile", FormattaImporto(r.Detraibile));
                     elemento(riep, "EsigibilitaIVA", r.Esigibilita);
@@ -743,11 +762,10 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 }
 
                 // 10. The name.
-                const QString base = cartella + u"IT"_s + CodiceFiscaleEnte + u"_DF_"_s +
-                                     QString::number(Anno - 2000) +
-                                     (flRettifica ? (emesse ? u"X"_s : u"Y"_s) : (emesse ? u"E"_s : u"R"_s)) +
-                                     (periodo < 10 ? QString::number(periodo)
-                                                   : QString(QChar(u'K' + (periodo - 10))));
+                const QString base =
+                    cartella + u"IT"_s + CodiceFiscaleEnte + u"_DF_"_s + QString::number(Anno - 2000) +
+                    (flRettifica ? (emesse ? u"X"_s : u"Y"_s) : (emesse ? u"E"_s : u"R"_s)) +
+                    (periodo < 10 ? QString::number(periodo) : QString(QChar(u'K' + (periodo - 10))));
                 char16_t lettera = u'a';
                 if (seguito) {
                     const double n = double(files[k + 1].primaRiga) / 1000.0;
@@ -757,15 +775,16 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 while (presi.contains(nome()) || QFileInfo::exists(nome())) {
                     bool avanti = seguito || siGiaDetto || presi.contains(nome());
                     if (!avanti) {
-                        if (p.message(u"Attenzione esiste già un file di invio per lo stesso periodo!"_s + kRigaNuova +
-                                          u"Vuoi generare un nuovo flusso di invio?"_s,
+                        if (p.message(u"Attenzione esiste già un file di invio per lo stesso periodo!"_s +
+                                          kRigaNuova + u"Vuoi generare un nuovo flusso di invio?"_s,
                                       Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes) {
                             siGiaDetto = true;
                             avanti = true;
                         }
                     }
                     if (!avanti) break;  // the earlier file is replaced once this run succeeds
-                    if (lettera == u'z') throw Rifiuto{u"Errore: troppi file di invio per lo stesso periodo!"_s};
+                    if (lettera == u'z')
+                        throw Rifiuto{u"Errore: troppi file di invio per lo stesso periodo!"_s};
                     ++lettera;
                 }
                 const QString finale = nome();
@@ -788,12 +807,15 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
         // 13. The marks, then the names.
         {
             db::Transaction t(c);
-            c.exec(u"UPDATE TotaleIVA SET IdInvioCF = ? WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND (CodSep = 0 "
-                   u"OR CodSep IS NULL)"_s,
-                   {u"TMP_"_s + stampo, Anno, TipoLiquidazione, periodo});
+            c.exec(
+                u"UPDATE TotaleIVA SET IdInvioCF = ? WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND (CodSep "
+                u"= 0 "
+                u"OR CodSep IS NULL)"_s,
+                {u"TMP_"_s + stampo, Anno, TipoLiquidazione, periodo});
             for (const Marca& m : marche) {
-                if (c.exec(u"UPDATE PrimaNotaTesta SET IdInvioCF = ?, PosInvioCF = ? WHERE Anno = ? AND NumReg = ?"_s,
-                           {m.id, m.pos, Anno, m.NumReg}) != 1)
+                if (c.exec(
+                        u"UPDATE PrimaNotaTesta SET IdInvioCF = ?, PosInvioCF = ? WHERE Anno = ? AND NumReg = ?"_s,
+                        {m.id, m.pos, Anno, m.NumReg}) != 1)
                     throw Rifiuto{
                         u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. "_s +
                         QString::number(m.NumReg)};
@@ -832,7 +854,8 @@ bool claIva2017::ComunicazioneAnnullamentoFatture(int Anno) {
         if (!dichiarante) {
             if (!p.yes(u"Confermi l'invio della comunicazione senza il dichiarante?"_s)) return false;
         } else {
-            if (CodiceFiscaleDichiarante.size() != 16 || !Globale::ControllaCodiceFiscale(CodiceFiscaleDichiarante))
+            if (CodiceFiscaleDichiarante.size() != 16 ||
+                !Globale::ControllaCodiceFiscale(CodiceFiscaleDichiarante))
                 throw Rifiuto{u"Attenzione: codice fiscale del dichiarante non inserito o non corretto!"_s};
             if (!caricaValida(CodiceCarica))
                 throw Rifiuto{u"Attenzione: codice carica del dichiarante non inserito o non corretto!"_s};
@@ -860,14 +883,15 @@ bool claIva2017::ComunicazioneAnnullamentoFatture(int Anno) {
 
         const QString cartella = PathFlussi(Anno);
         if (cartella.isEmpty()) return false;
-        const QString base = cartella + u"IT"_s + CodiceFiscaleEnte + u"_DF_"_s + QString::number(Anno - 2000) + u"AN"_s;
+        const QString base =
+            cartella + u"IT"_s + CodiceFiscaleEnte + u"_DF_"_s + QString::number(Anno - 2000) + u"AN"_s;
         char16_t lettera = u'a';
         bool chiesto = false, avanti = false;
         while (QFileInfo::exists(base + QChar(lettera) + u".xml"_s)) {
             if (!chiesto) {
                 chiesto = true;
-                avanti = p.message(u"Attenzione esiste già un file di invio per lo stesso periodo!"_s + kRigaNuova +
-                                       u"Vuoi generare un nuovo flusso di invio?"_s,
+                avanti = p.message(u"Attenzione esiste già un file di invio per lo stesso periodo!"_s +
+                                       kRigaNuova + u"Vuoi generare un nuovo flusso di invio?"_s,
                                    Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes;
             }
             if (!avanti) break;  // replaced by the new file

@@ -124,12 +124,14 @@ bool GeneraComunicazioneFatture(claIva2017& iva, const SceltaFatture& s) {
             std::vector<std::vector<QVariant>> teste;
             {
                 db::Query q = c.query(
-                u"SELECT T.NumReg, T.DataProt, T.DataDoc, T.NumDoc, T.TotDoc, T.FlagCF, T.FlIvaSospesa, "
-                u"T.FlSplitPayment, T.CodTipoDoc, T.TipProt, C.Codice, C.RagSoc, C.Cognome, C.Nome, C.CodFisc, "
-                u"C.PIVA, C.IdPaese, C.Indirizzo, C.Localita, C.Provincia, C.FlNoElencoCF, R.FlElencoCF "
-                u"FROM (PrimaNotaTesta T LEFT JOIN CliFor C ON C.Codice = T.CliFor) LEFT JOIN TabIvaReg R ON "
-                u"R.Codice = T.RegIVA WHERE "_s +
-                    filtro + u" ORDER BY T.NumReg"_s,
+                    u"SELECT T.NumReg, T.DataProt, T.DataDoc, T.NumDoc, T.TotDoc, T.FlagCF, T.FlIvaSospesa, "
+                    u"T.FlSplitPayment, T.CodTipoDoc, T.TipProt, C.Codice, C.RagSoc, C.Cognome, C.Nome, "
+                    u"C.CodFisc, "
+                    u"C.PIVA, C.IdPaese, C.Indirizzo, C.Localita, C.Provincia, C.FlNoElencoCF, R.FlElencoCF "
+                    u"FROM (PrimaNotaTesta T LEFT JOIN CliFor C ON C.Codice = T.CliFor) LEFT JOIN TabIvaReg "
+                    u"R ON "
+                    u"R.Codice = T.RegIVA WHERE "_s +
+                        filtro + u" ORDER BY T.NumReg"_s,
                     binds);
                 while (q.next()) {
                     std::vector<QVariant> r(std::size_t(q.columnCount()));
@@ -151,16 +153,19 @@ bool GeneraComunicazioneFatture(claIva2017& iva, const SceltaFatture& s) {
                     continue;
                 }
                 if (dataDoc.isValid() && dataProt.isValid() && dataDoc > dataProt) {
-                    errori << u"Attenzione, la data del protocollo è antecedente la data di registrazione sul movimento di PrimaNota n. "_s +
-                                  n;
+                    errori
+                        << u"Attenzione, la data del protocollo è antecedente la data di registrazione sul movimento di PrimaNota n. "_s +
+                               n;
                     continue;
                 }
                 // c. e. The reasons of exclusion of the whole document.
                 QString motivi;
                 if (q.integer(21) == 0)
-                    motivi += u"Registro IVA escluso dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
+                    motivi +=
+                        u"Registro IVA escluso dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
                 if (q.integer(20) != 0)
-                    motivi += u"Anagrafica esclusa dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
+                    motivi +=
+                        u"Anagrafica esclusa dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
                 const std::vector<Somma>& righe = somme[numReg];
                 bool mancante = false, escluso = false;
                 for (const Somma& r : righe) {
@@ -176,7 +181,8 @@ bool GeneraComunicazioneFatture(claIva2017& iva, const SceltaFatture& s) {
                     continue;
                 }
                 if (escluso)
-                    motivi += u"Codice IVA escluso dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
+                    motivi +=
+                        u"Codice IVA escluso dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
 
                 const bool vendita = q.text(5) == u"C"_s;
                 const QString paese = q.text(16).trimmed().toUpper();
@@ -258,9 +264,8 @@ bool GeneraComunicazioneFatture(claIva2017& iva, const SceltaFatture& s) {
 
         // 7. The control print.
         if (!s.Rettifica && p.yes(u"Vuoi effettuare la stampa di controllo?"_s)) {
-            const bool anche =
-                p.message(u"Vuoi stampare anche le fatture escluse dalla comunicazione?"_s, Buttons::YesNo,
-                          Icon::Question, {}, Answer::No) == Answer::Yes;
+            const bool anche = p.message(u"Vuoi stampare anche le fatture escluse dalla comunicazione?"_s,
+                                         Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes;
             iva.StampaFatture(s.Anno, !anche);
         }
 

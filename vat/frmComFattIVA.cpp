@@ -28,8 +28,14 @@ GridBand fatture() {
     const Qt::Alignment centro = Qt::AlignCenter;
     b.columns = {
         GridColumn(u"FlRettifica"_s, u"Invia"_s, 6).flag().alignment(centro).position(0),
-        GridColumn(u"TipoOperazione"_s, u"Operazione"_s, 8).valueList(u"TipoOperazione"_s).alignment(centro).position(1),
-        GridColumn(u"TipoDocumento"_s, u"Documento"_s, 8).valueList(u"TipoDocumento"_s).alignment(centro).position(2),
+        GridColumn(u"TipoOperazione"_s, u"Operazione"_s, 8)
+            .valueList(u"TipoOperazione"_s)
+            .alignment(centro)
+            .position(1),
+        GridColumn(u"TipoDocumento"_s, u"Documento"_s, 8)
+            .valueList(u"TipoDocumento"_s)
+            .alignment(centro)
+            .position(2),
         GridColumn(u"NumReg"_s, u"Num.Reg."_s, 10).alignment(centro).position(3),
         GridColumn(u"DataReg"_s, u"Data Reg."_s, 10).data().alignment(centro).position(4),
         GridColumn(u"Denominazione"_s, u"Anagrafica"_s, 30).position(5),
@@ -121,7 +127,8 @@ bool frmComFattIVA::CaricaFatture() {
 }
 
 void frmComFattIVA::dbgFatture_AfterCellUpdate(GridRow& r, const QString& key) {
-    if (key.compare(u"FlRettifica"_s, Qt::CaseInsensitive) != 0 || !r.value(u"FlRettifica"_s).toBool()) return;
+    if (key.compare(u"FlRettifica"_s, Qt::CaseInsensitive) != 0 || !r.value(u"FlRettifica"_s).toBool())
+        return;
     try {
         db::Query q = Globale::ConnessioneEnte().query(
             u"SELECT PosInvioCF FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s,
@@ -139,7 +146,8 @@ void frmComFattIVA::dbgFatture_AfterCellUpdate(GridRow& r, const QString& key) {
         ui->dbgFatture->updateData();
     } catch (const std::exception& e) {
         const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-        Seams::prompt().error(u"Si è verificato un errore: "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
+        Seams::prompt().error(u"Si è verificato un errore: "_s +
+                              (ie ? ie->text() : QString::fromUtf8(e.what())));
     }
 }
 
@@ -152,7 +160,8 @@ void frmComFattIVA::GeneraRettifica() {
         ui->dbgFatture->commitEditor();
         if (!ui->dbgFatture->updateData()) return;
         db::Query q = Globale::ConnessioneEnte().query(
-            u"SELECT NumReg, FlRettifica, Posizione FROM TmpFatture WHERE FlEscluso = ? ORDER BY TipoOperazione, "
+            u"SELECT NumReg, FlRettifica, Posizione FROM TmpFatture WHERE FlEscluso = ? ORDER BY "
+            u"TipoOperazione, "
             u"NumReg, FlRettifica DESC, Progressivo"_s,
             {false});
         struct R {
@@ -188,7 +197,8 @@ void frmComFattIVA::GeneraRettifica() {
         accept();
     } catch (const std::exception& e) {
         const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-        Seams::prompt().error(u"Si è verificato un errore: "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
+        Seams::prompt().error(u"Si è verificato un errore: "_s +
+                              (ie ? ie->text() : QString::fromUtf8(e.what())));
     }
 }
 

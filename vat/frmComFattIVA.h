@@ -22,7 +22,7 @@ class frmComFattIVA : public QDialog {
     explicit frmComFattIVA(QWidget* parent = nullptr);
     ~frmComFattIVA() override;
 
-    qint16 Anno = 0;       // year of the journal heads, set before showing
+    qint16 Anno = 0;        // year of the journal heads, set before showing
     bool FlGenera = false;  // the user asked to generate
     QString IdFile;         // the typed identifier, valid with FlGenera
 

@@ -4,9 +4,9 @@
 
 #include "common/render/ReportRenderer.h"
 #include "common/report/Report.h"
-#include "common/run/Settings.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/Settings.h"
 #include "comms/claXML.h"
 #include "vat/claIva2017.h"
 #include "vat/tests/IvaProva.h"
@@ -69,7 +69,8 @@ class Fatture : public IvaProva {
         iva_.CodiceFiscaleDichiarante = u"RSSMRA85T10A562S"_s;
         iva_.CodiceCarica = 1;
         c().exec(u"UPDATE TabIvaReg SET FlElencoCF = ?"_s, {true});
-        c().exec(u"UPDATE TabIvaCod SET Tipo = 'N', Aliquota = ? WHERE Codice = '22'"_s, {v(Amount::fromUnits(22))});
+        c().exec(u"UPDATE TabIvaCod SET Tipo = 'N', Aliquota = ? WHERE Codice = '22'"_s,
+                 {v(Amount::fromUnits(22))});
         periodi(u"M"_s);
         c().exec(u"UPDATE TotaleIVA SET FlStampa = ?"_s, {true});
     }
@@ -80,9 +81,9 @@ class Fatture : public IvaProva {
         IvaProva::TearDown();
     }
 
-    void parte(int cod, const QString& nome, const QString& cf, const QString& piva, const QString& paese = u"IT"_s,
-               const QString& indirizzo = u"Via Roma 1"_s, const QString& localita = u"Torino"_s,
-               const QString& prov = u"TO"_s) {
+    void parte(int cod, const QString& nome, const QString& cf, const QString& piva,
+               const QString& paese = u"IT"_s, const QString& indirizzo = u"Via Roma 1"_s,
+               const QString& localita = u"Torino"_s, const QString& prov = u"TO"_s) {
         c().exec(
             u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, PIVA, IdPaese, Indirizzo, Localita, Provincia, "
             u"FlNoElencoCF) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
@@ -92,15 +93,18 @@ class Fatture : public IvaProva {
     void testa(int num, int reg, int cliFor, const QDate& data, const QString& tipProt = {},
                const QString& codTipoDoc = {}) {
         c().exec(
-            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, DataDoc, NumDoc, TotDoc, RegIVA, FlagCF, "
-            u"CliFor, TipProt, CodTipoDoc, FlStampa, FlProvvis, FlIvaSospesa, FlSplitPayment) VALUES (?, ?, ?, ?, "
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, DataDoc, NumDoc, TotDoc, RegIVA, "
+            u"FlagCF, "
+            u"CliFor, TipProt, CodTipoDoc, FlStampa, FlProvvis, FlIvaSospesa, FlSplitPayment) VALUES (?, ?, "
+            u"?, ?, "
             u"?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0)"_s,
             {anno(), num, data, data, data, u"F"_s + QString::number(num), v(Amount::fromUnits(100)), reg,
              reg == 1 ? u"C"_s : u"F"_s, cliFor, tipProt, codTipoDoc});
     }
     void riga(int num, const QString& cod, const Amount& imponibile, const Amount& imposta) {
-        c().exec(u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta) VALUES (?, ?, ?, ?, ?)"_s,
-                 {anno(), num, cod, v(imponibile), v(imposta)});
+        c().exec(
+            u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta) VALUES (?, ?, ?, ?, ?)"_s,
+            {anno(), num, cod, v(imponibile), v(imposta)});
     }
     void fattura(int num, int reg, int cliFor, const Amount& imponibile, const Amount& imposta,
                  const QString& cod = u"22"_s, const QString& tipProt = {}) {
@@ -154,8 +158,9 @@ TEST_P(RaccoltaFatture, HeadErrorsAreListedAndNoFileIsWritten) {
     fattura(3, 2, 2, cent(10000), cent(2200));  // German supplier, no invoice kind
     EXPECT_FALSE(Iva::GeneraComunicazioneFatture(iva_, primoTrimestre()));
     ASSERT_EQ(testi_.size(), 1);
-    EXPECT_EQ(testi_[0], u"Attenzione, anagrafica mancante sul movimento di PrimaNota n. 2\r\n"
-                         u"Acquisto Intrastat: tipo fattura non definito sul movimento di PrimaNota n. 3\r\n"_s);
+    EXPECT_EQ(testi_[0],
+              u"Attenzione, anagrafica mancante sul movimento di PrimaNota n. 2\r\n"
+              u"Acquisto Intrastat: tipo fattura non definito sul movimento di PrimaNota n. 3\r\n"_s);
     EXPECT_TRUE(fileNellaCartella().isEmpty());
 
     // A document date that is no date ends the run.
@@ -200,8 +205,10 @@ TEST_P(RaccoltaFatture, LinesCarryTheirKindAmountsNatureAndReasons) {
         QString natura;
         bool escluso;
     };
-    const std::vector<Atteso> attesi{{1, 1, 4, 10000, 2200, u""_s, false},    {2, 1, 4, 5000, 1100, u""_s, false},
-                                     {3, 2, 1, 20000, 4400, u"N6.9"_s, false}, {4, 1, 1, 30000, 6600, u""_s, true},
+    const std::vector<Atteso> attesi{{1, 1, 4, 10000, 2200, u""_s, false},
+                                     {2, 1, 4, 5000, 1100, u""_s, false},
+                                     {3, 2, 1, 20000, 4400, u"N6.9"_s, false},
+                                     {4, 1, 1, 30000, 6600, u""_s, true},
                                      {4, 1, 1, 1000, 0, u"N1"_s, true}};
     for (const Atteso& a : attesi) {
         ASSERT_TRUE(q.next()) << a.num;
@@ -242,18 +249,30 @@ TEST_P(RaccoltaFatture, ChecksOfALine) {
         QString nota;
     };
     const std::vector<Caso> casi{
-        {"no address, excluded details", [](auto&) {}, false, true, nullptr, u"Codice Fiscale mancante\r\n"_s},
+        {"no address, excluded details", [](auto&) {}, false, true, nullptr,
+         u"Codice Fiscale mancante\r\n"_s},
         {"no address", [](auto&) {}, false, false, "FlErr",
          u"Indirizzo e/o comune/provincia dell'anagrafica non inseriti\r\nProvincia dell'anagrafica errata\r\nCodice Fiscale mancante\r\n"_s},
         {"dato assente", [](auto&) {}, true, false, nullptr,
          u"Indirizzo dell'anagrafica non presente\r\nLocalità dell'anagrafica non presente\r\nProvincia dell'anagrafica non presente\r\nCodice Fiscale mancante\r\n"_s},
-        {"foreign with country prefix", [](auto& d) { d.IdPaese = u"FR"_s; d.PartitaIVA = u"FR123"_s; }, false, true,
-         "FlErr", u"Operazione all'estero: il codice IVA deve essere indicato SENZA il codice del paese\r\n"_s},
-        {"wrong VAT number", [](auto& d) { d.PartitaIVA = u"01234567890"_s; }, false, true, "FlErrCF,FlErrPIVA",
-         u"Partita IVA ERRATA\r\nCodice Fiscale mancante\r\n"_s},
-        {"purchase without VAT number", [](auto& d) { d.TipoOperazione = 2; d.PartitaIVA.clear(); d.CodiceFiscale = u"RSSMRA85T10A562S"_s; },
+        {"foreign with country prefix",
+         [](auto& d) {
+             d.IdPaese = u"FR"_s;
+             d.PartitaIVA = u"FR123"_s;
+         },
+         false, true, "FlErr",
+         u"Operazione all'estero: il codice IVA deve essere indicato SENZA il codice del paese\r\n"_s},
+        {"wrong VAT number", [](auto& d) { d.PartitaIVA = u"01234567890"_s; }, false, true,
+         "FlErrCF,FlErrPIVA", u"Partita IVA ERRATA\r\nCodice Fiscale mancante\r\n"_s},
+        {"purchase without VAT number",
+         [](auto& d) {
+             d.TipoOperazione = 2;
+             d.PartitaIVA.clear();
+             d.CodiceFiscale = u"RSSMRA85T10A562S"_s;
+         },
          false, true, "FlErrPIVA", u"Partita IVA mancante\r\n"_s},
-        {"registered before the document", [](auto& d) { d.DataReg = QDate(2020, 2, 1); }, false, true, "FlErr",
+        {"registered before the document", [](auto& d) { d.DataReg = QDate(2020, 2, 1); }, false, true,
+         "FlErr",
          u"Codice Fiscale mancante\r\nLa data di registrazione è precedente la data del documento\r\n"_s},
         {"no tax and no nature", [](auto& d) { d.Imposta = Amount(); }, false, true, "FlErr",
          u"Codice Fiscale mancante\r\nNatura non valorizzata sul movimento di primanota\r\n"_s},
@@ -267,16 +286,20 @@ TEST_P(RaccoltaFatture, ChecksOfALine) {
         EXPECT_EQ(nota(n), caso.nota) << caso.nome;
         for (const char* col : {"FlErrCF", "FlErrPIVA", "FlErr"}) {
             const bool atteso = caso.colonne && QByteArray(caso.colonne).split(',').contains(QByteArray(col));
-            EXPECT_EQ(c().scalarInt(u"SELECT "_s + QString::fromLatin1(col) + u" FROM TmpFatture WHERE NumReg = ?"_s,
-                                    {n}) != 0,
+            EXPECT_EQ(c().scalarInt(
+                          u"SELECT "_s + QString::fromLatin1(col) + u" FROM TmpFatture WHERE NumReg = ?"_s,
+                          {n}) != 0,
                       atteso)
                 << caso.nome << " " << col;
         }
     }
-    EXPECT_EQ(c().scalar(u"SELECT Indirizzo || '/' || Comune || '/' || Provincia FROM TmpFatture WHERE NumReg = 3"_s)
-                  .toString(),
-              u"DATO ASSENTE/DATO ASSENTE/DA"_s);
-    EXPECT_EQ(claIva2017::NormalizzaTesto(u"  Città d'Aoste – l'été ß 50%  "_s), u"CITTA D'AOSTE  L'ETE  50"_s);
+    EXPECT_EQ(
+        c().scalar(
+               u"SELECT Indirizzo || '/' || Comune || '/' || Provincia FROM TmpFatture WHERE NumReg = 3"_s)
+            .toString(),
+        u"DATO ASSENTE/DATO ASSENTE/DA"_s);
+    EXPECT_EQ(claIva2017::NormalizzaTesto(u"  Città d'Aoste – l'été ß 50%  "_s),
+              u"CITTA D'AOSTE  L'ETE  50"_s);
 }
 
 TEST_P(RaccoltaFatture, ControlPrintShowsExcludedLinesOnlyWhenAsked) {
@@ -334,7 +357,8 @@ TEST_P(ComunicazioneFatture, ThousandPartiesAFile) {
     const QString b = cartella() + u"IT01234567897_DF_20E3b.xml"_s;
     const QString a = cartella() + u"IT01234567897_DF_20E3a.xml"_s;
     EXPECT_EQ(iva_.FileScritti(), (QStringList{b, a}));
-    EXPECT_EQ(fileNellaCartella(), (QStringList{u"IT01234567897_DF_20E3a.xml"_s, u"IT01234567897_DF_20E3b.xml"_s}));
+    EXPECT_EQ(fileNellaCartella(),
+              (QStringList{u"IT01234567897_DF_20E3a.xml"_s, u"IT01234567897_DF_20E3b.xml"_s}));
     EXPECT_EQ(leggi(b).count(u"<CessionarioCommittenteDTE>"_s), 1000);
     EXPECT_EQ(leggi(a).count(u"<CessionarioCommittenteDTE>"_s), 500);
     EXPECT_TRUE(leggi(a).startsWith(u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"_s));
@@ -354,9 +378,10 @@ TEST_P(ComunicazioneFatture, ThousandPartiesAFile) {
     EXPECT_EQ(marca(1000), u"TMP_1002103005_E/1000"_s);
     EXPECT_EQ(marca(1001), u"TMP_1002103005_E/1"_s);
     EXPECT_EQ(marca(1500), u"TMP_1002103005_E/500"_s);
-    EXPECT_EQ(c().scalar(u"SELECT IdInvioCF FROM TotaleIVA WHERE Anno = 2020 AND Tipo = 'M' AND Periodo = 3"_s)
-                  .toString(),
-              u"TMP_1002103005"_s);
+    EXPECT_EQ(
+        c().scalar(u"SELECT IdInvioCF FROM TotaleIVA WHERE Anno = 2020 AND Tipo = 'M' AND Periodo = 3"_s)
+            .toString(),
+        u"TMP_1002103005"_s);
 }
 
 TEST_P(ComunicazioneFatture, WhatTheFilesHoldAndTheirProof) {
@@ -375,7 +400,8 @@ TEST_P(ComunicazioneFatture, WhatTheFilesHoldAndTheirProof) {
     const QString r = cartella() + u"IT01234567897_DF_20R3a.xml"_s;
     ASSERT_EQ(iva_.FileScritti(), (QStringList{e, r}));
     const QString xe = leggi(e), xr = leggi(r);
-    EXPECT_TRUE(xe.contains(u"<ns2:DatiFattura xmlns:ns2=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v2.0\" versione=\"DAT20\">"_s))
+    EXPECT_TRUE(xe.contains(
+        u"<ns2:DatiFattura xmlns:ns2=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v2.0\" versione=\"DAT20\">"_s))
         << xe.toStdString();
     EXPECT_TRUE(xe.contains(u"<TipoDocumento>TD04</TipoDocumento>"_s));
     EXPECT_TRUE(xe.contains(u"<ImponibileImporto>1234.50</ImponibileImporto>"_s));
@@ -383,10 +409,12 @@ TEST_P(ComunicazioneFatture, WhatTheFilesHoldAndTheirProof) {
     EXPECT_FALSE(xe.contains(u"<Natura>"_s));
     EXPECT_FALSE(xe.contains(u"-100.00"_s));
     // Alfa by its VAT number only; Beta by its fiscal code.
-    EXPECT_TRUE(xe.contains(u"<IdentificativiFiscali>\n        <IdFiscaleIVA>\n          <IdPaese>IT</IdPaese>\n          <IdCodice>"_s +
-                            partitaIva(1) + u"</IdCodice>\n        </IdFiscaleIVA>\n      </IdentificativiFiscali>"_s))
+    EXPECT_TRUE(xe.contains(
+        u"<IdentificativiFiscali>\n        <IdFiscaleIVA>\n          <IdPaese>IT</IdPaese>\n          <IdCodice>"_s +
+        partitaIva(1) + u"</IdCodice>\n        </IdFiscaleIVA>\n      </IdentificativiFiscali>"_s))
         << xe.toStdString();
-    EXPECT_TRUE(xe.contains(u"<IdentificativiFiscali>\n        <CodiceFiscale>RSSMRA85T10A562S</CodiceFiscale>"_s));
+    EXPECT_TRUE(
+        xe.contains(u"<IdentificativiFiscali>\n        <CodiceFiscale>RSSMRA85T10A562S</CodiceFiscale>"_s));
     EXPECT_FALSE(xe.contains(u"<Sede>"_s));  // other identifying data excluded
     EXPECT_TRUE(xr.contains(u"<Natura>N6.9</Natura>"_s));
     EXPECT_TRUE(xr.contains(u"<DataRegistrazione>2020-02-10</DataRegistrazione>"_s));
@@ -437,7 +465,8 @@ TEST_P(ComunicazioneFatture, ReceivedOnlyAndRefusals) {
     };
     EXPECT_FALSE(genera(primoTrimestre()));
     EXPECT_EQ(prompt_->last(), u"Errore riscontrato sui totali presenti nell'elaborazione del file "_s +
-                                   QDir::toNativeSeparators(cartella() + u"IT01234567897_DF_20R3a.xml"_s) + u'!');
+                                   QDir::toNativeSeparators(cartella() + u"IT01234567897_DF_20R3a.xml"_s) +
+                                   u'!');
     EXPECT_FALSE(alterato.isEmpty());
     EXPECT_TRUE(fileNellaCartella().isEmpty()) << fileNellaCartella().join(u' ').toStdString();
     EXPECT_EQ(istantanea(u"PrimaNotaTesta"_s, u"Anno, NumReg"_s), teste);
@@ -454,8 +483,9 @@ TEST_P(ComunicazioneFatture, ReceivedOnlyAndRefusals) {
     // A settlement not printed in final form.
     c().exec(u"UPDATE TotaleIVA SET FlStampa = ?"_s, {false});
     EXPECT_FALSE(genera(primoTrimestre()));
-    EXPECT_EQ(prompt_->last(),
-              u"Attenzione, la liquidazione IVA non è stata stampata in definitivo per il periodo indicato!"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione, la liquidazione IVA non è stata stampata in definitivo per il periodo indicato!"_s);
 }
 
 TEST_P(ComunicazioneFatture, CancellationFile) {
@@ -509,7 +539,8 @@ TEST_P(RettificaFatture, OneFilePerDocumentWithTheSameIdFile) {
         ++aperture;
         EXPECT_EQ(anno, 2020);
         c().exec(
-            u"UPDATE TmpFatture SET FlRettifica = ?, Posizione = (SELECT PosInvioCF FROM PrimaNotaTesta T WHERE "
+            u"UPDATE TmpFatture SET FlRettifica = ?, Posizione = (SELECT PosInvioCF FROM PrimaNotaTesta T "
+            u"WHERE "
             u"T.Anno = 2020 AND T.NumReg = TmpFatture.NumReg)"_s,
             {true});
         return claIva2017::SceltaRettifica{true, u"123456"_s};
