@@ -1,21 +1,10 @@
 #pragma once
-// The charts of accounts as other subsystems read them through the picker seam
-// (common/run/Seams.h): the look-up pickers' names, which the charts of accounts
-// register, and the extended description of an account code. Headless: engines
-// and windows use it alike (common/widgets/DescrizioniConti.h adds the grid's
-// description cells and the account search).
+// The extended description of an account code, read through the charts'
+// look-up pickers (Conti::CercaPdcF and Conti::CercaPdcEP of
+// common/widgets/DescrizioniConti.h, which the charts of accounts register).
+// Headless: engines and windows use it alike.
 
 #include <QString>
-
-namespace Conti {
-// Look-ups: arguments Tipo, Titolo, Categoria, Capitolo, Voce; result
-// DescrizioneExt and DescrizioneExtCapitolo.
-inline const QString CercaPdcF = QStringLiteral("claPdcF.Cerca");
-// Arguments Mastro, Conto, Partita; result DescrizioneExt, Flag.
-inline const QString CercaPdcEP = QStringLiteral("claPdcEP.Cerca");
-// Arguments CdC1, CdC2, CdC3; result DescrizioneExt.
-inline const QString CercaCdC = QStringLiteral("claTabCdC.Cerca");
-}  // namespace Conti
 
 namespace Globale {
 

@@ -16,14 +16,19 @@
 // picker gets the code levels as arguments and gives the account's fields, or
 // nothing when there is no such account.
 
-#include "common/run/DescrizioneConto.h"
 #include "common/run/Ricerche.h"
 #include "common/widgets/GridModel.h"
 
 #include <QString>
 
 namespace Conti {
-// The look-up pickers' names: common/run/DescrizioneConto.h.
+// Look-ups: arguments Tipo, Titolo, Categoria, Capitolo, Voce; result
+// DescrizioneExt and DescrizioneExtCapitolo.
+inline const QString CercaPdcF = QStringLiteral("claPdcF.Cerca");
+// Arguments Mastro, Conto, Partita; result DescrizioneExt, Flag.
+inline const QString CercaPdcEP = QStringLiteral("claPdcEP.Cerca");
+// Arguments CdC1, CdC2, CdC3; result DescrizioneExt.
+inline const QString CercaCdC = QStringLiteral("claTabCdC.Cerca");
 // The modal search window: Conti::Ricerche (common/run/Ricerche.h).
 }  // namespace Conti
 

@@ -5,6 +5,7 @@
 #include "common/run/Ricerche.h"
 #include "common/run/Seams.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/widgets/DescrizioniConti.h"
 #include "einvoice_window/AiutiFatturaPA.h"
 
 #include <gtest/gtest.h>

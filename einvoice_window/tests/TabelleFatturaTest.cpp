@@ -9,6 +9,7 @@
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
+#include "common/widgets/DescrizioniConti.h"
 #include "einvoice_window/TabelleFattura.h"
 
 #include <gtest/gtest.h>
