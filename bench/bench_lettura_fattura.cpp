@@ -44,16 +44,17 @@ QByteArray fileDiProva(int n) {
         "<FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento><TipoDocumento>TD01</TipoDocumento>"
         "<Data>2024-03-01</Data><Numero>F1</Numero></DatiGeneraliDocumento></DatiGenerali><DatiBeniServizi>";
     for (int i = 1; i <= n; ++i)
-        t += QStringLiteral("<DettaglioLinee><NumeroLinea>%1</NumeroLinea><Descrizione>Fornitura di materiale, "
-                            "lotto %1</Descrizione><PrezzoUnitario>10.125</PrezzoUnitario><PrezzoTotale>10.13"
-                            "</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>")
+        t += QStringLiteral(
+                 "<DettaglioLinee><NumeroLinea>%1</NumeroLinea><Descrizione>Fornitura di materiale, "
+                 "lotto %1</Descrizione><PrezzoUnitario>10.125</PrezzoUnitario><PrezzoTotale>10.13"
+                 "</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>")
                  .arg(i)
                  .toUtf8();
     const Amount imponibile = Amount::fromCents(1013) * n;
     const Amount imposta =
         imponibile.mulDiv(22, 100, Rounding::HalfAwayFromZero).rounded(2, Rounding::HalfAwayFromZero);
-    t += "<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>" + imponibile.toPlain(2).toUtf8() +
-         "</ImponibileImporto><Imposta>" + imposta.toPlain(2).toUtf8() +
+    t += "<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>" +
+         imponibile.toPlain(2).toUtf8() + "</ImponibileImporto><Imposta>" + imposta.toPlain(2).toUtf8() +
          "</Imposta><EsigibilitaIVA>I</EsigibilitaIVA></DatiRiepilogo></DatiBeniServizi>"
          "</FatturaElettronicaBody></p:FatturaElettronica>\n";
     return t;
@@ -122,13 +123,31 @@ void righeDirette(db::Connection& c, claFPA& f) {
     const claFPADocumento& d = f.Documenti.Item(1);
     for (const auto& pr : d.Dettagli) {
         const claFPADettaglio& x = *pr;
-        c.exec(u"INSERT INTO TmpDettaglio (ProgressivoInvio, NumeroLinea, Descrizione, PrezzoUnitario, "
-               u"PrezzoTotale, AliquotaIVA, Natura, TipoCessionePrestazione, AltriDatiGestionali, ID, "
-               u"IN_TipoImpAcc, IN_flNuovo, IN_ImpAcc, IN_DesImpAcc, IN_Conto, IN_DesConto, IN_CodIva, "
-               u"IN_CodIvaA, IN_Separata, IN_CdC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-               {f.Invio, x.NumeroLinea, x.Descrizione, x.PrezzoUnitario, x.PrezzoTotale, x.AliquotaIVA, x.Natura,
-                x.TipoCessionePrestazione, x.AltriDatiGestionali, x.ID(), u"I"_s, 1, QString(), QString(), QString(),
-                QString(), QString(), QString(), 0, QString()});
+        c.exec(
+            u"INSERT INTO TmpDettaglio (ProgressivoInvio, NumeroLinea, Descrizione, PrezzoUnitario, "
+            u"PrezzoTotale, AliquotaIVA, Natura, TipoCessionePrestazione, AltriDatiGestionali, ID, "
+            u"IN_TipoImpAcc, IN_flNuovo, IN_ImpAcc, IN_DesImpAcc, IN_Conto, IN_DesConto, IN_CodIva, "
+            u"IN_CodIvaA, IN_Separata, IN_CdC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+            {f.Invio,
+             x.NumeroLinea,
+             x.Descrizione,
+             x.PrezzoUnitario,
+             x.PrezzoTotale,
+             x.AliquotaIVA,
+             x.Natura,
+             x.TipoCessionePrestazione,
+             x.AltriDatiGestionali,
+             x.ID(),
+             u"I"_s,
+             1,
+             QString(),
+             QString(),
+             QString(),
+             QString(),
+             QString(),
+             QString(),
+             0,
+             QString()});
     }
     t.commit();
 }
@@ -164,6 +183,10 @@ void BM_TabelleFattura10000(benchmark::State& state) {
     }
     state.counters["ratio"] = mediana(rapporti);
 }
-BENCHMARK(BM_TabelleFattura10000)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TabelleFattura10000)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
