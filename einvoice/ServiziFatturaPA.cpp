@@ -73,6 +73,22 @@ QString ServiziFatturaPA::PathPassive(const claFPA& fattura) {
     return fattura.PathPassive();
 }
 
+bool ServiziFatturaPA::CaricaFattura(claFPA&, const QString&, bool, bool) {
+    nonDisponibile(u"Lettura della fattura elettronica"_s);
+    return false;
+}
+
+std::optional<InvioFatturaPA> ServiziFatturaPA::InvioFPA(const ContoServizioFPA&, const QString&,
+                                                         const QString&) {
+    nonDisponibile(u"Invio della fattura elettronica al servizio web"_s);
+    return std::nullopt;
+}
+
+std::optional<EsitoFatturaPA> ServiziFatturaPA::EsitoFPA(const ContoServizioFPA&, const QString&, bool) {
+    nonDisponibile(u"Esiti della fattura elettronica dal servizio web"_s);
+    return std::nullopt;
+}
+
 void RegistraServiziFatturaElettronica() {
     Servizi::registra<ServiziFatturaElettronica>(std::make_shared<ServiziFatturaPA>());
 }
