@@ -1,7 +1,7 @@
 #pragma once
 // The e-invoicing subsystem's services to the others: the issued invoice's
-// writer, send code and folders. The reader of invoice files, the received-invoice
-// services and the web-service client are not in this version yet: each says so.
+// writer, send code and folders; the reader of invoice files; the received
+// invoice's choice and copy. The services not in this version yet say so.
 
 #include "common/run/ServiziSottosistemi.h"
 
