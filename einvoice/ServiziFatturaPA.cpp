@@ -90,7 +90,7 @@ bool ServiziFatturaPA::CaricaFattura(claFPA& fattura, const QString& file, bool 
         n = (invio.at(0).unicode() - 65) * 10000 + QStringView(invio).mid(1).toInt(&ok);
     else if (invio.size() == 5)
         n = invio.toInt(&ok);
-    fattura.ProgressivoInvio = ok ? n : 0;
+    fattura.ProgressivoInvio = ok && n > 0 ? n : 0;
     return true;
 }
 

@@ -381,7 +381,8 @@ TEST_P(GeneraFatturaPA, TwoConnectionsTakeTwoProgressives) {
     EXPECT_EQ(contatore(), 9);
 }
 
-// The real writer: the file it writes passes the shipped schema.
+// The real writer and reader: the file written passes the shipped schema and
+// reads back as the document.
 TEST_P(GeneraFatturaPA, TheWrittenFileIsValid) {
     QTemporaryDir radice;
     Globale::Run().CartellaRadice = radice.path() + u'/';
@@ -399,6 +400,13 @@ TEST_P(GeneraFatturaPA, TheWrittenFileIsValid) {
     const QString file = ::frmFatture::PercorsoFatturaPA(8);
     EXPECT_TRUE(file.endsWith(u"/FPA/Attive/2025/IT01234567897_00008.xml"_s)) << file.toStdString();
     EXPECT_TRUE(QFileInfo(file).isFile());
+    // Read back by the real reader, the file matches the document.
+    ASSERT_TRUE(::frmFatture::AggiornaDatiFiscaliFattura(3, u"F"_s, 1)) << prompt_->last().toStdString();
+    EXPECT_EQ(letto(u"F"_s, 1).Piva, kDitta);
+    // A file that is not the document's is refused with the check's message.
+    c().exec(u"UPDATE Ricevute SET Totale = ? WHERE NumReg = 1"_s, {imp("121")});
+    EXPECT_FALSE(::frmFatture::AggiornaDatiFiscaliFattura(3, u"F"_s, 1));
+    EXPECT_EQ(prompt_->last(), u"L'importo del documento non corrisponde a quello della fattura elettronica!"_s);
 }
 
 using InviaSdI = FatturaPA;
