@@ -78,7 +78,8 @@ QString ServiziFatturaPA::PathPassive(const claFPA& fattura) {
     return fattura.PathPassive();
 }
 
-bool ServiziFatturaPA::CaricaFattura(claFPA& fattura, const QString& file, bool flSceltaLotto, bool flSilenzioso) {
+bool ServiziFatturaPA::CaricaFattura(claFPA& fattura, const QString& file, bool flSceltaLotto,
+                                     bool flSilenzioso) {
     QString percorso = file;
     if (!fattura.CaricaFattura(percorso, flSceltaLotto, false, flSilenzioso)) return false;
     // The send code back to its progressive number: "00042" is 42, "K0000" is

@@ -36,7 +36,7 @@ struct Scritta {
     QString codiceSDI, pec, nazione, cf, piva, regimeAutofattura;
     QString tipo, numero, condizioni;
     Amount totale;
-    QStringList pagamenti, riferimenti, righe, riepilogo;
+    QStringList pagamenti, riferimenti, righe, riepilogo, periodi;
 };
 
 class FatturaPA : public FattureProva {
@@ -52,18 +52,26 @@ class FatturaPA : public FattureProva {
         e.Piva = kEnte;
         e.RagSoc = u"Comune di Prova"_s;
         e.FpaWsCliente = u"ente"_s;
-        if (c().scalarInt(u"SELECT COUNT(*) FROM Ente"_s) == 0) c().exec(u"INSERT INTO Ente (VersioneDB) VALUES (1)"_s);
+        if (c().scalarInt(u"SELECT COUNT(*) FROM Ente"_s) == 0)
+            c().exec(u"INSERT INTO Ente (VersioneDB) VALUES (1)"_s);
         c().exec(u"UPDATE Ente SET ProgressivoFPA = 7"_s);
         // Amounts are bound: the stored form of a currency column is the data layer's.
-        c().exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Iva 22%', 'N', ?)"_s,
-                 {imp("22")});
-        c().exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('SP', 'Split payment', 'P', ?)"_s,
-                 {imp("22")});
-        c().exec(u"UPDATE CliFor SET CodFisc = ?, Piva = ?, PEC = 'rossi@pec.it', Provincia = 'RM' WHERE Codice = 10"_s,
-                 {kDitta, kDitta});
+        c().exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Iva 22%', 'N', ?)"_s,
+            {imp("22")});
+        c().exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('SP', 'Split payment', 'P', ?)"_s,
+            {imp("22")});
+        c().exec(
+            u"UPDATE CliFor SET CodFisc = ?, Piva = ?, PEC = 'rossi@pec.it', Provincia = 'RM' WHERE Codice = 10"_s,
+            {kDitta, kDitta});
         fe_->attive = [this](const claFPA& f) { return dir_.path() + u'/' + QString::number(f.Anno) + u'/'; };
-        fe_->invio = [](const claFPA& f) { return QString::number(f.ProgressivoInvio).rightJustified(5, u'0'); };
-        fe_->genera = [this](claFPA& f, bool nuovo, bool, int versione) { return scrivi(f, nuovo, versione); };
+        fe_->invio = [](const claFPA& f) {
+            return QString::number(f.ProgressivoInvio).rightJustified(5, u'0');
+        };
+        fe_->genera = [this](claFPA& f, bool nuovo, bool, int versione) {
+            return scrivi(f, nuovo, versione);
+        };
         fe_->caricaFPA = [this](claFPA& f, const QString& file) { return leggi(f, file); };
     }
 
@@ -99,10 +107,14 @@ class FatturaPA : public FattureProva {
                                  k->DataContratto.toString(Qt::ISODate) + u'|' + k->CIG + u'|' +
                                  k->CodiceCommessaConvenzione;
         for (const auto& r : d.Dettagli)
-            s.righe << r->PrezzoTotale.toPlain(2) + u'|' + r->Natura + u'|' + r->TipoDato + u'|' + r->RiferimentoTesto;
+            s.righe << r->PrezzoTotale.toPlain(2) + u'|' + r->Natura + u'|' + r->TipoDato + u'|' +
+                           r->RiferimentoTesto;
+        for (const auto& r : d.Dettagli)
+            s.periodi << r->DataInizioPeriodo + u'|' + r->DataFinePeriodo + u'|' +
+                             r->RiferimentoAmministrazione;
         for (const auto& v : d.DettagliIVA)
-            s.riepilogo << v->ImponibileImporto.toPlain(2) + u'|' + v->Imposta.toPlain(2) + u'|' + v->Esigibilita +
-                               u'|' + v->Natura;
+            s.riepilogo << v->ImponibileImporto.toPlain(2) + u'|' + v->Imposta.toPlain(2) + u'|' +
+                               v->Esigibilita + u'|' + v->Natura;
         QDir().mkpath(QFileInfo(file).path());
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly)) return false;
@@ -224,10 +236,11 @@ TEST_P(GeneraFatturaPA, RecipientChannel) {
         {"", "", "EE", "DE", false, "XXXXXXX", "rossi@pec.it", "DE"},
     };
     for (const Caso& k : casi) {
-        c().exec(u"UPDATE CliFor SET CodiceSDI = ?, PecFattura = ?, Provincia = ?, IdPaese = ?, FlInvioAdE = ? "
-                 u"WHERE Codice = 10"_s,
-                 {QString::fromLatin1(k.sdi), QString::fromLatin1(k.pecFattura), QString::fromLatin1(k.provincia),
-                  QString::fromLatin1(k.paese), k.adE ? 1 : 0});
+        c().exec(
+            u"UPDATE CliFor SET CodiceSDI = ?, PecFattura = ?, Provincia = ?, IdPaese = ?, FlInvioAdE = ? "
+            u"WHERE Codice = 10"_s,
+            {QString::fromLatin1(k.sdi), QString::fromLatin1(k.pecFattura), QString::fromLatin1(k.provincia),
+             QString::fromLatin1(k.paese), k.adE ? 1 : 0});
         ASSERT_TRUE(genera(1)) << k.sdi << " " << prompt_->last().toStdString();
         EXPECT_EQ(ultima_.codiceSDI, QString::fromLatin1(k.codice)) << k.sdi << k.provincia;
         EXPECT_EQ(ultima_.pec, QString::fromLatin1(k.pec)) << k.sdi << k.provincia;
@@ -250,9 +263,11 @@ TEST_P(GeneraFatturaPA, PaymentsFromTheTerms) {
     for (const auto& [cod, riga, eff, giorni, perc] :
          std::vector<std::tuple<const char*, int, int, int, int>>{
              {"R2", 1, 1, 30, 50}, {"R2", 2, 1, 60, 50}, {"PA", 1, 26, 30, 100}, {"OK", 1, 0, 0, 100}})
-        c().exec(u"INSERT INTO TabPagSca (Codice, Riga, TipSca, TipEff, Giorni, PercRata, PercIVA) VALUES (?, ?, 0, ?, "
-                 u"?, ?, ?)"_s,
-                 {QString::fromLatin1(cod), riga, eff, giorni, Amount::fromUnits(perc), Amount::fromUnits(perc)});
+        c().exec(
+            u"INSERT INTO TabPagSca (Codice, Riga, TipSca, TipEff, Giorni, PercRata, PercIVA) VALUES (?, ?, "
+            u"0, ?, "
+            u"?, ?, ?)"_s,
+            {QString::fromLatin1(cod), riga, eff, giorni, Amount::fromUnits(perc), Amount::fromUnits(perc)});
     const QString iban = u"IT60X0542811101000000123456"_s;
     documento(u"F"_s, 1, 10, {{"100", "0", "22"}}, [&](claRicevute& d) {
         d.CodPag = u"R2"_s;
@@ -303,6 +318,14 @@ TEST_P(GeneraFatturaPA, ReferencesFromTheTaggedText) {
         EXPECT_EQ(ultima_.riferimenti, QStringList{QString::fromLatin1(k.atteso)}) << k.riferimento;
         EXPECT_EQ(ultima_.righe, QStringList{u"100.00|||"_s});
     }
+    // A row's service gives its period and the administration's reference.
+    c().exec(
+        u"INSERT INTO TabPrestazioni (Codice, Descrizione, DatiFPA) VALUES ('P1', 'Affitto', "
+        u"'<2.2.1.7>01/05/2025<2.2.1.8>31/05/2025<2.2.1.15>AMM-7')"_s);
+    documento(u"F"_s, ++n, 10, {{"100", "0", "22"}, {"50", "0", "22"}});
+    c().exec(u"UPDATE RicevuteRighe SET Codice = 'P1' WHERE NumReg = ? AND Importo = ?"_s, {n, imp("100")});
+    ASSERT_TRUE(genera(n)) << prompt_->last().toStdString();
+    EXPECT_EQ(ultima_.periodi, (QStringList{u"01/05/2025|31/05/2025|AMM-7"_s, u"||"_s}));
     // With a CIG: the contract of the register, and every line carries the reference.
     const QString lungo = u"Determina "_s + QString(70, u'x');
     c().exec(u"UPDATE CliFor SET CodFisc = '', Piva = ? WHERE Codice = 20"_s, {kDitta});
@@ -351,9 +374,11 @@ TEST_P(GeneraFatturaPA, SendProgressiveAndVersion) {
     Globale::Run().AnnoCorrente = 2016;
     FattureProva::documento(u"F"_s, 9, QDate(2016, 3, 1), 10, Amount());
     c().exec(u"UPDATE Ricevute SET Anno = 2016 WHERE NumReg = 9"_s);
-    c().exec(u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Importo, CodIVA) VALUES (2016, 'F', 3, 9, ?, "
-             u"'22')"_s,
-             {imp("100")});
+    c().exec(
+        u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Importo, CodIVA) VALUES (2016, 'F', 3, 9, "
+        u"?, "
+        u"'22')"_s,
+        {imp("100")});
     c().exec(u"UPDATE Ricevute SET Imponibile = ?, ImportoIVA = ?, Totale = ? WHERE NumReg = 9"_s,
              {imp("100"), imp("22"), imp("122")});
     oggi(QDate(2016, 12, 30));
@@ -381,6 +406,27 @@ TEST_P(GeneraFatturaPA, TwoConnectionsTakeTwoProgressives) {
     EXPECT_EQ(contatore(), 9);
 }
 
+// From the list: the row's E-Fattura item generates, after the payment-terms
+// question, and the list shows the progressive.
+TEST_P(GeneraFatturaPA, FromTheListRowsMenu) {
+    documento(u"F"_s, 1, 10, {{"100", "0", "22"}});
+    frmFatture& f = apri();
+    f.Toolbar_ButtonClick(u"Trova"_s);
+    const GridRow riga = f.dbgRicerche()->model().buffer().topRow(0);
+    ASSERT_TRUE(riga.isValid());
+    f.dbgRicerche()->setActiveCell(riga);
+    f.dbgRicerche_AfterRowActivate();
+    prompt_->answer(Answer::No);
+    f.voce(u"GeneraFPA"_s)->trigger();
+    EXPECT_TRUE(prompt_->last().startsWith(u"Attenzione, pagamento mancante\n\nConfermi l'invio"_s))
+        << prompt_->last().toStdString();
+    EXPECT_EQ(letto(u"F"_s, 1).ProgressivoFPA, 0);
+    prompt_->answer(Answer::Yes);
+    f.voce(u"GeneraFPA"_s)->trigger();
+    EXPECT_EQ(letto(u"F"_s, 1).ProgressivoFPA, 8);
+    EXPECT_EQ(f.dbgRicerche()->model().buffer().topRow(0).value(u"ProgressivoFPA"_s).toInt(), 8);
+}
+
 // The real writer and reader: the file written passes the shipped schema and
 // reads back as the document.
 TEST_P(GeneraFatturaPA, TheWrittenFileIsValid) {
@@ -393,8 +439,10 @@ TEST_P(GeneraFatturaPA, TheWrittenFileIsValid) {
     e.Indirizzo = u"Piazza Saffi 8"_s;
     e.Cap = u"47121"_s;
     e.Localita = u"Forlì"_s;
-    c().exec(u"UPDATE CliFor SET Indirizzo = 'Via Roma 1', Cap = '00100', Localita = 'Roma', CodiceSDI = 'ABC1234' "
-             u"WHERE Codice = 10"_s);
+    c().exec(
+        u"UPDATE CliFor SET Indirizzo = 'Via Roma 1', Cap = '00100', Localita = 'Roma', CodiceSDI = "
+        u"'ABC1234' "
+        u"WHERE Codice = 10"_s);
     documento(u"F"_s, 1, 10, {{"100", "0", "22"}});
     ASSERT_TRUE(genera(1)) << prompt_->last().toStdString();
     const QString file = ::frmFatture::PercorsoFatturaPA(8);
@@ -406,7 +454,8 @@ TEST_P(GeneraFatturaPA, TheWrittenFileIsValid) {
     // A file that is not the document's is refused with the check's message.
     c().exec(u"UPDATE Ricevute SET Totale = ? WHERE NumReg = 1"_s, {imp("121")});
     EXPECT_FALSE(::frmFatture::AggiornaDatiFiscaliFattura(3, u"F"_s, 1));
-    EXPECT_EQ(prompt_->last(), u"L'importo del documento non corrisponde a quello della fattura elettronica!"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"L'importo del documento non corrisponde a quello della fattura elettronica!"_s);
 }
 
 using InviaSdI = FatturaPA;
@@ -422,7 +471,8 @@ TEST_P(InviaSdI, ChecksAndTheStoredTransmission) {
     EXPECT_EQ(prompt_->last(), u"Occorre generare la fattura elettronica prima dell'invio!"_s);
 
     ASSERT_TRUE(genera(1));
-    c().exec(u"UPDATE Ricevute SET EsitoSdI = 'MC', DataEsitoSdI = ? WHERE NumReg = 1"_s, {QDate(2025, 5, 30)});
+    c().exec(u"UPDATE Ricevute SET EsitoSdI = 'MC', DataEsitoSdI = ? WHERE NumReg = 1"_s,
+             {QDate(2025, 5, 30)});
     ASSERT_TRUE(::frmFatture::InviaSdI(3, u"F"_s, 1)) << prompt_->last().toStdString();
     EXPECT_EQ(inviati, QStringList{u"IT01234567897_00008.xml|"_s + kEnte});
     claRicevute d = letto(u"F"_s, 1);
@@ -462,7 +512,8 @@ TEST_P(InviaSdI, TheFileMustMatchTheDocument) {
     };
     EXPECT_TRUE(genera(1));
     EXPECT_FALSE(::frmFatture::InviaSdI(3, u"F"_s, 1));
-    EXPECT_EQ(prompt_->last(), u"L'importo del documento non corrisponde a quello della fattura elettronica!"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"L'importo del documento non corrisponde a quello della fattura elettronica!"_s);
     // Another recipient in the file: refused, except for a self-invoice.
     fe_->caricaFPA = [this](claFPA& f, const QString& file) {
         if (!leggi(f, file)) return false;
@@ -470,8 +521,9 @@ TEST_P(InviaSdI, TheFileMustMatchTheDocument) {
         return true;
     };
     EXPECT_FALSE(::frmFatture::InviaSdI(3, u"F"_s, 1));
-    EXPECT_EQ(prompt_->last(),
-              u"Il codice fiscale/partita iva dell'anagrafica non corrisponde a quello della fattura elettronica!"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Il codice fiscale/partita iva dell'anagrafica non corrisponde a quello della fattura elettronica!"_s);
     EXPECT_EQ(inviati, 0);
     c().exec(u"UPDATE Ricevute SET TipoDocumentoFPA = 'TD17' WHERE NumReg = 1"_s);
     ASSERT_TRUE(::frmFatture::InviaSdI(3, u"F"_s, 1)) << prompt_->last().toStdString();
@@ -496,8 +548,8 @@ TEST_P(InviaSdI, BulkStopsAtTheFirstFailedGeneration) {
     f.InvioMassivoSdI(false);
     EXPECT_EQ(inviati, 2);
     EXPECT_TRUE(prompt_->texts().contains(u"Attenzione, elaborazione XML interrotta"_s));
-    EXPECT_TRUE(
-        prompt_->texts().contains(u"Attenzione, sono state inviate 2 fatture allo SdI anzichè le 5 previste!"_s));
+    EXPECT_TRUE(prompt_->texts().contains(
+        u"Attenzione, sono state inviate 2 fatture allo SdI anzichè le 5 previste!"_s));
     EXPECT_EQ(letto(u"F"_s, 2).IdInvioSdI, u"2"_s);
     EXPECT_TRUE(letto(u"F"_s, 3).IdInvioSdI.isEmpty());
 }

@@ -112,7 +112,8 @@ class CodiciIva {
             const claTabIvaCod::EsitoCerca e = c.Cerca(codice);
             if (e == claTabIvaCod::EsitoCerca::Errore)
                 throw InfrastructureError(u"Lettura del codice IVA "_s + codice + u" non riuscita"_s);
-            it = codici_.insert(codice, e == claTabIvaCod::EsitoCerca::Trovato ? std::optional(c) : std::nullopt);
+            it = codici_.insert(codice,
+                                e == claTabIvaCod::EsitoCerca::Trovato ? std::optional(c) : std::nullopt);
         }
         return it->has_value() ? &**it : nullptr;
     }
@@ -212,7 +213,8 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
             return false;
         }
         p.warning(
-            u"Attenzione: il codice fiscale del destinatario non è corretto! Per identifivi IVA esteri occorre "
+            u"Attenzione: il codice fiscale del destinatario non è corretto! Per identifivi IVA esteri "
+            u"occorre "
             u"utilizzare il campo Partita IVA"_s);
     }
     fpa.Destinatario_CodiceFiscale = cf.CodFisc;
@@ -224,9 +226,8 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
         return false;
     }
     if (!estero) {
-        fpa.Destinatario_CodiceSDI = run.FatturaPATuttiClienti && (cf.FlInvioAdE || codiceSDI.isEmpty())
-                                         ? u"0000000"_s
-                                         : cf.CodiceSDI;
+        fpa.Destinatario_CodiceSDI =
+            run.FatturaPATuttiClienti && (cf.FlInvioAdE || codiceSDI.isEmpty()) ? u"0000000"_s : cf.CodiceSDI;
     } else {
         fpa.Destinatario_Nazione = cf.IdPaese.toUpper();
         fpa.Destinatario_CodiceSDI = fpa.Destinatario_Nazione == u"SM"_s ? u"2R4GTO8"_s : u"XXXXXXX"_s;
@@ -280,8 +281,8 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
         claFPAContratto& k = doc.Contratti.Item(doc.Contratti.AddNew());
         k.RifContratto = u"Non definito"_s;
         if (!ente.FlGestFendri) {
-            db::Query q =
-                c.query(u"SELECT NumCon, DataCon FROM ContrattiCIG WHERE CliFor = ? AND CIG = ?"_s, {d.CliFor, d.CIG});
+            db::Query q = c.query(u"SELECT NumCon, DataCon FROM ContrattiCIG WHERE CliFor = ? AND CIG = ?"_s,
+                                  {d.CliFor, d.CIG});
             if (q.next()) {
                 if (q.integer(u"NumCon"_s) > 0) k.RifContratto = QString::number(q.integer(u"NumCon"_s));
                 if (q.date(u"DataCon"_s).isValid()) k.DataContratto = q.date(u"DataCon"_s);
@@ -309,14 +310,6 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
 
     // Lines.
     CodiciIva codici;
-    QHash<QString, QString> datiServizi;  // service -> its tagged e-invoice data
-    {
-        db::Query q = c.query(
-            u"SELECT Codice, DatiFPA FROM TabPrestazioni WHERE Codice IN (SELECT DISTINCT Codice FROM "
-            u"RicevuteRighe WHERE Anno = ? AND Tipo = ? AND NumReg = ? AND IvaReg = ?)"_s,
-            {anno, d.Tipo, d.NumReg, d.IvaReg});
-        while (q.next()) datiServizi.insert(q.text(0), q.text(1));
-    }
     const bool conRiferimento = !d.Riferimento.trimmed().isEmpty();
     const bool vsConfOrd = conRiferimento && !d.CIG.trimmed().isEmpty();
     QString tipoDato, testoRif;
@@ -332,23 +325,32 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
             if (!numeroRif) numeroRif = Amount::parseC(v.trimmed());
         }
         if (Condivisa::LeggiTag(d.Riferimento, u"2.2.1.16.4"_s, v)) {
-            if (const auto dt = comeData(v)) dataRif = Date::format(*dt);
-            else dataRifErrata = true;
+            if (const auto dt = comeData(v))
+                dataRif = Date::format(*dt);
+            else
+                dataRifErrata = true;
         }
     }
     // The rows are read whole before the VAT codes are looked up: no statement
     // stays open under another.
+    // With each row its service's tagged e-invoice data (null: no such service).
     struct Riga {
-        QString codice, descrizione, codIva;
+        QString descrizione, codIva;
         Amount importo;
+        std::optional<QString> datiFPA;
     };
     QVector<Riga> righe;
     {
         db::Query q = c.query(
-            u"SELECT Codice, Descrizione, Importo, StornoImporto, CodIVA FROM RicevuteRighe WHERE Anno = ? AND "
-            u"Tipo = ? AND NumReg = ? AND IvaReg = ? ORDER BY Progressivo"_s,
+            u"SELECT R.Descrizione, R.Importo, R.StornoImporto, R.CodIVA, P.Codice, P.DatiFPA FROM "
+            u"RicevuteRighe R "
+            u"LEFT JOIN TabPrestazioni P ON R.Codice = P.Codice WHERE R.Anno = ? AND R.Tipo = ? AND R.NumReg "
+            u"= ? "
+            u"AND R.IvaReg = ? ORDER BY R.Progressivo"_s,
             {anno, d.Tipo, d.NumReg, d.IvaReg});
-        while (q.next()) righe.push_back({q.text(0), q.text(1), q.text(4), q.amount(2) - q.amount(3)});
+        while (q.next())
+            righe.push_back({q.text(0), q.text(3), q.amount(1) - q.amount(2),
+                             q.text(4).isEmpty() ? std::nullopt : std::optional(q.text(5))});
     }
     Amount totaleRighe;
     int n = 0;
@@ -375,11 +377,10 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
             if (numeroRif) r.RiferimentoNumero = *numeroRif;
             if (!dataRif.isEmpty()) r.RiferimentoData = dataRif;
             if (dataRifErrata) p.error(u"Attenzione, data del riferimento non corretta!"_s);
-            const auto servizio = datiServizi.constFind(riga.codice);
-            if (!riga.codice.isEmpty() && servizio != datiServizi.constEnd()) {
-                r.DataInizioPeriodo = tag(*servizio, "2.2.1.7");
-                r.DataFinePeriodo = tag(*servizio, "2.2.1.8");
-                r.RiferimentoAmministrazione = tag(*servizio, "2.2.1.15");
+            if (riga.datiFPA) {
+                r.DataInizioPeriodo = tag(*riga.datiFPA, "2.2.1.7");
+                r.DataFinePeriodo = tag(*riga.datiFPA, "2.2.1.8");
+                r.RiferimentoAmministrazione = tag(*riga.datiFPA, "2.2.1.15");
             }
             totaleRighe += r.PrezzoTotale;
         }
@@ -439,8 +440,11 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
         if (!fpa.Errori.isEmpty()) p.error(u"Si sono verificati i seguenti errori:\n"_s + fpa.Errori);
         return false;
     }
-    c.exec(u"UPDATE Ricevute SET ProgressivoFPA = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
-           {fpa.ProgressivoInvio, anno, d.Tipo, d.IvaReg, d.NumReg});
+    // A document generated again keeps its progressive: nothing to write then.
+    if (fpa.ProgressivoInvio != d.ProgressivoFPA)
+        c.exec(
+            u"UPDATE Ricevute SET ProgressivoFPA = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
+            {fpa.ProgressivoInvio, anno, d.Tipo, d.IvaReg, d.NumReg});
     return true;
 }
 
@@ -453,7 +457,8 @@ bool ControllaFile(ServiziFatturaElettronica& s, const claRicevute& d, claFPA& f
     const bool invio = reazione == Reazione::Invio;
     if (d.ProgressivoFPA == 0) {
         p.error(invio ? u"Occorre generare la fattura elettronica prima dell'invio!"_s
-                      : u"Occorre generare la fattura elettronica prima dell'aggiornamento!"_s + riferimento(d));
+                      : u"Occorre generare la fattura elettronica prima dell'aggiornamento!"_s +
+                            riferimento(d));
         return false;
     }
     const QString percorso = frmFatture::PercorsoFatturaPA(d.ProgressivoFPA);
@@ -470,9 +475,12 @@ bool ControllaFile(ServiziFatturaElettronica& s, const claRicevute& d, claFPA& f
     claFPADocumento& doc = f.Documenti.Item(1);
     claCliFor cf;
     if (cf.Cerca(d.CliFor) == claCliFor::EsitoCerca::Errore)
-        throw InfrastructureError(u"Lettura dell'anagrafica "_s + QString::number(d.CliFor) + u" non riuscita"_s);
-    const QString cfXml = f.Destinatario_CodiceFiscale.trimmed(), pivaXml = f.Destinatario_PartitaIVA.trimmed();
-    if ((!cfXml.isEmpty() && cfXml != cf.CodFisc.trimmed()) || (!pivaXml.isEmpty() && pivaXml != cf.Piva.trimmed())) {
+        throw InfrastructureError(u"Lettura dell'anagrafica "_s + QString::number(d.CliFor) +
+                                  u" non riuscita"_s);
+    const QString cfXml = f.Destinatario_CodiceFiscale.trimmed(),
+                  pivaXml = f.Destinatario_PartitaIVA.trimmed();
+    if ((!cfXml.isEmpty() && cfXml != cf.CodFisc.trimmed()) ||
+        (!pivaXml.isEmpty() && pivaXml != cf.Piva.trimmed())) {
         const QString m =
             u"Il codice fiscale/partita iva dell'anagrafica non corrisponde a quello della fattura elettronica!"_s;
         if (invio) {
@@ -535,7 +543,8 @@ bool frmFatture::InviaSdI(int IvaReg, const QString& Tipo, int NumReg) {
     }
     claFPA f;
     if (!ControllaFile(*s, d, f, Reazione::Invio)) return false;
-    const std::optional<InvioFatturaPA> esito = s->InvioFPA(conto(), PercorsoFatturaPA(d.ProgressivoFPA), Globale::Ente().Piva);
+    const std::optional<InvioFatturaPA> esito =
+        s->InvioFPA(conto(), PercorsoFatturaPA(d.ProgressivoFPA), Globale::Ente().Piva);
     if (!esito) return false;
     d.IdInvioSdI = taglia("IdInvioSdI", esito->IdInvio.trimmed());
     d.DataInvioSdI = comeData(esito->DataInvio).value_or(QDate());
@@ -581,19 +590,23 @@ bool frmFatture::AggiornaDatiFiscaliFattura(int IvaReg, const QString& Tipo, int
     claFPA f;
     if (!ControllaFile(*s, d, f, Reazione::Aggiornamento)) return false;
     const QString rif = riferimento(d);
-    const QString cfXml = f.Destinatario_CodiceFiscale.trimmed(), pivaXml = f.Destinatario_PartitaIVA.trimmed();
+    const QString cfXml = f.Destinatario_CodiceFiscale.trimmed(),
+                  pivaXml = f.Destinatario_PartitaIVA.trimmed();
     if ((!d.Piva.trimmed().isEmpty() || !d.CodFisc.trimmed().isEmpty()) &&
         (d.Piva.trimmed() != pivaXml || d.CodFisc.trimmed() != cfXml) &&
         p.message(u"Attenzione, Codice Fiscale ["_s + d.CodFisc + u"] e/o PartitaIVA ["_s + d.Piva +
-                      u"] già valorizzati per la fattura "_s + rif + u"\nConfermando verranno sovrascritti con "
-                      u"Codice Fiscale ["_s + cfXml + u"] e PartitaIVA ["_s + pivaXml +
+                      u"] già valorizzati per la fattura "_s + rif +
+                      u"\nConfermando verranno sovrascritti con "
+                      u"Codice Fiscale ["_s +
+                      cfXml + u"] e PartitaIVA ["_s + pivaXml +
                       u"] memorizzati su file .XML, altrimenti resteranno invariati. Confermi?"_s,
                   Buttons::YesNo, Icon::Question) == Answer::No)
         return false;
     claCliFor cf;
     const claCliFor::EsitoCerca trovato = cf.Cerca(d.CliFor);
     if (trovato == claCliFor::EsitoCerca::Errore)
-        throw InfrastructureError(u"Lettura dell'anagrafica "_s + QString::number(d.CliFor) + u" non riuscita"_s);
+        throw InfrastructureError(u"Lettura dell'anagrafica "_s + QString::number(d.CliFor) +
+                                  u" non riuscita"_s);
     if (trovato == claCliFor::EsitoCerca::NonTrovato) {
         p.error(u"Non esiste nessun cliente per la fattura "_s + rif + u'!');
         return false;
@@ -607,7 +620,8 @@ bool frmFatture::AggiornaDatiFiscaliFattura(int IvaReg, const QString& Tipo, int
                 u"SELECT Piva, CodFisc FROM CliForStorico WHERE Codice = ? AND Anno = ? AND Mese = ?"_s,
                 {d.CliFor, d.Anno, d.DataReg.month()});
             if (q.next()) {
-                const QString st = ConfrontaDatiFiscali(pivaXml, cfXml, q.text(0).trimmed(), q.text(1).trimmed());
+                const QString st =
+                    ConfrontaDatiFiscali(pivaXml, cfXml, q.text(0).trimmed(), q.text(1).trimmed());
                 if (!st.isEmpty()) p.error(u"Attenzione, "_s + rif + u"\n*** STORICO ***\n"_s + st);
             } else {
                 p.error(u"Cliente mai inviato a Pelmora per la fattura "_s + rif + u'!');
