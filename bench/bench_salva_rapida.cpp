@@ -32,28 +32,33 @@ constexpr int kRighe = 100;
 // party and the chapters; added once.
 void prepara(db::Connection& c) {
     if (c.scalarInt(u"SELECT COUNT(*) FROM PrevFinGest WHERE Titolo = 9"_s) == 0)
-        c.exec(u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo) VALUES "
-               u"(2024, 'U', 9, 2, 3, 0, 1000000000000), (2024, 'E', 9, 2, 3, 0, 1000000000000)"_s);
+        c.exec(
+            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo) VALUES "
+            u"(2024, 'U', 9, 2, 3, 0, 1000000000000), (2024, 'E', 9, 2, 3, 0, 1000000000000)"_s);
     // The journal's links name commitments 1 to 900 that have no header: the new
     // documents are numbered after them.
     if (c.scalarInt(u"SELECT COUNT(*) FROM Impegni WHERE NumReg = 1000"_s) == 0) {
-        c.exec(u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlResiduo, FlChiuso) VALUES "
-               u"(2024, 1000, ?, 'Base', 0, 1)"_s,
-               {QDate(2024, 1, 1)});
-        c.exec(u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, FlResiduo, FlChiuso) VALUES "
-               u"(2024, 1000, ?, 'Base', 0, 1)"_s,
-               {QDate(2024, 1, 1)});
+        c.exec(
+            u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlResiduo, FlChiuso) VALUES "
+            u"(2024, 1000, ?, 'Base', 0, 1)"_s,
+            {QDate(2024, 1, 1)});
+        c.exec(
+            u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, FlResiduo, FlChiuso) VALUES "
+            u"(2024, 1000, ?, 'Base', 0, 1)"_s,
+            {QDate(2024, 1, 1)});
     }
     if (c.scalarInt(u"SELECT COUNT(*) FROM TabCausali WHERE Codice = 'QMR'"_s) > 0) return;
     db::Transaction t(c);
     c.exec(
-        u"INSERT INTO TabCausali (Codice, Descrizione, FlMovComp, FlMovRes, FlMandato, FlReversale, FlMovCassa) "
+        u"INSERT INTO TabCausali (Codice, Descrizione, FlMovComp, FlMovRes, FlMandato, FlReversale, "
+        u"FlMovCassa) "
         u"VALUES ('QMR', 'Mandato e reversale', 1, 0, 1, 1, 0)"_s);
     c.exec(
         u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovRes, FlCassa) "
         u"VALUES (105, 1, 1, 'Tesoreria', 'A', NULL, 0, 1), (120, 1, 1, 'Fornitori', 'P', 'F', 0, 0), "
         u"(160, 1, 1, 'Costi', 'C', NULL, 0, 0), (170, 1, 1, 'Ricavi', 'R', NULL, 0, 0)"_s);
-    c.exec(u"INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) VALUES (90001, 'Alfa', 120, 1, 1)"_s);
+    c.exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) VALUES (90001, 'Alfa', 120, 1, 1)"_s);
     c.exec(
         u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) VALUES "
         u"('U', 9, 2, 3, 0, 'Utenze', 'C'), ('E', 9, 2, 3, 0, 'Rimborsi', 'R')"_s);
@@ -150,11 +155,13 @@ void BM_LettureControlliAMano(benchmark::State& state) {
         int n = leggi(u"SELECT * FROM TabCausali WHERE Codice = ?"_s, {u"QMR"_s});
         n += leggi(u"SELECT * FROM CliFor WHERE Codice = ?"_s, {90001});
         n += leggi(u"SELECT * FROM CliFor WHERE Codice = ?"_s, {90001});
-        n += leggi(u"SELECT SUM(Importo) FROM PrimaNotaRighe WHERE Anno = ? AND Mastro = ? AND Conto = ? AND "
-                   u"Partita = ? AND Segno = 'D'"_s,
-                   {2024, 105, 1, 1});
+        n += leggi(
+            u"SELECT SUM(Importo) FROM PrimaNotaRighe WHERE Anno = ? AND Mastro = ? AND Conto = ? AND "
+            u"Partita = ? AND Segno = 'D'"_s,
+            {2024, 105, 1, 1});
         n += leggi(u"SELECT MAX(Partita) FROM PrimaNotaScad WHERE CliFor = ?"_s, {90001});
-        n += leggi(u"SELECT * FROM PianoDeiContiEP WHERE Mastro = ? AND Conto = ? AND Partita = ?"_s, {120, 1, 1});
+        n += leggi(u"SELECT * FROM PianoDeiContiEP WHERE Mastro = ? AND Conto = ? AND Partita = ?"_s,
+                   {120, 1, 1});
         benchmark::DoNotOptimize(n);
     }
 }
