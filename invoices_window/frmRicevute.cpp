@@ -223,7 +223,8 @@ void frmRicevute::setRicevutePassive(bool passive) {
     ui_->ucoPdcEP->Tipo = u"F"_s;
     // Passive receipts are neither printed nor mailed: a sending would mail the
     // receipt of the same number of the other kind.
-    for (const QString& k : {u"Stampa"_s, u"Anteprima"_s, u"Email"_s, u"Pec"_s}) pulsante(k)->setVisible(false);
+    for (const QString& k : {u"Stampa"_s, u"Anteprima"_s, u"Email"_s, u"Pec"_s})
+        pulsante(k)->setVisible(false);
     Esegui([this] { CercaRicevute(); });
 }
 
@@ -283,7 +284,8 @@ void frmRicevute::StatoContabilizzata() {
     ui_->TabRicevute->setTabEnabled(1, true);
     ui_->TabRicevute->setCurrentIndex(1);
     ui_->TabRicevute->setTabEnabled(0, false);
-    for (const QString& k : {u"Trova"_s, u"Nuovo"_s, u"Elimina"_s, u"Salva"_s}) pulsante(k)->setEnabled(false);
+    for (const QString& k : {u"Trova"_s, u"Nuovo"_s, u"Elimina"_s, u"Salva"_s})
+        pulsante(k)->setEnabled(false);
     voce(u"Ricevuta"_s)->setEnabled(false);
     voce(u"Prestazione"_s)->setEnabled(false);
     for (const QString& k : {u"Anteprima"_s, u"Stampa"_s, u"Elenco"_s}) pulsante(k)->setEnabled(true);
@@ -496,7 +498,8 @@ void frmRicevute::controllaDataRicerca(ucoData* d) {
 // The editor
 
 void frmRicevute::Pulisci() {
-    for (QLineEdit* e : {ui_->txtSerie, ui_->txtNReg, ui_->txtDescrizione, ui_->txtProvvisorio, ui_->txtTotLettere})
+    for (QLineEdit* e :
+         {ui_->txtSerie, ui_->txtNReg, ui_->txtDescrizione, ui_->txtProvvisorio, ui_->txtTotLettere})
         e->clear();
     ui_->ucoDataReg->Text(QString());
     ui_->ucoCliFor->Clear();
@@ -636,9 +639,10 @@ bool frmRicevute::SalvaRicevuta() {
     claRicevute d;
     const bool trovata = caricata && !d.Cerca(tipo_, serieCaricata_, numRegCaricato_);
     if (trovata && chiaveNuova) {
-        cn.exec(u"UPDATE Ricevute SET IvaReg = ?, NumReg = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
-                u"NumReg = ?"_s,
-                {serie, numero, r.AnnoCorrente, tipo_, serieCaricata_, numRegCaricato_});
+        cn.exec(
+            u"UPDATE Ricevute SET IvaReg = ?, NumReg = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
+            u"NumReg = ?"_s,
+            {serie, numero, r.AnnoCorrente, tipo_, serieCaricata_, numRegCaricato_});
         (void)d.Cerca(tipo_, serie, numero);
     } else if (!trovata) {
         d.Clear();
@@ -724,7 +728,12 @@ GridBand frmRicevute::BandaRighe() const {
     const bool senzaAccertamenti = r.FlCoGe || tipo_ == u"P";
     b.columns = {
         GridColumn(u"Codice"_s, u"Prestazione"_s, 12).button().typing(true).maxLength(12).position(0),
-        GridColumn(u"NumRegA"_s, u"Accetamento"_s, 12).intero().zeroVuoto().button().hide(senzaAccertamenti).position(1),
+        GridColumn(u"NumRegA"_s, u"Accetamento"_s, 12)
+            .intero()
+            .zeroVuoto()
+            .button()
+            .hide(senzaAccertamenti)
+            .position(1),
         GridColumn(u"Descrizione"_s, u"Descrizione"_s, 45).maxLength(255).position(2),
         GridColumn(u"Importo"_s, u"Importo"_s, 15).importo().position(3),
         GridColumn(u"CodIVA"_s, u"Cod.IVA"_s, 6).hide(),
@@ -788,9 +797,9 @@ void frmRicevute::ApriTabellaRiga() {
     const QString colonna = g->activeColumn();
     const bool accertamento = r.value(u"NumRegA"_s).toInt() != 0;
     if (colonna.compare(u"Codice"_s, Qt::CaseInsensitive) == 0 && !accertamento) {
-        const std::optional<QVariantMap> s =
-            Seams::pickers().pick(TabelleFiscali::SceltaPrestazione,
-                                  {{u"Codice"_s, r.value(u"Codice"_s)}, {u"Passive"_s, tipo_ == u"P" ? u"X"_s : u"-"_s}});
+        const std::optional<QVariantMap> s = Seams::pickers().pick(
+            TabelleFiscali::SceltaPrestazione,
+            {{u"Codice"_s, r.value(u"Codice"_s)}, {u"Passive"_s, tipo_ == u"P" ? u"X"_s : u"-"_s}});
         if (!s) return;
         (void)r.write(u"Codice"_s, s->value(u"Codice"_s), GridWrite::WithEvents);
         (void)r.write(u"Descrizione"_s, s->value(u"Descrizione"_s), GridWrite::WithEvents);
@@ -805,10 +814,10 @@ void frmRicevute::ApriTabellaRiga() {
             Seams::prompt().warning(u"Occorre selezionare l'anagrafica!"_s);
             return;
         }
-        const std::optional<QVariantMap> s = Seams::pickers().pick(
-            Conti::Ricerche, {{u"HelpTipo"_s, u"AccertamentiMR"_s},
-                              {u"CliFor"_s, ui_->ucoCliFor->Codice},
-                              {u"DataMax"_s, ui_->ucoDataReg->Value().toDate()}});
+        const std::optional<QVariantMap> s =
+            Seams::pickers().pick(Conti::Ricerche, {{u"HelpTipo"_s, u"AccertamentiMR"_s},
+                                                    {u"CliFor"_s, ui_->ucoCliFor->Codice},
+                                                    {u"DataMax"_s, ui_->ucoDataReg->Value().toDate()}});
         if (!s || s->value(u"NumReg"_s).toInt() == 0) return;
         (void)r.write(u"NumRegA"_s, s->value(u"NumReg"_s).toInt(), GridWrite::WithEvents);
         (void)r.write(u"ProgressivoA"_s, s->value(u"Progressivo"_s).toInt(), GridWrite::WithEvents);
@@ -854,10 +863,11 @@ void frmRicevute::dbgRighe_WritingRow(GridRow& r, db::Connection& c) {
     // with the row, or none of them is written.
     const RunState& run = Globale::Run();
     const Amount totale = claRicevute(&c).CalcolaTotale(tipo_, serieCaricata_, numRegCaricato_);
-    c.exec(u"UPDATE Ricevute SET Totale = ?, TotaleInLettere = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
-           u"NumReg = ?"_s,
-           {QVariant::fromValue(totale), NumToWord::ImportoInLettere(totale), run.AnnoCorrente, tipo_,
-            serieCaricata_, numRegCaricato_});
+    c.exec(
+        u"UPDATE Ricevute SET Totale = ?, TotaleInLettere = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
+        u"NumReg = ?"_s,
+        {QVariant::fromValue(totale), NumToWord::ImportoInLettere(totale), run.AnnoCorrente, tipo_,
+         serieCaricata_, numRegCaricato_});
     if (const int numRegA = r.value(u"NumRegA"_s).toInt(); numRegA != 0)
         ricalcola(r.value(u"Anno"_s).toInt(), numRegA, r.value(u"ProgressivoA"_s).toInt());
     totale_ = totale;
@@ -884,8 +894,8 @@ void frmRicevute::EliminaRicevuta() {
     if (!Seams::prompt().yes(u"Confermi la cancellazione del documento?"_s)) return;
     const RunState& r = Globale::Run();
     db::Connection& cn = *r.cnAzienda;
-    const QVariantList chiave{r.AnnoCorrente, riga.value(u"Tipo"_s).toString(), riga.value(u"IvaReg"_s).toInt(),
-                              riga.value(u"NumReg"_s).toInt()};
+    const QVariantList chiave{r.AnnoCorrente, riga.value(u"Tipo"_s).toString(),
+                              riga.value(u"IvaReg"_s).toInt(), riga.value(u"NumReg"_s).toInt()};
     try {
         db::Transaction t(cn);
         struct Riga {
@@ -894,9 +904,10 @@ void frmRicevute::EliminaRicevuta() {
         };
         QVector<Riga> righe;
         {
-            db::Query q = cn.query(u"SELECT Progressivo, NumRegA, ProgressivoA FROM RicevuteRighe WHERE Anno = ? "
-                                   u"AND Tipo = ? AND IvaReg = ? AND NumReg = ? ORDER BY Progressivo"_s,
-                                   chiave);
+            db::Query q = cn.query(
+                u"SELECT Progressivo, NumRegA, ProgressivoA FROM RicevuteRighe WHERE Anno = ? "
+                u"AND Tipo = ? AND IvaReg = ? AND NumReg = ? ORDER BY Progressivo"_s,
+                chiave);
             while (q.next()) righe.push_back({q.integer(0), int(q.integer(1)), int(q.integer(2))});
         }
         // Each row goes before its assessment row is recomputed without it.
@@ -931,10 +942,11 @@ void frmRicevute::EliminaRiga() {
         if (const int numRegA = riga.value(u"NumRegA"_s).toInt(); numRegA != 0)
             ricalcola(r.AnnoCorrente, numRegA, riga.value(u"ProgressivoA"_s).toInt());
         const Amount totale = claRicevute(&cn).CalcolaTotale(tipo_, serieCaricata_, numRegCaricato_);
-        cn.exec(u"UPDATE Ricevute SET Totale = ?, TotaleInLettere = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? "
-                u"AND NumReg = ?"_s,
-                {QVariant::fromValue(totale), NumToWord::ImportoInLettere(totale), r.AnnoCorrente, tipo_,
-                 serieCaricata_, numRegCaricato_});
+        cn.exec(
+            u"UPDATE Ricevute SET Totale = ?, TotaleInLettere = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? "
+            u"AND NumReg = ?"_s,
+            {QVariant::fromValue(totale), NumToWord::ImportoInLettere(totale), r.AnnoCorrente, tipo_,
+             serieCaricata_, numRegCaricato_});
         t.commit();
     } catch (const RicalcoloFallito& e) {
         if (!e.mostrato) Seams::prompt().error(e.text());
@@ -966,7 +978,8 @@ std::optional<LavoroStampa> frmRicevute::LavoroRicevuta() {
     if (numero == 0) return std::nullopt;
     if (totale > *Amount::parseC(u"77.47"))
         Seams::prompt().warning(
-            u"Attenzione, la marca da bollo da € 2,00 è obbligatoria per le ricevute (cartacee ed elettroniche) "
+            u"Attenzione, la marca da bollo da € 2,00 è obbligatoria per le ricevute (cartacee ed "
+            u"elettroniche) "
             u"di importo superiore a € 77,47 che riguardino corrispettivi diversi dalle quote di iscrizione."_s);
     const int anno = Globale::Run().AnnoCorrente;
     LavoroStampa l;
@@ -1039,9 +1052,11 @@ void frmRicevute::InviaRicevute(bool pec) {
     if (ui_->dbgRicerche->model().buffer().topRowCount() == 0) return;
     const bool dettaglio = ui_->TabRicevute->currentIndex() == 1;
     const QString canale = pec ? u"PEC"_s : u"Email"_s;
-    const QString domanda = dettaglio ? u"Confermi l'invio tramite "_s + canale + u" della ricevuta selezionata?"_s
-                                      : u"Confermi l'invio tramite "_s + canale + u" di tutte le ricevute in elenco?"_s;
-    if (Seams::prompt().message(domanda, Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes) return;
+    const QString domanda =
+        dettaglio ? u"Confermi l'invio tramite "_s + canale + u" della ricevuta selezionata?"_s
+                  : u"Confermi l'invio tramite "_s + canale + u" di tutte le ricevute in elenco?"_s;
+    if (Seams::prompt().message(domanda, Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
+        return;
     if (!inviaRicevuta_) {
         Seams::prompt().warning(u"Invio tramite "_s + (pec ? u"Pec"_s : u"Email"_s) +
                                 u": funzione non disponibile in questa versione."_s);
@@ -1062,8 +1077,8 @@ void frmRicevute::InviaRicevute(bool pec) {
     } else {
         db::Query q = cn.query(elenco_.select() + u" ORDER BY "_s + elenco_.ordine, elenco_.valori);
         while (q.next())
-            ricevute.push_back({int(q.integer(u"IvaReg"_s)), int(q.integer(u"NumReg"_s)), q.date(u"DataReg"_s),
-                                int(q.integer(u"CliFor"_s))});
+            ricevute.push_back({int(q.integer(u"IvaReg"_s)), int(q.integer(u"NumReg"_s)),
+                                q.date(u"DataReg"_s), int(q.integer(u"CliFor"_s))});
     }
     bool inviata = false, ultimaPec = false;
     for (const Da& x : ricevute) {
@@ -1077,15 +1092,18 @@ void frmRicevute::InviaRicevute(bool pec) {
         ultimaPec = viaPec;
         if (!m.TestEmail.isEmpty()) continue;
         const QString riga = (viaPec ? u"Pec"_s : u"Email"_s) + u" inviata il "_s +
-                             Seams::now().toString(u"dd/MM/yyyy HH:mm:ss"_s) + u" -> "_s + m.EmailDestinatario +
-                             u" da "_s + Seams::workstation().name() + u"\r\n"_s;
-        const QVariantList chiave{x.data.isValid() ? x.data.year() : r.AnnoCorrente, tipo_, x.serie, x.numero};
+                             Seams::now().toString(u"dd/MM/yyyy HH:mm:ss"_s) + u" -> "_s +
+                             m.EmailDestinatario + u" da "_s + Seams::workstation().name() + u"\r\n"_s;
+        const QVariantList chiave{x.data.isValid() ? x.data.year() : r.AnnoCorrente, tipo_, x.serie,
+                                  x.numero};
         const QString prima =
-            cn.scalar(u"SELECT InvioEmail FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
-                      chiave)
+            cn.scalar(
+                  u"SELECT InvioEmail FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
+                  chiave)
                 .toString();
-        cn.exec(u"UPDATE Ricevute SET InvioEmail = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
-                QVariantList{riga + prima} + chiave);
+        cn.exec(
+            u"UPDATE Ricevute SET InvioEmail = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
+            QVariantList{riga + prima} + chiave);
     }
     if (inviata) Seams::prompt().info(ultimaPec ? u"Pec inviata!"_s : u"Email inviata!"_s);
 }
@@ -1108,5 +1126,6 @@ bool frmRicevute::eventFilter(QObject* o, QEvent* e) {
 }
 
 void RegistraFinestraRicevute() {
-    RegistroFinestre::registraFinestra(u"frmRicevute"_s, [] { return static_cast<QWidget*>(new frmRicevute); });
+    RegistroFinestre::registraFinestra(u"frmRicevute"_s,
+                                       [] { return static_cast<QWidget*>(new frmRicevute); });
 }

@@ -5,11 +5,11 @@
 // the mailing filter; the prints.
 
 #include "charts/ucoPdcEP.h"
+#include "commitments/claAccRiga.h"
 #include "common/report/ImpostazioniStampa.h"
+#include "common/run/Ricerche.h"
 #include "common/run/Settings.h"
 #include "common/values/NumToWord.h"
-#include "commitments/claAccRiga.h"
-#include "common/run/Ricerche.h"
 #include "common/widgets/ucoData.h"
 #include "invoices_window/frmRicevute.h"
 #include "invoices_window/tests/FattureProva.h"
@@ -47,8 +47,8 @@ class RicevuteProva : public prova::FattureProva {
         return *ricevute_;
     }
     // A stored receipt of the working year.
-    void ricevuta(int serie, int numero, const char* totale = "0", int numPN = 0, const QString& tipo = u"R"_s,
-                  int anno = 2025) {
+    void ricevuta(int serie, int numero, const char* totale = "0", int numPN = 0,
+                  const QString& tipo = u"R"_s, int anno = 2025) {
         c().exec(
             u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, Descrizione, Totale, NumPN, "
             u"Mastro, Conto, Partita) VALUES (?, ?, ?, ?, ?, 10, 'Quote', ?, ?, 15, 1, 1)"_s,
@@ -69,18 +69,23 @@ class RicevuteProva : public prova::FattureProva {
     }
     // An assessment of 2025 whose row 1 has `registrato` registered by a journal entry.
     void accertamento(int numero, const char* registrato) {
-        c().exec(u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor, FlChiuso) VALUES (2025, ?, "
-                 u"?, 'Quote', 10, 0)"_s,
-                 {numero, QDate(2025, 2, 1)});
-        c().exec(u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
-                 u"Voce, DataAcc, Accertato, Registrato) VALUES (2025, ?, 1, 'E', 1, 2, 3, 0, ?, ?, ?)"_s,
-                 {numero, QDate(2025, 2, 1), v(euro(registrato)), v(euro(registrato))});
+        c().exec(
+            u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor, FlChiuso) VALUES (2025, "
+            u"?, "
+            u"?, 'Quote', 10, 0)"_s,
+            {numero, QDate(2025, 2, 1)});
+        c().exec(
+            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+            u"Voce, DataAcc, Accertato, Registrato) VALUES (2025, ?, 1, 'E', 1, 2, 3, 0, ?, ?, ?)"_s,
+            {numero, QDate(2025, 2, 1), v(euro(registrato)), v(euro(registrato))});
         const int pn = 90 + numero;
-        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2025, ?, ?, 'A')"_s,
-                 {pn, QDate(2025, 2, 1)});
-        c().exec(u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoA, Accertamento, ProgressivoA, "
-                 u"Importo) VALUES (2025, ?, 1, 10, 2025, ?, 1, ?)"_s,
-                 {pn, numero, v(euro(registrato))});
+        c().exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2025, ?, ?, 'A')"_s,
+            {pn, QDate(2025, 2, 1)});
+        c().exec(
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoA, Accertamento, ProgressivoA, "
+            u"Importo) VALUES (2025, ?, 1, 10, 2025, ?, 1, ?)"_s,
+            {pn, numero, v(euro(registrato))});
     }
     Amount riscosso(int numero) {
         return c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE Anno = 2025 AND NumReg = ?"_s,
@@ -130,13 +135,15 @@ class RicevuteProva : public prova::FattureProva {
     }
     // A row collecting row 1 of an assessment, chosen in the picker.
     GridRow rigaAccertamento(int numero, const char* residuo) {
-        Seams::pickers().add(Conti::Ricerche, [numero, residuo](const QVariantMap& a) -> std::optional<QVariantMap> {
-            if (a.value(u"HelpTipo"_s).toString() != u"AccertamentiMR") return std::nullopt;
-            return QVariantMap{{u"NumReg"_s, numero},
-                               {u"Progressivo"_s, 1},
-                               {u"Descrizione"_s, u"Quota"_s},
-                               {u"Residuo"_s, v(euro(residuo))}};
-        });
+        Seams::pickers().add(Conti::Ricerche,
+                             [numero, residuo](const QVariantMap& a) -> std::optional<QVariantMap> {
+                                 if (a.value(u"HelpTipo"_s).toString() != u"AccertamentiMR")
+                                     return std::nullopt;
+                                 return QVariantMap{{u"NumReg"_s, numero},
+                                                    {u"Progressivo"_s, 1},
+                                                    {u"Descrizione"_s, u"Quota"_s},
+                                                    {u"Residuo"_s, v(euro(residuo))}};
+                             });
         GridRow r = righe()->addRow();
         righe()->setActiveCell(r, u"NumRegA"_s);
         ricevute_->ApriTabellaRiga();
@@ -173,10 +180,11 @@ TEST_P(frmRicevute, ANewReceiptIsNumberedInItsSeriesAndItsHeadIsChecked) {
     ctl<ucoData>("ucoDataReg")->Text(QString());
     prompt_->clear();
     f.Toolbar_ButtonClick(u"Salva"_s);
-    EXPECT_EQ(prompt_->texts(),
-              QStringList{u"Attenzione, la riga contiene errori:\r\n Manca la Serie\r\n Manca il Numero di "
-                          u"Registrazione\r\n Manca la Data di Registrazione\r\n Manca la Descrizione\r\n Manca "
-                          u"il l'Anagrafica Clienti/Fornitori\r\n Manca il Conto Cassa\r\n"_s});
+    EXPECT_EQ(
+        prompt_->texts(),
+        QStringList{u"Attenzione, la riga contiene errori:\r\n Manca la Serie\r\n Manca il Numero di "
+                    u"Registrazione\r\n Manca la Data di Registrazione\r\n Manca la Descrizione\r\n Manca "
+                    u"il l'Anagrafica Clienti/Fornitori\r\n Manca il Conto Cassa\r\n"_s});
 
     // A number in use, then one taken by another workstation after the check.
     f.Toolbar_ButtonClick(u"Annulla"_s);
@@ -189,8 +197,9 @@ TEST_P(frmRicevute, ANewReceiptIsNumberedInItsSeriesAndItsHeadIsChecked) {
     ctl<QLineEdit>("txtNReg")->setText(u"5"_s);
     auto altra = db::Connection::open(c().options());
     f.primaDiInserire_ = [&] {
-        altra->exec(u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, Descrizione) VALUES (2025, 'R', 0, 5, "
-                    u"'Quota associativa')"_s);
+        altra->exec(
+            u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, Descrizione) VALUES (2025, 'R', 0, 5, "
+            u"'Quota associativa')"_s);
     };
     prompt_->clear();
     f.Toolbar_ButtonClick(u"Salva"_s);
@@ -204,8 +213,9 @@ TEST_P(frmRicevute, ANewReceiptIsNumberedInItsSeriesAndItsHeadIsChecked) {
     prompt_->clear();
     f.Toolbar_ButtonClick(u"Salva"_s);
     EXPECT_TRUE(prompt_->texts().isEmpty()) << prompt_->texts().join(u'|').toStdString();
-    db::Query q = c().query(u"SELECT CliFor, Mastro, InsUtente FROM Ricevute WHERE Tipo = 'R' AND IvaReg = 0 AND "
-                            u"NumReg = 6"_s);
+    db::Query q = c().query(
+        u"SELECT CliFor, Mastro, InsUtente FROM Ricevute WHERE Tipo = 'R' AND IvaReg = 0 AND "
+        u"NumReg = 6"_s);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.integer(0), 10);
     EXPECT_EQ(q.integer(1), 15);
@@ -230,8 +240,9 @@ TEST_P(frmRicevute, RowsCollectAssessmentsWithinWhatIsLeftAndCarryTheTotal) {
     EXPECT_EQ(GridBuffer::amountOf(r.value(u"Importo"_s)), euro("100"));
     prompt_->clear();
     EXPECT_FALSE(scrivi(r, "100.01"));
-    EXPECT_EQ(prompt_->last(), u"Attenzione, la riga contiene errori:\r\nL'importo indicato è superiore "
-                               u"all'importo disponibile sull'Accertamento"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, la riga contiene errori:\r\nL'importo indicato è superiore "
+              u"all'importo disponibile sull'Accertamento"_s);
     EXPECT_TRUE(scrivi(r, "100.00"));
     EXPECT_EQ(riscosso(5), euro("100"));
     db::Query q = c().query(u"SELECT Totale, TotaleInLettere FROM Ricevute WHERE NumReg = 1"_s);
@@ -367,7 +378,8 @@ class StampeRicevute : public RicevuteProva {};
 
 TEST_P(StampeRicevute, TheStampWarningStartsAbove7747AndTheCopiesCountZeroAsOne) {
     const QString bollo =
-        u"Attenzione, la marca da bollo da € 2,00 è obbligatoria per le ricevute (cartacee ed elettroniche) di "
+        u"Attenzione, la marca da bollo da € 2,00 è obbligatoria per le ricevute (cartacee ed elettroniche) "
+        u"di "
         u"importo superiore a € 77,47 che riguardino corrispettivi diversi dalle quote di iscrizione."_s;
     ricevuta(0, 1, "77.47");
     riga(0, 1, "77.47");
