@@ -79,7 +79,8 @@ void RegistraFinestreEnte() {
     Seams::pickers().add(
         TabelleFiscali::SceltaPrestazione, [](const QVariantMap& a) -> std::optional<QVariantMap> {
             frmTabPrestazioni f(QApplication::activeWindow(), true,
-                                a.value(QStringLiteral("Codice")).toString());
+                                a.value(QStringLiteral("Codice")).toString(),
+                                a.value(QStringLiteral("Passive")).toString());
             f.Scegli();
             if (f.Codice.isEmpty()) return std::nullopt;
             return QVariantMap{{QStringLiteral("Codice"), f.Codice},

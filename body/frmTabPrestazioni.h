@@ -11,7 +11,8 @@ class GridRow;
 
 namespace TabelleFiscali {
 // The services window as a modal picker through the picker seam: argument Codice
-// (the list starts on it); result Codice, Descrizione, Importo, CodIVA, CodIVASP,
+// (the list starts on it) and Passive ("X" only passive services, "-" all but
+// them, empty all); result Codice, Descrizione, Importo, CodIVA, CodIVASP,
 // EditoriaImporto of the chosen service; nothing when none chosen.
 inline const QString SceltaPrestazione = QStringLiteral("frmTabPrestazioni");
 }  // namespace TabelleFiscali

@@ -15,6 +15,7 @@
 #include "einvoice/ServiziFatturaPA.h"
 #include "invoices_window/frmContFatt.h"
 #include "invoices_window/frmContRic.h"
+#include "invoices_window/frmRicevute.h"
 #include "invoices_window/widgets/RegistraFinestraFatture.h"
 #include "journal/ServiziGiornale.h"
 #include "journal/widgets/ComandiPrimaNota.h"
@@ -136,6 +137,7 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraFinestraContFatt();
     // The posting of receipts and passive receipts.
     RegistraFinestraContRic();
+    RegistraFinestraRicevute();
     // The due-date register's check and repair of the journal menu.
     RegistraComandiScadenzario();
     // The customer invoices and credit notes window, for its menu item and the customers window.

@@ -20,6 +20,8 @@ inline const QString Distinte = QStringLiteral("Distinte");
 inline const QString Fatture = QStringLiteral("Fatture");
 inline const QString FattureFendri = QStringLiteral("FattureFendri");
 inline const QString ElencoRicFat = QStringLiteral("ElencoRicFat");
+inline const QString Ricevute = QStringLiteral("Ricevute");
+inline const QString RicevuteElenco = QStringLiteral("RicevuteElenco");
 inline const QString RegIva = QStringLiteral("RegIva");
 inline const QString RegIvaB = QStringLiteral("RegIvaB");
 inline const QString LiqIva = QStringLiteral("LiqIva");
@@ -37,7 +39,7 @@ inline QStringList Tutti() {
         Mandati,        Reversali,      RegistrazionePN, OrdPagPN,      ImpegnoSingolo, AccertamentoSingolo,
         Determinazioni, Distinte,       Fatture,         FattureFendri, ElencoRicFat,   RegIva,
         RegIvaB,        LiqIva,         LiqIvaBis,       RiepIva,       RiepIvaAnnuale, RegistroTiratureIva,
-        ComLiqIVA,      ComLiqIVA_2018, ComLiqIVA_2024,  ElencoIva2017};
+        ComLiqIVA,      ComLiqIVA_2018, ComLiqIVA_2024,  ElencoIva2017, Ricevute,      RicevuteElenco};
 }
 
 }  // namespace NomiLayout

@@ -6,6 +6,7 @@
 
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/ucoData.h"
+#include "invoices_window/frmRicevute.h"
 #include "invoices_window/tests/FattureProva.h"
 #include "parties/ucoCIG.h"
 #include "parties/ucoCliFor.h"
@@ -252,6 +253,69 @@ TEST_P(AndataRitorno, AnInvoiceOpenedAndSavedAgainWritesItsTablesAsTheyWere) {
     EXPECT_EQ(righe(c(), u"Ricevute"_s, u"NumReg"_s), teste);
     EXPECT_EQ(righe(c(), u"RicevuteRighe"_s, u"Progressivo"_s), dettagli);
     EXPECT_EQ(c().scalar(u"SELECT ModUtente FROM Ricevute"_s).toString(), u"anna"_s);
+}
+
+TEST_P(AndataRitorno, AReceiptAndAPassiveReceiptOpenedAndSavedAgainWriteTheirTablesAsTheyWere) {
+    for (const QString& tipo : {u"R"_s, u"P"_s}) {
+        SCOPED_TRACE(tipo.toStdString());
+        claRicevute d;
+        d.Anno = 2025;
+        d.Tipo = tipo;
+        d.IvaReg = 2;
+        d.NumReg = 17;
+        d.DataReg = QDate(2025, 5, 25);
+        d.CliFor = 10;
+        d.Mastro = 15;
+        d.Conto = 1;
+        d.Partita = 2;
+        d.Descrizione = u"Quote di maggio"_s;
+        d.Totale = euro("130.00");
+        d.TotaleInLettere = u"centotrenta/00"_s;
+        d.Provvisorio = u"4411"_s;
+        d.CodFiscPartecipante = u"RSSMRA80A01H501U"_s;
+        d.IUV = u"RF18000000000017"_s;
+        d.InvioEmail = u"Email inviata il 26/05/2025 10:00:00 -> soci@rossi.it da UFFICIO1\r\n"_s;
+        d.InsData = QDateTime(QDate(2025, 5, 25), QTime(9, 30));
+        d.InsUtente = u"mario"_s;
+        d.Inserisci();
+        RigaRicevuta r;
+        r.Anno = 2025;
+        r.Tipo = tipo;
+        r.IvaReg = 2;
+        r.NumReg = 17;
+        r.Codice = u"12"_s;
+        r.Descrizione = u"Quota associativa"_s;
+        r.Importo = euro("100.00");
+        claRicevute::InserisciRiga(c(), r);
+        r.Codice.clear();
+        r.Descrizione = u"Rimborso"_s;
+        r.Importo = euro("30.00");
+        r.NumRegA = 5;
+        r.ProgressivoA = 1;
+        claRicevute::InserisciRiga(c(), r);
+    }
+    const std::string teste = righe(c(), u"Ricevute"_s, u"Tipo"_s);
+    const std::string dettagli = righe(c(), u"RicevuteRighe"_s, u"Progressivo"_s);
+    for (const bool passive : {false, true}) {
+        SCOPED_TRACE(passive);
+        ::frmRicevute f;
+        if (passive) f.setProperty("RicevutePassive", true);
+        f.resize(1366, 768);
+        f.show();
+        f.Toolbar_ButtonClick(u"Trova"_s);
+        utente::attendi();
+        ASSERT_EQ(f.dbgRicerche()->model().buffer().topRowCount(), 1);
+        f.dbgRicerche()->setActiveCell(f.dbgRicerche()->model().buffer().topRow(0));
+        f.dbgRicerche_DblClick();
+        ASSERT_EQ(f.stato(), ::frmRicevute::Stato::Modifica);
+        EXPECT_EQ(f.dbgRighe()->model().buffer().topRowCount(), 2);
+        prompt_->clear();
+        f.Toolbar_ButtonClick(u"Salva"_s);
+        EXPECT_EQ(prompt_->texts(), QStringList());
+    }
+    EXPECT_EQ(righe(c(), u"Ricevute"_s, u"Tipo"_s), teste);
+    EXPECT_EQ(righe(c(), u"RicevuteRighe"_s, u"Progressivo"_s), dettagli);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Ricevute WHERE ModUtente = 'anna'"_s), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AndataRitorno, SORVANE_BOTH_KINDS, KindName());

@@ -10,6 +10,7 @@
 #include "common/run/RunState.h"
 #include "common/testing/TestDb.h"
 #include "common/values/Versione.h"
+#include "common/widgets/CampoRicerca.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
 #include "shell/frmMain.h"
@@ -102,6 +103,7 @@ const QStringList kPassi = {
     QStringLiteral("Mandato di pagamento della fattura"),
     QStringLiteral("Stampa del mandato in PDF"),
     QStringLiteral("Esportazione dei mandati in un foglio di lavoro"),
+    QStringLiteral("Ricevuta con una riga"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -216,6 +218,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void mandato();
     void stampaMandato();
     void esportaMandati();
+    void ricevuta();
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -1189,6 +1192,69 @@ void GiornataUtente::esportaMandati() {
     chiudi(w);
 }
 
+// --- receipts -----------------------------------------------------------------------------------
+
+// A receipt: "Nuovo" ▸ "Ricevuta" proposes series 0 and number 1; description,
+// party and cash account through their look-ups (F9); "Nuovo" ▸ "Dettaglio"
+// starts a row, typed and written by "Salva"; "Annulla" and "Trova" list it.
+void GiornataUtente::ricevuta() {
+    passo(QStringLiteral("Ricevuta con una riga"));
+    QWidget* w =
+        apri({QStringLiteral("Gestione"), QStringLiteral("Ricevute"), QStringLiteral("Gestione Ricevute")},
+             QStringLiteral("frmRicevute"));
+    auto menuNuovo = [&](const QString& voce) {
+        Utente::conModali(
+            [&] {
+                QWidget* b = Utente::pulsanteBarra(QStringLiteral("Nuovo"), w);
+                Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2));
+            },
+            {{QStringLiteral("menu di Nuovo"), [voce](QWidget* m) { Utente::voceTendina(m, voce); }, true}});
+    };
+    menuNuovo(QStringLiteral("Ricevuta"));
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtSerie"), w)->text(), QStringLiteral("0"));
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtNReg"), w)->text(), QStringLiteral("1"));
+    Utente::clicca(Utente::trova<QLineEdit>(QStringLiteral("txtDescrizione"), w));
+    Utente::scrivi(QStringLiteral("Rimborso spese di copia"));
+    Utente::clicca(Utente::trova<CampoRicerca>(QStringLiteral("ucoCliFor"), w)->casella());
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{QStringLiteral("Anagrafica Clienti/Fornitori"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgCliFor"), m);
+                            Utente::cliccaCella(elenco, 0, QStringLiteral("Ragione Sociale"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    Utente::clicca(Utente::trova<CampoRicerca>(QStringLiteral("ucoPdcEP"), w)->casella());
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{QStringLiteral("ricerca del conto cassa"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                            scegliRiga(elenco, QStringLiteral("Banca tesoriere"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    menuNuovo(QStringLiteral("Dettaglio"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgRighe"), w);
+    richiedi(Utente::righe(g) == 1, QStringLiteral("\"Dettaglio\" non aggiunge una riga"));
+    riga(g, {{QStringLiteral("Codice"), QStringLiteral("7"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Copie conformi"), {}},
+             {QStringLiteral("Importo"), QStringLiteral("25"), QStringLiteral("25,00")}});
+    salva(w);
+    db::Query q = ente().query(QStringLiteral(
+        "SELECT r.CliFor, r.Mastro, r.Totale, d.Codice, d.Importo FROM Ricevute r JOIN RicevuteRighe d ON "
+        "d.Anno = r.Anno AND d.Tipo = r.Tipo AND d.IvaReg = r.IvaReg AND d.NumReg = r.NumReg WHERE r.Tipo = "
+        "'R' "
+        "AND r.IvaReg = 0 AND r.NumReg = 1"));
+    richiedi(q.next(), QStringLiteral("la ricevuta non è registrata"));
+    EXPECT_EQ(q.value(QStringLiteral("CliFor")).toInt(), fornitore_);
+    EXPECT_EQ(q.value(QStringLiteral("Mastro")).toInt(), 20);
+    EXPECT_EQ(q.amount(QStringLiteral("Totale")), Amount::fromUnits(25));
+    EXPECT_EQ(q.amount(QStringLiteral("Importo")), Amount::fromUnits(25));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Annulla"), w));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+             QStringLiteral("la ricerca trova %1 ricevute").arg(Utente::righe(elenco)));
+    EXPECT_EQ(elenco->caption(), QStringLiteral("Trovati n. 1 ricevute"));
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -1216,6 +1282,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         mandato();
         stampaMandato();
         esportaMandati();
+        ricevuta();
     });
 }
 

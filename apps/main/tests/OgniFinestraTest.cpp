@@ -70,26 +70,30 @@ TEST(OgniFinestra, EveryMenuWindowPaintsShowsItsInputsAndFits) {
 }
 
 // Windows that a menu item opens through a command of its own (the invoices
-// window), on each of their tabs that a user reaches at once.
+// window) and document windows, on each of their tabs that a user reaches at once.
 TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
     finestre_prova::Finestre p;
-    QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmFatture"_s, {});
-    ASSERT_TRUE(w) << "frmFatture is not registered";
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    auto* schede = w->findChild<QTabWidget*>(u"TabRicFatt"_s);
-    ASSERT_NE(schede, nullptr);
-    for (int t : {0, 1}) {
-        SCOPED_TRACE(schede->tabText(t).toStdString());
-        schede->setTabEnabled(t, true);
-        schede->setCurrentIndex(t);
+    for (const auto& [nome, tab] :
+         {std::pair{u"frmFatture"_s, u"TabRicFatt"_s}, std::pair{u"frmRicevute"_s, u"TabRicevute"_s}}) {
+        SCOPED_TRACE(nome.toStdString());
+        QPointer<QWidget> w = RegistroFinestre::creaFinestra(nome, {});
+        ASSERT_TRUE(w) << "not registered";
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        auto* schede = w->findChild<QTabWidget*>(tab);
+        ASSERT_NE(schede, nullptr);
+        for (int t : {0, 1}) {
+            SCOPED_TRACE(schede->tabText(t).toStdString());
+            schede->setTabEnabled(t, true);
+            schede->setCurrentIndex(t);
+            QCoreApplication::processEvents();
+            for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+                ADD_FAILURE() << difetto.toStdString();
+        }
+        w->close();
         QCoreApplication::processEvents();
-        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
-            ADD_FAILURE() << difetto.toStdString();
+        delete w.data();
     }
-    w->close();
-    QCoreApplication::processEvents();
-    delete w.data();
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
