@@ -20,6 +20,7 @@ inline const QString Distinte = QStringLiteral("Distinte");
 inline const QString Fatture = QStringLiteral("Fatture");
 inline const QString FattureFendri = QStringLiteral("FattureFendri");
 inline const QString ElencoRicFat = QStringLiteral("ElencoRicFat");
+inline const QString Ricevute = QStringLiteral("Ricevute");
 inline const QString RegIva = QStringLiteral("RegIva");
 inline const QString RegIvaB = QStringLiteral("RegIvaB");
 inline const QString LiqIva = QStringLiteral("LiqIva");
@@ -36,7 +37,7 @@ inline QStringList Tutti() {
         Mandati,        Reversali,      RegistrazionePN, OrdPagPN,      ImpegnoSingolo, AccertamentoSingolo,
         Determinazioni, Distinte,       Fatture,         FattureFendri, ElencoRicFat,   RegIva,
         RegIvaB,        LiqIva,         LiqIvaBis,       RiepIva,       RiepIvaAnnuale, RegistroTiratureIva,
-        ComLiqIVA,      ComLiqIVA_2018, ComLiqIVA_2024};
+        ComLiqIVA,      ComLiqIVA_2018, ComLiqIVA_2024,  Ricevute};
 }
 
 }  // namespace NomiLayout
