@@ -103,7 +103,8 @@ TEST_F(frmParametri, TheConfirmedPecAccountIsSavedWithItsPasswordEncrypted) {
     prova::EnteProva ente(DbKind::File, 2024);
     Globale::Run().DbPath = dir.filePath(u"Ditte.db"_s);
     QFile(Globale::Run().DbPath).open(QIODevice::WriteOnly);
-    ente.c().exec(u"UPDATE Ente SET PecServer = 'pec.vecchio.it', PecPorta = 0, SmtpServer = 'smtp.ente.it'"_s);
+    ente.c().exec(
+        u"UPDATE Ente SET PecServer = 'pec.vecchio.it', PecPorta = 0, SmtpServer = 'smtp.ente.it'"_s);
     ASSERT_EQ(Globale::Ente().Load(), claEnte::EsitoLoad::Caricato);
     Servizi::InUso<ServiziComunicazioni> uso(std::make_shared<ServiziFinestreComunicazioni>());
     QString titolo, intestazione, server;
