@@ -41,13 +41,16 @@ class InviaPosta : public prova::FattureProva {
         e.SmtpSSL = true;
         e.SmtpMittente = u"ente@example.it"_s;
         e.PecMittente = u"ente@pec.example.it"_s;
-        c().exec(u"UPDATE CliFor SET Email = 'rossi@example.it', PEC = 'rossi@pec.example.it' WHERE Codice = 10"_s);
+        c().exec(
+            u"UPDATE CliFor SET Email = 'rossi@example.it', PEC = 'rossi@pec.example.it' WHERE Codice = 10"_s);
         c().exec(u"UPDATE CliFor SET Email = 'comune@example.it' WHERE Codice = 20"_s);
-        Seams::pickers().add(Anagrafiche::CercaCliFor, [](const QVariantMap& a) -> std::optional<QVariantMap> {
-            claCliFor s;
-            if (s.Cerca(a.value(u"Codice"_s).toInt()) != claCliFor::EsitoCerca::Trovato) return std::nullopt;
-            return s.Valori();
-        });
+        Seams::pickers().add(Anagrafiche::CercaCliFor,
+                             [](const QVariantMap& a) -> std::optional<QVariantMap> {
+                                 claCliFor s;
+                                 if (s.Cerca(a.value(u"Codice"_s).toInt()) != claCliFor::EsitoCerca::Trovato)
+                                     return std::nullopt;
+                                 return s.Valori();
+                             });
         Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2025, 6, 2), QTime(9, 30, 15))));
         ::claEmail::AzzeraRispostaPec();
     }
@@ -64,17 +67,21 @@ class InviaPosta : public prova::FattureProva {
     // A document of register 3 with its totals and reminder columns.
     void doc(const QString& tipo, int numero, const QDate& data, int cliFor, const char* totale,
              std::optional<const char*> sollecito) {
-        auto raw = [](const char* t) { return QVariant(qint64(Amount::parseC(QString::fromLatin1(t))->raw())); };
-        c().exec(u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, NumPN, Descrizione, "
-                 u"Imponibile, Totale, SollecitoDaInviare, SollecitoImporto) VALUES (?, ?, 3, ?, ?, ?, 0, "
-                 u"'Servizi', ?, ?, ?, ?)"_s,
-                 {data.year(), tipo, numero, data, cliFor, raw(totale), raw(totale),
-                  sollecito ? QVariant(u"S"_s) : QVariant(), sollecito ? raw(*sollecito) : QVariant()});
+        auto raw = [](const char* t) {
+            return QVariant(qint64(Amount::parseC(QString::fromLatin1(t))->raw()));
+        };
+        c().exec(
+            u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, NumPN, Descrizione, "
+            u"Imponibile, Totale, SollecitoDaInviare, SollecitoImporto) VALUES (?, ?, 3, ?, ?, ?, 0, "
+            u"'Servizi', ?, ?, ?, ?)"_s,
+            {data.year(), tipo, numero, data, cliFor, raw(totale), raw(totale),
+             sollecito ? QVariant(u"S"_s) : QVariant(), sollecito ? raw(*sollecito) : QVariant()});
     }
     QVariantMap testa(int numero, const QString& tipo = u"F"_s) {
-        db::Query q = c().query(u"SELECT InvioEmail, SollecitiInviati, SollecitoDaInviare, SollecitoImporto FROM "
-                                u"Ricevute WHERE NumReg = ? AND Tipo = ?"_s,
-                                {numero, tipo});
+        db::Query q = c().query(
+            u"SELECT InvioEmail, SollecitiInviati, SollecitoDaInviare, SollecitoImporto FROM "
+            u"Ricevute WHERE NumReg = ? AND Tipo = ?"_s,
+            {numero, tipo});
         if (!q.next()) return {};
         return {{u"InvioEmail"_s, q.value(0)},
                 {u"SollecitiInviati"_s, q.value(1)},
@@ -127,10 +134,12 @@ TEST_P(InviaPosta, RemindersOverTheListSendTheInvoicesSkipTheCreditNoteAndRecord
     f.Toolbar_ButtonClick(u"Solleciti"_s);
     const QStringList t = prompt_->texts();
     ASSERT_FALSE(t.isEmpty());
-    EXPECT_EQ(t.front(),
-              u"Confermi l'invio tramite PEC dei SOLLECITI di PAGAMENTO relativi a tutte le fatture in elenco?"_s);
-    EXPECT_TRUE(t.contains(u"Attenzione! Nota di credito numero 7 del 05/03/2025 ...\r\nL'invio tramite PEC del "
-                           u"sollecito di pagamento relativo a questo documento verrà annullato!"_s))
+    EXPECT_EQ(
+        t.front(),
+        u"Confermi l'invio tramite PEC dei SOLLECITI di PAGAMENTO relativi a tutte le fatture in elenco?"_s);
+    EXPECT_TRUE(
+        t.contains(u"Attenzione! Nota di credito numero 7 del 05/03/2025 ...\r\nL'invio tramite PEC del "
+                   u"sollecito di pagamento relativo a questo documento verrà annullato!"_s))
         << t.join(u'|').toStdString();
     EXPECT_EQ(t.back(), u"Pec inviata!"_s);
 
@@ -139,9 +148,11 @@ TEST_P(InviaPosta, RemindersOverTheListSendTheInvoicesSkipTheCreditNoteAndRecord
     ASSERT_EQ(m.size(), 3u) << t.join(u'|').toStdString();
     EXPECT_EQ(m[0].to.front(), "rossi@pec.example.it");
     EXPECT_EQ(m[0].from, "ente@pec.example.it");
-    EXPECT_TRUE(QString::fromStdString(m[0].data).contains(u"Subject: Sollecito di pagamento  Fattura 1 del 01/02/2025"_s));
-    EXPECT_TRUE(testo(m[0].data).contains(u"Spett.le Rossi Srl,\r\nrisulta da saldare la fattura N. 1 del 01/02/2025 "
-                                          u"con importo residuo di € 500,00."_s))
+    EXPECT_TRUE(QString::fromStdString(m[0].data).contains(
+        u"Subject: Sollecito di pagamento  Fattura 1 del 01/02/2025"_s));
+    EXPECT_TRUE(
+        testo(m[0].data).contains(u"Spett.le Rossi Srl,\r\nrisulta da saldare la fattura N. 1 del 01/02/2025 "
+                                  u"con importo residuo di € 500,00."_s))
         << testo(m[0].data).toStdString();
     EXPECT_EQ(m[1].to.front(), "comune@example.it");
     EXPECT_EQ(m[1].from, "ente@example.it");
@@ -158,7 +169,8 @@ TEST_P(InviaPosta, RemindersOverTheListSendTheInvoicesSkipTheCreditNoteAndRecord
                   DllCalls::GetNomeComputer(12) + u"\r\n"_s);
     EXPECT_TRUE(uno.value(u"SollecitoDaInviare"_s).isNull());
     EXPECT_EQ(uno.value(u"SollecitoImporto"_s).toLongLong(), 0);
-    EXPECT_TRUE(testa(2).value(u"SollecitiInviati"_s).toString().startsWith(u"Sollecito Email inviato il "_s));
+    EXPECT_TRUE(
+        testa(2).value(u"SollecitiInviati"_s).toString().startsWith(u"Sollecito Email inviato il "_s));
     EXPECT_TRUE(testa(7, u"N"_s).value(u"SollecitiInviati"_s).toString().isEmpty());
 }
 
@@ -177,14 +189,17 @@ TEST_P(InviaPosta, TheEditorsInvoiceByEmailAndTheRefusalUnderTheRemindersFilter)
     EXPECT_EQ(smtp_.messages().back().to, (std::vector<std::string>{"rossi@example.it"}));
     EXPECT_TRUE(QString::fromStdString(m).contains(u"Subject: Inoltro  Fattura 1 del 01/02/2025"_s));
     EXPECT_TRUE(testo(m).contains(u"in allegato il documento."_s));
-    EXPECT_TRUE(testa(1).value(u"InvioEmail"_s).toString().startsWith(
-        u"Email inviata il 02/06/2025 09:30:15 -> rossi@example.it da "_s));
+    EXPECT_TRUE(testa(1)
+                    .value(u"InvioEmail"_s)
+                    .toString()
+                    .startsWith(u"Email inviata il 02/06/2025 09:30:15 -> rossi@example.it da "_s));
 
     // Under the reminders' filter only reminders may be sent.
     f.findChild<QCheckBox*>(u"chkSollecitiDaInviare"_s)->setChecked(true);
     prompt_->clear();
     f.Toolbar_ButtonClick(u"Email"_s);
-    EXPECT_EQ(prompt_->texts(), QStringList{u"Operazione non consentita con selezione dei solleciti da inviare!"_s});
+    EXPECT_EQ(prompt_->texts(),
+              QStringList{u"Operazione non consentita con selezione dei solleciti da inviare!"_s});
     EXPECT_EQ(smtp_.messages().size(), 1u);
 }
 
