@@ -125,12 +125,11 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
                  cfp != PartitaCF)) {
                 claPdcEP conto;
                 (void)conto.Cerca(intero(r.value(u"CFMastro"_s)), intero(r.value(u"CFConto"_s)), cfp, &cn());
-                if (Seams::prompt().message(u"Attenzione, la contropartita anagrafica del dettaglio ("_s +
-                                                conto.DescrizioneExt +
-                                                u") è diversa da quella indicata per la registrazione."_s +
-                                                kCRLF +
-                                                u"Vuoi aggiungere alla registrazione anche questa contropartita?"_s,
-                                            Buttons::YesNo, Icon::Question) == Answer::Yes)
+                if (Seams::prompt().message(
+                        u"Attenzione, la contropartita anagrafica del dettaglio ("_s + conto.DescrizioneExt +
+                            u") è diversa da quella indicata per la registrazione."_s + kCRLF +
+                            u"Vuoi aggiungere alla registrazione anche questa contropartita?"_s,
+                        Buttons::YesNo, Icon::Question) == Answer::Yes)
                     scriviCella(r, u"FlCtpCF"_s, true);
             }
             if (flag(r.value(u"FlCtpCF"_s))) k.ContropartiteRighe = true;
@@ -145,7 +144,9 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
         if (es.GestCdC) {
             for (GridRow r : righe) {
                 if (!flag(r.value(u"FlMovCdC"_s))) continue;
-                auto mostra = [&](const char16_t* c) { return ImpAcc.displayText(0, QString::fromUtf16(c), r.value(QString::fromUtf16(c))); };
+                auto mostra = [&](const char16_t* c) {
+                    return ImpAcc.displayText(0, QString::fromUtf16(c), r.value(QString::fromUtf16(c)));
+                };
                 const QString etichetta = u"("_s + mostra(u"TipoImpAcc") + u' ' + mostra(u"ImpAcc") + u' ' +
                                           mostra(u"DesPdcF") + u" di "_s + mostra(u"DaLiquidareRegistrare") +
                                           u')';
@@ -172,12 +173,14 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
     const QString nomeOrdine = causale.FlMandato ? u"del Mandato"_s : u"della Reversale"_s;
     if (ordini) {
         if (!SerieScelta[0]) errore(u"serie non selezionata"_s);
-        if (MastroEP[0] == 0 && ContoEP[0] == 0 && PartitaEP[0] == 0) errore(u"contropartita non selezionata"_s);
+        if (MastroEP[0] == 0 && ContoEP[0] == 0 && PartitaEP[0] == 0)
+            errore(u"contropartita non selezionata"_s);
         if (causale.FlMandato && causale.FlReversale) {
             if (Tot.SaldoCassa.sign() < 0 && Tot.SaldoBis.sign() < 0 &&
-                Seams::prompt().message(u"Attenzione, gli importi del Mandato e della Reversale risultano entrambi "
-                                        u"negativi. Vuoi invertire gli importi sui documenti da generare?"_s,
-                                        Buttons::YesNo, Icon::Warning) == Answer::Yes)
+                Seams::prompt().message(
+                    u"Attenzione, gli importi del Mandato e della Reversale risultano entrambi "
+                    u"negativi. Vuoi invertire gli importi sui documenti da generare?"_s,
+                    Buttons::YesNo, Icon::Warning) == Answer::Yes)
                 k.InvertiOrdini = true;
             if (Tot.SaldoBis.sign() <= 0 && !k.InvertiOrdini) errore(u"importo della Reversale errato"_s);
         }
@@ -199,8 +202,8 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
         if (saldo && daPagare > saldo->Saldo) {
             claPdcEP conto;
             (void)conto.Cerca(MastroEP[0], ContoEP[0], PartitaEP[0], &cn());
-            avviso(u"il valore del Mandato è superiore all'importo disponibile su "_s + conto.DescrizioneExt + u" ("_s +
-                   euro(saldo->Saldo) + u")"_s);
+            avviso(u"il valore del Mandato è superiore all'importo disponibile su "_s + conto.DescrizioneExt +
+                   u" ("_s + euro(saldo->Saldo) + u")"_s);
         }
     }
 
@@ -216,18 +219,21 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
         if (flagCF == u"F") {
             const Amount d = totImp - totAcc;
             if (NotaCredito && d.sign() > 0)
-                errore(u"per contabilizzare una nota di credito occorre inserire impegni a storno o accertamenti"_s);
+                errore(
+                    u"per contabilizzare una nota di credito occorre inserire impegni a storno o accertamenti"_s);
             if (!NotaCredito && d.sign() < 0)
                 errore(u"per contabilizzare una fattura occorre inserire impegni o accertamenti a storno"_s);
         } else {
             const Amount d = totAcc - totImp;
             if (NotaCredito && d.sign() > 0)
-                errore(u"per contabilizzare una nota di credito occorre inserire accertamenti a storno o impegni"_s);
+                errore(
+                    u"per contabilizzare una nota di credito occorre inserire accertamenti a storno o impegni"_s);
             if (!NotaCredito && d.sign() < 0)
                 errore(u"per contabilizzare una fattura occorre inserire accertamenti o impegni a storno"_s);
         }
         if (ente.GestIVA.trimmed() != u"N") {
-            if (NumDoc.trimmed().isEmpty() || !eData(DataDoc)) errore(u"numero o data di documento non inseriti"_s);
+            if (NumDoc.trimmed().isEmpty() || !eData(DataDoc))
+                errore(u"numero o data di documento non inseriti"_s);
             if (RegIVA == 0) errore(u"registro IVA non selezionato"_s);
             if (!Fattura && !NotaCredito) errore(u"tipo di documento IVA non impostato"_s);
             const qint64 prot = numero(NumProt);
@@ -235,7 +241,8 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
                 errori += Globale::ControllaData(DataProt, u"la data del protocollo"_s, 0, DataDoc, DataReg);
                 if (eData(DataProt)) {
                     QString righeProt;
-                    if (!claIvaReg(&cn()).ProtIsValid(anno, RegIVA, prot, data(DataProt), true, 0, 0, righeProt))
+                    if (!claIvaReg(&cn()).ProtIsValid(anno, RegIVA, prot, data(DataProt), true, 0, 0,
+                                                      righeProt))
                         errori += righeProt + kCRLF;
                     avvisi += righeProt;
                     if (claPN().ControllaIvaStampata(0, data(DataProt))) return std::nullopt;
@@ -245,14 +252,17 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
             }
             if (flagCF == u"F") {
                 if (!NumDoc.isEmpty() && eData(DataDoc))
-                    (void)claIvaReg(&cn()).DocIsValid(anno, u"F"_s, CliFor, NumDoc, data(DataDoc), true, 0, avvisi);
+                    (void)claIvaReg(&cn()).DocIsValid(anno, u"F"_s, CliFor, NumDoc, data(DataDoc), true, 0,
+                                                      avvisi);
                 else
                     errore(u"numero o data del documento non inseriti"_s);
             }
             const qint64 annoRif = numero(AnnoRif);
-            if (annoRif < 2000 || annoRif > anno) errore(u"anno di riferimento IVA non inserito o non corretto"_s);
+            if (annoRif < 2000 || annoRif > anno)
+                errore(u"anno di riferimento IVA non inserito o non corretto"_s);
             if (eData(DataRif))
-                errori += Globale::ControllaData(DataRif, u"la data del documento di riferimento"_s, 0, {}, DataDoc);
+                errori += Globale::ControllaData(DataRif, u"la data del documento di riferimento"_s, 0, {},
+                                                 DataDoc);
         }
     }
 
@@ -272,11 +282,13 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
         if (Tot.TotDoc.sign() > 0 && Tot.TotDoc != totImp)
             avviso(u"l'importo degli impegni inseriti non corrisponde al totale del documento"_s);
         if (Tot.TotDoc.sign() < 0 && Tot.TotDoc != totImp && Tot.TotDoc != -totAcc)
-            avviso(u"l'importo degli impegni/accertamenti inseriti non corrisponde al totale del documento"_s);
+            avviso(
+                u"l'importo degli impegni/accertamenti inseriti non corrisponde al totale del documento"_s);
         if (!DataPagRA.trimmed().isEmpty())
             errori += Globale::ControllaData(DataPagRA, u"la data di pagamento della fattura"_s, 0);
         if (!DataVerRA.trimmed().isEmpty())
-            errori += Globale::ControllaData(DataVerRA, u"la data di versamento della ritenuta"_s, 0, DataPagRA);
+            errori +=
+                Globale::ControllaData(DataVerRA, u"la data di versamento della ritenuta"_s, 0, DataPagRA);
         if (NumDoc.trimmed().isEmpty()) {
             NumDoc = QString::number(claPNTesta::MaxNumDoc(CliFor, anno) + 1);
             if (TestataCambiata) TestataCambiata(u"NumDoc"_s);
@@ -290,24 +302,28 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
     // 6.1-6.5: the invoice register.
     if (FlRegFat) {
         if (totImp.isZero()) {
-            const QString riga = u"non è consentito inserire un documento nel registro fatture senza impegni o con "
-                                 u"saldo a zero"_s;
+            const QString riga =
+                u"non è consentito inserire un documento nel registro fatture senza impegni o con "
+                u"saldo a zero"_s;
             if (!k.ImpegnoResiduo && !EntePEW())
                 errore(riga);
-            else if (Seams::prompt().yes(u"Confermi l'inserimento del documento nel registro fatture senza impegni "
-                                         u"o con saldo a zero?"_s))
+            else if (Seams::prompt().yes(
+                         u"Confermi l'inserimento del documento nel registro fatture senza impegni "
+                         u"o con saldo a zero?"_s))
                 k.RegFatSenzaImpegni = true;
             else
                 errore(riga);
         }
-        if (NumRegFat == 0 || NumDoc.trimmed().isEmpty() || !eData(DataDoc) || NumProtFat.trimmed().isEmpty() ||
-            !eData(DataSca)) {
-            errore(u"per l'inserimento nel registro fatture è necessario indicare progressivo, numero, data, "
-                   u"scadenza e protocollo del documento"_s);
+        if (NumRegFat == 0 || NumDoc.trimmed().isEmpty() || !eData(DataDoc) ||
+            NumProtFat.trimmed().isEmpty() || !eData(DataSca)) {
+            errore(
+                u"per l'inserimento nel registro fatture è necessario indicare progressivo, numero, data, "
+                u"scadenza e protocollo del documento"_s);
         } else {
             if (data(DataDoc).year() != anno)
-                avviso(u"la data del documento non corrisponde all'anno di gestione per l'inserimento nel "
-                       u"registro fatture"_s);
+                avviso(
+                    u"la data del documento non corrisponde all'anno di gestione per l'inserimento nel "
+                    u"registro fatture"_s);
             errori += Globale::ControllaData(DataSca, u"la data di scadenza"_s, 0, DataDoc);
         }
         if (!Tot.TotIVA.isZero() || FlIVA || !Tot.TotIvaFPA.isZero()) {
@@ -346,29 +362,34 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
     if (!Tot.TotDocFPA.isZero() && Tot.TotDocFPA != Tot.TotDoc)
         avviso(u"l'importo complessivo del documento 'Fattura PA' non corrisponde alla totale calcolato: "_s +
                euro(Tot.TotDoc));
-    if ((Tot.TotDoc.sign() >= 0 && Tot.TotIvaFPA > Tot.TotDoc) || (Tot.TotDoc.sign() < 0 && Tot.TotIvaFPA < Tot.TotDoc))
+    if ((Tot.TotDoc.sign() >= 0 && Tot.TotIvaFPA > Tot.TotDoc) ||
+        (Tot.TotDoc.sign() < 0 && Tot.TotIvaFPA < Tot.TotDoc))
         errore(u"importo dell'IVA non coerente con l'importo della fattura"_s);
     if (flSplitPayment && !FlIVA && Tot.TotIvaFPA.isZero())
         avviso(u"importo dell'IVA non inserito su fattura split payment"_s);
     if (totImp > kSogliaPagamenti || (Tot.TotDoc > kSogliaPagamenti && causale.FlMandato)) {
         claCliFor cf;
         if (cf.Cerca(CliFor, &cn()) == claCliFor::EsitoCerca::Trovato && !cf.CodFisc.trimmed().isEmpty())
-            avviso(u"In base all'articolo 48-bis del DPR 602/1973 'le amministrazioni pubbliche ... prima di "
-                   u"effettuare, a qualunque titolo, il pagamento di un importo superiore a 5000 euro, verificano, "
-                   u"anche in via telematica, se il beneficiario è inadempiente all'obbligo di versamento derivante "
-                   u"dalla notifica d una o più cartelle di pagamento per un ammontare complessivo pari almeno a tale "
-                   u"importo e, in caso affermativo, non procedono al pagamento e segnalano la circostanza "
-                   u"all'agente della riscossione competente per territorio'"_s);
+            avviso(
+                u"In base all'articolo 48-bis del DPR 602/1973 'le amministrazioni pubbliche ... prima di "
+                u"effettuare, a qualunque titolo, il pagamento di un importo superiore a 5000 euro, "
+                u"verificano, "
+                u"anche in via telematica, se il beneficiario è inadempiente all'obbligo di versamento "
+                u"derivante "
+                u"dalla notifica d una o più cartelle di pagamento per un ammontare complessivo pari almeno "
+                u"a tale "
+                u"importo e, in caso affermativo, non procedono al pagamento e segnalano la circostanza "
+                u"all'agente della riscossione competente per territorio'"_s);
     }
 
     // Closing steps.
     if (!errori.isEmpty()) {
-        Seams::prompt().message(u"Attenzione, la registrazione contiene errori:"_s + kCRLF + errori, Buttons::Ok,
-                                Icon::Warning);
+        Seams::prompt().message(u"Attenzione, la registrazione contiene errori:"_s + kCRLF + errori,
+                                Buttons::Ok, Icon::Warning);
         return std::nullopt;
     }
-    if (!avvisi.isEmpty() &&
-        Seams::prompt().message(avvisi + u"vuoi proseguire?"_s, Buttons::YesNo, Icon::Question) != Answer::Yes)
+    if (!avvisi.isEmpty() && Seams::prompt().message(avvisi + u"vuoi proseguire?"_s, Buttons::YesNo,
+                                                     Icon::Question) != Answer::Yes)
         return std::nullopt;
     if (!Seams::prompt().yes(u"Confermi l'inserimento della registrazione?"_s)) return std::nullopt;
     LiquidazioniRegFat.clear();
@@ -378,9 +399,10 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
     for (const GridRow& r : righe)
         for (const QVariant& v : r.mark(u"Riga"_s, u"RigheEC"_s).toList())
             if (intero(v.toMap().value(u"CliFor"_s)) != CliFor) {
-                Seams::prompt().message(u"Attenzione, il dettaglio Impegni/Accertamenti contiene informazioni non "
-                                        u"congruenti con l'anagrafica selezionata!"_s,
-                                        Buttons::Ok, Icon::Critical);
+                Seams::prompt().message(
+                    u"Attenzione, il dettaglio Impegni/Accertamenti contiene informazioni non "
+                    u"congruenti con l'anagrafica selezionata!"_s,
+                    Buttons::Ok, Icon::Critical);
                 return std::nullopt;
             }
 
@@ -404,11 +426,12 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
             auto conferma = [&](const QString& codice, const QString& nuovo, const QString& memorizzato) {
                 if (nuovo == memorizzato) return false;
                 if (memorizzato.isEmpty()) return true;
-                return Seams::prompt().message(
-                           u"Il "_s + codice + u" indicato sulla registrazione "_s + nuovo + u" è diverso dal "_s +
-                               codice + u" indicato sull'impegno n. "_s + QString::number(c.ImpAcc) + u": "_s +
-                               memorizzato + u"\nVuoi aggiornare il "_s + codice + u" sull'impegno?"_s,
-                           Buttons::YesNo, Icon::Warning, {}, Answer::No) == Answer::Yes;
+                return Seams::prompt().message(u"Il "_s + codice + u" indicato sulla registrazione "_s +
+                                                   nuovo + u" è diverso dal "_s + codice +
+                                                   u" indicato sull'impegno n. "_s +
+                                                   QString::number(c.ImpAcc) + u": "_s + memorizzato +
+                                                   u"\nVuoi aggiornare il "_s + codice + u" sull'impegno?"_s,
+                                               Buttons::YesNo, Icon::Warning, {}, Answer::No) == Answer::Yes;
             };
             c.scriviCIG = conferma(u"CIG"_s, cig, cigPrima);
             // As the commitment's own routine: keeping the stored CIG keeps its CUP too.
@@ -424,7 +447,8 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
 
 bool DocumentoPNFatt::RitenutaApplicata() const {
     if (!Tot.FlRitenuta) return false;
-    for (const Amount& a : {Tot.SpeseAnalitiche, Tot.TotAddCom, Tot.TotRA, Tot.TotImpRA, Tot.TotAddReg, Tot.TotNS})
+    for (const Amount& a :
+         {Tot.SpeseAnalitiche, Tot.TotAddCom, Tot.TotRA, Tot.TotImpRA, Tot.TotAddReg, Tot.TotNS})
         if (!a.isZero()) return true;
     return false;
 }
@@ -447,11 +471,11 @@ namespace {
 // The running state of one build.
 struct Costruzione {
     int anno = 0;
-    int riga = 0;      // account rows
-    int rigaCdC = 0;   // cost-centre rows
-    int rigaEC = 0;    // due-date rows
-    int rigaF = 0;     // financial links
-    Amount netto;      // debit minus credit of the commitment rows
+    int riga = 0;     // account rows
+    int rigaCdC = 0;  // cost-centre rows
+    int rigaEC = 0;   // due-date rows
+    int rigaF = 0;    // financial links
+    Amount netto;     // debit minus credit of the commitment rows
     Amount nettoOrdini;
 };
 
@@ -611,8 +635,8 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                 const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
                 const bool nuovo = flag(r.value(u"Nuovo"_s));
                 const Amount liq = importo(r, u"DaLiquidareRegistrare"_s);
-                const bool qualifica = !liq.isZero() || (flag(r.value(u"FlResiduo"_s)) && impegno &&
-                                                         k.RegFatSenzaImpegni);
+                const bool qualifica =
+                    !liq.isZero() || (flag(r.value(u"FlResiduo"_s)) && impegno && k.RegFatSenzaImpegni);
                 if (qualifica) {
                     ++b.riga;
                     auto [s, a] = segno(impegno, liq);
@@ -627,9 +651,9 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                     claPNRiga* trovata = nullptr;
                     for (auto& x : pn.righe())
                         if (x->Mastro == m && x->Conto == c && x->Partita == p && x->CodSep == codSep(r) &&
-                            x->Segno == s && x->CodIVA == codIVA && x->FlVarRes == varRes && x->Tipo == tipo &&
-                            x->Titolo == tit && x->Categoria == cat && x->Capitolo == cap && x->Voce == voce &&
-                            x->FlMovFin) {
+                            x->Segno == s && x->CodIVA == codIVA && x->FlVarRes == varRes &&
+                            x->Tipo == tipo && x->Titolo == tit && x->Categoria == cat &&
+                            x->Capitolo == cap && x->Voce == voce && x->FlMovFin) {
                             trovata = x.get();
                             break;
                         }
@@ -666,8 +690,8 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                             claPNRigaCdC* uguale = nullptr;
                             for (auto& x : pn.RigheCdC())
                                 if (x->Mastro == m && x->Conto == c && x->Partita == p && x->CodCdR == cdr &&
-                                    x->CodUPB == upb && x->CodCdC1 == c1 && x->CodCdC2 == c2 && x->CodCdC3 == c3 &&
-                                    x->Segno == s) {
+                                    x->CodUPB == upb && x->CodCdC1 == c1 && x->CodCdC2 == c2 &&
+                                    x->CodCdC3 == c3 && x->Segno == s) {
                                     uguale = x.get();
                                     break;
                                 }
@@ -813,12 +837,13 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
         // party and sign; a merged row that comes to zero goes.
         auto rigaConto = [&](int m, int c, int p, const QString& s, const Amount& a) {
             claPdcEP conto;
-            if (conto.Cerca(m, c, p, &cn()) == claPdcEP::EsitoCerca::Errore) throw std::runtime_error("claPdcEP");
+            if (conto.Cerca(m, c, p, &cn()) == claPdcEP::EsitoCerca::Errore)
+                throw std::runtime_error("claPdcEP");
             const QString fcf = conto.FlagCF.trimmed();
             const int cliFor = fcf == u"C" || fcf == u"F" ? CliFor : 0;
             for (auto& x : pn.righe())
-                if (x->Mastro == m && x->Conto == c && x->Partita == p && x->CliFor == cliFor && x->Segno == s &&
-                    !x->FlMovFin) {
+                if (x->Mastro == m && x->Conto == c && x->Partita == p && x->CliFor == cliFor &&
+                    x->Segno == s && !x->FlMovFin) {
                     x->Importo += a;
                     if (x->Importo.isZero()) pn.righe().Delete(x->ID());
                     return;
@@ -865,7 +890,8 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                 rigaConto(intero(r.value(u"CFMastro"_s)), intero(r.value(u"CFConto"_s)),
                           intero(r.value(u"CFPartita"_s)), s, a);
             }
-            if (!resto.isZero()) rigaConto(MastroCF, ContoCF, PartitaCF, resto.sign() > 0 ? u"A"_s : u"D"_s, resto.abs());
+            if (!resto.isZero())
+                rigaConto(MastroCF, ContoCF, PartitaCF, resto.sign() > 0 ? u"A"_s : u"D"_s, resto.abs());
             if (scadenze) {
                 const QString s = b.netto.sign() > 0 ? u"A"_s : u"D"_s;
                 const Amount a = b.netto.abs();
@@ -888,7 +914,8 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
         }
 
         // D: the orders' account rows.
-        if (movImpAcc && (!b.nettoOrdini.isZero() || k.OrdineZero || (causale.FlMandato && causale.FlReversale))) {
+        if (movImpAcc &&
+            (!b.nettoOrdini.isZero() || k.OrdineZero || (causale.FlMandato && causale.FlReversale))) {
             if (RegDA && causale.FlMandato && causale.FlReversale) {
                 rigaCassa(0, u"D"_s, Tot.SaldoBis);
                 rigaCassa(0, u"A"_s, Tot.SaldoCassa);
@@ -1062,7 +1089,8 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                     claCliFor cf;
                     (void)cf.Cerca(cliForPdG, &cn());
                     claTabPag tp;
-                    if (tp.CalcolaRate(cf.CodPag, DataReg, a, Amount(), &cn()) == claTabPag::EsitoCalcolo::Errore)
+                    if (tp.CalcolaRate(cf.CodPag, DataReg, a, Amount(), &cn()) ==
+                        claTabPag::EsitoCalcolo::Errore)
                         return false;
                     for (int i = 1; i <= tp.Count(); ++i) {
                         claPNRigaEC& e = pn.RigheEC().Item(pn.RigheEC().AddNew());
@@ -1095,7 +1123,8 @@ DocumentoPNFatt::EsitoSalva DocumentoPNFatt::Salva(const std::function<void(claP
     QString msg;
     if (pn.PreparaSalva(msg) == EsitoPN::Fallito) {
         if (!msg.isEmpty())
-            Seams::prompt().message(u"Aggiornamento Prima Nota interrotto"_s + kCRLF + msg, Buttons::Ok, Icon::Critical);
+            Seams::prompt().message(u"Aggiornamento Prima Nota interrotto"_s + kCRLF + msg, Buttons::Ok,
+                                    Icon::Critical);
         Globale::ScriviErrorLog(msg);
         return EsitoSalva::NonSalvato;
     }

@@ -7,8 +7,8 @@
 
 #include "common/run/Servizi.h"
 #include "common/run/Settings.h"
-#include "common/values/Valori.h"
 #include "common/testing/ControlloTransazioni.h"
+#include "common/values/Valori.h"
 #include "journal/claPN.h"
 #include "journal_window/CaricamentoPN.h"
 #include "journal_window/DocumentoPN.h"
@@ -39,8 +39,9 @@ class SalvaPNFatt : public prova::PNFatt {
         prova::PNFatt::SetUp();
         if (IsSkipped()) return;
         c().exec(u"UPDATE CliFor SET CodFisc = 'RSSMRA80A01H501U' WHERE Codice = 1"_s);
-        c().exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, Indetraibile) VALUES "
-                 u"('22', 'Ordinaria', 'N', 220000, 0)"_s);
+        c().exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, Indetraibile) VALUES "
+            u"('22', 'Ordinaria', 'N', 220000, 0)"_s);
     }
     // The header of a document of the causal: party 1 on its supplier account, the
     // bank as the order's counterpart.
@@ -102,7 +103,9 @@ class SalvaPNFatt : public prova::PNFatt {
         return {};
     }
     Servizi::InUso<ServiziOrdini> ordini_{std::make_shared<ServiziOrdiniRegistrati>()};
-    qint64 conta(const char* tabella) { return c().scalarInt(u"SELECT COUNT(*) FROM "_s + QString::fromLatin1(tabella)); }
+    qint64 conta(const char* tabella) {
+        return c().scalarInt(u"SELECT COUNT(*) FROM "_s + QString::fromLatin1(tabella));
+    }
     // The rows of the built entry as "Riga Mastro.Conto.Partita Segno Importo CliFor".
     static QStringList righe(claPN& pn) {
         QStringList out;
@@ -140,15 +143,17 @@ TEST_P(ControlliSalva, DetailLeftInEditingOrMissing) {
     g.setValue(u"Errori"_s, u"importi errati\r\n"_s);
     g.setValue(u"DaLiquidareRegistrare"_s, imp("50,00"));
     EXPECT_EQ(d.Salva(), DocumentoPNFatt::EsitoSalva::NonSalvato);
-    EXPECT_EQ(prompt_->last(), u"Attenzione, la registrazione contiene errori:\r\nimpegni/accertamenti non "
-                               u"confermati\r\n"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, la registrazione contiene errori:\r\nimpegni/accertamenti non "
+              u"confermati\r\n"_s);
     EXPECT_EQ(conta("PrimaNotaTesta"), 0);
 
     DocumentoPNFatt e;
     testata(e, "COMP");
     prompt_->clear();
     EXPECT_EQ(e.Salva(), DocumentoPNFatt::EsitoSalva::NonSalvato);
-    EXPECT_TRUE(prompt_->last().contains(u"\r\nimpegni/accertamenti non inseriti\r\n"_s)) << prompt_->last().toStdString();
+    EXPECT_TRUE(prompt_->last().contains(u"\r\nimpegni/accertamenti non inseriti\r\n"_s))
+        << prompt_->last().toStdString();
 }
 
 TEST_P(ControlliSalva, PaymentsOverFiveThousandToAPartyWithFiscalCode) {
@@ -168,9 +173,10 @@ TEST_P(ControlliSalva, PaymentsOverFiveThousandToAPartyWithFiscalCode) {
         // The warnings (when any) answered No.
         prompt_->answer(Answer::No);
         EXPECT_EQ(d.Salva(), DocumentoPNFatt::EsitoSalva::NonSalvato);
-        EXPECT_EQ(!mostrato(u"In base all'articolo 48-bis del DPR 602/1973"_s).isEmpty() ||
-                      prompt_->texts().join(u'|').contains(u"\r\nIn base all'articolo 48-bis del DPR 602/1973"_s),
-                  k.avviso);
+        EXPECT_EQ(
+            !mostrato(u"In base all'articolo 48-bis del DPR 602/1973"_s).isEmpty() ||
+                prompt_->texts().join(u'|').contains(u"\r\nIn base all'articolo 48-bis del DPR 602/1973"_s),
+            k.avviso);
         EXPECT_EQ(conta("PrimaNotaTesta"), 0);
     }
 }
@@ -187,8 +193,10 @@ TEST_P(ControlliSalva, OrderAmounts) {
                    {"DaPagareRiscuotere", imp("-5,00")}});
     prompt_->answer(Answer::No);
     EXPECT_EQ(d.Salva(), DocumentoPNFatt::EsitoSalva::NonSalvato);
-    EXPECT_TRUE(prompt_->texts().first().startsWith(u"Attenzione, gli importi del Mandato e della Reversale"_s));
-    EXPECT_TRUE(prompt_->last().contains(u"\r\nimporto della Reversale errato\r\nimporto del Mandato errato\r\n"_s))
+    EXPECT_TRUE(
+        prompt_->texts().first().startsWith(u"Attenzione, gli importi del Mandato e della Reversale"_s));
+    EXPECT_TRUE(
+        prompt_->last().contains(u"\r\nimporto della Reversale errato\r\nimporto del Mandato errato\r\n"_s))
         << prompt_->last().toStdString();
 
     // A payment of zero is a warning.
@@ -198,18 +206,21 @@ TEST_P(ControlliSalva, OrderAmounts) {
     prompt_->clear();
     prompt_->answer(Answer::No);
     EXPECT_EQ(z.Salva(), DocumentoPNFatt::EsitoSalva::NonSalvato);
-    EXPECT_TRUE(prompt_->last().startsWith(u"importo del Mandato a zero\r\n"_s)) << prompt_->last().toStdString();
+    EXPECT_TRUE(prompt_->last().startsWith(u"importo del Mandato a zero\r\n"_s))
+        << prompt_->last().toStdString();
 }
 
 TEST_P(ControlliSalva, CashAvailableForThePaymentOrder) {
     Servizi::InUso<ServiziBilanci> bilanci(std::make_shared<ServiziBilanciEP>());
     // The bank opened with 1,000.00 and paid 300.00.
-    c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Causale) VALUES (2024, 1, ?, 'APE'), "
-             u"(2024, 2, ?, 'COMP')"_s,
-             {QDate(2024, 1, 1), QDate(2024, 2, 1)});
+    c().exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Causale) VALUES (2024, 1, ?, 'APE'), "
+        u"(2024, 2, ?, 'COMP')"_s,
+        {QDate(2024, 1, 1), QDate(2024, 2, 1)});
     c().exec(u"INSERT INTO TabCausali (Codice, Descrizione) VALUES ('APE', 'Apertura')"_s);
-    c().exec(u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Importo, Segno) VALUES "
-             u"(2024, 1, 1, 5, 1, 1, 10000000, 'D'), (2024, 2, 1, 5, 1, 1, 3000000, 'A')"_s);
+    c().exec(
+        u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Importo, Segno) VALUES "
+        u"(2024, 1, 1, 5, 1, 1, 10000000, 'D'), (2024, 2, 1, 5, 1, 1, 3000000, 'A')"_s);
     struct Caso {
         const char* importo;
         bool avviso;
@@ -245,22 +256,25 @@ TEST_P(ControlliSalva, InvoiceRegisterWithoutCommitmentsAndWithholdingNumber) {
     d.FlRegFat = true;
     prompt_->answer(Answer::No);
     EXPECT_EQ(d.Salva(), DocumentoPNFatt::EsitoSalva::NonSalvato);
-    EXPECT_TRUE(prompt_->last().contains(u"\r\nnon è consentito inserire un documento nel registro fatture senza "
-                                         u"impegni o con saldo a zero\r\n"_s));
+    EXPECT_TRUE(
+        prompt_->last().contains(u"\r\nnon è consentito inserire un documento nel registro fatture senza "
+                                 u"impegni o con saldo a zero\r\n"_s));
 
     Globale::Ente().CodCliente = u"PEW"_s;
     prompt_->clear();
     prompt_->answer(Answer::No);
     EXPECT_EQ(d.Salva(), DocumentoPNFatt::EsitoSalva::NonSalvato);
-    EXPECT_EQ(prompt_->texts().first(),
-              u"Confermi l'inserimento del documento nel registro fatture senza impegni o con saldo a zero?"_s);
+    EXPECT_EQ(
+        prompt_->texts().first(),
+        u"Confermi l'inserimento del documento nel registro fatture senza impegni o con saldo a zero?"_s);
     Globale::Ente().CodCliente.clear();
 
     // A document subject to withholding without a number takes the party's next one,
     // which the duplicate check then finds.
-    c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, NumDoc, DataDoc) VALUES "
-             u"(2024, 5, ?, 1, '41', ?)"_s,
-             {QDate(2024, 3, 1), QDate(2024, 3, 10)});
+    c().exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, NumDoc, DataDoc) VALUES "
+        u"(2024, 5, ?, 1, '41', ?)"_s,
+        {QDate(2024, 3, 1), QDate(2024, 3, 10)});
     DocumentoPNFatt w;
     testata(w, "COMP");
     (void)impegno(w, "100,00");
@@ -286,8 +300,9 @@ TEST_P(CostruzionePN, AccountRowsAndOpenItemNumber) {
     claPN pn;
     ASSERT_TRUE(costruisci(d, pn));
     // Two rows merge; the next row number skips the merged one.
-    EXPECT_EQ(righe(pn), (QStringList{u"1 60.1.1 D 150,00 0"_s, u"3 60.1.1 A 20,00 0"_s, u"4 60.2.1 D 30,00 0"_s,
-                                      u"5 20.1.1 A 160,00 1"_s, u"6 5.1.1 A 160,00 0"_s, u"7 20.1.1 D 160,00 1"_s}));
+    EXPECT_EQ(righe(pn),
+              (QStringList{u"1 60.1.1 D 150,00 0"_s, u"3 60.1.1 A 20,00 0"_s, u"4 60.2.1 D 30,00 0"_s,
+                           u"5 20.1.1 A 160,00 1"_s, u"6 5.1.1 A 160,00 0"_s, u"7 20.1.1 D 160,00 1"_s}));
     EXPECT_EQ(d.Scritture.Partita, 123);
 
     struct Caso {
@@ -295,9 +310,11 @@ TEST_P(CostruzionePN, AccountRowsAndOpenItemNumber) {
         const char* pagato;
         int partita;
     };
-    c().exec(u"INSERT INTO PrimaNotaScad (Anno, NumReg, CliFor, Partita, Importo, Segno, FlChiuso) VALUES "
-             u"(2022, 3, 1, 77, 10000, 'A', 1)"_s);
-    for (const Caso& k : {Caso{"A12", "60,00", 2024}, Caso{"A12", "100,00", 78}, Caso{"1234567890", "60,00", 2024}}) {
+    c().exec(
+        u"INSERT INTO PrimaNotaScad (Anno, NumReg, CliFor, Partita, Importo, Segno, FlChiuso) VALUES "
+        u"(2022, 3, 1, 77, 10000, 'A', 1)"_s);
+    for (const Caso& k :
+         {Caso{"A12", "60,00", 2024}, Caso{"A12", "100,00", 78}, Caso{"1234567890", "60,00", 2024}}) {
         SCOPED_TRACE(k.numDoc);
         DocumentoPNFatt e;
         testata(e, "COMP");
@@ -333,7 +350,8 @@ TEST_P(CostruzionePN, PartyRowsAndVatRows) {
     claPN pn;
     ASSERT_TRUE(d.CostruisciPN(pn, *k));
     // Nothing paid now: the zero order accepted still gives the bank its row.
-    EXPECT_EQ(righe(pn), (QStringList{u"1 60.1.1 D 100,00 0"_s, u"2 60.1.1 D 22,00 0"_s, u"3 5.1.1 A 0,00 0"_s}));
+    EXPECT_EQ(righe(pn),
+              (QStringList{u"1 60.1.1 D 100,00 0"_s, u"2 60.1.1 D 22,00 0"_s, u"3 5.1.1 A 0,00 0"_s}));
     EXPECT_EQ(pn.RigheEC().Count(), 0);
     ASSERT_EQ(pn.RigheIVA().Count(), 1);
     EXPECT_EQ(pn.RigheIVA().Item(1).Imponibile, euro("100,00"));
@@ -347,8 +365,8 @@ TEST_P(CostruzionePN, PartyRowsAndVatRows) {
     d.CodiciIVA.prepend({});
     claPN p2;
     ASSERT_TRUE(d.CostruisciPN(p2, *k));
-    EXPECT_EQ(righe(p2), (QStringList{u"1 60.1.1 D 100,00 0"_s, u"2 60.1.1 D 22,00 0"_s, u"3 20.1.1 A 122,00 1"_s,
-                                      u"4 5.1.1 A 0,00 0"_s}));
+    EXPECT_EQ(righe(p2), (QStringList{u"1 60.1.1 D 100,00 0"_s, u"2 60.1.1 D 22,00 0"_s,
+                                      u"3 20.1.1 A 122,00 1"_s, u"4 5.1.1 A 0,00 0"_s}));
     EXPECT_EQ(p2.RigheIVA().Count(), 0);
     ASSERT_EQ(p2.RigheEC().Count(), 1);
     EXPECT_EQ(p2.RigheEC().Item(1).Importo, euro("122,00"));
@@ -362,7 +380,8 @@ TEST_P(CostruzionePN, NoQuestionInsideTheTransactionAndOpenItemsOfTheParty) {
     Globale::Ente().CodCliente = u"PEW"_s;
     DocumentoPNFatt d;
     testata(d, "COMP");
-    GridRow g = impegno(d, "100,00", {{"DaLiquidareRegistrare", imp("0")}, {"AnnoPN", 2024}, {"NumRegPN", 9}});
+    GridRow g =
+        impegno(d, "100,00", {{"DaLiquidareRegistrare", imp("0")}, {"AnnoPN", 2024}, {"NumRegPN", 9}});
     g.setMark(u"ImpegnatoAccertato"_s, DocumentoPNFatt::kMarcaTipo, u"RA"_s);
     d.FlRegFat = true;
     d.NumRegFat = 1;
@@ -376,8 +395,9 @@ TEST_P(CostruzionePN, NoQuestionInsideTheTransactionAndOpenItemsOfTheParty) {
     Globale::Ente().CodCliente.clear();
 
     // An open item of another party after one to merge: nothing merged.
-    c().exec(u"INSERT INTO PrimaNotaScad (Anno, NumReg, CliFor, Partita, Importo, Segno, FlChiuso) VALUES "
-             u"(2024, 3, 1, 11, 10000, 'A', 0), (2024, 4, 1, 12, 10000, 'A', 0)"_s);
+    c().exec(
+        u"INSERT INTO PrimaNotaScad (Anno, NumReg, CliFor, Partita, Importo, Segno, FlChiuso) VALUES "
+        u"(2024, 3, 1, 11, 10000, 'A', 0), (2024, 4, 1, 12, 10000, 'A', 0)"_s);
     DocumentoPNFatt e;
     testata(e, "COMP");
     GridRow r = impegno(e, "100,00");
@@ -388,8 +408,9 @@ TEST_P(CostruzionePN, NoQuestionInsideTheTransactionAndOpenItemsOfTheParty) {
     prompt_->clear();
     avanti(*prompt_, 1);
     EXPECT_EQ(e.Salva(), DocumentoPNFatt::EsitoSalva::NonSalvato);
-    EXPECT_EQ(prompt_->last(), u"Attenzione, il dettaglio Impegni/Accertamenti contiene informazioni non congruenti "
-                               u"con l'anagrafica selezionata!"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, il dettaglio Impegni/Accertamenti contiene informazioni non congruenti "
+              u"con l'anagrafica selezionata!"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaScad WHERE Partita = 11"_s), 1);
 }
 
@@ -508,8 +529,9 @@ TEST_P(CollegamentiPN, ElectronicOrderKeys) {
 }
 
 TEST_P(CollegamentiPN, ClearingItemOnAnAssessment) {
-    c().exec(u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura, Mastro, "
-             u"Conto, Partita) VALUES ('U', 7, 1, 1, 0, 'Partite di giro', 'G', 70, 1, 1)"_s);
+    c().exec(
+        u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura, Mastro, "
+        u"Conto, Partita) VALUES ('U', 7, 1, 1, 0, 'Partite di giro', 'G', 70, 1, 1)"_s);
     DocumentoPNFatt d;
     testata(d, "REV");
     (void)riga(d, {{"TipoImpAcc", u"A"_s},
@@ -568,11 +590,13 @@ TEST_P(SalvaPNFatt, SuccessWritesTheEntryAndItsNewDocuments) {
 TEST_P(SalvaPNFatt, AFailedSaveUndoesEverythingAndKeepsTheDocument) {
     UsaControlloTransazioni controllo;
     // An existing commitment whose resolution the document changes, and an open item to merge.
-    c().exec(u"INSERT INTO Impegni (Anno, NumReg, DataReg, CliFor, Delibera, CIG, FlResiduo, FlChiuso) VALUES "
-             u"(2024, 7, ?, 1, 'D1', '', 0, 0)"_s,
-             {QDate(2024, 1, 2)});
-    c().exec(u"INSERT INTO PrimaNotaScad (Anno, NumReg, CliFor, Partita, Importo, Segno, FlChiuso) VALUES "
-             u"(2024, 3, 1, 11, 10000, 'A', 0), (2024, 4, 1, 12, 10000, 'A', 0)"_s);
+    c().exec(
+        u"INSERT INTO Impegni (Anno, NumReg, DataReg, CliFor, Delibera, CIG, FlResiduo, FlChiuso) VALUES "
+        u"(2024, 7, ?, 1, 'D1', '', 0, 0)"_s,
+        {QDate(2024, 1, 2)});
+    c().exec(
+        u"INSERT INTO PrimaNotaScad (Anno, NumReg, CliFor, Partita, Importo, Segno, FlChiuso) VALUES "
+        u"(2024, 3, 1, 11, 10000, 'A', 0), (2024, 4, 1, 12, 10000, 'A', 0)"_s);
     const QString log = Impostazioni::cartellaDati() + u"ErrorLog.txt"_s;
     QFile::remove(log);
     DocumentoPNFatt d;
@@ -591,7 +615,8 @@ TEST_P(SalvaPNFatt, AFailedSaveUndoesEverythingAndKeepsTheDocument) {
     d.MovAnaEP = false;
     avanti(*prompt_, 2);
     EXPECT_EQ(d.Salva(), DocumentoPNFatt::EsitoSalva::NonSalvato);
-    EXPECT_TRUE(prompt_->last().startsWith(u"Aggiornamento Prima Nota interrotto\r\n"_s)) << prompt_->last().toStdString();
+    EXPECT_TRUE(prompt_->last().startsWith(u"Aggiornamento Prima Nota interrotto\r\n"_s))
+        << prompt_->last().toStdString();
     EXPECT_EQ(conta("PrimaNotaTesta"), 0);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaScad WHERE Partita = 12"_s), 1);
     EXPECT_EQ(c().scalar(u"SELECT Delibera FROM Impegni WHERE NumReg = 7"_s).toString(), u"D1"_s);
