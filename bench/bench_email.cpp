@@ -127,17 +127,20 @@ void BM_Solleciti500(benchmark::State& state) {
     r.CartellaRadice = dir.path() + u'/';
     db::Connection& c = *r.cnAzienda;
     c.exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, FlDefault) VALUES (3, 'Vendite', 'C', 1)"_s);
-    c.exec(u"INSERT INTO CliFor (Codice, RagSoc, Email, SoggettoFPA) VALUES (10, 'Rossi Srl', "
-           u"'rossi@example.it', 0)"_s);
+    c.exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, Email, SoggettoFPA) VALUES (10, 'Rossi Srl', "
+        u"'rossi@example.it', 0)"_s);
     {
         db::Transaction t(c);
         for (int n = 1; n <= kDocumenti; ++n) {
-            c.exec(u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, NumPN, Descrizione, "
-                   u"SollecitoDaInviare) VALUES (2025, 'F', 3, ?, ?, 10, 0, 'Servizi', 'S')"_s,
-                   {n, QDate(2025, 2, 1)});
-            c.exec(u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Descrizione, Importo) "
-                   u"VALUES (2025, 'F', 3, ?, 'Canone', 1000000)"_s,
-                   {n});
+            c.exec(
+                u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, NumPN, Descrizione, "
+                u"SollecitoDaInviare) VALUES (2025, 'F', 3, ?, ?, 10, 0, 'Servizi', 'S')"_s,
+                {n, QDate(2025, 2, 1)});
+            c.exec(
+                u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Descrizione, Importo) "
+                u"VALUES (2025, 'F', 3, ?, 'Canone', 1000000)"_s,
+                {n});
         }
         t.commit();
     }
@@ -177,7 +180,8 @@ void BM_Solleciti500(benchmark::State& state) {
         t.restart();
         for (int n = 1; n <= kDocumenti && ok; ++n) {
             const QString file = cartellaPdf + u"/20250201F"_s + QString::number(n) + u"_3.pdf"_s;
-            ok = stampa->StampaDocumentoPdf(u"F"_s, 3, n, QDate(2025, 2, 1), file) && invioNudo(smtp.port(), file);
+            ok = stampa->StampaDocumentoPdf(u"F"_s, 3, n, QDate(2025, 2, 1), file) &&
+                 invioNudo(smtp.port(), file);
             QFile::remove(file);
         }
         const double tb = double(t.nsecsElapsed());

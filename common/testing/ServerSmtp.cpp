@@ -79,10 +79,10 @@ ServerSmtpReale::ServerSmtpReale(const loopback::CertificatiDiProva& certificati
         return;
     }
     script.close();
-    processo_.start(python, {d + u"/server.py"_s, d + u"/posta"_s, utente, password,
-                             QString::fromStdString(certificati.fileCertificato()),
-                             QString::fromStdString(certificati.fileChiave()),
-                             tlsImplicito ? u"1"_s : u"0"_s});
+    processo_.start(python,
+                    {d + u"/server.py"_s, d + u"/posta"_s, utente, password,
+                     QString::fromStdString(certificati.fileCertificato()),
+                     QString::fromStdString(certificati.fileChiave()), tlsImplicito ? u"1"_s : u"0"_s});
     for (int i = 0; i < 200 && porta_ == 0; ++i) {
         if (processo_.state() == QProcess::NotRunning && !processo_.canReadLine()) break;
         processo_.waitForReadyRead(100);
@@ -95,7 +95,8 @@ ServerSmtpReale::ServerSmtpReale(const loopback::CertificatiDiProva& certificati
         }
     }
     avviato_ = porta_ > 0;
-    if (!avviato_) errore_ = u"server SMTP non avviato: "_s + QString::fromUtf8(processo_.readAllStandardError());
+    if (!avviato_)
+        errore_ = u"server SMTP non avviato: "_s + QString::fromUtf8(processo_.readAllStandardError());
 }
 
 ServerSmtpReale::~ServerSmtpReale() {

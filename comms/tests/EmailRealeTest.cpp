@@ -79,7 +79,8 @@ TEST_F(EmailReale, ImplicitTlsOnPort465DeliversTheMail) {
     ServerSmtpReale implicito(ca_, u"posta"_s, u"Segreta 1!"_s, true);
     ASSERT_TRUE(implicito.avviato()) << implicito.errore().toStdString();
     if (implicito.portaImplicita() == 0)
-        GTEST_SKIP() << "porta 465 di loopback non disponibile: " << implicito.erroreImplicito().toStdString();
+        GTEST_SKIP() << "porta 465 di loopback non disponibile: "
+                     << implicito.erroreImplicito().toStdString();
     inviaEVerifica(implicito, implicito.portaImplicita());
 }
 
