@@ -53,8 +53,11 @@ bool ServiziFatturaPA::SetProtocollo(claFPA&) {
     return false;
 }
 
-void ServiziFatturaPA::SchedaFPA(int, const QString&, const QString&, bool) {
-    nonDisponibile(u"Scheda della fattura PA"_s);
+void ServiziFatturaPA::SchedaFPA(int anno, const QString& IDFatturaPA, const QString& percorso, bool) {
+    // A new object knows no format: the file is always read first.
+    claFPA f;
+    f.Anno = anno;
+    f.SchedaFPA(IDFatturaPA, percorso, true);
 }
 
 bool ServiziFatturaPA::StampaReport(claFPA&, QString&) {
@@ -76,6 +79,34 @@ QString ServiziFatturaPA::PathAttive(const claFPA& fattura) {
 
 QString ServiziFatturaPA::PathPassive(const claFPA& fattura) {
     return fattura.PathPassive();
+}
+
+bool ServiziFatturaPA::CaricaFattura(claFPA& fattura, const QString& file, bool flSceltaLotto,
+                                     bool flSilenzioso) {
+    QString percorso = file;
+    if (!fattura.CaricaFattura(percorso, flSceltaLotto, false, flSilenzioso)) return false;
+    // The send code back to its progressive number: "00042" is 42, "K0000" is
+    // 100000 (GetInvio); a code of another shape gives 0.
+    const QString invio = fattura.Invio.trimmed();
+    bool ok = false;
+    int n = 0;
+    if (invio.size() == 5 && invio.at(0) >= u'K' && invio.at(0) <= u'Z')
+        n = (invio.at(0).unicode() - 65) * 10000 + QStringView(invio).mid(1).toInt(&ok);
+    else if (invio.size() == 5)
+        n = invio.toInt(&ok);
+    fattura.ProgressivoInvio = ok && n > 0 ? n : 0;
+    return true;
+}
+
+std::optional<InvioFatturaPA> ServiziFatturaPA::InvioFPA(const ContoServizioFPA&, const QString&,
+                                                         const QString&) {
+    nonDisponibile(u"Invio della fattura elettronica al servizio web"_s);
+    return std::nullopt;
+}
+
+std::optional<EsitoFatturaPA> ServiziFatturaPA::EsitoFPA(const ContoServizioFPA&, const QString&, bool) {
+    nonDisponibile(u"Esiti della fattura elettronica dal servizio web"_s);
+    return std::nullopt;
 }
 
 void RegistraServiziFatturaElettronica() {
