@@ -3,13 +3,19 @@
 #include "body/claEnte.h"
 #include "common/net/Rete.h"
 #include "common/run/Anagrafiche.h"
+#include "common/run/FilePrivati.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/Log.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziFatture.h"
 #include "common/values/Cp1252.h"
+#include "common/values/NumeroFattura.h"
+#include "shell/claAbilitazioni.h"
 
 #include <curl/curl.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -546,6 +552,153 @@ bool claEmail::InviaEmail(int CliFor, const QString& Oggetto, const QString& Mes
         avvisa(Errore);
         return false;
     }
+}
+
+namespace {
+
+// The private folder of a PDF made for one mail: removed with everything in it
+// when the send ends, on every path.
+struct CartellaPdf {
+    QString percorso;
+    ~CartellaPdf() {
+        if (!percorso.isEmpty()) QDir(percorso).removeRecursively();
+    }
+};
+
+// The document's PDF file name: date, kind, number, "_", register.
+QString nomePdf(const QDate& data, const QString& tipo, int numReg, int ivaReg) {
+    return data.toString(u"yyyyMMdd"_qs) + tipo + QString::number(numReg) + u'_' + QString::number(ivaReg) +
+           u".pdf"_qs;
+}
+
+QString cartellaCondivisa() {
+    return Globale::Run().CartellaRadice;
+}
+
+}  // namespace
+
+// Prints the document to a PDF in a new private folder; the path, or empty after
+// the message.
+static QString stampaPdf(claEmail& e, bool ricevuta, int IvaReg, const QString& Tipo, int NumReg,
+                         const QDate& DataReg, CartellaPdf& cartella) {
+    ServiziFatture* s = Servizi::di<ServiziFatture>();
+    if (!s) {
+        e.Errore = (ricevuta ? u"Stampa della ricevuta in PDF"_qs : u"Stampa del documento in PDF"_qs) +
+                   u": funzione non disponibile in questa versione."_qs;
+        Seams::prompt().warning(e.Errore);
+        return {};
+    }
+    cartella.percorso = FilePrivati::CreaCartellaTemporanea(QDir::tempPath(), u"posta-"_qs);
+    const QString file = cartella.percorso + u'/' + nomePdf(DataReg, Tipo, NumReg, IvaReg);
+    const bool ok = ricevuta ? s->StampaRicevutaPdf(Tipo, IvaReg, NumReg, DataReg, file)
+                             : s->StampaDocumentoPdf(Tipo, IvaReg, NumReg, DataReg, file);
+    if (!ok || !QFileInfo(file).isFile()) {
+        e.Errore = u"Attenzione, stampa del documento in PDF non riuscita: "_qs + file;
+        if (ok) Seams::prompt().error(e.Errore);
+        return {};
+    }
+    // Owner-only, like its folder.
+    FilePrivati::RendiPrivato(file);
+    return file;
+}
+
+bool claEmail::InviaFattura(int IvaReg, const QString& Tipo, int NumReg, const QDate& DataReg, int CliFor,
+                            const QString& SchedaFPA, bool& flSolleciti, const QString& EstremiFattura) {
+    FlPecFattura = false;
+    Errore.clear();
+    try {
+        // The PDF made here lives in a private folder removed on every path.
+        CartellaPdf cartella;
+        QString pdf;
+        if (SchedaFPA.isEmpty()) {
+            pdf = stampaPdf(*this, false, IvaReg, Tipo, NumReg, DataReg, cartella);
+            if (pdf.isEmpty()) return false;
+        }
+        const int anno = DataReg.year();
+        db::Connection& cn = Globale::ConnessioneEnte();
+        const QString numero =
+            Globale::NumeroFattura(cn, anno, NumReg, IvaReg, Globale::Abilitazioni().NumerazioneFatture());
+        const QString data = DataReg.toString(u"dd/MM/yyyy"_qs);
+        const QString oggetto = (flSolleciti ? u"Sollecito di pagamento "_qs : u"Inoltro "_qs) +
+                                (Tipo == u"N" ? u" Nota di Credito "_qs : u" Fattura "_qs) + numero +
+                                u" del "_qs + data;
+        const QString modello =
+            u"CorpoEmailInvio"_qs + (flSolleciti ? u"Sollecito"_qs : u"Fattura"_qs) + u".txt"_qs;
+        QStringList tags, valori;
+        const claEnte& ente = Globale::Ente();
+        if (flSolleciti) {
+            tags << u"<NumeroFattura>"_qs << u"<DataFattura>"_qs;
+            valori << numero << data;
+            if (ente.FlGestFendri) {
+                tags << u"<AllegaFatturaPDF>"_qs;
+                valori << u", che per comodità alleghiamo in copia"_qs;
+            }
+            tags << u"<EstremiFattura>"_qs;
+            valori << EstremiFattura;
+            db::Query q = cn.query(u"SELECT RagSoc FROM Clifor WHERE Codice = ?"_qs, {CliFor});
+            if (q.next()) {
+                tags << u"<DenominazioneEnte>"_qs;
+                valori << q.text(0);
+            }
+        } else if (Tipo == u"F" || Tipo == u"N") {
+            FlPecFattura = true;
+        }
+        const QString corpo = LeggiCorpo(cartellaCondivisa() + modello, tags, valori);
+        if (corpo.trimmed().isEmpty()) {
+            Errore =
+                u"Attenzione, file ["_qs + cartellaCondivisa() + modello + u"] non esistente o vuoto!"_qs;
+            avvisa(Errore);
+            return false;
+        }
+        QString secondo;
+        const QString durc = cartellaCondivisa() + u"DurcFendriAllegatoFattura.pdf"_qs;
+        if (ente.FlGestFendri && Globale::Run().AnnoCorrente > 2018 && QFileInfo(durc).isFile())
+            secondo = durc;
+        QString copia;
+        return InviaEmail(CliFor, oggetto, corpo, SchedaFPA.isEmpty() ? pdf : SchedaFPA, QString(), secondo,
+                          copia);
+    } catch (const std::exception& ex) {
+        Errore = u"Si è verificato un errore: "_qs + QString::fromUtf8(ex.what());
+        avvisa(Errore);
+        return false;
+    }
+}
+
+bool claEmail::InviaRicevuta(int IvaReg, const QString& Tipo, int NumReg, const QDate& DataReg, int CliFor) {
+    FlPecFattura = false;
+    Errore.clear();
+    try {
+        CartellaPdf cartella;
+        const QString pdf = stampaPdf(*this, true, IvaReg, Tipo, NumReg, DataReg, cartella);
+        if (pdf.isEmpty()) return false;
+        const QString oggetto = u"Inoltro Ricevuta "_qs + QString::number(NumReg) + u'/' +
+                                QString::number(IvaReg) + u" del "_qs + DataReg.toString(u"dd/MM/yyyy"_qs);
+        const QString modello = u"CorpoEmailInvioRicevute.txt"_qs;
+        const QString corpo = LeggiCorpo(cartellaCondivisa() + modello, {}, {});
+        if (corpo.trimmed().isEmpty()) {
+            Errore =
+                u"Attenzione, file ["_qs + cartellaCondivisa() + modello + u"] non esistente o vuoto!"_qs;
+            avvisa(Errore);
+            return false;
+        }
+        QString copia;
+        return InviaEmail(CliFor, oggetto, corpo, pdf, QString(), QString(), copia);
+    } catch (const std::exception& ex) {
+        Errore = u"Si è verificato un errore: "_qs + QString::fromUtf8(ex.what());
+        avvisa(Errore);
+        return false;
+    }
+}
+
+bool claEmail::AggiornaParamAccount(bool pec) {
+    ServiziComunicazioni* s = Servizi::di<ServiziComunicazioni>();
+    if (!s) {
+        Seams::prompt().warning((pec ? u"Account PEC Ente"_qs : u"Account Email Ente"_qs) +
+                                u": funzione non disponibile in questa versione."_qs);
+        return false;
+    }
+    s->AggiornaParamAccount(pec);
+    return false;
 }
 
 namespace Comms {

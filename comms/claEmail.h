@@ -4,6 +4,7 @@
 
 #include "common/run/InvioEmail.h"
 
+#include <QDate>
 #include <QString>
 
 class claEmail {
@@ -45,6 +46,21 @@ class claEmail {
     // The addresses of a text separated by blanks, in order.
     static QStringList Indirizzi(const QString& testo);
 
+    // The invoice ("F") or credit note ("N") Tipo of register IvaReg, number NumReg
+    // and date DataReg, printed to a PDF in a private temporary folder (or the
+    // ready PDF SchedaFPA) and mailed to party CliFor with the body of the shared
+    // folder's template; flSolleciti: a payment reminder, whose template's tags
+    // take the document's number, date, EstremiFattura and the customer's name.
+    // The PDF made here is removed on every path. True when the mail was sent.
+    bool InviaFattura(int IvaReg, const QString& Tipo, int NumReg, const QDate& DataReg, int CliFor,
+                      const QString& SchedaFPA, bool& flSolleciti, const QString& EstremiFattura);
+    // The same for a receipt, with the receipts' layout and template.
+    bool InviaRicevuta(int IvaReg, const QString& Tipo, int NumReg, const QDate& DataReg, int CliFor);
+
+    // Edits the body's certified-mail account (true) or mail account (false) in
+    // the parameters window and saves what the user confirms. Always false.
+    bool AggiornaParamAccount(bool pec);
+
     // A mail-body template read as UTF-8 when it is valid UTF-8, else as
     // Windows-1252, each line ending in CR LF, the first occurrence in a line of
     // each tag (tags and values by index; an empty tag skipped) replaced by its
@@ -83,7 +99,8 @@ class ServiziComunicazioni {
   public:
     virtual ~ServiziComunicazioni() = default;
     // The editor of the body's mail account: the certified-mail account ("Account
-    // PEC Ente") with pec, the e-mail account ("Account Email Ente") without. True
-    // when the edited parameters were saved.
+    // PEC Ente") with pec, the e-mail account ("Account Email Ente") without. What
+    // the user confirms is saved (or a message says why not); the result is
+    // always false.
     virtual bool AggiornaParamAccount(bool pec) = 0;
 };

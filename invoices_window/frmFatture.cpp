@@ -13,6 +13,7 @@
 #include "common/net/Rete.h"
 #include "common/report/NomiLayout.h"
 #include "common/report/Report.h"
+#include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -21,6 +22,7 @@
 #include "common/values/NumToWord.h"
 #include "common/values/NumeroFattura.h"
 #include "common/values/TestoEtichettato.h"
+#include "common/values/TestoEuro.h"
 #include "common/values/Valori.h"
 #include "common/values/claChekcBanca.h"
 #include "common/widgets/Aspetto.h"
@@ -31,6 +33,7 @@
 #include "common/widgets/FormBinder.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
+#include "comms/claEmail.h"
 #include "einvoice/claFPA.h"
 #include "invoices/FiltriSdI.h"
 #include "invoices_window/ScadenzeFattura.h"
@@ -725,7 +728,7 @@ void frmFatture::Toolbar_ButtonClick(const QString& chiave) {
             const GridModel& m = ui_->dbgRicerche->model();
             Globale::MostraExport(&m, Globale::ColonneGriglia(m), m.topRowCount(), 1, this);
         } else if (chiave == u"Email" || chiave == u"Pec") {
-            NonDisponibile(chiave == u"Email" ? u"Invio tramite Email"_s : u"Invio tramite Pec"_s);
+            InviaPosta(chiave == u"Pec", false);
         } else if (chiave == u"Solleciti") {
             Toolbar_ButtonMenuClick(u"Solleciti"_s);
         } else if (chiave == u"ExportPelmora" || chiave == u"FPA") {
@@ -763,7 +766,7 @@ void frmFatture::Toolbar_ButtonMenuClick(const QString& chiave) {
         } else if (chiave == u"ExportFDE") {
             InHouse(voce(chiave)->text(), [&](ServiziInterna& i) { i.EsportaFattureDaEmettere(this); });
         } else if (chiave == u"Solleciti") {
-            NonDisponibile(u"Invio solleciti"_s);
+            InviaPosta(true, true);
         } else if (chiave == u"Importa") {
             InHouse(voce(chiave)->text(), [&](ServiziInterna& i) { i.ImportaSolleciti(this); });
         } else if (chiave == u"GeneraFPA" || chiave == u"SchedaFPA" || chiave == u"Invia" ||
@@ -2007,6 +2010,154 @@ bool frmFatture::eventFilter(QObject* o, QEvent* e) {
 void frmFatture::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (ui_->txtAvvisoFE->isVisible()) MostraAvviso(ui_->txtAvvisoFE->toPlainText());
+}
+
+// ---------------------------------------------------------------------------------
+// Mailing documents and payment reminders
+
+void frmFatture::InviaPosta(bool pec, bool solleciti) {
+    Grid* g = ui_->dbgRicerche;
+    GridBuffer& elenco = g->model().buffer();
+    // 1. Nothing listed, nothing to send.
+    if (!elencoAperto_ || elenco.topRowCount() == 0) return;
+    // 2.
+    if (!solleciti && ui_->chkSollecitiDaInviare->isChecked()) {
+        Seams::prompt().error(u"Operazione non consentita con selezione dei solleciti da inviare!"_s);
+        return;
+    }
+    // 3.-4. The channel, the scope and the confirmation.
+    const QString canale = pec ? u"PEC"_s : u"Email"_s;
+    const bool editor = ui_->TabRicFatt->currentIndex() == 1;
+    const QString domanda =
+        editor ? u"Confermi l'invio tramite "_s + canale +
+                     (solleciti ? u" del SOLLECITO di PAGAMENTO relativo alla"_s : u" della"_s) +
+                     u" fattura selezionata?"_s
+               : u"Confermi l'invio tramite "_s + canale +
+                     (solleciti ? u" dei SOLLECITI di PAGAMENTO relativi a"_s : u" di"_s) +
+                     u" tutte le fatture in elenco?"_s;
+    if (Seams::prompt().message(domanda, Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
+        return;
+
+    struct Documento {
+        QString tipo;
+        int ivaReg = 0;
+        int numReg = 0;
+        QDate data;
+        int cliFor = 0;
+        QString pec;
+        QVariant sollecitoImporto;
+        Amount totale, ivaSP;
+    };
+    std::vector<Documento> documenti;
+    db::Connection& cn = *Globale::Run().cnAzienda;
+    if (editor) {
+        Documento d;
+        d.tipo = tipo_;
+        d.ivaReg = ui_->ucoIvaReg->Codice().trimmed().toInt();
+        d.numReg = ui_->txtNReg->text().toInt();
+        d.data = leggiData(ui_->ucoDataReg->FormattedText());
+        d.cliFor = ui_->ucoCliFor->Codice;
+        db::Query q = cn.query(u"SELECT PEC FROM CliFor WHERE Codice = ?"_s, {d.cliFor});
+        if (q.next()) d.pec = q.text(0);
+        if (d.tipo.isEmpty() || d.numReg == 0) return;
+        documenti.push_back(d);
+    } else {
+        for (int i = 0; i < elenco.topRowCount(); ++i) {
+            const GridRow r = elenco.topRow(i);
+            if (!r.isValid()) continue;
+            Documento d;
+            d.tipo = r.value(u"Tipo"_s).toString();
+            d.ivaReg = r.value(u"IvaReg"_s).toInt();
+            d.numReg = r.value(u"NumReg"_s).toInt();
+            d.data = r.value(u"DataReg"_s).toDate();
+            d.cliFor = r.value(u"CliFor"_s).toInt();
+            d.pec = r.value(u"PEC"_s).toString();
+            d.sollecitoImporto = r.value(u"SollecitoImporto"_s);
+            d.totale = GridBuffer::amountOf(r.value(u"Totale"_s));
+            d.ivaSP = GridBuffer::amountOf(r.value(u"ImportoIVASP"_s));
+            documenti.push_back(d);
+        }
+    }
+
+    claEmail posta;
+    bool inviata = false, ultimaPec = false;
+    const QString numerazione = Globale::Abilitazioni().NumerazioneFatture();
+    for (const Documento& d : documenti) {
+        const QString data = d.data.toString(u"dd/MM/yyyy"_s);
+        // 5.1 The particulars, with the amount claimed in a list run.
+        QString estremi = u"N. "_s +
+                          Globale::NumeroFattura(cn, d.data.year(), d.numReg, d.ivaReg, numerazione) +
+                          u" del "_s + data;
+        if (!editor && !d.sollecitoImporto.isNull()) {
+            const Amount sollecito = GridBuffer::amountOf(d.sollecitoImporto);
+            if (!sollecito.isZero()) {
+                const Amount dovuto = d.totale - d.ivaSP;
+                estremi += sollecito < dovuto ? u" con importo residuo di "_s + Globale::TestoEuro(sollecito)
+                                              : u" di "_s + Globale::TestoEuro(dovuto);
+            }
+        }
+        // 5.2 No reminder for a credit note.
+        if (solleciti && d.tipo == u"N") {
+            Seams::prompt().warning(
+                u"Attenzione! "_s + u"Nota di credito"_s + u" numero "_s + QString::number(d.numReg) +
+                u" del "_s + data + u" ..."_s + u"\r\n"_s + u"L'invio tramite "_s + canale +
+                u" del sollecito di pagamento relativo a questo documento verrà annullato!"_s);
+            continue;
+        }
+        // 5.3 The document's check.
+        claRicevute controllo;
+        controllo.ControllaFatture(d.ivaReg, d.numReg, d.tipo, editor ? 0 : d.numReg, false);
+        if ((!controllo.MsgErrors.isEmpty() || !controllo.MsgWarnings.isEmpty()) &&
+            Seams::prompt().message(u"Confermi l'invio tramite "_s + canale + u" di questo documento?"_s,
+                                    Buttons::YesNo, Icon::Question, {}, Answer::Yes) != Answer::Yes)
+            continue;
+        // 5.4 The account: a reminder to a customer without a certified address goes by e-mail.
+        posta.InviaPec(pec && !(solleciti && d.pec.trimmed().isEmpty()));
+        const bool inPec = posta.flInviaPec();
+        // 5.5
+        bool flSolleciti = solleciti;
+        if (!posta.InviaFattura(d.ivaReg, d.tipo, d.numReg, d.data, d.cliFor, QString(), flSolleciti,
+                                estremi))
+            continue;
+        if (posta.TestEmail.isEmpty()) {
+            const QString quando = Seams::now().toString(u"dd/MM/yyyy HH:mm:ss"_s);
+            const QString tipoInvio = inPec ? u"Pec"_s : u"Email"_s;
+            const QString dove =
+                u" -> "_s + posta.EmailDestinatario + u" da "_s + DllCalls::GetNomeComputer(12) + u"\r\n"_s;
+            const QVariantList chiave{d.data.year(), d.tipo, d.numReg, d.ivaReg};
+            const QString dove_ = u" WHERE Anno = ? AND Tipo = ? AND NumReg = ? AND IvaReg = ?"_s;
+            db::Query q = cn.query(u"SELECT InvioEmail, SollecitiInviati FROM Ricevute"_s + dove_, chiave);
+            if (q.next()) {
+                if (flSolleciti) {
+                    const QString riga = u"Sollecito "_s + tipoInvio + u" inviato il "_s + quando + dove;
+                    QVariantList v{riga + q.text(1), 0};
+                    v << chiave;
+                    cn.exec(
+                        u"UPDATE Ricevute SET SollecitiInviati = ?, SollecitoDaInviare = NULL, "
+                        u"SollecitoImporto = ?"_s +
+                            dove_,
+                        v);
+                } else {
+                    const QString riga = tipoInvio + u" inviata il "_s + quando + dove;
+                    QVariantList v{riga + q.text(0)};
+                    v << chiave;
+                    cn.exec(u"UPDATE Ricevute SET InvioEmail = ?"_s + dove_, v);
+                }
+            }
+        }
+        inviata = true;
+        ultimaPec = inPec;
+    }
+    // 6.
+    if (inviata) Seams::prompt().info(ultimaPec ? u"Pec inviata!"_s : u"Email inviata!"_s);
+    // 7.
+    if (solleciti) {
+        if (!editor) {
+            ui_->txtNumReg->setFocus();
+            ui_->txtNumReg->selectAll();
+        }
+        CercaDocumenti();
+    }
 }
 
 // ---------------------------------------------------------------------------------

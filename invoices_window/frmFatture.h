@@ -66,6 +66,10 @@ class frmFatture : public QWidget {
     // rows toolbar. Each traps its errors at the boundary.
     void Toolbar_ButtonClick(const QString& chiave);
     void ToolbarDett_ButtonClick(const QString& chiave);
+    // Mails the editor's document or every listed one to its customer as a PDF
+    // ("Email": false, false; "Pec": true, false; "Solleciti": true, true, the
+    // payment reminders), recording each sending on the document.
+    void InviaPosta(bool pec, bool solleciti);
 
     // The list.
     void NuovaRicerca();

@@ -21,6 +21,9 @@ PACKAGES=(
   # SFTP: the client's library, the SSH peer of the tests (libssh's server side)
   # and a real SSH server on loopback.
   libssh2-1-dev libssh-dev openssh-server openssh-sftp-server
+  # A real mail server (SMTP with STARTTLS, implicit TLS and checked logins) on
+  # loopback for the tests of the mail sender.
+  python3-aiosmtpd
   # The tests sign received invoices with a throw-away certificate.
   openssl
 )

@@ -12,6 +12,7 @@
 #include "common/run/ServiziSottosistemi.h"
 #include "common/values/ItaliaComuni.h"
 #include "comms/claEmail.h"
+#include "comms/widgets/ServiziFinestreComunicazioni.h"
 #include "einvoice/ServiziFatturaPA.h"
 #include "invoices_window/frmContFatt.h"
 #include "invoices_window/frmContRic.h"
@@ -142,6 +143,10 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraComandiScadenzario();
     // The customer invoices and credit notes window, for its menu item and the customers window.
     RegistraFinestraFatture();
+    // Its documents printed to PDF for the mail sender.
+    RegistraServiziFatture();
+    // The mail windows: the account parameters of the search and exchange windows.
+    Comms::RegistraFinestreComunicazioni();
 }
 
 bool Avvia(frmMain& main, const QStringList& argomenti) {

@@ -8,6 +8,8 @@
 #include "common/run/Anagrafiche.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziFatture.h"
 #include "common/run/Settings.h"
 #include "common/testing/LoopbackServers.h"
 #include "common/testing/ScriptedPrompt.h"
@@ -247,6 +249,168 @@ TEST_F(claEmail, BodyTemplatesReadAsUtf8OrWindows1252WithTheirTags) {
     EXPECT_TRUE(::claEmail::LeggiCorpo(dir_.filePath(u"manca.txt"_s), {}, {}).isEmpty());
     EXPECT_TRUE(
         prompt_->last().startsWith(u"Errore sul file "_s + dir_.filePath(u"manca.txt"_s) + u"\r\n"_s));
+}
+
+// The documents' print to PDF as the invoices window offers it: a small PDF
+// written at the path asked for, each path remembered; or no file at all.
+struct StampaDiProva : ServiziFatture {
+    QStringList file;
+    bool scrive = true;
+    bool StampaDocumentoPdf(const QString&, int, int, const QDate&, const QString& f) override {
+        return scrivi(f);
+    }
+    bool StampaRicevutaPdf(const QString&, int, int, const QDate&, const QString& f) override {
+        return scrivi(f);
+    }
+    bool scrivi(const QString& f) {
+        file << f;
+        QFile out(f);
+        return scrive && out.open(QIODevice::WriteOnly) && out.write("%PDF-1.4 documento\n") > 0;
+    }
+};
+
+// Invoices and receipts mailed as PDF: the body's registers, parameters and
+// customers, the templates in the shared folder.
+class InviaFattura : public claEmailProva {
+  protected:
+    void SetUp() override {
+        claEmailProva::SetUp();
+        db::Connection& c = *Globale::Run().cnAzienda;
+        c.exec(u"CREATE TABLE TabIvaReg (Codice INTEGER, CodFat TEXT)"_s);
+        c.exec(u"INSERT INTO TabIvaReg VALUES (1, 'A')"_s);
+        c.exec(u"CREATE TABLE Abilitazioni (Parametro TEXT, Valore TEXT, Note TEXT)"_s);
+        c.exec(u"CREATE TABLE Clifor (Codice INTEGER, RagSoc TEXT)"_s);
+        c.exec(u"INSERT INTO Clifor VALUES (1, 'Rossi Srl')"_s);
+        Globale::Run().CartellaRadice = dir_.path() + u'/';
+        Globale::Run().AnnoCorrente = 2024;
+    }
+    void TearDown() override {
+        Globale::Run().CartellaRadice.clear();
+        claEmailProva::TearDown();
+    }
+    // The attachment's file name and content of the last message.
+    QString allegato() {
+        const QString d = QString::fromStdString(ultimo());
+        const qsizetype i = d.indexOf(u"filename=\""_s);
+        return i < 0 ? QString() : d.mid(i + 10, d.indexOf(u'"', i + 10) - i - 10);
+    }
+    // The text body of the last message, its quoted-printable decoded.
+    QString testo() {
+        const QByteArray d = QByteArray::fromStdString(ultimo());
+        const QByteArray segno = "quoted-printable\r\n\r\n";
+        const qsizetype i = d.indexOf(segno);
+        if (i < 0) return {};
+        QByteArray qp = d.mid(i + segno.size());
+        const qsizetype fine = qp.indexOf("\r\n--");
+        if (fine >= 0) qp.truncate(fine);
+        qp.replace("=\r\n", "");
+        QByteArray out;
+        for (qsizetype k = 0; k < qp.size(); ++k) {
+            if (qp[k] == '=' && k + 2 < qp.size()) {
+                out += char(qp.mid(k + 1, 2).toInt(nullptr, 16));
+                k += 2;
+            } else {
+                out += qp[k];
+            }
+        }
+        return QString::fromUtf8(out);
+    }
+    std::shared_ptr<StampaDiProva> stampa_ = std::make_shared<StampaDiProva>();
+    Servizi::InUso<ServiziFatture> uso_{stampa_};
+};
+
+TEST_F(InviaFattura, AnInvoiceGoesAsItsPdfToTheInvoicePecWithTheCopiesAndThePdfIsRemoved) {
+    file(u"CorpoEmailInvioFattura.txt"_s, "Gentile cliente,\nin allegato la fattura.\n");
+    ::claEmail e;
+    e.InviaPec(true);
+    bool sollecito = false;
+    ASSERT_TRUE(e.InviaFattura(1, u"F"_s, 15, QDate(2024, 1, 31), 1, {}, sollecito, {}))
+        << e.Errore.toStdString();
+    EXPECT_TRUE(e.FlPecFattura);
+    EXPECT_EQ(e.EmailDestinatario, u"fatture@pec.example.it"_s);
+    EXPECT_EQ(
+        smtp_.messages().back().to,
+        (std::vector<std::string>{"fatture@pec.example.it", "uno@pec.example.it", "due@pec.example.it"}));
+    EXPECT_TRUE(intestazioni().contains(u"Subject: Inoltro  Fattura 15 del 31/01/2024"_s))
+        << intestazioni().join(u'|').toStdString();
+    EXPECT_EQ(allegato(), u"20240131F15_1.pdf"_s);
+    EXPECT_TRUE(QString::fromStdString(ultimo()).contains(u"in allegato la fattura."_s));
+    // Printed into a private folder of its own, gone with it after the send.
+    ASSERT_EQ(stampa_->file.size(), 1);
+    EXPECT_TRUE(stampa_->file.front().endsWith(u"/20240131F15_1.pdf"_s));
+    EXPECT_FALSE(QFileInfo::exists(stampa_->file.front()));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(stampa_->file.front()).path()));
+
+    // A credit note by the mail account: blind copies only, in no header.
+    ::claEmail posta;
+    ASSERT_TRUE(posta.InviaFattura(1, u"N"_s, 7, QDate(2024, 3, 5), 1, {}, sollecito, {}));
+    EXPECT_EQ(smtp_.messages().back().to,
+              (std::vector<std::string>{"rossi@example.it", "archivio@example.it"}));
+    EXPECT_FALSE(QString::fromStdString(ultimo()).contains(u"archivio@example.it"_s));
+    EXPECT_TRUE(intestazioni().contains(u"Subject: Inoltro  Nota di Credito 7 del 05/03/2024"_s));
+    EXPECT_FALSE(QFileInfo::exists(stampa_->file.back()));
+}
+
+TEST_F(InviaFattura, AReminderFillsItsTemplateWithTheDocumentAndTheCustomer) {
+    file(u"CorpoEmailInvioSollecito.txt"_s,
+         "Spett.le <DenominazioneEnte>,\n"
+         "la fattura <NumeroFattura> del <DataFattura> (<EstremiFattura>) risulta aperta.\n"
+         "<NumeroFattura> <DenominazioneEnte>\n"
+         "Copia: <DataFattura><AllegaFatturaPDF>.\n");
+    ::claEmail e;
+    bool sollecito = true;
+    ASSERT_TRUE(e.InviaFattura(1, u"F"_s, 15, QDate(2024, 1, 31), 1, {}, sollecito,
+                               u"N. 15 del 31/01/2024 con importo residuo di € 500,00"_s))
+        << e.Errore.toStdString();
+    EXPECT_FALSE(e.FlPecFattura);
+    EXPECT_TRUE(intestazioni().contains(u"Subject: Sollecito di pagamento  Fattura 15 del 31/01/2024"_s));
+    const QString corpo = testo();
+    EXPECT_TRUE(corpo.contains(u"Spett.le Rossi Srl,"_s)) << corpo.toStdString();
+    EXPECT_TRUE(corpo.contains(
+        u"la fattura 15 del 31/01/2024 (N. 15 del 31/01/2024 con importo residuo di € 500,00) risulta aperta."_s))
+        << corpo.toStdString();
+    EXPECT_TRUE(corpo.contains(u"\r\n15 Rossi Srl\r\n"_s));  // the first occurrence in each line
+
+    EXPECT_FALSE(corpo.contains(u"comodità"_s));
+    // The in-house installation offers the attached copy.
+    Globale::Ente().FlGestFendri = true;
+    ASSERT_TRUE(e.InviaFattura(1, u"F"_s, 15, QDate(2024, 1, 31), 1, {}, sollecito, {}));
+    EXPECT_TRUE(testo().contains(u"31/01/2024, che per comodità alleghiamo in copia"_s))
+        << testo().toStdString();
+}
+
+TEST_F(InviaFattura, WithoutTemplateOrPrintNothingIsSentAndNoPdfIsLeft) {
+    ::claEmail e;
+    bool sollecito = false;
+    EXPECT_FALSE(e.InviaFattura(1, u"F"_s, 15, QDate(2024, 1, 31), 1, {}, sollecito, {}));
+    EXPECT_EQ(prompt_->last(), u"Attenzione, file ["_s + dir_.path() +
+                                   u"/CorpoEmailInvioFattura.txt] non esistente o vuoto!"_s);
+    ASSERT_EQ(stampa_->file.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(stampa_->file.front()));
+    // A template of blanks only is empty too.
+    file(u"CorpoEmailInvioRicevute.txt"_s, "  \n");
+    EXPECT_FALSE(e.InviaRicevuta(1, u"F"_s, 15, QDate(2024, 1, 31), 1));
+    EXPECT_TRUE(prompt_->last().endsWith(u"CorpoEmailInvioRicevute.txt] non esistente o vuoto!"_s));
+    EXPECT_TRUE(smtp_.messages().empty());
+    // A print that writes nothing stops the send.
+    file(u"CorpoEmailInvioFattura.txt"_s, "Testo\n");
+    stampa_->scrive = false;
+    EXPECT_FALSE(e.InviaFattura(1, u"F"_s, 15, QDate(2024, 1, 31), 1, {}, sollecito, {}));
+    EXPECT_TRUE(smtp_.messages().empty());
+    // Without the invoices' print the function is not available.
+    Servizi::InUso<ServiziFatture> nessuna(nullptr);
+    EXPECT_FALSE(e.InviaFattura(1, u"F"_s, 15, QDate(2024, 1, 31), 1, {}, sollecito, {}));
+    EXPECT_EQ(prompt_->last(),
+              u"Stampa del documento in PDF: funzione non disponibile in questa versione."_s);
+}
+
+TEST_F(InviaFattura, AReceiptGoesWithItsOwnSubjectAndTemplate) {
+    file(u"CorpoEmailInvioRicevute.txt"_s, "In allegato la ricevuta.\n");
+    ::claEmail e;
+    ASSERT_TRUE(e.InviaRicevuta(1, u"F"_s, 15, QDate(2024, 1, 31), 1)) << e.Errore.toStdString();
+    EXPECT_TRUE(intestazioni().contains(u"Subject: Inoltro Ricevuta 15/1 del 31/01/2024"_s));
+    EXPECT_EQ(allegato(), u"20240131F15_1.pdf"_s);
+    EXPECT_FALSE(QFileInfo::exists(stampa_->file.front()));
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+#include "common/testing/ServerSmtp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char* const kScriptServer = R"PY(
+import asyncio, json, os, ssl, sys
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+cartella, utente, password, cert, chiave, implicita = sys.argv[1:7]
+contesto = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+contesto.load_cert_chain(cert, chiave)
+numero = [0]
+
+class Gestore:
+    async def handle_DATA(self, server, session, envelope):
+        numero[0] += 1
+        base = os.path.join(cartella, "messaggio-%04d" % numero[0])
+        with open(base + ".eml", "wb") as f:
+            f.write(envelope.original_content or envelope.content)
+        busta = {"mittente": envelope.mail_from, "destinatari": envelope.rcpt_tos,
+                 "utente": (session.auth_data.login.decode() if isinstance(session.auth_data, LoginPassword) else "")}
+        with open(base + ".json.tmp", "w") as f:
+            json.dump(busta, f)
+        os.replace(base + ".json.tmp", base + ".json")
+        return "250 Messaggio accettato"
+
+def autentica(server, session, envelope, mechanism, dati):
+    ok = isinstance(dati, LoginPassword) and dati.login == utente.encode() and dati.password == password.encode()
+    return AuthResult(success=ok, handled=False, auth_data=dati)
+
+loop = asyncio.new_event_loop()
+asyncio.set_event_loop(loop)
+def starttls():
+    return SMTP(Gestore(), hostname="localhost", tls_context=contesto, require_starttls=True,
+                authenticator=autentica, auth_required=True, auth_require_tls=True, loop=loop)
+def implicito():
+    return SMTP(Gestore(), hostname="localhost", authenticator=autentica, auth_required=True,
+                auth_require_tls=False, loop=loop)
+s1 = loop.run_until_complete(loop.create_server(starttls, "127.0.0.1", 0))
+porta_implicita, motivo = 0, ""
+if implicita == "1":
+    try:
+        s2 = loop.run_until_complete(loop.create_server(implicito, "127.0.0.1", 465, ssl=contesto))
+        porta_implicita = 465
+    except OSError as e:
+        motivo = str(e)
+print(s1.sockets[0].getsockname()[1], porta_implicita, motivo, flush=True)
+loop.run_forever()
+)PY";
+
+}  // namespace
+
+ServerSmtpReale::ServerSmtpReale(const loopback::CertificatiDiProva& certificati, const QString& utente,
+                                 const QString& password, bool tlsImplicito) {
+    const QString python = u"/usr/bin/python3"_s;
+    if (!QFile::exists(python)) {
+        errore_ = u"python3 non installato (scripts/install-deps.sh)"_s;
+        return;
+    }
+    QProcess verifica;
+    verifica.start(python, {u"-c"_s, u"import aiosmtpd.smtp"_s});
+    if (!verifica.waitForFinished(20000) || verifica.exitCode() != 0) {
+        errore_ = u"python3-aiosmtpd non installato (scripts/install-deps.sh)"_s;
+        return;
+    }
+    const QString d = dir_.path();
+    QDir(d).mkpath(u"posta"_s);
+    QFile script(d + u"/server.py"_s);
+    if (!script.open(QIODevice::WriteOnly) || script.write(kScriptServer) < 0) {
+        errore_ = u"script del server non scritto"_s;
+        return;
+    }
+    script.close();
+    processo_.start(python,
+                    {d + u"/server.py"_s, d + u"/posta"_s, utente, password,
+                     QString::fromStdString(certificati.fileCertificato()),
+                     QString::fromStdString(certificati.fileChiave()), tlsImplicito ? u"1"_s : u"0"_s});
+    for (int i = 0; i < 200 && porta_ == 0; ++i) {
+        if (processo_.state() == QProcess::NotRunning && !processo_.canReadLine()) break;
+        processo_.waitForReadyRead(100);
+        if (processo_.canReadLine()) {
+            const QString riga = QString::fromUtf8(processo_.readLine()).trimmed();
+            const QStringList parti = riga.split(u' ');
+            porta_ = parti.value(0).toInt();
+            portaImplicita_ = parti.value(1).toInt();
+            erroreImplicito_ = parti.mid(2).join(u' ');
+        }
+    }
+    avviato_ = porta_ > 0;
+    if (!avviato_)
+        errore_ = u"server SMTP non avviato: "_s + QString::fromUtf8(processo_.readAllStandardError());
+}
+
+ServerSmtpReale::~ServerSmtpReale() {
+    if (processo_.state() != QProcess::NotRunning) {
+        processo_.terminate();
+        if (!processo_.waitForFinished(5000)) {
+            processo_.kill();
+            processo_.waitForFinished(2000);
+        }
+    }
+}
+
+std::vector<ServerSmtpReale::Messaggio> ServerSmtpReale::messaggi() const {
+    std::vector<Messaggio> out;
+    const QDir posta(dir_.path() + u"/posta"_s);
+    for (const QString& nome : posta.entryList({u"messaggio-*.json"_s}, QDir::Files, QDir::Name)) {
+        QFile busta(posta.filePath(nome));
+        QFile eml(posta.filePath(nome.chopped(5) + u".eml"_s));
+        if (!busta.open(QIODevice::ReadOnly) || !eml.open(QIODevice::ReadOnly)) continue;
+        const QJsonObject o = QJsonDocument::fromJson(busta.readAll()).object();
+        Messaggio m;
+        m.mittente = o.value(u"mittente"_s).toString();
+        for (const QJsonValue& v : o.value(u"destinatari"_s).toArray()) m.destinatari << v.toString();
+        m.utente = o.value(u"utente"_s).toString();
+        m.dati = eml.readAll();
+        out.push_back(std::move(m));
+    }
+    return out;
+}
