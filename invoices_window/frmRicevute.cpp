@@ -105,6 +105,8 @@ InterrogazioneElenco ComponiElencoRicevute(const FiltriElencoRicevute& f) {
 
 frmRicevute::frmRicevute(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmRicevute>()) {
     ui_->setupUi(this);
+    inviaRicevuta_ = [](claEmail& m, int serie, const QString& tipo, int numero, const QDate& data,
+                        int cliFor) { return m.InviaRicevuta(serie, tipo, numero, data, cliFor); };
     legame_ = new FormBinder(this,
                              {{"txtSerie", "IvaReg", TipoCampo::Intero},
                               {"txtNReg", "NumReg", TipoCampo::Intero},

@@ -96,7 +96,8 @@ class frmRicevute : public QWidget {
     void InviaRicevute(bool pec);
     frmCRV* visore() const { return visore_; }
 
-    // Sends one receipt through the mail object: series, type, number, date, party.
+    // Sends one receipt through the mail object: series, type, number, date, party
+    // (the mailer's own sender unless a test puts another here).
     std::function<bool(claEmail&, int, const QString&, int, const QDate&, int)> inviaRicevuta_;
     // Runs just before a new head is inserted (tests put a second workstation here).
     std::function<void()> primaDiInserire_;
