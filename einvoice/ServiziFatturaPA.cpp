@@ -4,8 +4,6 @@
 #include "common/run/Servizi.h"
 #include "einvoice/claFPA.h"
 
-#include <stdexcept>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -20,16 +18,24 @@ QString ServiziFatturaPA::CartellaFatturePassive(int anno) {
     return f.PathPassive();
 }
 
-std::optional<FatturaRicevuta> ServiziFatturaPA::CaricaFattura(const QString&) {
-    // Callers read many files in a row: one failure for the whole run, not a
-    // message per file.
-    throw std::runtime_error(
-        "lettura delle fatture elettroniche ricevute non disponibile in questa versione");
+std::optional<FatturaRicevuta> ServiziFatturaPA::CaricaFattura(const QString& file) {
+    // Callers read many files in a row: read silently, nullopt for a file that
+    // cannot be read.
+    claFPA f;
+    QString percorso = file;
+    if (!f.CaricaFattura(percorso, false, false, true) || f.Documenti.Count() == 0) return std::nullopt;
+    const claFPADocumento& d = f.Documenti.Item(1);
+    FatturaRicevuta r;
+    r.CodFiscCedente = f.Mittente_CodiceFiscale;
+    r.PIvaCedente = f.Mittente_PartitaIVA;
+    r.NumeroDocumento = d.NumeroDocumento;
+    r.DataDocumento = d.DataDocumento;
+    r.TotaleDocumento = d.ImportoTotale;
+    return r;
 }
 
-bool ServiziFatturaPA::CercaFattura(claFPA&) {
-    nonDisponibile(u"Scelta della fattura PA"_s);
-    return false;
+bool ServiziFatturaPA::CercaFattura(claFPA& fattura) {
+    return fattura.CercaFattura(fattura.FpaWsCliente, fattura.FpaWsPwdS);
 }
 
 std::optional<ScelteFatturaRicevuta> ServiziFatturaPA::SceltaFatturaRicevuta(
@@ -38,9 +44,8 @@ std::optional<ScelteFatturaRicevuta> ServiziFatturaPA::SceltaFatturaRicevuta(
     return std::nullopt;
 }
 
-bool ServiziFatturaPA::SalvaFattura(claFPA&) {
-    nonDisponibile(u"Archiviazione della fattura PA"_s);
-    return false;
+bool ServiziFatturaPA::SalvaFattura(claFPA& fattura) {
+    return fattura.SalvaFattura();
 }
 
 bool ServiziFatturaPA::SetProtocollo(claFPA&) {

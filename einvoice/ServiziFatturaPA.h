@@ -1,7 +1,7 @@
 #pragma once
 // The e-invoicing subsystem's services to the others: the issued invoice's
-// writer, send code and folders. The received-invoice services are not in this
-// version yet: each says so.
+// writer, send code and folders; the received invoice's reader, choice and
+// copy. The services not in this version yet say so.
 
 #include "common/run/ServiziSottosistemi.h"
 

@@ -117,8 +117,33 @@ class claFPA {
     QString PathAttive() const;
     QString PathPassive() const;
 
+    // Reads a received FatturaPA file (signed ".p7m" files included) into the
+    // object: the transmission, sender, receiver and one new document with its
+    // collections; the findings on the content in Errori (emptied first). A
+    // signed file is unwrapped beside it without ".p7m" and FilePath then names
+    // that file. flControllaLotti: with several bodies the one of
+    // FatturaPA_Passiva.Lotto, else asked; otherwise the first. flMsgBox: the VAT
+    // and split-payment findings are also shown. silenzioso: the messages that
+    // stop the reading go to Errori instead of a box (files read in a row).
+    // True when the file was read.
+    bool CaricaFattura(QString& FilePath, bool flControllaLotti, bool flMsgBox, bool silenzioso = false);
+    // Keeps a copy of the file read (NomeFile) in the year's folder of received
+    // invoices, replacing an older copy whole; true when done.
+    bool SalvaFattura();
+    // Lets the user choose the invoice to read: its file goes to
+    // FatturaPA_Passiva.NomeFile. False when nothing was chosen.
+    bool CercaFattura(const QString& FpaWsCliente, const QString& FpaWsPwdS);
+    // The signed-file reader is part of the program: always there.
+    static bool ControllaCryptDLL() { return true; }
+    // The amount of a file's text ("1234.567" -> 1234.57, halves away from zero);
+    // 0 for a text that is not a number. Whatever the locale.
+    static Amount TextToCur(const QString& testo);
+    // The number of a file's text with all its decimals; 0 when not a number.
+    static double TextToDbl(const QString& testo);
+
   private:
     void ControllaLunghezza(const QString& testo, int minimo, int massimo, const QString& campo);
     void ControllaNatura(const QString& natura, bool riepilogo, const QString& numero);
     QString percorso(const QString& cartella) const;
+    bool silenzioso_ = false;
 };

@@ -21,6 +21,8 @@ PACKAGES=(
   # SFTP: the client's library, the SSH peer of the tests (libssh's server side)
   # and a real SSH server on loopback.
   libssh2-1-dev libssh-dev openssh-server openssh-sftp-server
+  # The tests sign received invoices with a throw-away certificate.
+  openssl
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
