@@ -163,6 +163,16 @@ qint32 MaxPartita(qint32 CliFor, int Anno) {
     }
 }
 
+void UnisciPartita(qint32 CliFor, qint32 Partita, qint32 NuovaPartita, int Anno) {
+    QString sql = u"UPDATE PrimaNotaScad SET Partita = ? WHERE CliFor = ? AND FlChiuso = 0 AND Partita = ?"_s;
+    QVariantList binds{NuovaPartita, CliFor, Partita};
+    if (Anno != 0) {
+        sql += u" AND Anno = ?"_s;
+        binds << Anno;
+    }
+    Globale::ConnessioneEnte().exec(sql, binds);
+}
+
 std::optional<qint32> NewCodChiuso(qint32 CliFor) {
     try {
         return codiceSuccessivo(Globale::ConnessioneEnte(), CliFor);

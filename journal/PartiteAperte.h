@@ -25,6 +25,11 @@ EsitoPartita ElaboraPartita(qint32 CliFor, qint32 Partita, int Anno, qint32 CodC
 // when it has none or the reading fails.
 qint32 MaxPartita(qint32 CliFor, int Anno);
 
+// Merges item Partita of the party into item NuovaPartita: its open rows (of year
+// Anno only when Anno is not 0) take the new number. Writes in the caller's
+// transaction; a failure raises InfrastructureError.
+void UnisciPartita(qint32 CliFor, qint32 Partita, qint32 NuovaPartita, int Anno);
+
 // The party's next closing code: its highest one plus 1 (1 when none); nothing
 // when it cannot be read.
 std::optional<qint32> NewCodChiuso(qint32 CliFor);

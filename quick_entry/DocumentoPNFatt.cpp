@@ -897,8 +897,3 @@ void DocumentoPNFatt::CreaDettaglioDaTotale() {
         (void)ImpAcc.updateRow(r);
     }
 }
-
-DocumentoPNFatt::EsitoSalva DocumentoPNFatt::Salva() {
-    Seams::prompt().warning(u"Salva: funzione non disponibile in questa versione."_s);
-    return EsitoSalva::NonSalvato;
-}

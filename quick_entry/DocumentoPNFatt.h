@@ -374,6 +374,12 @@ class DocumentoPNFatt {
     [[nodiscard]] bool CaricaFatturaPA(claFPA& fattura, const ScelteFatturaRicevuta& scelte,
                                        bool testata = true);
 
+    // After the save of an entry loaded from a received invoice: the invoice's file
+    // kept among the received ones and, for an invoice of the exchange service not
+    // archived yet and after the question, the entry's references sent to it.
+    // Failures are told; the entry stays saved.
+    void AggiornaRiferimentiFPA(claPN& pn, claFPA& fattura);
+
     // --- the summary after a save ---------------------------------------------------------
     // The documents the saved entry created or updated: Tipo ("P" the entry, "I", "L",
     // "A", "Z", "M", "R"), NumReg, NumRegPN (the entry's number; empty on its own row).
@@ -406,8 +412,68 @@ class DocumentoPNFatt {
     static QString FilePdfFattura(const QString& IDFatturaPA, const QString& cartella);
 
     // --- the save ----------------------------------------------------------------------
+    // Header and order values only the save reads (copied in by the window).
+    bool FlProvvis = false;            // "Registrazione Provvisoria"
+    int RegIVA = 0;                    // the VAT register chosen, 0 none
+    QString FlagCFRegIVA;              // and its FlagCF
+    bool Fattura = false;              // "Fattura" chosen (NotaCredito: "Nota di Credito")
+    QString NumProt, DataProt;         // the VAT protocol as typed
+    QString AnnoRif, DataRif, NumRif;  // the VAT reference as typed
+    int IdCIG = 0;                     // of the header's CIG
+    int CollProf = 0;                  // the withholding causal, 0 none
+    bool FlAddiz = false;              // it carries the regional and municipal surcharges
+    QString Tributo, DataPagRA, DataVerRA;
+    QString NumMR[2];             // the order numbers typed
+    QString NotaOrdine, DataVal;  // the order's note and value date
+    bool RegDA = false;           // "Registra Dare e Avere separatamente"
+    int CliForOI = 0;             // the effective creditor of the electronic order
+    bool OIStipendio = false;     // "Accredito Stipendio"
+
+    // What the checks decide for the building of the entry.
+    struct ControlliSalva {
+        bool InvertiOrdini = false;       // two negative order amounts, to invert
+        bool OrdineZero = false;          // an order amount of zero accepted
+        bool ContropartiteRighe = false;  // some row carries its own party counterpart
+        bool ImpegnoResiduo = false;      // some commitment row is a residue
+        bool RegFatSenzaImpegni = false;  // invoice register without commitments confirmed
+        Amount TotRigheRA;                // the withholding rows
+        // The CIG and CUP to write on existing commitments (asked before the save's
+        // transaction opens when they replace stored ones).
+        struct CodiciImpegno {
+            int ImpAcc = 0;
+            bool scriviCIG = false, scriviCUP = false;
+            QString CIG, CUP;
+            int IdCIG = 0;
+        };
+        QVector<CodiciImpegno> Codici;
+    };
+    // The save's preparation, checks, questions and confirmations, in their order,
+    // with nothing written and no transaction open. nullopt: the save stops (the
+    // reason was shown).
+    std::optional<ControlliSalva> ControllaSalva();
+    // What the building found to write with the entry, in the save's transaction.
+    struct ScrittureSalva {
+        int Partita = 0;                      // the entry's open-item number
+        QVector<std::pair<int, int>> Unioni;  // open items merged into it: number, year (0: all)
+        bool Protocollo = false;              // the entry takes the next protocol without register
+        QVector<std::pair<int, QString>> DelibereImpegni, DelibereAccertamenti;
+        bool SoloNuovi = true;  // every detail row is new
+    };
+    ScrittureSalva Scritture;
+    // Builds the entry from the document after the checks: header, account rows,
+    // cost-centre rows, financial links and orders, party and due-date rows, VAT
+    // rows, cash transfer and clearing items. Reads only; what is to be written
+    // with it is kept in Scritture. False when a look-up failed (shown).
+    [[nodiscard]] bool CostruisciPN(claPN& pn, const ControlliSalva& k);
     enum class EsitoSalva { Salvato, NonSalvato };
-    [[nodiscard]] EsitoSalva Salva();
+    // The whole save: the checks, the entry built and written with its merges,
+    // protocol and commitment updates in one transaction, the outcome told. After
+    // a success `dopo` runs with the saved entry (the window's follow-up).
+    [[nodiscard]] EsitoSalva Salva(const std::function<void(claPN&)>& dopo = {});
+    // The message text of the last save (the summary's text).
+    QString MessaggioSalva;
+    // The withholding applies: ticked, and some of its amounts is not zero.
+    bool RitenutaApplicata() const;
 
   private:
     db::Connection& cn();
@@ -415,6 +481,7 @@ class DocumentoPNFatt {
     void inserisciModelloCausale();
     bool caricaUna(GridRow& r, const QVariantMap& s, bool& continua);
     void scriviErrori(GridRow& r, const QString& errori);
+    void scriviCella(GridRow& r, const QString& colonna, const QVariant& valore);
     void collegaControlli();
     bool seguitoSospeso_ = false;  // the follow-up of a stored row is not run (program writes)
     db::Connection* cn_;

@@ -17,6 +17,8 @@
 #include "common/values/Arrotondamenti.h"
 #include "common/values/Dates.h"
 #include "einvoice/claFPA.h"
+#include "journal/claPN.h"
+#include "journal_window/ServiziFatturaPassiva.h"
 #include "shell/claAbilitazioni.h"
 
 #include <QHash>
@@ -406,4 +408,27 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
         return false;
     }
     return true;
+}
+
+void DocumentoPNFatt::AggiornaRiferimentiFPA(claPN& pn, claFPA& fattura) {
+    try {
+        claFPAPAssiva& f = fattura.FatturaPA_Passiva;
+        (void)FatturaPassiva::SalvaFattura(fattura);
+        if (!fattura.flFatturaPA_WS || f.StatoArchiviazione != u"0"_s) return;
+        if (!Seams::prompt().yes(u"Vuoi aggiornare i riferimenti della registrazione contabile per la "
+                                 u"conservazione sostitutiva?"_s))
+            return;
+        f.NumReg = u"PN"_s + QString::number(pn.Testa().NumReg);
+        f.DataReg = pn.Testa().DataReg;
+        if (f.NumProt.isEmpty()) {
+            f.NumProt = NumProtFat;
+            if (fattura.Documenti.Count() > 0 && fattura.Documenti.Item(1).IN_DataProt.isValid())
+                f.DataProt = fattura.Documenti.Item(1).IN_DataProt;
+        }
+        // The service's client is made with the body's credentials by the service itself.
+        if (!FatturaPassiva::SetProtocollo(fattura))
+            Seams::prompt().error(u"Attenzione, aggiornamento riferimenti contabili non riuscito!"_s);
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"AggiornaRiferimentiFPA"_s);
+    }
 }

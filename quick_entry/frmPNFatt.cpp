@@ -30,7 +30,10 @@
 #include "journal/claPN.h"
 #include "journal_window/ServiziFatturaPassiva.h"
 #include "lookups/ucoCollProf.h"
+#include "lookups/ucoDocumenti.h"
 #include "orders/widgets/StampaOrdine.h"
+#include "parties/ucoCIG.h"
+#include "parties/ucoCliFor.h"
 #include "shell/claAbilitazioni.h"
 #include "shell/frmMain.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -839,10 +842,48 @@ void frmPNFatt::mostraFatturaPA() {
 
 void frmPNFatt::Salva() {
     ui_->dbgImpAcc->commitEditor();
-    leggiTestata();
-    if (doc_.Salva() != DocumentoPNFatt::EsitoSalva::Salvato) return;
-    if (const auto d = Date::parse(doc_.DataReg)) doc_.DataRegUltima = *d;
-    ImpostaModo(Modo::Salvato);
+    leggiDatiSalvataggio();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const DocumentoPNFatt::EsitoSalva esito = doc_.Salva([this](claPN& pn) { dopoSalva(pn); });
+    QGuiApplication::restoreOverrideCursor();
+    if (esito == DocumentoPNFatt::EsitoSalva::Salvato) return;
+    // What the checks filled in stays on the window.
+    mostraTotali();
+    if (doc_.SchedaDaSelezionare >= 0) ui_->tabPN->setCurrentIndex(doc_.SchedaDaSelezionare);
+    ui_->txtNumDoc->setText(doc_.NumDoc);
+    ui_->ucoDataDoc->Text(doc_.DataDoc);
+    ui_->chkRegFatIVA->setChecked(doc_.FlRegFatIVA);
+}
+
+// After the entry is written: its attachments, the e-invoice's references, the
+// window in its saved mode, the invoice's PDF and the summary.
+void frmPNFatt::dopoSalva(claPN& pn) {
+    const claPNTesta& t = pn.Testa();
+    DocumentoPNFatt::ScriviDebugPN(u"Apertura ucoDocumenti"_s);
+    ::ucoDocumenti* d = ui_->ucoDocumenti;
+    d->Codice = QString::number(t.Anno) + u"PN"_s + QString::number(t.NumReg);
+    d->CliFor = doc_.CliFor;
+    d->Procedura = u"mnuPNFatt"_s;
+    d->Apri();
+    if (!ui_->txtIDFatturaPA->text().isEmpty() && fpa_) {
+        DocumentoPNFatt::ScriviDebugPN(u"SalvaFPA"_s);
+        doc_.AggiornaRiferimentiFPA(pn, *fpa_);
+    }
+    DocumentoPNFatt::ScriviDebugPN(u"ImpostaControlliDopoSalva"_s);
+    ImpostaControlliDopoSalva(doc_.flSoloNuovi);
+    QCoreApplication::processEvents();
+    if (fpa_ && fpa_->flAllegaPN) {
+        DocumentoPNFatt::ScriviDebugPN(u"GeneraPDF"_s);
+        AllegaDocumentiFattura(pn, *fpa_);
+    }
+    fpa_ = std::make_unique<claFPA>();
+    ui_->txtRiepilogo->setPlainText(doc_.MessaggioSalva);
+    DocumentoPNFatt::ScriviDebugPN(u"ImpostaRecordsetRiepilogo"_s);
+    ImpostaRecordsetRiepilogo();
+    QCoreApplication::processEvents();
+    DocumentoPNFatt::ScriviDebugPN(u"AggiornaRiepilogo"_s);
+    AggiornaRiepilogo(pn);
+    DocumentoPNFatt::ScriviDebugPN(u"Fine Salva"_s);
 }
 
 void frmPNFatt::closeEvent(QCloseEvent* e) {
@@ -949,6 +990,37 @@ void frmPNFatt::leggiDatiSalvataggio() {
     doc_.FlRegFatIVA = ui_->chkRegFatIVA->isChecked();
     doc_.NumProtFat = ui_->txtNumProtFat->text();
     doc_.DataSca = ui_->ucoDataSca->Text();
+    // What only the save reads.
+    doc_.FlProvvis = ui_->chkProvvis->isChecked();
+    doc_.RegIVA = 0;
+    doc_.FlagCFRegIVA.clear();
+    if (ui_->cmbIvaReg->currentIndex() >= 0) {
+        doc_.RegIVA = Globale::ValoreColonnaCombo(ui_->cmbIvaReg, u"Codice"_s).toInt();
+        doc_.FlagCFRegIVA = Globale::ValoreColonnaCombo(ui_->cmbIvaReg, u"FlagCF"_s).toString();
+    }
+    doc_.Fattura = ui_->optIVA_1->isChecked();
+    doc_.NotaCredito = ui_->optIVA_2->isChecked();
+    doc_.NumProt = ui_->txtNumProt->text();
+    doc_.DataProt = ui_->ucoDataProt->Text();
+    doc_.AnnoRif = ui_->txtAnnoRif->text();
+    doc_.DataRif = ui_->ucoDataRif->Text();
+    doc_.NumRif = ui_->txtNumRif->text();
+    doc_.CIG = ui_->ucoCIG->isVisible() ? ui_->ucoCIG->CIG() : QString();
+    doc_.IdCIG = ui_->ucoCIG->isVisible() ? ui_->ucoCIG->IdCIG : 0;
+    doc_.CUP = ui_->ucoCUP->isVisible() ? ui_->ucoCUP->CUP() : QString();
+    ::ucoCollProf* cp = ui_->ucoCollProf;
+    doc_.CollProf = cp->Codice();
+    doc_.FlAddiz = doc_.CollProf != 0 && cp->FlAddiz;
+    doc_.Tributo = ui_->cmbTributo->currentText();
+    doc_.DataPagRA = ui_->ucoDataPagRA->Text();
+    doc_.DataVerRA = ui_->ucoDataVerRA->Text();
+    doc_.NumMR[0] = ui_->txtNumMR_0->text();
+    doc_.NumMR[1] = ui_->txtNumMR_1->text();
+    doc_.NotaOrdine = ui_->cmbNote->currentText();
+    doc_.DataVal = ui_->ucoDataVal->Text();
+    doc_.RegDA = ui_->chkRegDA->isChecked();
+    doc_.CliForOI = ui_->ucoCliForOI->isVisible() ? ui_->ucoCliForOI->Codice : 0;
+    doc_.OIStipendio = ui_->chkOI_Stipendio->isChecked();
 }
 
 void frmPNFatt::ucoDataReg_GotFocus() {

@@ -121,6 +121,7 @@ class frmPNFatt : public QWidget {
     void leggiTestata();
     void leggiDatiSalvataggio();
     void mostraFatturaPA();
+    void dopoSalva(claPN& pn);
     void mostraContropartita(int indice);
     void impostaFiltri();
     void mostraProvvisori(bool visibile);

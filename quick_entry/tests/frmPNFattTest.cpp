@@ -95,9 +95,10 @@ TEST_P(frmPNFatt, AnnullaAsksOnlyWhileSalvaIsEnabled) {
     f_->Toolbar_ButtonClick(u"Nuovo"_s);
     EXPECT_TRUE(w<ComboColonne>("cmbCausali")->isEnabled());
     EXPECT_TRUE(w<ucoData>("ucoDataReg")->isEnabled());
-    // "Salva" does not save yet, and says so; the entry stays as typed.
+    // "Salva" on an empty entry lists its errors and saves nothing; the entry stays.
     f_->Toolbar_ButtonClick(u"Salva"_s);
-    EXPECT_EQ((*prompt_).last(), u"Salva: funzione non disponibile in questa versione."_s);
+    EXPECT_TRUE((*prompt_).last().startsWith(
+        u"Attenzione, la registrazione contiene errori:\r\ncausale non selezionata\r\n"_s));
     EXPECT_EQ(f_->modo(), ::frmPNFatt::Modo::Inserimento);
 }
 

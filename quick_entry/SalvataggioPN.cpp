@@ -1,0 +1,1187 @@
+// The save of the quick entry: the checks and questions, all asked with no
+// transaction open; the journal entry built from the document (header, account
+// and cost-centre rows, financial links and orders, party and due-date rows, VAT
+// rows, cash transfer and clearing items); then one transaction that holds the
+// open-item merges, the commitments' resolution and tender codes, the invoice
+// register's marks, the protocol number and the entry written by the journal
+// engine. A failure anywhere rolls all of it back and keeps the document.
+
+#include "quick_entry/DocumentoPNFatt.h"
+#include "quick_entry/ValoriRigaPN.h"
+
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "body/claIvaReg.h"
+#include "body/claTabPag.h"
+#include "charts/claPdcEP.h"
+#include "charts/claPdcF.h"
+#include "commitments/DocumentoImpAcc.h"
+#include "commitments/claAccertamento.h"
+#include "commitments/claImpegno.h"
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/run/Log.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "common/values/Dates.h"
+#include "common/values/FiltriInput.h"
+#include "common/values/TagOI.h"
+#include "common/values/TestoEuro.h"
+#include "common/values/Valori.h"
+#include "journal/PartiteAperte.h"
+#include "journal/claPN.h"
+#include "parties/claCliFor.h"
+#include "shell/claAbilitazioni.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ValoriRigaPN::flag;
+using ValoriRigaPN::importo;
+using ValoriRigaPN::intero;
+using ValoriRigaPN::testo;
+
+const QString kCRLF = u"\r\n"_s;
+const Amount kSogliaPagamenti = Amount::fromUnits(5000);
+
+QDate data(const QString& t) {
+    const auto d = Date::parse(t.trimmed());
+    return d ? *d : QDate();
+}
+
+bool eData(const QString& t) {
+    return Date::parse(t.trimmed()).has_value();
+}
+
+// A whole number typed in a field; 0 when the text is not one.
+qint64 numero(const QString& t) {
+    bool ok = false;
+    const qint64 n = t.trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+QString euro(const Amount& a) {
+    return Globale::TestoEuro(a, false);
+}
+
+// The sign and the amount without it of a row of the given side: a commitment
+// (or a credit side) is "D" when positive, an assessment "A".
+std::pair<QString, Amount> segno(bool positivoDare, const Amount& a) {
+    const bool dare = (a.sign() >= 0) == positivoDare;
+    return {dare ? u"D"_s : u"A"_s, a.abs()};
+}
+
+QString inverso(const QString& s) {
+    return s == u"D" ? u"A"_s : u"D"_s;
+}
+
+// The grid's stored value of a cell as the journal rows keep it.
+int codSep(const GridRow& r) {
+    return intero(r.value(u"CodSep"_s));
+}
+
+}  // namespace
+
+// --- checks and questions ------------------------------------------------------------------
+
+std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva() {
+    ControlliSalva k;
+    const int anno = Globale::Run().AnnoCorrente;
+    const claEnte& ente = Globale::Ente();
+    const claEsercizio& es = Globale::Esercizio();
+    // 2. The causal applied again; a refusal stops before anything else.
+    const Amount saldoDigitato = Tot.SaldoCassa;
+    if (ImpostaCausale() == EsitoCausale::Rifiutata) return std::nullopt;
+    // 3. The totals; a cash transfer keeps the amount typed.
+    if (!CalcolaImporti(true)) return std::nullopt;
+    if (causale.FlMovCassa) Tot.SaldoCassa = saldoDigitato;
+    // 4. The header and order data.
+    QString avvisi, errori;
+    ControllaDatiRegistrazione(avvisi, errori);
+    auto errore = [&](const QString& m) { errori += m + kCRLF; };
+    auto avviso = [&](const QString& m) { avvisi += m + kCRLF; };
+    if (TestoOI.contains(u'\r') || TestoOI.contains(u'\n'))
+        errore(u"Ordinativo Informatico: il campo "_s +
+               (FlagOI.trimmed() == u"DD" ? u"riferimento al documento esterno"_s : u"numero del CCP"_s) +
+               u" non può contenere un ritorno a capo"_s);
+
+    const Amount totImp = Tot.TotLiquidato, totAcc = Tot.TotRegistrato;
+    const Amount totPag = Tot.TotPagare, totRis = Tot.TotRiscuotere;
+
+    // 2.1-2.10: the detail.
+    const QVector<GridRow> righe = ImpAcc.topRows();
+    bool inModifica = false;
+    for (const GridRow& r : righe) inModifica = inModifica || r.hasChanges();
+    if (!righe.isEmpty() && inModifica) {
+        errore(u"impegni/accertamenti non confermati"_s);
+    } else {
+        for (GridRow r : righe) {
+            const QString lato = testo(r, u"TipoImpAcc"_s);
+            const int cfp = intero(r.value(u"CFPartita"_s));
+            if (!flag(r.value(u"FlCtpCF"_s)) && cfp != 0 &&
+                (intero(r.value(u"CFMastro"_s)) != MastroCF || intero(r.value(u"CFConto"_s)) != ContoCF ||
+                 cfp != PartitaCF)) {
+                claPdcEP conto;
+                (void)conto.Cerca(intero(r.value(u"CFMastro"_s)), intero(r.value(u"CFConto"_s)), cfp, &cn());
+                if (Seams::prompt().message(
+                        u"Attenzione, la contropartita anagrafica del dettaglio ("_s + conto.DescrizioneExt +
+                            u") è diversa da quella indicata per la registrazione."_s + kCRLF +
+                            u"Vuoi aggiungere alla registrazione anche questa contropartita?"_s,
+                        Buttons::YesNo, Icon::Question) == Answer::Yes)
+                    scriviCella(r, u"FlCtpCF"_s, true);
+            }
+            if (flag(r.value(u"FlCtpCF"_s))) k.ContropartiteRighe = true;
+            if (ente.FlCIG && lato == u"I" && testo(r, u"CIG"_s).isEmpty())
+                errore(u"CIG non inserito sull'impegno"_s);
+            if (lato == u"I" && flag(r.value(u"FlResiduo"_s))) k.ImpegnoResiduo = true;
+            const QString err = r.value(u"Errori"_s).toString();
+            if (!err.trimmed().isEmpty()) errori += err.endsWith(kCRLF) ? err : err + kCRLF;
+            if (r.mark(u"ImpegnatoAccertato"_s, kMarcaTipo).toString() == u"RA")
+                k.TotRigheRA += importo(r, u"ImpegnatoAccertato"_s);
+        }
+        if (es.GestCdC) {
+            for (GridRow r : righe) {
+                if (!flag(r.value(u"FlMovCdC"_s))) continue;
+                auto mostra = [&](const char16_t* c) {
+                    return ImpAcc.displayText(0, QString::fromUtf16(c), r.value(QString::fromUtf16(c)));
+                };
+                const QString etichetta = u"("_s + mostra(u"TipoImpAcc") + u' ' + mostra(u"ImpAcc") + u' ' +
+                                          mostra(u"DesPdcF") + u" di "_s + mostra(u"DaLiquidareRegistrare") +
+                                          u')';
+                const QVector<GridRow> figli = r.children(1);
+                bool figliInModifica = false;
+                for (const GridRow& f : figli) figliInModifica = figliInModifica || f.hasChanges();
+                if (figliInModifica) errore(u"centri di costo non confermati "_s + etichetta);
+                Amount somma;
+                for (const GridRow& f : figli) {
+                    if (intero(f.value(u"CodCdC2"_s)) == 0 || intero(f.value(u"CodCdC3"_s)) == 0)
+                        errore(u"Centro di Costo incompleto "_s + etichetta);
+                    if (!figliInModifica) somma += importo(f, u"Importo"_s);
+                }
+                if (somma != importo(r, u"DaLiquidareRegistrare"_s))
+                    errore(u"gli importi sui Centri di Costo non quadrano "_s + etichetta);
+            }
+        }
+    }
+    if (righe.isEmpty() && (causale.FlMovComp || causale.FlMovRes))
+        errore(u"impegni/accertamenti non inseriti"_s);
+
+    // 3.1-3.8: the orders.
+    const bool ordini = causale.FlMandato || causale.FlReversale;
+    const QString nomeOrdine = causale.FlMandato ? u"del Mandato"_s : u"della Reversale"_s;
+    if (ordini) {
+        if (!SerieScelta[0]) errore(u"serie non selezionata"_s);
+        if (MastroEP[0] == 0 && ContoEP[0] == 0 && PartitaEP[0] == 0)
+            errore(u"contropartita non selezionata"_s);
+        if (causale.FlMandato && causale.FlReversale) {
+            if (Tot.SaldoCassa.sign() < 0 && Tot.SaldoBis.sign() < 0 &&
+                Seams::prompt().message(
+                    u"Attenzione, gli importi del Mandato e della Reversale risultano entrambi "
+                    u"negativi. Vuoi invertire gli importi sui documenti da generare?"_s,
+                    Buttons::YesNo, Icon::Warning) == Answer::Yes)
+                k.InvertiOrdini = true;
+            if (Tot.SaldoBis.sign() <= 0 && !k.InvertiOrdini) errore(u"importo della Reversale errato"_s);
+        }
+        if (Tot.SaldoCassa.sign() < 0 && !k.InvertiOrdini) errore(u"importo "_s + nomeOrdine + u" errato"_s);
+        if (Tot.SaldoCassa.isZero()) {
+            avviso(u"importo "_s + nomeOrdine + u" a zero"_s);
+            k.OrdineZero = true;
+        }
+    }
+    if (causale.FlMandato) {
+        // The cash account's balance for the year, the opening entry included.
+        ServiziBilanci* bilanci = Servizi::di<ServiziBilanci>();
+        std::optional<SaldoContoEconomico> saldo;
+        if (bilanci) {
+            saldo = bilanci->SaldoConto(MastroEP[0], ContoEP[0], PartitaEP[0], anno, {}, {}, {}, 0);
+            if (!saldo) return std::nullopt;
+        }
+        const Amount daPagare = k.InvertiOrdini ? Tot.SaldoCassa - Tot.SaldoBis : Tot.SaldoCassa;
+        if (saldo && daPagare > saldo->Saldo) {
+            claPdcEP conto;
+            (void)conto.Cerca(MastroEP[0], ContoEP[0], PartitaEP[0], &cn());
+            avviso(u"il valore del Mandato è superiore all'importo disponibile su "_s + conto.DescrizioneExt +
+                   u" ("_s + euro(saldo->Saldo) + u")"_s);
+        }
+    }
+
+    // 4.1-4.18: VAT.
+    if (FlIVA) {
+        if (Tot.TotDoc.isZero()) avviso(u"il totale del documento non è valorizzato sulla parte IVA"_s);
+        if (Tot.TotDoc != totImp && Tot.TotDoc != totAcc)
+            errore(u"i totali del documento non corrispondono agli Impegni/Accertamenti inseriti"_s);
+        if (Tot.TotIVA != Tot.ImportoRigheIVA)
+            avviso(u"il totale dell'IVA calcolata ("_s + euro(Tot.TotIVA) +
+                   u") non corrisponde al totale dell'IVA inserita ("_s + euro(Tot.ImportoRigheIVA) + u")"_s);
+        const QString flagCF = FlagCFRegIVA.trimmed();
+        if (flagCF == u"F") {
+            const Amount d = totImp - totAcc;
+            if (NotaCredito && d.sign() > 0)
+                errore(
+                    u"per contabilizzare una nota di credito occorre inserire impegni a storno o accertamenti"_s);
+            if (!NotaCredito && d.sign() < 0)
+                errore(u"per contabilizzare una fattura occorre inserire impegni o accertamenti a storno"_s);
+        } else {
+            const Amount d = totAcc - totImp;
+            if (NotaCredito && d.sign() > 0)
+                errore(
+                    u"per contabilizzare una nota di credito occorre inserire accertamenti a storno o impegni"_s);
+            if (!NotaCredito && d.sign() < 0)
+                errore(u"per contabilizzare una fattura occorre inserire accertamenti o impegni a storno"_s);
+        }
+        if (ente.GestIVA.trimmed() != u"N") {
+            if (NumDoc.trimmed().isEmpty() || !eData(DataDoc))
+                errore(u"numero o data di documento non inseriti"_s);
+            if (RegIVA == 0) errore(u"registro IVA non selezionato"_s);
+            if (!Fattura && !NotaCredito) errore(u"tipo di documento IVA non impostato"_s);
+            const qint64 prot = numero(NumProt);
+            if (prot != 0) {
+                errori += Globale::ControllaData(DataProt, u"la data del protocollo"_s, 0, DataDoc, DataReg);
+                if (eData(DataProt)) {
+                    QString righeProt;
+                    if (!claIvaReg(&cn()).ProtIsValid(anno, RegIVA, prot, data(DataProt), true, 0, 0,
+                                                      righeProt))
+                        errori += righeProt + kCRLF;
+                    avvisi += righeProt;
+                    if (claPN().ControllaIvaStampata(0, data(DataProt))) return std::nullopt;
+                }
+            } else {
+                errore(u"numero di protocollo IVA non inserito"_s);
+            }
+            if (flagCF == u"F") {
+                if (!NumDoc.isEmpty() && eData(DataDoc))
+                    (void)claIvaReg(&cn()).DocIsValid(anno, u"F"_s, CliFor, NumDoc, data(DataDoc), true, 0,
+                                                      avvisi);
+                else
+                    errore(u"numero o data del documento non inseriti"_s);
+            }
+            const qint64 annoRif = numero(AnnoRif);
+            if (annoRif < 2000 || annoRif > anno)
+                errore(u"anno di riferimento IVA non inserito o non corretto"_s);
+            if (eData(DataRif))
+                errori += Globale::ControllaData(DataRif, u"la data del documento di riferimento"_s, 0, {},
+                                                 DataDoc);
+        }
+    }
+
+    // 5.1-5.11: withholding.
+    const bool ritenuta = RitenutaApplicata();
+    if (ritenuta) {
+        const Amount ra = Tot.TotRA;
+        const bool aliquota = !Tot.PercRitenuta.isZero();
+        if (ra.sign() > 0 && !totAcc.isZero() && ra != k.TotRigheRA && ra != totAcc && aliquota)
+            avviso(u"la ritenuta non corrisponde agli Accertamenti inseriti"_s);
+        if (ra.sign() < 0 && totAcc.sign() < 0 && ra != k.TotRigheRA && aliquota)
+            avviso(u"la ritenuta non corrisponde agli Accertamenti inseriti"_s);
+        if (ra.sign() < 0 && totImp.sign() > 0 && ra != totImp && aliquota)
+            avviso(u"la ritenuta non corrisponde agli Impegni inseriti"_s);
+        if (CollProf == 0) errore(u"la causale della ritenuta è inesistente"_s);
+        if (ra.isZero()) avviso(u"l'importo della ritenuta è pari a zero"_s);
+        if (Tot.TotDoc.sign() > 0 && Tot.TotDoc != totImp)
+            avviso(u"l'importo degli impegni inseriti non corrisponde al totale del documento"_s);
+        if (Tot.TotDoc.sign() < 0 && Tot.TotDoc != totImp && Tot.TotDoc != -totAcc)
+            avviso(
+                u"l'importo degli impegni/accertamenti inseriti non corrisponde al totale del documento"_s);
+        if (!DataPagRA.trimmed().isEmpty())
+            errori += Globale::ControllaData(DataPagRA, u"la data di pagamento della fattura"_s, 0);
+        if (!DataVerRA.trimmed().isEmpty())
+            errori +=
+                Globale::ControllaData(DataVerRA, u"la data di versamento della ritenuta"_s, 0, DataPagRA);
+        if (NumDoc.trimmed().isEmpty()) {
+            NumDoc = QString::number(claPNTesta::MaxNumDoc(CliFor, anno) + 1);
+            if (TestataCambiata) TestataCambiata(u"NumDoc"_s);
+        }
+        if (DataDoc.trimmed().isEmpty()) {
+            DataDoc = DataReg;
+            if (TestataCambiata) TestataCambiata(u"DataDoc"_s);
+        }
+    }
+
+    // 6.1-6.5: the invoice register.
+    if (FlRegFat) {
+        if (totImp.isZero()) {
+            const QString riga =
+                u"non è consentito inserire un documento nel registro fatture senza impegni o con "
+                u"saldo a zero"_s;
+            if (!k.ImpegnoResiduo && !EntePEW())
+                errore(riga);
+            else if (Seams::prompt().yes(
+                         u"Confermi l'inserimento del documento nel registro fatture senza impegni "
+                         u"o con saldo a zero?"_s))
+                k.RegFatSenzaImpegni = true;
+            else
+                errore(riga);
+        }
+        if (NumRegFat == 0 || NumDoc.trimmed().isEmpty() || !eData(DataDoc) ||
+            NumProtFat.trimmed().isEmpty() || !eData(DataSca)) {
+            errore(
+                u"per l'inserimento nel registro fatture è necessario indicare progressivo, numero, data, "
+                u"scadenza e protocollo del documento"_s);
+        } else {
+            if (data(DataDoc).year() != anno)
+                avviso(
+                    u"la data del documento non corrisponde all'anno di gestione per l'inserimento nel "
+                    u"registro fatture"_s);
+            errori += Globale::ControllaData(DataSca, u"la data di scadenza"_s, 0, DataDoc);
+        }
+        if (!Tot.TotIVA.isZero() || FlIVA || !Tot.TotIvaFPA.isZero()) {
+            FlRegFatIVA = true;
+            if (TestataCambiata) TestataCambiata(u"RegFatIVA"_s);
+        }
+    }
+
+    // 7: the same document registered already.
+    if ((!totImp.isZero() || (!totAcc.isZero() && !flSplitPayment)) && !NumDoc.trimmed().isEmpty() &&
+        eData(DataDoc)) {
+        const QString doppio = claPN().ControllaDocumento(CliFor, NumDoc, data(DataDoc), 0);
+        if (!doppio.isEmpty())
+            avviso(u"esiste già un documento registrato con gli stessi riferimenti: "_s + doppio);
+    }
+
+    // 8: the document total from the rows.
+    if (flSplitPayment || Tot.TotDoc.isZero()) {
+        if (!totPag.isZero())
+            Tot.TotDoc = flSplitPayment ? totPag : totPag - totRis;
+        else if (!totRis.isZero())
+            Tot.TotDoc = totRis;
+        else if (totImp.isZero()) {
+            if (!totAcc.isZero())
+                Tot.TotDoc = totAcc;
+            else if (k.RegFatSenzaImpegni)
+                Tot.TotDoc = Tot.TotDocFPA;
+        } else if (totAcc.isZero())
+            Tot.TotDoc = totImp;
+        else
+            Tot.TotDoc = totImp > totAcc ? totImp - totAcc : totAcc - totImp;
+    }
+    if (Tot.TotIVA.isZero()) Tot.TotIVA = Tot.TotIvaFPA;
+
+    // 9-12.
+    if (!Tot.TotDocFPA.isZero() && Tot.TotDocFPA != Tot.TotDoc)
+        avviso(u"l'importo complessivo del documento 'Fattura PA' non corrisponde alla totale calcolato: "_s +
+               euro(Tot.TotDoc));
+    if ((Tot.TotDoc.sign() >= 0 && Tot.TotIvaFPA > Tot.TotDoc) ||
+        (Tot.TotDoc.sign() < 0 && Tot.TotIvaFPA < Tot.TotDoc))
+        errore(u"importo dell'IVA non coerente con l'importo della fattura"_s);
+    if (flSplitPayment && !FlIVA && Tot.TotIvaFPA.isZero())
+        avviso(u"importo dell'IVA non inserito su fattura split payment"_s);
+    if (totImp > kSogliaPagamenti || (Tot.TotDoc > kSogliaPagamenti && causale.FlMandato)) {
+        claCliFor cf;
+        if (cf.Cerca(CliFor, &cn()) == claCliFor::EsitoCerca::Trovato && !cf.CodFisc.trimmed().isEmpty())
+            avviso(
+                u"In base all'articolo 48-bis del DPR 602/1973 'le amministrazioni pubbliche ... prima di "
+                u"effettuare, a qualunque titolo, il pagamento di un importo superiore a 5000 euro, "
+                u"verificano, "
+                u"anche in via telematica, se il beneficiario è inadempiente all'obbligo di versamento "
+                u"derivante "
+                u"dalla notifica d una o più cartelle di pagamento per un ammontare complessivo pari almeno "
+                u"a tale "
+                u"importo e, in caso affermativo, non procedono al pagamento e segnalano la circostanza "
+                u"all'agente della riscossione competente per territorio'"_s);
+    }
+
+    // Closing steps.
+    if (!errori.isEmpty()) {
+        Seams::prompt().message(u"Attenzione, la registrazione contiene errori:"_s + kCRLF + errori,
+                                Buttons::Ok, Icon::Warning);
+        return std::nullopt;
+    }
+    if (!avvisi.isEmpty() && Seams::prompt().message(avvisi + u"vuoi proseguire?"_s, Buttons::YesNo,
+                                                     Icon::Question) != Answer::Yes)
+        return std::nullopt;
+    if (!Seams::prompt().yes(u"Confermi l'inserimento della registrazione?"_s)) return std::nullopt;
+    LiquidazioniRegFat.clear();
+    if (causale.FlMandato && !AggiornaLiquidazioniRegFat()) return std::nullopt;
+
+    // The open items of the rows all belong to the party.
+    for (const GridRow& r : righe)
+        for (const QVariant& v : r.mark(u"Riga"_s, u"RigheEC"_s).toList())
+            if (intero(v.toMap().value(u"CliFor"_s)) != CliFor) {
+                Seams::prompt().message(
+                    u"Attenzione, il dettaglio Impegni/Accertamenti contiene informazioni non "
+                    u"congruenti con l'anagrafica selezionata!"_s,
+                    Buttons::Ok, Icon::Critical);
+                return std::nullopt;
+            }
+
+    // The tender codes of existing commitments: a stored code is replaced only when
+    // the user agrees, asked now rather than inside the transaction.
+    try {
+        for (const GridRow& r : righe) {
+            if (flag(r.value(u"Nuovo"_s)) || testo(r, u"TipoImpAcc"_s) != u"I") continue;
+            const QString cig = testo(r, u"CIG"_s), cup = testo(r, u"CUP"_s);
+            if (cig.isEmpty() && cup.isEmpty()) continue;
+            ControlliSalva::CodiciImpegno c;
+            c.ImpAcc = intero(r.value(u"ImpAcc"_s));
+            c.CIG = cig;
+            c.CUP = cup;
+            c.IdCIG = intero(r.value(u"IdCIG"_s));
+            db::Query q =
+                cn().query(u"SELECT CIG, CUP FROM Impegni WHERE Anno = ? AND NumReg = ?"_s, {anno, c.ImpAcc});
+            if (!q.next()) continue;
+            const QString cigPrima = q.text(u"CIG"_s).trimmed(), cupPrima = q.text(u"CUP"_s).trimmed();
+            q = db::Query();
+            auto conferma = [&](const QString& codice, const QString& nuovo, const QString& memorizzato) {
+                if (nuovo == memorizzato) return false;
+                if (memorizzato.isEmpty()) return true;
+                return Seams::prompt().message(u"Il "_s + codice + u" indicato sulla registrazione "_s +
+                                                   nuovo + u" è diverso dal "_s + codice +
+                                                   u" indicato sull'impegno n. "_s +
+                                                   QString::number(c.ImpAcc) + u": "_s + memorizzato +
+                                                   u"\nVuoi aggiornare il "_s + codice + u" sull'impegno?"_s,
+                                               Buttons::YesNo, Icon::Warning, {}, Answer::No) == Answer::Yes;
+            };
+            c.scriviCIG = conferma(u"CIG"_s, cig, cigPrima);
+            // As the commitment's own routine: keeping the stored CIG keeps its CUP too.
+            c.scriviCUP = (cig == cigPrima || c.scriviCIG) && conferma(u"CUP"_s, cup, cupPrima);
+            if (c.scriviCIG || c.scriviCUP) k.Codici << c;
+        }
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"Salva"_s);
+        return std::nullopt;
+    }
+    return k;
+}
+
+bool DocumentoPNFatt::RitenutaApplicata() const {
+    if (!Tot.FlRitenuta) return false;
+    for (const Amount& a :
+         {Tot.SpeseAnalitiche, Tot.TotAddCom, Tot.TotRA, Tot.TotImpRA, Tot.TotAddReg, Tot.TotNS})
+        if (!a.isZero()) return true;
+    return false;
+}
+
+// A value the save writes into a detail row, stored without the row's checks.
+void DocumentoPNFatt::scriviCella(GridRow& r, const QString& colonna, const QVariant& valore) {
+    GridEvents& ev = ImpAcc.events();
+    const auto controlli = std::exchange(ev.beforeRowUpdate, {});
+    seguitoSospeso_ = true;
+    r.setValue(colonna, valore);
+    (void)ImpAcc.updateRow(r);
+    seguitoSospeso_ = false;
+    ev.beforeRowUpdate = controlli;
+}
+
+// --- the entry built -------------------------------------------------------------------------
+
+namespace {
+
+// The running state of one build.
+struct Costruzione {
+    int anno = 0;
+    int riga = 0;     // account rows
+    int rigaCdC = 0;  // cost-centre rows
+    int rigaEC = 0;   // due-date rows
+    int rigaF = 0;    // financial links
+    Amount netto;     // debit minus credit of the commitment rows
+    Amount nettoOrdini;
+};
+
+}  // namespace
+
+bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
+    Scritture = ScrittureSalva();
+    Costruzione b;
+    b.anno = Globale::Run().AnnoCorrente;
+    const int anno = b.anno;
+    const claEnte& ente = Globale::Ente();
+    const claEsercizio& es = Globale::Esercizio();
+    claAbilitazioni& abil = Globale::Abilitazioni();
+    const QDate dataReg = data(DataReg);
+    const QVector<GridRow> righe = ImpAcc.topRows();
+    const bool movImpAcc = causale.FlMovComp || causale.FlMovRes;
+    const QString etichettaOrdine = ente.FlSemplMR ? u"Singolo"_s : u"Multiplo"_s;
+    try {
+        // Step 1: the open items the rows settle, merged into the first one met.
+        for (const GridRow& r : righe) {
+            for (const QVariant& v : r.mark(u"Riga"_s, u"RigheEC"_s).toList()) {
+                const QVariantMap m = v.toMap();
+                const int partita = intero(m.value(u"Partita"_s));
+                if (Scritture.Partita == 0) {
+                    Scritture.Partita = partita;
+                } else if (partita != Scritture.Partita) {
+                    const int annoEC = intero(m.value(u"Anno"_s));
+                    Scritture.Unioni << std::pair(partita, annoEC == anno ? anno : 0);
+                }
+            }
+            if (!flag(r.value(u"Nuovo"_s))) Scritture.SoloNuovi = false;
+        }
+        // Step 2: the entry's open-item number.
+        if (Scritture.Partita == 0) {
+            const QString n = NumDoc.trimmed();
+            if (NumDoc.size() < 10 && Condivisa::SoloCifre(NumDoc))
+                Scritture.Partita = n.toInt();
+            else if (Tot.TotLiquidato != Tot.TotPagare || Tot.TotRegistrato != Tot.TotRiscuotere)
+                Scritture.Partita = anno;
+            else
+                Scritture.Partita = PartiteAperte::MaxPartita(CliFor, 0) + 1;
+        }
+
+        // Step 3: the header.
+        claPNTesta& t = pn.Testa();
+        t.Anno = anno;
+        t.flNew = true;
+        t.NumReg = 0;
+        t.DataReg = dataReg;
+        t.DataDoc = data(DataDoc);
+        t.NumDoc = NumDoc;
+        t.NumProtFat = NumProtFat;
+        t.Causale = CodCausale;
+        t.Descrizione = Descrizione;
+        t.DataSca = data(DataSca);
+        t.FlProvvis = FlProvvis;
+        if (FlRegFat) {
+            t.FlRegFat = true;
+            t.NumRegFat = NumRegFat;
+            t.FlRegFatIVA = FlRegFatIVA;
+        }
+        if (!Tot.TotLiquidato.isZero() && ente.FlNumProt) {
+            t.DataProt = dataReg;
+            Scritture.Protocollo = true;
+        }
+        if (!CIG.trimmed().isEmpty()) {
+            t.CIG = CIG;
+            t.IdCIG = IdCIG;
+            t.CliFor = CliFor;
+        }
+        if (!CUP.trimmed().isEmpty()) t.CUP = CUP;
+        if (!Tot.IDFatturaPA.isEmpty()) {
+            t.IDFatturaPA = Tot.IDFatturaPA;
+            t.CliFor = CliFor;
+        }
+        t.FlSplitPayment = flSplitPayment;
+        if (FlIVA && ente.GestIVA.trimmed() != u"N") {
+            t.RegIVA = RegIVA;
+            t.TipProt = Fattura ? u"F"_s : (NotaCredito ? u"N"_s : QString());
+            t.FlagCF = FlagCFRegIVA;
+            t.DataProt = data(DataProt);
+            t.AnnoRif = int(numero(AnnoRif));
+            t.NumProt = int(numero(NumProt));
+            Scritture.Protocollo = false;
+            t.CliFor = CliFor;
+            t.DataRif = eData(DataRif) ? claPNTesta::Giorno(data(DataRif)) : 0;
+            t.NumRif = QString::number(numero(NumRif));
+        }
+        t.TotIVA = Tot.TotIVA;
+        t.TotIVASP = Tot.TotIVASP;
+        t.TotDoc = Tot.TotDoc;
+        if (RitenutaApplicata()) {
+            if (CollProf != 0) t.CollProf = CollProf;
+            t.CliFor = CliFor;
+            t.FlRitenuta = true;
+            t.Tributo = Tributo;
+            t.Ritenuta = Tot.PercRitenuta;
+            t.CassaPrevidenza = Tot.PercCassaPrevidenza;
+            t.INPS = Tot.PercINPS;
+            t.TotNS = Tot.TotNS;
+            t.TotCassa = Tot.ImpCassaPrevidenza;
+            t.TotINPS = Tot.ImpINPS;
+            t.TotINPSEnte = Tot.ImpINPSEnte;
+            t.TotSpese = Tot.ImpSpese;
+            t.TotSpeseAnalitiche = Tot.SpeseAnalitiche;
+            t.TotImpRA = Tot.TotImpRA;
+            t.TotRA = Tot.TotRA;
+            if (FlAddiz) {
+                t.TotAddReg = Tot.TotAddReg;
+                t.TotAddCom = Tot.TotAddCom;
+            }
+            if (eData(DataPagRA)) t.DataPagRA = data(DataPagRA);
+            if (eData(DataVerRA)) t.DataVerRA = data(DataVerRA);
+        }
+
+        // The treasury data of an order row.
+        const bool tesoreria = abil.T2000() || abil.OI();
+        auto datiTesoreria = [&](claPNRigaF& f) {
+            if (!tesoreria) return;
+            f.CodBollo = CodBollo;
+            f.CodSpese = CodSpese;
+            f.Provvisorio = !ProvvisoriRaccolti.isEmpty() ? ProvvisoriRaccolti : NumProvvisorio;
+        };
+        const QString flagOI = FlagOI.trimmed();
+        auto tipoPagamento = [&](claPNRigaF& f, bool mandato, bool soloRiferimenti) {
+            f.TipPag = CodTipPag.trimmed().toInt();
+            if (CodTipPag.trimmed().isEmpty()) return;
+            if (mandato && !abil.OI()) return;
+            if (flagOI == u"PP") f.TagOI += Globale::RigaTagOI(u"CCP"_s, TestoOI);
+            if (!mandato) return;
+            if (flagOI == u"DD") f.TagOI += Globale::RigaTagOI(u"DDX"_s, TestoOI);
+            if (soloRiferimenti) return;
+            if (CliForOI != 0) f.TagOI += Globale::RigaTagOI(u"CRE"_s, QString::number(CliForOI));
+            if (flagOI == u"SE" && OIStipendio) f.TagOI += Globale::RigaTagOI(u"ICP"_s, u"SALA"_s);
+        };
+        auto nota = [&](claPNRigaF& f) {
+            if (!NotaOrdine.trimmed().isEmpty()) f.Note = NotaOrdine.left(100);
+            if (eData(DataVal)) f.DataVal = data(DataVal);
+        };
+        auto nuovaF = [&]() -> claPNRigaF& {
+            claPNRigaF& f = pn.RigheF().Item(pn.RigheF().AddNew());
+            f.Anno = anno;
+            f.Riga = ++b.rigaF;
+            return f;
+        };
+        auto etichetta = [](const GridRow& r, const QString& predefinita) {
+            const QString n = testo(r, u"ImpAcc"_s);
+            bool ok = false;
+            (void)n.toLongLong(&ok);
+            return ok ? n : predefinita;
+        };
+
+        // Step 4 with the links (A), the updates of existing documents (B) and the
+        // order rows (C).
+        if (movImpAcc) {
+            for (GridRow r : righe) {
+                const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
+                const bool nuovo = flag(r.value(u"Nuovo"_s));
+                const Amount liq = importo(r, u"DaLiquidareRegistrare"_s);
+                const bool qualifica =
+                    !liq.isZero() || (flag(r.value(u"FlResiduo"_s)) && impegno && k.RegFatSenzaImpegni);
+                if (qualifica) {
+                    ++b.riga;
+                    auto [s, a] = segno(impegno, liq);
+                    b.netto += impegno ? liq : -liq;
+                    const QString codIVA = testo(r, u"CodIVA"_s);
+                    const bool varRes = causale.FlMovRes && flag(r.value(u"VarRes"_s));
+                    const QString tipo = testo(r, u"Tipo"_s);
+                    const int tit = intero(r.value(u"Titolo"_s)), cat = intero(r.value(u"Categoria"_s)),
+                              cap = intero(r.value(u"Capitolo"_s)), voce = intero(r.value(u"Voce"_s));
+                    const int m = intero(r.value(u"Mastro"_s)), c = intero(r.value(u"Conto"_s)),
+                              p = intero(r.value(u"Partita"_s));
+                    claPNRiga* trovata = nullptr;
+                    for (auto& x : pn.righe())
+                        if (x->Mastro == m && x->Conto == c && x->Partita == p && x->CodSep == codSep(r) &&
+                            x->Segno == s && x->CodIVA == codIVA && x->FlVarRes == varRes &&
+                            x->Tipo == tipo && x->Titolo == tit && x->Categoria == cat &&
+                            x->Capitolo == cap && x->Voce == voce && x->FlMovFin) {
+                            trovata = x.get();
+                            break;
+                        }
+                    if (trovata) {
+                        trovata->Importo += a;
+                    } else {
+                        claPNRiga& n = pn.righe().Item(pn.righe().AddNew());
+                        n.Anno = anno;
+                        n.NumReg = -1;
+                        n.Riga = b.riga;
+                        n.Mastro = m;
+                        n.Conto = c;
+                        n.Partita = p;
+                        n.CodSep = codSep(r);
+                        n.Importo = a;
+                        n.Segno = s;
+                        n.CodIVA = codIVA;
+                        n.FlMovFin = true;
+                        n.FlVarRes = varRes;
+                        n.Tipo = tipo;
+                        n.Titolo = tit;
+                        n.Categoria = cat;
+                        n.Capitolo = cap;
+                        n.Voce = voce;
+                    }
+                    // Cost centres.
+                    if (es.GestCdC && flag(r.value(u"FlMovCdC"_s))) {
+                        const int cdr = es.GestCdR ? intero(r.value(u"CodCdR"_s)) : 0;
+                        const int upb = es.GestUPB ? intero(r.value(u"CodUPB"_s)) : 0;
+                        for (const GridRow& f : r.children(1)) {
+                            const int c1 = intero(f.value(u"CodCdC1"_s)), c2 = intero(f.value(u"CodCdC2"_s)),
+                                      c3 = intero(f.value(u"CodCdC3"_s));
+                            const Amount imp = importo(f, u"Importo"_s).abs();
+                            claPNRigaCdC* uguale = nullptr;
+                            for (auto& x : pn.RigheCdC())
+                                if (x->Mastro == m && x->Conto == c && x->Partita == p && x->CodCdR == cdr &&
+                                    x->CodUPB == upb && x->CodCdC1 == c1 && x->CodCdC2 == c2 &&
+                                    x->CodCdC3 == c3 && x->Segno == s) {
+                                    uguale = x.get();
+                                    break;
+                                }
+                            if (uguale) {
+                                uguale->Importo += imp;
+                                continue;
+                            }
+                            claPNRigaCdC& n = pn.RigheCdC().Item(pn.RigheCdC().AddNew());
+                            n.Anno = anno;
+                            n.Riga = ++b.rigaCdC;
+                            n.Mastro = m;
+                            n.Conto = c;
+                            n.Partita = p;
+                            n.CodCdR = cdr;
+                            n.CodUPB = upb;
+                            n.CodCdC1 = c1;
+                            n.CodCdC2 = c2;
+                            n.CodCdC3 = c3;
+                            n.Segno = s;
+                            n.Importo = imp;
+                        }
+                    }
+                    // A: the link.
+                    claPNRigaF& f = nuovaF();
+                    if (es.GestCdR) f.CodCdR = intero(r.value(u"CodCdR"_s));
+                    if (es.GestUPB) f.CodUPB = intero(r.value(u"CodUPB"_s));
+                    f.Importo = liq;
+                    f.CliFor = CliFor;
+                    f.MastroCF = MastroCF;
+                    f.ContoCF = ContoCF;
+                    f.PartitaCF = PartitaCF;
+                    f.Tipo = tipo;
+                    f.Titolo = tit;
+                    f.Categoria = cat;
+                    f.Capitolo = cap;
+                    f.Voce = voce;
+                    (impegno ? f.AnnoI : f.AnnoA) = anno;
+                    if (impegno) f.FlRegFat = FlRegFat;
+                    if (nuovo) {
+                        (impegno ? f.NuovoI : f.NuovoA) = etichetta(r, impegno ? u"NuovoI"_s : u"NuovoA"_s);
+                        f.FlResiduo = causale.FlMovRes && flag(r.value(u"VarRes"_s));
+                        f.DataReg = dataReg;
+                        f.ImpegnatoAccertato = importo(r, u"ImpegnatoAccertato"_s);
+                        f.Descrizione = Descrizione;
+                        f.DescrizioneRiga = r.value(u"Descrizione"_s).toString();
+                        f.Delibera = r.value(u"Delibera"_s).toString();
+                        if (impegno) {
+                            f.CIG = r.value(u"CIG"_s).toString();
+                            f.IdCIG = intero(r.value(u"IdCIG"_s));
+                            f.CUP = r.value(u"CUP"_s).toString();
+                        } else if (eData(DataSca)) {
+                            f.DataSca = data(DataSca);
+                        }
+                    } else if (impegno) {
+                        f.Impegno = intero(r.value(u"ImpAcc"_s));
+                        f.ProgressivoI = intero(r.value(u"Progressivo"_s));
+                    } else {
+                        f.Accertamento = intero(r.value(u"ImpAcc"_s));
+                        f.ProgressivoA = intero(r.value(u"Progressivo"_s));
+                    }
+                    if (flag(r.value(u"FlPdG"_s))) {
+                        f.PdGKey = f.Riga;
+                        scriviCella(r, u"PdGKey"_s, f.Riga);
+                    }
+                }
+                // B: the resolution of an existing document, written with the entry.
+                if (!nuovo) {
+                    const QString delibera = testo(r, u"Delibera"_s);
+                    if (!delibera.isEmpty())
+                        (impegno ? Scritture.DelibereImpegni : Scritture.DelibereAccertamenti)
+                            << std::pair(intero(r.value(u"ImpAcc"_s)), delibera);
+                }
+                // C: the order row.
+                const Amount pag = importo(r, u"DaPagareRiscuotere"_s);
+                if (pag.isZero()) continue;
+                bool mandato;
+                if (causale.FlMandato && causale.FlReversale)
+                    mandato = impegno != k.InvertiOrdini;
+                else if (causale.FlMandato)
+                    mandato = true;
+                else if (causale.FlReversale)
+                    mandato = false;
+                else
+                    continue;
+                claPNRigaF& o = nuovaF();
+                o.Importo = pag;
+                if (mandato) {
+                    o.AnnoM = anno;
+                    o.SerieM = Serie[0];
+                    o.Mandato = int(numero(NumMR[0]));
+                    o.NuovoM = etichettaOrdine;
+                    if (causale.FlMandato && causale.FlReversale) o.RevMR = etichettaOrdine;
+                } else {
+                    o.AnnoR = anno;
+                    o.SerieR = Serie[0];
+                    o.Reversale = int(numero(causale.FlMandato ? NumMR[1] : NumMR[0]));
+                    o.NuovoR = etichettaOrdine;
+                }
+                o.DataReg = dataReg;
+                o.Descrizione = Descrizione;
+                o.CliFor = CliFor;
+                o.MastroCF = MastroCF;
+                o.ContoCF = ContoCF;
+                o.PartitaCF = PartitaCF;
+                datiTesoreria(o);
+                tipoPagamento(o, mandato, false);
+                nota(o);
+                o.Mastro = MastroEP[0];
+                o.Conto = ContoEP[0];
+                o.Partita = PartitaEP[0];
+                if (nuovo) {
+                    if (impegno) {
+                        o.ImpMR = etichetta(r, u"NuovoI"_s);
+                        o.AnnoI = anno;
+                    } else {
+                        o.AccMR = etichetta(r, u"NuovoA"_s);
+                        o.AnnoA = anno;
+                    }
+                } else if (impegno) {
+                    o.AnnoI = anno;
+                    o.Impegno = intero(r.value(u"ImpAcc"_s));
+                    o.ProgressivoI = intero(r.value(u"Progressivo"_s));
+                } else {
+                    o.AnnoA = anno;
+                    o.Accertamento = intero(r.value(u"ImpAcc"_s));
+                    o.ProgressivoA = intero(r.value(u"Progressivo"_s));
+                    o.Travaso = r.value(u"Travaso"_s).toString();
+                }
+                b.nettoOrdini += impegno ? pag : -pag;
+                const int numRegPN = intero(r.value(u"NumRegPN"_s));
+                if (numRegPN == 0 && !liq.isZero()) {
+                    o.NumRegPN = -1;
+                    o.ImportoSaldato = pag;
+                } else if (numRegPN != 0) {
+                    o.AnnoPN = intero(r.value(u"AnnoPN"_s));
+                    o.NumRegPN = numRegPN;
+                    o.ImportoSaldato = pag;
+                }
+            }
+        }
+
+        // A row on an account of the party side, merged with one of the same account,
+        // party and sign; a merged row that comes to zero goes.
+        auto rigaConto = [&](int m, int c, int p, const QString& s, const Amount& a) {
+            claPdcEP conto;
+            if (conto.Cerca(m, c, p, &cn()) == claPdcEP::EsitoCerca::Errore)
+                throw std::runtime_error("claPdcEP");
+            const QString fcf = conto.FlagCF.trimmed();
+            const int cliFor = fcf == u"C" || fcf == u"F" ? CliFor : 0;
+            for (auto& x : pn.righe())
+                if (x->Mastro == m && x->Conto == c && x->Partita == p && x->CliFor == cliFor &&
+                    x->Segno == s && !x->FlMovFin) {
+                    x->Importo += a;
+                    if (x->Importo.isZero()) pn.righe().Delete(x->ID());
+                    return;
+                }
+            claPNRiga& n = pn.righe().Item(pn.righe().AddNew());
+            n.Anno = anno;
+            n.NumReg = -1;
+            n.Riga = ++b.riga;
+            n.Mastro = m;
+            n.Conto = c;
+            n.Partita = p;
+            n.CliFor = cliFor;
+            n.Segno = s;
+            n.Importo = a;
+        };
+        auto rigaCassa = [&](int i, const QString& s, const Amount& a) {
+            claPNRiga& n = pn.righe().Item(pn.righe().AddNew());
+            n.Anno = anno;
+            n.NumReg = -1;
+            n.Riga = ++b.riga;
+            n.Mastro = MastroEP[i];
+            n.Conto = ContoEP[i];
+            n.Partita = PartitaEP[i];
+            n.Segno = s;
+            n.Importo = a;
+        };
+        QString codPag;
+        {
+            claCliFor cf;
+            if (CliFor != 0 && cf.Cerca(CliFor, &cn()) == claCliFor::EsitoCerca::Trovato) codPag = cf.CodPag;
+        }
+        const QString fcfParte = FlagCFConto.trimmed();
+        const bool scadenze = es.GestEC && (fcfParte == u"C" || fcfParte == u"F");
+
+        // Steps 5 and 6: the party's rows and the document's due dates.
+        if (movImpAcc && MovAnaEP && !b.netto.isZero()) {
+            Amount resto = b.netto;
+            for (const GridRow& r : righe) {
+                const Amount liq = importo(r, u"DaLiquidareRegistrare"_s);
+                if (!flag(r.value(u"FlCtpCF"_s)) || liq.isZero()) continue;
+                resto -= liq;
+                const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
+                auto [s, a] = segno(!impegno, liq);
+                rigaConto(intero(r.value(u"CFMastro"_s)), intero(r.value(u"CFConto"_s)),
+                          intero(r.value(u"CFPartita"_s)), s, a);
+            }
+            if (!resto.isZero())
+                rigaConto(MastroCF, ContoCF, PartitaCF, resto.sign() > 0 ? u"A"_s : u"D"_s, resto.abs());
+            if (scadenze) {
+                const QString s = b.netto.sign() > 0 ? u"A"_s : u"D"_s;
+                const Amount a = b.netto.abs();
+                claTabPag tp;
+                if (tp.CalcolaRate(codPag, DataReg, a - Tot.TotIVA, Tot.TotIVA, &cn()) ==
+                    claTabPag::EsitoCalcolo::Errore)
+                    return false;
+                for (int i = 1; i <= tp.Count(); ++i) {
+                    claPNRigaEC& e = pn.RigheEC().Item(pn.RigheEC().AddNew());
+                    e.CliFor = CliFor;
+                    e.Anno = anno;
+                    e.Partita = Scritture.Partita;
+                    e.Riga = ++b.rigaEC;
+                    e.DataSca = tp.Item(i).Scadenza;
+                    e.Importo = tp.Item(i).Importo;
+                    e.Segno = s;
+                    e.CodPag = codPag;
+                }
+            }
+        }
+
+        // D: the orders' account rows.
+        if (movImpAcc &&
+            (!b.nettoOrdini.isZero() || k.OrdineZero || (causale.FlMandato && causale.FlReversale))) {
+            if (RegDA && causale.FlMandato && causale.FlReversale) {
+                rigaCassa(0, u"D"_s, Tot.SaldoBis);
+                rigaCassa(0, u"A"_s, Tot.SaldoCassa);
+            } else if (causale.FlMandato) {
+                rigaCassa(0, u"A"_s, b.nettoOrdini);
+            } else if (causale.FlReversale) {
+                rigaCassa(0, u"D"_s, -b.nettoOrdini);
+            }
+            if (MovAnaEP && (!b.nettoOrdini.isZero() || k.ContropartiteRighe)) {
+                Amount resto = b.nettoOrdini;
+                for (const GridRow& r : righe) {
+                    const Amount pag = importo(r, u"DaPagareRiscuotere"_s);
+                    if (!flag(r.value(u"FlCtpCF"_s)) || pag.isZero()) continue;
+                    const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
+                    if ((causale.FlReversale && !impegno) || (causale.FlMandato && impegno))
+                        resto -= pag;
+                    else
+                        resto += pag;
+                    auto [s, a] = segno(impegno, pag);
+                    rigaConto(intero(r.value(u"CFMastro"_s)), intero(r.value(u"CFConto"_s)),
+                              intero(r.value(u"CFPartita"_s)), s, a);
+                }
+                QString s = causale.FlMandato ? u"D"_s : u"A"_s;
+                if (resto.sign() < 0 && k.ContropartiteRighe) {
+                    resto = -resto;
+                    s = inverso(s);
+                }
+                if (!resto.isZero()) rigaConto(MastroCF, ContoCF, PartitaCF, s, resto.abs());
+                if (scadenze) {
+                    claPNRigaEC* uguale = nullptr;
+                    for (auto& x : pn.RigheEC())
+                        if (x->CliFor == CliFor && x->Partita == Scritture.Partita && x->Segno == s) {
+                            uguale = x.get();
+                            break;
+                        }
+                    if (uguale) {
+                        uguale->Importo += b.nettoOrdini;
+                    } else {
+                        claPNRigaEC& e = pn.RigheEC().Item(pn.RigheEC().AddNew());
+                        e.CliFor = CliFor;
+                        e.Anno = anno;
+                        e.Partita = Scritture.Partita;
+                        e.Riga = ++b.rigaEC;
+                        e.DataSca = dataReg;
+                        e.Importo = b.nettoOrdini;
+                        e.Segno = s;
+                    }
+                }
+            }
+        }
+
+        // Step 7: the VAT rows.
+        if (FlIVA)
+            for (const TotaleCodiceIVA& c : CodiciIVA) {
+                if (c.CodIVA.trimmed().isEmpty()) break;
+                claPNRigaIVA& v = pn.RigheIVA().Item(pn.RigheIVA().AddNew());
+                v.Anno = anno;
+                v.CodIVA = c.CodIVA;
+                v.Aliquota = c.Aliquota;
+                v.Imponibile = c.Imponibile;
+                v.Imposta = c.Imposta;
+                v.ImpostaSP = c.ImpostaSP;
+                v.Indetraibile = c.Indetraibile;
+            }
+
+        // E: the cash transfer.
+        if (causale.FlMovCassa) {
+            const Amount a = Tot.SaldoCassa;
+            rigaCassa(0, u"A"_s, a);
+            claPNRigaF& m = nuovaF();
+            m.Importo = a;
+            m.AnnoM = anno;
+            m.SerieM = Serie[0];
+            m.Mandato = int(numero(NumMR[0]));
+            m.NuovoM = u"Singolo"_s;
+            m.DataReg = dataReg;
+            m.Descrizione = Descrizione;
+            m.CliFor = CliFor;
+            m.Mastro = MastroEP[0];
+            m.Conto = ContoEP[0];
+            m.Partita = PartitaEP[0];
+            m.FlGiroConto = true;
+            datiTesoreria(m);
+            tipoPagamento(m, true, true);
+            nota(m);
+            rigaCassa(1, u"D"_s, a);
+            claPNRigaF& rv = nuovaF();
+            rv.Importo = a;
+            rv.AnnoR = anno;
+            rv.SerieR = Serie[1];
+            rv.Reversale = int(numero(NumMR[1]));
+            rv.NuovoR = u"Singolo"_s;
+            rv.DataReg = dataReg;
+            rv.Descrizione = Descrizione;
+            rv.CliFor = CliFor;
+            rv.Mastro = MastroEP[1];
+            rv.Conto = ContoEP[1];
+            rv.Partita = PartitaEP[1];
+            rv.FlGiroConto = true;
+            datiTesoreria(rv);
+            tipoPagamento(rv, false, true);
+            nota(rv);
+        }
+
+        // F: the clearing items.
+        if (causale.FlMovComp)
+            for (const GridRow& r : righe) {
+                const Amount liq = importo(r, u"DaLiquidareRegistrare"_s);
+                if (liq.isZero() || !flag(r.value(u"FlPdG"_s))) continue;
+                const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
+                auto [s, a] = segno(!impegno, liq);
+                claPdcF cap;
+                if (cap.Cerca(testo(r, u"PdGTipo"_s), intero(r.value(u"PdGTitolo"_s)),
+                              intero(r.value(u"PdGCategoria"_s)), intero(r.value(u"PdGCapitolo"_s)),
+                              intero(r.value(u"PdGVoce"_s)), &cn()) == claPdcF::EsitoCerca::Errore)
+                    return false;
+                claPNRiga& n = pn.righe().Item(pn.righe().AddNew());
+                n.Anno = anno;
+                n.NumReg = -1;
+                n.Riga = ++b.riga;
+                n.Mastro = cap.Mastro;
+                n.Conto = cap.Conto;
+                n.Partita = cap.Partita;
+                n.Segno = s;
+                n.Importo = a;
+                n.FlMovFin = true;
+                n.Tipo = cap.Tipo;
+                n.Titolo = cap.Titolo;
+                n.Categoria = cap.Categoria;
+                n.Capitolo = cap.Capitolo;
+                n.Voce = cap.Voce;
+                claPNRigaF& f = nuovaF();
+                if (es.GestCdR) f.CodCdR = intero(r.value(u"CodCdR"_s));
+                if (es.GestUPB) f.CodUPB = intero(r.value(u"CodUPB"_s));
+                f.Importo = liq;
+                const QString label = u"NuovoPdG"_s + QString::number(f.Riga);
+                if (impegno) {
+                    f.AnnoA = anno;
+                    f.NuovoA = label;
+                } else {
+                    f.AnnoI = anno;
+                    f.NuovoI = label;
+                }
+                f.DataReg = dataReg;
+                f.ImpegnatoAccertato = importo(r, u"ImpegnatoAccertato"_s);
+                f.Descrizione = Descrizione;
+                f.DescrizioneRiga = r.value(u"Descrizione"_s).toString();
+                const int cliForPdG = intero(r.value(u"CliForPdG"_s));
+                f.CliFor = cliForPdG;
+                f.MastroCF = intero(r.value(u"PdGMastro"_s));
+                f.ContoCF = intero(r.value(u"PdGConto"_s));
+                f.PartitaCF = intero(r.value(u"PdGPartita"_s));
+                f.Tipo = testo(r, u"PdGTipo"_s);
+                f.Titolo = intero(r.value(u"PdGTitolo"_s));
+                f.Categoria = intero(r.value(u"PdGCategoria"_s));
+                f.Capitolo = intero(r.value(u"PdGCapitolo"_s));
+                f.Voce = intero(r.value(u"PdGVoce"_s));
+                f.PdGKey = intero(r.value(u"PdGKey"_s));
+                const QString s2 = inverso(s);
+                claPNRiga& g = pn.righe().Item(pn.righe().AddNew());
+                g.Anno = anno;
+                g.NumReg = -1;
+                g.Riga = ++b.riga;
+                g.Mastro = f.MastroCF;
+                g.Conto = f.ContoCF;
+                g.Partita = f.PartitaCF;
+                g.CliFor = cliForPdG;
+                g.Segno = s2;
+                g.Importo = a;
+                if (es.GestEC && cliForPdG != 0) {
+                    claCliFor cf;
+                    (void)cf.Cerca(cliForPdG, &cn());
+                    claTabPag tp;
+                    if (tp.CalcolaRate(cf.CodPag, DataReg, a, Amount(), &cn()) ==
+                        claTabPag::EsitoCalcolo::Errore)
+                        return false;
+                    for (int i = 1; i <= tp.Count(); ++i) {
+                        claPNRigaEC& e = pn.RigheEC().Item(pn.RigheEC().AddNew());
+                        e.CliFor = cliForPdG;
+                        e.Anno = anno;
+                        e.Partita = dataReg.month();
+                        e.Riga = ++b.rigaEC;
+                        e.DataSca = tp.Item(i).Scadenza;
+                        e.Importo = tp.Item(i).Importo;
+                        e.Segno = s2;
+                        e.CodPag = cf.CodPag;
+                    }
+                }
+            }
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"Salva"_s);
+        return false;
+    }
+    return true;
+}
+
+// --- the hand-over ---------------------------------------------------------------------------
+
+DocumentoPNFatt::EsitoSalva DocumentoPNFatt::Salva(const std::function<void(claPN&)>& dopo) {
+    const std::optional<ControlliSalva> k = ControllaSalva();
+    if (!k) return EsitoSalva::NonSalvato;
+    const int anno = Globale::Run().AnnoCorrente;
+    claPN pn;
+    if (!CostruisciPN(pn, *k)) return EsitoSalva::NonSalvato;
+    QString msg;
+    if (pn.PreparaSalva(msg) == EsitoPN::Fallito) {
+        if (!msg.isEmpty())
+            Seams::prompt().message(u"Aggiornamento Prima Nota interrotto"_s + kCRLF + msg, Buttons::Ok,
+                                    Icon::Critical);
+        Globale::ScriviErrorLog(msg);
+        return EsitoSalva::NonSalvato;
+    }
+    ScriviDebugPN(u"Salvataggio PN"_s);
+    MessaggiDopoSalva.clear();
+    db::Connection& c = cn();
+    EsitoPN esito = EsitoPN::Fallito;
+    QString protocollo;
+    try {
+        db::Transaction tr(c);
+        for (const auto& [partita, annoEC] : Scritture.Unioni)
+            PartiteAperte::UnisciPartita(CliFor, partita, Scritture.Partita, annoEC);
+        for (const auto& [numero, delibera] : Scritture.DelibereImpegni)
+            if (claImpegno().SetDelibera(anno, numero, delibera) != TestaImpAcc::EsitoScrittura::Fatto)
+                throw std::runtime_error("SetDelibera");
+        for (const auto& [numero, delibera] : Scritture.DelibereAccertamenti)
+            if (claAccertamento().SetDelibera(anno, numero, delibera) != TestaImpAcc::EsitoScrittura::Fatto)
+                throw std::runtime_error("SetDelibera");
+        for (const ControlliSalva::CodiciImpegno& ci : k->Codici) {
+            if (ci.scriviCIG) DocumentoImpAcc::ImpostaCIG(c, anno, ci.ImpAcc, ci.CIG, ci.IdCIG);
+            if (ci.scriviCUP) DocumentoImpAcc::ImpostaCUP(c, anno, ci.ImpAcc, ci.CUP);
+        }
+        if (causale.FlMandato && !LiquidazioniRegFat.isEmpty()) (void)AggiornaLiquidazioniRegFat();
+        claPNTesta& t = pn.Testa();
+        if (Scritture.Protocollo) {
+            // Taken inside the transaction: nobody else takes it before the entry is
+            // stored, and a failed save gives it back.
+            t.NumProt = int(claIvaReg(&c).ProssimoNumProt(anno, 0));
+            protocollo = u"Inserito Protocollo n. "_s + QString::number(t.NumProt) + kCRLF;
+            msg = protocollo;
+        }
+        esito = pn.Salva(msg, true);
+        if (esito == EsitoPN::Fatto) tr.commit();
+    } catch (const std::exception& e) {
+        esito = EsitoPN::Fallito;
+        msg = QString::fromUtf8(e.what());
+    }
+    if (esito != EsitoPN::Fatto) {
+        if (!protocollo.isEmpty() && msg.startsWith(protocollo)) msg.remove(0, protocollo.size());
+        if (!msg.isEmpty())
+            Seams::prompt().message(u"Aggiornamento Prima Nota interrotto"_s + kCRLF + msg, Buttons::Ok,
+                                    Icon::Critical);
+        Globale::ScriviErrorLog(msg);
+        return EsitoSalva::NonSalvato;
+    }
+    for (const QString& m : MessaggiDopoSalva) Seams::prompt().warning(m);
+    MessaggioSalva = msg;
+    Seams::prompt().info(u"Prima Nota aggiornata correttamente"_s);
+    Globale::ScriviErrorLog(msg);
+    flSoloNuovi = Scritture.SoloNuovi;
+    if (const auto d = Date::parse(DataReg)) DataRegUltima = *d;
+    if (dopo) {
+        try {
+            dopo(pn);
+        } catch (const std::exception& e) {
+            Errori::Confine(e, u"Salva"_s);
+        }
+    }
+    return EsitoSalva::Salvato;
+}
