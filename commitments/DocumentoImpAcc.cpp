@@ -742,6 +742,73 @@ void DocumentoImpAcc::SciogliGemello(db::Connection& c, Lato lato, int Anno, int
         {Anno, NumReg, Progressivo});
 }
 
+void DocumentoImpAcc::ScriviTestata(db::Connection& c, Lato lato, int Anno, std::optional<int> Caricato,
+                                    const QVariantMap& Valori) {
+    db::RecordWriter w(c, DatiLato(lato).testa);
+    w.set(u"Anno"_s, Anno);
+    for (auto it = Valori.cbegin(); it != Valori.cend(); ++it) w.set(it.key(), *it);
+    const QString pre = Caricato ? u"Mod"_s : u"Ins"_s;
+    w.set(pre + u"Data"_s, Seams::clock().now())
+        .set(pre + u"Utente"_s, Globale::Run().UtenteCorrente.Nome)
+        .set(pre + u"Computer"_s, Seams::workstation().name());
+    if (!Caricato) {
+        w.insert();
+        return;
+    }
+    db::Transaction t(c);
+    w.update(u"Anno = ? AND NumReg = ?"_s, {Anno, *Caricato});
+    const int numero = Valori.value(u"NumReg"_s, *Caricato).toInt();
+    if (numero != *Caricato) Rinumera(c, lato, Anno, *Caricato, numero);
+    t.commit();
+}
+
+void DocumentoImpAcc::ImpostaGemello(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo,
+                                     int AnnoG, int NumRegG, int ProgressivoG) {
+    c.exec(u"UPDATE "_s + DatiLato(lato).righe +
+               u" SET PdGAnno = ?, PdGNumReg = ?, PdGProgressivo = ? WHERE Anno = ? AND NumReg = ? AND "
+               u"Progressivo = ?"_s,
+           {AnnoG, NumRegG, ProgressivoG, Anno, NumReg, Progressivo});
+}
+
+void DocumentoImpAcc::ImpostaTotaliRiga(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo,
+                                        const Amount& Liquidato, const Amount& Ordinato, const Amount& Pagato,
+                                        bool Chiusa) {
+    const DescrizioneLato& d = DatiLato(lato);
+    c.exec(u"UPDATE "_s + d.righe + u" SET "_s + d.importi[2] + u" = ?, "_s + d.importi[3] + u" = ?, "_s +
+               d.importi[4] + u" = ?, FlChiuso = ? WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
+           {QVariant::fromValue(Liquidato), QVariant::fromValue(Ordinato), QVariant::fromValue(Pagato),
+            Chiusa, Anno, NumReg, Progressivo});
+}
+
+void DocumentoImpAcc::ImpostaChiuso(db::Connection& c, Lato lato, int Anno, int NumReg, bool Chiuso) {
+    c.exec(u"UPDATE "_s + DatiLato(lato).testa + u" SET FlChiuso = ? WHERE Anno = ? AND NumReg = ?"_s,
+           {Chiuso, Anno, NumReg});
+}
+
+void DocumentoImpAcc::ImpostaDelibera(db::Connection& c, Lato lato, int Anno, int NumReg,
+                                      const QString& Delibera) {
+    c.exec(u"UPDATE "_s + DatiLato(lato).testa + u" SET Delibera = ? WHERE Anno = ? AND NumReg = ?"_s,
+           {Delibera, Anno, NumReg});
+}
+
+void DocumentoImpAcc::ImpostaContoRiga(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo,
+                                       const ContoRiga& Conto) {
+    QString set = u"Tipo = ?, Titolo = ?, Categoria = ?, Capitolo = ?, Voce = ?"_s;
+    QVariantList valori{Conto.Tipo, Conto.Titolo, Conto.Categoria, Conto.Capitolo, Conto.Voce};
+    if (Conto.CodCdR) {
+        set += u", CodCdR = ?"_s;
+        valori << seNonZero(*Conto.CodCdR);
+    }
+    if (Conto.CodUPB) {
+        set += u", CodUPB = ?"_s;
+        valori << seNonZero(*Conto.CodUPB);
+    }
+    valori << Anno << NumReg << Progressivo;
+    c.exec(u"UPDATE "_s + DatiLato(lato).righe + u" SET "_s + set +
+               u" WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
+           valori);
+}
+
 void DocumentoImpAcc::ImpostaAnagrafica(db::Connection& c, Lato lato, int Anno, int NumReg, int CliFor) {
     c.exec(u"UPDATE "_s + DatiLato(lato).testa + u" SET CliFor = ? WHERE Anno = ? AND NumReg = ?"_s,
            {seNonZero(CliFor), Anno, NumReg});

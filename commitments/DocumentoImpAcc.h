@@ -111,6 +111,14 @@ class DocumentoImpAcc {
     [[nodiscard]] std::optional<Creazione> Crea(const RichiestaDocumento& r, QString& Msg);
 
     // --- the other writers' routines (on the caller's connection and transaction) ---
+    // The editor's header save: the header of year Anno with the columns Valori
+    // (NumReg among them) stamped as inserted (no Caricato) or as changed by the
+    // current user and workstation. A changed header is found under its number as
+    // loaded (Caricato); when Valori give it another number the rows and whatever
+    // points at it follow, in one transaction. A new header refused by the key
+    // throws as the insert does.
+    static void ScriviTestata(db::Connection& c, Lato lato, int Anno, std::optional<int> Caricato,
+                              const QVariantMap& Valori);
     // Deletes row Anno/NumReg/Progressivo of the side, or the whole document when
     // it has no other row. True when the whole document went.
     static bool EliminaRigaODocumento(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo);
@@ -137,6 +145,28 @@ class DocumentoImpAcc {
     static void EliminaDocumento(db::Connection& c, Lato lato, int Anno, int NumReg);
     // Row Anno/NumReg/Progressivo of the side no longer points at a paired row.
     static void SciogliGemello(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo);
+    // Row Anno/NumReg/Progressivo of the side points at paired row AnnoG/NumRegG/ProgressivoG
+    // of the other side (zeros: at none).
+    static void ImpostaGemello(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo, int AnnoG,
+                               int NumRegG, int ProgressivoG);
+    // The stored stage totals of a row (liquidated, ordered, paid) and its closed flag,
+    // as the recompute of the row finds them.
+    static void ImpostaTotaliRiga(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo,
+                                  const Amount& Liquidato, const Amount& Ordinato, const Amount& Pagato,
+                                  bool Chiusa);
+    // The header's closed flag, as the recompute of its rows finds it.
+    static void ImpostaChiuso(db::Connection& c, Lato lato, int Anno, int NumReg, bool Chiuso);
+    // The header's resolution text.
+    static void ImpostaDelibera(db::Connection& c, Lato lato, int Anno, int NumReg, const QString& Delibera);
+    // The account of row Anno/NumReg/Progressivo: type, title, category, chapter,
+    // item, and the centre and unit when given (0 stored as none).
+    struct ContoRiga {
+        QString Tipo;
+        int Titolo = 0, Categoria = 0, Capitolo = 0, Voce = 0;
+        std::optional<int> CodCdR, CodUPB;
+    };
+    static void ImpostaContoRiga(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo,
+                                 const ContoRiga& Conto);
 
   private:
     // What a changed row of a commitment asks of its account's availability.

@@ -3,6 +3,7 @@
 #include "body/ErroreComune.h"
 #include "body/claEsercizio.h"
 #include "charts/claPdcEP.h"
+#include "commitments/DocumentoImpAcc.h"
 #include "commitments/ServiziCollegati.h"
 #include "commitments/claAccRiga.h"
 #include "commitments/claImpRiga.h"
@@ -134,8 +135,7 @@ void ModificaImpAcc::modificaCliFor(const DatiModifica& d, int vecchio) {
     ordini(primaReversali, d, vecchio, entrata);
     ordini(!primaReversali, d, vecchio, entrata);
     // 4. The header.
-    c_.exec(u"UPDATE "_s + d_.testa + u" SET CliFor = ? WHERE Anno = ? AND NumReg = ?"_s,
-            {nulloSeZero(d.CliForNuovo), anno_, d.NumReg});
+    DocumentoImpAcc::ImpostaAnagrafica(c_, lato_, anno_, d.NumReg, d.CliForNuovo);
     riga(u"Aggiornata l'anagrafica sull'"_s + (lato_ == Lato::Impegni ? u"Impegno"_s : u"Accertamento"_s) +
          u" nr."_s + str(d.NumReg));
 }
@@ -174,7 +174,7 @@ void ModificaImpAcc::ordini(bool reversali, const DatiModifica& d, int vecchio, 
         }
         tutte = db::Query();
         // b. The order's party.
-        parteOrdine(testaOrd, reversali, o.Anno, o.Serie, o.NumReg, d.CliForNuovo);
+        parteOrdine(reversali, o.Anno, o.Serie, o.NumReg, d.CliForNuovo);
         // c. The journal entries that pay (collect) the order.
         const QString l = reversali ? u"R"_s : u"M"_s;
         const QVector<RigaFin> fin =
@@ -196,10 +196,8 @@ void ModificaImpAcc::ordini(bool reversali, const DatiModifica& d, int vecchio, 
     }
 }
 
-void ModificaImpAcc::parteOrdine(const QString& testaOrd, bool reversali, int anno, int serie, int numReg,
-                                 int cliFor) {
-    c_.exec(u"UPDATE "_s + testaOrd + u" SET CliFor = ? WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
-            {nulloSeZero(cliFor), anno, serie, numReg});
+void ModificaImpAcc::parteOrdine(bool reversali, int anno, int serie, int numReg, int cliFor) {
+    if (!Collegati::ImpostaAnagraficaOrdine(c_, !reversali, anno, serie, numReg, cliFor)) throw Stop{};
     riga((reversali ? u"Aggiornata la Reversale n."_s : u"Aggiornato il Mandato n."_s) + str(numReg) +
          u" Serie "_s + str(serie));
 }
@@ -363,20 +361,15 @@ void ModificaImpAcc::modificaConti(const DatiModifica& d) {
              str(f.NumReg) + u" ("_s + QString::number(f.Riga) + u")"_s);
     }
     // 2. The row itself.
-    QString set = u"Tipo = ?, Titolo = ?, Categoria = ?, Capitolo = ?, Voce = ?"_s;
-    QVariantList vs{d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce};
-    if (es.GestCdR) {
-        set += u", CodCdR = ?"_s;
-        vs << nulloSeZero(d.CodCdR);
-    }
-    if (es.GestUPB) {
-        set += u", CodUPB = ?"_s;
-        vs << nulloSeZero(d.CodUPB);
-    }
-    vs << anno_ << d.NumReg << d.Progressivo;
-    c_.exec(
-        u"UPDATE "_s + d_.righe + u" SET "_s + set + u" WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
-        vs);
+    DocumentoImpAcc::ContoRiga conto;
+    conto.Tipo = d.Tipo;
+    conto.Titolo = d.Titolo;
+    conto.Categoria = d.Categoria;
+    conto.Capitolo = d.Capitolo;
+    conto.Voce = d.Voce;
+    if (es.GestCdR) conto.CodCdR = d.CodCdR;
+    if (es.GestUPB) conto.CodUPB = d.CodUPB;
+    DocumentoImpAcc::ImpostaContoRiga(c_, lato_, anno_, d.NumReg, d.Progressivo, conto);
     riga((impegni ? u"Aggiornato l'Impegno n."_s : u"Aggiornato l'Accertamento n."_s) + str(d.NumReg));
     // 3. Its stored totals.
     std::unique_ptr<RigaImpAcc> r;
@@ -453,7 +446,7 @@ void ModificaImpAcc::ordiniLiquidazione(bool reversali, const DatiLiquidazione& 
             }
         }
         tutte = db::Query();
-        parteOrdine(testaOrd, reversali, o.Anno, o.Serie, o.NumReg, d.CliForNuovo);
+        parteOrdine(reversali, o.Anno, o.Serie, o.NumReg, d.CliForNuovo);
         const QString l = reversali ? u"R"_s : u"M"_s;
         for (const RigaFin& f :
              righeFin(c_,

@@ -58,7 +58,7 @@ class ModificaImpAcc {
     void modificaConti(const DatiModifica& d);
     void ordiniLiquidazione(bool reversali, const DatiLiquidazione& d, int cliForL);
     // The order's party becomes cliFor, and the log says so.
-    void parteOrdine(const QString& testaOrd, bool reversali, int anno, int serie, int numReg, int cliFor);
+    void parteOrdine(bool reversali, int anno, int serie, int numReg, int cliFor);
     void cliForPN(int NumReg, int Riga, int vecchio, int nuovo, const QString& tipo = {}, int numDoc = 0);
     void riga(const QString& testo) { Log += testo + QStringLiteral("\r\n"); }
     void concludi();

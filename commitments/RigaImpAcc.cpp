@@ -1,5 +1,7 @@
 #include "commitments/RigaImpAcc.h"
 
+#include "commitments/DocumentoImpAcc.h"
+
 #include "commitments/ServiziCollegati.h"
 #include "commitments/TestaImpAcc.h"
 #include "common/db/Db.h"
@@ -187,11 +189,8 @@ RigaImpAcc::EsitoElabora RigaImpAcc::elabora(int iAnno, int lNumReg, int lProgre
     } else {
         chiuso = !terzo.isZero() && !secondo.isZero() && r1 == 0 && r0 == 0;
     }
-    c.exec(u"UPDATE "_s + lato_.righe + u" SET "_s + lato_.importi[2] + u" = ?, "_s + lato_.importi[3] +
-               u" = ?, "_s + lato_.importi[4] +
-               u" = ?, FlChiuso = ? WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
-           {QVariant::fromValue(secondo), QVariant::fromValue(terzo), QVariant::fromValue(quarto), chiuso,
-            iAnno, lNumReg, lProgressivo});
+    DocumentoImpAcc::ImpostaTotaliRiga(c, lato_.lato, iAnno, lNumReg, lProgressivo, secondo, terzo, quarto,
+                                       chiuso);
     t->commit();
 
     // The amounts stay stored; the checks only report, the last failing one in MsgErr.
@@ -276,11 +275,8 @@ RigaImpAcc::EsitoOrdine RigaImpAcc::elaboraOrdine(bool reversale, int iAnno, int
 
 void RigaImpAcc::elaboraPdG(int anno, int numReg, int progressivo, int annoTwin, int numTwin, int progTwin) {
     try {
-        Globale::ConnessioneEnte().exec(
-            u"UPDATE "_s + lato_.righe +
-                u" SET PdGAnno = ?, PdGNumReg = ?, PdGProgressivo = ? WHERE Anno = ? AND "
-                "NumReg = ? AND Progressivo = ?"_s,
-            {annoTwin, numTwin, progTwin, anno, numReg, progressivo});
+        DocumentoImpAcc::ImpostaGemello(Globale::ConnessioneEnte(), lato_.lato, anno, numReg, progressivo,
+                                        annoTwin, numTwin, progTwin);
     } catch (const std::exception& e) {
         Errori::Registra(e, lato_.righe + u".ElaboraPdG"_s);
     }

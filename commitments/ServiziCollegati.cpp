@@ -29,6 +29,15 @@ void ApriReversale(int Serie, int NumReg) {
     nonDisponibile(u"Apertura della reversale"_s);
 }
 
+bool ImpostaAnagraficaOrdine(db::Connection& c, bool Mandato, int Anno, int Serie, int NumReg, int CliFor) {
+    if (ServiziOrdini* s = Servizi::di<ServiziOrdini>()) {
+        s->ImpostaAnagrafica(c, Mandato, Anno, Serie, NumReg, CliFor);
+        return true;
+    }
+    nonDisponibile(Mandato ? u"Anagrafica del mandato"_s : u"Anagrafica della reversale"_s);
+    return false;
+}
+
 void ApriPrimaNota(int NumReg) {
     if (ServiziFinestraPrimaNota* s = Servizi::di<ServiziFinestraPrimaNota>()) return s->Apri(NumReg);
     nonDisponibile(u"Apertura della registrazione di prima nota"_s);

@@ -16,6 +16,9 @@ std::optional<Amount> TotaleMandato(int Anno, int Serie, int NumReg, bool Aggior
 // Shows a payment (collection) order of the current year in its window.
 void ApriMandato(int Serie, int NumReg);
 void ApriReversale(int Serie, int NumReg);
+// The party of a payment (collection) order, on the caller's connection and
+// transaction; false after saying so while orders are not in this build.
+bool ImpostaAnagraficaOrdine(db::Connection& c, bool Mandato, int Anno, int Serie, int NumReg, int CliFor);
 // Shows a journal entry of the current year in the journal entry window.
 void ApriPrimaNota(int NumReg);
 // Recomputes and stores the settled amount of the journal entry's financial rows

@@ -1,6 +1,7 @@
 #include "commitments/TestaImpAcc.h"
 
 #include "body/claEnte.h"
+#include "commitments/DocumentoImpAcc.h"
 #include "commitments/ServiziCollegati.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
@@ -107,8 +108,7 @@ TestaImpAcc::EsitoScrittura TestaImpAcc::SetDelibera(int iAnno, int lNumReg, con
             u"SELECT Delibera FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s, {iAnno, lNumReg});
         // A missing header reads as a null value too: the update then finds no row.
         if (sDelibera != letta.toString().trimmed())
-            c.exec(u"UPDATE "_s + lato_.testa + u" SET Delibera = ? WHERE Anno = ? AND NumReg = ?"_s,
-                   {sDelibera, iAnno, lNumReg});
+            DocumentoImpAcc::ImpostaDelibera(c, lato_.lato, iAnno, lNumReg, sDelibera);
         return EsitoScrittura::Fatto;
     } catch (const std::exception& e) {
         Errori::Confine(e, lato_.testa + u".SetDelibera"_s);
@@ -157,15 +157,13 @@ void TestaImpAcc::aggiornaChiuso(int iAnno, int lNumReg, int chiuse, bool flNoMs
     const Amount& resPrimo = *residui_[0];
     const Amount& resSecondo = *residui_[1];
     const bool tutteChiuse = NumRighe > 0 && chiuse == NumRighe;
-    const QString aggiorna =
-        u"UPDATE "_s + lato_.testa + u" SET FlChiuso = ? WHERE Anno = ? AND NumReg = ?"_s;
     if (lato_.lato == Lato::Impegni) {
         // Closed when fully liquidated and ordered, on either sign; payment is not required.
         const bool chiuso =
             (!secondo.isZero() && ((secondo.sign() > 0 && resSecondo.sign() <= 0 && resPrimo.sign() <= 0) ||
                                    (secondo.sign() < 0 && resSecondo.sign() >= 0 && resPrimo.sign() >= 0))) ||
             tutteChiuse;
-        c.exec(aggiorna, {chiuso, iAnno, lNumReg});
+        DocumentoImpAcc::ImpostaChiuso(c, lato_.lato, iAnno, lNumReg, chiuso);
         return;
     }
     const bool chiuso = (!secondo.isZero() && resSecondo.isZero() && resPrimo.isZero()) || tutteChiuse;
@@ -179,7 +177,7 @@ void TestaImpAcc::aggiornaChiuso(int iAnno, int lNumReg, int chiuse, bool flNoMs
         idPagoPa = q.value(1);
     }
     if (!chiuso) {
-        c.exec(aggiorna, {false, iAnno, lNumReg});
+        DocumentoImpAcc::ImpostaChiuso(c, lato_.lato, iAnno, lNumReg, false);
         return;
     }
     if (db::Query::integerFrom(giaChiuso) != 0) return;
@@ -201,7 +199,7 @@ void TestaImpAcc::aggiornaChiuso(int iAnno, int lNumReg, int chiuse, bool flNoMs
                 u" è collegato ad una posizione debitoria PagoPA che non può essere eliminata!"_s);
         }
     }
-    c.exec(aggiorna, {true, iAnno, lNumReg});
+    DocumentoImpAcc::ImpostaChiuso(c, lato_.lato, iAnno, lNumReg, true);
 }
 
 int TestaImpAcc::MaxNumReg() const {

@@ -31,6 +31,7 @@
 #include "parties/ucoCliFor.h"
 #include "shell/claAbilitazioni.h"
 #include "shell/widgets/RegistroFinestre.h"
+#include "ui_frmDeterminazioni.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -99,32 +100,12 @@ void passo(const std::function<void()>& f) {
     }
 }
 
-QLabel* etichetta(const QString& testo, const QString& nome) {
-    auto* l = new QLabel(testo);
-    l->setObjectName(nome);
-    return l;
-}
-
-QLineEdit* casella(const QString& nome, int lunghezza = 0) {
-    auto* t = new QLineEdit;
-    t->setObjectName(nome);
-    if (lunghezza > 0) t->setMaxLength(lunghezza);
-    return t;
-}
-
-ucoData* casellaData(const QString& nome) {
-    auto* d = new ucoData;
-    d->setObjectName(nome);
-    return d;
-}
-
 }  // namespace
 
 frmDeterminazioni::frmDeterminazioni(QWidget* parent)
-    : QWidget(parent), det_(std::make_unique<claDeterminazione>()) {
-    setObjectName(u"frmDeterminazioni"_s);
-    setWindowTitle(kTitolo);
-    resize(1100, 700);
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::frmDeterminazioni>()),
+      det_(std::make_unique<claDeterminazione>()) {
     costruisci();
 
     connect(TabDeterminazioni, &QTabWidget::currentChanged, this,
@@ -165,124 +146,43 @@ frmDeterminazioni::frmDeterminazioni(QWidget* parent)
 frmDeterminazioni::~frmDeterminazioni() = default;
 
 void frmDeterminazioni::costruisci() {
-    auto* layout = new QVBoxLayout(this);
-    Toolbar = new QToolBar(this);
-    Toolbar->setObjectName(u"Toolbar"_s);
-    Toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    layout->addWidget(Toolbar);
-    TabDeterminazioni = new QTabWidget(this);
-    TabDeterminazioni->setObjectName(u"TabDeterminazioni"_s);
-    layout->addWidget(TabDeterminazioni, 1);
-
-    // Tab 0: the filters and the result grid.
-    auto* ricerca = new QWidget;
-    auto* r = new QVBoxLayout(ricerca);
-    auto* filtri = new QGridLayout;
-    txtNumRegDal = casella(u"txtNumRegDal"_s, 9);
-    txtNumRegAl = casella(u"txtNumRegAl"_s, 9);
-    ucoDataRegDal = casellaData(u"ucoDataRegDal"_s);
-    ucoDataRegAl = casellaData(u"ucoDataRegAl"_s);
-    txtNumDelDal = casella(u"txtNumDelDal"_s, 10);
-    txtNumDelAl = casella(u"txtNumDelAl"_s, 10);
-    ucoDataDelDal = casellaData(u"ucoDataDelDal"_s);
-    ucoDataDelAl = casellaData(u"ucoDataDelAl"_s);
-    ucoResponsabileRicerca = new ucoResponsabile;
-    ucoResponsabileRicerca->setObjectName(u"ucoResponsabileRicerca"_s);
-    ucoCliForRicerca = new ucoCliFor;
-    ucoCliForRicerca->setObjectName(u"ucoCliForRicerca"_s);
-    txtDescrizioneRicerca = casella(u"txtDescrizioneRicerca"_s, 255);
-    const std::pair<QWidget*, const char*> campiRicerca[] = {
-        {txtNumRegDal, "Dal numero"},
-        {txtNumRegAl, "al numero"},
-        {ucoDataRegDal, "Dalla data"},
-        {ucoDataRegAl, "alla data"},
-        {txtNumDelDal, "Dal numero delibera"},
-        {txtNumDelAl, "al numero delibera"},
-        {ucoDataDelDal, "Dalla data delibera"},
-        {ucoDataDelAl, "alla data delibera"},
-        {ucoResponsabileRicerca, "Responsabile"},
-        {ucoCliForRicerca, "Anagrafica"},
-    };
-    int i = 0;
-    for (const auto& [w, testo] : campiRicerca) {
-        filtri->addWidget(etichetta(QString::fromUtf8(testo), u"lbl"_s + w->objectName()), i / 2,
-                          (i % 2) * 2);
-        filtri->addWidget(w, i / 2, (i % 2) * 2 + 1);
-        ++i;
-    }
-    filtri->addWidget(etichetta(u"Descrizione"_s, u"lbltxtDescrizioneRicerca"_s), 5, 0);
-    filtri->addWidget(txtDescrizioneRicerca, 5, 1, 1, 3);
-    r->addLayout(filtri);
-    dbgRicerche = new Grid;
-    dbgRicerche->setObjectName(u"dbgRicerche"_s);
-    r->addWidget(dbgRicerche, 1);
-    TabDeterminazioni->addTab(ricerca, u"Ricerca"_s);
-
-    // Tab 1: the determination's fields and its documents.
-    auto* dettaglio = new QWidget;
-    auto* dl = new QVBoxLayout(dettaglio);
-    frmDet = new QFrame;
-    frmDet->setObjectName(u"frmDet"_s);
-    auto* f = new QGridLayout(frmDet);
-    txtNumReg = casella(u"txtNumReg"_s, 9);
-    ucoDataReg = casellaData(u"ucoDataReg"_s);
-    txtNumDel = casella(u"txtNumDel"_s, 10);
-    ucoDataDel = casellaData(u"ucoDataDel"_s);
-    ucoDelibera_ = new ucoDelibera;
-    ucoDelibera_->setObjectName(u"ucoDelibera"_s);
-    ucoResponsabile_ = new ucoResponsabile;
-    ucoResponsabile_->setObjectName(u"ucoResponsabile"_s);
-    ucoCliFor_ = new ucoCliFor;
-    ucoCliFor_->setObjectName(u"ucoCliFor"_s);
-    txtDescrizione = casella(u"txtDescrizione"_s, 255);
-    txtNote = casella(u"txtNote"_s);
-    txtNumCo = casella(u"txtNumCo"_s, 10);
-    ucoDataCo = casellaData(u"ucoDataCo"_s);
-    ucoDataValDa = casellaData(u"ucoDataValDa"_s);
-    ucoDataValA = casellaData(u"ucoDataValA"_s);
-    ucoCIG_ = new ucoCIG;
-    ucoCIG_->setObjectName(u"ucoCIG"_s);
-    ucoCUP = new ucoCIG;
-    ucoCUP->setObjectName(u"ucoCUP"_s);
-    chkSblocca = new QCheckBox(u"Autorizzazione alla spesa"_s);
-    chkSblocca->setObjectName(u"chkSblocca"_s);
-    lblNumDel = etichetta(u"Num. Del."_s, u"lblNumDel"_s);
-    lblDel = etichetta(u"Delibera"_s, u"lblDel"_s);
-    const std::tuple<QLabel*, QWidget*> campi[] = {
-        {etichetta(u"Num. Reg."_s, u"lblNumReg"_s), txtNumReg},
-        {etichetta(u"Data Reg."_s, u"lblDataReg"_s), ucoDataReg},
-        {lblNumDel, txtNumDel},
-        {etichetta(u"Data Del."_s, u"lblDataDel"_s), ucoDataDel},
-        {lblDel, ucoDelibera_},
-        {etichetta(u"Responsabile"_s, u"lblResponsabile"_s), ucoResponsabile_},
-        {etichetta(u"Anagrafica"_s, u"lblCliFor"_s), ucoCliFor_},
-        {etichetta(u"Descrizione"_s, u"lblDescrizione"_s), txtDescrizione},
-        {etichetta(u"Note"_s, u"lblNote"_s), txtNote},
-        {etichetta(u"Num. Contratto"_s, u"lblNumCo"_s), txtNumCo},
-        {etichetta(u"Data Contratto"_s, u"lblDataCo"_s), ucoDataCo},
-        {etichetta(u"Validità dal"_s, u"lblDataValDa"_s), ucoDataValDa},
-        {etichetta(u"Validità al"_s, u"lblDataValA"_s), ucoDataValA},
-        {etichetta(u"CIG"_s, u"lblCIG"_s), ucoCIG_},
-        {etichetta(u"CUP"_s, u"lblCUP"_s), ucoCUP},
-    };
-    i = 0;
-    for (const auto& [l, w] : campi) {
-        f->addWidget(l, i / 3, (i % 3) * 2);
-        f->addWidget(w, i / 3, (i % 3) * 2 + 1);
-        ++i;
-    }
-    f->addWidget(chkSblocca, i / 3 + 1, 0, 1, 2);
-    dl->addWidget(frmDet);
-    dbgDeterminazioni = new Grid;
-    dbgDeterminazioni->setObjectName(u"dbgDeterminazioni"_s);
-    dl->addWidget(dbgDeterminazioni, 1);
-    TabDeterminazioni->addTab(dettaglio, u"Determinazioni"_s);
-
-    // Tabs 2 and 3: the hosted editors.
-    ucoImpegni_ = new ucoImpegni;
-    ucoAccertamenti_ = new ucoAccertamenti;
-    TabDeterminazioni->addTab(ucoImpegni_, u"Impegni"_s);
-    TabDeterminazioni->addTab(ucoAccertamenti_, u"Accertamenti"_s);
+    ui_->setupUi(this);
+    Toolbar = ui_->Toolbar;
+    TabDeterminazioni = ui_->TabDeterminazioni;
+    txtNumRegDal = ui_->txtNumRegDal;
+    txtNumRegAl = ui_->txtNumRegAl;
+    ucoDataRegDal = ui_->ucoDataRegDal;
+    ucoDataRegAl = ui_->ucoDataRegAl;
+    txtNumDelDal = ui_->txtNumDelDal;
+    txtNumDelAl = ui_->txtNumDelAl;
+    ucoDataDelDal = ui_->ucoDataDelDal;
+    ucoDataDelAl = ui_->ucoDataDelAl;
+    ucoResponsabileRicerca = ui_->ucoResponsabileRicerca;
+    ucoCliForRicerca = ui_->ucoCliForRicerca;
+    txtDescrizioneRicerca = ui_->txtDescrizioneRicerca;
+    dbgRicerche = ui_->dbgRicerche;
+    frmDet = ui_->frmDet;
+    txtNumReg = ui_->txtNumReg;
+    ucoDataReg = ui_->ucoDataReg;
+    txtNumDel = ui_->txtNumDel;
+    ucoDataDel = ui_->ucoDataDel;
+    ucoDelibera_ = ui_->ucoDelibera;
+    ucoResponsabile_ = ui_->ucoResponsabile;
+    ucoCliFor_ = ui_->ucoCliFor;
+    txtDescrizione = ui_->txtDescrizione;
+    txtNote = ui_->txtNote;
+    txtNumCo = ui_->txtNumCo;
+    ucoDataCo = ui_->ucoDataCo;
+    ucoDataValDa = ui_->ucoDataValDa;
+    ucoDataValA = ui_->ucoDataValA;
+    ucoCIG_ = ui_->ucoCIG;
+    ucoCUP = ui_->ucoCUP;
+    chkSblocca = ui_->chkSblocca;
+    lblNumDel = ui_->lblNumDel;
+    lblDel = ui_->lblDel;
+    dbgDeterminazioni = ui_->dbgDeterminazioni;
+    ucoImpegni_ = ui_->ucoImpegni;
+    ucoAccertamenti_ = ui_->ucoAccertamenti;
 }
 
 void frmDeterminazioni::ImpostaForm() {

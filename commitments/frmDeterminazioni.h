@@ -37,6 +37,9 @@ class ucoImpAcc;
 class ucoImpegni;
 class ucoResponsabile;
 class claDeterminazione;
+namespace Ui {
+class frmDeterminazioni;
+}
 
 class frmDeterminazioni : public QWidget {
     Q_OBJECT
@@ -133,6 +136,7 @@ class frmDeterminazioni : public QWidget {
     bool FlCrea = false;
 
   private:
+    std::unique_ptr<Ui::frmDeterminazioni> ui_;
     claAutorizzazione aut_;
     std::unique_ptr<claDeterminazione> det_;
     bool dettaglioCaricato_ = false;

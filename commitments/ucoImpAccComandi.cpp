@@ -285,55 +285,47 @@ void ucoImpAcc::SalvaTesta() {
         const QString stato = ui_->ucoStato->Codice();
         if (lato_.commitments && stato != u"X" && numero < 0) numero = testa_->MaxNumReg() + 1;
 
-        db::RecordWriter w(c, d.testa);
-        w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero);
-        w.set(u"FlResiduo"_s, residuo);
-        w.set(u"NumRegRes"_s, nulloSeVuoto(ui_->txtNumRegRes->text()));
-        w.set(u"DataReg"_s, ui_->ucoDataReg->Value());
-        w.set(u"Delibera"_s, ui_->ucoDelibera->Text());
-        w.set(u"Descrizione"_s, ui_->txtDescrizione->text());
-        w.set(u"Note"_s, ui_->txtNote->text());
-        w.set(u"CliFor"_s, cliFor < 1 ? QVariant() : QVariant(cliFor));
-        if (!lato_.commitments) w.set(u"Stato"_s, stato.isEmpty() ? QVariant() : QVariant(stato));
-        w.set(u"FlChiuso"_s, ui_->chkChiuso->isChecked());
-        w.set(u"NumDel"_s, ui_->txtNumDel->text());
-        w.set(u"DataDel"_s, dataONullo(ui_->ucoDataDel));
+        QVariantMap valori;
+        valori.insert(u"NumReg"_s, numero);
+        valori.insert(u"FlResiduo"_s, residuo);
+        valori.insert(u"NumRegRes"_s, nulloSeVuoto(ui_->txtNumRegRes->text()));
+        valori.insert(u"DataReg"_s, ui_->ucoDataReg->Value());
+        valori.insert(u"Delibera"_s, ui_->ucoDelibera->Text());
+        valori.insert(u"Descrizione"_s, ui_->txtDescrizione->text());
+        valori.insert(u"Note"_s, ui_->txtNote->text());
+        valori.insert(u"CliFor"_s, cliFor < 1 ? QVariant() : QVariant(cliFor));
+        if (!lato_.commitments) valori.insert(u"Stato"_s, stato.isEmpty() ? QVariant() : QVariant(stato));
+        valori.insert(u"FlChiuso"_s, ui_->chkChiuso->isChecked());
+        valori.insert(u"NumDel"_s, ui_->txtNumDel->text());
+        valori.insert(u"DataDel"_s, dataONullo(ui_->ucoDataDel));
         if (lato_.commitments) {
-            w.set(u"DataIni"_s, dataONullo(ui_->ucoDataValDa));
-            w.set(u"DataFin"_s, dataONullo(ui_->ucoDataValA));
+            valori.insert(u"DataIni"_s, dataONullo(ui_->ucoDataValDa));
+            valori.insert(u"DataFin"_s, dataONullo(ui_->ucoDataValA));
         }
         if (!ui_->txtDeterminazione->text().trimmed().isEmpty()) {
-            w.set(u"Determinazione"_s, ui_->txtDeterminazione->text().trimmed().toInt());
-            w.set(u"AnnoD"_s, anno);
+            valori.insert(u"Determinazione"_s, ui_->txtDeterminazione->text().trimmed().toInt());
+            valori.insert(u"AnnoD"_s, anno);
         }
         if (lato_.commitments) {
-            w.set(u"CIG"_s, nulloSeVuoto(ui_->ucoCIG->Text()));
-            w.set(u"IdCIG"_s, ui_->ucoCIG->IdCIG == 0 ? QVariant() : QVariant(ui_->ucoCIG->IdCIG));
-            w.set(u"CUP"_s, nulloSeVuoto(ui_->ucoCUP->Text()));
-            w.set(u"Stato"_s, stato.isEmpty() ? QVariant() : QVariant(stato));
+            valori.insert(u"CIG"_s, nulloSeVuoto(ui_->ucoCIG->Text()));
+            valori.insert(u"IdCIG"_s, ui_->ucoCIG->IdCIG == 0 ? QVariant() : QVariant(ui_->ucoCIG->IdCIG));
+            valori.insert(u"CUP"_s, nulloSeVuoto(ui_->ucoCUP->Text()));
+            valori.insert(u"Stato"_s, stato.isEmpty() ? QVariant() : QVariant(stato));
         } else {
-            w.set(u"DataSca"_s, dataONullo(ui_->ucoDataSca));
+            valori.insert(u"DataSca"_s, dataONullo(ui_->ucoDataSca));
             const int iscritti = ui_->txtIscritti->text().trimmed().toInt();
-            if (iscritti != 0) w.set(u"Iscritti"_s, iscritti);
+            if (iscritti != 0) valori.insert(u"Iscritti"_s, iscritti);
         }
-        const QString pre = nuovoRecord_ ? u"Ins"_s : u"Mod"_s;
-        w.set(pre + u"Data"_s, Seams::clock().now());
-        w.set(pre + u"Utente"_s, run.UtenteCorrente.Nome);
-        w.set(pre + u"Computer"_s, Seams::workstation().name());
         if (nuovoRecord_) {
             try {
-                w.insert();
+                DocumentoImpAcc::ScriviTestata(c, d.lato, anno, std::nullopt, valori);
             } catch (const std::exception&) {
                 // Taken meanwhile by another workstation: the key refused it.
                 if (esiste(numero)) return duplicato();
                 throw;
             }
         } else {
-            db::Transaction t(c);
-            w.update(u"Anno = ? AND NumReg = ?"_s, {anno, numeroBox});
-            // The rows and whatever points at the record follow its new number.
-            if (numero != numeroBox) DocumentoImpAcc::Rinumera(c, d.lato, anno, numeroBox, numero);
-            t.commit();
+            DocumentoImpAcc::ScriviTestata(c, d.lato, anno, numeroBox, valori);
         }
 
         bool ricarica = nuovoRecord_ || numero != numeroBox;

@@ -658,6 +658,12 @@ void DocumentoOrdine::ImpostaContoCassa(db::Connection& c, TipoOrdine tipo, int 
            {Mastro, Conto, Partita, Anno, Serie, NumReg});
 }
 
+void DocumentoOrdine::ImpostaAnagrafica(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                        int CliFor) {
+    c.exec(u"UPDATE "_s + DatiOrdine(tipo).testa + u" SET CliFor = ?"_s + kChiave,
+           {seNonZero(CliFor), Anno, Serie, NumReg});
+}
+
 void DocumentoOrdine::ImpostaTotale(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                     bool FlChiuso, const Amount& Totale, const QString& TotaleInLettere,
                                     const std::optional<QString>& NettoInLettere) {
@@ -706,9 +712,14 @@ bool DocumentoOrdine::AggiungiTagOI(db::Connection& c, TipoOrdine tipo, int Anno
 }
 
 void DocumentoOrdine::ImpostaTravaso(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
-                                     const QString& Travaso) {
-    c.exec(u"UPDATE "_s + DatiOrdine(tipo).righe + u" SET Travaso = ?"_s + kChiave,
-           {Travaso, Anno, Serie, NumReg});
+                                     const QString& Travaso, qint64 Progressivo) {
+    if (Progressivo != 0)
+        c.exec(u"UPDATE "_s + DatiOrdine(tipo).righe + u" SET Travaso = ?"_s + kChiave +
+                   u" AND Progressivo = ?"_s,
+               {Travaso, Anno, Serie, NumReg, Progressivo});
+    else
+        c.exec(u"UPDATE "_s + DatiOrdine(tipo).righe + u" SET Travaso = ?"_s + kChiave,
+               {Travaso, Anno, Serie, NumReg});
 }
 
 void DocumentoOrdine::ImpostaLiquidazione(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,

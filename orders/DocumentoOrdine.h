@@ -127,12 +127,14 @@ class DocumentoOrdine {
     // The order's cash account.
     static void ImpostaContoCassa(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                   int Mastro, int Conto, int Partita);
+    // The order's party (0 = none).
+    static void ImpostaAnagrafica(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
+                                  int CliFor);
     // The order's stored totals: closed flag, total and total in words, and for a
     // payment order the net total in words when given.
     static void ImpostaTotale(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                               bool FlChiuso, const Amount& Totale, const QString& TotaleInLettere,
                               const std::optional<QString>& NettoInLettere);
-    // Every row of the order gets Travaso.
     // Ties order Anno/Serie/NumReg to treasury list (Anno, Serie, TipoD, Distinta),
     // or unties it when Distinta is 0 (its four link columns Null); no other
     // column is touched. False when there is no such order (nothing written).
@@ -147,8 +149,9 @@ class DocumentoOrdine {
     // when it is still the stored one.
     static bool AggiungiTagOI(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                               const QString& Chiave, const QString& Valore, const QString* letto = nullptr);
+    // Travaso of the order's rows: row Progressivo, or every row when it is 0.
     static void ImpostaTravaso(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
-                               const QString& Travaso);
+                               const QString& Travaso, qint64 Progressivo = 0);
     // The journal entry AnnoPN/NumRegPN that order rows settle (AnnoPN 0 clears
     // the reference): row Progressivo of the order, or every row of year Anno (0:
     // of any year) on commitment (assessment) row Doc.

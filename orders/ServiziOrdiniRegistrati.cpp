@@ -1,6 +1,7 @@
 #include "orders/ServiziOrdiniRegistrati.h"
 
 #include "common/run/Seams.h"
+#include "orders/DocumentoOrdine.h"
 #include "orders/claOrdine.h"
 
 #include <memory>
@@ -22,6 +23,18 @@ void ServiziOrdiniRegistrati::ApriMandato(int, int) {
 
 void ServiziOrdiniRegistrati::ApriReversale(int, int) {
     Seams::prompt().warning(u"Apertura della reversale: funzione non disponibile in questa versione."_s);
+}
+
+void ServiziOrdiniRegistrati::ImpostaTravaso(db::Connection& c, bool Mandato, int Anno, int Serie, int NumReg,
+                                             qint64 Progressivo, const QString& Travaso) {
+    DocumentoOrdine::ImpostaTravaso(c, Mandato ? TipoOrdine::Mandato : TipoOrdine::Reversale, Anno, Serie,
+                                    NumReg, Travaso, Progressivo);
+}
+
+void ServiziOrdiniRegistrati::ImpostaAnagrafica(db::Connection& c, bool Mandato, int Anno, int Serie,
+                                                int NumReg, int CliFor) {
+    DocumentoOrdine::ImpostaAnagrafica(c, Mandato ? TipoOrdine::Mandato : TipoOrdine::Reversale, Anno, Serie,
+                                       NumReg, CliFor);
 }
 
 void RegistraServiziOrdini() {

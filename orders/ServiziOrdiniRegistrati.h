@@ -12,6 +12,10 @@ class ServiziOrdiniRegistrati : public ServiziOrdini {
     // available; RegistraFinestreMandatiReversali registers the windows' own.
     void ApriMandato(int Serie, int NumReg) override;
     void ApriReversale(int Serie, int NumReg) override;
+    void ImpostaTravaso(db::Connection& c, bool Mandato, int Anno, int Serie, int NumReg, qint64 Progressivo,
+                        const QString& Travaso) override;
+    void ImpostaAnagrafica(db::Connection& c, bool Mandato, int Anno, int Serie, int NumReg,
+                           int CliFor) override;
 };
 
 void RegistraServiziOrdini();

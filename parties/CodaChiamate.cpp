@@ -6,6 +6,7 @@
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "parties/ServizioVendamo.h"
 #include "parties/claAlbo.h"
 #include "parties/claVendamo.h"
@@ -178,19 +179,17 @@ std::optional<Riga> leggi(db::Connection& c, qint64 id) {
     return r;
 }
 
-// The answer into the order rows the call names.
+// The answer into the order rows the call names, through the orders' engine.
 void scriviRighe(db::Connection& c, const QJsonObject& righe, const QString& risposta) {
     const QString tabella = righe.value(u"tabella"_s).toString();
     if (tabella != u"MandatiRighe"_s && tabella != u"ReversaliRighe"_s) return;
-    QString sql = u"UPDATE "_s + tabella + u" SET Travaso = ? WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s;
-    QVariantList valori{risposta, righe.value(u"anno"_s).toInt(), righe.value(u"serie"_s).toInt(),
-                        righe.value(u"numero"_s).toInt()};
-    const qint64 progressivo = righe.value(u"progressivo"_s).toString().toLongLong();
-    if (progressivo != 0) {
-        sql += u" AND Progressivo = ?"_s;
-        valori << progressivo;
-    }
-    c.exec(sql, valori);
+    ServiziOrdini* ordini = Servizi::di<ServiziOrdini>();
+    if (!ordini)
+        throw InfrastructureError(
+            u"Aggiornamento delle righe dell'ordine: funzione non disponibile in questa versione."_s);
+    ordini->ImpostaTravaso(c, tabella == u"MandatiRighe"_s, righe.value(u"anno"_s).toInt(),
+                           righe.value(u"serie"_s).toInt(), righe.value(u"numero"_s).toInt(),
+                           righe.value(u"progressivo"_s).toString().toLongLong(), risposta);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "common/widgets/ucoData.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/ucoStatoIA.h"
+#include "orders/ServiziOrdiniRegistrati.h"
 #include "parties/ucoCliFor.h"
 #include "updater/CreazioneDatabase.h"
 
@@ -403,8 +404,11 @@ class ModificaPN : public Finestra {
                 {r, r, v(euro(50))});
         pn_ = std::make_shared<PrimaNotaDiProva>();
         uso_ = std::make_unique<Servizi::InUso<ServiziPrimaNota>>(pn_);
+        ordini_ =
+            std::make_unique<Servizi::InUso<ServiziOrdini>>(std::make_shared<ServiziOrdiniRegistrati>());
     }
     void TearDown() override {
+        ordini_.reset();
         uso_.reset();
         Finestra::TearDown();
     }
@@ -439,6 +443,7 @@ class ModificaPN : public Finestra {
     }
     std::shared_ptr<PrimaNotaDiProva> pn_;
     std::unique_ptr<Servizi::InUso<ServiziPrimaNota>> uso_;
+    std::unique_ptr<Servizi::InUso<ServiziOrdini>> ordini_;
 };
 
 TEST_P(ModificaPN, PartyChangeRefusedOnAnOrderPayingOtherCommitments) {

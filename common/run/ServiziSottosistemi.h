@@ -360,6 +360,15 @@ class ServiziOrdini {
     // Shows that payment (collection) order of the current year in its window.
     virtual void ApriMandato(int Serie, int NumReg) = 0;
     virtual void ApriReversale(int Serie, int NumReg) = 0;
+    // Writes the answer of another system (Travaso) on the rows of a payment
+    // (Mandato) or collection order, on the caller's connection and transaction:
+    // row Progressivo, or every row of the order when it is 0.
+    virtual void ImpostaTravaso(db::Connection& c, bool Mandato, int Anno, int Serie, int NumReg,
+                                qint64 Progressivo, const QString& Travaso) = 0;
+    // The party of a payment (Mandato) or collection order (0 = none), on the
+    // caller's connection and transaction.
+    virtual void ImpostaAnagrafica(db::Connection& c, bool Mandato, int Anno, int Serie, int NumReg,
+                                   int CliFor) = 0;
 };
 
 // The link between a journal financial row and a commitment or assessment row

@@ -14,6 +14,8 @@ struct Ordini : ServiziOrdini {
     std::optional<Amount> TotaleReversale(int, int, int, bool) override { return Amount(); }
     void ApriMandato(int, int) override {}
     void ApriReversale(int, int) override {}
+    void ImpostaTravaso(db::Connection&, bool, int, int, int, qint64, const QString&) override {}
+    void ImpostaAnagrafica(db::Connection&, bool, int, int, int, int) override {}
 };
 
 class AggiornaImpAcc : public prova::GiornaleProva {

@@ -519,6 +519,8 @@ struct Aperture : ServiziOrdini, ServiziFinestraPrimaNota {
     std::optional<Amount> TotaleReversale(int, int, int, bool) override { return {}; }
     void ApriMandato(int Serie, int NumReg) override { aperte << u"M %1/%2"_s.arg(Serie).arg(NumReg); }
     void ApriReversale(int Serie, int NumReg) override { aperte << u"R %1/%2"_s.arg(Serie).arg(NumReg); }
+    void ImpostaTravaso(db::Connection&, bool, int, int, int, qint64, const QString&) override {}
+    void ImpostaAnagrafica(db::Connection&, bool, int, int, int, int) override {}
     void Apri(int NumReg) override { aperte << u"PN %1"_s.arg(NumReg); }
 };
 
