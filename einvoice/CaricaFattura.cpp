@@ -66,6 +66,14 @@ QString testo(xmlNode* base, const char* percorso) {
     return testoNodo(nodo(base, percorso));
 }
 
+// A new item of a collection: the last one (found by position, not by key:
+// a key search would read the whole collection for each line).
+template <class C>
+auto& nuovo(C& collezione) {
+    collezione.AddNew();
+    return collezione.Item(collezione.Count());
+}
+
 // An ISO date of the file (its first 10 characters); null when it is none.
 QDate data(const QString& t) {
     return QDate::fromString(t.left(10), u"yyyy-MM-dd"_s);
@@ -267,7 +275,7 @@ bool claFPA::CaricaFattura(QString& FilePath, bool flControllaLotti, bool flMsgB
         xmlNode* gd = nodo(generali, "DatiGeneraliDocumento");
 
         // 9. The document.
-        claFPADocumento& d = Documenti.Item(Documenti.AddNew());
+        claFPADocumento& d = nuovo(Documenti);
         const QString dgd = u"//FatturaElettronicaBody/DatiGenerali/DatiGeneraliDocumento/"_s;
         d.TipoDocumento = LeggiNodo(gd, "TipoDocumento", true, dgd + u"TipoDocumento"_s);
         d.NumeroDocumento = LeggiNodo(gd, "Numero", true, dgd + u"Numero"_s);
@@ -337,7 +345,7 @@ bool claFPA::CaricaFattura(QString& FilePath, bool flControllaLotti, bool flMsgB
         for (const char* tipo : {"Contratto", "OrdineAcquisto", "Convenzione", "Ricezione"}) {
             const QByteArray nome = QByteArray("Dati") + tipo;
             for (xmlNode* n : ZipXml::figli(generali, nome.constData())) {
-                claFPAContratto& c = d.Contratti.Item(d.Contratti.AddNew());
+                claFPAContratto& c = nuovo(d.Contratti);
                 c.RifContratto = testo(n, "IdDocumento");
                 c.DataContratto = data(testo(n, "Data"));
                 c.CUP = testo(n, "CodiceCUP");
@@ -349,7 +357,7 @@ bool claFPA::CaricaFattura(QString& FilePath, bool flControllaLotti, bool flMsgB
 
         // 13. Lines.
         for (xmlNode* l : nodi(corpo, "DatiBeniServizi/DettaglioLinee")) {
-            claFPADettaglio& r = d.Dettagli.Item(d.Dettagli.AddNew());
+            claFPADettaglio& r = nuovo(d.Dettagli);
             r.NumeroLinea = testo(l, "NumeroLinea").trimmed().toInt();
             r.Descrizione = testo(l, "Descrizione");
             r.PrezzoUnitario = TextToDbl(testo(l, "PrezzoUnitario"));
@@ -387,7 +395,7 @@ bool claFPA::CaricaFattura(QString& FilePath, bool flControllaLotti, bool flMsgB
         };
         std::vector<Aliquota> tabella;
         for (xmlNode* s : nodi(corpo, "DatiBeniServizi/DatiRiepilogo")) {
-            claFPADettaglioIVA& v = d.DettagliIVA.Item(d.DettagliIVA.AddNew());
+            claFPADettaglioIVA& v = nuovo(d.DettagliIVA);
             v.AliquotaIVA = TextToCur(testo(s, "AliquotaIVA"));
             v.Natura = testo(s, "Natura");
             v.ImponibileImporto = TextToCur(testo(s, "ImponibileImporto"));
@@ -489,7 +497,7 @@ bool claFPA::CaricaFattura(QString& FilePath, bool flControllaLotti, bool flMsgB
         // 18. Payments: the first detail of each block.
         for (xmlNode* b : ZipXml::figli(corpo, "DatiPagamento")) {
             xmlNode* dp = ZipXml::figlio(b, "DettaglioPagamento");
-            claFPAPagamento& p = d.Pagamenti.Item(d.Pagamenti.AddNew());
+            claFPAPagamento& p = nuovo(d.Pagamenti);
             p.DataScadenza = data(testo(dp, "DataScadenzaPagamento"));
             if (p.DataScadenza.isValid() && d.IN_DataSca.isNull()) d.DataPrimaScadenza = p.DataScadenza;
             p.ImportoPagamento = TextToCur(testo(dp, "ImportoPagamento"));
@@ -512,7 +520,7 @@ bool claFPA::CaricaFattura(QString& FilePath, bool flControllaLotti, bool flMsgB
             const QByteArray contenuto = QByteArray::fromBase64(testo(a, "Attachment").toLatin1());
             const QString file = QDir::tempPath() + u'/' + stampa + nome;
             FilePrivati::ScriviFile(file, contenuto);
-            claFPAAllegato& al = d.Allegati.Item(d.Allegati.AddNew());
+            claFPAAllegato& al = nuovo(d.Allegati);
             al.NomeAllegato = nome;
             al.PathName = file;
         }

@@ -53,8 +53,11 @@ bool ServiziFatturaPA::SetProtocollo(claFPA&) {
     return false;
 }
 
-void ServiziFatturaPA::SchedaFPA(int, const QString&, const QString&, bool) {
-    nonDisponibile(u"Scheda della fattura PA"_s);
+void ServiziFatturaPA::SchedaFPA(int anno, const QString& IDFatturaPA, const QString& percorso, bool) {
+    // A new object knows no format: the file is always read first.
+    claFPA f;
+    f.Anno = anno;
+    f.SchedaFPA(IDFatturaPA, percorso, true);
 }
 
 bool ServiziFatturaPA::StampaReport(claFPA&, QString&) {

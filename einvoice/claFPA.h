@@ -141,6 +141,21 @@ class claFPA {
     // The number of a file's text with all its decimals; 0 when not a number.
     static double TextToDbl(const QString& testo);
 
+    // The view of an invoice file as an HTML page beside it, opened on the
+    // desktop: PathName's file, else IDFatturaPA's in the received invoices'
+    // folder. flCarica reads the file first. The view's path; empty after
+    // saying why there is none.
+    QString SchedaFPA(const QString& IDFatturaPA, const QString& PathName, bool flCarica);
+    // The name of the view's stylesheet of Formato in the year Anno; empty for
+    // an unknown format.
+    QString FoglioSchedaFPA() const;
+    // Writes the buyer's outcome (Esito "EC01" accept, "EC02" reject, Motivo the
+    // reason) of the received invoice, from the metadata file the exchange
+    // system delivered with it, as PathPassive + IDFatturaPA + "_EC_001.xml" (the
+    // next free number after the user's consent), validated against the
+    // messages schema. True when written or when the user declined another.
+    bool EsitoFPA(const QString& FilePath, const QString& Esito, const QString& Motivo);
+
   private:
     void ControllaLunghezza(const QString& testo, int minimo, int massimo, const QString& campo);
     void ControllaNatura(const QString& natura, bool riepilogo, const QString& numero);

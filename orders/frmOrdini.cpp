@@ -35,6 +35,7 @@
 #include "shell/claAbilitazioni.h"
 #include "shell/frmMain.h"
 #include "shell/widgets/RegistroFinestre.h"
+#include "ui_frmOrdini.h"
 
 #include <QAction>
 #include <QApplication>
@@ -188,8 +189,6 @@ frmOrdini::frmOrdini(TipoOrdine tipo, bool modificaPN, QWidget* parent)
       testi_(testiDi(tipo)),
       modificaPN_(modificaPN),
       richiestaModificaPN_(modificaPN) {
-    setObjectName(testi_.finestra);
-    setWindowTitle(testi_.titolo);
     creaControlli();
     collegaEventi();
 
@@ -232,100 +231,43 @@ claOrdine& frmOrdini::ordine() {
 }
 
 void frmOrdini::creaControlli() {
-    auto* v = new QVBoxLayout(this);
-    Toolbar = new QToolBar(this);
-    Toolbar->setObjectName(u"Toolbar"_s);
-    v->addWidget(Toolbar);
-
-    auto* barra = new QHBoxLayout;
-    const auto etichetta = [&](const QString& testo, QWidget* w) {
-        auto* l = new QLabel(testo, this);
-        barra->addWidget(l);
-        barra->addWidget(w);
-        return l;
-    };
-    ucoDataDal = new ucoData(this);
-    ucoDataDal->setObjectName(u"ucoDataDal"_s);
-    ucoDataAl = new ucoData(this);
-    ucoDataAl->setObjectName(u"ucoDataAl"_s);
-    ucoCliFor = new ::ucoCliFor(this);
-    ucoCliFor->setObjectName(u"ucoCliFor"_s);
-    ucoPdcEpRic = new ::ucoPdcEP(this);
-    ucoPdcEpRic->setObjectName(u"ucoPdcEpRic"_s);
-    txtRicDescrizione = new QLineEdit(this);
-    txtRicDescrizione->setObjectName(u"txtRicDescrizione"_s);
-    txtNumReg = new QLineEdit(this);
-    txtNumReg->setObjectName(u"txtNumReg"_s);
-    ucoSerie = new ::ucoSerie(this);
-    ucoSerie->setObjectName(u"ucoSerie"_s);
-    txtProvvisorio = new QLineEdit(this);
-    txtProvvisorio->setObjectName(u"txtProvvisorio"_s);
-    txtProvvisorio->setToolTip(u"Provvisorio da ricercare (OIL)"_s);
+    ui_ = std::make_unique<Ui::frmOrdini>();
+    ui_->setupUi(this);
+    // One form serves both kinds of order: the names and captions of this kind.
+    setObjectName(testi_.finestra);
+    setWindowTitle(testi_.titolo);
+    Toolbar = ui_->Toolbar;
+    ucoDataDal = ui_->ucoDataDal;
+    ucoDataAl = ui_->ucoDataAl;
+    ucoCliFor = ui_->ucoCliFor;
+    ucoPdcEpRic = ui_->ucoPdcEpRic;
+    txtRicDescrizione = ui_->txtRicDescrizione;
+    txtNumReg = ui_->txtNumReg;
+    ucoSerie = ui_->ucoSerie;
+    txtProvvisorio = ui_->txtProvvisorio;
+    lblProvvisorio = ui_->lblProvvisorio;
+    lblCliFor = ui_->lblCliFor;
+    TabMandati = ui_->TabMandati;
+    dbgRicerca = ui_->dbgRicerca;
+    dbgMandati = ui_->dbgMandati;
+    lblMandato = ui_->lblMandato;
+    ucoDataReg = ui_->ucoDataReg;
+    ucoPdcCF = ui_->ucoPdcCF;
+    ucoToolbarMod = ui_->ucoToolbarMod;
+    ucoSerieMod = ui_->ucoSerieMod;
+    ucoPdcEP = ui_->ucoPdcEP;
+    txtLog = ui_->txtLog;
+    ucoToolbarMandati = ui_->ucoToolbarMandati;
+    TabMandati->setObjectName(testi_.tab);
+    dbgMandati->setObjectName(testi_.dbg);
+    lblMandato->setObjectName(testi_.lbl);
+    ucoToolbarMandati->setObjectName(testi_.toolbarOrdine);
+    lblCliFor->setText(testi_.etichettaCliFor);
     // Numbers of nine digits at most, typed or pasted.
     for (QLineEdit* e : {txtNumReg, txtProvvisorio})
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,9}"_s), e));
-    etichetta(u"Dal"_s, ucoDataDal);
-    etichetta(u"al"_s, ucoDataAl);
-    lblCliFor = etichetta(testi_.etichettaCliFor, ucoCliFor);
-    lblCliFor->setObjectName(u"lblCliFor"_s);
-    etichetta(u"CTP."_s, ucoPdcEpRic);
-    etichetta(u"Descrizione"_s, txtRicDescrizione);
-    etichetta(u"Num."_s, txtNumReg);
-    etichetta(u"Serie"_s, ucoSerie);
-    lblProvvisorio = etichetta(u"Provv."_s, txtProvvisorio);
-    lblProvvisorio->setObjectName(u"lblProvvisorio"_s);
     txtProvvisorio->hide();
     lblProvvisorio->hide();
-    v->addLayout(barra);
-
-    TabMandati = new QTabWidget(this);
-    TabMandati->setObjectName(testi_.tab);
-    v->addWidget(TabMandati, 1);
-    dbgRicerca = new Grid;
-    dbgRicerca->setObjectName(u"dbgRicerca"_s);
-    TabMandati->addTab(dbgRicerca, u"Ricerca"_s);
-    dbgMandati = new Grid;
-    dbgMandati->setObjectName(testi_.dbg);
-    TabMandati->addTab(dbgMandati, u"Dettaglio"_s);
-
-    auto* p2 = new QWidget;
-    auto* g2 = new QGridLayout(p2);
-    lblMandato = new QLabel(p2);
-    lblMandato->setObjectName(testi_.lbl);
-    ucoDataReg = new ucoData(p2);
-    ucoDataReg->setObjectName(u"ucoDataReg"_s);
-    ucoPdcCF = new ::ucoPdcEP(p2);
-    ucoPdcCF->setObjectName(u"ucoPdcCF"_s);
-    ucoToolbarMod = new ucoToolbar(p2);
-    ucoToolbarMod->setObjectName(u"ucoToolbarMod"_s);
-    g2->addWidget(lblMandato, 0, 0, 1, 2);
-    g2->addWidget(new QLabel(u"Data registrazione"_s, p2), 1, 0);
-    g2->addWidget(ucoDataReg, 1, 1);
-    g2->addWidget(new QLabel(u"Conto Anagrafica"_s, p2), 2, 0);
-    g2->addWidget(ucoPdcCF, 2, 1);
-    g2->addWidget(ucoToolbarMod, 3, 0, 1, 2);
-    g2->setRowStretch(4, 1);
-    TabMandati->addTab(p2, u"Contabilizzazione"_s);
-
-    auto* p3 = new QWidget;
-    auto* g3 = new QGridLayout(p3);
-    ucoSerieMod = new ::ucoSerie(p3);
-    ucoSerieMod->setObjectName(u"ucoSerieMod"_s);
-    ucoPdcEP = new ::ucoPdcEP(p3);
-    ucoPdcEP->setObjectName(u"ucoPdcEP"_s);
-    ucoToolbarMandati = new ucoToolbar(p3);
-    ucoToolbarMandati->setObjectName(testi_.toolbarOrdine);
-    txtLog = new QTextEdit(p3);
-    txtLog->setObjectName(u"txtLog"_s);
-    g3->addWidget(new QLabel(u"Serie"_s, p3), 0, 0);
-    g3->addWidget(ucoSerieMod, 0, 1);
-    g3->addWidget(new QLabel(u"Conto Cassa"_s, p3), 1, 0);
-    g3->addWidget(ucoPdcEP, 1, 1);
-    g3->addWidget(ucoToolbarMandati, 2, 0, 1, 2);
-    g3->addWidget(txtLog, 3, 0, 1, 2);
-    g3->setRowStretch(3, 1);
-    TabMandati->addTab(p3, u"Modifica PN"_s);
-    resize(1000, 650);
 }
 
 void frmOrdini::collegaEventi() {

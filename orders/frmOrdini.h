@@ -40,6 +40,9 @@ class ucoPdcEP;
 class ucoSerie;
 class ucoToolbar;
 class claOrdine;
+namespace Ui {
+class frmOrdini;
+}
 
 class frmOrdini : public QWidget {
     Q_OBJECT
@@ -223,6 +226,7 @@ class frmOrdini : public QWidget {
     bool modificaPN_ = false;
     bool richiestaModificaPN_ = false;
     FiltriOrdini ultimiFiltri_;
+    std::unique_ptr<Ui::frmOrdini> ui_;
     std::unique_ptr<claOrdine> ordine_;
     // The journal entry whose description the header row being written carries.
     std::optional<std::pair<int, QString>> descrizionePN_;

@@ -1,0 +1,438 @@
+#include "einvoice_window/TabelleFattura.h"
+
+#include "common/db/TabelleLavoro.h"
+#include "common/run/DescrizioneConto.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/FiltriInput.h"
+#include "parties/claCliFor.h"
+#include "shell/claAbilitazioni.h"
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace TabelleFattura {
+
+namespace {
+
+const QStringList kTabelle{u"TmpDocumento"_s, u"TmpEsiti"_s,     u"TmpMittente"_s,     u"TmpDestinatario"_s,
+                           u"TmpContratti"_s, u"TmpDettaglio"_s, u"TmpDettaglioIVA"_s, u"TmpPagamenti"_s};
+const QStringList kBande{u"Documento"_s, u"Esiti"_s,     u"Mittente"_s,     u"Destinatario"_s,
+                         u"Contratti"_s, u"Dettaglio"_s, u"DettaglioIVA"_s, u"Pagamenti"_s};
+
+QVariant data(const QDate& d) {
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+QDate comeData(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), u"yyyy-MM-dd"_s);
+}
+
+QString testo(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool siNo(const QVariant& v) {
+    return !v.isNull() && v.toInt() != 0;
+}
+
+// The euro amount format of the caption: "€ 1.234,56", "€ -1.234,56".
+QString euro(Amount a) {
+    return u"€ "_s + a.format(2, true);
+}
+
+// Two decimals, halves away from zero, as the euro format shows them.
+Amount r2(Amount a) {
+    return a.rounded(2, Rounding::HalfAwayFromZero);
+}
+
+}  // namespace
+
+QString Stampabile(const QString& t) {
+    return Condivisa::FiltraCaratteri(t, QString());
+}
+
+QVector<GridBand> Bande() {
+    QVector<GridBand> b;
+    for (int i = 0; i < kTabelle.size(); ++i) {
+        QStringList chiavi;
+        if (i == kDocumento || i == kDettaglio) chiavi = {u"ProgressivoInvio"_s, u"ID"_s};
+        if (i == kMittente) chiavi = {u"ProgressivoInvio"_s};
+        GridBand g = GridBand::workTable(kBande[i], kTabelle[i], chiavi);
+        g.hideUnlisted = false;
+        if (i > 0) {
+            g.parent = 0;
+            g.parentKeys = {u"ProgressivoInvio"_s};
+            g.childKeys = {u"ProgressivoInvio"_s};
+        }
+        if (chiavi.isEmpty()) g.allowAdd = g.allowDelete = g.allowUpdate = false;
+        b << g;
+    }
+    return b;
+}
+
+EsitoTabelleFattura CaricaTabelleFattura(db::Connection& c, claFPA& f, GridBuffer& griglia,
+                                         const ImpostazioniTabelleFattura& imp) {
+    EsitoTabelleFattura e;
+    try {
+        // 1-2. The tables, empty (creaTabellaLavoro drops an existing one first).
+        for (const QString& t : kTabelle) db::creaTabellaLavoro(c, t);
+
+        claAbilitazioni ab;
+        const QString cfg = ab.FatturaPA_Cfg();
+        const bool noCalcScad = cfg.contains(u"NoCalcScad"_s);
+        const bool coge = Globale::Run().FlCoGe;
+        const bool regFat = !(ab.FatturaPA_X() || coge);
+        const QDate oggi = Seams::today();
+
+        QString controlli;
+        QString lotto;
+        GridValueList& tipi = griglia.valueList(u"TipoImpAcc"_s);
+        Amount TL, GL, VL, TS, GS, VS, C, V;
+
+        db::Transaction tr(c);
+        for (auto& pd : f.Documenti) {
+            claFPADocumento& d = *pd;
+            const QString inv = f.Invio.left(10);
+            // 1. Lot suffix.
+            if (d.Lotto > 0) lotto = u" - Lotto n. "_s + QString::number(d.Lotto);
+            // 2. Due date, at least 30 days after the document (or after the
+            // exchange system's date of a file received in the working year).
+            d.IN_DataSca = d.DataPrimaScadenza.isValid() ? d.DataPrimaScadenza : QDate();
+            if (!noCalcScad) {
+                const QDate sdi = f.FatturaPA_Passiva.DataSdi;
+                const QDate minima =
+                    sdi.isValid() && sdi.year() == imp.Anno ? sdi.addDays(30) : d.DataDocumento.addDays(30);
+                if (d.IN_DataSca.isNull()) {
+                    d.IN_DataSca = minima;
+                } else if (d.IN_DataSca < minima) {
+                    controlli += u"La data scadenza sul documento ("_s +
+                                 d.IN_DataSca.toString(u"dd/MM/yyyy"_s) + u") è stata aggiornata al "_s +
+                                 minima.toString(u"dd/MM/yyyy"_s) + u"\r\n"_s;
+                    d.IN_DataSca = minima;
+                }
+            }
+            // 3.
+            d.IN_flRegFat = regFat;
+            // 4. Document row.
+            d.IN_NumProt = d.IN_NumProt.left(20);
+            db::RecordWriter w(c, u"TmpDocumento"_s);
+            w.set(u"ProgressivoInvio"_s, inv)
+                .set(u"IdSdI"_s, Amount::fromUnits(f.FatturaPA_Passiva.IdSdi))
+                .set(u"TipoDocumento"_s, d.TipoDocumento.left(4))
+                .set(u"DataDocumento"_s, data(d.DataDocumento))
+                .set(u"NumeroDocumento"_s, d.NumeroDocumento.left(20))
+                .set(u"ImportoTotale"_s, d.ImportoTotale)
+                .set(u"Arrotondamento"_s, d.Arrotondamento)
+                .set(u"Causale"_s, Stampabile(d.Causale).left(200))
+                .set(u"RA_TipoRitenuta"_s, d.RA_TipoRitenuta.left(4))
+                .set(u"RA_ImportoRitenuta"_s, d.RA_ImportoRitenuta)
+                .set(u"RA_AliquotaRitenuta"_s, d.RA_AliquotaRitenuta)
+                .set(u"RA_CausalePagamento"_s, d.RA_CausalePagamento.left(2))
+                .set(u"CP_TipoCassa"_s, d.CP_TipoCassa.left(4))
+                .set(u"CP_ImponibileCassa"_s, d.CP_ImponibileCassa)
+                .set(u"CP_AlCassa"_s, d.CP_AlCassa)
+                .set(u"CP_ImportoContributoCassa"_s, d.CP_ImportoContributoCassa)
+                .set(u"CP_AliquotaIVA"_s, d.CP_AliquotaIVA)
+                .set(u"CP_AlCassaINPS"_s, d.CP_AlCassaINPS)
+                .set(u"CP_ImportoContributoCassaINPS"_s, d.CP_ImportoContributoCassaINPS)
+                .set(u"CP_Ritenuta"_s, d.CP_Ritenuta.left(2))
+                .set(u"CP_Natura"_s, d.CP_Natura.left(5))
+                .set(u"ID"_s, d.ID())
+                .set(u"flSplitPayment"_s, int(f.FlSplitPayment))
+                .set(u"IN_flRegFat"_s, int(d.IN_flRegFat))
+                .set(u"IN_NumProt"_s, d.IN_NumProt)
+                .set(u"IN_DataProt"_s, data(d.IN_DataProt))
+                .set(u"NumReg"_s, d.NumReg.left(20))
+                .set(u"DataReg"_s, data(d.DataReg))
+                .set(u"IN_DataSca"_s, data(d.IN_DataSca))
+                .set(u"Annotazioni"_s, f.Errori);
+            w.insert();
+            // 5. A document dated after today.
+            if (d.DataDocumento > oggi) {
+                e.DataRegistrazione = d.DataDocumento.toString(u"dd/MM/yyyy"_s);
+                controlli += u"La data del documento è successiva alla data del sistema\r\n"_s;
+            }
+            // 6. The pension-fund contribution with its VAT.
+            C = d.CP_ImportoContributoCassa + d.CP_ImportoContributoCassaINPS;
+            V = {};
+            if (!C.isZero()) {
+                const Amount cento = Amount::fromUnits(100);
+                for (const auto& pv : d.DettagliIVA)
+                    if (pv->AliquotaIVA == d.CP_AliquotaIVA)
+                        V = C + pv->Imposta -
+                            r2((pv->ImponibileImporto - C)
+                                   .mulDiv(pv->AliquotaIVA, cento, Rounding::HalfAwayFromZero));
+                if (V.isZero()) V = C + r2(C.mulDiv(d.CP_AliquotaIVA, cento, Rounding::HalfAwayFromZero));
+            }
+            // 7.
+            if (tipi.count() == 0) {
+                tipi.add(u"I"_s, u"Impegno"_s);
+                if (d.TipoDocumento == u"TD04"_s) tipi.add(u"A"_s, u"Accertamento"_s);
+            }
+            // 8. Sender and supplier match.
+            claCliFor fornitore;
+            QVariant cliFor;
+            QString contoCF, desContoCF;
+            if (fornitore
+                    .CercaMulti(f.Mittente_CodiceFiscale, f.Mittente_PartitaIVA, QString(), {}, false, &c)
+                    .trovato()) {
+                f.Mittente_IN_CliFor = fornitore.Codice;
+                cliFor = fornitore.Codice;
+                bool trovato = false;
+                desContoCF = Globale::DescrizioneConto(u"FO"_s, fornitore.ContoCF, trovato);
+                if (trovato) contoCF = fornitore.ContoCF;
+            } else {
+                fornitore = claCliFor();
+            }
+            db::RecordWriter m(c, u"TmpMittente"_s);
+            m.set(u"ProgressivoInvio"_s, inv)
+                .set(u"CodiceFiscale"_s, f.Mittente_CodiceFiscale.left(16))
+                .set(u"PartitaIVA"_s, f.Mittente_PartitaIVA.left(11))
+                .set(u"Denominazione"_s, Stampabile(f.Mittente_Denominazione).left(80))
+                .set(u"Nome"_s, Stampabile(f.Mittente_Nome).left(80))
+                .set(u"Cognome"_s, Stampabile(f.Mittente_Cognome).left(80))
+                .set(u"Titolo"_s, Stampabile(f.Mittente_Titolo).left(80))
+                .set(u"Indirizzo"_s, Stampabile(f.Mittente_Indirizzo).left(60))
+                .set(u"CAP"_s, f.Mittente_CAP.left(5))
+                .set(u"Comune"_s, Stampabile(f.Mittente_Comune).left(60))
+                .set(u"Provincia"_s, f.Mittente_Provincia.left(2))
+                .set(u"Telefono"_s, f.Mittente_Telefono.left(12))
+                .set(u"Fax"_s, f.Mittente_Fax.left(12))
+                .set(u"Email"_s, Stampabile(f.Mittente_Email).left(255))
+                .set(u"IBAN"_s, f.Mittente_IBAN.left(34))
+                .set(u"RegimeFiscale"_s, f.Mittente_RegimeFiscale.left(4))
+                .set(u"ContoCF"_s, contoCF.left(20))
+                .set(u"DesContoCF"_s, desContoCF.left(255))
+                .set(u"IN_CliFor"_s, cliFor);
+            m.insert();
+            // 9. Recipient.
+            db::RecordWriter r(c, u"TmpDestinatario"_s);
+            r.set(u"ProgressivoInvio"_s, inv)
+                .set(u"CodiceUfficio"_s, f.Destinatario_CodiceUfficio.left(6))
+                .set(u"CodiceFiscale"_s, f.Destinatario_CodiceFiscale.left(16))
+                .set(u"PartitaIVA"_s, f.Destinatario_PartitaIVA.left(11))
+                .set(u"Denominazione"_s, Stampabile(f.Destinatario_Denominazione).left(80))
+                .set(u"Titolo"_s, Stampabile(f.Destinatario_Titolo).left(80))
+                .set(u"Indirizzo"_s, Stampabile(f.Destinatario_Indirizzo).left(60))
+                .set(u"CAP"_s, f.Destinatario_CAP.left(5))
+                .set(u"Comune"_s, Stampabile(f.Destinatario_Comune).left(60))
+                .set(u"Provincia"_s, f.Destinatario_Provincia.left(2));
+            r.insert();
+            if (!f.Destinatario_CodiceFiscale.isEmpty() &&
+                f.Destinatario_CodiceFiscale != imp.Ente_CodiceFiscale)
+                controlli +=
+                    u"Il codice fiscale dell'Ente non corriponde a quello dichiarato sulla fattura PA\r\n"_s;
+            // 10. Linked documents.
+            db::RecordWriter k(c, u"TmpContratti"_s);
+            for (const auto& pc : d.Contratti) {
+                const claFPAContratto& x = *pc;
+                k.set(u"ProgressivoInvio"_s, inv)
+                    .set(u"RifContratto"_s, x.RifContratto.left(20))
+                    .set(u"DataContratto"_s, data(x.DataContratto))
+                    .set(u"CIG"_s, x.CIG.toUpper().left(15))
+                    .set(u"CUP"_s, x.CUP.toUpper().left(15))
+                    .set(u"CodiceCommessaConvenzione"_s, x.CodiceCommessaConvenzione.left(100))
+                    .set(u"IN_Tipo"_s, x.IN_Tipo.left(20));
+                k.insert();
+            }
+            // 11. Lines, with their default choices.
+            bool trovatoCtp = false;
+            QString desCtp;
+            if (!fornitore.ContoCtp.isEmpty())
+                desCtp = Globale::DescrizioneConto(coge ? u"C"_s : u"U"_s, fornitore.ContoCtp, trovatoCtp);
+            db::RecordWriter l(c, u"TmpDettaglio"_s);
+            for (const auto& pr : d.Dettagli) {
+                claFPADettaglio& x = *pr;
+                x.IN_TipoImpAcc = u"I"_s;
+                x.IN_flNuovo = true;
+                x.IN_ImpAcc.clear();
+                x.IN_DesImpAcc.clear();
+                if (imp.flSeparata) x.IN_Separata = imp.AttivitaDefault;
+                QString desConto;
+                if (trovatoCtp) {
+                    x.IN_Conto = fornitore.ContoCtp;
+                    desConto = desCtp;
+                }
+                l.set(u"ProgressivoInvio"_s, inv)
+                    .set(u"NumeroLinea"_s, x.NumeroLinea)
+                    .set(u"Descrizione"_s, Stampabile(x.Descrizione.left(255)))
+                    .set(u"PrezzoUnitario"_s, x.PrezzoUnitario)
+                    .set(u"PrezzoTotale"_s, x.PrezzoTotale)
+                    .set(u"AliquotaIVA"_s, x.AliquotaIVA)
+                    .set(u"Natura"_s, x.Natura.left(5))
+                    .set(u"TipoCessionePrestazione"_s, x.TipoCessionePrestazione.left(2))
+                    .set(u"AltriDatiGestionali"_s, x.AltriDatiGestionali)
+                    .set(u"ID"_s, x.ID())
+                    .set(u"IN_TipoImpAcc"_s, x.IN_TipoImpAcc)
+                    .set(u"IN_flNuovo"_s, int(x.IN_flNuovo))
+                    .set(u"IN_ImpAcc"_s, x.IN_ImpAcc)
+                    .set(u"IN_DesImpAcc"_s, QString())
+                    .set(u"IN_Conto"_s, trovatoCtp ? x.IN_Conto.left(20) : QString())
+                    .set(u"IN_DesConto"_s, desConto.left(255))
+                    .set(u"IN_CodIva"_s, QString())
+                    .set(u"IN_CodIvaA"_s, QString())
+                    .set(u"IN_Separata"_s, x.IN_Separata)
+                    .set(u"IN_CdC"_s, x.IN_CdC.left(20));
+                l.insert();
+                TL += x.PrezzoTotale;
+                GL += x.TotaleCalcolato;
+                VL += x.TotaleCalcolato - x.PrezzoTotale;
+            }
+            e.Descrizione = d.Causale.left(imp.LunghezzaDescrizione);
+            if (e.Descrizione.isEmpty() && d.Dettagli.Count() == 1)
+                e.Descrizione = d.Dettagli.Item(1).Descrizione.left(imp.LunghezzaDescrizione);
+            // 12. VAT summaries.
+            db::RecordWriter s(c, u"TmpDettaglioIVA"_s);
+            int n = 0;
+            for (const auto& pv : d.DettagliIVA) {
+                const claFPADettaglioIVA& x = *pv;
+                s.set(u"ProgressivoInvio"_s, inv)
+                    .set(u"AliquotaIVA"_s, x.AliquotaIVA)
+                    .set(u"Natura"_s, x.Natura.left(5))
+                    .set(u"EsigibilitaIVA"_s, x.Esigibilita.left(1))
+                    .set(u"ImponibileImporto"_s, x.ImponibileImporto)
+                    .set(u"Imposta"_s, x.Imposta)
+                    .set(u"RiferimentoNormativo"_s, Stampabile(x.RiferimentoNormativo).left(100))
+                    .set(u"NumeroLinea"_s, ++n);
+                s.insert();
+                TS += x.ImponibileImporto;
+                GS += x.ImponibileImporto + x.Imposta;
+                VS += x.Imposta;
+            }
+            // 13. Payments.
+            db::RecordWriter p(c, u"TmpPagamenti"_s);
+            for (const auto& pp : d.Pagamenti) {
+                const claFPAPagamento& x = *pp;
+                p.set(u"ProgressivoInvio"_s, inv)
+                    .set(u"ModalitaPagamento"_s, x.ModalitaPagamento.left(4))
+                    .set(u"DataScadenza"_s, data(x.DataScadenza))
+                    .set(u"ImportoPagamento"_s, x.ImportoPagamento)
+                    .set(u"IstitutoFinanziario"_s, x.IstitutoFinanziario.left(80))
+                    .set(u"IBAN"_s, x.IBAN.left(34))
+                    .set(u"ABI"_s, x.ABI.left(5))
+                    .set(u"CAB"_s, x.CAB.left(5));
+                p.insert();
+            }
+            // 14. Attachments.
+            for (const auto& pa : d.Allegati) {
+                const claFPAAllegato& x = *pa;
+                const QString voce =
+                    x.Descrizione.isEmpty() ? x.NomeAllegato : x.Descrizione + u" - "_s + x.NomeAllegato;
+                e.Allegati.append({voce, x.ID().toInt()});
+            }
+        }
+        tr.commit();
+
+        // 5. The grid over the tables.
+        griglia.setBands(Bande());
+        griglia.load(&c);
+        e.caricata = true;
+        // 6.
+        e.Didascalia = u"Totale Imponibile: "_s + euro(TS) + u" - Totale Documento: "_s + euro(GS) + lotto;
+        // 7. Totals checks.
+        auto controllo = [&](const QString& t) {
+            controlli += t + u"\r\n"_s;
+            e.flContabilizzaTotale = true;
+        };
+        const Amount cent = Amount::fromCents(1);
+        if (TS != TL + C)
+            controllo(
+                u"Attenzione: il totale imponibile del dettaglio non corrisponde al totale imponibile del "
+                u"riepilogo IVA"_s);
+        const Amount D = GL + V - GS;
+        if (!D.isZero()) {
+            if (D < -cent || D > cent)
+                controllo(
+                    u"Attenzione: il totale documento calcolato dal dettaglio non corrisponde al totale "
+                    u"documento calcolato del riepilogo IVA"_s);
+            else
+                controllo(
+                    u"Attenzione: per questo documento è necessaria la contabilizzazione del riepilogo IVA"_s);
+        }
+        const Amount E = VS - (VL + V - C);
+        if (E < -cent || E > cent)
+            controllo(
+                u"Attenzione: il totale IVA calcolata dal dettaglio non corrisponde al totale IVA del riepilogo"_s);
+        // 8. The checks box, kept on the document row too.
+        e.Controlli = controlli + f.Errori;
+        if (!e.Controlli.trimmed().isEmpty() && griglia.topRowCount() > 0) {
+            GridRow doc = griglia.topRow(0);
+            doc.setValue(u"Annotazioni"_s, e.Controlli);
+            griglia.updateRow(doc);
+        }
+    } catch (const std::exception& x) {
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(x.what()));
+    }
+    return e;
+}
+
+void RiportaRiga(claFPA& f, const GridRow& riga) {
+    try {
+        const QString banda = riga.bandKey();
+        if (banda == u"Documento"_s) {
+            const QString id = testo(riga.value(u"ID"_s));
+            for (auto& pd : f.Documenti) {
+                claFPADocumento& d = *pd;
+                if (d.ID() != id) continue;
+                d.IN_flRegFat = siNo(riga.value(u"IN_flRegFat"_s));
+                d.IN_DataSca = comeData(riga.value(u"IN_DataSca"_s));
+                d.IN_DataProt = comeData(riga.value(u"IN_DataProt"_s));
+                d.DataReg = comeData(riga.value(u"DataReg"_s));
+                d.IN_NumProt = testo(riga.value(u"IN_NumProt"_s));
+                d.NumReg = testo(riga.value(u"NumReg"_s));
+                d.RA_CausalePagamento = testo(riga.value(u"RA_CausalePagamento"_s));
+            }
+        } else if (banda == u"Mittente"_s) {
+            const QVariant cf = riga.value(u"IN_CliFor"_s);
+            f.Mittente_IN_CliFor = cf.isNull() ? 0 : cf.toInt();
+            f.Mittente_CodiceFiscale = testo(riga.value(u"CodiceFiscale"_s));
+            f.Mittente_PartitaIVA = testo(riga.value(u"PartitaIVA"_s));
+            f.Mittente_Nome = testo(riga.value(u"Nome"_s));
+            f.Mittente_Cognome = testo(riga.value(u"Cognome"_s));
+            f.Mittente_Titolo = testo(riga.value(u"Titolo"_s));
+            f.Mittente_Denominazione = testo(riga.value(u"Denominazione"_s));
+            f.Mittente_Indirizzo = testo(riga.value(u"Indirizzo"_s));
+            f.Mittente_CAP = testo(riga.value(u"CAP"_s));
+            f.Mittente_Comune = testo(riga.value(u"Comune"_s));
+            f.Mittente_Provincia = testo(riga.value(u"Provincia"_s));
+            f.Mittente_Telefono = testo(riga.value(u"Telefono"_s));
+            f.Mittente_Fax = testo(riga.value(u"Fax"_s));
+            f.Mittente_Email = testo(riga.value(u"Email"_s));
+            f.Mittente_IBAN = testo(riga.value(u"IBAN"_s));
+        } else if (banda == u"Dettaglio"_s) {
+            const QString doc = testo(riga.parent().value(u"ID"_s));
+            const QString id = testo(riga.value(u"ID"_s));
+            for (auto& pd : f.Documenti) {
+                if (pd->ID() != doc) continue;
+                for (auto& pr : pd->Dettagli) {
+                    claFPADettaglio& x = *pr;
+                    if (x.ID() != id) continue;
+                    x.IN_TipoImpAcc = testo(riga.value(u"IN_TipoImpAcc"_s));
+                    x.IN_flNuovo = siNo(riga.value(u"IN_flNuovo"_s));
+                    x.IN_ImpAcc = testo(riga.value(u"IN_ImpAcc"_s));
+                    x.IN_DesImpAcc = testo(riga.value(u"IN_DesImpAcc"_s));
+                    x.IN_DesConto = testo(riga.value(u"IN_DesConto"_s));
+                    x.IN_CodIva = testo(riga.value(u"IN_CodIva"_s));
+                    x.IN_CodIvaA = testo(riga.value(u"IN_CodIvaA"_s));
+                    x.IN_Conto = testo(riga.value(u"IN_Conto"_s)).trimmed();
+                    x.IN_Separata = testo(riga.value(u"IN_Separata"_s)).trimmed().toInt();
+                    // Held as text in both editions; the line keeps it as the text.
+                    x.IN_CdC = testo(riga.value(u"IN_CdC"_s));
+                }
+            }
+        }
+    } catch (const std::exception& x) {
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(x.what()));
+    }
+}
+
+void CollegaRitorno(GridBuffer& griglia, claFPA& fattura) {
+    griglia.events().afterRowUpdate = [&fattura](GridRow& r) { RiportaRiga(fattura, r); };
+}
+
+}  // namespace TabelleFattura
