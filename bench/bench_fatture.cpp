@@ -7,13 +7,24 @@
 // The print of one invoice of 200 rows to PDF on the shipped layout, against a
 // plain painting loop that reads the same rows and draws the same texts on the
 // same pages. Target: within 2 times ("ratio").
+//
+// The electronic invoice of a document of 500 rows made up to the writer (the
+// test double's writer, which keeps the object and writes nothing), against the
+// keyed reads it rests on done by hand with prepared statements: the head, its
+// rows, the customer, the payment terms and their instalment rules. Target:
+// within 3 times ("ratio"), on both kinds.
 
+#include "body/claEnte.h"
 #include "common/db/Db.h"
 #include "common/grid/GridBuffer.h"
 #include "common/render/ReportRenderer.h"
 #include "common/report/LavoroStampa.h"
 #include "common/run/RunState.h"
+#include "common/run/Servizi.h"
+#include "common/testing/ServiziDiProva.h"
+#include "einvoice/claFPA.h"
 #include "invoices_window/ElencoFatture.h"
+#include "invoices_window/frmFatture.h"
 #include "updater/CreazioneDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -311,5 +322,149 @@ void BM_StampaFatturaPostgres(benchmark::State& s) {
 }
 BENCHMARK(BM_StampaFatturaSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StampaFatturaPostgres)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+constexpr int kRigheFPA = 500;
+
+// An entity of 2025 with one invoice of kRigheFPA rows, its customer and its
+// payment terms of two instalments; null without a server for the server kind.
+std::unique_ptr<Ente> enteFPA(DbKind kind) {
+    auto e = std::make_unique<Ente>();
+    if (kind == DbKind::File) {
+        e->o = db::ConnectionOptions::sqlite(e->dir.filePath(QStringLiteral("Sorvane1.db")), true);
+    } else {
+        const QString host = qEnvironmentVariable("SORVANE_PG_HOST");
+        if (host.isEmpty()) return nullptr;
+        e->o = db::ConnectionOptions::postgres(
+            host, qEnvironmentVariableIntValue("SORVANE_PG_PORT"),
+            qEnvironmentVariable("SORVANE_PG_USER", QStringLiteral("postgres")),
+            qEnvironmentVariable("SORVANE_PG_PASSWORD"), QStringLiteral("postgres"));
+        db::Connection::open(e->o)->exec(QStringLiteral("DROP DATABASE IF EXISTS \"SorvaneBenchFPA\""));
+        e->o.database = QStringLiteral("SorvaneBenchFPA");
+    }
+    CreazioneDatabase().Crea(TipoDatabase::Azienda, e->o);
+    auto c = db::Connection::open(e->o);
+    const Amount cinque = *Amount::parseC(u"5");
+    {
+        db::Transaction t(*c);
+        if (c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ente")) == 0)
+            c->exec(QStringLiteral("INSERT INTO Ente (VersioneDB) VALUES (1)"));
+        c->exec(
+            QStringLiteral("INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF) VALUES (3, 'Vendite', 'C')"));
+        c->exec(
+            QStringLiteral(
+                "INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Iva', 'N', ?)"),
+            {*Amount::parseC(u"22")});
+        c->exec(QStringLiteral(
+            "INSERT INTO CliFor (Codice, RagSoc, CodFisc, Piva, Provincia, Indirizzo, Cap, Localita, "
+            "CodiceSDI) VALUES (1, 'Ditta Srl', '12345678903', '12345678903', 'RM', 'Via Roma 1', "
+            "'00100', 'Roma', 'ABC1234')"));
+        c->exec(QStringLiteral(
+            "INSERT INTO TabPag (Codice, Descrizione, FlAvvenuto) VALUES ('R2', 'Due rate', 0)"));
+        for (int r = 1; r <= 2; ++r)
+            c->exec(QStringLiteral(
+                        "INSERT INTO TabPagSca (Codice, Riga, TipSca, TipEff, Giorni, PercRata, PercIVA) "
+                        "VALUES ('R2', ?, 0, 1, ?, ?, ?)"),
+                    {r, 30 * r, Amount::fromUnits(50), Amount::fromUnits(50)});
+        c->exec(QStringLiteral(
+                    "INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, NumPN, Descrizione, "
+                    "Imponibile, ImportoIVA, ImportoIVASP, Totale, ImportoBollo, CodPag, IBAN) VALUES (2025, "
+                    "'F', 3, 1, ?, 1, 0, 'Servizi', ?, ?, 0, ?, 0, 'R2', 'IT60X0542811101000000123456')"),
+                {QDate(2025, 3, 1), cinque * kRigheFPA, *Amount::parseC(u"550"), *Amount::parseC(u"3050")});
+        for (int i = 1; i <= kRigheFPA; ++i)
+            c->exec(
+                QStringLiteral("INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Descrizione, CodIVA, "
+                               "Importo) VALUES (2025, 'F', 3, 1, ?, '22', ?)"),
+                {QStringLiteral("Prestazione di assistenza numero %1").arg(i), cinque});
+        t.commit();
+    }
+    if (kind != DbKind::File) c->exec(QStringLiteral("ANALYZE"));
+    RunState& r = Globale::Run();
+    r.cnAzienda = std::move(c);
+    r.AnnoCorrente = 2025;
+    claEnte& ente = Globale::Ente();
+    ente.CodFisc = ente.Piva = QStringLiteral("01234567897");
+    ente.RagSoc = QStringLiteral("Comune");
+    return e;
+}
+
+// The keyed reads by hand: every column of the head, rows, customer, terms and rules.
+double lettureMs() {
+    QElapsedTimer t;
+    t.start();
+    db::Connection& c = *Globale::Run().cnAzienda;
+    auto leggi = [&](const QString& sql, const QVariantList& binds) {
+        db::Query q = c.query(sql, binds);
+        while (q.next())
+            for (int k = 0; k < q.columnCount(); ++k) benchmark::DoNotOptimize(q.value(k));
+    };
+    const QVariantList chiave{2025, QStringLiteral("F"), 3, 1};
+    leggi(QStringLiteral("SELECT * FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"),
+          chiave);
+    leggi(QStringLiteral(
+              "SELECT * FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"),
+          chiave);
+    leggi(QStringLiteral("SELECT * FROM CliFor WHERE Codice = ?"), {1});
+    leggi(QStringLiteral("SELECT * FROM TabPag WHERE Codice = ?"), {QStringLiteral("R2")});
+    leggi(QStringLiteral("SELECT * FROM TabPagSca WHERE Codice = ? ORDER BY Riga"), {QStringLiteral("R2")});
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// One generation up to the writer; -1 when it failed.
+double generaMs() {
+    QElapsedTimer t;
+    t.start();
+    if (!frmFatture::GeneraFatturaPA(3, QStringLiteral("F"), 1, true)) return -1;
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void generaFatturaPA(benchmark::State& state, DbKind kind) {
+    std::unique_ptr<Ente> e = enteFPA(kind);
+    if (!e) {
+        state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
+        return;
+    }
+    auto fe = std::make_shared<testing_servizi::FatturaElettronica>();
+    int linee = 0;
+    fe->genera = [&linee](claFPA& f, bool, bool, int) {
+        linee = f.Documenti.Item(1).Dettagli.Count();
+        return true;
+    };
+    Servizi::InUso<ServiziFatturaElettronica> uso(fe);
+    // The first generation takes the progressive; the rounds generate again.
+    if (generaMs() < 0 || linee != kRigheFPA) {
+        state.SkipWithError("the generation failed");
+        Globale::Run().cnAzienda.reset();
+        return;
+    }
+    (void)lettureMs();
+    std::vector<double> letture, genera, rapporti;
+    for (auto _ : state) {
+        for (int round = 0; round < 21; ++round) {
+            letture.push_back(lettureMs());
+            genera.push_back(generaMs());
+            rapporti.push_back(genera.back() / letture.back());
+        }
+    }
+    state.counters["letture_ms"] = median(letture);
+    state.counters["genera_ms"] = median(genera);
+    state.counters["ratio"] = median(rapporti);
+    std::fprintf(stderr, "%s: GeneraFatturaPA %.2f ms, keyed reads %.2f ms: %.2fx (%d lines)\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", median(genera), median(letture),
+                 median(rapporti), linee);
+    Globale::Run().cnAzienda.reset();
+}
+
+void BM_GeneraFatturaPASqlite(benchmark::State& s) {
+    generaFatturaPA(s, DbKind::File);
+}
+void BM_GeneraFatturaPAPostgres(benchmark::State& s) {
+    generaFatturaPA(s, DbKind::Server);
+}
+BENCHMARK(BM_GeneraFatturaPASqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GeneraFatturaPAPostgres)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

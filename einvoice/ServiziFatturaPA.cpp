@@ -81,6 +81,34 @@ QString ServiziFatturaPA::PathPassive(const claFPA& fattura) {
     return fattura.PathPassive();
 }
 
+bool ServiziFatturaPA::CaricaFattura(claFPA& fattura, const QString& file, bool flSceltaLotto,
+                                     bool flSilenzioso) {
+    QString percorso = file;
+    if (!fattura.CaricaFattura(percorso, flSceltaLotto, false, flSilenzioso)) return false;
+    // The send code back to its progressive number: "00042" is 42, "K0000" is
+    // 100000 (GetInvio); a code of another shape gives 0.
+    const QString invio = fattura.Invio.trimmed();
+    bool ok = false;
+    int n = 0;
+    if (invio.size() == 5 && invio.at(0) >= u'K' && invio.at(0) <= u'Z')
+        n = (invio.at(0).unicode() - 65) * 10000 + QStringView(invio).mid(1).toInt(&ok);
+    else if (invio.size() == 5)
+        n = invio.toInt(&ok);
+    fattura.ProgressivoInvio = ok && n > 0 ? n : 0;
+    return true;
+}
+
+std::optional<InvioFatturaPA> ServiziFatturaPA::InvioFPA(const ContoServizioFPA&, const QString&,
+                                                         const QString&) {
+    nonDisponibile(u"Invio della fattura elettronica al servizio web"_s);
+    return std::nullopt;
+}
+
+std::optional<EsitoFatturaPA> ServiziFatturaPA::EsitoFPA(const ContoServizioFPA&, const QString&, bool) {
+    nonDisponibile(u"Esiti della fattura elettronica dal servizio web"_s);
+    return std::nullopt;
+}
+
 void RegistraServiziFatturaElettronica() {
     Servizi::registra<ServiziFatturaElettronica>(std::make_shared<ServiziFatturaPA>());
 }

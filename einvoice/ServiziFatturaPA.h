@@ -1,7 +1,7 @@
 #pragma once
 // The e-invoicing subsystem's services to the others: the issued invoice's
-// writer, send code and folders; the received invoice's reader, choice and
-// copy. The services not in this version yet say so.
+// writer, send code and folders; the reader of invoice files; the received
+// invoice's choice and copy. The services not in this version yet say so.
 
 #include "common/run/ServiziSottosistemi.h"
 
@@ -21,6 +21,11 @@ class ServiziFatturaPA : public ServiziFatturaElettronica {
     QString GetInvio(const claFPA& fattura) override;
     QString PathAttive(const claFPA& fattura) override;
     QString PathPassive(const claFPA& fattura) override;
+    bool CaricaFattura(claFPA& fattura, const QString& file, bool flSceltaLotto, bool flSilenzioso) override;
+    std::optional<InvioFatturaPA> InvioFPA(const ContoServizioFPA& conto, const QString& file,
+                                           const QString& PartitaIVA) override;
+    std::optional<EsitoFatturaPA> EsitoFPA(const ContoServizioFPA& conto, const QString& IdInvio,
+                                           bool flMostra) override;
 };
 
 // Registers the subsystem's services (the program's registration calls it once).

@@ -31,6 +31,7 @@
 #include "common/widgets/FormBinder.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
+#include "einvoice/claFPA.h"
 #include "invoices/FiltriSdI.h"
 #include "invoices_window/ScadenzeFattura.h"
 #include "invoices_window/frmFattureCalcRiga.h"
@@ -51,6 +52,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSettings>
@@ -160,6 +162,8 @@ frmFatture::frmFatture(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     connect(ui_->ucoPdcEP, &::ucoPdcEP::Change, this, &frmFatture::MostraProvvisorio);
     connect(ui_->cmbTipoDocumentoFPA, &QComboBox::activated, this, &frmFatture::cmbTipoDocumentoFPA_Click);
     connect(ui_->TabRicFatt, &QTabWidget::currentChanged, this, &frmFatture::TabRicFatt_Click);
+    connect(ui_->cmdAggFatturaXML, &QPushButton::clicked, this,
+            [this] { Esegui([this] { AggiornaDatiFiscaliDaXML(); }); });
     connect(ui_->txtNumReg, &QLineEdit::returnPressed, this, [this] { Toolbar_ButtonClick(u"Trova"_s); });
     connect(ui_->txtNumRegFin, &QLineEdit::returnPressed, this, [this] { Toolbar_ButtonClick(u"Trova"_s); });
     for (ucoData* d : {ui_->txtDataDal, ui_->txtDataAl})
@@ -762,6 +766,9 @@ void frmFatture::Toolbar_ButtonMenuClick(const QString& chiave) {
             NonDisponibile(u"Invio solleciti"_s);
         } else if (chiave == u"Importa") {
             InHouse(voce(chiave)->text(), [&](ServiziInterna& i) { i.ImportaSolleciti(this); });
+        } else if (chiave == u"GeneraFPA" || chiave == u"SchedaFPA" || chiave == u"Invia" ||
+                   chiave == u"Esiti" || chiave == u"InvioMassivo" || chiave == u"EsitoMassivo") {
+            ComandoFPA(chiave);
         } else if (QAction* v = voce(chiave)) {
             NonDisponibile(v->text());
         }
@@ -2223,4 +2230,272 @@ void frmFatture::ScriviPagamenti(claRicevute& d) const {
         *importi[i] = attivi ? ImportoRata(i) : Amount();
         *scadenze[i] = attivi ? findChild<ucoData*>(u"txtScadenza_%1"_s.arg(i))->Value().toDate() : QDate();
     }
+}
+
+// ---------------------------------------------------------------------------------
+// The electronic invoice's commands
+
+bool frmFatture::SchedaEditor() const {
+    return ui_->TabRicFatt->currentIndex() == 1;
+}
+
+std::optional<frmFatture::ChiaveDocumento> frmFatture::DocumentoAttivo() const {
+    if (SchedaEditor()) {
+        if (tipo_.isEmpty() || numRegCaricato_ == 0) return std::nullopt;
+        return ChiaveDocumento{tipo_, ui_->ucoIvaReg->Codice().trimmed().toInt(), numRegCaricato_};
+    }
+    const GridRow riga = ui_->dbgRicerche->activeRow();
+    if (!riga.isValid()) return std::nullopt;
+    return ChiaveDocumento{riga.value(u"Tipo"_s).toString(), riga.value(u"IvaReg"_s).toInt(),
+                           riga.value(u"NumReg"_s).toInt()};
+}
+
+QVector<frmFatture::ChiaveDocumento> frmFatture::DocumentiElencati() const {
+    QVector<ChiaveDocumento> v;
+    if (!elencoAperto_) return v;
+    // Every listed document in list order, also those the grid has not read yet.
+    db::Query q = Globale::ConnessioneEnte().query(
+        u"SELECT Ricevute.Tipo, Ricevute.IvaReg, Ricevute.NumReg FROM "_s + elenco_.from + u" WHERE "_s +
+            elenco_.condizione + u" ORDER BY "_s + elenco_.ordine,
+        elenco_.valori);
+    while (q.next()) v.push_back({q.text(0), int(q.integer(1)), int(q.integer(2))});
+    return v;
+}
+
+bool frmFatture::ControllaCondizioniPagamento(bool flElenco) {
+    QString messaggio;
+    try {
+        db::Connection& c = Globale::ConnessioneEnte();
+        db::Query q;
+        if (!flElenco) {
+            const std::optional<ChiaveDocumento> k = DocumentoAttivo();
+            if (!k) return true;
+            q = c.query(
+                u"SELECT DISTINCT Ricevute.CodPag FROM Ricevute WHERE Anno = ? AND Tipo = ? AND NumReg = ? "
+                u"AND IvaReg = ? ORDER BY Ricevute.CodPag"_s,
+                {Globale::Run().AnnoCorrente, k->Tipo, k->NumReg, k->IvaReg});
+        } else {
+            if (!elencoAperto_) return true;
+            q = c.query(
+                elenco_.pagamenti() + u" GROUP BY Ricevute.Tipo, Ricevute.CodPag ORDER BY Ricevute.CodPag"_s,
+                elenco_.valori);
+        }
+        struct Codice {
+            QString tipo, codPag;
+            qint64 nrDoc = 0;
+        };
+        QVector<Codice> codici;
+        while (q.next())
+            codici.push_back({flElenco ? q.text(u"Tipo"_s) : QString(), q.text(u"CodPag"_s),
+                              flElenco ? q.integer(u"NrDoc"_s) : 0});
+        q = db::Query();
+        for (const Codice& k : codici) {
+            const QString codice = k.codPag.trimmed();
+            if (c.scalarInt(u"SELECT COUNT(*) FROM TabPagSca WHERE Codice = ?"_s, {codice}) > 0) continue;
+            claTabPag pag;
+            if (codice.isEmpty() || pag.Cerca(codice) != claTabPag::EsitoCerca::Trovato)
+                messaggio += u"Attenzione, pagamento mancante\n"_s;
+            else
+                messaggio += u"Attenzione, pagamento '"_s + codice + u" - "_s + pag.Descrizione +
+                             u"' senza scadenze\n"_s;
+            if (flElenco) {
+                const bool uno = k.nrDoc == 1;
+                const QString cosa = k.tipo == u"N"_s ? (uno ? u"Nota di Credito"_s : u"Note di Credito"_s)
+                                                      : (uno ? u"Fattura"_s : u"Fatture"_s);
+                messaggio += u" su "_s + QString::number(k.nrDoc) + u' ' + cosa + u"!\n"_s;
+            }
+        }
+    } catch (const std::exception& e) {
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+        if (messaggio.isEmpty()) return true;
+    }
+    if (messaggio.isEmpty()) return true;
+    return Seams::prompt().message(
+               messaggio +
+                   u"\nConfermi l'invio al Sistema di Interscambio delle Fatture Elettroniche "
+                   u"senza 'Condizioni di Pagamento'?\n(Blocco 2.4 <Dati Pagamento>)"_s,
+               Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes;
+}
+
+void frmFatture::DopoGenerazione(const ChiaveDocumento& k) {
+    claRicevute d;
+    if (d.Cerca(k.Tipo, k.IvaReg, k.NumReg)) return;
+    if (SchedaEditor() && k.Tipo == tipo_ && k.NumReg == numRegCaricato_) {
+        ui_->lblProgressivoFPA->setText(u"Progressivo Invio:\n"_s + QString::number(d.ProgressivoFPA));
+        voce(u"SchedaFPA"_s)->setEnabled(aut_.FlStampa);
+        voce(u"SchedaFPA"_s)->setVisible(aut_.FlStampa);
+        const bool invia = !Globale::Ente().FpaWsCliente.isEmpty() && Globale::Run().FatturaPAServizioWeb;
+        voce(u"Invia"_s)->setEnabled(invia && aut_.FlStampa);
+        voce(u"Invia"_s)->setVisible(invia && aut_.FlStampa);
+    } else {
+        AbilitaMenuFPA();
+    }
+}
+
+void frmFatture::MostraStatoSdI(const QString& Tipo, int IvaReg, int NumReg) {
+    try {
+        claRicevute d;
+        if (d.Cerca(Tipo, IvaReg, NumReg)) return;
+        ui_->lblInvioSdI->setText(TestoStatoSdI(d));
+        ui_->lblInvioSdI->setProperty("Tag", d.IdInvioSdI);
+        ui_->lblInvioSdI->show();
+    } catch (const std::exception& e) {
+        // The label is a courtesy: a failed read leaves it as it was.
+        Errori::Registra(e, u"frmFatture.MostraStatoSdI"_s);
+    }
+}
+
+void frmFatture::ComandoFPA(const QString& chiave) {
+    if (chiave == u"InvioMassivo") return InvioMassivoSdI(voce(chiave)->data().toString() == u"XML");
+    if (chiave == u"EsitoMassivo") return RecuperaEsitiSdI();
+    const std::optional<ChiaveDocumento> k = DocumentoAttivo();
+    if (!k) return;
+    if (chiave == u"GeneraFPA") {
+        if (!ControllaCondizioniPagamento(false)) return;
+        if (GeneraFatturaPA(k->IvaReg, k->Tipo, k->NumReg, true)) DopoGenerazione(*k);
+        if (elencoAperto_) CercaDocumenti();
+    } else if (chiave == u"SchedaFPA") {
+        claRicevute d;
+        if (d.Cerca(k->Tipo, k->IvaReg, k->NumReg) || d.ProgressivoFPA == 0) return;
+        ServiziFatturaElettronica* s = Servizi::di<ServiziFatturaElettronica>();
+        if (!s) return NonDisponibile(u"Scheda XML"_s);
+        claFPA f;
+        f.Anno = Globale::Run().AnnoCorrente;
+        f.ProgressivoInvio = d.ProgressivoFPA;
+        const QString id = u"IT"_s + CodiceFiscaleMittente() + u'_' + s->GetInvio(f);
+        s->SchedaFPA(f.Anno, id, s->PathAttive(f), false);
+    } else if (chiave == u"Invia") {
+        if (!ControllaCondizioniPagamento(false)) return;
+        if (Seams::prompt().message(u"Confermi l'invio del documento al Sistema di Interscambio?"_s,
+                                    Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
+            return;
+        const bool inviato = InviaSdI(k->IvaReg, k->Tipo, k->NumReg);
+        if (inviato && SchedaEditor()) MostraStatoSdI(k->Tipo, k->IvaReg, k->NumReg);
+        if (elencoAperto_) CercaDocumenti();
+    } else if (chiave == u"Esiti") {
+        if (RecuperaEsitoSdI(k->IvaReg, k->Tipo, k->NumReg, true) && SchedaEditor())
+            MostraStatoSdI(k->Tipo, k->IvaReg, k->NumReg);
+        if (elencoAperto_) CercaDocumenti();
+    }
+}
+
+void frmFatture::InvioMassivoSdI(bool flSoloXML) {
+    Prompt& p = Seams::prompt();
+    const QVector<ChiaveDocumento> elencati = DocumentiElencati();
+    auto ricostruisci = [&] {
+        if (!flSoloXML) CercaDocumenti();
+    };
+    if (elencati.isEmpty()) return ricostruisci();
+    if (!ControllaCondizioniPagamento(true)) return;
+    QVector<ChiaveDocumento> documenti;
+    if (SchedaEditor()) {
+        if (p.message(u"Confermi l'INVIO a SdI della fattura selezionata?"_s, Buttons::YesNo, Icon::Question,
+                      {}, Answer::No) != Answer::Yes)
+            return;
+        if (const std::optional<ChiaveDocumento> k = DocumentoAttivo()) documenti << *k;
+    } else {
+        const QString domanda =
+            u"Le fatture selezionate sono "_s + QString::number(elencati.size()) +
+            (flSoloXML ? u", confermi la generazione del file XML delle fatture in elenco?"_s
+                       : u", confermi l'INVIO MASSIVO a SdI delle fatture in elenco?"_s);
+        if (p.message(domanda, Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes) return;
+        documenti = elencati;
+    }
+    int fatti = 0;
+    try {
+        for (const ChiaveDocumento& k : documenti) {
+            if (!GeneraFatturaPA(k.IvaReg, k.Tipo, k.NumReg, true)) {
+                p.error(u"Attenzione, elaborazione XML interrotta"_s);
+                break;
+            }
+            if (!flSoloXML && !InviaSdI(k.IvaReg, k.Tipo, k.NumReg)) {
+                p.error(u"Attenzione, invio a SdI interrotto"_s);
+                break;
+            }
+            ++fatti;
+        }
+    } catch (const std::exception& e) {
+        p.error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+    }
+    if (flSoloXML) {
+        if (fatti > 0) p.info(u"Sono stati generati "_s + QString::number(fatti) + u" file XML!"_s);
+        return;
+    }
+    const int previsti = int(documenti.size());
+    if (fatti == previsti)
+        p.info(u"Sono state inviate "_s + QString::number(fatti) + u" fatture allo SdI!"_s);
+    else
+        p.warning(u"Attenzione, sono state inviate "_s + QString::number(fatti) +
+                  u" fatture allo SdI anzichè le "_s + QString::number(previsti) + u" previste!"_s);
+    ricostruisci();
+}
+
+void frmFatture::RecuperaEsitiSdI() {
+    Prompt& p = Seams::prompt();
+    const QVector<ChiaveDocumento> elencati = DocumentiElencati();
+    if (elencati.isEmpty()) return;
+    QVector<ChiaveDocumento> documenti;
+    if (SchedaEditor()) {
+        if (const std::optional<ChiaveDocumento> k = DocumentoAttivo()) documenti << *k;
+    } else if (p.message(u"Le fatture selezionate sono "_s + QString::number(elencati.size()) +
+                             u", confermi il recupero dell'ESITO MASSIVO da SdI delle fatture in elenco?"_s,
+                         Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes) {
+        documenti = elencati;
+    }
+    try {
+        for (const ChiaveDocumento& k : documenti)
+            if (!RecuperaEsitoSdI(k.IvaReg, k.Tipo, k.NumReg, false)) {
+                p.error(u"Attenzione, recupero esiti da SdI interrotto"_s);
+                break;
+            }
+    } catch (const std::exception& e) {
+        p.error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+    }
+    CercaDocumenti();
+}
+
+void frmFatture::AggiornaDatiFiscaliDaXML() {
+    Prompt& p = Seams::prompt();
+    CercaDocumenti();
+    const QVector<ChiaveDocumento> elencati = DocumentiElencati();
+    if (elencati.isEmpty()) return;
+    QVector<ChiaveDocumento> documenti;
+    if (SchedaEditor()) {
+        if (p.message(u"Confermi l'aggiornamento di Partita IVA e Codice Fiscale da file .XML della fattura "
+                      u"selezionata?"_s,
+                      Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
+            return;
+        if (const std::optional<ChiaveDocumento> k = DocumentoAttivo()) documenti << *k;
+    } else {
+        if (ui_->ucoIvaRegRic->Codice().trimmed().isEmpty()) {
+            p.warning(u"Attenzione, selezionare il Registro IVA FatturePA!"_s);
+            return;
+        }
+        if (p.message(u"Le fatture selezionate sono "_s + QString::number(elencati.size()) +
+                          u", confermi l'aggiornamento MASSIVO di PartitaIVA e Codice Fiscale da file .XML "
+                          u"di tutte "
+                          u"queste fatture?"_s,
+                      Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
+            return;
+        documenti = elencati;
+    }
+    int fatti = 0;
+    try {
+        for (const ChiaveDocumento& k : documenti) {
+            if (!AggiornaDatiFiscaliFattura(k.IvaReg, k.Tipo, k.NumReg)) {
+                p.error(u"Attenzione, aggiornamento Partita IVA e Codice Fiscale da file .XML interrotto"_s);
+                break;
+            }
+            ++fatti;
+        }
+    } catch (const std::exception& e) {
+        p.error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+    }
+    const int previsti = int(documenti.size());
+    if (fatti == previsti)
+        p.info(u"Sono state aggiornate "_s + QString::number(fatti) + u" fatture!"_s);
+    else
+        p.warning(u"Attenzione, sono state aggiornate "_s + QString::number(fatti) +
+                  u" fatture anzichè le "_s + QString::number(previsti) + u" previste!"_s);
+    CercaDocumenti();
 }

@@ -20,9 +20,11 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FormBinder;
 class Grid;
@@ -137,6 +139,33 @@ class frmFatture : public QWidget {
     // applies (each ends with a line break), or empty.
     static QString ConfrontaDatiFiscali(const QString& pivaXml, const QString& cfXml, const QString& piva,
                                         const QString& cf);
+    // The electronic invoice of a document of the working year (widgets/FatturaElettronicaDocumento.cpp).
+    // Makes it from the document and has the e-invoicing service write it; true
+    // when the file was written and the document's send progressive stored. A
+    // document keeps its progressive when generated again, unless a new one is
+    // asked for (a rejected document sent again).
+    static bool GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bool flSilenzioso,
+                                bool flNuovoProgressivo = false);
+    // The path of the working year's issued e-invoice file of a send progressive;
+    // empty without the e-invoicing service or a valid progressive.
+    static QString PercorsoFatturaPA(int progressivo);
+    // Regenerates the document's file, checks it against the document and sends it
+    // to the exchange system; true when sent (identifier and date stored).
+    static bool InviaSdI(int IvaReg, const QString& Tipo, int NumReg);
+    // Asks the exchange system's outcome of a sent document and stores it.
+    static bool RecuperaEsitoSdI(int IvaReg, const QString& Tipo, int NumReg, bool flMostra);
+    // Copies the recipient's VAT number and fiscal code from the document's file.
+    static bool AggiornaDatiFiscaliFattura(int IvaReg, const QString& Tipo, int NumReg);
+    // The editor's exchange-system label: identifier, outcome, delivery.
+    static QString TestoStatoSdI(const claRicevute& d);
+    // True when every payment code of the active list row's document (flElenco
+    // false) or of the listed documents has instalments, or the user goes on.
+    bool ControllaCondizioniPagamento(bool flElenco);
+    // The electronic-invoice commands on the listed documents (or the editor's).
+    void InvioMassivoSdI(bool flSoloXML);
+    void RecuperaEsitiSdI();
+    void AggiornaDatiFiscaliDaXML();
+    void MostraStatoSdI(const QString& Tipo, int IvaReg, int NumReg);
     // The in-house billing-period lock of a document's date (see the .cpp).
     bool PeriodoContabilizzato(const QDate& data, bool conferma);
 
@@ -191,6 +220,17 @@ class frmFatture : public QWidget {
     void StatoModifica();
     void StatoVisualizza();
     void Toolbar_ButtonMenuClick(const QString& chiave);
+    // The electronic-invoice commands of the E-Fattura menu.
+    struct ChiaveDocumento {
+        QString Tipo;
+        int IvaReg = 0;
+        int NumReg = 0;
+    };
+    std::optional<ChiaveDocumento> DocumentoAttivo() const;
+    QVector<ChiaveDocumento> DocumentiElencati() const;
+    bool SchedaEditor() const;
+    void ComandoFPA(const QString& chiave);
+    void DopoGenerazione(const ChiaveDocumento& k);
     void Esegui(const std::function<void()>& comando);
     void NonDisponibile(const QString& funzione);
     void InHouse(const QString& funzione, const std::function<void(ServiziInterna&)>& f);

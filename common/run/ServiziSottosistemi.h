@@ -201,6 +201,26 @@ struct ScelteFatturaRicevuta {
     QString A_ContoRicavo;
 };
 
+// The entity's account on the e-invoicing web service.
+struct ContoServizioFPA {
+    QString FpaWsCliente;
+    QString FpaWsPwdS;  // a secret: never logged or shown
+};
+// What the web service answers to a send: the transmission's identifier and
+// date, as the service gives them (the date possibly not a date).
+struct InvioFatturaPA {
+    QString IdInvio;
+    QString DataInvio;
+};
+// The first notification of a transmission ("ER" refused, "EA" accepted by the
+// customer, else the exchange system's message kind; empty: none yet), its date
+// and the delivery date of an "RC" or "AT" notification, as texts.
+struct EsitoFatturaPA {
+    QString Esito;
+    QString DataEsito;
+    QString DataConsegna;
+};
+
 // Electronic invoicing.
 class ServiziFatturaElettronica {
   public:
@@ -239,6 +259,23 @@ class ServiziFatturaElettronica {
     // The year's folders (the transmission's Anno) of issued and received invoices.
     virtual QString PathAttive(const claFPA& fattura) = 0;
     virtual QString PathPassive(const claFPA& fattura) = 0;
+    // Reads an electronic-invoice file into the object (the first body of a batch
+    // unless the user may choose; silent: the reader's messages are not shown).
+    // False when the file could not be read, after the reader said why.
+    virtual bool CaricaFattura(claFPA& fattura, const QString& file, bool flSceltaLotto,
+                               bool flSilenzioso) = 0;
+
+    // The e-invoicing web service, on the entity's account (the password is a
+    // secret: never logged or shown). Sends the file for the VAT number given;
+    // nullopt when the service refused it or could not be reached, after the
+    // client said why.
+    virtual std::optional<InvioFatturaPA> InvioFPA(const ContoServizioFPA& conto, const QString& file,
+                                                   const QString& PartitaIVA) = 0;
+    // The exchange system's notifications of a transmission. With flMostra they are
+    // shown, and none yet is a refusal; without it, none yet gives an empty code.
+    // nullopt when they could not be read, after the client said why.
+    virtual std::optional<EsitoFatturaPA> EsitoFPA(const ContoServizioFPA& conto, const QString& IdInvio,
+                                                   bool flMostra) = 0;
 };
 
 // PagoPA payments.

@@ -153,6 +153,21 @@ struct FatturaElettronica : ServiziFatturaElettronica {
     QString GetInvio(const claFPA& f) override { return invio ? invio(f) : QString(); }
     QString PathAttive(const claFPA& f) override { return attive ? attive(f) : QString(); }
     QString PathPassive(const claFPA& f) override { return passive ? passive(f) : QString(); }
+    // The reader of issued files and the web service: each does what the test
+    // gives it, else fails.
+    std::function<bool(claFPA&, const QString&)> caricaFPA;
+    bool CaricaFattura(claFPA& f, const QString& file, bool, bool) override {
+        return caricaFPA && caricaFPA(f, file);
+    }
+    std::function<std::optional<InvioFatturaPA>(const QString&, const QString&)> invioFPA;
+    std::function<std::optional<EsitoFatturaPA>(const QString&, bool)> esitoFPA;
+    std::optional<InvioFatturaPA> InvioFPA(const ContoServizioFPA&, const QString& file,
+                                           const QString& piva) override {
+        return invioFPA ? invioFPA(file, piva) : std::nullopt;
+    }
+    std::optional<EsitoFatturaPA> EsitoFPA(const ContoServizioFPA&, const QString& id, bool mostra) override {
+        return esitoFPA ? esitoFPA(id, mostra) : std::nullopt;
+    }
 };
 
 // Records the orders added; the file chosen is the one the test gives.

@@ -14,10 +14,14 @@
 #include "journal_window/DocumentoPN.h"
 #include "journal_window/SalvataggioRegistrazione.h"
 #include "ledgers/ServiziBilanciEP.h"
+#include "lookups/ucoDocumenti.h"
+#include "lookups/ucoSerie.h"
 #include "orders/ServiziOrdiniRegistrati.h"
+#include "parties/ucoCliFor.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 namespace {
 
@@ -670,6 +674,42 @@ TEST_P(SalvaPNFatt, SavedEntryLoadedAndSavedAgainIsUnchanged) {
         ASSERT_EQ(e.esito, EsitoPN::Fatto) << e.Msg.toStdString();
         EXPECT_EQ(foto(), prima);
     }
+}
+
+TEST_P(SalvaPNFatt, SavedFromTheWindowWithItsFollowUp) {
+    UsaControlloTransazioni controllo;
+    Impostazioni::scrivi(u"Options"_s, u"DataPath"_s, run_.dir.path());
+    Impostazioni::scrivi(u"Options"_s, u"DebugPN"_s, u"True"_s);
+    QFile::remove(DocumentoPNFatt::FileDebugPN());
+    c().exec(
+        u"INSERT INTO TabSerie (Codice, Descrizione, Mastro, Conto, Partita) VALUES (1, 'Ordinaria', 5, 1, 1)"_s);
+    finestra();
+    f_->show();
+    QApplication::setActiveWindow(f_.get());
+    QToolBar* barra = f_->findChild<QToolBar*>(u"Toolbar"_s);
+    QTest::mouseClick(barra->widgetForAction(pulsante("Nuovo")), Qt::LeftButton);
+    causale("COMP", "12/03/2024");
+    ASSERT_TRUE(w<::ucoCliFor>("ucoCliFor")->Cerca(1));
+    f_->ImpostaAnagrafica();
+    w<::ucoSerie>("ucoSerie_0")->Codice(1);
+    (void)impegno(f_->documento(), "100,00");
+    f_->CalcolaImporti(false);
+    ASSERT_TRUE(pulsante("Salva")->isEnabled());
+    avanti(*prompt_, 1);
+    QTest::mouseClick(barra->widgetForAction(pulsante("Salva")), Qt::LeftButton);
+    ASSERT_EQ(f_->modo(), ::frmPNFatt::Modo::Salvato) << prompt_->texts().join(u'|').toStdString();
+    EXPECT_EQ(prompt_->last(), u"Prima Nota aggiornata correttamente"_s);
+    const int numReg = int(c().scalarInt(u"SELECT MAX(NumReg) FROM PrimaNotaTesta"_s));
+    EXPECT_EQ(w<::ucoDocumenti>("ucoDocumenti")->Codice, u"2024PN"_s + QString::number(numReg));
+    EXPECT_GE(f_->documento().Riepilogo.topRowCount(), 2);
+    QFile f(DocumentoPNFatt::FileDebugPN());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList passi;
+    for (const QString& r : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        passi << r.section(u" - "_s, 1);
+    EXPECT_EQ(passi,
+              (QStringList{u"Salvataggio PN"_s, u"Apertura ucoDocumenti"_s, u"ImpostaControlliDopoSalva"_s,
+                           u"ImpostaRecordsetRiepilogo"_s, u"AggiornaRiepilogo"_s, u"Fine Salva"_s}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, ControlliSalva, SORVANE_BOTH_KINDS, KindName());
