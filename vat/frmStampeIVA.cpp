@@ -4,6 +4,7 @@
 #include "body/claEsercizio.h"
 #include "common/report/frmCRV.h"
 #include "common/run/Errors.h"
+#include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
@@ -17,9 +18,11 @@
 #include "ui_frmStampeIVA.h"
 #include "vat/StampaIVA.h"
 #include "vat/claIva2017.h"
+#include "vat/frmComFattIVA.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -108,6 +111,9 @@ frmStampeIVA::frmStampeIVA(QWidget* parent) : QWidget(parent), ui(std::make_uniq
     connect(ui->ucoCodSep, &ComboRicerca::Change, this, &frmStampeIVA::ucoCodSep_Change);
     connect(mnuRettificaFatture, &QAction::triggered, this, &frmStampeIVA::mnuRettificaFatture_Click);
     connect(mnuAnnullamentoFatture, &QAction::triggered, this, &frmStampeIVA::mnuAnnullamentoFatture_Click);
+    connect(ui->cmdTestComFat, &QPushButton::clicked, this, &frmStampeIVA::cmdTestComFat_Click);
+    connect(ui->chkEscludiAltriDatiIdentificativi, &QCheckBox::toggled, this,
+            [this](bool spuntato) { ui->chkDatoAssente->setEnabled(!spuntato); });
 }
 
 frmStampeIVA::~frmStampeIVA() = default;
@@ -223,6 +229,25 @@ void frmStampeIVA::paginaComunicazione() {
     iva_->MostraStampa = [](const LavoroStampa& l) {
         (void)Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima);
     };
+    iva_->ApriRettifica = [this](int anno) {
+        frmComFattIVA f(this);
+        f.Anno = qint16(anno);
+        if (!f.CaricaFatture()) return claIva2017::SceltaRettifica{};
+        f.exec();
+        return claIva2017::SceltaRettifica{f.FlGenera, f.IdFile};
+    };
+    iva_->MostraReport = [this](std::unique_ptr<report::Report> r) {
+        auto* v = new frmCRV(std::move(r), parentWidget());
+        v->setWindowFlag(Qt::Window, true);
+        v->setAttribute(Qt::WA_DeleteOnClose);
+        if (!v->Aggiorna()) {
+            delete v;
+            return;
+        }
+        v->setWindowTitle(u"Stampa Elenco Fatture IVA"_s);
+        v->show();
+        visore_ = v;
+    };
     const int anno = Globale::Run().AnnoCorrente;
     if (nome_ == 55) {
         ui->chkDatoAssente->setVisible(false);
@@ -325,8 +350,7 @@ void frmStampeIVA::Toolbar_ButtonClick(const QString& chiave) {
             if (nome_ == 55)
                 GeneraComunicazioneLiquidazione();
             else if (nome_ == 93)
-                Seams::prompt().warning(
-                    u"Comunicazione Fatture IVA: funzione non disponibile in questa versione."_s);
+                (void)GeneraComunicazioneFatture(false);
         } else if (chiave == u"Anteprima"_s) {
             std::unique_ptr<report::Report> r = StampaIVA();
             if (!r) return;
@@ -381,14 +405,48 @@ void frmStampeIVA::GeneraComunicazioneLiquidazione() {
     }
 }
 
+bool frmStampeIVA::GeneraComunicazioneFatture(bool flRettifica) {
+    Clessidra clessidra;
+    Impostazioni::scrivi(u"Options"_s, chiave(kDichiarante), ui->txtRappCodFisc->text());
+    Impostazioni::scrivi(u"Options"_s, chiave(kCarica), ui->txtRappCarica->text());
+    Iva::SceltaFatture s;
+    s.Anno = Globale::Run().AnnoCorrente;
+    s.Trimestrale = s.Anno != 2017 && Globale::Abilitazioni().ComunicazioneFattureTrimestrale();
+    for (int i = 0; i < (s.Trimestrale ? 4 : 2); ++i)
+        if (findChild<QRadioButton*>(u"optTrimestre_%1"_s.arg(i))->isChecked()) s.Opzione = i;
+    s.Rettifica = flRettifica;
+    s.DatoAssente = ui->chkDatoAssente->isChecked();
+    s.EscludiAltriDatiIdentificativi = ui->chkEscludiAltriDatiIdentificativi->isChecked();
+    claIva2017& c = *iva_;
+    c.CodiceFiscaleDichiarante = ui->txtRappCodFisc->text();
+    c.CodiceCarica = qint16(ui->txtRappCarica->text().toInt());
+    return Iva::GeneraComunicazioneFatture(c, s);
+}
+
 void frmStampeIVA::mnuRettificaFatture_Click() {
-    Seams::prompt().warning(
-        u"Genera Comunicazione di Rettifica: funzione non disponibile in questa versione."_s);
+    if (!Seams::prompt().yes(
+            u"Per generare la comunicazione di rettifica fatture occorre avere l'IdFile comunicato dall'Agenzia delle Entrate in fase di trasmissione. Vuoi continuare?"_s))
+        return;
+    (void)GeneraComunicazioneFatture(true);
 }
 
 void frmStampeIVA::mnuAnnullamentoFatture_Click() {
-    Seams::prompt().warning(
-        u"Genera Comunicazione di Annullamento: funzione non disponibile in questa versione."_s);
+    if (!Seams::prompt().yes(
+            u"Per generare la comunicazione di annullamento fatture occorre avere l'IdFile comunicato dall'Agenzia delle Entrate in fase di trasmissione. Vuoi continuare?"_s))
+        return;
+    claIva2017 c;
+    const claEnte& e = Globale::Ente();
+    c.CodiceFiscaleEnte = e.CodFisc;
+    c.PartitaIvaEnte = e.Piva;
+    c.CodiceFiscaleDichiarante = ui->txtRappCodFisc->text();
+    c.CodiceCarica = qint16(ui->txtRappCarica->text().toInt());
+    (void)c.ComunicazioneAnnullamentoFatture(Globale::Run().AnnoCorrente);
+}
+
+void frmStampeIVA::cmdTestComFat_Click() {
+    claIva2017 c;
+    const QString elenco = c.LeggiComunicazioneFatture({});
+    if (!elenco.isEmpty()) FinestraTesto::mostra(elenco);
 }
 
 void RegistraFinestreStampeIva() {

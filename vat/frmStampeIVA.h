@@ -44,6 +44,7 @@ class frmStampeIVA : public QWidget {
     void ucoCodSep_Change();
     void mnuRettificaFatture_Click();
     void mnuAnnullamentoFatture_Click();
+    void cmdTestComFat_Click();
 
     QMenu* mnuStrumenti = nullptr;
     QAction* mnuRettificaFatture = nullptr;
@@ -57,6 +58,7 @@ class frmStampeIVA : public QWidget {
   private:
     void ImpostaToolbar();
     void GeneraComunicazioneLiquidazione();
+    bool GeneraComunicazioneFatture(bool flRettifica);
     void paginaComunicazione();
     void attivitaScelta();
 

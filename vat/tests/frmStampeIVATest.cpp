@@ -10,8 +10,10 @@
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/ComboRicerca.h"
 #include "shell/widgets/RegistroFinestre.h"
+#include "vat/frmComFattIVA.h"
 #include "vat/frmIvaPeriodo.h"
 #include "vat/frmStampeIVA.h"
+#include "vat/tests/SchemaDatiFatturaProva.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -196,6 +199,127 @@ TEST_P(frmStampeIVATest, InvoiceDataPageOf2017ShowsHalfYears) {
     EXPECT_FALSE(trova<QGroupBox>(*f, u"fraIntermediario")->isVisible());
     EXPECT_TRUE(trova<QCheckBox>(*f, u"chkEscludiAltriDatiIdentificativi")->isChecked());
     EXPECT_TRUE(f->mnuStrumenti->isEnabled());
+}
+
+TEST_P(frmStampeIVATest, InvoiceDataCommunicationAndItsCorrection) {
+    QDir().mkpath(Globale::Run().CartellaReport);
+    {
+        QFile x(Globale::Run().CartellaReport + u"DatiFattura_v2.1.1.xsd"_s);
+        ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+        x.write(prova::kSchemaDatiFatturaProva);
+    }
+    c().exec(u"UPDATE TabIvaReg SET FlElencoCF = ?"_s, {true});
+    c().exec(u"UPDATE TabIvaCod SET Tipo = 'N', Aliquota = 220000"_s);
+    c().exec(
+        u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, CodEsclusione) VALUES ('10', 'Aliquota "
+        u"10%', 'N', 100000, 0)"_s);
+    c().exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, PIVA, IdPaese, FlNoElencoCF) VALUES (1, 'Alfa', '01234567897', "
+        u"'IT', ?)"_s,
+        {false});
+    const auto testa = [&](int num) {
+        c().exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, DataDoc, NumDoc, TotDoc, RegIVA, "
+            u"FlagCF, "
+            u"CliFor, FlStampa, FlProvvis, FlIvaSospesa, FlSplitPayment) VALUES (2025, ?, '2025-02-03', "
+            u"'2025-02-03', '2025-02-03', ?, 1000000, 1, 'C', 1, 0, 0, 0, 0)"_s,
+            {num, QString::number(num)});
+        c().exec(
+            u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta) VALUES (2025, ?, '22', "
+            u"1000000, 220000)"_s,
+            {num});
+    };
+    testa(1);
+    c().exec(
+        u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta) VALUES (2025, 1, '10', "
+        u"500000, "
+        u"50000)"_s);
+    testa(2);
+    for (int p = 1; p <= 12; ++p)
+        c().exec(
+            u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, CodSep, FlStampa) VALUES (2025, 'M', ?, 0, ?)"_s,
+            {p, true});
+
+    auto f = apri(93);
+    ASSERT_TRUE(f);
+    const bool semestri = trova<QGroupBox>(*f, u"fraTrimestre")->title() == u"Semestre"_s;
+    const QString periodo = semestri ? u"6"_s : u"3"_s;
+    auto* escludi = trova<QCheckBox>(*f, u"chkEscludiAltriDatiIdentificativi");
+    auto* assente = trova<QCheckBox>(*f, u"chkDatoAssente");
+    EXPECT_FALSE(assente->isEnabled());
+    escludi->setFocus();
+    QTest::keyClick(escludi, Qt::Key_Space);
+    EXPECT_TRUE(assente->isEnabled());
+    QTest::keyClick(escludi, Qt::Key_Space);
+    EXPECT_FALSE(assente->isEnabled());
+    auto* primo = trova<QRadioButton>(*f, u"optTrimestre_0");
+    primo->setFocus();
+    QTest::keyClick(primo, Qt::Key_Space);
+    ASSERT_TRUE(primo->isChecked());
+    digita(trova<QLineEdit>(*f, u"txtRappCodFisc"), u"rssmra85t10a562s"_s);
+    digita(trova<QLineEdit>(*f, u"txtRappCarica"), u"1"_s);
+    prompt->answer(Answer::No);  // no control print
+    pulsante(*f, u"Genera"_s)->trigger();
+    const QString cartella = Globale::Run().CartellaRadice + u"ComunicazioniIVA/2025/"_s;
+    const QString normale = cartella + u"IT01234567897_DF_25E"_s + periodo + u"a.xml"_s;
+    ASSERT_TRUE(QFileInfo::exists(normale)) << prompt->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT PosInvioCF FROM PrimaNotaTesta WHERE NumReg = 2"_s), 2);
+
+    // A document recorded after the communication: never communicated.
+    testa(3);
+    prompt->clear();
+    prompt->answer(Answer::Yes);  // the identifier is at hand
+    QStringList avvisi;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<frmComFattIVA*>(QApplication::activeModalWidget());
+        if (!w) {
+            ADD_FAILURE() << "the correction window is not open";
+            return;
+        }
+        auto* g = w->findChild<Grid*>(u"dbgFatture"_s);
+        auto* id = w->findChild<QLineEdit*>(u"txtIdFile"_s);
+        digita(id, u"9a99"_s);
+        EXPECT_EQ(id->text(), u"999"_s);
+        w->mnuGeneraRettifica->trigger();
+        avvisi << prompt->last();
+        id->clear();
+        digita(id, u"123456"_s);
+        // Two rows of document 1: ticking one of them is not enough.
+        GridRow r1 = riga(*g, u"NumReg"_s, 1);
+        scrivi(r1, u"FlRettifica"_s, true);
+        EXPECT_EQ(r1.value(u"Posizione"_s).toInt(), 1);
+        w->mnuGeneraRettifica->trigger();
+        avvisi << prompt->last();
+        for (int i = 0; i < g->model().topRowCount(); ++i) {
+            GridRow r = g->model().topRow(i);
+            if (r.value(u"NumReg"_s).toInt() == 1 && !r.value(u"FlRettifica"_s).toBool())
+                scrivi(r, u"FlRettifica"_s, true);
+        }
+        GridRow r3 = riga(*g, u"NumReg"_s, 3);
+        scrivi(r3, u"FlRettifica"_s, true);
+        avvisi << prompt->last();
+        w->mnuGeneraRettifica->trigger();
+        avvisi << prompt->last();
+        scrivi(r3, u"FlRettifica"_s, false);
+        w->mnuGeneraRettifica->trigger();
+    });
+    f->mnuRettificaFatture->trigger();
+    EXPECT_EQ(
+        avvisi,
+        (QStringList{
+            u"IdFile non indicato correttamente!"_s,
+            u"Attenzione, occorre selezionare tutti i movimenti relativi allo stesso documento (reg. n. 1)!"_s,
+            u"Attenzione, il documento non risulta inserito in una comunicazione fatture IVA!"_s,
+            u"Attenzione, posizione di invio mancante (reg. n. 3)!"_s,
+        }));
+    const QString rettifica = cartella + u"IT01234567897_DF_25X"_s + periodo + u"a.xml"_s;
+    ASSERT_TRUE(QFileInfo::exists(rettifica)) << prompt->texts().join(u" | "_s).toStdString();
+    QFile x(rettifica);
+    ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+    const QString testo = QString::fromUtf8(x.readAll());
+    EXPECT_TRUE(testo.contains(u"<IdFile>123456</IdFile>"_s)) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(u"<Posizione>1</Posizione>"_s));
+    EXPECT_EQ(testo.count(u"<DatiRiepilogo>"_s), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmStampeIVATest, SORVANE_BOTH_KINDS, KindName());

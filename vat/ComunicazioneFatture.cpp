@@ -1,0 +1,916 @@
+// The invoice-data communication: the gathering of a period's documents into
+// TmpFatture with their checks, the control print, the files of issued and
+// received invoices with their proof and marks, and the cancellation file.
+//
+// Every question and every refusal comes before the transaction, which holds
+// only the marks on the journal heads and on the settlement row. The files are
+// written beside their names and proved there; they take their names only after
+// the marks are committed, and a failure anywhere removes every file of the run.
+
+#include "body/claEnte.h"
+#include "body/claTabIvaCod.h"
+#include "common/db/Db.h"
+#include "common/db/TabelleLavoro.h"
+#include "common/report/LavoroStampa.h"
+#include "common/report/NomiLayout.h"
+#include "common/report/Report.h"
+#include "common/run/Errors.h"
+#include "common/run/FilePrivati.h"
+#include "common/run/FinestraTesto.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/TabelleFisse.h"
+#include "common/values/ControlliFiscali.h"
+#include "common/values/TestoEuro.h"
+#include "comms/claXML.h"
+#include "vat/claIva2017.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kRigaNuova = u"\r\n"_s;
+const char* const kNamespace = "http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v2.0";
+
+// A refusal: its message is shown once nothing is locked.
+struct Rifiuto {
+    QString testo;
+};
+
+using DocXml = std::unique_ptr<xmlDoc, void (*)(xmlDoc*)>;
+
+// An element without namespace (libxml would give a child its parent's).
+xmlNode* elemento(xmlNode* padre, const char* nome, const QString& testo = {}) {
+    xmlNode* n = xmlNewDocNode(padre->doc, nullptr, BAD_CAST nome, nullptr);
+    if (!testo.isNull()) xmlNodeAddContent(n, BAD_CAST testo.toUtf8().constData());
+    xmlAddChild(padre, n);
+    return n;
+}
+
+// The root ns2:DatiFattura of a new document (standalone, version DAT20).
+DocXml nuovoDocumento(xmlNode** radice) {
+    DocXml d(xmlNewDoc(BAD_CAST "1.0"), xmlFreeDoc);
+    d->standalone = 1;
+    *radice = xmlNewDocNode(d.get(), nullptr, BAD_CAST "DatiFattura", nullptr);
+    xmlDocSetRootElement(d.get(), *radice);
+    xmlNs* ns = xmlNewNs(*radice, BAD_CAST kNamespace, BAD_CAST "ns2");
+    xmlSetNs(*radice, ns);
+    xmlNewProp(*radice, BAD_CAST "versione", BAD_CAST "DAT20");
+    return d;
+}
+
+QByteArray serializza(xmlDoc* d) {
+    xmlChar* testo = nullptr;
+    int lunghezza = 0;
+    xmlDocDumpFormatMemoryEnc(d, &testo, &lunghezza, "UTF-8", 1);
+    if (!testo) throw InfrastructureError(u"Documento della comunicazione non serializzabile"_s);
+    QByteArray dati(reinterpret_cast<const char*>(testo), lunghezza);
+    xmlFree(testo);
+    return dati;
+}
+
+QString locale(const xmlNode* n) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(n->name));
+}
+
+QString testoNodo(const xmlNode* n) {
+    xmlChar* t = xmlNodeGetContent(n);
+    const QString s = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
+    xmlFree(t);
+    return s;
+}
+
+// The first element of that local name at or under n, in document order.
+const xmlNode* primo(const xmlNode* n, const QString& nome) {
+    for (const xmlNode* c = n; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE) continue;
+        if (locale(c) == nome) return c;
+        if (const xmlNode* t = primo(c->children, nome)) return t;
+    }
+    return nullptr;
+}
+
+std::vector<const xmlNode*> figli(const xmlNode* n, const QString& nome) {
+    std::vector<const xmlNode*> v;
+    for (const xmlNode* c = n ? n->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && locale(c) == nome) v.push_back(c);
+    return v;
+}
+
+// The text of the first node at a relative path ("DatiGenerali/Numero") under n.
+QString LeggiNodo(const xmlNode* n, const QString& percorso) {
+    const xmlNode* c = n;
+    for (const QString& parte : percorso.split(u'/')) {
+        const auto v = figli(c, parte);
+        if (v.empty()) return {};
+        c = v.front();
+    }
+    return testoNodo(c);
+}
+
+const std::map<int, QString>& codiciDocumento() {
+    static const std::map<int, QString> m{
+        {1, u"TD01"_s}, {4, u"TD04"_s}, {5, u"TD05"_s}, {10, u"TD10"_s}, {11, u"TD11"_s}};
+    return m;
+}
+
+bool paeseUE(const QString& paese) {
+    Dizionario& d = Condivisa::DizPaesiUE();
+    if (d.Count() == 0) Condivisa::CaricaTabelleFisse();
+    return !paese.isEmpty() && d.Exists(paese);
+}
+
+bool caricaValida(int c) {
+    return (c >= 1 && c <= 9) || (c >= 11 && c <= 15);
+}
+
+// The schema of the report folder (or the program's copy) by base name; fails
+// closed naming the file when it is found nowhere.
+QString schema(const QString& nome) {
+    const QString s = Globale::PercorsoFileStampa(nome, u".xsd"_s);
+    if (s.isEmpty())
+        throw Rifiuto{u"Errore: schema non trovato ("_s + Globale::Run().CartellaReport + nome + u".xsd)"_s};
+    return s;
+}
+
+// One row of TmpFatture as the writer reads it.
+struct RigaFattura {
+    int riga = 0;  // 1-based among the rows of its kind
+    qint32 NumReg = 0;
+    QDate DataReg, DataDoc;
+    int TipoDocumento = 0;
+    QString NumDoc, Denominazione, CodiceFiscale, PartitaIVA, IdPaese, Indirizzo, Comune, Provincia;
+    Amount Imponibile, Imposta, Aliquota, Detraibile;
+    QString Natura, Esigibilita;
+    qint32 Posizione = 0;
+
+    QString chiaveParte() const {
+        if (IdPaese == u"IT"_s && !CodiceFiscale.isEmpty()) return CodiceFiscale;
+        return IdPaese + PartitaIVA;
+    }
+};
+
+struct FileFatture {
+    std::vector<RigaFattura> righe;
+    int primaRiga = 0;
+    int parti = 0;
+};
+
+}  // namespace
+
+// --- values -------------------------------------------------------------------------
+
+QString claIva2017::FormattaImporto(const Amount& a) {
+    const qint64 cent = a.rounded(2, Rounding::HalfAwayFromZero).raw() / (Amount::Scale / 100);
+    const qint64 assoluto = cent < 0 ? -cent : cent;
+    return (cent < 0 ? u"-"_s : QString()) + QString::number(assoluto / 100) + u'.' +
+           QStringLiteral("%1").arg(assoluto % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString claIva2017::NormalizzaTesto(const QString& testo) {
+    static const QHash<QChar, QChar> sostituzioni = [] {
+        QHash<QChar, QChar> h;
+        const auto metti = [&h](const QString& da, QChar a) {
+            for (QChar c : da) h.insert(c, a);
+        };
+        metti(u"èéêëÈÉÊË&"_s, u'E');
+        metti(u"àáâãäåÀÁÂÃÄÅ"_s, u'A');
+        metti(u"ìíîïÌÍÎÏ"_s, u'I');
+        metti(u"ðòóôõöÒÓÔÕÖ"_s, u'O');
+        metti(u"ùúûüÙÚÛÜ"_s, u'U');
+        metti(u"çÇ"_s, u'C');
+        metti(u"ñÑ"_s, u'N');
+        metti(u"ýÿÝŸ"_s, u'Y');
+        metti(u"šŠ"_s, u'S');
+        metti(u"žŽ"_s, u'Z');
+        return h;
+    }();
+    QString r;
+    const QString t = testo.trimmed();
+    r.reserve(t.size());
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u' ' ||
+            u == u'-' || u == u'.' || u == u':' || u == u'\'')
+            r += c;
+        else if (auto it = sostituzioni.constFind(c); it != sostituzioni.constEnd())
+            r += *it;
+    }
+    return r.toUpper();
+}
+
+// --- the work table and its lines ----------------------------------------------------
+
+bool claIva2017::CreaTmpFatture() {
+    try {
+        db::creaTabellaLavoro(Globale::ConnessioneEnte(), u"TmpFatture"_s);
+        progressivoFatture_ = 0;
+        return true;
+    } catch (const InfrastructureError& e) {
+        Seams::prompt().error(u"Errore: "_s + e.text());
+        return false;
+    }
+}
+
+bool claIva2017::AddDocumento(const DocumentoFattura& d, bool flDatoAssente,
+                              bool flEscludiAltriDatiIdentificativi) {
+    try {
+        aggiungiDocumento(d, flDatoAssente, flEscludiAltriDatiIdentificativi);
+        return true;
+    } catch (const InfrastructureError& e) {
+        Seams::prompt().error(u"Errore: "_s + e.text());
+        return false;
+    }
+}
+
+void claIva2017::aggiungiDocumento(const DocumentoFattura& d, bool flDatoAssente, bool flEscludi) {
+    QString note;
+    const auto nota = [&note](const QString& t) { note += t + kRigaNuova; };
+    bool errCF = false, errPIVA = false, err = false;
+
+    QString paese = d.IdPaese.trimmed().isEmpty() ? u"IT"_s : d.IdPaese.trimmed().toUpper();
+    QString indirizzo = d.Indirizzo, comune = d.Comune, provincia = d.Provincia;
+    if (flDatoAssente) {
+        if (indirizzo.trimmed().isEmpty()) {
+            indirizzo = u"DATO ASSENTE"_s;
+            nota(u"Indirizzo dell'anagrafica non presente"_s);
+        }
+        if (comune.trimmed().isEmpty()) {
+            comune = u"DATO ASSENTE"_s;
+            nota(u"Località dell'anagrafica non presente"_s);
+        }
+        if (provincia.trimmed().isEmpty()) {
+            provincia = u"DA"_s;
+            nota(u"Provincia dell'anagrafica non presente"_s);
+        }
+    }
+    const QString denominazione = NormalizzaTesto(d.Denominazione).left(255);
+    const QString cognome = NormalizzaTesto(d.Cognome).left(30);
+    const QString nome = NormalizzaTesto(d.Nome).left(30);
+    indirizzo = NormalizzaTesto(indirizzo).left(60);
+    comune = NormalizzaTesto(comune).left(60);
+    provincia = NormalizzaTesto(provincia).left(2);
+    const QString cf = d.CodiceFiscale.trimmed().toUpper().left(16);
+    const QString piva = d.PartitaIVA.trimmed().toUpper();
+    const bool acquisto = d.TipoOperazione == 2;
+
+    if (!flEscludi) {
+        if (indirizzo.isEmpty() || comune.isEmpty() || provincia.isEmpty()) {
+            nota(u"Indirizzo e/o comune/provincia dell'anagrafica non inseriti"_s);
+            err = true;
+        }
+        if (provincia.size() != 2) {
+            nota(u"Provincia dell'anagrafica errata"_s);
+            err = true;
+        }
+    }
+    bool intra = false;
+    int tipoDocumento = d.TipoDocumento;
+    if (paese != u"IT"_s) {
+        if (piva.isEmpty()) {
+            nota(u"Operazione all'estero: partita IVA dell'anagrafica non definita"_s);
+            err = true;
+        } else if (piva.startsWith(paese)) {
+            nota(u"Operazione all'estero: il codice IVA deve essere indicato SENZA il codice del paese"_s);
+            err = true;
+        }
+        intra = paeseUE(paese);
+        if (intra && acquisto) {
+            if (tipoDocumento != 4 && tipoDocumento != 5 && tipoDocumento != 10 && tipoDocumento != 11) {
+                nota(
+                    u"Operazione Intrastat: tipo fattura non definito correttamente sul movimento di primanota"_s);
+                err = true;
+            }
+            if (d.Imposta.isZero()) {
+                nota(
+                    u"Operazione Intrastat: importo IVA non valorizzato sulla registrazione dell'acquisto"_s);
+                err = true;
+            }
+            if (d.EsigibilitaIVA == u"S"_s) {
+                nota(u"Operazione Intrastat: Split Payment non previsto sulla registrazione dell'acquisto"_s);
+                err = true;
+            }
+        }
+    } else {
+        if (piva.isEmpty()) {
+            nota(u"Partita IVA mancante"_s);
+            if (acquisto) errPIVA = true;
+        } else if (!Globale::ControllaPartitaIva(piva, u"IT"_s)) {
+            nota(u"Partita IVA ERRATA"_s);
+            errPIVA = true;
+        }
+        bool cfErrato = false;
+        if (cf.isEmpty()) {
+            nota(u"Codice Fiscale mancante"_s);
+            cfErrato = true;
+        } else if (!Globale::ControllaCodiceFiscale(cf)) {
+            nota(u"Codice Fiscale ERRATO"_s);
+            cfErrato = true;
+        }
+        if (cfErrato && (piva.isEmpty() || errPIVA)) errCF = true;
+    }
+    if (d.DataReg.isValid() && d.DataDoc.isValid() && d.DataReg < d.DataDoc) {
+        nota(u"La data di registrazione è precedente la data del documento"_s);
+        err = true;
+    }
+    Amount imponibile = d.ImponibileImporto, imposta = d.Imposta;
+    if (imponibile < Amount()) {
+        if (tipoDocumento == 4) {
+            imponibile = -imponibile;
+            imposta = -imposta;
+        } else if (d.TotDoc < Amount()) {
+            nota(u"Importo del documento negativo"_s);
+            err = true;
+        }
+    }
+    if (imposta.isZero()) {
+        if (imponibile.isZero())
+            nota(u"Imponibile e imposta non valorizzati"_s);
+        else if (d.Natura.trimmed().isEmpty()) {
+            nota(u"Natura non valorizzata sul movimento di primanota"_s);
+            err = true;
+        }
+    }
+
+    db::Connection& c = Globale::ConnessioneEnte();
+    if (progressivoFatture_ < 0)
+        progressivoFatture_ = c.scalarInt(u"SELECT MAX(Progressivo) FROM TmpFatture"_s);
+    db::RecordWriter w(c, u"TmpFatture"_s);
+    w.set(u"Progressivo"_s, progressivoFatture_ + 1)
+        .set(u"NumReg"_s, d.NumReg)
+        .set(u"DataReg"_s, d.DataReg.isValid() ? QVariant(d.DataReg) : QVariant())
+        .set(u"TipoOperazione"_s, d.TipoOperazione)
+        .set(u"TipoDocumento"_s, tipoDocumento)
+        .set(u"NumDoc"_s, d.NumDoc.left(20))
+        .set(u"CliFor"_s, d.CliFor)
+        .set(u"Denominazione"_s, denominazione)
+        .set(u"Cognome"_s, cognome)
+        .set(u"Nome"_s, nome)
+        .set(u"CodiceFiscale"_s, cf)
+        .set(u"PartitaIVA"_s, piva.left(28))
+        .set(u"IdPaese"_s, paese.left(2))
+        .set(u"FlIntra"_s, intra)
+        .set(u"Indirizzo"_s, indirizzo)
+        .set(u"Comune"_s, comune)
+        .set(u"Provincia"_s, provincia)
+        .set(u"FlErrCF"_s, errCF)
+        .set(u"FlErrPIVA"_s, errPIVA)
+        .set(u"FlErrCN"_s, false)
+        .set(u"FlErr"_s, err)
+        .set(u"FlRettifica"_s, false)
+        .set(u"Posizione"_s, 0)
+        .set(u"FlEscluso"_s, !d.MotivoEsclusione.trimmed().isEmpty())
+        .set(u"MotivoEsclusione"_s, d.MotivoEsclusione)
+        .set(u"Nota"_s, note.left(200))
+        .set(u"DataDoc"_s, d.DataDoc.isValid() ? QVariant(d.DataDoc) : QVariant())
+        .set(u"ImponibileImporto"_s, QVariant::fromValue(imponibile))
+        .set(u"Imposta"_s, QVariant::fromValue(imposta))
+        .set(u"Aliquota"_s, QVariant::fromValue(d.Aliquota))
+        .set(u"Natura"_s, d.Natura.left(4))
+        .set(u"Detraibile"_s, QVariant::fromValue(d.Detraibile))
+        .set(u"EsigibilitaIVA"_s, d.EsigibilitaIVA.left(1));
+    w.insert();
+    ++progressivoFatture_;
+}
+
+// --- the control print ---------------------------------------------------------------
+
+bool claIva2017::StampaFatture(int Anno, bool flSoloIncluse) {
+    try {
+        db::Connection& c = Globale::ConnessioneEnte();
+        QString selezione = u"1=1"_s;
+        if (flSoloIncluse) selezione += u" AND {TmpFatture.flEscluso}=False"_s;
+        const qint64 bloccanti = c.scalarInt(
+            u"SELECT COUNT(*) FROM TmpFatture WHERE FlEscluso = ? AND (FlErrCF = ? OR FlErrPIVA = ? OR "
+            u"FlErrCN = ? OR FlErr = ?)"_s,
+            {false, true, true, true, true});
+        if (bloccanti > 0 && Seams::prompt().yes(u"Vuoi stampare solo le fatture con errori bloccanti?"_s))
+            selezione +=
+                u" AND ({TmpFatture.FlErrCF}=True OR {TmpFatture.FlErrPIVA}=True OR {TmpFatture.FlErrCN}=True OR {TmpFatture.flErr}=True)"_s;
+        LavoroStampa l;
+        l.layout = NomiLayout::ElencoIva2017;
+        l.titolo = u"Stampa Elenco Fatture IVA"_s;
+        l.didascalia = l.titolo;
+        l.formule[u"Anno"_s] = QString::number(Anno);
+        QString denominazione =
+            DenominazioneEnte + u" - C.F. "_s + CodiceFiscaleEnte + u" P.IVA "_s + PartitaIvaEnte;
+        l.formule[u"Denominazione"_s] = u'"' + denominazione.replace(u'"', u"\"\""_s) + u'"';
+        QString motivo;
+        std::unique_ptr<report::Report> r = Stampe::PreparaLavoro(l, motivo);
+        if (!r) {
+            if (!motivo.isEmpty()) Seams::prompt().error(motivo);
+            return true;
+        }
+        r->setSelection(selezione);
+        if (MostraReport) MostraReport(std::move(r));
+        return true;
+    } catch (const std::exception& e) {
+        const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
+        Seams::prompt().error(u"Errore: "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
+        return true;
+    }
+}
+
+// --- reading a file back -----------------------------------------------------------
+
+QString claIva2017::LeggiComunicazioneFatture(const QString& PathName) {
+    TotImponibile = Amount();
+    TotImposta = Amount();
+    QString percorso = PathName;
+    if (percorso.isEmpty()) {
+        const auto scelto =
+            Seams::files().openFile(u"Apri Comunicazione Fattura"_s, PathFlussi(Globale::Run().AnnoCorrente),
+                                    u"Comunicazione Fatture IVA (IT*_DF_*.xml)"_s);
+        if (!scelto || scelto->isEmpty() || !QFileInfo::exists(*scelto)) return {};
+        percorso = *scelto;
+    }
+    QFile f(percorso);
+    QByteArray dati;
+    if (f.open(QIODevice::ReadOnly)) dati = f.readAll();
+    DocXml d(f.isOpen() ? xmlReadMemory(dati.constData(), int(dati.size()), nullptr, nullptr, XML_PARSE_NONET)
+                        : nullptr,
+             xmlFreeDoc);
+    if (!d) {
+        Seams::prompt().error(u"Impossibile caricare il file "_s + percorso);
+        return {};
+    }
+    const xmlNode* radice = xmlDocGetRootElement(d.get());
+    const xmlNode* blocco = primo(radice, u"DTE"_s);
+    const bool emesse = blocco != nullptr;
+    if (!blocco) blocco = primo(radice, u"DTR"_s);
+    if (!blocco) return {};
+    QString s =
+        (emesse ? u"COMUNICAZIONE FATTURE EMESSE"_s : u"COMUNICAZIONE FATTURE RICEVUTE"_s) + kRigaNuova;
+    const QString parte = emesse ? u"CessionarioCommittenteDTE"_s : u"CedentePrestatoreDTR"_s;
+    const QString corpo = emesse ? u"DatiFatturaBodyDTE"_s : u"DatiFatturaBodyDTR"_s;
+    letturaValida_ = true;
+    const auto importo = [this](const QString& t) {
+        const auto a = Amount::parseC(t.trimmed());
+        if (!a) letturaValida_ = false;
+        return a.value_or(Amount());
+    };
+    for (const xmlNode* p : figli(blocco, parte)) {
+        const QString nome = LeggiNodo(p, u"AltriDatiIdentificativi/Denominazione"_s);
+        for (const xmlNode* b : figli(p, corpo)) {
+            const QString tipo = LeggiNodo(b, u"DatiGenerali/TipoDocumento"_s);
+            s += kRigaNuova + nome + u'|' + tipo + u'|' + LeggiNodo(b, u"DatiGenerali/Numero"_s) + u'|' +
+                 LeggiNodo(b, u"DatiGenerali/Data"_s) + kRigaNuova;
+            for (const xmlNode* r : figli(b, u"DatiRiepilogo"_s)) {
+                const QString imponibile = LeggiNodo(r, u"ImponibileImporto"_s);
+                const QString imposta = LeggiNodo(r, u"DatiIVA/Imposta"_s);
+                s += imponibile + u'|' + imposta + u'|' + LeggiNodo(r, u"DatiIVA/Aliquota"_s) + u'|' +
+                     LeggiNodo(r, u"Natura"_s) + u'|' + LeggiNodo(r, u"Detraibile"_s) + u'|' +
+                     LeggiNodo(r, u"EsigibilitaIVA"_s) + kRigaNuova;
+                const Amount a = importo(imponibile), b2 = imposta.isEmpty() ? Amount() : importo(imposta);
+                if (tipo == u"TD04"_s) {
+                    TotImponibile -= a;
+                    TotImposta -= b2;
+                } else {
+                    TotImponibile += a;
+                    TotImposta += b2;
+                }
+            }
+        }
+    }
+    s += kRigaNuova + kRigaNuova + Globale::TestoEuro(TotImponibile) + kRigaNuova +
+         Globale::TestoEuro(TotImposta);
+    return s;
+}
+
+// --- the files -----------------------------------------------------------------------
+
+bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione, int UltimoMese,
+                                      bool flRettifica, bool flEscludi) {
+    fileScritti_.clear();
+    Prompt& p = Seams::prompt();
+    // The files of this run, each beside its final name until the marks are committed.
+    std::vector<std::pair<QString, QString>> scritti;  // (beside, final)
+    const auto pulisci = [&scritti] {
+        for (const auto& f : scritti) QFile::remove(f.first);
+    };
+    try {
+        // 1-2. The body and the declarant.
+        if (CodiceFiscaleEnte.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(CodiceFiscaleEnte))
+            throw Rifiuto{u"Attenzione: codice fiscale dell'ente non inserito o non corretto!"_s};
+        if (PartitaIvaEnte.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(PartitaIvaEnte))
+            throw Rifiuto{u"Attenzione: partita IVA dell'ente non inserita o non corretta!"_s};
+        const bool dichiarante = !CodiceFiscaleDichiarante.trimmed().isEmpty();
+        if (!dichiarante) {
+            if (!p.yes(u"Confermi l'invio della comunicazione senza il dichiarante?"_s)) return false;
+        } else {
+            if (CodiceFiscaleDichiarante.size() != 16 ||
+                !Globale::ControllaCodiceFiscale(CodiceFiscaleDichiarante))
+                throw Rifiuto{u"Attenzione: codice fiscale del dichiarante non inserito o non corretto!"_s};
+            if (!caricaValida(CodiceCarica))
+                throw Rifiuto{u"Attenzione: codice carica del dichiarante non inserito o non corretto!"_s};
+        }
+
+        // 3-4. The settlement period and its row.
+        int periodo = 0;
+        if (TipoLiquidazione == u"M"_s)
+            periodo = UltimoMese;
+        else if (TipoLiquidazione == u"T"_s)
+            periodo = (UltimoMese - 1) / 3 + 1;
+        else
+            return false;
+        const QString stampo = Seams::now().toString(u"ddMMHHmmss"_s);
+        db::Connection& c = Globale::ConnessioneEnte();
+        {
+            db::Query q = c.query(
+                u"SELECT FlStampa FROM TotaleIVA WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND (CodSep = 0 "
+                u"OR "
+                u"CodSep IS NULL)"_s,
+                {Anno, TipoLiquidazione, periodo});
+            if (!q.next()) throw Rifiuto{u"Attenzione: totali IVA non inizializzati!"_s};
+            if (q.integer(0) == 0)
+                throw Rifiuto{
+                    u"Attenzione, la liquidazione IVA non è stata stampata in definitivo per il periodo indicato!"_s};
+        }
+
+        // 5. Blocking errors, and something to send.
+        if (c.scalarInt(
+                u"SELECT COUNT(*) FROM TmpFatture WHERE FlEscluso = ? AND (FlErrCF = ? OR FlErrPIVA = ? OR "
+                u"FlErrCN = ? OR FlErr = ?)"_s,
+                {false, true, true, true, true}) > 0)
+            throw Rifiuto{
+                u"Attenzione: sono stati riscontrati documenti non corretti!"_s + kRigaNuova +
+                u"Procedere con la stampa di controllo per verificare gli errori e provvedere alla correzione."_s};
+        if (c.scalarInt(u"SELECT COUNT(*) FROM TmpFatture WHERE FlEscluso = ?"_s, {false}) == 0)
+            throw Rifiuto{u"Attenzione: non esistono fatture da inserire nella comunicazione!"_s};
+
+        // 6. The correction window.
+        QString idFile;
+        if (flRettifica) {
+            if (!ApriRettifica)
+                throw Rifiuto{
+                    u"Genera Comunicazione di Rettifica: funzione non disponibile in questa versione."_s};
+            const SceltaRettifica s = ApriRettifica(Anno);
+            if (!s.FlGenera) return false;
+            idFile = s.IdFile;
+        }
+
+        const QString cartella = PathFlussi(Anno);
+        if (cartella.isEmpty()) return false;
+        const QString nomeSchema = Anno >= 2021 ? u"DatiFattura_v2.1.1"_s : u"DatiFattura_v2.1"_s;
+
+        struct Marca {
+            qint32 NumReg;
+            QString id;
+            qint32 pos;
+        };
+        std::vector<Marca> marche;
+        QStringList chiusura;
+        QSet<QString> presi;  // the names of this run
+        bool siGiaDetto = false;
+
+        // 7-12. Issued invoices, then received ones.
+        for (int tipo = 1; tipo <= 2; ++tipo) {
+            const bool emesse = tipo == 1;
+            std::vector<RigaFattura> righe;
+            {
+                QString sql =
+                    u"SELECT NumReg, DataReg, DataDoc, TipoDocumento, NumDoc, Denominazione, CodiceFiscale, "
+                    u"PartitaIVA, IdPaese, Indirizzo, Comune, Provincia, ImponibileImporto, Imposta, "
+                    u"Aliquota, "
+                    u"Detraibile, Natura, EsigibilitaIVA, Posizione FROM TmpFatture WHERE TipoOperazione = ? "
+                    u"AND "
+                    u"FlEscluso = ?"_s;
+                QVariantList binds{tipo, false};
+                if (flRettifica) {
+                    sql += u" AND FlRettifica = ?"_s;
+                    binds << true;
+                }
+                sql += u" ORDER BY Denominazione, NumReg, Progressivo"_s;
+                db::Query q = c.query(sql, binds);
+                while (q.next()) {
+                    RigaFattura r;
+                    r.riga = int(righe.size()) + 1;
+                    r.NumReg = qint32(q.integer(0));
+                    r.DataReg = q.value(1).toDate();
+                    r.DataDoc = q.value(2).toDate();
+                    r.TipoDocumento = int(q.integer(3));
+                    r.NumDoc = q.text(4);
+                    r.Denominazione = q.text(5);
+                    r.CodiceFiscale = q.text(6).trimmed();
+                    r.PartitaIVA = q.text(7).trimmed();
+                    r.IdPaese = q.text(8);
+                    r.Indirizzo = q.text(9);
+                    r.Comune = q.text(10);
+                    r.Provincia = q.text(11);
+                    r.Imponibile = q.amount(12);
+                    r.Imposta = q.amount(13);
+                    r.Aliquota = q.amount(14);
+                    r.Detraibile = q.amount(15);
+                    r.Natura = q.text(16);
+                    r.Esigibilita = q.text(17);
+                    r.Posizione = qint32(q.integer(18));
+                    righe.push_back(std::move(r));
+                }
+            }
+
+            // The files of the kind: at most 1000 parties each; one document each
+            // in a correction run.
+            std::vector<FileFatture> files;
+            bool avvisato = false;
+            for (std::size_t i = 0; i < righe.size(); ++i) {
+                const RigaFattura& r = righe[i];
+                const bool nuovaParte = i == 0 || r.chiaveParte() != righe[i - 1].chiaveParte();
+                const bool nuovoDocumento = nuovaParte || r.NumReg != righe[i - 1].NumReg;
+                bool nuovoFile = files.empty();
+                if (!nuovoFile && flRettifica && nuovoDocumento) nuovoFile = true;
+                if (!nuovoFile && !flRettifica && nuovaParte && files.back().parti == 1000) {
+                    nuovoFile = true;
+                    if (!avvisato) {
+                        p.info(
+                            u"Attenzione, la comunicazione ha raggiunto il numero massimo di anagrafiche (1000): procedo con la creazione di un altro file!"_s);
+                        avvisato = true;
+                    }
+                }
+                if (nuovoFile) {
+                    files.push_back({});
+                    files.back().primaRiga = r.riga;
+                }
+                if (nuovoFile || nuovaParte) ++files.back().parti;
+                files.back().righe.push_back(r);
+            }
+            if (files.empty()) {
+                chiusura << u"Non sono presenti fatture "_s + (emesse ? u"emesse"_s : u"ricevute"_s);
+                continue;
+            }
+
+            const QString marcaTipo = u"TMP_"_s + stampo + (emesse ? u"_E"_s : u"_R"_s);
+            for (std::size_t k = 0; k < files.size(); ++k) {
+                const FileFatture& ff = files[k];
+                const bool seguito = k + 1 < files.size();
+
+                // The document.
+                xmlNode* radice = nullptr;
+                DocXml doc = nuovoDocumento(&radice);
+                xmlNode* testa = elemento(radice, "DatiFatturaHeader");
+                elemento(testa, "ProgressivoInvio", stampo);
+                if (dichiarante) {
+                    xmlNode* di = elemento(testa, "Dichiarante");
+                    elemento(di, "CodiceFiscale", CodiceFiscaleDichiarante);
+                    elemento(di, "Carica", QString::number(CodiceCarica));
+                }
+                xmlNode* blocco = elemento(radice, emesse ? "DTE" : "DTR");
+                xmlNode* ente =
+                    elemento(blocco, emesse ? "CedentePrestatoreDTE" : "CessionarioCommittenteDTR");
+                xmlNode* idEnte = elemento(ente, "IdentificativiFiscali");
+                xmlNode* ivaEnte = elemento(idEnte, "IdFiscaleIVA");
+                elemento(ivaEnte, "IdPaese", u"IT"_s);
+                elemento(ivaEnte, "IdCodice", PartitaIvaEnte);
+                elemento(idEnte, "CodiceFiscale", CodiceFiscaleEnte);
+                elemento(elemento(ente, "AltriDatiIdentificativi"), "Denominazione",
+                         DenominazioneEnte.left(80));
+
+                Amount totImponibile, totImposta;
+                int posizione = 0;
+                qint32 posizioneRettifica = 0;
+                xmlNode* parte = nullptr;
+                xmlNode* corpo = nullptr;
+                for (std::size_t i = 0; i < ff.righe.size(); ++i) {
+                    const RigaFattura& r = ff.righe[i];
+                    const bool nuovaParte = i == 0 || r.chiaveParte() != ff.righe[i - 1].chiaveParte();
+                    if (nuovaParte) {
+                        parte =
+                            elemento(blocco, emesse ? "CessionarioCommittenteDTE" : "CedentePrestatoreDTR");
+                        xmlNode* ids = elemento(parte, "IdentificativiFiscali");
+                        if (r.PartitaIVA.size() > 1) {
+                            xmlNode* iva = elemento(ids, "IdFiscaleIVA");
+                            elemento(iva, "IdPaese", r.IdPaese);
+                            elemento(iva, "IdCodice", r.PartitaIVA);
+                        } else {
+                            elemento(ids, "CodiceFiscale", r.CodiceFiscale);
+                        }
+                        if (!flEscludi) {
+                            xmlNode* altri = elemento(parte, "AltriDatiIdentificativi");
+                            elemento(altri, "Denominazione", r.Denominazione.left(80));
+                            xmlNode* sede = elemento(altri, "Sede");
+                            elemento(sede, "Indirizzo", r.Indirizzo);
+                            elemento(sede, "Comune", r.Comune);
+                            if (r.IdPaese == u"IT"_s) elemento(sede, "Provincia", r.Provincia);
+                            elemento(sede, "Nazione", r.IdPaese);
+                        }
+                    }
+                    const auto codice = codiciDocumento().find(r.TipoDocumento);
+                    if (codice == codiciDocumento().end())
+                        throw Rifiuto{u"Tipo documento non previsto! (Reg."_s + QString::number(r.NumReg) +
+                                      u')'};
+                    if (nuovaParte || r.NumReg != ff.righe[i - 1].NumReg) {
+                        if (!flRettifica) {
+                            ++posizione;
+                            marche.push_back({r.NumReg, marcaTipo, posizione});
+                        }
+                        corpo = elemento(parte, emesse ? "DatiFatturaBodyDTE" : "DatiFatturaBodyDTR");
+                        xmlNode* gen = elemento(corpo, "DatiGenerali");
+                        elemento(gen, "TipoDocumento", codice->second);
+                        elemento(gen, "Data", r.DataDoc.toString(u"yyyy-MM-dd"_s));
+                        elemento(gen, "Numero", r.NumDoc.left(20));
+                        if (!emesse) elemento(gen, "DataRegistrazione", r.DataReg.toString(u"yyyy-MM-dd"_s));
+                    }
+                    if (flRettifica) {
+                        if (r.Posizione <= 0)
+                            throw Rifiuto{
+                                u"Attenzione, posizione non corretta per la fattura - primanota n. "_s +
+                                QString::number(r.NumReg)};
+                        posizioneRettifica = r.Posizione;
+                    }
+                    xmlNode* riep = elemento(corpo, "DatiRiepilogo");
+                    elemento(riep, "ImponibileImporto", FormattaImporto(r.Imponibile));
+                    xmlNode* datiIva = elemento(riep, "DatiIVA");
+                    elemento(datiIva, "Imposta", FormattaImporto(r.Imposta));
+                    elemento(datiIva, "Aliquota", FormattaImporto(r.Aliquota));
+                    if ((!r.Natura.isEmpty() && r.Imposta.isZero()) ||
+                        (!emesse && r.Natura.startsWith(u"N6"_s)))
+                        elemento(riep, "Natura", r.Natura);
+                    elemento(riep, "Detraibile", FormattaImporto(r.Detraibile));
+                    elemento(riep, "EsigibilitaIVA", r.Esigibilita);
+                    if (r.TipoDocumento == 4) {
+                        totImponibile -= r.Imponibile;
+                        totImposta -= r.Imposta;
+                    } else {
+                        totImponibile += r.Imponibile;
+                        totImposta += r.Imposta;
+                    }
+                }
+                if (flRettifica) {
+                    xmlNode* rett = elemento(blocco, "Rettifica");
+                    elemento(rett, "IdFile", idFile);
+                    elemento(rett, "Posizione", QString::number(posizioneRettifica));
+                }
+
+                // 9. The schema.
+                QString esito;
+                if (!claXML().Validation(doc.get(), schema(nomeSchema), esito)) {
+                    pulisci();
+                    if (!esito.isEmpty())
+                        FinestraTesto::mostra(u"... Generazione XML annullata!"_s + kRigaNuova + esito, true);
+                    return false;
+                }
+
+                // 10. The name.
+                const QString base =
+                    cartella + u"IT"_s + CodiceFiscaleEnte + u"_DF_"_s + QString::number(Anno - 2000) +
+                    (flRettifica ? (emesse ? u"X"_s : u"Y"_s) : (emesse ? u"E"_s : u"R"_s)) +
+                    (periodo < 10 ? QString::number(periodo) : QString(QChar(u'K' + (periodo - 10))));
+                char16_t lettera = u'a';
+                if (seguito) {
+                    const double n = double(files[k + 1].primaRiga) / 1000.0;
+                    lettera = char16_t(u'a' + int(std::nearbyint(n)));
+                }
+                const auto nome = [&] { return base + QChar(lettera) + u".xml"_s; };
+                while (presi.contains(nome()) || QFileInfo::exists(nome())) {
+                    bool avanti = seguito || siGiaDetto || presi.contains(nome());
+                    if (!avanti) {
+                        if (p.message(u"Attenzione esiste già un file di invio per lo stesso periodo!"_s +
+                                          kRigaNuova + u"Vuoi generare un nuovo flusso di invio?"_s,
+                                      Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes) {
+                            siGiaDetto = true;
+                            avanti = true;
+                        }
+                    }
+                    if (!avanti) break;  // the earlier file is replaced once this run succeeds
+                    if (lettera == u'z')
+                        throw Rifiuto{u"Errore: troppi file di invio per lo stesso periodo!"_s};
+                    ++lettera;
+                }
+                const QString finale = nome();
+                presi.insert(finale);
+
+                // 11. Written beside its name and proved.
+                const QString accanto = finale + u".nuovo"_s;
+                QFile::remove(accanto);
+                scritti.emplace_back(accanto, finale);
+                FilePrivati::ScriviFile(accanto, serializza(doc.get()));
+                if (PrimaDellaVerifica) PrimaDellaVerifica(accanto);
+                (void)LeggiComunicazioneFatture(accanto);
+                if (!letturaValida_ || TotImponibile != totImponibile || TotImposta != totImposta)
+                    throw Rifiuto{u"Errore riscontrato sui totali presenti nell'elaborazione del file "_s +
+                                  QDir::toNativeSeparators(finale) + u'!'};
+                chiusura << u"Creato il file "_s + QDir::toNativeSeparators(finale);
+            }
+        }
+
+        // 13. The marks, then the names.
+        {
+            db::Transaction t(c);
+            c.exec(
+                u"UPDATE TotaleIVA SET IdInvioCF = ? WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND (CodSep "
+                u"= 0 "
+                u"OR CodSep IS NULL)"_s,
+                {u"TMP_"_s + stampo, Anno, TipoLiquidazione, periodo});
+            for (const Marca& m : marche) {
+                if (c.exec(
+                        u"UPDATE PrimaNotaTesta SET IdInvioCF = ?, PosInvioCF = ? WHERE Anno = ? AND NumReg = ?"_s,
+                        {m.id, m.pos, Anno, m.NumReg}) != 1)
+                    throw Rifiuto{
+                        u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. "_s +
+                        QString::number(m.NumReg)};
+            }
+            t.commit();
+        }
+        for (const auto& f : scritti) {
+            FilePrivati::Sostituisci(f.first, f.second);
+            fileScritti_ << f.second;
+        }
+        p.info(chiusura.join(kRigaNuova));
+        return true;
+    } catch (const Rifiuto& r) {
+        pulisci();
+        p.error(r.testo);
+        return false;
+    } catch (const std::exception& e) {
+        pulisci();
+        const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
+        p.error(u"Errore: "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+// --- the cancellation ----------------------------------------------------------------
+
+bool claIva2017::ComunicazioneAnnullamentoFatture(int Anno) {
+    fileScritti_.clear();
+    Prompt& p = Seams::prompt();
+    try {
+        if (CodiceFiscaleEnte.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(CodiceFiscaleEnte))
+            throw Rifiuto{u"Attenzione: codice fiscale dell'ente non inserito o non corretto!"_s};
+        if (PartitaIvaEnte.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(PartitaIvaEnte))
+            throw Rifiuto{u"Attenzione: partita IVA dell'ente non inserita o non corretta!"_s};
+        const bool dichiarante = !CodiceFiscaleDichiarante.trimmed().isEmpty();
+        if (!dichiarante) {
+            if (!p.yes(u"Confermi l'invio della comunicazione senza il dichiarante?"_s)) return false;
+        } else {
+            if (CodiceFiscaleDichiarante.size() != 16 ||
+                !Globale::ControllaCodiceFiscale(CodiceFiscaleDichiarante))
+                throw Rifiuto{u"Attenzione: codice fiscale del dichiarante non inserito o non corretto!"_s};
+            if (!caricaValida(CodiceCarica))
+                throw Rifiuto{u"Attenzione: codice carica del dichiarante non inserito o non corretto!"_s};
+        }
+        const auto risposta = p.input(
+            u"Identificativo del file contenente i dati fattura che si vogliono annullare. E' l'identificativo comunicato dal sistema in fase di trasmissione del file"_s);
+        if (!risposta || risposta->trimmed().isEmpty()) return false;
+        if (risposta->trimmed().size() > 18) throw Rifiuto{u"Lunghezza dell'IdFile non corretta!"_s};
+
+        xmlNode* radice = nullptr;
+        DocXml doc = nuovoDocumento(&radice);
+        xmlNode* testa = elemento(radice, "DatiFatturaHeader");
+        if (dichiarante) {
+            xmlNode* di = elemento(testa, "Dichiarante");
+            elemento(di, "CodiceFiscale", CodiceFiscaleDichiarante);
+            elemento(di, "Carica", QString::number(CodiceCarica));
+        }
+        elemento(elemento(radice, "ANN"), "IdFile", *risposta);
+        QString esito;
+        if (!claXML().Validation(doc.get(), schema(u"DatiFattura_v2.0"_s), esito)) {
+            if (!esito.isEmpty())
+                FinestraTesto::mostra(u"... Generazione XML annullata!"_s + kRigaNuova + esito, true);
+            return false;
+        }
+
+        const QString cartella = PathFlussi(Anno);
+        if (cartella.isEmpty()) return false;
+        const QString base =
+            cartella + u"IT"_s + CodiceFiscaleEnte + u"_DF_"_s + QString::number(Anno - 2000) + u"AN"_s;
+        char16_t lettera = u'a';
+        bool chiesto = false, avanti = false;
+        while (QFileInfo::exists(base + QChar(lettera) + u".xml"_s)) {
+            if (!chiesto) {
+                chiesto = true;
+                avanti = p.message(u"Attenzione esiste già un file di invio per lo stesso periodo!"_s +
+                                       kRigaNuova + u"Vuoi generare un nuovo flusso di invio?"_s,
+                                   Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes;
+            }
+            if (!avanti) break;  // replaced by the new file
+            if (lettera == u'z') throw Rifiuto{u"Errore: troppi file di invio per lo stesso periodo!"_s};
+            ++lettera;
+        }
+        const QString file = base + QChar(lettera) + u".xml"_s;
+        const QString accanto = file + u".nuovo"_s;
+        FilePrivati::ScriviFile(accanto, serializza(doc.get()));
+        FilePrivati::Sostituisci(accanto, file);
+        fileScritti_ << file;
+        p.info(u"Creato il file "_s + QDir::toNativeSeparators(file));
+        return true;
+    } catch (const Rifiuto& r) {
+        p.error(r.testo);
+        return false;
+    } catch (const std::exception& e) {
+        const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
+        p.error(u"Errore: "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
+        return false;
+    }
+}

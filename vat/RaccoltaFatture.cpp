@@ -1,0 +1,285 @@
+// The gathering of the invoice-data communication: the journal heads of the
+// period with a VAT register, their VAT rows summed per code, each line checked
+// into TmpFatture. A document's reasons of exclusion are gathered over all its
+// codes before its lines are written, so that every line of it carries them.
+
+#include "body/claEnte.h"
+#include "body/claTabIvaCod.h"
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/run/FinestraTesto.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/TabelleFisse.h"
+#include "vat/claIva2017.h"
+
+#include <QHash>
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kRigaNuova = u"\r\n"_s;
+
+struct Somma {
+    QString codice;
+    Amount imponibile, imposta, impostaSP;
+};
+
+// The nature of a code, by its kind and the date the fiscal year was chosen.
+QString natura(const claTabIvaCod& t, bool dopoNovembre2020) {
+    if (t.Tipo == u"N"_s) return t.FlReverseCharge ? (dopoNovembre2020 ? u"N6.9"_s : u"N6"_s) : t.Natura;
+    if (t.Tipo == u"E"_s) return t.Codice == u"N5"_s ? u"N5"_s : u"N4"_s;
+    if (t.Tipo == u"X"_s) return u"N1"_s;
+    if (t.Tipo == u"I"_s) return dopoNovembre2020 ? t.Natura : u"N3"_s;
+    if (t.Tipo == u"S"_s) return dopoNovembre2020 ? t.Natura : u"N2"_s;
+    return t.Natura;
+}
+
+// One head read with its party and register, by column.
+struct Riga {
+    const std::vector<QVariant>& v;
+    const QVariant& value(int i) const { return v[std::size_t(i)]; }
+    QString text(int i) const { return v[std::size_t(i)].toString(); }
+    qint64 integer(int i) const { return db::Query::integerFrom(v[std::size_t(i)]); }
+    Amount amount(int i) const { return db::Query::amountFrom(v[std::size_t(i)]); }
+};
+
+// A stop of the gathering: its message, shown once the work table's rows are settled.
+struct Fine {
+    QString testo;
+};
+
+}  // namespace
+
+namespace Iva {
+
+bool GeneraComunicazioneFatture(claIva2017& iva, const SceltaFatture& s) {
+    Prompt& p = Seams::prompt();
+    try {
+        // 2. The period.
+        int primo = 0, ultimo = 0;
+        if (s.Trimestrale) {
+            if (s.Opzione < 0 || s.Opzione > 3) throw Fine{u"Errore nella selezione del periodo!"_s};
+            primo = 3 * s.Opzione + 1;
+            ultimo = primo + 2;
+        } else {
+            if (s.Opzione < 0 || s.Opzione > 1) throw Fine{u"Errore nella selezione del periodo!"_s};
+            primo = s.Opzione == 0 ? 1 : 7;
+            ultimo = primo + 5;
+        }
+        const QDate dal(s.Anno, primo, 1);
+        const QDate al = QDate(s.Anno, ultimo, 1).addMonths(1);
+
+        // 3. The heads, with their party and register.
+        db::Connection& c = Globale::ConnessioneEnte();
+        const QString filtro =
+            u"T.Anno = ? AND T.RegIVA IS NOT NULL AND T.RegIVA <> 0 AND T.DataProt >= ? AND T.DataProt < ?"_s;
+        const QVariantList binds{s.Anno, dal, al};
+
+        // The VAT rows of the period summed per head and code.
+        QHash<qint32, std::vector<Somma>> somme;
+        {
+            db::Query q = c.query(
+                u"SELECT I.NumReg, I.CodIVA, SUM(I.Imponibile), SUM(I.Imposta), SUM(I.Indetraibile), "
+                u"SUM(I.ImpostaSP) FROM PrimaNotaIVA I INNER JOIN PrimaNotaTesta T ON T.Anno = I.Anno AND "
+                u"T.NumReg = I.NumReg WHERE "_s +
+                    filtro + u" GROUP BY I.NumReg, I.CodIVA ORDER BY I.NumReg, I.CodIVA"_s,
+                binds);
+            while (q.next())
+                somme[qint32(q.integer(0))].push_back(
+                    {q.text(1), q.amount(2), q.amount(3) + q.amount(4), q.amount(5)});
+        }
+
+        // 4. The work table and the body.
+        if (!iva.CreaTmpFatture()) return false;
+        const claEnte& ente = Globale::Ente();
+        iva.DenominazioneEnte = ente.RagSoc;
+        iva.CodiceFiscaleEnte = ente.CodFisc;
+        iva.PartitaIvaEnte = ente.Piva;
+
+        const bool fe16 = Globale::Run().FlFE16;
+        QHash<QString, std::optional<claTabIvaCod>> codici;
+        const auto cercaCodice = [&](const QString& cod) -> const std::optional<claTabIvaCod>& {
+            auto it = codici.find(cod);
+            if (it == codici.end()) {
+                claTabIvaCod t(&c);
+                std::optional<claTabIvaCod> v;
+                const auto esito = t.Cerca(cod);
+                if (esito == claTabIvaCod::EsitoCerca::Errore)
+                    throw InfrastructureError(u"Lettura del codice IVA "_s + cod + u" non riuscita"_s);
+                if (esito == claTabIvaCod::EsitoCerca::Trovato) v = t;
+                it = codici.insert(cod, v);
+            }
+            return *it;
+        };
+        Dizionario& ue = Condivisa::DizPaesiUE();
+        if (ue.Count() == 0) Condivisa::CaricaTabelleFisse();
+
+        QStringList errori;
+        {
+            // Read whole first: the server kind keeps one result open per connection.
+            std::vector<std::vector<QVariant>> teste;
+            {
+                db::Query q = c.query(
+                    u"SELECT T.NumReg, T.DataProt, T.DataDoc, T.NumDoc, T.TotDoc, T.FlagCF, T.FlIvaSospesa, "
+                    u"T.FlSplitPayment, T.CodTipoDoc, T.TipProt, C.Codice, C.RagSoc, C.Cognome, C.Nome, "
+                    u"C.CodFisc, "
+                    u"C.PIVA, C.IdPaese, C.Indirizzo, C.Localita, C.Provincia, C.FlNoElencoCF, R.FlElencoCF "
+                    u"FROM (PrimaNotaTesta T LEFT JOIN CliFor C ON C.Codice = T.CliFor) LEFT JOIN TabIvaReg "
+                    u"R ON "
+                    u"R.Codice = T.RegIVA WHERE "_s +
+                        filtro + u" ORDER BY T.NumReg"_s,
+                    binds);
+                while (q.next()) {
+                    std::vector<QVariant> r(std::size_t(q.columnCount()));
+                    q.values(r.data());
+                    teste.push_back(std::move(r));
+                }
+            }
+            db::Transaction t(c);  // the lines of the work table, written together
+            for (const std::vector<QVariant>& h : teste) {
+                const Riga q{h};
+                Seams::progress().keepAlive();
+                const qint32 numReg = qint32(q.integer(0));
+                const QString n = QString::number(numReg);
+                const QDate dataProt = q.value(1).toDate();
+                const QDate dataDoc = q.value(2).toDate();
+                // a. b.
+                if (q.value(10).isNull()) {
+                    errori << u"Attenzione, anagrafica mancante sul movimento di PrimaNota n. "_s + n;
+                    continue;
+                }
+                if (dataDoc.isValid() && dataProt.isValid() && dataDoc > dataProt) {
+                    errori
+                        << u"Attenzione, la data del protocollo è antecedente la data di registrazione sul movimento di PrimaNota n. "_s +
+                               n;
+                    continue;
+                }
+                // c. e. The reasons of exclusion of the whole document.
+                QString motivi;
+                if (q.integer(21) == 0)
+                    motivi +=
+                        u"Registro IVA escluso dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
+                if (q.integer(20) != 0)
+                    motivi +=
+                        u"Anagrafica esclusa dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
+                const std::vector<Somma>& righe = somme[numReg];
+                bool mancante = false, escluso = false;
+                for (const Somma& r : righe) {
+                    const auto& t = cercaCodice(r.codice);
+                    if (!t) {
+                        mancante = true;
+                        break;
+                    }
+                    if (t->FlNoComIVA) escluso = true;
+                }
+                if (mancante) {
+                    errori << u"Attenzione, codice IVA mancante sul movimento di PrimaNota n. "_s + n;
+                    continue;
+                }
+                if (escluso)
+                    motivi +=
+                        u"Codice IVA escluso dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
+
+                const bool vendita = q.text(5) == u"C"_s;
+                const QString paese = q.text(16).trimmed().toUpper();
+                for (const Somma& r : righe) {
+                    const claTabIvaCod& cod = *cercaCodice(r.codice);
+                    claIva2017::DocumentoFattura d;
+                    d.NumReg = numReg;
+                    d.DataReg = dataProt;
+                    d.CliFor = qint32(q.integer(10));
+                    d.Denominazione = q.text(11);
+                    d.Cognome = q.text(12);
+                    d.Nome = q.text(13);
+                    d.CodiceFiscale = q.text(14);
+                    d.PartitaIVA = q.text(15);
+                    d.IdPaese = q.text(16);
+                    d.Indirizzo = q.text(17);
+                    d.Comune = q.text(18);
+                    d.Provincia = q.text(19);
+                    d.NumDoc = q.text(3);
+                    d.TotDoc = q.amount(4);
+                    d.ImponibileImporto = r.imponibile;
+                    d.Imposta = r.imposta;
+                    // f.
+                    d.Aliquota = cod.Aliquota;
+                    d.Detraibile = Amount::fromUnits(100) - cod.Indetraibile;
+                    d.EsigibilitaIVA = q.integer(6) != 0 ? u"D"_s : u"I"_s;
+                    d.Natura = natura(cod, fe16);
+                    // g. h.
+                    if (vendita) {
+                        d.TipoOperazione = 1;
+                        d.TipoDocumento = 1;
+                        if (cod.Tipo == u"P"_s) {
+                            d.EsigibilitaIVA = u"S"_s;
+                            d.Imposta += r.impostaSP;
+                        }
+                    } else {
+                        d.TipoOperazione = 2;
+                        d.TipoDocumento = 1;
+                        if (!paese.isEmpty() && ue.Exists(paese)) {
+                            const QString tipoDoc = q.text(8).trimmed().toUpper();
+                            if (tipoDoc == u"IB"_s)
+                                d.TipoDocumento = 10;
+                            else if (tipoDoc == u"IS"_s)
+                                d.TipoDocumento = 11;
+                            else {
+                                const QString e =
+                                    u"Acquisto Intrastat: tipo fattura non definito sul movimento di PrimaNota n. "_s +
+                                    n;
+                                if (!errori.contains(e)) errori << e;
+                            }
+                        }
+                        if (q.integer(7) != 0) d.EsigibilitaIVA = u"S"_s;
+                    }
+                    // i.
+                    if (q.text(9).trimmed() == u"N"_s) {
+                        d.TipoDocumento = 4;
+                        if (d.ImponibileImporto > Amount() && d.Imposta > Amount()) {
+                            d.ImponibileImporto = -d.ImponibileImporto;
+                            d.Imposta = -d.Imposta;
+                        }
+                    }
+                    // j.
+                    if (!dataDoc.isValid())
+                        throw Fine{u"Data del documento non presente sulla registrazione "_s + n + u'!'};
+                    d.DataDoc = dataDoc;
+                    d.MotivoEsclusione = motivi;
+                    // k.
+                    iva.aggiungiDocumento(d, s.DatoAssente, s.EscludiAltriDatiIdentificativi);
+                }
+            }
+            t.commit();
+        }
+
+        // 6. The collected errors end the run.
+        if (!errori.isEmpty()) {
+            FinestraTesto::mostra(errori.join(kRigaNuova) + kRigaNuova);
+            return false;
+        }
+
+        // 7. The control print.
+        if (!s.Rettifica && p.yes(u"Vuoi effettuare la stampa di controllo?"_s)) {
+            const bool anche = p.message(u"Vuoi stampare anche le fatture escluse dalla comunicazione?"_s,
+                                         Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes;
+            iva.StampaFatture(s.Anno, !anche);
+        }
+
+        // 8. The files.
+        return iva.ComunicazioneFatture(s.Anno, ente.GestIVA, ultimo, s.Rettifica,
+                                        s.EscludiAltriDatiIdentificativi);
+    } catch (const Fine& f) {
+        p.error(f.testo);
+        return false;
+    } catch (const std::exception& e) {
+        const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
+        p.error(u"Errore: "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+}  // namespace Iva
