@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <tuple>
 #include <unordered_map>
 
@@ -72,9 +73,7 @@ void claGestEP::ControllaScadenzario() {
             u"IS "
             u"NOT NULL AND PrimaNotaTesta.Causale NOT IN ('RT', 'SO', 'BA', 'BC') GROUP BY "
             u"PrimaNotaTesta.DataReg, "
-            u"PrimaNotaRighe.NumReg, PrimaNotaRighe.CliFor, PrimaNotaRighe.Segno ORDER BY "
-            u"PrimaNotaRighe.NumReg, "
-            u"PrimaNotaRighe.CliFor, PrimaNotaRighe.Segno"_s,
+            u"PrimaNotaRighe.NumReg, PrimaNotaRighe.CliFor, PrimaNotaRighe.Segno"_s,
             {anno});
         const QString dare = u"D"_s, avere = u"A"_s;
         while (q.next()) {
@@ -85,6 +84,13 @@ void claGestEP::ControllaScadenzario() {
                                                : segno,
                               q.amount(4)});
         }
+        // Ordered here by entry, party and side: the server's sort of the groups would
+        // compare the side by its collation, for every group.
+        std::sort(gruppi.begin(), gruppi.end(), [](const Gruppo& a, const Gruppo& b) {
+            if (a.NumReg != b.NumReg) return a.NumReg < b.NumReg;
+            if (a.CliFor != b.CliFor) return a.CliFor < b.CliFor;
+            return a.Segno < b.Segno;
+        });
         // The due dates summed per entry, party and side, read once for the year.
         struct Chiave {
             qint64 numReg, cliFor;

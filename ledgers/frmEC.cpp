@@ -1,6 +1,8 @@
 #include "ledgers/frmEC.h"
 
 #include "body/claEsercizio.h"
+#include "charts/claPdcEP.h"
+#include "charts/ucoPdcEP.h"
 #include "common/db/Db.h"
 #include "common/excel/frmExport.h"
 #include "common/run/Errors.h"
@@ -11,13 +13,19 @@
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Clessidra.h"
 #include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/EseguiStampa.h"
 #include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoData.h"
+#include "common/widgets/ucoToolbar.h"
+#include "common/widgets/ucoValuta.h"
+#include "journal/claPN.h"
+#include "journal_window/StampePN.h"
 #include "parties/claCliFor.h"
 #include "parties/ucoCliFor.h"
 #include "shell/claAbilitazioni.h"
+#include "shell/frmMain.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "ui_frmEC.h"
 
@@ -44,6 +52,27 @@ bool vero(const QVariant& v) {
     return !v.isNull() && v.toInt() != 0;
 }
 
+int intero(const QVariant& v) {
+    return v.isNull() ? 0 : v.toInt();
+}
+
+// The typed amount, or nothing when the text is not an amount.
+std::optional<Amount> importoScritto(const QString& testo) {
+    QString t = testo.trimmed();
+    if (t.startsWith(QChar(0x20AC))) t = t.mid(1).trimmed();
+    const std::optional<Amount> a = Amount::parseIt(t);
+    if (!a) return std::nullopt;
+    try {
+        return a->rounded(2, Rounding::HalfAwayFromZero);
+    } catch (const AmountOverflow&) {
+        return std::nullopt;
+    }
+}
+
+QString altroSegno(const QString& segno) {
+    return segno == u"D"_s ? u"A"_s : u"D"_s;
+}
+
 }  // namespace
 
 frmEC::frmEC(QWidget* parent)
@@ -67,6 +96,8 @@ frmEC::frmEC(QWidget* parent)
     ev.activeRowChanged = [this](GridRow& r) { dbgPN_AfterRowActivate(r); };
     ev.afterRowUpdate = [this](GridRow&) { Globale::AggiornaGriglia(*ui_->dbgPN); };
     ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    connect(ui_->ucoToolbarMod, &ucoToolbar::ButtonClick, this, &frmEC::ucoToolbarMod_ButtonClick);
+    connect(ui_->ucoPdcEP, &CampoRicerca::AfterClick, this, &frmEC::ucoPdcEP_AfterClick);
 }
 
 frmEC::~frmEC() = default;
@@ -94,6 +125,14 @@ void frmEC::ImpostaForm() {
     }
     Globale::Pulsante(ui_->Toolbar, u"Contabilizza"_s)->setVisible(false);
     ui_->tabEC->setTabVisible(1, false);
+    ucoToolbar& mod = *ui_->ucoToolbarMod;
+    mod.ButtonCustomAdd(u"PrimaNotaMod"_s, u"Contabilizza"_s, u"Contabilizza la riscossione"_s);
+    mod.ButtonCustomAdd(u"Annulla"_s, u"Annulla"_s, u"Annulla l'operazione"_s);
+    mod.Border(false);
+    ui_->ucoPdcEP->Tipo = u"C"_s;
+    ui_->ucoDataReg->Anno = qint16(Globale::Run().AnnoCorrente);
+    // A credit note's instalment is posted with its minus sign.
+    ui_->ucoImpPag->Negativi(true);
 
     const claEsercizio& es = Globale::Esercizio();
     scadenzarioManuale_ = Globale::Abilitazioni().ScadenzarioManuale();
@@ -328,7 +367,227 @@ void frmEC::Aggiorna() {
 }
 
 void frmEC::PreparaContabilizzazione() {
-    Seams::prompt().info(u"Funzione non ancora disponibile in questa versione: Contabilizzazione"_s);
+    try {
+        GridRow r = ui_->dbgPN->activeRow();
+        if (!r.isValid() || r.band() != 0 || elenco_ == Elenco::Nessuno) return;
+        const bool rate = elenco_ == Elenco::Scadenzario;
+        GridBuffer& b = ui_->dbgPN->model().buffer();
+        const auto testo = [&](const QString& colonna) {
+            return b.displayText(0, colonna, r.value(colonna));
+        };
+        const QString colImporto = rate ? u"Importo"_s : u"Saldo"_s;
+        QString des = u"Doc. nr. "_s + testo(u"NumDoc"_s) + u" del "_s + testo(u"DataDoc"_s);
+        if (rate) des += u" Scad."_s + testo(u"DataSca"_s);
+        des += u" di "_s + testo(colImporto) + u"  ("_s + r.value(u"DesCliFor"_s).toString() + u")"_s;
+        ui_->lblScadenza->setText(des);
+
+        aperto_ = GridBuffer::amountOf(r.value(colImporto));
+        ui_->ucoImpPag->Value(aperto_);
+        ui_->ucoImpPag->setProperty("Tag", Globale::TestoEuro(aperto_));
+        ui_->txtDescrizione->setText(des.left(ui_->txtDescrizione->maxLength()));
+
+        // The party's account: its record's (instalment) or the document row's.
+        ucoPdcEP& cf = *ui_->ucoPdcCF;
+        cf.Clear();
+        claCliFor anagrafica;
+        const bool trovata = anagrafica.Cerca(intero(r.value(rate ? u"CliForScad"_s : u"CliFor"_s))) ==
+                             claCliFor::EsitoCerca::Trovato;
+        if (rate) {
+            if (trovata) {
+                cf.Mastro = anagrafica.Mastro;
+                cf.Conto = anagrafica.Conto;
+                cf.Partita = anagrafica.Partita;
+            }
+        } else {
+            cf.Mastro = intero(r.value(u"Mastro"_s));
+            cf.Conto = intero(r.value(u"Conto"_s));
+            cf.Partita = intero(r.value(u"Partita"_s));
+        }
+        if (cf.Mastro != 0 || cf.Conto != 0 || cf.Partita != 0) {
+            claPdcEP conto;
+            cf.Text(conto.Cerca(cf.Mastro, cf.Conto, cf.Partita) == claPdcEP::EsitoCerca::Trovato
+                        ? conto.DescrizioneExt
+                        : cf.Codice());
+        } else {
+            Seams::prompt().info(u"Il cliente \""_s + (trovata ? anagrafica.RagSoc : QString()) +
+                                 u"\" non ha la codifica sul conto di riferimento!"_s);
+        }
+
+        ui_->tabEC->setTabEnabled(0, false);
+        ui_->tabEC->setTabVisible(1, true);
+        ui_->tabEC->setTabEnabled(1, true);
+        ui_->tabEC->setCurrentIndex(1);
+        ui_->Toolbar->setVisible(false);
+        ui_->txtDescrizione->setFocus();
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"frmEC.PreparaContabilizzazione"_s);
+    }
+}
+
+bool frmEC::ContabilizzaScadenze() {
+    GridRow r = ui_->dbgPN->activeRow();
+    if (!r.isValid() || r.band() != 0 || elenco_ == Elenco::Nessuno) return false;
+    const bool rate = elenco_ == Elenco::Scadenzario;
+    const int anno = Globale::Run().AnnoCorrente;
+    try {
+        // 1. The page, every fault on its line.
+        QString msg;
+        const QVariant data = ui_->ucoDataReg->Value();
+        // The field is bound to the year: an entry of the year is dated in it.
+        if (!data.isValid() || data.toDate().year() != anno)
+            msg += u"data di registrazione non corretta\r\n"_s;
+        const std::optional<Amount> letto = importoScritto(ui_->ucoImpPag->Text());
+        const Amount importo = letto.value_or(Amount());
+        if (!letto || importo.isZero() || (aperto_ > Amount() && importo > aperto_) ||
+            (aperto_ < Amount() && importo < aperto_))
+            msg += u"importo non corretto\r\n"_s;
+        const ucoPdcEP& cf = *ui_->ucoPdcCF;
+        const ucoPdcEP& cassa = *ui_->ucoPdcEP;
+        if (cf.Mastro == 0 || cf.Conto == 0 || cf.Partita == 0) msg += u"conto anagrafico non inserito\r\n"_s;
+        if (cassa.Mastro == 0 || cassa.Conto == 0 || cassa.Partita == 0)
+            msg += u"conto cassa non inserito\r\n"_s;
+        if (!msg.isEmpty()) {
+            Seams::prompt().warning(u"Attenzione, la riga contiene errori:\r\n"_s + msg);
+            return false;
+        }
+        if (!Seams::prompt().yes(u"Confermi la contabilizzazione?"_s)) return false;
+
+        std::optional<Clessidra> clessidra(std::in_place);
+        const int cliFor = intero(r.value(rate ? u"CliForScad"_s : u"CliFor"_s));
+        claPN pn;
+        claPNTesta& t = pn.Testa();
+        t.Anno = anno;
+        t.flNew = true;
+        t.NumReg = 0;
+        t.DataReg = data.toDate();
+        const QVariant dataDoc = r.value(u"DataDoc"_s);
+        if (!dataDoc.isNull() && dataDoc.toDate().isValid()) t.DataDoc = dataDoc.toDate();
+        t.NumDoc = r.value(u"NumDoc"_s).isNull() ? QString() : r.value(u"NumDoc"_s).toString();
+        t.Descrizione = ui_->txtDescrizione->text();
+        t.FlProvvis = false;
+        t.TotIVA = Amount();
+        t.TotDoc = importo;
+
+        // 2. The side of the item: the cash row takes it, the party row the other.
+        QString segno;
+        if (rate) {
+            segno = r.value(u"Segno"_s).toString();
+        } else {
+            const Amount dare = GridBuffer::amountOf(r.value(u"ImportoDare"_s));
+            const Amount avere = GridBuffer::amountOf(r.value(u"ImportoAvere"_s));
+            const bool inDare = (dare > avere && dare > Amount()) || (dare < avere && dare < Amount());
+            segno = inDare ? u"D"_s : u"A"_s;
+            const Amount netto = inDare ? dare - avere : avere - dare;
+            t.Causale = inDare ? u"RV"_s : u"PA"_s;
+            if (netto.abs() != importo.abs() &&
+                !Seams::prompt().yes(
+                    u"Attenzione, l'importo del documento non corrisponde al dettaglio sulla "
+                    u"registrazione. Vuoi continuare?"_s))
+                return false;
+        }
+        const bool positivo = importo >= Amount();
+        const auto riga = [&](int numero, const ucoPdcEP& conto, int anagrafica, const QString& lato) {
+            claPNRiga& x = pn.righe().Item(pn.righe().AddNew());
+            x.Anno = anno;
+            x.NumReg = -1;
+            x.Riga = numero;
+            x.Mastro = conto.Mastro;
+            x.Conto = conto.Conto;
+            x.Partita = conto.Partita;
+            x.CliFor = anagrafica;
+            x.Segno = lato;
+            x.Importo = importo.abs();
+            x.CodIVA.clear();
+            x.FlMovFin = false;
+            return &x;
+        };
+        riga(1, cassa, 0, positivo ? segno : altroSegno(segno));
+        riga(2, cf, cliFor, positivo ? altroSegno(segno) : segno)->FlagPag = rate ? u"D"_s : QString();
+        if (!rate) {
+            claPNRigaRif& rif = pn.RigheRif().Item(pn.RigheRif().AddNew());
+            rif.Anno = anno;
+            rif.Riga = 1;
+            rif.CliFor = cliFor;
+            rif.Importo = importo;
+            rif.AnnoPN = intero(r.value(u"Anno"_s));
+            rif.NumRegPN = intero(r.value(u"NumReg"_s));
+        }
+
+        // 3. The entry and the instalment's close, one transaction: a close that
+        // fails undoes the entry, so an instalment is never posted twice.
+        QString esito;
+        if (pn.PreparaSalva(esito) == EsitoPN::Fallito) {
+            if (!esito.isEmpty()) Seams::prompt().error(u"Aggiornamento Prima Nota interrotto\r\n"_s + esito);
+            return false;
+        }
+        db::Connection& cn = Globale::ConnessioneEnte();
+        bool salvata = false;
+        QString rifiuto;
+        {
+            db::Transaction tr(cn);
+            if (pn.Salva(esito, true) != EsitoPN::Fatto) {
+                rifiuto = esito;
+            } else if (rate &&
+                       cn.exec(u"UPDATE PrimaNotaScad SET FlChiuso = ? WHERE Riga = ? AND (FlChiuso IS "
+                               u"NULL OR FlChiuso = 0)"_s,
+                               {true, intero(r.value(u"Riga"_s))}) != 1) {
+                rifiuto = u"la scadenza non è più aperta: chiusa o eliminata nel frattempo"_s;
+            } else {
+                tr.commit();
+                salvata = true;
+            }
+        }
+        // Told once the transaction is over, the entry undone with it.
+        if (!salvata) {
+            if (!rifiuto.isEmpty())
+                Seams::prompt().error(u"Aggiornamento Prima Nota interrotto\r\n"_s + rifiuto);
+            return false;
+        }
+        clessidra.reset();
+        Seams::prompt().info(u"Prima Nota aggiornata correttamente\r\n"_s + esito);
+        if (Seams::prompt().yes(u"Vuoi stampare la registrazione di PrimaNota?"_s))
+            StampaRegistrazione(anno, t.NumReg);
+        return true;
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"frmEC.ContabilizzaScadenze"_s);
+        return false;
+    }
+}
+
+void frmEC::StampaRegistrazione(int anno, int numReg) {
+    try {
+        Clessidra clessidra;
+        (void)Stampe::EseguiStampa(StampePN::LavoroRegistrazione(anno, numReg),
+                                   Stampe::Destinazione::Anteprima, {}, frmMain::Corrente(), false);
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"frmEC.StampaRegistrazione"_s);
+    }
+}
+
+void frmEC::ucoToolbarMod_ButtonClick(const QString& chiave) {
+    try {
+        if (chiave == u"PrimaNotaMod"_s) {
+            if (!ContabilizzaScadenze()) return;
+            Cerca();
+            TornaElenco();
+        } else if (chiave == u"Annulla"_s) {
+            TornaElenco();
+        }
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"frmEC.ucoToolbarMod_"_s + chiave);
+    }
+}
+
+void frmEC::ucoPdcEP_AfterClick() {
+    // The search offers cash accounts only, also after a choice.
+    ui_->ucoPdcEP->Tipo = u"C"_s;
+}
+
+void frmEC::TornaElenco() {
+    ui_->tabEC->setTabEnabled(0, true);
+    ui_->tabEC->setTabVisible(1, false);
+    ui_->tabEC->setCurrentIndex(0);
+    ui_->Toolbar->setVisible(true);
 }
 
 void frmEC::EsportaElenco() {

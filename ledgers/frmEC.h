@@ -4,7 +4,8 @@
 // assessment and order rows of their entry below them, or the documents still to
 // be paid with the entries that paid them. The user corrects due dates and item
 // numbers, closes instalments by hand ("Rateizzazioni"), re-checks an item,
-// exports the list and starts the posting of the active row.
+// exports the list and posts the active row: one journal entry that records the
+// collection or payment of the instalment or document (page "Contabilizzazione").
 
 #include "common/security/claAutorizzazione.h"
 #include "journal/claPNRigheEC.h"
@@ -45,6 +46,13 @@ class frmEC : public QWidget {
     void Aggiorna();
     // "Contabilizza": the posting page for the active row.
     void PreparaContabilizzazione();
+    // The page's "Contabilizza": checks the page, asks, saves the two-row entry
+    // and, for an instalment, closes it in the same transaction. True when the
+    // entry was saved.
+    bool ContabilizzaScadenze();
+    // The saved entry's print in the viewer.
+    void StampaRegistrazione(int anno, int numReg);
+    void ucoToolbarMod_ButtonClick(const QString& chiave);
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -58,6 +66,9 @@ class frmEC : public QWidget {
     void dbgPN_BeforeRowUpdate(GridRow& r, bool& cancel);
     void dbgPN_AfterRowActivate(GridRow& r);
     bool rateizzazioni() const;
+    void ucoPdcEP_AfterClick();
+    // Back to the listing: page 0 enabled and shown, the listing's toolbar shown.
+    void TornaElenco();
 
     std::unique_ptr<Ui::frmEC> ui_;
     claAutorizzazione autorizzazione_;
@@ -67,6 +78,7 @@ class frmEC : public QWidget {
     Scadenzario::Filtro filtro_;
     bool scadenzarioManuale_ = false;
     bool splitMostrato_ = false;
+    Amount aperto_;  // the open amount of the item on the posting page
 };
 
 // Registers the window that the menu item "Scadenzario" opens.

@@ -74,14 +74,16 @@ bool ControllaRegistri(int Anno, int Periodo, int Registro, QString& Lacune, QSt
         }
         bool ok = true;
         for (const Testa& t : teste) {
-            const QString voce = u"Attenzione: la registrazione numero "_s + QString::number(t.numReg) +
-                                 u" protocollo numero "_s + QString::number(atteso) + u" ("_s +
-                                 t.descrizione + u") "_s;
+            // The head's text, made only for a head that is reported.
+            const auto voce = [&] {
+                return u"Attenzione: la registrazione numero "_s + QString::number(t.numReg) +
+                       u" protocollo numero "_s + QString::number(atteso) + u" ("_s + t.descrizione + u") "_s;
+            };
             if (t.conImporto && !t.conIva) {
-                Rilievo = voce + u"non ha dettagli IVA!"_s;
+                Rilievo = voce() + u"non ha dettagli IVA!"_s;
                 return false;
             }
-            if (!t.conImporto) Seams::prompt().warning(voce + u"ha importo pari a zero!"_s);
+            if (!t.conImporto) Seams::prompt().warning(voce() + u"ha importo pari a zero!"_s);
             if (t.registro != registro) {
                 registro = t.registro;
                 atteso = t.numProt;

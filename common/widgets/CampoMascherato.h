@@ -49,6 +49,8 @@ class CampoMascherato : public QWidget {
     virtual void uscita() = 0;
     // The back colour of text boxes.
     void coloreNormale();
+    // Changes the mode the typed keys are filtered in.
+    void impostaModo(const QString& modo) { modo_ = modo; }
 
   private:
     bool tasto(class QKeyEvent* ke);

@@ -21,6 +21,10 @@ QString ucoValuta::FormattedText() const {
     return a ? Globale::TestoEuro(*a) : Text();
 }
 
+void ucoValuta::Negativi(bool ammessi) {
+    impostaModo(ammessi ? QStringLiteral("NVNP") : QStringLiteral("NV"));
+}
+
 void ucoValuta::uscita() {
     coloreNormale();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Amount input: digits, one comma ("." is read as ","), 12 integer and 2 decimal
-// digits; no sign. Value reads the text as an amount rounded to the cent; setting
-// Value writes "€ 1.234,50" (the four-decimal form while Globale::FlEuro4() is on).
+// digits; no sign unless Negativi(true) lets a leading "-" in. Value reads the text as an amount rounded to
+// the cent; setting Value writes "€ 1.234,50" (the four-decimal form while Globale::FlEuro4() is on).
 
 #include "common/values/Amount.h"
 #include "common/widgets/CampoMascherato.h"
@@ -16,6 +16,8 @@ class ucoValuta : public CampoMascherato {
     void Value(const Amount& importo);
     // The text in the amount display format.
     QString FormattedText() const;
+    // Whether a leading minus sign may be typed (credit notes).
+    void Negativi(bool ammessi);
 
   protected:
     void uscita() override;

@@ -1,17 +1,26 @@
 // The due-date register at the screen: the open-item listing with its child rows,
 // total and editing, "Aggiorna" on an item, the payment listing's open documents,
-// the search that has no listing to show and the export.
+// the search that has no listing to show and the export; the posting page of an
+// instalment or a document.
 
 #include "body/claEsercizio.h"
 #include "charts/tests/FinestraProva.h"
+#include "charts/ucoPdcEP.h"
+#include "common/run/Ricerche.h"
+#include "common/run/RunState.h"
+#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/InputUtente.h"
 #include "common/widgets/Aspetto.h"
+#include "common/widgets/ucoData.h"
+#include "common/widgets/ucoToolbar.h"
+#include "common/widgets/ucoValuta.h"
 #include "ledgers/frmEC.h"
 #include "parties/ucoCliFor.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
@@ -22,6 +31,14 @@ namespace {
 
 Amount E(qint64 euro) {
     return Amount::fromUnits(euro);
+}
+
+// Texts compared as such, shown readably when they differ.
+std::string s(const QString& t) {
+    return t.toStdString();
+}
+std::string s(const QStringList& l) {
+    return l.join(u" | "_s).toStdString();
 }
 
 class Scadenze : public prova::FinestraProva {
@@ -337,6 +354,272 @@ TEST_P(frmEC_, NoListingToShowAndExport) {
     EXPECT_TRUE(testo.contains(u';')) << testo.toStdString();
     EXPECT_TRUE(testo.contains(u"Data Scad."_s)) << testo.toStdString();
 }
+
+// --- the posting page ---------------------------------------------------------------------
+
+class ContabilizzaScadenze : public Scadenze {
+  protected:
+    void SetUp() override {
+        Scadenze::SetUp();
+        if (IsSkipped()) return;
+        // The economic-only edition: a cash row needs no payment order.
+        coGe_ = std::exchange(Globale::Run().FlCoGe, true);
+        // Instalments are posted with "Rateizzazioni" ticked.
+        Globale::Esercizio().GestPag = true;
+        c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('ScadenzarioManuale', '1')"_s);
+        conto(10, 1, 1, u"Cassa"_s, {});
+        conto(40, 1, 7, u"Clienti Rossi"_s, u"C"_s);
+        conto(50, 1, 7, u"Fornitori Rossi"_s, u"F"_s);
+        // The search of "Conto Cassa" offers cash accounts: the user takes 10.1.1.
+        Seams::pickers().add(Conti::Ricerche, [this](const QVariantMap& a) -> std::optional<QVariantMap> {
+            tipiCercati.push_back(a.value(u"Tipo"_s).toString());
+            return QVariantMap{
+                {u"Mastro"_s, 10}, {u"Conto"_s, 1}, {u"Partita"_s, 1}, {u"Descrizione"_s, u"Cassa"_s}};
+        });
+    }
+    void TearDown() override {
+        Globale::Run().FlCoGe = coGe_;
+        Scadenze::TearDown();
+    }
+    void conto(int m, int co, int p, const QString& descrizione, const QString& flagCF) {
+        c().exec(
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin, "
+            u"FlCassa, "
+            u"FlIva, FlMovCdC) VALUES (?, ?, ?, ?, 'P', ?, 0, ?, 0, 0)"_s,
+            {m, co, p, descrizione, flagCF.isEmpty() ? QVariant() : QVariant(flagCF), m == 10});
+    }
+    // Party 7, with or without its account 40.1.7.
+    void rossi(bool conConto) {
+        c().exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) VALUES (7, 'Rossi Srl', ?, ?, ?)"_s,
+            {conConto ? 40 : 0, conConto ? 1 : 0, conConto ? 7 : 0});
+    }
+    static QLineEdit* casella(QWidget* w) { return w->findChild<QLineEdit*>(); }
+    // Replaces a field's text as the user does.
+    static void scriviCampo(QWidget* campo, const QString& testo) {
+        utente::clicca(casella(campo));
+        utente::premi(Qt::Key_A, Qt::ControlModifier);
+        utente::premi(Qt::Key_Delete);
+        utente::digita(testo);
+    }
+    // The page of the listing's first row, the date and (when asked) the cash account typed.
+    void apriPagina(frmEC& f, const QString& data, bool cassa) {
+        pulsante(f, u"Trova"_s);
+        Grid& g = griglia(f);
+        ASSERT_GE(g.model().topRowCount(), 1);
+        cliccaCella(g, g.model().topRow(0),
+                    g.model().band(0).key == u"Scadenzario"_s ? u"Importo"_s : u"TotDoc"_s);
+        pulsante(f, u"Contabilizza"_s);
+        ASSERT_EQ(f.findChild<QTabWidget*>(u"tabEC"_s)->currentIndex(), 1);
+        scriviCampo(f.findChild<ucoData*>(u"ucoDataReg"_s), data);
+        if (cassa) {
+            utente::clicca(casella(f.findChild<ucoPdcEP*>(u"ucoPdcEP"_s)));
+            utente::premi(Qt::Key_F9);
+        }
+    }
+    static void importo(frmEC& f, const QString& testo) {
+        scriviCampo(f.findChild<ucoValuta*>(u"ucoImpPag"_s), testo);
+    }
+    static void contabilizza(frmEC& f) {
+        auto* mod = f.findChild<ucoToolbar*>(u"ucoToolbarMod"_s);
+        utente::clicca(mod->barra()->widgetForAction(mod->pulsante(u"PrimaNotaMod"_s)));
+    }
+    // The account rows of the entry saved last: "M.C.P Segno Importo CliFor FlagPag" by Riga.
+    QStringList righeUltima() {
+        QStringList out;
+        db::Query q = c().query(
+            u"SELECT Mastro, Conto, Partita, Segno, Importo, CliFor, FlagPag FROM PrimaNotaRighe WHERE Anno "
+            u"= 2025 "
+            u"AND NumReg = (SELECT MAX(NumReg) FROM PrimaNotaTesta WHERE Anno = 2025) ORDER BY Riga"_s);
+        while (q.next())
+            out << u"%1.%2.%3 %4 %5 %6 %7"_s.arg(q.value(0).toInt())
+                       .arg(q.value(1).toInt())
+                       .arg(q.value(2).toInt())
+                       .arg(q.text(u"Segno"_s), GridBuffer::amountOf(q.value(4)).format(2, false))
+                       .arg(q.value(5).isNull() ? 0 : q.value(5).toInt())
+                       .arg(q.text(u"FlagPag"_s));
+        return out;
+    }
+    qint64 conta(const QString& sql) { return c().scalarInt(sql); }
+
+    std::vector<QString> tipiCercati;
+    UsaControlloTransazioni controlloTransazioni_;
+    bool coGe_ = false;
+};
+
+TEST_P(ContabilizzaScadenze, InstalmentChecksCloseAndPosting) {
+    rossi(false);
+    c().exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, NumDoc, DataDoc, CliFor) VALUES (2025, 1, ?, "
+        u"'F12', "
+        u"?, 7)"_s,
+        {QDate(2025, 3, 1), QDate(2025, 2, 28)});
+    scadenza(2025, 1, 1, QDate(2025, 4, 30), E(100), u"D"_s);
+    auto f = apri();
+    auto* tab = f->findChild<QTabWidget*>(u"tabEC"_s);
+    auto* barra = f->findChild<QToolBar*>(u"Toolbar"_s);
+
+    // A party without account: told, and the page opens all the same.
+    apriPagina(*f, {}, false);
+    EXPECT_EQ(s(prompt->last()),
+              s(u"Il cliente \"Rossi Srl\" non ha la codifica sul conto di riferimento!"_s));
+    const QString des = u"Doc. nr. F12 del 28/02/2025 Scad.30/04/2025 di 100,00  (7 - Rossi Srl)"_s;
+    EXPECT_EQ(s(f->findChild<QLabel*>(u"lblScadenza"_s)->text()), s(des));
+    EXPECT_EQ(s(f->findChild<QLineEdit*>(u"txtDescrizione"_s)->text()), s(des));
+    EXPECT_EQ(s(f->findChild<ucoValuta*>(u"ucoImpPag"_s)->Text()), s(u"€ 100,00"_s));
+    EXPECT_FALSE(tab->isTabEnabled(0));
+    EXPECT_FALSE(barra->isVisible());
+
+    // Every check fails: one message, a line each in the page's order.
+    importo(*f, u"0"_s);
+    contabilizza(*f);
+    EXPECT_EQ(
+        s(prompt->last()),
+        QString(u"Attenzione, la riga contiene errori:\r\ndata di registrazione non corretta\r\nimporto non "
+                u"corretto\r\nconto anagrafico non inserito\r\nconto cassa non inserito\r\n"_s)
+            .toStdString());
+    // "Annulla": back to the listing, nothing written.
+    auto* mod = f->findChild<ucoToolbar*>(u"ucoToolbarMod"_s);
+    utente::clicca(mod->barra()->widgetForAction(mod->pulsante(u"Annulla"_s)));
+    EXPECT_EQ(tab->currentIndex(), 0);
+    EXPECT_TRUE(tab->isTabEnabled(0));
+    EXPECT_TRUE(barra->isVisible());
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 1);
+
+    // With the account in the registry: an amount beyond the open one is refused,
+    // whatever else is right; the date and cash account stay for the next time.
+    c().exec(u"UPDATE CliFor SET Mastro = 40, Conto = 1, Partita = 7 WHERE Codice = 7"_s);
+    apriPagina(*f, u"15/05/2025"_s, true);
+    EXPECT_EQ(tipiCercati, std::vector<QString>{u"C"_s});
+    EXPECT_EQ(s(f->findChild<ucoPdcEP*>(u"ucoPdcCF"_s)->Text()), s(u"40.1.7 - Clienti Rossi"_s));
+    importo(*f, u"100,01"_s);
+    contabilizza(*f);
+    EXPECT_EQ(s(prompt->last()), s(u"Attenzione, la riga contiene errori:\r\nimporto non corretto\r\n"_s));
+
+    // Closed meanwhile by someone else: the close fails, the entry goes with it.
+    c().exec(u"UPDATE PrimaNotaScad SET FlChiuso = 1"_s);
+    importo(*f, u"60"_s);
+    prompt->answer(Answer::Yes);
+    contabilizza(*f);
+    EXPECT_EQ(s(prompt->last()),
+              s(u"Aggiornamento Prima Nota interrotto\r\nla scadenza non è più aperta: chiusa o "
+                u"eliminata nel frattempo"_s));
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 1);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaRighe"_s), 0);
+    EXPECT_EQ(tab->currentIndex(), 1);
+
+    // 60.00 of 100.00: cash in Dare, the customer in Avere, the instalment closed.
+    c().exec(u"UPDATE PrimaNotaScad SET FlChiuso = 0"_s);
+    prompt->answer(Answer::Yes).answer(Answer::Ok).answer(Answer::No);
+    contabilizza(*f);
+    const QStringList t = prompt->texts();
+    ASSERT_GE(t.size(), 3);
+    EXPECT_EQ(s(t[t.size() - 3]), s(u"Confermi la contabilizzazione?"_s)) << s(t);
+    EXPECT_TRUE(t[t.size() - 2].startsWith(u"Prima Nota aggiornata correttamente\r\nRegistrazione nr.2"_s));
+    EXPECT_EQ(s(t.last()), s(u"Vuoi stampare la registrazione di PrimaNota?"_s));
+    EXPECT_EQ(s(righeUltima()), s(QStringList{u"10.1.1 D 60,00 0 "_s, u"40.1.7 A 60,00 7 D"_s}));
+    db::Query q = c().query(
+        u"SELECT Causale, TotDoc, DataReg, DataDoc, NumDoc, Descrizione FROM PrimaNotaTesta WHERE NumReg = 2"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.text(u"Causale"_s).isEmpty());
+    EXPECT_EQ(GridBuffer::amountOf(q.value(1)), E(60));
+    EXPECT_EQ(q.value(2).toDate(), QDate(2025, 5, 15));
+    EXPECT_EQ(q.value(3).toDate(), QDate(2025, 2, 28));
+    EXPECT_EQ(q.text(u"NumDoc"_s), u"F12"_s);
+    EXPECT_EQ(q.text(u"Descrizione"_s), des);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaScad WHERE FlChiuso <> 0"_s), 1);
+    // Back to a listing searched again: the closed instalment has left it.
+    EXPECT_EQ(tab->currentIndex(), 0);
+    EXPECT_EQ(griglia(*f).model().topRowCount(), 0);
+}
+
+TEST_P(ContabilizzaScadenze, CreditNoteSwapsTheSides) {
+    rossi(true);
+    testa(2025, 1, QDate(2025, 3, 1));
+    scadenza(2025, 1, 1, QDate(2025, 4, 30), E(-50), u"D"_s);
+    auto f = apri();
+    apriPagina(*f, u"15/05/2025"_s, true);
+    EXPECT_EQ(s(f->findChild<ucoValuta*>(u"ucoImpPag"_s)->Text()), s(u"€ -50,00"_s));
+    importo(*f, u"-60"_s);
+    contabilizza(*f);
+    EXPECT_EQ(s(prompt->last()), s(u"Attenzione, la riga contiene errori:\r\nimporto non corretto\r\n"_s));
+    importo(*f, u"-50"_s);
+    prompt->answer(Answer::Yes).answer(Answer::Ok).answer(Answer::Yes);
+    contabilizza(*f);
+    EXPECT_EQ(s(righeUltima()), s(QStringList{u"10.1.1 A 50,00 0 "_s, u"40.1.7 D 50,00 7 D"_s}));
+    EXPECT_EQ(c().scalarAmount(u"SELECT TotDoc FROM PrimaNotaTesta WHERE NumReg = 2"_s), E(-50));
+    // The print asked for: the entry's viewer.
+    QWidget* visore = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == u"Stampa Registrazione N. 2"_s) visore = w;
+    ASSERT_NE(visore, nullptr) << s(prompt->texts());
+    visore->close();
+}
+
+TEST_P(ContabilizzaScadenze, PaymentBranchWritesTheReference) {
+    Globale::Esercizio().GestEC = false;
+    c().exec(u"DELETE FROM Abilitazioni"_s);
+    rossi(true);
+    // A customer's invoice of 100.00 and a supplier's of 100.00.
+    struct Doc {
+        int numReg;
+        int mastro;
+        const char16_t* segno;
+    };
+    for (const Doc& d : {Doc{1, 40, u"D"}, Doc{2, 50, u"A"}}) {
+        c().exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, TotDoc, NumDoc) VALUES (2025, ?, ?, "
+            u"7, ?, "
+            u"?)"_s,
+            {d.numReg, QDate(2025, 2, d.numReg), E(100), u"D%1"_s.arg(d.numReg)});
+        c().exec(
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CliFor, Segno, "
+            u"Importo, "
+            u"FlagPag) VALUES (2025, ?, 1, ?, 1, 7, 7, ?, ?, 'A')"_s,
+            {d.numReg, d.mastro, QString::fromUtf16(d.segno), E(100)});
+    }
+    auto f = apri();
+    // The customer's document, paid whole: "RV", cash in Dare.
+    apriPagina(*f, u"15/05/2025"_s, true);
+    ASSERT_EQ(f->elenco(), frmEC::Elenco::Pagamenti);
+    EXPECT_EQ(s(f->findChild<ucoPdcEP*>(u"ucoPdcCF"_s)->Text()), s(u"40.1.7 - Clienti Rossi"_s));
+    prompt->answer(Answer::Yes).answer(Answer::Ok).answer(Answer::No);
+    contabilizza(*f);
+    EXPECT_EQ(s(c().scalar(u"SELECT Causale FROM PrimaNotaTesta WHERE NumReg = 3"_s).toString()), s(u"RV"_s));
+    EXPECT_EQ(s(righeUltima()), s(QStringList{u"10.1.1 D 100,00 0 "_s, u"40.1.7 A 100,00 7 "_s}));
+    EXPECT_EQ(c().scalarAmount(u"SELECT TotPag FROM PrimaNotaTesta WHERE NumReg = 1"_s), E(100));
+    db::Query q = c().query(
+        u"SELECT Riga, CliFor, Importo, AnnoPN, NumRegPN FROM PrimaNotaRigheRif WHERE NumReg = 3"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(1).toInt(), 7);
+    EXPECT_EQ(GridBuffer::amountOf(q.value(2)), E(100));
+    EXPECT_EQ(q.value(3).toInt(), 2025);
+    EXPECT_EQ(q.value(4).toInt(), 1);
+
+    // The supplier's document, 40.00 of 100.00: asked, then "PA", cash in Avere.
+    ASSERT_EQ(griglia(*f).model().topRowCount(), 1);
+    apriPagina(*f, u"16/05/2025"_s, false);
+    importo(*f, u"40"_s);
+    prompt->answer(Answer::Yes).answer(Answer::No);
+    contabilizza(*f);
+    EXPECT_EQ(s(prompt->last()),
+              QString(u"Attenzione, l'importo del documento non corrisponde al dettaglio sulla "
+                      u"registrazione. Vuoi continuare?"_s)
+                  .toStdString());
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 3);
+    prompt->answer(Answer::Yes).answer(Answer::Yes).answer(Answer::Ok).answer(Answer::No);
+    contabilizza(*f);
+    EXPECT_EQ(s(c().scalar(u"SELECT Causale FROM PrimaNotaTesta WHERE NumReg = 4"_s).toString()), s(u"PA"_s));
+    EXPECT_EQ(s(righeUltima()), s(QStringList{u"10.1.1 A 40,00 0 "_s, u"50.1.7 D 40,00 7 "_s}));
+    EXPECT_EQ(c().scalarAmount(u"SELECT TotPag FROM PrimaNotaTesta WHERE NumReg = 2"_s), E(40));
+    // Still listed with what is left.
+    Grid& g = griglia(*f);
+    ASSERT_EQ(g.model().topRowCount(), 1);
+    EXPECT_EQ(GridBuffer::amountOf(g.model().topRow(0).value(u"Saldo"_s)), E(60));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ContabilizzaScadenze, SORVANE_BOTH_KINDS, KindName());
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CaricaScadenzario, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, CaricaPagamenti, SORVANE_BOTH_KINDS, KindName());
