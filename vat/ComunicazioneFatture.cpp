@@ -136,6 +136,24 @@ bool caricaValida(int c) {
     return (c >= 1 && c <= 9) || (c >= 11 && c <= 15);
 }
 
+// The body's codes and the declarant's checked before anything is gathered or
+// written: a wrong code is refused with its message; false when the user does not
+// confirm sending without a declarant.
+bool controllaIdentita(const claIva2017& c, Prompt& p) {
+    if (c.CodiceFiscaleEnte.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(c.CodiceFiscaleEnte))
+        throw Rifiuto{u"Attenzione: codice fiscale dell'ente non inserito o non corretto!"_s};
+    if (c.PartitaIvaEnte.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(c.PartitaIvaEnte))
+        throw Rifiuto{u"Attenzione: partita IVA dell'ente non inserita o non corretta!"_s};
+    if (c.CodiceFiscaleDichiarante.trimmed().isEmpty())
+        return p.yes(u"Confermi l'invio della comunicazione senza il dichiarante?"_s);
+    if (c.CodiceFiscaleDichiarante.size() != 16 ||
+        !Globale::ControllaCodiceFiscale(c.CodiceFiscaleDichiarante))
+        throw Rifiuto{u"Attenzione: codice fiscale del dichiarante non inserito o non corretto!"_s};
+    if (!caricaValida(c.CodiceCarica))
+        throw Rifiuto{u"Attenzione: codice carica del dichiarante non inserito o non corretto!"_s};
+    return true;
+}
+
 // The schema of the report folder (or the program's copy) by base name; fails
 // closed naming the file when it is found nowhere.
 QString schema(const QString& nome) {
@@ -502,20 +520,8 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
     };
     try {
         // 1-2. The body and the declarant.
-        if (CodiceFiscaleEnte.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(CodiceFiscaleEnte))
-            throw Rifiuto{u"Attenzione: codice fiscale dell'ente non inserito o non corretto!"_s};
-        if (PartitaIvaEnte.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(PartitaIvaEnte))
-            throw Rifiuto{u"Attenzione: partita IVA dell'ente non inserita o non corretta!"_s};
+        if (!controllaIdentita(*this, p)) return false;
         const bool dichiarante = !CodiceFiscaleDichiarante.trimmed().isEmpty();
-        if (!dichiarante) {
-            if (!p.yes(u"Confermi l'invio della comunicazione senza il dichiarante?"_s)) return false;
-        } else {
-            if (CodiceFiscaleDichiarante.size() != 16 ||
-                !Globale::ControllaCodiceFiscale(CodiceFiscaleDichiarante))
-                throw Rifiuto{u"Attenzione: codice fiscale del dichiarante non inserito o non corretto!"_s};
-            if (!caricaValida(CodiceCarica))
-                throw Rifiuto{u"Attenzione: codice carica del dichiarante non inserito o non corretto!"_s};
-        }
 
         // 3-4. The settlement period and its row.
         int periodo = 0;
@@ -846,20 +852,8 @@ bool claIva2017::ComunicazioneAnnullamentoFatture(int Anno) {
     fileScritti_.clear();
     Prompt& p = Seams::prompt();
     try {
-        if (CodiceFiscaleEnte.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(CodiceFiscaleEnte))
-            throw Rifiuto{u"Attenzione: codice fiscale dell'ente non inserito o non corretto!"_s};
-        if (PartitaIvaEnte.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(PartitaIvaEnte))
-            throw Rifiuto{u"Attenzione: partita IVA dell'ente non inserita o non corretta!"_s};
+        if (!controllaIdentita(*this, p)) return false;
         const bool dichiarante = !CodiceFiscaleDichiarante.trimmed().isEmpty();
-        if (!dichiarante) {
-            if (!p.yes(u"Confermi l'invio della comunicazione senza il dichiarante?"_s)) return false;
-        } else {
-            if (CodiceFiscaleDichiarante.size() != 16 ||
-                !Globale::ControllaCodiceFiscale(CodiceFiscaleDichiarante))
-                throw Rifiuto{u"Attenzione: codice fiscale del dichiarante non inserito o non corretto!"_s};
-            if (!caricaValida(CodiceCarica))
-                throw Rifiuto{u"Attenzione: codice carica del dichiarante non inserito o non corretto!"_s};
-        }
         const auto risposta = p.input(
             u"Identificativo del file contenente i dati fattura che si vogliono annullare. E' l'identificativo comunicato dal sistema in fase di trasmissione del file"_s);
         if (!risposta || risposta->trimmed().isEmpty()) return false;
