@@ -1,5 +1,7 @@
 #include "common/testing/ServerFtp.h"
 
+#include "common/testing/ProcessoServer.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
@@ -407,28 +409,14 @@ server.serve_forever()
 
 ServerFtpReale::ServerFtpReale(const loopback::CertificatiDiProva& certificati, const QString& utente,
                                const QString& password) {
-    const QString python = u"/usr/bin/python3"_s;
-    if (!QFile::exists(python)) {
-        errore_ = u"python3 non installato (scripts/install-deps.sh)"_s;
-        return;
-    }
-    QProcess verifica;
-    verifica.start(python, {u"-c"_s, u"import pyftpdlib.handlers, OpenSSL"_s});
-    if (!verifica.waitForFinished(20000) || verifica.exitCode() != 0) {
-        errore_ = u"python3-pyftpdlib o python3-openssl non installati (scripts/install-deps.sh)"_s;
-        return;
-    }
     const QString d = dir_.path();
     QDir(d).mkpath(u"radice"_s);
-    QFile script(d + u"/server.py"_s);
-    if (!script.open(QIODevice::WriteOnly) || script.write(kScriptServer) < 0) {
-        errore_ = u"script del server non scritto"_s;
-        return;
-    }
-    script.close();
-    processo_.start(python, {d + u"/server.py"_s, radice(), utente, password,
-                             QString::fromStdString(certificati.fileCertificato()),
-                             QString::fromStdString(certificati.fileChiave()), d + u"/server.log"_s});
+    errore_ = loopback::AvviaScriptPython(
+        processo_, d, kScriptServer, u"import pyftpdlib.handlers, OpenSSL"_s,
+        u"python3-pyftpdlib o python3-openssl non installati (scripts/install-deps.sh)"_s,
+        {radice(), utente, password, QString::fromStdString(certificati.fileCertificato()),
+         QString::fromStdString(certificati.fileChiave()), d + u"/server.log"_s});
+    if (!errore_.isEmpty()) return;
     QByteArray uscita;
     for (int i = 0; i < 200 && porta_ == 0; ++i) {
         if (processo_.state() == QProcess::NotRunning && !processo_.canReadLine()) break;
@@ -441,13 +429,7 @@ ServerFtpReale::ServerFtpReale(const loopback::CertificatiDiProva& certificati, 
 }
 
 ServerFtpReale::~ServerFtpReale() {
-    if (processo_.state() != QProcess::NotRunning) {
-        processo_.terminate();
-        if (!processo_.waitForFinished(5000)) {
-            processo_.kill();
-            processo_.waitForFinished(2000);
-        }
-    }
+    loopback::FermaProcesso(processo_);
 }
 
 QString ServerFtpReale::radice() const {

@@ -1,5 +1,7 @@
 #include "common/testing/ServerNginx.h"
 
+#include "common/testing/ProcessoServer.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -92,13 +94,7 @@ ServerNginx::ServerNginx(const loopback::CertificatiDiProva& certificati) {
 }
 
 ServerNginx::~ServerNginx() {
-    if (processo_.state() != QProcess::NotRunning) {
-        processo_.terminate();
-        if (!processo_.waitForFinished(5000)) {
-            processo_.kill();
-            processo_.waitForFinished(2000);
-        }
-    }
+    loopback::FermaProcesso(processo_);
 }
 
 QString ServerNginx::indirizzo() const {

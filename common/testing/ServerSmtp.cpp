@@ -1,5 +1,7 @@
 #include "common/testing/ServerSmtp.h"
 
+#include "common/testing/ProcessoServer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -60,29 +62,14 @@ loop.run_forever()
 
 ServerSmtpReale::ServerSmtpReale(const loopback::CertificatiDiProva& certificati, const QString& utente,
                                  const QString& password, bool tlsImplicito) {
-    const QString python = u"/usr/bin/python3"_s;
-    if (!QFile::exists(python)) {
-        errore_ = u"python3 non installato (scripts/install-deps.sh)"_s;
-        return;
-    }
-    QProcess verifica;
-    verifica.start(python, {u"-c"_s, u"import aiosmtpd.smtp"_s});
-    if (!verifica.waitForFinished(20000) || verifica.exitCode() != 0) {
-        errore_ = u"python3-aiosmtpd non installato (scripts/install-deps.sh)"_s;
-        return;
-    }
     const QString d = dir_.path();
     QDir(d).mkpath(u"posta"_s);
-    QFile script(d + u"/server.py"_s);
-    if (!script.open(QIODevice::WriteOnly) || script.write(kScriptServer) < 0) {
-        errore_ = u"script del server non scritto"_s;
-        return;
-    }
-    script.close();
-    processo_.start(python,
-                    {d + u"/server.py"_s, d + u"/posta"_s, utente, password,
-                     QString::fromStdString(certificati.fileCertificato()),
-                     QString::fromStdString(certificati.fileChiave()), tlsImplicito ? u"1"_s : u"0"_s});
+    errore_ = loopback::AvviaScriptPython(
+        processo_, d, kScriptServer, u"import aiosmtpd.smtp"_s,
+        u"python3-aiosmtpd non installato (scripts/install-deps.sh)"_s,
+        {d + u"/posta"_s, utente, password, QString::fromStdString(certificati.fileCertificato()),
+         QString::fromStdString(certificati.fileChiave()), tlsImplicito ? u"1"_s : u"0"_s});
+    if (!errore_.isEmpty()) return;
     for (int i = 0; i < 200 && porta_ == 0; ++i) {
         if (processo_.state() == QProcess::NotRunning && !processo_.canReadLine()) break;
         processo_.waitForReadyRead(100);
@@ -100,13 +87,7 @@ ServerSmtpReale::ServerSmtpReale(const loopback::CertificatiDiProva& certificati
 }
 
 ServerSmtpReale::~ServerSmtpReale() {
-    if (processo_.state() != QProcess::NotRunning) {
-        processo_.terminate();
-        if (!processo_.waitForFinished(5000)) {
-            processo_.kill();
-            processo_.waitForFinished(2000);
-        }
-    }
+    loopback::FermaProcesso(processo_);
 }
 
 std::vector<ServerSmtpReale::Messaggio> ServerSmtpReale::messaggi() const {

@@ -1,5 +1,7 @@
 #include "common/testing/ServerSsh.h"
 
+#include "common/testing/ProcessoServer.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -74,13 +76,7 @@ ServerSshReale::ServerSshReale() {
 }
 
 ServerSshReale::~ServerSshReale() {
-    if (processo_.state() != QProcess::NotRunning) {
-        processo_.terminate();
-        if (!processo_.waitForFinished(5000)) {
-            processo_.kill();
-            processo_.waitForFinished(2000);
-        }
-    }
+    loopback::FermaProcesso(processo_);
 }
 
 bool ServerSshReale::chiaveNuova(const QString& file, const QString& frase) {
