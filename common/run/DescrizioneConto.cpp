@@ -15,7 +15,7 @@ namespace {
 const QString kCercaPdcF = u"claPdcF.Cerca"_s;
 const QString kCercaPdcEP = u"claPdcEP.Cerca"_s;
 
-// The levels of a code "1.2.3" as bytes (the charts' codes); nullopt when a
+// The levels of a dotted code as bytes (the charts' codes); nullopt when a
 // level is not a number in 0..255 or the count differs.
 std::optional<QList<int>> livelli(const QString& testo, int quanti) {
     const QStringList parti = testo.trimmed().split(u'.');

@@ -9,8 +9,8 @@
 namespace Globale {
 
 // The extended description of an account code: kind "E" or "U" a financial
-// account ("U 1.2.3.4", of that kind), "C", "P" or "FO" an economic/patrimonial
-// one ("300.1.1"). Not found (any other kind, a code that does not decode, no
+// account (kind, blank, four dotted levels), "C", "P" or "FO" an
+// economic/patrimonial one (three dotted levels). Not found (any other kind, a code that does not decode, no
 // such account): "*** Conto non trovato ***" and trovato false.
 QString DescrizioneConto(const QString& tipo, const QString& codice, bool& trovato);
 

@@ -188,7 +188,7 @@ struct Tesoreria : ServiziTesoreria {
     }
 };
 
-// Records the cost centres whose course budget was opened ("1.2.3 description").
+// Records the cost centres whose course budget was opened (dotted code, blank, description).
 struct BudgetCorsi : ServiziBudgetCorsi {
     QStringList aperti;
     void ApriCdC(int cdc1, int cdc2, int cdc3, const QString& descrizione) override {

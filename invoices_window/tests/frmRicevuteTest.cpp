@@ -116,7 +116,7 @@ class RicevuteProva : public prova::FattureProva {
     T* ctl(const char* nome) {
         return ricevute_->findChild<T*>(QString::fromLatin1(nome));
     }
-    // Fills the head of a new receipt: description, party 10, cash account 15.1.1.
+    // Fills the head of a new receipt: description, party 10, the cash account.
     void testata() {
         ctl<QLineEdit>("txtDescrizione")->setText(u"Quote"_s);
         ASSERT_TRUE(ctl<::ucoCliFor>("ucoCliFor")->Cerca(10));

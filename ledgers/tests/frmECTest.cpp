@@ -370,7 +370,7 @@ class ContabilizzaScadenze : public Scadenze {
         conto(10, 1, 1, u"Cassa"_s, {});
         conto(40, 1, 7, u"Clienti Rossi"_s, u"C"_s);
         conto(50, 1, 7, u"Fornitori Rossi"_s, u"F"_s);
-        // The search of "Conto Cassa" offers cash accounts: the user takes 10.1.1.
+        // The search of "Conto Cassa" offers cash accounts: the user takes "Cassa".
         Seams::pickers().add(Conti::Ricerche, [this](const QVariantMap& a) -> std::optional<QVariantMap> {
             tipiCercati.push_back(a.value(u"Tipo"_s).toString());
             return QVariantMap{
@@ -388,7 +388,7 @@ class ContabilizzaScadenze : public Scadenze {
             u"FlIva, FlMovCdC) VALUES (?, ?, ?, ?, 'P', ?, 0, ?, 0, 0)"_s,
             {m, co, p, descrizione, flagCF.isEmpty() ? QVariant() : QVariant(flagCF), m == 10});
     }
-    // Party 7, with or without its account 40.1.7.
+    // Party 7, with or without its customer account.
     void rossi(bool conConto) {
         c().exec(
             u"INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) VALUES (7, 'Rossi Srl', ?, ?, ?)"_s,

@@ -1,6 +1,6 @@
 #pragma once
 // A schema of the invoice-data files written for the tests from the files' element
-// table (layouts 2.1 and 2.1.1 are not shipped): the elements, their order and
+// table (the official schemas of the later layouts are not shipped): the elements, their order and
 // counts, amounts with two decimals, dates, document kinds and natures.
 
 #include <QString>
