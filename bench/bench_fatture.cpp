@@ -14,6 +14,7 @@
 // rows, the customer, the payment terms and their instalment rules. Target:
 // within 3 times ("ratio"), on both kinds.
 
+#include "bench/BenchServer.h"
 #include "body/claEnte.h"
 #include "common/db/Db.h"
 #include "common/grid/GridBuffer.h"
@@ -50,18 +51,10 @@ struct Ente {
 // rows); null when the server kind is asked for and no server is configured.
 std::unique_ptr<Ente> ente(DbKind kind) {
     auto e = std::make_unique<Ente>();
-    if (kind == DbKind::File) {
-        e->o = db::ConnectionOptions::sqlite(e->dir.filePath(QStringLiteral("Sorvane1.db")), true);
-    } else {
-        const QString host = qEnvironmentVariable("SORVANE_PG_HOST");
-        if (host.isEmpty()) return nullptr;
-        e->o = db::ConnectionOptions::postgres(
-            host, qEnvironmentVariableIntValue("SORVANE_PG_PORT"),
-            qEnvironmentVariable("SORVANE_PG_USER", QStringLiteral("postgres")),
-            qEnvironmentVariable("SORVANE_PG_PASSWORD"), QStringLiteral("postgres"));
-        db::Connection::open(e->o)->exec(QStringLiteral("DROP DATABASE IF EXISTS \"SorvaneBenchFatture\""));
-        e->o.database = QStringLiteral("SorvaneBenchFatture");
-    }
+    const std::optional<db::ConnectionOptions> o =
+        bench::nuovoEnte(kind, e->dir.path(), QStringLiteral("SorvaneBenchFatture"));
+    if (!o) return nullptr;
+    e->o = *o;
     CreazioneDatabase().Crea(TipoDatabase::Azienda, e->o);
     auto c = db::Connection::open(e->o);
     const bool file = kind == DbKind::File;
@@ -333,18 +326,10 @@ constexpr int kRigheFPA = 500;
 // payment terms of two instalments; null without a server for the server kind.
 std::unique_ptr<Ente> enteFPA(DbKind kind) {
     auto e = std::make_unique<Ente>();
-    if (kind == DbKind::File) {
-        e->o = db::ConnectionOptions::sqlite(e->dir.filePath(QStringLiteral("Sorvane1.db")), true);
-    } else {
-        const QString host = qEnvironmentVariable("SORVANE_PG_HOST");
-        if (host.isEmpty()) return nullptr;
-        e->o = db::ConnectionOptions::postgres(
-            host, qEnvironmentVariableIntValue("SORVANE_PG_PORT"),
-            qEnvironmentVariable("SORVANE_PG_USER", QStringLiteral("postgres")),
-            qEnvironmentVariable("SORVANE_PG_PASSWORD"), QStringLiteral("postgres"));
-        db::Connection::open(e->o)->exec(QStringLiteral("DROP DATABASE IF EXISTS \"SorvaneBenchFPA\""));
-        e->o.database = QStringLiteral("SorvaneBenchFPA");
-    }
+    const std::optional<db::ConnectionOptions> o =
+        bench::nuovoEnte(kind, e->dir.path(), QStringLiteral("SorvaneBenchFPA"));
+    if (!o) return nullptr;
+    e->o = *o;
     CreazioneDatabase().Crea(TipoDatabase::Azienda, e->o);
     auto c = db::Connection::open(e->o);
     const Amount cinque = *Amount::parseC(u"5");
