@@ -74,10 +74,13 @@ void BM_RicercaRigheAperteAMano(benchmark::State& state) {
     db::Connection& c = *Globale::Run().cnAzienda;
     const QString sql =
         u"SELECT PrimaNotaTesta.*, TabCollProf.Tipo AS TipoRA, TabCollProf.Titolo AS TitoloRA, "
-        u"TabCollProf.Categoria AS CategoriaRA, TabCollProf.Capitolo AS CapitoloRA, TabCollProf.Voce AS VoceRA, "
+        u"TabCollProf.Categoria AS CategoriaRA, TabCollProf.Capitolo AS CapitoloRA, TabCollProf.Voce AS "
+        u"VoceRA, "
         u"PrimaNotaTesta.Descrizione AS PrimaNotaTestaDescrizione, PrimaNotaFin.CliFor AS CliForFin, "
-        u"PrimaNotaFin.Mastro AS MastroFin, PrimaNotaFin.Conto AS ContoFin, PrimaNotaFin.Partita AS PartitaFin, "
-        u"PrimaNotaFin.Riga AS RigaFin FROM TabCollProf RIGHT JOIN (PrimaNotaTesta RIGHT JOIN PrimaNotaFin ON "
+        u"PrimaNotaFin.Mastro AS MastroFin, PrimaNotaFin.Conto AS ContoFin, PrimaNotaFin.Partita AS "
+        u"PartitaFin, "
+        u"PrimaNotaFin.Riga AS RigaFin FROM TabCollProf RIGHT JOIN (PrimaNotaTesta RIGHT JOIN PrimaNotaFin "
+        u"ON "
         u"(PrimaNotaTesta.NumReg = PrimaNotaFin.NumReg) AND (PrimaNotaTesta.Anno = PrimaNotaFin.Anno)) ON "
         u"TabCollProf.Codice = PrimaNotaTesta.CollProf WHERE 1 = 1 AND PrimaNotaFin.AnnoI = ? AND "
         u"PrimaNotaFin.Impegno = ? AND PrimaNotaFin.ProgressivoI = ? AND (PrimaNotaFin.Importo <> "

@@ -38,9 +38,10 @@ EnteFattura* ente(DbKind kind) {
                 u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
                 u"VALUES ('U', 1, 2, ?, 0, 'Forniture', 'C')"_s,
                 {i});
-            c.exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, Indetraibile) VALUES "
-                   u"(?, 'Aliquota', 'N', ?, 0)"_s,
-                   {u"A%1"_s.arg(i - 1), 10000 * i});
+            c.exec(
+                u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, Indetraibile) VALUES "
+                u"(?, 'Aliquota', 'N', ?, 0)"_s,
+                {u"A%1"_s.arg(i - 1), 10000 * i});
         }
         t.commit();
         c.exec(u"ANALYZE"_s);
