@@ -1,9 +1,10 @@
 #include "einvoice_window/frmFPA.h"
 
+#include "common/net/Rete.h"
+#include "common/run/Anagrafiche.h"
 #include "common/run/DescrizioneConto.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
-#include "common/net/Rete.h"
 #include "common/values/FiltriInput.h"
 #include "common/values/Valori.h"
 #include "common/widgets/Aspetto.h"
@@ -11,7 +12,6 @@
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
-#include "common/run/Anagrafiche.h"
 #include "einvoice_window/AiutiFatturaPA.h"
 #include "parties/claCliFor.h"
 #include "parties/frmCliFor.h"
@@ -20,13 +20,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QSettings>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <exception>
 
@@ -86,7 +86,8 @@ const Voce kTipiDocumento[] = {
     {u"TD17"_s, u"Integrazione/autofattura per acquisto servizi dall’estero"_s},
     {u"TD18"_s, u"Integrazione per acquisto di beni intracomunitari"_s},
     {u"TD19"_s, u"Integrazione/autofattura per acquisto di beni ex art.17 c.2 DPR 633/72"_s},
-    {u"TD20"_s, u"Da “autofattura” ad “autofattura per regolarizzazione e integrazione delle fatture (ex art.6 c.8 d.lgs. 471/97  o  art.46 c.5 D.L. 331/93)”"_s},
+    {u"TD20"_s,
+     u"Da “autofattura” ad “autofattura per regolarizzazione e integrazione delle fatture (ex art.6 c.8 d.lgs. 471/97  o  art.46 c.5 D.L. 331/93)”"_s},
     {u"TD21"_s, u"Autofattura per splafonamento"_s},
     {u"TD22"_s, u"Estrazione beni da Deposito IVA"_s},
     {u"TD23"_s, u"Estrazione beni da Deposito IVA con versamento dell’IVA"_s},
@@ -121,7 +122,8 @@ const Voce kNature[] = {
     {u"N6.7"_s, u"inversione contabile – prestazioni comparto edile e settori connessi"_s},
     {u"N6.8"_s, u"inversione contabile – operazioni settore energetico"_s},
     {u"N6.9"_s, u"inversione contabile – altri casi"_s},
-    {u"N7"_s, u"IVA assolta in altro stato UE (vendite a distanza ex art. 40 c. 3 e 4 e art. 41 c. 1 lett. b, DL 331/93; prestazione di servizi di telecomunicazioni, tele-radiodiffusione ed elettronici ex art. 7-sexies lett. f, g, art. 74-sexies DPR 633/72)"_s},
+    {u"N7"_s,
+     u"IVA assolta in altro stato UE (vendite a distanza ex art. 40 c. 3 e 4 e art. 41 c. 1 lett. b, DL 331/93; prestazione di servizi di telecomunicazioni, tele-radiodiffusione ed elettronici ex art. 7-sexies lett. f, g, art. 74-sexies DPR 633/72)"_s},
 };
 
 QString testo(const QVariant& v) {
@@ -153,7 +155,7 @@ GridRow& mittenteCorrente() {
 
 }  // namespace
 
-namespace FatturaRicevuta {
+namespace FinestraFPA {
 QString CodiceFiscaleEnteAnnotazioni() {
     const QString ini = Rete::FileImpostazioniInstallazione();
     if (ini.isEmpty() || !QFile::exists(ini)) return {};
@@ -162,7 +164,7 @@ QString CodiceFiscaleEnteAnnotazioni() {
         .toString()
         .trimmed();
 }
-}  // namespace FatturaRicevuta
+}  // namespace FinestraFPA
 
 // --- window -------------------------------------------------------------------------------------
 
@@ -190,7 +192,8 @@ frmFPA::frmFPA(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::frmF
 }
 
 frmFPA::~frmFPA() {
-    if (mittenteCorrente().isValid() && &mittenteCorrente().model()->buffer() == &ui_->dbgFPA->model().buffer())
+    if (mittenteCorrente().isValid() &&
+        &mittenteCorrente().model()->buffer() == &ui_->dbgFPA->model().buffer())
         mittenteCorrente() = GridRow();
 }
 
@@ -206,9 +209,9 @@ void frmFPA::ImpostaFinestra() {
     Globale::CentraForm(this);
     Globale::ImpostaAspettoForm(this);
     for (const Pulsante& p : kPulsanti) {
-        QAction* a = Globale::AggiungiPulsante(ui_->Toolbar, QString::fromUtf16(p.chiave),
-                                               QString::fromUtf16(p.didascalia), QString::fromUtf16(p.immagine),
-                                               QString::fromUtf16(p.tooltip), aut_, p.diritto);
+        QAction* a = Globale::AggiungiPulsante(
+            ui_->Toolbar, QString::fromUtf16(p.chiave), QString::fromUtf16(p.didascalia),
+            QString::fromUtf16(p.immagine), QString::fromUtf16(p.tooltip), aut_, p.diritto);
         if (QString::fromUtf16(p.chiave) != u"Conferma"_s) a->setVisible(false);
     }
     auto* strumenti = new QMenu(ui_->mnuStrumenti);
@@ -220,12 +223,10 @@ void frmFPA::ImpostaFinestra() {
     GridModel& m = ui_->dbgFPA->model();
     GridValueList& rit = m.valueList(u"TipoRitenuta"_s);
     rit.clear();
-    const Voce ritenute[] = {{u"RT01"_s, u"ritenuta persone fisiche"_s},
-                             {u"RT02"_s, u"ritenuta persone giuridiche"_s},
-                             {u"RT03"_s, u"contributo INPS"_s},
-                             {u"RT04"_s, u"contributo ENASARCO"_s},
-                             {u"RT05"_s, u"contributo ENPAM"_s},
-                             {u"RT06"_s, u"altro contributo previdenziale"_s}};
+    const Voce ritenute[] = {
+        {u"RT01"_s, u"ritenuta persone fisiche"_s}, {u"RT02"_s, u"ritenuta persone giuridiche"_s},
+        {u"RT03"_s, u"contributo INPS"_s},          {u"RT04"_s, u"contributo ENASARCO"_s},
+        {u"RT05"_s, u"contributo ENPAM"_s},         {u"RT06"_s, u"altro contributo previdenziale"_s}};
     for (const Voce& v : ritenute) rit.add(v.valore, v.testo);
     GridValueList& nat = m.valueList(u"Natura"_s);
     nat.clear();
@@ -264,8 +265,9 @@ void frmFPA::ImpostaFinestra() {
     const QString cfg = Globale::Abilitazioni().FatturaPA_Cfg();
     flSdiPec_ = cfg.contains(u"SdiPec"_s);
     ui_->txtDescrizione->setMaxLength(255);
-    for (QWidget* w : std::initializer_list<QWidget*>{ui_->lblCausali, ui_->cmbCausali, ui_->chkRegMan,
-                                                      ui_->chkLiqMultiImpegno, ui_->lblIvaReg, ui_->cmbIvaReg})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui_->lblCausali, ui_->cmbCausali, ui_->chkRegMan,
+                                         ui_->chkLiqMultiImpegno, ui_->lblIvaReg, ui_->cmbIvaReg})
         w->setVisible(false);
     ui_->fraAutofattura->setVisible(false);
     ui_->txtControlli->setVisible(false);
@@ -282,7 +284,9 @@ bool frmFPA::CaricaFattura(claFPA& oFPA, int anno, bool ScegliLotto) {
     Anno = anno;
     const RunState& run = Globale::Run();
     claAbilitazioni& abil = Globale::Abilitazioni();
-    if (!Procedura.isEmpty()) aut_.Autorizzazione(run.UtenteCorrente.Nome, Procedura, run.UtenteCorrente.Gruppo);
+    flX_ = abil.FatturaPA_X();
+    if (!Procedura.isEmpty())
+        aut_.Autorizzazione(run.UtenteCorrente.Nome, Procedura, run.UtenteCorrente.Gruppo);
     if (QAction* c = Globale::Pulsante(ui_->Toolbar, u"Conferma"_s)) c->setVisible(aut_.flInserisci);
     if (Anno == Seams::today().year()) ui_->txtData->setText(Seams::today().toString(u"dd/MM/yyyy"_s));
     if (Ente_GestIVA == u"N"_s) ui_->chkIVA->setEnabled(false);
@@ -309,8 +313,8 @@ bool frmFPA::CaricaFattura(claFPA& oFPA, int anno, bool ScegliLotto) {
     if (flSeparata) imp.AttivitaDefault = Globale::AttivitaDefault(m.valueList(u"Separata"_s));
     if (flCdC) Globale::CaricaValueListCdC(m.valueList(u"CdC"_s));
     caricamento_ = true;
-    const EsitoTabelleFattura e = TabelleFattura::CaricaTabelleFattura(Globale::ConnessioneEnte(), oFPA,
-                                                                         m.buffer(), imp);
+    const EsitoTabelleFattura e =
+        TabelleFattura::CaricaTabelleFattura(Globale::ConnessioneEnte(), oFPA, m.buffer(), imp);
     caricamento_ = false;
     if (!e.caricata) return false;
     flContabilizzaTotale = e.flContabilizzaTotale;
@@ -327,22 +331,27 @@ bool frmFPA::CaricaFattura(claFPA& oFPA, int anno, bool ScegliLotto) {
     }
 
     mostraPulsante(u"SchedaFPA"_s, true);
-    const QString cfEnte = FatturaRicevuta::CodiceFiscaleEnteAnnotazioni();
-    flEnteAnnotazioni_ = !cfEnte.isEmpty() && cfEnte.compare(Ente_CodiceFiscale.trimmed(), Qt::CaseInsensitive) == 0;
+    const QString cfEnte = FinestraFPA::CodiceFiscaleEnteAnnotazioni();
+    flEnteAnnotazioni_ =
+        !cfEnte.isEmpty() && cfEnte.compare(Ente_CodiceFiscale.trimmed(), Qt::CaseInsensitive) == 0;
     const claFPAPAssiva& rec = oFPA.FatturaPA_Passiva;
     if (!economico() || flEnteAnnotazioni_) {
-        const bool attesa = rec.StatoArchiviazione == u"0"_s &&
-                            (rec.StatoEsiti == u"InAttesaEsito"_s || rec.StatoEsiti == u"0"_s ||
-                             rec.StatoEsiti == u"3"_s);
+        const bool attesa =
+            rec.StatoArchiviazione == u"0"_s &&
+            (rec.StatoEsiti == u"InAttesaEsito"_s || rec.StatoEsiti == u"0"_s || rec.StatoEsiti == u"3"_s);
         mostraPulsante(u"Notifica"_s, !flSdiPec_ && ((!oFPA.flFatturaPA_WS) || attesa));
         // The web service's client is part of the program: its check always holds.
-        if (oFPA.flFatturaPA_WS && oFPA.FpaWsVersione.compare(u"1.0.0.1"_s) >= 0) mostraPulsante(u"Esiti"_s, true);
+        if (oFPA.flFatturaPA_WS && oFPA.FpaWsVersione.compare(u"1.0.0.1"_s) >= 0)
+            mostraPulsante(u"Esiti"_s, true);
     }
-    if (abil.FatturaPA_X()) {
+    if (flX_) {
         mostraPulsante(u"Conferma"_s, false);
         ui_->fraDatiReg->setEnabled(flEnteAnnotazioni_);
     }
-    if (oFPA.flFatturaPA_WS && rec.StatoArchiviazione == u"0"_s) mostraPulsante(u"Aggiorna"_s, true);
+    if (oFPA.flFatturaPA_WS && rec.StatoArchiviazione == u"0"_s) {
+        mostraPulsante(u"Aggiorna"_s, true);
+        if (abil.FatturaPA_Cfg().contains(u"SetDatiReg"_s)) SetDatiReg(true);
+    }
 
     FlAutofattura = false;
     if (economico() && abil.SplitPayment().size() <= 1) impostazioniAutofattura();
@@ -363,7 +372,8 @@ void frmFPA::impostazioniAutofattura() {
             ui_->mnuStrumenti->setVisible(true);
         }
     }
-    const QString etichette[] = {u"AutofatturaIvaReg_"_s, u"AutofatturaContoCF_"_s, u"AutofatturaContoRicavo_"_s};
+    const QString etichette[] = {u"AutofatturaIvaReg_"_s, u"AutofatturaContoCF_"_s,
+                                 u"AutofatturaContoRicavo_"_s};
     for (int i = 0; i < 3; ++i) {
         const int da = nota.indexOf(etichette[i]);
         if (da < 0) continue;
@@ -389,6 +399,37 @@ void frmFPA::impostazioniAutofattura() {
     }
 }
 
+void frmFPA::SetDatiReg(bool flModDatiReg) {
+    if (!fpa_ || !fpa_->flFatturaPA_WS) return;
+    const claFPAPAssiva& rec = fpa_->FatturaPA_Passiva;
+    if (rec.StatoArchiviazione == u"0"_s) mostraPulsante(u"Aggiorna"_s, true);
+    GridBuffer& b = ui_->dbgFPA->model().buffer();
+    if (b.bandCount() == 0 || b.topRowCount() == 0) return;
+    GridRow doc = b.topRow(0);
+    // Each step on its own: a failure skips that step only.
+    const auto passo = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+        }
+    };
+    caricamento_ = true;  // the row's rules wait for the values
+    passo([&] { doc.setValue(u"NumReg"_s, rec.NumReg); });
+    passo([&] { doc.setValue(u"DataReg"_s, rec.DataReg.isValid() ? QVariant(rec.DataReg) : QVariant()); });
+    passo([&] { doc.setValue(u"IN_NumProt"_s, rec.NumProt.left(20)); });
+    passo([&] {
+        doc.setValue(u"IN_DataProt"_s, rec.DataProt.isValid() ? QVariant(rec.DataProt) : QVariant());
+    });
+    caricamento_ = false;
+    passo([&] { (void)b.updateRow(doc); });
+    for (const QString& k : {u"NumReg"_s, u"DataReg"_s}) {
+        mostraColonna(kDocumento, k, true);
+        doc.setCellLocked(k, !flModDatiReg);
+        doc.setCellAppearance(k, flModDatiReg ? kBianco : kGrigio);
+    }
+    dbgFPA_InitializeRow(doc, true);
+}
+
 void frmFPA::MsgAdd(const QString& Messaggio) {
     ui_->txtControlli->setPlainText(ui_->txtControlli->toPlainText() + Messaggio + u"\n"_s);
     ui_->txtControlli->setVisible(!ui_->txtControlli->toPlainText().trimmed().isEmpty());
@@ -401,7 +442,7 @@ void frmFPA::ImpostaLayout(QVector<GridBand>& bande) const {
     // entered, not changed), disabled.
     auto att = [](GridColumn c) { return c.readOnly(); };
     auto grigio = [&](GridColumn c) { return att(std::move(c)).appearance(kGrigio); };
-    const bool x = Globale::Abilitazioni().FatturaPA_X();
+    const bool x = flX_;
     const bool ws = fpa_ && fpa_->flFatturaPA_WS;
     const QString avere = kGrigioAvere;
 
@@ -421,12 +462,17 @@ void frmFPA::ImpostaLayout(QVector<GridBand>& bande) const {
         GridColumn(u"IN_DataSca"_s, u"Data Sca."_s, 12).data().position(11).appearance(kBianco),
         GridColumn(u"NumReg"_s, u"Num.Reg."_s, 12).maxLength(10).position(12).appearance(kBianco).hide(!x),
         GridColumn(u"DataReg"_s, u"Data Reg."_s, 12).data().position(13).appearance(kBianco).hide(!x),
-        grigio(GridColumn(u"RA_TipoRitenuta"_s, u"Tipo Rit."_s, 15).valueList(u"TipoRitenuta"_s).position(14)),
+        grigio(
+            GridColumn(u"RA_TipoRitenuta"_s, u"Tipo Rit."_s, 15).valueList(u"TipoRitenuta"_s).position(14)),
         att(GridColumn(u"RA_ImportoRitenuta"_s, u"Imp. Rit."_s, 15).importo().position(15)).appearance(avere),
         grigio(GridColumn(u"RA_AliquotaRitenuta"_s, u"% Rit."_s, 8).percentuale().position(16)),
-        GridColumn(u"RA_CausalePagamento"_s, u"Causale CU"_s, 8).valueList(u"CausaleRA"_s).position(17).appearance(kGrigio),
+        GridColumn(u"RA_CausalePagamento"_s, u"Causale CU"_s, 8)
+            .valueList(u"CausaleRA"_s)
+            .position(17)
+            .appearance(kGrigio),
         grigio(GridColumn(u"CP_AlCassa"_s, u"% Cassa"_s, 8).percentuale().position(18)),
-        att(GridColumn(u"CP_ImportoContributoCassa"_s, u"Imp. Cassa"_s, 15).importo().position(19)).appearance(avere),
+        att(GridColumn(u"CP_ImportoContributoCassa"_s, u"Imp. Cassa"_s, 15).importo().position(19))
+            .appearance(avere),
         grigio(GridColumn(u"CP_AliquotaIVA"_s, u"% IVA"_s, 8).percentuale().position(20)),
         grigio(GridColumn(u"CP_AlCassaINPS"_s, u"% INPS"_s, 8).percentuale().position(21)),
         att(GridColumn(u"CP_ImportoContributoCassaINPS"_s, u"Imp. INPS"_s, 15).importo().position(22))
@@ -465,14 +511,19 @@ void frmFPA::ImpostaLayout(QVector<GridBand>& bande) const {
 
     QVector<GridColumn> dest;
     {
-        const std::pair<const char16_t*, const char16_t*> c[] = {
-            {u"CodiceFiscale", u"Cod. Fiscale"}, {u"PartitaIVA", u"Partita IVA"}, {u"Denominazione", u"Denominazione"},
-            {u"Titolo", u"Titolo On."},         {u"Indirizzo", u"Indirizzo"},     {u"CAP", u"CAP"},
-            {u"Comune", u"Comune"},             {u"Provincia", u"Prov."}};
+        const std::pair<const char16_t*, const char16_t*> c[] = {{u"CodiceFiscale", u"Cod. Fiscale"},
+                                                                 {u"PartitaIVA", u"Partita IVA"},
+                                                                 {u"Denominazione", u"Denominazione"},
+                                                                 {u"Titolo", u"Titolo On."},
+                                                                 {u"Indirizzo", u"Indirizzo"},
+                                                                 {u"CAP", u"CAP"},
+                                                                 {u"Comune", u"Comune"},
+                                                                 {u"Provincia", u"Prov."}};
         const int larghezze[] = {16, 12, 30, 12, 20, 6, 20, 6};
         for (int i = 0; i < 8; ++i)
-            dest << grigio(GridColumn(QString::fromUtf16(c[i].first), QString::fromUtf16(c[i].second), larghezze[i])
-                               .position(i));
+            dest << grigio(
+                GridColumn(QString::fromUtf16(c[i].first), QString::fromUtf16(c[i].second), larghezze[i])
+                    .position(i));
     }
     QVector<GridColumn> contr = {
         grigio(GridColumn(u"RifContratto"_s, u"Contratto"_s, 12).position(0)),
@@ -493,16 +544,31 @@ void frmFPA::ImpostaLayout(QVector<GridBand>& bande) const {
         grigio(GridColumn(u"TipoCessionePrestazione"_s, u"Tipo Riga"_s, 10)
                    .valueList(u"TipoCessionePrestazione"_s)
                    .position(7)),
-        GridColumn(u"IN_TipoImpAcc"_s, u"Tipo"_s, 10).valueList(u"TipoImpAcc"_s).position(8).appearance(kBianco),
+        GridColumn(u"IN_TipoImpAcc"_s, u"Tipo"_s, 10)
+            .valueList(u"TipoImpAcc"_s)
+            .position(8)
+            .appearance(kBianco),
         GridColumn(u"IN_flNuovo"_s, u"Nuovo"_s, 8).flag().position(9).appearance(kBianco),
-        GridColumn(u"IN_DesImpAcc"_s, u"Imp/Acc"_s, 10).button().typing(true).position(10).appearance(kBianco),
+        GridColumn(u"IN_DesImpAcc"_s, u"Imp/Acc"_s, 10)
+            .button()
+            .typing(true)
+            .position(10)
+            .appearance(kBianco),
         GridColumn(u"IN_DesConto"_s, coge ? u"Piano dei Conti"_s : u"Piano dei Conti Fin."_s, 30)
             .button()
             .typing(true)
             .position(11)
             .appearance(kBianco),
-        GridColumn(u"IN_CodIva"_s, u"Cod. IVA"_s, 15).valueList(u"TabIvaCod"_s).position(12).appearance(kBianco).hide(),
-        GridColumn(u"IN_CodIvaA"_s, u"IVA Autof."_s, 15).valueList(u"TabIvaCod"_s).position(13).appearance(kBianco).hide(),
+        GridColumn(u"IN_CodIva"_s, u"Cod. IVA"_s, 15)
+            .valueList(u"TabIvaCod"_s)
+            .position(12)
+            .appearance(kBianco)
+            .hide(),
+        GridColumn(u"IN_CodIvaA"_s, u"IVA Autof."_s, 15)
+            .valueList(u"TabIvaCod"_s)
+            .position(13)
+            .appearance(kBianco)
+            .hide(),
         GridColumn(u"IN_Separata"_s, u"Att.Separata"_s, 15).position(14).appearance(kBianco).hide(),
         GridColumn(u"IN_CdC"_s, u"Centro di Costo"_s, 15).position(15).appearance(kBianco).hide(),
     };
@@ -513,7 +579,8 @@ void frmFPA::ImpostaLayout(QVector<GridBand>& bande) const {
         grigio(GridColumn(u"Imposta"_s, u"Imposta"_s, 15).importo().position(1)),
         grigio(GridColumn(u"AliquotaIVA"_s, u"% IVA"_s, 10).percentuale().position(2)),
         grigio(GridColumn(u"Natura"_s, u"Natura"_s, 15).valueList(u"Natura"_s).position(3)),
-        grigio(GridColumn(u"EsigibilitaIVA"_s, u"Esigibilità"_s, 15).valueList(u"EsigibilitaIVA"_s).position(4)),
+        grigio(
+            GridColumn(u"EsigibilitaIVA"_s, u"Esigibilità"_s, 15).valueList(u"EsigibilitaIVA"_s).position(4)),
         grigio(GridColumn(u"RiferimentoNormativo"_s, u"Rif. Normativo"_s, 20).position(5)),
     };
     QVector<GridColumn> pag = {
@@ -630,7 +697,8 @@ bool frmFPA::pulsanteVisibile(const QString& chiave) const {
 void frmFPA::figura(GridRow& r, const QString& colonna, const QString& nome, const QString& suggerimento) {
     if (!r.hasCell(colonna)) return;
     r.setMark(colonna, u"Figura"_s, nome.isEmpty() ? QVariant() : QVariant(nome));
-    r.setMark(colonna, u"Immagine"_s, nome.isEmpty() ? QVariant() : QVariant(Globale::ListaImmagini().immagine(nome)));
+    r.setMark(colonna, u"Immagine"_s,
+              nome.isEmpty() ? QVariant() : QVariant(Globale::ListaImmagini().immagine(nome)));
     r.setMark(colonna, u"Tooltip"_s, suggerimento.isEmpty() ? QVariant() : QVariant(suggerimento));
 }
 
@@ -645,11 +713,15 @@ QString frmFPA::Suggerimento(const GridRow& riga, const QString& colonna) {
 void frmFPA::AggiornaRighe() {
     GridBuffer& b = ui_->dbgFPA->model().buffer();
     if (b.bandCount() == 0) return;
+    // Every row read first (without their rules), then the rules once per row.
+    QVector<GridRow> righe;
+    caricamento_ = true;
     for (GridRow doc : b.topRows()) {
-        dbgFPA_InitializeRow(doc, true);
-        for (int banda = 1; banda < b.bandCount(); ++banda)
-            for (GridRow r : doc.children(banda)) dbgFPA_InitializeRow(r, true);
+        righe << doc;
+        for (int banda = 1; banda < b.bandCount(); ++banda) righe += doc.children(banda);
     }
+    caricamento_ = false;
+    for (GridRow& r : righe) dbgFPA_InitializeRow(r, true);
     ui_->dbgFPA->applyColumns();
     ui_->dbgFPA->view()->viewport()->update();
 }
@@ -684,14 +756,16 @@ void frmFPA::dbgFPA_InitializeRow(GridRow& r, bool) {
 }
 
 void frmFPA::rigaDocumento(GridRow& r) {
-    const bool x = Globale::Abilitazioni().FatturaPA_X();
+    const bool x = flX_;
     const bool coge = economico();
     mostraColonna(kDocumento, u"ImportoTotale"_s, !importo(r, u"ImportoTotale"_s).isZero());
     mostraColonna(kDocumento, u"Arrotondamento"_s, !importo(r, u"Arrotondamento"_s).isZero());
     mostraColonna(kDocumento, u"Causale"_s, !testo(r.value(u"Causale"_s)).isEmpty());
-    if (!importo(r, u"RA_ImportoRitenuta"_s).isZero() || !importo(r, u"CP_ImportoContributoCassa"_s).isZero()) {
+    if (!importo(r, u"RA_ImportoRitenuta"_s).isZero() ||
+        !importo(r, u"CP_ImportoContributoCassa"_s).isZero()) {
         mostraGruppo(u"RA"_s, true);
-        if (!testo(r.value(u"RA_CausalePagamento"_s)).isEmpty()) r.setCellDisabled(u"RA_CausalePagamento"_s, true);
+        if (!testo(r.value(u"RA_CausalePagamento"_s)).isEmpty())
+            r.setCellDisabled(u"RA_CausalePagamento"_s, true);
     }
     if (!importo(r, u"CP_ImportoContributoCassa"_s).isZero() ||
         !importo(r, u"CP_ImportoContributoCassaINPS"_s).isZero())
@@ -731,10 +805,11 @@ void frmFPA::rigaMittente(GridRow& r) {
     mostraColonna(kMittente, u"Denominazione"_s, denominazione);
 
     claCliFor cf;
+    ++lettureAnagrafica_;
     const int codice = testo(r.value(u"IN_CliFor"_s)).toInt();
     if (codice == 0) {
-        const claCliFor::EsitoCercaMulti m =
-            cf.CercaMulti(testo(r.value(u"CodiceFiscale"_s)), testo(r.value(u"PartitaIVA"_s)), QString(), {}, false);
+        const claCliFor::EsitoCercaMulti m = cf.CercaMulti(
+            testo(r.value(u"CodiceFiscale"_s)), testo(r.value(u"PartitaIVA"_s)), QString(), {}, false);
         if (m.Risultato < 0) {
             r.setValue(u"DesCliFor"_s, kNonTrovata);
             figura(r, u"DesCliFor"_s, u"Nuovo"_s);
@@ -783,7 +858,8 @@ void frmFPA::rigaMittente(GridRow& r) {
         if (valore.isEmpty()) continue;
         const bool uguale = c.esatto ? valore == c.archivio : ugualeTesto(valore, c.archivio);
         if (uguale) continue;
-        figura(r, cella, QString::fromUtf16(c.figura), c.suggerimento ? u"In archivio: "_s + c.archivio : QString());
+        figura(r, cella, QString::fromUtf16(c.figura),
+               c.suggerimento ? u"In archivio: "_s + c.archivio : QString());
         diverso = true;
     }
     GridRow doc = r.parent();
@@ -840,17 +916,19 @@ void frmFPA::rigaDettaglio(GridRow& r) {
         if (iva) {
             figura(r, u"IN_CodIva"_s, testo(r.value(u"IN_CodIva"_s)).isEmpty() ? u"SemRosso"_s : QString());
             if (FlAutofattura)
-                figura(r, u"IN_CodIvaA"_s, testo(r.value(u"IN_CodIvaA"_s)).isEmpty() ? u"SemRosso"_s : QString());
+                figura(r, u"IN_CodIvaA"_s,
+                       testo(r.value(u"IN_CodIvaA"_s)).isEmpty() ? u"SemRosso"_s : QString());
         }
         mostraColonna(kDettaglio, u"IN_Separata"_s, flSeparata);
         if (flSeparata)
-            figura(r, u"IN_Separata"_s, testo(r.value(u"IN_Separata"_s)).isEmpty() ? u"SemRosso"_s : QString());
+            figura(r, u"IN_Separata"_s,
+                   testo(r.value(u"IN_Separata"_s)).isEmpty() ? u"SemRosso"_s : QString());
         mostraColonna(kDettaglio, u"IN_CdC"_s, flCdC);
         if (flCdC)
             figura(r, u"IN_CdC"_s,
                    testo(r.value(u"IN_CdC"_s)).isEmpty() && !coge ? u"SemRosso"_s : QString());
     }
-    if (Globale::Abilitazioni().FatturaPA_X())
+    if (flX_)
         for (const QString& k : {u"IN_flNuovo"_s, u"IN_TipoImpAcc"_s, u"IN_DesConto"_s, u"IN_CodIva"_s,
                                  u"IN_CodIvaA"_s, u"IN_Separata"_s, u"IN_CdC"_s})
             mostraColonna(kDettaglio, k, false);
@@ -994,11 +1072,12 @@ void frmFPA::CercaValoreCella(GridRow r, const QString& k, const QString& tasto)
     ui_->dbgFPA->discardEditor();
     bool scelto = false;
     if (k == u"IN_DesConto"_s) {
-        scelto = Globale::CercaContoDettaglio(*riga, testo(r.value(u"IN_Conto"_s)).isEmpty() ? ricerca : QString());
+        scelto = Globale::CercaContoDettaglio(*riga,
+                                              testo(r.value(u"IN_Conto"_s)).isEmpty() ? ricerca : QString());
     } else {
         const QDate data = QDate::fromString(ui_->txtData->text(), u"dd/MM/yyyy"_s);
         scelto = Globale::CercaImpAccDettaglio(*riga, ricerca, data, true, true, false,
-                                                fpa_->Mittente_IN_CliFor, tasto);
+                                               fpa_->Mittente_IN_CliFor, tasto);
     }
     if (!scelto) return;
     copiaInCorso_ = true;  // the account written by the search is no typed text
@@ -1027,7 +1106,7 @@ void frmFPA::SetCausali() {
         }
         ComboColonne* cau = ui_->cmbCausali;
         // The causals that are no cash movements and move competence or residues.
-        const QStringList colonne = {u"Codice"_s,   u"Descrizione"_s, u"FlMovComp"_s, u"FlMovRes"_s,
+        const QStringList colonne = {u"Codice"_s,    u"Descrizione"_s, u"FlMovComp"_s, u"FlMovRes"_s,
                                      u"FlMandato"_s, u"FlReversale"_s, u"FlMovCassa"_s};
         db::Query q = Globale::ConnessioneEnte().query(
             u"SELECT "_s + colonne.join(u", "_s) +
@@ -1052,7 +1131,8 @@ void frmFPA::SetCausali() {
 void frmFPA::colonneCombo(ComboColonne* c) {
     Globale::ImpostaCombo(c, false, true);
     const int codice = c->colonna(u"Codice"_s), descrizione = c->colonna(u"Descrizione"_s);
-    for (int i = 0; i < c->colonne().size(); ++i) c->tabella()->setColumnHidden(i, i != codice && i != descrizione);
+    for (int i = 0; i < c->colonne().size(); ++i)
+        c->tabella()->setColumnHidden(i, i != codice && i != descrizione);
     if (codice >= 0) c->tabella()->setColumnWidth(codice, 50);
     if (descrizione >= 0) c->tabella()->setColumnWidth(descrizione, 200);
     if (descrizione >= 0) c->setColonnaTesto(descrizione);
@@ -1060,10 +1140,11 @@ void frmFPA::colonneCombo(ComboColonne* c) {
 
 void frmFPA::CaricaRegistriIva(ComboColonne* combo, bool SelezionaDefault, const QString& FlagCF) {
     // The side is bound as a value, never pasted into the statement.
-    const QStringList colonne = {u"Codice"_s,     u"Descrizione"_s, u"FlagCF"_s, u"FlElencoCF"_s,
+    const QStringList colonne = {u"Codice"_s,    u"Descrizione"_s, u"FlagCF"_s, u"FlElencoCF"_s,
                                  u"FlDefault"_s, u"CodSep"_s,      u"CodFat"_s};
     db::Query q = Globale::ConnessioneEnte().query(
-        u"SELECT "_s + colonne.join(u", "_s) + u" FROM TabIvaReg WHERE FlagCF = ? ORDER BY Codice"_s, {FlagCF});
+        u"SELECT "_s + colonne.join(u", "_s) + u" FROM TabIvaReg WHERE FlagCF = ? ORDER BY Codice"_s,
+        {FlagCF});
     combo->setColonne(colonne);
     const int def = combo->colonna(u"FlDefault"_s);
     QVariant predefinito;
@@ -1272,7 +1353,6 @@ void AnagraficaDaFattura(bool Nuovo) {
     else
         f->Modifica(testo(r.value(u"IN_CliFor"_s)).toInt());
     f->exec();
-
 }
 
 }  // namespace Globale

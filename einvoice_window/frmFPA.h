@@ -62,6 +62,10 @@ class frmFPA : public QDialog {
     // tables and the grid, the registration fields and the self-invoice settings.
     // False when the invoice cannot be shown (the reader said why).
     bool CaricaFattura(claFPA& oFPA, int anno, bool ScegliLotto);
+    // An invoice from the web service: its registration references (record's
+    // protocol and registration) copied into the document row, the registration
+    // columns shown, editable when asked.
+    void SetDatiReg(bool flModDatiReg);
     // Appends a line to the checks box (shown when it holds text).
     void MsgAdd(const QString& Messaggio);
 
@@ -88,6 +92,8 @@ class frmFPA : public QDialog {
     void AggiornaRighe();
 
     Grid* griglia() const;
+    // How many times the rows read the registry (the sender row's rules).
+    int LettureAnagrafica() const { return lettureAnagrafica_; }
     claFPA* fattura() const { return fpa_; }
     // The band layout of the grid (groups, captions, widths, formats, access).
     void ImpostaLayout(QVector<GridBand>& bande) const;
@@ -137,6 +143,8 @@ class frmFPA : public QDialog {
     bool copiaInCorso_ = false;
     bool flSdiPec_ = false;
     bool flEnteAnnotazioni_ = false;
+    bool flX_ = false;  // option FatturaPA_X, read when the invoice is loaded
+    int lettureAnagrafica_ = 0;
 };
 
 namespace Globale {
@@ -149,9 +157,9 @@ void AnagraficaDaFattura(bool Nuovo);
 GridRow& RigaMittenteCorrente();
 }  // namespace Globale
 
-namespace FatturaRicevuta {
+namespace FinestraFPA {
 // The installation's specially configured body: its fiscal code, read from the
 // installation's settings file (key "FatturaPA/CodiceFiscaleEnteAnnotazioni");
 // empty when none is set.
 QString CodiceFiscaleEnteAnnotazioni();
-}  // namespace FatturaRicevuta
+}  // namespace FinestraFPA

@@ -6,6 +6,7 @@
 
 #include "charts/tests/EnteProva.h"
 #include "common/db/Parametri.h"
+#include "common/run/Ricerche.h"
 #include "common/run/Seams.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/RunDiProva.h"
@@ -15,17 +16,16 @@
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
-#include "common/run/Ricerche.h"
 #include "einvoice/tests/LetturaDiProva.h"
 #include "einvoice_window/frmFPA.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 #include <QToolBar>
 
 #include <memory>
@@ -44,7 +44,8 @@ void tasto(QWidget* w, Qt::Key k, const QString& testo = {}) {
 
 // The sender block: its personal data and contacts.
 QString cedente(const QString& anagrafica, const QString& contatti = {}) {
-    return u"<CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>01234567890</IdCodice>"
+    return u"<CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>01234567890</"
+           u"IdCodice>"
            u"</IdFiscaleIVA><CodiceFiscale>01234567890</CodiceFiscale><Anagrafica>"_s +
            anagrafica +
            u"</Anagrafica><RegimeFiscale>RF01</RegimeFiscale></DatiAnagrafici><Sede><Indirizzo>Via Roma 3"
@@ -72,8 +73,9 @@ QByteArray fattura(const QString& mittente, const QString& corpo) {
 const QString kDitta = u"<Denominazione>Ditta Srl</Denominazione>"_s;
 // One line of 100.00 at 22 %, its summary (document data after the number).
 QString unaRiga(const QString& documento = {}) {
-    return pl::corpo(u"F7"_s, u"2024-03-01"_s, pl::linea(1, "100.00", "22.00") + pl::riepilogo("22.00", "100.00", "22.00"),
-                     {}, {}, documento);
+    return pl::corpo(u"F7"_s, u"2024-03-01"_s,
+                     pl::linea(1, "100.00", "22.00") + pl::riepilogo("22.00", "100.00", "22.00"), {}, {},
+                     documento);
 }
 // Two lines of 100.00 at 22 %; the summary's taxable amount and tax as given.
 QString dueRighe(const char* imponibile = "200.00", const char* imposta = "44.00") {
@@ -82,7 +84,7 @@ QString dueRighe(const char* imponibile = "200.00", const char* imposta = "44.00
                          pl::riepilogo("22.00", imponibile, imposta));
 }
 
-class FinestraFPA : public ::testing::TestWithParam<DbKind> {
+class FinestraFatturaRicevuta : public ::testing::TestWithParam<DbKind> {
   protected:
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
@@ -94,11 +96,15 @@ class FinestraFPA : public ::testing::TestWithParam<DbKind> {
                 return QVariantMap{{u"DescrizioneExt"_s, u"40.1.1 Fornitori"_s}};
             return std::nullopt;
         });
-        p->add(Conti::CercaPdcF, [](const QVariantMap&) -> std::optional<QVariantMap> { return std::nullopt; });
+        p->add(Conti::CercaPdcF,
+               [](const QVariantMap&) -> std::optional<QVariantMap> { return std::nullopt; });
         p->add(Conti::Ricerche, [this](const QVariantMap& a) -> std::optional<QVariantMap> {
             ricerche_ << a;
-            return QVariantMap{{u"Mastro"_s, 40}, {u"Conto"_s, 1}, {u"Partita"_s, 1},
-                               {u"Descrizione"_s, u"Fornitori"_s}, {u"Flag"_s, u"P"_s}};
+            return QVariantMap{{u"Mastro"_s, 40},
+                               {u"Conto"_s, 1},
+                               {u"Partita"_s, 1},
+                               {u"Descrizione"_s, u"Fornitori"_s},
+                               {u"Flag"_s, u"P"_s}};
         });
         Seams::setPickers(std::move(p));
     }
@@ -149,7 +155,7 @@ class FinestraFPA : public ::testing::TestWithParam<DbKind> {
 
 // --- loading: the sender and the registry ------------------------------------------------------
 
-using frmFPACarica = FinestraFPA;
+using frmFPACarica = FinestraFatturaRicevuta;
 
 TEST_P(frmFPACarica, SenderComparedWithTheRegistry) {
     const QString nonTrovata = u"L'anagrafica non è stata trovata"_s;
@@ -173,8 +179,9 @@ TEST_P(frmFPACarica, SenderComparedWithTheRegistry) {
     // One entry: a name differing by case and blanks only is no difference, an
     // e-mail differing by case is one, with the registry's value as the tooltip.
     c().exec(u"DELETE FROM CliFor WHERE Codice = 8"_s);
-    c().exec(u"UPDATE CliFor SET RagSoc = ' DITTA srl ', email = 'Info@Ditta.it', Mastro = 40, Conto = 1, "
-             u"Partita = 1 WHERE Codice = 7"_s);
+    c().exec(
+        u"UPDATE CliFor SET RagSoc = ' DITTA srl ', email = 'Info@Ditta.it', Mastro = 40, Conto = 1, "
+        u"Partita = 1 WHERE Codice = 7"_s);
     apri(fattura(cedente(kDitta, u"<Email>info@ditta.it</Email>"_s), unaRiga()));
     GridRow m = mittente();
     EXPECT_EQ(m.value(u"IN_CliFor"_s).toInt(), 7);
@@ -252,13 +259,15 @@ TEST_P(frmFPACarica, EditionAndOptionsDecideButtonsAndColumns) {
 
 TEST_P(frmFPACarica, SelfInvoiceSettingsFromTheSplitPaymentNote) {
     Globale::Run().FlCoGe = true;
-    c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, FlDefault) VALUES (1, 'Acquisti', 'F', 0), "
-             u"(3, 'Autofatture', 'C', 0), (4, 'Vendite', 'C', 0)"_s);
+    c().exec(
+        u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, FlDefault) VALUES (1, 'Acquisti', 'F', 0), "
+        u"(3, 'Autofatture', 'C', 0), (4, 'Vendite', 'C', 0)"_s);
     ASSERT_TRUE(Parametri::ScriviParametro(u"SplitPayment"_s, u"S"_s,
                                            u"Autofattura AutofatturaIvaReg_3 AutofatturaContoCF_40.1.1"_s));
     apri(fattura(cedente(kDitta), unaRiga()));
     EXPECT_EQ(f_->A_IvaReg, 3);
-    EXPECT_EQ(Globale::ValoreColonnaCombo(f_->findChild<ComboColonne*>(u"cmbIvaRegA"_s), u"Codice"_s).toInt(), 3);
+    EXPECT_EQ(Globale::ValoreColonnaCombo(f_->findChild<ComboColonne*>(u"cmbIvaRegA"_s), u"Codice"_s).toInt(),
+              3);
     EXPECT_EQ(f_->A_ContoCF, u"40.1.1"_s);
     const QLineEdit* cf = f_->findChild<QLineEdit*>(u"txtA_ContoCF"_s);
     EXPECT_EQ(cf->text(), u"40.1.1 Fornitori"_s);
@@ -266,11 +275,11 @@ TEST_P(frmFPACarica, SelfInvoiceSettingsFromTheSplitPaymentNote) {
     EXPECT_FALSE(f_->FlAutofattura);  // no split payment on the invoice: the menu offers it
 
     // Tags run together by a line break make one token of three parts.
-    ASSERT_TRUE(Parametri::ScriviParametro(u"SplitPayment"_s, u"S"_s,
-                                           u"Autofattura AutofatturaIvaReg_3\r\nAutofatturaContoCF_40.1.1"_s));
+    ASSERT_TRUE(Parametri::ScriviParametro(
+        u"SplitPayment"_s, u"S"_s, u"Autofattura AutofatturaIvaReg_3\r\nAutofatturaContoCF_40.1.1"_s));
     apri(fattura(cedente(kDitta), unaRiga()));
-    EXPECT_TRUE(prompt->texts().contains(
-        u"Parametro errato: AutofatturaIvaReg_3\r\nAutofatturaContoCF_40.1.1"_s))
+    EXPECT_TRUE(
+        prompt->texts().contains(u"Parametro errato: AutofatturaIvaReg_3\r\nAutofatturaContoCF_40.1.1"_s))
         << prompt->texts().join(u'|').toStdString();
     EXPECT_EQ(f_->A_IvaReg, 0);
     Globale::Run().FlCoGe = false;
@@ -278,7 +287,7 @@ TEST_P(frmFPACarica, SelfInvoiceSettingsFromTheSplitPaymentNote) {
 
 // --- the grid's rows ----------------------------------------------------------------------------
 
-using frmFPAGriglia = FinestraFPA;
+using frmFPAGriglia = FinestraFatturaRicevuta;
 
 TEST_P(frmFPAGriglia, TotalsThatDoNotMatchLockTheLinesAfterTheFirst) {
     apri(fattura(cedente(kDitta), dueRighe("210.00", "46.20")));
@@ -363,7 +372,7 @@ TEST_P(frmFPAGriglia, PensionFundShowsBothGroups) {
 
 // --- registration fields ------------------------------------------------------------------------
 
-using frmFPARegistrazione = FinestraFPA;
+using frmFPARegistrazione = FinestraFatturaRicevuta;
 
 TEST_P(frmFPARegistrazione, RegistrationDateChecks) {
     apri(fattura(cedente(kDitta), unaRiga()));
@@ -386,12 +395,13 @@ TEST_P(frmFPARegistrazione, RegistrationDateChecks) {
 
 TEST_P(frmFPARegistrazione, VatRegistersAndTheVatSwitch) {
     Globale::Run().FlCoGe = true;
-    c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, FlDefault) VALUES (1, 'Acquisti', 'F', 0), "
-             u"(2, 'Acquisti bis', 'F', 0), (5, 'Autofatture', 'C', 1)"_s);
+    c().exec(
+        u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, FlDefault) VALUES (1, 'Acquisti', 'F', 0), "
+        u"(2, 'Acquisti bis', 'F', 0), (5, 'Autofatture', 'C', 1)"_s);
     apri(fattura(cedente(kDitta), unaRiga()));
     auto* reg = f_->findChild<ComboColonne*>(u"cmbIvaReg"_s);
     EXPECT_EQ(reg->righe(), 2);
-    EXPECT_EQ(reg->currentIndex(), -1);  // no default register
+    EXPECT_EQ(reg->currentIndex(), -1);                                            // no default register
     EXPECT_EQ(f_->findChild<ComboColonne*>(u"cmbIvaRegA"_s)->currentIndex(), -1);  // never a default
     EXPECT_TRUE(f_->findChild<QCheckBox*>(u"chkIVA"_s)->isChecked());
     c().exec(u"UPDATE TabIvaReg SET FlDefault = 1 WHERE Codice = 2"_s);
