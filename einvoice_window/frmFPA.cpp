@@ -1179,11 +1179,8 @@ bool frmFPA::ControllaDataRegistrazione() {
 }
 
 QString frmFPA::PulisciTesto(const QString& t) {
-    QString r;
-    r.reserve(t.size());
-    for (QChar c : t)
-        if (c.unicode() >= 32 && c.unicode() <= 126) r += c;
-    return r;
+    // Control characters go; accented letters stay, so that names are not mangled.
+    return TabelleFattura::Stampabile(t);
 }
 
 void frmFPA::txtData_GotFocus() {

@@ -75,7 +75,7 @@ class frmFPA : public QDialog {
     // The registration date box: empty or a date of the window's year. Otherwise
     // says why, puts the focus back and answers false.
     bool ControllaDataRegistrazione();
-    // Only the characters of codes 32 to 126.
+    // The text without its control characters (accented letters kept).
     static QString PulisciTesto(const QString& testo);
 
     // The search of a grid cell (sender's registry entry, line account or

@@ -180,12 +180,13 @@ TEST_P(frmFPACarica, SenderComparedWithTheRegistry) {
     // e-mail differing by case is one, with the registry's value as the tooltip.
     c().exec(u"DELETE FROM CliFor WHERE Codice = 8"_s);
     c().exec(
-        u"UPDATE CliFor SET RagSoc = ' DITTA srl ', email = 'Info@Ditta.it', Mastro = 40, Conto = 1, "
+        u"UPDATE CliFor SET RagSoc = ' DITTA srl ', email = 'Info@Ditta.it', Localita = 'FORLÌ', Mastro = 40, Conto = 1, "
         u"Partita = 1 WHERE Codice = 7"_s);
     apri(fattura(cedente(kDitta, u"<Email>info@ditta.it</Email>"_s), unaRiga()));
     GridRow m = mittente();
     EXPECT_EQ(m.value(u"IN_CliFor"_s).toInt(), 7);
     EXPECT_EQ(frmFPA::Figura(m, u"Denominazione"_s), QString());
+    EXPECT_EQ(frmFPA::Figura(m, u"Comune"_s), QString());  // the accented name kept whole
     EXPECT_EQ(frmFPA::Figura(m, u"Email"_s), u"Attenzione"_s);
     EXPECT_EQ(frmFPA::Suggerimento(m, u"Email"_s), u"In archivio: Info@Ditta.it"_s);
     EXPECT_EQ(m.value(u"DesContoCF"_s).toString(), u"40.1.1 Fornitori"_s);
@@ -437,7 +438,7 @@ TEST_P(frmFPARegistrazione, SelfInvoiceAccountByF9AndTheTextFilter) {
     tasto(conto, Qt::Key_A, u"a"_s);  // other keys: nothing special
     EXPECT_EQ(ricerche_.size(), 1);
 
-    EXPECT_EQ(frmFPA::PulisciTesto(u"Forlì\tvia\r\nRoma ~"_s), u"ForlviaRoma ~"_s);
+    EXPECT_EQ(frmFPA::PulisciTesto(u"Forlì\tvia\r\nRoma ~"_s), u"ForlìviaRoma ~"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPACarica, SORVANE_BOTH_KINDS, KindName());
