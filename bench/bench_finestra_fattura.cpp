@@ -68,8 +68,9 @@ struct EnteFinestraFattura {
 void BM_FinestraFattura5000(benchmark::State& state) {
     EnteFinestraFattura* e = bench::entePerTipo<EnteFinestraFattura>(
         DbKind(state.range(0)), u"SorvaneBenchFinestraFPA"_s, [](db::Connection& c) {
-            c.exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, PIVA, Mastro, Conto, Partita) VALUES "
-                   u"(7, 'Ditta Srl', '01234567890', '01234567890', 40, 1, 1)"_s);
+            c.exec(
+                u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, PIVA, Mastro, Conto, Partita) VALUES "
+                u"(7, 'Ditta Srl', '01234567890', '01234567890', 40, 1, 1)"_s);
         });
     if (!bench::apriEnte(state, e ? &e->opzioni : nullptr, 2024)) return;
     db::Connection& c = *Globale::Run().cnAzienda;

@@ -180,7 +180,8 @@ TEST_P(frmFPACarica, SenderComparedWithTheRegistry) {
     // e-mail differing by case is one, with the registry's value as the tooltip.
     c().exec(u"DELETE FROM CliFor WHERE Codice = 8"_s);
     c().exec(
-        u"UPDATE CliFor SET RagSoc = ' DITTA srl ', email = 'Info@Ditta.it', Localita = 'FORLÌ', Mastro = 40, Conto = 1, "
+        u"UPDATE CliFor SET RagSoc = ' DITTA srl ', email = 'Info@Ditta.it', Localita = 'FORLÌ', Mastro = "
+        u"40, Conto = 1, "
         u"Partita = 1 WHERE Codice = 7"_s);
     apri(fattura(cedente(kDitta, u"<Email>info@ditta.it</Email>"_s), unaRiga()));
     GridRow m = mittente();
