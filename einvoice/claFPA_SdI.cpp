@@ -455,8 +455,10 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                 AggLog(u"Attenzione, parametro 'SdiPec' non configurato!"_s);
                 break;
             }
-            if (!Condivisa::ScriviTag(nota, u"SdiPecDataRif"_s, rif.toString(u"dd/MM/yyyy"_s)) ||
-                !ab.FatturaPA_Cfg(nota))
+            // Written when it differs from the stored day (messages of one day write it once).
+            const QString giorno = rif.toString(u"dd/MM/yyyy"_s);
+            if (tagNota(nota, u"SdiPecDataRif"_s) != giorno &&
+                (!Condivisa::ScriviTag(nota, u"SdiPecDataRif"_s, giorno) || !ab.FatturaPA_Cfg(nota)))
                 AggLog(u"Attenzione, errore durante l'aggiornamento del parametro 'SdiPecDataRif'!"_s);
         }
         imap.Chiudi();
