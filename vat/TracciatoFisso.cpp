@@ -69,8 +69,7 @@ void File::Apri(const QString& percorso) {
         const QString e = f_->errorString();
         f_.reset();
         QFile::remove(accanto_);
-        throw InfrastructureError(QStringLiteral("Impossibile scrivere il file"),
-                                  accanto_ + QStringLiteral(": ") + e);
+        throw InfrastructureError(QStringLiteral("Impossibile scrivere il file"), accanto_ + QStringLiteral(": ") + e);
     }
     buffer_.reserve(1 << 20);
 }

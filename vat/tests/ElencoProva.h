@@ -4,11 +4,11 @@
 
 #include "body/claEnte.h"
 
-#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <gtest/gtest.h>
 
 namespace prova {
 
