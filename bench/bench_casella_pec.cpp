@@ -70,15 +70,19 @@ qint64 letturaNuda(int porta, const QList<qint64>& uid) {
         curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &s);
         QByteArray insieme;
         for (qint64 u : uid) insieme += (insieme.isEmpty() ? "" : ",") + QByteArray::number(u);
-        letti = comandoNudo(h, s, "B1", "SELECT \"INBOX\"") + comandoNudo(h, s, "B2", "UID SEARCH SINCE 1-Jan-2025") +
-                comandoNudo(h, s, "B3", "UID FETCH " + insieme + " (UID BODY.PEEK[HEADER.FIELDS (DATE SUBJECT FROM REPLY-TO)])");
+        letti = comandoNudo(h, s, "B1", "SELECT \"INBOX\"") +
+                comandoNudo(h, s, "B2", "UID SEARCH SINCE 1-Jan-2025") +
+                comandoNudo(
+                    h, s, "B3",
+                    "UID FETCH " + insieme + " (UID BODY.PEEK[HEADER.FIELDS (DATE SUBJECT FROM REPLY-TO)])");
     }
     curl_easy_cleanup(h);
     return letti;
 }
 
 void BM_CasellaPec1000(benchmark::State& state) {
-    EntePec* e = bench::entePerTipo<EntePec>(DbKind(state.range(0)), u"SorvaneBenchPec"_s, [](db::Connection&) {});
+    EntePec* e =
+        bench::entePerTipo<EntePec>(DbKind(state.range(0)), u"SorvaneBenchPec"_s, [](db::Connection&) {});
     if (!bench::apriEnte(state, e ? &e->opzioni : nullptr, 2025)) return;
     RunState& r = Globale::Run();
     QTemporaryDir radice;
@@ -92,12 +96,14 @@ void BM_CasellaPec1000(benchmark::State& state) {
     QList<qint64> uid;
     for (int i = 1; i <= 1000; ++i) {
         const QDate giorno = QDate(2025, 1, 1).addDays(i / 10);
-        const QByteArray data = QLocale::c().toString(giorno, u"ddd, dd MMM yyyy"_s).toLatin1() + " 10:00:00 +0100";
-        peer.aggiungi(i, giorno,
-                      "From: \"Per conto di: sdi01@pec.fatturapa.it\" <posta-certificata@pec.gestore.it>\r\n"
-                      "Reply-To: sdi01@pec.fatturapa.it\r\nSubject: POSTA CERTIFICATA: Notifica decorrenza termini " +
-                          QByteArray::number(500000 + i) + "\r\nDate: " + data +
-                          "\r\nContent-Type: text/plain\r\n\r\nNotifica\r\n");
+        const QByteArray data =
+            QLocale::c().toString(giorno, u"ddd, dd MMM yyyy"_s).toLatin1() + " 10:00:00 +0100";
+        peer.aggiungi(
+            i, giorno,
+            "From: \"Per conto di: sdi01@pec.fatturapa.it\" <posta-certificata@pec.gestore.it>\r\n"
+            "Reply-To: sdi01@pec.fatturapa.it\r\nSubject: POSTA CERTIFICATA: Notifica decorrenza termini " +
+                QByteArray::number(500000 + i) + "\r\nDate: " + data +
+                "\r\nContent-Type: text/plain\r\n\r\nNotifica\r\n");
         uid << i;
     }
     Globale::Ente().PecUser = u"ente@pec.prova.it"_s;
@@ -105,8 +111,8 @@ void BM_CasellaPec1000(benchmark::State& state) {
     std::vector<double> rapporti;
     for (auto _ : state) {
         claAbilitazioni().ScriviParametro(u"FatturaPA_Cfg"_s, u"SdiPec"_s,
-                                          u"<SdiPecServer>localhost<SdiPecPorta>"_s + QString::number(peer.port()) +
-                                              u"<SdiPecDataRif>01/01/2025"_s);
+                                          u"<SdiPecServer>localhost<SdiPecPorta>"_s +
+                                              QString::number(peer.port()) + u"<SdiPecDataRif>01/01/2025"_s);
         QElapsedTimer t;
         t.start();
         claFPA_SdI sdi;
@@ -120,6 +126,10 @@ void BM_CasellaPec1000(benchmark::State& state) {
     r.CartellaRadice.clear();
     r.DbPath.clear();
 }
-BENCHMARK(BM_CasellaPec1000)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CasellaPec1000)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace

@@ -57,15 +57,16 @@ int Riempi(db::Connection& c, const QList<FileServizio>& elenco, const Filtri& f
                 .set(u"NumFat"_s, b.NumeroFattura.trimmed().left(20))
                 .set(u"DataFat"_s, dataONull(b.DataFattura))
                 .set(u"NumProt"_s, b.NumeroProtocollo.trimmed().left(20))
-                .set(u"DataProt"_s, dataProt.toDate() > QDate(1899, 12, 30) ? dataProt
-                                                                            : QVariant(QMetaType::fromType<QDate>()))
+                .set(u"DataProt"_s, dataProt.toDate() > QDate(1899, 12, 30)
+                                        ? dataProt
+                                        : QVariant(QMetaType::fromType<QDate>()))
                 .set(u"NumReg"_s, b.NumeroRegistrazione.trimmed().left(20))
                 .set(u"DataReg"_s, dataONull(b.DataRegistrazione))
                 .set(u"Importo"_s, QVariant::fromValue(b.Importo))
                 .set(u"IdDoc"_s, 0.0)
                 .set(u"IdSdi"_s, file.IdSdi)
-                .set(u"DataSdi"_s, file.DataSdi.isValid() ? QVariant(file.DataSdi)
-                                                          : QVariant(QMetaType::fromType<QDate>()))
+                .set(u"DataSdi"_s,
+                     file.DataSdi.isValid() ? QVariant(file.DataSdi) : QVariant(QMetaType::fromType<QDate>()))
                 .set(u"CodiceUfficio"_s, file.CodiceUfficio.trimmed().left(20))
                 .set(u"StatoEsiti"_s, QString::number(file.StatoEsiti == 5 ? b.StatoEsiti : file.StatoEsiti))
                 .set(u"StatoArchiviazione"_s, QString::number(file.StatoArchiviazione));
@@ -81,7 +82,8 @@ QString NomePdf(const QString& cartella, const QString& cognome, const QString& 
                 const QString& numero, const QDate& data) {
     QString c = cartella;
     if (!c.isEmpty() && !c.endsWith(u'/')) c += u'/';
-    const QString mittente = Condivisa::FiltraCaratteri(cognome.trimmed().isEmpty() ? denominazione : cognome, u"FN"_s);
+    const QString mittente =
+        Condivisa::FiltraCaratteri(cognome.trimmed().isEmpty() ? denominazione : cognome, u"FN"_s);
     return c + mittente + u'_' + Condivisa::FiltraCaratteri(numero, u"FN"_s) + u'_' +
            data.toString(u"dd_MM_yyyy"_s) + u".pdf"_s;
 }

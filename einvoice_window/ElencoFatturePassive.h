@@ -24,7 +24,8 @@ QString SqlCasella(bool soloDaRegistrare, bool soloDaProtocollare, int anno, QVa
 
 // One body of a listed file, as the service gives it (dates as text).
 struct Corpo {
-    QString NumeroFattura, DataFattura, NumeroProtocollo, DataProtocollo, NumeroRegistrazione, DataRegistrazione;
+    QString NumeroFattura, DataFattura, NumeroProtocollo, DataProtocollo, NumeroRegistrazione,
+        DataRegistrazione;
     Amount Importo;
     int StatoEsiti = 0;  // the body's own outcome, used when the file's is 5
 };

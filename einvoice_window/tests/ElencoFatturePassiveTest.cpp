@@ -40,9 +40,10 @@ TEST_P(frmFPA_WS, MailboxRowsByYearAndState) {
         {4, u"d.xml"_s, QDate(2023, 5, 1), QDate(2023, 4, 1), nulla, nulla, u"Z"_s},      // another year
     };
     for (const QVariantList& r : righe)
-        c().exec(u"INSERT INTO FpaSdi (IdFpaSdi, NomeFile, DataSdi, DataFat, NumReg, NumProt, Mittente) "
-                 u"VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-                 r);
+        c().exec(
+            u"INSERT INTO FpaSdi (IdFpaSdi, NomeFile, DataSdi, DataFat, NumReg, NumProt, Mittente) "
+            u"VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+            r);
     EXPECT_EQ(elenco(false, false, 2024), (QStringList{u"a.xml"_s, u"b.xml"_s, u"c.xml"_s}));
     EXPECT_EQ(elenco(true, false, 2024), (QStringList{u"a.xml"_s, u"c.xml"_s}));
     EXPECT_EQ(elenco(true, true, 2024), (QStringList{u"a.xml"_s}));
