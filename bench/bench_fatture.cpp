@@ -593,8 +593,10 @@ void apriDocumento(benchmark::State& state, DbKind kind) {
     }
     (void)lettureEditorMs();
     std::vector<double> letture, editor, rapporti;
+    // More rounds from the environment (SORVANE_BENCH_GIRI), to profile the opening.
+    const int giri = std::max(21, qEnvironmentVariableIntValue("SORVANE_BENCH_GIRI"));
     for (auto _ : state) {
-        for (int round = 0; round < 21; ++round) {
+        for (int round = 0; round < giri; ++round) {
             letture.push_back(lettureEditorMs());
             editor.push_back(apri());
             rapporti.push_back(editor.back() / letture.back());
