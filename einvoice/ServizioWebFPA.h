@@ -119,8 +119,9 @@ class ClienteServizioWebFPA {
     virtual FatturaScaricataWS Fattura(const QString& ufficio, double idSdi, bool disimbustata) = 0;
     virtual QByteArray FileEsito(const QString& ufficio, double idSdi, const QString& idEsito) = 0;
     // The accounting references of a received invoice (null dates: none).
-    virtual void Protocollo(const QString& ufficio, double idSdi, const QString& numFat, const QString& numProt,
-                            const QDate& dataProt, const QString& numReg, const QDate& dataReg) = 0;
+    virtual void Protocollo(const QString& ufficio, double idSdi, const QString& numFat,
+                            const QString& numProt, const QDate& dataProt, const QString& numReg,
+                            const QDate& dataReg) = 0;
     // The buyer's outcome: 1 accepts, 0 refuses.
     virtual void EsitoCommittente(const QString& ufficio, double idSdi, int esito, const QString& note) = 0;
     virtual void ResetAreaTest() = 0;
@@ -144,8 +145,8 @@ class ClienteInvioWebFPA {
     // Notifications before version 1.0.0.2: six texts per notification, or ["Errore..."].
     virtual QStringList Notifiche(const QString& idSdi, const QString& testo) = 0;
     // Notifications from version 1.0.0.2.
-    virtual RisultatoNotificheWS Notifiche2(const QString& nomeFile, const QString& testo, const QString& idSdi,
-                                            bool flag1, bool flag2) = 0;
+    virtual RisultatoNotificheWS Notifiche2(const QString& nomeFile, const QString& testo,
+                                            const QString& idSdi, bool flag1, bool flag2) = 0;
 };
 
 // The library: makes the clients. Creating one may fail (ErroreServizioWebFPA)

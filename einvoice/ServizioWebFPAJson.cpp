@@ -25,7 +25,8 @@ QDateTime dataOra(const QJsonValue& v) {
     return t.isValid() ? t : QDateTime(data(v), QTime(0, 0));
 }
 QByteArray byte(const QJsonValue& v) {
-    const auto r = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto r =
+        QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!r) throw ErroreServizioWebFPA(0, u"Contenuto del servizio web non leggibile"_s);
     return *r;
 }
@@ -94,8 +95,8 @@ class Canale {
         if (r.stato >= 400 || r.stato < 200) {
             const QString testo = o.value(u"errore").toString();
             const qint64 codice = o.value(u"codice").toInteger(r.stato);
-            throw ErroreServizioWebFPA(codice, testo.isEmpty() ? u"Risposta HTTP %1 del servizio web"_s.arg(r.stato)
-                                                               : testo);
+            throw ErroreServizioWebFPA(
+                codice, testo.isEmpty() ? u"Risposta HTTP %1 del servizio web"_s.arg(r.stato) : testo);
         }
         if (pe.error != QJsonParseError::NoError || !d.isObject())
             throw ErroreServizioWebFPA(0, u"Risposta del servizio web non leggibile ("_s + operazione + u')');
@@ -120,8 +121,8 @@ class ClienteServizio : public ClienteServizioWebFPA {
     void Account(const QString& cliente, const QString& password) override { c_.account(cliente, password); }
     void Sessione() override { c_.chiama(u"sessione"_s); }
     void ElencoEsteso(bool a) override { esteso_ = a; }
-    QList<FatturaRicevutaWS> Fatture(const QString& ufficio, const QDate& dal, const QDate& al, int statoProtocollo,
-                                     std::optional<int> statoRegistrazione) override {
+    QList<FatturaRicevutaWS> Fatture(const QString& ufficio, const QDate& dal, const QDate& al,
+                                     int statoProtocollo, std::optional<int> statoRegistrazione) override {
         QJsonObject q{{u"codiceUfficio"_s, ufficio},
                       {u"dal"_s, testoData(dal)},
                       {u"al"_s, testoData(al)},
@@ -129,21 +130,24 @@ class ClienteServizio : public ClienteServizioWebFPA {
                       {u"statoProtocollo"_s, statoProtocollo}};
         if (statoRegistrazione) q.insert(u"statoRegistrazione", *statoRegistrazione);
         QList<FatturaRicevutaWS> l;
-        for (const QJsonValue& v : c_.chiama(u"fatture"_s, q).value(u"fatture").toArray()) l << fattura(v.toObject());
+        for (const QJsonValue& v : c_.chiama(u"fatture"_s, q).value(u"fatture").toArray())
+            l << fattura(v.toObject());
         return l;
     }
     QByteArray FileFattura(const QString& ufficio, double idSdi) override {
-        return byte(c_.chiama(u"file"_s, {{u"codiceUfficio"_s, ufficio}, {u"idSdi"_s, idSdi}}).value(u"contenuto"));
+        return byte(
+            c_.chiama(u"file"_s, {{u"codiceUfficio"_s, ufficio}, {u"idSdi"_s, idSdi}}).value(u"contenuto"));
     }
     FatturaScaricataWS Fattura(const QString& ufficio, double idSdi, bool disimbustata) override {
         const QJsonObject o = c_.chiama(
-            u"fattura"_s, {{u"codiceUfficio"_s, ufficio}, {u"idSdi"_s, idSdi}, {u"disimbustata"_s, disimbustata}});
+            u"fattura"_s,
+            {{u"codiceUfficio"_s, ufficio}, {u"idSdi"_s, idSdi}, {u"disimbustata"_s, disimbustata}});
         return {fattura(o.value(u"fattura").toObject()), byte(o.value(u"contenuto"))};
     }
     QByteArray FileEsito(const QString& ufficio, double idSdi, const QString& idEsito) override {
-        return byte(
-            c_.chiama(u"esito"_s, {{u"codiceUfficio"_s, ufficio}, {u"idSdi"_s, idSdi}, {u"idEsito"_s, idEsito}})
-                .value(u"contenuto"));
+        return byte(c_.chiama(u"esito"_s,
+                              {{u"codiceUfficio"_s, ufficio}, {u"idSdi"_s, idSdi}, {u"idEsito"_s, idEsito}})
+                        .value(u"contenuto"));
     }
     void Protocollo(const QString& ufficio, double idSdi, const QString& numFat, const QString& numProt,
                     const QDate& dataProt, const QString& numReg, const QDate& dataReg) override {
@@ -156,8 +160,9 @@ class ClienteServizio : public ClienteServizioWebFPA {
                                     {u"dataRegistrazione"_s, testoData(dataReg)}});
     }
     void EsitoCommittente(const QString& ufficio, double idSdi, int esito, const QString& note) override {
-        c_.chiama(u"esitoCommittente"_s,
-                  {{u"codiceUfficio"_s, ufficio}, {u"idSdi"_s, idSdi}, {u"esito"_s, esito}, {u"note"_s, note}});
+        c_.chiama(
+            u"esitoCommittente"_s,
+            {{u"codiceUfficio"_s, ufficio}, {u"idSdi"_s, idSdi}, {u"esito"_s, esito}, {u"note"_s, note}});
     }
     void ResetAreaTest() override { c_.chiama(u"reset"_s); }
 
@@ -185,15 +190,19 @@ class ClienteInvio : public ClienteInvioWebFPA {
     }
     QStringList RegistraInvio(const QString& nome, const QString& paese, const QString& partitaIva,
                               bool flag) override {
-        return testi(c_.chiama(u"registraInvio"_s,
-                               {{u"nome"_s, nome}, {u"paese"_s, paese}, {u"partitaIva"_s, partitaIva}, {u"flag"_s, flag}})
-                         .value(u"risposta"));
+        return testi(
+            c_.chiama(
+                  u"registraInvio"_s,
+                  {{u"nome"_s, nome}, {u"paese"_s, paese}, {u"partitaIva"_s, partitaIva}, {u"flag"_s, flag}})
+                .value(u"risposta"));
     }
-    RisultatoInvioWS RegistraInvio2(const QString& nome, bool flag, int numero, const QStringList& extra) override {
-        const QJsonObject o = c_.chiama(u"registraInvio2"_s, {{u"nome"_s, nome},
-                                                              {u"flag"_s, flag},
-                                                              {u"numero"_s, numero},
-                                                              {u"extra"_s, QJsonArray::fromStringList(extra)}});
+    RisultatoInvioWS RegistraInvio2(const QString& nome, bool flag, int numero,
+                                    const QStringList& extra) override {
+        const QJsonObject o =
+            c_.chiama(u"registraInvio2"_s, {{u"nome"_s, nome},
+                                            {u"flag"_s, flag},
+                                            {u"numero"_s, numero},
+                                            {u"extra"_s, QJsonArray::fromStringList(extra)}});
         RisultatoInvioWS r;
         r.Successo = o.value(u"successo").toBool();
         r.IdSdi = o.value(u"idSdi").toVariant().toString();
@@ -202,10 +211,11 @@ class ClienteInvio : public ClienteInvioWebFPA {
         return r;
     }
     QStringList Notifiche(const QString& idSdi, const QString& testo) override {
-        return testi(c_.chiama(u"notifiche"_s, {{u"idSdi"_s, idSdi}, {u"testo"_s, testo}}).value(u"risposta"));
+        return testi(
+            c_.chiama(u"notifiche"_s, {{u"idSdi"_s, idSdi}, {u"testo"_s, testo}}).value(u"risposta"));
     }
-    RisultatoNotificheWS Notifiche2(const QString& nomeFile, const QString& testo, const QString& idSdi, bool flag1,
-                                    bool flag2) override {
+    RisultatoNotificheWS Notifiche2(const QString& nomeFile, const QString& testo, const QString& idSdi,
+                                    bool flag1, bool flag2) override {
         const QJsonObject o = c_.chiama(u"notifiche2"_s, {{u"nomeFile"_s, nomeFile},
                                                           {u"testo"_s, testo},
                                                           {u"idSdi"_s, idSdi},
@@ -241,7 +251,8 @@ QString ServizioWebFPAJson::indirizzo() const {
     while (a.endsWith(u'/')) a.chop(1);
     if (a.isEmpty())
         throw ErroreServizioWebFPA(
-            0, u"Indirizzo del servizio web di fatturazione elettronica non impostato (FatturaPA/IndirizzoServizio)"_s);
+            0,
+            u"Indirizzo del servizio web di fatturazione elettronica non impostato (FatturaPA/IndirizzoServizio)"_s);
     return a;
 }
 

@@ -9,12 +9,12 @@
 #include "einvoice/claFPAPAssiva.h"
 #include "shell/claAbilitazioni.h"
 
+#include <zip.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <random>
-#include <zip.h>
 
 using namespace Qt::StringLiterals;
 
@@ -101,7 +101,8 @@ bool claFPA_WS::AttivaWebService() {
         // A client whose session failed is not kept.
         Client2C.reset();
         if (e.numero() == kErroreArgomentoNonValido)
-            Seams::prompt().error(u"Attenzione, servizio di lettura fatture al momento non attivo!\n\n"_s + e.testo());
+            Seams::prompt().error(u"Attenzione, servizio di lettura fatture al momento non attivo!\n\n"_s +
+                                  e.testo());
         else
             erroreComune(e, u"AttivaWebService"_s, true);
         return false;
@@ -119,8 +120,9 @@ bool claFPA_WS::GetFatture(QList<FatturaRicevutaWS>& result, int Anno, int, int 
             al = QDate(Anno + 1, 1, 1);
         }
         if (FpaWsVersione >= u"1.0.0.2"_s) Client2C->ElencoEsteso(true);
-        result = Client2C->Fatture(QString(), dal, al, StatoProtocollo,
-                                   FpaWsVersione < u"1.0.0.3"_s ? std::nullopt : std::optional<int>(StatoRegistrazione));
+        result = Client2C->Fatture(
+            QString(), dal, al, StatoProtocollo,
+            FpaWsVersione < u"1.0.0.3"_s ? std::nullopt : std::optional<int>(StatoRegistrazione));
         return true;
     } catch (const ErroreServizioWebFPA& e) {
         erroreComune(e, u"GetFatture"_s, true);
@@ -152,7 +154,8 @@ bool claFPA_WS::GetFattura2(double IdSdi, const QString& CodiceUfficio, FatturaS
     }
 }
 
-bool claFPA_WS::GetEsito(double IdSdi, const QString& CodiceUfficio, const QString& IdEsito, QByteArray& result) {
+bool claFPA_WS::GetEsito(double IdSdi, const QString& CodiceUfficio, const QString& IdEsito,
+                         QByteArray& result) {
     try {
         if (!Client2C) throw ErroreServizioWebFPA(0, u"Servizio web non attivato"_s);
         result = Client2C->FileEsito(CodiceUfficio, IdSdi, IdEsito);
@@ -171,7 +174,8 @@ bool claFPA_WS::SetProtocollo(const claFPAPAssiva& f) {
     }
     try {
         if (!Client2C) throw ErroreServizioWebFPA(0, u"Servizio web non attivato"_s);
-        Client2C->Protocollo(f.CodiceUfficio, double(f.IdSdi), f.NumFat, f.NumProt, f.DataProt, f.NumReg, f.DataReg);
+        Client2C->Protocollo(f.CodiceUfficio, double(f.IdSdi), f.NumFat, f.NumProt, f.DataProt, f.NumReg,
+                             f.DataReg);
         return true;
     } catch (const ErroreServizioWebFPA& e) {
         erroreComune(e, QString(), false);
@@ -211,47 +215,72 @@ bool claFPA_WS::ResetData() {
 
 QString claFPA_WS::EsitoDescrizione(int s) {
     switch (s) {
-        case 0: return u"La fattura è in attesa della creazione dell'esito da parte della PA"_s;
-        case 1: return u"La PA ha creato un esito di accettazione per la fattura"_s;
-        case 2: return u"La PA ha creato un esito di rifiuto per la fattura"_s;
-        case 3: return u"La PA ha creato un esito per la fattura, ma è stato scartato dallo Sdi"_s;
-        case 4: return u"Lo Sdi ha inviato un avviso di decorrenza termini per la fattura"_s;
-        case 5: return u"La PA ha creato esiti diversi per singola fattura (lotto di fatture)"_s;
-        case -1: return u"Esito sconosciuto"_s;
-        default: return u"*** esito non previsto ***"_s;
+        case 0:
+            return u"La fattura è in attesa della creazione dell'esito da parte della PA"_s;
+        case 1:
+            return u"La PA ha creato un esito di accettazione per la fattura"_s;
+        case 2:
+            return u"La PA ha creato un esito di rifiuto per la fattura"_s;
+        case 3:
+            return u"La PA ha creato un esito per la fattura, ma è stato scartato dallo Sdi"_s;
+        case 4:
+            return u"Lo Sdi ha inviato un avviso di decorrenza termini per la fattura"_s;
+        case 5:
+            return u"La PA ha creato esiti diversi per singola fattura (lotto di fatture)"_s;
+        case -1:
+            return u"Esito sconosciuto"_s;
+        default:
+            return u"*** esito non previsto ***"_s;
     }
 }
 
 QString claFPA_WS::EsitoCodice(int s) const {
     if (!flSoap) return QString::number(s);
     switch (s) {
-        case 0: return u"InAttesaEsito"_s;
-        case 1: return u"EsitoAccettazione"_s;
-        case 2: return u"EsitoRifiuto"_s;
-        case 3: return u"EsitoScartato"_s;
-        case 4: return u"DecorrenzaTermini"_s;
-        default: return {};
+        case 0:
+            return u"InAttesaEsito"_s;
+        case 1:
+            return u"EsitoAccettazione"_s;
+        case 2:
+            return u"EsitoRifiuto"_s;
+        case 3:
+            return u"EsitoScartato"_s;
+        case 4:
+            return u"DecorrenzaTermini"_s;
+        default:
+            return {};
     }
 }
 
 QString claFPA_WS::ArchiviazioneDescrizione(int s) {
     switch (s) {
-        case 0: return u"Documento non ancora conservato"_s;
-        case 1: return u"Eseguito il pacchetto di versamento"_s;
-        case 2: return u"Eseguita la ricevuta di versamento"_s;
-        case 3: return u"Documento conservato"_s;
-        default: return u"*** stato non previsto ***"_s;
+        case 0:
+            return u"Documento non ancora conservato"_s;
+        case 1:
+            return u"Eseguito il pacchetto di versamento"_s;
+        case 2:
+            return u"Eseguita la ricevuta di versamento"_s;
+        case 3:
+            return u"Documento conservato"_s;
+        default:
+            return u"*** stato non previsto ***"_s;
     }
 }
 
 QString claFPA_WS::TipoEsitoFatturaDescrizione(int t) {
     switch (t) {
-        case 0: return u"Notifica esito committente di accettazione"_s;
-        case 1: return u"Notifica esito committente di rifiuto"_s;
-        case 2: return u"Scarto esito committente"_s;
-        case 3: return u"Notifica di decorrenza termini"_s;
-        case 4: return u"Metadati Invio Fattura"_s;
-        default: return u"*** esito non previsto ***"_s;
+        case 0:
+            return u"Notifica esito committente di accettazione"_s;
+        case 1:
+            return u"Notifica esito committente di rifiuto"_s;
+        case 2:
+            return u"Scarto esito committente"_s;
+        case 3:
+            return u"Notifica di decorrenza termini"_s;
+        case 4:
+            return u"Metadati Invio Fattura"_s;
+        default:
+            return u"*** esito non previsto ***"_s;
     }
 }
 
@@ -268,7 +297,8 @@ std::unique_ptr<ClienteInvioWebFPA> claFPA_WS::clienteInvio() {
     return invio;
 }
 
-bool claFPA_WS::InvioFPA(const QString& PathName, const QString& PartitaIva, QString& IdSdi, QString& DataSdi) {
+bool claFPA_WS::InvioFPA(const QString& PathName, const QString& PartitaIva, QString& IdSdi,
+                         QString& DataSdi) {
     if (flSoap) {
         Seams::prompt().error(kNonAbilitato);
         return false;
@@ -293,7 +323,8 @@ bool claFPA_WS::InvioFPA(const QString& PathName, const QString& PartitaIva, QSt
             cartella = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/sorvane-fpa-XXXXXX"_s);
             QString errore = cartella->isValid() ? QString() : cartella->errorString();
             const QString zip = cartella->isValid() ? cartella->filePath(file) : QString();
-            if (errore.isEmpty() && !QFileInfo(PathName).isFile()) errore = u"File non trovato: "_s + PathName;
+            if (errore.isEmpty() && !QFileInfo(PathName).isFile())
+                errore = u"File non trovato: "_s + PathName;
             if (errore.isEmpty()) errore = zippa(zip, PathName);
             if (!errore.isEmpty()) {
                 Seams::prompt().error(u"Errore durante la creazione del file zippato:\n"_s + errore);
@@ -307,7 +338,8 @@ bool claFPA_WS::InvioFPA(const QString& PathName, const QString& PartitaIva, QSt
                 const QStringList l = invio->RegistraInvio(nome, u"IT"_s, PartitaIva, true);
                 const QString primo = l.value(0);
                 if (iniziaErrore(primo) || l.isEmpty()) {
-                    Seams::prompt().error(u"Errore durante l'invio della fattura al portale (1):\n"_s + primo);
+                    Seams::prompt().error(u"Errore durante l'invio della fattura al portale (1):\n"_s +
+                                          primo);
                 } else {
                     IdSdi = primo;
                     DataSdi = l.value(1);
@@ -335,7 +367,8 @@ bool claFPA_WS::InvioFPA(const QString& PathName, const QString& PartitaIva, QSt
 }
 
 bool claFPA_WS::EsitoFPA(const QString& IdSdi, const QString& NomeFileFatturaPA, QString& EsitoSdI,
-                         std::optional<QDate>& DataEsitoSdI, std::optional<QDate>& DataConsegnaSdI, bool flMsg) {
+                         std::optional<QDate>& DataEsitoSdI, std::optional<QDate>& DataConsegnaSdI,
+                         bool flMsg) {
     if (flSoap) {
         Seams::prompt().error(kNonAbilitato);
         return false;
@@ -435,9 +468,10 @@ bool claFPA::ControllaOmbrelis() {
             }
             if (mostra) {
                 Seams::prompt().warning(
-                    base + u". Si avvisa che l'aggiornamento dovrà essere effettuato entro e non oltre il 30 giugno "
-                           u"2025 per continuare ad utilizzare l'integrazione col portale del conservatore "
-                           u"correttamente."_s);
+                    base +
+                    u". Si avvisa che l'aggiornamento dovrà essere effettuato entro e non oltre il 30 giugno "
+                    u"2025 per continuare ad utilizzare l'integrazione col portale del conservatore "
+                    u"correttamente."_s);
                 Globale::Run().parte<PromemoriaOmbrelis>().mostrato = true;
             }
         }

@@ -43,7 +43,8 @@ class claFPA_WS {
     bool GetFatture(QList<FatturaRicevutaWS>& result, int Anno, int Giorni, int StatoProtocollo,
                     int StatoRegistrazione);
     bool GetFattura(double IdSdi, const QString& CodiceUfficio, QByteArray& result);
-    bool GetFattura2(double IdSdi, const QString& CodiceUfficio, FatturaScaricataWS& result, bool flDisimbustata);
+    bool GetFattura2(double IdSdi, const QString& CodiceUfficio, FatturaScaricataWS& result,
+                     bool flDisimbustata);
     bool GetEsito(double IdSdi, const QString& CodiceUfficio, const QString& IdEsito, QByteArray& result);
     bool SetProtocollo(const claFPAPAssiva& fattura);
     bool CreaEsitoCommittente(const claFPAPAssiva& fattura, const QString& Esito, const QString& Note);

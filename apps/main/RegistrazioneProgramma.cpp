@@ -14,6 +14,7 @@
 #include "comms/claEmail.h"
 #include "comms/widgets/ServiziFinestreComunicazioni.h"
 #include "einvoice/ServiziFatturaPA.h"
+#include "einvoice_window/widgets/StampaFatturaPA.h"
 #include "invoices_window/frmContFatt.h"
 #include "invoices_window/frmContRic.h"
 #include "invoices_window/frmRicevute.h"
@@ -66,6 +67,8 @@ void RegistraBase() {
     RegistraCreazioneDatabase();
     // Electronic invoicing: the issued invoice's writer.
     RegistraServiziFatturaElettronica();
+    // ... with the received invoice's print, which needs the report windows.
+    RegistraFinestreFatturaElettronica();
     RegistroFinestre::registraFinestreBase();
 }
 

@@ -5,11 +5,12 @@
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "einvoice/ServizioWebFPAJson.h"
-#include "einvoice/claFPA_WS.h"
 #include "einvoice/claFPAPAssiva.h"
+#include "einvoice/claFPA_WS.h"
 
 #include <gtest/gtest.h>
 
+#include <zip.h>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -18,7 +19,6 @@
 #include <QSettings>
 #include <map>
 #include <mutex>
-#include <zip.h>
 
 using namespace Qt::StringLiterals;
 
@@ -55,7 +55,8 @@ class Intermediario {
     }
     std::string autorizzazione() const {
         const auto r = server_.requests();
-        return r.empty() || !r.back().headers.count("authorization") ? std::string() : r.back().headers.at("authorization");
+        return r.empty() || !r.back().headers.count("authorization") ? std::string()
+                                                                     : r.back().headers.at("authorization");
     }
 
   private:
@@ -79,7 +80,8 @@ QStringList nomiZip(const QByteArray& dati) {
     zip_source_t* s = zip_source_buffer_create(dati.constData(), zip_uint64_t(dati.size()), 0, &e);
     zip_t* z = s ? zip_open_from_source(s, ZIP_RDONLY, &e) : nullptr;
     if (!z) return {u"<non è uno zip>"_s};
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) nomi << QString::fromUtf8(zip_get_name(z, i, 0));
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        nomi << QString::fromUtf8(zip_get_name(z, i, 0));
     zip_close(z);
     return nomi;
 }
@@ -119,7 +121,9 @@ struct ServizioWeb {
         return ws;
     }
     // Nothing of the send's zip is left in the temporary folder.
-    bool tempVuota() const { return QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty(); }
+    bool tempVuota() const {
+        return QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty();
+    }
 };
 
 }  // namespace
