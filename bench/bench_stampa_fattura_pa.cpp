@@ -56,7 +56,8 @@ void riempi(claFPA& f, int n) {
     claFPADettaglioIVA& v = d.DettagliIVA.Item(d.DettagliIVA.AddNew());
     v.AliquotaIVA = Amount::fromUnits(22);
     v.ImponibileImporto = Amount::fromCents(1013) * n;
-    v.Imposta = v.ImponibileImporto.mulDiv(22, 100, Rounding::HalfAwayFromZero).rounded(2, Rounding::HalfAwayFromZero);
+    v.Imposta = v.ImponibileImporto.mulDiv(22, 100, Rounding::HalfAwayFromZero)
+                    .rounded(2, Rounding::HalfAwayFromZero);
     d.ImportoTotale = v.ImponibileImporto + v.Imposta;
 }
 
@@ -71,7 +72,8 @@ void pittura(db::Connection& c, const QString& file) {
     const double alto = 273 * mm, riga = 4.5 * mm;
     double y = 12 * mm;
     db::Query q = c.query(
-        u"SELECT NumeroLinea, Descrizione, PrezzoUnitario, PrezzoTotale, AliquotaIVA, Natura FROM TmpDettaglio "
+        u"SELECT NumeroLinea, Descrizione, PrezzoUnitario, PrezzoTotale, AliquotaIVA, Natura FROM "
+        u"TmpDettaglio "
         u"ORDER BY NumeroLinea"_s);
     const QLocale it(QLocale::Italian);
     while (q.next()) {
@@ -112,7 +114,8 @@ void BM_StampaFatturaPA1000(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         QString pdf = nostro;
-        if (!StampaFatturaPA::StampaReport(f, false, 1, pdf)) return state.SkipWithError("stampa non eseguita");
+        if (!StampaFatturaPA::StampaReport(f, false, 1, pdf))
+            return state.SkipWithError("stampa non eseguita");
         const double ns = double(t.nsecsElapsed());
         t.restart();
         pittura(c, diretto);
