@@ -8,6 +8,7 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "einvoice_window/TabelleFattura.h"
+#include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
 #include "einvoice_window/widgets/StampaFatturaPA.h"
 
 #include <gtest/gtest.h>

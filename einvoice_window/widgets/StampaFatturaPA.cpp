@@ -1,5 +1,7 @@
 #include "einvoice_window/widgets/StampaFatturaPA.h"
 
+#include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
+
 #include "common/grid/GridBuffer.h"
 #include "common/render/ReportRenderer.h"
 #include "common/report/ImpostazioniStampa.h"
@@ -99,8 +101,4 @@ bool ServiziFinestreFatturaPA::StampaReport(claFPA& fattura, QString& filePdf) {
         if (!TabelleFattura::CaricaTabelleFattura(*c, fattura, griglia, i).caricata) return false;
     }
     return StampaFatturaPA::StampaReport(fattura, false, 1, filePdf);
-}
-
-void RegistraFinestreFatturaElettronica() {
-    Servizi::registra<ServiziFatturaElettronica>(std::make_shared<ServiziFinestreFatturaPA>());
 }

@@ -4,8 +4,6 @@
 // PDF file, to the user's printer or to the viewer; and the e-invoicing services
 // that need windows (registered over the engine's).
 
-#include "einvoice/ServiziFatturaPA.h"
-
 #include <QString>
 
 class claFPA;
@@ -26,13 +24,3 @@ bool StampaReport(claFPA& fattura, bool FlStampaDiretta, qint16 NumeroCopie, QSt
                   QWidget* parent = nullptr);
 
 }  // namespace StampaFatturaPA
-
-// The engine's services, with the invoice's print.
-class ServiziFinestreFatturaPA : public ServiziFatturaPA {
-  public:
-    // The invoice's work tables are filled from it when they do not hold it yet.
-    bool StampaReport(claFPA& fattura, QString& filePdf) override;
-};
-
-// Registers them over the engine's (after RegistraServiziFatturaElettronica).
-void RegistraFinestreFatturaElettronica();
