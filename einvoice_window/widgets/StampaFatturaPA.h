@@ -1,8 +1,7 @@
 #pragma once
 // The print of a received electronic invoice: the layout "FatturaPA" over the
 // received-invoice work tables of the temporary database (TabelleFattura), to a
-// PDF file, to the user's printer or to the viewer; and the e-invoicing services
-// that need windows (registered over the engine's).
+// PDF file, to the user's printer or to the viewer.
 
 #include <QString>
 
