@@ -1079,9 +1079,23 @@ void frmFPA::CercaValoreCella(GridRow r, const QString& k, const QString& tasto)
         scelto = Globale::CercaContoDettaglio(*riga,
                                               testo(r.value(u"IN_Conto"_s)).isEmpty() ? ricerca : QString());
     } else {
-        const QDate data = QDate::fromString(ui_->txtData->text(), u"dd/MM/yyyy"_s);
-        scelto = Globale::CercaImpAccDettaglio(*riga, ricerca, data, true, true, false,
-                                               fpa_->Mittente_IN_CliFor, tasto);
+        // A new competence movement has no commitment to settle.
+        if (siNo(r.value(u"IN_flNuovo"_s))) return;
+        const QDate data = QDate::fromString(ui_->txtData->text().trimmed(), u"dd/MM/yyyy"_s);
+        if (!data.isValid())
+            return Seams::prompt().error(
+                u"Occorre inserire la data di registrazione prima di effettuare la ricerca!"_s);
+        if (ui_->cmbCausali->currentIndex() < 0)
+            return Seams::prompt().error(u"Occorre selezionare la causale prima di effettuare la ricerca!"_s);
+        if (fpa_->Mittente_IN_CliFor == 0)
+            return Seams::prompt().error(
+                u"Occorre selezionare l'anagrafica prima di effettuare la ricerca!"_s);
+        const auto flag = [this](const QString& k) {
+            return siNo(Globale::ValoreColonnaCombo(ui_->cmbCausali, k));
+        };
+        scelto =
+            Globale::CercaImpAccDettaglio(*riga, ricerca, data, flag(u"FlMovComp"_s), flag(u"FlMovRes"_s),
+                                          flag(u"FlMandato"_s), fpa_->Mittente_IN_CliFor, tasto);
     }
     if (!scelto) return;
     copiaInCorso_ = true;  // the account written by the search is no typed text

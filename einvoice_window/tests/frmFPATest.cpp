@@ -502,6 +502,20 @@ TEST_P(frmFPACelle, RowChecksBeforeTheCommit) {
     EXPECT_TRUE(griglia().updateRow(d));
 }
 
+TEST_P(frmFPACelle, CommitmentSearchAsksForTheCausalFirst) {
+    apri(fattura(cedente(kDitta), unaRiga()));
+    GridRow r = righe().at(0);
+    r.setValue(u"IN_flNuovo"_s, 0);
+    f_->CercaValoreCella(r, u"IN_DesImpAcc"_s, {});
+    EXPECT_EQ(prompt->last(), u"Occorre selezionare la causale prima di effettuare la ricerca!"_s);
+    // A new competence movement: nothing happens.
+    prompt->clear();
+    r.setValue(u"IN_flNuovo"_s, 1);
+    f_->CercaValoreCella(r, u"IN_DesImpAcc"_s, {});
+    EXPECT_TRUE(prompt->texts().isEmpty());
+    EXPECT_TRUE(ricerche_.isEmpty());
+}
+
 using frmFPAConferma = FinestraFatturaRicevuta;
 
 TEST_P(frmFPAConferma, ChecksBeforeTheHandBack) {
