@@ -65,30 +65,38 @@ void riempi(db::Connection& c) {
     db::Transaction t(c);
     const Dialect& d = c.dialect();
     bench::tabellaNumeri(c, kMovimenti);
-    c.exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, CodEsclusione) VALUES ('22', 'Aliquota', 'N', 0)"_s);
-    c.exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) VALUES (1, 'V', 'C', 0, ?)"_s,
-           {true});
-    c.exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) VALUES (2, 'A', 'F', 0, ?)"_s,
-           {true});
+    c.exec(
+        u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, CodEsclusione) VALUES ('22', 'Aliquota', 'N', 0)"_s);
+    c.exec(
+        u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) VALUES (1, 'V', 'C', 0, ?)"_s,
+        {true});
+    c.exec(
+        u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) VALUES (2, 'A', 'F', 0, ?)"_s,
+        {true});
     {
         db::RecordWriter w(c, u"CliFor"_s);
         for (int i = 1; i <= 1000; ++i) {
             const QString p = partitaIva(i);
-            w.set(u"Codice"_s, i).set(u"RagSoc"_s, u"Parte "_s + QString::number(i)).set(u"CodFisc"_s, p).set(
-                u"PIVA"_s, p);
+            w.set(u"Codice"_s, i)
+                .set(u"RagSoc"_s, u"Parte "_s + QString::number(i))
+                .set(u"CodFisc"_s, p)
+                .set(u"PIVA"_s, p);
             w.insert();
         }
     }
-    c.exec(u"INSERT INTO ContrattiCIG (IdCIG, CliFor, Importo) SELECT i + 1, i + 1, 100000000 FROM Numeri "
-           u"WHERE i < 500"_s);
+    c.exec(
+        u"INSERT INTO ContrattiCIG (IdCIG, CliFor, Importo) SELECT i + 1, i + 1, 100000000 FROM Numeri "
+        u"WHERE i < 500"_s);
     const QString data = d.addDays(d.dateLiteral(QDate(2011, 1, 1)), u"i % 365"_s);
-    c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, DataDoc, RegIVA, FlagCF, CliFor, "
-           u"TipProt, NumDoc, Contratto, FlStampa, FlProvvis, FlIvaSospesa) SELECT 2011, i + 1, "_s +
-           data + u", "_s + data + u", "_s + data +
-           u", 1 + i % 2, CASE WHEN i % 2 = 0 THEN 'C' ELSE 'F' END, i % 1000 + 1, 'F', 'D' || i, "
-           u"CASE WHEN i % 10 = 0 THEN i % 500 + 1 ELSE NULL END, 0, 0, 0 FROM Numeri"_s);
-    c.exec(u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta, Indetraibile) SELECT 2011, "
-           u"i + 1, '22', 40000000, 8800000, 0 FROM Numeri"_s);
+    c.exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, DataDoc, RegIVA, FlagCF, CliFor, "
+        u"TipProt, NumDoc, Contratto, FlStampa, FlProvvis, FlIvaSospesa) SELECT 2011, i + 1, "_s +
+        data + u", "_s + data + u", "_s + data +
+        u", 1 + i % 2, CASE WHEN i % 2 = 0 THEN 'C' ELSE 'F' END, i % 1000 + 1, 'F', 'D' || i, "
+        u"CASE WHEN i % 10 = 0 THEN i % 500 + 1 ELSE NULL END, 0, 0, 0 FROM Numeri"_s);
+    c.exec(
+        u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta, Indetraibile) SELECT 2011, "
+        u"i + 1, '22', 40000000, 8800000, 0 FROM Numeri"_s);
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
 }
@@ -165,9 +173,12 @@ void BM_CaricaOperazioniDL78(benchmark::State& state) {
             qint64 n = 0;
             {
                 db::Query q = c.query(
-                    u"SELECT T.NumReg, T.DataReg, T.TipProt, T.FlagCF, T.CliFor, T.NumDoc, T.NumRif, T.DataRif, "
-                    u"T.CodDL78, T.Contratto, C.Codice, C.CodFisc, C.PIVA, R.FlElencoCF FROM (PrimaNotaTesta T "
-                    u"LEFT JOIN CliFor C ON C.Codice = T.CliFor) LEFT JOIN TabIvaReg R ON R.Codice = T.RegIVA "
+                    u"SELECT T.NumReg, T.DataReg, T.TipProt, T.FlagCF, T.CliFor, T.NumDoc, T.NumRif, "
+                    u"T.DataRif, "
+                    u"T.CodDL78, T.Contratto, C.Codice, C.CodFisc, C.PIVA, R.FlElencoCF FROM (PrimaNotaTesta "
+                    u"T "
+                    u"LEFT JOIN CliFor C ON C.Codice = T.CliFor) LEFT JOIN TabIvaReg R ON R.Codice = "
+                    u"T.RegIVA "
                     u"WHERE T.Anno = 2011 AND T.RegIVA IS NOT NULL ORDER BY T.NumReg"_s);
                 while (q.next()) n += q.integer(0) + q.text(5).size() + q.text(11).size();
             }
@@ -196,7 +207,8 @@ double scritturaNuda(const QString& file, const QString& nudo, int lunghezza) {
     t.start();
     QFile out(nudo);
     out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    for (qsizetype i = 0; i < tutto.size(); i += lunghezza + 2) out.write(tutto.constData() + i, lunghezza + 2);
+    for (qsizetype i = 0; i < tutto.size(); i += lunghezza + 2)
+        out.write(tutto.constData() + i, lunghezza + 2);
     out.close();
     return double(t.nsecsElapsed());
 }
@@ -265,13 +277,21 @@ void BM_ControllaFile2013(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ElencoIva2013)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ElencoIva2013)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_ControllaFile2013)
     ->Arg(int(DbKind::File))
     ->Arg(int(DbKind::Server))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_ElencoIvaCF)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ElencoIvaCF)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_CaricaOperazioniDL78)
     ->Arg(int(DbKind::File))
     ->Arg(int(DbKind::Server))

@@ -19,7 +19,8 @@ QString ControllaDate(const QString& dallaData, const QString& allaData, const Q
     return errori;
 }
 
-QString Filtro(const Intervallo& i, int anno, const QString& tipo, const QString& alias, QVariantList& binds) {
+QString Filtro(const Intervallo& i, int anno, const QString& tipo, const QString& alias,
+               QVariantList& binds) {
     const QString a = alias.isEmpty() ? QString() : alias + u'.';
     QString w = u" WHERE (%1NumPN = 0 OR %1NumPN IS NULL) AND %1Anno = ? AND %1Tipo = ?"_s.arg(a);
     binds << anno << tipo;

@@ -53,7 +53,8 @@ QString motivi(const Testa& t) {
         default:
             break;
     }
-    if (t.FlNoElencoCF) m += u"Anagrafica esclusa dalla comunicazione delle operazioni IVA rilevanti"_s + kCrLf;
+    if (t.FlNoElencoCF)
+        m += u"Anagrafica esclusa dalla comunicazione delle operazioni IVA rilevanti"_s + kCrLf;
     return m;
 }
 
@@ -130,18 +131,21 @@ bool CaricaOperazioni2013(claElencoIva2013& elenco, int Anno, bool flRaggruppa, 
             q = db::Query();
             const Amount zero;
             if ((importo < zero && segno == u"D"_s) || (importo > zero && segno == u"A"_s)) {
-                avvisi << u"Attenzione, non è possibile comunicare operazioni passive senza fattura! (PrimaNota n. "_s +
-                              numero + u')';
+                avvisi
+                    << u"Attenzione, non è possibile comunicare operazioni passive senza fattura! (PrimaNota n. "_s +
+                           numero + u')';
                 continue;
             }
             const Amount assoluto = importo < zero ? -importo : importo;
             if (assoluto < Amount::fromUnits(3600)) {
-                avvisi << u"Attenzione, l'importo delle operazioni senza fattura NON devono essere inferiori a € 3.600 "
+                avvisi << u"Attenzione, l'importo delle operazioni senza fattura NON devono essere inferiori "
+                          u"a € 3.600 "
                           u"al lordo dell'IVA! (PrimaNota n. "_s +
                               numero + u')';
                 continue;
             }
-            if (!elenco.AddDoc(4, parte, provincia, cf, piva, assoluto, Amount(), Amount(), nota, flRaggruppa))
+            if (!elenco.AddDoc(4, parte, provincia, cf, piva, assoluto, Amount(), Amount(), nota,
+                               flRaggruppa))
                 return false;
             continue;
         }
@@ -156,8 +160,8 @@ bool CaricaOperazioni2013(claElencoIva2013& elenco, int Anno, bool flRaggruppa, 
         } else {
             tipoDoc = cliente ? 0 : 1;
         }
-        if (!elenco.AddDoc(tipoDoc, t.CliFor, t.Provincia, t.CodFisc, t.Piva, imponibile, imposta, imp.nonEsposta,
-                           nota, flRaggruppa))
+        if (!elenco.AddDoc(tipoDoc, t.CliFor, t.Provincia, t.CodFisc, t.Piva, imponibile, imposta,
+                           imp.nonEsposta, nota, flRaggruppa))
             return false;
     }
     if (!elenco.SalvaTabella()) return false;

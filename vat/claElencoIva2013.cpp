@@ -36,7 +36,8 @@ struct Anagrafica {
 Anagrafica anagrafica(qint32 codice) {
     Anagrafica a;
     db::Query q = Globale::ConnessioneEnte().query(
-        u"SELECT Codice, RagSoc, FlPersonaFisica, Cognome, Nome, DataNascita, ComuneNascita, CodStatoNascita, "
+        u"SELECT Codice, RagSoc, FlPersonaFisica, Cognome, Nome, DataNascita, ComuneNascita, "
+        u"CodStatoNascita, "
         u"Localita, Indirizzo, CodStato, Provincia FROM CliFor WHERE Codice = ?"_s,
         {codice});
     if (!q.next()) return a;
@@ -145,10 +146,10 @@ bool claElencoIva2013::Azzera() {
     }
 }
 
-bool claElencoIva2013::AddDoc(int TipoDoc, qint32 CliFor, const QString& Provincia, const QString& CodiceFiscale,
-                              const QString& PartitaIVA, const Amount& ImponibileEsenteNonImponibile,
-                              const Amount& Imposta, const Amount& ImponibileIvaNonEsposta, const QString& Nota,
-                              bool flRaggruppa) {
+bool claElencoIva2013::AddDoc(int TipoDoc, qint32 CliFor, const QString& Provincia,
+                              const QString& CodiceFiscale, const QString& PartitaIVA,
+                              const Amount& ImponibileEsenteNonImponibile, const Amount& Imposta,
+                              const Amount& ImponibileIvaNonEsposta, const QString& Nota, bool flRaggruppa) {
     try {
         const QString quadro = Provincia == u"EE"_s ? u"BL"_s : TipoDoc == 4 ? u"SA"_s : u"FA"_s;
         const QString cf = CodiceFiscale.toUpper();
@@ -206,7 +207,8 @@ bool claElencoIva2013::AddDoc(int TipoDoc, qint32 CliFor, const QString& Provinc
                 if (a.CodStato == u"037"_s && (TipoDoc == 1 || TipoDoc == 3)) {
                     Seams::prompt().error(
                         u"Attenzione: la dichiarazione comprende un'anagrafica di San Marino ("_s + a.RagSoc +
-                        u"), ma la modalità di presentazione aggregata non è compatibile con la presenza di acquisti "
+                        u"), ma la modalità di presentazione aggregata non è compatibile con la presenza di "
+                        u"acquisti "
                         u"da operatori economici sanmarinesi!"_s);
                     return false;
                 }
@@ -284,8 +286,8 @@ bool claElencoIva2013::SalvaTabella() {
     }
 }
 
-bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFiscaleIntermediario, qint32 NumCAF,
-                               const QString& TipoImpegno, const QString& DataImpegno) {
+bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFiscaleIntermediario,
+                               qint32 NumCAF, const QString& TipoImpegno, const QString& DataImpegno) {
     MsgErr.clear();
     auto msg = [this](const QString& m) { MsgErr += m + kCrLf; };
     if (errPIVA_) msg(u"Sono stati trovati errori sulla Partita IVA dei Clienti/Fornitori"_s);
@@ -568,8 +570,8 @@ bool claElencoIva2013::ControllaFile(const QString& FilePathName) {
             while (riga.endsWith('\n') || riga.endsWith('\r')) riga.chop(1);
             if (riga.isEmpty() || riga.at(0) != 'C') continue;
             if (riga.size() != kLunghezza) {
-                errore = u"riga "_s + QString::number(numeroRiga) + u": lunghezza "_s + QString::number(riga.size()) +
-                         u" invece di 1898"_s;
+                errore = u"riga "_s + QString::number(numeroRiga) + u": lunghezza "_s +
+                         QString::number(riga.size()) + u" invece di 1898"_s;
                 break;
             }
             for (int pos = kPrimaCella; pos + 23 <= kUltimaPosizione; pos += 24) {
@@ -582,32 +584,50 @@ bool claElencoIva2013::ControllaFile(const QString& FilePathName) {
                     bool ok = false;
                     const qint64 n = valore.toLongLong(&ok);
                     if (!ok) {
-                        errore = u"riga "_s + QString::number(numeroRiga) + u": valore non numerico nella cella "_s +
-                                 codice;
+                        errore = u"riga "_s + QString::number(numeroRiga) +
+                                 u": valore non numerico nella cella "_s + codice;
                         return std::nullopt;
                     }
                     return Amount::fromUnits(n);
                 };
                 auto imposta = [&](Riga& r, const QString& colonna, const Amount& v) {
                     const qint32 n = qint32(v.raw() / Amount::Scale);
-                    if (colonna == u"FA004"_s) r.FA004 = n;
-                    else if (colonna == u"FA005"_s) r.FA005 = n;
-                    else if (colonna == u"SA002"_s) r.SA002 = n;
-                    else if (colonna == u"FA007"_s) r.FA007 = v;
-                    else if (colonna == u"FA008"_s) r.FA008 = v;
-                    else if (colonna == u"FA009"_s) r.FA009 = v;
-                    else if (colonna == u"FA010"_s) r.FA010 = v;
-                    else if (colonna == u"FA011"_s) r.FA011 = v;
-                    else if (colonna == u"FA012"_s) r.FA012 = v;
-                    else if (colonna == u"FA013"_s) r.FA013 = v;
-                    else if (colonna == u"FA014"_s) r.FA014 = v;
-                    else if (colonna == u"FA015"_s) r.FA015 = v;
-                    else if (colonna == u"FA016"_s) r.FA016 = v;
-                    else if (colonna == u"SA003"_s) r.SA003 = v;
-                    else if (colonna == u"BL003001"_s) r.BL003001 = v;
-                    else if (colonna == u"BL003002"_s) r.BL003002 = v;
-                    else if (colonna == u"BL006001"_s) r.BL006001 = v;
-                    else if (colonna == u"BL006002"_s) r.BL006002 = v;
+                    if (colonna == u"FA004"_s)
+                        r.FA004 = n;
+                    else if (colonna == u"FA005"_s)
+                        r.FA005 = n;
+                    else if (colonna == u"SA002"_s)
+                        r.SA002 = n;
+                    else if (colonna == u"FA007"_s)
+                        r.FA007 = v;
+                    else if (colonna == u"FA008"_s)
+                        r.FA008 = v;
+                    else if (colonna == u"FA009"_s)
+                        r.FA009 = v;
+                    else if (colonna == u"FA010"_s)
+                        r.FA010 = v;
+                    else if (colonna == u"FA011"_s)
+                        r.FA011 = v;
+                    else if (colonna == u"FA012"_s)
+                        r.FA012 = v;
+                    else if (colonna == u"FA013"_s)
+                        r.FA013 = v;
+                    else if (colonna == u"FA014"_s)
+                        r.FA014 = v;
+                    else if (colonna == u"FA015"_s)
+                        r.FA015 = v;
+                    else if (colonna == u"FA016"_s)
+                        r.FA016 = v;
+                    else if (colonna == u"SA003"_s)
+                        r.SA003 = v;
+                    else if (colonna == u"BL003001"_s)
+                        r.BL003001 = v;
+                    else if (colonna == u"BL003002"_s)
+                        r.BL003002 = v;
+                    else if (colonna == u"BL006001"_s)
+                        r.BL006001 = v;
+                    else if (colonna == u"BL006002"_s)
+                        r.BL006002 = v;
                 };
                 if (quadro == u"FA"_s) {
                     if (campo == u"001"_s || campo == u"002"_s) {

@@ -4,6 +4,7 @@
 #include "common/db/Db.h"
 #include "common/report/LavoroStampa.h"
 #include "common/report/NomiLayout.h"
+#include "common/report/frmCRV.h"
 #include "common/run/Errors.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
@@ -15,7 +16,6 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridDefs.h"
 #include "common/widgets/ucoData.h"
-#include "common/report/frmCRV.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "ui_frmElencoIva2013.h"
 #include "vat/Operazioni2013.h"
@@ -25,14 +25,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -58,8 +58,9 @@ void mostraFileLetto(QWidget* parent) {
                  GridColumn(u"Nota"_s, u"Denominazione"_s, 30).position(pos++)};
     for (const char16_t* k : {u"FA004", u"FA005", u"SA002"})
         b.columns << GridColumn(QString::fromUtf16(k), QString::fromUtf16(k), 8).position(pos++);
-    for (const char16_t* k : {u"FA007", u"FA008", u"FA009", u"FA010", u"FA011", u"FA012", u"FA013", u"FA014",
-                              u"FA015", u"FA016", u"SA003", u"BL003001", u"BL003002", u"BL006001", u"BL006002"})
+    for (const char16_t* k :
+         {u"FA007", u"FA008", u"FA009", u"FA010", u"FA011", u"FA012", u"FA013", u"FA014", u"FA015", u"FA016",
+          u"SA003", u"BL003001", u"BL003002", u"BL006001", u"BL006002"})
         b.columns << GridColumn(QString::fromUtf16(k), QString::fromUtf16(k), 12).importo().position(pos++);
     for (GridColumn& c : b.columns) c.readOnly();
     g->setBands({b});
@@ -72,7 +73,9 @@ void mostraFileLetto(QWidget* parent) {
 }  // namespace
 
 frmElencoIva2013::frmElencoIva2013(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::frmElencoIva2013>()), autorizzazione_(claAutorizzazione::Crea()) {
+    : QWidget(parent),
+      ui(std::make_unique<Ui::frmElencoIva2013>()),
+      autorizzazione_(claAutorizzazione::Crea()) {
     ui->setupUi(this);
     Globale::CentraForm(this);
     const RunState& run = Globale::Run();
@@ -103,7 +106,8 @@ frmElencoIva2013::frmElencoIva2013(QWidget* parent)
     ui->txtIVA->clear();
     ui->txtCodFiscIntermediario->setMaxLength(16);
     ui->txtNumCAF->setMaxLength(5);
-    ui->txtNumCAF->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), ui->txtNumCAF));
+    ui->txtNumCAF->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), ui->txtNumCAF));
     ui->optPredisposto_0->setChecked(true);
     ui->frmPresentatore->setEnabled(false);
     ui->mskAttivita->setMaxLength(6);
@@ -152,7 +156,7 @@ void frmElencoIva2013::Calcola() {
         Clessidra c;
         elenco_ = std::make_unique<claElencoIva2013>();
         riuscito = elenco_->creata() && Iva::CaricaOperazioni2013(*elenco_, Globale::Run().AnnoCorrente,
-                                                                   ui->chkRaggruppa->isChecked(), avvisi);
+                                                                  ui->chkRaggruppa->isChecked(), avvisi);
     }
     if (!avvisi.isEmpty()) {
         FinestraTesto::mostra(avvisi.join(u"\r\n"_s) + u"\r\n"_s, true);
@@ -176,7 +180,8 @@ void frmElencoIva2013::Stampa() {
     l.formule[u"RagSoc"_s] = tra(e.RagSoc);
     l.formule[u"CodiceFiscalePIVA"_s] = tra(u"P.IVA "_s + e.Piva + u" - C.F. "_s + e.CodFisc);
     l.formule[u"Anno"_s] = QString::number(Globale::Run().AnnoCorrente);
-    const Stampe::EsitoStampa esito = Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, parentWidget());
+    const Stampe::EsitoStampa esito =
+        Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, parentWidget());
     if (esito.eseguita) visore_ = esito.visore;
 }
 

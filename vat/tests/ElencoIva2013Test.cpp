@@ -31,7 +31,8 @@ class ElencoIva2013 : public prova::IvaProva {
     int anno() const override { return 2013; }
     QList<QByteArray> righe() { return prova::righe(file_, 1898); }
     // The cells of the C records: module -> list of (code, value) by record.
-    static QList<QList<std::pair<QByteArray, QByteArray>>> celle(const QList<QByteArray>& l, QList<int>* moduli) {
+    static QList<QList<std::pair<QByteArray, QByteArray>>> celle(const QList<QByteArray>& l,
+                                                                 QList<int>* moduli) {
         QList<QList<std::pair<QByteArray, QByteArray>>> out;
         for (const QByteArray& r : l) {
             if (r.at(0) != 'C') continue;
@@ -47,9 +48,10 @@ class ElencoIva2013 : public prova::IvaProva {
     }
     void estero(qint32 codice, bool personaFisica, const QString& ragSoc, const QString& cognome,
                 const QString& codStato = u"FRA"_s) {
-        c().exec(u"INSERT INTO CliFor (Codice, RagSoc, FlPersonaFisica, Cognome, Nome, Localita, Indirizzo, "
-                 u"CodStato, Provincia) VALUES (?, ?, ?, ?, 'Anna', 'Parigi', 'Rue 1', ?, 'EE')"_s,
-                 {codice, ragSoc, personaFisica, cognome, codStato});
+        c().exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, FlPersonaFisica, Cognome, Nome, Localita, Indirizzo, "
+            u"CodStato, Provincia) VALUES (?, ?, ?, ?, 'Anna', 'Parigi', 'Rue 1', ?, 'EE')"_s,
+            {codice, ragSoc, personaFisica, cognome, codStato});
     }
     QTemporaryDir dir_;
     QString file_;
@@ -77,7 +79,9 @@ TEST_P(ElencoIva2013, CellsFillTheRecordAndContinueInTheSameModule) {
 
     const QList<QByteArray> l = righe();
     ASSERT_EQ(l.size(), 6);  // A, B, two C of module 1, E, Z
-    EXPECT_EQ(campo(l[0], 16, 23), "NSP0001" "01234567897     ");
+    EXPECT_EQ(campo(l[0], 16, 23),
+              "NSP0001"
+              "01234567897     ");
     EXPECT_EQ(campo(l[1], 118, 3), "111");
     EXPECT_EQ(campo(l[1], 130, 17), "01234567897841100");
     EXPECT_EQ(campo(l[1], 376, 4), "2013");
@@ -96,8 +100,8 @@ TEST_P(ElencoIva2013, CellsFillTheRecordAndContinueInTheSameModule) {
     EXPECT_EQ(c[0][71].second, ("+" + nome.mid(31)).toLatin1() + QByteArray(6, ' '));
     EXPECT_EQ(c[0][74].first, "BL001010");
     EXPECT_EQ(l[4].at(0), 'E');
-    EXPECT_EQ(campo(l[4], 90, 72), "TA001001" + QByteArray(15, ' ') + "3" + "TA002001" + QByteArray(14, ' ') + "10" +
-                                       "TA003002" + QByteArray(15, ' ') + "1");
+    EXPECT_EQ(campo(l[4], 90, 72), "TA001001" + QByteArray(15, ' ') + "3" + "TA002001" + QByteArray(14, ' ') +
+                                       "10" + "TA003002" + QByteArray(15, ' ') + "1");
     EXPECT_EQ(campo(l[5], 16, 36), "000000001000000002000000000000000001");
 }
 
@@ -141,12 +145,14 @@ TEST_P(ElencoIva2013, ModulesByKindInInsertionOrder) {
 TEST_P(ElencoIva2013, ChecksRefusalsAndExcludedOnly) {
     estero(93, false, u"Sammarinese"_s, {}, u"037"_s);
     claElencoIva2013 e;
-    ASSERT_TRUE(e.AddDoc(1, 1, u"PV"_s, partitaIva(1), partitaIva(1), cent(100), {}, {}, u"Escluso\r\n"_s, false));
+    ASSERT_TRUE(
+        e.AddDoc(1, 1, u"PV"_s, partitaIva(1), partitaIva(1), cent(100), {}, {}, u"Escluso\r\n"_s, false));
     ASSERT_TRUE(e.AddDoc(0, 93, u"EE"_s, {}, {}, cent(100), {}, {}, u"Escluso\r\n"_s, false));
     // A purchase from San Marino cannot be communicated in this form.
     EXPECT_FALSE(e.AddDoc(1, 93, u"EE"_s, {}, {}, cent(100), {}, {}, {}, false));
-    EXPECT_TRUE(prompt_->last().startsWith(u"Attenzione: la dichiarazione comprende un'anagrafica di San Marino "
-                                           u"(Sammarinese)"_s));
+    EXPECT_TRUE(
+        prompt_->last().startsWith(u"Attenzione: la dichiarazione comprende un'anagrafica di San Marino "
+                                   u"(Sammarinese)"_s));
     EXPECT_EQ(e.Righe().size(), 2);
     EXPECT_EQ(e.Righe()[0].ImponibileOut, cent(100));
     ASSERT_TRUE(e.Elabora(file_, {}, 0, {}, {})) << e.MsgErr.toStdString();
@@ -165,9 +171,10 @@ TEST_P(ElencoIva2013, ChecksRefusalsAndExcludedOnly) {
     ASSERT_TRUE(e.AddDoc(0, 4, u"PV"_s, {}, u"12345678901"_s, cent(100), {}, {}, {}, false));
     EXPECT_EQ(e.Righe()[2].Nota, u"Partita IVA e/o Codice Fiscale mancante\r\n"_s);
     EXPECT_FALSE(e.Elabora(file_, {}, 0, {}, {}));
-    EXPECT_EQ(e.MsgErr, u"Sono stati trovati errori sulla Partita IVA dei Clienti/Fornitori\r\n"
-                        u"Sono stati trovati errori sul Codice Fiscale dei Clienti/Fornitori\r\n"
-                        u"Stampare l'elenco e correggere gli errori per procedere\r\n"_s);
+    EXPECT_EQ(e.MsgErr,
+              u"Sono stati trovati errori sulla Partita IVA dei Clienti/Fornitori\r\n"
+              u"Sono stati trovati errori sul Codice Fiscale dei Clienti/Fornitori\r\n"
+              u"Stampare l'elenco e correggere gli errori per procedere\r\n"_s);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), prima);
     EXPECT_TRUE(QDir(dir_.path()).entryList({u"*.nuovo"_s}, QDir::Files).isEmpty());
@@ -176,15 +183,18 @@ TEST_P(ElencoIva2013, ChecksRefusalsAndExcludedOnly) {
 TEST_P(ElencoIva2013, FileReadBack) {
     estero(94, false, u"Compagnie Generale des Eaux et du Gaz"_s, {});
     claElencoIva2013 e;
-    ASSERT_TRUE(e.AddDoc(0, 1, u"PV"_s, partitaIva(1), partitaIva(1), cent(123499), cent(27170), {}, {}, false));
-    ASSERT_TRUE(e.AddDoc(3, 1, u"PV"_s, partitaIva(1), partitaIva(1), cent(100000), cent(22000), {}, {}, false));
+    ASSERT_TRUE(
+        e.AddDoc(0, 1, u"PV"_s, partitaIva(1), partitaIva(1), cent(123499), cent(27170), {}, {}, false));
+    ASSERT_TRUE(
+        e.AddDoc(3, 1, u"PV"_s, partitaIva(1), partitaIva(1), cent(100000), cent(22000), {}, {}, false));
     ASSERT_TRUE(e.AddDoc(4, 2, u"PV"_s, u"RSSMRA85T10A562S"_s, {}, cent(400000), {}, {}, {}, false));
     ASSERT_TRUE(e.AddDoc(0, 94, u"EE"_s, {}, {}, cent(500000), cent(100000), {}, {}, false));
     ASSERT_TRUE(e.Elabora(file_, {}, 0, {}, {}));
     ASSERT_TRUE(e.ControllaFile(file_));
     EXPECT_EQ(prompt_->last(), u"Elaborazione terminata!"_s);
     db::Query q = c().query(
-        u"SELECT Quadro, PartitaIVA, CodiceFiscale, FA004, FA005, FA007, FA008, FA015, FA016, SA002, SA003, Nota, "
+        u"SELECT Quadro, PartitaIVA, CodiceFiscale, FA004, FA005, FA007, FA008, FA015, FA016, SA002, SA003, "
+        u"Nota, "
         u"BL003001, BL003002 FROM TmpFileECF ORDER BY Progressivo"_s);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.text(u"Quadro"_s), u"FA"_s);
@@ -210,7 +220,8 @@ TEST_P(ElencoIva2013, FileReadBack) {
     f.write("C corta\r\n");
     f.close();
     EXPECT_FALSE(e.ControllaFile(file_));
-    EXPECT_TRUE(prompt_->last().startsWith(u"Errore sul file "_s + file_ + u"\r\n"_s)) << prompt_->last().toStdString();
+    EXPECT_TRUE(prompt_->last().startsWith(u"Errore sul file "_s + file_ + u"\r\n"_s))
+        << prompt_->last().toStdString();
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpFileECF"_s), 3);
 }
 

@@ -34,14 +34,18 @@ class frmElencoIva2013Test : public prova::FinestraProva {
         prova::enteValido();
         Globale::Ente().CodAteco = u"841100"_s;
         Globale::Run().AnnoCorrente = 2013;
-        c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) "
-                 u"VALUES (1, 'Vendite', 'C', 0, ?)"_s,
-                 {true});
-        c().exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, CodEsclusione) VALUES ('22', 'Aliquota 22%', 0)"_s);
-        c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, PIVA, Provincia) VALUES (1, 'Rossi', ?, '', 'PV')"_s,
-                 {u"RSSMRA85T10A562S"_s});
-        c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, PIVA, Provincia) VALUES (2, 'Ditta', ?, ?, 'PV')"_s,
-                 {prova::partitaIva(2), prova::partitaIva(2)});
+        c().exec(
+            u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) "
+            u"VALUES (1, 'Vendite', 'C', 0, ?)"_s,
+            {true});
+        c().exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, CodEsclusione) VALUES ('22', 'Aliquota 22%', 0)"_s);
+        c().exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, PIVA, Provincia) VALUES (1, 'Rossi', ?, '', 'PV')"_s,
+            {u"RSSMRA85T10A562S"_s});
+        c().exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, PIVA, Provincia) VALUES (2, 'Ditta', ?, ?, 'PV')"_s,
+            {prova::partitaIva(2), prova::partitaIva(2)});
         RegistraFinestreIva();
     }
     void TearDown() override {
@@ -68,11 +72,13 @@ class frmElencoIva2013Test : public prova::FinestraProva {
     }
     // An operation without invoice: its first journal row with the party.
     void senzaFattura(qint32 num, const Amount& importo, const QString& segno) {
-        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, CodDL78, FlStampa, FlProvvis, "
-                 u"FlIvaSospesa) VALUES (2013, ?, '2013-03-01', 1, 13, 0, 0, 0)"_s,
-                 {num});
-        c().exec(u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, CliFor, Segno, Importo) VALUES (2013, ?, 1, 1, ?, ?)"_s,
-                 {num, segno, QVariant::fromValue(importo)});
+        c().exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, CodDL78, FlStampa, FlProvvis, "
+            u"FlIvaSospesa) VALUES (2013, ?, '2013-03-01', 1, 13, 0, 0, 0)"_s,
+            {num});
+        c().exec(
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, CliFor, Segno, Importo) VALUES (2013, ?, 1, 1, ?, ?)"_s,
+            {num, segno, QVariant::fromValue(importo)});
     }
     QTemporaryDir dir_;
 };
@@ -82,8 +88,9 @@ TEST_P(frmElencoIva2013Test, RefusesToOpenBefore2012) {
     auto f = apri();
     ASSERT_TRUE(f);
     QApplication::processEvents();
-    EXPECT_EQ(prompt->texts(),
-              QStringList{u"Attenzione, l'elenco Clienti e Fornitori è previsto per i dati a partire dal 2012!"_s});
+    EXPECT_EQ(
+        prompt->texts(),
+        QStringList{u"Attenzione, l'elenco Clienti e Fornitori è previsto per i dati a partire dal 2012!"_s});
     EXPECT_FALSE(f->isVisible());
 }
 
@@ -91,10 +98,12 @@ TEST_P(frmElencoIva2013Test, CalculationChecksAndFileAtTheKeyboard) {
     senzaFattura(1, Amount::fromCents(359999), u"D"_s);
     senzaFattura(2, Amount::fromUnits(5000), u"A"_s);
     // A customer's credit note registered with negative amounts.
-    c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, RegIVA, FlagCF, CliFor, TipProt, FlStampa, "
-             u"FlProvvis, FlIvaSospesa) VALUES (2013, 3, '2013-04-01', 1, 'C', 2, 'N', 0, 0, 0)"_s);
-    c().exec(u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta) VALUES (2013, 3, '22', ?, ?)"_s,
-             {QVariant::fromValue(Amount::fromUnits(-1000)), QVariant::fromValue(Amount::fromUnits(-220))});
+    c().exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, RegIVA, FlagCF, CliFor, TipProt, FlStampa, "
+        u"FlProvvis, FlIvaSospesa) VALUES (2013, 3, '2013-04-01', 1, 'C', 2, 'N', 0, 0, 0)"_s);
+    c().exec(
+        u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta) VALUES (2013, 3, '22', ?, ?)"_s,
+        {QVariant::fromValue(Amount::fromUnits(-1000)), QVariant::fromValue(Amount::fromUnits(-220))});
 
     auto f = apri();
     ASSERT_TRUE(f);
@@ -105,13 +114,16 @@ TEST_P(frmElencoIva2013Test, CalculationChecksAndFileAtTheKeyboard) {
     FinestraTesto::imposta([&](const QString& t, bool) { testi << t; });
     clicca(*f, u"Calcola"_s);
     ASSERT_EQ(testi.size(), 1);
-    EXPECT_EQ(testi[0], u"Attenzione, l'importo delle operazioni senza fattura NON devono essere inferiori a € 3.600 al "
-                        u"lordo dell'IVA! (PrimaNota n. 1)\r\n"
-                        u"Attenzione, non è possibile comunicare operazioni passive senza fattura! (PrimaNota n. 2)\r\n"_s);
+    EXPECT_EQ(
+        testi[0],
+        u"Attenzione, l'importo delle operazioni senza fattura NON devono essere inferiori a € 3.600 al "
+        u"lordo dell'IVA! (PrimaNota n. 1)\r\n"
+        u"Attenzione, non è possibile comunicare operazioni passive senza fattura! (PrimaNota n. 2)\r\n"_s);
     EXPECT_FALSE(pulsante(*f, u"Stampa"_s)->isVisible());
     EXPECT_TRUE(pulsante(*f, u"Calcola"_s)->isEnabled());
 
-    c().exec(u"UPDATE PrimaNotaRighe SET Importo = ? WHERE NumReg = 1"_s, {QVariant::fromValue(Amount::fromUnits(3600))});
+    c().exec(u"UPDATE PrimaNotaRighe SET Importo = ? WHERE NumReg = 1"_s,
+             {QVariant::fromValue(Amount::fromUnits(3600))});
     c().exec(u"DELETE FROM PrimaNotaRighe WHERE NumReg = 2"_s);
     c().exec(u"DELETE FROM PrimaNotaTesta WHERE NumReg = 2"_s);
     clicca(*f, u"Calcola"_s);
