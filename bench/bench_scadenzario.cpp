@@ -29,9 +29,11 @@ struct Senza {
 bench::Giornale* giornaleConCausali(DbKind kind) {
     bench::Giornale* g = bench::giornale(kind);
     if (g) {
-        // Entries with a causal, so that the check compares them.
+        // Entries with a causal, so that the check compares them; the statistics
+        // taken again, as a database in use has them.
         auto cn = db::Connection::open(g->opzioni);
-        cn->exec(u"UPDATE PrimaNotaTesta SET Causale = 'FA' WHERE Causale IS NULL"_s);
+        if (cn->exec(u"UPDATE PrimaNotaTesta SET Causale = 'FA' WHERE Causale IS NULL"_s) > 0)
+            cn->exec(u"ANALYZE"_s);
     }
     return g;
 }

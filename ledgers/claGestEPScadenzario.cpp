@@ -12,11 +12,7 @@
 #include "ledgers/claGestEP.h"
 #include "parties/claCliFor.h"
 
-#include <QHash>
 #include <QStringList>
-#include <algorithm>
-#include <tuple>
-#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -54,112 +50,97 @@ void claGestEP::ControllaScadenzario() {
     try {
         db::Connection& cn = Globale::ConnessioneEnte();
         const int anno = Globale::Run().AnnoCorrente;
+        // The journal's sums per entry, party and side compared with the due dates'
+        // in one statement. The due-date sum is rounded to cents (half away from
+        // zero) before the comparison; the journal's is not. Only the groups of the
+        // entries with some difference are read, in order of entry, party and side:
+        // the check's walk needs every group of such an entry, and none of the others.
+        const QString differisce =
+            u"CASE WHEN s.Somma IS NULL OR (s.Somma + CASE WHEN s.Somma < 0 THEN -50 ELSE 50 END) / 100 * "
+            u"100 "
+            u"<> r.Somma THEN 1 ELSE 0 END"_s;
+        db::Query q = cn.query(
+            u"SELECT r.NumReg, "_s + differisce +
+                u", r.CliFor, r.Segno, r.Somma FROM (SELECT PrimaNotaRighe.NumReg, PrimaNotaRighe.CliFor, "
+                u"PrimaNotaRighe.Segno, CAST(SUM(PrimaNotaRighe.Importo) AS BIGINT) AS Somma FROM "
+                u"PrimaNotaRighe INNER JOIN PrimaNotaTesta ON (PrimaNotaTesta.Anno = PrimaNotaRighe.Anno AND "
+                u"PrimaNotaTesta.NumReg = PrimaNotaRighe.NumReg) WHERE PrimaNotaRighe.Anno = ? AND "
+                u"PrimaNotaRighe.CliFor IS NOT NULL AND PrimaNotaTesta.Causale IS NOT NULL AND "
+                u"PrimaNotaTesta.Causale NOT IN ('RT', 'SO', 'BA', 'BC') GROUP BY PrimaNotaRighe.NumReg, "
+                u"PrimaNotaRighe.CliFor, PrimaNotaRighe.Segno) r LEFT JOIN (SELECT NumReg, CliFor, Segno, "
+                u"CAST(SUM(Importo) AS BIGINT) AS Somma FROM PrimaNotaScad WHERE Anno = ? GROUP BY NumReg, "
+                u"CliFor, Segno) s ON (s.NumReg = r.NumReg AND s.CliFor = r.CliFor AND s.Segno = r.Segno) "
+                u"ORDER BY r.NumReg, r.CliFor, r.Segno"_s,
+            {anno, anno});
+
+        // The walk, as the groups are read: the entries reported in order, and the
+        // groups to rebuild (rebuilt once the read is over).
         struct Gruppo {
-            QDate DataReg;
             qint32 NumReg;
             qint32 CliFor;
             QString Segno;
             Amount Somma;
         };
-        std::vector<Gruppo> gruppi;
-        db::Query q = cn.query(
-            u"SELECT PrimaNotaTesta.DataReg, PrimaNotaRighe.NumReg, PrimaNotaRighe.CliFor, "
-            u"PrimaNotaRighe.Segno, "
-            u"CAST(SUM(PrimaNotaRighe.Importo) AS BIGINT) AS Somma FROM PrimaNotaRighe INNER JOIN "
-            u"PrimaNotaTesta "
-            u"ON (PrimaNotaTesta.Anno = PrimaNotaRighe.Anno AND PrimaNotaTesta.NumReg = "
-            u"PrimaNotaRighe.NumReg) "
-            u"WHERE PrimaNotaRighe.Anno = ? AND PrimaNotaRighe.CliFor IS NOT NULL AND PrimaNotaTesta.Causale "
-            u"IS "
-            u"NOT NULL AND PrimaNotaTesta.Causale NOT IN ('RT', 'SO', 'BA', 'BC') GROUP BY "
-            u"PrimaNotaTesta.DataReg, "
-            u"PrimaNotaRighe.NumReg, PrimaNotaRighe.CliFor, PrimaNotaRighe.Segno"_s,
-            {anno});
-        const QString dare = u"D"_s, avere = u"A"_s;
-        while (q.next()) {
-            const QString segno = q.text(3);
-            gruppi.push_back({q.value(0).toDate(), qint32(q.integer(1)), qint32(q.integer(2)),
-                              segno == dare    ? dare
-                              : segno == avere ? avere
-                                               : segno,
-                              q.amount(4)});
-        }
-        // Ordered here by entry, party and side: the server's sort of the groups would
-        // compare the side by its collation, for every group.
-        std::sort(gruppi.begin(), gruppi.end(), [](const Gruppo& a, const Gruppo& b) {
-            if (a.NumReg != b.NumReg) return a.NumReg < b.NumReg;
-            if (a.CliFor != b.CliFor) return a.CliFor < b.CliFor;
-            return a.Segno < b.Segno;
-        });
-        // The due dates summed per entry, party and side, read once for the year.
-        struct Chiave {
-            qint64 numReg, cliFor;
-            QString segno;
-            bool operator==(const Chiave&) const = default;
-        };
-        struct HashChiave {
-            size_t operator()(const Chiave& k) const {
-                return qHash(k.numReg) ^ (qHash(k.cliFor) << 1) ^ (qHash(k.segno) << 2);
-            }
-        };
-        std::unordered_map<Chiave, Amount, HashChiave> scadenze;
-        db::Query s = cn.query(
-            u"SELECT NumReg, CliFor, Segno, CAST(SUM(Importo) AS BIGINT) AS Somma FROM PrimaNotaScad WHERE "
-            u"Anno = ? "
-            u"GROUP BY NumReg, CliFor, Segno"_s,
-            {anno});
-        while (s.next()) scadenze.emplace(Chiave{s.integer(0), s.integer(1), s.text(2)}, s.amount(3));
-
-        QStringList righe;
+        std::vector<Gruppo> daRifare;
+        std::vector<qint32> riportate;
+        // The entry of the group just reported, while the next group is not read.
         std::optional<qint32> ricordata;
-        for (size_t i = 0; i < gruppi.size(); ++i) {
-            if (ricordata && gruppi[i].NumReg == *ricordata) {
-                // The group of an entry just reported is passed over; the next one
-                // takes its place.
-                if (++i >= gruppi.size()) break;
-            }
-            const Gruppo& g = gruppi[i];
-            const auto trovata = scadenze.find(Chiave{g.NumReg, g.CliFor, g.Segno});
-            const bool differisce = trovata == scadenze.end() ||
-                                    trovata->second.rounded(2, Rounding::HalfAwayFromZero) != g.Somma;
-            if (!differisce) {
+        while (q.next()) {
+            const qint32 numReg = qint32(q.integer(0));
+            if (ricordata) {
+                // The group after a reported one of the same entry is passed over.
+                const bool stessa = numReg == *ricordata;
                 ricordata.reset();
-                continue;
+                if (stessa) continue;
             }
-            if (correggi) {
-                // The due dates of the group rebuilt from the party's payment terms,
-                // deletion and insertion together.
-                claCliFor cf;
-                QString codPag;
-                if (cf.Cerca(g.CliFor) == claCliFor::EsitoCerca::Trovato) codPag = cf.CodPag;
-                claTabPag tp;
-                (void)tp.CalcolaRate(codPag, g.DataReg, g.Somma, Amount(), &cn);
-                db::Transaction t(cn);
-                cn.exec(
-                    u"DELETE FROM PrimaNotaScad WHERE Anno = ? AND NumReg = ? AND CliFor = ? AND Segno = ?"_s,
-                    {anno, g.NumReg, g.CliFor, g.Segno});
-                for (int k = 1; k <= tp.Count(); ++k) {
-                    const claTabPagRiga& rata = tp.Item(k);
-                    cn.exec(
-                        u"INSERT INTO PrimaNotaScad (CliFor, Anno, Partita, DataSca, Importo, Segno, NumReg, "
-                        u"CodPag, "
-                        u"FlChiuso, CodChiuso) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"_s,
-                        {g.CliFor, anno, anno, rata.Scadenza, rata.Importo, g.Segno, g.NumReg,
-                         codPag.isEmpty() ? QVariant() : QVariant(codPag)});
-                }
-                t.commit();
-                righe << u"Aggiornato Scadenzario relativo alla registrazione nr. "_s +
-                             QString::number(g.NumReg);
-            } else {
-                righe << u"La registrazione nr. "_s + QString::number(g.NumReg) +
-                             u" ha uno sbilancio tra Righe e Scadenzario"_s;
-            }
-            ricordata = g.NumReg;
+            if (q.integer(1) == 0) continue;
+            if (correggi) daRifare.push_back({numReg, qint32(q.integer(2)), q.text(3), q.amount(4)});
+            riportate.push_back(numReg);
+            ricordata = numReg;
         }
-        if (righe.isEmpty())
+
+        for (const Gruppo& g : daRifare) {
+            // The due dates of the group rebuilt from the party's payment terms,
+            // deletion and insertion together; the entry's date read for it alone.
+            const QDate dataReg =
+                cn.scalar(u"SELECT DataReg FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s,
+                          {anno, g.NumReg})
+                    .toDate();
+            claCliFor cf;
+            QString codPag;
+            if (cf.Cerca(g.CliFor) == claCliFor::EsitoCerca::Trovato) codPag = cf.CodPag;
+            claTabPag tp;
+            (void)tp.CalcolaRate(codPag, dataReg, g.Somma, Amount(), &cn);
+            db::Transaction t(cn);
+            cn.exec(u"DELETE FROM PrimaNotaScad WHERE Anno = ? AND NumReg = ? AND CliFor = ? AND Segno = ?"_s,
+                    {anno, g.NumReg, g.CliFor, g.Segno});
+            for (int k = 1; k <= tp.Count(); ++k) {
+                const claTabPagRiga& rata = tp.Item(k);
+                cn.exec(
+                    u"INSERT INTO PrimaNotaScad (CliFor, Anno, Partita, DataSca, Importo, Segno, NumReg, "
+                    u"CodPag, "
+                    u"FlChiuso, CodChiuso) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"_s,
+                    {g.CliFor, anno, anno, rata.Scadenza, rata.Importo, g.Segno, g.NumReg,
+                     codPag.isEmpty() ? QVariant() : QVariant(codPag)});
+            }
+            t.commit();
+        }
+        if (riportate.empty()) {
             p.info(u"Controllo eseguito correttamente!"_s);
-        else
-            FinestraTesto::mostra(righe.join(u"\r\n"_s), false);
+            return;
+        }
+        const QString prima = correggi ? u"Aggiornato Scadenzario relativo alla registrazione nr. "_s
+                                       : u"La registrazione nr. "_s;
+        const QString dopo = correggi ? QString() : u" ha uno sbilancio tra Righe e Scadenzario"_s;
+        QString testo;
+        testo.reserve(qsizetype(riportate.size()) * (prima.size() + dopo.size() + 10));
+        for (size_t i = 0; i < riportate.size(); ++i) {
+            if (i > 0) testo += u"\r\n"_s;
+            testo += prima;
+            testo += QString::number(riportate[i]);
+            testo += dopo;
+        }
+        FinestraTesto::mostra(testo, false);
     } catch (const std::exception& e) {
         errore(e, false);
     }

@@ -26,6 +26,9 @@ PACKAGES=(
   python3-aiosmtpd
   # The tests sign received invoices with a throw-away certificate.
   openssl
+  # Messages of the exchange system's certified mailbox are parsed with GMime;
+  # a real IMAP server on loopback for the tests of the mailbox reader.
+  libgmime-3.0-dev dovecot-imapd
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi

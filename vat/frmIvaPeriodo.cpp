@@ -16,6 +16,7 @@
 #include "common/widgets/GridDefs.h"
 #include "common/widgets/GridModel.h"
 #include "shell/widgets/RegistroFinestre.h"
+#include "vat/frmElencoIvaDL78.h"
 #include "vat/frmStampeIVA.h"
 
 #include <QEventLoop>
@@ -336,5 +337,6 @@ void RegistraFinestreIva() {
     RegistroFinestre::registraFinestra(u"frmIvaPeriodo"_s,
                                        [] { return static_cast<QWidget*>(new frmIvaPeriodo); });
     RegistraFinestreStampeIva();
+    RegistraFinestraElencoIvaDL78();
     Servizi::registra<ServiziIva>(std::make_shared<ServiziFinestreIva>());
 }

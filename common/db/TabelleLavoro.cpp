@@ -26,6 +26,12 @@ void eliminaTabellaTemporanea(Connection& c, const QString& tabella) {
 void creaTabellaLavoro(Connection& c, const QString& tabella) {
     const Catalogo::Tabella* t = Catalogo::table(tabella, QStringLiteral("Lavoro"));
     if (!t) throw InfrastructureError(QStringLiteral("Tabella di lavoro sconosciuta"), tabella);
+    creaTabellaLavoro(c, t->name, t->name);
+}
+
+void creaTabellaLavoro(Connection& c, const QString& definizione, const QString& nome) {
+    const Catalogo::Tabella* t = Catalogo::table(definizione, QStringLiteral("Lavoro"));
+    if (!t) throw InfrastructureError(QStringLiteral("Tabella di lavoro sconosciuta"), definizione);
     QStringList parti;
     for (const Catalogo::Colonna& col : t->columns)
         parti << Dialect::identifier(col.name) + u' ' + c.dialect().columnType(col.type, col.size);
@@ -34,8 +40,8 @@ void creaTabellaLavoro(Connection& c, const QString& tabella) {
         for (const QString& k : t->key) chiave << Dialect::identifier(k);
         parti << QStringLiteral("PRIMARY KEY (") + chiave.join(QStringLiteral(", ")) + u')';
     }
-    eliminaTabellaTemporanea(c, t->name);
-    c.exec(QStringLiteral("CREATE TEMP TABLE ") + Dialect::identifier(t->name) + QStringLiteral(" (") +
+    eliminaTabellaTemporanea(c, nome);
+    c.exec(QStringLiteral("CREATE TEMP TABLE ") + Dialect::identifier(nome) + QStringLiteral(" (") +
            parti.join(QStringLiteral(", ")) + u')');
 }
 

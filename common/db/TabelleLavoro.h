@@ -18,5 +18,8 @@ void eliminaTabellaTemporanea(Connection& c, const QString& tabella);
 // (schema/*.txt, kind "Lavoro") as a temporary table of this connection, with
 // its columns and primary key. An unknown name throws InfrastructureError.
 void creaTabellaLavoro(Connection& c, const QString& tabella);
+// The same, with the columns and key of the definition `definizione` under the
+// name `nome`: for a work table whose columns depend on the list that makes it.
+void creaTabellaLavoro(Connection& c, const QString& definizione, const QString& nome);
 
 }  // namespace db

@@ -33,13 +33,16 @@ inline const QString ComLiqIVA = QStringLiteral("ComLiqIVA");
 inline const QString ComLiqIVA_2018 = QStringLiteral("ComLiqIVA_2018");
 inline const QString ComLiqIVA_2024 = QStringLiteral("ComLiqIVA_2024");
 inline const QString ElencoIva2017 = QStringLiteral("ElencoIva2017");
+inline const QString ElencoIvaCF = QStringLiteral("ElencoIvaCF");
+inline const QString ElencoIvaDL78 = QStringLiteral("ElencoIvaDL78");
 
 inline QStringList Tutti() {
     return {
         Mandati,        Reversali,      RegistrazionePN, OrdPagPN,      ImpegnoSingolo, AccertamentoSingolo,
         Determinazioni, Distinte,       Fatture,         FattureFendri, ElencoRicFat,   RegIva,
         RegIvaB,        LiqIva,         LiqIvaBis,       RiepIva,       RiepIvaAnnuale, RegistroTiratureIva,
-        ComLiqIVA,      ComLiqIVA_2018, ComLiqIVA_2024,  ElencoIva2017, Ricevute,       RicevuteElenco};
+        ComLiqIVA,      ComLiqIVA_2018, ComLiqIVA_2024,  ElencoIva2017, Ricevute,       RicevuteElenco,
+        ElencoIvaCF,    ElencoIvaDL78};
 }
 
 }  // namespace NomiLayout

@@ -98,6 +98,45 @@ TEST_P(ControllaScadenzario, ComparesRoundedDueDatesAndRebuildsOnRequest) {
     EXPECT_EQ(prompt->last(), u"Controllo eseguito correttamente!"_s);
 }
 
+TEST_P(ControllaScadenzario, PassesOverTheGroupAfterAReportedOneAndRebuildsAtTheEntrysDate) {
+    c().exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (7, 'Rossi Srl'), (8, 'Bianchi'), (9, 'Verdi')"_s);
+    // Entry 40: three parties without due dates; the second group is passed over.
+    testa(2025, 40, u"FA"_s);
+    for (int cf : {7, 8, 9}) riga(2025, 40, cf, u"A"_s, E(10 * cf), cf);
+    // Entry 41: a matching group, then one without due dates.
+    testa(2025, 41, u"FA"_s);
+    riga(2025, 41, 1, u"A"_s, E(10), 7);
+    scadenza(41, E(10), u"A"_s);
+    riga(2025, 41, 2, u"A"_s, E(20), 8);
+    c().exec(u"UPDATE PrimaNotaTesta SET DataReg = ? WHERE NumReg = 41"_s, {QDate(2025, 5, 20)});
+    Globale::Esercizio().GestEC = true;
+    prompt->answer(Answer::Yes).answer(Answer::No);
+    claGestEP().ControllaScadenzario();
+    const QString sbilancio = u" ha uno sbilancio tra Righe e Scadenzario"_s;
+    EXPECT_EQ(finestra, u"La registrazione nr. 40"_s + sbilancio + u"\r\nLa registrazione nr. 40"_s +
+                            sbilancio + u"\r\nLa registrazione nr. 41"_s + sbilancio);
+    finestra.clear();
+    prompt->answer(Answer::Yes).answer(Answer::Yes);
+    claGestEP().ControllaScadenzario();
+    EXPECT_EQ(finestra,
+              u"Aggiornato Scadenzario relativo alla registrazione nr. 40\r\n"
+              u"Aggiornato Scadenzario relativo alla registrazione nr. 40\r\n"
+              u"Aggiornato Scadenzario relativo alla registrazione nr. 41"_s);
+    // Rebuilt: parties 7 and 9 of entry 40 (8 was passed over) and party 8 of 41, due
+    // on the entry's own date.
+    db::Query q = c().query(
+        u"SELECT NumReg, CliFor, DataSca, Importo FROM PrimaNotaScad WHERE NumReg IN (40, 41) AND CliFor <> "
+        u"7 "
+        u"OR NumReg = 40 ORDER BY NumReg, CliFor"_s);
+    std::vector<std::tuple<qint64, qint64, QDate, Amount>> scadenze;
+    while (q.next())
+        scadenze.emplace_back(q.integer(0), q.integer(1), q.date(u"DataSca"_s), q.amount(u"Importo"_s));
+    const std::vector<std::tuple<qint64, qint64, QDate, Amount>> attese{{40, 7, QDate(2025, 3, 1), E(70)},
+                                                                        {40, 9, QDate(2025, 3, 1), E(90)},
+                                                                        {41, 8, QDate(2025, 5, 20), E(20)}};
+    EXPECT_EQ(scadenze, attese);
+}
+
 TEST_P(ControllaScadenzario, AggiornaClosesZeroBalanceParties) {
     c().exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (7, 'Rossi Srl'), (8, 'Bianchi')"_s);
     testa(2025, 1, u"FA"_s);

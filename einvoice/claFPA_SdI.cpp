@@ -1,0 +1,543 @@
+#include "einvoice/claFPA_SdI.h"
+
+#include "body/claEnte.h"
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/run/FilePrivati.h"
+#include "common/run/Log.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
+#include "common/values/FiltriInput.h"
+#include "common/values/TestoEtichettato.h"
+#include "einvoice/ClienteImap.h"
+#include "einvoice/claFPA.h"
+#include "shell/claAbilitazioni.h"
+
+#include <gmime/gmime.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kStileErrore = 16;
+constexpr int kSoloLog = -1;
+const QString kCfg = u"FatturaPA_Cfg"_s;
+
+void inizializzaGMime() {
+    static const bool fatto = [] {
+        g_mime_init();
+        return true;
+    }();
+    (void)fatto;
+}
+
+// A parsed message, released with the object.
+struct Messaggio {
+    GMimeMessage* m = nullptr;
+    explicit Messaggio(const QByteArray& dati) {
+        inizializzaGMime();
+        GMimeStream* st = g_mime_stream_mem_new_with_buffer(dati.constData(), size_t(dati.size()));
+        GMimeParser* p = g_mime_parser_new_with_stream(st);
+        m = g_mime_parser_construct_message(p, nullptr);
+        g_object_unref(p);
+        g_object_unref(st);
+    }
+    ~Messaggio() {
+        if (m) g_object_unref(m);
+    }
+    Messaggio(const Messaggio&) = delete;
+    Messaggio& operator=(const Messaggio&) = delete;
+};
+
+struct Intestazione {
+    qint64 uid = 0;
+    QDateTime momento;  // in the zone the message was written in
+    QString oggetto;    // lower case, trimmed
+    QStringList indirizzi;
+};
+
+void aggiungiIndirizzi(InternetAddressList* lista, QStringList& out) {
+    if (!lista) return;
+    static const QRegularExpression nelNome(u"[^\\s<>\"':;,]+@[^\\s<>\"':;,]+"_s);
+    for (int i = 0; i < internet_address_list_length(lista); ++i) {
+        InternetAddress* ia = internet_address_list_get_address(lista, i);
+        if (INTERNET_ADDRESS_IS_MAILBOX(ia)) {
+            if (const char* a = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(ia)))
+                out << QString::fromUtf8(a).trimmed();
+        }
+        // A certified-mail envelope names the original sender in its display name
+        // ("Per conto di: address").
+        if (const char* nome = internet_address_get_name(ia)) {
+            const QString n = QString::fromUtf8(nome);
+            if (n.contains(u"per conto di"_s, Qt::CaseInsensitive)) {
+                const auto m = nelNome.match(n);
+                if (m.hasMatch()) out << m.captured(0);
+            }
+        }
+    }
+}
+
+std::optional<Intestazione> leggiIntestazione(qint64 uid, const QByteArray& righe) {
+    Messaggio msg(righe + "\r\n");
+    if (!msg.m) return std::nullopt;
+    Intestazione i;
+    i.uid = uid;
+    if (const char* s = g_mime_message_get_subject(msg.m)) i.oggetto = QString::fromUtf8(s).toLower().trimmed();
+    GDateTime* d = g_mime_message_get_date(msg.m);
+    if (!d) return std::nullopt;
+    const int scarto = int(g_date_time_get_utc_offset(d) / G_TIME_SPAN_SECOND);
+    i.momento = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(d), QTimeZone(scarto));
+    aggiungiIndirizzi(g_mime_message_get_from(msg.m), i.indirizzi);
+    aggiungiIndirizzi(g_mime_message_get_reply_to(msg.m), i.indirizzi);
+    return i;
+}
+
+// The first message carried inside the envelope, depth first.
+GMimeMessage* primoMessaggio(GMimeObject* o) {
+    if (!o) return nullptr;
+    if (GMIME_IS_MESSAGE_PART(o)) return g_mime_message_part_get_message(GMIME_MESSAGE_PART(o));
+    if (GMIME_IS_MULTIPART(o)) {
+        GMimeMultipart* mp = GMIME_MULTIPART(o);
+        for (int i = 0; i < g_mime_multipart_get_count(mp); ++i)
+            if (GMimeMessage* m = primoMessaggio(g_mime_multipart_get_part(mp, i))) return m;
+    }
+    return nullptr;
+}
+
+// The parts with a file name, in order (not those of a further carried message).
+void allegati(GMimeObject* o, QList<GMimePart*>& out) {
+    if (!o) return;
+    if (GMIME_IS_MULTIPART(o)) {
+        GMimeMultipart* mp = GMIME_MULTIPART(o);
+        for (int i = 0; i < g_mime_multipart_get_count(mp); ++i) allegati(g_mime_multipart_get_part(mp, i), out);
+    } else if (GMIME_IS_PART(o) && g_mime_part_get_filename(GMIME_PART(o))) {
+        out << GMIME_PART(o);
+    }
+}
+
+QByteArray contenuto(GMimePart* parte) {
+    GMimeDataWrapper* w = g_mime_part_get_content(parte);
+    if (!w) return {};
+    GMimeStream* out = g_mime_stream_mem_new();
+    g_mime_data_wrapper_write_to_stream(w, out);
+    GByteArray* b = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
+    QByteArray r(reinterpret_cast<const char*>(b->data), qsizetype(b->len));
+    g_object_unref(out);
+    return r;
+}
+
+// A pattern where "*" stands for any run of characters, matching the whole text.
+bool somiglia(const QString& testo, const QString& modello) {
+    QString re;
+    for (const QString& pezzo : modello.split(u'*')) {
+        if (!re.isEmpty() || modello.startsWith(u'*')) re += u".*"_s;
+        re += QRegularExpression::escape(pezzo);
+    }
+    if (modello.startsWith(u'*') && re.startsWith(u".*.*"_s)) re.remove(0, 2);
+    return QRegularExpression(QRegularExpression::anchoredPattern(re),
+                              QRegularExpression::DotMatchesEverythingOption)
+        .match(testo)
+        .hasMatch();
+}
+
+// The number after a key: blanks are skipped, reading stops at the first
+// character that is neither a digit nor a blank.
+qint64 numeroDopo(const QString& testo, const QString& chiave) {
+    const qsizetype p = testo.indexOf(chiave);
+    if (p < 0) return 0;
+    QString cifre;
+    for (qsizetype i = p + chiave.size(); i < testo.size(); ++i) {
+        const QChar c = testo.at(i);
+        if (c == u' ') continue;
+        if (c < u'0' || c > u'9') break;
+        cifre += c;
+    }
+    return cifre.left(18).toLongLong();
+}
+
+// The word after a key and one blank, up to the next blank.
+QString parolaDopo(const QString& testo, const QString& chiave) {
+    const qsizetype p = testo.indexOf(chiave);
+    if (p < 0) return {};
+    const QString resto = testo.mid(p + chiave.size());
+    if (!resto.startsWith(u' ')) return {};
+    return resto.mid(1).section(u' ', 0, 0);
+}
+
+QString tagNota(const QString& nota, const QString& tag) {
+    QString v;
+    return Condivisa::LeggiTag(nota, tag, v) ? v.trimmed() : QString();
+}
+
+QVariant testoONull(const QString& t, int larghezza) {
+    const QString v = t.trimmed().left(larghezza);
+    return v.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v);
+}
+
+// Whether a row of that identifier is in FpaSdi.
+bool esisteRiga(db::Connection& cn, qint64 id) {
+    return cn.scalarInt(u"SELECT COUNT(*) FROM FpaSdi WHERE IdFpaSdi = ?"_s, {double(id)}) > 0;
+}
+
+}  // namespace
+
+claFPA_SdI::claFPA_SdI() {
+    const claEnte& e = Globale::Ente();
+    DenominazioneEnte = e.RagSoc;
+    PecUser = e.PecUser;
+    PecPassword = e.PecPassword;
+    claAbilitazioni ab;
+    ab.LeggiParametro(kCfg);
+    PecServer = tagNota(ab.Note, u"SdiPecServer"_s);
+    bool ok = false;
+    const int porta = tagNota(ab.Note, u"SdiPecPorta"_s).toInt(&ok);
+    if (ok && porta > 0 && porta < 65536) PecPorta = porta;
+    const QString starttls = tagNota(ab.Note, u"SdiPecStartTLS"_s).toLower();
+    PecSSL = PecPorta != 143 && starttls != u"1"_s && starttls != u"s"_s && starttls != u"true"_s;
+    if (const QString m = tagNota(ab.Note, u"SdiPecMittenti"_s); !m.isEmpty()) mittenti_ = m;
+}
+
+bool claFPA_SdI::MittenteAmmesso(const QString& indirizzo, const QString& elenco) {
+    const QString a = indirizzo.trimmed().toLower();
+    if (a.isEmpty()) return false;
+    for (const QString& voce : elenco.split(u';', Qt::SkipEmptyParts)) {
+        const QString v = voce.trimmed().toLower();
+        if (!v.isEmpty() && somiglia(a, v)) return true;
+    }
+    return false;
+}
+
+QString claFPA_SdI::GetPathName(const QString& Cartella) {
+    const RunState& r = Globale::Run();
+    QString percorso = r.CartellaRadice;
+    if (!percorso.endsWith(u'/')) percorso += u'/';
+    try {
+        percorso += u"FpaSdI/"_s;
+        FilePrivati::CreaCartella(percorso);
+        percorso += QString::number(r.AziendaCorrente) + u'/';
+        FilePrivati::CreaCartella(percorso);
+        if (!Cartella.trimmed().isEmpty()) {
+            percorso += Cartella.trimmed() + u'/';
+            FilePrivati::CreaCartella(percorso);
+        }
+    } catch (const std::exception& e) {
+        if (!r.FlAutomatici) Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+    }
+    return percorso;
+}
+
+void claFPA_SdI::AggLog(const QString& Testo, int MsgStyle, bool) {
+    try {
+        LogModulo::Scrivi(GetPathName() + u"FpaSdI.log"_s, Testo, LogModulo::LimiteFpaSdI);
+        const RunState& r = Globale::Run();
+        if (r.FlAutomatici) {
+            LogAggiornamenti += Testo + u"\r\n"_s;
+            if ((MsgStyle & 0xF0) == kStileErrore && MsgStyle != kSoloLog)
+                Globale::ScriviErrorLog(Testo + u" - "_s + DenominazioneEnte,
+                                        Impostazioni::leggi(u"MailAutomatici"_s, u"DestinatariAssistenza"_s)
+                                            .toString()
+                                            .trimmed(),
+                                        u"Errore durante gli aggiornamenti automatici"_s);
+        } else if (MsgStyle != kSoloLog) {
+            const Icon icona = (MsgStyle & 0xF0) == 48   ? Icon::Warning
+                               : (MsgStyle & 0xF0) == 64 ? Icon::Information
+                                                         : Icon::Critical;
+            Seams::prompt().message(Testo, Buttons::Ok, icona);
+        }
+    } catch (...) {
+        // The log never stops the reading.
+    }
+}
+
+void claFPA_SdI::LeggiFattureNotifiche() {
+    ClienteImap imap;
+    db::Connection* cn = nullptr;
+    try {
+        if (Seams::today().month() <= 3) ImportaAnnoPrec();
+        if (PecServer.trimmed().isEmpty() || PecUser.trimmed().isEmpty() || PecPassword.trimmed().isEmpty()) {
+            AggLog(u"Attenzione, parametri PEC non configurati!"_s);
+            return;
+        }
+        claAbilitazioni ab;
+        QString valore = ab.LeggiParametro(kCfg);
+        QString nota = ab.Note;
+        if (!valore.contains(u"SdiPec"_s)) {
+            AggLog(u"Attenzione, parametro 'SdiPec' non configurato!"_s);
+            return;
+        }
+        cn = &Globale::ConnessioneEnte();
+        const int anno = Globale::Run().AnnoCorrente;
+        QString cartella = tagNota(nota, u"SdiPecInbox"_s);
+        QString v;
+        if (!Condivisa::LeggiTag(nota, u"SdiPecInbox"_s, v)) cartella = u"INBOX"_s;
+        QDate rif(anno, 1, 1);
+        const QDate letta = QDate::fromString(tagNota(nota, u"SdiPecDataRif"_s), u"dd/MM/yyyy"_s);
+        if (letta.isValid() && letta.year() == anno) rif = letta;
+        const QString cartellaAnno = GetPathName(QString::number(anno));
+
+        if (!imap.Connetti(PecServer, PecPorta, PecSSL, PecUser, PecPassword) || !imap.Seleziona(cartella)) {
+            AggLog(imap.Errore());
+            return;
+        }
+        QList<qint64> uid;
+        QList<ClienteImap::Risposta> risposte;
+        if (!imap.CercaDal(ClienteImap::DataImap(rif.day(), rif.month(), rif.year()), uid) ||
+            !imap.Fetch(uid, "UID BODY.PEEK[HEADER.FIELDS (DATE SUBJECT FROM REPLY-TO)]", risposte)) {
+            AggLog(imap.Errore());
+            return;
+        }
+        QList<Intestazione> messaggi;
+        for (const auto& r : risposte) {
+            const qint64 u = ClienteImap::UidDi(r);
+            if (u <= 0 || r.literali.isEmpty()) continue;
+            if (auto i = leggiIntestazione(u, r.literali.front())) messaggi << *i;
+            else AggLog(u"Messaggio PEC senza data, non elaborato: "_s + QString::number(u), kSoloLog);
+        }
+        std::stable_sort(messaggi.begin(), messaggi.end(),
+                         [](const Intestazione& a, const Intestazione& b) { return a.momento < b.momento; });
+
+        for (const Intestazione& msg : messaggi) {
+            const QString uidTesto = QString::number(msg.uid);
+            if (msg.momento.date().year() == anno) {
+                rif = msg.momento.date();
+                const QString& s = msg.oggetto;
+                const bool ammesso = std::any_of(msg.indirizzi.begin(), msg.indirizzi.end(), [&](const QString& a) {
+                    return MittenteAmmesso(a, mittenti_);
+                });
+                if (!ammesso) {
+                    AggLog(u"Messaggio PEC da un mittente non ammesso ("_s + msg.indirizzi.join(u", "_s) +
+                               u"), non elaborato: "_s + uidTesto,
+                           kSoloLog);
+                } else {
+                    if (s.contains(u"invio file"_s)) {
+                        const qint64 id = numeroDopo(s, u"invio file"_s);
+                        if (id == 0) {
+                            AggLog(u"Messaggio PEC di invio fattura non conforme: "_s + uidTesto, kSoloLog);
+                        } else if (!esisteRiga(*cn, id)) {
+                            QList<ClienteImap::Risposta> corpo;
+                            if (!imap.Fetch({msg.uid}, "UID BODY.PEEK[]", corpo) || corpo.isEmpty() ||
+                                corpo.front().literali.isEmpty()) {
+                                AggLog(imap.Errore().isEmpty() ? u"Messaggio PEC non trovato: "_s + uidTesto
+                                                               : imap.Errore());
+                                break;
+                            }
+                            Messaggio busta(corpo.front().literali.front());
+                            GMimeMessage* interno =
+                                busta.m ? primoMessaggio(g_mime_message_get_mime_part(busta.m)) : nullptr;
+                            if (!interno) {
+                                AggLog(u"Messaggio di posta certificata non trovato nella busta: "_s + uidTesto);
+                                break;
+                            }
+                            QList<GMimePart*> parti;
+                            allegati(g_mime_message_get_mime_part(interno), parti);
+                            bool fine = false;
+                            for (GMimePart* parte : parti) {
+                                // Only the file's own name, kept to safe characters: never a folder.
+                                QString nome = QString::fromUtf8(g_mime_part_get_filename(parte));
+                                nome = Condivisa::FiltraCaratteri(QFileInfo(nome.replace(u'\\', u'/')).fileName(),
+                                                                  u"FN"_s);
+                                if (nome.isEmpty() || nome == u"."_s || nome == u".."_s) continue;
+                                const QString file = cartellaAnno + nome;
+                                const bool metadati = somiglia(nome, u"*_*_MT_*.xml"_s);
+                                if (!metadati && !somiglia(nome, u"*_*.xml*"_s)) continue;
+                                try {
+                                    FilePrivati::ScriviFile(file, contenuto(parte));
+                                } catch (const std::exception& e) {
+                                    AggLog(QString::fromUtf8(e.what()));
+                                    if (metadati) continue;
+                                    fine = true;
+                                    break;
+                                }
+                                if (metadati) continue;
+                                claFPA fpa;
+                                fpa.Anno = anno;
+                                QString percorso = file;
+                                if (!fpa.CaricaFattura(percorso, false, false, true) ||
+                                    fpa.Documenti.Count() == 0) {
+                                    AggLog(u"Errore durante il caricamento della fattura "_s + file);
+                                    fine = true;
+                                    break;
+                                }
+                                claFPADocumento& doc = fpa.Documenti.Item(1);
+                                db::Transaction tr(*cn);
+                                // Another workstation may have recorded the file meanwhile.
+                                if (esisteRiga(*cn, id)) {
+                                    tr.rollback();
+                                    continue;
+                                }
+                                const QString mittente =
+                                    (fpa.Mittente_Denominazione + u' ' + fpa.Mittente_Cognome + u' ' +
+                                     fpa.Mittente_Nome)
+                                        .simplified();
+                                db::RecordWriter w(*cn, u"FpaSdi"_s);
+                                w.set(u"IdFpaSdi"_s, double(id))
+                                    .set(u"NomeFile"_s, nome.left(255))
+                                    .set(u"Mittente"_s, mittente.left(255))
+                                    .set(u"CodiceFiscale"_s, testoONull(fpa.Mittente_CodiceFiscale, 28))
+                                    .set(u"PartitaIVA"_s, testoONull(fpa.Mittente_PartitaIVA, 28))
+                                    .set(u"Descrizione"_s, doc.Causale.left(255))
+                                    .set(u"NumFat"_s, doc.NumeroDocumento.left(20))
+                                    .set(u"DataFat"_s, doc.DataDocumento)
+                                    .set(u"Importo"_s, QVariant::fromValue(doc.ImportoTotale))
+                                    .set(u"IdSdi"_s, double(id))
+                                    .set(u"DataSdi"_s, msg.momento.date())
+                                    .set(u"CodiceUfficio"_s, fpa.Destinatario_CodiceUfficio.left(20))
+                                    .set(u"StatoEsiti"_s, 0);
+                                w.insert();
+                                tr.commit();
+                            }
+                            if (fine) break;
+                        }
+                    }
+                    if (s.contains(u"notifica decorrenza termini"_s)) {
+                        const qint64 id = numeroDopo(s, u"notifica decorrenza termini"_s);
+                        if (id == 0) {
+                            AggLog(u"Messaggio PEC di invio decorrenza termini non conforme: "_s + uidTesto,
+                                   kSoloLog);
+                        } else if (cn->exec(u"UPDATE FpaSdi SET StatoEsiti = 4 WHERE IdFpaSdi = ? AND StatoEsiti = 0"_s,
+                                            {double(id)}) > 0) {
+                            AggLog(u"Decorrenza termini fattura "_s + QString::number(id), kSoloLog);
+                        }
+                    }
+                    const struct {
+                        const char16_t* modello;
+                        const char16_t* chiave;
+                        int stato;
+                        const char16_t* testo;
+                    } ricevute[] = {
+                        {u"consegna*accettazione*fattura*", u"accettazione fattura", 1, u"Accettazione fattura "},
+                        {u"consegna*scarto*fattura*", u"scarto fattura", 2, u"Scarto fattura "},
+                    };
+                    for (const auto& r : ricevute) {
+                        const QString chiave = QString::fromUtf16(r.chiave);
+                        if (!somiglia(s, QString::fromUtf16(r.modello)) || !s.contains(chiave)) continue;
+                        const QString nome = parolaDopo(s, chiave);
+                        if (nome.isEmpty()) {
+                            AggLog(u"Messaggio PEC di scarto fattura non conforme: "_s + uidTesto, kSoloLog);
+                            continue;
+                        }
+                        QList<std::pair<double, int>> righe;
+                        {
+                            db::Query q = cn->query(
+                                u"SELECT IdFpaSdi, StatoEsiti FROM FpaSdi WHERE LOWER(SUBSTR(NomeFile, 1, ?)) = ?"_s,
+                                {int(nome.size()), nome});
+                            while (q.next()) righe.append({q.real(u"IdFpaSdi"_s), q.toInt(u"StatoEsiti"_s)});
+                        }
+                        if (righe.size() == 1 && righe.front().second == 0) {
+                            cn->exec(u"UPDATE FpaSdi SET StatoEsiti = ? WHERE IdFpaSdi = ?"_s,
+                                     {r.stato, righe.front().first});
+                            AggLog(QString::fromUtf16(r.testo) + QString::number(qint64(righe.front().first)),
+                                   kSoloLog);
+                        }
+                    }
+                }
+            }
+            // The day reached is kept, so that the next reading starts from it.
+            valore = ab.LeggiParametro(kCfg);
+            nota = ab.Note;
+            if (!valore.contains(u"SdiPec"_s)) {
+                AggLog(u"Attenzione, parametro 'SdiPec' non configurato!"_s);
+                break;
+            }
+            if (!Condivisa::ScriviTag(nota, u"SdiPecDataRif"_s, rif.toString(u"dd/MM/yyyy"_s)) ||
+                !ab.FatturaPA_Cfg(nota))
+                AggLog(u"Attenzione, errore durante l'aggiornamento del parametro 'SdiPecDataRif'!"_s);
+        }
+        imap.Chiudi();
+    } catch (const std::exception& e) {
+        const QString testo = u"Si è verificato un errore: "_s + QString::fromUtf8(e.what());
+        AggLog(testo, Globale::Run().FlAutomatici ? kStileErrore : kSoloLog);
+        if (!Globale::Run().FlAutomatici) Seams::prompt().error(testo);
+    }
+}
+
+bool claFPA_SdI::AggiornaDatiReg(double IdSdi, const QString& NumReg, const QDate& DataReg) {
+    try {
+        db::Connection& cn = Globale::ConnessioneEnte();
+        const qint64 n = cn.scalarInt(u"SELECT COUNT(*) FROM FpaSdi WHERE IdSdi = ?"_s, {IdSdi});
+        if (n == 1) {
+            cn.exec(u"UPDATE FpaSdi SET NumReg = ?, DataReg = ? WHERE IdSdi = ?"_s,
+                    {NumReg.left(20), DataReg.isValid() ? QVariant(DataReg) : QVariant(QMetaType::fromType<QDate>()),
+                     IdSdi});
+            return true;
+        }
+        Seams::prompt().error(u"Attenzione, fattura non trovata con IdSdi "_s + QString::number(qint64(IdSdi)) +
+                              u". Non sono stati aggiornati i riferimento ella registrazione sulla fattura!"_s);
+        return false;
+    } catch (const std::exception& e) {
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+QString claFPA_SdI::FileAnnoPrecedente(int anno) {
+    const RunState& r = Globale::Run();
+    QString radice = r.CartellaRadice;
+    if (!radice.endsWith(u'/')) radice += u'/';
+    const QString nome = QString::number(r.AziendaCorrente) + QString::number(anno - 1);
+    return radice + u"Database/"_s + nome + u'/' + nome + u"32.db"_s;
+}
+
+bool claFPA_SdI::ImportaAnnoPrec() {
+    const QString file = FileAnnoPrecedente(Globale::Run().AnnoCorrente);
+    if (!QFile::exists(file)) return false;
+    try {
+        auto opzioni = db::ConnectionOptions::sqlite(file);
+        opzioni.readOnly = true;
+        auto vecchio = db::Connection::open(opzioni);
+        db::Connection& cn = Globale::ConnessioneEnte();
+        db::Transaction tr(cn);
+        db::Query q = vecchio->query(u"SELECT * FROM FpaSdi"_s);
+        const QStringList colonne = q.columnNames();
+        QStringList attuali;
+        {
+            db::Query c = cn.query(u"SELECT * FROM FpaSdi WHERE 1 = 0"_s);
+            attuali = c.columnNames();
+        }
+        auto presente = [&](const QString& col) {
+            return std::any_of(attuali.begin(), attuali.end(),
+                               [&](const QString& a) { return a.compare(col, Qt::CaseInsensitive) == 0; });
+        };
+        while (q.next()) {
+            const double id = q.real(u"IdFpaSdi"_s);
+            QVariantMap ora;
+            bool trovata = false;
+            {
+                db::Query r = cn.query(u"SELECT * FROM FpaSdi WHERE IdFpaSdi = ?"_s, {id});
+                if (r.next()) {
+                    trovata = true;
+                    for (const QString& c : r.columnNames()) ora.insert(c.toLower(), r.value(c));
+                }
+            }
+            if (trovata && !ora.value(u"datareg"_s).isNull()) continue;  // registered: kept as it is
+            db::RecordWriter w(cn, u"FpaSdi"_s);
+            for (int i = 0; i < colonne.size(); ++i) {
+                const QString& c = colonne.at(i);
+                if (!presente(c)) continue;
+                if (trovata) {
+                    const QVariant attuale = ora.value(c.toLower());
+                    const bool vuoto = attuale.isNull() || (attuale.typeId() == QMetaType::QString &&
+                                                            attuale.toString().trimmed().isEmpty());
+                    if (!vuoto || q.value(i).isNull()) continue;
+                }
+                w.set(c, q.value(i));
+            }
+            if (!trovata) w.insert();
+            else if (!w.fields().isEmpty()) w.update(u"IdFpaSdi = ?"_s, {id});
+        }
+        tr.commit();
+        return true;
+    } catch (const std::exception& e) {
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+        return false;
+    }
+}

@@ -1,0 +1,304 @@
+// The exchange system's certified mailbox read into FpaSdi over IMAP with TLS:
+// invoices and notices from a loopback peer (failure injection and the
+// commands sent) and from a real IMAP server; the log's size limit; the
+// registration references; the previous year's rows.
+#include "body/claEnte.h"
+#include "charts/tests/EnteProva.h"
+#include "common/net/Rete.h"
+#include "common/testing/RunDiProva.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServerImap.h"
+#include "einvoice/claFPA_SdI.h"
+#include "einvoice/tests/LetturaDiProva.h"
+#include "shell/claAbilitazioni.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kUtente = u"ente@pec.prova.it"_s;
+const QString kPassword = u"segreta-pec"_s;
+
+QByteArray base64Righe(const QByteArray& dati) {
+    const QByteArray b = dati.toBase64();
+    QByteArray out;
+    for (qsizetype i = 0; i < b.size(); i += 76) out += b.mid(i, 76) + "\r\n";
+    return out;
+}
+
+// A certified-mail envelope carrying the exchange system's message with its files.
+QByteArray busta(const QString& oggetto, const QString& data, const QList<std::pair<QString, QByteArray>>& file = {},
+                 const QString& mittente = u"sdi01@pec.fatturapa.it"_s,
+                 const QString& tipo = u"POSTA CERTIFICATA: "_s) {
+    QByteArray interno = "From: " + mittente.toUtf8() + "\r\nSubject: " + oggetto.toUtf8() +
+                         "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"INT\"\r\n\r\n"
+                         "--INT\r\nContent-Type: text/plain\r\n\r\nMessaggio del sistema di interscambio\r\n";
+    for (const auto& [nome, dati] : file)
+        interno += "--INT\r\nContent-Type: application/octet-stream; name=\"" + nome.toUtf8() +
+                   "\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"" +
+                   nome.toUtf8() + "\"\r\n\r\n" + base64Righe(dati);
+    interno += "--INT--\r\n";
+    return "From: \"Per conto di: " + mittente.toUtf8() + "\" <posta-certificata@pec.gestore.it>\r\nReply-To: " +
+           mittente.toUtf8() + "\r\nTo: " + kUtente.toUtf8() + "\r\nSubject: " + tipo.toUtf8() +
+           oggetto.toUtf8() + "\r\nDate: " + data.toUtf8() +
+           "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"EST\"\r\n\r\n"
+           "--EST\r\nContent-Type: text/plain\r\n\r\nMessaggio di posta certificata\r\n"
+           "--EST\r\nContent-Type: message/rfc822\r\nContent-Disposition: attachment; filename=\"postacert.eml\"\r\n\r\n" +
+           interno + "--EST--\r\n";
+}
+
+QByteArray fatturaDueCorpi() {
+    using namespace prova_lettura;
+    return fattura({corpo(u"F/1"_s, u"2025-01-30"_s, linea(1, "100.00", "22.00") + riepilogo("22.00", "100.00", "22.00"),
+                          {}, {}, u"<Causale>Fornitura gennaio</Causale>"_s),
+                    corpo(u"F/2"_s, u"2025-01-31"_s, linea(1, "10.00", "22.00") + riepilogo("22.00", "10.00", "2.20"))});
+}
+
+const QByteArray kMetadati = "<?xml version=\"1.0\"?><FileMetadati/>";
+
+class CasellaPec : public ::testing::TestWithParam<DbKind> {
+  protected:
+    void SetUp() override {
+        SORVANE_REQUIRE_KIND(GetParam());
+        ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2025);
+        QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+            .setValue(u"Rete/FileCA"_s, QString::fromStdString(ca_.fileCA()));
+        claEnte& e = Globale::Ente();
+        e.RagSoc = u"Comune di Prova"_s;
+        e.PecUser = kUtente;
+        e.PecPassword = kPassword;
+    }
+    void configura(int porta, const QString& dataRif = u"05/02/2025"_s, const QString& altro = {}) {
+        claAbilitazioni ab;
+        ASSERT_TRUE(ab.ScriviParametro(u"FatturaPA_Cfg"_s, u"SdiPec"_s,
+                                       u"<SdiPecServer>localhost<SdiPecPorta>"_s + QString::number(porta) +
+                                           u"<SdiPecDataRif>"_s + dataRif + altro));
+    }
+    db::Connection& c() { return ente_->c(); }
+    QString nota() {
+        claAbilitazioni ab;
+        ab.LeggiParametro(u"FatturaPA_Cfg"_s);
+        return ab.Note;
+    }
+    QString leggiLog() {
+        QFile f(Globale::Run().CartellaRadice + u"FpaSdI/1/FpaSdI.log"_s);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QString cartella2025() { return Globale::Run().CartellaRadice + u"FpaSdI/1/2025/"_s; }
+
+    testing_run::RunDiProva run_;
+    UseScriptedPrompt prompt_;
+    loopback::CertificatiDiProva ca_;
+    std::unique_ptr<prova::EnteProva> ente_;
+};
+
+TEST_P(CasellaPec, InvoiceThenNoticeOverTlsWithSendersAndNamesChecked) {
+    loopback::ImapServer peer(ca_, true, kUtente, kPassword);
+    configura(peer.port());
+    peer.aggiungi(11, QDate(2025, 2, 5),
+                  busta(u"Invio File 1001"_s, u"Wed, 05 Feb 2025 10:00:00 +0100"_s,
+                        {{u"IT01234567890_00001.xml"_s, fatturaDueCorpi()},
+                         {u"IT01234567890_00001_MT_001.xml"_s, kMetadati},
+                         {u"../IT99_00001_MT_001.xml"_s, kMetadati}}));
+    // Another sender with the same kind of subject is passed over.
+    peer.aggiungi(12, QDate(2025, 2, 6),
+                  busta(u"Invio File 2002"_s, u"Thu, 06 Feb 2025 10:00:00 +0100"_s,
+                        {{u"IT01234567890_00002.xml"_s, fatturaDueCorpi()}}, u"truffa@altro.it"_s));
+    {
+        ::claFPA_SdI sdi;
+        sdi.LeggiFattureNotifiche();
+    }
+    const auto cmd = peer.comandi();
+    EXPECT_NE(std::find(cmd.begin(), cmd.end(), "UID SEARCH SINCE 5-Feb-2025"), cmd.end());
+    EXPECT_FALSE(peer.loginInChiaro());
+    {
+        db::Query q = c().query(u"SELECT * FROM FpaSdi"_s);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.real(u"IdFpaSdi"_s), 1001.0);
+        EXPECT_EQ(q.real(u"IdSdi"_s), 1001.0);
+        EXPECT_EQ(q.text(u"NomeFile"_s), u"IT01234567890_00001.xml"_s);
+        EXPECT_EQ(q.text(u"Mittente"_s), u"Ditta Srl"_s);
+        EXPECT_EQ(q.text(u"NumFat"_s), u"F/1"_s);  // the first body
+        EXPECT_EQ(q.date(u"DataFat"_s), QDate(2025, 1, 30));
+        EXPECT_EQ(q.text(u"Descrizione"_s), u"Fornitura gennaio"_s);
+        EXPECT_EQ(q.date(u"DataSdi"_s), QDate(2025, 2, 5));
+        EXPECT_EQ(q.text(u"CodiceUfficio"_s), u"UFABCD"_s);
+        EXPECT_TRUE(q.isNull(u"CodiceFiscale"_s));
+        EXPECT_EQ(q.text(u"PartitaIVA"_s), u"01234567890"_s);
+        EXPECT_EQ(q.toInt(u"StatoEsiti"_s), 0);
+        EXPECT_FALSE(q.next()) << "the other sender's message was recorded";
+    }
+    EXPECT_TRUE(QFile::exists(cartella2025() + u"IT01234567890_00001_MT_001.xml"_s));
+    EXPECT_TRUE(QFile::exists(cartella2025() + u"IT99_00001_MT_001.xml"_s));
+    EXPECT_FALSE(QFile::exists(Globale::Run().CartellaRadice + u"FpaSdI/1/IT99_00001_MT_001.xml"_s));
+    EXPECT_FALSE(QFile::exists(cartella2025() + u"IT01234567890_00002.xml"_s));
+    EXPECT_TRUE(nota().contains(u"<SdiPecDataRif>06/02/2025"_s)) << nota().toStdString();
+
+    // The notice of terms expired; the invoice's message is read again but adds nothing.
+    peer.aggiungi(13, QDate(2025, 2, 20),
+                  busta(u"Notifica decorrenza termini 1001"_s, u"Thu, 20 Feb 2025 08:00:00 +0100"_s));
+    configura(peer.port());
+    {
+        ::claFPA_SdI sdi;
+        sdi.LeggiFattureNotifiche();
+    }
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM FpaSdi"_s), 1);
+    EXPECT_EQ(c().scalarInt(u"SELECT StatoEsiti FROM FpaSdi WHERE IdFpaSdi = 1001"_s), 4);
+    EXPECT_TRUE(nota().contains(u"<SdiPecDataRif>20/02/2025"_s));
+    const QString log = leggiLog();
+    EXPECT_TRUE(log.contains(u"Decorrenza termini fattura 1001"_s));
+    EXPECT_TRUE(log.contains(u"truffa@altro.it"_s));
+    EXPECT_FALSE(log.contains(kPassword));
+}
+
+TEST_P(CasellaPec, ReceiptMatchingTwoRowsChangesNothingAndOneRowIsMarked) {
+    loopback::ImapServer peer(ca_, false, kUtente, kPassword);  // STARTTLS
+    configura(peer.port(), u"05/02/2025"_s, u"<SdiPecStartTLS>1"_s);
+    c().exec(u"INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, StatoEsiti) VALUES (1, 1, 'IT01_AAA.xml', 0)"_s);
+    c().exec(u"INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, StatoEsiti) VALUES (2, 2, 'IT01_AAA.xml.p7m', 0)"_s);
+    c().exec(u"INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, StatoEsiti) VALUES (3, 3, 'IT01_BBB.xml', 0)"_s);
+    peer.aggiungi(1, QDate(2025, 3, 1),
+                  busta(u"CONSEGNA: Accettazione fattura IT01_AAA.xml"_s, u"Sat, 01 Mar 2025 09:00:00 +0100"_s, {},
+                        u"sdi01@pec.fatturapa.it"_s, {}));
+    peer.aggiungi(2, QDate(2025, 3, 2),
+                  busta(u"CONSEGNA: Scarto fattura IT01_BBB.xml"_s, u"Sun, 02 Mar 2025 09:00:00 +0100"_s, {},
+                        u"sdi01@pec.fatturapa.it"_s, {}));
+    ::claFPA_SdI sdi;
+    sdi.LeggiFattureNotifiche();
+    EXPECT_FALSE(peer.loginInChiaro());
+    EXPECT_EQ(c().scalarInt(u"SELECT SUM(StatoEsiti) FROM FpaSdi WHERE IdFpaSdi < 3"_s), 0);
+    EXPECT_EQ(c().scalarInt(u"SELECT StatoEsiti FROM FpaSdi WHERE IdFpaSdi = 3"_s), 2) << leggiLog().toStdString();
+}
+
+TEST_P(CasellaPec, FailuresEndTheReadingKeepingWhatWasDone) {
+    // Wrong password: the server's refusal is logged, nothing recorded.
+    {
+        loopback::ImapServer peer(ca_, true, kUtente, u"altra"_s);
+        configura(peer.port());
+        peer.aggiungi(1, QDate(2025, 2, 5), busta(u"Invio File 7"_s, u"Wed, 05 Feb 2025 10:00:00 +0100"_s));
+        ::claFPA_SdI sdi;
+        sdi.LeggiFattureNotifiche();
+        ASSERT_EQ(prompt_->shown().size(), 1u);
+        EXPECT_FALSE(prompt_->shown().front().text.contains(kPassword));
+        EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM FpaSdi"_s), 0);
+    }
+    // The second message cannot be fetched: the first stays recorded, the
+    // reference date stops at the first one.
+    loopback::ImapServer peer(ca_, true, kUtente, kPassword);
+    configura(peer.port());
+    peer.aggiungi(1, QDate(2025, 2, 5),
+                  busta(u"Invio File 7"_s, u"Wed, 05 Feb 2025 10:00:00 +0100"_s,
+                        {{u"IT01234567890_00007.xml"_s, fatturaDueCorpi()}}));
+    peer.aggiungi(2, QDate(2025, 2, 9),
+                  busta(u"Invio File 8"_s, u"Sun, 09 Feb 2025 10:00:00 +0100"_s,
+                        {{u"IT01234567890_00008.xml"_s, fatturaDueCorpi()}}));
+    peer.falliscaFetch(2);
+    ::claFPA_SdI sdi;
+    sdi.LeggiFattureNotifiche();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM FpaSdi"_s), 1);
+    EXPECT_TRUE(nota().contains(u"<SdiPecDataRif>05/02/2025"_s)) << nota().toStdString();
+    // Not configured: said, nothing read.
+    ::claFPA_SdI vuoto;
+    vuoto.PecServer.clear();
+    vuoto.LeggiFattureNotifiche();
+    EXPECT_EQ(prompt_->last(), u"Attenzione, parametri PEC non configurati!"_s);
+}
+
+TEST_P(CasellaPec, LogMovedAsideFromTheLimitOn) {
+    ::claFPA_SdI sdi;
+    const QString cartella = sdi.GetPathName();
+    const QString log = cartella + u"FpaSdI.log"_s;
+    for (const qint64 dimensione : {qint64(100000), qint64(100001)}) {
+        QDir d(cartella);
+        for (const QString& f : d.entryList(QDir::Files)) d.remove(f);
+        {
+            QFile f(log);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(dimensione, 'x'));
+        }
+        sdi.AggLog(u"riga"_s, -1);
+        const QStringList copie = d.entryList({u"Backup*_FpaSdI.log"_s}, QDir::Files);
+        if (dimensione == 100000) {
+            EXPECT_TRUE(copie.isEmpty());
+            EXPECT_GT(QFileInfo(log).size(), dimensione);
+        } else {
+            ASSERT_EQ(copie.size(), 1);
+            EXPECT_EQ(copie.front().size(), QString(u"Backup20250602090000_FpaSdI.log"_s).size());
+            EXPECT_LT(QFileInfo(log).size(), 100);
+        }
+    }
+}
+
+TEST_P(CasellaPec, RegistrationReferencesAndPreviousYear) {
+    c().exec(u"INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, StatoEsiti, NumProt) VALUES (5, 5, 'a.xml', 0, '77')"_s);
+    ::claFPA_SdI sdi;
+    EXPECT_TRUE(sdi.AggiornaDatiReg(5, u"R12"_s, QDate(2025, 3, 3)));
+    EXPECT_EQ(c().scalar(u"SELECT NumReg FROM FpaSdi WHERE IdFpaSdi = 5"_s).toString(), u"R12"_s);
+    EXPECT_FALSE(sdi.AggiornaDatiReg(6, u"R13"_s, QDate(2025, 3, 3)));
+    EXPECT_TRUE(prompt_->last().startsWith(u"Attenzione, fattura non trovata con IdSdi 6"_s));
+
+    EXPECT_FALSE(sdi.ImportaAnnoPrec());  // no previous-year file
+    c().exec(u"UPDATE FpaSdi SET NumReg = NULL, DataReg = NULL WHERE IdFpaSdi = 5"_s);
+    const QString file = claFPA_SdI::FileAnnoPrecedente(2025);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        auto o = db::ConnectionOptions::sqlite(file, true);
+        auto v = db::Connection::open(o);
+        v->exec(u"CREATE TABLE FpaSdi (IdFpaSdi DOUBLE, IdSdi DOUBLE, NomeFile TEXT, NumProt TEXT, NumReg TEXT, "
+                u"DataReg DATETIME, StatoEsiti INTEGER)"_s);
+        v->exec(u"INSERT INTO FpaSdi VALUES (5, 5, 'vecchio.xml', '11', 'V1', NULL, 1)"_s);
+        v->exec(u"INSERT INTO FpaSdi VALUES (9, 9, 'nove.xml', '9', 'V9', '2024-12-01', 4)"_s);
+    }
+    EXPECT_TRUE(sdi.ImportaAnnoPrec());
+    // Row 5 keeps its newer protocol and file name, takes the empty registration number.
+    db::Query q = c().query(u"SELECT NumProt, NomeFile, NumReg FROM FpaSdi WHERE IdFpaSdi = 5"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(u"NumProt"_s), u"77"_s);
+    EXPECT_EQ(q.text(u"NomeFile"_s), u"a.xml"_s);
+    EXPECT_EQ(q.text(u"NumReg"_s), u"V1"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT StatoEsiti FROM FpaSdi WHERE IdFpaSdi = 9"_s), 4);
+}
+
+// A real IMAP server: the same reading against Dovecot over implicit TLS and
+// over STARTTLS.
+TEST_P(CasellaPec, RealServerOverBothTlsForms) {
+    ServerDovecot server(ca_, kUtente, kPassword);
+    if (!server.avviato()) {
+        if (testing_db::underCi()) FAIL() << server.errore().toStdString();
+        GTEST_SKIP() << server.errore().toStdString();
+    }
+    server.deposita(busta(u"Invio File 3003"_s, u"Mon, 10 Mar 2025 10:00:00 +0100"_s,
+                          {{u"IT01234567890_00003.xml.p7m"_s, QByteArray("non firmato")},
+                           {u"IT01234567890_00003_MT_001.xml"_s, kMetadati}}),
+                    QDateTime(QDate(2025, 3, 10), QTime(10, 0)));
+    server.deposita(busta(u"Invio File 3004"_s, u"Tue, 11 Mar 2025 10:00:00 +0100"_s,
+                          {{u"IT01234567890_00004.xml"_s, fatturaDueCorpi()}}),
+                    QDateTime(QDate(2025, 3, 11), QTime(10, 0)));
+    // The signed file that cannot be read ends the reading at the first message.
+    configura(server.portaTls());
+    {
+        ::claFPA_SdI sdi;
+        sdi.LeggiFattureNotifiche();
+    }
+    EXPECT_TRUE(leggiLog().contains(u"Errore durante il caricamento della fattura "_s)) << leggiLog().toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM FpaSdi"_s), 0);
+    EXPECT_TRUE(nota().contains(u"<SdiPecDataRif>05/02/2025"_s));
+    // From the next day on, over STARTTLS: the second invoice is recorded.
+    configura(server.portaStartTls(), u"11/03/2025"_s, u"<SdiPecStartTLS>1"_s);
+    {
+        ::claFPA_SdI sdi;
+        sdi.LeggiFattureNotifiche();
+    }
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM FpaSdi WHERE IdFpaSdi = 3004"_s), 1) << leggiLog().toStdString();
+    EXPECT_TRUE(nota().contains(u"<SdiPecDataRif>11/03/2025"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(claFPA_SdI, CasellaPec, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// The fixed-width records of the yearly VAT lists: 1,798 single-byte characters
+// (Windows-1252) followed by CR LF, "A" at position 1798, positions counted
+// from 1. A value is written from its first position and cut to its field; a
+// character the code page has no place for is written as "?" and a control
+// character as a blank, one byte for each character of the value, so that no
+// later position shifts.
+//
+// The file is written beside its name ("<name>.nuovo") and put in its place
+// only when it is complete: a failed run leaves no file and an earlier one intact.
+
+#include "common/values/Amount.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <memory>
+
+namespace Tracciato {
+
+constexpr int kLunghezza = 1798;
+
+class Record {
+  public:
+    Record() : r_(kLunghezza, ' ') {}
+    explicit Record(char tipo) : Record() { r_[0] = tipo; }
+    // Writes the text at the position (1-based), cut to the width.
+    void testo(int posizione, int larghezza, const QString& valore);
+    // Writes ASCII text at the position, cut to the width (codes, digits).
+    void ascii(int posizione, int larghezza, const QByteArray& valore);
+    // Right-aligned in its width.
+    void destra(int posizione, int larghezza, const QByteArray& valore);
+    char tipo() const { return r_[0]; }
+    // The record's bytes with "A" at 1798 and CR LF.
+    QByteArray riga() const;
+    // A whole record read back (tests and the read-back of a file): the text of
+    // the positions.
+    static QString campo(const QByteArray& riga, int posizione, int larghezza);
+
+  private:
+    QByteArray r_;
+};
+
+// The file of one run, written beside its name.
+class File {
+  public:
+    File() = default;
+    ~File();  // removes the half-written file when Chiudi did not run
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    // Starts the file beside its name; throws InfrastructureError.
+    void Apri(const QString& percorso);
+    void Scrivi(const Record& r);
+    // Closes the file and puts it in the place of its name; throws InfrastructureError.
+    void Chiudi();
+    qint64 Righe() const { return righe_; }
+
+  private:
+    QString percorso_, accanto_;
+    std::unique_ptr<QFile> f_;
+    QByteArray buffer_;
+    qint64 righe_ = 0;
+    void svuota();
+};
+
+// A whole number as digits with a leading minus when negative.
+QByteArray Intero(qint64 n);
+// The whole number digits with leading zeros in the width (n >= 0).
+QByteArray Zeri(qint64 n, int larghezza);
+
+}  // namespace Tracciato

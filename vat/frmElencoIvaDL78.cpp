@@ -1,0 +1,195 @@
+#include "vat/frmElencoIvaDL78.h"
+
+#include "body/claEnte.h"
+#include "common/report/LavoroStampa.h"
+#include "common/report/NomiLayout.h"
+#include "common/run/Errors.h"
+#include "common/run/FinestraTesto.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/ControlliFiscali.h"
+#include "common/widgets/Aspetto.h"
+#include "common/widgets/Clessidra.h"
+#include "common/widgets/EseguiStampa.h"
+#include "common/widgets/ucoData.h"
+#include "common/report/frmCRV.h"
+#include "shell/widgets/RegistroFinestre.h"
+#include "ui_frmElencoIvaDL78.h"
+#include "vat/OperazioniDL78.h"
+#include "vat/claElencoIvaDL78.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kMenu = u"mnuElencoIvaCF"_s;
+}
+
+frmElencoIvaDL78::frmElencoIvaDL78(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::frmElencoIvaDL78>()), autorizzazione_(claAutorizzazione::Crea()) {
+    ui->setupUi(this);
+    Globale::CentraForm(this);
+    const RunState& run = Globale::Run();
+    autorizzazione_.Autorizzazione(run.UtenteCorrente.Nome, kMenu, run.UtenteCorrente.Gruppo);
+
+    const struct {
+        const char16_t* chiave;
+        const char16_t* immagine;
+        const char16_t* tooltip;
+        int diritto;
+    } pulsanti[] = {
+        {u"Calcola", u"Test", u"Calcola le informazioni da inserire in elenco", 0},
+        {u"Stampa", u"Stampa", u"Stampa i dati relativi alla comunicazione", 4},
+        {u"Elabora", u"Elabora", u"Elabora il file contenente la comunicazione", 1},
+        {u"Conferma", u"Conferma", u"Conferma i dati inseriti nella sezione corrente", 2},
+    };
+    for (const auto& p : pulsanti) {
+        const QString k = QString::fromUtf16(p.chiave);
+        QAction* a = Globale::AggiungiPulsante(ui->Toolbar, k, Globale::Didascalia14(k),
+                                               QString::fromUtf16(p.immagine), QString::fromUtf16(p.tooltip),
+                                               autorizzazione_, p.diritto);
+        connect(a, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
+    }
+    for (const char16_t* k : {u"Conferma", u"Elabora", u"Stampa"})
+        Globale::Pulsante(ui->Toolbar, QString::fromUtf16(k))->setVisible(false);
+
+    setWindowTitle(u"Elenco IVA Clienti e Fornitori (DL 78/2010)"_s);
+    Globale::ImpostaAspettoForm(this);
+    ui->txtIVA->clear();
+    ui->txtCodFiscIntermediario->setMaxLength(16);
+    ui->txtNumCAF->setMaxLength(5);
+    ui->txtNumCAF->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), ui->txtNumCAF));
+    ui->optPredisposto_0->setChecked(true);
+    ui->frmPresentatore->setEnabled(false);
+    connect(ui->chkImpegno, &QCheckBox::toggled, this, &frmElencoIvaDL78::chkImpegno_Click);
+
+    QString rifiuto;
+    const QString gestione = Globale::Ente().GestIVA;
+    if (gestione != u"M"_s && gestione != u"T"_s)
+        rifiuto = u"Attenzione, la gestione IVA non è attivata!"_s;
+    else if (run.AnnoCorrente < 2010)
+        rifiuto = u"Attenzione, l'elenco Clienti e Fornitori è previsto a partire dal 2010!"_s;
+    if (!rifiuto.isEmpty()) {
+        Seams::prompt().error(rifiuto);
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+frmElencoIvaDL78::~frmElencoIvaDL78() = default;
+
+void frmElencoIvaDL78::chkImpegno_Click() {
+    ui->frmPresentatore->setEnabled(ui->chkImpegno->isChecked());
+}
+
+void frmElencoIvaDL78::Toolbar_ButtonClick(const QString& chiave) {
+    try {
+        if (chiave == u"Calcola"_s)
+            Calcola();
+        else if (chiave == u"Stampa"_s)
+            Stampa();
+        else if (chiave == u"Elabora"_s)
+            ElaboraFile();
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        Errori::Confine(e, objectName());
+    }
+}
+
+void frmElencoIvaDL78::Calcola() {
+    bool riuscito = false;
+    {
+        Clessidra c;
+        elenco_ = std::make_unique<claElencoIvaDL78>();
+        riuscito = elenco_->creata() && CaricaOperazioni();
+    }
+    if (riuscito) {
+        Globale::Pulsante(ui->Toolbar, u"Stampa"_s)->setVisible(autorizzazione_.FlStampa);
+        Globale::Pulsante(ui->Toolbar, u"Elabora"_s)->setVisible(autorizzazione_.flInserisci);
+    }
+}
+
+bool frmElencoIvaDL78::CaricaOperazioni() {
+    QStringList problemi;
+    const bool esito = Iva::CaricaOperazioniDL78(*elenco_, Globale::Run().AnnoCorrente, problemi);
+    if (!problemi.isEmpty()) {
+        QApplication::restoreOverrideCursor();
+        FinestraTesto::mostra(problemi.join(u"\r\n"_s) + u"\r\n"_s, true);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return false;
+    }
+    return esito;
+}
+
+void frmElencoIvaDL78::Stampa() {
+    const Answer a = Seams::prompt().message(u"Vuoi stampare anche i movimenti esclusi dalla comunicazione?"_s,
+                                             Buttons::YesNo, Icon::Question, {}, Answer::No);
+    const claEnte& e = Globale::Ente();
+    LavoroStampa l;
+    l.layout = NomiLayout::ElencoIvaDL78;
+    l.titolo = u"Stampa Elenco IVA Clienti e Fornitori DL 78/2010"_s;
+    l.didascalia = l.titolo;
+    auto tra = [](const QString& s) { return u'"' + QString(s).replace(u'"', u"\"\""_s) + u'"'; };
+    l.formule[u"RagSoc"_s] = tra(e.RagSoc);
+    l.formule[u"CodiceFiscalePIVA"_s] = tra(u"P.IVA "_s + e.Piva + u" - C.F. "_s + e.CodFisc);
+    l.formule[u"Anno"_s] = QString::number(Globale::Run().AnnoCorrente);
+    if (a != Answer::Yes) l.filtri.push_back({u"TmpECF.FlEscluso"_s, false});
+    const Stampe::EsitoStampa esito = Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, parentWidget());
+    if (esito.eseguita) visore_ = esito.visore;
+}
+
+void frmElencoIvaDL78::ElaboraFile() {
+    QString tipoImpegno, dataImpegno;
+    const int anno = Globale::Run().AnnoCorrente;
+    if (ui->chkImpegno->isChecked()) {
+        const QString cf = ui->txtCodFiscIntermediario->text().trimmed();
+        if (!cf.isEmpty() && !Globale::ControllaCodiceFiscale(cf)) {
+            Seams::prompt().error(u"Il Codice Fiscale dell'Intermediario è errato!"_s);
+            return;
+        }
+        const QVariant d = ui->ucoDataImpegno->Value();
+        if (d.isNull() || !d.toDate().isValid()) {
+            Seams::prompt().error(u"La data dell'impegno a trasmettere è obbligatoria!"_s);
+            return;
+        }
+        if (d.toDate().year() != anno + 1) {
+            Seams::prompt().error(u"La data dell'impegno a trasmettere è errata!"_s);
+            return;
+        }
+        dataImpegno = d.toDate().toString(u"ddMMyyyy"_s);
+        tipoImpegno = ui->optPredisposto_0->isChecked() ? u"1"_s : u"2"_s;
+    }
+    const std::optional<QString> scelto = Seams::files().saveFile(
+        u"Salva con nome"_s, Globale::Ente().CodFisc + u'_' + QString::number(anno) + u".ecf"_s,
+        u"File ECF (*.ecf)"_s);
+    if (!scelto) return;
+    ui->lblPercorso->setText(*scelto);
+    if (scelto->isEmpty()) return;
+    bool riuscito = false;
+    {
+        Clessidra c;
+        riuscito = elenco_ && elenco_->Elabora(*scelto, ui->txtCodFiscIntermediario->text(),
+                                               ui->txtNumCAF->text().toInt(), tipoImpegno, dataImpegno);
+    }
+    if (riuscito) {
+        ui->txtIVA->clear();
+        Seams::prompt().message(u"Elaborazione terminata correttamente"_s, Buttons::Ok, Icon::Information);
+    } else {
+        Seams::prompt().message(u"Rilevati errori durante l'elaborazione"_s, Buttons::Ok, Icon::Warning);
+        if (elenco_) ui->txtIVA->setPlainText(elenco_->MsgErr);
+        ui->txtIVA->setVisible(true);
+    }
+}
+
+void RegistraFinestraElencoIvaDL78() {
+    RegistroFinestre::registraFinestra(u"frmElencoIvaDL78"_s,
+                                       [] { return static_cast<QWidget*>(new frmElencoIvaDL78); });
+}
