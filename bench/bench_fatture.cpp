@@ -13,22 +13,37 @@
 // keyed reads it rests on done by hand with prepared statements: the head, its
 // rows, the customer, the payment terms and their instalment rules. Target:
 // within 3 times ("ratio"), on both kinds.
+//
+// The editor filled from a list row (head, rows, customer, VAT summary) in the
+// invoices window over the same 100,000 documents, against the keyed reads it
+// rests on done by hand with prepared statements. Target: within 3 times
+// ("ratio"), on both kinds.
+//
+// The 200th row of a document stored from the window's rows grid (the row
+// written, the totals computed, the head saved), against the same row insert and
+// head update as two prepared statements by hand in one transaction. Target:
+// within 3 times ("ratio"), on both kinds.
 
 #include "bench/BenchServer.h"
 #include "body/claEnte.h"
+#include "body/claEsercizio.h"
 #include "common/db/Db.h"
 #include "common/grid/GridBuffer.h"
 #include "common/render/ReportRenderer.h"
 #include "common/report/LavoroStampa.h"
 #include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/run/Servizi.h"
 #include "common/testing/ServiziDiProva.h"
+#include "common/widgets/Grid.h"
+#include "common/widgets/GridModel.h"
 #include "einvoice/claFPA.h"
 #include "invoices_window/ElencoFatture.h"
 #include "invoices_window/frmFatture.h"
 #include "updater/CreazioneDatabase.h"
 
 #include <benchmark/benchmark.h>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPageLayout>
 #include <QPageSize>
@@ -87,6 +102,15 @@ std::unique_ptr<Ente> ente(DbKind kind) {
                        "Importo)"),
         QStringLiteral("2025, 'F', 3, 1, 'P1', 'Prestazione di assistenza numero ' || i, '22', 50000"),
         kRighe, {});
+    // Document 2 holds one row less: the window's rows benchmark stores its last one.
+    riempi(
+        QStringLiteral("INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Codice, Descrizione, CodIVA, "
+                       "Importo)"),
+        QStringLiteral("2025, 'F', 3, 2, 'P1', 'Prestazione di assistenza numero ' || i, '22', 50000"),
+        kRighe - 1, {});
+    c->exec(QStringLiteral(
+        "INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, FlEditoria) VALUES ('22', 'Iva 22%', "
+        "'N', 220000, 0)"));
     t.commit();
     if (!file) c->exec(QStringLiteral("ANALYZE"));
     RunState& r = Globale::Run();
@@ -451,5 +475,250 @@ void BM_GeneraFatturaPAPostgres(benchmark::State& s) {
 }
 BENCHMARK(BM_GeneraFatturaPASqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GeneraFatturaPAPostgres)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// Every question answered Yes, every message kept (the last one shown on a skip).
+class SempreSiFatture : public Prompt {
+  protected:
+    Answer ask(const QString& testo, Buttons b, Icon, const QString&, std::optional<Answer>) override {
+        ultimo = testo;
+        return b == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+    std::optional<QString> askText(const QString&, const QString&, const QString&, bool) override {
+        return std::nullopt;
+    }
+
+  public:
+    static inline QString ultimo;
+};
+
+// The invoices window on the benchmark's entity, its list found; null without a server.
+struct Finestra {
+    std::unique_ptr<Ente> e;
+    std::unique_ptr<frmFatture> f;
+};
+std::unique_ptr<Finestra> finestra(benchmark::State& state, DbKind kind) {
+    auto w = std::make_unique<Finestra>();
+    w->e = ente(kind);
+    if (!w->e) {
+        state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
+        return nullptr;
+    }
+    RunState& r = Globale::Run();
+    r.UtenteCorrente.Nome = QStringLiteral("anna");
+    r.UtenteCorrente.FlAdmin = true;
+    Globale::Ente() = claEnte();
+    Globale::Ente().GestIVA = QStringLiteral("S");
+    Globale::Esercizio() = claEsercizio();
+    Globale::Esercizio().Stato = QStringLiteral("A");
+    Seams::setPrompt(std::make_unique<SempreSiFatture>());
+    Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2025, 3, 10), QTime(9, 0))));
+    w->f = std::make_unique<frmFatture>();
+    w->f->resize(1366, 768);
+    w->f->show();
+    QCoreApplication::processEvents();
+    w->f->Toolbar_ButtonClick(QStringLiteral("Trova"));
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// The list's row of a document of register 3; an empty row when not listed.
+GridRow rigaElenco(frmFatture& f, int numero) {
+    GridBuffer& b = f.dbgRicerche()->model().buffer();
+    for (int i = 0; i < b.topRowCount(); ++i) {
+        GridRow r = b.topRow(i);
+        if (r.value(QStringLiteral("NumReg")).toInt() == numero) return r;
+    }
+    return {};
+}
+
+void chiudiFinestra(std::unique_ptr<Finestra>& w) {
+    w->f->close();
+    w->f.reset();
+    Globale::Run().cnAzienda.reset();
+    Globale::Ente() = claEnte();
+    Globale::Esercizio() = claEsercizio();
+}
+
+// The keyed reads of the editor by hand: head, rows, customer and the VAT summary.
+double lettureEditorMs() {
+    QElapsedTimer t;
+    t.start();
+    db::Connection& c = *Globale::Run().cnAzienda;
+    auto leggi = [&](const QString& sql, const QVariantList& binds) {
+        db::Query q = c.query(sql, binds);
+        while (q.next())
+            for (int k = 0; k < q.columnCount(); ++k) benchmark::DoNotOptimize(q.value(k));
+    };
+    const QVariantList chiave{2025, QStringLiteral("F"), 3, 1};
+    leggi(QStringLiteral("SELECT * FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"),
+          chiave);
+    leggi(
+        QStringLiteral("SELECT * FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = "
+                       "? ORDER BY Progressivo"),
+        chiave);
+    leggi(QStringLiteral("SELECT * FROM CliFor WHERE Codice = ?"), {2});
+    leggi(QStringLiteral(
+              "SELECT RicevuteRighe.CodIVA, TabIvaCod.Descrizione, TabIvaCod.Aliquota, "
+              "SUM(RicevuteRighe.Importo) FROM RicevuteRighe LEFT JOIN TabIvaCod ON TabIvaCod.Codice = "
+              "RicevuteRighe.CodIVA WHERE RicevuteRighe.Anno = ? AND RicevuteRighe.Tipo = ? AND "
+              "RicevuteRighe.IvaReg = ? AND RicevuteRighe.NumReg = ? GROUP BY RicevuteRighe.CodIVA, "
+              "TabIvaCod.Descrizione, TabIvaCod.Aliquota"),
+          chiave);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void apriDocumento(benchmark::State& state, DbKind kind) {
+    std::unique_ptr<Finestra> w = finestra(state, kind);
+    if (!w) return;
+    frmFatture& f = *w->f;
+    auto apri = [&]() -> double {
+        const GridRow r = rigaElenco(f, 1);
+        if (!r.isValid()) return -1;
+        QElapsedTimer t;
+        t.start();
+        f.ApriDocumento(r);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        // Back to the list, off the clock.
+        f.Toolbar_ButtonClick(QStringLiteral("Annulla"));
+        QCoreApplication::processEvents();
+        return ms;
+    };
+    if (apri() < 0) {
+        state.SkipWithError("document 1 is not listed");
+        return chiudiFinestra(w);
+    }
+    (void)lettureEditorMs();
+    std::vector<double> letture, editor, rapporti;
+    // More rounds from the environment (SORVANE_BENCH_GIRI), to profile the opening.
+    const int giri = std::max(21, qEnvironmentVariableIntValue("SORVANE_BENCH_GIRI"));
+    for (auto _ : state) {
+        for (int round = 0; round < giri; ++round) {
+            letture.push_back(lettureEditorMs());
+            editor.push_back(apri());
+            rapporti.push_back(editor.back() / letture.back());
+        }
+    }
+    state.counters["letture_ms"] = median(letture);
+    state.counters["editor_ms"] = median(editor);
+    state.counters["ratio"] = median(rapporti);
+    std::fprintf(stderr, "%s: editor filled from the list %.2f ms, keyed reads %.2f ms: %.2fx\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", median(editor), median(letture),
+                 median(rapporti));
+    chiudiFinestra(w);
+}
+
+void BM_ApriDocumentoSqlite(benchmark::State& s) {
+    apriDocumento(s, DbKind::File);
+}
+void BM_ApriDocumentoPostgres(benchmark::State& s) {
+    apriDocumento(s, DbKind::Server);
+}
+BENCHMARK(BM_ApriDocumentoSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ApriDocumentoPostgres)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The row insert and head update by hand, in one transaction; the row removed
+// and the head put back after, off the clock.
+double rigaAManoMs() {
+    db::Connection& c = *Globale::Run().cnAzienda;
+    QElapsedTimer t;
+    t.start();
+    {
+        db::Transaction tr(c);
+        c.exec(QStringLiteral("INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Codice, Descrizione, "
+                              "CodIVA, Importo) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {2025, QStringLiteral("F"), 3, 2, QStringLiteral("P1"), QStringLiteral("Servizio P1"),
+                QStringLiteral("22"), QVariant::fromValue(Amount::fromUnits(5))});
+        c.exec(QStringLiteral(
+                   "UPDATE Ricevute SET Imponibile = ?, ImportoIVA = ?, ImportoIVASP = ?, Totale = "
+                   "?, TotaleInLettere = ?, ImportoBollo = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = "
+                   "? AND NumReg = ?"),
+               {QVariant::fromValue(Amount::fromUnits(1000)), QVariant::fromValue(Amount::fromUnits(220)),
+                QVariant::fromValue(Amount()), QVariant::fromValue(Amount::fromUnits(1220)),
+                QStringLiteral("milleduecentoventi/00"), QVariant::fromValue(Amount()), 2025,
+                QStringLiteral("F"), 3, 2});
+        tr.commit();
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    c.exec(QStringLiteral(
+        "DELETE FROM RicevuteRighe WHERE Anno = 2025 AND Tipo = 'F' AND IvaReg = 3 AND "
+        "NumReg = 2 AND Progressivo = (SELECT MAX(Progressivo) FROM RicevuteRighe WHERE Anno = "
+        "2025 AND Tipo = 'F' AND IvaReg = 3 AND NumReg = 2)"));
+    return ms;
+}
+
+void rigaDuecento(benchmark::State& state, DbKind kind) {
+    std::unique_ptr<Finestra> w = finestra(state, kind);
+    if (!w) return;
+    frmFatture& f = *w->f;
+    const GridRow elenco = rigaElenco(f, 2);
+    if (!elenco.isValid()) {
+        state.SkipWithError("document 2 is not listed");
+        return chiudiFinestra(w);
+    }
+    f.ApriDocumento(elenco);
+    QCoreApplication::processEvents();
+    Grid* g = f.dbgElencoPrestazioni();
+    GridBuffer& b = g->model().buffer();
+    // The 200th row typed, then stored: the clock runs over the store; the row is
+    // deleted through the grid after, off the clock, so each round stores the 200th.
+    auto riga = [&]() -> double {
+        GridRow r = g->addRow();
+        (void)r.write(QStringLiteral("Codice"), QStringLiteral("P1"), GridWrite::WithEvents);
+        (void)r.write(QStringLiteral("Descrizione"), QStringLiteral("Servizio P1"), GridWrite::WithEvents);
+        (void)r.write(QStringLiteral("Importo"), QVariant::fromValue(Amount::fromUnits(5)),
+                      GridWrite::WithEvents);
+        (void)r.write(QStringLiteral("CodIVA"), QStringLiteral("22"), GridWrite::WithEvents);
+        g->setActiveCell(r);
+        QElapsedTimer t;
+        t.start();
+        const bool scritta = b.updateRow(r);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (!scritta) return -1;
+        if (!b.deleteRows({r})) return -2;
+        QCoreApplication::processEvents();
+        return ms;
+    };
+    const double prima = riga();
+    const qint64 righe = Globale::Run().cnAzienda->scalarInt(QStringLiteral(
+        "SELECT COUNT(*) FROM RicevuteRighe WHERE Anno = 2025 AND Tipo = 'F' AND IvaReg = 3 AND "
+        "NumReg = 2"));
+    if (prima < 0 || righe != kRighe - 1) {
+        static std::string errore;
+        errore = (QStringLiteral("the row was not stored and removed (%1, %2 rows): ").arg(prima).arg(righe) +
+                  SempreSiFatture::ultimo)
+                     .toStdString();
+        state.SkipWithError(errore.c_str());
+        return chiudiFinestra(w);
+    }
+    (void)rigaAManoMs();
+    std::vector<double> mano, finestraMs, rapporti;
+    for (auto _ : state) {
+        for (int round = 0; round < 21; ++round) {
+            mano.push_back(rigaAManoMs());
+            finestraMs.push_back(riga());
+            rapporti.push_back(finestraMs.back() / mano.back());
+        }
+    }
+    state.counters["mano_ms"] = median(mano);
+    state.counters["finestra_ms"] = median(finestraMs);
+    state.counters["ratio"] = median(rapporti);
+    std::fprintf(stderr, "%s: 200th row stored from the grid %.2f ms, by hand %.2f ms: %.2fx\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", median(finestraMs), median(mano),
+                 median(rapporti));
+    chiudiFinestra(w);
+}
+
+void BM_RigaDuecentoSqlite(benchmark::State& s) {
+    rigaDuecento(s, DbKind::File);
+}
+void BM_RigaDuecentoPostgres(benchmark::State& s) {
+    rigaDuecento(s, DbKind::Server);
+}
+BENCHMARK(BM_RigaDuecentoSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RigaDuecentoPostgres)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -4,14 +4,27 @@
 //   rows and sums them by code (target: within 3 times);
 // - ControllaFatture over a range of 10,000 invoices, against the one statement
 //   it reads, run by hand and read to the end (target: within 2 times).
-// Both report the median of each round's own ratio, the two sides run in turn.
+// - the receipts window's list over 100,000 receipts: its first screen, against
+//   the plain statement of that page (target: within 1.5 times);
+// - deleting a receipt of 50 rows that collect 50 assessment rows, the
+//   assessments recomputed, against the 50 recomputations and the two deletes
+//   run by hand in one transaction (target: within 1.3 times).
+// All report the median of each round's own ratio, the two sides run in turn.
 
 #include "bench/BenchServer.h"
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "commitments/claAccRiga.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/widgets/Grid.h"
+#include "common/widgets/GridModel.h"
 #include "invoices/claRicevute.h"
+#include "invoices_window/frmRicevute.h"
 
 #include <benchmark/benchmark.h>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QTemporaryDir>
@@ -194,5 +207,166 @@ void BM_ControllaFatture(benchmark::State& state) {
 
 BENCHMARK(BM_RiepilogoIVA)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControllaFatture)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// The receipts window's list and the deletion of a receipt.
+
+constexpr int kRicevute = 100'000;
+constexpr int kRigheRicevuta = 50;
+constexpr int kPagina = 128;
+
+void riempiRicevute(db::Connection& c) {
+    db::Transaction t(c);
+    bench::tabellaNumeri(c, kRicevute);
+    c.exec(u"INSERT INTO CliFor (Codice, RagSoc) SELECT i + 1, 'Socio ' || i FROM Numeri WHERE i < 5000"_s);
+    c.exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) VALUES (15, 1, 1, 'Cassa', "
+        u"'A')"_s);
+    c.exec(
+        u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, Descrizione, Totale, NumPN, "
+        u"Mastro, Conto, Partita) SELECT 2025, 'R', 1, i + 1, "_s +
+        c.dialect().dateLiteral(QDate(2025, 5, 20)) +
+        u", 1 + i % 5000, 'Quota associativa', 250000, 0, 15, 1, 1 FROM Numeri"_s);
+    // 50 assessments whose row 1 has 100.00 registered by a journal entry each.
+    c.exec(
+        u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor, FlChiuso) SELECT 2025, i + 1, "_s +
+        c.dialect().dateLiteral(QDate(2025, 2, 1)) + u", 'Quote', 1, 0 FROM Numeri WHERE i < "_s +
+        QString::number(kRigheRicevuta));
+    c.exec(
+        u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataAcc, Accertato, Registrato) SELECT 2025, i + 1, 1, 'E', 1, 2, 3, 0, "_s +
+        c.dialect().dateLiteral(QDate(2025, 2, 1)) + u", 1000000, 1000000 FROM Numeri WHERE i < "_s +
+        QString::number(kRigheRicevuta));
+    c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) SELECT 2025, i + 1, "_s +
+           c.dialect().dateLiteral(QDate(2025, 2, 1)) + u", 'A' FROM Numeri WHERE i < "_s +
+           QString::number(kRigheRicevuta));
+    c.exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoA, Accertamento, ProgressivoA, Importo) "
+        u"SELECT 2025, i + 1, 1, 1, 2025, i + 1, 1, 1000000 FROM Numeri WHERE i < "_s +
+        QString::number(kRigheRicevuta));
+    c.exec(u"DROP TABLE Numeri"_s);
+    t.commit();
+}
+
+bool apriRicevute(benchmark::State& state) {
+    const DbKind kind = DbKind(state.range(0));
+    Archivio* a = bench::entePerTipo<Archivio>(kind, u"SorvaneBenchElencoRicevute"_s, [](db::Connection& c) {
+        riempiRicevute(c);
+        c.exec(u"ANALYZE"_s);
+    });
+    if (!a) {
+        state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
+        return false;
+    }
+    RunState& r = Globale::Run();
+    r.cnAzienda = db::Connection::open(a->opzioni);
+    r.AnnoCorrente = 2025;
+    r.UtenteCorrente.Nome = u"anna"_s;
+    r.UtenteCorrente.FlAdmin = true;
+    Globale::Ente() = claEnte();
+    Globale::Esercizio() = claEsercizio();
+    Globale::Esercizio().Stato = u"A"_s;
+    Seams::setPrompt(std::make_unique<UnattendedPrompt>(UnattendedPrompt::Policy::DefaultButton));
+    Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2025, 6, 2), QTime(9, 0))));
+    return true;
+}
+
+// Arguments: kind.
+void BM_ElencoRicevute(benchmark::State& state) {
+    if (!apriRicevute(state)) return;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    frmRicevute f;
+    f.resize(1366, 768);
+    f.show();
+    QCoreApplication::processEvents();
+    FiltriElencoRicevute filtri;
+    filtri.anno = 2025;
+    const InterrogazioneElenco q = ComponiElencoRicevute(filtri);
+    const QString pagina = q.select() + u" ORDER BY "_s + q.ordine + u" LIMIT "_s + QString::number(kPagina);
+    auto piana = [&] {
+        db::Query r = c.query(pagina, q.valori);
+        while (r.next())
+            for (int k = 0; k < r.columnCount(); ++k) benchmark::DoNotOptimize(r.value(k));
+    };
+    // "Trova": the list read by key, its first screen; then, off the clock, the
+    // event loop runs as once the screen is shown (the count, the caption).
+    int lette = 0;
+    auto trova = [&] {
+        f.Toolbar_ButtonClick(u"Trova"_s);
+        lette = f.dbgRicerche()->model().buffer().topRowCount();
+    };
+    (void)ms(piana);
+    (void)ms(trova);
+    QCoreApplication::processEvents();
+    std::vector<double> finestra, mano, rapporti;
+    for (auto _ : state)
+        for (int giro = 0; giro < 21; ++giro) {
+            const double b = ms(piana);
+            const double a = ms(trova);
+            QCoreApplication::processEvents();
+            finestra.push_back(a);
+            mano.push_back(b);
+            rapporti.push_back(b > 0 ? a / b : 0);
+        }
+    if (lette == 0) return state.SkipWithError("the list found nothing");
+    state.counters["righe_lette"] = lette;
+    riporta(state, "receipts list, first screen", finestra, mano, rapporti);
+    f.close();
+}
+
+// The receipt of 50 rows, each collecting row 1 of one assessment, stored and
+// the assessments recomputed with it (off the clock).
+void preparaRicevuta(db::Connection& c) {
+    db::Transaction t(c);
+    c.exec(
+        u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, Descrizione, Totale, NumPN) "
+        u"VALUES (2025, 'R', 9, 1, ?, 1, 'Quote', ?, 0)"_s,
+        {QDate(2025, 5, 20), QVariant::fromValue(Amount::fromUnits(kRigheRicevuta))});
+    for (int n = 1; n <= kRigheRicevuta; ++n)
+        c.exec(
+            u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Descrizione, Importo, NumRegA, "
+            u"ProgressivoA) VALUES (2025, 'R', 9, 1, 'Quota', ?, ?, 1)"_s,
+            {QVariant::fromValue(Amount::fromUnits(1)), n});
+    for (int n = 1; n <= kRigheRicevuta; ++n) (void)claAccRiga().Elabora(2025, n, 1, true);
+    t.commit();
+}
+
+// Arguments: kind.
+void BM_CancellaRicevuta(benchmark::State& state) {
+    if (!apriRicevute(state)) return;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    auto riscosso = [&] {
+        return c.scalarAmount(u"SELECT SUM(Riscosso) FROM AccertamentiRighe WHERE Anno = 2025"_s);
+    };
+    auto aMano = [&] {
+        db::Transaction t(c);
+        const QVariantList chiave{2025, u"R"_s, 9, 1};
+        c.exec(u"DELETE FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
+               chiave);
+        c.exec(u"DELETE FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s, chiave);
+        for (int n = 1; n <= kRigheRicevuta; ++n) (void)claAccRiga().Elabora(2025, n, 1, true);
+        t.commit();
+    };
+    bool cancellata = true;
+    preparaRicevuta(c);
+    const Amount conRicevuta = riscosso();
+    std::vector<double> nostro, mano, rapporti;
+    for (auto _ : state)
+        for (int giro = 0; giro < kGiri; ++giro) {
+            preparaRicevuta(c);
+            const double b = ms(aMano);
+            preparaRicevuta(c);
+            const double a = ms([&] { cancellata = CancellaRicevuta(c, 2025, u"R"_s, 9, 1) && cancellata; });
+            nostro.push_back(a);
+            mano.push_back(b);
+            rapporti.push_back(b > 0 ? a / b : 0);
+        }
+    if (!cancellata || conRicevuta != Amount::fromUnits(kRigheRicevuta) || !riscosso().isZero())
+        return state.SkipWithError("the receipt's amounts were not collected and given back");
+    riporta(state, "deleting a receipt of 50 rows", nostro, mano, rapporti);
+}
+
+BENCHMARK(BM_ElencoRicevute)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CancellaRicevuta)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

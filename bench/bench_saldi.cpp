@@ -88,7 +88,8 @@ void BM_ElaboraSaldi(benchmark::State& state) {
             return state.SkipWithError("ElaboraSaldi failed");
 }
 
-// The raw grouped statement over the same rows and conditions, fetched.
+// The raw grouped statement over the same rows and conditions, fetched, in its
+// best form on both kinds (headers first, both covering indexes).
 void BM_ElaboraSaldiAMano(benchmark::State& state) {
     if (!apri(state)) return;
     db::Connection& c = *Globale::Run().cnAzienda;
@@ -107,9 +108,8 @@ void BM_ElaboraSaldiAMano(benchmark::State& state) {
                 d.sumExact(u"CASE WHEN R.Anno = 2024 AND R.Segno = 'D' THEN R.Importo ELSE 0 END"_s) +
                 u", "_s +
                 d.sumExact(u"CASE WHEN R.Anno = 2024 AND R.Segno = 'A' THEN R.Importo ELSE 0 END"_s) +
-                u" FROM PrimaNotaRighe R INNER JOIN PrimaNotaTesta T ON T.Anno = R.Anno AND T.NumReg = "
-                u"R.NumReg "
-                u"WHERE R.Anno IN (2024, 2025) AND (T.Causale IS NULL OR T.Causale <> 'BC')"_s +
+                u" FROM PrimaNotaTesta T CROSS JOIN PrimaNotaRighe R WHERE T.Anno = R.Anno AND T.NumReg = "
+                u"R.NumReg AND R.Anno IN (2024, 2025) AND (T.Causale IS NULL OR T.Causale <> 'BC')"_s +
                 (datato ? u" AND T.DataReg < ?"_s : QString()) + u" GROUP BY R.Mastro, R.Conto, R.Partita"_s,
             datato ? QVariantList{QDate(2025, 7, 1)} : QVariantList{});
         Amount s;

@@ -3,7 +3,8 @@
 // their VAT and due-date rows) and into an empty one, against the raw inserts of
 // the same rows in one transaction. Targets: within 3 times the raw inserts,
 // and within 1.2 times the same save into the empty journal. Then the posting
-// run of receipts against the bare saves of its entries (below).
+// runs of receipts and of invoices against the bare saves of their entries
+// (below).
 
 #include "bench/BenchServer.h"
 #include "body/claEnte.h"
@@ -12,6 +13,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
+#include "invoices_window/ContabilizzaFatture.h"
 #include "invoices_window/ContabilizzaRicevute.h"
 #include "journal/claPN.h"
 #include "orders/ServiziOrdiniRegistrati.h"
@@ -369,6 +371,163 @@ void BM_ContabilizzaRicevute(benchmark::State& state) {
     Globale::AzzeraRun();
 }
 
+// ---------------------------------------------------------------------------
+// The posting of 1,000 collected invoices of three rows on two VAT codes (one
+// assessment and one collection order per invoice) by the posting run, against
+// the journal saves of the same 1,000 entries, built beforehand, in one
+// transaction without the run. Target: within 1.3 times; the median of each
+// round's own ratio, the two sides run in turn.
+
+constexpr int kFatture = 1'000;
+
+void riempiFatture(db::Connection& c) {
+    db::Transaction t(c);
+    auto conto = [&](int m, int p, const char* des, const char* flag, const char* flagCF, int movFin,
+                     int cassa) {
+        c.exec(
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin, "
+            u"FlCassa, FlIva, FlMovCdC) VALUES (?, 1, ?, ?, ?, ?, ?, ?, 0, 0)"_s,
+            {m, p, QString::fromLatin1(des), QString::fromLatin1(flag),
+             *flagCF ? QVariant(QString::fromLatin1(flagCF)) : QVariant(), movFin, cassa});
+    };
+    conto(10, 1, "Clienti", "A", "C", 0, 0);
+    conto(70, 1, "Ricavi", "R", "", 1, 0);
+    conto(30, 2, "IVA vendite", "P", "", 0, 0);
+    conto(15, 1, "Cassa", "A", "", 0, 1);
+    for (int capitolo : {3, 4}) {
+        c.exec(
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            u"VALUES ('E', 1, 2, ?, 0, 'Cap', 'A')"_s,
+            {capitolo});
+        c.exec(
+            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
+            u"VALUES (2025, 'E', 1, 2, ?, 0, ?, ?)"_s,
+            {capitolo, QVariant::fromValue(Amount::fromUnits(100'000'000)),
+             QVariant::fromValue(Amount::fromUnits(100'000'000))});
+    }
+    for (const auto& [codice, aliquota] : {std::pair{"22", 22}, {"10", 10}})
+        c.exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, Indetraibile) VALUES (?, ?, 'N', "
+            u"?, "
+            u"0)"_s,
+            {QString::fromLatin1(codice), u"IVA "_s + QString::fromLatin1(codice),
+             QVariant::fromValue(Amount::fromUnits(aliquota))});
+    c.exec(
+        u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, Mastro, Conto, Partita, Tipo, "
+        u"Titolo, Categoria, Capitolo, Voce) VALUES ('SRV', 'Servizio', 'S', 70, 1, 1, 'E', 1, 2, 3, 0)"_s);
+    c.exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) VALUES (1, 'Rossi Srl', 10, 1, 1)"_s);
+    c.exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria')"_s);
+    bench::tabellaNumeri(c, kFatture * 3);
+    // 100.00 + 100.00 at 22 % and 100.00 at 10 %: 300.00 + 54.00, collected on the cash account.
+    c.exec(
+        u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, Mastro, Conto, Partita, NumPN, "
+        u"Descrizione, Imponibile, ImportoIVA, ImportoIVASP, Totale) SELECT 2025, 'F', 1, i + 1, ?, 1, 15, "
+        u"1, 1, 0, 'Fattura', ?, ?, 0, ? FROM Numeri WHERE i < "_s +
+            QString::number(kFatture),
+        {QDate(2025, 3, 1), QVariant::fromValue(Amount::fromUnits(300)),
+         QVariant::fromValue(Amount::fromUnits(54)), QVariant::fromValue(Amount::fromUnits(354))});
+    c.exec(
+        u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Progressivo, Codice, Importo, Descrizione, "
+        u"CodIVA) SELECT 2025, 'F', 1, i / 3 + 1, i + 1, 'SRV', 1000000, 'Riga', CASE WHEN i % 3 = 2 THEN "
+        u"'10' ELSE '22' END FROM Numeri"_s);
+    c.exec(u"DROP TABLE Numeri"_s);
+    t.commit();
+}
+
+// Back to no entry, assessment or order, every invoice unposted.
+void svuotaFatture(db::Connection& c) {
+    svuotaRicevute(c);
+}
+
+void BM_ContabilizzaFatture(benchmark::State& state) {
+    const DbKind kind = DbKind(state.range(0));
+    EnteRicevute* e = bench::entePerTipo<EnteRicevute>(kind, u"SorvaneBenchContFatt"_s, riempiFatture);
+    if (!bench::apriEnte(state, e ? &e->opzioni : nullptr, 2025)) return;
+    Globale::Run().FlCoGe = false;
+    Globale::Ente() = claEnte();
+    Globale::Esercizio() = claEsercizio();
+    claEnte& ente = Globale::Ente();
+    ente.GestIVA = u"M"_s;
+    ente.MastroPdcIva = 30, ente.ContoPdcIva = 1, ente.PartitaPdcIva = 2;
+    ente.TipoPdcIva = u"E"_s, ente.TitoloPdcIva = 1, ente.CategoriaPdcIva = 2, ente.CapitoloPdcIva = 4,
+    ente.VocePdcIva = 0;
+    Seams::setPrompt(std::make_unique<SempreSiRicevute>());
+    Servizi::InUso<ServiziOrdini> ordini(std::make_shared<ServiziOrdiniRegistrati>());
+    db::Connection& c = *Globale::Run().cnAzienda;
+    ScelteContabilizzaFatture scelte;
+    scelte.DallaData = u"01/01/2025"_s;
+    scelte.AllaData = u"10/03/2025"_s;
+    scelte.DataReg = u"10/03/2025"_s;
+    scelte.Serie = 1;
+    std::vector<double> run, salva, rapporti;
+    for (auto _ : state) {
+        for (int giro = 0; giro < kGiriRicevute; ++giro) {
+            svuotaFatture(c);
+            QElapsedTimer t;
+            t.start();
+            ContabilizzaFatture r(scelte);
+            const bool fatto = r.Esegui();
+            if (!fatto || r.Registrate() != kFatture) {
+                static std::string errore;
+                errore = ("posting failed: " + r.Messaggi().left(300) + u" | "_s + SempreSiRicevute::ultimo)
+                             .toStdString();
+                return state.SkipWithError(errore.c_str());
+            }
+            const double a = double(t.nsecsElapsed()) / 1e6;
+
+            svuotaFatture(c);
+            std::vector<std::unique_ptr<claPN>> voci;
+            ParametriScrittura p;
+            p.DataReg = QDate(2025, 3, 10);
+            p.Serie = 1;
+            p.Cliente = {10, 1, 1};
+            p.RagSoc = u"Rossi Srl"_s;
+            for (int n = 1; n <= kFatture; ++n) {
+                TestaFattura x;
+                x.Anno = 2025;
+                x.Tipo = u"F"_s;
+                x.IvaReg = 1;
+                x.NumReg = n;
+                x.DataReg = QDate(2025, 3, 1);
+                x.CliFor = 1;
+                x.Totale = Amount::fromUnits(354);
+                x.Imponibile = Amount::fromUnits(300);
+                x.ImportoIVA = Amount::fromUnits(54);
+                x.conIncasso = true;
+                x.ContoIncasso = {15, 1, 1};
+                x.Descrizione = u"Fattura"_s;
+                voci.push_back(std::make_unique<claPN>());
+                ScritturaFattura::Costruisci(*voci.back(), x, p);
+            }
+            t.restart();
+            {
+                db::Transaction tr(c);
+                for (auto& pn : voci) {
+                    QString m;
+                    if (pn->Salva(m, true) != EsitoPN::Fatto) {
+                        static std::string errore;
+                        errore = ("save failed: " + m.left(300)).toStdString();
+                        return state.SkipWithError(errore.c_str());
+                    }
+                }
+                tr.commit();
+            }
+            const double b = double(t.nsecsElapsed()) / 1e6;
+            run.push_back(a);
+            salva.push_back(b);
+            rapporti.push_back(a / b);
+        }
+    }
+    state.counters["run_ms"] = medianaRicevute(run);
+    state.counters["salva_ms"] = medianaRicevute(salva);
+    state.counters["ratio"] = medianaRicevute(rapporti);
+    std::fprintf(stderr, "%s ContabilizzaFatture: %.1f ms against %.1f ms, median ratio %.2fx\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", medianaRicevute(run), medianaRicevute(salva),
+                 medianaRicevute(rapporti));
+    svuotaFatture(c);
+    Globale::AzzeraRun();
+}
 }  // namespace
 
 BENCHMARK(BM_Salva)
@@ -378,6 +537,11 @@ BENCHMARK(BM_SalvaAMano)
     ->ArgsProduct({{int(DbKind::File), int(DbKind::Server)}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContabilizzaRicevute)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContabilizzaFatture)
     ->Arg(int(DbKind::File))
     ->Arg(int(DbKind::Server))
     ->Iterations(1)

@@ -91,7 +91,8 @@ std::optional<Intestazione> leggiIntestazione(qint64 uid, const QByteArray& righ
     if (!msg.m) return std::nullopt;
     Intestazione i;
     i.uid = uid;
-    if (const char* s = g_mime_message_get_subject(msg.m)) i.oggetto = QString::fromUtf8(s).toLower().trimmed();
+    if (const char* s = g_mime_message_get_subject(msg.m))
+        i.oggetto = QString::fromUtf8(s).toLower().trimmed();
     GDateTime* d = g_mime_message_get_date(msg.m);
     if (!d) return std::nullopt;
     const int scarto = int(g_date_time_get_utc_offset(d) / G_TIME_SPAN_SECOND);
@@ -118,7 +119,8 @@ void allegati(GMimeObject* o, QList<GMimePart*>& out) {
     if (!o) return;
     if (GMIME_IS_MULTIPART(o)) {
         GMimeMultipart* mp = GMIME_MULTIPART(o);
-        for (int i = 0; i < g_mime_multipart_get_count(mp); ++i) allegati(g_mime_multipart_get_part(mp, i), out);
+        for (int i = 0; i < g_mime_multipart_get_count(mp); ++i)
+            allegati(g_mime_multipart_get_part(mp, i), out);
     } else if (GMIME_IS_PART(o) && g_mime_part_get_filename(GMIME_PART(o))) {
         out << GMIME_PART(o);
     }
@@ -230,7 +232,8 @@ QString claFPA_SdI::GetPathName(const QString& Cartella) {
             FilePrivati::CreaCartella(percorso);
         }
     } catch (const std::exception& e) {
-        if (!r.FlAutomatici) Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+        if (!r.FlAutomatici)
+            Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
     }
     return percorso;
 }
@@ -242,11 +245,10 @@ void claFPA_SdI::AggLog(const QString& Testo, int MsgStyle, bool) {
         if (r.FlAutomatici) {
             LogAggiornamenti += Testo + u"\r\n"_s;
             if ((MsgStyle & 0xF0) == kStileErrore && MsgStyle != kSoloLog)
-                Globale::ScriviErrorLog(Testo + u" - "_s + DenominazioneEnte,
-                                        Impostazioni::leggi(u"MailAutomatici"_s, u"DestinatariAssistenza"_s)
-                                            .toString()
-                                            .trimmed(),
-                                        u"Errore durante gli aggiornamenti automatici"_s);
+                Globale::ScriviErrorLog(
+                    Testo + u" - "_s + DenominazioneEnte,
+                    Impostazioni::leggi(u"MailAutomatici"_s, u"DestinatariAssistenza"_s).toString().trimmed(),
+                    u"Errore durante gli aggiornamenti automatici"_s);
         } else if (MsgStyle != kSoloLog) {
             const Icon icona = (MsgStyle & 0xF0) == 48   ? Icon::Warning
                                : (MsgStyle & 0xF0) == 64 ? Icon::Information
@@ -299,8 +301,10 @@ void claFPA_SdI::LeggiFattureNotifiche() {
         for (const auto& r : risposte) {
             const qint64 u = ClienteImap::UidDi(r);
             if (u <= 0 || r.literali.isEmpty()) continue;
-            if (auto i = leggiIntestazione(u, r.literali.front())) messaggi << *i;
-            else AggLog(u"Messaggio PEC senza data, non elaborato: "_s + QString::number(u), kSoloLog);
+            if (auto i = leggiIntestazione(u, r.literali.front()))
+                messaggi << *i;
+            else
+                AggLog(u"Messaggio PEC senza data, non elaborato: "_s + QString::number(u), kSoloLog);
         }
         std::stable_sort(messaggi.begin(), messaggi.end(),
                          [](const Intestazione& a, const Intestazione& b) { return a.momento < b.momento; });
@@ -310,9 +314,9 @@ void claFPA_SdI::LeggiFattureNotifiche() {
             if (msg.momento.date().year() == anno) {
                 rif = msg.momento.date();
                 const QString& s = msg.oggetto;
-                const bool ammesso = std::any_of(msg.indirizzi.begin(), msg.indirizzi.end(), [&](const QString& a) {
-                    return MittenteAmmesso(a, mittenti_);
-                });
+                const bool ammesso =
+                    std::any_of(msg.indirizzi.begin(), msg.indirizzi.end(),
+                                [&](const QString& a) { return MittenteAmmesso(a, mittenti_); });
                 if (!ammesso) {
                     AggLog(u"Messaggio PEC da un mittente non ammesso ("_s + msg.indirizzi.join(u", "_s) +
                                u"), non elaborato: "_s + uidTesto,
@@ -334,7 +338,8 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                             GMimeMessage* interno =
                                 busta.m ? primoMessaggio(g_mime_message_get_mime_part(busta.m)) : nullptr;
                             if (!interno) {
-                                AggLog(u"Messaggio di posta certificata non trovato nella busta: "_s + uidTesto);
+                                AggLog(u"Messaggio di posta certificata non trovato nella busta: "_s +
+                                       uidTesto);
                                 break;
                             }
                             QList<GMimePart*> parti;
@@ -343,8 +348,8 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                             for (GMimePart* parte : parti) {
                                 // Only the file's own name, kept to safe characters: never a folder.
                                 QString nome = QString::fromUtf8(g_mime_part_get_filename(parte));
-                                nome = Condivisa::FiltraCaratteri(QFileInfo(nome.replace(u'\\', u'/')).fileName(),
-                                                                  u"FN"_s);
+                                nome = Condivisa::FiltraCaratteri(
+                                    QFileInfo(nome.replace(u'\\', u'/')).fileName(), u"FN"_s);
                                 if (nome.isEmpty() || nome == u"."_s || nome == u".."_s) continue;
                                 const QString file = cartellaAnno + nome;
                                 const bool metadati = somiglia(nome, u"*_*_MT_*.xml"_s);
@@ -374,10 +379,9 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                                     tr.rollback();
                                     continue;
                                 }
-                                const QString mittente =
-                                    (fpa.Mittente_Denominazione + u' ' + fpa.Mittente_Cognome + u' ' +
-                                     fpa.Mittente_Nome)
-                                        .simplified();
+                                const QString mittente = (fpa.Mittente_Denominazione + u' ' +
+                                                          fpa.Mittente_Cognome + u' ' + fpa.Mittente_Nome)
+                                                             .simplified();
                                 db::RecordWriter w(*cn, u"FpaSdi"_s);
                                 w.set(u"IdFpaSdi"_s, double(id))
                                     .set(u"NomeFile"_s, nome.left(255))
@@ -403,8 +407,10 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                         if (id == 0) {
                             AggLog(u"Messaggio PEC di invio decorrenza termini non conforme: "_s + uidTesto,
                                    kSoloLog);
-                        } else if (cn->exec(u"UPDATE FpaSdi SET StatoEsiti = 4 WHERE IdFpaSdi = ? AND StatoEsiti = 0"_s,
-                                            {double(id)}) > 0) {
+                        } else if (
+                            cn->exec(
+                                u"UPDATE FpaSdi SET StatoEsiti = 4 WHERE IdFpaSdi = ? AND StatoEsiti = 0"_s,
+                                {double(id)}) > 0) {
                             AggLog(u"Decorrenza termini fattura "_s + QString::number(id), kSoloLog);
                         }
                     }
@@ -414,7 +420,8 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                         int stato;
                         const char16_t* testo;
                     } ricevute[] = {
-                        {u"consegna*accettazione*fattura*", u"accettazione fattura", 1, u"Accettazione fattura "},
+                        {u"consegna*accettazione*fattura*", u"accettazione fattura", 1,
+                         u"Accettazione fattura "},
                         {u"consegna*scarto*fattura*", u"scarto fattura", 2, u"Scarto fattura "},
                     };
                     for (const auto& r : ricevute) {
@@ -448,8 +455,10 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                 AggLog(u"Attenzione, parametro 'SdiPec' non configurato!"_s);
                 break;
             }
-            if (!Condivisa::ScriviTag(nota, u"SdiPecDataRif"_s, rif.toString(u"dd/MM/yyyy"_s)) ||
-                !ab.FatturaPA_Cfg(nota))
+            // Written when it differs from the stored day (messages of one day write it once).
+            const QString giorno = rif.toString(u"dd/MM/yyyy"_s);
+            if (tagNota(nota, u"SdiPecDataRif"_s) != giorno &&
+                (!Condivisa::ScriviTag(nota, u"SdiPecDataRif"_s, giorno) || !ab.FatturaPA_Cfg(nota)))
                 AggLog(u"Attenzione, errore durante l'aggiornamento del parametro 'SdiPecDataRif'!"_s);
         }
         imap.Chiudi();
@@ -466,12 +475,13 @@ bool claFPA_SdI::AggiornaDatiReg(double IdSdi, const QString& NumReg, const QDat
         const qint64 n = cn.scalarInt(u"SELECT COUNT(*) FROM FpaSdi WHERE IdSdi = ?"_s, {IdSdi});
         if (n == 1) {
             cn.exec(u"UPDATE FpaSdi SET NumReg = ?, DataReg = ? WHERE IdSdi = ?"_s,
-                    {NumReg.left(20), DataReg.isValid() ? QVariant(DataReg) : QVariant(QMetaType::fromType<QDate>()),
-                     IdSdi});
+                    {NumReg.left(20),
+                     DataReg.isValid() ? QVariant(DataReg) : QVariant(QMetaType::fromType<QDate>()), IdSdi});
             return true;
         }
-        Seams::prompt().error(u"Attenzione, fattura non trovata con IdSdi "_s + QString::number(qint64(IdSdi)) +
-                              u". Non sono stati aggiornati i riferimento ella registrazione sulla fattura!"_s);
+        Seams::prompt().error(
+            u"Attenzione, fattura non trovata con IdSdi "_s + QString::number(qint64(IdSdi)) +
+            u". Non sono stati aggiornati i riferimento ella registrazione sulla fattura!"_s);
         return false;
     } catch (const std::exception& e) {
         Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
@@ -531,8 +541,10 @@ bool claFPA_SdI::ImportaAnnoPrec() {
                 }
                 w.set(c, q.value(i));
             }
-            if (!trovata) w.insert();
-            else if (!w.fields().isEmpty()) w.update(u"IdFpaSdi = ?"_s, {id});
+            if (!trovata)
+                w.insert();
+            else if (!w.fields().isEmpty())
+                w.update(u"IdFpaSdi = ?"_s, {id});
         }
         tr.commit();
         return true;

@@ -329,7 +329,9 @@ EsitoTabelleFattura CaricaTabelleFattura(db::Connection& c, claFPA& f, GridBuffe
         tr.commit();
 
         // 5. The grid over the tables.
-        griglia.setBands(Bande());
+        QVector<GridBand> bande = Bande();
+        if (imp.Disposizione) imp.Disposizione(bande);
+        griglia.setBands(bande);
         griglia.load(&c);
         e.caricata = true;
         // 6.

@@ -14,6 +14,7 @@
 #include <QPair>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 // What the window gives the fill.
 struct ImpostazioniTabelleFattura {
@@ -22,6 +23,9 @@ struct ImpostazioniTabelleFattura {
     bool flSeparata = false;         // the year keeps separate VAT sections
     int AttivitaDefault = 0;         // their default activity (0: none)
     int LunghezzaDescrizione = 255;  // the supply description box's length
+    // The window's layout of the bands (columns, captions, access), applied to
+    // the bands before the grid is bound to them.
+    std::function<void(QVector<GridBand>&)> Disposizione;
 };
 
 // What the fill sets in the window.

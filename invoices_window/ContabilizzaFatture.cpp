@@ -1,5 +1,7 @@
 #include "invoices_window/ContabilizzaFatture.h"
 
+#include "invoices_window/Contabilizzazione.h"
+
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "body/claTabPrestazione.h"
@@ -37,14 +39,8 @@ void ContabilizzaFatture::aggiungi(const QString& testo) {
 }
 
 bool ContabilizzaFatture::ControlloInput() {
-    const int anno = Globale::Run().AnnoCorrente;
-    const bool dataReg = Date::parse(scelte_.DataReg).has_value();
-    QString errori =
-        Globale::ControllaData(scelte_.DallaData, u"la data iniziale"_s, anno, {}, scelte_.AllaData);
-    errori += Globale::ControllaData(scelte_.AllaData, u"la data finale"_s, anno, scelte_.DallaData,
-                                     dataReg ? scelte_.DataReg : QString());
-    if (!scelte_.DataReg.trimmed().isEmpty() && !dataReg)
-        errori += Globale::ControllaData(scelte_.DataReg, u"la data di registrazione"_s, anno);
+    QString errori = Contabilizzazione::ControllaDate(scelte_.DallaData, scelte_.AllaData, scelte_.DataReg,
+                                                      Globale::Run().AnnoCorrente);
     const QString dal = scelte_.DalN.trimmed(), al = scelte_.AlN.trimmed();
     bool okDal = true, okAl = true;
     const qint64 nDal = dal.isEmpty() ? 0 : dal.toLongLong(&okDal),
@@ -84,30 +80,9 @@ namespace {
 
 // The filter shared by the two selections, with its values in order.
 QString filtro(const ScelteContabilizzaFatture& s, bool fatture, QVariantList& binds, const QString& alias) {
-    const QString a = alias.isEmpty() ? QString() : alias + u'.';
-    QString w = u" WHERE (%1NumPN = 0 OR %1NumPN IS NULL) AND %1Anno = ? AND %1Tipo = ?"_s.arg(a);
-    binds << Globale::Run().AnnoCorrente << (fatture ? u"F"_s : u"N"_s);
-    if (const auto d = Date::parse(s.DallaData)) {
-        w += u" AND %1DataReg >= ?"_s.arg(a);
-        binds << *d;
-    }
-    if (const auto d = Date::parse(s.AllaData)) {
-        w += u" AND %1DataReg <= ?"_s.arg(a);
-        binds << *d;
-    }
-    if (const int dal = numero(s.DalN); dal > 0) {
-        w += u" AND %1NumReg >= ?"_s.arg(a);
-        binds << dal;
-    }
-    if (const int al = numero(s.AlN); al > 0) {
-        w += u" AND %1NumReg <= ?"_s.arg(a);
-        binds << al;
-    }
-    if (s.IvaReg != 0) {
-        w += u" AND %1IvaReg = ?"_s.arg(a);
-        binds << s.IvaReg;
-    }
-    return w;
+    Contabilizzazione::Intervallo i{s.DallaData, s.AllaData, s.DalN, s.AlN, std::nullopt};
+    if (s.IvaReg != 0) i.IvaReg = s.IvaReg;
+    return Contabilizzazione::Filtro(i, Globale::Run().AnnoCorrente, fatture ? u"F"_s : u"N"_s, alias, binds);
 }
 
 }  // namespace

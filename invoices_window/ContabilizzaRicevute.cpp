@@ -1,5 +1,7 @@
 #include "invoices_window/ContabilizzaRicevute.h"
 
+#include "invoices_window/Contabilizzazione.h"
+
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "body/claTabPrestazione.h"
@@ -55,14 +57,8 @@ void ContabilizzaRicevute::aggiungi(const QString& testo) {
 }
 
 bool ContabilizzaRicevute::ControlloInput() {
-    const int anno = Globale::Run().AnnoCorrente;
-    const bool dataReg = Date::parse(scelte_.DataReg).has_value();
-    QString errori =
-        Globale::ControllaData(scelte_.DallaData, u"la data iniziale"_s, anno, {}, scelte_.AllaData);
-    errori += Globale::ControllaData(scelte_.AllaData, u"la data finale"_s, anno, scelte_.DallaData,
-                                     dataReg ? scelte_.DataReg : QString());
-    if (!scelte_.DataReg.trimmed().isEmpty() && !dataReg)
-        errori += Globale::ControllaData(scelte_.DataReg, u"la data di registrazione"_s, anno);
+    QString errori = Contabilizzazione::ControllaDate(scelte_.DallaData, scelte_.AllaData, scelte_.DataReg,
+                                                      Globale::Run().AnnoCorrente);
     const QString dal = scelte_.DalN.trimmed(), al = scelte_.AlN.trimmed(),
                   serie = scelte_.SerieRicevute.trimmed();
     if ((!dal.isEmpty() && !Condivisa::SoloCifre(dal)) || (!al.isEmpty() && !Condivisa::SoloCifre(al)) ||
@@ -88,28 +84,11 @@ bool ContabilizzaRicevute::ControlloInput() {
 std::vector<Ricevuta> ContabilizzaRicevute::Selezione(bool perAggiornare) {
     db::Connection& c = Globale::ConnessioneEnte();
     QVariantList binds;
-    QString w = u" WHERE (t.NumPN = 0 OR t.NumPN IS NULL) AND t.Anno = ? AND t.Tipo = ?"_s;
-    binds << Globale::Run().AnnoCorrente << (scelte_.RicevutePassive ? u"P"_s : u"R"_s);
-    if (const auto d = Date::parse(scelte_.DallaData)) {
-        w += u" AND t.DataReg >= ?"_s;
-        binds << *d;
-    }
-    if (const auto d = Date::parse(scelte_.AllaData)) {
-        w += u" AND t.DataReg <= ?"_s;
-        binds << *d;
-    }
-    if (const int dal = numero(scelte_.DalN); dal > 0) {
-        w += u" AND t.NumReg >= ?"_s;
-        binds << dal;
-    }
-    if (const int al = numero(scelte_.AlN); al > 0) {
-        w += u" AND t.NumReg <= ?"_s;
-        binds << al;
-    }
-    if (!scelte_.SerieRicevute.trimmed().isEmpty()) {
-        w += u" AND t.IvaReg = ?"_s;
-        binds << numero(scelte_.SerieRicevute);
-    }
+    Contabilizzazione::Intervallo intervallo{scelte_.DallaData, scelte_.AllaData, scelte_.DalN, scelte_.AlN,
+                                             std::nullopt};
+    if (!scelte_.SerieRicevute.trimmed().isEmpty()) intervallo.IvaReg = numero(scelte_.SerieRicevute);
+    const QString w = Contabilizzazione::Filtro(intervallo, Globale::Run().AnnoCorrente,
+                                                scelte_.RicevutePassive ? u"P"_s : u"R"_s, u"t"_s, binds);
     if (perAggiornare) {
         const QString blocco = c.dialect().forUpdate();
         if (!blocco.isEmpty()) {

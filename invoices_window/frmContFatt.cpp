@@ -8,6 +8,7 @@
 #include "common/widgets/ucoData.h"
 #include "invoices/FiltriSdI.h"
 #include "invoices_window/ContabilizzaFatture.h"
+#include "invoices_window/Contabilizzazione.h"
 #include "lookups/ucoIvaReg.h"
 #include "lookups/ucoSerie.h"
 #include "orders/claOrdine.h"
@@ -79,11 +80,7 @@ void frmContFatt::Apertura() {
         } else {
             ui_->lblDataReg->setText(u"Data di Registrazione"_s);
             ui_->ucoDallaData->Text(QDate(anno, 1, 1).toString(u"dd/MM/yyyy"_s));
-            claReversale rev;
-            std::optional<QDate> ultima = rev.MaxDataReg(0);
-            const QDate oggi = Seams::clock().today();
-            QDate d = ultima && ultima->isValid() ? *ultima : QDate(anno, oggi.month(), oggi.day());
-            if (!d.isValid()) d = QDate(anno, oggi.month(), 28);
+            const QDate d = Contabilizzazione::DataProposta(anno);
             for (ucoData* x : {ui_->ucoAllaData, ui_->ucoDataReg}) x->Text(d.toString(u"dd/MM/yyyy"_s));
         }
         if (Globale::Abilitazioni().OI()) tipPagOI_ = Globale::TipoPagamentoOI(u"RE"_s);

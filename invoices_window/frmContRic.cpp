@@ -8,6 +8,7 @@
 #include "common/widgets/ucoData.h"
 #include "invoices/FiltriSdI.h"
 #include "invoices_window/ContabilizzaRicevute.h"
+#include "invoices_window/Contabilizzazione.h"
 #include "lookups/ucoSerie.h"
 #include "orders/claOrdine.h"
 #include "shell/claAbilitazioni.h"
@@ -56,12 +57,7 @@ frmContRic::frmContRic(QWidget* parent)
         Globale::ImpostaAspettoForm(this);
         const qint16 anno = qint16(run.AnnoCorrente);
         ui_->ucoDallaData->Text(QDate(anno, 1, 1).toString(u"dd/MM/yyyy"_s));
-        claReversale rev;
-        const std::optional<QDate> ultima = rev.MaxDataReg(0);
-        const QDate oggi = Seams::clock().today();
-        QDate d = ultima && ultima->isValid() ? *ultima : QDate(anno, oggi.month(), oggi.day());
-        if (!d.isValid()) d = QDate(anno, oggi.month(), 28);
-        ui_->ucoAllaData->Text(d.toString(u"dd/MM/yyyy"_s));
+        ui_->ucoAllaData->Text(Contabilizzazione::DataProposta(anno).toString(u"dd/MM/yyyy"_s));
         if (Globale::Abilitazioni().OI()) {
             tipPagOI_ = Globale::TipoPagamentoOI(u"RE"_s);
             codBollo_ = u"1"_s;

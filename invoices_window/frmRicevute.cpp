@@ -103,6 +103,32 @@ InterrogazioneElenco ComponiElencoRicevute(const FiltriElencoRicevute& f) {
     return q;
 }
 
+bool CancellaRicevuta(db::Connection& cn, int anno, const QString& tipo, int serie, int numero) {
+    const QVariantList chiave{anno, tipo, serie, numero};
+    try {
+        db::Transaction t(cn);
+        // The assessment rows the receipt collects, each once.
+        std::vector<std::pair<int, int>> accertamenti;
+        {
+            db::Query q = cn.query(
+                u"SELECT DISTINCT NumRegA, ProgressivoA FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND "
+                u"IvaReg = ? AND NumReg = ? AND NumRegA <> 0"_s,
+                chiave);
+            while (q.next()) accertamenti.emplace_back(int(q.integer(0)), int(q.integer(1)));
+        }
+        // The rows go first, so that each assessment row is recomputed without them.
+        cn.exec(u"DELETE FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
+                chiave);
+        for (const auto& [numRegA, progressivoA] : accertamenti) ricalcola(anno, numRegA, progressivoA);
+        cn.exec(u"DELETE FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s, chiave);
+        t.commit();
+    } catch (const RicalcoloFallito& e) {
+        if (!e.mostrato) Seams::prompt().error(e.text());
+        return false;
+    }
+    return true;
+}
+
 frmRicevute::frmRicevute(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::frmRicevute>()) {
     ui_->setupUi(this);
     inviaRicevuta_ = [](claEmail& m, int serie, const QString& tipo, int numero, const QDate& data,
@@ -895,34 +921,9 @@ void frmRicevute::EliminaRicevuta() {
     }
     if (!Seams::prompt().yes(u"Confermi la cancellazione del documento?"_s)) return;
     const RunState& r = Globale::Run();
-    db::Connection& cn = *r.cnAzienda;
-    const QVariantList chiave{r.AnnoCorrente, riga.value(u"Tipo"_s).toString(),
-                              riga.value(u"IvaReg"_s).toInt(), riga.value(u"NumReg"_s).toInt()};
-    try {
-        db::Transaction t(cn);
-        struct Riga {
-            qint64 progressivo;
-            int numRegA, progressivoA;
-        };
-        QVector<Riga> righe;
-        {
-            db::Query q = cn.query(
-                u"SELECT Progressivo, NumRegA, ProgressivoA FROM RicevuteRighe WHERE Anno = ? "
-                u"AND Tipo = ? AND IvaReg = ? AND NumReg = ? ORDER BY Progressivo"_s,
-                chiave);
-            while (q.next()) righe.push_back({q.integer(0), int(q.integer(1)), int(q.integer(2))});
-        }
-        // Each row goes before its assessment row is recomputed without it.
-        for (const Riga& x : righe) {
-            cn.exec(u"DELETE FROM RicevuteRighe WHERE Progressivo = ?"_s, {x.progressivo});
-            if (x.numRegA != 0) ricalcola(r.AnnoCorrente, x.numRegA, x.progressivoA);
-        }
-        cn.exec(u"DELETE FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s, chiave);
-        t.commit();
-    } catch (const RicalcoloFallito& e) {
-        if (!e.mostrato) Seams::prompt().error(e.text());
+    if (!CancellaRicevuta(*r.cnAzienda, r.AnnoCorrente, riga.value(u"Tipo"_s).toString(),
+                          riga.value(u"IvaReg"_s).toInt(), riga.value(u"NumReg"_s).toInt()))
         return;
-    }
     CercaRicevute();
 }
 

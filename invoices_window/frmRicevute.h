@@ -49,6 +49,11 @@ struct FiltriElencoRicevute {
 };
 InterrogazioneElenco ComponiElencoRicevute(const FiltriElencoRicevute& f);
 
+// Deletes a receipt: its rows, every assessment row they collected recomputed
+// without them, then the head, all in one transaction. False when a
+// recomputation failed: nothing is changed and its message has been shown.
+bool CancellaRicevuta(db::Connection& cn, int anno, const QString& tipo, int serie, int numero);
+
 class frmRicevute : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool RicevutePassive READ RicevutePassive WRITE setRicevutePassive)

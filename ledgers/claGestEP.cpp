@@ -211,7 +211,10 @@ bool claGestEP::ElaboraSaldi(int Tipo, bool FlCliFor, int Anno, const QString& D
         const int annoCorrente = Globale::Run().AnnoCorrente;
 
         // Main pass: one grouped statement over the journal rows of the year and
-        // of the year before, closing entries left out. The row's key is the
+        // of the year before, closing entries left out. The headers lead the join
+        // (CROSS JOIN keeps that order on the file kind, the server plans it as an
+        // inner join): both tables are then read through their covering "Saldi"
+        // indexes, never row by row through the account index. The row's key is the
         // account, then the party (an empty one counts 0) or the activity.
         const QString cliFor = FlCliFor ? u"COALESCE(R.CliFor, 0)"_s : u"0"_s;
         const QString codSep = !flAttivita ? u"0"_s
@@ -248,14 +251,14 @@ bool claGestEP::ElaboraSaldi(int Tipo, bool FlCliFor, int Anno, const QString& D
                    somma(diAnno + u" AND R.Segno = 'A'"_s, u"R.Importo"_s) + somma(diAnno, kImportoConSegno) +
                    u", 0, 0, 0, 0"_s + somma(diPrec + u" AND R.Segno = 'D'"_s, u"R.Importo"_s) +
                    somma(diPrec + u" AND R.Segno = 'A'"_s, u"R.Importo"_s) + somma(diPrec, kImportoConSegno) +
-                   u", '', '', '', '', '', '' FROM PrimaNotaRighe R INNER JOIN PrimaNotaTesta T ON T.Anno = "
-                   u"R.Anno AND T.NumReg = R.NumReg"_s +
+                   u", '', '', '', '', '', '' FROM PrimaNotaTesta T CROSS JOIN PrimaNotaRighe R"_s +
                    (conto.isEmpty() ? QString()
                                     : u" INNER JOIN PianoDeiContiEP P ON P.Mastro = R.Mastro AND P.Conto = "
                                       u"R.Conto AND P.Partita = R.Partita"_s) +
-                   u" WHERE R.Anno IN ("_s + prec + u", "_s + anno + u") AND T.Anno IN ("_s + prec + u", "_s +
-                   anno + u") AND (T.Causale IS NULL OR T.Causale <> 'BC')"_s + conto + date.sql +
-                   u" GROUP BY "_s + gruppi,
+                   u" WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND R.Anno IN ("_s + prec + u", "_s +
+                   anno + u") AND T.Anno IN ("_s + prec + u", "_s + anno +
+                   u") AND (T.Causale IS NULL OR T.Causale <> 'BC')"_s + conto + date.sql + u" GROUP BY "_s +
+                   gruppi,
                date.binds);
 
         // Unmoved accounts of every kind, headings left out.

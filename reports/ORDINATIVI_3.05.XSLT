@@ -49,19 +49,28 @@
     </table>
   </xsl:template>
 
-  <!-- Every leaf of the order, named by its path below the order. -->
+  <!-- Every leaf of the order, in document order, named by its path below the
+       order: the path is carried down the descent, so no leaf looks back at its
+       ancestors. -->
   <xsl:template name="righe">
-    <xsl:for-each select=".//*[not(*)]">
-      <tr>
-        <th>
-          <xsl:for-each select="ancestor::*[ancestor::reversale or ancestor::mandato]">
-            <xsl:value-of select="translate(name(), '_', ' ')"/>
-            <xsl:text> / </xsl:text>
-          </xsl:for-each>
-          <xsl:value-of select="translate(name(), '_', ' ')"/>
-        </th>
-        <td><xsl:value-of select="."/></td>
-      </tr>
-    </xsl:for-each>
+    <xsl:apply-templates select="*" mode="riga"/>
+  </xsl:template>
+
+  <xsl:template match="*" mode="riga">
+    <xsl:param name="percorso"/>
+    <xsl:variable name="nome" select="concat($percorso, translate(name(), '_', ' '))"/>
+    <xsl:choose>
+      <xsl:when test="*">
+        <xsl:apply-templates select="*" mode="riga">
+          <xsl:with-param name="percorso" select="concat($nome, ' / ')"/>
+        </xsl:apply-templates>
+      </xsl:when>
+      <xsl:otherwise>
+        <tr>
+          <th><xsl:value-of select="$nome"/></th>
+          <td><xsl:value-of select="."/></td>
+        </tr>
+      </xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 </xsl:stylesheet>

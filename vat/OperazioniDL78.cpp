@@ -46,7 +46,8 @@ QDate daGiorno(qint64 giorno) {
 
 QString motivi(const Testa& t) {
     QString m;
-    if (!t.FlElencoCF) m += u"Registro IVA escluso dalla comunicazione delle operazioni IVA rilevanti"_s + kCrLf;
+    if (!t.FlElencoCF)
+        m += u"Registro IVA escluso dalla comunicazione delle operazioni IVA rilevanti"_s + kCrLf;
     switch (t.CodDL78) {
         case 1:
             m += u"Importazioni o esportazioni ex. art. 8 (Bolle Doganali)"_s + kCrLf;
@@ -93,11 +94,13 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
             u"LEFT JOIN TabIvaReg R ON R.Codice = T.RegIVA "
             u"WHERE T.Anno = ? AND T.RegIVA IS NOT NULL AND T.RegIVA <> 0 ORDER BY T.NumReg"_s,
             {Anno});
-        const int iNum = q.indexOf(u"NumReg"_s), iData = q.indexOf(u"DataReg"_s), iProt = q.indexOf(u"TipProt"_s),
-                  iCF = q.indexOf(u"FlagCF"_s), iCli = q.indexOf(u"CliFor"_s), iDoc = q.indexOf(u"NumDoc"_s),
-                  iRif = q.indexOf(u"NumRif"_s), iDataRif = q.indexOf(u"DataRif"_s), iDL = q.indexOf(u"CodDL78"_s),
+        const int iNum = q.indexOf(u"NumReg"_s), iData = q.indexOf(u"DataReg"_s),
+                  iProt = q.indexOf(u"TipProt"_s), iCF = q.indexOf(u"FlagCF"_s),
+                  iCli = q.indexOf(u"CliFor"_s), iDoc = q.indexOf(u"NumDoc"_s), iRif = q.indexOf(u"NumRif"_s),
+                  iDataRif = q.indexOf(u"DataRif"_s), iDL = q.indexOf(u"CodDL78"_s),
                   iContr = q.indexOf(u"Contratto"_s), iCod = q.indexOf(u"CodCliFor"_s),
-                  iFisc = q.indexOf(u"CodFisc"_s), iPiva = q.indexOf(u"PIVA"_s), iEl = q.indexOf(u"FlElencoCF"_s);
+                  iFisc = q.indexOf(u"CodFisc"_s), iPiva = q.indexOf(u"PIVA"_s),
+                  iEl = q.indexOf(u"FlElencoCF"_s);
         while (q.next()) {
             Testa t;
             t.NumReg = qint32(q.integer(iNum));
@@ -124,8 +127,7 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
             u"FROM PrimaNotaIVA I INNER JOIN TabIvaCod K ON K.Codice = I.CodIVA "
             u"WHERE I.Anno = ? AND (K.FlNoDL78 = 0 OR K.FlNoDL78 IS NULL) GROUP BY I.NumReg"_s,
             {Anno});
-        while (q.next())
-            importi.insert(qint32(q.integer(0)), {q.amount(1), q.amount(2) + q.amount(3)});
+        while (q.next()) importi.insert(qint32(q.integer(0)), {q.amount(1), q.amount(2) + q.amount(3)});
     }
     QHash<qint32, Contratto> contratti;
     {
@@ -191,8 +193,9 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
         if (t.TipProt == u"N"_s) {
             const QDate dataRif = daGiorno(t.DataRif);
             if (!dataRif.isValid()) {
-                problemi << u"Attenzione, riferimenti alla fattura MANCANTI su nota di credito - PrimaNota n. "_s +
-                                numero;
+                problemi
+                    << u"Attenzione, riferimenti alla fattura MANCANTI su nota di credito - PrimaNota n. "_s +
+                           numero;
                 continue;
             }
             if (totImporto > Amount() && totImposta > Amount()) {
@@ -201,12 +204,14 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
             }
             if (dataRif.year() < 2010) continue;
             db::Query f = c.query(
-                u"SELECT NumReg, DataReg, TotDoc, TotIVA FROM PrimaNotaTesta WHERE TipProt = 'F' AND CliFor = ? "
+                u"SELECT NumReg, DataReg, TotDoc, TotIVA FROM PrimaNotaTesta WHERE TipProt = 'F' AND CliFor "
+                u"= ? "
                 u"AND NumDoc = ? AND DataDoc >= ? AND DataDoc < ? ORDER BY Anno, NumReg"_s,
                 {t.CliFor, t.NumRif, dataRif, dataRif.addDays(1)});
             if (!f.next()) {
-                problemi << u"Attenzione, riferimenti alla fattura ERRATI su nota di credito - PrimaNota n. "_s +
-                                numero;
+                problemi
+                    << u"Attenzione, riferimenti alla fattura ERRATI su nota di credito - PrimaNota n. "_s +
+                           numero;
                 continue;
             }
             const qint32 numFattura = qint32(f.integer(0));
@@ -214,26 +219,27 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
             const Amount totDoc = f.amount(2), totIva = f.amount(3);
             f = db::Query();
             if (dataFattura.year() == Anno) {
-                esito = elenco.AddOperazione(tipo, diContratto ? numeroChiave : numFattura, t.CliFor, t.CodFisc,
-                                             t.Piva, diContratto ? dataChiave : dataFattura, t.NumDoc, totImporto,
-                                             totImposta, tipologia, ragioni, Amount(), 0, nessunaData, 0, Amount(),
-                                             Amount(), QString());
+                esito = elenco.AddOperazione(tipo, diContratto ? numeroChiave : numFattura, t.CliFor,
+                                             t.CodFisc, t.Piva, diContratto ? dataChiave : dataFattura,
+                                             t.NumDoc, totImporto, totImposta, tipologia, ragioni, Amount(),
+                                             0, nessunaData, 0, Amount(), Amount(), QString());
             } else {
                 const std::optional<qint32> nv = intero(t.NumDoc), nf = intero(t.NumRif);
                 if (!nv || !nf) {
-                    problemi << u"Attenzione, riferimenti alla fattura ERRATI su nota di credito - PrimaNota n. "_s +
-                                    numero;
+                    problemi
+                        << u"Attenzione, riferimenti alla fattura ERRATI su nota di credito - PrimaNota n. "_s +
+                               numero;
                     continue;
                 }
-                esito = elenco.AddOperazione(tipo == u"2"_s ? u"4"_s : u"5"_s, t.NumReg, t.CliFor, t.CodFisc, t.Piva,
-                                             t.DataReg, t.NumDoc, -totImporto, -totImposta, tipologia, ragioni,
-                                             totaleContratto, *nv, dataRif, *nf, totDoc - totIva, totIva,
-                                             cliente ? u"D"_s : u"C"_s);
+                esito = elenco.AddOperazione(tipo == u"2"_s ? u"4"_s : u"5"_s, t.NumReg, t.CliFor, t.CodFisc,
+                                             t.Piva, t.DataReg, t.NumDoc, -totImporto, -totImposta, tipologia,
+                                             ragioni, totaleContratto, *nv, dataRif, *nf, totDoc - totIva,
+                                             totIva, cliente ? u"D"_s : u"C"_s);
             }
         } else {
-            esito = elenco.AddOperazione(tipo, numeroChiave, t.CliFor, t.CodFisc, t.Piva, dataChiave, t.NumDoc,
-                                         totImporto, totImposta, tipologia, ragioni, totaleContratto, 0, nessunaData,
-                                         0, Amount(), Amount(), QString());
+            esito = elenco.AddOperazione(tipo, numeroChiave, t.CliFor, t.CodFisc, t.Piva, dataChiave,
+                                         t.NumDoc, totImporto, totImposta, tipologia, ragioni,
+                                         totaleContratto, 0, nessunaData, 0, Amount(), Amount(), QString());
         }
         if (!esito) return false;
     }

@@ -43,7 +43,7 @@ void Record::destra(int posizione, int larghezza, const QByteArray& valore) {
 
 QByteArray Record::riga() const {
     QByteArray out = r_;
-    out[kLunghezza - 1] = 'A';
+    out[out.size() - 1] = 'A';
     out += "\r\n";
     return out;
 }
@@ -69,7 +69,8 @@ void File::Apri(const QString& percorso) {
         const QString e = f_->errorString();
         f_.reset();
         QFile::remove(accanto_);
-        throw InfrastructureError(QStringLiteral("Impossibile scrivere il file"), accanto_ + QStringLiteral(": ") + e);
+        throw InfrastructureError(QStringLiteral("Impossibile scrivere il file"),
+                                  accanto_ + QStringLiteral(": ") + e);
     }
     buffer_.reserve(1 << 20);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The fixed-width records of the yearly VAT lists: 1,798 single-byte characters
-// (Windows-1252) followed by CR LF, "A" at position 1798, positions counted
-// from 1. A value is written from its first position and cut to its field; a
+// The fixed-width records of the yearly VAT lists: 1,798 (or 1,898) single-byte
+// characters (Windows-1252) followed by CR LF, "A" at the last position,
+// positions counted from 1. A value is written from its first position and cut to its field; a
 // character the code page has no place for is written as "?" and a control
 // character as a blank, one byte for each character of the value, so that no
 // later position shifts.
@@ -22,8 +22,8 @@ constexpr int kLunghezza = 1798;
 
 class Record {
   public:
-    Record() : r_(kLunghezza, ' ') {}
-    explicit Record(char tipo) : Record() { r_[0] = tipo; }
+    explicit Record(int lunghezza = kLunghezza) : r_(lunghezza, ' ') {}
+    explicit Record(char tipo, int lunghezza = kLunghezza) : Record(lunghezza) { r_[0] = tipo; }
     // Writes the text at the position (1-based), cut to the width.
     void testo(int posizione, int larghezza, const QString& valore);
     // Writes ASCII text at the position, cut to the width (codes, digits).
@@ -31,7 +31,7 @@ class Record {
     // Right-aligned in its width.
     void destra(int posizione, int larghezza, const QByteArray& valore);
     char tipo() const { return r_[0]; }
-    // The record's bytes with "A" at 1798 and CR LF.
+    // The record's bytes with "A" at the last position and CR LF.
     QByteArray riga() const;
     // A whole record read back (tests and the read-back of a file): the text of
     // the positions.

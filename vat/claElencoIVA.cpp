@@ -79,8 +79,8 @@ bool claElencoIVA::AddDocFR(qint32 CliFor, const QString& CodiceFiscale, const Q
                             const Amount& ImponibileIvaNonEsposta,
                             const Amount& ImportoSenzaSeparataIndicazioneImponibileImposta) {
     return aggiungi('2', CliFor, CodiceFiscale, PartitaIVA, flAnniPrecedenti,
-                    {Imponibile, Imposta, ImportoSenzaSeparataIndicazioneImponibileImposta, NonImponibile, Esente,
-                     ImponibileIvaNonEsposta});
+                    {Imponibile, Imposta, ImportoSenzaSeparataIndicazioneImponibileImposta, NonImponibile,
+                     Esente, ImponibileIvaNonEsposta});
 }
 
 bool claElencoIVA::aggiungi(char tipo, qint32 CliFor, const QString& CodiceFiscale, const QString& PartitaIVA,
@@ -120,7 +120,8 @@ bool claElencoIVA::aggiungi(char tipo, qint32 CliFor, const QString& CodiceFisca
     if (cfErrato && !fino2007) r.FlErrCF = errCF_ = true;
     r.Nota = nota.left(200);
 
-    const auto& destinazioni = cliente ? kCliente[flAnniPrecedenti ? 1 : 0] : kFornitore[flAnniPrecedenti ? 1 : 0];
+    const auto& destinazioni =
+        cliente ? kCliente[flAnniPrecedenti ? 1 : 0] : kFornitore[flAnniPrecedenti ? 1 : 0];
     for (int i = 0; i < 6; ++i)
         if (destinazioni[i] >= 0) r.importi[destinazioni[i]] += importi[i];
     riepilogo_ = false;
@@ -178,7 +179,8 @@ void claElencoIVA::scriviTabella() {
             .set(u"FlErrCF"_s, r.FlErrCF)
             .set(u"FlErrPIVA"_s, r.FlErrPIVA)
             .set(u"Nota"_s, r.Nota);
-        for (int i = 0; i < kColonne; ++i) w.set(QString::fromLatin1(Colonne[i]), QVariant::fromValue(r.importi[i]));
+        for (int i = 0; i < kColonne; ++i)
+            w.set(QString::fromLatin1(Colonne[i]), QVariant::fromValue(r.importi[i]));
         w.insert();
     }
     w.set(u"TipoRecord"_s, u"3"_s)
@@ -273,7 +275,8 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
             if (cella > 0) file.Scrivi(record);
             cella = 0;
         };
-        auto aggiungiCella = [&](char tipo, const char* codice, const QByteArray& numero, const QString& testo) {
+        auto aggiungiCella = [&](char tipo, const char* codice, const QByteArray& numero,
+                                 const QString& testo) {
             if (cella == 0) record = Tracciato::Record(tipo);
             const int pos = 24 * cella + 2;
             record.ascii(pos, 8, QByteArray(codice));
@@ -308,7 +311,8 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
             }
             const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
             for (int i = da; i < a; ++i)
-                if (r->importi[i] != Amount()) aggiungiCella(tipo, Colonne[i], Tracciato::Intero(valoreCella(*r, i)), {});
+                if (r->importi[i] != Amount())
+                    aggiungiCella(tipo, Colonne[i], Tracciato::Intero(valoreCella(*r, i)), {});
         }
         chiudiRecord();
 

@@ -28,12 +28,12 @@ class claElencoIVA {
     QString MsgErr;  // the messages of the last Elabora, each followed by CR LF
 
     bool Azzera();
-    bool AddDocCL(qint32 CliFor, const QString& CodiceFiscale, const QString& PartitaIVA, bool flAnniPrecedenti,
-                  const Amount& Imponibile, const Amount& Imposta, const Amount& NonImponibile,
-                  const Amount& Esente, const Amount& ImponibileIvaNonEsposta);
-    bool AddDocFR(qint32 CliFor, const QString& CodiceFiscale, const QString& PartitaIVA, bool flAnniPrecedenti,
-                  const Amount& Imponibile, const Amount& Imposta, const Amount& NonImponibile,
-                  const Amount& Esente, const Amount& ImponibileIvaNonEsposta,
+    bool AddDocCL(qint32 CliFor, const QString& CodiceFiscale, const QString& PartitaIVA,
+                  bool flAnniPrecedenti, const Amount& Imponibile, const Amount& Imposta,
+                  const Amount& NonImponibile, const Amount& Esente, const Amount& ImponibileIvaNonEsposta);
+    bool AddDocFR(qint32 CliFor, const QString& CodiceFiscale, const QString& PartitaIVA,
+                  bool flAnniPrecedenti, const Amount& Imponibile, const Amount& Imposta,
+                  const Amount& NonImponibile, const Amount& Esente, const Amount& ImponibileIvaNonEsposta,
                   const Amount& ImportoSenzaSeparataIndicazioneImponibileImposta);
     // Whole euros and the totals row; writes the work table.
     bool AddRiepilogo();

@@ -72,9 +72,10 @@ bool claElencoIvaDL78::AddOperazione(const QString& TipoRecord, qint32 NumReg, q
                                      const QString& CodiceFiscale, const QString& PartitaIVA,
                                      const QDate& DataOperazione, const QString& NumDoc,
                                      const Amount& TotaleImporto, const Amount& TotaleImposta, int Tipologia,
-                                     const QString& MotivoEsclusione, const Amount& TotaleContratto, qint32 NumNV,
-                                     const std::optional<QDate>& DataFat, qint32 NumFat, const Amount& ImportoFat,
-                                     const Amount& ImpostaFat, const QString& CreditoDebito) {
+                                     const QString& MotivoEsclusione, const Amount& TotaleContratto,
+                                     qint32 NumNV, const std::optional<QDate>& DataFat, qint32 NumFat,
+                                     const Amount& ImportoFat, const Amount& ImpostaFat,
+                                     const QString& CreditoDebito) {
     // A credit note on an invoice of an earlier year is always an operation of its own.
     Operazione* r = nullptr;
     if (NumNV <= 0) {
@@ -199,8 +200,8 @@ void claElencoIvaDL78::scriviTabella() {
     t.commit();
 }
 
-bool claElencoIvaDL78::Elabora(const QString& FilePath, const QString& CodiceFiscaleIntermediario, qint32 NumCAF,
-                               const QString& TipoImpegno, const QString& DataImpegno) {
+bool claElencoIvaDL78::Elabora(const QString& FilePath, const QString& CodiceFiscaleIntermediario,
+                               qint32 NumCAF, const QString& TipoImpegno, const QString& DataImpegno) {
     MsgErr.clear();
     auto msg = [this](const QString& m) { MsgErr += m + kCrLf; };
     if (errore_) {
@@ -228,8 +229,9 @@ bool claElencoIvaDL78::Elabora(const QString& FilePath, const QString& CodiceFis
     // The amount fields have no sign: an operation that would reach the file with
     // a negative amount is named and no file is written.
     for (const Operazione* r : incluse) {
-        const bool negativo = r->TipoRecord == u"1"_s ? euro(r->TotaleImporto + r->TotaleImposta) < 0
-                                                      : euro(r->TotaleImporto) < 0 || euro(r->TotaleImposta) < 0;
+        const bool negativo = r->TipoRecord == u"1"_s
+                                  ? euro(r->TotaleImporto + r->TotaleImposta) < 0
+                                  : euro(r->TotaleImporto) < 0 || euro(r->TotaleImposta) < 0;
         if (negativo) msg(u"Importo negativo non ammesso - PrimaNota n. "_s + QString::number(r->NumReg));
     }
     if (!MsgErr.isEmpty()) return false;
@@ -243,7 +245,8 @@ bool claElencoIvaDL78::Elabora(const QString& FilePath, const QString& CodiceFis
             if (r->TipoRecord != u"3"_s && r->TipoRecord != u"5"_s) continue;
             if (anagrafiche.contains(r->CliFor)) continue;
             db::Query q = c.query(
-                u"SELECT RagSoc, FlPersonaFisica, Cognome, Nome, DataNascita, ComuneNascita, ProvinciaNascita, "
+                u"SELECT RagSoc, FlPersonaFisica, Cognome, Nome, DataNascita, ComuneNascita, "
+                u"ProvinciaNascita, "
                 u"CodStatoNascita, Localita, CodStato, Indirizzo FROM CliFor WHERE Codice = ?"_s,
                 {r->CliFor});
             if (!q.next()) {
@@ -300,7 +303,9 @@ bool claElencoIvaDL78::Elabora(const QString& FilePath, const QString& CodiceFis
                 rec.ascii(pos, 8, data8(r->DataFat));
                 rec.ascii(pos + 8, 15, QByteArray::number(r->NumFat));
             } else {
-                rec.ascii(pos, 8, "3112" + (r->DataFat.isValid() ? QByteArray::number(r->DataFat.year()) : QByteArray()));
+                rec.ascii(
+                    pos, 8,
+                    "3112" + (r->DataFat.isValid() ? QByteArray::number(r->DataFat.year()) : QByteArray()));
             }
         };
         for (const Operazione* r : incluse) {
@@ -351,7 +356,8 @@ bool claElencoIvaDL78::Elabora(const QString& FilePath, const QString& CodiceFis
                         manca(a.Nome, u"Nome non inserito sull'anagrafica NON RESIDENTE [");
                         if (!a.DataNascita.isValid())
                             MsgErr += u"Data nascita non inserita sull'anagrafica NON RESIDENTE ["_s + fine;
-                        manca(a.ComuneNascita, u"Comune di nascita non inserito sull'anagrafica NON RESIDENTE [");
+                        manca(a.ComuneNascita,
+                              u"Comune di nascita non inserito sull'anagrafica NON RESIDENTE [");
                         manca(a.ProvinciaNascita,
                               u"Provincia di nascita non inserito sull'anagrafica NON RESIDENTE [");
                         manca(a.CodStatoNascita,
@@ -364,8 +370,10 @@ bool claElencoIvaDL78::Elabora(const QString& FilePath, const QString& CodiceFis
                         manca(a.Localita,
                               u"Città estera della sede legale non inserito sull'anagrafica NON RESIDENTE [");
                         manca(a.Indirizzo,
-                              u"Indirizzo estero della sede legale non inserito sull'anagrafica NON RESIDENTE [");
-                        manca(a.CodStato, u"Codice stato estero non inserito sull'anagrafica NON RESIDENTE [");
+                              u"Indirizzo estero della sede legale non inserito sull'anagrafica NON "
+                              u"RESIDENTE [");
+                        manca(a.CodStato,
+                              u"Codice stato estero non inserito sull'anagrafica NON RESIDENTE [");
                     }
                     rec.ascii(242, 8, data8(r->DataOperazione));
                     rec.testo(250, 15, r->NumDoc);

@@ -3,6 +3,7 @@
 #include "body/claEnte.h"
 #include "common/report/LavoroStampa.h"
 #include "common/report/NomiLayout.h"
+#include "common/report/frmCRV.h"
 #include "common/run/Errors.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
@@ -12,7 +13,6 @@
 #include "common/widgets/Clessidra.h"
 #include "common/widgets/EseguiStampa.h"
 #include "common/widgets/ucoData.h"
-#include "common/report/frmCRV.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "ui_frmElencoIvaDL78.h"
 #include "vat/OperazioniDL78.h"
@@ -35,7 +35,9 @@ const QString kMenu = u"mnuElencoIvaCF"_s;
 }
 
 frmElencoIvaDL78::frmElencoIvaDL78(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::frmElencoIvaDL78>()), autorizzazione_(claAutorizzazione::Crea()) {
+    : QWidget(parent),
+      ui(std::make_unique<Ui::frmElencoIvaDL78>()),
+      autorizzazione_(claAutorizzazione::Crea()) {
     ui->setupUi(this);
     Globale::CentraForm(this);
     const RunState& run = Globale::Run();
@@ -67,7 +69,8 @@ frmElencoIvaDL78::frmElencoIvaDL78(QWidget* parent)
     ui->txtIVA->clear();
     ui->txtCodFiscIntermediario->setMaxLength(16);
     ui->txtNumCAF->setMaxLength(5);
-    ui->txtNumCAF->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), ui->txtNumCAF));
+    ui->txtNumCAF->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), ui->txtNumCAF));
     ui->optPredisposto_0->setChecked(true);
     ui->frmPresentatore->setEnabled(false);
     connect(ui->chkImpegno, &QCheckBox::toggled, this, &frmElencoIvaDL78::chkImpegno_Click);
@@ -130,8 +133,9 @@ bool frmElencoIvaDL78::CaricaOperazioni() {
 }
 
 void frmElencoIvaDL78::Stampa() {
-    const Answer a = Seams::prompt().message(u"Vuoi stampare anche i movimenti esclusi dalla comunicazione?"_s,
-                                             Buttons::YesNo, Icon::Question, {}, Answer::No);
+    const Answer a =
+        Seams::prompt().message(u"Vuoi stampare anche i movimenti esclusi dalla comunicazione?"_s,
+                                Buttons::YesNo, Icon::Question, {}, Answer::No);
     const claEnte& e = Globale::Ente();
     LavoroStampa l;
     l.layout = NomiLayout::ElencoIvaDL78;
@@ -142,7 +146,8 @@ void frmElencoIvaDL78::Stampa() {
     l.formule[u"CodiceFiscalePIVA"_s] = tra(u"P.IVA "_s + e.Piva + u" - C.F. "_s + e.CodFisc);
     l.formule[u"Anno"_s] = QString::number(Globale::Run().AnnoCorrente);
     if (a != Answer::Yes) l.filtri.push_back({u"TmpECF.FlEscluso"_s, false});
-    const Stampe::EsitoStampa esito = Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, parentWidget());
+    const Stampe::EsitoStampa esito =
+        Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, parentWidget());
     if (esito.eseguita) visore_ = esito.visore;
 }
 

@@ -16,6 +16,7 @@
 #include "common/widgets/GridDefs.h"
 #include "common/widgets/GridModel.h"
 #include "shell/widgets/RegistroFinestre.h"
+#include "vat/frmElencoIva2013.h"
 #include "vat/frmElencoIvaDL78.h"
 #include "vat/frmStampeIVA.h"
 
@@ -338,5 +339,6 @@ void RegistraFinestreIva() {
                                        [] { return static_cast<QWidget*>(new frmIvaPeriodo); });
     RegistraFinestreStampeIva();
     RegistraFinestraElencoIvaDL78();
+    RegistraFinestraElencoIva2013();
     Servizi::registra<ServiziIva>(std::make_shared<ServiziFinestreIva>());
 }

@@ -14,6 +14,7 @@
 #include "comms/claEmail.h"
 #include "comms/widgets/ServiziFinestreComunicazioni.h"
 #include "einvoice/ServiziFatturaPA.h"
+#include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
 #include "invoices_window/frmContFatt.h"
 #include "invoices_window/frmContRic.h"
 #include "invoices_window/frmRicevute.h"
@@ -128,6 +129,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraFinestraPrimaNotaRapida();
     // The received e-invoice command: the journal window posts it, or the quick entry loads it.
     RegistraComandoFatturaPA();
+    // The received-invoice window, where the posting windows have a received invoice checked.
+    RegistraFinestreFatturaPA();
     // The balances of the economic accounts and the economic budget of an account.
     Servizi::registra<ServiziBilanci>(std::make_shared<ServiziBilanciEP>());
     // The ledger viewer, for its menu item and the main toolbar.

@@ -35,6 +35,7 @@ inline const QString ComLiqIVA_2024 = QStringLiteral("ComLiqIVA_2024");
 inline const QString ElencoIva2017 = QStringLiteral("ElencoIva2017");
 inline const QString ElencoIvaCF = QStringLiteral("ElencoIvaCF");
 inline const QString ElencoIvaDL78 = QStringLiteral("ElencoIvaDL78");
+inline const QString ElencoIva2013 = QStringLiteral("ElencoIva2013");
 
 inline QStringList Tutti() {
     return {
@@ -42,7 +43,7 @@ inline QStringList Tutti() {
         Determinazioni, Distinte,       Fatture,         FattureFendri, ElencoRicFat,   RegIva,
         RegIvaB,        LiqIva,         LiqIvaBis,       RiepIva,       RiepIvaAnnuale, RegistroTiratureIva,
         ComLiqIVA,      ComLiqIVA_2018, ComLiqIVA_2024,  ElencoIva2017, Ricevute,       RicevuteElenco,
-        ElencoIvaCF,    ElencoIvaDL78};
+        ElencoIvaCF,    ElencoIvaDL78,  ElencoIva2013};
 }
 
 }  // namespace NomiLayout

@@ -89,8 +89,8 @@ void ImapServer::serveImap(int fd) {
             comandi_.push_back(su.startsWith("LOGIN") ? std::string("LOGIN") : comando.toStdString());
         }
         if (su.startsWith("CAPABILITY")) {
-            writeAll(fd, std::string("* CAPABILITY IMAP4rev1") + (inChiaro ? " STARTTLS" : "") +
-                             "\r\n" + tag + " OK done\r\n");
+            writeAll(fd, std::string("* CAPABILITY IMAP4rev1") + (inChiaro ? " STARTTLS" : "") + "\r\n" +
+                             tag + " OK done\r\n");
         } else if (su.startsWith("STARTTLS") && inChiaro) {
             writeAll(fd, tag + " OK begin TLS\r\n");
             if (!startTls(fd)) return;
@@ -105,8 +105,10 @@ void ImapServer::serveImap(int fd) {
                 if (v.startsWith('"')) v = v.mid(1, v.size() - 2);
                 return QString::fromUtf8(v);
             };
-            autenticato = !inChiaro && p.size() == 2 && pulisci(p[0]) == utente_ && pulisci(p[1]) == password_;
-            writeAll(fd, tag + (autenticato ? " OK logged in\r\n" : " NO [AUTHENTICATIONFAILED] invalid\r\n"));
+            autenticato =
+                !inChiaro && p.size() == 2 && pulisci(p[0]) == utente_ && pulisci(p[1]) == password_;
+            writeAll(fd,
+                     tag + (autenticato ? " OK logged in\r\n" : " NO [AUTHENTICATIONFAILED] invalid\r\n"));
         } else if (su.startsWith("LOGOUT")) {
             writeAll(fd, "* BYE\r\n" + tag + " OK bye\r\n");
             return;
@@ -114,7 +116,8 @@ void ImapServer::serveImap(int fd) {
             writeAll(fd, tag + " BAD not authenticated\r\n");
         } else if (su.startsWith("SELECT")) {
             std::lock_guard<std::mutex> l(mutex_);
-            writeAll(fd, "* " + std::to_string(messaggi_.size()) + " EXISTS\r\n" + tag + " OK [READ-WRITE] done\r\n");
+            writeAll(fd, "* " + std::to_string(messaggi_.size()) + " EXISTS\r\n" + tag +
+                             " OK [READ-WRITE] done\r\n");
         } else if (su.startsWith("UID SEARCH SINCE ")) {
             const QDate dal = QLocale::c().toDate(QString::fromLatin1(comando.mid(17)), u"d-MMM-yyyy"_s);
             std::string risposta = "* SEARCH";
@@ -132,7 +135,8 @@ void ImapServer::serveImap(int fd) {
             const auto m = nomiCampi.match(QString::fromLatin1(resto));
             QList<QByteArray> nomi;
             if (m.hasMatch())
-                for (const QString& n : m.captured(1).split(u' ', Qt::SkipEmptyParts)) nomi << n.toUpper().toLatin1();
+                for (const QString& n : m.captured(1).split(u' ', Qt::SkipEmptyParts))
+                    nomi << n.toUpper().toLatin1();
             bool fallito = false;
             std::string out;
             int seq = 0;
@@ -148,10 +152,11 @@ void ImapServer::serveImap(int fd) {
                         break;
                     }
                     const QByteArray dati = m.hasMatch() ? campi(it->second.second, nomi) : it->second.second;
-                    const std::string sezione = m.hasMatch() ? "BODY[HEADER.FIELDS (" + m.captured(1).toStdString() + ")]"
-                                                             : std::string("BODY[]");
-                    out += "* " + std::to_string(seq) + " FETCH (UID " + std::to_string(uid) + ' ' + sezione + " {" +
-                           std::to_string(dati.size()) + "}\r\n" + dati.toStdString() + ")\r\n";
+                    const std::string sezione =
+                        m.hasMatch() ? "BODY[HEADER.FIELDS (" + m.captured(1).toStdString() + ")]"
+                                     : std::string("BODY[]");
+                    out += "* " + std::to_string(seq) + " FETCH (UID " + std::to_string(uid) + ' ' + sezione +
+                           " {" + std::to_string(dati.size()) + "}\r\n" + dati.toStdString() + ")\r\n";
                 }
             }
             writeAll(fd, fallito ? tag + " NO fetch failed\r\n" : out + tag + " OK done\r\n");
@@ -198,7 +203,8 @@ void cediA(const QString& percorso, unsigned uid, unsigned gid) {
 
 }  // namespace
 
-ServerDovecot::ServerDovecot(const loopback::CertificatiDiProva& certificati, QString utente, QString password)
+ServerDovecot::ServerDovecot(const loopback::CertificatiDiProva& certificati, QString utente,
+                             QString password)
     : utente_(std::move(utente)) {
     QString programma = QStandardPaths::findExecutable(u"dovecot"_s, {u"/usr/sbin"_s});
     if (programma.isEmpty()) {
@@ -232,7 +238,8 @@ ServerDovecot::ServerDovecot(const loopback::CertificatiDiProva& certificati, QS
     QFile::copy(QString::fromStdString(certificati.fileCertificato()), d + u"/cert.pem"_s);
     QFile::copy(QString::fromStdString(certificati.fileChiave()), d + u"/key.pem"_s);
     QFile(d + u"/key.pem"_s).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    for (const char* c : {"Maildir/cur", "Maildir/new", "Maildir/tmp"}) QDir(d).mkpath(u"home/"_s + utente_ + u'/' + QLatin1StringView(c));
+    for (const char* c : {"Maildir/cur", "Maildir/new", "Maildir/tmp"})
+        QDir(d).mkpath(u"home/"_s + utente_ + u'/' + QLatin1StringView(c));
     {
         QFile f(d + u"/passwd"_s);
         if (!f.open(QIODevice::WriteOnly)) return;
@@ -248,11 +255,12 @@ ServerDovecot::ServerDovecot(const loopback::CertificatiDiProva& certificati, QS
                          u"/key.pem\ndisable_plaintext_auth = yes\nauth_mechanisms = plain login\n"
                          u"first_valid_uid = 0\nfirst_valid_gid = 0\n"
                          u"passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u "_s +
-                         d + u"/passwd\n}\nuserdb {\n  driver = static\n  args = uid="_s + QString::number(uid_) +
-                         u" gid="_s + QString::number(gid_) + u" home="_s + d +
+                         d + u"/passwd\n}\nuserdb {\n  driver = static\n  args = uid="_s +
+                         QString::number(uid_) + u" gid="_s + QString::number(gid_) + u" home="_s + d +
                          u"/home/%u\n}\nmail_location = maildir:~/Maildir\n"
                          u"default_internal_user = "_s +
-                         interno + u"\ndefault_internal_group = "_s + gruppo + u"\ndefault_login_user = "_s + login +
+                         interno + u"\ndefault_internal_group = "_s + gruppo + u"\ndefault_login_user = "_s +
+                         login +
                          u"\nservice anvil {\n  chroot =\n}\nservice imap-login {\n  chroot =\n"
                          u"  inet_listener imap {\n    address = 127.0.0.1\n    port = "_s +
                          QString::number(portaStart_) +

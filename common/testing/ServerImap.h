@@ -57,7 +57,7 @@ class ServerDovecot {
     ~ServerDovecot();
     bool avviato() const { return avviato_; }
     QString errore() const { return errore_; }
-    int portaTls() const { return portaTls_; }        // implicit TLS
+    int portaTls() const { return portaTls_; }         // implicit TLS
     int portaStartTls() const { return portaStart_; }  // STARTTLS
     // Puts a message in the user's INBOX (as a new message of the Maildir)
     // arrived at that moment (the search by day reads it).

@@ -282,6 +282,11 @@ QVariant GridModel::cellRole(GridRowData* r, int viewCol, int role, int line) co
             return col.key;
         case HeaderRowRole:
             return false;
+        case Qt::ToolTipRole: {
+            // A cell marked with a tooltip ("Tooltip": a text) shows it under the pointer.
+            const QVariant suggerimento = r->marks.value(c).value(QStringLiteral("Tooltip"));
+            return suggerimento.isValid() ? suggerimento : QVariant();
+        }
         case Qt::DecorationRole: {
             // A cell marked with a picture ("Immagine": an icon or an image) shows it
             // before its text.

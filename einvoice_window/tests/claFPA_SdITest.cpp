@@ -33,7 +33,8 @@ QByteArray base64Righe(const QByteArray& dati) {
 }
 
 // A certified-mail envelope carrying the exchange system's message with its files.
-QByteArray busta(const QString& oggetto, const QString& data, const QList<std::pair<QString, QByteArray>>& file = {},
+QByteArray busta(const QString& oggetto, const QString& data,
+                 const QList<std::pair<QString, QByteArray>>& file = {},
                  const QString& mittente = u"sdi01@pec.fatturapa.it"_s,
                  const QString& tipo = u"POSTA CERTIFICATA: "_s) {
     QByteArray interno = "From: " + mittente.toUtf8() + "\r\nSubject: " + oggetto.toUtf8() +
@@ -44,20 +45,23 @@ QByteArray busta(const QString& oggetto, const QString& data, const QList<std::p
                    "\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"" +
                    nome.toUtf8() + "\"\r\n\r\n" + base64Righe(dati);
     interno += "--INT--\r\n";
-    return "From: \"Per conto di: " + mittente.toUtf8() + "\" <posta-certificata@pec.gestore.it>\r\nReply-To: " +
-           mittente.toUtf8() + "\r\nTo: " + kUtente.toUtf8() + "\r\nSubject: " + tipo.toUtf8() +
-           oggetto.toUtf8() + "\r\nDate: " + data.toUtf8() +
+    return "From: \"Per conto di: " + mittente.toUtf8() +
+           "\" <posta-certificata@pec.gestore.it>\r\nReply-To: " + mittente.toUtf8() +
+           "\r\nTo: " + kUtente.toUtf8() + "\r\nSubject: " + tipo.toUtf8() + oggetto.toUtf8() +
+           "\r\nDate: " + data.toUtf8() +
            "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"EST\"\r\n\r\n"
            "--EST\r\nContent-Type: text/plain\r\n\r\nMessaggio di posta certificata\r\n"
-           "--EST\r\nContent-Type: message/rfc822\r\nContent-Disposition: attachment; filename=\"postacert.eml\"\r\n\r\n" +
+           "--EST\r\nContent-Type: message/rfc822\r\nContent-Disposition: attachment; "
+           "filename=\"postacert.eml\"\r\n\r\n" +
            interno + "--EST--\r\n";
 }
 
 QByteArray fatturaDueCorpi() {
     using namespace prova_lettura;
-    return fattura({corpo(u"F/1"_s, u"2025-01-30"_s, linea(1, "100.00", "22.00") + riepilogo("22.00", "100.00", "22.00"),
-                          {}, {}, u"<Causale>Fornitura gennaio</Causale>"_s),
-                    corpo(u"F/2"_s, u"2025-01-31"_s, linea(1, "10.00", "22.00") + riepilogo("22.00", "10.00", "2.20"))});
+    return fattura(
+        {corpo(u"F/1"_s, u"2025-01-30"_s, linea(1, "100.00", "22.00") + riepilogo("22.00", "100.00", "22.00"),
+               {}, {}, u"<Causale>Fornitura gennaio</Causale>"_s),
+         corpo(u"F/2"_s, u"2025-01-31"_s, linea(1, "10.00", "22.00") + riepilogo("22.00", "10.00", "2.20"))});
 }
 
 const QByteArray kMetadati = "<?xml version=\"1.0\"?><FileMetadati/>";
@@ -160,12 +164,15 @@ TEST_P(CasellaPec, InvoiceThenNoticeOverTlsWithSendersAndNamesChecked) {
 TEST_P(CasellaPec, ReceiptMatchingTwoRowsChangesNothingAndOneRowIsMarked) {
     loopback::ImapServer peer(ca_, false, kUtente, kPassword);  // STARTTLS
     configura(peer.port(), u"05/02/2025"_s, u"<SdiPecStartTLS>1"_s);
-    c().exec(u"INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, StatoEsiti) VALUES (1, 1, 'IT01_AAA.xml', 0)"_s);
-    c().exec(u"INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, StatoEsiti) VALUES (2, 2, 'IT01_AAA.xml.p7m', 0)"_s);
-    c().exec(u"INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, StatoEsiti) VALUES (3, 3, 'IT01_BBB.xml', 0)"_s);
+    c().exec(
+        u"INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, StatoEsiti) VALUES (1, 1, 'IT01_AAA.xml', 0)"_s);
+    c().exec(
+        u"INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, StatoEsiti) VALUES (2, 2, 'IT01_AAA.xml.p7m', 0)"_s);
+    c().exec(
+        u"INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, StatoEsiti) VALUES (3, 3, 'IT01_BBB.xml', 0)"_s);
     peer.aggiungi(1, QDate(2025, 3, 1),
-                  busta(u"CONSEGNA: Accettazione fattura IT01_AAA.xml"_s, u"Sat, 01 Mar 2025 09:00:00 +0100"_s, {},
-                        u"sdi01@pec.fatturapa.it"_s, {}));
+                  busta(u"CONSEGNA: Accettazione fattura IT01_AAA.xml"_s,
+                        u"Sat, 01 Mar 2025 09:00:00 +0100"_s, {}, u"sdi01@pec.fatturapa.it"_s, {}));
     peer.aggiungi(2, QDate(2025, 3, 2),
                   busta(u"CONSEGNA: Scarto fattura IT01_BBB.xml"_s, u"Sun, 02 Mar 2025 09:00:00 +0100"_s, {},
                         u"sdi01@pec.fatturapa.it"_s, {}));
@@ -173,7 +180,8 @@ TEST_P(CasellaPec, ReceiptMatchingTwoRowsChangesNothingAndOneRowIsMarked) {
     sdi.LeggiFattureNotifiche();
     EXPECT_FALSE(peer.loginInChiaro());
     EXPECT_EQ(c().scalarInt(u"SELECT SUM(StatoEsiti) FROM FpaSdi WHERE IdFpaSdi < 3"_s), 0);
-    EXPECT_EQ(c().scalarInt(u"SELECT StatoEsiti FROM FpaSdi WHERE IdFpaSdi = 3"_s), 2) << leggiLog().toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT StatoEsiti FROM FpaSdi WHERE IdFpaSdi = 3"_s), 2)
+        << leggiLog().toStdString();
 }
 
 TEST_P(CasellaPec, FailuresEndTheReadingKeepingWhatWasDone) {
@@ -236,7 +244,8 @@ TEST_P(CasellaPec, LogMovedAsideFromTheLimitOn) {
 }
 
 TEST_P(CasellaPec, RegistrationReferencesAndPreviousYear) {
-    c().exec(u"INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, StatoEsiti, NumProt) VALUES (5, 5, 'a.xml', 0, '77')"_s);
+    c().exec(
+        u"INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, StatoEsiti, NumProt) VALUES (5, 5, 'a.xml', 0, '77')"_s);
     ::claFPA_SdI sdi;
     EXPECT_TRUE(sdi.AggiornaDatiReg(5, u"R12"_s, QDate(2025, 3, 3)));
     EXPECT_EQ(c().scalar(u"SELECT NumReg FROM FpaSdi WHERE IdFpaSdi = 5"_s).toString(), u"R12"_s);
@@ -250,8 +259,9 @@ TEST_P(CasellaPec, RegistrationReferencesAndPreviousYear) {
     {
         auto o = db::ConnectionOptions::sqlite(file, true);
         auto v = db::Connection::open(o);
-        v->exec(u"CREATE TABLE FpaSdi (IdFpaSdi DOUBLE, IdSdi DOUBLE, NomeFile TEXT, NumProt TEXT, NumReg TEXT, "
-                u"DataReg DATETIME, StatoEsiti INTEGER)"_s);
+        v->exec(
+            u"CREATE TABLE FpaSdi (IdFpaSdi DOUBLE, IdSdi DOUBLE, NomeFile TEXT, NumProt TEXT, NumReg TEXT, "
+            u"DataReg DATETIME, StatoEsiti INTEGER)"_s);
         v->exec(u"INSERT INTO FpaSdi VALUES (5, 5, 'vecchio.xml', '11', 'V1', NULL, 1)"_s);
         v->exec(u"INSERT INTO FpaSdi VALUES (9, 9, 'nove.xml', '9', 'V9', '2024-12-01', 4)"_s);
     }
@@ -286,7 +296,8 @@ TEST_P(CasellaPec, RealServerOverBothTlsForms) {
         ::claFPA_SdI sdi;
         sdi.LeggiFattureNotifiche();
     }
-    EXPECT_TRUE(leggiLog().contains(u"Errore durante il caricamento della fattura "_s)) << leggiLog().toStdString();
+    EXPECT_TRUE(leggiLog().contains(u"Errore durante il caricamento della fattura "_s))
+        << leggiLog().toStdString();
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM FpaSdi"_s), 0);
     EXPECT_TRUE(nota().contains(u"<SdiPecDataRif>05/02/2025"_s));
     // From the next day on, over STARTTLS: the second invoice is recorded.
@@ -295,7 +306,8 @@ TEST_P(CasellaPec, RealServerOverBothTlsForms) {
         ::claFPA_SdI sdi;
         sdi.LeggiFattureNotifiche();
     }
-    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM FpaSdi WHERE IdFpaSdi = 3004"_s), 1) << leggiLog().toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM FpaSdi WHERE IdFpaSdi = 3004"_s), 1)
+        << leggiLog().toStdString();
     EXPECT_TRUE(nota().contains(u"<SdiPecDataRif>11/03/2025"_s));
 }
 

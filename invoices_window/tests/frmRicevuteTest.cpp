@@ -2,22 +2,34 @@
 // taken meanwhile; rows collecting assessment rows within what is still to
 // collect, with the head's total; deleting a receipt or a row with the
 // assessments recomputed in the same transaction; the list, its repositioning and
-// the mailing filter; the prints.
+// the mailing filter; the prints; the mailing to a real mail server on loopback.
 
 #include "charts/ucoPdcEP.h"
 #include "commitments/claAccRiga.h"
+#include "common/net/Rete.h"
 #include "common/report/ImpostazioniStampa.h"
+#include "common/run/Anagrafiche.h"
+#include "common/run/DllCalls.h"
 #include "common/run/Ricerche.h"
+#include "common/run/Servizi.h"
 #include "common/run/Settings.h"
+#include "common/security/Segreti.h"
+#include "common/testing/ServerSmtp.h"
 #include "common/values/NumToWord.h"
 #include "common/widgets/ucoData.h"
+#include "comms/claEmail.h"
 #include "invoices_window/frmRicevute.h"
 #include "invoices_window/tests/FattureProva.h"
+#include "invoices_window/widgets/StampaPdfDocumenti.h"
+#include "parties/claCliFor.h"
 #include "parties/ucoCliFor.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -422,5 +434,102 @@ TEST_P(StampeRicevute, TheStampWarningStartsAbove7747AndTheCopiesCountZeroAsOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StampeRicevute, SORVANE_BOTH_KINDS, KindName());
+
+class InviaRicevute : public RicevuteProva {
+  protected:
+    void SetUp() override {
+        RicevuteProva::SetUp();
+        if (IsSkipped()) return;
+        if (!smtp_.avviato()) GTEST_FAIL() << smtp_.errore().toStdString();
+        QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+            .setValue(u"Rete/FileCA"_s, QString::fromStdString(ca_.fileCA()));
+        Globale::Run().CartellaRadice = dir_.path() + u'/';
+        QFile f(dir_.filePath(u"CorpoEmailInvioRicevute.txt"_s));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Gentile cliente,\nin allegato la ricevuta.\n");
+        f.close();
+        claEnte& e = Globale::Ente();
+        e.SmtpServer = e.PecServer = u"localhost"_s;
+        e.SmtpPorta = e.PecPorta = smtp_.porta();
+        e.SmtpSSL = true;
+        e.SmtpMittente = u"ente@example.it"_s;
+        e.PecMittente = u"ente@pec.example.it"_s;
+        e.SmtpUser = e.PecUser = u"posta"_s;
+        // The accounts' password as the body keeps it: encrypted in its record.
+        if (c().scalarInt(u"SELECT COUNT(*) FROM Ente"_s) == 0)
+            c().exec(u"INSERT INTO Ente (VersioneDB) VALUES (1)"_s);
+        const QString cifrata = Segreti::CifraInstallazione(u"Segreta 1!"_s);
+        c().exec(u"UPDATE Ente SET SmtpPassword = ?, PecPassword = ?"_s, {cifrata, cifrata});
+        // Party 10 has an e-mail address and no certified one.
+        c().exec(u"UPDATE CliFor SET Email = 'rossi@example.it' WHERE Codice = 10"_s);
+        Seams::pickers().add(Anagrafiche::CercaCliFor,
+                             [](const QVariantMap& a) -> std::optional<QVariantMap> {
+                                 claCliFor s;
+                                 if (s.Cerca(a.value(u"Codice"_s).toInt()) != claCliFor::EsitoCerca::Trovato)
+                                     return std::nullopt;
+                                 return s.Valori();
+                             });
+        Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2025, 6, 2), QTime(9, 30, 15))));
+        ::claEmail::AzzeraRispostaPec();
+    }
+    void TearDown() override {
+        Globale::Run().CartellaRadice.clear();
+        ::claEmail::AzzeraRispostaPec();
+        RicevuteProva::TearDown();
+    }
+    QString invio(int numero) {
+        return c()
+            .scalar(u"SELECT InvioEmail FROM Ricevute WHERE Tipo = 'R' AND IvaReg = 1 AND NumReg = ?"_s,
+                    {numero})
+            .toString();
+    }
+
+    QTemporaryDir dir_;
+    loopback::CertificatiDiProva ca_;
+    ServerSmtpReale smtp_{ca_, u"posta"_s, u"Segreta 1!"_s};
+    Servizi::InUso<ServiziFatture> stampa_{std::make_shared<ServiziStampaFatture>()};
+};
+
+TEST_P(InviaRicevute, PecToAPartyWithoutPecGoesByMailAndIsRecordedUnlessInTestMode) {
+    ricevuta(1, 11, "50");
+    c().exec(u"UPDATE Ricevute SET InvioEmail = 'Email inviata il 01/06/2025\r\n' WHERE NumReg = 11"_s);
+    ::frmRicevute& f = apriR();
+    trova();
+    prompt_->answer(Answer::Yes);
+    f.Toolbar_ButtonClick(u"Pec"_s);
+    QStringList t = prompt_->texts();
+    ASSERT_FALSE(t.isEmpty());
+    EXPECT_EQ(t.front(), u"Confermi l'invio tramite PEC di tutte le ricevute in elenco?"_s);
+    EXPECT_EQ(t.back(), u"Email inviata!"_s) << t.join(u'|').toStdString();
+
+    // The plain account and the party's e-mail, the receipt printed with its layout.
+    const auto m = smtp_.messaggi();
+    ASSERT_EQ(m.size(), 1u) << t.join(u'|').toStdString();
+    EXPECT_EQ(m.back().mittente, u"ente@example.it"_s);
+    EXPECT_EQ(m.back().destinatari, QStringList{u"rossi@example.it"_s});
+    EXPECT_EQ(m.back().utente, u"posta"_s);
+    EXPECT_TRUE(m.back().dati.contains("Subject: Inoltro Ricevuta 11/1 del 20/05/2025"));
+    EXPECT_TRUE(m.back().dati.contains("application/pdf"));
+    // The new line goes in front of the history.
+    EXPECT_EQ(invio(11), u"Email inviata il 02/06/2025 09:30:15 -> rossi@example.it da "_s +
+                             DllCalls::GetNomeComputer(12) + u"\r\nEmail inviata il 01/06/2025\r\n"_s);
+
+    // In test mode the receipt goes to the test address and no line is written.
+    f.inviaRicevuta_ = [](::claEmail& posta, int serie, const QString& tipo, int numero, const QDate& data,
+                          int cliFor) {
+        posta.TestEmail = u"prova@example.it"_s;
+        return posta.InviaRicevuta(serie, tipo, numero, data, cliFor);
+    };
+    const QString prima = invio(11);
+    prompt_->clear();
+    prompt_->answer(Answer::Yes);
+    f.Toolbar_ButtonClick(u"Email"_s);
+    EXPECT_EQ(prompt_->last(), u"Email inviata!"_s);
+    ASSERT_EQ(smtp_.messaggi().size(), 2u);
+    EXPECT_EQ(smtp_.messaggi().back().destinatari, QStringList{u"prova@example.it"_s});
+    EXPECT_EQ(invio(11), prima);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, InviaRicevute, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "treasury/tests/FlussoProva.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -87,7 +88,13 @@ TEST_P(FlussoReversali, FlussoValidoMarcheVistaECopia) {
     const QString copia = consegna.filePath(oi.identificativo_flusso + u".xml"_s);
     EXPECT_EQ(prompt->texts(), (QStringList{u"Creato il file "_s + QDir::toNativeSeparators(xml),
                                             u"Copiato il file "_s + QDir::toNativeSeparators(copia)}));
-    EXPECT_TRUE(QFileInfo::exists(oi.PathFlussi() + oi.identificativo_flusso + u".htm"_s));
+    // The view names each leaf of an order by its path below the order.
+    QFile vista(oi.PathFlussi() + oi.identificativo_flusso + u".htm"_s);
+    ASSERT_TRUE(vista.open(QIODevice::ReadOnly));
+    const QByteArray html = vista.readAll();
+    EXPECT_TRUE(html.contains("<th>informazioni versante / causale</th>"));
+    EXPECT_TRUE(html.contains("<td>Canone &lt;marzo&gt; &amp; altro</td>"));
+    EXPECT_TRUE(html.contains("<th>numero reversale</th>"));
 
     const prova::FlussoLetto f(xml);
     ASSERT_TRUE(f) << f.errore.toStdString();

@@ -58,8 +58,8 @@ TEST_P(ElencoIVA, RecordsFillSeventyCellsAndTotalsEqualTheCellsWritten) {
     for (int i = 1; i <= 14; ++i) {
         const Amount nonEsposta = i == 14 ? cent(50) : Amount();
         const Amount senzaSeparata = i >= 13 ? cent(50) : Amount();
-        ASSERT_TRUE(e.AddDocFR(100 + i, partitaIva(100 + i), partitaIva(100 + i), false, cent(100000), cent(22000),
-                               {}, {}, nonEsposta, senzaSeparata));
+        ASSERT_TRUE(e.AddDocFR(100 + i, partitaIva(100 + i), partitaIva(100 + i), false, cent(100000),
+                               cent(22000), {}, {}, nonEsposta, senzaSeparata));
     }
     ASSERT_TRUE(e.AddRiepilogo());
     ASSERT_TRUE(e.Elabora(file_, {}, {}, {}, {})) << e.MsgErr.toStdString();
@@ -110,7 +110,8 @@ TEST_P(ElencoIVA, RecordsFillSeventyCellsAndTotalsEqualTheCellsWritten) {
     EXPECT_EQ(cn.scalarInt(u"SELECT COUNT(*) FROM TmpECF"_s), 14 + 14 + 1);
     EXPECT_EQ(cn.scalarAmount(u"SELECT CL004001 FROM TmpECF WHERE TipoRecord = '1' AND CliFor = 2"_s),
               Amount::fromUnits(-1234));
-    EXPECT_EQ(cn.scalarAmount(u"SELECT CL004001 FROM TmpECF WHERE TipoRecord = '3'"_s), Amount::fromUnits(clImp));
+    EXPECT_EQ(cn.scalarAmount(u"SELECT CL004001 FROM TmpECF WHERE TipoRecord = '3'"_s),
+              Amount::fromUnits(clImp));
 
     // A second Elabora writes the same file again.
     QFile f(file_);
@@ -152,8 +153,9 @@ TEST_P(ElencoIVA, RulesOfTheYearForPartiesWithoutVatNumber) {
         ASSERT_TRUE(e.AddDocFR(9, partitaIva(9), {}, false, cent(100000), {}, {}, {}, {}, {}));
         ASSERT_TRUE(e.AddRiepilogo());
         EXPECT_FALSE(e.Elabora(file_, {}, {}, {}, {}));
-        EXPECT_TRUE(e.MsgErr.startsWith(u"Sono stati trovati errori sulla Partita IVA dei Clienti/Fornitori\r\n"
-                                        u"Stampare l'elenco e correggere gli errori per procedere\r\n"_s))
+        EXPECT_TRUE(
+            e.MsgErr.startsWith(u"Sono stati trovati errori sulla Partita IVA dei Clienti/Fornitori\r\n"
+                                u"Stampare l'elenco e correggere gli errori per procedere\r\n"_s))
             << e.MsgErr.toStdString();
         EXPECT_FALSE(QFile::exists(file_));
     }
@@ -164,7 +166,8 @@ TEST_P(ElencoIVA, RefusalsLeaveNoFileAndKeepAnEarlierOne) {
     ASSERT_TRUE(e.AddDocCL(1, partitaIva(7), partitaIva(7), false, cent(100000), {}, {}, {}, {}));
     ASSERT_TRUE(e.AddDocFR(2, partitaIva(7), partitaIva(7), false, cent(100000), {}, {}, {}, {}, {}));
     ASSERT_TRUE(e.AddRiepilogo());
-    ASSERT_TRUE(e.Elabora(file_, {}, {}, {}, {})) << e.MsgErr.toStdString();  // customer and supplier may share
+    ASSERT_TRUE(e.Elabora(file_, {}, {}, {}, {}))
+        << e.MsgErr.toStdString();  // customer and supplier may share
     QFile f(file_);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray prima = f.readAll();
@@ -175,8 +178,9 @@ TEST_P(ElencoIVA, RefusalsLeaveNoFileAndKeepAnEarlierOne) {
     ASSERT_TRUE(e.AddRiepilogo());
     Globale::Ente().Provincia.clear();
     EXPECT_FALSE(e.Elabora(file_, {}, {}, {}, {}));
-    EXPECT_EQ(e.MsgErr, u"Sigla della Provincia dell'Azienda inesistente\r\n"_s + u"Attenzione, la Partita IVA "_s +
-                            partitaIva(7) + u" è presente più volte sull'elenco Clienti\r\n"_s +
+    EXPECT_EQ(e.MsgErr, u"Sigla della Provincia dell'Azienda inesistente\r\n"_s +
+                            u"Attenzione, la Partita IVA "_s + partitaIva(7) +
+                            u" è presente più volte sull'elenco Clienti\r\n"_s +
                             u"Attenzione, il CodiceFiscale RSSMRA85T10A562S è presente più volte sull'elenco "
                             u"Clienti\r\n"_s);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

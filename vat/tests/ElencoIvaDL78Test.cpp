@@ -36,19 +36,22 @@ class ElencoIvaDL78 : public prova::IvaProva {
     static void operazione(claElencoIvaDL78& e, const QString& tipo, qint32 numReg, qint32 cliFor,
                            const QString& piva, const Amount& importo, const Amount& imposta,
                            const Amount& contratto = {}, const QString& cf = {}, int tipologia = 1) {
-        ASSERT_TRUE(e.AddOperazione(tipo, numReg, cliFor, cf.isEmpty() ? piva : cf, piva, QDate(2011, 3, numReg),
-                                    u"D"_s + QString::number(numReg), importo, imposta, tipologia, {}, contratto, 0,
-                                    std::nullopt, 0, {}, {}, {}));
+        ASSERT_TRUE(e.AddOperazione(tipo, numReg, cliFor, cf.isEmpty() ? piva : cf, piva,
+                                    QDate(2011, 3, numReg), u"D"_s + QString::number(numReg), importo,
+                                    imposta, tipologia, {}, contratto, 0, std::nullopt, 0, {}, {}, {}));
     }
     static void notaCredito(claElencoIvaDL78& e, const QString& tipo, qint32 numReg, qint32 cliFor,
-                            const QString& piva, const QDate& dataFat, qint32 numFat, const Amount& importoFat) {
+                            const QString& piva, const QDate& dataFat, qint32 numFat,
+                            const Amount& importoFat) {
         ASSERT_TRUE(e.AddOperazione(tipo, numReg, cliFor, piva, piva, QDate(2011, 5, 2), u"7"_s, cent(10000),
-                                    cent(2200), 1, {}, {}, 7, dataFat, numFat, importoFat, cent(1000), u"D"_s));
+                                    cent(2200), 1, {}, {}, 7, dataFat, numFat, importoFat, cent(1000),
+                                    u"D"_s));
     }
     void cliFor(qint32 codice, const QString& ragSoc, bool personaFisica, const QString& cognome = {},
                 const QDate& nascita = {}) {
         c().exec(
-            u"INSERT INTO CliFor (Codice, RagSoc, FlPersonaFisica, Cognome, Nome, DataNascita, ComuneNascita, "
+            u"INSERT INTO CliFor (Codice, RagSoc, FlPersonaFisica, Cognome, Nome, DataNascita, "
+            u"ComuneNascita, "
             u"ProvinciaNascita, CodStatoNascita, Localita, CodStato, Indirizzo) "
             u"VALUES (?, ?, ?, ?, 'Anna', ?, 'Parigi', 'EE', 'FRA', 'Parigi', 'FRA', 'Rue 1')"_s,
             {codice, ragSoc, personaFisica, cognome, nascita.isValid() ? QVariant(nascita) : QVariant()});
@@ -94,12 +97,13 @@ TEST_P(ElencoIvaDL78, ThresholdsAndRecordsFieldByField) {
     // Type 1, then type 2 by date, then type 4.
     EXPECT_EQ(campo(l[1], 1, 35), "1RSSMRA85T10A562S040320111000003005");
     const QByteArray b15(15, ' ');
-    EXPECT_EQ(campo(l[2], 1, 55),
-              "2" + partitaIva(2).toLatin1() + "02032011" + "D2" + QByteArray(13, ' ') + "1000003000000000660" + "1");
-    EXPECT_EQ(campo(l[3], 1, 55), "2" + partitaIva(3).toLatin1() + "03032011" + b15 + "2000001234000000000" + "2");
-    EXPECT_EQ(campo(l[4], 1, 94), "4" + partitaIva(6).toLatin1() + partitaIva(6).toLatin1() + "     " + "02052011" +
-                                      "7" + QByteArray(14, ' ') + "000000100000000022" + "10012011" + "32" +
-                                      QByteArray(13, ' ') + "DD");
+    EXPECT_EQ(campo(l[2], 1, 55), "2" + partitaIva(2).toLatin1() + "02032011" + "D2" + QByteArray(13, ' ') +
+                                      "1000003000000000660" + "1");
+    EXPECT_EQ(campo(l[3], 1, 55),
+              "2" + partitaIva(3).toLatin1() + "03032011" + b15 + "2000001234000000000" + "2");
+    EXPECT_EQ(campo(l[4], 1, 94), "4" + partitaIva(6).toLatin1() + partitaIva(6).toLatin1() + "     " +
+                                      "02052011" + "7" + QByteArray(14, ' ') + "000000100000000022" +
+                                      "10012011" + "32" + QByteArray(13, ' ') + "DD");
     EXPECT_EQ(campo(l[5], 70, 25), "31122011               DD");
     EXPECT_EQ(campo(l[5], 95, 10), QByteArray(10, ' '));
 }
@@ -123,7 +127,8 @@ TEST_P(ElencoIvaDL78, NonResidentPartiesAndRefusals) {
     EXPECT_EQ(campo(l[1], 54, 6), "PARIGI");
     EXPECT_EQ(campo(l[1], 94, 5), "EEFRA");
     EXPECT_EQ(campo(l[1], 99, 143).trimmed(), "");
-    EXPECT_EQ(campo(l[1], 242, 43), "01032011D1" + QByteArray(13, ' ') + "1" + "000005000" + "000000000" + "1");
+    EXPECT_EQ(campo(l[1], 242, 43),
+              "01032011D1" + QByteArray(13, ' ') + "1" + "000005000" + "000000000" + "1");
     EXPECT_EQ(campo(l[2], 2, 97).trimmed(), "");
     EXPECT_EQ(campo(l[2], 99, 16), "SOCI\xC9T\xC9 G\xC9N\xC9RALE");
     EXPECT_EQ(campo(l[2], 159, 6), "PARIGI");
@@ -170,12 +175,14 @@ TEST_P(ElencoIvaDL78, GatheringOfTheEntries) {
     party(2, u"RSSMRA85T10A562"_s, {});
     party(3, partitaIva(3), partitaIva(3));
     party(4, partitaIva(4), partitaIva(4));
-    c().exec(u"INSERT INTO ContrattiCIG (IdCIG, CliFor, Importo) VALUES (9, 3, ?)"_s, {prova::v(cent(1000000))});
+    c().exec(u"INSERT INTO ContrattiCIG (IdCIG, CliFor, Importo) VALUES (9, 3, ?)"_s,
+             {prova::v(cent(1000000))});
     auto testa = [&](int anno, qint32 num, const QDate& data, int reg, const QString& cf, qint32 cliFor,
                      const QString& prot, const QString& numDoc, const Amount& imp, qint32 contratto = 0,
                      const QString& numRif = {}, qint64 dataRif = 0) {
         c().exec(
-            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, DataDoc, RegIVA, FlagCF, CliFor, TipProt, "
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, DataDoc, RegIVA, FlagCF, CliFor, "
+            u"TipProt, "
             u"NumDoc, TotDoc, TotIVA, Contratto, NumRif, DataRif, FlStampa, FlProvvis, FlIvaSospesa) "
             u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)"_s,
             {anno, num, data, data, data, reg, cf, cliFor, prot, numDoc, prova::v(imp + imp), prova::v(imp),
@@ -232,9 +239,11 @@ TEST_P(ElencoIvaDL78, GatheringOfTheEntries) {
     claElencoIvaDL78 f;
     problemi.clear();
     EXPECT_FALSE(Iva::CaricaOperazioniDL78(f, 2011, problemi));
-    EXPECT_EQ(problemi, QStringList({u"Attenzione, riferimenti alla fattura MANCANTI su nota di credito - PrimaNota n. 11"_s,
-                                     u"Attenzione, anagrafica mancante sul movimento di PrimaNota n. 12"_s,
-                                     u"Attenzione, riferimenti alla fattura ERRATI su nota di credito - PrimaNota n. 30"_s}));
+    EXPECT_EQ(
+        problemi,
+        QStringList({u"Attenzione, riferimenti alla fattura MANCANTI su nota di credito - PrimaNota n. 11"_s,
+                     u"Attenzione, anagrafica mancante sul movimento di PrimaNota n. 12"_s,
+                     u"Attenzione, riferimenti alla fattura ERRATI su nota di credito - PrimaNota n. 30"_s}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ElencoIvaDL78, SORVANE_BOTH_KINDS, KindName());

@@ -4,11 +4,11 @@
 
 #include "body/claEnte.h"
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QString>
-#include <gtest/gtest.h>
 
 namespace prova {
 
@@ -37,17 +37,17 @@ inline void enteValido() {
     e.Provincia = QStringLiteral("pv");
 }
 
-// The lines of a file, each checked to be 1,798 characters, "A" and CR LF.
-inline QList<QByteArray> righe(const QString& file) {
+// The lines of a file, each checked to be of the record length, "A" and CR LF.
+inline QList<QByteArray> righe(const QString& file, int lunghezza = 1798) {
     QFile f(file);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
     const QByteArray tutto = f.readAll();
-    EXPECT_EQ(tutto.size() % 1800, 0);
+    EXPECT_EQ(tutto.size() % (lunghezza + 2), 0);
     QList<QByteArray> out;
-    for (qsizetype i = 0; i + 1800 <= tutto.size(); i += 1800) {
-        const QByteArray r = tutto.mid(i, 1800);
-        EXPECT_EQ(r.mid(1797, 3), QByteArray("A\r\n")) << "riga " << out.size() + 1;
-        out << r.left(1798);
+    for (qsizetype i = 0; i + lunghezza + 2 <= tutto.size(); i += lunghezza + 2) {
+        const QByteArray r = tutto.mid(i, lunghezza + 2);
+        EXPECT_EQ(r.mid(lunghezza - 1, 3), QByteArray("A\r\n")) << "riga " << out.size() + 1;
+        out << r.left(lunghezza);
     }
     return out;
 }

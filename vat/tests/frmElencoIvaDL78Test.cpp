@@ -36,13 +36,16 @@ class frmElencoIvaDL78Test : public prova::FinestraProva {
         if (IsSkipped()) return;
         prova::enteValido();
         Globale::Run().AnnoCorrente = 2011;
-        c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) "
-                 u"VALUES (1, 'Vendite', 'C', 0, ?)"_s,
-                 {true});
-        c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) "
-                 u"VALUES (2, 'Acquisti', 'F', 0, ?)"_s,
-                 {true});
-        c().exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, CodEsclusione) VALUES ('22', 'Aliquota 22%', 0)"_s);
+        c().exec(
+            u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) "
+            u"VALUES (1, 'Vendite', 'C', 0, ?)"_s,
+            {true});
+        c().exec(
+            u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) "
+            u"VALUES (2, 'Acquisti', 'F', 0, ?)"_s,
+            {true});
+        c().exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, CodEsclusione) VALUES ('22', 'Aliquota 22%', 0)"_s);
         RegistraFinestreIva();
     }
     void TearDown() override {
@@ -67,17 +70,19 @@ class frmElencoIvaDL78Test : public prova::FinestraProva {
         QTest::mouseClick(barra->widgetForAction(pulsante(f, k)), Qt::LeftButton);
         QApplication::processEvents();
     }
-    void testa(qint32 num, const QDate& data, int reg, qint32 cliFor, const QString& numDoc, const Amount& imp,
-               qint32 contratto = 0) {
+    void testa(qint32 num, const QDate& data, int reg, qint32 cliFor, const QString& numDoc,
+               const Amount& imp, qint32 contratto = 0) {
         c().exec(
             u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, DataDoc, RegIVA, FlagCF, CliFor, "
             u"TipProt, NumDoc, Contratto, FlStampa, FlProvvis, FlIvaSospesa) "
             u"VALUES (2011, ?, ?, ?, ?, ?, ?, ?, 'F', ?, ?, 0, 0, 0)"_s,
             {num, data, data, data, reg, reg == 1 ? u"C"_s : u"F"_s, cliFor, numDoc,
              contratto ? QVariant(contratto) : QVariant()});
-        c().exec(u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta) "
-                 u"VALUES (2011, ?, '22', ?, ?)"_s,
-                 {num, QVariant::fromValue(imp), QVariant::fromValue(Amount::fromCents(imp.raw() / Amount::Scale * 22))});
+        c().exec(
+            u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta) "
+            u"VALUES (2011, ?, '22', ?, ?)"_s,
+            {num, QVariant::fromValue(imp),
+             QVariant::fromValue(Amount::fromCents(imp.raw() / Amount::Scale * 22))});
     }
     QTemporaryDir dir_;
 };
@@ -88,8 +93,9 @@ TEST_P(frmElencoIvaDL78Test, RefusesToOpenBefore2010OrWithoutVatManagement) {
         const char16_t* gestione;
         const char16_t* messaggio;
     };
-    for (const Caso& k : {Caso{2009, u"M", u"Attenzione, l'elenco Clienti e Fornitori è previsto a partire dal 2010!"},
-                          Caso{2011, u"", u"Attenzione, la gestione IVA non è attivata!"}}) {
+    for (const Caso& k :
+         {Caso{2009, u"M", u"Attenzione, l'elenco Clienti e Fornitori è previsto a partire dal 2010!"},
+          Caso{2011, u"", u"Attenzione, la gestione IVA non è attivata!"}}) {
         Globale::Run().AnnoCorrente = k.anno;
         Globale::Ente().GestIVA = QString::fromUtf16(k.gestione);
         prompt->clear();
@@ -103,7 +109,8 @@ TEST_P(frmElencoIvaDL78Test, RefusesToOpenBefore2010OrWithoutVatManagement) {
 
 TEST_P(frmElencoIvaDL78Test, CalculationCommitmentAndFileAtTheKeyboard) {
     const QString cf15 = u"RSSMRA85T10A562"_s;
-    c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, PIVA) VALUES (1, 'Mario Rossi', 'RSSMRA85T10A562S', '')"_s);
+    c().exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, PIVA) VALUES (1, 'Mario Rossi', 'RSSMRA85T10A562S', '')"_s);
     c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, PIVA) VALUES (2, 'Estero', ?, '')"_s, {cf15});
     c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, PIVA) VALUES (3, 'Fornitore', ?, ?)"_s,
              {prova::partitaIva(3), prova::partitaIva(3)});
@@ -111,13 +118,15 @@ TEST_P(frmElencoIvaDL78Test, CalculationCommitmentAndFileAtTheKeyboard) {
              {QVariant::fromValue(Amount::fromUnits(2000))});
     testa(1, QDate(2011, 2, 1), 1, 1, u"1"_s, Amount::fromUnits(4000));
     testa(2, QDate(2011, 2, 2), 1, 2, u"2"_s, Amount::fromUnits(4000));
-    for (int i = 0; i < 3; ++i) testa(10 + i, QDate(2011, 3 + i, 1), 2, 3, u"A"_s + QString::number(i), Amount::fromUnits(1500), 4);
+    for (int i = 0; i < 3; ++i)
+        testa(10 + i, QDate(2011, 3 + i, 1), 2, 3, u"A"_s + QString::number(i), Amount::fromUnits(1500), 4);
 
     auto f = apri();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), u"Elenco IVA Clienti e Fornitori (DL 78/2010)"_s);
     EXPECT_TRUE(pulsante(*f, u"Calcola"_s)->isVisible());
-    for (const QString& k : {u"Stampa"_s, u"Elabora"_s, u"Conferma"_s}) EXPECT_FALSE(pulsante(*f, k)->isVisible());
+    for (const QString& k : {u"Stampa"_s, u"Elabora"_s, u"Conferma"_s})
+        EXPECT_FALSE(pulsante(*f, k)->isVisible());
 
     clicca(*f, u"Calcola"_s);
     ASSERT_NE(f->Elenco(), nullptr);
@@ -159,7 +168,8 @@ TEST_P(frmElencoIvaDL78Test, CalculationCommitmentAndFileAtTheKeyboard) {
     clicca(*f, u"Elabora"_s);
     // The party of 15 characters is a non-resident one without registry data.
     EXPECT_EQ(prompt->texts(), QStringList{u"Rilevati errori durante l'elaborazione"_s});
-    EXPECT_TRUE(f->findChild<QPlainTextEdit*>(u"txtIVA"_s)->toPlainText().contains(u"NON RESIDENTE [Estero]"_s));
+    EXPECT_TRUE(
+        f->findChild<QPlainTextEdit*>(u"txtIVA"_s)->toPlainText().contains(u"NON RESIDENTE [Estero]"_s));
     const QList<QByteArray> l = prova::righe(file);
     ASSERT_EQ(l.size(), 5);
     EXPECT_EQ(prova::campo(l[0], 270, 30), "RSSMRA85T10A562S00000115022012");

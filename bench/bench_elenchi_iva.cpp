@@ -1,0 +1,279 @@
+// The yearly VAT lists, both kinds in one run:
+// - the customer and supplier list file of 50,000 parties (Elabora: checks,
+//   records, the file written beside its name and put in its place) against a
+//   bare write of the same records (target: within 1.5 times);
+// - the gathering of the communication of VAT-relevant operations over 200,000
+//   journal entries (reads, operations, thresholds, the work table) against its
+//   bare reads (target: within 2 times).
+// - the 2013 layout: 50,000 party rows to the file against a bare write of the
+//   same records (target: within 1.5 times), and the reading back of that file
+//   against a bare read of its lines (target: within 2 times).
+// Each reports the median of each round's own ratio, the two sides run in turn.
+
+#include "bench/BenchServer.h"
+#include "body/claEnte.h"
+#include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "vat/OperazioniDL78.h"
+#include "vat/claElencoIVA.h"
+#include "vat/claElencoIva2013.h"
+#include "vat/claElencoIvaDL78.h"
+
+#include <benchmark/benchmark.h>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kParti = 50'000;
+constexpr int kMovimenti = 200'000;
+
+struct Archivio {
+    QTemporaryDir dir;
+    db::ConnectionOptions opzioni;
+};
+
+QString partitaIva(qint64 serie) {
+    const QString base = QStringLiteral("%1").arg(serie, 10, 10, QLatin1Char('0'));
+    int somma = 0;
+    for (int i = 0; i < 10; ++i) {
+        int d = base.at(i).digitValue();
+        if (i % 2 == 1) d = d * 2 > 9 ? d * 2 - 9 : d * 2;
+        somma += d;
+    }
+    return base + QString::number((10 - somma % 10) % 10);
+}
+
+void ente() {
+    claEnte& e = Globale::Ente();
+    e.GestIVA = u"M"_s;
+    e.CodFisc = u"01234567897"_s;
+    e.Piva = u"01234567897"_s;
+    e.RagSoc = u"Comune di Prova"_s;
+    e.Localita = u"Prova"_s;
+    e.Provincia = u"PV"_s;
+}
+
+// 200,000 heads of 2011 on two registers, each with one VAT row, over 1,000
+// parties with VAT numbers; every tenth head belongs to one of 500 contracts.
+void riempi(db::Connection& c) {
+    db::Transaction t(c);
+    const Dialect& d = c.dialect();
+    bench::tabellaNumeri(c, kMovimenti);
+    c.exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, CodEsclusione) VALUES ('22', 'Aliquota', 'N', 0)"_s);
+    c.exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) VALUES (1, 'V', 'C', 0, ?)"_s,
+           {true});
+    c.exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) VALUES (2, 'A', 'F', 0, ?)"_s,
+           {true});
+    {
+        db::RecordWriter w(c, u"CliFor"_s);
+        for (int i = 1; i <= 1000; ++i) {
+            const QString p = partitaIva(i);
+            w.set(u"Codice"_s, i).set(u"RagSoc"_s, u"Parte "_s + QString::number(i)).set(u"CodFisc"_s, p).set(
+                u"PIVA"_s, p);
+            w.insert();
+        }
+    }
+    c.exec(u"INSERT INTO ContrattiCIG (IdCIG, CliFor, Importo) SELECT i + 1, i + 1, 100000000 FROM Numeri "
+           u"WHERE i < 500"_s);
+    const QString data = d.addDays(d.dateLiteral(QDate(2011, 1, 1)), u"i % 365"_s);
+    c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, DataDoc, RegIVA, FlagCF, CliFor, "
+           u"TipProt, NumDoc, Contratto, FlStampa, FlProvvis, FlIvaSospesa) SELECT 2011, i + 1, "_s +
+           data + u", "_s + data + u", "_s + data +
+           u", 1 + i % 2, CASE WHEN i % 2 = 0 THEN 'C' ELSE 'F' END, i % 1000 + 1, 'F', 'D' || i, "
+           u"CASE WHEN i % 10 = 0 THEN i % 500 + 1 ELSE NULL END, 0, 0, 0 FROM Numeri"_s);
+    c.exec(u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta, Indetraibile) SELECT 2011, "
+           u"i + 1, '22', 40000000, 8800000, 0 FROM Numeri"_s);
+    c.exec(u"DROP TABLE Numeri"_s);
+    t.commit();
+}
+
+bool apri(benchmark::State& state) {
+    Archivio* a = bench::entePerTipo<Archivio>(DbKind(state.range(0)), u"SorvaneBenchElenchiIva"_s, riempi);
+    if (!bench::apriEnte(state, a ? &a->opzioni : nullptr, 2011)) return false;
+    ente();
+    return true;
+}
+
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_ElencoIvaCF(benchmark::State& state) {
+    if (!apri(state)) return;
+    Globale::Run().AnnoCorrente = 2008;
+    claElencoIVA e;
+    for (int i = 1; i <= kParti; ++i) {
+        const QString p = partitaIva(i);
+        const Amount imp = Amount::fromCents(100000 + i), iva = Amount::fromCents(22000 + i);
+        if (i % 2 == 0)
+            e.AddDocCL(i, p, p, false, imp, iva, {}, {}, {});
+        else
+            e.AddDocFR(i, p, p, i % 3 == 0, imp, iva, {}, {}, Amount::fromCents(50), {});
+    }
+    if (!e.AddRiepilogo()) return state.SkipWithError("totals refused");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"elenco.ecf"_s), nudo = dir.filePath(u"nudo.ecf"_s);
+    std::vector<double> rapporti;
+    double ms = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < 7; ++g) {
+            QElapsedTimer t;
+            t.start();
+            if (!e.Elabora(file, {}, {}, {}, {})) return state.SkipWithError("list refused");
+            const double nostro = double(t.nsecsElapsed());
+            // The same records, already made, written as they are.
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            const QByteArray tutto = f.readAll();
+            f.close();
+            t.restart();
+            QFile out(nudo);
+            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            for (qsizetype i = 0; i < tutto.size(); i += 1800) out.write(tutto.constData() + i, 1800);
+            out.close();
+            rapporti.push_back(nostro / double(t.nsecsElapsed()));
+            ms = nostro / 1e6;
+        }
+    }
+    state.counters["ratio_median"] = mediana(rapporti);
+    state.counters["ours_ms"] = ms;
+}
+
+void BM_CaricaOperazioniDL78(benchmark::State& state) {
+    if (!apri(state)) return;
+    Globale::Run().AnnoCorrente = 2011;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    std::vector<double> rapporti;
+    double ms = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < 3; ++g) {
+            QElapsedTimer t;
+            t.start();
+            claElencoIvaDL78 e;
+            QStringList problemi;
+            if (!Iva::CaricaOperazioniDL78(e, 2011, problemi)) return state.SkipWithError("gathering failed");
+            const double nostro = double(t.nsecsElapsed());
+            t.restart();
+            // The bare reads: the heads with their party and register, the VAT rows.
+            qint64 n = 0;
+            {
+                db::Query q = c.query(
+                    u"SELECT T.NumReg, T.DataReg, T.TipProt, T.FlagCF, T.CliFor, T.NumDoc, T.NumRif, T.DataRif, "
+                    u"T.CodDL78, T.Contratto, C.Codice, C.CodFisc, C.PIVA, R.FlElencoCF FROM (PrimaNotaTesta T "
+                    u"LEFT JOIN CliFor C ON C.Codice = T.CliFor) LEFT JOIN TabIvaReg R ON R.Codice = T.RegIVA "
+                    u"WHERE T.Anno = 2011 AND T.RegIVA IS NOT NULL ORDER BY T.NumReg"_s);
+                while (q.next()) n += q.integer(0) + q.text(5).size() + q.text(11).size();
+            }
+            {
+                db::Query q = c.query(
+                    u"SELECT I.NumReg, I.Imponibile, I.Imposta, I.Indetraibile FROM PrimaNotaIVA I WHERE "
+                    u"I.Anno = 2011"_s);
+                while (q.next()) n += q.integer(0) + q.amount(1).raw();
+            }
+            benchmark::DoNotOptimize(n);
+            rapporti.push_back(nostro / double(t.nsecsElapsed()));
+            ms = nostro / 1e6;
+        }
+    }
+    state.counters["ratio_median"] = mediana(rapporti);
+    state.counters["ours_ms"] = ms;
+}
+
+// Writes `file` again as records of `lunghezza` + CR LF, already made.
+double scritturaNuda(const QString& file, const QString& nudo, int lunghezza) {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray tutto = f.readAll();
+    f.close();
+    QElapsedTimer t;
+    t.start();
+    QFile out(nudo);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (qsizetype i = 0; i < tutto.size(); i += lunghezza + 2) out.write(tutto.constData() + i, lunghezza + 2);
+    out.close();
+    return double(t.nsecsElapsed());
+}
+
+claElencoIva2013* elenco2013() {
+    static claElencoIva2013* e = nullptr;
+    if (e) return e;
+    Globale::Run().AnnoCorrente = 2013;
+    e = new claElencoIva2013;
+    for (int i = 1; i <= kParti; ++i) {
+        const QString p = partitaIva(i);
+        const Amount imp = Amount::fromCents(100000 + i), iva = Amount::fromCents(22000 + i);
+        e->AddDoc(i % 5 == 0 ? 4 : i % 2, i, u"PV"_s, p, i % 5 == 0 ? QString() : p, imp, iva, {}, {}, false);
+    }
+    return e;
+}
+
+void BM_ElencoIva2013(benchmark::State& state) {
+    if (!apri(state)) return;
+    claElencoIva2013* e = elenco2013();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"elenco.ecf"_s), nudo = dir.filePath(u"nudo.ecf"_s);
+    std::vector<double> rapporti;
+    double ms = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < 5; ++g) {
+            QElapsedTimer t;
+            t.start();
+            if (!e->Elabora(file, {}, 0, {}, {})) return state.SkipWithError("list refused");
+            const double nostro = double(t.nsecsElapsed());
+            rapporti.push_back(nostro / scritturaNuda(file, nudo, 1898));
+            ms = nostro / 1e6;
+        }
+    }
+    state.counters["ratio_median"] = mediana(rapporti);
+    state.counters["ours_ms"] = ms;
+}
+
+void BM_ControllaFile2013(benchmark::State& state) {
+    if (!apri(state)) return;
+    claElencoIva2013* e = elenco2013();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"elenco.ecf"_s);
+    if (!e->Elabora(file, {}, 0, {}, {})) return state.SkipWithError("list refused");
+    std::vector<double> rapporti;
+    double ms = 0;
+    for (auto _ : state) {
+        for (int g = 0; g < 5; ++g) {
+            QElapsedTimer t;
+            t.start();
+            if (!e->ControllaFile(file)) return state.SkipWithError("read back failed");
+            const double nostro = double(t.nsecsElapsed());
+            t.restart();
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            qint64 n = 0;
+            while (!f.atEnd()) n += f.readLine().size();
+            benchmark::DoNotOptimize(n);
+            rapporti.push_back(nostro / double(t.nsecsElapsed()));
+            ms = nostro / 1e6;
+        }
+    }
+    state.counters["ratio_median"] = mediana(rapporti);
+    state.counters["ours_ms"] = ms;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ElencoIva2013)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ControllaFile2013)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_ElencoIvaCF)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CaricaOperazioniDL78)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

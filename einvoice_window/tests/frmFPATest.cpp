@@ -1,0 +1,449 @@
+// The received-invoice window over an entity database of either kind, on an
+// invoice file written by the test: the sender matched with the registry and
+// every difference marked, the buttons and columns the edition and the options
+// give, the self-invoice settings, the locked lines and the copy of the first
+// line's choices, and the registration fields.
+
+#include "charts/tests/EnteProva.h"
+#include "common/db/Parametri.h"
+#include "common/run/Ricerche.h"
+#include "common/run/Seams.h"
+#include "common/testing/AppDiProva.h"
+#include "common/testing/RunDiProva.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestDb.h"
+#include "common/widgets/Aspetto.h"
+#include "common/widgets/ComboColonne.h"
+#include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/Grid.h"
+#include "einvoice/tests/LetturaDiProva.h"
+#include "einvoice_window/frmFPA.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+namespace pl = prova_lettura;
+
+namespace {
+
+void tasto(QWidget* w, Qt::Key k, const QString& testo = {}) {
+    QKeyEvent giu(QEvent::KeyPress, k, Qt::NoModifier, testo);
+    QCoreApplication::sendEvent(w, &giu);
+    QKeyEvent su(QEvent::KeyRelease, k, Qt::NoModifier, testo);
+    QCoreApplication::sendEvent(w, &su);
+}
+
+// The sender block: its personal data and contacts.
+QString cedente(const QString& anagrafica, const QString& contatti = {}) {
+    return u"<CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>01234567890</"
+           u"IdCodice>"
+           u"</IdFiscaleIVA><CodiceFiscale>01234567890</CodiceFiscale><Anagrafica>"_s +
+           anagrafica +
+           u"</Anagrafica><RegimeFiscale>RF01</RegimeFiscale></DatiAnagrafici><Sede><Indirizzo>Via Roma 3"
+           u"</Indirizzo><CAP>47121</CAP><Comune>Forlì</Comune><Nazione>IT</Nazione></Sede>"_s +
+           (contatti.isEmpty() ? QString() : u"<Contatti>"_s + contatti + u"</Contatti>"_s) +
+           u"</CedentePrestatore>"_s;
+}
+
+QByteArray fattura(const QString& mittente, const QString& corpo) {
+    return (u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:FatturaElettronica versione=\"FPA12\" "
+            u"xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\">"
+            u"<FatturaElettronicaHeader><DatiTrasmissione><IdTrasmittente><IdPaese>IT</IdPaese>"
+            u"<IdCodice>01234567890</IdCodice></IdTrasmittente><ProgressivoInvio>00042</ProgressivoInvio>"
+            u"<FormatoTrasmissione>FPA12</FormatoTrasmissione><CodiceDestinatario>UFABCD</CodiceDestinatario>"
+            u"</DatiTrasmissione>"_s +
+            mittente +
+            u"<CessionarioCommittente><DatiAnagrafici><CodiceFiscale>01234567897</CodiceFiscale>"
+            u"<Anagrafica><Denominazione>Comune</Denominazione></Anagrafica></DatiAnagrafici>"
+            u"<Sede><Indirizzo>Piazza</Indirizzo><CAP>00100</CAP><Comune>Roma</Comune>"
+            u"<Nazione>IT</Nazione></Sede></CessionarioCommittente></FatturaElettronicaHeader>"_s +
+            corpo + u"</p:FatturaElettronica>\n"_s)
+        .toUtf8();
+}
+
+const QString kDitta = u"<Denominazione>Ditta Srl</Denominazione>"_s;
+// One line of 100.00 at 22 %, its summary (document data after the number).
+QString unaRiga(const QString& documento = {}) {
+    return pl::corpo(u"F7"_s, u"2024-03-01"_s,
+                     pl::linea(1, "100.00", "22.00") + pl::riepilogo("22.00", "100.00", "22.00"), {}, {},
+                     documento);
+}
+// Two lines of 100.00 at 22 %; the summary's taxable amount and tax as given.
+QString dueRighe(const char* imponibile = "200.00", const char* imposta = "44.00") {
+    return pl::corpo(u"F8"_s, u"2024-03-01"_s,
+                     pl::linea(1, "100.00", "22.00") + pl::linea(2, "100.00", "22.00") +
+                         pl::riepilogo("22.00", imponibile, imposta));
+}
+
+class FinestraFatturaRicevuta : public ::testing::TestWithParam<DbKind> {
+  protected:
+    void SetUp() override {
+        SORVANE_REQUIRE_KIND(GetParam());
+        testing_app::assicuraApplicazione();
+        ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2024);
+        auto p = std::make_unique<Pickers>();
+        p->add(Conti::CercaPdcEP, [](const QVariantMap& a) -> std::optional<QVariantMap> {
+            if (a.value(u"Mastro"_s).toInt() == 40)
+                return QVariantMap{{u"DescrizioneExt"_s, u"40.1.1 Fornitori"_s}};
+            return std::nullopt;
+        });
+        p->add(Conti::CercaPdcF,
+               [](const QVariantMap&) -> std::optional<QVariantMap> { return std::nullopt; });
+        p->add(Conti::Ricerche, [this](const QVariantMap& a) -> std::optional<QVariantMap> {
+            ricerche_ << a;
+            return QVariantMap{{u"Mastro"_s, 40},
+                               {u"Conto"_s, 1},
+                               {u"Partita"_s, 1},
+                               {u"Descrizione"_s, u"Fornitori"_s},
+                               {u"Flag"_s, u"P"_s}};
+        });
+        Seams::setPickers(std::move(p));
+    }
+    void TearDown() override {
+        f_.reset();
+        Seams::setPickers(nullptr);
+    }
+    db::Connection& c() { return ente_->c(); }
+    void fornitore(int codice, const QString& colonne, const QString& valori) {
+        c().exec(u"INSERT INTO CliFor (Codice, CodFisc, PIVA, "_s + colonne + u") VALUES ("_s +
+                 QString::number(codice) + u", '01234567890', '01234567890', "_s + valori + u")"_s);
+    }
+
+    // The window on the invoice, as the journal window opens it.
+    frmFPA& apri(const QByteArray& xml, int anno = 2024, bool causali = true) {
+        const QString file = pl::scrivi(QDir(dir_.path()), u"IT01234567890_00042.xml"_s, xml);
+        f_ = std::make_unique<frmFPA>();
+        f_->Procedura = u"mnuPN"_s;
+        f_->PathName = file;
+        f_->Ente_CodiceFiscale = u"01234567897"_s;
+        f_->Ente_GestIVA = gestIva_;
+        if (causali) f_->SetCausali();
+        fpa_ = std::make_unique<claFPA>();
+        caricata_ = f_->CaricaFattura(*fpa_, anno, false);
+        EXPECT_TRUE(caricata_) << prompt->texts().join(u'|').toStdString();
+        return *f_;
+    }
+    GridBuffer& griglia() { return f_->griglia()->model().buffer(); }
+    GridRow documento() { return griglia().topRow(0); }
+    GridRow mittente() { return documento().children(TabelleFattura::kMittente).at(0); }
+    QVector<GridRow> righe() { return documento().children(TabelleFattura::kDettaglio); }
+    bool pulsante(const QString& chiave) {
+        QAction* a = Globale::Pulsante(f_->findChild<QToolBar*>(u"Toolbar"_s), chiave);
+        return a && a->isVisible();
+    }
+    bool nascosta(int banda, const QString& colonna) { return griglia().columnHidden(banda, colonna); }
+
+    testing_run::RunDiProva run{QDateTime(QDate(2024, 3, 20), QTime(9, 0))};
+    UseScriptedPrompt prompt;
+    std::unique_ptr<prova::EnteProva> ente_;
+    QTemporaryDir dir_;
+    std::unique_ptr<frmFPA> f_;
+    std::unique_ptr<claFPA> fpa_;
+    QString gestIva_ = u"S"_s;
+    bool caricata_ = false;
+    QVector<QVariantMap> ricerche_;
+};
+
+// --- loading: the sender and the registry ------------------------------------------------------
+
+using frmFPACarica = FinestraFatturaRicevuta;
+
+TEST_P(frmFPACarica, SenderComparedWithTheRegistry) {
+    const QString nonTrovata = u"L'anagrafica non è stata trovata"_s;
+    const QString troppe =
+        u"Troppe anagrafiche con questo codice fiscale / partita IVA! Selezionare l'anagrafica corretta!"_s;
+    // Not in the registry: a new entry is offered.
+    apri(fattura(cedente(kDitta, u"<Email>info@ditta.it</Email>"_s), unaRiga()));
+    EXPECT_EQ(mittente().value(u"DesCliFor"_s).toString(), nonTrovata);
+    EXPECT_EQ(frmFPA::Figura(mittente(), u"DesCliFor"_s), u"Nuovo"_s);
+    EXPECT_TRUE(pulsante(u"NuovoCF"_s));
+    EXPECT_FALSE(pulsante(u"SalvaCF"_s));
+    EXPECT_TRUE(Globale::RigaMittenteCorrente().isValid());
+
+    // Two entries with that code: the user must choose.
+    fornitore(7, u"RagSoc"_s, u"'Ditta Srl'"_s);
+    fornitore(8, u"RagSoc"_s, u"'Ditta Due'"_s);
+    apri(fattura(cedente(kDitta), unaRiga()));
+    EXPECT_EQ(mittente().value(u"DesCliFor"_s).toString(), troppe);
+    EXPECT_EQ(frmFPA::Figura(mittente(), u"DesCliFor"_s), u"Annulla"_s);
+
+    // One entry: a name differing by case and blanks only is no difference, an
+    // e-mail differing by case is one, with the registry's value as the tooltip.
+    c().exec(u"DELETE FROM CliFor WHERE Codice = 8"_s);
+    c().exec(
+        u"UPDATE CliFor SET RagSoc = ' DITTA srl ', email = 'Info@Ditta.it', Localita = 'FORLÌ', Mastro = "
+        u"40, Conto = 1, "
+        u"Partita = 1 WHERE Codice = 7"_s);
+    apri(fattura(cedente(kDitta, u"<Email>info@ditta.it</Email>"_s), unaRiga()));
+    GridRow m = mittente();
+    EXPECT_EQ(m.value(u"IN_CliFor"_s).toInt(), 7);
+    EXPECT_EQ(frmFPA::Figura(m, u"Denominazione"_s), QString());
+    EXPECT_EQ(frmFPA::Figura(m, u"Comune"_s), QString());  // the accented name kept whole
+    EXPECT_EQ(frmFPA::Figura(m, u"Email"_s), u"Attenzione"_s);
+    EXPECT_EQ(frmFPA::Suggerimento(m, u"Email"_s), u"In archivio: Info@Ditta.it"_s);
+    EXPECT_EQ(m.value(u"DesContoCF"_s).toString(), u"40.1.1 Fornitori"_s);
+    EXPECT_TRUE(pulsante(u"SalvaCF"_s));
+    EXPECT_FALSE(pulsante(u"NuovoCF"_s));
+    // The tooltip is what the grid shows over the cell.
+    EXPECT_EQ(m.index(u"Email"_s).data(Qt::ToolTipRole).toString(), u"In archivio: Info@Ditta.it"_s);
+    EXPECT_TRUE(nascosta(TabelleFattura::kMittente, u"Nome"_s));
+    EXPECT_FALSE(nascosta(TabelleFattura::kMittente, u"Denominazione"_s));
+}
+
+TEST_P(frmFPACarica, PersonSurnameAndWithholdingWarning) {
+    fornitore(7, u"RagSoc, Nome, Cognome, FlProfessionista"_s, u"'Rossi Mario', 'mario ', 'Bianchi', 0"_s);
+    const QString ritenuta =
+        u"<DatiRitenuta><TipoRitenuta>RT01</TipoRitenuta><ImportoRitenuta>20.00</ImportoRitenuta>"
+        u"<AliquotaRitenuta>20.00</AliquotaRitenuta><CausalePagamento>A</CausalePagamento></DatiRitenuta>"_s;
+    apri(fattura(cedente(u"<Nome>Mario</Nome><Cognome>Rossi</Cognome>"_s), unaRiga(ritenuta)));
+    const GridRow m = mittente();
+    EXPECT_EQ(frmFPA::Figura(m, u"Nome"_s), QString());
+    EXPECT_EQ(frmFPA::Figura(m, u"Cognome"_s), u"Attenzione"_s);
+    EXPECT_EQ(frmFPA::Suggerimento(m, u"Cognome"_s), QString());
+    EXPECT_TRUE(prompt->texts().contains(
+        u"L'anagrafica selezionata non ha attivato la gestione della ritenuta d'acconto!"_s));
+    EXPECT_TRUE(pulsante(u"SalvaCF"_s));
+    EXPECT_TRUE(nascosta(TabelleFattura::kMittente, u"Denominazione"_s));
+    // The withholding group shows; the causal from the file cannot be changed.
+    EXPECT_TRUE(f_->GruppoVisibile(u"RA"_s));
+    EXPECT_FALSE(f_->GruppoVisibile(u"CP"_s));
+    EXPECT_TRUE(documento().isCellDisabled(u"RA_CausalePagamento"_s));
+}
+
+TEST_P(frmFPACarica, EditionAndOptionsDecideButtonsAndColumns) {
+    // FatturaPA_X: registration number and date editable, no "Conferma".
+    ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_X"_s, u"1"_s));
+    apri(fattura(cedente(kDitta), unaRiga()));
+    EXPECT_FALSE(nascosta(TabelleFattura::kDocumento, u"NumReg"_s));
+    EXPECT_FALSE(griglia().column(TabelleFattura::kDocumento, u"DataReg"_s)->locked);
+    EXPECT_FALSE(pulsante(u"Conferma"_s));
+    EXPECT_TRUE(pulsante(u"SchedaFPA"_s));
+    EXPECT_TRUE(pulsante(u"Notifica"_s));  // a file, not from the web service
+    // Without it: both hidden, "Conferma" there; another working year: no date
+    // proposed; a body without VAT cannot tick the VAT registration.
+    ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_X"_s, u"0"_s));
+    gestIva_ = u"N"_s;
+    apri(fattura(cedente(kDitta), unaRiga()), 2023);
+    EXPECT_TRUE(nascosta(TabelleFattura::kDocumento, u"NumReg"_s));
+    EXPECT_TRUE(nascosta(TabelleFattura::kDocumento, u"DataReg"_s));
+    EXPECT_TRUE(pulsante(u"Conferma"_s));
+    EXPECT_EQ(f_->findChild<QLineEdit*>(u"txtData"_s)->text(), QString());
+    EXPECT_FALSE(f_->findChild<QCheckBox*>(u"chkIVA"_s)->isEnabled());
+    gestIva_ = u"S"_s;
+    apri(fattura(cedente(kDitta), unaRiga()));
+    EXPECT_EQ(f_->findChild<QLineEdit*>(u"txtData"_s)->text(), u"20/03/2024"_s);
+    EXPECT_TRUE(f_->findChild<QCheckBox*>(u"chkIVA"_s)->isEnabled());
+
+    // Invoices from the exchange system's mailbox are never notified from here.
+    ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_Cfg"_s, u"SdiPec"_s));
+    apri(fattura(cedente(kDitta), unaRiga()));
+    EXPECT_FALSE(pulsante(u"Notifica"_s));
+    ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_Cfg"_s, u"-"_s));
+    // Economic-only edition, a body that is not the configured one: neither.
+    Globale::Run().FlCoGe = true;
+    apri(fattura(cedente(kDitta), unaRiga()));
+    EXPECT_FALSE(pulsante(u"Notifica"_s));
+    EXPECT_FALSE(pulsante(u"Esiti"_s));
+    EXPECT_TRUE(nascosta(TabelleFattura::kDocumento, u"IN_flRegFat"_s));
+    EXPECT_TRUE(nascosta(TabelleFattura::kDettaglio, u"IN_DesImpAcc"_s));
+    EXPECT_EQ(frmFPA::Figura(righe().at(0), u"IN_DesConto"_s), u"SemRosso"_s);
+    Globale::Run().FlCoGe = false;
+}
+
+TEST_P(frmFPACarica, SelfInvoiceSettingsFromTheSplitPaymentNote) {
+    Globale::Run().FlCoGe = true;
+    c().exec(
+        u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, FlDefault) VALUES (1, 'Acquisti', 'F', 0), "
+        u"(3, 'Autofatture', 'C', 0), (4, 'Vendite', 'C', 0)"_s);
+    ASSERT_TRUE(Parametri::ScriviParametro(u"SplitPayment"_s, u"S"_s,
+                                           u"Autofattura AutofatturaIvaReg_3 AutofatturaContoCF_40.1.1"_s));
+    apri(fattura(cedente(kDitta), unaRiga()));
+    EXPECT_EQ(f_->A_IvaReg, 3);
+    EXPECT_EQ(Globale::ValoreColonnaCombo(f_->findChild<ComboColonne*>(u"cmbIvaRegA"_s), u"Codice"_s).toInt(),
+              3);
+    EXPECT_EQ(f_->A_ContoCF, u"40.1.1"_s);
+    const QLineEdit* cf = f_->findChild<QLineEdit*>(u"txtA_ContoCF"_s);
+    EXPECT_EQ(cf->text(), u"40.1.1 Fornitori"_s);
+    EXPECT_EQ(cf->property("Tag").toString(), u"40.1.1"_s);
+    EXPECT_FALSE(f_->FlAutofattura);  // no split payment on the invoice: the menu offers it
+
+    // Tags run together by a line break make one token of three parts.
+    ASSERT_TRUE(Parametri::ScriviParametro(
+        u"SplitPayment"_s, u"S"_s, u"Autofattura AutofatturaIvaReg_3\r\nAutofatturaContoCF_40.1.1"_s));
+    apri(fattura(cedente(kDitta), unaRiga()));
+    EXPECT_TRUE(
+        prompt->texts().contains(u"Parametro errato: AutofatturaIvaReg_3\r\nAutofatturaContoCF_40.1.1"_s))
+        << prompt->texts().join(u'|').toStdString();
+    EXPECT_EQ(f_->A_IvaReg, 0);
+    Globale::Run().FlCoGe = false;
+}
+
+// --- the grid's rows ----------------------------------------------------------------------------
+
+using frmFPAGriglia = FinestraFatturaRicevuta;
+
+TEST_P(frmFPAGriglia, TotalsThatDoNotMatchLockTheLinesAfterTheFirst) {
+    apri(fattura(cedente(kDitta), dueRighe("210.00", "46.20")));
+    ASSERT_TRUE(f_->flContabilizzaTotale);
+    QVector<GridRow> r = righe();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_FALSE(r[0].isDisabled());
+    EXPECT_TRUE(r[1].isDisabled());
+    EXPECT_EQ(r[1].index(u"Descrizione"_s).data(Qt::BackgroundRole).value<QColor>(), QColor(241, 241, 245));
+    // The first line with a new commitment and an account: no copy offered (a
+    // question would fail the test, none being answered).
+    r[0].setValue(u"IN_flNuovo"_s, 1);
+    r[0].setValue(u"IN_Conto"_s, u"U 1.2.3.4"_s);
+    ASSERT_TRUE(griglia().updateRow(r[0]));
+    EXPECT_EQ(fpa_->Documenti.Item(1).Dettagli.Item(1).IN_Conto, u"U 1.2.3.4"_s);
+    EXPECT_EQ(r[1].value(u"IN_Conto"_s).toString(), QString());
+}
+
+TEST_P(frmFPAGriglia, FirstLineChoicesCopiedOnRequest) {
+    for (Answer risposta : {Answer::No, Answer::Yes}) {
+        apri(fattura(cedente(kDitta), dueRighe()));
+        ASSERT_FALSE(f_->flContabilizzaTotale);
+        QVector<GridRow> r = righe();
+        r[1].setValue(u"IN_flNuovo"_s, 0);
+        r[1].setValue(u"IN_ImpAcc"_s, u"DL5"_s);
+        ASSERT_TRUE(griglia().updateRow(r[1]));
+        r[0].setValue(u"IN_flNuovo"_s, 1);
+        r[0].setValue(u"IN_Conto"_s, u"U 1.2.3.4"_s);
+        r[0].setValue(u"IN_DesConto"_s, u"U 1.2.3.4 - Utenze"_s);
+        r[0].setValue(u"IN_CodIva"_s, u"22"_s);
+        prompt->answer(risposta);
+        ASSERT_TRUE(griglia().updateRow(r[0]));
+        EXPECT_EQ(prompt->last(), u"Vuoi aggiornare tutti i dettagli con gli stessi dati contabili?"_s);
+        const claFPADettaglio& seconda = fpa_->Documenti.Item(1).Dettagli.Item(2);
+        if (risposta == Answer::No) {
+            EXPECT_EQ(r[1].value(u"IN_Conto"_s).toString(), QString());
+            EXPECT_EQ(seconda.IN_ImpAcc, u"DL5"_s);
+            continue;
+        }
+        EXPECT_EQ(r[1].value(u"IN_Conto"_s).toString(), u"U 1.2.3.4"_s);
+        EXPECT_EQ(r[1].value(u"IN_DesConto"_s).toString(), u"U 1.2.3.4 - Utenze"_s);
+        EXPECT_EQ(r[1].value(u"IN_CodIva"_s).toString(), u"22"_s);
+        EXPECT_FALSE(r[1].value(u"IN_flNuovo"_s).toBool());
+        EXPECT_FALSE(r[1].hasChanges());
+        // Written back into the transmission line by line.
+        EXPECT_EQ(seconda.IN_Conto, u"U 1.2.3.4"_s);
+        EXPECT_EQ(seconda.IN_ImpAcc, QString());
+        EXPECT_FALSE(seconda.IN_flNuovo);
+    }
+}
+
+TEST_P(frmFPAGriglia, AccountOnlyFromItsSearch) {
+    apri(fattura(cedente(kDitta), unaRiga()));
+    GridRow r = righe().at(0);
+    r.setValue(u"IN_flNuovo"_s, 1);
+    r.setValue(u"IN_Conto"_s, QString());
+    f_->AggiornaRighe();
+    // A typed text without a chosen account is refused.
+    EXPECT_EQ(r.write(u"IN_DesConto"_s, u"cancelleria"_s, GridWrite::WithEvents), GridWriteResult::Refused);
+    EXPECT_EQ(r.value(u"IN_DesConto"_s).toString(), QString());
+    // A chosen account cannot be edited; a settled commitment's line has none.
+    r.setValue(u"IN_Conto"_s, u"U 1.2.3.4"_s);
+    EXPECT_FALSE(f_->griglia()->canEdit(r, u"IN_DesConto"_s));
+    EXPECT_EQ(r.write(u"IN_flNuovo"_s, 0, GridWrite::WithEvents), GridWriteResult::Stored);
+    EXPECT_TRUE(r.isCellDisabled(u"IN_DesConto"_s));
+    EXPECT_FALSE(r.isCellLocked(u"IN_DesImpAcc"_s));
+}
+
+TEST_P(frmFPAGriglia, PensionFundShowsBothGroups) {
+    const QString cassa =
+        u"<DatiCassaPrevidenziale><TipoCassa>TC04</TipoCassa><AlCassa>4.00</AlCassa>"
+        u"<ImportoContributoCassa>4.00</ImportoContributoCassa><AliquotaIVA>22.00</AliquotaIVA>"
+        u"</DatiCassaPrevidenziale>"_s;
+    apri(fattura(cedente(kDitta), unaRiga(cassa)));
+    EXPECT_TRUE(f_->GruppoVisibile(u"RA"_s));
+    EXPECT_TRUE(f_->GruppoVisibile(u"CP"_s));
+    EXPECT_FALSE(nascosta(TabelleFattura::kDocumento, u"CP_ImportoContributoCassa"_s));
+    // The recipient is the body: no mark.
+    EXPECT_EQ(frmFPA::Figura(documento().children(TabelleFattura::kDestinatario).at(0), u"CodiceFiscale"_s),
+              QString());
+}
+
+// --- registration fields ------------------------------------------------------------------------
+
+using frmFPARegistrazione = FinestraFatturaRicevuta;
+
+TEST_P(frmFPARegistrazione, RegistrationDateChecks) {
+    apri(fattura(cedente(kDitta), unaRiga()));
+    QLineEdit* data = f_->findChild<QLineEdit*>(u"txtData"_s);
+    const struct {
+        const char* testo;
+        bool ok;
+        QString messaggio;
+    } casi[] = {{"", true, {}},
+                {"15/03/2024", true, {}},
+                {"31/02/2024", false, u"La data non è corretta!"_s},
+                {"31/12/2023", false, u"La data indicata non appartiene al 2024!"_s}};
+    for (const auto& k : casi) {
+        prompt->clear();
+        data->setText(QString::fromLatin1(k.testo));
+        EXPECT_EQ(f_->ControllaDataRegistrazione(), k.ok) << k.testo;
+        EXPECT_EQ(prompt->last(), k.messaggio) << k.testo;
+    }
+}
+
+TEST_P(frmFPARegistrazione, VatRegistersAndTheVatSwitch) {
+    Globale::Run().FlCoGe = true;
+    c().exec(
+        u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, FlDefault) VALUES (1, 'Acquisti', 'F', 0), "
+        u"(2, 'Acquisti bis', 'F', 0), (5, 'Autofatture', 'C', 1)"_s);
+    apri(fattura(cedente(kDitta), unaRiga()));
+    auto* reg = f_->findChild<ComboColonne*>(u"cmbIvaReg"_s);
+    EXPECT_EQ(reg->righe(), 2);
+    EXPECT_EQ(reg->currentIndex(), -1);                                            // no default register
+    EXPECT_EQ(f_->findChild<ComboColonne*>(u"cmbIvaRegA"_s)->currentIndex(), -1);  // never a default
+    EXPECT_TRUE(f_->findChild<QCheckBox*>(u"chkIVA"_s)->isChecked());
+    c().exec(u"UPDATE TabIvaReg SET FlDefault = 1 WHERE Codice = 2"_s);
+    f_->CaricaRegistriIva(reg, true, u"F"_s);
+    EXPECT_EQ(Globale::ValoreColonnaCombo(reg, u"Codice"_s).toInt(), 2);
+    // The side is a value: a quote in it finds nothing.
+    f_->CaricaRegistriIva(reg, true, u"F' OR '1'='1"_s);
+    EXPECT_EQ(reg->righe(), 0);
+    Globale::Run().FlCoGe = false;
+
+    // "Registrazione IVA" and the multi-commitment option exclude each other.
+    auto* iva = f_->findChild<QCheckBox*>(u"chkIVA"_s);
+    auto* multi = f_->findChild<QCheckBox*>(u"chkLiqMultiImpegno"_s);
+    iva->setChecked(false);
+    iva->click();
+    EXPECT_FALSE(multi->isChecked());
+    EXPECT_FALSE(multi->isEnabled());
+    EXPECT_FALSE(nascosta(TabelleFattura::kDettaglio, u"IN_CodIva"_s));
+    iva->click();
+    EXPECT_TRUE(multi->isEnabled());
+    EXPECT_TRUE(nascosta(TabelleFattura::kDettaglio, u"IN_CodIva"_s));
+}
+
+TEST_P(frmFPARegistrazione, SelfInvoiceAccountByF9AndTheTextFilter) {
+    apri(fattura(cedente(kDitta), unaRiga()));
+    QLineEdit* conto = f_->findChild<QLineEdit*>(u"txtA_ContoCF"_s);
+    tasto(conto, Qt::Key_F9);
+    ASSERT_EQ(ricerche_.size(), 1);
+    EXPECT_EQ(ricerche_[0].value(u"FlagCF"_s).toString(), u"CF"_s);
+    EXPECT_EQ(conto->text(), u"40.1.1 - Fornitori"_s);
+    EXPECT_EQ(conto->property("Tag").toString(), u"40.1.1"_s);
+    EXPECT_EQ(f_->A_ContoCF, u"40.1.1"_s);
+    tasto(conto, Qt::Key_A, u"a"_s);  // other keys: nothing special
+    EXPECT_EQ(ricerche_.size(), 1);
+
+    EXPECT_EQ(frmFPA::PulisciTesto(u"Forlì\tvia\r\nRoma ~"_s), u"ForlìviaRoma ~"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, frmFPACarica, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, frmFPAGriglia, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, frmFPARegistrazione, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace

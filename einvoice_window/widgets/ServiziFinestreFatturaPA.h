@@ -1,0 +1,16 @@
+#pragma once
+// The e-invoicing services with the received-invoice window: the engine's
+// services, and the choice of how a received invoice is posted made in the
+// window, modally over the posting window.
+
+#include "einvoice/ServiziFatturaPA.h"
+
+class ServiziFinestreFatturaPA : public ServiziFatturaPA {
+  public:
+    std::optional<ScelteFatturaRicevuta> SceltaFatturaRicevuta(QWidget* parent, claFPA& fattura,
+                                                               const ImpostazioniFatturaRicevuta& i) override;
+};
+
+// Registers them in place of the engine's (the program's registration calls it
+// once the main window is there).
+void RegistraFinestreFatturaPA();
