@@ -350,6 +350,7 @@ void BM_CancellaRicevuta(benchmark::State& state) {
     bool cancellata = true;
     preparaRicevuta(c);
     const Amount conRicevuta = riscosso();
+    aMano();
     std::vector<double> nostro, mano, rapporti;
     for (auto _ : state)
         for (int giro = 0; giro < kGiri; ++giro) {

@@ -264,37 +264,53 @@ bool claXML::Validation(xmlDoc* oXMLDoc, const QString& PathNameXSD, QString& st
     return false;
 }
 
+namespace {
+// A file read under the hostile-input rules, its own address kept for the
+// relative addresses inside it.
+ZipXml::Documento leggiDocumento(const QString& percorso, QString& errore) {
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) {
+        errore = f.errorString() + u": "_s + percorso;
+        return nullptr;
+    }
+    if (f.size() > ZipXml::LimitiArchivio().parte) {
+        errore = u"file oltre il limite di "_s + QString::number(ZipXml::LimitiArchivio().parte) +
+                 u" byte: "_s + percorso;
+        return nullptr;
+    }
+    QString motivo;
+    ZipXml::Documento d = ZipXml::Analizza(f.readAll(), &motivo);
+    if (!d) {
+        errore = motivo + u": "_s + percorso;
+        return nullptr;
+    }
+    // The file's own address, for the relative addresses inside it.
+    if (d->URL) xmlFree(const_cast<xmlChar*>(d->URL));
+    d->URL = xmlStrdup(reinterpret_cast<const xmlChar*>(
+        QFile::encodeName(QFileInfo(percorso).absoluteFilePath()).constData()));
+    return d;
+}
+}  // namespace
+
 bool claXML::Transformation(const QString& PathXML, const QString& PathXLS, const QString& PathOutput) {
-    auto leggi = [](const QString& percorso, QString& errore) -> ZipXml::Documento {
-        QFile f(percorso);
-        if (!f.open(QIODevice::ReadOnly)) {
-            errore = f.errorString() + u": "_s + percorso;
-            return nullptr;
-        }
-        if (f.size() > ZipXml::LimitiArchivio().parte) {
-            errore = u"file oltre il limite di "_s + QString::number(ZipXml::LimitiArchivio().parte) +
-                     u" byte: "_s + percorso;
-            return nullptr;
-        }
-        QString motivo;
-        ZipXml::Documento d = ZipXml::Analizza(f.readAll(), &motivo);
-        if (!d) {
-            errore = motivo + u": "_s + percorso;
-            return nullptr;
-        }
-        // The file's own address, for the relative addresses inside it.
-        if (d->URL) xmlFree(const_cast<xmlChar*>(d->URL));
-        d->URL = xmlStrdup(reinterpret_cast<const xmlChar*>(
-            QFile::encodeName(QFileInfo(percorso).absoluteFilePath()).constData()));
-        return d;
-    };
     QString errore;
-    ZipXml::Documento xml = leggi(PathXML, errore);
-    ZipXml::Documento xsl = xml ? leggi(PathXLS, errore) : nullptr;
-    if (!xml || !xsl) {
+    ZipXml::Documento xml = leggiDocumento(PathXML, errore);
+    if (!xml) {
         mostraErrore(1, errore);
         return false;
     }
+    return Transformation(xml.get(), PathXML, PathXLS, PathOutput);
+}
+
+bool claXML::Transformation(xmlDoc* oXMLDoc, const QString& PathXML, const QString& PathXLS,
+                            const QString& PathOutput) {
+    QString errore;
+    ZipXml::Documento xsl = oXMLDoc ? leggiDocumento(PathXLS, errore) : nullptr;
+    if (!oXMLDoc || !xsl) {
+        mostraErrore(1, oXMLDoc ? errore : u"documento XML mancante"_s);
+        return false;
+    }
+    xmlDoc* const xmlDocumento = oXMLDoc;
     PrimoErrore e;
     xmlSetStructuredErrorFunc(&e, registra);
     struct Ripristina {
@@ -316,12 +332,13 @@ bool claXML::Transformation(const QString& PathXML, const QString& PathXLS, cons
     xsltSetSecurityPrefs(sicurezza.get(), XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
     xsltSetSecurityPrefs(sicurezza.get(), XSLT_SECPREF_READ_FILE, soloPropri);
     std::unique_ptr<xsltTransformContext, void (*)(xsltTransformContextPtr)> ctx(
-        xsltNewTransformContext(foglio.get(), xml.get()), xsltFreeTransformContext);
+        xsltNewTransformContext(foglio.get(), xmlDocumento), xsltFreeTransformContext);
     xsltSetCtxtSecurityPrefs(sicurezza.get(), ctx.get());
     const Consentiti propri{QFileInfo(PathXLS).absoluteFilePath(), QFileInfo(PathXML).absoluteFilePath()};
     consentiti = &propri;
     std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> risultato(
-        xsltApplyStylesheetUser(foglio.get(), xml.get(), nullptr, nullptr, nullptr, ctx.get()), xmlFreeDoc);
+        xsltApplyStylesheetUser(foglio.get(), xmlDocumento, nullptr, nullptr, nullptr, ctx.get()),
+        xmlFreeDoc);
     consentiti = nullptr;
     if (!risultato || ctx->state != XSLT_STATE_OK) {
         mostraErrore(e.codice, e.presente ? e.messaggio : u"trasformazione non riuscita"_s);

@@ -33,6 +33,10 @@ class claXML {
     // PathOutput: beside it first, then in its place, so that a failure leaves
     // an existing file as it was. False, after saying why, on any failure.
     bool Transformation(const QString& PathXML, const QString& PathXLS, const QString& PathOutput);
+    // The same on a document already in memory (the writer's own, just saved as
+    // PathXML: not read and parsed again). The document is not changed.
+    bool Transformation(xmlDoc* oXMLDoc, const QString& PathXML, const QString& PathXLS,
+                        const QString& PathOutput);
 
     // Sets the attribute on the element, replacing one of the same name. A name
     // "xmlns:p" (or "xmlns") declares that namespace on the element; a name

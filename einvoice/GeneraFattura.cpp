@@ -472,7 +472,8 @@ bool claFPA::GeneraFattura(bool flNewProg, bool flSilenzioso, int Versione) {
 
         const QString foglio = percorsoFoglioStile(formato);
         const QString vista = nomeFile.left(nomeFile.size() - 4) + u".htm"_s;
-        if (foglio.isEmpty() || !claXML().Transformation(nomeFile, foglio, vista))
+        // The view from the document in memory: the file just written is not read again.
+        if (foglio.isEmpty() || !claXML().Transformation(doc.get(), nomeFile, foglio, vista))
             Seams::prompt().warning(u"Attenzione, creazione della visualizzazione non riuscita!"_s);
         return true;
     } catch (const std::exception& e) {

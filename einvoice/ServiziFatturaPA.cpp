@@ -2,7 +2,9 @@
 
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
+#include "einvoice/ServizioWebFPAJson.h"
 #include "einvoice/claFPA.h"
+#include "einvoice/claFPA_WS.h"
 
 using namespace Qt::StringLiterals;
 
@@ -48,9 +50,12 @@ bool ServiziFatturaPA::SalvaFattura(claFPA& fattura) {
     return fattura.SalvaFattura();
 }
 
-bool ServiziFatturaPA::SetProtocollo(claFPA&) {
-    nonDisponibile(u"Riferimenti contabili della fattura PA"_s);
-    return false;
+bool ServiziFatturaPA::SetProtocollo(claFPA& fattura) {
+    claFPA_WS ws;
+    const claFPAPAssiva& p = fattura.FatturaPA_Passiva;
+    ws.FpaWsCliente = p.FpaWsCliente.isEmpty() ? fattura.FpaWsCliente : p.FpaWsCliente;
+    ws.FpaWsPwdS = p.FpaWsPwdS.isEmpty() ? fattura.FpaWsPwdS : p.FpaWsPwdS;
+    return ws.AttivaWebService() && ws.SetProtocollo(p);
 }
 
 void ServiziFatturaPA::SchedaFPA(int anno, const QString& IDFatturaPA, const QString& percorso, bool) {
@@ -98,17 +103,31 @@ bool ServiziFatturaPA::CaricaFattura(claFPA& fattura, const QString& file, bool 
     return true;
 }
 
-std::optional<InvioFatturaPA> ServiziFatturaPA::InvioFPA(const ContoServizioFPA&, const QString&,
-                                                         const QString&) {
-    nonDisponibile(u"Invio della fattura elettronica al servizio web"_s);
-    return std::nullopt;
+std::optional<InvioFatturaPA> ServiziFatturaPA::InvioFPA(const ContoServizioFPA& conto, const QString& file,
+                                                         const QString& PartitaIVA) {
+    claFPA_WS ws;
+    ws.FpaWsCliente = conto.FpaWsCliente;
+    ws.FpaWsPwdS = conto.FpaWsPwdS;
+    InvioFatturaPA r;
+    if (!ws.InvioFPA(file, PartitaIVA, r.IdInvio, r.DataInvio)) return std::nullopt;
+    return r;
 }
 
-std::optional<EsitoFatturaPA> ServiziFatturaPA::EsitoFPA(const ContoServizioFPA&, const QString&, bool) {
-    nonDisponibile(u"Esiti della fattura elettronica dal servizio web"_s);
-    return std::nullopt;
+std::optional<EsitoFatturaPA> ServiziFatturaPA::EsitoFPA(const ContoServizioFPA& conto,
+                                                         const QString& IdInvio, bool flMostra) {
+    claFPA_WS ws;
+    ws.FpaWsCliente = conto.FpaWsCliente;
+    ws.FpaWsPwdS = conto.FpaWsPwdS;
+    EsitoFatturaPA r;
+    std::optional<QDate> esito, consegna;
+    if (!ws.EsitoFPA(IdInvio, QString(), r.Esito, esito, consegna, flMostra)) return std::nullopt;
+    if (esito) r.DataEsito = esito->toString(u"dd/MM/yyyy"_s);
+    if (consegna) r.DataConsegna = consegna->toString(u"dd/MM/yyyy"_s);
+    return r;
 }
 
 void RegistraServiziFatturaElettronica() {
     Servizi::registra<ServiziFatturaElettronica>(std::make_shared<ServiziFatturaPA>());
+    // The intermediary's web service over HTTPS, at the installation's address.
+    Servizi::registra<ServizioWebFPA>(std::make_shared<ServizioWebFPAJson>());
 }

@@ -155,6 +155,15 @@ class claFPA {
     // next free number after the user's consent), validated against the
     // messages schema. True when written or when the user declined another.
     bool EsitoFPA(const QString& FilePath, const QString& Esito, const QString& Motivo);
+    // Whether the e-invoicing web service may be used: a client is registered and
+    // tells its version (kept in FpaWsVersione). A version before 1.0.0.4 is
+    // reported as outdated and still used. Nothing is downloaded.
+    bool ControllaOmbrelis();
+    // The report "FatturaPA" of the received invoice over the received-invoice
+    // work tables of the temporary database: exported as PDF to ExportPDF when
+    // named, else printed (FlStampaDiretta, NumeroCopie, 0 meaning one) on the
+    // printer of the user's "ImpostazioniStampa", else previewed. True when done.
+    bool StampaReport(bool FlStampaDiretta, qint16 NumeroCopie, QString& ExportPDF);
 
   private:
     void ControllaLunghezza(const QString& testo, int minimo, int massimo, const QString& campo);

@@ -17,8 +17,10 @@
 #include <gmime/gmime.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
@@ -87,18 +89,46 @@ void aggiungiIndirizzi(InternetAddressList* lista, QStringList& out) {
 }
 
 std::optional<Intestazione> leggiIntestazione(qint64 uid, const QByteArray& righe) {
-    Messaggio msg(righe + "\r\n");
-    if (!msg.m) return std::nullopt;
+    inizializzaGMime();
+    // The fields asked for, their folded lines joined.
+    QByteArray data, oggetto, da, rispondiA;
+    QByteArray* corrente = nullptr;
+    for (const QByteArray& r : righe.split('\n')) {
+        const QByteArray riga = r.endsWith('\r') ? r.chopped(1) : r;
+        if (riga.isEmpty()) continue;
+        if ((riga.front() == ' ' || riga.front() == '\t') && corrente) {
+            *corrente += ' ' + riga.trimmed();
+            continue;
+        }
+        const qsizetype dp = riga.indexOf(':');
+        const QByteArray nome = riga.left(dp).trimmed().toLower();
+        corrente = nome == "date"       ? &data
+                   : nome == "subject"  ? &oggetto
+                   : nome == "from"     ? &da
+                   : nome == "reply-to" ? &rispondiA
+                                        : nullptr;
+        if (corrente && dp >= 0) *corrente = riga.mid(dp + 1).trimmed();
+    }
+    GDateTime* d = data.isEmpty() ? nullptr : g_mime_utils_header_decode_date(data.constData());
+    if (!d) return std::nullopt;
     Intestazione i;
     i.uid = uid;
-    if (const char* s = g_mime_message_get_subject(msg.m))
-        i.oggetto = QString::fromUtf8(s).toLower().trimmed();
-    GDateTime* d = g_mime_message_get_date(msg.m);
-    if (!d) return std::nullopt;
     const int scarto = int(g_date_time_get_utc_offset(d) / G_TIME_SPAN_SECOND);
     i.momento = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(d), QTimeZone(scarto));
-    aggiungiIndirizzi(g_mime_message_get_from(msg.m), i.indirizzi);
-    aggiungiIndirizzi(g_mime_message_get_reply_to(msg.m), i.indirizzi);
+    g_date_time_unref(d);
+    if (oggetto.contains("=?")) {
+        char* t = g_mime_utils_header_decode_text(nullptr, oggetto.constData());
+        i.oggetto = QString::fromUtf8(t).toLower().trimmed();
+        g_free(t);
+    } else {
+        i.oggetto = QString::fromUtf8(oggetto).toLower().trimmed();
+    }
+    for (const QByteArray* a : {&da, &rispondiA}) {
+        if (a->isEmpty()) continue;
+        InternetAddressList* l = internet_address_list_parse(nullptr, a->constData());
+        aggiungiIndirizzi(l, i.indirizzi);
+        if (l) g_object_unref(l);
+    }
     return i;
 }
 
@@ -263,6 +293,28 @@ void claFPA_SdI::AggLog(const QString& Testo, int MsgStyle, bool) {
 void claFPA_SdI::LeggiFattureNotifiche() {
     ClienteImap imap;
     db::Connection* cn = nullptr;
+    // The day of the last message handled is kept in the note, so that the next
+    // reading starts from it. It is written once, when the reading ends in any
+    // way: a reading cut off before that reads the same messages again, which
+    // adds nothing twice (rows by key, notices only on state 0).
+    QDate raggiunto;
+    bool sospeso = false;
+    auto salvaGiorno = [&] {
+        if (!raggiunto.isValid() || sospeso) return;
+        const QDate giorno = raggiunto;
+        raggiunto = {};
+        try {
+            claAbilitazioni ab;
+            ab.LeggiParametro(kCfg);
+            QString nota = ab.Note;
+            const QString testo = giorno.toString(u"dd/MM/yyyy"_s);
+            if (tagNota(nota, u"SdiPecDataRif"_s) != testo &&
+                (!Condivisa::ScriviTag(nota, u"SdiPecDataRif"_s, testo) || !ab.FatturaPA_Cfg(nota)))
+                AggLog(u"Attenzione, errore durante l'aggiornamento del parametro 'SdiPecDataRif'!"_s);
+        } catch (...) {
+            AggLog(u"Attenzione, errore durante l'aggiornamento del parametro 'SdiPecDataRif'!"_s);
+        }
+    };
     try {
         if (Seams::today().month() <= 3) ImportaAnnoPrec();
         if (PecServer.trimmed().isEmpty() || PecUser.trimmed().isEmpty() || PecPassword.trimmed().isEmpty()) {
@@ -309,8 +361,22 @@ void claFPA_SdI::LeggiFattureNotifiche() {
         std::stable_sort(messaggi.begin(), messaggi.end(),
                          [](const Intestazione& a, const Intestazione& b) { return a.momento < b.momento; });
 
+        // The files recorded so far and their state: one read, so that a message
+        // about a file not recorded here costs no statement. A file another
+        // workstation records meanwhile is checked again before its row is added;
+        // its notices are applied by that workstation's reading of the same mailbox.
+        QHash<qint64, int> stati;
+        {
+            db::Query q = cn->query(u"SELECT IdFpaSdi, StatoEsiti FROM FpaSdi"_s);
+            while (q.next()) stati.insert(qint64(q.real(u"IdFpaSdi"_s)), q.toInt(u"StatoEsiti"_s));
+        }
+        // Whether the mode is still on is asked after each message that wrote
+        // something and otherwise at most every two seconds.
+        QElapsedTimer ultimoControllo;
+        ultimoControllo.start();
         for (const Intestazione& msg : messaggi) {
             const QString uidTesto = QString::number(msg.uid);
+            bool scritto = false;
             if (msg.momento.date().year() == anno) {
                 rif = msg.momento.date();
                 const QString& s = msg.oggetto;
@@ -326,7 +392,7 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                         const qint64 id = numeroDopo(s, u"invio file"_s);
                         if (id == 0) {
                             AggLog(u"Messaggio PEC di invio fattura non conforme: "_s + uidTesto, kSoloLog);
-                        } else if (!esisteRiga(*cn, id)) {
+                        } else if (!stati.contains(id)) {
                             QList<ClienteImap::Risposta> corpo;
                             if (!imap.Fetch({msg.uid}, "UID BODY.PEEK[]", corpo) || corpo.isEmpty() ||
                                 corpo.front().literali.isEmpty()) {
@@ -398,6 +464,8 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                                     .set(u"StatoEsiti"_s, 0);
                                 w.insert();
                                 tr.commit();
+                                stati[id] = 0;
+                                scritto = true;
                             }
                             if (fine) break;
                         }
@@ -408,9 +476,12 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                             AggLog(u"Messaggio PEC di invio decorrenza termini non conforme: "_s + uidTesto,
                                    kSoloLog);
                         } else if (
+                            stati.value(id, -1) == 0 &&
                             cn->exec(
                                 u"UPDATE FpaSdi SET StatoEsiti = 4 WHERE IdFpaSdi = ? AND StatoEsiti = 0"_s,
                                 {double(id)}) > 0) {
+                            stati[id] = 4;
+                            scritto = true;
                             AggLog(u"Decorrenza termini fattura "_s + QString::number(id), kSoloLog);
                         }
                     }
@@ -444,25 +515,27 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                                      {r.stato, righe.front().first});
                             AggLog(QString::fromUtf16(r.testo) + QString::number(qint64(righe.front().first)),
                                    kSoloLog);
+                            stati[qint64(righe.front().first)] = r.stato;
+                            scritto = true;
                         }
                     }
                 }
             }
-            // The day reached is kept, so that the next reading starts from it.
-            valore = ab.LeggiParametro(kCfg);
-            nota = ab.Note;
+            if (scritto || ultimoControllo.elapsed() >= 2000) {
+                valore = ab.LeggiParametro(kCfg);
+                ultimoControllo.restart();
+            }
             if (!valore.contains(u"SdiPec"_s)) {
                 AggLog(u"Attenzione, parametro 'SdiPec' non configurato!"_s);
+                sospeso = true;
                 break;
             }
-            // Written when it differs from the stored day (messages of one day write it once).
-            const QString giorno = rif.toString(u"dd/MM/yyyy"_s);
-            if (tagNota(nota, u"SdiPecDataRif"_s) != giorno &&
-                (!Condivisa::ScriviTag(nota, u"SdiPecDataRif"_s, giorno) || !ab.FatturaPA_Cfg(nota)))
-                AggLog(u"Attenzione, errore durante l'aggiornamento del parametro 'SdiPecDataRif'!"_s);
+            raggiunto = rif;
         }
         imap.Chiudi();
+        salvaGiorno();
     } catch (const std::exception& e) {
+        salvaGiorno();
         const QString testo = u"Si è verificato un errore: "_s + QString::fromUtf8(e.what());
         AggLog(testo, Globale::Run().FlAutomatici ? kStileErrore : kSoloLog);
         if (!Globale::Run().FlAutomatici) Seams::prompt().error(testo);

@@ -18,8 +18,10 @@ QString Modello() {
 bool EnteConModello(const QString& codiceFiscaleEnte) {
     const QString ini = Rete::FileImpostazioniInstallazione();
     if (ini.isEmpty() || codiceFiscaleEnte.trimmed().isEmpty()) return false;
-    const QString cf =
-        QSettings(ini, QSettings::IniFormat).value(u"FatturaPA/CodiceFiscaleEnteAnnotazioni"_s).toString().trimmed();
+    const QString cf = QSettings(ini, QSettings::IniFormat)
+                           .value(u"FatturaPA/CodiceFiscaleEnteAnnotazioni"_s)
+                           .toString()
+                           .trimmed();
     return !cf.isEmpty() && cf == codiceFiscaleEnte.trimmed();
 }
 
@@ -42,7 +44,8 @@ std::optional<Lette> Leggi(const QString& file) {
     if (t >= 0) {
         const qsizetype crlf = testo.indexOf(u"\r\n"_s, t + kTagDescrizione.size());
         if (crlf >= 0) {
-            l.descrizione = testo.mid(t + kTagDescrizione.size(), crlf - t - kTagDescrizione.size()).trimmed();
+            l.descrizione =
+                testo.mid(t + kTagDescrizione.size(), crlf - t - kTagDescrizione.size()).trimmed();
             testo = testo.mid(crlf + 2);
         }
     }
@@ -53,8 +56,8 @@ std::optional<Lette> Leggi(const QString& file) {
 void Scrivi(const QString& file, const QString& testoBox, const QString& descrizione,
             const QString& descrizioneCaricata) {
     const QString pulito = testoBox.trimmed();
-    const bool annotazioni = !pulito.isEmpty() && pulito != kSegnaposto && pulito != Modello().trimmed() &&
-                             testoBox != Modello();
+    const bool annotazioni =
+        !pulito.isEmpty() && pulito != kSegnaposto && pulito != Modello().trimmed() && testoBox != Modello();
     const bool descrizioneCambiata = descrizione != descrizioneCaricata;
     if (!annotazioni && !descrizioneCambiata) {
         if (QFile::exists(file) && !QFile::remove(file))

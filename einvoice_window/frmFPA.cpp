@@ -174,7 +174,7 @@ frmFPA::frmFPA(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::frmF
     ImpostaFinestra();
 
     connect(ui_->Toolbar, &QToolBar::actionTriggered, this,
-            [this](QAction* a) { (void)Toolbar_ButtonClick(a->objectName()); });
+            [this](QAction* a) { (void)ButtonClick(a->objectName()); });
     connect(ui_->chkIVA, &QCheckBox::clicked, this, &frmFPA::chkIVA_Click);
     connect(ui_->chkLiqMultiImpegno, &QCheckBox::clicked, this, &frmFPA::chkLiqMultiImpegno_Click);
     connect(ui_->chkAutofattura, &QCheckBox::clicked, this, &frmFPA::chkAutofattura_Click);
@@ -188,6 +188,7 @@ frmFPA::frmFPA(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::frmF
     ev.beforeEnterEdit = [this](GridRow& r, const QString& k, bool& c) { dbgFPA_BeforeEnterEdit(r, k, c); };
     ev.clickCellButton = [this](GridRow& r, const QString& k) { dbgFPA_ClickCellButton(r, k); };
     ev.afterRowUpdate = [this](GridRow& r) { dbgFPA_AfterRowUpdate(r); };
+    ev.beforeRowUpdate = [this](GridRow& r, bool& cancel) { dbgFPA_BeforeRowUpdate(r, cancel); };
     ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
 }
 
@@ -318,6 +319,7 @@ bool frmFPA::CaricaFattura(claFPA& oFPA, int anno, bool ScegliLotto) {
     caricamento_ = false;
     if (!e.caricata) return false;
     flContabilizzaTotale = e.flContabilizzaTotale;
+    if (oFPA.Documenti.Count() > 0) dataDocumento_ = oFPA.Documenti.Item(1).DataDocumento;
     impostaGriglia();
     ui_->dbgFPA->setCaption(e.Didascalia);
     ui_->txtDescrizione->setText(e.Descrizione);
@@ -421,7 +423,9 @@ void frmFPA::SetDatiReg(bool flModDatiReg) {
         doc.setValue(u"IN_DataProt"_s, rec.DataProt.isValid() ? QVariant(rec.DataProt) : QVariant());
     });
     caricamento_ = false;
+    flDatiReg_ = true;
     passo([&] { (void)b.updateRow(doc); });
+    flDatiReg_ = false;
     for (const QString& k : {u"NumReg"_s, u"DataReg"_s}) {
         mostraColonna(kDocumento, k, true);
         doc.setCellLocked(k, !flModDatiReg);
@@ -1075,9 +1079,23 @@ void frmFPA::CercaValoreCella(GridRow r, const QString& k, const QString& tasto)
         scelto = Globale::CercaContoDettaglio(*riga,
                                               testo(r.value(u"IN_Conto"_s)).isEmpty() ? ricerca : QString());
     } else {
-        const QDate data = QDate::fromString(ui_->txtData->text(), u"dd/MM/yyyy"_s);
-        scelto = Globale::CercaImpAccDettaglio(*riga, ricerca, data, true, true, false,
-                                               fpa_->Mittente_IN_CliFor, tasto);
+        // A new competence movement has no commitment to settle.
+        if (siNo(r.value(u"IN_flNuovo"_s))) return;
+        const QDate data = QDate::fromString(ui_->txtData->text().trimmed(), u"dd/MM/yyyy"_s);
+        if (!data.isValid())
+            return Seams::prompt().error(
+                u"Occorre inserire la data di registrazione prima di effettuare la ricerca!"_s);
+        if (ui_->cmbCausali->currentIndex() < 0)
+            return Seams::prompt().error(u"Occorre selezionare la causale prima di effettuare la ricerca!"_s);
+        if (fpa_->Mittente_IN_CliFor == 0)
+            return Seams::prompt().error(
+                u"Occorre selezionare l'anagrafica prima di effettuare la ricerca!"_s);
+        const auto flag = [this](const QString& k) {
+            return siNo(Globale::ValoreColonnaCombo(ui_->cmbCausali, k));
+        };
+        scelto =
+            Globale::CercaImpAccDettaglio(*riga, ricerca, data, flag(u"FlMovComp"_s), flag(u"FlMovRes"_s),
+                                          flag(u"FlMandato"_s), fpa_->Mittente_IN_CliFor, tasto);
     }
     if (!scelto) return;
     copiaInCorso_ = true;  // the account written by the search is no typed text
@@ -1282,7 +1300,12 @@ void frmFPA::closeEvent(QCloseEvent* e) {
 }
 
 bool frmFPA::Toolbar_ButtonClick(const QString& chiave) {
+    return ButtonClick(chiave);
+}
+
+bool frmFPA::ButtonClick(const QString& chiave) {
     try {
+        if (chiave == u"Conferma"_s) return Conferma();
         if (chiave == u"SchedaFPA"_s) {
             if (fpa_) (void)fpa_->SchedaFPA(fpa_->IDFatturaPA, PathName, false);
         } else if (chiave == u"NuovoCF"_s) {
@@ -1298,6 +1321,181 @@ bool frmFPA::Toolbar_ButtonClick(const QString& chiave) {
         Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
         return false;
     }
+    return true;
+}
+
+// --- row checks ---------------------------------------------------------------------------------
+
+const claTabIvaCod* frmFPA::codiceIva(const QString& codice) {
+    auto it = codiciIva_.find(codice);
+    if (it == codiciIva_.end()) {
+        claTabIvaCod c;
+        std::optional<claTabIvaCod> letto;
+        if (c.Cerca(codice) == claTabIvaCod::EsitoCerca::Trovato) letto = c;
+        it = codiciIva_.emplace(codice, letto).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+void frmFPA::dbgFPA_BeforeRowUpdate(GridRow& r, bool& cancel) {
+    try {
+        auto errore = [&](const QString& m) {
+            Seams::prompt().error(m);
+            cancel = true;
+        };
+        if (r.band() == kDocumento && !flDatiReg_) {
+            const QVariant sca = r.value(u"IN_DataSca"_s);
+            const QDate dataSca = sca.typeId() == QMetaType::QDate ? sca.toDate() : sca.toDateTime().date();
+            if (siNo(r.value(u"IN_flRegFat"_s))) {
+                if (!dataSca.isValid()) errore(u"E' necessario inserire la data scadenza del documento!"_s);
+                if (testo(r.value(u"IN_NumProt"_s)).isEmpty())
+                    errore(u"E' necessario inserire il numero del protocollo di entrata!"_s);
+            }
+            const QVariant dd = r.value(u"DataDocumento"_s);
+            const QDate dataDoc = dd.typeId() == QMetaType::QDate ? dd.toDate() : dd.toDateTime().date();
+            if (dataSca.isValid() && dataDoc.isValid() && dataSca < dataDoc)
+                errore(u"La data di scadenza è precedente la data del documento!"_s);
+        } else if (r.band() == kDettaglio) {
+            const Amount aliquota = importo(r, u"AliquotaIVA"_s);
+            const QString cod = testo(r.value(u"IN_CodIva"_s)).trimmed();
+            if (!cod.isEmpty()) {
+                const claTabIvaCod* c = codiceIva(cod);
+                const claTabIvaCod vuoto;
+                const claTabIvaCod& x = c ? *c : vuoto;
+                if (testo(r.value(u"Natura"_s)).startsWith(u"N6"_s)) {
+                    if (!x.FlReverseCharge || x.Aliquota.isZero())
+                        errore(
+                            u"Il codice IVA selezionato non è abilitato alla registrazione del reverse "
+                            u"charge "
+                            u"oppure l'aliquota non è valorizzata!"_s);
+                } else {
+                    if (aliquota != x.Aliquota) {
+                        r.setValue(u"IN_CodIva"_s, QVariant());
+                        errore(u"L'aliquota IVA non corrisponde al dettaglio!"_s);
+                    }
+                    if (!x.Aliquota.isZero() && x.Tipo == u"S"_s)
+                        errore(
+                            u"Il codice IVA selezionato non è abilitato alla registrazione degli acquisti!"_s);
+                }
+            }
+            const QString codA = testo(r.value(u"IN_CodIvaA"_s)).trimmed();
+            if (!codA.isEmpty()) {
+                const claTabIvaCod* c = codiceIva(codA);
+                const claTabIvaCod vuoto;
+                const claTabIvaCod& x = c ? *c : vuoto;
+                if (aliquota != x.Aliquota) {
+                    r.setValue(u"IN_CodIvaA"_s, QVariant());
+                    errore(u"L'aliquota IVA non corrisponde al dettaglio!"_s);
+                }
+                if (!x.Aliquota.isZero() && x.Tipo == u"S"_s)
+                    errore(u"Il codice IVA selezionato non è abilitato alla registrazione degli acquisti!"_s);
+            }
+        }
+    } catch (const std::exception& e) {
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+        cancel = true;
+    }
+}
+
+// --- confirmation -------------------------------------------------------------------------------
+
+bool frmFPA::Conferma() {
+    auto errore = [](const QString& m) {
+        Seams::prompt().error(m);
+        return false;
+    };
+    GridBuffer& b = ui_->dbgFPA->model().buffer();
+    // 1. Pending edits committed; a refused row stops here.
+    (void)ui_->dbgFPA->commitEditor();
+    if (!b.updateAll() || b.hasChanges())
+        return errore(u"Occorre sistemare le segnalazioni di errore prima di procedere con la conferma!"_s);
+    if (!fpa_ || b.topRowCount() == 0) return false;
+    // 2. The supplier.
+    GridRow m = b.topRow(0).children(kMittente).value(0);
+    const int cliFor = m.isValid() ? testo(m.value(u"IN_CliFor"_s)).toInt() : 0;
+    if (cliFor == 0) return errore(u"Occorre impostare l'anagrafica prima di proseguire!"_s);
+    if (CodiceCliFor != 0 && cliFor != CodiceCliFor)
+        return errore(u"L'anagrafica del fornitore non corriponde a quella dichiarata sulla fattura PA"_s);
+    if (CodiceCliFor == 0 && economico() && testo(m.value(u"ContoCF"_s)).isEmpty())
+        return errore(u"Conto anagrafico non selezionato!"_s);
+    ContoCF = testo(m.value(u"ContoCF"_s));
+    // 3. The registration date.
+    if (!ControllaDataRegistrazione()) return false;
+    const QDate data = QDate::fromString(ui_->txtData->text().trimmed(), u"dd/MM/yyyy"_s);
+    if (!data.isValid()) return errore(u"Occorre impostare la data di registrazione!"_s);
+    // 4.
+    if (dataDocumento_.isValid() && dataDocumento_ > data &&
+        Seams::prompt().message(u"La data di registrazione è antecedente la data del documento! Confermi?"_s,
+                                Buttons::YesNo, Icon::Warning) != Answer::Yes)
+        return false;
+    // 5. The causal.
+    if (ui_->cmbCausali->isVisibleTo(this)) {
+        if (ui_->cmbCausali->currentIndex() < 0)
+            return errore(u"Occorre inserire la causale del movimento!"_s);
+        if (!siNo(Globale::ValoreColonnaCombo(ui_->cmbCausali, u"FlMovComp"_s)))
+            for (auto& pd : fpa_->Documenti)
+                for (auto& pr : pd->Dettagli)
+                    if (pr->IN_flNuovo)
+                        return errore(
+                            u"La causale non è compatibile con l'inserimento di movimenti in competenza!"_s);
+    }
+    // 6. The VAT registers and the lines.
+    const bool iva = ui_->chkIVA->isChecked();
+    if (ui_->cmbIvaReg->isVisibleTo(this) && iva) {
+        if (ui_->cmbIvaReg->currentIndex() < 0) return errore(u"Occorre inserire il registro IVA!"_s);
+        IvaReg = Globale::ValoreColonnaCombo(ui_->cmbIvaReg, u"Codice"_s).toInt();
+        QString messaggio;
+        if (!Globale::ControllaDataProtocollo(IvaReg, data, messaggio)) return errore(messaggio);
+        if (FlAutofattura) {
+            if (ui_->cmbIvaRegA->currentIndex() < 0)
+                return errore(u"Occorre inserire il registro IVA per le autofatture!"_s);
+            A_IvaReg = Globale::ValoreColonnaCombo(ui_->cmbIvaRegA, u"Codice"_s).toInt();
+            if (A_IvaReg == IvaReg)
+                return errore(u"Il registro IVA acquisti corrisponde a quello delle autofatture!"_s);
+            if (!Globale::ControllaDataProtocollo(A_IvaReg, data, messaggio)) return errore(messaggio);
+            const QString contoCF = ui_->txtA_ContoCF->property("Tag").toString();
+            const QString ricavo = ui_->txtA_ContoRicavo->property("Tag").toString();
+            if (contoCF.isEmpty())
+                return errore(u"Occorre inserire la contropartita anagrafica per le autofatture!"_s);
+            if (ricavo.isEmpty()) return errore(u"Occorre inserire il conto di ricavo per le autofatture!"_s);
+            A_ContoCF = contoCF;
+            A_ContoRicavo = ricavo;
+        }
+        const bool coge = economico();
+        for (auto& pd : fpa_->Documenti)
+            for (auto& pr : pd->Dettagli) {
+                const claFPADettaglio& x = *pr;
+                const bool incompleta = x.IN_Conto.isEmpty() || x.IN_CodIva.isEmpty() ||
+                                        (FlAutofattura && x.IN_CodIvaA.isEmpty()) ||
+                                        (flCdC && x.IN_CdC.isEmpty() && (!coge || x.flCdC)) ||
+                                        (flSeparata && x.IN_Separata == 0);
+                if (incompleta && !(flContabilizzaTotale && x.NumeroLinea != 1))
+                    return errore(u"Attenzione, i dettagli del documento sono incompleti!"_s);
+            }
+    }
+    // 7. The invoice register and the protocol.
+    const bool lockProt = Globale::Abilitazioni().FatturaPA_Cfg().contains(u"LockProt"_s);
+    for (auto& pd : fpa_->Documenti) {
+        claFPADocumento& d = *pd;
+        if (d.IN_flRegFat && (ui_->txtDescrizione->text().trimmed().isEmpty() || d.IN_NumProt.isEmpty() ||
+                              !d.IN_DataSca.isValid()))
+            return errore(
+                u"Occorre inserire la descrizione (fornitura), il protocollo di entrata e la data scadenza "
+                u"per il "
+                u"registro fatture!"_s);
+        if (lockProt && (d.IN_NumProt.isEmpty() || !d.IN_DataProt.isValid()))
+            return errore(u"Occorre inserire il numero e la data di protocollo di entrata del documento!"_s);
+        d.DataReg = data;
+    }
+    // 8. The hand-back.
+    Causale = Globale::ValoreColonnaCombo(ui_->cmbCausali, u"Codice"_s).toString();
+    DataReg = data;
+    FlIva = iva;
+    Descrizione = ui_->txtDescrizione->text();
+    // 12.
+    flConferma = true;
+    flRegMan = ui_->chkRegMan->isChecked();
+    accept();
     return true;
 }
 

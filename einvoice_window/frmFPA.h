@@ -7,6 +7,7 @@
 // supply description, self-invoice data). The posting windows open it modally
 // and read the public fields after it closes.
 
+#include "body/claTabIvaCod.h"
 #include "common/grid/GridBuffer.h"
 #include "common/security/claAutorizzazione.h"
 #include "einvoice/claFPA.h"
@@ -16,7 +17,9 @@
 #include <QDialog>
 #include <QHash>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 class ComboColonne;
 class Grid;
@@ -78,6 +81,8 @@ class frmFPA : public QDialog {
     // The text without its control characters (accented letters kept).
     static QString PulisciTesto(const QString& testo);
 
+    // Runs the command of a toolbar key; false when it stopped on a check.
+    bool ButtonClick(const QString& chiave);
     // The search of a grid cell (sender's registry entry, line account or
     // commitment, supplier account), from its button (tasto empty) or F9/F10.
     void CercaValoreCella(GridRow riga, const QString& colonna, const QString& tasto);
@@ -117,6 +122,9 @@ class frmFPA : public QDialog {
     void dbgFPA_BeforeEnterEdit(GridRow& r, const QString& colonna, bool& cancel);
     void dbgFPA_ClickCellButton(GridRow& r, const QString& colonna);
     void dbgFPA_AfterRowUpdate(GridRow& r);
+    void dbgFPA_BeforeRowUpdate(GridRow& r, bool& cancel);
+    bool Conferma();
+    const claTabIvaCod* codiceIva(const QString& codice);
     void txtData_GotFocus();
     void txtData_LostFocus();
     void chkIVA_Click();
@@ -145,6 +153,9 @@ class frmFPA : public QDialog {
     bool flEnteAnnotazioni_ = false;
     bool flX_ = false;  // option FatturaPA_X, read when the invoice is loaded
     int lettureAnagrafica_ = 0;
+    bool flDatiReg_ = false;  // SetDatiReg is writing the grid: no row checks
+    QDate dataDocumento_;
+    std::map<QString, std::optional<claTabIvaCod>> codiciIva_;  // each VAT code read once
 };
 
 namespace Globale {

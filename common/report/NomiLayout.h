@@ -36,6 +36,7 @@ inline const QString ElencoIva2017 = QStringLiteral("ElencoIva2017");
 inline const QString ElencoIvaCF = QStringLiteral("ElencoIvaCF");
 inline const QString ElencoIvaDL78 = QStringLiteral("ElencoIvaDL78");
 inline const QString ElencoIva2013 = QStringLiteral("ElencoIva2013");
+inline const QString FatturaPA = QStringLiteral("FatturaPA");
 
 inline QStringList Tutti() {
     return {
@@ -43,7 +44,7 @@ inline QStringList Tutti() {
         Determinazioni, Distinte,       Fatture,         FattureFendri, ElencoRicFat,   RegIva,
         RegIvaB,        LiqIva,         LiqIvaBis,       RiepIva,       RiepIvaAnnuale, RegistroTiratureIva,
         ComLiqIVA,      ComLiqIVA_2018, ComLiqIVA_2024,  ElencoIva2017, Ricevute,       RicevuteElenco,
-        ElencoIvaCF,    ElencoIvaDL78,  ElencoIva2013};
+        ElencoIvaCF,    ElencoIvaDL78,  ElencoIva2013,   FatturaPA};
 }
 
 }  // namespace NomiLayout

@@ -12,13 +12,13 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QMimeData>
-#include <QUrl>
 #include <QFile>
+#include <QMimeData>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -89,8 +89,8 @@ TEST(ProtocolloAutomatico, AnswerFileFromTheProgramOnTheSocket) {
         EXPECT_TRUE(prompt->last().startsWith(u"Per attivare la protocollazione automatica"_s));
         QProcess programma;
         const QString errore =
-            loopback::AvviaScriptPython(programma, dir.path(), kProgramma, u"import socket"_s, u"python3 mancante"_s,
-                                        {p.NomeSocket, QString::fromUtf8(c.risposta)});
+            loopback::AvviaScriptPython(programma, dir.path(), kProgramma, u"import socket"_s,
+                                        u"python3 mancante"_s, {p.NomeSocket, QString::fromUtf8(c.risposta)});
         ASSERT_TRUE(errore.isEmpty()) << errore.toStdString();
         ASSERT_TRUE(programma.waitForReadyRead(10000));
         EXPECT_TRUE(p.ProgrammaAttivo());
@@ -103,7 +103,8 @@ TEST(ProtocolloAutomatico, AnswerFileFromTheProgramOnTheSocket) {
         ASSERT_TRUE(esito.has_value());
         EXPECT_EQ(*esito, 1);
         ASSERT_NE(QGuiApplication::clipboard()->mimeData(), nullptr);
-        EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls(), QList<QUrl>{QUrl::fromLocalFile(fattura)});
+        EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls(),
+                  QList<QUrl>{QUrl::fromLocalFile(fattura)});
         EXPECT_TRUE(p.InAttesa());
         programma.waitForFinished(10000);
         loopback::FermaProcesso(programma);
@@ -157,7 +158,8 @@ TEST(Annotazioni, RecordQuotesTemplateAndReportFields) {
     EXPECT_TRUE(Annotazioni::EnteConModello(u"80012345678"_s));
     EXPECT_FALSE(Annotazioni::EnteConModello(u"80099999999"_s));
     const QString compilato =
-        u"<AREA> Tecnica \r\n<CAPITOLO>1.2\r\n<PAGAMENTO>Bonifico\r\n<DATA>31/03/2025\r\n<COMMISSIONI>2,00\r\n"
+        u"<AREA> Tecnica "
+        u"\r\n<CAPITOLO>1.2\r\n<PAGAMENTO>Bonifico\r\n<DATA>31/03/2025\r\n<COMMISSIONI>2,00\r\n"
         u"note libere\r\naltra"_s;
     auto r = Annotazioni::PerReport(compilato, u"Descr"_s, true);
     EXPECT_EQ(r.Area, u"Tecnica"_s);

@@ -118,6 +118,12 @@ class FinestraFatturaRicevuta : public ::testing::TestWithParam<DbKind> {
                  QString::number(codice) + u", '01234567890', '01234567890', "_s + valori + u")"_s);
     }
 
+    void codiceIva(const QString& codice, const char* aliquota, bool reverse) {
+        c().exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, FlReverseCharge) VALUES (?, ?, 'A', ?, ?)"_s,
+            {codice, codice, QVariant::fromValue(*Amount::parseC(QString::fromLatin1(aliquota))),
+             reverse ? 1 : 0});
+    }
     // The window on the invoice, as the journal window opens it.
     frmFPA& apri(const QByteArray& xml, int anno = 2024, bool causali = true) {
         const QString file = pl::scrivi(QDir(dir_.path()), u"IT01234567890_00042.xml"_s, xml);
@@ -309,6 +315,7 @@ TEST_P(frmFPAGriglia, TotalsThatDoNotMatchLockTheLinesAfterTheFirst) {
 }
 
 TEST_P(frmFPAGriglia, FirstLineChoicesCopiedOnRequest) {
+    codiceIva(u"22"_s, "22", false);
     for (Answer risposta : {Answer::No, Answer::Yes}) {
         apri(fattura(cedente(kDitta), dueRighe()));
         ASSERT_FALSE(f_->flContabilizzaTotale);
@@ -442,6 +449,116 @@ TEST_P(frmFPARegistrazione, SelfInvoiceAccountByF9AndTheTextFilter) {
     EXPECT_EQ(frmFPA::PulisciTesto(u"Forlì\tvia\r\nRoma ~"_s), u"ForlìviaRoma ~"_s);
 }
 
+// --- row checks and the confirmation --------------------------------------------------------------
+
+using frmFPACelle = FinestraFatturaRicevuta;
+
+TEST_P(frmFPACelle, RowChecksBeforeTheCommit) {
+    codiceIva(u"22"_s, "22", false);
+    codiceIva(u"RC"_s, "22", true);
+    codiceIva(u"10"_s, "10", false);
+    apri(fattura(cedente(kDitta), unaRiga()));
+    const QString rc =
+        u"Il codice IVA selezionato non è abilitato alla registrazione del reverse charge oppure l'aliquota "
+        u"non è "
+        u"valorizzata!"_s;
+    GridRow r = righe().at(0);
+    const struct {
+        const char* natura;
+        const char* codice;
+        QString messaggio;  // empty: committed
+    } casi[] = {{"N6.3", "22", rc},
+                {"N6.3", "RC", {}},
+                {"N2", "22", {}},
+                {"N2", "10", u"L'aliquota IVA non corrisponde al dettaglio!"_s}};
+    for (const auto& k : casi) {
+        prompt->clear();
+        r.setValue(u"Natura"_s, QString::fromLatin1(k.natura));
+        r.setValue(u"IN_CodIva"_s, QString::fromLatin1(k.codice));
+        EXPECT_EQ(griglia().updateRow(r), k.messaggio.isEmpty()) << k.natura << " " << k.codice;
+        EXPECT_EQ(prompt->last(), k.messaggio) << k.natura << " " << k.codice;
+        if (k.messaggio.startsWith(u"L'aliquota"_s)) {
+            EXPECT_TRUE(r.value(u"IN_CodIva"_s).isNull());
+        }
+        griglia().cancelRow(r);
+    }
+
+    // The invoice register asks for protocol and due date; the due date not before the document.
+    GridRow d = documento();
+    prompt->clear();
+    d.setValue(u"IN_flRegFat"_s, 1);
+    d.setValue(u"IN_DataSca"_s, QVariant());
+    d.setValue(u"IN_NumProt"_s, QString());
+    EXPECT_FALSE(griglia().updateRow(d));
+    EXPECT_EQ(prompt->texts(),
+              (QStringList{u"E' necessario inserire la data scadenza del documento!"_s,
+                           u"E' necessario inserire il numero del protocollo di entrata!"_s}));
+    d.setValue(u"IN_NumProt"_s, u"P1"_s);
+    d.setValue(u"IN_DataSca"_s, QDate(2024, 2, 29));
+    prompt->clear();
+    EXPECT_FALSE(griglia().updateRow(d));
+    EXPECT_EQ(prompt->last(), u"La data di scadenza è precedente la data del documento!"_s);
+    d.setValue(u"IN_DataSca"_s, QDate(2024, 3, 1));
+    EXPECT_TRUE(griglia().updateRow(d));
+}
+
+TEST_P(frmFPACelle, CommitmentSearchAsksForTheCausalFirst) {
+    apri(fattura(cedente(kDitta), unaRiga()));
+    GridRow r = righe().at(0);
+    r.setValue(u"IN_flNuovo"_s, 0);
+    f_->CercaValoreCella(r, u"IN_DesImpAcc"_s, {});
+    EXPECT_EQ(prompt->last(), u"Occorre selezionare la causale prima di effettuare la ricerca!"_s);
+    // A new competence movement: nothing happens.
+    prompt->clear();
+    r.setValue(u"IN_flNuovo"_s, 1);
+    f_->CercaValoreCella(r, u"IN_DesImpAcc"_s, {});
+    EXPECT_TRUE(prompt->texts().isEmpty());
+    EXPECT_TRUE(ricerche_.isEmpty());
+}
+
+using frmFPAConferma = FinestraFatturaRicevuta;
+
+TEST_P(frmFPAConferma, ChecksBeforeTheHandBack) {
+    // No supplier chosen: nothing else counts.
+    apri(fattura(cedente(kDitta), unaRiga()));
+    EXPECT_FALSE(f_->ButtonClick(u"Conferma"_s));
+    EXPECT_EQ(prompt->last(), u"Occorre impostare l'anagrafica prima di proseguire!"_s);
+    EXPECT_FALSE(f_->flConferma);
+
+    // Economic-only edition, posting by totals: line 1 must be complete, line 2 need not.
+    Globale::Run().FlCoGe = true;
+    fornitore(7, u"RagSoc, Mastro, Conto, Partita"_s, u"'Ditta Srl', 40, 1, 1"_s);
+    c().exec(
+        u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, FlDefault) VALUES (1, 'Acquisti', 'F', 1)"_s);
+    codiceIva(u"22"_s, "22", false);
+    apri(fattura(cedente(kDitta), dueRighe("210.00", "46.20")));
+    ASSERT_TRUE(f_->flContabilizzaTotale);
+    EXPECT_FALSE(f_->ButtonClick(u"Conferma"_s));
+    EXPECT_EQ(prompt->last(), u"Attenzione, i dettagli del documento sono incompleti!"_s);
+    GridRow r = righe().at(0);
+    r.setValue(u"IN_Conto"_s, u"60.1.1"_s);
+    r.setValue(u"IN_CodIva"_s, u"22"_s);
+    ASSERT_TRUE(griglia().updateRow(r));
+    EXPECT_TRUE(f_->ButtonClick(u"Conferma"_s)) << prompt->last().toStdString();
+    EXPECT_TRUE(f_->flConferma);
+    EXPECT_TRUE(f_->FlIva);
+    EXPECT_EQ(f_->IvaReg, 1);
+    EXPECT_EQ(f_->ContoCF, u"40.1.1"_s);
+    EXPECT_EQ(f_->DataReg, QDate(2024, 3, 20));
+    EXPECT_EQ(fpa_->Documenti.Item(1).DataReg, QDate(2024, 3, 20));
+
+    // Without VAT registration incomplete lines do not stop it.
+    apri(fattura(cedente(kDitta), dueRighe()));
+    auto* iva = f_->findChild<QCheckBox*>(u"chkIVA"_s);
+    iva->click();
+    ASSERT_FALSE(iva->isChecked());
+    EXPECT_TRUE(f_->ButtonClick(u"Conferma"_s)) << prompt->last().toStdString();
+    EXPECT_FALSE(f_->FlIva);
+    Globale::Run().FlCoGe = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, frmFPACelle, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, frmFPAConferma, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPACarica, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPAGriglia, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPARegistrazione, SORVANE_BOTH_KINDS, KindName());

@@ -9,6 +9,9 @@ class ServiziFinestreFatturaPA : public ServiziFatturaPA {
   public:
     std::optional<ScelteFatturaRicevuta> SceltaFatturaRicevuta(QWidget* parent, claFPA& fattura,
                                                                const ImpostazioniFatturaRicevuta& i) override;
+    // The received invoice's print to PDF (StampaFatturaPA.cpp): the work tables
+    // are filled from the invoice when they do not hold it yet.
+    bool StampaReport(claFPA& fattura, QString& filePdf) override;
 };
 
 // Registers them in place of the engine's (the program's registration calls it
