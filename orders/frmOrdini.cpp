@@ -380,7 +380,7 @@ void frmOrdini::Inizializza() {
     ucoToolbarMod->Border(false);
     ucoToolbarMod->ButtonCustomAdd(u"PrimaNotaMod"_s, u"Contabilizza"_s, testi_.ttContabilizza);
     ucoToolbarMod->ButtonCustomAdd(u"Annulla"_s, u"Annulla"_s, u"Annulla l'operazione"_s);
-    ucoPdcCF->SqlWhereAgg = u" AND (FlagCF = 'C' OR FlagCF = 'F' OR FlMovRes <> 0) "_s;
+    ucoPdcCF->SqlWhereAgg = u"(FlagCF = 'C' OR FlagCF = 'F' OR FlMovRes <> 0)"_s;
     Globale::ImpostaAspettoForm(this);
 
     // 4. The value lists of both grids.

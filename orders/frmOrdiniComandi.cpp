@@ -324,7 +324,7 @@ void frmOrdini::ucoPdcCF_AfterClick() {
         }
     }
     ucoPdcCF->Flag.clear();
-    ucoPdcCF->SqlWhereAgg = u" AND (FlagCF = 'C' OR FlagCF = 'F' OR FlMovRes <> 0) "_s;
+    ucoPdcCF->SqlWhereAgg = u"(FlagCF = 'C' OR FlagCF = 'F' OR FlMovRes <> 0)"_s;
 }
 
 void frmOrdini::ucoPdcEP_AfterClick() {

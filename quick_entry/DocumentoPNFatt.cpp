@@ -213,7 +213,16 @@ void DocumentoPNFatt::collegaEventi() {
         if (u.row.band() != 0) return;
         const QString& k = u.key;
         const bool vuoto = u.newValue.toString().trimmed().isEmpty();
-        if (k.compare(u"ImpAcc"_s, Qt::CaseInsensitive) == 0) {
+        if (k == u"TipoImpAcc") {
+            // The kind chosen from the list: the row keeps its side as value and
+            // the kind as its mark.
+            const QString tipo = u.newValue.toString().trimmed();
+            const QString lato = tipo.isEmpty()                          ? QString()
+                                 : tipo.startsWith(u'L') || tipo == u"I" ? u"I"_s
+                                                                         : u"A"_s;
+            u.row.setMark(u"TipoImpAcc"_s, kMarcaTipo, tipo.isEmpty() ? QVariant() : QVariant(tipo));
+            u.newValue = lato;
+        } else if (k.compare(u"ImpAcc"_s, Qt::CaseInsensitive) == 0) {
             const QVariant atteso = u.row.mark(u"ImpAcc"_s, u"Numero"_s);
             if (!vuoto && (!atteso.isValid() || atteso.toString() != u.newValue.toString())) u.cancel = true;
         } else if (k == u"DesPdcF") {

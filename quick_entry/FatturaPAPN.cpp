@@ -22,6 +22,7 @@
 #include "shell/claAbilitazioni.h"
 
 #include <QHash>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -407,6 +408,16 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
         Errori::Confine(e, u"FatturaPA"_s);
         return false;
     }
+    // The rows the invoice made are stored as made (no row checks, no follow-up:
+    // the totals are already computed), so the detail is not left in editing and
+    // the user can save it or change any row as typed.
+    GridEvents& ev = ImpAcc.events();
+    const auto controlli = std::exchange(ev.beforeRowUpdate, {});
+    seguitoSospeso_ = true;
+    for (GridRow r : ImpAcc.topRows())
+        if (r.hasChanges()) (void)ImpAcc.updateRow(r);
+    seguitoSospeso_ = false;
+    ev.beforeRowUpdate = controlli;
     return true;
 }
 

@@ -46,6 +46,14 @@ using ValoriRigaPN::testo;
 const QString kCRLF = u"\r\n"_s;
 const Amount kSogliaPagamenti = Amount::fromUnits(5000);
 
+// A new item of one of the entry's collections: added last, taken by position
+// (a look-up by its key would walk the whole collection at every row).
+template <class C>
+auto& nuovaVoce(C& c) {
+    (void)c.AddNew();
+    return c.Item(c.Count());
+}
+
 QDate data(const QString& t) {
     const auto d = Date::parse(t.trimmed());
     return d ? *d : QDate();
@@ -616,7 +624,7 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
             if (eData(DataVal)) f.DataVal = data(DataVal);
         };
         auto nuovaF = [&]() -> claPNRigaF& {
-            claPNRigaF& f = pn.RigheF().Item(pn.RigheF().AddNew());
+            claPNRigaF& f = nuovaVoce(pn.RigheF());
             f.Anno = anno;
             f.Riga = ++b.rigaF;
             return f;
@@ -660,7 +668,7 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                     if (trovata) {
                         trovata->Importo += a;
                     } else {
-                        claPNRiga& n = pn.righe().Item(pn.righe().AddNew());
+                        claPNRiga& n = nuovaVoce(pn.righe());
                         n.Anno = anno;
                         n.NumReg = -1;
                         n.Riga = b.riga;
@@ -699,7 +707,7 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                                 uguale->Importo += imp;
                                 continue;
                             }
-                            claPNRigaCdC& n = pn.RigheCdC().Item(pn.RigheCdC().AddNew());
+                            claPNRigaCdC& n = nuovaVoce(pn.RigheCdC());
                             n.Anno = anno;
                             n.Riga = ++b.rigaCdC;
                             n.Mastro = m;
@@ -848,7 +856,7 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                     if (x->Importo.isZero()) pn.righe().Delete(x->ID());
                     return;
                 }
-            claPNRiga& n = pn.righe().Item(pn.righe().AddNew());
+            claPNRiga& n = nuovaVoce(pn.righe());
             n.Anno = anno;
             n.NumReg = -1;
             n.Riga = ++b.riga;
@@ -860,7 +868,7 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
             n.Importo = a;
         };
         auto rigaCassa = [&](int i, const QString& s, const Amount& a) {
-            claPNRiga& n = pn.righe().Item(pn.righe().AddNew());
+            claPNRiga& n = nuovaVoce(pn.righe());
             n.Anno = anno;
             n.NumReg = -1;
             n.Riga = ++b.riga;
@@ -900,7 +908,7 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                     claTabPag::EsitoCalcolo::Errore)
                     return false;
                 for (int i = 1; i <= tp.Count(); ++i) {
-                    claPNRigaEC& e = pn.RigheEC().Item(pn.RigheEC().AddNew());
+                    claPNRigaEC& e = nuovaVoce(pn.RigheEC());
                     e.CliFor = CliFor;
                     e.Anno = anno;
                     e.Partita = Scritture.Partita;
@@ -954,7 +962,7 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                     if (uguale) {
                         uguale->Importo += b.nettoOrdini;
                     } else {
-                        claPNRigaEC& e = pn.RigheEC().Item(pn.RigheEC().AddNew());
+                        claPNRigaEC& e = nuovaVoce(pn.RigheEC());
                         e.CliFor = CliFor;
                         e.Anno = anno;
                         e.Partita = Scritture.Partita;
@@ -971,7 +979,7 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
         if (FlIVA)
             for (const TotaleCodiceIVA& c : CodiciIVA) {
                 if (c.CodIVA.trimmed().isEmpty()) break;
-                claPNRigaIVA& v = pn.RigheIVA().Item(pn.RigheIVA().AddNew());
+                claPNRigaIVA& v = nuovaVoce(pn.RigheIVA());
                 v.Anno = anno;
                 v.CodIVA = c.CodIVA;
                 v.Aliquota = c.Aliquota;
@@ -1032,7 +1040,7 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                               intero(r.value(u"PdGCategoria"_s)), intero(r.value(u"PdGCapitolo"_s)),
                               intero(r.value(u"PdGVoce"_s)), &cn()) == claPdcF::EsitoCerca::Errore)
                     return false;
-                claPNRiga& n = pn.righe().Item(pn.righe().AddNew());
+                claPNRiga& n = nuovaVoce(pn.righe());
                 n.Anno = anno;
                 n.NumReg = -1;
                 n.Riga = ++b.riga;
@@ -1075,7 +1083,7 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                 f.Voce = intero(r.value(u"PdGVoce"_s));
                 f.PdGKey = intero(r.value(u"PdGKey"_s));
                 const QString s2 = inverso(s);
-                claPNRiga& g = pn.righe().Item(pn.righe().AddNew());
+                claPNRiga& g = nuovaVoce(pn.righe());
                 g.Anno = anno;
                 g.NumReg = -1;
                 g.Riga = ++b.riga;
@@ -1093,7 +1101,7 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                         claTabPag::EsitoCalcolo::Errore)
                         return false;
                     for (int i = 1; i <= tp.Count(); ++i) {
-                        claPNRigaEC& e = pn.RigheEC().Item(pn.RigheEC().AddNew());
+                        claPNRigaEC& e = nuovaVoce(pn.RigheEC());
                         e.CliFor = cliForPdG;
                         e.Anno = anno;
                         e.Partita = dataReg.month();

@@ -149,7 +149,7 @@ const char16_t* const kImporti[] = {u"txtTotImp",
                                     u"txtTotAddReg",
                                     u"txtTotAddCom"};
 
-const QString kFiltroContoCF = u" AND (FlagCF = 'C' OR FlagCF = 'F' OR FlMovRes <> 0) "_s;
+const QString kFiltroContoCF = u"(FlagCF = 'C' OR FlagCF = 'F' OR FlMovRes <> 0)"_s;
 
 QString testo(const char16_t* s) {
     return QString::fromUtf16(s);
@@ -221,6 +221,12 @@ frmPNFatt::frmPNFatt(QWidget* parent, std::optional<claAutorizzazione> diritti)
     });
     doc_.ImpAcc.events().initializeRow = [this](GridRow& r, bool) { dbgImpAcc_InitializeRow(r); };
     doc_.ImpAcc.events().activeRowChanged = [this](GridRow& r) { ImpostaRigaImpAcc(r); };
+    // A kind or "Nuovo" changed sets the row's captions and editable cells again.
+    doc_.ImpAcc.events().afterCellUpdate = [this, reazione = doc_.ImpAcc.events().afterCellUpdate](
+                                               GridRow& r, const QString& k) {
+        if (reazione) reazione(r, k);
+        if (r.band() == 0 && (k == u"TipoImpAcc" || k == u"Nuovo")) ImpostaRigaImpAcc(r);
+    };
     // The CIG and CUP lists are the party's open contracts, read as a cell opens.
     doc_.ImpAcc.events().beforeEnterEdit = [this, regola = doc_.ImpAcc.events().beforeEnterEdit](
                                                GridRow& r, const QString& k, bool& cancel) {
@@ -439,12 +445,14 @@ void frmPNFatt::PrimaNota() {
         acc.clear();
         acc.add(u"A"_s, u"Accertamento"_s);
     } else {
-        tipo.add(u"I"_s, u"Liquidazione"_s);
-        tipo.add(u"A"_s, u"Registrazione"_s);
-        tipoRes.add(u"I"_s, u"Liquidazione Competenza"_s);
-        tipoRes.add(u"I"_s, u"Liquidazione Residua"_s);
-        tipoRes.add(u"A"_s, u"Registrazione Competenza"_s);
-        tipoRes.add(u"A"_s, u"Registrazione Residua"_s);
+        // Each kind its own code: the row keeps its side (I/A) as value and the
+        // chosen kind as its mark (DocumentoPNFatt::ImpostaTipoImpAcc).
+        tipo.add(u"L"_s, u"Liquidazione"_s);
+        tipo.add(u"R"_s, u"Registrazione"_s);
+        tipoRes.add(u"LC"_s, u"Liquidazione Competenza"_s);
+        tipoRes.add(u"LR"_s, u"Liquidazione Residua"_s);
+        tipoRes.add(u"RC"_s, u"Registrazione Competenza"_s);
+        tipoRes.add(u"RR"_s, u"Registrazione Residua"_s);
     }
     b.valueList(u"CIG"_s).clear();
     b.valueList(u"CUP"_s).clear();

@@ -134,6 +134,43 @@ TEST_P(DettaglioImpAcc, TheActiveRowGivesTheCaptionsOfItsSide) {
     EXPECT_FALSE(r.isCellDisabled(u"CIG"_s));
 }
 
+// The kind chosen from the row's list: the row keeps its side as value and
+// records the kind; the captions and the "Nuovo" rules follow at once.
+TEST_P(DettaglioImpAcc, KindChosenFromTheListIsRecorded) {
+    struct Caso {
+        const char* causale;
+        const char* codice;  // the list item's code
+        const char* lato;
+        const char* didascalia;  // of ImpegnatoAccertato
+    };
+    const Caso casi[] = {
+        {"MR", "L", "I", "Impegnato"},   {"MR", "R", "A", "Accertato"},   {"MR", "A", "A", "Accertato"},
+        {"RES", "LR", "I", "Impegnato"}, {"RES", "RC", "A", "Accertato"},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(std::string(k.causale) + " " + k.codice);
+        finestra();
+        f_->Toolbar_ButtonClick(u"Nuovo"_s);
+        causale(k.causale, "10/03/2024");
+        DocumentoPNFatt& d = f_->documento();
+        GridRow r = d.NuovaRigaImpAcc();
+        ASSERT_EQ(r.write(u"TipoImpAcc"_s, QString::fromLatin1(k.codice), GridWrite::WithEvents),
+                  GridWriteResult::Stored);
+        EXPECT_EQ(r.value(u"TipoImpAcc"_s).toString(), QString::fromLatin1(k.lato));
+        EXPECT_EQ(d.TipoRiga(r), QString::fromLatin1(k.codice));
+        EXPECT_EQ(d.ImpAcc.column(0, u"ImpegnatoAccertato"_s)->caption, QString::fromUtf8(k.didascalia));
+    }
+    // Ticking "Nuovo" opens the committed amount to typing.
+    finestra();
+    f_->Toolbar_ButtonClick(u"Nuovo"_s);
+    causale("MR", "10/03/2024");
+    GridRow r = f_->documento().NuovaRigaImpAcc();
+    f_->ImpostaRigaImpAcc(r);
+    EXPECT_TRUE(r.isCellLocked(u"ImpegnatoAccertato"_s));
+    (void)r.write(u"Nuovo"_s, true, GridWrite::WithEvents);
+    EXPECT_FALSE(r.isCellLocked(u"ImpegnatoAccertato"_s));
+}
+
 TEST_P(DettaglioImpAcc, CigListOfThePartysOpenContracts) {
     c().exec(
         u"INSERT INTO ContrattiCIG (CIG, CUP, CliFor, FlChiuso, DataCon) VALUES "

@@ -8,6 +8,7 @@
 #include "common/run/Servizi.h"
 #include "common/testing/ServiziDiProva.h"
 #include "einvoice/claFPA.h"
+#include "journal/claPN.h"
 
 namespace {
 
@@ -168,6 +169,67 @@ TEST_P(FatturaPAPNFatt, ClosedYearRefusedFromTheButtonAndFromTheMenuRoute) {
     EXPECT_EQ(aperta->documento().ImpAcc.topRowCount(), 2);
     aperta->setAttribute(Qt::WA_DeleteOnClose, false);
     delete aperta;
+}
+
+// After the save: the received file kept, then for an invoice of the e-invoicing
+// service not archived yet the entry's references sent, after the question.
+TEST_P(FatturaPAPNFatt, ReferencesSentAfterTheSave) {
+    struct Caso {
+        const char* nome;
+        bool servizio;
+        const char* stato;
+        std::optional<Answer> risposta;
+        const char* numProt;  // the invoice's protocol before the call
+        bool riuscito;
+        const char* protInviato;  // empty: nothing sent
+    };
+    const Caso casi[] = {
+        {"file chosen by hand: kept, nothing asked", false, "0", std::nullopt, "", true, ""},
+        {"already archived: kept, nothing asked", true, "1", std::nullopt, "", true, ""},
+        {"No to the question: nothing sent", true, "0", Answer::No, "", true, ""},
+        {"no protocol: the document's own", true, "0", Answer::Yes, "", true, "P/9"},
+        {"its protocol kept; the service fails", true, "0", Answer::Yes, "44", false, "44"},
+    };
+    const QString domanda =
+        u"Vuoi aggiornare i riferimenti della registrazione contabile per la conservazione sostitutiva?"_s;
+    const QString errore = u"Attenzione, aggiornamento riferimenti contabili non riuscito!"_s;
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nome);
+        prompt_->clear();
+        auto servizi = std::make_shared<testing_servizi::FatturaElettronica>();
+        int salvate = 0;
+        std::optional<claFPAPAssiva> inviato;
+        servizi->salva = [&](claFPA&) { return ++salvate > 0; };
+        servizi->protocollo = [&](claFPA& f) {
+            inviato = f.FatturaPA_Passiva;
+            return k.riuscito;
+        };
+        Servizi::InUso<ServiziFatturaElettronica> uso(servizi);
+        claFPA fpa;
+        fattura(fpa, u"TD01"_s, u"I"_s, u"22"_s);
+        fpa.Documenti.Item(1).IN_DataProt = QDate(2024, 3, 11);
+        fpa.flFatturaPA_WS = k.servizio;
+        fpa.FatturaPA_Passiva.StatoArchiviazione = QString::fromLatin1(k.stato);
+        fpa.FatturaPA_Passiva.NumProt = QString::fromLatin1(k.numProt);
+        if (k.risposta) prompt_->answer(*k.risposta);
+        DocumentoPNFatt d;
+        d.NumProtFat = u"P/9"_s;
+        claPN pn;
+        pn.Testa().NumReg = 17;
+        pn.Testa().DataReg = QDate(2024, 3, 10);
+        d.AggiornaRiferimentiFPA(pn, fpa);
+        EXPECT_EQ(salvate, 1);
+        EXPECT_EQ(prompt_->texts().contains(domanda), k.risposta.has_value());
+        EXPECT_EQ(inviato.has_value(), *k.protInviato != 0);
+        if (inviato) {
+            EXPECT_EQ(inviato->NumReg, u"PN17"_s);
+            EXPECT_EQ(inviato->DataReg, QDate(2024, 3, 10));
+            EXPECT_EQ(inviato->NumProt, QString::fromLatin1(k.protInviato));
+            // The document's protocol date comes only with its protocol.
+            EXPECT_EQ(inviato->DataProt, *k.numProt ? QDate() : QDate(2024, 3, 11));
+        }
+        EXPECT_EQ(prompt_->texts().contains(errore), !k.riuscito);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FatturaPAPNFatt, ::testing::Values(DbKind::File, DbKind::Server), KindName());

@@ -8,7 +8,9 @@
 #include "common/run/Servizi.h"
 #include "common/run/Settings.h"
 #include "common/testing/ControlloTransazioni.h"
+#include "common/testing/ServiziDiProva.h"
 #include "common/values/Valori.h"
+#include "einvoice/claFPA.h"
 #include "journal/claPN.h"
 #include "journal_window/CaricamentoPN.h"
 #include "journal_window/DocumentoPN.h"
@@ -710,6 +712,89 @@ TEST_P(SalvaPNFatt, SavedFromTheWindowWithItsFollowUp) {
     EXPECT_EQ(passi,
               (QStringList{u"Salvataggio PN"_s, u"Apertura ucoDocumenti"_s, u"ImpostaControlliDopoSalva"_s,
                            u"ImpostaRecordsetRiepilogo"_s, u"AggiornaRiepilogo"_s, u"Fine Salva"_s}));
+}
+
+// A document loaded from a received e-invoice of the e-invoicing service, its PDF
+// among the entry's attachments: the follow-up sends the references and makes
+// the PDF, each with its debug line in its place.
+TEST_P(SalvaPNFatt, SavedFromAnEInvoiceWithItsReferencesAndPdf) {
+    UsaControlloTransazioni controllo;
+    Impostazioni::scrivi(u"Options"_s, u"DataPath"_s, run_.dir.path());
+    Impostazioni::scrivi(u"Options"_s, u"DebugPN"_s, u"True"_s);
+    QFile::remove(DocumentoPNFatt::FileDebugPN());
+    c().exec(
+        u"INSERT INTO TabSerie (Codice, Descrizione, Mastro, Conto, Partita) VALUES (1, 'Ordinaria', 5, 1, 1)"_s);
+    auto servizi = std::make_shared<testing_servizi::FatturaElettronica>();
+    servizi->cerca = [](claFPA& f) {
+        f.FatturaPA_Passiva.NomeFile = u"/tmp/IT01234567890_00001.xml"_s;
+        return true;
+    };
+    servizi->scelta = [](claFPA& f, const ImpostazioniFatturaRicevuta&) {
+        f.IDFatturaPA = u"IT01234567890_00001"_s;
+        f.flFatturaPA_WS = true;
+        f.flAllegaPN = true;
+        f.FatturaPA_Passiva.StatoArchiviazione = u"0"_s;
+        f.Mittente_IN_CliFor = 1;
+        claFPADocumento& d = f.Documenti.Item(f.Documenti.AddNew());
+        d.TipoDocumento = u"TD01"_s;
+        d.NumeroDocumento = u"F7"_s;
+        d.DataDocumento = QDate(2024, 3, 1);
+        claFPADettaglio& l = d.Dettagli.Item(d.Dettagli.AddNew());
+        l.PrezzoTotale = Amount::fromUnits(100);
+        l.TotaleCalcolato = Amount::fromUnits(100);
+        l.IN_TipoImpAcc = u"I"_s;
+        l.IN_flNuovo = true;
+        l.IN_Conto = u"U 1.2.3.0"_s;
+        l.IN_CodIva = u"22"_s;
+        ScelteFatturaRicevuta s;
+        s.flConferma = true;
+        s.Causale = u"COMP"_s;
+        s.DataReg = QDate(2024, 3, 12);
+        s.Descrizione = u"Fattura F7"_s;
+        return std::optional<ScelteFatturaRicevuta>(s);
+    };
+    int salvate = 0;
+    QString riferimento;
+    servizi->salva = [&](claFPA&) { return ++salvate > 0; };
+    servizi->protocollo = [&](claFPA& f) {
+        riferimento = f.FatturaPA_Passiva.NumReg;
+        return true;
+    };
+    Servizi::InUso<ServiziFatturaElettronica> uso(servizi);
+    finestra();
+    f_->show();
+    QApplication::setActiveWindow(f_.get());
+    f_->FatturaPA();
+    ASSERT_EQ(f_->modo(), ::frmPNFatt::Modo::Inserimento) << prompt_->texts().join(u'|').toStdString();
+    ASSERT_EQ(f_->documento().ImpAcc.topRowCount(), 1);
+    // The invoice names the chapter only: the user gives the row its cost account.
+    GridRow r = f_->documento().ImpAcc.topRows().first();
+    EXPECT_FALSE(r.hasChanges());
+    r.setValue(u"Mastro"_s, 60);
+    r.setValue(u"Conto"_s, 1);
+    r.setValue(u"Partita"_s, 1);
+    prompt_->answer(Answer::No);  // not into the invoice register
+    ASSERT_TRUE(f_->documento().ImpAcc.updateRow(r)) << DocumentoPNFatt::ErroriRiga(r).toStdString();
+    w<::ucoSerie>("ucoSerie_0")->Codice(1);
+    ASSERT_TRUE(pulsante("Salva")->isEnabled());
+    // The save's confirmation, its outcome, then the references' question.
+    avanti(*prompt_, 3);
+    QTest::mouseClick(f_->findChild<QToolBar*>(u"Toolbar"_s)->widgetForAction(pulsante("Salva")),
+                      Qt::LeftButton);
+    ASSERT_EQ(f_->modo(), ::frmPNFatt::Modo::Salvato) << prompt_->texts().join(u'|').toStdString();
+    const int numReg = int(c().scalarInt(u"SELECT MAX(NumReg) FROM PrimaNotaTesta"_s));
+    EXPECT_EQ(salvate, 1);
+    EXPECT_EQ(riferimento, u"PN"_s + QString::number(numReg));
+    EXPECT_EQ(c().scalar(u"SELECT IDFatturaPA FROM PrimaNotaTesta WHERE NumReg = ?"_s, {numReg}).toString(),
+              u"IT01234567890_00001"_s);
+    QFile f(DocumentoPNFatt::FileDebugPN());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList passi;
+    for (const QString& r : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        passi << r.section(u" - "_s, 1);
+    EXPECT_EQ(passi, (QStringList{u"Salvataggio PN"_s, u"Apertura ucoDocumenti"_s, u"SalvaFPA"_s,
+                                  u"ImpostaControlliDopoSalva"_s, u"GeneraPDF"_s,
+                                  u"ImpostaRecordsetRiepilogo"_s, u"AggiornaRiepilogo"_s, u"Fine Salva"_s}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, ControlliSalva, SORVANE_BOTH_KINDS, KindName());

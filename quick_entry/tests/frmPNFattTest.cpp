@@ -170,7 +170,7 @@ TEST_P(frmPNFatt, PartyAccountCigAndBalance) {
     f_->ucoPdcCF_AfterClick();
     EXPECT_EQ((*prompt_).last(), u"Attenzione, il conto selezionato non è un conto anagrafico: confermi?"_s);
     EXPECT_EQ(conto->Partita, 0);
-    EXPECT_EQ(conto->SqlWhereAgg, u" AND (FlagCF = 'C' OR FlagCF = 'F' OR FlMovRes <> 0) "_s);
+    EXPECT_EQ(conto->SqlWhereAgg, u"(FlagCF = 'C' OR FlagCF = 'F' OR FlMovRes <> 0)"_s);
 }
 
 TEST_P(frmPNFatt, NewEntryAtTheKeyboard) {

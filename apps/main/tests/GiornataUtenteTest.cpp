@@ -104,6 +104,7 @@ const QStringList kPassi = {
     QStringLiteral("Stampa del mandato in PDF"),
     QStringLiteral("Esportazione dei mandati in un foglio di lavoro"),
     QStringLiteral("Ricevuta con una riga"),
+    QStringLiteral("Prima nota rapida: fattura su un nuovo impegno"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -219,6 +220,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void stampaMandato();
     void esportaMandati();
     void ricevuta();
+    void primaNotaRapida();
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -709,7 +711,7 @@ void GiornataUtente::fornitore() {
 
 // --- budget ------------------------------------------------------------------------------
 
-// The year's forecast on the chapter (or its item): 1000,00 of competence and
+// The year's forecast on the chapter (or its item): 2000,00 of competence and
 // of cash typed into a new row; the totals follow.
 void GiornataUtente::previsione() {
     passo(QStringLiteral("Previsione sul capitolo"));
@@ -727,36 +729,36 @@ void GiornataUtente::previsione() {
     }
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
     const QString anno = QString::number(kOggi.year());
-    cella(g, QStringLiteral("Importo"), QStringLiteral("1000,00"), QStringLiteral("1.000,00"));
+    cella(g, QStringLiteral("Importo"), QStringLiteral("2000,00"), QStringLiteral("2.000,00"));
     Utente::premi(Qt::Key_Tab);
     richiedi(g->activeColumn() == QStringLiteral("ImpCassa"),
              QStringLiteral("Tab dalla previsione porta a %1").arg(g->activeColumn()));
-    Utente::scrivi(QStringLiteral("1000"));
+    Utente::scrivi(QStringLiteral("2000"));
     Utente::premi(Qt::Key_Return);
     salva(w);
     EXPECT_EQ(
         ente().scalarAmount(QStringLiteral("SELECT Importo FROM PrevFinGest WHERE Anno = ?"), {kOggi.year()}),
-        Amount::fromUnits(1000));
+        Amount::fromUnits(2000));
     EXPECT_EQ(ente().scalarAmount(QStringLiteral("SELECT ImpCassa FROM PrevFinGest WHERE Anno = ?"),
                                   {kOggi.year()}),
-              Amount::fromUnits(1000));
+              Amount::fromUnits(2000));
     EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtTotUscite"), w)->text(),
-              QStringLiteral("€ 1.000,00"));
+              QStringLiteral("€ 2.000,00"));
     // Expenses with no income yet: the window warns of the deficit; the user
     // closes it as it is.
     chiudi(w, {{QStringLiteral("disavanzo"), [this](QWidget* m) {
                     EXPECT_EQ(
                         Utente::testoMessaggio(m),
                         QStringLiteral("Attenzione: l'attuale preventivo determina un disavanzo finale di : "
-                                       "€ 1.000,00! Vuoi correggere?"));
+                                       "€ 2.000,00! Vuoi correggere?"));
                     no(m);
                 }}});
 }
 
 // --- commitment ----------------------------------------------------------------------------
 
-// A commitment for the supplier on the item: 1500,00 is refused (the forecast is
-// 1000,00), 1000,00 is taken.
+// A commitment for the supplier on the item: 2500,00 is refused (the forecast is
+// 2000,00), 1000,00 is taken.
 void GiornataUtente::impegno() {
     passo(QStringLiteral("Impegno oltre la previsione rifiutato, entro accettato"));
     QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Impegni")},
@@ -812,7 +814,7 @@ void GiornataUtente::impegno() {
     EXPECT_TRUE(
         Utente::testoCellaAttiva(g, QStringLiteral("DesPdcF")).contains(QStringLiteral("cancelleria")))
         << Utente::testoCellaAttiva(g, QStringLiteral("DesPdcF")).toStdString();
-    cella(g, QStringLiteral("Impegnato"), QStringLiteral("1500"), QStringLiteral("1.500,00"));
+    cella(g, QStringLiteral("Impegnato"), QStringLiteral("2500"), QStringLiteral("2.500,00"));
     Utente::conModali([&] { salva(w); }, {{QStringLiteral("oltre la previsione"), [](QWidget* m) {
                                                EXPECT_TRUE(Utente::testoMessaggio(m).contains(QStringLiteral(
                                                    "L'importo inserito è superiore al residuo disponibile")))
@@ -1255,6 +1257,104 @@ void GiornataUtente::ricevuta() {
     chiudi(w);
 }
 
+// --- quick journal entry --------------------------------------------------------------------------
+
+// A second supply typed in the quick entry: causal from its list, date, the
+// supplier and its account through their look-ups (F9), then a detail row of a
+// new commitment on the item with its cost account (the cells' buttons) and
+// its amount; "Salva" writes the entry with its new commitment.
+void GiornataUtente::primaNotaRapida() {
+    passo(QStringLiteral("Prima nota rapida: fattura su un nuovo impegno"));
+    QWidget* w =
+        apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota Rapida")}, QStringLiteral("frmPNFatt"));
+    QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barra));
+    Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbCausali"), w),
+                          QStringLiteral("Fattura di acquisto"));
+    campo(w, QStringLiteral("ucoDataReg"), kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+    Utente::premi(Qt::Key_Tab);
+    campo(w, QStringLiteral("txtDescrizione"), QStringLiteral("Fornitura toner"));
+    Utente::clicca(Utente::trova<CampoRicerca>(QStringLiteral("ucoCliFor"), w)->casella());
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{QStringLiteral("Anagrafica Clienti/Fornitori"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgCliFor"), m);
+                            Utente::cliccaCella(elenco, 0, QStringLiteral("Ragione Sociale"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    Utente::clicca(Utente::trova<CampoRicerca>(QStringLiteral("ucoPdcCF"), w)->casella());
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{QStringLiteral("ricerca del conto del fornitore"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                            scegliRiga(elenco, QStringLiteral("Fornitori"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    // The detail: a new row of the rows' toolbar, ticked as a new commitment.
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgImpAcc"), w);
+    QWidget* barraRighe = Utente::trova(QStringLiteral("ucoToolbarImpAcc"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barraRighe));
+    richiedi(Utente::righe(g) == 1, QStringLiteral("\"Nuovo\" non aggiunge una riga al dettaglio"));
+    cella(g, QStringLiteral("TipoImpAcc"), QStringLiteral("I"), QStringLiteral("Impegno"));
+    if (!g->activeRow().value(QStringLiteral("Nuovo")).toBool()) Utente::spunta(g, QStringLiteral("Nuovo"));
+    richiedi(g->activeRow().value(QStringLiteral("Nuovo")).toBool(),
+             QStringLiteral("la riga non è segnata come nuovo impegno"));
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("DesPdcF")); },
+                      {{QStringLiteral("ricerca del conto finanziario"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                            scegliRiga(elenco, QStringLiteral("Acquisto di cancelleria"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    // The item's cost account comes with it.
+    EXPECT_TRUE(
+        Utente::testoCellaAttiva(g, QStringLiteral("DesPdcEP")).contains(QStringLiteral("Cancelleria")))
+        << Utente::testoCellaAttiva(g, QStringLiteral("DesPdcEP")).toStdString();
+    cella(g, QStringLiteral("ImpegnatoAccertato"), QStringLiteral("200"), QStringLiteral("200,00"));
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("DaLiquidareRegistrare")), QStringLiteral("200,00"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barraRighe)); },
+                      {});
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), barra)); },
+                      {{QStringLiteral("conferma dell'inserimento"),
+                        [this](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Confermi l'inserimento della registrazione?"));
+                            si(m);
+                        }},
+                       {QStringLiteral("registrazione salvata"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m).trimmed(),
+                                      QStringLiteral("Prima Nota aggiornata correttamente"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    // The entry: the cost and the supplier's debt, and the new commitment it liquidates.
+    const int numReg = int(ente().scalarInt(QStringLiteral("SELECT MAX(NumReg) FROM PrimaNotaTesta")));
+    richiedi(numReg == 2,
+             QStringLiteral("la prima nota rapida non registra (ultima registrazione %1)").arg(numReg));
+    EXPECT_EQ(ente()
+                  .scalar(QStringLiteral("SELECT Descrizione FROM PrimaNotaTesta WHERE NumReg = ?"), {numReg})
+                  .toString(),
+              QStringLiteral("Fornitura toner"));
+    db::Query q = ente().query(
+        QStringLiteral("SELECT Mastro, Segno, Importo FROM PrimaNotaRighe WHERE NumReg = ? ORDER BY Mastro"),
+        {numReg});
+    QStringList viste;
+    while (q.next())
+        viste << QStringLiteral("%1 %2 %3")
+                     .arg(q.value(QStringLiteral("Mastro")).toInt())
+                     .arg(q.text(QStringLiteral("Segno")))
+                     .arg(q.amount(QStringLiteral("Importo")).toString());
+    EXPECT_EQ(viste.join(QStringLiteral(", ")).toStdString(), "40 A 200, 60 D 200");
+    db::Query f = ente().query(
+        QStringLiteral("SELECT f.Impegno, f.Importo, i.CliFor, r.Impegnato, r.Voce FROM PrimaNotaFin f "
+                       "JOIN Impegni i ON i.Anno = f.AnnoI AND i.NumReg = f.Impegno "
+                       "JOIN ImpegniRighe r ON r.Anno = i.Anno AND r.NumReg = i.NumReg WHERE f.NumReg = ?"),
+        {numReg});
+    richiedi(f.next(), QStringLiteral("la registrazione non crea l'impegno"));
+    EXPECT_GT(f.value(QStringLiteral("Impegno")).toInt(), impegno_);
+    EXPECT_EQ(f.amount(QStringLiteral("Importo")), Amount::fromUnits(200));
+    EXPECT_EQ(f.value(QStringLiteral("CliFor")).toInt(), fornitore_);
+    EXPECT_EQ(f.amount(QStringLiteral("Impegnato")), Amount::fromUnits(200));
+    EXPECT_EQ(f.value(QStringLiteral("Voce")).toInt(), 1);
+    chiudi(w, {{QStringLiteral("inserimento da annullare"), [this](QWidget* m) { si(m); }, false, true}});
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -1283,6 +1383,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         stampaMandato();
         esportaMandati();
         ricevuta();
+        primaNotaRapida();
     });
 }
 
