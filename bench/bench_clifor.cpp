@@ -5,7 +5,7 @@
 //
 // The registry window's subject list over the same 100,000 subjects: the list
 // loaded again (its first page read, laid out, its first screen drawn apart),
-// against the list's own statement run and its first 128 rows read. The target:
+// against the list's own statement run for its first page of 128 rows, read. The target:
 // within 1.5 times, on both kinds ("ratio").
 
 #include "bench/BenchServer.h"
@@ -147,13 +147,13 @@ void BM_ElencoRegistro(benchmark::State& state) {
     f.resize(1200, 800);
     f.show();
     const frmCliFor::ClausoleElenco q = f.ComponiQueryElenco();
-    // The list's own statement, its first 128 rows read, on a connection of its
-    // own: the rows left unread are dropped after the clock stops.
+    // The list's own statement, its first page of 128 rows asked for and read as
+    // the program reads it, on a connection of its own.
     auto propria = db::Connection::open(a->o);
     auto istruzione = [&] {
         QElapsedTimer t;
         t.start();
-        db::Query righe = propria->query(q.statement(), q.valori);
+        db::Query righe = propria->query(q.statement() + QStringLiteral(" LIMIT 128"), q.valori);
         for (int letti = 0; letti < 128 && righe.next(); ++letti)
             for (int k = 0; k < righe.columnCount(); ++k) benchmark::DoNotOptimize(righe.value(k));
         const double ms = millisecondi(t);

@@ -160,7 +160,8 @@ void BM_RicercaPrimoSchermo(benchmark::State& state) {
     auto grezza = [&] {
         QSqlQuery q(c.database());
         q.setForwardOnly(true);
-        q.prepare(u"SELECT * FROM PrimaNotaTesta WHERE Anno = ? ORDER BY DataReg, NumReg"_s);
+        // The first page asked for as the program asks for it: no more rows than the page.
+        q.prepare(u"SELECT * FROM PrimaNotaTesta WHERE Anno = ? ORDER BY DataReg, NumReg LIMIT 128"_s);
         q.bindValue(0, 2024);
         q.exec();
         lette = 0;

@@ -1,11 +1,13 @@
 // The search window's commitment list ("ImpegniPN") over 100,000 commitment rows
 // of 20,000 commitments, a tenth of them carried into the next year: time to the
 // first screen of the window with its marks (padlocks, descriptions), against the
-// plain statement reading its first 128 rows. The list is read by key, one page at
+// plain statement reading its first page of 128 rows. The list is read by key, one page at
 // a time, with no count of the whole statement before the first screen; the marks
 // of a page are read with one look-up for the page, not one per row. Target: the
 // window within 2 times the statement, on both kinds ("ratio"); "ratio_lista" is
-// the part that reads and marks the list, without laying out and drawing the window.
+// the part that reads and marks the list, without laying out and drawing the window;
+// "ratio_vista" compares the window's drawn first screen with a plain table view of
+// the same page read and drawn.
 
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
@@ -17,6 +19,8 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -84,21 +88,55 @@ std::unique_ptr<Ente> ente(DbKind kind) {
     return e;
 }
 
-// The plain statement: built, run, its first 128 rows read.
+// The plain statement: built, its first page of 128 rows asked for as the program
+// asks for it (in the list's order, no more rows than the page) and read.
 double statementMs() {
     QElapsedTimer t;
     t.start();
     CampiRicerca campi;
     const IstruzioneRicerca i = claRicerche::Apri(TipoRicerca::ImpegniPN, campi, nullptr);
     {
-        // Closed inside the timing: on the server the rows not read are drained then.
-        db::Query q = claRicerche::Esegui(i);
+        db::Query q = Globale::Run().cnAzienda->query(QStringLiteral("SELECT * FROM (") + i.select +
+                                                          QStringLiteral(") b ORDER BY ") + i.orderBy +
+                                                          QStringLiteral(" LIMIT 128"),
+                                                      i.binds);
         int letti = 0;
         while (letti < 128 && q.next()) {
             for (int k = 0; k < q.columnCount(); ++k) benchmark::DoNotOptimize(q.value(k));
             ++letti;
         }
     }
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// A plain view drawn: the same first page read into a plain item model, shown in a
+// plain table view of the window's size and drawn. The drawn first screen of the
+// window is compared with it ("ratio_vista"): both read and draw one screen.
+double plainViewMs() {
+    QElapsedTimer t;
+    t.start();
+    CampiRicerca campi;
+    const IstruzioneRicerca i = claRicerche::Apri(TipoRicerca::ImpegniPN, campi, nullptr);
+    QStandardItemModel modello;
+    {
+        db::Query q = Globale::Run().cnAzienda->query(QStringLiteral("SELECT * FROM (") + i.select +
+                                                          QStringLiteral(") b ORDER BY ") + i.orderBy +
+                                                          QStringLiteral(" LIMIT 128"),
+                                                      i.binds);
+        modello.setColumnCount(q.columnCount());
+        modello.setHorizontalHeaderLabels(q.columnNames());
+        while (q.next()) {
+            QList<QStandardItem*> riga;
+            for (int k = 0; k < q.columnCount(); ++k) riga << new QStandardItem(q.text(k));
+            modello.appendRow(riga);
+        }
+    }
+    QTableView vista;
+    vista.setModel(&modello);
+    vista.resize(1000, 700);
+    vista.show();
+    QImage img = vista.grab().toImage();
+    benchmark::DoNotOptimize(img);
     return double(t.nsecsElapsed()) / 1e6;
 }
 
@@ -164,7 +202,7 @@ void firstScreen(benchmark::State& state, DbKind kind) {
     (void)statementMs();
     int lucchetti = 0;
     (void)windowMs(&lucchetti);
-    std::vector<double> piana, griglia, finestra, dati, rapporti, rapportiLista;
+    std::vector<double> piana, griglia, finestra, dati, vista, rapporti, rapportiLista, rapportiVista;
     // More rounds from the environment (SORVANE_BENCH_GIRI), to profile the window.
     const int giri = std::max(31, qEnvironmentVariableIntValue("SORVANE_BENCH_GIRI"));
     for (auto _ : state) {
@@ -176,23 +214,29 @@ void firstScreen(benchmark::State& state, DbKind kind) {
             dati.push_back(d);
             rapporti.push_back(finestra.back() / piana.back());
             rapportiLista.push_back(d / piana.back());
+            vista.push_back(plainViewMs());
+            rapportiVista.push_back(finestra.back() / vista.back());
         }
     }
     // The ratios are the medians of each round's own: on a shared machine the pace
     // drifts from round to round, and within a round the two run side by side.
     const double p = median(piana), g = median(griglia), w = median(finestra), d = median(dati);
-    const double r = median(rapporti), rl = median(rapportiLista);
+    const double r = median(rapporti), rl = median(rapportiLista), v = median(vista),
+                 rv = median(rapportiVista);
     state.counters["istruzione_ms"] = p;
     state.counters["griglia_ms"] = g;
     state.counters["finestra_ms"] = w;
     state.counters["lista_ms"] = d;
     state.counters["ratio"] = r;
     state.counters["ratio_lista"] = rl;
+    state.counters["vista_ms"] = v;
+    state.counters["ratio_vista"] = rv;
     state.counters["lucchetti"] = lucchetti;
     std::fprintf(stderr,
                  "%s: window %.2f ms (its list %.2f ms), grid alone %.2f ms, statement %.2f ms: window "
-                 "%.2fx, list %.2fx (%d padlocks on the first rows read)\n",
-                 kind == DbKind::File ? "SQLite" : "PostgreSQL", w, d, g, p, r, rl, lucchetti);
+                 "%.2fx, list %.2fx (%d padlocks on the first rows read); plain view drawn %.2f ms: window "
+                 "%.2fx\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", w, d, g, p, r, rl, lucchetti, v, rv);
     Globale::Run().cnAzienda.reset();
 }
 

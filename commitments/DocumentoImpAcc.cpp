@@ -6,6 +6,7 @@
 #include "commitments/ValoriDocumento.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
+#include "common/db/Dialect.h"
 #include "common/db/MappaRecord.h"
 #include "common/db/Revisione.h"
 #include "common/run/Errors.h"
@@ -812,4 +813,61 @@ void DocumentoImpAcc::ImpostaContoRiga(db::Connection& c, Lato lato, int Anno, i
 void DocumentoImpAcc::ImpostaAnagrafica(db::Connection& c, Lato lato, int Anno, int NumReg, int CliFor) {
     c.exec(u"UPDATE "_s + DatiLato(lato).testa + u" SET CliFor = ? WHERE Anno = ? AND NumReg = ?"_s,
            {seNonZero(CliFor), Anno, NumReg});
+}
+
+// ---------------------------------------------------------------------------
+// The editors' grids
+
+const QString& ScrittoreDocumento::tabella(const QString& table) const {
+    for (const QString& t : tabelle_)
+        if (t.compare(table, Qt::CaseInsensitive) == 0) return t;
+    throw InfrastructureError(u"Tabella non scritta dal documento"_s, table);
+}
+
+qint64 ScrittoreDocumento::insert(db::Connection& conn, const QString& table, const QVariantMap& values,
+                                  const QString& identity) {
+    db::RecordWriter w(conn, tabella(table));
+    for (auto it = values.cbegin(); it != values.cend(); ++it) w.set(it.key(), it.value());
+    return w.insert(identity);
+}
+
+void ScrittoreDocumento::update(db::Connection& conn, const QString& table, const QVariantMap& keys,
+                                const QVariantMap& values) {
+    const QString& t = tabella(table);
+    if (values.isEmpty()) return;
+    db::RecordWriter w(conn, t);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) w.set(it.key(), it.value());
+    QStringList where;
+    QVariantList binds;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        // A key read as Null (an original value of an optimistic check) is matched as such.
+        if (it.value().isNull()) {
+            where << Dialect::identifier(it.key()) + u" IS NULL"_s;
+            continue;
+        }
+        where << Dialect::identifier(it.key()) + u" = ?"_s;
+        binds << it.value();
+    }
+    if (w.update(where.join(u" AND "_s), binds) != 1)
+        throw InfrastructureError(GridSource::recordNonPresente(), t);
+}
+
+void ScrittoreDocumento::remove(db::Connection& conn, const QString& table, const QVariantMap& keys) {
+    const QString& t = tabella(table);
+    QStringList where;
+    QVariantList binds;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        where << Dialect::identifier(it.key()) + u" = ?"_s;
+        binds << it.value();
+    }
+    if (where.isEmpty()) throw InfrastructureError(u"Riga da eliminare senza chiave"_s, t);
+    conn.exec(u"DELETE FROM "_s + Dialect::identifier(t) + u" WHERE "_s + where.join(u" AND "_s), binds);
+}
+
+std::shared_ptr<GridWriter> DocumentoImpAcc::ScrittoreGriglia(Lato lato) {
+    static const auto impegni = std::make_shared<ScrittoreDocumento>(
+        QStringList{DatiLato(Lato::Impegni).testa, DatiLato(Lato::Impegni).righe, u"ImpegniRigheCdC"_s});
+    static const auto accertamenti = std::make_shared<ScrittoreDocumento>(
+        QStringList{DatiLato(Lato::Accertamenti).testa, DatiLato(Lato::Accertamenti).righe});
+    return lato == Lato::Impegni ? impegni : accertamenti;
 }

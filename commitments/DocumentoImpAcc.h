@@ -22,6 +22,7 @@
 #include "commitments/LatoImpAcc.h"
 #include "commitments/RichiestaDocumento.h"
 #include "common/grid/GridBuffer.h"
+#include "common/grid/GridSource.h"
 #include "common/values/Amount.h"
 
 #include <QDate>
@@ -34,6 +35,24 @@
 namespace db {
 class Connection;
 }
+
+// How the editors' grids write the tables a document engine owns (GridBand::writer):
+// each added, changed or deleted row of one of `tabelle`, on the grid's connection
+// inside its transaction. A table the engine does not own is refused, nothing
+// written. The orders engine gives one over its own tables.
+class ScrittoreDocumento : public GridWriter {
+  public:
+    explicit ScrittoreDocumento(QStringList tabelle) : tabelle_(std::move(tabelle)) {}
+    qint64 insert(db::Connection& conn, const QString& table, const QVariantMap& values,
+                  const QString& identity) override;
+    void update(db::Connection& conn, const QString& table, const QVariantMap& keys,
+                const QVariantMap& values) override;
+    void remove(db::Connection& conn, const QString& table, const QVariantMap& keys) override;
+
+  private:
+    const QString& tabella(const QString& table) const;
+    QStringList tabelle_;
+};
 
 // The header of a commitment or an assessment: the columns of both sides (those
 // of the other side are not written).
@@ -111,6 +130,10 @@ class DocumentoImpAcc {
     [[nodiscard]] std::optional<Creazione> Crea(const RichiestaDocumento& r, QString& Msg);
 
     // --- the other writers' routines (on the caller's connection and transaction) ---
+    // The writer of the editor's grid for the side: header, rows and, for
+    // commitments, the rows' cost-centre shares. One per side, so the grid's
+    // description stays equal from one load to the next.
+    static std::shared_ptr<GridWriter> ScrittoreGriglia(Lato lato);
     // The editor's header save: the header of year Anno with the columns Valori
     // (NumReg among them) stamped as inserted (no Caricato) or as changed by the
     // current user and workstation. A changed header is found under its number as

@@ -4,6 +4,7 @@
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "budget/frmPrevImpAcc.h"
+#include "commitments/DocumentoImpAcc.h"
 #include "commitments/ServiziCollegati.h"
 #include "commitments/claAccRiga.h"
 #include "commitments/claAccertamento.h"
@@ -435,6 +436,7 @@ QVector<GridBand> ucoImpAcc::ImpostaLayoutGriglia(int numero, bool nessuno) {
     t.select = u"SELECT * FROM "_s + d.testa + record.sql;
     t.binds = record.binds;
     t.table = d.testa;
+    t.writer = DocumentoImpAcc::ScrittoreGriglia(d.lato);
     t.keyColumns = {u"Anno"_s, u"NumReg"_s};
     t.columns = {GridColumn(u"Dettagli"_s, u" "_s, 15).readOnly().position(0)};
     const int totali[] = {0, 2, 3, 4};
@@ -453,6 +455,7 @@ QVector<GridBand> ucoImpAcc::ImpostaLayoutGriglia(int numero, bool nessuno) {
     r.binds = record.binds;
     r.orderBy = u"Progressivo"_s;
     r.table = d.righe;
+    r.writer = DocumentoImpAcc::ScrittoreGriglia(d.lato);
     r.keyColumns = chiaveRiga;
     r.parent = Testa;
     r.parentKeys = r.childKeys = {u"Anno"_s, u"NumReg"_s};
@@ -591,6 +594,7 @@ QVector<GridBand> ucoImpAcc::ImpostaLayoutGriglia(int numero, bool nessuno) {
         c.binds = record.binds;
         c.orderBy = u"Riga"_s;
         c.table = u"ImpegniRigheCdC"_s;
+        c.writer = DocumentoImpAcc::ScrittoreGriglia(d.lato);
         c.keyColumns = {u"Anno"_s, u"NumReg"_s, u"Progressivo"_s, u"Riga"_s};
         c.parent = Righe;
         c.parentKeys = c.childKeys = chiaveRiga;

@@ -2,6 +2,7 @@
 
 #include "body/claEnte.h"
 #include "budget/claGestFin.h"
+#include "commitments/DocumentoImpAcc.h"
 #include "commitments/ValoriDocumento.h"
 #include "commitments/claAccRiga.h"
 #include "commitments/claImpRiga.h"
@@ -131,6 +132,14 @@ bool DocumentoOrdine::cambiata(const GridRow& r) const {
 QString DocumentoOrdine::NumeroGiaAssegnato(int NumReg, int Serie) {
     return u"Attenzione, il numero "_s + QString::number(NumReg) + u" della serie "_s +
            QString::number(Serie) + u" è già stato assegnato ad un altro documento: riprovare."_s;
+}
+
+std::shared_ptr<GridWriter> DocumentoOrdine::ScrittoreGriglia(TipoOrdine tipo) {
+    static const auto mandati = std::make_shared<ScrittoreDocumento>(
+        QStringList{DatiOrdine(TipoOrdine::Mandato).testa, DatiOrdine(TipoOrdine::Mandato).righe});
+    static const auto reversali = std::make_shared<ScrittoreDocumento>(
+        QStringList{DatiOrdine(TipoOrdine::Reversale).testa, DatiOrdine(TipoOrdine::Reversale).righe});
+    return tipo == TipoOrdine::Mandato ? mandati : reversali;
 }
 
 int DocumentoOrdine::NuovoNumero(db::Connection& c, TipoOrdine tipo, int Anno, int Serie) {

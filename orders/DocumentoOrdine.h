@@ -96,6 +96,9 @@ class DocumentoOrdine {
     // year plus one, under the series' counter. Call it inside the transaction
     // that inserts the order.
     static int NuovoNumero(db::Connection& c, TipoOrdine tipo, int Anno, int Serie);
+    // The writer of the order window's grid for the kind: header and rows. One per
+    // kind, so the grid's description stays equal from one load to the next.
+    static std::shared_ptr<GridWriter> ScrittoreGriglia(TipoOrdine tipo);
     // The message of a number the key refused.
     static QString NumeroGiaAssegnato(int NumReg, int Serie);
     // A pause between the number and the insert, for the tests of concurrent saves.

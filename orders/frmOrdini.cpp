@@ -621,6 +621,7 @@ QVector<GridBand> frmOrdini::bande(const QString& filtro, const QVariantList& va
     t.select = u"SELECT * FROM "_s + tipo_.testa + filtro;
     t.binds = valori;
     t.table = tipo_.testa;
+    t.writer = DocumentoOrdine::ScrittoreGriglia(tipo_.tipo);
     t.keyColumns = {u"Anno"_s, u"Serie"_s, u"NumReg"_s};
     t.orderBy = u"Anno, Serie, NumReg"_s;
     t.lines = 2;
@@ -658,6 +659,7 @@ QVector<GridBand> frmOrdini::bande(const QString& filtro, const QVariantList& va
     r.select = u"SELECT * FROM "_s + tipo_.righe + filtro;
     r.binds = valori;
     r.table = tipo_.righe;
+    r.writer = DocumentoOrdine::ScrittoreGriglia(tipo_.tipo);
     r.keyColumns = {u"Progressivo"_s};
     r.identityColumn = u"Progressivo"_s;
     r.orderBy = u"Progressivo"_s;

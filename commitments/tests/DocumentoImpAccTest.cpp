@@ -4,6 +4,7 @@
 
 #include "commitments/DocumentoImpAcc.h"
 #include "commitments/tests/ImpAccProva.h"
+#include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
 
@@ -241,6 +242,30 @@ TEST_P(DocumentoImpAccTest, DeletionIsRefusedWhileAnOrderPointsAtARow) {
     EXPECT_EQ(conta(u"Impegni"_s), 0);
     EXPECT_EQ(conta(u"ImpegniRighe"_s), 0);
     EXPECT_TRUE(d.FlNuovo);
+}
+
+// The editor's grid writes the side's tables through the engine, and only those.
+TEST_P(DocumentoImpAccTest, TheEditorsGridWritesOnlyTheSidesTables) {
+    testa(u"Impegni"_s, 2025, 5);
+    GridWriter& impegni = *DocumentoImpAcc::ScrittoreGriglia(Lato::Impegni);
+    GridWriter& accertamenti = *DocumentoImpAcc::ScrittoreGriglia(Lato::Accertamenti);
+    EXPECT_EQ(DocumentoImpAcc::ScrittoreGriglia(Lato::Impegni).get(), &impegni);
+    const QVariantMap chiave{{u"Anno"_s, 2025}, {u"NumReg"_s, 5}};
+    impegni.update(c(), u"impegni"_s, chiave, {{u"Descrizione"_s, u"Cancelleria"_s}});
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 5"_s).toString(), u"Cancelleria"_s);
+    // A row that is gone is reported, not passed over.
+    EXPECT_THROW(impegni.update(c(), u"Impegni"_s, {{u"Anno"_s, 2025}, {u"NumReg"_s, 6}},
+                                {{u"Descrizione"_s, u"X"_s}}),
+                 InfrastructureError);
+    // Tables of another side or another document are refused, nothing written.
+    EXPECT_THROW(accertamenti.update(c(), u"Impegni"_s, chiave, {{u"Descrizione"_s, u"X"_s}}),
+                 InfrastructureError);
+    EXPECT_THROW(accertamenti.remove(c(), u"ImpegniRigheCdC"_s, chiave), InfrastructureError);
+    EXPECT_THROW(impegni.remove(c(), u"MandatiRighe"_s, chiave), InfrastructureError);
+    EXPECT_THROW((void)impegni.insert(c(), u"Mandati"_s, {{u"Anno"_s, 2025}}, {}), InfrastructureError);
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 5"_s).toString(), u"Cancelleria"_s);
+    impegni.remove(c(), u"Impegni"_s, chiave);
+    EXPECT_EQ(conta(u"Impegni"_s), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DocumentoImpAccTest, SORVANE_BOTH_KINDS, KindName());

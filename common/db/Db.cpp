@@ -9,6 +9,7 @@
 #include "common/run/Log.h"
 #include "common/values/Dates.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <QAtomicInt>
 #include <QDebug>
@@ -19,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QStringEncoder>
 #include <cmath>
 #include <map>
@@ -1115,6 +1117,41 @@ QVariant liteValue(sqlite3_stmt* st, int i, int type) {
     }
 }
 
+// Server kind: the driver turns every timestamp it reads into a date-time, which
+// asks the time-zone database for the offset of each value. Dates and timestamps
+// are read instead from the server's own result as the text it sent (the
+// "yyyy-MM-dd" or "yyyy-MM-dd hh:mm:ss" form the file kind gives too), and
+// Date::fromStored reads the day from it without making a date-time.
+constexpr Oid kOidDate = 1082;
+constexpr Oid kOidTimestamp = 1114;
+
+// The server's result behind the driver's statement, and the row of it the
+// statement stands on; null when the driver gives none.
+struct RisultatoServer {
+    const PGresult* r = nullptr;
+    int riga = 0;
+};
+RisultatoServer risultatoServer(const QSqlQuery& q) {
+    const QVariant h = q.result()->handle();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_result*") != 0 && qstrcmp(h.typeName(), "PGresult*") != 0))
+        return {};
+    const PGresult* r = *static_cast<PGresult* const*>(h.data());
+    // A forward-only statement holds one row per result (the driver's row-by-row mode).
+    const int riga = q.isForwardOnly() ? 0 : q.at();
+    if (!r || riga < 0 || riga >= PQntuples(r)) return {};
+    return {r, riga};
+}
+
+// The value of column i as the text the server sent when it is a date or a
+// timestamp; nullopt for the other columns.
+std::optional<QVariant> dataServer(const RisultatoServer& rs, int i) {
+    if (!rs.r || i < 0 || i >= PQnfields(rs.r)) return std::nullopt;
+    const Oid tipo = PQftype(rs.r, i);
+    if (tipo != kOidDate && tipo != kOidTimestamp) return std::nullopt;
+    if (PQgetisnull(rs.r, rs.riga, i)) return QVariant(QMetaType::fromType<QString>());
+    return QVariant(QString::fromLatin1(PQgetvalue(rs.r, rs.riga, i), PQgetlength(rs.r, rs.riga, i)));
+}
+
 }  // namespace
 
 QVariant Query::value(int i) const {
@@ -1123,7 +1160,9 @@ QVariant Query::value(int i) const {
         if (i < 0 || i >= sqlite3_column_count(st)) return QVariant();
         return liteValue(st, i, sqlite3_column_type(st, i));
     }
-    return s_->q ? s_->q->value(i) : QVariant();
+    if (!s_->q) return QVariant();
+    if (std::optional<QVariant> d = dataServer(risultatoServer(*s_->q), i)) return *std::move(d);
+    return s_->q->value(i);
 }
 
 void Query::values(QVariant* out) const {
@@ -1136,8 +1175,14 @@ void Query::values(QVariant* out) const {
         return;
     }
     if (!s_->q) return;
-    for (int i = 0; i < n; ++i)
-        if (QVariant v = s_->q->value(i); !v.isNull()) out[i] = std::move(v);
+    const RisultatoServer rs = risultatoServer(*s_->q);
+    for (int i = 0; i < n; ++i) {
+        if (std::optional<QVariant> d = dataServer(rs, i)) {
+            if (!d->isNull()) out[i] = *std::move(d);
+        } else if (QVariant v = s_->q->value(i); !v.isNull()) {
+            out[i] = std::move(v);
+        }
+    }
 }
 QVariant Query::value(const QString& column) const {
     return value(requireIndex(column));

@@ -42,6 +42,8 @@
 // inserted, changed and deleted rows stay pending in the buffer until the window's
 // engine saves the whole document with GridBuffer::saveDocument, in one transaction
 // with its header. Without it rows are written one by one as the user leaves them.
+// A table owned by a document engine is written through the engine: the band names
+// the engine's GridWriter (GridBand::writer) and is still read through its select.
 //
 // Columns of the query that the band does not describe are hidden but can still be
 // read and written by key (GridRow::value). Described columns that the query lacks
@@ -229,6 +231,7 @@ struct GridColumn {
 };
 
 class GridSource;
+class GridWriter;
 
 struct GridBand {
     QString key;             // the band's name
@@ -266,6 +269,9 @@ struct GridBand {
     QString groupCaption;
     // The rows' source; null = the select above on the grid's connection.
     std::shared_ptr<GridSource> source;
+    // The writer of `table` when an engine owns it (see GridWriter): the select
+    // above still reads the rows; null = the grid writes the table itself.
+    std::shared_ptr<GridWriter> writer;
 
     bool operator==(const GridBand&) const = default;
 

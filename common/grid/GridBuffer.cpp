@@ -644,8 +644,8 @@ void GridBuffer::load(db::Connection* conn) {
             if (band.source)
                 s->source = band.source;
             else if (conn)
-                s->source =
-                    std::make_shared<SqlGridSource>(*conn, band.select, band.binds, band.orderBy, band.table);
+                s->source = std::make_shared<SqlGridSource>(*conn, band.select, band.binds, band.orderBy,
+                                                            band.table, band.writer);
             else
                 throw InfrastructureError(QStringLiteral("Banda senza origine dei dati"), band.key);
             const QStringList names = s->source->columns();

@@ -30,11 +30,12 @@ GridBand GridBand::inMemory(const QString& key, const QStringList& columns,
 // SqlGridSource
 
 SqlGridSource::SqlGridSource(db::Connection& conn, QString select, QVariantList binds, QString orderBy,
-                             QString table)
+                             QString table, std::shared_ptr<GridWriter> writer)
     : conn_(conn),
       select_(std::move(select)),
       orderBy_(std::move(orderBy)),
       table_(std::move(table)),
+      writer_(std::move(writer)),
       binds_(std::move(binds)) {}
 
 QString SqlGridSource::wrapped() const {
@@ -275,6 +276,7 @@ GridSource::Rows SqlGridSource::pageAfter(const QStringList& keyColumns, const Q
 }
 
 qint64 SqlGridSource::insert(const QVariantMap& values, const QString& identity) {
+    if (writer_) return writer_->insert(conn_, table_, values, identity);
     db::RecordWriter w(conn_, table_);
     for (auto it = values.cbegin(); it != values.cend(); ++it) w.set(it.key(), it.value());
     return w.insert(identity);
@@ -286,6 +288,7 @@ QString GridSource::recordNonPresente() {
 
 void SqlGridSource::update(const QVariantMap& keys, const QVariantMap& values) {
     if (values.isEmpty()) return;
+    if (writer_) return writer_->update(conn_, table_, keys, values);
     db::RecordWriter w(conn_, table_);
     for (auto it = values.cbegin(); it != values.cend(); ++it) w.set(it.key(), it.value());
     QStringList where;
@@ -304,6 +307,7 @@ void SqlGridSource::update(const QVariantMap& keys, const QVariantMap& values) {
 }
 
 void SqlGridSource::remove(const QVariantMap& keys) {
+    if (writer_) return writer_->remove(conn_, table_, keys);
     QStringList where;
     QVariantList binds;
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {

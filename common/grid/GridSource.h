@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -70,10 +71,29 @@ class GridSource {
     virtual void remove(const QVariantMap& keys) = 0;
 };
 
-// A select (without ORDER BY) on a connection, written into `table`.
+// The writer of a band's table when the table has an owner: the document engine
+// that keeps its rules and is its one writer. A band naming one (GridBand::writer)
+// is still read through its select; each row it adds, changes or deletes is handed
+// here, on the grid's connection and inside the transaction of the row's write.
+class GridWriter {
+  public:
+    virtual ~GridWriter() = default;
+    // Adds a row to `table`; returns the new identity value when `identity` names one.
+    virtual qint64 insert(db::Connection& conn, const QString& table, const QVariantMap& values,
+                          const QString& identity) = 0;
+    // Changes the one row with these keys (a Null key matched as Null); no such row
+    // raises InfrastructureError with GridSource::recordNonPresente().
+    virtual void update(db::Connection& conn, const QString& table, const QVariantMap& keys,
+                        const QVariantMap& values) = 0;
+    virtual void remove(db::Connection& conn, const QString& table, const QVariantMap& keys) = 0;
+};
+
+// A select (without ORDER BY) on a connection, written into `table` (through
+// `writer` when one is given).
 class SqlGridSource : public GridSource {
   public:
-    SqlGridSource(db::Connection& conn, QString select, QVariantList binds, QString orderBy, QString table);
+    SqlGridSource(db::Connection& conn, QString select, QVariantList binds, QString orderBy, QString table,
+                  std::shared_ptr<GridWriter> writer = {});
     QStringList columns() override;
     std::vector<QVariantList> keys(const QStringList& keyColumns) override;
     int count() override;
@@ -103,6 +123,7 @@ class SqlGridSource : public GridSource {
     Rows read(const QString& sql, const QVariantList& binds);
     db::Connection& conn_;
     QString select_, orderBy_, table_;
+    std::shared_ptr<GridWriter> writer_;
     QVariantList binds_;
     QStringList columns_;
     int rowWidth_ = 0;

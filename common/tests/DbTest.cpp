@@ -166,6 +166,47 @@ TEST_P(DbKinds, InnerCommitThenOuterRollbackLeavesNothing) {
     EXPECT_EQ(count(), 2);
 }
 
+// Dates and timestamps come back in the stored text form on both kinds, row by
+// row as each was written (the server's values are read from its own result, not
+// turned into date-times by the driver), a null as null.
+TEST_P(DbKinds, DatesComeBackInTheStoredFormRowByRow) {
+    const QVector<QDateTime> scritte{QDateTime(QDate(2024, 1, 31), QTime(0, 0)),
+                                     QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7)), QDateTime(),
+                                     QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))};
+    db::RecordWriter w(*c_, QStringLiteral("Movimenti"));
+    for (int giro = 0; giro < 50; ++giro)
+        for (int i = 0; i < scritte.size(); ++i)
+            w.set(QStringLiteral("DataReg"),
+                  scritte[i].isValid() ? QVariant(scritte[i].addDays(giro)) : QVariant())
+                .set(QStringLiteral("Importo"), Amount::fromUnits(giro * 10 + i))
+                .insert();
+    db::Query q = c_->query(QStringLiteral("SELECT Importo, DataReg FROM Movimenti ORDER BY Importo"));
+    int letti = 0;
+    QVariant riga[2];
+    while (q.next()) {
+        const qint64 n = q.amount(QStringLiteral("Importo")).units();
+        const QDateTime atteso =
+            scritte[int(n % 10)].isValid() ? scritte[int(n % 10)].addDays(int(n / 10)) : QDateTime();
+        const QVariant v = q.value(1);
+        riga[0] = riga[1] = QVariant();
+        q.values(riga);
+        SCOPED_TRACE(n);
+        if (!atteso.isValid()) {
+            EXPECT_TRUE(v.isNull());
+            EXPECT_FALSE(riga[1].isValid());
+            EXPECT_FALSE(q.date(QStringLiteral("DataReg")).isValid());
+        } else {
+            EXPECT_EQ(v.typeId(), QMetaType::QString);
+            EXPECT_EQ(v.toString(), atteso.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            EXPECT_EQ(riga[1], v);
+            EXPECT_EQ(q.date(QStringLiteral("DataReg")), atteso.date());
+            EXPECT_EQ(q.dateTime(QStringLiteral("DataReg")), atteso);
+        }
+        ++letti;
+    }
+    EXPECT_EQ(letti, 50 * int(scritte.size()));
+}
+
 TEST_P(DbKinds, RecordWriterAndReading) {
     db::RecordWriter w(*c_, QStringLiteral("Movimenti"));
     w.set(QStringLiteral("Descrizione"), QStringLiteral("L'Aquila"))

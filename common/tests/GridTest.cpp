@@ -27,6 +27,8 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 class QtEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
@@ -200,6 +202,61 @@ TEST_P(GridTest, FailedWriteReportsTheErrorAndKeepsTheTypedValues) {
     EXPECT_TRUE(r.hasChanges());
     EXPECT_EQ(r.value(QStringLiteral("Importo")).value<Amount>(), eur("7"));
     EXPECT_EQ(conn_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Testate")), 3);
+}
+
+// A band whose table an engine owns hands each write to the engine's writer, which
+// may refuse it: the user sees the reason, the row keeps its edits, nothing is written.
+TEST_P(GridTest, RowsOfABandWithAWriterAreWrittenThroughIt) {
+    struct Scrittore : GridWriter {
+        QStringList visti;
+        qint64 insert(db::Connection& c, const QString& table, const QVariantMap& values,
+                      const QString& identity) override {
+            visti << u"insert "_s + table;
+            // Column names come as the database gives them (folded to lower case on the server).
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                if (it.key().compare(u"Descrizione"_s, Qt::CaseInsensitive) == 0 &&
+                    it.value() == u"Vietata"_s)
+                    throw InfrastructureError(u"Riga rifiutata"_s);
+            return SqlGridSource(c, {}, {}, {}, table).insert(values, identity);
+        }
+        void update(db::Connection& c, const QString& table, const QVariantMap& keys,
+                    const QVariantMap& values) override {
+            visti << u"update "_s + table;
+            SqlGridSource(c, {}, {}, {}, table).update(keys, values);
+        }
+        void remove(db::Connection& c, const QString& table, const QVariantMap& keys) override {
+            visti << u"remove "_s + table;
+            SqlGridSource(c, {}, {}, {}, table).remove(keys);
+        }
+    };
+    auto scrittore = std::make_shared<Scrittore>();
+    QVector<GridBand> b = bands();
+    b[1].writer = scrittore;
+    grid_->setBands(b);
+    grid_->load(*conn_);
+    grid_->events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    GridRow bianchi = m().topRow(1);
+    GridRow r = grid_->addRow(1, bianchi);
+    ASSERT_TRUE(m().setData(cell(r, "Descrizione"), u"Vietata"_s));
+    EXPECT_FALSE(m().updateRow(r));
+    ASSERT_EQ((*prompt_)->shown().size(), 1u);
+    EXPECT_TRUE((*prompt_)->shown()[0].text.contains(u"Riga rifiutata"_s));
+    EXPECT_EQ(r.value(u"Descrizione"_s).toString(), u"Vietata"_s);
+    EXPECT_EQ(conn_->scalarInt(u"SELECT COUNT(*) FROM Righe"_s), 3);
+    ASSERT_TRUE(m().setData(cell(r, "Descrizione"), u"Bollo"_s));
+    ASSERT_TRUE(m().updateRow(r));
+    ASSERT_TRUE(m().setData(cell(r, "Importo"), u"2,50"_s));
+    ASSERT_TRUE(m().updateRow(r));
+    EXPECT_EQ(conn_->scalarAmount(u"SELECT Importo FROM Righe WHERE Descrizione = 'Bollo'"_s), eur("2,5"));
+    (*prompt_)->answer(Answer::Yes);
+    ASSERT_TRUE(m().deleteRows({r}));
+    EXPECT_EQ(conn_->scalarInt(u"SELECT COUNT(*) FROM Righe"_s), 3);
+    EXPECT_EQ(scrittore->visti,
+              (QStringList{u"insert Righe"_s, u"insert Righe"_s, u"update Righe"_s, u"remove Righe"_s}));
+    // The header band, without a writer, is still written by the grid.
+    ASSERT_TRUE(m().setData(cell(m().topRow(0), "Nome"), u"ROSSI MARIA"_s));
+    ASSERT_TRUE(m().updateRow(m().topRow(0)));
+    EXPECT_EQ(scrittore->visti.size(), 4);
 }
 
 TEST_P(GridTest, RefusedCellChangeKeepsTheOldValue) {
