@@ -1369,6 +1369,9 @@ const claTabIvaCod* frmFPA::codiceIva(const QString& codice) {
 }
 
 void frmFPA::dbgFPA_BeforeRowUpdate(GridRow& r, bool& cancel) {
+    // The loading's own writes (the findings kept on the document row) are no
+    // user's edit: the checks wait for the user's.
+    if (caricamento_) return;
     try {
         auto errore = [&](const QString& m) {
             Seams::prompt().error(m);

@@ -7,6 +7,7 @@
 #include "apps/main/tests/ProgrammaDiProva.h"
 #include "apps/main/tests/Utente.h"
 #include "common/excel/LettoreExcel.h"
+#include "common/db/Parametri.h"
 #include "common/run/RunState.h"
 #include "common/testing/TestDb.h"
 #include "common/values/Versione.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -105,6 +107,7 @@ const QStringList kPassi = {
     QStringLiteral("Esportazione dei mandati in un foglio di lavoro"),
     QStringLiteral("Ricevuta con una riga"),
     QStringLiteral("Prima nota rapida: fattura su un nuovo impegno"),
+    QStringLiteral("Fattura elettronica ricevuta in prima nota rapida"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -221,6 +224,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void esportaMandati();
     void ricevuta();
     void primaNotaRapida();
+    void fatturaElettronicaRicevuta();
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -1355,6 +1359,96 @@ void GiornataUtente::primaNotaRapida() {
     chiudi(w, {{QStringLiteral("inserimento da annullare"), [this](QWidget* m) { si(m); }, false, true}});
 }
 
+// A received electronic invoice of the supplier (exempt supplies), chosen as a
+// file from the quick entry: the received-invoice window matches the sender with the registry, the
+// user picks the causal and confirms (no outcome sent), and the quick entry
+// takes the invoice's references. The body has e-invoicing switched on.
+void GiornataUtente::fatturaElettronicaRicevuta() {
+    passo(QStringLiteral("Fattura elettronica ricevuta in prima nota rapida"));
+    richiedi(Parametri::ScriviParametro(QStringLiteral("FatturaPA"), QStringLiteral("1")),
+             QStringLiteral("la fatturazione elettronica non si attiva"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("IT01234567897_00077.xml"));
+    {
+        QFile f(file);
+        richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("la fattura non si scrive"));
+        f.write(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:FatturaElettronica versione=\"FPA12\" "
+            "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\">"
+            "<FatturaElettronicaHeader><DatiTrasmissione><IdTrasmittente><IdPaese>IT</IdPaese>"
+            "<IdCodice>01234567897</IdCodice></IdTrasmittente><ProgressivoInvio>00077</ProgressivoInvio>"
+            "<FormatoTrasmissione>FPA12</FormatoTrasmissione><CodiceDestinatario>UFABCD</CodiceDestinatario>"
+            "</DatiTrasmissione><CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese>"
+            "<IdCodice>01234567897</IdCodice></IdFiscaleIVA><Anagrafica><Denominazione>Cartoleria Rossi S.r.l."
+            "</Denominazione></Anagrafica><RegimeFiscale>RF01</RegimeFiscale></DatiAnagrafici><Sede>"
+            "<Indirizzo>Via Roma 1</Indirizzo><CAP>00100</CAP><Comune>Roma</Comune><Provincia>RM</Provincia>"
+            "<Nazione>IT</Nazione></Sede></CedentePrestatore><CessionarioCommittente><DatiAnagrafici>"
+            "<CodiceFiscale>80012345678</CodiceFiscale><Anagrafica><Denominazione>Ordine</Denominazione>"
+            "</Anagrafica></DatiAnagrafici><Sede><Indirizzo>Piazza</Indirizzo><CAP>00100</CAP>"
+            "<Comune>Roma</Comune><Nazione>IT</Nazione></Sede></CessionarioCommittente>"
+            "</FatturaElettronicaHeader><FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento>"
+            "<TipoDocumento>TD01</TipoDocumento><Divisa>EUR</Divisa><Data>2025-03-01</Data><Numero>F77</Numero>"
+            "<ImportoTotaleDocumento>100.00</ImportoTotaleDocumento></DatiGeneraliDocumento></DatiGenerali>"
+            "<DatiBeniServizi><DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Carta A4</Descrizione>"
+            "<PrezzoUnitario>100.00</PrezzoUnitario><PrezzoTotale>100.00</PrezzoTotale>"
+            "<AliquotaIVA>0.00</AliquotaIVA><Natura>N4</Natura></DettaglioLinee><DatiRiepilogo>"
+            "<AliquotaIVA>0.00</AliquotaIVA><Natura>N4</Natura><ImponibileImporto>100.00</ImponibileImporto>"
+            "<Imposta>0.00</Imposta></DatiRiepilogo></DatiBeniServizi></FatturaElettronicaBody>"
+            "</p:FatturaElettronica>\n");
+    }
+    QWidget* w =
+        apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota Rapida")}, QStringLiteral("frmPNFatt"));
+    QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
+    QString mittente, causale;
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("FatturaPA"), barra)); },
+        {{QStringLiteral("scelta del file della fattura"),
+          [&](QWidget* m) {
+              richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                       QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+              EXPECT_EQ(m->windowTitle(), QStringLiteral("Apri Fattura PA"));
+              Utente::premi(Qt::Key_A, Qt::ControlModifier);
+              Utente::scrivi(file);
+              Utente::premi(Qt::Key_Return);
+          }},
+         {QStringLiteral("finestra della fattura ricevuta"), [&](QWidget* m) {
+              EXPECT_EQ(m->windowTitle(), QStringLiteral("Fattura Elettronica PA"));
+              auto* g = Utente::trova<Grid>(QStringLiteral("dbgFPA"), m);
+              GridBuffer& b = g->model().buffer();
+              if (b.topRowCount() > 0 && !b.topRow(0).children(2).isEmpty())
+                  mittente = b.topRow(0).children(2).at(0).value(QStringLiteral("DesCliFor")).toString();
+              // The invoice register wants the protocol number, marked on the document row.
+              Utente::cliccaCella(g, 0, QStringLiteral("Num.Prot."));
+              cella(g, QStringLiteral("IN_NumProt"), QStringLiteral("123"));
+              Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbCausali"), m),
+                                    QStringLiteral("Fattura di acquisto"));
+              causale = qobject_cast<QComboBox*>(Utente::trova(QStringLiteral("cmbCausali"), m))->currentText();
+              Utente::clicca(QStringLiteral("txtDescrizione"), m);
+              Utente::premi(Qt::Key_A, Qt::ControlModifier);
+              Utente::scrivi(QStringLiteral("Carta per gli uffici"));
+              Utente::conModali(
+                  [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), m)); },
+                  {{QStringLiteral("notifica di accettazione al SdI"), [this](QWidget* q) {
+                        EXPECT_TRUE(Utente::testoMessaggio(q).startsWith(
+                            QStringLiteral("Vuoi generare la notifica di accettazione da inviare al SdI?")))
+                            << Utente::testoMessaggio(q).toStdString();
+                        no(q);
+                    }}});
+          }}});
+    EXPECT_TRUE(mittente.endsWith(QStringLiteral("Cartoleria Rossi S.r.l."))) << mittente.toStdString();
+    EXPECT_EQ(causale, QStringLiteral("Fattura di acquisto"));
+    // The quick entry holds the invoice: its identifier, number and description.
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtIDFatturaPA"), w))->text(),
+              QStringLiteral("IT01234567897_00077"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtNumDoc"), w))->text(),
+              QStringLiteral("F77"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtDescrizione"), w))->text(),
+              QStringLiteral("Carta per gli uffici"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtNumProtFat"), w))->text(),
+              QStringLiteral("123"));
+    chiudi(w, {{QStringLiteral("inserimento da annullare"), [this](QWidget* m) { si(m); }, false, true}});
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -1384,6 +1478,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         esportaMandati();
         ricevuta();
         primaNotaRapida();
+        fatturaElettronicaRicevuta();
     });
 }
 
