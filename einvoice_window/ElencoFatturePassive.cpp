@@ -24,10 +24,14 @@ QString SqlCasella(bool soloDaRegistrare, bool soloDaProtocollare, int anno, QVa
 
 namespace {
 
+// The first 10 characters as a date (yyyy-MM-dd, else dd/MM/yyyy); null otherwise.
 QVariant dataONull(const QString& testo) {
-    const QDate d = QDate::fromString(testo.trimmed().left(10), u"yyyy-MM-dd"_s);
-    const QDate e = d.isValid() ? d : QDate::fromString(testo.trimmed().left(10), u"dd/MM/yyyy"_s);
-    return e.isValid() ? QVariant(e) : QVariant(QMetaType::fromType<QDate>());
+    const QVariant nulla(QMetaType::fromType<QDate>());
+    const QString t = testo.trimmed().left(10);
+    if (t.size() != 10) return nulla;
+    QDate d = QDate::fromString(t, Qt::ISODate);
+    if (!d.isValid() && t.at(2) == u'/') d = QDate::fromString(t, u"dd/MM/yyyy"_s);
+    return d.isValid() ? QVariant(d) : nulla;
 }
 
 }  // namespace

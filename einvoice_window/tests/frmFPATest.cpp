@@ -529,6 +529,11 @@ TEST_P(frmFPACelle, CommitmentSearchAsksForTheCausalFirst) {
     f_->CercaValoreCella(r, u"IN_DesImpAcc"_s, {});
     EXPECT_TRUE(prompt->texts().isEmpty());
     EXPECT_TRUE(ricerche_.isEmpty());
+    // A working year up to 2024 offers no 2025 document kinds.
+    GridValueList& tipi = f_->griglia()->model().valueList(u"TipoDocumento"_s);
+    EXPECT_TRUE(tipi.textOf(u"TD27"_s).has_value());
+    EXPECT_FALSE(tipi.textOf(u"TD28"_s).has_value());
+    EXPECT_FALSE(tipi.textOf(u"TD29"_s).has_value());
 }
 
 using frmFPAConferma = FinestraFatturaRicevuta;
@@ -569,6 +574,15 @@ TEST_P(frmFPAConferma, ChecksBeforeTheHandBack) {
     ASSERT_FALSE(iva->isChecked());
     EXPECT_TRUE(f_->ButtonClick(u"Conferma"_s)) << prompt->last().toStdString();
     EXPECT_FALSE(f_->FlIva);
+
+    // Self-invoice data on the purchases' own register: refused.
+    apri(fattura(cedente(kDitta), unaRiga()));
+    f_->findChild<QAction*>(u"mnuAutofattura"_s)->trigger();
+    auto* registroA = f_->findChild<ComboColonne*>(u"cmbIvaRegA"_s);
+    registroA->aggiungiRiga({1, u"Acquisti"_s, u"F"_s, 0, 1, 0, QString()});
+    ASSERT_EQ(Globale::SelezionaCombo(registroA, u"Codice"_s, 1), EsitoSelezione::Selezionato);
+    EXPECT_FALSE(f_->ButtonClick(u"Conferma"_s));
+    EXPECT_EQ(prompt->last(), u"Il registro IVA acquisti corrisponde a quello delle autofatture!"_s);
     Globale::Run().FlCoGe = false;
 }
 

@@ -6,8 +6,8 @@
 #include "apps/main/RegistrazioneProgramma.h"
 #include "apps/main/tests/ProgrammaDiProva.h"
 #include "apps/main/tests/Utente.h"
-#include "common/excel/LettoreExcel.h"
 #include "common/db/Parametri.h"
+#include "common/excel/LettoreExcel.h"
 #include "common/run/RunState.h"
 #include "common/testing/TestDb.h"
 #include "common/values/Versione.h"
@@ -25,8 +25,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -1379,7 +1379,8 @@ void GiornataUtente::fatturaElettronicaRicevuta() {
             "<IdCodice>01234567897</IdCodice></IdTrasmittente><ProgressivoInvio>00077</ProgressivoInvio>"
             "<FormatoTrasmissione>FPA12</FormatoTrasmissione><CodiceDestinatario>UFABCD</CodiceDestinatario>"
             "</DatiTrasmissione><CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese>"
-            "<IdCodice>01234567897</IdCodice></IdFiscaleIVA><Anagrafica><Denominazione>Cartoleria Rossi S.r.l."
+            "<IdCodice>01234567897</IdCodice></IdFiscaleIVA><Anagrafica><Denominazione>Cartoleria Rossi "
+            "S.r.l."
             "</Denominazione></Anagrafica><RegimeFiscale>RF01</RegimeFiscale></DatiAnagrafici><Sede>"
             "<Indirizzo>Via Roma 1</Indirizzo><CAP>00100</CAP><Comune>Roma</Comune><Provincia>RM</Provincia>"
             "<Nazione>IT</Nazione></Sede></CedentePrestatore><CessionarioCommittente><DatiAnagrafici>"
@@ -1387,7 +1388,8 @@ void GiornataUtente::fatturaElettronicaRicevuta() {
             "</Anagrafica></DatiAnagrafici><Sede><Indirizzo>Piazza</Indirizzo><CAP>00100</CAP>"
             "<Comune>Roma</Comune><Nazione>IT</Nazione></Sede></CessionarioCommittente>"
             "</FatturaElettronicaHeader><FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento>"
-            "<TipoDocumento>TD01</TipoDocumento><Divisa>EUR</Divisa><Data>2025-03-01</Data><Numero>F77</Numero>"
+            "<TipoDocumento>TD01</TipoDocumento><Divisa>EUR</Divisa><Data>2025-03-01</Data><Numero>F77</"
+            "Numero>"
             "<ImportoTotaleDocumento>100.00</ImportoTotaleDocumento></DatiGeneraliDocumento></DatiGenerali>"
             "<DatiBeniServizi><DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Carta A4</Descrizione>"
             "<PrezzoUnitario>100.00</PrezzoUnitario><PrezzoTotale>100.00</PrezzoTotale>"
@@ -1422,18 +1424,18 @@ void GiornataUtente::fatturaElettronicaRicevuta() {
               cella(g, QStringLiteral("IN_NumProt"), QStringLiteral("123"));
               Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbCausali"), m),
                                     QStringLiteral("Fattura di acquisto"));
-              causale = qobject_cast<QComboBox*>(Utente::trova(QStringLiteral("cmbCausali"), m))->currentText();
+              causale =
+                  qobject_cast<QComboBox*>(Utente::trova(QStringLiteral("cmbCausali"), m))->currentText();
               Utente::clicca(QStringLiteral("txtDescrizione"), m);
               Utente::premi(Qt::Key_A, Qt::ControlModifier);
               Utente::scrivi(QStringLiteral("Carta per gli uffici"));
-              Utente::conModali(
-                  [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), m)); },
-                  {{QStringLiteral("notifica di accettazione al SdI"), [this](QWidget* q) {
-                        EXPECT_TRUE(Utente::testoMessaggio(q).startsWith(
-                            QStringLiteral("Vuoi generare la notifica di accettazione da inviare al SdI?")))
-                            << Utente::testoMessaggio(q).toStdString();
-                        no(q);
-                    }}});
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), m)); },
+                                {{QStringLiteral("notifica di accettazione al SdI"), [this](QWidget* q) {
+                                      EXPECT_TRUE(Utente::testoMessaggio(q).startsWith(QStringLiteral(
+                                          "Vuoi generare la notifica di accettazione da inviare al SdI?")))
+                                          << Utente::testoMessaggio(q).toStdString();
+                                      no(q);
+                                  }}});
           }}});
     EXPECT_TRUE(mittente.endsWith(QStringLiteral("Cartoleria Rossi S.r.l."))) << mittente.toStdString();
     EXPECT_EQ(causale, QStringLiteral("Fattura di acquisto"));
