@@ -16,12 +16,15 @@
 #include "einvoice_window/ElencoFatturePassive.h"
 #include "einvoice_window/frmFPA.h"
 #include "einvoice_window/frmFPA_WS.h"
+#include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 namespace efp = ElencoFatturePassive;
@@ -150,7 +153,7 @@ struct DatagraphElenco : ServizioDatagraph {
 
 struct SalvaIn : FileChooser {
     QString file;
-    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return file; }
     std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
         return {};
     }
@@ -301,6 +304,69 @@ TEST_P(frmFPA_WS, MailboxChoiceNeedsTheFile) {
     EXPECT_EQ(w.FatturaSelezionata.NomeFile, file);
     EXPECT_EQ(w.FatturaSelezionata.IdSdi, 9);
     EXPECT_EQ(w.FatturaSelezionata.StatoArchiviazione, u"0"_s);
+}
+
+// What the user does in the list once it is shown (the listing itself lets
+// events run before the window is up).
+void nellElenco(std::function<void(frmFPA_WS_Finestra&)> azione, int tentativi = 500) {
+    QTimer::singleShot(10, [azione = std::move(azione), tentativi]() mutable {
+        auto* w = qobject_cast<frmFPA_WS_Finestra*>(QApplication::activeModalWidget());
+        if (w) return azione(*w);
+        if (tentativi > 0) return nellElenco(std::move(azione), tentativi - 1);
+        ADD_FAILURE() << "la lista non si apre";
+    });
+}
+
+TEST_P(frmFPA_WS, CercaFatturaFromEitherListOrAFile) {
+    testing_app::assicuraApplicazione();
+    UseScriptedPrompt prompt;
+    auto servizio = std::make_shared<ServizioElenco>();
+    FatturaRicevutaWS w{u"UFABCD"_s, QDate(2024, 3, 2), 77, {}, {}, u"Ditta"_s, u"IT01_A.xml"_s, 0, 0};
+    w.Corpi = {{QDate(2024, 3, 1), {}, {}, u"F1"_s, {}, {}, 0, 122.0}};
+    servizio->elenco = {w};
+    Servizi::InUso<ServizioWebFPA> uso(servizio);
+    ServiziFinestreFatturaPA s;
+
+    // The web service's list: the row chosen.
+    claFPA f;
+    f.FpaWsCliente = u"cliente"_s;
+    f.FpaWsPwdS = u"segreta"_s;
+    nellElenco([](frmFPA_WS_Finestra& l) { (void)l.ScegliRiga(l.griglia()->model().buffer().topRow(0)); });
+    ASSERT_TRUE(s.CercaFattura(f)) << prompt->texts().join(u'|').toStdString();
+    EXPECT_TRUE(f.flFatturaPA_WS);
+    EXPECT_EQ(f.FatturaPA_Passiva.IdSdi, 77);
+    EXPECT_TRUE(QFile::exists(f.FatturaPA_Passiva.NomeFile));
+    QFile::remove(f.FatturaPA_Passiva.NomeFile);
+
+    // A file by hand from the list's menu.
+    QTemporaryDir dir;
+    auto files = std::make_unique<SalvaIn>();
+    files->file = dir.filePath(u"IT01_B.xml"_s);
+    Seams::setFiles(std::move(files));
+    claFPA g;
+    g.FpaWsCliente = u"cliente"_s;
+    g.FpaWsPwdS = u"segreta"_s;
+    nellElenco([](frmFPA_WS_Finestra& l) { l.findChild<QAction*>(u"mnuCaricamentoManuale"_s)->trigger(); });
+    ASSERT_TRUE(s.CercaFattura(g));
+    EXPECT_FALSE(g.flFatturaPA_WS);
+    EXPECT_EQ(g.FatturaPA_Passiva.IdSdi, 0);
+    EXPECT_EQ(g.FatturaPA_Passiva.NomeFile, dir.filePath(u"IT01_B.xml"_s));
+    Seams::setFiles(nullptr);
+
+    // The certified mailbox's list, without an account of the service.
+    ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_Cfg"_s, u"SdiPec"_s));
+    c().exec(
+        u"INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, DataSdi, DataFat) VALUES (1, 9, 'IT01_X.xml', ?, ?)"_s,
+        {QDate(2024, 1, 2), QDate(2024, 1, 5)});
+    QFile x(claFPA_SdI().GetPathName(u"2024"_s) + u"IT01_X.xml"_s);
+    ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+    x.close();
+    claFPA h;
+    nellElenco([](frmFPA_WS_Finestra& l) { (void)l.ScegliRiga(l.griglia()->model().buffer().topRow(0)); });
+    ASSERT_TRUE(s.CercaFattura(h));
+    EXPECT_FALSE(h.flFatturaPA_WS);
+    EXPECT_EQ(h.FatturaPA_Passiva.IdSdi, 9);
+    EXPECT_EQ(h.FatturaPA_Passiva.NomeFile, x.fileName());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, frmFPA_WS, SORVANE_BOTH_KINDS, KindName());
