@@ -858,6 +858,30 @@ TEST_P(frmFPAEsiti, NotificationsReloadedAndShown) {
         EXPECT_EQ(frmFPA::FoglioNotifica(QString::fromUtf16(c.nome)), QString::fromUtf16(c.foglio));
 }
 
+TEST_P(frmFPAEsiti, AnnotationsKeptBesideTheInvoice) {
+    ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_Cfg"_s, u"Annotazioni"_s));
+    apri(fattura(cedente(kDitta), unaRiga()));
+    auto* note = f_->findChild<QPlainTextEdit*>(u"txtAnnotazioni"_s);
+    ASSERT_TRUE(note && note->isVisibleTo(f_.get()));
+    EXPECT_EQ(note->toPlainText(), u"Inserire qui eventuali annotazioni"_s);
+    EXPECT_TRUE(note->font().italic());
+    const QString file = fpa_->PathPassive() + fpa_->IDFatturaPA + u".Annotazioni.txt"_s;
+    QFile::remove(file);
+    // Typed with a double quote: kept as an apostrophe, read back at the next loading.
+    note->setPlainText(u"Consegna \"parziale\""_s);
+    f_->done(QDialog::Rejected);
+    ASSERT_TRUE(QFile::exists(file));
+    apri(fattura(cedente(kDitta), unaRiga()));
+    note = f_->findChild<QPlainTextEdit*>(u"txtAnnotazioni"_s);
+    EXPECT_EQ(note->toPlainText(), u"Consegna 'parziale'"_s);
+    EXPECT_FALSE(note->font().italic());
+    // The placeholder back and the description unchanged: the file goes.
+    note->setPlainText(u"Inserire qui eventuali annotazioni"_s);
+    f_->done(QDialog::Rejected);
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_Cfg"_s, u"-"_s));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPAProtocollo, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPAEsiti, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPACelle, SORVANE_BOTH_KINDS, KindName());
