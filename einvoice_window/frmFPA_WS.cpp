@@ -102,8 +102,9 @@ frmFPA_WS::frmFPA_WS(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui
     GridEvents& ev = ui_->dbgElenco->events();
     ev.initializeRow = [this](GridRow& r, bool) { dbgElenco_InitializeRow(r); };
     ev.doubleClickRow = [this](GridRow& r) { dbgElenco_DblClick(r); };
+    // Enter in the search box presses the search button, the window's default.
+    ui_->cmdRicerca->setDefault(true);
     connect(ui_->cmdRicerca, &QPushButton::clicked, this, &frmFPA_WS::cmdRicerca_Click);
-    connect(ui_->txtRicerca, &QLineEdit::returnPressed, this, &frmFPA_WS::cmdRicerca_Click);
 }
 
 frmFPA_WS::~frmFPA_WS() = default;

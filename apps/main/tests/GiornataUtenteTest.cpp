@@ -14,6 +14,7 @@
 #include "common/widgets/CampoRicerca.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
+#include "einvoice/claFPA_SdI.h"
 #include "shell/frmMain.h"
 #include "updater/AggiornamentoInstallazione.h"
 #include "updater/Definizioni.h"
@@ -108,6 +109,7 @@ const QStringList kPassi = {
     QStringLiteral("Ricevuta con una riga"),
     QStringLiteral("Prima nota rapida: fattura su un nuovo impegno"),
     QStringLiteral("Fattura elettronica ricevuta in prima nota rapida"),
+    QStringLiteral("Fattura dalla casella PEC del Sistema di Interscambio"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -225,6 +227,9 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void ricevuta();
     void primaNotaRapida();
     void fatturaElettronicaRicevuta();
+    void fatturaDallaCasellaPec();
+    void finestraFatturaRicevuta(QWidget* m, bool notifica);
+    void primaNotaConFattura(QWidget* w, const QString& id, const QString& numero);
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -1359,10 +1364,86 @@ void GiornataUtente::primaNotaRapida() {
     chiudi(w, {{QStringLiteral("inserimento da annullare"), [this](QWidget* m) { si(m); }, false, true}});
 }
 
-// A received electronic invoice of the supplier (exempt supplies), chosen as a
-// file from the quick entry: the received-invoice window matches the sender with the registry, the
-// user picks the causal and confirms (no outcome sent), and the quick entry
-// takes the invoice's references. The body has e-invoicing switched on.
+// A received electronic invoice of the supplier (exempt supplies), as its file.
+QByteArray fatturaFornitore(const QByteArray& progressivo, const QByteArray& numero) {
+    return QByteArray(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:FatturaElettronica versione=\"FPA12\" "
+        "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\">"
+        "<FatturaElettronicaHeader><DatiTrasmissione><IdTrasmittente><IdPaese>IT</IdPaese>"
+        "<IdCodice>01234567897</IdCodice></IdTrasmittente><ProgressivoInvio>" +
+        progressivo +
+        "</ProgressivoInvio>"
+        "<FormatoTrasmissione>FPA12</FormatoTrasmissione><CodiceDestinatario>UFABCD</CodiceDestinatario>"
+        "</DatiTrasmissione><CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese>"
+        "<IdCodice>01234567897</IdCodice></IdFiscaleIVA><Anagrafica><Denominazione>Cartoleria Rossi "
+        "S.r.l."
+        "</Denominazione></Anagrafica><RegimeFiscale>RF01</RegimeFiscale></DatiAnagrafici><Sede>"
+        "<Indirizzo>Via Roma 1</Indirizzo><CAP>00100</CAP><Comune>Roma</Comune><Provincia>RM</Provincia>"
+        "<Nazione>IT</Nazione></Sede></CedentePrestatore><CessionarioCommittente><DatiAnagrafici>"
+        "<CodiceFiscale>80012345678</CodiceFiscale><Anagrafica><Denominazione>Ordine</Denominazione>"
+        "</Anagrafica></DatiAnagrafici><Sede><Indirizzo>Piazza</Indirizzo><CAP>00100</CAP>"
+        "<Comune>Roma</Comune><Nazione>IT</Nazione></Sede></CessionarioCommittente>"
+        "</FatturaElettronicaHeader><FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento>"
+        "<TipoDocumento>TD01</TipoDocumento><Divisa>EUR</Divisa><Data>2025-03-01</Data><Numero>" +
+        numero +
+        "</Numero>"
+        "<ImportoTotaleDocumento>100.00</ImportoTotaleDocumento></DatiGeneraliDocumento></DatiGenerali>"
+        "<DatiBeniServizi><DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Carta A4</Descrizione>"
+        "<PrezzoUnitario>100.00</PrezzoUnitario><PrezzoTotale>100.00</PrezzoTotale>"
+        "<AliquotaIVA>0.00</AliquotaIVA><Natura>N4</Natura></DettaglioLinee><DatiRiepilogo>"
+        "<AliquotaIVA>0.00</AliquotaIVA><Natura>N4</Natura><ImponibileImporto>100.00</ImponibileImporto>"
+        "<Imposta>0.00</Imposta></DatiRiepilogo></DatiBeniServizi></FatturaElettronicaBody>"
+        "</p:FatturaElettronica>\n");
+}
+
+// The received-invoice window as the user goes through it: the sender found in
+// the registry, the protocol number typed on the document row, the causal
+// picked, the description typed, "Contabilizza", no outcome sent when offered.
+void GiornataUtente::finestraFatturaRicevuta(QWidget* m, bool notifica) {
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("Fattura Elettronica PA"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgFPA"), m);
+    GridBuffer& b = g->model().buffer();
+    const QString mittente = b.topRowCount() > 0 && !b.topRow(0).children(2).isEmpty()
+                                 ? b.topRow(0).children(2).at(0).value(QStringLiteral("DesCliFor")).toString()
+                                 : QString();
+    EXPECT_TRUE(mittente.endsWith(QStringLiteral("Cartoleria Rossi S.r.l."))) << mittente.toStdString();
+    // The invoice register wants the protocol number, marked on the document row.
+    Utente::cliccaCella(g, 0, QStringLiteral("Num.Prot."));
+    cella(g, QStringLiteral("IN_NumProt"), QStringLiteral("123"));
+    Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbCausali"), m),
+                          QStringLiteral("Fattura di acquisto"));
+    EXPECT_EQ(qobject_cast<QComboBox*>(Utente::trova(QStringLiteral("cmbCausali"), m))->currentText(),
+              QStringLiteral("Fattura di acquisto"));
+    Utente::clicca(QStringLiteral("txtDescrizione"), m);
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::scrivi(QStringLiteral("Carta per gli uffici"));
+    // The outcome is offered for an invoice the body must answer from here (not
+    // one of the certified mailbox).
+    std::vector<Modale> domande;
+    if (notifica)
+        domande.push_back({QStringLiteral("notifica di accettazione al SdI"), [this](QWidget* q) {
+                               EXPECT_TRUE(Utente::testoMessaggio(q).startsWith(QStringLiteral(
+                                   "Vuoi generare la notifica di accettazione da inviare al SdI?")))
+                                   << Utente::testoMessaggio(q).toStdString();
+                               no(q);
+                           }});
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), m)); }, domande);
+}
+
+// The quick entry holding the invoice (its identifier, number, description and
+// protocol), closed without saving.
+void GiornataUtente::primaNotaConFattura(QWidget* w, const QString& id, const QString& numero) {
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtIDFatturaPA"), w))->text(), id);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtNumDoc"), w))->text(), numero);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtDescrizione"), w))->text(),
+              QStringLiteral("Carta per gli uffici"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtNumProtFat"), w))->text(),
+              QStringLiteral("123"));
+    chiudi(w, {{QStringLiteral("inserimento da annullare"), [this](QWidget* m) { si(m); }, false, true}});
+}
+
+// The supplier's invoice chosen as a file from the quick entry, through the
+// received-invoice window. The body has e-invoicing switched on.
 void GiornataUtente::fatturaElettronicaRicevuta() {
     passo(QStringLiteral("Fattura elettronica ricevuta in prima nota rapida"));
     richiedi(Parametri::ScriviParametro(QStringLiteral("FatturaPA"), QStringLiteral("1")),
@@ -1372,83 +1453,65 @@ void GiornataUtente::fatturaElettronicaRicevuta() {
     {
         QFile f(file);
         richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("la fattura non si scrive"));
-        f.write(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:FatturaElettronica versione=\"FPA12\" "
-            "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\">"
-            "<FatturaElettronicaHeader><DatiTrasmissione><IdTrasmittente><IdPaese>IT</IdPaese>"
-            "<IdCodice>01234567897</IdCodice></IdTrasmittente><ProgressivoInvio>00077</ProgressivoInvio>"
-            "<FormatoTrasmissione>FPA12</FormatoTrasmissione><CodiceDestinatario>UFABCD</CodiceDestinatario>"
-            "</DatiTrasmissione><CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese>"
-            "<IdCodice>01234567897</IdCodice></IdFiscaleIVA><Anagrafica><Denominazione>Cartoleria Rossi "
-            "S.r.l."
-            "</Denominazione></Anagrafica><RegimeFiscale>RF01</RegimeFiscale></DatiAnagrafici><Sede>"
-            "<Indirizzo>Via Roma 1</Indirizzo><CAP>00100</CAP><Comune>Roma</Comune><Provincia>RM</Provincia>"
-            "<Nazione>IT</Nazione></Sede></CedentePrestatore><CessionarioCommittente><DatiAnagrafici>"
-            "<CodiceFiscale>80012345678</CodiceFiscale><Anagrafica><Denominazione>Ordine</Denominazione>"
-            "</Anagrafica></DatiAnagrafici><Sede><Indirizzo>Piazza</Indirizzo><CAP>00100</CAP>"
-            "<Comune>Roma</Comune><Nazione>IT</Nazione></Sede></CessionarioCommittente>"
-            "</FatturaElettronicaHeader><FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento>"
-            "<TipoDocumento>TD01</TipoDocumento><Divisa>EUR</Divisa><Data>2025-03-01</Data><Numero>F77</"
-            "Numero>"
-            "<ImportoTotaleDocumento>100.00</ImportoTotaleDocumento></DatiGeneraliDocumento></DatiGenerali>"
-            "<DatiBeniServizi><DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Carta A4</Descrizione>"
-            "<PrezzoUnitario>100.00</PrezzoUnitario><PrezzoTotale>100.00</PrezzoTotale>"
-            "<AliquotaIVA>0.00</AliquotaIVA><Natura>N4</Natura></DettaglioLinee><DatiRiepilogo>"
-            "<AliquotaIVA>0.00</AliquotaIVA><Natura>N4</Natura><ImponibileImporto>100.00</ImponibileImporto>"
-            "<Imposta>0.00</Imposta></DatiRiepilogo></DatiBeniServizi></FatturaElettronicaBody>"
-            "</p:FatturaElettronica>\n");
+        f.write(fatturaFornitore("00077", "F77"));
     }
     QWidget* w =
         apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota Rapida")}, QStringLiteral("frmPNFatt"));
     QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
-    QString mittente, causale;
-    Utente::conModali(
-        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("FatturaPA"), barra)); },
-        {{QStringLiteral("scelta del file della fattura"),
-          [&](QWidget* m) {
-              richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
-                       QStringLiteral("non è la scelta del file: ") + m->windowTitle());
-              EXPECT_EQ(m->windowTitle(), QStringLiteral("Apri Fattura PA"));
-              Utente::premi(Qt::Key_A, Qt::ControlModifier);
-              Utente::scrivi(file);
-              Utente::premi(Qt::Key_Return);
-          }},
-         {QStringLiteral("finestra della fattura ricevuta"), [&](QWidget* m) {
-              EXPECT_EQ(m->windowTitle(), QStringLiteral("Fattura Elettronica PA"));
-              auto* g = Utente::trova<Grid>(QStringLiteral("dbgFPA"), m);
-              GridBuffer& b = g->model().buffer();
-              if (b.topRowCount() > 0 && !b.topRow(0).children(2).isEmpty())
-                  mittente = b.topRow(0).children(2).at(0).value(QStringLiteral("DesCliFor")).toString();
-              // The invoice register wants the protocol number, marked on the document row.
-              Utente::cliccaCella(g, 0, QStringLiteral("Num.Prot."));
-              cella(g, QStringLiteral("IN_NumProt"), QStringLiteral("123"));
-              Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbCausali"), m),
-                                    QStringLiteral("Fattura di acquisto"));
-              causale =
-                  qobject_cast<QComboBox*>(Utente::trova(QStringLiteral("cmbCausali"), m))->currentText();
-              Utente::clicca(QStringLiteral("txtDescrizione"), m);
-              Utente::premi(Qt::Key_A, Qt::ControlModifier);
-              Utente::scrivi(QStringLiteral("Carta per gli uffici"));
-              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), m)); },
-                                {{QStringLiteral("notifica di accettazione al SdI"), [this](QWidget* q) {
-                                      EXPECT_TRUE(Utente::testoMessaggio(q).startsWith(QStringLiteral(
-                                          "Vuoi generare la notifica di accettazione da inviare al SdI?")))
-                                          << Utente::testoMessaggio(q).toStdString();
-                                      no(q);
-                                  }}});
-          }}});
-    EXPECT_TRUE(mittente.endsWith(QStringLiteral("Cartoleria Rossi S.r.l."))) << mittente.toStdString();
-    EXPECT_EQ(causale, QStringLiteral("Fattura di acquisto"));
-    // The quick entry holds the invoice: its identifier, number and description.
-    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtIDFatturaPA"), w))->text(),
-              QStringLiteral("IT01234567897_00077"));
-    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtNumDoc"), w))->text(),
-              QStringLiteral("F77"));
-    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtDescrizione"), w))->text(),
-              QStringLiteral("Carta per gli uffici"));
-    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtNumProtFat"), w))->text(),
-              QStringLiteral("123"));
-    chiudi(w, {{QStringLiteral("inserimento da annullare"), [this](QWidget* m) { si(m); }, false, true}});
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("FatturaPA"), barra)); },
+                      {{QStringLiteral("scelta del file della fattura"),
+                        [&](QWidget* m) {
+                            richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                                     QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+                            EXPECT_EQ(m->windowTitle(), QStringLiteral("Apri Fattura PA"));
+                            Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                            Utente::scrivi(file);
+                            Utente::premi(Qt::Key_Return);
+                        }},
+                       {QStringLiteral("finestra della fattura ricevuta"),
+                        [this](QWidget* m) { finestraFatturaRicevuta(m, true); }}});
+    primaNotaConFattura(w, QStringLiteral("IT01234567897_00077"), QStringLiteral("F77"));
+}
+
+// The exchange system's certified mailbox delivered an invoice (the mailbox
+// reader left its file in the year's folder and its row in FpaSdi): the quick
+// entry opens the mailbox's list, the user searches the invoice number, opens
+// the row with a double click and goes through the received-invoice window.
+void GiornataUtente::fatturaDallaCasellaPec() {
+    passo(QStringLiteral("Fattura dalla casella PEC del Sistema di Interscambio"));
+    richiedi(Parametri::ScriviParametro(QStringLiteral("FatturaPA_Cfg"), QStringLiteral("SdiPec")),
+             QStringLiteral("la casella PEC non si attiva"));
+    const QString nome = QStringLiteral("IT01234567897_00078.xml");
+    {
+        QFile f(claFPA_SdI().GetPathName(QString::number(kOggi.year())) + nome);
+        richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("la fattura della casella non si scrive"));
+        f.write(fatturaFornitore("00078", "F78"));
+    }
+    ente().exec(
+        QStringLiteral("INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, Mittente, NumFat, DataFat, DataSdi, "
+                       "StatoEsiti) VALUES (1, 5001, ?, 'Cartoleria Rossi S.r.l.', 'F78', ?, ?, 0)"),
+        {nome, QDate(2025, 3, 1), QDate(2025, 3, 2)});
+    QWidget* w =
+        apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota Rapida")}, QStringLiteral("frmPNFatt"));
+    QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("FatturaPA"), barra)); },
+                      {{QStringLiteral("elenco delle fatture della casella"),
+                        [&](QWidget* m) {
+                            EXPECT_EQ(m->windowTitle(), QStringLiteral("Elenco FatturePA passive"));
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgElenco"), m);
+                            EXPECT_EQ(elenco->caption(), QStringLiteral("Trovate n. 1 fatture"));
+                            Utente::clicca(QStringLiteral("txtRicerca"), m);
+                            Utente::scrivi(QStringLiteral("F78"));
+                            Utente::premi(Qt::Key_Return);
+                            EXPECT_EQ(Utente::testoCella(elenco, 0, QStringLiteral("Nome File")), nome);
+                            Utente::doppioClic(elenco->view()->viewport(),
+                                               Utente::puntoCella(elenco, 0, QStringLiteral("Mittente")));
+                        }},
+                       {QStringLiteral("finestra della fattura ricevuta"),
+                        [this](QWidget* m) { finestraFatturaRicevuta(m, false); }}});
+    primaNotaConFattura(w, QStringLiteral("IT01234567897_00078"), QStringLiteral("F78"));
+    richiedi(Parametri::ScriviParametro(QStringLiteral("FatturaPA_Cfg"), QString()),
+             QStringLiteral("la casella PEC non si disattiva"));
 }
 
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
@@ -1481,6 +1544,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         ricevuta();
         primaNotaRapida();
         fatturaElettronicaRicevuta();
+        fatturaDallaCasellaPec();
     });
 }
 
