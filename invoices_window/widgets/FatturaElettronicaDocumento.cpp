@@ -380,7 +380,10 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
                 p.error(u"Codice IVA inesistente per il documento "_s + numero);
                 return false;
             }
-            claFPADettaglio& r = doc.Dettagli.Item(doc.Dettagli.AddNew());
+            // The new line is the last: taken by position (a key is looked for
+            // through every line before it).
+            doc.Dettagli.AddNew();
+            claFPADettaglio& r = doc.Dettagli.Item(doc.Dettagli.Count());
             r.NumeroLinea = ++n;
             r.Descrizione = riga.descrizione;
             r.PrezzoTotale = conSegno(riga.importo, nota);
