@@ -1,6 +1,7 @@
 #include "einvoice_window/frmFPA_WS.h"
 
 #include "common/db/Db.h"
+#include "common/run/FilePrivati.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
@@ -85,7 +86,6 @@ frmFPA_WS::frmFPA_WS(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui
     flOperazioniM_ = cfg.contains(u"OperazioniM"_s);
     flSdiPec_ = cfg.contains(u"SdiPec"_s);
     flSdiEmail_ = cfg.contains(u"SdiEmail"_s);
-    FPA_WS.flSdiPec = false;  // the list's own client speaks to the service
     daProtocollare_ = Impostazioni::leggi(u"Options"_s, u"FatturePaDaProtocollare"_s, u"False"_s)
                           .toString()
                           .compare(u"True"_s, Qt::CaseInsensitive) == 0;
@@ -443,14 +443,14 @@ bool frmFPA_WS::ScegliRiga(GridRow r, bool inLotto) {
             if (!FPA_WS.GetFattura(idSdi, ufficio, dati) || dati.isEmpty()) return false;
             const QString locale = QFileInfo(nome).fileName();
             if (locale.isEmpty()) return false;
+            // Written whole, owner-only, in the place of an older one.
             file = QDir::tempPath() + u'/' + locale;
-            QFile::remove(file);
-            QFile f(file);
-            if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size()) {
-                Seams::prompt().error(u"Errore: "_s + f.errorString());
+            try {
+                FilePrivati::ScriviFile(file, dati);
+            } catch (const std::exception& e) {
+                Seams::prompt().error(u"Errore: "_s + QString::fromUtf8(e.what()));
                 return false;
             }
-            f.close();
             scelta.Lotto = testo(r.value(u"Lotto"_s)).toInt();
             scelta.StatoArchiviazione = testo(r.value(u"StatoArchiviazione"_s));
             scelta.FpaWsCliente = FPA_WS.FpaWsCliente;
