@@ -228,7 +228,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void primaNotaRapida();
     void fatturaElettronicaRicevuta();
     void fatturaDallaCasellaPec();
-    void finestraFatturaRicevuta(QWidget* m, bool notifica);
+    void finestraFatturaRicevuta(QWidget* m, bool notifica, bool conto = false);
     void primaNotaConFattura(QWidget* w, const QString& id, const QString& numero);
 
     // Opens a window from the main menu; the window the user then works in.
@@ -1398,8 +1398,9 @@ QByteArray fatturaFornitore(const QByteArray& progressivo, const QByteArray& num
 
 // The received-invoice window as the user goes through it: the sender found in
 // the registry, the protocol number typed on the document row, the causal
-// picked, the description typed, "Contabilizza", no outcome sent when offered.
-void GiornataUtente::finestraFatturaRicevuta(QWidget* m, bool notifica) {
+// picked, the description typed (and, when asked, the line's account chosen by
+// its search), "Contabilizza", no outcome sent when offered.
+void GiornataUtente::finestraFatturaRicevuta(QWidget* m, bool notifica, bool conto) {
     EXPECT_EQ(m->windowTitle(), QStringLiteral("Fattura Elettronica PA"));
     auto* g = Utente::trova<Grid>(QStringLiteral("dbgFPA"), m);
     GridBuffer& b = g->model().buffer();
@@ -1410,6 +1411,36 @@ void GiornataUtente::finestraFatturaRicevuta(QWidget* m, bool notifica) {
     // The invoice register wants the protocol number, marked on the document row.
     Utente::cliccaCella(g, 0, QStringLiteral("Num.Prot."));
     cella(g, QStringLiteral("IN_NumProt"), QStringLiteral("123"));
+    if (conto) {
+        // The line's account: the document row opened (Right), the lines' set
+        // opened by its branch, the line's account cell and its search.
+        Utente::premi(Qt::Key_Right);
+        const QVector<GridRow> linee = b.topRow(0).children(5);
+        richiedi(!linee.isEmpty(), QStringLiteral("la fattura non ha righe di dettaglio"));
+        QTreeView* v = g->view();
+        const QModelIndex cellaConto = linee.first().index(QStringLiteral("IN_DesConto"));
+        const QModelIndex insieme = cellaConto.parent();
+        // Down to the lines' set, Right to open it.
+        for (int i = 0;
+             i < 12 && insieme.isValid() &&
+             v->currentIndex().sibling(v->currentIndex().row(), 0) != insieme.sibling(insieme.row(), 0);
+             ++i)
+            Utente::premi(Qt::Key_Down);
+        if (insieme.isValid() && !v->isExpanded(insieme)) Utente::premi(Qt::Key_Right);
+        Utente::lascia();
+        v->scrollTo(cellaConto);
+        Utente::lascia();
+        Utente::clicca(v->viewport(), v->visualRect(cellaConto).center());
+        Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("IN_DesConto")); },
+                          {{QStringLiteral("ricerca del conto finanziario"), [](QWidget* q) {
+                                auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), q);
+                                scegliRiga(elenco, QStringLiteral("Acquisto di cancelleria"));
+                                Utente::premi(Qt::Key_Return);
+                            }}});
+        EXPECT_TRUE(Utente::testoCellaAttiva(g, QStringLiteral("IN_DesConto"))
+                        .contains(QStringLiteral("cancelleria"), Qt::CaseInsensitive))
+            << Utente::testoCellaAttiva(g, QStringLiteral("IN_DesConto")).toStdString();
+    }
     Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbCausali"), m),
                           QStringLiteral("Fattura di acquisto"));
     EXPECT_EQ(qobject_cast<QComboBox*>(Utente::trova(QStringLiteral("cmbCausali"), m))->currentText(),
@@ -1469,7 +1500,7 @@ void GiornataUtente::fatturaElettronicaRicevuta() {
                             Utente::premi(Qt::Key_Return);
                         }},
                        {QStringLiteral("finestra della fattura ricevuta"),
-                        [this](QWidget* m) { finestraFatturaRicevuta(m, true); }}});
+                        [this](QWidget* m) { finestraFatturaRicevuta(m, true, true); }}});
     primaNotaConFattura(w, QStringLiteral("IT01234567897_00077"), QStringLiteral("F77"));
 }
 
