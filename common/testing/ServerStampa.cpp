@@ -109,37 +109,48 @@ ServerStampa::ServerStampa(QString coda) : coda_(std::move(coda)) {
                  QString::fromLocal8Bit(gr->gr_name) + u"\nSystemGroup "_s +
                  QString::fromLocal8Bit(gr->gr_name) + u'\n';
     }
-    porta_ = portaLibera();
     const QString file =
         u"ServerRoot "_s + d + u"\nRequestRoot "_s + d + u"/spool\nTempDir "_s + d + u"/tmp\nCacheDir "_s +
         d + u"/cache\nStateDir "_s + d + u"/state\nErrorLog "_s + d + u"/log/error_log\nAccessLog "_s + d +
         u"/log/access_log\nPageLog "_s + d + u"/log/page_log\nServerBin "_s + d +
         u"/bin\nDataDir /usr/share/cups\nDocumentRoot /usr/share/cups/doc-root\nPrintcap "_s + d +
         u"/printcap\nFileDevice Yes\n"_s + utente;
-    const QString conf =
-        u"Listen 127.0.0.1:"_s + QString::number(porta_) +
-        u"\nLogLevel info\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
-        u"<Policy default>\n<Limit All>\nOrder allow,deny\nAllow all\n</Limit>\n</Policy>\n"_s;
     const QString stampanti = u"<Printer "_s + coda_ + u">\nInfo Stampante di prova\nDeviceURI prova:"_s + d +
                               u"/uscita\nState Idle\nAccepting Yes\nShared No\n</Printer>\n"_s;
-    if (!scrivi(d + u"/cups-files.conf"_s, file) || !scrivi(d + u"/cupsd.conf"_s, conf) ||
-        !scrivi(d + u"/printers.conf"_s, stampanti, 0600)) {
-        errore_ = u"configurazione del server di stampa non scritta"_s;
-        return;
-    }
-
     processo_.setProcessChannelMode(QProcess::MergedChannels);
-    processo_.start(cupsd, {u"-f"_s, u"-c"_s, d + u"/cupsd.conf"_s, u"-s"_s, d + u"/cups-files.conf"_s});
-    for (int i = 0; i < 200 && !avviato_; ++i) {
-        if (processo_.state() == QProcess::NotRunning) break;
-        avviato_ = risponde(porta_);
-        if (!avviato_) QThread::msleep(25);
+    // A port found free may be taken by another test's server before this one
+    // binds it: then another port.
+    for (int tentativo = 0; tentativo < 3 && !avviato_; ++tentativo) {
+        porta_ = portaLibera();
+        const QString conf =
+            u"Listen 127.0.0.1:"_s + QString::number(porta_) +
+            u"\nLogLevel info\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
+            u"<Policy default>\n<Limit All>\nOrder allow,deny\nAllow all\n</Limit>\n</Policy>\n"_s;
+        if (!scrivi(d + u"/cups-files.conf"_s, file) || !scrivi(d + u"/cupsd.conf"_s, conf) ||
+            !scrivi(d + u"/printers.conf"_s, stampanti, 0600)) {
+            errore_ = u"configurazione del server di stampa non scritta"_s;
+            return;
+        }
+        QFile::remove(d + u"/log/error_log"_s);
+        processo_.start(cupsd, {u"-f"_s, u"-c"_s, d + u"/cupsd.conf"_s, u"-s"_s, d + u"/cups-files.conf"_s});
+        if (!processo_.waitForStarted(5000)) break;
+        // Started when its log says it listens on the port and the port answers;
+        // a server that could not bind it (taken meanwhile by another test's
+        // server) says so and is replaced on another port.
+        const QString ascolta = u"Listening to 127.0.0.1:"_s + QString::number(porta_) + u' ';
+        for (int i = 0; i < 200 && !avviato_; ++i) {
+            const QString log = registro();
+            if (log.contains(u"Unable to open listen socket"_s)) break;
+            avviato_ = log.contains(ascolta) && risponde(porta_);
+            if (!avviato_ && processo_.waitForFinished(25)) break;
+        }
+        if (!avviato_) {
+            errore_ = u"cupsd non avviato: "_s + QString::fromUtf8(processo_.readAll()) + registro();
+            loopback::FermaProcesso(processo_);
+        }
     }
-    if (!avviato_) {
-        errore_ = u"cupsd non avviato: "_s + QString::fromUtf8(processo_.readAll()) + registro();
-        loopback::FermaProcesso(processo_);
-        return;
-    }
+    if (!avviato_) return;
+    errore_.clear();
     avevaServer_ = qEnvironmentVariableIsSet("CUPS_SERVER");
     serverPrecedente_ = qgetenv("CUPS_SERVER");
     qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(porta_));
