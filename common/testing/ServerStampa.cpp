@@ -114,7 +114,7 @@ ServerStampa::ServerStampa(QString coda) : coda_(std::move(coda)) {
         d + u"/cache\nStateDir "_s + d + u"/state\nErrorLog "_s + d + u"/log/error_log\nAccessLog "_s + d +
         u"/log/access_log\nPageLog "_s + d + u"/log/page_log\nServerBin "_s + d +
         u"/bin\nDataDir /usr/share/cups\nDocumentRoot /usr/share/cups/doc-root\nPrintcap "_s + d +
-        u"/printcap\nFileDevice Yes\n"_s + utente;
+        u"/printcap\n"_s + utente;
     const QString stampanti = u"<Printer "_s + coda_ + u">\nInfo Stampante di prova\nDeviceURI prova:"_s + d +
                               u"/uscita\nState Idle\nAccepting Yes\nShared No\n</Printer>\n"_s;
     processo_.setProcessChannelMode(QProcess::MergedChannels);
