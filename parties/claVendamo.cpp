@@ -332,11 +332,15 @@ QString claVendamo::ReadFileIntoString(const QString& strFilePath) {
 }
 
 void claVendamo::WriteStringToFile(const QString& strFilePath, const QString& pString) {
+    scriviFile(strFilePath, Cp1252::encode(pString));
+}
+
+void claVendamo::scriviFile(const QString& strFilePath, const QByteArray& dati) {
     // Written beside, owner-only from its first byte, then renamed over the old
     // file: a reader never meets half a file. A working copy of an answer, so
     // not synced to disk.
     FileAccanto f(strFilePath);
-    if (!f.apri() || !f.scrivi(Cp1252::encode(pString)) || !f.conferma())
+    if (!f.apri() || !f.scrivi(dati) || !f.conferma())
         throw InfrastructureError(u"Impossibile scrivere il file "_s + strFilePath, f.errore());
 }
 
@@ -409,7 +413,9 @@ bool claVendamo::carica(Documento doc, const char* operazione,
                                        : pagamenti_) = radice;
         if (!flTestXP) {
             const QString file = fileRisposta(doc);
-            WriteStringToFile(file, JsonConverter::ScriviTestoJson(radice, 2));
+            // Single-byte text straight from the tree; the indented text is about
+            // twice the answer's.
+            scriviFile(file, JsonConverter::ScriviTestoJsonCp1252(radice, 2, 0, testoRisposta.size() * 2));
             PathTestXP = file;
         }
         return true;
