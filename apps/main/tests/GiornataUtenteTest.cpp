@@ -7,12 +7,16 @@
 #include "apps/main/tests/ProgrammaDiProva.h"
 #include "apps/main/tests/Utente.h"
 #include "common/excel/LettoreExcel.h"
+#include "common/net/Rete.h"
 #include "common/run/RunState.h"
+#include "common/testing/LoopbackServers.h"
+#include "common/testing/ServerSmtp.h"
 #include "common/testing/TestDb.h"
 #include "common/values/Versione.h"
 #include "common/widgets/CampoRicerca.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
+#include "shell/PasswordServizio.h"
 #include "shell/frmMain.h"
 #include "updater/AggiornamentoInstallazione.h"
 #include "updater/Definizioni.h"
@@ -31,6 +35,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -105,6 +110,7 @@ const QStringList kPassi = {
     QStringLiteral("Esportazione dei mandati in un foglio di lavoro"),
     QStringLiteral("Ricevuta con una riga"),
     QStringLiteral("Prima nota rapida: fattura su un nuovo impegno"),
+    QStringLiteral("Account di posta dell'ente e ricevuta inviata per email"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -221,6 +227,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void esportaMandati();
     void ricevuta();
     void primaNotaRapida();
+    void ricevutaPerEmail();
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -691,7 +698,8 @@ void GiornataUtente::fornitore() {
                  {"txtLocalita", "Roma"},
                  {"txtProvincia", "rm"},
                  {"txtPIVA", "01234567897"},
-                 {"txtIBAN", "it60x0542811101000000123456"}};
+                 {"txtIBAN", "it60x0542811101000000123456"},
+                 {"txtEmail", "cartoleria.rossi@example.it"}};
     for (const auto& c : campi) {
         Utente::clicca(QString::fromLatin1(c.casella), w);
         Utente::scrivi(QString::fromLatin1(c.testo));
@@ -1355,6 +1363,113 @@ void GiornataUtente::primaNotaRapida() {
     chiudi(w, {{QStringLiteral("inserimento da annullare"), [this](QWidget* m) { si(m); }, false, true}});
 }
 
+// --- mail ------------------------------------------------------------------------------------
+
+// The body's mail account typed in "Parametri SMTP Email" of the "Abilitazioni"
+// window (Alt+A, the service password), then the day's receipt mailed from the
+// receipts window to the supplier's address. The peer is a real mail server on
+// loopback: STARTTLS required, the account's password checked. What the
+// installer leaves beside the program is set first: the service password, the
+// certificate authority of the mail server, the mail's template in the shared
+// folder.
+void GiornataUtente::ricevutaPerEmail() {
+    passo(QStringLiteral("Account di posta dell'ente e ricevuta inviata per email"));
+    const QString passwordServizio = QStringLiteral("Servizio7!");  // ten characters, as the box takes
+    const QString passwordPosta = QStringLiteral("Posta segreta 1!");
+    loopback::CertificatiDiProva ca;
+    ServerSmtpReale smtp(ca, QStringLiteral("ente"), passwordPosta);
+    richiedi(smtp.avviato(), QStringLiteral("server di posta non avviato: ") + smtp.errore());
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
+    PasswordServizio::Imposta(passwordServizio);
+    {
+        QFile f(Globale::Run().CartellaRadice + QStringLiteral("CorpoEmailInvioRicevute.txt"));
+        richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("modello della mail non scrivibile"));
+        f.write("Gentile fornitore,\nin allegato la ricevuta.\n");
+    }
+
+    auto scriviIn = [](QWidget* finestra, const char* casella, const QString& testo) {
+        Utente::clicca(QString::fromLatin1(casella), finestra);
+        Utente::premi(Qt::Key_A, Qt::ControlModifier);
+        Utente::scrivi(testo);
+    };
+    // The access key of "Abilitazioni" works while the toolbar is shown.
+    Utente::menu(&main(), {QStringLiteral("Visualizza"), QStringLiteral("Barra degli strumenti"),
+                           QStringLiteral("Pulsanti grandi")});
+    Utente::conModali(
+        [] { Utente::premi(Qt::Key_A, Qt::AltModifier); },
+        {{QStringLiteral("password di servizio"),
+          [&](QWidget*) {
+              Utente::scrivi(passwordServizio);
+              Utente::premi(Qt::Key_Return);
+          }},
+         {QStringLiteral("Gestione Abilitazioni"), [&](QWidget* abilitazioni) {
+              EXPECT_EQ(abilitazioni->windowTitle(), QStringLiteral("Gestione Abilitazioni"));
+              Utente::conModali(
+                  [&] {
+                      Utente::menu(abilitazioni,
+                                   {QStringLiteral("Parametri"), QStringLiteral("Parametri SMTP Email")});
+                  },
+                  {{QStringLiteral("Parametri SMTP"), [&](QWidget* p) {
+                        EXPECT_EQ(p->windowTitle(), QStringLiteral("Parametri SMTP"));
+                        EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtAccount"), p)->text(),
+                                  QStringLiteral("Account Email Ente"));
+                        scriviIn(p, "txtEmail", QStringLiteral("ente@example.it"));
+                        scriviIn(p, "txtServer", QStringLiteral("localhost"));
+                        scriviIn(p, "txtUtente", QStringLiteral("ente"));
+                        scriviIn(p, "txtPassword", passwordPosta);
+                        scriviIn(p, "txtPorta", QString::number(smtp.porta()));
+                        auto* ssl = Utente::trova<QCheckBox>(QStringLiteral("chkSSL"), p);
+                        if (!ssl->isChecked()) Utente::clicca(ssl);
+                        EXPECT_TRUE(ssl->isChecked());
+                        Utente::clicca(QStringLiteral("cmdConferma"), p);
+                    }}});
+              Utente::chiudiFinestra(abilitazioni);
+          }}});
+    db::Query a = ente().query(
+        QStringLiteral("SELECT SmtpServer, SmtpPorta, SmtpUser, SmtpPassword, SmtpMittente FROM Ente"));
+    richiedi(a.next(), QStringLiteral("l'ente non ha il suo record"));
+    EXPECT_EQ(a.text(QStringLiteral("SmtpServer")), QStringLiteral("localhost"));
+    EXPECT_EQ(a.value(QStringLiteral("SmtpPorta")).toInt(), smtp.porta());
+    EXPECT_EQ(a.text(QStringLiteral("SmtpMittente")), QStringLiteral("ente@example.it"));
+    // The password is kept encrypted, never as typed.
+    EXPECT_FALSE(a.text(QStringLiteral("SmtpPassword")).isEmpty());
+    EXPECT_FALSE(a.text(QStringLiteral("SmtpPassword")).contains(passwordPosta));
+
+    QWidget* w =
+        apri({QStringLiteral("Gestione"), QStringLiteral("Ricevute"), QStringLiteral("Gestione Ricevute")},
+             QStringLiteral("frmRicevute"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+             QStringLiteral("la ricerca trova %1 ricevute").arg(Utente::righe(elenco)));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Email"), w)); },
+        {{QStringLiteral("conferma dell'invio"),
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Confermi l'invio tramite Email di tutte le ricevute in elenco?"));
+              si(m);
+          }},
+         {QStringLiteral("invio riuscito"), [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Email inviata!"));
+              Utente::premi(Qt::Key_Return);
+          }}});
+    const auto messaggi = smtp.messaggi();
+    richiedi(messaggi.size() == 1, QStringLiteral("il server ha ricevuto %1 messaggi").arg(messaggi.size()));
+    EXPECT_EQ(messaggi.front().utente, QStringLiteral("ente"));
+    EXPECT_EQ(messaggi.front().mittente, QStringLiteral("ente@example.it"));
+    EXPECT_EQ(messaggi.front().destinatari, QStringList{QStringLiteral("cartoleria.rossi@example.it")});
+    EXPECT_TRUE(messaggi.front().dati.contains("Subject: Inoltro Ricevuta 1/0 del "));
+    EXPECT_TRUE(messaggi.front().dati.contains("application/pdf"));
+    EXPECT_TRUE(ente()
+                    .scalar(QStringLiteral("SELECT InvioEmail FROM Ricevute WHERE Tipo = 'R' AND IvaReg = 0 "
+                                           "AND NumReg = 1"))
+                    .toString()
+                    .startsWith(QStringLiteral("Email inviata il ")));
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -1384,6 +1499,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         esportaMandati();
         ricevuta();
         primaNotaRapida();
+        ricevutaPerEmail();
     });
 }
 
