@@ -25,7 +25,7 @@ class Report;
 class claIva2017;
 namespace Iva {
 struct SceltaFatture;
-bool GeneraComunicazioneFatture(claIva2017& iva, const SceltaFatture& s);
+bool RaccogliFatture(claIva2017& iva, const SceltaFatture& s, QStringList& errori);
 }  // namespace Iva
 
 class claIva2017 {
@@ -137,7 +137,7 @@ class claIva2017 {
     QStringList FileScritti() const { return fileScritti_; }
 
   private:
-    friend bool Iva::GeneraComunicazioneFatture(claIva2017& iva, const Iva::SceltaFatture& s);
+    friend bool Iva::RaccogliFatture(claIva2017& iva, const Iva::SceltaFatture& s, QStringList& errori);
     bool CreaTmpLiqIVA();
     // AddDocumento's work; throws on an unexpected error.
     void aggiungiDocumento(const DocumentoFattura& d, bool flDatoAssente, bool flEscludi);
@@ -160,8 +160,12 @@ struct SceltaFatture {
     bool EscludiAltriDatiIdentificativi = true;
 };
 
-// Gathers the period's documents into TmpFatture with their checks, offers the
-// control print (normal run) and writes the files. The declarant's fields of
+// Gathers the period's documents into TmpFatture with their checks: the errors of
+// the heads are added to `errori`; false after saying why the run stops.
+bool RaccogliFatture(claIva2017& iva, const SceltaFatture& s, QStringList& errori);
+
+// Gathers the period's documents (RaccogliFatture), shows the errors of the heads,
+// offers the control print (normal run) and writes the files. The declarant's fields of
 // `iva` are set by the caller; the body's are taken here.
 bool GeneraComunicazioneFatture(claIva2017& iva, const SceltaFatture& s);
 
