@@ -246,6 +246,7 @@ bool claIva2017::CreaTmpFatture() {
     try {
         db::creaTabellaLavoro(Globale::ConnessioneEnte(), u"TmpFatture"_s);
         progressivoFatture_ = 0;
+        scrittoreFatture_.reset();
         return true;
     } catch (const InfrastructureError& e) {
         Seams::prompt().error(u"Errore: "_s + e.text());
@@ -376,7 +377,11 @@ void claIva2017::aggiungiDocumento(const DocumentoFattura& d, bool flDatoAssente
     db::Connection& c = Globale::ConnessioneEnte();
     if (progressivoFatture_ < 0)
         progressivoFatture_ = c.scalarInt(u"SELECT MAX(Progressivo) FROM TmpFatture"_s);
-    db::RecordWriter w(c, u"TmpFatture"_s);
+    if (!scrittoreFatture_ || cnFatture_ != &c) {
+        scrittoreFatture_ = std::make_shared<db::RecordWriter>(c, u"TmpFatture"_s);
+        cnFatture_ = &c;
+    }
+    db::RecordWriter& w = *scrittoreFatture_;
     w.set(u"Progressivo"_s, progressivoFatture_ + 1)
         .set(u"NumReg"_s, d.NumReg)
         .set(u"DataReg"_s, d.DataReg.isValid() ? QVariant(d.DataReg) : QVariant())
