@@ -30,8 +30,10 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -111,6 +113,8 @@ const QStringList kPassi = {
     QStringLiteral("Ricevuta con una riga"),
     QStringLiteral("Prima nota rapida: fattura su un nuovo impegno"),
     QStringLiteral("Account di posta dell'ente e ricevuta inviata per email"),
+    QStringLiteral("Elenco IVA Clienti e Fornitori del 2013"),
+    QStringLiteral("Comunicazione DL 78/2010 del 2011"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -228,6 +232,10 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void ricevuta();
     void primaNotaRapida();
     void ricevutaPerEmail();
+    void elencoIva2013();
+    void elencoIvaDL78();
+    // "Cambia Esercizio": the year chosen in the years window, added first when missing.
+    void cambiaEsercizio(int anno);
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -1470,6 +1478,143 @@ void GiornataUtente::ricevutaPerEmail() {
     chiudi(w);
 }
 
+// --- yearly VAT lists ------------------------------------------------------------------------------
+
+void GiornataUtente::cambiaEsercizio(int anno) {
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("File"), QStringLiteral("Cambia Esercizio")});
+        },
+        {{QStringLiteral("Esercizi contabili"), [&](QWidget* w) {
+              auto* griglia = Utente::trova<Grid>(QStringLiteral("dbgEsercizi"), w);
+              const QString testo = QString::number(anno);
+              bool presente = false;
+              for (int r = 0; r < Utente::righe(griglia); ++r)
+                  if (Utente::testoCella(griglia, r, QStringLiteral("Anno")) == testo) {
+                      Utente::cliccaCella(griglia, r, QStringLiteral("Anno"));
+                      presente = true;
+                  }
+              if (!presente) {
+                  Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+                  riga(griglia, {{QStringLiteral("Anno"), testo, {}}});
+                  Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+              }
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
+          }}});
+    richiedi(Utente::aspetta([&] { return Globale::Run().AnnoCorrente == anno; }),
+             QStringLiteral("l'esercizio %1 non è scelto (corrente %2)")
+                 .arg(anno)
+                 .arg(Globale::Run().AnnoCorrente));
+}
+
+// The communication of VAT-relevant operations of 2013: the body's VAT kept
+// monthly, the year 2013 added and chosen, the list computed from the year's
+// journal (no entries yet), the activity code required and then saved with the
+// body, the file refused with the reasons shown in the window.
+void GiornataUtente::elencoIva2013() {
+    passo(QStringLiteral("Elenco IVA Clienti e Fornitori del 2013"));
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Ente")});
+        },
+        {{QStringLiteral("Anagrafica Ente"), [&](QWidget* e) {
+              Utente::clicca(QStringLiteral("optIVA_1"), e);
+              Utente::conModali([&] { salva(e); },
+                                {{QStringLiteral("ente salvato"),
+                                  [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true}});
+              Utente::chiudiFinestra(e);
+          }}});
+    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT GestIVA FROM Ente")).toString(), QStringLiteral("M"));
+
+    cambiaEsercizio(2013);
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Periodiche IVA"),
+                       QStringLiteral("Elenco IVA Clienti e Fornitori (Spesometro)")},
+                      QStringLiteral("frmElencoIva2013"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Elenco IVA Clienti e Fornitori (Versione 2013)"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    richiedi(
+        Utente::aspetta([&] { return Utente::pulsanteBarra(QStringLiteral("Elabora"), w)->isVisible(); }),
+        QStringLiteral("\"Calcola\" non offre \"Elabora\""));
+    EXPECT_FALSE(Utente::trova(QStringLiteral("chkRaggruppa"), w)->isEnabled());
+    Utente::clicca(QStringLiteral("mskAttivita"), w);
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::premi(Qt::Key_Delete);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                      {{QStringLiteral("codice attività"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Il codice dell'Attività non è valido!"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    Utente::clicca(QStringLiteral("mskAttivita"), w);
+    Utente::scrivi(QStringLiteral("841100"));
+    const QString file = cartella_.filePath(QStringLiteral("elenco2013.ecf"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                      {{QStringLiteral("Salva con nome"), [&](QWidget* d) { salvaCome(d, file); }},
+                       {QStringLiteral("errori dell'elaborazione"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Rilevati errori durante l'elaborazione"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblPercorso"), w)->text(), file);
+    // The body has no fiscal code yet and the year nothing to communicate.
+    const QString motivi = Utente::trova<QPlainTextEdit>(QStringLiteral("txtIVA"), w)->toPlainText();
+    EXPECT_TRUE(motivi.startsWith(QStringLiteral("Il Codice Fiscale dell'Azienda è errato")) &&
+                motivi.trimmed().endsWith(QStringLiteral("Informazioni inesistenti")))
+        << motivi.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    // The activity code typed is the body's from now on.
+    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT CodAteco FROM Ente")).toString(),
+              QStringLiteral("841100"));
+    chiudi(w);
+}
+
+// The DL 78/2010 communication of 2011: the year added and chosen, the same menu
+// item opens the earlier layout's window; a commitment date inside the year is
+// refused, one of the next year taken; the file refused with its reasons. The day
+// then goes back to its own year.
+void GiornataUtente::elencoIvaDL78() {
+    passo(QStringLiteral("Comunicazione DL 78/2010 del 2011"));
+    cambiaEsercizio(2011);
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Periodiche IVA"),
+                       QStringLiteral("Elenco IVA Clienti e Fornitori (Spesometro)")},
+                      QStringLiteral("frmElencoIvaDL78"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Elenco IVA Clienti e Fornitori (DL 78/2010)"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    richiedi(
+        Utente::aspetta([&] { return Utente::pulsanteBarra(QStringLiteral("Elabora"), w)->isVisible(); }),
+        QStringLiteral("\"Calcola\" non offre \"Elabora\""));
+    Utente::clicca(QStringLiteral("chkImpegno"), w);
+    EXPECT_TRUE(Utente::trova(QStringLiteral("frmPresentatore"), w)->isEnabled());
+    auto* data = Utente::trova(QStringLiteral("ucoDataImpegno"), w)->findChild<QLineEdit*>();
+    richiedi(data != nullptr, QStringLiteral("la data dell'impegno non ha una casella"));
+    Utente::clicca(data);
+    Utente::scrivi(QStringLiteral("31/12/2011"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                      {{QStringLiteral("data dell'impegno"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("La data dell'impegno a trasmettere è errata!"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    Utente::clicca(data);
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::scrivi(QStringLiteral("15/02/2012"));
+    const QString file = cartella_.filePath(QStringLiteral("elenco2011.ecf"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                      {{QStringLiteral("Salva con nome"), [&](QWidget* d) { salvaCome(d, file); }},
+                       {QStringLiteral("errori dell'elaborazione"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Rilevati errori durante l'elaborazione"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    const QString motivi = Utente::trova<QPlainTextEdit>(QStringLiteral("txtIVA"), w)->toPlainText();
+    EXPECT_TRUE(motivi.startsWith(QStringLiteral("Il Codice Fiscale dell'Azienda è errato")) &&
+                motivi.trimmed().endsWith(QStringLiteral("Informazioni inesistenti")))
+        << motivi.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    chiudi(w);
+    cambiaEsercizio(kOggi.year());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -1500,6 +1645,8 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         ricevuta();
         primaNotaRapida();
         ricevutaPerEmail();
+        elencoIva2013();
+        elencoIvaDL78();
     });
 }
 
