@@ -8,6 +8,7 @@
 #include "common/run/Seams.h"
 #include "common/values/ControlliFiscali.h"
 #include "common/values/Cp1252.h"
+#include "vat/ElenchiIva.h"
 #include "vat/TracciatoFisso.h"
 
 #include <QFile>
@@ -294,17 +295,9 @@ bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFis
                                qint32 NumCAF, const QString& TipoImpegno, const QString& DataImpegno) {
     MsgErr.clear();
     auto msg = [this](const QString& m) { MsgErr += m + kCrLf; };
-    if (errPIVA_) msg(u"Sono stati trovati errori sulla Partita IVA dei Clienti/Fornitori"_s);
-    if (errCF_) msg(u"Sono stati trovati errori sul Codice Fiscale dei Clienti/Fornitori"_s);
-    if (errPIVA_ || errCF_) msg(u"Stampare l'elenco e correggere gli errori per procedere"_s);
+    MsgErr += Iva::ErroriAnagrafiche(errPIVA_, errCF_);
+    MsgErr += Iva::ErroriEnte();
     const claEnte& ente = Globale::Ente();
-    if (ente.CodFisc.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(ente.CodFisc.trimmed()))
-        msg(u"Il Codice Fiscale dell'Azienda è errato"_s);
-    if (ente.Piva.trimmed().isEmpty() || !Globale::ControllaPartitaIva(ente.Piva.trimmed(), u"IT"_s))
-        msg(u"La Partita IVA dell'Azienda è errata"_s);
-    if (ente.RagSoc.trimmed().isEmpty()) msg(u"Denominazione dell'Azienda inesistente"_s);
-    if (ente.Localita.trimmed().isEmpty()) msg(u"Comune dell'Azienda inesistente"_s);
-    if (ente.Provincia.trimmed().isEmpty()) msg(u"Sigla della Provincia dell'Azienda inesistente"_s);
     auto doppi = [&](bool partitaIva) {
         QHash<QString, int> visti;
         for (const Riga& r : righe_) {

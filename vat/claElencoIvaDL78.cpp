@@ -7,6 +7,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/ControlliFiscali.h"
+#include "vat/ElenchiIva.h"
 #include "vat/TracciatoFisso.h"
 
 #include <QCoreApplication>
@@ -208,14 +209,8 @@ bool claElencoIvaDL78::Elabora(const QString& FilePath, const QString& CodiceFis
         msg(u"Sono stati trovati errori sulla Partita IVA e/o Codice Fiscale dei Clienti/Fornitori"_s);
         msg(u"Stampare l'elenco e correggere gli errori per procedere"_s);
     }
+    MsgErr += Iva::ErroriEnte();
     const claEnte& ente = Globale::Ente();
-    if (ente.CodFisc.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(ente.CodFisc.trimmed()))
-        msg(u"Il Codice Fiscale dell'Azienda è errato"_s);
-    if (ente.Piva.trimmed().isEmpty() || !Globale::ControllaPartitaIva(ente.Piva.trimmed(), u"IT"_s))
-        msg(u"La Partita IVA dell'Azienda è errata"_s);
-    if (ente.RagSoc.trimmed().isEmpty()) msg(u"Denominazione dell'Azienda inesistente"_s);
-    if (ente.Localita.trimmed().isEmpty()) msg(u"Comune dell'Azienda inesistente"_s);
-    if (ente.Provincia.trimmed().isEmpty()) msg(u"Sigla della Provincia dell'Azienda inesistente"_s);
 
     QVector<const Operazione*> incluse;
     for (const Operazione& r : righe_)

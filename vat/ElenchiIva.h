@@ -1,0 +1,33 @@
+#pragma once
+// What the computations and windows of the yearly lists of customers and
+// suppliers (2010-2011 and 2013 layouts) share: the reasons of a head's exclusion
+// code, the checks of the data before a file is written, the check of a list
+// window's opening and the print's heading.
+
+#include <QString>
+
+struct LavoroStampa;
+
+namespace Iva {
+
+// The reason, ended by CR LF, that a head's exclusion code puts on its lines;
+// empty for the codes that leave the head in the list.
+QString MotivoCodiceDL78(int CodDL78);
+
+// The refusal of a list window: VAT management must be on, and the current year
+// at least `annoMinimo` (else `testoAnno`). Empty when the window may open.
+QString RifiutoElenco(int annoMinimo, const QString& testoAnno);
+
+// The errors of the parties' VAT numbers and tax codes found by the computation,
+// one line each ended by CR LF; empty when there are none.
+QString ErroriAnagrafiche(bool errPIVA, bool errCF);
+
+// The errors of the body's own data a list's file cannot be written without
+// (tax code, VAT number, name, town, province), one line each ended by CR LF.
+QString ErroriEnte();
+
+// The heading formulas of a list's print: the body's name, its VAT number and
+// tax code, the current year.
+void IntestazioneStampa(LavoroStampa& l);
+
+}  // namespace Iva
