@@ -5,6 +5,12 @@
 // window's opening and the print's heading.
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace db {
+class Connection;
+}
 
 struct LavoroStampa;
 
@@ -25,6 +31,28 @@ QString ErroriAnagrafiche(bool errPIVA, bool errCF);
 // The errors of the body's own data a list's file cannot be written without
 // (tax code, VAT number, name, town, province), one line each ended by CR LF.
 QString ErroriEnte();
+
+// Rows inserted into a work table many a statement, so that the server kind
+// takes a few hundred rows a round trip: `aggiungi` takes one row's values in
+// the order of `colonne`, `chiudi` writes what is left. Inside the caller's
+// transaction.
+class ScritturaRighe {
+  public:
+    ScritturaRighe(db::Connection& c, const QString& tabella, QStringList colonne);
+    void aggiungi(const QVariantList& riga);
+    void chiudi();
+
+  private:
+    QString istruzione(int righe) const;
+
+    db::Connection& c_;
+    QString tabella_;
+    QStringList colonne_;
+    int perIstruzione_;
+    QString piena_;  // the statement of a full block, built once
+    QVariantList valori_;
+    int righe_ = 0;
+};
 
 // The heading formulas of a list's print: the body's name, its VAT number and
 // tax code, the current year.
