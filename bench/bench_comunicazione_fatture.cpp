@@ -324,6 +324,15 @@ void BM_FileFatture(benchmark::State& state) {
             return state.SkipWithError("gathering failed");
         c.exec(u"DELETE FROM TmpFatture WHERE TipoOperazione = 2 OR NumReg > ?"_s, {2 * kParti});
     }
+    // On the server the rows deleted above, and each round's old marks, stay in
+    // the tables as dead rows until the server's vacuum comes by; a real run sends
+    // a period once, so each round starts on tables vacuumed as they would be
+    // between two runs (not timed).
+    const bool server = DbKind(state.range(0)) == DbKind::Server;
+    const auto pulisciServer = [&] {
+        if (server) c.exec(u"VACUUM (ANALYZE) TmpFatture, PrimaNotaTesta"_s);
+    };
+    pulisciServer();
     std::vector<Linea> linee;
     {
         db::Query q = c.query(
@@ -342,6 +351,7 @@ void BM_FileFatture(benchmark::State& state) {
     double ms = 0;
     for (auto _ : state) {
         for (int g = 0; g < 5; ++g) {
+            pulisciServer();
             QElapsedTimer t;
             t.start();
             if (!iva.ComunicazioneFatture(2020, u"M"_s, 3, false, false) || iva.FileScritti().size() != 2)

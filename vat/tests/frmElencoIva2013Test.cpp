@@ -13,6 +13,7 @@
 #include "vat/frmElencoIva2013.h"
 #include "vat/frmIvaPeriodo.h"
 #include "vat/tests/ElencoProva.h"
+#include "vat/tests/FinestraElencoProva.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using prova::clicca;
+using prova::pulsante;
 
 class frmElencoIva2013Test : public prova::FinestraProva {
   protected:
@@ -55,22 +59,7 @@ class frmElencoIva2013Test : public prova::FinestraProva {
         FinestraProva::TearDown();
     }
     std::unique_ptr<frmElencoIva2013> apri() {
-        QWidget* w = RegistroFinestre::creaFinestra(u"frmElencoIva2013"_s, {});
-        auto* f = qobject_cast<frmElencoIva2013*>(w);
-        if (!f) return nullptr;
-        f->setAttribute(Qt::WA_DeleteOnClose, false);
-        f->resize(1366, 768);
-        f->show();
-        QApplication::processEvents();
-        return std::unique_ptr<frmElencoIva2013>(f);
-    }
-    static QAction* pulsante(QWidget& f, const QString& k) {
-        return Globale::Pulsante(f.findChild<QToolBar*>(u"Toolbar"_s), k);
-    }
-    static void clicca(QWidget& f, const QString& k) {
-        QToolBar* barra = f.findChild<QToolBar*>(u"Toolbar"_s);
-        QTest::mouseClick(barra->widgetForAction(pulsante(f, k)), Qt::LeftButton);
-        QApplication::processEvents();
+        return prova::apriFinestraElenco<frmElencoIva2013>(u"frmElencoIva2013"_s);
     }
     // An operation without invoice: its first journal row with the party.
     void senzaFattura(qint32 num, const Amount& importo, const QString& segno) {
