@@ -5,6 +5,7 @@
 #include "charts/claPdcF.h"
 #include "charts/ucoPdcEP.h"
 #include "charts/ucoPdcF.h"
+#include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -243,6 +244,10 @@ DettagliCliFor::DettagliCliFor(QWidget* frmDettaglio, QWidget* frmDatiProfession
             filtro(e, lat(k.modo), k.intere, k.decimali);
             e->installEventFilter(this);
         }
+        // A box takes no more characters than its text column holds, typed or
+        // pasted: the server kind refuses a longer value at the save.
+        const Catalogo::Colonna* col = Catalogo::column(u"CliFor"_s, lat(k.colonna));
+        if (col && col->type == FieldType::Text && col->size > 0) e->setMaxLength(col->size);
     }
     collega();
     aggiungiVoci(cmbCuCodiceEP, kEntiPrevidenziali);
