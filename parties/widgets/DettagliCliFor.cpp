@@ -14,6 +14,7 @@
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/FormBinder.h"
 #include "common/widgets/ucoData.h"
 #include "lookups/ucoCollProf.h"
 #include "lookups/ucoDocumenti.h"
@@ -249,6 +250,17 @@ DettagliCliFor::DettagliCliFor(QWidget* frmDettaglio, QWidget* frmDatiProfession
         const Catalogo::Colonna* col = Catalogo::column(u"CliFor"_s, lat(k.colonna));
         if (col && col->type == FieldType::Text && col->size > 0) e->setMaxLength(col->size);
     }
+    // The text columns shown as stored and the tick boxes go through the binder;
+    // the boxes of numbers, dates and percentages, and the code of the KUVAS
+    // register, are shown by hand (MostraAnagrafica).
+    QVector<CampoLegato> campi;
+    for (const Casella& k : kCaselle) {
+        const Catalogo::Colonna* col = Catalogo::column(u"CliFor"_s, lat(k.colonna));
+        if (col && col->type == FieldType::Text && lat(k.colonna) != u"CodiceIscrizione"_s)
+            campi.push_back({k.nome, k.colonna});
+    }
+    for (const Spunta& k : kSpunte) campi.push_back({k.nome, k.colonna, TipoCampo::Flag});
+    legame_ = new FormBinder(frmDettaglio_->window(), campi, u"CliFor"_s);
     collega();
     aggiungiVoci(cmbCuCodiceEP, kEntiPrevidenziali);
     cmbCuCodiceEP->setCurrentIndex(-1);
@@ -517,10 +529,13 @@ bool DettagliCliFor::MostraAnagrafica(int codice) {
                 if (c == lat(p.colonna)) return true;
             return false;
         };
+        QVariantMap record;
+        for (const CampoLegato& k : legame_->campi()) record.insert(k.colonna, colonna(k.colonna));
+        legame_->daRecord(record);
         for (const Casella& k : kCaselle) {
             const QString c = lat(k.colonna);
             QLineEdit* e = casellaDi(frmDettaglio_, frmDatiProfessionali_, c);
-            if ((c == u"CodiceIscrizione"_s && !kuvas) || percentuale_(c)) continue;
+            if ((c == u"CodiceIscrizione"_s && !kuvas) || percentuale_(c) || legame_->controllo(c)) continue;
             const QVariant v = colonna(c);
             if (c == u"DataNascita"_s)
                 e->setText(v.isNull() ? QString() : q.date(c).toString(u"dd/MM/yyyy"_s));
@@ -538,11 +553,6 @@ bool DettagliCliFor::MostraAnagrafica(int codice) {
             cmbCodPag->setCurrentIndex(-1);
         if (q.isNull(u"CliForDelegato"_s) || !ucoCliForDelegato->Cerca(q.toInt(u"CliForDelegato"_s)))
             ucoCliForDelegato->Clear();
-        for (const Spunta& s : kSpunte) {
-            QCheckBox* c = frmDettaglio_->findChild<QCheckBox*>(lat(s.nome));
-            if (!c) c = frmDatiProfessionali_->findChild<QCheckBox*>(lat(s.nome));
-            c->setChecked(q.flag(lat(s.colonna)));
-        }
         // A box already in its state runs its rule all the same.
         chkFlPersonaFisica_Click();
         chkFlProfessionista_Click();
@@ -669,14 +679,13 @@ void DettagliCliFor::PreparaNuovo() {
 
 claDettaglioCliFor DettagliCliFor::Dettaglio() const {
     claDettaglioCliFor d;
-    for (const Casella& k : kCaselle)
-        d.Testi.insert(lat(k.colonna),
-                       casellaDi(frmDettaglio_, frmDatiProfessionali_, lat(k.colonna))->text());
-    for (const Spunta& s : kSpunte) {
-        QCheckBox* c = frmDettaglio_->findChild<QCheckBox*>(lat(s.nome));
-        if (!c) c = frmDatiProfessionali_->findChild<QCheckBox*>(lat(s.nome));
-        d.Flag.insert(lat(s.colonna), c->isChecked());
+    const QVariantMap legati = legame_->record();
+    for (const Casella& k : kCaselle) {
+        const QString c = lat(k.colonna);
+        d.Testi.insert(c, legati.contains(c) ? legati.value(c).toString()
+                                             : casellaDi(frmDettaglio_, frmDatiProfessionali_, c)->text());
     }
+    for (const Spunta& s : kSpunte) d.Flag.insert(lat(s.colonna), legati.value(lat(s.colonna)).toBool());
     d.Testi.insert(u"CuCodiceEP"_s, cmbCuCodiceEP->currentText());
     d.Testi.insert(u"CuCodCatEP"_s, cmbCuCodCatEP->currentText());
     d.Testi.insert(u"Tributo"_s, cmbTributo->currentText());

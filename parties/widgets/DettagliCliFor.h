@@ -25,6 +25,7 @@ class QLineEdit;
 class QListWidget;
 class QWidget;
 class ComboColonne;
+class FormBinder;
 class ucoCatCF;
 class ucoCliFor;
 class ucoCollProf;
@@ -140,6 +141,7 @@ class DettagliCliFor : public QObject {
 
     QWidget* frmDettaglio_;
     QWidget* frmDatiProfessionali_;
+    FormBinder* legame_ = nullptr;  // the text columns and the tick boxes, by the table CliFor
     int codiceMostrato_ = 0;
     QString categoriaSalvata_;
     qint64 progressivoSalvato_ = 0;
