@@ -1406,13 +1406,14 @@ qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, con
     QVariantList b{key};
     if (!seedSql.isEmpty()) b += seedBinds;
     b << count << count << count;
-    return c.scalarInt(QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, ") +
-                           (seedSql.isEmpty() ? QStringLiteral("0") : seed) +
-                           QStringLiteral(
-                               " + CAST(? AS BIGINT)) ON CONFLICT (Chiave) DO UPDATE SET Ultimo = CASE WHEN "
-                               "Numeratori.Ultimo + CAST(? AS BIGINT) > excluded.Ultimo THEN Numeratori.Ultimo + "
-                               "CAST(? AS BIGINT) ELSE excluded.Ultimo END RETURNING Ultimo"),
-                       b) -
+    return c.scalarInt(
+               QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, ") +
+                   (seedSql.isEmpty() ? QStringLiteral("0") : seed) +
+                   QStringLiteral(
+                       " + CAST(? AS BIGINT)) ON CONFLICT (Chiave) DO UPDATE SET Ultimo = CASE WHEN "
+                       "Numeratori.Ultimo + CAST(? AS BIGINT) > excluded.Ultimo THEN Numeratori.Ultimo + "
+                       "CAST(? AS BIGINT) ELSE excluded.Ultimo END RETURNING Ultimo"),
+               b) -
            count + 1;
 }
 
