@@ -133,6 +133,8 @@ claElencoIva2013::claElencoIva2013() : anno_(Globale::Run().AnnoCorrente) {
 }
 
 bool claElencoIva2013::Azzera() {
+    ++versione_;
+    versioneTabella_ = -1;
     righe_.clear();
     indice_.clear();
     MsgErr.clear();
@@ -150,6 +152,7 @@ bool claElencoIva2013::AddDoc(int TipoDoc, qint32 CliFor, const QString& Provinc
                               const QString& CodiceFiscale, const QString& PartitaIVA,
                               const Amount& ImponibileEsenteNonImponibile, const Amount& Imposta,
                               const Amount& ImponibileIvaNonEsposta, const QString& Nota, bool flRaggruppa) {
+    ++versione_;
     try {
         const QString quadro = Provincia == u"EE"_s ? u"BL"_s : TipoDoc == 4 ? u"SA"_s : u"FA"_s;
         const QString cf = CodiceFiscale.toUpper();
@@ -279,6 +282,7 @@ bool claElencoIva2013::AddDoc(int TipoDoc, qint32 CliFor, const QString& Provinc
 bool claElencoIva2013::SalvaTabella() {
     try {
         scriviRighe(u"TmpECF"_s, righe_);
+        versioneTabella_ = -1;  // the modules are written by the next Elabora
         return true;
     } catch (const InfrastructureError& e) {
         Seams::prompt().error(u"Errore: "_s + e.text());
@@ -351,7 +355,23 @@ bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFis
             r.Ordinamento = chiave;
             r.Modulo = modulo;
         }
-        scriviRighe(u"TmpECF"_s, righe_);
+        // The same rows always get the same modules: the table is written again only
+        // when a document was added since it was last written with them, or when it
+        // no longer holds them (another list made a table of that name).
+        bool scritta = versioneTabella_ == versione_;
+        if (scritta) {
+            try {
+                scritta = Globale::ConnessioneEnte().scalarInt(
+                              u"SELECT COUNT(*) FROM TmpECF WHERE Modulo >= 0"_s) == righe_.size();
+            } catch (const InfrastructureError&) {
+                scritta = false;
+            }
+        }
+        if (!scritta) {
+            versioneTabella_ = -1;
+            scriviRighe(u"TmpECF"_s, righe_);
+            versioneTabella_ = versione_;
+        }
         std::stable_sort(ordine.begin(), ordine.end(),
                          [&](int a, int b) { return righe_[a].Ordinamento < righe_[b].Ordinamento; });
 

@@ -242,8 +242,15 @@ void frmElencoIva2013::cmdControllaFile_Click() {
     const std::optional<QString> f =
         Seams::files().openFile(u"Controlla File"_s, QString(), u"File di testo ECF (*.ecf)"_s);
     if (!f || f->isEmpty()) return;
-    claElencoIva2013 lettore;
-    if (lettore.ControllaFile(*f) && MostraFileLetto) MostraFileLetto();
+    // The computation's object reads the file: a new one would empty TmpECF, which
+    // the print and the file are made from.
+    std::unique_ptr<claElencoIva2013> proprio;
+    claElencoIva2013* lettore = elenco_.get();
+    if (!lettore) {
+        proprio = std::make_unique<claElencoIva2013>();
+        lettore = proprio.get();
+    }
+    if (lettore->ControllaFile(*f) && MostraFileLetto) MostraFileLetto();
 }
 
 void RegistraFinestraElencoIva2013() {

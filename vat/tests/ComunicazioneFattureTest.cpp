@@ -473,6 +473,20 @@ TEST_P(ComunicazioneFatture, ReceivedOnlyAndRefusals) {
     EXPECT_EQ(istantanea(u"TotaleIVA"_s, u"Anno, Tipo, Periodo"_s), totali);
     iva_.PrimaDellaVerifica = nullptr;
 
+    // A head removed meanwhile cannot be marked: it is named, nothing is marked
+    // and no file of the run stays.
+    fattura(2, 1, 1, cent(5000), cent(1100));
+    iva_.PrimaDellaVerifica = [&](const QString&) {
+        c().exec(u"DELETE FROM PrimaNotaTesta WHERE NumReg = 2"_s);
+    };
+    EXPECT_FALSE(genera(primoTrimestre()));
+    iva_.PrimaDellaVerifica = nullptr;
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. 2"_s);
+    EXPECT_TRUE(fileNellaCartella().isEmpty()) << fileNellaCartella().join(u' ').toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE IdInvioCF IS NOT NULL"_s), 0);
+    EXPECT_EQ(istantanea(u"TotaleIVA"_s, u"Anno, Tipo, Periodo"_s), totali);
+
     // The layout of the year without its schema fails closed, naming it.
     QFile::remove(Globale::Run().CartellaReport + u"DatiFattura_v2.1.xsd"_s);
     EXPECT_FALSE(genera(primoTrimestre()));

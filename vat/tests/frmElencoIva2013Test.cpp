@@ -17,7 +17,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -179,6 +181,31 @@ TEST_P(frmElencoIva2013Test, CalculationChecksAndFileAtTheKeyboard) {
     clicca(*f, u"Stampa"_s);
     ASSERT_NE(f->visore(), nullptr) << prompt->texts().join(u" | "_s).toStdString();
     delete f->visore();
+}
+
+// In debug, "Controlla File" reads a written file into a read-only grid; the
+// computed list stays in TmpECF for the print and the next file.
+TEST_P(frmElencoIva2013Test, FileCheckKeepsTheComputedList) {
+    senzaFattura(1, Amount::fromUnits(4000), u"D"_s);
+    Globale::Run().FlDebug = true;
+    auto f = apri();
+    Globale::Run().FlDebug = false;
+    ASSERT_TRUE(f);
+    auto* controlla = f->findChild<QPushButton*>(u"cmdControllaFile"_s);
+    ASSERT_TRUE(controlla->isVisible());
+    clicca(*f, u"Calcola"_s);
+    const QString file = dir_.filePath(u"elenco.ecf"_s);
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
+    clicca(*f, u"Elabora"_s);
+    ASSERT_TRUE(QFile::exists(file)) << prompt->texts().join(u" | "_s).toStdString();
+
+    bool mostrata = false;
+    f->MostraFileLetto = [&] { mostrata = true; };
+    QTest::mouseClick(controlla, Qt::LeftButton);
+    EXPECT_TRUE(mostrata);
+    EXPECT_EQ(prompt->last(), u"Elaborazione terminata!"_s);
+    EXPECT_EQ(c().scalarAmount(u"SELECT SA003 FROM TmpFileECF"_s), Amount::fromUnits(4000));
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpECF"_s), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmElencoIva2013Test, SORVANE_BOTH_KINDS, KindName());

@@ -7,13 +7,17 @@
 #include "apps/main/tests/ProgrammaDiProva.h"
 #include "apps/main/tests/Utente.h"
 #include "common/excel/LettoreExcel.h"
+#include "common/net/Rete.h"
 #include "common/run/RunState.h"
+#include "common/testing/LoopbackServers.h"
+#include "common/testing/ServerSmtp.h"
 #include "common/testing/TestDb.h"
 #include "common/values/Versione.h"
 #include "common/widgets/CampoRicerca.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
 #include "common/widgets/ucoData.h"
+#include "shell/PasswordServizio.h"
 #include "shell/frmMain.h"
 #include "updater/AggiornamentoInstallazione.h"
 #include "updater/Definizioni.h"
@@ -30,9 +34,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -146,6 +152,9 @@ const QStringList kPassi = {
     QStringLiteral("Prima nota rapida: fattura su un nuovo impegno"),
     QStringLiteral("Entrata, ricavo, registro IVA vendite e prestazione"),
     QStringLiteral("Fattura di vendita con una riga"),
+    QStringLiteral("Account di posta dell'ente e ricevuta inviata per email"),
+    QStringLiteral("Elenco IVA Clienti e Fornitori del 2013"),
+    QStringLiteral("Comunicazione DL 78/2010 del 2011"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -286,6 +295,11 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
                                 Utente::premi(Qt::Key_Return);
                             }}});
     }
+    void ricevutaPerEmail();
+    void elencoIva2013();
+    void elencoIvaDL78();
+    // "Cambia Esercizio": the year chosen in the years window, added first when missing.
+    void cambiaEsercizio(int anno);
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -767,7 +781,8 @@ void GiornataUtente::fornitore() {
                  {"txtLocalita", "Roma"},
                  {"txtProvincia", "rm"},
                  {"txtPIVA", "01234567897"},
-                 {"txtIBAN", "it60x0542811101000000123456"}};
+                 {"txtIBAN", "it60x0542811101000000123456"},
+                 {"txtEmail", "cartoleria.rossi@example.it"}};
     for (const auto& c : campi) {
         Utente::clicca(QString::fromLatin1(c.casella), w);
         Utente::scrivi(QString::fromLatin1(c.testo));
@@ -1555,6 +1570,250 @@ void GiornataUtente::fatturaVendita() {
     chiudi(w);
 }
 
+// --- mail ------------------------------------------------------------------------------------
+
+// The body's mail account typed in "Parametri SMTP Email" of the "Abilitazioni"
+// window (Alt+A, the service password), then the day's receipt mailed from the
+// receipts window to the supplier's address. The peer is a real mail server on
+// loopback: STARTTLS required, the account's password checked. What the
+// installer leaves beside the program is set first: the service password, the
+// certificate authority of the mail server, the mail's template in the shared
+// folder.
+void GiornataUtente::ricevutaPerEmail() {
+    passo(QStringLiteral("Account di posta dell'ente e ricevuta inviata per email"));
+    const QString passwordServizio = QStringLiteral("Servizio7!");  // ten characters, as the box takes
+    const QString passwordPosta = QStringLiteral("Posta segreta 1!");
+    loopback::CertificatiDiProva ca;
+    ServerSmtpReale smtp(ca, QStringLiteral("ente"), passwordPosta);
+    richiedi(smtp.avviato(), QStringLiteral("server di posta non avviato: ") + smtp.errore());
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
+    PasswordServizio::Imposta(passwordServizio);
+    {
+        QFile f(Globale::Run().CartellaRadice + QStringLiteral("CorpoEmailInvioRicevute.txt"));
+        richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("modello della mail non scrivibile"));
+        f.write("Gentile fornitore,\nin allegato la ricevuta.\n");
+    }
+
+    auto scriviIn = [](QWidget* finestra, const char* casella, const QString& testo) {
+        Utente::clicca(QString::fromLatin1(casella), finestra);
+        Utente::premi(Qt::Key_A, Qt::ControlModifier);
+        Utente::scrivi(testo);
+    };
+    // The access key of "Abilitazioni" works while the toolbar is shown.
+    Utente::menu(&main(), {QStringLiteral("Visualizza"), QStringLiteral("Barra degli strumenti"),
+                           QStringLiteral("Pulsanti grandi")});
+    Utente::conModali(
+        [] { Utente::premi(Qt::Key_A, Qt::AltModifier); },
+        {{QStringLiteral("password di servizio"),
+          [&](QWidget*) {
+              Utente::scrivi(passwordServizio);
+              Utente::premi(Qt::Key_Return);
+          }},
+         {QStringLiteral("Gestione Abilitazioni"), [&](QWidget* abilitazioni) {
+              EXPECT_EQ(abilitazioni->windowTitle(), QStringLiteral("Gestione Abilitazioni"));
+              Utente::conModali(
+                  [&] {
+                      Utente::menu(abilitazioni,
+                                   {QStringLiteral("Parametri"), QStringLiteral("Parametri SMTP Email")});
+                  },
+                  {{QStringLiteral("Parametri SMTP"), [&](QWidget* p) {
+                        EXPECT_EQ(p->windowTitle(), QStringLiteral("Parametri SMTP"));
+                        EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtAccount"), p)->text(),
+                                  QStringLiteral("Account Email Ente"));
+                        scriviIn(p, "txtEmail", QStringLiteral("ente@example.it"));
+                        scriviIn(p, "txtServer", QStringLiteral("localhost"));
+                        scriviIn(p, "txtUtente", QStringLiteral("ente"));
+                        scriviIn(p, "txtPassword", passwordPosta);
+                        scriviIn(p, "txtPorta", QString::number(smtp.porta()));
+                        auto* ssl = Utente::trova<QCheckBox>(QStringLiteral("chkSSL"), p);
+                        if (!ssl->isChecked()) Utente::clicca(ssl);
+                        EXPECT_TRUE(ssl->isChecked());
+                        Utente::clicca(QStringLiteral("cmdConferma"), p);
+                    }}});
+              Utente::chiudiFinestra(abilitazioni);
+          }}});
+    db::Query a = ente().query(
+        QStringLiteral("SELECT SmtpServer, SmtpPorta, SmtpUser, SmtpPassword, SmtpMittente FROM Ente"));
+    richiedi(a.next(), QStringLiteral("l'ente non ha il suo record"));
+    EXPECT_EQ(a.text(QStringLiteral("SmtpServer")), QStringLiteral("localhost"));
+    EXPECT_EQ(a.value(QStringLiteral("SmtpPorta")).toInt(), smtp.porta());
+    EXPECT_EQ(a.text(QStringLiteral("SmtpMittente")), QStringLiteral("ente@example.it"));
+    // The password is kept encrypted, never as typed.
+    EXPECT_FALSE(a.text(QStringLiteral("SmtpPassword")).isEmpty());
+    EXPECT_FALSE(a.text(QStringLiteral("SmtpPassword")).contains(passwordPosta));
+
+    QWidget* w =
+        apri({QStringLiteral("Gestione"), QStringLiteral("Ricevute"), QStringLiteral("Gestione Ricevute")},
+             QStringLiteral("frmRicevute"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+             QStringLiteral("la ricerca trova %1 ricevute").arg(Utente::righe(elenco)));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Email"), w)); },
+        {{QStringLiteral("conferma dell'invio"),
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Confermi l'invio tramite Email di tutte le ricevute in elenco?"));
+              si(m);
+          }},
+         {QStringLiteral("invio riuscito"), [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Email inviata!"));
+              Utente::premi(Qt::Key_Return);
+          }}});
+    const auto messaggi = smtp.messaggi();
+    richiedi(messaggi.size() == 1, QStringLiteral("il server ha ricevuto %1 messaggi").arg(messaggi.size()));
+    EXPECT_EQ(messaggi.front().utente, QStringLiteral("ente"));
+    EXPECT_EQ(messaggi.front().mittente, QStringLiteral("ente@example.it"));
+    EXPECT_EQ(messaggi.front().destinatari, QStringList{QStringLiteral("cartoleria.rossi@example.it")});
+    EXPECT_TRUE(messaggi.front().dati.contains("Subject: Inoltro Ricevuta 1/0 del "));
+    EXPECT_TRUE(messaggi.front().dati.contains("application/pdf"));
+    EXPECT_TRUE(ente()
+                    .scalar(QStringLiteral("SELECT InvioEmail FROM Ricevute WHERE Tipo = 'R' AND IvaReg = 0 "
+                                           "AND NumReg = 1"))
+                    .toString()
+                    .startsWith(QStringLiteral("Email inviata il ")));
+    chiudi(w);
+}
+
+// --- yearly VAT lists ------------------------------------------------------------------------------
+
+void GiornataUtente::cambiaEsercizio(int anno) {
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("File"), QStringLiteral("Cambia Esercizio")});
+        },
+        {{QStringLiteral("Esercizi contabili"), [&](QWidget* w) {
+              auto* griglia = Utente::trova<Grid>(QStringLiteral("dbgEsercizi"), w);
+              const QString testo = QString::number(anno);
+              bool presente = false;
+              for (int r = 0; r < Utente::righe(griglia); ++r)
+                  if (Utente::testoCella(griglia, r, QStringLiteral("Anno")) == testo) {
+                      Utente::cliccaCella(griglia, r, QStringLiteral("Anno"));
+                      presente = true;
+                  }
+              if (!presente) {
+                  Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+                  riga(griglia, {{QStringLiteral("Anno"), testo, {}}});
+                  Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+              }
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
+          }}});
+    richiedi(Utente::aspetta([&] { return Globale::Run().AnnoCorrente == anno; }),
+             QStringLiteral("l'esercizio %1 non è scelto (corrente %2)")
+                 .arg(anno)
+                 .arg(Globale::Run().AnnoCorrente));
+}
+
+// The communication of VAT-relevant operations of 2013: the body's VAT kept
+// monthly, the year 2013 added and chosen, the list computed from the year's
+// journal (no entries yet), the activity code required and then saved with the
+// body, the file refused with the reasons shown in the window.
+void GiornataUtente::elencoIva2013() {
+    passo(QStringLiteral("Elenco IVA Clienti e Fornitori del 2013"));
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Ente")});
+        },
+        {{QStringLiteral("Anagrafica Ente"), [&](QWidget* e) {
+              Utente::clicca(QStringLiteral("optIVA_1"), e);
+              Utente::conModali([&] { salva(e); },
+                                {{QStringLiteral("ente salvato"),
+                                  [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true}});
+              Utente::chiudiFinestra(e);
+          }}});
+    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT GestIVA FROM Ente")).toString(), QStringLiteral("M"));
+
+    cambiaEsercizio(2013);
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Periodiche IVA"),
+                       QStringLiteral("Elenco IVA Clienti e Fornitori (Spesometro)")},
+                      QStringLiteral("frmElencoIva2013"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Elenco IVA Clienti e Fornitori (Versione 2013)"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    richiedi(
+        Utente::aspetta([&] { return Utente::pulsanteBarra(QStringLiteral("Elabora"), w)->isVisible(); }),
+        QStringLiteral("\"Calcola\" non offre \"Elabora\""));
+    EXPECT_FALSE(Utente::trova(QStringLiteral("chkRaggruppa"), w)->isEnabled());
+    Utente::clicca(QStringLiteral("mskAttivita"), w);
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::premi(Qt::Key_Delete);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                      {{QStringLiteral("codice attività"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Il codice dell'Attività non è valido!"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    Utente::clicca(QStringLiteral("mskAttivita"), w);
+    Utente::scrivi(QStringLiteral("841100"));
+    const QString file = cartella_.filePath(QStringLiteral("elenco2013.ecf"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                      {{QStringLiteral("Salva con nome"), [&](QWidget* d) { salvaCome(d, file); }},
+                       {QStringLiteral("errori dell'elaborazione"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Rilevati errori durante l'elaborazione"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblPercorso"), w)->text(), file);
+    // The body has no fiscal code yet and the year nothing to communicate.
+    const QString motivi = Utente::trova<QPlainTextEdit>(QStringLiteral("txtIVA"), w)->toPlainText();
+    EXPECT_TRUE(motivi.startsWith(QStringLiteral("Il Codice Fiscale dell'Azienda è errato")) &&
+                motivi.trimmed().endsWith(QStringLiteral("Informazioni inesistenti")))
+        << motivi.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    // The activity code typed is the body's from now on.
+    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT CodAteco FROM Ente")).toString(),
+              QStringLiteral("841100"));
+    chiudi(w);
+}
+
+// The DL 78/2010 communication of 2011: the year added and chosen, the same menu
+// item opens the earlier layout's window; a commitment date inside the year is
+// refused, one of the next year taken; the file refused with its reasons. The day
+// then goes back to its own year.
+void GiornataUtente::elencoIvaDL78() {
+    passo(QStringLiteral("Comunicazione DL 78/2010 del 2011"));
+    cambiaEsercizio(2011);
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Periodiche IVA"),
+                       QStringLiteral("Elenco IVA Clienti e Fornitori (Spesometro)")},
+                      QStringLiteral("frmElencoIvaDL78"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Elenco IVA Clienti e Fornitori (DL 78/2010)"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    richiedi(
+        Utente::aspetta([&] { return Utente::pulsanteBarra(QStringLiteral("Elabora"), w)->isVisible(); }),
+        QStringLiteral("\"Calcola\" non offre \"Elabora\""));
+    Utente::clicca(QStringLiteral("chkImpegno"), w);
+    EXPECT_TRUE(Utente::trova(QStringLiteral("frmPresentatore"), w)->isEnabled());
+    auto* data = Utente::trova(QStringLiteral("ucoDataImpegno"), w)->findChild<QLineEdit*>();
+    richiedi(data != nullptr, QStringLiteral("la data dell'impegno non ha una casella"));
+    Utente::clicca(data);
+    Utente::scrivi(QStringLiteral("31/12/2011"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                      {{QStringLiteral("data dell'impegno"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("La data dell'impegno a trasmettere è errata!"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    Utente::clicca(data);
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::scrivi(QStringLiteral("15/02/2012"));
+    const QString file = cartella_.filePath(QStringLiteral("elenco2011.ecf"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                      {{QStringLiteral("Salva con nome"), [&](QWidget* d) { salvaCome(d, file); }},
+                       {QStringLiteral("errori dell'elaborazione"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Rilevati errori durante l'elaborazione"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    const QString motivi = Utente::trova<QPlainTextEdit>(QStringLiteral("txtIVA"), w)->toPlainText();
+    EXPECT_TRUE(motivi.startsWith(QStringLiteral("Il Codice Fiscale dell'Azienda è errato")) &&
+                motivi.trimmed().endsWith(QStringLiteral("Informazioni inesistenti")))
+        << motivi.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    chiudi(w);
+    cambiaEsercizio(kOggi.year());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -1586,6 +1845,9 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         primaNotaRapida();
         vendite();
         fatturaVendita();
+        ricevutaPerEmail();
+        elencoIva2013();
+        elencoIvaDL78();
     });
 }
 
