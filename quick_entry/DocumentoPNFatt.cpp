@@ -63,6 +63,8 @@ QVector<GridColumn> colonne(const QStringList& chiavi, const QVector<GridColumn>
     return out;
 }
 
+const QString kGruppoPdG = u"PdG"_s;
+
 const QStringList kImporti = {u"ImpegnatoAccertato"_s, u"LiquidatoRegistrato"_s, u"DaLiquidareRegistrare"_s,
                               u"PagatoRiscosso"_s,     u"DaPagareRiscuotere"_s,  u"Importo"_s};
 const QStringList kFlags = {u"Nuovo"_s,   u"VarRes"_s,   u"FlResiduo"_s, u"FlPdG"_s,
@@ -154,6 +156,8 @@ void DocumentoPNFatt::CreaDettaglioImpAcc() {
                     [](const GridColumn& g) { return g.line == 2; })) {
         testa.lines = 2;
         testa.groupCaption = u"Righe"_s;
+        // The partita di giro columns show on a paired row only (ImpostaRigaImpAcc).
+        testa.hiddenGroups = {kGruppoPdG};
     }
     GridBand cdc = GridBand::inMemory(u"RigheCdC"_s, ColonneRigheCdC());
     cdc.keyColumns = {u"ID"_s};
@@ -262,6 +266,13 @@ void DocumentoPNFatt::ImpostaRigaNuova(GridRow& r) {
     if ((causale.FlMandato != causale.FlReversale) && Globale::Ente().FlSemplMR)
         r.setCellLocked(u"TipoImpAcc"_s, true);
     if (causale.FlMovRes && !causale.FlMovComp) r.setCellLocked(u"Nuovo"_s, true);
+    // The year's only responsibility centre is the row's.
+    if (Globale::Esercizio().GestCdR && ImpAcc.hasValueList(u"TabCdR"_s)) {
+        QVector<QVariant> centri;
+        for (const GridValueList::Item& i : ImpAcc.valueList(u"TabCdR"_s).items())
+            if (!i.value.isNull()) centri << i.value;
+        if (centri.size() == 1) r.setValue(u"CodCdR"_s, centri.first());
+    }
 }
 
 bool DocumentoPNFatt::CaricaListaCIG(bool ModoCUP) {
@@ -299,6 +310,12 @@ void DocumentoPNFatt::ReazioneCella(GridRow& r, const QString& k) {
         }
     } else if (k == u"Nuovo") {
         if (flag(r.value(u"Nuovo"_s)) && flag(r.value(u"VarRes"_s))) r.setCellDisabled(u"VarRes"_s, true);
+    } else if (k == u"CodUPB") {
+        // A budget unit brings its responsibility centre into an empty one.
+        if (intero(r.value(k)) != 0 && Globale::Esercizio().GestCdR && intero(r.value(u"CodCdR"_s)) == 0) {
+            db::Query q = cn().query(u"SELECT CodCdR FROM TabUPB WHERE Codice = ?"_s, {intero(r.value(k))});
+            if (q.next() && !q.value(0).isNull() && q.integer(0) != 0) r.setValue(u"CodCdR"_s, q.integer(0));
+        }
     } else if (k.compare(u"ImpAcc"_s, Qt::CaseInsensitive) == 0) {
         if (!r.value(k).toString().trimmed().isEmpty() && intero(r.value(k)) != 0)
             for (const char16_t* c : {u"TipoImpAcc", u"Nuovo", u"VarRes"})
