@@ -78,6 +78,14 @@ DocumentoPNFatt::DocumentoPNFatt(db::Connection* cn) : cn_(cn) {
     CreaProvvisori();
 }
 
+bool DocumentoPNFatt::InterruttoreT2000() {
+    return interruttori_ ? interruttori_->T2000 : Globale::Abilitazioni().T2000();
+}
+
+bool DocumentoPNFatt::InterruttoreOI() {
+    return interruttori_ ? interruttori_->OI : Globale::Abilitazioni().OI();
+}
+
 db::Connection& DocumentoPNFatt::cn() {
     return Globale::ConnessioneEnte(cn_);
 }
@@ -396,7 +404,7 @@ DocumentoPNFatt::EsitoCausale DocumentoPNFatt::ImpostaCausale() {
     }
     if (causale.Codice.isEmpty()) return EsitoCausale::Applicata;
 
-    if (causale.FlMandato && causale.FlReversale && Globale::Abilitazioni().T2000()) {
+    if (causale.FlMandato && causale.FlReversale && InterruttoreT2000()) {
         Seams::prompt().error(
             u"Attenzione, non è possibile gestire questo tipo di causale in presenza di esportazioni T2000!"_s);
         return EsitoCausale::Rifiutata;
