@@ -78,6 +78,24 @@ DocumentoPNFatt::DocumentoPNFatt(db::Connection* cn) : cn_(cn) {
     CreaProvvisori();
 }
 
+DocumentoPNFatt::CodiceIVALetto DocumentoPNFatt::CodiceIVA(const QString& codice) {
+    if (codiciIVA_) {
+        const auto it = codiciIVA_->constFind(codice);
+        if (it != codiciIVA_->cend()) return *it;
+    }
+    // A code not found reads as exempt: no type, no rate.
+    CodiceIVALetto l;
+    db::Query q =
+        cn().query(u"SELECT Tipo, Aliquota, Indetraibile FROM TabIvaCod WHERE Codice = ?"_s, {codice});
+    if (q.next()) {
+        l.Tipo = q.value(0).toString().trimmed();
+        l.Aliquota = q.amount(u"Aliquota"_s);
+        l.Indetraibile = q.amount(u"Indetraibile"_s);
+    }
+    if (codiciIVA_) codiciIVA_->insert(codice, l);
+    return l;
+}
+
 bool DocumentoPNFatt::InterruttoreT2000() {
     return interruttori_ ? interruttori_->T2000 : Globale::Abilitazioni().T2000();
 }
@@ -802,13 +820,10 @@ bool DocumentoPNFatt::CalcolaImporti(bool ask) {
             // 4. Each VAT code, read once per run.
             for (TotaleCodiceIVA& c : CodiciIVA) {
                 CalcoloIVA::Codice codice;
-                db::Query q = cn().query(
-                    u"SELECT Tipo, Aliquota, Indetraibile FROM TabIvaCod WHERE Codice = ?"_s, {c.CodIVA});
-                if (q.next()) {
-                    codice.Tipo = q.value(0).toString().trimmed();
-                    codice.Aliquota = q.amount(u"Aliquota"_s);
-                    codice.Indetraibile = q.amount(u"Indetraibile"_s);
-                }
+                const CodiceIVALetto letto = CodiceIVA(c.CodIVA);
+                codice.Tipo = letto.Tipo;
+                codice.Aliquota = letto.Aliquota;
+                codice.Indetraibile = letto.Indetraibile;
                 const bool normale = codice.Tipo == u"N" || codice.Tipo == u"P";
                 if (normale) c.Aliquota = codice.Aliquota;
                 const ImpostaIVA i =

@@ -485,6 +485,14 @@ class DocumentoPNFatt {
         bool T2000 = false, OI = false;
     };
     std::optional<Interruttori> interruttori_;
+    // The VAT codes read while a received invoice is loaded, shared by the load's
+    // VAT rows and its amounts (one read per code); empty otherwise.
+    struct CodiceIVALetto {
+        QString Tipo;
+        Amount Aliquota, Indetraibile;
+    };
+    std::optional<QHash<QString, CodiceIVALetto>> codiciIVA_;
+    CodiceIVALetto CodiceIVA(const QString& codice);
     bool InterruttoreT2000();
     bool InterruttoreOI();
     void collegaEventi();
