@@ -66,13 +66,13 @@ void DocumentoPNFatt::ControllaDatiRegistrazione(QString& avvisi, QString& error
             if (!c.isEmpty() && prova(c)) return true;
         return false;
     };
-    if (abil.T2000() && ordini && uno([&](const QString& c) { return abil.T2000PdcEP(c); })) {
+    if (InterruttoreT2000() && ordini && uno([&](const QString& c) { return abil.T2000PdcEP(c); })) {
         if (CodBollo.trimmed().isEmpty()) errore(u"T2000: Codice Bollo non inserito"_s);
         if (CodSpese.trimmed().isEmpty()) errore(u"T2000: Codice Spese non inserito"_s);
     }
 
     ProvvisoriRaccolti.clear();
-    if (!abil.OI() || !(ordini || causale.FlMovCassa) ||
+    if (!InterruttoreOI() || !(ordini || causale.FlMovCassa) ||
         !uno([&](const QString& c) { return !abil.OI_PdcEP(c).isEmpty(); }))
         return;
     if (CodBollo.trimmed().isEmpty()) errore(u"Ordinativo Informatico: Bollo non inserito"_s);

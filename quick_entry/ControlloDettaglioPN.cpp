@@ -65,7 +65,14 @@ QString DocumentoPNFatt::ErroriRiga(const GridRow& r) {
 void DocumentoPNFatt::scriviErrori(GridRow& r, const QString& errori) {
     r.setMark(u"Riga"_s, kMarcaErrori, errori.isEmpty() ? QVariant() : QVariant(errori));
     if (r.hasCell(u"Errori"_s)) r.show(u"Errori"_s, errori);
-    if (!errori.isEmpty() && r.hasCell(u"Errori"_s)) ImpAcc.setColumnHidden(r.band(), u"Errori"_s, false);
+    if (!errori.isEmpty() && r.hasCell(u"Errori"_s)) {
+        // A top row's errors take a third line of their own, shown from then on.
+        if (r.band() == 0 && ImpAcc.linesOf(0) == 2) {
+            ImpAcc.setBandLines(0, 3);
+            ImpAcc.setColumnLine(0, u"Errori"_s, 3);
+        }
+        ImpAcc.setColumnHidden(r.band(), u"Errori"_s, false);
+    }
     if (r.buffer() && r.buffer()->events().initializeRow) r.buffer()->events().initializeRow(r, true);
 }
 

@@ -63,6 +63,8 @@ QVector<GridColumn> colonne(const QStringList& chiavi, const QVector<GridColumn>
     return out;
 }
 
+const QString kGruppoPdG = u"PdG"_s;
+
 const QStringList kImporti = {u"ImpegnatoAccertato"_s, u"LiquidatoRegistrato"_s, u"DaLiquidareRegistrare"_s,
                               u"PagatoRiscosso"_s,     u"DaPagareRiscuotere"_s,  u"Importo"_s};
 const QStringList kFlags = {u"Nuovo"_s,   u"VarRes"_s,   u"FlResiduo"_s, u"FlPdG"_s,
@@ -74,6 +76,32 @@ DocumentoPNFatt::DocumentoPNFatt(db::Connection* cn) : cn_(cn) {
     collegaEventi();
     CreaDettaglioImpAcc();
     CreaProvvisori();
+}
+
+DocumentoPNFatt::CodiceIVALetto DocumentoPNFatt::CodiceIVA(const QString& codice) {
+    if (codiciIVA_) {
+        const auto it = codiciIVA_->constFind(codice);
+        if (it != codiciIVA_->cend()) return *it;
+    }
+    // A code not found reads as exempt: no type, no rate.
+    CodiceIVALetto l;
+    db::Query q =
+        cn().query(u"SELECT Tipo, Aliquota, Indetraibile FROM TabIvaCod WHERE Codice = ?"_s, {codice});
+    if (q.next()) {
+        l.Tipo = q.value(0).toString().trimmed();
+        l.Aliquota = q.amount(u"Aliquota"_s);
+        l.Indetraibile = q.amount(u"Indetraibile"_s);
+    }
+    if (codiciIVA_) codiciIVA_->insert(codice, l);
+    return l;
+}
+
+bool DocumentoPNFatt::InterruttoreT2000() {
+    return interruttori_ ? interruttori_->T2000 : Globale::Abilitazioni().T2000();
+}
+
+bool DocumentoPNFatt::InterruttoreOI() {
+    return interruttori_ ? interruttori_->OI : Globale::Abilitazioni().OI();
 }
 
 db::Connection& DocumentoPNFatt::cn() {
@@ -154,6 +182,8 @@ void DocumentoPNFatt::CreaDettaglioImpAcc() {
                     [](const GridColumn& g) { return g.line == 2; })) {
         testa.lines = 2;
         testa.groupCaption = u"Righe"_s;
+        // The partita di giro columns show on a paired row only (ImpostaRigaImpAcc).
+        testa.hiddenGroups = {kGruppoPdG};
     }
     GridBand cdc = GridBand::inMemory(u"RigheCdC"_s, ColonneRigheCdC());
     cdc.keyColumns = {u"ID"_s};
@@ -262,6 +292,13 @@ void DocumentoPNFatt::ImpostaRigaNuova(GridRow& r) {
     if ((causale.FlMandato != causale.FlReversale) && Globale::Ente().FlSemplMR)
         r.setCellLocked(u"TipoImpAcc"_s, true);
     if (causale.FlMovRes && !causale.FlMovComp) r.setCellLocked(u"Nuovo"_s, true);
+    // The year's only responsibility centre is the row's.
+    if (Globale::Esercizio().GestCdR && ImpAcc.hasValueList(u"TabCdR"_s)) {
+        QVector<QVariant> centri;
+        for (const GridValueList::Item& i : ImpAcc.valueList(u"TabCdR"_s).items())
+            if (!i.value.isNull()) centri << i.value;
+        if (centri.size() == 1) r.setValue(u"CodCdR"_s, centri.first());
+    }
 }
 
 bool DocumentoPNFatt::CaricaListaCIG(bool ModoCUP) {
@@ -299,6 +336,12 @@ void DocumentoPNFatt::ReazioneCella(GridRow& r, const QString& k) {
         }
     } else if (k == u"Nuovo") {
         if (flag(r.value(u"Nuovo"_s)) && flag(r.value(u"VarRes"_s))) r.setCellDisabled(u"VarRes"_s, true);
+    } else if (k == u"CodUPB") {
+        // A budget unit brings its responsibility centre into an empty one.
+        if (intero(r.value(k)) != 0 && Globale::Esercizio().GestCdR && intero(r.value(u"CodCdR"_s)) == 0) {
+            db::Query q = cn().query(u"SELECT CodCdR FROM TabUPB WHERE Codice = ?"_s, {intero(r.value(k))});
+            if (q.next() && !q.value(0).isNull() && q.integer(0) != 0) r.setValue(u"CodCdR"_s, q.integer(0));
+        }
     } else if (k.compare(u"ImpAcc"_s, Qt::CaseInsensitive) == 0) {
         if (!r.value(k).toString().trimmed().isEmpty() && intero(r.value(k)) != 0)
             for (const char16_t* c : {u"TipoImpAcc", u"Nuovo", u"VarRes"})
@@ -379,7 +422,7 @@ DocumentoPNFatt::EsitoCausale DocumentoPNFatt::ImpostaCausale() {
     }
     if (causale.Codice.isEmpty()) return EsitoCausale::Applicata;
 
-    if (causale.FlMandato && causale.FlReversale && Globale::Abilitazioni().T2000()) {
+    if (causale.FlMandato && causale.FlReversale && InterruttoreT2000()) {
         Seams::prompt().error(
             u"Attenzione, non è possibile gestire questo tipo di causale in presenza di esportazioni T2000!"_s);
         return EsitoCausale::Rifiutata;
@@ -777,13 +820,10 @@ bool DocumentoPNFatt::CalcolaImporti(bool ask) {
             // 4. Each VAT code, read once per run.
             for (TotaleCodiceIVA& c : CodiciIVA) {
                 CalcoloIVA::Codice codice;
-                db::Query q = cn().query(
-                    u"SELECT Tipo, Aliquota, Indetraibile FROM TabIvaCod WHERE Codice = ?"_s, {c.CodIVA});
-                if (q.next()) {
-                    codice.Tipo = q.value(0).toString().trimmed();
-                    codice.Aliquota = q.amount(u"Aliquota"_s);
-                    codice.Indetraibile = q.amount(u"Indetraibile"_s);
-                }
+                const CodiceIVALetto letto = CodiceIVA(c.CodIVA);
+                codice.Tipo = letto.Tipo;
+                codice.Aliquota = letto.Aliquota;
+                codice.Indetraibile = letto.Indetraibile;
                 const bool normale = codice.Tipo == u"N" || codice.Tipo == u"P";
                 if (normale) c.Aliquota = codice.Aliquota;
                 const ImpostaIVA i =

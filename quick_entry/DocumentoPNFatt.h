@@ -446,6 +446,8 @@ class DocumentoPNFatt {
             int IdCIG = 0;
         };
         QVector<CodiciImpegno> Codici;
+        // The treasury switches ("T2000", "OI"), read once for the whole save.
+        bool T2000 = false, OI = false;
     };
     // The save's preparation, checks, questions and confirmations, in their order,
     // with nothing written and no transaction open. nullopt: the save stops (the
@@ -477,6 +479,22 @@ class DocumentoPNFatt {
 
   private:
     db::Connection& cn();
+    // The treasury switches: read once while a save checks and builds its entry,
+    // read afresh at every call otherwise.
+    struct Interruttori {
+        bool T2000 = false, OI = false;
+    };
+    std::optional<Interruttori> interruttori_;
+    // The VAT codes read while a received invoice is loaded, shared by the load's
+    // VAT rows and its amounts (one read per code); empty otherwise.
+    struct CodiceIVALetto {
+        QString Tipo;
+        Amount Aliquota, Indetraibile;
+    };
+    std::optional<QHash<QString, CodiceIVALetto>> codiciIVA_;
+    CodiceIVALetto CodiceIVA(const QString& codice);
+    bool InterruttoreT2000();
+    bool InterruttoreOI();
     void collegaEventi();
     void inserisciModelloCausale();
     bool caricaUna(GridRow& r, const QVariantMap& s, bool& continua);

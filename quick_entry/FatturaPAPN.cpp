@@ -8,7 +8,6 @@
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
-#include "body/claTabIvaCod.h"
 #include "charts/claPdcF.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
@@ -22,6 +21,7 @@
 #include "shell/claAbilitazioni.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -67,6 +67,9 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
     claFPADocumento& d = f.Documenti.Item(1);  // the first body of a batch
     const claEsercizio& es = Globale::Esercizio();
     const claEnte& ente = Globale::Ente();
+    // Each VAT code read once for the whole load.
+    codiciIVA_.emplace();
+    const auto letti = qScopeGuard([this] { codiciIVA_.reset(); });
     try {
         if (testata) {
             CodCausale = s.Causale;
@@ -223,17 +226,11 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
         // The non-deductible VAT and the VAT rows.
         if (!s.flRegMan && iva) {
             Amount totND;
-            QHash<QString, claTabIvaCod> codici;  // one read per VAT code
             const QVector<GridRow> righe = ImpAcc.topRows();
             for (const GridRow& r : righe) {
                 const QString cod = testo(r, u"CodIVA"_s);
                 if (cod.isEmpty()) continue;
-                if (!codici.contains(cod)) {
-                    claTabIvaCod c;
-                    if (c.Cerca(cod) != claTabIvaCod::EsitoCerca::Trovato) c = claTabIvaCod();
-                    codici.insert(cod, c);
-                }
-                const claTabIvaCod& c = codici[cod];
+                const CodiceIVALetto c = CodiceIVA(cod);
                 if (!(c.Indetraibile > Amount())) continue;
                 const Amount nd = Arrotondamenti::MezzoLontanoDaZero(
                     percento(percento(importo(r, u"ImpegnatoAccertato"_s), c.Aliquota), c.Indetraibile));

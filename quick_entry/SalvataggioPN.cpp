@@ -34,6 +34,8 @@
 #include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"
 
+#include <QScopeGuard>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -96,6 +98,14 @@ int codSep(const GridRow& r) {
 
 std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva() {
     ControlliSalva k;
+    // The treasury switches, read once for the checks and kept for the building.
+    {
+        claAbilitazioni& abil = Globale::Abilitazioni();
+        k.T2000 = abil.T2000();
+        k.OI = abil.OI();
+    }
+    interruttori_ = Interruttori{k.T2000, k.OI};
+    const auto letti = qScopeGuard([this] { interruttori_.reset(); });
     const int anno = Globale::Run().AnnoCorrente;
     const claEnte& ente = Globale::Ente();
     const claEsercizio& es = Globale::Esercizio();
@@ -496,11 +506,12 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
     const int anno = b.anno;
     const claEnte& ente = Globale::Ente();
     const claEsercizio& es = Globale::Esercizio();
-    claAbilitazioni& abil = Globale::Abilitazioni();
     const QDate dataReg = data(DataReg);
     const QVector<GridRow> righe = ImpAcc.topRows();
     const bool movImpAcc = causale.FlMovComp || causale.FlMovRes;
     const QString etichettaOrdine = ente.FlSemplMR ? u"Singolo"_s : u"Multiplo"_s;
+    interruttori_ = Interruttori{k.T2000, k.OI};
+    const auto letti = qScopeGuard([this] { interruttori_.reset(); });
     try {
         // Step 1: the open items the rows settle, merged into the first one met.
         for (const GridRow& r : righe) {
@@ -600,7 +611,7 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
         }
 
         // The treasury data of an order row.
-        const bool tesoreria = abil.T2000() || abil.OI();
+        const bool tesoreria = k.T2000 || k.OI;
         auto datiTesoreria = [&](claPNRigaF& f) {
             if (!tesoreria) return;
             f.CodBollo = CodBollo;
@@ -611,7 +622,7 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
         auto tipoPagamento = [&](claPNRigaF& f, bool mandato, bool soloRiferimenti) {
             f.TipPag = CodTipPag.trimmed().toInt();
             if (CodTipPag.trimmed().isEmpty()) return;
-            if (mandato && !abil.OI()) return;
+            if (mandato && !k.OI) return;
             if (flagOI == u"PP") f.TagOI += Globale::RigaTagOI(u"CCP"_s, TestoOI);
             if (!mandato) return;
             if (flagOI == u"DD") f.TagOI += Globale::RigaTagOI(u"DDX"_s, TestoOI);

@@ -2,6 +2,7 @@
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
+#include "budget/frmPrevImpAcc.h"
 #include "charts/claPdcEP.h"
 #include "commitments/ServiziCollegati.h"
 #include "common/db/Db.h"
@@ -221,11 +222,27 @@ frmPNFatt::frmPNFatt(QWidget* parent, std::optional<claAutorizzazione> diritti)
     });
     doc_.ImpAcc.events().initializeRow = [this](GridRow& r, bool) { dbgImpAcc_InitializeRow(r); };
     doc_.ImpAcc.events().activeRowChanged = [this](GridRow& r) { ImpostaRigaImpAcc(r); };
-    // A kind or "Nuovo" changed sets the row's captions and editable cells again.
+    // A kind or "Nuovo" changed sets the row's captions and editable cells again;
+    // a responsibility centre or budget unit chosen shows its budget position.
     doc_.ImpAcc.events().afterCellUpdate = [this, reazione = doc_.ImpAcc.events().afterCellUpdate](
                                                GridRow& r, const QString& k) {
         if (reazione) reazione(r, k);
-        if (r.band() == 0 && (k == u"TipoImpAcc" || k == u"Nuovo")) ImpostaRigaImpAcc(r);
+        if (r.band() != 0) return;
+        if (k == u"TipoImpAcc" || k == u"Nuovo") ImpostaRigaImpAcc(r);
+        if ((k == u"CodCdR" || k == u"CodUPB") && Globale::Ente().FlPrevImpAcc) {
+            frmPrevImpAcc& p = frmPrevImpAcc::Istanza();
+            if (k == u"CodCdR") {
+                p.CodCdR = r.value(k).toInt();
+                p.DisplayCdR();
+            } else {
+                p.CodUPB = r.value(k).toInt();
+                p.DisplayUPB();
+            }
+        }
+    };
+    // Entering the financial account's cell shows the account's budget position.
+    doc_.ImpAcc.events().activeCellChanged = [this](GridRow& r, const QString& k) {
+        if (r.band() == 0 && k == u"DesPdcF") VisualizzaPrevisione();
     };
     // The CIG and CUP lists are the party's open contracts, read as a cell opens.
     doc_.ImpAcc.events().beforeEnterEdit = [this, regola = doc_.ImpAcc.events().beforeEnterEdit](
@@ -500,7 +517,8 @@ void frmPNFatt::ImpostaModo(Modo m) {
 }
 
 // The detail grid's layout: two lines per row under the group "Righe"; the
-// partita di giro columns show only on a paired row (ImpostaRigaImpAcc).
+// partita di giro columns, group "PdG", show only on a paired row
+// (ImpostaRigaImpAcc); a row's errors add a third line.
 void frmPNFatt::CreaDettaglioImpAcc() {
     const claEsercizio& es = Globale::Esercizio();
     const bool cdrUpb = es.GestCdR || es.GestUPB;
@@ -526,8 +544,16 @@ void frmPNFatt::CreaDettaglioImpAcc() {
         GridColumn(u"CIG"_s, u"CIG"_s, 12).valueList(u"CIG"_s).maxLength(10).at(1, 8),
         GridColumn(u"CUP"_s, u"CUP"_s, 12).valueList(u"CUP"_s).maxLength(15).at(1, 9),
         GridColumn(u"CodIVA"_s, u"Codice IVA"_s, 12).valueList(u"TabIvaCod"_s).at(1, 10),
-        GridColumn(u"DesPdcFPdG"_s, u"Conto Fin. Partita di Giro"_s, 25).button().readOnly().hide().at(1, 11),
-        GridColumn(u"DesPdcEPPdG"_s, u"Conto EC Partita di Giro"_s, 25).button().readOnly().hide().at(1, 12),
+        GridColumn(u"DesPdcFPdG"_s, u"Conto Fin. Partita di Giro"_s, 25)
+            .button()
+            .readOnly()
+            .inGroup(u"PdG"_s)
+            .at(1, 11),
+        GridColumn(u"DesPdcEPPdG"_s, u"Conto EC Partita di Giro"_s, 25)
+            .button()
+            .readOnly()
+            .inGroup(u"PdG"_s)
+            .at(1, 12),
         importo("ImpegnatoAccertato", 16, 0, false),
         importo("LiquidatoRegistrato", 16, 1, true),
         importo("DaLiquidareRegistrare", 15, 2, false),
@@ -540,7 +566,10 @@ void frmPNFatt::CreaDettaglioImpAcc() {
             .hide(!cdrUpb)
             .at(2, 6),
         GridColumn(u"Delibera"_s, u"Delibera"_s, 36).valueList(u"Delibera"_s).maxLength(50).at(2, 7),
-        GridColumn(u"DesCliForPdG"_s, u"Anagrafica per Partita di Giro"_s, 50).button().hide().at(2, 8),
+        GridColumn(u"DesCliForPdG"_s, u"Anagrafica per Partita di Giro"_s, 50)
+            .button()
+            .inGroup(u"PdG"_s)
+            .at(2, 8),
         GridColumn(u"Errori"_s, u"Errori e annotazioni"_s, 30).readOnly().hide().at(2, 9),
     };
     doc_.AspettoRigheCdC = {
@@ -550,6 +579,17 @@ void frmPNFatt::CreaDettaglioImpAcc() {
     };
     doc_.CreaDettaglioImpAcc();
     ui_->dbgImpAcc->present(doc_.ImpAcc);
+    // Typed keys: numbers and amounts of nine whole digits, codes in upper case.
+    const Globale::FiltroTasto importoTasti{u"NVNP"_s, 9, 2};
+    Globale::FiltraTasti(*ui_->dbgImpAcc, {{u"ImpAcc"_s, {u"NP"_s, 9, 0}},
+                                           {u"ImpegnatoAccertato"_s, importoTasti},
+                                           {u"DaLiquidareRegistrare"_s, importoTasti},
+                                           {u"DaPagareRiscuotere"_s, importoTasti},
+                                           {u"Importo"_s, importoTasti},
+                                           {u"CIG"_s, {u">A"_s, 10, 0}},
+                                           {u"CUP"_s, {u">A"_s, 15, 0}},
+                                           {u"Descrizione"_s, {u"C"_s, 255, 0}},
+                                           {u"Delibera"_s, {u"A"_s, 50, 0}}});
 }
 
 void frmPNFatt::dbgImpAcc_InitializeRow(GridRow& r) {
@@ -610,9 +650,7 @@ void frmPNFatt::ImpostaRigaImpAcc(GridRow r) {
             for (const char16_t* k : {u"CIG", u"CUP"}) r.setCellLocked(QString::fromUtf16(k), true);
     }
     r.setCellDisabled(u"CodIVA"_s, !ui_->chkIVA->isChecked());
-    const bool pdg = r.value(u"FlPdG"_s).toBool();
-    for (const char16_t* k : {u"DesPdcFPdG", u"DesPdcEPPdG", u"DesCliForPdG"})
-        b.setColumnHidden(0, QString::fromUtf16(k), !pdg);
+    b.setGroupHidden(0, u"PdG"_s, !r.value(u"FlPdG"_s).toBool());
 }
 
 void frmPNFatt::ImpostaControlliIniziali() {
@@ -1670,12 +1708,38 @@ void frmPNFatt::ucoCollProf_Change() {
 }
 
 void frmPNFatt::ucoToolbarImpAcc_ButtonClick(const QString& chiave) {
+    if (chiave == u"Annulla") {
+        if (frmPrevImpAcc* p = frmPrevImpAcc::Caricata()) p->hide();
+        return;
+    }
     if (chiave != u"Crea") return;
     ::ucoCollProf* cp = ui_->ucoCollProf;
     doc_.ContoRitenuta = {cp->Tipo, cp->Titolo, cp->Categoria, cp->Capitolo, cp->Voce, cp->Natura};
     leggiTotali();
     doc_.CreaDettaglioDaTotale();
     (void)CalcolaImporti(false);
+}
+
+// The budget position of the active row's financial account, in the modeless
+// window beside this one; a residue row shows only the account's description.
+void frmPNFatt::VisualizzaPrevisione() {
+    const GridRow r = ui_->dbgImpAcc->activeRow();
+    if (!Globale::Ente().FlPrevImpAcc || !r.isValid() || r.band() != 0) return;
+    frmPrevImpAcc& p = frmPrevImpAcc::Istanza();
+    p.Descrizione = r.value(u"DesPdcF"_s).toString();
+    if (!r.value(u"FlResiduo"_s).toBool() && !p.Descrizione.isEmpty()) {
+        p.Tipo = r.value(u"Tipo"_s).toString();
+        p.Titolo = r.value(u"Titolo"_s).toInt();
+        p.Categoria = r.value(u"Categoria"_s).toInt();
+        p.Capitolo = r.value(u"Capitolo"_s).toInt();
+        p.Voce = r.value(u"Voce"_s).toInt();
+        p.CodCdR = r.value(u"CodCdR"_s).toInt();
+        p.CodUPB = r.value(u"CodUPB"_s).toInt();
+        p.DataFin = ui_->ucoDataReg->Text();
+    }
+    p.show();
+    p.Display();
+    activateWindow();
 }
 
 void frmPNFatt::dbgImpAcc_Cerca(GridRow r, const QString& colonna, DocumentoPNFatt::Tasto tasto) {

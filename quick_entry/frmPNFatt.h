@@ -83,6 +83,9 @@ class frmPNFatt : public QWidget {
     void CreaDettaglioImpAcc();
     void dbgImpAcc_InitializeRow(GridRow& r);
     void ImpostaRigaImpAcc(GridRow r);
+    // The budget position of the active row's financial account (when the body
+    // follows the budget while typing commitments).
+    void VisualizzaPrevisione();
     // The picker of a detail cell (its button, F9, F10 or F11).
     void dbgImpAcc_Cerca(GridRow r, const QString& colonna, DocumentoPNFatt::Tasto tasto);
 

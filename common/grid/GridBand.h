@@ -59,7 +59,9 @@
 //     band.groupCaption = "Righe";
 //     band.columns = {GridColumn("NumReg", "Impegno", 15).at(1, 0),
 //                     GridColumn("Importo", "Impegnato", 15).importo().at(1, 1),
-//                     GridColumn("RagSoc", "Anagrafica", 35).at(2, 0)};
+//                     GridColumn("RagSoc", "Anagrafica", 35).at(2, 0),
+//                     GridColumn("DesPdG", "Giro", 25).at(1, 2).inGroup("PdG")};
+//     band.hiddenGroups = {"PdG"};  // shown later with setGroupHidden(0, "PdG", false)
 
 #include <QHash>
 #include <QString>
@@ -131,7 +133,8 @@ struct GridColumn {
     QString valueListKey;                // key of one of the grid's value lists
     QString appearanceName;              // appearance of every cell of the column
     QVariant tag;                        // position for Globale::OrdinaColonne
-    int line = 1;                        // line of a two-line band (1 or 2)
+    int line = 1;                        // line of a band of several lines (1 to 3)
+    QString group;                       // column group ("" = the band's own); see GridBand
     // Band 0: an unbound amount column holding the running sum of the stored
     // amount column named here, in the band's order (a balance), right on every
     // page whatever page is read first.
@@ -228,6 +231,11 @@ struct GridColumn {
         tag = p;
         return *this;
     }
+    // The column group the column belongs to (shown or hidden as one).
+    GridColumn& inGroup(const QString& g) {
+        group = g;
+        return *this;
+    }
 };
 
 class GridSource;
@@ -261,12 +269,18 @@ struct GridBand {
     // first parent asked reads, for each child band, those of every parent of its
     // page not read yet in one statement (never one statement per parent).
     bool childrenByPage = false;
-    // Two lines per row: the shown columns of line 1 (in their order) lay side by
-    // side on top, those of line 2 below them, all under one group caption shown
-    // above the headers (empty = no group line). Each view column then holds one
-    // column of each line; the cell's index is that of its line-1 column.
+    // Two or three lines per row: the shown columns of line 1 (in their order) lay
+    // side by side on top, those of line 2 below them, those of line 3 below those,
+    // all under one group caption shown above the headers (empty = no group line).
+    // Each view column then holds one column of each line; the cell's index is that
+    // of its line-1 column. A column placed on a line beyond the band's lines shows
+    // on its last line. GridBuffer::setBandLines changes the lines once loaded.
     int lines = 1;
     QString groupCaption;
+    // Column groups (GridColumn::group) hidden when the band is loaded; a hidden
+    // group hides all of its columns, each keeping its own hidden state for when
+    // the group is shown again (GridBuffer::setGroupHidden).
+    QStringList hiddenGroups;
     // The rows' source; null = the select above on the grid's connection.
     std::shared_ptr<GridSource> source;
     // The writer of `table` when an engine owns it (see GridWriter): the select

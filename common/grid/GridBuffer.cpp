@@ -22,6 +22,8 @@ struct GridBuffer::BandState {
     QHash<QString, int> exact;  // the same keys as written (the usual way a column is asked for)
     QVector<int> order;         // display order, hidden columns included
     QVector<int> visible;       // shown columns in display order
+    QStringList hiddenGroups;   // column groups hidden as a whole
+    int lines = 1;              // lines per row
     QVector<int> totals;        // totalled columns
     QVector<int> childBands;
     QVector<int> keyCols, parentKeyCols, childKeyCols;
@@ -42,8 +44,10 @@ struct GridBuffer::BandState {
     void listVisible() {
         visible.clear();
         visible.reserve(order.size());
-        for (int c : std::as_const(order))
-            if (!std::as_const(cols)[c].hidden) visible << c;
+        for (int c : std::as_const(order)) {
+            const GridColumn& col = std::as_const(cols)[c];
+            if (!col.hidden && (col.group.isEmpty() || !hiddenGroups.contains(col.group))) visible << c;
+        }
     }
     bool writable() const { return table && !keyCols.isEmpty(); }
     QStringList names(const QVector<int>& cs) const {
@@ -418,7 +422,12 @@ int GridBuffer::requireCol(int band, const QString& key) const {
 }
 
 int GridBuffer::linesOf(int band) const {
-    return band >= 0 && band < int(bands_.size()) && bands_[band].lines == 2 ? 2 : 1;
+    if (band >= 0 && band < int(state_.size())) return state_[band]->lines;
+    return band >= 0 && band < int(bands_.size()) ? std::clamp(bands_[band].lines, 1, 3) : 1;
+}
+
+int GridBuffer::lineOfColumn(int band, int c) const {
+    return std::clamp(columnAt(band, c).line, 1, linesOf(band));
 }
 
 QVector<int> GridBuffer::lineCols(int band, int line) const {
@@ -426,7 +435,7 @@ QVector<int> GridBuffer::lineCols(int band, int line) const {
     if (linesOf(band) == 1) return line == 1 ? visible : QVector<int>();
     QVector<int> out;
     for (int c : visible)
-        if ((columnAt(band, c).line == 2) == (line == 2)) out << c;
+        if (lineOfColumn(band, c) == line) out << c;
     return out;
 }
 
@@ -445,7 +454,35 @@ const GridColumn* GridBuffer::column(int band, const QString& key) const {
 
 bool GridBuffer::columnHidden(int band, const QString& key) const {
     const GridColumn* c = column(band, key);
-    return !c || c->hidden;
+    return !c || c->hidden || (!c->group.isEmpty() && state_[band]->hiddenGroups.contains(c->group));
+}
+
+void GridBuffer::setGroupHidden(int band, const QString& group, bool hidden) {
+    if (band < 0 || band >= int(state_.size()) || group.isEmpty() || groupHidden(band, group) == hidden)
+        return;
+    obs_->columnsChanging([&] {
+        if (hidden)
+            state_[band]->hiddenGroups << group;
+        else
+            state_[band]->hiddenGroups.removeAll(group);
+        for (auto& s : state_) s->listVisible();
+    });
+}
+
+bool GridBuffer::groupHidden(int band, const QString& group) const {
+    return band >= 0 && band < int(state_.size()) && state_[band]->hiddenGroups.contains(group);
+}
+
+void GridBuffer::setBandLines(int band, int lines) {
+    lines = std::clamp(lines, 1, 3);
+    if (band < 0 || band >= int(state_.size()) || state_[band]->lines == lines) return;
+    obs_->columnsChanging([&] { state_[band]->lines = lines; });
+}
+
+void GridBuffer::setColumnLine(int band, const QString& key, int line) {
+    const int c = colIndex(band, key);
+    if (c < 0 || state_[band]->cols[c].line == line) return;
+    obs_->columnsChanging([&] { state_[band]->cols[c].line = line; });
 }
 
 QVariant GridBuffer::columnTag(int band, const QString& key) const {
@@ -557,6 +594,8 @@ void GridBuffer::dropRows() {
 // columns its source gives.
 void GridBuffer::setUpBand(BandState& s, int b, const QStringList& names) const {
     const GridBand& band = bands_[b];
+    s.lines = std::clamp(band.lines, 1, 3);
+    s.hiddenGroups = band.hiddenGroups;
     // The source's columns by their lower-case names (the first of a name).
     QStringList lower;
     lower.reserve(names.size());

@@ -307,8 +307,15 @@ class GridBuffer {
     GridTexts& texts() { return texts_; }
     GridEvents& events() { return events_; }
 
+    // A column is hidden by itself or with its group.
     bool columnHidden(int band, const QString& key) const;
     void setColumnHidden(int band, const QString& key, bool hidden);
+    // Shows or hides every column of a column group (GridColumn::group) at once.
+    void setGroupHidden(int band, const QString& group, bool hidden);
+    bool groupHidden(int band, const QString& group) const;
+    // The lines of a band's rows (1 to 3) and the line a column is on, once loaded.
+    void setBandLines(int band, int lines);
+    void setColumnLine(int band, const QString& key, int line);
     // The value list a column shows its values from (by key; "" = none).
     void setColumnValueList(int band, const QString& key, const QString& list);
     // Width in letters "X" (the Grid applies it with applyColumns).
@@ -328,11 +335,13 @@ class GridBuffer {
     int requireCol(int band, const QString& key) const;
     // Shown columns of a band in display order, as column indexes.
     const QVector<int>& visibleCols(int band) const;
-    // The shown columns of one line (1 or 2) of a band in display order; a band of
+    // The shown columns of one line (1 to 3) of a band in display order; a band of
     // one line has them all on line 1.
     QVector<int> lineCols(int band, int line) const;
-    // Lines per row of a band (1 or 2).
+    // Lines per row of a band (1 to 3).
     int linesOf(int band) const;
+    // The line a column of the band is shown on (1 to the band's lines).
+    int lineOfColumn(int band, int c) const;
     const GridColumn& columnAt(int band, int c) const;
     // View columns: the most columns of a band; after setBands, those of the last
     // load until the next one.

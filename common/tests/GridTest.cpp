@@ -927,6 +927,84 @@ TEST(GridDueLinee, TheSecondLineIsEditedTickedAndSearchedLikeTheFirst) {
     EXPECT_EQ(r.value(QStringLiteral("Oggetto")).toString(), QStringLiteral("Carta"));
 }
 
+// A column group hidden at load hides its columns whatever their own state, and
+// shows them again as one; a band grown to three lines puts a column on the third
+// line, worked on (read, typed, clicked, ticked) like the other two.
+TEST(GridTreLinee, AHiddenGroupAndAThirdLine) {
+    GridBand b = GridBand::inMemory(
+        QStringLiteral("Righe"),
+        {QStringLiteral("Id"), QStringLiteral("Numero"), QStringLiteral("Giro"), QStringLiteral("Oggetto"),
+         QStringLiteral("Note"), QStringLiteral("Fl")},
+        {{1, 15, QStringLiteral("Partita"), QStringLiteral("Carta"), QStringLiteral("Errore"), false}});
+    b.lines = 2;
+    b.groupCaption = QStringLiteral("Righe");
+    b.keyColumns = {QStringLiteral("Id")};
+    b.hiddenGroups = {QStringLiteral("PdG")};
+    b.columns = {GridColumn(QStringLiteral("Numero"), QStringLiteral("Numero"), 10).at(1, 0),
+                 GridColumn(QStringLiteral("Giro"), QStringLiteral("Giro"), 10)
+                     .inGroup(QStringLiteral("PdG"))
+                     .at(1, 1),
+                 GridColumn(QStringLiteral("Id")).hide(),
+                 GridColumn(QStringLiteral("Oggetto"), QStringLiteral("Oggetto"), 20).at(2, 0),
+                 GridColumn(QStringLiteral("Note"), QStringLiteral("Note"), 20).at(2, 1),
+                 GridColumn(QStringLiteral("Fl"), QStringLiteral("Fl"), 8).flag().at(3, 0)};
+    Grid grid;
+    grid.setBands({b});
+    Globale::ImpostaGriglia(grid, true);
+    grid.load();
+    Globale::OrdinaColonne(grid, 0);
+    grid.resize(700, 300);
+    grid.show();
+    GridModel& m = grid.model();
+    GridBuffer& buf = m.buffer();
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    GridRow r = m.topRow(0);
+
+    // The group hidden: its column takes no place; shown, it comes back in its place.
+    EXPECT_TRUE(buf.columnHidden(0, QStringLiteral("Giro")));
+    EXPECT_FALSE(r.index(QStringLiteral("Giro")).isValid());
+    buf.setGroupHidden(0, QStringLiteral("PdG"), false);
+    EXPECT_FALSE(buf.columnHidden(0, QStringLiteral("Giro")));
+    EXPECT_EQ(r.index(QStringLiteral("Giro")).column(), 1);
+    // A column hidden by itself stays hidden when its group shows.
+    buf.setColumnHidden(0, QStringLiteral("Giro"), true);
+    buf.setGroupHidden(0, QStringLiteral("PdG"), true);
+    buf.setGroupHidden(0, QStringLiteral("PdG"), false);
+    EXPECT_TRUE(buf.columnHidden(0, QStringLiteral("Giro")));
+
+    // Two lines: the column placed on line 3 shows on the last line, beside "Note".
+    const QModelIndex primo = m.index(0, 0);
+    EXPECT_EQ(m.data(primo, GridModel::LinesRole).toInt(), 2);
+    EXPECT_EQ(r.index(QStringLiteral("Fl")).column(), 2);
+    const int dueLinee = grid.view()->visualRect(primo).height();
+
+    // Three lines: the flag on line 3, the row a third higher.
+    buf.setBandLines(0, 3);
+    EXPECT_EQ(m.data(primo, GridModel::LinesRole).toInt(), 3);
+    EXPECT_EQ(r.index(QStringLiteral("Fl")).column(), 0);
+    EXPECT_EQ(m.data(primo, GridModel::lineRole(3) + GridModel::ColumnKeyRole).toString(),
+              QStringLiteral("Fl"));
+    EXPECT_EQ(m.data(m.index(0, 1), GridModel::lineRole(2) + Qt::DisplayRole).toString(),
+              QStringLiteral("Errore"));
+    EXPECT_EQ(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Numero\nOggetto\nFl"));
+    QApplication::processEvents();
+    const QRect cella = grid.view()->visualRect(primo);
+    EXPECT_GE(cella.height(), dueLinee * 3 / 2 - 2);
+
+    // A click in the lower third ticks the flag of line 3; one in the middle is line 2.
+    QWidget* vp = grid.view()->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(cella.center().x(), cella.bottom() - 2));
+    EXPECT_EQ(grid.activeColumn(), QStringLiteral("Fl"));
+    EXPECT_TRUE(r.value(QStringLiteral("Fl")).toBool());
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(cella.center().x(), cella.center().y()));
+    EXPECT_EQ(grid.activeColumn(), QStringLiteral("Oggetto"));
+    EXPECT_TRUE(m.setData(r.index(QStringLiteral("Oggetto")), QStringLiteral("Penne"),
+                          GridModel::lineRole(2) + Qt::EditRole));
+    EXPECT_EQ(r.value(QStringLiteral("Oggetto")).toString(), QStringLiteral("Penne"));
+    grid.setActiveCell(r, QStringLiteral("Fl"));
+    EXPECT_EQ(grid.activeColumn(), QStringLiteral("Fl"));
+}
+
 // A grid over rows in memory: its rows read by key in and out of their order, new
 // rows taken under the columns as they stand, and a grid over a query refused.
 TEST(GridInMemoria, NewRowsKeepTheColumnsAndKeysAreFoundInAnyOrder) {

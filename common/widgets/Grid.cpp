@@ -19,6 +19,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -39,27 +40,24 @@ class GridDelegate : public QStyledItemDelegate {
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
-        if (lines(index) == 2) s.setHeight(s.height() * 2);
+        if (lines(index) > 1) s.setHeight(s.height() * lines(index));
         return s;
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (lines(index) == 2) {
-            // Line 1 in the upper half of the row, line 2 in the lower one.
-            const QRect all = option.rect;
-            const int half = all.height() / 2;
-            QStyleOptionViewItem top = option;
-            top.rect = QRect(all.left(), all.top(), all.width(), half);
-            paintLine(p, top, index, 0);
-            QStyleOptionViewItem bottom = option;
-            bottom.rect = QRect(all.left(), all.top() + half, all.width(), all.height() - half);
-            paintLine(p, bottom, index, GridModel::SecondLineRole);
+        if (const int n = lines(index); n > 1) {
+            // Each line in its strip of the row, line 1 on top.
+            for (int line = 1; line <= n; ++line) {
+                QStyleOptionViewItem strip = option;
+                strip.rect = striscia(option.rect, line, n);
+                paintLine(p, strip, index, GridModel::lineRole(line));
+            }
             return;
         }
         paintLine(p, option, index, 0);
     }
 
-    // Draws one line of a cell from the roles of that line (base 0 or SecondLineRole).
+    // Draws one line of a cell from the roles of that line (base GridModel::lineRole).
     void paintLine(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index,
                    int base) const {
         QStyleOptionViewItem opt = option;
@@ -123,15 +121,19 @@ class GridDelegate : public QStyledItemDelegate {
         p->restore();
     }
 
-    // The part of a two-line cell that holds one line (1 upper, 2 lower).
-    static QRect metaRiga(const QRect& all, int line) {
-        const int half = all.height() / 2;
-        return line == 2 ? QRect(all.left(), all.top() + half, all.width(), all.height() - half)
-                         : QRect(all.left(), all.top(), all.width(), half);
+    // The part of a cell of n lines that holds one line (1 on top).
+    static QRect striscia(const QRect& all, int line, int n) {
+        const int top = all.top() + all.height() * (line - 1) / n;
+        const int bottom = all.top() + all.height() * line / n;
+        return QRect(all.left(), top, all.width(), bottom - top);
+    }
+    // The line of a cell of n lines under a point.
+    static int lineaSotto(const QRect& all, int y, int n) {
+        return std::clamp(1 + (y - all.top()) * n / std::max(1, all.height()), 1, n);
     }
     // The role base of the line an editor was opened on.
     static int base(const QWidget* editor) {
-        return editor->property("linea").toInt() == 2 ? int(GridModel::SecondLineRole) : 0;
+        return GridModel::lineRole(std::max(1, editor->property("linea").toInt()));
     }
 
     void borders(QPainter* p, const QStyleOptionViewItem& option) const {
@@ -169,13 +171,14 @@ class GridDelegate : public QStyledItemDelegate {
 
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override {
-        if (lines(index) != 2) {
+        if (lines(index) < 2) {
             QStyledItemDelegate::updateEditorGeometry(editor, option, index);
         } else {
-            editor->setGeometry(metaRiga(option.rect, editor->property("linea").toInt()));
+            editor->setGeometry(
+                striscia(option.rect, std::max(1, editor->property("linea").toInt()), lines(index)));
         }
         // A cell with a picker keeps its button in sight, and clickable, while typed into.
-        const int b = editor->property("linea").toInt() == 2 ? int(GridModel::SecondLineRole) : 0;
+        const int b = base(editor);
         if (index.data(b + GridModel::CellButtonRole).toBool() && editor->width() > kButtonWidth * 2)
             editor->resize(editor->width() - kButtonWidth, editor->height());
     }
@@ -214,13 +217,13 @@ class GridDelegate : public QStyledItemDelegate {
         if (e->type() == QEvent::MouseButtonRelease) {
             auto* me = static_cast<QMouseEvent*>(e);
             const QPoint pt = me->position().toPoint();
-            // In a two-line row the click belongs to the line under it.
+            // In a row of several lines the click belongs to the line under it.
             QRect cella = option.rect;
             int b = 0;
-            if (lines(index) == 2) {
-                const bool seconda = metaRiga(option.rect, 2).contains(pt);
-                cella = metaRiga(option.rect, seconda ? 2 : 1);
-                b = seconda ? int(GridModel::SecondLineRole) : 0;
+            if (const int n = lines(index); n > 1) {
+                const int linea = lineaSotto(option.rect, pt.y(), n);
+                cella = striscia(option.rect, linea, n);
+                b = GridModel::lineRole(linea);
             }
             if (index.data(b + GridModel::CellButtonRole).toBool() && buttonRect(cella).contains(pt)) {
                 GridRow row = grid_->model().rowAt(index);
@@ -230,7 +233,7 @@ class GridDelegate : public QStyledItemDelegate {
                 return true;
             }
             const QVariant spunta = index.data(b + Qt::CheckStateRole);
-            if (lines(index) == 2 && me->button() == Qt::LeftButton && spunta.isValid()) {
+            if (lines(index) > 1 && me->button() == Qt::LeftButton && spunta.isValid()) {
                 const bool si = spunta.value<Qt::CheckState>() == Qt::Checked;
                 model->setData(index, si ? Qt::Unchecked : Qt::Checked, b + Qt::CheckStateRole);
                 return true;
@@ -335,7 +338,7 @@ class GridView : public QTreeView {
     void keyPressEvent(QKeyEvent* e) override {
         if (grid_->events().keyDown && grid_->events().keyDown(e->key(), e->modifiers())) return;
         const QModelIndex cur = currentIndex();
-        const int base = grid_->model().lineAt(cur) == 2 ? int(GridModel::SecondLineRole) : 0;
+        const int base = GridModel::lineRole(grid_->model().lineAt(cur));
         if (e->key() == Qt::Key_F9 && cur.data(base + GridModel::CellButtonRole).toBool()) {
             GridRow row = grid_->model().rowAt(cur);
             if (row.isValid() && grid_->events().clickCellButton)
@@ -364,12 +367,13 @@ class GridView : public QTreeView {
                 : QPersistentModelIndex();
         if (i.isValid() && e->position().toPoint().x() < visualRect(i.sibling(i.row(), 0)).x())
             aboutToExpand(i);
-        // A two-line row is worked on the line clicked.
+        // A row of several lines is worked on the line clicked.
         if (const GridRow row = grid_->model().rowAt(i); row.isValid()) {
             const QRect r = visualRect(i);
-            const bool seconda = i.data(GridModel::LinesRole).toInt() == 2 &&
-                                 e->position().toPoint().y() >= r.top() + r.height() / 2;
-            grid_->model().setActiveLine(row, seconda ? 2 : 1);
+            const int n = std::max(1, i.data(GridModel::LinesRole).toInt());
+            const int y = e->position().toPoint().y();
+            grid_->model().setActiveLine(row,
+                                         std::clamp(1 + (y - r.top()) * n / std::max(1, r.height()), 1, n));
         }
         QTreeView::mousePressEvent(e);
     }
@@ -383,7 +387,7 @@ class GridView : public QTreeView {
             state() == EditingState || !(model()->flags(attiva) & Qt::ItemIsEditable))
             return;
         // Not on the cell's button, which has its own action.
-        const int base = grid_->model().lineAt(attiva) == 2 ? int(GridModel::SecondLineRole) : 0;
+        const int base = GridModel::lineRole(grid_->model().lineAt(attiva));
         if (attiva.data(base + GridModel::CellButtonRole).toBool() &&
             buttonRect(visualRect(attiva)).contains(pt))
             return;
@@ -705,7 +709,7 @@ QString Grid::activeColumn() const {
 
 void Grid::setActiveCell(const GridRow& row, const QString& key) {
     const GridColumn* c = row.isValid() && !key.isEmpty() ? model_->column(row.band(), key) : nullptr;
-    model_->setActiveLine(row, c && c->line == 2 && model_->buffer().linesOf(row.band()) == 2 ? 2 : 1);
+    model_->setActiveLine(row, c ? std::clamp(c->line, 1, model_->buffer().linesOf(row.band())) : 1);
     QModelIndex i = row.index(key);
     if (!i.isValid()) i = row.index();
     view_->setCurrentIndex(i);
@@ -922,9 +926,9 @@ void AggiornaGriglia(Grid& grid) {
 int OrdinaColonne(Grid& grid, int band) {
     GridModel& m = grid.model();
     const QStringList keys = m.columnKeys(band);
-    if (m.buffer().linesOf(band) == 2) {
+    if (m.buffer().linesOf(band) > 1) {
         // Positions count within each line: the placed columns go first, line 1
-        // before line 2, each line in the order of its positions.
+        // before line 2 before line 3, each line in the order of its positions.
         struct Posto {
             int line, pos;
             QString key;
@@ -933,7 +937,7 @@ int OrdinaColonne(Grid& grid, int band) {
         for (const QString& k : keys) {
             bool ok = false;
             const int pos = m.columnTag(band, k).toInt(&ok);
-            if (ok) posti.push_back({m.column(band, k)->line == 2 ? 2 : 1, pos, k});
+            if (ok) posti.push_back({std::clamp(m.column(band, k)->line, 1, 3), pos, k});
         }
         std::stable_sort(posti.begin(), posti.end(), [](const Posto& a, const Posto& b) {
             return a.line != b.line ? a.line < b.line : a.pos < b.pos;

@@ -58,8 +58,8 @@ void GridModel::showMessage(const QString& text) {
 
 int GridModel::visibleColumnOf(int band, int col) const {
     if (buf_->linesOf(band) == 1) return int(buf_->visibleCols(band).indexOf(col));
-    const int line = col >= 0 ? buf_->columnAt(band, col).line : 1;
-    return int(buf_->lineCols(band, line == 2 ? 2 : 1).indexOf(col));
+    const int line = col >= 0 ? buf_->lineOfColumn(band, col) : 1;
+    return int(buf_->lineCols(band, line).indexOf(col));
 }
 
 int GridModel::columnOn(int band, int viewCol, int line) const {
@@ -72,7 +72,7 @@ int GridModel::columnOn(int band, int viewCol, int line) const {
 }
 
 QString GridModel::groupCaption() const {
-    return buf_->isLoaded() && buf_->bandCount() > 0 && buf_->linesOf(0) == 2 ? buf_->band(0).groupCaption
+    return buf_->isLoaded() && buf_->bandCount() > 0 && buf_->linesOf(0) >= 2 ? buf_->band(0).groupCaption
                                                                               : QString();
 }
 
@@ -208,7 +208,7 @@ QString GridModel::keyAt(const QModelIndex& index) const {
 
 void GridModel::setActiveLine(const GridRow& row, int line) {
     lineRow_ = row.isValid() ? row.data() : nullptr;
-    activeLine_ = line == 2 ? 2 : 1;
+    activeLine_ = std::clamp(line, 1, 3);
 }
 
 int GridModel::lineAt(const QModelIndex& index) const {
@@ -217,9 +217,9 @@ int GridModel::lineAt(const QModelIndex& index) const {
 }
 
 int GridModel::lineOf(const GridRowData* r, int viewCol) const {
-    return r && r == lineRow_ && activeLine_ == 2 && buf_->linesOf(r->band) == 2 &&
-                   columnOn(r->band, viewCol, 2) >= 0
-               ? 2
+    return r && r == lineRow_ && activeLine_ > 1 && activeLine_ <= buf_->linesOf(r->band) &&
+                   columnOn(r->band, viewCol, activeLine_) >= 0
+               ? activeLine_
                : 1;
 }
 
@@ -337,7 +337,9 @@ QVariant GridModel::headerRowRole(GridRowData* r, int viewCol, int role) const {
         case HeaderRowRole:
             return true;
         case Qt::DisplayRole:
-            if (columnOn(r->band, viewCol) < 0 && columnOn(r->band, viewCol, 2) < 0) return {};
+            if (columnOn(r->band, viewCol) < 0 && columnOn(r->band, viewCol, 2) < 0 &&
+                columnOn(r->band, viewCol, 3) < 0)
+                return {};
             return headerText(r->band, viewCol, r);
         case Qt::FontRole:
             return fontOf(even_.font, head);
@@ -357,9 +359,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     GridRowData* r = node(index);
     if (!r) return {};
     if (r->header) return headerRowRole(r, index.column(), role);
-    if (role >= SecondLineRole)
-        return buf_->linesOf(r->band) == 2 ? cellRole(r, index.column(), role - SecondLineRole, 2)
-                                           : QVariant();
+    if (role >= SecondLineRole) {
+        const int line = lineOfRole(role);
+        return line <= buf_->linesOf(r->band) ? cellRole(r, index.column(), plainRole(role), line)
+                                              : QVariant();
+    }
     return cellRole(r, index.column(), role);
 }
 
@@ -368,7 +372,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
     const GridAppearance head = appearances_.value(QStringLiteral("Header"));
     switch (role) {
         case Qt::DisplayRole:
-            if (columnOn(0, section) < 0 && columnOn(0, section, 2) < 0) return {};
+            if (columnOn(0, section) < 0 && columnOn(0, section, 2) < 0 && columnOn(0, section, 3) < 0)
+                return {};
             return headerText(0, section, nullptr);
         case Qt::FontRole:
             return fontOf(even_.font, head);
@@ -414,8 +419,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (!r || r->header) return false;
     int line = 1;
     if (role >= SecondLineRole) {
-        line = 2;
-        role -= SecondLineRole;
+        line = lineOfRole(role);
+        role = plainRole(role);
     }
     const int c = columnOn(r->band, index.column(), line);
     if (c < 0) return false;

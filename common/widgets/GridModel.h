@@ -22,9 +22,10 @@ class GridModel : public QAbstractItemModel, private GridBufferObserver {
   public:
     // Roles beyond Qt's, for the view and delegate.
     // ValueRole: setData with a column's own value (no text parsing), as value-list
-    // editors do. LinesRole: the lines of the cell's row (1 or 2). In a two-line band
-    // a cell's roles are those of its line-1 column; SecondLineRole + r gives role r
-    // (display, edit, value, decoration, looks, column key) of its line-2 column.
+    // editors do. LinesRole: the lines of the cell's row (1 to 3). In a band of
+    // several lines a cell's roles are those of its line-1 column; SecondLineRole + r
+    // gives role r (display, edit, value, decoration, looks, column key) of its
+    // line-2 column, lineRole(3) + r that of its line-3 column.
     enum Role {
         HeaderRowRole = Qt::UserRole + 1,
         CellButtonRole,
@@ -33,6 +34,10 @@ class GridModel : public QAbstractItemModel, private GridBufferObserver {
         LinesRole,
         SecondLineRole = Qt::UserRole + 0x1000,
     };
+    // The role base of a line (0 for line 1); the line and plain role of a role.
+    static constexpr int lineRole(int line) { return (line - 1) * int(SecondLineRole); }
+    static constexpr int lineOfRole(int role) { return 1 + role / int(SecondLineRole); }
+    static constexpr int plainRole(int role) { return role % int(SecondLineRole); }
 
     explicit GridModel(QObject* parent = nullptr);
     ~GridModel() override;
@@ -118,10 +123,10 @@ class GridModel : public QAbstractItemModel, private GridBufferObserver {
     // The text above the column headers: the group caption of band 0's lines.
     QString groupCaption() const;
 
-    // Two-line bands: the line of a row that the user works on (2 = its second line;
-    // 1 for every other row). keyAt and flags of that row's cells follow that line,
-    // so the cells of line 2 are edited, ticked and searched like those of line 1;
-    // setData writes line 2 when given SecondLineRole + role.
+    // Bands of several lines: the line of a row that the user works on (1 for
+    // every other row). keyAt and flags of that row's cells follow that line, so
+    // the cells of lines 2 and 3 are edited, ticked and searched like those of
+    // line 1; setData writes line n when given lineRole(n) + role.
     void setActiveLine(const GridRow& row, int line);
     int lineAt(const QModelIndex& index) const;
 

@@ -4,7 +4,11 @@
 
 #include "quick_entry/tests/PNFattProva.h"
 
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "budget/frmPrevImpAcc.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/GridModel.h"
 
 namespace {
 
@@ -194,6 +198,112 @@ TEST_P(DettaglioImpAcc, CigListOfThePartysOpenContracts) {
     (void)r.write(u"CIG"_s, u"Z000000001"_s, GridWrite::WithEvents);
     EXPECT_EQ(r.value(u"IdCIG"_s).toInt(), d.VociCIG.last().IdCIG);
     EXPECT_NE(r.value(u"IdCIG"_s).toInt(), 0);
+}
+
+// The window's rules of the detail cells: typed keys filtered by cell, an amount
+// beyond the range refused with the row kept, the partita di giro group shown on
+// a paired row only, a row's errors on a third line, the budget position of the
+// financial account and the responsibility centre of a budget unit.
+TEST_P(DettaglioImpAcc, TypedKeysGroupsErrorsAndTheBudgetPosition) {
+    Globale::Ente().FlPrevImpAcc = true;
+    finestra();
+    f_->show();
+    f_->Toolbar_ButtonClick(u"Nuovo"_s);
+    causale("COMP", "10/03/2024");
+    DocumentoPNFatt& d = f_->documento();
+    auto* g = f_->findChild<Grid*>(u"dbgImpAcc"_s);
+    ASSERT_NE(g, nullptr);
+    GridRow r = d.NuovaRigaImpAcc();
+    (void)r.write(u"Nuovo"_s, true, GridWrite::WithEvents);
+
+    const struct Tasto {
+        const char* colonna;
+        char tasto;
+        int atteso;  // 0: swallowed
+    } tasti[] = {{"ImpegnatoAccertato", 'x', 0},
+                 {"ImpegnatoAccertato", '5', '5'},
+                 {"ImpegnatoAccertato", '-', '-'},
+                 {"ImpAcc", '-', 0},
+                 {"ImpAcc", '7', '7'},
+                 {"CIG", 'z', 'Z'},
+                 {"CUP", '%', 0},
+                 {"Delibera", '!', 0}};
+    for (const Tasto& t : tasti) {
+        SCOPED_TRACE(std::string(t.colonna) + " " + t.tasto);
+        GridKeyPress k{r, QString::fromLatin1(t.colonna), t.tasto, QString(), 0, 0};
+        d.ImpAcc.events().editKeyPress(k);
+        EXPECT_EQ(k.keyAscii, t.atteso);
+    }
+    // An amount beyond the range: refused, the row and its amount kept.
+    (void)r.write(u"ImpegnatoAccertato"_s, Amount::fromUnits(40), GridWrite::WithEvents);
+    EXPECT_FALSE(g->model().setData(r.index(u"ImpegnatoAccertato"_s), u"99999999999999999,00"_s,
+                                    GridModel::lineRole(2) + Qt::EditRole));
+    EXPECT_EQ(GridBuffer::amountOf(r.value(u"ImpegnatoAccertato"_s)), Amount::fromUnits(40));
+    EXPECT_EQ(d.ImpAcc.topRowCount(), 1);
+
+    // The partita di giro columns follow the active row's pairing.
+    EXPECT_TRUE(d.ImpAcc.groupHidden(0, u"PdG"_s));
+    r.setValue(u"FlPdG"_s, true);
+    f_->ImpostaRigaImpAcc(r);
+    for (const char* k : {"DesPdcFPdG", "DesPdcEPPdG", "DesCliForPdG"})
+        EXPECT_FALSE(d.ImpAcc.columnHidden(0, QString::fromLatin1(k))) << k;
+    r.setValue(u"FlPdG"_s, false);
+    f_->ImpostaRigaImpAcc(r);
+    EXPECT_TRUE(d.ImpAcc.columnHidden(0, u"DesCliForPdG"_s));
+
+    // Entering the financial account shows its budget position; "Annulla" of the
+    // rows' toolbar closes it.
+    for (const auto& [k, v] : std::initializer_list<std::pair<const char16_t*, QVariant>>{
+             {u"Tipo", u"U"_s}, {u"Titolo", 1}, {u"Categoria", 2}, {u"Capitolo", 3}, {u"Voce", 0}})
+        r.setValue(QString::fromUtf16(k), v);
+    r.show(u"DesPdcF"_s, u"Utenze"_s);
+    g->setActiveCell(r, u"Nuovo"_s);
+    g->setActiveCell(r, u"DesPdcF"_s);
+    frmPrevImpAcc* p = frmPrevImpAcc::Caricata();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->Descrizione, u"Utenze"_s);
+    EXPECT_EQ(p->Capitolo, 3);
+    EXPECT_EQ(p->DataFin, u"10/03/2024"_s);
+    f_->ucoToolbarImpAcc_ButtonClick(u"Annulla"_s);
+    EXPECT_FALSE(p->isVisible());
+    frmPrevImpAcc::Scarica();
+
+    // A row refused by its checks: the band takes a third line for its errors.
+    GridRow vuota = d.NuovaRigaImpAcc();
+    (void)vuota.write(u"Nuovo"_s, true, GridWrite::WithEvents);
+    EXPECT_FALSE(d.ImpAcc.updateRow(vuota));
+    EXPECT_FALSE(DocumentoPNFatt::ErroriRiga(vuota).isEmpty());
+    EXPECT_EQ(d.ImpAcc.linesOf(0), 3);
+    EXPECT_FALSE(d.ImpAcc.columnHidden(0, u"Errori"_s));
+    const QModelIndex errori = vuota.index(u"Errori"_s);
+    ASSERT_TRUE(errori.isValid());
+    EXPECT_EQ(errori.data(GridModel::lineRole(3) + GridModel::ColumnKeyRole).toString(), u"Errori"_s);
+    Globale::Ente().FlPrevImpAcc = false;
+}
+
+// A budget unit brings its responsibility centre into an empty one; the year's
+// only centre is a new row's.
+TEST_P(DettaglioImpAcc, BudgetUnitGivesItsResponsibilityCentre) {
+    c().exec(u"INSERT INTO TabCdR (Codice, Descrizione) VALUES (3, 'Servizi')"_s);
+    c().exec(
+        u"INSERT INTO TabUPB (Codice, Descrizione, CodCdR) VALUES (10, 'Unità', 3), (11, 'Altra', NULL)"_s);
+    Globale::Esercizio().GestCdR = true;
+    DocumentoPNFatt d;
+    causale(d, "COMP");
+    GridRow r = d.NuovaRigaImpAcc();
+    EXPECT_EQ(r.value(u"CodCdR"_s).toInt(), 0);  // no list of centres in a document without window
+    (void)r.write(u"CodUPB"_s, 11, GridWrite::WithEvents);
+    EXPECT_EQ(r.value(u"CodCdR"_s).toInt(), 0);
+    (void)r.write(u"CodUPB"_s, 10, GridWrite::WithEvents);
+    EXPECT_EQ(r.value(u"CodCdR"_s).toInt(), 3);
+    // A centre already there stays.
+    r.setValue(u"CodCdR"_s, 5);
+    (void)r.write(u"CodUPB"_s, 10, GridWrite::WithEvents);
+    EXPECT_EQ(r.value(u"CodCdR"_s).toInt(), 5);
+    d.ImpAcc.valueList(u"TabCdR"_s).add(3, u"Servizi"_s);
+    EXPECT_EQ(d.NuovaRigaImpAcc().value(u"CodCdR"_s).toInt(), 3);
+    Globale::Esercizio().GestCdR = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DettaglioImpAcc, ::testing::Values(DbKind::File, DbKind::Server), KindName());

@@ -528,6 +528,7 @@ TEST_P(CollegamentiPN, ElectronicOrderKeys) {
         d.CliForOI = k.creditore;
         claPN pn;
         std::optional<DocumentoPNFatt::ControlliSalva> z{DocumentoPNFatt::ControlliSalva()};
+        z->OI = true;  // as the checks read the switch for the building
         ASSERT_TRUE(d.CostruisciPN(pn, *z));
         EXPECT_EQ(pn.RigheF().Item(2).TagOI, k.tag);
         EXPECT_EQ(pn.RigheF().Item(2).TipPag, 3);

@@ -474,11 +474,11 @@ std::pair<QModelIndex, int> cellaAttiva(Grid* g, const QString& chiave) {
     for (int c = 0; c < v->model()->columnCount(cur.parent()); ++c) {
         const QModelIndex i = cur.sibling(cur.row(), c);
         if (!i.isValid()) continue;
-        const QString k1 = i.data(GridModel::ColumnKeyRole).toString();
-        const QString k2 = i.data(int(GridModel::SecondLineRole) + int(GridModel::ColumnKeyRole)).toString();
-        if (k1 == chiave) return {i, 1};
-        if (k2 == chiave) return {i, 2};
-        viste << k1 << k2;
+        for (int linea = 1; linea <= 3; ++linea) {
+            const QString k = i.data(GridModel::lineRole(linea) + int(GridModel::ColumnKeyRole)).toString();
+            if (k == chiave) return {i, linea};
+            viste << k;
+        }
     }
     viste.removeAll(QString());
     interrompi(QStringLiteral("nessuna cella \"%1\" nella riga attiva (celle: %2)")
@@ -488,24 +488,25 @@ std::pair<QModelIndex, int> cellaAttiva(Grid* g, const QString& chiave) {
 }  // namespace
 
 namespace {
+// The middle of one line's strip of a cell of n lines.
+QPoint centroLinea(const QRect& r, int linea, int n) {
+    if (n < 2) return r.center();
+    return QPoint(r.center().x(), r.top() + r.height() * (2 * linea - 1) / (2 * n));
+}
+
 QPoint puntoCellaAttiva(Grid* g, const QString& chiave) {
     const auto [i, linea] = cellaAttiva(g, chiave);
     QTreeView* v = g->view();
     v->scrollTo(i);
     Utente::lascia();
-    const QRect r = v->visualRect(i);
-    QPoint p = r.center();
-    if (i.data(GridModel::LinesRole).toInt() == 2)
-        p.setY(linea == 1 ? r.top() + r.height() / 4 : r.top() + 3 * r.height() / 4);
-    return p;
+    return centroLinea(v->visualRect(i), linea, i.data(GridModel::LinesRole).toInt());
 }
 }  // namespace
 
 void Utente::pulsanteCellaAttiva(Grid* g, const QString& chiave) {
     const auto [i, linea] = cellaAttiva(g, chiave);
-    richiedi(
-        i.data((linea == 2 ? int(GridModel::SecondLineRole) : 0) + int(GridModel::CellButtonRole)).toBool(),
-        QStringLiteral("la cella \"%1\" non ha un pulsante").arg(chiave));
+    richiedi(i.data(GridModel::lineRole(linea) + int(GridModel::CellButtonRole)).toBool(),
+             QStringLiteral("la cella \"%1\" non ha un pulsante").arg(chiave));
     QPoint p = puntoCellaAttiva(g, chiave);
     // The button is drawn at the cell's right edge.
     p.setX(g->view()->visualRect(i).right() - 6);
@@ -521,11 +522,7 @@ void Utente::cliccaCellaAttiva(Grid* g, const QString& chiave) {
     QTreeView* v = g->view();
     v->scrollTo(i);
     lascia();
-    const QRect r = v->visualRect(i);
-    const bool dueLinee = i.data(GridModel::LinesRole).toInt() == 2;
-    QPoint p = r.center();
-    if (dueLinee) p.setY(linea == 1 ? r.top() + r.height() / 4 : r.top() + 3 * r.height() / 4);
-    clicca(v->viewport(), p);
+    clicca(v->viewport(), centroLinea(v->visualRect(i), linea, i.data(GridModel::LinesRole).toInt()));
 }
 
 void Utente::spunta(Grid* g, const QString& chiave) {
@@ -536,13 +533,13 @@ void Utente::spunta(Grid* g, const QString& chiave) {
     QStyleOptionViewItem opt;
     opt.initFrom(v->viewport());
     opt.rect = v->visualRect(i);
-    if (i.data(GridModel::LinesRole).toInt() == 2) {
-        // The line of the cell: its half of the row, where the box is drawn.
-        const int meta = opt.rect.height() / 2;
-        opt.rect = linea == 1 ? opt.rect.adjusted(0, 0, 0, -(opt.rect.height() - meta))
-                              : opt.rect.adjusted(0, meta, 0, 0);
+    if (const int n = i.data(GridModel::LinesRole).toInt(); n > 1) {
+        // The line of the cell: its strip of the row, where the box is drawn.
+        const QRect r = opt.rect;
+        const int su = r.top() + r.height() * (linea - 1) / n, giu = r.top() + r.height() * linea / n;
+        opt.rect = QRect(r.left(), su, r.width(), giu - su);
     }
-    const int base = linea == 2 ? int(GridModel::SecondLineRole) : 0;
+    const int base = GridModel::lineRole(linea);
     richiedi(i.data(base + Qt::CheckStateRole).isValid(),
              QStringLiteral("la cella \"%1\" non è una casella da spuntare").arg(chiave));
     opt.features |= QStyleOptionViewItem::HasCheckIndicator;
@@ -555,8 +552,7 @@ void Utente::spunta(Grid* g, const QString& chiave) {
 
 QString Utente::testoCellaAttiva(Grid* g, const QString& chiave) {
     const auto [i, linea] = cellaAttiva(g, chiave);
-    return i.data(linea == 2 ? int(GridModel::SecondLineRole) + int(Qt::DisplayRole) : int(Qt::DisplayRole))
-        .toString();
+    return i.data(GridModel::lineRole(linea) + int(Qt::DisplayRole)).toString();
 }
 
 void Utente::compilaRiga(Grid* g, const QList<QPair<QString, QString>>& celle) {
