@@ -12,6 +12,7 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServerStampa.h"
 #include "common/testing/TestDb.h"
+#include "common/testing/TestoStampa.h"
 #include "einvoice_window/TabelleFattura.h"
 #include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
 #include "einvoice_window/widgets/StampaFatturaPA.h"
@@ -108,6 +109,7 @@ TEST_P(StampaFPA, PdfOfTheWorkTables) {
     EXPECT_TRUE(testo.contains(u"Fornitura di carta"_s));
     EXPECT_TRUE(testo.contains(u"Forlì Srl"_s));
     EXPECT_TRUE(testo.contains(u"Allegati: 'aaaa"_s));
+    prova::ConfrontaPdfConAtteso(pdf, u"einvoice_window/tests/attesi/FatturaPA.txt"_s);
 
     // Direct print: no printer among the user's settings.
     QString nessuno;

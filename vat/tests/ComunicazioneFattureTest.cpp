@@ -7,6 +7,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
+#include "common/testing/TestoStampa.h"
 #include "comms/claXML.h"
 #include "vat/claIva2017.h"
 #include "vat/tests/IvaProva.h"
@@ -327,6 +328,7 @@ TEST_P(RaccoltaFatture, ControlPrintShowsExcludedLinesOnlyWhenAsked) {
     EXPECT_EQ(righe, 1) << tutto().toStdString();
     ASSERT_TRUE(iva_.StampaFatture(2020, false));
     EXPECT_EQ(righe, 2);
+    prova::ConfrontaPdfConAtteso(dir_.filePath(u"elenco.pdf"_s), u"vat/tests/attesi/ControlloFatture.txt"_s);
     // An included line with a blocking error: only those, when the user says so.
     d.NumReg = 3;
     d.MotivoEsclusione.clear();

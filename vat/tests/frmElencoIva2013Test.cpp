@@ -5,8 +5,10 @@
 #include "body/claEnte.h"
 #include "charts/tests/FinestraProva.h"
 #include "common/db/Db.h"
+#include "common/report/frmCRV.h"
 #include "common/run/FinestraTesto.h"
 #include "common/testing/FileDiProva.h"
+#include "common/testing/TestoStampa.h"
 #include "common/widgets/Aspetto.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "vat/claElencoIva2013.h"
@@ -169,6 +171,8 @@ TEST_P(frmElencoIva2013Test, CalculationChecksAndFileAtTheKeyboard) {
     // The print of the list.
     clicca(*f, u"Stampa"_s);
     ASSERT_NE(f->visore(), nullptr) << prompt->texts().join(u" | "_s).toStdString();
+    prova::ConfrontaStampaConAtteso(qobject_cast<frmCRV*>(f->visore())->report(),
+                                    u"vat/tests/attesi/ElencoIva2013.txt"_s);
     delete f->visore();
 }
 

@@ -5,7 +5,9 @@
 #include "body/claEnte.h"
 #include "charts/tests/FinestraProva.h"
 #include "common/db/Db.h"
+#include "common/report/frmCRV.h"
 #include "common/testing/FileDiProva.h"
+#include "common/testing/TestoStampa.h"
 #include "common/widgets/Aspetto.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "vat/claElencoIvaDL78.h"
@@ -167,6 +169,8 @@ TEST_P(frmElencoIvaDL78Test, CalculationCommitmentAndFileAtTheKeyboard) {
     prompt->answer(Answer::No);
     clicca(*f, u"Stampa"_s);
     ASSERT_NE(f->visore(), nullptr) << prompt->texts().join(u" | "_s).toStdString();
+    prova::ConfrontaStampaConAtteso(qobject_cast<frmCRV*>(f->visore())->report(),
+                                    u"vat/tests/attesi/ElencoIvaDL78.txt"_s);
     delete f->visore();
 }
 
