@@ -190,6 +190,9 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
                             r.setValue(u"Capitolo"_s, p.Capitolo);
                             r.setValue(u"Voce"_s, p.Voce);
                             r.setValue(u"Natura"_s, p.Natura);
+                            // The cost account that comes with the item, as when the
+                            // user picks it; the invoice's activity is kept over it.
+                            ImpostaContiDaPdcF(r);
                         }
                         if (es.GestSep) r.setValue(u"CodSep"_s, l.IN_Separata);
                     } else {
@@ -243,6 +246,7 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
                 for (const char16_t* k :
                      {u"Tipo", u"Titolo", u"Categoria", u"Capitolo", u"Voce", u"Natura", u"CIG", u"CUP"})
                     n.setValue(QString::fromUtf16(k), r.value(QString::fromUtf16(k)));
+                ImpostaContiDaPdcF(n);
                 (void)n.write(u"ImpegnatoAccertato"_s, QVariant::fromValue(nd), GridWrite::WithEvents);
             }
             NotaCredito = nc;

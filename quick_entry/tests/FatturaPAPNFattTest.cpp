@@ -108,6 +108,59 @@ TEST_P(FatturaPAPNFatt, CreditNotesVatRowsAndContracts) {
     EXPECT_EQ(e.ImpAcc.topRowCount(), 0);
 }
 
+// A new line's row takes the cost account that comes with its item, as when the
+// user picks the item: the item's own link, else its only linked account; two
+// linked accounts give none. The non-deductible VAT row takes the same account and
+// the invoice's activity is kept over the account's default.
+TEST_P(FatturaPAPNFatt, NewLineRowTakesTheItemsCostAccount) {
+    c().exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlMovFin) VALUES "
+        u"(60, 2, 1, 'Altri costi', 'C', 1), (60, 3, 1, 'Costi diversi', 'C', 1)"_s);
+    c().exec(u"UPDATE PianoDeiContiEP SET FlMovFin = 1 WHERE Mastro = 60 AND Conto = 1"_s);
+    Globale::Esercizio().GestSep = true;
+    struct Caso {
+        const char* nome;
+        const char* setup;
+        const char* conto;
+    };
+    const Caso casi[] = {
+        {"the item's own link", "UPDATE PianoDeiContiF SET Mastro = 60, Conto = 1, Partita = 1", "60.1.1"},
+        {"its only linked account",
+         "UPDATE PianoDeiContiEP SET Tipo = 'U', Titolo = 1, Categoria = 2, Capitolo = 3, Voce = 0 "
+         "WHERE Mastro = 60 AND Conto = 2",
+         "60.2.1"},
+        {"two linked accounts: none",
+         "UPDATE PianoDeiContiEP SET Tipo = 'U', Titolo = 1, Categoria = 2, Capitolo = 3, Voce = 0 "
+         "WHERE Mastro = 60 AND Conto = 3",
+         "0.0.0"},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nome);
+        c().exec(QString::fromLatin1(k.setup));
+        claFPA f;
+        fattura(f, u"TD01"_s, u"I"_s, u"2N"_s);
+        f.Documenti.Item(1).Dettagli.Item(1).IN_Separata = 2;
+        DocumentoPNFatt d;
+        d.AttivitaDefault = 1;
+        ASSERT_TRUE(d.CaricaFatturaPA(f, scelte()));
+        const QVector<GridRow> righe = d.ImpAcc.topRows();
+        ASSERT_EQ(righe.size(), 3);
+        for (int i = 0; i < 2; ++i) {  // the line's row and its non-deductible VAT
+            const GridRow& r = righe[i];
+            EXPECT_EQ(QStringLiteral("%1.%2.%3")
+                          .arg(r.value(u"Mastro"_s).toInt())
+                          .arg(r.value(u"Conto"_s).toInt())
+                          .arg(r.value(u"Partita"_s).toInt()),
+                      QString::fromLatin1(k.conto))
+                << i;
+        }
+        if (*k.conto != '0') {
+            EXPECT_EQ(righe[0].value(u"CodSep"_s).toInt(), 2);
+        }
+        c().exec(u"UPDATE PianoDeiContiF SET Mastro = NULL, Conto = NULL, Partita = NULL"_s);
+    }
+}
+
 TEST_P(FatturaPAPNFatt, SplitPaymentWarningByDateWithWithholding) {
     const QString avviso =
         u"Attenzione, il documento contiene importi IVA con esigibilità non coerente con la scissione dei "

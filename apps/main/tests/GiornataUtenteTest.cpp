@@ -281,7 +281,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void fatturaElettronicaRicevuta();
     void fatturaDallaCasellaPec();
     void finestraFatturaRicevuta(QWidget* m, bool notifica, bool conto = false);
-    void primaNotaConFattura(QWidget* w, const QString& id, const QString& numero);
+    void primaNotaConFattura(QWidget* w, const QString& id, const QString& numero, bool chiudere);
     void vendite();
     void fatturaVendita();
 
@@ -1539,19 +1539,21 @@ void GiornataUtente::finestraFatturaRicevuta(QWidget* m, bool notifica, bool con
 }
 
 // The quick entry holding the invoice (its identifier, number, description and
-// protocol), closed without saving.
-void GiornataUtente::primaNotaConFattura(QWidget* w, const QString& id, const QString& numero) {
+// protocol); when asked, closed without saving.
+void GiornataUtente::primaNotaConFattura(QWidget* w, const QString& id, const QString& numero,
+                                         bool chiudere) {
     EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtIDFatturaPA"), w))->text(), id);
     EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtNumDoc"), w))->text(), numero);
     EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtDescrizione"), w))->text(),
               QStringLiteral("Carta per gli uffici"));
     EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtNumProtFat"), w))->text(),
               QStringLiteral("123"));
-    chiudi(w, {{QStringLiteral("inserimento da annullare"), [this](QWidget* m) { si(m); }, false, true}});
+    if (chiudere)
+        chiudi(w, {{QStringLiteral("inserimento da annullare"), [this](QWidget* m) { si(m); }, false, true}});
 }
 
 // The supplier's invoice chosen as a file from the quick entry, through the
-// received-invoice window. The body has e-invoicing switched on.
+// received-invoice window, and saved. The body has e-invoicing switched on.
 void GiornataUtente::fatturaElettronicaRicevuta() {
     passo(QStringLiteral("Fattura elettronica ricevuta in prima nota rapida"));
     richiedi(Parametri::ScriviParametro(QStringLiteral("FatturaPA"), QStringLiteral("1")),
@@ -1578,7 +1580,68 @@ void GiornataUtente::fatturaElettronicaRicevuta() {
                         }},
                        {QStringLiteral("finestra della fattura ricevuta"),
                         [this](QWidget* m) { finestraFatturaRicevuta(m, true, true); }}});
-    primaNotaConFattura(w, QStringLiteral("IT01234567897_00077"), QStringLiteral("F77"));
+    primaNotaConFattura(w, QStringLiteral("IT01234567897_00077"), QStringLiteral("F77"), false);
+    // The supplier's account, which its registry does not give, through its
+    // look-up (F9); then "Salva": the entry holds the invoice's references, and
+    // the line's item with the cost account that comes with it.
+    Utente::clicca(Utente::trova<CampoRicerca>(QStringLiteral("ucoPdcCF"), w)->casella());
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{QStringLiteral("ricerca del conto del fornitore"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                            scegliRiga(elenco, QStringLiteral("Fornitori"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), barra)); },
+                      {{QStringLiteral("conferma dell'inserimento"),
+                        [this](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Confermi l'inserimento della registrazione?"));
+                            si(m);
+                        }},
+                       {QStringLiteral("registrazione salvata"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m).trimmed(),
+                                      QStringLiteral("Prima Nota aggiornata correttamente"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    db::Query t = ente().query(
+        QStringLiteral(
+            "SELECT NumReg, NumDoc, NumProtFat, Descrizione FROM PrimaNotaTesta WHERE IDFatturaPA = ?"),
+        {QStringLiteral("IT01234567897_00077")});
+    richiedi(t.next(), QStringLiteral("la fattura ricevuta non è registrata"));
+    const int numReg = t.value(QStringLiteral("NumReg")).toInt();
+    EXPECT_EQ(t.text(QStringLiteral("NumDoc")), QStringLiteral("F77"));
+    EXPECT_EQ(t.text(QStringLiteral("NumProtFat")), QStringLiteral("123"));
+    EXPECT_EQ(t.text(QStringLiteral("Descrizione")), QStringLiteral("Carta per gli uffici"));
+    db::Query q = ente().query(
+        QStringLiteral("SELECT Mastro, Conto, Partita, Segno, Importo FROM PrimaNotaRighe WHERE NumReg = ? "
+                       "ORDER BY Mastro"),
+        {numReg});
+    QStringList viste;
+    while (q.next())
+        viste << QStringLiteral("%1.%2.%3 %4 %5")
+                     .arg(q.value(QStringLiteral("Mastro")).toInt())
+                     .arg(q.value(QStringLiteral("Conto")).toInt())
+                     .arg(q.value(QStringLiteral("Partita")).toInt())
+                     .arg(q.text(QStringLiteral("Segno")))
+                     .arg(q.amount(QStringLiteral("Importo")).toString());
+    EXPECT_EQ(viste.join(QStringLiteral(", ")).toStdString(), "40.1.1 A 100, 60.1.1 D 100");
+    // The cost row above is on the account that comes with the chosen item; the
+    // new commitment the entry liquidates is on the item itself.
+    db::Query f = ente().query(
+        QStringLiteral("SELECT f.Importo, r.Tipo, r.Titolo, r.Categoria, r.Capitolo, r.Voce FROM "
+                       "PrimaNotaFin f JOIN ImpegniRighe r ON r.Anno = f.AnnoI AND r.NumReg = f.Impegno "
+                       "AND r.Progressivo = f.ProgressivoI WHERE f.NumReg = ?"),
+        {numReg});
+    richiedi(f.next(), QStringLiteral("la registrazione della fattura non crea l'impegno"));
+    EXPECT_EQ(QStringLiteral("%1 %2.%3.%4.%5")
+                  .arg(f.text(QStringLiteral("Tipo")))
+                  .arg(f.value(QStringLiteral("Titolo")).toInt())
+                  .arg(f.value(QStringLiteral("Categoria")).toInt())
+                  .arg(f.value(QStringLiteral("Capitolo")).toInt())
+                  .arg(f.value(QStringLiteral("Voce")).toInt()),
+              QStringLiteral("U 1.1.1.1"));
+    EXPECT_EQ(f.amount(QStringLiteral("Importo")), Amount::fromUnits(100));
+    chiudi(w);
 }
 
 // The exchange system's certified mailbox delivered an invoice (the mailbox
@@ -1617,7 +1680,7 @@ void GiornataUtente::fatturaDallaCasellaPec() {
                         }},
                        {QStringLiteral("finestra della fattura ricevuta"),
                         [this](QWidget* m) { finestraFatturaRicevuta(m, false); }}});
-    primaNotaConFattura(w, QStringLiteral("IT01234567897_00078"), QStringLiteral("F78"));
+    primaNotaConFattura(w, QStringLiteral("IT01234567897_00078"), QStringLiteral("F78"), true);
     richiedi(Parametri::ScriviParametro(QStringLiteral("FatturaPA_Cfg"), QString()),
              QStringLiteral("la casella PEC non si disattiva"));
 }
