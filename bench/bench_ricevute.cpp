@@ -289,20 +289,19 @@ void BM_ElencoRicevute(benchmark::State& state) {
             for (int k = 0; k < r.columnCount(); ++k) benchmark::DoNotOptimize(r.value(k));
     };
     // "Trova": the list read by key, its first screen; then, off the clock, the
-    // event loop runs as once the screen is shown (the count, the caption).
-    int lette = 0;
-    auto trova = [&] {
-        f.Toolbar_ButtonClick(u"Trova"_s);
-        lette = f.dbgRicerche()->model().buffer().topRowCount();
-    };
+    // rows it read are taken and the event loop runs as once the screen is shown
+    // (the count, the caption).
+    auto trova = [&] { f.Toolbar_ButtonClick(u"Trova"_s); };
     (void)ms(piana);
     (void)ms(trova);
     QCoreApplication::processEvents();
+    int lette = 0;
     std::vector<double> finestra, mano, rapporti;
     for (auto _ : state)
         for (int giro = 0; giro < 21; ++giro) {
             const double b = ms(piana);
             const double a = ms(trova);
+            lette = f.dbgRicerche()->model().buffer().fetchedTopRows();
             QCoreApplication::processEvents();
             finestra.push_back(a);
             mano.push_back(b);

@@ -309,6 +309,9 @@ void frmTabIvaCod::Seleziona(GridRow& r) {
 }
 
 void frmTabIvaCod::Scegli() {
+    // A window of its own over the one it is opened from (with a parent it would
+    // be drawn inside it and never become the modal window the keyboard goes to).
+    setWindowFlag(Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose, false);
     show();

@@ -315,6 +315,9 @@ void frmTabPrestazioni::Seleziona(GridRow& r) {
 }
 
 void frmTabPrestazioni::Scegli() {
+    // A window of its own over the one it is opened from (with a parent it would
+    // be drawn inside it and never become the modal window the keyboard goes to).
+    setWindowFlag(Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
     show();
     QEventLoop loop;

@@ -289,15 +289,50 @@ Amount claRicevute::CalcolaImportoBollo(const QString& tipo, int ivaReg, int num
 }
 
 claRicevute::Totali claRicevute::CalcolaTotali(const QString& tipo, int ivaReg, int numReg) {
+    return CalcolaTotali(tipo, ivaReg, numReg, Globale::Abilitazioni().BolloSuFatture());
+}
+
+claRicevute::Totali claRicevute::CalcolaTotali(const QString& tipo, int ivaReg, int numReg,
+                                               const QString& modo) {
+    // One statement: the rows by VAT code with the code's rate and kind (a code not
+    // coded counts in the taxable total only), and by code the stamp services'
+    // amounts, so that the total, the summary and the stamp duty come together.
+    const Dialect& d = cn().dialect();
+    db::Query q = cn().query(
+        u"SELECT R.CodIVA, T.Codice, T.Descrizione, T.Aliquota, T.Tipo, "_s + d.sumExact(u"R.Importo"_s) +
+            u", "_s + d.sumExact(u"COALESCE(R.StornoImporto, 0)"_s) + u", "_s +
+            d.sumExact(u"COALESCE(R.Importo, 0) - COALESCE(R.StornoImporto, 0)"_s) + u", "_s +
+            d.sumExact(u"CASE WHEN P.TipoPrestazione = 'B' THEN R.Importo END"_s) +
+            u" FROM (RicevuteRighe R LEFT JOIN TabIvaCod T ON R.CodIVA = T.Codice) LEFT JOIN TabPrestazioni "
+            u"P ON R.Codice = P.Codice WHERE "_s +
+            kRigheDocumento +
+            u" GROUP BY R.CodIVA, T.Codice, T.Descrizione, T.Aliquota, T.Tipo ORDER BY R.CodIVA"_s,
+        chiave(tipo, ivaReg, numReg));
     Totali t;
-    t.Imponibile = CalcolaTotale(tipo, ivaReg, numReg);
+    Amount bolli, esenti;
     rstIVA.clear();
-    rstIVA = leggiRiepilogo(tipo, ivaReg, numReg);
-    for (const RigaRiepilogoIVA& r : rstIVA) {
+    while (q.next()) {
+        t.Imponibile += q.amount(7);
+        bolli += q.amount(8);
+        if (q.value(1).isNull()) continue;
+        const QString tipoIva = q.text(4).trimmed();
+        RigaRiepilogoIVA r;
+        r.CodIVA = q.text(0).trimmed();
+        r.Descrizione = q.text(2).trimmed();
+        r.Aliquota = q.amount(3);
+        r.Imponibile = q.amount(5);
+        r.ImportoStornato = q.amount(6);
+        r.TotaleIVA = iva(r.Imponibile, r.Aliquota);
+        r.TotaleIVASP = tipoIva == u"P"_s ? r.TotaleIVA : Amount();
+        if (tipoIva == u"E"_s || tipoIva == u"X"_s) esenti += r.Imponibile;
+        rstIVA.push_back(r);
         t.ImportoIVA += r.TotaleIVA;
         t.ImportoIVASP += r.TotaleIVASP;
     }
-    t.ImportoBollo = CalcolaImportoBollo(tipo, ivaReg, numReg, false);
+    const Amount soglia = Amount::fromCents(7747);
+    t.ImportoBollo = modo != u"S"_s                        ? bolli
+                     : esenti > soglia || esenti < -soglia ? Amount::fromUnits(2)
+                                                           : Amount();
     t.Totale = t.Imponibile + t.ImportoIVA;
     return t;
 }

@@ -148,12 +148,14 @@ class claRicevute {
 
     // Every head total of a document at once, as the windows and the postings store
     // them: Imponibile, ImportoIVA, ImportoIVASP, ImportoBollo (not recomputed) and
-    // Totale = Imponibile + ImportoIVA; rstIVA is refilled. One summary query
-    // serves both VAT totals.
+    // Totale = Imponibile + ImportoIVA; rstIVA is refilled. One statement serves
+    // them all.
     struct Totali {
         Amount Imponibile, ImportoIVA, ImportoIVASP, ImportoBollo, Totale;
     };
     Totali CalcolaTotali(const QString& tipo, int ivaReg, int numReg);
+    // The same with the stamp-duty mode (parameter BolloSuFatture) already read.
+    Totali CalcolaTotali(const QString& tipo, int ivaReg, int numReg, const QString& modoBollo);
 
     // Checks the invoices and credit notes of register ivaReg, number numRegDal
     // (numRegAl 0) or numRegDal..numRegAl, of kind tipo ("F" or "N"; any other

@@ -2,7 +2,9 @@
 
 #include "body/claTabPrestazione.h"
 #include "common/db/Db.h"
+#include "common/grid/GridBuffer.h"
 #include "invoices/FiltriSdI.h"
+#include "parties/claCliFor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,8 +29,19 @@ const char* const kMesi[] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Mag
 QString InterrogazioneElenco::select() const {
     return u"SELECT Ricevute.*, CliFor.Email AS Email, CASE WHEN CliFor.PecFattura IS NULL OR "
            "CliFor.PecFattura = '' THEN CliFor.PEC ELSE CliFor.PecFattura END AS PEC, CliFor.Localita AS "
-           "Localita, CliFor.Provincia AS Provincia, CliFor.CodiceUfficioFPA AS CodiceUfficioFPA FROM "_s +
+           "Localita, CliFor.Provincia AS Provincia, CliFor.CodiceUfficioFPA AS CodiceUfficioFPA, "
+           "CliFor.Codice AS CliForCodice, CliFor.RagSoc AS CliForRagSoc, CliFor.Categoria AS "
+           "CliForCategoria, CliFor.Progressivo AS CliForProgressivo, CliFor.CodiceIscrizione AS "
+           "CliForCodiceIscrizione, CliFor.SoggettoFPA AS CliForSoggettoFPA FROM "_s +
            from + u" WHERE "_s + condizione;
+}
+
+std::optional<QString> NomeClienteElenco(const GridRow& r) {
+    if (r.value(u"CliForCodice"_s).isNull()) return std::nullopt;
+    return claCliFor::RagSocEstesa(
+        r.value(u"CliForCodice"_s).toInt(), r.value(u"CliForCategoria"_s).toString(),
+        r.value(u"CliForProgressivo"_s).toInt(), r.value(u"CliForRagSoc"_s).toString(),
+        r.value(u"CliForCodiceIscrizione"_s).toString(), false);
 }
 
 QString InterrogazioneElenco::totali(const Dialect& d) const {

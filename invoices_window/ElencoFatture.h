@@ -18,6 +18,7 @@
 #include <optional>
 
 class Dialect;
+class GridRow;
 namespace db {
 class Connection;
 }
@@ -49,7 +50,9 @@ struct InterrogazioneElenco {
     QString ordine;       // output columns of the select
 
     // The list's rows: every column of Ricevute and the customer's mail, PEC, town,
-    // province and office code.
+    // province and office code, and what names the customer in the list (its
+    // code, name, category and progressive, register code) and its public-body
+    // flag, so that a page of rows needs no look-up per row.
     QString select() const;
     // The four totals (TotImpo, TotDoc, TotIva, TotIvaSP), read exactly.
     QString totali(const Dialect& d) const;
@@ -57,6 +60,11 @@ struct InterrogazioneElenco {
     // count, grouped.
     QString pagamenti() const;
 };
+
+// The customer's name as a list row shows it (as the registry's look-up names
+// it), from the customer's columns of select(); none when the document's
+// customer is not in the registry.
+std::optional<QString> NomeClienteElenco(const GridRow& r);
 
 // The key the list is read by.
 inline const QStringList& ChiaveElencoFatture() {

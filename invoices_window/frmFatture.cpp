@@ -566,12 +566,9 @@ void frmFatture::dbgRicerche_InitializeRow(GridRow& r) {
         else if (r.value(u"IdInvioSdI"_s).toString().trimmed().toLongLong() != 0)
             r.setMark(u"NumReg"_s, u"Immagine"_s, Globale::ListaImmagini().immagine(u"FatturaPA"_s));
         // 2. The customer.
-        if (!r.value(u"CliFor"_s).isNull()) {
-            claCliFor cf;
-            if (cf.Cerca(r.value(u"CliFor"_s).toInt()) == claCliFor::EsitoCerca::Trovato) {
-                r.show(u"DesCliFor"_s, cf.RagSocExt);
-                r.show(u"SoggettoFPA"_s, cf.SoggettoFPA);
-            }
+        if (const std::optional<QString> nome = NomeClienteElenco(r)) {
+            r.show(u"DesCliFor"_s, *nome);
+            r.show(u"SoggettoFPA"_s, r.value(u"CliForSoggettoFPA"_s).toBool());
         }
         // 3. Columns some row needs are shown for the whole grid.
         auto mostra = [this, g](const QString& k) {
@@ -591,7 +588,7 @@ void frmFatture::dbgRicerche_InitializeRow(GridRow& r) {
         if (Globale::Run().FatturaPAServizioWeb && !Globale::Ente().FpaWsCliente.isEmpty())
             for (const QString& k : {u"EsitoSdI"_s, u"DataEsitoSdI"_s, u"DataConsegnaSdI"_s}) mostra(k);
         // 4.-5.
-        Globale::ImpostaDescrizioneConto(u"DesPdcEP"_s, r);
+        contiElenco_.Imposta(u"DesPdcEP"_s, r);
         const QString tipo = r.value(u"Tipo"_s).toString();
         r.show(u"TipoDoc"_s, tipo == u"F" ? u"Fattura"_s : tipo == u"N" ? u"Nota di credito"_s : QString());
         // 6. Not delivered, rejected.
@@ -881,6 +878,7 @@ void frmFatture::CercaDocumenti() {
     InterrogazioneElenco q;
     try {
         q = ComponiElencoFatture(Filtri(), cn.dialect());
+        contiElenco_.Clear();
         GridBand b = BandaRicerche();
         b.select = q.select();
         b.binds = q.valori;
@@ -1054,6 +1052,9 @@ void frmFatture::NuovoDocumento(const QString& tipo) {
     ui_->dbgElencoPrestazioni->setBands({});
     numRegCaricato_ = 0;
     ricevute_.Clear();
+    tipiIva_.clear();
+    modoBollo_.reset();
+    totaliRighe_ = false;
     ui_->ucoIvaReg->SetDefault();
     ui_->ucoIvaReg->combo()->setFocus();
     ui_->txtIBAN->setText(Globale::Ente().IBAN);
@@ -1199,6 +1200,7 @@ void frmFatture::Pulisci() {
         l->clear();
     for (QWidget* w : {ui_->lblIVASP, ui_->txtIVASP, ui_->lblBollo, ui_->txtBollo}) w->hide();
     totali_ = {};
+    totaliRighe_ = false;
     ui_->chkPagamenti->setChecked(false);
     for (int i = 0; i < 5; ++i) {
         findChild<QLineEdit*>(u"txtImportoR_%1"_s.arg(i))->setText(u"0"_s);
@@ -1264,9 +1266,10 @@ void frmFatture::SbloccaCampi() {
     ui_->lblPdcEP->setEnabled(fattura);
 }
 
-void frmFatture::CalcolaBollo() {
-    const Amount bollo =
-        ricevute_.CalcolaImportoBollo(tipo_, ui_->ucoIvaReg->Codice().toInt(), numRegCaricato_, false);
+void frmFatture::CalcolaBollo(std::optional<Amount> calcolato) {
+    const Amount bollo = calcolato ? *calcolato
+                                   : ricevute_.CalcolaImportoBollo(tipo_, ui_->ucoIvaReg->Codice().toInt(),
+                                                                   numRegCaricato_, false);
     ui_->txtBollo->setText(importo(bollo));
     const bool mostra = !bollo.isZero();
     ui_->lblBollo->setVisible(mostra);
@@ -1306,6 +1309,9 @@ void frmFatture::ApriDocumento(const GridRow& riga) {
         Seams::prompt().warning(u"Documento non trovato!"_s);
         return;
     }
+    tipiIva_.clear();
+    modoBollo_.reset();
+    totaliRighe_ = false;
     // 2.-3.
     ui_->TabRicFatt->setTabEnabled(1, true);
     ui_->TabRicFatt->setCurrentIndex(1);
@@ -1349,9 +1355,10 @@ void frmFatture::ApriDocumento(const GridRow& riga) {
         ui_->chkPagamenti->setChecked(false);
     }
     // 7.-8. The VAT summary and the stamp duty.
-    d.CalcolaTotaleIVA(tipo_, ivaReg, numReg, false);
-    CalcolaBollo();
-    const Amount calcolato = d.CalcolaImportoBollo(tipo_, ivaReg, numReg, false);
+    // The summary and the stamp duty the rows give, in one reading.
+    modoBollo_ = Globale::Abilitazioni().BolloSuFatture();
+    const Amount calcolato = d.CalcolaTotali(tipo_, ivaReg, numReg, *modoBollo_).ImportoBollo;
+    CalcolaBollo(calcolato);
     if (calcolato != d.ImportoBollo) {
         totali_.ImportoBollo = d.ImportoBollo;
         ui_->txtBollo->setText(importo(d.ImportoBollo));
@@ -1580,6 +1587,15 @@ claCliFor& frmFatture::ClienteRighe() {
     return cliente_;
 }
 
+std::optional<QString> frmFatture::TipoIvaRighe(const QString& codice) {
+    // A code not found is looked for again: the user may add it from the row.
+    if (const auto i = tipiIva_.constFind(codice); i != tipiIva_.cend()) return *i;
+    claTabIvaCod iva;
+    if (iva.Cerca(codice) != claTabIvaCod::EsitoCerca::Trovato) return std::nullopt;
+    tipiIva_.insert(codice, iva.Tipo);
+    return iva.Tipo;
+}
+
 void frmFatture::ApriTabellaRiga() {
     Grid* g = ui_->dbgElencoPrestazioni;
     GridRow r = g->activeRow();
@@ -1631,9 +1647,8 @@ void frmFatture::CalcolaConsumi() {
 void frmFatture::dbgElencoPrestazioni_BeforeRowUpdate(GridRow& r, bool& annulla) {
     const RunState& run = Globale::Run();
     // 1.-2.
-    claTabIvaCod iva;
     const QString codIva = r.value(u"CodIVA"_s).toString();
-    const bool ivaTrovata = !codIva.isEmpty() && iva.Cerca(codIva) == claTabIvaCod::EsitoCerca::Trovato;
+    const std::optional<QString> tipoIva = codIva.isEmpty() ? std::nullopt : TipoIvaRighe(codIva);
     if (r.value(u"Anno"_s).isNull()) (void)r.setValue(u"Anno"_s, run.AnnoCorrente);
     if (r.value(u"Tipo"_s).toString().isEmpty()) (void)r.setValue(u"Tipo"_s, tipo_);
     if (r.value(u"NumReg"_s).isNull()) (void)r.setValue(u"NumReg"_s, ui_->txtNReg->text().toLongLong());
@@ -1647,8 +1662,13 @@ void frmFatture::dbgElencoPrestazioni_BeforeRowUpdate(GridRow& r, bool& annulla)
         msg << u"Manca l'Importo"_s;
     } else if (tipo == u"F") {
         const Amount prima = r.isNew() ? Amount() : GridBuffer::amountOf(r.original(u"Importo"_s));
-        const Amount nuovo = ricevute_.CalcolaTotale(tipo, ivaReg, r.value(u"NumReg"_s).toInt()) +
-                             GridBuffer::amountOf(r.value(u"Importo"_s)) - prima;
+        // The stored rows' total: as computed after the last row written, when that
+        // was this document's.
+        const int numRegRiga = r.value(u"NumReg"_s).toInt();
+        const Amount righe = totaliRighe_ && numRegRiga == numRegCaricato_
+                                 ? totali_.Imponibile
+                                 : ricevute_.CalcolaTotale(tipo, ivaReg, numRegRiga);
+        const Amount nuovo = righe + GridBuffer::amountOf(r.value(u"Importo"_s)) - prima;
         if (nuovo < Amount()) msg << u"L'Importo complessivo della fattura è inferiore a 0"_s;
     }
     if (codIva.isEmpty()) msg << u"Manca l'IVA"_s;
@@ -1667,11 +1687,11 @@ void frmFatture::dbgElencoPrestazioni_BeforeRowUpdate(GridRow& r, bool& annulla)
             msg << u"Manca il prezzo di copertina"_s;
     }
     // 9. Split payment.
-    if (ivaTrovata) {
+    if (tipoIva) {
         const claCliFor& cf = ClienteRighe();
-        if (cf.FlSplitPayment && iva.Tipo == u"N")
+        if (cf.FlSplitPayment && *tipoIva == u"N")
             msg << u"Attenzione, Il Cliente ha attivato l'IVA Split Payment!"_s;
-        if (!cf.FlSplitPayment && iva.Tipo == u"P" &&
+        if (!cf.FlSplitPayment && *tipoIva == u"P" &&
             Seams::prompt().message(
                 u"Attenzione, riga documento con IVA Split Payment ma il Cliente non è abilitato, confermi?"_s,
                 Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes) {
@@ -1778,10 +1798,12 @@ bool frmFatture::SalvaDocumento() {
     }
     // 7.-8. Warnings.
     QString avvisi;
-    if (Globale::Abilitazioni().OI() && ui_->txtProvvisorio->isVisibleTo(this) &&
-        ui_->txtProvvisorio->text().toLongLong() == 0)
+    if (ui_->txtProvvisorio->isVisibleTo(this) && ui_->txtProvvisorio->text().toLongLong() == 0 &&
+        Globale::Abilitazioni().OI())
         avvisi += u"Numero di provvisorio per i flussi OIL non inserito\n"_s;
-    const bool trovato = esiste(chiaveNumero);
+    // The stored head, read once: whether it is there and, unless renumbered, what
+    // the update compares with.
+    const bool trovato = !d.Cerca(tipo_, ivaReg, chiaveNumero);
     if (!trovato) flInserito_ = true;
     claIvaReg reg;
     if (!ui_->txtNReg->text().isEmpty() && data.isValid() &&
@@ -1795,11 +1817,8 @@ bool frmFatture::SalvaDocumento() {
     if (trovato && numero != chiaveNumero) {
         cn.exec(u"UPDATE Ricevute SET NumReg = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
                 {numero, r.AnnoCorrente, tipo_, ivaReg, chiaveNumero});
-    }
-    if (trovato)
         (void)d.Cerca(tipo_, ivaReg, numero);
-    else
-        d.Clear();
+    }
     d.Anno = r.AnnoCorrente;
     d.Tipo = tipo_;
     d.IvaReg = ivaReg;
@@ -1895,7 +1914,9 @@ void frmFatture::AggiornaTotali() {
     const int ivaReg = ui_->ucoIvaReg->Codice().toInt();
     ui_->dbgIVA->setBands({});
     claRicevute& d = ricevute_;
-    const claRicevute::Totali t = d.CalcolaTotali(tipo_, ivaReg, numRegCaricato_);
+    if (!modoBollo_) modoBollo_ = Globale::Abilitazioni().BolloSuFatture();
+    const claRicevute::Totali t = d.CalcolaTotali(tipo_, ivaReg, numRegCaricato_, *modoBollo_);
+    totaliRighe_ = true;
     totali_.Imponibile = t.Imponibile;
     totali_.ImportoIVA = t.ImportoIVA;
     totali_.ImportoIVASP = t.ImportoIVASP;
@@ -1908,7 +1929,7 @@ void frmFatture::AggiornaTotali() {
     ui_->txtIVASP->setVisible(sp);
     ui_->txtTotale->setText(importo(totali_.Totale));
     ui_->txtTotLettere->setText(NumToWord::ImportoInLettere(totali_.Totale));
-    CalcolaBollo();
+    CalcolaBollo(t.ImportoBollo);
     ui_->dbgIVA->setBands({d.BandaIVA()});
     ui_->dbgIVA->load();
     SalvaDocumento();

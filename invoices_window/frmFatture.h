@@ -13,6 +13,7 @@
 
 #include "common/report/LavoroStampa.h"
 #include "common/security/claAutorizzazione.h"
+#include "common/widgets/DescrizioniConti.h"
 #include "invoices/claRicevute.h"
 #include "invoices_window/ElencoFatture.h"
 #include "parties/claCliFor.h"
@@ -117,7 +118,8 @@ class frmFatture : public QWidget {
     void ImpostaPartitaIva(const QString& data);
     void MostraProvvisorio();
     void AbilitaMenuFPA();
-    void CalcolaBollo();
+    // The stamp duty shown, computed from the rows unless the caller has it already.
+    void CalcolaBollo(std::optional<Amount> calcolato = std::nullopt);
     void CaricaRighe();
     // Writes the header of the document in the editor; false when a check refused.
     bool SalvaDocumento();
@@ -211,6 +213,9 @@ class frmFatture : public QWidget {
     void dbgElencoPrestazioni_BeforeRowUpdate(GridRow& r, bool& annulla);
     bool codiceEditoria(const QString& codice);
     claCliFor& ClienteRighe();
+    // The kind of a VAT code of the rows ("N", "P", ...), none when the code is not
+    // coded; each code found is read once per document.
+    std::optional<QString> TipoIvaRighe(const QString& codice);
     Amount ImportoRata(int i) const;
     QStringList ControllaPagamenti() const;
     void ScriviPagamenti(claRicevute& d) const;
@@ -266,6 +271,7 @@ class frmFatture : public QWidget {
     InterrogazioneElenco elenco_;
     bool elencoAperto_ = false;
     bool ricercaInCorso_ = false;
+    Globale::DescrizioniContiElenco contiElenco_;  // the accounts of the list's rows
     QString queryPagamenti_;
     EsportazioniInterne esportazioni_;
     std::optional<QVector<ContoTipoPrestazione>> tipiPrestazione_;
@@ -273,6 +279,11 @@ class frmFatture : public QWidget {
     frmCRV* visore_ = nullptr;
     // The rows: the header's customer as last read, the publishing VAT codes seen.
     claCliFor cliente_;
+    // The document's stamp-duty mode, read once per document; whether totali_ holds
+    // the totals of the stored rows (they were computed after the last row written).
+    std::optional<QString> modoBollo_;
+    bool totaliRighe_ = false;
+    QHash<QString, QString> tipiIva_;  // the kinds of the rows' VAT codes read for this document
     QHash<QString, bool> codiciEditoria_;
     // The document's totals as computed (never read back from the labels).
     struct Importi {

@@ -427,12 +427,8 @@ void frmRicevute::dbgRicerche_InitializeRow(GridRow& r) {
     try {
         if (r.value(u"NumPN"_s).toLongLong() != 0)
             r.setMark(u"NumReg"_s, u"Immagine"_s, Globale::ListaImmagini().immagine(u"PrimaNota"_s));
-        if (!r.value(u"CliFor"_s).isNull()) {
-            claCliFor cf;
-            if (cf.Cerca(r.value(u"CliFor"_s).toInt()) == claCliFor::EsitoCerca::Trovato)
-                r.show(u"DesCliFor"_s, cf.RagSocExt);
-        }
-        Globale::ImpostaDescrizioneConto(u"DesPdcEP"_s, r);
+        if (const std::optional<QString> nome = NomeClienteElenco(r)) r.show(u"DesCliFor"_s, *nome);
+        contiElenco_.Imposta(u"DesPdcEP"_s, r);
         for (const QString& k : {u"Provvisorio"_s, u"InvioEmail"_s}) {
             if (r.value(k).toString().isEmpty() || !g->model().columnHidden(0, k)) continue;
             QMetaObject::invokeMethod(
@@ -469,6 +465,7 @@ void frmRicevute::CercaRicevute() {
     InterrogazioneElenco q;
     try {
         q = ComponiElencoRicevute(Filtri());
+        contiElenco_.Clear();
         GridBand b = BandaRicerche();
         b.select = q.select();
         b.binds = q.valori;

@@ -12,6 +12,7 @@
 
 #include "common/report/LavoroStampa.h"
 #include "common/security/claAutorizzazione.h"
+#include "common/widgets/DescrizioniConti.h"
 #include "invoices/claRicevute.h"
 #include "invoices_window/ElencoFatture.h"
 
@@ -149,6 +150,7 @@ class frmRicevute : public QWidget {
     bool flInserita_ = false;
     bool flPrimaRicerca_ = true;
     bool elencoAperto_ = false;
+    Globale::DescrizioniContiElenco contiElenco_;  // the accounts of the list's rows
     Amount totale_;
     InterrogazioneElenco elenco_;
     QHash<QString, QAction*> voci_;

@@ -3,6 +3,8 @@
 #include "common/run/Seams.h"
 
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -55,64 +57,101 @@ QString testo(const QVariantMap& m, const char* campo) {
 
 }  // namespace
 
-namespace Globale {
+namespace {
 
-void ImpostaDescrizioneConto(const QString& colonna, GridRow& riga) {
+const Regola* regolaDi(const QString& colonna) {
     const Regola* regola = nullptr;
     for (const Regola& r : kRegole)
         if (colonna.compare(QString::fromLatin1(r.colonna), Qt::CaseInsensitive) == 0) regola = &r;
-    if (!regola || !riga.isValid()) return;
+    return regola;
+}
 
+// The look-up's arguments and picker for the row's codes; none when the first
+// code is empty or zero (the cell stays as it is). `fuoriScala` is set for a
+// level beyond what the chart's codes hold (a byte; 16 bits for cost centres),
+// which names no account.
+std::optional<std::pair<QString, QVariantMap>> ricerca(const Regola& regola, const GridRow& riga,
+                                                       bool& fuoriScala) {
     QVariantMap argomenti;
-    QString nome;
-    // A level beyond what the chart's codes hold (a byte; 16 bits for cost centres)
-    // names no account.
-    bool fuoriScala = false;
     auto byte = [&](int v) {
         if (v < 0 || v > 255) fuoriScala = true;
         return QVariant(int(quint8(v)));
     };
-    const QString destinazione = QString::fromLatin1(regola->destinazione);
     auto livello = [&](int i) {
-        return numero(testoCella(riga, QString::fromLatin1(regola->codici[size_t(i)])));
+        return numero(testoCella(riga, QString::fromLatin1(regola.codici[size_t(i)])));
     };
 
-    if (regola->piano == Piano::F || regola->piano == Piano::FCapitolo) {
-        const QString tipo = testoCella(riga, QString::fromLatin1(regola->codici[0])).trimmed();
-        if (tipo.isEmpty()) return;
+    if (regola.piano == Piano::F || regola.piano == Piano::FCapitolo) {
+        const QString tipo = testoCella(riga, QString::fromLatin1(regola.codici[0])).trimmed();
+        if (tipo.isEmpty()) return std::nullopt;
         argomenti = {{QStringLiteral("Tipo"), tipo},
                      {QStringLiteral("Titolo"), byte(livello(1))},
                      {QStringLiteral("Categoria"), byte(livello(2))},
                      {QStringLiteral("Capitolo"), byte(livello(3))},
                      {QStringLiteral("Voce"), byte(livello(4))}};
-        nome = Conti::CercaPdcF;
-    } else if (regola->piano == Piano::EP) {
-        if (livello(0) == 0) return;
+        return std::pair{Conti::CercaPdcF, argomenti};
+    }
+    if (livello(0) == 0) return std::nullopt;
+    if (regola.piano == Piano::EP) {
         argomenti = {{QStringLiteral("Mastro"), byte(livello(0))},
                      {QStringLiteral("Conto"), byte(livello(1))},
                      {QStringLiteral("Partita"), byte(livello(2))}};
-        nome = Conti::CercaPdcEP;
-    } else {
-        if (livello(0) == 0) return;
-        auto corto = [&](int v) {
-            if (v < -32768 || v > 32767) fuoriScala = true;
-            return QVariant(int(qint16(v)));
-        };
-        argomenti = {{QStringLiteral("CdC1"), corto(livello(0))},
-                     {QStringLiteral("CdC2"), corto(livello(1))},
-                     {QStringLiteral("CdC3"), corto(livello(2))}};
-        nome = Conti::CercaCdC;
+        return std::pair{Conti::CercaPdcEP, argomenti};
     }
+    auto corto = [&](int v) {
+        if (v < -32768 || v > 32767) fuoriScala = true;
+        return QVariant(int(qint16(v)));
+    };
+    argomenti = {{QStringLiteral("CdC1"), corto(livello(0))},
+                 {QStringLiteral("CdC2"), corto(livello(1))},
+                 {QStringLiteral("CdC3"), corto(livello(2))}};
+    return std::pair{Conti::CercaCdC, argomenti};
+}
 
+// The description of the account the looked-up arguments name ("" when none).
+QString descrizioneDi(const Regola& regola, const QString& nome, const QVariantMap& argomenti,
+                      bool fuoriScala) {
     const std::optional<QVariantMap> conto =
         fuoriScala ? std::nullopt : Seams::pickers().pick(nome, argomenti);
     QString descrizione;
     if (conto) {
         descrizione = testo(*conto, "DescrizioneExt");
-        if (regola->piano == Piano::FCapitolo && argomenti.value(QStringLiteral("Voce")).toInt() == 0)
+        if (regola.piano == Piano::FCapitolo && argomenti.value(QStringLiteral("Voce")).toInt() == 0)
             descrizione = testo(*conto, "DescrizioneExtCapitolo");
     }
-    riga.setValue(destinazione, descrizione);
+    return descrizione;
+}
+
+}  // namespace
+
+namespace Globale {
+
+void ImpostaDescrizioneConto(const QString& colonna, GridRow& riga) {
+    const Regola* regola = regolaDi(colonna);
+    if (!regola || !riga.isValid()) return;
+    bool fuoriScala = false;
+    const auto r = ricerca(*regola, riga, fuoriScala);
+    if (!r) return;
+    riga.setValue(QString::fromLatin1(regola->destinazione),
+                  descrizioneDi(*regola, r->first, r->second, fuoriScala));
+}
+
+void DescrizioniContiElenco::Imposta(const QString& colonna, GridRow& riga) {
+    const Regola* regola = regolaDi(colonna);
+    if (!regola || !riga.isValid()) return;
+    // The rule and the code cells as stored name the account: rows of an account
+    // already met take its description without a look-up.
+    QString chiave = QString::fromLatin1(regola->colonna);
+    for (const char* c : regola->codici)
+        if (c) chiave += u'|' + riga.value(QString::fromLatin1(c)).toString();
+    auto trovata = descrizioni_.constFind(chiave);
+    if (trovata == descrizioni_.cend()) {
+        bool fuoriScala = false;
+        const auto r = ricerca(*regola, riga, fuoriScala);
+        if (!r) return;
+        trovata = descrizioni_.insert(chiave, descrizioneDi(*regola, r->first, r->second, fuoriScala));
+    }
+    riga.setValue(QString::fromLatin1(regola->destinazione), *trovata);
 }
 
 bool CercaConto(const QString& tipo, const QString& ricerca, QString& codice, QString& descrizione) {

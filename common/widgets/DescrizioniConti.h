@@ -19,6 +19,7 @@
 #include "common/run/Ricerche.h"
 #include "common/widgets/GridModel.h"
 
+#include <QHash>
 #include <QString>
 
 namespace Conti {
@@ -40,6 +41,19 @@ namespace Globale {
 // or zero first code leaves the cell as it is; an account not found empties it. Any
 // other column key changes nothing.
 void ImpostaDescrizioneConto(const QString& colonna, GridRow& riga);
+
+// The description cells of the rows of a list, each account looked up once: a
+// window that fills a page of rows at a time keeps one over its search and
+// clears it when it searches again (the charts are not changed meanwhile).
+// Imposta fills the cell as ImpostaDescrizioneConto does.
+class DescrizioniContiElenco {
+  public:
+    void Imposta(const QString& colonna, GridRow& riga);
+    void Clear() { descrizioni_.clear(); }
+
+  private:
+    QHash<QString, QString> descrizioni_;  // picker and codes -> description
+};
 
 // The account search: kind "E" or "U" (financial chart), "C", "P", "EC" or "CF"
 // (economic/patrimonial chart). True when an account was chosen and accepted: then

@@ -17,6 +17,7 @@
 #include "common/widgets/CampoRicerca.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
+#include "common/widgets/ucoData.h"
 #include "einvoice/claFPA_SdI.h"
 #include "shell/PasswordServizio.h"
 #include "shell/frmMain.h"
@@ -47,6 +48,7 @@
 #include <QTreeView>
 #include <array>
 #include <iostream>
+#include <span>
 
 using giornata::interrompi;
 using giornata::Modale;
@@ -62,11 +64,13 @@ const QString kUtente = QStringLiteral("SYSADM");
 const QString kNuovaPassword = QStringLiteral("Giorno2025");
 const QString kEnte = QStringLiteral("Ordine di Prova");
 
-// The sub-accounts of the day: mastro.1.1 each, with the kind of its ledger.
+// The sub-accounts of the day: mastro.1.1 each, with the kind of its ledger; a
+// sub-account that moves the budget names the chart's item it moves ("U 1.1").
 struct ContoEconomico {
     int mastro;
     QString tipo, desMastro, desConto, desPartita, anagrafica;
     bool iva;
+    QString voceFin = {}, capitoloFin = {};
 };
 const ContoEconomico kConti[] = {
     {60,
@@ -75,7 +79,9 @@ const ContoEconomico kConti[] = {
      QStringLiteral("Materiali di consumo"),
      QStringLiteral("Cancelleria"),
      {},
-     false},
+     false,
+     QStringLiteral("Acquisto di cancelleria"),
+     QStringLiteral("U 1.1")},
     {40, QStringLiteral("PASSIVITA`"), QStringLiteral("Debiti"), QStringLiteral("Debiti verso fornitori"),
      QStringLiteral("Fornitori"), QStringLiteral("Fornitori"), false},
     {20,
@@ -93,6 +99,38 @@ const ContoEconomico kConti[] = {
      {},
      true},
 };
+// The sales side: the revenue that moves the income item, the customers' credit.
+const ContoEconomico kContiVendite[] = {
+    {70,
+     QStringLiteral("PROVENTI"),
+     QStringLiteral("Proventi dei servizi"),
+     QStringLiteral("Servizi istituzionali"),
+     QStringLiteral("Proventi da diritti"),
+     {},
+     false,
+     QStringLiteral("Diritti di segreteria"),
+     QStringLiteral("E 1.1")},
+    {15, QStringLiteral("ATTIVITA`"), QStringLiteral("Crediti"), QStringLiteral("Crediti verso clienti"),
+     QStringLiteral("Clienti"), QStringLiteral("Clienti"), false},
+};
+
+// A title of the financial chart with its category, chapter and item, each
+// added under the one above with the row's context menu.
+struct RamoFinanziario {
+    QString tipo, lettera, titolo, categoria, capitolo, voce;
+};
+const RamoFinanziario kUscite = {QStringLiteral("Uscite"),
+                                 QStringLiteral("U"),
+                                 QStringLiteral("Spese correnti"),
+                                 QStringLiteral("Funzionamento degli uffici"),
+                                 QStringLiteral("Cancelleria e stampati"),
+                                 QStringLiteral("Acquisto di cancelleria")};
+const RamoFinanziario kEntrate = {QStringLiteral("Entrate"),
+                                  QStringLiteral("E"),
+                                  QStringLiteral("Entrate correnti"),
+                                  QStringLiteral("Proventi dei servizi pubblici"),
+                                  QStringLiteral("Diritti e rimborsi"),
+                                  QStringLiteral("Diritti di segreteria")};
 
 // The steps of the day, in order.
 const QStringList kPassi = {
@@ -117,6 +155,8 @@ const QStringList kPassi = {
     QStringLiteral("Prima nota rapida: fattura su un nuovo impegno"),
     QStringLiteral("Fattura elettronica ricevuta in prima nota rapida"),
     QStringLiteral("Fattura dalla casella PEC del Sistema di Interscambio"),
+    QStringLiteral("Entrata, ricavo, registro IVA vendite e prestazione"),
+    QStringLiteral("Fattura di vendita con una riga"),
     QStringLiteral("Account di posta dell'ente e ricevuta inviata per email"),
     QStringLiteral("Elenco IVA Clienti e Fornitori del 2013"),
     QStringLiteral("Comunicazione DL 78/2010 del 2011"),
@@ -222,7 +262,9 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void enteEdEsercizio(QWidget* finestra);
     void esercizio(QWidget* finestra);
     void pianoFinanziario();
+    void ramoFinanziario(const RamoFinanziario& ramo);
     void contiEconomici();
+    void pianoDeiConti(std::span<const ContoEconomico> conti);
     void iva();
     void causale();
     void fornitore();
@@ -240,6 +282,28 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void fatturaDallaCasellaPec();
     void finestraFatturaRicevuta(QWidget* m, bool notifica, bool conto = false);
     void primaNotaConFattura(QWidget* w, const QString& id, const QString& numero);
+    void vendite();
+    void fatturaVendita();
+
+    // "Nuovo" of the window's toolbar opened by its arrow, an item of its menu chosen.
+    void nuovoDaMenu(QWidget* w, const QString& voce) {
+        Utente::conModali(
+            [&] {
+                QWidget* b = Utente::pulsanteBarra(QStringLiteral("Nuovo"), w);
+                Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2));
+            },
+            {{QStringLiteral("menu di Nuovo"), [voce](QWidget* m) { Utente::voceTendina(m, voce); }, true}});
+    }
+    // The first customer or supplier of the registry, chosen with F9 in the party box.
+    void anagrafica(QWidget* w, const QString& casella) {
+        Utente::clicca(Utente::trova<CampoRicerca>(casella, w)->casella());
+        Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                          {{QStringLiteral("Anagrafica Clienti/Fornitori"), [](QWidget* m) {
+                                auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgCliFor"), m);
+                                Utente::cliccaCella(elenco, 0, QStringLiteral("Ragione Sociale"));
+                                Utente::premi(Qt::Key_Return);
+                            }}});
+    }
     void ricevutaPerEmail();
     void elencoIva2013();
     void elencoIvaDL78();
@@ -545,38 +609,40 @@ void GiornataUtente::esercizio(QWidget* w) {
 
 // --- charts -----------------------------------------------------------------------------
 
-// The financial chart: an expense title, its category, a chapter and its item,
-// each added under the one above with the row's context menu.
+// The financial chart: an expense title, its category, a chapter and its item.
 void GiornataUtente::pianoFinanziario() {
     passo(QStringLiteral("Capitolo e voce del piano finanziario"));
+    ramoFinanziario(kUscite);
+}
+
+void GiornataUtente::ramoFinanziario(const RamoFinanziario& ramo) {
     QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Piano dei Conti Finanziario")},
                       QStringLiteral("frmPdcF"));
     auto* g = Utente::trova<Grid>(QStringLiteral("dbgPdcF"), w);
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
-    riga(g, {{QStringLiteral("Tipo"), QStringLiteral("U"), QStringLiteral("Uscite")},
+    riga(g, {{QStringLiteral("Tipo"), ramo.lettera, ramo.tipo},
              {QStringLiteral("Natura"), QStringLiteral("c"), QStringLiteral("correnti")},
              {QStringLiteral("Titolo"), QStringLiteral("1"), {}},
-             {QStringLiteral("Descrizione"), QStringLiteral("Spese correnti"), {}}});
+             {QStringLiteral("Descrizione"), ramo.titolo, {}}});
     salva(w);
-    const struct {
-        const char *livello, *codice, *descrizione;
-    } sotto[] = {{"Categoria", "1", "Funzionamento degli uffici"},
-                 {"Capitolo", "1", "Cancelleria e stampati"},
-                 {"Voce", "1", "Acquisto di cancelleria"}};
-    for (const auto& l : sotto) {
-        Utente::menuContestuale(g, QString::fromLatin1(l.livello));
-        riga(g, {{QString::fromLatin1(l.livello), QString::fromLatin1(l.codice), {}},
-                 {QStringLiteral("Descrizione"), QString::fromUtf8(l.descrizione), {}}});
+    const std::pair<const char*, QString> sotto[] = {
+        {"Categoria", ramo.categoria}, {"Capitolo", ramo.capitolo}, {"Voce", ramo.voce}};
+    for (const auto& [livello, descrizione] : sotto) {
+        Utente::menuContestuale(g, QString::fromLatin1(livello));
+        riga(g, {{QString::fromLatin1(livello), QStringLiteral("1"), {}},
+                 {QStringLiteral("Descrizione"), descrizione, {}}});
         salva(w);
     }
     EXPECT_EQ(ente()
-                  .scalar(QStringLiteral("SELECT Descrizione FROM PianoDeiContiF WHERE Tipo = 'U' AND "
+                  .scalar(QStringLiteral("SELECT Descrizione FROM PianoDeiContiF WHERE Tipo = ? AND "
                                          "Natura = 'A' AND Titolo = 1 AND Categoria = 1 AND Capitolo = 1 "
-                                         "AND Voce = 1"))
+                                         "AND Voce = 1"),
+                          {ramo.lettera})
                   .toString(),
-              QStringLiteral("Acquisto di cancelleria"));
-    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PianoDeiContiF WHERE Tipo = 'U' AND "
-                                              "Titolo = 1")),
+              ramo.voce);
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PianoDeiContiF WHERE Tipo = ? AND "
+                                              "Titolo = 1"),
+                               {ramo.lettera}),
               4);
     chiudi(w);
 }
@@ -587,13 +653,21 @@ void GiornataUtente::pianoFinanziario() {
 // bank a cash account, the cost moves the budget's item.
 void GiornataUtente::contiEconomici() {
     passo(QStringLiteral("Conti economici: costo, fornitori, banca, IVA"));
+    pianoDeiConti(kConti);
+}
+
+// The ledgers, accounts and sub-accounts typed into the economic chart, each
+// level added under the one above with the row's context menu.
+void GiornataUtente::pianoDeiConti(std::span<const ContoEconomico> conti) {
     QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Piano dei Conti Economico/Patrimoniale")},
                       QStringLiteral("frmPdcEP"));
     auto* g = Utente::trova<Grid>(QStringLiteral("dbgPdcEP"), w);
-    for (const ContoEconomico& c : kConti) {
+    // "PROVENTI" is typed far enough to pass "PASSIVITA`"; its code is R.
+    auto proventi = [](const ContoEconomico& c) { return c.tipo == QStringLiteral("PROVENTI"); };
+    for (const ContoEconomico& c : conti) {
         Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
         riga(g, {{QStringLiteral("Mastro"), QString::number(c.mastro), {}},
-                 {QStringLiteral("Flag"), c.tipo.left(1), c.tipo},
+                 {QStringLiteral("Flag"), proventi(c) ? QStringLiteral("PR") : c.tipo.left(1), c.tipo},
                  {QStringLiteral("Descrizione"), c.desMastro, {}}});
         salva(w);
         Utente::menuContestuale(g, QStringLiteral("Conto"));
@@ -606,20 +680,20 @@ void GiornataUtente::contiEconomici() {
         if (!c.anagrafica.isEmpty()) cella(g, QStringLiteral("FlagCF"), c.anagrafica.left(1), c.anagrafica);
         if (c.iva) Utente::spunta(g, QStringLiteral("FlIva"));
         if (c.mastro == 20) Utente::spunta(g, QStringLiteral("FlCassa"));
-        // The cost moves the budget: its financial account is the chapter's item,
-        // picked with the cell's button.
-        if (c.mastro == 60) {
+        // A cost or a revenue moves the budget: its financial account is the
+        // chapter's item, picked with the cell's button.
+        if (!c.voceFin.isEmpty()) {
             Utente::spunta(g, QStringLiteral("FlMovFin"));
             Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("DesPdcF")); },
-                              {{QStringLiteral("ricerca del conto finanziario"), [](QWidget* m) {
+                              {{QStringLiteral("ricerca del conto finanziario"), [&c](QWidget* m) {
                                     auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
-                                    scegliRiga(elenco, QStringLiteral("Acquisto di cancelleria"));
+                                    scegliRiga(elenco, c.voceFin);
                                     Utente::premi(Qt::Key_Return);
                                 }}});
         }
         salva(w);
     }
-    for (const ContoEconomico& c : kConti) {
+    for (const ContoEconomico& c : conti) {
         db::Query q = ente().query(
             QStringLiteral("SELECT Descrizione, Flag, FlagCF, FlIva, FlCassa, FlMovFin, Tipo, Capitolo, "
                            "Voce FROM PianoDeiContiEP "
@@ -627,17 +701,18 @@ void GiornataUtente::contiEconomici() {
             {c.mastro});
         ASSERT_TRUE(q.next()) << c.desPartita.toStdString();
         EXPECT_EQ(q.text(QStringLiteral("Descrizione")), c.desPartita);
-        EXPECT_EQ(q.text(QStringLiteral("Flag")), c.tipo.left(1));
+        EXPECT_EQ(q.text(QStringLiteral("Flag")), proventi(c) ? QStringLiteral("R") : c.tipo.left(1));
         EXPECT_EQ(q.text(QStringLiteral("FlagCF")).trimmed(), c.anagrafica.left(1));
         EXPECT_EQ(q.value(QStringLiteral("FlIva")).toBool(), c.iva) << c.desPartita.toStdString();
-        EXPECT_EQ(q.value(QStringLiteral("FlMovFin")).toBool(), c.mastro == 60) << c.desPartita.toStdString();
+        EXPECT_EQ(q.value(QStringLiteral("FlMovFin")).toBool(), !c.voceFin.isEmpty())
+            << c.desPartita.toStdString();
         EXPECT_EQ(q.value(QStringLiteral("FlCassa")).toBool(), c.mastro == 20) << c.desPartita.toStdString();
-        if (c.mastro == 60) {
+        if (!c.voceFin.isEmpty()) {
             EXPECT_EQ(QStringLiteral("%1 %2.%3")
                           .arg(q.text(QStringLiteral("Tipo")))
                           .arg(q.value(QStringLiteral("Capitolo")).toInt())
                           .arg(q.value(QStringLiteral("Voce")).toInt()),
-                      QStringLiteral("U 1.1"));
+                      c.capitoloFin);
         }
     }
     chiudi(w);
@@ -1229,26 +1304,12 @@ void GiornataUtente::ricevuta() {
     QWidget* w =
         apri({QStringLiteral("Gestione"), QStringLiteral("Ricevute"), QStringLiteral("Gestione Ricevute")},
              QStringLiteral("frmRicevute"));
-    auto menuNuovo = [&](const QString& voce) {
-        Utente::conModali(
-            [&] {
-                QWidget* b = Utente::pulsanteBarra(QStringLiteral("Nuovo"), w);
-                Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2));
-            },
-            {{QStringLiteral("menu di Nuovo"), [voce](QWidget* m) { Utente::voceTendina(m, voce); }, true}});
-    };
-    menuNuovo(QStringLiteral("Ricevuta"));
+    nuovoDaMenu(w, QStringLiteral("Ricevuta"));
     EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtSerie"), w)->text(), QStringLiteral("0"));
     EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtNReg"), w)->text(), QStringLiteral("1"));
     Utente::clicca(Utente::trova<QLineEdit>(QStringLiteral("txtDescrizione"), w));
     Utente::scrivi(QStringLiteral("Rimborso spese di copia"));
-    Utente::clicca(Utente::trova<CampoRicerca>(QStringLiteral("ucoCliFor"), w)->casella());
-    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
-                      {{QStringLiteral("Anagrafica Clienti/Fornitori"), [](QWidget* m) {
-                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgCliFor"), m);
-                            Utente::cliccaCella(elenco, 0, QStringLiteral("Ragione Sociale"));
-                            Utente::premi(Qt::Key_Return);
-                        }}});
+    anagrafica(w, QStringLiteral("ucoCliFor"));
     Utente::clicca(Utente::trova<CampoRicerca>(QStringLiteral("ucoPdcEP"), w)->casella());
     Utente::conModali([] { Utente::premi(Qt::Key_F9); },
                       {{QStringLiteral("ricerca del conto cassa"), [](QWidget* m) {
@@ -1256,7 +1317,7 @@ void GiornataUtente::ricevuta() {
                             scegliRiga(elenco, QStringLiteral("Banca tesoriere"));
                             Utente::premi(Qt::Key_Return);
                         }}});
-    menuNuovo(QStringLiteral("Dettaglio"));
+    nuovoDaMenu(w, QStringLiteral("Dettaglio"));
     auto* g = Utente::trova<Grid>(QStringLiteral("dbgRighe"), w);
     richiedi(Utente::righe(g) == 1, QStringLiteral("\"Dettaglio\" non aggiunge una riga"));
     riga(g, {{QStringLiteral("Codice"), QStringLiteral("7"), {}},
@@ -1561,6 +1622,144 @@ void GiornataUtente::fatturaDallaCasellaPec() {
              QStringLiteral("la casella PEC non si disattiva"));
 }
 
+// --- sales invoices ------------------------------------------------------------------------------
+
+// The sales side: an income item of the budget, the revenue that moves it and
+// the customers' account; the sales register; a service billed on them, its
+// accounts picked with the cells' buttons.
+void GiornataUtente::vendite() {
+    passo(QStringLiteral("Entrata, ricavo, registro IVA vendite e prestazione"));
+    ramoFinanziario(kEntrate);
+    pianoDeiConti(kContiVendite);
+
+    QWidget* w =
+        apri({QStringLiteral("Tabelle"), QStringLiteral("Registri IVA")}, QStringLiteral("frmTabIvaReg"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgIVA"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    riga(g, {{QStringLiteral("Codice"), QStringLiteral("2"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Registro vendite"), {}},
+             {QStringLiteral("FlagCF"), QStringLiteral("C"), QStringLiteral("Clienti")}});
+    salva(w);
+    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT FlagCF FROM TabIvaReg WHERE Codice = 2")).toString(),
+              QStringLiteral("C"));
+    chiudi(w);
+
+    w = apri({QStringLiteral("Tabelle"), QStringLiteral("Tabella Prestazioni per Ricevute/Fatture")},
+             QStringLiteral("frmTabPrestazioni"));
+    g = Utente::trova<Grid>(QStringLiteral("dbgPrestazioni"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    richiedi(Utente::righe(g) == 1, QStringLiteral("\"Nuovo\" non aggiunge una prestazione"));
+    riga(g, {{QStringLiteral("Codice"), QStringLiteral("DS"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("Diritti di segreteria"), {}},
+             {QStringLiteral("Importo"), QStringLiteral("10"), QStringLiteral("10,00")}});
+    auto conto = [&](const QString& colonna, const QString& voce) {
+        Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, colonna); },
+                          {{QStringLiteral("ricerca del conto"), [voce](QWidget* m) {
+                                auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                                scegliRiga(elenco, voce);
+                                Utente::premi(Qt::Key_Return);
+                            }}});
+    };
+    conto(QStringLiteral("DesPdcF"), kEntrate.voce);
+    conto(QStringLiteral("DesPdcEP"), QStringLiteral("Proventi da diritti"));
+    salva(w);
+    db::Query q = ente().query(QStringLiteral(
+        "SELECT Descrizione, Importo, Tipo, Capitolo, Voce, Mastro FROM TabPrestazioni WHERE Codice "
+        "= 'DS'"));
+    richiedi(q.next(), QStringLiteral("la prestazione DS non è registrata"));
+    EXPECT_EQ(q.text(QStringLiteral("Descrizione")), QStringLiteral("Diritti di segreteria"));
+    EXPECT_EQ(q.amount(QStringLiteral("Importo")), Amount::fromUnits(10));
+    EXPECT_EQ(QStringLiteral("%1 %2.%3 %4")
+                  .arg(q.text(QStringLiteral("Tipo")))
+                  .arg(q.value(QStringLiteral("Capitolo")).toInt())
+                  .arg(q.value(QStringLiteral("Voce")).toInt())
+                  .arg(q.value(QStringLiteral("Mastro")).toInt()),
+              QStringLiteral("E 1.1 70"));
+    chiudi(w);
+}
+
+// A sales invoice: "Nuovo" ▸ "Fattura" proposes the one sales register with the
+// focus; leaving it numbers and dates the invoice; description and customer
+// (F9); the rows' "Nuovo" stores the header and starts a row, which the service
+// typed in fills, its amount typed over and its VAT code typed; "Salva" writes the row and the
+// head's totals. "Annulla" and "Trova" list it; a double click opens it again.
+void GiornataUtente::fatturaVendita() {
+    passo(QStringLiteral("Fattura di vendita con una riga"));
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Fatture"),
+                       QStringLiteral("Gestione Fatture e Note di Credito Clienti")},
+                      QStringLiteral("frmFatture"));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), w);
+    EXPECT_EQ(Utente::righe(elenco), 0);
+    nuovoDaMenu(w, QStringLiteral("Fattura"));
+    QWidget* registro = Utente::trova(QStringLiteral("ucoIvaReg"), w);
+    richiedi(registro->isAncestorOf(Utente::fuoco()), QStringLiteral("il registro IVA non ha il fuoco"));
+    Utente::premi(Qt::Key_Tab);
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtNReg"), w)->text(), QStringLiteral("1"));
+    EXPECT_EQ(Utente::trova<ucoData>(QStringLiteral("ucoDataReg"), w)->Text(),
+              kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+    campo(w, QStringLiteral("txtDescrizione"), QStringLiteral("Diritti di segreteria di marzo"));
+    anagrafica(w, QStringLiteral("ucoCliFor"));
+    QWidget* barraRighe = Utente::trova(QStringLiteral("ToolbarDett"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barraRighe));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgElencoPrestazioni"), w);
+    richiedi(Utente::righe(g) == 1, QStringLiteral("\"Nuovo\" delle righe non aggiunge una riga"));
+    // The header is stored as the first row starts.
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ricevute WHERE Tipo = 'F' AND IvaReg = 2 "
+                                              "AND NumReg = 1")),
+              1);
+    // The service: its code typed, then F9 opens the services for it; the one
+    // listed is chosen with Enter and fills the row.
+    cella(g, QStringLiteral("Codice"), QStringLiteral("DS"));
+    Utente::cliccaCellaAttiva(g, QStringLiteral("Codice"));
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{QStringLiteral("scelta della prestazione"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgPrestazioni"), m);
+                            scegliRiga(elenco, QStringLiteral("Diritti di segreteria"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Descrizione")),
+              QStringLiteral("Diritti di segreteria"));
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Importo")), QStringLiteral("10,00"));
+    cella(g, QStringLiteral("Importo"), QStringLiteral("100"), QStringLiteral("100,00"));
+    cella(g, QStringLiteral("CodIVA"), QStringLiteral("22"));
+    salva(w);
+    db::Query q = ente().query(
+        QStringLiteral(
+            "SELECT CliFor, Descrizione, Imponibile, ImportoIVA, Totale, TotaleInLettere FROM Ricevute WHERE "
+            "Anno = ? AND Tipo = 'F' AND IvaReg = 2 AND NumReg = 1"),
+        {kOggi.year()});
+    richiedi(q.next(), QStringLiteral("la fattura non è registrata"));
+    EXPECT_EQ(q.value(QStringLiteral("CliFor")).toInt(), fornitore_);
+    EXPECT_EQ(q.text(QStringLiteral("Descrizione")), QStringLiteral("Diritti di segreteria di marzo"));
+    EXPECT_EQ(q.amount(QStringLiteral("Imponibile")), Amount::fromUnits(100));
+    EXPECT_EQ(q.amount(QStringLiteral("ImportoIVA")), Amount::fromUnits(22));
+    EXPECT_EQ(q.amount(QStringLiteral("Totale")), Amount::fromUnits(122));
+    EXPECT_FALSE(q.text(QStringLiteral("TotaleInLettere")).isEmpty());
+    db::Query r = ente().query(QStringLiteral(
+        "SELECT Codice, Importo, CodIVA FROM RicevuteRighe WHERE Tipo = 'F' AND IvaReg = 2 AND NumReg = 1"));
+    richiedi(r.next(), QStringLiteral("la riga della fattura non è registrata"));
+    EXPECT_EQ(r.text(QStringLiteral("Codice")), QStringLiteral("DS"));
+    EXPECT_EQ(r.amount(QStringLiteral("Importo")), Amount::fromUnits(100));
+    EXPECT_EQ(r.text(QStringLiteral("CodIVA")), QStringLiteral("22"));
+    EXPECT_FALSE(r.next());
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("txtTotale"), w)->text(), QStringLiteral("122,00"));
+    // Back to the list; "Trova" lists the invoice, opened again from it.
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Annulla"), w));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+             QStringLiteral("l'elenco mostra %1 documenti").arg(Utente::righe(elenco)));
+    EXPECT_EQ(elenco->caption(), QStringLiteral("Trovati n. 1 documenti"));
+    Utente::doppioClic(elenco->view()->viewport(), puntoRiga(elenco, 0));
+    richiedi(Utente::aspetta([&] {
+                 return Utente::trova<QLineEdit>(QStringLiteral("txtDescrizione"), w)->text() ==
+                        QStringLiteral("Diritti di segreteria di marzo");
+             }),
+             QStringLiteral("il doppio clic non apre la fattura"));
+    EXPECT_EQ(Utente::righe(g), 1);
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("txtTotale"), w)->text(), QStringLiteral("122,00"));
+    chiudi(w);
+}
+
 // --- mail ------------------------------------------------------------------------------------
 
 // The body's mail account typed in "Parametri SMTP Email" of the "Abilitazioni"
@@ -1836,6 +2035,8 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         primaNotaRapida();
         fatturaElettronicaRicevuta();
         fatturaDallaCasellaPec();
+        vendite();
+        fatturaVendita();
         ricevutaPerEmail();
         elencoIva2013();
         elencoIvaDL78();
