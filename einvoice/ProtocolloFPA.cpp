@@ -60,6 +60,21 @@ void erroreComune(const ErroreProtocollo& e) {
     Seams::prompt().error(u"Si è verificato un errore: "_s + QString::number(e.numero) + u' ' + e.testo);
 }
 
+// The outcome of a registration; an error of the service, or any other failure
+// on the way, is shown and gives false.
+template <class Registrazione>
+bool conErroreComune(Registrazione&& registrazione) {
+    try {
+        return registrazione();
+    } catch (const ErroreProtocollo& e) {
+        erroreComune(e);
+        return false;
+    } catch (const std::exception& e) {
+        erroreComune({0, QString::fromUtf8(e.what())});
+        return false;
+    }
+}
+
 xmlNode* figlio(xmlNode* padre, const char* nome, const QString& testo = {}) {
     xmlNode* n = xmlNewChild(padre, nullptr, BAD_CAST nome, nullptr);
     if (!testo.isEmpty()) {
@@ -200,7 +215,7 @@ bool claDatagraphWS::crea() {
 }
 
 bool claDatagraphWS::ProtocollaFatturaPA(claFPA& f, QString& oProtocollo, QDate& oData) {
-    try {
+    return conErroreComune([&] {
         if (!crea()) return false;
         const ServizioDatagraph::Accesso acc = s_->Login();
         if (acc.codice != 0) {
@@ -250,13 +265,7 @@ bool claDatagraphWS::ProtocollaFatturaPA(claFPA& f, QString& oProtocollo, QDate&
                             : QDate::fromString(pr.data.left(10), u"yyyy-MM-dd"_s);
         if (d.isValid()) oData = d;
         return true;
-    } catch (const ErroreProtocollo& e) {
-        erroreComune(e);
-        return false;
-    } catch (const std::exception& e) {
-        erroreComune({0, QString::fromUtf8(e.what())});
-        return false;
-    }
+    });
 }
 
 // --- Sistematica -------------------------------------------------------------------------------
@@ -288,7 +297,7 @@ bool claSistematicaWS::crea() {
 }
 
 bool claSistematicaWS::ProtocollaFatturaPA(claFPA& f, QString& oProtocollo, QDate& oData, QString& oViewURL) {
-    try {
+    return conErroreComune([&] {
         if (!crea()) return false;
         // The service's key name is the installation's, never one built in.
         const QString chiave = impostazioneInstallazione(u"Protocollo/ChiaveSistematica"_s);
@@ -310,13 +319,7 @@ bool claSistematicaWS::ProtocollaFatturaPA(claFPA& f, QString& oProtocollo, QDat
         oData = e.data;
         oViewURL = e.url;
         return true;
-    } catch (const ErroreProtocollo& e) {
-        erroreComune(e);
-        return false;
-    } catch (const std::exception& e) {
-        erroreComune({0, QString::fromUtf8(e.what())});
-        return false;
-    }
+    });
 }
 
 // --- Maggioli -------------------------------------------------------------------------------

@@ -85,6 +85,22 @@ void claFPA_WS::erroreComune(const ErroreServizioWebFPA& e, const QString& titol
     Seams::prompt().message(t, Buttons::Ok, icona ? Icon::Critical : Icon::None, titolo);
 }
 
+bool claFPA_WS::chiamaServizio(const QString& titolo, bool icona, const std::function<void()>& chiamata) {
+    try {
+        if (!Client2C) throw ErroreServizioWebFPA(0, u"Servizio web non attivato"_s);
+        chiamata();
+        return true;
+    } catch (const ErroreServizioWebFPA& e) {
+        erroreComune(e, titolo, icona);
+        return false;
+    }
+}
+
+bool claFPA_WS::soapNonAbilitato() const {
+    if (flSoap) Seams::prompt().error(kNonAbilitato);
+    return flSoap;
+}
+
 bool claFPA_WS::AttivaWebService() {
     if (flSdiPec) return false;
     if (flSoap) return true;
@@ -112,8 +128,7 @@ bool claFPA_WS::AttivaWebService() {
 bool claFPA_WS::GetFatture(QList<FatturaRicevutaWS>& result, int Anno, int, int StatoProtocollo,
                            int StatoRegistrazione) {
     if (flSoap) return true;
-    try {
-        if (!Client2C) throw ErroreServizioWebFPA(0, u"Servizio web non attivato"_s);
+    return chiamaServizio(u"GetFatture"_s, true, [&] {
         QDate dal, al;
         if (Anno > 0) {
             dal = QDate(Anno, 1, 1);
@@ -123,94 +138,46 @@ bool claFPA_WS::GetFatture(QList<FatturaRicevutaWS>& result, int Anno, int, int 
         result = Client2C->Fatture(
             QString(), dal, al, StatoProtocollo,
             FpaWsVersione < u"1.0.0.3"_s ? std::nullopt : std::optional<int>(StatoRegistrazione));
-        return true;
-    } catch (const ErroreServizioWebFPA& e) {
-        erroreComune(e, u"GetFatture"_s, true);
-        return false;
-    }
+    });
 }
 
 bool claFPA_WS::GetFattura(double IdSdi, const QString& CodiceUfficio, QByteArray& result) {
     if (flSoap) return true;
-    try {
-        if (!Client2C) throw ErroreServizioWebFPA(0, u"Servizio web non attivato"_s);
-        result = Client2C->FileFattura(CodiceUfficio, IdSdi);
-        return true;
-    } catch (const ErroreServizioWebFPA& e) {
-        erroreComune(e, u"GetFattura"_s, true);
-        return false;
-    }
+    return chiamaServizio(u"GetFattura"_s, true,
+                          [&] { result = Client2C->FileFattura(CodiceUfficio, IdSdi); });
 }
 
 bool claFPA_WS::GetFattura2(double IdSdi, const QString& CodiceUfficio, FatturaScaricataWS& result,
                             bool flDisimbustata) {
-    try {
-        if (!Client2C) throw ErroreServizioWebFPA(0, u"Servizio web non attivato"_s);
-        result = Client2C->Fattura(CodiceUfficio, IdSdi, flDisimbustata);
-        return true;
-    } catch (const ErroreServizioWebFPA& e) {
-        erroreComune(e, u"GetFattura2"_s, true);
-        return false;
-    }
+    return chiamaServizio(u"GetFattura2"_s, true,
+                          [&] { result = Client2C->Fattura(CodiceUfficio, IdSdi, flDisimbustata); });
 }
 
 bool claFPA_WS::GetEsito(double IdSdi, const QString& CodiceUfficio, const QString& IdEsito,
                          QByteArray& result) {
-    try {
-        if (!Client2C) throw ErroreServizioWebFPA(0, u"Servizio web non attivato"_s);
-        result = Client2C->FileEsito(CodiceUfficio, IdSdi, IdEsito);
-        return true;
-    } catch (const ErroreServizioWebFPA& e) {
-        erroreComune(e, u"GetEsito"_s, true);
-        return false;
-    }
+    return chiamaServizio(u"GetEsito"_s, true,
+                          [&] { result = Client2C->FileEsito(CodiceUfficio, IdSdi, IdEsito); });
 }
 
 bool claFPA_WS::SetProtocollo(const claFPAPAssiva& f) {
     // SOAP mode sends nothing: saying so rather than reporting a success.
-    if (flSoap) {
-        Seams::prompt().error(kNonAbilitato);
-        return false;
-    }
-    try {
-        if (!Client2C) throw ErroreServizioWebFPA(0, u"Servizio web non attivato"_s);
+    if (soapNonAbilitato()) return false;
+    return chiamaServizio(QString(), false, [&] {
         Client2C->Protocollo(f.CodiceUfficio, double(f.IdSdi), f.NumFat, f.NumProt, f.DataProt, f.NumReg,
                              f.DataReg);
-        return true;
-    } catch (const ErroreServizioWebFPA& e) {
-        erroreComune(e, QString(), false);
-        return false;
-    }
+    });
 }
 
 bool claFPA_WS::CreaEsitoCommittente(const claFPAPAssiva& f, const QString& Esito, const QString& Note) {
-    if (flSoap) {
-        Seams::prompt().error(kNonAbilitato);
-        return false;
-    }
-    try {
-        if (!Client2C) throw ErroreServizioWebFPA(0, u"Servizio web non attivato"_s);
+    if (soapNonAbilitato()) return false;
+    return chiamaServizio(u"CreaEsitoCommittente"_s, true, [&] {
         Client2C->EsitoCommittente(f.CodiceUfficio, double(f.IdSdi), Esito == u"EC01"_s ? 1 : 0, Note);
-        return true;
-    } catch (const ErroreServizioWebFPA& e) {
-        erroreComune(e, u"CreaEsitoCommittente"_s, true);
-        return false;
-    }
+    });
 }
 
 bool claFPA_WS::ResetData() {
-    if (flSoap) {
-        Seams::prompt().error(kNonAbilitato);
-        return false;
-    }
-    try {
-        if (!Client2C) throw ErroreServizioWebFPA(0, u"Servizio web non attivato"_s);
-        Client2C->ResetAreaTest();
-        return true;
-    } catch (const ErroreServizioWebFPA& e) {
-        erroreComune(e, QString(), false);
-        return false;
-    }
+    if (soapNonAbilitato()) return false;
+    return chiamaServizio(QString(), false, [&] { Client2C->ResetAreaTest(); });
 }
 
 QString claFPA_WS::EsitoDescrizione(int s) {
@@ -299,10 +266,7 @@ std::unique_ptr<ClienteInvioWebFPA> claFPA_WS::clienteInvio() {
 
 bool claFPA_WS::InvioFPA(const QString& PathName, const QString& PartitaIva, QString& IdSdi,
                          QString& DataSdi) {
-    if (flSoap) {
-        Seams::prompt().error(kNonAbilitato);
-        return false;
-    }
+    if (soapNonAbilitato()) return false;
     {
         claFPA verifica;
         if (!claFPA::ControllaCryptDLL() || !verifica.ControllaOmbrelis()) return false;
@@ -369,10 +333,7 @@ bool claFPA_WS::InvioFPA(const QString& PathName, const QString& PartitaIva, QSt
 bool claFPA_WS::EsitoFPA(const QString& IdSdi, const QString& NomeFileFatturaPA, QString& EsitoSdI,
                          std::optional<QDate>& DataEsitoSdI, std::optional<QDate>& DataConsegnaSdI,
                          bool flMsg) {
-    if (flSoap) {
-        Seams::prompt().error(kNonAbilitato);
-        return false;
-    }
+    if (soapNonAbilitato()) return false;
     {
         claFPA verifica;
         if (!verifica.ControllaOmbrelis()) return false;

@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,4 +71,10 @@ class claFPA_WS {
   private:
     std::unique_ptr<ClienteInvioWebFPA> clienteInvio();
     void erroreComune(const ErroreServizioWebFPA& e, const QString& titolo, bool icona) const;
+    // Runs `chiamata` on the active service client; with no client, or when the
+    // service fails, shows the error under `titolo` (critical with `icona`) and
+    // gives false.
+    bool chiamaServizio(const QString& titolo, bool icona, const std::function<void()>& chiamata);
+    // In SOAP mode the calls of the service are not available: says so, true.
+    bool soapNonAbilitato() const;
 };

@@ -2,10 +2,7 @@
 
 #include "common/testing/ProcessoServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,29 +167,6 @@ void ImapServer::serveImap(int fd) {
 
 namespace {
 
-int portaLibera() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
-bool risponde(int porta) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(uint16_t(porta));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
-}
-
 void cediA(const QString& percorso, unsigned uid, unsigned gid) {
     if (::geteuid() != 0) return;
     std::error_code ec;
@@ -246,8 +220,8 @@ ServerDovecot::ServerDovecot(const loopback::CertificatiDiProva& certificati, QS
         f.write((utente_ + u":{PLAIN}"_s + password + u"::::::\n"_s).toUtf8());
     }
     cediA(d + u"/home"_s, uid_, gid_);
-    portaTls_ = portaLibera();
-    portaStart_ = portaLibera();
+    portaTls_ = loopback::PortaLibera();
+    portaStart_ = loopback::PortaLibera();
     const QString conf = u"base_dir = "_s + d + u"/run\nstate_dir = "_s + d + u"/state\nlog_path = "_s + d +
                          u"/dovecot.log\ninstance_name = prova"_s + QString::number(portaTls_) +
                          u"\nprotocols = imap\nlisten = 127.0.0.1\nssl = required\nssl_cert = <"_s + d +
@@ -277,7 +251,7 @@ ServerDovecot::ServerDovecot(const loopback::CertificatiDiProva& certificati, QS
     processo_.start(programma, {u"-F"_s, u"-c"_s, d + u"/dovecot.conf"_s});
     for (int i = 0; i < 100 && !avviato_; ++i) {
         if (processo_.state() == QProcess::NotRunning) break;
-        avviato_ = risponde(portaTls_) && risponde(portaStart_);
+        avviato_ = loopback::Risponde(portaTls_) && loopback::Risponde(portaStart_);
         if (!avviato_) QThread::msleep(50);
     }
     if (!avviato_) {

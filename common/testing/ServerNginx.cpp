@@ -2,45 +2,12 @@
 
 #include "common/testing/ProcessoServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// A port free at this moment on 127.0.0.1.
-int portaLibera() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
-bool risponde(int porta) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(uint16_t(porta));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
-}
-
-}  // namespace
 
 ServerNginx::ServerNginx(const loopback::CertificatiDiProva& certificati) {
     QString programma = QStandardPaths::findExecutable(u"nginx"_s);
@@ -51,7 +18,7 @@ ServerNginx::ServerNginx(const loopback::CertificatiDiProva& certificati) {
     }
     const QString d = dir_.path();
     QDir(d).mkpath(u"www"_s);
-    porta_ = portaLibera();
+    porta_ = loopback::PortaLibera();
     const QString p = QString::number(porta_);
     const QString conf =
         u"daemon off;\nmaster_process off;\nworker_processes 1;\n"
@@ -83,7 +50,7 @@ ServerNginx::ServerNginx(const loopback::CertificatiDiProva& certificati) {
     processo_.start(programma, {u"-c"_s, d + u"/nginx.conf"_s, u"-p"_s, d});
     for (int i = 0; i < 100 && !avviato_; ++i) {
         if (processo_.state() == QProcess::NotRunning) break;
-        avviato_ = risponde(porta_);
+        avviato_ = loopback::Risponde(porta_);
         if (!avviato_) QThread::msleep(50);
     }
     if (!avviato_) {

@@ -2,10 +2,7 @@
 
 #include "common/testing/ProcessoServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -15,29 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int portaLibera() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
-bool risponde(int porta) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(uint16_t(porta));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
-}
 
 QByteArray leggi(const QString& f) {
     QFile x(f);
@@ -71,7 +45,7 @@ ServerSshReale::ServerSshReale() {
         errore_ = u"authorized_keys non scritto"_s;
         return;
     }
-    porta_ = portaLibera();
+    porta_ = loopback::PortaLibera();
     avviato_ = avvia();
 }
 
@@ -112,7 +86,7 @@ bool ServerSshReale::avvia() {
     processo_.start(u"/usr/sbin/sshd"_s, {u"-D"_s, u"-e"_s, u"-f"_s, d + u"/sshd_config"_s});
     for (int i = 0; i < 100; ++i) {
         if (processo_.state() == QProcess::NotRunning) break;
-        if (risponde(porta_)) return true;
+        if (loopback::Risponde(porta_)) return true;
         QThread::msleep(50);
     }
     errore_ = u"sshd non avviato: "_s + QString::fromUtf8(processo_.readAll());
@@ -123,7 +97,7 @@ bool ServerSshReale::cambiaChiaveHost() {
     processo_.terminate();
     processo_.waitForFinished(5000);
     if (!chiaveNuova(dir_.path() + u"/host"_s, {})) return false;
-    for (int i = 0; i < 50 && risponde(porta_); ++i) QThread::msleep(50);
+    for (int i = 0; i < 50 && loopback::Risponde(porta_); ++i) QThread::msleep(50);
     avviato_ = avvia();
     return avviato_;
 }

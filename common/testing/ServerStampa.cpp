@@ -2,11 +2,8 @@
 
 #include "common/testing/ProcessoServer.h"
 
-#include <arpa/inet.h>
 #include <grp.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,29 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int portaLibera() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
-bool risponde(int porta) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(uint16_t(porta));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
-}
 
 bool scrivi(const QString& percorso, const QString& testo, mode_t modo = 0644) {
     QFile f(percorso);
@@ -121,7 +95,7 @@ ServerStampa::ServerStampa(QString coda) : coda_(std::move(coda)) {
     // A port found free may be taken by another test's server before this one
     // binds it: then another port.
     for (int tentativo = 0; tentativo < 3 && !avviato_; ++tentativo) {
-        porta_ = portaLibera();
+        porta_ = loopback::PortaLibera();
         const QString conf =
             u"Listen 127.0.0.1:"_s + QString::number(porta_) +
             u"\nLogLevel info\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
@@ -141,7 +115,7 @@ ServerStampa::ServerStampa(QString coda) : coda_(std::move(coda)) {
         for (int i = 0; i < 200 && !avviato_; ++i) {
             const QString log = registro();
             if (log.contains(u"Unable to open listen socket"_s)) break;
-            avviato_ = log.contains(ascolta) && risponde(porta_);
+            avviato_ = log.contains(ascolta) && loopback::Risponde(porta_);
             if (!avviato_ && processo_.waitForFinished(25)) break;
         }
         if (!avviato_) {
