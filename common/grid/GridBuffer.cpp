@@ -220,7 +220,7 @@ GridRow GridRow::parent() const {
 QVector<GridRow> GridRow::children(int band) const {
     QVector<GridRow> out;
     if (!r_) return out;
-    b_->ensureChildren(r_);
+    b_->completeChildren(r_);
     for (const auto& ch : r_->children)
         if (ch->band == band && !ch->header) out.push_back(GridRow(b_, ch.get()));
     return out;
@@ -1243,7 +1243,42 @@ void GridBuffer::loadChildren(GridRowData* p) const {
             q->children.push_back(std::move(r));
         };
         std::vector<GridRowData*> made;
-        if (group.size() == 1) {
+        if (group.size() == 1 && bands_[cb].pagedRows) {
+            // The first page, one row more to know whether there are others; the
+            // others wait as places to be read when shown. A band below a page of
+            // rows already read is off the first screen: only counted.
+            GridSource::Rows rows;
+            int tutte = 0;
+            if (int(p->children.size()) > kPage) {
+                tutte = s.source->countWhere(cols, valuesOf(p));
+            } else {
+                rows = s.source->rowsWhereAt(cols, valuesOf(p), 0, kPage + 1);
+                tutte = rows.size() > kPage ? s.source->countWhere(cols, valuesOf(p)) : int(rows.size());
+                if (rows.size() > kPage) rows.resize(kPage);
+            }
+            for (QVariantList& row : rows) addRow(p, row, made);
+            if (rows.isEmpty() && tutte > 0) {
+                // Its header, as the first row read would have made it.
+                auto h = std::make_unique<GridRowData>();
+                h->band = cb;
+                h->header = true;
+                h->childrenLoaded = true;
+                h->parent = p;
+                h->pos = int(p->children.size());
+                p->children.push_back(std::move(h));
+            }
+            for (int i = int(rows.size()); i < tutte; ++i) {
+                auto r = std::make_unique<GridRowData>();
+                r->band = cb;
+                r->parent = p;
+                r->pos = int(p->children.size());
+                r->orig = QVariantList(s.cols.size());
+                r->cur = r->orig;
+                r->childrenLoaded = s.childBands.isEmpty();
+                r->unreadAt = i;
+                p->children.push_back(std::move(r));
+            }
+        } else if (group.size() == 1) {
             GridSource::Rows rows = s.source->rowsWhere(cols, valuesOf(p));
             for (QVariantList& row : rows) addRow(p, row, made);
         } else {
@@ -1295,6 +1330,41 @@ void GridBuffer::ensureChildren(GridRowData* p) const {
     if (p && !p->childrenLoaded) loadChildren(p);
 }
 
+// The page of a paged band's rows that holds a row not read yet, read into the
+// places waiting for it. A row the source no longer gives stays empty.
+void GridBuffer::readChildPage(GridRowData* r) const {
+    GridRowData* p = r->parent;
+    const int cb = r->band;
+    const BandState& s = *state_[cb];
+    const int n = int(std::min(s.childKeyCols.size(), s.parentKeyCols.size()));
+    QVariantList values;
+    for (int j = 0; j < n; ++j) values << p->cur.at(s.parentKeyCols[j]);
+    const int first = r->unreadAt / kPage * kPage, base = r->pos - r->unreadAt;
+    GridSource::Rows rows = s.source->rowsWhereAt(s.names(s.childKeyCols.mid(0, n)), values, first, kPage);
+    std::vector<GridRowData*> made;
+    for (int i = 0; i < kPage; ++i) {
+        const int at = base + first + i;
+        if (at < 0 || at >= int(p->children.size())) break;
+        GridRowData* q = p->children[size_t(at)].get();
+        if (!q || q->band != cb || q->header || q->unreadAt != first + i) break;
+        q->unreadAt = -1;
+        if (i < rows.size()) {
+            readValues(rows[i], cb, q);
+            made.push_back(q);
+        }
+    }
+    initRows(made);
+}
+
+void GridBuffer::completeChildren(GridRowData* p) const {
+    ensureChildren(p);
+    if (!p) return;
+    for (size_t i = 0; i < p->children.size(); ++i) {
+        GridRowData* q = p->children[i].get();
+        if (q && q->unreadAt >= 0) readChildPage(q);
+    }
+}
+
 GridRowData* GridBuffer::childAt(GridRowData* c, int row) const {
     if (!c || row < 0 || row >= int(c->children.size())) return nullptr;
     if (!c->children[row] && c == root_.get()) {
@@ -1305,7 +1375,9 @@ GridRowData* GridBuffer::childAt(GridRowData* c, int row) const {
             fetchPage(row / kPage);
     }
     if (row >= int(c->children.size())) return nullptr;
-    return c->children[row].get();
+    GridRowData* r = c->children[row].get();
+    if (r && r->unreadAt >= 0) readChildPage(r);
+    return r;
 }
 
 int GridBuffer::topRowCount() const {
@@ -1383,7 +1455,8 @@ QString GridBuffer::displayText(int band, const QString& key, const QVariant& v)
     switch (c->format) {
         case GridFormat::Importo: {
             const Amount a = amountOf(v);
-            return a.isZero() && c->zeroBlank ? QString() : a.format(c->decimals);
+            if (a.isZero() && c->zeroBlank) return {};
+            return c->euro ? QStringLiteral("€ ") + a.format(c->decimals) : a.format(c->decimals);
         }
         case GridFormat::Percentuale: {
             const Amount a = amountOf(v);
@@ -1426,6 +1499,7 @@ std::optional<QVariant> GridBuffer::parseText(int band, const QString& key, cons
             if (t.endsWith(u'%')) t = t.chopped(1).trimmed();
             [[fallthrough]];
         case GridFormat::Importo: {
+            if (t.startsWith(u'€')) t = t.mid(1).trimmed();
             auto a = Amount::parseIt(t);
             if (!a) return std::nullopt;
             return QVariant::fromValue(*a);
@@ -1526,7 +1600,7 @@ Amount GridBuffer::total(int band, const QString& key, GridRow parent) const {
     }
     GridRowData* p = parent.data();
     if (!p) return t;
-    ensureChildren(p);
+    completeChildren(p);
     for (const auto& r : p->children)
         if (r->band == band && !r->header) t += amountOf(r->cur.at(c));
     return t;
