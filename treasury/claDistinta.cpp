@@ -143,19 +143,16 @@ claDistinta::Totali claDistinta::CalcolaTotali(int iAnno, int bSerie, int bTipo,
         const Dialect& d = c.dialect();
         for (bool mandato : {true, false}) {
             // The list's orders and those of the lists before it in its sequence,
-            // read together by the orders' list index; an order counts only when its
-            // list exists, as in the join of the single totals.
+            // read together by the orders' list index (a list that holds orders
+            // cannot be deleted, so every link names a list).
             const QString t = tabella(mandato);
-            db::Query q = c.query(
-                u"SELECT "_s + d.sumExact(u"CASE WHEN O.Distinta = ? THEN O.Totale ELSE 0 END"_s) +
-                    u" AS Tot, SUM(CASE WHEN O.Distinta = ? THEN 1 ELSE 0 END) AS Conta, "_s +
-                    d.sumExact(u"CASE WHEN O.Distinta < ? THEN O.Totale ELSE 0 END"_s) +
-                    u" AS TotPrec FROM "_s + t +
-                    u" O WHERE O.AnnoD = ? AND O.SerieD = ? AND O.TipoD = ? AND O.Distinta <= ? AND EXISTS "
-                    u"(SELECT 1 FROM Distinte WHERE Distinte.Anno = O.AnnoD AND Distinte.Serie = O.SerieD "
-                    u"AND "
-                    u"Distinte.Tipo = O.TipoD AND Distinte.NumReg = O.Distinta)"_s,
-                {lNumReg, lNumReg, lNumReg, iAnno, bSerie, bTipo, lNumReg});
+            db::Query q =
+                c.query(u"SELECT "_s + d.sumExact(u"CASE WHEN O.Distinta = ? THEN O.Totale ELSE 0 END"_s) +
+                            u" AS Tot, SUM(CASE WHEN O.Distinta = ? THEN 1 ELSE 0 END) AS Conta, "_s +
+                            d.sumExact(u"CASE WHEN O.Distinta < ? THEN O.Totale ELSE 0 END"_s) +
+                            u" AS TotPrec FROM "_s + t +
+                            u" O WHERE O.AnnoD = ? AND O.SerieD = ? AND O.TipoD = ? AND O.Distinta <= ?"_s,
+                        {lNumReg, lNumReg, lNumReg, iAnno, bSerie, bTipo, lNumReg});
             if (!q.next()) continue;
             (mandato ? out.TotM : out.TotR) = q.amount(u"Tot"_s);
             (mandato ? ContaM : ContaR) = q.toInt(u"Conta"_s);

@@ -1272,8 +1272,7 @@ void GridBuffer::loadChildren(GridRowData* p) const {
                 r->band = cb;
                 r->parent = p;
                 r->pos = int(p->children.size());
-                r->orig = QVariantList(s.cols.size());
-                r->cur = r->orig;
+                // No values until read: the row is read before anything shows it.
                 r->childrenLoaded = s.childBands.isEmpty();
                 r->unreadAt = i;
                 p->children.push_back(std::move(r));
@@ -1351,6 +1350,9 @@ void GridBuffer::readChildPage(GridRowData* r) const {
         if (i < rows.size()) {
             readValues(rows[i], cb, q);
             made.push_back(q);
+        } else {
+            q->orig = QVariantList(s.cols.size());
+            q->cur = q->orig;
         }
     }
     initRows(made);
