@@ -2,8 +2,10 @@
 // directly: GeneraFattura without the schema check against building the same
 // elements and saving them; the schema check of the written document against
 // xmlSchemaValidateDoc alone (schema compiled beforehand). Each round times
-// both sides; "ratio" is the median of the rounds' ratios.
+// both sides; "ratio" is the median of the rounds' ratios ("ratio_senza_vista"
+// leaves out the HTML view, timed alone on the same document).
 
+#include "common/report/Report.h"
 #include "common/run/RunState.h"
 #include "common/run/Settings.h"
 #include "comms/claXML.h"
@@ -138,7 +140,10 @@ void BM_GeneraFattura10000(benchmark::State& state) {
     claFPA f;
     riempi(f, 10000);
     const QString diretto = a.dir.filePath(u"diretto.xml"_s);
-    std::vector<double> rapporti;
+    // The HTML view GeneraFattura writes after the file, timed alone on the same
+    // document: what the writer costs without it.
+    const QString foglio = Globale::PercorsoFileStampa(u"VistaFatturaElettronica"_s, u".xsl"_s);
+    std::vector<double> rapporti, senzaVista;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -146,9 +151,16 @@ void BM_GeneraFattura10000(benchmark::State& state) {
         const double nostro = double(t.nsecsElapsed());
         t.restart();
         direttamente(f, diretto);
-        rapporti.push_back(nostro / double(t.nsecsElapsed()));
+        const double bare = double(t.nsecsElapsed());
+        rapporti.push_back(nostro / bare);
+        std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
+            xmlReadFile(QFile::encodeName(f.NomeFile).constData(), nullptr, XML_PARSE_NONET), xmlFreeDoc);
+        t.restart();
+        claXML().Transformation(doc.get(), f.NomeFile, foglio, a.dir.filePath(u"vista.htm"_s));
+        senzaVista.push_back((nostro - double(t.nsecsElapsed())) / bare);
     }
     state.counters["ratio"] = mediana(rapporti);
+    state.counters["ratio_senza_vista"] = mediana(senzaVista);
 }
 BENCHMARK(BM_GeneraFattura10000)->Unit(benchmark::kMillisecond)->Iterations(7);
 

@@ -9,6 +9,7 @@
 #include "comms/claXML.h"
 #include "einvoice/claFPA.h"
 
+#include <libxml/dict.h>
 #include <libxml/tree.h>
 #include <openssl/evp.h>
 
@@ -198,6 +199,11 @@ bool claFPA::GeneraFattura(bool flNewProg, bool flSilenzioso, int Versione) {
 
         std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")),
                                                        xmlFreeDoc);
+        // Element names interned in the document's dictionary, as a parsed
+        // document has them: one copy of each name, compared by address when the
+        // view's stylesheet walks the tree.
+        doc->dict = xmlDictCreate();
+        if (!doc->dict) throw std::bad_alloc();
         xmlNode* radice = xmlNewDocNode(doc.get(), nullptr,
                                         reinterpret_cast<const xmlChar*>("FatturaElettronica"), nullptr);
         xmlDocSetRootElement(doc.get(), radice);

@@ -159,11 +159,9 @@ class claFPA {
     // tells its version (kept in FpaWsVersione). A version before 1.0.0.4 is
     // reported as outdated and still used. Nothing is downloaded.
     bool ControllaOmbrelis();
-    // The report "FatturaPA" of the received invoice over the received-invoice
-    // work tables of the temporary database: exported as PDF to ExportPDF when
-    // named, else printed (FlStampaDiretta, NumeroCopie, 0 meaning one) on the
-    // printer of the user's "ImpostazioniStampa", else previewed. True when done.
-    bool StampaReport(bool FlStampaDiretta, qint16 NumeroCopie, QString& ExportPDF);
+    // The report "FatturaPA" of a received invoice is printed over the
+    // received-invoice work tables: StampaFatturaPA::StampaReport
+    // (einvoice_window/widgets/StampaFatturaPA.h), which fills them.
 
   private:
     void ControllaLunghezza(const QString& testo, int minimo, int massimo, const QString& campo);

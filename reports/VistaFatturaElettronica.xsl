@@ -4,7 +4,7 @@
      attachments' names. Elements are matched by local name, so one stylesheet
      serves every namespace of the root. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
-  <xsl:output method="html" encoding="UTF-8" indent="yes"/>
+  <xsl:output method="html" encoding="UTF-8" indent="no"/>
 
   <xsl:template match="/">
     <html>
@@ -18,6 +18,8 @@
           th, td { border: 1px solid #999; padding: 2px 4px; vertical-align: top; }
           th { background: #ddd; text-align: left; }
           td.n { text-align: right; }
+          table.righe td:nth-child(1), table.righe td:nth-child(3), table.righe td:nth-child(4),
+          table.righe td:nth-child(5) { text-align: right; }
         </style>
       </head>
       <body>
@@ -93,17 +95,12 @@
       </xsl:for-each>
     </table>
     <h2>Dettaglio</h2>
-    <table>
+    <!-- The lines may be thousands: their cells carry no attributes (the
+         numbers are aligned by the table's style). -->
+    <table class="righe">
       <tr><th>N.</th><th>Descrizione</th><th>Prezzo unitario</th><th>Prezzo totale</th><th>IVA %</th><th>Natura</th></tr>
       <xsl:for-each select="DatiBeniServizi/DettaglioLinee">
-        <tr>
-          <td class="n"><xsl:value-of select="normalize-space(NumeroLinea)"/></td>
-          <td><xsl:value-of select="Descrizione"/></td>
-          <td class="n"><xsl:value-of select="PrezzoUnitario"/></td>
-          <td class="n"><xsl:value-of select="PrezzoTotale"/></td>
-          <td class="n"><xsl:value-of select="AliquotaIVA"/></td>
-          <td><xsl:value-of select="Natura"/></td>
-        </tr>
+        <tr><td><xsl:value-of select="normalize-space(NumeroLinea)"/></td><td><xsl:value-of select="Descrizione"/></td><td><xsl:value-of select="PrezzoUnitario"/></td><td><xsl:value-of select="PrezzoTotale"/></td><td><xsl:value-of select="AliquotaIVA"/></td><td><xsl:value-of select="Natura"/></td></tr>
       </xsl:for-each>
     </table>
     <h2>Riepilogo IVA</h2>

@@ -1,6 +1,8 @@
+#include "common/report/Report.h"
 #include "common/run/RunState.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "comms/claXML.h"
 #include "einvoice/claFPA.h"
 #include "einvoice/tests/LetturaDiProva.h"
 
@@ -136,4 +138,30 @@ TEST(SchedaFPA, ViewBesideTheFileAndStylesheetNames) {
         EXPECT_EQ(g.FoglioSchedaFPA(), QString::fromLatin1(c.foglio)) << c.formato << c.anno;
     }
     Globale::Run().FlFPA123 = false;
+}
+
+TEST(SchedaFPA, NotificationStylesheetsShowTheMessage) {
+    testing_run::RunDiProva run;
+    UseScriptedPrompt prompt;
+    QDir cartella(run.dir.path());
+    // A discard notice with its error list, under each message kind's stylesheet.
+    const QString xml = scrivi(
+        cartella, u"IT01234567890_00001_NS_001.xml"_s,
+        "<?xml version=\"1.0\"?><types:NotificaScarto "
+        "xmlns:types=\"http://www.fatturapa.gov.it/sdi/messaggi/v1.0\" versione=\"1.0\">"
+        "<IdentificativoSdI>4711</IdentificativoSdI><NomeFile>IT01234567890_00001.xml</NomeFile>"
+        "<ListaErrori><Errore><Codice>00200</Codice><Descrizione>File non conforme</Descrizione></Errore>"
+        "</ListaErrori><MessageId>987654</MessageId></types:NotificaScarto>");
+    for (const char* tipo : {"MT", "NS", "RC", "MC", "SE", "NE", "DT", "EC"}) {
+        const QString nome = QString::fromLatin1(tipo) + u"_v1.0"_s;
+        const QString foglio = Globale::PercorsoFileStampa(nome, u".xsl"_s);
+        ASSERT_FALSE(foglio.isEmpty()) << tipo;
+        const QString vista = cartella.filePath(nome + u".htm"_s);
+        ASSERT_TRUE(claXML().Transformation(xml, foglio, vista)) << tipo;
+        if (QByteArrayView(tipo) == "EC") continue;  // the buyer outcome's own layout
+        const QByteArray html = leggi(vista);
+        for (const char* atteso :
+             {"4711", "IT01234567890_00001.xml", "ListaErrori", "00200", "File non conforme", "987654"})
+            EXPECT_TRUE(html.contains(atteso)) << tipo << " " << atteso;
+    }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -91,8 +92,12 @@ TEST_F(GeneraFattura, PublicAdministrationLayout) {
     EXPECT_EQ(x.uno(u"FatturaElettronicaBody/DatiGenerali/DatiGeneraliDocumento/ImportoTotaleDocumento"_s),
               u"1213.90"_s);
     EXPECT_EQ(x.uno(u"FatturaElettronicaBody/DatiPagamento/CondizioniPagamento"_s), u"TP02"_s);
-    // The view beside it.
-    EXPECT_TRUE(QFileInfo::exists(atteso().chopped(4) + u".htm"_s));
+    // The view beside it, the lines in its table.
+    QFile vista(atteso().chopped(4) + u".htm"_s);
+    ASSERT_TRUE(vista.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(vista.readAll());
+    EXPECT_TRUE(html.contains(u"<td>Sconto &lt;5 &gt; &amp; \"altro\"</td><td>-5.00</td><td>-5.00</td>"_s))
+        << html.toStdString();
 }
 
 TEST_F(GeneraFattura, PrivateLayoutByCertifiedMail) {

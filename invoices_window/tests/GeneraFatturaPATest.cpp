@@ -5,6 +5,7 @@
 // its test double: its writer keeps what it was given and writes a file, its
 // reader gives that back.
 
+#include "body/claTabPrestazione.h"
 #include "common/testing/ServiziDiProva.h"
 #include "einvoice/ServiziFatturaPA.h"
 #include "einvoice/claFPA.h"
@@ -36,7 +37,29 @@ struct Scritta {
     QString codiceSDI, pec, nazione, cf, piva, regimeAutofattura;
     QString tipo, numero, condizioni;
     Amount totale;
-    QStringList pagamenti, riferimenti, righe, riepilogo, periodi;
+    QStringList pagamenti, riferimenti, righe, riepilogo, periodi, descrizioni;
+};
+
+// The in-house billing: services of kind "V" are billed for a period.
+struct InternaPerPeriodo : ServiziInterna {
+    void CaricaTabellaProdotti() override {}
+    QVector<VoceCodice> Prodotti() override { return {}; }
+    QVector<VoceCodice> TipiPrivacy() override { return {}; }
+    void ImpostazioneFendri(claTabPrestazione& p) override { p.FlPeriodoPelmora = p.TipoPrestazione == u"V"; }
+    bool PreparaContratti(QWidget*, const claAutorizzazione&) override { return false; }
+    void CaricaContratti(QWidget*, qint32) override {}
+    bool SalvaContratto(QWidget*) override { return true; }
+    void MostraContratti(qint32, QString&, QString&) override {}
+    QColor ColoreStatoContratto(const QString&, int) override { return {}; }
+    void EsportaStatisticaExcel(const QAbstractItemModel&, bool) override {}
+    void RinnovoHD(qint32) override {}
+    void ApriPartiTel(qint32) override {}
+    void EseguiUtilita(QWidget*, const QString&) override {}
+    void EsportaFattureDaEmettere(QWidget*) override {}
+    void EsportaQuery(QWidget*, const QString&) override {}
+    void ImportaSolleciti(QWidget*) override {}
+    void ImpostaTestoProposta(QWidget*) override {}
+    bool PreparaFatture(QWidget*, int, const claAutorizzazione&) override { return false; }
 };
 
 class FatturaPA : public FattureProva {
@@ -112,6 +135,7 @@ class FatturaPA : public FattureProva {
         for (const auto& r : d.Dettagli)
             s.periodi << r->DataInizioPeriodo + u'|' + r->DataFinePeriodo + u'|' +
                              r->RiferimentoAmministrazione;
+        for (const auto& r : d.Dettagli) s.descrizioni << r->Descrizione;
         for (const auto& v : d.DettagliIVA)
             s.riepilogo << v->ImponibileImporto.toPlain(2) + u'|' + v->Imposta.toPlain(2) + u'|' +
                                v->Esigibilita + u'|' + v->Natura;
@@ -338,6 +362,29 @@ TEST_P(GeneraFatturaPA, ReferencesFromTheTaggedText) {
     EXPECT_EQ(ultima_.riferimenti, QStringList{u"0|1|2025-01-10|Z000000020|"_s});
     const QString riga = u"|VsConfOrd|"_s + lungo.left(60);
     EXPECT_EQ(ultima_.righe, (QStringList{u"100.00|"_s + riga, u"50.00|"_s + riga}));
+}
+
+TEST_P(GeneraFatturaPA, InHouseServiceBilledForAPeriod) {
+    Servizi::InUso<ServiziInterna> interna(std::make_shared<InternaPerPeriodo>());
+    claEnte& e = Globale::Ente();
+    e.FlGestFendri = true;
+    c().exec(
+        u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, DatiFPA) VALUES "
+        u"('V1', 'Canone', 'V', '<2.2.1.7>01/01/2025<2.2.1.8>31/12/2025'), "
+        u"('V2', 'Canone', 'V', '<2.2.1.7>01/01/2025'), "
+        u"('A1', 'Assistenza', 'A', '<2.2.1.7>01/01/2025<2.2.1.8>31/12/2025')"_s);
+    documento(u"F"_s, 1, 10, {{"100", "0", "22"}, {"50", "0", "22"}, {"20", "0", "22"}},
+              [&](claRicevute& d) { d.IBAN = e.IBAN; });
+    for (const auto& [codice, importo] : {std::pair{"V1", "100"}, {"V2", "50"}, {"A1", "20"}})
+        c().exec(u"UPDATE RicevuteRighe SET Codice = ? WHERE NumReg = 1 AND Importo = ?"_s,
+                 {QString::fromLatin1(codice), imp(importo)});
+    prompt_->answer(Answer::Yes);  // "Pagamento mancante": go on
+    const bool generata = genera(1);
+    e.FlGestFendri = false;
+    ASSERT_TRUE(generata) << prompt_->last().toStdString();
+    // Only the period service with both dates; another kind keeps its text.
+    EXPECT_EQ(ultima_.descrizioni,
+              (QStringList{u"Servizio dal 01/01/2025 al 31/12/2025"_s, u"Servizio"_s, u"Servizio"_s}));
 }
 
 TEST_P(GeneraFatturaPA, SendProgressiveAndVersion) {

@@ -8,6 +8,7 @@
 #include "body/claEnte.h"
 #include "body/claTabIvaCod.h"
 #include "body/claTabPag.h"
+#include "body/claTabPrestazione.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
@@ -338,11 +339,13 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
         QString descrizione, codIva;
         Amount importo;
         std::optional<QString> datiFPA;
+        QString tipoPrestazione;
     };
     QVector<Riga> righe;
     {
         db::Query q = c.query(
-            u"SELECT R.Descrizione, R.Importo, R.StornoImporto, R.CodIVA, P.Codice, P.DatiFPA FROM "
+            u"SELECT R.Descrizione, R.Importo, R.StornoImporto, R.CodIVA, P.Codice, P.DatiFPA, "
+            u"P.TipoPrestazione FROM "
             u"RicevuteRighe R "
             u"LEFT JOIN TabPrestazioni P ON R.Codice = P.Codice WHERE R.Anno = ? AND R.Tipo = ? AND R.NumReg "
             u"= ? "
@@ -350,8 +353,24 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
             {anno, d.Tipo, d.NumReg, d.IvaReg});
         while (q.next())
             righe.push_back({q.text(0), q.text(3), q.amount(1) - q.amount(2),
-                             q.text(4).isEmpty() ? std::nullopt : std::optional(q.text(5))});
+                             q.text(4).isEmpty() ? std::nullopt : std::optional(q.text(5)), q.text(6)});
     }
+    // In the in-house billing a service billed for a period says it in the line's
+    // text; whether it is follows from its kind (asked once per kind).
+    QHash<QString, bool> perPeriodo;
+    auto fatturataPerPeriodo = [&](const QString& tipo) {
+        auto it = perPeriodo.find(tipo);
+        if (it == perPeriodo.end()) {
+            claTabPrestazione pr;
+            pr.TipoPrestazione = tipo;
+            try {
+                pr.ImpostaCampiFendri();
+            } catch (...) {
+            }
+            it = perPeriodo.insert(tipo, pr.FlPeriodoPelmora);
+        }
+        return *it;
+    };
     Amount totaleRighe;
     int n = 0;
     {
@@ -361,7 +380,10 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
                 p.error(u"Codice IVA inesistente per il documento "_s + numero);
                 return false;
             }
-            claFPADettaglio& r = doc.Dettagli.Item(doc.Dettagli.AddNew());
+            // The new line is the last: taken by position (a key is looked for
+            // through every line before it).
+            doc.Dettagli.AddNew();
+            claFPADettaglio& r = doc.Dettagli.Item(doc.Dettagli.Count());
             r.NumeroLinea = ++n;
             r.Descrizione = riga.descrizione;
             r.PrezzoTotale = conSegno(riga.importo, nota);
@@ -381,6 +403,13 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
                 r.DataInizioPeriodo = tag(*riga.datiFPA, "2.2.1.7");
                 r.DataFinePeriodo = tag(*riga.datiFPA, "2.2.1.8");
                 r.RiferimentoAmministrazione = tag(*riga.datiFPA, "2.2.1.15");
+                if (ente.FlGestFendri && fatturataPerPeriodo(riga.tipoPrestazione)) {
+                    const std::optional<QDate> dal = comeData(r.DataInizioPeriodo);
+                    const std::optional<QDate> al = comeData(r.DataFinePeriodo);
+                    if (dal && al)
+                        r.Descrizione += u" dal "_s + dal->toString(u"dd/MM/yyyy"_s) + u" al "_s +
+                                         al->toString(u"dd/MM/yyyy"_s);
+                }
             }
             totaleRighe += r.PrezzoTotale;
         }
