@@ -1267,16 +1267,9 @@ void GridBuffer::loadChildren(GridRowData* p) const {
                 h->pos = int(p->children.size());
                 p->children.push_back(std::move(h));
             }
-            for (int i = int(rows.size()); i < tutte; ++i) {
-                auto r = std::make_unique<GridRowData>();
-                r->band = cb;
-                r->parent = p;
-                r->pos = int(p->children.size());
-                // No values until read: the row is read before anything shows it.
-                r->childrenLoaded = s.childBands.isEmpty();
-                r->unreadAt = i;
-                p->children.push_back(std::move(r));
-            }
+            // Places of the rows not read yet: null until shown (see childAt).
+            if (tutte > int(rows.size()))
+                p->children.resize(p->children.size() + size_t(tutte - int(rows.size())));
         } else if (group.size() == 1) {
             GridSource::Rows rows = s.source->rowsWhere(cols, valuesOf(p));
             for (QVariantList& row : rows) addRow(p, row, made);
@@ -1329,27 +1322,37 @@ void GridBuffer::ensureChildren(GridRowData* p) const {
     if (p && !p->childrenLoaded) loadChildren(p);
 }
 
-// The page of a paged band's rows that holds a row not read yet, read into the
-// places waiting for it. A row the source no longer gives stays empty.
-void GridBuffer::readChildPage(GridRowData* r) const {
-    GridRowData* p = r->parent;
-    const int cb = r->band;
+// The page of a paged band's rows that holds the place `at` of a parent's child
+// rows, read into the places not read yet. The band is that of the nearest header
+// above; a row the source no longer gives stays empty.
+void GridBuffer::readChildPage(GridRowData* p, int at) const {
+    int h = at - 1;
+    while (h >= 0 && !(p->children[size_t(h)] && p->children[size_t(h)]->header)) --h;
+    if (h < 0) return;
+    const int cb = p->children[size_t(h)]->band;
     const BandState& s = *state_[cb];
     const int n = int(std::min(s.childKeyCols.size(), s.parentKeyCols.size()));
     QVariantList values;
     for (int j = 0; j < n; ++j) values << p->cur.at(s.parentKeyCols[j]);
-    const int first = r->unreadAt / kPage * kPage, base = r->pos - r->unreadAt;
+    const int first = (at - h - 1) / kPage * kPage;
     GridSource::Rows rows = s.source->rowsWhereAt(s.names(s.childKeyCols.mid(0, n)), values, first, kPage);
     std::vector<GridRowData*> made;
     for (int i = 0; i < kPage; ++i) {
-        const int at = base + first + i;
-        if (at < 0 || at >= int(p->children.size())) break;
-        GridRowData* q = p->children[size_t(at)].get();
-        if (!q || q->band != cb || q->header || q->unreadAt != first + i) break;
-        q->unreadAt = -1;
+        const int k = h + 1 + first + i;
+        if (k >= int(p->children.size())) break;
+        std::unique_ptr<GridRowData>& q = p->children[size_t(k)];
+        if (q) {
+            if (q->header || q->band != cb) break;
+            continue;
+        }
+        q = std::make_unique<GridRowData>();
+        q->band = cb;
+        q->parent = p;
+        q->pos = k;
+        q->childrenLoaded = s.childBands.isEmpty();
         if (i < rows.size()) {
-            readValues(rows[i], cb, q);
-            made.push_back(q);
+            readValues(rows[i], cb, q.get());
+            made.push_back(q.get());
         } else {
             q->orig = QVariantList(s.cols.size());
             q->cur = q->orig;
@@ -1361,10 +1364,8 @@ void GridBuffer::readChildPage(GridRowData* r) const {
 void GridBuffer::completeChildren(GridRowData* p) const {
     ensureChildren(p);
     if (!p) return;
-    for (size_t i = 0; i < p->children.size(); ++i) {
-        GridRowData* q = p->children[i].get();
-        if (q && q->unreadAt >= 0) readChildPage(q);
-    }
+    for (size_t i = 0; i < p->children.size(); ++i)
+        if (!p->children[i]) readChildPage(p, int(i));
 }
 
 GridRowData* GridBuffer::childAt(GridRowData* c, int row) const {
@@ -1377,9 +1378,8 @@ GridRowData* GridBuffer::childAt(GridRowData* c, int row) const {
             fetchPage(row / kPage);
     }
     if (row >= int(c->children.size())) return nullptr;
-    GridRowData* r = c->children[row].get();
-    if (r && r->unreadAt >= 0) readChildPage(r);
-    return r;
+    if (!c->children[row] && c != root_.get()) readChildPage(c, row);
+    return c->children[row].get();
 }
 
 int GridBuffer::topRowCount() const {
@@ -1640,6 +1640,7 @@ GridRow GridBuffer::addRow(int band, GridRow parent) {
     bool needHeader = false;
     if (band > 0) {
         // After the last row of the band's set, or where its set belongs among the sets.
+        completeChildren(p);  // the band of every place
         const QVector<int>& order = state_[p->band]->childBands;
         const int rank = int(order.indexOf(band));
         int lastOfBand = -1, firstLater = -1;
@@ -1809,9 +1810,11 @@ void GridBuffer::removeRow(GridRowData* r) {
     GridRowData* p = r->parent;
     int first = r->pos, last = r->pos;
     // The header of a child set goes with its last row.
-    if (p != root_.get() && first > 0 && p->children[first - 1]->header) {
-        const bool nextSame = last + 1 < int(p->children.size()) && p->children[last + 1]->band == r->band &&
-                              !p->children[last + 1]->header;
+    if (p != root_.get() && first > 0 && p->children[first - 1] && p->children[first - 1]->header) {
+        // A place not read yet that follows is a row of the same band.
+        const GridRowData* next = last + 1 < int(p->children.size()) ? p->children[last + 1].get() : nullptr;
+        const bool nextSame =
+            last + 1 < int(p->children.size()) && (!next || (next->band == r->band && !next->header));
         if (!nextSame) --first;
     }
     // Changed rows beneath the removed one leave the pending set.

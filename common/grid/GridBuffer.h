@@ -81,10 +81,10 @@ struct GridRowData {
     int pos = 0;                    // row number under the parent
     bool isNew = false;
     bool childrenLoaded = false;
-    int unreadAt = -1;       // a child row of a paged band not read yet: its place among the band's rows
     QVariantList orig, cur;  // by column of the band
     QVariantList pageKey;    // band 0 read by key: the values its page continues from
-    std::vector<std::unique_ptr<GridRowData>> children;  // null: a band-0 row not read yet
+    // null: a band-0 row, or a row of a paged child band, not read yet
+    std::vector<std::unique_ptr<GridRowData>> children;
     QVariant tag;
     QString appearance;
     QHash<int, QVariantMap> marks;  // by column: mark name -> value
@@ -422,7 +422,7 @@ class GridBuffer {
     void resizeGap(int at, int from, int to) const;
     std::unique_ptr<GridRowData> makeTop(QVariantList& src) const;
     void loadChildren(GridRowData* parent) const;
-    void readChildPage(GridRowData* row) const;
+    void readChildPage(GridRowData* parent, int at) const;
     void runningSum(const std::vector<GridRowData*>& inOrder, Amount start) const;
     void dropChildren(GridRowData* parent);
     void initRow(GridRowData* r, bool reInit) const;
