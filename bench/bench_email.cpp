@@ -12,6 +12,7 @@
 // Each round times both sides; the counter "ratio" is the median of the rounds'
 // own ratios.
 
+#include "bench/BenchServer.h"
 #include "body/claEnte.h"
 #include "common/run/Anagrafiche.h"
 #include "common/run/RunState.h"
@@ -115,14 +116,20 @@ void BM_EmailAllegato5MB(benchmark::State& state) {
     Impostazioni::setFile({});
 }
 
+// Argument 0: the entity on a file, 1: on the PostgreSQL server.
 void BM_Solleciti500(benchmark::State& state) {
     QTemporaryDir dir;
+    const auto o = bench::nuovoEnte(state.range(0) == 0 ? DbKind::File : DbKind::Server, dir.path(),
+                                    u"SorvaneBenchSolleciti"_s);
+    if (!o) {
+        state.SkipWithError("no PostgreSQL server configured (SORVANE_PG_HOST)");
+        return;
+    }
     Impostazioni::setFile(dir.filePath(u"Sorvane.ini"_s));
     loopback::SmtpServer smtp;
-    const auto o = db::ConnectionOptions::sqlite(dir.filePath(u"Sorvane1.db"_s), true);
-    CreazioneDatabase().Crea(TipoDatabase::Azienda, o);
+    CreazioneDatabase().Crea(TipoDatabase::Azienda, *o);
     RunState& r = Globale::Run();
-    r.cnAzienda = db::Connection::open(o);
+    r.cnAzienda = db::Connection::open(*o);
     r.AnnoCorrente = 2025;
     r.CartellaRadice = dir.path() + u'/';
     db::Connection& c = *r.cnAzienda;
@@ -205,4 +212,4 @@ void BM_Solleciti500(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_EmailAllegato5MB)->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(BM_Solleciti500)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Solleciti500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -5,6 +5,10 @@
 // them, no row rules, every line read, the first screen drawn). Each round
 // times both sides; "ratio" is the median of the rounds' ratios. Target: 2x.
 // "letture" counts the registry reads of the last round (the sender row only).
+//
+// "Conferma" on the same invoice, every line complete and committed (economic-
+// only edition, VAT registration on), against a bare loop over the same lines'
+// completeness tests. Target: 1.5x. "letture" there counts the VAT codes read.
 
 #include "bench/BenchServer.h"
 #include "common/run/RunState.h"
@@ -17,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <vector>
@@ -121,6 +126,66 @@ void BM_FinestraFattura5000(benchmark::State& state) {
     state.counters["letture"] = letture;
 }
 BENCHMARK(BM_FinestraFattura5000)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+void BM_ConfermaFattura5000(benchmark::State& state) {
+    EnteFinestraFattura* e = bench::entePerTipo<
+        EnteFinestraFattura>(DbKind(state.range(0)), u"SorvaneBenchConfermaFPA"_s, [](db::Connection& c) {
+        c.exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, PIVA, Mastro, Conto, Partita) VALUES "
+            u"(7, 'Ditta Srl', '01234567890', '01234567890', 40, 1, 1)"_s);
+        c.exec(
+            u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, FlDefault) VALUES (1, 'Acquisti', 'F', 1)"_s);
+    });
+    if (!bench::apriEnte(state, e ? &e->opzioni : nullptr, 2024)) return;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"IT01234567890_00001.xml"_s);
+    {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(fatturaRighe(5000));
+    }
+    const bool coge = Globale::Run().FlCoGe;
+    Globale::Run().FlCoGe = true;
+    std::vector<double> rapporti;
+    for (auto _ : state) {
+        state.PauseTiming();
+        frmFPA w;
+        w.PathName = file;
+        w.Ente_CodiceFiscale = u"01234567897"_s;
+        w.SetCausali();
+        claFPA f;
+        if (!w.CaricaFattura(f, 2024, false)) state.SkipWithError("finestra non caricata");
+        w.findChild<QLineEdit*>(u"txtData"_s)->setText(u"20/03/2024"_s);
+        for (auto& pd : f.Documenti)
+            for (auto& pr : pd->Dettagli) {
+                pr->IN_Conto = u"60.1.1"_s;
+                pr->IN_CodIva = u"22"_s;
+            }
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        if (!w.ButtonClick(u"Conferma"_s) || !w.flConferma) state.SkipWithError("conferma rifiutata");
+        const double conferma = double(t.nsecsElapsed());
+        t.restart();
+        int incomplete = 0;
+        for (auto& pd : f.Documenti)
+            for (auto& pr : pd->Dettagli) {
+                const claFPADettaglio& x = *pr;
+                if (x.IN_Conto.isEmpty() || x.IN_CodIva.isEmpty() ||
+                    (w.FlAutofattura && x.IN_CodIvaA.isEmpty()))
+                    ++incomplete;
+            }
+        benchmark::DoNotOptimize(incomplete);
+        rapporti.push_back(conferma / double(std::max<qint64>(t.nsecsElapsed(), 1)));
+    }
+    Globale::Run().FlCoGe = coge;
+    state.counters["ratio"] = medianaFinestra(rapporti);
+}
+BENCHMARK(BM_ConfermaFattura5000)
     ->Arg(int(DbKind::File))
     ->Arg(int(DbKind::Server))
     ->Unit(benchmark::kMillisecond)

@@ -1,12 +1,16 @@
 #include "comms/JsonConverter.h"
 
 #include "common/values/Amount.h"
+#include "common/values/Cp1252.h"
 #include "comms/JsonBag.h"
 
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -274,9 +278,97 @@ bool numeroLungo(const QString& t) {
     return true;
 }
 
-void scriviTesto(QString& out, const QString& t) {
+// The text being written: characters put straight into a buffer that grows by
+// doubling, with no per-piece bookkeeping (a member that writes nothing is
+// taken back by cutting the length). Into a QString as they are, or into bytes
+// of Windows-1252 (a character with no place there becomes '?').
+template <class Testo>
+class Uscita {
+    using Unita = std::conditional_t<std::is_same_v<Testo, QString>, char16_t, char>;
+
+  public:
+    explicit Uscita(qsizetype capacita) { cresci(qMax<qsizetype>(capacita, 256)); }
+    void operator+=(char16_t c) {
+        spazio(1);
+        p_[n_++] = unita(c);
+    }
+    void operator+=(QChar c) { *this += c.unicode(); }
+    void operator+=(QStringView v) { append(v); }
+    void append(QStringView v) {
+        spazio(v.size());
+        const char16_t* d = v.utf16();
+        if constexpr (std::is_same_v<Unita, char16_t>) {
+            std::memcpy(p_ + n_, d, size_t(v.size()) * sizeof(char16_t));
+        } else {
+            for (qsizetype i = 0; i < v.size(); ++i) p_[n_ + i] = unita(d[i]);
+        }
+        n_ += v.size();
+    }
+    // Latin-1 text of the program's own (marks and escapes).
+    void ascii(const char* t) {
+        const qsizetype k = qsizetype(std::strlen(t));
+        spazio(k);
+        for (qsizetype i = 0; i < k; ++i) p_[n_ + i] = Unita(uchar(t[i]));
+        n_ += k;
+    }
+    void ripeti(char16_t c, qsizetype k) {
+        if (k <= 0) return;
+        spazio(k);
+        std::fill_n(p_ + n_, k, unita(c));
+        n_ += k;
+    }
+    qsizetype size() const { return n_; }
+    void truncate(qsizetype k) { n_ = qMin(n_, k); }
+    Testo testo() && {
+        s_.truncate(n_);
+        return std::move(s_);
+    }
+
+  private:
+    static Unita unita(char16_t c) {
+        if constexpr (std::is_same_v<Unita, char16_t>) {
+            return c;
+        } else {
+            if (c < 0x80) return char(c);
+            const int b = Cp1252::code(QChar(c));
+            return b < 0 ? '?' : char(b);
+        }
+    }
+    void spazio(qsizetype k) {
+        if (n_ + k > s_.size()) cresci(qMax(n_ + k, s_.size() * 2));
+    }
+    void cresci(qsizetype k) {
+        s_.resize(k);
+        p_ = reinterpret_cast<Unita*>(s_.data());
+    }
+    Testo s_;
+    Unita* p_ = nullptr;
+    qsizetype n_ = 0;
+};
+
+// The indentation asked for, read once: none, or a character repeated per level.
+struct Rientro {
+    explicit Rientro(const QVariant& r) : aCapo(r.isValid()) {
+        if (!aCapo) return;
+        if (r.metaType().id() == QMetaType::QString) {
+            const QString t = r.toString();
+            if (!t.isEmpty()) {
+                carattere = t.at(0).unicode();
+                perLivello = 1;
+            }
+        } else {
+            perLivello = qMax(0, r.toInt());
+        }
+    }
+    bool aCapo;
+    char16_t carattere = u' ';
+    int perLivello = 0;
+};
+
+template <class U>
+void scriviTesto(U& out, QStringView t) {
     out += u'"';
-    const char16_t* p = reinterpret_cast<const char16_t*>(t.constData());
+    const char16_t* p = t.utf16();
     const qsizetype n = t.size();
     qsizetype inizio = 0;  // the run of characters written as they are
     for (qsizetype i = 0; i < n; ++i) {
@@ -286,25 +378,25 @@ void scriviTesto(QString& out, const QString& t) {
         inizio = i + 1;
         switch (c) {
             case 0x08:
-                out += u"\\b"_s;
+                out.ascii("\\b");
                 break;
             case 0x09:
-                out += u"\\t"_s;
+                out.ascii("\\t");
                 break;
             case 0x0A:
-                out += u"\\n"_s;
+                out.ascii("\\n");
                 break;
             case 0x0C:
-                out += u"\\f"_s;
+                out.ascii("\\f");
                 break;
             case 0x0D:
-                out += u"\\r"_s;
+                out.ascii("\\r");
                 break;
             case u'"':
-                out += u"\\\""_s;
+                out.ascii("\\\"");
                 break;
             case u'\\':
-                out += u"\\\\"_s;
+                out.ascii("\\\\");
                 break;
             default:
                 out += u"\\u"_s + QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
@@ -315,30 +407,29 @@ void scriviTesto(QString& out, const QString& t) {
 }
 
 // A line break and the indentation of the level.
-void nuovaRiga(QString& out, const QVariant& rientro, int livello) {
-    out += kCrLf;
-    if (livello <= 0) return;
-    if (rientro.metaType().id() == QMetaType::QString) {
-        const QString t = rientro.toString();
-        if (!t.isEmpty()) out.resize(out.size() + livello, t.at(0));
-        return;
-    }
-    out.resize(out.size() + qsizetype(livello) * qMax(0, rientro.toInt()), u' ');
+template <class U>
+void nuovaRiga(U& out, const Rientro& rientro, int livello) {
+    out.ascii("\r\n");
+    if (livello > 0) out.ripeti(rientro.carattere, qsizetype(livello) * rientro.perLivello);
 }
 
 // True for the values whose empty text means "undefined": the empty value and
 // empty references.
 bool indefinito(const QVariant& v) {
     if (!v.isValid()) return true;
-    if (v.metaType() == QMetaType::fromType<JsonDizionario::Rif>()) return !v.value<JsonDizionario::Rif>();
-    if (v.metaType() == QMetaType::fromType<JsonLista::Rif>()) return !v.value<JsonLista::Rif>();
+    if (v.metaType() == QMetaType::fromType<JsonDizionario::Rif>())
+        return !*static_cast<const JsonDizionario::Rif*>(v.constData());
+    if (v.metaType() == QMetaType::fromType<JsonLista::Rif>())
+        return !*static_cast<const JsonLista::Rif*>(v.constData());
     return false;
 }
 
-void scrivi(QString& out, const QVariant& v, const QVariant& rientro, int livello);
+template <class U>
+void scrivi(U& out, const QVariant& v, const Rientro& rientro, int livello);
 
-void scriviVoci(QString& out, const QList<QVariant>& voci, const QVariant& rientro, int livello) {
-    const bool aCapo = rientro.isValid();
+template <class U>
+void scriviVoci(U& out, const QList<QVariant>& voci, const Rientro& rientro, int livello) {
+    const bool aCapo = rientro.aCapo;
     out += u'[';
     bool primo = true;
     for (const QVariant& voce : voci) {
@@ -347,28 +438,29 @@ void scriviVoci(QString& out, const QList<QVariant>& voci, const QVariant& rient
         if (aCapo) nuovaRiga(out, rientro, livello + 1);
         const qsizetype prima = out.size();
         scrivi(out, voce, rientro, livello + 1);
-        if (out.size() == prima && indefinito(voce)) out += u"null"_s;
+        if (out.size() == prima && indefinito(voce)) out.ascii("null");
     }
     if (aCapo) nuovaRiga(out, rientro, livello);
     out += u']';
 }
 
-void scrivi(QString& out, const QVariant& v, const QVariant& rientro, int livello) {
-    const bool aCapo = rientro.isValid();
+template <class U>
+void scrivi(U& out, const QVariant& v, const Rientro& rientro, int livello) {
+    const bool aCapo = rientro.aCapo;
     if (!v.isValid()) return;
     const QMetaType tipo = v.metaType();
     switch (tipo.id()) {
         case QMetaType::Nullptr:
-            out += u"null"_s;
+            out.ascii("null");
             return;
         case QMetaType::QDateTime:
         case QMetaType::QDate:
-            out += u'"' +
-                   ConvertToIso(tipo.id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime()) +
-                   u'"';
+            out += u'"';
+            out += ConvertToIso(tipo.id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime());
+            out += u'"';
             return;
         case QMetaType::Bool:
-            out += v.toBool() ? u"true"_s : u"false"_s;
+            out.ascii(v.toBool() ? "true" : "false");
             return;
         case QMetaType::QString: {
             const QString& t = *static_cast<const QString*>(v.constData());
@@ -385,7 +477,7 @@ void scrivi(QString& out, const QVariant& v, const QVariant& rientro, int livell
             out += QString::number(double(v.toFloat()), 'g', 7).toUpper();
             return;
         case QMetaType::QVariantList:
-            scriviVoci(out, v.toList(), rientro, livello);
+            scriviVoci(out, *static_cast<const QVariantList*>(v.constData()), rientro, livello);
             return;
         default:
             break;
@@ -395,21 +487,24 @@ void scrivi(QString& out, const QVariant& v, const QVariant& rientro, int livell
         return;
     }
     if (tipo == QMetaType::fromType<JsonDecimale>()) {
-        out += v.value<JsonDecimale>().testo;
+        out += static_cast<const JsonDecimale*>(v.constData())->testo;
         return;
     }
     if (tipo == QMetaType::fromType<JsonLista::Rif>()) {
-        if (const auto l = v.value<JsonLista::Rif>()) scriviVoci(out, l->Voci(), rientro, livello);
+        if (const auto& l = *static_cast<const JsonLista::Rif*>(v.constData()))
+            scriviVoci(out, l->Voci(), rientro, livello);
         return;
     }
     if (tipo == QMetaType::fromType<JsonDizionario::Rif>()) {
-        const auto d = v.value<JsonDizionario::Rif>();
+        const auto& d = *static_cast<const JsonDizionario::Rif*>(v.constData());
         if (!d) return;
         out += u'{';
         bool primo = true;
-        for (qsizetype i = 0; i < d->Keys().size(); ++i) {
-            const QString& chiave = d->Keys().at(i);
-            const QVariant& valore = d->Items().at(i);
+        const QStringList& chiavi = d->Keys();
+        const QList<QVariant>& valori = d->Items();
+        for (qsizetype i = 0; i < chiavi.size(); ++i) {
+            const QString& chiave = chiavi.at(i);
+            const QVariant& valore = valori.at(i);
             // Written in place (a member that writes nothing is taken back), so
             // that a deep tree is not copied once per level.
             const qsizetype inizio = out.size();
@@ -417,7 +512,7 @@ void scrivi(QString& out, const QVariant& v, const QVariant& rientro, int livell
             if (aCapo) nuovaRiga(out, rientro, livello + 1);
             // Keys are escaped as texts, so that any key read back is the same.
             scriviTesto(out, chiave);
-            out += aCapo ? u": "_s : u":"_s;
+            out.ascii(aCapo ? ": " : ":");
             const qsizetype prima = out.size();
             scrivi(out, valore, rientro, livello + 1);
             if (out.size() == prima && indefinito(valore)) {
@@ -478,10 +573,17 @@ QVariant LeggiTestoJson(const QString& testo) {
     }
 }
 
-QString ScriviTestoJson(const QVariant& valore, const QVariant& rientro, int livello) {
-    QString out;
-    scrivi(out, valore, rientro, livello);
-    return out;
+QString ScriviTestoJson(const QVariant& valore, const QVariant& rientro, int livello, qsizetype capacita) {
+    Uscita<QString> out(capacita);
+    scrivi(out, valore, Rientro(rientro), livello);
+    return std::move(out).testo();
+}
+
+QByteArray ScriviTestoJsonCp1252(const QVariant& valore, const QVariant& rientro, int livello,
+                                 qsizetype capacita) {
+    Uscita<QByteArray> out(capacita);
+    scrivi(out, valore, Rientro(rientro), livello);
+    return std::move(out).testo();
 }
 
 QDateTime ConvertToUtc(const QDateTime& locale) {

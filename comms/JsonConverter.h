@@ -88,8 +88,14 @@ QVariant LeggiTestoJson(const QString& testo);
 
 // A value or tree as JSON text. rientro: none (one line), a number (blanks per
 // level) or a text (its first character, repeated per level); livello: the
-// current level (callers pass 0).
-QString ScriviTestoJson(const QVariant& valore, const QVariant& rientro = {}, int livello = 0);
+// current level (callers pass 0); capacita: the length expected, when known,
+// reserved at once so that a long text is not moved as it grows.
+QString ScriviTestoJson(const QVariant& valore, const QVariant& rientro = {}, int livello = 0,
+                        qsizetype capacita = 0);
+// The same text as bytes of Windows-1252, as Cp1252::encode of it would give
+// (a character with no place there becomes '?'), written straight as bytes.
+QByteArray ScriviTestoJsonCp1252(const QVariant& valore, const QVariant& rientro = {}, int livello = 0,
+                                 qsizetype capacita = 0);
 
 // Local date and time of this machine's time zone to "yyyy-mm-ddTHH:mm:ss.000Z".
 QString ConvertToIso(const QDateTime& locale);

@@ -1,11 +1,11 @@
 #include "comms/TrasferimentoFtp.h"
 
 #include "common/net/Rete.h"
+#include "common/run/FileAccanto.h"
 
 #include <curl/curl.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -30,8 +30,7 @@ size_t suElenco(char* dati, size_t size, size_t n, void* io) {
 }
 
 size_t suScarico(char* dati, size_t size, size_t n, void* f) {
-    const qint64 scritti = static_cast<QSaveFile*>(f)->write(dati, qint64(size * n));
-    return scritti == qint64(size * n) ? size * n : 0;
+    return static_cast<FileAccanto*>(f)->scrivi(dati, qint64(size * n)) ? size * n : 0;
 }
 
 size_t suCarico(char* buffer, size_t size, size_t n, void* f) {
@@ -378,23 +377,26 @@ bool TrasferimentoFtp::scarica(const QString& remoto, const QString& fileLocale)
         impostaErrore(u"Nome remoto non valido (a capo o carattere nullo): nulla inviato"_s);
         return false;
     }
-    QSaveFile f(fileLocale);
-    if (!f.open(QIODevice::WriteOnly)) {
-        impostaErrore(u"File locale non scrivibile: "_s + fileLocale + u" ("_s + f.errorString() + u')');
+    // Written beside the local file and renamed over it only when whole: a failed
+    // transfer never leaves a truncated file. A download can be made again, so it
+    // is not synced to disk.
+    FileAccanto f(fileLocale);
+    if (!f.apri()) {
+        impostaErrore(u"File locale non scrivibile: "_s + fileLocale + u" ("_s + f.errore() + u')');
         return false;
     }
     CURL* c = handle(curl_);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, suScarico);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &f);
     if (!esegui(url(risolvi(cwd_, remoto), false))) {
-        if (f.error() != QFileDevice::NoError)
-            impostaErrore(u"Scrittura del file locale non riuscita: "_s + fileLocale + u" ("_s +
-                          f.errorString() + u')');
-        f.cancelWriting();
+        if (f.fallito())
+            impostaErrore(u"Scrittura del file locale non riuscita: "_s + fileLocale + u" ("_s + f.errore() +
+                          u')');
+        f.annulla();
         return false;
     }
-    if (!f.commit()) {
-        impostaErrore(u"Scrittura del file locale non riuscita: "_s + fileLocale + u" ("_s + f.errorString() +
+    if (!f.conferma()) {
+        impostaErrore(u"Scrittura del file locale non riuscita: "_s + fileLocale + u" ("_s + f.errore() +
                       u')');
         return false;
     }

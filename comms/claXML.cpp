@@ -1,6 +1,7 @@
 #include "comms/claXML.h"
 
 #include "common/excel/ZipXml.h"
+#include "common/run/FileAccanto.h"
 #include "common/run/Seams.h"
 #include "comms/ErroreComms.h"
 
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <functional>
@@ -352,9 +352,11 @@ bool claXML::Transformation(xmlDoc* oXMLDoc, const QString& PathXML, const QStri
     }
     const QByteArray dati(reinterpret_cast<const char*>(testo), lunghezza);
     xmlFree(testo);
-    QSaveFile out(PathOutput);
-    if (!out.open(QIODevice::WriteOnly) || out.write(dati) != dati.size() || !out.commit()) {
-        mostraErrore(3, out.errorString() + u": "_s + PathOutput);
+    // Written beside the output and renamed over it only when whole; a view made
+    // again at will, so not synced to disk.
+    FileAccanto out(PathOutput);
+    if (!out.apri() || !out.scrivi(dati) || !out.conferma()) {
+        mostraErrore(3, out.errore() + u": "_s + PathOutput);
         return false;
     }
     return true;

@@ -167,18 +167,26 @@ QByteArray contenuto(GMimePart* parte) {
     return r;
 }
 
-// A pattern where "*" stands for any run of characters, matching the whole text.
+// A pattern where "*" stands for any run of characters, matching the whole text
+// (read without a regular expression: one is checked per address of every message).
 bool somiglia(const QString& testo, const QString& modello) {
-    QString re;
-    for (const QString& pezzo : modello.split(u'*')) {
-        if (!re.isEmpty() || modello.startsWith(u'*')) re += u".*"_s;
-        re += QRegularExpression::escape(pezzo);
+    qsizetype t = 0, m = 0, stella = -1, ripresa = 0;
+    while (t < testo.size()) {
+        if (m < modello.size() && modello.at(m) != u'*' && modello.at(m) == testo.at(t)) {
+            ++t;
+            ++m;
+        } else if (m < modello.size() && modello.at(m) == u'*') {
+            stella = m++;
+            ripresa = t;
+        } else if (stella >= 0) {
+            m = stella + 1;
+            t = ++ripresa;
+        } else {
+            return false;
+        }
     }
-    if (modello.startsWith(u'*') && re.startsWith(u".*.*"_s)) re.remove(0, 2);
-    return QRegularExpression(QRegularExpression::anchoredPattern(re),
-                              QRegularExpression::DotMatchesEverythingOption)
-        .match(testo)
-        .hasMatch();
+    while (m < modello.size() && modello.at(m) == u'*') ++m;
+    return m == modello.size();
 }
 
 // The number after a key: blanks are skipped, reading stops at the first

@@ -24,10 +24,14 @@ QString SqlCasella(bool soloDaRegistrare, bool soloDaProtocollare, int anno, QVa
 
 namespace {
 
+// The first 10 characters as a date (yyyy-MM-dd, else dd/MM/yyyy); null otherwise.
 QVariant dataONull(const QString& testo) {
-    const QDate d = QDate::fromString(testo.trimmed().left(10), u"yyyy-MM-dd"_s);
-    const QDate e = d.isValid() ? d : QDate::fromString(testo.trimmed().left(10), u"dd/MM/yyyy"_s);
-    return e.isValid() ? QVariant(e) : QVariant(QMetaType::fromType<QDate>());
+    const QVariant nulla(QMetaType::fromType<QDate>());
+    const QString t = testo.trimmed().left(10);
+    if (t.size() != 10) return nulla;
+    QDate d = QDate::fromString(t, Qt::ISODate);
+    if (!d.isValid() && t.at(2) == u'/') d = QDate::fromString(t, u"dd/MM/yyyy"_s);
+    return d.isValid() ? QVariant(d) : nulla;
 }
 
 }  // namespace
@@ -35,7 +39,13 @@ QVariant dataONull(const QString& testo) {
 int Riempi(db::Connection& c, const QList<FileServizio>& elenco, const Filtri& f) {
     db::creaTabellaLavoro(c, u"tmpFPApassive"_s);
     db::Transaction tr(c);
-    db::RecordWriter w(c, u"tmpFPApassive"_s);
+    // One statement for every row, its values bound in the columns' order.
+    const QString insert =
+        u"INSERT INTO tmpFPApassive (NomeFile, Lotto, Mittente, Descrizione, NumFat, DataFat, NumProt, "
+        u"DataProt, "
+        u"NumReg, DataReg, Importo, IdDoc, IdSdi, DataSdi, CodiceUfficio, StatoEsiti, StatoArchiviazione) "
+        u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+    const QVariant nulla(QMetaType::fromType<QDate>());
     int righe = 0;
     for (const FileServizio& file : elenco) {
         if (!f.codiceUfficio.isEmpty() && file.CodiceUfficio.trimmed() != f.codiceUfficio) continue;
@@ -44,33 +54,24 @@ int Riempi(db::Connection& c, const QList<FileServizio>& elenco, const Filtri& f
             if (p > 0 && f.idGiaRegistrati.contains(file.NomeFile.left(p))) continue;
         }
         const bool piuCorpi = file.Corpi.size() > 1;
+        const QString nomeFile = file.NomeFile.trimmed().left(50);
+        const QString mittente = file.Mittente.trimmed().left(255);
+        const QString ufficio = file.CodiceUfficio.trimmed().left(20);
+        const QVariant dataSdi = file.DataSdi.isValid() ? QVariant(file.DataSdi) : nulla;
         for (int i = 0; i < file.Corpi.size(); ++i) {
             const Corpo& b = file.Corpi.at(i);
             // A body already registered (or protocolled) ends the file's listing.
             if (f.soloDaRegistrare && !b.NumeroRegistrazione.trimmed().isEmpty()) break;
             if (f.daProtocollare && !b.NumeroProtocollo.trimmed().isEmpty()) break;
             const QVariant dataProt = dataONull(b.DataProtocollo);
-            w.set(u"NomeFile"_s, file.NomeFile.trimmed().left(50))
-                .set(u"Lotto"_s, piuCorpi ? i + 1 : 0)
-                .set(u"Mittente"_s, file.Mittente.trimmed().left(255))
-                .set(u"Descrizione"_s, QString())
-                .set(u"NumFat"_s, b.NumeroFattura.trimmed().left(20))
-                .set(u"DataFat"_s, dataONull(b.DataFattura))
-                .set(u"NumProt"_s, b.NumeroProtocollo.trimmed().left(20))
-                .set(u"DataProt"_s, dataProt.toDate() > QDate(1899, 12, 30)
-                                        ? dataProt
-                                        : QVariant(QMetaType::fromType<QDate>()))
-                .set(u"NumReg"_s, b.NumeroRegistrazione.trimmed().left(20))
-                .set(u"DataReg"_s, dataONull(b.DataRegistrazione))
-                .set(u"Importo"_s, QVariant::fromValue(b.Importo))
-                .set(u"IdDoc"_s, 0.0)
-                .set(u"IdSdi"_s, file.IdSdi)
-                .set(u"DataSdi"_s,
-                     file.DataSdi.isValid() ? QVariant(file.DataSdi) : QVariant(QMetaType::fromType<QDate>()))
-                .set(u"CodiceUfficio"_s, file.CodiceUfficio.trimmed().left(20))
-                .set(u"StatoEsiti"_s, QString::number(file.StatoEsiti == 5 ? b.StatoEsiti : file.StatoEsiti))
-                .set(u"StatoArchiviazione"_s, QString::number(file.StatoArchiviazione));
-            w.insert();
+            c.exec(insert,
+                   {nomeFile, piuCorpi ? i + 1 : 0, mittente, QString(), b.NumeroFattura.trimmed().left(20),
+                    dataONull(b.DataFattura), b.NumeroProtocollo.trimmed().left(20),
+                    dataProt.toDate() > QDate(1899, 12, 30) ? dataProt : nulla,
+                    b.NumeroRegistrazione.trimmed().left(20), dataONull(b.DataRegistrazione),
+                    QVariant::fromValue(b.Importo), 0.0, file.IdSdi, dataSdi, ufficio,
+                    QString::number(file.StatoEsiti == 5 ? b.StatoEsiti : file.StatoEsiti),
+                    QString::number(file.StatoArchiviazione)});
             ++righe;
         }
     }

@@ -245,7 +245,14 @@ EsitoTabelleFattura CaricaTabelleFattura(db::Connection& c, claFPA& f, GridBuffe
             QString desCtp;
             if (!fornitore.ContoCtp.isEmpty())
                 desCtp = Globale::DescrizioneConto(coge ? u"C"_s : u"U"_s, fornitore.ContoCtp, trovatoCtp);
-            db::RecordWriter l(c, u"TmpDettaglio"_s);
+            // One statement for every line, its values bound in the columns' order.
+            const QString insertRiga =
+                u"INSERT INTO TmpDettaglio (ProgressivoInvio, NumeroLinea, Descrizione, PrezzoUnitario, "
+                u"PrezzoTotale, AliquotaIVA, Natura, TipoCessionePrestazione, AltriDatiGestionali, ID, "
+                u"IN_TipoImpAcc, IN_flNuovo, IN_ImpAcc, IN_DesImpAcc, IN_Conto, IN_DesConto, IN_CodIva, "
+                u"IN_CodIvaA, IN_Separata, IN_CdC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                u"?, ?, ?, "
+                u"?)"_s;
             for (const auto& pr : d.Dettagli) {
                 claFPADettaglio& x = *pr;
                 x.IN_TipoImpAcc = u"I"_s;
@@ -258,27 +265,26 @@ EsitoTabelleFattura CaricaTabelleFattura(db::Connection& c, claFPA& f, GridBuffe
                     x.IN_Conto = fornitore.ContoCtp;
                     desConto = desCtp;
                 }
-                l.set(u"ProgressivoInvio"_s, inv)
-                    .set(u"NumeroLinea"_s, x.NumeroLinea)
-                    .set(u"Descrizione"_s, Stampabile(x.Descrizione.left(255)))
-                    .set(u"PrezzoUnitario"_s, x.PrezzoUnitario)
-                    .set(u"PrezzoTotale"_s, x.PrezzoTotale)
-                    .set(u"AliquotaIVA"_s, x.AliquotaIVA)
-                    .set(u"Natura"_s, x.Natura.left(5))
-                    .set(u"TipoCessionePrestazione"_s, x.TipoCessionePrestazione.left(2))
-                    .set(u"AltriDatiGestionali"_s, x.AltriDatiGestionali)
-                    .set(u"ID"_s, x.ID())
-                    .set(u"IN_TipoImpAcc"_s, x.IN_TipoImpAcc)
-                    .set(u"IN_flNuovo"_s, int(x.IN_flNuovo))
-                    .set(u"IN_ImpAcc"_s, x.IN_ImpAcc)
-                    .set(u"IN_DesImpAcc"_s, QString())
-                    .set(u"IN_Conto"_s, trovatoCtp ? x.IN_Conto.left(20) : QString())
-                    .set(u"IN_DesConto"_s, desConto.left(255))
-                    .set(u"IN_CodIva"_s, QString())
-                    .set(u"IN_CodIvaA"_s, QString())
-                    .set(u"IN_Separata"_s, x.IN_Separata)
-                    .set(u"IN_CdC"_s, x.IN_CdC.left(20));
-                l.insert();
+                c.exec(insertRiga, {inv,
+                                    x.NumeroLinea,
+                                    Stampabile(x.Descrizione.left(255)),
+                                    x.PrezzoUnitario,
+                                    x.PrezzoTotale,
+                                    x.AliquotaIVA,
+                                    x.Natura.left(5),
+                                    x.TipoCessionePrestazione.left(2),
+                                    x.AltriDatiGestionali,
+                                    x.ID(),
+                                    x.IN_TipoImpAcc,
+                                    int(x.IN_flNuovo),
+                                    x.IN_ImpAcc,
+                                    QString(),
+                                    trovatoCtp ? x.IN_Conto.left(20) : QString(),
+                                    desConto.left(255),
+                                    QString(),
+                                    QString(),
+                                    x.IN_Separata,
+                                    x.IN_CdC.left(20)});
                 TL += x.PrezzoTotale;
                 GL += x.TotaleCalcolato;
                 VL += x.TotaleCalcolato - x.PrezzoTotale;

@@ -5,6 +5,7 @@
 #include "common/run/DescrizioneConto.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/TabelleFisse.h"
 #include "common/values/FiltriInput.h"
 #include "common/values/Valori.h"
 #include "common/widgets/Aspetto.h"
@@ -13,6 +14,7 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
 #include "einvoice_window/AiutiFatturaPA.h"
+#include "einvoice_window/widgets/ProtocolloAutomatico.h"
 #include "parties/claCliFor.h"
 #include "parties/frmCliFor.h"
 #include "shell/claAbilitazioni.h"
@@ -172,9 +174,12 @@ frmFPA::frmFPA(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::frmF
     ui_->setupUi(this);
     aut_ = Globale::Run().cnDitte ? claAutorizzazione::Crea() : claAutorizzazione();
     ImpostaFinestra();
+    impostaComandi();
 
-    connect(ui_->Toolbar, &QToolBar::actionTriggered, this,
-            [this](QAction* a) { (void)ButtonClick(a->objectName()); });
+    // The drop-down items have their own handler.
+    connect(ui_->Toolbar, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        if (!eDaTendina(a->objectName())) (void)ButtonClick(a->objectName());
+    });
     connect(ui_->chkIVA, &QCheckBox::clicked, this, &frmFPA::chkIVA_Click);
     connect(ui_->chkLiqMultiImpegno, &QCheckBox::clicked, this, &frmFPA::chkLiqMultiImpegno_Click);
     connect(ui_->chkAutofattura, &QCheckBox::clicked, this, &frmFPA::chkAutofattura_Click);
@@ -190,6 +195,9 @@ frmFPA::frmFPA(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::frmF
     ev.afterRowUpdate = [this](GridRow& r) { dbgFPA_AfterRowUpdate(r); };
     ev.beforeRowUpdate = [this](GridRow& r, bool& cancel) { dbgFPA_BeforeRowUpdate(r, cancel); };
     ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    ev.doubleClickRow = [this](GridRow& r) {
+        if (r.band() == kEsiti) VisualizzaNotifica();
+    };
 }
 
 frmFPA::~frmFPA() {
@@ -357,7 +365,9 @@ bool frmFPA::CaricaFattura(claFPA& oFPA, int anno, bool ScegliLotto) {
 
     FlAutofattura = false;
     if (economico() && abil.SplitPayment().size() <= 1) impostazioniAutofattura();
+    if (ui_->txtAnnotazioni->property("Tag").toString() == u"OK"_s) (void)FileAnnotazioni(0);
     AggiornaRighe();
+    DisponiControlli();
     return true;
 }
 
@@ -1006,6 +1016,8 @@ void frmFPA::dbgFPA_BeforeEnterEdit(GridRow& r, const QString& k, bool& cancel) 
 void frmFPA::dbgFPA_ClickCellButton(GridRow& r, const QString& k) {
     if (k == u"DesCliFor"_s || k == u"IN_DesConto"_s || k == u"IN_DesImpAcc"_s || k == u"DesContoCF"_s)
         CercaValoreCella(r, k, {});
+    else if (k == u"NomeFile"_s && r.band() == kEsiti)
+        VisualizzaNotifica();
 }
 
 void frmFPA::dbgFPA_AfterRowUpdate(GridRow& r) {
@@ -1261,6 +1273,8 @@ void frmFPA::lstAllegati_DblClick() {
 }
 
 bool frmFPA::eventFilter(QObject* o, QEvent* e) {
+    if (o == ui_->txtAnnotazioni && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
+        txtAnnotazioni_Focus(e->type() == QEvent::FocusIn);
     if (o == ui_->txtData) {
         if (e->type() == QEvent::FocusIn) {
             QTimer::singleShot(0, ui_->txtData, [this] { txtData_GotFocus(); });
@@ -1299,6 +1313,17 @@ void frmFPA::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
 }
 
+// The unload: the annotations written, the protocol's answer no longer awaited.
+void frmFPA::done(int r) {
+    protocollo_->Ferma();
+    if (!annotazioniScritte_ && ui_->txtAnnotazioni->isVisibleTo(this)) {
+        annotazioniScritte_ = true;
+        (void)FileAnnotazioni(1);
+    }
+    ui_->dbgFPA->discardEditor();
+    QDialog::done(r);
+}
+
 bool frmFPA::Toolbar_ButtonClick(const QString& chiave) {
     return ButtonClick(chiave);
 }
@@ -1316,6 +1341,12 @@ bool frmFPA::ButtonClick(const QString& chiave) {
                 Globale::AnagraficaDaFattura(false);
                 AggiornaRighe();
             }
+        } else if (chiave == u"Aggiorna"_s) {
+            return Aggiorna();
+        } else if (chiave == u"Protocollo"_s) {
+            return Protocollo();
+        } else if (chiave == u"Esiti"_s) {
+            (void)CaricaEsiti();
         }
     } catch (const std::exception& e) {
         Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
@@ -1338,6 +1369,9 @@ const claTabIvaCod* frmFPA::codiceIva(const QString& codice) {
 }
 
 void frmFPA::dbgFPA_BeforeRowUpdate(GridRow& r, bool& cancel) {
+    // The loading's own writes (the findings kept on the document row) are no
+    // user's edit: the checks wait for the user's.
+    if (caricamento_) return;
     try {
         auto errore = [&](const QString& m) {
             Seams::prompt().error(m);
@@ -1492,6 +1526,19 @@ bool frmFPA::Conferma() {
     DataReg = data;
     FlIva = iva;
     Descrizione = ui_->txtDescrizione->text();
+    // 9. The sibling product's settlement step.
+    if (Condivisa::FlBrenvik()) {
+        int NumIA = 0;
+        if (!Globale::PassoProdottoFratello(*fpa_, FlIva, NumIA)) return false;
+    }
+    // 10.
+    protocollo_->Ferma();
+    // 11.
+    if (pulsanteVisibile(u"Notifica"_s) &&
+        Seams::prompt().yes(u"Vuoi generare la notifica di accettazione da inviare al SdI?\n"_s
+                            u"Ti ricordo che tutte le fatture ricevute dal SdI devono essere notificate con "
+                            u"l'esito entro 15 giorni"_s))
+        (void)NotificaEsito(true);
     // 12.
     flConferma = true;
     flRegMan = ui_->chkRegMan->isChecked();

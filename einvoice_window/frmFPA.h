@@ -23,6 +23,7 @@
 
 class ComboColonne;
 class Grid;
+class ProtocolloAutomatico;
 class QAction;
 namespace Ui {
 class frmFPA;
@@ -38,10 +39,11 @@ class frmFPA : public QDialog {
     QString Procedura;  // "mnuPN" or "mnuPNFatt": the menu item whose rights govern the toolbar
     QString PathName;   // the received invoice's file
     QString Ente_CodiceFiscale;
-    QString Ente_GestIVA;     // "N": the body keeps no VAT
-    bool flSeparata = false;  // the year keeps separate accounting by activity
-    bool flCdC = false;       // the year keeps cost centres (journal window only)
-    int CodiceCliFor = 0;     // the supplier expected; 0 = any
+    QString Ente_GestIVA;               // "N": the body keeps no VAT
+    bool flSeparata = false;            // the year keeps separate accounting by activity
+    bool flCdC = false;                 // the year keeps cost centres (journal window only)
+    int CodiceCliFor = 0;               // the supplier expected; 0 = any
+    bool flOperazioniMultiple = false;  // batch mode: the protocol services are called without asking
 
     // --- set by the loading and by the commands, read by the opener ------------------
     int Anno = 0;
@@ -87,6 +89,37 @@ class frmFPA : public QDialog {
     // commitment, supplier account), from its button (tasto empty) or F9/F10.
     void CercaValoreCella(GridRow riga, const QString& colonna, const QString& tasto);
 
+    // The buyer's outcome: acceptance or refusal (its reason asked), sent to the
+    // web service for an invoice listed there, else written as an outcome file
+    // from the metadata file the user chooses. True when sent or written.
+    bool NotificaEsito(bool Accettazione);
+    // The exchange system's notifications of a web-service invoice read again
+    // into the band "Esiti" (its earlier rows replaced).
+    bool CaricaEsiti();
+    // The notification of the active "Esiti" row fetched, transformed by the
+    // stylesheet of its message type and opened.
+    void VisualizzaNotifica();
+    // The stylesheet of a notification file by its name: the last of the message
+    // types named in it ("_MT_", "_NS_", "_RC_", "_MC_", "_SE_", "_NE_", "_DT_",
+    // "_EC_", with case) decides; empty when none is.
+    static QString FoglioNotifica(const QString& nomeFile);
+    // The invoice handed to the external protocol program ("protocollo in
+    // ingresso"); its answer file is then looked for every 2 seconds.
+    void ProtocolloAutomatico();
+    ::ProtocolloAutomatico& protocollo() const { return *protocollo_; }
+    // The annotations file of the invoice read (0) or written (1). False without
+    // an invoice or on a failure (said).
+    bool FileAnnotazioni(int modo);
+    // The invoice report with the annotations in its fields: printed (Stampa,
+    // NumeroCopie), exported to ExportPDF when named, else previewed.
+    bool StampaReport(bool Stampa, int NumeroCopie, QString& ExportPDF);
+    // The layout's choices that are not geometry: the "Protocollo" button shown
+    // while the first body has no protocol and a protocol service, or the
+    // external program, is there.
+    void DisponiControlli();
+    // The unload: the annotations written, the protocol's answer no longer awaited.
+    void done(int r) override;
+
     // Whether a column group of the document band ("FT", "RA", "CP") is shown.
     bool GruppoVisibile(const QString& gruppo) const;
     // The name of the status picture of a cell ("SemRosso", "Attenzione",
@@ -124,6 +157,15 @@ class frmFPA : public QDialog {
     void dbgFPA_AfterRowUpdate(GridRow& r);
     void dbgFPA_BeforeRowUpdate(GridRow& r, bool& cancel);
     bool Conferma();
+    bool Aggiorna();
+    bool Protocollo();
+    bool inviaRiferimenti();
+    bool righeInSospeso();
+    void impostaComandi();
+    static bool eDaTendina(const QString& chiave);
+    void menuClick(const QString& chiave);
+    void aggiornaProtocollo(const QString& numero, const QDate& data);
+    void txtAnnotazioni_Focus(bool entrata);
     const claTabIvaCod* codiceIva(const QString& codice);
     void txtData_GotFocus();
     void txtData_LostFocus();
@@ -156,6 +198,9 @@ class frmFPA : public QDialog {
     bool flDatiReg_ = false;  // SetDatiReg is writing the grid: no row checks
     QDate dataDocumento_;
     std::map<QString, std::optional<claTabIvaCod>> codiciIva_;  // each VAT code read once
+    std::unique_ptr<::ProtocolloAutomatico> protocollo_;
+    QString cartellaNotifiche_;  // private temporary folder of the fetched notifications
+    bool annotazioniScritte_ = false;
 };
 
 namespace Globale {

@@ -2,7 +2,7 @@
 
 #include "common/net/Rete.h"
 #include "common/run/Errors.h"
-#include "common/run/FilePrivati.h"
+#include "common/run/FileAccanto.h"
 #include "common/run/Seams.h"
 #include "common/security/Segreti.h"
 #include "common/values/Cp1252.h"
@@ -332,25 +332,16 @@ QString claVendamo::ReadFileIntoString(const QString& strFilePath) {
 }
 
 void claVendamo::WriteStringToFile(const QString& strFilePath, const QString& pString) {
+    scriviFile(strFilePath, Cp1252::encode(pString));
+}
+
+void claVendamo::scriviFile(const QString& strFilePath, const QByteArray& dati) {
     // Written beside, owner-only from its first byte, then renamed over the old
     // file: a reader never meets half a file. A working copy of an answer, so
     // not synced to disk.
-    const QString nuovo = strFilePath + u".nuovo"_s;
-    QFile::remove(nuovo);
-    FilePrivati::CreaFileVuoto(nuovo);
-    const QByteArray dati = Cp1252::encode(pString);
-    QFile f(nuovo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size()) {
-        const QString e = f.errorString();
-        f.close();
-        QFile::remove(nuovo);
-        throw InfrastructureError(u"Impossibile scrivere il file "_s + strFilePath, e);
-    }
-    f.close();
-    if (std::rename(QFile::encodeName(nuovo).constData(), QFile::encodeName(strFilePath).constData()) != 0) {
-        QFile::remove(nuovo);
-        throw InfrastructureError(u"Impossibile scrivere il file "_s + strFilePath);
-    }
+    FileAccanto f(strFilePath);
+    if (!f.apri() || !f.scrivi(dati) || !f.conferma())
+        throw InfrastructureError(u"Impossibile scrivere il file "_s + strFilePath, f.errore());
 }
 
 QString claVendamo::fileRisposta(Documento doc) const {
@@ -422,7 +413,9 @@ bool claVendamo::carica(Documento doc, const char* operazione,
                                        : pagamenti_) = radice;
         if (!flTestXP) {
             const QString file = fileRisposta(doc);
-            WriteStringToFile(file, JsonConverter::ScriviTestoJson(radice, 2));
+            // Single-byte text straight from the tree; the indented text is about
+            // twice the answer's.
+            scriviFile(file, JsonConverter::ScriviTestoJsonCp1252(radice, 2, 0, testoRisposta.size() * 2));
             PathTestXP = file;
         }
         return true;

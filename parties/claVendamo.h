@@ -215,6 +215,8 @@ class claVendamo {
     static void ImpostaUltimaRisposta(const QString& risposta);
 
   private:
+    // Writes the bytes beside the file and renames them over it.
+    static void scriviFile(const QString& strFilePath, const QByteArray& dati);
     enum class Documento { Anagrafiche, Quote, Pagamenti };
     bool carica(Documento doc, const char* operazione,
                 const std::function<bool(qint32&, QString&, QString&)>& chiama);

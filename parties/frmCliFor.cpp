@@ -23,6 +23,7 @@
 #include "shell/claAbilitazioni.h"
 #include "shell/frmMain.h"
 #include "shell/widgets/RegistroFinestre.h"
+#include "ui_frmCliFor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,77 +75,27 @@ void comandoNonDisponibile(const QString& comando) {
 
 }  // namespace
 
-frmCliFor::frmCliFor(QWidget* parent) : QDialog(parent) {
-    setObjectName(u"frmCliFor"_s);
-    setWindowTitle(u"Anagrafica Clienti/Fornitori"_s);
+frmCliFor::frmCliFor(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::frmCliFor>()) {
+    ui_->setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1000, 640);
-    auto* layout = new QVBoxLayout(this);
+    Toolbar = ui_->Toolbar;
+    tabCliFor = ui_->tabCliFor;
+    txtRagSocR = ui_->txtRagSocR;
+    ucoCatCFR = ui_->ucoCatCF;
+    txtCodFiscR = ui_->txtCodFiscR;
+    chkSoloSoci = ui_->chkStatistica_2;
+    chkCessati = ui_->chkCessati;
+    dbgCliFor = ui_->dbgCliFor;
+    frmDettaglio = ui_->frmDettaglio;
+    frmDatiProfessionali = ui_->frmDatiProfessionali;
+    frmContratti = ui_->frmContratti;
+    frmRubrica = ui_->frmRubrica;
+    frmCIG = ui_->frmCIG;
+    frmProtocollo = ui_->frmProtocollo;
+    CostruisciStatistica();
 
-    Toolbar = new QToolBar(this);
-    Toolbar->setObjectName(u"Toolbar"_s);
-    Toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    layout->addWidget(Toolbar);
-
-    tabCliFor = new QTabWidget(this);
-    tabCliFor->setObjectName(u"tabCliFor"_s);
-    layout->addWidget(tabCliFor, 1);
-
-    // Tab 0: the filters and the list.
-    auto* ricerca = new QWidget;
-    auto* r = new QVBoxLayout(ricerca);
-    auto* filtri = new QHBoxLayout;
-    txtRagSocR = new QLineEdit;
-    txtRagSocR->setObjectName(u"txtRagSocR"_s);
-    ucoCatCFR = new ucoCatCF;
-    ucoCatCFR->setObjectName(u"ucoCatCF"_s);
-    txtCodFiscR = new QLineEdit;
-    txtCodFiscR->setObjectName(u"txtCodFiscR"_s);
-    chkSoloSoci = new QCheckBox(u"Solo soci iscritti"_s);
-    chkSoloSoci->setObjectName(u"chkStatistica_2"_s);
-    chkCessati = new QCheckBox(u"Visualizza Anagrafiche Cessate"_s);
-    chkCessati->setObjectName(u"chkCessati"_s);
-    auto etichetta = [](const QString& testo, const QString& nome) {
-        auto* l = new QLabel(testo);
-        l->setObjectName(nome);
-        return l;
-    };
-    filtri->addWidget(etichetta(u"Ragione Sociale"_s, u"lblRagSocR"_s));
-    filtri->addWidget(txtRagSocR, 2);
-    filtri->addWidget(etichetta(u"Categoria"_s, u"lblCatCF"_s));
-    filtri->addWidget(ucoCatCFR, 1);
-    filtri->addWidget(etichetta(u"Codice Fiscale"_s, u"lblCodFiscR"_s));
-    filtri->addWidget(txtCodFiscR, 1);
-    filtri->addWidget(chkSoloSoci);
-    filtri->addWidget(chkCessati);
-    r->addLayout(filtri);
-    auto* statistica = new QHBoxLayout;
-    r->addLayout(statistica);
-    dbgCliFor = new Grid;
-    dbgCliFor->setObjectName(u"dbgCliFor"_s);
-    r->addWidget(dbgCliFor, 1);
-    CostruisciStatistica(statistica);
-    tabCliFor->addTab(ricerca, u"Ricerca"_s);
-
-    auto pagina = [this](const QString& nome, const QString& didascalia) {
-        auto* w = new QWidget;
-        w->setObjectName(nome);
-        // A page taller than the screen scrolls instead of making the window taller.
-        auto* scorre = new QScrollArea;
-        scorre->setWidgetResizable(true);
-        scorre->setFrameShape(QFrame::NoFrame);
-        scorre->setWidget(w);
-        tabCliFor->addTab(scorre, didascalia);
-        return w;
-    };
-    frmDettaglio = pagina(u"frmDettaglio"_s, u"Dettagli"_s);
-    frmDatiProfessionali = pagina(u"frmDatiProfessionali"_s, u"Dati Professionali"_s);
-    frmContratti = pagina(u"frmContratti"_s, u"Contratti"_s);
-    frmRubrica = pagina(u"frmRubrica"_s, u"Rubrica"_s);
-    frmCIG = pagina(u"frmCIG"_s, u"CIG (Contratti)"_s);
-    frmProtocollo = pagina(u"frmProtocollo"_s, u"Protocollo"_s);
-
-    // Reached only by its access key: the window moves it out of sight.
+    // Reached only by its access key: the window moves it out of sight, outside
+    // the layout.
     cmdRinnovoHD = new QPushButton(u"&X RinnovoHD "_s, this);
     cmdRinnovoHD->setObjectName(u"cmdRinnovoHD"_s);
 

@@ -17,8 +17,9 @@
 // fields, call Nuovo() or Modifica(code) and show it modally; Salva or Annulla
 // closes it.
 //
-// The frame (modes, toolbar, list, closing) lives in frmCliFor.cpp; the fields of
-// the tabs "Dettagli" and "Dati Professionali" in frmCliForDettagli.cpp.
+// The controls are the Designer file's (frmCliFor.ui). The frame (modes, toolbar,
+// list, closing) lives in frmCliFor.cpp; the fields of the tabs "Dettagli" and
+// "Dati Professionali" in frmCliForDettagli.cpp.
 
 #include "common/security/claAutorizzazione.h"
 #include "common/values/Amount.h"
@@ -50,6 +51,9 @@ class QTabWidget;
 class QToolBar;
 class ucoCatCF;
 class ucoToolbar;
+namespace Ui {
+class frmCliFor;
+}
 
 class frmCliFor : public QDialog {
     Q_OBJECT
@@ -179,7 +183,7 @@ class frmCliFor : public QDialog {
 
     // --- the in-house customer statistics (frmCliForStatistica.cpp) --------------------------
     // The boxes of the views and of the contract states, beside the list's filters.
-    void CostruisciStatistica(QHBoxLayout* filtri);
+    void CostruisciStatistica();
     // Their state when the window loads.
     void InizializzaStatistica();
     // The view of the in-house list: 0 the list, 1 "Statistica Analitica", 2 "Statistica".
@@ -312,6 +316,7 @@ class frmCliFor : public QDialog {
         void operator()(Dettagli* d) const;
     };
     std::unique_ptr<Dettagli, CancellaDettagli> d_;  // the subject fields' own state
+    std::unique_ptr<Ui::frmCliFor> ui_;
 
     claAutorizzazione autorizzazione_;
     QString helpTipo_;

@@ -35,13 +35,8 @@
 using namespace Qt::StringLiterals;
 
 void frmCliFor::CostruisciProtocollo() {
-    auto* l = new QVBoxLayout(frmProtocollo);
-    dbgProtocollo = new Grid;
-    dbgProtocollo->setObjectName(u"dbgProtocollo"_s);
-    l->addWidget(dbgProtocollo, 3);
-    lstAllegati = new QListWidget;
-    lstAllegati->setObjectName(u"lstAllegati"_s);
-    l->addWidget(lstAllegati, 1);
+    dbgProtocollo = frmProtocollo->findChild<Grid*>(u"dbgProtocollo"_s);
+    lstAllegati = frmProtocollo->findChild<QListWidget*>(u"lstAllegati"_s);
     GridValueList& registro = dbgProtocollo->model().valueList(u"Registro"_s);
     registro.add(u"IN"_s, u"Ingresso"_s);
     registro.add(u"OUT"_s, u"Uscita"_s);

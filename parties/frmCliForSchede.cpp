@@ -42,9 +42,8 @@ namespace {
 const QString kOrari = u"Orari"_s;  // the appearance of the opening-hours rows
 
 // A toolbar without border, with the standard buttons the flags ask for.
-ucoToolbar* barra(QWidget* padre, const QString& nome) {
-    auto* t = new ucoToolbar(padre);
-    t->setObjectName(nome);
+ucoToolbar* barra(QWidget* pagina, const QString& nome) {
+    auto* t = pagina->findChild<ucoToolbar*>(nome);
     t->Border(false);
     return t;
 }
@@ -63,40 +62,14 @@ void frmCliFor::ErroreImprevisto(const std::exception& e) {
 }
 
 void frmCliFor::CostruisciSchede() {
-    // Tab 4: the subject's addresses, shown only, over its list of contacts.
-    auto* r = new QVBoxLayout(frmRubrica);
-    auto* indirizzi = new QHBoxLayout;
-    int copia = 3;
-    for (auto [nome, didascalia] : {std::pair{"txtEmailR", "E-mail"}, std::pair{"txtPECR", "PEC"},
-                                    std::pair{"txtInternetR", "Internet"}}) {
-        indirizzi->addWidget(new QLabel(QString::fromUtf8(didascalia)));
-        auto* l = new QLineEdit;
-        l->setObjectName(QString::fromLatin1(nome));
-        l->setReadOnly(true);
-        indirizzi->addWidget(l, 1);
-        auto* b = new QPushButton(u"Copia"_s);
-        b->setObjectName(u"cmdCopiaEmail_%1"_s.arg(copia++));
-        indirizzi->addWidget(b);
-    }
-    r->addLayout(indirizzi);
+    // Tab 4: the subject's addresses, shown only, over its list of contacts; tab 5:
+    // contracts above, certificates below.
     ucoTbRubrica = barra(frmRubrica, u"ucoTbRubrica"_s);
-    r->addWidget(ucoTbRubrica);
-    dbgRubrica = new Grid;
-    dbgRubrica->setObjectName(u"dbgRubrica"_s);
-    r->addWidget(dbgRubrica, 1);
-
-    // Tab 5: contracts above, certificates below.
-    auto* c = new QVBoxLayout(frmCIG);
+    dbgRubrica = frmRubrica->findChild<Grid*>(u"dbgRubrica"_s);
     ucoTbCIG = barra(frmCIG, u"ucoTbCIG"_s);
-    c->addWidget(ucoTbCIG);
-    dbgCIG = new Grid;
-    dbgCIG->setObjectName(u"dbgCIG"_s);
-    c->addWidget(dbgCIG, 1);
+    dbgCIG = frmCIG->findChild<Grid*>(u"dbgCIG"_s);
     ucoTbDURC = barra(frmCIG, u"ucoTbDURC"_s);
-    c->addWidget(ucoTbDURC);
-    dbgDURC = new Grid;
-    dbgDURC->setObjectName(u"dbgDURC"_s);
-    c->addWidget(dbgDURC, 1);
+    dbgDURC = frmCIG->findChild<Grid*>(u"dbgDURC"_s);
 
     connect(ucoTbRubrica, &ucoToolbar::ButtonClick, this, &frmCliFor::ucoTbRubrica_ButtonClick);
     connect(ucoTbCIG, &ucoToolbar::ButtonClick, this, &frmCliFor::ucoTbCIG_ButtonClick);
@@ -195,21 +168,8 @@ void frmCliFor::CostruisciSchede() {
     };
 
     // Tab 2: the member's contributions below the member fields.
-    if (auto* soci = findChild<QGroupBox*>(u"fraSoci"_s)) {
-        auto* g = qobject_cast<QGridLayout*>(soci->layout());
-        dbgContributi = new Grid(soci);
-        dbgContributi->setObjectName(u"dbgContributi"_s);
-        cmdInserisciVersamento = new QPushButton(u"Inserisci Versamento"_s, soci);
-        cmdInserisciVersamento->setObjectName(u"cmdInserisciVersamento"_s);
-        if (g) {
-            const int riga = g->rowCount();
-            g->addWidget(dbgContributi, riga, 0, 1, 4);
-            g->addWidget(cmdInserisciVersamento, riga + 1, 0, 1, 2);
-        }
-    } else {
-        dbgContributi = new Grid(frmDatiProfessionali);
-        cmdInserisciVersamento = new QPushButton(u"Inserisci Versamento"_s, frmDatiProfessionali);
-    }
+    dbgContributi = frmDatiProfessionali->findChild<Grid*>(u"dbgContributi"_s);
+    cmdInserisciVersamento = frmDatiProfessionali->findChild<QPushButton*>(u"cmdInserisciVersamento"_s);
     cmdInserisciVersamento->hide();
     connect(cmdInserisciVersamento, &QPushButton::clicked, this, &frmCliFor::cmdInserisciVersamento_Click);
     if (auto* socio = findChild<QComboBox*>(u"cmbSocio"_s))

@@ -260,40 +260,16 @@ QVector<VoceCodice> catalogoProdotti() {
 
 // --- the boxes of the list ---------------------------------------------------------------------
 
-void frmCliFor::CostruisciStatistica(QHBoxLayout* filtri) {
-    const char* const statistica[2] = {"Statistica", "Statistica Analitica"};
+void frmCliFor::CostruisciStatistica() {
     for (int i = 0; i < 2; ++i) {
-        chkStatistica[size_t(i)] = new QCheckBox(QString::fromUtf8(statistica[i]));
-        chkStatistica[size_t(i)]->setObjectName(u"chkStatistica_%1"_s.arg(i));
-        chkStatistica[size_t(i)]->hide();
-        filtri->addWidget(chkStatistica[size_t(i)]);
+        chkStatistica[size_t(i)] = findChild<QCheckBox*>(u"chkStatistica_%1"_s.arg(i));
         connect(chkStatistica[size_t(i)], &QCheckBox::clicked, this, [this, i] { chkStatistica_Click(i); });
     }
-    fraStatoContratti = new QGroupBox(u"Stato Anagrafica / Contratti (ad oggi)"_s);
-    fraStatoContratti->setObjectName(u"fraStatoContratti"_s);
-    auto* stati = new QHBoxLayout(fraStatoContratti);
-    struct Stato {
-        const char* nome;
-        QColor colore;
-    };
-    const Stato kStati[5] = {{"Attivi", QColor(192, 255, 192)},
-                             {"Scaduti", QColor(255, 128, 128)},
-                             {"Cessati", QColor(255, 128, 255)},
-                             {"Trattativa", QColor(128, 255, 255)},
-                             {"Senza contratto", QColor(Qt::white)}};
-    for (int i = 0; i < 5; ++i) {
-        auto* b = new QCheckBox(QString::fromUtf8(kStati[i].nome));
-        b->setObjectName(u"chkStatoContratti_%1"_s.arg(i));
-        b->setStyleSheet(u"QCheckBox { background-color: %1; }"_s.arg(kStati[i].colore.name()));
-        chkStatoContratti[size_t(i)] = b;
-        stati->addWidget(b);
-    }
-    cmdStatoContratti = new QPushButton(u"Tutti"_s);
-    cmdStatoContratti->setObjectName(u"cmdStatoContratti"_s);
-    stati->addWidget(cmdStatoContratti);
+    fraStatoContratti = findChild<QGroupBox*>(u"fraStatoContratti"_s);
+    for (int i = 0; i < 5; ++i)
+        chkStatoContratti[size_t(i)] = findChild<QCheckBox*>(u"chkStatoContratti_%1"_s.arg(i));
+    cmdStatoContratti = findChild<QPushButton*>(u"cmdStatoContratti"_s);
     connect(cmdStatoContratti, &QPushButton::clicked, this, &frmCliFor::cmdStatoContratti_Click);
-    fraStatoContratti->hide();
-    filtri->addWidget(fraStatoContratti);
     connect(chkSoloSoci, &QCheckBox::clicked, this, [this] { chkStatistica_Click(2); });
     dbgCliFor->events().initializeRow = [this](GridRow& r, bool) { dbgCliFor_InitializeRow(r); };
 }

@@ -29,6 +29,9 @@ PACKAGES=(
   # Messages of the exchange system's certified mailbox are parsed with GMime;
   # a real IMAP server on loopback for the tests of the mailbox reader.
   libgmime-3.0-dev dovecot-imapd
+  # A real print server on loopback for the tests of direct printing (the
+  # program's print support speaks to it through the client library Qt uses).
+  cups-daemon
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi

@@ -33,6 +33,7 @@
 #include <QHash>
 #include <QSet>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -81,43 +82,53 @@ QByteArray serializza(xmlDoc* d) {
     return dati;
 }
 
-QString locale(const xmlNode* n) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(n->name));
+bool chiamato(const xmlNode* n, const char* nome) {
+    return n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST nome);
 }
 
 QString testoNodo(const xmlNode* n) {
-    xmlChar* t = xmlNodeGetContent(n);
-    const QString s = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
-    xmlFree(t);
+    // An element of text alone is read in place.
+    const xmlNode* t = n->children;
+    if (!t) return {};
+    if (!t->next && t->type == XML_TEXT_NODE)
+        return QString::fromUtf8(reinterpret_cast<const char*>(t->content));
+    xmlChar* c = xmlNodeGetContent(n);
+    const QString s = c ? QString::fromUtf8(reinterpret_cast<const char*>(c)) : QString();
+    xmlFree(c);
     return s;
 }
 
 // The first element of that local name at or under n, in document order.
-const xmlNode* primo(const xmlNode* n, const QString& nome) {
+const xmlNode* primo(const xmlNode* n, const char* nome) {
     for (const xmlNode* c = n; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE) continue;
-        if (locale(c) == nome) return c;
+        if (chiamato(c, nome)) return c;
         if (const xmlNode* t = primo(c->children, nome)) return t;
     }
     return nullptr;
 }
 
-std::vector<const xmlNode*> figli(const xmlNode* n, const QString& nome) {
+std::vector<const xmlNode*> figli(const xmlNode* n, const char* nome) {
     std::vector<const xmlNode*> v;
     for (const xmlNode* c = n ? n->children : nullptr; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE && locale(c) == nome) v.push_back(c);
+        if (chiamato(c, nome)) v.push_back(c);
     return v;
 }
 
 // The text of the first node at a relative path ("DatiGenerali/Numero") under n.
-QString LeggiNodo(const xmlNode* n, const QString& percorso) {
+QString LeggiNodo(const xmlNode* n, const char* percorso) {
     const xmlNode* c = n;
-    for (const QString& parte : percorso.split(u'/')) {
-        const auto v = figli(c, parte);
-        if (v.empty()) return {};
-        c = v.front();
+    for (const char* p = percorso; c && *p;) {
+        const char* fine = std::strchr(p, '/');
+        const int l = int(fine ? fine - p : qsizetype(std::strlen(p)));
+        const xmlNode* trovato = nullptr;
+        for (const xmlNode* f = c->children; f && !trovato; f = f->next)
+            if (f->type == XML_ELEMENT_NODE && xmlStrncmp(f->name, BAD_CAST p, l) == 0 && f->name[l] == 0)
+                trovato = f;
+        c = trovato;
+        p = fine ? fine + 1 : p + l;
     }
-    return testoNodo(c);
+    return c ? testoNodo(c) : QString();
 }
 
 const std::map<int, QString>& codiciDocumento() {
@@ -235,6 +246,7 @@ bool claIva2017::CreaTmpFatture() {
     try {
         db::creaTabellaLavoro(Globale::ConnessioneEnte(), u"TmpFatture"_s);
         progressivoFatture_ = 0;
+        scrittoreFatture_.reset();
         return true;
     } catch (const InfrastructureError& e) {
         Seams::prompt().error(u"Errore: "_s + e.text());
@@ -365,7 +377,11 @@ void claIva2017::aggiungiDocumento(const DocumentoFattura& d, bool flDatoAssente
     db::Connection& c = Globale::ConnessioneEnte();
     if (progressivoFatture_ < 0)
         progressivoFatture_ = c.scalarInt(u"SELECT MAX(Progressivo) FROM TmpFatture"_s);
-    db::RecordWriter w(c, u"TmpFatture"_s);
+    if (!scrittoreFatture_ || cnFatture_ != &c) {
+        scrittoreFatture_ = std::make_shared<db::RecordWriter>(c, u"TmpFatture"_s);
+        cnFatture_ = &c;
+    }
+    db::RecordWriter& w = *scrittoreFatture_;
     w.set(u"Progressivo"_s, progressivoFatture_ + 1)
         .set(u"NumReg"_s, d.NumReg)
         .set(u"DataReg"_s, d.DataReg.isValid() ? QVariant(d.DataReg) : QVariant())
@@ -465,14 +481,14 @@ QString claIva2017::LeggiComunicazioneFatture(const QString& PathName) {
         return {};
     }
     const xmlNode* radice = xmlDocGetRootElement(d.get());
-    const xmlNode* blocco = primo(radice, u"DTE"_s);
+    const xmlNode* blocco = primo(radice, "DTE");
     const bool emesse = blocco != nullptr;
-    if (!blocco) blocco = primo(radice, u"DTR"_s);
+    if (!blocco) blocco = primo(radice, "DTR");
     if (!blocco) return {};
     QString s =
         (emesse ? u"COMUNICAZIONE FATTURE EMESSE"_s : u"COMUNICAZIONE FATTURE RICEVUTE"_s) + kRigaNuova;
-    const QString parte = emesse ? u"CessionarioCommittenteDTE"_s : u"CedentePrestatoreDTR"_s;
-    const QString corpo = emesse ? u"DatiFatturaBodyDTE"_s : u"DatiFatturaBodyDTR"_s;
+    const char* parte = emesse ? "CessionarioCommittenteDTE" : "CedentePrestatoreDTR";
+    const char* corpo = emesse ? "DatiFatturaBodyDTE" : "DatiFatturaBodyDTR";
     letturaValida_ = true;
     const auto importo = [this](const QString& t) {
         const auto a = Amount::parseC(t.trimmed());
@@ -480,17 +496,17 @@ QString claIva2017::LeggiComunicazioneFatture(const QString& PathName) {
         return a.value_or(Amount());
     };
     for (const xmlNode* p : figli(blocco, parte)) {
-        const QString nome = LeggiNodo(p, u"AltriDatiIdentificativi/Denominazione"_s);
+        const QString nome = LeggiNodo(p, "AltriDatiIdentificativi/Denominazione");
         for (const xmlNode* b : figli(p, corpo)) {
-            const QString tipo = LeggiNodo(b, u"DatiGenerali/TipoDocumento"_s);
-            s += kRigaNuova + nome + u'|' + tipo + u'|' + LeggiNodo(b, u"DatiGenerali/Numero"_s) + u'|' +
-                 LeggiNodo(b, u"DatiGenerali/Data"_s) + kRigaNuova;
-            for (const xmlNode* r : figli(b, u"DatiRiepilogo"_s)) {
-                const QString imponibile = LeggiNodo(r, u"ImponibileImporto"_s);
-                const QString imposta = LeggiNodo(r, u"DatiIVA/Imposta"_s);
-                s += imponibile + u'|' + imposta + u'|' + LeggiNodo(r, u"DatiIVA/Aliquota"_s) + u'|' +
-                     LeggiNodo(r, u"Natura"_s) + u'|' + LeggiNodo(r, u"Detraibile"_s) + u'|' +
-                     LeggiNodo(r, u"EsigibilitaIVA"_s) + kRigaNuova;
+            const QString tipo = LeggiNodo(b, "DatiGenerali/TipoDocumento");
+            s += kRigaNuova + nome + u'|' + tipo + u'|' + LeggiNodo(b, "DatiGenerali/Numero") + u'|' +
+                 LeggiNodo(b, "DatiGenerali/Data") + kRigaNuova;
+            for (const xmlNode* r : figli(b, "DatiRiepilogo")) {
+                const QString imponibile = LeggiNodo(r, "ImponibileImporto");
+                const QString imposta = LeggiNodo(r, "DatiIVA/Imposta");
+                s += imponibile + u'|' + imposta + u'|' + LeggiNodo(r, "DatiIVA/Aliquota") + u'|' +
+                     LeggiNodo(r, "Natura") + u'|' + LeggiNodo(r, "Detraibile") + u'|' +
+                     LeggiNodo(r, "EsigibilitaIVA") + kRigaNuova;
                 const Amount a = importo(imponibile), b2 = imposta.isEmpty() ? Amount() : importo(imposta);
                 if (tipo == u"TD04"_s) {
                     TotImponibile -= a;
@@ -546,15 +562,23 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
         }
 
         // 5. Blocking errors, and something to send.
-        if (c.scalarInt(
-                u"SELECT COUNT(*) FROM TmpFatture WHERE FlEscluso = ? AND (FlErrCF = ? OR FlErrPIVA = ? OR "
-                u"FlErrCN = ? OR FlErr = ?)"_s,
-                {false, true, true, true, true}) > 0)
-            throw Rifiuto{
-                u"Attenzione: sono stati riscontrati documenti non corretti!"_s + kRigaNuova +
-                u"Procedere con la stampa di controllo per verificare gli errori e provvedere alla correzione."_s};
-        if (c.scalarInt(u"SELECT COUNT(*) FROM TmpFatture WHERE FlEscluso = ?"_s, {false}) == 0)
-            throw Rifiuto{u"Attenzione: non esistono fatture da inserire nella comunicazione!"_s};
+        {
+            // The included lines and those of them with errors, in one read.
+            db::Query q = c.query(
+                u"SELECT COUNT(*), SUM(CASE WHEN FlErrCF = ? OR FlErrPIVA = ? OR FlErrCN = ? OR FlErr = ? "
+                u"THEN 1 "
+                u"ELSE 0 END) FROM TmpFatture WHERE FlEscluso = ?"_s,
+                {true, true, true, true, false});
+            const bool letto = q.next();
+            const qint64 incluse = letto ? q.integer(0) : 0, errate = letto ? q.integer(1) : 0;
+            q = db::Query();
+            if (errate > 0)
+                throw Rifiuto{
+                    u"Attenzione: sono stati riscontrati documenti non corretti!"_s + kRigaNuova +
+                    u"Procedere con la stampa di controllo per verificare gli errori e provvedere alla correzione."_s};
+            if (incluse == 0)
+                throw Rifiuto{u"Attenzione: non esistono fatture da inserire nella comunicazione!"_s};
+        }
 
         // 6. The correction window.
         QString idFile;
@@ -818,13 +842,34 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 u"= 0 "
                 u"OR CodSep IS NULL)"_s,
                 {u"TMP_"_s + stampo, Anno, TipoLiquidazione, periodo});
-            for (const Marca& m : marche) {
+            // A few hundred heads a statement, written whole (the mark, numbers and
+            // positions are this run's own); when fewer heads are marked than asked,
+            // the block is marked again head by head to name the one missing.
+            const auto marcaUna = [&](const Marca& m) {
                 if (c.exec(
                         u"UPDATE PrimaNotaTesta SET IdInvioCF = ?, PosInvioCF = ? WHERE Anno = ? AND NumReg = ?"_s,
                         {m.id, m.pos, Anno, m.NumReg}) != 1)
                     throw Rifiuto{
                         u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. "_s +
                         QString::number(m.NumReg)};
+            };
+            constexpr std::size_t kBlocco = 500;
+            for (std::size_t i = 0; i < marche.size();) {
+                std::size_t fine = i + 1;
+                while (fine < marche.size() && fine - i < kBlocco && marche[fine].id == marche[i].id) ++fine;
+                QString casi, numeri;
+                for (std::size_t k = i; k < fine; ++k) {
+                    const QString n = QString::number(marche[k].NumReg);
+                    casi += u" WHEN "_s + n + u" THEN "_s + QString::number(marche[k].pos);
+                    numeri += (k == i ? QString() : u", "_s) + n;
+                }
+                const int marcate =
+                    c.exec(u"UPDATE PrimaNotaTesta SET IdInvioCF = "_s + Dialect::textLiteral(marche[i].id) +
+                           u", PosInvioCF = CASE NumReg"_s + casi + u" END WHERE Anno = "_s +
+                           QString::number(Anno) + u" AND NumReg IN ("_s + numeri + u')');
+                if (marcate != int(fine - i))
+                    for (std::size_t k = i; k < fine; ++k) marcaUna(marche[k]);
+                i = fine;
             }
             t.commit();
         }

@@ -3,6 +3,7 @@
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/values/Dates.h"
+#include "vat/ElenchiIva.h"
 #include "vat/claElencoIvaDL78.h"
 
 #include <QCoreApplication>
@@ -48,25 +49,7 @@ QString motivi(const Testa& t) {
     QString m;
     if (!t.FlElencoCF)
         m += u"Registro IVA escluso dalla comunicazione delle operazioni IVA rilevanti"_s + kCrLf;
-    switch (t.CodDL78) {
-        case 1:
-            m += u"Importazioni o esportazioni ex. art. 8 (Bolle Doganali)"_s + kCrLf;
-            break;
-        case 3:
-            m += u"Operazioni con paesi in 'black list'"_s + kCrLf;
-            break;
-        case 4:
-            m += u"Operazioni già oggetto di comunicazione all'Anagrafe tributaria"_s + kCrLf;
-            break;
-        case 5:
-            m += u"Operazioni con privati se pagato con carta di credito di operatore residente"_s + kCrLf;
-            break;
-        case 6:
-            m += u"Operazioni relative a passaggi interni documentati da fatture"_s + kCrLf;
-            break;
-        default:
-            break;
-    }
+    m += Iva::MotivoCodiceDL78(t.CodDL78);
     return m;
 }
 

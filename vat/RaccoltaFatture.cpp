@@ -56,20 +56,21 @@ struct Fine {
 
 namespace Iva {
 
-bool GeneraComunicazioneFatture(claIva2017& iva, const SceltaFatture& s) {
+// The first and last month of the chosen period; a stop when no period is chosen.
+static std::pair<int, int> mesi(const SceltaFatture& s) {
+    if (s.Trimestrale) {
+        if (s.Opzione < 0 || s.Opzione > 3) throw Fine{u"Errore nella selezione del periodo!"_s};
+        return {3 * s.Opzione + 1, 3 * s.Opzione + 3};
+    }
+    if (s.Opzione < 0 || s.Opzione > 1) throw Fine{u"Errore nella selezione del periodo!"_s};
+    return s.Opzione == 0 ? std::pair{1, 6} : std::pair{7, 12};
+}
+
+bool RaccogliFatture(claIva2017& iva, const SceltaFatture& s, QStringList& errori) {
     Prompt& p = Seams::prompt();
     try {
         // 2. The period.
-        int primo = 0, ultimo = 0;
-        if (s.Trimestrale) {
-            if (s.Opzione < 0 || s.Opzione > 3) throw Fine{u"Errore nella selezione del periodo!"_s};
-            primo = 3 * s.Opzione + 1;
-            ultimo = primo + 2;
-        } else {
-            if (s.Opzione < 0 || s.Opzione > 1) throw Fine{u"Errore nella selezione del periodo!"_s};
-            primo = s.Opzione == 0 ? 1 : 7;
-            ultimo = primo + 5;
-        }
+        const auto [primo, ultimo] = mesi(s);
         const QDate dal(s.Anno, primo, 1);
         const QDate al = QDate(s.Anno, ultimo, 1).addMonths(1);
 
@@ -118,7 +119,6 @@ bool GeneraComunicazioneFatture(claIva2017& iva, const SceltaFatture& s) {
         Dizionario& ue = Condivisa::DizPaesiUE();
         if (ue.Count() == 0) Condivisa::CaricaTabelleFisse();
 
-        QStringList errori;
         {
             // Read whole first: the server kind keeps one result open per connection.
             std::vector<std::vector<QVariant>> teste;
@@ -255,6 +255,24 @@ bool GeneraComunicazioneFatture(claIva2017& iva, const SceltaFatture& s) {
             }
             t.commit();
         }
+        return true;
+    } catch (const Fine& f) {
+        p.error(f.testo);
+        return false;
+    } catch (const std::exception& e) {
+        const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
+        p.error(u"Errore: "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+bool GeneraComunicazioneFatture(claIva2017& iva, const SceltaFatture& s) {
+    Prompt& p = Seams::prompt();
+    QStringList errori;
+    if (!RaccogliFatture(iva, s, errori)) return false;
+    try {
+        const int ultimo = mesi(s).second;
+        const claEnte& ente = Globale::Ente();
 
         // 6. The collected errors end the run.
         if (!errori.isEmpty()) {

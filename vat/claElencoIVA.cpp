@@ -8,6 +8,7 @@
 #include "common/run/Seams.h"
 #include "common/values/Arrotondamenti.h"
 #include "common/values/ControlliFiscali.h"
+#include "vat/ElenchiIva.h"
 #include "vat/TracciatoFisso.h"
 
 #include <algorithm>
@@ -201,17 +202,9 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
                            const QString& DataImpegno) {
     MsgErr.clear();
     auto msg = [this](const QString& m) { MsgErr += m + kCrLf; };
-    if (errPIVA_) msg(u"Sono stati trovati errori sulla Partita IVA dei Clienti/Fornitori"_s);
-    if (errCF_) msg(u"Sono stati trovati errori sul Codice Fiscale dei Clienti/Fornitori"_s);
-    if (errPIVA_ || errCF_) msg(u"Stampare l'elenco e correggere gli errori per procedere"_s);
+    MsgErr += Iva::ErroriAnagrafiche(errPIVA_, errCF_);
+    MsgErr += Iva::ErroriEnte();
     const claEnte& ente = Globale::Ente();
-    if (ente.CodFisc.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(ente.CodFisc.trimmed()))
-        msg(u"Il Codice Fiscale dell'Azienda è errato"_s);
-    if (ente.Piva.trimmed().isEmpty() || !Globale::ControllaPartitaIva(ente.Piva.trimmed(), u"IT"_s))
-        msg(u"La Partita IVA dell'Azienda è errata"_s);
-    if (ente.RagSoc.trimmed().isEmpty()) msg(u"Denominazione dell'Azienda inesistente"_s);
-    if (ente.Localita.trimmed().isEmpty()) msg(u"Comune dell'Azienda inesistente"_s);
-    if (ente.Provincia.trimmed().isEmpty()) msg(u"Sigla della Provincia dell'Azienda inesistente"_s);
 
     // Rows in file order: customers, then suppliers, each by code.
     QVector<const Riga*> ordine;

@@ -8,6 +8,7 @@
 #include "common/run/Seams.h"
 #include "common/values/ControlliFiscali.h"
 #include "common/values/Cp1252.h"
+#include "vat/ElenchiIva.h"
 #include "vat/TracciatoFisso.h"
 
 #include <QFile>
@@ -65,43 +66,50 @@ void scriviRighe(const QString& tabella, const QVector<claElencoIva2013::Riga>& 
     db::Connection& c = Globale::ConnessioneEnte();
     creaTabella(tabella);
     db::Transaction t(c);
-    db::RecordWriter w(c, tabella);
+    Iva::ScritturaRighe w(
+        c, tabella,
+        {u"Progressivo"_s, u"Ordinamento"_s, u"Modulo"_s,   u"Quadro"_s,    u"CliFor"_s,   u"CodiceFiscale"_s,
+         u"PartitaIVA"_s,  u"Provincia"_s,   u"FlErrCF"_s,  u"FlErrPIVA"_s, u"Nota"_s,     u"FA004"_s,
+         u"FA005"_s,       u"FA007"_s,       u"FA008"_s,    u"FA009"_s,     u"FA010"_s,    u"FA011"_s,
+         u"FA012"_s,       u"FA013"_s,       u"FA014"_s,    u"FA015"_s,     u"FA016"_s,    u"SA002"_s,
+         u"SA003"_s,       u"BL003001"_s,    u"BL003002"_s, u"BL006001"_s,  u"BL006002"_s, u"ImponibileOut"_s,
+         u"ImpostaOut"_s});
     qint32 n = 0;
     auto imp = [](const Amount& a) { return QVariant::fromValue(a); };
     for (const claElencoIva2013::Riga& r : righe) {
-        w.set(u"Progressivo"_s, ++n)
-            .set(u"Ordinamento"_s, r.Ordinamento)
-            .set(u"Modulo"_s, r.Modulo)
-            .set(u"Quadro"_s, r.Quadro)
-            .set(u"CliFor"_s, r.CliFor)
-            .set(u"CodiceFiscale"_s, r.CodiceFiscale.left(16))
-            .set(u"PartitaIVA"_s, r.PartitaIVA.left(28))
-            .set(u"Provincia"_s, r.Provincia.left(2))
-            .set(u"FlErrCF"_s, r.FlErrCF)
-            .set(u"FlErrPIVA"_s, r.FlErrPIVA)
-            .set(u"Nota"_s, r.Nota)
-            .set(u"FA004"_s, r.FA004)
-            .set(u"FA005"_s, r.FA005)
-            .set(u"FA007"_s, imp(r.FA007))
-            .set(u"FA008"_s, imp(r.FA008))
-            .set(u"FA009"_s, imp(r.FA009))
-            .set(u"FA010"_s, imp(r.FA010))
-            .set(u"FA011"_s, imp(r.FA011))
-            .set(u"FA012"_s, imp(r.FA012))
-            .set(u"FA013"_s, imp(r.FA013))
-            .set(u"FA014"_s, imp(r.FA014))
-            .set(u"FA015"_s, imp(r.FA015))
-            .set(u"FA016"_s, imp(r.FA016))
-            .set(u"SA002"_s, r.SA002)
-            .set(u"SA003"_s, imp(r.SA003))
-            .set(u"BL003001"_s, imp(r.BL003001))
-            .set(u"BL003002"_s, imp(r.BL003002))
-            .set(u"BL006001"_s, imp(r.BL006001))
-            .set(u"BL006002"_s, imp(r.BL006002))
-            .set(u"ImponibileOut"_s, imp(r.ImponibileOut))
-            .set(u"ImpostaOut"_s, imp(r.ImpostaOut));
-        w.insert();
+        w.aggiungi({++n,
+                    r.Ordinamento,
+                    r.Modulo,
+                    r.Quadro,
+                    r.CliFor,
+                    r.CodiceFiscale.left(16),
+                    r.PartitaIVA.left(28),
+                    r.Provincia.left(2),
+                    r.FlErrCF,
+                    r.FlErrPIVA,
+                    r.Nota,
+                    r.FA004,
+                    r.FA005,
+                    imp(r.FA007),
+                    imp(r.FA008),
+                    imp(r.FA009),
+                    imp(r.FA010),
+                    imp(r.FA011),
+                    imp(r.FA012),
+                    imp(r.FA013),
+                    imp(r.FA014),
+                    imp(r.FA015),
+                    imp(r.FA016),
+                    r.SA002,
+                    imp(r.SA003),
+                    imp(r.BL003001),
+                    imp(r.BL003002),
+                    imp(r.BL006001),
+                    imp(r.BL006002),
+                    imp(r.ImponibileOut),
+                    imp(r.ImpostaOut)});
     }
+    w.chiudi();
     t.commit();
 }
 
@@ -133,6 +141,8 @@ claElencoIva2013::claElencoIva2013() : anno_(Globale::Run().AnnoCorrente) {
 }
 
 bool claElencoIva2013::Azzera() {
+    ++versione_;
+    versioneTabella_ = -1;
     righe_.clear();
     indice_.clear();
     MsgErr.clear();
@@ -150,6 +160,7 @@ bool claElencoIva2013::AddDoc(int TipoDoc, qint32 CliFor, const QString& Provinc
                               const QString& CodiceFiscale, const QString& PartitaIVA,
                               const Amount& ImponibileEsenteNonImponibile, const Amount& Imposta,
                               const Amount& ImponibileIvaNonEsposta, const QString& Nota, bool flRaggruppa) {
+    ++versione_;
     try {
         const QString quadro = Provincia == u"EE"_s ? u"BL"_s : TipoDoc == 4 ? u"SA"_s : u"FA"_s;
         const QString cf = CodiceFiscale.toUpper();
@@ -279,6 +290,7 @@ bool claElencoIva2013::AddDoc(int TipoDoc, qint32 CliFor, const QString& Provinc
 bool claElencoIva2013::SalvaTabella() {
     try {
         scriviRighe(u"TmpECF"_s, righe_);
+        versioneTabella_ = -1;  // the modules are written by the next Elabora
         return true;
     } catch (const InfrastructureError& e) {
         Seams::prompt().error(u"Errore: "_s + e.text());
@@ -290,17 +302,9 @@ bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFis
                                qint32 NumCAF, const QString& TipoImpegno, const QString& DataImpegno) {
     MsgErr.clear();
     auto msg = [this](const QString& m) { MsgErr += m + kCrLf; };
-    if (errPIVA_) msg(u"Sono stati trovati errori sulla Partita IVA dei Clienti/Fornitori"_s);
-    if (errCF_) msg(u"Sono stati trovati errori sul Codice Fiscale dei Clienti/Fornitori"_s);
-    if (errPIVA_ || errCF_) msg(u"Stampare l'elenco e correggere gli errori per procedere"_s);
+    MsgErr += Iva::ErroriAnagrafiche(errPIVA_, errCF_);
+    MsgErr += Iva::ErroriEnte();
     const claEnte& ente = Globale::Ente();
-    if (ente.CodFisc.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(ente.CodFisc.trimmed()))
-        msg(u"Il Codice Fiscale dell'Azienda è errato"_s);
-    if (ente.Piva.trimmed().isEmpty() || !Globale::ControllaPartitaIva(ente.Piva.trimmed(), u"IT"_s))
-        msg(u"La Partita IVA dell'Azienda è errata"_s);
-    if (ente.RagSoc.trimmed().isEmpty()) msg(u"Denominazione dell'Azienda inesistente"_s);
-    if (ente.Localita.trimmed().isEmpty()) msg(u"Comune dell'Azienda inesistente"_s);
-    if (ente.Provincia.trimmed().isEmpty()) msg(u"Sigla della Provincia dell'Azienda inesistente"_s);
     auto doppi = [&](bool partitaIva) {
         QHash<QString, int> visti;
         for (const Riga& r : righe_) {
@@ -351,7 +355,23 @@ bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFis
             r.Ordinamento = chiave;
             r.Modulo = modulo;
         }
-        scriviRighe(u"TmpECF"_s, righe_);
+        // The same rows always get the same modules: the table is written again only
+        // when a document was added since it was last written with them, or when it
+        // no longer holds them (another list made a table of that name).
+        bool scritta = versioneTabella_ == versione_;
+        if (scritta) {
+            try {
+                scritta = Globale::ConnessioneEnte().scalarInt(
+                              u"SELECT COUNT(*) FROM TmpECF WHERE Modulo >= 0"_s) == righe_.size();
+            } catch (const InfrastructureError&) {
+                scritta = false;
+            }
+        }
+        if (!scritta) {
+            versioneTabella_ = -1;
+            scriviRighe(u"TmpECF"_s, righe_);
+            versioneTabella_ = versione_;
+        }
         std::stable_sort(ordine.begin(), ordine.end(),
                          [&](int a, int b) { return righe_[a].Ordinamento < righe_[b].Ordinamento; });
 

@@ -63,4 +63,7 @@ class claElencoIva2013 {
     bool errCF_ = false, errPIVA_ = false;
     QVector<Riga> righe_;
     QHash<QString, int> indice_;
+    // Raised by every document added; the version whose rows and modules TmpECF
+    // holds (-1 when it holds other values).
+    qint64 versione_ = 0, versioneTabella_ = -1;
 };

@@ -7,6 +7,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/ControlliFiscali.h"
+#include "vat/ElenchiIva.h"
 #include "vat/TracciatoFisso.h"
 
 #include <QCoreApplication>
@@ -167,36 +168,42 @@ void claElencoIvaDL78::scriviTabella() {
     db::Connection& c = Globale::ConnessioneEnte();
     db::creaTabellaLavoro(c, u"TmpECF"_s);
     db::Transaction t(c);
-    db::RecordWriter w(c, u"TmpECF"_s);
+    Iva::ScritturaRighe w(
+        c, u"TmpECF"_s,
+        {u"Progressivo"_s,      u"TipoRecord"_s, u"NumReg"_s,          u"NumDoc"_s,       u"CliFor"_s,
+         u"CodiceFiscale"_s,    u"PartitaIVA"_s, u"FlErrCF"_s,         u"FlErrPIVA"_s,    u"FlEscluso"_s,
+         u"MotivoEsclusione"_s, u"Nota"_s,       u"DataOperazione"_s,  u"Tipologia"_s,    u"TotaleImporto"_s,
+         u"TotaleImposta"_s,    u"Totale"_s,     u"TotaleContratto"_s, u"NumNV"_s,        u"DataFat"_s,
+         u"NumFat"_s,           u"ImportoFat"_s, u"ImpostaFat"_s,      u"CreditoDebito"_s});
     qint32 progressivo = 0;
     auto dataONull = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
     for (const Operazione& r : righe_) {
-        w.set(u"Progressivo"_s, ++progressivo)
-            .set(u"TipoRecord"_s, r.TipoRecord)
-            .set(u"NumReg"_s, r.NumReg)
-            .set(u"NumDoc"_s, r.NumDoc.left(20))
-            .set(u"CliFor"_s, r.CliFor)
-            .set(u"CodiceFiscale"_s, r.CodiceFiscale.left(16))
-            .set(u"PartitaIVA"_s, r.PartitaIVA.left(28))
-            .set(u"FlErrCF"_s, r.FlErrCF)
-            .set(u"FlErrPIVA"_s, r.FlErrPIVA)
-            .set(u"FlEscluso"_s, r.FlEscluso)
-            .set(u"MotivoEsclusione"_s, r.MotivoEsclusione)
-            .set(u"Nota"_s, r.Nota)
-            .set(u"DataOperazione"_s, dataONull(r.DataOperazione))
-            .set(u"Tipologia"_s, r.Tipologia)
-            .set(u"TotaleImporto"_s, QVariant::fromValue(r.TotaleImporto))
-            .set(u"TotaleImposta"_s, QVariant::fromValue(r.TotaleImposta))
-            .set(u"Totale"_s, QVariant::fromValue(r.Totale))
-            .set(u"TotaleContratto"_s, QVariant::fromValue(r.TotaleContratto))
-            .set(u"NumNV"_s, r.NumNV)
-            .set(u"DataFat"_s, dataONull(r.DataFat))
-            .set(u"NumFat"_s, r.NumFat)
-            .set(u"ImportoFat"_s, QVariant::fromValue(r.ImportoFat))
-            .set(u"ImpostaFat"_s, QVariant::fromValue(r.ImpostaFat))
-            .set(u"CreditoDebito"_s, r.CreditoDebito);
-        w.insert();
+        w.aggiungi({++progressivo,
+                    r.TipoRecord,
+                    r.NumReg,
+                    r.NumDoc.left(20),
+                    r.CliFor,
+                    r.CodiceFiscale.left(16),
+                    r.PartitaIVA.left(28),
+                    r.FlErrCF,
+                    r.FlErrPIVA,
+                    r.FlEscluso,
+                    r.MotivoEsclusione,
+                    r.Nota,
+                    dataONull(r.DataOperazione),
+                    r.Tipologia,
+                    QVariant::fromValue(r.TotaleImporto),
+                    QVariant::fromValue(r.TotaleImposta),
+                    QVariant::fromValue(r.Totale),
+                    QVariant::fromValue(r.TotaleContratto),
+                    r.NumNV,
+                    dataONull(r.DataFat),
+                    r.NumFat,
+                    QVariant::fromValue(r.ImportoFat),
+                    QVariant::fromValue(r.ImpostaFat),
+                    r.CreditoDebito});
     }
+    w.chiudi();
     t.commit();
 }
 
@@ -208,14 +215,8 @@ bool claElencoIvaDL78::Elabora(const QString& FilePath, const QString& CodiceFis
         msg(u"Sono stati trovati errori sulla Partita IVA e/o Codice Fiscale dei Clienti/Fornitori"_s);
         msg(u"Stampare l'elenco e correggere gli errori per procedere"_s);
     }
+    MsgErr += Iva::ErroriEnte();
     const claEnte& ente = Globale::Ente();
-    if (ente.CodFisc.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(ente.CodFisc.trimmed()))
-        msg(u"Il Codice Fiscale dell'Azienda è errato"_s);
-    if (ente.Piva.trimmed().isEmpty() || !Globale::ControllaPartitaIva(ente.Piva.trimmed(), u"IT"_s))
-        msg(u"La Partita IVA dell'Azienda è errata"_s);
-    if (ente.RagSoc.trimmed().isEmpty()) msg(u"Denominazione dell'Azienda inesistente"_s);
-    if (ente.Localita.trimmed().isEmpty()) msg(u"Comune dell'Azienda inesistente"_s);
-    if (ente.Provincia.trimmed().isEmpty()) msg(u"Sigla della Provincia dell'Azienda inesistente"_s);
 
     QVector<const Operazione*> incluse;
     for (const Operazione& r : righe_)

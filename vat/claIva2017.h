@@ -22,10 +22,14 @@
 namespace report {
 class Report;
 }
+namespace db {
+class Connection;
+class RecordWriter;
+}  // namespace db
 class claIva2017;
 namespace Iva {
 struct SceltaFatture;
-bool GeneraComunicazioneFatture(claIva2017& iva, const SceltaFatture& s);
+bool RaccogliFatture(claIva2017& iva, const SceltaFatture& s, QStringList& errori);
 }  // namespace Iva
 
 class claIva2017 {
@@ -137,15 +141,17 @@ class claIva2017 {
     QStringList FileScritti() const { return fileScritti_; }
 
   private:
-    friend bool Iva::GeneraComunicazioneFatture(claIva2017& iva, const Iva::SceltaFatture& s);
+    friend bool Iva::RaccogliFatture(claIva2017& iva, const Iva::SceltaFatture& s, QStringList& errori);
     bool CreaTmpLiqIVA();
     // AddDocumento's work; throws on an unexpected error.
     void aggiungiDocumento(const DocumentoFattura& d, bool flDatoAssente, bool flEscludi);
     QString ultimoFile_;
     QStringList fileScritti_;
-    bool letturaValida_ = true;
-    qint64 progressivoFatture_ = -1;  // the last row number of TmpFatture, -1 unknown  // the last read-back
-                                      // found every amount readable
+    bool letturaValida_ = true;       // the last read-back found every amount readable
+    qint64 progressivoFatture_ = -1;  // the last row number of TmpFatture, -1 unknown
+    // The writer of TmpFatture's lines, kept from line to line, and its connection.
+    std::shared_ptr<db::RecordWriter> scrittoreFatture_;
+    const db::Connection* cnFatture_ = nullptr;
 };
 
 namespace Iva {
@@ -160,8 +166,12 @@ struct SceltaFatture {
     bool EscludiAltriDatiIdentificativi = true;
 };
 
-// Gathers the period's documents into TmpFatture with their checks, offers the
-// control print (normal run) and writes the files. The declarant's fields of
+// Gathers the period's documents into TmpFatture with their checks: the errors of
+// the heads are added to `errori`; false after saying why the run stops.
+bool RaccogliFatture(claIva2017& iva, const SceltaFatture& s, QStringList& errori);
+
+// Gathers the period's documents (RaccogliFatture), shows the errors of the heads,
+// offers the control print (normal run) and writes the files. The declarant's fields of
 // `iva` are set by the caller; the body's are taken here.
 bool GeneraComunicazioneFatture(claIva2017& iva, const SceltaFatture& s);
 

@@ -18,8 +18,10 @@
 #include "common/widgets/ucoData.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "ui_frmElencoIva2013.h"
+#include "vat/ElenchiIva.h"
 #include "vat/Operazioni2013.h"
 #include "vat/claElencoIva2013.h"
+#include "vat/widgets/FinestraElenco.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,12 +106,8 @@ frmElencoIva2013::frmElencoIva2013(QWidget* parent)
     setWindowTitle(u"Elenco IVA Clienti e Fornitori (Versione 2013)"_s);
     Globale::ImpostaAspettoForm(this);
     ui->txtIVA->clear();
-    ui->txtCodFiscIntermediario->setMaxLength(16);
-    ui->txtNumCAF->setMaxLength(5);
-    ui->txtNumCAF->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), ui->txtNumCAF));
-    ui->optPredisposto_0->setChecked(true);
-    ui->frmPresentatore->setEnabled(false);
+    Iva::ImpostaPresentatore(ui->txtCodFiscIntermediario, ui->txtNumCAF, ui->optPredisposto_0,
+                             ui->frmPresentatore);
     ui->mskAttivita->setMaxLength(6);
     ui->mskAttivita->setText(Globale::Ente().CodAteco);
     ui->cmdControllaFile->setVisible(run.FlDebug);
@@ -117,12 +115,8 @@ frmElencoIva2013::frmElencoIva2013(QWidget* parent)
     connect(ui->cmdControllaFile, &QPushButton::clicked, this, &frmElencoIva2013::cmdControllaFile_Click);
     MostraFileLetto = [this] { mostraFileLetto(this); };
 
-    QString rifiuto;
-    const QString gestione = Globale::Ente().GestIVA;
-    if (gestione != u"M"_s && gestione != u"T"_s)
-        rifiuto = u"Attenzione, la gestione IVA non è attivata!"_s;
-    else if (run.AnnoCorrente < 2012)
-        rifiuto = u"Attenzione, l'elenco Clienti e Fornitori è previsto per i dati a partire dal 2012!"_s;
+    const QString rifiuto = Iva::RifiutoElenco(
+        2012, u"Attenzione, l'elenco Clienti e Fornitori è previsto per i dati a partire dal 2012!"_s);
     if (!rifiuto.isEmpty()) {
         Seams::prompt().error(rifiuto);
         QTimer::singleShot(0, this, &QWidget::close);
@@ -171,41 +165,22 @@ void frmElencoIva2013::Calcola() {
 }
 
 void frmElencoIva2013::Stampa() {
-    const claEnte& e = Globale::Ente();
     LavoroStampa l;
     l.layout = NomiLayout::ElencoIva2013;
     l.titolo = u"Stampa Elenco IVA Clienti e Fornitori (Versione 2013)"_s;
     l.didascalia = l.titolo;
-    auto tra = [](const QString& s) { return u'"' + QString(s).replace(u'"', u"\"\""_s) + u'"'; };
-    l.formule[u"RagSoc"_s] = tra(e.RagSoc);
-    l.formule[u"CodiceFiscalePIVA"_s] = tra(u"P.IVA "_s + e.Piva + u" - C.F. "_s + e.CodFisc);
-    l.formule[u"Anno"_s] = QString::number(Globale::Run().AnnoCorrente);
+    Iva::IntestazioneStampa(l);
     const Stampe::EsitoStampa esito =
         Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, parentWidget());
     if (esito.eseguita) visore_ = esito.visore;
 }
 
 void frmElencoIva2013::ElaboraFile() {
-    QString tipoImpegno, dataImpegno;
     const int anno = Globale::Run().AnnoCorrente;
-    if (ui->chkImpegno->isChecked()) {
-        const QString cf = ui->txtCodFiscIntermediario->text().trimmed();
-        if (!cf.isEmpty() && !Globale::ControllaCodiceFiscale(cf)) {
-            Seams::prompt().error(u"Il Codice Fiscale dell'Intermediario è errato!"_s);
-            return;
-        }
-        const QVariant d = ui->ucoDataImpegno->Value();
-        if (d.isNull() || !d.toDate().isValid()) {
-            Seams::prompt().error(u"La data dell'impegno a trasmettere è obbligatoria!"_s);
-            return;
-        }
-        if (d.toDate().year() <= anno) {
-            Seams::prompt().error(u"La data dell'impegno a trasmettere è errata!"_s);
-            return;
-        }
-        dataImpegno = d.toDate().toString(u"ddMMyyyy"_s);
-        tipoImpegno = ui->optPredisposto_0->isChecked() ? u"1"_s : u"2"_s;
-    }
+    const std::optional<Iva::Impegno> impegno =
+        Iva::LeggiImpegno(ui->chkImpegno, ui->txtCodFiscIntermediario, ui->ucoDataImpegno,
+                          ui->optPredisposto_0, [anno](int a) { return a > anno; });
+    if (!impegno) return;
     const QString attivita = ui->mskAttivita->text().trimmed();
     if (attivita.isEmpty()) {
         Seams::prompt().error(u"Il codice dell'Attività non è valido!"_s);
@@ -226,24 +201,24 @@ void frmElencoIva2013::ElaboraFile() {
     {
         Clessidra c;
         riuscito = elenco_ && elenco_->Elabora(*scelto, ui->txtCodFiscIntermediario->text(),
-                                               ui->txtNumCAF->text().toInt(), tipoImpegno, dataImpegno);
+                                               ui->txtNumCAF->text().toInt(), impegno->tipo, impegno->data);
     }
-    if (riuscito) {
-        ui->txtIVA->clear();
-        Seams::prompt().message(u"Elaborazione terminata correttamente"_s, Buttons::Ok, Icon::Information);
-    } else {
-        Seams::prompt().message(u"Rilevati errori durante l'elaborazione"_s, Buttons::Ok, Icon::Warning);
-        if (elenco_) ui->txtIVA->setPlainText(elenco_->MsgErr);
-        ui->txtIVA->setVisible(true);
-    }
+    Iva::EsitoElaborazione(riuscito, elenco_ ? elenco_->MsgErr : ui->txtIVA->toPlainText(), ui->txtIVA);
 }
 
 void frmElencoIva2013::cmdControllaFile_Click() {
     const std::optional<QString> f =
         Seams::files().openFile(u"Controlla File"_s, QString(), u"File di testo ECF (*.ecf)"_s);
     if (!f || f->isEmpty()) return;
-    claElencoIva2013 lettore;
-    if (lettore.ControllaFile(*f) && MostraFileLetto) MostraFileLetto();
+    // The computation's object reads the file: a new one would empty TmpECF, which
+    // the print and the file are made from.
+    std::unique_ptr<claElencoIva2013> proprio;
+    claElencoIva2013* lettore = elenco_.get();
+    if (!lettore) {
+        proprio = std::make_unique<claElencoIva2013>();
+        lettore = proprio.get();
+    }
+    if (lettore->ControllaFile(*f) && MostraFileLetto) MostraFileLetto();
 }
 
 void RegistraFinestraElencoIva2013() {

@@ -15,8 +15,10 @@
 #include "common/widgets/ucoData.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "ui_frmElencoIvaDL78.h"
+#include "vat/ElenchiIva.h"
 #include "vat/OperazioniDL78.h"
 #include "vat/claElencoIvaDL78.h"
+#include "vat/widgets/FinestraElenco.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,20 +69,12 @@ frmElencoIvaDL78::frmElencoIvaDL78(QWidget* parent)
     setWindowTitle(u"Elenco IVA Clienti e Fornitori (DL 78/2010)"_s);
     Globale::ImpostaAspettoForm(this);
     ui->txtIVA->clear();
-    ui->txtCodFiscIntermediario->setMaxLength(16);
-    ui->txtNumCAF->setMaxLength(5);
-    ui->txtNumCAF->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), ui->txtNumCAF));
-    ui->optPredisposto_0->setChecked(true);
-    ui->frmPresentatore->setEnabled(false);
+    Iva::ImpostaPresentatore(ui->txtCodFiscIntermediario, ui->txtNumCAF, ui->optPredisposto_0,
+                             ui->frmPresentatore);
     connect(ui->chkImpegno, &QCheckBox::toggled, this, &frmElencoIvaDL78::chkImpegno_Click);
 
-    QString rifiuto;
-    const QString gestione = Globale::Ente().GestIVA;
-    if (gestione != u"M"_s && gestione != u"T"_s)
-        rifiuto = u"Attenzione, la gestione IVA non è attivata!"_s;
-    else if (run.AnnoCorrente < 2010)
-        rifiuto = u"Attenzione, l'elenco Clienti e Fornitori è previsto a partire dal 2010!"_s;
+    const QString rifiuto = Iva::RifiutoElenco(
+        2010, u"Attenzione, l'elenco Clienti e Fornitori è previsto a partire dal 2010!"_s);
     if (!rifiuto.isEmpty()) {
         Seams::prompt().error(rifiuto);
         QTimer::singleShot(0, this, &QWidget::close);
@@ -136,15 +130,11 @@ void frmElencoIvaDL78::Stampa() {
     const Answer a =
         Seams::prompt().message(u"Vuoi stampare anche i movimenti esclusi dalla comunicazione?"_s,
                                 Buttons::YesNo, Icon::Question, {}, Answer::No);
-    const claEnte& e = Globale::Ente();
     LavoroStampa l;
     l.layout = NomiLayout::ElencoIvaDL78;
     l.titolo = u"Stampa Elenco IVA Clienti e Fornitori DL 78/2010"_s;
     l.didascalia = l.titolo;
-    auto tra = [](const QString& s) { return u'"' + QString(s).replace(u'"', u"\"\""_s) + u'"'; };
-    l.formule[u"RagSoc"_s] = tra(e.RagSoc);
-    l.formule[u"CodiceFiscalePIVA"_s] = tra(u"P.IVA "_s + e.Piva + u" - C.F. "_s + e.CodFisc);
-    l.formule[u"Anno"_s] = QString::number(Globale::Run().AnnoCorrente);
+    Iva::IntestazioneStampa(l);
     if (a != Answer::Yes) l.filtri.push_back({u"TmpECF.FlEscluso"_s, false});
     const Stampe::EsitoStampa esito =
         Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, parentWidget());
@@ -152,26 +142,11 @@ void frmElencoIvaDL78::Stampa() {
 }
 
 void frmElencoIvaDL78::ElaboraFile() {
-    QString tipoImpegno, dataImpegno;
     const int anno = Globale::Run().AnnoCorrente;
-    if (ui->chkImpegno->isChecked()) {
-        const QString cf = ui->txtCodFiscIntermediario->text().trimmed();
-        if (!cf.isEmpty() && !Globale::ControllaCodiceFiscale(cf)) {
-            Seams::prompt().error(u"Il Codice Fiscale dell'Intermediario è errato!"_s);
-            return;
-        }
-        const QVariant d = ui->ucoDataImpegno->Value();
-        if (d.isNull() || !d.toDate().isValid()) {
-            Seams::prompt().error(u"La data dell'impegno a trasmettere è obbligatoria!"_s);
-            return;
-        }
-        if (d.toDate().year() != anno + 1) {
-            Seams::prompt().error(u"La data dell'impegno a trasmettere è errata!"_s);
-            return;
-        }
-        dataImpegno = d.toDate().toString(u"ddMMyyyy"_s);
-        tipoImpegno = ui->optPredisposto_0->isChecked() ? u"1"_s : u"2"_s;
-    }
+    const std::optional<Iva::Impegno> impegno =
+        Iva::LeggiImpegno(ui->chkImpegno, ui->txtCodFiscIntermediario, ui->ucoDataImpegno,
+                          ui->optPredisposto_0, [anno](int a) { return a == anno + 1; });
+    if (!impegno) return;
     const std::optional<QString> scelto = Seams::files().saveFile(
         u"Salva con nome"_s, Globale::Ente().CodFisc + u'_' + QString::number(anno) + u".ecf"_s,
         u"File ECF (*.ecf)"_s);
@@ -182,16 +157,9 @@ void frmElencoIvaDL78::ElaboraFile() {
     {
         Clessidra c;
         riuscito = elenco_ && elenco_->Elabora(*scelto, ui->txtCodFiscIntermediario->text(),
-                                               ui->txtNumCAF->text().toInt(), tipoImpegno, dataImpegno);
+                                               ui->txtNumCAF->text().toInt(), impegno->tipo, impegno->data);
     }
-    if (riuscito) {
-        ui->txtIVA->clear();
-        Seams::prompt().message(u"Elaborazione terminata correttamente"_s, Buttons::Ok, Icon::Information);
-    } else {
-        Seams::prompt().message(u"Rilevati errori durante l'elaborazione"_s, Buttons::Ok, Icon::Warning);
-        if (elenco_) ui->txtIVA->setPlainText(elenco_->MsgErr);
-        ui->txtIVA->setVisible(true);
-    }
+    Iva::EsitoElaborazione(riuscito, elenco_ ? elenco_->MsgErr : ui->txtIVA->toPlainText(), ui->txtIVA);
 }
 
 void RegistraFinestraElencoIvaDL78() {

@@ -163,6 +163,36 @@ TEST_P(DocumentoImpAccTest, NumbersOfNewDocumentsAndRowsAddedToAStoredOne) {
     EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 7"_s).toString(), u"T"_s);
 }
 
+// New rows go to the table a block at a time: every row keeps its own number and
+// values across the blocks, those with a value that others lack too.
+TEST_P(DocumentoImpAccTest, ManyNewRowsKeepEachItsOwnValues) {
+    RichiestaDocumento r = richiesta(TipoDocumento::Impegno, 1, true);
+    r.Righe.clear();
+    for (int i = 0; i < 120; ++i) {
+        RigaRichiesta l = richiesta(TipoDocumento::Impegno, i + 1, true).Righe[0];
+        if (i % 7 == 0) l.Travaso = u"T%1"_s.arg(i);
+        l.Descrizione = u"Riga %1"_s.arg(i);
+        r.Righe << l;
+    }
+    DocumentoImpAcc d(Lato::Impegni);
+    QString msg;
+    const auto fatto = d.Crea(r, msg);
+    ASSERT_TRUE(fatto) << msg.toStdString();
+    ASSERT_EQ(fatto->progressivi.size(), 120);
+    db::Query q = c().query(
+        u"SELECT Progressivo, Impegnato, Descrizione, Travaso FROM ImpegniRighe WHERE NumReg = ? ORDER BY "
+        u"Progressivo"_s,
+        {fatto->documento.Numero});
+    int i = 0;
+    for (; q.next(); ++i) {
+        EXPECT_EQ(q.integer(0), fatto->progressivi[i]);
+        EXPECT_EQ(q.amount(1), euro(i + 1)) << i;
+        EXPECT_EQ(q.text(2), u"Riga %1"_s.arg(i));
+        EXPECT_EQ(q.text(3), i % 7 == 0 ? u"T%1"_s.arg(i) : QString()) << i;
+    }
+    EXPECT_EQ(i, 120);
+}
+
 TEST_P(DocumentoImpAccTest, ALoadedDocumentChangedAndSaved) {
     testa(u"Accertamenti"_s, 2025, 4);
     riga(u"AccertamentiRighe"_s, 2025, 4, 1, euro(10));

@@ -14,6 +14,7 @@
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
+#include "common/testing/TestoStampa.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
 #include "lookups/ServiziTabelleCodici.h"
@@ -394,6 +395,9 @@ TEST_P(frmDeterminazioni, ThePrintOfADetermination) {
             EXPECT_TRUE(testo.contains(u"Servizio"_s));
             EXPECT_EQ(testo.contains(u"Cancelleria"_s), disponibilita) << testo.toStdString();
             EXPECT_EQ(testo.contains(u"Bruno"_s), cliente == u"ZAPU");
+            prova::ConfrontaStampaConAtteso(r, u"commitments/tests/attesi/Determinazione%1%2.txt"_s.arg(
+                                                   disponibilita ? u"Disponibilita"_s : QString(),
+                                                   cliente == u"ZAPU" ? u"Firme"_s : QString()));
         }
     }
     // A budget position that cannot be computed is not printed as if it were.

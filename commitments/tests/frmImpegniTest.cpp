@@ -23,6 +23,7 @@
 #include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestoStampa.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
@@ -655,6 +656,8 @@ TEST_P(StampeImpegni, PreviewOfTheWholeCommitmentFromAnyOfItsRows) {
         EXPECT_TRUE(testo.contains(u"1.250,00"_s)) << testo.toStdString();
         EXPECT_FALSE(testo.contains(u"Altro impegno"_s));
         EXPECT_EQ(testo.contains(u"Direzione generale"_s), centri) << testo.toStdString();
+        prova::ConfrontaPdfConAtteso(pdf, centri ? u"commitments/tests/attesi/ImpegnoConCentri.txt"_s
+                                                 : u"commitments/tests/attesi/Impegno.txt"_s);
         v->close();
         delete v;
     }
@@ -666,12 +669,10 @@ TEST_P(StampeImpegni, PreviewOfTheWholeCommitmentFromAnyOfItsRows) {
     frmCRV* va = a.StampaScheda(false);
     ASSERT_TRUE(va) << p->texts().join(u" | "_s).toStdString();
     EXPECT_EQ(va->windowTitle(), u"Stampa Accertamento N. 3"_s);
-    EXPECT_TRUE(pdfText([&] {
-                    const QString pdf = dir.filePath(u"accertamento.pdf"_s);
-                    (void)report::EsportaPdf(va->report(), pdf);
-                    return pdf;
-                }())
-                    .contains(u"Accertamento n. 3"_s));
+    const QString pdfA = dir.filePath(u"accertamento.pdf"_s);
+    (void)report::EsportaPdf(va->report(), pdfA);
+    EXPECT_TRUE(pdfText(pdfA).contains(u"Accertamento n. 3"_s));
+    prova::ConfrontaPdfConAtteso(pdfA, u"commitments/tests/attesi/Accertamento.txt"_s);
     delete va;
     // The PDF goes to the financial reports, not in this build.
     p->clear();

@@ -1360,7 +1360,27 @@ qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, con
     if (count < 1)
         throw InfrastructureError(
             QStringLiteral("Numerazione di %1: richiesti %2 numeri").arg(key).arg(count));
+    const QString seed = QStringLiteral("COALESCE((") + seedSql + QStringLiteral("), 0)");
     if (mode == Counter::SeedDecides) {
+        if (c.kind() == DbKind::File) {
+            // The file kind's transaction holds the database's write lock from its
+            // start: the seed read by the statement that moves the counter cannot
+            // change under it.
+            if (seedSql.isEmpty()) {
+                c.exec(QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, ?) "
+                                      "ON CONFLICT (Chiave) DO UPDATE SET Ultimo = excluded.Ultimo"),
+                       {key, count});
+                return 1;
+            }
+            QVariantList b{key};
+            b += seedBinds;
+            b << count;
+            return c.scalarInt(QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, ") + seed +
+                                   QStringLiteral(" + CAST(? AS BIGINT)) ON CONFLICT (Chiave) DO UPDATE SET "
+                                                  "Ultimo = excluded.Ultimo RETURNING Ultimo"),
+                               b) -
+                   count + 1;
+        }
         // The counter row is made or locked before the seed is read, so a second
         // session waits here and then reads a seed that holds the first one's document.
         c.exec(QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, 0) "
@@ -1373,22 +1393,27 @@ qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, con
         }
         QVariantList b = seedBinds;
         b << count << key;
-        return c.scalarInt(QStringLiteral("UPDATE Numeratori SET Ultimo = COALESCE((") + seedSql +
-                               QStringLiteral("), 0) + CAST(? AS BIGINT) WHERE Chiave = ? RETURNING Ultimo"),
+        return c.scalarInt(QStringLiteral("UPDATE Numeratori SET Ultimo = ") + seed +
+                               QStringLiteral(" + CAST(? AS BIGINT) WHERE Chiave = ? RETURNING Ultimo"),
                            b) -
                count + 1;
     }
-    const qint64 seed = seedSql.isEmpty() ? 0 : c.scalarInt(seedSql, seedBinds);
-    // One statement makes or locks the counter row and moves it on: the row stays
-    // locked until the caller's transaction ends, so two sessions never share a number.
+    // One statement reads the seed, makes or locks the counter row and moves it on
+    // past the greater of the two: the row stays locked until the caller's
+    // transaction ends, so two sessions never share a number. (The seed is read as
+    // the statement starts, as a separate read before it would be: a number above
+    // the seed comes from the counter, which the lock keeps right.)
+    QVariantList b{key};
+    if (!seedSql.isEmpty()) b += seedBinds;
+    b << count << count << count;
     return c.scalarInt(
-               QStringLiteral(
-                   "INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, CAST(? AS BIGINT) + CAST(? AS "
-                   "BIGINT)) "
-                   "ON CONFLICT (Chiave) DO UPDATE SET Ultimo = CASE WHEN Numeratori.Ultimo > "
-                   "CAST(? AS BIGINT) THEN Numeratori.Ultimo ELSE CAST(? AS BIGINT) END + CAST(? AS BIGINT) "
-                   "RETURNING Ultimo"),
-               {key, seed, count, seed, seed, count}) -
+               QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, ") +
+                   (seedSql.isEmpty() ? QStringLiteral("0") : seed) +
+                   QStringLiteral(
+                       " + CAST(? AS BIGINT)) ON CONFLICT (Chiave) DO UPDATE SET Ultimo = CASE WHEN "
+                       "Numeratori.Ultimo + CAST(? AS BIGINT) > excluded.Ultimo THEN Numeratori.Ultimo + "
+                       "CAST(? AS BIGINT) ELSE excluded.Ultimo END RETURNING Ultimo"),
+               b) -
            count + 1;
 }
 

@@ -272,7 +272,8 @@ void ensureCounterTable(Connection& c);
 // never receive the same number; a rolled-back transaction gives its number back.
 //
 // With SeedDecides the counter only serialises: its row is locked first, then the
-// seed is read, and the number is the seed plus one. A number freed at the top
+// seed is read (on the file kind, whose transaction holds the write lock from its
+// start, one statement does both), and the number is the seed plus one. A number freed at the top
 // (the last document deleted) is given again, as numbering by the highest
 // stored number requires; a caller that must never give a number twice keeps
 // the default.

@@ -6,7 +6,9 @@
 #include "common/run/RunState.h"
 #include "common/run/Settings.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServerStampa.h"
 #include "common/testing/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -56,6 +59,16 @@ class CountingSink : public report::PageSink {
 
 class ReportRender : public ::testing::TestWithParam<DbKind> {
   protected:
+    // One print server for the suite, started by the first test that prints.
+    static ServerStampa& server() {
+        if (!server_) server_ = new ServerStampa();
+        return *server_;
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         ensureGuiApp();
@@ -111,9 +124,12 @@ class ReportRender : public ::testing::TestWithParam<DbKind> {
         return r;
     }
 
+    static ServerStampa* server_;
     std::unique_ptr<testing_db::ScratchDb> db_;
     std::unique_ptr<db::Connection> c_;
 };
+
+ServerStampa* ReportRender::server_ = nullptr;
 
 TEST_P(ReportRender, PdfHoldsFormulasGroupsTotalsAndSubreport) {
     auto r = request();
@@ -138,6 +154,58 @@ TEST_P(ReportRender, PdfHoldsFormulasGroupsTotalsAndSubreport) {
     EXPECT_LT(text.indexOf(QStringLiteral("Consulenza legale")),
               text.indexOf(QStringLiteral("Affitto sede")));
     EXPECT_LT(text.indexOf(QStringLiteral("Affitto sede")), text.indexOf(QStringLiteral("Cancelleria")));
+}
+
+TEST_P(ReportRender, DirectPrintSendsTheKindsCopiesToThePrinter) {
+    ServerStampa& stampa = server();
+    if (!stampa.avviato()) {
+        if (testing_db::underCi()) FAIL() << stampa.errore().toStdString();
+        GTEST_SKIP() << stampa.errore().toStdString();
+    }
+    testing_run::ImpostazioniDiProva impostazioni;
+    ImpostazioniStampa::ScriviStampante({stampa.coda(), {}, {}});
+    Impostazioni::scrivi(QStringLiteral("ImpostazioniStampa"), QStringLiteral("NumeroCopieFatture"),
+                         QStringLiteral("2"));
+    Impostazioni::scrivi(QStringLiteral("ImpostazioniStampa"), QStringLiteral("NumeroCopieMandati"),
+                         QStringLiteral("0"));
+    // The copies the server was asked for; 0: nothing sent.
+    const struct {
+        const char* chiave;
+        bool ordine;
+        int copie;
+    } casi[] = {
+        {"", false, 1},  // no kind: one copy
+        {"NumeroCopieFatture", false, 2},
+        {"NumeroCopieMandati", true, 1},   // an order prints one copy for 0
+        {"NumeroCopieMandati", false, 0},  // any other kind none
+    };
+    size_t attesi = stampa.lavori().size();
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::string(c.chiave) + (c.ordine ? " ordine" : ""));
+        auto r = request();
+        const report::RunResult res = report::StampaDiretta(*r, QString::fromLatin1(c.chiave), c.ordine);
+        if (c.copie == 0) {
+            EXPECT_EQ(res.pages, 0);
+            continue;
+        }
+        EXPECT_EQ(res.pages, 1);
+        const auto lavori = stampa.attendiLavori(int(++attesi));
+        ASSERT_EQ(lavori.size(), attesi) << stampa.registro().toStdString();
+        EXPECT_EQ(lavori.back().copie, c.copie);
+        EXPECT_EQ(lavori.back().titolo, QStringLiteral("Mandati emessi nel 2024"));
+        EXPECT_TRUE(lavori.back().documento.startsWith("%PDF"));
+    }
+
+    ImpostazioniStampa::ScriviStampante({QStringLiteral("Dismessa"), {}, {}});
+    auto r = request();
+    try {
+        report::StampaDiretta(*r);
+        ADD_FAILURE() << "printed to a printer the server does not have";
+    } catch (const report::ReportError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Stampante non trovata: Dismessa"));
+    }
+    QThread::msleep(200);  // what the server might still be handed
+    EXPECT_EQ(stampa.lavori().size(), attesi);
 }
 
 TEST_P(ReportRender, SectionsOnNewPagesAndPageCounter) {

@@ -288,6 +288,8 @@ TEST(claFtpDotNet, EliminaRinominaScarica) {
                                   amb.file(u"vecchio.txt"_s), porta));
     EXPECT_EQ(ftp.UltimoErrore, u"550 File inesistente"_s);
     EXPECT_EQ(leggi(amb.file(u"vecchio.txt"_s)), QByteArray("da non perdere"));
+    // Nor is the file begun beside it left behind.
+    EXPECT_EQ(QDir(amb.locale.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"vecchio.txt"_s});
     EXPECT_FALSE(ftp.DeleteFile(u"localhost"_s, kUtente, kPassword, u"manca.txt"_s, porta));
     EXPECT_EQ(ftp.UltimoErrore, u"550 File inesistente"_s);
     EXPECT_TRUE(prompt->shown().empty());

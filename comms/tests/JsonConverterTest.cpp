@@ -101,6 +101,15 @@ TEST(JsonConverter, ValoriNumeriETesti) {
     lista->Add(QVariant());
     d->setItem(u"l"_s, JsonConverter::Valore(lista));
     EXPECT_EQ(JsonConverter::ScriviTestoJson(JsonConverter::Valore(d)), u"{\"x\":1,\"l\":[null]}"_s);
+
+    // The single-byte form is the same text, indented or not, a member that
+    // writes nothing taken back as well.
+    d->setItem(u"testi"_s, r);
+    for (const QVariant& rientro : {QVariant(), QVariant(2), QVariant(u"\t"_s)}) {
+        const QVariant radice = JsonConverter::Valore(d);
+        EXPECT_EQ(JsonConverter::ScriviTestoJsonCp1252(radice, rientro),
+                  JsonConverter::ScriviTestoJson(radice, rientro).toLatin1());
+    }
 }
 
 TEST(JsonConverter, ErroriDiLettura) {

@@ -1,12 +1,18 @@
 // The received invoice's print: the layout over the work tables to a PDF
 // (its text read back with pdftotext), the attachments' text cut, and the direct
-// print without a printer set.
+// print: without a printer set, and to a queue of a real print server on
+// loopback (the copies it received, the printer it does not have).
 
 #include "charts/tests/EnteProva.h"
+#include "common/grid/GridBuffer.h"
+#include "common/report/ImpostazioniStampa.h"
+#include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServerStampa.h"
 #include "common/testing/TestDb.h"
+#include "common/testing/TestoStampa.h"
 #include "einvoice_window/TabelleFattura.h"
 #include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
 #include "einvoice_window/widgets/StampaFatturaPA.h"
@@ -14,8 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +39,16 @@ QString testoPdf(const QString& file) {
 
 class StampaFPA : public ::testing::TestWithParam<DbKind> {
   protected:
+    // One print server for the suite, started by the first test that prints.
+    static ServerStampa& server() {
+        if (!server_) server_ = new ServerStampa();
+        return *server_;
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
     void SetUp() override {
         static int argc = 1;
         static char nome[] = "sorvane_einvoice_window";
@@ -64,11 +82,14 @@ class StampaFPA : public ::testing::TestWithParam<DbKind> {
         }
     }
 
+    static ServerStampa* server_;
     testing_run::RunDiProva run{QDateTime(QDate(2024, 3, 20), QTime(9, 0))};
     UseScriptedPrompt prompt;
     std::unique_ptr<prova::EnteProva> ente_;
     claFPA f;
 };
+
+ServerStampa* StampaFPA::server_ = nullptr;
 
 }  // namespace
 
@@ -88,11 +109,56 @@ TEST_P(StampaFPA, PdfOfTheWorkTables) {
     EXPECT_TRUE(testo.contains(u"Fornitura di carta"_s));
     EXPECT_TRUE(testo.contains(u"Forlì Srl"_s));
     EXPECT_TRUE(testo.contains(u"Allegati: 'aaaa"_s));
+    prova::ConfrontaPdfConAtteso(pdf, u"einvoice_window/tests/attesi/FatturaPA.txt"_s);
 
     // Direct print: no printer among the user's settings.
     QString nessuno;
     EXPECT_FALSE(StampaFatturaPA::StampaReport(f, true, 0, nessuno));
     EXPECT_EQ(prompt->last(), u"Attenzione, stampante di default non configurata!");
+}
+
+TEST_P(StampaFPA, DirectPrintToTheServersQueue) {
+    ServerStampa& stampa = server();
+    if (!stampa.avviato()) {
+        if (testing_db::underCi()) FAIL() << stampa.errore().toStdString();
+        GTEST_SKIP() << stampa.errore().toStdString();
+    }
+    GridBuffer griglia;
+    ImpostazioniTabelleFattura i;
+    i.Anno = 2024;
+    ASSERT_TRUE(TabelleFattura::CaricaTabelleFattura(*Globale::Run().cnTmp(), f, griglia, i).caricata);
+    ImpostazioniStampa::ScriviStampante({stampa.coda(), {}, {}});
+
+    // The copies asked for and those the server was asked to print: none asked
+    // still prints one.
+    const struct {
+        qint16 chieste;
+        int stampate;
+    } casi[] = {{0, 1}, {2, 2}};
+    size_t attesi = stampa.lavori().size();
+    for (const auto& c : casi) {
+        QString nessuno;
+        ASSERT_TRUE(StampaFatturaPA::StampaReport(f, true, c.chieste, nessuno))
+            << prompt->texts().join(u'|').toStdString();
+        const auto lavori = stampa.attendiLavori(int(++attesi));
+        ASSERT_EQ(lavori.size(), attesi) << stampa.registro().toStdString();
+        const ServerStampa::Lavoro& l = lavori.back();
+        EXPECT_EQ(l.copie, c.stampate) << c.chieste;
+        // What reached the device is the invoice's report.
+        QFile pdf(run.dir.filePath(u"Ricevuto.pdf"_s));
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write(l.documento);
+        pdf.close();
+        EXPECT_TRUE(testoPdf(pdf.fileName()).contains(u"ID: IT01234567890_AB123"_s));
+    }
+
+    // A printer the server does not have: the message, and nothing sent.
+    ImpostazioniStampa::ScriviStampante({u"Dismessa"_s, {}, {}});
+    QString nessuno;
+    EXPECT_FALSE(StampaFatturaPA::StampaReport(f, true, 1, nessuno));
+    EXPECT_EQ(prompt->last(), u"Si è verificato un errore: Stampante non trovata: Dismessa");
+    QThread::msleep(200);
+    EXPECT_EQ(stampa.lavori().size(), attesi);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StampaFPA, SORVANE_BOTH_KINDS, KindName());

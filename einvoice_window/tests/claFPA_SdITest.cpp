@@ -314,3 +314,31 @@ TEST_P(CasellaPec, RealServerOverBothTlsForms) {
 INSTANTIATE_TEST_SUITE_P(claFPA_SdI, CasellaPec, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
+
+namespace {
+
+TEST(claFPA_SdI, SenderAddressesByPattern) {
+    const struct {
+        const char* indirizzo;
+        const char* elenco;
+        bool ammesso;
+    } casi[] = {
+        {"sdi01@pec.fatturapa.it", "*@pec.fatturapa.it", true},
+        {"SDI01@PEC.FATTURAPA.IT ", "*@pec.fatturapa.it", true},
+        {"sdi01@pec.fatturapa.it.altro.com", "*@pec.fatturapa.it", false},
+        {"altro@pec.gestore.it", "*@pec.fatturapa.it", false},
+        {"sdi07@pec.fatturapa.it", "x@y.it; sdi*@pec.*.it", true},
+        {"sdi07@pec.fatturapa.it", "sdi0?@pec.fatturapa.it", false},
+        {"a@b.it", "*", true},
+        {"a@b.it", "**@*.it", true},
+        {"", "*", false},
+        {"a@b.it", "", false},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(
+            claFPA_SdI::MittenteAmmesso(QString::fromLatin1(c.indirizzo), QString::fromLatin1(c.elenco)),
+            c.ammesso)
+            << c.indirizzo << " / " << c.elenco;
+}
+
+}  // namespace

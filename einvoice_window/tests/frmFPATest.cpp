@@ -8,6 +8,7 @@
 #include "common/db/Parametri.h"
 #include "common/run/Ricerche.h"
 #include "common/run/Seams.h"
+#include "common/run/Servizi.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
@@ -16,8 +17,11 @@
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
+#include "einvoice/ProtocolloFPA.h"
+#include "einvoice/ServizioWebFPA.h"
 #include "einvoice/tests/LetturaDiProva.h"
 #include "einvoice_window/frmFPA.h"
+#include "einvoice_window/widgets/ProtocolloAutomatico.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -134,6 +138,16 @@ class FinestraFatturaRicevuta : public ::testing::TestWithParam<DbKind> {
         f_->Ente_GestIVA = gestIva_;
         if (causali) f_->SetCausali();
         fpa_ = std::make_unique<claFPA>();
+        if (ws_) {
+            // Listed by the web service, not yet archived, awaiting the buyer's outcome.
+            fpa_->flFatturaPA_WS = true;
+            fpa_->FpaWsVersione = u"1.0.0.5"_s;
+            claFPAPAssiva& r = fpa_->FatturaPA_Passiva;
+            r.IdSdi = 1001;
+            r.CodiceUfficio = u"UFABCD"_s;
+            r.StatoArchiviazione = u"0"_s;
+            r.StatoEsiti = u"0"_s;
+        }
         caricata_ = f_->CaricaFattura(*fpa_, anno, false);
         EXPECT_TRUE(caricata_) << prompt->texts().join(u'|').toStdString();
         return *f_;
@@ -155,6 +169,7 @@ class FinestraFatturaRicevuta : public ::testing::TestWithParam<DbKind> {
     std::unique_ptr<frmFPA> f_;
     std::unique_ptr<claFPA> fpa_;
     QString gestIva_ = u"S"_s;
+    bool ws_ = false;
     bool caricata_ = false;
     QVector<QVariantMap> ricerche_;
 };
@@ -514,6 +529,11 @@ TEST_P(frmFPACelle, CommitmentSearchAsksForTheCausalFirst) {
     f_->CercaValoreCella(r, u"IN_DesImpAcc"_s, {});
     EXPECT_TRUE(prompt->texts().isEmpty());
     EXPECT_TRUE(ricerche_.isEmpty());
+    // A working year up to 2024 offers no 2025 document kinds.
+    GridValueList& tipi = f_->griglia()->model().valueList(u"TipoDocumento"_s);
+    EXPECT_TRUE(tipi.textOf(u"TD27"_s).has_value());
+    EXPECT_FALSE(tipi.textOf(u"TD28"_s).has_value());
+    EXPECT_FALSE(tipi.textOf(u"TD29"_s).has_value());
 }
 
 using frmFPAConferma = FinestraFatturaRicevuta;
@@ -554,9 +574,316 @@ TEST_P(frmFPAConferma, ChecksBeforeTheHandBack) {
     ASSERT_FALSE(iva->isChecked());
     EXPECT_TRUE(f_->ButtonClick(u"Conferma"_s)) << prompt->last().toStdString();
     EXPECT_FALSE(f_->FlIva);
+
+    // Self-invoice data on the purchases' own register: refused.
+    apri(fattura(cedente(kDitta), unaRiga()));
+    f_->findChild<QAction*>(u"mnuAutofattura"_s)->trigger();
+    auto* registroA = f_->findChild<ComboColonne*>(u"cmbIvaRegA"_s);
+    registroA->aggiungiRiga({1, u"Acquisti"_s, u"F"_s, 0, 1, 0, QString()});
+    ASSERT_EQ(Globale::SelezionaCombo(registroA, u"Codice"_s, 1), EsitoSelezione::Selezionato);
+    EXPECT_FALSE(f_->ButtonClick(u"Conferma"_s));
+    EXPECT_EQ(prompt->last(), u"Il registro IVA acquisti corrisponde a quello delle autofatture!"_s);
     Globale::Run().FlCoGe = false;
 }
 
+// --- the commands around the exchange system and the protocol -------------------------------
+
+// The e-invoicing web service as its library answers: every call recorded, the
+// notifications and their files as the test sets them, a refusal on request.
+struct StatoServizio {
+    QStringList chiamate;
+    QList<EsitoRicevutoWS> esiti;
+    QByteArray fileEsito =
+        "<?xml version=\"1.0\"?><NotificaEsitoCommittente><IdentificativoSdI>1001</IdentificativoSdI>"
+        "</NotificaEsitoCommittente>";
+    bool rifiutaRiferimenti = false;
+};
+class ClienteFinto : public ClienteServizioWebFPA {
+  public:
+    explicit ClienteFinto(StatoServizio& s) : s_(s) {}
+    QString Versione() override { return u"1.0.0.5"_s; }
+    void AreaTest(bool) override {}
+    void Account(const QString&, const QString&) override {}
+    void Sessione() override {}
+    void ElencoEsteso(bool) override {}
+    QList<FatturaRicevutaWS> Fatture(const QString&, const QDate&, const QDate&, int,
+                                     std::optional<int>) override {
+        return {};
+    }
+    QByteArray FileFattura(const QString&, double) override { return {}; }
+    FatturaScaricataWS Fattura(const QString& ufficio, double id, bool) override {
+        s_.chiamate << u"Fattura %1 %2"_s.arg(ufficio).arg(qint64(id));
+        FatturaScaricataWS f;
+        f.Fattura.Esiti = s_.esiti;
+        return f;
+    }
+    QByteArray FileEsito(const QString&, double, const QString& idEsito) override {
+        s_.chiamate << u"FileEsito "_s + idEsito;
+        return s_.fileEsito;
+    }
+    void Protocollo(const QString&, double id, const QString&, const QString& numProt, const QDate& dataProt,
+                    const QString& numReg, const QDate&) override {
+        s_.chiamate << u"Protocollo %1 %2 %3 %4"_s.arg(qint64(id))
+                           .arg(numProt, dataProt.toString(u"dd/MM/yyyy"_s), numReg);
+        if (s_.rifiutaRiferimenti) throw ErroreServizioWebFPA(5, u"riferimenti rifiutati"_s);
+    }
+    void EsitoCommittente(const QString&, double id, int esito, const QString& note) override {
+        s_.chiamate << u"EsitoCommittente %1 %2 %3"_s.arg(qint64(id)).arg(esito).arg(note);
+    }
+    void ResetAreaTest() override {}
+
+  private:
+    StatoServizio& s_;
+};
+struct ServizioFinto : ServizioWebFPA {
+    StatoServizio stato;
+    std::unique_ptr<ClienteServizioWebFPA> NuovoClienteServizio() override {
+        return std::make_unique<ClienteFinto>(stato);
+    }
+    std::unique_ptr<ClienteInvioWebFPA> NuovoClienteInvio() override { return nullptr; }
+};
+
+struct DatagraphFinto : ServizioDatagraph {
+    QString Versione() override { return u"1.0.2.0"_s; }
+    void Imposta(bool, const QString&) override {}
+    void Account(const QString&, const QString&, const QString&) override {}
+    Accesso Login() override { return {u"T"_s, 0, {}}; }
+    Caricamento Upload(const QString&, const QString&) override { return {100, 0, {}}; }
+    Protocollo Protocolla(const QString&, const QString&, int) override {
+        return {123, u"03/04/2024"_s, 0, {}};
+    }
+};
+struct MaggioliFinto : ServizioMaggioli {
+    QString Versione() override { return u"1.0.1.0"_s; }
+    void Imposta(const QString&, const QString&, const QString&, const QString&, const QString&) override {}
+    Esito Protocolla(const QDate&, const QString&, const QString&, const QString&, const QString&,
+                     const QString&, const QString&, const QString&, const QString&, const QString&,
+                     const QString&, bool, const QString&) override {
+        return {77, QDate(2024, 4, 5)};
+    }
+    QString CodiceErrore() override { return {}; }
+    QString MessaggioErrore() override { return {}; }
+};
+
+struct Aperti : DesktopOpener {
+    QStringList* aperti;
+    explicit Aperti(QStringList* a) : aperti(a) {}
+    bool open(const QString& p) override {
+        *aperti << p;
+        return true;
+    }
+};
+
+class ComandiFatturaRicevuta : public FinestraFatturaRicevuta {
+  protected:
+    void SetUp() override {
+        FinestraFatturaRicevuta::SetUp();
+        // The installation's catalogue, beside which the key of the secrets is made.
+        QFile catalogo(Globale::Run().DbPath);
+        if (!catalogo.exists()) (void)catalogo.open(QIODevice::WriteOnly);
+        Seams::setDesktop(std::make_unique<Aperti>(&aperti_));
+    }
+    void TearDown() override {
+        Seams::setDesktop(nullptr);
+        FinestraFatturaRicevuta::TearDown();
+    }
+    StatoServizio& servizio() { return servizio_->stato; }
+
+    std::shared_ptr<ServizioFinto> servizio_ = std::make_shared<ServizioFinto>();
+    Servizi::InUso<ServizioWebFPA> uso_{servizio_};
+    QStringList aperti_;
+};
+
+using frmFPAProtocollo = ComandiFatturaRicevuta;
+
+TEST_P(frmFPAProtocollo, ServiceNumberInTheGridAndReferencesSent) {
+    ASSERT_TRUE(Parametri::ScriviParametro(u"DatagraphWS"_s, u"ente"_s, u"<Password>p<CodEnte>E1"_s));
+    Servizi::InUso<ServizioDatagraph> datagraph(std::make_shared<DatagraphFinto>());
+    ws_ = true;
+    apri(fattura(cedente(kDitta), unaRiga()));
+    EXPECT_TRUE(pulsante(u"Protocollo"_s));
+    // Asked first; No stops it.
+    prompt->answer(Answer::No);
+    EXPECT_FALSE(f_->ButtonClick(u"Protocollo"_s));
+    EXPECT_TRUE(servizio().chiamate.isEmpty());
+    prompt->answer(Answer::Yes);
+    EXPECT_TRUE(f_->ButtonClick(u"Protocollo"_s)) << prompt->last().toStdString();
+    EXPECT_EQ(documento().value(u"IN_NumProt"_s).toString(), u"0000123"_s);
+    EXPECT_EQ(documento().value(u"IN_DataProt"_s).toDate(), QDate(2024, 4, 3));
+    EXPECT_EQ(fpa_->FatturaPA_Passiva.NumProt, u"123"_s);
+    EXPECT_EQ(fpa_->Documenti.Item(1).IN_NumProt, u"0000123"_s);
+    EXPECT_EQ(servizio().chiamate, QStringList{u"Protocollo 1001 123 03/04/2024 "_s});
+    EXPECT_FALSE(pulsante(u"Protocollo"_s));
+
+    // Batch mode asks nothing (an unexpected question fails the test); the
+    // references refused stop the batch.
+    apri(fattura(cedente(kDitta), unaRiga()));
+    f_->flOperazioniMultiple = true;
+    servizio().rifiutaRiferimenti = true;
+    EXPECT_FALSE(f_->ButtonClick(u"Protocollo"_s));
+    EXPECT_EQ(prompt->last(), u"Attenzione, aggiornamento riferimenti contabili non riuscito!"_s);
+
+    // Maggioli says so in its own words.
+    ASSERT_TRUE(Parametri::ScriviParametro(u"DatagraphWS"_s, QString(), QString()));
+    ASSERT_TRUE(Parametri::ScriviParametro(u"MaggioliWS"_s, u"https://protocollo.example.invalid"_s,
+                                           u"<CodiceAmministrazione>C1<Utente>u<Ruolo>r<InCaricoA>i"
+                                           u"<MittenteInterno>m<Classifica>6.1"_s));
+    Servizi::InUso<ServizioMaggioli> maggioli(std::make_shared<MaggioliFinto>());
+    apri(fattura(cedente(kDitta), unaRiga()));
+    f_->flOperazioniMultiple = true;
+    EXPECT_FALSE(f_->ButtonClick(u"Protocollo"_s));
+    EXPECT_EQ(prompt->last(), u"Attenzione, aggiornamento protocollo/riferimenti contabili non riuscito!"_s);
+    EXPECT_EQ(documento().value(u"IN_NumProt"_s).toString(), u"77"_s);
+}
+
+TEST_P(frmFPAProtocollo, ExternalProgramAnswerAndAggiorna) {
+    // No protocol service: the external program's answer fills the first document row.
+    ws_ = true;
+    apri(fattura(cedente(kDitta), unaRiga()));
+    EXPECT_FALSE(pulsante(u"Protocollo"_s));  // nor the program listening
+    f_->protocollo().AggiornaRiferimenti(u"123"_s, QDate(2025, 3, 15));
+    EXPECT_EQ(documento().value(u"IN_NumProt"_s).toString(), u"123"_s);
+    EXPECT_EQ(documento().value(u"IN_DataProt"_s).toDate(), QDate(2025, 3, 15));
+    f_->protocollo().AggiornaRiferimenti(u"124"_s, QDate());
+    EXPECT_EQ(documento().value(u"IN_DataProt"_s).toDate(), QDate(2025, 3, 15));
+
+    // "Aggiorna" sends the body's references; the protocol kept on the record is
+    // replaced only when the user says so.
+    fpa_->FatturaPA_Passiva.NumProt = u"9"_s;
+    prompt->answer(Answer::Yes).answer(Answer::No);
+    EXPECT_TRUE(f_->ButtonClick(u"Aggiorna"_s)) << prompt->last().toStdString();
+    EXPECT_EQ(prompt->shown().at(prompt->shown().size() - 2).text,
+              u"Vuoi aggiornare i riferimenti del protocollo per la conservazione sostitutiva?"_s);
+    EXPECT_EQ(servizio().chiamate, QStringList{u"Protocollo 1001 9 15/03/2025 "_s});
+
+    // Edits a row check refused: no update, the confirmation's message.
+    GridRow d = documento();
+    d.setValue(u"IN_DataSca"_s, QDate(2024, 2, 1));
+    servizio().chiamate.clear();
+    EXPECT_FALSE(f_->ButtonClick(u"Aggiorna"_s));
+    EXPECT_EQ(prompt->last(),
+              u"Occorre sistemare le segnalazioni di errore prima di procedere con la conferma!"_s);
+    EXPECT_TRUE(servizio().chiamate.isEmpty());
+
+    // A body without protocol or registration data: its message, skipped in
+    // the economic-only edition.
+    apri(fattura(cedente(kDitta), unaRiga()));
+    EXPECT_FALSE(f_->ButtonClick(u"Aggiorna"_s));
+    EXPECT_EQ(prompt->last(), u"Non sono stati inseriti dati per l'aggiornamento della registrazione!"_s);
+    Globale::Run().FlCoGe = true;
+    apri(fattura(cedente(kDitta), unaRiga()));
+    prompt->clear();
+    EXPECT_TRUE(f_->ButtonClick(u"Aggiorna"_s));
+    EXPECT_TRUE(prompt->texts().isEmpty());
+    EXPECT_TRUE(servizio().chiamate.isEmpty());
+    Globale::Run().FlCoGe = false;
+}
+
+using frmFPAEsiti = ComandiFatturaRicevuta;
+
+TEST_P(frmFPAEsiti, BuyerOutcomeSentOrNot) {
+    ws_ = true;
+    apri(fattura(cedente(kDitta), unaRiga()));
+    ASSERT_TRUE(pulsante(u"Notifica"_s));
+    // A refusal needs its reason.
+    prompt->type(u"  "_s);
+    EXPECT_FALSE(f_->NotificaEsito(false));
+    EXPECT_EQ(prompt->last(), u"Occorre inseire il motivo del rifiuto!"_s);
+    EXPECT_TRUE(servizio().chiamate.isEmpty());
+    prompt->type(u"Importo errato"_s).answer(Answer::No);
+    EXPECT_FALSE(f_->NotificaEsito(false));
+    EXPECT_EQ(prompt->last(), u"Confermi l'invio della notifica di rifiuto?"_s);
+    EXPECT_TRUE(servizio().chiamate.isEmpty());
+    prompt->answer(Answer::Yes);
+    EXPECT_TRUE(f_->NotificaEsito(true));
+    EXPECT_EQ(servizio().chiamate, QStringList{u"EsitoCommittente 1001 1 "_s});
+    EXPECT_FALSE(pulsante(u"Notifica"_s));
+
+    // An invoice from a file: the metadata file is asked; cancelling ends in silence.
+    ws_ = false;
+    apri(fattura(cedente(kDitta), unaRiga()));
+    prompt->clear();
+    EXPECT_FALSE(f_->NotificaEsito(true));
+    EXPECT_TRUE(prompt->texts().isEmpty());
+}
+
+TEST_P(frmFPAEsiti, NotificationsReloadedAndShown) {
+    ws_ = true;
+    apri(fattura(cedente(kDitta), unaRiga()));
+    const QDateTime quando(QDate(2024, 3, 2), QTime(10, 0));
+    servizio().esiti = {{u"E1"_s, 4, quando, u"IT01234567890_00042_MT_001.xml"_s},
+                        {u"E2"_s, 3, quando, u"IT01234567890_00042_DT_001.xml"_s}};
+    ASSERT_TRUE(f_->ButtonClick(u"Esiti"_s));
+    QVector<GridRow> esiti = documento().children(TabelleFattura::kEsiti);
+    ASSERT_EQ(esiti.size(), 2);
+    EXPECT_EQ(esiti.at(1).value(u"IdEsito"_s).toString(), u"E2"_s);
+    // A reload replaces the band's rows.
+    servizio().esiti = {{u"E3"_s, 0, quando, u"../IT01234567890_00042_EC_001.xml"_s}};
+    ASSERT_TRUE(f_->CaricaEsiti());
+    esiti = documento().children(TabelleFattura::kEsiti);
+    ASSERT_EQ(esiti.size(), 1);
+    EXPECT_EQ(esiti.at(0).value(u"TipoEsito"_s).toInt(), 0);
+
+    // The view: the file kept to its plain name in a private folder, the page
+    // made by the stylesheet of its type and opened.
+    f_->griglia()->setActiveCell(esiti.at(0));
+    f_->VisualizzaNotifica();
+    EXPECT_EQ(servizio().chiamate.last(), u"FileEsito E3"_s);
+    ASSERT_EQ(aperti_.size(), 1) << prompt->texts().join(u'|').toStdString();
+    EXPECT_TRUE(aperti_.at(0).endsWith(u"/IT01234567890_00042_EC_001.xml.htm"_s))
+        << aperti_.at(0).toStdString();
+    EXPECT_TRUE(QFileInfo(aperti_.at(0)).size() > 0);
+    QFile scritto(aperti_.at(0).chopped(4));
+    ASSERT_TRUE(scritto.open(QIODevice::ReadOnly));
+    EXPECT_EQ(scritto.readAll(), servizio().fileEsito);
+    EXPECT_EQ(QFileInfo(scritto).dir().dirName().left(10), u"notifiche-"_s);
+    // A name of no known type: no page made, said, and the viewer still started.
+    servizio().esiti = {{u"E4"_s, 4, quando, u"IT01234567890_00042.xml"_s}};
+    ASSERT_TRUE(f_->CaricaEsiti());
+    prompt->clear();
+    f_->VisualizzaNotifica();
+    EXPECT_EQ(prompt->last(), u"Attenzione, creazione della visualizzazione non riuscita!"_s);
+    ASSERT_EQ(aperti_.size(), 2);
+    EXPECT_TRUE(aperti_.at(1).endsWith(u"/IT01234567890_00042.xml.htm"_s));
+
+    // The stylesheet by the name: the last type named wins, with case.
+    const struct {
+        const char16_t* nome;
+        const char16_t* foglio;
+    } casi[] = {{u"IT01_A_MT_001_EC_002.xml", u"EC_v1.0.xsl"},
+                {u"IT01_A_NS_001.xml", u"NS_v1.0.xsl"},
+                {u"IT01_A_mt_001.xml", u""},
+                {u"IT01_A.xml", u""}};
+    for (const auto& c : casi)
+        EXPECT_EQ(frmFPA::FoglioNotifica(QString::fromUtf16(c.nome)), QString::fromUtf16(c.foglio));
+}
+
+TEST_P(frmFPAEsiti, AnnotationsKeptBesideTheInvoice) {
+    ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_Cfg"_s, u"Annotazioni"_s));
+    apri(fattura(cedente(kDitta), unaRiga()));
+    auto* note = f_->findChild<QPlainTextEdit*>(u"txtAnnotazioni"_s);
+    ASSERT_TRUE(note && note->isVisibleTo(f_.get()));
+    EXPECT_EQ(note->toPlainText(), u"Inserire qui eventuali annotazioni"_s);
+    EXPECT_TRUE(note->font().italic());
+    const QString file = fpa_->PathPassive() + fpa_->IDFatturaPA + u".Annotazioni.txt"_s;
+    QFile::remove(file);
+    // Typed with a double quote: kept as an apostrophe, read back at the next loading.
+    note->setPlainText(u"Consegna \"parziale\""_s);
+    f_->done(QDialog::Rejected);
+    ASSERT_TRUE(QFile::exists(file));
+    apri(fattura(cedente(kDitta), unaRiga()));
+    note = f_->findChild<QPlainTextEdit*>(u"txtAnnotazioni"_s);
+    EXPECT_EQ(note->toPlainText(), u"Consegna 'parziale'"_s);
+    EXPECT_FALSE(note->font().italic());
+    // The placeholder back and the description unchanged: the file goes.
+    note->setPlainText(u"Inserire qui eventuali annotazioni"_s);
+    f_->done(QDialog::Rejected);
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_Cfg"_s, u"-"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, frmFPAProtocollo, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, frmFPAEsiti, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPACelle, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPAConferma, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPACarica, SORVANE_BOTH_KINDS, KindName());

@@ -7,6 +7,9 @@
 
 class ServiziFinestreFatturaPA : public ServiziFatturaPA {
   public:
+    // The received invoice from the web service's list, the certified mailbox's
+    // list (option "SdiPec") or, without either or at the user's request, a file.
+    bool CercaFattura(claFPA& fattura) override;
     std::optional<ScelteFatturaRicevuta> SceltaFatturaRicevuta(QWidget* parent, claFPA& fattura,
                                                                const ImpostazioniFatturaRicevuta& i) override;
     // The received invoice's print to PDF (StampaFatturaPA.cpp): the work tables

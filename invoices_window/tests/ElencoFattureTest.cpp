@@ -7,6 +7,7 @@
 #include "common/report/Report.h"
 #include "common/report/frmCRV.h"
 #include "common/run/Settings.h"
+#include "common/testing/TestoStampa.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/ucoData.h"
 #include "invoices_window/tests/FattureProva.h"
@@ -277,8 +278,9 @@ class StampeFatture : public ElencoProva {
             u"VALUES (2025, ?, 3, ?, 'P1', 'Assistenza annuale', '22', ?)"_s,
             {tipo, numero, qint64(euro(importoRiga).raw())});
     }
-    // The PDF of the last preview, checked by qpdf, as text.
-    QString pdf() {
+    // The PDF of the last preview, checked by qpdf, as text; compared with the
+    // expected lines of its print when they are named.
+    QString pdf(const QString& atteso = {}) {
         frmCRV* v = finestra_->visore();
         if (!v) return {};
         const QString file = dir_.filePath(u"stampa.pdf"_s);
@@ -287,6 +289,7 @@ class StampeFatture : public ElencoProva {
         q.start(u"qpdf"_s, {u"--check"_s, file});
         q.waitForFinished(60000);
         EXPECT_EQ(q.exitCode(), 0) << q.readAllStandardOutput().toStdString();
+        if (!atteso.isEmpty()) prova::ConfrontaPdfConAtteso(file, atteso);
         QProcess t;
         t.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
         t.waitForFinished(60000);
@@ -321,7 +324,7 @@ TEST_P(StampeFatture, AnInvoiceAndACreditNotePrintTheirHeadingAndNumber) {
         f.visore()->report().selection(),
         u"{Ricevute.Anno} = 2025 AND {Ricevute.IvaReg} = 3 AND {Ricevute.NumReg} = 7 AND {Ricevute.Tipo} = "
         u"\"F\""_s);
-    QString testo = pdf();
+    QString testo = pdf(u"invoices_window/tests/attesi/Fattura.txt"_s);
     EXPECT_TRUE(testo.contains(u"Fattura n. 7 del 01/03/2025"_s)) << testo.toStdString();
     EXPECT_TRUE(testo.contains(u"Assistenza annuale"_s));
     EXPECT_TRUE(testo.contains(u"122,00"_s));
@@ -329,7 +332,7 @@ TEST_P(StampeFatture, AnInvoiceAndACreditNotePrintTheirHeadingAndNumber) {
 
     seleziona(8, u"N"_s);
     ASSERT_TRUE(f.StampaDocumento(true));
-    testo = pdf();
+    testo = pdf(u"invoices_window/tests/attesi/NotaDiAccredito.txt"_s);
     EXPECT_TRUE(testo.contains(u"Nota di Accredito n. 8"_s)) << testo.toStdString();
     EXPECT_FALSE(testo.contains(u"Fattura n."_s));
     EXPECT_EQ(f.Tipo(), u"N"_s);
@@ -392,7 +395,7 @@ TEST_P(StampeFatture, TheListPrintsItsFiltersAsTypedAndNothingBeforeASearch) {
     ASSERT_NE(f.visore(), nullptr) << prompt_->texts().join(u" | "_s).toStdString();
     EXPECT_EQ(f.visore()->windowTitle(), u"Elenco fatture"_s);
     EXPECT_EQ(f.LavoroElenco()->parametri.at(u"Sottotitolo"_s).toString(), u" Al 31/03/2025 Dal num. 5"_s);
-    QString testo = pdf();
+    QString testo = pdf(u"invoices_window/tests/attesi/ElencoFatture.txt"_s);
     EXPECT_TRUE(testo.contains(u"Al 31/03/2025 Dal num. 5"_s)) << testo.toStdString();
     EXPECT_TRUE(testo.contains(u"Nota di credito"_s));
     EXPECT_FALSE(testo.contains(u"70,00"_s));      // after the date
@@ -405,7 +408,7 @@ TEST_P(StampeFatture, TheListPrintsItsFiltersAsTypedAndNothingBeforeASearch) {
     trova();
     f.StampaElenco();
     ASSERT_NE(f.visore(), nullptr);
-    testo = pdf();
+    testo = pdf(u"invoices_window/tests/attesi/ElencoNoteDiCredito.txt"_s);
     EXPECT_TRUE(testo.contains(u"Anagrafica: 10 - Rossi \"Bar\" {x} // nota"_s)) << testo.toStdString();
     EXPECT_TRUE(testo.contains(u"Nota di credito"_s));
     EXPECT_FALSE(testo.contains(u"20,00"_s));

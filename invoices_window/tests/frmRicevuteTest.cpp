@@ -8,6 +8,7 @@
 #include "commitments/claAccRiga.h"
 #include "common/net/Rete.h"
 #include "common/report/ImpostazioniStampa.h"
+#include "common/report/frmCRV.h"
 #include "common/run/Anagrafiche.h"
 #include "common/run/DllCalls.h"
 #include "common/run/Ricerche.h"
@@ -15,6 +16,7 @@
 #include "common/run/Settings.h"
 #include "common/security/Segreti.h"
 #include "common/testing/ServerSmtp.h"
+#include "common/testing/TestoStampa.h"
 #include "common/values/NumToWord.h"
 #include "common/widgets/ucoData.h"
 #include "comms/claEmail.h"
@@ -405,6 +407,7 @@ TEST_P(StampeRicevute, TheStampWarningStartsAbove7747AndTheCopiesCountZeroAsOne)
     ASSERT_TRUE(f.StampaRicevuta(true)) << prompt_->texts().join(u'|').toStdString();
     EXPECT_TRUE(prompt_->texts().isEmpty());
     ASSERT_NE(f.visore(), nullptr);
+    prova::ConfrontaStampaConAtteso(f.visore()->report(), u"invoices_window/tests/attesi/Ricevuta.txt"_s);
     seleziona(0, 2);
     prompt_->clear();
     EXPECT_TRUE(f.StampaRicevuta(true));
@@ -431,6 +434,8 @@ TEST_P(StampeRicevute, TheStampWarningStartsAbove7747AndTheCopiesCountZeroAsOne)
     const std::optional<LavoroStampa> e = p.LavoroElenco();
     EXPECT_EQ(e->parametri.at(u"Periodo"_s).toString(), u"Dal 01/05/2025 "_s);
     EXPECT_EQ(e->formule.at(u"Prospetto"_s), u"\"ELENCO RICEVUTE PASSIVE\""_s);
+    prova::ConfrontaStampaConAtteso(p.visore()->report(),
+                                    u"invoices_window/tests/attesi/ElencoRicevutePassive.txt"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StampeRicevute, SORVANE_BOTH_KINDS, KindName());

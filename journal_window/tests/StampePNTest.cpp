@@ -4,6 +4,7 @@
 #include "common/render/ReportRenderer.h"
 #include "common/report/Report.h"
 #include "common/report/frmCRV.h"
+#include "common/testing/TestoStampa.h"
 #include "journal_window/tests/RegistrazioniPNProva.h"
 
 #include <QProcess>
@@ -65,6 +66,7 @@ TEST_P(StampePN, EntryPrint) {
     EXPECT_TRUE(testo.contains(u"Fattura fornitore"_s));
     EXPECT_TRUE(testo.contains(u"122,00"_s));
     EXPECT_FALSE(testo.contains(u"Pagamento fattura"_s));
+    prova::ConfrontaStampaConAtteso(v->report(), u"journal_window/tests/attesi/RegistrazionePN.txt"_s);
 }
 
 TEST_P(StampePN, PaymentOrderIsNumberedOnce) {
@@ -84,6 +86,7 @@ TEST_P(StampePN, PaymentOrderIsNumberedOnce) {
     EXPECT_TRUE(testo.contains(u"Ordine di Pagamento n. 5"_s)) << testo.toStdString();
     EXPECT_TRUE(testo.contains(u"Fornitore Uno"_s));
     EXPECT_TRUE(testo.contains(u"A/12"_s));
+    prova::ConfrontaStampaConAtteso(v->report(), u"journal_window/tests/attesi/OrdPagPN.txt"_s);
     // A second print from the same list keeps the number.
     std::unique_ptr<frmCRV> ancora(f_->StampaOrdPag());
     ASSERT_TRUE(ancora);

@@ -3,6 +3,7 @@
 
 #include "body/claEnte.h"
 #include "common/report/Report.h"
+#include "common/testing/TestoStampa.h"
 #include "orders/tests/OrdiniPrimaNota.h"
 #include "orders/widgets/StampaOrdine.h"
 
@@ -100,6 +101,7 @@ TEST_P(StampaMandato, TheSeriesOrdersUpToThisOneOnItsChapter) {
     EXPECT_TRUE(t.testi.contains(u"Fornitore"_s));
     EXPECT_TRUE(t.testi.contains(u"120,00"_s)) << t.testi.join(u'|').toStdString();
     EXPECT_TRUE(t.testi.contains(u"U 1.2.3.0"_s));
+    prova::ConfrontaStampaConAtteso(r, u"orders/tests/attesi/Mandato.txt"_s);
 
     // Without single-chapter orders, and for a transfer order, every figure is 0.
     Globale::Ente().FlSemplMR = false;
@@ -120,6 +122,7 @@ TEST_P(StampaMandato, ACollectionOrderPrintsOnItsOwnLayout) {
     EXPECT_TRUE(t.testi.contains(u"Reversale nr. 2 serie 1 del 05/03/2024"_s))
         << t.testi.join(u'|').toStdString();
     EXPECT_TRUE(t.testi.contains(u"35,00"_s));
+    prova::ConfrontaStampaConAtteso(r, u"orders/tests/attesi/Reversale.txt"_s);
 }
 
 // The budget block (figures computed only for single-chapter orders) prints only

@@ -253,6 +253,32 @@ TEST_P(frmCliForDettagli, SaveReturnsToTheSavedSubject) {
     EXPECT_EQ(t("txtRagSoc")->text(), QString());
 }
 
+// A box takes no more characters than its column holds: a long paste is cut
+// there, and the save writes it (the server would refuse a longer text).
+TEST_P(frmCliForDettagli, BoxesHoldWhatTheirColumnHolds) {
+    UseScriptedPrompt prompt;
+    apri();
+    ASSERT_TRUE(f_->Toolbar_ButtonClick(u"Nuovo"_s));
+    const struct {
+        const char* box;
+        const char* column;
+        int size;
+    } casi[] = {{"txtRagSoc", "RagSoc", 255},
+                {"txtPresso", "Presso", 100},
+                {"txtTitoloOnorifico", "TitoloOnorifico", 50},
+                {"txtTelefono", "Telefono", 50},
+                {"txtQuietanzante", "Quietanzante", 255}};
+    for (const auto& k : casi) {
+        t(k.box)->setFocus();
+        QApplication::clipboard()->setText(QString(k.size + 20, u'x'));
+        QTest::keySequence(t(k.box), QKeySequence::Paste);
+        EXPECT_EQ(t(k.box)->text().size(), k.size) << k.box;
+    }
+    ASSERT_TRUE(f_->Toolbar_ButtonClick(u"Salva"_s)) << prompt->texts().join(u'|').toStdString();
+    for (const auto& k : casi)
+        EXPECT_EQ(colonna(21, QString::fromLatin1(k.column)).toString(), QString(k.size, u'x')) << k.column;
+}
+
 TEST_P(frmCliForDettagli, ChangesOnTheDetailTabsAskOnlyWhenClosing) {
     UseScriptedPrompt prompt;
     apri();

@@ -5,6 +5,7 @@
 #include "charts/claPdcF.h"
 #include "charts/ucoPdcEP.h"
 #include "charts/ucoPdcF.h"
+#include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -13,6 +14,7 @@
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/FormBinder.h"
 #include "common/widgets/ucoData.h"
 #include "lookups/ucoCollProf.h"
 #include "lookups/ucoDocumenti.h"
@@ -31,6 +33,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <stdexcept>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -217,65 +221,23 @@ bool selezionaCodice(QComboBox* c, const QString& codice) {
     return i >= 0;
 }
 
-// A frame of label-and-control pairs, two a row.
-struct Griglia {
-    QGridLayout* g;
-    QWidget* w;
-    int riga = 0, colonna = 0;
-    void metti(QLabel* l, QWidget* c) {
-        if (l) g->addWidget(l, riga, colonna * 2);
-        g->addWidget(c, riga, colonna * 2 + 1, 1, l ? 1 : 2);
-        if (++colonna == 2) {
-            colonna = 0;
-            ++riga;
-        }
-    }
-    QLabel* etichetta(const QString& nome, const QString& testo) {
-        auto* l = new QLabel(testo, w);
-        l->setObjectName(nome);
-        return l;
-    }
-    void casella(QLineEdit*& e, const char* nome, const QString& testo) {
-        e = new QLineEdit(w);
-        e->setObjectName(lat(nome));
-        metti(etichetta(u"lbl"_s + lat(nome).mid(3), testo), e);
-    }
-    // A box with the button that copies its text (cmdCopiaEmail_<indice>).
-    void casellaCopia(QLineEdit*& e, const char* nome, const QString& testo, int indice) {
-        auto* riga = new QWidget(w);
-        auto* l = new QHBoxLayout(riga);
-        l->setContentsMargins(0, 0, 0, 0);
-        e = new QLineEdit(riga);
-        e->setObjectName(lat(nome));
-        auto* copia = new QPushButton(u"Copia"_s, riga);
-        copia->setObjectName(u"cmdCopiaEmail_%1"_s.arg(indice));
-        copia->setFocusPolicy(Qt::NoFocus);
-        l->addWidget(e, 1);
-        l->addWidget(copia);
-        metti(etichetta(u"lbl"_s + lat(nome).mid(3), testo), riga);
-    }
-    void spunta(QCheckBox*& c, const char* nome, const QString& testo) {
-        c = new QCheckBox(testo, w);
-        c->setObjectName(lat(nome));
-        c->setProperty("Tag", u"CHK"_s);
-        metti(nullptr, c);
-    }
-    QComboBox* combo(const char* nome, const QString& testo) {
-        auto* c = new QComboBox(w);
-        c->setObjectName(lat(nome));
-        c->setProperty("Tag", u"CMB"_s);
-        metti(etichetta(u"lbl"_s + lat(nome).mid(3), testo), c);
-        return c;
-    }
-};
+// A control of the Designer file by name: a name the file lacks is a fault of
+// the file, found at once.
+template <typename T>
+T* trova(QWidget* cornice, const char* nome) {
+    T* w = cornice->findChild<T*>(lat(nome));
+    Q_ASSERT_X(w, "DettagliCliFor", nome);
+    if (!w) throw std::logic_error(std::string("controllo mancante: ") + nome);
+    return w;
+}
 
 }  // namespace
 
 DettagliCliFor::DettagliCliFor(QWidget* frmDettaglio, QWidget* frmDatiProfessionali)
     : QObject(frmDettaglio), frmDettaglio_(frmDettaglio), frmDatiProfessionali_(frmDatiProfessionali) {
     setObjectName(u"DettagliCliFor"_s);
-    costruisciDettaglio();
-    costruisciDatiProfessionali();
+    trovaDettaglio();
+    trovaDatiProfessionali();
     for (const Casella& k : kCaselle) {
         QLineEdit* e = casellaDi(frmDettaglio_, frmDatiProfessionali_, lat(k.colonna));
         e->setProperty("Tag", u"BL"_s);
@@ -283,7 +245,22 @@ DettagliCliFor::DettagliCliFor(QWidget* frmDettaglio, QWidget* frmDatiProfession
             filtro(e, lat(k.modo), k.intere, k.decimali);
             e->installEventFilter(this);
         }
+        // A box takes no more characters than its text column holds, typed or
+        // pasted: the server kind refuses a longer value at the save.
+        const Catalogo::Colonna* col = Catalogo::column(u"CliFor"_s, lat(k.colonna));
+        if (col && col->type == FieldType::Text && col->size > 0) e->setMaxLength(col->size);
     }
+    // The text columns shown as stored and the tick boxes go through the binder;
+    // the boxes of numbers, dates and percentages, and the code of the KUVAS
+    // register, are shown by hand (MostraAnagrafica).
+    QVector<CampoLegato> campi;
+    for (const Casella& k : kCaselle) {
+        const Catalogo::Colonna* col = Catalogo::column(u"CliFor"_s, lat(k.colonna));
+        if (col && col->type == FieldType::Text && lat(k.colonna) != u"CodiceIscrizione"_s)
+            campi.push_back({k.nome, k.colonna});
+    }
+    for (const Spunta& k : kSpunte) campi.push_back({k.nome, k.colonna, TipoCampo::Flag});
+    legame_ = new FormBinder(frmDettaglio_->window(), campi, u"CliFor"_s);
     collega();
     aggiungiVoci(cmbCuCodiceEP, kEntiPrevidenziali);
     cmbCuCodiceEP->setCurrentIndex(-1);
@@ -296,173 +273,106 @@ DettagliCliFor::DettagliCliFor(QWidget* frmDettaglio, QWidget* frmDatiProfession
     riempiInterno(cmbCategoriaSt, "CategoriaSt", kCategorieSt);
 }
 
-void DettagliCliFor::costruisciDettaglio() {
+void DettagliCliFor::trovaDettaglio() {
     QWidget* f = frmDettaglio_;
-    auto* g = new QGridLayout(f);
-    Griglia d{g, f};
-
-    d.casella(txtCodice, "txtCodice", u"Codice"_s);
-    d.casella(txtRagSoc, "txtRagSoc", u"Denominazione"_s);
-    d.casella(txtTitoloOnorifico, "txtTitoloOnorifico", u"Titolo Onorifico"_s);
-    d.casella(txtPresso, "txtPresso", u"Presso"_s);
-    d.casella(txtIndirizzo, "txtIndirizzo", u"Indirizzo"_s);
-    d.casella(txtCAP, "txtCAP", u"C.A.P."_s);
-    d.casella(txtLocalita, "txtLocalita", u"Località"_s);
-    d.casella(txtProvincia, "txtProvincia", u"Provincia"_s);
-    txtProvincia->setToolTip(u"Inserire 'EE' per stato estero"_s);
-    d.casella(txtNazione, "txtNazione", u"Nazione"_s);
-    d.casella(txtCodStato, "txtCodStato", u"Codice Stato Estero (Mod. UNICO)"_s);
-    d.casella(txtIdPaese, "txtIdPaese", u"Id Paese Estero"_s);
-    d.casellaCopia(txtCodFisc, "txtCodFisc", u"Codice Fiscale"_s, 6);
-    d.casellaCopia(txtPIVA, "txtPIVA", u"Partita IVA"_s, 7);
-    d.casella(txtTelefono, "txtTelefono", u"Telefono"_s);
-    d.casella(txtCellulare, "txtCellulare", u"Cellulare"_s);
-    d.casella(txtFax, "txtFax", u"Fax"_s);
-    d.casellaCopia(txtEmail, "txtEmail", u"E-mail"_s, 0);
-    d.casellaCopia(txtPEC, "txtPEC", u"PEC"_s, 1);
-    d.casellaCopia(txtInternet, "txtInternet", u"Internet"_s, 2);
-    cmbCodPag = new ComboColonne(f);
-    cmbCodPag->setObjectName(u"cmbCodPag"_s);
-    cmbCodPag->setProperty("Tag", u"CMB"_s);
-    d.metti(d.etichetta(u"lblCodPag"_s, u"Pagamento"_s), cmbCodPag);
-    d.casella(txtBanca, "txtBanca", u"Banca / CCP"_s);
-    d.casella(txtABI, "txtABI", u"ABI/CAB"_s);
-    d.casella(txtCAB, "txtCAB", QString());
-    d.casella(txtIBAN, "txtIBAN", u"IBAN"_s);
-    d.casella(txtBicSwift, "txtBicSwift", u"Bic/Swift"_s);
-    d.casella(txtQuietanzante, "txtQuietanzante", u"Quietanzante"_s);
-    ucoCliForDelegato = new ucoCliFor(f);
-    ucoCliForDelegato->setObjectName(u"ucoCliForDelegato"_s);
-    d.metti(d.etichetta(u"lblCliForDelegato"_s, u"Delegato Risc."_s), ucoCliForDelegato);
-    d.casella(txtNote, "txtNote", u"Note"_s);
-    lblNote = f->findChild<QLabel*>(u"lblNote"_s);
-    ucoPdcEP_ = new ucoPdcEP(f);
-    d.metti(d.etichetta(u"lblPdcEP"_s, u"Conto di Riferimento"_s), ucoPdcEP_);
-    ucoPdcEpCtp = new ucoPdcEP(f);
-    ucoPdcEpCtp->setObjectName(u"ucoPdcEpCtp"_s);
-    d.metti(d.etichetta(u"lblPdcEpCtp"_s, u"Contropartita"_s), ucoPdcEpCtp);
-    ucoPdcF_ = new ucoPdcF(f);
-    d.metti(d.etichetta(u"lblPdcF"_s, u"Conto Fin. predefinito"_s), ucoPdcF_);
-    ucoCatCFDett = new ucoCatCF(f);
-    ucoCatCFDett->setObjectName(u"ucoCatCFDett"_s);
-    d.metti(d.etichetta(u"lblCatCFDett"_s, u"Categoria"_s), ucoCatCFDett);
-    d.casella(txtProgressivo, "txtProgressivo", u"Progr. Categoria"_s);
-    ucoDataFine = new ucoData(f);
-    ucoDataFine->setObjectName(u"ucoDataFine"_s);
-    d.metti(d.etichetta(u"lblDataFine"_s, u"Data Cessazione"_s), ucoDataFine);
-    d.spunta(chkFlPersonaFisica, "chkFlPersonaFisica", u"Persona Fisica"_s);
-    cmbCuCodiceEP = new QComboBox(f);
-    cmbCuCodiceEP->setObjectName(u"cmbCuCodiceEP"_s);
-    cmbCuCodiceEP->setProperty("Tag", u"CMB"_s);
-    lblCuCodiceEP = d.etichetta(u"lblCuCodiceEP"_s, u"Codice Ente Previdenziale"_s);
-    d.metti(lblCuCodiceEP, cmbCuCodiceEP);
-    d.spunta(chkFlNoElencoCF, "chkFlNoElencoCF", u"Escludi dall'elenco IVA clienti e fornitori"_s);
-    d.spunta(chkSoggettoFPA, "chkSoggettoFPA", u"Soggetto a fattura elettronica"_s);
-    d.spunta(chkSplitPayment, "chkSplitPayment", u"Split Payment"_s);
-    d.spunta(chkInvioAdE, "chkInvioAdE", u"Invia fatt. all'Agenzia delle Entrate"_s);
-    d.casella(txtCodiceUfficioFPA, "txtCodiceUfficioFPA", u"Codice ufficio IPA"_s);
-    d.casella(txtCodiceSDI, "txtCodiceSDI", u"Codice SDI"_s);
-    txtCodiceSDI->setToolTip(u"Codice univoco presso SDI (oppure 0000000)"_s);
-    d.casella(txtPecFattura, "txtPecFattura", u"Pec Fattura"_s);
-    d.casella(txtCodiceIscrizione, "txtCodiceIscrizione", QString());
-    ucoDocumenti_ = new ucoDocumenti(f);
-    d.metti(nullptr, ucoDocumenti_);
-    g->setRowStretch(d.riga + 1, 1);
+    txtCodice = trova<QLineEdit>(f, "txtCodice");
+    txtRagSoc = trova<QLineEdit>(f, "txtRagSoc");
+    txtTitoloOnorifico = trova<QLineEdit>(f, "txtTitoloOnorifico");
+    txtPresso = trova<QLineEdit>(f, "txtPresso");
+    txtIndirizzo = trova<QLineEdit>(f, "txtIndirizzo");
+    txtCAP = trova<QLineEdit>(f, "txtCAP");
+    txtLocalita = trova<QLineEdit>(f, "txtLocalita");
+    txtProvincia = trova<QLineEdit>(f, "txtProvincia");
+    txtNazione = trova<QLineEdit>(f, "txtNazione");
+    txtCodStato = trova<QLineEdit>(f, "txtCodStato");
+    txtIdPaese = trova<QLineEdit>(f, "txtIdPaese");
+    txtCodFisc = trova<QLineEdit>(f, "txtCodFisc");
+    txtPIVA = trova<QLineEdit>(f, "txtPIVA");
+    txtTelefono = trova<QLineEdit>(f, "txtTelefono");
+    txtCellulare = trova<QLineEdit>(f, "txtCellulare");
+    txtFax = trova<QLineEdit>(f, "txtFax");
+    txtEmail = trova<QLineEdit>(f, "txtEmail");
+    txtPEC = trova<QLineEdit>(f, "txtPEC");
+    txtInternet = trova<QLineEdit>(f, "txtInternet");
+    cmbCodPag = trova<ComboColonne>(f, "cmbCodPag");
+    txtBanca = trova<QLineEdit>(f, "txtBanca");
+    txtABI = trova<QLineEdit>(f, "txtABI");
+    txtCAB = trova<QLineEdit>(f, "txtCAB");
+    txtIBAN = trova<QLineEdit>(f, "txtIBAN");
+    txtBicSwift = trova<QLineEdit>(f, "txtBicSwift");
+    txtQuietanzante = trova<QLineEdit>(f, "txtQuietanzante");
+    ucoCliForDelegato = trova<ucoCliFor>(f, "ucoCliForDelegato");
+    txtNote = trova<QLineEdit>(f, "txtNote");
+    lblNote = trova<QLabel>(f, "lblNote");
+    ucoPdcEP_ = trova<ucoPdcEP>(f, "ucoPdcEP");
+    ucoPdcEpCtp = trova<ucoPdcEP>(f, "ucoPdcEpCtp");
+    ucoPdcF_ = trova<ucoPdcF>(f, "ucoPdcF");
+    ucoCatCFDett = trova<ucoCatCF>(f, "ucoCatCFDett");
+    txtProgressivo = trova<QLineEdit>(f, "txtProgressivo");
+    ucoDataFine = trova<ucoData>(f, "ucoDataFine");
+    chkFlPersonaFisica = trova<QCheckBox>(f, "chkFlPersonaFisica");
+    cmbCuCodiceEP = trova<QComboBox>(f, "cmbCuCodiceEP");
+    lblCuCodiceEP = trova<QLabel>(f, "lblCuCodiceEP");
+    chkFlNoElencoCF = trova<QCheckBox>(f, "chkFlNoElencoCF");
+    chkSoggettoFPA = trova<QCheckBox>(f, "chkSoggettoFPA");
+    chkSplitPayment = trova<QCheckBox>(f, "chkSplitPayment");
+    chkInvioAdE = trova<QCheckBox>(f, "chkInvioAdE");
+    txtCodiceUfficioFPA = trova<QLineEdit>(f, "txtCodiceUfficioFPA");
+    txtCodiceSDI = trova<QLineEdit>(f, "txtCodiceSDI");
+    txtPecFattura = trova<QLineEdit>(f, "txtPecFattura");
+    txtCodiceIscrizione = trova<QLineEdit>(f, "txtCodiceIscrizione");
+    ucoDocumenti_ = trova<ucoDocumenti>(f, "ucoDocumenti");
 }
 
-void DettagliCliFor::costruisciDatiProfessionali() {
+void DettagliCliFor::trovaDatiProfessionali() {
     QWidget* f = frmDatiProfessionali_;
-    auto* g = new QVBoxLayout(f);
-    auto gruppo = [&](QGroupBox*& b, const char* nome, const QString& titolo) {
-        b = new QGroupBox(titolo, f);
-        b->setObjectName(lat(nome));
-        g->addWidget(b);
-        return Griglia{new QGridLayout(b), b};
-    };
+    chkFlIscrittoAlbo = trova<QCheckBox>(f, "chkFlIscrittoAlbo");
+    chkFlIscrittoElenco = trova<QCheckBox>(f, "chkFlIscrittoElenco");
+    chkFlIscrittoPraticanti = trova<QCheckBox>(f, "chkFlIscrittoPraticanti");
+    txtNumIscrizione = trova<QLineEdit>(f, "txtNumIscrizione");
+    txtSettori = trova<QLineEdit>(f, "txtSettori");
+    chkOrdine = trova<QCheckBox>(f, "chkOrdine");
+    txtIscritti = trova<QLineEdit>(f, "txtIscritti");
+    chkFlMod770 = trova<QCheckBox>(f, "chkFlMod770");
+    chkFlProfessionista = trova<QCheckBox>(f, "chkFlProfessionista");
 
-    Griglia albo{new QGridLayout, f};
-    g->addLayout(albo.g);
-    albo.spunta(chkFlIscrittoAlbo, "chkFlIscrittoAlbo", u"Iscritto all'Albo"_s);
-    albo.spunta(chkFlIscrittoElenco, "chkFlIscrittoElenco", u"Iscritto all'Elenco Speciale"_s);
-    albo.spunta(chkFlIscrittoPraticanti, "chkFlIscrittoPraticanti", u"Iscritto Registro Praticanti"_s);
-    albo.casella(txtNumIscrizione, "txtNumIscrizione", u"Numero di Iscrizione"_s);
-    albo.casella(txtSettori, "txtSettori", u"Sezione/Settore"_s);
-    albo.spunta(chkOrdine, "chkOrdine", u"Collegio/Ordine"_s);
-    albo.casella(txtIscritti, "txtIscritti", u"Nr. Iscritti"_s);
-    albo.spunta(chkFlMod770, "chkFlMod770", u"Percipiente mod. 770"_s);
-    albo.spunta(chkFlProfessionista, "chkFlProfessionista", u"Soggetto a Ritenuta d'Acconto"_s);
+    txtCognome = trova<QLineEdit>(f, "txtCognome");
+    txtNome = trova<QLineEdit>(f, "txtNome");
+    lstSesso = trova<QListWidget>(f, "lstSesso");
+    txtSesso = trova<QLineEdit>(f, "txtSesso");
+    txtDataNascita = trova<QLineEdit>(f, "txtDataNascita");
+    txtComuneNascita = trova<QLineEdit>(f, "txtComuneNascita");
+    txtProvinciaNascita = trova<QLineEdit>(f, "txtProvinciaNascita");
+    txtCodStatoNascita = trova<QLineEdit>(f, "txtCodStatoNascita");
 
-    QGroupBox* personali = nullptr;
-    Griglia p = gruppo(personali, "fraDatiPersonali", u"Dati Personali"_s);
-    p.casella(txtCognome, "txtCognome", u"Cognome / Nome"_s);
-    p.casella(txtNome, "txtNome", QString());
-    lstSesso = new QListWidget(personali);
-    lstSesso->setObjectName(u"lstSesso"_s);
-    lstSesso->addItems({u"Maschio"_s, u"Femmina"_s});
-    lstSesso->setMaximumHeight(40);
-    p.metti(p.etichetta(u"lblSesso"_s, u"Sesso"_s), lstSesso);
-    txtSesso = new QLineEdit(personali);
-    txtSesso->setObjectName(u"txtSesso"_s);
-    txtSesso->setMaximumWidth(30);
-    p.metti(nullptr, txtSesso);
-    p.casella(txtDataNascita, "txtDataNascita", u"Data di Nascita"_s);
-    p.casella(txtComuneNascita, "txtComuneNascita", u"Comune o Stato Estero di Nascita"_s);
-    p.casella(txtProvinciaNascita, "txtProvinciaNascita", u"Provincia di Nascita"_s);
-    txtProvinciaNascita->setToolTip(u"Inserire 'EE' per stato estero"_s);
-    p.casella(txtCodStatoNascita, "txtCodStatoNascita", u"Codice Stato Estero (Mod. UNICO)"_s);
+    fraProfessionista = trova<QGroupBox>(f, "fraProfessionista");
+    ucoCollProf_ = trova<ucoCollProf>(f, "ucoCollProf");
+    cmbTributo = trova<QComboBox>(f, "cmbTributo");
+    txtRitenuta = trova<QLineEdit>(f, "txtRitenuta");
+    txtCassaPrevidenza = trova<QLineEdit>(f, "txtCassaPrevidenza");
+    txtIVA = trova<QLineEdit>(f, "txtIVA");
+    txtINPS = trova<QLineEdit>(f, "txtINPS");
 
-    Griglia r = gruppo(fraProfessionista, "fraProfessionista", u"Dati del Professionista"_s);
-    ucoCollProf_ = new ucoCollProf(fraProfessionista);
-    ucoCollProf_->setProperty("Tag", u"UCO"_s);
-    r.metti(r.etichetta(u"lblCollProf"_s, u"Causale Ritenuta"_s), ucoCollProf_);
-    cmbTributo = r.combo("cmbTributo", u"Codice Tributo"_s);
-    cmbTributo->setEditable(true);
-    r.casella(txtRitenuta, "txtRitenuta", u"% Ritenuta d'Acconto"_s);
-    r.casella(txtCassaPrevidenza, "txtCassaPrevidenza", u"% Cassa di Previdenza"_s);
-    r.casella(txtIVA, "txtIVA", u"% IVA da applicare"_s);
-    r.casella(txtINPS, "txtINPS", u"% Contributi INPS"_s);
+    ucoCliForEP = trova<ucoCliFor>(f, "ucoCliForEP");
+    lblCuCodCatEP = trova<QLabel>(f, "lblCuCodCatEP");
+    cmbCuCodCatEP = trova<QComboBox>(f, "cmbCuCodCatEP");
+    txtCatParticolari = trova<QLineEdit>(f, "txtCatParticolari");
+    txtEventiEcz = trova<QLineEdit>(f, "txtEventiEcz");
 
-    QGroupBox* cu = nullptr;
-    Griglia e = gruppo(cu, "fraEntePrevidenziale", QString());
-    ucoCliForEP = new ucoCliFor(cu);
-    ucoCliForEP->setObjectName(u"ucoCliForEP"_s);
-    ucoCliForEP->setProperty("Tag", u"UCO"_s);
-    e.metti(e.etichetta(u"lblCliForEP"_s, u"Ente Previdenziale"_s), ucoCliForEP);
-    lblCuCodCatEP = e.etichetta(u"lblCuCodCatEP"_s, u"Cat. EP"_s);
-    cmbCuCodCatEP = new QComboBox(cu);
-    cmbCuCodCatEP->setObjectName(u"cmbCuCodCatEP"_s);
-    cmbCuCodCatEP->setProperty("Tag", u"CMB"_s);
-    e.metti(lblCuCodCatEP, cmbCuCodCatEP);
-    e.casella(txtCatParticolari, "txtCatParticolari", u"Categorie Particolari"_s);
-    e.casella(txtEventiEcz, "txtEventiEcz", u"Eventi Eccezion."_s);
+    fraSoci = trova<QGroupBox>(f, "fraSoci");
+    cmbSocio = trova<QComboBox>(f, "cmbSocio");
+    txtNumSocio = trova<QLineEdit>(f, "txtNumSocio");
+    ucoDataIscrizione = trova<ucoData>(f, "ucoDataIscrizione");
+    ucoDataCancellazione = trova<ucoData>(f, "ucoDataCancellazione");
 
-    Griglia s = gruppo(fraSoci, "fraSoci", u"Soci e contributi"_s);
-    cmbSocio = s.combo("cmbSocio", u"Categoria Socio"_s);
-    s.casella(txtNumSocio, "txtNumSocio", u"Numero di Iscrizione"_s);
-    ucoDataIscrizione = new ucoData(fraSoci);
-    ucoDataIscrizione->setObjectName(u"ucoDataIscrizione"_s);
-    s.metti(s.etichetta(u"lblDataIscrizione"_s, u"Data Iscrizione"_s), ucoDataIscrizione);
-    ucoDataCancellazione = new ucoData(fraSoci);
-    ucoDataCancellazione->setObjectName(u"ucoDataCancellazione"_s);
-    s.metti(s.etichetta(u"lblDataCancellazione"_s, u"Data Cancellazione"_s), ucoDataCancellazione);
-
-    Griglia h = gruppo(frmGestFendri, "frmGestFendri", QString());
-    h.casella(txtContatto, "txtContatto", u"Contatto"_s);
-    h.casella(txtRappresentante, "txtRappresentante", u"Legale Rappresentante"_s);
-    auto interno = [&](ComboColonne*& c, const char* nome, const QString& testo) {
-        c = new ComboColonne(frmGestFendri);
-        c->setObjectName(lat(nome));
-        c->setProperty("Tag", u"CMB"_s);
-        h.metti(h.etichetta(u"lbl"_s + lat(nome).mid(3), testo), c);
-    };
-    interno(cmbStato, "cmbStato", u"Stato"_s);
-    interno(cmbMacroCat, "cmbMacroCat", u"MacroCategoria"_s);
-    interno(cmbCategoriaSt, "cmbCategoriaSt", u"Categoria Stat."_s);
-    h.casella(txtNoteHelpDesk, "txtNoteHelpDesk", u"Note Help Desk"_s);
-    txtTravaso = new QLineEdit(frmGestFendri);
-    txtTravaso->setObjectName(u"txtTravaso"_s);
-    h.metti(nullptr, txtTravaso);
-    g->addStretch(1);
+    frmGestFendri = trova<QGroupBox>(f, "frmGestFendri");
+    txtContatto = trova<QLineEdit>(f, "txtContatto");
+    txtRappresentante = trova<QLineEdit>(f, "txtRappresentante");
+    cmbStato = trova<ComboColonne>(f, "cmbStato");
+    cmbMacroCat = trova<ComboColonne>(f, "cmbMacroCat");
+    cmbCategoriaSt = trova<ComboColonne>(f, "cmbCategoriaSt");
+    txtNoteHelpDesk = trova<QLineEdit>(f, "txtNoteHelpDesk");
+    txtTravaso = trova<QLineEdit>(f, "txtTravaso");
 }
 
 void DettagliCliFor::collega() {
@@ -619,10 +529,13 @@ bool DettagliCliFor::MostraAnagrafica(int codice) {
                 if (c == lat(p.colonna)) return true;
             return false;
         };
+        QVariantMap record;
+        for (const CampoLegato& k : legame_->campi()) record.insert(k.colonna, colonna(k.colonna));
+        legame_->daRecord(record);
         for (const Casella& k : kCaselle) {
             const QString c = lat(k.colonna);
             QLineEdit* e = casellaDi(frmDettaglio_, frmDatiProfessionali_, c);
-            if ((c == u"CodiceIscrizione"_s && !kuvas) || percentuale_(c)) continue;
+            if ((c == u"CodiceIscrizione"_s && !kuvas) || percentuale_(c) || legame_->controllo(c)) continue;
             const QVariant v = colonna(c);
             if (c == u"DataNascita"_s)
                 e->setText(v.isNull() ? QString() : q.date(c).toString(u"dd/MM/yyyy"_s));
@@ -640,11 +553,6 @@ bool DettagliCliFor::MostraAnagrafica(int codice) {
             cmbCodPag->setCurrentIndex(-1);
         if (q.isNull(u"CliForDelegato"_s) || !ucoCliForDelegato->Cerca(q.toInt(u"CliForDelegato"_s)))
             ucoCliForDelegato->Clear();
-        for (const Spunta& s : kSpunte) {
-            QCheckBox* c = frmDettaglio_->findChild<QCheckBox*>(lat(s.nome));
-            if (!c) c = frmDatiProfessionali_->findChild<QCheckBox*>(lat(s.nome));
-            c->setChecked(q.flag(lat(s.colonna)));
-        }
         // A box already in its state runs its rule all the same.
         chkFlPersonaFisica_Click();
         chkFlProfessionista_Click();
@@ -771,14 +679,13 @@ void DettagliCliFor::PreparaNuovo() {
 
 claDettaglioCliFor DettagliCliFor::Dettaglio() const {
     claDettaglioCliFor d;
-    for (const Casella& k : kCaselle)
-        d.Testi.insert(lat(k.colonna),
-                       casellaDi(frmDettaglio_, frmDatiProfessionali_, lat(k.colonna))->text());
-    for (const Spunta& s : kSpunte) {
-        QCheckBox* c = frmDettaglio_->findChild<QCheckBox*>(lat(s.nome));
-        if (!c) c = frmDatiProfessionali_->findChild<QCheckBox*>(lat(s.nome));
-        d.Flag.insert(lat(s.colonna), c->isChecked());
+    const QVariantMap legati = legame_->record();
+    for (const Casella& k : kCaselle) {
+        const QString c = lat(k.colonna);
+        d.Testi.insert(c, legati.contains(c) ? legati.value(c).toString()
+                                             : casellaDi(frmDettaglio_, frmDatiProfessionali_, c)->text());
     }
+    for (const Spunta& s : kSpunte) d.Flag.insert(lat(s.colonna), legati.value(lat(s.colonna)).toBool());
     d.Testi.insert(u"CuCodiceEP"_s, cmbCuCodiceEP->currentText());
     d.Testi.insert(u"CuCodCatEP"_s, cmbCuCodCatEP->currentText());
     d.Testi.insert(u"Tributo"_s, cmbTributo->currentText());

@@ -1,7 +1,8 @@
 #pragma once
 // The controls of the registry window's detail tabs "Dettagli" and "Dati
-// Professionali", built in the two frames the window gives, with their key
-// filters, fixed lists, look-ups and the rules that tie them while the user edits;
+// Professionali", laid out in the window's Designer file (parties/frmCliFor.ui)
+// inside the two frames the window gives: found there by name, given their key
+// filters and fixed lists, and tied by the rules that hold while the user edits;
 // the display of one subject, the clearing, the copy into a claDettaglioCliFor for
 // the checks and the save, and the prefill of a calling window.
 //
@@ -24,6 +25,7 @@ class QLineEdit;
 class QListWidget;
 class QWidget;
 class ComboColonne;
+class FormBinder;
 class ucoCatCF;
 class ucoCliFor;
 class ucoCollProf;
@@ -35,7 +37,7 @@ class ucoPdcF;
 class DettagliCliFor : public QObject {
     Q_OBJECT
   public:
-    // Builds the controls of tab 1 in frmDettaglio and those of tab 2 in
+    // Takes the controls of tab 1 from frmDettaglio and those of tab 2 from
     // frmDatiProfessionali.
     DettagliCliFor(QWidget* frmDettaglio, QWidget* frmDatiProfessionali);
 
@@ -132,13 +134,14 @@ class DettagliCliFor : public QObject {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
-    void costruisciDettaglio();
-    void costruisciDatiProfessionali();
+    void trovaDettaglio();
+    void trovaDatiProfessionali();
     void collega();
     void prossimoProgressivo();
 
     QWidget* frmDettaglio_;
     QWidget* frmDatiProfessionali_;
+    FormBinder* legame_ = nullptr;  // the text columns and the tick boxes, by the table CliFor
     int codiceMostrato_ = 0;
     QString categoriaSalvata_;
     qint64 progressivoSalvato_ = 0;

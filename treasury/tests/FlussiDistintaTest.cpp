@@ -12,6 +12,7 @@
 #include "common/run/FinestraTesto.h"
 #include "common/run/Ricerche.h"
 #include "common/testing/InputUtente.h"
+#include "common/testing/TestoStampa.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "treasury/claOI.h"
@@ -264,6 +265,7 @@ TEST_P(StampaDistinta, AnteprimaDellaDistintaDallaRigaDiUnOrdine) {
     EXPECT_TRUE(testo.contains(u"250,00"_s));                         // payment order 7
     EXPECT_TRUE(testo.contains(u"40,00"_s));                          // collection order 5
     EXPECT_TRUE(testo.contains(u"Rossi Srl"_s));
+    prova::ConfrontaPdfConAtteso(file, u"treasury/tests/attesi/Distinta.txt"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FlussiDistinta, SORVANE_BOTH_KINDS, KindName());

@@ -7,6 +7,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
+#include "common/testing/TestoStampa.h"
 #include "comms/claXML.h"
 #include "vat/claIva2017.h"
 #include "vat/tests/IvaProva.h"
@@ -327,6 +328,7 @@ TEST_P(RaccoltaFatture, ControlPrintShowsExcludedLinesOnlyWhenAsked) {
     EXPECT_EQ(righe, 1) << tutto().toStdString();
     ASSERT_TRUE(iva_.StampaFatture(2020, false));
     EXPECT_EQ(righe, 2);
+    prova::ConfrontaPdfConAtteso(dir_.filePath(u"elenco.pdf"_s), u"vat/tests/attesi/ControlloFatture.txt"_s);
     // An included line with a blocking error: only those, when the user says so.
     d.NumReg = 3;
     d.MotivoEsclusione.clear();
@@ -472,6 +474,20 @@ TEST_P(ComunicazioneFatture, ReceivedOnlyAndRefusals) {
     EXPECT_EQ(istantanea(u"PrimaNotaTesta"_s, u"Anno, NumReg"_s), teste);
     EXPECT_EQ(istantanea(u"TotaleIVA"_s, u"Anno, Tipo, Periodo"_s), totali);
     iva_.PrimaDellaVerifica = nullptr;
+
+    // A head removed meanwhile cannot be marked: it is named, nothing is marked
+    // and no file of the run stays.
+    fattura(2, 1, 1, cent(5000), cent(1100));
+    iva_.PrimaDellaVerifica = [&](const QString&) {
+        c().exec(u"DELETE FROM PrimaNotaTesta WHERE NumReg = 2"_s);
+    };
+    EXPECT_FALSE(genera(primoTrimestre()));
+    iva_.PrimaDellaVerifica = nullptr;
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. 2"_s);
+    EXPECT_TRUE(fileNellaCartella().isEmpty()) << fileNellaCartella().join(u' ').toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE IdInvioCF IS NOT NULL"_s), 0);
+    EXPECT_EQ(istantanea(u"TotaleIVA"_s, u"Anno, Tipo, Periodo"_s), totali);
 
     // The layout of the year without its schema fails closed, naming it.
     QFile::remove(Globale::Run().CartellaReport + u"DatiFattura_v2.1.xsd"_s);

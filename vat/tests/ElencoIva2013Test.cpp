@@ -4,6 +4,7 @@
 
 #include "common/db/Db.h"
 #include "vat/claElencoIva2013.h"
+#include "vat/claElencoIvaDL78.h"
 #include "vat/tests/ElencoProva.h"
 #include "vat/tests/IvaProva.h"
 
@@ -140,6 +141,12 @@ TEST_P(ElencoIva2013, ModulesByKindInInsertionOrder) {
     EXPECT_TRUE(codici2.contains(u"BL001001"_s));
     EXPECT_EQ(e.Righe()[0].Ordinamento, u"0000001B0000001"_s);
     EXPECT_EQ(c().scalar(u"SELECT Ordinamento FROM TmpECF WHERE CliFor = 92"_s).toString(), u"0000002C"_s);
+
+    // Another list made a table of the same name meanwhile: the next file writes the rows again.
+    { claElencoIvaDL78 altra; }
+    ASSERT_TRUE(e.Elabora(file_, u"RSSMRA85T10A562S"_s, 12, u"2"_s, u"01012014"_s));
+    EXPECT_EQ(c().scalar(u"SELECT Ordinamento FROM TmpECF WHERE CliFor = 92"_s).toString(), u"0000002C"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpECF"_s), e.Righe().size());
 }
 
 TEST_P(ElencoIva2013, ChecksRefusalsAndExcludedOnly) {

@@ -246,6 +246,34 @@ TEST_P(ElencoIvaDL78, GatheringOfTheEntries) {
                      u"Attenzione, riferimenti alla fattura ERRATI su nota di credito - PrimaNota n. 30"_s}));
 }
 
+// The work table is written many rows a statement: a list longer than a few
+// statements keeps every row, in order, with its amounts and empty dates.
+TEST_P(ElencoIvaDL78, LongListKeepsEveryRowInTheWorkTable) {
+    claElencoIvaDL78 e;
+    ASSERT_TRUE(e.creata());
+    constexpr int kOperazioni = 700;
+    for (qint32 n = 1; n <= kOperazioni; ++n) {
+        const QString piva = partitaIva(n);
+        ASSERT_TRUE(e.AddOperazione(u"2"_s, n, n, piva, piva, QDate(2011, 1, 1).addDays(n % 365),
+                                    u"D"_s + QString::number(n), cent(400000 + n), cent(88000), 1, {}, {}, 0,
+                                    std::nullopt, 0, {}, {}, {}));
+    }
+    ASSERT_TRUE(e.AggOperazioni());
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpECF"_s), kOperazioni);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(DISTINCT Progressivo) FROM TmpECF"_s), kOperazioni);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpECF WHERE DataFat IS NULL"_s), kOperazioni);
+    qint64 somma = 0;
+    for (qint32 n = 1; n <= kOperazioni; ++n) somma += cent(400000 + n).raw();
+    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(TotaleImporto) FROM TmpECF"_s), Amount::fromRaw(somma));
+    EXPECT_EQ(c().scalarInt(u"SELECT MAX(Progressivo) FROM TmpECF"_s), kOperazioni);
+    db::Query q =
+        c().query(u"SELECT NumReg, PartitaIVA, NumDoc FROM TmpECF WHERE NumReg = ?"_s, {kOperazioni});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(0), kOperazioni);
+    EXPECT_EQ(q.text(1), partitaIva(kOperazioni));
+    EXPECT_EQ(q.text(2), u"D700"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ElencoIvaDL78, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "common/render/ReportRenderer.h"
 #include "common/run/Settings.h"
 #include "common/testing/RunDiProva.h"
+#include "common/testing/TestoStampa.h"
 #include "comms/claXML.h"
 #include "shell/claAbilitazioni.h"
 #include "vat/LiquidazioneIva.h"
@@ -22,27 +23,34 @@ namespace {
 
 using namespace prova;
 
-// The text of a prepared report, through a PDF checked by qpdf.
-QString testoStampa(report::Report& r, const QString& cartella) {
+// The text of a prepared report, through a PDF checked by qpdf; compared with
+// the expected lines of its print when they are named (vat/tests/attesi/<name>.txt).
+QString testoStampa(report::Report& r, const QString& cartella, const QString& atteso = {}) {
     const QString file = cartella + u"/stampa.pdf"_s;
     (void)report::EsportaPdf(r, file);
     QProcess q;
     q.start(u"qpdf"_s, {u"--check"_s, file});
     q.waitForFinished(60000);
     EXPECT_EQ(q.exitCode(), 0) << q.readAllStandardOutput().toStdString();
+    if (!atteso.isEmpty()) prova::ConfrontaPdfConAtteso(file, u"vat/tests/attesi/"_s + atteso + u".txt"_s);
     QProcess t;
     t.start(u"pdftotext"_s, {u"-layout"_s, file, u"-"_s});
     t.waitForFinished(60000);
     return QString::fromUtf8(t.readAllStandardOutput());
 }
 
+// A print lays its text out with the fonts of a running application.
+void applicazione() {
+    static int argc = 1;
+    static char nome[] = "sorvane_vat";
+    static char* argv[] = {nome, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
 class StampaIVA : public IvaProva {
   protected:
     void SetUp() override {
-        static int argc = 1;
-        static char nome[] = "sorvane_vat";
-        static char* argv[] = {nome, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        applicazione();
         IvaProva::SetUp();
         if (IsSkipped()) return;
         Globale::Ente().RagSoc = u"Comune di Prova"_s;
@@ -105,7 +113,7 @@ TEST_P(StampaIVA, RegisterIsCheckedAndContinuesTheBookNumbering) {
     std::unique_ptr<report::Report> r = Iva::PreparaStampaIva(s, liq);
     ASSERT_TRUE(r) << prompt_->texts().join(u" | "_s).toStdString();
     EXPECT_EQ(r->name(), u"RegIva"_s);
-    const QString testo = testoStampa(*r, dir_.path());
+    const QString testo = testoStampa(*r, dir_.path(), u"RegistroIva"_s);
     EXPECT_TRUE(testo.contains(u"Anno/Pagina: 2020/13"_s)) << testo.toStdString();
     EXPECT_TRUE(testo.contains(u"Vendite - Gennaio 2020"_s));
     EXPECT_TRUE(testo.contains(u"Comune di Prova - P.IVA 01234567897"_s));
@@ -117,6 +125,7 @@ TEST_P(StampaIVA, RegisterIsCheckedAndContinuesTheBookNumbering) {
     r = Iva::PreparaStampaIva(s, liq);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->name(), u"RegIvaB"_s);
+    (void)testoStampa(*r, dir_.path(), u"RegistroIvaBrogliaccio"_s);
 }
 
 TEST_P(StampaIVA, SettlementLabelsTheCarriedDebt) {
@@ -140,7 +149,7 @@ TEST_P(StampaIVA, SettlementLabelsTheCarriedDebt) {
         ASSERT_TRUE(r) << prompt_->texts().join(u" | "_s).toStdString();
         EXPECT_EQ(r->name(), u"LiqIvaBis"_s);
         EXPECT_EQ(r->formula(u"DTotale"_s), u'"' + k.etichetta + u'"');
-        const QString testo = testoStampa(*r, dir_.path());
+        const QString testo = testoStampa(*r, dir_.path(), u"Liquidazione"_s + k.testo);
         EXPECT_TRUE(testo.contains(k.etichetta)) << testo.toStdString();
         EXPECT_TRUE(testo.contains(u"Liquidazione IVA - "_s + k.testo + u" 2020"_s));
     }
@@ -182,9 +191,34 @@ TEST_P(StampaIVA, PrintRunRegisterWithoutPublishingRowsIsEmpty) {
     LiquidazioneIva liq;
     std::unique_ptr<report::Report> r = Iva::PreparaStampaIva(scelta(56, 3, u"Marzo"_s), liq);
     ASSERT_TRUE(r) << prompt_->texts().join(u" | "_s).toStdString();
-    const QString testo = testoStampa(*r, dir_.path());
+    const QString testo = testoStampa(*r, dir_.path(), u"RegistroTirature"_s);
     EXPECT_TRUE(testo.contains(u"Registro delle Tirature IVA - Marzo 2020"_s)) << testo.toStdString();
     EXPECT_TRUE(testo.contains(u"Anno/Pagina: 2020/13"_s));
+}
+
+// The summaries of a register's month and of the year (its settlements printed
+// final), line by line.
+TEST_P(StampaIVA, SummariesPrintTheirLines) {
+    periodi();
+    c().exec(u"UPDATE TotaleIVA SET FlStampa = 1"_s);
+    testa(1, 1, 1, QDate(2020, 1, 6), 500, 110);
+    testa(2, 1, 2, QDate(2020, 1, 20), 100, 22);
+    testa(3, 2, 1, QDate(2020, 2, 3), 300, 66);
+    const struct {
+        int nome;
+        QString layout, atteso;
+    } casi[] = {{53, u"RiepIva"_s, u"RiepilogoRegistro"_s}, {54, u"RiepIvaAnnuale"_s, u"RiepilogoAnnuale"_s}};
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.atteso.toStdString());
+        SceltaStampaIva s = scelta(k.nome, 1, u"Gennaio"_s);
+        s.Registro = 1;
+        s.DescrRegistro = u"Vendite"_s;
+        LiquidazioneIva liq;
+        std::unique_ptr<report::Report> r = Iva::PreparaStampaIva(s, liq);
+        ASSERT_TRUE(r) << prompt_->texts().join(u" | "_s).toStdString();
+        EXPECT_EQ(r->name(), k.layout);
+        (void)testoStampa(*r, dir_.path(), k.atteso);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StampaIVA, ::testing::Values(DbKind::File, DbKind::Server));
@@ -269,6 +303,29 @@ TEST_P(ComunicazioneLiquidazione, FourthQuarterOfAQuarterlyBody) {
     EXPECT_TRUE(dataInvio(3, u"T"_s).isNull());
     EXPECT_EQ(c().scalarInt(u"SELECT Trimestre FROM TmpLiqIVA WHERE Modulo = 1"_s), 5);
     EXPECT_EQ(c().scalarAmount(u"SELECT VP14D FROM TmpLiqIVA WHERE Modulo = 1"_s), Amount());
+}
+
+// The control print of the file just made, on the layout of its year.
+TEST_P(ComunicazioneLiquidazione, TheControlPrintShowsTheFilesFigures) {
+    applicazione();
+    Globale::Ente().GestIVA = u"T"_s;
+    stampate(u"T"_s);
+    imposta(4, u"ImpVendite"_s, v(cent(123450)), u"T"_s);
+    imposta(4, u"IvaEsigibile"_s, v(cent(27159)), u"T"_s);
+    imposta(4, u"IvaDetratta"_s, v(cent(10000)), u"T"_s);
+    imposta(4, u"Interessi"_s, v(cent(172)), u"T"_s);
+    imposta(4, u"Debito"_s, v(cent(17331)), u"T"_s);
+    std::optional<LavoroStampa> lavoro;
+    iva_.MostraStampa = [&](const LavoroStampa& l) { lavoro = l; };
+    prompt_->answer(Answer::Yes);
+    ASSERT_TRUE(iva_.ComunicazioneTrimestrale(2020, u"T"_s, 4))
+        << prompt_->texts().join(u" | "_s).toStdString();
+    ASSERT_TRUE(lavoro);
+    EXPECT_EQ(lavoro->layout, u"ComLiqIVA_2018"_s);
+    QString motivo;
+    const std::unique_ptr<report::Report> r = Stampe::PreparaLavoro(*lavoro, motivo);
+    ASSERT_TRUE(r) << motivo.toStdString();
+    prova::ConfrontaStampaConAtteso(*r, u"vat/tests/attesi/ComunicazioneLiquidazione2018.txt"_s);
 }
 
 TEST_P(ComunicazioneLiquidazione, RefusalsLeaveTheRowsAsTheyWere) {

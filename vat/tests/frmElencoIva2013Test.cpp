@@ -5,19 +5,24 @@
 #include "body/claEnte.h"
 #include "charts/tests/FinestraProva.h"
 #include "common/db/Db.h"
+#include "common/report/frmCRV.h"
 #include "common/run/FinestraTesto.h"
 #include "common/testing/FileDiProva.h"
+#include "common/testing/TestoStampa.h"
 #include "common/widgets/Aspetto.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "vat/claElencoIva2013.h"
 #include "vat/frmElencoIva2013.h"
 #include "vat/frmIvaPeriodo.h"
 #include "vat/tests/ElencoProva.h"
+#include "vat/tests/FinestraElencoProva.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -25,6 +30,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using prova::clicca;
+using prova::pulsante;
 
 class frmElencoIva2013Test : public prova::FinestraProva {
   protected:
@@ -53,22 +61,7 @@ class frmElencoIva2013Test : public prova::FinestraProva {
         FinestraProva::TearDown();
     }
     std::unique_ptr<frmElencoIva2013> apri() {
-        QWidget* w = RegistroFinestre::creaFinestra(u"frmElencoIva2013"_s, {});
-        auto* f = qobject_cast<frmElencoIva2013*>(w);
-        if (!f) return nullptr;
-        f->setAttribute(Qt::WA_DeleteOnClose, false);
-        f->resize(1366, 768);
-        f->show();
-        QApplication::processEvents();
-        return std::unique_ptr<frmElencoIva2013>(f);
-    }
-    static QAction* pulsante(QWidget& f, const QString& k) {
-        return Globale::Pulsante(f.findChild<QToolBar*>(u"Toolbar"_s), k);
-    }
-    static void clicca(QWidget& f, const QString& k) {
-        QToolBar* barra = f.findChild<QToolBar*>(u"Toolbar"_s);
-        QTest::mouseClick(barra->widgetForAction(pulsante(f, k)), Qt::LeftButton);
-        QApplication::processEvents();
+        return prova::apriFinestraElenco<frmElencoIva2013>(u"frmElencoIva2013"_s);
     }
     // An operation without invoice: its first journal row with the party.
     void senzaFattura(qint32 num, const Amount& importo, const QString& segno) {
@@ -178,7 +171,34 @@ TEST_P(frmElencoIva2013Test, CalculationChecksAndFileAtTheKeyboard) {
     // The print of the list.
     clicca(*f, u"Stampa"_s);
     ASSERT_NE(f->visore(), nullptr) << prompt->texts().join(u" | "_s).toStdString();
+    prova::ConfrontaStampaConAtteso(qobject_cast<frmCRV*>(f->visore())->report(),
+                                    u"vat/tests/attesi/ElencoIva2013.txt"_s);
     delete f->visore();
+}
+
+// In debug, "Controlla File" reads a written file into a read-only grid; the
+// computed list stays in TmpECF for the print and the next file.
+TEST_P(frmElencoIva2013Test, FileCheckKeepsTheComputedList) {
+    senzaFattura(1, Amount::fromUnits(4000), u"D"_s);
+    Globale::Run().FlDebug = true;
+    auto f = apri();
+    Globale::Run().FlDebug = false;
+    ASSERT_TRUE(f);
+    auto* controlla = f->findChild<QPushButton*>(u"cmdControllaFile"_s);
+    ASSERT_TRUE(controlla->isVisible());
+    clicca(*f, u"Calcola"_s);
+    const QString file = dir_.filePath(u"elenco.ecf"_s);
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
+    clicca(*f, u"Elabora"_s);
+    ASSERT_TRUE(QFile::exists(file)) << prompt->texts().join(u" | "_s).toStdString();
+
+    bool mostrata = false;
+    f->MostraFileLetto = [&] { mostrata = true; };
+    QTest::mouseClick(controlla, Qt::LeftButton);
+    EXPECT_TRUE(mostrata);
+    EXPECT_EQ(prompt->last(), u"Elaborazione terminata!"_s);
+    EXPECT_EQ(c().scalarAmount(u"SELECT SA003 FROM TmpFileECF"_s), Amount::fromUnits(4000));
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpECF"_s), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmElencoIva2013Test, SORVANE_BOTH_KINDS, KindName());

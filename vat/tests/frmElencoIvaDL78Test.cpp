@@ -5,13 +5,16 @@
 #include "body/claEnte.h"
 #include "charts/tests/FinestraProva.h"
 #include "common/db/Db.h"
+#include "common/report/frmCRV.h"
 #include "common/testing/FileDiProva.h"
+#include "common/testing/TestoStampa.h"
 #include "common/widgets/Aspetto.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "vat/claElencoIvaDL78.h"
 #include "vat/frmElencoIvaDL78.h"
 #include "vat/frmIvaPeriodo.h"
 #include "vat/tests/ElencoProva.h"
+#include "vat/tests/FinestraElencoProva.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +31,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using prova::clicca;
+using prova::pulsante;
 
 class frmElencoIvaDL78Test : public prova::FinestraProva {
   protected:
@@ -53,22 +59,7 @@ class frmElencoIvaDL78Test : public prova::FinestraProva {
         FinestraProva::TearDown();
     }
     std::unique_ptr<frmElencoIvaDL78> apri() {
-        QWidget* w = RegistroFinestre::creaFinestra(u"frmElencoIvaDL78"_s, {});
-        auto* f = qobject_cast<frmElencoIvaDL78*>(w);
-        if (!f) return nullptr;
-        f->setAttribute(Qt::WA_DeleteOnClose, false);
-        f->resize(1366, 768);
-        f->show();
-        QApplication::processEvents();
-        return std::unique_ptr<frmElencoIvaDL78>(f);
-    }
-    static QAction* pulsante(QWidget& f, const QString& k) {
-        return Globale::Pulsante(f.findChild<QToolBar*>(u"Toolbar"_s), k);
-    }
-    static void clicca(QWidget& f, const QString& k) {
-        QToolBar* barra = f.findChild<QToolBar*>(u"Toolbar"_s);
-        QTest::mouseClick(barra->widgetForAction(pulsante(f, k)), Qt::LeftButton);
-        QApplication::processEvents();
+        return prova::apriFinestraElenco<frmElencoIvaDL78>(u"frmElencoIvaDL78"_s);
     }
     void testa(qint32 num, const QDate& data, int reg, qint32 cliFor, const QString& numDoc,
                const Amount& imp, qint32 contratto = 0) {
@@ -178,6 +169,8 @@ TEST_P(frmElencoIvaDL78Test, CalculationCommitmentAndFileAtTheKeyboard) {
     prompt->answer(Answer::No);
     clicca(*f, u"Stampa"_s);
     ASSERT_NE(f->visore(), nullptr) << prompt->texts().join(u" | "_s).toStdString();
+    prova::ConfrontaStampaConAtteso(qobject_cast<frmCRV*>(f->visore())->report(),
+                                    u"vat/tests/attesi/ElencoIvaDL78.txt"_s);
     delete f->visore();
 }
 

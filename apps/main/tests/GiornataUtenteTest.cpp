@@ -6,13 +6,19 @@
 #include "apps/main/RegistrazioneProgramma.h"
 #include "apps/main/tests/ProgrammaDiProva.h"
 #include "apps/main/tests/Utente.h"
+#include "common/db/Parametri.h"
 #include "common/excel/LettoreExcel.h"
+#include "common/net/Rete.h"
 #include "common/run/RunState.h"
+#include "common/testing/LoopbackServers.h"
+#include "common/testing/ServerSmtp.h"
 #include "common/testing/TestDb.h"
 #include "common/values/Versione.h"
 #include "common/widgets/CampoRicerca.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
+#include "einvoice/claFPA_SdI.h"
+#include "shell/PasswordServizio.h"
 #include "shell/frmMain.h"
 #include "updater/AggiornamentoInstallazione.h"
 #include "updater/Definizioni.h"
@@ -24,13 +30,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -106,6 +116,11 @@ const QStringList kPassi = {
     QStringLiteral("Ricevuta con una riga"),
     QStringLiteral("Prima nota rapida: fattura su un nuovo impegno"),
     QStringLiteral("Distinta con il mandato e sua stampa"),
+    QStringLiteral("Fattura elettronica ricevuta in prima nota rapida"),
+    QStringLiteral("Fattura dalla casella PEC del Sistema di Interscambio"),
+    QStringLiteral("Account di posta dell'ente e ricevuta inviata per email"),
+    QStringLiteral("Elenco IVA Clienti e Fornitori del 2013"),
+    QStringLiteral("Comunicazione DL 78/2010 del 2011"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -223,6 +238,15 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void ricevuta();
     void primaNotaRapida();
     void distinta();
+    void fatturaElettronicaRicevuta();
+    void fatturaDallaCasellaPec();
+    void finestraFatturaRicevuta(QWidget* m, bool notifica, bool conto = false);
+    void primaNotaConFattura(QWidget* w, const QString& id, const QString& numero);
+    void ricevutaPerEmail();
+    void elencoIva2013();
+    void elencoIvaDL78();
+    // "Cambia Esercizio": the year chosen in the years window, added first when missing.
+    void cambiaEsercizio(int anno);
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -693,7 +717,8 @@ void GiornataUtente::fornitore() {
                  {"txtLocalita", "Roma"},
                  {"txtProvincia", "rm"},
                  {"txtPIVA", "01234567897"},
-                 {"txtIBAN", "it60x0542811101000000123456"}};
+                 {"txtIBAN", "it60x0542811101000000123456"},
+                 {"txtEmail", "cartoleria.rossi@example.it"}};
     for (const auto& c : campi) {
         Utente::clicca(QString::fromLatin1(c.casella), w);
         Utente::scrivi(QString::fromLatin1(c.testo));
@@ -1432,6 +1457,431 @@ void GiornataUtente::distinta() {
     chiudi(w);
 }
 
+// A received electronic invoice of the supplier (exempt supplies), as its file.
+QByteArray fatturaFornitore(const QByteArray& progressivo, const QByteArray& numero) {
+    return QByteArray(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:FatturaElettronica versione=\"FPA12\" "
+        "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\">"
+        "<FatturaElettronicaHeader><DatiTrasmissione><IdTrasmittente><IdPaese>IT</IdPaese>"
+        "<IdCodice>01234567897</IdCodice></IdTrasmittente><ProgressivoInvio>" +
+        progressivo +
+        "</ProgressivoInvio>"
+        "<FormatoTrasmissione>FPA12</FormatoTrasmissione><CodiceDestinatario>UFABCD</CodiceDestinatario>"
+        "</DatiTrasmissione><CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese>"
+        "<IdCodice>01234567897</IdCodice></IdFiscaleIVA><Anagrafica><Denominazione>Cartoleria Rossi "
+        "S.r.l."
+        "</Denominazione></Anagrafica><RegimeFiscale>RF01</RegimeFiscale></DatiAnagrafici><Sede>"
+        "<Indirizzo>Via Roma 1</Indirizzo><CAP>00100</CAP><Comune>Roma</Comune><Provincia>RM</Provincia>"
+        "<Nazione>IT</Nazione></Sede></CedentePrestatore><CessionarioCommittente><DatiAnagrafici>"
+        "<CodiceFiscale>80012345678</CodiceFiscale><Anagrafica><Denominazione>Ordine</Denominazione>"
+        "</Anagrafica></DatiAnagrafici><Sede><Indirizzo>Piazza</Indirizzo><CAP>00100</CAP>"
+        "<Comune>Roma</Comune><Nazione>IT</Nazione></Sede></CessionarioCommittente>"
+        "</FatturaElettronicaHeader><FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento>"
+        "<TipoDocumento>TD01</TipoDocumento><Divisa>EUR</Divisa><Data>2025-03-01</Data><Numero>" +
+        numero +
+        "</Numero>"
+        "<ImportoTotaleDocumento>100.00</ImportoTotaleDocumento></DatiGeneraliDocumento></DatiGenerali>"
+        "<DatiBeniServizi><DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Carta A4</Descrizione>"
+        "<PrezzoUnitario>100.00</PrezzoUnitario><PrezzoTotale>100.00</PrezzoTotale>"
+        "<AliquotaIVA>0.00</AliquotaIVA><Natura>N4</Natura></DettaglioLinee><DatiRiepilogo>"
+        "<AliquotaIVA>0.00</AliquotaIVA><Natura>N4</Natura><ImponibileImporto>100.00</ImponibileImporto>"
+        "<Imposta>0.00</Imposta></DatiRiepilogo></DatiBeniServizi></FatturaElettronicaBody>"
+        "</p:FatturaElettronica>\n");
+}
+
+// The received-invoice window as the user goes through it: the sender found in
+// the registry, the protocol number typed on the document row, the causal
+// picked, the description typed (and, when asked, the line's account chosen by
+// its search), "Contabilizza", no outcome sent when offered.
+void GiornataUtente::finestraFatturaRicevuta(QWidget* m, bool notifica, bool conto) {
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("Fattura Elettronica PA"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgFPA"), m);
+    GridBuffer& b = g->model().buffer();
+    const QString mittente = b.topRowCount() > 0 && !b.topRow(0).children(2).isEmpty()
+                                 ? b.topRow(0).children(2).at(0).value(QStringLiteral("DesCliFor")).toString()
+                                 : QString();
+    EXPECT_TRUE(mittente.endsWith(QStringLiteral("Cartoleria Rossi S.r.l."))) << mittente.toStdString();
+    // The invoice register wants the protocol number, marked on the document row.
+    Utente::cliccaCella(g, 0, QStringLiteral("Num.Prot."));
+    cella(g, QStringLiteral("IN_NumProt"), QStringLiteral("123"));
+    if (conto) {
+        // The line's account: the document row opened (Right), the lines' set
+        // opened by its branch, the line's account cell and its search.
+        Utente::premi(Qt::Key_Right);
+        const QVector<GridRow> linee = b.topRow(0).children(5);
+        richiedi(!linee.isEmpty(), QStringLiteral("la fattura non ha righe di dettaglio"));
+        QTreeView* v = g->view();
+        const QModelIndex cellaConto = linee.first().index(QStringLiteral("IN_DesConto"));
+        const QModelIndex insieme = cellaConto.parent();
+        // Down to the lines' set, Right to open it.
+        for (int i = 0;
+             i < 12 && insieme.isValid() &&
+             v->currentIndex().sibling(v->currentIndex().row(), 0) != insieme.sibling(insieme.row(), 0);
+             ++i)
+            Utente::premi(Qt::Key_Down);
+        if (insieme.isValid() && !v->isExpanded(insieme)) Utente::premi(Qt::Key_Right);
+        Utente::lascia();
+        v->scrollTo(cellaConto);
+        Utente::lascia();
+        Utente::clicca(v->viewport(), v->visualRect(cellaConto).center());
+        Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("IN_DesConto")); },
+                          {{QStringLiteral("ricerca del conto finanziario"), [](QWidget* q) {
+                                auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), q);
+                                scegliRiga(elenco, QStringLiteral("Acquisto di cancelleria"));
+                                Utente::premi(Qt::Key_Return);
+                            }}});
+        EXPECT_TRUE(Utente::testoCellaAttiva(g, QStringLiteral("IN_DesConto"))
+                        .contains(QStringLiteral("cancelleria"), Qt::CaseInsensitive))
+            << Utente::testoCellaAttiva(g, QStringLiteral("IN_DesConto")).toStdString();
+    }
+    Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbCausali"), m),
+                          QStringLiteral("Fattura di acquisto"));
+    EXPECT_EQ(qobject_cast<QComboBox*>(Utente::trova(QStringLiteral("cmbCausali"), m))->currentText(),
+              QStringLiteral("Fattura di acquisto"));
+    Utente::clicca(QStringLiteral("txtDescrizione"), m);
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::scrivi(QStringLiteral("Carta per gli uffici"));
+    // The outcome is offered for an invoice the body must answer from here (not
+    // one of the certified mailbox).
+    std::vector<Modale> domande;
+    if (notifica)
+        domande.push_back({QStringLiteral("notifica di accettazione al SdI"), [this](QWidget* q) {
+                               EXPECT_TRUE(Utente::testoMessaggio(q).startsWith(QStringLiteral(
+                                   "Vuoi generare la notifica di accettazione da inviare al SdI?")))
+                                   << Utente::testoMessaggio(q).toStdString();
+                               no(q);
+                           }});
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), m)); }, domande);
+}
+
+// The quick entry holding the invoice (its identifier, number, description and
+// protocol), closed without saving.
+void GiornataUtente::primaNotaConFattura(QWidget* w, const QString& id, const QString& numero) {
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtIDFatturaPA"), w))->text(), id);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtNumDoc"), w))->text(), numero);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtDescrizione"), w))->text(),
+              QStringLiteral("Carta per gli uffici"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(QStringLiteral("txtNumProtFat"), w))->text(),
+              QStringLiteral("123"));
+    chiudi(w, {{QStringLiteral("inserimento da annullare"), [this](QWidget* m) { si(m); }, false, true}});
+}
+
+// The supplier's invoice chosen as a file from the quick entry, through the
+// received-invoice window. The body has e-invoicing switched on.
+void GiornataUtente::fatturaElettronicaRicevuta() {
+    passo(QStringLiteral("Fattura elettronica ricevuta in prima nota rapida"));
+    richiedi(Parametri::ScriviParametro(QStringLiteral("FatturaPA"), QStringLiteral("1")),
+             QStringLiteral("la fatturazione elettronica non si attiva"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("IT01234567897_00077.xml"));
+    {
+        QFile f(file);
+        richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("la fattura non si scrive"));
+        f.write(fatturaFornitore("00077", "F77"));
+    }
+    QWidget* w =
+        apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota Rapida")}, QStringLiteral("frmPNFatt"));
+    QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("FatturaPA"), barra)); },
+                      {{QStringLiteral("scelta del file della fattura"),
+                        [&](QWidget* m) {
+                            richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                                     QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+                            EXPECT_EQ(m->windowTitle(), QStringLiteral("Apri Fattura PA"));
+                            Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                            Utente::scrivi(file);
+                            Utente::premi(Qt::Key_Return);
+                        }},
+                       {QStringLiteral("finestra della fattura ricevuta"),
+                        [this](QWidget* m) { finestraFatturaRicevuta(m, true, true); }}});
+    primaNotaConFattura(w, QStringLiteral("IT01234567897_00077"), QStringLiteral("F77"));
+}
+
+// The exchange system's certified mailbox delivered an invoice (the mailbox
+// reader left its file in the year's folder and its row in FpaSdi): the quick
+// entry opens the mailbox's list, the user searches the invoice number, opens
+// the row with a double click and goes through the received-invoice window.
+void GiornataUtente::fatturaDallaCasellaPec() {
+    passo(QStringLiteral("Fattura dalla casella PEC del Sistema di Interscambio"));
+    richiedi(Parametri::ScriviParametro(QStringLiteral("FatturaPA_Cfg"), QStringLiteral("SdiPec")),
+             QStringLiteral("la casella PEC non si attiva"));
+    const QString nome = QStringLiteral("IT01234567897_00078.xml");
+    {
+        QFile f(claFPA_SdI().GetPathName(QString::number(kOggi.year())) + nome);
+        richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("la fattura della casella non si scrive"));
+        f.write(fatturaFornitore("00078", "F78"));
+    }
+    ente().exec(
+        QStringLiteral("INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, Mittente, NumFat, DataFat, DataSdi, "
+                       "StatoEsiti) VALUES (1, 5001, ?, 'Cartoleria Rossi S.r.l.', 'F78', ?, ?, 0)"),
+        {nome, QDate(2025, 3, 1), QDate(2025, 3, 2)});
+    QWidget* w =
+        apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota Rapida")}, QStringLiteral("frmPNFatt"));
+    QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("FatturaPA"), barra)); },
+                      {{QStringLiteral("elenco delle fatture della casella"),
+                        [&](QWidget* m) {
+                            EXPECT_EQ(m->windowTitle(), QStringLiteral("Elenco FatturePA passive"));
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgElenco"), m);
+                            EXPECT_EQ(elenco->caption(), QStringLiteral("Trovate n. 1 fatture"));
+                            Utente::clicca(QStringLiteral("txtRicerca"), m);
+                            Utente::scrivi(QStringLiteral("F78"));
+                            Utente::premi(Qt::Key_Return);
+                            EXPECT_EQ(Utente::testoCella(elenco, 0, QStringLiteral("Nome File")), nome);
+                            Utente::doppioClic(elenco->view()->viewport(),
+                                               Utente::puntoCella(elenco, 0, QStringLiteral("Mittente")));
+                        }},
+                       {QStringLiteral("finestra della fattura ricevuta"),
+                        [this](QWidget* m) { finestraFatturaRicevuta(m, false); }}});
+    primaNotaConFattura(w, QStringLiteral("IT01234567897_00078"), QStringLiteral("F78"));
+    richiedi(Parametri::ScriviParametro(QStringLiteral("FatturaPA_Cfg"), QString()),
+             QStringLiteral("la casella PEC non si disattiva"));
+}
+
+// --- mail ------------------------------------------------------------------------------------
+
+// The body's mail account typed in "Parametri SMTP Email" of the "Abilitazioni"
+// window (Alt+A, the service password), then the day's receipt mailed from the
+// receipts window to the supplier's address. The peer is a real mail server on
+// loopback: STARTTLS required, the account's password checked. What the
+// installer leaves beside the program is set first: the service password, the
+// certificate authority of the mail server, the mail's template in the shared
+// folder.
+void GiornataUtente::ricevutaPerEmail() {
+    passo(QStringLiteral("Account di posta dell'ente e ricevuta inviata per email"));
+    const QString passwordServizio = QStringLiteral("Servizio7!");  // ten characters, as the box takes
+    const QString passwordPosta = QStringLiteral("Posta segreta 1!");
+    loopback::CertificatiDiProva ca;
+    ServerSmtpReale smtp(ca, QStringLiteral("ente"), passwordPosta);
+    richiedi(smtp.avviato(), QStringLiteral("server di posta non avviato: ") + smtp.errore());
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
+    PasswordServizio::Imposta(passwordServizio);
+    {
+        QFile f(Globale::Run().CartellaRadice + QStringLiteral("CorpoEmailInvioRicevute.txt"));
+        richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("modello della mail non scrivibile"));
+        f.write("Gentile fornitore,\nin allegato la ricevuta.\n");
+    }
+
+    auto scriviIn = [](QWidget* finestra, const char* casella, const QString& testo) {
+        Utente::clicca(QString::fromLatin1(casella), finestra);
+        Utente::premi(Qt::Key_A, Qt::ControlModifier);
+        Utente::scrivi(testo);
+    };
+    // The access key of "Abilitazioni" works while the toolbar is shown.
+    Utente::menu(&main(), {QStringLiteral("Visualizza"), QStringLiteral("Barra degli strumenti"),
+                           QStringLiteral("Pulsanti grandi")});
+    Utente::conModali(
+        [] { Utente::premi(Qt::Key_A, Qt::AltModifier); },
+        {{QStringLiteral("password di servizio"),
+          [&](QWidget*) {
+              Utente::scrivi(passwordServizio);
+              Utente::premi(Qt::Key_Return);
+          }},
+         {QStringLiteral("Gestione Abilitazioni"), [&](QWidget* abilitazioni) {
+              EXPECT_EQ(abilitazioni->windowTitle(), QStringLiteral("Gestione Abilitazioni"));
+              Utente::conModali(
+                  [&] {
+                      Utente::menu(abilitazioni,
+                                   {QStringLiteral("Parametri"), QStringLiteral("Parametri SMTP Email")});
+                  },
+                  {{QStringLiteral("Parametri SMTP"), [&](QWidget* p) {
+                        EXPECT_EQ(p->windowTitle(), QStringLiteral("Parametri SMTP"));
+                        EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtAccount"), p)->text(),
+                                  QStringLiteral("Account Email Ente"));
+                        scriviIn(p, "txtEmail", QStringLiteral("ente@example.it"));
+                        scriviIn(p, "txtServer", QStringLiteral("localhost"));
+                        scriviIn(p, "txtUtente", QStringLiteral("ente"));
+                        scriviIn(p, "txtPassword", passwordPosta);
+                        scriviIn(p, "txtPorta", QString::number(smtp.porta()));
+                        auto* ssl = Utente::trova<QCheckBox>(QStringLiteral("chkSSL"), p);
+                        if (!ssl->isChecked()) Utente::clicca(ssl);
+                        EXPECT_TRUE(ssl->isChecked());
+                        Utente::clicca(QStringLiteral("cmdConferma"), p);
+                    }}});
+              Utente::chiudiFinestra(abilitazioni);
+          }}});
+    db::Query a = ente().query(
+        QStringLiteral("SELECT SmtpServer, SmtpPorta, SmtpUser, SmtpPassword, SmtpMittente FROM Ente"));
+    richiedi(a.next(), QStringLiteral("l'ente non ha il suo record"));
+    EXPECT_EQ(a.text(QStringLiteral("SmtpServer")), QStringLiteral("localhost"));
+    EXPECT_EQ(a.value(QStringLiteral("SmtpPorta")).toInt(), smtp.porta());
+    EXPECT_EQ(a.text(QStringLiteral("SmtpMittente")), QStringLiteral("ente@example.it"));
+    // The password is kept encrypted, never as typed.
+    EXPECT_FALSE(a.text(QStringLiteral("SmtpPassword")).isEmpty());
+    EXPECT_FALSE(a.text(QStringLiteral("SmtpPassword")).contains(passwordPosta));
+
+    QWidget* w =
+        apri({QStringLiteral("Gestione"), QStringLiteral("Ricevute"), QStringLiteral("Gestione Ricevute")},
+             QStringLiteral("frmRicevute"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+             QStringLiteral("la ricerca trova %1 ricevute").arg(Utente::righe(elenco)));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Email"), w)); },
+        {{QStringLiteral("conferma dell'invio"),
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Confermi l'invio tramite Email di tutte le ricevute in elenco?"));
+              si(m);
+          }},
+         {QStringLiteral("invio riuscito"), [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Email inviata!"));
+              Utente::premi(Qt::Key_Return);
+          }}});
+    const auto messaggi = smtp.messaggi();
+    richiedi(messaggi.size() == 1, QStringLiteral("il server ha ricevuto %1 messaggi").arg(messaggi.size()));
+    EXPECT_EQ(messaggi.front().utente, QStringLiteral("ente"));
+    EXPECT_EQ(messaggi.front().mittente, QStringLiteral("ente@example.it"));
+    EXPECT_EQ(messaggi.front().destinatari, QStringList{QStringLiteral("cartoleria.rossi@example.it")});
+    EXPECT_TRUE(messaggi.front().dati.contains("Subject: Inoltro Ricevuta 1/0 del "));
+    EXPECT_TRUE(messaggi.front().dati.contains("application/pdf"));
+    EXPECT_TRUE(ente()
+                    .scalar(QStringLiteral("SELECT InvioEmail FROM Ricevute WHERE Tipo = 'R' AND IvaReg = 0 "
+                                           "AND NumReg = 1"))
+                    .toString()
+                    .startsWith(QStringLiteral("Email inviata il ")));
+    chiudi(w);
+}
+
+// --- yearly VAT lists ------------------------------------------------------------------------------
+
+void GiornataUtente::cambiaEsercizio(int anno) {
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("File"), QStringLiteral("Cambia Esercizio")});
+        },
+        {{QStringLiteral("Esercizi contabili"), [&](QWidget* w) {
+              auto* griglia = Utente::trova<Grid>(QStringLiteral("dbgEsercizi"), w);
+              const QString testo = QString::number(anno);
+              bool presente = false;
+              for (int r = 0; r < Utente::righe(griglia); ++r)
+                  if (Utente::testoCella(griglia, r, QStringLiteral("Anno")) == testo) {
+                      Utente::cliccaCella(griglia, r, QStringLiteral("Anno"));
+                      presente = true;
+                  }
+              if (!presente) {
+                  Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+                  riga(griglia, {{QStringLiteral("Anno"), testo, {}}});
+                  Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+              }
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
+          }}});
+    richiedi(Utente::aspetta([&] { return Globale::Run().AnnoCorrente == anno; }),
+             QStringLiteral("l'esercizio %1 non è scelto (corrente %2)")
+                 .arg(anno)
+                 .arg(Globale::Run().AnnoCorrente));
+}
+
+// The communication of VAT-relevant operations of 2013: the body's VAT kept
+// monthly, the year 2013 added and chosen, the list computed from the year's
+// journal (no entries yet), the activity code required and then saved with the
+// body, the file refused with the reasons shown in the window.
+void GiornataUtente::elencoIva2013() {
+    passo(QStringLiteral("Elenco IVA Clienti e Fornitori del 2013"));
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Ente")});
+        },
+        {{QStringLiteral("Anagrafica Ente"), [&](QWidget* e) {
+              Utente::clicca(QStringLiteral("optIVA_1"), e);
+              Utente::conModali([&] { salva(e); },
+                                {{QStringLiteral("ente salvato"),
+                                  [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true}});
+              Utente::chiudiFinestra(e);
+          }}});
+    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT GestIVA FROM Ente")).toString(), QStringLiteral("M"));
+
+    cambiaEsercizio(2013);
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Periodiche IVA"),
+                       QStringLiteral("Elenco IVA Clienti e Fornitori (Spesometro)")},
+                      QStringLiteral("frmElencoIva2013"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Elenco IVA Clienti e Fornitori (Versione 2013)"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    richiedi(
+        Utente::aspetta([&] { return Utente::pulsanteBarra(QStringLiteral("Elabora"), w)->isVisible(); }),
+        QStringLiteral("\"Calcola\" non offre \"Elabora\""));
+    EXPECT_FALSE(Utente::trova(QStringLiteral("chkRaggruppa"), w)->isEnabled());
+    Utente::clicca(QStringLiteral("mskAttivita"), w);
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::premi(Qt::Key_Delete);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                      {{QStringLiteral("codice attività"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Il codice dell'Attività non è valido!"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    Utente::clicca(QStringLiteral("mskAttivita"), w);
+    Utente::scrivi(QStringLiteral("841100"));
+    const QString file = cartella_.filePath(QStringLiteral("elenco2013.ecf"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                      {{QStringLiteral("Salva con nome"), [&](QWidget* d) { salvaCome(d, file); }},
+                       {QStringLiteral("errori dell'elaborazione"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Rilevati errori durante l'elaborazione"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblPercorso"), w)->text(), file);
+    // The body has no fiscal code yet and the year nothing to communicate.
+    const QString motivi = Utente::trova<QPlainTextEdit>(QStringLiteral("txtIVA"), w)->toPlainText();
+    EXPECT_TRUE(motivi.startsWith(QStringLiteral("Il Codice Fiscale dell'Azienda è errato")) &&
+                motivi.trimmed().endsWith(QStringLiteral("Informazioni inesistenti")))
+        << motivi.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    // The activity code typed is the body's from now on.
+    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT CodAteco FROM Ente")).toString(),
+              QStringLiteral("841100"));
+    chiudi(w);
+}
+
+// The DL 78/2010 communication of 2011: the year added and chosen, the same menu
+// item opens the earlier layout's window; a commitment date inside the year is
+// refused, one of the next year taken; the file refused with its reasons. The day
+// then goes back to its own year.
+void GiornataUtente::elencoIvaDL78() {
+    passo(QStringLiteral("Comunicazione DL 78/2010 del 2011"));
+    cambiaEsercizio(2011);
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Periodiche IVA"),
+                       QStringLiteral("Elenco IVA Clienti e Fornitori (Spesometro)")},
+                      QStringLiteral("frmElencoIvaDL78"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Elenco IVA Clienti e Fornitori (DL 78/2010)"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    richiedi(
+        Utente::aspetta([&] { return Utente::pulsanteBarra(QStringLiteral("Elabora"), w)->isVisible(); }),
+        QStringLiteral("\"Calcola\" non offre \"Elabora\""));
+    Utente::clicca(QStringLiteral("chkImpegno"), w);
+    EXPECT_TRUE(Utente::trova(QStringLiteral("frmPresentatore"), w)->isEnabled());
+    auto* data = Utente::trova(QStringLiteral("ucoDataImpegno"), w)->findChild<QLineEdit*>();
+    richiedi(data != nullptr, QStringLiteral("la data dell'impegno non ha una casella"));
+    Utente::clicca(data);
+    Utente::scrivi(QStringLiteral("31/12/2011"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                      {{QStringLiteral("data dell'impegno"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("La data dell'impegno a trasmettere è errata!"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    Utente::clicca(data);
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::scrivi(QStringLiteral("15/02/2012"));
+    const QString file = cartella_.filePath(QStringLiteral("elenco2011.ecf"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                      {{QStringLiteral("Salva con nome"), [&](QWidget* d) { salvaCome(d, file); }},
+                       {QStringLiteral("errori dell'elaborazione"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Rilevati errori durante l'elaborazione"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    const QString motivi = Utente::trova<QPlainTextEdit>(QStringLiteral("txtIVA"), w)->toPlainText();
+    EXPECT_TRUE(motivi.startsWith(QStringLiteral("Il Codice Fiscale dell'Azienda è errato")) &&
+                motivi.trimmed().endsWith(QStringLiteral("Informazioni inesistenti")))
+        << motivi.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    chiudi(w);
+    cambiaEsercizio(kOggi.year());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -1462,6 +1912,11 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         ricevuta();
         primaNotaRapida();
         distinta();
+        fatturaElettronicaRicevuta();
+        fatturaDallaCasellaPec();
+        ricevutaPerEmail();
+        elencoIva2013();
+        elencoIvaDL78();
     });
 }
 

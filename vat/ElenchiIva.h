@@ -1,0 +1,61 @@
+#pragma once
+// What the computations and windows of the yearly lists of customers and
+// suppliers (2010-2011 and 2013 layouts) share: the reasons of a head's exclusion
+// code, the checks of the data before a file is written, the check of a list
+// window's opening and the print's heading.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace db {
+class Connection;
+}
+
+struct LavoroStampa;
+
+namespace Iva {
+
+// The reason, ended by CR LF, that a head's exclusion code puts on its lines;
+// empty for the codes that leave the head in the list.
+QString MotivoCodiceDL78(int CodDL78);
+
+// The refusal of a list window: VAT management must be on, and the current year
+// at least `annoMinimo` (else `testoAnno`). Empty when the window may open.
+QString RifiutoElenco(int annoMinimo, const QString& testoAnno);
+
+// The errors of the parties' VAT numbers and tax codes found by the computation,
+// one line each ended by CR LF; empty when there are none.
+QString ErroriAnagrafiche(bool errPIVA, bool errCF);
+
+// The errors of the body's own data a list's file cannot be written without
+// (tax code, VAT number, name, town, province), one line each ended by CR LF.
+QString ErroriEnte();
+
+// Rows inserted into a work table many a statement, so that the server kind
+// takes a few hundred rows a round trip: `aggiungi` takes one row's values in
+// the order of `colonne`, `chiudi` writes what is left. Inside the caller's
+// transaction.
+class ScritturaRighe {
+  public:
+    ScritturaRighe(db::Connection& c, const QString& tabella, QStringList colonne);
+    void aggiungi(const QVariantList& riga);
+    void chiudi();
+
+  private:
+    QString istruzione(int righe) const;
+
+    db::Connection& c_;
+    QString tabella_;
+    QStringList colonne_;
+    int perIstruzione_;
+    QString piena_;  // the statement of a full block, built once
+    QVariantList valori_;
+    int righe_ = 0;
+};
+
+// The heading formulas of a list's print: the body's name, its VAT number and
+// tax code, the current year.
+void IntestazioneStampa(LavoroStampa& l);
+
+}  // namespace Iva

@@ -1,0 +1,39 @@
+#pragma once
+// The fields the windows of the yearly lists of customers and suppliers share:
+// the presenter with the commitment to transmit, and the end of the file's
+// writing.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QWidget;
+class ucoData;
+
+namespace Iva {
+
+// The presenter's fields as the windows set them at opening.
+void ImpostaPresentatore(QLineEdit* codFiscIntermediario, QLineEdit* numCAF, QRadioButton* predisposto,
+                         QWidget* frmPresentatore);
+
+// The commitment to transmit: its kind ("1" prepared by the taxpayer, "2" by the
+// intermediary) and its date as "ddMMyyyy"; both empty when not ticked.
+struct Impegno {
+    QString tipo, data;
+};
+// Reads and checks the commitment: nullopt, after its error, when the
+// intermediary's tax code is wrong, the date missing, or its year refused by
+// `annoValido`.
+std::optional<Impegno> LeggiImpegno(const QCheckBox* chkImpegno, const QLineEdit* codFiscIntermediario,
+                                    const ucoData* dataImpegno, const QRadioButton* predisposto,
+                                    const std::function<bool(int annoData)>& annoValido);
+
+// Tells how the file's writing ended; on failure the list's errors are shown in
+// `testo`.
+void EsitoElaborazione(bool riuscito, const QString& errori, QPlainTextEdit* testo);
+
+}  // namespace Iva
