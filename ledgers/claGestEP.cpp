@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -84,6 +85,47 @@ const QString kStessoConto =
 const QString kPrimaRiga = u" AND NOT EXISTS (SELECT 1 FROM TmpBilVer X WHERE "_s + kStessoConto +
                            u" AND (X.CliFor < TmpBilVer.CliFor OR (X.CliFor = TmpBilVer.CliFor AND "
                            u"X.CodSep < TmpBilVer.CodSep)))"_s;
+
+// Fills TmpBilVer with the rows of a select of its columns. The server runs a
+// data-changing statement on one process only, while a plain select of the
+// journal is read by its parallel workers: there the sums are read, then written
+// in blocks of rows (the work table holds one row per group, never the journal's).
+void scriviTmpBilVer(db::Connection& c, const QString& select, const QVariantList& binds) {
+    if (c.kind() == DbKind::File) {
+        c.exec(u"INSERT INTO TmpBilVer ("_s + kColonneTmpBilVer + u") "_s + select, binds);
+        return;
+    }
+    QVector<QVariantList> righe;
+    {
+        db::Query q = c.query(select, binds);
+        const int n = q.columnCount();
+        while (q.next()) {
+            QVariantList r;
+            r.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                if (i < 5)
+                    r << q.integer(i);  // the account, the party, the activity
+                else if (i < 18)
+                    r << QVariant::fromValue(q.amount(i));
+                else
+                    r << q.text(i);  // the code's parts
+            }
+            righe << r;
+        }
+    }
+    constexpr int kBlocco = 500;
+    for (qsizetype da = 0; da < righe.size(); da += kBlocco) {
+        const qsizetype fino = std::min(righe.size(), da + kBlocco);
+        QString sql = u"INSERT INTO TmpBilVer ("_s + kColonneTmpBilVer + u") VALUES "_s;
+        QVariantList valori;
+        for (qsizetype i = da; i < fino; ++i) {
+            QStringList segni(righe[i].size(), u"?"_s);
+            sql += (i > da ? u", ("_s : u"("_s) + segni.join(u", "_s) + u')';
+            valori << righe[i];
+        }
+        c.exec(sql, valori);
+    }
+}
 
 // Adds an empty row for every account of the select (columns M, C, P) that has
 // none in TmpBilVer yet.
@@ -244,22 +286,26 @@ bool claGestEP::ElaboraSaldi(int Tipo, bool FlCliFor, int Anno, const QString& D
                 break;
         }
         const Condizione date = periodo(DataIni, DataFin);
-        c.exec(u"INSERT INTO TmpBilVer ("_s + kColonneTmpBilVer +
-                   u") SELECT R.Mastro, R.Conto, R.Partita, "_s + cliFor + u", "_s + codSep + u", 0, 0"_s +
-                   somma(diAnno + u" AND T.Causale = 'BA'"_s, kImportoConSegno) +
-                   somma(diAnno + u" AND R.Segno = 'D'"_s, u"R.Importo"_s) +
-                   somma(diAnno + u" AND R.Segno = 'A'"_s, u"R.Importo"_s) + somma(diAnno, kImportoConSegno) +
-                   u", 0, 0, 0, 0"_s + somma(diPrec + u" AND R.Segno = 'D'"_s, u"R.Importo"_s) +
-                   somma(diPrec + u" AND R.Segno = 'A'"_s, u"R.Importo"_s) + somma(diPrec, kImportoConSegno) +
-                   u", '', '', '', '', '', '' FROM PrimaNotaTesta T CROSS JOIN PrimaNotaRighe R"_s +
-                   (conto.isEmpty() ? QString()
-                                    : u" INNER JOIN PianoDeiContiEP P ON P.Mastro = R.Mastro AND P.Conto = "
-                                      u"R.Conto AND P.Partita = R.Partita"_s) +
-                   u" WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND R.Anno IN ("_s + prec + u", "_s +
-                   anno + u") AND T.Anno IN ("_s + prec + u", "_s + anno +
-                   u") AND (T.Causale IS NULL OR T.Causale <> 'BC')"_s + conto + date.sql + u" GROUP BY "_s +
-                   gruppi,
-               date.binds);
+        // The balances are the differences of the sides' sums, taken once grouped.
+        scriviTmpBilVer(
+            c,
+            u"SELECT G.M, G.C, G.P, G.CF, G.CS, 0, 0, G.Ap, G.SD, G.SA, G.SD - G.SA, 0, 0, 0, 0, G.PD, G.PA, "
+            u"G.PD - G.PA, '', '', '', '', '', '' FROM (SELECT R.Mastro AS M, R.Conto AS C, R.Partita AS P, "_s +
+                cliFor + u" AS CF, "_s + codSep + u" AS CS"_s +
+                somma(diAnno + u" AND T.Causale = 'BA'"_s, kImportoConSegno) + u" AS Ap"_s +
+                somma(diAnno + u" AND R.Segno = 'D'"_s, u"R.Importo"_s) + u" AS SD"_s +
+                somma(diAnno + u" AND R.Segno = 'A'"_s, u"R.Importo"_s) + u" AS SA"_s +
+                somma(diPrec + u" AND R.Segno = 'D'"_s, u"R.Importo"_s) + u" AS PD"_s +
+                somma(diPrec + u" AND R.Segno = 'A'"_s, u"R.Importo"_s) +
+                u" AS PA FROM PrimaNotaTesta T CROSS JOIN PrimaNotaRighe R"_s +
+                (conto.isEmpty() ? QString()
+                                 : u" INNER JOIN PianoDeiContiEP P ON P.Mastro = R.Mastro AND P.Conto = "
+                                   u"R.Conto AND P.Partita = R.Partita"_s) +
+                u" WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND R.Anno IN ("_s + prec + u", "_s + anno +
+                u") AND T.Anno IN ("_s + prec + u", "_s + anno +
+                u") AND (T.Causale IS NULL OR T.Causale <> 'BC')"_s + conto + date.sql + u" GROUP BY "_s +
+                gruppi + u") G"_s,
+            date.binds);
 
         // Unmoved accounts of every kind, headings left out.
         if (flNonMovimentati)

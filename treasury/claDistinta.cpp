@@ -2,6 +2,7 @@
 
 #include "common/db/Db.h"
 #include "common/db/MappaRecord.h"
+#include "common/report/NomiLayout.h"
 #include "common/run/RunState.h"
 #include "orders/DocumentoOrdine.h"
 
@@ -134,6 +135,37 @@ Amount claDistinta::totalePrecedente(bool mandato, int iAnno, int bSerie, int bT
     }
 }
 
+claDistinta::Totali claDistinta::CalcolaTotali(int iAnno, int bSerie, int bTipo, int lNumReg) {
+    Totali out;
+    ContaM = ContaR = 0;
+    try {
+        db::Connection& c = Globale::ConnessioneEnte();
+        const Dialect& d = c.dialect();
+        for (bool mandato : {true, false}) {
+            // The list's orders and those of the lists before it in its sequence,
+            // read together by the orders' list index (a list that holds orders
+            // cannot be deleted, so every link names a list).
+            const QString t = tabella(mandato);
+            db::Query q =
+                c.query(u"SELECT "_s + d.sumExact(u"CASE WHEN O.Distinta = ? THEN O.Totale ELSE 0 END"_s) +
+                            u" AS Tot, SUM(CASE WHEN O.Distinta = ? THEN 1 ELSE 0 END) AS Conta, "_s +
+                            d.sumExact(u"CASE WHEN O.Distinta < ? THEN O.Totale ELSE 0 END"_s) +
+                            u" AS TotPrec FROM "_s + t +
+                            u" O WHERE O.AnnoD = ? AND O.SerieD = ? AND O.TipoD = ? AND O.Distinta <= ?"_s,
+                        {lNumReg, lNumReg, lNumReg, iAnno, bSerie, bTipo, lNumReg});
+            if (!q.next()) continue;
+            (mandato ? out.TotM : out.TotR) = q.amount(u"Tot"_s);
+            (mandato ? ContaM : ContaR) = q.toInt(u"Conta"_s);
+            (mandato ? out.TotPrecM : out.TotPrecR) = q.amount(u"TotPrec"_s);
+        }
+    } catch (const std::exception& e) {
+        Errore = QString::fromUtf8(e.what());
+        ContaM = ContaR = 0;
+        return {};
+    }
+    return out;
+}
+
 Amount claDistinta::TotPrecM(int iAnno, int bSerie, int bTipo, int lNumReg) {
     return totalePrecedente(true, iAnno, bSerie, bTipo, lNumReg);
 }
@@ -151,4 +183,18 @@ std::optional<int> claDistinta::MaxNumReg(int bSerie, int bTipo) {
         Errore = QString::fromUtf8(e.what());
         return std::nullopt;
     }
+}
+
+LavoroStampa LavoroStampaDistinta(int Anno, int Serie, int Tipo, int NumReg, const Amount& TotPrecM,
+                                  const Amount& TotPrecR) {
+    LavoroStampa lavoro;
+    lavoro.layout = NomiLayout::Distinte;
+    lavoro.titolo = lavoro.didascalia = u"Stampa Distinte Mandati e Reversali"_s;
+    lavoro.filtri = {{u"Distinte.Anno"_s, Anno},
+                     {u"Distinte.Serie"_s, Serie},
+                     {u"Distinte.Tipo"_s, Tipo},
+                     {u"Distinte.NumReg"_s, NumReg}};
+    lavoro.formule = {{u"TotPrecM"_s, TotPrecM.toString()}, {u"TotPrecR"_s, TotPrecR.toString()}};
+    lavoro.tabelle = 64;
+    return lavoro;
 }

@@ -14,6 +14,7 @@
 // The record shows no message: every operation says what happened through its
 // result, and the words of a database error stay in Errore for the caller.
 
+#include "common/report/LavoroStampa.h"
 #include "common/values/Amount.h"
 
 #include <QDate>
@@ -57,6 +58,12 @@ class claDistinta {
     // below lNumReg: the amounts carried forward into the list.
     Amount TotPrecM(int iAnno, int bSerie, int bTipo, int lNumReg);
     Amount TotPrecR(int iAnno, int bSerie, int bTipo, int lNumReg);
+    // The four totals of a list row at once (one statement per order table), the
+    // counts in ContaM and ContaR; all 0 on a database error (Errore says it).
+    struct Totali {
+        Amount TotM, TotR, TotPrecM, TotPrecR;
+    };
+    Totali CalcolaTotali(int iAnno, int bSerie, int bTipo, int lNumReg);
 
     // Records the identifier of the XML order flow generated for the whole list,
     // on the caller's connection and transaction. False when there is no such list.
@@ -75,3 +82,8 @@ class claDistinta {
     Amount totale(bool mandato, int iAnno, int bSerie, int bTipo, int lNumReg, int* conta);
     Amount totalePrecedente(bool mandato, int iAnno, int bSerie, int bTipo, int lNumReg);
 };
+
+// The print of one list (layout "Distinte", print environment 64): the list by
+// its key, with the amounts carried forward from the lists before it.
+LavoroStampa LavoroStampaDistinta(int Anno, int Serie, int Tipo, int NumReg, const Amount& TotPrecM,
+                                  const Amount& TotPrecR);

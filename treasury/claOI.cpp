@@ -315,10 +315,10 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
         salvato = true;
         Seams::prompt().info(u"Creato il file "_s + QDir::toNativeSeparators(file));
 
-        // 15. The view.
+        // 15. The view, from the document in memory (the file holds the same).
         const QString foglio = Globale::PercorsoFileStampa(kNomeSchema, u".XSLT"_s);
         if (foglio.isEmpty() ||
-            !claXML().Transformation(file, foglio, cartella + identificativo_flusso + u".htm"_s))
+            !claXML().Transformation(s.doc.get(), file, foglio, cartella + identificativo_flusso + u".htm"_s))
             Seams::prompt().warning(u"Attenzione, creazione della visualizzazione non riuscita!"_s);
 
         // 16. The hand-over copy.

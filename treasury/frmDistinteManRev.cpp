@@ -3,7 +3,6 @@
 #include "body/ErroreComune.h"
 #include "common/db/Db.h"
 #include "common/grid/TimbroRiga.h"
-#include "common/report/NomiLayout.h"
 #include "common/run/Errors.h"
 #include "common/run/Ricerche.h"
 #include "common/run/RunState.h"
@@ -77,13 +76,29 @@ GridBand bandaDistinte(bool dettaglio) {
             .at(1, 2),
         GridColumn(u"DataReg"_s, u"Data Reg."_s, 15).data().alignment(centro).at(1, 3),
         GridColumn(u"DesPdcEP"_s, u"Conto Cassa"_s, 60).button().at(1, 4),
-        GridColumn(u"TotM"_s, u"Totale Mandati"_s, 15).importo().appearance(u"Avere"_s).readOnly().at(2, 0),
+        GridColumn(u"TotM"_s, u"Totale Mandati"_s, 15)
+            .importo()
+            .valuta()
+            .appearance(u"Avere"_s)
+            .readOnly()
+            .at(2, 0),
         GridColumn(u"ContaM"_s, u"Nr."_s, 6).intero().alignment(centro).readOnly().at(2, 1),
-        GridColumn(u"TotR"_s, u"Totale Reversali"_s, 15).importo().appearance(u"Dare"_s).readOnly().at(2, 2),
+        GridColumn(u"TotR"_s, u"Totale Reversali"_s, 15)
+            .importo()
+            .valuta()
+            .appearance(u"Dare"_s)
+            .readOnly()
+            .at(2, 2),
         GridColumn(u"ContaR"_s, u"Nr."_s, 6).intero().alignment(centro).readOnly().at(2, 3),
-        GridColumn(u"TotPrecM"_s, u"Rip. Mandati"_s, 15).importo().appearance(u"Avere"_s).readOnly().at(2, 4),
+        GridColumn(u"TotPrecM"_s, u"Rip. Mandati"_s, 15)
+            .importo()
+            .valuta()
+            .appearance(u"Avere"_s)
+            .readOnly()
+            .at(2, 4),
         GridColumn(u"TotPrecR"_s, u"Rip. Reversali"_s, 15)
             .importo()
+            .valuta()
             .appearance(u"Dare"_s)
             .readOnly()
             .at(2, 5),
@@ -109,6 +124,8 @@ GridBand bandaOrdini(bool mandati) {
     b.parentKeys = {u"Anno"_s, u"Serie"_s, u"Tipo"_s, u"NumReg"_s};
     b.childKeys = {u"AnnoD"_s, u"SerieD"_s, u"TipoD"_s, u"Distinta"_s};
     b.allowAdd = b.allowDelete = b.allowUpdate = false;
+    // A list may hold thousands of orders: they are read as they are shown.
+    b.pagedRows = true;
     b.columns = {
         GridColumn(u"Serie"_s, u"Serie"_s, 15).valueList(u"TabSerie"_s).position(0),
         GridColumn(u"NumReg"_s, mandati ? u"Mandato"_s : u"Reversale"_s, 10).intero().position(1),
@@ -116,6 +133,7 @@ GridBand bandaOrdini(bool mandati) {
         GridColumn(u"Descrizione"_s, u"Descrizione"_s, 40).position(3),
         GridColumn(u"Totale"_s, u"Importo"_s, 15)
             .importo()
+            .valuta()
             .appearance(mandati ? u"Avere"_s : u"Dare"_s)
             .position(4),
         GridColumn(u"Provvisorio"_s, u"Provv."_s, 10)
@@ -464,16 +482,10 @@ frmCRV* frmDistinteManRev::StampaDistinta() {
     GridRow l = rigaDistinta();
     if (!l.isValid() || l.isNew()) return nullptr;
     dbgDistinte->setActiveCell(l);
-    LavoroStampa lavoro;
-    lavoro.layout = NomiLayout::Distinte;
-    lavoro.titolo = lavoro.didascalia = u"Stampa Distinte Mandati e Reversali"_s;
-    lavoro.filtri = {{u"Distinte.Anno"_s, intero(l.value(u"Anno"_s))},
-                     {u"Distinte.Serie"_s, intero(l.value(u"Serie"_s))},
-                     {u"Distinte.Tipo"_s, intero(l.value(u"Tipo"_s))},
-                     {u"Distinte.NumReg"_s, intero(l.value(u"NumReg"_s))}};
-    lavoro.formule = {{u"TotPrecM"_s, l.value(u"TotPrecM"_s).value<Amount>().toString()},
-                      {u"TotPrecR"_s, l.value(u"TotPrecR"_s).value<Amount>().toString()}};
-    lavoro.tabelle = 64;
+    const LavoroStampa lavoro =
+        LavoroStampaDistinta(intero(l.value(u"Anno"_s)), intero(l.value(u"Serie"_s)),
+                             intero(l.value(u"Tipo"_s)), intero(l.value(u"NumReg"_s)),
+                             l.value(u"TotPrecM"_s).value<Amount>(), l.value(u"TotPrecR"_s).value<Amount>());
     Clessidra clessidra;
     return Stampe::EseguiStampa(lavoro, Stampe::Destinazione::Anteprima, {}, this, false).visore;
 }
@@ -485,12 +497,13 @@ GridRow frmDistinteManRev::rigaDistinta() const {
 }
 
 void frmDistinteManRev::CalcolaTotali(int Anno, int Serie, int Tipo, int NumReg, GridRow& riga) {
-    (void)riga.setValue(u"TotM"_s, QVariant::fromValue(distinta_.TotM(Anno, Serie, Tipo, NumReg)));
+    const claDistinta::Totali t = distinta_.CalcolaTotali(Anno, Serie, Tipo, NumReg);
+    (void)riga.setValue(u"TotM"_s, QVariant::fromValue(t.TotM));
     (void)riga.setValue(u"ContaM"_s, distinta_.ContaM);
-    (void)riga.setValue(u"TotR"_s, QVariant::fromValue(distinta_.TotR(Anno, Serie, Tipo, NumReg)));
+    (void)riga.setValue(u"TotR"_s, QVariant::fromValue(t.TotR));
     (void)riga.setValue(u"ContaR"_s, distinta_.ContaR);
-    (void)riga.setValue(u"TotPrecM"_s, QVariant::fromValue(distinta_.TotPrecM(Anno, Serie, Tipo, NumReg)));
-    (void)riga.setValue(u"TotPrecR"_s, QVariant::fromValue(distinta_.TotPrecR(Anno, Serie, Tipo, NumReg)));
+    (void)riga.setValue(u"TotPrecM"_s, QVariant::fromValue(t.TotPrecM));
+    (void)riga.setValue(u"TotPrecR"_s, QVariant::fromValue(t.TotPrecR));
 }
 
 void frmDistinteManRev::InizializzaRigaDistinta(GridRow& riga) {

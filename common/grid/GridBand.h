@@ -122,6 +122,7 @@ struct GridColumn {
     int decimals = 2;        // amounts: decimals shown
     int digits = 0;          // whole numbers: shown with at least this many digits, zero-padded
     bool zeroBlank = false;  // amounts: zero shown as an empty cell
+    bool euro = false;       // amounts: shown after the euro sign ("€ 1.234,56", "€ -5,00")
     bool hidden = false;
     bool locked = false;                 // read only
     bool disabled = false;               // cannot even be made active
@@ -173,6 +174,10 @@ struct GridColumn {
     }
     GridColumn& zeroVuoto() {
         zeroBlank = true;
+        return *this;
+    }
+    GridColumn& valuta() {
+        euro = true;
         return *this;
     }
     GridColumn& hide(bool h = true) {
@@ -269,6 +274,11 @@ struct GridBand {
     // first parent asked reads, for each child band, those of every parent of its
     // page not read yet in one statement (never one statement per parent).
     bool childrenByPage = false;
+    // A read-only child band whose rows under one parent may be many: they are
+    // read a page at a time as they are shown (the first page when the parent
+    // is expanded, the count with it only when there are more). Asking a parent
+    // for its rows (GridRow::children, totals) reads the rest.
+    bool pagedRows = false;
     // Two or three lines per row: the shown columns of line 1 (in their order) lay
     // side by side on top, those of line 2 below them, those of line 3 below those,
     // all under one group caption shown above the headers (empty = no group line).

@@ -224,7 +224,7 @@ GridRow GridRow::parent() const {
 QVector<GridRow> GridRow::children(int band) const {
     QVector<GridRow> out;
     if (!r_) return out;
-    b_->ensureChildren(r_);
+    b_->completeChildren(r_);
     for (const auto& ch : r_->children)
         if (ch->band == band && !ch->header) out.push_back(GridRow(b_, ch.get()));
     return out;
@@ -1282,7 +1282,34 @@ void GridBuffer::loadChildren(GridRowData* p) const {
             q->children.push_back(std::move(r));
         };
         std::vector<GridRowData*> made;
-        if (group.size() == 1) {
+        if (group.size() == 1 && bands_[cb].pagedRows) {
+            // The first page, one row more to know whether there are others; the
+            // others wait as places to be read when shown. A band below a page of
+            // rows already read is off the first screen: only counted.
+            GridSource::Rows rows;
+            int tutte = 0;
+            if (int(p->children.size()) > kPage) {
+                tutte = s.source->countWhere(cols, valuesOf(p));
+            } else {
+                rows = s.source->rowsWhereAt(cols, valuesOf(p), 0, kPage + 1);
+                tutte = rows.size() > kPage ? s.source->countWhere(cols, valuesOf(p)) : int(rows.size());
+                if (rows.size() > kPage) rows.resize(kPage);
+            }
+            for (QVariantList& row : rows) addRow(p, row, made);
+            if (rows.isEmpty() && tutte > 0) {
+                // Its header, as the first row read would have made it.
+                auto h = std::make_unique<GridRowData>();
+                h->band = cb;
+                h->header = true;
+                h->childrenLoaded = true;
+                h->parent = p;
+                h->pos = int(p->children.size());
+                p->children.push_back(std::move(h));
+            }
+            // Places of the rows not read yet: null until shown (see childAt).
+            if (tutte > int(rows.size()))
+                p->children.resize(p->children.size() + size_t(tutte - int(rows.size())));
+        } else if (group.size() == 1) {
             GridSource::Rows rows = s.source->rowsWhere(cols, valuesOf(p));
             for (QVariantList& row : rows) addRow(p, row, made);
         } else {
@@ -1334,6 +1361,52 @@ void GridBuffer::ensureChildren(GridRowData* p) const {
     if (p && !p->childrenLoaded) loadChildren(p);
 }
 
+// The page of a paged band's rows that holds the place `at` of a parent's child
+// rows, read into the places not read yet. The band is that of the nearest header
+// above; a row the source no longer gives stays empty.
+void GridBuffer::readChildPage(GridRowData* p, int at) const {
+    int h = at - 1;
+    while (h >= 0 && !(p->children[size_t(h)] && p->children[size_t(h)]->header)) --h;
+    if (h < 0) return;
+    const int cb = p->children[size_t(h)]->band;
+    const BandState& s = *state_[cb];
+    const int n = int(std::min(s.childKeyCols.size(), s.parentKeyCols.size()));
+    QVariantList values;
+    for (int j = 0; j < n; ++j) values << p->cur.at(s.parentKeyCols[j]);
+    const int first = (at - h - 1) / kPage * kPage;
+    GridSource::Rows rows = s.source->rowsWhereAt(s.names(s.childKeyCols.mid(0, n)), values, first, kPage);
+    std::vector<GridRowData*> made;
+    for (int i = 0; i < kPage; ++i) {
+        const int k = h + 1 + first + i;
+        if (k >= int(p->children.size())) break;
+        std::unique_ptr<GridRowData>& q = p->children[size_t(k)];
+        if (q) {
+            if (q->header || q->band != cb) break;
+            continue;
+        }
+        q = std::make_unique<GridRowData>();
+        q->band = cb;
+        q->parent = p;
+        q->pos = k;
+        q->childrenLoaded = s.childBands.isEmpty();
+        if (i < rows.size()) {
+            readValues(rows[i], cb, q.get());
+            made.push_back(q.get());
+        } else {
+            q->orig = QVariantList(s.cols.size());
+            q->cur = q->orig;
+        }
+    }
+    initRows(made);
+}
+
+void GridBuffer::completeChildren(GridRowData* p) const {
+    ensureChildren(p);
+    if (!p) return;
+    for (size_t i = 0; i < p->children.size(); ++i)
+        if (!p->children[i]) readChildPage(p, int(i));
+}
+
 GridRowData* GridBuffer::childAt(GridRowData* c, int row) const {
     if (!c || row < 0 || row >= int(c->children.size())) return nullptr;
     if (!c->children[row] && c == root_.get()) {
@@ -1344,6 +1417,7 @@ GridRowData* GridBuffer::childAt(GridRowData* c, int row) const {
             fetchPage(row / kPage);
     }
     if (row >= int(c->children.size())) return nullptr;
+    if (!c->children[row] && c != root_.get()) readChildPage(c, row);
     return c->children[row].get();
 }
 
@@ -1422,7 +1496,8 @@ QString GridBuffer::displayText(int band, const QString& key, const QVariant& v)
     switch (c->format) {
         case GridFormat::Importo: {
             const Amount a = amountOf(v);
-            return a.isZero() && c->zeroBlank ? QString() : a.format(c->decimals);
+            if (a.isZero() && c->zeroBlank) return {};
+            return c->euro ? QStringLiteral("€ ") + a.format(c->decimals) : a.format(c->decimals);
         }
         case GridFormat::Percentuale: {
             const Amount a = amountOf(v);
@@ -1465,6 +1540,7 @@ std::optional<QVariant> GridBuffer::parseText(int band, const QString& key, cons
             if (t.endsWith(u'%')) t = t.chopped(1).trimmed();
             [[fallthrough]];
         case GridFormat::Importo: {
+            if (t.startsWith(u'€')) t = t.mid(1).trimmed();
             auto a = Amount::parseIt(t);
             if (!a) return std::nullopt;
             return QVariant::fromValue(*a);
@@ -1565,7 +1641,7 @@ Amount GridBuffer::total(int band, const QString& key, GridRow parent) const {
     }
     GridRowData* p = parent.data();
     if (!p) return t;
-    ensureChildren(p);
+    completeChildren(p);
     for (const auto& r : p->children)
         if (r->band == band && !r->header) t += amountOf(r->cur.at(c));
     return t;
@@ -1603,6 +1679,7 @@ GridRow GridBuffer::addRow(int band, GridRow parent) {
     bool needHeader = false;
     if (band > 0) {
         // After the last row of the band's set, or where its set belongs among the sets.
+        completeChildren(p);  // the band of every place
         const QVector<int>& order = state_[p->band]->childBands;
         const int rank = int(order.indexOf(band));
         int lastOfBand = -1, firstLater = -1;
@@ -1772,9 +1849,11 @@ void GridBuffer::removeRow(GridRowData* r) {
     GridRowData* p = r->parent;
     int first = r->pos, last = r->pos;
     // The header of a child set goes with its last row.
-    if (p != root_.get() && first > 0 && p->children[first - 1]->header) {
-        const bool nextSame = last + 1 < int(p->children.size()) && p->children[last + 1]->band == r->band &&
-                              !p->children[last + 1]->header;
+    if (p != root_.get() && first > 0 && p->children[first - 1] && p->children[first - 1]->header) {
+        // A place not read yet that follows is a row of the same band.
+        const GridRowData* next = last + 1 < int(p->children.size()) ? p->children[last + 1].get() : nullptr;
+        const bool nextSame =
+            last + 1 < int(p->children.size()) && (!next || (next->band == r->band && !next->header));
         if (!nextSame) --first;
     }
     // Changed rows beneath the removed one leave the pending set.

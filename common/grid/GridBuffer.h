@@ -16,7 +16,8 @@
 // reads its keys first; any other band is read page by page by position (and a
 // band without key columns cannot be written). The child rows
 // of a parent row are read, all at once, the first time they are asked for (again
-// at each expansion for a band with rereadOnExpand).
+// at each expansion for a band with rereadOnExpand); those of a band with
+// pagedRows a page at a time, as they are shown.
 //
 // Editing. Values typed or written with events go into the row's buffer. Outside
 // document mode a changed row is written when the user leaves it, when updateAll
@@ -82,7 +83,8 @@ struct GridRowData {
     bool childrenLoaded = false;
     QVariantList orig, cur;  // by column of the band
     QVariantList pageKey;    // band 0 read by key: the values its page continues from
-    std::vector<std::unique_ptr<GridRowData>> children;  // null: a band-0 row not read yet
+    // null: a band-0 row, or a row of a paged child band, not read yet
+    std::vector<std::unique_ptr<GridRowData>> children;
     QVariant tag;
     QString appearance;
     QHash<int, QVariantMap> marks;  // by column: mark name -> value
@@ -406,6 +408,8 @@ class GridBuffer {
     GridRowData* childAt(GridRowData* container, int row) const;
     GridRowData* root() const { return root_.get(); }
     void ensureChildren(GridRowData* parent) const;
+    // The child rows read, and those of paged bands not read yet too.
+    void completeChildren(GridRowData* parent) const;
     bool hasChildBands(int band) const;
     // Whether a cell may be typed into (column, lock, rights, source).
     bool cellEditable(const GridRowData* r, int c) const;
@@ -427,6 +431,7 @@ class GridBuffer {
     void resizeGap(int at, int from, int to) const;
     std::unique_ptr<GridRowData> makeTop(QVariantList& src) const;
     void loadChildren(GridRowData* parent) const;
+    void readChildPage(GridRowData* parent, int at) const;
     void runningSum(const std::vector<GridRowData*>& inOrder, Amount start) const;
     void dropChildren(GridRowData* parent);
     void initRow(GridRowData* r, bool reInit) const;

@@ -120,16 +120,48 @@ GridSource::Rows SqlGridSource::rowsAt(int first, int n) {
     return read(wrapped() + order() + QStringLiteral(" LIMIT ? OFFSET ?"), binds);
 }
 
-GridSource::Rows SqlGridSource::rowsWhere(const QStringList& columns, const QVariantList& values) {
+namespace {
+
+// " WHERE b.c1 = ? AND ..." for the columns, their values after `binds`.
+QString condizioni(const QStringList& columns, const QVariantList& values, QVariantList& binds) {
     QStringList conds;
-    QVariantList binds = binds_;
     for (int j = 0; j < columns.size(); ++j) {
         conds << QStringLiteral("b.") + Dialect::identifier(columns[j]) + QStringLiteral(" = ?");
         binds << values.value(j);
     }
-    QString sql = wrapped();
-    if (!conds.isEmpty()) sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-    return read(sql + order(), binds);
+    return conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+}
+
+}  // namespace
+
+GridSource::Rows SqlGridSource::rowsWhere(const QStringList& columns, const QVariantList& values) {
+    QVariantList binds = binds_;
+    const QString where = condizioni(columns, values, binds);
+    return read(wrapped() + where + order(), binds);
+}
+
+GridSource::Rows SqlGridSource::rowsWhereAt(const QStringList& columns, const QVariantList& values, int first,
+                                            int n) {
+    QVariantList binds = binds_;
+    const QString where = condizioni(columns, values, binds);
+    binds << n << first;
+    return read(wrapped() + where + order() + QStringLiteral(" LIMIT ? OFFSET ?"), binds);
+}
+
+int SqlGridSource::countWhere(const QStringList& columns, const QVariantList& values) {
+    QVariantList binds = binds_;
+    const QString where = condizioni(columns, values, binds);
+    return int(conn_.scalarInt(
+        QStringLiteral("SELECT COUNT(*) FROM (") + select_ + QStringLiteral(") b") + where, binds));
+}
+
+GridSource::Rows GridSource::rowsWhereAt(const QStringList& columns, const QVariantList& values, int first,
+                                         int n) {
+    return rowsWhere(columns, values).mid(first, n);
+}
+
+int GridSource::countWhere(const QStringList& columns, const QVariantList& values) {
+    return int(rowsWhere(columns, values).size());
 }
 
 GridSource::Rows GridSource::rowsWhereAny(const QStringList& columns,

@@ -42,6 +42,9 @@ class GridSource {
     virtual Rows rowsWhereAny(const QStringList& columns, const std::vector<QVariantList>& values);
     // The sum of an amount column over the first `n` rows in the band's order.
     virtual Amount sumFirst(const QString& column, int n);
+    // Rows `first` .. `first + n - 1` of those rowsWhere gives, and how many it gives.
+    virtual Rows rowsWhereAt(const QStringList& columns, const QVariantList& values, int first, int n);
+    virtual int countWhere(const QStringList& columns, const QVariantList& values);
 
     // Keyset paging. The columns a page is continued from: those of the band's order,
     // then the key columns not among them; empty when the source cannot page by key
@@ -101,6 +104,8 @@ class SqlGridSource : public GridSource {
     Rows rowsByKeys(const QStringList& keyColumns, const std::vector<QVariantList>& keys) override;
     Rows rowsAt(int first, int n) override;
     Rows rowsWhere(const QStringList& columns, const QVariantList& values) override;
+    Rows rowsWhereAt(const QStringList& columns, const QVariantList& values, int first, int n) override;
+    int countWhere(const QStringList& columns, const QVariantList& values) override;
     Rows rowsWhereAny(const QStringList& columns, const std::vector<QVariantList>& values) override;
     Amount sumFirst(const QString& column, int n) override;
     QStringList pagingColumns(const QStringList& keyColumns) override;

@@ -593,6 +593,74 @@ TEST_P(GridPagingTest, ReadingToTheEndShowsEveryRowOnceInOrderWhateverOthersChan
         }
 }
 
+// A paged child band: a parent's rows are counted and read a page at a time as
+// they are shown; asking the parent for its rows or totals reads the rest.
+TEST_P(GridPagingTest, PagedChildRowsAreReadAsTheyAreShown) {
+    GridBand anni;
+    anni.key = QStringLiteral("Anni");
+    anni.select = QStringLiteral("SELECT DISTINCT Anno FROM Registro");
+    anni.orderBy = QStringLiteral("Anno");
+    anni.keyColumns = {QStringLiteral("Anno")};
+    GridBand righe;
+    righe.key = QStringLiteral("Registro");
+    righe.select = QStringLiteral("SELECT Anno, Numero, Gruppo, Importo FROM Registro");
+    righe.orderBy = QStringLiteral("Numero");
+    righe.parent = 0;
+    righe.parentKeys = righe.childKeys = {QStringLiteral("Anno")};
+    righe.allowAdd = righe.allowDelete = righe.allowUpdate = false;
+    righe.pagedRows = true;
+    righe.columns = {GridColumn(QStringLiteral("Importo"), QStringLiteral("Importo"), 12).importo().totale()};
+    // A second band under the same parent, below the first one's page.
+    GridBand altre = righe;
+    altre.key = QStringLiteral("Altre");
+    altre.select += QStringLiteral(" WHERE Gruppo = 1");
+    GridBuffer b;
+    b.setBands({anni, righe, altre});
+    int letti = 0, altreLette = 0;
+    b.events().rowsRead = [&](const QVector<GridRow>& r) {
+        for (const GridRow& x : r) {
+            letti += x.band() == 1;
+            altreLette += x.band() == 2;
+        }
+    };
+    b.load(conn_.get());
+    auto numero = [&](GridRowData* p, int i) {
+        const GridRowData* r = b.childAt(p, i);
+        return r->cur.at(b.requireCol(r->band, QStringLiteral("Numero"))).toInt();
+    };
+
+    // 2020 has 200 rows: the header and every place, the first page read; the
+    // second band only counted, its header in place.
+    const int nAltre = int(
+        conn_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Registro WHERE Anno = 2020 AND Gruppo = 1")));
+    GridRowData* p = b.childAt(b.root(), 0);
+    b.ensureChildren(p);
+    ASSERT_EQ(int(p->children.size()), 201 + 1 + nAltre);
+    EXPECT_EQ(letti, 128);
+    EXPECT_EQ(altreLette, 0);
+    EXPECT_TRUE(p->children[201]->header);
+    EXPECT_EQ(p->children[201]->band, 2);
+    EXPECT_EQ(numero(p, 202), conn_->scalarInt(QStringLiteral(
+                                  "SELECT MIN(Numero) FROM Registro WHERE Anno = 2020 AND Gruppo = 1")));
+    EXPECT_EQ(altreLette, nAltre);
+    EXPECT_EQ(numero(p, 1), 1);
+    EXPECT_EQ(numero(p, 128), 128);
+    EXPECT_EQ(letti, 128);
+    EXPECT_EQ(numero(p, 200), 200);  // the second page, read once
+    EXPECT_EQ(numero(p, 129), 129);
+    EXPECT_EQ(letti, 200);
+
+    // 2021 asked for its rows and its total: all read, in order.
+    const GridRow q = b.topRow(1);
+    const Amount somma =
+        conn_->scalarAmount(QStringLiteral("SELECT SUM(Importo) FROM Registro WHERE Anno = 2021"));
+    EXPECT_EQ(b.total(1, QStringLiteral("Importo"), q), somma);
+    const QVector<GridRow> tutte = q.children(1);
+    ASSERT_EQ(tutte.size(), 200);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(tutte[i].value(QStringLiteral("Numero")).toInt(), i + 1);
+    EXPECT_EQ(letti, 400);
+}
+
 TEST_P(GridPagingTest, TotalsEqualTheSumsOnceRead) {
     const Amount all = conn_->scalarAmount(QStringLiteral("SELECT SUM(Importo) FROM Registro"));
     const Amount few =

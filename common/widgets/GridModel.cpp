@@ -250,7 +250,7 @@ QVariant GridModel::cellRole(GridRowData* r, int viewCol, int role, int line) co
     int seq = r->pos;
     if (r->parent != buf_->root())
         for (int i = r->pos - 1; i >= 0; --i)
-            if (r->parent->children[i]->header) {
+            if (r->parent->children[i] && r->parent->children[i]->header) {
                 seq = r->pos - i - 1;
                 break;
             }
@@ -461,7 +461,7 @@ void GridModel::totalsChanged(GridRowData* c, int band) {
         return;
     }
     for (const auto& ch : c->children)
-        if (ch->header && ch->band == band)
+        if (ch && ch->header && ch->band == band)
             Q_EMIT dataChanged(indexOf(ch.get(), 0), indexOf(ch.get(), std::max(0, viewColumns() - 1)));
 }
 

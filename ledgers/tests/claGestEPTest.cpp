@@ -1,10 +1,12 @@
 #include "charts/tests/EnteProva.h"
+#include "common/db/OsservatoreIstruzioni.h"
 #include "common/db/Parametri.h"
 #include "common/run/FinestraTesto.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "ledgers/claGestEP.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -165,6 +167,40 @@ TEST_P(ElaboraSaldi, OpeningClosingAndPreviousYear) {
     EXPECT_TRUE(tmp(1, 1, 1).isEmpty());
     ASSERT_TRUE(g.ElaboraSaldi(2, false, 2025, {}, {}, false, false, false));
     EXPECT_FALSE(tmp(1, 1, 1).isEmpty());
+}
+
+// The file kind reads the journal for the balances through the two covering
+// "Saldi" indexes, headers first, with a date bound too (through the account
+// index every row would be looked up one by one).
+TEST_P(ElaboraSaldi, TheFileKindReadsTheJournalThroughTheBalancesIndexes) {
+    if (GetParam() != DbKind::File) GTEST_SKIP() << "the file kind's query plan";
+    cassa();
+    c().exec(u"ANALYZE"_s);
+    for (const QString& fine : {QString(), u"30/06/2025"_s}) {
+        SCOPED_TRACE(fine.toStdString());
+        QString sql;
+        QVariantList valori;
+        db::osservaIstruzioni([&](db::Connection&, const QString& s, const QVariantList& v) {
+            if (s.startsWith(u"INSERT INTO TmpBilVer"_s) && s.contains(u"PrimaNotaRighe"_s)) {
+                sql = s;
+                valori = v;
+            }
+        });
+        claGestEP g;
+        const bool fatto = g.ElaboraSaldi(3, false, 2025, {}, fine, false, false, false);
+        db::osservaIstruzioni({});
+        ASSERT_TRUE(fatto);
+        ASSERT_FALSE(sql.isEmpty());
+        db::Query q = c().query(u"EXPLAIN QUERY PLAN "_s + sql, valori);
+        QStringList letture;
+        static const QRegularExpression tabella(u"^(SCAN|SEARCH) (T|R)\\b"_s);
+        while (q.next())
+            if (tabella.match(q.text(u"detail"_s)).hasMatch()) letture << q.text(u"detail"_s);
+        ASSERT_EQ(letture.size(), 2) << letture.join(u" | "_s).toStdString();
+        EXPECT_TRUE(letture[0].contains(u" T USING COVERING INDEX"_s)) << letture[0].toStdString();
+        EXPECT_TRUE(letture[1].contains(u" R USING COVERING INDEX"_s)) << letture[1].toStdString();
+        for (const QString& l : letture) EXPECT_TRUE(l.contains(u"Saldi"_s)) << l.toStdString();
+    }
 }
 
 TEST_P(ElaboraSaldi, PartiesUnmovedBudgetAndAllocations) {

@@ -106,6 +106,19 @@ TEST_P(claDistintaTest, TotaliERiporti) {
     EXPECT_EQ(d.ContaM, 0);
     EXPECT_EQ(d.TotR(2025, 1, 0, 3), euro(0));
     EXPECT_EQ(d.ContaR, 0);
+
+    // The window's four totals at once agree with the single ones, list by list.
+    for (const auto& [tipo, num] : {std::pair(0, 1), std::pair(0, 2), std::pair(0, 3), std::pair(1, 1)}) {
+        SCOPED_TRACE(tipo * 10 + num);
+        const claDistinta::Totali t = d.CalcolaTotali(2025, 1, tipo, num);
+        const int contaM = d.ContaM, contaR = d.ContaR;
+        EXPECT_EQ(t.TotM, d.TotM(2025, 1, tipo, num));
+        EXPECT_EQ(contaM, d.ContaM);
+        EXPECT_EQ(t.TotR, d.TotR(2025, 1, tipo, num));
+        EXPECT_EQ(contaR, d.ContaR);
+        EXPECT_EQ(t.TotPrecM, d.TotPrecM(2025, 1, tipo, num));
+        EXPECT_EQ(t.TotPrecR, d.TotPrecR(2025, 1, tipo, num));
+    }
 }
 
 TEST_P(claDistintaTest, SlegareLasciaIlLegameNulloEDiNuovoOfferto) {

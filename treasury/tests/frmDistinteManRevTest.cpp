@@ -133,6 +133,12 @@ TEST_P(frmDistinteManRevTest, ApreSullaRicercaETrovaUnaDescrizioneConApostrofo) 
     GridRow terza = riga(*f.dbgRicerca, u"NumReg"_s, 3);
     ASSERT_TRUE(terza.isValid());
     EXPECT_EQ(terza.value(u"TotPrecM"_s).value<Amount>(), Amount::fromUnits(150));
+    // Amounts shown after the euro sign, a typed one read back with it.
+    EXPECT_EQ(f.dbgRicerca->model().buffer().displayText(0, u"TotPrecM"_s, terza.value(u"TotPrecM"_s)),
+              u"€ 150,00"_s);
+    const auto letto = f.dbgRicerca->model().buffer().parseText(0, u"TotPrecM"_s, u"€ -1.234,50"_s);
+    ASSERT_TRUE(letto.has_value());
+    EXPECT_EQ(letto->value<Amount>(), -Amount::fromRaw(12345000));
     EXPECT_EQ(terza.value(u"ContaM"_s).toInt(), 0);
     EXPECT_EQ(terza.value(u"DesPdcEP"_s).toString(), u"1.2.3 - Cassa"_s);
 }
@@ -302,6 +308,63 @@ TEST_P(frmDistinteManRevTest, RigaCambiataDaUnAltroUtenteRifiutataETenuta) {
     f.Toolbar_ButtonClick(u"Elimina"_s);
     EXPECT_EQ(prompt->last(), u"Confermi l'eliminazione della Distinta?"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Distinte"_s), 0);
+}
+
+// Every column of a table, one row a line in key order.
+std::string righe(db::Connection& c, const QString& tabella) {
+    QStringList out;
+    db::Query q = c.query(u"SELECT * FROM "_s + tabella + u" ORDER BY Anno, Serie, NumReg"_s);
+    while (q.next()) {
+        QStringList campi;
+        // A save stamps who changed the row and when; everything else stays.
+        for (int i = 0; i < q.columnCount(); ++i)
+            if (!q.columnName(i).startsWith(u"Mod"_s, Qt::CaseInsensitive))
+                campi << q.columnName(i).toLower() + u'=' + q.value(i).toString();
+        out << campi.join(u'|');
+    }
+    return out.join(u'\n').toStdString();
+}
+
+// A list made in the window with an order of each kind, read again and saved
+// again: every table as it was.
+TEST_P(frmDistinteManRevTest, DistintaRiapertaERisalvataLasciaLeTabelleComeErano) {
+    ordine(u"Mandati"_s, 1, 7, 250);
+    ordine(u"Reversali"_s, 1, 5, 40);
+    frmDistinteManRev f;
+    f.Toolbar_ButtonClick(u"Trova"_s);
+    voce(f, u"Nuovo"_s, u"Distinta"_s);
+    GridRow r = f.dbgDistinte->activeRow();
+    ASSERT_TRUE(r.isValid() && r.isNew());
+    scrivi(r, u"Serie"_s, 1);
+    scelte << QVariantMap{{u"Mastro"_s, 1}, {u"Conto"_s, 2}, {u"Partita"_s, 3}, {u"FlCassa"_s, true}};
+    f.ScegliContoCassa(r);
+    scrivi(r, u"Descrizione"_s, u"Bonifici d'aprile"_s);
+    f.Toolbar_ButtonClick(u"Salva"_s);
+    ASSERT_TRUE(prompt->shown().empty()) << prompt->last().toStdString();
+    f.dbgDistinte->setActiveCell(f.dbgDistinte->model().topRow(0));
+    scelte << scelta(1, 7);
+    voce(f, u"Nuovo"_s, u"Mandato"_s);
+    f.dbgDistinte->setActiveCell(f.dbgDistinte->model().topRow(0));
+    scelte << scelta(1, 5);
+    voce(f, u"Nuovo"_s, u"Reversale"_s);
+    ASSERT_EQ(legate(u"Mandati"_s) + legate(u"Reversali"_s), 2) << prompt->last().toStdString();
+    const std::string distinte = righe(c(), u"Distinte"_s), mandati = righe(c(), u"Mandati"_s),
+                      reversali = righe(c(), u"Reversali"_s);
+
+    f.Toolbar_ButtonClick(u"Annulla"_s);
+    apri(f, 1);
+    GridRow d = f.dbgDistinte->model().topRow(0);
+    // Typed over and typed back: the row is written with what it held.
+    scrivi(d, u"Descrizione"_s, u"Altro"_s);
+    scrivi(d, u"Descrizione"_s, u"Bonifici d'aprile"_s);
+    prompt->clear();
+    f.Toolbar_ButtonClick(u"Salva"_s);
+    EXPECT_TRUE(prompt->shown().empty()) << prompt->last().toStdString();
+    EXPECT_FALSE(d.hasChanges());
+    EXPECT_EQ(righe(c(), u"Distinte"_s), distinte);
+    EXPECT_EQ(righe(c(), u"Mandati"_s), mandati);
+    EXPECT_EQ(righe(c(), u"Reversali"_s), reversali);
+    EXPECT_EQ(c().scalar(u"SELECT ModUtente FROM Distinte"_s).toString(), u"admin"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmDistinteManRevTest, SORVANE_BOTH_KINDS, KindName());

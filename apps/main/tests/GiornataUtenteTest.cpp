@@ -153,6 +153,7 @@ const QStringList kPassi = {
     QStringLiteral("Esportazione dei mandati in un foglio di lavoro"),
     QStringLiteral("Ricevuta con una riga"),
     QStringLiteral("Prima nota rapida: fattura su un nuovo impegno"),
+    QStringLiteral("Distinta con il mandato e sua stampa"),
     QStringLiteral("Fattura elettronica ricevuta in prima nota rapida"),
     QStringLiteral("Fattura dalla casella PEC del Sistema di Interscambio"),
     QStringLiteral("Entrata, ricavo, registro IVA vendite e prestazione"),
@@ -278,6 +279,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void esportaMandati();
     void ricevuta();
     void primaNotaRapida();
+    void distinta();
     void fatturaElettronicaRicevuta();
     void fatturaDallaCasellaPec();
     void finestraFatturaRicevuta(QWidget* m, bool notifica, bool conto = false);
@@ -1441,6 +1443,81 @@ void GiornataUtente::primaNotaRapida() {
     chiudi(w, {{QStringLiteral("inserimento da annullare"), [this](QWidget* m) { si(m); }, false, true}});
 }
 
+// --- treasury list --------------------------------------------------------------------------------
+
+// A list for the day's payment order: "Nuovo" ▸ "Distinta", its series, the
+// bank as cash account with F9, a description, saved; "Nuovo" ▸ "Aggiungi Mandato"
+// offers the orders it may hold and the day's one is chosen; the list's totals
+// follow; "Stampa" shows the list in preview.
+void GiornataUtente::distinta() {
+    passo(QStringLiteral("Distinta con il mandato e sua stampa"));
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"),
+                       QStringLiteral("Distinte Mandati e Reversali")},
+                      QStringLiteral("frmDistinteManRev"));
+    auto menuNuovo = [&](const QString& voce, std::vector<Modale> poi = {}) {
+        std::vector<Modale> modali{
+            {QStringLiteral("menu di Nuovo"), [voce](QWidget* m) { Utente::voceTendina(m, voce); }, true}};
+        for (Modale& m : poi) modali.push_back(std::move(m));
+        Utente::conModali(
+            [&] {
+                QWidget* b = Utente::pulsanteBarra(QStringLiteral("Nuovo"), w);
+                Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2));
+            },
+            std::move(modali));
+    };
+    menuNuovo(QStringLiteral("Distinta"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgDistinte"), w);
+    cella(g, QStringLiteral("Serie"), QStringLiteral("O"), QStringLiteral("Ordinaria"));
+    Utente::cliccaCellaAttiva(g, QStringLiteral("DesPdcEP"));
+    Utente::conModali([&] { Utente::premi(Qt::Key_F9); },
+                      {{QStringLiteral("ricerca del conto cassa"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                            scegliRiga(elenco, QStringLiteral("Banca tesoriere"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    cella(g, QStringLiteral("Descrizione"), QStringLiteral("Pagamenti di marzo"));
+    salva(w);
+    db::Query q = ente().query(QStringLiteral("SELECT Serie, Tipo, NumReg, DataReg, Mastro FROM Distinte"));
+    richiedi(q.next(), QStringLiteral("la distinta non è registrata"));
+    EXPECT_EQ(q.value(QStringLiteral("Serie")).toInt(), 1);
+    EXPECT_EQ(q.value(QStringLiteral("NumReg")).toInt(), 1);
+    EXPECT_EQ(q.date(QStringLiteral("DataReg")), kOggi);
+    EXPECT_EQ(q.value(QStringLiteral("Mastro")).toInt(), 20);
+    q = db::Query();
+
+    // The day's order, offered by the search of the orders the list may hold.
+    menuNuovo(QStringLiteral("Aggiungi Mandato"),
+              {{QStringLiteral("ricerca dei mandati"), [](QWidget* m) {
+                    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                    richiedi(Utente::righe(elenco) == 1,
+                             QStringLiteral("la ricerca trova %1 mandati").arg(Utente::righe(elenco)));
+                    Utente::clicca(elenco->view()->viewport(), puntoRiga(elenco, 0));
+                    // Several may be chosen: "Conferma" takes the rows selected.
+                    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), m));
+                }}});
+    EXPECT_EQ(ente()
+                  .scalar(QStringLiteral("SELECT Distinta FROM Mandati WHERE Anno = ? AND NumReg = ?"),
+                          {kOggi.year(), mandato_})
+                  .toInt(),
+              1);
+    const GridRow lista = g->model().topRow(0);
+    EXPECT_EQ(lista.value(QStringLiteral("TotM")).value<Amount>(), Amount::fromUnits(1000));
+    EXPECT_EQ(lista.value(QStringLiteral("ContaM")).toInt(), 1);
+
+    // The print of the list, in preview.
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Stampa"), w));
+    QWidget* anteprima = nullptr;
+    richiedi(Utente::aspetta([&] {
+                 for (QWidget* t : QApplication::topLevelWidgets())
+                     if (t->isVisible() && t->inherits("frmCRV")) anteprima = t;
+                 return anteprima != nullptr;
+             }),
+             QStringLiteral("\"Stampa\" non mostra la distinta"));
+    EXPECT_EQ(anteprima->windowTitle(), QStringLiteral("Stampa Distinte Mandati e Reversali"));
+    Utente::chiudiFinestra(anteprima);
+    chiudi(w);
+}
+
 // A received electronic invoice of the supplier (exempt supplies), as its file.
 QByteArray fatturaFornitore(const QByteArray& progressivo, const QByteArray& numero) {
     return QByteArray(
@@ -2096,6 +2173,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         esportaMandati();
         ricevuta();
         primaNotaRapida();
+        distinta();
         fatturaElettronicaRicevuta();
         fatturaDallaCasellaPec();
         vendite();
