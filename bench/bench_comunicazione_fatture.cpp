@@ -17,6 +17,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "vat/claIva2017.h"
+#include "vat/tests/ElencoProva.h"
 #include "vat/tests/SchemaDatiFatturaProva.h"
 
 #include <benchmark/benchmark.h>
@@ -41,16 +42,7 @@ struct Archivio {
     db::ConnectionOptions opzioni;
 };
 
-QString partitaIva(qint64 serie) {
-    const QString base = QStringLiteral("%1").arg(serie, 10, 10, QLatin1Char('0'));
-    int somma = 0;
-    for (int i = 0; i < 10; ++i) {
-        int d = base.at(i).digitValue();
-        if (i % 2 == 1) d = d * 2 > 9 ? d * 2 - 9 : d * 2;
-        somma += d;
-    }
-    return base + QString::number((10 - somma % 10) % 10);
-}
+using prova::partitaIva;
 
 // 2020, first quarter: 100,000 heads, sales and purchases in turn, one VAT line
 // each, over 2,000 Italian parties with VAT numbers (the first 4,000 heads are one

@@ -18,6 +18,7 @@
 #include "vat/claElencoIVA.h"
 #include "vat/claElencoIva2013.h"
 #include "vat/claElencoIvaDL78.h"
+#include "vat/tests/ElencoProva.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
@@ -38,16 +39,7 @@ struct Archivio {
     db::ConnectionOptions opzioni;
 };
 
-QString partitaIva(qint64 serie) {
-    const QString base = QStringLiteral("%1").arg(serie, 10, 10, QLatin1Char('0'));
-    int somma = 0;
-    for (int i = 0; i < 10; ++i) {
-        int d = base.at(i).digitValue();
-        if (i % 2 == 1) d = d * 2 > 9 ? d * 2 - 9 : d * 2;
-        somma += d;
-    }
-    return base + QString::number((10 - somma % 10) % 10);
-}
+using prova::partitaIva;
 
 void ente() {
     claEnte& e = Globale::Ente();

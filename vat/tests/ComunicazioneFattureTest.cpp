@@ -10,6 +10,7 @@
 #include "common/testing/TestoStampa.h"
 #include "comms/claXML.h"
 #include "vat/claIva2017.h"
+#include "vat/tests/ElencoProva.h"
 #include "vat/tests/IvaProva.h"
 #include "vat/tests/SchemaDatiFatturaProva.h"
 
@@ -24,20 +25,7 @@ using namespace prova;
 
 namespace {
 
-// An Italian VAT number of ten digits and its check digit.
-QString partitaIva(int n) {
-    const QString base = QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'));
-    int somma = 0;
-    for (int i = 0; i < 10; ++i) {
-        int d = base[i].digitValue();
-        if (i % 2 == 1) {
-            d *= 2;
-            if (d > 9) d -= 9;
-        }
-        somma += d;
-    }
-    return base + QString::number((10 - somma % 10) % 10);
-}
+using prova::partitaIva;
 
 }  // namespace
 
