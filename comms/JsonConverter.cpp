@@ -295,6 +295,7 @@ class Uscita {
     void operator+=(QChar c) { *this += c.unicode(); }
     void operator+=(QStringView v) { append(v); }
     void append(QStringView v) {
+        if (v.isEmpty()) return;  // an empty view may hold no buffer at all
         spazio(v.size());
         const char16_t* d = v.utf16();
         if constexpr (std::is_same_v<Unita, char16_t>) {
