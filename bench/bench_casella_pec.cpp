@@ -5,6 +5,7 @@
 // both sides; "ratio" is the median of the rounds' ratios. Target: 2x.
 
 #include "bench/BenchServer.h"
+#include "bench/Mediana.h"
 #include "body/claEnte.h"
 #include "common/net/Rete.h"
 #include "common/run/Settings.h"
@@ -25,10 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::mediana;
 
 struct EntePec {
     QTemporaryDir dir;

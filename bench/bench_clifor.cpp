@@ -9,6 +9,7 @@
 // within 1.5 times, on both kinds ("ratio").
 
 #include "bench/BenchServer.h"
+#include "bench/Mediana.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/widgets/Grid.h"
@@ -129,10 +130,7 @@ void BM_SelectIndicizzata(benchmark::State& state) {
 BENCHMARK(BM_CercaMulti)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectIndicizzata)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::mediana;
 
 double millisecondi(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;

@@ -11,6 +11,7 @@
 // Each reports the median of each round's own ratio, the two sides run in turn.
 
 #include "bench/BenchServer.h"
+#include "bench/Mediana.h"
 #include "body/claEnte.h"
 #include "common/db/Db.h"
 #include "common/run/FinestraTesto.h"
@@ -127,10 +128,7 @@ Iva::SceltaFatture primoTrimestre() {
     return s;
 }
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::mediana;
 
 void BM_RaccoltaFatture(benchmark::State& state) {
     if (!apri(state)) return;

@@ -11,6 +11,7 @@
 // Each reports the median of each round's own ratio, the two sides run in turn.
 
 #include "bench/BenchServer.h"
+#include "bench/Mediana.h"
 #include "body/claEnte.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
@@ -100,10 +101,7 @@ bool apri(benchmark::State& state) {
     return true;
 }
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::mediana;
 
 void BM_ElencoIvaCF(benchmark::State& state) {
     if (!apri(state)) return;

@@ -11,6 +11,7 @@
 // start collapsed: child rows are read only when a parent is expanded.
 
 #include "bench/BenchServer.h"
+#include "bench/Mediana.h"
 #include "body/claEsercizio.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
@@ -87,10 +88,7 @@ Giornale* giornale(DbKind kind) {
     });
 }
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::mediana;
 
 double millisecondi(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;

@@ -5,6 +5,7 @@
 // both sides; "ratio" is the median of the rounds' ratios ("ratio_senza_vista"
 // leaves out the HTML view, timed alone on the same document).
 
+#include "bench/Mediana.h"
 #include "common/report/Report.h"
 #include "common/run/RunState.h"
 #include "common/run/Settings.h"
@@ -27,10 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::mediana;
 
 Amount imp(const char* t) {
     return *Amount::parseC(QString::fromLatin1(t));

@@ -3,6 +3,7 @@
 // Each round times both sides; the counter "ratio" is the median of the rounds'
 // own ratios.
 
+#include "bench/Mediana.h"
 #include "common/net/ClienteHttp.h"
 #include "common/net/Rete.h"
 #include "common/run/RunState.h"
@@ -25,10 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::mediana;
 
 // A member-register reply of about 5 MB.
 const QString& rispostaGrande() {

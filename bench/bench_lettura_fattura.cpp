@@ -6,6 +6,7 @@
 // median of the rounds' ratios. Targets: 2x for the reader, 1.5x for the fill.
 
 #include "bench/BenchServer.h"
+#include "bench/Mediana.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/run/RunState.h"
 #include "common/run/Settings.h"
@@ -25,10 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::mediana;
 
 // A received file of n lines at 22 % with its summary, written once.
 QByteArray fileDiProva(int n) {

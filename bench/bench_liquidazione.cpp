@@ -7,6 +7,7 @@
 // Both report the median of each round's own ratio, the two sides run in turn.
 
 #include "bench/BenchServer.h"
+#include "bench/Mediana.h"
 #include "body/claEnte.h"
 #include "common/db/Db.h"
 #include "common/run/FinestraTesto.h"
@@ -97,10 +98,7 @@ bool apri(benchmark::State& state) {
     return true;
 }
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::mediana;
 
 double ms(const std::function<void()>& f) {
     QElapsedTimer t;

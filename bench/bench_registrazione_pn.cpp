@@ -16,6 +16,7 @@
 
 #include "bench/BenchServer.h"
 #include "bench/GiornalePN.h"
+#include "bench/Mediana.h"
 #include "common/grid/GridBuffer.h"
 #include "common/run/RunState.h"
 #include "journal/claPN.h"
@@ -38,10 +39,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::mediana;
 
 double ms(const std::function<void()>& f) {
     QElapsedTimer t;

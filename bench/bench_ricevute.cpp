@@ -12,6 +12,7 @@
 // All report the median of each round's own ratio, the two sides run in turn.
 
 #include "bench/BenchServer.h"
+#include "bench/Mediana.h"
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "commitments/claAccRiga.h"
@@ -96,10 +97,7 @@ bool apri(benchmark::State& state) {
     return true;
 }
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::mediana;
 
 double ms(const std::function<void()>& f) {
     QElapsedTimer t;

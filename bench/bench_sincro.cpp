@@ -5,6 +5,7 @@
 // Both kinds; each side runs several rounds and the medians are compared.
 
 #include "bench/BenchServer.h"
+#include "bench/Mediana.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "lookups/claSincro.h"
@@ -30,10 +31,7 @@ double millisecondi(const std::function<void()>& f) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::mediana;
 
 const QString kInserisci = QStringLiteral(
     "INSERT INTO CliFor (Codice, RagSoc, CodFisc, PIVA, Localita, Provincia) VALUES (?, ?, ?, ?, ?, ?)");

@@ -5,6 +5,7 @@
 // median of the rounds' ratios. Target: 2x.
 
 #include "bench/BenchServer.h"
+#include "bench/Mediana.h"
 #include "common/grid/GridBuffer.h"
 #include "common/run/RunState.h"
 #include "einvoice/claFPA.h"
@@ -30,10 +31,7 @@ struct EnteStampaFPA {
     db::ConnectionOptions opzioni;
 };
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::mediana;
 
 void riempi(claFPA& f, int n) {
     f.IDFatturaPA = u"IT01234567890_00042"_s;

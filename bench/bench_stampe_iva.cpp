@@ -8,6 +8,7 @@
 // Both report the median of each round's own ratio, the two sides run in turn.
 
 #include "bench/BenchServer.h"
+#include "bench/Mediana.h"
 #include "body/claEnte.h"
 #include "common/db/Db.h"
 #include "common/render/ReportRenderer.h"
@@ -72,10 +73,7 @@ bool apri(benchmark::State& state) {
     return true;
 }
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::mediana;
 
 // The same lines drawn by hand: one query, A4 pages, one text line per VAT row.
 int cicloPittura(db::Connection& c, const QString& file) {

@@ -2,6 +2,7 @@
 // made directly, and CSV loading against reading the lines and splitting at
 // ";". Each round times both sides; "ratio" is the median of the rounds' ratios.
 
+#include "bench/Mediana.h"
 #include "common/excel/ZipXml.h"
 #include "comms/Condivisa.h"
 #include "comms/claXML.h"
@@ -22,10 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::mediana;
 
 template <class A, class B>
 void confronto(benchmark::State& state, A nostro, B diretto) {
