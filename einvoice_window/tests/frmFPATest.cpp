@@ -811,14 +811,16 @@ TEST_P(frmFPAEsiti, NotificationsReloadedAndShown) {
     ws_ = true;
     apri(fattura(cedente(kDitta), unaRiga()));
     const QDateTime quando(QDate(2024, 3, 2), QTime(10, 0));
-    servizio().esiti = {{u"E1"_s, 4, quando, u"IT01234567890_00042_MT_001.xml"_s},
-                        {u"E2"_s, 3, quando, u"IT01234567890_00042_DT_001.xml"_s}};
+    servizio().esiti = {{u"E1"_s, 4, quando, u"IT01234567890_00042_MT_001.xml"_s, {}},
+                        {u"E2"_s, 3, quando, u"IT01234567890_00042_DT_001.xml"_s, u"Decorrenza termini"_s}};
     ASSERT_TRUE(f_->ButtonClick(u"Esiti"_s));
     QVector<GridRow> esiti = documento().children(TabelleFattura::kEsiti);
     ASSERT_EQ(esiti.size(), 2);
     EXPECT_EQ(esiti.at(1).value(u"IdEsito"_s).toString(), u"E2"_s);
+    EXPECT_EQ(esiti.at(1).value(u"ContenutoEsito"_s).toString(), u"Decorrenza termini"_s);
+    EXPECT_EQ(esiti.at(1).value(u"DataEsito"_s).toDate(), quando.date());
     // A reload replaces the band's rows.
-    servizio().esiti = {{u"E3"_s, 0, quando, u"../IT01234567890_00042_EC_001.xml"_s}};
+    servizio().esiti = {{u"E3"_s, 0, quando, u"../IT01234567890_00042_EC_001.xml"_s, {}}};
     ASSERT_TRUE(f_->CaricaEsiti());
     esiti = documento().children(TabelleFattura::kEsiti);
     ASSERT_EQ(esiti.size(), 1);
@@ -838,7 +840,7 @@ TEST_P(frmFPAEsiti, NotificationsReloadedAndShown) {
     EXPECT_EQ(scritto.readAll(), servizio().fileEsito);
     EXPECT_EQ(QFileInfo(scritto).dir().dirName().left(10), u"notifiche-"_s);
     // A name of no known type: no page made, said, and the viewer still started.
-    servizio().esiti = {{u"E4"_s, 4, quando, u"IT01234567890_00042.xml"_s}};
+    servizio().esiti = {{u"E4"_s, 4, quando, u"IT01234567890_00042.xml"_s, {}}};
     ASSERT_TRUE(f_->CaricaEsiti());
     prompt->clear();
     f_->VisualizzaNotifica();
