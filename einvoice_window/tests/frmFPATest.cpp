@@ -9,6 +9,7 @@
 #include "common/run/Ricerche.h"
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
+#include "common/run/TabelleFisse.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
@@ -559,6 +560,14 @@ TEST_P(frmFPAConferma, ChecksBeforeTheHandBack) {
     r.setValue(u"IN_Conto"_s, u"60.1.1"_s);
     r.setValue(u"IN_CodIva"_s, u"22"_s);
     ASSERT_TRUE(griglia().updateRow(r));
+    // Under the sibling product its settlement step, which this system lacks,
+    // ends the confirmation in silence.
+    Condivisa::FlBrenvik() = true;
+    prompt->clear();
+    EXPECT_FALSE(f_->ButtonClick(u"Conferma"_s));
+    Condivisa::FlBrenvik() = false;
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->last().toStdString();
+    EXPECT_FALSE(f_->flConferma);
     EXPECT_TRUE(f_->ButtonClick(u"Conferma"_s)) << prompt->last().toStdString();
     EXPECT_TRUE(f_->flConferma);
     EXPECT_TRUE(f_->FlIva);
