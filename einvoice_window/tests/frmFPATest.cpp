@@ -317,6 +317,9 @@ using frmFPAGriglia = FinestraFatturaRicevuta;
 
 TEST_P(frmFPAGriglia, TotalsThatDoNotMatchLockTheLinesAfterTheFirst) {
     apri(fattura(cedente(kDitta), dueRighe("210.00", "46.20")));
+    // The work tables of the earlier invoice, emptied for this one.
+    ASSERT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpDettaglio"_s), 2);
+    ASSERT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpDocumento"_s), 1);
     ASSERT_TRUE(f_->flContabilizzaTotale);
     QVector<GridRow> r = righe();
     ASSERT_EQ(r.size(), 2);
