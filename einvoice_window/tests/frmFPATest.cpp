@@ -599,6 +599,20 @@ TEST_P(frmFPAConferma, ChecksBeforeTheHandBack) {
     ASSERT_EQ(Globale::SelezionaCombo(registroA, u"Codice"_s, 1), EsitoSelezione::Selezionato);
     EXPECT_FALSE(f_->ButtonClick(u"Conferma"_s));
     EXPECT_EQ(prompt->last(), u"Il registro IVA acquisti corrisponde a quello delle autofatture!"_s);
+
+    // With the option "LockProt" the protocol number and date are required.
+    ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_Cfg"_s, u"LockProt"_s));
+    apri(fattura(cedente(kDitta), unaRiga()));
+    f_->findChild<QCheckBox*>(u"chkIVA"_s)->click();
+    EXPECT_FALSE(f_->ButtonClick(u"Conferma"_s));
+    EXPECT_EQ(prompt->last(),
+              u"Occorre inserire il numero e la data di protocollo di entrata del documento!"_s);
+    GridRow d = documento();
+    d.setValue(u"IN_NumProt"_s, u"P1"_s);
+    d.setValue(u"IN_DataProt"_s, QDate(2024, 3, 2));
+    ASSERT_TRUE(griglia().updateRow(d));
+    EXPECT_TRUE(f_->ButtonClick(u"Conferma"_s)) << prompt->last().toStdString();
+    ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_Cfg"_s, u"-"_s));
     Globale::Run().FlCoGe = false;
 }
 
