@@ -8,7 +8,10 @@
 // - BM_CrescitaOrdine: the checks of a new payment order (latest date of the
 //   series, number and date against the neighbours): flat in the same sense;
 // - BM_CrescitaDisponibilita: the availability guard, both passes, on the chapter
-//   holding all the commitment rows: under 1 ms at 100,000 rows.
+//   holding all the commitment rows: under 1 ms at 100,000 rows;
+// - BM_CrescitaCassa: the cash check of an order, both passes, on the same
+//   chapter, every order having one row on one of its commitment rows: under
+//   1 ms at 100,000 rows.
 // Arguments: kind (0 file, 1 server), size. Run with repetitions and compare
 // medians, e.g.
 //   build/bench/sorvane_bench --benchmark_filter=Crescita --benchmark_repetitions=5
@@ -38,7 +41,8 @@ struct Anno {
 };
 
 // n entries of register 1 with their protocols in date order, n payment orders
-// of series 1, n commitment rows of one expenditure chapter (ten to a commitment).
+// of series 1, n commitment rows of one expenditure chapter (ten to a commitment),
+// each order with one row on one commitment row.
 void riempi(db::Connection& c, int n) {
     const Dialect& d = c.dialect();
     db::Transaction t(c);
@@ -79,11 +83,20 @@ void riempi(db::Connection& c, int n) {
         u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
         u"DataImp, Impegnato) SELECT 2024, i / 10 + 1, i + 1, 'U', 1, 1, 1, 0, "_s +
         giorno + u", 10000"_s + fino);
+    // The server plans the triggers that keep the ordered totals with the
+    // statistics of the heads and commitment rows just written (without any it
+    // may take the series' date index for an order's key, and read the whole
+    // series for each row).
+    if (c.kind() == DbKind::Server) c.exec(u"ANALYZE Mandati, Impegni, ImpegniRighe"_s);
+    c.exec(
+        u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Importo, AnnoI, Impegno, ProgressivoI) "
+        u"SELECT 2024, 1, i + 1, 1000, 2024, i / 10 + 1, i + 1"_s +
+        fino);
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
     if (c.kind() == DbKind::Server)
         for (const char* tab : {"PrimaNotaTesta", "PrimaNotaRighe", "PrimaNotaIVA", "Mandati", "Impegni",
-                                "ImpegniRighe", "TotaliCapitolo"})
+                                "ImpegniRighe", "MandatiRighe", "TotaliCapitolo"})
             c.exec(u"VACUUM ANALYZE "_s + QLatin1StringView(tab));
 }
 
@@ -222,6 +235,17 @@ void BM_CrescitaDisponibilita(benchmark::State& state) {
     Globale::AzzeraRun();
 }
 
+void BM_CrescitaCassa(benchmark::State& state) {
+    if (!apri(state)) return;
+    claGestFin g;
+    for (auto _ : state) {
+        const QString t =
+            g.ControllaPrevManRev(u"U"_s, 1, 1, 1, 0, 0, 0, Amount::fromUnits(1), {}, u"31/10/2024"_s);
+        benchmark::DoNotOptimize(t);
+    }
+    Globale::AzzeraRun();
+}
+
 void Misure(benchmark::internal::Benchmark* b) {
     for (int kind : {int(DbKind::File), int(DbKind::Server)})
         for (int n : {10'000, 100'000, 1'000'000}) b->Args({kind, n});
@@ -233,3 +257,4 @@ BENCHMARK(BM_CrescitaSalvaIva)->Apply(Misure)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrescitaSalvaIvaAMano)->Apply(Misure)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrescitaOrdine)->Apply(Misure)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CrescitaDisponibilita)->Apply(Misure)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrescitaCassa)->Apply(Misure)->Unit(benchmark::kMicrosecond);
