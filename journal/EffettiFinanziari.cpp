@@ -39,6 +39,13 @@ bool numerico(const QString& s) {
     return ok;
 }
 
+// Whether a financial row asks for a new collection (rev) or payment order.
+bool chiedeNuovi(claPNRigheF& righe, bool rev) {
+    for (const claPNRigaF& l : voci(righe))
+        if (!(rev ? l.NuovoR : l.NuovoM).isEmpty()) return true;
+    return false;
+}
+
 QString codiceCapitolo(const claPNRigaF& e) {
     QString c = e.Tipo + u' ' + QString::number(e.Titolo) + u'.' + QString::number(e.Categoria) + u'.' +
                 QString::number(e.Capitolo);
@@ -172,7 +179,8 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
     claPNRigheF& righe = s_.pn.RigheF();
     DocumentoOrdine ordini(rev ? TipoOrdine::Reversale : TipoOrdine::Mandato, &s_.c);
     const QString sulNuovo = rev ? u"sulla nuova Reversale"_s : u"sul nuovo Mandato"_s;
-    const bool pagoPAattivo = rev && claAbilitazioni().PagoPA();
+    // The setting is read only for an entry that asks for a new collection order.
+    const bool pagoPAattivo = rev && chiedeNuovi(righe, rev) && claAbilitazioni().PagoPA();
 
     QString ultimaEtichetta;
     int ultimaSerie = 0, ultimoM = 0, ultimoC = 0, ultimaP = 0, ultimaParte = 0, numero = 0;
@@ -421,7 +429,7 @@ void EffettiFinanziari::DomandeAlbo() {
 }
 
 void EffettiFinanziari::PagamentoServizioWeb() {
-    if (claAbilitazioni().Vendamo().isEmpty() || pagamento_.Dettagli.Count() == 0) return;
+    if (pagamento_.Dettagli.Count() == 0 || claAbilitazioni().Vendamo().isEmpty()) return;
     claCliFor pagante;
     (void)pagante.Cerca(pagante_);
     const QString tabella = pagamento_.PnMR == u"M"_s ? u"MandatiRighe"_s : u"ReversaliRighe"_s;
