@@ -25,6 +25,7 @@
 #include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"
 
+#include <initializer_list>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -39,10 +40,13 @@ bool numerico(const QString& s) {
     return ok;
 }
 
-// Whether a financial row asks for a new collection (rev) or payment order.
-bool chiedeNuovi(claPNRigheF& righe, bool rev) {
+// Whether a financial row asks for a new document of these kinds (its label set):
+// an entry that asks for none has nothing to prepare for them.
+bool chiedeNuovi(claPNRigheF& righe,
+                 std::initializer_list<QString RichiestaDocumento::Etichette::*> etichette) {
     for (const claPNRigaF& l : voci(righe))
-        if (!(rev ? l.NuovoR : l.NuovoM).isEmpty()) return true;
+        for (QString RichiestaDocumento::Etichette::*e : etichette)
+            if (!(l.Richiesta.*e).isEmpty()) return true;
     return false;
 }
 
@@ -78,6 +82,8 @@ void EffettiFinanziari::ControllaCIG() {
 
 void EffettiFinanziari::NuoviImpegniAccertamenti() {
     claPNRigheF& righe = s_.pn.RigheF();
+    if (!chiedeNuovi(righe, {&RichiestaDocumento::Etichette::NuovoI, &RichiestaDocumento::Etichette::NuovoA}))
+        return;
     // Different resolutions on the commitment requests: the header takes none and
     // each row keeps its own. Only when the account rows move a financial chapter.
     bool delibereDiverse = false;
@@ -177,10 +183,12 @@ void EffettiFinanziari::NuoviMandati() {
 
 void EffettiFinanziari::nuoviOrdini(bool rev) {
     claPNRigheF& righe = s_.pn.RigheF();
+    if (!chiedeNuovi(righe,
+                     {rev ? &RichiestaDocumento::Etichette::NuovoR : &RichiestaDocumento::Etichette::NuovoM}))
+        return;
     DocumentoOrdine ordini(rev ? TipoOrdine::Reversale : TipoOrdine::Mandato, &s_.c);
     const QString sulNuovo = rev ? u"sulla nuova Reversale"_s : u"sul nuovo Mandato"_s;
-    // The setting is read only for an entry that asks for a new collection order.
-    const bool pagoPAattivo = rev && chiedeNuovi(righe, rev) && claAbilitazioni().PagoPA();
+    const bool pagoPAattivo = rev && claAbilitazioni().PagoPA();
 
     QString ultimaEtichetta;
     int ultimaSerie = 0, ultimoM = 0, ultimoC = 0, ultimaP = 0, ultimaParte = 0, numero = 0;
