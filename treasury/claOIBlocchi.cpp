@@ -4,6 +4,7 @@
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/values/Cp1252.h"
+#include "common/values/Dates.h"
 #include "common/values/TagOI.h"
 #include "common/values/Valori.h"
 #include "parties/claCliFor.h"
@@ -15,39 +16,52 @@ namespace oi {
 
 namespace {
 
-std::optional<int> intero(const db::Query& q, const QString& colonna) {
-    if (q.isNull(colonna)) return std::nullopt;
-    return q.toInt(colonna);
+std::optional<int> intero(const db::Query& q, int colonna) {
+    if (q.value(colonna).isNull()) return std::nullopt;
+    return int(q.integer(colonna));
+}
+
+std::optional<QString> testoONull(const db::Query& q, int colonna) {
+    if (q.value(colonna).isNull()) return std::nullopt;
+    return q.text(colonna);
 }
 
 }  // namespace
 
+QString Ordine::Colonne(bool mandato) {
+    return u"Anno, Serie, NumReg, DataReg, DataVal, Totale, TipPag, CliFor, CodBollo, CodSpese, Note, TagOI, "
+           u"Descrizione, Provvisorio, AnnoD, SerieD, TipoD, Distinta"_s +
+           (mandato ? u", AnnoR, SerieR, Reversale"_s : QString());
+}
+
 Ordine Ordine::Da(const db::Query& q, bool mandato) {
+    // By position, in the order of Colonne: a long section reads every field of
+    // every order without looking its column up by name.
     Ordine o;
     o.mandato = mandato;
-    o.Anno = q.toInt(u"Anno"_s);
-    o.Serie = q.toInt(u"Serie"_s);
-    o.NumReg = q.toInt(u"NumReg"_s);
-    o.DataReg = q.date(u"DataReg"_s);
-    if (!q.isNull(u"DataVal"_s)) o.DataVal = q.date(u"DataVal"_s);
-    o.Totale = q.amount(u"Totale"_s);
-    o.TipPag = q.toInt(u"TipPag"_s);
-    o.CliFor = q.toInt(u"CliFor"_s);
-    o.CodBollo = q.text(u"CodBollo"_s);
-    o.CodSpese = q.text(u"CodSpese"_s);
-    o.Note = q.text(u"Note"_s);
-    o.TagOI = q.text(u"TagOI"_s);
-    if (!q.isNull(u"Descrizione"_s)) o.Descrizione = q.text(u"Descrizione"_s);
-    if (!q.isNull(u"Provvisorio"_s)) o.Provvisorio = q.text(u"Provvisorio"_s);
+    o.Anno = int(q.integer(0));
+    o.Serie = int(q.integer(1));
+    o.NumReg = int(q.integer(2));
+    o.DataReg = Date::fromStored(q.value(3));
+    if (const QVariant v = q.value(4); !v.isNull()) o.DataVal = Date::fromStored(v);
+    o.Totale = q.amount(5);
+    o.TipPag = int(q.integer(6));
+    o.CliFor = int(q.integer(7));
+    o.CodBollo = q.text(8);
+    o.CodSpese = q.text(9);
+    o.Note = q.text(10);
+    o.TagOI = q.text(11);
+    o.Descrizione = testoONull(q, 12);
+    o.Provvisorio = testoONull(q, 13);
+    o.AnnoD = intero(q, 14);
+    o.SerieD = intero(q, 15);
+    o.TipoD = intero(q, 16);
+    o.Distinta = intero(q, 17);
     if (mandato) {
-        o.AnnoR = intero(q, u"AnnoR"_s);
-        o.SerieR = intero(q, u"SerieR"_s);
-        o.Reversale = intero(q, u"Reversale"_s);
+        o.AnnoR = intero(q, 18);
+        o.SerieR = intero(q, 19);
+        o.Reversale = intero(q, 20);
     }
-    o.AnnoD = intero(q, u"AnnoD"_s);
-    o.SerieD = intero(q, u"SerieD"_s);
-    o.TipoD = intero(q, u"TipoD"_s);
-    o.Distinta = intero(q, u"Distinta"_s);
     return o;
 }
 

@@ -41,6 +41,8 @@ struct Ordine {
     std::optional<QString> Provvisorio;  // nullopt: Null
     std::optional<int> AnnoR, SerieR, Reversale;
     std::optional<int> AnnoD, SerieD, TipoD, Distinta;
+    // The columns Da reads, in its order (the payment orders' link columns last).
+    static QString Colonne(bool mandato);
     static Ordine Da(const db::Query& q, bool mandato);
 };
 

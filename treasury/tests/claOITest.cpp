@@ -44,6 +44,36 @@ TEST(claOI, IdentificativiImportiTesti) {
     EXPECT_EQ(claOI::DescrizioneOI(u"bo"_s), QString());
 }
 
+// The view's stylesheet writes the caption of each leaf out by hand: every one
+// must be the element's name with blanks for the underscores, as the generic
+// rule the stylesheet keeps for any other element makes it.
+TEST(claOI, DidascalieDelFoglioDiStile) {
+    QFile foglio(u":/reports/ORDINATIVI_3.05.XSLT"_s);
+    ASSERT_TRUE(foglio.open(QIODevice::ReadOnly));
+    const prova::FlussoLetto letto(foglio.fileName());
+    ASSERT_TRUE(letto) << letto.errore.toStdString();
+    int foglie = 0;
+    for (xmlNode* t = xmlDocGetRootElement(letto.doc.get())->children; t; t = t->next) {
+        if (t->type != XML_ELEMENT_NODE) continue;
+        xmlChar* m = xmlGetProp(t, BAD_CAST "match");
+        const QString nome = QString::fromUtf8(reinterpret_cast<const char*>(m ? m : BAD_CAST ""));
+        xmlFree(m);
+        xmlNode* th = nullptr;
+        for (xmlNode* n = t->children; n && !th; n = n->next)
+            if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST "tr"))
+                for (xmlNode* c = n->children; c && !th; c = c->next)
+                    if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, BAD_CAST "th")) th = c;
+        if (!th || nome == u"*") continue;
+        ++foglie;
+        QString didascalia;
+        for (xmlNode* c = th->children; c; c = c->next)
+            if (c->type == XML_TEXT_NODE)
+                didascalia += QString::fromUtf8(reinterpret_cast<const char*>(c->content));
+        EXPECT_EQ(didascalia, QString(nome).replace(u'_', u' ')) << nome.toStdString();
+    }
+    EXPECT_GT(foglie, 0);
+}
+
 class FlussoReversali : public prova::FlussoProva {};
 
 TEST_P(FlussoReversali, ImpostazioniMancantiNonScrivonoNulla) {
