@@ -35,10 +35,10 @@ const QString kNomeSchema = u"ORDINATIVI_3.05"_s;
 QVector<oi::Ordine> leggiSezione(db::Connection& c, bool mandati, const QString& dove,
                                  const QVariantList& valori) {
     QVector<oi::Ordine> out;
-    db::Query q = c.query(u"SELECT "_s + oi::Ordine::Colonne(mandati) + u" FROM "_s +
-                              (mandati ? u"Mandati"_s : u"Reversali"_s) + dove +
-                              u" ORDER BY Anno, Serie, NumReg"_s,
-                          valori);
+    db::Query q =
+        c.query(u"SELECT "_s + oi::Ordine::Colonne(mandati) + u" FROM "_s +
+                    (mandati ? u"Mandati"_s : u"Reversali"_s) + dove + u" ORDER BY Anno, Serie, NumReg"_s,
+                valori);
     while (q.next()) out << oi::Ordine::Da(q, mandati);
     return out;
 }
