@@ -227,6 +227,7 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
             const QString doveO = u" WHERE o.AnnoD = ? AND o.SerieD = ? AND o.TipoD = ? AND o.Distinta = ?"_s;
             oi::LeggiCollegati(s, false, doveO, chiaveDistinta);
             oi::LeggiCollegati(s, true, doveO, chiaveDistinta);
+            oi::LeggiCig(s, doveO, chiaveDistinta);
         } else if (TipoDoc == Reversale) {
             reversali = leggiSezione(c, false, dove, chiave);
         } else {

@@ -137,11 +137,11 @@ Collegato collegatoDa(const db::Query& q) {
     return {q.amount(u"Totale"_s), q.toInt(u"NumReg"_s), n("AnnoD"), n("SerieD"), n("TipoD"), n("Distinta")};
 }
 
-QString chiave(int anno, int serie, int num) {
+}  // namespace
+
+QString ChiaveOrdine(int anno, int serie, int num) {
     return u"%1/%2/%3"_s.arg(anno).arg(serie).arg(num);
 }
-
-}  // namespace
 
 void LeggiCollegati(Flusso& f, bool mandati, const QString& dove, const QVariantList& valori) {
     // The other side of every order of the section, with the key of the order it is tied to.
@@ -158,13 +158,14 @@ void LeggiCollegati(Flusso& f, bool mandati, const QString& dove, const QVariant
     QHash<QString, QVector<Collegato>>& mappa = mandati ? f.collegatiM : f.collegatiR;
     mappa.clear();
     db::Query q = f.c->query(sql + dove, valori);
-    while (q.next()) mappa[chiave(q.toInt(u"KA"_s), q.toInt(u"KS"_s), q.toInt(u"KN"_s))] << collegatoDa(q);
+    while (q.next())
+        mappa[ChiaveOrdine(q.toInt(u"KA"_s), q.toInt(u"KS"_s), q.toInt(u"KN"_s))] << collegatoDa(q);
     (mandati ? f.collegatiMLetti : f.collegatiRLetti) = true;
 }
 
 QVector<Collegato> Collegati(Flusso& f, const Ordine& o) {
     if (o.mandato ? f.collegatiMLetti : f.collegatiRLetti)
-        return (o.mandato ? f.collegatiM : f.collegatiR).value(chiave(o.Anno, o.Serie, o.NumReg));
+        return (o.mandato ? f.collegatiM : f.collegatiR).value(ChiaveOrdine(o.Anno, o.Serie, o.NumReg));
     QVector<Collegato> out;
     db::Query q =
         o.mandato ? f.c->query(u"SELECT * FROM Reversali WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,

@@ -84,6 +84,9 @@ struct Flusso {
     // The linked orders of a whole section, read by one statement ("anno/serie/numero" of the order).
     QHash<QString, QVector<Collegato>> collegatiM, collegatiR;
     bool collegatiMLetti = false, collegatiRLetti = false;
+    // The CIGs of the rows of a whole section of payment orders (by "anno/serie/numero").
+    QHash<QString, QStringList> cigPrimaNota, cigImpegni;
+    bool cigLetti = false;
 
     void Trovato(const QString& riga);
 };
@@ -114,6 +117,11 @@ StatoOrdine Prepara(Flusso& f, const Ordine& o);
 // section's table, aliased o) at once; without it each order reads its own.
 void LeggiCollegati(Flusso& f, bool mandati, const QString& dove, const QVariantList& valori);
 QVector<Collegato> Collegati(Flusso& f, const Ordine& o);
+// The key of an order in the section maps: "anno/serie/numero".
+QString ChiaveOrdine(int anno, int serie, int num);
+// Reads the CIGs of the rows of every payment order of a section (the
+// condition on Mandati, aliased o) at once; without it each order reads its own.
+void LeggiCig(Flusso& f, const QString& dove, const QVariantList& valori);
 
 // The sub-blocks, appended to padre.
 void Bilancio(Flusso& f, const Ordine& o, xmlNode* padre);  // may end the scan
