@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,7 +46,7 @@ TEST(claOI, IdentificativiImportiTesti) {
     EXPECT_EQ(claOI::DescrizioneOI(u"bo"_s), QString());
 }
 
-// The view's stylesheet writes the caption of each leaf out by hand: every one
+// The view's stylesheet writes the caption of each element out by hand: every one
 // must be the element's name with blanks for the underscores, as the generic
 // rule the stylesheet keeps for any other element makes it.
 TEST(claOI, DidascalieDelFoglioDiStile) {
@@ -55,16 +57,34 @@ TEST(claOI, DidascalieDelFoglioDiStile) {
     int foglie = 0;
     for (xmlNode* t = xmlDocGetRootElement(letto.doc.get())->children; t; t = t->next) {
         if (t->type != XML_ELEMENT_NODE) continue;
-        xmlChar* m = xmlGetProp(t, BAD_CAST "match");
-        const QString nome = QString::fromUtf8(reinterpret_cast<const char*>(m ? m : BAD_CAST ""));
-        xmlFree(m);
-        xmlNode* th = nullptr;
-        for (xmlNode* n = t->children; n && !th; n = n->next)
-            if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST "tr"))
-                for (xmlNode* c = n->children; c && !th; c = c->next)
-                    if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, BAD_CAST "th")) th = c;
-        if (!th || nome == u"*") continue;
+        const auto attributo = [t](const char* a) {
+            xmlChar* v = xmlGetProp(t, BAD_CAST a);
+            const QString s = QString::fromUtf8(reinterpret_cast<const char*>(v ? v : BAD_CAST ""));
+            xmlFree(v);
+            return s;
+        };
+        const QString nome = attributo("match");
+        if (attributo("mode") != u"riga") continue;
+        if (nome == u"*") continue;
+        // The row's heading, at any depth of the template (a group's is its row when
+        // empty); a group also hands its caption down to its rows' path.
+        std::function<xmlNode*(xmlNode*, const char*)> cerca = [&](xmlNode* n, const char* e) -> xmlNode* {
+            for (; n; n = n->next) {
+                if (n->type != XML_ELEMENT_NODE) continue;
+                if (xmlStrEqual(n->name, BAD_CAST e)) return n;
+                if (xmlNode* c = cerca(n->children, e)) return c;
+            }
+            return nullptr;
+        };
+        xmlNode* th = cerca(t->children, "th");
+        if (!th) continue;
         ++foglie;
+        if (xmlNode* p = cerca(t->children, "with-param")) {
+            xmlChar* v = xmlGetProp(p, BAD_CAST "select");
+            EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(v ? v : BAD_CAST "")),
+                      u"concat($percorso, '"_s + QString(nome).replace(u'_', u' ') + u" / ')"_s);
+            xmlFree(v);
+        }
         QString didascalia;
         for (xmlNode* c = th->children; c; c = c->next)
             if (c->type == XML_TEXT_NODE)
