@@ -304,16 +304,17 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
         if (!testo) throw InfrastructureError(u"Documento del flusso non serializzabile"_s);
         const QByteArray dati(reinterpret_cast<const char*>(testo), lunghezza);
         xmlFree(testo);
+        // On the disk beside its place first; renamed into it once the marks are
+        // committed (one sync of the file, one of its folder).
         const QString nuovo = file + u".nuovo"_s;
-        QFile::remove(nuovo);
-        FilePrivati::ScriviFile(nuovo, dati);
+        FilePrivati::ScriviSuDisco(nuovo, dati);
         try {
             t.commit();
         } catch (...) {
             QFile::remove(nuovo);
             throw;
         }
-        FilePrivati::Sostituisci(nuovo, file);
+        FilePrivati::Rinomina(nuovo, file);
         salvato = true;
         Seams::prompt().info(u"Creato il file "_s + QDir::toNativeSeparators(file));
 
