@@ -228,6 +228,8 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
             oi::LeggiCollegati(s, false, doveO, chiaveDistinta);
             oi::LeggiCollegati(s, true, doveO, chiaveDistinta);
             oi::LeggiCig(s, doveO, chiaveDistinta);
+            oi::LeggiBilancio(s, false, doveO, chiaveDistinta);
+            oi::LeggiBilancio(s, true, doveO, chiaveDistinta);
         } else if (TipoDoc == Reversale) {
             reversali = leggiSezione(c, false, dove, chiave);
         } else {

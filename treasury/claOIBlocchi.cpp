@@ -237,17 +237,73 @@ StatoOrdine Prepara(Flusso& f, const Ordine& o) {
     return s;
 }
 
+namespace {
+
+// The budget data of the rows of the orders the condition (on the orders' table,
+// aliased o) selects: how many rows of each order lack their commitment or
+// assessment, and each order's rows summed by chapter, in chapter order.
+void leggiBilancio(Flusso& f, bool m, const QString& dove, const QVariantList& valori,
+                   QHash<QString, int>& senzaLegame, QHash<QString, QVector<Flusso::Capitolo>>& capitoli) {
+    const QString testaOrdine = m ? u"Mandati"_s : u"Reversali"_s;
+    const QString righe = m ? u"MandatiRighe"_s : u"ReversaliRighe"_s;
+    const QString doc = m ? u"Impegno"_s : u"Accertamento"_s;
+    const QString testa = m ? u"Impegni"_s : u"Accertamenti"_s;
+    const QString righeDoc = m ? u"ImpegniRighe"_s : u"AccertamentiRighe"_s;
+    const QString sfx = m ? u"I"_s : u"A"_s;
+    const QString unione = u" x JOIN "_s + testaOrdine +
+                           u" o ON o.Anno = x.Anno AND o.Serie = x.Serie AND o.NumReg = x.NumReg"_s;
+    {
+        db::Query q = f.c->query(
+            u"SELECT x.Anno AS KA, x.Serie AS KS, x.NumReg AS KN, COUNT(*) AS N FROM "_s + righe + unione +
+                dove + u" AND x."_s + doc + u" IS NULL GROUP BY x.Anno, x.Serie, x.NumReg"_s,
+            valori);
+        while (q.next())
+            senzaLegame.insert(ChiaveOrdine(q.toInt(u"KA"_s), q.toInt(u"KS"_s), q.toInt(u"KN"_s)),
+                               q.toInt(u"N"_s));
+    }
+    db::Query q = f.c->query(
+        u"SELECT x.Anno AS KA, x.Serie AS KS, x.NumReg AS KN, d.Tipo AS Tipo, d.Titolo AS Titolo, "
+        u"d.Categoria AS Categoria, d.Capitolo AS Capitolo, d.Voce AS Voce, t.FlResiduo AS FlResiduo, "
+        u"MIN(t.DataReg) AS DataRif, SUM(x.Importo) AS ImportoCapitolo FROM "_s +
+            righe + unione + u" LEFT JOIN "_s + righeDoc + u" d ON d.Progressivo = x.Progressivo"_s + sfx +
+            u" AND d.NumReg = x."_s + doc + u" AND d.Anno = x.Anno"_s + sfx + u" LEFT JOIN "_s + testa +
+            u" t ON t.NumReg = d.NumReg AND t.Anno = d.Anno"_s + dove +
+            u" GROUP BY x.Anno, x.Serie, x.NumReg, d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce, "
+            u"t.FlResiduo "
+            u"ORDER BY x.Anno, x.Serie, x.NumReg, d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce"_s,
+        valori);
+    while (q.next())
+        capitoli[ChiaveOrdine(q.toInt(u"KA"_s), q.toInt(u"KS"_s), q.toInt(u"KN"_s))].push_back(
+            {q.text(u"Tipo"_s).trimmed(), q.toInt(u"Titolo"_s), q.toInt(u"Categoria"_s),
+             q.toInt(u"Capitolo"_s), q.toInt(u"Voce"_s), q.flag(u"FlResiduo"_s), q.date(u"DataRif"_s),
+             q.amount(u"ImportoCapitolo"_s)});
+}
+
+}  // namespace
+
+void LeggiBilancio(Flusso& f, bool mandati, const QString& dove, const QVariantList& valori) {
+    if (f.tesoreria.isEmpty()) return;
+    Flusso::Bilanci& b = mandati ? f.bilancioM : f.bilancioR;
+    b = {};
+    leggiBilancio(f, mandati, dove, valori, b.senzaLegame, b.capitoli);
+    b.letti = true;
+}
+
 void Bilancio(Flusso& f, const Ordine& o, xmlNode* padre) {
     if (f.tesoreria.isEmpty()) return;
     const bool m = o.mandato;
-    const QString righe = m ? u"MandatiRighe"_s : u"ReversaliRighe"_s;
-    const QString doc = m ? u"Impegno"_s : u"Accertamento"_s;
-    const QVariantList chiave{o.Anno, o.Serie, o.NumReg};
     const QString chi = m ? u"Il Mandato "_s : u"La Reversale "_s;
+    const QString ko = ChiaveOrdine(o.Anno, o.Serie, o.NumReg);
+    // The order's budget data: those of its section, else its own.
+    Flusso::Bilanci proprio;
+    const Flusso::Bilanci* b = m ? &f.bilancioM : &f.bilancioR;
+    if (!b->letti) {
+        leggiBilancio(f, m, u" WHERE o.Anno = ? AND o.Serie = ? AND o.NumReg = ?"_s,
+                      {o.Anno, o.Serie, o.NumReg}, proprio.senzaLegame, proprio.capitoli);
+        b = &proprio;
+    }
     // 1. Rows without budget link end the scan.
-    if (f.c->scalarInt(u"SELECT COUNT(*) FROM "_s + righe + u" WHERE "_s + doc +
-                           u" IS NULL AND Anno = ? AND Serie = ? AND NumReg = ?"_s,
-                       chiave) > 0) {
+    if (b->senzaLegame.value(ko) > 0) {
         f.Trovato(chi + numero(o.NumReg) +
                   (m ? u" contiene dettagli non collegati ad impegni!"_s
                      : u" contiene dettagli non collegati ad accertamenti!"_s) +
@@ -256,36 +312,8 @@ void Bilancio(Flusso& f, const Ordine& o, xmlNode* padre) {
         return;
     }
     // 2. The chapters of the rows.
-    const QString testa = m ? u"Impegni"_s : u"Accertamenti"_s;
-    const QString righeDoc = m ? u"ImpegniRighe"_s : u"AccertamentiRighe"_s;
-    const QString sfx = m ? u"I"_s : u"A"_s;
-    db::Query q = f.c->query(
-        u"SELECT d.Tipo AS Tipo, d.Titolo AS Titolo, d.Categoria AS Categoria, d.Capitolo AS Capitolo, "
-        u"d.Voce AS Voce, t.FlResiduo AS FlResiduo, MIN(t.DataReg) AS DataRif, SUM(o.Importo) AS "
-        u"ImportoCapitolo "
-        u"FROM "_s +
-            righe + u" o LEFT JOIN "_s + righeDoc + u" d ON d.Progressivo = o.Progressivo"_s + sfx +
-            u" AND d.NumReg = o."_s + doc + u" AND d.Anno = o.Anno"_s + sfx + u" LEFT JOIN "_s + testa +
-            u" t ON t.NumReg = d.NumReg AND t.Anno = d.Anno "
-            u"WHERE o.Anno = ? AND o.Serie = ? AND o.NumReg = ? "
-            u"GROUP BY d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce, t.FlResiduo "
-            u"ORDER BY d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce"_s,
-        chiave);
-    // Read whole before the accounts are looked up on the same connection.
-    struct Capitolo {
-        QString tipo;
-        int titolo, categoria, capitolo, voce;
-        bool residuo;
-        QDate dataRif;
-        Amount importo;
-    };
-    QVector<Capitolo> capitoli;
-    while (q.next())
-        capitoli.push_back({q.text(u"Tipo"_s).trimmed(), q.toInt(u"Titolo"_s), q.toInt(u"Categoria"_s),
-                            q.toInt(u"Capitolo"_s), q.toInt(u"Voce"_s), q.flag(u"FlResiduo"_s),
-                            q.date(u"DataRif"_s), q.amount(u"ImportoCapitolo"_s)});
-    q = db::Query();
-    for (const Capitolo& k : capitoli) {
+    const QVector<Flusso::Capitolo> capitoli = b->capitoli.value(ko);
+    for (const Flusso::Capitolo& k : capitoli) {
         // 3. A chapter without side ends the scan.
         const QString& tipo = k.tipo;
         if (tipo.isEmpty()) {
@@ -296,8 +324,16 @@ void Bilancio(Flusso& f, const Ordine& o, xmlNode* padre) {
             return;
         }
         // 4. The chapter's account.
-        claPdcF pdc;
-        if (pdc.Cerca(tipo, k.titolo, k.categoria, k.capitolo, k.voce, f.c) != claPdcF::EsitoCerca::Trovato)
+        const QString conto =
+            u"%1.%2.%3.%4.%5"_s.arg(tipo).arg(k.titolo).arg(k.categoria).arg(k.capitolo).arg(k.voce);
+        auto letto = f.conti.constFind(conto);
+        if (letto == f.conti.constEnd()) {
+            claPdcF c;
+            const claPdcF::EsitoCerca e = c.Cerca(tipo, k.titolo, k.categoria, k.capitolo, k.voce, f.c);
+            letto = f.conti.insert(conto, {c, e == claPdcF::EsitoCerca::Trovato});
+        }
+        const claPdcF& pdc = letto->first;
+        if (!letto->second)
             f.Trovato(u"Conto finanziario non trovato "_s + (m ? u"sul Mandato "_s : u"sulla Reversale "_s) +
                       numero(o.NumReg) + u'!');
         // 5. The treasurer's coding.
