@@ -323,6 +323,14 @@ TEST_P(FlussoReversali, DatiDiBilancio) {
     EXPECT_EQ(f.tutti(u"//bilancio/anno_residuo"_s), QStringList{u"2023"_s});
     EXPECT_EQ(f.tutti(u"//bilancio/numero_articolo"_s), (QStringList{u"30"_s, u"4"_s}));
     EXPECT_EQ(f.tutti(u"//bilancio/importo_bilancio"_s), (QStringList{u"150.00"_s, u"150.00"_s}));
+    // A rectifying flow of the order alone reads its own rows the same way.
+    claOI rettifica;
+    ASSERT_TRUE(rettifica.GeneraFlusso(claOI::Reversale, 1, 0, 5, claOI::Variazione))
+        << prompt->texts().join(u'|').toStdString() << finestra.join(u'|').toStdString();
+    const prova::FlussoLetto v(file(rettifica));
+    EXPECT_EQ(v.verifica(), QString());
+    EXPECT_EQ(v.tutti(u"//bilancio/codifica_bilancio"_s), (QStringList{u"0000012"_s, u"0000212"_s}));
+    EXPECT_EQ(v.tutti(u"//bilancio/importo_bilancio"_s), (QStringList{u"150.00"_s, u"150.00"_s}));
 
     // A coding not defined; a row without assessment ends the scan at its order.
     parametro(u"OI_Tesoreria"_s, u"X"_s);
