@@ -27,9 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The refusal of a step: Msg already holds its reason.
-struct Rifiuto {};
-
 const QString kCR = u"\r\n"_s;
 // The day a date field holds when it holds no date: the load of a due-date row
 // takes its date without a Null test, so it is written rather than left Null.
