@@ -25,6 +25,7 @@
 #include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"
 
+#include <initializer_list>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +38,16 @@ bool numerico(const QString& s) {
     bool ok = false;
     s.toInt(&ok);
     return ok;
+}
+
+// Whether a financial row asks for a new document of these kinds (its label set):
+// an entry that asks for none has nothing to prepare for them.
+bool chiedeNuovi(claPNRigheF& righe,
+                 std::initializer_list<QString RichiestaDocumento::Etichette::*> etichette) {
+    for (const claPNRigaF& l : voci(righe))
+        for (QString RichiestaDocumento::Etichette::*e : etichette)
+            if (!(l.Richiesta.*e).isEmpty()) return true;
+    return false;
 }
 
 QString codiceCapitolo(const claPNRigaF& e) {
@@ -71,6 +82,8 @@ void EffettiFinanziari::ControllaCIG() {
 
 void EffettiFinanziari::NuoviImpegniAccertamenti() {
     claPNRigheF& righe = s_.pn.RigheF();
+    if (!chiedeNuovi(righe, {&RichiestaDocumento::Etichette::NuovoI, &RichiestaDocumento::Etichette::NuovoA}))
+        return;
     // Different resolutions on the commitment requests: the header takes none and
     // each row keeps its own. Only when the account rows move a financial chapter.
     bool delibereDiverse = false;
@@ -243,6 +256,9 @@ void EffettiFinanziari::NuoviMandati() {
 
 void EffettiFinanziari::nuoviOrdini(bool rev) {
     claPNRigheF& righe = s_.pn.RigheF();
+    if (!chiedeNuovi(righe,
+                     {rev ? &RichiestaDocumento::Etichette::NuovoR : &RichiestaDocumento::Etichette::NuovoM}))
+        return;
     DocumentoOrdine ordini(rev ? TipoOrdine::Reversale : TipoOrdine::Mandato, &s_.c);
     const QString sulNuovo = rev ? u"sulla nuova Reversale"_s : u"sul nuovo Mandato"_s;
     const bool pagoPAattivo = rev && claAbilitazioni().PagoPA();
@@ -559,7 +575,7 @@ void EffettiFinanziari::DomandeAlbo() {
 }
 
 void EffettiFinanziari::PagamentoServizioWeb() {
-    if (claAbilitazioni().Vendamo().isEmpty() || pagamento_.Dettagli.Count() == 0) return;
+    if (pagamento_.Dettagli.Count() == 0 || claAbilitazioni().Vendamo().isEmpty()) return;
     claCliFor pagante;
     (void)pagante.Cerca(pagante_);
     const QString tabella = pagamento_.PnMR == u"M"_s ? u"MandatiRighe"_s : u"ReversaliRighe"_s;

@@ -480,6 +480,15 @@ void SalvataggioPN::scriviRighe() {
         bool FlMovFin, FlCassa, FlIva, FlMovCdC;
     };
     std::map<std::tuple<int, int, int>, Conto> contiLetti;
+    // The rows' accounts read together; one missing (or a failed read) is read
+    // again at its row, which refuses it there.
+    {
+        std::vector<std::array<int, 3>> codici;
+        for (const claPNRiga& r : voci(pn.righe())) codici.push_back({r.Mastro, r.Conto, r.Partita});
+        for (const claPdcEP& p : claPdcEP::CercaConti(codici, &c))
+            contiLetti.emplace(std::tuple{p.Mastro, p.Conto, p.Partita},
+                               Conto{p.FlagCF, p.Flag, p.FlMovFin, p.FlCassa, p.FlIva, p.FlMovCdC});
+    }
     db::RecordWriter w(c, u"PrimaNotaRighe"_s);
     Amount saldo;
 
