@@ -199,10 +199,31 @@ bool GridRow::isNew() const {
     return r_ && r_->isNew;
 }
 
+namespace {
+
+// Writes a value that the row's original takes too (a value shown, a derived cell
+// set) into a row read and not changed since, whose current values are still the
+// read ones, shared: the one list takes it, without a copy of the row for its
+// current values. Every row of a list takes its derived cells so.
+bool scriviCondiviso(GridRowData* r, int c, const QVariant& v) {
+    if (r->isNew || !r->cur.isSharedWith(r->orig)) return false;
+    r->cur = QVariantList();
+    r->orig[c] = v;
+    r->cur = r->orig;
+    return true;
+}
+
+}  // namespace
+
 bool GridRow::setValue(const QString& key, const QVariant& v) {
     const int c = col(key);
     if (c < 0) return false;
     if (GridBuffer::sameValue(r_->cur.at(c), v) && r_->cur.at(c).metaType() == v.metaType()) return true;
+    // A cell that is not stored changes nothing to write: its original follows it.
+    if (!b_->state_[r_->band]->stored(c) && scriviCondiviso(r_, c, v)) {
+        if (!b_->inInit_) b_->changed(r_);
+        return true;
+    }
     r_->cur[c] = v;
     if (b_->state_[r_->band]->stored(c)) b_->dirty_.insert(r_);
     if (!b_->inInit_) b_->changed(r_);
@@ -312,8 +333,10 @@ bool GridRow::isDisabled() const {
 void GridRow::show(const QString& key, const QVariant& v) {
     const int c = col(key);
     if (c < 0) return;
-    r_->cur[c] = v;
-    if (!r_->isNew && b_->state_[r_->band]->stored(c)) r_->orig[c] = v;
+    if (!scriviCondiviso(r_, c, v)) {
+        r_->cur[c] = v;
+        if (!r_->isNew && b_->state_[r_->band]->stored(c)) r_->orig[c] = v;
+    }
     if (!b_->inInit_) b_->obs_->rowChanged(r_);
 }
 

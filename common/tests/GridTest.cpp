@@ -271,6 +271,44 @@ TEST_P(GridTest, RefusedCellChangeKeepsTheOldValue) {
     EXPECT_EQ(shown(rossi, "Importo"), QStringLiteral("100,00"));
 }
 
+// Rows of a list take their derived cells as they are read; a row stays unchanged
+// by them, and a later edit of a stored cell is still seen, written and undone.
+TEST_P(GridTest, DerivedCellsOfReadRowsLeaveThemUnchangedAndEditsStillCount) {
+    QVector<GridBand> b = bands();
+    b.resize(1);
+    b[0].columns << GridColumn(QStringLiteral("Etichetta"), QStringLiteral("Etichetta"), 10)
+                 << GridColumn(QStringLiteral("Sigla"), QStringLiteral("Sigla"), 5);
+    grid_->setBands(b);
+    grid_->events().initializeRow = [](GridRow& r, bool) {
+        (void)r.setValue(QStringLiteral("Etichetta"),
+                         QStringLiteral("N. ") + r.value(QStringLiteral("Id")).toString());
+        r.show(QStringLiteral("Sigla"), r.value(QStringLiteral("Nome")).toString().left(3));
+    };
+    grid_->load(*conn_);
+    GridRow rossi = m().topRow(0), bianchi = m().topRow(1);
+    EXPECT_EQ(rossi.value(QStringLiteral("Etichetta")).toString(), QStringLiteral("N. 1"));
+    EXPECT_EQ(bianchi.value(QStringLiteral("Etichetta")).toString(), QStringLiteral("N. 2"));
+    EXPECT_EQ(shown(bianchi, "Sigla"), QStringLiteral("BIA"));
+    EXPECT_FALSE(rossi.hasChanges());
+    // A stored cell edited: the row is changed, its original is the one read, and
+    // only that row is written.
+    EXPECT_TRUE(m().setData(cell(rossi, "Nome"), QStringLiteral("ROSSI PAOLO")));
+    EXPECT_TRUE(rossi.hasChanges());
+    EXPECT_EQ(rossi.original(QStringLiteral("Nome")).toString(), QStringLiteral("ROSSI MARIO"));
+    EXPECT_TRUE(m().updateRow(rossi));
+    EXPECT_EQ(conn_->scalar(QStringLiteral("SELECT Nome FROM Testate WHERE Id = 1")).toString(),
+              QStringLiteral("ROSSI PAOLO"));
+    EXPECT_EQ(conn_->scalar(QStringLiteral("SELECT Nome FROM Testate WHERE Id = 2")).toString(),
+              QStringLiteral("BIANCHI ANNA"));
+    // An edit undone goes back to the value read; the derived cells stay shown.
+    EXPECT_TRUE(m().setData(cell(bianchi, "Nome"), QStringLiteral("VERDI")));
+    m().cancelRow(bianchi);
+    EXPECT_EQ(bianchi.value(QStringLiteral("Nome")).toString(), QStringLiteral("BIANCHI ANNA"));
+    EXPECT_FALSE(bianchi.hasChanges());
+    EXPECT_EQ(shown(bianchi, "Sigla"), QStringLiteral("BIA"));
+    EXPECT_EQ(bianchi.value(QStringLiteral("Etichetta")).toString(), QStringLiteral("N. 2"));
+}
+
 TEST_P(GridTest, HeaderTotalsFollowEditsWritesAndDeletions) {
     EXPECT_EQ(headerText(1), QStringLiteral("Importo\n175,50"));
     GridRow bianchi = m().topRow(1);
