@@ -691,6 +691,11 @@ void GridBuffer::setUpBand(BandState& s, int b, const QStringList& names) const 
 }
 
 void GridBuffer::load(db::Connection* conn) {
+    load(conn, true);
+}
+
+void GridBuffer::load(db::Connection* conn, bool takeNames) {
+    bool namesTaken = false;
     obs_->beginReset();
     resetData();
     conn_ = conn;
@@ -705,10 +710,19 @@ void GridBuffer::load(db::Connection* conn) {
             auto s = std::make_unique<BandState>();
             if (band.source)
                 s->source = band.source;
-            else if (conn)
-                s->source = std::make_shared<SqlGridSource>(*conn, band.select, band.binds, band.orderBy,
-                                                            band.table, band.writer);
-            else
+            else if (conn) {
+                auto sql = std::make_shared<SqlGridSource>(*conn, band.select, band.binds, band.orderBy,
+                                                           band.table, band.writer);
+                // The first band read by key from the same statement as at the last load
+                // has the same columns: their names are not asked of the database again
+                // (on the server kind a round trip), the first page read checks them.
+                if (takeNames && b == 0 && !built_.empty() && built_[0].state &&
+                    !built_[0].state->pagePos.isEmpty() && built_[0].band.select == band.select) {
+                    sql->assumeColumns(built_[0].names);
+                    namesTaken = true;
+                }
+                s->source = std::move(sql);
+            } else
                 throw InfrastructureError(QStringLiteral("Banda senza origine dei dati"), band.key);
             const QStringList names = s->source->columns();
             if (b < int(built_.size()) && built_[b].state && sameSetUp(built_[b].band, band) &&
@@ -717,6 +731,8 @@ void GridBuffer::load(db::Connection* conn) {
                 auto source = std::move(s->source);
                 *s = *built_[b].state;
                 s->source = std::move(source);
+                built_[b].band.select = band.select;
+                built_[b].band.binds = band.binds;
             } else {
                 setUpBand(*s, b, names);
                 // Kept for bands read by statement only: a band's own source (rows in
@@ -762,7 +778,15 @@ void GridBuffer::load(db::Connection* conn) {
     keyset_ = !state_.empty() && !state_[0]->pagePos.isEmpty();
     loaded_ = true;
     // The rows are read within the same reset: the views lay out once.
-    readTopInReset();
+    try {
+        readTopInReset();
+    } catch (...) {
+        if (!namesTaken) throw;
+        // The statement's columns are no longer those of the last load (its tables
+        // changed): the grid is read again with the names the database gives.
+        built_.clear();
+        return load(conn, false);
+    }
     obs_->endReset();
     initTop();
 }

@@ -633,6 +633,37 @@ TEST_P(GridPagingTest, ReadingToTheEndShowsEveryRowOnceInOrderWhateverOthersChan
 
 // A paged child band: a parent's rows are counted and read a page at a time as
 // they are shown; asking the parent for its rows or totals reads the rest.
+// The same statement loaded again reads its rows under the names the database
+// gives now: a table made anew with its columns in another order and one more.
+TEST_P(GridPagingTest, LoadedAgainAfterItsTableChangedReadsTheNewColumns) {
+    GridBand b = band();
+    b.select = QStringLiteral("SELECT * FROM Registro");
+    GridBuffer buffer;
+    buffer.setBands({b});
+    buffer.load(conn_.get());
+    ASSERT_GT(buffer.topRowCount(), 0);
+    const GridRow prima = buffer.topRow(0);
+    const QString anno = prima.value(QStringLiteral("Anno")).toString();
+    const QString numero = prima.value(QStringLiteral("Numero")).toString();
+    const Amount importo = GridBuffer::amountOf(prima.value(QStringLiteral("Importo")));
+    buffer.load(conn_.get());  // unchanged: the same first row
+    EXPECT_EQ(buffer.topRow(0).value(QStringLiteral("Numero")).toString(), numero);
+    conn_->exec(
+        QStringLiteral("CREATE TABLE Nuovo (Importo BIGINT, Nota VARCHAR(10), Numero INTEGER NOT NULL, "
+                       "Gruppo INTEGER, Anno INTEGER NOT NULL, PRIMARY KEY (Anno, Numero))"));
+    conn_->exec(
+        QStringLiteral("INSERT INTO Nuovo (Importo, Nota, Numero, Gruppo, Anno) SELECT Importo, 'n' "
+                       "|| Numero, Numero, Gruppo, Anno FROM Registro"));
+    conn_->exec(QStringLiteral("DROP TABLE Registro"));
+    conn_->exec(QStringLiteral("ALTER TABLE Nuovo RENAME TO Registro"));
+    buffer.load(conn_.get());
+    const GridRow dopo = buffer.topRow(0);
+    EXPECT_EQ(dopo.value(QStringLiteral("Anno")).toString(), anno);
+    EXPECT_EQ(dopo.value(QStringLiteral("Numero")).toString(), numero);
+    EXPECT_EQ(GridBuffer::amountOf(dopo.value(QStringLiteral("Importo"))), importo);
+    EXPECT_EQ(dopo.value(QStringLiteral("Nota")).toString(), QStringLiteral("n") + numero);
+}
+
 TEST_P(GridPagingTest, PagedChildRowsAreReadAsTheyAreShown) {
     GridBand anni;
     anni.key = QStringLiteral("Anni");
