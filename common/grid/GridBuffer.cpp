@@ -374,10 +374,10 @@ void GridBuffer::setBands(QVector<GridBand> bands) {
     for (GridBand& b : bands)
         if (!b.source) Griglia::TipiDaCatalogo(b);  // rows in memory are not a table's
     // A view keeps the number of columns of the last load until the next one
-    // (with no rows and no column read, every column is hidden): the same grid
-    // described and loaded again does not make its views drop their column
-    // headers and build them anew twice.
-    if (bands.isEmpty()) viewColumns_ = 0;
+    // (with no rows and no column read, every column is hidden), also when it is
+    // emptied: the same grid described and loaded again, or emptied and loaded
+    // again (an editor's rows between two documents), does not make its views drop
+    // their column headers and build them anew.
     bands_ = std::move(bands);
     state_.clear();
     obs_->endReset();

@@ -309,6 +309,26 @@ TEST_P(GridTest, DerivedCellsOfReadRowsLeaveThemUnchangedAndEditsStillCount) {
     EXPECT_EQ(bianchi.value(QStringLiteral("Etichetta")).toString(), QStringLiteral("N. 2"));
 }
 
+// An editor's grid emptied between two documents shows no column and no row, and
+// loaded again shows its columns as before.
+TEST_P(GridTest, EmptiedGridShowsNothingAndLoadedAgainShowsItsColumns) {
+    auto visibili = [&] {
+        QStringList out;
+        for (int s = 0; s < m().columnCount(); ++s)
+            if (!grid_->view()->isColumnHidden(s)) out << headerText(s);
+        return out;
+    };
+    const QStringList prima = visibili();
+    ASSERT_TRUE(prima.contains(QStringLiteral("Nominativo")));
+    grid_->setBands({});
+    EXPECT_TRUE(visibili().isEmpty());
+    EXPECT_EQ(m().topRowCount(), 0);
+    grid_->setBands(bands());
+    grid_->load(*conn_);
+    EXPECT_EQ(visibili(), prima);
+    EXPECT_EQ(m().topRowCount(), 3);
+}
+
 TEST_P(GridTest, HeaderTotalsFollowEditsWritesAndDeletions) {
     EXPECT_EQ(headerText(1), QStringLiteral("Importo\n175,50"));
     GridRow bianchi = m().topRow(1);
