@@ -77,7 +77,8 @@ TEST_P(DocumentoOrdineTest, RowRulesOfARequestFromCode) {
         const char* nome;
         qint64 importo;
         bool riferimento;
-        QString messaggio;  // empty: created
+        QString messaggio;   // empty: created
+        qint64 seconda = 0;  // a second row on the same commitment row
     };
     const Caso casi[] = {
         {"within what was liquidated", 60, true, {}},
@@ -85,6 +86,8 @@ TEST_P(DocumentoOrdineTest, RowRulesOfARequestFromCode) {
          u"L'importo della riga supera l'importo residuo sull'Impegno\r\n"_s},
         {"no commitment nor assessment", 10, false, u"Manca l'impegno o l'accertamento\r\n"_s},
         {"no amount", 0, true, u"Manca l'importo\r\n"_s},
+        {"two rows each within the remainder, together above it", 40, true,
+         u"L'importo della riga supera l'importo residuo sull'Impegno\r\n"_s, 30},
     };
     for (const Caso& k : casi) {
         SCOPED_TRACE(k.nome);
@@ -94,6 +97,10 @@ TEST_P(DocumentoOrdineTest, RowRulesOfARequestFromCode) {
         l.Importo = euro(k.importo);
         if (k.riferimento) l.Impegno = {2025, 0, 7, 1};
         r.Righe << l;
+        if (k.seconda != 0) {
+            l.Importo = euro(k.seconda);
+            r.Righe << l;
+        }
         DocumentoOrdine d(TipoOrdine::Mandato);
         QString msg;
         const auto fatto = d.Crea(r, msg);
