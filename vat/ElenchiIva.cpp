@@ -65,41 +65,18 @@ QString ErroriEnte() {
     return m;
 }
 
-ScritturaRighe::ScritturaRighe(db::Connection& c, const QString& tabella, QStringList colonne)
-    : c_(c), tabella_(tabella), colonne_(std::move(colonne)) {
-    // Well under both engines' limit on a statement's parameters.
-    perIstruzione_ = std::max(1, 8000 / int(std::max<qsizetype>(1, colonne_.size())));
-    valori_.reserve(perIstruzione_ * colonne_.size());
-}
+ScritturaRighe::ScritturaRighe(db::Connection& c, const QString& tabella, const QStringList& colonne)
+    : w_(std::make_unique<db::BulkInsert>(c, tabella, colonne)) {}
 
-QString ScritturaRighe::istruzione(int righe) const {
-    QString riga = u"("_s;
-    for (qsizetype i = 0; i < colonne_.size(); ++i) riga += i == 0 ? u"?"_s : u", ?"_s;
-    riga += u')';
-    QString sql = u"INSERT INTO "_s + tabella_ + u" ("_s + colonne_.join(u", "_s) + u") VALUES "_s;
-    sql.reserve(sql.size() + righe * (riga.size() + 2));
-    for (int i = 0; i < righe; ++i) {
-        if (i > 0) sql += u", "_s;
-        sql += riga;
-    }
-    return sql;
-}
+ScritturaRighe::~ScritturaRighe() = default;
 
 void ScritturaRighe::aggiungi(const QVariantList& riga) {
-    Q_ASSERT(riga.size() == colonne_.size());
-    valori_ += riga;
-    if (++righe_ < perIstruzione_) return;
-    if (piena_.isEmpty()) piena_ = istruzione(perIstruzione_);
-    c_.exec(piena_, valori_);
-    valori_.clear();
-    righe_ = 0;
+    for (const QVariant& v : riga) w_->value(v);
+    w_->endRow();
 }
 
 void ScritturaRighe::chiudi() {
-    if (righe_ == 0) return;
-    c_.exec(righe_ == perIstruzione_ ? piena_ : istruzione(righe_), valori_);
-    valori_.clear();
-    righe_ = 0;
+    w_->finish();
 }
 
 void IntestazioneStampa(LavoroStampa& l) {

@@ -8,9 +8,12 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
 namespace db {
 class Connection;
-}
+class BulkInsert;
+}  // namespace db
 
 struct LavoroStampa;
 
@@ -32,26 +35,18 @@ QString ErroriAnagrafiche(bool errPIVA, bool errCF);
 // (tax code, VAT number, name, town, province), one line each ended by CR LF.
 QString ErroriEnte();
 
-// Rows inserted into a work table many a statement, so that the server kind
-// takes a few hundred rows a round trip: `aggiungi` takes one row's values in
-// the order of `colonne`, `chiudi` writes what is left. Inside the caller's
-// transaction.
+// Rows written into a work table in bulk (db::BulkInsert: the server kind takes
+// them by its bulk copy): `aggiungi` takes one row's values in the order of
+// `colonne`, `chiudi` writes what is left. Inside the caller's transaction.
 class ScritturaRighe {
   public:
-    ScritturaRighe(db::Connection& c, const QString& tabella, QStringList colonne);
+    ScritturaRighe(db::Connection& c, const QString& tabella, const QStringList& colonne);
+    ~ScritturaRighe();
     void aggiungi(const QVariantList& riga);
     void chiudi();
 
   private:
-    QString istruzione(int righe) const;
-
-    db::Connection& c_;
-    QString tabella_;
-    QStringList colonne_;
-    int perIstruzione_;
-    QString piena_;  // the statement of a full block, built once
-    QVariantList valori_;
-    int righe_ = 0;
+    std::unique_ptr<db::BulkInsert> w_;
 };
 
 // The heading formulas of a list's print: the body's name, its VAT number and
