@@ -8,7 +8,7 @@
 
 namespace Tracciato {
 
-void Record::testo(int posizione, int larghezza, const QString& valore) {
+void Record::testo(int posizione, int larghezza, QStringView valore) {
     char* d = r_.data() + posizione - 1;
     int scritti = 0;
     const qsizetype n = valore.size();
@@ -84,7 +84,10 @@ void File::svuota() {
 }
 
 void File::Scrivi(const Record& r) {
-    buffer_ += r.riga();
+    // The record's bytes, "A" at the last position and CR LF, straight into the buffer.
+    buffer_ += r.r_;
+    buffer_[buffer_.size() - 1] = 'A';
+    buffer_.append("\r\n", 2);
     ++righe_;
     if (buffer_.size() >= (1 << 20)) svuota();
 }

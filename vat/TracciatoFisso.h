@@ -14,6 +14,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringView>
+#include <algorithm>
 #include <memory>
 
 namespace Tracciato {
@@ -25,9 +27,12 @@ class Record {
     explicit Record(int lunghezza = kLunghezza) : r_(lunghezza, ' ') {}
     explicit Record(char tipo, int lunghezza = kLunghezza) : Record(lunghezza) { r_[0] = tipo; }
     // Writes the text at the position (1-based), cut to the width.
-    void testo(int posizione, int larghezza, const QString& valore);
+    void testo(int posizione, int larghezza, QStringView valore);
     // Writes ASCII text at the position, cut to the width (codes, digits).
     void ascii(int posizione, int larghezza, const QByteArray& valore);
+    void ascii(int posizione, const char* valore, int lunghezza) {
+        std::copy(valore, valore + lunghezza, r_.data() + posizione - 1);
+    }
     // Right-aligned in its width.
     void destra(int posizione, int larghezza, const QByteArray& valore);
     char tipo() const { return r_[0]; }
@@ -38,6 +43,7 @@ class Record {
     static QString campo(const QByteArray& riga, int posizione, int larghezza);
 
   private:
+    friend class File;
     QByteArray r_;
 };
 
