@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <fcntl.h>
+
 namespace Tracciato {
 
 void Record::testo(int posizione, int larghezza, QStringView valore) {
@@ -77,9 +79,13 @@ void File::Apri(const QString& percorso) {
 
 void File::svuota() {
     if (buffer_.isEmpty()) return;
-    if (f_->write(buffer_) != buffer_.size())
+    if (f_->write(buffer_) != buffer_.size() || !f_->flush())
         throw InfrastructureError(QStringLiteral("Impossibile scrivere il file"),
                                   accanto_ + QStringLiteral(": ") + f_->errorString());
+    // The disk starts on these bytes now, while the next ones are made: the sync
+    // of the whole file at the end then waits for little.
+    ::sync_file_range(f_->handle(), scritti_, buffer_.size(), SYNC_FILE_RANGE_WRITE);
+    scritti_ += buffer_.size();
     buffer_.clear();
 }
 

@@ -66,6 +66,7 @@ class File {
     std::unique_ptr<QFile> f_;
     QByteArray buffer_;
     qint64 righe_ = 0;
+    qint64 scritti_ = 0;  // bytes handed to the system so far
     void svuota();
 };
 

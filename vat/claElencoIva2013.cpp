@@ -17,6 +17,7 @@
 #include <array>
 #include <limits>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -88,6 +89,65 @@ void scriviRighe(const QString& tabella, const QVector<claElencoIva2013::Riga>& 
     }
     w.finish();
 }
+
+// A text of blanks only (or none), as trimmed() leaves it empty.
+bool vuoto(QStringView v) {
+    for (QChar c : v)
+        if (!c.isSpace()) return false;
+    return true;
+}
+
+// How many times each text was met within its group, the texts seen through
+// views (no copies): open addressing over the first occurrences.
+class Conteggio {
+  public:
+    explicit Conteggio(qsizetype attesi) {
+        qsizetype n = 16;
+        while (n < 2 * attesi) n *= 2;
+        posti_.assign(size_t(n), -1);
+        maschera_ = size_t(n - 1);
+        testi_.reserve(attesi);
+    }
+    // One more of the text in the group; how many so far.
+    int aggiungi(int gruppo, QStringView v) {
+        const size_t h = size_t(qHash(v, size_t(gruppo) * 0x9E3779B97F4A7C15ULL));
+        size_t i = h & maschera_;
+        for (;; i = (i + 1) & maschera_) {
+            const int k = posti_[i];
+            if (k < 0) break;
+            Testo& t = testi_[k];
+            if (t.hash == h && t.gruppo == gruppo && t.v == v) return ++t.volte;
+        }
+        if (testi_.size() * 2 >= qsizetype(posti_.size())) {
+            raddoppia();
+            return aggiungi(gruppo, v);
+        }
+        posti_[i] = int(testi_.size());
+        testi_.append({v, h, gruppo, 1});
+        return 1;
+    }
+
+  private:
+    struct Testo {
+        QStringView v;
+        size_t hash;
+        int gruppo;
+        int volte;
+    };
+    void raddoppia() {
+        posti_.assign(posti_.size() * 2, -1);
+        maschera_ = posti_.size() - 1;
+        for (int k = 0; k < testi_.size(); ++k) {
+            size_t i =
+                size_t(qHash(testi_[k].v, size_t(testi_[k].gruppo) * 0x9E3779B97F4A7C15ULL)) & maschera_;
+            while (posti_[i] >= 0) i = (i + 1) & maschera_;
+            posti_[i] = k;
+        }
+    }
+    std::vector<int> posti_;
+    size_t maschera_ = 0;
+    QVector<Testo> testi_;
+};
 
 QString numero(qint64 n, int cifre) {
     return QStringLiteral("%1").arg(n, cifre, 10, QLatin1Char('0'));
@@ -450,38 +510,40 @@ bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFis
     MsgErr += Iva::ErroriAnagrafiche(errPIVA_, errCF_);
     MsgErr += Iva::ErroriEnte();
     const claEnte& ente = Globale::Ente();
-    // A VAT number (or fiscal code) met twice in one quadro, said at its second row.
-    auto doppi = [&](bool partitaIva) {
-        QHash<QStringView, int> visti[3];
-        for (QHash<QStringView, int>& h : visti) h.reserve(righe_.size());
-        for (const Riga& r : righe_) {
-            const QString& v = partitaIva ? r.PartitaIVA : r.CodiceFiscale;
-            if (QStringView(v).trimmed().isEmpty()) continue;
-            const int q = r.Quadro == u"FA"_s ? 0 : r.Quadro == u"SA"_s ? 1 : r.Quadro == u"BL"_s ? 2 : -1;
-            const bool secondo = q >= 0 ? ++visti[q][QStringView(v)] == 2 : false;
-            if (secondo)
-                msg((partitaIva ? u"Attenzione, la Partita IVA "_s : u"Attenzione, il CodiceFiscale "_s) + v +
-                    u" è presente più volte sull'elenco"_s);
-        }
-    };
-    doppi(true);
-    doppi(false);
-    for (Riga& r : righe_) {
-        r.Ordinamento.clear();
-        r.Modulo = 0;
+    // One pass over the rows: the identifiers met twice in a quadro (said at the
+    // second row, the VAT numbers first), and the rows by kind for the modules:
+    // invoices, then without invoice, then the others, each kind in the order its
+    // rows were made.
+    Conteggio pive(righe_.size()), codici(righe_.size());
+    QStringList doppiePive, doppiCodici;
+    QVector<int> perTipo[3];
+    for (int n = 0; n < righe_.size(); ++n) {
+        const Riga& r = righe_[n];
+        const int q = r.Quadro == u"FA"_s ? 0 : r.Quadro == u"SA"_s ? 1 : r.Quadro == u"BL"_s ? 2 : 3;
+        if (!vuoto(r.PartitaIVA) && pive.aggiungi(q, r.PartitaIVA) == 2)
+            doppiePive << u"Attenzione, la Partita IVA "_s + r.PartitaIVA +
+                              u" è presente più volte sull'elenco"_s;
+        if (!vuoto(r.CodiceFiscale) && codici.aggiungi(q, r.CodiceFiscale) == 2)
+            doppiCodici << u"Attenzione, il CodiceFiscale "_s + r.CodiceFiscale +
+                               u" è presente più volte sull'elenco"_s;
+        perTipo[r.FA004 > 0 || r.FA005 > 0 ? 0 : r.SA002 > 0 ? 1 : 2].append(n);
     }
+    for (const QString& m : std::as_const(doppiePive)) msg(m);
+    for (const QString& m : std::as_const(doppiCodici)) msg(m);
     if (righe_.isEmpty()) msg(u"Informazioni inesistenti"_s);
-    if (!MsgErr.isEmpty()) return false;
+    if (!MsgErr.isEmpty()) {
+        for (Riga& r : righe_) {
+            r.Ordinamento.clear();
+            r.Modulo = 0;
+        }
+        return false;
+    }
 
     try {
-        // Modules: rows of invoices, then without invoice, then the others, each
-        // kind in the order its rows were made.
-        auto tipo = [](const Riga& r) { return r.FA004 > 0 || r.FA005 > 0 ? 0 : r.SA002 > 0 ? 1 : 2; };
-        QVector<int> ordine;
-        ordine.reserve(righe_.size());
-        for (int t = 0; t < 3; ++t)
-            for (int n = 0; n < righe_.size(); ++n)
-                if (tipo(righe_[n]) == t) ordine.append(n);
+        // Modules; every row gets its key and module (or the previous row's).
+        QVector<int> ordine = std::move(perTipo[0]);
+        ordine += perTipo[1];
+        ordine += perTipo[2];
         qint32 i = 0, j = 0, k = 0;
         QString chiave;
         std::optional<quint64> chiaveN = 0;
@@ -519,8 +581,10 @@ bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFis
         bool scritta = versioneTabella_ == versione_;
         if (scritta) {
             try {
+                // Its rows are numbered 1 to n: the last one there and none after it.
                 scritta = Globale::ConnessioneEnte().scalarInt(
-                              u"SELECT COUNT(*) FROM TmpECF WHERE Modulo >= 0"_s) == righe_.size();
+                              u"SELECT COUNT(*) FROM TmpECF WHERE Progressivo >= ? AND Modulo >= 0"_s,
+                              {qint32(righe_.size())}) == 1;
             } catch (const InfrastructureError&) {
                 scritta = false;
             }
@@ -609,7 +673,7 @@ bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFis
             if (r.FA004 > 0 || r.FA005 > 0) {
                 const auto& cod = *codici(codiciFA, "FA", ++fa);
                 auto campo = [&](int nnn) -> const QByteArray& { return cod[nnn - 1]; };
-                if (!r.PartitaIVA.trimmed().isEmpty())
+                if (!vuoto(r.PartitaIVA))
                     c.sinistra(campo(1), r.PartitaIVA);
                 else
                     c.sinistra(campo(2), r.CodiceFiscale);
