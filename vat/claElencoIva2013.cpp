@@ -65,29 +65,40 @@ void creaTabella(const QString& nome) {
     db::creaTabellaLavoro(Globale::ConnessioneEnte(), u"TmpECF2013"_s, nome);
 }
 
+const QStringList& colonne() {
+    static const QStringList c{
+        u"Progressivo"_s, u"Ordinamento"_s, u"Modulo"_s,   u"Quadro"_s,    u"CliFor"_s,   u"CodiceFiscale"_s,
+        u"PartitaIVA"_s,  u"Provincia"_s,   u"FlErrCF"_s,  u"FlErrPIVA"_s, u"Nota"_s,     u"FA004"_s,
+        u"FA005"_s,       u"FA007"_s,       u"FA008"_s,    u"FA009"_s,     u"FA010"_s,    u"FA011"_s,
+        u"FA012"_s,       u"FA013"_s,       u"FA014"_s,    u"FA015"_s,     u"FA016"_s,    u"SA002"_s,
+        u"SA003"_s,       u"BL003001"_s,    u"BL003002"_s, u"BL006001"_s,  u"BL006002"_s, u"ImponibileOut"_s,
+        u"ImpostaOut"_s};
+    return c;
+}
+
+// One row of TmpECF or TmpFileECF, numbered n.
+void scriviRiga(db::BulkInsert& w, qint32 n, const claElencoIva2013::Riga& r) {
+    w.integer(n).text(r.Ordinamento).integer(r.Modulo).text(r.Quadro).integer(r.CliFor);
+    w.text(r.CodiceFiscale.left(16)).text(r.PartitaIVA.left(28)).text(r.Provincia.left(2));
+    w.flag(r.FlErrCF).flag(r.FlErrPIVA).text(r.Nota).integer(r.FA004).integer(r.FA005);
+    w.amount(r.FA007).amount(r.FA008).amount(r.FA009).amount(r.FA010).amount(r.FA011);
+    w.amount(r.FA012).amount(r.FA013).amount(r.FA014).amount(r.FA015).amount(r.FA016);
+    w.integer(r.SA002).amount(r.SA003);
+    w.amount(r.BL003001).amount(r.BL003002).amount(r.BL006001).amount(r.BL006002);
+    w.amount(r.ImponibileOut).amount(r.ImpostaOut);
+    w.endRow();
+}
+
 void scriviRighe(const QString& tabella, const QVector<claElencoIva2013::Riga>& righe) {
     creaTabella(tabella);
-    db::BulkInsert w(
-        Globale::ConnessioneEnte(), tabella,
-        {u"Progressivo"_s, u"Ordinamento"_s, u"Modulo"_s,   u"Quadro"_s,    u"CliFor"_s,   u"CodiceFiscale"_s,
-         u"PartitaIVA"_s,  u"Provincia"_s,   u"FlErrCF"_s,  u"FlErrPIVA"_s, u"Nota"_s,     u"FA004"_s,
-         u"FA005"_s,       u"FA007"_s,       u"FA008"_s,    u"FA009"_s,     u"FA010"_s,    u"FA011"_s,
-         u"FA012"_s,       u"FA013"_s,       u"FA014"_s,    u"FA015"_s,     u"FA016"_s,    u"SA002"_s,
-         u"SA003"_s,       u"BL003001"_s,    u"BL003002"_s, u"BL006001"_s,  u"BL006002"_s, u"ImponibileOut"_s,
-         u"ImpostaOut"_s});
+    db::BulkInsert w(Globale::ConnessioneEnte(), tabella, colonne());
     qint32 n = 0;
-    for (const claElencoIva2013::Riga& r : righe) {
-        w.integer(++n).text(r.Ordinamento).integer(r.Modulo).text(r.Quadro).integer(r.CliFor);
-        w.text(r.CodiceFiscale.left(16)).text(r.PartitaIVA.left(28)).text(r.Provincia.left(2));
-        w.flag(r.FlErrCF).flag(r.FlErrPIVA).text(r.Nota).integer(r.FA004).integer(r.FA005);
-        w.amount(r.FA007).amount(r.FA008).amount(r.FA009).amount(r.FA010).amount(r.FA011);
-        w.amount(r.FA012).amount(r.FA013).amount(r.FA014).amount(r.FA015).amount(r.FA016);
-        w.integer(r.SA002).amount(r.SA003);
-        w.amount(r.BL003001).amount(r.BL003002).amount(r.BL006001).amount(r.BL006002);
-        w.amount(r.ImponibileOut).amount(r.ImpostaOut);
-        w.endRow();
-    }
+    for (const claElencoIva2013::Riga& r : righe) scriviRiga(w, ++n, r);
     w.finish();
+}
+
+QString numero(qint64 n, int cifre) {
+    return QStringLiteral("%1").arg(n, cifre, 10, QLatin1Char('0'));
 }
 
 // A text of blanks only (or none), as trimmed() leaves it empty.
@@ -148,10 +159,6 @@ class Conteggio {
     size_t maschera_ = 0;
     QVector<Testo> testi_;
 };
-
-QString numero(qint64 n, int cifre) {
-    return QStringLiteral("%1").arg(n, cifre, 10, QLatin1Char('0'));
-}
 
 // The digits of n >= 0 with leading zeros up to `minimo`, written at d; their count.
 int cifre(char* d, qint64 n, int minimo) {
@@ -758,21 +765,24 @@ bool claElencoIva2013::ControllaFile(const QString& FilePathName) {
         Seams::prompt().error(u"Il file non esiste!"_s);
         return false;
     }
-    QVector<Riga> lette;
-    std::optional<Riga> aperta;
-    auto chiudi = [&] {
-        if (aperta) {
-            // The chain of a name keeps its inner blanks; the padding of its last cell goes.
-            while (aperta->Nota.endsWith(u' ')) aperta->Nota.chop(1);
-            lette.append(std::move(*aperta));
-        }
-        aperta.reset();
-    };
     QString errore;
     try {
         QFile f(FilePathName);
         if (!f.open(QIODevice::ReadOnly))
             throw InfrastructureError(u"Impossibile leggere il file"_s, f.errorString());
+        // Each row goes to the table as soon as the next one starts.
+        creaTabella(u"TmpFileECF"_s);
+        db::BulkInsert w(Globale::ConnessioneEnte(), u"TmpFileECF"_s, colonne());
+        qint32 lette = 0;
+        std::optional<Riga> aperta;
+        auto chiudi = [&] {
+            if (aperta) {
+                // The chain of a name keeps its inner blanks; the padding of its last cell goes.
+                while (aperta->Nota.endsWith(u' ')) aperta->Nota.chop(1);
+                scriviRiga(w, ++lette, *aperta);
+            }
+            aperta.reset();
+        };
         qint64 numeroRiga = 0;
         while (!f.atEnd()) {
             QByteArray riga = f.readLine();
@@ -892,7 +902,7 @@ bool claElencoIva2013::ControllaFile(const QString& FilePathName) {
             if (!errore.isEmpty()) break;
         }
         chiudi();
-        scriviRighe(u"TmpFileECF"_s, lette);
+        w.finish();
     } catch (const InfrastructureError& e) {
         errore = e.text();
     }

@@ -1463,7 +1463,7 @@ PGconn* pgDi(const QSqlDatabase& db) {
 }  // namespace
 
 BulkInsert::BulkInsert(Connection& c, const QString& table, const QStringList& columns)
-    : c_(c), columns_(int(columns.size())) {
+    : c_(c), server_(!c.lite_), columns_(int(columns.size())) {
     if (columns.isEmpty())
         throw InfrastructureError(QStringLiteral("Scrittura di righe senza colonne"), table);
     t_ = std::make_unique<Transaction>(c_);
@@ -1485,12 +1485,9 @@ BulkInsert::~BulkInsert() {
     // t_, when still open, rolls the rows back.
 }
 
-void BulkInsert::nextColumn() {
-    if (column_ >= columns_)
-        throw InfrastructureError(QStringLiteral("Errore del database"),
-                                  QStringLiteral("più valori che colonne (%1)").arg(columns_), sql_);
-    if (!c_.lite_ && column_ > 0) buffer_.append('\t');
-    ++column_;
+void BulkInsert::tooMany() const {
+    throw InfrastructureError(QStringLiteral("Errore del database"),
+                              QStringLiteral("più valori che colonne (%1)").arg(columns_), sql_);
 }
 
 BulkInsert& BulkInsert::integer(qint64 v) {

@@ -293,11 +293,19 @@ class BulkInsert {
     qint64 rows() const { return rows_; }
 
   private:
-    void nextColumn();
+    // The next column's number (from 1); past the last one throws. On the server
+    // kind the separator goes before every value but the first.
+    int nextColumn() {
+        if (column_ >= columns_) tooMany();
+        if (server_ && column_ > 0) buffer_.append('\t');
+        return ++column_;
+    }
+    [[noreturn]] void tooMany() const;
     void flush();  // server kind: the rows buffered so far, by one copy
     static constexpr qsizetype kBlocco = qsizetype(4) << 20;  // server kind: bytes a copy
 
     Connection& c_;
+    const bool server_;
     QString sql_;
     int columns_;
     int column_ = 0;
