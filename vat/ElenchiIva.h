@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariantList>
+#include <vector>
 
 #include <memory>
 
@@ -34,6 +36,27 @@ QString ErroriAnagrafiche(bool errPIVA, bool errCF);
 // The errors of the body's own data a list's file cannot be written without
 // (tax code, VAT number, name, town, province), one line each ended by CR LF.
 QString ErroriEnte();
+
+// The places where a text comes for the second time among texts of a list
+// (equal texts of the same group), in ascending order: the values a list names
+// as present more than once, each once, in the order a reading from the top finds
+// them. Made for tens of thousands of values: one hash per value (which the
+// caller may have kept with its rows, see HashTesto), no copies of the texts.
+quint64 HashTesto(QStringView testo, int gruppo = 0);
+struct VoceRipetuta {
+    QStringView testo;
+    quint64 hash;  // HashTesto(testo, gruppo)
+    int gruppo = 0;
+};
+std::vector<qsizetype> Ripetuti(const std::vector<VoceRipetuta>& voci);
+// The same over bare texts (with a group number per value when given).
+std::vector<qsizetype> Ripetuti(const std::vector<QStringView>& valori,
+                                const std::vector<int>* gruppi = nullptr);
+
+// Whether the text is empty once trimmed, and the text without its leading and
+// trailing blanks (QString::trimmed without making a string).
+bool SoloSpazi(QStringView v);
+QStringView SenzaSpazi(QStringView v);
 
 // Rows written into a work table in bulk (db::BulkInsert: the server kind takes
 // them by its bulk copy): `aggiungi` takes one row's values in the order of

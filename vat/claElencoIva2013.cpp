@@ -101,65 +101,6 @@ QString numero(qint64 n, int cifre) {
     return QStringLiteral("%1").arg(n, cifre, 10, QLatin1Char('0'));
 }
 
-// A text of blanks only (or none), as trimmed() leaves it empty.
-bool vuoto(QStringView v) {
-    for (QChar c : v)
-        if (!c.isSpace()) return false;
-    return true;
-}
-
-// How many times each text was met within its group, the texts seen through
-// views (no copies): open addressing over the first occurrences.
-class Conteggio {
-  public:
-    explicit Conteggio(qsizetype attesi) {
-        qsizetype n = 16;
-        while (n < 2 * attesi) n *= 2;
-        posti_.assign(size_t(n), -1);
-        maschera_ = size_t(n - 1);
-        testi_.reserve(attesi);
-    }
-    // One more of the text in the group; how many so far.
-    int aggiungi(int gruppo, QStringView v) {
-        const size_t h = size_t(qHash(v, size_t(gruppo) * 0x9E3779B97F4A7C15ULL));
-        size_t i = h & maschera_;
-        for (;; i = (i + 1) & maschera_) {
-            const int k = posti_[i];
-            if (k < 0) break;
-            Testo& t = testi_[k];
-            if (t.hash == h && t.gruppo == gruppo && t.v == v) return ++t.volte;
-        }
-        if (testi_.size() * 2 >= qsizetype(posti_.size())) {
-            raddoppia();
-            return aggiungi(gruppo, v);
-        }
-        posti_[i] = int(testi_.size());
-        testi_.append({v, h, gruppo, 1});
-        return 1;
-    }
-
-  private:
-    struct Testo {
-        QStringView v;
-        size_t hash;
-        int gruppo;
-        int volte;
-    };
-    void raddoppia() {
-        posti_.assign(posti_.size() * 2, -1);
-        maschera_ = posti_.size() - 1;
-        for (int k = 0; k < testi_.size(); ++k) {
-            size_t i =
-                size_t(qHash(testi_[k].v, size_t(testi_[k].gruppo) * 0x9E3779B97F4A7C15ULL)) & maschera_;
-            while (posti_[i] >= 0) i = (i + 1) & maschera_;
-            posti_[i] = k;
-        }
-    }
-    std::vector<int> posti_;
-    size_t maschera_ = 0;
-    QVector<Testo> testi_;
-};
-
 // The digits of n >= 0 with leading zeros up to `minimo`, written at d; their count.
 int cifre(char* d, qint64 n, int minimo) {
     char t[24];
@@ -202,10 +143,8 @@ class Celle {
 
     void apri(char tipo, qint32 modulo) {
         rec_ = modello_;
-        rec_.ascii(1, &tipo, 1);
-        char m[24];
-        const int n = cifre(m, modulo, 8);
-        rec_.ascii(18, m, std::min(n, 8));
+        rec_.ascii(1, 1, QByteArrayView(&tipo, 1));
+        rec_.zeri(18, 8, modulo);
         modulo_ = modulo;
         p_ = kPrimaCella;
         aperto_ = true;
@@ -235,21 +174,15 @@ class Celle {
     // A text cut to its cell, left-aligned.
     void sinistra(const QByteArray& codice, QStringView v) {
         const int p = posto(1);
-        rec_.ascii(p, codice.constData(), int(std::min<qsizetype>(8, codice.size())));
-        rec_.testo(p + 8, 16, v.trimmed());
+        rec_.ascii(p, 8, codice);
+        rec_.testo(p + 8, 16, Iva::SenzaSpazi(v));
     }
-    // A whole number right-aligned in its cell (the first 16 characters of a longer one).
+    // A whole number right-aligned in its cell (a counter or whole euros: never
+    // more than 16 characters).
     void numero(const QByteArray& codice, qint64 n) {
-        char b[24];
-        int k = 0;
-        if (n < 0) b[k++] = '-';
-        k += cifre(b + k, n < 0 ? -n : n, 1);
         const int p = posto(1);
-        rec_.ascii(p, codice.constData(), int(std::min<qsizetype>(8, codice.size())));
-        if (k >= 16)
-            rec_.ascii(p + 8, b, 16);
-        else
-            rec_.ascii(p + 8 + 16 - k, b, k);
+        rec_.ascii(p, 8, codice);
+        rec_.intero(p + 8, 16, n);
     }
     void importo(const QByteArray& codice, const Amount& a) { numero(codice, a.raw() / Amount::Scale); }
     // A text right-aligned in its cell.
@@ -288,7 +221,7 @@ class Celle {
     }
     void cella(const QByteArray& codice, const QString& valore) { scrivi(posto(1), codice, valore); }
     void scrivi(int p, const QByteArray& codice, const QString& valore) {
-        rec_.ascii(p, codice.constData(), int(std::min<qsizetype>(8, codice.size())));
+        rec_.ascii(p, 8, codice);
         rec_.testo(p + 8, 16, valore);
     }
 
@@ -521,22 +454,28 @@ bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFis
     // second row, the VAT numbers first), and the rows by kind for the modules:
     // invoices, then without invoice, then the others, each kind in the order its
     // rows were made.
-    Conteggio pive(righe_.size()), codici(righe_.size());
-    QStringList doppiePive, doppiCodici;
+    std::vector<Iva::VoceRipetuta> pive, codici;
+    std::vector<int> righePive, righeCodici;
     QVector<int> perTipo[3];
     for (int n = 0; n < righe_.size(); ++n) {
         const Riga& r = righe_[n];
         const int q = r.Quadro == u"FA"_s ? 0 : r.Quadro == u"SA"_s ? 1 : r.Quadro == u"BL"_s ? 2 : 3;
-        if (!vuoto(r.PartitaIVA) && pive.aggiungi(q, r.PartitaIVA) == 2)
-            doppiePive << u"Attenzione, la Partita IVA "_s + r.PartitaIVA +
-                              u" è presente più volte sull'elenco"_s;
-        if (!vuoto(r.CodiceFiscale) && codici.aggiungi(q, r.CodiceFiscale) == 2)
-            doppiCodici << u"Attenzione, il CodiceFiscale "_s + r.CodiceFiscale +
-                               u" è presente più volte sull'elenco"_s;
+        if (!Iva::SoloSpazi(r.PartitaIVA)) {
+            pive.push_back({r.PartitaIVA, Iva::HashTesto(r.PartitaIVA, q), q});
+            righePive.push_back(n);
+        }
+        if (!Iva::SoloSpazi(r.CodiceFiscale)) {
+            codici.push_back({r.CodiceFiscale, Iva::HashTesto(r.CodiceFiscale, q), q});
+            righeCodici.push_back(n);
+        }
         perTipo[r.FA004 > 0 || r.FA005 > 0 ? 0 : r.SA002 > 0 ? 1 : 2].append(n);
     }
-    for (const QString& m : std::as_const(doppiePive)) msg(m);
-    for (const QString& m : std::as_const(doppiCodici)) msg(m);
+    for (const qsizetype i : Iva::Ripetuti(pive))
+        msg(u"Attenzione, la Partita IVA "_s + righe_[righePive[size_t(i)]].PartitaIVA +
+            u" è presente più volte sull'elenco"_s);
+    for (const qsizetype i : Iva::Ripetuti(codici))
+        msg(u"Attenzione, il CodiceFiscale "_s + righe_[righeCodici[size_t(i)]].CodiceFiscale +
+            u" è presente più volte sull'elenco"_s);
     if (righe_.isEmpty()) msg(u"Informazioni inesistenti"_s);
     if (!MsgErr.isEmpty()) {
         for (Riga& r : righe_) {
@@ -680,7 +619,7 @@ bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFis
             if (r.FA004 > 0 || r.FA005 > 0) {
                 const auto& cod = *codici(codiciFA, "FA", ++fa);
                 auto campo = [&](int nnn) -> const QByteArray& { return cod[nnn - 1]; };
-                if (!vuoto(r.PartitaIVA))
+                if (!Iva::SoloSpazi(r.PartitaIVA))
                     c.sinistra(campo(1), r.PartitaIVA);
                 else
                     c.sinistra(campo(2), r.CodiceFiscale);
