@@ -162,6 +162,15 @@ TEST_P(ElencoIva2013, ChecksRefusalsAndExcludedOnly) {
                                    u"(Sammarinese)"_s));
     EXPECT_EQ(e.Righe().size(), 2);
     EXPECT_EQ(e.Righe()[0].ImponibileOut, cent(100));
+    {
+        // Its active invoices are communicated in quadro BL.
+        claElencoIva2013 vendite;
+        ASSERT_TRUE(vendite.AddDoc(0, 93, u"EE"_s, {}, {}, cent(100), cent(22), {}, {}, false));
+        ASSERT_EQ(vendite.Righe().size(), 1);
+        EXPECT_EQ(vendite.Righe()[0].Quadro, u"BL"_s);
+        EXPECT_EQ(vendite.Righe()[0].BL003001, cent(100));
+        EXPECT_EQ(vendite.Righe()[0].BL003002, cent(22));
+    }
     ASSERT_TRUE(e.Elabora(file_, {}, 0, {}, {})) << e.MsgErr.toStdString();
     const QList<QByteArray> l = righe();
     ASSERT_EQ(l.size(), 4);
