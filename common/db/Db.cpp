@@ -1473,6 +1473,9 @@ BulkInsert::BulkInsert(Connection& c, const QString& table, const QStringList& c
                QStringLiteral(", ?").repeated(columns_ - 1) + u')';
         if (osservatore) osservatore(c_, sql_, {});
         s_ = c_.lease(sql_, true);
+        sqlite3_clear_bindings(s_->lite);
+        bound_.assign(size_t(columns_) + 1, Bound::Null);
+        boundInteger_.assign(size_t(columns_) + 1, 0);
     } else {
         sql_ = QStringLiteral("COPY ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
                QStringLiteral(") FROM STDIN");
@@ -1491,10 +1494,13 @@ void BulkInsert::tooMany() const {
 }
 
 BulkInsert& BulkInsert::integer(qint64 v) {
-    nextColumn();
+    const int i = nextColumn();
     if (s_) {
-        if (sqlite3_bind_int64(s_->lite, column_, v) != SQLITE_OK)
+        if (bound_[i] == Bound::Integer && boundInteger_[i] == v) return *this;
+        if (sqlite3_bind_int64(s_->lite, i, v) != SQLITE_OK)
             failLite(s_->liteDb, QStringLiteral("Errore del database"), sql_);
+        bound_[i] = Bound::Integer;
+        boundInteger_[i] = v;
     } else {
         char cifre[24];
         char* fine = cifre + sizeof cifre;
@@ -1512,9 +1518,10 @@ BulkInsert& BulkInsert::integer(qint64 v) {
 
 BulkInsert& BulkInsert::text(const QString& v) {
     if (v.isNull()) return null();
-    nextColumn();
+    const int i = nextColumn();
     if (s_) {
-        if (bindText(s_->lite, column_, v) != SQLITE_OK)
+        bound_[i] = Bound::Other;
+        if (bindText(s_->lite, i, v) != SQLITE_OK)
             failLite(s_->liteDb, QStringLiteral("Errore del database"), sql_);
     } else {
         testoCopia(buffer_, v);
@@ -1523,10 +1530,12 @@ BulkInsert& BulkInsert::text(const QString& v) {
 }
 
 BulkInsert& BulkInsert::null() {
-    nextColumn();
+    const int i = nextColumn();
     if (s_) {
-        if (sqlite3_bind_null(s_->lite, column_) != SQLITE_OK)
+        if (bound_[i] == Bound::Null) return *this;
+        if (sqlite3_bind_null(s_->lite, i) != SQLITE_OK)
             failLite(s_->liteDb, QStringLiteral("Errore del database"), sql_);
+        bound_[i] = Bound::Null;
     } else {
         buffer_.append("\\N", 2);
     }
@@ -1535,8 +1544,9 @@ BulkInsert& BulkInsert::null() {
 
 BulkInsert& BulkInsert::value(const QVariant& v) {
     if (s_) {
-        nextColumn();
-        if (bindLite(s_->lite, column_, v) != SQLITE_OK)
+        const int i = nextColumn();
+        bound_[i] = Bound::Other;
+        if (bindLite(s_->lite, i, v) != SQLITE_OK)
             failLite(s_->liteDb, QStringLiteral("Errore del database"), sql_);
         return *this;
     }

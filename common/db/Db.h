@@ -312,7 +312,12 @@ class BulkInsert {
     qint64 rows_ = 0;
     std::unique_ptr<Transaction> t_;
     std::shared_ptr<detail::Statement> s_;  // file kind
-    QByteArray buffer_;                     // server kind: rows in the copy's text form
+    // File kind: what each column holds bound from the row before (the engine
+    // keeps bindings from row to row): an equal integer or a null is not bound again.
+    enum class Bound : char { Other, Integer, Null };
+    std::vector<Bound> bound_;
+    std::vector<qint64> boundInteger_;
+    QByteArray buffer_;  // server kind: rows in the copy's text form
 };
 
 // The table the next-number helper keeps its counters in.
