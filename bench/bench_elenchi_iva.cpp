@@ -7,13 +7,17 @@
 //   bare reads (target: within 2 times).
 // - the 2013 layout: 50,000 party rows to the file against a bare write of the
 //   same records (target: within 1.5 times), and the reading back of that file
-//   against a bare read of its lines (target: within 2 times).
+//   against a bare read of its lines (target: within 2 times). The reading back
+//   also stores its 50,000 rows in TmpFileECF, which the bare read does not: a
+//   second figure (ratio_rows_median) sets it against the bare read plus the
+//   database's own copy of the same rows into a work table of the same columns.
 // Each reports the median of each round's own ratio, the two sides run in turn.
 
 #include "bench/BenchServer.h"
 #include "bench/Mediana.h"
 #include "body/claEnte.h"
 #include "common/db/Db.h"
+#include "common/db/TabelleLavoro.h"
 #include "common/run/RunState.h"
 #include "vat/OperazioniDL78.h"
 #include "vat/claElencoIVA.h"
@@ -243,7 +247,8 @@ void BM_ControllaFile2013(benchmark::State& state) {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"elenco.ecf"_s);
     if (!e->Elabora(file, {}, 0, {}, {})) return state.SkipWithError("list refused");
-    std::vector<double> rapporti;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    std::vector<double> rapporti, conRighe;
     double ms = 0;
     for (auto _ : state) {
         for (int g = 0; g < 5; ++g) {
@@ -257,10 +262,16 @@ void BM_ControllaFile2013(benchmark::State& state) {
             qint64 n = 0;
             while (!f.atEnd()) n += f.readLine().size();
             benchmark::DoNotOptimize(n);
-            rapporti.push_back(nostro / double(t.nsecsElapsed()));
+            const double lettura = double(t.nsecsElapsed());
+            rapporti.push_back(nostro / lettura);
+            db::creaTabellaLavoro(c, u"TmpECF2013"_s, u"TmpNudoECF"_s);
+            t.restart();
+            c.exec(u"INSERT INTO TmpNudoECF SELECT * FROM TmpFileECF"_s);
+            conRighe.push_back(nostro / (lettura + double(t.nsecsElapsed())));
             ms = nostro / 1e6;
         }
     }
+    state.counters["ratio_rows_median"] = mediana(conRighe);
     state.counters["ratio_median"] = mediana(rapporti);
     state.counters["ours_ms"] = ms;
 }

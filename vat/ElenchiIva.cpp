@@ -6,6 +6,7 @@
 #include "common/run/RunState.h"
 #include "common/values/ControlliFiscali.h"
 
+#include <QHash>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -65,41 +66,83 @@ QString ErroriEnte() {
     return m;
 }
 
-ScritturaRighe::ScritturaRighe(db::Connection& c, const QString& tabella, QStringList colonne)
-    : c_(c), tabella_(tabella), colonne_(std::move(colonne)) {
-    // Well under both engines' limit on a statement's parameters.
-    perIstruzione_ = std::max(1, 8000 / int(std::max<qsizetype>(1, colonne_.size())));
-    valori_.reserve(perIstruzione_ * colonne_.size());
+// A cheap hash of a short text and its group (FNV-1a over the code units, mixed
+// at the end so that the low bits serve as a table index).
+quint64 HashTesto(QStringView v, int gruppo) {
+    quint64 h = 14695981039346656037ull ^ quint64(quint32(gruppo));
+    for (const QChar c : v) {
+        h ^= c.unicode();
+        h *= 1099511628211ull;
+    }
+    h ^= h >> 31;
+    h *= 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
 }
 
-QString ScritturaRighe::istruzione(int righe) const {
-    QString riga = u"("_s;
-    for (qsizetype i = 0; i < colonne_.size(); ++i) riga += i == 0 ? u"?"_s : u", ?"_s;
-    riga += u')';
-    QString sql = u"INSERT INTO "_s + tabella_ + u" ("_s + colonne_.join(u", "_s) + u") VALUES "_s;
-    sql.reserve(sql.size() + righe * (riga.size() + 2));
-    for (int i = 0; i < righe; ++i) {
-        if (i > 0) sql += u", "_s;
-        sql += riga;
+std::vector<qsizetype> Ripetuti(const std::vector<VoceRipetuta>& voci) {
+    // An open-addressing table of the first place of each text, with its count.
+    struct Posto {
+        quint64 hash = 0;
+        qsizetype pos = -1;
+        int volte = 0;
+    };
+    std::size_t capienza = 16;
+    while (capienza < 2 * voci.size()) capienza <<= 1;
+    std::vector<Posto> tabella(capienza);
+    std::vector<qsizetype> secondi;
+    for (std::size_t i = 0; i < voci.size(); ++i) {
+        const VoceRipetuta& v = voci[i];
+        std::size_t j = std::size_t(v.hash) & (capienza - 1);
+        while (tabella[j].pos >= 0) {
+            const VoceRipetuta& w = voci[std::size_t(tabella[j].pos)];
+            if (tabella[j].hash == v.hash && w.gruppo == v.gruppo && w.testo == v.testo) break;
+            j = (j + 1) & (capienza - 1);
+        }
+        Posto& posto = tabella[j];
+        if (posto.pos < 0)
+            posto = {v.hash, qsizetype(i), 1};
+        else if (++posto.volte == 2)
+            secondi.push_back(qsizetype(i));
     }
-    return sql;
+    return secondi;
 }
+
+std::vector<qsizetype> Ripetuti(const std::vector<QStringView>& valori, const std::vector<int>* gruppi) {
+    Q_ASSERT(!gruppi || gruppi->size() == valori.size());
+    std::vector<VoceRipetuta> voci;
+    voci.reserve(valori.size());
+    for (std::size_t i = 0; i < valori.size(); ++i) {
+        const int g = gruppi ? (*gruppi)[i] : 0;
+        voci.push_back({valori[i], HashTesto(valori[i], g), g});
+    }
+    return Ripetuti(voci);
+}
+
+bool SoloSpazi(QStringView v) {
+    for (const QChar c : v)
+        if (!c.isSpace()) return false;
+    return true;
+}
+
+QStringView SenzaSpazi(QStringView v) {
+    qsizetype da = 0, a = v.size();
+    while (da < a && v[da].isSpace()) ++da;
+    while (a > da && v[a - 1].isSpace()) --a;
+    return v.sliced(da, a - da);
+}
+
+ScritturaRighe::ScritturaRighe(db::Connection& c, const QString& tabella, const QStringList& colonne)
+    : w_(std::make_unique<db::BulkInsert>(c, tabella, colonne)) {}
+
+ScritturaRighe::~ScritturaRighe() = default;
 
 void ScritturaRighe::aggiungi(const QVariantList& riga) {
-    Q_ASSERT(riga.size() == colonne_.size());
-    valori_ += riga;
-    if (++righe_ < perIstruzione_) return;
-    if (piena_.isEmpty()) piena_ = istruzione(perIstruzione_);
-    c_.exec(piena_, valori_);
-    valori_.clear();
-    righe_ = 0;
+    for (const QVariant& v : riga) w_->value(v);
+    w_->endRow();
 }
 
 void ScritturaRighe::chiudi() {
-    if (righe_ == 0) return;
-    c_.exec(righe_ == perIstruzione_ ? piena_ : istruzione(righe_), valori_);
-    valori_.clear();
-    righe_ = 0;
+    w_->finish();
 }
 
 void IntestazioneStampa(LavoroStampa& l) {

@@ -6,11 +6,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariantList>
+#include <vector>
+
+#include <memory>
 
 namespace db {
 class Connection;
-}
+class BulkInsert;
+}  // namespace db
 
 struct LavoroStampa;
 
@@ -32,26 +37,39 @@ QString ErroriAnagrafiche(bool errPIVA, bool errCF);
 // (tax code, VAT number, name, town, province), one line each ended by CR LF.
 QString ErroriEnte();
 
-// Rows inserted into a work table many a statement, so that the server kind
-// takes a few hundred rows a round trip: `aggiungi` takes one row's values in
-// the order of `colonne`, `chiudi` writes what is left. Inside the caller's
-// transaction.
+// The places where a text comes for the second time among texts of a list
+// (equal texts of the same group), in ascending order: the values a list names
+// as present more than once, each once, in the order a reading from the top finds
+// them. Made for tens of thousands of values: one hash per value (which the
+// caller may have kept with its rows, see HashTesto), no copies of the texts.
+quint64 HashTesto(QStringView testo, int gruppo = 0);
+struct VoceRipetuta {
+    QStringView testo;
+    quint64 hash;  // HashTesto(testo, gruppo)
+    int gruppo = 0;
+};
+std::vector<qsizetype> Ripetuti(const std::vector<VoceRipetuta>& voci);
+// The same over bare texts (with a group number per value when given).
+std::vector<qsizetype> Ripetuti(const std::vector<QStringView>& valori,
+                                const std::vector<int>* gruppi = nullptr);
+
+// Whether the text is empty once trimmed, and the text without its leading and
+// trailing blanks (QString::trimmed without making a string).
+bool SoloSpazi(QStringView v);
+QStringView SenzaSpazi(QStringView v);
+
+// Rows written into a work table in bulk (db::BulkInsert: the server kind takes
+// them by its bulk copy): `aggiungi` takes one row's values in the order of
+// `colonne`, `chiudi` writes what is left. Inside the caller's transaction.
 class ScritturaRighe {
   public:
-    ScritturaRighe(db::Connection& c, const QString& tabella, QStringList colonne);
+    ScritturaRighe(db::Connection& c, const QString& tabella, const QStringList& colonne);
+    ~ScritturaRighe();
     void aggiungi(const QVariantList& riga);
     void chiudi();
 
   private:
-    QString istruzione(int righe) const;
-
-    db::Connection& c_;
-    QString tabella_;
-    QStringList colonne_;
-    int perIstruzione_;
-    QString piena_;  // the statement of a full block, built once
-    QVariantList valori_;
-    int righe_ = 0;
+    std::unique_ptr<db::BulkInsert> w_;
 };
 
 // The heading formulas of a list's print: the body's name, its VAT number and

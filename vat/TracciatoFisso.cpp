@@ -5,40 +5,87 @@
 #include "common/values/Cp1252.h"
 
 #include <QFileInfo>
+#include <algorithm>
+
+#include <fcntl.h>
 
 namespace Tracciato {
 
-void Record::testo(int posizione, int larghezza, const QString& valore) {
-    char* d = r_.data() + posizione - 1;
+namespace {
+
+// The digits of |n| written backwards from `fine` (one past the last); gives
+// where they start. 20 places are always enough for 64 bits.
+char* cifre(char* fine, qint64 n) {
+    quint64 u = n < 0 ? 0 - quint64(n) : quint64(n);
+    do {
+        *--fine = char('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    return fine;
+}
+
+}  // namespace
+
+void Record::ricomincia(char tipo) {
+    char* d = r_.data();
+    std::fill(d, d + r_.size(), ' ');
+    d[0] = tipo;
+}
+
+void Record::testo(int posizione, int larghezza, QStringView valore) {
+    Codifica(r_.data() + posizione - 1, larghezza, valore);
+}
+
+void Codifica(char* d, int larghezza, QStringView valore) {
     int scritti = 0;
+    const char16_t* s = valore.utf16();
     const qsizetype n = valore.size();
     for (qsizetype i = 0; i < n && scritti < larghezza; ++i) {
-        const QChar c = valore.at(i);
+        const char16_t c = s[i];
         char b = '?';
-        if (c.isHighSurrogate() && i + 1 < n && valore.at(i + 1).isLowSurrogate()) {
-            ++i;  // one character outside the code page: one '?'
-        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+        if (c >= 0x20 && c < 0x7F) {
+            b = static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
             b = ' ';
-        } else if (c.unicode() < 0x80) {
-            b = static_cast<char>(c.unicode());
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+            ++i;  // one character outside the code page: one '?'
         } else {
-            const int codice = Cp1252::code(c);
+            const int codice = Cp1252::code(QChar(c));
             if (codice >= 0x20) b = static_cast<char>(codice);
         }
         d[scritti++] = b;
     }
 }
 
-void Record::ascii(int posizione, int larghezza, const QByteArray& valore) {
+void Record::ascii(int posizione, int larghezza, QByteArrayView valore) {
     const qsizetype n = std::min<qsizetype>(larghezza, valore.size());
-    std::copy(valore.constData(), valore.constData() + n, r_.data() + posizione - 1);
+    std::copy(valore.data(), valore.data() + n, r_.data() + posizione - 1);
 }
 
-void Record::destra(int posizione, int larghezza, const QByteArray& valore) {
+void Record::destra(int posizione, int larghezza, QByteArrayView valore) {
     if (valore.size() >= larghezza)
-        ascii(posizione, larghezza, valore.right(larghezza));
+        ascii(posizione, larghezza, valore.last(larghezza));
     else
         ascii(posizione + larghezza - int(valore.size()), int(valore.size()), valore);
+}
+
+void Record::intero(int posizione, int larghezza, qint64 n) {
+    char testo[21];
+    char* fine = testo + sizeof testo;
+    char* inizio = cifre(fine, n);
+    if (n < 0) *--inizio = '-';
+    destra(posizione, larghezza, QByteArrayView(inizio, fine - inizio));
+}
+
+void Record::zeri(int posizione, int larghezza, qint64 n) {
+    char testo[21];
+    char* fine = testo + sizeof testo;
+    const char* inizio = cifre(fine, n);
+    char* d = r_.data() + posizione - 1;
+    int scritti = 0;
+    if (n < 0 && scritti < larghezza) d[scritti++] = '-';
+    for (qsizetype z = larghezza - (fine - inizio); z > 0 && scritti < larghezza; --z) d[scritti++] = '0';
+    for (; inizio < fine && scritti < larghezza; ++inizio) d[scritti++] = *inizio;
 }
 
 QByteArray Record::riga() const {
@@ -77,14 +124,20 @@ void File::Apri(const QString& percorso) {
 
 void File::svuota() {
     if (buffer_.isEmpty()) return;
-    if (f_->write(buffer_) != buffer_.size())
+    if (f_->write(buffer_) != buffer_.size() || !f_->flush())
         throw InfrastructureError(QStringLiteral("Impossibile scrivere il file"),
                                   accanto_ + QStringLiteral(": ") + f_->errorString());
-    buffer_.clear();
+    // The disk starts on these bytes now, while the next ones are made: the sync
+    // of the whole file at the end then waits for little.
+    ::sync_file_range(f_->handle(), scritti_, buffer_.size(), SYNC_FILE_RANGE_WRITE);
+    scritti_ += buffer_.size();
+    buffer_.truncate(0);  // keeps its storage for the next block
 }
 
 void File::Scrivi(const Record& r) {
-    buffer_ += r.riga();
+    const QByteArrayView b = r.dati();
+    buffer_.append(b.data(), b.size() - 1);
+    buffer_.append("A\r\n", 3);
     ++righe_;
     if (buffer_.size() >= (1 << 20)) svuota();
 }

@@ -12,8 +12,12 @@
 #include "common/values/Amount.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
+#include <QStringView>
+#include <algorithm>
+#include <array>
 #include <memory>
 
 namespace Tracciato {
@@ -24,13 +28,24 @@ class Record {
   public:
     explicit Record(int lunghezza = kLunghezza) : r_(lunghezza, ' ') {}
     explicit Record(char tipo, int lunghezza = kLunghezza) : Record(lunghezza) { r_[0] = tipo; }
+    // Blank again with the type at position 1, keeping its length and storage (a
+    // writer that fills one record after another makes it once).
+    void ricomincia(char tipo);
     // Writes the text at the position (1-based), cut to the width.
-    void testo(int posizione, int larghezza, const QString& valore);
+    void testo(int posizione, int larghezza, QStringView valore);
     // Writes ASCII text at the position, cut to the width (codes, digits).
-    void ascii(int posizione, int larghezza, const QByteArray& valore);
-    // Right-aligned in its width.
-    void destra(int posizione, int larghezza, const QByteArray& valore);
+    void ascii(int posizione, int larghezza, QByteArrayView valore);
+    // Right-aligned in its width (the rightmost characters when longer).
+    void destra(int posizione, int larghezza, QByteArrayView valore);
+    // A whole number right-aligned in its width, with a leading minus when
+    // negative: destra() of Intero(n), without making the text.
+    void intero(int posizione, int larghezza, qint64 n);
+    // The digits with leading zeros to the width (minus first when negative), cut
+    // to the width: ascii() of Zeri(n, larghezza), without making the text.
+    void zeri(int posizione, int larghezza, qint64 n);
     char tipo() const { return r_[0]; }
+    // The record's bytes as they stand (the last position not yet "A").
+    QByteArrayView dati() const { return r_; }
     // The record's bytes with "A" at the last position and CR LF.
     QByteArray riga() const;
     // A whole record read back (tests and the read-back of a file): the text of
@@ -39,6 +54,20 @@ class Record {
 
   private:
     QByteArray r_;
+};
+
+// Writes the text into `d` as testo() writes it into a record: at most
+// `larghezza` bytes, blanks left where the text is shorter.
+void Codifica(char* d, int larghezza, QStringView valore);
+
+// A text already made into the bytes of a field of `N` positions (trimmed, in
+// the code page, blank-filled): kept with a row that is written many times.
+template <int N>
+struct Campo {
+    std::array<char, N> byte;
+    Campo() { byte.fill(' '); }
+    explicit Campo(QStringView valore) : Campo() { Codifica(byte.data(), N, valore); }
+    QByteArrayView vista() const { return QByteArrayView(byte.data(), N); }
 };
 
 // The file of one run, written beside its name.
@@ -60,6 +89,7 @@ class File {
     std::unique_ptr<QFile> f_;
     QByteArray buffer_;
     qint64 righe_ = 0;
+    qint64 scritti_ = 0;  // bytes handed to the system so far
     void svuota();
 };
 

@@ -12,6 +12,7 @@
 #include "vat/TracciatoFisso.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -84,6 +85,13 @@ bool claElencoIVA::AddDocFR(qint32 CliFor, const QString& CodiceFiscale, const Q
                      Esente, ImponibileIvaNonEsposta});
 }
 
+void claElencoIVA::Identificativo::imposta(const QString& testo) {
+    const QStringView t = Iva::SenzaSpazi(testo);
+    vuoto = t.isEmpty();
+    hash = Iva::HashTesto(testo);
+    cella = Tracciato::Campo<16>(t);
+}
+
 bool claElencoIVA::aggiungi(char tipo, qint32 CliFor, const QString& CodiceFiscale, const QString& PartitaIVA,
                             bool flAnniPrecedenti, const std::array<Amount, 6>& importi) {
     const qint64 k = chiave(tipo, CliFor);
@@ -97,6 +105,8 @@ bool claElencoIVA::aggiungi(char tipo, qint32 CliFor, const QString& CodiceFisca
     r.CliFor = CliFor;
     r.CodiceFiscale = CodiceFiscale.toUpper();
     r.PartitaIVA = PartitaIVA;
+    r.idCF.imposta(r.CodiceFiscale);
+    r.idPIVA.imposta(r.PartitaIVA);
 
     const bool cliente = tipo == '1';
     const bool fino2007 = anno_ <= 2007;
@@ -137,7 +147,7 @@ qint64 claElencoIVA::valoreCella(const Riga& r, int colonna) {
 
 bool claElencoIVA::elencato(const Riga& r) const {
     const bool cliente = r.TipoRecord == '1';
-    if (cliente && anno_ <= 2007 && r.PartitaIVA.trimmed().isEmpty()) return false;
+    if (cliente && anno_ <= 2007 && r.idPIVA.vuoto) return false;
     const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
     for (int i = da; i < a; ++i)
         if (r.importi[i] != Amount()) return true;
@@ -152,11 +162,12 @@ bool claElencoIVA::AddRiepilogo() {
         // The totals are the sums of the cells as the file writes them, so that the
         // totals record always equals the records above it.
         totali_ = {};
-        for (const Riga& r : righe_) {
+        for (Riga& r : righe_) {
+            for (int i = 0; i < kColonne; ++i) r.celle[i] = valoreCella(r, i);
             if (!elencato(r)) continue;
             const bool cliente = r.TipoRecord == '1';
             const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
-            for (int i = da; i < a; ++i) totali_[i] += valoreCella(r, i);
+            for (int i = da; i < a; ++i) totali_[i] += r.celle[i];
         }
         riepilogo_ = true;
         scriviTabella();
@@ -206,27 +217,34 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
     MsgErr += Iva::ErroriEnte();
     const claEnte& ente = Globale::Ente();
 
-    // Rows in file order: customers, then suppliers, each by code.
+    // Rows in file order: customers, then suppliers, each by code (sorted on keys
+    // held apart from the rows, so that the sort does not walk the rows).
+    struct Posto {
+        char tipo;
+        qint32 cliFor;
+        int riga;
+    };
+    std::vector<Posto> posti;
+    posti.reserve(std::size_t(righe_.size()));
+    for (int i = 0; i < righe_.size(); ++i) posti.push_back({righe_[i].TipoRecord, righe_[i].CliFor, i});
+    std::sort(posti.begin(), posti.end(), [](const Posto& a, const Posto& b) {
+        return a.tipo != b.tipo ? a.tipo < b.tipo : a.cliFor < b.cliFor;
+    });
     QVector<const Riga*> ordine;
     ordine.reserve(righe_.size());
-    for (const Riga& r : righe_) ordine.append(&r);
-    std::sort(ordine.begin(), ordine.end(), [](const Riga* a, const Riga* b) {
-        return a->TipoRecord != b->TipoRecord ? a->TipoRecord < b->TipoRecord : a->CliFor < b->CliFor;
-    });
+    for (const Posto& p : posti) ordine.append(&righe_[p.riga]);
     auto doppi = [&](bool partitaIva) {
         for (char tipo : {'1', '2'}) {
-            QHash<QString, int> visti;
-            QStringList nell_ordine;
+            std::vector<Iva::VoceRipetuta> voci;
             for (const Riga* r : ordine) {
                 if (r->TipoRecord != tipo) continue;
-                const QString v = partitaIva ? r->PartitaIVA : r->CodiceFiscale;
-                if (v.trimmed().isEmpty()) continue;
-                if (++visti[v] == 2) nell_ordine << v;
+                const Identificativo& id = partitaIva ? r->idPIVA : r->idCF;
+                if (!id.vuoto) voci.push_back({partitaIva ? r->PartitaIVA : r->CodiceFiscale, id.hash});
             }
             const QString elenco = tipo == '1' ? u"Clienti"_s : u"Fornitori"_s;
-            for (const QString& v : nell_ordine)
-                msg((partitaIva ? u"Attenzione, la Partita IVA "_s : u"Attenzione, il CodiceFiscale "_s) + v +
-                    u" è presente più volte sull'elenco "_s + elenco);
+            for (qsizetype i : Iva::Ripetuti(voci))
+                msg((partitaIva ? u"Attenzione, la Partita IVA "_s : u"Attenzione, il CodiceFiscale "_s) +
+                    voci[std::size_t(i)].testo.toString() + u" è presente più volte sull'elenco "_s + elenco);
         }
     };
     doppi(true);
@@ -262,22 +280,29 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
         }
         file.Scrivi(testa);
 
+        // One record filled again and again; a cell is a code of 8 and a value of 16.
         Tracciato::Record record;
         int cella = 0;
         auto chiudiRecord = [&] {
             if (cella > 0) file.Scrivi(record);
             cella = 0;
         };
-        auto aggiungiCella = [&](char tipo, const char* codice, const QByteArray& numero,
-                                 const QString& testo) {
-            if (cella == 0) record = Tracciato::Record(tipo);
+        auto nuovaCella = [&](char tipo, const char* codice) {
+            if (cella == 0) record.ricomincia(tipo);
             const int pos = 24 * cella + 2;
-            record.ascii(pos, 8, QByteArray(codice));
-            if (numero.isNull())
-                record.testo(pos + 8, 16, testo.trimmed());
-            else
-                record.destra(pos + 8, 16, numero);
+            record.ascii(pos, 8, QByteArrayView(codice, 8));
+            return pos + 8;
+        };
+        auto fineCella = [&] {
             if (++cella == 70) chiudiRecord();
+        };
+        auto cellaNumero = [&](char tipo, const char* codice, qint64 numero) {
+            record.intero(nuovaCella(tipo, codice), 16, numero);
+            fineCella();
+        };
+        auto cellaTesto = [&](char tipo, const char* codice, const Identificativo& id) {
+            record.ascii(nuovaCella(tipo, codice), 16, id.cella.vista());
+            fineCella();
         };
 
         qint64 clienti = 0, fornitori = 0;
@@ -292,27 +317,26 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
             const bool cliente = r->TipoRecord == '1';
             const char tipo = r->TipoRecord;
             if (cliente) {
-                aggiungiCella(tipo, "CL001001", Tracciato::Intero(++clienti), {});
+                cellaNumero(tipo, "CL001001", ++clienti);
                 if (dal2008)
-                    aggiungiCella(tipo, "CL002001", {}, r->CodiceFiscale);
+                    cellaTesto(tipo, "CL002001", r->idCF);
                 else
-                    aggiungiCella(tipo, "CL003001", {}, r->PartitaIVA);
+                    cellaTesto(tipo, "CL003001", r->idPIVA);
             } else {
-                aggiungiCella(tipo, "FR001001", Tracciato::Intero(++fornitori), {});
-                if (dal2008) aggiungiCella(tipo, "FR002001", {}, r->CodiceFiscale);
-                aggiungiCella(tipo, "FR003001", {}, r->PartitaIVA);
+                cellaNumero(tipo, "FR001001", ++fornitori);
+                if (dal2008) cellaTesto(tipo, "FR002001", r->idCF);
+                cellaTesto(tipo, "FR003001", r->idPIVA);
             }
             const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
             for (int i = da; i < a; ++i)
-                if (r->importi[i] != Amount())
-                    aggiungiCella(tipo, Colonne[i], Tracciato::Intero(valoreCella(*r, i)), {});
+                if (r->importi[i] != Amount()) cellaNumero(tipo, Colonne[i], r->celle[i]);
         }
         chiudiRecord();
 
         Tracciato::Record totali('3');
         totali.ascii(2, 8, Tracciato::Zeri(clienti, 8));
         totali.ascii(10, 8, Tracciato::Zeri(fornitori, 8));
-        for (int i = 0; i < kColonne; ++i) totali.destra(18 + 20 * i, 20, Tracciato::Intero(totali_[i]));
+        for (int i = 0; i < kColonne; ++i) totali.intero(18 + 20 * i, 20, totali_[i]);
         file.Scrivi(totali);
 
         Tracciato::Record coda = testa;

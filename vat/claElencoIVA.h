@@ -9,6 +9,7 @@
 // the findings that block the file raise flags kept for the life of the object.
 
 #include "common/values/Amount.h"
+#include "vat/TracciatoFisso.h"
 
 #include <QHash>
 #include <QString>
@@ -47,13 +48,23 @@ class claElencoIVA {
     bool creata() const { return creata_; }
 
   private:
+    // A party's identifier as the checks of repeated values and the file's cell
+    // use it, made when the row is set.
+    struct Identificativo {
+        bool vuoto = true;  // blank once trimmed
+        quint64 hash = 0;   // of the text as it stands
+        Tracciato::Campo<16> cella;
+        void imposta(const QString& testo);
+    };
     struct Riga {
         char TipoRecord = '1';
         qint32 CliFor = 0;
         QString CodiceFiscale, PartitaIVA;
+        Identificativo idCF, idPIVA;
         bool FlErrCF = false, FlErrPIVA = false;
         QString Nota;
         std::array<Amount, kColonne> importi{};
+        std::array<qint64, kColonne> celle{};  // the whole values the file writes (AddRiepilogo)
     };
     bool creaTabella();
     bool aggiungi(char tipo, qint32 CliFor, const QString& CodiceFiscale, const QString& PartitaIVA,

@@ -14,7 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -62,71 +65,213 @@ void creaTabella(const QString& nome) {
     db::creaTabellaLavoro(Globale::ConnessioneEnte(), u"TmpECF2013"_s, nome);
 }
 
+const QStringList& colonne() {
+    static const QStringList c{
+        u"Progressivo"_s, u"Ordinamento"_s, u"Modulo"_s,   u"Quadro"_s,    u"CliFor"_s,   u"CodiceFiscale"_s,
+        u"PartitaIVA"_s,  u"Provincia"_s,   u"FlErrCF"_s,  u"FlErrPIVA"_s, u"Nota"_s,     u"FA004"_s,
+        u"FA005"_s,       u"FA007"_s,       u"FA008"_s,    u"FA009"_s,     u"FA010"_s,    u"FA011"_s,
+        u"FA012"_s,       u"FA013"_s,       u"FA014"_s,    u"FA015"_s,     u"FA016"_s,    u"SA002"_s,
+        u"SA003"_s,       u"BL003001"_s,    u"BL003002"_s, u"BL006001"_s,  u"BL006002"_s, u"ImponibileOut"_s,
+        u"ImpostaOut"_s};
+    return c;
+}
+
+// One row of TmpECF or TmpFileECF, numbered n.
+void scriviRiga(db::BulkInsert& w, qint32 n, const claElencoIva2013::Riga& r) {
+    w.integer(n).text(r.Ordinamento).integer(r.Modulo).text(r.Quadro).integer(r.CliFor);
+    w.text(r.CodiceFiscale.left(16)).text(r.PartitaIVA.left(28)).text(r.Provincia.left(2));
+    w.flag(r.FlErrCF).flag(r.FlErrPIVA).text(r.Nota).integer(r.FA004).integer(r.FA005);
+    w.amount(r.FA007).amount(r.FA008).amount(r.FA009).amount(r.FA010).amount(r.FA011);
+    w.amount(r.FA012).amount(r.FA013).amount(r.FA014).amount(r.FA015).amount(r.FA016);
+    w.integer(r.SA002).amount(r.SA003);
+    w.amount(r.BL003001).amount(r.BL003002).amount(r.BL006001).amount(r.BL006002);
+    w.amount(r.ImponibileOut).amount(r.ImpostaOut);
+    w.endRow();
+}
+
 void scriviRighe(const QString& tabella, const QVector<claElencoIva2013::Riga>& righe) {
-    db::Connection& c = Globale::ConnessioneEnte();
     creaTabella(tabella);
-    db::Transaction t(c);
-    Iva::ScritturaRighe w(
-        c, tabella,
-        {u"Progressivo"_s, u"Ordinamento"_s, u"Modulo"_s,   u"Quadro"_s,    u"CliFor"_s,   u"CodiceFiscale"_s,
-         u"PartitaIVA"_s,  u"Provincia"_s,   u"FlErrCF"_s,  u"FlErrPIVA"_s, u"Nota"_s,     u"FA004"_s,
-         u"FA005"_s,       u"FA007"_s,       u"FA008"_s,    u"FA009"_s,     u"FA010"_s,    u"FA011"_s,
-         u"FA012"_s,       u"FA013"_s,       u"FA014"_s,    u"FA015"_s,     u"FA016"_s,    u"SA002"_s,
-         u"SA003"_s,       u"BL003001"_s,    u"BL003002"_s, u"BL006001"_s,  u"BL006002"_s, u"ImponibileOut"_s,
-         u"ImpostaOut"_s});
+    db::BulkInsert w(Globale::ConnessioneEnte(), tabella, colonne());
     qint32 n = 0;
-    auto imp = [](const Amount& a) { return QVariant::fromValue(a); };
-    for (const claElencoIva2013::Riga& r : righe) {
-        w.aggiungi({++n,
-                    r.Ordinamento,
-                    r.Modulo,
-                    r.Quadro,
-                    r.CliFor,
-                    r.CodiceFiscale.left(16),
-                    r.PartitaIVA.left(28),
-                    r.Provincia.left(2),
-                    r.FlErrCF,
-                    r.FlErrPIVA,
-                    r.Nota,
-                    r.FA004,
-                    r.FA005,
-                    imp(r.FA007),
-                    imp(r.FA008),
-                    imp(r.FA009),
-                    imp(r.FA010),
-                    imp(r.FA011),
-                    imp(r.FA012),
-                    imp(r.FA013),
-                    imp(r.FA014),
-                    imp(r.FA015),
-                    imp(r.FA016),
-                    r.SA002,
-                    imp(r.SA003),
-                    imp(r.BL003001),
-                    imp(r.BL003002),
-                    imp(r.BL006001),
-                    imp(r.BL006002),
-                    imp(r.ImponibileOut),
-                    imp(r.ImpostaOut)});
-    }
-    w.chiudi();
-    t.commit();
+    for (const claElencoIva2013::Riga& r : righe) scriviRiga(w, ++n, r);
+    w.finish();
 }
 
 QString numero(qint64 n, int cifre) {
     return QStringLiteral("%1").arg(n, cifre, 10, QLatin1Char('0'));
 }
 
-// The value of an NP cell: the integer part, with its sign.
-QString np(const Amount& a) {
-    return QString::number(a.raw() / Amount::Scale);
+// The digits of n >= 0 with leading zeros up to `minimo`, written at d; their count.
+int cifre(char* d, qint64 n, int minimo) {
+    char t[24];
+    int k = 0;
+    do {
+        t[k++] = char('0' + n % 10);
+        n /= 10;
+    } while (n);
+    int scritti = 0;
+    for (int z = k; z < minimo; ++z) d[scritti++] = '0';
+    while (k) d[scritti++] = t[--k];
+    return scritti;
 }
 
-// The cells of one value: code, then 16 characters.
-using Celle = QVector<std::pair<QByteArray, QString>>;  // code, value already aligned
+// The sort key of a row: module (7 digits), kind letter, sequence (7 digits; none
+// for BL).
+QString chiaveOrdine(qint32 modulo, char lettera, qint32 progressivo) {
+    char b[48];
+    int n = cifre(b, modulo, 7);
+    b[n++] = lettera;
+    if (progressivo >= 0) n += cifre(b + n, progressivo, 7);
+    return QString::fromLatin1(b, n);
+}
 
-QString destra16(const QString& v) {
-    return v.size() >= 16 ? v.left(16) : QString(16 - v.size(), u' ') + v;
+// The same key as one number in the same order, when module and sequence have
+// no more than 7 digits (else nullopt); an empty key is the least.
+std::optional<quint64> chiaveNumerica(qint32 modulo, char lettera, qint32 progressivo) {
+    constexpr qint64 kSette = 10'000'000;
+    if (modulo < 0 || modulo >= kSette || progressivo >= kSette) return std::nullopt;
+    return 1 + (quint64(modulo) * 4 + quint64(lettera - 'A' + 1)) * quint64(kSette) +
+           quint64(std::max(progressivo, 0));
+}
+
+// The C and E records being filled with cells of 24 characters (code, value) from
+// position 90; a value whose cells do not fit before 1889 goes to a continuation
+// record of the same module.
+class Celle {
+  public:
+    Celle(Tracciato::File& file, const QString& cfEnte) : file_(file) { modello_.testo(2, 16, cfEnte); }
+
+    void apri(char tipo, qint32 modulo) {
+        rec_ = modello_;
+        rec_.ascii(1, 1, QByteArrayView(&tipo, 1));
+        rec_.zeri(18, 8, modulo);
+        modulo_ = modulo;
+        p_ = kPrimaCella;
+        aperto_ = true;
+        conCelle_ = false;
+    }
+    bool aperto() const { return aperto_; }
+    // Writes the record out when it holds a cell; a record without cells is dropped.
+    void scriviFuori() {
+        if (aperto_ && conCelle_) {
+            file_.Scrivi(rec_);
+            if (rec_.tipo() == 'C') ++recordC_;
+        }
+        aperto_ = false;
+    }
+    qint64 recordC() const { return recordC_; }
+
+    // The code of a cell: quadro, row number of at least 3 digits, field.
+    static QByteArray codice(const char* quadro, qint64 riga, const char* campo) {
+        char b[32];
+        b[0] = quadro[0];
+        b[1] = quadro[1];
+        int n = 2 + cifre(b + 2, riga, 3);
+        for (int i = 0; i < 3; ++i) b[n++] = campo[i];
+        return QByteArray(b, n);
+    }
+
+    // A text cut to its cell, left-aligned.
+    void sinistra(const QByteArray& codice, QStringView v) {
+        const int p = posto(1);
+        rec_.ascii(p, 8, codice);
+        rec_.testo(p + 8, 16, Iva::SenzaSpazi(v));
+    }
+    // A whole number right-aligned in its cell (a counter or whole euros: never
+    // more than 16 characters).
+    void numero(const QByteArray& codice, qint64 n) {
+        const int p = posto(1);
+        rec_.ascii(p, 8, codice);
+        rec_.intero(p + 8, 16, n);
+    }
+    void importo(const QByteArray& codice, const Amount& a) { numero(codice, a.raw() / Amount::Scale); }
+    // A text right-aligned in its cell.
+    void destra(const QByteArray& codice, const QString& v) {
+        cella(codice, v.size() >= 16 ? v.left(16) : QString(16 - v.size(), u' ') + v);
+    }
+    // The chain of an AN value: its first 16 characters, then "+" and the next 15
+    // in as many cells as it takes; nothing for an empty text.
+    void catena(const QByteArray& codice, const QString& v) {
+        const QString t = v.trimmed();
+        if (t.isEmpty()) return;
+        const int n = 1 + int(t.size() > 16 ? (t.size() - 16 + 14) / 15 : 0);
+        int p = posto(n);
+        scrivi(p, codice, t.left(16));
+        for (qsizetype x = 16; x < t.size(); x += 15) scrivi(p += 24, codice, u'+' + t.mid(x, 15));
+    }
+    void data(const QByteArray& codice, const QDate& d) {
+        if (d.isValid())
+            destra(codice, d.toString(u"ddMMyyyy"_s));
+        else
+            cella(codice, QString(16, u' '));
+    }
+
+  private:
+    // The position of the first of n cells placed together.
+    int posto(int n) {
+        if (p_ + 24 * n - 1 > kUltimaPosizione) {
+            const char t = rec_.tipo();
+            scriviFuori();
+            apri(t, modulo_);
+        }
+        const int p = p_;
+        p_ += 24 * n;
+        conCelle_ = true;
+        return p;
+    }
+    void cella(const QByteArray& codice, const QString& valore) { scrivi(posto(1), codice, valore); }
+    void scrivi(int p, const QByteArray& codice, const QString& valore) {
+        rec_.ascii(p, 8, codice);
+        rec_.testo(p + 8, 16, valore);
+    }
+
+    Tracciato::File& file_;
+    Tracciato::Record modello_{'C', kLunghezza};
+    Tracciato::Record rec_{'C', kLunghezza};
+    qint32 modulo_ = 0;
+    int p_ = kPrimaCella;
+    bool aperto_ = false, conCelle_ = false;
+    qint64 recordC_ = 0;
+};
+
+// A value of a cell read back: its 16 bytes trimmed as the text they decode to.
+// The bytes of a value in plain ASCII are trimmed and read as they are; any
+// other value goes through the code page.
+QString valoreCella(const char* v) {
+    bool ascii = true;
+    for (int i = 0; i < 16; ++i) ascii = ascii && static_cast<unsigned char>(v[i]) < 0x80;
+    if (!ascii) return Cp1252::decode(QByteArray(v, 16)).trimmed();
+    auto spazio = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    int a = 0, b = 16;
+    while (a < b && spazio(v[a])) ++a;
+    while (b > a && spazio(v[b - 1])) --b;
+    return QString::fromLatin1(v + a, b - a);
+}
+
+// The whole number of a value, as QString::toLongLong reads it; nullopt when it
+// is none.
+std::optional<qint64> interoCella(const char* v) {
+    bool ascii = true;
+    for (int i = 0; i < 16; ++i) ascii = ascii && static_cast<unsigned char>(v[i]) < 0x80;
+    if (!ascii) {
+        bool ok = false;
+        const qint64 n = valoreCella(v).toLongLong(&ok);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    }
+    auto spazio = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    int a = 0, b = 16;
+    while (a < b && spazio(v[a])) ++a;
+    while (b > a && spazio(v[b - 1])) --b;
+    bool negativo = false;
+    if (a < b && (v[a] == '-' || v[a] == '+')) negativo = v[a++] == '-';
+    if (a == b) return std::nullopt;
+    quint64 n = 0;
+    for (; a < b; ++a) {
+        if (v[a] < '0' || v[a] > '9') return std::nullopt;
+        n = n * 10 + quint64(v[a] - '0');
+        if (n > quint64(std::numeric_limits<qint64>::max()) + (negativo ? 1 : 0)) return std::nullopt;
+    }
+    return negativo ? qint64(0 - n) : qint64(n);
 }
 
 }  // namespace
@@ -305,55 +450,76 @@ bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFis
     MsgErr += Iva::ErroriAnagrafiche(errPIVA_, errCF_);
     MsgErr += Iva::ErroriEnte();
     const claEnte& ente = Globale::Ente();
-    auto doppi = [&](bool partitaIva) {
-        QHash<QString, int> visti;
-        for (const Riga& r : righe_) {
-            const QString v = partitaIva ? r.PartitaIVA : r.CodiceFiscale;
-            if (v.trimmed().isEmpty()) continue;
-            if (++visti[r.Quadro + u'|' + v] == 2)
-                msg((partitaIva ? u"Attenzione, la Partita IVA "_s : u"Attenzione, il CodiceFiscale "_s) + v +
-                    u" è presente più volte sull'elenco"_s);
+    // One pass over the rows: the identifiers met twice in a quadro (said at the
+    // second row, the VAT numbers first), and the rows by kind for the modules:
+    // invoices, then without invoice, then the others, each kind in the order its
+    // rows were made.
+    std::vector<Iva::VoceRipetuta> pive, codici;
+    std::vector<int> righePive, righeCodici;
+    QVector<int> perTipo[3];
+    for (int n = 0; n < righe_.size(); ++n) {
+        const Riga& r = righe_[n];
+        const int q = r.Quadro == u"FA"_s ? 0 : r.Quadro == u"SA"_s ? 1 : r.Quadro == u"BL"_s ? 2 : 3;
+        if (!Iva::SoloSpazi(r.PartitaIVA)) {
+            pive.push_back({r.PartitaIVA, Iva::HashTesto(r.PartitaIVA, q), q});
+            righePive.push_back(n);
         }
-    };
-    doppi(true);
-    doppi(false);
-    for (Riga& r : righe_) {
-        r.Ordinamento.clear();
-        r.Modulo = 0;
+        if (!Iva::SoloSpazi(r.CodiceFiscale)) {
+            codici.push_back({r.CodiceFiscale, Iva::HashTesto(r.CodiceFiscale, q), q});
+            righeCodici.push_back(n);
+        }
+        perTipo[r.FA004 > 0 || r.FA005 > 0 ? 0 : r.SA002 > 0 ? 1 : 2].append(n);
     }
+    for (const qsizetype i : Iva::Ripetuti(pive))
+        msg(u"Attenzione, la Partita IVA "_s + righe_[righePive[size_t(i)]].PartitaIVA +
+            u" è presente più volte sull'elenco"_s);
+    for (const qsizetype i : Iva::Ripetuti(codici))
+        msg(u"Attenzione, il CodiceFiscale "_s + righe_[righeCodici[size_t(i)]].CodiceFiscale +
+            u" è presente più volte sull'elenco"_s);
     if (righe_.isEmpty()) msg(u"Informazioni inesistenti"_s);
-    if (!MsgErr.isEmpty()) return false;
+    if (!MsgErr.isEmpty()) {
+        for (Riga& r : righe_) {
+            r.Ordinamento.clear();
+            r.Modulo = 0;
+        }
+        return false;
+    }
 
     try {
-        // Modules: rows of invoices, then without invoice, then the others, each
-        // kind in the order its rows were made.
-        auto tipo = [](const Riga& r) { return r.FA004 > 0 || r.FA005 > 0 ? 0 : r.SA002 > 0 ? 1 : 2; };
-        QVector<int> ordine(righe_.size());
-        for (int i = 0; i < ordine.size(); ++i) ordine[i] = i;
-        std::stable_sort(ordine.begin(), ordine.end(),
-                         [&](int a, int b) { return tipo(righe_[a]) < tipo(righe_[b]); });
+        // Modules; every row gets its key and module (or the previous row's).
+        QVector<int> ordine = std::move(perTipo[0]);
+        ordine += perTipo[1];
+        ordine += perTipo[2];
         qint32 i = 0, j = 0, k = 0;
         QString chiave;
+        std::optional<quint64> chiaveN = 0;
+        QVector<std::optional<quint64>> chiavi(righe_.size());
+        bool numeriche = true;
         qint32 modulo = 0;
         for (int n : ordine) {
             Riga& r = righe_[n];
             if (r.FA004 > 0 || r.FA005 > 0) {
                 modulo = i / 3 + 1;
                 ++i;
-                chiave = numero(modulo, 7) + u'A' + numero(i, 7);
+                chiave = chiaveOrdine(modulo, 'A', i);
+                chiaveN = chiaveNumerica(modulo, 'A', i);
             }
             if (r.SA002 > 0) {
                 modulo = j / 10 + 1;
                 ++j;
-                chiave = numero(modulo, 7) + u'B' + numero(j, 7);
+                chiave = chiaveOrdine(modulo, 'B', j);
+                chiaveN = chiaveNumerica(modulo, 'B', j);
             }
             if (r.BL006001 > Amount() || r.BL003001 > Amount()) {
                 ++k;
                 modulo = k;
-                chiave = numero(modulo, 7) + u'C';
+                chiave = chiaveOrdine(modulo, 'C', -1);
+                chiaveN = chiaveNumerica(modulo, 'C', -1);
             }
             r.Ordinamento = chiave;
             r.Modulo = modulo;
+            chiavi[n] = chiaveN;
+            numeriche = numeriche && chiaveN.has_value();
         }
         // The same rows always get the same modules: the table is written again only
         // when a document was added since it was last written with them, or when it
@@ -361,8 +527,10 @@ bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFis
         bool scritta = versioneTabella_ == versione_;
         if (scritta) {
             try {
+                // Its rows are numbered 1 to n: the last one there and none after it.
                 scritta = Globale::ConnessioneEnte().scalarInt(
-                              u"SELECT COUNT(*) FROM TmpECF WHERE Modulo >= 0"_s) == righe_.size();
+                              u"SELECT COUNT(*) FROM TmpECF WHERE Progressivo >= ? AND Modulo >= 0"_s,
+                              {qint32(righe_.size())}) == 1;
             } catch (const InfrastructureError&) {
                 scritta = false;
             }
@@ -372,8 +540,13 @@ bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFis
             scriviRighe(u"TmpECF"_s, righe_);
             versioneTabella_ = versione_;
         }
-        std::stable_sort(ordine.begin(), ordine.end(),
-                         [&](int a, int b) { return righe_[a].Ordinamento < righe_[b].Ordinamento; });
+        // The rows in the order of their keys (as numbers when every key fits in one).
+        if (numeriche)
+            std::stable_sort(ordine.begin(), ordine.end(),
+                             [&](int a, int b) { return *chiavi[a] < *chiavi[b]; });
+        else
+            std::stable_sort(ordine.begin(), ordine.end(),
+                             [&](int a, int b) { return righe_[a].Ordinamento < righe_[b].Ordinamento; });
 
         const QString cfEnte = ente.CodFisc.trimmed().toUpper();
         const bool intermediario = !CodiceFiscaleIntermediario.isEmpty();
@@ -418,140 +591,103 @@ bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFis
         }
         file.Scrivi(b);
 
-        qint64 recordC = 0;
+        Celle c(file, cfEnte);
         qint32 moduloCorrente = 1;
-        std::optional<Tracciato::Record> rec;
-        int p = 0;
-        bool conCelle = false;
-        auto apri = [&](char t, qint32 m) {
-            rec.emplace(t, kLunghezza);
-            rec->testo(2, 16, cfEnte);
-            rec->ascii(18, 8, numero(m, 8).toLatin1());
-            p = kPrimaCella;
-            conCelle = false;
-        };
-        auto scriviFuori = [&] {
-            if (rec && conCelle) {
-                file.Scrivi(*rec);
-                if (rec->tipo() == 'C') ++recordC;
+        // The codes of the FA and SA rows, made once per row number.
+        QVector<std::array<QByteArray, 17>> codiciFA, codiciSA;
+        auto codici = [](QVector<std::array<QByteArray, 17>>& tutti, const char* quadro, int riga) {
+            static const char* const kCampi[17] = {"001", "002", "003", "004", "005", "006",
+                                                   "007", "008", "009", "010", "011", "012",
+                                                   "013", "014", "015", "016", "017"};
+            while (tutti.size() < riga) {
+                std::array<QByteArray, 17> a;
+                for (int x = 0; x < 17; ++x) a[x] = Celle::codice(quadro, tutti.size() + 1, kCampi[x]);
+                tutti.append(a);
             }
-            rec.reset();
+            return &tutti[riga - 1];
         };
-        auto metti = [&](const Celle& celle) {
-            if (celle.isEmpty()) return;
-            const int lunghezza = 24 * int(celle.size());
-            if (p + lunghezza - 1 > kUltimaPosizione) {
-                const char t = rec->tipo();
-                scriviFuori();
-                apri(t, moduloCorrente);
-            }
-            for (const auto& [codice, valore] : celle) {
-                rec->ascii(p, 8, codice);
-                rec->testo(p + 8, 16, valore);
-                p += 24;
-            }
-            conCelle = true;
-        };
-        auto cella = [](const QString& codice, const QString& valore) {
-            return Celle{{codice.toLatin1(), valore}};
-        };
-        auto sinistra = [&](const QString& codice, const QString& v) { return cella(codice, v.trimmed()); };
-        auto numerica = [&](const QString& codice, const QString& v) { return cella(codice, destra16(v)); };
-        auto testo = [&](const QString& codice, const QString& v) {
-            Celle c;
-            const QString t = v.trimmed();
-            if (t.isEmpty()) return c;
-            c.append({codice.toLatin1(), t.left(16)});
-            for (qsizetype x = 16; x < t.size(); x += 15) c.append({codice.toLatin1(), u'+' + t.mid(x, 15)});
-            return c;
-        };
-        auto dataCella = [&](const QString& codice, const QDate& d) {
-            return cella(codice, d.isValid() ? destra16(d.toString(u"ddMMyyyy"_s)) : QString(16, u' '));
-        };
-
         int fa = 0, sa = 0;
         for (int n : ordine) {
             const Riga& r = righe_[n];
-            if (!rec) apri('C', moduloCorrente);
+            if (!c.aperto()) c.apri('C', moduloCorrente);
             if (r.Modulo > moduloCorrente) {
-                scriviFuori();
+                c.scriviFuori();
                 ++moduloCorrente;
-                apri('C', moduloCorrente);
+                c.apri('C', moduloCorrente);
                 fa = sa = 0;
             }
             if (r.FA004 > 0 || r.FA005 > 0) {
-                ++fa;
-                const QString pre = u"FA"_s + numero(fa, 3);
-                if (!r.PartitaIVA.trimmed().isEmpty())
-                    metti(sinistra(pre + u"001"_s, r.PartitaIVA));
+                const auto& cod = *codici(codiciFA, "FA", ++fa);
+                auto campo = [&](int nnn) -> const QByteArray& { return cod[nnn - 1]; };
+                if (!Iva::SoloSpazi(r.PartitaIVA))
+                    c.sinistra(campo(1), r.PartitaIVA);
                 else
-                    metti(sinistra(pre + u"002"_s, r.CodiceFiscale));
-                metti(numerica(pre + u"004"_s, QString::number(r.FA004)));
-                metti(numerica(pre + u"005"_s, QString::number(r.FA005)));
-                auto importo = [&](const char16_t* campo, const Amount& v, bool sempre) {
-                    if (sempre || v != Amount()) metti(numerica(pre + QString::fromUtf16(campo), np(v)));
+                    c.sinistra(campo(2), r.CodiceFiscale);
+                c.numero(campo(4), r.FA004);
+                c.numero(campo(5), r.FA005);
+                auto importo = [&](int nnn, const Amount& v, bool sempre) {
+                    if (sempre || v != Amount()) c.importo(campo(nnn), v);
                 };
                 if (r.FA004 > 0) {
-                    importo(u"007", r.FA007, true);
-                    importo(u"008", r.FA008, true);
-                    importo(u"009", r.FA009, false);
-                    importo(u"010", r.FA010, false);
-                    importo(u"011", r.FA011, false);
+                    importo(7, r.FA007, true);
+                    importo(8, r.FA008, true);
+                    importo(9, r.FA009, false);
+                    importo(10, r.FA010, false);
+                    importo(11, r.FA011, false);
                 }
                 if (r.FA005 > 0) {
-                    importo(u"012", r.FA012, true);
-                    importo(u"013", r.FA013, true);
-                    importo(u"014", r.FA014, false);
-                    importo(u"015", r.FA015, false);
-                    importo(u"016", r.FA016, false);
+                    importo(12, r.FA012, true);
+                    importo(13, r.FA013, true);
+                    importo(14, r.FA014, false);
+                    importo(15, r.FA015, false);
+                    importo(16, r.FA016, false);
                 }
             }
             if (r.SA002 > 0) {
-                ++sa;
-                const QString pre = u"SA"_s + numero(sa, 3);
-                metti(sinistra(pre + u"001"_s, r.CodiceFiscale));
-                metti(numerica(pre + u"002"_s, QString::number(r.SA002)));
-                metti(numerica(pre + u"003"_s, np(r.SA003)));
+                const auto& cod = *codici(codiciSA, "SA", ++sa);
+                c.sinistra(cod[0], r.CodiceFiscale);
+                c.numero(cod[1], r.SA002);
+                c.importo(cod[2], r.SA003);
             }
             if (r.BL006001 > Amount() || r.BL003001 > Amount()) {
                 const Anagrafica a = anagrafica(r.CliFor);
                 if (a.FlPersonaFisica) {
-                    metti(testo(u"BL001001"_s, a.Cognome));
-                    metti(testo(u"BL001002"_s, a.Nome));
-                    metti(dataCella(u"BL001003"_s, a.DataNascita));
-                    metti(testo(u"BL001004"_s, a.ComuneNascita));
-                    metti(testo(u"BL001005"_s, a.Provincia));
-                    metti(numerica(u"BL001006"_s, a.CodStato.trimmed()));
+                    c.catena("BL001001", a.Cognome);
+                    c.catena("BL001002", a.Nome);
+                    c.data("BL001003", a.DataNascita);
+                    c.catena("BL001004", a.ComuneNascita);
+                    c.catena("BL001005", a.Provincia);
+                    c.destra("BL001006", a.CodStato.trimmed());
                 } else {
-                    metti(testo(u"BL001007"_s, a.RagSoc));
-                    metti(testo(u"BL001008"_s, a.Localita));
-                    metti(numerica(u"BL001009"_s, a.CodStato.trimmed()));
-                    metti(testo(u"BL001010"_s, a.Indirizzo));
+                    c.catena("BL001007", a.RagSoc);
+                    c.catena("BL001008", a.Localita);
+                    c.destra("BL001009", a.CodStato.trimmed());
+                    c.catena("BL001010", a.Indirizzo);
                 }
-                metti(numerica(u"BL002002"_s, u"0"_s));
-                metti(numerica(u"BL002003"_s, u"1"_s));
-                metti(numerica(u"BL002004"_s, u"0"_s));
+                c.numero("BL002002", 0);
+                c.numero("BL002003", 1);
+                c.numero("BL002004", 0);
                 if (r.BL003002 > Amount() || r.BL003001 > Amount()) {
-                    metti(numerica(u"BL003001"_s, np(r.BL003001)));
-                    metti(numerica(u"BL003002"_s, np(r.BL003002)));
+                    c.importo("BL003001", r.BL003001);
+                    c.importo("BL003002", r.BL003002);
                 }
                 if (r.BL006002 > Amount() || r.BL006001 > Amount()) {
-                    metti(numerica(u"BL006001"_s, np(r.BL006001)));
-                    metti(numerica(u"BL006002"_s, np(r.BL006002)));
+                    c.importo("BL006001", r.BL006001);
+                    c.importo("BL006002", r.BL006002);
                 }
             }
         }
-        scriviFuori();
+        c.scriviFuori();
 
-        apri('E', 1);
-        metti(numerica(u"TA001001"_s, QString::number(i)));
-        metti(numerica(u"TA002001"_s, QString::number(j)));
-        metti(numerica(u"TA003002"_s, QString::number(k)));
-        scriviFuori();
+        c.apri('E', 1);
+        c.numero("TA001001", i);
+        c.numero("TA002001", j);
+        c.numero("TA003002", k);
+        c.scriviFuori();
 
         Tracciato::Record z('Z', kLunghezza);
         z.ascii(16, 9, "000000001");
-        z.ascii(25, 9, numero(recordC, 9).toLatin1());
+        z.ascii(25, 9, numero(c.recordC(), 9).toLatin1());
         z.ascii(34, 9, "000000000");
         z.ascii(43, 9, "000000001");
         file.Scrivi(z);
@@ -568,21 +704,24 @@ bool claElencoIva2013::ControllaFile(const QString& FilePathName) {
         Seams::prompt().error(u"Il file non esiste!"_s);
         return false;
     }
-    QVector<Riga> lette;
-    std::optional<Riga> aperta;
-    auto chiudi = [&] {
-        if (aperta) {
-            // The chain of a name keeps its inner blanks; the padding of its last cell goes.
-            while (aperta->Nota.endsWith(u' ')) aperta->Nota.chop(1);
-            lette.append(*aperta);
-        }
-        aperta.reset();
-    };
     QString errore;
     try {
         QFile f(FilePathName);
         if (!f.open(QIODevice::ReadOnly))
             throw InfrastructureError(u"Impossibile leggere il file"_s, f.errorString());
+        // Each row goes to the table as soon as the next one starts.
+        creaTabella(u"TmpFileECF"_s);
+        db::BulkInsert w(Globale::ConnessioneEnte(), u"TmpFileECF"_s, colonne());
+        qint32 lette = 0;
+        std::optional<Riga> aperta;
+        auto chiudi = [&] {
+            if (aperta) {
+                // The chain of a name keeps its inner blanks; the padding of its last cell goes.
+                while (aperta->Nota.endsWith(u' ')) aperta->Nota.chop(1);
+                scriviRiga(w, ++lette, *aperta);
+            }
+            aperta.reset();
+        };
         qint64 numeroRiga = 0;
         while (!f.atEnd()) {
             QByteArray riga = f.readLine();
@@ -594,86 +733,93 @@ bool claElencoIva2013::ControllaFile(const QString& FilePathName) {
                          QString::number(riga.size()) + u" invece di 1898"_s;
                 break;
             }
+            const char* d = riga.constData();
             for (int pos = kPrimaCella; pos + 23 <= kUltimaPosizione; pos += 24) {
-                const QByteArray celle = riga.mid(pos - 1, 24);
-                if (celle.trimmed().isEmpty()) break;
-                const QString codice = QString::fromLatin1(celle.left(8));
-                const QString valore = Cp1252::decode(celle.mid(8)).trimmed();
-                const QString quadro = codice.left(2), campo = codice.mid(5, 3);
+                const char* cella = d + pos - 1;
+                const char* v = cella + 8;
+                if (std::all_of(cella, cella + 24,
+                                [](char x) { return x == ' ' || (x >= '\t' && x <= '\r'); }))
+                    break;
                 auto importo = [&]() -> std::optional<Amount> {
-                    bool ok = false;
-                    const qint64 n = valore.toLongLong(&ok);
-                    if (!ok) {
+                    const std::optional<qint64> n = interoCella(v);
+                    if (!n) {
                         errore = u"riga "_s + QString::number(numeroRiga) +
-                                 u": valore non numerico nella cella "_s + codice;
+                                 u": valore non numerico nella cella "_s + QString::fromLatin1(cella, 8);
                         return std::nullopt;
                     }
-                    return Amount::fromUnits(n);
+                    return Amount::fromUnits(*n);
                 };
-                auto imposta = [&](Riga& r, const QString& colonna, const Amount& v) {
-                    const qint32 n = qint32(v.raw() / Amount::Scale);
-                    if (colonna == u"FA004"_s)
-                        r.FA004 = n;
-                    else if (colonna == u"FA005"_s)
-                        r.FA005 = n;
-                    else if (colonna == u"SA002"_s)
-                        r.SA002 = n;
-                    else if (colonna == u"FA007"_s)
-                        r.FA007 = v;
-                    else if (colonna == u"FA008"_s)
-                        r.FA008 = v;
-                    else if (colonna == u"FA009"_s)
-                        r.FA009 = v;
-                    else if (colonna == u"FA010"_s)
-                        r.FA010 = v;
-                    else if (colonna == u"FA011"_s)
-                        r.FA011 = v;
-                    else if (colonna == u"FA012"_s)
-                        r.FA012 = v;
-                    else if (colonna == u"FA013"_s)
-                        r.FA013 = v;
-                    else if (colonna == u"FA014"_s)
-                        r.FA014 = v;
-                    else if (colonna == u"FA015"_s)
-                        r.FA015 = v;
-                    else if (colonna == u"FA016"_s)
-                        r.FA016 = v;
-                    else if (colonna == u"SA003"_s)
-                        r.SA003 = v;
-                    else if (colonna == u"BL003001"_s)
-                        r.BL003001 = v;
-                    else if (colonna == u"BL003002"_s)
-                        r.BL003002 = v;
-                    else if (colonna == u"BL006001"_s)
-                        r.BL006001 = v;
-                    else if (colonna == u"BL006002"_s)
-                        r.BL006002 = v;
-                };
-                if (quadro == u"FA"_s) {
-                    if (campo == u"001"_s || campo == u"002"_s) {
+                const bool fa = cella[0] == 'F' && cella[1] == 'A', sa = cella[0] == 'S' && cella[1] == 'A';
+                // The field: the three digits after the row number (0 when they are not digits).
+                int campo = 0;
+                for (int x = 5; x < 8; ++x)
+                    campo =
+                        campo >= 0 && cella[x] >= '0' && cella[x] <= '9' ? campo * 10 + (cella[x] - '0') : -1;
+                if (fa || sa) {
+                    if ((fa && (campo == 1 || campo == 2)) || (sa && campo == 1)) {
                         chiudi();
                         aperta.emplace();
-                        aperta->Quadro = quadro;
-                        (campo == u"001"_s ? aperta->PartitaIVA : aperta->CodiceFiscale) = valore;
+                        aperta->Quadro = fa ? u"FA"_s : u"SA"_s;
+                        (fa && campo == 1 ? aperta->PartitaIVA : aperta->CodiceFiscale) = valoreCella(v);
                     } else if (aperta) {
-                        const auto v = importo();
-                        if (!v) break;
-                        imposta(*aperta, u"FA"_s + campo, *v);
+                        const auto a = importo();
+                        if (!a) break;
+                        const qint32 n = qint32(a->raw() / Amount::Scale);
+                        Riga& r = *aperta;
+                        if (fa) {
+                            switch (campo) {
+                                case 4:
+                                    r.FA004 = n;
+                                    break;
+                                case 5:
+                                    r.FA005 = n;
+                                    break;
+                                case 7:
+                                    r.FA007 = *a;
+                                    break;
+                                case 8:
+                                    r.FA008 = *a;
+                                    break;
+                                case 9:
+                                    r.FA009 = *a;
+                                    break;
+                                case 10:
+                                    r.FA010 = *a;
+                                    break;
+                                case 11:
+                                    r.FA011 = *a;
+                                    break;
+                                case 12:
+                                    r.FA012 = *a;
+                                    break;
+                                case 13:
+                                    r.FA013 = *a;
+                                    break;
+                                case 14:
+                                    r.FA014 = *a;
+                                    break;
+                                case 15:
+                                    r.FA015 = *a;
+                                    break;
+                                case 16:
+                                    r.FA016 = *a;
+                                    break;
+                                default:
+                                    break;
+                            }
+                        } else if (campo == 2) {
+                            r.SA002 = n;
+                        } else if (campo == 3) {
+                            r.SA003 = *a;
+                        }
                     }
-                } else if (quadro == u"SA"_s) {
-                    if (campo == u"001"_s) {
-                        chiudi();
-                        aperta.emplace();
-                        aperta->Quadro = quadro;
-                        aperta->CodiceFiscale = valore;
-                    } else if (aperta) {
-                        const auto v = importo();
-                        if (!v) break;
-                        imposta(*aperta, u"SA"_s + campo, *v);
-                    }
-                } else if (codice == u"BL001001"_s || codice == u"BL001007"_s) {
-                    const QString intero = Cp1252::decode(celle.mid(8));
-                    if (valore.startsWith(u'+') && aperta) {
+                    continue;
+                }
+                if (cella[0] != 'B' || cella[1] != 'L') continue;
+                const QByteArray codice(cella, 8);
+                if (codice == "BL001001" || codice == "BL001007") {
+                    const QString intero = Cp1252::decode(QByteArray(v, 16));
+                    if (intero.trimmed().startsWith(u'+') && aperta) {
                         aperta->Nota += intero.mid(1);
                     } else {
                         chiudi();
@@ -681,18 +827,21 @@ bool claElencoIva2013::ControllaFile(const QString& FilePathName) {
                         aperta->Quadro = u"BL"_s;
                         aperta->Nota = intero;
                     }
-                } else if (codice == u"BL003001"_s || codice == u"BL003002"_s || codice == u"BL006001"_s ||
-                           codice == u"BL006002"_s) {
+                } else if (codice == "BL003001" || codice == "BL003002" || codice == "BL006001" ||
+                           codice == "BL006002") {
                     if (!aperta) continue;
-                    const auto v = importo();
-                    if (!v) break;
-                    imposta(*aperta, codice, *v);
+                    const auto a = importo();
+                    if (!a) break;
+                    (codice == "BL003001"   ? aperta->BL003001
+                     : codice == "BL003002" ? aperta->BL003002
+                     : codice == "BL006001" ? aperta->BL006001
+                                            : aperta->BL006002) = *a;
                 }
             }
             if (!errore.isEmpty()) break;
         }
         chiudi();
-        scriviRighe(u"TmpFileECF"_s, lette);
+        w.finish();
     } catch (const InfrastructureError& e) {
         errore = e.text();
     }

@@ -1434,4 +1434,232 @@ qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, con
            count + 1;
 }
 
+// ---------------------------------------------------------------------------
+// BulkInsert
+
+namespace {
+
+// The copy's text form of a text: UTF-8 with backslash, tab, line feed and
+// carriage return escaped.
+void testoCopia(QByteArray& out, const QString& t) {
+    auto byte = [&out](char b) {
+        switch (b) {
+            case '\\':
+                out.append("\\\\", 2);
+                break;
+            case '\t':
+                out.append("\\t", 2);
+                break;
+            case '\n':
+                out.append("\\n", 2);
+                break;
+            case '\r':
+                out.append("\\r", 2);
+                break;
+            default:
+                out.append(b);
+        }
+    };
+    const QChar* d = t.constData();
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    for (; i < n && d[i].unicode() < 0x80; ++i) byte(char(d[i].unicode()));
+    if (i == n) return;
+    // The rest as the driver sends it (UTF-8 of the whole text), escaped byte by byte.
+    const QByteArray u = QStringView(t).mid(i).toUtf8();
+    for (char b : u) byte(b);
+}
+
+PGconn* pgDi(const QSqlDatabase& db) {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(h.data());
+}
+
+}  // namespace
+
+BulkInsert::BulkInsert(Connection& c, const QString& table, const QStringList& columns)
+    : c_(c), server_(!c.lite_), columns_(int(columns.size())) {
+    if (columns.isEmpty())
+        throw InfrastructureError(QStringLiteral("Scrittura di righe senza colonne"), table);
+    t_ = std::make_unique<Transaction>(c_);
+    if (c_.lite_) {
+        sql_ = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+               columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (?") +
+               QStringLiteral(", ?").repeated(columns_ - 1) + u')';
+        if (osservatore) osservatore(c_, sql_, {});
+        s_ = c_.lease(sql_, true);
+        sqlite3_clear_bindings(s_->lite);
+        bound_.assign(size_t(columns_) + 1, Bound::Null);
+        boundInteger_.assign(size_t(columns_) + 1, 0);
+    } else {
+        sql_ = QStringLiteral("COPY ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+               QStringLiteral(") FROM STDIN");
+        buffer_.reserve(kBlocco + (1 << 16));
+    }
+}
+
+BulkInsert::~BulkInsert() {
+    if (s_) s_->release();
+    // t_, when still open, rolls the rows back.
+}
+
+void BulkInsert::tooMany() const {
+    throw InfrastructureError(QStringLiteral("Errore del database"),
+                              QStringLiteral("più valori che colonne (%1)").arg(columns_), sql_);
+}
+
+BulkInsert& BulkInsert::integer(qint64 v) {
+    const int i = nextColumn();
+    if (s_) {
+        if (bound_[i] == Bound::Integer && boundInteger_[i] == v) return *this;
+        if (sqlite3_bind_int64(s_->lite, i, v) != SQLITE_OK)
+            failLite(s_->liteDb, QStringLiteral("Errore del database"), sql_);
+        bound_[i] = Bound::Integer;
+        boundInteger_[i] = v;
+    } else {
+        char cifre[24];
+        char* fine = cifre + sizeof cifre;
+        char* p = fine;
+        quint64 u = v < 0 ? 0 - quint64(v) : quint64(v);
+        do {
+            *--p = char('0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (v < 0) *--p = '-';
+        buffer_.append(p, fine - p);
+    }
+    return *this;
+}
+
+BulkInsert& BulkInsert::text(const QString& v) {
+    if (v.isNull()) return null();
+    const int i = nextColumn();
+    if (s_) {
+        bound_[i] = Bound::Other;
+        if (bindText(s_->lite, i, v) != SQLITE_OK)
+            failLite(s_->liteDb, QStringLiteral("Errore del database"), sql_);
+    } else {
+        testoCopia(buffer_, v);
+    }
+    return *this;
+}
+
+BulkInsert& BulkInsert::null() {
+    const int i = nextColumn();
+    if (s_) {
+        if (bound_[i] == Bound::Null) return *this;
+        if (sqlite3_bind_null(s_->lite, i) != SQLITE_OK)
+            failLite(s_->liteDb, QStringLiteral("Errore del database"), sql_);
+        bound_[i] = Bound::Null;
+    } else {
+        buffer_.append("\\N", 2);
+    }
+    return *this;
+}
+
+BulkInsert& BulkInsert::value(const QVariant& v) {
+    if (s_) {
+        const int i = nextColumn();
+        bound_[i] = Bound::Other;
+        if (bindLite(s_->lite, i, v) != SQLITE_OK)
+            failLite(s_->liteDb, QStringLiteral("Errore del database"), sql_);
+        return *this;
+    }
+    const QVariant b = Connection::bindable(v);
+    if (!b.isValid() || b.isNull()) return null();
+    switch (b.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return integer(b.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            nextColumn();
+            buffer_ += QByteArray::number(b.toDouble(), 'g', 17);
+            return *this;
+        case QMetaType::QByteArray:
+            nextColumn();
+            buffer_ += "\\\\x" + b.toByteArray().toHex();
+            return *this;
+        default:
+            return text(b.toString());
+    }
+}
+
+void BulkInsert::endRow() {
+    if (column_ != columns_)
+        throw InfrastructureError(QStringLiteral("Errore del database"),
+                                  QStringLiteral("%1 valori per %2 colonne").arg(column_).arg(columns_),
+                                  sql_);
+    column_ = 0;
+    ++rows_;
+    if (s_) {
+        const int rc = sqlite3_step(s_->lite);
+        sqlite3_reset(s_->lite);
+        if (rc != SQLITE_DONE) failLite(s_->liteDb, QStringLiteral("Errore del database"), sql_);
+        return;
+    }
+    buffer_.append('\n');
+    if (buffer_.size() >= kBlocco) flush();
+}
+
+void BulkInsert::flush() {
+    if (buffer_.isEmpty()) return;
+    if (osservatore) osservatore(c_, sql_, {});
+    PGconn* pg = pgDi(c_.db_);
+    if (!pg) throw InfrastructureError(QStringLiteral("Driver del database non disponibile"), {}, sql_);
+    // A statement of the driver still giving its rows: the driver settles the link
+    // first, as it does before any statement of its own.
+    if (PQtransactionStatus(pg) == PQTRANS_ACTIVE) QSqlQuery(c_.db_).exec(QStringLiteral("SELECT 1"));
+    QString errore;
+    PGresult* r = PQexec(pg, sql_.toUtf8().constData());
+    const bool aperta = r && PQresultStatus(r) == PGRES_COPY_IN;
+    if (!aperta) errore = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(pg));
+    PQclear(r);
+    if (aperta) {
+        if (PQputCopyData(pg, buffer_.constData(), int(buffer_.size())) != 1 ||
+            PQputCopyEnd(pg, nullptr) != 1)
+            errore = QString::fromUtf8(PQerrorMessage(pg));
+        while ((r = PQgetResult(pg))) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK && errore.isEmpty())
+                errore = QString::fromUtf8(PQresultErrorMessage(r));
+            PQclear(r);
+        }
+    }
+    buffer_.clear();
+    if (errore.isEmpty()) return;
+    errore = errore.trimmed();
+    if (PQstatus(pg) == CONNECTION_BAD) {
+        const QString registrato = segnaCaduta(&c_, errore, c_.options_.describe());
+        throw InfrastructureError(kConnessioneInterrotta, registrato, sql_);
+    }
+    throw InfrastructureError(QStringLiteral("Errore del database"), errore, sql_);
+}
+
+void BulkInsert::finish() {
+    if (!t_) throw InfrastructureError(QStringLiteral("Scrittura di righe già chiusa"), {}, sql_);
+    if (column_ != 0)
+        throw InfrastructureError(QStringLiteral("Errore del database"), QStringLiteral("riga incompleta"),
+                                  sql_);
+    if (s_) {
+        s_->release();
+        s_.reset();
+    } else {
+        flush();
+    }
+    t_->commit();
+    t_.reset();
+}
+
 }  // namespace db

@@ -25,6 +25,8 @@
 //   Dialect::textLiteral() exists for the rare case that needs one).
 // - Reuse one RecordWriter for rows of the same table: set() the same fields
 //   again and insert(); it keeps its statement while the set of fields stays.
+// - For thousands of rows into one table (work tables above all) use a
+//   BulkInsert: typed values, no statement per row on the server.
 // - Read forward once with Query::next(), take column indexes once with
 //   indexOf() before the loop, and read by position (amount(i), text(i)).
 // - Let the insert give its identity (insert("Id")); never read MAX(Id) after.
@@ -121,6 +123,7 @@ class Connection {
   private:
     friend class Transaction;
     friend class RecordWriter;
+    friend class BulkInsert;
     Connection(const ConnectionOptions& o, const QString& name);
     void begin();
     void commitLevel();
@@ -258,6 +261,63 @@ class RecordWriter {
     QStringList insertFields_;
     QString insertIdentity_;
     bool insertReturns_ = false;  // the identity comes as a row (else as the row id)
+};
+
+// Many rows into one table, as fast as each kind takes them: on the server kind
+// the rows go by the server's bulk copy a few megabytes at a time (one round
+// trip for thousands of rows, no value bound one by one), on the file kind
+// through one prepared one-row insert bound by type. The values of a row are
+// given in the order of the columns, then endRow(); finish() writes what is left.
+// The rows are written as one, in a transaction (a savepoint inside the
+// caller's): dropped before finish(), or after a failure, it leaves none of them.
+// Each value is stored as an INSERT bound with it stores it (a null text is
+// Null, an amount its ten-thousandths, a flag 0 or 1). Between two flushes the
+// connection runs other statements as usual.
+class BulkInsert {
+  public:
+    BulkInsert(Connection& c, const QString& table, const QStringList& columns);
+    ~BulkInsert();
+    BulkInsert(const BulkInsert&) = delete;
+    BulkInsert& operator=(const BulkInsert&) = delete;
+
+    BulkInsert& integer(qint64 v);
+    BulkInsert& text(const QString& v);  // a null string is Null
+    BulkInsert& amount(const Amount& v) { return integer(v.raw()); }
+    BulkInsert& flag(bool v) { return integer(v ? 1 : 0); }
+    BulkInsert& null();
+    // Any value the data layer binds (as Connection::exec would).
+    BulkInsert& value(const QVariant& v);
+    void endRow();
+    // Writes the rows left and commits; throws InfrastructureError.
+    void finish();
+    qint64 rows() const { return rows_; }
+
+  private:
+    // The next column's number (from 1); past the last one throws. On the server
+    // kind the separator goes before every value but the first.
+    int nextColumn() {
+        if (column_ >= columns_) tooMany();
+        if (server_ && column_ > 0) buffer_.append('\t');
+        return ++column_;
+    }
+    [[noreturn]] void tooMany() const;
+    void flush();  // server kind: the rows buffered so far, by one copy
+    static constexpr qsizetype kBlocco = qsizetype(4) << 20;  // server kind: bytes a copy
+
+    Connection& c_;
+    const bool server_;
+    QString sql_;
+    int columns_;
+    int column_ = 0;
+    qint64 rows_ = 0;
+    std::unique_ptr<Transaction> t_;
+    std::shared_ptr<detail::Statement> s_;  // file kind
+    // File kind: what each column holds bound from the row before (the engine
+    // keeps bindings from row to row): an equal integer or a null is not bound again.
+    enum class Bound : char { Other, Integer, Null };
+    std::vector<Bound> bound_;
+    std::vector<qint64> boundInteger_;
+    QByteArray buffer_;  // server kind: rows in the copy's text form
 };
 
 // The table the next-number helper keeps its counters in.

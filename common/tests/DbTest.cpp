@@ -470,6 +470,99 @@ TEST_P(DbKinds, TwoStatementsInOneTextAreRefused) {
         EXPECT_TRUE(c_->scalar(sql).toString().startsWith(QStringLiteral("x;y"))) << sql.toStdString();
 }
 
+// Rows written in bulk are stored as the same values bound to an INSERT: texts
+// with the characters the server's copy escapes, nulls, amounts, flags, dates;
+// blocks beyond one copy; nothing left after a failure or without finish().
+TEST_P(DbKinds, BulkInsertStoresWhatAnInsertStores) {
+    const Dialect& d = c_->dialect();
+    const QString colonne = QStringLiteral("(N %1 NOT NULL, T %2, A %3, F %4, D %5, R %6)")
+                                .arg(d.columnType(FieldType::Long), d.columnType(FieldType::Memo),
+                                     d.columnType(FieldType::Currency), d.columnType(FieldType::Boolean),
+                                     d.columnType(FieldType::DateTime), d.columnType(FieldType::Double));
+    c_->exec(QStringLiteral("CREATE TABLE Legati ") + colonne);
+    c_->exec(QStringLiteral("CREATE TABLE Massivi ") + colonne);
+    const QStringList nomi{QStringLiteral("N"), QStringLiteral("T"), QStringLiteral("A"),
+                           QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("R")};
+    const QString testi[] = {QString(),
+                             QStringLiteral(""),
+                             QStringLiteral("\\N"),
+                             QStringLiteral("a\tb\nc\rd\\e"),
+                             QStringLiteral("Città è \u20ac \U0001F600"),
+                             QStringLiteral("x").repeated(300)};
+    const QVariantList date{QVariant(), QDate(2013, 12, 31), QDateTime(QDate(2014, 1, 1), QTime(10, 5, 7))};
+    QList<QVariantList> righe;
+    for (int i = 0; i < 60; ++i)
+        righe.append({i, testi[i % 6], QVariant::fromValue(Amount::fromRaw(-123456789 * (i % 5) + i)),
+                      i % 2 == 0, date[i % 3], i % 4 == 0 ? QVariant() : QVariant(0.1 * i)});
+    {
+        db::Transaction t(*c_);
+        for (const QVariantList& r : righe)
+            c_->exec(QStringLiteral("INSERT INTO Legati (N, T, A, F, D, R) VALUES (?, ?, ?, ?, ?, ?)"), r);
+        t.commit();
+    }
+    db::BulkInsert b(*c_, QStringLiteral("Massivi"), nomi);
+    for (const QVariantList& r : righe) {
+        if (r[0].toInt() % 2 == 0) {  // by type
+            b.integer(r[0].toInt()).text(r[1].toString()).amount(r[2].value<Amount>()).flag(r[3].toBool());
+            b.value(r[4]).value(r[5]);
+        } else {
+            for (const QVariant& v : r) b.value(v);
+        }
+        b.endRow();
+    }
+    b.finish();
+    EXPECT_EQ(b.rows(), 60);
+    auto tutte = [&](const QString& tabella) {
+        QList<QVariantList> out;
+        db::Query q = c_->query(QStringLiteral("SELECT N, T, A, F, D, R FROM ") + tabella +
+                                QStringLiteral(" ORDER BY N"));
+        while (q.next()) {
+            QVariantList r(6);
+            q.values(r.data());
+            out.append(r);
+        }
+        return out;
+    };
+    const QList<QVariantList> legati = tutte(QStringLiteral("Legati")),
+                              massivi = tutte(QStringLiteral("Massivi"));
+    ASSERT_EQ(massivi.size(), legati.size());
+    for (qsizetype i = 0; i < legati.size(); ++i)
+        for (int j = 0; j < 6; ++j) {
+            EXPECT_EQ(massivi[i][j].isNull(), legati[i][j].isNull()) << i << " " << j;
+            EXPECT_EQ(massivi[i][j].toString(), legati[i][j].toString()) << i << " " << j;
+        }
+
+    // More than one copy's block, then a failure: none of the rows stays.
+    auto molte = [&](int n, bool guasta) {
+        db::BulkInsert m(*c_, QStringLiteral("Massivi"), nomi);
+        for (int i = 0; i < n; ++i) {
+            if (guasta && i == n - 1)
+                m.null();
+            else
+                m.integer(1000 + i);
+            m.text(QStringLiteral("y").repeated(200)).null().flag(false).null().null().endRow();
+        }
+        m.finish();
+    };
+    EXPECT_THROW(molte(30000, true), InfrastructureError);
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Massivi")), 60);
+    {
+        db::BulkInsert abbandonata(*c_, QStringLiteral("Massivi"), nomi);
+        abbandonata.integer(1).null().null().null().null().null().endRow();
+    }
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Massivi")), 60);
+    {
+        db::BulkInsert corta(*c_, QStringLiteral("Massivi"), nomi);
+        EXPECT_THROW(corta.integer(1).endRow(), InfrastructureError);
+    }
+    // While another statement is still giving its rows.
+    db::Query aperta = c_->query(QStringLiteral("SELECT N FROM Legati ORDER BY N"));
+    ASSERT_TRUE(aperta.next());
+    molte(30000, false);
+    aperta = db::Query();
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Massivi")), 30060);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, DbKinds, SORVANE_BOTH_KINDS, KindName());
 
 TEST(Db, OpeningAMissingFileFailsClearly) {

@@ -2,6 +2,8 @@
 // identifier checks by year, the records of the file cell by cell and the totals.
 
 #include "common/db/Db.h"
+#include "vat/ElenchiIva.h"
+#include "vat/TracciatoFisso.h"
 #include "vat/claElencoIVA.h"
 #include "vat/tests/ElencoProva.h"
 #include "vat/tests/IvaProva.h"
@@ -211,6 +213,36 @@ TEST_P(ElencoIVA, TextOutsideTheCodePageKeepsThePositions) {
     EXPECT_EQ(campo(l[0], 250, 16), "RSSMRA85T10A562S");
     EXPECT_EQ(campo(l[0], 278, 16), "RSSMRA85T10A562S");
     EXPECT_EQ(campo(l[0], 294, 14), "00000115022009");
+}
+
+// The number fields written in place give what the texts made by Intero and Zeri
+// give, cut the same way; the repeated values are named once each, in the order
+// of their second occurrence, and only within their group.
+TEST(TracciatoFisso, NumbersInPlaceAndRepeatedValues) {
+    struct Caso {
+        qint64 n;
+        int larghezza;
+    };
+    for (const Caso& k : {Caso{0, 16}, Caso{1235, 16}, Caso{-1234, 16}, Caso{123456, 4}, Caso{-99, 3},
+                          Caso{-99, 2}, Caso{42, 9}}) {
+        SCOPED_TRACE(k.n);
+        SCOPED_TRACE(k.larghezza);
+        Tracciato::Record atteso(40), scritto(40);
+        atteso.destra(3, k.larghezza, Tracciato::Intero(k.n));
+        scritto.intero(3, k.larghezza, k.n);
+        EXPECT_EQ(scritto.riga(), atteso.riga());
+        atteso.ricomincia(' ');
+        scritto.ricomincia(' ');
+        atteso.ascii(3, k.larghezza, Tracciato::Zeri(k.n, k.larghezza));
+        scritto.zeri(3, k.larghezza, k.n);
+        EXPECT_EQ(scritto.riga(), atteso.riga());
+    }
+
+    const QStringList t = {u"A"_s, u"B"_s, u"A"_s, u"C"_s, u"B"_s, u"A"_s, u"a"_s, u"C"_s};
+    std::vector<QStringView> valori(t.cbegin(), t.cend());
+    EXPECT_EQ(Iva::Ripetuti(valori), (std::vector<qsizetype>{2, 4, 7}));
+    const std::vector<int> gruppi = {1, 1, 2, 1, 2, 2, 1, 1};
+    EXPECT_EQ(Iva::Ripetuti(valori, &gruppi), (std::vector<qsizetype>{5, 7}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ElencoIVA, SORVANE_BOTH_KINDS, KindName());

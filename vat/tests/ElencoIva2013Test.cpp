@@ -162,6 +162,15 @@ TEST_P(ElencoIva2013, ChecksRefusalsAndExcludedOnly) {
                                    u"(Sammarinese)"_s));
     EXPECT_EQ(e.Righe().size(), 2);
     EXPECT_EQ(e.Righe()[0].ImponibileOut, cent(100));
+    {
+        // Its active invoices are communicated in quadro BL.
+        claElencoIva2013 vendite;
+        ASSERT_TRUE(vendite.AddDoc(0, 93, u"EE"_s, {}, {}, cent(100), cent(22), {}, {}, false));
+        ASSERT_EQ(vendite.Righe().size(), 1);
+        EXPECT_EQ(vendite.Righe()[0].Quadro, u"BL"_s);
+        EXPECT_EQ(vendite.Righe()[0].BL003001, cent(100));
+        EXPECT_EQ(vendite.Righe()[0].BL003002, cent(22));
+    }
     ASSERT_TRUE(e.Elabora(file_, {}, 0, {}, {})) << e.MsgErr.toStdString();
     const QList<QByteArray> l = righe();
     ASSERT_EQ(l.size(), 4);
@@ -230,6 +239,50 @@ TEST_P(ElencoIva2013, FileReadBack) {
     EXPECT_TRUE(prompt_->last().startsWith(u"Errore sul file "_s + file_ + u"\r\n"_s))
         << prompt_->last().toStdString();
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpFileECF"_s), 3);
+}
+
+// Every kind of cell in one file, compared byte for byte with the file kept in
+// the tests: identifiers, counters, amounts of every sign, the chains of long
+// names with characters outside the code page, blank dates, two modules and the
+// intermediary's data.
+TEST_P(ElencoIva2013, WholeFileAsKept) {
+    Globale::Ente().RagSoc = u"Comune di Santa Maria à Prova"_s;
+    estero(95, true, u"Persona"_s, u"Łukasiewicz-Øresund Müller"_s);
+    c().exec(
+        u"UPDATE CliFor SET ComuneNascita = 'Kraków', Provincia = 'EE', CodStato = '076' WHERE Codice = 95"_s);
+    estero(96, false, u"Société Générale des Eaux et du Gaz de France"_s, {});
+    claElencoIva2013 e;
+    for (int i = 1; i <= 5; ++i) {
+        const QString p = partitaIva(i);
+        ASSERT_TRUE(e.AddDoc(0, i, u"PV"_s, p, p, cent(123499 * i), cent(27170), cent(1001), {}, false));
+        if (i % 2 == 1) {
+            ASSERT_TRUE(e.AddDoc(1, i, u"PV"_s, p, p, cent(99), cent(-1), cent(50099), {}, false));
+        }
+        if (i == 2) {
+            ASSERT_TRUE(e.AddDoc(2, i, u"PV"_s, p, p, cent(-100000), cent(-22000), {}, {}, false));
+        }
+        if (i == 3) {
+            ASSERT_TRUE(e.AddDoc(3, i, u"PV"_s, p, p, cent(-550), cent(-121), {}, {}, false));
+        }
+    }
+    ASSERT_TRUE(e.AddDoc(1, 6, u"MI"_s, u"rssmra85t10a562s"_s, {}, cent(10000), cent(2200), {}, {}, false));
+    for (int i = 1; i <= 12; ++i)
+        ASSERT_TRUE(
+            e.AddDoc(4, 20 + i, u"PV"_s, partitaIva(20 + i), {}, cent(360000 + i), {}, {}, {}, false));
+    ASSERT_TRUE(e.AddDoc(0, 95, u"EE"_s, {}, {}, cent(500000), cent(110000), {}, {}, false));
+    ASSERT_TRUE(e.AddDoc(1, 95, u"EE"_s, {}, {}, cent(70000), cent(15400), {}, {}, false));
+    ASSERT_TRUE(e.AddDoc(0, 96, u"EE"_s, {}, {}, cent(1), {}, {}, {}, false));
+    ASSERT_TRUE(
+        e.AddDoc(0, 7, u"PV"_s, partitaIva(7), partitaIva(7), cent(100), {}, {}, u"Escluso\r\n"_s, false));
+    ASSERT_TRUE(e.Elabora(file_, u"RSSMRA85T10A562S"_s, 123456, u"1"_s, u"31122013"_s))
+        << e.MsgErr.toStdString();
+    QFile scritto(file_), atteso(QStringLiteral(SORVANE_SOURCE_DIR "/vat/tests/attesi/ElencoIva2013.ecf"));
+    ASSERT_TRUE(scritto.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(atteso.open(QIODevice::ReadOnly)) << atteso.fileName().toStdString();
+    const QByteArray a = scritto.readAll(), b = atteso.readAll();
+    ASSERT_EQ(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); i += 1900)
+        EXPECT_EQ(a.mid(i, 1900), b.mid(i, 1900)) << "riga " << i / 1900 + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ElencoIva2013, SORVANE_BOTH_KINDS, KindName());
