@@ -133,38 +133,24 @@ QStringView SenzaSpazi(QStringView v) {
 
 ScritturaRighe::ScritturaRighe(db::Connection& c, const QString& tabella, QStringList colonne)
     : c_(c), tabella_(tabella), colonne_(std::move(colonne)) {
-    // Well under both engines' limit on a statement's parameters.
-    perIstruzione_ = std::max(1, 8000 / int(std::max<qsizetype>(1, colonne_.size())));
-    valori_.reserve(perIstruzione_ * colonne_.size());
-}
-
-QString ScritturaRighe::istruzione(int righe) const {
-    QString riga = u"("_s;
-    for (qsizetype i = 0; i < colonne_.size(); ++i) riga += i == 0 ? u"?"_s : u", ?"_s;
-    riga += u')';
-    QString sql = u"INSERT INTO "_s + tabella_ + u" ("_s + colonne_.join(u", "_s) + u") VALUES "_s;
-    sql.reserve(sql.size() + righe * (riga.size() + 2));
-    for (int i = 0; i < righe; ++i) {
-        if (i > 0) sql += u", "_s;
-        sql += riga;
-    }
-    return sql;
+    // The file kind takes a statement's worth of rows at a time (well under its
+    // limit on parameters); the server kind's bulk load takes thousands.
+    const int n = int(std::max<qsizetype>(1, colonne_.size()));
+    perIstruzione_ = c_.kind() == DbKind::File ? std::max(1, 8000 / n) : 10000;
+    valori_.reserve(qsizetype(perIstruzione_) * n);
 }
 
 void ScritturaRighe::aggiungi(const QVariantList& riga) {
     Q_ASSERT(riga.size() == colonne_.size());
     valori_ += riga;
     if (++righe_ < perIstruzione_) return;
-    if (piena_.isEmpty()) piena_ = istruzione(perIstruzione_);
-    c_.exec(piena_, valori_);
-    valori_.clear();
-    righe_ = 0;
+    chiudi();
 }
 
 void ScritturaRighe::chiudi() {
     if (righe_ == 0) return;
-    c_.exec(righe_ == perIstruzione_ ? piena_ : istruzione(righe_), valori_);
-    valori_.clear();
+    c_.insertRows(tabella_, colonne_, valori_);
+    valori_.resize(0);
     righe_ = 0;
 }
 

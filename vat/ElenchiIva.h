@@ -55,10 +55,10 @@ std::vector<qsizetype> Ripetuti(const std::vector<QStringView>& valori,
 bool SoloSpazi(QStringView v);
 QStringView SenzaSpazi(QStringView v);
 
-// Rows inserted into a work table many a statement, so that the server kind
-// takes a few hundred rows a round trip: `aggiungi` takes one row's values in
-// the order of `colonne`, `chiudi` writes what is left. Inside the caller's
-// transaction.
+// Rows inserted into a work table many at a time (db::Connection::insertRows:
+// many rows a statement on the file kind, the bulk load on the server kind):
+// `aggiungi` takes one row's values in the order of `colonne`, `chiudi` writes
+// what is left. Inside the caller's transaction.
 class ScritturaRighe {
   public:
     ScritturaRighe(db::Connection& c, const QString& tabella, QStringList colonne);
@@ -66,13 +66,10 @@ class ScritturaRighe {
     void chiudi();
 
   private:
-    QString istruzione(int righe) const;
-
     db::Connection& c_;
     QString tabella_;
     QStringList colonne_;
     int perIstruzione_;
-    QString piena_;  // the statement of a full block, built once
     QVariantList valori_;
     int righe_ = 0;
 };

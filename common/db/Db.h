@@ -103,6 +103,13 @@ class Connection {
     qint64 scalarInt(const QString& sql, const QVariantList& binds = {});     // null -> 0
     Amount scalarAmount(const QString& sql, const QVariantList& binds = {});  // null -> 0
 
+    // Writes rows into a table, `values` holding the rows one after another, each
+    // in the order of `columns`, converted as exec() binds them. On the server kind
+    // they go through the bulk-load protocol (one COPY, no statement per block and
+    // no value bound one by one); on the file kind through inserts of many rows a
+    // statement. Inside the caller's transaction; throws InfrastructureError.
+    void insertRows(const QString& table, const QStringList& columns, const QVariantList& values);
+
     // Tables of the database (main schema), with their stored names.
     QStringList tables() const;
     bool tableExists(const QString& table) const;  // without case
