@@ -16,35 +16,26 @@ constexpr int kParametriPerIstruzione = 8000;
 // The bulk-load text sent to the server a piece at a time.
 constexpr qsizetype kBloccoCopia = 1 << 20;
 
-// One value in the bulk-load text form: \N for null (a null text too, as the
-// driver binds it), the text with backslash, tab, line feed and carriage return
-// escaped.
-void aggiungiValore(QByteArray& out, const QVariant& valore) {
-    const QVariant v = Connection::bindable(valore);
-    if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()) ||
-        (v.typeId() == QMetaType::QByteArray && v.toByteArray().isNull())) {
-        out += "\\N";
+// A text in the bulk-load form: UTF-8 with backslash, tab, line feed and
+// carriage return escaped.
+void aggiungiTesto(QByteArray& out, QStringView t) {
+    bool semplice = true;
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || u == '\\' || u == '\t' || u == '\n' || u == '\r') {
+            semplice = false;
+            break;
+        }
+    }
+    if (semplice) {
+        // ASCII without escapes: one byte per character.
+        const qsizetype da = out.size();
+        out.resize(da + t.size());
+        char* d = out.data() + da;
+        for (const QChar c : t) *d++ = char(c.unicode());
         return;
     }
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            out += QByteArray::number(v.toLongLong());
-            return;
-        case QMetaType::Double:
-            out += QByteArray::number(v.toDouble(), 'g', 17);
-            return;
-        case QMetaType::QByteArray:
-            // Bytes in the server's hex form, its backslash escaped for the load.
-            out += "\\\\x" + v.toByteArray().toHex();
-            return;
-        default:
-            break;
-    }
-    const QByteArray t = v.toString().toUtf8();
-    for (const char ch : t) {
+    for (const char ch : t.toUtf8()) {
         switch (ch) {
             case '\\':
                 out += "\\\\";
@@ -61,6 +52,63 @@ void aggiungiValore(QByteArray& out, const QVariant& valore) {
             default:
                 out += ch;
         }
+    }
+}
+
+// One value in the bulk-load text form, converted as exec() binds it: \N for
+// null (a null text too, as the driver binds it).
+void aggiungiValore(QByteArray& out, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        out += "\\N";
+        return;
+    }
+    switch (v.typeId()) {
+        case QMetaType::QString: {
+            const QString& t = *static_cast<const QString*>(v.constData());
+            if (t.isNull())
+                out += "\\N";
+            else
+                aggiungiTesto(out, t);
+            return;
+        }
+        case QMetaType::Int:
+            out += QByteArray::number(*static_cast<const int*>(v.constData()));
+            return;
+        case QMetaType::LongLong:
+            out += QByteArray::number(*static_cast<const qlonglong*>(v.constData()));
+            return;
+        case QMetaType::Bool:
+            out += *static_cast<const bool*>(v.constData()) ? '1' : '0';
+            return;
+        default:
+            break;
+    }
+    if (v.typeId() == qMetaTypeId<Amount>()) {
+        out += QByteArray::number(static_cast<const Amount*>(v.constData())->raw());
+        return;
+    }
+    const QVariant b = Connection::bindable(v);
+    if (!b.isValid() || b.isNull() || (b.typeId() == QMetaType::QString && b.toString().isNull()) ||
+        (b.typeId() == QMetaType::QByteArray && b.toByteArray().isNull())) {
+        out += "\\N";
+        return;
+    }
+    switch (b.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            out += QByteArray::number(b.toLongLong());
+            return;
+        case QMetaType::Double:
+            out += QByteArray::number(b.toDouble(), 'g', 17);
+            return;
+        case QMetaType::QByteArray:
+            // Bytes in the server's hex form, its backslash escaped for the load.
+            out += "\\\\x" + b.toByteArray().toHex();
+            return;
+        default:
+            aggiungiTesto(out, b.toString());
     }
 }
 
