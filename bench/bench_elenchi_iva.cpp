@@ -96,6 +96,10 @@ void riempi(db::Connection& c) {
         u"i + 1, '22', 40000000, 8800000, 0 FROM Numeri"_s);
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
+    // The statistics a database in use has (the server's planner picks its joins
+    // by them); without them both sides' reads depend on when the server's own
+    // analysis happens to come by.
+    c.exec(u"ANALYZE"_s);
 }
 
 bool apri(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QVector>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -28,16 +29,13 @@ struct Testa {
     qint32 Contratto = 0;
     QString NumDoc, NumRif;
     qint64 DataRif = 0;
+    Amount imponibile, imposta;  // over the VAT rows whose code the communication counts
 };
 
 struct Contratto {
     QDate ultimaData;
     qint32 ultimoNumero = 0;
     Amount imponibile;
-};
-
-struct Importi {
-    Amount imponibile, imposta;
 };
 
 // The reference date of a credit note, kept as a day count from 30/12/1899.
@@ -67,53 +65,74 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
     db::Connection& c = Globale::ConnessioneEnte();
 
     // Every read is taken whole before the next statement (the server kind reads
-    // one statement at a time on a connection).
+    // one statement at a time on a connection). The parties and the registers are
+    // read once each, not with every entry.
+    struct Parte {
+        QString CodFisc, Piva;
+    };
+    QHash<qint32, Parte> parti;
+    {
+        db::Query q = c.query(u"SELECT Codice, CodFisc, PIVA FROM CliFor"_s);
+        while (q.next()) parti.insert(qint32(q.integer(0)), {q.text(1), q.text(2)});
+    }
+    QHash<qint32, bool> registri;
+    {
+        db::Query q = c.query(u"SELECT Codice, FlElencoCF FROM TabIvaReg"_s);
+        while (q.next()) registri.insert(qint32(q.integer(0)), q.integer(1) != 0);
+    }
+    // The entries with their VAT rows, in one reading: a row per VAT row (one for
+    // an entry without any), in entry order; Conta says whether the row's code is
+    // one of those the communication counts.
     QVector<Testa> teste;
     {
         db::Query q = c.query(
             u"SELECT T.NumReg, T.DataReg, T.TipProt, T.FlagCF, T.CliFor, T.NumDoc, T.NumRif, T.DataRif, "
-            u"T.CodDL78, T.Contratto, C.Codice AS CodCliFor, C.CodFisc, C.PIVA, R.FlElencoCF "
-            u"FROM (PrimaNotaTesta T LEFT JOIN CliFor C ON C.Codice = T.CliFor) "
-            u"LEFT JOIN TabIvaReg R ON R.Codice = T.RegIVA "
+            u"T.CodDL78, T.Contratto, T.RegIVA, I.Imponibile, I.Imposta, I.Indetraibile, "
+            u"CASE WHEN K.Codice IS NOT NULL AND (K.FlNoDL78 = 0 OR K.FlNoDL78 IS NULL) THEN 1 ELSE 0 END "
+            u"AS Conta FROM (PrimaNotaTesta T LEFT JOIN PrimaNotaIVA I ON I.Anno = T.Anno AND I.NumReg = "
+            u"T.NumReg) LEFT JOIN TabIvaCod K ON K.Codice = I.CodIVA "
             u"WHERE T.Anno = ? AND T.RegIVA IS NOT NULL AND T.RegIVA <> 0 ORDER BY T.NumReg"_s,
             {Anno});
-        const int iNum = q.indexOf(u"NumReg"_s), iData = q.indexOf(u"DataReg"_s),
-                  iProt = q.indexOf(u"TipProt"_s), iCF = q.indexOf(u"FlagCF"_s),
-                  iCli = q.indexOf(u"CliFor"_s), iDoc = q.indexOf(u"NumDoc"_s), iRif = q.indexOf(u"NumRif"_s),
-                  iDataRif = q.indexOf(u"DataRif"_s), iDL = q.indexOf(u"CodDL78"_s),
-                  iContr = q.indexOf(u"Contratto"_s), iCod = q.indexOf(u"CodCliFor"_s),
-                  iFisc = q.indexOf(u"CodFisc"_s), iPiva = q.indexOf(u"PIVA"_s),
-                  iEl = q.indexOf(u"FlElencoCF"_s);
+        // Short texts that repeat on every entry are kept once.
+        const QString fattura = u"F"_s, nota = u"N"_s, cliente = u"C"_s, fornitore = u"F"_s;
+        const auto breve = [](QString&& t, const QString& a, const QString& b) {
+            return t == a ? a : t == b ? b : std::move(t);
+        };
         while (q.next()) {
-            Testa t;
-            t.NumReg = qint32(q.integer(iNum));
-            t.DataReg = Date::fromStored(q.value(iData));
-            t.TipProt = q.text(iProt);
-            t.FlagCF = q.text(iCF);
-            t.CliFor = qint32(q.integer(iCli));
-            t.NumDoc = q.text(iDoc);
-            t.NumRif = q.text(iRif);
-            t.DataRif = q.integer(iDataRif);
-            t.CodDL78 = int(q.integer(iDL));
-            t.Contratto = qint32(q.integer(iContr));
-            t.anagrafica = !q.value(iCod).isNull();
-            t.CodFisc = q.text(iFisc);
-            t.Piva = q.text(iPiva);
-            t.FlElencoCF = q.integer(iEl) != 0;
-            teste.append(std::move(t));
+            const qint32 numReg = qint32(q.integer(0));
+            if (teste.isEmpty() || teste.last().NumReg != numReg) {
+                Testa t;
+                t.NumReg = numReg;
+                t.DataReg = Date::fromStored(q.value(1));
+                t.TipProt = breve(q.text(2), fattura, nota);
+                t.FlagCF = breve(q.text(3), cliente, fornitore);
+                t.CliFor = qint32(q.integer(4));
+                t.NumDoc = q.text(5);
+                t.NumRif = q.text(6);
+                t.DataRif = q.integer(7);
+                t.CodDL78 = int(q.integer(8));
+                t.Contratto = qint32(q.integer(9));
+                const auto parte = parti.constFind(t.CliFor);
+                t.anagrafica = parte != parti.constEnd();
+                if (t.anagrafica) {
+                    t.CodFisc = parte->CodFisc;
+                    t.Piva = parte->Piva;
+                }
+                t.FlElencoCF = registri.value(qint32(q.integer(10)), false);
+                teste.append(std::move(t));
+            }
+            if (q.integer(14) != 0) {
+                Testa& t = teste.last();
+                t.imponibile += q.amount(11);
+                t.imposta += q.amount(12) + q.amount(13);
+            }
         }
     }
-    QHash<qint32, Importi> importi;
-    {
-        db::Query q = c.query(
-            u"SELECT I.NumReg, SUM(I.Imponibile) AS Imp, SUM(I.Imposta) AS Iva, SUM(I.Indetraibile) AS Ind "
-            u"FROM PrimaNotaIVA I INNER JOIN TabIvaCod K ON K.Codice = I.CodIVA "
-            u"WHERE I.Anno = ? AND (K.FlNoDL78 = 0 OR K.FlNoDL78 IS NULL) GROUP BY I.NumReg"_s,
-            {Anno});
-        while (q.next()) importi.insert(qint32(q.integer(0)), {q.amount(1), q.amount(2) + q.amount(3)});
-    }
+    // The contracts, over every year: read only when an entry of the year has one.
+    const bool conContratti =
+        std::any_of(teste.cbegin(), teste.cend(), [](const Testa& t) { return t.Contratto != 0; });
     QHash<qint32, Contratto> contratti;
-    {
+    if (conContratti) {
         db::Query q = c.query(
             u"SELECT T.Contratto, MAX(T.DataReg) AS UltimaData, MAX(T.NumReg) AS UltimoNumero, "
             u"SUM(I.Imponibile) AS Imp FROM (PrimaNotaTesta T INNER JOIN PrimaNotaIVA I "
@@ -129,7 +148,7 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
         }
     }
     QHash<qint32, Amount> importiContratto;
-    {
+    if (conContratti) {
         db::Query q = c.query(u"SELECT IdCIG, Importo FROM ContrattiCIG"_s);
         while (q.next()) importiContratto.insert(qint32(q.integer(0)), q.amount(1));
     }
@@ -138,9 +157,9 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
     int n = 0;
     for (const Testa& t : teste) {
         if (++n % 256 == 0) QCoreApplication::processEvents();
-        const QString numero = QString::number(t.NumReg);
+        const auto numero = [&t] { return QString::number(t.NumReg); };
         if (!t.anagrafica) {
-            problemi << u"Attenzione, anagrafica mancante sul movimento di PrimaNota n. "_s + numero;
+            problemi << u"Attenzione, anagrafica mancante sul movimento di PrimaNota n. "_s + numero();
             continue;
         }
         const QString ragioni = motivi(t);
@@ -159,8 +178,7 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
             }
         }
 
-        const Importi imp = importi.value(t.NumReg);
-        Amount totImporto = imp.imponibile, totImposta = imp.imposta;
+        Amount totImporto = t.imponibile, totImposta = t.imposta;
 
         QString tipo;
         if (t.Piva.trimmed().isEmpty()) {
@@ -178,7 +196,7 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
             if (!dataRif.isValid()) {
                 problemi
                     << u"Attenzione, riferimenti alla fattura MANCANTI su nota di credito - PrimaNota n. "_s +
-                           numero;
+                           numero();
                 continue;
             }
             if (totImporto > Amount() && totImposta > Amount()) {
@@ -194,7 +212,7 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
             if (!f.next()) {
                 problemi
                     << u"Attenzione, riferimenti alla fattura ERRATI su nota di credito - PrimaNota n. "_s +
-                           numero;
+                           numero();
                 continue;
             }
             const qint32 numFattura = qint32(f.integer(0));
@@ -211,7 +229,7 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
                 if (!nv || !nf) {
                     problemi
                         << u"Attenzione, riferimenti alla fattura ERRATI su nota di credito - PrimaNota n. "_s +
-                               numero;
+                               numero();
                     continue;
                 }
                 esito = elenco.AddOperazione(tipo == u"2"_s ? u"4"_s : u"5"_s, t.NumReg, t.CliFor, t.CodFisc,

@@ -20,11 +20,6 @@ namespace {
 const QString kCrLf = u"\r\n"_s;
 const QString kSottoLimite = u"Importi inferiori al limite richiesto"_s;
 
-QString chiave(const QString& tipo, qint32 numReg, qint32 cliFor, const QDate& data, int tipologia) {
-    return tipo + u'|' + QString::number(numReg) + u'|' + QString::number(cliFor) + u'|' +
-           QString::number(data.isValid() ? data.toJulianDay() : 0) + u'|' + QString::number(tipologia);
-}
-
 // An amount field: truncated toward zero to whole euros, nine digits.
 qint64 euro(const Amount& a) {
     return a.raw() / Amount::Scale;
@@ -64,6 +59,7 @@ bool claElencoIvaDL78::creaTabella() {
 bool claElencoIvaDL78::Azzera() {
     righe_.clear();
     indice_.clear();
+    controlli_.clear();
     MsgErr.clear();
     errore_ = false;
     return creata_ = creaTabella();
@@ -80,7 +76,8 @@ bool claElencoIvaDL78::AddOperazione(const QString& TipoRecord, qint32 NumReg, q
     // A credit note on an invoice of an earlier year is always an operation of its own.
     Operazione* r = nullptr;
     if (NumNV <= 0) {
-        const QString k = chiave(TipoRecord, NumReg, CliFor, DataOperazione, Tipologia);
+        const Chiave k{TipoRecord, NumReg, CliFor,
+                       DataOperazione.isValid() ? DataOperazione.toJulianDay() : 0, Tipologia};
         auto it = indice_.constFind(k);
         if (it != indice_.constEnd()) {
             r = &righe_[*it];
@@ -98,26 +95,34 @@ bool claElencoIvaDL78::AddOperazione(const QString& TipoRecord, qint32 NumReg, q
     r->CliFor = CliFor;
     r->CodiceFiscale = CodiceFiscale.toUpper();
     r->PartitaIVA = PartitaIVA;
-    r->FlErrPIVA = r->FlErrCF = false;
 
-    QString nota;
-    const QString piva = PartitaIVA.trimmed();
-    if (piva.isEmpty()) {
-        nota += u"Partita IVA mancante"_s + kCrLf;
-    } else if (!Globale::ControllaPartitaIva(piva, u"IT"_s)) {
-        nota += u"Partita IVA ERRATA"_s + kCrLf;
-        r->FlErrPIVA = true;
+    // A party's identifiers come with each of its entries: their checks are made
+    // once per pair of texts.
+    auto controllo = controlli_.constFind({r->CodiceFiscale, PartitaIVA});
+    if (controllo == controlli_.constEnd()) {
+        Controllo k;
+        const QString piva = PartitaIVA.trimmed();
+        if (piva.isEmpty()) {
+            k.nota += u"Partita IVA mancante"_s + kCrLf;
+        } else if (!Globale::ControllaPartitaIva(piva, u"IT"_s)) {
+            k.nota += u"Partita IVA ERRATA"_s + kCrLf;
+            k.errPIVA = true;
+        }
+        const QString cf = r->CodiceFiscale.trimmed();
+        if (cf.isEmpty()) {
+            k.nota += u"Codice Fiscale mancante"_s + kCrLf;
+            k.errCF = k.errPIVA;
+        } else if (!Globale::ControllaCodiceFiscale(cf)) {
+            k.nota += u"Codice Fiscale ERRATO"_s + kCrLf;
+            k.errCF = k.errPIVA;
+        }
+        k.nota = k.nota.left(200);
+        controllo = controlli_.insert({r->CodiceFiscale, PartitaIVA}, k);
     }
-    const QString cf = r->CodiceFiscale.trimmed();
-    if (cf.isEmpty()) {
-        nota += u"Codice Fiscale mancante"_s + kCrLf;
-        r->FlErrCF = r->FlErrPIVA;
-    } else if (!Globale::ControllaCodiceFiscale(cf)) {
-        nota += u"Codice Fiscale ERRATO"_s + kCrLf;
-        r->FlErrCF = r->FlErrPIVA;
-    }
+    r->FlErrPIVA = controllo->errPIVA;
+    r->FlErrCF = controllo->errCF;
     r->MotivoEsclusione = MotivoEsclusione;
-    r->Nota = nota.left(200);
+    r->Nota = controllo->nota;
     r->DataOperazione = DataOperazione;
     r->Tipologia = Tipologia == 1 ? u"1"_s : u"2"_s;
     r->TotaleImporto += TotaleImporto;

@@ -65,9 +65,27 @@ class claElencoIvaDL78 {
     bool creaTabella();
     void scriviTabella();
 
+    // The key under which equal operations are summed.
+    struct Chiave {
+        QString tipo;
+        qint32 numReg, cliFor;
+        qint64 giorno;
+        int tipologia;
+        bool operator==(const Chiave&) const = default;
+        friend size_t qHash(const Chiave& k, size_t seed = 0) {
+            return qHashMulti(seed, k.tipo, k.numReg, k.cliFor, k.giorno, k.tipologia);
+        }
+    };
+    // The outcome of the checks of a fiscal code and VAT number as given.
+    struct Controllo {
+        bool errPIVA = false, errCF = false;
+        QString nota;
+    };
+
     int anno_ = 0;
     bool creata_ = false;
     bool errore_ = false;
     QVector<Operazione> righe_;
-    QHash<QString, int> indice_;
+    QHash<Chiave, int> indice_;
+    QHash<std::pair<QString, QString>, Controllo> controlli_;
 };

@@ -563,6 +563,70 @@ TEST_P(DbKinds, BulkInsertStoresWhatAnInsertStores) {
     EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Massivi")), 30060);
 }
 
+// Rows written many at once are stored as the same values written one by one:
+// texts with the characters the bulk load escapes, an empty text and a null, a
+// missing date, booleans and amounts. A failing load throws and its transaction
+// leaves nothing.
+TEST_P(DbKinds, RowsWrittenAtOnceAreStoredAsRowsWrittenOneByOne) {
+    const auto inBlocco = [&](const QString& tabella, const QStringList& cols, const QVariantList& valori) {
+        db::BulkInsert b(*c_, tabella, cols);
+        for (qsizetype i = 0; i < valori.size(); ++i) {
+            b.value(valori[i]);
+            if ((i + 1) % cols.size() == 0) b.endRow();
+        }
+        b.finish();
+    };
+    const QStringList colonne = {QStringLiteral("DataReg"), QStringLiteral("Importo"),
+                                 QStringLiteral("Descrizione"), QStringLiteral("FlChiuso")};
+    const QList<QVariantList> righe = {
+        {QDate(2011, 3, 4), QVariant::fromValue(Amount::fromCents(-123456)),
+         QStringLiteral("a\tb\\c\r\nd'e\"f"), true},
+        {QVariant(), QVariant::fromValue(Amount()), QString(), false},
+        {QDate(2011, 12, 31), QVariant::fromValue(Amount::fromRaw(1)), QStringLiteral(""), QVariant()},
+        {QDate(2000, 1, 1), QVariant(), QStringLiteral("Città \\N € ok"), true}};
+    QVariantList tutte;
+    for (const QVariantList& r : righe) {
+        db::RecordWriter w(*c_, QStringLiteral("Movimenti"));
+        for (int i = 0; i < colonne.size(); ++i) w.set(colonne[i], r[i]);
+        w.insert();
+        tutte += r;
+    }
+    {
+        db::Transaction t(*c_);
+        inBlocco(QStringLiteral("Movimenti"), colonne, tutte);
+        t.commit();
+    }
+    const auto leggi = [&](bool primi) {
+        QList<QVariantList> out;
+        db::Query q =
+            c_->query(QStringLiteral("SELECT DataReg, Importo, Descrizione, FlChiuso FROM Movimenti ") +
+                      (primi ? QStringLiteral("WHERE Id <= 4") : QStringLiteral("WHERE Id > 4")) +
+                      QStringLiteral(" ORDER BY Id"));
+        while (q.next())
+            out.append({q.date(QStringLiteral("DataReg")), q.isNull(QStringLiteral("Importo")),
+                        QVariant::fromValue(q.amount(QStringLiteral("Importo"))), q.value(2).isNull(),
+                        q.text(QStringLiteral("Descrizione")), q.isNull(QStringLiteral("FlChiuso")),
+                        q.flag(QStringLiteral("FlChiuso"))});
+        return out;
+    };
+    const QList<QVariantList> attese = leggi(true), scritte = leggi(false);
+    ASSERT_EQ(scritte.size(), 4);
+    EXPECT_EQ(scritte, attese);
+    EXPECT_EQ(scritte[0][4].toString(), QStringLiteral("a\tb\\c\r\nd'e\"f"));
+
+    {
+        db::Transaction t(*c_);
+        inBlocco(QStringLiteral("Movimenti"), {QStringLiteral("Descrizione")}, {QStringLiteral("prima")});
+        EXPECT_THROW(inBlocco(QStringLiteral("Movimenti"), {QStringLiteral("Manca")}, {1}),
+                     InfrastructureError);
+    }
+    EXPECT_EQ(count(), 8);
+    db::Transaction t(*c_);
+    inBlocco(QStringLiteral("Movimenti"), {QStringLiteral("Descrizione")}, {QStringLiteral("dopo")});
+    t.commit();
+    EXPECT_EQ(count(), 9);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, DbKinds, SORVANE_BOTH_KINDS, KindName());
 
 TEST(Db, OpeningAMissingFileFailsClearly) {

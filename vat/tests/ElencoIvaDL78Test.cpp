@@ -232,6 +232,33 @@ TEST_P(ElencoIvaDL78, GatheringOfTheEntries) {
     EXPECT_EQ(op[3].CreditoDebito, u"C"_s);
     EXPECT_FALSE(op[3].FlEscluso);  // its invoice of 2010 reaches 25,000
 
+    // Only the VAT rows of the codes the communication counts make the amounts:
+    // an entry of two rows keeps one, an entry of an uncounted code alone has none.
+    c().exec(
+        u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, CodEsclusione, FlNoDL78) VALUES ('NS', 'Non "
+        u"soggetta', 'E', 0, ?)"_s,
+        {true});
+    testa(2011, 40, QDate(2011, 8, 1), 2, u"F"_s, 3, u"F"_s, u"B1"_s, cent(400000));
+    testa(2011, 41, QDate(2011, 8, 2), 2, u"F"_s, 4, u"F"_s, u"B2"_s, cent(400000));
+    c().exec(u"UPDATE PrimaNotaIVA SET CodIVA = 'NS' WHERE Anno = 2011 AND NumReg = 41"_s);
+    c().exec(
+        u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta) VALUES (2011, 40, 'NS', ?, 0)"_s,
+        {prova::v(cent(900000))});
+    {
+        claElencoIvaDL78 g;
+        problemi.clear();
+        ASSERT_TRUE(Iva::CaricaOperazioniDL78(g, 2011, problemi)) << problemi.join(u'\n').toStdString();
+        const auto& o = g.Operazioni();
+        ASSERT_EQ(o.size(), 6);
+        EXPECT_EQ(o[4].NumReg, 40);
+        EXPECT_EQ(o[4].TotaleImporto, cent(400000));
+        EXPECT_EQ(o[4].TotaleImposta, cent(80000));
+        EXPECT_FALSE(o[4].FlEscluso);
+        EXPECT_EQ(o[5].NumReg, 41);
+        EXPECT_EQ(o[5].TotaleImporto, Amount());
+        EXPECT_TRUE(o[5].FlEscluso);
+    }
+
     // Problems are all collected; a credit note number that is not a number is one.
     c().exec(u"UPDATE PrimaNotaTesta SET NumDoc = 'NC/9' WHERE NumReg = 30"_s);
     c().exec(u"UPDATE PrimaNotaTesta SET CliFor = 77 WHERE NumReg = 12"_s);
