@@ -8,7 +8,8 @@
 //
 // "Conferma" on the same invoice, every line complete and committed (economic-
 // only edition, VAT registration on), against a bare loop over the same lines'
-// completeness tests. Target: 1.5x. "letture" there counts the VAT codes read.
+// completeness tests. Target: 1.5x. "conferma_us" and "ciclo_us" are the two
+// sides' medians.
 
 #include "bench/BenchServer.h"
 #include "common/run/RunState.h"
@@ -150,7 +151,7 @@ void BM_ConfermaFattura5000(benchmark::State& state) {
     }
     const bool coge = Globale::Run().FlCoGe;
     Globale::Run().FlCoGe = true;
-    std::vector<double> rapporti;
+    std::vector<double> rapporti, tempiConferma, tempiCiclo;
     for (auto _ : state) {
         state.PauseTiming();
         frmFPA w;
@@ -160,11 +161,15 @@ void BM_ConfermaFattura5000(benchmark::State& state) {
         claFPA f;
         if (!w.CaricaFattura(f, 2024, false)) state.SkipWithError("finestra non caricata");
         w.findChild<QLineEdit*>(u"txtData"_s)->setText(u"20/03/2024"_s);
+        int righe = 0;
         for (auto& pd : f.Documenti)
             for (auto& pr : pd->Dettagli) {
                 pr->IN_Conto = u"60.1.1"_s;
                 pr->IN_CodIva = u"22"_s;
+                ++righe;
             }
+        // Both sides go through every line of the invoice.
+        if (righe != 5000) state.SkipWithError("righe della fattura non lette");
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
@@ -180,10 +185,16 @@ void BM_ConfermaFattura5000(benchmark::State& state) {
                     ++incomplete;
             }
         benchmark::DoNotOptimize(incomplete);
-        rapporti.push_back(conferma / double(std::max<qint64>(t.nsecsElapsed(), 1)));
+        const double ciclo = double(std::max<qint64>(t.nsecsElapsed(), 1));
+        rapporti.push_back(conferma / ciclo);
+        tempiConferma.push_back(conferma / 1000);
+        tempiCiclo.push_back(ciclo / 1000);
     }
     Globale::Run().FlCoGe = coge;
     state.counters["ratio"] = medianaFinestra(rapporti);
+    // The two sides' own medians, in microseconds.
+    state.counters["conferma_us"] = medianaFinestra(tempiConferma);
+    state.counters["ciclo_us"] = medianaFinestra(tempiCiclo);
 }
 BENCHMARK(BM_ConfermaFattura5000)
     ->Arg(int(DbKind::File))

@@ -56,18 +56,21 @@ QDate claIvaReg::LastDataProt(int Anno, int Registro) {
     const QDate inizio(Anno, 1, 1);
     QDate p;
     try {
+        // The journal's and the receipts' latest dates in one reading, each
+        // through its own index; either missing counts as the first of the year.
         auto q = cn().query(
-            QStringLiteral("SELECT MAX(DataProt) AS D FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ?"),
-            {Anno, Registro});
-        p = q.next() ? q.date(QStringLiteral("D")) : QDate();
+            QStringLiteral(
+                "SELECT (SELECT MAX(DataProt) FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ?) AS P, "
+                "(SELECT MAX(M.D) FROM (SELECT MAX(DataReg) AS D FROM Ricevute WHERE Anno = ? AND "
+                "Tipo = 'F' AND IvaReg = ? UNION ALL SELECT MAX(DataReg) AS D FROM Ricevute WHERE "
+                "Anno = ? AND Tipo = 'N' AND IvaReg = ?) M) AS D"),
+            {Anno, Registro, Anno, Registro, Anno, Registro});
+        QDate d;
+        if (q.next()) {
+            p = q.date(QStringLiteral("P"));
+            d = q.date(QStringLiteral("D"));
+        }
         if (!p.isValid()) p = inizio;
-        auto r =
-            cn().query(QStringLiteral("SELECT MAX(M.D) AS D FROM (SELECT MAX(DataReg) AS D FROM Ricevute "
-                                      "WHERE Anno = ? AND Tipo = 'F' AND IvaReg = ? UNION ALL SELECT "
-                                      "MAX(DataReg) AS D FROM Ricevute WHERE Anno = ? AND Tipo = 'N' AND "
-                                      "IvaReg = ?) M"),
-                       {Anno, Registro, Anno, Registro});
-        QDate d = r.next() ? r.date(QStringLiteral("D")) : QDate();
         if (!d.isValid()) d = inizio;
         return std::max(p, d);
     } catch (const InfrastructureError& e) {

@@ -69,4 +69,17 @@ struct RichiestaDocumento {
     bool ConPagoPA = false;
 
     QVector<RigaRichiesta> Righe;
+
+    // The requests a journal link carries by label, which the journal's save
+    // turns into requests of this kind: a new commitment (NuovoI), assessment
+    // (NuovoA), payment order (NuovoM) or collection order (NuovoR), each empty
+    // when none (a number adds the row to that stored commitment or assessment;
+    // links with one label make one document), and the new documents of the same
+    // save that a new order draws on: the commitment it pays (ImpMR), the
+    // assessment it collects (AccMR), the collection order a payment order is
+    // tied to (RevMR).
+    struct Etichette {
+        QString NuovoI, NuovoA, NuovoM, NuovoR;
+        QString ImpMR, AccMR, RevMR;
+    };
 };

@@ -52,6 +52,7 @@ struct EsitoRicevutoWS {
     int TipoEsito = 0;
     QDateTime DataEsito;
     QString NomeFile;
+    QString Testo;  // the notification's text, shown beside it in the window
 };
 
 // A received file as the service lists it.

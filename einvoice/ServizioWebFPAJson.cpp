@@ -61,7 +61,8 @@ FatturaRicevutaWS fattura(const QJsonObject& o) {
     for (const QJsonValue& v : o.value(u"esiti").toArray()) {
         const QJsonObject e = v.toObject();
         f.Esiti << EsitoRicevutoWS{e.value(u"idEsito").toString(), e.value(u"tipoEsito").toInt(),
-                                   dataOra(e.value(u"dataEsito")), e.value(u"nomeFile").toString()};
+                                   dataOra(e.value(u"dataEsito")), e.value(u"nomeFile").toString(),
+                                   e.value(u"testo").toString()};
     }
     return f;
 }

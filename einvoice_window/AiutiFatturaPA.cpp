@@ -140,7 +140,6 @@ bool ControllaDataProtocollo(int Registro, const QDate& DataReg, QString& messag
 }
 
 bool PassoProdottoFratello(claFPA&, bool&, int&) {
-    Seams::prompt().error(u"Liquidazione degli impegni: funzione non disponibile in questa versione."_s);
     return false;
 }
 

@@ -30,8 +30,9 @@ void CaricaCausaliCollProf(GridValueList& lista);
 // False, with the message, when the registration date is earlier than the
 // register's last protocol date in the current fiscal year.
 bool ControllaDataProtocollo(int Registro, const QDate& DataReg, QString& messaggio);
-// The sibling product's settlement step: not part of this system, it says so
-// and answers false (which stops the confirmation that asks for it).
+// The sibling product's settlement step: not part of this system, it does
+// nothing and answers false, which stops the confirmation that asks for it
+// without a word.
 bool PassoProdottoFratello(claFPA& fattura, bool& FlIva, int& NumIA);
 
 }  // namespace Globale

@@ -1,5 +1,6 @@
 #include "einvoice_window/TabelleFattura.h"
 
+#include "common/db/Dialect.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/run/DescrizioneConto.h"
 #include "common/run/RunState.h"
@@ -79,8 +80,20 @@ EsitoTabelleFattura CaricaTabelleFattura(db::Connection& c, claFPA& f, GridBuffe
                                          const ImpostazioniTabelleFattura& imp) {
     EsitoTabelleFattura e;
     try {
-        // 1-2. The tables, empty (creaTabellaLavoro drops an existing one first).
-        for (const QString& t : kTabelle) db::creaTabellaLavoro(c, t);
+        // 1-2. The tables, empty. Those an earlier invoice made on this connection
+        // (only this routine makes them, always from the same definitions) are
+        // emptied rather than made again: a new table is a change of schema, after
+        // which the connection prepares every statement anew. The server empties
+        // a table whole (its rows leave no space behind: nothing vacuums a
+        // session's own tables).
+        const QStringList fatte = db::tabelleTemporanee(c);
+        const QString svuota = c.kind() == DbKind::File ? u"DELETE FROM "_s : u"TRUNCATE TABLE "_s;
+        for (const QString& t : kTabelle) {
+            if (fatte.contains(t, Qt::CaseInsensitive))
+                c.exec(svuota + Dialect::identifier(t));
+            else
+                db::creaTabellaLavoro(c, t);
+        }
 
         claAbilitazioni ab;
         const QString cfg = ab.FatturaPA_Cfg();

@@ -150,6 +150,22 @@ bool ugualeTesto(const QString& a, const QString& b) {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
+// The registration date box's text read as dd/MM/yyyy, two digits for the day
+// and the month, four for the year; anything else, or an impossible day, is an
+// invalid date. (Read at every confirmation: a plain reading, no format parser.)
+QDate dataCasella(const QString& t) {
+    if (t.size() != 10 || t.at(2) != u'/' || t.at(5) != u'/') return {};
+    int v[3] = {0, 0, 0};
+    const int inizio[3] = {0, 3, 6}, cifre[3] = {2, 2, 4};
+    for (int k = 0; k < 3; ++k)
+        for (int i = inizio[k]; i < inizio[k] + cifre[k]; ++i) {
+            const char16_t c = t.at(i).unicode();
+            if (c < u'0' || c > u'9') return {};
+            v[k] = v[k] * 10 + (c - u'0');
+        }
+    return QDate(v[2], v[1], v[0]);
+}
+
 GridRow& mittenteCorrente() {
     static GridRow riga;
     return riga;
@@ -273,6 +289,7 @@ void frmFPA::ImpostaFinestra() {
     // The options of the e-invoicing configuration.
     const QString cfg = Globale::Abilitazioni().FatturaPA_Cfg();
     flSdiPec_ = cfg.contains(u"SdiPec"_s);
+    flLockProt = cfg.contains(u"LockProt"_s);
     ui_->txtDescrizione->setMaxLength(255);
     for (QWidget* w :
          std::initializer_list<QWidget*>{ui_->lblCausali, ui_->cmbCausali, ui_->chkRegMan,
@@ -367,6 +384,12 @@ bool frmFPA::CaricaFattura(claFPA& oFPA, int anno, bool ScegliLotto) {
     if (economico() && abil.SplitPayment().size() <= 1) impostazioniAutofattura();
     if (ui_->txtAnnotazioni->property("Tag").toString() == u"OK"_s) (void)FileAnnotazioni(0);
     AggiornaRighe();
+    // What the rows' first initialisation derived (the supplier matched in the
+    // registry, its account) is part of the loaded invoice, not a pending edit:
+    // stored now, so that a command's commit finds only the user's edits.
+    caricamento_ = true;
+    (void)m.buffer().updateAll();
+    caricamento_ = false;
     DisponiControlli();
     return true;
 }
@@ -1023,7 +1046,7 @@ void frmFPA::dbgFPA_ClickCellButton(GridRow& r, const QString& k) {
 void frmFPA::dbgFPA_AfterRowUpdate(GridRow& r) {
     if (!fpa_) return;
     TabelleFattura::RiportaRiga(*fpa_, r);
-    if (copiaInCorso_ || r.band() != kDettaglio) return;
+    if (copiaInCorso_ || caricamento_ || r.band() != kDettaglio) return;
     try {
         if (numeroLinea(r) != 1 || flContabilizzaTotale || !siNo(r.value(u"IN_flNuovo"_s)) ||
             testo(r.value(u"IN_Conto"_s)).trimmed().isEmpty())
@@ -1093,7 +1116,7 @@ void frmFPA::CercaValoreCella(GridRow r, const QString& k, const QString& tasto)
     } else {
         // A new competence movement has no commitment to settle.
         if (siNo(r.value(u"IN_flNuovo"_s))) return;
-        const QDate data = QDate::fromString(ui_->txtData->text().trimmed(), u"dd/MM/yyyy"_s);
+        const QDate data = dataCasella(ui_->txtData->text().trimmed());
         if (!data.isValid())
             return Seams::prompt().error(
                 u"Occorre inserire la data di registrazione prima di effettuare la ricerca!"_s);
@@ -1193,7 +1216,7 @@ void frmFPA::CaricaRegistriIva(ComboColonne* combo, bool SelezionaDefault, const
 bool frmFPA::ControllaDataRegistrazione() {
     const QString t = ui_->txtData->text().trimmed();
     if (t.isEmpty() || t == u"__/__/____"_s) return true;
-    const QDate d = QDate::fromString(t, u"dd/MM/yyyy"_s);
+    const QDate d = dataCasella(t);
     if (!d.isValid()) {
         Seams::prompt().warning(u"La data non è corretta!"_s);
         ui_->txtData->setFocus();
@@ -1204,7 +1227,9 @@ bool frmFPA::ControllaDataRegistrazione() {
         ui_->txtData->setFocus();
         return false;
     }
-    ui_->txtData->setPalette(palette());
+    // The standard colours back, when the box had others (an unchanged palette
+    // is left alone: setting it anew repaints the box at every check).
+    if (ui_->txtData->palette() != palette()) ui_->txtData->setPalette(palette());
     return true;
 }
 
@@ -1444,8 +1469,9 @@ bool frmFPA::Conferma() {
     if (!b.updateAll() || b.hasChanges())
         return errore(u"Occorre sistemare le segnalazioni di errore prima di procedere con la conferma!"_s);
     if (!fpa_ || b.topRowCount() == 0) return false;
-    // 2. The supplier.
-    GridRow m = b.topRow(0).children(kMittente).value(0);
+    // 2. The supplier: the row the initialisation keeps as current.
+    GridRow m = mittenteCorrente();
+    if (!m.isValid() || &m.model()->buffer() != &b) m = b.topRow(0).children(kMittente).value(0);
     const int cliFor = m.isValid() ? testo(m.value(u"IN_CliFor"_s)).toInt() : 0;
     if (cliFor == 0) return errore(u"Occorre impostare l'anagrafica prima di proseguire!"_s);
     if (CodiceCliFor != 0 && cliFor != CodiceCliFor)
@@ -1455,7 +1481,7 @@ bool frmFPA::Conferma() {
     ContoCF = testo(m.value(u"ContoCF"_s));
     // 3. The registration date.
     if (!ControllaDataRegistrazione()) return false;
-    const QDate data = QDate::fromString(ui_->txtData->text().trimmed(), u"dd/MM/yyyy"_s);
+    const QDate data = dataCasella(ui_->txtData->text().trimmed());
     if (!data.isValid()) return errore(u"Occorre impostare la data di registrazione!"_s);
     // 4.
     if (dataDocumento_.isValid() && dataDocumento_ > data &&
@@ -1508,7 +1534,7 @@ bool frmFPA::Conferma() {
             }
     }
     // 7. The invoice register and the protocol.
-    const bool lockProt = Globale::Abilitazioni().FatturaPA_Cfg().contains(u"LockProt"_s);
+    const bool lockProt = flLockProt;
     for (auto& pd : fpa_->Documenti) {
         claFPADocumento& d = *pd;
         if (d.IN_flRegFat && (ui_->txtDescrizione->text().trimmed().isEmpty() || d.IN_NumProt.isEmpty() ||

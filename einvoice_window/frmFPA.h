@@ -60,6 +60,7 @@ class frmFPA : public QDialog {
     int A_IvaReg = 0;
     QString A_ContoCF;
     QString A_ContoRicavo;
+    bool flLockProt = false;  // option "LockProt": protocol number and date are required
 
     // Fills the causal combo, or (economic-only edition) the VAT-register combos.
     void SetCausali();

@@ -344,7 +344,7 @@ bool frmFPA::CaricaEsiti() {
                     {invio, e.IdEsito.left(200), e.TipoEsito,
                      e.DataEsito.isValid() ? QVariant(e.DataEsito)
                                            : QVariant(QMetaType::fromType<QDateTime>()),
-                     QString(), e.NomeFile.left(200)});
+                     e.Testo, e.NomeFile.left(200)});
             t.commit();
         }
         b.requery();

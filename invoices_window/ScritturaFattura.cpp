@@ -175,10 +175,10 @@ claPNRigaF& Costruttore::nuovaF() {
 void Costruttore::accertamento(Amount importo, const claTabPrestazione* s, bool ricavo,
                                const QString& descrizioneRiga) {
     claPNRigaF& l = nuovaF();
-    l.NuovoA = kNuovoA;
+    l.Richiesta.NuovoA = kNuovoA;
     l.Importo = importo;
     l.ImpegnatoAccertato = importo;
-    l.AnnoA = anno_;
+    l.Accertamento.Anno = anno_;
     const claTabPrestazione& c = s ? *s : ultima_;
     if (s) {
         l.Tipo = s->Tipo;
@@ -206,18 +206,18 @@ void Costruttore::accertamento(Amount importo, const claTabPrestazione* s, bool 
 // treasury and PagoPA details.
 claPNRigaF& Costruttore::incasso(Amount importo, bool ricavo) {
     claPNRigaF& l = nuovaF();
-    l.NuovoR = kMultiplo;
-    l.AccMR = kNuovoA;
-    l.AnnoA = anno_;
-    l.AnnoR = anno_;
-    l.SerieR = p_.Serie;
+    l.Richiesta.NuovoR = kMultiplo;
+    l.Richiesta.AccMR = kNuovoA;
+    l.Accertamento.Anno = anno_;
+    l.Reversale.Anno = anno_;
+    l.Reversale.Serie = p_.Serie;
     l.Importo = importo;
     l.Descrizione = t_.Descrizione;
     l.Mastro = t_.ContoIncasso.Mastro;
     l.Conto = t_.ContoIncasso.Conto;
     l.Partita = t_.ContoIncasso.Partita;
     if (!ricavo) return l;
-    l.Reversale = p_.NumRev;
+    l.Reversale.Numero = p_.NumRev;
     claAbilitazioni& ab = Globale::Abilitazioni();
     if (ab.OI() && !ab.OI_PdcEP(u"%1.%2.%3"_s.arg(t_.ContoIncasso.Mastro)
                                     .arg(t_.ContoIncasso.Conto)

@@ -79,7 +79,8 @@ void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione&
             y.Titolo != s.Titolo || y.Categoria != s.Categoria || y.Capitolo != s.Capitolo ||
             y.Voce != s.Voce)
             continue;
-        if (impegno ? (y.NuovoI.isEmpty() || y.AnnoI != anno_) : (y.NuovoA.isEmpty() || y.AnnoA != anno_))
+        if (impegno ? (y.Richiesta.NuovoI.isEmpty() || y.Impegno.Anno != anno_)
+                    : (y.Richiesta.NuovoA.isEmpty() || y.Accertamento.Anno != anno_))
             continue;
         l = &y;
         break;
@@ -102,14 +103,14 @@ void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione&
         l->Capitolo = s.Capitolo;
         l->Voce = s.Voce;
         if (impegno) {
-            l->AnnoI = anno_;
-            l->NuovoI = u"Impegno "_s + QString::number(l->Riga);
+            l->Impegno.Anno = anno_;
+            l->Richiesta.NuovoI = u"Impegno "_s + QString::number(l->Riga);
         } else {
-            l->AnnoA = anno_;
-            l->NuovoA = u"Accertamento "_s + QString::number(l->Riga);
+            l->Accertamento.Anno = anno_;
+            l->Richiesta.NuovoA = u"Accertamento "_s + QString::number(l->Riga);
         }
     }
-    etichetta = impegno ? l->NuovoI : l->NuovoA;
+    etichetta = impegno ? l->Richiesta.NuovoI : l->Richiesta.NuovoA;
     l->Importo += x.Importo * fattore;
     l->ImpegnatoAccertato += x.Importo * fattore;
 }
@@ -122,8 +123,8 @@ void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, in
     claPNRigaF* l = nullptr;
     if (s)
         for (claPNRigaF& y : voci(f)) {
-            const bool stesso = impegno ? y.ImpMR == etichetta : y.AccMR == etichetta;
-            const bool annoOrdine = passiva_ ? y.AnnoM == anno_ : y.AnnoR == anno_;
+            const bool stesso = impegno ? y.Richiesta.ImpMR == etichetta : y.Richiesta.AccMR == etichetta;
+            const bool annoOrdine = passiva_ ? y.Mandato.Anno == anno_ : y.Reversale.Anno == anno_;
             if (stesso && annoOrdine && y.CliFor == r_.CliFor && y.Mastro == r_.Cassa.Mastro &&
                 y.Conto == r_.Cassa.Conto && y.Partita == r_.Cassa.Partita) {
                 l = &y;
@@ -135,15 +136,15 @@ void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, in
         l->Anno = anno_;
         l->Riga = f.Count();
         if (passiva_) {
-            l->AnnoM = anno_;
-            l->SerieM = p_.Serie;
-            l->NuovoM = u"Multiplo"_s;
-            l->Mandato = p_.NumOrd;
+            l->Mandato.Anno = anno_;
+            l->Mandato.Serie = p_.Serie;
+            l->Richiesta.NuovoM = u"Multiplo"_s;
+            l->Mandato.Numero = p_.NumOrd;
         } else {
-            l->AnnoR = anno_;
-            l->SerieR = p_.Serie;
-            l->NuovoR = u"Multiplo"_s;
-            l->Reversale = p_.NumOrd;
+            l->Reversale.Anno = anno_;
+            l->Reversale.Serie = p_.Serie;
+            l->Richiesta.NuovoR = u"Multiplo"_s;
+            l->Reversale.Numero = p_.NumOrd;
         }
         l->DataReg = p_.DataReg;
         l->Descrizione = descrizioneLink_;
@@ -160,10 +161,10 @@ void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, in
             l->Provvisorio = r_.Provvisorio;
         }
         if (!s) {
-            l->AccMR = QString::number(x.AccRic);
-            l->Accertamento = x.AccRic;
-            l->ProgressivoA = x.ProgRic;
-            l->AnnoA = anno_;
+            l->Richiesta.AccMR = QString::number(x.AccRic);
+            l->Accertamento.Numero = x.AccRic;
+            l->Accertamento.Progressivo = x.ProgRic;
+            l->Accertamento.Anno = anno_;
             claAccRiga a;
             const auto e = a.Cerca(anno_, x.AccRic, x.ProgRic);
             if (e == claAccRiga::EsitoCerca::Errore)
@@ -173,11 +174,11 @@ void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, in
                                    Interruzione::Dove::Avviso};
             l->Travaso = a.Travaso;
         } else if (impegno) {
-            l->ImpMR = etichetta;
-            l->AnnoI = anno_;
+            l->Richiesta.ImpMR = etichetta;
+            l->Impegno.Anno = anno_;
         } else {
-            l->AccMR = etichetta;
-            l->AnnoA = anno_;
+            l->Richiesta.AccMR = etichetta;
+            l->Accertamento.Anno = anno_;
         }
         const QString iuv = r_.IUV.trimmed();
         if (!iuv.isEmpty()) {

@@ -83,10 +83,10 @@ EsitoPN CancellazionePN::Esegui() {
         db::Transaction tr(c_);
         SalvataggioPN::CancellaTabelle(c_, anno_, numReg_);
         for (const claPNRigaF& e : voci(RigheFPrec)) {
-            if (e.Mandato != 0) ordine(e, false);
-            if (e.Reversale != 0) ordine(e, true);
-            if (e.Impegno != 0) rigaImpegno(e, false);
-            if (e.Accertamento != 0) rigaImpegno(e, true);
+            if (e.Mandato.Numero != 0) ordine(e, false);
+            if (e.Reversale.Numero != 0) ordine(e, true);
+            if (e.Impegno.Numero != 0) rigaImpegno(e, false);
+            if (e.Accertamento.Numero != 0) rigaImpegno(e, true);
         }
         // The rows of the orders kept that still point at the entry lose the
         // link, so that no row names a deleted entry; the log line names them.
@@ -142,38 +142,40 @@ void CancellazionePN::domande() {
             {anno_, numReg_});
         while (q.next()) {
             claPNRigaF& l = links.Item(links.AddNew());
-            l.Impegno = q.toInt(u"Impegno"_s);
-            l.AnnoI = q.toInt(u"AnnoI"_s);
-            l.ProgressivoI = q.toInt(u"ProgressivoI"_s);
-            l.Accertamento = q.toInt(u"Accertamento"_s);
-            l.AnnoA = q.toInt(u"AnnoA"_s);
-            l.ProgressivoA = q.toInt(u"ProgressivoA"_s);
-            l.Mandato = q.toInt(u"Mandato"_s);
-            l.AnnoM = q.toInt(u"AnnoM"_s);
-            l.SerieM = q.toInt(u"SerieM"_s);
-            l.Reversale = q.toInt(u"Reversale"_s);
-            l.AnnoR = q.toInt(u"AnnoR"_s);
-            l.SerieR = q.toInt(u"SerieR"_s);
+            l.Impegno.Numero = q.toInt(u"Impegno"_s);
+            l.Impegno.Anno = q.toInt(u"AnnoI"_s);
+            l.Impegno.Progressivo = q.toInt(u"ProgressivoI"_s);
+            l.Accertamento.Numero = q.toInt(u"Accertamento"_s);
+            l.Accertamento.Anno = q.toInt(u"AnnoA"_s);
+            l.Accertamento.Progressivo = q.toInt(u"ProgressivoA"_s);
+            l.Mandato.Numero = q.toInt(u"Mandato"_s);
+            l.Mandato.Anno = q.toInt(u"AnnoM"_s);
+            l.Mandato.Serie = q.toInt(u"SerieM"_s);
+            l.Reversale.Numero = q.toInt(u"Reversale"_s);
+            l.Reversale.Anno = q.toInt(u"AnnoR"_s);
+            l.Reversale.Serie = q.toInt(u"SerieR"_s);
             l.Importo = q.amount(u"Importo"_s);
         }
     }
     const auto aggiungi = [&](auto&& riempi) { riempi(RigheFPrec.Item(RigheFPrec.AddNew())); };
     for (const claPNRigaF& l : voci(links)) {
-        if (l.Impegno != 0) domandeImpegno(l, false);
-        if (l.Accertamento != 0) domandeImpegno(l, true);
-        if (l.Mandato != 0 && chiedi(u"Eliminare anche il Mandato nr. "_s + QString::number(l.Mandato) +
-                                     u" serie "_s + QString::number(l.SerieM) + u"?"_s))
+        if (l.Impegno.Numero != 0) domandeImpegno(l, false);
+        if (l.Accertamento.Numero != 0) domandeImpegno(l, true);
+        if (l.Mandato.Numero != 0 &&
+            chiedi(u"Eliminare anche il Mandato nr. "_s + QString::number(l.Mandato.Numero) + u" serie "_s +
+                   QString::number(l.Mandato.Serie) + u"?"_s))
             aggiungi([&](claPNRigaF& e) {
-                e.AnnoM = l.AnnoM;
-                e.SerieM = l.SerieM;
-                e.Mandato = l.Mandato;
+                e.Mandato.Anno = l.Mandato.Anno;
+                e.Mandato.Serie = l.Mandato.Serie;
+                e.Mandato.Numero = l.Mandato.Numero;
             });
-        if (l.Reversale != 0 && chiedi(u"Eliminare anche la Reversale nr. "_s + QString::number(l.Reversale) +
-                                       u" serie "_s + QString::number(l.SerieR) + u"?"_s))
+        if (l.Reversale.Numero != 0 &&
+            chiedi(u"Eliminare anche la Reversale nr. "_s + QString::number(l.Reversale.Numero) +
+                   u" serie "_s + QString::number(l.Reversale.Serie) + u"?"_s))
             aggiungi([&](claPNRigaF& e) {
-                e.AnnoR = l.AnnoR;
-                e.SerieR = l.SerieR;
-                e.Reversale = l.Reversale;
+                e.Reversale.Anno = l.Reversale.Anno;
+                e.Reversale.Serie = l.Reversale.Serie;
+                e.Reversale.Numero = l.Reversale.Numero;
             });
     }
 }
@@ -184,9 +186,9 @@ void CancellazionePN::domandeImpegno(const claPNRigaF& l, bool acc) {
     domandaOrdine(l, acc, !acc);
     const QString col = acc ? u"Accertamento"_s : u"Impegno"_s;
     const QString sfx = acc ? u"A"_s : u"I"_s;
-    const int num = acc ? l.Accertamento : l.Impegno;
-    const int annoDoc = acc ? l.AnnoA : l.AnnoI;
-    const int prog = acc ? l.ProgressivoA : l.ProgressivoI;
+    const int num = acc ? l.Accertamento.Numero : l.Impegno.Numero;
+    const int annoDoc = acc ? l.Accertamento.Anno : l.Impegno.Anno;
+    const int prog = acc ? l.Accertamento.Progressivo : l.Impegno.Progressivo;
     const bool altri =
         c_.query(u"SELECT NumReg FROM PrimaNotaFin WHERE Anno = ? AND "_s + col + u" = ? AND Anno"_s + sfx +
                      u" = ? AND Progressivo"_s + sfx + u" = ? AND NumReg <> ?"_s,
@@ -198,13 +200,13 @@ void CancellazionePN::domandeImpegno(const claPNRigaF& l, bool acc) {
         return;
     claPNRigaF& e = RigheFPrec.Item(RigheFPrec.AddNew());
     if (acc) {
-        e.AnnoA = annoDoc;
-        e.Accertamento = num;
-        e.ProgressivoA = prog;
+        e.Accertamento.Anno = annoDoc;
+        e.Accertamento.Numero = num;
+        e.Accertamento.Progressivo = prog;
     } else {
-        e.AnnoI = annoDoc;
-        e.Impegno = num;
-        e.ProgressivoI = prog;
+        e.Impegno.Anno = annoDoc;
+        e.Impegno.Numero = num;
+        e.Impegno.Progressivo = prog;
     }
 }
 
@@ -228,16 +230,17 @@ void CancellazionePN::domandaOrdine(const claPNRigaF& l, bool acc, bool rev) {
             sfx + u" = ? GROUP BY "_s + R + u".Anno, "_s + R + u".Serie, "_s + R + u".NumReg, "_s + R +
             u".Progressivo ORDER BY "_s + R + u".Anno, "_s + R + u".Serie, "_s + R + u".NumReg, "_s + R +
             u".Progressivo"_s,
-        {anno_, numReg_, acc ? l.AnnoA : l.AnnoI, acc ? l.Accertamento : l.Impegno,
-         acc ? l.ProgressivoA : l.ProgressivoI});
+        {anno_, numReg_, acc ? l.Accertamento.Anno : l.Impegno.Anno,
+         acc ? l.Accertamento.Numero : l.Impegno.Numero,
+         acc ? l.Accertamento.Progressivo : l.Impegno.Progressivo});
     if (!q.next()) return;
     const std::optional<Amount> somma = q.amountOrNull(u"Importo"_s);
     if (!somma || *somma > l.Importo) return;
     const int anno = q.toInt(u"Anno"_s), serie = q.toInt(u"Serie"_s), numero = q.toInt(u"NumReg"_s);
     q = db::Query();
-    const QString domanda = (acc ? u"L'Accertamento nr. "_s + QString::number(l.Accertamento) +
+    const QString domanda = (acc ? u"L'Accertamento nr. "_s + QString::number(l.Accertamento.Numero) +
                                        u" è registrato e versato con la stessa registrazione."_s
-                                 : u"L'Impegno nr. "_s + QString::number(l.Impegno) +
+                                 : u"L'Impegno nr. "_s + QString::number(l.Impegno.Numero) +
                                        u" è liquidato e pagato con la stessa registrazione."_s) +
                             kCR +
                             (rev ? u"Vuoi eliminare la relativa Reversale nr. "_s
@@ -246,22 +249,22 @@ void CancellazionePN::domandaOrdine(const claPNRigaF& l, bool acc, bool rev) {
     if (!chiedi(domanda)) return;
     claPNRigaF& e = RigheFPrec.Item(RigheFPrec.AddNew());
     if (rev) {
-        e.AnnoR = anno;
-        e.SerieR = serie;
-        e.Reversale = numero;
+        e.Reversale.Anno = anno;
+        e.Reversale.Serie = serie;
+        e.Reversale.Numero = numero;
     } else {
-        e.AnnoM = anno;
-        e.SerieM = serie;
-        e.Mandato = numero;
+        e.Mandato.Anno = anno;
+        e.Mandato.Serie = serie;
+        e.Mandato.Numero = numero;
     }
 }
 
 // --- the documents chosen -------------------------------------------------------------------
 
 void CancellazionePN::ordine(const claPNRigaF& e, bool rev) {
-    const int anno = rev ? e.AnnoR : e.AnnoM;
-    const int serie = rev ? e.SerieR : e.SerieM;
-    const int numero = rev ? e.Reversale : e.Mandato;
+    const int anno = rev ? e.Reversale.Anno : e.Mandato.Anno;
+    const int serie = rev ? e.Reversale.Serie : e.Mandato.Serie;
+    const int numero = rev ? e.Reversale.Numero : e.Mandato.Numero;
     const QString testa = rev ? u"Reversali"_s : u"Mandati"_s;
     claPNRigheF& righeF = pn_.RigheF();
     const bool pagoPA = claAbilitazioni().PagoPA();
@@ -275,14 +278,14 @@ void CancellazionePN::ordine(const claPNRigaF& e, bool rev) {
         while (q.next()) {
             claPNRigaF& l = righeF.Item(righeF.AddNew());
             if (!q.isNull(u"Impegno"_s)) {
-                l.AnnoI = q.toInt(u"AnnoI"_s);
-                l.Impegno = q.toInt(u"Impegno"_s);
-                l.ProgressivoI = q.toInt(u"ProgressivoI"_s);
+                l.Impegno.Anno = q.toInt(u"AnnoI"_s);
+                l.Impegno.Numero = q.toInt(u"Impegno"_s);
+                l.Impegno.Progressivo = q.toInt(u"ProgressivoI"_s);
             }
             if (!q.isNull(u"Accertamento"_s)) {
-                l.AnnoA = q.toInt(u"AnnoA"_s);
-                l.Accertamento = q.toInt(u"Accertamento"_s);
-                l.ProgressivoA = q.toInt(u"ProgressivoA"_s);
+                l.Accertamento.Anno = q.toInt(u"AnnoA"_s);
+                l.Accertamento.Numero = q.toInt(u"Accertamento"_s);
+                l.Accertamento.Progressivo = q.toInt(u"ProgressivoA"_s);
             }
             if (!q.isNull(u"NumRegPN"_s)) {
                 l.NumRegPN = q.toInt(u"NumRegPN"_s);
@@ -365,9 +368,9 @@ void CancellazionePN::rigaOrdineRegistri(const QString& travaso, const Amount& i
 
 void CancellazionePN::rigaImpegno(const claPNRigaF& e, bool acc) {
     const QString testa = acc ? u"Accertamenti"_s : u"Impegni"_s;
-    const int anno = acc ? e.AnnoA : e.AnnoI;
-    const int numero = acc ? e.Accertamento : e.Impegno;
-    const int prog = acc ? e.ProgressivoA : e.ProgressivoI;
+    const int anno = acc ? e.Accertamento.Anno : e.Impegno.Anno;
+    const int numero = acc ? e.Accertamento.Numero : e.Impegno.Numero;
+    const int prog = acc ? e.Accertamento.Progressivo : e.Impegno.Progressivo;
     const bool altre = !DocumentoImpAcc::EliminaRigaODocumento(c_, acc ? Lato::Accertamenti : Lato::Impegni,
                                                                anno, numero, prog);
     // The links on the row: gone with the whole document, or flagged so that
@@ -376,8 +379,10 @@ void CancellazionePN::rigaImpegno(const claPNRigaF& e, bool acc) {
     QStringList via;
     for (auto& p : righeF) {
         claPNRigaF& l = *p;
-        const bool stessa = acc ? (l.AnnoA == anno && l.Accertamento == numero && l.ProgressivoA == prog)
-                                : (l.AnnoI == anno && l.Impegno == numero && l.ProgressivoI == prog);
+        const bool stessa =
+            acc ? (l.Accertamento.Anno == anno && l.Accertamento.Numero == numero &&
+                   l.Accertamento.Progressivo == prog)
+                : (l.Impegno.Anno == anno && l.Impegno.Numero == numero && l.Impegno.Progressivo == prog);
         if (!stessa) continue;
         if (altre)
             l.FlDelete = true;
@@ -399,7 +404,7 @@ void CancellazionePN::registriAccertamento(const claPNRigaF& e) {
         u"AccertamentiRighe.NumReg) AND (Accertamenti.Anno = AccertamentiRighe.Anno) WHERE "
         u"AccertamentiRighe.Anno = "
         u"? AND AccertamentiRighe.NumReg = ? AND AccertamentiRighe.Progressivo = ?"_s,
-        {e.AnnoA, e.Accertamento, e.ProgressivoA});
+        {e.Accertamento.Anno, e.Accertamento.Numero, e.Accertamento.Progressivo});
     if (!q.next()) return;
     const QString travaso = q.text(u"Travaso"_s);
     const Amount accertato = q.amount(u"Accertato"_s);
@@ -454,7 +459,7 @@ void CancellazionePN::domandeRegistri() {
     pagoPA_.clear();
     for (const claPNRigaF& e : voci(RigheFPrec)) {
         for (const bool rev : {false, true}) {
-            const int numero = rev ? e.Reversale : e.Mandato;
+            const int numero = rev ? e.Reversale.Numero : e.Mandato.Numero;
             if (numero == 0) continue;
             std::vector<std::pair<QString, Amount>> registri;
             {
@@ -462,14 +467,15 @@ void CancellazionePN::domandeRegistri() {
                                            (rev ? u"Reversali"_s : u"Mandati"_s) +
                                            u"Righe WHERE Anno = ? AND Serie = ? AND NumReg = ? ORDER BY "
                                            u"Progressivo"_s,
-                                       {rev ? e.AnnoR : e.AnnoM, rev ? e.SerieR : e.SerieM, numero});
+                                       {rev ? e.Reversale.Anno : e.Mandato.Anno,
+                                        rev ? e.Reversale.Serie : e.Mandato.Serie, numero});
                 while (q.next())
                     if (!q.isNull(u"Accertamento"_s))
                         registri.emplace_back(q.text(u"Travaso"_s), q.amount(u"Importo"_s));
             }
             for (const auto& [travaso, importo] : registri) rigaOrdineRegistri(travaso, importo);
         }
-        if (e.Accertamento != 0) registriAccertamento(e);
+        if (e.Accertamento.Numero != 0) registriAccertamento(e);
     }
 }
 

@@ -60,44 +60,49 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
     claAccertamento accertamento;
     try {
         for (claPNRigaF& l : voci(RigheF)) {
-            if (l.Impegno != 0) {
+            if (l.Impegno.Numero != 0) {
                 // A clearing movement: the commitment and its paired assessments.
                 if (l.PdGKey != 0)
                     for (const claPNRigaF& altro : voci(RigheF))
-                        if (altro.PdGKey == l.PdGKey && altro.Accertamento != 0)
-                            accRiga.ElaboraPdG(altro.AnnoA, altro.Accertamento, altro.ProgressivoA, l.AnnoI,
-                                               l.Impegno, l.ProgressivoI);
+                        if (altro.PdGKey == l.PdGKey && altro.Accertamento.Numero != 0)
+                            accRiga.ElaboraPdG(altro.Accertamento.Anno, altro.Accertamento.Numero,
+                                               altro.Accertamento.Progressivo, l.Impegno.Anno,
+                                               l.Impegno.Numero, l.Impegno.Progressivo);
                 if (!l.FlDelete) {
-                    riga(impRiga.Elabora(l.AnnoI, l.Impegno, l.ProgressivoI, true), impRiga);
+                    riga(impRiga.Elabora(l.Impegno.Anno, l.Impegno.Numero, l.Impegno.Progressivo, true),
+                         impRiga);
                     if (l.NumRegPN != 0) aggiornaSaldato(l);
                 }
-                (void)impegno.Elabora(l.AnnoI, l.Impegno, true);
+                (void)impegno.Elabora(l.Impegno.Anno, l.Impegno.Numero, true);
             }
-            if (l.Accertamento != 0) {
+            if (l.Accertamento.Numero != 0) {
                 if (l.PdGKey != 0)
                     for (const claPNRigaF& altro : voci(RigheF))
-                        if (altro.PdGKey == l.PdGKey && altro.Impegno != 0)
-                            impRiga.ElaboraPdG(altro.AnnoI, altro.Impegno, altro.ProgressivoI, l.AnnoA,
-                                               l.Accertamento, l.ProgressivoA);
+                        if (altro.PdGKey == l.PdGKey && altro.Impegno.Numero != 0)
+                            impRiga.ElaboraPdG(altro.Impegno.Anno, altro.Impegno.Numero,
+                                               altro.Impegno.Progressivo, l.Accertamento.Anno,
+                                               l.Accertamento.Numero, l.Accertamento.Progressivo);
                 if (!l.FlDelete) {
-                    riga(accRiga.Elabora(l.AnnoA, l.Accertamento, l.ProgressivoA, true), accRiga);
+                    riga(accRiga.Elabora(l.Accertamento.Anno, l.Accertamento.Numero,
+                                         l.Accertamento.Progressivo, true),
+                         accRiga);
                     if (l.NumRegPN != 0) aggiornaSaldato(l);
                 }
-                (void)accertamento.Elabora(l.AnnoA, l.Accertamento, true);
+                (void)accertamento.Elabora(l.Accertamento.Anno, l.Accertamento.Numero, true);
             }
-            if (l.Mandato != 0) {
-                totale(false, l.AnnoM, l.SerieM, l.Mandato);
-                ordine(impRiga.ElaboraMandato(l.AnnoM, l.SerieM, l.Mandato), impRiga, false, l.SerieM,
-                       l.Mandato);
-                ordine(accRiga.ElaboraMandato(l.AnnoM, l.SerieM, l.Mandato), accRiga, false, l.SerieM,
-                       l.Mandato);
+            if (l.Mandato.Numero != 0) {
+                totale(false, l.Mandato.Anno, l.Mandato.Serie, l.Mandato.Numero);
+                ordine(impRiga.ElaboraMandato(l.Mandato.Anno, l.Mandato.Serie, l.Mandato.Numero), impRiga,
+                       false, l.Mandato.Serie, l.Mandato.Numero);
+                ordine(accRiga.ElaboraMandato(l.Mandato.Anno, l.Mandato.Serie, l.Mandato.Numero), accRiga,
+                       false, l.Mandato.Serie, l.Mandato.Numero);
             }
-            if (l.Reversale != 0) {
-                totale(true, l.AnnoR, l.SerieR, l.Reversale);
-                ordine(accRiga.ElaboraReversale(l.AnnoR, l.SerieR, l.Reversale), accRiga, true, l.SerieR,
-                       l.Reversale);
-                ordine(impRiga.ElaboraReversale(l.AnnoR, l.SerieR, l.Reversale), impRiga, true, l.SerieR,
-                       l.Reversale);
+            if (l.Reversale.Numero != 0) {
+                totale(true, l.Reversale.Anno, l.Reversale.Serie, l.Reversale.Numero);
+                ordine(accRiga.ElaboraReversale(l.Reversale.Anno, l.Reversale.Serie, l.Reversale.Numero),
+                       accRiga, true, l.Reversale.Serie, l.Reversale.Numero);
+                ordine(impRiga.ElaboraReversale(l.Reversale.Anno, l.Reversale.Serie, l.Reversale.Numero),
+                       impRiga, true, l.Reversale.Serie, l.Reversale.Numero);
             }
         }
     } catch (const Rifiuto& r) {

@@ -80,7 +80,7 @@ void EffettiFinanziari::NuoviImpegniAccertamenti() {
         QString prima;
         for (const claPNRigaF& l : voci(righe)) {
             const QString d = l.Delibera.trimmed();
-            if (l.NuovoI.isEmpty() || d.isEmpty()) continue;
+            if (l.Richiesta.NuovoI.isEmpty() || d.isEmpty()) continue;
             if (prima.isEmpty())
                 prima = d;
             else if (d != prima)
@@ -142,17 +142,17 @@ void EffettiFinanziari::NuoviImpegniAccertamenti() {
             (impegno ? impegni : accertamenti).Crea(r, msg);
         if (!fatto) s_.Rifiuta(etichetta + u": "_s + msg);
         num = fatto->documento.Numero;
-        (impegno ? l.Impegno : l.Accertamento) = num;
-        (impegno ? l.ProgressivoI : l.ProgressivoA) = fatto->progressivi.value(0);
+        (impegno ? l.Impegno.Numero : l.Accertamento.Numero) = num;
+        (impegno ? l.Impegno.Progressivo : l.Accertamento.Progressivo) = fatto->progressivi.value(0);
     };
     for (claPNRigaF& l : voci(righe)) {
-        if (!l.NuovoI.isEmpty()) {
-            crea(l, true, l.NuovoI, ultimoI, numI);
+        if (!l.Richiesta.NuovoI.isEmpty()) {
+            crea(l, true, l.Richiesta.NuovoI, ultimoI, numI);
             s_.Msg += u"Generato Impegno nr."_s + QString::number(numI) + kCR;
             controllaContratto(s_, l.CIG, l.CliFor);
         }
-        if (!l.NuovoA.isEmpty()) {
-            crea(l, false, l.NuovoA, ultimoA, numA);
+        if (!l.Richiesta.NuovoA.isEmpty()) {
+            crea(l, false, l.Richiesta.NuovoA, ultimoA, numA);
             s_.Msg += u"Generato Accertamento nr."_s + QString::number(numA) + kCR;
         }
     }
@@ -178,10 +178,10 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
     int ultimaSerie = 0, ultimoM = 0, ultimoC = 0, ultimaP = 0, ultimaParte = 0, numero = 0;
     bool primo = true;
     for (claPNRigaF& l : voci(righe)) {
-        QString& richiesta = rev ? l.NuovoR : l.NuovoM;
+        QString& richiesta = rev ? l.Richiesta.NuovoR : l.Richiesta.NuovoM;
         if (richiesta.isEmpty()) continue;
-        int& serie = rev ? l.SerieR : l.SerieM;
-        int& numLink = rev ? l.Reversale : l.Mandato;
+        int& serie = rev ? l.Reversale.Serie : l.Mandato.Serie;
+        int& numLink = rev ? l.Reversale.Numero : l.Mandato.Numero;
         const bool nuovo = primo || richiesta != ultimaEtichetta || richiesta == u"Singolo"_s ||
                            serie != ultimaSerie || l.Mastro != ultimoM || l.Conto != ultimoC ||
                            l.Partita != ultimaP || l.CliFor != ultimaParte;
@@ -209,17 +209,18 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
             r.CodSpese = l.CodSpese;
             r.TagOI = l.TagOI;
             r.Provvisorio = l.Provvisorio;
-            if (!rev && !l.RevMR.isEmpty()) {
+            if (!rev && !l.Richiesta.RevMR.isEmpty()) {
                 const claPNRigaF* x = nullptr;
                 for (const claPNRigaF& y : voci(righe))
-                    if (y.NuovoR == l.RevMR) {
+                    if (y.Richiesta.NuovoR == l.Richiesta.RevMR) {
                         x = &y;
                         break;
                     }
-                if (!x || x->Reversale == 0)
+                if (!x || x->Reversale.Numero == 0)
                     s_.Rifiuta(u"Attenzione, riferimento alla Reversale inesistente sul nuovo Mandato"_s +
                                kCR);
-                r.ReversaleCollegata = {x->AnnoR != 0 ? x->AnnoR : s_.anno, x->SerieR, x->Reversale, 0};
+                r.ReversaleCollegata = {x->Reversale.Anno != 0 ? x->Reversale.Anno : s_.anno,
+                                        x->Reversale.Serie, x->Reversale.Numero, 0};
             }
         } else {
             r.SoloRighe = true;
@@ -236,27 +237,27 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
         // The new commitment (assessment) row of the same save that the order row
         // draws on: the first request still carrying the tag, which is consumed.
         const auto riferimento = [&](bool impegno) {
-            const QString& tag = impegno ? l.ImpMR : l.AccMR;
+            const QString& tag = impegno ? l.Richiesta.ImpMR : l.Richiesta.AccMR;
             if (tag.isEmpty()) return;
             for (claPNRigaF& x : voci(righe)) {
-                QString& suo = impegno ? x.NuovoI : x.NuovoA;
+                QString& suo = impegno ? x.Richiesta.NuovoI : x.Richiesta.NuovoA;
                 if (suo != tag) continue;
                 if (impegno) {
-                    l.AnnoI = s_.anno;
-                    l.Impegno = x.Impegno;
-                    l.ProgressivoI = x.ProgressivoI;
-                    suo = QString::number(x.Impegno);
-                    l.NuovoI = suo;
+                    l.Impegno.Anno = s_.anno;
+                    l.Impegno.Numero = x.Impegno.Numero;
+                    l.Impegno.Progressivo = x.Impegno.Progressivo;
+                    suo = QString::number(x.Impegno.Numero);
+                    l.Richiesta.NuovoI = suo;
                 } else {
-                    l.AnnoA = s_.anno;
-                    l.Accertamento = x.Accertamento;
-                    l.ProgressivoA = x.ProgressivoA;
-                    suo = QString::number(x.Accertamento);
-                    l.NuovoA = suo;
+                    l.Accertamento.Anno = s_.anno;
+                    l.Accertamento.Numero = x.Accertamento.Numero;
+                    l.Accertamento.Progressivo = x.Accertamento.Progressivo;
+                    suo = QString::number(x.Accertamento.Numero);
+                    l.Richiesta.NuovoA = suo;
                 }
                 break;
             }
-            if ((impegno ? l.Impegno : l.Accertamento) == 0)
+            if ((impegno ? l.Impegno.Numero : l.Accertamento.Numero) == 0)
                 s_.Rifiuta((impegno ? u"Attenzione, riferimento ad Impegno inesistente "_s
                                     : u"Attenzione, riferimento ad Accertamento inesistente "_s) +
                            sulNuovo + kCR);
@@ -273,15 +274,15 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
         // The register's work on a collection needs the order's number: a new
         // order's comes with its save.
         bool numeroDopo = false, albo = false;
-        if (l.Impegno < 1 && l.Accertamento < 1) {
+        if (l.Impegno.Numero < 1 && l.Accertamento.Numero < 1) {
             if (!l.FlGiroConto) s_.Rifiuta(u"Attenzione, riferimento inesistente "_s + sulNuovo + kCR);
-        } else if (l.Impegno < 1) {
-            riga.Accertamento = {l.AnnoA, 0, l.Accertamento, l.ProgressivoA};
+        } else if (l.Impegno.Numero < 1) {
+            riga.Accertamento = {l.Accertamento.Anno, 0, l.Accertamento.Numero, l.Accertamento.Progressivo};
             riga.Liquidazione = liquidazione;
             riga.Travaso = registri(l, rev, serie, nuovo ? 0 : numero, albo);
             numeroDopo = nuovo && pagamento_.PnMR == u"R"_s && pagamento_.PnNumReg == 0;
         } else {
-            riga.Impegno = {l.AnnoI, 0, l.Impegno, l.ProgressivoI};
+            riga.Impegno = {l.Impegno.Anno, 0, l.Impegno.Numero, l.Impegno.Progressivo};
             riga.Liquidazione = liquidazione;
         }
         riga.IdPagoPaVersamento = l.IdPagoPaVersamento;
@@ -314,11 +315,11 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
                                  RigheRisposta{rev ? u"ReversaliRighe"_s : u"MandatiRighe"_s, s_.anno, serie,
                                                numero, fatto->progressivi.value(0)}));
         if (rev)
-            l.AnnoR = s_.anno;
+            l.Reversale.Anno = s_.anno;
         else
-            l.AnnoM = s_.anno;
+            l.Mandato.Anno = s_.anno;
         if (rev && l.IdPagoPaVersamento > 0) pagoPA(l);
-        l.AnnoI = l.Impegno = l.AnnoA = l.Accertamento = 0;
+        l.Impegno.Anno = l.Impegno.Numero = l.Accertamento.Anno = l.Accertamento.Numero = 0;
     }
 }
 
@@ -401,10 +402,10 @@ void EffettiFinanziari::DomandeAlbo() {
     std::map<QString, Amount> presi;
     for (claPNRigaF& l : voci(s_.pn.RigheF())) {
         // The collections that become order rows on an assessment row.
-        if (l.NuovoR.isEmpty() && l.NuovoM.isEmpty()) continue;
+        if (l.Richiesta.NuovoR.isEmpty() && l.Richiesta.NuovoM.isEmpty()) continue;
         if (!l.Travaso.startsWith(u"Albo"_s) || l.Travaso == u"Albo0"_s) continue;
-        if (l.Impegno >= 1 || !l.ImpMR.isEmpty()) continue;
-        if (l.Accertamento < 1 && l.AccMR.isEmpty()) continue;
+        if (l.Impegno.Numero >= 1 || !l.Richiesta.ImpMR.isEmpty()) continue;
+        if (l.Accertamento.Numero < 1 && l.Richiesta.AccMR.isEmpty()) continue;
         if (!registro) registro = std::make_unique<claAlbo>();
         Amount& preso = presi[l.Travaso];
         const std::optional<claAlbo::StatoQuota> stato =
@@ -472,19 +473,20 @@ void EffettiFinanziari::ScriviCollegamenti() {
         bool trovato = false;
         for (claPNRigaF& e : voci(s_.Tally)) {
             if (!e.Tipo.isEmpty()) {
-                if (((e.Tipo == u"U"_s && l.Impegno != 0) || (e.Tipo == u"E"_s && l.Accertamento != 0)) &&
+                if (((e.Tipo == u"U"_s && l.Impegno.Numero != 0) ||
+                     (e.Tipo == u"E"_s && l.Accertamento.Numero != 0)) &&
                     l.Tipo == e.Tipo && l.Titolo == e.Titolo && l.Categoria == e.Categoria &&
                     l.Capitolo == e.Capitolo && l.Voce == e.Voce) {
                     e.ControlloImporto += l.Importo;
                     trovato = true;
                 }
-            } else if ((l.Mandato != 0 || l.Reversale != 0) && l.Mastro == e.Mastro && l.Conto == e.Conto &&
-                       l.Partita == e.Partita) {
-                if (!l.NuovoI.isEmpty() || l.ProgressivoI != 0)
+            } else if ((l.Mandato.Numero != 0 || l.Reversale.Numero != 0) && l.Mastro == e.Mastro &&
+                       l.Conto == e.Conto && l.Partita == e.Partita) {
+                if (!l.Richiesta.NuovoI.isEmpty() || l.Impegno.Progressivo != 0)
                     e.ControlloImporto -= l.Importo;
-                else if (!l.NuovoA.isEmpty() || l.ProgressivoA != 0)
+                else if (!l.Richiesta.NuovoA.isEmpty() || l.Accertamento.Progressivo != 0)
                     e.ControlloImporto += l.Importo;
-                else if (l.Reversale != 0)
+                else if (l.Reversale.Numero != 0)
                     e.ControlloImporto += l.Importo;
                 else
                     e.ControlloImporto -= l.Importo;
@@ -505,7 +507,7 @@ void EffettiFinanziari::ScriviCollegamenti() {
         if (l.CliFor != 0) w.set(u"CliFor"_s, l.CliFor);
         if (l.PartitaCF != 0)
             w.set(u"Mastro"_s, l.MastroCF).set(u"Conto"_s, l.ContoCF).set(u"Partita"_s, l.PartitaCF);
-        if (l.Impegno != 0 || l.Accertamento != 0) {
+        if (l.Impegno.Numero != 0 || l.Accertamento.Numero != 0) {
             if (es.GestCdR) w.set(u"CodCdR"_s, l.CodCdR);
             if (es.GestUPB) w.set(u"CodUPB"_s, l.CodUPB);
             if (es.GestFO) w.set(u"CodFO"_s, l.CodFO);
@@ -528,45 +530,48 @@ void EffettiFinanziari::ScriviCollegamenti() {
                            QString::number(numero) + u" non disponibile"_s + kCR);
             return *t;
         };
-        if (l.Impegno != 0) {
-            data(u"dell'Impegno n."_s, l.Impegno);
+        if (l.Impegno.Numero != 0) {
+            data(u"dell'Impegno n."_s, l.Impegno.Numero);
             w.set(u"Importo"_s, QVariant::fromValue(l.Importo))
-                .set(u"Impegno"_s, l.Impegno)
-                .set(u"AnnoI"_s, l.AnnoI)
-                .set(u"ProgressivoI"_s, l.ProgressivoI);
+                .set(u"Impegno"_s, l.Impegno.Numero)
+                .set(u"AnnoI"_s, l.Impegno.Anno)
+                .set(u"ProgressivoI"_s, l.Impegno.Progressivo);
             l.NumRegPN = s_.numero;
             l.AnnoPN = s_.anno;
             l.CalcolaImportoSaldato();
             w.set(u"ImportoSaldato"_s, QVariant::fromValue(l.ImportoSaldato));
-            if (l.NumDoc == 0) l.NumDoc = impegni.MaxLiquidazione(l.AnnoI, l.Impegno) + 1;
+            if (l.NumDoc == 0) l.NumDoc = impegni.MaxLiquidazione(l.Impegno.Anno, l.Impegno.Numero) + 1;
             w.set(u"NumDoc"_s, l.NumDoc).set(u"FlRegFat"_s, l.FlRegFat);
         }
-        if (l.Mandato != 0) {
-            data(u"del Mandato n."_s, l.Mandato);
-            w.set(u"Importo"_s, QVariant::fromValue(totale(false, l.AnnoM, l.SerieM, l.Mandato)))
-                .set(u"Mandato"_s, l.Mandato)
-                .set(u"AnnoM"_s, l.AnnoM)
-                .set(u"SerieM"_s, l.SerieM);
+        if (l.Mandato.Numero != 0) {
+            data(u"del Mandato n."_s, l.Mandato.Numero);
+            w.set(u"Importo"_s,
+                  QVariant::fromValue(totale(false, l.Mandato.Anno, l.Mandato.Serie, l.Mandato.Numero)))
+                .set(u"Mandato"_s, l.Mandato.Numero)
+                .set(u"AnnoM"_s, l.Mandato.Anno)
+                .set(u"SerieM"_s, l.Mandato.Serie);
         }
-        if (l.Accertamento != 0) {
-            data(u"dell'Accertamento n."_s, l.Accertamento);
+        if (l.Accertamento.Numero != 0) {
+            data(u"dell'Accertamento n."_s, l.Accertamento.Numero);
             w.set(u"Importo"_s, QVariant::fromValue(l.Importo))
-                .set(u"Accertamento"_s, l.Accertamento)
-                .set(u"AnnoA"_s, l.AnnoA)
-                .set(u"ProgressivoA"_s, l.ProgressivoA);
+                .set(u"Accertamento"_s, l.Accertamento.Numero)
+                .set(u"AnnoA"_s, l.Accertamento.Anno)
+                .set(u"ProgressivoA"_s, l.Accertamento.Progressivo);
             l.NumRegPN = s_.numero;
             l.AnnoPN = s_.anno;
             l.CalcolaImportoSaldato();
             w.set(u"ImportoSaldato"_s, QVariant::fromValue(l.ImportoSaldato));
-            if (l.NumDoc == 0) l.NumDoc = accertamenti.MaxRegistrazione(l.AnnoA, l.Accertamento) + 1;
+            if (l.NumDoc == 0)
+                l.NumDoc = accertamenti.MaxRegistrazione(l.Accertamento.Anno, l.Accertamento.Numero) + 1;
             w.set(u"NumDoc"_s, l.NumDoc);
         }
-        if (l.Reversale != 0) {
-            data(u"della Reversale n."_s, l.Reversale);
-            w.set(u"Importo"_s, QVariant::fromValue(totale(true, l.AnnoR, l.SerieR, l.Reversale)))
-                .set(u"Reversale"_s, l.Reversale)
-                .set(u"AnnoR"_s, l.AnnoR)
-                .set(u"SerieR"_s, l.SerieR);
+        if (l.Reversale.Numero != 0) {
+            data(u"della Reversale n."_s, l.Reversale.Numero);
+            w.set(u"Importo"_s,
+                  QVariant::fromValue(totale(true, l.Reversale.Anno, l.Reversale.Serie, l.Reversale.Numero)))
+                .set(u"Reversale"_s, l.Reversale.Numero)
+                .set(u"AnnoR"_s, l.Reversale.Anno)
+                .set(u"SerieR"_s, l.Reversale.Serie);
         }
         w.insert();
         l.Riga = riga;

@@ -303,24 +303,24 @@ void SalvataggioPN::leggiRegistrata() {
                 riempi(e);
             };
             aggiungi(u"Impegno"_s, [&](claPNRigaF& e) {
-                e.AnnoI = q.toInt(u"AnnoI"_s);
-                e.Impegno = q.toInt(u"Impegno"_s);
-                e.ProgressivoI = q.toInt(u"ProgressivoI"_s);
+                e.Impegno.Anno = q.toInt(u"AnnoI"_s);
+                e.Impegno.Numero = q.toInt(u"Impegno"_s);
+                e.Impegno.Progressivo = q.toInt(u"ProgressivoI"_s);
             });
             aggiungi(u"Accertamento"_s, [&](claPNRigaF& e) {
-                e.AnnoA = q.toInt(u"AnnoA"_s);
-                e.Accertamento = q.toInt(u"Accertamento"_s);
-                e.ProgressivoA = q.toInt(u"ProgressivoA"_s);
+                e.Accertamento.Anno = q.toInt(u"AnnoA"_s);
+                e.Accertamento.Numero = q.toInt(u"Accertamento"_s);
+                e.Accertamento.Progressivo = q.toInt(u"ProgressivoA"_s);
             });
             aggiungi(u"Mandato"_s, [&](claPNRigaF& e) {
-                e.AnnoM = q.toInt(u"AnnoM"_s);
-                e.SerieM = q.toInt(u"SerieM"_s);
-                e.Mandato = q.toInt(u"Mandato"_s);
+                e.Mandato.Anno = q.toInt(u"AnnoM"_s);
+                e.Mandato.Serie = q.toInt(u"SerieM"_s);
+                e.Mandato.Numero = q.toInt(u"Mandato"_s);
             });
             aggiungi(u"Reversale"_s, [&](claPNRigaF& e) {
-                e.AnnoR = q.toInt(u"AnnoR"_s);
-                e.SerieR = q.toInt(u"SerieR"_s);
-                e.Reversale = q.toInt(u"Reversale"_s);
+                e.Reversale.Anno = q.toInt(u"AnnoR"_s);
+                e.Reversale.Serie = q.toInt(u"SerieR"_s);
+                e.Reversale.Numero = q.toInt(u"Reversale"_s);
             });
         }
     }

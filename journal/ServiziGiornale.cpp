@@ -81,15 +81,15 @@ bool ServiziGiornale::ContabilizzaOrdine(const ContabilizzazioneOrdine& o, QStri
     f.Riga = 1;
     f.Importo = o.Totale;
     if (o.Mandato) {
-        f.AnnoM = o.Anno;
-        f.SerieM = o.Serie;
-        f.Mandato = o.NumReg;
-        f.NuovoM.clear();
+        f.Mandato.Anno = o.Anno;
+        f.Mandato.Serie = o.Serie;
+        f.Mandato.Numero = o.NumReg;
+        f.Richiesta.NuovoM.clear();
     } else {
-        f.AnnoR = o.Anno;
-        f.SerieR = o.Serie;
-        f.Reversale = o.NumReg;
-        f.NuovoR.clear();
+        f.Reversale.Anno = o.Anno;
+        f.Reversale.Serie = o.Serie;
+        f.Reversale.Numero = o.NumReg;
+        f.Richiesta.NuovoR.clear();
     }
     f.DataReg = o.DataReg;
     f.Descrizione = o.Descrizione;
@@ -107,12 +107,12 @@ bool ServiziGiornale::RicalcolaCollegati(const QVector<RigaFinCollegata>& Righe,
     claPNRigheF righe;
     for (const RigaFinCollegata& r : Righe) {
         claPNRigaF& l = righe.Item(righe.AddNew());
-        l.AnnoI = r.AnnoI;
-        l.Impegno = r.Impegno;
-        l.ProgressivoI = r.ProgressivoI;
-        l.AnnoA = r.AnnoA;
-        l.Accertamento = r.Accertamento;
-        l.ProgressivoA = r.ProgressivoA;
+        l.Impegno.Anno = r.AnnoI;
+        l.Impegno.Numero = r.Impegno;
+        l.Impegno.Progressivo = r.ProgressivoI;
+        l.Accertamento.Anno = r.AnnoA;
+        l.Accertamento.Numero = r.Accertamento;
+        l.Accertamento.Progressivo = r.ProgressivoA;
         l.AnnoPN = r.AnnoPN;
         l.NumRegPN = r.NumRegPN;
     }

@@ -629,13 +629,13 @@ void AggiornaPnFinImportoSaldato(const Progresso& progresso) {
             while (q.next()) {
                 claPNRigaF& p = sonde.emplace_back();
                 if (!q.isNull(u"Impegno"_s)) {
-                    p.AnnoI = q.toInt(u"AnnoI"_s);
-                    p.Impegno = q.toInt(u"Impegno"_s);
-                    p.ProgressivoI = q.toInt(u"ProgressivoI"_s);
+                    p.Impegno.Anno = q.toInt(u"AnnoI"_s);
+                    p.Impegno.Numero = q.toInt(u"Impegno"_s);
+                    p.Impegno.Progressivo = q.toInt(u"ProgressivoI"_s);
                 } else {
-                    p.AnnoA = q.toInt(u"AnnoA"_s);
-                    p.Accertamento = q.toInt(u"Accertamento"_s);
-                    p.ProgressivoA = q.toInt(u"ProgressivoA"_s);
+                    p.Accertamento.Anno = q.toInt(u"AnnoA"_s);
+                    p.Accertamento.Numero = q.toInt(u"Accertamento"_s);
+                    p.Accertamento.Progressivo = q.toInt(u"ProgressivoA"_s);
                 }
                 p.NumRegPN = q.toInt(u"NumReg"_s);
                 p.AnnoPN = q.toInt(u"Anno"_s);

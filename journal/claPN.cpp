@@ -296,27 +296,27 @@ void caricaFin(Lettura& r, claPNRigaF& x) {
         x.PartitaCF = r.intero(u"Partita"_s);
     }
     if (!r.nullo(u"Impegno"_s)) {
-        x.Impegno = r.intero(u"Impegno"_s);
-        x.AnnoI = r.intero(u"AnnoI"_s);
-        x.ProgressivoI = r.intero(u"ProgressivoI"_s);
+        x.Impegno.Numero = r.intero(u"Impegno"_s);
+        x.Impegno.Anno = r.intero(u"AnnoI"_s);
+        x.Impegno.Progressivo = r.intero(u"ProgressivoI"_s);
         x.FlRegFat = r.siNo(u"FlRegFat"_s);
     }
     if (!r.nullo(u"Mandato"_s)) {
-        x.Mandato = r.intero(u"Mandato"_s);
-        x.AnnoM = r.intero(u"AnnoM"_s);
-        x.SerieM = r.intero(u"SerieM"_s);
+        x.Mandato.Numero = r.intero(u"Mandato"_s);
+        x.Mandato.Anno = r.intero(u"AnnoM"_s);
+        x.Mandato.Serie = r.intero(u"SerieM"_s);
     }
     if (!r.nullo(u"Accertamento"_s)) {
-        x.Accertamento = r.intero(u"Accertamento"_s);
-        x.AnnoA = r.intero(u"AnnoA"_s);
-        x.ProgressivoA = r.intero(u"ProgressivoA"_s);
+        x.Accertamento.Numero = r.intero(u"Accertamento"_s);
+        x.Accertamento.Anno = r.intero(u"AnnoA"_s);
+        x.Accertamento.Progressivo = r.intero(u"ProgressivoA"_s);
     }
     if (!r.nullo(u"Reversale"_s)) {
-        x.Reversale = r.intero(u"Reversale"_s);
-        x.AnnoR = r.intero(u"AnnoR"_s);
-        x.SerieR = r.intero(u"SerieR"_s);
+        x.Reversale.Numero = r.intero(u"Reversale"_s);
+        x.Reversale.Anno = r.intero(u"AnnoR"_s);
+        x.Reversale.Serie = r.intero(u"SerieR"_s);
     }
-    if (x.Impegno != 0 || x.Accertamento != 0) caricaCentri(r, x);
+    if (x.Impegno.Numero != 0 || x.Accertamento.Numero != 0) caricaCentri(r, x);
     x.Importo = r.importoONullo(u"Importo"_s);
     x.ImportoSaldato = r.importoONullo(u"ImportoSaldato"_s);
 }

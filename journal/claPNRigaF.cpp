@@ -6,12 +6,12 @@ namespace {
 
 RigaFinCollegata collegamento(const claPNRigaF& l) {
     RigaFinCollegata r;
-    r.AnnoI = l.AnnoI;
-    r.Impegno = l.Impegno;
-    r.ProgressivoI = l.ProgressivoI;
-    r.AnnoA = l.AnnoA;
-    r.Accertamento = l.Accertamento;
-    r.ProgressivoA = l.ProgressivoA;
+    r.AnnoI = l.Impegno.Anno;
+    r.Impegno = l.Impegno.Numero;
+    r.ProgressivoI = l.Impegno.Progressivo;
+    r.AnnoA = l.Accertamento.Anno;
+    r.Accertamento = l.Accertamento.Numero;
+    r.ProgressivoA = l.Accertamento.Progressivo;
     r.AnnoPN = l.AnnoPN;
     r.NumRegPN = l.NumRegPN;
     r.ImportoSaldato = l.ImportoSaldato;

@@ -5,6 +5,7 @@
 // save needs to create new commitments, assessments and orders, and what the
 // search window hands back for a chosen commitment or assessment row.
 
+#include "commitments/RichiestaDocumento.h"
 #include "common/values/Amount.h"
 #include "common/values/Collezione.h"
 
@@ -39,26 +40,14 @@ class claPNRigaF : public ChiaveUnica {
     Amount Importo;           // stored
     Amount ControlloImporto;  // working amount of the save's tally
     Amount Residuo;
-    int Impegno = 0;        // stored; 0 = no commitment
-    int AnnoI = 0;          // stored
-    int ProgressivoI = 0;   // stored
-    QString NuovoI;         // label asking the save for a new commitment
-    int Mandato = 0;        // stored; 0 = no payment order
-    int AnnoM = 0;          // stored
-    int SerieM = 0;         // stored
-    QString NuovoM;         // label asking the save for a new payment order
+    // The stored links (Numero 0 = none): the commitment row (AnnoI, Impegno,
+    // ProgressivoI), the payment order (AnnoM, SerieM, Mandato), the assessment
+    // row (AnnoA, Accertamento, ProgressivoA), the collection order (AnnoR,
+    // SerieR, Reversale).
+    RiferimentoDocumento Impegno, Mandato, Accertamento, Reversale;
+    // What the link asks the save to create.
+    RichiestaDocumento::Etichette Richiesta;
     QDate DataVal;          // value date of the order to create
-    int Accertamento = 0;   // stored; 0 = no assessment
-    int AnnoA = 0;          // stored
-    int ProgressivoA = 0;   // stored
-    QString NuovoA;         // label asking the save for a new assessment
-    int Reversale = 0;      // stored; 0 = no collection order
-    int SerieR = 0;         // stored
-    int AnnoR = 0;          // stored
-    QString NuovoR;         // label asking the save for a new collection order
-    QString ImpMR;          // label of the new commitment a new order pays
-    QString AccMR;          // label of the new assessment a new order collects
-    QString RevMR;          // label of the new collection order a new payment order is tied to
     QDate DataSca;          // due date of a new assessment
     bool SkipPN = false;    // set by the save: no stored row for this link
     bool FlDelete = false;  // set by the delete: the linked row no longer exists

@@ -240,29 +240,34 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
         for (int i = 1; i <= fin.Count(); ++i) {
             const claPNRigaF& f = fin.Item(i);
             parti.insert(f.CliFor);
-            if (f.Impegno != 0) {
-                const int a = annoDi(f.AnnoI, f.Anno);
-                parti.insert(unaVolta(impegni, chiave({a, f.Impegno, f.ProgressivoI}), [&] {
-                                 return leggiImpegno(a, f.Impegno, f.ProgressivoI);
+            if (f.Impegno.Numero != 0) {
+                const int a = annoDi(f.Impegno.Anno, f.Anno);
+                parti.insert(unaVolta(impegni, chiave({a, f.Impegno.Numero, f.Impegno.Progressivo}), [&] {
+                                 return leggiImpegno(a, f.Impegno.Numero, f.Impegno.Progressivo);
                              }).CliFor);
             }
-            if (f.Accertamento != 0) {
-                const int a = annoDi(f.AnnoA, f.Anno);
-                parti.insert(unaVolta(accertamenti, chiave({a, f.Accertamento, f.ProgressivoA}), [&] {
-                                 return leggiAccertamento(a, f.Accertamento, f.ProgressivoA);
+            if (f.Accertamento.Numero != 0) {
+                const int a = annoDi(f.Accertamento.Anno, f.Anno);
+                parti.insert(unaVolta(accertamenti,
+                                      chiave({a, f.Accertamento.Numero, f.Accertamento.Progressivo}),
+                                      [&] {
+                                          return leggiAccertamento(a, f.Accertamento.Numero,
+                                                                   f.Accertamento.Progressivo);
+                                      })
+                                 .CliFor);
+            }
+            if (f.Mandato.Numero != 0) {
+                const int a = annoDi(f.Mandato.Anno, f.Anno);
+                parti.insert(unaVolta(ordini, u"M"_s + chiave({a, f.Mandato.Serie, f.Mandato.Numero}), [&] {
+                                 return leggiOrdine(claMandato(), a, f.Mandato.Serie, f.Mandato.Numero);
                              }).CliFor);
             }
-            if (f.Mandato != 0) {
-                const int a = annoDi(f.AnnoM, f.Anno);
-                parti.insert(unaVolta(ordini, u"M"_s + chiave({a, f.SerieM, f.Mandato}), [&] {
-                                 return leggiOrdine(claMandato(), a, f.SerieM, f.Mandato);
-                             }).CliFor);
-            }
-            if (f.Reversale != 0) {
-                const int a = annoDi(f.AnnoR, f.Anno);
-                parti.insert(unaVolta(ordini, u"R"_s + chiave({a, f.SerieR, f.Reversale}), [&] {
-                                 return leggiOrdine(claReversale(), a, f.SerieR, f.Reversale);
-                             }).CliFor);
+            if (f.Reversale.Numero != 0) {
+                const int a = annoDi(f.Reversale.Anno, f.Anno);
+                parti.insert(
+                    unaVolta(ordini, u"R"_s + chiave({a, f.Reversale.Serie, f.Reversale.Numero}), [&] {
+                        return leggiOrdine(claReversale(), a, f.Reversale.Serie, f.Reversale.Numero);
+                    }).CliFor);
             }
         }
         claPNRigheRif& rif = pn.RigheRif();
@@ -392,16 +397,18 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
                 banda.imposta(v, u"RigaFin"_s, f.Riga);
                 return v;
             };
-            if (f.Impegno != 0) {
+            if (f.Impegno.Numero != 0) {
                 doc.flImpegni = true;
-                const ImpAcc& d = impegni.value(chiave({annoDi(f.AnnoI, f.Anno), f.Impegno, f.ProgressivoI}));
-                righeImp << rigaImpAcc(colImp, d, false, f.Impegno, f.ProgressivoI);
+                const ImpAcc& d = impegni.value(
+                    chiave({annoDi(f.Impegno.Anno, f.Anno), f.Impegno.Numero, f.Impegno.Progressivo}));
+                righeImp << rigaImpAcc(colImp, d, false, f.Impegno.Numero, f.Impegno.Progressivo);
             }
-            if (f.Accertamento != 0) {
+            if (f.Accertamento.Numero != 0) {
                 doc.flAccertamenti = true;
                 const ImpAcc& d =
-                    accertamenti.value(chiave({annoDi(f.AnnoA, f.Anno), f.Accertamento, f.ProgressivoA}));
-                righeAcc << rigaImpAcc(colAcc, d, true, f.Accertamento, f.ProgressivoA);
+                    accertamenti.value(chiave({annoDi(f.Accertamento.Anno, f.Anno), f.Accertamento.Numero,
+                                               f.Accertamento.Progressivo}));
+                righeAcc << rigaImpAcc(colAcc, d, true, f.Accertamento.Numero, f.Accertamento.Progressivo);
             }
             auto rigaOrdine = [&](const QString& tipo, int a, int serie, int numero) {
                 const Ordine o = ordini.value(tipo + chiave({a, serie, numero}));
@@ -425,25 +432,27 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
                 // order row (its link cell stays empty): saved again, the row is
                 // written back whole.
                 colMR.imposta(v, u"RigaFin"_s, f.Riga);
-                if (f.Impegno != 0) {
-                    colMR.imposta(v, u"AnnoI"_s, annoDi(f.AnnoI, f.Anno));
-                    colMR.imposta(v, u"Impegno"_s, f.Impegno);
-                    colMR.imposta(v, u"ProgressivoI"_s, f.ProgressivoI);
+                if (f.Impegno.Numero != 0) {
+                    colMR.imposta(v, u"AnnoI"_s, annoDi(f.Impegno.Anno, f.Anno));
+                    colMR.imposta(v, u"Impegno"_s, f.Impegno.Numero);
+                    colMR.imposta(v, u"ProgressivoI"_s, f.Impegno.Progressivo);
                 }
-                if (f.Accertamento != 0) {
-                    colMR.imposta(v, u"AnnoA"_s, annoDi(f.AnnoA, f.Anno));
-                    colMR.imposta(v, u"Accertamento"_s, f.Accertamento);
-                    colMR.imposta(v, u"ProgressivoA"_s, f.ProgressivoA);
+                if (f.Accertamento.Numero != 0) {
+                    colMR.imposta(v, u"AnnoA"_s, annoDi(f.Accertamento.Anno, f.Anno));
+                    colMR.imposta(v, u"Accertamento"_s, f.Accertamento.Numero);
+                    colMR.imposta(v, u"ProgressivoA"_s, f.Accertamento.Progressivo);
                 }
                 return v;
             };
-            if (f.Mandato != 0) {
+            if (f.Mandato.Numero != 0) {
                 doc.flCassa = true;
-                righeMR << rigaOrdine(u"M"_s, annoDi(f.AnnoM, f.Anno), f.SerieM, f.Mandato);
+                righeMR << rigaOrdine(u"M"_s, annoDi(f.Mandato.Anno, f.Anno), f.Mandato.Serie,
+                                      f.Mandato.Numero);
             }
-            if (f.Reversale != 0) {
+            if (f.Reversale.Numero != 0) {
                 doc.flCassa = true;
-                righeMR << rigaOrdine(u"R"_s, annoDi(f.AnnoR, f.Anno), f.SerieR, f.Reversale);
+                righeMR << rigaOrdine(u"R"_s, annoDi(f.Reversale.Anno, f.Anno), f.Reversale.Serie,
+                                      f.Reversale.Numero);
             }
         }
         if (!righeImp.isEmpty()) doc.ImpostaRipartizione(u"RigheImp"_s, righeImp);
@@ -456,23 +465,32 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
         for (int i = 1; i <= fin.Count(); ++i) {
             const claPNRigaF& f = fin.Item(i);
             const QString riga = u"Riga "_s + QString::number(f.Riga) + u": "_s;
-            if (f.Impegno != 0 &&
-                !impegni.value(chiave({annoDi(f.AnnoI, f.Anno), f.Impegno, f.ProgressivoI})).trovato)
-                mancanti << riga + u"Impegno n. "_s + QString::number(f.Impegno) + u" riga "_s +
-                                QString::number(f.ProgressivoI) + u" inesistente"_s;
-            if (f.Accertamento != 0 &&
-                !accertamenti.value(chiave({annoDi(f.AnnoA, f.Anno), f.Accertamento, f.ProgressivoA}))
+            if (f.Impegno.Numero != 0 &&
+                !impegni
+                     .value(chiave({annoDi(f.Impegno.Anno, f.Anno), f.Impegno.Numero, f.Impegno.Progressivo}))
                      .trovato)
-                mancanti << riga + u"Accertamento n. "_s + QString::number(f.Accertamento) + u" riga "_s +
-                                QString::number(f.ProgressivoA) + u" inesistente"_s;
-            if (f.Mandato != 0 &&
-                !ordini.value(u"M"_s + chiave({annoDi(f.AnnoM, f.Anno), f.SerieM, f.Mandato})).trovato)
-                mancanti << riga + u"Mandato n. "_s + QString::number(f.Mandato) + u" serie "_s +
-                                QString::number(f.SerieM) + u" inesistente"_s;
-            if (f.Reversale != 0 &&
-                !ordini.value(u"R"_s + chiave({annoDi(f.AnnoR, f.Anno), f.SerieR, f.Reversale})).trovato)
-                mancanti << riga + u"Reversale n. "_s + QString::number(f.Reversale) + u" serie "_s +
-                                QString::number(f.SerieR) + u" inesistente"_s;
+                mancanti << riga + u"Impegno n. "_s + QString::number(f.Impegno.Numero) + u" riga "_s +
+                                QString::number(f.Impegno.Progressivo) + u" inesistente"_s;
+            if (f.Accertamento.Numero != 0 &&
+                !accertamenti
+                     .value(chiave({annoDi(f.Accertamento.Anno, f.Anno), f.Accertamento.Numero,
+                                    f.Accertamento.Progressivo}))
+                     .trovato)
+                mancanti << riga + u"Accertamento n. "_s + QString::number(f.Accertamento.Numero) +
+                                u" riga "_s + QString::number(f.Accertamento.Progressivo) + u" inesistente"_s;
+            if (f.Mandato.Numero != 0 && !ordini
+                                              .value(u"M"_s + chiave({annoDi(f.Mandato.Anno, f.Anno),
+                                                                      f.Mandato.Serie, f.Mandato.Numero}))
+                                              .trovato)
+                mancanti << riga + u"Mandato n. "_s + QString::number(f.Mandato.Numero) + u" serie "_s +
+                                QString::number(f.Mandato.Serie) + u" inesistente"_s;
+            if (f.Reversale.Numero != 0 &&
+                !ordini
+                     .value(u"R"_s +
+                            chiave({annoDi(f.Reversale.Anno, f.Anno), f.Reversale.Serie, f.Reversale.Numero}))
+                     .trovato)
+                mancanti << riga + u"Reversale n. "_s + QString::number(f.Reversale.Numero) + u" serie "_s +
+                                QString::number(f.Reversale.Serie) + u" inesistente"_s;
         }
         if (!mancanti.isEmpty())
             Seams::prompt().warning(

@@ -407,7 +407,7 @@ void compilaImpAcc(DocumentoPN& doc, claPN& pn, int anno, bool impegni, LinkCari
         x.CodCdR = intero(r.value(u"CodCdR"_s));
         x.CodUPB = intero(r.value(u"CodUPB"_s));
         x.Importo = importo(r.value(impegni ? u"Liquidato"_s : u"Registrato"_s));
-        (impegni ? x.AnnoI : x.AnnoA) = anno;
+        (impegni ? x.Impegno.Anno : x.Accertamento.Anno) = anno;
         x.CliFor = intero(r.value(u"CliFor"_s));
         contoCliFor(doc, r, x);
         x.Tipo = testo(r.value(u"Tipo"_s));
@@ -417,11 +417,12 @@ void compilaImpAcc(DocumentoPN& doc, claPN& pn, int anno, bool impegni, LinkCari
         x.Voce = intero(r.value(u"Voce"_s));
         if (regFat) x.FlRegFat = r.value(u"FlRegFat"_s).toBool();
         if (r.value(u"FlNuovo"_s).toBool()) {
-            (impegni ? x.NuovoI : x.NuovoA) = testo(r.value(u"NumReg"_s));
+            (impegni ? x.Richiesta.NuovoI : x.Richiesta.NuovoA) = testo(r.value(u"NumReg"_s));
             x.Descrizione = testo(r.value(u"Descrizione"_s));
         } else {
-            (impegni ? x.Impegno : x.Accertamento) = numeroDi(r.value(u"NumReg"_s));
-            (impegni ? x.ProgressivoI : x.ProgressivoA) = intero(r.value(u"Progressivo"_s));
+            (impegni ? x.Impegno.Numero : x.Accertamento.Numero) = numeroDi(r.value(u"NumReg"_s));
+            (impegni ? x.Impegno.Progressivo : x.Accertamento.Progressivo) =
+                intero(r.value(u"Progressivo"_s));
             x.NumDoc = intero(r.value(u"NumDoc"_s));
         }
     }
@@ -439,24 +440,24 @@ claPNRigaF& linkOrdine(GridRow r, claPN& pn, LinkCaricati& caricati, bool& caric
     if (r.value(u"FlNuovo"_s).toBool() || rigaFin <= 0 || (impegno == 0 && accertamento == 0))
         return pn.RigheF().Item(pn.RigheF().AddNew());
     if (claPNRigaF* l = caricati.value(rigaFin);
-        l &&
-        ((impegno != 0 && l->Impegno == impegno && l->ProgressivoI == intero(r.value(u"ProgressivoI"_s))) ||
-         (accertamento != 0 && l->Accertamento == accertamento &&
-          l->ProgressivoA == intero(r.value(u"ProgressivoA"_s))))) {
+        l && ((impegno != 0 && l->Impegno.Numero == impegno &&
+               l->Impegno.Progressivo == intero(r.value(u"ProgressivoI"_s))) ||
+              (accertamento != 0 && l->Accertamento.Numero == accertamento &&
+               l->Accertamento.Progressivo == intero(r.value(u"ProgressivoA"_s))))) {
         caricati.remove(rigaFin);
         caricato = true;
         return *l;
     }
     claPNRigaF& x = pn.RigheF().Item(pn.RigheF().AddNew());
     if (impegno != 0) {
-        x.AnnoI = intero(r.value(u"AnnoI"_s));
-        x.Impegno = impegno;
-        x.ProgressivoI = intero(r.value(u"ProgressivoI"_s));
+        x.Impegno.Anno = intero(r.value(u"AnnoI"_s));
+        x.Impegno.Numero = impegno;
+        x.Impegno.Progressivo = intero(r.value(u"ProgressivoI"_s));
     }
     if (accertamento != 0) {
-        x.AnnoA = intero(r.value(u"AnnoA"_s));
-        x.Accertamento = accertamento;
-        x.ProgressivoA = intero(r.value(u"ProgressivoA"_s));
+        x.Accertamento.Anno = intero(r.value(u"AnnoA"_s));
+        x.Accertamento.Numero = accertamento;
+        x.Accertamento.Progressivo = intero(r.value(u"ProgressivoA"_s));
     }
     return x;
 }
@@ -472,9 +473,9 @@ void compilaOrdini(DocumentoPN& doc, claPN& pn, int anno, LinkCaricati& caricati
         x.Anno = anno;
         if (!conImpAcc) x.DataReg = r.value(u"DataReg"_s).toDate();
         x.Importo = importo(r.value(u"Importo"_s));
-        int& annoOrdine = mandato ? x.AnnoM : x.AnnoR;
+        int& annoOrdine = mandato ? x.Mandato.Anno : x.Reversale.Anno;
         annoOrdine = intero(r.value(u"Anno"_s));
-        (mandato ? x.SerieM : x.SerieR) = intero(r.value(u"Serie"_s));
+        (mandato ? x.Mandato.Serie : x.Reversale.Serie) = intero(r.value(u"Serie"_s));
         if (!conImpAcc) {
             x.CliFor = intero(r.value(u"CliFor"_s));
             contoCliFor(doc, r, x);
@@ -483,11 +484,11 @@ void compilaOrdini(DocumentoPN& doc, claPN& pn, int anno, LinkCaricati& caricati
         x.Conto = intero(r.value(u"Conto"_s));
         x.Partita = intero(r.value(u"Partita"_s));
         if (!r.value(u"FlNuovo"_s).toBool()) {
-            (mandato ? x.Mandato : x.Reversale) = numeroDi(r.value(u"NumReg"_s));
+            (mandato ? x.Mandato.Numero : x.Reversale.Numero) = numeroDi(r.value(u"NumReg"_s));
             continue;
         }
         annoOrdine = anno;
-        (mandato ? x.NuovoM : x.NuovoR) = testo(r.value(u"NumReg"_s));
+        (mandato ? x.Richiesta.NuovoM : x.Richiesta.NuovoR) = testo(r.value(u"NumReg"_s));
         x.Descrizione = testo(r.value(u"Descrizione"_s));
         // The commitment or assessment the new order settles: a stored one by its
         // number, or one this entry creates by its label.
@@ -496,20 +497,20 @@ void compilaOrdini(DocumentoPN& doc, claPN& pn, int anno, LinkCaricati& caricati
         if (numero > 0) {
             const QString tipoLink = testo(r.value(u"TipoImpAcc"_s)).trimmed();
             if (tipoLink == u"I") {
-                x.AnnoI = anno;
-                x.Impegno = numero;
-                x.ProgressivoI = intero(r.value(u"Progressivo"_s));
+                x.Impegno.Anno = anno;
+                x.Impegno.Numero = numero;
+                x.Impegno.Progressivo = intero(r.value(u"Progressivo"_s));
             } else if (tipoLink == u"A") {
-                x.AnnoA = anno;
-                x.Accertamento = numero;
-                x.ProgressivoA = intero(r.value(u"Progressivo"_s));
+                x.Accertamento.Anno = anno;
+                x.Accertamento.Numero = numero;
+                x.Accertamento.Progressivo = intero(r.value(u"Progressivo"_s));
             }
         } else if (link.startsWith(u"Imp")) {
-            x.ImpMR = link;
-            x.AnnoI = anno;
+            x.Richiesta.ImpMR = link;
+            x.Impegno.Anno = anno;
         } else if (link.startsWith(u"Acc")) {
-            x.AccMR = link;
-            x.AnnoA = anno;
+            x.Richiesta.AccMR = link;
+            x.Accertamento.Anno = anno;
         }
     }
 }

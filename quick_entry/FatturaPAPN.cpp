@@ -263,6 +263,7 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
                 n.setValue(u"Categoria"_s, ente.CategoriaPdcIVAa);
                 n.setValue(u"Capitolo"_s, ente.CapitoloPdcIVAa);
                 n.setValue(u"Voce"_s, ente.VocePdcIVAa);
+                ImpostaContiDaPdcF(n);
                 (void)n.write(u"ImpegnatoAccertato"_s, QVariant::fromValue(importoIVA),
                               GridWrite::WithEvents);
             }
@@ -353,6 +354,7 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
                         n.setValue(u"Capitolo"_s, ContoRitenuta.Capitolo);
                         n.setValue(u"Voce"_s, ContoRitenuta.Voce);
                         n.setValue(u"Natura"_s, ContoRitenuta.Natura);
+                        ImpostaContiDaPdcF(n);
                     }
                     n.setMark(u"ImpegnatoAccertato"_s, kMarcaTipo, u"RA"_s);
                     (void)n.write(u"ImpegnatoAccertato"_s, QVariant::fromValue(Tot.TotRA - sommaRA),
@@ -386,6 +388,7 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
                     n.setValue(u"Capitolo"_s, p.Capitolo);
                     n.setValue(u"Voce"_s, p.Voce);
                     n.setValue(u"Natura"_s, p.Natura);
+                    ImpostaContiDaPdcF(n);
                 }
                 n.setMark(u"ImpegnatoAccertato"_s, kMarcaTipo, u"SP"_s);
                 n.setMark(u"Nuovo"_s, u"Sorgente"_s, u"00"_s);

@@ -72,27 +72,27 @@ void DocumentoPNFatt::AggiornaRiepilogo(claPN& pn) {
     for (const auto& f : pn.RigheF()) {
         QString tipo;
         int numero = 0;
-        if (!f->NuovoI.isEmpty()) {
+        if (!f->Richiesta.NuovoI.isEmpty()) {
             tipo = u"I"_s;
-            numero = f->Impegno;
-        } else if (f->Impegno != 0) {
+            numero = f->Impegno.Numero;
+        } else if (f->Impegno.Numero != 0) {
             tipo = u"L"_s;
-            numero = f->Impegno;
+            numero = f->Impegno.Numero;
         }
-        if (!f->NuovoA.isEmpty()) {
+        if (!f->Richiesta.NuovoA.isEmpty()) {
             tipo = u"A"_s;
-            numero = f->Accertamento;
-        } else if (f->Accertamento != 0) {
+            numero = f->Accertamento.Numero;
+        } else if (f->Accertamento.Numero != 0) {
             tipo = u"Z"_s;
-            numero = f->Accertamento;
+            numero = f->Accertamento.Numero;
         }
-        if (!f->NuovoM.isEmpty()) {
+        if (!f->Richiesta.NuovoM.isEmpty()) {
             tipo = u"M"_s;
-            numero = f->Mandato;
+            numero = f->Mandato.Numero;
         }
-        if (!f->NuovoR.isEmpty()) {
+        if (!f->Richiesta.NuovoR.isEmpty()) {
             tipo = u"R"_s;
-            numero = f->Reversale;
+            numero = f->Reversale.Numero;
         }
         if (tipo.isEmpty() || numero == 0 || presenti.contains({tipo, numero})) continue;
         aggiungi(tipo, numero, numReg);

@@ -747,10 +747,11 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                     f.Categoria = cat;
                     f.Capitolo = cap;
                     f.Voce = voce;
-                    (impegno ? f.AnnoI : f.AnnoA) = anno;
+                    (impegno ? f.Impegno.Anno : f.Accertamento.Anno) = anno;
                     if (impegno) f.FlRegFat = FlRegFat;
                     if (nuovo) {
-                        (impegno ? f.NuovoI : f.NuovoA) = etichetta(r, impegno ? u"NuovoI"_s : u"NuovoA"_s);
+                        (impegno ? f.Richiesta.NuovoI : f.Richiesta.NuovoA) =
+                            etichetta(r, impegno ? u"NuovoI"_s : u"NuovoA"_s);
                         f.FlResiduo = causale.FlMovRes && flag(r.value(u"VarRes"_s));
                         f.DataReg = dataReg;
                         f.ImpegnatoAccertato = importo(r, u"ImpegnatoAccertato"_s);
@@ -765,11 +766,11 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                             f.DataSca = data(DataSca);
                         }
                     } else if (impegno) {
-                        f.Impegno = intero(r.value(u"ImpAcc"_s));
-                        f.ProgressivoI = intero(r.value(u"Progressivo"_s));
+                        f.Impegno.Numero = intero(r.value(u"ImpAcc"_s));
+                        f.Impegno.Progressivo = intero(r.value(u"Progressivo"_s));
                     } else {
-                        f.Accertamento = intero(r.value(u"ImpAcc"_s));
-                        f.ProgressivoA = intero(r.value(u"Progressivo"_s));
+                        f.Accertamento.Numero = intero(r.value(u"ImpAcc"_s));
+                        f.Accertamento.Progressivo = intero(r.value(u"Progressivo"_s));
                     }
                     if (flag(r.value(u"FlPdG"_s))) {
                         f.PdGKey = f.Riga;
@@ -798,16 +799,16 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                 claPNRigaF& o = nuovaF();
                 o.Importo = pag;
                 if (mandato) {
-                    o.AnnoM = anno;
-                    o.SerieM = Serie[0];
-                    o.Mandato = int(numero(NumMR[0]));
-                    o.NuovoM = etichettaOrdine;
-                    if (causale.FlMandato && causale.FlReversale) o.RevMR = etichettaOrdine;
+                    o.Mandato.Anno = anno;
+                    o.Mandato.Serie = Serie[0];
+                    o.Mandato.Numero = int(numero(NumMR[0]));
+                    o.Richiesta.NuovoM = etichettaOrdine;
+                    if (causale.FlMandato && causale.FlReversale) o.Richiesta.RevMR = etichettaOrdine;
                 } else {
-                    o.AnnoR = anno;
-                    o.SerieR = Serie[0];
-                    o.Reversale = int(numero(causale.FlMandato ? NumMR[1] : NumMR[0]));
-                    o.NuovoR = etichettaOrdine;
+                    o.Reversale.Anno = anno;
+                    o.Reversale.Serie = Serie[0];
+                    o.Reversale.Numero = int(numero(causale.FlMandato ? NumMR[1] : NumMR[0]));
+                    o.Richiesta.NuovoR = etichettaOrdine;
                 }
                 o.DataReg = dataReg;
                 o.Descrizione = Descrizione;
@@ -823,20 +824,20 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                 o.Partita = PartitaEP[0];
                 if (nuovo) {
                     if (impegno) {
-                        o.ImpMR = etichetta(r, u"NuovoI"_s);
-                        o.AnnoI = anno;
+                        o.Richiesta.ImpMR = etichetta(r, u"NuovoI"_s);
+                        o.Impegno.Anno = anno;
                     } else {
-                        o.AccMR = etichetta(r, u"NuovoA"_s);
-                        o.AnnoA = anno;
+                        o.Richiesta.AccMR = etichetta(r, u"NuovoA"_s);
+                        o.Accertamento.Anno = anno;
                     }
                 } else if (impegno) {
-                    o.AnnoI = anno;
-                    o.Impegno = intero(r.value(u"ImpAcc"_s));
-                    o.ProgressivoI = intero(r.value(u"Progressivo"_s));
+                    o.Impegno.Anno = anno;
+                    o.Impegno.Numero = intero(r.value(u"ImpAcc"_s));
+                    o.Impegno.Progressivo = intero(r.value(u"Progressivo"_s));
                 } else {
-                    o.AnnoA = anno;
-                    o.Accertamento = intero(r.value(u"ImpAcc"_s));
-                    o.ProgressivoA = intero(r.value(u"Progressivo"_s));
+                    o.Accertamento.Anno = anno;
+                    o.Accertamento.Numero = intero(r.value(u"ImpAcc"_s));
+                    o.Accertamento.Progressivo = intero(r.value(u"Progressivo"_s));
                     o.Travaso = r.value(u"Travaso"_s).toString();
                 }
                 b.nettoOrdini += impegno ? pag : -pag;
@@ -1006,10 +1007,10 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
             rigaCassa(0, u"A"_s, a);
             claPNRigaF& m = nuovaF();
             m.Importo = a;
-            m.AnnoM = anno;
-            m.SerieM = Serie[0];
-            m.Mandato = int(numero(NumMR[0]));
-            m.NuovoM = u"Singolo"_s;
+            m.Mandato.Anno = anno;
+            m.Mandato.Serie = Serie[0];
+            m.Mandato.Numero = int(numero(NumMR[0]));
+            m.Richiesta.NuovoM = u"Singolo"_s;
             m.DataReg = dataReg;
             m.Descrizione = Descrizione;
             m.CliFor = CliFor;
@@ -1023,10 +1024,10 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
             rigaCassa(1, u"D"_s, a);
             claPNRigaF& rv = nuovaF();
             rv.Importo = a;
-            rv.AnnoR = anno;
-            rv.SerieR = Serie[1];
-            rv.Reversale = int(numero(NumMR[1]));
-            rv.NuovoR = u"Singolo"_s;
+            rv.Reversale.Anno = anno;
+            rv.Reversale.Serie = Serie[1];
+            rv.Reversale.Numero = int(numero(NumMR[1]));
+            rv.Richiesta.NuovoR = u"Singolo"_s;
             rv.DataReg = dataReg;
             rv.Descrizione = Descrizione;
             rv.CliFor = CliFor;
@@ -1072,11 +1073,11 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
                 f.Importo = liq;
                 const QString label = u"NuovoPdG"_s + QString::number(f.Riga);
                 if (impegno) {
-                    f.AnnoA = anno;
-                    f.NuovoA = label;
+                    f.Accertamento.Anno = anno;
+                    f.Richiesta.NuovoA = label;
                 } else {
-                    f.AnnoI = anno;
-                    f.NuovoI = label;
+                    f.Impegno.Anno = anno;
+                    f.Richiesta.NuovoI = label;
                 }
                 f.DataReg = dataReg;
                 f.ImpegnatoAccertato = importo(r, u"ImpegnatoAccertato"_s);

@@ -100,6 +100,8 @@ TEST_F(Tabelle, ProtocolNumbersFollowTheirNeighbours) {
             {QDate(2025, 3, 1)});
     EXPECT_EQ(reg.LastNumProt(2025, 1), 6);
     EXPECT_EQ(reg.LastDataProt(2025, 1), QDate(2025, 3, 1));
+    testata(13, 7, QDate(2025, 4, 2));  // the journal's later date wins in its turn
+    EXPECT_EQ(reg.LastDataProt(2025, 1), QDate(2025, 4, 2));
     EXPECT_EQ(reg.LastNumProt(2024, 1), 0);
     EXPECT_EQ(reg.LastDataProt(2024, 1), QDate(2024, 1, 1));
 }

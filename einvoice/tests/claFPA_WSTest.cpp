@@ -268,7 +268,9 @@ TEST(claFPA_WS, ServiceClientCalls) {
     [[maybe_unused]] const QString& fattura = t.fattura;
     peer.imposta("versione", R"({"versione":"1.0.0.3"})");
     peer.imposta("fatture", R"({"fatture":[{"codiceUfficio":"UFABCD","idSdi":4711,"nomeFile":"IT1_A.xml",
-        "statoEsiti":5,"corpi":[{"numeroFattura":"7","dataFattura":"2024-03-01","importo":12.5}]}]})");
+        "statoEsiti":5,"corpi":[{"numeroFattura":"7","dataFattura":"2024-03-01","importo":12.5}],
+        "esiti":[{"idEsito":"E1","tipoEsito":3,"dataEsito":"2024-03-16T08:30:00","nomeFile":"IT1_A_DT_001.xml",
+        "testo":"Decorrenza termini"},{"idEsito":"E2","tipoEsito":4,"nomeFile":"IT1_A_MT_001.xml"}]}]})");
     claFPA_WS ws = t.nuovo();
     ASSERT_TRUE(ws.AttivaWebService());
     EXPECT_EQ(ws.FpaWsVersione, u"1.0.0.3");
@@ -277,6 +279,13 @@ TEST(claFPA_WS, ServiceClientCalls) {
     ASSERT_EQ(l.size(), 1);
     EXPECT_EQ(l[0].IdSdi, 4711);
     EXPECT_EQ(l[0].Corpi.value(0).DataFattura, QDate(2024, 3, 1));
+    // The outcomes with their text; one without it has none.
+    ASSERT_EQ(l[0].Esiti.size(), 2);
+    EXPECT_EQ(l[0].Esiti[0].TipoEsito, 3);
+    EXPECT_EQ(l[0].Esiti[0].DataEsito, QDateTime(QDate(2024, 3, 16), QTime(8, 30)));
+    EXPECT_EQ(l[0].Esiti[0].Testo, u"Decorrenza termini"_s);
+    EXPECT_EQ(l[0].Esiti[1].NomeFile, u"IT1_A_MT_001.xml"_s);
+    EXPECT_TRUE(l[0].Esiti[1].Testo.isEmpty());
     QJsonObject q = peer.corpo(u"fatture"_s);
     EXPECT_EQ(q.value(u"dal").toString(), u"2024-01-01");
     EXPECT_EQ(q.value(u"al").toString(), u"2025-01-01");

@@ -9,7 +9,9 @@
 #include "common/run/Ricerche.h"
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
+#include "common/run/TabelleFisse.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
@@ -22,6 +24,7 @@
 #include "einvoice/tests/LetturaDiProva.h"
 #include "einvoice_window/frmFPA.h"
 #include "einvoice_window/widgets/ProtocolloAutomatico.h"
+#include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -314,6 +317,9 @@ using frmFPAGriglia = FinestraFatturaRicevuta;
 
 TEST_P(frmFPAGriglia, TotalsThatDoNotMatchLockTheLinesAfterTheFirst) {
     apri(fattura(cedente(kDitta), dueRighe("210.00", "46.20")));
+    // The work tables of the earlier invoice, emptied for this one.
+    ASSERT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpDettaglio"_s), 2);
+    ASSERT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpDocumento"_s), 1);
     ASSERT_TRUE(f_->flContabilizzaTotale);
     QVector<GridRow> r = righe();
     ASSERT_EQ(r.size(), 2);
@@ -471,6 +477,7 @@ using frmFPACelle = FinestraFatturaRicevuta;
 TEST_P(frmFPACelle, RowChecksBeforeTheCommit) {
     codiceIva(u"22"_s, "22", false);
     codiceIva(u"RC"_s, "22", true);
+    codiceIva(u"R0"_s, "0", true);
     codiceIva(u"10"_s, "10", false);
     apri(fattura(cedente(kDitta), unaRiga()));
     const QString rc =
@@ -483,6 +490,7 @@ TEST_P(frmFPACelle, RowChecksBeforeTheCommit) {
         const char* codice;
         QString messaggio;  // empty: committed
     } casi[] = {{"N6.3", "22", rc},
+                {"N6.3", "R0", rc},
                 {"N6.3", "RC", {}},
                 {"N2", "22", {}},
                 {"N2", "10", u"L'aliquota IVA non corrisponde al dettaglio!"_s}};
@@ -559,6 +567,14 @@ TEST_P(frmFPAConferma, ChecksBeforeTheHandBack) {
     r.setValue(u"IN_Conto"_s, u"60.1.1"_s);
     r.setValue(u"IN_CodIva"_s, u"22"_s);
     ASSERT_TRUE(griglia().updateRow(r));
+    // Under the sibling product its settlement step, which this system lacks,
+    // ends the confirmation in silence.
+    Condivisa::FlBrenvik() = true;
+    prompt->clear();
+    EXPECT_FALSE(f_->ButtonClick(u"Conferma"_s));
+    Condivisa::FlBrenvik() = false;
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->last().toStdString();
+    EXPECT_FALSE(f_->flConferma);
     EXPECT_TRUE(f_->ButtonClick(u"Conferma"_s)) << prompt->last().toStdString();
     EXPECT_TRUE(f_->flConferma);
     EXPECT_TRUE(f_->FlIva);
@@ -583,6 +599,71 @@ TEST_P(frmFPAConferma, ChecksBeforeTheHandBack) {
     ASSERT_EQ(Globale::SelezionaCombo(registroA, u"Codice"_s, 1), EsitoSelezione::Selezionato);
     EXPECT_FALSE(f_->ButtonClick(u"Conferma"_s));
     EXPECT_EQ(prompt->last(), u"Il registro IVA acquisti corrisponde a quello delle autofatture!"_s);
+
+    // With the option "LockProt" the protocol number and date are required.
+    ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_Cfg"_s, u"LockProt"_s));
+    apri(fattura(cedente(kDitta), unaRiga()));
+    f_->findChild<QCheckBox*>(u"chkIVA"_s)->click();
+    EXPECT_FALSE(f_->ButtonClick(u"Conferma"_s));
+    EXPECT_EQ(prompt->last(),
+              u"Occorre inserire il numero e la data di protocollo di entrata del documento!"_s);
+    GridRow d = documento();
+    d.setValue(u"IN_NumProt"_s, u"P1"_s);
+    d.setValue(u"IN_DataProt"_s, QDate(2024, 3, 2));
+    ASSERT_TRUE(griglia().updateRow(d));
+    EXPECT_TRUE(f_->ButtonClick(u"Conferma"_s)) << prompt->last().toStdString();
+    ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_Cfg"_s, u"-"_s));
+    Globale::Run().FlCoGe = false;
+}
+
+// The journal window's call through the e-invoicing service: the window shown
+// modally, the user's choices made and "Contabilizza" clicked; what comes back
+// is what the journal window posts. Closed without confirming: nothing to post.
+TEST_P(frmFPAConferma, TheServiceHandsBackTheConfirmedChoices) {
+    Globale::Run().FlCoGe = true;
+    fornitore(7, u"RagSoc, Mastro, Conto, Partita"_s, u"'Ditta Srl', 40, 1, 1"_s);
+    c().exec(
+        u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, FlDefault) VALUES (1, 'Acquisti', 'F', 1)"_s);
+    codiceIva(u"22"_s, "22", false);
+    ImpostazioniFatturaRicevuta imp;
+    imp.Procedura = u"mnuPN"_s;
+    imp.PathName =
+        pl::scrivi(QDir(dir_.path()), u"IT01234567890_00042.xml"_s, fattura(cedente(kDitta), unaRiga()));
+    imp.Ente_CodiceFiscale = u"01234567897"_s;
+    imp.Ente_GestIVA = u"S"_s;
+    imp.Anno = 2024;
+    ServiziFinestreFatturaPA servizio;
+    for (const bool conferma : {true, false}) {
+        SCOPED_TRACE(conferma ? "confirmed" : "closed");
+        utente::quandoModale([&](QWidget* m) {
+            auto* w = qobject_cast<frmFPA*>(m);
+            ASSERT_NE(w, nullptr);
+            if (!conferma) return w->reject();
+            GridBuffer& b = w->griglia()->model().buffer();
+            GridRow r = b.topRow(0).children(TabelleFattura::kDettaglio).at(0);
+            r.setValue(u"IN_Conto"_s, u"60.1.1"_s);
+            r.setValue(u"IN_CodIva"_s, u"22"_s);
+            ASSERT_TRUE(b.updateRow(r));
+            w->findChild<QLineEdit*>(u"txtDescrizione"_s)->setText(u"Cancelleria"_s);
+            Globale::Pulsante(w->findChild<QToolBar*>(u"Toolbar"_s), u"Conferma"_s)->trigger();
+        });
+        claFPA fpa;
+        const std::optional<ScelteFatturaRicevuta> s = servizio.SceltaFatturaRicevuta(nullptr, fpa, imp);
+        ASSERT_TRUE(s.has_value());
+        EXPECT_EQ(s->flConferma, conferma) << prompt->last().toStdString();
+        if (!conferma) continue;
+        EXPECT_TRUE(s->FlIva);
+        EXPECT_EQ(s->IvaReg, 1);
+        EXPECT_EQ(s->ContoCF, u"40.1.1"_s);
+        EXPECT_EQ(s->DataReg, QDate(2024, 3, 20));
+        EXPECT_EQ(s->Descrizione, u"Cancelleria"_s);
+        EXPECT_FALSE(s->flContabilizzaTotale);
+        // The line's choices and the supplier travel in the transmission.
+        EXPECT_EQ(fpa.Mittente_IN_CliFor, 7);
+        EXPECT_EQ(fpa.Documenti.Item(1).DataReg, QDate(2024, 3, 20));
+        EXPECT_EQ(fpa.Documenti.Item(1).Dettagli.Item(1).IN_Conto, u"60.1.1"_s);
+        EXPECT_EQ(fpa.Documenti.Item(1).Dettagli.Item(1).IN_CodIva, u"22"_s);
+    }
     Globale::Run().FlCoGe = false;
 }
 
@@ -811,14 +892,16 @@ TEST_P(frmFPAEsiti, NotificationsReloadedAndShown) {
     ws_ = true;
     apri(fattura(cedente(kDitta), unaRiga()));
     const QDateTime quando(QDate(2024, 3, 2), QTime(10, 0));
-    servizio().esiti = {{u"E1"_s, 4, quando, u"IT01234567890_00042_MT_001.xml"_s},
-                        {u"E2"_s, 3, quando, u"IT01234567890_00042_DT_001.xml"_s}};
+    servizio().esiti = {{u"E1"_s, 4, quando, u"IT01234567890_00042_MT_001.xml"_s, {}},
+                        {u"E2"_s, 3, quando, u"IT01234567890_00042_DT_001.xml"_s, u"Decorrenza termini"_s}};
     ASSERT_TRUE(f_->ButtonClick(u"Esiti"_s));
     QVector<GridRow> esiti = documento().children(TabelleFattura::kEsiti);
     ASSERT_EQ(esiti.size(), 2);
     EXPECT_EQ(esiti.at(1).value(u"IdEsito"_s).toString(), u"E2"_s);
+    EXPECT_EQ(esiti.at(1).value(u"ContenutoEsito"_s).toString(), u"Decorrenza termini"_s);
+    EXPECT_EQ(esiti.at(1).value(u"DataEsito"_s).toDate(), quando.date());
     // A reload replaces the band's rows.
-    servizio().esiti = {{u"E3"_s, 0, quando, u"../IT01234567890_00042_EC_001.xml"_s}};
+    servizio().esiti = {{u"E3"_s, 0, quando, u"../IT01234567890_00042_EC_001.xml"_s, {}}};
     ASSERT_TRUE(f_->CaricaEsiti());
     esiti = documento().children(TabelleFattura::kEsiti);
     ASSERT_EQ(esiti.size(), 1);
@@ -838,7 +921,7 @@ TEST_P(frmFPAEsiti, NotificationsReloadedAndShown) {
     EXPECT_EQ(scritto.readAll(), servizio().fileEsito);
     EXPECT_EQ(QFileInfo(scritto).dir().dirName().left(10), u"notifiche-"_s);
     // A name of no known type: no page made, said, and the viewer still started.
-    servizio().esiti = {{u"E4"_s, 4, quando, u"IT01234567890_00042.xml"_s}};
+    servizio().esiti = {{u"E4"_s, 4, quando, u"IT01234567890_00042.xml"_s, {}}};
     ASSERT_TRUE(f_->CaricaEsiti());
     prompt->clear();
     f_->VisualizzaNotifica();

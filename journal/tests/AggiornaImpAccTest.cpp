@@ -40,9 +40,9 @@ class AggiornaImpAcc : public prova::GiornaleProva {
     }
     static void link(claPN& pn, bool flDelete = false) {
         claPNRigaF& l = pn.RigheF().Item(pn.RigheF().AddNew());
-        l.AnnoI = 2024;
-        l.Impegno = 7;
-        l.ProgressivoI = 1;
+        l.Impegno.Anno = 2024;
+        l.Impegno.Numero = 7;
+        l.Impegno.Progressivo = 1;
         l.FlDelete = flDelete;
     }
 };
@@ -100,9 +100,9 @@ TEST_P(AggiornaImpAcc, RefusalOfTheAssessmentSideOfAPaymentOrderFailsTheSave) {
     pn.Testa().flNew = true;
     pn.Testa().DataReg = QDate(2024, 3, 5);
     claPNRigaF& l = pn.RigheF().Item(pn.RigheF().AddNew());
-    l.AnnoM = 2024;
-    l.SerieM = 1;
-    l.Mandato = 1;
+    l.Mandato.Anno = 2024;
+    l.Mandato.Serie = 1;
+    l.Mandato.Numero = 1;
     QString msg;
     EXPECT_EQ(pn.Salva(msg), EsitoPN::Fallito);
     EXPECT_TRUE(msg.startsWith(u"Accertamento nr. 4: "_s)) << msg.toStdString();

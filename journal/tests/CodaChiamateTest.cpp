@@ -134,16 +134,16 @@ class CodaChiamate : public prova::GiornaleProva {
             r.CliFor = cliFor;
         }
         claPNRigaF& l = pn.RigheF().Item(pn.RigheF().AddNew());
-        l.NuovoR = u"R1"_s;
-        l.SerieR = 1;
+        l.Richiesta.NuovoR = u"R1"_s;
+        l.Reversale.Serie = 1;
         l.Mastro = l.Conto = l.Partita = 1;
         l.CliFor = 20;
         l.Importo = euro(30);
         l.DataReg = QDate(2024, 3, 5);
         l.Descrizione = u"Quota"_s;
-        l.AnnoA = 2024;
-        l.Accertamento = 1;
-        l.ProgressivoA = 11;
+        l.Accertamento.Anno = 2024;
+        l.Accertamento.Numero = 1;
+        l.Accertamento.Progressivo = 11;
         l.Travaso = u"VendmQ<Tipo>1</Tipo><ID>44</ID>"_s;
     }
     // The program stops right after the save's commit, before any call: a

@@ -99,8 +99,8 @@ class Effetti : public prova::GiornaleProva {
     static claPNRigaF& ordine(claPN& pn, const Amount& importo, const QString& tag,
                               const QDate& data = QDate(2024, 3, 5)) {
         claPNRigaF& l = pn.RigheF().Item(pn.RigheF().AddNew());
-        l.NuovoM = tag;
-        l.SerieM = 1;
+        l.Richiesta.NuovoM = tag;
+        l.Mandato.Serie = 1;
         l.Mastro = 1;
         l.Conto = 1;
         l.Partita = 1;
@@ -141,7 +141,7 @@ using SalvaImpegni = Effetti;
 TEST_P(SalvaImpegni, LinksOfOneTagAndPartyShareOneCommitment) {
     claPN pn;
     spesa(pn, euro(300));
-    for (int i = 0; i < 3; ++i) link(pn, euro(100)).NuovoI = u"N1"_s;
+    for (int i = 0; i < 3; ++i) link(pn, euro(100)).Richiesta.NuovoI = u"N1"_s;
     QString msg;
     ASSERT_EQ(pn.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
     EXPECT_EQ(conta(u"Impegni"_s), 1);
@@ -156,7 +156,7 @@ TEST_P(SalvaImpegni, LinksOfOneTagAndPartyShareOneCommitment) {
     // Only the previous tag is compared: N1, N2, N1 are three commitments.
     claPN altra;
     spesa(altra, euro(300));
-    for (const char* t : {"N1", "N2", "N1"}) link(altra, euro(100)).NuovoI = QString::fromLatin1(t);
+    for (const char* t : {"N1", "N2", "N1"}) link(altra, euro(100)).Richiesta.NuovoI = QString::fromLatin1(t);
     ASSERT_EQ(altra.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
     EXPECT_EQ(conta(u"Impegni"_s), 4);
 }
@@ -165,7 +165,7 @@ TEST_P(SalvaImpegni, NumericRequestsResolutionsAndBudgetRefusal) {
     impegno(25, 1);
     claPN pn;
     spesa(pn, euro(100));
-    link(pn, euro(100)).NuovoI = u"25"_s;
+    link(pn, euro(100)).Richiesta.NuovoI = u"25"_s;
     QString msg;
     ASSERT_EQ(pn.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
     EXPECT_EQ(conta(u"Impegni"_s), 1);
@@ -176,7 +176,7 @@ TEST_P(SalvaImpegni, NumericRequestsResolutionsAndBudgetRefusal) {
     spesa(d, euro(200));
     for (const char* del : {"12/2024", "13/2024"}) {
         claPNRigaF& l = link(d, euro(100));
-        l.NuovoI = u"N1"_s;
+        l.Richiesta.NuovoI = u"N1"_s;
         l.Delibera = QString::fromLatin1(del);
     }
     ASSERT_EQ(d.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
@@ -187,7 +187,7 @@ TEST_P(SalvaImpegni, NumericRequestsResolutionsAndBudgetRefusal) {
     const int prima = conta(u"ImpegniRighe"_s) + conta(u"PrimaNotaTesta"_s);
     claPN troppo;
     spesa(troppo, euro(20000));
-    link(troppo, euro(20000)).NuovoI = u"N1"_s;
+    link(troppo, euro(20000)).Richiesta.NuovoI = u"N1"_s;
     EXPECT_EQ(troppo.Salva(msg), EsitoPN::Fallito);
     EXPECT_TRUE(msg.startsWith(u"N1: L'importo inserito è superiore al residuo disponibile"_s))
         << msg.toStdString();
@@ -197,14 +197,14 @@ TEST_P(SalvaImpegni, NumericRequestsResolutionsAndBudgetRefusal) {
 TEST_P(SalvaImpegni, LinksMustMatchTheAccountRowsAndPrecedeTheEntry) {
     claPN pn;
     spesa(pn, euro(100));
-    link(pn, euro(90)).NuovoI = u"N1"_s;
+    link(pn, euro(90)).Richiesta.NuovoI = u"N1"_s;
     QString msg;
     EXPECT_EQ(pn.Salva(msg), EsitoPN::Fallito);
     EXPECT_EQ(msg, u"Importi non corrispondenti sul conto U 1.2.3"_s);
     EXPECT_EQ(conta(u"Impegni"_s), 0);
     pn.RigheF().Item(1).Importo = euro(100);
-    pn.RigheF().Item(1).Impegno = 0;
-    pn.RigheF().Item(1).ProgressivoI = 0;
+    pn.RigheF().Item(1).Impegno.Numero = 0;
+    pn.RigheF().Item(1).Impegno.Progressivo = 0;
     msg.clear();
     EXPECT_EQ(pn.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
 
@@ -213,9 +213,9 @@ TEST_P(SalvaImpegni, LinksMustMatchTheAccountRowsAndPrecedeTheEntry) {
     claPN dopo;
     spesa(dopo, euro(100));
     claPNRigaF& l = link(dopo, euro(100));
-    l.AnnoI = 2024;
-    l.Impegno = 7;
-    l.ProgressivoI = 71;
+    l.Impegno.Anno = 2024;
+    l.Impegno.Numero = 7;
+    l.Impegno.Progressivo = 71;
     l.DataReg = QDate(2024, 3, 10);
     EXPECT_EQ(dopo.Salva(msg), EsitoPN::Fallito);
     EXPECT_EQ(
@@ -255,9 +255,9 @@ TEST_P(SalvaOrdini, LinksOfOneTagShareOneOrderAndSinglesDoNot) {
     pagamento(pn, euro(200));
     for (int r : {11, 12}) {
         claPNRigaF& l = ordine(pn, euro(100), u"M1"_s);
-        l.AnnoI = 2024;
-        l.Impegno = 1;
-        l.ProgressivoI = r;
+        l.Impegno.Anno = 2024;
+        l.Impegno.Numero = 1;
+        l.Impegno.Progressivo = r;
     }
     QString msg;
     ASSERT_EQ(pn.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
@@ -271,9 +271,9 @@ TEST_P(SalvaOrdini, LinksOfOneTagShareOneOrderAndSinglesDoNot) {
     pagamento(singoli, euro(200));
     for (int r : {11, 12}) {
         claPNRigaF& l = ordine(singoli, euro(100), u"Singolo"_s);
-        l.AnnoI = 2024;
-        l.Impegno = 1;
-        l.ProgressivoI = r;
+        l.Impegno.Anno = 2024;
+        l.Impegno.Numero = 1;
+        l.Impegno.Progressivo = r;
     }
     ASSERT_EQ(singoli.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
     EXPECT_EQ(conta(u"Mandati WHERE NumReg IN (13, 14)"_s), 2);
@@ -287,9 +287,9 @@ TEST_P(SalvaOrdini, DatesAndReferencesOfNewOrders) {
     claPN pn;
     pagamento(pn, euro(100));
     claPNRigaF& l = ordine(pn, euro(100), u"M1"_s, QDate(2024, 3, 10));
-    l.AnnoI = 2024;
-    l.Impegno = 1;
-    l.ProgressivoI = 11;
+    l.Impegno.Anno = 2024;
+    l.Impegno.Numero = 1;
+    l.Impegno.Progressivo = 11;
     QString msg;
     EXPECT_EQ(pn.Salva(msg), EsitoPN::Fallito);
     EXPECT_EQ(msg, u"La data del Mandato è precedente ai Mandati già emessi\r\n"_s);
@@ -300,8 +300,8 @@ TEST_P(SalvaOrdini, DatesAndReferencesOfNewOrders) {
     testa(tre);
     riga(tre, 5, 1, 2, u"D"_s, euro(300));
     riga(tre, 1, 1, 1, u"A"_s, euro(300));
-    for (int i = 0; i < 2; ++i) link(tre, euro(150)).NuovoI = u"N1"_s;
-    for (int i = 0; i < 3; ++i) ordine(tre, euro(100), u"Singolo"_s).ImpMR = u"N1"_s;
+    for (int i = 0; i < 2; ++i) link(tre, euro(150)).Richiesta.NuovoI = u"N1"_s;
+    for (int i = 0; i < 3; ++i) ordine(tre, euro(100), u"Singolo"_s).Richiesta.ImpMR = u"N1"_s;
     msg.clear();
     EXPECT_EQ(tre.Salva(msg), EsitoPN::Fallito);
     EXPECT_EQ(msg, u"Attenzione, riferimento ad Impegno inesistente sul nuovo Mandato\r\n"_s);
@@ -316,15 +316,15 @@ TEST_P(SalvaOrdini, APaymentOrderCarriesTheCollectionOrderItNames) {
     riga(pn, 1, 1, 1, u"D"_s, euro(50));
     riga(pn, 1, 1, 1, u"A"_s, euro(50));
     claPNRigaF& r = pn.RigheF().Item(pn.RigheF().AddNew());
-    r.NuovoR = u"R1"_s;
-    r.SerieR = 1;
+    r.Richiesta.NuovoR = u"R1"_s;
+    r.Reversale.Serie = 1;
     r.Mastro = r.Conto = r.Partita = 1;
     r.Importo = euro(50);
     r.DataReg = QDate(2024, 3, 5);
     r.FlGiroConto = true;
     claPNRigaF& m = ordine(pn, euro(50), u"M1"_s);
     m.FlGiroConto = true;
-    m.RevMR = u"R1"_s;
+    m.Richiesta.RevMR = u"R1"_s;
     QString msg;
     ASSERT_EQ(pn.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
     db::Query q = c().query(u"SELECT AnnoR, SerieR, Reversale FROM Mandati"_s);
@@ -373,16 +373,16 @@ class SalvaRegistri : public Effetti {
             pn.righe().Item(2).Importo += importo;
         }
         claPNRigaF& l = pn.RigheF().Item(pn.RigheF().AddNew());
-        l.NuovoR = u"R1"_s;
-        l.SerieR = 1;
+        l.Richiesta.NuovoR = u"R1"_s;
+        l.Reversale.Serie = 1;
         l.Mastro = l.Conto = l.Partita = 1;
         l.CliFor = 20;
         l.Importo = importo;
         l.DataReg = QDate(2024, 3, 5);
         l.Descrizione = u"Quota"_s;
-        l.AnnoA = 2024;
-        l.Accertamento = 1;
-        l.ProgressivoA = 11;
+        l.Accertamento.Anno = 2024;
+        l.Accertamento.Numero = 1;
+        l.Accertamento.Progressivo = 11;
         l.Travaso = travaso;
         return l;
     }

@@ -165,8 +165,8 @@ TEST_P(CaricaPN, UnaRegistrazioneConLeSueRegole) {
     EXPECT_GT(pn.RigheEC().Item(1).Riga, 0);
     // A link to an order alone carries no classification codes.
     const claPNRigaF& f = pn.RigheF().Item(1);
-    EXPECT_EQ(f.Mandato, 9);
-    EXPECT_EQ(f.Impegno, 0);
+    EXPECT_EQ(f.Mandato.Numero, 9);
+    EXPECT_EQ(f.Impegno.Numero, 0);
     EXPECT_EQ(f.CodCdR, 0);
     EXPECT_EQ(pn.RigheRif().Count(), 1);
     EXPECT_EQ(pn.RigheRif().Item(1).NumRegPN, 0);

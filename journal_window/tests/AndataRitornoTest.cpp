@@ -212,20 +212,20 @@ class AndataRitorno : public prova::RegistrazioniPN {
         return l;
     }
     static void impegno(claPNRigaF& l) {
-        l.AnnoI = 2024, l.Impegno = 7, l.ProgressivoI = 1;
+        l.Impegno.Anno = 2024, l.Impegno.Numero = 7, l.Impegno.Progressivo = 1;
         l.Tipo = u"U"_s, l.Titolo = l.Categoria = l.Capitolo = 1;
     }
     static void accertamento(claPNRigaF& l) {
-        l.AnnoA = 2024, l.Accertamento = 8, l.ProgressivoA = 1;
+        l.Accertamento.Anno = 2024, l.Accertamento.Numero = 8, l.Accertamento.Progressivo = 1;
         l.Tipo = u"E"_s, l.Titolo = l.Categoria = l.Capitolo = 1;
     }
     // The orders' totals the save stores.
     Servizi::InUso<ServiziOrdini> ordini_{std::make_shared<ServiziOrdiniRegistrati>()};
 
     static void ordine(claPNRigaF& l, bool mandato) {
-        (mandato ? l.AnnoM : l.AnnoR) = 2024;
-        (mandato ? l.SerieM : l.SerieR) = 1;
-        (mandato ? l.Mandato : l.Reversale) = mandato ? 3 : 5;
+        (mandato ? l.Mandato.Anno : l.Reversale.Anno) = 2024;
+        (mandato ? l.Mandato.Serie : l.Reversale.Serie) = 1;
+        (mandato ? l.Mandato.Numero : l.Reversale.Numero) = mandato ? 3 : 5;
         l.Mastro = kBanca.m, l.Conto = kBanca.c, l.Partita = kBanca.p;
     }
 };
@@ -299,10 +299,10 @@ TEST_P(AndataRitorno, AnEntryLoadedAndSavedAgainWritesEveryTableAsItWas) {
              return t.salva({}, {{kBanca, "D", "50"}, {kCliente, "A", "50", 2}}, [](claPN& pn) {
                  claPNRigaF& l = link(pn, "50", 2, kCliente);
                  accertamento(l);
-                 l.Accertamento = 9;
+                 l.Accertamento.Numero = 9;
                  l.Tipo.clear();
                  ordine(l, false);
-                 l.Reversale = 6;
+                 l.Reversale.Numero = 6;
              });
          }},
     };

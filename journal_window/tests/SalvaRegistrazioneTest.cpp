@@ -340,36 +340,39 @@ TEST_P(SalvaRegistrazione, RowsAndLinksComeFromTheGridsOfTheTabsInUse) {
     // collection order; the row of another kind is skipped.
     ASSERT_EQ(pn.RigheF().Count(), 6);
     const claPNRigaF& nuovo = pn.RigheF().Item(1);
-    EXPECT_EQ(nuovo.NuovoI, u"Imp. (1)"_s);
+    EXPECT_EQ(nuovo.Richiesta.NuovoI, u"Imp. (1)"_s);
     EXPECT_EQ(nuovo.Descrizione, u"Nuovo impegno"_s);
     EXPECT_EQ(nuovo.Importo, importo("60"));
-    EXPECT_EQ(nuovo.AnnoI, 2024);
-    EXPECT_EQ(nuovo.Impegno, 0);
+    EXPECT_EQ(nuovo.Impegno.Anno, 2024);
+    EXPECT_EQ(nuovo.Impegno.Numero, 0);
     EXPECT_TRUE(nuovo.FlRegFat);
     // The party's account is that of its first account row.
     EXPECT_EQ(std::tuple(nuovo.MastroCF, nuovo.ContoCF, nuovo.PartitaCF), std::tuple(10, 1, 1));
     const claPNRigaF& esistente = pn.RigheF().Item(2);
-    EXPECT_EQ(std::tuple(esistente.Impegno, esistente.ProgressivoI, esistente.NumDoc), std::tuple(15, 4, 2));
-    EXPECT_EQ(esistente.NuovoI, QString());
+    EXPECT_EQ(std::tuple(esistente.Impegno.Numero, esistente.Impegno.Progressivo, esistente.NumDoc),
+              std::tuple(15, 4, 2));
+    EXPECT_EQ(esistente.Richiesta.NuovoI, QString());
     EXPECT_EQ(esistente.PartitaCF, 0);
     const claPNRigaF& acc = pn.RigheF().Item(3);
-    EXPECT_EQ(std::tuple(acc.Accertamento, acc.ProgressivoA, acc.AnnoA), std::tuple(8, 1, 2024));
+    EXPECT_EQ(std::tuple(acc.Accertamento.Numero, acc.Accertamento.Progressivo, acc.Accertamento.Anno),
+              std::tuple(8, 1, 2024));
     EXPECT_EQ(acc.Importo, importo("100"));
     EXPECT_FALSE(acc.FlRegFat);
     const claPNRigaF& m1 = pn.RigheF().Item(4);
-    EXPECT_EQ(m1.NuovoM, u"Mand. (1)"_s);
-    EXPECT_EQ(m1.AnnoM, 2024);  // a new order is of the current year
-    EXPECT_EQ(m1.SerieM, 2);
-    EXPECT_EQ(m1.ImpMR, u"Imp. (1)"_s);
-    EXPECT_EQ(m1.AnnoI, 2024);
-    EXPECT_EQ(m1.Impegno, 0);
+    EXPECT_EQ(m1.Richiesta.NuovoM, u"Mand. (1)"_s);
+    EXPECT_EQ(m1.Mandato.Anno, 2024);  // a new order is of the current year
+    EXPECT_EQ(m1.Mandato.Serie, 2);
+    EXPECT_EQ(m1.Richiesta.ImpMR, u"Imp. (1)"_s);
+    EXPECT_EQ(m1.Impegno.Anno, 2024);
+    EXPECT_EQ(m1.Impegno.Numero, 0);
     EXPECT_EQ(std::tuple(m1.Mastro, m1.Conto, m1.Partita), std::tuple(15, 1, 1));
     const claPNRigaF& m2 = pn.RigheF().Item(5);
-    EXPECT_EQ(std::tuple(m2.Impegno, m2.ProgressivoI, m2.AnnoI), std::tuple(15, 4, 2024));
-    EXPECT_EQ(m2.ImpMR, QString());
+    EXPECT_EQ(std::tuple(m2.Impegno.Numero, m2.Impegno.Progressivo, m2.Impegno.Anno),
+              std::tuple(15, 4, 2024));
+    EXPECT_EQ(m2.Richiesta.ImpMR, QString());
     const claPNRigaF& r = pn.RigheF().Item(6);
-    EXPECT_EQ(std::tuple(r.Reversale, r.AnnoR, r.Mandato), std::tuple(33, 2024, 0));
-    EXPECT_EQ(r.NuovoR, QString());
+    EXPECT_EQ(std::tuple(r.Reversale.Numero, r.Reversale.Anno, r.Mandato.Numero), std::tuple(33, 2024, 0));
+    EXPECT_EQ(r.Richiesta.NuovoR, QString());
 
     // The invoice register unticked: the commitments carry no mark.
     doc().Testa.FlRegFat = false;

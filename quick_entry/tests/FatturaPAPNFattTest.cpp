@@ -161,6 +161,51 @@ TEST_P(FatturaPAPNFatt, NewLineRowTakesTheItemsCostAccount) {
     }
 }
 
+// The rows the load adds on its own (VAT, withholding, split payment) take the
+// cost account that comes with their item, as the line rows do: without it each
+// new row stops the save with "conto economico/patrimoniale non selezionato".
+TEST_P(FatturaPAPNFatt, AutomaticRowsTakeTheirItemsCostAccount) {
+    c().exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlMovFin) VALUES "
+        u"(25, 1, 1, 'Erario c/IVA', 'A', 1), (26, 1, 1, 'Erario c/ritenute', 'P', 1), "
+        u"(27, 1, 1, 'Erario c/split', 'P', 1)"_s);
+    c().exec(u"UPDATE PianoDeiContiEP SET FlMovFin = 1 WHERE Mastro = 60 AND Conto = 1"_s);
+    c().exec(
+        u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura, Mastro, "
+        u"Conto, Partita) VALUES ('U', 9, 9, 9, 0, 'IVA acquisti', 'D', 25, 1, 1), "
+        u"('E', 9, 1, 1, 0, 'Ritenute', 'D', 26, 1, 1), ('E', 9, 2, 1, 0, 'Split payment', 'D', 27, 1, 1)"_s);
+    c().exec(
+        u"UPDATE PianoDeiContiF SET Mastro = 60, Conto = 1, Partita = 1 WHERE Tipo = 'U' AND Titolo = 1"_s);
+    parametro(u"SplitPayment"_s, u"E 9.2.1.0"_s);
+    claFPA f;
+    fattura(f, u"TD01"_s, u"I"_s, u"22"_s);
+    claFPADocumento& doc = f.Documenti.Item(1);
+    doc.DettagliIVA.Item(1).Esigibilita = u"S"_s;
+    doc.RA_ImportoRitenuta = Amount::fromUnits(20);
+    doc.RA_AliquotaRitenuta = Amount::fromUnits(20);
+    DocumentoPNFatt d;
+    d.ContoRitenuta.Tipo = u"E"_s;
+    d.ContoRitenuta.Titolo = 9;
+    d.ContoRitenuta.Categoria = 1;
+    d.ContoRitenuta.Capitolo = 1;
+    ASSERT_TRUE(d.CaricaFatturaPA(f, scelte())) << prompt_->last().toStdString();
+    QStringList righe;
+    for (GridRow r : d.ImpAcc.topRows()) {
+        righe << QStringLiteral("%1 %2 %3.%4.%5 %6")
+                     .arg(r.value(u"TipoImpAcc"_s).toString(),
+                          r.mark(u"ImpegnatoAccertato"_s, u"Tipo"_s).toString())
+                     .arg(r.value(u"Mastro"_s).toInt())
+                     .arg(r.value(u"Conto"_s).toInt())
+                     .arg(r.value(u"Partita"_s).toInt())
+                     .arg(GridBuffer::amountOf(r.value(u"ImpegnatoAccertato"_s)).format(2, false));
+        bool annulla = false;
+        EXPECT_FALSE(d.ControllaRigaImpAcc(r, annulla).contains(u"conto economico/patrimoniale"_s))
+            << righe.last().toStdString();
+    }
+    EXPECT_EQ(righe, (QStringList{u"I  60.1.1 100,00"_s, u"I  25.1.1 22,00"_s, u"A RA 26.1.1 20,00"_s,
+                                  u"A SP 27.1.1 22,00"_s}));
+}
+
 TEST_P(FatturaPAPNFatt, SplitPaymentWarningByDateWithWithholding) {
     const QString avviso =
         u"Attenzione, il documento contiene importi IVA con esigibilità non coerente con la scissione dei "

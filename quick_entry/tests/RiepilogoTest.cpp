@@ -29,20 +29,20 @@ class Riepilogo : public prova::PNFatt {
         pn.Testa().NumReg = 17;
         auto riga = [&]() -> claPNRigaF& { return pn.RigheF().Item(pn.RigheF().AddNew()); };
         claPNRigaF& a = riga();
-        a.Impegno = 7;
-        a.NuovoM = u"M1"_s;
-        a.Mandato = 12;
+        a.Impegno.Numero = 7;
+        a.Richiesta.NuovoM = u"M1"_s;
+        a.Mandato.Numero = 12;
         a.AnnoPN = 2024;
         a.NumRegPN = 40;
         for (int i = 0; i < 2; ++i) {
             claPNRigaF& b = riga();
-            b.NuovoI = u"NuovoI"_s;
-            b.Impegno = 20;
+            b.Richiesta.NuovoI = u"NuovoI"_s;
+            b.Impegno.Numero = 20;
             b.AnnoPN = 2024;
             b.NumRegPN = 40;  // the same earlier entry again
         }
         claPNRigaF& z = riga();
-        z.Accertamento = 5;
+        z.Accertamento.Numero = 5;
         z.AnnoPN = 2023;
         z.NumRegPN = 8;
     }

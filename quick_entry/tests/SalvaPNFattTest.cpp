@@ -431,10 +431,10 @@ TEST_P(CollegamentiPN, NewCommitmentPaidByANewOrder) {
     ASSERT_EQ(pn.RigheF().Count(), 2);
     claPNRigaF& l = pn.RigheF().Item(1);
     claPNRigaF& o = pn.RigheF().Item(2);
-    EXPECT_EQ(l.NuovoI, u"NuovoI"_s);
+    EXPECT_EQ(l.Richiesta.NuovoI, u"NuovoI"_s);
     EXPECT_EQ(l.Importo, euro("100,00"));
-    EXPECT_EQ(o.ImpMR, u"NuovoI"_s);
-    EXPECT_EQ(o.NuovoM, u"Multiplo"_s);
+    EXPECT_EQ(o.Richiesta.ImpMR, u"NuovoI"_s);
+    EXPECT_EQ(o.Richiesta.NuovoM, u"Multiplo"_s);
     EXPECT_EQ(o.NumRegPN, -1);
     EXPECT_EQ(o.ImportoSaldato, euro("100,00"));
 
@@ -454,7 +454,7 @@ TEST_P(CollegamentiPN, NewCommitmentPaidByANewOrder) {
     ASSERT_TRUE(costruisci(e, p2));
     ASSERT_EQ(p2.RigheF().Count(), 1);
     claPNRigaF& m = p2.RigheF().Item(1);
-    EXPECT_EQ(m.Impegno, 7);
+    EXPECT_EQ(m.Impegno.Numero, 7);
     EXPECT_EQ(m.AnnoPN, 2023);
     EXPECT_EQ(m.NumRegPN, 40);
     EXPECT_EQ(m.ImportoSaldato, euro("60,00"));
@@ -474,7 +474,8 @@ TEST_P(CollegamentiPN, BothOrderKindsInvertedAndCashRowsApart) {
     ASSERT_TRUE(costruisci(d, pn, 2));
     QStringList ordini;
     for (auto& f : pn.RigheF())
-        if (!f->NuovoM.isEmpty() || !f->NuovoR.isEmpty()) ordini << (f->NuovoM.isEmpty() ? u"R"_s : u"M"_s);
+        if (!f->Richiesta.NuovoM.isEmpty() || !f->Richiesta.NuovoR.isEmpty())
+            ordini << (f->Richiesta.NuovoM.isEmpty() ? u"R"_s : u"M"_s);
     EXPECT_EQ(ordini, (QStringList{u"R"_s, u"M"_s}));
 
     DocumentoPNFatt e;
@@ -562,7 +563,7 @@ TEST_P(CollegamentiPN, ClearingItemOnAnAssessment) {
     EXPECT_TRUE(r.contains(u"4 40.1.1 A 100,00 0"_s)) << r.join(u'|').toStdString();
     ASSERT_EQ(pn.RigheF().Count(), 2);
     claPNRigaF& gemella = pn.RigheF().Item(2);
-    EXPECT_EQ(gemella.NuovoI, u"NuovoPdG2"_s);
+    EXPECT_EQ(gemella.Richiesta.NuovoI, u"NuovoPdG2"_s);
     EXPECT_EQ(gemella.Importo, euro("100,00"));
     EXPECT_EQ(gemella.PdGKey, 1);
     EXPECT_EQ(pn.RigheF().Item(1).PdGKey, 1);
