@@ -295,8 +295,10 @@ void BM_ElencoRicevute(benchmark::State& state) {
     QCoreApplication::processEvents();
     int lette = 0;
     std::vector<double> finestra, mano, rapporti;
+    // More rounds from the environment (SORVANE_BENCH_GIRI), to profile the search.
+    const int giri = std::max(21, qEnvironmentVariableIntValue("SORVANE_BENCH_GIRI"));
     for (auto _ : state)
-        for (int giro = 0; giro < 21; ++giro) {
+        for (int giro = 0; giro < giri; ++giro) {
             const double b = ms(piana);
             const double a = ms(trova);
             lette = f.dbgRicerche()->model().buffer().fetchedTopRows();

@@ -1,13 +1,15 @@
-// The quick entry's save of a document of 100 detail rows (50 new commitments and
-// 50 new assessments, each liquidated and paid, so that the save creates one
-// payment order and one collection order) on the 1,000,000-row journal, both
-// kinds:
+// The quick entry's save of a document of 10 and of 100 detail rows (half new
+// commitments, half new assessments, each liquidated and paid, so that the save
+// creates one payment order and one collection order with a row each) on the
+// 1,000,000-row journal, both kinds:
 //   - BM_ControlliCostruzionePNFatt: the checks and the building of the entry,
 //     headless, against BM_LettureControlliAMano, the statements they run made by
 //     hand (target: within 1.5 times);
 //   - BM_SalvaPNFatt: the whole save (checks, links, the engine's save, commit)
 //     against BM_SalvaPNFattMotore, the engine's save of the same built entry in
 //     its transaction (target: within 1.5 times).
+// The two sizes show how the save grows with the rows of one order: ten times
+// the rows should cost about ten times as much.
 // Each iteration writes a new entry with its documents into the shared journal.
 
 #include "bench/GiornalePN.h"
@@ -25,8 +27,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-
-constexpr int kRighe = 100;
 
 // What the document needs besides the journal: the causal, the accounts, the
 // party and the chapters; added once.
@@ -80,9 +80,9 @@ bool apri(benchmark::State& state, std::unique_ptr<bench::EnteAperto>& ente) {
     return true;
 }
 
-// The document: header, the bank as counterpart, 50 commitments then 50
-// assessments of 10.00 each, stored as the pickers leave them.
-void documento(DocumentoPNFatt& d) {
+// The document: header, the bank as counterpart, righe / 2 commitments then as
+// many assessments of 10.00 each, stored as the pickers leave them.
+void documento(DocumentoPNFatt& d, int righe) {
     d.CodCausale = u"QMR"_s;
     d.DataReg = u"10/03/2024"_s;
     d.CliFor = 90001;
@@ -97,8 +97,8 @@ void documento(DocumentoPNFatt& d) {
     (void)d.ImpostaCausale();
     auto controlli = std::exchange(d.ImpAcc.events().beforeRowUpdate, {});
     const QVariant dieci = QVariant::fromValue(Amount::fromUnits(10));
-    for (int i = 0; i < kRighe; ++i) {
-        const bool impegno = i < kRighe / 2;
+    for (int i = 0; i < righe; ++i) {
+        const bool impegno = i < righe / 2;
         GridRow g = d.NuovaRigaImpAcc();
         g.setValue(u"TipoImpAcc"_s, impegno ? u"I"_s : u"A"_s);
         g.setValue(u"Nuovo"_s, true);
@@ -124,12 +124,12 @@ void BM_ControlliCostruzionePNFatt(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         DocumentoPNFatt d;
-        documento(d);
+        documento(d, int(state.range(1)));
         state.ResumeTiming();
         const auto k = d.ControllaSalva();
         if (!k) return state.SkipWithError("the checks stopped");
         claPN pn;
-        if (!d.CostruisciPN(pn, *k) || pn.RigheF().Count() != 2 * kRighe)
+        if (!d.CostruisciPN(pn, *k) || pn.RigheF().Count() != 2 * state.range(1))
             return state.SkipWithError("the entry was not built");
     }
 }
@@ -173,7 +173,7 @@ void BM_SalvaPNFatt(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         DocumentoPNFatt d;
-        documento(d);
+        documento(d, int(state.range(1)));
         state.ResumeTiming();
         if (d.Salva() != DocumentoPNFatt::EsitoSalva::Salvato) return state.SkipWithError("not saved");
     }
@@ -187,7 +187,7 @@ void BM_SalvaPNFattMotore(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         DocumentoPNFatt d;
-        documento(d);
+        documento(d, int(state.range(1)));
         const auto k = d.ControllaSalva();
         claPN pn;
         if (!k || !d.CostruisciPN(pn, *k)) return state.SkipWithError("the entry was not built");
@@ -201,7 +201,9 @@ void BM_SalvaPNFattMotore(benchmark::State& state) {
 }
 
 void Tipi(benchmark::internal::Benchmark* b) {
-    b->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond);
+    for (const DbKind k : {DbKind::File, DbKind::Server})
+        for (const int righe : {10, 100}) b->Args({int(k), righe});
+    b->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

@@ -83,6 +83,37 @@ const QString& istruzioneDisponibilita(const Dialect& d, bool spese, bool perVoc
     return *fatte.insert(forma, sql);
 }
 
+// The sums of the cash check in one statement: the cash forecast, the cash
+// variations for the year and up to a date and, on the expenditure side, the
+// order rows on the chapter's commitment rows for the year and up to the order's
+// date, from the ordered totals the database keeps (common/db/TotaliCapitolo.h).
+// The account filters the chapter as the budget engine does: a category or
+// chapter of 0, a centre or unit of 0, is no filter. Made once per shape.
+const QString& istruzioneCassa(const Dialect& d, bool spese, bool categoria, bool capitolo, bool cdr,
+                               bool upb) {
+    const int forma = int(d.kind() == DbKind::Server) | int(spese) << 1 | int(categoria) << 2 |
+                      int(capitolo) << 3 | int(cdr) << 4 | int(upb) << 5;
+    thread_local QHash<int, QString> fatte;
+    if (auto it = fatte.constFind(forma); it != fatte.cend()) return *it;
+    QString filtro = u" AND X.Tipo = ? AND X.Titolo = ?"_s;
+    if (categoria) filtro += u" AND X.Categoria = ?"_s;
+    if (capitolo) filtro += u" AND X.Capitolo = ?"_s;
+    if (cdr) filtro += u" AND X.CodCdR = ?"_s;
+    if (upb) filtro += u" AND X.CodUPB = ?"_s;
+    QString sql = u"SELECT P.Cassa, V.Cassa, V.CassaData"_s +
+                  (spese ? u", O.Ordinato, O.OrdinatoData"_s : QString()) + u" FROM (SELECT "_s +
+                  d.sumExact(u"X.ImpCassa"_s) + u" AS Cassa FROM PrevFinGest X WHERE X.Anno = ?"_s + filtro +
+                  u") P, (SELECT "_s + d.sumExact(u"X.ImpCassa"_s) + u" AS Cassa, "_s +
+                  d.sumExact(u"CASE WHEN X.DataReg <= ? THEN X.ImpCassa ELSE 0 END"_s) +
+                  u" AS CassaData FROM PrevFinGestVar X WHERE X.Anno = ?"_s + filtro + u") V"_s;
+    if (spese)
+        sql += u", (SELECT "_s + d.sumExact(u"X.Importo"_s) + u" AS Ordinato, "_s +
+               d.sumExact(u"CASE WHEN X.Data <= ? THEN X.Importo ELSE 0 END"_s) +
+               u" AS OrdinatoData FROM TotaliCapitolo X WHERE X.Lato = 'O' AND X.Anno = ?"_s + filtro +
+               u") O"_s;
+    return *fatte.insert(forma, sql);
+}
+
 // The user confirms a revenue forecast below what was already assessed or collected.
 bool confermato(const QString& testo) {
     return Seams::prompt().message(testo + u"Confermi?"_s, Buttons::YesNo, Icon::Information,
@@ -155,10 +186,49 @@ QString claGestFin::ControllaPrevManRev(const QString& Tipo, int Titolo, int Cat
         if (esente(Tipo, Titolo, Categoria, Capitolo, 0)) return {};
         const int anno = Globale::Run().AnnoCorrente;
         const std::optional<QDate> data = dataPasso(DataFin);
+        // Ordered figures exist on the expenditure side only: on a revenue chapter
+        // the cash forecast alone is available.
+        const bool spese = Tipo == u"U"_s;
+        Amount cassa, variazioneAnno, variazioneData, ordinatoAnno, ordinatoData;
+        try {
+            db::Connection& c = Globale::ConnessioneEnte();
+            QVariantList conto{Tipo, Titolo};
+            if (Categoria != 0) conto << Categoria;
+            if (Capitolo != 0) conto << Capitolo;
+            if (CodCdR != 0) conto << CodCdR;
+            if (CodUPB != 0) conto << CodUPB;
+            const QVariant limite = data ? QVariant(*data) : QVariant(QDate(anno, 12, 31));
+            QVariantList b;
+            b << anno;
+            b += conto;
+            b << limite << anno;
+            b += conto;
+            if (spese) {
+                b << limite << anno;
+                b += conto;
+            }
+            db::Query q = c.query(
+                istruzioneCassa(c.dialect(), spese, Categoria != 0, Capitolo != 0, CodCdR != 0, CodUPB != 0),
+                b);
+            if (q.next()) {
+                cassa = q.amount(0);
+                variazioneAnno = q.amount(1);
+                variazioneData = q.amount(2);
+                if (spese) {
+                    ordinatoAnno = q.amount(3);
+                    ordinatoData = q.amount(4);
+                }
+            }
+        } catch (const std::exception& e) {
+            // As a failed budget computation: shown, and the check objects.
+            Fiscali::ErroreComune(e);
+            return elaborazioneFallita();
+        }
         for (int n = 0; n < (data ? 2 : 1); ++n) {
-            if (ElaboraVoce(anno, Tipo, Titolo, Categoria, Capitolo, 0, CodCdR, CodUPB, QDate(),
-                            n == 0 ? QDate() : *data, false, false) == Esito::Errore)
-                return elaborazioneFallita();
+            ClearAll();
+            VariazioneCassa = n == 0 ? variazioneAnno : variazioneData;
+            PrevisioneCassa = cassa + VariazioneCassa;
+            Ordinato = n == 0 ? ordinatoAnno : ordinatoData;
             const Amount disponibile = PrevisioneCassa - Ordinato + ImportoOld;
             if (disponibile - Importo < Amount())
                 return u"L'importo preventivato sulla cassa"_s + (n == 0 ? QString() : u" al "_s + DataFin) +

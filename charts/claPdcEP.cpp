@@ -8,6 +8,8 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -65,6 +67,36 @@ claPdcEP::EsitoCerca claPdcEP::Cerca(int iMastro, int iConto, int iPartita, db::
     } catch (const std::exception&) {
         return EsitoCerca::Errore;
     }
+}
+
+std::vector<claPdcEP> claPdcEP::CercaConti(const std::vector<std::array<int, 3>>& codici,
+                                           db::Connection* cn) {
+    std::vector<std::array<int, 3>> diversi = codici;
+    std::sort(diversi.begin(), diversi.end());
+    diversi.erase(std::unique(diversi.begin(), diversi.end()), diversi.end());
+    std::vector<claPdcEP> trovati;
+    try {
+        db::Connection& c = Globale::ConnessioneEnte(cn);
+        // Up to 50 accounts a statement.
+        for (size_t da = 0; da < diversi.size(); da += 50) {
+            QString dove;
+            QVariantList b;
+            for (size_t i = da; i < std::min(diversi.size(), da + 50); ++i) {
+                if (!dove.isEmpty()) dove += u" OR "_s;
+                dove += u"(Mastro = ? AND Conto = ? AND Partita = ?)"_s;
+                b << diversi[i][0] << diversi[i][1] << diversi[i][2];
+            }
+            db::Query q = c.query(selezione() + u" WHERE "_s + dove, b);
+            while (q.next()) {
+                claPdcEP r;
+                carica(q, r);
+                trovati.push_back(std::move(r));
+            }
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    return trovati;
 }
 
 claPdcEP::EsitoCercaPdcF claPdcEP::CercaPdcF(const QString& sTipo, int iTitolo, int iCategoria, int iCapitolo,

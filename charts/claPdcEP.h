@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <array>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -37,6 +39,11 @@ class claPdcEP {
     // Loads the account with this code from the entity connection (or cn). Not
     // found: fields cleared. No message either way.
     [[nodiscard]] EsitoCerca Cerca(int iMastro, int iConto, int iPartita, db::Connection* cn = nullptr);
+    // The accounts of these codes (mastro, conto, partita; repeats read once)
+    // found on the entity connection (or cn), in few statements: those missing
+    // are left out, and a failed read gives none.
+    [[nodiscard]] static std::vector<claPdcEP> CercaConti(const std::vector<std::array<int, 3>>& codici,
+                                                          db::Connection* cn = nullptr);
 
     // How many accounts are tied to a financial account; the values are the ones
     // callers have always compared with.

@@ -694,6 +694,20 @@ void frmFatture::Esegui(const std::function<void()>& comando) {
     }
 }
 
+// The instalment boxes by number (0 to 4), from the form itself: the window
+// fills them on every document it opens.
+QLineEdit* frmFatture::importoRata(int i) const {
+    QLineEdit* const caselle[] = {ui_->txtImportoR_0, ui_->txtImportoR_1, ui_->txtImportoR_2,
+                                  ui_->txtImportoR_3, ui_->txtImportoR_4};
+    return caselle[i];
+}
+
+ucoData* frmFatture::scadenzaRata(int i) const {
+    ucoData* const caselle[] = {ui_->txtScadenza_0, ui_->txtScadenza_1, ui_->txtScadenza_2,
+                                ui_->txtScadenza_3, ui_->txtScadenza_4};
+    return caselle[i];
+}
+
 void frmFatture::NonDisponibile(const QString& funzione) {
     Seams::prompt().warning(funzione + u": funzione non disponibile in questa versione."_s);
 }
@@ -1203,8 +1217,8 @@ void frmFatture::Pulisci() {
     totaliRighe_ = false;
     ui_->chkPagamenti->setChecked(false);
     for (int i = 0; i < 5; ++i) {
-        findChild<QLineEdit*>(u"txtImportoR_%1"_s.arg(i))->setText(u"0"_s);
-        findChild<ucoData*>(u"txtScadenza_%1"_s.arg(i))->Text(QString());
+        importoRata(i)->setText(u"0"_s);
+        scadenzaRata(i)->Text(QString());
     }
     ui_->txtAcconto->setText(u"0"_s);
     ui_->dbgElencoPrestazioni->setBands({});
@@ -1348,8 +1362,8 @@ void frmFatture::ApriDocumento(const GridRow& riga) {
         const Amount importi[] = {d.ImportoR1, d.ImportoR2, d.ImportoR3, d.ImportoR4, d.ImportoR5};
         const QDate scadenze[] = {d.ScadenzaR1, d.ScadenzaR2, d.ScadenzaR3, d.ScadenzaR4, d.ScadenzaR5};
         for (int i = 0; i < 5; ++i) {
-            findChild<QLineEdit*>(u"txtImportoR_%1"_s.arg(i))->setText(importi[i].format(2, false));
-            findChild<ucoData*>(u"txtScadenza_%1"_s.arg(i))->Text(testoData(scadenze[i]));
+            importoRata(i)->setText(importi[i].format(2, false));
+            scadenzaRata(i)->Text(testoData(scadenze[i]));
         }
     } else {
         ui_->chkPagamenti->setChecked(false);
@@ -2327,8 +2341,8 @@ void frmFatture::chkPagamenti_Click() {
     if (ui_->chkPagamenti->isChecked()) return;
     ui_->txtAcconto->setText(u"0"_s);
     for (int i = 0; i < 5; ++i) {
-        findChild<QLineEdit*>(u"txtImportoR_%1"_s.arg(i))->setText(u"0"_s);
-        findChild<ucoData*>(u"txtScadenza_%1"_s.arg(i))->Clear();
+        importoRata(i)->setText(u"0"_s);
+        scadenzaRata(i)->Clear();
     }
 }
 
@@ -2346,12 +2360,12 @@ void frmFatture::cmbCalcola_Click() {
     const Amount acconto = totali_.Imponibile + totali_.ImportoIVA - quota * rate;
     ui_->txtAcconto->setText(acconto.format(2, false));
     for (int i = 0; i < 5; ++i) {
-        auto* importo = findChild<QLineEdit*>(u"txtImportoR_%1"_s.arg(i));
+        auto* importo = importoRata(i);
         if (i < rate) {
             importo->setText(quota.format(2, false));
         } else {
             importo->setText(u"0"_s);
-            findChild<ucoData*>(u"txtScadenza_%1"_s.arg(i))->Clear();
+            scadenzaRata(i)->Clear();
         }
     }
     ui_->chkPagamenti->setChecked(true);
@@ -2371,7 +2385,7 @@ void frmFatture::MostraScadenze() {
 }
 
 Amount frmFatture::ImportoRata(int i) const {
-    return Globale::ImportoDaTesto(findChild<QLineEdit*>(u"txtImportoR_%1"_s.arg(i))->text());
+    return Globale::ImportoDaTesto(importoRata(i)->text());
 }
 
 QStringList frmFatture::ControllaPagamenti() const {
@@ -2382,8 +2396,7 @@ QStringList frmFatture::ControllaPagamenti() const {
     for (int i = 0; i < 5; ++i) {
         const Amount a = ImportoRata(i);
         somma += a;
-        if (!a.isZero() && !findChild<ucoData*>(u"txtScadenza_%1"_s.arg(i))->Value().toDate().isValid())
-            senzaData = true;
+        if (!a.isZero() && !scadenzaRata(i)->Value().toDate().isValid()) senzaData = true;
     }
     if (senzaData) righe << u"La data di scadenza della rata è obbligatoria"_s;
     if (somma != totali_.Totale) righe << u"La somma dei pagamenti non corrisponde al totale documento"_s;
@@ -2400,7 +2413,7 @@ void frmFatture::ScriviPagamenti(claRicevute& d) const {
     QDate* scadenze[] = {&d.ScadenzaR1, &d.ScadenzaR2, &d.ScadenzaR3, &d.ScadenzaR4, &d.ScadenzaR5};
     for (int i = 0; i < 5; ++i) {
         *importi[i] = attivi ? ImportoRata(i) : Amount();
-        *scadenze[i] = attivi ? findChild<ucoData*>(u"txtScadenza_%1"_s.arg(i))->Value().toDate() : QDate();
+        *scadenze[i] = attivi ? scadenzaRata(i)->Value().toDate() : QDate();
     }
 }
 

@@ -32,6 +32,8 @@ class Grid;
 class GridRow;
 struct GridBand;
 class QCheckBox;
+class QLineEdit;
+class ucoData;
 class frmCRV;
 class frmFattureCalcRiga;
 class QAction;
@@ -203,6 +205,8 @@ class frmFatture : public QWidget {
     void resizeEvent(QResizeEvent* e) override;
 
   private:
+    QLineEdit* importoRata(int i) const;
+    ucoData* scadenzaRata(int i) const;
     void Form_Load();
     void ImpostaToolbar();
     void ImpostaGrigliaRicerche();

@@ -11,6 +11,9 @@
 #include "journal/VociCollezione.h"
 #include "journal/claPNRigheF.h"
 
+#include <set>
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace CollegatiPN {
@@ -58,6 +61,10 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
     claAccRiga accRiga;
     claImpegno impegno;
     claAccertamento accertamento;
+    std::set<std::tuple<bool, int, int, int>> ordini;
+    const auto primaVolta = [&](bool reversale, const RiferimentoDocumento& d) {
+        return ordini.insert({reversale, d.Anno, d.Serie, d.Numero}).second;
+    };
     try {
         for (claPNRigaF& l : voci(RigheF)) {
             if (l.Impegno.Numero != 0) {
@@ -90,14 +97,16 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
                 }
                 (void)accertamento.Elabora(l.Accertamento.Anno, l.Accertamento.Numero, true);
             }
-            if (l.Mandato.Numero != 0) {
+            // An order is brought up to date once, however many of its rows the
+            // links name: each pass recomputes it from the same stored rows.
+            if (l.Mandato.Numero != 0 && primaVolta(false, l.Mandato)) {
                 totale(false, l.Mandato.Anno, l.Mandato.Serie, l.Mandato.Numero);
                 ordine(impRiga.ElaboraMandato(l.Mandato.Anno, l.Mandato.Serie, l.Mandato.Numero), impRiga,
                        false, l.Mandato.Serie, l.Mandato.Numero);
                 ordine(accRiga.ElaboraMandato(l.Mandato.Anno, l.Mandato.Serie, l.Mandato.Numero), accRiga,
                        false, l.Mandato.Serie, l.Mandato.Numero);
             }
-            if (l.Reversale.Numero != 0) {
+            if (l.Reversale.Numero != 0 && primaVolta(true, l.Reversale)) {
                 totale(true, l.Reversale.Anno, l.Reversale.Serie, l.Reversale.Numero);
                 ordine(accRiga.ElaboraReversale(l.Reversale.Anno, l.Reversale.Serie, l.Reversale.Numero),
                        accRiga, true, l.Reversale.Serie, l.Reversale.Numero);

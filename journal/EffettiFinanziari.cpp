@@ -25,6 +25,7 @@
 #include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"
 
+#include <initializer_list>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +38,16 @@ bool numerico(const QString& s) {
     bool ok = false;
     s.toInt(&ok);
     return ok;
+}
+
+// Whether a financial row asks for a new document of these kinds (its label set):
+// an entry that asks for none has nothing to prepare for them.
+bool chiedeNuovi(claPNRigheF& righe,
+                 std::initializer_list<QString RichiestaDocumento::Etichette::*> etichette) {
+    for (const claPNRigaF& l : voci(righe))
+        for (QString RichiestaDocumento::Etichette::*e : etichette)
+            if (!(l.Richiesta.*e).isEmpty()) return true;
+    return false;
 }
 
 QString codiceCapitolo(const claPNRigaF& e) {
@@ -71,6 +82,8 @@ void EffettiFinanziari::ControllaCIG() {
 
 void EffettiFinanziari::NuoviImpegniAccertamenti() {
     claPNRigheF& righe = s_.pn.RigheF();
+    if (!chiedeNuovi(righe, {&RichiestaDocumento::Etichette::NuovoI, &RichiestaDocumento::Etichette::NuovoA}))
+        return;
     // Different resolutions on the commitment requests: the header takes none and
     // each row keeps its own. Only when the account rows move a financial chapter.
     bool delibereDiverse = false;
@@ -91,12 +104,15 @@ void EffettiFinanziari::NuoviImpegniAccertamenti() {
     DocumentoImpAcc impegni(Lato::Impegni, &s_.c), accertamenti(Lato::Accertamenti, &s_.c);
     QString ultimoI, ultimoA;
     int ultimaParte = 0, numI = 0, numA = 0;
-    // One row of a new commitment (assessment): a new document, or the row added
-    // to the stored one the label names or to the one the label made in this save.
-    const auto crea = [&](claPNRigaF& l, bool impegno, const QString& etichetta, QString& ultimo, int& num) {
+    // The request for one row of a new commitment (assessment): a new document,
+    // or the row added to the stored one the label names or to the one the label
+    // made in this save (aggiunta).
+    const auto richiesta = [&](const claPNRigaF& l, bool impegno, const QString& etichetta, QString& ultimo,
+                               int num, bool& aggiunta) {
         RichiestaDocumento r;
         r.Tipo = impegno ? TipoDocumento::Impegno : TipoDocumento::Accertamento;
         const bool numero = numerico(etichetta);
+        aggiunta = false;
         if (numero) {
             r.SoloRighe = true;
             r.Numero = etichetta.toInt();
@@ -117,6 +133,7 @@ void EffettiFinanziari::NuoviImpegniAccertamenti() {
                 r.DataSca = l.DataSca;
             }
         } else {
+            aggiunta = true;
             r.SoloRighe = true;
             r.Numero = num;
         }
@@ -137,6 +154,75 @@ void EffettiFinanziari::NuoviImpegniAccertamenti() {
         riga.DeliberaRiga = impegno && delibereDiverse ? l.Delibera : QString();
         riga.Travaso = l.Travaso;
         r.Righe << riga;
+        return r;
+    };
+
+    // First the requests are gathered by document, one request for each
+    // commitment (assessment) the links make or add to, so that its rows are
+    // saved once and not once per row. Should the engine refuse one, this pass
+    // is undone and the rows are asked one by one, which refuses the save with
+    // the first row refused and its label.
+    struct Gruppo {
+        RichiestaDocumento r;
+        QVector<claPNRigaF*> link;
+    };
+    std::optional<Gruppo> gruppoI, gruppoA;
+    const auto scrivi = [&](std::optional<Gruppo>& g, bool impegno) {
+        if (!g) return true;
+        QString msg;
+        const std::optional<DocumentoImpAcc::Creazione> fatto =
+            (impegno ? impegni : accertamenti).Crea(g->r, msg);
+        if (!fatto) return false;
+        for (qsizetype i = 0; i < g->link.size(); ++i) {
+            RiferimentoDocumento& d = impegno ? g->link.at(i)->Impegno : g->link.at(i)->Accertamento;
+            d.Numero = fatto->documento.Numero;
+            d.Progressivo = fatto->progressivi.value(int(i));
+        }
+        g.reset();
+        return true;
+    };
+    const auto raccogli = [&](claPNRigaF& l, bool impegno, const QString& etichetta, QString& ultimo) {
+        std::optional<Gruppo>& g = impegno ? gruppoI : gruppoA;
+        bool aggiunta = false;
+        RichiestaDocumento r = richiesta(l, impegno, etichetta, ultimo, 0, aggiunta);
+        const bool stesso = g && (aggiunta || (r.SoloRighe && g->r.SoloRighe && g->r.Numero == r.Numero));
+        if (!stesso) {
+            if (!scrivi(g, impegno)) return false;
+            g = Gruppo{std::move(r), {}};
+        } else {
+            g->r.Righe << r.Righe.first();
+        }
+        g->link << &l;
+        return true;
+    };
+    bool raccolti = true;
+    {
+        QVector<std::pair<RiferimentoDocumento, RiferimentoDocumento>> prima;
+        for (const claPNRigaF& l : voci(righe)) prima.push_back({l.Impegno, l.Accertamento});
+        db::Transaction prova(s_.c);
+        for (claPNRigaF& l : voci(righe)) {
+            if (raccolti && !l.Richiesta.NuovoI.isEmpty())
+                raccolti = raccogli(l, true, l.Richiesta.NuovoI, ultimoI);
+            if (raccolti && !l.Richiesta.NuovoA.isEmpty())
+                raccolti = raccogli(l, false, l.Richiesta.NuovoA, ultimoA);
+        }
+        raccolti = raccolti && scrivi(gruppoI, true) && scrivi(gruppoA, false);
+        if (raccolti) {
+            prova.commit();
+        } else {
+            prova.rollback();
+            qsizetype i = 0;
+            for (claPNRigaF& l : voci(righe)) std::tie(l.Impegno, l.Accertamento) = prima.at(i++);
+            ultimoI.clear();
+            ultimoA.clear();
+            ultimaParte = 0;
+        }
+    }
+
+    // One row at a time.
+    const auto crea = [&](claPNRigaF& l, bool impegno, const QString& etichetta, QString& ultimo, int& num) {
+        bool aggiunta = false;
+        const RichiestaDocumento r = richiesta(l, impegno, etichetta, ultimo, num, aggiunta);
         QString msg;
         const std::optional<DocumentoImpAcc::Creazione> fatto =
             (impegno ? impegni : accertamenti).Crea(r, msg);
@@ -147,13 +233,13 @@ void EffettiFinanziari::NuoviImpegniAccertamenti() {
     };
     for (claPNRigaF& l : voci(righe)) {
         if (!l.Richiesta.NuovoI.isEmpty()) {
-            crea(l, true, l.Richiesta.NuovoI, ultimoI, numI);
-            s_.Msg += u"Generato Impegno nr."_s + QString::number(numI) + kCR;
+            if (!raccolti) crea(l, true, l.Richiesta.NuovoI, ultimoI, numI);
+            s_.Msg += u"Generato Impegno nr."_s + QString::number(l.Impegno.Numero) + kCR;
             controllaContratto(s_, l.CIG, l.CliFor);
         }
         if (!l.Richiesta.NuovoA.isEmpty()) {
-            crea(l, false, l.Richiesta.NuovoA, ultimoA, numA);
-            s_.Msg += u"Generato Accertamento nr."_s + QString::number(numA) + kCR;
+            if (!raccolti) crea(l, false, l.Richiesta.NuovoA, ultimoA, numA);
+            s_.Msg += u"Generato Accertamento nr."_s + QString::number(l.Accertamento.Numero) + kCR;
         }
     }
 }
@@ -170,125 +256,50 @@ void EffettiFinanziari::NuoviMandati() {
 
 void EffettiFinanziari::nuoviOrdini(bool rev) {
     claPNRigheF& righe = s_.pn.RigheF();
+    if (!chiedeNuovi(righe,
+                     {rev ? &RichiestaDocumento::Etichette::NuovoR : &RichiestaDocumento::Etichette::NuovoM}))
+        return;
     DocumentoOrdine ordini(rev ? TipoOrdine::Reversale : TipoOrdine::Mandato, &s_.c);
     const QString sulNuovo = rev ? u"sulla nuova Reversale"_s : u"sul nuovo Mandato"_s;
     const bool pagoPAattivo = rev && claAbilitazioni().PagoPA();
 
-    QString ultimaEtichetta;
-    int ultimaSerie = 0, ultimoM = 0, ultimoC = 0, ultimaP = 0, ultimaParte = 0, numero = 0;
-    bool primo = true;
-    for (claPNRigaF& l : voci(righe)) {
-        QString& richiesta = rev ? l.Richiesta.NuovoR : l.Richiesta.NuovoM;
-        if (richiesta.isEmpty()) continue;
-        int& serie = rev ? l.Reversale.Serie : l.Mandato.Serie;
-        int& numLink = rev ? l.Reversale.Numero : l.Mandato.Numero;
-        const bool nuovo = primo || richiesta != ultimaEtichetta || richiesta == u"Singolo"_s ||
-                           serie != ultimaSerie || l.Mastro != ultimoM || l.Conto != ultimoC ||
-                           l.Partita != ultimaP || l.CliFor != ultimaParte;
-        primo = false;
-        RichiestaDocumento r;
-        r.Tipo = rev ? TipoDocumento::Reversale : TipoDocumento::Mandato;
-        r.Serie = serie;
-        // The journal writes the liquidation its orders settle after them: its
-        // own tally checks what the rows take.
-        r.ControllaResiduo = false;
-        r.ConPagoPA = pagoPAattivo;
-        if (nuovo) {
-            r.Numero = numLink;
-            r.DataReg = l.DataReg;
-            r.DataVal = l.DataVal;
-            r.Descrizione = l.Descrizione;
-            r.Mastro = l.Mastro;
-            r.Conto = l.Conto;
-            r.Partita = l.Partita;
-            r.CliFor = l.CliFor;
-            r.FlGiroConto = l.FlGiroConto;
-            r.TipPag = l.TipPag;
-            r.Note = l.Note;
-            r.CodBollo = l.CodBollo;
-            r.CodSpese = l.CodSpese;
-            r.TagOI = l.TagOI;
-            r.Provvisorio = l.Provvisorio;
-            if (!rev && !l.Richiesta.RevMR.isEmpty()) {
-                const claPNRigaF* x = nullptr;
-                for (const claPNRigaF& y : voci(righe))
-                    if (y.Richiesta.NuovoR == l.Richiesta.RevMR) {
-                        x = &y;
-                        break;
-                    }
-                if (!x || x->Reversale.Numero == 0)
-                    s_.Rifiuta(u"Attenzione, riferimento alla Reversale inesistente sul nuovo Mandato"_s +
-                               kCR);
-                r.ReversaleCollegata = {x->Reversale.Anno != 0 ? x->Reversale.Anno : s_.anno,
-                                        x->Reversale.Serie, x->Reversale.Numero, 0};
-            }
-        } else {
-            r.SoloRighe = true;
-            r.Numero = numero;
-            l.SkipPN = true;
-        }
-        ultimaEtichetta = richiesta;
-        ultimaSerie = serie;
-        ultimoM = l.Mastro;
-        ultimoC = l.Conto;
-        ultimaP = l.Partita;
-        ultimaParte = l.CliFor;
+    // The order being gathered: its request, header and rows, and for each row
+    // its link and whether the member register's call is due for it. The engine
+    // gets one request per order, so that saving the order's rows costs as many
+    // rows as it has, not their square.
+    struct Attesa {
+        claPNRigaF* l;
+        bool albo;
+    };
+    RichiestaDocumento r;
+    QVector<Attesa> attesa;
+    int numero = 0;
 
-        // The new commitment (assessment) row of the same save that the order row
-        // draws on: the first request still carrying the tag, which is consumed.
-        const auto riferimento = [&](bool impegno) {
-            const QString& tag = impegno ? l.Richiesta.ImpMR : l.Richiesta.AccMR;
-            if (tag.isEmpty()) return;
-            for (claPNRigaF& x : voci(righe)) {
-                QString& suo = impegno ? x.Richiesta.NuovoI : x.Richiesta.NuovoA;
-                if (suo != tag) continue;
-                if (impegno) {
-                    l.Impegno.Anno = s_.anno;
-                    l.Impegno.Numero = x.Impegno.Numero;
-                    l.Impegno.Progressivo = x.Impegno.Progressivo;
-                    suo = QString::number(x.Impegno.Numero);
-                    l.Richiesta.NuovoI = suo;
-                } else {
-                    l.Accertamento.Anno = s_.anno;
-                    l.Accertamento.Numero = x.Accertamento.Numero;
-                    l.Accertamento.Progressivo = x.Accertamento.Progressivo;
-                    suo = QString::number(x.Accertamento.Numero);
-                    l.Richiesta.NuovoA = suo;
-                }
-                break;
-            }
-            if ((impegno ? l.Impegno.Numero : l.Accertamento.Numero) == 0)
-                s_.Rifiuta((impegno ? u"Attenzione, riferimento ad Impegno inesistente "_s
-                                    : u"Attenzione, riferimento ad Accertamento inesistente "_s) +
-                           sulNuovo + kCR);
-        };
-        riferimento(!rev);
-        riferimento(rev);
-
-        RigaRichiesta riga;
-        riga.Importo = l.Importo;
-        const RiferimentoDocumento liquidazione =
-            l.NumRegPN == -1  ? RiferimentoDocumento{s_.anno, 0, s_.numero, 0}
-            : l.NumRegPN != 0 ? RiferimentoDocumento{l.AnnoPN, 0, l.NumRegPN, 0}
-                              : RiferimentoDocumento{};
-        // The register's work on a collection needs the order's number: a new
-        // order's comes with its save.
-        bool numeroDopo = false, albo = false;
-        if (l.Impegno.Numero < 1 && l.Accertamento.Numero < 1) {
-            if (!l.FlGiroConto) s_.Rifiuta(u"Attenzione, riferimento inesistente "_s + sulNuovo + kCR);
-        } else if (l.Impegno.Numero < 1) {
-            riga.Accertamento = {l.Accertamento.Anno, 0, l.Accertamento.Numero, l.Accertamento.Progressivo};
-            riga.Liquidazione = liquidazione;
-            riga.Travaso = registri(l, rev, serie, nuovo ? 0 : numero, albo);
-            numeroDopo = nuovo && pagamento_.PnMR == u"R"_s && pagamento_.PnNumReg == 0;
-        } else {
-            riga.Impegno = {l.Impegno.Anno, 0, l.Impegno.Numero, l.Impegno.Progressivo};
-            riga.Liquidazione = liquidazione;
-        }
-        riga.IdPagoPaVersamento = l.IdPagoPaVersamento;
-        r.Righe << riga;
-        QString msg;
-        const std::optional<DocumentoOrdine::Creazione> fatto = ordini.Crea(r, msg);
+    // What a row of the order needs of the order once it is written.
+    const auto dopo = [&](const Attesa& a, int progressivo) {
+        claPNRigaF& l = *a.l;
+        const int serie = rev ? l.Reversale.Serie : l.Mandato.Serie;
+        (rev ? l.Reversale.Numero : l.Mandato.Numero) = numero;
+        // The register records the collection after the commit; its answer then
+        // goes into this row's Travaso, blank until then.
+        if (a.albo)
+            chiamate_.push_back(
+                Chiamate::Accoda(s_.c, Chiamate::kAlboRiscossione,
+                                 Chiamate::DatiRiscossioneAlbo(l.Travaso, rev ? l.DataPag : l.DataReg,
+                                                               l.Descrizione, l.Importo),
+                                 {u"PN"_s, s_.anno, 0, s_.numero},
+                                 RigheRisposta{rev ? u"ReversaliRighe"_s : u"MandatiRighe"_s, s_.anno, serie,
+                                               numero, progressivo}));
+        if (rev)
+            l.Reversale.Anno = s_.anno;
+        else
+            l.Mandato.Anno = s_.anno;
+        if (rev && l.IdPagoPaVersamento > 0) pagoPA(l);
+    };
+    // The engine's answer to a request for the rows of attesa from primo on: a
+    // refusal refuses the save, else the rows take their order.
+    const auto esito = [&](const std::optional<DocumentoOrdine::Creazione>& fatto, const QString& msg,
+                           qsizetype primo) {
         if (!fatto) {
             // A row's refusal is the reason; the number and date findings add to what the save told.
             if (msg.startsWith(u"Attenzione: "_s)) s_.Rifiuta(msg);
@@ -296,36 +307,177 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
             s_.Rifiuta();
         }
         s_.Msg += msg;
-        if (nuovo) {
-            numLink = numero = fatto->documento.Numero;
-            if (numeroDopo) pagamento_.PnNumReg = numero;
+        if (primo == 0) {
+            numero = fatto->documento.Numero;
+            // The web-service payment of a collection names its order.
+            if (pagamento_.PnMR == u"R"_s && pagamento_.PnNumReg == 0) pagamento_.PnNumReg = numero;
             s_.Msg += (rev ? u"Generato Reversale nr."_s : u"Generato Mandato nr."_s) +
-                      QString::number(numero) + u" serie"_s + QString::number(serie) + kCR;
-        } else {
-            numLink = numero;
+                      QString::number(numero) + u" serie"_s + QString::number(r.Serie) + kCR;
         }
-        // The register records the collection after the commit; its answer then
-        // goes into this row's Travaso, blank until then.
-        if (albo)
-            chiamate_.push_back(
-                Chiamate::Accoda(s_.c, Chiamate::kAlboRiscossione,
-                                 Chiamate::DatiRiscossioneAlbo(l.Travaso, rev ? l.DataPag : l.DataReg,
-                                                               l.Descrizione, l.Importo),
-                                 {u"PN"_s, s_.anno, 0, s_.numero},
-                                 RigheRisposta{rev ? u"ReversaliRighe"_s : u"MandatiRighe"_s, s_.anno, serie,
-                                               numero, fatto->progressivi.value(0)}));
-        if (rev)
-            l.Reversale.Anno = s_.anno;
-        else
-            l.Mandato.Anno = s_.anno;
-        if (rev && l.IdPagoPaVersamento > 0) pagoPA(l);
-        l.Impegno.Anno = l.Impegno.Numero = l.Accertamento.Anno = l.Accertamento.Numero = 0;
+        for (qsizetype i = 0; i < fatto->progressivi.size(); ++i)
+            dopo(attesa.at(primo + i), fatto->progressivi.at(i));
+    };
+    // The gathered order is written. Should the engine refuse it, its rows are
+    // asked again one by one, so that the refusal is the one of the first row
+    // refused, with what the rows before it told.
+    const auto scrivi = [&] {
+        if (attesa.isEmpty()) return;
+        QString msg;
+        std::optional<DocumentoOrdine::Creazione> fatto = ordini.Crea(r, msg);
+        if (fatto) {
+            esito(fatto, msg, 0);
+        } else {
+            RichiestaDocumento una = r;
+            for (qsizetype i = 0; i < r.Righe.size(); ++i) {
+                if (i == 1) {
+                    una = RichiestaDocumento{};
+                    una.Tipo = r.Tipo;
+                    una.Serie = r.Serie;
+                    una.ControllaResiduo = r.ControllaResiduo;
+                    una.ConPagoPA = r.ConPagoPA;
+                    una.SoloRighe = true;
+                    una.Numero = numero;
+                }
+                una.Righe = {r.Righe.at(i)};
+                msg.clear();
+                esito(ordini.Crea(una, msg), msg, i);
+            }
+        }
+        attesa.clear();
+    };
+
+    QString ultimaEtichetta;
+    int ultimaSerie = 0, ultimoM = 0, ultimoC = 0, ultimaP = 0, ultimaParte = 0;
+    bool primo = true;
+    for (claPNRigaF& l : voci(righe)) {
+        QString& richiesta = rev ? l.Richiesta.NuovoR : l.Richiesta.NuovoM;
+        if (richiesta.isEmpty()) continue;
+        int& serie = rev ? l.Reversale.Serie : l.Mandato.Serie;
+        const int numLink = rev ? l.Reversale.Numero : l.Mandato.Numero;
+        const bool nuovo = primo || richiesta != ultimaEtichetta || richiesta == u"Singolo"_s ||
+                           serie != ultimaSerie || l.Mastro != ultimoM || l.Conto != ultimoC ||
+                           l.Partita != ultimaP || l.CliFor != ultimaParte;
+        primo = false;
+        // The order before is complete.
+        if (nuovo) scrivi();
+        // A refusal of this row comes after the refusal of a row before it in the
+        // order: those are written first.
+        try {
+            if (nuovo) {
+                r = RichiestaDocumento{};
+                r.Tipo = rev ? TipoDocumento::Reversale : TipoDocumento::Mandato;
+                r.Serie = serie;
+                // The journal writes the liquidation its orders settle after them: its
+                // own tally checks what the rows take.
+                r.ControllaResiduo = false;
+                r.ConPagoPA = pagoPAattivo;
+                r.Numero = numLink;
+                r.DataReg = l.DataReg;
+                r.DataVal = l.DataVal;
+                r.Descrizione = l.Descrizione;
+                r.Mastro = l.Mastro;
+                r.Conto = l.Conto;
+                r.Partita = l.Partita;
+                r.CliFor = l.CliFor;
+                r.FlGiroConto = l.FlGiroConto;
+                r.TipPag = l.TipPag;
+                r.Note = l.Note;
+                r.CodBollo = l.CodBollo;
+                r.CodSpese = l.CodSpese;
+                r.TagOI = l.TagOI;
+                r.Provvisorio = l.Provvisorio;
+                if (!rev && !l.Richiesta.RevMR.isEmpty()) {
+                    const claPNRigaF* x = nullptr;
+                    for (const claPNRigaF& y : voci(righe))
+                        if (y.Richiesta.NuovoR == l.Richiesta.RevMR) {
+                            x = &y;
+                            break;
+                        }
+                    if (!x || x->Reversale.Numero == 0)
+                        s_.Rifiuta(u"Attenzione, riferimento alla Reversale inesistente sul nuovo Mandato"_s +
+                                   kCR);
+                    r.ReversaleCollegata = {x->Reversale.Anno != 0 ? x->Reversale.Anno : s_.anno,
+                                            x->Reversale.Serie, x->Reversale.Numero, 0};
+                }
+            } else {
+                l.SkipPN = true;
+            }
+            ultimaEtichetta = richiesta;
+            ultimaSerie = serie;
+            ultimoM = l.Mastro;
+            ultimoC = l.Conto;
+            ultimaP = l.Partita;
+            ultimaParte = l.CliFor;
+
+            // The new commitment (assessment) row of the same save that the order row
+            // draws on: the first request still carrying the tag, which is consumed.
+            const auto riferimento = [&](bool impegno) {
+                const QString& tag = impegno ? l.Richiesta.ImpMR : l.Richiesta.AccMR;
+                if (tag.isEmpty()) return;
+                for (claPNRigaF& x : voci(righe)) {
+                    QString& suo = impegno ? x.Richiesta.NuovoI : x.Richiesta.NuovoA;
+                    if (suo != tag) continue;
+                    if (impegno) {
+                        l.Impegno.Anno = s_.anno;
+                        l.Impegno.Numero = x.Impegno.Numero;
+                        l.Impegno.Progressivo = x.Impegno.Progressivo;
+                        suo = QString::number(x.Impegno.Numero);
+                        l.Richiesta.NuovoI = suo;
+                    } else {
+                        l.Accertamento.Anno = s_.anno;
+                        l.Accertamento.Numero = x.Accertamento.Numero;
+                        l.Accertamento.Progressivo = x.Accertamento.Progressivo;
+                        suo = QString::number(x.Accertamento.Numero);
+                        l.Richiesta.NuovoA = suo;
+                    }
+                    break;
+                }
+                if ((impegno ? l.Impegno.Numero : l.Accertamento.Numero) == 0)
+                    s_.Rifiuta((impegno ? u"Attenzione, riferimento ad Impegno inesistente "_s
+                                        : u"Attenzione, riferimento ad Accertamento inesistente "_s) +
+                               sulNuovo + kCR);
+            };
+            riferimento(!rev);
+            riferimento(rev);
+
+            RigaRichiesta riga;
+            riga.Importo = l.Importo;
+            const RiferimentoDocumento liquidazione =
+                l.NumRegPN == -1  ? RiferimentoDocumento{s_.anno, 0, s_.numero, 0}
+                : l.NumRegPN != 0 ? RiferimentoDocumento{l.AnnoPN, 0, l.NumRegPN, 0}
+                                  : RiferimentoDocumento{};
+            // The register's work on a collection needs the order's number, which
+            // comes with the order's save.
+            bool albo = false;
+            if (l.Impegno.Numero < 1 && l.Accertamento.Numero < 1) {
+                if (!l.FlGiroConto) s_.Rifiuta(u"Attenzione, riferimento inesistente "_s + sulNuovo + kCR);
+            } else if (l.Impegno.Numero < 1) {
+                riga.Accertamento = {l.Accertamento.Anno, 0, l.Accertamento.Numero,
+                                     l.Accertamento.Progressivo};
+                riga.Liquidazione = liquidazione;
+                riga.Travaso = registri(l, rev, serie, albo);
+            } else {
+                riga.Impegno = {l.Impegno.Anno, 0, l.Impegno.Numero, l.Impegno.Progressivo};
+                riga.Liquidazione = liquidazione;
+            }
+            riga.IdPagoPaVersamento = l.IdPagoPaVersamento;
+            r.Righe << riga;
+            attesa.push_back({&l, albo});
+            l.Impegno.Anno = l.Impegno.Numero = l.Accertamento.Anno = l.Accertamento.Numero = 0;
+        } catch (const SalvataggioPN::Rifiuto&) {
+            if (nuovo || attesa.isEmpty()) throw;
+            const QString motivo = s_.Msg;
+            scrivi();
+            s_.Msg = motivo;
+            throw;
+        }
     }
+    scrivi();
 }
 
 // --- member registers, web service, PagoPA -----------------------------------------------
 
-QString EffettiFinanziari::registri(claPNRigaF& l, bool rev, int serie, int numero, bool& daRegistrare) {
+QString EffettiFinanziari::registri(claPNRigaF& l, bool rev, int serie, bool& daRegistrare) {
     const bool albo = Globale::Ente().FlAggAlbo;
     const QString& t = l.Travaso;
     if (albo && t.startsWith(u"Albo"_s)) {
@@ -365,7 +517,8 @@ QString EffettiFinanziari::registri(claPNRigaF& l, bool rev, int serie, int nume
         quota->TipoContributo = tipo.toInt();
         quota->Importo += l.Importo;
         pagamento_.PnMR = u"R"_s;
-        pagamento_.PnNumReg = numero;
+        // The order's number comes with its save.
+        pagamento_.PnNumReg = 0;
         pagamento_.PnSerie = serie;
         pagante_ = l.CliFor;
         return {};
@@ -422,7 +575,7 @@ void EffettiFinanziari::DomandeAlbo() {
 }
 
 void EffettiFinanziari::PagamentoServizioWeb() {
-    if (claAbilitazioni().Vendamo().isEmpty() || pagamento_.Dettagli.Count() == 0) return;
+    if (pagamento_.Dettagli.Count() == 0 || claAbilitazioni().Vendamo().isEmpty()) return;
     claCliFor pagante;
     (void)pagante.Cerca(pagante_);
     const QString tabella = pagamento_.PnMR == u"M"_s ? u"MandatiRighe"_s : u"ReversaliRighe"_s;

@@ -46,9 +46,10 @@ class EffettiFinanziari {
   private:
     void nuoviOrdini(bool reversali);
     // The member-register and web-service work of an order row on an
-    // assessment row (reversale: a collection order): the row's Travaso, and
-    // true in `albo` when the register's call is to be queued for the row.
-    QString registri(claPNRigaF& l, bool reversale, int serie, int numero, bool& albo);
+    // assessment row (reversale: a collection order) of series `serie`: the
+    // row's Travaso, and true in `albo` when the register's call is to be
+    // queued for the row.
+    QString registri(claPNRigaF& l, bool reversale, int serie, bool& albo);
     void pagoPA(const claPNRigaF& l);
 
     SalvataggioPN& s_;

@@ -27,9 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The refusal of a step: Msg already holds its reason.
-struct Rifiuto {};
-
 const QString kCR = u"\r\n"_s;
 // The day a date field holds when it holds no date: the load of a due-date row
 // takes its date without a Null test, so it is written rather than left Null.
@@ -482,6 +479,15 @@ void SalvataggioPN::scriviRighe() {
         bool FlMovFin, FlCassa, FlIva, FlMovCdC;
     };
     std::map<std::tuple<int, int, int>, Conto> contiLetti;
+    // The rows' accounts read together; one missing (or a failed read) is read
+    // again at its row, which refuses it there.
+    {
+        std::vector<std::array<int, 3>> codici;
+        for (const claPNRiga& r : voci(pn.righe())) codici.push_back({r.Mastro, r.Conto, r.Partita});
+        for (const claPdcEP& p : claPdcEP::CercaConti(codici, &c))
+            contiLetti.emplace(std::tuple{p.Mastro, p.Conto, p.Partita},
+                               Conto{p.FlagCF, p.Flag, p.FlMovFin, p.FlCassa, p.FlIva, p.FlMovCdC});
+    }
     db::RecordWriter w(c, u"PrimaNotaRighe"_s);
     Amount saldo;
 

@@ -36,6 +36,8 @@ class SalvataggioPN {
     // the save then does not repeat them.
     [[nodiscard]] EsitoPN Prepara();
 
+    // The refusal of a step, thrown by Rifiuta: Msg already holds its reason.
+    struct Rifiuto {};
     // Ends the save as refused: Msg already holds the reason.
     [[noreturn]] static void Rifiuta();
     // The same, with the reason replacing Msg.

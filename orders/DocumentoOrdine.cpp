@@ -260,6 +260,10 @@ GridRow DocumentoOrdine::AggiungiRiga() {
 // --- checks -------------------------------------------------------------------------------
 
 bool DocumentoOrdine::ControllaRiga(GridRow r, QString& Msg) {
+    return controllaRiga(r, Msg, nullptr);
+}
+
+bool DocumentoOrdine::controllaRiga(GridRow r, QString& Msg, InSospeso* sospesi) {
     QString e;
     if (Testa.FlGiroConto) {
         // A giro-conto order refers to no document (code keeps what it asked).
@@ -280,15 +284,29 @@ bool DocumentoOrdine::ControllaRiga(GridRow r, QString& Msg) {
             if (riga.Elabora(intero(r.value(u"AnnoI"_s)), intero(r.value(u"Impegno"_s)),
                              intero(r.value(u"ProgressivoI"_s)), false) == RigaImpAcc::EsitoElabora::Errore)
                 throw InfrastructureError(u"Ricalcolo della riga dell'impegno non riuscito"_s);
-            if (controllaResiduo_ && n - o > riga.ResiduoLiquidato)
+            // The rows of this save checked before take their share first.
+            const QString suRiga = u"I"_s + QString::number(intero(r.value(u"AnnoI"_s))) + u'/' +
+                                   QString::number(intero(r.value(u"Impegno"_s))) + u'/' +
+                                   QString::number(intero(r.value(u"ProgressivoI"_s)));
+            const QString suCapitolo = riga.Tipo + u' ' + QString::number(riga.Titolo) + u'.' +
+                                       QString::number(riga.Categoria) + u'.' +
+                                       QString::number(riga.Capitolo) + u'/' + QString::number(riga.CodCdR) +
+                                       u'/' + QString::number(riga.CodUPB);
+            const Amount giaRiga = sospesi ? sospesi->value(suRiga) : Amount();
+            const Amount giaCapitolo = sospesi ? sospesi->value(suCapitolo) : Amount();
+            if (controllaResiduo_ && n - o > riga.ResiduoLiquidato - giaRiga)
                 e += u"L'importo della riga supera l'importo residuo sull'Impegno"_s + kCrLf;
             if (e.isEmpty() && Globale::Ente().FlPrevCassa) {
                 claGestFin gf;
                 const QString testo = gf.ControllaPrevManRev(
                     riga.Tipo, riga.Titolo, riga.Categoria, riga.Capitolo, riga.Voce, riga.CodCdR,
-                    riga.CodUPB, n, o,
+                    riga.CodUPB, n, o - giaCapitolo,
                     Testa.DataReg.isValid() ? Testa.DataReg.toString(u"dd/MM/yyyy"_s) : QString());
                 if (!testo.isEmpty()) e += u"Attenzione: "_s + testo;
+            }
+            if (sospesi && e.isEmpty()) {
+                (*sospesi)[suRiga] += n - o;
+                (*sospesi)[suCapitolo] += n - o;
             }
         }
         if (intero(r.value(u"Accertamento"_s)) > 0) {
@@ -296,8 +314,14 @@ bool DocumentoOrdine::ControllaRiga(GridRow r, QString& Msg) {
             if (riga.Elabora(intero(r.value(u"AnnoA"_s)), intero(r.value(u"Accertamento"_s)),
                              intero(r.value(u"ProgressivoA"_s)), false) == RigaImpAcc::EsitoElabora::Errore)
                 throw InfrastructureError(u"Ricalcolo della riga dell'accertamento non riuscito"_s);
-            if (controllaResiduo_ && n - o > riga.ResiduoRegistrato)
+            const QString suRiga = u"A"_s + QString::number(intero(r.value(u"AnnoA"_s))) + u'/' +
+                                   QString::number(intero(r.value(u"Accertamento"_s))) + u'/' +
+                                   QString::number(intero(r.value(u"ProgressivoA"_s)));
+            const Amount giaRiga = sospesi ? sospesi->value(suRiga) : Amount();
+            if (controllaResiduo_ && n - o > riga.ResiduoRegistrato - giaRiga)
                 e += u"L'importo della riga supera l'importo residuo sull'Accertamento"_s + kCrLf;
+            else if (sospesi)
+                (*sospesi)[suRiga] += n - o;
         }
     }
     Msg += e;
@@ -315,8 +339,12 @@ bool DocumentoOrdine::controllaTesta(QString& Msg) {
 
 bool DocumentoOrdine::Controlla(QString& Msg) {
     bool valido = daCodice_ || controllaTesta(Msg);
+    // Rows saved together are checked as if saved one after the other: what
+    // the rows before took of a commitment (assessment) row and of a chapter's
+    // cash forecast is no longer there for the next.
+    InSospeso sospesi;
     for (GridRow r : Righe.topRows())
-        if (cambiata(r)) valido = ControllaRiga(r, Msg) && valido;
+        if (cambiata(r)) valido = controllaRiga(r, Msg, &sospesi) && valido;
     return valido;
 }
 

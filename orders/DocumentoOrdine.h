@@ -182,6 +182,10 @@ class DocumentoOrdine {
     QVariant originale(const GridRow& r, const QString& colonna) const;
     void nuoveRighe(const QVector<QVariantList>& righe = {});
     bool controllaTesta(QString& Msg);
+    // What the rows checked so far in one save take, by commitment (assessment)
+    // row and by chapter.
+    using InSospeso = QHash<QString, Amount>;
+    bool controllaRiga(GridRow riga, QString& Msg, InSospeso* sospesi);
     void scriviTesta(bool nuovo);
     void scriviRighe();
     bool esiste(int numero);

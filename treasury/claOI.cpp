@@ -35,9 +35,10 @@ const QString kNomeSchema = u"ORDINATIVI_3.05"_s;
 QVector<oi::Ordine> leggiSezione(db::Connection& c, bool mandati, const QString& dove,
                                  const QVariantList& valori) {
     QVector<oi::Ordine> out;
-    db::Query q = c.query(u"SELECT * FROM "_s + (mandati ? u"Mandati"_s : u"Reversali"_s) + dove +
-                              u" ORDER BY Anno, Serie, NumReg"_s,
-                          valori);
+    db::Query q =
+        c.query(u"SELECT "_s + oi::Ordine::Colonne(mandati) + u" FROM "_s +
+                    (mandati ? u"Mandati"_s : u"Reversali"_s) + dove + u" ORDER BY Anno, Serie, NumReg"_s,
+                valori);
     while (q.next()) out << oi::Ordine::Da(q, mandati);
     return out;
 }
@@ -226,6 +227,9 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
             const QString doveO = u" WHERE o.AnnoD = ? AND o.SerieD = ? AND o.TipoD = ? AND o.Distinta = ?"_s;
             oi::LeggiCollegati(s, false, doveO, chiaveDistinta);
             oi::LeggiCollegati(s, true, doveO, chiaveDistinta);
+            oi::LeggiCig(s, doveO, chiaveDistinta);
+            oi::LeggiBilancio(s, false, doveO, chiaveDistinta);
+            oi::LeggiBilancio(s, true, doveO, chiaveDistinta);
         } else if (TipoDoc == Reversale) {
             reversali = leggiSezione(c, false, dove, chiave);
         } else {
@@ -302,16 +306,17 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
         if (!testo) throw InfrastructureError(u"Documento del flusso non serializzabile"_s);
         const QByteArray dati(reinterpret_cast<const char*>(testo), lunghezza);
         xmlFree(testo);
+        // On the disk beside its place first; renamed into it once the marks are
+        // committed (one sync of the file, one of its folder).
         const QString nuovo = file + u".nuovo"_s;
-        QFile::remove(nuovo);
-        FilePrivati::ScriviFile(nuovo, dati);
+        FilePrivati::ScriviSuDisco(nuovo, dati);
         try {
             t.commit();
         } catch (...) {
             QFile::remove(nuovo);
             throw;
         }
-        FilePrivati::Sostituisci(nuovo, file);
+        FilePrivati::Rinomina(nuovo, file);
         salvato = true;
         Seams::prompt().info(u"Creato il file "_s + QDir::toNativeSeparators(file));
 

@@ -4,6 +4,7 @@
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/values/Cp1252.h"
+#include "common/values/Dates.h"
 #include "common/values/TagOI.h"
 #include "common/values/Valori.h"
 #include "parties/claCliFor.h"
@@ -15,39 +16,52 @@ namespace oi {
 
 namespace {
 
-std::optional<int> intero(const db::Query& q, const QString& colonna) {
-    if (q.isNull(colonna)) return std::nullopt;
-    return q.toInt(colonna);
+std::optional<int> intero(const db::Query& q, int colonna) {
+    if (q.value(colonna).isNull()) return std::nullopt;
+    return int(q.integer(colonna));
+}
+
+std::optional<QString> testoONull(const db::Query& q, int colonna) {
+    if (q.value(colonna).isNull()) return std::nullopt;
+    return q.text(colonna);
 }
 
 }  // namespace
 
+QString Ordine::Colonne(bool mandato) {
+    return u"Anno, Serie, NumReg, DataReg, DataVal, Totale, TipPag, CliFor, CodBollo, CodSpese, Note, TagOI, "
+           u"Descrizione, Provvisorio, AnnoD, SerieD, TipoD, Distinta"_s +
+           (mandato ? u", AnnoR, SerieR, Reversale"_s : QString());
+}
+
 Ordine Ordine::Da(const db::Query& q, bool mandato) {
+    // By position, in the order of Colonne: a long section reads every field of
+    // every order without looking its column up by name.
     Ordine o;
     o.mandato = mandato;
-    o.Anno = q.toInt(u"Anno"_s);
-    o.Serie = q.toInt(u"Serie"_s);
-    o.NumReg = q.toInt(u"NumReg"_s);
-    o.DataReg = q.date(u"DataReg"_s);
-    if (!q.isNull(u"DataVal"_s)) o.DataVal = q.date(u"DataVal"_s);
-    o.Totale = q.amount(u"Totale"_s);
-    o.TipPag = q.toInt(u"TipPag"_s);
-    o.CliFor = q.toInt(u"CliFor"_s);
-    o.CodBollo = q.text(u"CodBollo"_s);
-    o.CodSpese = q.text(u"CodSpese"_s);
-    o.Note = q.text(u"Note"_s);
-    o.TagOI = q.text(u"TagOI"_s);
-    if (!q.isNull(u"Descrizione"_s)) o.Descrizione = q.text(u"Descrizione"_s);
-    if (!q.isNull(u"Provvisorio"_s)) o.Provvisorio = q.text(u"Provvisorio"_s);
+    o.Anno = int(q.integer(0));
+    o.Serie = int(q.integer(1));
+    o.NumReg = int(q.integer(2));
+    o.DataReg = Date::fromStored(q.value(3));
+    if (const QVariant v = q.value(4); !v.isNull()) o.DataVal = Date::fromStored(v);
+    o.Totale = q.amount(5);
+    o.TipPag = int(q.integer(6));
+    o.CliFor = int(q.integer(7));
+    o.CodBollo = q.text(8);
+    o.CodSpese = q.text(9);
+    o.Note = q.text(10);
+    o.TagOI = q.text(11);
+    o.Descrizione = testoONull(q, 12);
+    o.Provvisorio = testoONull(q, 13);
+    o.AnnoD = intero(q, 14);
+    o.SerieD = intero(q, 15);
+    o.TipoD = intero(q, 16);
+    o.Distinta = intero(q, 17);
     if (mandato) {
-        o.AnnoR = intero(q, u"AnnoR"_s);
-        o.SerieR = intero(q, u"SerieR"_s);
-        o.Reversale = intero(q, u"Reversale"_s);
+        o.AnnoR = intero(q, 18);
+        o.SerieR = intero(q, 19);
+        o.Reversale = intero(q, 20);
     }
-    o.AnnoD = intero(q, u"AnnoD"_s);
-    o.SerieD = intero(q, u"SerieD"_s);
-    o.TipoD = intero(q, u"TipoD"_s);
-    o.Distinta = intero(q, u"Distinta"_s);
     return o;
 }
 
@@ -123,11 +137,11 @@ Collegato collegatoDa(const db::Query& q) {
     return {q.amount(u"Totale"_s), q.toInt(u"NumReg"_s), n("AnnoD"), n("SerieD"), n("TipoD"), n("Distinta")};
 }
 
-QString chiave(int anno, int serie, int num) {
+}  // namespace
+
+QString ChiaveOrdine(int anno, int serie, int num) {
     return u"%1/%2/%3"_s.arg(anno).arg(serie).arg(num);
 }
-
-}  // namespace
 
 void LeggiCollegati(Flusso& f, bool mandati, const QString& dove, const QVariantList& valori) {
     // The other side of every order of the section, with the key of the order it is tied to.
@@ -144,13 +158,14 @@ void LeggiCollegati(Flusso& f, bool mandati, const QString& dove, const QVariant
     QHash<QString, QVector<Collegato>>& mappa = mandati ? f.collegatiM : f.collegatiR;
     mappa.clear();
     db::Query q = f.c->query(sql + dove, valori);
-    while (q.next()) mappa[chiave(q.toInt(u"KA"_s), q.toInt(u"KS"_s), q.toInt(u"KN"_s))] << collegatoDa(q);
+    while (q.next())
+        mappa[ChiaveOrdine(q.toInt(u"KA"_s), q.toInt(u"KS"_s), q.toInt(u"KN"_s))] << collegatoDa(q);
     (mandati ? f.collegatiMLetti : f.collegatiRLetti) = true;
 }
 
 QVector<Collegato> Collegati(Flusso& f, const Ordine& o) {
     if (o.mandato ? f.collegatiMLetti : f.collegatiRLetti)
-        return (o.mandato ? f.collegatiM : f.collegatiR).value(chiave(o.Anno, o.Serie, o.NumReg));
+        return (o.mandato ? f.collegatiM : f.collegatiR).value(ChiaveOrdine(o.Anno, o.Serie, o.NumReg));
     QVector<Collegato> out;
     db::Query q =
         o.mandato ? f.c->query(u"SELECT * FROM Reversali WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
@@ -222,17 +237,73 @@ StatoOrdine Prepara(Flusso& f, const Ordine& o) {
     return s;
 }
 
+namespace {
+
+// The budget data of the rows of the orders the condition (on the orders' table,
+// aliased o) selects: how many rows of each order lack their commitment or
+// assessment, and each order's rows summed by chapter, in chapter order.
+void leggiBilancio(Flusso& f, bool m, const QString& dove, const QVariantList& valori,
+                   QHash<QString, int>& senzaLegame, QHash<QString, QVector<Flusso::Capitolo>>& capitoli) {
+    const QString testaOrdine = m ? u"Mandati"_s : u"Reversali"_s;
+    const QString righe = m ? u"MandatiRighe"_s : u"ReversaliRighe"_s;
+    const QString doc = m ? u"Impegno"_s : u"Accertamento"_s;
+    const QString testa = m ? u"Impegni"_s : u"Accertamenti"_s;
+    const QString righeDoc = m ? u"ImpegniRighe"_s : u"AccertamentiRighe"_s;
+    const QString sfx = m ? u"I"_s : u"A"_s;
+    const QString unione = u" x JOIN "_s + testaOrdine +
+                           u" o ON o.Anno = x.Anno AND o.Serie = x.Serie AND o.NumReg = x.NumReg"_s;
+    {
+        db::Query q = f.c->query(
+            u"SELECT x.Anno AS KA, x.Serie AS KS, x.NumReg AS KN, COUNT(*) AS N FROM "_s + righe + unione +
+                dove + u" AND x."_s + doc + u" IS NULL GROUP BY x.Anno, x.Serie, x.NumReg"_s,
+            valori);
+        while (q.next())
+            senzaLegame.insert(ChiaveOrdine(q.toInt(u"KA"_s), q.toInt(u"KS"_s), q.toInt(u"KN"_s)),
+                               q.toInt(u"N"_s));
+    }
+    db::Query q = f.c->query(
+        u"SELECT x.Anno AS KA, x.Serie AS KS, x.NumReg AS KN, d.Tipo AS Tipo, d.Titolo AS Titolo, "
+        u"d.Categoria AS Categoria, d.Capitolo AS Capitolo, d.Voce AS Voce, t.FlResiduo AS FlResiduo, "
+        u"MIN(t.DataReg) AS DataRif, SUM(x.Importo) AS ImportoCapitolo FROM "_s +
+            righe + unione + u" LEFT JOIN "_s + righeDoc + u" d ON d.Progressivo = x.Progressivo"_s + sfx +
+            u" AND d.NumReg = x."_s + doc + u" AND d.Anno = x.Anno"_s + sfx + u" LEFT JOIN "_s + testa +
+            u" t ON t.NumReg = d.NumReg AND t.Anno = d.Anno"_s + dove +
+            u" GROUP BY x.Anno, x.Serie, x.NumReg, d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce, "
+            u"t.FlResiduo "
+            u"ORDER BY x.Anno, x.Serie, x.NumReg, d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce"_s,
+        valori);
+    while (q.next())
+        capitoli[ChiaveOrdine(q.toInt(u"KA"_s), q.toInt(u"KS"_s), q.toInt(u"KN"_s))].push_back(
+            {q.text(u"Tipo"_s).trimmed(), q.toInt(u"Titolo"_s), q.toInt(u"Categoria"_s),
+             q.toInt(u"Capitolo"_s), q.toInt(u"Voce"_s), q.flag(u"FlResiduo"_s), q.date(u"DataRif"_s),
+             q.amount(u"ImportoCapitolo"_s)});
+}
+
+}  // namespace
+
+void LeggiBilancio(Flusso& f, bool mandati, const QString& dove, const QVariantList& valori) {
+    if (f.tesoreria.isEmpty()) return;
+    Flusso::Bilanci& b = mandati ? f.bilancioM : f.bilancioR;
+    b = {};
+    leggiBilancio(f, mandati, dove, valori, b.senzaLegame, b.capitoli);
+    b.letti = true;
+}
+
 void Bilancio(Flusso& f, const Ordine& o, xmlNode* padre) {
     if (f.tesoreria.isEmpty()) return;
     const bool m = o.mandato;
-    const QString righe = m ? u"MandatiRighe"_s : u"ReversaliRighe"_s;
-    const QString doc = m ? u"Impegno"_s : u"Accertamento"_s;
-    const QVariantList chiave{o.Anno, o.Serie, o.NumReg};
     const QString chi = m ? u"Il Mandato "_s : u"La Reversale "_s;
+    const QString ko = ChiaveOrdine(o.Anno, o.Serie, o.NumReg);
+    // The order's budget data: those of its section, else its own.
+    Flusso::Bilanci proprio;
+    const Flusso::Bilanci* b = m ? &f.bilancioM : &f.bilancioR;
+    if (!b->letti) {
+        leggiBilancio(f, m, u" WHERE o.Anno = ? AND o.Serie = ? AND o.NumReg = ?"_s,
+                      {o.Anno, o.Serie, o.NumReg}, proprio.senzaLegame, proprio.capitoli);
+        b = &proprio;
+    }
     // 1. Rows without budget link end the scan.
-    if (f.c->scalarInt(u"SELECT COUNT(*) FROM "_s + righe + u" WHERE "_s + doc +
-                           u" IS NULL AND Anno = ? AND Serie = ? AND NumReg = ?"_s,
-                       chiave) > 0) {
+    if (b->senzaLegame.value(ko) > 0) {
         f.Trovato(chi + numero(o.NumReg) +
                   (m ? u" contiene dettagli non collegati ad impegni!"_s
                      : u" contiene dettagli non collegati ad accertamenti!"_s) +
@@ -241,36 +312,8 @@ void Bilancio(Flusso& f, const Ordine& o, xmlNode* padre) {
         return;
     }
     // 2. The chapters of the rows.
-    const QString testa = m ? u"Impegni"_s : u"Accertamenti"_s;
-    const QString righeDoc = m ? u"ImpegniRighe"_s : u"AccertamentiRighe"_s;
-    const QString sfx = m ? u"I"_s : u"A"_s;
-    db::Query q = f.c->query(
-        u"SELECT d.Tipo AS Tipo, d.Titolo AS Titolo, d.Categoria AS Categoria, d.Capitolo AS Capitolo, "
-        u"d.Voce AS Voce, t.FlResiduo AS FlResiduo, MIN(t.DataReg) AS DataRif, SUM(o.Importo) AS "
-        u"ImportoCapitolo "
-        u"FROM "_s +
-            righe + u" o LEFT JOIN "_s + righeDoc + u" d ON d.Progressivo = o.Progressivo"_s + sfx +
-            u" AND d.NumReg = o."_s + doc + u" AND d.Anno = o.Anno"_s + sfx + u" LEFT JOIN "_s + testa +
-            u" t ON t.NumReg = d.NumReg AND t.Anno = d.Anno "
-            u"WHERE o.Anno = ? AND o.Serie = ? AND o.NumReg = ? "
-            u"GROUP BY d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce, t.FlResiduo "
-            u"ORDER BY d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce"_s,
-        chiave);
-    // Read whole before the accounts are looked up on the same connection.
-    struct Capitolo {
-        QString tipo;
-        int titolo, categoria, capitolo, voce;
-        bool residuo;
-        QDate dataRif;
-        Amount importo;
-    };
-    QVector<Capitolo> capitoli;
-    while (q.next())
-        capitoli.push_back({q.text(u"Tipo"_s).trimmed(), q.toInt(u"Titolo"_s), q.toInt(u"Categoria"_s),
-                            q.toInt(u"Capitolo"_s), q.toInt(u"Voce"_s), q.flag(u"FlResiduo"_s),
-                            q.date(u"DataRif"_s), q.amount(u"ImportoCapitolo"_s)});
-    q = db::Query();
-    for (const Capitolo& k : capitoli) {
+    const QVector<Flusso::Capitolo> capitoli = b->capitoli.value(ko);
+    for (const Flusso::Capitolo& k : capitoli) {
         // 3. A chapter without side ends the scan.
         const QString& tipo = k.tipo;
         if (tipo.isEmpty()) {
@@ -281,8 +324,16 @@ void Bilancio(Flusso& f, const Ordine& o, xmlNode* padre) {
             return;
         }
         // 4. The chapter's account.
-        claPdcF pdc;
-        if (pdc.Cerca(tipo, k.titolo, k.categoria, k.capitolo, k.voce, f.c) != claPdcF::EsitoCerca::Trovato)
+        const QString conto =
+            u"%1.%2.%3.%4.%5"_s.arg(tipo).arg(k.titolo).arg(k.categoria).arg(k.capitolo).arg(k.voce);
+        auto letto = f.conti.constFind(conto);
+        if (letto == f.conti.constEnd()) {
+            claPdcF c;
+            const claPdcF::EsitoCerca e = c.Cerca(tipo, k.titolo, k.categoria, k.capitolo, k.voce, f.c);
+            letto = f.conti.insert(conto, {c, e == claPdcF::EsitoCerca::Trovato});
+        }
+        const claPdcF& pdc = letto->first;
+        if (!letto->second)
             f.Trovato(u"Conto finanziario non trovato "_s + (m ? u"sul Mandato "_s : u"sulla Reversale "_s) +
                       numero(o.NumReg) + u'!');
         // 5. The treasurer's coding.

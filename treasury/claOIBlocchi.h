@@ -6,6 +6,7 @@
 // data). Every finding goes to the flow's message text, which cancels the
 // generation at the end of the scan; a few findings end the scan at once.
 
+#include "charts/claPdcF.h"
 #include "common/values/Amount.h"
 #include "parties/claCliFor.h"
 
@@ -41,6 +42,8 @@ struct Ordine {
     std::optional<QString> Provvisorio;  // nullopt: Null
     std::optional<int> AnnoR, SerieR, Reversale;
     std::optional<int> AnnoD, SerieD, TipoD, Distinta;
+    // The columns Da reads, in its order (the payment orders' link columns last).
+    static QString Colonne(bool mandato);
     static Ordine Da(const db::Query& q, bool mandato);
 };
 
@@ -82,6 +85,26 @@ struct Flusso {
     // The linked orders of a whole section, read by one statement ("anno/serie/numero" of the order).
     QHash<QString, QVector<Collegato>> collegatiM, collegatiR;
     bool collegatiMLetti = false, collegatiRLetti = false;
+    // The budget data of a whole section (by "anno/serie/numero"): the rows
+    // without commitment or assessment, the rows summed by chapter.
+    struct Capitolo {
+        QString tipo;
+        int titolo = 0, categoria = 0, capitolo = 0, voce = 0;
+        bool residuo = false;
+        QDate dataRif;
+        Amount importo;
+    };
+    struct Bilanci {
+        QHash<QString, int> senzaLegame;
+        QHash<QString, QVector<Capitolo>> capitoli;
+        bool letti = false;
+    };
+    Bilanci bilancioM, bilancioR;
+    // The chart accounts of the chapters, read once each ("tipo.titolo.categoria.capitolo.voce").
+    QHash<QString, std::pair<claPdcF, bool>> conti;
+    // The CIGs of the rows of a whole section of payment orders (by "anno/serie/numero").
+    QHash<QString, QStringList> cigPrimaNota, cigImpegni;
+    bool cigLetti = false;
 
     void Trovato(const QString& riga);
 };
@@ -112,6 +135,15 @@ StatoOrdine Prepara(Flusso& f, const Ordine& o);
 // section's table, aliased o) at once; without it each order reads its own.
 void LeggiCollegati(Flusso& f, bool mandati, const QString& dove, const QVariantList& valori);
 QVector<Collegato> Collegati(Flusso& f, const Ordine& o);
+// The key of an order in the section maps: "anno/serie/numero".
+QString ChiaveOrdine(int anno, int serie, int num);
+// Reads the budget data of the rows of every order of a section (the condition
+// on the section's table, aliased o) at once, when the treasury codes them;
+// without it each order reads its own.
+void LeggiBilancio(Flusso& f, bool mandati, const QString& dove, const QVariantList& valori);
+// Reads the CIGs of the rows of every payment order of a section (the
+// condition on Mandati, aliased o) at once; without it each order reads its own.
+void LeggiCig(Flusso& f, const QString& dove, const QVariantList& valori);
 
 // The sub-blocks, appended to padre.
 void Bilancio(Flusso& f, const Ordine& o, xmlNode* padre);  // may end the scan

@@ -14,15 +14,44 @@ namespace oi {
 
 namespace {
 
+const QString kCigPrimaNota =
+    u"SELECT r.Anno AS KA, r.Serie AS KS, r.NumReg AS KN, p.CIG AS CIG FROM Mandati o JOIN MandatiRighe r ON "
+    u"r.Anno = o.Anno AND r.Serie = o.Serie AND r.NumReg = o.NumReg LEFT JOIN PrimaNotaTesta p ON r.NumRegPN "
+    u"= "
+    u"p.NumReg AND r.AnnoPN = p.Anno"_s;
+const QString kCigImpegni =
+    u"SELECT r.Anno AS KA, r.Serie AS KS, r.NumReg AS KN, i.CIG AS CIG FROM Mandati o JOIN MandatiRighe r ON "
+    u"r.Anno = o.Anno AND r.Serie = o.Serie AND r.NumReg = o.NumReg LEFT JOIN Impegni i ON r.Impegno = "
+    u"i.NumReg AND r.AnnoI = i.Anno"_s;
+
+// The distinct CIGs of the rows of the orders the condition (on o) selects, in
+// CIG order for each order; the rows read are those with the link column set.
+void leggiCig(Flusso& f, bool primaNota, const QString& dove, const QVariantList& valori,
+              QHash<QString, QStringList>& mappa) {
+    const QString& sql = primaNota ? kCigPrimaNota : kCigImpegni;
+    const QString collegamento = primaNota ? u"NumRegPN"_s : u"Impegno"_s;
+    const QString cig = primaNota ? u"p.CIG"_s : u"i.CIG"_s;
+    db::Query q = f.c->query(sql + dove + u" AND r."_s + collegamento +
+                                 u" IS NOT NULL GROUP BY r.Anno, r.Serie, r.NumReg, "_s + cig +
+                                 u" ORDER BY r.Anno, r.Serie, r.NumReg, "_s + cig,
+                             valori);
+    while (q.next())
+        mappa[ChiaveOrdine(q.toInt(u"KA"_s), q.toInt(u"KS"_s), q.toInt(u"KN"_s))] << q.text(u"CIG"_s);
+}
+
 // The CIG of the order's rows: first their journal entries', then their
 // commitments'; a second CIG is shown as a warning and the first is kept.
 void CigCup(Flusso& f, const Ordine& o, QString& cig, QString& cup) {
-    const QVariantList chiave{o.Anno, o.Serie, o.NumReg};
-    const auto leggi = [&](const QString& sql) {
-        db::Query q = f.c->query(sql, chiave);
-        QStringList valori;
-        while (q.next()) valori << q.text(0);
-        for (const QString& v : valori) {
+    const QString k = ChiaveOrdine(o.Anno, o.Serie, o.NumReg);
+    const auto valori = [&](bool primaNota) {
+        if (f.cigLetti) return (primaNota ? f.cigPrimaNota : f.cigImpegni).value(k);
+        QHash<QString, QStringList> uno;
+        leggiCig(f, primaNota, u" WHERE o.Anno = ? AND o.Serie = ? AND o.NumReg = ?"_s,
+                 {o.Anno, o.Serie, o.NumReg}, uno);
+        return uno.value(k);
+    };
+    const auto scegli = [&](const QStringList& lista) {
+        for (const QString& v : lista) {
             if (v.trimmed().isEmpty()) continue;
             if (cig.isEmpty()) {
                 cig = v;
@@ -35,20 +64,19 @@ void CigCup(Flusso& f, const Ordine& o, QString& cig, QString& cup) {
             }
         }
     };
-    leggi(
-        u"SELECT p.CIG FROM MandatiRighe r LEFT JOIN PrimaNotaTesta p ON r.NumRegPN = p.NumReg AND r.AnnoPN "
-        u"= "
-        u"p.Anno WHERE r.NumRegPN IS NOT NULL AND r.Anno = ? AND r.Serie = ? AND r.NumReg = ? GROUP BY p.CIG "
-        u"ORDER BY p.CIG"_s);
-    if (cig.isEmpty())
-        leggi(
-            u"SELECT i.CIG FROM MandatiRighe r LEFT JOIN Impegni i ON r.Impegno = i.NumReg AND r.AnnoI = "
-            u"i.Anno "
-            u"WHERE r.Impegno IS NOT NULL AND r.Anno = ? AND r.Serie = ? AND r.NumReg = ? GROUP BY i.CIG "
-            u"ORDER BY i.CIG"_s);
+    scegli(valori(true));
+    if (cig.isEmpty()) scegli(valori(false));
 }
 
 }  // namespace
+
+void LeggiCig(Flusso& f, const QString& dove, const QVariantList& valori) {
+    f.cigPrimaNota.clear();
+    f.cigImpegni.clear();
+    leggiCig(f, true, dove, valori, f.cigPrimaNota);
+    leggiCig(f, false, dove, valori, f.cigImpegni);
+    f.cigLetti = true;
+}
 
 void ScriviMandato(Flusso& f, const Ordine& o) {
     const QString n = QString::number(o.NumReg);

@@ -5,6 +5,7 @@
 #include "common/testing/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -179,6 +180,26 @@ TEST_P(claPdcEPCerca, ByCodeAndByFinancialAccount) {
 
     EXPECT_EQ(p.Cerca(12, 3, 10), claPdcEP::EsitoCerca::NonTrovato);
     EXPECT_TRUE(p.Descrizione.isEmpty());
+}
+
+// Several codes in one read: each found account once with what Cerca loads, the
+// missing ones left out; more codes than one statement holds.
+TEST_P(claPdcEPCerca, SeveralCodesAtOnce) {
+    std::vector<std::array<int, 3>> codici{{12, 3, 9}, {12, 3, 7}, {12, 3, 10}, {12, 3, 7}};
+    for (int i = 0; i < 60; ++i) codici.push_back({99, 1, i + 1});
+    codici.push_back({12, 3, 8});
+    std::vector<claPdcEP> trovati = claPdcEP::CercaConti(codici);
+    std::sort(trovati.begin(), trovati.end(),
+              [](const claPdcEP& a, const claPdcEP& b) { return a.Partita < b.Partita; });
+    ASSERT_EQ(trovati.size(), 3u);
+    for (const claPdcEP& t : trovati) {
+        claPdcEP uno;
+        ASSERT_EQ(uno.Cerca(t.Mastro, t.Conto, t.Partita), claPdcEP::EsitoCerca::Trovato);
+        EXPECT_EQ(t.Valori(), uno.Valori());
+    }
+    EXPECT_EQ(trovati[0].Descrizione, u"Banca"_s);
+    EXPECT_EQ(trovati[2].Descrizione, u"Cassa"_s);
+    EXPECT_TRUE(claPdcEP::CercaConti({}).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, claPdcFCerca, SORVANE_BOTH_KINDS, KindName());

@@ -364,6 +364,9 @@ struct Statement {
     int firstStep = SQLITE_DONE;  // file kind: the outcome of the first step of a query
     QVector<QString> names;       // the column names, read once per prepared statement
     int namesAt = -1;             // file kind: the engine's count of re-preparations when they were read
+    // Case-folded name -> first position among `names`, made on the first look-up by
+    // name of a wide row (a record read field by field); emptied with `names`.
+    QHash<QString, int> positions;
     ~Statement() { finalise(); }
     void finalise() {
         if (lite) sqlite3_finalize(lite);
@@ -1052,6 +1055,7 @@ void Query::loadNames() const {
             s_->names.resize(n);
             for (int i = 0; i < n; ++i) s_->names[i] = QString::fromUtf8(sqlite3_column_name(s_->lite, i));
             s_->namesAt = at;
+            s_->positions.clear();
         }
         names_ = s_->names;
     } else if (s_ && s_->q) {
@@ -1059,6 +1063,7 @@ void Query::loadNames() const {
             const QSqlRecord r = s_->q->record();
             s_->names.resize(r.count());
             for (int i = 0; i < r.count(); ++i) s_->names[i] = r.fieldName(i);
+            s_->positions.clear();
         }
         names_ = s_->names;
     }
@@ -1082,6 +1087,18 @@ QStringList Query::columnNames() const {
 
 int Query::indexOf(const QString& column) const {
     loadNames();
+    // A wide row read by name, field after field, looks each up in a table of its
+    // names kept with the statement; a narrow one is searched in turn.
+    constexpr int kLarga = 12;
+    if (s_ && names_.size() > kLarga && s_->names.size() == names_.size()) {
+        if (s_->positions.isEmpty()) {
+            s_->positions.reserve(names_.size());
+            // From the last: the first of a name repeated is the one kept.
+            for (int i = int(names_.size()) - 1; i >= 0; --i)
+                s_->positions.insert(names_[i].toCaseFolded(), i);
+        }
+        return s_->positions.value(column.toCaseFolded(), -1);
+    }
     for (int i = 0; i < names_.size(); ++i)
         if (names_[i].compare(column, Qt::CaseInsensitive) == 0) return i;
     return -1;

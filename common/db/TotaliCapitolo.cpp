@@ -1,6 +1,7 @@
 #include "common/db/TotaliCapitolo.h"
 
 #include <QHash>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -122,6 +123,229 @@ void installaServer(db::Connection& c, const Lato& l) {
            u" FOR EACH ROW WHEN (OLD.FlResiduo = 0) EXECUTE FUNCTION "_s + nome + u"_testa()"_s);
 }
 
+// --- Ordered: the rows of payment and collection orders on commitment rows ---
+// Side 'O': the key is the order row's year, the account of the commitment row
+// it points at and the order's date; rows on commitments of a residue head, and
+// rows of no order or on no commitment row, are left out. The order rows change
+// the totals, and so do their heads (date, deletion), the commitment rows
+// (account, key, insertion, deletion) and the commitment heads (residue flag,
+// deletion).
+
+struct Ordini {
+    QString righe, teste, sigla;
+};
+
+const Ordini kOrdini[] = {{u"MandatiRighe"_s, u"Mandati"_s, u"M"_s},
+                          {u"ReversaliRighe"_s, u"Reversali"_s, u"R"_s}};
+
+const QString kColonneOrdine = u"Anno, Serie, NumReg, Importo, AnnoI, Impegno, ProgressivoI"_s;
+const QString kColonneImpegno =
+    u"Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB"_s;
+const QString kTestaDiX = u"O.Anno = X.Anno AND O.Serie = X.Serie AND O.NumReg = X.NumReg"_s;
+const QString kImpegnoInCorso =
+    u"(SELECT H.FlResiduo FROM Impegni H WHERE H.Anno = R.Anno AND H.NumReg = R.NumReg) = 0"_s;
+
+// A one-row table of the trigger's NEW or OLD values, under an alias.
+QString rigaDi(const QString& x, const QString& colonne, const QString& alias) {
+    QStringList c;
+    for (const QString& n : colonne.split(u", "_s)) c << x + u"."_s + n + u" AS "_s + n;
+    return u"(SELECT "_s + c.join(u", "_s) + u") "_s + alias;
+}
+
+// Where the order rows (X) of a contribution come from and how they meet their
+// head (O) and their commitment row (R); by default the heads and rows as they
+// are stored.
+struct Contributo {
+    QString x;                          // the order rows, alias X
+    QString o = kTestaDiX;              // how X meets its head; empty: no head read
+    QString data = u"O.DataReg"_s;      // the order's date
+    QString r = u"ImpegniRighe R"_s;    // the commitment rows, alias R
+    QString inCorso = kImpegnoInCorso;  // R's head is not a residue
+    QString altre;                      // further conditions
+    QString segno;                      // prefix of the sum
+
+    explicit Contributo(QString righe) : x(std::move(righe)) {}
+    Contributo& testa(const QString& v) { return o = v, *this; }
+    Contributo& alla(const QString& v) { return o.clear(), data = v, *this; }
+    Contributo& su(const QString& v) { return r = v, *this; }
+    Contributo& seInCorso(const QString& v) { return inCorso = v, *this; }
+    Contributo& dove(const QString& v) { return altre = v, *this; }
+    Contributo& tolto() { return segno = u"-"_s, *this; }
+    Contributo& perSegno(const QString& v) { return segno = v, *this; }
+};
+
+QString aggiungiOrdinato(const db::Connection& c, const Ordini& k, const Contributo& f) {
+    const QString chiave =
+        u"X.Anno, COALESCE(R.Tipo, '-'), COALESCE(R.Titolo, -1), COALESCE(R.Categoria, -1), "
+        u"COALESCE(R.Capitolo, -1), COALESCE(R.Voce, -1), COALESCE(R.CodCdR, -1), COALESCE(R.CodUPB, -1), "
+        u"COALESCE("_s +
+        f.data + u", "_s + dataMancante(c) + u")"_s;
+    return u"INSERT INTO TotaliCapitolo ("_s + kColonne + u", Importo) SELECT 'O', "_s + chiave + u", "_s +
+           f.segno + u"SUM(X.Importo) FROM "_s + f.x +
+           (f.o.isEmpty() ? QString() : u" INNER JOIN "_s + k.teste + u" O ON "_s + f.o) + u" INNER JOIN "_s +
+           f.r +
+           u" ON R.Anno = X.AnnoI AND R.NumReg = X.Impegno AND R.Progressivo = X.ProgressivoI WHERE "_s +
+           u"X.Importo <> 0 AND "_s + f.inCorso + f.altre + u" GROUP BY "_s + chiave + kSomma;
+}
+
+// A trigger of either kind: on the server its statements become a function's
+// body; the condition reads only the row's values.
+struct Innesco {
+    QString nome, quando, evento, tabella, condizione;
+    QStringList istruzioni;
+};
+
+QString diversi(const db::Connection& c, const QString& a, const QString& b) {
+    return a + (c.kind() == DbKind::Server ? u" IS DISTINCT FROM "_s : u" IS NOT "_s) + b;
+}
+
+void crea(db::Connection& c, const Innesco& t) {
+    if (c.kind() != DbKind::Server) {
+        c.exec(u"DROP TRIGGER IF EXISTS "_s + t.nome);
+        c.exec(u"CREATE TRIGGER "_s + t.nome + u" "_s + t.quando + u" "_s + t.evento + u" ON "_s + t.tabella +
+               (t.condizione.isEmpty() ? QString() : u" WHEN "_s + t.condizione) + u" BEGIN "_s +
+               t.istruzioni.join(u"; "_s) + u"; END"_s);
+        return;
+    }
+    const QString nome = t.nome.toLower();
+    const bool prima = t.quando == u"BEFORE"_s;
+    QString corpo = t.istruzioni.join(u";\n"_s) + u";\n"_s;
+    if (!t.condizione.isEmpty()) corpo = u"IF "_s + t.condizione + u" THEN\n"_s + corpo + u"END IF;\n"_s;
+    c.exec(u"CREATE OR REPLACE FUNCTION "_s + nome +
+           u"_f() RETURNS trigger LANGUAGE plpgsql AS $f$\nBEGIN\n"_s + corpo +
+           (prima ? u"RETURN OLD;\n"_s : u"RETURN NULL;\n"_s) + u"END\n$f$"_s);
+    c.exec(u"CREATE OR REPLACE TRIGGER "_s + nome + u" "_s + t.quando + u" "_s + t.evento + u" ON "_s +
+           t.tabella + u" FOR EACH ROW EXECUTE FUNCTION "_s + nome + u"_f()"_s);
+}
+
+void installaOrdinato(db::Connection& c) {
+    for (const Ordini& k : kOrdini) {
+        const QString n = u"TotaliOrdinato"_s + k.sigla;
+        const QString tutte = k.righe + u" X"_s;
+        const auto riga = [&](const QString& x) { return Contributo(rigaDi(x, kColonneOrdine, u"X"_s)); };
+        const auto testa = [&](const QString& x) {
+            return u" AND X.Anno = "_s + x + u".Anno AND X.Serie = "_s + x + u".Serie AND X.NumReg = "_s + x +
+                   u".NumReg"_s;
+        };
+        crea(
+            c,
+            {n + u"Nuova"_s, u"AFTER"_s, u"INSERT"_s, k.righe, {}, {aggiungiOrdinato(c, k, riga(u"NEW"_s))}});
+        // A row deleted with its head finds no head: the head took it out.
+        crea(c, {n + u"Tolta"_s,
+                 u"AFTER"_s,
+                 u"DELETE"_s,
+                 k.righe,
+                 {},
+                 {aggiungiOrdinato(c, k, riga(u"OLD"_s).tolto())}});
+        // A head renumbered carries its rows along: the old key finds no head
+        // then, and the head under the new key gives the date.
+        const Contributo spostata =
+            riga(u"OLD"_s)
+                .testa(u"O.Anno = NEW.Anno AND O.Serie = NEW.Serie AND O.NumReg = NEW.NumReg"_s)
+                .dove(u" AND NOT EXISTS (SELECT 1 FROM "_s + k.teste +
+                      u" Q WHERE Q.Anno = OLD.Anno AND Q.Serie = OLD.Serie AND Q.NumReg = OLD.NumReg)"_s)
+                .tolto();
+        crea(c, {n + u"Cambiata"_s,
+                 u"AFTER"_s,
+                 u"UPDATE OF "_s + kColonneOrdine,
+                 k.righe,
+                 {},
+                 {aggiungiOrdinato(c, k, riga(u"OLD"_s).tolto()), aggiungiOrdinato(c, k, spostata),
+                  aggiungiOrdinato(c, k, riga(u"NEW"_s))}});
+        // A head's new date moves its rows (under the head's key, renumbered or not).
+        crea(c,
+             {n + u"Data"_s,
+              u"AFTER"_s,
+              u"UPDATE OF DataReg"_s,
+              k.teste,
+              diversi(c, u"OLD.DataReg"_s, u"NEW.DataReg"_s),
+              {aggiungiOrdinato(c, k, Contributo(tutte).alla(u"OLD.DataReg"_s).dove(testa(u"NEW"_s)).tolto()),
+               aggiungiOrdinato(c, k, Contributo(tutte).alla(u"NEW.DataReg"_s).dove(testa(u"NEW"_s)))}});
+        // A head deleted takes its rows out before the relation deletes them.
+        crea(c, {n + u"TestaTolta"_s,
+                 u"BEFORE"_s,
+                 u"DELETE"_s,
+                 k.teste,
+                 {},
+                 {aggiungiOrdinato(c, k,
+                                   Contributo(tutte).alla(u"OLD.DataReg"_s).dove(testa(u"OLD"_s)).tolto())}});
+    }
+    // The commitment rows and heads, for the order rows of both kinds on them.
+    const auto perOgniOrdine = [&](const std::function<Contributo(const QString&)>& f) {
+        QStringList s;
+        for (const Ordini& k : kOrdini) s << aggiungiOrdinato(c, k, f(k.righe + u" X"_s));
+        return s;
+    };
+    const auto impegno = [](const QString& x) { return rigaDi(x, kColonneImpegno, u"R"_s); };
+    const auto suRiga = [](const QString& x) {
+        return u" AND X.AnnoI = "_s + x + u".Anno AND X.Impegno = "_s + x +
+               u".NumReg AND X.ProgressivoI = "_s + x + u".Progressivo"_s;
+    };
+    const auto testaImpegno = [](const QString& x) {
+        return u"(SELECT H.FlResiduo FROM Impegni H WHERE H.Anno = "_s + x + u".Anno AND H.NumReg = "_s + x +
+               u".NumReg)"_s;
+    };
+    crea(c, {u"TotaliOrdinatoImpNuova"_s,
+             u"AFTER"_s,
+             u"INSERT"_s,
+             u"ImpegniRighe"_s,
+             {},
+             perOgniOrdine([&](const QString& x) {
+                 return Contributo(x).su(impegno(u"NEW"_s)).dove(suRiga(u"NEW"_s));
+             })});
+    // A row deleted with its head finds no head: the head took its orders out.
+    crea(c, {u"TotaliOrdinatoImpTolta"_s,
+             u"AFTER"_s,
+             u"DELETE"_s,
+             u"ImpegniRighe"_s,
+             {},
+             perOgniOrdine([&](const QString& x) {
+                 return Contributo(x).su(impegno(u"OLD"_s)).dove(suRiga(u"OLD"_s)).tolto();
+             })});
+    // Moved to another account or key: the orders on the old key leave the old
+    // account (a head renumbered carries the row along, and under the new key
+    // says whether it counted), those on the new key join the new one.
+    QStringList cambiata = perOgniOrdine([&](const QString& x) {
+        return Contributo(x)
+            .su(impegno(u"OLD"_s))
+            .seInCorso(u"COALESCE("_s + testaImpegno(u"OLD"_s) + u", "_s + testaImpegno(u"NEW"_s) +
+                       u") = 0"_s)
+            .dove(suRiga(u"OLD"_s))
+            .tolto();
+    });
+    cambiata += perOgniOrdine(
+        [&](const QString& x) { return Contributo(x).su(impegno(u"NEW"_s)).dove(suRiga(u"NEW"_s)); });
+    crea(c, {u"TotaliOrdinatoImpCambiata"_s,
+             u"AFTER"_s,
+             u"UPDATE OF "_s + kColonneImpegno,
+             u"ImpegniRighe"_s,
+             {},
+             cambiata});
+    // A commitment head turned into (or back from) a residue, or deleted: the
+    // orders on its rows.
+    const auto righeDellaTesta = [](const QString& x) {
+        return u" AND R.Anno = "_s + x + u".Anno AND R.NumReg = "_s + x + u".NumReg"_s;
+    };
+    crea(c, {u"TotaliOrdinatoImpResiduo"_s, u"AFTER"_s, u"UPDATE OF FlResiduo"_s, u"Impegni"_s,
+             u"(OLD.FlResiduo = 0) <> (NEW.FlResiduo = 0)"_s, perOgniOrdine([&](const QString& x) {
+                 return Contributo(x)
+                     .seInCorso(u"1 = 1"_s)
+                     .dove(righeDellaTesta(u"NEW"_s))
+                     .perSegno(u"(CASE WHEN NEW.FlResiduo = 0 THEN 1 ELSE -1 END) * "_s);
+             })});
+    crea(c, {u"TotaliOrdinatoImpTestaTolta"_s, u"BEFORE"_s, u"DELETE"_s, u"Impegni"_s, u"OLD.FlResiduo = 0"_s,
+             perOgniOrdine([&](const QString& x) {
+                 return Contributo(x).seInCorso(u"1 = 1"_s).dove(righeDellaTesta(u"OLD"_s)).tolto();
+             })});
+}
+
+bool presentiOrdini(const db::Connection& c) {
+    for (const QString& t : {u"TotaliCapitolo"_s, u"ImpegniRighe"_s, u"Impegni"_s, u"MandatiRighe"_s,
+                             u"Mandati"_s, u"ReversaliRighe"_s, u"Reversali"_s})
+        if (!c.tableExists(t)) return false;
+    return true;
+}
+
 // Whether the database holds the totals and the side's tables (a database made
 // from other definitions, as some tests make, has none of them).
 bool presenti(const db::Connection& c, const Lato& l) {
@@ -154,6 +378,7 @@ void Installa(db::Connection& c) {
         else
             installaFile(c, l);
     }
+    if (presentiOrdini(c)) installaOrdinato(c);
 }
 
 int Ricostruisci(db::Connection& c, std::optional<int> anno) {
@@ -173,6 +398,11 @@ int Ricostruisci(db::Connection& c, std::optional<int> anno) {
                    u" H ON H.Anno = R.Anno AND H.NumReg = R.NumReg WHERE H.FlResiduo = 0"_s +
                    (anno ? u" AND R.Anno = ?"_s : QString()) + u" GROUP BY "_s + chiave(c, l, u"R"_s),
                b);
+    if (presentiOrdini(c))
+        for (const Ordini& k : kOrdini)
+            c.exec(aggiungiOrdinato(
+                       c, k, Contributo(k.righe + u" X"_s).dove(anno ? u" AND X.Anno = ?"_s : QString())),
+                   b);
     const QHash<QString, Amount> dopo =
         leggi(c, u"SELECT "_s + kColonne + u", Importo FROM TotaliCapitolo"_s + filtroTotali, b);
     t.commit();

@@ -199,10 +199,31 @@ bool GridRow::isNew() const {
     return r_ && r_->isNew;
 }
 
+namespace {
+
+// Writes a value that the row's original takes too (a value shown, a derived cell
+// set) into a row read and not changed since, whose current values are still the
+// read ones, shared: the one list takes it, without a copy of the row for its
+// current values. Every row of a list takes its derived cells so.
+bool scriviCondiviso(GridRowData* r, int c, const QVariant& v) {
+    if (r->isNew || !r->cur.isSharedWith(r->orig)) return false;
+    r->cur = QVariantList();
+    r->orig[c] = v;
+    r->cur = r->orig;
+    return true;
+}
+
+}  // namespace
+
 bool GridRow::setValue(const QString& key, const QVariant& v) {
     const int c = col(key);
     if (c < 0) return false;
     if (GridBuffer::sameValue(r_->cur.at(c), v) && r_->cur.at(c).metaType() == v.metaType()) return true;
+    // A cell that is not stored changes nothing to write: its original follows it.
+    if (!b_->state_[r_->band]->stored(c) && scriviCondiviso(r_, c, v)) {
+        if (!b_->inInit_) b_->changed(r_);
+        return true;
+    }
     r_->cur[c] = v;
     if (b_->state_[r_->band]->stored(c)) b_->dirty_.insert(r_);
     if (!b_->inInit_) b_->changed(r_);
@@ -312,8 +333,10 @@ bool GridRow::isDisabled() const {
 void GridRow::show(const QString& key, const QVariant& v) {
     const int c = col(key);
     if (c < 0) return;
-    r_->cur[c] = v;
-    if (!r_->isNew && b_->state_[r_->band]->stored(c)) r_->orig[c] = v;
+    if (!scriviCondiviso(r_, c, v)) {
+        r_->cur[c] = v;
+        if (!r_->isNew && b_->state_[r_->band]->stored(c)) r_->orig[c] = v;
+    }
     if (!b_->inInit_) b_->obs_->rowChanged(r_);
 }
 
@@ -351,10 +374,10 @@ void GridBuffer::setBands(QVector<GridBand> bands) {
     for (GridBand& b : bands)
         if (!b.source) Griglia::TipiDaCatalogo(b);  // rows in memory are not a table's
     // A view keeps the number of columns of the last load until the next one
-    // (with no rows and no column read, every column is hidden): the same grid
-    // described and loaded again does not make its views drop their column
-    // headers and build them anew twice.
-    if (bands.isEmpty()) viewColumns_ = 0;
+    // (with no rows and no column read, every column is hidden), also when it is
+    // emptied: the same grid described and loaded again, or emptied and loaded
+    // again (an editor's rows between two documents), does not make its views drop
+    // their column headers and build them anew.
     bands_ = std::move(bands);
     state_.clear();
     obs_->endReset();
@@ -668,6 +691,11 @@ void GridBuffer::setUpBand(BandState& s, int b, const QStringList& names) const 
 }
 
 void GridBuffer::load(db::Connection* conn) {
+    load(conn, true);
+}
+
+void GridBuffer::load(db::Connection* conn, bool takeNames) {
+    bool namesTaken = false;
     obs_->beginReset();
     resetData();
     conn_ = conn;
@@ -682,10 +710,19 @@ void GridBuffer::load(db::Connection* conn) {
             auto s = std::make_unique<BandState>();
             if (band.source)
                 s->source = band.source;
-            else if (conn)
-                s->source = std::make_shared<SqlGridSource>(*conn, band.select, band.binds, band.orderBy,
-                                                            band.table, band.writer);
-            else
+            else if (conn) {
+                auto sql = std::make_shared<SqlGridSource>(*conn, band.select, band.binds, band.orderBy,
+                                                           band.table, band.writer);
+                // The first band read by key from the same statement as at the last load
+                // has the same columns: their names are not asked of the database again
+                // (on the server kind a round trip), the first page read checks them.
+                if (takeNames && b == 0 && !built_.empty() && built_[0].state &&
+                    !built_[0].state->pagePos.isEmpty() && built_[0].band.select == band.select) {
+                    sql->assumeColumns(built_[0].names);
+                    namesTaken = true;
+                }
+                s->source = std::move(sql);
+            } else
                 throw InfrastructureError(QStringLiteral("Banda senza origine dei dati"), band.key);
             const QStringList names = s->source->columns();
             if (b < int(built_.size()) && built_[b].state && sameSetUp(built_[b].band, band) &&
@@ -694,6 +731,8 @@ void GridBuffer::load(db::Connection* conn) {
                 auto source = std::move(s->source);
                 *s = *built_[b].state;
                 s->source = std::move(source);
+                built_[b].band.select = band.select;
+                built_[b].band.binds = band.binds;
             } else {
                 setUpBand(*s, b, names);
                 // Kept for bands read by statement only: a band's own source (rows in
@@ -739,7 +778,15 @@ void GridBuffer::load(db::Connection* conn) {
     keyset_ = !state_.empty() && !state_[0]->pagePos.isEmpty();
     loaded_ = true;
     // The rows are read within the same reset: the views lay out once.
-    readTopInReset();
+    try {
+        readTopInReset();
+    } catch (...) {
+        if (!namesTaken) throw;
+        // The statement's columns are no longer those of the last load (its tables
+        // changed): the grid is read again with the names the database gives.
+        built_.clear();
+        return load(conn, false);
+    }
     obs_->endReset();
     initTop();
 }

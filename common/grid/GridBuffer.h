@@ -422,6 +422,7 @@ class GridBuffer {
     static Amount amountOf(const QVariant& v);
 
   private:
+    void load(db::Connection* conn, bool takeNames);
     friend class GridRow;
     struct BandState;
     void fetchPage(int page) const;

@@ -53,9 +53,19 @@ QStringList SqlGridSource::columns() {
     return columns_;
 }
 
-GridSource::Rows SqlGridSource::read(const QString& sql, const QVariantList& binds) {
+void SqlGridSource::assumeColumns(QStringList names) {
+    columns_ = std::move(names);
+    checkNames_ = !columns_.isEmpty();
+}
+
+GridSource::Rows SqlGridSource::read(const QString& sql, const QVariantList& binds, bool wholeRows) {
     Rows out;
     db::Query q = conn_.query(sql, binds);
+    if (checkNames_ && wholeRows) {
+        if (q.columnNames() != columns_)
+            throw InfrastructureError(QStringLiteral("Colonne della griglia cambiate"), select_);
+        checkNames_ = false;
+    }
     const int n = q.columnCount();
     while (q.next()) {
         QVariantList r;
@@ -73,7 +83,7 @@ std::vector<QVariantList> SqlGridSource::keys(const QStringList& keyColumns) {
     std::vector<QVariantList> out;
     for (QVariantList& r : read(QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) +
                                     QStringLiteral(" FROM (") + select_ + QStringLiteral(") b") + order(),
-                                binds_))
+                                binds_, false))
         out.push_back(std::move(r));
     return out;
 }

@@ -112,6 +112,10 @@ class SqlGridSource : public GridSource {
     Rows pageAfter(const QStringList& keyColumns, const QVariantList& after, int n, bool backward) override;
     db::Connection* connection() const override { return &conn_; }
     void setRowWidth(int n) override { rowWidth_ = n; }
+    // Takes the statement's column names as known (from an earlier reading of the
+    // same statement): columns() does not ask the database, and the first reading
+    // of whole rows fails when its names differ.
+    void assumeColumns(QStringList names);
     qint64 insert(const QVariantMap& values, const QString& identity) override;
     void update(const QVariantMap& keys, const QVariantMap& values) override;
     void remove(const QVariantMap& keys) override;
@@ -125,12 +129,13 @@ class SqlGridSource : public GridSource {
     std::vector<Term> terms(const QStringList& keyColumns);
     QString wrapped() const;
     QString order() const;
-    Rows read(const QString& sql, const QVariantList& binds);
+    Rows read(const QString& sql, const QVariantList& binds, bool wholeRows = true);
     db::Connection& conn_;
     QString select_, orderBy_, table_;
     std::shared_ptr<GridWriter> writer_;
     QVariantList binds_;
     QStringList columns_;
+    bool checkNames_ = false;
     int rowWidth_ = 0;
 };
 

@@ -102,16 +102,21 @@ void SincronizzaCartella(const QString& cartella) {
     sincronizzaPercorso(cartella, true);
 }
 
-void Sostituisci(const QString& nuovo, const QString& destinazione) {
-    Sincronizza(nuovo);
+void Rinomina(const QString& nuovo, const QString& destinazione) {
     if (::rename(QFile::encodeName(nuovo).constData(), QFile::encodeName(destinazione).constData()) != 0)
         throw InfrastructureError(QStringLiteral("Impossibile sostituire ") + destinazione,
                                   erroreSistema(errno));
     SincronizzaCartella(cartellaDi(destinazione));
 }
 
-void ScriviFile(const QString& file, const QByteArray& dati) {
-    const QString nuovo = file + QStringLiteral(".nuovo");
+void Sostituisci(const QString& nuovo, const QString& destinazione) {
+    Sincronizza(nuovo);
+    Rinomina(nuovo, destinazione);
+}
+
+namespace {
+// The bytes into a new owner-only file, synced; the error names `nome`.
+void scriviNuovo(const QString& nuovo, const QByteArray& dati, const QString& nome) {
     QFile::remove(nuovo);
     CreaFileVuoto(nuovo);
     QFile f(nuovo);
@@ -119,11 +124,27 @@ void ScriviFile(const QString& file, const QByteArray& dati) {
         const QString e = f.errorString();
         f.close();
         QFile::remove(nuovo);
-        throw InfrastructureError(QStringLiteral("Impossibile scrivere il file ") + file, e);
+        throw InfrastructureError(QStringLiteral("Impossibile scrivere il file ") + nome, e);
     }
     f.close();
     try {
-        Sostituisci(nuovo, file);
+        Sincronizza(nuovo);
+    } catch (...) {
+        QFile::remove(nuovo);
+        throw;
+    }
+}
+}  // namespace
+
+void ScriviSuDisco(const QString& file, const QByteArray& dati) {
+    scriviNuovo(file, dati, file);
+}
+
+void ScriviFile(const QString& file, const QByteArray& dati) {
+    const QString nuovo = file + QStringLiteral(".nuovo");
+    scriviNuovo(nuovo, dati, file);
+    try {
+        Rinomina(nuovo, file);
     } catch (...) {
         QFile::remove(nuovo);
         throw;

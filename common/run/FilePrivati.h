@@ -37,9 +37,19 @@ void SincronizzaCartella(const QString& cartella);
 // the old or the new file is at destinazione. Throws InfrastructureError.
 void Sostituisci(const QString& nuovo, const QString& destinazione);
 
+// Renames nuovo, already synced, over destinazione and syncs their folder.
+// Throws InfrastructureError.
+void Rinomina(const QString& nuovo, const QString& destinazione);
+
 // Writes the bytes into an owner-only file that replaces the old one in one step.
 // Throws InfrastructureError.
 void ScriviFile(const QString& file, const QByteArray& dati);
+
+// Writes the bytes into a new owner-only file (one already at that path is
+// removed first) and syncs it to disk, for a caller that renames it into place
+// later (Rinomina). Nothing is left at the path when it fails. Throws
+// InfrastructureError.
+void ScriviSuDisco(const QString& file, const QByteArray& dati);
 
 // A consistent copy of an SQLite database into a new owner-only file: the rows
 // committed when the copy starts, those still in the write-ahead log included,

@@ -379,6 +379,30 @@ TEST_P(DbKinds, CachedStatementIsNotUsedAfterASchemaChange) {
     EXPECT_LE(c_->cachedStatements(), db::Connection::kStatementCacheSize);
 }
 
+// A wide row read by name: any case, the first of a repeated name, and the names
+// of the statement as it is now after a schema change.
+TEST_P(DbKinds, WideRowsAreReadByNameAsNarrowOnes) {
+    db::RecordWriter(*c_, QStringLiteral("Movimenti"))
+        .set(QStringLiteral("Descrizione"), QStringLiteral("prima"))
+        .insert();
+    QStringList extra;
+    for (int i = 0; i < 14; ++i) extra << QStringLiteral("%1 AS C%1").arg(i);
+    const QString sql = QStringLiteral("SELECT Descrizione, ") + extra.join(QStringLiteral(", ")) +
+                        QStringLiteral(", 'seconda' AS descrizione, M.* FROM Movimenti M");
+    auto leggi = [&](const QString& nome) {
+        db::Query q = c_->query(sql);
+        EXPECT_TRUE(q.next());
+        return q.value(nome).toString();
+    };
+    EXPECT_EQ(leggi(QStringLiteral("DESCRIZIONE")), QStringLiteral("prima"));
+    EXPECT_EQ(leggi(QStringLiteral("c13")), QStringLiteral("13"));
+    EXPECT_THROW(leggi(QStringLiteral("Nota")), InfrastructureError);
+    c_->exec(QStringLiteral("ALTER TABLE Movimenti ADD COLUMN Nota %1")
+                 .arg(c_->dialect().columnType(FieldType::Text, 20)));
+    c_->exec(QStringLiteral("UPDATE Movimenti SET Nota = 'n'"));
+    EXPECT_EQ(leggi(QStringLiteral("nota")), QStringLiteral("n"));
+}
+
 TEST_P(DbKinds, IdentityComesFromTheInsert) {
     db::RecordWriter w(*c_, QStringLiteral("Movimenti"));
     QList<qint64> ids;

@@ -271,6 +271,64 @@ TEST_P(GridTest, RefusedCellChangeKeepsTheOldValue) {
     EXPECT_EQ(shown(rossi, "Importo"), QStringLiteral("100,00"));
 }
 
+// Rows of a list take their derived cells as they are read; a row stays unchanged
+// by them, and a later edit of a stored cell is still seen, written and undone.
+TEST_P(GridTest, DerivedCellsOfReadRowsLeaveThemUnchangedAndEditsStillCount) {
+    QVector<GridBand> b = bands();
+    b.resize(1);
+    b[0].columns << GridColumn(QStringLiteral("Etichetta"), QStringLiteral("Etichetta"), 10)
+                 << GridColumn(QStringLiteral("Sigla"), QStringLiteral("Sigla"), 5);
+    grid_->setBands(b);
+    grid_->events().initializeRow = [](GridRow& r, bool) {
+        (void)r.setValue(QStringLiteral("Etichetta"),
+                         QStringLiteral("N. ") + r.value(QStringLiteral("Id")).toString());
+        r.show(QStringLiteral("Sigla"), r.value(QStringLiteral("Nome")).toString().left(3));
+    };
+    grid_->load(*conn_);
+    GridRow rossi = m().topRow(0), bianchi = m().topRow(1);
+    EXPECT_EQ(rossi.value(QStringLiteral("Etichetta")).toString(), QStringLiteral("N. 1"));
+    EXPECT_EQ(bianchi.value(QStringLiteral("Etichetta")).toString(), QStringLiteral("N. 2"));
+    EXPECT_EQ(shown(bianchi, "Sigla"), QStringLiteral("BIA"));
+    EXPECT_FALSE(rossi.hasChanges());
+    // A stored cell edited: the row is changed, its original is the one read, and
+    // only that row is written.
+    EXPECT_TRUE(m().setData(cell(rossi, "Nome"), QStringLiteral("ROSSI PAOLO")));
+    EXPECT_TRUE(rossi.hasChanges());
+    EXPECT_EQ(rossi.original(QStringLiteral("Nome")).toString(), QStringLiteral("ROSSI MARIO"));
+    EXPECT_TRUE(m().updateRow(rossi));
+    EXPECT_EQ(conn_->scalar(QStringLiteral("SELECT Nome FROM Testate WHERE Id = 1")).toString(),
+              QStringLiteral("ROSSI PAOLO"));
+    EXPECT_EQ(conn_->scalar(QStringLiteral("SELECT Nome FROM Testate WHERE Id = 2")).toString(),
+              QStringLiteral("BIANCHI ANNA"));
+    // An edit undone goes back to the value read; the derived cells stay shown.
+    EXPECT_TRUE(m().setData(cell(bianchi, "Nome"), QStringLiteral("VERDI")));
+    m().cancelRow(bianchi);
+    EXPECT_EQ(bianchi.value(QStringLiteral("Nome")).toString(), QStringLiteral("BIANCHI ANNA"));
+    EXPECT_FALSE(bianchi.hasChanges());
+    EXPECT_EQ(shown(bianchi, "Sigla"), QStringLiteral("BIA"));
+    EXPECT_EQ(bianchi.value(QStringLiteral("Etichetta")).toString(), QStringLiteral("N. 2"));
+}
+
+// An editor's grid emptied between two documents shows no column and no row, and
+// loaded again shows its columns as before.
+TEST_P(GridTest, EmptiedGridShowsNothingAndLoadedAgainShowsItsColumns) {
+    auto visibili = [&] {
+        QStringList out;
+        for (int s = 0; s < m().columnCount(); ++s)
+            if (!grid_->view()->isColumnHidden(s)) out << headerText(s);
+        return out;
+    };
+    const QStringList prima = visibili();
+    ASSERT_TRUE(prima.contains(QStringLiteral("Nominativo")));
+    grid_->setBands({});
+    EXPECT_TRUE(visibili().isEmpty());
+    EXPECT_EQ(m().topRowCount(), 0);
+    grid_->setBands(bands());
+    grid_->load(*conn_);
+    EXPECT_EQ(visibili(), prima);
+    EXPECT_EQ(m().topRowCount(), 3);
+}
+
 TEST_P(GridTest, HeaderTotalsFollowEditsWritesAndDeletions) {
     EXPECT_EQ(headerText(1), QStringLiteral("Importo\n175,50"));
     GridRow bianchi = m().topRow(1);
@@ -595,6 +653,37 @@ TEST_P(GridPagingTest, ReadingToTheEndShowsEveryRowOnceInOrderWhateverOthersChan
 
 // A paged child band: a parent's rows are counted and read a page at a time as
 // they are shown; asking the parent for its rows or totals reads the rest.
+// The same statement loaded again reads its rows under the names the database
+// gives now: a table made anew with its columns in another order and one more.
+TEST_P(GridPagingTest, LoadedAgainAfterItsTableChangedReadsTheNewColumns) {
+    GridBand b = band();
+    b.select = QStringLiteral("SELECT * FROM Registro");
+    GridBuffer buffer;
+    buffer.setBands({b});
+    buffer.load(conn_.get());
+    ASSERT_GT(buffer.topRowCount(), 0);
+    const GridRow prima = buffer.topRow(0);
+    const QString anno = prima.value(QStringLiteral("Anno")).toString();
+    const QString numero = prima.value(QStringLiteral("Numero")).toString();
+    const Amount importo = GridBuffer::amountOf(prima.value(QStringLiteral("Importo")));
+    buffer.load(conn_.get());  // unchanged: the same first row
+    EXPECT_EQ(buffer.topRow(0).value(QStringLiteral("Numero")).toString(), numero);
+    conn_->exec(
+        QStringLiteral("CREATE TABLE Nuovo (Importo BIGINT, Nota VARCHAR(10), Numero INTEGER NOT NULL, "
+                       "Gruppo INTEGER, Anno INTEGER NOT NULL, PRIMARY KEY (Anno, Numero))"));
+    conn_->exec(
+        QStringLiteral("INSERT INTO Nuovo (Importo, Nota, Numero, Gruppo, Anno) SELECT Importo, 'n' "
+                       "|| Numero, Numero, Gruppo, Anno FROM Registro"));
+    conn_->exec(QStringLiteral("DROP TABLE Registro"));
+    conn_->exec(QStringLiteral("ALTER TABLE Nuovo RENAME TO Registro"));
+    buffer.load(conn_.get());
+    const GridRow dopo = buffer.topRow(0);
+    EXPECT_EQ(dopo.value(QStringLiteral("Anno")).toString(), anno);
+    EXPECT_EQ(dopo.value(QStringLiteral("Numero")).toString(), numero);
+    EXPECT_EQ(GridBuffer::amountOf(dopo.value(QStringLiteral("Importo"))), importo);
+    EXPECT_EQ(dopo.value(QStringLiteral("Nota")).toString(), QStringLiteral("n") + numero);
+}
+
 TEST_P(GridPagingTest, PagedChildRowsAreReadAsTheyAreShown) {
     GridBand anni;
     anni.key = QStringLiteral("Anni");

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,8 +63,30 @@ namespace {
 const Regola* regolaDi(const QString& colonna) {
     const Regola* regola = nullptr;
     for (const Regola& r : kRegole)
-        if (colonna.compare(QString::fromLatin1(r.colonna), Qt::CaseInsensitive) == 0) regola = &r;
+        if (colonna.compare(QLatin1StringView(r.colonna), Qt::CaseInsensitive) == 0) regola = &r;
     return regola;
+}
+
+// A rule's names as texts, made once: a list fills its description cells row after
+// row with them.
+struct NomiRegola {
+    QString colonna;
+    QStringList codici;
+    QString destinazione;
+};
+
+const NomiRegola& nomiDi(const Regola& regola) {
+    static const std::vector<NomiRegola> nomi = [] {
+        std::vector<NomiRegola> v;
+        for (const Regola& r : kRegole) {
+            NomiRegola n{QString::fromLatin1(r.colonna), {}, QString::fromLatin1(r.destinazione)};
+            for (const char* c : r.codici)
+                if (c) n.codici << QString::fromLatin1(c);
+            v.push_back(std::move(n));
+        }
+        return v;
+    }();
+    return nomi[std::size_t(&regola - kRegole)];
 }
 
 // The look-up's arguments and picker for the row's codes; none when the first
@@ -141,9 +164,13 @@ void DescrizioniContiElenco::Imposta(const QString& colonna, GridRow& riga) {
     if (!regola || !riga.isValid()) return;
     // The rule and the code cells as stored name the account: rows of an account
     // already met take its description without a look-up.
-    QString chiave = QString::fromLatin1(regola->colonna);
-    for (const char* c : regola->codici)
-        if (c) chiave += u'|' + riga.value(QString::fromLatin1(c)).toString();
+    const NomiRegola& nomi = nomiDi(*regola);
+    QString chiave = nomi.colonna;
+    chiave.reserve(chiave.size() + 8 * nomi.codici.size());
+    for (const QString& c : nomi.codici) {
+        chiave += u'|';
+        chiave += riga.value(c).toString();
+    }
     auto trovata = descrizioni_.constFind(chiave);
     if (trovata == descrizioni_.cend()) {
         bool fuoriScala = false;
@@ -151,7 +178,7 @@ void DescrizioniContiElenco::Imposta(const QString& colonna, GridRow& riga) {
         if (!r) return;
         trovata = descrizioni_.insert(chiave, descrizioneDi(*regola, r->first, r->second, fuoriScala));
     }
-    riga.setValue(QString::fromLatin1(regola->destinazione), *trovata);
+    riga.setValue(nomi.destinazione, *trovata);
 }
 
 bool CercaConto(const QString& tipo, const QString& ricerca, QString& codice, QString& descrizione) {

@@ -61,7 +61,10 @@ class Grid : public QWidget {
 
     void setBands(QVector<GridBand> bands) {
         ++loads_;
+        const bool empty = bands.isEmpty();
         model_->setBands(std::move(bands));
+        // An emptied grid shows no column (it keeps their number for the next load).
+        if (empty) applyColumns();
     }
     // Reads the rows and sizes the columns.
     void load(db::Connection& conn);

@@ -1,10 +1,11 @@
 // The statements that every save of an entry, an order or a commitment runs
 // (the VAT protocol and its neighbours, the order's number and neighbours, the
-// availability guard, the next closing code of a supplier) are read through an
-// index: none of them scans a table that grows with the year. Each operation's
-// statements are taken as they run and their plans read from the database (on
-// the server kind with sequential scans priced out, so that only a statement no
-// index serves shows one). Both kinds of database.
+// availability guard, the cash check of an order, the next closing code of a
+// supplier) are read through an index: none of them scans a table that grows
+// with the year. Each operation's statements are taken as they run and their
+// plans read from the database (on the server kind with sequential scans priced
+// out, so that only a statement no index serves shows one). Both kinds of
+// database.
 
 #include "body/claIvaReg.h"
 #include "budget/claGestFin.h"
@@ -133,6 +134,13 @@ TEST_P(PianiIstruzioni, HotStatementsReadThroughAnIndex) {
              claGestFin g;
              (void)g.ControllaPrevImpAcc(Amount::fromUnits(1), u"U"_s, 1, 1, 1, 1, u"31/03/2024"_s, 2, 3, {});
              (void)g.ControllaPrevImpAcc(Amount::fromUnits(1), u"E"_s, 1, 1, 1, 0, {}, 0, 0, {});
+         }},
+        {"cash check of an order",
+         [] {
+             claGestFin g;
+             (void)g.ControllaPrevManRev(u"U"_s, 1, 1, 1, 0, 2, 3, Amount::fromUnits(1), {}, u"31/03/2024"_s);
+             (void)g.ControllaPrevManRev(u"U"_s, 1, 0, 0, 0, 0, 0, Amount::fromUnits(1), {}, {});
+             (void)g.ControllaPrevManRev(u"E"_s, 1, 1, 1, 0, 0, 0, Amount::fromUnits(1), {}, {});
          }},
         {"next closing code of a supplier", [] { (void)PartiteAperte::NewCodChiuso(7); }},
     };

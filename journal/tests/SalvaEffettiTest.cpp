@@ -8,6 +8,7 @@
 #include "common/run/Servizi.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
+#include "common/values/TestoEuro.h"
 #include "journal/claPN.h"
 #include "journal/tests/GiornaleProva.h"
 #include "orders/ServiziOrdiniRegistrati.h"
@@ -194,6 +195,30 @@ TEST_P(SalvaImpegni, NumericRequestsResolutionsAndBudgetRefusal) {
     EXPECT_EQ(conta(u"ImpegniRighe"_s) + conta(u"PrimaNotaTesta"_s), prima);
 }
 
+// The rows of one new commitment are saved together; two rows each within the
+// budget but beyond it together refuse the save with the label and the budget's
+// text, as the second row alone would, and leave nothing behind.
+TEST_P(SalvaImpegni, RowsOfOneCommitmentBeyondTheBudgetTogether) {
+    const int prima = conta(u"Impegni"_s) + conta(u"ImpegniRighe"_s) + conta(u"PrimaNotaTesta"_s);
+    claPN pn;
+    spesa(pn, euro(12000));
+    for (int i = 0; i < 2; ++i) link(pn, euro(6000)).Richiesta.NuovoI = u"N1"_s;
+    QString msg;
+    EXPECT_EQ(pn.Salva(msg), EsitoPN::Fallito);
+    EXPECT_TRUE(msg.startsWith(u"N1: L'importo inserito è superiore al residuo disponibile"_s))
+        << msg.toStdString();
+    EXPECT_EQ(conta(u"Impegni"_s) + conta(u"ImpegniRighe"_s) + conta(u"PrimaNotaTesta"_s), prima);
+
+    // Within it, the next save numbers its commitment as if nothing had been tried.
+    claPN giusto;
+    spesa(giusto, euro(8000));
+    for (int i = 0; i < 2; ++i) link(giusto, euro(4000)).Richiesta.NuovoI = u"N1"_s;
+    ASSERT_EQ(giusto.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
+    EXPECT_EQ(conta(u"Impegni"_s), 1);
+    EXPECT_EQ(conta(u"ImpegniRighe WHERE NumReg = 1"_s), 2);
+    EXPECT_EQ(conta(u"PrimaNotaFin WHERE Impegno = 1 AND ProgressivoI IN (1, 2)"_s), 2);
+}
+
 TEST_P(SalvaImpegni, LinksMustMatchTheAccountRowsAndPrecedeTheEntry) {
     claPN pn;
     spesa(pn, euro(100));
@@ -266,6 +291,8 @@ TEST_P(SalvaOrdini, LinksOfOneTagShareOneOrderAndSinglesDoNot) {
     // One link row for the order, carrying its total.
     EXPECT_EQ(conta(u"PrimaNotaFin WHERE Mandato = 12"_s), 1);
     EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM PrimaNotaFin WHERE Mandato = 12"_s), euro(200));
+    // Written once, with its rows: a new order, not a changed one.
+    EXPECT_TRUE(c().scalar(u"SELECT ModData FROM Mandati WHERE NumReg = 12"_s).isNull());
 
     claPN singoli;
     pagamento(singoli, euro(200));
@@ -277,6 +304,33 @@ TEST_P(SalvaOrdini, LinksOfOneTagShareOneOrderAndSinglesDoNot) {
     }
     ASSERT_EQ(singoli.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
     EXPECT_EQ(conta(u"Mandati WHERE NumReg IN (13, 14)"_s), 2);
+}
+
+// The rows of one order are saved together and checked as if one after the
+// other: a row that goes beyond the chapter's cash forecast with the rows before
+// it refuses the save with its own figure, and nothing is written.
+TEST_P(SalvaOrdini, RowsOfOneOrderBeyondTheCashForecastTogether) {
+    Globale::Ente().FlPrevCassa = true;
+    c().exec(u"UPDATE PrevFinGest SET ImpCassa = ? WHERE Tipo = 'U'"_s, {v(euro(1000))});
+    impegno(1, 2);
+    const int prima = conta(u"Mandati"_s) + conta(u"MandatiRighe"_s) + conta(u"PrimaNotaTesta"_s);
+    claPN pn;
+    pagamento(pn, euro(1200));
+    for (int r : {11, 12}) {
+        claPNRigaF& l = ordine(pn, euro(600), u"M1"_s);
+        l.Impegno.Anno = 2024;
+        l.Impegno.Numero = 1;
+        l.Impegno.Progressivo = r;
+    }
+    QString msg;
+    EXPECT_EQ(pn.Salva(msg), EsitoPN::Fallito);
+    EXPECT_EQ(msg,
+              u"Attenzione: L'importo preventivato sulla cassa è inferiore al totale disponibile sul "
+              u"Capitolo ("_s +
+                  Globale::TestoEuro(euro(400)) + u")\r\n"_s)
+        << msg.toStdString();
+    EXPECT_EQ(conta(u"Mandati"_s) + conta(u"MandatiRighe"_s) + conta(u"PrimaNotaTesta"_s), prima);
+    Globale::Ente().FlPrevCassa = false;
 }
 
 TEST_P(SalvaOrdini, DatesAndReferencesOfNewOrders) {

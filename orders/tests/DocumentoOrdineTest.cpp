@@ -1,11 +1,13 @@
 // The order document without a window: the row rules of a request from code,
-// the number the key refuses, and orders and commitments created at once by
-// several sessions, on both kinds of database.
+// the number the key refuses, the ordered totals after its writes, and orders
+// and commitments created at once by several sessions, on both kinds of
+// database.
 
 #include "charts/tests/EnteProva.h"
 #include "commitments/DocumentoImpAcc.h"
 #include "common/db/Db.h"
 #include "common/db/MappaRecord.h"
+#include "common/db/TotaliCapitolo.h"
 #include "common/run/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
@@ -77,7 +79,8 @@ TEST_P(DocumentoOrdineTest, RowRulesOfARequestFromCode) {
         const char* nome;
         qint64 importo;
         bool riferimento;
-        QString messaggio;  // empty: created
+        QString messaggio;   // empty: created
+        qint64 seconda = 0;  // a second row on the same commitment row
     };
     const Caso casi[] = {
         {"within what was liquidated", 60, true, {}},
@@ -85,6 +88,8 @@ TEST_P(DocumentoOrdineTest, RowRulesOfARequestFromCode) {
          u"L'importo della riga supera l'importo residuo sull'Impegno\r\n"_s},
         {"no commitment nor assessment", 10, false, u"Manca l'impegno o l'accertamento\r\n"_s},
         {"no amount", 0, true, u"Manca l'importo\r\n"_s},
+        {"two rows each within the remainder, together above it", 40, true,
+         u"L'importo della riga supera l'importo residuo sull'Impegno\r\n"_s, 30},
     };
     for (const Caso& k : casi) {
         SCOPED_TRACE(k.nome);
@@ -94,6 +99,10 @@ TEST_P(DocumentoOrdineTest, RowRulesOfARequestFromCode) {
         l.Importo = euro(k.importo);
         if (k.riferimento) l.Impegno = {2025, 0, 7, 1};
         r.Righe << l;
+        if (k.seconda != 0) {
+            l.Importo = euro(k.seconda);
+            r.Righe << l;
+        }
         DocumentoOrdine d(TipoOrdine::Mandato);
         QString msg;
         const auto fatto = d.Crea(r, msg);
@@ -170,6 +179,49 @@ TEST_P(DocumentoOrdineTest, AnOrderSavedByAnotherSessionSinceItsLoadIsNotWritten
     secondo.Testa.Descrizione = u"Secondo"_s;
     ASSERT_TRUE(secondo.Salva(msg)) << msg.toStdString();
     EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Reversali"_s).toString(), u"Secondo"_s);
+}
+
+// The ordered totals the cash check reads follow the engine's writes: an order
+// created, its date changed and saved, a row deleted, the order deleted; after
+// each the rebuild finds nothing to mend.
+TEST_P(DocumentoOrdineTest, TheOrderedTotalsFollowTheEnginesWrites) {
+    impegno(100, 60);
+    const auto ordinato = [&](const QDate& al) {
+        return c().scalarAmount(
+            u"SELECT COALESCE(SUM(Importo), 0) FROM TotaliCapitolo WHERE Lato = 'O' AND Anno = 2025 AND "
+            u"Capitolo = 1 AND Data <= ?"_s,
+            {al});
+    };
+    RichiestaDocumento r = ordine(TipoDocumento::Mandato);
+    RigaRichiesta l;
+    l.Impegno = {2025, 0, 7, 1};
+    l.Importo = euro(25);
+    r.Righe << l;
+    l.Importo = euro(15);
+    r.Righe << l;
+    DocumentoOrdine d(TipoOrdine::Mandato);
+    QString msg;
+    const auto fatto = d.Crea(r, msg);
+    ASSERT_TRUE(fatto) << msg.toStdString();
+    EXPECT_EQ(ordinato(QDate(2025, 12, 31)), euro(40));
+    EXPECT_EQ(TotaliCapitolo::Ricostruisci(c()), 0);
+
+    ASSERT_TRUE(d.Carica(2025, 1, 1));
+    d.Testa.DataReg = QDate(2025, 3, 1);
+    ASSERT_TRUE(d.Salva(msg)) << msg.toStdString();
+    EXPECT_EQ(ordinato(QDate(2025, 2, 28)), Amount());
+    EXPECT_EQ(ordinato(QDate(2025, 3, 1)), euro(40));
+    EXPECT_EQ(TotaliCapitolo::Ricostruisci(c()), 0);
+
+    ASSERT_TRUE(d.Carica(2025, 1, 1));
+    ASSERT_TRUE(d.EliminaRiga(fatto->progressivi.value(1), msg)) << msg.toStdString();
+    EXPECT_EQ(ordinato(QDate(2025, 12, 31)), euro(25));
+    EXPECT_EQ(TotaliCapitolo::Ricostruisci(c()), 0);
+
+    ASSERT_TRUE(d.Carica(2025, 1, 1));
+    ASSERT_TRUE(d.Elimina(msg)) << msg.toStdString();
+    EXPECT_EQ(ordinato(QDate(2025, 12, 31)), Amount());
+    EXPECT_EQ(TotaliCapitolo::Ricostruisci(c()), 0);
 }
 
 // Four sessions create commitments and orders of both kinds at once; the

@@ -173,14 +173,34 @@ TEST_P(FlussoMandati, CausaleDateESpese) {
     b.dataVal = QDate(2025, 3, 31);
     b.codSpese = u"3"_s;
     ordine(b);
-    for (int n : {7, 8})
+    ordine(mandato(9, u"10"_s));
+    for (int n : {7, 8, 9})
         c().exec(
             u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) "
             u"VALUES (2025, 1, ?, 2025, 3, 1, ?)"_s,
             {n, QVariant::fromValue(Amount::fromUnits(10))});
+    // Order 9's rows were liquidated by two journal entries of different CIGs: the
+    // entries' CIG comes before the commitment's, the first in CIG order is kept
+    // and the second is a warning.
+    for (auto [pn, cig] : {std::pair{41, "7654321BBB"}, {40, "7654321AAA"}}) {
+        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, CIG) VALUES (2025, ?, ?)"_s,
+                 {pn, QString::fromLatin1(cig)});
+        c().exec(
+            u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoPN, NumRegPN, Importo) VALUES (2025, 1, 9, "
+            u"2025, ?, ?)"_s,
+            {pn, QVariant::fromValue(Amount::fromUnits(5))});
+    }
     claOI oi;
     {
         const prova::FlussoLetto f = genera(oi);
+        EXPECT_EQ(f.uno(u"//mandato[numero_mandato=9]/informazioni_beneficiario/causale"_s),
+                  u"CIG7654321AAA Fornitura"_s);
+        int avvisi = 0;
+        for (const auto& m : prompt->shown())
+            if (m.text ==
+                u"Attenzione, dati non corretti: sono stati inseriti più CIG sullo stesso Mandato n. 9"_s)
+                ++avvisi;
+        EXPECT_EQ(avvisi, 1);
         const auto b = [](int n) {
             return u"//mandato[numero_mandato=%1]/informazioni_beneficiario"_s.arg(n);
         };
@@ -197,6 +217,7 @@ TEST_P(FlussoMandati, CausaleDateESpese) {
     }
     // The option DataScadenza writes the value date as the due date.
     parametro(u"OI"_s, u"S"_s, u"<DataScadenza>"_s);
+    prompt->answer(Answer::Ok);  // order 9's second CIG
     prompt->answer(Answer::Yes);
     const prova::FlussoLetto f = genera(oi);
     EXPECT_EQ(f.uno(u"//mandato[numero_mandato=8]//data_scadenza_pagamento"_s), u"2025-03-31"_s);

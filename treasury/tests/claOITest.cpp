@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -42,6 +44,54 @@ TEST(claOI, IdentificativiImportiTesti) {
     EXPECT_EQ(claOI::PulisciTesto(u"a{b|c}~d\te€f中g"_s), u"abcdefg"_s);
     EXPECT_EQ(claOI::DescrizioneOI(u"BO"_s), u"BONIFICO BANCARIO E POSTALE"_s);
     EXPECT_EQ(claOI::DescrizioneOI(u"bo"_s), QString());
+}
+
+// The view's stylesheet writes the caption of each element out by hand: every one
+// must be the element's name with blanks for the underscores, as the generic
+// rule the stylesheet keeps for any other element makes it.
+TEST(claOI, DidascalieDelFoglioDiStile) {
+    QFile foglio(u":/reports/ORDINATIVI_3.05.XSLT"_s);
+    ASSERT_TRUE(foglio.open(QIODevice::ReadOnly));
+    const prova::FlussoLetto letto(foglio.fileName());
+    ASSERT_TRUE(letto) << letto.errore.toStdString();
+    int foglie = 0;
+    for (xmlNode* t = xmlDocGetRootElement(letto.doc.get())->children; t; t = t->next) {
+        if (t->type != XML_ELEMENT_NODE) continue;
+        const auto attributo = [t](const char* a) {
+            xmlChar* v = xmlGetProp(t, BAD_CAST a);
+            const QString s = QString::fromUtf8(reinterpret_cast<const char*>(v ? v : BAD_CAST ""));
+            xmlFree(v);
+            return s;
+        };
+        const QString nome = attributo("match");
+        if (attributo("mode") != u"riga") continue;
+        if (nome == u"*") continue;
+        // The row's heading, at any depth of the template (a group's is its row when
+        // empty); a group also hands its caption down to its rows' path.
+        std::function<xmlNode*(xmlNode*, const char*)> cerca = [&](xmlNode* n, const char* e) -> xmlNode* {
+            for (; n; n = n->next) {
+                if (n->type != XML_ELEMENT_NODE) continue;
+                if (xmlStrEqual(n->name, BAD_CAST e)) return n;
+                if (xmlNode* c = cerca(n->children, e)) return c;
+            }
+            return nullptr;
+        };
+        xmlNode* th = cerca(t->children, "th");
+        if (!th) continue;
+        ++foglie;
+        if (xmlNode* p = cerca(t->children, "with-param")) {
+            xmlChar* v = xmlGetProp(p, BAD_CAST "select");
+            EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(v ? v : BAD_CAST "")),
+                      u"concat($percorso, '"_s + QString(nome).replace(u'_', u' ') + u" / ')"_s);
+            xmlFree(v);
+        }
+        QString didascalia;
+        for (xmlNode* c = th->children; c; c = c->next)
+            if (c->type == XML_TEXT_NODE)
+                didascalia += QString::fromUtf8(reinterpret_cast<const char*>(c->content));
+        EXPECT_EQ(didascalia, QString(nome).replace(u'_', u' ')) << nome.toStdString();
+    }
+    EXPECT_GT(foglie, 0);
 }
 
 class FlussoReversali : public prova::FlussoProva {};
@@ -273,6 +323,14 @@ TEST_P(FlussoReversali, DatiDiBilancio) {
     EXPECT_EQ(f.tutti(u"//bilancio/anno_residuo"_s), QStringList{u"2023"_s});
     EXPECT_EQ(f.tutti(u"//bilancio/numero_articolo"_s), (QStringList{u"30"_s, u"4"_s}));
     EXPECT_EQ(f.tutti(u"//bilancio/importo_bilancio"_s), (QStringList{u"150.00"_s, u"150.00"_s}));
+    // A rectifying flow of the order alone reads its own rows the same way.
+    claOI rettifica;
+    ASSERT_TRUE(rettifica.GeneraFlusso(claOI::Reversale, 1, 0, 5, claOI::Variazione))
+        << prompt->texts().join(u'|').toStdString() << finestra.join(u'|').toStdString();
+    const prova::FlussoLetto v(file(rettifica));
+    EXPECT_EQ(v.verifica(), QString());
+    EXPECT_EQ(v.tutti(u"//bilancio/codifica_bilancio"_s), (QStringList{u"0000012"_s, u"0000212"_s}));
+    EXPECT_EQ(v.tutti(u"//bilancio/importo_bilancio"_s), (QStringList{u"150.00"_s, u"150.00"_s}));
 
     // A coding not defined; a row without assessment ends the scan at its order.
     parametro(u"OI_Tesoreria"_s, u"X"_s);

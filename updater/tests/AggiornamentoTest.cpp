@@ -273,6 +273,47 @@ TEST_P(Aggiornamento, VatTotalsKeyMovesFromRegisterToKind) {
     EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TotaleIVA")), 2);
 }
 
+// A database whose orders were written before the ordered totals existed (no
+// triggers, no totals): the update puts the triggers in and the totals from the
+// rows, and the next order row moves them.
+TEST_P(Aggiornamento, OrderedTotalsAreInstalledAndRebuilt) {
+    QString definizioni = QStringLiteral(
+        "albo Aziende\ntable Ente\n  VersioneDB Long\n"
+        "table PianoDeiContiEP\n  Mastro Byte required\n  BilCod Text(20)\n  BilCodBis Text(20)\n");
+    for (const char* nome : {"/schema/commitments.txt", "/schema/orders.txt"}) {
+        QFile f(QStringLiteral(SORVANE_SOURCE_DIR) + QLatin1StringView(nome));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        definizioni += QString::fromUtf8(f.readAll());
+    }
+    const auto p = esegui(definizioni);
+    ASSERT_EQ(p.risultato, 0) << p.righe.join(u'\n').toStdString();
+    auto c = target_->connetti();
+    if (file()) c->exec(QStringLiteral("INSERT INTO Ente (VersioneDB) VALUES (0)"));
+    // As before: the ordered side's triggers gone.
+    for (const QString& t : {QStringLiteral("Nuova"), QStringLiteral("Tolta"), QStringLiteral("Cambiata")})
+        c->exec(QStringLiteral("DROP TRIGGER IF EXISTS TotaliOrdinatoM") + t +
+                (file() ? QString() : QStringLiteral(" ON MandatiRighe")));
+    c->exec(QStringLiteral("INSERT INTO Impegni (Anno, NumReg, FlResiduo, FlChiuso) VALUES (2025, 1, 0, 0)"));
+    c->exec(QStringLiteral(
+        "INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        "Impegnato, FlChiuso) VALUES (2025, 1, 1, 'U', 1, 1, 1, 0, 1000000, 0)"));
+    c->exec(QStringLiteral("INSERT INTO Mandati (Anno, Serie, NumReg, DataReg) VALUES (2025, 1, 1, ?)"),
+            {QDate(2025, 2, 1)});
+    const QString riga = QStringLiteral(
+        "INSERT INTO MandatiRighe (Anno, Serie, NumReg, Importo, AnnoI, Impegno, ProgressivoI) "
+        "VALUES (2025, 1, 1, ?, 2025, 1, 1)");
+    c->exec(riga, {300000});
+    const QString ordinato =
+        QStringLiteral("SELECT COALESCE(SUM(Importo), 0) FROM TotaliCapitolo WHERE Lato = 'O'");
+    ASSERT_EQ(c->scalarInt(ordinato), 0);
+
+    const auto e = esegui(definizioni);
+    ASSERT_EQ(e.risultato, 0) << e.righe.join(u'\n').toStdString();
+    EXPECT_EQ(c->scalarInt(ordinato), 300000);
+    c->exec(riga, {200000});
+    EXPECT_EQ(c->scalarInt(ordinato), 500000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, Aggiornamento, SORVANE_BOTH_KINDS, KindName());
 
 // --- file kind only -------------------------------------------------------------

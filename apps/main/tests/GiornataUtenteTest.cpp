@@ -8,6 +8,7 @@
 #include "apps/main/tests/Utente.h"
 #include "common/db/Parametri.h"
 #include "common/excel/LettoreExcel.h"
+#include "common/excel/ZipXml.h"
 #include "common/net/Rete.h"
 #include "common/run/RunState.h"
 #include "common/testing/LoopbackServers.h"
@@ -18,9 +19,12 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
 #include "common/widgets/ucoData.h"
+#include "comms/claXML.h"
 #include "einvoice/claFPA_SdI.h"
 #include "shell/PasswordServizio.h"
 #include "shell/frmMain.h"
+#include "shell/widgets/WindowSeams.h"
+#include "treasury/claOI.h"
 #include "updater/AggiornamentoInstallazione.h"
 #include "updater/Definizioni.h"
 
@@ -31,6 +35,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -163,6 +168,7 @@ const QStringList kPassi = {
     QStringLiteral("Account di posta dell'ente e ricevuta inviata per email"),
     QStringLiteral("Elenco IVA Clienti e Fornitori del 2013"),
     QStringLiteral("Comunicazione DL 78/2010 del 2011"),
+    QStringLiteral("Flusso della distinta per il tesoriere"),
     QStringLiteral("Conti IVA vendite, pagamenti e contabilizzazione della fattura"),
     QStringLiteral("Incasso della fattura dai Pagamenti"),
 };
@@ -353,6 +359,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void ricevutaPerEmail();
     void elencoIva2013();
     void elencoIvaDL78();
+    void flussoDistinta();
     void contabilizzaFattura();
     void incassoFattura();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
@@ -2190,6 +2197,251 @@ void GiornataUtente::elencoIvaDL78() {
     cambiaEsercizio(kOggi.year());
 }
 
+// --- XML order flow -------------------------------------------------------------------------------
+
+// The desktop's program for the flow sheet, as the user's workstation opens it:
+// the path asked for is kept.
+class SchedeAperte : public DesktopOpener {
+  public:
+    explicit SchedeAperte(QStringList* aperte) : aperte_(aperte) {}
+    bool open(const QString& percorso) override {
+        aperte_->append(percorso);
+        return true;
+    }
+
+  private:
+    QStringList* aperte_;
+};
+
+// The flow of the day's list to the treasurer: the flow settings typed in the
+// "Abilitazioni" window (the switch, the body's name for the bank, the bank's
+// ABI code and the body's code at the bank for the treasury account, the
+// hand-over folder); the order-flow payment types made in their table; the
+// body's fiscal code in its registry. "Flusso" on the list then stops with the
+// order's findings; the order is given its stamp duty and a bank transfer, and
+// "Flusso" writes the file, valid for the shipped schema, its copy in the
+// hand-over folder and the flow sheet, which the desktop opens.
+void GiornataUtente::flussoDistinta() {
+    passo(QStringLiteral("Flusso della distinta per il tesoriere"));
+    const QString consegna = cartella_.filePath(QStringLiteral("tesoreria"));
+    richiedi(QDir().mkpath(consegna), QStringLiteral("cartella di consegna non creata"));
+    const QString passwordServizio = QStringLiteral("Servizio7!");
+    const QList<std::array<QString, 2>> parametri = {
+        {QStringLiteral("OI"), QStringLiteral("1")},
+        {QStringLiteral("OI_Ente"), kEnte},
+        {QStringLiteral("ABI_PdcEP_20.1.1"), QStringLiteral("03069")},
+        {QStringLiteral("OI_PdcEP_20.1.1"), QStringLiteral("0012345")},
+        {QStringLiteral("OI_PathFlusso"), consegna}};
+    Utente::conModali([] { Utente::premi(Qt::Key_A, Qt::AltModifier); },
+                      {{QStringLiteral("password di servizio"),
+                        [&](QWidget*) {
+                            Utente::scrivi(passwordServizio);
+                            Utente::premi(Qt::Key_Return);
+                        }},
+                       {QStringLiteral("Gestione Abilitazioni"), [&](QWidget* abilitazioni) {
+                            auto* g = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), abilitazioni);
+                            for (const auto& [parametro, valore] : parametri) {
+                                Utente::clicca(QStringLiteral("cmdAbilitazioni"), abilitazioni);
+                                riga(g, {{QStringLiteral("Parametro"), parametro, {}},
+                                         {QStringLiteral("Valore"), valore, {}}});
+                            }
+                            salva(abilitazioni);
+                            Utente::chiudiFinestra(abilitazioni);
+                        }}});
+    for (const auto& [parametro, valore] : parametri)
+        EXPECT_EQ(
+            ente()
+                .scalar(QStringLiteral("SELECT Valore FROM Abilitazioni WHERE Parametro = ?"), {parametro})
+                .toString(),
+            valore)
+            << parametro.toStdString();
+
+    // The payment types of the order flow, made by the table's own command.
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Modalità di Pagamento Mandati")},
+                      QStringLiteral("frmTabCod"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Crea"), w)); },
+                      {{QStringLiteral("creazione dei tipi"), [this](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Confermi la creazione dei tipi di pagamento per "
+                                                     "l'Ordinativo Informatico?"));
+                            si(m);
+                        }}});
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabTipPag WHERE FlagOI = 'BO'")), 1);
+    chiudi(w);
+
+    // The body's fiscal code.
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Ente")});
+        },
+        {{QStringLiteral("Anagrafica Ente"), [&](QWidget* e) {
+              Utente::clicca(QStringLiteral("txtCodFisc"), e);
+              Utente::premi(Qt::Key_A, Qt::ControlModifier);
+              Utente::scrivi(QStringLiteral("80012345676"));
+              Utente::conModali([&] { salva(e); },
+                                {{QStringLiteral("ente salvato"),
+                                  [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true}});
+              Utente::chiudiFinestra(e);
+          }}});
+    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT CodFisc FROM Ente")).toString(),
+              QStringLiteral("80012345676"));
+
+    QStringList aperte;
+    Seams::setDesktop(std::make_unique<SchedeAperte>(&aperte));
+    struct Ripristina {
+        ~Ripristina() { Seams::setDesktop(std::make_unique<DesktopServicesOpener>()); }
+    } ripristina;
+    const auto flusso = [&](QWidget* d, std::vector<Modale> poi) {
+        auto* g = Utente::trova<Grid>(QStringLiteral("dbgDistinte"), d);
+        Utente::cliccaCella(g, 0, QStringLiteral("Descrizione"));
+        std::vector<Modale> modali{{QStringLiteral("conferma del flusso"), [this](QWidget* m) {
+                                        EXPECT_EQ(Utente::testoMessaggio(m),
+                                                  QStringLiteral("Confermi la generazione del flusso "
+                                                                 "'Ordinativo Informatico' per la distinta "
+                                                                 "selezionata?"));
+                                        si(m);
+                                    }}};
+        for (Modale& m : poi) modali.push_back(std::move(m));
+        Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Flusso"), d)); },
+                          std::move(modali));
+    };
+    const auto apriDistinte = [&] {
+        QWidget* d = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"),
+                           QStringLiteral("Distinte Mandati e Reversali")},
+                          QStringLiteral("frmDistinteManRev"));
+        // Found on the search page, opened with a double click.
+        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), d));
+        auto* ricerca = Utente::trova<Grid>(QStringLiteral("dbgRicerca"), d);
+        richiedi(Utente::aspetta([&] { return Utente::righe(ricerca) == 1; }),
+                 QStringLiteral("la ricerca trova %1 distinte").arg(Utente::righe(ricerca)));
+        Utente::doppioClic(ricerca->view()->viewport(), puntoRiga(ricerca, 0));
+        return d;
+    };
+
+    // The order has neither stamp duty nor payment type: the flow says so and writes nothing.
+    QWidget* d = apriDistinte();
+    flusso(d, {{QStringLiteral("rilievi del flusso"), [](QWidget* m) {
+                    const auto* testo = m->findChild<QPlainTextEdit*>();
+                    richiedi(testo != nullptr, QStringLiteral("i rilievi non sono mostrati"));
+                    const QString t = testo->toPlainText();
+                    EXPECT_TRUE(t.contains(QStringLiteral("Bollo non inserito sul Mandato 1!")) &&
+                                t.contains(QStringLiteral("Tipo di pagamento non inserito sul Mandato 1!")) &&
+                                t.trimmed().endsWith(QStringLiteral("... Generazione annullata!")))
+                        << t.toStdString();
+                    Utente::chiudiFinestra(m);
+                }}});
+    EXPECT_TRUE(ente().scalar(QStringLiteral("SELECT FlussoOI FROM Distinte")).toString().isEmpty());
+    EXPECT_TRUE(ente()
+                    .scalar(QStringLiteral("SELECT TagOI FROM Mandati WHERE NumReg = ?"), {mandato_})
+                    .toString()
+                    .isEmpty());
+    // An order in a list is not changed: the user takes it out first.
+    {
+        auto* g = Utente::trova<Grid>(QStringLiteral("dbgDistinte"), d);
+        const QVector<GridRow> ordini = g->model().topRow(0).children(1);
+        richiedi(ordini.size() == 1, QStringLiteral("la distinta mostra %1 mandati").arg(ordini.size()));
+        const QModelIndex i = ordini.front().index(QStringLiteral("Descrizione"));
+        g->view()->scrollTo(i);
+        Utente::lascia();
+        Utente::clicca(g->view()->viewport(), g->view()->visualRect(i).center());
+        Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elimina"), d)); },
+                          {{QStringLiteral("esclusione del mandato"), [this](QWidget* m) {
+                                EXPECT_EQ(Utente::testoMessaggio(m),
+                                          QStringLiteral("Confermi l'esclusione del Mandato selezionato?"));
+                                si(m);
+                            }}});
+        EXPECT_EQ(
+            ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Mandati WHERE Distinta IS NOT NULL AND "
+                                            "Distinta <> 0")),
+            0);
+    }
+    chiudi(d);
+
+    // The order: stamp duty on the body, paid by bank transfer.
+    w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Mandati")},
+             QStringLiteral("frmMandati"));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerca"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+             QStringLiteral("la ricerca trova %1 mandati").arg(Utente::righe(elenco)));
+    Utente::doppioClic(elenco->view()->viewport(), puntoRiga(elenco, 0));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgMandati"), w);
+    Utente::cliccaCella(g, 0, QStringLiteral("Data Reg.\nData Val."));
+    cella(g, QStringLiteral("CodBollo"), QStringLiteral("A"), QStringLiteral("A carico Ente"));
+    cella(g, QStringLiteral("TipPag"), QStringLiteral("BON"), QStringLiteral("BONIFICO BANCARIO E POSTALE"));
+    Utente::conModali([&] { salva(w); },
+                      {{QStringLiteral("conto cassa scoperto"), [this](QWidget* m) { si(m); }, false, true}});
+    db::Query q = ente().query(
+        QStringLiteral("SELECT m.CodBollo, t.FlagOI FROM Mandati m JOIN TabTipPag t ON t.Codice = m.TipPag "
+                       "WHERE m.NumReg = ?"),
+        {mandato_});
+    richiedi(q.next(), QStringLiteral("il tipo di pagamento del mandato non è registrato"));
+    EXPECT_EQ(q.text(QStringLiteral("CodBollo")), QStringLiteral("2"));
+    EXPECT_EQ(q.text(QStringLiteral("FlagOI")), QStringLiteral("BO"));
+    q = db::Query();
+    chiudi(w);
+
+    // The flow, its copy and its sheet.
+    claOI percorsi;
+    const QString id = QStringLiteral("2025-D-0010000001-I");
+    const QString file = percorsi.PathFlussi() + id + QStringLiteral(".xml");
+    const QString copia = QDir::cleanPath(consegna + u'/' + id + QStringLiteral(".xml"));
+    // Back in the list, as the list step put it there.
+    d = apriDistinte();
+    Utente::conModali(
+        [&] {
+            QWidget* b = Utente::pulsanteBarra(QStringLiteral("Nuovo"), d);
+            Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2));
+        },
+        {{QStringLiteral("menu di Nuovo"),
+          [](QWidget* m) { Utente::voceTendina(m, QStringLiteral("Aggiungi Mandato")); }, true},
+         {QStringLiteral("ricerca dei mandati"), [](QWidget* m) {
+              auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+              richiedi(Utente::righe(elenco) == 1,
+                       QStringLiteral("la ricerca trova %1 mandati").arg(Utente::righe(elenco)));
+              Utente::clicca(elenco->view()->viewport(), puntoRiga(elenco, 0));
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), m));
+          }}});
+    EXPECT_EQ(
+        ente().scalar(QStringLiteral("SELECT Distinta FROM Mandati WHERE NumReg = ?"), {mandato_}).toInt(),
+        1);
+    flusso(d, {{QStringLiteral("file creato"),
+                [&](QWidget* m) {
+                    EXPECT_EQ(Utente::testoMessaggio(m),
+                              QStringLiteral("Creato il file ") + QDir::toNativeSeparators(file));
+                    Utente::premi(Qt::Key_Return);
+                }},
+               {QStringLiteral("file copiato"), [&](QWidget* m) {
+                    EXPECT_EQ(Utente::testoMessaggio(m),
+                              QStringLiteral("Copiato il file ") + QDir::toNativeSeparators(copia));
+                    Utente::premi(Qt::Key_Return);
+                }}});
+    EXPECT_EQ(aperte, QStringList{percorsi.PathFlussi() + id + QStringLiteral(".htm")});
+    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT FlussoOI FROM Distinte")).toString(), id);
+    EXPECT_TRUE(ente()
+                    .scalar(QStringLiteral("SELECT TagOI FROM Mandati WHERE NumReg = ?"), {mandato_})
+                    .toString()
+                    .startsWith(QStringLiteral("INSERIMENTO=")));
+    QFile scritto(file);
+    richiedi(scritto.open(QIODevice::ReadOnly), QStringLiteral("il flusso non è scritto: ") + file);
+    const QByteArray dati = scritto.readAll();
+    QFile copiato(copia);
+    EXPECT_TRUE(copiato.open(QIODevice::ReadOnly) && copiato.readAll() == dati) << copia.toStdString();
+    QString motivo;
+    const ZipXml::Documento doc = ZipXml::Analizza(dati, &motivo);
+    richiedi(bool(doc), QStringLiteral("il flusso non si legge: ") + motivo);
+    QString esito;
+    EXPECT_TRUE(claXML().Validation(doc.get(), QStringLiteral(":/reports/ORDINATIVI_3.05.XSD"), esito))
+        << esito.toStdString();
+    for (const char* atteso : {"<codice_ente>80012345676</codice_ente>", "<numero_mandato>1</numero_mandato>",
+                               "<importo_mandato>1000.00</importo_mandato>",
+                               "<tipo_pagamento>BONIFICO BANCARIO E POSTALE</tipo_pagamento>",
+                               "<abi_beneficiario>05428</abi_beneficiario>",
+                               "<anagrafica_beneficiario>Cartoleria Rossi S.r.l.</anagrafica_beneficiario>"})
+        EXPECT_TRUE(dati.contains(atteso)) << atteso << " non è nel flusso:\n" << dati.toStdString();
+    chiudi(d);
+}
+
 // --- posting of the sales invoice ---------------------------------------------------------------
 
 // The account picked with F9 in a look-up box: the search lists it, Enter chooses it.
@@ -2480,6 +2732,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         ricevutaPerEmail();
         elencoIva2013();
         elencoIvaDL78();
+        flussoDistinta();
         contabilizzaFattura();
         incassoFattura();
     });
