@@ -15,6 +15,7 @@
 #include "common/run/Seams.h"
 #include "common/values/TestoEuro.h"
 #include "journal/EffettiFinanziari.h"
+#include "journal/MappePN.h"
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
 #include "orders/DocumentoOrdine.h"
@@ -583,24 +584,20 @@ void SalvataggioPN::scriviRighe() {
             e->Importo += dare ? r.Importo : -r.Importo;
         }
 
+        // The optional blocks are written only when their key is set (the load
+        // reads them only then); the texts are trimmed and the note cut here.
         w.clear();
-        w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero).set(u"Riga"_s, r.Riga);
-        w.set(u"Mastro"_s, r.Mastro).set(u"Conto"_s, r.Conto).set(u"Partita"_s, r.Partita);
-        if (r.CliFor != 0) w.set(u"CliFor"_s, r.CliFor);
-        w.set(u"Importo"_s, importo(r.Importo)).set(u"Segno"_s, r.Segno);
-        if (!r.CodIVA.isEmpty()) w.set(u"CodIVA"_s, r.CodIVA);
-        if (r.CodSep != 0) w.set(u"CodSep"_s, r.CodSep);
-        if (!r.Tipo.isEmpty()) {
-            w.set(u"FlMovFin"_s, r.FlMovFin ? 1 : 0)
-                .set(u"FlVarRes"_s, r.FlVarRes ? 1 : 0)
-                .set(u"Tipo"_s, r.Tipo);
-            w.set(u"Titolo"_s, r.Titolo).set(u"Categoria"_s, r.Categoria).set(u"Capitolo"_s, r.Capitolo);
-            w.set(u"Voce"_s, r.Voce);
-        }
-        if (r.ImpMastro != 0)
-            w.set(u"ImpMastro"_s, r.ImpMastro)
-                .set(u"ImpConto"_s, r.ImpConto)
-                .set(u"ImpPartita"_s, r.ImpPartita);
+        MappePN::Righe.scriviSe(w, r, [&](const QString& col) {
+            if (col == u"CliFor") return r.CliFor != 0;
+            if (col == u"CodIVA") return !r.CodIVA.isEmpty();
+            if (col == u"CodSep") return r.CodSep != 0;
+            if (col == u"FlMovFin" || col == u"FlVarRes" || col == u"Tipo" || col == u"Titolo" ||
+                col == u"Categoria" || col == u"Capitolo" || col == u"Voce")
+                return !r.Tipo.isEmpty();
+            if (col == u"ImpMastro" || col == u"ImpConto" || col == u"ImpPartita") return r.ImpMastro != 0;
+            return col != u"FlagPag" && col != u"Travaso" && col != u"Note";
+        });
+        w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero);
         w.set(u"FlagPag"_s, r.FlagPag.trimmed()).set(u"Travaso"_s, r.Travaso.trimmed());
         w.set(u"Note"_s, taglia(u"PrimaNotaRighe"_s, u"Note"_s, r.Note.trimmed()));
         w.insert();
@@ -621,8 +618,8 @@ void SalvataggioPN::scriviAltreRighe() {
         for (claPNRigaRif& r : voci(pn.RigheRif())) {
             // -1: the entry pays itself.
             const int pagata = r.NumRegPN == -1 ? numero : r.NumRegPN;
-            w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero).set(u"Riga"_s, r.Riga).set(u"CliFor"_s, r.CliFor);
-            w.set(u"Importo"_s, importo(r.Importo)).set(u"AnnoPN"_s, r.AnnoPN).set(u"NumRegPN"_s, pagata);
+            MappePN::RigheRif.scrivi(w, r);
+            w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero).set(u"NumRegPN"_s, pagata);
             w.insert();
             pn.CalcolaTotPag(r.AnnoPN, pagata, true);
         }
@@ -631,10 +628,8 @@ void SalvataggioPN::scriviAltreRighe() {
     {
         db::RecordWriter w(c, u"PrimaNotaIVA"_s);
         for (claPNRigaIVA& r : voci(pn.RigheIVA())) {
-            w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero).set(u"CodIVA"_s, r.CodIVA);
-            w.set(u"Aliquota"_s, importo(r.Aliquota)).set(u"Imponibile"_s, importo(r.Imponibile));
-            w.set(u"Imposta"_s, importo(r.Imposta)).set(u"ImpostaSP"_s, importo(r.ImpostaSP));
-            w.set(u"Indetraibile"_s, importo(r.Indetraibile));
+            MappePN::RigheIVA.scrivi(w, r);
+            w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero);
             w.insert();
         }
     }
@@ -642,14 +637,15 @@ void SalvataggioPN::scriviAltreRighe() {
     if (es.GestCdC) {
         db::RecordWriter w(c, u"PrimaNotaCdC"_s);
         for (claPNRigaCdC& r : voci(pn.RigheCdC())) {
+            // The budget codes only where the year manages them.
             w.clear();
-            w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero).set(u"Riga"_s, r.Riga);
-            w.set(u"Mastro"_s, r.Mastro).set(u"Conto"_s, r.Conto).set(u"Partita"_s, r.Partita);
-            if (es.GestCdR) w.set(u"CodCdR"_s, r.CodCdR);
-            if (es.GestUPB) w.set(u"CodUPB"_s, r.CodUPB);
-            if (es.GestFO && r.CodFO != 0) w.set(u"CodFO"_s, r.CodFO);
-            w.set(u"CodCdC1"_s, r.CodCdC1).set(u"CodCdC2"_s, r.CodCdC2).set(u"CodCdC3"_s, r.CodCdC3);
-            w.set(u"Importo"_s, importo(r.Importo)).set(u"Segno"_s, r.Segno);
+            MappePN::RigheCdC.scriviSe(w, r, [&](const QString& col) {
+                if (col == u"CodCdR") return es.GestCdR;
+                if (col == u"CodUPB") return es.GestUPB;
+                if (col == u"CodFO") return es.GestFO && r.CodFO != 0;
+                return true;
+            });
+            w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero);
             w.insert();
             // The shares cancel their account's rows, sign for sign.
             claPNRigaCdC* e = nullptr;
@@ -681,15 +677,14 @@ void SalvataggioPN::scriviAltreRighe() {
     {
         db::RecordWriter w(c, u"PrimaNotaScad"_s);
         for (claPNRigaEC& r : voci(pn.RigheEC())) {
+            // Riga is given by the database; no payment terms stay Null.
             w.clear();
-            w.set(u"CliFor"_s, r.CliFor).set(u"Anno"_s, anno).set(u"Partita"_s, r.Partita);
-            w.set(u"DataSca"_s, data(r.DataSca).isValid() ? r.DataSca : kGiornoZero)
-                .set(u"NumReg"_s, numero)
-                .set(u"Importo"_s, importo(r.Importo));
-            w.set(u"Segno"_s, r.Segno)
-                .set(u"FlChiuso"_s, r.FlChiuso ? 1 : 0)
-                .set(u"CodChiuso"_s, r.CodChiuso);
-            if (!r.CodPag.isEmpty()) w.set(u"CodPag"_s, r.CodPag);
+            MappePN::RigheEC.scriviSe(w, r, [&](const QString& col) {
+                if (col == u"CodPag") return !r.CodPag.isEmpty();
+                return col != u"Riga";
+            });
+            w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero);
+            w.set(u"DataSca"_s, data(r.DataSca).isValid() ? r.DataSca : kGiornoZero);
             w.insert();
         }
     }

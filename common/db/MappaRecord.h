@@ -61,12 +61,20 @@ class MappaRecord {
         bool cifrato = false;  // a secret: stored encrypted, held in clear in the member
     };
 
-    MappaRecord(const char* classe, const char* tabella, std::initializer_list<Campo> campi) : campi_(campi) {
+    // Columns the record's own code reads and writes (a field of a nested value,
+    // a value held outside the record) can be listed in aMano with their kind:
+    // they are checked against the catalogue and listed in descrizione(), but
+    // leggi, valori, assegna, azzera and scrivi leave them alone.
+    MappaRecord(const char* classe, const char* tabella, std::initializer_list<Campo> campi,
+                std::initializer_list<std::pair<const char*, Mappa::Genere>> aMano = {})
+        : campi_(campi) {
         d_.classe = QString::fromLatin1(classe);
         d_.tabella = QString::fromLatin1(tabella);
         for (const Campo& c : campi_)
             d_.colonne.push_back(
                 {QString::fromLatin1(c.colonna), static_cast<Mappa::Genere>(c.membro.index())});
+        for (const auto& [colonna, genere] : aMano)
+            d_.colonne.push_back({QString::fromLatin1(colonna), genere});
         Mappa::registra(&d_);
     }
     ~MappaRecord() { Mappa::rimuovi(&d_); }
@@ -164,6 +172,23 @@ class MappaRecord {
                 const auto l = letti->constFind(nome);
                 if (l != letti->constEnd() && *l == v) continue;
             }
+            w.set(nome, c.cifrato ? QVariant(Segreti::CifraInstallazione(v.toString())) : v);
+            ++n;
+        }
+        return n;
+    }
+
+    // Sets on the writer the mapped columns that scelta(column name) accepts, as
+    // scrivi does with no letti; for a table whose columns are written only in
+    // some states of the record. Returns how many columns were set.
+    template <class F>
+    int scriviSe(db::RecordWriter& w, const R& r, F scelta) const {
+        int n = 0;
+        for (const Campo& c : campi_) {
+            const QString nome = QString::fromLatin1(c.colonna);
+            if (!scelta(nome)) continue;
+            QVariant v;
+            std::visit([&](auto p) { v = valore(r.*p); }, c.membro);
             w.set(nome, c.cifrato ? QVariant(Segreti::CifraInstallazione(v.toString())) : v);
             ++n;
         }

@@ -4,9 +4,11 @@
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "charts/tests/EnteProva.h"
+#include "common/db/Catalogo.h"
 #include "common/run/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
+#include "journal/MappePN.h"
 #include "journal/claPN.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,29 @@ TYPED_TEST(RigheChiavi, ChiaviCheNonTornanoIndietro) {
     EXPECT_THROW(c.Item(u"2"_s), std::out_of_range);
     EXPECT_THROW(c.Item(2), std::out_of_range);
     EXPECT_THROW(c.Delete(u"R00001"_s), std::out_of_range);
+}
+
+// The journal's mapping tables fit the catalogue and name every column of their
+// tables, so a column added to a table without its member is found here.
+TEST(MappePN, OgniTabellaDelGiornaleEMappataPerIntero) {
+    EXPECT_EQ(Mappa::controlla(Mappa::tutte()), QStringList());
+    for (const Mappa::Descrizione* d :
+         {&MappePN::Testa.descrizione(), &MappePN::Righe.descrizione(), &MappePN::RigheRif.descrizione(),
+          &MappePN::RigheIVA.descrizione(), &MappePN::RigheCdC.descrizione(), &MappePN::RigheEC.descrizione(),
+          &MappePN::RigheF.descrizione()}) {
+        SCOPED_TRACE(d->tabella.toStdString());
+        EXPECT_TRUE(Mappa::tutte().contains(d));
+        const Catalogo::Tabella* t = Catalogo::table(d->tabella);
+        ASSERT_TRUE(t);
+        QStringList mancanti;
+        for (const Catalogo::Colonna& c : t->columns) {
+            bool trovata = false;
+            for (const auto& [colonna, genere] : d->colonne) trovata = trovata || colonna == c.name;
+            if (!trovata) mancanti << c.name;
+        }
+        EXPECT_EQ(mancanti, QStringList());
+        EXPECT_EQ(d->colonne.size(), t->columns.size());
+    }
 }
 
 TEST(claPNRighe, PosizioniDopoUnaCancellazioneEIdFissato) {
