@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -379,6 +381,7 @@ void BM_ContabilizzaRicevute(benchmark::State& state) {
 // round's own ratio, the two sides run in turn.
 
 constexpr int kFatture = 1'000;
+constexpr int kStorico = 100;
 
 void riempiFatture(db::Connection& c) {
     db::Transaction t(c);
@@ -431,13 +434,66 @@ void riempiFatture(db::Connection& c) {
         u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Progressivo, Codice, Importo, Descrizione, "
         u"CodIVA) SELECT 2025, 'F', 1, i / 3 + 1, i + 1, 'SRV', 1000000, 'Riga', CASE WHEN i % 3 = 2 THEN "
         u"'10' ELSE '22' END FROM Numeri"_s);
+    // The documents posted earlier in the year, in register 2 (the same invoice).
+    c.exec(
+        u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, Mastro, Conto, Partita, NumPN, "
+        u"Descrizione, Imponibile, ImportoIVA, ImportoIVASP, Totale) SELECT 2025, 'F', 2, i + 1, ?, 1, 15, "
+        u"1, 1, 0, 'Fattura', ?, ?, 0, ? FROM Numeri WHERE i < "_s +
+            QString::number(kStorico),
+        {QDate(2025, 3, 1), QVariant::fromValue(Amount::fromUnits(300)),
+         QVariant::fromValue(Amount::fromUnits(54)), QVariant::fromValue(Amount::fromUnits(354))});
+    c.exec(
+        u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Progressivo, Codice, Importo, Descrizione, "
+        u"CodIVA) SELECT 2025, 'F', 2, i / 3 + 1, ? + i + 1, 'SRV', 1000000, 'Riga', CASE WHEN i % 3 = 2 "
+        u"THEN '10' ELSE '22' END FROM Numeri WHERE i < "_s +
+            QString::number(kStorico * 3),
+        {kFatture * 3});
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
 }
 
-// Back to no entry, assessment or order, every invoice unposted.
+// The last entry, assessment and order of the documents posted earlier in
+// the year; what a round writes comes after them.
+struct Storico {
+    int pn = 0, accertamenti = 0, reversali = 0;
+};
+Storico& storico(DbKind kind) {
+    static Storico s[2];
+    return s[kind == DbKind::Server];
+}
+
+// Back to the year's earlier documents: no entry, assessment or order of the
+// rounds, every invoice of register 1 unposted.
 void svuotaFatture(db::Connection& c) {
-    svuotaRicevute(c);
+    const Storico& s = storico(c.kind());
+    db::Transaction t(c);
+    const std::pair<const char*, int> tabelle[] = {
+        {"PrimaNotaTesta", s.pn},   {"PrimaNotaRighe", s.pn},         {"PrimaNotaFin", s.pn},
+        {"PrimaNotaIVA", s.pn},     {"Accertamenti", s.accertamenti}, {"AccertamentiRighe", s.accertamenti},
+        {"Reversali", s.reversali}, {"ReversaliRighe", s.reversali}};
+    for (const auto& [tabella, ultimo] : tabelle)
+        c.exec(u"DELETE FROM "_s + QLatin1StringView(tabella) + u" WHERE Anno = 2025 AND NumReg > ?"_s,
+               {ultimo});
+    c.exec(u"UPDATE Ricevute SET NumPN = 0 WHERE IvaReg = 1"_s);
+    t.commit();
+}
+
+// The year as an entity in use has it when it posts a batch: the documents of
+// register 2 posted once and kept, with the server's statistics taken of
+// them. Tables that hold no committed row of the year are planned by the
+// server as tables of one row: each look-up of the posting (an assessment's
+// sums, an order's head) then walks every row of the year through another
+// index, and a round of 1,000 documents grows with the square of its size on
+// both sides (more than ten minutes a round).
+void storicoFatture(db::Connection& c, ScelteContabilizzaFatture scelte) {
+    Storico& s = storico(c.kind());
+    scelte.IvaReg = 2;
+    ContabilizzaFatture r(scelte);
+    if (!r.Esegui() || r.Registrate() != kStorico) throw std::runtime_error("history posting failed");
+    s.pn = c.scalarInt(u"SELECT MAX(NumReg) FROM PrimaNotaTesta WHERE Anno = 2025"_s);
+    s.accertamenti = c.scalarInt(u"SELECT MAX(NumReg) FROM Accertamenti WHERE Anno = 2025"_s);
+    s.reversali = c.scalarInt(u"SELECT MAX(NumReg) FROM Reversali WHERE Anno = 2025"_s);
+    if (c.kind() == DbKind::Server) c.exec(u"ANALYZE"_s);
 }
 
 void BM_ContabilizzaFatture(benchmark::State& state) {
@@ -460,6 +516,8 @@ void BM_ContabilizzaFatture(benchmark::State& state) {
     scelte.AllaData = u"10/03/2025"_s;
     scelte.DataReg = u"10/03/2025"_s;
     scelte.Serie = 1;
+    if (storico(kind).pn == 0) storicoFatture(c, scelte);
+    scelte.IvaReg = 1;
     std::vector<double> run, salva, rapporti;
     for (auto _ : state) {
         for (int giro = 0; giro < kGiriRicevute; ++giro) {
@@ -517,6 +575,8 @@ void BM_ContabilizzaFatture(benchmark::State& state) {
             run.push_back(a);
             salva.push_back(b);
             rapporti.push_back(a / b);
+            std::fprintf(stderr, "%s ContabilizzaFatture round %d: %.1f ms against %.1f ms, %.2fx\n",
+                         kind == DbKind::File ? "SQLite" : "PostgreSQL", giro + 1, a, b, a / b);
         }
     }
     state.counters["run_ms"] = medianaRicevute(run);

@@ -46,11 +46,13 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QWheelEvent>
 #include <array>
 #include <iostream>
 #include <span>
@@ -167,6 +169,8 @@ const QStringList kPassi = {
     QStringLiteral("Elenco IVA Clienti e Fornitori del 2013"),
     QStringLiteral("Comunicazione DL 78/2010 del 2011"),
     QStringLiteral("Flusso della distinta per il tesoriere"),
+    QStringLiteral("Conti IVA vendite, pagamenti e contabilizzazione della fattura"),
+    QStringLiteral("Incasso della fattura dai Pagamenti"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -206,6 +210,46 @@ void scegliRiga(Grid* elenco, const QString& testo) {
                 return;
             }
     interrompi(QStringLiteral("nessuna riga mostra \"%1\"").arg(testo));
+}
+
+// A row shown anywhere in a tree list (under the rows the user expanded) that
+// shows the text in some cell: clicked.
+bool cliccaRigaAlbero(QTreeView* v, const QModelIndex& padre, const QString& testo) {
+    QAbstractItemModel* m = v->model();
+    for (int r = 0; r < m->rowCount(padre); ++r) {
+        for (int c = 0; c < m->columnCount(padre); ++c) {
+            const QModelIndex i = m->index(r, c, padre);
+            if (!v->isColumnHidden(c) && i.data(Qt::DisplayRole).toString().contains(testo)) {
+                v->scrollTo(i);
+                Utente::lascia();
+                Utente::clicca(v->viewport(), v->visualRect(i).center());
+                return true;
+            }
+        }
+        const QModelIndex figlio = m->index(r, 0, padre);
+        if (v->isExpanded(figlio) && cliccaRigaAlbero(v, figlio, testo)) return true;
+    }
+    return false;
+}
+
+// The page that holds the control scrolled down with the mouse wheel until
+// the control shows whole.
+void scorriFinoA(QWidget* w) {
+    QScrollArea* area = nullptr;
+    for (QWidget* p = w->parentWidget(); p && !area; p = p->parentWidget())
+        area = qobject_cast<QScrollArea*>(p);
+    richiedi(area != nullptr, QStringLiteral("%1 non è in una pagina che scorre").arg(w->objectName()));
+    QWidget* v = area->viewport();
+    for (int i = 0; i < 100; ++i) {
+        const QRect r(w->mapTo(v, QPoint(0, 0)), w->size());
+        if (v->rect().contains(r) || r.top() <= 0) return;
+        const QPoint centro = v->rect().center();
+        QWheelEvent rotella(centro, v->mapToGlobal(centro), QPoint(), QPoint(0, -120), Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v, &rotella);
+        Utente::lascia();
+    }
+    interrompi(QStringLiteral("la pagina non scorre fino a %1").arg(w->objectName()));
 }
 
 class GiornataUtente : public ::testing::TestWithParam<DbKind> {
@@ -316,6 +360,8 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void elencoIva2013();
     void elencoIvaDL78();
     void flussoDistinta();
+    void contabilizzaFattura();
+    void incassoFattura();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -394,7 +440,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     int corrente_ = -1, chiuso_ = -1, erroriPrima_ = 0;
     QStringList saltati_;
     QString passwordIniziale_;
-    int fornitore_ = 0, impegno_ = 0, mandato_ = 0;
+    int fornitore_ = 0, impegno_ = 0, mandato_ = 0, fatturaPN_ = 0;
     // Where the user saves the day's files.
     QTemporaryDir cartella_;
     db::ConnectionOptions server_;
@@ -2396,6 +2442,259 @@ void GiornataUtente::flussoDistinta() {
     chiudi(d);
 }
 
+// --- posting of the sales invoice ---------------------------------------------------------------
+
+// The account picked with F9 in a look-up box: the search lists it, Enter chooses it.
+void contoDaRicerca(QWidget* w, const QString& casella, const QString& voce) {
+    Utente::clicca(Utente::trova<CampoRicerca>(casella, w)->casella());
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{QStringLiteral("ricerca del conto ") + voce, [voce](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                            scegliRiga(elenco, voce);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+}
+
+// What the sales VAT needs before the invoice is posted: its payable account in
+// the economic chart, its chapter in the financial one (a chapter added under the
+// revenue's category from the keyboard), both picked in "Anagrafica Ente"; there
+// the year is set to keep the payments register. Then "Contabilizza Fatture
+// Clienti" posts the day's invoice: the customer has no account of reference yet,
+// so the run asks and the user picks the customers' one.
+void GiornataUtente::contabilizzaFattura() {
+    passo(QStringLiteral("Conti IVA vendite, pagamenti e contabilizzazione della fattura"));
+    const ContoEconomico ivaVendite[] = {{45,
+                                          QStringLiteral("PASSIVITA`"),
+                                          QStringLiteral("Debiti tributari"),
+                                          QStringLiteral("Erario c/IVA"),
+                                          QStringLiteral("IVA a debito"),
+                                          {},
+                                          true}};
+    pianoDeiConti(ivaVendite);
+
+    // The chapter of the sales VAT: the revenue's title opened with the
+    // right arrow, its category clicked, a chapter and its item added from the
+    // row's context menu.
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Piano dei Conti Finanziario")},
+                      QStringLiteral("frmPdcF"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPdcF"), w);
+    scegliRiga(g, kEntrate.titolo);
+    Utente::premi(Qt::Key_Right);
+    richiedi(cliccaRigaAlbero(g->view(), {}, kEntrate.categoria),
+             QStringLiteral("la categoria \"%1\" non si mostra sotto il titolo").arg(kEntrate.categoria));
+    Utente::menuContestuale(g, QStringLiteral("Capitolo"));
+    riga(g, {{QStringLiteral("Capitolo"), QStringLiteral("2"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("IVA su cessioni e prestazioni"), {}}});
+    salva(w);
+    Utente::menuContestuale(g, QStringLiteral("Voce"));
+    riga(g, {{QStringLiteral("Voce"), QStringLiteral("1"), {}},
+             {QStringLiteral("Descrizione"), QStringLiteral("IVA sulle vendite"), {}}});
+    salva(w);
+    EXPECT_EQ(
+        ente()
+            .scalar(QStringLiteral("SELECT Descrizione FROM PianoDeiContiF WHERE Tipo = 'E' AND Titolo = 1 "
+                                   "AND Categoria = 1 AND Capitolo = 2 AND Voce = 1"))
+            .toString(),
+        QStringLiteral("IVA sulle vendite"));
+    chiudi(w);
+
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Ente")});
+        },
+        {{QStringLiteral("Anagrafica Ente"), [&](QWidget* e) {
+              contoDaRicerca(e, QStringLiteral("ucoPdcEPIVA"), QStringLiteral("IVA a debito"));
+              contoDaRicerca(e, QStringLiteral("ucoPdcFIVA"), QStringLiteral("IVA sulle vendite"));
+              // The year keeps the payments register: its box ticked, the row saved.
+              QWidget* esercizi = Utente::trova(QStringLiteral("ucoEsercizi"), e);
+              auto* anni = Utente::trova<Grid>(QStringLiteral("dbgEsercizi"), esercizi);
+              scorriFinoA(anni);
+              bool trovato = false;
+              for (int r = 0; r < Utente::righe(anni) && !trovato; ++r)
+                  if (Utente::testoCella(anni, r, QStringLiteral("Anno")) == QString::number(kOggi.year())) {
+                      Utente::cliccaCella(anni, r, QStringLiteral("Anno"));
+                      trovato = true;
+                  }
+              richiedi(trovato, QStringLiteral("l'esercizio non è nella tabella dell'ente"));
+              Utente::spunta(anni, QStringLiteral("GestPag"));
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), esercizi));
+              Utente::conModali([&] { salva(e); },
+                                {{QStringLiteral("ente salvato"),
+                                  [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true}});
+              Utente::chiudiFinestra(e);
+          }}});
+    db::Query q = ente().query(QStringLiteral(
+        "SELECT MastroPdcIva, ContoPdcIva, PartitaPdcIva, TipoPdcIva, TitoloPdcIva, CategoriaPdcIva, "
+        "CapitoloPdcIva, VocePdcIva FROM Ente"));
+    richiedi(q.next(), QStringLiteral("l'ente non ha il suo record"));
+    EXPECT_EQ(QStringLiteral("%1.%2.%3 %4 %5.%6.%7.%8")
+                  .arg(q.value(QStringLiteral("MastroPdcIva")).toInt())
+                  .arg(q.value(QStringLiteral("ContoPdcIva")).toInt())
+                  .arg(q.value(QStringLiteral("PartitaPdcIva")).toInt())
+                  .arg(q.text(QStringLiteral("TipoPdcIva")))
+                  .arg(q.value(QStringLiteral("TitoloPdcIva")).toInt())
+                  .arg(q.value(QStringLiteral("CategoriaPdcIva")).toInt())
+                  .arg(q.value(QStringLiteral("CapitoloPdcIva")).toInt())
+                  .arg(q.value(QStringLiteral("VocePdcIva")).toInt())
+                  .toStdString(),
+              "45.1.1 E 1.1.2.1");
+    EXPECT_TRUE(ente()
+                    .scalar(QStringLiteral("SELECT GestPag FROM Esercizi WHERE Anno = ?"), {kOggi.year()})
+                    .toBool());
+
+    // The posting: the register and the series are the only ones, proposed; the
+    // range is the invoice's number.
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Gestione"), QStringLiteral("Fatture"),
+                                   QStringLiteral("Contabilizza Fatture Clienti")});
+        },
+        {{QStringLiteral("Contabilizzazione Fatture"), [&](QWidget* f) {
+              EXPECT_EQ(f->windowTitle(), QStringLiteral("Contabilizzazione Fatture"));
+              campo(f, QStringLiteral("txtDalN"), QStringLiteral("1"));
+              campo(f, QStringLiteral("txtAlN"), QStringLiteral("1"));
+              // One document: its collection order may be given a number.
+              EXPECT_TRUE(Utente::trova(QStringLiteral("txtNumRev"), f)->isVisible());
+              campo(f, QStringLiteral("ucoDataReg"), kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+              Utente::conModali(
+                  [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), f)); },
+                  {{QStringLiteral("conferma della contabilizzazione"),
+                    [this](QWidget* m) {
+                        EXPECT_EQ(Utente::testoMessaggio(m),
+                                  QStringLiteral("Confermi la contabilizzazione?"));
+                        si(m);
+                    }},
+                   {QStringLiteral("cliente senza conto"),
+                    [this](QWidget* m) {
+                        EXPECT_EQ(
+                            Utente::testoMessaggio(m),
+                            QStringLiteral("Attenzione: Il Cliente/Fornitore \"Cartoleria Rossi S.r.l.\" "
+                                           "non ha la codifica sul conto di Riferimento!\r\nModificarlo "
+                                           "manualmente?"));
+                        si(m);
+                    }},
+                   {QStringLiteral("ricerca del conto dei clienti"),
+                    [](QWidget* m) {
+                        auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                        scegliRiga(elenco, QStringLiteral("Clienti"));
+                        Utente::premi(Qt::Key_Return);
+                    }},
+                   {QStringLiteral("contabilizzazione completata"), [](QWidget* m) {
+                        EXPECT_EQ(Utente::testoMessaggio(m),
+                                  QStringLiteral("Aggiornamento Prima Nota completato"));
+                        Utente::premi(Qt::Key_Return);
+                    }}});
+              EXPECT_TRUE(Utente::trova<QPlainTextEdit>(QStringLiteral("txtMsg"), f)
+                              ->toPlainText()
+                              .contains(QStringLiteral("Registrazione nr.")))
+                  << Utente::trova<QPlainTextEdit>(QStringLiteral("txtMsg"), f)->toPlainText().toStdString();
+              Utente::chiudiFinestra(f);
+          }}});
+    fatturaPN_ = ente().scalarInt(
+        QStringLiteral(
+            "SELECT NumPN FROM Ricevute WHERE Anno = ? AND Tipo = 'F' AND IvaReg = 2 AND NumReg = 1"),
+        {kOggi.year()});
+    richiedi(fatturaPN_ > 0, QStringLiteral("la fattura non è contabilizzata"));
+    db::Query r = ente().query(
+        QStringLiteral(
+            "SELECT Mastro, Segno, Importo, FlagPag FROM PrimaNotaRighe WHERE Anno = ? AND NumReg = ? "
+            "ORDER BY Mastro"),
+        {kOggi.year(), fatturaPN_});
+    QStringList viste;
+    while (r.next())
+        viste << QStringLiteral("%1 %2 %3%4")
+                     .arg(r.value(QStringLiteral("Mastro")).toInt())
+                     .arg(r.text(QStringLiteral("Segno")))
+                     .arg(r.amount(QStringLiteral("Importo")).toString())
+                     .arg(r.text(QStringLiteral("FlagPag")).trimmed().isEmpty()
+                              ? QString()
+                              : QStringLiteral(" ") + r.text(QStringLiteral("FlagPag")).trimmed());
+    // The customer's row is the one the payments register follows.
+    EXPECT_EQ(viste.join(QStringLiteral(", ")).toStdString(), "15 D 122 A, 45 A 22, 70 A 100");
+    db::Query v = ente().query(
+        QStringLiteral("SELECT Imponibile, Imposta FROM PrimaNotaIVA WHERE Anno = ? AND NumReg = ?"),
+        {kOggi.year(), fatturaPN_});
+    richiedi(v.next(), QStringLiteral("la registrazione non ha la riga IVA"));
+    EXPECT_EQ(v.amount(QStringLiteral("Imponibile")), Amount::fromUnits(100));
+    EXPECT_EQ(v.amount(QStringLiteral("Imposta")), Amount::fromUnits(22));
+    // The assessment of the revenue and of its VAT, no collection order.
+    EXPECT_EQ(
+        ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM AccertamentiRighe r JOIN PrimaNotaFin f ON "
+                                        "f.AnnoA = r.Anno AND f.Accertamento = r.NumReg AND "
+                                        "f.ProgressivoA = r.Progressivo WHERE f.Anno = ? AND f.NumReg = ?"),
+                         {kOggi.year(), fatturaPN_}),
+        2);
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Reversali")), 0);
+    // The account chosen is the customer's from now on.
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT Mastro FROM CliFor WHERE Codice = ?"), {fornitore_}),
+              15);
+}
+
+// The collection of the posted invoice from the payments register: "Trova"
+// lists the document still to be collected, "Contabilizza" opens its posting
+// page with the document's balance and the customer's account; the bank's
+// account is picked. An amount above the balance is refused by the page; the
+// balance itself reaches the journal, which in this edition takes a movement
+// of a cash account only with its collection order, so the entry is refused
+// and nothing is written; "Annulla" goes back to the listing, the document
+// still to be collected.
+void GiornataUtente::incassoFattura() {
+    passo(QStringLiteral("Incasso della fattura dai Pagamenti"));
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Scadenzario")}, QStringLiteral("frmEC"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Pagamenti"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPN"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             QStringLiteral("i Pagamenti mostrano %1 documenti").arg(Utente::righe(g)));
+    EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Saldo")), QStringLiteral("122,00"));
+    Utente::cliccaCella(g, 0, QStringLiteral("Anagrafica"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Contabilizza"), w));
+    auto* schede = Utente::trova<QTabWidget>(QStringLiteral("tabEC"), w);
+    richiedi(schede->currentIndex() == 1, QStringLiteral("\"Contabilizza\" non apre la pagina"));
+    EXPECT_TRUE(Utente::trova<CampoRicerca>(QStringLiteral("ucoPdcCF"), w)
+                    ->casella()
+                    ->text()
+                    .contains(QStringLiteral("Clienti")));
+    campo(w, QStringLiteral("ucoDataReg"), kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+    contoDaRicerca(w, QStringLiteral("ucoPdcEP"), QStringLiteral("Banca tesoriere"));
+    QWidget* barra = Utente::trova(QStringLiteral("ucoToolbarMod"), w);
+    const int registrazioni = ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta"));
+    campo(w, QStringLiteral("ucoImpPag"), QStringLiteral("200"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Contabilizza"), barra)); },
+                      {{QStringLiteral("importo oltre il saldo"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Attenzione, la riga contiene errori:\r\nimporto non "
+                                                     "corretto\r\n"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    campo(w, QStringLiteral("ucoImpPag"), QStringLiteral("122"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Contabilizza"), barra)); },
+                      {{QStringLiteral("conferma"),
+                        [this](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Confermi la contabilizzazione?"));
+                            si(m);
+                        }},
+                       {QStringLiteral("incasso senza reversale"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Aggiornamento Prima Nota interrotto\r\nImporti non "
+                                                     "corrispondenti sul conto 20.1.1"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    // Refused: the page stays with what the user typed, nothing is written.
+    EXPECT_EQ(schede->currentIndex(), 1);
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta")), registrazioni);
+    EXPECT_TRUE(ente()
+                    .scalar(QStringLiteral("SELECT TotPag FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"),
+                            {kOggi.year(), fatturaPN_})
+                    .isNull());
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Annulla"), barra));
+    richiedi(schede->currentIndex() == 0, QStringLiteral("\"Annulla\" non torna all'elenco"));
+    EXPECT_EQ(Utente::righe(g), 1);
+    EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Saldo")), QStringLiteral("122,00"));
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -2434,6 +2733,8 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         elencoIva2013();
         elencoIvaDL78();
         flussoDistinta();
+        contabilizzaFattura();
+        incassoFattura();
     });
 }
 
