@@ -300,10 +300,9 @@ int bindText(sqlite3_stmt* st, int i, const QString& t) {
     return sqlite3_bind_text64(st, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-// Binds as the file kind's driver does: integers, reals, bytes, text.
-int bindConverted(sqlite3_stmt* st, int i, const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, i);
-    switch (v.typeId()) {
+// The value types both kinds store as integers (a flag as 0 or 1).
+bool valoreIntero(int tipo) {
+    switch (tipo) {
         case QMetaType::Bool:
         case QMetaType::Int:
         case QMetaType::UInt:
@@ -316,7 +315,17 @@ int bindConverted(sqlite3_stmt* st, int i, const QVariant& v) {
         case QMetaType::Char:
         case QMetaType::SChar:
         case QMetaType::UChar:
-            return sqlite3_bind_int64(st, i, v.toLongLong());
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Binds as the file kind's driver does: integers, reals, bytes, text.
+int bindConverted(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(st, i);
+    if (valoreIntero(v.typeId())) return sqlite3_bind_int64(st, i, v.toLongLong());
+    switch (v.typeId()) {
         case QMetaType::Double:
         case QMetaType::Float:
             return sqlite3_bind_double(st, i, v.toDouble());
@@ -1569,20 +1578,8 @@ BulkInsert& BulkInsert::value(const QVariant& v) {
     }
     const QVariant b = Connection::bindable(v);
     if (!b.isValid() || b.isNull()) return null();
+    if (valoreIntero(b.typeId())) return integer(b.toLongLong());
     switch (b.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            return integer(b.toLongLong());
         case QMetaType::Double:
         case QMetaType::Float:
             nextColumn();
