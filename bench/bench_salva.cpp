@@ -422,32 +422,26 @@ void riempiFatture(db::Connection& c) {
         u"INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) VALUES (1, 'Rossi Srl', 10, 1, 1)"_s);
     c.exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria')"_s);
     bench::tabellaNumeri(c, kFatture * 3);
-    // 100.00 + 100.00 at 22 % and 100.00 at 10 %: 300.00 + 54.00, collected on the cash account.
-    c.exec(
-        u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, Mastro, Conto, Partita, NumPN, "
-        u"Descrizione, Imponibile, ImportoIVA, ImportoIVASP, Totale) SELECT 2025, 'F', 1, i + 1, ?, 1, 15, "
-        u"1, 1, 0, 'Fattura', ?, ?, 0, ? FROM Numeri WHERE i < "_s +
-            QString::number(kFatture),
-        {QDate(2025, 3, 1), QVariant::fromValue(Amount::fromUnits(300)),
-         QVariant::fromValue(Amount::fromUnits(54)), QVariant::fromValue(Amount::fromUnits(354))});
-    c.exec(
-        u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Progressivo, Codice, Importo, Descrizione, "
-        u"CodIVA) SELECT 2025, 'F', 1, i / 3 + 1, i + 1, 'SRV', 1000000, 'Riga', CASE WHEN i % 3 = 2 THEN "
-        u"'10' ELSE '22' END FROM Numeri"_s);
+    // Invoices of one register, each 100.00 + 100.00 at 22 % and 100.00 at 10 %:
+    // 300.00 + 54.00, collected on the cash account; their rows numbered from `primaRiga`.
+    const auto fatture = [&c](int registro, int quante, int primaRiga) {
+        c.exec(
+            u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, Mastro, Conto, Partita, "
+            u"NumPN, Descrizione, Imponibile, ImportoIVA, ImportoIVASP, Totale) SELECT 2025, 'F', ?, i + 1, "
+            u"?, "
+            u"1, 15, 1, 1, 0, 'Fattura', ?, ?, 0, ? FROM Numeri WHERE i < ?"_s,
+            {registro, QDate(2025, 3, 1), QVariant::fromValue(Amount::fromUnits(300)),
+             QVariant::fromValue(Amount::fromUnits(54)), QVariant::fromValue(Amount::fromUnits(354)),
+             quante});
+        c.exec(
+            u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Progressivo, Codice, Importo, "
+            u"Descrizione, CodIVA) SELECT 2025, 'F', ?, i / 3 + 1, ? + i + 1, 'SRV', 1000000, 'Riga', CASE "
+            u"WHEN i % 3 = 2 THEN '10' ELSE '22' END FROM Numeri WHERE i < ?"_s,
+            {registro, primaRiga, quante * 3});
+    };
+    fatture(1, kFatture, 0);
     // The documents posted earlier in the year, in register 2 (the same invoice).
-    c.exec(
-        u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, Mastro, Conto, Partita, NumPN, "
-        u"Descrizione, Imponibile, ImportoIVA, ImportoIVASP, Totale) SELECT 2025, 'F', 2, i + 1, ?, 1, 15, "
-        u"1, 1, 0, 'Fattura', ?, ?, 0, ? FROM Numeri WHERE i < "_s +
-            QString::number(kStorico),
-        {QDate(2025, 3, 1), QVariant::fromValue(Amount::fromUnits(300)),
-         QVariant::fromValue(Amount::fromUnits(54)), QVariant::fromValue(Amount::fromUnits(354))});
-    c.exec(
-        u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Progressivo, Codice, Importo, Descrizione, "
-        u"CodIVA) SELECT 2025, 'F', 2, i / 3 + 1, ? + i + 1, 'SRV', 1000000, 'Riga', CASE WHEN i % 3 = 2 "
-        u"THEN '10' ELSE '22' END FROM Numeri WHERE i < "_s +
-            QString::number(kStorico * 3),
-        {kFatture * 3});
+    fatture(2, kStorico, kFatture * 3);
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
 }
