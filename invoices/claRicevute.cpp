@@ -169,7 +169,7 @@ bool claRicevute::Cerca(const QString& tipo, int ivaReg, int numReg, int anno) {
     }
     controllaRiga(q);
     claRicevute letto;
-    kMappa.leggi(q, letto);
+    kMappa.leggiMembri(q, letto);
     for (QString* t : {&letto.Tipo,
                        &letto.Descrizione,
                        &letto.Riferimento,
@@ -197,7 +197,7 @@ bool claRicevute::Cerca(const QString& tipo, int ivaReg, int numReg, int anno) {
                        &letto.ModComputer})
         *t = t->trimmed();
     letti_ = kMappa.valori(letto);
-    kMappa.assegna(*this, letti_);
+    kMappa.copia(*this, letto);
     annoLetto_ = Anno;
     tipoLetto_ = Tipo;
     ivaRegLetto_ = IvaReg;
@@ -297,16 +297,21 @@ claRicevute::Totali claRicevute::CalcolaTotali(const QString& tipo, int ivaReg, 
     // One statement: the rows by VAT code with the code's rate and kind (a code not
     // coded counts in the taxable total only), and by code the stamp services'
     // amounts, so that the total, the summary and the stamp duty come together.
+    // The rows are summed first by VAT code and service, so that each code and each
+    // service is looked up once per document rather than once per row; a sum of the
+    // partial sums is the sum of the rows (Null only when every row's is).
     const Dialect& d = cn().dialect();
     db::Query q = cn().query(
-        u"SELECT R.CodIVA, T.Codice, T.Descrizione, T.Aliquota, T.Tipo, "_s + d.sumExact(u"R.Importo"_s) +
-            u", "_s + d.sumExact(u"COALESCE(R.StornoImporto, 0)"_s) + u", "_s +
-            d.sumExact(u"COALESCE(R.Importo, 0) - COALESCE(R.StornoImporto, 0)"_s) + u", "_s +
-            d.sumExact(u"CASE WHEN P.TipoPrestazione = 'B' THEN R.Importo END"_s) +
-            u" FROM (RicevuteRighe R LEFT JOIN TabIvaCod T ON R.CodIVA = T.Codice) LEFT JOIN TabPrestazioni "
-            u"P ON R.Codice = P.Codice WHERE "_s +
-            kRigheDocumento +
-            u" GROUP BY R.CodIVA, T.Codice, T.Descrizione, T.Aliquota, T.Tipo ORDER BY R.CodIVA"_s,
+        u"SELECT A.CodIVA, T.Codice, T.Descrizione, T.Aliquota, T.Tipo, "_s + d.sumExact(u"A.Importo"_s) +
+            u", "_s + d.sumExact(u"A.Storno"_s) + u", "_s + d.sumExact(u"A.Netto"_s) + u", "_s +
+            d.sumExact(u"CASE WHEN P.TipoPrestazione = 'B' THEN A.Importo END"_s) +
+            u" FROM ((SELECT R.CodIVA, R.Codice, "_s + d.sumExact(u"R.Importo"_s) + u" AS Importo, "_s +
+            d.sumExact(u"COALESCE(R.StornoImporto, 0)"_s) + u" AS Storno, "_s +
+            d.sumExact(u"COALESCE(R.Importo, 0) - COALESCE(R.StornoImporto, 0)"_s) +
+            u" AS Netto FROM RicevuteRighe R WHERE "_s + kRigheDocumento +
+            u" GROUP BY R.CodIVA, R.Codice) A LEFT JOIN TabIvaCod T ON A.CodIVA = T.Codice) LEFT JOIN "
+            u"TabPrestazioni P ON A.Codice = P.Codice GROUP BY A.CodIVA, T.Codice, T.Descrizione, "
+            u"T.Aliquota, T.Tipo ORDER BY A.CodIVA"_s,
         chiave(tipo, ivaReg, numReg));
     Totali t;
     Amount bolli, esenti;

@@ -59,6 +59,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSettings>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
@@ -125,6 +126,13 @@ const QString kInviataSdI =
 
 QString importo(const Amount& a) {
     return a.format(2);
+}
+
+// A read-only text box given its text; an empty one given no text is left as it
+// is (setting a text document's text rebuilds it, even to the same nothing).
+void impostaTesto(QPlainTextEdit* casella, const QString& testo) {
+    if (testo.isEmpty() && casella->document()->isEmpty()) return;
+    casella->setPlainText(testo);
 }
 
 }  // namespace
@@ -1235,7 +1243,8 @@ void frmFatture::Pulisci() {
                        static_cast<QWidget*>(ui_->ucoCIG), static_cast<QWidget*>(ui_->txtCUP),
                        static_cast<QWidget*>(ui_->lblRate), static_cast<QWidget*>(ui_->txtRate)})
         w->hide();
-    ui_->lblNote->clear();
+    // An empty note is not emptied again: a text document cleared is rebuilt.
+    if (!ui_->lblNote->document()->isEmpty()) ui_->lblNote->clear();
     ui_->lblNote->show();
     ui_->fraPagamenti->setVisible(tipo_ != u"N" && Globale::Abilitazioni().ScadenzarioManuale());
     if (inHouse() && cliForCod_ != 0) (void)ui_->ucoCliFor->Cerca(cliForCod_);
@@ -1404,7 +1413,7 @@ void frmFatture::ApriDocumento(const GridRow& riga) {
     QStringList note;
     if (!d.CodFiscPartecipante.isEmpty()) note << u"Partecipante: "_s + d.CodFiscPartecipante;
     if (!d.IUV.isEmpty()) note << u"IUV pagoPA: "_s + d.IUV;
-    ui_->lblNote->setPlainText(note.join(u'\n'));
+    impostaTesto(ui_->lblNote, note.join(u'\n'));
     ui_->lblNote->show();
     // 12.-13. The cash account, the provisional number, CIG and CUP.
     const QString desPdcEP = riga.value(u"DesPdcEP"_s).toString();
@@ -2379,7 +2388,7 @@ QString frmFatture::TestoScadenze(const QString& codPag, const QDate& data, cons
 void frmFatture::MostraScadenze() {
     const QString testo = TestoScadenze(ui_->ucoCodPag->CodiceTesto(), ui_->ucoDataReg->Value().toDate(),
                                         totali_.Imponibile, totali_.ImportoIVA, totali_.ImportoIVASP);
-    ui_->txtScadenze->setPlainText(testo);
+    impostaTesto(ui_->txtScadenze, testo);
     ui_->lblScadenze->setVisible(!testo.isEmpty());
     ui_->txtScadenze->setVisible(!testo.isEmpty());
 }

@@ -93,66 +93,38 @@ class MappaRecord {
     // reported with the column's name, and listed in illeggibili when given.
     QVariantMap leggi(const db::Query& q, R& r, QStringList* illeggibili = nullptr) const {
         QVariantMap letti;
-        for (const Campo& c : campi_) {
-            const QString nome = QString::fromLatin1(c.colonna);
-            std::visit(
-                [&](auto p) {
-                    using T = std::remove_reference_t<decltype(r.*p)>;
-                    if constexpr (std::is_same_v<T, QString>) {
-                        QString t = q.text(nome);
-                        if (c.cifrato && !t.isEmpty()) {
-                            // An unreadable secret is reported, and stays as stored unless a new
-                            // one is typed.
-                            const Segreti::Lettura l = Segreti::DecifraInstallazione(t);
-                            if (l.esito != Segreti::Esito::Letto) {
-                                if (illeggibili) *illeggibili << nome;
-                                Seams::prompt().warning(Segreti::Messaggio(l, d_.tabella + u'.' + nome));
-                            }
-                            t = l.esito == Segreti::Esito::Letto ? l.testo : QString();
-                            r.*p = t;
-                            if (!(l.esito == Segreti::Esito::Letto && l.daRiscrivere)) letti.insert(nome, t);
-                            return;
-                        }
-                        r.*p = t;
-                    } else if constexpr (std::is_same_v<T, Amount>) {
-                        r.*p = q.amount(nome);
-                    } else if constexpr (std::is_same_v<T, bool>) {
-                        if (q.isNull(nome))
-                            throw InfrastructureError(QStringLiteral("Valore mancante nel campo ") + nome);
-                        r.*p = q.flag(nome);
-                    } else if constexpr (std::is_same_v<T, int>) {
-                        r.*p = static_cast<int>(q.integer(nome));
-                    } else if constexpr (std::is_same_v<T, QDate>) {
-                        r.*p = q.date(nome);
-                    } else if constexpr (std::is_same_v<T, QDateTime>) {
-                        r.*p = q.dateTime(nome);
-                    } else {
-                        r.*p = q.real(nome);
-                    }
-                    letti.insert(nome, valore(r.*p));
-                },
-                c.membro);
-        }
+        leggiIn(q, r, illeggibili, &letti);
         return letti;
+    }
+
+    // Reads the row into r as leggi does, without the values for a later save.
+    void leggiMembri(const db::Query& q, R& r, QStringList* illeggibili = nullptr) const {
+        leggiIn(q, r, illeggibili, nullptr);
     }
 
     // The members' values by column name (secrets in clear).
     QVariantMap valori(const R& r) const {
         QVariantMap m;
-        for (const Campo& c : campi_)
-            std::visit([&](auto p) { m.insert(QString::fromLatin1(c.colonna), valore(r.*p)); }, c.membro);
+        for (qsizetype k = 0; k < campi_.size(); ++k)
+            std::visit([&](auto p) { m.insert(nome(k), valore(r.*p)); }, campi_[k].membro);
         return m;
     }
 
     // Sets the members from values by column name; a column absent from the map is
     // left alone.
     void assegna(R& r, const QVariantMap& m) const {
-        for (const Campo& c : campi_) {
-            const auto it = m.constFind(QString::fromLatin1(c.colonna));
+        for (qsizetype k = 0; k < campi_.size(); ++k) {
+            const auto it = m.constFind(nome(k));
             if (it == m.cend()) continue;
             std::visit([&](auto p) { r.*p = it->template value<std::remove_reference_t<decltype(r.*p)>>(); },
-                       c.membro);
+                       campi_[k].membro);
         }
+    }
+
+    // Sets the members from those of another record of the class: what assegna
+    // gives with valori(da), without the values by name in between.
+    void copia(R& r, const R& da) const {
+        for (const Campo& c : campi_) std::visit([&](auto p) { r.*p = da.*p; }, c.membro);
     }
 
     void azzera(R& r) const {
@@ -196,6 +168,54 @@ class MappaRecord {
     }
 
   private:
+    // The column name of field k, made once with the table.
+    const QString& nome(qsizetype k) const { return d_.colonne[k].first; }
+
+    void leggiIn(const db::Query& q, R& r, QStringList* illeggibili, QVariantMap* letti) const {
+        for (qsizetype k = 0; k < campi_.size(); ++k) {
+            const Campo& c = campi_[k];
+            const QString& nome = this->nome(k);
+            std::visit(
+                [&](auto p) {
+                    using T = std::remove_reference_t<decltype(r.*p)>;
+                    if constexpr (std::is_same_v<T, QString>) {
+                        QString t = q.text(nome);
+                        if (c.cifrato && !t.isEmpty()) {
+                            // An unreadable secret is reported, and stays as stored unless a new
+                            // one is typed.
+                            const Segreti::Lettura l = Segreti::DecifraInstallazione(t);
+                            if (l.esito != Segreti::Esito::Letto) {
+                                if (illeggibili) *illeggibili << nome;
+                                Seams::prompt().warning(Segreti::Messaggio(l, d_.tabella + u'.' + nome));
+                            }
+                            t = l.esito == Segreti::Esito::Letto ? l.testo : QString();
+                            r.*p = t;
+                            if (letti && !(l.esito == Segreti::Esito::Letto && l.daRiscrivere))
+                                letti->insert(nome, t);
+                            return;
+                        }
+                        r.*p = t;
+                    } else if constexpr (std::is_same_v<T, Amount>) {
+                        r.*p = q.amount(nome);
+                    } else if constexpr (std::is_same_v<T, bool>) {
+                        if (q.isNull(nome))
+                            throw InfrastructureError(QStringLiteral("Valore mancante nel campo ") + nome);
+                        r.*p = q.flag(nome);
+                    } else if constexpr (std::is_same_v<T, int>) {
+                        r.*p = static_cast<int>(q.integer(nome));
+                    } else if constexpr (std::is_same_v<T, QDate>) {
+                        r.*p = q.date(nome);
+                    } else if constexpr (std::is_same_v<T, QDateTime>) {
+                        r.*p = q.dateTime(nome);
+                    } else {
+                        r.*p = q.real(nome);
+                    }
+                    if (letti) letti->insert(nome, valore(r.*p));
+                },
+                c.membro);
+        }
+    }
+
     template <class T>
     static QVariant valore(const T& v) {
         if constexpr (std::is_same_v<T, Amount>)

@@ -67,6 +67,13 @@ TEST(Dates, TypedForms) {
     EXPECT_EQ(Date::parse(QStringLiteral("2024-02-29 10:00:00")), QDate(2024, 2, 29));
     EXPECT_FALSE(Date::parse(QStringLiteral("29/02/2023")));
     EXPECT_FALSE(Date::parse(QStringLiteral("1/2-2024")));
+    // The boxes' own ten-character form: read as the other forms are, at midnight.
+    EXPECT_EQ(Date::parseDateTime(QStringLiteral(" 29/02/2024 ")),
+              QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    EXPECT_EQ(Date::parse(QStringLiteral("01-02-2024")), QDate(2024, 2, 1));
+    for (const char* rifiutata :
+         {"31/04/2024", "00/01/2024", "01/13/2024", "01/02.2024", "01/02/0000", "0a/02/2024"})
+        EXPECT_FALSE(Date::parse(QString::fromLatin1(rifiutata))) << rifiutata;
     EXPECT_EQ(Date::toStored(QDate(2024, 1, 2)), QStringLiteral("2024-01-02 00:00:00"));
 }
 

@@ -9,9 +9,35 @@ std::optional<QDate> parse(const QString& text) {
     return std::nullopt;
 }
 
+namespace {
+// "dd/MM/yyyy" (or with "." or "-"), the form the date boxes show, read digit by
+// digit: the boxes are read back on every document opened, and the general reader
+// goes through regular expressions. False when the text has another form, which the
+// general reader then reads as before.
+bool readShown(const QString& t, QDate& date) {
+    if (t.size() != 10) return false;
+    const QChar* c = t.constData();
+    const char16_t sep = c[2].unicode();
+    if ((sep != u'/' && sep != u'.' && sep != u'-') || c[5].unicode() != sep) return false;
+    int v[8];
+    const int at[8] = {0, 1, 3, 4, 6, 7, 8, 9};
+    for (int i = 0; i < 8; ++i) {
+        const char16_t ch = c[at[i]].unicode();
+        if (ch < u'0' || ch > u'9') return false;
+        v[i] = ch - u'0';
+    }
+    date = QDate(v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7], v[2] * 10 + v[3], v[0] * 10 + v[1]);
+    return true;
+}
+}  // namespace
+
 std::optional<QDateTime> parseDateTime(const QString& input) {
     const QString t = input.trimmed();
     if (t.isEmpty()) return std::nullopt;
+    if (QDate shown; readShown(t, shown)) {
+        if (!shown.isValid()) return std::nullopt;
+        return QDateTime(shown, QTime(0, 0, 0));
+    }
     static const QRegularExpression iso(QStringLiteral(
         "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?:\\.\\d+)?)?$"));
     static const QRegularExpression it(QStringLiteral(

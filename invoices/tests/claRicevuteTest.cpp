@@ -130,6 +130,10 @@ TEST_P(claRicevute, StampDutyByModeAndThreshold) {
         }
         ::claRicevute doc;
         EXPECT_EQ(doc.CalcolaImportoBollo(u"F"_s, 1, numero, k.ricalcola), importo(k.bollo));
+        // The document's totals give the same stamp duty as the rule read on its own.
+        if (!k.ricalcola) {
+            EXPECT_EQ(doc.CalcolaTotali(u"F"_s, 1, numero).ImportoBollo, importo(k.bollo));
+        }
         if (k.righe.isEmpty()) {
             EXPECT_EQ(doc.CalcolaTotale(u"F"_s, 1, numero), Amount());
             EXPECT_EQ(doc.CalcolaTotaleIVA(u"F"_s, 1, numero, false), Amount());
