@@ -164,7 +164,7 @@ bool claRicevute::Cerca(const QString& tipo, int ivaReg, int numReg, int anno) {
     db::Query q = cn().query(u"SELECT * FROM Ricevute WHERE "_s + kDocumento, {a, tipo, ivaReg, numReg});
     if (!q.next()) {
         Clear();
-        letti_.clear();
+        letti_.reset();
         return true;
     }
     controllaRiga(q);
@@ -196,8 +196,8 @@ bool claRicevute::Cerca(const QString& tipo, int ivaReg, int numReg, int anno) {
                        &letto.ModUtente,
                        &letto.ModComputer})
         *t = t->trimmed();
-    letti_ = kMappa.valori(letto);
     kMappa.copia(*this, letto);
+    ricordaLetto();
     annoLetto_ = Anno;
     tipoLetto_ = Tipo;
     ivaRegLetto_ = IvaReg;
@@ -300,19 +300,24 @@ claRicevute::Totali claRicevute::CalcolaTotali(const QString& tipo, int ivaReg, 
     // The rows are summed first by VAT code and service, so that each code and each
     // service is looked up once per document rather than once per row; a sum of the
     // partial sums is the sum of the rows (Null only when every row's is).
-    const Dialect& d = cn().dialect();
-    db::Query q = cn().query(
-        u"SELECT A.CodIVA, T.Codice, T.Descrizione, T.Aliquota, T.Tipo, "_s + d.sumExact(u"A.Importo"_s) +
-            u", "_s + d.sumExact(u"A.Storno"_s) + u", "_s + d.sumExact(u"A.Netto"_s) + u", "_s +
-            d.sumExact(u"CASE WHEN P.TipoPrestazione = 'B' THEN A.Importo END"_s) +
-            u" FROM ((SELECT R.CodIVA, R.Codice, "_s + d.sumExact(u"R.Importo"_s) + u" AS Importo, "_s +
-            d.sumExact(u"COALESCE(R.StornoImporto, 0)"_s) + u" AS Storno, "_s +
-            d.sumExact(u"COALESCE(R.Importo, 0) - COALESCE(R.StornoImporto, 0)"_s) +
-            u" AS Netto FROM RicevuteRighe R WHERE "_s + kRigheDocumento +
-            u" GROUP BY R.CodIVA, R.Codice) A LEFT JOIN TabIvaCod T ON A.CodIVA = T.Codice) LEFT JOIN "
-            u"TabPrestazioni P ON A.Codice = P.Codice GROUP BY A.CodIVA, T.Codice, T.Descrizione, "
-            u"T.Aliquota, T.Tipo ORDER BY A.CodIVA"_s,
-        chiave(tipo, ivaReg, numReg));
+    db::Connection& c = cn();
+    // The text is made once per kind of database: documents are opened one after another.
+    auto testo = [](const Dialect& d) {
+        return u"SELECT A.CodIVA, T.Codice, T.Descrizione, T.Aliquota, T.Tipo, "_s +
+               d.sumExact(u"A.Importo"_s) + u", "_s + d.sumExact(u"A.Storno"_s) + u", "_s +
+               d.sumExact(u"A.Netto"_s) + u", "_s +
+               d.sumExact(u"CASE WHEN P.TipoPrestazione = 'B' THEN A.Importo END"_s) +
+               u" FROM ((SELECT R.CodIVA, R.Codice, "_s + d.sumExact(u"R.Importo"_s) + u" AS Importo, "_s +
+               d.sumExact(u"COALESCE(R.StornoImporto, 0)"_s) + u" AS Storno, "_s +
+               d.sumExact(u"COALESCE(R.Importo, 0) - COALESCE(R.StornoImporto, 0)"_s) +
+               u" AS Netto FROM RicevuteRighe R WHERE "_s + kRigheDocumento +
+               u" GROUP BY R.CodIVA, R.Codice) A LEFT JOIN TabIvaCod T ON A.CodIVA = T.Codice) LEFT JOIN "
+               u"TabPrestazioni P ON A.Codice = P.Codice GROUP BY A.CodIVA, T.Codice, T.Descrizione, "
+               u"T.Aliquota, T.Tipo ORDER BY A.CodIVA"_s;
+    };
+    static const QString file = testo(Dialect::of(DbKind::File)), server = testo(Dialect::of(DbKind::Server));
+    const QString& sql = c.kind() == DbKind::Server ? server : file;
+    db::Query q = c.query(sql, chiave(tipo, ivaReg, numReg));
     Totali t;
     Amount bolli, esenti;
     rstIVA.clear();
@@ -435,6 +440,12 @@ void claRicevute::ControllaFatture(int ivaReg, int numRegDal, const QString& tip
         FinestraTesto::mostra(MsgErrors + u"\r\n"_s + MsgWarnings, true);
 }
 
+void claRicevute::ricordaLetto() {
+    auto letto = std::make_shared<claRicevute>(*this);
+    letto->letti_.reset();
+    letti_ = std::move(letto);
+}
+
 void claRicevute::Clear() {
     kMappa.azzera(*this);
     EsitoSdIDescr.clear();
@@ -445,7 +456,7 @@ void claRicevute::Inserisci() {
     db::RecordWriter w(cn(), kMappa.tabella());
     kMappa.scrivi(w, *this);
     w.insert();
-    letti_ = kMappa.valori(*this);
+    ricordaLetto();
     annoLetto_ = Anno;
     tipoLetto_ = Tipo;
     ivaRegLetto_ = IvaReg;
@@ -454,9 +465,10 @@ void claRicevute::Inserisci() {
 
 int claRicevute::Aggiorna() {
     db::RecordWriter w(cn(), kMappa.tabella());
-    const int n = kMappa.scrivi(w, *this, &letti_);
+    const QVariantMap letti = letti_ ? kMappa.valori(*letti_) : QVariantMap();
+    const int n = kMappa.scrivi(w, *this, &letti);
     if (n > 0) w.update(kDocumento, {annoLetto_, tipoLetto_, ivaRegLetto_, numRegLetto_});
-    letti_ = kMappa.valori(*this);
+    ricordaLetto();
     annoLetto_ = Anno;
     tipoLetto_ = Tipo;
     ivaRegLetto_ = IvaReg;

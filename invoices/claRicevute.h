@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVector>
+#include <memory>
 
 namespace db {
 class Connection;
@@ -182,8 +183,12 @@ class claRicevute {
     // The VAT summary's rows of the document.
     QVector<RigaRiepilogoIVA> leggiRiepilogo(const QString& tipo, int ivaReg, int numReg) const;
 
+    // The document as last read or written (without its own one), for a later save
+    // of the changed columns only; kept as a record, its values by column are made
+    // only by a save.
+    void ricordaLetto();
     db::Connection* cn_;
-    QVariantMap letti_;
+    std::shared_ptr<const claRicevute> letti_;
     int annoLetto_ = 0;
     QString tipoLetto_;
     int ivaRegLetto_ = 0, numRegLetto_ = 0;
