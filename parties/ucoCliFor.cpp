@@ -14,7 +14,7 @@ ucoCliFor::ucoCliFor(QWidget* parent) : CampoRicerca(u"txtCliFor"_s, u"cmbCliFor
 
 void ucoCliFor::Clear() {
     pulisciTesto();
-    assegna({});
+    assegna(QVariantMap{});
     CatCF.clear();
 }
 
@@ -51,6 +51,32 @@ void ucoCliFor::assegna(const QVariantMap& v) {
     IdPaese = testo("IdPaese");
 }
 
+void ucoCliFor::assegna(const claCliFor& s) {
+    Codice = s.Codice;
+    Categoria = s.Categoria;
+    RagSoc = s.RagSoc;
+    CodFisc = s.CodFisc;
+    Piva = s.Piva;
+    CodPag = s.CodPag;
+    FlProfessionista = s.FlProfessionista;
+    FlOrdine = s.FlOrdine;
+    CollProf = s.CollProf;
+    Tributo = s.Tributo;
+    Ritenuta = s.Ritenuta;
+    CassaPrevidenza = s.CassaPrevidenza;
+    INPS = s.INPS;
+    Mastro = s.Mastro;
+    Conto = s.Conto;
+    Partita = s.Partita;
+    Stato = s.Stato;
+    SoggettoFPA = s.SoggettoFPA;
+    NoteHelpDesk = s.NoteHelpDesk;
+    CuCodiceEP = s.CuCodiceEP;
+    CuCliForEP = s.CuCliForEP;
+    CuCodCatEP = s.CuCodCatEP;
+    IdPaese = s.IdPaese;
+}
+
 void ucoCliFor::Text(const QString& testo) {
     casella()->setText(testo);
 }
@@ -68,7 +94,10 @@ void ucoCliFor::Cerca() {
 bool ucoCliFor::Cerca(int codice) {
     claCliFor s;
     const bool trovato = s.Cerca(codice) == claCliFor::EsitoCerca::Trovato;
-    assegna(trovato ? s.Valori() : QVariantMap{});
+    if (trovato)
+        assegna(s);
+    else
+        assegna(QVariantMap{});
     casella()->setText(trovato ? s.RagSocExt : QString());
     return trovato;
 }

@@ -8,6 +8,8 @@
 #include "common/values/Amount.h"
 #include "common/widgets/CampoRicerca.h"
 
+class claCliFor;
+
 class ucoCliFor : public CampoRicerca {
     Q_OBJECT
   public:
@@ -52,4 +54,6 @@ class ucoCliFor : public CampoRicerca {
   private:
     // The subject's fields from a record's values by name.
     void assegna(const QVariantMap& v);
+    // The same from a subject read, without its values by name in between.
+    void assegna(const claCliFor& s);
 };
