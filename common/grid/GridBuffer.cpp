@@ -403,13 +403,19 @@ int GridBuffer::bandIndex(const QString& key) const {
 
 void GridBuffer::setAllowed(int band, bool add, bool del, bool update) {
     if (band < 0 || band >= bands_.size()) return;
+    GridBand& b = bands_[band];
+    // Rights as they stand change nothing: the bands still are those given (a list
+    // described again and made read-only at every search is not reset for it).
+    if (b.allowAdd == add && b.allowDelete == del && b.allowUpdate == update) return;
     given_.clear();
-    bands_[band].allowAdd = add;
-    bands_[band].allowDelete = del;
-    bands_[band].allowUpdate = update;
+    b.allowAdd = add;
+    b.allowDelete = del;
+    b.allowUpdate = update;
 }
 
 void GridBuffer::setDocument(bool on) {
+    if (std::all_of(bands_.cbegin(), bands_.cend(), [on](const GridBand& b) { return b.document == on; }))
+        return;
     given_.clear();
     for (GridBand& b : bands_) b.document = on;
 }

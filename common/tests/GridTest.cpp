@@ -309,6 +309,25 @@ TEST_P(GridTest, DerivedCellsOfReadRowsLeaveThemUnchangedAndEditsStillCount) {
     EXPECT_EQ(bianchi.value(QStringLiteral("Etichetta")).toString(), QStringLiteral("N. 2"));
 }
 
+// A list described again at every search and given its rights as they stand keeps
+// its rows until it is loaded (setBands changes nothing); rights that did change
+// make the same description a new one.
+TEST_P(GridTest, RightsAsTheyStandLeaveTheSameDescriptionAsItIs) {
+    QVector<GridBand> b = bands();
+    b.resize(1);
+    grid_->setBands(b);
+    grid_->load(*conn_);
+    grid_->setEditable(true);  // every band of the description allows everything
+    grid_->setBands(b);
+    EXPECT_TRUE(m().buffer().isLoaded());
+    EXPECT_EQ(m().topRowCount(), 3);
+    grid_->setEditable(false);
+    grid_->setBands(b);
+    EXPECT_FALSE(m().buffer().isLoaded());
+    grid_->load(*conn_);
+    EXPECT_TRUE(m().buffer().band(0).allowAdd);
+}
+
 // Cells are found by the text of their key wherever it is kept: a key rewritten in
 // place to name another column, or written in another case, finds its own column.
 TEST_P(GridTest, CellsAreFoundByTheTextOfTheirKey) {
