@@ -34,6 +34,7 @@
 #include <QHash>
 #include <QSet>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <future>
@@ -55,18 +56,64 @@ struct Rifiuto {
 
 using DocXml = std::unique_ptr<xmlDoc, void (*)(xmlDoc*)>;
 
-// An element without namespace (libxml would give a child its parent's).
-xmlNode* elemento(xmlNode* padre, const char* nome, const QString& testo = {}) {
+// An element without namespace (libxml would give a child its parent's), with
+// the bytes of its text when they are given.
+xmlNode* elemento(xmlNode* padre, const char* nome, const char* testo) {
     xmlNode* n = xmlNewDocNode(padre->doc, nullptr, BAD_CAST nome, nullptr);
-    if (!testo.isNull()) xmlNodeAddContent(n, BAD_CAST testo.toUtf8().constData());
+    if (testo) xmlNodeAddContent(n, BAD_CAST testo);
     xmlAddChild(padre, n);
     return n;
+}
+
+xmlNode* elemento(xmlNode* padre, const char* nome) {
+    return elemento(padre, nome, static_cast<const char*>(nullptr));
+}
+
+// An element with a text; a null text gives none.
+xmlNode* elemento(xmlNode* padre, const char* nome, const QString& testo) {
+    if (testo.isNull()) return elemento(padre, nome);
+    // Short ASCII text, the common case, without a conversion of its own.
+    char corto[128];
+    const qsizetype l = testo.size();
+    if (l < qsizetype(sizeof corto)) {
+        const QChar* c = testo.constData();
+        qsizetype i = 0;
+        for (; i < l && c[i].unicode() < 0x80; ++i) corto[i] = char(c[i].unicode());
+        if (i == l) {
+            corto[l] = 0;
+            return elemento(padre, nome, corto);
+        }
+    }
+    return elemento(padre, nome, testo.toUtf8().constData());
+}
+
+// An amount as the files write it, "1234.50", into the buffer.
+const char* importoXml(const Amount& a, char (&b)[32]) {
+    const qint64 cent = a.rounded(2, Rounding::HalfAwayFromZero).raw() / (Amount::Scale / 100);
+    const unsigned long long assoluto =
+        cent < 0 ? 0ULL - static_cast<unsigned long long>(cent) : static_cast<unsigned long long>(cent);
+    std::snprintf(b, sizeof b, "%s%llu.%02llu", cent < 0 ? "-" : "", assoluto / 100, assoluto % 100);
+    return b;
+}
+
+// A date as "yyyy-MM-dd" into the buffer; null for no date.
+const char* dataXml(const QDate& d, char (&b)[32], QByteArray& altro) {
+    if (!d.isValid()) return nullptr;
+    const int anno = d.year();
+    if (anno >= 1000 && anno <= 9999) {
+        std::snprintf(b, sizeof b, "%04d-%02d-%02d", anno, d.month(), d.day());
+        return b;
+    }
+    altro = d.toString(u"yyyy-MM-dd"_s).toUtf8();
+    return altro.constData();
 }
 
 // The root ns2:DatiFattura of a new document (standalone, version DAT20).
 DocXml nuovoDocumento(xmlNode** radice) {
     DocXml d(xmlNewDoc(BAD_CAST "1.0"), xmlFreeDoc);
     d->standalone = 1;
+    // Element names kept once in the document's dictionary, not once per element.
+    d->dict = xmlDictCreate();
     *radice = xmlNewDocNode(d.get(), nullptr, BAD_CAST "DatiFattura", nullptr);
     xmlDocSetRootElement(d.get(), *radice);
     xmlNs* ns = xmlNewNs(*radice, BAD_CAST kNamespace, BAD_CAST "ns2");
@@ -191,10 +238,8 @@ struct FileFatture {
 // --- values -------------------------------------------------------------------------
 
 QString claIva2017::FormattaImporto(const Amount& a) {
-    const qint64 cent = a.rounded(2, Rounding::HalfAwayFromZero).raw() / (Amount::Scale / 100);
-    const qint64 assoluto = cent < 0 ? -cent : cent;
-    return (cent < 0 ? u"-"_s : QString()) + QString::number(assoluto / 100) + u'.' +
-           QStringLiteral("%1").arg(assoluto % 100, 2, 10, QLatin1Char('0'));
+    char b[32];
+    return QString::fromLatin1(importoXml(a, b));
 }
 
 QString claIva2017::NormalizzaTesto(const QString& testo) {
@@ -840,6 +885,8 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 qint32 posizioneRettifica = 0;
                 xmlNode* parte = nullptr;
                 xmlNode* corpo = nullptr;
+                char cifre[32];
+                QByteArray altreCifre;
                 for (std::size_t i = ff.da; i < ff.a; ++i) {
                     const RigaFattura& r = righe[i];
                     const bool nuovaParte = i == ff.da || r.chiave != righe[i - 1].chiave;
@@ -876,9 +923,10 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                         corpo = elemento(parte, emesse ? "DatiFatturaBodyDTE" : "DatiFatturaBodyDTR");
                         xmlNode* gen = elemento(corpo, "DatiGenerali");
                         elemento(gen, "TipoDocumento", codice->second);
-                        elemento(gen, "Data", r.DataDoc.toString(u"yyyy-MM-dd"_s));
+                        elemento(gen, "Data", dataXml(r.DataDoc, cifre, altreCifre));
                         elemento(gen, "Numero", r.NumDoc.left(20));
-                        if (!emesse) elemento(gen, "DataRegistrazione", r.DataReg.toString(u"yyyy-MM-dd"_s));
+                        if (!emesse)
+                            elemento(gen, "DataRegistrazione", dataXml(r.DataReg, cifre, altreCifre));
                     }
                     if (flRettifica) {
                         if (r.Posizione <= 0)
@@ -888,14 +936,14 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                         posizioneRettifica = r.Posizione;
                     }
                     xmlNode* riep = elemento(corpo, "DatiRiepilogo");
-                    elemento(riep, "ImponibileImporto", FormattaImporto(r.Imponibile));
+                    elemento(riep, "ImponibileImporto", importoXml(r.Imponibile, cifre));
                     xmlNode* datiIva = elemento(riep, "DatiIVA");
-                    elemento(datiIva, "Imposta", FormattaImporto(r.Imposta));
-                    elemento(datiIva, "Aliquota", FormattaImporto(r.Aliquota));
+                    elemento(datiIva, "Imposta", importoXml(r.Imposta, cifre));
+                    elemento(datiIva, "Aliquota", importoXml(r.Aliquota, cifre));
                     if ((!r.Natura.isEmpty() && r.Imposta.isZero()) ||
                         (!emesse && r.Natura.startsWith(u"N6"_s)))
                         elemento(riep, "Natura", r.Natura);
-                    elemento(riep, "Detraibile", FormattaImporto(r.Detraibile));
+                    elemento(riep, "Detraibile", importoXml(r.Detraibile, cifre));
                     elemento(riep, "EsigibilitaIVA", r.Esigibilita);
                     if (r.TipoDocumento == 4) {
                         totImponibile -= r.Imponibile;
