@@ -607,13 +607,13 @@ LetturaFatture leggiFatture(const xmlDoc* d, QString* elenco) {
     return l;
 }
 
-DocXml leggiXml(const QString& percorso) {
+DocXml leggiXml(const QString& percorso, int opzioni = 0) {
     QFile f(percorso);
     QByteArray dati;
     if (f.open(QIODevice::ReadOnly)) dati = f.readAll();
-    return DocXml(f.isOpen()
-                      ? xmlReadMemory(dati.constData(), int(dati.size()), nullptr, nullptr, XML_PARSE_NONET)
-                      : nullptr,
+    return DocXml(f.isOpen() ? xmlReadMemory(dati.constData(), int(dati.size()), nullptr, nullptr,
+                                             XML_PARSE_NONET | opzioni)
+                             : nullptr,
                   xmlFreeDoc);
 }
 
@@ -1001,16 +1001,18 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 const QString accanto = finale + u".nuovo"_s;
                 QFile::remove(accanto);
                 scritti.emplace_back(accanto, finale);
-                FilePrivati::ScriviSuDisco(accanto, serializza(doc.get()));
+                FilePrivati::ScriviSenzaSync(accanto, serializza(doc.get()));
                 if (PrimaDellaVerifica) PrimaDellaVerifica(accanto);
                 attesi.push_back({accanto, totImponibile, totImposta});
                 chiusura << u"Creato il file "_s + QDir::toNativeSeparators(finale);
             }
         }
 
-        // 12. The proof: every file read back from the disk and its totals summed,
-        // on a thread of its own while the marks are written below (it touches
-        // neither the database nor the user).
+        // 12. The proof: every file synced, read back from the disk and its totals
+        // summed, on a thread of its own while the marks are written below (it
+        // touches neither the database nor the user). The indentation between
+        // elements is not kept in the tree: the proof reads only the texts of
+        // elements.
         struct Prova {
             bool caricato = false;
             LetturaFatture lettura;
@@ -1020,7 +1022,8 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 std::vector<Prova> v;
                 v.reserve(attesi.size());
                 for (const Atteso& a : attesi) {
-                    const DocXml d = leggiXml(a.file);
+                    FilePrivati::Sincronizza(a.file);
+                    const DocXml d = leggiXml(a.file, XML_PARSE_NOBLANKS | XML_PARSE_COMPACT);
                     Prova prova;
                     prova.caricato = d != nullptr;
                     if (d) prova.lettura = leggiFatture(d.get(), nullptr);
@@ -1061,10 +1064,8 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                           QDir::toNativeSeparators(scritti[k].second) + u'!'};
         }
         if (erroreMarche) std::rethrow_exception(erroreMarche);
-        for (const auto& f : scritti) {
-            FilePrivati::Rinomina(f.first, f.second);
-            fileScritti_ << f.second;
-        }
+        FilePrivati::RinominaTutti(scritti);
+        for (const auto& f : scritti) fileScritti_ << f.second;
         p.info(chiusura.join(kRigaNuova));
         return true;
     } catch (const Rifiuto& r) {
