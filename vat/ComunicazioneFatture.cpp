@@ -632,17 +632,12 @@ QString claIva2017::LeggiComunicazioneFatture(const QString& PathName) {
     }
     const DocXml d = leggiXml(percorso);
     if (!d) {
-        letturaValida_ = false;
         Seams::prompt().error(u"Impossibile caricare il file "_s + percorso);
         return {};
     }
     QString s;
     const LetturaFatture l = leggiFatture(d.get(), &s);
-    if (!l.blocco) {
-        letturaValida_ = false;
-        return {};
-    }
-    letturaValida_ = l.valida;
+    if (!l.blocco) return {};
     TotImponibile = l.imponibile;
     TotImposta = l.imposta;
     return (l.emesse ? u"COMUNICAZIONE FATTURE EMESSE"_s : u"COMUNICAZIONE FATTURE RICEVUTE"_s) + kRigaNuova +
