@@ -4,9 +4,10 @@
 //
 // Every question and every refusal comes before the transaction, which holds
 // only the marks on the journal heads and on the settlement row. The files are
-// written beside their names and proved there (read back on a thread of their own
-// while the marks are written); they take their names only after the marks are
-// committed, and a failure anywhere removes every file of the run.
+// written beside their names and proved there (on the server kind read back on a
+// thread of their own while the marks are written); they take their names only
+// after the marks are committed, and a failure anywhere removes every file of the
+// run.
 
 #include "body/claEnte.h"
 #include "body/claTabIvaCod.h"
@@ -1004,16 +1005,19 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
         }
 
         // 12. The proof: every file synced, read back from the disk and its totals
-        // summed, on a thread of its own while the marks are written below (it
-        // touches neither the database nor the user). The indentation between
+        // summed. On the server kind it runs on a thread of its own while the marks
+        // are written below, when this thread only waits for the server (it touches
+        // neither the database nor the user); on the file kind the marks are this
+        // process's own work and the proof runs after them. The indentation between
         // elements is not kept in the tree: the proof reads only the texts of
         // elements.
         struct Prova {
             bool caricato = false;
             LetturaFatture lettura;
         };
-        std::future<std::vector<Prova>> prove =
-            std::async(std::launch::async | std::launch::deferred, [attesi] {
+        std::future<std::vector<Prova>> prove = std::async(
+            c.kind() == DbKind::Server ? std::launch::async | std::launch::deferred : std::launch::deferred,
+            [attesi] {
                 std::vector<Prova> v;
                 v.reserve(attesi.size());
                 for (const Atteso& a : attesi) {
