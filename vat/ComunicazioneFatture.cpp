@@ -4,8 +4,10 @@
 //
 // Every question and every refusal comes before the transaction, which holds
 // only the marks on the journal heads and on the settlement row. The files are
-// written beside their names and proved there; they take their names only after
-// the marks are committed, and a failure anywhere removes every file of the run.
+// written beside their names and proved there (on the server kind read back on a
+// thread of their own while the marks are written); they take their names only
+// after the marks are committed, and a failure anywhere removes every file of the
+// run.
 
 #include "body/claEnte.h"
 #include "body/claTabIvaCod.h"
@@ -33,7 +35,10 @@
 #include <QHash>
 #include <QSet>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <exception>
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -52,18 +57,64 @@ struct Rifiuto {
 
 using DocXml = std::unique_ptr<xmlDoc, void (*)(xmlDoc*)>;
 
-// An element without namespace (libxml would give a child its parent's).
-xmlNode* elemento(xmlNode* padre, const char* nome, const QString& testo = {}) {
+// An element without namespace (libxml would give a child its parent's), with
+// the bytes of its text when they are given.
+xmlNode* elemento(xmlNode* padre, const char* nome, const char* testo) {
     xmlNode* n = xmlNewDocNode(padre->doc, nullptr, BAD_CAST nome, nullptr);
-    if (!testo.isNull()) xmlNodeAddContent(n, BAD_CAST testo.toUtf8().constData());
+    if (testo) xmlNodeAddContent(n, BAD_CAST testo);
     xmlAddChild(padre, n);
     return n;
+}
+
+xmlNode* elemento(xmlNode* padre, const char* nome) {
+    return elemento(padre, nome, static_cast<const char*>(nullptr));
+}
+
+// An element with a text; a null text gives none.
+xmlNode* elemento(xmlNode* padre, const char* nome, const QString& testo) {
+    if (testo.isNull()) return elemento(padre, nome);
+    // Short ASCII text, the common case, without a conversion of its own.
+    char corto[128];
+    const qsizetype l = testo.size();
+    if (l < qsizetype(sizeof corto)) {
+        const QChar* c = testo.constData();
+        qsizetype i = 0;
+        for (; i < l && c[i].unicode() < 0x80; ++i) corto[i] = char(c[i].unicode());
+        if (i == l) {
+            corto[l] = 0;
+            return elemento(padre, nome, corto);
+        }
+    }
+    return elemento(padre, nome, testo.toUtf8().constData());
+}
+
+// An amount as the files write it, "1234.50", into the buffer.
+const char* importoXml(const Amount& a, char (&b)[32]) {
+    const qint64 cent = a.rounded(2, Rounding::HalfAwayFromZero).raw() / (Amount::Scale / 100);
+    const unsigned long long assoluto =
+        cent < 0 ? 0ULL - static_cast<unsigned long long>(cent) : static_cast<unsigned long long>(cent);
+    std::snprintf(b, sizeof b, "%s%llu.%02llu", cent < 0 ? "-" : "", assoluto / 100, assoluto % 100);
+    return b;
+}
+
+// A date as "yyyy-MM-dd" into the buffer; null for no date.
+const char* dataXml(const QDate& d, char (&b)[32], QByteArray& altro) {
+    if (!d.isValid()) return nullptr;
+    const int anno = d.year();
+    if (anno >= 1000 && anno <= 9999) {
+        std::snprintf(b, sizeof b, "%04d-%02d-%02d", anno, d.month(), d.day());
+        return b;
+    }
+    altro = d.toString(u"yyyy-MM-dd"_s).toUtf8();
+    return altro.constData();
 }
 
 // The root ns2:DatiFattura of a new document (standalone, version DAT20).
 DocXml nuovoDocumento(xmlNode** radice) {
     DocXml d(xmlNewDoc(BAD_CAST "1.0"), xmlFreeDoc);
     d->standalone = 1;
+    // Element names kept once in the document's dictionary, not once per element.
+    d->dict = xmlDictCreate();
     *radice = xmlNewDocNode(d.get(), nullptr, BAD_CAST "DatiFattura", nullptr);
     xmlDocSetRootElement(d.get(), *radice);
     xmlNs* ns = xmlNewNs(*radice, BAD_CAST kNamespace, BAD_CAST "ns2");
@@ -108,26 +159,11 @@ const xmlNode* primo(const xmlNode* n, const char* nome) {
     return nullptr;
 }
 
-std::vector<const xmlNode*> figli(const xmlNode* n, const char* nome) {
-    std::vector<const xmlNode*> v;
-    for (const xmlNode* c = n ? n->children : nullptr; c; c = c->next)
-        if (chiamato(c, nome)) v.push_back(c);
-    return v;
-}
+const xmlNode* nodoA(const xmlNode* n, const char* percorso);
 
 // The text of the first node at a relative path ("DatiGenerali/Numero") under n.
 QString LeggiNodo(const xmlNode* n, const char* percorso) {
-    const xmlNode* c = n;
-    for (const char* p = percorso; c && *p;) {
-        const char* fine = std::strchr(p, '/');
-        const int l = int(fine ? fine - p : qsizetype(std::strlen(p)));
-        const xmlNode* trovato = nullptr;
-        for (const xmlNode* f = c->children; f && !trovato; f = f->next)
-            if (f->type == XML_ELEMENT_NODE && xmlStrncmp(f->name, BAD_CAST p, l) == 0 && f->name[l] == 0)
-                trovato = f;
-        c = trovato;
-        p = fine ? fine + 1 : p + l;
-    }
+    const xmlNode* c = nodoA(n, percorso);
     return c ? testoNodo(c) : QString();
 }
 
@@ -184,15 +220,16 @@ struct RigaFattura {
     Amount Imponibile, Imposta, Aliquota, Detraibile;
     QString Natura, Esigibilita;
     qint32 Posizione = 0;
+    QString chiave;  // the party's: its fiscal code in Italy, else country and VAT number
 
-    QString chiaveParte() const {
-        if (IdPaese == u"IT"_s && !CodiceFiscale.isEmpty()) return CodiceFiscale;
-        return IdPaese + PartitaIVA;
+    void chiaveParte() {
+        chiave = IdPaese == u"IT"_s && !CodiceFiscale.isEmpty() ? CodiceFiscale : IdPaese + PartitaIVA;
     }
 };
 
+// A file's rows: [da, a) of the rows of its kind.
 struct FileFatture {
-    std::vector<RigaFattura> righe;
+    std::size_t da = 0, a = 0;
     int primaRiga = 0;
     int parti = 0;
 };
@@ -202,10 +239,8 @@ struct FileFatture {
 // --- values -------------------------------------------------------------------------
 
 QString claIva2017::FormattaImporto(const Amount& a) {
-    const qint64 cent = a.rounded(2, Rounding::HalfAwayFromZero).raw() / (Amount::Scale / 100);
-    const qint64 assoluto = cent < 0 ? -cent : cent;
-    return (cent < 0 ? u"-"_s : QString()) + QString::number(assoluto / 100) + u'.' +
-           QStringLiteral("%1").arg(assoluto % 100, 2, 10, QLatin1Char('0'));
+    char b[32];
+    return QString::fromLatin1(importoXml(a, b));
 }
 
 QString claIva2017::NormalizzaTesto(const QString& testo) {
@@ -459,6 +494,132 @@ bool claIva2017::StampaFatture(int Anno, bool flSoloIncluse) {
 
 // --- reading a file back -----------------------------------------------------------
 
+namespace {
+
+// The element at a relative path ("DatiGenerali/Numero") under n, or null.
+const xmlNode* nodoA(const xmlNode* n, const char* percorso) {
+    const xmlNode* c = n;
+    for (const char* p = percorso; c && *p;) {
+        const char* fine = std::strchr(p, '/');
+        const int l = int(fine ? fine - p : qsizetype(std::strlen(p)));
+        const xmlNode* trovato = nullptr;
+        for (const xmlNode* f = c->children; f && !trovato; f = f->next)
+            if (f->type == XML_ELEMENT_NODE && xmlStrncmp(f->name, BAD_CAST p, l) == 0 && f->name[l] == 0)
+                trovato = f;
+        c = trovato;
+        p = fine ? fine + 1 : p + l;
+    }
+    return c;
+}
+
+// The text of an element as its bytes (read in place when it is text alone);
+// null for no element.
+class TestoByte {
+  public:
+    explicit TestoByte(const xmlNode* n) {
+        if (!n) return;
+        const xmlNode* t = n->children;
+        if (!t) {
+            dati_ = "";
+        } else if (!t->next && t->type == XML_TEXT_NODE) {
+            dati_ = reinterpret_cast<const char*>(t->content);
+        } else {
+            libera_ = xmlNodeGetContent(n);
+            dati_ = libera_ ? reinterpret_cast<const char*>(libera_) : "";
+        }
+    }
+    ~TestoByte() { xmlFree(libera_); }
+    TestoByte(const TestoByte&) = delete;
+    TestoByte& operator=(const TestoByte&) = delete;
+    bool vuoto() const { return !dati_ || !*dati_; }
+    bool uguale(const char* t) const { return dati_ && std::strcmp(dati_, t) == 0; }
+    // The amount of the text, read with a dot; nullopt when it is no amount.
+    std::optional<Amount> importo() const {
+        if (!dati_) return Amount::parseC(QStringView());
+        char16_t corto[64];
+        qsizetype l = 0;
+        for (const char* c = dati_; *c; ++c, ++l) {
+            if (l == qsizetype(std::size(corto)) || static_cast<unsigned char>(*c) >= 0x80)
+                return Amount::parseC(QString::fromUtf8(dati_));
+            corto[l] = char16_t(*c);
+        }
+        return Amount::parseC(QStringView(corto, l));
+    }
+
+  private:
+    const char* dati_ = nullptr;
+    xmlChar* libera_ = nullptr;
+};
+
+// What reading a file back found: its block (issued or received invoices) and
+// the totals of its summaries, credit notes subtracted.
+struct LetturaFatture {
+    bool blocco = false;  // a DTE or DTR block was found
+    bool emesse = false;
+    bool valida = true;  // every amount was readable
+    Amount imponibile, imposta;
+};
+
+// Reads the parties of the document's block; the listing goes to elenco when one
+// is given.
+LetturaFatture leggiFatture(const xmlDoc* d, QString* elenco) {
+    LetturaFatture l;
+    const xmlNode* radice = xmlDocGetRootElement(d);
+    const xmlNode* blocco = primo(radice, "DTE");
+    l.emesse = blocco != nullptr;
+    if (!blocco) blocco = primo(radice, "DTR");
+    if (!blocco) return l;
+    l.blocco = true;
+    const char* parte = l.emesse ? "CessionarioCommittenteDTE" : "CedentePrestatoreDTR";
+    const char* corpo = l.emesse ? "DatiFatturaBodyDTE" : "DatiFatturaBodyDTR";
+    for (const xmlNode* p = blocco->children; p; p = p->next) {
+        if (!chiamato(p, parte)) continue;
+        const QString nome = elenco ? LeggiNodo(p, "AltriDatiIdentificativi/Denominazione") : QString();
+        for (const xmlNode* b = p->children; b; b = b->next) {
+            if (!chiamato(b, corpo)) continue;
+            const TestoByte tipo(nodoA(b, "DatiGenerali/TipoDocumento"));
+            const bool notaCredito = tipo.uguale("TD04");
+            if (elenco)
+                *elenco += kRigaNuova + nome + u'|' + LeggiNodo(b, "DatiGenerali/TipoDocumento") + u'|' +
+                           LeggiNodo(b, "DatiGenerali/Numero") + u'|' + LeggiNodo(b, "DatiGenerali/Data") +
+                           kRigaNuova;
+            for (const xmlNode* r = b->children; r; r = r->next) {
+                if (!chiamato(r, "DatiRiepilogo")) continue;
+                const TestoByte imponibile(nodoA(r, "ImponibileImporto"));
+                const TestoByte imposta(nodoA(r, "DatiIVA/Imposta"));
+                if (elenco)
+                    *elenco += LeggiNodo(r, "ImponibileImporto") + u'|' + LeggiNodo(r, "DatiIVA/Imposta") +
+                               u'|' + LeggiNodo(r, "DatiIVA/Aliquota") + u'|' + LeggiNodo(r, "Natura") +
+                               u'|' + LeggiNodo(r, "Detraibile") + u'|' + LeggiNodo(r, "EsigibilitaIVA") +
+                               kRigaNuova;
+                const std::optional<Amount> a = imponibile.importo();
+                const std::optional<Amount> b2 = imposta.vuoto() ? Amount() : imposta.importo();
+                if (!a || !b2) l.valida = false;
+                if (notaCredito) {
+                    l.imponibile -= a.value_or(Amount());
+                    l.imposta -= b2.value_or(Amount());
+                } else {
+                    l.imponibile += a.value_or(Amount());
+                    l.imposta += b2.value_or(Amount());
+                }
+            }
+        }
+    }
+    return l;
+}
+
+DocXml leggiXml(const QString& percorso, int opzioni = 0) {
+    QFile f(percorso);
+    QByteArray dati;
+    if (f.open(QIODevice::ReadOnly)) dati = f.readAll();
+    return DocXml(f.isOpen() ? xmlReadMemory(dati.constData(), int(dati.size()), nullptr, nullptr,
+                                             XML_PARSE_NONET | opzioni)
+                             : nullptr,
+                  xmlFreeDoc);
+}
+
+}  // namespace
+
 QString claIva2017::LeggiComunicazioneFatture(const QString& PathName) {
     TotImponibile = Amount();
     TotImposta = Amount();
@@ -470,57 +631,19 @@ QString claIva2017::LeggiComunicazioneFatture(const QString& PathName) {
         if (!scelto || scelto->isEmpty() || !QFileInfo::exists(*scelto)) return {};
         percorso = *scelto;
     }
-    QFile f(percorso);
-    QByteArray dati;
-    if (f.open(QIODevice::ReadOnly)) dati = f.readAll();
-    DocXml d(f.isOpen() ? xmlReadMemory(dati.constData(), int(dati.size()), nullptr, nullptr, XML_PARSE_NONET)
-                        : nullptr,
-             xmlFreeDoc);
+    const DocXml d = leggiXml(percorso);
     if (!d) {
         Seams::prompt().error(u"Impossibile caricare il file "_s + percorso);
         return {};
     }
-    const xmlNode* radice = xmlDocGetRootElement(d.get());
-    const xmlNode* blocco = primo(radice, "DTE");
-    const bool emesse = blocco != nullptr;
-    if (!blocco) blocco = primo(radice, "DTR");
-    if (!blocco) return {};
-    QString s =
-        (emesse ? u"COMUNICAZIONE FATTURE EMESSE"_s : u"COMUNICAZIONE FATTURE RICEVUTE"_s) + kRigaNuova;
-    const char* parte = emesse ? "CessionarioCommittenteDTE" : "CedentePrestatoreDTR";
-    const char* corpo = emesse ? "DatiFatturaBodyDTE" : "DatiFatturaBodyDTR";
-    letturaValida_ = true;
-    const auto importo = [this](const QString& t) {
-        const auto a = Amount::parseC(t.trimmed());
-        if (!a) letturaValida_ = false;
-        return a.value_or(Amount());
-    };
-    for (const xmlNode* p : figli(blocco, parte)) {
-        const QString nome = LeggiNodo(p, "AltriDatiIdentificativi/Denominazione");
-        for (const xmlNode* b : figli(p, corpo)) {
-            const QString tipo = LeggiNodo(b, "DatiGenerali/TipoDocumento");
-            s += kRigaNuova + nome + u'|' + tipo + u'|' + LeggiNodo(b, "DatiGenerali/Numero") + u'|' +
-                 LeggiNodo(b, "DatiGenerali/Data") + kRigaNuova;
-            for (const xmlNode* r : figli(b, "DatiRiepilogo")) {
-                const QString imponibile = LeggiNodo(r, "ImponibileImporto");
-                const QString imposta = LeggiNodo(r, "DatiIVA/Imposta");
-                s += imponibile + u'|' + imposta + u'|' + LeggiNodo(r, "DatiIVA/Aliquota") + u'|' +
-                     LeggiNodo(r, "Natura") + u'|' + LeggiNodo(r, "Detraibile") + u'|' +
-                     LeggiNodo(r, "EsigibilitaIVA") + kRigaNuova;
-                const Amount a = importo(imponibile), b2 = imposta.isEmpty() ? Amount() : importo(imposta);
-                if (tipo == u"TD04"_s) {
-                    TotImponibile -= a;
-                    TotImposta -= b2;
-                } else {
-                    TotImponibile += a;
-                    TotImposta += b2;
-                }
-            }
-        }
-    }
-    s += kRigaNuova + kRigaNuova + Globale::TestoEuro(TotImponibile) + kRigaNuova +
-         Globale::TestoEuro(TotImposta);
-    return s;
+    QString s;
+    const LetturaFatture l = leggiFatture(d.get(), &s);
+    if (!l.blocco) return {};
+    TotImponibile = l.imponibile;
+    TotImposta = l.imposta;
+    return (l.emesse ? u"COMUNICAZIONE FATTURE EMESSE"_s : u"COMUNICAZIONE FATTURE RICEVUTE"_s) + kRigaNuova +
+           s + kRigaNuova + kRigaNuova + Globale::TestoEuro(TotImponibile) + kRigaNuova +
+           Globale::TestoEuro(TotImposta);
 }
 
 // --- the files -----------------------------------------------------------------------
@@ -601,6 +724,49 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
             qint32 pos;
         };
         std::vector<Marca> marche;
+        // The marks on the settlement row and on the heads.
+        const auto marca = [&] {
+            c.exec(
+                u"UPDATE TotaleIVA SET IdInvioCF = ? WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND (CodSep "
+                u"= 0 "
+                u"OR CodSep IS NULL)"_s,
+                {u"TMP_"_s + stampo, Anno, TipoLiquidazione, periodo});
+            // A few hundred heads a statement, written whole (the mark, numbers and
+            // positions are this run's own); when fewer heads are marked than asked,
+            // the block is marked again head by head to name the one missing.
+            const auto marcaUna = [&](const Marca& m) {
+                if (c.exec(
+                        u"UPDATE PrimaNotaTesta SET IdInvioCF = ?, PosInvioCF = ? WHERE Anno = ? AND NumReg = ?"_s,
+                        {m.id, m.pos, Anno, m.NumReg}) != 1)
+                    throw Rifiuto{
+                        u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. "_s +
+                        QString::number(m.NumReg)};
+            };
+            constexpr std::size_t kBlocco = 500;
+            for (std::size_t i = 0; i < marche.size();) {
+                std::size_t fine = i + 1;
+                while (fine < marche.size() && fine - i < kBlocco && marche[fine].id == marche[i].id) ++fine;
+                QString casi, numeri;
+                for (std::size_t k = i; k < fine; ++k) {
+                    const QString n = QString::number(marche[k].NumReg);
+                    casi += u" WHEN "_s + n + u" THEN "_s + QString::number(marche[k].pos);
+                    numeri += (k == i ? QString() : u", "_s) + n;
+                }
+                const int marcate =
+                    c.exec(u"UPDATE PrimaNotaTesta SET IdInvioCF = "_s + Dialect::textLiteral(marche[i].id) +
+                           u", PosInvioCF = CASE NumReg"_s + casi + u" END WHERE Anno = "_s +
+                           QString::number(Anno) + u" AND NumReg IN ("_s + numeri + u')');
+                if (marcate != int(fine - i))
+                    for (std::size_t k = i; k < fine; ++k) marcaUna(marche[k]);
+                i = fine;
+            }
+        };
+        // The files to prove, with the totals they were written with.
+        struct Atteso {
+            QString file;
+            Amount imponibile, imposta;
+        };
+        std::vector<Atteso> attesi;
         QStringList chiusura;
         QSet<QString> presi;  // the names of this run
         bool siGiaDetto = false;
@@ -646,9 +812,12 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                     r.Natura = q.text(16);
                     r.Esigibilita = q.text(17);
                     r.Posizione = qint32(q.integer(18));
+                    r.chiaveParte();
                     righe.push_back(std::move(r));
                 }
             }
+
+            marche.reserve(marche.size() + righe.size());
 
             // The files of the kind: at most 1000 parties each; one document each
             // in a correction run.
@@ -656,7 +825,7 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
             bool avvisato = false;
             for (std::size_t i = 0; i < righe.size(); ++i) {
                 const RigaFattura& r = righe[i];
-                const bool nuovaParte = i == 0 || r.chiaveParte() != righe[i - 1].chiaveParte();
+                const bool nuovaParte = i == 0 || r.chiave != righe[i - 1].chiave;
                 const bool nuovoDocumento = nuovaParte || r.NumReg != righe[i - 1].NumReg;
                 bool nuovoFile = files.empty();
                 if (!nuovoFile && flRettifica && nuovoDocumento) nuovoFile = true;
@@ -670,10 +839,11 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 }
                 if (nuovoFile) {
                     files.push_back({});
+                    files.back().da = i;
                     files.back().primaRiga = r.riga;
                 }
                 if (nuovoFile || nuovaParte) ++files.back().parti;
-                files.back().righe.push_back(r);
+                files.back().a = i + 1;
             }
             if (files.empty()) {
                 chiusura << u"Non sono presenti fatture "_s + (emesse ? u"emesse"_s : u"ricevute"_s);
@@ -711,9 +881,11 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 qint32 posizioneRettifica = 0;
                 xmlNode* parte = nullptr;
                 xmlNode* corpo = nullptr;
-                for (std::size_t i = 0; i < ff.righe.size(); ++i) {
-                    const RigaFattura& r = ff.righe[i];
-                    const bool nuovaParte = i == 0 || r.chiaveParte() != ff.righe[i - 1].chiaveParte();
+                char cifre[32];
+                QByteArray altreCifre;
+                for (std::size_t i = ff.da; i < ff.a; ++i) {
+                    const RigaFattura& r = righe[i];
+                    const bool nuovaParte = i == ff.da || r.chiave != righe[i - 1].chiave;
                     if (nuovaParte) {
                         parte =
                             elemento(blocco, emesse ? "CessionarioCommittenteDTE" : "CedentePrestatoreDTR");
@@ -739,7 +911,7 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                     if (codice == codiciDocumento().end())
                         throw Rifiuto{u"Tipo documento non previsto! (Reg."_s + QString::number(r.NumReg) +
                                       u')'};
-                    if (nuovaParte || r.NumReg != ff.righe[i - 1].NumReg) {
+                    if (nuovaParte || r.NumReg != righe[i - 1].NumReg) {
                         if (!flRettifica) {
                             ++posizione;
                             marche.push_back({r.NumReg, marcaTipo, posizione});
@@ -747,9 +919,10 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                         corpo = elemento(parte, emesse ? "DatiFatturaBodyDTE" : "DatiFatturaBodyDTR");
                         xmlNode* gen = elemento(corpo, "DatiGenerali");
                         elemento(gen, "TipoDocumento", codice->second);
-                        elemento(gen, "Data", r.DataDoc.toString(u"yyyy-MM-dd"_s));
+                        elemento(gen, "Data", dataXml(r.DataDoc, cifre, altreCifre));
                         elemento(gen, "Numero", r.NumDoc.left(20));
-                        if (!emesse) elemento(gen, "DataRegistrazione", r.DataReg.toString(u"yyyy-MM-dd"_s));
+                        if (!emesse)
+                            elemento(gen, "DataRegistrazione", dataXml(r.DataReg, cifre, altreCifre));
                     }
                     if (flRettifica) {
                         if (r.Posizione <= 0)
@@ -759,14 +932,14 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                         posizioneRettifica = r.Posizione;
                     }
                     xmlNode* riep = elemento(corpo, "DatiRiepilogo");
-                    elemento(riep, "ImponibileImporto", FormattaImporto(r.Imponibile));
+                    elemento(riep, "ImponibileImporto", importoXml(r.Imponibile, cifre));
                     xmlNode* datiIva = elemento(riep, "DatiIVA");
-                    elemento(datiIva, "Imposta", FormattaImporto(r.Imposta));
-                    elemento(datiIva, "Aliquota", FormattaImporto(r.Aliquota));
+                    elemento(datiIva, "Imposta", importoXml(r.Imposta, cifre));
+                    elemento(datiIva, "Aliquota", importoXml(r.Aliquota, cifre));
                     if ((!r.Natura.isEmpty() && r.Imposta.isZero()) ||
                         (!emesse && r.Natura.startsWith(u"N6"_s)))
                         elemento(riep, "Natura", r.Natura);
-                    elemento(riep, "Detraibile", FormattaImporto(r.Detraibile));
+                    elemento(riep, "Detraibile", importoXml(r.Detraibile, cifre));
                     elemento(riep, "EsigibilitaIVA", r.Esigibilita);
                     if (r.TipoDocumento == 4) {
                         totImponibile -= r.Imponibile;
@@ -820,63 +993,78 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 const QString finale = nome();
                 presi.insert(finale);
 
-                // 11. Written beside its name and proved.
+                // 11. Written beside its name, to be proved below.
                 const QString accanto = finale + u".nuovo"_s;
                 QFile::remove(accanto);
                 scritti.emplace_back(accanto, finale);
-                FilePrivati::ScriviFile(accanto, serializza(doc.get()));
+                FilePrivati::ScriviSenzaSync(accanto, serializza(doc.get()));
                 if (PrimaDellaVerifica) PrimaDellaVerifica(accanto);
-                (void)LeggiComunicazioneFatture(accanto);
-                if (!letturaValida_ || TotImponibile != totImponibile || TotImposta != totImposta)
-                    throw Rifiuto{u"Errore riscontrato sui totali presenti nell'elaborazione del file "_s +
-                                  QDir::toNativeSeparators(finale) + u'!'};
+                attesi.push_back({accanto, totImponibile, totImposta});
                 chiusura << u"Creato il file "_s + QDir::toNativeSeparators(finale);
             }
         }
 
-        // 13. The marks, then the names.
+        // 12. The proof: every file synced, read back from the disk and its totals
+        // summed. On the server kind it runs on a thread of its own while the marks
+        // are written below, when this thread only waits for the server (it touches
+        // neither the database nor the user); on the file kind the marks are this
+        // process's own work and the proof runs after them. The indentation between
+        // elements is not kept in the tree: the proof reads only the texts of
+        // elements.
+        struct Prova {
+            bool caricato = false;
+            LetturaFatture lettura;
+        };
+        std::future<std::vector<Prova>> prove = std::async(
+            c.kind() == DbKind::Server ? std::launch::async | std::launch::deferred : std::launch::deferred,
+            [attesi] {
+                std::vector<Prova> v;
+                v.reserve(attesi.size());
+                for (const Atteso& a : attesi) {
+                    FilePrivati::Sincronizza(a.file);
+                    const DocXml d = leggiXml(a.file, XML_PARSE_NOBLANKS | XML_PARSE_COMPACT);
+                    Prova prova;
+                    prova.caricato = d != nullptr;
+                    if (d) prova.lettura = leggiFatture(d.get(), nullptr);
+                    v.push_back(prova);
+                }
+                return v;
+            });
+        const auto giusto = [&](std::size_t k, const Prova& prova) {
+            const LetturaFatture& l = prova.lettura;
+            return l.blocco && l.valida && l.imponibile == attesi[k].imponibile &&
+                   l.imposta == attesi[k].imposta;
+        };
+
+        // 13. The marks, committed only when every file proved right; then the names.
+        std::exception_ptr erroreMarche;
+        std::vector<Prova> provati;
         {
             db::Transaction t(c);
-            c.exec(
-                u"UPDATE TotaleIVA SET IdInvioCF = ? WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND (CodSep "
-                u"= 0 "
-                u"OR CodSep IS NULL)"_s,
-                {u"TMP_"_s + stampo, Anno, TipoLiquidazione, periodo});
-            // A few hundred heads a statement, written whole (the mark, numbers and
-            // positions are this run's own); when fewer heads are marked than asked,
-            // the block is marked again head by head to name the one missing.
-            const auto marcaUna = [&](const Marca& m) {
-                if (c.exec(
-                        u"UPDATE PrimaNotaTesta SET IdInvioCF = ?, PosInvioCF = ? WHERE Anno = ? AND NumReg = ?"_s,
-                        {m.id, m.pos, Anno, m.NumReg}) != 1)
-                    throw Rifiuto{
-                        u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. "_s +
-                        QString::number(m.NumReg)};
-            };
-            constexpr std::size_t kBlocco = 500;
-            for (std::size_t i = 0; i < marche.size();) {
-                std::size_t fine = i + 1;
-                while (fine < marche.size() && fine - i < kBlocco && marche[fine].id == marche[i].id) ++fine;
-                QString casi, numeri;
-                for (std::size_t k = i; k < fine; ++k) {
-                    const QString n = QString::number(marche[k].NumReg);
-                    casi += u" WHEN "_s + n + u" THEN "_s + QString::number(marche[k].pos);
-                    numeri += (k == i ? QString() : u", "_s) + n;
-                }
-                const int marcate =
-                    c.exec(u"UPDATE PrimaNotaTesta SET IdInvioCF = "_s + Dialect::textLiteral(marche[i].id) +
-                           u", PosInvioCF = CASE NumReg"_s + casi + u" END WHERE Anno = "_s +
-                           QString::number(Anno) + u" AND NumReg IN ("_s + numeri + u')');
-                if (marcate != int(fine - i))
-                    for (std::size_t k = i; k < fine; ++k) marcaUna(marche[k]);
-                i = fine;
+            try {
+                marca();
+            } catch (...) {
+                erroreMarche = std::current_exception();
             }
-            t.commit();
+            provati = prove.get();
+            bool tuttiGiusti = true;
+            for (std::size_t k = 0; k < provati.size(); ++k)
+                tuttiGiusti = tuttiGiusti && giusto(k, provati[k]);
+            if (tuttiGiusti && !erroreMarche) t.commit();
         }
-        for (const auto& f : scritti) {
-            FilePrivati::Sostituisci(f.first, f.second);
-            fileScritti_ << f.second;
+        // A file that did not prove right is told first, then a failed mark (the
+        // order of a proof made before the marks).
+        for (std::size_t k = 0; k < provati.size(); ++k) {
+            TotImponibile = provati[k].lettura.imponibile;
+            TotImposta = provati[k].lettura.imposta;
+            if (giusto(k, provati[k])) continue;
+            if (!provati[k].caricato) p.error(u"Impossibile caricare il file "_s + attesi[k].file);
+            throw Rifiuto{u"Errore riscontrato sui totali presenti nell'elaborazione del file "_s +
+                          QDir::toNativeSeparators(scritti[k].second) + u'!'};
         }
+        if (erroreMarche) std::rethrow_exception(erroreMarche);
+        FilePrivati::RinominaTutti(scritti);
+        for (const auto& f : scritti) fileScritti_ << f.second;
         p.info(chiusura.join(kRigaNuova));
         return true;
     } catch (const Rifiuto& r) {
@@ -939,8 +1127,8 @@ bool claIva2017::ComunicazioneAnnullamentoFatture(int Anno) {
         }
         const QString file = base + QChar(lettera) + u".xml"_s;
         const QString accanto = file + u".nuovo"_s;
-        FilePrivati::ScriviFile(accanto, serializza(doc.get()));
-        FilePrivati::Sostituisci(accanto, file);
+        FilePrivati::ScriviSuDisco(accanto, serializza(doc.get()));
+        FilePrivati::Rinomina(accanto, file);
         fileScritti_ << file;
         p.info(u"Creato il file "_s + QDir::toNativeSeparators(file));
         return true;

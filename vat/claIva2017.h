@@ -147,7 +147,6 @@ class claIva2017 {
     void aggiungiDocumento(const DocumentoFattura& d, bool flDatoAssente, bool flEscludi);
     QString ultimoFile_;
     QStringList fileScritti_;
-    bool letturaValida_ = true;       // the last read-back found every amount readable
     qint64 progressivoFatture_ = -1;  // the last row number of TmpFatture, -1 unknown
     // The writer of TmpFatture's lines, kept from line to line, and its connection.
     std::shared_ptr<db::RecordWriter> scrittoreFatture_;

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace FilePrivati {
 
@@ -50,6 +52,14 @@ void ScriviFile(const QString& file, const QByteArray& dati);
 // later (Rinomina). Nothing is left at the path when it fails. Throws
 // InfrastructureError.
 void ScriviSuDisco(const QString& file, const QByteArray& dati);
+
+// As ScriviSuDisco without the sync: the caller syncs the file (Sincronizza)
+// before it renames it into place, e.g. on a thread of its own meanwhile.
+void ScriviSenzaSync(const QString& file, const QByteArray& dati);
+
+// Renames each nuovo, already synced, over its destinazione in turn, then syncs
+// each folder once. Throws InfrastructureError at the first that fails.
+void RinominaTutti(const std::vector<std::pair<QString, QString>>& nuovoDestinazione);
 
 // A consistent copy of an SQLite database into a new owner-only file: the rows
 // committed when the copy starts, those still in the write-ahead log included,

@@ -492,6 +492,27 @@ TEST_P(ComunicazioneFatture, ReceivedOnlyAndRefusals) {
         u"Attenzione, la liquidazione IVA non è stata stampata in definitivo per il periodo indicato!"_s);
 }
 
+// A file that no longer reads back fails its proof even when the totals it was
+// written with are zero.
+TEST_P(ComunicazioneFatture, AnUnreadableFileFailsItsProof) {
+    parte(1, u"Alfa"_s, {}, partitaIva(1));
+    fattura(1, 1, 1, Amount(), Amount());
+    iva_.PrimaDellaVerifica = [](const QString& f) {
+        QFile x(f);
+        ASSERT_TRUE(x.open(QIODevice::ReadWrite));
+        x.resize(x.size() / 2);
+    };
+    EXPECT_FALSE(genera(primoTrimestre()));
+    iva_.PrimaDellaVerifica = nullptr;
+    const QString file = cartella() + u"IT01234567897_DF_20E3a.xml"_s;
+    EXPECT_TRUE(prompt_->texts().contains(u"Impossibile caricare il file "_s + file + u".nuovo"_s))
+        << tutto().toStdString();
+    EXPECT_EQ(prompt_->last(), u"Errore riscontrato sui totali presenti nell'elaborazione del file "_s +
+                                   QDir::toNativeSeparators(file) + u'!');
+    EXPECT_TRUE(fileNellaCartella().isEmpty()) << fileNellaCartella().join(u' ').toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE IdInvioCF IS NOT NULL"_s), 0);
+}
+
 TEST_P(ComunicazioneFatture, CancellationFile) {
     iva_.CodiceFiscaleEnte = u"01234567897"_s;
     iva_.PartitaIvaEnte = u"01234567897"_s;
