@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QSet>
 #include <QVector>
 #include <algorithm>
 #include <vector>
@@ -87,15 +86,9 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
         db::Query q = c.query(u"SELECT Codice, FlElencoCF FROM TabIvaReg"_s);
         while (q.next()) registri.insert(qint32(q.integer(0)), q.integer(1) != 0);
     }
-    // The VAT codes the communication counts, once.
-    QSet<QString> codiciContati;
-    {
-        db::Query q = c.query(u"SELECT Codice, FlNoDL78 FROM TabIvaCod"_s);
-        while (q.next())
-            if (q.integer(1) == 0) codiciContati.insert(q.text(0));
-    }
-    // The year's VAT rows of the counted codes, as plain rows (no look-up of an
-    // entry's rows one by one): summed into each entry below, in entry order.
+    // The year's VAT rows of the codes the communication counts, as plain rows
+    // (no look-up of an entry's rows one by one): summed into each entry below,
+    // in entry order. A missing amount counts as zero.
     struct RigaIva {
         qint32 NumReg;
         Amount imponibile, imposta;
@@ -103,19 +96,11 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
     std::vector<RigaIva> righeIva;
     {
         db::Query q = c.query(
-            u"SELECT NumReg, CodIVA, Imponibile, Imposta, Indetraibile FROM PrimaNotaIVA WHERE Anno = ?"_s,
+            u"SELECT I.NumReg, I.Imponibile, COALESCE(I.Imposta, 0) + COALESCE(I.Indetraibile, 0) "
+            u"FROM PrimaNotaIVA I INNER JOIN TabIvaCod K ON K.Codice = I.CodIVA "
+            u"WHERE I.Anno = ? AND (K.FlNoDL78 = 0 OR K.FlNoDL78 IS NULL)"_s,
             {Anno});
-        QString codice;
-        bool contato = false;
-        while (q.next()) {
-            // Rows come by code groups more often than not: the last code's answer is kept.
-            const QString k = q.text(1);
-            if (k != codice || codice.isNull()) {
-                codice = k;
-                contato = codiciContati.contains(k);
-            }
-            if (contato) righeIva.push_back({qint32(q.integer(0)), q.amount(2), q.amount(3) + q.amount(4)});
-        }
+        while (q.next()) righeIva.push_back({qint32(q.integer(0)), q.amount(1), q.amount(2)});
     }
     const auto perNumero = [](const RigaIva& a, const RigaIva& b) { return a.NumReg < b.NumReg; };
     if (!std::is_sorted(righeIva.cbegin(), righeIva.cend(), perNumero))
