@@ -1,10 +1,16 @@
 // The yearly VAT lists, both kinds in one run:
 // - the customer and supplier list file of 50,000 parties (Elabora: checks,
 //   records, the file written beside its name and put in its place) against a
-//   bare write of the same records (target: within 1.5 times);
+//   bare write of the same records (target: within 1.5 times). The bare write
+//   leaves its bytes in the system's cache, ours syncs them to the disk and
+//   renames the file into place: a second figure (ratio_synced_median) sets it
+//   against the same bare write synced and renamed as ours is;
 // - the gathering of the communication of VAT-relevant operations over 200,000
 //   journal entries (reads, operations, thresholds, the work table) against its
-//   bare reads (target: within 2 times).
+//   bare reads (target: within 2 times). The bare reads write nothing, ours
+//   stores one work-table row per operation: a second figure
+//   (ratio_rows_median) sets it against the bare reads plus the database's own
+//   copy of the same rows into a work table of the same columns.
 // - the 2013 layout: 50,000 party rows to the file against a bare write of the
 //   same records (target: within 1.5 times), and the reading back of that file
 //   against a bare read of its lines (target: within 2 times). The reading back
@@ -18,6 +24,7 @@
 #include "body/claEnte.h"
 #include "common/db/Db.h"
 #include "common/db/TabelleLavoro.h"
+#include "common/run/FilePrivati.h"
 #include "common/run/RunState.h"
 #include "vat/OperazioniDL78.h"
 #include "vat/claElencoIVA.h"
@@ -126,7 +133,7 @@ void BM_ElencoIvaCF(benchmark::State& state) {
     if (!e.AddRiepilogo()) return state.SkipWithError("totals refused");
     QTemporaryDir dir;
     const QString file = dir.filePath(u"elenco.ecf"_s), nudo = dir.filePath(u"nudo.ecf"_s);
-    std::vector<double> rapporti;
+    std::vector<double> rapporti, conSync;
     double ms = 0;
     for (auto _ : state) {
         for (int g = 0; g < 7; ++g) {
@@ -144,11 +151,22 @@ void BM_ElencoIvaCF(benchmark::State& state) {
             out.open(QIODevice::WriteOnly | QIODevice::Truncate);
             for (qsizetype i = 0; i < tutto.size(); i += 1800) out.write(tutto.constData() + i, 1800);
             out.close();
-            rapporti.push_back(nostro / double(t.nsecsElapsed()));
+            const double nudoMs = double(t.nsecsElapsed());
+            rapporti.push_back(nostro / nudoMs);
+            // The same bare write, then put on the disk and in its place as ours is
+            // (sync of the file, rename, sync of the folder).
+            t.restart();
+            QFile accanto(nudo + u".nuovo"_s);
+            accanto.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            for (qsizetype i = 0; i < tutto.size(); i += 1800) accanto.write(tutto.constData() + i, 1800);
+            accanto.close();
+            FilePrivati::Sostituisci(nudo + u".nuovo"_s, nudo);
+            conSync.push_back(nostro / double(t.nsecsElapsed()));
             ms = nostro / 1e6;
         }
     }
     state.counters["ratio_median"] = mediana(rapporti);
+    state.counters["ratio_synced_median"] = mediana(conSync);
     state.counters["ours_ms"] = ms;
 }
 
@@ -156,7 +174,7 @@ void BM_CaricaOperazioniDL78(benchmark::State& state) {
     if (!apri(state)) return;
     Globale::Run().AnnoCorrente = 2011;
     db::Connection& c = *Globale::Run().cnAzienda;
-    std::vector<double> rapporti;
+    std::vector<double> rapporti, conRighe;
     double ms = 0;
     for (auto _ : state) {
         for (int g = 0; g < 3; ++g) {
@@ -187,11 +205,19 @@ void BM_CaricaOperazioniDL78(benchmark::State& state) {
                 while (q.next()) n += q.integer(0) + q.amount(1).raw();
             }
             benchmark::DoNotOptimize(n);
-            rapporti.push_back(nostro / double(t.nsecsElapsed()));
+            const double letture = double(t.nsecsElapsed());
+            rapporti.push_back(nostro / letture);
+            // The bare reads plus the database's own copy of the work table's rows
+            // into a table of the same columns: what storing them costs at least.
+            db::creaTabellaLavoro(c, u"TmpECF"_s, u"TmpNudoECF"_s);
+            t.restart();
+            c.exec(u"INSERT INTO TmpNudoECF SELECT * FROM TmpECF"_s);
+            conRighe.push_back(nostro / (letture + double(t.nsecsElapsed())));
             ms = nostro / 1e6;
         }
     }
     state.counters["ratio_median"] = mediana(rapporti);
+    state.counters["ratio_rows_median"] = mediana(conRighe);
     state.counters["ours_ms"] = ms;
 }
 

@@ -80,29 +80,35 @@ quint64 HashTesto(QStringView v, int gruppo) {
 }
 
 std::vector<qsizetype> Ripetuti(const std::vector<VoceRipetuta>& voci) {
-    // An open-addressing table of the first place of each text, with its count.
-    struct Posto {
-        quint64 hash = 0;
-        qsizetype pos = -1;
-        int volte = 0;
-    };
+    // An open-addressing table of the first place of each text: per slot the high
+    // half of its hash, then its place plus one (0: a free slot), the top bit
+    // set once its second place has been found. Eight bytes a slot keep the
+    // table small enough to stay in the cache.
+    Q_ASSERT(voci.size() < 0x7FFFFFFFu);
+    constexpr quint64 kPosto = 0x7FFFFFFFu, kSecondo = 0x80000000u;
     std::size_t capienza = 16;
     while (capienza < 2 * voci.size()) capienza <<= 1;
-    std::vector<Posto> tabella(capienza);
+    std::vector<quint64> tabella(capienza, 0);
     std::vector<qsizetype> secondi;
     for (std::size_t i = 0; i < voci.size(); ++i) {
         const VoceRipetuta& v = voci[i];
+        const quint64 alto = v.hash >> 32 << 32;
         std::size_t j = std::size_t(v.hash) & (capienza - 1);
-        while (tabella[j].pos >= 0) {
-            const VoceRipetuta& w = voci[std::size_t(tabella[j].pos)];
-            if (tabella[j].hash == v.hash && w.gruppo == v.gruppo && w.testo == v.testo) break;
-            j = (j + 1) & (capienza - 1);
+        for (;; j = (j + 1) & (capienza - 1)) {
+            quint64& posto = tabella[j];
+            if (posto == 0) {
+                posto = alto | quint64(i + 1);
+                break;
+            }
+            if ((posto & ~quint64(0xFFFFFFFFu)) != alto) continue;
+            const VoceRipetuta& w = voci[std::size_t((posto & kPosto) - 1)];
+            if (w.hash != v.hash || w.gruppo != v.gruppo || w.testo != v.testo) continue;
+            if (!(posto & kSecondo)) {
+                posto |= kSecondo;
+                secondi.push_back(qsizetype(i));
+            }
+            break;
         }
-        Posto& posto = tabella[j];
-        if (posto.pos < 0)
-            posto = {v.hash, qsizetype(i), 1};
-        else if (++posto.volte == 2)
-            secondi.push_back(qsizetype(i));
     }
     return secondi;
 }

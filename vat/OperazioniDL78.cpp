@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QVector>
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +32,11 @@ struct Testa {
     qint64 DataRif = 0;
     Amount imponibile, imposta;  // over the VAT rows whose code the communication counts
 };
+
+}  // namespace
+// Moved as bytes when the list of entries grows.
+Q_DECLARE_TYPEINFO(Testa, Q_RELOCATABLE_TYPE);
+namespace {
 
 struct Contratto {
     QDate ultimaData;
@@ -80,52 +86,65 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
         db::Query q = c.query(u"SELECT Codice, FlElencoCF FROM TabIvaReg"_s);
         while (q.next()) registri.insert(qint32(q.integer(0)), q.integer(1) != 0);
     }
-    // The entries with their VAT rows, in one reading: a row per VAT row (one for
-    // an entry without any), in entry order; Conta says whether the row's code is
-    // one of those the communication counts.
-    QVector<Testa> teste;
+    // The year's VAT rows of the codes the communication counts, as plain rows
+    // (no look-up of an entry's rows one by one): summed into each entry below,
+    // in entry order. A missing amount counts as zero.
+    struct RigaIva {
+        qint32 NumReg;
+        Amount imponibile, imposta;
+    };
+    std::vector<RigaIva> righeIva;
     {
         db::Query q = c.query(
-            u"SELECT T.NumReg, T.DataReg, T.TipProt, T.FlagCF, T.CliFor, T.NumDoc, T.NumRif, T.DataRif, "
-            u"T.CodDL78, T.Contratto, T.RegIVA, I.Imponibile, I.Imposta, I.Indetraibile, "
-            u"CASE WHEN K.Codice IS NOT NULL AND (K.FlNoDL78 = 0 OR K.FlNoDL78 IS NULL) THEN 1 ELSE 0 END "
-            u"AS Conta FROM (PrimaNotaTesta T LEFT JOIN PrimaNotaIVA I ON I.Anno = T.Anno AND I.NumReg = "
-            u"T.NumReg) LEFT JOIN TabIvaCod K ON K.Codice = I.CodIVA "
-            u"WHERE T.Anno = ? AND T.RegIVA IS NOT NULL AND T.RegIVA <> 0 ORDER BY T.NumReg"_s,
+            u"SELECT I.NumReg, I.Imponibile, COALESCE(I.Imposta, 0) + COALESCE(I.Indetraibile, 0) "
+            u"FROM PrimaNotaIVA I INNER JOIN TabIvaCod K ON K.Codice = I.CodIVA "
+            u"WHERE I.Anno = ? AND (K.FlNoDL78 = 0 OR K.FlNoDL78 IS NULL)"_s,
+            {Anno});
+        while (q.next()) righeIva.push_back({qint32(q.integer(0)), q.amount(1), q.amount(2)});
+    }
+    const auto perNumero = [](const RigaIva& a, const RigaIva& b) { return a.NumReg < b.NumReg; };
+    if (!std::is_sorted(righeIva.cbegin(), righeIva.cend(), perNumero))
+        std::stable_sort(righeIva.begin(), righeIva.end(), perNumero);
+    // The entries, in entry order.
+    QVector<Testa> teste;
+    teste.reserve(qsizetype(righeIva.size()));  // most entries have one VAT row
+    {
+        db::Query q = c.query(
+            u"SELECT NumReg, DataReg, TipProt, FlagCF, CliFor, NumDoc, NumRif, DataRif, CodDL78, Contratto, "
+            u"RegIVA FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA IS NOT NULL AND RegIVA <> 0 "
+            u"ORDER BY NumReg"_s,
             {Anno});
         // Short texts that repeat on every entry are kept once.
         const QString fattura = u"F"_s, nota = u"N"_s, cliente = u"C"_s, fornitore = u"F"_s;
         const auto breve = [](QString&& t, const QString& a, const QString& b) {
             return t == a ? a : t == b ? b : std::move(t);
         };
+        auto iva = righeIva.cbegin();
         while (q.next()) {
-            const qint32 numReg = qint32(q.integer(0));
-            if (teste.isEmpty() || teste.last().NumReg != numReg) {
-                Testa t;
-                t.NumReg = numReg;
-                t.DataReg = Date::fromStored(q.value(1));
-                t.TipProt = breve(q.text(2), fattura, nota);
-                t.FlagCF = breve(q.text(3), cliente, fornitore);
-                t.CliFor = qint32(q.integer(4));
-                t.NumDoc = q.text(5);
-                t.NumRif = q.text(6);
-                t.DataRif = q.integer(7);
-                t.CodDL78 = int(q.integer(8));
-                t.Contratto = qint32(q.integer(9));
-                const auto parte = parti.constFind(t.CliFor);
-                t.anagrafica = parte != parti.constEnd();
-                if (t.anagrafica) {
-                    t.CodFisc = parte->CodFisc;
-                    t.Piva = parte->Piva;
-                }
-                t.FlElencoCF = registri.value(qint32(q.integer(10)), false);
-                teste.append(std::move(t));
+            Testa t;
+            t.NumReg = qint32(q.integer(0));
+            t.DataReg = Date::fromStored(q.value(1));
+            t.TipProt = breve(q.text(2), fattura, nota);
+            t.FlagCF = breve(q.text(3), cliente, fornitore);
+            t.CliFor = qint32(q.integer(4));
+            t.NumDoc = q.text(5);
+            t.NumRif = q.text(6);
+            t.DataRif = q.integer(7);
+            t.CodDL78 = int(q.integer(8));
+            t.Contratto = qint32(q.integer(9));
+            const auto parte = parti.constFind(t.CliFor);
+            t.anagrafica = parte != parti.constEnd();
+            if (t.anagrafica) {
+                t.CodFisc = parte->CodFisc;
+                t.Piva = parte->Piva;
             }
-            if (q.integer(14) != 0) {
-                Testa& t = teste.last();
-                t.imponibile += q.amount(11);
-                t.imposta += q.amount(12) + q.amount(13);
+            t.FlElencoCF = registri.value(qint32(q.integer(10)), false);
+            while (iva != righeIva.cend() && iva->NumReg < t.NumReg) ++iva;
+            for (; iva != righeIva.cend() && iva->NumReg == t.NumReg; ++iva) {
+                t.imponibile += iva->imponibile;
+                t.imposta += iva->imposta;
             }
+            teste.append(std::move(t));
         }
     }
     // The contracts, over every year: read only when an entry of the year has one.

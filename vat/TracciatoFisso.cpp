@@ -57,11 +57,6 @@ void Codifica(char* d, int larghezza, QStringView valore) {
     }
 }
 
-void Record::ascii(int posizione, int larghezza, QByteArrayView valore) {
-    const qsizetype n = std::min<qsizetype>(larghezza, valore.size());
-    std::copy(valore.data(), valore.data() + n, r_.data() + posizione - 1);
-}
-
 void Record::destra(int posizione, int larghezza, QByteArrayView valore) {
     if (valore.size() >= larghezza)
         ascii(posizione, larghezza, valore.last(larghezza));
@@ -74,7 +69,14 @@ void Record::intero(int posizione, int larghezza, qint64 n) {
     char* fine = testo + sizeof testo;
     char* inizio = cifre(fine, n);
     if (n < 0) *--inizio = '-';
-    destra(posizione, larghezza, QByteArrayView(inizio, fine - inizio));
+    // As destra(): the rightmost characters when longer than the width. A few
+    // bytes, copied one by one.
+    char* d = r_.data() + posizione - 1;
+    if (fine - inizio > larghezza)
+        inizio = fine - larghezza;
+    else
+        d += larghezza - (fine - inizio);
+    while (inizio < fine) *d++ = *inizio++;
 }
 
 void Record::zeri(int posizione, int larghezza, qint64 n) {

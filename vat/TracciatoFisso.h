@@ -18,6 +18,7 @@
 #include <QStringView>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 namespace Tracciato {
@@ -33,8 +34,12 @@ class Record {
     void ricomincia(char tipo);
     // Writes the text at the position (1-based), cut to the width.
     void testo(int posizione, int larghezza, QStringView valore);
-    // Writes ASCII text at the position, cut to the width (codes, digits).
-    void ascii(int posizione, int larghezza, QByteArrayView valore);
+    // Writes ASCII text at the position, cut to the width (codes, digits). Inline:
+    // a field of a known width becomes a plain copy where it is written.
+    void ascii(int posizione, int larghezza, QByteArrayView valore) {
+        const qsizetype n = std::min<qsizetype>(larghezza, valore.size());
+        std::memcpy(r_.data() + posizione - 1, valore.data(), std::size_t(n));
+    }
     // Right-aligned in its width (the rightmost characters when longer).
     void destra(int posizione, int larghezza, QByteArrayView valore);
     // A whole number right-aligned in its width, with a leading minus when

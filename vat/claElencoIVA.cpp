@@ -163,8 +163,13 @@ bool claElencoIVA::AddRiepilogo() {
         // totals record always equals the records above it.
         totali_ = {};
         for (Riga& r : righe_) {
-            for (int i = 0; i < kColonne; ++i) r.celle[i] = valoreCella(r, i);
-            if (!elencato(r)) continue;
+            r.piene = 0;
+            for (int i = 0; i < kColonne; ++i) {
+                r.celle[i] = valoreCella(r, i);
+                if (r.importi[i] != Amount()) r.piene |= 1u << i;
+            }
+            r.elencata = elencato(r);
+            if (!r.elencata) continue;
             const bool cliente = r.TipoRecord == '1';
             const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
             for (int i = da; i < a; ++i) totali_[i] += r.celle[i];
@@ -217,38 +222,37 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
     MsgErr += Iva::ErroriEnte();
     const claEnte& ente = Globale::Ente();
 
-    // Rows in file order: customers, then suppliers, each by code (sorted on keys
-    // held apart from the rows, so that the sort does not walk the rows).
-    struct Posto {
-        char tipo;
-        qint32 cliFor;
-        int riga;
-    };
-    std::vector<Posto> posti;
+    // Rows in file order: customers, then suppliers, each by code. The sort runs
+    // on one number per row (its type, its code and its place), and only when the
+    // rows are not in that order already.
+    std::vector<quint64> posti;
     posti.reserve(std::size_t(righe_.size()));
-    for (int i = 0; i < righe_.size(); ++i) posti.push_back({righe_[i].TipoRecord, righe_[i].CliFor, i});
-    std::sort(posti.begin(), posti.end(), [](const Posto& a, const Posto& b) {
-        return a.tipo != b.tipo ? a.tipo < b.tipo : a.cliFor < b.cliFor;
-    });
+    for (int i = 0; i < righe_.size(); ++i) {
+        const Riga& r = righe_[i];
+        posti.push_back((quint64(r.TipoRecord == '2') << 63) |
+                        (quint64(quint32(r.CliFor) ^ 0x80000000u) << 31) | quint64(i));
+    }
+    if (!std::is_sorted(posti.begin(), posti.end())) std::sort(posti.begin(), posti.end());
     QVector<const Riga*> ordine;
     ordine.reserve(righe_.size());
-    for (const Posto& p : posti) ordine.append(&righe_[p.riga]);
-    auto doppi = [&](bool partitaIva) {
-        for (char tipo : {'1', '2'}) {
-            std::vector<Iva::VoceRipetuta> voci;
-            for (const Riga* r : ordine) {
-                if (r->TipoRecord != tipo) continue;
-                const Identificativo& id = partitaIva ? r->idPIVA : r->idCF;
-                if (!id.vuoto) voci.push_back({partitaIva ? r->PartitaIVA : r->CodiceFiscale, id.hash});
-            }
-            const QString elenco = tipo == '1' ? u"Clienti"_s : u"Fornitori"_s;
-            for (qsizetype i : Iva::Ripetuti(voci))
-                msg((partitaIva ? u"Attenzione, la Partita IVA "_s : u"Attenzione, il CodiceFiscale "_s) +
-                    voci[std::size_t(i)].testo.toString() + u" è presente più volte sull'elenco "_s + elenco);
-        }
-    };
-    doppi(true);
-    doppi(false);
+    for (const quint64 p : posti) ordine.append(&righe_[qsizetype(p & 0x7FFFFFFFu)]);
+
+    // Values present more than once: the VAT numbers of each list, then the tax
+    // codes, gathered in one pass over the rows.
+    std::array<std::vector<Iva::VoceRipetuta>, 4> voci;  // VAT numbers C, F; tax codes C, F
+    for (auto& v : voci) v.reserve(std::size_t(righe_.size()));
+    for (const Riga* r : ordine) {
+        const int f = r->TipoRecord == '1' ? 0 : 1;
+        if (!r->idPIVA.vuoto) voci[f].push_back({r->PartitaIVA, r->idPIVA.hash});
+        if (!r->idCF.vuoto) voci[2 + f].push_back({r->CodiceFiscale, r->idCF.hash});
+    }
+    for (int k = 0; k < 4; ++k) {
+        const bool partitaIva = k < 2;
+        const QString elenco = k % 2 == 0 ? u"Clienti"_s : u"Fornitori"_s;
+        for (qsizetype i : Iva::Ripetuti(voci[k]))
+            msg((partitaIva ? u"Attenzione, la Partita IVA "_s : u"Attenzione, il CodiceFiscale "_s) +
+                voci[k][std::size_t(i)].testo.toString() + u" è presente più volte sull'elenco "_s + elenco);
+    }
     if (righe_.isEmpty()) msg(u"Informazioni inesistenti"_s);
     if (!MsgErr.isEmpty()) return false;
 
@@ -313,7 +317,7 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
                 chiudiRecord();
                 tipoCorrente = r->TipoRecord;
             }
-            if (!elencato(*r)) continue;
+            if (!r->elencata) continue;
             const bool cliente = r->TipoRecord == '1';
             const char tipo = r->TipoRecord;
             if (cliente) {
@@ -329,7 +333,7 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
             }
             const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
             for (int i = da; i < a; ++i)
-                if (r->importi[i] != Amount()) cellaNumero(tipo, Colonne[i], r->celle[i]);
+                if (r->piene & (1u << i)) cellaNumero(tipo, Colonne[i], r->celle[i]);
         }
         chiudiRecord();
 

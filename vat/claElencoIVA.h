@@ -65,6 +65,10 @@ class claElencoIVA {
         QString Nota;
         std::array<Amount, kColonne> importi{};
         std::array<qint64, kColonne> celle{};  // the whole values the file writes (AddRiepilogo)
+        // Set by AddRiepilogo: whether the file lists the row, and which of its
+        // columns hold an amount (bit i for column i).
+        bool elencata = false;
+        quint32 piene = 0;
     };
     bool creaTabella();
     bool aggiungi(char tipo, qint32 CliFor, const QString& CodiceFiscale, const QString& PartitaIVA,

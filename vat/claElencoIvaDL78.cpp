@@ -7,6 +7,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/ControlliFiscali.h"
+#include "common/values/Dates.h"
 #include "vat/ElenchiIva.h"
 #include "vat/TracciatoFisso.h"
 
@@ -78,12 +79,12 @@ bool claElencoIvaDL78::AddOperazione(const QString& TipoRecord, qint32 NumReg, q
     if (NumNV <= 0) {
         const Chiave k{TipoRecord, NumReg, CliFor,
                        DataOperazione.isValid() ? DataOperazione.toJulianDay() : 0, Tipologia};
-        auto it = indice_.constFind(k);
-        if (it != indice_.constEnd()) {
-            r = &righe_[*it];
-        } else {
-            indice_.insert(k, int(righe_.size()));
-        }
+        // One look-up: a new key comes in with 0 and takes the next row (its place plus one).
+        int& posto = indice_[k];
+        if (posto > 0)
+            r = &righe_[posto - 1];
+        else
+            posto = int(righe_.size()) + 1;
     }
     if (!r) {
         righe_.append(Operazione{});
@@ -173,7 +174,8 @@ void claElencoIvaDL78::scriviTabella() {
     db::Connection& c = Globale::ConnessioneEnte();
     db::creaTabellaLavoro(c, u"TmpECF"_s);
     db::Transaction t(c);
-    Iva::ScritturaRighe w(
+    // The values go in typed, column by column, as the bulk writer takes them.
+    db::BulkInsert w(
         c, u"TmpECF"_s,
         {u"Progressivo"_s,      u"TipoRecord"_s, u"NumReg"_s,          u"NumDoc"_s,       u"CliFor"_s,
          u"CodiceFiscale"_s,    u"PartitaIVA"_s, u"FlErrCF"_s,         u"FlErrPIVA"_s,    u"FlEscluso"_s,
@@ -181,34 +183,34 @@ void claElencoIvaDL78::scriviTabella() {
          u"TotaleImposta"_s,    u"Totale"_s,     u"TotaleContratto"_s, u"NumNV"_s,        u"DataFat"_s,
          u"NumFat"_s,           u"ImportoFat"_s, u"ImpostaFat"_s,      u"CreditoDebito"_s});
     qint32 progressivo = 0;
-    auto dataONull = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
+    // A text cut to its column's width, copied only when it is longer.
+    auto testo = [&w](const QString& t, qsizetype larghezza) -> db::BulkInsert& {
+        return t.size() > larghezza ? w.text(t.left(larghezza)) : w.text(t);
+    };
+    auto data = [&w](const QDate& d) -> db::BulkInsert& {
+        return d.isValid() ? w.text(Date::toStored(d)) : w.null();
+    };
     for (const Operazione& r : righe_) {
-        w.aggiungi({++progressivo,
-                    r.TipoRecord,
-                    r.NumReg,
-                    r.NumDoc.left(20),
-                    r.CliFor,
-                    r.CodiceFiscale.left(16),
-                    r.PartitaIVA.left(28),
-                    r.FlErrCF,
-                    r.FlErrPIVA,
-                    r.FlEscluso,
-                    r.MotivoEsclusione,
-                    r.Nota,
-                    dataONull(r.DataOperazione),
-                    r.Tipologia,
-                    QVariant::fromValue(r.TotaleImporto),
-                    QVariant::fromValue(r.TotaleImposta),
-                    QVariant::fromValue(r.Totale),
-                    QVariant::fromValue(r.TotaleContratto),
-                    r.NumNV,
-                    dataONull(r.DataFat),
-                    r.NumFat,
-                    QVariant::fromValue(r.ImportoFat),
-                    QVariant::fromValue(r.ImpostaFat),
-                    r.CreditoDebito});
+        w.integer(++progressivo).text(r.TipoRecord).integer(r.NumReg);
+        testo(r.NumDoc, 20).integer(r.CliFor);
+        testo(r.CodiceFiscale, 16);
+        testo(r.PartitaIVA, 28)
+            .flag(r.FlErrCF)
+            .flag(r.FlErrPIVA)
+            .flag(r.FlEscluso)
+            .text(r.MotivoEsclusione)
+            .text(r.Nota);
+        data(r.DataOperazione)
+            .text(r.Tipologia)
+            .amount(r.TotaleImporto)
+            .amount(r.TotaleImposta)
+            .amount(r.Totale)
+            .amount(r.TotaleContratto)
+            .integer(r.NumNV);
+        data(r.DataFat).integer(r.NumFat).amount(r.ImportoFat).amount(r.ImpostaFat).text(r.CreditoDebito);
+        w.endRow();
     }
-    w.chiudi();
+    w.finish();
     t.commit();
 }
 

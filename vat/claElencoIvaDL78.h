@@ -86,6 +86,9 @@ class claElencoIvaDL78 {
     bool creata_ = false;
     bool errore_ = false;
     QVector<Operazione> righe_;
-    QHash<Chiave, int> indice_;
+    QHash<Chiave, int> indice_;  // key -> place of its row plus one
     QHash<std::pair<QString, QString>, Controllo> controlli_;
 };
+
+// Moved as bytes when the list of operations grows (texts, dates and amounts only).
+Q_DECLARE_TYPEINFO(claElencoIvaDL78::Operazione, Q_RELOCATABLE_TYPE);

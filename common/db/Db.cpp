@@ -1502,6 +1502,7 @@ BulkInsert::BulkInsert(Connection& c, const QString& table, const QStringList& c
         sqlite3_clear_bindings(s_->lite);
         bound_.assign(size_t(columns_) + 1, Bound::Null);
         boundInteger_.assign(size_t(columns_) + 1, 0);
+        boundText_.assign(size_t(columns_) + 1, QString());
     } else {
         sql_ = QStringLiteral("COPY ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
                QStringLiteral(") FROM STDIN");
@@ -1546,9 +1547,11 @@ BulkInsert& BulkInsert::text(const QString& v) {
     if (v.isNull()) return null();
     const int i = nextColumn();
     if (s_) {
-        bound_[i] = Bound::Other;
+        if (bound_[i] == Bound::Text && boundText_[i] == v) return *this;
         if (bindText(s_->lite, i, v) != SQLITE_OK)
             failLite(s_->liteDb, QStringLiteral("Errore del database"), sql_);
+        bound_[i] = Bound::Text;
+        boundText_[i] = v;
     } else {
         testoCopia(buffer_, v);
     }

@@ -313,10 +313,11 @@ class BulkInsert {
     std::unique_ptr<Transaction> t_;
     std::shared_ptr<detail::Statement> s_;  // file kind
     // File kind: what each column holds bound from the row before (the engine
-    // keeps bindings from row to row): an equal integer or a null is not bound again.
-    enum class Bound : char { Other, Integer, Null };
+    // keeps bindings from row to row): an equal integer, text or null is not bound again.
+    enum class Bound : char { Other, Integer, Null, Text };
     std::vector<Bound> bound_;
     std::vector<qint64> boundInteger_;
+    std::vector<QString> boundText_;
     QByteArray buffer_;  // server kind: rows in the copy's text form
 };
 

@@ -563,6 +563,39 @@ TEST_P(DbKinds, BulkInsertStoresWhatAnInsertStores) {
     EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Massivi")), 30060);
 }
 
+// Texts written row after row by type, equal ones next to each other and mixed
+// with nulls and other kinds of value, are each row's own.
+TEST_P(DbKinds, BulkInsertKeepsEachRowsText) {
+    c_->exec(QStringLiteral("CREATE TABLE Testi (N %1 NOT NULL, T %2)")
+                 .arg(c_->dialect().columnType(FieldType::Long), c_->dialect().columnType(FieldType::Memo)));
+    const QVariantList attesi{QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("b"),
+                              QStringLiteral(""),  QStringLiteral(""),  QVariant(),
+                              QStringLiteral("a"), QVariant(7),         QStringLiteral("a"),
+                              QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("A")};
+    {
+        db::BulkInsert b(*c_, QStringLiteral("Testi"), {QStringLiteral("N"), QStringLiteral("T")});
+        for (int i = 0; i < attesi.size(); ++i) {
+            b.integer(i);
+            const QVariant& v = attesi[i];
+            if (v.isNull())
+                b.null();
+            else if (v.typeId() == QMetaType::Int)
+                b.value(v);
+            else
+                b.text(v.toString());
+            b.endRow();
+        }
+        b.finish();
+    }
+    db::Query q = c_->query(QStringLiteral("SELECT N, T FROM Testi ORDER BY N"));
+    for (int i = 0; i < attesi.size(); ++i) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(1).isNull(), attesi[i].isNull()) << i;
+        EXPECT_EQ(q.text(1), attesi[i].toString()) << i;
+    }
+    EXPECT_FALSE(q.next());
+}
+
 // Rows written many at once are stored as the same values written one by one:
 // texts with the characters the bulk load escapes, an empty text and a null, a
 // missing date, booleans and amounts. A failing load throws and its transaction
