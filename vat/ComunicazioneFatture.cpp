@@ -4,10 +4,9 @@
 //
 // Every question and every refusal comes before the transaction, which holds
 // only the marks on the journal heads and on the settlement row. The files are
-// written beside their names and proved there (on the server kind read back on a
-// thread of their own while the marks are written); they take their names only
-// after the marks are committed, and a failure anywhere removes every file of the
-// run.
+// written beside their names and proved there (read back once the marks are
+// written, before they commit); they take their names only after the marks are
+// committed, and a failure anywhere removes every file of the run.
 
 #include "body/claEnte.h"
 #include "body/claTabIvaCod.h"
@@ -38,7 +37,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -1005,31 +1003,26 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
         }
 
         // 12. The proof: every file synced, read back from the disk and its totals
-        // summed. On the server kind it runs on a thread of its own while the marks
-        // are written below, when this thread only waits for the server (it touches
-        // neither the database nor the user); on the file kind the marks are this
-        // process's own work and the proof runs after them. The indentation between
-        // elements is not kept in the tree: the proof reads only the texts of
-        // elements.
+        // summed, after the marks are written inside the transaction below and
+        // before it commits. The indentation between elements is not kept in the
+        // tree: the proof reads only the texts of elements.
         struct Prova {
             bool caricato = false;
             LetturaFatture lettura;
         };
-        std::future<std::vector<Prova>> prove = std::async(
-            c.kind() == DbKind::Server ? std::launch::async | std::launch::deferred : std::launch::deferred,
-            [attesi] {
-                std::vector<Prova> v;
-                v.reserve(attesi.size());
-                for (const Atteso& a : attesi) {
-                    FilePrivati::Sincronizza(a.file);
-                    const DocXml d = leggiXml(a.file, XML_PARSE_NOBLANKS | XML_PARSE_COMPACT);
-                    Prova prova;
-                    prova.caricato = d != nullptr;
-                    if (d) prova.lettura = leggiFatture(d.get(), nullptr);
-                    v.push_back(prova);
-                }
-                return v;
-            });
+        const auto leggiProve = [&attesi] {
+            std::vector<Prova> v;
+            v.reserve(attesi.size());
+            for (const Atteso& a : attesi) {
+                FilePrivati::Sincronizza(a.file);
+                const DocXml d = leggiXml(a.file, XML_PARSE_NOBLANKS | XML_PARSE_COMPACT);
+                Prova prova;
+                prova.caricato = d != nullptr;
+                if (d) prova.lettura = leggiFatture(d.get(), nullptr);
+                v.push_back(prova);
+            }
+            return v;
+        };
         const auto giusto = [&](std::size_t k, const Prova& prova) {
             const LetturaFatture& l = prova.lettura;
             return l.blocco && l.valida && l.imponibile == attesi[k].imponibile &&
@@ -1046,7 +1039,7 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
             } catch (...) {
                 erroreMarche = std::current_exception();
             }
-            provati = prove.get();
+            provati = leggiProve();
             bool tuttiGiusti = true;
             for (std::size_t k = 0; k < provati.size(); ++k)
                 tuttiGiusti = tuttiGiusti && giusto(k, provati[k]);
