@@ -273,8 +273,8 @@ class RecordWriter {
 // caller's): dropped before finish(), or after a failure, it leaves none of them.
 // Each value is stored as an INSERT bound with it stores it (a null text is
 // Null, an amount its ten-thousandths, a flag 0 or 1). Between two flushes the
-// connection runs other statements as usual; rows not yet flushed are not in
-// the table before finish() on either kind.
+// connection runs other statements as usual; a row written may not be in the
+// table before finish() on either kind.
 class BulkInsert {
   public:
     BulkInsert(Connection& c, const QString& table, const QStringList& columns);
