@@ -16,12 +16,15 @@
 //   against a bare read of its lines (target: within 2 times). The reading back
 //   also stores its 50,000 rows in TmpFileECF, which the bare read does not: a
 //   second figure (ratio_rows_median) sets it against the bare read plus the
-//   database's own copy of the same rows into a work table of the same columns.
+//   database's own copy of the same rows into a work table of the same columns,
+//   and a third (rows_alone_vs_read_median) the bulk writer storing the same rows,
+//   already parsed, against the bare read: the part no reader of the file avoids.
 // Each reports the median of each round's own ratio, the two sides run in turn.
 
 #include "bench/BenchServer.h"
 #include "bench/Mediana.h"
 #include "body/claEnte.h"
+#include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/run/FilePrivati.h"
@@ -278,7 +281,30 @@ void BM_ControllaFile2013(benchmark::State& state) {
     const QString file = dir.filePath(u"elenco.ecf"_s);
     if (!e->Elabora(file, {}, 0, {}, {})) return state.SkipWithError("list refused");
     db::Connection& c = *Globale::Run().cnAzienda;
-    std::vector<double> rapporti, conRighe;
+    // The rows of the file as the check stores them, to write them again alone.
+    if (!e->ControllaFile(file)) return state.SkipWithError("read back failed");
+    QStringList colonne;
+    for (const Catalogo::Colonna& col : Catalogo::table(u"TmpECF2013"_s, u"Lavoro"_s)->columns)
+        colonne << col.name;
+    struct Valore {
+        bool nullo, testo;
+        qint64 intero;
+        QString t;
+    };
+    std::vector<std::vector<Valore>> righe;
+    {
+        db::Query q =
+            c.query(u"SELECT "_s + colonne.join(u", "_s) + u" FROM TmpFileECF ORDER BY Progressivo"_s);
+        QVariantList r(colonne.size());
+        while (q.next()) {
+            q.values(r.data());
+            std::vector<Valore>& v = righe.emplace_back();
+            for (const QVariant& x : r)
+                v.push_back({x.isNull(), x.typeId() == QMetaType::QString,
+                             x.typeId() == QMetaType::QString ? 0 : x.toLongLong(), x.toString()});
+        }
+    }
+    std::vector<double> rapporti, conRighe, soloRighe;
     double ms = 0;
     for (auto _ : state) {
         for (int g = 0; g < 5; ++g) {
@@ -298,10 +324,31 @@ void BM_ControllaFile2013(benchmark::State& state) {
             t.restart();
             c.exec(u"INSERT INTO TmpNudoECF SELECT * FROM TmpFileECF"_s);
             conRighe.push_back(nostro / (lettura + double(t.nsecsElapsed())));
+            // The same rows, already parsed, written by the bulk writer into a new
+            // table of the same columns: what storing them costs with no file.
+            db::creaTabellaLavoro(c, u"TmpECF2013"_s, u"TmpNudoECF"_s);
+            t.restart();
+            {
+                db::BulkInsert w(c, u"TmpNudoECF"_s, colonne);
+                for (const std::vector<Valore>& r : righe) {
+                    for (const Valore& v : r) {
+                        if (v.nullo)
+                            w.null();
+                        else if (v.testo)
+                            w.text(v.t);
+                        else
+                            w.integer(v.intero);
+                    }
+                    w.endRow();
+                }
+                w.finish();
+            }
+            soloRighe.push_back(double(t.nsecsElapsed()) / lettura);
             ms = nostro / 1e6;
         }
     }
     state.counters["ratio_rows_median"] = mediana(conRighe);
+    state.counters["rows_alone_vs_read_median"] = mediana(soloRighe);
     state.counters["ratio_median"] = mediana(rapporti);
     state.counters["ours_ms"] = ms;
 }

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -273,6 +274,48 @@ std::optional<qint64> interoCella(const char* v) {
     }
     return negativo ? qint64(0 - n) : qint64(n);
 }
+
+// The lines of a file read in large blocks: each without its line feed and the
+// carriage returns before it, as a line of readLine() with those chopped.
+class LettoreRighe {
+  public:
+    explicit LettoreRighe(QFile& f) : f_(f) {}
+    // The next line; false at the end. A failed read throws InfrastructureError.
+    bool prossima(QByteArrayView& riga) {
+        for (;;) {
+            const char* inizio = b_.constData() + da_;
+            const qsizetype resto = b_.size() - da_;
+            const char* lf = static_cast<const char*>(std::memchr(inizio, '\n', size_t(resto)));
+            if (lf || (fine_ && resto > 0)) {
+                qsizetype n = lf ? lf - inizio : resto;
+                da_ += lf ? n + 1 : n;
+                while (n > 0 && inizio[n - 1] == '\r') --n;
+                riga = QByteArrayView(inizio, n);
+                return true;
+            }
+            if (fine_) return false;
+            leggi();
+        }
+    }
+
+  private:
+    static constexpr qsizetype kBlocco = qsizetype(1) << 20;
+    // Keeps the part of a line not yet given and appends the next block.
+    void leggi() {
+        b_.remove(0, da_);
+        da_ = 0;
+        const qsizetype c = b_.size();
+        b_.resize(c + kBlocco);
+        const qint64 n = f_.read(b_.data() + c, kBlocco);
+        if (n < 0) throw InfrastructureError(u"Impossibile leggere il file"_s, f_.errorString());
+        b_.resize(c + qsizetype(n));
+        fine_ = n == 0;
+    }
+    QFile& f_;
+    QByteArray b_;
+    qsizetype da_ = 0;
+    bool fine_ = false;
+};
 
 }  // namespace
 
@@ -723,17 +766,17 @@ bool claElencoIva2013::ControllaFile(const QString& FilePathName) {
             aperta.reset();
         };
         qint64 numeroRiga = 0;
-        while (!f.atEnd()) {
-            QByteArray riga = f.readLine();
+        LettoreRighe righe(f);
+        QByteArrayView riga;
+        while (righe.prossima(riga)) {
             ++numeroRiga;
-            while (riga.endsWith('\n') || riga.endsWith('\r')) riga.chop(1);
             if (riga.isEmpty() || riga.at(0) != 'C') continue;
             if (riga.size() != kLunghezza) {
                 errore = u"riga "_s + QString::number(numeroRiga) + u": lunghezza "_s +
                          QString::number(riga.size()) + u" invece di 1898"_s;
                 break;
             }
-            const char* d = riga.constData();
+            const char* d = riga.data();
             for (int pos = kPrimaCella; pos + 23 <= kUltimaPosizione; pos += 24) {
                 const char* cella = d + pos - 1;
                 const char* v = cella + 8;

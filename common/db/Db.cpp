@@ -22,6 +22,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -1494,15 +1495,21 @@ BulkInsert::BulkInsert(Connection& c, const QString& table, const QStringList& c
         throw InfrastructureError(QStringLiteral("Scrittura di righe senza colonne"), table);
     t_ = std::make_unique<Transaction>(c_);
     if (c_.lite_) {
-        sql_ = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-               columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (?") +
-               QStringLiteral(", ?").repeated(columns_ - 1) + u')';
+        const QString head = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                             columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
+        const QString row = QStringLiteral("(?") + QStringLiteral(", ?").repeated(columns_ - 1) + u')';
+        sql_ = head + row;
         if (osservatore) osservatore(c_, sql_, {});
-        s_ = c_.lease(sql_, true);
+        // As many rows a statement as the engine's parameters allow, up to 64.
+        const int parameters = sqlite3_limit(liteOf(c_.lite_), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+        blockRows_ = std::clamp(parameters / columns_, 1, 64);
+        QString block = head + row;
+        for (int r = 1; r < blockRows_; ++r) block += QStringLiteral(", ") + row;
+        s_ = c_.lease(block, true);
         sqlite3_clear_bindings(s_->lite);
-        bound_.assign(size_t(columns_) + 1, Bound::Null);
-        boundInteger_.assign(size_t(columns_) + 1, 0);
-        boundText_.assign(size_t(columns_) + 1, QString());
+        values_.resize(size_t(blockRows_) * size_t(columns_));
+        others_.resize(values_.size());
+        bound_.resize(values_.size());
     } else {
         sql_ = QStringLiteral("COPY ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
                QStringLiteral(") FROM STDIN");
@@ -1511,7 +1518,13 @@ BulkInsert::BulkInsert(Connection& c, const QString& table, const QStringList& c
 }
 
 BulkInsert::~BulkInsert() {
-    if (s_) s_->release();
+    // The statements go back to the connection without the bindings into this
+    // object's texts.
+    for (auto* s : {&s_, &one_})
+        if (*s) {
+            sqlite3_clear_bindings((*s)->lite);
+            (*s)->release();
+        }
     // t_, when still open, rolls the rows back.
 }
 
@@ -1523,11 +1536,9 @@ void BulkInsert::tooMany() const {
 BulkInsert& BulkInsert::integer(qint64 v) {
     const int i = nextColumn();
     if (s_) {
-        if (bound_[i] == Bound::Integer && boundInteger_[i] == v) return *this;
-        if (sqlite3_bind_int64(s_->lite, i, v) != SQLITE_OK)
-            failLite(s_->liteDb, QStringLiteral("Errore del database"), sql_);
-        bound_[i] = Bound::Integer;
-        boundInteger_[i] = v;
+        Value& x = values_[size_t(row_) * size_t(columns_) + size_t(i - 1)];
+        x.kind = Value::Kind::Integer;
+        x.integer = v;
     } else {
         char cifre[24];
         char* fine = cifre + sizeof cifre;
@@ -1547,11 +1558,28 @@ BulkInsert& BulkInsert::text(const QString& v) {
     if (v.isNull()) return null();
     const int i = nextColumn();
     if (s_) {
-        if (bound_[i] == Bound::Text && boundText_[i] == v) return *this;
-        if (bindText(s_->lite, i, v) != SQLITE_OK)
-            failLite(s_->liteDb, QStringLiteral("Errore del database"), sql_);
-        bound_[i] = Bound::Text;
-        boundText_[i] = v;
+        Value& x = values_[size_t(row_) * size_t(columns_) + size_t(i - 1)];
+        x.kind = Value::Kind::Text;
+        x.integer = texts_.size();
+        // UTF-8 as bindText() makes it: ASCII byte for byte.
+        const QChar* d = v.constData();
+        const qsizetype n = v.size();
+        qsizetype k = 0;
+        while (k < n && d[k].unicode() < 0x80) ++k;
+        if (k == n) {
+            texts_.resize(x.integer + n);
+            char* o = texts_.data() + x.integer;
+            for (qsizetype j = 0; j < n; ++j) o[j] = char(d[j].unicode());
+        } else if (n <= 80) {
+            // As bindText() makes it.
+            texts_.resize(x.integer + 3 * n);
+            QStringEncoder enc(QStringEncoder::Utf8);
+            char* o = texts_.data() + x.integer;
+            texts_.resize(enc.appendToBuffer(o, v) - texts_.constData());
+        } else {
+            texts_ += v.toUtf8();
+        }
+        x.length = texts_.size() - x.integer;
     } else {
         testoCopia(buffer_, v);
     }
@@ -1561,10 +1589,7 @@ BulkInsert& BulkInsert::text(const QString& v) {
 BulkInsert& BulkInsert::null() {
     const int i = nextColumn();
     if (s_) {
-        if (bound_[i] == Bound::Null) return *this;
-        if (sqlite3_bind_null(s_->lite, i) != SQLITE_OK)
-            failLite(s_->liteDb, QStringLiteral("Errore del database"), sql_);
-        bound_[i] = Bound::Null;
+        values_[size_t(row_) * size_t(columns_) + size_t(i - 1)].kind = Value::Kind::Null;
     } else {
         buffer_.append("\\N", 2);
     }
@@ -1574,9 +1599,9 @@ BulkInsert& BulkInsert::null() {
 BulkInsert& BulkInsert::value(const QVariant& v) {
     if (s_) {
         const int i = nextColumn();
-        bound_[i] = Bound::Other;
-        if (bindLite(s_->lite, i, v) != SQLITE_OK)
-            failLite(s_->liteDb, QStringLiteral("Errore del database"), sql_);
+        const size_t at = size_t(row_) * size_t(columns_) + size_t(i - 1);
+        values_[at].kind = Value::Kind::Other;
+        others_[at] = v;
         return *this;
     }
     const QVariant b = Connection::bindable(v);
@@ -1597,6 +1622,42 @@ BulkInsert& BulkInsert::value(const QVariant& v) {
     }
 }
 
+void BulkInsert::runLite(detail::Statement& s, int from, int rows, bool remember) {
+    sqlite3_stmt* st = s.lite;
+    const size_t first = size_t(from) * size_t(columns_), n = size_t(rows) * size_t(columns_);
+    for (size_t p = 0; p < n; ++p) {
+        const Value& x = values_[first + p];
+        const int i = int(p) + 1;
+        int rc = SQLITE_OK;
+        if (remember) {
+            Value& b = bound_[p];
+            if (x.kind == b.kind &&
+                (x.kind == Value::Kind::Null || (x.kind == Value::Kind::Integer && x.integer == b.integer)))
+                continue;
+            b = x;
+        }
+        switch (x.kind) {
+            case Value::Kind::Null:
+                rc = sqlite3_bind_null(st, i);
+                break;
+            case Value::Kind::Integer:
+                rc = sqlite3_bind_int64(st, i, x.integer);
+                break;
+            case Value::Kind::Text:
+                rc = sqlite3_bind_text64(st, i, texts_.constData() + x.integer, sqlite3_uint64(x.length),
+                                         SQLITE_STATIC, SQLITE_UTF8);
+                break;
+            case Value::Kind::Other:
+                rc = bindLite(st, i, others_[first + p]);
+                break;
+        }
+        if (rc != SQLITE_OK) failLite(s.liteDb, QStringLiteral("Errore del database"), sql_);
+    }
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) failLite(s.liteDb, QStringLiteral("Errore del database"), sql_);
+}
+
 void BulkInsert::endRow() {
     if (column_ != columns_)
         throw InfrastructureError(QStringLiteral("Errore del database"),
@@ -1605,9 +1666,12 @@ void BulkInsert::endRow() {
     column_ = 0;
     ++rows_;
     if (s_) {
-        const int rc = sqlite3_step(s_->lite);
-        sqlite3_reset(s_->lite);
-        if (rc != SQLITE_DONE) failLite(s_->liteDb, QStringLiteral("Errore del database"), sql_);
+        if (++row_ < blockRows_) return;
+        row_ = 0;
+        runLite(*s_, 0, blockRows_, true);
+        texts_.clear();
+        for (size_t p = 0; p < others_.size(); ++p)
+            if (values_[p].kind == Value::Kind::Other) others_[p] = QVariant();
         return;
     }
     buffer_.append('\n');
@@ -1653,8 +1717,21 @@ void BulkInsert::finish() {
         throw InfrastructureError(QStringLiteral("Errore del database"), QStringLiteral("riga incompleta"),
                                   sql_);
     if (s_) {
-        s_->release();
-        s_.reset();
+        if (row_ > 0) {
+            if (!one_) {
+                one_ = c_.lease(sql_, true);
+                sqlite3_clear_bindings(one_->lite);
+            }
+            for (int r = 0; r < row_; ++r) runLite(*one_, r, 1, false);
+            row_ = 0;
+        }
+        for (auto* st : {&s_, &one_})
+            if (*st) {
+                sqlite3_clear_bindings((*st)->lite);
+                (*st)->release();
+                st->reset();
+            }
+        texts_.clear();
     } else {
         flush();
     }

@@ -266,13 +266,15 @@ class RecordWriter {
 // Many rows into one table, as fast as each kind takes them: on the server kind
 // the rows go by the server's bulk copy a few megabytes at a time (one round
 // trip for thousands of rows, no value bound one by one), on the file kind
-// through one prepared one-row insert bound by type. The values of a row are
-// given in the order of the columns, then endRow(); finish() writes what is left.
+// through one prepared insert of many rows (up to 64 at a time, the rest one by
+// one at finish()). The values of a row are given in the order of the columns,
+// then endRow(); finish() writes what is left.
 // The rows are written as one, in a transaction (a savepoint inside the
 // caller's): dropped before finish(), or after a failure, it leaves none of them.
 // Each value is stored as an INSERT bound with it stores it (a null text is
 // Null, an amount its ten-thousandths, a flag 0 or 1). Between two flushes the
-// connection runs other statements as usual.
+// connection runs other statements as usual; a row written may not be in the
+// table before finish() on either kind.
 class BulkInsert {
   public:
     BulkInsert(Connection& c, const QString& table, const QStringList& columns);
@@ -302,6 +304,9 @@ class BulkInsert {
     }
     [[noreturn]] void tooMany() const;
     void flush();  // server kind: the rows buffered so far, by one copy
+    // File kind: binds the buffered values of `rows` rows to `s` from its first
+    // parameter and runs it.
+    void runLite(detail::Statement& s, int from, int rows, bool remember);
     static constexpr qsizetype kBlocco = qsizetype(4) << 20;  // server kind: bytes a copy
 
     Connection& c_;
@@ -311,13 +316,23 @@ class BulkInsert {
     int column_ = 0;
     qint64 rows_ = 0;
     std::unique_ptr<Transaction> t_;
-    std::shared_ptr<detail::Statement> s_;  // file kind
-    // File kind: what each column holds bound from the row before (the engine
-    // keeps bindings from row to row): an equal integer, text or null is not bound again.
-    enum class Bound : char { Other, Integer, Null, Text };
-    std::vector<Bound> bound_;
-    std::vector<qint64> boundInteger_;
-    std::vector<QString> boundText_;
+    // File kind: the rows of one statement are kept until the statement has them
+    // all; texts as UTF-8 in one buffer, bound without a copy.
+    struct Value {
+        enum class Kind : char { Null, Integer, Text, Other } kind = Kind::Null;
+        qint64 integer = 0;    // Integer; Text: where its bytes start in texts_
+        qsizetype length = 0;  // Text
+    };
+    std::shared_ptr<detail::Statement> s_;    // file kind: blockRows_ rows at a time
+    std::shared_ptr<detail::Statement> one_;  // file kind: one row (the rows left at finish)
+    int blockRows_ = 1;
+    int row_ = 0;  // rows kept so far
+    std::vector<Value> values_;
+    std::vector<QVariant> others_;  // Other, at the value's place
+    QByteArray texts_;
+    // What each parameter of s_ holds bound from the statement before (the
+    // engine keeps bindings): an equal integer or a null is not bound again.
+    std::vector<Value> bound_;
     QByteArray buffer_;  // server kind: rows in the copy's text form
 };
 

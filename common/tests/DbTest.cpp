@@ -471,8 +471,9 @@ TEST_P(DbKinds, TwoStatementsInOneTextAreRefused) {
 }
 
 // Rows written in bulk are stored as the same values bound to an INSERT: texts
-// with the characters the server's copy escapes, nulls, amounts, flags, dates;
-// blocks beyond one copy; nothing left after a failure or without finish().
+// with the characters the server's copy escapes, nulls, amounts, flags, dates,
+// a column's type changing from row to row; blocks beyond one copy; nothing
+// left after a failure or without finish().
 TEST_P(DbKinds, BulkInsertStoresWhatAnInsertStores) {
     const Dialect& d = c_->dialect();
     const QString colonne = QStringLiteral("(N %1 NOT NULL, T %2, A %3, F %4, D %5, R %6)")
@@ -490,8 +491,10 @@ TEST_P(DbKinds, BulkInsertStoresWhatAnInsertStores) {
                              QStringLiteral("Città è \u20ac \U0001F600"),
                              QStringLiteral("x").repeated(300)};
     const QVariantList date{QVariant(), QDate(2013, 12, 31), QDateTime(QDate(2014, 1, 1), QTime(10, 5, 7))};
+    // More rows than the file kind puts in one statement, and a part-filled last one.
+    constexpr int kRighe = 150;
     QList<QVariantList> righe;
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < kRighe; ++i)
         righe.append({i, testi[i % 6], QVariant::fromValue(Amount::fromRaw(-123456789 * (i % 5) + i)),
                       i % 2 == 0, date[i % 3], i % 4 == 0 ? QVariant() : QVariant(0.1 * i)});
     {
@@ -511,7 +514,7 @@ TEST_P(DbKinds, BulkInsertStoresWhatAnInsertStores) {
         b.endRow();
     }
     b.finish();
-    EXPECT_EQ(b.rows(), 60);
+    EXPECT_EQ(b.rows(), kRighe);
     auto tutte = [&](const QString& tabella) {
         QList<QVariantList> out;
         db::Query q = c_->query(QStringLiteral("SELECT N, T, A, F, D, R FROM ") + tabella +
@@ -545,12 +548,12 @@ TEST_P(DbKinds, BulkInsertStoresWhatAnInsertStores) {
         m.finish();
     };
     EXPECT_THROW(molte(30000, true), InfrastructureError);
-    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Massivi")), 60);
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Massivi")), kRighe);
     {
         db::BulkInsert abbandonata(*c_, QStringLiteral("Massivi"), nomi);
         abbandonata.integer(1).null().null().null().null().null().endRow();
     }
-    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Massivi")), 60);
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Massivi")), kRighe);
     {
         db::BulkInsert corta(*c_, QStringLiteral("Massivi"), nomi);
         EXPECT_THROW(corta.integer(1).endRow(), InfrastructureError);
@@ -560,7 +563,7 @@ TEST_P(DbKinds, BulkInsertStoresWhatAnInsertStores) {
     ASSERT_TRUE(aperta.next());
     molte(30000, false);
     aperta = db::Query();
-    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Massivi")), 30060);
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Massivi")), kRighe + 30000);
 }
 
 // Texts written row after row by type, equal ones next to each other and mixed
