@@ -100,6 +100,10 @@ class Connection {
     int exec(const QString& sql, const QVariantList& binds = {});
     // Runs a statement that returns rows, read forward with Query::next().
     Query query(const QString& sql, const QVariantList& binds = {});
+    // The same for a text without bound values that is run again and again: kept
+    // prepared on both kinds, so that the server plans it once and keeps the plan
+    // (a statement with bound values is planned anew at each of its first runs).
+    Query queryPrepared(const QString& sql);
     // First column of the first row, or a null QVariant when there are no rows.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     qint64 scalarInt(const QString& sql, const QVariantList& binds = {});     // null -> 0
@@ -130,7 +134,7 @@ class Connection {
     void rollbackLevel();
     // Runs a statement; the returned statement is leased until released (by the
     // Query that reads it, or at once by exec()).
-    std::shared_ptr<detail::Statement> run(const QString& sql, const QVariantList& binds);
+    std::shared_ptr<detail::Statement> run(const QString& sql, const QVariantList& binds, bool keep = false);
     std::shared_ptr<detail::Statement> lease(const QString& sql, bool prepared);
     void execute(detail::Statement& s, const QVariantList& binds);
     void dropStatements();
