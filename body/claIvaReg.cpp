@@ -58,13 +58,17 @@ QDate claIvaReg::LastDataProt(int Anno, int Registro) {
     try {
         // The journal's and the receipts' latest dates in one reading, each
         // through its own index; either missing counts as the first of the year.
-        auto q = cn().query(
+        // Read at every confirmation of a registration, so the year and the
+        // register (two numbers) are written into a text kept prepared: the server
+        // plans it once per register, where bound values would have it planned
+        // again at each of its first runs (planning costs several times the read).
+        auto q = cn().queryPrepared(
             QStringLiteral(
-                "SELECT (SELECT MAX(DataProt) FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA = ?) AS P, "
-                "(SELECT MAX(M.D) FROM (SELECT MAX(DataReg) AS D FROM Ricevute WHERE Anno = ? AND "
-                "Tipo = 'F' AND IvaReg = ? UNION ALL SELECT MAX(DataReg) AS D FROM Ricevute WHERE "
-                "Anno = ? AND Tipo = 'N' AND IvaReg = ?) M) AS D"),
-            {Anno, Registro, Anno, Registro, Anno, Registro});
+                "SELECT (SELECT MAX(DataProt) FROM PrimaNotaTesta WHERE Anno = %1 AND RegIVA = %2) AS P, "
+                "(SELECT MAX(M.D) FROM (SELECT MAX(DataReg) AS D FROM Ricevute WHERE Anno = %1 AND "
+                "Tipo = 'F' AND IvaReg = %2 UNION ALL SELECT MAX(DataReg) AS D FROM Ricevute WHERE "
+                "Anno = %1 AND Tipo = 'N' AND IvaReg = %2) M) AS D")
+                .arg(QString::number(Anno), QString::number(Registro)));
         QDate d;
         if (q.next()) {
             p = q.date(QStringLiteral("P"));

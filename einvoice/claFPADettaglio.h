@@ -49,9 +49,11 @@ class claFPADettaglio : public ChiaveUnica {
     // then title, category, chapter and item separated by dots); for the journal
     // window an economic account ("Mastro.Conto.Partita").
     QString IN_Conto;
-    QString IN_DesConto;
+    // The VAT codes next to the account: the confirmation's completeness test
+    // reads the three together for every line.
     QString IN_CodIva;
     QString IN_CodIvaA;  // the VAT code of the self-invoice
+    QString IN_DesConto;
     // The search window the received-invoice window keeps for the line.
     std::shared_ptr<QObject> objRicerca;
     int IN_Separata = 0;  // separate VAT section

@@ -942,6 +942,8 @@ void DocumentoPNFatt::CreaDettaglioDaTotale() {
             r.setValue(u"Capitolo"_s, ContoRitenuta.Capitolo);
             r.setValue(u"Voce"_s, ContoRitenuta.Voce);
             r.setValue(u"Natura"_s, ContoRitenuta.Natura);
+            // The cost account that comes with the item, as when the item is picked.
+            ImpostaContiDaPdcF(r);
         }
         (void)ImpAcc.updateRow(r);
     }

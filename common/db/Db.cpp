@@ -805,10 +805,11 @@ void osservaIstruzioni(OsservatoreIstruzioni o) {
     osservatore = std::move(o);
 }
 
-std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantList& binds) {
+std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantList& binds, bool keep) {
     if (osservatore) osservatore(*this, sql, binds);
     // A bound text is prepared and kept; on the server kind a text without bound
-    // values goes as it stands (one round trip), after the check for two statements.
+    // values goes as it stands (one round trip), after the check for two statements,
+    // unless the caller asks to keep it.
     // A text found in the cache is known not to change the schema.
     // A server that went away and came back: the next statement outside a
     // transaction opens the link again.
@@ -839,7 +840,7 @@ std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantLis
         hit->lastUse = ++tick_;
     }
     const bool ddl = !hit && changesSchema(firstWord(sql));
-    const bool prepared = !ddl && (lite_ || !binds.isEmpty());
+    const bool prepared = !ddl && (lite_ || keep || !binds.isEmpty());
     if (ddl) schemaChanged();
     for (int attempt = 0;; ++attempt) {
         std::shared_ptr<Statement> s = hit && attempt == 0 ? hit : lease(sql, prepared);
@@ -868,6 +869,10 @@ int Connection::exec(const QString& sql, const QVariantList& binds) {
 
 Query Connection::query(const QString& sql, const QVariantList& binds) {
     return Query(run(sql, binds));
+}
+
+Query Connection::queryPrepared(const QString& sql) {
+    return Query(run(sql, {}, true));
 }
 
 qint64 Connection::lastRowId() const {

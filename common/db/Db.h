@@ -14,7 +14,8 @@
 // dropped when the connection closes or a CREATE/ALTER/DROP runs on it): the
 // same text run again is only bound and executed. On the file kind statements
 // run on the engine's own handle; on the server kind a statement with bound
-// values is prepared once, a text without them is sent as it stands.
+// values is prepared once, a text without them is sent as it stands (unless run
+// through queryPrepared()).
 //
 // Writing fast code on the data layer:
 // - Put bulk work (many inserts or updates) in one Transaction: on the file kind
@@ -23,6 +24,11 @@
 //   text with the values inside: the text is the cache's key, so a constant text
 //   is prepared once, while every distinct text is prepared anew (and
 //   Dialect::textLiteral() exists for the rare case that needs one).
+// - The exception: a statement costly to plan (several subqueries) that runs at
+//   every user action with the same few numbers of the program's own (a year, a
+//   register) can hold them in its text and run through queryPrepared(): the
+//   server plans it once per set of numbers and keeps the plan, where bound
+//   values have it planned anew at each of its first runs.
 // - Reuse one RecordWriter for rows of the same table: set() the same fields
 //   again and insert(); it keeps its statement while the set of fields stays.
 // - For thousands of rows into one table (work tables above all) use a
@@ -100,6 +106,10 @@ class Connection {
     int exec(const QString& sql, const QVariantList& binds = {});
     // Runs a statement that returns rows, read forward with Query::next().
     Query query(const QString& sql, const QVariantList& binds = {});
+    // The same for a text without bound values that is run again and again: kept
+    // prepared on both kinds, so that the server plans it once and keeps the plan
+    // (a statement with bound values is planned anew at each of its first runs).
+    Query queryPrepared(const QString& sql);
     // First column of the first row, or a null QVariant when there are no rows.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     qint64 scalarInt(const QString& sql, const QVariantList& binds = {});     // null -> 0
@@ -130,7 +140,7 @@ class Connection {
     void rollbackLevel();
     // Runs a statement; the returned statement is leased until released (by the
     // Query that reads it, or at once by exec()).
-    std::shared_ptr<detail::Statement> run(const QString& sql, const QVariantList& binds);
+    std::shared_ptr<detail::Statement> run(const QString& sql, const QVariantList& binds, bool keep = false);
     std::shared_ptr<detail::Statement> lease(const QString& sql, bool prepared);
     void execute(detail::Statement& s, const QVariantList& binds);
     void dropStatements();

@@ -379,6 +379,29 @@ TEST_P(DbKinds, CachedStatementIsNotUsedAfterASchemaChange) {
     EXPECT_LE(c_->cachedStatements(), db::Connection::kStatementCacheSize);
 }
 
+// A text without bound values asked to be kept is prepared once and run again
+// from the cache, reading the rows as they are now; on the server the session
+// holds it prepared (a plain text is not).
+TEST_P(DbKinds, TextWithoutValuesAskedToBeKeptIsPreparedOnce) {
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE Id > 0");
+    int prima = 0;
+    for (int n = 1; n <= 2; ++n) {
+        db::RecordWriter(*c_, QStringLiteral("Movimenti"))
+            .set(QStringLiteral("Descrizione"), QStringLiteral("a"))
+            .insert();
+        if (n == 1) prima = c_->cachedStatements();
+        db::Query q = c_->queryPrepared(sql);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.integer(0), n);
+    }
+    EXPECT_EQ(c_->cachedStatements(), prima + 1);
+    if (c_->kind() == DbKind::Server) {
+        EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE "
+                                               "statement LIKE '%FROM Movimenti WHERE Id > 0%'")),
+                  1);
+    }
+}
+
 // A wide row read by name: any case, the first of a repeated name, and the names
 // of the statement as it is now after a schema change.
 TEST_P(DbKinds, WideRowsAreReadByNameAsNarrowOnes) {

@@ -111,6 +111,36 @@ TEST_P(DettaglioImpAcc, CreaBuildsTheDetailFromTheTotals) {
     EXPECT_EQ(d.ImpAcc.topRowCount(), 3);
 }
 
+// A withholding row takes, with the causal's item, the cost account that comes
+// with it, as when the item is picked: without it the row check refuses the row.
+TEST_P(DettaglioImpAcc, CreaWithholdingRowTakesItsItemsCostAccount) {
+    c().exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlMovFin) VALUES "
+        u"(26, 1, 1, 'Erario c/ritenute', 'P', 1)"_s);
+    c().exec(
+        u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura, Mastro, "
+        u"Conto, Partita) VALUES ('E', 9, 1, 1, 0, 'Ritenute', 'D', 26, 1, 1)"_s);
+    DocumentoPNFatt d;
+    causale(d, "COMP");
+    d.Tot.FlRitenuta = true;
+    d.Tot.NoAuto = true;
+    d.Tot.TotImp = Amount::fromUnits(500);
+    d.Tot.TotImpRA = Amount::fromUnits(500);
+    d.Tot.TotRA = Amount::fromUnits(100);
+    d.ContoRitenuta = {u"E"_s, 9, 1, 1, 0, u"D"_s};
+    d.CreaDettaglioDaTotale();
+    ASSERT_EQ(d.ImpAcc.topRowCount(), 2);
+    GridRow ra = d.ImpAcc.topRow(1);
+    EXPECT_EQ(QStringLiteral("%1.%2.%3")
+                  .arg(ra.value(u"Mastro"_s).toInt())
+                  .arg(ra.value(u"Conto"_s).toInt())
+                  .arg(ra.value(u"Partita"_s).toInt()),
+              u"26.1.1"_s);
+    bool annulla = false;
+    EXPECT_FALSE(d.ControllaRigaImpAcc(ra, annulla).contains(u"conto economico/patrimoniale"_s));
+    EXPECT_FALSE(ra.hasChanges());
+}
+
 TEST_P(DettaglioImpAcc, TheActiveRowGivesTheCaptionsOfItsSide) {
     finestra();
     f_->Toolbar_ButtonClick(u"Nuovo"_s);
