@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -337,7 +338,8 @@ void frmRicevute::Toolbar_ButtonClick(const QString& chiave) {
         if (chiave == u"Trova") {
             Pulisci();
             StatoElenco();
-            ui_->dbgRighe->setBands({});
+            // The rows grid of the last receipt opened, if any, is emptied.
+            if (ui_->dbgRighe->model().bandCount() > 0) ui_->dbgRighe->setBands({});
             flPrimaRicerca_ = false;
             CercaRicevute();
         } else if (chiave == u"Nuovo" || chiave == u"Ricevuta") {
@@ -522,17 +524,19 @@ void frmRicevute::controllaDataRicerca(ucoData* d) {
 // ---------------------------------------------------------------------------------
 // The editor
 
+// Fields already empty are left alone: every search empties the editor, and the
+// read-only note box, emptied again, would rebuild its whole document for nothing.
 void frmRicevute::Pulisci() {
     for (QLineEdit* e :
          {ui_->txtSerie, ui_->txtNReg, ui_->txtDescrizione, ui_->txtProvvisorio, ui_->txtTotLettere})
-        e->clear();
+        if (!e->text().isEmpty()) e->clear();
     ui_->ucoDataReg->Text(QString());
     ui_->ucoCliFor->Clear();
     ui_->ucoPdcEP->Clear();
     ui_->ucoPdcEP->Tipo = u"C"_s;
     ui_->txtTotale->clear();
     ui_->txtPN->clear();
-    ui_->txtNote->clear();
+    if (!ui_->txtNote->document()->isEmpty()) ui_->txtNote->clear();
     ui_->lblProvvisorio->hide();
     ui_->txtProvvisorio->hide();
     totale_ = Amount();

@@ -259,7 +259,13 @@ QString claCliFor::RagSocEstesa(int codice, const QString& categoria, int progre
         prima = categoria + u'.' + QString::number(progressivo);
     else
         prima = QString::number(codice);
-    return prima + u" - "_s + ragSoc;
+    // One allocation: lists name a customer per row.
+    QString testo;
+    testo.reserve(prima.size() + 3 + ragSoc.size());
+    testo += prima;
+    testo += u" - ";
+    testo += ragSoc;
+    return testo;
 }
 
 void claCliFor::Clear() {

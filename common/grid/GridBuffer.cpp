@@ -38,6 +38,14 @@ struct GridBuffer::BandState {
     int sourceColumns = 0;
     std::vector<int> cycles;
     std::shared_ptr<GridSource> source;
+    // Columns asked for lately, by where the key's text is: rows are decorated one
+    // after another by the same keys (mostly literals), and a hit checked against
+    // the column's key costs less than hashing the key again.
+    struct Recent {
+        const QChar* text = nullptr;
+        int col = -1;
+    };
+    mutable std::array<Recent, 32> recent{};
     bool stored(int c) const { return !queryName[c].isEmpty(); }
     // The shown columns from the display order. Read through const access: a set-up
     // taken from an earlier load shares its columns until one is changed.
@@ -395,13 +403,19 @@ int GridBuffer::bandIndex(const QString& key) const {
 
 void GridBuffer::setAllowed(int band, bool add, bool del, bool update) {
     if (band < 0 || band >= bands_.size()) return;
+    GridBand& b = bands_[band];
+    // Rights as they stand change nothing: the bands still are those given (a list
+    // described again and made read-only at every search is not reset for it).
+    if (b.allowAdd == add && b.allowDelete == del && b.allowUpdate == update) return;
     given_.clear();
-    bands_[band].allowAdd = add;
-    bands_[band].allowDelete = del;
-    bands_[band].allowUpdate = update;
+    b.allowAdd = add;
+    b.allowDelete = del;
+    b.allowUpdate = update;
 }
 
 void GridBuffer::setDocument(bool on) {
+    if (std::all_of(bands_.cbegin(), bands_.cend(), [on](const GridBand& b) { return b.document == on; }))
+        return;
     given_.clear();
     for (GridBand& b : bands_) b.document = on;
 }
@@ -424,8 +438,14 @@ GridValueList& GridBuffer::valueList(const QString& key) {
 int GridBuffer::colIndex(int band, const QString& key) const {
     if (band < 0 || band >= int(state_.size())) return -1;
     const BandState& s = *state_[band];
+    BandState::Recent& r = s.recent[(quintptr(key.constData()) >> 4) % s.recent.size()];
+    if (r.text == key.constData() && r.col >= 0 && s.cols[r.col].key == key) return r.col;
     const auto it = s.exact.constFind(key);
-    if (it != s.exact.cend()) return *it;
+    if (it != s.exact.cend()) {
+        // Only a column found by its key as written: its own key is the check of a hit.
+        if (s.cols[*it].key == key) r = {key.constData(), *it};
+        return *it;
+    }
     return s.byKey.value(key.toLower(), -1);
 }
 

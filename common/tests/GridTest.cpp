@@ -309,6 +309,44 @@ TEST_P(GridTest, DerivedCellsOfReadRowsLeaveThemUnchangedAndEditsStillCount) {
     EXPECT_EQ(bianchi.value(QStringLiteral("Etichetta")).toString(), QStringLiteral("N. 2"));
 }
 
+// A list described again at every search and given its rights as they stand keeps
+// its rows until it is loaded (setBands changes nothing); rights that did change
+// make the same description a new one.
+TEST_P(GridTest, RightsAsTheyStandLeaveTheSameDescriptionAsItIs) {
+    QVector<GridBand> b = bands();
+    b.resize(1);
+    grid_->setBands(b);
+    grid_->load(*conn_);
+    grid_->setEditable(true);  // every band of the description allows everything
+    grid_->setBands(b);
+    EXPECT_TRUE(m().buffer().isLoaded());
+    EXPECT_EQ(m().topRowCount(), 3);
+    grid_->setEditable(false);
+    grid_->setBands(b);
+    EXPECT_FALSE(m().buffer().isLoaded());
+    grid_->load(*conn_);
+    EXPECT_TRUE(m().buffer().band(0).allowAdd);
+}
+
+// Cells are found by the text of their key wherever it is kept: a key rewritten in
+// place to name another column, or written in another case, finds its own column.
+TEST_P(GridTest, CellsAreFoundByTheTextOfTheirKey) {
+    grid_->load(*conn_);
+    GridRow rossi = m().topRow(0);
+    QString chiave = QStringLiteral("Nome");
+    chiave.detach();
+    const QChar* testo = chiave.constData();
+    for (int volta = 0; volta < 2; ++volta)
+        EXPECT_EQ(rossi.value(chiave).toString(), QStringLiteral("ROSSI MARIO"));
+    chiave.resize(2);
+    chiave[0] = u'I';
+    chiave[1] = u'd';
+    ASSERT_EQ(chiave.constData(), testo);
+    EXPECT_EQ(rossi.value(chiave).toString(), QStringLiteral("1"));
+    EXPECT_EQ(rossi.value(QStringLiteral("NOME")).toString(), QStringLiteral("ROSSI MARIO"));
+    EXPECT_EQ(rossi.value(QStringLiteral("Nome")).toString(), QStringLiteral("ROSSI MARIO"));
+}
+
 // An editor's grid emptied between two documents shows no column and no row, and
 // loaded again shows its columns as before.
 TEST_P(GridTest, EmptiedGridShowsNothingAndLoadedAgainShowsItsColumns) {

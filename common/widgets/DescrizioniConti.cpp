@@ -160,7 +160,11 @@ void ImpostaDescrizioneConto(const QString& colonna, GridRow& riga) {
 }
 
 void DescrizioniContiElenco::Imposta(const QString& colonna, GridRow& riga) {
-    const Regola* regola = regolaDi(colonna);
+    if (regola_ == nullptr || colonna != colonna_) {
+        regola_ = regolaDi(colonna);
+        colonna_ = colonna;
+    }
+    const Regola* regola = static_cast<const Regola*>(regola_);
     if (!regola || !riga.isValid()) return;
     // The rule and the code cells as stored name the account: rows of an account
     // already met take its description without a look-up.

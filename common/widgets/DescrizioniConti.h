@@ -53,6 +53,9 @@ class DescrizioniContiElenco {
 
   private:
     QHash<QString, QString> descrizioni_;  // picker and codes -> description
+    // The rule of the column asked last (rows ask for the same columns in turn).
+    QString colonna_;
+    const void* regola_ = nullptr;
 };
 
 // The account search: kind "E" or "U" (financial chart), "C", "P", "EC" or "CF"
