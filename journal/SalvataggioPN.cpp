@@ -75,10 +75,12 @@ QVariant SalvataggioPN::Data(const QDate& d) {
 }
 
 void SalvataggioPN::Rifiuta() {
+    c.inviaScritture();
     throw Rifiuto{};
 }
 
 void SalvataggioPN::Rifiuta(const QString& motivo) {
+    c.inviaScritture();
     Msg = motivo;
     throw Rifiuto{};
 }
@@ -114,6 +116,11 @@ EsitoPN SalvataggioPN::Esegui() {
         // nothing of this save in either.
         controllaImporti();
         db::Transaction tr(c);
+        // On the server the save's own inserts go together with the next
+        // statement or the commit; they are sent before any step of other
+        // engines that reads or writes (an entry that links no documents, closes
+        // no items and names no contract runs none).
+        db::CodaScritture coda(c);
         if (t.flNew) {
             numera();
         } else {
@@ -123,9 +130,12 @@ EsitoPN SalvataggioPN::Esegui() {
             cancellaRegistrata();
         }
         scriviTesta();
+        if (!t.CIG.isEmpty()) c.inviaScritture();
         effetti.ControllaCIG();
         scriviRighe();
         scriviAltreRighe();
+        if (pn.RigheF().Count() > 0 || RigheFPrec.Count() > 0 || RigheECChiuse.Count() > 0)
+            c.inviaScritture();
         effetti.NuoviImpegniAccertamenti();
         effetti.NuoveReversali();
         effetti.NuoviMandati();
@@ -405,6 +415,7 @@ void SalvataggioPN::scriviTesta() {
     if (!t.TotIVASP.isZero()) w.set(u"TotIVASP"_s, importo(t.TotIVASP));
 
     // What later entries have paid of this one (economic-only edition).
+    c.inviaScritture();
     t.TotPag = pn.CalcolaTotPag(anno, numero);
     if (!t.TotPag.isZero()) {
         w.set(u"TotPag"_s, importo(t.TotPag));
@@ -463,7 +474,17 @@ void SalvataggioPN::scriviTesta() {
         w.set(u"FlInsDatiINPS"_s, flInsDatiINPS_.isNull() ? QVariant(0) : flInsDatiINPS_);
         w.set(u"TotINPSDovuto"_s, totINPSDovuto_).set(u"TotINPSVersato"_s, totINPSVersato_);
     }
+    leggiContiRighe();
     w.insert();
+}
+
+void SalvataggioPN::leggiContiRighe() {
+    contiLetti_.clear();
+    std::vector<std::array<int, 3>> codici;
+    for (const claPNRiga& r : voci(pn.righe())) codici.push_back({r.Mastro, r.Conto, r.Partita});
+    for (const claPdcEP& p : claPdcEP::CercaConti(codici, &c))
+        contiLetti_.emplace(std::tuple{p.Mastro, p.Conto, p.Partita},
+                            ContoLetto{p.FlagCF, p.Flag, p.FlMovFin, p.FlCassa, p.FlIva, p.FlMovCdC});
 }
 
 // The account rows, each checked against the chart, with the tallies the later
@@ -474,21 +495,7 @@ void SalvataggioPN::scriviRighe() {
     const bool causaleLibera = causaleTra(causale, {u"BA", u"BC", u"RT", u"SO"});
     const claEsercizio& es = Globale::Esercizio();
     claPdcEP pdc;
-    // What the checks read of an account.
-    struct Conto {
-        QString FlagCF, Flag;
-        bool FlMovFin, FlCassa, FlIva, FlMovCdC;
-    };
-    std::map<std::tuple<int, int, int>, Conto> contiLetti;
-    // The rows' accounts read together; one missing (or a failed read) is read
-    // again at its row, which refuses it there.
-    {
-        std::vector<std::array<int, 3>> codici;
-        for (const claPNRiga& r : voci(pn.righe())) codici.push_back({r.Mastro, r.Conto, r.Partita});
-        for (const claPdcEP& p : claPdcEP::CercaConti(codici, &c))
-            contiLetti.emplace(std::tuple{p.Mastro, p.Conto, p.Partita},
-                               Conto{p.FlagCF, p.Flag, p.FlMovFin, p.FlCassa, p.FlIva, p.FlMovCdC});
-    }
+    std::map<std::tuple<int, int, int>, ContoLetto>& contiLetti = contiLetti_;
     db::RecordWriter w(c, u"PrimaNotaRighe"_s);
     Amount saldo;
 
@@ -515,11 +522,11 @@ void SalvataggioPN::scriviRighe() {
                     throw InfrastructureError(u"Lettura del conto "_s + cod + u" non riuscita"_s);
             }
             letto = contiLetti
-                        .emplace(chiave, Conto{pdc.FlagCF, pdc.Flag, pdc.FlMovFin, pdc.FlCassa, pdc.FlIva,
-                                               pdc.FlMovCdC})
+                        .emplace(chiave, ContoLetto{pdc.FlagCF, pdc.Flag, pdc.FlMovFin, pdc.FlCassa,
+                                                    pdc.FlIva, pdc.FlMovCdC})
                         .first;
         }
-        const Conto& dati = letto->second;
+        const ContoLetto& dati = letto->second;
         const bool contoCF = dati.FlagCF == u"C"_s || dati.FlagCF == u"F"_s;
         if (!contoCF && r.CliFor != 0) Rifiuta(u"Anagrafica non prevista per il conto "_s + cod);
         if (contoCF && r.CliFor == 0)
@@ -621,6 +628,7 @@ void SalvataggioPN::scriviAltreRighe() {
             MappePN::RigheRif.scrivi(w, r);
             w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero).set(u"NumRegPN"_s, pagata);
             w.insert();
+            c.inviaScritture();
             pn.CalcolaTotPag(r.AnnoPN, pagata, true);
         }
     }
@@ -692,6 +700,7 @@ void SalvataggioPN::scriviAltreRighe() {
     // document's year when the entry has a document date.
     const int annoDoc = data(t.DataDoc).isValid() ? t.DataDoc.year() : 0;
     claPNRigheEC& ec = pn.RigheEC();
+    if (ec.Count() > 0) c.inviaScritture();
     for (const claPNRigaEC& r : voci(ec))
         if (ec.ElaboraPartita(r.CliFor, r.Partita, annoDoc, 0) == PartiteAperte::EsitoPartita::Rifiutata)
             Rifiuta(ec.MsgErr);

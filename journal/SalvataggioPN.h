@@ -16,6 +16,8 @@
 
 #include <QString>
 #include <QVariant>
+#include <map>
+#include <tuple>
 
 class claPN;
 class claPdcEP;
@@ -38,8 +40,10 @@ class SalvataggioPN {
 
     // The refusal of a step, thrown by Rifiuta: Msg already holds its reason.
     struct Rifiuto {};
-    // Ends the save as refused: Msg already holds the reason.
-    [[noreturn]] static void Rifiuta();
+    // Ends the save as refused: Msg already holds the reason. An insert of the
+    // save still waiting to be sent goes first, so that its failure, if any, is
+    // the save's reason as when it ran at once.
+    [[noreturn]] void Rifiuta();
     // The same, with the reason replacing Msg.
     [[noreturn]] void Rifiuta(const QString& motivo);
     // A warning for the user, shown once the transaction has ended: nothing is
@@ -82,6 +86,7 @@ class SalvataggioPN {
     void leggiRegistrata();
     void cancellaRegistrata();
     void scriviTesta();
+    void leggiContiRighe();
     void scriviRighe();
     void scriviAltreRighe();
     void riesaminaPartiteChiuse();
@@ -89,6 +94,14 @@ class SalvataggioPN {
     void log(const QString& testo);
 
     claPNRigheCdC tallyCdC_;
+    // What the checks of the account rows read of each account, read together
+    // before the header is written (one missing, or a failed read, is read again
+    // at its row, which refuses it there).
+    struct ContoLetto {
+        QString FlagCF, Flag;
+        bool FlMovFin, FlCassa, FlIva, FlMovCdC;
+    };
+    std::map<std::tuple<int, int, int>, ContoLetto> contiLetti_;
     // Stored columns the entry does not carry, written back on a re-save.
     QVariant flInsDatiINPS_, totINPSDovuto_, totINPSVersato_;
     // The change stamp the save writes (0 for a new entry).

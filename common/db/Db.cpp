@@ -623,6 +623,7 @@ void DopoTransazione(Connection& c, std::function<void()> azione) {
 
 Connection::~Connection() {
     attese().erase(this);
+    scritture_.clear();
     dimenticaCaduta(this);
     // The engine closes only once no statement of ours is left on its handle.
     dropStatements();
@@ -806,6 +807,8 @@ void osservaIstruzioni(OsservatoreIstruzioni o) {
 }
 
 std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantList& binds, bool keep) {
+    // Held inserts go first: every statement sees them, in their order.
+    if (!scritture_.empty()) inviaScritture(false);
     if (osservatore) osservatore(*this, sql, binds);
     // A bound text is prepared and kept; on the server kind a text without bound
     // values goes as it stands (one round trip), after the check for two statements,
@@ -865,6 +868,40 @@ int Connection::exec(const QString& sql, const QVariantList& binds) {
     const int n = s->lite ? sqlite3_changes(s->liteDb) : s->q->numRowsAffected();
     s->release();
     return n;
+}
+
+namespace {
+
+// A pragma's value, read on the engine's handle (outside the statement cache and
+// the observer: it is the connection's own housekeeping).
+QByteArray pragmaLite(sqlite3* h, const char* pragma) {
+    sqlite3_stmt* st = nullptr;
+    QByteArray v;
+    if (sqlite3_prepare_v2(h, pragma, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return v;
+}
+
+}  // namespace
+
+void Connection::senzaAttesaDisco(const std::function<void()>& lavoro) {
+    sqlite3* h = lite_ ? liteOf(lite_) : nullptr;
+    // Write-ahead mode keeps the database whole whatever the flush setting; the
+    // flush of the next full commit covers the earlier frames of the log file.
+    const bool differito = h && depth_ == 0 && pragmaLite(h, "PRAGMA journal_mode").toLower() == "wal";
+    const QByteArray prima = differito ? pragmaLite(h, "PRAGMA synchronous") : QByteArray();
+    if (!differito || prima.toInt() <= 1) {
+        lavoro();
+        return;
+    }
+    sqlite3_exec(h, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    struct Ripristino {
+        sqlite3* h;
+        QByteArray sql;
+        ~Ripristino() { sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr); }
+    } ripristino{h, "PRAGMA synchronous = " + prima};
+    lavoro();
 }
 
 Query Connection::query(const QString& sql, const QVariantList& binds) {
@@ -949,7 +986,10 @@ void Connection::commitLevel() {
     }
     if (depth_ == 0) {
         try {
-            exec(QStringLiteral("COMMIT"));
+            if (!scritture_.empty())
+                inviaScritture(true);
+            else
+                exec(QStringLiteral("COMMIT"));
         } catch (...) {
             eseguiAttese(this, false);
             throw;
@@ -966,6 +1006,8 @@ void Connection::commitLevel() {
 
 void Connection::rollbackLevel() {
     --depth_;
+    // The held inserts belong to the level undone.
+    scritture_.clear();
     // Work that waited for the commit of the undone level goes with it.
     if (auto it = attese().find(this); it != attese().end())
         std::erase_if(it->second, [&](const Attesa& a) { return a.soloCommit && a.livello > depth_; });
@@ -1357,7 +1399,7 @@ qint64 RecordWriter::insert(const QString& identityColumn) {
         insertIdentity_ = identityColumn;
     }
     if (identityColumn.isEmpty()) {
-        c_.exec(insertSql_, values_);
+        if (!c_.accoda(insertSql_, values_)) c_.exec(insertSql_, values_);
         return 0;
     }
     if (!insertReturns_) {
@@ -1493,6 +1535,203 @@ PGconn* pgDi(const QSqlDatabase& db) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Held inserts (CodaScritture)
+
+namespace {
+
+// The most inserts held before they are sent anyway.
+constexpr size_t kScrittureMassime = 64;
+
+// Whether a bound value goes as text the way the driver sends it: Null, whole
+// numbers and texts (dates, amounts and flags have become one of them).
+bool valoreAccodabile(const QVariant& b) {
+    return !b.isValid() || b.isNull() || valoreIntero(b.typeId()) || b.typeId() == QMetaType::QString;
+}
+
+// "?" marks as the server's numbered parameters, outside quoted texts and names.
+QByteArray parametriNumerati(const QString& sql) {
+    QString out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    QChar quota;
+    for (const QChar ch : sql) {
+        if (!quota.isNull()) {
+            if (ch == quota) quota = QChar();
+            out += ch;
+        } else if (ch == u'\'' || ch == u'"') {
+            quota = ch;
+            out += ch;
+        } else if (ch == u'?') {
+            out += u'$' + QString::number(++n);
+        } else {
+            out += ch;
+        }
+    }
+    return out.toUtf8();
+}
+
+}  // namespace
+
+CodaScritture::CodaScritture(Connection& c) : c_(c) {
+    ++c_.code_;
+}
+
+CodaScritture::~CodaScritture() {
+    --c_.code_;
+}
+
+bool Connection::accoda(const QString& sql, const QVariantList& binds) {
+    if (lite_ || code_ == 0 || depth_ == 0 || caduta(this)) return false;
+    QVariantList valori;
+    valori.reserve(binds.size());
+    for (const QVariant& v : binds) {
+        QVariant b = bindable(v);
+        if (!valoreAccodabile(b)) return false;
+        valori << std::move(b);
+    }
+    if (osservatore) osservatore(*this, sql, binds);
+    scritture_.push_back({sql, std::move(valori)});
+    if (scritture_.size() >= kScrittureMassime) inviaScritture(false);
+    return true;
+}
+
+void Connection::inviaScritture() {
+    if (!scritture_.empty()) inviaScritture(false);
+}
+
+void Connection::inviaScritture(bool conCommit) {
+    std::vector<Scrittura> lavoro;
+    lavoro.swap(scritture_);
+    if (lavoro.empty() && !conCommit) return;
+    const QString primo = lavoro.empty() ? QStringLiteral("COMMIT") : lavoro.front().sql;
+    PGconn* pg = pgDi(db_);
+    if (!pg) throw InfrastructureError(QStringLiteral("Driver del database non disponibile"), {}, primo);
+    // The rest of a statement the driver read row by row (already sent by the
+    // server) is read and dropped here, as the driver does before a statement of
+    // its own.
+    if (PQtransactionStatus(pg) == PQTRANS_ACTIVE)
+        while (PGresult* r = PQgetResult(pg)) PQclear(r);
+    if (PQenterPipelineMode(pg) != 1)
+        throw InfrastructureError(QStringLiteral("Errore del database"),
+                                  QString::fromUtf8(PQerrorMessage(pg)).trimmed(), primo);
+    // The texts prepared on the server by this connection's queue (not undone
+    // with a transaction), until the link is opened again.
+    if (generazioneCoda_ != generation_) {
+        preparateCoda_.clear();
+        generazioneCoda_ = generation_;
+    }
+    // Each insert with its values as text (Null as no value), the server taking
+    // their types from the statement as it does for the driver's prepared ones;
+    // a text met for the first time is prepared in the same round trip. Each
+    // result read below belongs to the statement (or the COMMIT) noted here.
+    const int kCommit = int(lavoro.size());
+    std::vector<int> proprietari;
+    std::vector<std::pair<QString, QByteArray>> nuove;  // prepared in this round trip
+    bool inviato = true;
+    for (int k = 0; k < int(lavoro.size()) && inviato; ++k) {
+        const Scrittura& w = lavoro[size_t(k)];
+        std::vector<QByteArray> valori(size_t(w.binds.size()));
+        std::vector<const char*> puntatori(size_t(w.binds.size()), nullptr);
+        for (qsizetype i = 0; i < w.binds.size(); ++i) {
+            const QVariant& b = w.binds[i];
+            if (!b.isValid() || b.isNull() ||
+                (b.typeId() == QMetaType::QString && static_cast<const QString*>(b.constData())->isNull()))
+                continue;
+            valori[size_t(i)] =
+                valoreIntero(b.typeId()) ? QByteArray::number(b.toLongLong()) : b.toString().toUtf8();
+            puntatori[size_t(i)] = valori[size_t(i)].constData();
+        }
+        QByteArray nome = preparateCoda_.value(w.sql);
+        if (nome.isEmpty())
+            for (const auto& [sql, n] : nuove)
+                if (sql == w.sql) nome = n;
+        if (nome.isEmpty() && preparateCoda_.size() + nuove.size() < kScrittureMassime * 4) {
+            nome = "sorvane_coda_" + QByteArray::number(++numeroCoda_);
+            inviato = PQsendPrepare(pg, nome.constData(), parametriNumerati(w.sql).constData(),
+                                    int(w.binds.size()), nullptr) == 1;
+            proprietari.push_back(k);
+            nuove.emplace_back(w.sql, nome);
+        }
+        if (!inviato) break;
+        inviato =
+            (nome.isEmpty() ? PQsendQueryParams(pg, parametriNumerati(w.sql).constData(), int(w.binds.size()),
+                                                nullptr, puntatori.data(), nullptr, nullptr, 0)
+                            : PQsendQueryPrepared(pg, nome.constData(), int(w.binds.size()), puntatori.data(),
+                                                  nullptr, nullptr, 0)) == 1;
+        proprietari.push_back(k);
+    }
+    if (inviato && conCommit) {
+        if (osservatore) osservatore(*this, QStringLiteral("COMMIT"), {});
+        inviato = PQsendQueryParams(pg, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        proprietari.push_back(kCommit);
+    }
+    if (inviato) inviato = PQpipelineSync(pg) == 1;
+    // The outcome of each statement in turn, up to the synchronisation point.
+    size_t letti = 0;
+    int fallita = -1;
+    QString errore;
+    QString codice;
+    bool commitFatto = false;
+    for (int vuoti = 0; inviato && vuoti < 2;) {
+        PGresult* r = PQgetResult(pg);
+        if (!r) {
+            if (PQstatus(pg) == CONNECTION_BAD) break;
+            ++vuoti;  // the end of one statement's results; two in a row: nothing more
+            continue;
+        }
+        vuoti = 0;
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        const int di = letti < proprietari.size() ? proprietari[letti] : kCommit;
+        if (st == PGRES_FATAL_ERROR && fallita < 0) {
+            fallita = di;
+            // In the driver's words: the server's message, then its state code.
+            codice = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+            errore = QString::fromUtf8(PQresultErrorMessage(r));
+            if (!codice.isEmpty()) errore += u'(' + codice + u')';
+            errore = errore.trimmed();
+        } else if (st == PGRES_COMMAND_OK && di == kCommit) {
+            commitFatto = true;
+        }
+        ++letti;
+        PQclear(r);
+    }
+    // The texts prepared before any failure stay prepared (a prepared statement
+    // outlives the transaction); the others are prepared again next time.
+    for (size_t i = 0; i < nuove.size(); ++i) {
+        int k = -1;
+        for (int j = 0; j < int(lavoro.size()); ++j)
+            if (lavoro[size_t(j)].sql == nuove[i].first) {
+                k = j;
+                break;
+            }
+        if (fallita < 0 || k < fallita) preparateCoda_.insert(nuove[i].first, nuove[i].second);
+    }
+    if (!inviato && errore.isEmpty()) errore = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    PQexitPipelineMode(pg);
+    if (inviato && fallita < 0 && (!conCommit || commitFatto)) return;
+    const QString istruzione = fallita >= 0 && fallita < kCommit ? lavoro[size_t(fallita)].sql
+                               : conCommit                       ? QStringLiteral("COMMIT")
+                                                                 : primo;
+    const bool linkCaduto = PQstatus(pg) == CONNECTION_BAD || codice.startsWith(QStringLiteral("08")) ||
+                            codice.startsWith(QStringLiteral("57P0"));
+    if (linkCaduto) {
+        const QString registrato = segnaCaduta(this, errore, options_.describe());
+        throw InfrastructureError(kConnessioneInterrotta, registrato, istruzione);
+    }
+    // An insert failed before the COMMIT: the transaction is still open (and
+    // refused by the server), ended here as a failed COMMIT would have ended it.
+    if (conCommit && fallita >= 0 && fallita < kCommit) {
+        PGresult* r = PQexec(pg, "ROLLBACK");
+        PQclear(r);
+    }
+    throw InfrastructureError(QStringLiteral("Errore del database"), errore, istruzione);
+}
 
 BulkInsert::BulkInsert(Connection& c, const QString& table, const QStringList& columns)
     : c_(c), server_(!c.lite_), columns_(int(columns.size())) {
@@ -1685,6 +1924,7 @@ void BulkInsert::endRow() {
 
 void BulkInsert::flush() {
     if (buffer_.isEmpty()) return;
+    c_.inviaScritture();
     if (osservatore) osservatore(c_, sql_, {});
     PGconn* pg = pgDi(c_.db_);
     if (!pg) throw InfrastructureError(QStringLiteral("Driver del database non disponibile"), {}, sql_);

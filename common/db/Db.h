@@ -36,6 +36,9 @@
 // - Read forward once with Query::next(), take column indexes once with
 //   indexOf() before the loop, and read by position (amount(i), text(i)).
 // - Let the insert give its identity (insert("Id")); never read MAX(Id) after.
+// - A save that writes a few rows of several tables between its checks can hold
+//   its inserts in a CodaScritture: on the server they go in one round trip with
+//   the next statement's turn or the COMMIT.
 // - Destroy (or let go out of scope) a Query before writing on the file kind:
 //   a statement still reading keeps its read open.
 
@@ -51,6 +54,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -122,6 +126,19 @@ class Connection {
     // Open transaction levels: 0 outside any, 1 in the outermost, more in savepoints.
     int transactionDepth() const { return depth_; }
 
+    // Runs `lavoro`, writes outside any transaction that need not wait for the disk
+    // (a record of work already committed): on a file database in write-ahead mode
+    // their commits skip the disk flush and become durable with the next commit
+    // that flushes, or when the database closes; a power cut before may lose them,
+    // never the database nor anything committed before. Inside a transaction, on
+    // the server kind, or in another journal mode it runs as it stands.
+    void senzaAttesaDisco(const std::function<void()>& lavoro);
+
+    // Sends at once the inserts a CodaScritture holds (see there); nothing when none.
+    void inviaScritture();
+    // Whether inserts are held waiting to be sent.
+    bool scrittureInAttesa() const { return !scritture_.empty(); }
+
     // Converts a value to the form both drivers bind exactly: amounts as their
     // integer, booleans as 0/1, dates as the stored text.
     static QVariant bindable(const QVariant& v);
@@ -133,6 +150,7 @@ class Connection {
   private:
     friend class Transaction;
     friend class RecordWriter;
+    friend class CodaScritture;
     friend class BulkInsert;
     Connection(const ConnectionOptions& o, const QString& name);
     void begin();
@@ -165,6 +183,44 @@ class Connection {
     QHash<QString, QString> rowIdColumns_;                // file kind: table -> row id column ("" none)
     // File kind: the wait for a busy database (see BloccoProvvisorio).
     std::shared_ptr<void> attesa_;
+    // Server kind: the inserts held by a CodaScritture, in their order; all of
+    // them belong to the innermost open level (any statement sends them first).
+    struct Scrittura {
+        QString sql;
+        QVariantList binds;
+    };
+    std::vector<Scrittura> scritture_;
+    int code_ = 0;  // CodaScritture alive on this connection
+    // The insert texts the queue has prepared on the server, by name, for the
+    // link of generation generazioneCoda_.
+    QHash<QString, QByteArray> preparateCoda_;
+    quint64 generazioneCoda_ = 0;
+    quint64 numeroCoda_ = 0;
+    // Holds an insert instead of running it when a queue is open; false: run it.
+    bool accoda(const QString& sql, const QVariantList& binds);
+    // Sends the held inserts in one round trip, followed by the COMMIT when asked.
+    void inviaScritture(bool conCommit);
+};
+
+// Server kind: while one lives, the inserts of RecordWriters without an identity
+// made inside a transaction are held by the connection and sent together, in
+// their order, in one round trip (with the COMMIT when that comes first), before
+// any other statement runs on the connection; a rollback drops them with the
+// rest of the undone work. The values are stored as the same insert run alone
+// stores them, and a failed insert is reported with the same words, by the
+// statement or commit that sent it. Code that opens one sends the held inserts
+// (Connection::inviaScritture) before it refuses work or hands the connection to
+// code that may run statements, so that a failure is told where it was before.
+// On the file kind every insert runs at once.
+class CodaScritture {
+  public:
+    explicit CodaScritture(Connection& c);
+    ~CodaScritture();
+    CodaScritture(const CodaScritture&) = delete;
+    CodaScritture& operator=(const CodaScritture&) = delete;
+
+  private:
+    Connection& c_;
 };
 
 // Rows of a statement, read forward. Column names are found without case.

@@ -49,12 +49,16 @@ void ScriviLog(int tipo, const QString& descrizione) {
             const qint64 max = *it;
             if (max > 0 && testo.size() > max) testo.truncate(static_cast<int>(max));
         }
-        db::RecordWriter w(*c, QStringLiteral("Log"));
-        w.set(QStringLiteral("DataReg"), Seams::now())
-            .set(QStringLiteral("Utente"), run.UtenteCorrente.Nome)
-            .set(QStringLiteral("Tipo"), tipo)
-            .set(QStringLiteral("Descrizione"), testo)
-            .insert();
+        // The row records work already committed (or is part of the caller's
+        // transaction): outside a transaction its commit need not wait for the disk.
+        c->senzaAttesaDisco([&] {
+            db::RecordWriter w(*c, QStringLiteral("Log"));
+            w.set(QStringLiteral("DataReg"), Seams::now())
+                .set(QStringLiteral("Utente"), run.UtenteCorrente.Nome)
+                .set(QStringLiteral("Tipo"), tipo)
+                .set(QStringLiteral("Descrizione"), testo)
+                .insert();
+        });
     } catch (const InfrastructureError& e) {
         Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + e.text());
     }

@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -684,6 +685,118 @@ TEST_P(DbKinds, RowsWrittenAtOnceAreStoredAsRowsWrittenOneByOne) {
     inBlocco(QStringLiteral("Movimenti"), {QStringLiteral("Descrizione")}, {QStringLiteral("dopo")});
     t.commit();
     EXPECT_EQ(count(), 9);
+}
+
+// Inserts held by a queue (sent together on the server) store what the same
+// inserts run at once store, in their order among other statements; a read sees
+// them, a rollback drops them, and a failed one is reported with the same words
+// and leaves nothing of its transaction.
+TEST_P(DbKinds, HeldInsertsStoreAndFailAsInsertsRunAtOnce) {
+    const Dialect& d = c_->dialect();
+    const QString colonne = QStringLiteral("(N %1 NOT NULL PRIMARY KEY, T %2, A %3, F %4, D %5, R %6)")
+                                .arg(d.columnType(FieldType::Long), d.columnType(FieldType::Text, 20),
+                                     d.columnType(FieldType::Currency), d.columnType(FieldType::Boolean),
+                                     d.columnType(FieldType::DateTime), d.columnType(FieldType::Double));
+    c_->exec(QStringLiteral("CREATE TABLE Subito ") + colonne);
+    c_->exec(QStringLiteral("CREATE TABLE Tenuti ") + colonne);
+    const QVariant testi[] = {QVariant(),
+                              QVariant(QString()),
+                              QVariant(QStringLiteral("")),
+                              QStringLiteral("?'\"$1"),
+                              QStringLiteral("Città € \U0001F600"),
+                              QVariant(7)};
+    const QVariant date[] = {QVariant(), QDate(2013, 12, 31), QDateTime(QDate(2014, 1, 1), QTime(10, 5, 7)),
+                             QVariant(QString())};
+    const auto scrivi = [&](const QString& tabella, int i) {
+        db::RecordWriter w(*c_, tabella);
+        w.set(QStringLiteral("N"), i).set(QStringLiteral("T"), testi[i % 6]);
+        w.set(QStringLiteral("A"),
+              i % 5 == 0 ? QVariant() : QVariant::fromValue(Amount::fromRaw(-98765 * i)));
+        w.set(QStringLiteral("F"), i % 2 == 0).set(QStringLiteral("D"), date[i % 4]);
+        // A value sent as a fraction is not held: it runs at once, after the held ones.
+        if (i % 7 == 3) w.set(QStringLiteral("R"), 0.1 * i);
+        w.insert();
+    };
+    {
+        db::Transaction t(*c_);
+        for (int i = 0; i < 24; ++i) scrivi(QStringLiteral("Subito"), i);
+        t.commit();
+    }
+    {
+        db::Transaction t(*c_);
+        db::CodaScritture coda(*c_);
+        for (int i = 0; i < 12; ++i) scrivi(QStringLiteral("Tenuti"), i);
+        EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tenuti")), 12);
+        for (int i = 12; i < 24; ++i) scrivi(QStringLiteral("Tenuti"), i);
+        t.commit();
+    }
+    const auto righe = [&](const QString& tabella) {
+        QList<QVariantList> out;
+        db::Query q = c_->query(QStringLiteral("SELECT N, T, A, F, D, R FROM ") + tabella +
+                                QStringLiteral(" ORDER BY N"));
+        while (q.next()) {
+            QVariantList r(6);
+            q.values(r.data());
+            QVariantList riga;
+            for (const QVariant& v : r) riga << v.isNull() << v.toString();
+            out.append(riga);
+        }
+        return out;
+    };
+    EXPECT_EQ(righe(QStringLiteral("Tenuti")), righe(QStringLiteral("Subito")));
+    ASSERT_EQ(righe(QStringLiteral("Tenuti")).size(), 24);
+
+    // Dropped by a rollback, also of a savepoint.
+    {
+        db::Transaction t(*c_);
+        db::CodaScritture coda(*c_);
+        scrivi(QStringLiteral("Tenuti"), 100);
+        {
+            db::Transaction interna(*c_);
+            scrivi(QStringLiteral("Tenuti"), 101);
+        }
+        scrivi(QStringLiteral("Tenuti"), 102);
+        t.commit();
+    }
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tenuti WHERE N >= 100")), 2);
+    {
+        db::Transaction t(*c_);
+        db::CodaScritture coda(*c_);
+        scrivi(QStringLiteral("Tenuti"), 103);
+    }
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tenuti WHERE N >= 100")), 2);
+
+    // A key already stored: the words of the insert run at once, told by the
+    // commit or by the next statement, and nothing of the transaction stays.
+    const auto errore = [&](bool tenuto, bool allaLettura) {
+        QString testo;
+        try {
+            db::Transaction t(*c_);
+            std::optional<db::CodaScritture> coda;
+            if (tenuto) coda.emplace(*c_);
+            scrivi(QStringLiteral("Tenuti"), 200);
+            scrivi(QStringLiteral("Tenuti"), 5);
+            scrivi(QStringLiteral("Tenuti"), 201);
+            if (allaLettura) c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tenuti"));
+            t.commit();
+        } catch (const InfrastructureError& e) {
+            testo = e.text();
+        }
+        return testo;
+    };
+    const QString atteso = errore(false, false);
+    ASSERT_FALSE(atteso.isEmpty());
+    EXPECT_EQ(errore(true, false).toStdString(), atteso.toStdString());
+    EXPECT_EQ(errore(true, true).toStdString(), atteso.toStdString());
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tenuti WHERE N >= 200")), 0);
+    // The connection goes on as usual.
+    {
+        db::Transaction t(*c_);
+        db::CodaScritture coda(*c_);
+        scrivi(QStringLiteral("Tenuti"), 300);
+        t.commit();
+    }
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tenuti")), 27);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DbKinds, SORVANE_BOTH_KINDS, KindName());
