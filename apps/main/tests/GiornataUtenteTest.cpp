@@ -166,6 +166,7 @@ const QStringList kPassi = {
     QStringLiteral("Entrata, ricavo, registro IVA vendite e prestazione"),
     QStringLiteral("Fattura di vendita con una riga"),
     QStringLiteral("Account di posta dell'ente e ricevuta inviata per email"),
+    QStringLiteral("Fattura e ricevuta riaperte dai loro elenchi"),
     QStringLiteral("Elenco IVA Clienti e Fornitori del 2013"),
     QStringLiteral("Comunicazione DL 78/2010 del 2011"),
     QStringLiteral("Flusso della distinta per il tesoriere"),
@@ -357,6 +358,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
                             }}});
     }
     void ricevutaPerEmail();
+    void riaperturaDaElenco();
     void elencoIva2013();
     void elencoIvaDL78();
     void flussoDistinta();
@@ -2060,6 +2062,63 @@ void GiornataUtente::ricevutaPerEmail() {
     chiudi(w);
 }
 
+// The day's invoice and receipt opened again from their lists: "Trova" pressed
+// twice lists each once; a double click fills the editor with the head, the
+// customer, the rows and the VAT summary, the empty note box
+// left empty; "Annulla" and a second opening show the same.
+void GiornataUtente::riaperturaDaElenco() {
+    passo(QStringLiteral("Fattura e ricevuta riaperte dai loro elenchi"));
+    const auto trovaDueVolte = [](QWidget* w, Grid* elenco, const QString& didascalia) {
+        for (int volta = 0; volta < 2; ++volta) {
+            Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+            richiedi(Utente::aspetta([&] { return elenco->caption() == didascalia; }),
+                     QStringLiteral("la ricerca mostra \"%1\"").arg(elenco->caption()));
+            EXPECT_EQ(Utente::righe(elenco), 1);
+        }
+    };
+    const auto apriRiga = [](QWidget* w, Grid* elenco, const QString& descrizione) {
+        Utente::doppioClic(elenco->view()->viewport(), puntoRiga(elenco, 0));
+        richiedi(Utente::aspetta([&] {
+                     return Utente::trova<QLineEdit>(QStringLiteral("txtDescrizione"), w)->text() ==
+                            descrizione;
+                 }),
+                 QStringLiteral("il doppio clic non apre il documento"));
+        EXPECT_TRUE(Utente::trova<CampoRicerca>(QStringLiteral("ucoCliFor"), w)
+                        ->Text()
+                        .contains(QStringLiteral("Cartoleria Rossi S.r.l.")));
+    };
+
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Fatture"),
+                       QStringLiteral("Gestione Fatture e Note di Credito Clienti")},
+                      QStringLiteral("frmFatture"));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), w);
+    trovaDueVolte(w, elenco, QStringLiteral("Trovati n. 1 documenti"));
+    for (int volta = 0; volta < 2; ++volta) {
+        apriRiga(w, elenco, QStringLiteral("Diritti di segreteria di marzo"));
+        EXPECT_EQ(Utente::righe(Utente::trova<Grid>(QStringLiteral("dbgElencoPrestazioni"), w)), 1);
+        EXPECT_EQ(Utente::righe(Utente::trova<Grid>(QStringLiteral("dbgIVA"), w)), 1);
+        EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("txtImponibile"), w)->text(),
+                  QStringLiteral("100,00"));
+        EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("txtIVA"), w)->text(), QStringLiteral("22,00"));
+        EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("txtTotale"), w)->text(), QStringLiteral("122,00"));
+        EXPECT_TRUE(Utente::trova<QPlainTextEdit>(QStringLiteral("lblNote"), w)->toPlainText().isEmpty());
+        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Annulla"), w));
+        trovaDueVolte(w, elenco, QStringLiteral("Trovati n. 1 documenti"));
+    }
+    chiudi(w);
+
+    w = apri({QStringLiteral("Gestione"), QStringLiteral("Ricevute"), QStringLiteral("Gestione Ricevute")},
+             QStringLiteral("frmRicevute"));
+    elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), w);
+    trovaDueVolte(w, elenco, QStringLiteral("Trovati n. 1 ricevute"));
+    apriRiga(w, elenco, QStringLiteral("Rimborso spese di copia"));
+    EXPECT_EQ(Utente::righe(Utente::trova<Grid>(QStringLiteral("dbgRighe"), w)), 1);
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("txtTotale"), w)->text(), QStringLiteral("25,00"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Annulla"), w));
+    trovaDueVolte(w, elenco, QStringLiteral("Trovati n. 1 ricevute"));
+    chiudi(w);
+}
+
 // --- yearly VAT lists ------------------------------------------------------------------------------
 
 void GiornataUtente::cambiaEsercizio(int anno) {
@@ -2730,6 +2789,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         vendite();
         fatturaVendita();
         ricevutaPerEmail();
+        riaperturaDaElenco();
         elencoIva2013();
         elencoIvaDL78();
         flussoDistinta();
