@@ -671,17 +671,22 @@ void EffettiFinanziari::ScriviCollegamenti() {
                            l.DataReg.toString(u"dd/MM/yyyy"_s) +
                            u") è successiva alla data di registrazione!"_s + kCR);
         };
-        // A failed read of an order's total fails the save: never a 0 written.
-        const auto totale = [&](bool rev, int anno, int serie, int numero) {
+        // An order's link: its date checked, its total as the amount (a failed read
+        // of the total fails the save: never a 0 written) and its key.
+        const auto ordine = [&](bool rev, const RiferimentoDocumento& o) {
+            data(rev ? u"della Reversale n."_s : u"del Mandato n."_s, o.Numero);
             claMandato m;
             claReversale r;
             const std::optional<Amount> t =
-                rev ? r.Totale(anno, serie, numero, false) : m.Totale(anno, serie, numero, false);
+                rev ? r.Totale(o.Anno, o.Serie, o.Numero, false) : m.Totale(o.Anno, o.Serie, o.Numero, false);
             if (!t)
                 s_.Rifiuta((rev ? u"Attenzione, totale della Reversale n."_s
                                 : u"Attenzione, totale del Mandato n."_s) +
-                           QString::number(numero) + u" non disponibile"_s + kCR);
-            return *t;
+                           QString::number(o.Numero) + u" non disponibile"_s + kCR);
+            w.set(u"Importo"_s, QVariant::fromValue(*t))
+                .set(rev ? u"Reversale"_s : u"Mandato"_s, o.Numero)
+                .set(rev ? u"AnnoR"_s : u"AnnoM"_s, o.Anno)
+                .set(rev ? u"SerieR"_s : u"SerieM"_s, o.Serie);
         };
         if (l.Impegno.Numero != 0) {
             data(u"dell'Impegno n."_s, l.Impegno.Numero);
@@ -696,14 +701,7 @@ void EffettiFinanziari::ScriviCollegamenti() {
             if (l.NumDoc == 0) l.NumDoc = impegni.MaxLiquidazione(l.Impegno.Anno, l.Impegno.Numero) + 1;
             w.set(u"NumDoc"_s, l.NumDoc).set(u"FlRegFat"_s, l.FlRegFat);
         }
-        if (l.Mandato.Numero != 0) {
-            data(u"del Mandato n."_s, l.Mandato.Numero);
-            w.set(u"Importo"_s,
-                  QVariant::fromValue(totale(false, l.Mandato.Anno, l.Mandato.Serie, l.Mandato.Numero)))
-                .set(u"Mandato"_s, l.Mandato.Numero)
-                .set(u"AnnoM"_s, l.Mandato.Anno)
-                .set(u"SerieM"_s, l.Mandato.Serie);
-        }
+        if (l.Mandato.Numero != 0) ordine(false, l.Mandato);
         if (l.Accertamento.Numero != 0) {
             data(u"dell'Accertamento n."_s, l.Accertamento.Numero);
             w.set(u"Importo"_s, QVariant::fromValue(l.Importo))
@@ -718,14 +716,7 @@ void EffettiFinanziari::ScriviCollegamenti() {
                 l.NumDoc = accertamenti.MaxRegistrazione(l.Accertamento.Anno, l.Accertamento.Numero) + 1;
             w.set(u"NumDoc"_s, l.NumDoc);
         }
-        if (l.Reversale.Numero != 0) {
-            data(u"della Reversale n."_s, l.Reversale.Numero);
-            w.set(u"Importo"_s,
-                  QVariant::fromValue(totale(true, l.Reversale.Anno, l.Reversale.Serie, l.Reversale.Numero)))
-                .set(u"Reversale"_s, l.Reversale.Numero)
-                .set(u"AnnoR"_s, l.Reversale.Anno)
-                .set(u"SerieR"_s, l.Reversale.Serie);
-        }
+        if (l.Reversale.Numero != 0) ordine(true, l.Reversale);
         w.insert();
         l.Riga = riga;
     }
