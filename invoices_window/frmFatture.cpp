@@ -26,6 +26,7 @@
 #include "common/values/Valori.h"
 #include "common/values/claChekcBanca.h"
 #include "common/widgets/Aspetto.h"
+#include "common/widgets/Caselle.h"
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/EseguiStampa.h"
@@ -126,6 +127,17 @@ const QString kInviataSdI =
 
 QString importo(const Amount& a) {
     return a.format(2);
+}
+
+// A tab enabled or disabled with its page, as QTabWidget::setTabEnabled does; one
+// already so is left alone (the tab bar is told again and repaints for nothing).
+void abilitaScheda(QTabWidget* schede, int i, bool abilitata) {
+    const bool corrente =
+        abilitata ? schede->isTabVisible(schede->currentIndex()) : i != schede->currentIndex();
+    if (schede->isTabEnabled(i) == abilitata && corrente &&
+        schede->widget(i)->testAttribute(Qt::WA_ForceDisabled) != abilitata)
+        return;
+    schede->setTabEnabled(i, abilitata);
 }
 
 // A read-only text box given its text; an empty one given no text is left as it
@@ -617,7 +629,7 @@ void frmFatture::dbgRicerche_InitializeRow(GridRow& r) {
 
 void frmFatture::StatoRicerca() {
     stato_ = Stato::Ricerca;
-    ui_->TabRicFatt->setTabEnabled(0, true);
+    abilitaScheda(ui_->TabRicFatt, 0, true);
     ui_->TabRicFatt->setCurrentIndex(0);
     ui_->frmRicFatt->setEnabled(true);
     ui_->ucoIvaReg->Enabled(false);
@@ -634,9 +646,9 @@ void frmFatture::StatoRicerca() {
 
 void frmFatture::StatoNuovo() {
     stato_ = Stato::Nuovo;
-    ui_->TabRicFatt->setTabEnabled(1, true);
+    abilitaScheda(ui_->TabRicFatt, 1, true);
     ui_->TabRicFatt->setCurrentIndex(1);
-    ui_->TabRicFatt->setTabEnabled(0, false);
+    abilitaScheda(ui_->TabRicFatt, 0, false);
     ui_->ucoIvaReg->Enabled(true);
     ui_->txtNReg->setEnabled(true);
     for (const QString& k : {u"Trova"_s, u"Nuovo"_s, u"Elimina"_s}) pulsante(k)->setEnabled(false);
@@ -656,9 +668,9 @@ void frmFatture::StatoNuovo() {
 
 void frmFatture::StatoModifica() {
     stato_ = Stato::Modifica;
-    ui_->TabRicFatt->setTabEnabled(1, true);
+    abilitaScheda(ui_->TabRicFatt, 1, true);
     ui_->TabRicFatt->setCurrentIndex(1);
-    ui_->TabRicFatt->setTabEnabled(0, false);
+    abilitaScheda(ui_->TabRicFatt, 0, false);
     ui_->ucoIvaReg->Enabled(false);
     ui_->txtNReg->setEnabled(false);
     for (const QString& k : {u"Trova"_s, u"Nuovo"_s, u"Elimina"_s}) pulsante(k)->setEnabled(false);
@@ -674,7 +686,7 @@ void frmFatture::StatoModifica() {
 
 void frmFatture::StatoVisualizza() {
     stato_ = Stato::Visualizza;
-    ui_->TabRicFatt->setTabEnabled(0, false);
+    abilitaScheda(ui_->TabRicFatt, 0, false);
     ui_->frmRicFatt->setEnabled(false);
     for (const QString& k : {u"Trova"_s, u"Nuovo"_s, u"Elimina"_s, u"Salva"_s})
         pulsante(k)->setEnabled(false);
@@ -1205,8 +1217,8 @@ void frmFatture::Pulisci() {
     ui_->ucoIvaReg->Clear();
     ui_->ucoCodPag->Clear();
     for (QLineEdit* e : {ui_->txtNReg, ui_->txtPiva, ui_->txtDescrizione, ui_->txtRiferimento, ui_->txtIBAN,
-                         ui_->txtNDDT, ui_->txtCUP, ui_->txtTotLettere, ui_->txtProvvisorio, ui_->txtAcconto})
-        e->clear();
+                         ui_->txtNDDT, ui_->txtCUP, ui_->txtTotLettere, ui_->txtProvvisorio})
+        Globale::SvuotaTesto(e);
     ui_->txtDescrizione->setToolTip(QString());
     ui_->ucoDataReg->Text(QString());
     ui_->ucoDataDDT->Text(QString());
@@ -1225,10 +1237,11 @@ void frmFatture::Pulisci() {
     totaliRighe_ = false;
     ui_->chkPagamenti->setChecked(false);
     for (int i = 0; i < 5; ++i) {
-        importoRata(i)->setText(u"0"_s);
+        Globale::ImpostaTesto(importoRata(i), u"0"_s);
         scadenzaRata(i)->Text(QString());
     }
-    ui_->txtAcconto->setText(u"0"_s);
+    // The down payment goes back to 0 (not emptied first: the box shows 0 when clear).
+    Globale::ImpostaTesto(ui_->txtAcconto, u"0"_s);
     ui_->dbgElencoPrestazioni->setBands({});
     ui_->dbgIVA->setBands({});
     ui_->ucoPdcEP->Enabled(true);
@@ -1336,7 +1349,7 @@ void frmFatture::ApriDocumento(const GridRow& riga) {
     modoBollo_.reset();
     totaliRighe_ = false;
     // 2.-3.
-    ui_->TabRicFatt->setTabEnabled(1, true);
+    abilitaScheda(ui_->TabRicFatt, 1, true);
     ui_->TabRicFatt->setCurrentIndex(1);
     tipo_ = tipo == u"F" ? u"F"_s : u"N"_s;
     Pulisci();

@@ -377,6 +377,10 @@ struct Statement {
     // Case-folded name -> first position among `names`, made on the first look-up by
     // name of a wide row (a record read field by field); emptied with `names`.
     QHash<QString, int> positions;
+    // The same positions by the names as the engine gives them, for the names that are
+    // the first of their case-folded form: a name asked as it is spelled (as records
+    // ask) is found without folding it.
+    QHash<QString, int> spelled;
     ~Statement() { finalise(); }
     void finalise() {
         if (lite) sqlite3_finalize(lite);
@@ -1113,6 +1117,7 @@ void Query::loadNames() const {
             for (int i = 0; i < n; ++i) s_->names[i] = QString::fromUtf8(sqlite3_column_name(s_->lite, i));
             s_->namesAt = at;
             s_->positions.clear();
+            s_->spelled.clear();
         }
         names_ = s_->names;
     } else if (s_ && s_->q) {
@@ -1121,6 +1126,7 @@ void Query::loadNames() const {
             s_->names.resize(r.count());
             for (int i = 0; i < r.count(); ++i) s_->names[i] = r.fieldName(i);
             s_->positions.clear();
+            s_->spelled.clear();
         }
         names_ = s_->names;
     }
@@ -1153,7 +1159,11 @@ int Query::indexOf(const QString& column) const {
             // From the last: the first of a name repeated is the one kept.
             for (int i = int(names_.size()) - 1; i >= 0; --i)
                 s_->positions.insert(names_[i].toCaseFolded(), i);
+            s_->spelled.reserve(names_.size());
+            for (int i = 0; i < names_.size(); ++i)
+                if (s_->positions.value(names_[i].toCaseFolded()) == i) s_->spelled.insert(names_[i], i);
         }
+        if (const auto e = s_->spelled.constFind(column); e != s_->spelled.cend()) return e.value();
         return s_->positions.value(column.toCaseFolded(), -1);
     }
     for (int i = 0; i < names_.size(); ++i)

@@ -374,8 +374,13 @@ void GridBuffer::setBands(QVector<GridBand> bands) {
     // The same description given again, with nothing pending, changes nothing: the
     // rows stay until the next load reads them anew.
     if (!bands.isEmpty() && bands == given_ && dirty_.empty() && deleted_.empty()) return;
+    // A buffer not read shows its views no row and no header: describing it anew, or
+    // emptying it again, changes nothing they show, so they are reset only when rows
+    // were read (an editor empties its grids when it is cleared and again when it is
+    // filled, then describes and loads them: one reset, the load's).
+    const bool mostrato = loaded_ || !root_->children.empty() || !topKeys_.empty();
     given_ = bands;
-    obs_->beginReset();
+    if (mostrato) obs_->beginReset();
     resetData();
     conn_ = nullptr;
     loaded_ = false;
@@ -388,7 +393,7 @@ void GridBuffer::setBands(QVector<GridBand> bands) {
     // their column headers and build them anew.
     bands_ = std::move(bands);
     state_.clear();
-    obs_->endReset();
+    if (mostrato) obs_->endReset();
 }
 
 const GridBand& GridBuffer::band(int b) const {

@@ -5,6 +5,7 @@
 #include "common/testing/TestDb.h"
 #include "common/values/TestoEuro.h"
 #include "common/widgets/Aspetto.h"
+#include "common/widgets/Caselle.h"
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -299,6 +301,96 @@ TEST_F(Inserimento, KeyDownMayDropTheKey) {
 }
 
 // --- multi-column combo ----------------------------------------------------------------------
+
+// A text given again leaves the box as setText and clear would: the same text,
+// cursor, selection, undo and redo, modified flag and signals, whatever was done to
+// the box before (typed and undone, selected, moved, marked, made read-only).
+TEST(Caselle, ATextGivenAgainLeavesTheBoxAsTheQtCallWould) {
+    struct Caso {
+        const char* nome;
+        std::function<void(QLineEdit&)> prepara;
+    };
+    auto scrivi = [](const char* t) { return [t](QLineEdit& e) { e.setText(QString::fromUtf8(t)); }; };
+    const Caso casi[] = {
+        {"as set", scrivi("0")},
+        {"empty as made", [](QLineEdit&) {}},
+        {"typed and undone back",
+         [](QLineEdit& e) {
+             e.setText(QStringLiteral("0"));
+             e.insert(QStringLiteral("5"));
+             e.undo();
+         }},
+        {"typed then emptied",
+         [](QLineEdit& e) {
+             e.insert(QStringLiteral("7"));
+             e.backspace();
+         }},
+        {"selected",
+         [](QLineEdit& e) {
+             e.setText(QStringLiteral("0"));
+             e.selectAll();
+         }},
+        {"cursor moved",
+         [](QLineEdit& e) {
+             e.setText(QStringLiteral("0"));
+             e.setCursorPosition(0);
+         }},
+        {"marked modified",
+         [](QLineEdit& e) {
+             e.setText(QStringLiteral("0"));
+             e.setModified(true);
+         }},
+        {"typed then read-only",
+         [](QLineEdit& e) {
+             e.insert(QStringLiteral("0"));
+             e.setReadOnly(true);
+         }},
+        {"masked",
+         [](QLineEdit& e) {
+             e.setInputMask(QStringLiteral("9"));
+             e.setText(QStringLiteral("0"));
+         }},
+        {"another text", scrivi("12")},
+    };
+    auto stato = [](QLineEdit& e) {
+        e.setReadOnly(false);
+        return QStringList{e.text(),
+                           QString::number(e.cursorPosition()),
+                           QString::number(e.selectionStart()),
+                           e.isModified() ? QStringLiteral("M") : QString(),
+                           e.isUndoAvailable() ? QStringLiteral("U") : QString(),
+                           e.isRedoAvailable() ? QStringLiteral("R") : QString()};
+    };
+    for (const QString& testo : {QStringLiteral("0"), QString()}) {
+        for (const Caso& c : casi) {
+            for (const bool svuota : {false, true}) {
+                if (svuota && !testo.isEmpty()) continue;
+                SCOPED_TRACE(std::string(c.nome) + (svuota ? " / emptied" : " / set to '") +
+                             testo.toStdString() + "'");
+                QLineEdit qt, nostra;
+                c.prepara(qt);
+                c.prepara(nostra);
+                QSignalSpy cambiQt(&qt, &QLineEdit::textChanged), cambi(&nostra, &QLineEdit::textChanged);
+                QSignalSpy cursoreQt(&qt, &QLineEdit::cursorPositionChanged),
+                    cursore(&nostra, &QLineEdit::cursorPositionChanged);
+                if (svuota) {
+                    qt.clear();
+                    Globale::SvuotaTesto(&nostra);
+                } else {
+                    qt.setText(testo);
+                    Globale::ImpostaTesto(&nostra, testo);
+                }
+                EXPECT_EQ(cambi.count(), cambiQt.count());
+                EXPECT_EQ(cursore.count(), cursoreQt.count());
+                EXPECT_EQ(stato(nostra), stato(qt));
+                // What comes next behaves alike too.
+                qt.undo();
+                nostra.undo();
+                EXPECT_EQ(stato(nostra), stato(qt));
+            }
+        }
+    }
+}
 
 TEST(ComboColonne, SelectsByColumnAndKeepsTheSelectionWhenNotFound) {
     ComboColonne c;

@@ -419,6 +419,8 @@ TEST_P(DbKinds, WideRowsAreReadByNameAsNarrowOnes) {
         return q.value(nome).toString();
     };
     EXPECT_EQ(leggi(QStringLiteral("DESCRIZIONE")), QStringLiteral("prima"));
+    // Spelled as the repeated one is: still the first.
+    EXPECT_EQ(leggi(QStringLiteral("descrizione")), QStringLiteral("prima"));
     EXPECT_EQ(leggi(QStringLiteral("c13")), QStringLiteral("13"));
     EXPECT_THROW(leggi(QStringLiteral("Nota")), InfrastructureError);
     c_->exec(QStringLiteral("ALTER TABLE Movimenti ADD COLUMN Nota %1")

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -358,13 +359,23 @@ TEST_P(GridTest, EmptiedGridShowsNothingAndLoadedAgainShowsItsColumns) {
     };
     const QStringList prima = visibili();
     ASSERT_TRUE(prima.contains(QStringLiteral("Nominativo")));
+    // The views are reset when what they show changes: emptied, then loaded; emptied
+    // again or described anew before the load they show the same nothing.
+    QSignalSpy reset(&m(), &QAbstractItemModel::modelReset);
     grid_->setBands({});
+    EXPECT_EQ(reset.count(), 1);
     EXPECT_TRUE(visibili().isEmpty());
     EXPECT_EQ(m().topRowCount(), 0);
+    grid_->setBands({});
     grid_->setBands(bands());
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_TRUE(visibili().isEmpty());
+    EXPECT_EQ(m().rowCount(), 0);
     grid_->load(*conn_);
+    EXPECT_EQ(reset.count(), 2);
     EXPECT_EQ(visibili(), prima);
     EXPECT_EQ(m().topRowCount(), 3);
+    EXPECT_EQ(grid_->view()->model()->rowCount(), 3);
 }
 
 TEST_P(GridTest, HeaderTotalsFollowEditsWritesAndDeletions) {

@@ -75,6 +75,11 @@ TEST(Dates, TypedForms) {
          {"31/04/2024", "00/01/2024", "01/13/2024", "01/02.2024", "01/02/0000", "0a/02/2024"})
         EXPECT_FALSE(Date::parse(QString::fromLatin1(rifiutata))) << rifiutata;
     EXPECT_EQ(Date::toStored(QDate(2024, 1, 2)), QStringLiteral("2024-01-02 00:00:00"));
+    // Shown as the general formatter shows it, in and out of the four-digit years.
+    for (const QDate& d :
+         {QDate(2024, 1, 2), QDate(1999, 12, 31), QDate(1000, 10, 9), QDate(999, 1, 1), QDate(10000, 1, 1)})
+        EXPECT_EQ(Date::format(d), d.toString(QStringLiteral("dd/MM/yyyy"))) << d.toString().toStdString();
+    EXPECT_EQ(Date::format(QDate()), QString());
 }
 
 // Stored values read back: the stored text, its date-only form, the kinds the

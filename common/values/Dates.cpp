@@ -4,11 +4,6 @@
 
 namespace Date {
 
-std::optional<QDate> parse(const QString& text) {
-    if (auto dt = parseDateTime(text)) return dt->date();
-    return std::nullopt;
-}
-
 namespace {
 // "dd/MM/yyyy" (or with "." or "-"), the form the date boxes show, read digit by
 // digit: the boxes are read back on every document opened, and the general reader
@@ -29,14 +24,16 @@ bool readShown(const QString& t, QDate& date) {
     date = QDate(v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7], v[2] * 10 + v[3], v[0] * 10 + v[1]);
     return true;
 }
-}  // namespace
 
-std::optional<QDateTime> parseDateTime(const QString& input) {
+// The day and time of a typed text, without making a date-time of them (which asks
+// the time zone for the offset): the date boxes are read on every document opened.
+bool readTyped(const QString& input, QDate& date, QTime& time) {
     const QString t = input.trimmed();
-    if (t.isEmpty()) return std::nullopt;
+    if (t.isEmpty()) return false;
     if (QDate shown; readShown(t, shown)) {
-        if (!shown.isValid()) return std::nullopt;
-        return QDateTime(shown, QTime(0, 0, 0));
+        date = shown;
+        time = QTime(0, 0, 0);
+        return shown.isValid();
     }
     static const QRegularExpression iso(QStringLiteral(
         "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?:\\.\\d+)?)?$"));
@@ -64,16 +61,42 @@ std::optional<QDateTime> parseDateTime(const QString& input) {
             ss = ma.capturedLength(7) ? ma.captured(7).toInt() : 0;
         }
     } else {
-        return std::nullopt;
+        return false;
     }
-    const QDate date(y, m, d);
-    const QTime time(hh, mm, ss);
-    if (!date.isValid() || !time.isValid()) return std::nullopt;
-    return QDateTime(date, time);
+    date = QDate(y, m, d);
+    time = QTime(hh, mm, ss);
+    return date.isValid() && time.isValid();
+}
+
+}  // namespace
+
+std::optional<QDate> parse(const QString& text) {
+    QDate d;
+    QTime t;
+    if (readTyped(text, d, t)) return d;
+    return std::nullopt;
+}
+
+std::optional<QDateTime> parseDateTime(const QString& text) {
+    QDate d;
+    QTime t;
+    if (readTyped(text, d, t)) return QDateTime(d, t);
+    return std::nullopt;
 }
 
 QString format(const QDate& d) {
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!d.isValid()) return QString();
+    int y, m, g;
+    d.getDate(&y, &m, &g);
+    // Written digit by digit: every date box shown is given its text this way, and
+    // the general formatter parses its pattern at each call.
+    if (y < 1000 || y > 9999) return d.toString(QStringLiteral("dd/MM/yyyy"));
+    const char16_t b[10] = {
+        char16_t(u'0' + g / 10),   char16_t(u'0' + g % 10),       u'/',
+        char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),       u'/',
+        char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+        char16_t(u'0' + y % 10)};
+    return QString(reinterpret_cast<const QChar*>(b), 10);
 }
 
 namespace {

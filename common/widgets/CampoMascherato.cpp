@@ -3,6 +3,7 @@
 #include "common/values/Cp1252.h"
 #include "common/values/FiltriInput.h"
 #include "common/widgets/Aspetto.h"
+#include "common/widgets/Caselle.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -61,7 +62,7 @@ QString CampoMascherato::Text() const {
     return casella_->text();
 }
 void CampoMascherato::Text(const QString& testo) {
-    casella_->setText(testo);
+    Globale::ImpostaTesto(casella_, testo);
 }
 bool CampoMascherato::Enabled() const {
     return casella_->isEnabled();

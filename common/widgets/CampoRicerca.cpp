@@ -2,6 +2,7 @@
 
 #include "common/run/Errors.h"
 #include "common/widgets/Aspetto.h"
+#include "common/widgets/Caselle.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -75,7 +76,7 @@ void CampoRicerca::mostraScelta(const QString& testo) {
 }
 
 void CampoRicerca::pulisciTesto() {
-    testo_->clear();
+    Globale::SvuotaTesto(testo_);
     testo_->setReadOnly(false);
 }
 

@@ -5,6 +5,7 @@
 #include "common/values/Amount.h"
 #include "common/values/Dates.h"
 #include "common/values/Valori.h"
+#include "common/widgets/Caselle.h"
 #include "common/widgets/ucoData.h"
 #include "common/widgets/ucoValuta.h"
 
@@ -123,7 +124,7 @@ void FormBinder::scrivi(QWidget* w, TipoCampo t, const QVariant& v) {
     } else if (auto* m = qobject_cast<CampoMascherato*>(w)) {
         m->Text(testo);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(testo);
+        Globale::ImpostaTesto(e, testo);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
         p->setPlainText(testo);
     }

@@ -13,7 +13,7 @@ ucoData::ucoData(QWidget* parent)
 
 QString ucoData::FormattedText() const {
     const auto d = Date::parse(Text().trimmed());
-    return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : Text();
+    return d ? Date::format(*d) : Text();
 }
 
 QVariant ucoData::Value() const {
