@@ -976,6 +976,26 @@ namespace {
 
 // Columns of a band's table take type and size from the column catalogue unless
 // the window says otherwise.
+// A look given again leaves the grid as it is; any change of it reaches the widgets.
+TEST(GridAspetto, ALookGivenAgainKeepsItAndAChangedOneIsApplied) {
+    Grid g;
+    GridLook a;
+    a.even.font = QFont(QStringLiteral("DejaVu Sans"), 9);
+    a.caption.back = QColor(Qt::yellow);
+    g.applyLook(a);
+    g.applyLook(a);
+    EXPECT_EQ(g.view()->font(), a.even.font);
+    GridLook b = a;
+    b.even.font.setBold(true);
+    g.applyLook(b);
+    EXPECT_TRUE(g.view()->font().bold());
+    GridLook c = b;
+    c.border = 1;
+    g.applyLook(c);
+    EXPECT_EQ(g.view()->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(g.model().evenRows().font, c.even.font);
+}
+
 TEST(GridCatalogo, UndeclaredColumnsTakeTheirKindFromTheCatalogue) {
     testing_db::ScratchDb scratch(DbKind::File);
     auto conn = scratch.connect();

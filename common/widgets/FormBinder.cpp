@@ -21,6 +21,7 @@ FormBinder::FormBinder(QWidget* form, QVector<CampoLegato> campi, const QString&
         auto* w = form->findChild<QWidget*>(c.controllo);
         if (!w) throw InfrastructureError(QStringLiteral("Controllo assente nella finestra"), c.controllo);
         controlli_ << w;
+        tipi_ << tipo(c);
         collega(w);
     }
 }
@@ -132,14 +133,13 @@ void FormBinder::scrivi(QWidget* w, TipoCampo t, const QVariant& v) {
 
 void FormBinder::daRecord(const QVariantMap& record) {
     carica_ = true;
-    for (int i = 0; i < campi_.size(); ++i)
-        scrivi(controlli_[i], tipo(campi_[i]), record.value(campi_[i].colonna));
+    for (int i = 0; i < campi_.size(); ++i) scrivi(controlli_[i], tipi_[i], record.value(campi_[i].colonna));
     carica_ = false;
 }
 
 void FormBinder::aRecord(QVariantMap& record) const {
     for (int i = 0; i < campi_.size(); ++i) {
-        const QVariant v = leggi(controlli_[i], tipo(campi_[i]));
+        const QVariant v = leggi(controlli_[i], tipi_[i]);
         if (v.isValid()) record.insert(campi_[i].colonna, v);
     }
 }

@@ -76,6 +76,8 @@ class FormBinder : public QObject {
     QVector<CampoLegato> campi_;
     QString tabella_;
     QVector<QWidget*> controlli_;
+    // Each field's type, found once: the catalogue is fixed for the run.
+    QVector<TipoCampo> tipi_;
     std::function<void()> modifica_;
     bool carica_ = false;
 };

@@ -664,7 +664,11 @@ QString Grid::groupCaption() const {
 }
 
 void Grid::applyLook(const GridLook& look) {
+    // The look on the widgets already (a grid set up again for each document): only
+    // the columns are applied again.
+    if (lookApplied_ && look == look_) return applyColumns();
     look_ = look;
+    lookApplied_ = true;
     QPalette pal = caption_->palette();
     if (look.caption.fore.isValid()) pal.setColor(QPalette::WindowText, look.caption.fore);
     if (look.caption.back.isValid()) pal.setColor(QPalette::Window, look.caption.back);

@@ -39,6 +39,7 @@ struct GridLook {
     GridAppearance head, caption, active;
     GridRowLook even, odd;
     int border = 6, borderCaption = 7, borderHeader = 7, borderRow = 0, borderCell = 0, rowConnector = 0;
+    bool operator==(const GridLook&) const = default;
 
     static GridLook leggi();
     static GridLook leggiImpostazioni();  // read now from the settings
@@ -129,7 +130,8 @@ class Grid : public QWidget {
     QLabel* caption_;
     QLabel* group_;
     GridLook look_;
-    quint64 loads_ = 0;  // loads and rows shown, so that a late whenCounted call is dropped
+    bool lookApplied_ = false;  // look_ is on the widgets
+    quint64 loads_ = 0;         // loads and rows shown, so that a late whenCounted call is dropped
 };
 
 namespace Globale {

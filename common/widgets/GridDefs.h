@@ -16,4 +16,5 @@ struct GridAppearance {
     int fontSize = 0;          // 0 = unchanged
     std::optional<bool> bold;  // unset = unchanged
     std::optional<Qt::Alignment> alignment;
+    bool operator==(const GridAppearance&) const = default;
 };

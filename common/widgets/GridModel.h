@@ -15,6 +15,7 @@
 struct GridRowLook {
     QColor fore, back;
     QFont font;
+    bool operator==(const GridRowLook&) const = default;
 };
 
 class GridModel : public QAbstractItemModel, private GridBufferObserver {
