@@ -39,6 +39,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -722,26 +723,34 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
             qint32 pos;
         };
         std::vector<Marca> marche;
-        // The marks on the settlement row and on the heads.
-        const auto marca = [&] {
-            c.exec(
-                u"UPDATE TotaleIVA SET IdInvioCF = ? WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND (CodSep "
-                u"= 0 "
-                u"OR CodSep IS NULL)"_s,
-                {u"TMP_"_s + stampo, Anno, TipoLiquidazione, periodo});
+        // The marks on the settlement row and on the heads, in one transaction that
+        // commits only once every file proved right. They are sent without waiting:
+        // the server writes them while this thread builds and proves the files, and
+        // their outcomes are read before the commit. On the server they go as soon
+        // as a kind's positions are known (its files still to build); a question or
+        // notice to the user never waits with them open: the transaction is then
+        // rolled back and every mark sent again once the files are written.
+        std::optional<db::Transaction> transazione;
+        std::optional<db::ScrittureInVolo> inVolo;
+        bool anticipa = c.kind() == DbKind::Server;
+        struct Blocco {
+            std::size_t da, a;  // the marks written by one statement
+        };
+        std::vector<Blocco> blocchi;  // sent, outcome k + 1 each (0: the settlement row)
+        std::size_t inviate = 0;      // marks sent
+        const auto inviaMarche = [&] {
+            if (!transazione) {
+                transazione.emplace(c);
+                inVolo.emplace(c);
+                inVolo->invia(
+                    u"UPDATE TotaleIVA SET IdInvioCF = ? WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND "
+                    u"(CodSep = 0 OR CodSep IS NULL)"_s,
+                    {u"TMP_"_s + stampo, Anno, TipoLiquidazione, periodo});
+            }
             // A few hundred heads a statement, written whole (the mark, numbers and
-            // positions are this run's own); when fewer heads are marked than asked,
-            // the block is marked again head by head to name the one missing.
-            const auto marcaUna = [&](const Marca& m) {
-                if (c.exec(
-                        u"UPDATE PrimaNotaTesta SET IdInvioCF = ?, PosInvioCF = ? WHERE Anno = ? AND NumReg = ?"_s,
-                        {m.id, m.pos, Anno, m.NumReg}) != 1)
-                    throw Rifiuto{
-                        u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. "_s +
-                        QString::number(m.NumReg)};
-            };
+            // positions are this run's own), each giving back the heads it marked.
             constexpr std::size_t kBlocco = 500;
-            for (std::size_t i = 0; i < marche.size();) {
+            for (std::size_t i = inviate; i < marche.size();) {
                 std::size_t fine = i + 1;
                 while (fine < marche.size() && fine - i < kBlocco && marche[fine].id == marche[i].id) ++fine;
                 QString casi, numeri;
@@ -750,14 +759,48 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                     casi += u" WHEN "_s + n + u" THEN "_s + QString::number(marche[k].pos);
                     numeri += (k == i ? QString() : u", "_s) + n;
                 }
-                const int marcate =
-                    c.exec(u"UPDATE PrimaNotaTesta SET IdInvioCF = "_s + Dialect::textLiteral(marche[i].id) +
-                           u", PosInvioCF = CASE NumReg"_s + casi + u" END WHERE Anno = "_s +
-                           QString::number(Anno) + u" AND NumReg IN ("_s + numeri + u')');
-                if (marcate != int(fine - i))
-                    for (std::size_t k = i; k < fine; ++k) marcaUna(marche[k]);
+                inVolo->invia(u"UPDATE PrimaNotaTesta SET IdInvioCF = "_s +
+                              Dialect::textLiteral(marche[i].id) + u", PosInvioCF = CASE NumReg"_s + casi +
+                              u" END WHERE Anno = "_s + QString::number(Anno) + u" AND NumReg IN ("_s +
+                              numeri + u") RETURNING NumReg"_s);
+                blocchi.push_back({i, fine});
                 i = fine;
             }
+            inviate = marche.size();
+        };
+        // Before a question or notice, or a failure shown: nothing stays locked.
+        const auto primaDiChiedere = [&] {
+            if (!transazione) return;
+            inVolo.reset();
+            transazione.reset();
+            blocchi.clear();
+            inviate = 0;
+            anticipa = false;
+        };
+        // Before a read in the marks' transaction: a mark that failed has left it
+        // refusing statements; it is rolled back, the marks sent again at the end.
+        const auto primaDiLeggere = [&] {
+            if (!inVolo) return;
+            for (const db::ScrittureInVolo::Esito& e : inVolo->esiti())
+                if (e.errore) return primaDiChiedere();
+        };
+        // The first failure of the marks, in their order: a failed statement, or
+        // the first head of a block that was not marked.
+        const auto esitoMarche = [&]() -> std::exception_ptr {
+            const auto& esiti = inVolo->esiti();
+            if (esiti[0].errore) return esiti[0].errore;
+            for (std::size_t b = 0; b < blocchi.size(); ++b) {
+                const db::ScrittureInVolo::Esito& e = esiti[b + 1];
+                if (e.errore) return e.errore;
+                if (e.righe == int(blocchi[b].a - blocchi[b].da)) continue;
+                const QSet<qint64> marcate(e.prima.begin(), e.prima.end());
+                for (std::size_t k = blocchi[b].da; k < blocchi[b].a; ++k)
+                    if (!marcate.contains(marche[k].NumReg))
+                        return std::make_exception_ptr(Rifiuto{
+                            u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. "_s +
+                            QString::number(marche[k].NumReg)});
+            }
+            return {};
         };
         // The files to prove, with the totals they were written with.
         struct Atteso {
@@ -787,6 +830,7 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                     binds << true;
                 }
                 sql += u" ORDER BY Denominazione, NumReg, Progressivo"_s;
+                primaDiLeggere();
                 db::Query q = c.query(sql, binds);
                 while (q.next()) {
                     RigaFattura r;
@@ -830,6 +874,7 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 if (!nuovoFile && !flRettifica && nuovaParte && files.back().parti == 1000) {
                     nuovoFile = true;
                     if (!avvisato) {
+                        primaDiChiedere();
                         p.info(
                             u"Attenzione, la comunicazione ha raggiunto il numero massimo di anagrafiche (1000): procedo con la creazione di un altro file!"_s);
                         avvisato = true;
@@ -848,7 +893,18 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 continue;
             }
 
+            // The positions: documents numbered from 1 in each file.
             const QString marcaTipo = u"TMP_"_s + stampo + (emesse ? u"_E"_s : u"_R"_s);
+            if (!flRettifica)
+                for (const FileFatture& ff : files) {
+                    int posizione = 0;
+                    for (std::size_t i = ff.da; i < ff.a; ++i)
+                        if (i == ff.da || righe[i].chiave != righe[i - 1].chiave ||
+                            righe[i].NumReg != righe[i - 1].NumReg)
+                            marche.push_back({righe[i].NumReg, marcaTipo, ++posizione});
+                }
+            if (anticipa) inviaMarche();
+
             for (std::size_t k = 0; k < files.size(); ++k) {
                 const FileFatture& ff = files[k];
                 const bool seguito = k + 1 < files.size();
@@ -875,7 +931,6 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                          DenominazioneEnte.left(80));
 
                 Amount totImponibile, totImposta;
-                int posizione = 0;
                 qint32 posizioneRettifica = 0;
                 xmlNode* parte = nullptr;
                 xmlNode* corpo = nullptr;
@@ -910,10 +965,6 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                         throw Rifiuto{u"Tipo documento non previsto! (Reg."_s + QString::number(r.NumReg) +
                                       u')'};
                     if (nuovaParte || r.NumReg != righe[i - 1].NumReg) {
-                        if (!flRettifica) {
-                            ++posizione;
-                            marche.push_back({r.NumReg, marcaTipo, posizione});
-                        }
                         corpo = elemento(parte, emesse ? "DatiFatturaBodyDTE" : "DatiFatturaBodyDTR");
                         xmlNode* gen = elemento(corpo, "DatiGenerali");
                         elemento(gen, "TipoDocumento", codice->second);
@@ -956,6 +1007,7 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 // 9. The schema.
                 QString esito;
                 if (!claXML().Validation(doc.get(), schema(nomeSchema), esito)) {
+                    primaDiChiedere();
                     pulisci();
                     if (!esito.isEmpty())
                         FinestraTesto::mostra(u"... Generazione XML annullata!"_s + kRigaNuova + esito, true);
@@ -976,6 +1028,7 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 while (presi.contains(nome()) || QFileInfo::exists(nome())) {
                     bool avanti = seguito || siGiaDetto || presi.contains(nome());
                     if (!avanti) {
+                        primaDiChiedere();
                         if (p.message(u"Attenzione esiste già un file di invio per lo stesso periodo!"_s +
                                           kRigaNuova + u"Vuoi generare un nuovo flusso di invio?"_s,
                                       Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes) {
@@ -996,7 +1049,11 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 QFile::remove(accanto);
                 scritti.emplace_back(accanto, finale);
                 FilePrivati::ScriviSenzaSync(accanto, serializza(doc.get()));
-                if (PrimaDellaVerifica) PrimaDellaVerifica(accanto);
+                if (PrimaDellaVerifica) {
+                    // The caller's own code runs with nothing of this run open.
+                    primaDiChiedere();
+                    PrimaDellaVerifica(accanto);
+                }
                 attesi.push_back({accanto, totImponibile, totImposta});
                 chiusura << u"Creato il file "_s + QDir::toNativeSeparators(finale);
             }
@@ -1029,22 +1086,17 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                    l.imposta == attesi[k].imposta;
         };
 
-        // 13. The marks, committed only when every file proved right; then the names.
-        std::exception_ptr erroreMarche;
-        std::vector<Prova> provati;
-        {
-            db::Transaction t(c);
-            try {
-                marca();
-            } catch (...) {
-                erroreMarche = std::current_exception();
-            }
-            provati = leggiProve();
-            bool tuttiGiusti = true;
-            for (std::size_t k = 0; k < provati.size(); ++k)
-                tuttiGiusti = tuttiGiusti && giusto(k, provati[k]);
-            if (tuttiGiusti && !erroreMarche) t.commit();
-        }
+        // 13. The marks not sent yet; the proof while the server writes them; the
+        // commit only when every file proved right and every mark was written; then
+        // the names.
+        inviaMarche();
+        const std::vector<Prova> provati = leggiProve();
+        const std::exception_ptr erroreMarche = esitoMarche();
+        inVolo.reset();
+        bool tuttiGiusti = true;
+        for (std::size_t k = 0; k < provati.size(); ++k) tuttiGiusti = tuttiGiusti && giusto(k, provati[k]);
+        if (tuttiGiusti && !erroreMarche) transazione->commit();
+        transazione.reset();
         // A file that did not prove right is told first, then a failed mark (the
         // order of a proof made before the marks).
         for (std::size_t k = 0; k < provati.size(); ++k) {
