@@ -777,13 +777,6 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
             inviate = 0;
             anticipa = false;
         };
-        // Before a read in the marks' transaction: a mark that failed has left it
-        // refusing statements; it is rolled back, the marks sent again at the end.
-        const auto primaDiLeggere = [&] {
-            if (!inVolo) return;
-            for (const db::ScrittureInVolo::Esito& e : inVolo->esiti())
-                if (e.errore) return primaDiChiedere();
-        };
         // The first failure of the marks, in their order: a failed statement, or
         // the first head of a block that was not marked.
         const auto esitoMarche = [&]() -> std::exception_ptr {
@@ -812,52 +805,56 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
         QSet<QString> presi;  // the names of this run
         bool siGiaDetto = false;
 
-        // 7-12. Issued invoices, then received ones.
+        // 7. The lines of both kinds, issued invoices then received ones, read
+        // before any mark goes out: the link then runs nothing but the marks.
+        std::vector<RigaFattura> righePerTipo[2];
+        for (int tipo = 1; tipo <= 2; ++tipo) {
+            std::vector<RigaFattura>& righe = righePerTipo[tipo - 1];
+            QString sql =
+                u"SELECT NumReg, DataReg, DataDoc, TipoDocumento, NumDoc, Denominazione, CodiceFiscale, "
+                u"PartitaIVA, IdPaese, Indirizzo, Comune, Provincia, ImponibileImporto, Imposta, "
+                u"Aliquota, "
+                u"Detraibile, Natura, EsigibilitaIVA, Posizione FROM TmpFatture WHERE TipoOperazione = ? "
+                u"AND "
+                u"FlEscluso = ?"_s;
+            QVariantList binds{tipo, false};
+            if (flRettifica) {
+                sql += u" AND FlRettifica = ?"_s;
+                binds << true;
+            }
+            sql += u" ORDER BY Denominazione, NumReg, Progressivo"_s;
+            db::Query q = c.query(sql, binds);
+            while (q.next()) {
+                RigaFattura r;
+                r.riga = int(righe.size()) + 1;
+                r.NumReg = qint32(q.integer(0));
+                r.DataReg = q.value(1).toDate();
+                r.DataDoc = q.value(2).toDate();
+                r.TipoDocumento = int(q.integer(3));
+                r.NumDoc = q.text(4);
+                r.Denominazione = q.text(5);
+                r.CodiceFiscale = q.text(6).trimmed();
+                r.PartitaIVA = q.text(7).trimmed();
+                r.IdPaese = q.text(8);
+                r.Indirizzo = q.text(9);
+                r.Comune = q.text(10);
+                r.Provincia = q.text(11);
+                r.Imponibile = q.amount(12);
+                r.Imposta = q.amount(13);
+                r.Aliquota = q.amount(14);
+                r.Detraibile = q.amount(15);
+                r.Natura = q.text(16);
+                r.Esigibilita = q.text(17);
+                r.Posizione = qint32(q.integer(18));
+                r.chiaveParte();
+                righe.push_back(std::move(r));
+            }
+        }
+
+        // 8-12. The files of issued invoices, then of received ones.
         for (int tipo = 1; tipo <= 2; ++tipo) {
             const bool emesse = tipo == 1;
-            std::vector<RigaFattura> righe;
-            {
-                QString sql =
-                    u"SELECT NumReg, DataReg, DataDoc, TipoDocumento, NumDoc, Denominazione, CodiceFiscale, "
-                    u"PartitaIVA, IdPaese, Indirizzo, Comune, Provincia, ImponibileImporto, Imposta, "
-                    u"Aliquota, "
-                    u"Detraibile, Natura, EsigibilitaIVA, Posizione FROM TmpFatture WHERE TipoOperazione = ? "
-                    u"AND "
-                    u"FlEscluso = ?"_s;
-                QVariantList binds{tipo, false};
-                if (flRettifica) {
-                    sql += u" AND FlRettifica = ?"_s;
-                    binds << true;
-                }
-                sql += u" ORDER BY Denominazione, NumReg, Progressivo"_s;
-                primaDiLeggere();
-                db::Query q = c.query(sql, binds);
-                while (q.next()) {
-                    RigaFattura r;
-                    r.riga = int(righe.size()) + 1;
-                    r.NumReg = qint32(q.integer(0));
-                    r.DataReg = q.value(1).toDate();
-                    r.DataDoc = q.value(2).toDate();
-                    r.TipoDocumento = int(q.integer(3));
-                    r.NumDoc = q.text(4);
-                    r.Denominazione = q.text(5);
-                    r.CodiceFiscale = q.text(6).trimmed();
-                    r.PartitaIVA = q.text(7).trimmed();
-                    r.IdPaese = q.text(8);
-                    r.Indirizzo = q.text(9);
-                    r.Comune = q.text(10);
-                    r.Provincia = q.text(11);
-                    r.Imponibile = q.amount(12);
-                    r.Imposta = q.amount(13);
-                    r.Aliquota = q.amount(14);
-                    r.Detraibile = q.amount(15);
-                    r.Natura = q.text(16);
-                    r.Esigibilita = q.text(17);
-                    r.Posizione = qint32(q.integer(18));
-                    r.chiaveParte();
-                    righe.push_back(std::move(r));
-                }
-            }
+            const std::vector<RigaFattura>& righe = righePerTipo[tipo - 1];
 
             marche.reserve(marche.size() + righe.size());
 
