@@ -2,10 +2,11 @@
 // TmpFatture with their checks, the control print, the files of issued and
 // received invoices with their proof and marks, and the cancellation file.
 //
-// Every question and every refusal comes before the transaction, which holds
-// only the marks on the journal heads and on the settlement row. The files are
-// written beside their names and proved there (read back once the marks are
-// written, before they commit); they take their names only after the marks are
+// No question or message waits with the transaction open, which holds only the
+// marks on the journal heads and on the settlement row (sent without waiting,
+// written by the server while the files are built and proved). The files are
+// written beside their names and proved there (read back once every mark is
+// sent, before they commit); they take their names only after the marks are
 // committed, and a failure anywhere removes every file of the run.
 
 #include "body/claEnte.h"
@@ -1057,9 +1058,8 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
         }
 
         // 12. The proof: every file synced, read back from the disk and its totals
-        // summed, after the marks are written inside the transaction below and
-        // before it commits. The indentation between elements is not kept in the
-        // tree: the proof reads only the texts of elements.
+        // summed, once every mark is sent and before their transaction commits. The indentation between
+        // elements is not kept in the tree: the proof reads only the texts of elements.
         struct Prova {
             bool caricato = false;
             LetturaFatture lettura;
