@@ -545,6 +545,11 @@ QStringList GridBuffer::columnOrder(int band) const {
     return out;
 }
 
+int GridBuffer::columnPosition(int band, const QString& key) const {
+    const int c = colIndex(band, key);
+    return c < 0 ? -1 : int(state_[band]->order.indexOf(c));
+}
+
 QStringList GridBuffer::visibleColumns(int band) const {
     QStringList out;
     if (band < 0 || band >= int(state_.size())) return out;

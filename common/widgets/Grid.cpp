@@ -663,7 +663,34 @@ QString Grid::groupCaption() const {
     return group_->text();
 }
 
+namespace {
+
+bool sameAppearance(const GridAppearance& a, const GridAppearance& b) {
+    return a.fore == b.fore && a.back == b.back && a.fontName == b.fontName && a.fontSize == b.fontSize &&
+           a.bold == b.bold && a.alignment == b.alignment;
+}
+
+bool sameRows(const GridRowLook& a, const GridRowLook& b) {
+    return a.fore == b.fore && a.back == b.back && a.font == b.font;
+}
+
+bool sameLook(const GridLook& a, const GridLook& b) {
+    return sameAppearance(a.head, b.head) && sameAppearance(a.caption, b.caption) &&
+           sameAppearance(a.active, b.active) && sameRows(a.even, b.even) && sameRows(a.odd, b.odd) &&
+           a.border == b.border && a.borderCaption == b.borderCaption && a.borderHeader == b.borderHeader &&
+           a.borderRow == b.borderRow && a.borderCell == b.borderCell && a.rowConnector == b.rowConnector;
+}
+
+}  // namespace
+
+// The look the grid already shows is not applied again: windows set their grids
+// up at every search, and the caption's and view's fonts and frame stay as set.
 void Grid::applyLook(const GridLook& look) {
+    if (lookApplied_ && sameLook(look, look_)) {
+        applyColumns();
+        return;
+    }
+    lookApplied_ = true;
     look_ = look;
     QPalette pal = caption_->palette();
     if (look.caption.fore.isValid()) pal.setColor(QPalette::WindowText, look.caption.fore);
@@ -954,10 +981,11 @@ int OrdinaColonne(Grid& grid, int band) {
             bool ok = false;
             const int pos = m.columnTag(band, k).toInt(&ok);
             if (!ok || pos < -32768 || pos > 32767) continue;
-            const QStringList order = m.columnOrder(band);
-            if (order.indexOf(k) == pos) continue;
+            const int at = m.columnPosition(band, k);
+            if (at == pos) continue;
             m.moveColumn(band, k, pos);
-            if (m.columnOrder(band) != order) moved = true;
+            // A move changes the order exactly when the column leaves its place.
+            if (m.columnPosition(band, k) != at) moved = true;
         }
     }
     return passes;

@@ -129,6 +129,7 @@ class Grid : public QWidget {
     QLabel* caption_;
     QLabel* group_;
     GridLook look_;
+    bool lookApplied_ = false;
     quint64 loads_ = 0;  // loads and rows shown, so that a late whenCounted call is dropped
 };
 
