@@ -1239,7 +1239,24 @@ QVariant Query::value(int i) const {
     return s_->q->value(i);
 }
 
-void Query::values(QVariant* out) const {
+namespace {
+
+// Whether `p` holds the text of the `n` bytes at `t`, all of them ASCII.
+bool stessoTesto(const QVariant& p, const char* t, int n) {
+    if (n <= 0 || p.typeId() != QMetaType::QString) return false;
+    const QString& s = *static_cast<const QString*>(p.constData());
+    if (s.size() != n) return false;
+    const QChar* c = s.constData();
+    for (int k = 0; k < n; ++k) {
+        const auto b = static_cast<unsigned char>(t[k]);
+        if (b >= 0x80 || c[k].unicode() != b) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Query::values(QVariant* out, const QVariant* previous) const {
     if (!s_ || !onRow_) return;
     const int n = columnCount();
     if (sqlite3_stmt* st = s_->lite) {
@@ -1263,7 +1280,11 @@ void Query::values(QVariant* out) const {
                 }
                 default: {
                     const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                    out[i] = QVariant(QString::fromUtf8(t, sqlite3_value_bytes(v)));
+                    const int n = sqlite3_value_bytes(v);
+                    if (previous && stessoTesto(previous[i], t, n))
+                        out[i] = previous[i];
+                    else
+                        out[i] = QVariant(QString::fromUtf8(t, n));
                     break;
                 }
             }
