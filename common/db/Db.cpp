@@ -1251,13 +1251,56 @@ QVariant Query::value(int i) const {
     return s_->q->value(i);
 }
 
-void Query::values(QVariant* out) const {
+namespace {
+
+// Whether `p` holds the text of the `n` bytes at `t`, all of them ASCII.
+bool stessoTesto(const QVariant& p, const char* t, int n) {
+    if (n <= 0 || p.typeId() != QMetaType::QString) return false;
+    const QString& s = *static_cast<const QString*>(p.constData());
+    if (s.size() != n) return false;
+    const QChar* c = s.constData();
+    for (int k = 0; k < n; ++k) {
+        const auto b = static_cast<unsigned char>(t[k]);
+        if (b >= 0x80 || c[k].unicode() != b) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Query::values(QVariant* out, const QVariant* previous) const {
     if (!s_ || !onRow_) return;
     const int n = columnCount();
     if (sqlite3_stmt* st = s_->lite) {
-        for (int i = 0; i < n; ++i)
-            if (const int type = sqlite3_column_type(st, i); type != SQLITE_NULL)
-                out[i] = liteValue(st, i, type);
+        // Each column's value is taken once and read through it: the connection is
+        // used by one thread at a time, so the value needs no lock of its own.
+        for (int i = 0; i < n; ++i) {
+            sqlite3_value* v = sqlite3_column_value(st, i);
+            switch (sqlite3_value_type(v)) {
+                case SQLITE_NULL:
+                    break;
+                case SQLITE_INTEGER:
+                    out[i] = QVariant(qlonglong(sqlite3_value_int64(v)));
+                    break;
+                case SQLITE_FLOAT:
+                    out[i] = QVariant(sqlite3_value_double(v));
+                    break;
+                case SQLITE_BLOB: {
+                    const void* b = sqlite3_value_blob(v);
+                    out[i] = QVariant(QByteArray(static_cast<const char*>(b), sqlite3_value_bytes(v)));
+                    break;
+                }
+                default: {
+                    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                    const int n = sqlite3_value_bytes(v);
+                    if (previous && stessoTesto(previous[i], t, n))
+                        out[i] = previous[i];
+                    else
+                        out[i] = QVariant(QString::fromUtf8(t, n));
+                    break;
+                }
+            }
+        }
         return;
     }
     if (!s_->q) return;

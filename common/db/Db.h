@@ -310,7 +310,9 @@ class Query {
     // Every value of the row into `out` (columnCount() empty values): one call per
     // row for readers that keep whole rows. The values are those value(i) gives,
     // but a null is left empty (no type), which costs nothing to make or drop.
-    void values(QVariant* out) const;
+    // `previous`, when given, is the row read before by the same call: a text equal
+    // to its value in the same column is taken from it, shared, not made again.
+    void values(QVariant* out, const QVariant* previous = nullptr) const;
 
     // Readers by position, for tight loops.
     Amount amount(int i) const;

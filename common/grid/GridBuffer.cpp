@@ -14,6 +14,13 @@
 #include <cstring>
 #include <optional>
 
+namespace {
+// A value read and the form a column gave it.
+struct UltimoLetto {
+    QVariant letto, forma;
+};
+}  // namespace
+
 struct GridBuffer::BandState {
     QVector<GridColumn> cols;   // described columns, then the source's others
     QStringList queryName;      // name in the source ("" for unbound)
@@ -46,6 +53,10 @@ struct GridBuffer::BandState {
         int col = -1;
     };
     mutable std::array<Recent, 32> recent{};
+    // By column, the last value read that needed a conversion and what it became:
+    // rows that repeat the row before (a year, a register, a day) take the same
+    // form, shared, instead of converting it again. Empty in a set-up kept or taken.
+    mutable std::vector<UltimoLetto> ultimi;
     bool stored(int c) const { return !queryName[c].isEmpty(); }
     // The shown columns from the display order. Read through const access: a set-up
     // taken from an earlier load shares its columns until one is changed.
@@ -82,7 +93,17 @@ QString numberText(qlonglong n) {
         for (int i = 0; i < int(t.size()); ++i) t[std::size_t(i)] = QString::number(i);
         return t;
     }();
-    return n >= 0 && n < qlonglong(small.size()) ? small[std::size_t(n)] : QString::number(n);
+    if (n >= 0 && n < qlonglong(small.size())) return small[std::size_t(n)];
+    // Decimal digits, a minus sign in front: QString::number's text, written directly.
+    char16_t buf[24];
+    int at = 24;
+    qulonglong u = n < 0 ? 0 - qulonglong(n) : qulonglong(n);
+    do {
+        buf[--at] = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 0) buf[--at] = u'-';
+    return QString(reinterpret_cast<const QChar*>(buf + at), 24 - at);
 }
 
 // Whether two bands are set up alike once their sources give the same columns:
@@ -550,6 +571,11 @@ QStringList GridBuffer::columnOrder(int band) const {
     return out;
 }
 
+int GridBuffer::columnPosition(int band, const QString& key) const {
+    const int c = colIndex(band, key);
+    return c < 0 ? -1 : int(state_[band]->order.indexOf(c));
+}
+
 QStringList GridBuffer::visibleColumns(int band) const {
     QStringList out;
     if (band < 0 || band >= int(state_.size())) return out;
@@ -948,15 +974,52 @@ bool isNullValue(const QVariant& v) {
     }
 }
 
+using Ultimo = UltimoLetto;
+
+qlonglong intero(const QVariant& v) {
+    return *static_cast<const qlonglong*>(v.constData());
+}
+
+// Whether `v` is the value `u` was converted from: the same whole number, or the
+// same text (shared with it, or equal).
+bool giaLetto(const Ultimo& u, const QVariant& v, int tipo) {
+    if (u.letto.typeId() != tipo) return false;
+    if (tipo == QMetaType::LongLong) return intero(u.letto) == intero(v);
+    const QString& a = *static_cast<const QString*>(u.letto.constData());
+    const QString& b = *static_cast<const QString*>(v.constData());
+    return a.constData() == b.constData() ? a.size() == b.size() : a == b;
+}
+
+// Converts `v` with `f`, or takes the form of the same value converted last.
+template <typename F>
+void ricorda(Ultimo& u, QVariant& v, int tipo, F&& f) {
+    if (giaLetto(u, v, tipo)) {
+        v = u.forma;
+        return;
+    }
+    u.letto = v;
+    f();
+    u.forma = v;
+}
+
 // A value read from the source put in the form of a column (never a null value).
-void inForm(GridFormat format, QVariant& v) {
+// Whole numbers (as both kinds read them) become amounts and integers without the
+// generic conversions; texts of numbers and days of stored dates are remembered.
+void inForm(GridFormat format, QVariant& v, Ultimo& u) {
+    const int tipo = v.typeId();
     switch (format) {
         case GridFormat::Importo:
         case GridFormat::Percentuale:
-            v = QVariant::fromValue(db::Query::amountFrom(v));
+            if (tipo == QMetaType::LongLong)
+                v = QVariant::fromValue(Amount::fromRaw(intero(v)));
+            else
+                v = QVariant::fromValue(db::Query::amountFrom(v));
             return;
         case GridFormat::Data:
-            v = Date::fromStored(v);
+            if (tipo == QMetaType::QString)
+                ricorda(u, v, tipo, [&v] { v = Date::fromStored(v); });
+            else
+                v = Date::fromStored(v);
             return;
         case GridFormat::DataOra:
             v = Date::fromStoredDateTime(v);
@@ -965,15 +1028,15 @@ void inForm(GridFormat format, QVariant& v) {
             v = db::Query::integerFrom(v) != 0;
             return;
         case GridFormat::Intero:
-            v = db::Query::integerFrom(v);
+            if (tipo != QMetaType::LongLong) v = db::Query::integerFrom(v);
             return;
         case GridFormat::Testo:
-            switch (v.metaType().id()) {
+            switch (tipo) {
                 case QMetaType::QString:
                     return;
                 case QMetaType::LongLong:
                     // The form QVariant::toString gives, without its generic conversion.
-                    v = numberText(*static_cast<const qlonglong*>(v.constData()));
+                    ricorda(u, v, tipo, [&v] { v = numberText(intero(v)); });
                     return;
                 default:
                     v = v.toString();
@@ -990,6 +1053,8 @@ void inForm(GridFormat format, QVariant& v) {
 void GridBuffer::readValues(QVariantList& src, int band, GridRowData* r) const {
     const BandState& s = *state_[band];
     const int n = int(s.cols.size()), have = int(src.size());
+    if (s.ultimi.size() < std::size_t(n)) s.ultimi.resize(std::size_t(n));
+    UltimoLetto* ultimi = s.ultimi.data();
     if (s.inPlace && have == s.sourceColumns) {
         if (have < n) src.resize(n);  // the unbound columns' places, empty
         QVariant* v = src.data();
@@ -1009,7 +1074,7 @@ void GridBuffer::readValues(QVariantList& src, int band, GridRowData* r) const {
             if (isNullValue(v[c]))
                 v[c] = QVariant();
             else
-                inForm(s.cols[c].format, v[c]);
+                inForm(s.cols[c].format, v[c], ultimi[c]);
         }
         r->orig = std::move(src);
         r->cur = r->orig;
@@ -1023,7 +1088,7 @@ void GridBuffer::readValues(QVariantList& src, int band, GridRowData* r) const {
         if (p < 0 || p >= have) continue;
         QVariant& v = in[p];
         if (v.typeId() == QMetaType::UnknownType || isNullValue(v)) continue;
-        inForm(s.cols[c].format, v);
+        inForm(s.cols[c].format, v, ultimi[c]);
         out[c] = std::move(v);
     }
     r->orig = std::move(orig);
@@ -1408,7 +1473,8 @@ void GridBuffer::loadChildren(GridRowData* p) const {
                 for (int j = 0; j < n && !nulla; ++j) {
                     QVariant v = row.value(s.srcPos[s.childKeyCols[j]]);
                     nulla = v.typeId() == QMetaType::UnknownType || isNullValue(v);
-                    if (!nulla) inForm(s.cols[s.childKeyCols[j]].format, v);
+                    UltimoLetto nessuno;
+                    if (!nulla) inForm(s.cols[s.childKeyCols[j]].format, v, nessuno);
                     k << v;
                 }
                 if (nulla) continue;

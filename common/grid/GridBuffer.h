@@ -328,6 +328,8 @@ class GridBuffer {
     void setColumnTag(int band, const QString& key, const QVariant& tag);
     QStringList columnKeys(int band) const;
     QStringList columnOrder(int band) const;
+    // Where a column stands in the display order (hidden columns counted), -1 when absent.
+    int columnPosition(int band, const QString& key) const;
     QStringList visibleColumns(int band) const;
     void moveColumn(int band, const QString& key, int position);
     const GridColumn* column(int band, const QString& key) const;

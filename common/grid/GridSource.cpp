@@ -71,7 +71,8 @@ GridSource::Rows SqlGridSource::read(const QString& sql, const QVariantList& bin
         QVariantList r;
         r.reserve(std::max(n, rowWidth_));
         r.resize(n);
-        q.values(r.data());
+        // Texts that repeat the row before (a kind, a day, a description) are shared.
+        q.values(r.data(), out.isEmpty() ? nullptr : out.back().constData());
         out.push_back(std::move(r));
     }
     return out;

@@ -3,10 +3,13 @@
 #include "common/run/FilePrivati.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <atomic>
+
+#include <sys/stat.h>
 
 namespace Impostazioni {
 
@@ -85,12 +88,15 @@ void setFile(const QString& path) {
     ++generazione();
 }
 
+// One look at the file on disk (its time and size as they stand), without the
+// time zone a modification date-time would ask for: every grid set up asks this.
 QString versione() {
     const QString f = file();
-    const QFileInfo i(f);
-    return QString::number(generazione().load()) + u'|' + f + u'|' +
-           QString::number(i.exists() ? i.lastModified().toMSecsSinceEpoch() : -1) + u'|' +
-           QString::number(i.size());
+    struct stat st {};
+    const bool c = ::stat(QFile::encodeName(f).constData(), &st) == 0;
+    const qint64 ms = c ? qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000 : -1;
+    return QString::number(generazione().load()) + u'|' + f + u'|' + QString::number(ms) + u'|' +
+           QString::number(c ? qint64(st.st_size) : 0);
 }
 
 Lettore::Lettore() : s_(std::make_unique<QSettings>(file(), QSettings::IniFormat)) {}

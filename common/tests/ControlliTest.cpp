@@ -508,6 +508,31 @@ TEST_F(Conti, DescriptionCellsFollowTheCodes) {
     EXPECT_EQ(vuota.value(QStringLiteral("DesPdcF")).toString(), QStringLiteral("prima"));
 }
 
+// A list's rows in turn, each with its own account, the same as the row before or
+// another, or none: each shows the description of its own codes.
+TEST_F(Conti, ListRowsShowTheirOwnAccounts) {
+    conn_->exec(QStringLiteral("DELETE FROM Righe"));
+    const int partite[] = {1, 1, 2, 1, 0, 1, 9, 9, 1};  // 0: no account; 9: not in the chart
+    for (int i = 0; i < int(std::size(partite)); ++i)
+        conn_->exec(QStringLiteral("INSERT INTO Righe VALUES (?, 'U', 1, 2, 3, 0, ?, 1, ?)"),
+                    {i + 1, partite[i] == 0 ? 0 : 30, partite[i]});
+    grid_.load(*conn_);
+    Globale::DescrizioniContiElenco elenco;
+    for (int giro = 0; giro < 2; ++giro) {
+        for (int i = 0; i < int(std::size(partite)); ++i) {
+            SCOPED_TRACE(QStringLiteral("giro %1, riga %2").arg(giro).arg(i).toStdString());
+            GridRow r = grid_.model().topRow(i);
+            r.setValue(QStringLiteral("DesPdcEP"), QStringLiteral("prima"));
+            elenco.Imposta(QStringLiteral("DesPdcEP"), r);
+            const QString atteso = partite[i] == 0   ? QStringLiteral("prima")
+                                   : partite[i] == 9 ? QString()
+                                                     : QStringLiteral("30.1.%1 - Banca").arg(partite[i]);
+            EXPECT_EQ(r.value(QStringLiteral("DesPdcEP")).toString(), atteso);
+        }
+        elenco.Clear();
+    }
+}
+
 TEST_F(Conti, CercaContoAcceptsByKindAndFlag) {
     QString codice = QStringLiteral("x"), descrizione = QStringLiteral("y");
     EXPECT_FALSE(

@@ -595,6 +595,45 @@ TEST_P(GridTest, ReadValuesLandUnderTheirColumnsWhateverTheStatementsOrder) {
     controlla("a column named twice");
 }
 
+// Rows read in turn that repeat the row before (a text, a day, a number shown as
+// text) each hold their own values, and a change to one leaves the others alone.
+TEST_P(GridTest, RowsThatRepeatTheRowBeforeHoldTheirOwnValues) {
+    conn_->exec(QStringLiteral(
+        "CREATE TABLE Ripetute (Id INTEGER NOT NULL, Nome VARCHAR(20), Giorno DATE, Anno INTEGER)"));
+    struct Riga {
+        QString nome;
+        QDate giorno;
+        int anno;
+    };
+    const QDate d1(2025, 5, 20), d2(2025, 5, 21);
+    const QVector<Riga> righe{{u"Città"_s, d1, 2025}, {u"Città"_s, d1, 2025}, {u"Uno"_s, d2, 2026},
+                              {u"Uno"_s, d2, -5},     {u"Uno "_s, d1, 2025},  {u"U"_s, d1, 2025}};
+    for (int i = 0; i < righe.size(); ++i)
+        conn_->exec(QStringLiteral("INSERT INTO Ripetute VALUES (?, ?, ?, ?)"),
+                    {i + 1, righe[i].nome, righe[i].giorno, righe[i].anno});
+    GridBand b;
+    b.key = QStringLiteral("Ripetute");
+    b.select = QStringLiteral("SELECT Id, Nome, Giorno, Anno FROM Ripetute");
+    b.orderBy = QStringLiteral("Id");
+    b.keyColumns = {QStringLiteral("Id")};
+    b.columns = {GridColumn(QStringLiteral("Nome")), GridColumn(QStringLiteral("Giorno")).data(),
+                 GridColumn(QStringLiteral("Anno"))};
+    grid_->setBands({b});
+    grid_->load(*conn_);
+    ASSERT_EQ(m().topRowCount(), righe.size());
+    for (int i = 0; i < righe.size(); ++i) {
+        SCOPED_TRACE(i);
+        GridRow r = m().buffer().topRow(i);
+        EXPECT_EQ(r.value(QStringLiteral("Nome")), QVariant(righe[i].nome));
+        EXPECT_EQ(r.value(QStringLiteral("Giorno")), QVariant(righe[i].giorno));
+        EXPECT_EQ(r.value(QStringLiteral("Anno")), QVariant(QString::number(righe[i].anno)));
+    }
+    GridRow primo = m().buffer().topRow(0);
+    ASSERT_TRUE(primo.setValue(QStringLiteral("Nome"), u"Altra"_s));
+    EXPECT_EQ(m().buffer().topRow(1).value(QStringLiteral("Nome")), QVariant(u"Città"_s));
+    EXPECT_EQ(m().buffer().topRow(1).original(QStringLiteral("Nome")), QVariant(u"Città"_s));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, GridTest, SORVANE_BOTH_KINDS, KindName());
 
 // A band read page by page by key: 1,000 rows ordered by a column with nulls, then a

@@ -169,11 +169,25 @@ void DescrizioniContiElenco::Imposta(const QString& colonna, GridRow& riga) {
     // The rule and the code cells as stored name the account: rows of an account
     // already met take its description without a look-up.
     const NomiRegola& nomi = nomiDi(*regola);
+    std::array<QVariant, 5> codici;
+    bool comeUltima = ultima_ == regola;
+    for (qsizetype i = 0; i < nomi.codici.size(); ++i) {
+        QVariant& v = codici[std::size_t(i)];
+        v = riga.value(nomi.codici[i]);
+        const QVariant& u = ultimiCodici_[std::size_t(i)];
+        comeUltima = comeUltima && v.typeId() == u.typeId() && v == u;
+    }
+    // The same codes as the row before: the same key, so its description.
+    if (comeUltima) {
+        riga.setValue(nomi.destinazione, ultimaDescrizione_);
+        return;
+    }
+    ultima_ = nullptr;
     QString chiave = nomi.colonna;
     chiave.reserve(chiave.size() + 8 * nomi.codici.size());
-    for (const QString& c : nomi.codici) {
+    for (qsizetype i = 0; i < nomi.codici.size(); ++i) {
         chiave += u'|';
-        chiave += riga.value(c).toString();
+        chiave += codici[std::size_t(i)].toString();
     }
     auto trovata = descrizioni_.constFind(chiave);
     if (trovata == descrizioni_.cend()) {
@@ -182,6 +196,9 @@ void DescrizioniContiElenco::Imposta(const QString& colonna, GridRow& riga) {
         if (!r) return;
         trovata = descrizioni_.insert(chiave, descrizioneDi(*regola, r->first, r->second, fuoriScala));
     }
+    ultima_ = regola;
+    ultimiCodici_ = codici;
+    ultimaDescrizione_ = *trovata;
     riga.setValue(nomi.destinazione, *trovata);
 }
 

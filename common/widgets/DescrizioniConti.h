@@ -21,6 +21,7 @@
 
 #include <QHash>
 #include <QString>
+#include <array>
 
 namespace Conti {
 // Look-ups: arguments Tipo, Titolo, Categoria, Capitolo, Voce; result
@@ -49,10 +50,18 @@ void ImpostaDescrizioneConto(const QString& colonna, GridRow& riga);
 class DescrizioniContiElenco {
   public:
     void Imposta(const QString& colonna, GridRow& riga);
-    void Clear() { descrizioni_.clear(); }
+    void Clear() {
+        descrizioni_.clear();
+        ultima_ = nullptr;
+    }
 
   private:
     QHash<QString, QString> descrizioni_;  // picker and codes -> description
+    // The codes and description of the last row described: a list's rows mostly
+    // name the account of the row before, which needs no key made for it.
+    const void* ultima_ = nullptr;  // its rule, null when none
+    std::array<QVariant, 5> ultimiCodici_;
+    QString ultimaDescrizione_;
     // The rule of the column asked last (rows ask for the same columns in turn).
     QString colonna_;
     const void* regola_ = nullptr;

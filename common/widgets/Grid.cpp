@@ -663,9 +663,10 @@ QString Grid::groupCaption() const {
     return group_->text();
 }
 
+// The look the grid already shows is not applied again: windows set their grids
+// up at every search and document, and the caption's and view's fonts and frame
+// stay as set; only the columns are applied again.
 void Grid::applyLook(const GridLook& look) {
-    // The look on the widgets already (a grid set up again for each document): only
-    // the columns are applied again.
     if (lookApplied_ && look == look_) return applyColumns();
     look_ = look;
     lookApplied_ = true;
@@ -958,10 +959,11 @@ int OrdinaColonne(Grid& grid, int band) {
             bool ok = false;
             const int pos = m.columnTag(band, k).toInt(&ok);
             if (!ok || pos < -32768 || pos > 32767) continue;
-            const QStringList order = m.columnOrder(band);
-            if (order.indexOf(k) == pos) continue;
+            const int at = m.columnPosition(band, k);
+            if (at == pos) continue;
             m.moveColumn(band, k, pos);
-            if (m.columnOrder(band) != order) moved = true;
+            // A move changes the order exactly when the column leaves its place.
+            if (m.columnPosition(band, k) != at) moved = true;
         }
     }
     return passes;

@@ -68,6 +68,7 @@ class GridModel : public QAbstractItemModel, private GridBufferObserver {
     void setColumnTag(int band, const QString& key, const QVariant& t) { buf_->setColumnTag(band, key, t); }
     QStringList columnKeys(int band) const { return buf_->columnKeys(band); }
     QStringList columnOrder(int band) const { return buf_->columnOrder(band); }
+    int columnPosition(int band, const QString& key) const { return buf_->columnPosition(band, key); }
     QStringList visibleColumns(int band) const { return buf_->visibleColumns(band); }
     void moveColumn(int band, const QString& key, int position) { buf_->moveColumn(band, key, position); }
     const GridColumn* column(int band, const QString& key) const { return buf_->column(band, key); }
