@@ -1329,9 +1329,13 @@ bool Query::isNull(const QString& column) const {
 }
 
 QString Query::text(int i) const {
-    if (s_ && s_->lite && onRow_ && sqlite3_column_type(s_->lite, i) == SQLITE_TEXT)
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s_->lite, i)),
-                                 sqlite3_column_bytes(s_->lite, i));
+    if (s_ && s_->lite && onRow_) {
+        const int tipo = sqlite3_column_type(s_->lite, i);
+        if (tipo == SQLITE_TEXT)
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s_->lite, i)),
+                                     sqlite3_column_bytes(s_->lite, i));
+        if (tipo == SQLITE_NULL && i >= 0 && i < sqlite3_column_count(s_->lite)) return QString();
+    }
     if (s_ && s_->q && onRow_) {
         int riga = 0, n = 0;
         bool nullo = false;
@@ -1357,8 +1361,11 @@ Amount Query::amountFrom(const QVariant& v) {
 }
 
 qint64 Query::integer(int i) const {
-    if (s_ && s_->lite && onRow_ && sqlite3_column_type(s_->lite, i) == SQLITE_INTEGER)
-        return sqlite3_column_int64(s_->lite, i);
+    if (s_ && s_->lite && onRow_) {
+        const int tipo = sqlite3_column_type(s_->lite, i);
+        if (tipo == SQLITE_INTEGER) return sqlite3_column_int64(s_->lite, i);
+        if (tipo == SQLITE_NULL && i >= 0 && i < sqlite3_column_count(s_->lite)) return 0;
+    }
     if (s_ && s_->q && onRow_) {
         int riga = 0, n = 0;
         bool nullo = false;
