@@ -1339,8 +1339,9 @@ QString Query::text(int i) const {
     if (s_ && s_->q && onRow_) {
         int riga = 0, n = 0;
         bool nullo = false;
-        if (const char* t =
-                valoreServer(static_cast<const PGresult*>(rigaServer(riga)), riga, i, kTipiTesto, n, nullo))
+        // The row first: its place is an argument of the look-up.
+        const auto* r = static_cast<const PGresult*>(rigaServer(riga));
+        if (const char* t = valoreServer(r, riga, i, kTipiTesto, n, nullo))
             return nullo ? QString() : QString::fromUtf8(t, n);
     }
     const QVariant v = value(i);
@@ -1369,8 +1370,9 @@ qint64 Query::integer(int i) const {
     if (s_ && s_->q && onRow_) {
         int riga = 0, n = 0;
         bool nullo = false;
-        if (const char* t = valoreServer(static_cast<const PGresult*>(rigaServer(riga)), riga, i, kTipiInteri,
-                                         n, nullo)) {
+        // The row first: its place is an argument of the look-up.
+        const auto* r = static_cast<const PGresult*>(rigaServer(riga));
+        if (const char* t = valoreServer(r, riga, i, kTipiInteri, n, nullo)) {
             if (nullo) return 0;
             qint64 v = 0;
             const auto [fine, errore] = std::from_chars(t, t + n, v);
@@ -1391,8 +1393,9 @@ QDate Query::date(int i) const {
     } else if (s_ && s_->q && onRow_) {
         int riga = 0, n = 0;
         bool nullo = false;
-        if (const char* t =
-                valoreServer(static_cast<const PGresult*>(rigaServer(riga)), riga, i, kTipiData, n, nullo)) {
+        // The row first: its place is an argument of the look-up.
+        const auto* r = static_cast<const PGresult*>(rigaServer(riga));
+        if (const char* t = valoreServer(r, riga, i, kTipiData, n, nullo)) {
             QDate d;
             if (nullo) return {};
             if (giornoDa(t, n, d)) return d;

@@ -616,24 +616,34 @@ TEST_P(DbKinds, ReadersByPositionGiveWhatTheValueGives) {
                                  : QStringLiteral("'2024-03-01 10:00:00.25'");
     const QString giorno =
         c_->kind() == DbKind::Server ? QStringLiteral("CAST(D AS DATE)") : QStringLiteral("SUBSTR(D, 1, 10)");
-    db::Query q =
-        c_->query(QStringLiteral("SELECT N, F, B, T, M, D, (SELECT SUM(B) FROM Tipi WHERE B > 0), ") +
-                  giorno + QStringLiteral(", ") + frazione +
-                  QStringLiteral(", CAST(N AS VARCHAR(20)) FROM Tipi ORDER BY 1 DESC"));
-    int letti = 0;
-    while (q.next()) {
-        for (int i = 0; i < q.columnCount(); ++i) {
-            SCOPED_TRACE(QStringLiteral("riga %1, colonna %2").arg(letti).arg(i).toStdString());
-            const QVariant v = q.value(i);
-            EXPECT_EQ(q.text(i), v.isNull() ? QString() : v.toString());
-            EXPECT_EQ(q.date(i), Date::fromStored(v));
-            if (i != 3 && i != 4) {
-                EXPECT_EQ(q.integer(i), db::Query::integerFrom(v));
-            }
+    const QString sql = QStringLiteral("SELECT N, F, B, T, M, D, (SELECT SUM(B) FROM Tipi WHERE B > 0), ") +
+                        giorno + QStringLiteral(", ") + frazione +
+                        QStringLiteral(", CAST(N AS VARCHAR(20)) FROM Tipi ORDER BY 1 DESC");
+    // The data layer's statement, twice (kept between the runs), and a statement
+    // run outside it, whose rows the server sends whole rather than one by one.
+    for (int giro = 0; giro < 3; ++giro) {
+        QSqlQuery fuori(c_->database());
+        fuori.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (giro == 2) {
+            ASSERT_TRUE(fuori.exec(sql));
         }
-        ++letti;
+        db::Query q = giro < 2 ? c_->query(sql) : db::Query(std::move(fuori));
+        int letti = 0;
+        while (q.next()) {
+            for (int i = 0; i < q.columnCount(); ++i) {
+                SCOPED_TRACE(
+                    QStringLiteral("giro %1, riga %2, colonna %3").arg(giro).arg(letti).arg(i).toStdString());
+                const QVariant v = q.value(i);
+                EXPECT_EQ(q.text(i), v.isNull() ? QString() : v.toString());
+                EXPECT_EQ(q.date(i), Date::fromStored(v));
+                if (i != 3 && i != 4) {
+                    EXPECT_EQ(q.integer(i), db::Query::integerFrom(v));
+                }
+            }
+            ++letti;
+        }
+        EXPECT_EQ(letti, 3);
     }
-    EXPECT_EQ(letti, 3);
 }
 
 TEST_P(DbKinds, BulkInsertKeepsEachRowsText) {
