@@ -2,7 +2,6 @@
 
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
-#include "common/values/Dates.h"
 #include "vat/ElenchiIva.h"
 #include "vat/claElencoIvaDL78.h"
 
@@ -123,7 +122,7 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
         while (q.next()) {
             Testa t;
             t.NumReg = qint32(q.integer(0));
-            t.DataReg = Date::fromStored(q.value(1));
+            t.DataReg = q.date(1);
             t.TipProt = breve(q.text(2), fattura, nota);
             t.FlagCF = breve(q.text(3), cliente, fornitore);
             t.CliFor = qint32(q.integer(4));
@@ -160,7 +159,7 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
             u"GROUP BY T.Contratto"_s);
         while (q.next()) {
             Contratto k;
-            k.ultimaData = Date::fromStored(q.value(1));
+            k.ultimaData = q.date(1);
             k.ultimoNumero = qint32(q.integer(2));
             k.imponibile = q.amount(3);
             contratti.insert(qint32(q.integer(0)), k);
@@ -173,6 +172,7 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
     }
 
     const std::optional<QDate> nessunaData;
+    elenco.Riserva(teste.size());
     int n = 0;
     for (const Testa& t : teste) {
         if (++n % 256 == 0) QCoreApplication::processEvents();
@@ -235,7 +235,7 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
                 continue;
             }
             const qint32 numFattura = qint32(f.integer(0));
-            const QDate dataFattura = Date::fromStored(f.value(1));
+            const QDate dataFattura = f.date(1);
             const Amount totDoc = f.amount(2), totIva = f.amount(3);
             f = db::Query();
             if (dataFattura.year() == Anno) {

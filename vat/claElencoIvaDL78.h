@@ -26,6 +26,8 @@ class claElencoIvaDL78 {
     QString MsgErr;  // the messages of the last Elabora, each followed by CR LF
 
     bool Azzera();
+    // Room for n more operations (a gathering that knows how many entries it reads).
+    void Riserva(qsizetype n);
     bool AddOperazione(const QString& TipoRecord, qint32 NumReg, qint32 CliFor, const QString& CodiceFiscale,
                        const QString& PartitaIVA, const QDate& DataOperazione, const QString& NumDoc,
                        const Amount& TotaleImporto, const Amount& TotaleImposta, int Tipologia,
@@ -73,7 +75,9 @@ class claElencoIvaDL78 {
         int tipologia;
         bool operator==(const Chiave&) const = default;
         friend size_t qHash(const Chiave& k, size_t seed = 0) {
-            return qHashMulti(seed, k.tipo, k.numReg, k.cliFor, k.giorno, k.tipologia);
+            // The record type by its first character (its whole text decides equality).
+            return qHashMulti(seed, k.tipo.isEmpty() ? char16_t(0) : k.tipo.front().unicode(), k.numReg,
+                              k.cliFor, k.giorno, k.tipologia);
         }
     };
     // The outcome of the checks of a fiscal code and VAT number as given.

@@ -23,6 +23,7 @@
 #include <QSqlResult>
 #include <QStringEncoder>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -1072,6 +1073,7 @@ Query& Query::operator=(Query&& o) noexcept {
         onRow_ = o.onRow_;
         names_ = std::move(o.names_);
         namesLoaded_ = o.namesLoaded_;
+        rigaCercata_ = false;
     }
     return *this;
 }
@@ -1104,6 +1106,7 @@ bool Query::next() {
         return onRow_;
     }
     if (!s_->q) return false;
+    rigaCercata_ = false;
     onRow_ = s_->q->next();
     return onRow_;
 }
@@ -1238,6 +1241,66 @@ std::optional<QVariant> dataServer(const RisultatoServer& rs, int i) {
     return QVariant(QString::fromLatin1(PQgetvalue(rs.r, rs.riga, i), PQgetlength(rs.r, rs.riga, i)));
 }
 
+// Server kind: the types whose text the server sends is read here as the driver
+// reads it (whole numbers in decimal digits, texts in UTF-8).
+constexpr Oid kOidInt8 = 20, kOidInt2 = 21, kOidInt4 = 23, kOidText = 25, kOidBpchar = 1042,
+              kOidVarchar = 1043;
+
+// "yyyy-MM-dd" with an optional " HH:mm:ss", as Date::fromStored reads it from a
+// text; false for any other form (read then by the general reader).
+bool giornoDa(const char* c, qsizetype n, QDate& out) {
+    if (n != 10 && n != 19) return false;
+    auto digits = [c](int at, int count, int& v) {
+        v = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (c[i] < '0' || c[i] > '9') return false;
+            v = v * 10 + (c[i] - '0');
+        }
+        return true;
+    };
+    int y, m, d, hh = 0, mm = 0, ss = 0;
+    if (!digits(0, 4, y) || c[4] != '-' || !digits(5, 2, m) || c[7] != '-' || !digits(8, 2, d)) return false;
+    if (n == 19 && (c[10] != ' ' || !digits(11, 2, hh) || c[13] != ':' || !digits(14, 2, mm) ||
+                    c[16] != ':' || !digits(17, 2, ss)))
+        return false;
+    const QDate g(y, m, d);
+    if (!g.isValid() || !QTime(hh, mm, ss).isValid()) return false;
+    out = g;
+    return true;
+}
+
+}  // namespace
+
+const void* Query::rigaServer(int& riga) const {
+    if (!rigaCercata_) {
+        rigaCercata_ = true;
+        risultato_ = nullptr;
+        if (s_ && s_->q && onRow_) {
+            const RisultatoServer rs = risultatoServer(*s_->q);
+            risultato_ = rs.r;
+            riga_ = rs.riga;
+        }
+    }
+    riga = riga_;
+    return risultato_;
+}
+
+namespace {
+// The server's value of column i when its type is one of `tipi` (the row held by
+// `r`); null pointer otherwise. `nullo` says whether the value is Null.
+template <size_t N>
+const char* valoreServer(const PGresult* r, int riga, int i, const Oid (&tipi)[N], int& lunghezza,
+                         bool& nullo) {
+    if (!r || i < 0 || i >= PQnfields(r)) return nullptr;
+    const Oid t = PQftype(r, i);
+    if (std::find(std::begin(tipi), std::end(tipi), t) == std::end(tipi)) return nullptr;
+    nullo = PQgetisnull(r, riga, i);
+    lunghezza = nullo ? 0 : PQgetlength(r, riga, i);
+    return PQgetvalue(r, riga, i);
+}
+constexpr Oid kTipiInteri[] = {kOidInt8, kOidInt4, kOidInt2};
+constexpr Oid kTipiTesto[] = {kOidVarchar, kOidText, kOidBpchar};
+constexpr Oid kTipiData[] = {kOidTimestamp, kOidDate};
 }  // namespace
 
 QVariant Query::value(int i) const {
@@ -1321,9 +1384,21 @@ bool Query::isNull(const QString& column) const {
 }
 
 QString Query::text(int i) const {
-    if (s_ && s_->lite && onRow_ && sqlite3_column_type(s_->lite, i) == SQLITE_TEXT)
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s_->lite, i)),
-                                 sqlite3_column_bytes(s_->lite, i));
+    if (s_ && s_->lite && onRow_) {
+        const int tipo = sqlite3_column_type(s_->lite, i);
+        if (tipo == SQLITE_TEXT)
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s_->lite, i)),
+                                     sqlite3_column_bytes(s_->lite, i));
+        if (tipo == SQLITE_NULL && i >= 0 && i < sqlite3_column_count(s_->lite)) return QString();
+    }
+    if (s_ && s_->q && onRow_) {
+        int riga = 0, n = 0;
+        bool nullo = false;
+        // The row first: its place is an argument of the look-up.
+        const auto* r = static_cast<const PGresult*>(rigaServer(riga));
+        if (const char* t = valoreServer(r, riga, i, kTipiTesto, n, nullo))
+            return nullo ? QString() : QString::fromUtf8(t, n);
+    }
     const QVariant v = value(i);
     return v.isNull() ? QString() : v.toString();
 }
@@ -1342,9 +1417,46 @@ Amount Query::amountFrom(const QVariant& v) {
 }
 
 qint64 Query::integer(int i) const {
-    if (s_ && s_->lite && onRow_ && sqlite3_column_type(s_->lite, i) == SQLITE_INTEGER)
-        return sqlite3_column_int64(s_->lite, i);
+    if (s_ && s_->lite && onRow_) {
+        const int tipo = sqlite3_column_type(s_->lite, i);
+        if (tipo == SQLITE_INTEGER) return sqlite3_column_int64(s_->lite, i);
+        if (tipo == SQLITE_NULL && i >= 0 && i < sqlite3_column_count(s_->lite)) return 0;
+    }
+    if (s_ && s_->q && onRow_) {
+        int riga = 0, n = 0;
+        bool nullo = false;
+        // The row first: its place is an argument of the look-up.
+        const auto* r = static_cast<const PGresult*>(rigaServer(riga));
+        if (const char* t = valoreServer(r, riga, i, kTipiInteri, n, nullo)) {
+            if (nullo) return 0;
+            qint64 v = 0;
+            const auto [fine, errore] = std::from_chars(t, t + n, v);
+            if (errore == std::errc() && fine == t + n) return v;
+        }
+    }
     return interoLetto(value(i), s_ ? s_->sql : QString());
+}
+QDate Query::date(int i) const {
+    if (s_ && s_->lite && onRow_) {
+        sqlite3_stmt* st = s_->lite;
+        const int tipo = sqlite3_column_type(st, i);
+        if (tipo == SQLITE_NULL) return {};
+        QDate d;
+        if (tipo == SQLITE_TEXT && giornoDa(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                            sqlite3_column_bytes(st, i), d))
+            return d;
+    } else if (s_ && s_->q && onRow_) {
+        int riga = 0, n = 0;
+        bool nullo = false;
+        // The row first: its place is an argument of the look-up.
+        const auto* r = static_cast<const PGresult*>(rigaServer(riga));
+        if (const char* t = valoreServer(r, riga, i, kTipiData, n, nullo)) {
+            QDate d;
+            if (nullo) return {};
+            if (giornoDa(t, n, d)) return d;
+        }
+    }
+    return Date::fromStored(value(i));
 }
 qint64 Query::integer(const QString& column) const {
     return integer(requireIndex(column));
@@ -1553,33 +1665,30 @@ namespace {
 
 // The copy's text form of a text: UTF-8 with backslash, tab, line feed and
 // carriage return escaped.
-void testoCopia(QByteArray& out, const QString& t) {
-    auto byte = [&out](char b) {
-        switch (b) {
-            case '\\':
-                out.append("\\\\", 2);
-                break;
-            case '\t':
-                out.append("\\t", 2);
-                break;
-            case '\n':
-                out.append("\\n", 2);
-                break;
-            case '\r':
-                out.append("\\r", 2);
-                break;
-            default:
-                out.append(b);
-        }
-    };
-    const QChar* d = t.constData();
-    const qsizetype n = t.size();
-    qsizetype i = 0;
-    for (; i < n && d[i].unicode() < 0x80; ++i) byte(char(d[i].unicode()));
-    if (i == n) return;
-    // The rest as the driver sends it (UTF-8 of the whole text), escaped byte by byte.
-    const QByteArray u = QStringView(t).mid(i).toUtf8();
-    for (char b : u) byte(b);
+// One byte of a text in the copy's text form at p (a backslash, tab, line feed
+// or carriage return escaped); gives the place after it.
+inline char* byteCopia(char* p, char b) {
+    switch (b) {
+        case '\\':
+            *p++ = '\\';
+            *p++ = '\\';
+            break;
+        case '\t':
+            *p++ = '\\';
+            *p++ = 't';
+            break;
+        case '\n':
+            *p++ = '\\';
+            *p++ = 'n';
+            break;
+        case '\r':
+            *p++ = '\\';
+            *p++ = 'r';
+            break;
+        default:
+            *p++ = b;
+    }
+    return p;
 }
 
 PGconn* pgDi(const QSqlDatabase& db) {
@@ -1980,7 +2089,7 @@ BulkInsert::BulkInsert(Connection& c, const QString& table, const QStringList& c
     } else {
         sql_ = QStringLiteral("COPY ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
                QStringLiteral(") FROM STDIN");
-        buffer_.reserve(kBlocco + (1 << 16));
+        buffer_.resize(kBlocco + (1 << 16));
     }
 }
 
@@ -2016,7 +2125,7 @@ BulkInsert& BulkInsert::integer(qint64 v) {
             u /= 10;
         } while (u);
         if (v < 0) *--p = '-';
-        buffer_.append(p, fine - p);
+        aggiungi(p, fine - p);
     }
     return *this;
 }
@@ -2048,7 +2157,21 @@ BulkInsert& BulkInsert::text(const QString& v) {
         }
         x.length = texts_.size() - x.integer;
     } else {
-        testoCopia(buffer_, v);
+        // As the driver sends it (UTF-8), with the copy's four escaped bytes.
+        const QChar* d = v.constData();
+        const qsizetype n = v.size();
+        char* o = spazio(2 * n);
+        char* p = o;
+        qsizetype k = 0;
+        for (; k < n && d[k].unicode() < 0x80; ++k) p = byteCopia(p, char(d[k].unicode()));
+        usati_ += p - o;
+        if (k < n) {
+            const QByteArray u = QStringView(v).mid(k).toUtf8();
+            o = spazio(2 * u.size());
+            p = o;
+            for (char b : u) p = byteCopia(p, b);
+            usati_ += p - o;
+        }
     }
     return *this;
 }
@@ -2058,7 +2181,7 @@ BulkInsert& BulkInsert::null() {
     if (s_) {
         values_[size_t(row_) * size_t(columns_) + size_t(i - 1)].kind = Value::Kind::Null;
     } else {
-        buffer_.append("\\N", 2);
+        aggiungi("\\N", 2);
     }
     return *this;
 }
@@ -2078,11 +2201,11 @@ BulkInsert& BulkInsert::value(const QVariant& v) {
         case QMetaType::Double:
         case QMetaType::Float:
             nextColumn();
-            buffer_ += QByteArray::number(b.toDouble(), 'g', 17);
+            aggiungi(QByteArray::number(b.toDouble(), 'g', 17));
             return *this;
         case QMetaType::QByteArray:
             nextColumn();
-            buffer_ += "\\\\x" + b.toByteArray().toHex();
+            aggiungi("\\\\x" + b.toByteArray().toHex());
             return *this;
         default:
             return text(b.toString());
@@ -2125,6 +2248,10 @@ void BulkInsert::runLite(detail::Statement& s, int from, int rows, bool remember
     if (rc != SQLITE_DONE) failLite(s.liteDb, QStringLiteral("Errore del database"), sql_);
 }
 
+void BulkInsert::cresci(qsizetype n) {
+    buffer_.resize(std::max(2 * buffer_.size(), usati_ + n));
+}
+
 void BulkInsert::endRow() {
     if (column_ != columns_)
         throw InfrastructureError(QStringLiteral("Errore del database"),
@@ -2141,12 +2268,12 @@ void BulkInsert::endRow() {
             if (values_[p].kind == Value::Kind::Other) others_[p] = QVariant();
         return;
     }
-    buffer_.append('\n');
-    if (buffer_.size() >= kBlocco) flush();
+    *spazio(1) = '\n';
+    if (++usati_ >= kBlocco) flush();
 }
 
 void BulkInsert::flush() {
-    if (buffer_.isEmpty()) return;
+    if (usati_ == 0) return;
     c_.inviaScritture();
     if (osservatore) osservatore(c_, sql_, {});
     PGconn* pg = pgDi(c_.db_);
@@ -2160,8 +2287,7 @@ void BulkInsert::flush() {
     if (!aperta) errore = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(pg));
     PQclear(r);
     if (aperta) {
-        if (PQputCopyData(pg, buffer_.constData(), int(buffer_.size())) != 1 ||
-            PQputCopyEnd(pg, nullptr) != 1)
+        if (PQputCopyData(pg, buffer_.constData(), int(usati_)) != 1 || PQputCopyEnd(pg, nullptr) != 1)
             errore = QString::fromUtf8(PQerrorMessage(pg));
         while ((r = PQgetResult(pg))) {
             if (PQresultStatus(r) != PGRES_COMMAND_OK && errore.isEmpty())
@@ -2169,7 +2295,7 @@ void BulkInsert::flush() {
             PQclear(r);
         }
     }
-    buffer_.clear();
+    usati_ = 0;
     if (errore.isEmpty()) return;
     errore = errore.trimmed();
     if (PQstatus(pg) == CONNECTION_BAD) {

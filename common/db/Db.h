@@ -34,7 +34,7 @@
 // - For thousands of rows into one table (work tables above all) use a
 //   BulkInsert: typed values, no statement per row on the server.
 // - Read forward once with Query::next(), take column indexes once with
-//   indexOf() before the loop, and read by position (amount(i), text(i)).
+//   indexOf() before the loop, and read by position (amount(i), text(i), date(i)).
 // - Let the insert give its identity (insert("Id")); never read MAX(Id) after.
 // - A save that writes a few rows of several tables between its checks can hold
 //   its inserts in a CodaScritture: on the server they go in one round trip with
@@ -57,6 +57,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -314,10 +315,12 @@ class Query {
     // to its value in the same column is taken from it, shared, not made again.
     void values(QVariant* out, const QVariant* previous = nullptr) const;
 
-    // Readers by position, for tight loops.
+    // Readers by position, for tight loops: integers, texts and dates are read
+    // from the engine's or the server's own row, without an intermediate QVariant.
     Amount amount(int i) const;
     qint64 integer(int i) const;
     QString text(int i) const;
+    QDate date(int i) const;  // null or unreadable -> invalid
 
     // Exact reading of a value that holds an amount's ten-thousandths.
     static Amount amountFrom(const QVariant& v);
@@ -327,9 +330,15 @@ class Query {
     int requireIndex(const QString& column) const;
     void loadNames() const;
     void release();
+    // Server kind: the server's result holding the current row and the row's place
+    // in it (null when the driver gives none), found once per row.
+    const void* rigaServer(int& riga) const;
     std::shared_ptr<detail::Statement> s_;
     bool firstStepped_ = false;
     bool onRow_ = false;
+    mutable bool rigaCercata_ = false;
+    mutable const void* risultato_ = nullptr;
+    mutable int riga_ = 0;
     mutable QVector<QString> names_;
     mutable bool namesLoaded_ = false;
 };
@@ -420,9 +429,21 @@ class BulkInsert {
     // kind the separator goes before every value but the first.
     int nextColumn() {
         if (column_ >= columns_) tooMany();
-        if (server_ && column_ > 0) buffer_.append('\t');
+        if (server_ && column_ > 0) *spazio(1) = '\t', ++usati_;
         return ++column_;
     }
+    // Server kind: room for n more bytes at the end of the rows buffered (usati_
+    // of them); the caller writes there and counts what it wrote.
+    char* spazio(qsizetype n) {
+        if (usati_ + n > buffer_.size()) cresci(n);
+        return buffer_.data() + usati_;
+    }
+    void cresci(qsizetype n);
+    void aggiungi(const char* p, qsizetype n) {
+        std::copy(p, p + n, spazio(n));
+        usati_ += n;
+    }
+    void aggiungi(const QByteArray& b) { aggiungi(b.constData(), b.size()); }
     [[noreturn]] void tooMany() const;
     void flush();  // server kind: the rows buffered so far, by one copy
     // File kind: binds the buffered values of `rows` rows to `s` from its first
@@ -454,7 +475,8 @@ class BulkInsert {
     // What each parameter of s_ holds bound from the statement before (the
     // engine keeps bindings): an equal integer or a null is not bound again.
     std::vector<Value> bound_;
-    QByteArray buffer_;  // server kind: rows in the copy's text form
+    QByteArray buffer_;  // server kind: rows in the copy's text form, the first usati_ bytes
+    qsizetype usati_ = 0;
 };
 
 // The table the next-number helper keeps its counters in.

@@ -1,6 +1,7 @@
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/testing/TestDb.h"
+#include "common/values/Dates.h"
 #include "common/values/Valori.h"
 
 #include <gtest/gtest.h>
@@ -595,6 +596,59 @@ TEST_P(DbKinds, BulkInsertStoresWhatAnInsertStores) {
 
 // Texts written row after row by type, equal ones next to each other and mixed
 // with nulls and other kinds of value, are each row's own.
+// The readers by position read integers, texts and dates from the row itself:
+// each gives what the value the same row holds gives, for every column type and
+// for values the database computes (sums, casts, a fraction of a second).
+TEST_P(DbKinds, ReadersByPositionGiveWhatTheValueGives) {
+    const Dialect& d = c_->dialect();
+    c_->exec(QStringLiteral("CREATE TABLE Tipi (N %1, F %2, B %3, T %4, M %5, D %6)")
+                 .arg(d.columnType(FieldType::Long), d.columnType(FieldType::Boolean),
+                      d.columnType(FieldType::Currency), d.columnType(FieldType::Text, 20),
+                      d.columnType(FieldType::Memo), d.columnType(FieldType::DateTime)));
+    const QVariantList righe[] = {
+        {1, true, qint64(9223372036854775807LL), QStringLiteral("città ✓"), QStringLiteral("a\tb\\c"),
+         QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7))},
+        {-2147483647, false, qint64(-9223372036854775807LL), QString(""), QString(""),
+         QDateTime(QDate(2011, 1, 1), QTime(0, 0))},
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+    };
+    for (const QVariantList& r : righe)
+        c_->exec(QStringLiteral("INSERT INTO Tipi (N, F, B, T, M, D) VALUES (?, ?, ?, ?, ?, ?)"), r);
+    const QString frazione = c_->kind() == DbKind::Server
+                                 ? QStringLiteral("CAST('2024-03-01 10:00:00.25' AS TIMESTAMP)")
+                                 : QStringLiteral("'2024-03-01 10:00:00.25'");
+    const QString giorno =
+        c_->kind() == DbKind::Server ? QStringLiteral("CAST(D AS DATE)") : QStringLiteral("SUBSTR(D, 1, 10)");
+    const QString sql = QStringLiteral("SELECT N, F, B, T, M, D, (SELECT SUM(B) FROM Tipi WHERE B > 0), ") +
+                        giorno + QStringLiteral(", ") + frazione +
+                        QStringLiteral(", CAST(N AS VARCHAR(20)) FROM Tipi ORDER BY 1 DESC");
+    // The data layer's statement, twice (kept between the runs), and a statement
+    // run outside it, whose rows the server sends whole rather than one by one.
+    for (int giro = 0; giro < 3; ++giro) {
+        QSqlQuery fuori(c_->database());
+        fuori.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (giro == 2) {
+            ASSERT_TRUE(fuori.exec(sql));
+        }
+        db::Query q = giro < 2 ? c_->query(sql) : db::Query(std::move(fuori));
+        int letti = 0;
+        while (q.next()) {
+            for (int i = 0; i < q.columnCount(); ++i) {
+                SCOPED_TRACE(
+                    QStringLiteral("giro %1, riga %2, colonna %3").arg(giro).arg(letti).arg(i).toStdString());
+                const QVariant v = q.value(i);
+                EXPECT_EQ(q.text(i), v.isNull() ? QString() : v.toString());
+                EXPECT_EQ(q.date(i), Date::fromStored(v));
+                if (i != 3 && i != 4) {
+                    EXPECT_EQ(q.integer(i), db::Query::integerFrom(v));
+                }
+            }
+            ++letti;
+        }
+        EXPECT_EQ(letti, 3);
+    }
+}
+
 TEST_P(DbKinds, BulkInsertKeepsEachRowsText) {
     c_->exec(QStringLiteral("CREATE TABLE Testi (N %1 NOT NULL, T %2)")
                  .arg(c_->dialect().columnType(FieldType::Long), c_->dialect().columnType(FieldType::Memo)));
