@@ -377,13 +377,15 @@ struct Statement {
     // Case-folded name -> first position among `names`, made on the first look-up by
     // name of a wide row (a record read field by field); emptied with `names`.
     QHash<QString, int> positions;
-    // Server kind: the result of a statement sent ahead (Connection::anticipa),
-    // read here row by row instead of through the driver.
-    PGresult* pg = nullptr;
+    // Server kind: the results of a statement sent ahead (Connection::anticipa),
+    // read here row by row instead of through the driver: one, or one a row and
+    // an empty last one when the link was left in the driver's row-by-row mode.
+    std::vector<PGresult*> pg;
+    size_t pgParte = 0;  // the result and row the reader stands on
     int pgRiga = -1;
     ~Statement() {
         finalise();
-        if (pg) PQclear(pg);
+        for (PGresult* r : pg) PQclear(r);
     }
     void finalise() {
         if (lite) sqlite3_finalize(lite);
@@ -876,9 +878,9 @@ std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantLis
 
 int Connection::exec(const QString& sql, const QVariantList& binds) {
     std::shared_ptr<Statement> s = run(sql, binds);
-    const int n = s->lite ? sqlite3_changes(s->liteDb)
-                  : s->pg ? QString::fromLatin1(PQcmdTuples(s->pg)).toInt()
-                          : s->q->numRowsAffected();
+    const int n = s->lite          ? sqlite3_changes(s->liteDb)
+                  : !s->pg.empty() ? QString::fromLatin1(PQcmdTuples(s->pg.back())).toInt()
+                                   : s->q->numRowsAffected();
     s->release();
     return n;
 }
@@ -1121,9 +1123,13 @@ bool Query::next() {
         }
         return onRow_;
     }
-    if (s_->pg) {
-        if (s_->pgRiga < PQntuples(s_->pg)) ++s_->pgRiga;
-        onRow_ = s_->pgRiga < PQntuples(s_->pg);
+    if (!s_->pg.empty()) {
+        if (s_->pgParte < s_->pg.size()) ++s_->pgRiga;
+        while (s_->pgParte < s_->pg.size() && s_->pgRiga >= PQntuples(s_->pg[s_->pgParte])) {
+            ++s_->pgParte;
+            s_->pgRiga = 0;
+        }
+        onRow_ = s_->pgParte < s_->pg.size();
         return onRow_;
     }
     if (!s_->q) return false;
@@ -1144,10 +1150,10 @@ void Query::loadNames() const {
             s_->positions.clear();
         }
         names_ = s_->names;
-    } else if (s_ && s_->pg) {
-        const int n = PQnfields(s_->pg);
+    } else if (s_ && !s_->pg.empty()) {
+        const int n = PQnfields(s_->pg.front());
         s_->names.resize(n);
-        for (int i = 0; i < n; ++i) s_->names[i] = QString::fromUtf8(PQfname(s_->pg, i));
+        for (int i = 0; i < n; ++i) s_->names[i] = QString::fromUtf8(PQfname(s_->pg.front(), i));
         s_->positions.clear();
         names_ = s_->names;
     } else if (s_ && s_->q) {
@@ -1337,9 +1343,10 @@ QVariant valoreServer(const PGresult* r, int riga, int i, const QString& sql) {
 
 QVariant Query::value(int i) const {
     if (!s_ || !onRow_) return QVariant();
-    if (s_->pg) {
-        if (i < 0 || i >= PQnfields(s_->pg)) return QVariant();
-        return valoreServer(s_->pg, s_->pgRiga, i, s_->sql);
+    if (!s_->pg.empty()) {
+        const PGresult* r = s_->pg[s_->pgParte];
+        if (i < 0 || i >= PQnfields(r)) return QVariant();
+        return valoreServer(r, s_->pgRiga, i, s_->sql);
     }
     if (sqlite3_stmt* st = s_->lite) {
         if (i < 0 || i >= sqlite3_column_count(st)) return QVariant();
@@ -1359,9 +1366,10 @@ void Query::values(QVariant* out) const {
                 out[i] = liteValue(st, i, type);
         return;
     }
-    if (s_->pg) {
+    if (!s_->pg.empty()) {
         for (int i = 0; i < n; ++i)
-            if (QVariant v = valoreServer(s_->pg, s_->pgRiga, i, s_->sql); !v.isNull()) out[i] = std::move(v);
+            if (QVariant v = valoreServer(s_->pg[s_->pgParte], s_->pgRiga, i, s_->sql); !v.isNull())
+                out[i] = std::move(v);
         return;
     }
     if (!s_->q) return;
@@ -1764,11 +1772,10 @@ void Connection::inviaScritture(bool conCommit, std::vector<Anticipata>* anticip
     if (primo.isEmpty()) primo = lavoro.empty() ? QStringLiteral("COMMIT") : lavoro.front().sql;
     PGconn* pg = pgDi(db_);
     if (!pg) throw InfrastructureError(QStringLiteral("Driver del database non disponibile"), {}, primo);
-    // The rest of a statement the driver read row by row (already sent by the
-    // server) is read and dropped here, as the driver does before a statement of
-    // its own.
-    if (PQtransactionStatus(pg) == PQTRANS_ACTIVE)
-        while (PGresult* r = PQgetResult(pg)) PQclear(r);
+    // The rest of a statement the driver read row by row (sent by the server, or
+    // still coming) is read and dropped here, as the driver does before a
+    // statement of its own.
+    while (PGresult* r = PQgetResult(pg)) PQclear(r);
     if (PQenterPipelineMode(pg) != 1)
         throw InfrastructureError(QStringLiteral("Errore del database"),
                                   QString::fromUtf8(PQerrorMessage(pg)).trimmed(), primo);
@@ -1848,6 +1855,7 @@ void Connection::inviaScritture(bool conCommit, std::vector<Anticipata>* anticip
     bool commitFatto = false;
     std::vector<bool> preparata(nuove.size(), false);
     size_t preparazioni = 0;
+    std::vector<PGresult*> righe;  // rows of a statement sent ahead, one a result
     for (int vuoti = 0; inviato && vuoti < 2;) {
         PGresult* r = PQgetResult(pg);
         if (!r) {
@@ -1862,6 +1870,15 @@ void Connection::inviaScritture(bool conCommit, std::vector<Anticipata>* anticip
             break;
         }
         const Comando di = letti < comandi.size() ? comandi[letti] : Comando{Tipo::Commit, 0};
+        // The link left in the driver's row-by-row mode gives the first statement's
+        // rows one a result, then an empty last one: kept together.
+        if (st == PGRES_SINGLE_TUPLE) {
+            if (di.tipo == Tipo::Leggi)
+                righe.push_back(r);
+            else
+                PQclear(r);
+            continue;
+        }
         ++letti;
         // In the driver's words: the server's message, then its state code.
         const auto parole = [&](QString& cod) {
@@ -1877,6 +1894,8 @@ void Connection::inviaScritture(bool conCommit, std::vector<Anticipata>* anticip
         if (st == PGRES_FATAL_ERROR && di.tipo == Tipo::Leggi) {
             // A statement sent ahead keeps its failure, as running it would have
             // thrown it; the link's fall is told at once below.
+            for (PGresult* parte : righe) PQclear(parte);
+            righe.clear();
             QString cod;
             const QString e = parole(cod);
             Anticipata& a = (*anticipate)[size_t(di.indice)];
@@ -1903,13 +1922,15 @@ void Connection::inviaScritture(bool conCommit, std::vector<Anticipata>* anticip
             Anticipata& a = (*anticipate)[size_t(di.indice)];
             a.esito = std::make_shared<Statement>();
             a.esito->sql = a.sql;
-            a.esito->pg = r;
+            a.esito->pg.swap(righe);
+            a.esito->pg.push_back(r);
             continue;  // the result is kept by the statement
         } else if (st == PGRES_COMMAND_OK && di.tipo == Tipo::Commit) {
             commitFatto = true;
         }
         PQclear(r);
     }
+    for (PGresult* r : righe) PQclear(r);
     // The texts the server prepared stay prepared (a prepared statement outlives
     // the transaction); the others are prepared again next time.
     for (size_t i = 0; i < nuove.size(); ++i)
@@ -1994,8 +2015,7 @@ size_t Connection::preparaAnticipate(const std::vector<Anticipata>& nuove) {
     if (daPreparare.empty()) return pronte;
     PGconn* pg = pgDi(db_);
     if (!pg) return 0;
-    if (PQtransactionStatus(pg) == PQTRANS_ACTIVE)
-        while (PGresult* r = PQgetResult(pg)) PQclear(r);
+    while (PGresult* r = PQgetResult(pg)) PQclear(r);
     // Inside a transaction already open on the server, within a savepoint of its
     // own, undone when a text is refused; with the BEGIN still held, outside.
     const bool inTransazione = PQtransactionStatus(pg) != PQTRANS_IDLE;

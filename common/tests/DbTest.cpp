@@ -874,6 +874,22 @@ TEST_P(DbKinds, StatementsSentAheadAnswerAsRunAtTheirTurn) {
     }
     // The number sent ahead was taken once, and committed.
     EXPECT_EQ(c_->scalarInt(numero.sql, numero.binds), 2);
+    // In a savepoint of a transaction already open, after rows read through the
+    // driver (which reads them one a result) and left half read: the same answers.
+    {
+        db::Transaction t(*c_);
+        {
+            db::Query q = c_->query(lettura.sql, lettura.binds);
+            ASSERT_TRUE(q.next());
+        }
+        // A text new to the connection is prepared within a savepoint of its own.
+        db::Transaction interna(*c_);
+        const db::Istruzione nuova{conta.sql + QStringLiteral(" AND N < ?"), {2, 100}};
+        c_->anticipa({lettura, nuova});
+        EXPECT_EQ(c_->anticipateInAttesa(), server ? 2 : 0);
+        EXPECT_EQ(leggi(c_->query(lettura.sql, lettura.binds)), attese);
+        EXPECT_EQ(c_->scalarInt(nuova.sql, nuova.binds), 2);
+    }
 
     // Another statement, or a held insert, drops them: the count read after a
     // write sees it.
