@@ -2,10 +2,11 @@
 // TmpFatture with their checks, the control print, the files of issued and
 // received invoices with their proof and marks, and the cancellation file.
 //
-// Every question and every refusal comes before the transaction, which holds
-// only the marks on the journal heads and on the settlement row. The files are
-// written beside their names and proved there (read back once the marks are
-// written, before they commit); they take their names only after the marks are
+// No question or message waits with the transaction open, which holds only the
+// marks on the journal heads and on the settlement row (sent without waiting,
+// written by the server while the files are built and proved). The files are
+// written beside their names and proved there (read back once every mark is
+// sent, before they commit); they take their names only after the marks are
 // committed, and a failure anywhere removes every file of the run.
 
 #include "body/claEnte.h"
@@ -39,6 +40,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -722,26 +724,34 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
             qint32 pos;
         };
         std::vector<Marca> marche;
-        // The marks on the settlement row and on the heads.
-        const auto marca = [&] {
-            c.exec(
-                u"UPDATE TotaleIVA SET IdInvioCF = ? WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND (CodSep "
-                u"= 0 "
-                u"OR CodSep IS NULL)"_s,
-                {u"TMP_"_s + stampo, Anno, TipoLiquidazione, periodo});
+        // The marks on the settlement row and on the heads, in one transaction that
+        // commits only once every file proved right. They are sent without waiting:
+        // the server writes them while this thread builds and proves the files, and
+        // their outcomes are read before the commit. On the server they go as soon
+        // as a kind's positions are known (its files still to build); a question or
+        // notice to the user never waits with them open: the transaction is then
+        // rolled back and every mark sent again once the files are written.
+        std::optional<db::Transaction> transazione;
+        std::optional<db::ScrittureInVolo> inVolo;
+        bool anticipa = c.kind() == DbKind::Server;
+        struct Blocco {
+            std::size_t da, a;  // the marks written by one statement
+        };
+        std::vector<Blocco> blocchi;  // sent, outcome k + 1 each (0: the settlement row)
+        std::size_t inviate = 0;      // marks sent
+        const auto inviaMarche = [&] {
+            if (!transazione) {
+                transazione.emplace(c);
+                inVolo.emplace(c);
+                inVolo->invia(
+                    u"UPDATE TotaleIVA SET IdInvioCF = ? WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND "
+                    u"(CodSep = 0 OR CodSep IS NULL)"_s,
+                    {u"TMP_"_s + stampo, Anno, TipoLiquidazione, periodo});
+            }
             // A few hundred heads a statement, written whole (the mark, numbers and
-            // positions are this run's own); when fewer heads are marked than asked,
-            // the block is marked again head by head to name the one missing.
-            const auto marcaUna = [&](const Marca& m) {
-                if (c.exec(
-                        u"UPDATE PrimaNotaTesta SET IdInvioCF = ?, PosInvioCF = ? WHERE Anno = ? AND NumReg = ?"_s,
-                        {m.id, m.pos, Anno, m.NumReg}) != 1)
-                    throw Rifiuto{
-                        u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. "_s +
-                        QString::number(m.NumReg)};
-            };
+            // positions are this run's own), each giving back the heads it marked.
             constexpr std::size_t kBlocco = 500;
-            for (std::size_t i = 0; i < marche.size();) {
+            for (std::size_t i = inviate; i < marche.size();) {
                 std::size_t fine = i + 1;
                 while (fine < marche.size() && fine - i < kBlocco && marche[fine].id == marche[i].id) ++fine;
                 QString casi, numeri;
@@ -750,14 +760,41 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                     casi += u" WHEN "_s + n + u" THEN "_s + QString::number(marche[k].pos);
                     numeri += (k == i ? QString() : u", "_s) + n;
                 }
-                const int marcate =
-                    c.exec(u"UPDATE PrimaNotaTesta SET IdInvioCF = "_s + Dialect::textLiteral(marche[i].id) +
-                           u", PosInvioCF = CASE NumReg"_s + casi + u" END WHERE Anno = "_s +
-                           QString::number(Anno) + u" AND NumReg IN ("_s + numeri + u')');
-                if (marcate != int(fine - i))
-                    for (std::size_t k = i; k < fine; ++k) marcaUna(marche[k]);
+                inVolo->invia(u"UPDATE PrimaNotaTesta SET IdInvioCF = "_s +
+                              Dialect::textLiteral(marche[i].id) + u", PosInvioCF = CASE NumReg"_s + casi +
+                              u" END WHERE Anno = "_s + QString::number(Anno) + u" AND NumReg IN ("_s +
+                              numeri + u") RETURNING NumReg"_s);
+                blocchi.push_back({i, fine});
                 i = fine;
             }
+            inviate = marche.size();
+        };
+        // Before a question or notice, or a failure shown: nothing stays locked.
+        const auto primaDiChiedere = [&] {
+            if (!transazione) return;
+            inVolo.reset();
+            transazione.reset();
+            blocchi.clear();
+            inviate = 0;
+            anticipa = false;
+        };
+        // The first failure of the marks, in their order: a failed statement, or
+        // the first head of a block that was not marked.
+        const auto esitoMarche = [&]() -> std::exception_ptr {
+            const auto& esiti = inVolo->esiti();
+            if (esiti[0].errore) return esiti[0].errore;
+            for (std::size_t b = 0; b < blocchi.size(); ++b) {
+                const db::ScrittureInVolo::Esito& e = esiti[b + 1];
+                if (e.errore) return e.errore;
+                if (e.righe == int(blocchi[b].a - blocchi[b].da)) continue;
+                const QSet<qint64> marcate(e.prima.begin(), e.prima.end());
+                for (std::size_t k = blocchi[b].da; k < blocchi[b].a; ++k)
+                    if (!marcate.contains(marche[k].NumReg))
+                        return std::make_exception_ptr(Rifiuto{
+                            u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. "_s +
+                            QString::number(marche[k].NumReg)});
+            }
+            return {};
         };
         // The files to prove, with the totals they were written with.
         struct Atteso {
@@ -769,51 +806,56 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
         QSet<QString> presi;  // the names of this run
         bool siGiaDetto = false;
 
-        // 7-12. Issued invoices, then received ones.
+        // 7. The lines of both kinds, issued invoices then received ones, read
+        // before any mark goes out: the link then runs nothing but the marks.
+        std::vector<RigaFattura> righePerTipo[2];
+        for (int tipo = 1; tipo <= 2; ++tipo) {
+            std::vector<RigaFattura>& righe = righePerTipo[tipo - 1];
+            QString sql =
+                u"SELECT NumReg, DataReg, DataDoc, TipoDocumento, NumDoc, Denominazione, CodiceFiscale, "
+                u"PartitaIVA, IdPaese, Indirizzo, Comune, Provincia, ImponibileImporto, Imposta, "
+                u"Aliquota, "
+                u"Detraibile, Natura, EsigibilitaIVA, Posizione FROM TmpFatture WHERE TipoOperazione = ? "
+                u"AND "
+                u"FlEscluso = ?"_s;
+            QVariantList binds{tipo, false};
+            if (flRettifica) {
+                sql += u" AND FlRettifica = ?"_s;
+                binds << true;
+            }
+            sql += u" ORDER BY Denominazione, NumReg, Progressivo"_s;
+            db::Query q = c.query(sql, binds);
+            while (q.next()) {
+                RigaFattura r;
+                r.riga = int(righe.size()) + 1;
+                r.NumReg = qint32(q.integer(0));
+                r.DataReg = q.value(1).toDate();
+                r.DataDoc = q.value(2).toDate();
+                r.TipoDocumento = int(q.integer(3));
+                r.NumDoc = q.text(4);
+                r.Denominazione = q.text(5);
+                r.CodiceFiscale = q.text(6).trimmed();
+                r.PartitaIVA = q.text(7).trimmed();
+                r.IdPaese = q.text(8);
+                r.Indirizzo = q.text(9);
+                r.Comune = q.text(10);
+                r.Provincia = q.text(11);
+                r.Imponibile = q.amount(12);
+                r.Imposta = q.amount(13);
+                r.Aliquota = q.amount(14);
+                r.Detraibile = q.amount(15);
+                r.Natura = q.text(16);
+                r.Esigibilita = q.text(17);
+                r.Posizione = qint32(q.integer(18));
+                r.chiaveParte();
+                righe.push_back(std::move(r));
+            }
+        }
+
+        // 8-12. The files of issued invoices, then of received ones.
         for (int tipo = 1; tipo <= 2; ++tipo) {
             const bool emesse = tipo == 1;
-            std::vector<RigaFattura> righe;
-            {
-                QString sql =
-                    u"SELECT NumReg, DataReg, DataDoc, TipoDocumento, NumDoc, Denominazione, CodiceFiscale, "
-                    u"PartitaIVA, IdPaese, Indirizzo, Comune, Provincia, ImponibileImporto, Imposta, "
-                    u"Aliquota, "
-                    u"Detraibile, Natura, EsigibilitaIVA, Posizione FROM TmpFatture WHERE TipoOperazione = ? "
-                    u"AND "
-                    u"FlEscluso = ?"_s;
-                QVariantList binds{tipo, false};
-                if (flRettifica) {
-                    sql += u" AND FlRettifica = ?"_s;
-                    binds << true;
-                }
-                sql += u" ORDER BY Denominazione, NumReg, Progressivo"_s;
-                db::Query q = c.query(sql, binds);
-                while (q.next()) {
-                    RigaFattura r;
-                    r.riga = int(righe.size()) + 1;
-                    r.NumReg = qint32(q.integer(0));
-                    r.DataReg = q.value(1).toDate();
-                    r.DataDoc = q.value(2).toDate();
-                    r.TipoDocumento = int(q.integer(3));
-                    r.NumDoc = q.text(4);
-                    r.Denominazione = q.text(5);
-                    r.CodiceFiscale = q.text(6).trimmed();
-                    r.PartitaIVA = q.text(7).trimmed();
-                    r.IdPaese = q.text(8);
-                    r.Indirizzo = q.text(9);
-                    r.Comune = q.text(10);
-                    r.Provincia = q.text(11);
-                    r.Imponibile = q.amount(12);
-                    r.Imposta = q.amount(13);
-                    r.Aliquota = q.amount(14);
-                    r.Detraibile = q.amount(15);
-                    r.Natura = q.text(16);
-                    r.Esigibilita = q.text(17);
-                    r.Posizione = qint32(q.integer(18));
-                    r.chiaveParte();
-                    righe.push_back(std::move(r));
-                }
-            }
+            const std::vector<RigaFattura>& righe = righePerTipo[tipo - 1];
 
             marche.reserve(marche.size() + righe.size());
 
@@ -830,6 +872,7 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 if (!nuovoFile && !flRettifica && nuovaParte && files.back().parti == 1000) {
                     nuovoFile = true;
                     if (!avvisato) {
+                        primaDiChiedere();
                         p.info(
                             u"Attenzione, la comunicazione ha raggiunto il numero massimo di anagrafiche (1000): procedo con la creazione di un altro file!"_s);
                         avvisato = true;
@@ -848,7 +891,18 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 continue;
             }
 
+            // The positions: documents numbered from 1 in each file.
             const QString marcaTipo = u"TMP_"_s + stampo + (emesse ? u"_E"_s : u"_R"_s);
+            if (!flRettifica)
+                for (const FileFatture& ff : files) {
+                    int posizione = 0;
+                    for (std::size_t i = ff.da; i < ff.a; ++i)
+                        if (i == ff.da || righe[i].chiave != righe[i - 1].chiave ||
+                            righe[i].NumReg != righe[i - 1].NumReg)
+                            marche.push_back({righe[i].NumReg, marcaTipo, ++posizione});
+                }
+            if (anticipa) inviaMarche();
+
             for (std::size_t k = 0; k < files.size(); ++k) {
                 const FileFatture& ff = files[k];
                 const bool seguito = k + 1 < files.size();
@@ -875,7 +929,6 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                          DenominazioneEnte.left(80));
 
                 Amount totImponibile, totImposta;
-                int posizione = 0;
                 qint32 posizioneRettifica = 0;
                 xmlNode* parte = nullptr;
                 xmlNode* corpo = nullptr;
@@ -910,10 +963,6 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                         throw Rifiuto{u"Tipo documento non previsto! (Reg."_s + QString::number(r.NumReg) +
                                       u')'};
                     if (nuovaParte || r.NumReg != righe[i - 1].NumReg) {
-                        if (!flRettifica) {
-                            ++posizione;
-                            marche.push_back({r.NumReg, marcaTipo, posizione});
-                        }
                         corpo = elemento(parte, emesse ? "DatiFatturaBodyDTE" : "DatiFatturaBodyDTR");
                         xmlNode* gen = elemento(corpo, "DatiGenerali");
                         elemento(gen, "TipoDocumento", codice->second);
@@ -956,6 +1005,7 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 // 9. The schema.
                 QString esito;
                 if (!claXML().Validation(doc.get(), schema(nomeSchema), esito)) {
+                    primaDiChiedere();
                     pulisci();
                     if (!esito.isEmpty())
                         FinestraTesto::mostra(u"... Generazione XML annullata!"_s + kRigaNuova + esito, true);
@@ -976,6 +1026,7 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 while (presi.contains(nome()) || QFileInfo::exists(nome())) {
                     bool avanti = seguito || siGiaDetto || presi.contains(nome());
                     if (!avanti) {
+                        primaDiChiedere();
                         if (p.message(u"Attenzione esiste già un file di invio per lo stesso periodo!"_s +
                                           kRigaNuova + u"Vuoi generare un nuovo flusso di invio?"_s,
                                       Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes) {
@@ -996,16 +1047,19 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 QFile::remove(accanto);
                 scritti.emplace_back(accanto, finale);
                 FilePrivati::ScriviSenzaSync(accanto, serializza(doc.get()));
-                if (PrimaDellaVerifica) PrimaDellaVerifica(accanto);
+                if (PrimaDellaVerifica) {
+                    // The caller's own code runs with nothing of this run open.
+                    primaDiChiedere();
+                    PrimaDellaVerifica(accanto);
+                }
                 attesi.push_back({accanto, totImponibile, totImposta});
                 chiusura << u"Creato il file "_s + QDir::toNativeSeparators(finale);
             }
         }
 
         // 12. The proof: every file synced, read back from the disk and its totals
-        // summed, after the marks are written inside the transaction below and
-        // before it commits. The indentation between elements is not kept in the
-        // tree: the proof reads only the texts of elements.
+        // summed, once every mark is sent and before their transaction commits. The indentation between
+        // elements is not kept in the tree: the proof reads only the texts of elements.
         struct Prova {
             bool caricato = false;
             LetturaFatture lettura;
@@ -1029,22 +1083,17 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                    l.imposta == attesi[k].imposta;
         };
 
-        // 13. The marks, committed only when every file proved right; then the names.
-        std::exception_ptr erroreMarche;
-        std::vector<Prova> provati;
-        {
-            db::Transaction t(c);
-            try {
-                marca();
-            } catch (...) {
-                erroreMarche = std::current_exception();
-            }
-            provati = leggiProve();
-            bool tuttiGiusti = true;
-            for (std::size_t k = 0; k < provati.size(); ++k)
-                tuttiGiusti = tuttiGiusti && giusto(k, provati[k]);
-            if (tuttiGiusti && !erroreMarche) t.commit();
-        }
+        // 13. The marks not sent yet; the proof while the server writes them; the
+        // commit only when every file proved right and every mark was written; then
+        // the names.
+        inviaMarche();
+        const std::vector<Prova> provati = leggiProve();
+        const std::exception_ptr erroreMarche = esitoMarche();
+        inVolo.reset();
+        bool tuttiGiusti = true;
+        for (std::size_t k = 0; k < provati.size(); ++k) tuttiGiusti = tuttiGiusti && giusto(k, provati[k]);
+        if (tuttiGiusti && !erroreMarche) transazione->commit();
+        transazione.reset();
         // A file that did not prove right is told first, then a failed mark (the
         // order of a proof made before the marks).
         for (std::size_t k = 0; k < provati.size(); ++k) {

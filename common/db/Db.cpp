@@ -817,6 +817,8 @@ void osservaIstruzioni(OsservatoreIstruzioni o) {
 }
 
 std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantList& binds, bool keep) {
+    // Writes sent without waiting are done first, their outcomes kept.
+    if (inVolo_) inVolo_->raccogli();
     // A statement sent ahead is answered by its outcome; any other drops them.
     if (!anticipate_.empty())
         if (std::shared_ptr<Statement> s = anticipata(sql, binds)) return s;
@@ -1731,6 +1733,7 @@ bool Connection::accoda(const QString& sql, const QVariantList& binds) {
 }
 
 void Connection::inviaScritture() {
+    if (inVolo_) inVolo_->raccogli();
     if (scritture_.empty()) return;
     lasciaAnticipate();
     inviaScritture(false);
@@ -1757,6 +1760,7 @@ bool stessoValore(const QVariant& a, const QVariant& b) {
 }  // namespace
 
 void Connection::inviaScritture(bool conCommit, std::vector<Anticipata>* anticipate) {
+    if (inVolo_) inVolo_->raccogli();
     std::vector<Scrittura> lavoro;
     lavoro.swap(scritture_);
     const int letture = anticipate ? int(anticipate->size()) : 0;
@@ -1966,6 +1970,7 @@ void Connection::inviaScritture(bool conCommit, std::vector<Anticipata>* anticip
 
 void Connection::anticipa(const std::vector<Istruzione>& istruzioni) {
     if (lite_ || depth_ == 0 || istruzioni.empty() || caduta(this)) return;
+    if (inVolo_) inVolo_->raccogli();
     lasciaAnticipate();
     std::vector<Anticipata> nuove;
     for (const Istruzione& i : istruzioni) {
@@ -2103,6 +2108,174 @@ void Connection::lasciaAnticipate() {
     lasciate.swap(anticipate_);
     for (const Anticipata& a : lasciate)
         if (a.errore) throw *a.errore;
+}
+
+// ---------------------------------------------------------------------------
+// Writes sent without waiting (ScrittureInVolo)
+
+ScrittureInVolo::ScrittureInVolo(Connection& c) : c_(c) {
+    if (c_.inVolo_) throw InfrastructureError(QStringLiteral("Scritture senza attesa già aperte"));
+    c_.inVolo_ = this;
+}
+
+ScrittureInVolo::~ScrittureInVolo() {
+    try {
+        raccogli();
+    } catch (const std::exception& e) {
+        qWarning("Esito delle scritture non letto: %s", e.what());
+    }
+    c_.inVolo_ = nullptr;
+}
+
+void ScrittureInVolo::fallisce(std::size_t k, std::exception_ptr e) {
+    if (!fallita_) esiti_[k].errore = std::move(e);
+    fallita_ = true;
+}
+
+void ScrittureInVolo::invia(const QString& sql, const QVariantList& binds) {
+    if (c_.depth_ == 0) throw InfrastructureError(QStringLiteral("Scritture senza transazione"), {}, sql);
+    sql_.push_back(sql);
+    esiti_.emplace_back();
+    inviata_.push_back(false);
+    const std::size_t k = esiti_.size() - 1;
+    if (fallita_) return;
+    if (c_.lite_) {
+        try {
+            Query q = c_.query(sql, binds);
+            while (q.next()) esiti_[k].prima.push_back(q.integer(0));
+            q = Query();
+            esiti_[k].righe = sqlite3_changes(liteOf(c_.lite_));
+            esiti_[k].eseguita = true;
+        } catch (...) {
+            fallisce(k, std::current_exception());
+        }
+        return;
+    }
+    // Server kind. Held inserts go first, as before any statement; what was sent
+    // ahead and not read is dropped.
+    try {
+        c_.lasciaAnticipate();
+        if (!c_.scritture_.empty()) c_.inviaScritture(false);
+        if (const auto motivo = caduta(&c_)) throw InfrastructureError(kConnessioneInterrotta, *motivo, sql);
+        if (holdsSeveralStatements(sql)) refuseSeveral(sql);
+    } catch (...) {
+        fallisce(k, std::current_exception());
+        return;
+    }
+    PGconn* pg = pgDi(c_.db_);
+    std::vector<QByteArray> valori(size_t(binds.size()));
+    std::vector<const char*> puntatori(size_t(binds.size()), nullptr);
+    QString errore;
+    for (qsizetype i = 0; i < binds.size() && errore.isEmpty(); ++i) {
+        const QVariant b = Connection::bindable(binds[i]);
+        if (!valoreAccodabile(b)) errore = QStringLiteral("valore non inviabile senza attesa");
+        if (!b.isValid() || b.isNull() ||
+            (b.typeId() == QMetaType::QString && static_cast<const QString*>(b.constData())->isNull()))
+            continue;
+        valori[size_t(i)] =
+            valoreIntero(b.typeId()) ? QByteArray::number(b.toLongLong()) : b.toString().toUtf8();
+        puntatori[size_t(i)] = valori[size_t(i)].constData();
+    }
+    if (!pg) errore = QStringLiteral("Driver del database non disponibile");
+    if (errore.isEmpty() && !pipeline_) {
+        // The rest of a statement the driver read row by row is read and dropped
+        // first, as the driver does before a statement of its own.
+        if (PQtransactionStatus(pg) == PQTRANS_ACTIVE)
+            while (PGresult* r = PQgetResult(pg)) PQclear(r);
+        if (PQenterPipelineMode(pg) == 1)
+            pipeline_ = true;
+        else
+            errore = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    }
+    if (errore.isEmpty()) {
+        if (osservatore) osservatore(c_, sql, binds);
+        // Each statement followed by its synchronisation point, which has the
+        // server run it now (the transaction opened before stays open).
+        if (PQsendQueryParams(pg, parametriNumerati(sql).constData(), int(binds.size()), nullptr,
+                              puntatori.data(), nullptr, nullptr, 0) == 1 &&
+            PQpipelineSync(pg) == 1) {
+            inviata_[k] = true;
+            return;
+        }
+        errore = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    }
+    // Not sent: the outcomes of those sent before it are read first.
+    raccogli();
+    if (pg && PQstatus(pg) == CONNECTION_BAD) {
+        const QString registrato = segnaCaduta(&c_, errore, c_.options_.describe());
+        fallisce(k, std::make_exception_ptr(InfrastructureError(kConnessioneInterrotta, registrato, sql)));
+    } else {
+        fallisce(k, std::make_exception_ptr(
+                        InfrastructureError(QStringLiteral("Errore del database"), errore, sql)));
+    }
+}
+
+void ScrittureInVolo::raccogli() {
+    if (!pipeline_) return;
+    pipeline_ = false;
+    PGconn* pg = pgDi(c_.db_);
+    const std::size_t n = esiti_.size();
+    std::size_t k = letti_;
+    const auto avanza = [&] {
+        while (k < n && !inviata_[k]) ++k;
+    };
+    avanza();
+    // Each statement's results, then its synchronisation point.
+    for (int vuoti = 0; pg && k < n;) {
+        PGresult* r = PQgetResult(pg);
+        if (!r) {
+            if (PQstatus(pg) == CONNECTION_BAD || ++vuoti > 2) break;
+            continue;
+        }
+        vuoti = 0;
+        Esito& e = esiti_[k];
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) {
+            ++k;
+            avanza();
+        } else if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE) {
+            // Rows may come one a result when the driver left the link reading
+            // row by row; the last result closes the statement.
+            if (!fallita_) {
+                if (st != PGRES_COMMAND_OK && PQnfields(r) > 0)
+                    for (int i = 0; i < PQntuples(r); ++i)
+                        e.prima.push_back(QByteArray(PQgetvalue(r, i, 0)).toLongLong());
+                if (st != PGRES_SINGLE_TUPLE) {
+                    e.eseguita = true;
+                    e.righe = QByteArray(PQcmdTuples(r)).toInt();
+                }
+            }
+        } else if (st != PGRES_PIPELINE_ABORTED) {
+            // In the driver's words: the server's message, then its state code.
+            const QString codice = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+            QString errore = QString::fromUtf8(PQresultErrorMessage(r));
+            if (!codice.isEmpty()) errore += u'(' + codice + u')';
+            errore = errore.trimmed();
+            if (codice.startsWith(QStringLiteral("08")) || codice.startsWith(QStringLiteral("57P0"))) {
+                const QString registrato = segnaCaduta(&c_, errore, c_.options_.describe());
+                fallisce(k, std::make_exception_ptr(
+                                InfrastructureError(kConnessioneInterrotta, registrato, sql_[k])));
+            } else {
+                fallisce(k, std::make_exception_ptr(
+                                InfrastructureError(QStringLiteral("Errore del database"), errore, sql_[k])));
+            }
+        }
+        PQclear(r);
+    }
+    // The link failed before the last outcomes came.
+    if (k < n) {
+        const QString errore = pg ? QString::fromUtf8(PQerrorMessage(pg)).trimmed() : QString();
+        const QString registrato = segnaCaduta(&c_, errore, c_.options_.describe());
+        fallisce(k,
+                 std::make_exception_ptr(InfrastructureError(kConnessioneInterrotta, registrato, sql_[k])));
+    }
+    letti_ = n;
+    if (pg) PQexitPipelineMode(pg);
+}
+
+const std::vector<ScrittureInVolo::Esito>& ScrittureInVolo::esiti() {
+    raccogli();
+    return esiti_;
 }
 
 BulkInsert::BulkInsert(Connection& c, const QString& table, const QStringList& columns)

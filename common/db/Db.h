@@ -43,6 +43,9 @@
 //   before it starts can send them ahead with Connection::anticipa(): on the
 //   server they go in one round trip with the transaction's BEGIN when a
 //   CodaScritture opened before the Transaction holds it.
+// - Writes that need not be waited for at once (marks to commit with work the
+//   program still has to do) can go through a ScrittureInVolo: on the server they
+//   run while the program goes on, and their outcomes are read before the commit.
 // - Destroy (or let go out of scope) a Query before writing on the file kind:
 //   a statement still reading keeps its read open.
 
@@ -59,6 +62,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -93,6 +97,7 @@ struct ConnectionOptions {
 };
 
 class Query;
+class ScrittureInVolo;
 namespace detail {
 struct Statement;
 }
@@ -181,6 +186,7 @@ class Connection {
     friend class RecordWriter;
     friend class CodaScritture;
     friend class BulkInsert;
+    friend class ScrittureInVolo;
     Connection(const ConnectionOptions& o, const QString& name);
     void begin();
     void commitLevel();
@@ -249,6 +255,9 @@ class Connection {
     // Prepares on the server the texts about to go ahead that are not yet; gives
     // how many of them, from the first, are prepared.
     size_t preparaAnticipate(const std::vector<Anticipata>& nuove);
+    // The writes sent without waiting, whose outcomes any other use of the link
+    // reads first (see ScrittureInVolo).
+    ScrittureInVolo* inVolo_ = nullptr;
 };
 
 // Server kind: while one lives, the inserts of RecordWriters without an identity
@@ -273,6 +282,50 @@ class CodaScritture {
 
   private:
     Connection& c_;
+};
+
+// Writes sent without waiting for their outcome, inside the open transaction.
+// Server kind: each statement goes to the server when sent and the server runs it
+// while the program goes on with work of its own (building or checking files);
+// esiti() then waits for the outcomes. Until then the link runs nothing else: any
+// other statement on the connection, its commit or its rollback first reads the
+// outcomes sent so far (kept for esiti()). File kind: each statement runs when sent.
+// On both kinds a failed statement throws nothing when sent: its outcome holds the
+// error that the same statement run alone throws, and the statements sent after it
+// are not run. Texts with bound values take Null, whole numbers and texts (and what
+// Connection::bindable() makes of amounts, flags and dates). One at a time on a
+// connection, which it must not outlive.
+class ScrittureInVolo {
+  public:
+    explicit ScrittureInVolo(Connection& c);
+    ~ScrittureInVolo();  // waits for the outcomes not yet read, and drops them
+    ScrittureInVolo(const ScrittureInVolo&) = delete;
+    ScrittureInVolo& operator=(const ScrittureInVolo&) = delete;
+
+    void invia(const QString& sql, const QVariantList& binds = {});
+
+    struct Esito {
+        bool eseguita = false;      // run to its end without error
+        int righe = 0;              // rows affected
+        std::vector<qint64> prima;  // first column of the rows it returned (RETURNING)
+        std::exception_ptr errore;  // its failure; none and not run: after an earlier failure
+    };
+    // Every outcome, in the order sent (waits for those not yet read).
+    const std::vector<Esito>& esiti();
+
+  private:
+    friend class Connection;
+    // Reads the outcomes of the statements sent so far; throws nothing.
+    void raccogli();
+    void fallisce(std::size_t k, std::exception_ptr e);
+
+    Connection& c_;
+    std::vector<QString> sql_;
+    std::vector<Esito> esiti_;
+    std::vector<bool> inviata_;  // server: sent, its outcome to read
+    std::size_t letti_ = 0;      // server: outcomes read; those sent after it are on their way
+    bool fallita_ = false;
+    bool pipeline_ = false;
 };
 
 // Rows of a statement, read forward. Column names are found without case.

@@ -126,8 +126,14 @@ void scriviNuovo(const QString& nuovo, const QByteArray& dati, const QString& no
         QFile::remove(nuovo);
         throw InfrastructureError(QStringLiteral("Impossibile scrivere il file ") + nome, e);
     }
+    if (!sincronizza) {
+        // The disk starts writing the bytes now, so the caller's later sync has
+        // less to wait for.
+        if (f.flush()) ::sync_file_range(f.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        f.close();
+        return;
+    }
     f.close();
-    if (!sincronizza) return;
     try {
         Sincronizza(nuovo);
     } catch (...) {

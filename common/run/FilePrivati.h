@@ -54,7 +54,8 @@ void ScriviFile(const QString& file, const QByteArray& dati);
 void ScriviSuDisco(const QString& file, const QByteArray& dati);
 
 // As ScriviSuDisco without the sync: the caller syncs the file (Sincronizza)
-// before it renames it into place, e.g. on a thread of its own meanwhile.
+// before it renames it into place; the disk starts writing at once, so that
+// sync waits less.
 void ScriviSenzaSync(const QString& file, const QByteArray& dati);
 
 // Renames each nuovo, already synced, over its destinazione in turn, then syncs

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <atomic>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace {
@@ -971,6 +972,94 @@ TEST_P(DbKinds, StatementsSentAheadAnswerAsRunAtTheirTurn) {
         }
     }
     EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tipi WHERE N >= 20")), 0);
+}
+
+TEST_P(DbKinds, WritesSentWithoutWaitingGiveTheirOutcomesInOrder) {
+    const Dialect& d = c_->dialect();
+    c_->exec(QStringLiteral("CREATE TABLE Marcati (N %1 NOT NULL PRIMARY KEY, M %2)")
+                 .arg(d.columnType(FieldType::Long), d.columnType(FieldType::Text, 20)));
+    for (int n = 1; n <= 5; ++n) c_->exec(QStringLiteral("INSERT INTO Marcati (N) VALUES (?)"), {n});
+    const auto marchi = [&] {
+        QStringList out;
+        db::Query q = c_->query(QStringLiteral("SELECT N, M FROM Marcati ORDER BY N"));
+        while (q.next()) out << q.text(0) + u'=' + q.text(1);
+        return out.join(u' ');
+    };
+    {
+        db::Transaction t(*c_);
+        // A read of no rows just before: the rows given back still come whole.
+        EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Marcati WHERE N > 99")), 0);
+        {
+            db::Query vuota = c_->query(QStringLiteral("SELECT N FROM Marcati WHERE N > 99"));
+            EXPECT_FALSE(vuota.next());
+        }
+        db::ScrittureInVolo v(*c_);
+        v.invia(QStringLiteral("UPDATE Marcati SET M = 'b' WHERE N IN (3, 4, 9) RETURNING N"));
+        v.invia(QStringLiteral("UPDATE Marcati SET M = ? WHERE N <= ?"), {QStringLiteral("a"), 2});
+        // Another statement sees them done.
+        EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Marcati WHERE M IS NOT NULL")), 4);
+        v.invia(QStringLiteral("UPDATE Marcati SET M = ? WHERE N = 5"), {QVariant()});
+        const auto& e = v.esiti();
+        ASSERT_EQ(e.size(), 3u);
+        EXPECT_TRUE(e[0].eseguita && e[1].eseguita && e[2].eseguita);
+        EXPECT_EQ(e[0].righe, 2);
+        EXPECT_EQ(std::set<qint64>(e[0].prima.begin(), e[0].prima.end()), (std::set<qint64>{3, 4}));
+        EXPECT_EQ(e[1].righe, 2);
+        EXPECT_TRUE(e[1].prima.empty());
+        EXPECT_EQ(e[2].righe, 1);
+        EXPECT_FALSE(e[0].errore || e[1].errore || e[2].errore);
+        t.commit();
+    }
+    EXPECT_EQ(marchi(), QStringLiteral("1=a 2=a 3=b 4=b 5="));
+    // Undone with their transaction, outcomes still on their way.
+    {
+        db::Transaction t(*c_);
+        db::ScrittureInVolo v(*c_);
+        v.invia(QStringLiteral("UPDATE Marcati SET M = 'z'"));
+    }
+    EXPECT_EQ(marchi(), QStringLiteral("1=a 2=a 3=b 4=b 5="));
+
+    // A failed statement holds the words of the same statement run alone; those
+    // after it are not run; the connection goes on.
+    const QString chiave = QStringLiteral("INSERT INTO Marcati (N, M) VALUES (1, 'x')");
+    QString atteso;
+    try {
+        db::Transaction t(*c_);
+        c_->exec(chiave);
+    } catch (const InfrastructureError& e) {
+        atteso = e.text();
+    }
+    ASSERT_FALSE(atteso.isEmpty());
+    {
+        db::Transaction t(*c_);
+        db::ScrittureInVolo v(*c_);
+        v.invia(QStringLiteral("UPDATE Marcati SET M = 'c' WHERE N = 1"));
+        v.invia(chiave);
+        v.invia(QStringLiteral("UPDATE Marcati SET M = 'c' WHERE N = 2"));
+        const auto& e = v.esiti();
+        ASSERT_EQ(e.size(), 3u);
+        EXPECT_TRUE(e[0].eseguita);
+        EXPECT_FALSE(e[1].eseguita);
+        ASSERT_TRUE(e[1].errore);
+        try {
+            std::rethrow_exception(e[1].errore);
+        } catch (const InfrastructureError& x) {
+            EXPECT_EQ(x.text().toStdString(), atteso.toStdString());
+        }
+        EXPECT_FALSE(e[2].eseguita || e[2].errore);
+    }
+    EXPECT_EQ(marchi(), QStringLiteral("1=a 2=a 3=b 4=b 5="));
+    {
+        db::Transaction t(*c_);
+        db::ScrittureInVolo v(*c_);
+        v.invia(QStringLiteral("UPDATE Marcati SET M = 'd' WHERE N = 5"));
+        EXPECT_TRUE(v.esiti()[0].eseguita);
+        t.commit();
+    }
+    EXPECT_EQ(marchi(), QStringLiteral("1=a 2=a 3=b 4=b 5=d"));
+    // Only inside a transaction.
+    db::ScrittureInVolo fuori(*c_);
+    EXPECT_THROW(fuori.invia(QStringLiteral("UPDATE Marcati SET M = 'e'")), InfrastructureError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DbKinds, SORVANE_BOTH_KINDS, KindName());

@@ -7,6 +7,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
+#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/TestoStampa.h"
 #include "comms/claXML.h"
 #include "vat/claIva2017.h"
@@ -331,7 +332,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RaccoltaFatture, ::testing::Values(DbKind::File,
 
 // --- the files ---------------------------------------------------------------------------
 
-class ComunicazioneFatture : public Fatture {};
+class ComunicazioneFatture : public Fatture {
+    // No message or question of a run waits with a transaction open.
+    UsaControlloTransazioni controllo_;
+};
 
 TEST_P(ComunicazioneFatture, ThousandPartiesAFile) {
     {
@@ -490,6 +494,51 @@ TEST_P(ComunicazioneFatture, ReceivedOnlyAndRefusals) {
     EXPECT_EQ(
         prompt_->last(),
         u"Attenzione, la liquidazione IVA non è stata stampata in definitivo per il periodo indicato!"_s);
+}
+
+// A second run of the period asks before taking new names, with nothing locked
+// while it asks, and still writes every mark. A head removed after the gathering
+// is named, with no file left and nothing marked.
+TEST_P(ComunicazioneFatture, MarksWrittenWhateverIsAskedMeanwhile) {
+    parte(1, u"Alfa"_s, {}, partitaIva(1));
+    parte(3, u"Gamma"_s, {}, partitaIva(3));
+    fattura(1, 1, 1, cent(10000), cent(2200));
+    fattura(2, 2, 3, cent(20000), cent(4400));
+    ASSERT_TRUE(genera(primoTrimestre())) << tutto().toStdString();
+    const auto marchi = [&] {
+        QStringList out;
+        db::Query q =
+            c().query(u"SELECT NumReg, IdInvioCF, PosInvioCF FROM PrimaNotaTesta ORDER BY NumReg"_s);
+        while (q.next()) out << q.text(0) + u'=' + q.text(1) + u'/' + q.text(2);
+        return out.join(u' ') + u" | "_s +
+               c().scalar(u"SELECT IdInvioCF FROM TotaleIVA WHERE Periodo = 3"_s).toString();
+    };
+    const QString marcati = u"1=TMP_1002103005_E/1 2=TMP_1002103005_R/1 | TMP_1002103005"_s;
+    EXPECT_EQ(marchi(), marcati);
+    const auto smarca = [&] {
+        c().exec(u"UPDATE PrimaNotaTesta SET IdInvioCF = NULL, PosInvioCF = NULL"_s);
+        c().exec(u"UPDATE TotaleIVA SET IdInvioCF = NULL"_s);
+    };
+    smarca();
+    prompt_->answer(Answer::No).answer(Answer::Yes);  // no control print; a new flow
+    ASSERT_TRUE(Iva::GeneraComunicazioneFatture(iva_, primoTrimestre())) << tutto().toStdString();
+    EXPECT_TRUE(prompt_->texts().contains(
+        u"Attenzione esiste già un file di invio per lo stesso periodo!\r\nVuoi generare un nuovo flusso di invio?"_s));
+    EXPECT_EQ(fileNellaCartella(),
+              (QStringList{u"IT01234567897_DF_20E3a.xml"_s, u"IT01234567897_DF_20E3b.xml"_s,
+                           u"IT01234567897_DF_20R3a.xml"_s, u"IT01234567897_DF_20R3b.xml"_s}));
+    EXPECT_EQ(marchi(), marcati);
+
+    smarca();
+    QDir(cartella()).removeRecursively();
+    QStringList errori;
+    ASSERT_TRUE(Iva::RaccogliFatture(iva_, primoTrimestre(), errori) && errori.isEmpty());
+    c().exec(u"DELETE FROM PrimaNotaTesta WHERE NumReg = 1"_s);
+    EXPECT_FALSE(iva_.ComunicazioneFatture(2020, u"M"_s, 3, false, false));
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. 1"_s);
+    EXPECT_TRUE(fileNellaCartella().isEmpty()) << fileNellaCartella().join(u' ').toStdString();
+    EXPECT_EQ(marchi(), u"2=/ | "_s);
 }
 
 // A file that no longer reads back fails its proof even when the totals it was
