@@ -118,12 +118,7 @@ qint64 claIvaReg::ProssimoNumProt(int Anno, int Registro) {
         {Anno, Registro, Anno, Registro, Anno, Registro});
 }
 
-bool claIvaReg::ProtIsValid(int Anno, int Registro, qint64 N, const QDate& DataProt, bool Nuovo,
-                            qint64 NumReg, qint64 NumFat, QString& Msg) {
-    bool valido = true;
-    qint64 prev = 0, next = 0;
-    QDate dataPrev, dataNext;
-    auto aggiungi = [&Msg](const QString& m) { Msg += m + u'\n'; };
+db::Istruzione claIvaReg::LetturaProtVicini(int Anno, int Registro, qint64 N, qint64 NumFat) {
     // Only the neighbours of N are read, through the indexes of the protocol
     // (year, register, number) and of the documents (year, type, register,
     // number), in one statement: the cost does not grow with the register. Its
@@ -161,11 +156,21 @@ bool claIvaReg::ProtIsValid(int Anno, int Registro, qint64 N, const QDate& DataP
         }
         return sql;
     }();
+    QVariantList b{Anno, Registro, N, Anno, Registro, N, Anno, Registro, N};
+    for (int k = 0; k < 2; ++k)
+        b << Anno << Registro << N << Anno << Registro << N << NumFat << Anno << Registro << N;
+    return {kVicini, b};
+}
+
+bool claIvaReg::ProtIsValid(int Anno, int Registro, qint64 N, const QDate& DataProt, bool Nuovo,
+                            qint64 NumReg, qint64 NumFat, QString& Msg) {
+    bool valido = true;
+    qint64 prev = 0, next = 0;
+    QDate dataPrev, dataNext;
+    auto aggiungi = [&Msg](const QString& m) { Msg += m + u'\n'; };
     try {
-        QVariantList b{Anno, Registro, N, Anno, Registro, N, Anno, Registro, N};
-        for (int k = 0; k < 2; ++k)
-            b << Anno << Registro << N << Anno << Registro << N << NumFat << Anno << Registro << N;
-        auto q = cn().query(kVicini, b);
+        const db::Istruzione lettura = LetturaProtVicini(Anno, Registro, N, NumFat);
+        auto q = cn().query(lettura.sql, lettura.binds);
         int uguali = 0;
         bool stessa = false;
         qint64 documentiUguali = 0, docPrev = 0, docNext = 0;

@@ -69,24 +69,32 @@ claPdcEP::EsitoCerca claPdcEP::Cerca(int iMastro, int iConto, int iPartita, db::
     }
 }
 
-std::vector<claPdcEP> claPdcEP::CercaConti(const std::vector<std::array<int, 3>>& codici,
-                                           db::Connection* cn) {
+std::vector<db::Istruzione> claPdcEP::LettureConti(const std::vector<std::array<int, 3>>& codici) {
     std::vector<std::array<int, 3>> diversi = codici;
     std::sort(diversi.begin(), diversi.end());
     diversi.erase(std::unique(diversi.begin(), diversi.end()), diversi.end());
+    std::vector<db::Istruzione> letture;
+    // Up to 50 accounts a statement.
+    for (size_t da = 0; da < diversi.size(); da += 50) {
+        QString dove;
+        QVariantList b;
+        for (size_t i = da; i < std::min(diversi.size(), da + 50); ++i) {
+            if (!dove.isEmpty()) dove += u" OR "_s;
+            dove += u"(Mastro = ? AND Conto = ? AND Partita = ?)"_s;
+            b << diversi[i][0] << diversi[i][1] << diversi[i][2];
+        }
+        letture.push_back({selezione() + u" WHERE "_s + dove, b});
+    }
+    return letture;
+}
+
+std::vector<claPdcEP> claPdcEP::CercaConti(const std::vector<std::array<int, 3>>& codici,
+                                           db::Connection* cn) {
     std::vector<claPdcEP> trovati;
     try {
         db::Connection& c = Globale::ConnessioneEnte(cn);
-        // Up to 50 accounts a statement.
-        for (size_t da = 0; da < diversi.size(); da += 50) {
-            QString dove;
-            QVariantList b;
-            for (size_t i = da; i < std::min(diversi.size(), da + 50); ++i) {
-                if (!dove.isEmpty()) dove += u" OR "_s;
-                dove += u"(Mastro = ? AND Conto = ? AND Partita = ?)"_s;
-                b << diversi[i][0] << diversi[i][1] << diversi[i][2];
-            }
-            db::Query q = c.query(selezione() + u" WHERE "_s + dove, b);
+        for (const db::Istruzione& l : LettureConti(codici)) {
+            db::Query q = c.query(l.sql, l.binds);
             while (q.next()) {
                 claPdcEP r;
                 carica(q, r);

@@ -9,7 +9,8 @@
 
 namespace db {
 class Connection;
-}
+struct Istruzione;
+}  // namespace db
 
 class claPdcEP {
   public:
@@ -44,6 +45,9 @@ class claPdcEP {
     // are left out, and a failed read gives none.
     [[nodiscard]] static std::vector<claPdcEP> CercaConti(const std::vector<std::array<int, 3>>& codici,
                                                           db::Connection* cn = nullptr);
+    // The reads CercaConti runs for these codes, for a caller that sends them
+    // ahead (db::Connection::anticipa).
+    static std::vector<db::Istruzione> LettureConti(const std::vector<std::array<int, 3>>& codici);
 
     // How many accounts are tied to a financial account; the values are the ones
     // callers have always compared with.

@@ -54,6 +54,14 @@ QVariant importo(const Amount& a) {
     return QVariant::fromValue(a);
 }
 
+const QString kEsiste = u"SELECT NumReg FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s;
+
+// The year's entry numbers: the counter's key and the seed, the year's highest.
+QString chiaveNumeri(int anno) {
+    return u"PrimaNota/"_s + QString::number(anno);
+}
+const QString kSemeNumeri = u"SELECT MAX(NumReg) AS MaxNumReg FROM PrimaNotaTesta WHERE Anno = ?"_s;
+
 }  // namespace
 
 SalvataggioPN::SalvataggioPN(claPN& p, QString& m)
@@ -90,8 +98,7 @@ void SalvataggioPN::Avvisa(const QString& testo) {
 }
 
 bool SalvataggioPN::esiste(int numReg) {
-    return c.query(u"SELECT NumReg FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, {anno, numReg})
-        .next();
+    return c.query(kEsiste, {anno, numReg}).next();
 }
 
 void SalvataggioPN::log(const QString& testo) {
@@ -115,13 +122,15 @@ EsitoPN SalvataggioPN::Esegui() {
         // Own transaction, or a savepoint in the caller's: a refusal leaves
         // nothing of this save in either.
         controllaImporti();
-        db::Transaction tr(c);
         // On the server the save's own inserts go together with the next
         // statement or the commit; they are sent before any step of other
         // engines that reads or writes (an entry that links no documents, closes
-        // no items and names no contract runs none).
+        // no items and names no contract runs none). Opened before the
+        // transaction, it holds the BEGIN too, which goes with the first reads.
         db::CodaScritture coda(c);
+        db::Transaction tr(c);
         if (t.flNew) {
+            anticipaLetture();
             numera();
         } else {
             leggiRegistrata();
@@ -267,9 +276,30 @@ void SalvataggioPN::numera() {
         numero = proposto;
         return;
     }
-    numero = static_cast<int>(
-        db::NextNumber(c, u"PrimaNota/"_s + QString::number(anno),
-                       u"SELECT MAX(NumReg) AS MaxNumReg FROM PrimaNotaTesta WHERE Anno = ?"_s, {anno}));
+    numero = static_cast<int>(db::NextNumber(c, chiaveNumeri(anno), kSemeNumeri, {anno}));
+}
+
+// A new entry's first statements do not depend on each other: its number (or
+// the check of the number proposed), the neighbours of its protocol and its
+// rows' accounts. On the server they go ahead in one round trip with the BEGIN;
+// each step still reads its own at its turn, so a refusal or a failure comes
+// where and as it came. With the economic edition the payments read comes
+// between the protocol and the accounts, which are then read at their turn.
+void SalvataggioPN::anticipaLetture() {
+    if (c.kind() != DbKind::Server) return;
+    const claPNTesta& t = pn.Testa();
+    std::vector<db::Istruzione> letture;
+    if (t.NumReg > 0)
+        letture.push_back({kEsiste, {anno, t.NumReg}});
+    else
+        letture.push_back(db::NextNumberStatement(chiaveNumeri(anno), kSemeNumeri, {anno}));
+    if (t.RegIVA != 0) letture.push_back(claIvaReg::LetturaProtVicini(anno, t.RegIVA, t.NumProt, t.NumFat));
+    if (!Globale::Run().FlCoGe) {
+        std::vector<std::array<int, 3>> codici;
+        for (const claPNRiga& r : voci(pn.righe())) codici.push_back({r.Mastro, r.Conto, r.Partita});
+        for (db::Istruzione& l : claPdcEP::LettureConti(codici)) letture.push_back(std::move(l));
+    }
+    c.anticipa(letture);
 }
 
 void SalvataggioPN::leggiRegistrata() {

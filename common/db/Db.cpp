@@ -382,7 +382,16 @@ struct Statement {
     // the first of their case-folded form: a name asked as it is spelled (as records
     // ask) is found without folding it.
     QHash<QString, int> spelled;
-    ~Statement() { finalise(); }
+    // Server kind: the results of a statement sent ahead (Connection::anticipa),
+    // read here row by row instead of through the driver: one, or one a row and
+    // an empty last one when the link was left in the driver's row-by-row mode.
+    std::vector<PGresult*> pg;
+    size_t pgParte = 0;  // the result and row the reader stands on
+    int pgRiga = -1;
+    ~Statement() {
+        finalise();
+        for (PGresult* r : pg) PQclear(r);
+    }
     void finalise() {
         if (lite) sqlite3_finalize(lite);
         lite = nullptr;
@@ -629,6 +638,7 @@ void DopoTransazione(Connection& c, std::function<void()> azione) {
 Connection::~Connection() {
     attese().erase(this);
     scritture_.clear();
+    anticipate_.clear();
     dimenticaCaduta(this);
     // The engine closes only once no statement of ours is left on its handle.
     dropStatements();
@@ -814,6 +824,9 @@ void osservaIstruzioni(OsservatoreIstruzioni o) {
 std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantList& binds, bool keep) {
     // Writes sent without waiting are done first, their outcomes kept.
     if (inVolo_) inVolo_->raccogli();
+    // A statement sent ahead is answered by its outcome; any other drops them.
+    if (!anticipate_.empty())
+        if (std::shared_ptr<Statement> s = anticipata(sql, binds)) return s;
     // Held inserts go first: every statement sees them, in their order.
     if (!scritture_.empty()) inviaScritture(false);
     if (osservatore) osservatore(*this, sql, binds);
@@ -872,7 +885,9 @@ std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantLis
 
 int Connection::exec(const QString& sql, const QVariantList& binds) {
     std::shared_ptr<Statement> s = run(sql, binds);
-    const int n = s->lite ? sqlite3_changes(s->liteDb) : s->q->numRowsAffected();
+    const int n = s->lite          ? sqlite3_changes(s->liteDb)
+                  : !s->pg.empty() ? QString::fromLatin1(PQcmdTuples(s->pg.back())).toInt()
+                                   : s->q->numRowsAffected();
     s->release();
     return n;
 }
@@ -977,7 +992,12 @@ bool Connection::tableExists(const QString& table) const {
 }
 
 void Connection::begin() {
-    if (depth_ == 0)
+    if (depth_ == 0 && !lite_ && code_ > 0 && scritture_.empty() && !caduta(this)) {
+        // Held while a queue opened before the transaction lives: it goes with the
+        // first statement.
+        if (osservatore) osservatore(*this, dialect_->beginTransaction(), {});
+        scritture_.push_back({dialect_->beginTransaction(), {}, true});
+    } else if (depth_ == 0)
         exec(dialect_->beginTransaction());
     else
         exec(QStringLiteral("SAVEPOINT sv_%1").arg(depth_));
@@ -993,7 +1013,10 @@ void Connection::commitLevel() {
     }
     if (depth_ == 0) {
         try {
-            if (!scritture_.empty())
+            // A BEGIN still held: nothing of the transaction reached the server.
+            if (scritture_.size() == 1 && scritture_.front().apertura)
+                scritture_.clear();
+            else if (!scritture_.empty())
                 inviaScritture(true);
             else
                 exec(QStringLiteral("COMMIT"));
@@ -1013,8 +1036,11 @@ void Connection::commitLevel() {
 
 void Connection::rollbackLevel() {
     --depth_;
-    // The held inserts belong to the level undone.
+    // The held inserts belong to the level undone; with the BEGIN still held,
+    // nothing of the transaction reached the server.
+    const bool nonAperta = depth_ == 0 && !scritture_.empty() && scritture_.front().apertura;
     scritture_.clear();
+    anticipate_.clear();
     // Work that waited for the commit of the undone level goes with it.
     if (auto it = attese().find(this); it != attese().end())
         std::erase_if(it->second, [&](const Attesa& a) { return a.soloCommit && a.livello > depth_; });
@@ -1025,7 +1051,7 @@ void Connection::rollbackLevel() {
     }
     if (depth_ == 0) {
         try {
-            exec(QStringLiteral("ROLLBACK"));
+            if (!nonAperta) exec(QStringLiteral("ROLLBACK"));
         } catch (...) {
             eseguiAttese(this, false);
             throw;
@@ -1105,6 +1131,15 @@ bool Query::next() {
         }
         return onRow_;
     }
+    if (!s_->pg.empty()) {
+        if (s_->pgParte < s_->pg.size()) ++s_->pgRiga;
+        while (s_->pgParte < s_->pg.size() && s_->pgRiga >= PQntuples(s_->pg[s_->pgParte])) {
+            ++s_->pgParte;
+            s_->pgRiga = 0;
+        }
+        onRow_ = s_->pgParte < s_->pg.size();
+        return onRow_;
+    }
     if (!s_->q) return false;
     rigaCercata_ = false;
     onRow_ = s_->q->next();
@@ -1124,6 +1159,13 @@ void Query::loadNames() const {
             s_->positions.clear();
             s_->spelled.clear();
         }
+        names_ = s_->names;
+    } else if (s_ && !s_->pg.empty()) {
+        const int n = PQnfields(s_->pg.front());
+        s_->names.resize(n);
+        for (int i = 0; i < n; ++i) s_->names[i] = QString::fromUtf8(PQfname(s_->pg.front(), i));
+        s_->positions.clear();
+        s_->spelled.clear();
         names_ = s_->names;
     } else if (s_ && s_->q) {
         if (s_->names.isEmpty() || !s_->prepared) {
@@ -1301,10 +1343,87 @@ const char* valoreServer(const PGresult* r, int riga, int i, const Oid (&tipi)[N
 constexpr Oid kTipiInteri[] = {kOidInt8, kOidInt4, kOidInt2};
 constexpr Oid kTipiTesto[] = {kOidVarchar, kOidText, kOidBpchar};
 constexpr Oid kTipiData[] = {kOidTimestamp, kOidDate};
+// The value of column i of a result read without the driver, as the driver
+// gives it: flags as bool, small integers as int, large ones as the driver's
+// 64-bit type, decimals as their text (the statements' high precision),
+// fractions as double, dates and timestamps as their text (as dataServer), the
+// rest as text; a null as a null of the same type.
+QVariant valoreAnticipato(const PGresult* r, int riga, int i, const QString& sql) {
+    const Oid tipo = PQftype(r, i);
+    QMetaType m;
+    switch (tipo) {
+        case 16:  // bool
+            m = QMetaType::fromType<bool>();
+            break;
+        case 20:  // int8
+            m = QMetaType::fromType<qlonglong>();
+            break;
+        case 21:  // int2
+        case 23:  // int4
+        case 24:  // regproc
+        case 26:  // oid
+        case 28:  // xid
+        case 29:  // cid
+            m = QMetaType::fromType<int>();
+            break;
+        case 700:   // float4
+        case 701:   // float8
+        case 1700:  // numeric
+            m = QMetaType::fromType<double>();
+            break;
+        case kOidDate:
+        case kOidTimestamp:
+            m = QMetaType::fromType<QString>();
+            break;
+        case 17:    // bytea
+        case 702:   // abstime
+        case 703:   // reltime
+        case 1083:  // time
+        case 1184:  // timestamptz
+        case 1266:  // timetz
+            throw InfrastructureError(QStringLiteral("Errore del database"),
+                                      QStringLiteral("colonna %1 di un tipo non letto in anticipo")
+                                          .arg(QString::fromUtf8(PQfname(r, i))),
+                                      sql);
+        default:
+            m = QMetaType::fromType<QString>();
+    }
+    if (PQgetisnull(r, riga, i)) return QVariant(m, nullptr);
+    const char* v = PQgetvalue(r, riga, i);
+    const int n = PQgetlength(r, riga, i);
+    switch (m.id()) {
+        case QMetaType::Bool:
+            return QVariant(v[0] == 't');
+        case QMetaType::Int:
+            return QVariant(atoi(v));
+        case QMetaType::LongLong:
+            if (v[0] == '-') return QVariant(QByteArray::fromRawData(v, n).toLongLong());
+            return QVariant(QByteArray::fromRawData(v, n).toULongLong());
+        case QMetaType::Double: {
+            if (tipo == 1700) return QVariant(QString::fromLatin1(v, n));
+            bool ok = false;
+            const double d = QByteArray::fromRawData(v, n).toDouble(&ok);
+            if (ok) return QVariant(d);
+            if (qstricmp(v, "NaN") == 0) return QVariant(qQNaN());
+            if (qstricmp(v, "Infinity") == 0) return QVariant(qInf());
+            if (qstricmp(v, "-Infinity") == 0) return QVariant(-qInf());
+            return QVariant();
+        }
+        default:
+            if (tipo == kOidDate || tipo == kOidTimestamp) return QVariant(QString::fromLatin1(v, n));
+            return QVariant(QString::fromUtf8(v, n));
+    }
+}
+
 }  // namespace
 
 QVariant Query::value(int i) const {
     if (!s_ || !onRow_) return QVariant();
+    if (!s_->pg.empty()) {
+        const PGresult* r = s_->pg[s_->pgParte];
+        if (i < 0 || i >= PQnfields(r)) return QVariant();
+        return valoreAnticipato(r, s_->pgRiga, i, s_->sql);
+    }
     if (sqlite3_stmt* st = s_->lite) {
         if (i < 0 || i >= sqlite3_column_count(st)) return QVariant();
         return liteValue(st, i, sqlite3_column_type(st, i));
@@ -1364,6 +1483,12 @@ void Query::values(QVariant* out, const QVariant* previous) const {
                 }
             }
         }
+        return;
+    }
+    if (!s_->pg.empty()) {
+        for (int i = 0; i < n; ++i)
+            if (QVariant v = valoreAnticipato(s_->pg[s_->pgParte], s_->pgRiga, i, s_->sql); !v.isNull())
+                out[i] = std::move(v);
         return;
     }
     if (!s_->q) return;
@@ -1503,6 +1628,8 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     if (!active_) throw InfrastructureError(QStringLiteral("Transazione già chiusa"));
     if (c_.depth_ != level_) throw InfrastructureError(QStringLiteral("Transazione interna ancora aperta"));
+    // A failure sent ahead and never read: the level is undone when the guard goes.
+    c_.lasciaAnticipate();
     active_ = false;
     c_.commitLevel();
 }
@@ -1639,23 +1766,28 @@ qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, con
                            b) -
                count + 1;
     }
-    // One statement reads the seed, makes or locks the counter row and moves it on
-    // past the greater of the two: the row stays locked until the caller's
-    // transaction ends, so two sessions never share a number. (The seed is read as
-    // the statement starts, as a separate read before it would be: a number above
-    // the seed comes from the counter, which the lock keeps right.)
+    const Istruzione i = NextNumberStatement(key, seedSql, seedBinds, count);
+    return c.scalarInt(i.sql, i.binds) - count + 1;
+}
+
+// One statement reads the seed, makes or locks the counter row and moves it on
+// past the greater of the two: the row stays locked until the caller's
+// transaction ends, so two sessions never share a number. (The seed is read as
+// the statement starts, as a separate read before it would be: a number above
+// the seed comes from the counter, which the lock keeps right.)
+Istruzione NextNumberStatement(const QString& key, const QString& seedSql, const QVariantList& seedBinds,
+                               qint64 count) {
     QVariantList b{key};
     if (!seedSql.isEmpty()) b += seedBinds;
     b << count << count << count;
-    return c.scalarInt(
-               QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, ") +
-                   (seedSql.isEmpty() ? QStringLiteral("0") : seed) +
-                   QStringLiteral(
-                       " + CAST(? AS BIGINT)) ON CONFLICT (Chiave) DO UPDATE SET Ultimo = CASE WHEN "
-                       "Numeratori.Ultimo + CAST(? AS BIGINT) > excluded.Ultimo THEN Numeratori.Ultimo + "
-                       "CAST(? AS BIGINT) ELSE excluded.Ultimo END RETURNING Ultimo"),
-               b) -
-           count + 1;
+    return {
+        QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, ") +
+            (seedSql.isEmpty() ? QStringLiteral("0")
+                               : QStringLiteral("COALESCE((") + seedSql + QStringLiteral("), 0)")) +
+            QStringLiteral(" + CAST(? AS BIGINT)) ON CONFLICT (Chiave) DO UPDATE SET Ultimo = CASE WHEN "
+                           "Numeratori.Ultimo + CAST(? AS BIGINT) > excluded.Ultimo THEN Numeratori.Ultimo + "
+                           "CAST(? AS BIGINT) ELSE excluded.Ultimo END RETURNING Ultimo"),
+        b};
 }
 
 // ---------------------------------------------------------------------------
@@ -1748,6 +1880,8 @@ CodaScritture::~CodaScritture() {
 
 bool Connection::accoda(const QString& sql, const QVariantList& binds) {
     if (lite_ || code_ == 0 || depth_ == 0 || caduta(this)) return false;
+    // A write: what was sent ahead and not read is dropped.
+    lasciaAnticipate();
     QVariantList valori;
     valori.reserve(binds.size());
     for (const QVariant& v : binds) {
@@ -1763,22 +1897,52 @@ bool Connection::accoda(const QString& sql, const QVariantList& binds) {
 
 void Connection::inviaScritture() {
     if (inVolo_) inVolo_->raccogli();
-    if (!scritture_.empty()) inviaScritture(false);
+    if (scritture_.empty()) return;
+    lasciaAnticipate();
+    inviaScritture(false);
 }
 
-void Connection::inviaScritture(bool conCommit) {
+namespace {
+
+// A value held for the round trip as the text the server reads (Null: none).
+QByteArray testoValore(const QVariant& b, bool& nullo) {
+    nullo = !b.isValid() || b.isNull() ||
+            (b.typeId() == QMetaType::QString && static_cast<const QString*>(b.constData())->isNull());
+    if (nullo) return {};
+    return valoreIntero(b.typeId()) ? QByteArray::number(b.toLongLong()) : b.toString().toUtf8();
+}
+
+// Two values held for the round trip that the server receives alike.
+bool stessoValore(const QVariant& a, const QVariant& b) {
+    bool nullaA = false, nullaB = false;
+    const QByteArray ta = testoValore(a, nullaA);
+    const QByteArray tb = testoValore(b, nullaB);
+    return nullaA == nullaB && ta == tb && valoreIntero(a.typeId()) == valoreIntero(b.typeId());
+}
+
+}  // namespace
+
+void Connection::inviaScritture(bool conCommit, std::vector<Anticipata>* anticipate) {
     if (inVolo_) inVolo_->raccogli();
     std::vector<Scrittura> lavoro;
     lavoro.swap(scritture_);
-    if (lavoro.empty() && !conCommit) return;
-    const QString primo = lavoro.empty() ? QStringLiteral("COMMIT") : lavoro.front().sql;
+    const int letture = anticipate ? int(anticipate->size()) : 0;
+    if (lavoro.empty() && !conCommit && letture == 0) return;
+    // The statement an error of the round trip itself names.
+    QString primo;
+    for (const Scrittura& w : lavoro)
+        if (!w.apertura) {
+            primo = w.sql;
+            break;
+        }
+    if (primo.isEmpty() && letture > 0) primo = anticipate->front().sql;
+    if (primo.isEmpty()) primo = lavoro.empty() ? QStringLiteral("COMMIT") : lavoro.front().sql;
     PGconn* pg = pgDi(db_);
     if (!pg) throw InfrastructureError(QStringLiteral("Driver del database non disponibile"), {}, primo);
-    // The rest of a statement the driver read row by row (already sent by the
-    // server) is read and dropped here, as the driver does before a statement of
-    // its own.
-    if (PQtransactionStatus(pg) == PQTRANS_ACTIVE)
-        while (PGresult* r = PQgetResult(pg)) PQclear(r);
+    // The rest of a statement the driver read row by row (sent by the server, or
+    // still coming) is read and dropped here, as the driver does before a
+    // statement of its own.
+    while (PGresult* r = PQgetResult(pg)) PQclear(r);
     if (PQenterPipelineMode(pg) != 1)
         throw InfrastructureError(QStringLiteral("Errore del database"),
                                   QString::fromUtf8(PQerrorMessage(pg)).trimmed(), primo);
@@ -1788,58 +1952,77 @@ void Connection::inviaScritture(bool conCommit) {
         preparateCoda_.clear();
         generazioneCoda_ = generation_;
     }
-    // Each insert with its values as text (Null as no value), the server taking
-    // their types from the statement as it does for the driver's prepared ones;
-    // a text met for the first time is prepared in the same round trip. Each
-    // result read below belongs to the statement (or the COMMIT) noted here.
-    const int kCommit = int(lavoro.size());
-    std::vector<int> proprietari;
+    // What each result read below answers, in the order sent: the preparation of
+    // a text, a held statement, a statement sent ahead, the COMMIT.
+    enum class Tipo { Prepara, Scrivi, Leggi, Commit };
+    struct Comando {
+        Tipo tipo;
+        int indice;  // the held statement (Prepara, Scrivi) or the one sent ahead (Leggi)
+    };
+    std::vector<Comando> comandi;
     std::vector<std::pair<QString, QByteArray>> nuove;  // prepared in this round trip
+    // Each statement with its values as text (Null as no value), the server taking
+    // their types from the statement as it does for the driver's prepared ones; a
+    // text met for the first time is prepared in the same round trip.
+    const auto manda = [&](const QString& sql, const QVariantList& binds, Tipo tipo, int indice) {
+        std::vector<QByteArray> valori(size_t(binds.size()));
+        std::vector<const char*> puntatori(size_t(binds.size()), nullptr);
+        for (qsizetype i = 0; i < binds.size(); ++i) {
+            bool nullo = false;
+            valori[size_t(i)] = testoValore(binds[i], nullo);
+            if (!nullo) puntatori[size_t(i)] = valori[size_t(i)].constData();
+        }
+        QByteArray nome = preparateCoda_.value(sql);
+        if (nome.isEmpty())
+            for (const auto& [testo, n] : nuove)
+                if (testo == sql) nome = n;
+        // (A statement sent ahead comes prepared: see preparaAnticipate.)
+        if (nome.isEmpty() && tipo == Tipo::Scrivi &&
+            preparateCoda_.size() + nuove.size() < kScrittureMassime * 4) {
+            nome = "sorvane_coda_" + QByteArray::number(++numeroCoda_);
+            if (PQsendPrepare(pg, nome.constData(), parametriNumerati(sql).constData(), int(binds.size()),
+                              nullptr) != 1)
+                return false;
+            comandi.push_back({Tipo::Prepara, indice});
+            nuove.emplace_back(sql, nome);
+        }
+        const bool ok =
+            (nome.isEmpty() ? PQsendQueryParams(pg, parametriNumerati(sql).constData(), int(binds.size()),
+                                                nullptr, puntatori.data(), nullptr, nullptr, 0)
+                            : PQsendQueryPrepared(pg, nome.constData(), int(binds.size()), puntatori.data(),
+                                                  nullptr, nullptr, 0)) == 1;
+        if (ok) comandi.push_back({tipo, indice});
+        return ok;
+    };
     bool inviato = true;
     for (int k = 0; k < int(lavoro.size()) && inviato; ++k) {
         const Scrittura& w = lavoro[size_t(k)];
-        std::vector<QByteArray> valori(size_t(w.binds.size()));
-        std::vector<const char*> puntatori(size_t(w.binds.size()), nullptr);
-        for (qsizetype i = 0; i < w.binds.size(); ++i) {
-            const QVariant& b = w.binds[i];
-            if (!b.isValid() || b.isNull() ||
-                (b.typeId() == QMetaType::QString && static_cast<const QString*>(b.constData())->isNull()))
-                continue;
-            valori[size_t(i)] =
-                valoreIntero(b.typeId()) ? QByteArray::number(b.toLongLong()) : b.toString().toUtf8();
-            puntatori[size_t(i)] = valori[size_t(i)].constData();
+        if (w.apertura) {
+            // The BEGIN as the driver sends a text without values.
+            inviato = PQsendQueryParams(pg, w.sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr,
+                                        0) == 1;
+            if (inviato) comandi.push_back({Tipo::Scrivi, k});
+        } else {
+            inviato = manda(w.sql, w.binds, Tipo::Scrivi, k);
         }
-        QByteArray nome = preparateCoda_.value(w.sql);
-        if (nome.isEmpty())
-            for (const auto& [sql, n] : nuove)
-                if (sql == w.sql) nome = n;
-        if (nome.isEmpty() && preparateCoda_.size() + nuove.size() < kScrittureMassime * 4) {
-            nome = "sorvane_coda_" + QByteArray::number(++numeroCoda_);
-            inviato = PQsendPrepare(pg, nome.constData(), parametriNumerati(w.sql).constData(),
-                                    int(w.binds.size()), nullptr) == 1;
-            proprietari.push_back(k);
-            nuove.emplace_back(w.sql, nome);
-        }
-        if (!inviato) break;
-        inviato =
-            (nome.isEmpty() ? PQsendQueryParams(pg, parametriNumerati(w.sql).constData(), int(w.binds.size()),
-                                                nullptr, puntatori.data(), nullptr, nullptr, 0)
-                            : PQsendQueryPrepared(pg, nome.constData(), int(w.binds.size()), puntatori.data(),
-                                                  nullptr, nullptr, 0)) == 1;
-        proprietari.push_back(k);
     }
+    for (int j = 0; j < letture && inviato; ++j)
+        inviato = manda((*anticipate)[size_t(j)].sql, (*anticipate)[size_t(j)].binds, Tipo::Leggi, j);
     if (inviato && conCommit) {
         if (osservatore) osservatore(*this, QStringLiteral("COMMIT"), {});
         inviato = PQsendQueryParams(pg, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-        proprietari.push_back(kCommit);
+        if (inviato) comandi.push_back({Tipo::Commit, 0});
     }
     if (inviato) inviato = PQpipelineSync(pg) == 1;
     // The outcome of each statement in turn, up to the synchronisation point.
     size_t letti = 0;
-    int fallita = -1;
+    int fallita = -1;  // the held statement that failed
     QString errore;
     QString codice;
     bool commitFatto = false;
+    std::vector<bool> preparata(nuove.size(), false);
+    size_t preparazioni = 0;
+    std::vector<PGresult*> righe;  // rows of a statement sent ahead, one a result
     for (int vuoti = 0; inviato && vuoti < 2;) {
         PGresult* r = PQgetResult(pg);
         if (!r) {
@@ -1853,50 +2036,241 @@ void Connection::inviaScritture(bool conCommit) {
             PQclear(r);
             break;
         }
-        const int di = letti < proprietari.size() ? proprietari[letti] : kCommit;
-        if (st == PGRES_FATAL_ERROR && fallita < 0) {
-            fallita = di;
-            // In the driver's words: the server's message, then its state code.
-            codice = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-            errore = QString::fromUtf8(PQresultErrorMessage(r));
-            if (!codice.isEmpty()) errore += u'(' + codice + u')';
-            errore = errore.trimmed();
-        } else if (st == PGRES_COMMAND_OK && di == kCommit) {
-            commitFatto = true;
+        const Comando di = letti < comandi.size() ? comandi[letti] : Comando{Tipo::Commit, 0};
+        // The link left in the driver's row-by-row mode gives the first statement's
+        // rows one a result, then an empty last one: kept together.
+        if (st == PGRES_SINGLE_TUPLE) {
+            if (di.tipo == Tipo::Leggi)
+                righe.push_back(r);
+            else
+                PQclear(r);
+            continue;
         }
         ++letti;
+        // In the driver's words: the server's message, then its state code.
+        const auto parole = [&](QString& cod) {
+            cod = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+            QString e = QString::fromUtf8(PQresultErrorMessage(r));
+            if (!cod.isEmpty()) e += u'(' + cod + u')';
+            return e.trimmed();
+        };
+        if (di.tipo == Tipo::Prepara) {
+            if (st == PGRES_COMMAND_OK && preparazioni < preparata.size()) preparata[preparazioni] = true;
+            ++preparazioni;
+        }
+        if (st == PGRES_FATAL_ERROR && di.tipo == Tipo::Leggi) {
+            // A statement sent ahead keeps its failure, as running it would have
+            // thrown it; the link's fall is told at once below.
+            for (PGresult* parte : righe) PQclear(parte);
+            righe.clear();
+            QString cod;
+            const QString e = parole(cod);
+            Anticipata& a = (*anticipate)[size_t(di.indice)];
+            if (cod.startsWith(QStringLiteral("08")) || cod.startsWith(QStringLiteral("57P0"))) {
+                if (codice.isEmpty()) {
+                    codice = cod;
+                    errore = e;
+                }
+            } else if (!a.errore && fallita < 0) {
+                // Prepared anew next time (a table changed by another session can
+                // leave the prepared text unusable).
+                preparateCoda_.remove(a.sql);
+                if (cod == u"22003" && a.sql.contains(u"SUM(", Qt::CaseInsensitive))
+                    a.errore.emplace(totaleFuoriIntervallo(a.sql));
+                else
+                    a.errore.emplace(QStringLiteral("Errore del database"), e, a.sql);
+            }
+        } else if (st == PGRES_FATAL_ERROR && fallita < 0 && di.tipo != Tipo::Commit) {
+            fallita = di.indice;
+            errore = parole(codice);
+        } else if (st == PGRES_FATAL_ERROR && di.tipo == Tipo::Commit && errore.isEmpty()) {
+            errore = parole(codice);
+        } else if (di.tipo == Tipo::Leggi && (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)) {
+            Anticipata& a = (*anticipate)[size_t(di.indice)];
+            a.esito = std::make_shared<Statement>();
+            a.esito->sql = a.sql;
+            a.esito->pg.swap(righe);
+            a.esito->pg.push_back(r);
+            continue;  // the result is kept by the statement
+        } else if (st == PGRES_COMMAND_OK && di.tipo == Tipo::Commit) {
+            commitFatto = true;
+        }
         PQclear(r);
     }
-    // The texts prepared before any failure stay prepared (a prepared statement
-    // outlives the transaction); the others are prepared again next time.
-    for (size_t i = 0; i < nuove.size(); ++i) {
-        int k = -1;
-        for (int j = 0; j < int(lavoro.size()); ++j)
-            if (lavoro[size_t(j)].sql == nuove[i].first) {
-                k = j;
-                break;
-            }
-        if (fallita < 0 || k < fallita) preparateCoda_.insert(nuove[i].first, nuove[i].second);
-    }
+    for (PGresult* r : righe) PQclear(r);
+    // The texts the server prepared stay prepared (a prepared statement outlives
+    // the transaction); the others are prepared again next time.
+    for (size_t i = 0; i < nuove.size(); ++i)
+        if (preparata[i]) preparateCoda_.insert(nuove[i].first, nuove[i].second);
     if (!inviato && errore.isEmpty()) errore = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
     PQexitPipelineMode(pg);
-    if (inviato && fallita < 0 && (!conCommit || commitFatto)) return;
-    const QString istruzione = fallita >= 0 && fallita < kCommit ? lavoro[size_t(fallita)].sql
-                               : conCommit                       ? QStringLiteral("COMMIT")
-                                                                 : primo;
     const bool linkCaduto = PQstatus(pg) == CONNECTION_BAD || codice.startsWith(QStringLiteral("08")) ||
                             codice.startsWith(QStringLiteral("57P0"));
+    if (anticipate) {
+        // Kept: each one up to the first failure (those after it the server refused).
+        size_t tenute = 0;
+        while (tenute < anticipate->size() && (*anticipate)[tenute].esito) ++tenute;
+        if (tenute < anticipate->size() && (*anticipate)[tenute].errore) ++tenute;
+        anticipate->resize(tenute);
+        if (fallita >= 0 || linkCaduto || !inviato) anticipate->clear();
+    }
+    if (inviato && fallita < 0 && !linkCaduto && (!conCommit || commitFatto)) return;
+    const QString istruzione = fallita >= 0 ? lavoro[size_t(fallita)].sql
+                               : conCommit  ? QStringLiteral("COMMIT")
+                                            : primo;
     if (linkCaduto) {
         const QString registrato = segnaCaduta(this, errore, options_.describe());
         throw InfrastructureError(kConnessioneInterrotta, registrato, istruzione);
     }
-    // An insert failed before the COMMIT: the transaction is still open (and
+    // A statement failed before the COMMIT: the transaction is still open (and
     // refused by the server), ended here as a failed COMMIT would have ended it.
-    if (conCommit && fallita >= 0 && fallita < kCommit) {
+    if (conCommit && fallita >= 0) {
         PGresult* r = PQexec(pg, "ROLLBACK");
         PQclear(r);
     }
     throw InfrastructureError(QStringLiteral("Errore del database"), errore, istruzione);
+}
+
+void Connection::anticipa(const std::vector<Istruzione>& istruzioni) {
+    if (lite_ || depth_ == 0 || istruzioni.empty() || caduta(this)) return;
+    if (inVolo_) inVolo_->raccogli();
+    lasciaAnticipate();
+    std::vector<Anticipata> nuove;
+    for (const Istruzione& i : istruzioni) {
+        // A text refused when run is left to be refused there.
+        if (holdsSeveralStatements(i.sql)) break;
+        Anticipata a{i.sql, {}, nullptr, std::nullopt};
+        a.binds.reserve(i.binds.size());
+        bool inviabile = true;
+        for (const QVariant& v : i.binds) {
+            QVariant b = bindable(v);
+            if (!valoreAccodabile(b)) {
+                inviabile = false;
+                break;
+            }
+            a.binds << std::move(b);
+        }
+        if (!inviabile) break;
+        nuove.push_back(std::move(a));
+    }
+    // Each text prepared on the server before it goes ahead: a text the server
+    // refuses (a table or column missing) and those after it run at their turn,
+    // refused there in the driver's words.
+    nuove.resize(preparaAnticipate(nuove));
+    if (nuove.empty()) return;
+    if (osservatore)
+        for (size_t k = 0; k < nuove.size(); ++k) osservatore(*this, istruzioni[k].sql, istruzioni[k].binds);
+    inviaScritture(false, &nuove);
+    anticipate_ = std::move(nuove);
+}
+
+size_t Connection::preparaAnticipate(const std::vector<Anticipata>& nuove) {
+    if (generazioneCoda_ != generation_) {
+        preparateCoda_.clear();
+        generazioneCoda_ = generation_;
+    }
+    std::vector<std::pair<QString, QByteArray>> daPreparare;
+    size_t pronte = 0;
+    for (; pronte < nuove.size(); ++pronte) {
+        const QString& sql = nuove[pronte].sql;
+        if (preparateCoda_.contains(sql)) continue;
+        bool giaTra = false;
+        for (const auto& [testo, nome] : daPreparare) giaTra = giaTra || testo == sql;
+        if (giaTra) continue;
+        if (preparateCoda_.size() + daPreparare.size() >= kScrittureMassime * 4) break;
+        daPreparare.emplace_back(sql, "sorvane_coda_" + QByteArray::number(++numeroCoda_));
+    }
+    if (daPreparare.empty()) return pronte;
+    PGconn* pg = pgDi(db_);
+    if (!pg) return 0;
+    while (PGresult* r = PQgetResult(pg)) PQclear(r);
+    // Inside a transaction already open on the server, within a savepoint of its
+    // own, undone when a text is refused; with the BEGIN still held, outside.
+    const bool inTransazione = PQtransactionStatus(pg) != PQTRANS_IDLE;
+    if (PQenterPipelineMode(pg) != 1) return 0;
+    bool inviato = !inTransazione || PQsendQueryParams(pg, "SAVEPOINT sorvane_prepara", 0, nullptr, nullptr,
+                                                       nullptr, nullptr, 0) == 1;
+    for (const auto& [sql, nome] : daPreparare) {
+        if (!inviato) break;
+        QVariantList valori;
+        for (const Anticipata& a : nuove)
+            if (a.sql == sql) {
+                valori = a.binds;
+                break;
+            }
+        inviato = PQsendPrepare(pg, nome.constData(), parametriNumerati(sql).constData(), int(valori.size()),
+                                nullptr) == 1;
+    }
+    if (inviato && inTransazione)
+        inviato = PQsendQueryParams(pg, "RELEASE SAVEPOINT sorvane_prepara", 0, nullptr, nullptr, nullptr,
+                                    nullptr, 0) == 1;
+    if (inviato) inviato = PQpipelineSync(pg) == 1;
+    // The outcome of each in turn: the savepoint, each text, the release. A text
+    // prepared stays so (a rollback does not undo a preparation).
+    size_t letti = 0;
+    const size_t primoTesto = inTransazione ? 1 : 0;
+    bool salvato = !inTransazione;
+    bool rifiutata = false;
+    for (int vuoti = 0; inviato && vuoti < 2;) {
+        PGresult* r = PQgetResult(pg);
+        if (!r) {
+            if (PQstatus(pg) == CONNECTION_BAD) break;
+            ++vuoti;
+            continue;
+        }
+        vuoti = 0;
+        const ExecStatusType st = PQresultStatus(r);
+        PQclear(r);
+        if (st == PGRES_PIPELINE_SYNC) break;
+        const size_t k = letti++;
+        if (k < primoTesto) {
+            salvato = st == PGRES_COMMAND_OK;
+            rifiutata = !salvato;
+        } else if (k - primoTesto < daPreparare.size()) {
+            if (st == PGRES_COMMAND_OK && !rifiutata)
+                preparateCoda_.insert(daPreparare[k - primoTesto].first, daPreparare[k - primoTesto].second);
+            else
+                rifiutata = true;
+        }
+    }
+    PQexitPipelineMode(pg);
+    // A refusal inside the savepoint: undone, the transaction goes on as before.
+    if (rifiutata && inTransazione && salvato && PQstatus(pg) == CONNECTION_OK) {
+        PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT sorvane_prepara"));
+        PQclear(PQexec(pg, "RELEASE SAVEPOINT sorvane_prepara"));
+    }
+    size_t n = 0;
+    while (n < pronte && preparateCoda_.contains(nuove[n].sql)) ++n;
+    return n;
+}
+
+std::shared_ptr<Statement> Connection::anticipata(const QString& sql, const QVariantList& binds) {
+    for (auto it = anticipate_.begin(); it != anticipate_.end(); ++it) {
+        if (it->sql != sql || it->binds.size() != binds.size()) continue;
+        bool uguali = true;
+        for (qsizetype i = 0; i < binds.size() && uguali; ++i)
+            uguali = stessoValore(it->binds[i], bindable(binds[i]));
+        if (!uguali) continue;
+        Anticipata a = std::move(*it);
+        anticipate_.erase(it);
+        if (a.errore) {
+            // Those after it were refused by the server.
+            anticipate_.clear();
+            throw *a.errore;
+        }
+        a.esito->busy = true;
+        return a.esito;
+    }
+    lasciaAnticipate();
+    return nullptr;
+}
+
+void Connection::lasciaAnticipate() {
+    if (anticipate_.empty()) return;
+    std::vector<Anticipata> lasciate;
+    lasciate.swap(anticipate_);
+    for (const Anticipata& a : lasciate)
+        if (a.errore) throw *a.errore;
 }
 
 // ---------------------------------------------------------------------------
@@ -1940,8 +2314,10 @@ void ScrittureInVolo::invia(const QString& sql, const QVariantList& binds) {
         }
         return;
     }
-    // Server kind. Held inserts go first, as before any statement.
+    // Server kind. Held inserts go first, as before any statement; what was sent
+    // ahead and not read is dropped.
     try {
+        c_.lasciaAnticipate();
         if (!c_.scritture_.empty()) c_.inviaScritture(false);
         if (const auto motivo = caduta(&c_)) throw InfrastructureError(kConnessioneInterrotta, *motivo, sql);
         if (holdsSeveralStatements(sql)) refuseSeveral(sql);

@@ -39,6 +39,10 @@
 // - A save that writes a few rows of several tables between its checks can hold
 //   its inserts in a CodaScritture: on the server they go in one round trip with
 //   the next statement's turn or the COMMIT.
+// - A save whose first statements (its number, its checks' reads) are known
+//   before it starts can send them ahead with Connection::anticipa(): on the
+//   server they go in one round trip with the transaction's BEGIN when a
+//   CodaScritture opened before the Transaction holds it.
 // - Writes that need not be waited for at once (marks to commit with work the
 //   program still has to do) can go through a ScrittureInVolo: on the server they
 //   run while the program goes on, and their outcomes are read before the commit.
@@ -46,6 +50,7 @@
 //   a statement still reading keeps its read open.
 
 #include "common/db/Dialect.h"
+#include "common/run/Errors.h"
 #include "common/values/Amount.h"
 
 #include <QDate>
@@ -98,6 +103,12 @@ namespace detail {
 struct Statement;
 }
 
+// A statement's text with its bound values.
+struct Istruzione {
+    QString sql;
+    QVariantList binds;
+};
+
 class Connection {
   public:
     // Opens a connection; throws InfrastructureError with the driver's words on failure.
@@ -144,6 +155,24 @@ class Connection {
     void inviaScritture();
     // Whether inserts are held waiting to be sent.
     bool scrittureInAttesa() const { return !scritture_.empty(); }
+
+    // Server kind, inside a transaction: runs at once, in one round trip with what
+    // the connection holds (a held BEGIN, held inserts), the statements the caller
+    // is about to run, in their order, and keeps each one's outcome. The caller's
+    // own query(), scalar() or exec() of the same text with the same values is then
+    // answered from it: the same rows, or the same error thrown at the same call.
+    // Any other statement, an insert held, a commit or a rollback drops what is
+    // left unread; a failure left unread is thrown there instead, in its own words
+    // (the server has refused the rest of the transaction since). So the caller
+    // sends ahead only what it runs next, before writing anything else: a statement
+    // sent ahead has run even when it is never read. Their columns are numbers,
+    // flags, texts, dates and timestamps (another type is an error when read).
+    // A statement with a value the round trip does not send (a fraction, bytes)
+    // and those after it run when run; so does everything on the file kind or
+    // outside a transaction.
+    void anticipa(const std::vector<Istruzione>& istruzioni);
+    // Statements sent ahead and not read yet (for tests).
+    int anticipateInAttesa() const { return int(anticipate_.size()); }
 
     // Converts a value to the form both drivers bind exactly: amounts as their
     // integer, booleans as 0/1, dates as the stored text.
@@ -192,9 +221,12 @@ class Connection {
     std::shared_ptr<void> attesa_;
     // Server kind: the inserts held by a CodaScritture, in their order; all of
     // them belong to the innermost open level (any statement sends them first).
+    // The first one may be the BEGIN of the transaction itself (apertura), held
+    // while a CodaScritture opened before the transaction lives.
     struct Scrittura {
         QString sql;
         QVariantList binds;
+        bool apertura = false;
     };
     std::vector<Scrittura> scritture_;
     int code_ = 0;  // CodaScritture alive on this connection
@@ -205,8 +237,25 @@ class Connection {
     quint64 numeroCoda_ = 0;
     // Holds an insert instead of running it when a queue is open; false: run it.
     bool accoda(const QString& sql, const QVariantList& binds);
-    // Sends the held inserts in one round trip, followed by the COMMIT when asked.
-    void inviaScritture(bool conCommit);
+    // The outcomes of statements sent ahead, in their order, until read.
+    struct Anticipata {
+        QString sql;
+        QVariantList binds;  // as bindable() gives them
+        std::shared_ptr<detail::Statement> esito;
+        std::optional<InfrastructureError> errore;
+    };
+    std::vector<Anticipata> anticipate_;
+    // Sends the held inserts in one round trip, followed by the statements sent
+    // ahead (their outcomes kept in `anticipate`) and by the COMMIT when asked.
+    void inviaScritture(bool conCommit, std::vector<Anticipata>* anticipate = nullptr);
+    // The outcome sent ahead for this text and these values, taken out; null when
+    // there is none (what was sent ahead is dropped then, see anticipa()).
+    std::shared_ptr<detail::Statement> anticipata(const QString& sql, const QVariantList& binds);
+    // Drops what was sent ahead and not read; throws a failure among it.
+    void lasciaAnticipate();
+    // Prepares on the server the texts about to go ahead that are not yet; gives
+    // how many of them, from the first, are prepared.
+    size_t preparaAnticipate(const std::vector<Anticipata>& nuove);
     // The writes sent without waiting, whose outcomes any other use of the link
     // reads first (see ScrittureInVolo).
     ScrittureInVolo* inVolo_ = nullptr;
@@ -221,6 +270,9 @@ class Connection {
 // statement or commit that sent it. Code that opens one sends the held inserts
 // (Connection::inviaScritture) before it refuses work or hands the connection to
 // code that may run statements, so that a failure is told where it was before.
+// Opened before the outermost Transaction, it holds that transaction's BEGIN
+// too, sent with the first statement (or the statements sent ahead, see
+// Connection::anticipa()); a transaction that ends before sends nothing.
 // On the file kind every insert runs at once.
 class CodaScritture {
   public:
@@ -502,5 +554,9 @@ void ensureCounterTable(Connection& c);
 enum class Counter { HighWater, SeedDecides };
 qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql = {},
                   const QVariantList& seedBinds = {}, Counter mode = Counter::HighWater, qint64 count = 1);
+// The one statement NextNumber runs with the default mode, for a caller that
+// sends it ahead (Connection::anticipa); it gives the last number of the block.
+Istruzione NextNumberStatement(const QString& key, const QString& seedSql = {},
+                               const QVariantList& seedBinds = {}, qint64 count = 1);
 
 }  // namespace db

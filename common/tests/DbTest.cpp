@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSet>
 #include <atomic>
 #include <optional>
@@ -854,6 +855,179 @@ TEST_P(DbKinds, HeldInsertsStoreAndFailAsInsertsRunAtOnce) {
         t.commit();
     }
     EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tenuti")), 27);
+}
+
+// Statements sent ahead answer as the same statements run at their turn: rows,
+// column types and nulls, errors in the same words; any other statement, a held
+// insert or the end of the transaction drops what is left, so nothing read later
+// is older than what was written before it. (The file kind runs each at its turn.)
+TEST_P(DbKinds, StatementsSentAheadAnswerAsRunAtTheirTurn) {
+    const Dialect& d = c_->dialect();
+    const bool server = c_->kind() == DbKind::Server;
+    db::ensureCounterTable(*c_);
+    c_->exec(
+        QStringLiteral("CREATE TABLE Tipi (N %1 NOT NULL PRIMARY KEY, T %2, A %3, F %4, D %5, R %6, I %7, "
+                       "B %8, M %9)")
+            .arg(d.columnType(FieldType::Long), d.columnType(FieldType::Text, 20),
+                 d.columnType(FieldType::Currency), d.columnType(FieldType::Boolean),
+                 d.columnType(FieldType::DateTime), d.columnType(FieldType::Double),
+                 d.columnType(FieldType::Integer), d.columnType(FieldType::BigInt),
+                 d.columnType(FieldType::Memo)));
+    c_->exec(QStringLiteral("INSERT INTO Tipi (N) VALUES (0)"));
+    for (int i = 1; i <= 4; ++i)
+        db::RecordWriter(*c_, QStringLiteral("Tipi"))
+            .set(QStringLiteral("N"), i)
+            .set(QStringLiteral("T"), i == 2 ? QStringLiteral("") : QStringLiteral("Città € ' \"%1").arg(i))
+            .set(QStringLiteral("A"), QVariant::fromValue(Amount::fromRaw(-123456789 * i)))
+            .set(QStringLiteral("F"), i % 2 == 0)
+            .set(QStringLiteral("D"), i == 3 ? QVariant(QDate(2024, 2, 29))
+                                             : QVariant(QDateTime(QDate(2024, 12, i), QTime(23, 59, i))))
+            .set(QStringLiteral("R"), 0.1 * i)
+            .set(QStringLiteral("I"), -i)
+            .set(QStringLiteral("B"), Q_INT64_C(9000000000000000000) + i)
+            .set(QStringLiteral("M"), QStringLiteral("nota\n%1").arg(i))
+            .insert();
+    // The server's own types too: decimal, date, flag, fixed text, real, 16 bits.
+    const QString altre =
+        server ? QStringLiteral(
+                     ", CAST(A AS NUMERIC) / 3 AS Decimale, CAST(D AS DATE) AS Giorno, N > 2 AS "
+                     "Vero, CAST(T AS CHAR(30)) AS Fissa, CAST(R AS REAL) AS Reale, CAST(I AS "
+                     "SMALLINT) AS Corto, SUM(A) OVER () AS Totale")
+               : QString();
+    const db::Istruzione lettura{QStringLiteral("SELECT N, T, A, F, D, R, I, B, M") + altre +
+                                     QStringLiteral(" FROM Tipi WHERE N >= ? ORDER BY N"),
+                                 {0}};
+    const auto leggi = [](db::Query q) {
+        QStringList out;
+        while (q.next()) {
+            QVariantList tutti(q.columnCount());
+            q.values(tutti.data());
+            for (int i = 0; i < q.columnCount(); ++i) {
+                const QVariant v = q.value(i);
+                out << QStringLiteral("%1 %2 %3 [%4] %5")
+                           .arg(q.columnName(i), QString::fromLatin1(v.metaType().name()))
+                           .arg(v.isNull())
+                           .arg(v.toString(), tutti[i].toString());
+            }
+        }
+        return out;
+    };
+    const QStringList attese = leggi(c_->query(lettura.sql, lettura.binds));
+    ASSERT_EQ(attese.size(), 5 * (server ? 16 : 9));
+    const db::Istruzione conta{QStringLiteral("SELECT COUNT(*) FROM Tipi WHERE N > ?"), {2}};
+    const db::Istruzione numero = db::NextNumberStatement(QStringLiteral("Prova"));
+    {
+        // Opened before the transaction, the queue holds its BEGIN: it goes with them.
+        db::CodaScritture coda(*c_);
+        db::Transaction t(*c_);
+        c_->anticipa({numero, lettura, conta});
+        EXPECT_EQ(c_->anticipateInAttesa(), server ? 3 : 0);
+        // Read in any order among them.
+        EXPECT_EQ(c_->scalarInt(conta.sql, conta.binds), 2);
+        EXPECT_EQ(leggi(c_->query(lettura.sql, lettura.binds)), attese);
+        EXPECT_EQ(c_->scalarInt(numero.sql, numero.binds), 1);
+        EXPECT_EQ(c_->anticipateInAttesa(), 0);
+        t.commit();
+    }
+    // The number sent ahead was taken once, and committed.
+    EXPECT_EQ(c_->scalarInt(numero.sql, numero.binds), 2);
+    // In a savepoint of a transaction already open, after rows read through the
+    // driver (which reads them one a result) and left half read: the same answers.
+    {
+        db::Transaction t(*c_);
+        {
+            db::Query q = c_->query(lettura.sql, lettura.binds);
+            ASSERT_TRUE(q.next());
+        }
+        // A text new to the connection is prepared within a savepoint of its own.
+        db::Transaction interna(*c_);
+        const db::Istruzione nuova{conta.sql + QStringLiteral(" AND N < ?"), {2, 100}};
+        c_->anticipa({lettura, nuova});
+        EXPECT_EQ(c_->anticipateInAttesa(), server ? 2 : 0);
+        EXPECT_EQ(leggi(c_->query(lettura.sql, lettura.binds)), attese);
+        EXPECT_EQ(c_->scalarInt(nuova.sql, nuova.binds), 2);
+    }
+
+    // Another statement, or a held insert, drops them: the count read after a
+    // write sees it.
+    {
+        db::Transaction t(*c_);
+        c_->anticipa({conta, lettura});
+        c_->exec(QStringLiteral("INSERT INTO Tipi (N) VALUES (10)"));
+        EXPECT_EQ(c_->anticipateInAttesa(), 0);
+        EXPECT_EQ(c_->scalarInt(conta.sql, conta.binds), 3);
+        db::CodaScritture coda(*c_);
+        c_->anticipa({conta});
+        db::RecordWriter(*c_, QStringLiteral("Tipi")).set(QStringLiteral("N"), 11).insert();
+        EXPECT_EQ(c_->scalarInt(conta.sql, conta.binds), 4);
+        // Values that differ are another statement too.
+        c_->anticipa({conta});
+        EXPECT_EQ(c_->scalarInt(conta.sql, {3}), 3);
+        EXPECT_EQ(c_->anticipateInAttesa(), 0);
+    }
+    EXPECT_EQ(c_->scalarInt(conta.sql, conta.binds), 2);
+
+    // A failure, told in the words of the statement run at its turn: when read, by
+    // the next other statement when left unread, by the commit, which then
+    // commits nothing.
+    const db::Istruzione doppia{QStringLiteral("INSERT INTO Tipi (N) VALUES (?) RETURNING N"), {1}};
+    const auto errore = [&](const db::Istruzione& fallisce, int come) {
+        QString testo;
+        try {
+            db::Transaction t(*c_);
+            c_->exec(QStringLiteral("INSERT INTO Tipi (N) VALUES (20)"));
+            if (come > 0) c_->anticipa({fallisce, conta});
+            if (come <= 1) c_->scalar(fallisce.sql, fallisce.binds);
+            if (come == 2) c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tipi"));
+            t.commit();
+        } catch (const InfrastructureError& e) {
+            testo = e.text();
+        }
+        // The driver numbers the statements it prepares.
+        static const QRegularExpression nome(QStringLiteral("qpsqlpstmt_[0-9]+"));
+        return testo.replace(nome, QStringLiteral("qpsqlpstmt")).toStdString();
+    };
+    const std::string atteso = errore(doppia, 0);
+    ASSERT_FALSE(atteso.empty());
+    EXPECT_EQ(errore(doppia, 1), atteso);
+    if (server) {
+        EXPECT_EQ(errore(doppia, 2), atteso);
+        EXPECT_EQ(errore(doppia, 3), atteso);
+    }
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tipi WHERE N = 20")), 0);
+    // A text the server refuses to prepare (a missing table) is not sent ahead,
+    // nor those after it: refused at its turn, as ever, and the transaction goes on
+    // until then.
+    const db::Istruzione assente{QStringLiteral("SELECT N FROM Nessuna WHERE N = ?"), {1}};
+    const std::string rifiutata = errore(assente, 0);
+    ASSERT_FALSE(rifiutata.empty());
+    EXPECT_EQ(errore(assente, 1), rifiutata);
+    {
+        db::Transaction t(*c_);
+        c_->anticipa({conta, assente, lettura});
+        EXPECT_EQ(c_->anticipateInAttesa(), server ? 1 : 0);
+        EXPECT_EQ(c_->scalarInt(conta.sql, conta.binds), 2);
+        c_->exec(QStringLiteral("INSERT INTO Tipi (N) VALUES (21)"));
+        t.commit();
+    }
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tipi WHERE N = 21")), 1);
+    c_->exec(QStringLiteral("DELETE FROM Tipi WHERE N = 21"));
+
+    // A transaction whose BEGIN is still held ends without a word to the server;
+    // once a statement runs, it is a transaction.
+    {
+        db::CodaScritture coda(*c_);
+        { db::Transaction t(*c_); }
+        {
+            db::Transaction t(*c_);
+            t.commit();
+        }
+        {
+            db::Transaction t(*c_);
+            c_->exec(QStringLiteral("INSERT INTO Tipi (N) VALUES (30)"));
+        }
+    }
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tipi WHERE N >= 20")), 0);
 }
 
 TEST_P(DbKinds, WritesSentWithoutWaitingGiveTheirOutcomesInOrder) {
