@@ -1355,11 +1355,11 @@ QVariant valoreAnticipato(const PGresult* r, int riga, int i, const QString& sql
         case 16:  // bool
             m = QMetaType::fromType<bool>();
             break;
-        case 20:  // int8
+        case kOidInt8:
             m = QMetaType::fromType<qlonglong>();
             break;
-        case 21:  // int2
-        case 23:  // int4
+        case kOidInt2:
+        case kOidInt4:
         case 24:  // regproc
         case 26:  // oid
         case 28:  // xid
