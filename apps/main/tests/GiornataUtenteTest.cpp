@@ -2086,6 +2086,10 @@ void GiornataUtente::riaperturaDaElenco() {
         EXPECT_TRUE(Utente::trova<CampoRicerca>(QStringLiteral("ucoCliFor"), w)
                         ->Text()
                         .contains(QStringLiteral("Cartoleria Rossi S.r.l.")));
+        // Opened again, the boxes already showing the same texts keep them.
+        EXPECT_EQ(Utente::trova<ucoData>(QStringLiteral("ucoDataReg"), w)->Text(),
+                  kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtNReg"), w)->text(), QStringLiteral("1"));
     };
 
     QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Fatture"),
@@ -2111,11 +2115,13 @@ void GiornataUtente::riaperturaDaElenco() {
              QStringLiteral("frmRicevute"));
     elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), w);
     trovaDueVolte(w, elenco, QStringLiteral("Trovati n. 1 ricevute"));
-    apriRiga(w, elenco, QStringLiteral("Rimborso spese di copia"));
-    EXPECT_EQ(Utente::righe(Utente::trova<Grid>(QStringLiteral("dbgRighe"), w)), 1);
-    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("txtTotale"), w)->text(), QStringLiteral("25,00"));
-    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Annulla"), w));
-    trovaDueVolte(w, elenco, QStringLiteral("Trovati n. 1 ricevute"));
+    for (int volta = 0; volta < 2; ++volta) {
+        apriRiga(w, elenco, QStringLiteral("Rimborso spese di copia"));
+        EXPECT_EQ(Utente::righe(Utente::trova<Grid>(QStringLiteral("dbgRighe"), w)), 1);
+        EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("txtTotale"), w)->text(), QStringLiteral("25,00"));
+        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Annulla"), w));
+        trovaDueVolte(w, elenco, QStringLiteral("Trovati n. 1 ricevute"));
+    }
     chiudi(w);
 }
 
