@@ -20,9 +20,12 @@
 #include <QHash>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -391,4 +394,210 @@ void claXML::CreateAttribute(xmlDoc*, xmlNode* oNode, const QString& AttribName,
         return;
     }
     xmlSetProp(oNode, x(nome), x(valore));
+}
+
+// --- the indented dump ---------------------------------------------------------------
+
+namespace {
+
+// The bytes of a document, in a buffer that grows by doubling.
+class Uscita {
+  public:
+    explicit Uscita(qsizetype stima) : b_(stima, Qt::Uninitialized) {}
+    void metti(const char* s, qsizetype n) {
+        if (n_ + n > b_.size()) b_.resize(std::max(2 * b_.size(), n_ + n));
+        std::memcpy(b_.data() + n_, s, size_t(n));
+        n_ += n;
+    }
+    void metti(const char* s) { metti(s, qsizetype(std::strlen(s))); }
+    void metti(const xmlChar* s) { metti(reinterpret_cast<const char*>(s)); }
+    void metti(char c) { metti(&c, 1); }
+    QByteArray fine() {
+        b_.truncate(n_);
+        return std::move(b_);
+    }
+
+  private:
+    QByteArray b_;
+    qsizetype n_ = 0;
+};
+
+// Text of an element: '<', '>', '&' and carriage returns as references, every
+// other byte as it is.
+void testoElemento(Uscita& u, const xmlChar* t) {
+    const char* c = reinterpret_cast<const char*>(t);
+    const char* da = c;
+    for (;; ++c) {
+        const char* ref = nullptr;
+        switch (*c) {
+            case 0:
+                u.metti(da, c - da);
+                return;
+            case '<':
+                ref = "&lt;";
+                break;
+            case '>':
+                ref = "&gt;";
+                break;
+            case '&':
+                ref = "&amp;";
+                break;
+            case '\r':
+                ref = "&#13;";
+                break;
+            default:
+                continue;
+        }
+        u.metti(da, c - da);
+        u.metti(ref);
+        da = c + 1;
+    }
+}
+
+// The value of an attribute of ASCII text, with its references; false for any
+// other value (written then by the library).
+bool testoAttributo(Uscita& u, const xmlAttr* a) {
+    const xmlNode* t = a->children;
+    if (!t) return true;
+    if (t->next || t->type != XML_TEXT_NODE || !t->content) return false;
+    for (const xmlChar* c = t->content; *c; ++c) {
+        switch (*c) {
+            case '<':
+                u.metti("&lt;");
+                break;
+            case '>':
+                u.metti("&gt;");
+                break;
+            case '&':
+                u.metti("&amp;");
+                break;
+            case '"':
+                u.metti("&quot;");
+                break;
+            case '\n':
+                u.metti("&#10;");
+                break;
+            case '\r':
+                u.metti("&#13;");
+                break;
+            case '\t':
+                u.metti("&#9;");
+                break;
+            default:
+                if (*c >= 0x80) return false;
+                u.metti(char(*c));
+        }
+    }
+    return true;
+}
+
+void rientro(Uscita& u, int livello) {
+    static const char spazi[] = "                                                            ";
+    // Two spaces a level, up to thirty levels.
+    u.metti(spazi, 2 * std::min(livello, 30));
+}
+
+void nomeQualificato(Uscita& u, const xmlNs* ns, const xmlChar* nome) {
+    if (ns && ns->prefix) {
+        u.metti(ns->prefix);
+        u.metti(':');
+    }
+    u.metti(nome);
+}
+
+// An element and what it holds: elements indented a level each, an element that
+// holds text written as it stands with everything under it. False for a node of
+// another kind anywhere under it.
+bool elementoXml(Uscita& u, const xmlNode* e, int livello, bool& formato) {
+    u.metti('<');
+    nomeQualificato(u, e->ns, e->name);
+    for (const xmlNs* ns = e->nsDef; ns; ns = ns->next) {
+        if (ns->type != XML_LOCAL_NAMESPACE || !ns->href) continue;
+        if (xmlStrEqual(ns->prefix, BAD_CAST "xml")) continue;
+        if (xmlStrchr(ns->href, '"') || xmlStrchr(ns->href, '\'')) return false;
+        u.metti(" xmlns");
+        if (ns->prefix) {
+            u.metti(':');
+            u.metti(ns->prefix);
+        }
+        u.metti("=\"");
+        u.metti(ns->href);
+        u.metti('"');
+    }
+    for (const xmlAttr* a = e->properties; a; a = a->next) {
+        u.metti(' ');
+        nomeQualificato(u, a->ns, a->name);
+        u.metti("=\"");
+        if (!testoAttributo(u, a)) return false;
+        u.metti('"');
+    }
+    if (!e->children) {
+        u.metti("/>");
+        return true;
+    }
+    bool sciolto = false;  // this element turned the indentation off for what it holds
+    if (formato)
+        for (const xmlNode* c = e->children; c; c = c->next)
+            if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE ||
+                c->type == XML_ENTITY_REF_NODE) {
+                formato = false;
+                sciolto = true;
+                break;
+            }
+    u.metti('>');
+    if (formato) u.metti('\n');
+    for (const xmlNode* c = e->children; c; c = c->next) {
+        if (c->parent != e) return false;
+        if (c->type == XML_ELEMENT_NODE) {
+            if (formato) rientro(u, livello + 1);
+            if (!elementoXml(u, c, livello + 1, formato)) return false;
+        } else if (c->type == XML_TEXT_NODE && c->name == xmlStringText) {
+            if (c->content) testoElemento(u, c->content);
+        } else {
+            return false;
+        }
+        if (formato) u.metti('\n');
+    }
+    if (formato) rientro(u, livello);
+    u.metti("</");
+    nomeQualificato(u, e->ns, e->name);
+    u.metti('>');
+    if (sciolto) formato = true;
+    return true;
+}
+
+// The document written here; nullopt when it holds what only the library writes.
+std::optional<QByteArray> serializzaAlbero(const xmlDoc* d) {
+    if (d->type != XML_DOCUMENT_NODE || d->encoding || d->intSubset || d->extSubset) return std::nullopt;
+    if (d->version && (xmlStrchr(d->version, '"') || xmlStrchr(d->version, '\''))) return std::nullopt;
+    if (!xmlIndentTreeOutput || !xmlStrEqual(BAD_CAST xmlTreeIndentString, BAD_CAST "  ") ||
+        xmlSaveNoEmptyTags)
+        return std::nullopt;
+    Uscita u(64 * 1024);
+    u.metti("<?xml version=\"");
+    u.metti(d->version ? reinterpret_cast<const char*>(d->version) : "1.0");
+    u.metti("\" encoding=\"UTF-8\"");
+    if (d->standalone == 0) u.metti(" standalone=\"no\"");
+    if (d->standalone == 1) u.metti(" standalone=\"yes\"");
+    u.metti("?>\n");
+    for (const xmlNode* c = d->children; c; c = c->next) {
+        bool formato = true;
+        if (c->type != XML_ELEMENT_NODE || !elementoXml(u, c, 0, formato)) return std::nullopt;
+        u.metti('\n');
+    }
+    return u.fine();
+}
+
+}  // namespace
+
+QByteArray claXML::SerializzaIndentato(xmlDoc* d) {
+    if (d)
+        if (std::optional<QByteArray> b = serializzaAlbero(d)) return *std::move(b);
+    xmlChar* testo = nullptr;
+    int lunghezza = 0;
+    if (d) xmlDocDumpFormatMemoryEnc(d, &testo, &lunghezza, "UTF-8", 1);
+    if (!testo) return {};
+    QByteArray dati(reinterpret_cast<const char*>(testo), lunghezza);
+    xmlFree(testo);
+    return dati;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The program's thin layer over libxml2 and libxslt: validation of a document
 // built in memory against an XSD schema file, transformation of an XML file by
-// an XSLT stylesheet file, and attributes (namespace declarations included) on
-// an element. No state is kept between calls.
+// an XSLT stylesheet file, attributes (namespace declarations included) on an
+// element, and the indented UTF-8 text of a document. No state is kept between
+// calls.
 //
 // Documents read from files are parsed as the workbook readers parse theirs
 // (ZipXml::Analizza: no network, no external entity, no expansion, no document
@@ -16,6 +17,7 @@
 
 #include <libxml/tree.h>
 
+#include <QByteArray>
 #include <QString>
 
 class claXML {
@@ -44,4 +46,11 @@ class claXML {
     // is). XMLDoc is not used.
     void CreateAttribute(xmlDoc* XMLDoc, xmlNode* oNode, const QString& AttribName,
                          const QString& AttribValue);
+
+    // The document in UTF-8, indented, byte for byte as libxml2's formatted dump
+    // in UTF-8 writes it (xmlDocDumpFormatMemoryEnc): a tree of elements,
+    // attributes and texts, as the program's writers build theirs, is written
+    // here in one pass; any other tree through that dump. Empty when the
+    // document cannot be written.
+    static QByteArray SerializzaIndentato(xmlDoc* d);
 };

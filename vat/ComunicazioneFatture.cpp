@@ -124,12 +124,8 @@ DocXml nuovoDocumento(xmlNode** radice) {
 }
 
 QByteArray serializza(xmlDoc* d) {
-    xmlChar* testo = nullptr;
-    int lunghezza = 0;
-    xmlDocDumpFormatMemoryEnc(d, &testo, &lunghezza, "UTF-8", 1);
-    if (!testo) throw InfrastructureError(u"Documento della comunicazione non serializzabile"_s);
-    QByteArray dati(reinterpret_cast<const char*>(testo), lunghezza);
-    xmlFree(testo);
+    QByteArray dati = claXML::SerializzaIndentato(d);
+    if (dati.isEmpty()) throw InfrastructureError(u"Documento della comunicazione non serializzabile"_s);
     return dati;
 }
 

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -168,4 +169,86 @@ TEST(claXML, AttributiENamespace) {
         "versione=\"2\"/>"_s))
         << testo.toStdString();
     EXPECT_THROW(x.CreateAttribute(d.get(), radice, u"ds:Id"_s, u"1"_s), ErroreComms);
+}
+
+namespace {
+
+QByteArray dumpDellaLibreria(xmlDoc* d) {
+    xmlChar* testo = nullptr;
+    int n = 0;
+    xmlDocDumpFormatMemoryEnc(d, &testo, &n, "UTF-8", 1);
+    QByteArray b(reinterpret_cast<const char*>(testo), n);
+    xmlFree(testo);
+    return b;
+}
+
+xmlNode* figlio(xmlNode* padre, const char* nome, const char* testo = nullptr) {
+    xmlNode* n = xmlNewDocNode(padre->doc, nullptr, BAD_CAST nome, nullptr);
+    if (testo) xmlNodeAddContent(n, BAD_CAST testo);
+    xmlAddChild(padre, n);
+    return n;
+}
+
+}  // namespace
+
+// The indented dump written in one pass gives the library's bytes for every
+// shape of tree: prefixes and namespaces, attributes and texts with the
+// characters that take references, non-ASCII text, empty elements, an element
+// holding text and elements, nesting past the indentation's limit, and trees
+// only the library writes (a comment, a non-ASCII attribute).
+TEST(claXML, SerializzaIndentatoComeLaLibreria) {
+    const std::function<void(xmlDoc*)> casi[] = {
+        [](xmlDoc* d) {
+            d->standalone = 1;
+            xmlNode* r = xmlNewDocNode(d, nullptr, BAD_CAST "DatiFattura", nullptr);
+            xmlDocSetRootElement(d, r);
+            xmlSetNs(r, xmlNewNs(r, BAD_CAST "urn:esempio:v2", BAD_CAST "ns2"));
+            xmlNewProp(r, BAD_CAST "versione", BAD_CAST "DAT20");
+            xmlNode* t = figlio(r, "Testata");
+            figlio(t, "Progressivo", "1902103005");
+            figlio(t, "Vuoto");
+            figlio(t, "VuotoDaTesto", "");
+            xmlNode* p = figlio(r, "Parte");
+            figlio(p, "Denominazione", "A & B <Srl> \"Caffè\" 'x' €\r\n\ttab 𝄞");
+            figlio(figlio(p, "Sede"), "Indirizzo", "VIA ROMA 1");
+            figlio(p, "Importo", "-1234.50");
+        },
+        [](xmlDoc* d) {
+            d->standalone = 0;
+            xmlNode* r = xmlNewDocNode(d, nullptr, BAD_CAST "Radice", nullptr);
+            xmlDocSetRootElement(d, r);
+            xmlSetNs(r, xmlNewNs(r, BAD_CAST "urn:predefinito", nullptr));
+            xmlNs* x = xmlNewNs(r, BAD_CAST "urn:altro", BAD_CAST "x");
+            xmlNewNsProp(r, x, BAD_CAST "id", BAD_CAST "a\"b<c>&d\ne\rf\tg");
+            xmlNewProp(r, BAD_CAST "vuoto", BAD_CAST "");
+            // Text and elements together: no indentation inside, again after it.
+            xmlNode* m = figlio(r, "Misto", "prima ");
+            figlio(figlio(m, "Dentro"), "Fondo", "x");
+            xmlNodeAddContent(m, BAD_CAST " dopo");
+            xmlNode* s = figlio(r, "Seguente");
+            figlio(s, "Figlio", "y");
+            xmlNode* n = figlio(r, "Annidato");
+            for (int i = 0; i < 35; ++i) n = figlio(n, "Livello");
+            xmlNodeAddContent(n, BAD_CAST "fondo");
+        },
+        [](xmlDoc* d) {
+            xmlNode* r = xmlNewDocNode(d, nullptr, BAD_CAST "Radice", nullptr);
+            xmlDocSetRootElement(d, r);
+            figlio(r, "Uno", "1");
+            xmlAddChild(r, xmlNewDocComment(d, BAD_CAST " nota "));
+            figlio(r, "Due", "2");
+        },
+        [](xmlDoc* d) {
+            xmlNode* r = xmlNewDocNode(d, nullptr, BAD_CAST "Radice", nullptr);
+            xmlDocSetRootElement(d, r);
+            xmlNewProp(r, BAD_CAST "nome", BAD_CAST "Società");
+            figlio(r, "Uno", "1");
+        },
+    };
+    for (const auto& costruisci : casi) {
+        ZipXml::Documento d(xmlNewDoc(BAD_CAST "1.0"));
+        costruisci(d.get());
+        const QByteArray atteso = dumpDellaLibreria(d.get());
+        EXPECT_EQ(claXML::SerializzaIndentato(d.get()).toStdString(), atteso.toStdString());
+    }
 }
