@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -746,20 +747,44 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
             }
             // A few hundred heads a statement, written whole (the mark, numbers and
             // positions are this run's own), each giving back the heads it marked.
+            // The server finds each head by its key and takes its position from the
+            // list beside it; the file kind picks the position among the numbers.
             constexpr std::size_t kBlocco = 500;
             for (std::size_t i = inviate; i < marche.size();) {
                 std::size_t fine = i + 1;
                 while (fine < marche.size() && fine - i < kBlocco && marche[fine].id == marche[i].id) ++fine;
-                QString casi, numeri;
-                for (std::size_t k = i; k < fine; ++k) {
-                    const QString n = QString::number(marche[k].NumReg);
-                    casi += u" WHEN "_s + n + u" THEN "_s + QString::number(marche[k].pos);
-                    numeri += (k == i ? QString() : u", "_s) + n;
+                if (c.kind() == DbKind::Server) {
+                    QByteArray numeri, posizioni;
+                    numeri.reserve(qsizetype(fine - i) * 8);
+                    posizioni.reserve(qsizetype(fine - i) * 5);
+                    char cifre[16];
+                    for (std::size_t k = i; k < fine; ++k) {
+                        const char sep = k == i ? '{' : ',';
+                        numeri += sep;
+                        numeri.append(
+                            cifre, std::to_chars(cifre, cifre + sizeof cifre, marche[k].NumReg).ptr - cifre);
+                        posizioni += sep;
+                        posizioni.append(
+                            cifre, std::to_chars(cifre, cifre + sizeof cifre, marche[k].pos).ptr - cifre);
+                    }
+                    inVolo->invia(u"UPDATE PrimaNotaTesta T SET IdInvioCF = "_s +
+                                  Dialect::textLiteral(marche[i].id) +
+                                  u", PosInvioCF = V.Posizione FROM unnest('"_s + QLatin1StringView(numeri) +
+                                  u"}'::integer[], '"_s + QLatin1StringView(posizioni) +
+                                  u"}'::integer[]) AS V(NumReg, Posizione) WHERE T.Anno = "_s +
+                                  QString::number(Anno) + u" AND T.NumReg = V.NumReg RETURNING T.NumReg"_s);
+                } else {
+                    QString casi, numeri;
+                    for (std::size_t k = i; k < fine; ++k) {
+                        const QString n = QString::number(marche[k].NumReg);
+                        casi += u" WHEN "_s + n + u" THEN "_s + QString::number(marche[k].pos);
+                        numeri += (k == i ? QString() : u", "_s) + n;
+                    }
+                    inVolo->invia(u"UPDATE PrimaNotaTesta SET IdInvioCF = "_s +
+                                  Dialect::textLiteral(marche[i].id) + u", PosInvioCF = CASE NumReg"_s +
+                                  casi + u" END WHERE Anno = "_s + QString::number(Anno) +
+                                  u" AND NumReg IN ("_s + numeri + u") RETURNING NumReg"_s);
                 }
-                inVolo->invia(u"UPDATE PrimaNotaTesta SET IdInvioCF = "_s +
-                              Dialect::textLiteral(marche[i].id) + u", PosInvioCF = CASE NumReg"_s + casi +
-                              u" END WHERE Anno = "_s + QString::number(Anno) + u" AND NumReg IN ("_s +
-                              numeri + u") RETURNING NumReg"_s);
                 blocchi.push_back({i, fine});
                 i = fine;
             }
@@ -825,8 +850,8 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 RigaFattura r;
                 r.riga = int(righe.size()) + 1;
                 r.NumReg = qint32(q.integer(0));
-                r.DataReg = q.value(1).toDate();
-                r.DataDoc = q.value(2).toDate();
+                r.DataReg = q.date(1);
+                r.DataDoc = q.date(2);
                 r.TipoDocumento = int(q.integer(3));
                 r.NumDoc = q.text(4);
                 r.Denominazione = q.text(5);
