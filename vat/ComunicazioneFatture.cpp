@@ -827,47 +827,46 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
         QSet<QString> presi;  // the names of this run
         bool siGiaDetto = false;
 
-        // 7. The lines of both kinds, issued invoices then received ones, read
-        // before any mark goes out: the link then runs nothing but the marks.
+        // 7. The lines of both kinds, issued invoices then received ones, read in
+        // one statement before any mark goes out: the link then runs nothing but
+        // the marks.
         std::vector<RigaFattura> righePerTipo[2];
-        for (int tipo = 1; tipo <= 2; ++tipo) {
-            std::vector<RigaFattura>& righe = righePerTipo[tipo - 1];
+        {
             QString sql =
-                u"SELECT NumReg, DataReg, DataDoc, TipoDocumento, NumDoc, Denominazione, CodiceFiscale, "
-                u"PartitaIVA, IdPaese, Indirizzo, Comune, Provincia, ImponibileImporto, Imposta, "
-                u"Aliquota, "
-                u"Detraibile, Natura, EsigibilitaIVA, Posizione FROM TmpFatture WHERE TipoOperazione = ? "
-                u"AND "
-                u"FlEscluso = ?"_s;
-            QVariantList binds{tipo, false};
+                u"SELECT TipoOperazione, NumReg, DataReg, DataDoc, TipoDocumento, NumDoc, Denominazione, "
+                u"CodiceFiscale, PartitaIVA, IdPaese, Indirizzo, Comune, Provincia, ImponibileImporto, "
+                u"Imposta, Aliquota, Detraibile, Natura, EsigibilitaIVA, Posizione FROM TmpFatture WHERE "
+                u"TipoOperazione IN (?, ?) AND FlEscluso = ?"_s;
+            QVariantList binds{1, 2, false};
             if (flRettifica) {
                 sql += u" AND FlRettifica = ?"_s;
                 binds << true;
             }
-            sql += u" ORDER BY Denominazione, NumReg, Progressivo"_s;
+            sql += u" ORDER BY TipoOperazione, Denominazione, NumReg, Progressivo"_s;
             db::Query q = c.query(sql, binds);
             while (q.next()) {
+                std::vector<RigaFattura>& righe = righePerTipo[q.integer(0) == 1 ? 0 : 1];
                 RigaFattura r;
                 r.riga = int(righe.size()) + 1;
-                r.NumReg = qint32(q.integer(0));
-                r.DataReg = q.date(1);
-                r.DataDoc = q.date(2);
-                r.TipoDocumento = int(q.integer(3));
-                r.NumDoc = q.text(4);
-                r.Denominazione = q.text(5);
-                r.CodiceFiscale = q.text(6).trimmed();
-                r.PartitaIVA = q.text(7).trimmed();
-                r.IdPaese = q.text(8);
-                r.Indirizzo = q.text(9);
-                r.Comune = q.text(10);
-                r.Provincia = q.text(11);
-                r.Imponibile = q.amount(12);
-                r.Imposta = q.amount(13);
-                r.Aliquota = q.amount(14);
-                r.Detraibile = q.amount(15);
-                r.Natura = q.text(16);
-                r.Esigibilita = q.text(17);
-                r.Posizione = qint32(q.integer(18));
+                r.NumReg = qint32(q.integer(1));
+                r.DataReg = q.date(2);
+                r.DataDoc = q.date(3);
+                r.TipoDocumento = int(q.integer(4));
+                r.NumDoc = q.text(5);
+                r.Denominazione = q.text(6);
+                r.CodiceFiscale = q.text(7).trimmed();
+                r.PartitaIVA = q.text(8).trimmed();
+                r.IdPaese = q.text(9);
+                r.Indirizzo = q.text(10);
+                r.Comune = q.text(11);
+                r.Provincia = q.text(12);
+                r.Imponibile = q.amount(13);
+                r.Imposta = q.amount(14);
+                r.Aliquota = q.amount(15);
+                r.Detraibile = q.amount(16);
+                r.Natura = q.text(17);
+                r.Esigibilita = q.text(18);
+                r.Posizione = qint32(q.integer(19));
                 r.chiaveParte();
                 righe.push_back(std::move(r));
             }
