@@ -12,6 +12,7 @@
 #include "vat/TracciatoFisso.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +61,7 @@ bool claElencoIVA::creaTabella() {
 bool claElencoIVA::Azzera() {
     righe_.clear();
     indice_.clear();
+    celle_.clear();
     MsgErr.clear();
     errCF_ = errPIVA_ = false;
     riepilogo_ = false;
@@ -162,17 +164,21 @@ bool claElencoIVA::AddRiepilogo() {
         // The totals are the sums of the cells as the file writes them, so that the
         // totals record always equals the records above it.
         totali_ = {};
+        celle_.clear();
         for (Riga& r : righe_) {
             r.piene = 0;
-            for (int i = 0; i < kColonne; ++i) {
-                r.celle[i] = valoreCella(r, i);
+            for (int i = 0; i < kColonne; ++i)
                 if (r.importi[i] != Amount()) r.piene |= 1u << i;
-            }
             r.elencata = elencato(r);
+            r.primaCella = int(celle_.size());
             if (!r.elencata) continue;
             const bool cliente = r.TipoRecord == '1';
             const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
-            for (int i = da; i < a; ++i) totali_[i] += r.celle[i];
+            for (int i = da; i < a; ++i) {
+                const qint64 v = valoreCella(r, i);
+                totali_[i] += v;
+                if (r.piene & (1u << i)) celle_.push_back(v);
+            }
         }
         riepilogo_ = true;
         scriviTabella();
@@ -222,36 +228,58 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
     MsgErr += Iva::ErroriEnte();
     const claEnte& ente = Globale::Ente();
 
-    // Rows in file order: customers, then suppliers, each by code. The sort runs
-    // on one number per row (its type, its code and its place), and only when the
-    // rows are not in that order already.
-    std::vector<quint64> posti;
-    posti.reserve(std::size_t(righe_.size()));
-    for (int i = 0; i < righe_.size(); ++i) {
-        const Riga& r = righe_[i];
-        posti.push_back((quint64(r.TipoRecord == '2') << 63) |
-                        (quint64(quint32(r.CliFor) ^ 0x80000000u) << 31) | quint64(i));
+    // Rows in file order: customers, then suppliers, each by code. Each list keeps
+    // the order the rows came in, and is sorted by code only when that order is
+    // not already it (a party has one row per list, so no two codes are equal).
+    const Riga* const righe = righe_.constData();
+    const int n = int(righe_.size());
+    int clienti = 0;
+    for (int i = 0; i < n; ++i) clienti += righe[i].TipoRecord == '1';
+    std::vector<int> ordine(static_cast<std::size_t>(n));
+    {
+        int c = 0, f = clienti;
+        for (int i = 0; i < n; ++i) ordine[std::size_t(righe[i].TipoRecord == '1' ? c++ : f++)] = i;
+        const auto perCodice = [righe](int x, int y) { return righe[x].CliFor < righe[y].CliFor; };
+        const auto fornitori = ordine.begin() + clienti;
+        if (!std::is_sorted(ordine.begin(), fornitori, perCodice))
+            std::sort(ordine.begin(), fornitori, perCodice);
+        if (!std::is_sorted(fornitori, ordine.end(), perCodice))
+            std::sort(fornitori, ordine.end(), perCodice);
     }
-    if (!std::is_sorted(posti.begin(), posti.end())) std::sort(posti.begin(), posti.end());
-    QVector<const Riga*> ordine;
-    ordine.reserve(righe_.size());
-    for (const quint64 p : posti) ordine.append(&righe_[qsizetype(p & 0x7FFFFFFFu)]);
 
     // Values present more than once: the VAT numbers of each list, then the tax
-    // codes, gathered in one pass over the rows.
-    std::array<std::vector<Iva::VoceRipetuta>, 4> voci;  // VAT numbers C, F; tax codes C, F
-    for (auto& v : voci) v.reserve(std::size_t(righe_.size()));
-    for (const Riga* r : ordine) {
-        const int f = r->TipoRecord == '1' ? 0 : 1;
-        if (!r->idPIVA.vuoto) voci[f].push_back({r->PartitaIVA, r->idPIVA.hash});
-        if (!r->idCF.vuoto) voci[2 + f].push_back({r->CodiceFiscale, r->idCF.hash});
-    }
-    for (int k = 0; k < 4; ++k) {
-        const bool partitaIva = k < 2;
-        const QString elenco = k % 2 == 0 ? u"Clienti"_s : u"Fornitori"_s;
-        for (qsizetype i : Iva::Ripetuti(voci[k]))
-            msg((partitaIva ? u"Attenzione, la Partita IVA "_s : u"Attenzione, il CodiceFiscale "_s) +
-                voci[k][std::size_t(i)].testo.toString() + u" è presente più volte sull'elenco "_s + elenco);
+    // codes, found in one pass over the rows in file order; a value is compared
+    // with the row where it came first only when their hashes are alike.
+    {
+        std::array<Iva::Ripetizioni, 4> trovati = {
+            // VAT numbers C, F; tax codes C, F
+            Iva::Ripetizioni(std::size_t(clienti)), Iva::Ripetizioni(std::size_t(n - clienti)),
+            Iva::Ripetizioni(std::size_t(clienti)), Iva::Ripetizioni(std::size_t(n - clienti))};
+        std::array<std::vector<const Riga*>, 4> secondi;
+        const auto cerca = [&](int k, std::size_t posto, const Riga* r, Identificativo Riga::*id,
+                               QString Riga::*testo) {
+            const Identificativo& v = r->*id;
+            if (v.vuoto) return;
+            const bool secondo = trovati[std::size_t(k)].aggiungi(v.hash, posto, [&](std::size_t p) {
+                const Riga& w = righe[ordine[p]];
+                return (w.*id).hash == v.hash && w.*testo == r->*testo;
+            });
+            if (secondo) secondi[std::size_t(k)].push_back(r);
+        };
+        for (std::size_t p = 0; p < ordine.size(); ++p) {
+            const Riga* r = righe + ordine[p];
+            const int f = r->TipoRecord == '1' ? 0 : 1;
+            cerca(f, p, r, &Riga::idPIVA, &Riga::PartitaIVA);
+            cerca(2 + f, p, r, &Riga::idCF, &Riga::CodiceFiscale);
+        }
+        for (int k = 0; k < 4; ++k) {
+            const bool partitaIva = k < 2;
+            const QString elenco = k % 2 == 0 ? u"Clienti"_s : u"Fornitori"_s;
+            for (const Riga* r : secondi[std::size_t(k)])
+                msg((partitaIva ? u"Attenzione, la Partita IVA "_s : u"Attenzione, il CodiceFiscale "_s) +
+                    (partitaIva ? r->PartitaIVA : r->CodiceFiscale) +
+                    u" è presente più volte sull'elenco "_s + elenco);
+        }
     }
     if (righe_.isEmpty()) msg(u"Informazioni inesistenti"_s);
     if (!MsgErr.isEmpty()) return false;
@@ -284,44 +312,39 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
         }
         file.Scrivi(testa);
 
-        // One record filled again and again; a cell is a code of 8 and a value of 16.
-        Tracciato::Record record;
+        // Records filled in place in the file's block; a cell is a code of 8 and a
+        // value of 16, 70 cells to a record.
+        Tracciato::Campi record;
         int cella = 0;
-        auto chiudiRecord = [&] {
-            if (cella > 0) file.Scrivi(record);
-            cella = 0;
-        };
         auto nuovaCella = [&](char tipo, const char* codice) {
-            if (cella == 0) record.ricomincia(tipo);
+            if (cella == 0) record = file.Nuovo(tipo);
             const int pos = 24 * cella + 2;
             record.ascii(pos, 8, QByteArrayView(codice, 8));
+            if (++cella == 70) cella = 0;  // the next cell starts a new record
             return pos + 8;
-        };
-        auto fineCella = [&] {
-            if (++cella == 70) chiudiRecord();
         };
         auto cellaNumero = [&](char tipo, const char* codice, qint64 numero) {
             record.intero(nuovaCella(tipo, codice), 16, numero);
-            fineCella();
         };
         auto cellaTesto = [&](char tipo, const char* codice, const Identificativo& id) {
             record.ascii(nuovaCella(tipo, codice), 16, id.cella.vista());
-            fineCella();
         };
 
-        qint64 clienti = 0, fornitori = 0;
+        qint64 clientiElencati = 0, fornitori = 0;
         char tipoCorrente = 0;
         const bool dal2008 = anno_ >= 2008;
-        for (const Riga* r : ordine) {
+        const qint64* const celle = celle_.data();
+        for (const int i : ordine) {
+            const Riga* r = righe + i;
             if (r->TipoRecord != tipoCorrente) {
-                chiudiRecord();
+                cella = 0;  // the other list starts a record of its own
                 tipoCorrente = r->TipoRecord;
             }
             if (!r->elencata) continue;
             const bool cliente = r->TipoRecord == '1';
             const char tipo = r->TipoRecord;
             if (cliente) {
-                cellaNumero(tipo, "CL001001", ++clienti);
+                cellaNumero(tipo, "CL001001", ++clientiElencati);
                 if (dal2008)
                     cellaTesto(tipo, "CL002001", r->idCF);
                 else
@@ -331,14 +354,15 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
                 if (dal2008) cellaTesto(tipo, "FR002001", r->idCF);
                 cellaTesto(tipo, "FR003001", r->idPIVA);
             }
-            const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
-            for (int i = da; i < a; ++i)
-                if (r->piene & (1u << i)) cellaNumero(tipo, Colonne[i], r->celle[i]);
+            const qint64* v = celle + r->primaCella;
+            for (quint32 piene = r->piene; piene != 0; piene &= piene - 1) {
+                const int colonna = std::countr_zero(piene);
+                cellaNumero(tipo, Colonne[std::size_t(colonna)], *v++);
+            }
         }
-        chiudiRecord();
 
         Tracciato::Record totali('3');
-        totali.ascii(2, 8, Tracciato::Zeri(clienti, 8));
+        totali.ascii(2, 8, Tracciato::Zeri(clientiElencati, 8));
         totali.ascii(10, 8, Tracciato::Zeri(fornitori, 8));
         for (int i = 0; i < kColonne; ++i) totali.intero(18 + 20 * i, 20, totali_[i]);
         file.Scrivi(totali);
