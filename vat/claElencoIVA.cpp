@@ -59,6 +59,7 @@ bool claElencoIVA::creaTabella() {
 }
 
 bool claElencoIVA::Azzera() {
+    schede_.clear();
     righe_.clear();
     indice_.clear();
     celle_.clear();
@@ -100,15 +101,17 @@ bool claElencoIVA::aggiungi(char tipo, qint32 CliFor, const QString& CodiceFisca
     auto it = indice_.find(k);
     if (it == indice_.end()) {
         it = indice_.insert(k, int(righe_.size()));
+        schede_.emplace_back();
         righe_.append(Riga{});
     }
+    Scheda& s = schede_[std::size_t(*it)];
     Riga& r = righe_[*it];
-    r.TipoRecord = tipo;
-    r.CliFor = CliFor;
+    s.TipoRecord = tipo;
+    s.CliFor = CliFor;
     r.CodiceFiscale = CodiceFiscale.toUpper();
     r.PartitaIVA = PartitaIVA;
-    r.idCF.imposta(r.CodiceFiscale);
-    r.idPIVA.imposta(r.PartitaIVA);
+    s.idCF.imposta(r.CodiceFiscale);
+    s.idPIVA.imposta(r.PartitaIVA);
 
     const bool cliente = tipo == '1';
     const bool fino2007 = anno_ <= 2007;
@@ -147,9 +150,9 @@ qint64 claElencoIVA::valoreCella(const Riga& r, int colonna) {
     return a.raw() / Amount::Scale;
 }
 
-bool claElencoIVA::elencato(const Riga& r) const {
-    const bool cliente = r.TipoRecord == '1';
-    if (cliente && anno_ <= 2007 && r.idPIVA.vuoto) return false;
+bool claElencoIVA::elencato(const Scheda& s, const Riga& r) const {
+    const bool cliente = s.TipoRecord == '1';
+    if (cliente && anno_ <= 2007 && s.idPIVA.vuoto) return false;
     const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
     for (int i = da; i < a; ++i)
         if (r.importi[i] != Amount()) return true;
@@ -165,19 +168,21 @@ bool claElencoIVA::AddRiepilogo() {
         // totals record always equals the records above it.
         totali_ = {};
         celle_.clear();
-        for (Riga& r : righe_) {
-            r.piene = 0;
+        for (qsizetype j = 0; j < righe_.size(); ++j) {
+            Scheda& s = schede_[std::size_t(j)];
+            const Riga& r = righe_.at(j);
+            s.piene = 0;
             for (int i = 0; i < kColonne; ++i)
-                if (r.importi[i] != Amount()) r.piene |= 1u << i;
-            r.elencata = elencato(r);
-            r.primaCella = int(celle_.size());
-            if (!r.elencata) continue;
-            const bool cliente = r.TipoRecord == '1';
+                if (r.importi[i] != Amount()) s.piene |= 1u << i;
+            s.elencata = elencato(s, r);
+            s.primaCella = int(celle_.size());
+            if (!s.elencata) continue;
+            const bool cliente = s.TipoRecord == '1';
             const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
             for (int i = da; i < a; ++i) {
                 const qint64 v = valoreCella(r, i);
                 totali_[i] += v;
-                if (r.piene & (1u << i)) celle_.push_back(v);
+                if (s.piene & (1u << i)) celle_.push_back(v);
             }
         }
         riepilogo_ = true;
@@ -194,9 +199,11 @@ void claElencoIVA::scriviTabella() {
     db::creaTabellaLavoro(c, u"TmpECFElenco"_s, u"TmpECF"_s);
     db::Transaction t(c);
     db::RecordWriter w(c, u"TmpECF"_s);
-    for (const Riga& r : righe_) {
-        w.set(u"TipoRecord"_s, QString(QChar::fromLatin1(r.TipoRecord)))
-            .set(u"CliFor"_s, r.CliFor)
+    for (qsizetype j = 0; j < righe_.size(); ++j) {
+        const Scheda& s = schede_[std::size_t(j)];
+        const Riga& r = righe_.at(j);
+        w.set(u"TipoRecord"_s, QString(QChar::fromLatin1(s.TipoRecord)))
+            .set(u"CliFor"_s, s.CliFor)
             .set(u"CodiceFiscale"_s, r.CodiceFiscale.left(16))
             .set(u"PartitaIVA"_s, r.PartitaIVA.left(28))
             .set(u"FlErrCF"_s, r.FlErrCF)
@@ -231,8 +238,8 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
     // Rows in file order: customers, then suppliers, each by code. Each list keeps
     // the order the rows came in, and is sorted by code only when that order is
     // not already it (a party has one row per list, so no two codes are equal).
-    const Riga* const righe = righe_.constData();
-    const int n = int(righe_.size());
+    const Scheda* const righe = schede_.data();
+    const int n = int(schede_.size());
     int clienti = 0;
     for (int i = 0; i < n; ++i) clienti += righe[i].TipoRecord == '1';
     std::vector<int> ordine(static_cast<std::size_t>(n));
@@ -251,33 +258,33 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
     // codes, found in one pass over the rows in file order; a value is compared
     // with the row where it came first only when their hashes are alike.
     {
+        // VAT numbers of the customers and of the suppliers, then their tax codes.
         std::array<Iva::Ripetizioni, 4> trovati = {
-            // VAT numbers C, F; tax codes C, F
             Iva::Ripetizioni(std::size_t(clienti)), Iva::Ripetizioni(std::size_t(n - clienti)),
             Iva::Ripetizioni(std::size_t(clienti)), Iva::Ripetizioni(std::size_t(n - clienti))};
-        std::array<std::vector<const Riga*>, 4> secondi;
-        const auto cerca = [&](int k, std::size_t posto, const Riga* r, Identificativo Riga::*id,
+        std::array<std::vector<int>, 4> secondi;  // the rows
+        const auto cerca = [&](int k, std::size_t posto, int riga, Identificativo Scheda::*id,
                                QString Riga::*testo) {
-            const Identificativo& v = r->*id;
+            const Identificativo& v = righe[riga].*id;
             if (v.vuoto) return;
             const bool secondo = trovati[std::size_t(k)].aggiungi(v.hash, posto, [&](std::size_t p) {
-                const Riga& w = righe[ordine[p]];
-                return (w.*id).hash == v.hash && w.*testo == r->*testo;
+                const int prima = ordine[p];
+                return (righe[prima].*id).hash == v.hash && righe_.at(prima).*testo == righe_.at(riga).*testo;
             });
-            if (secondo) secondi[std::size_t(k)].push_back(r);
+            if (secondo) secondi[std::size_t(k)].push_back(riga);
         };
         for (std::size_t p = 0; p < ordine.size(); ++p) {
-            const Riga* r = righe + ordine[p];
-            const int f = r->TipoRecord == '1' ? 0 : 1;
-            cerca(f, p, r, &Riga::idPIVA, &Riga::PartitaIVA);
-            cerca(2 + f, p, r, &Riga::idCF, &Riga::CodiceFiscale);
+            const int i = ordine[p];
+            const int f = righe[i].TipoRecord == '1' ? 0 : 1;
+            cerca(f, p, i, &Scheda::idPIVA, &Riga::PartitaIVA);
+            cerca(2 + f, p, i, &Scheda::idCF, &Riga::CodiceFiscale);
         }
         for (int k = 0; k < 4; ++k) {
             const bool partitaIva = k < 2;
             const QString elenco = k % 2 == 0 ? u"Clienti"_s : u"Fornitori"_s;
-            for (const Riga* r : secondi[std::size_t(k)])
+            for (const int i : secondi[std::size_t(k)])
                 msg((partitaIva ? u"Attenzione, la Partita IVA "_s : u"Attenzione, il CodiceFiscale "_s) +
-                    (partitaIva ? r->PartitaIVA : r->CodiceFiscale) +
+                    (partitaIva ? righe_.at(i).PartitaIVA : righe_.at(i).CodiceFiscale) +
                     u" è presente più volte sull'elenco "_s + elenco);
         }
     }
@@ -335,7 +342,7 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
         const bool dal2008 = anno_ >= 2008;
         const qint64* const celle = celle_.data();
         for (const int i : ordine) {
-            const Riga* r = righe + i;
+            const Scheda* r = righe + i;
             if (r->TipoRecord != tipoCorrente) {
                 cella = 0;  // the other list starts a record of its own
                 tipoCorrente = r->TipoRecord;

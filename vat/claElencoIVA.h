@@ -56,8 +56,9 @@ class claElencoIVA {
         bool vuoto = true;  // blank once trimmed
         void imposta(const QString& testo);
     };
-    struct Riga {
-        // What the writing of the file reads, together at the start of the row.
+    // What the writing of the file reads of a row, kept together and apart from
+    // the rest of the row (schede_[i] goes with righe_[i]).
+    struct Scheda {
         char TipoRecord = '1';
         // Set by AddRiepilogo: whether the file lists the row, which of its columns
         // hold an amount (bit i for column i) and where the whole values of those
@@ -67,7 +68,9 @@ class claElencoIVA {
         qint32 CliFor = 0;
         qint32 primaCella = 0;
         Identificativo idCF, idPIVA;
-        // The rest, for the work table and the checks.
+    };
+    // The rest of a row: for the work table and the checks.
+    struct Riga {
         QString CodiceFiscale, PartitaIVA;
         bool FlErrCF = false, FlErrPIVA = false;
         QString Nota;
@@ -79,16 +82,17 @@ class claElencoIVA {
     void scriviTabella();
     // The whole value a cell of the file holds for a column of a row.
     static qint64 valoreCella(const Riga& r, int colonna);
-    bool elencato(const Riga& r) const;
+    bool elencato(const Scheda& s, const Riga& r) const;
 
     int anno_ = 0;
     bool creata_ = false;
     bool errCF_ = false, errPIVA_ = false;
     bool riepilogo_ = false;
+    std::vector<Scheda> schede_;
     QVector<Riga> righe_;
     QHash<qint64, int> indice_;  // (type, party) -> row
     // The whole values the file writes for the listed rows' filled columns
-    // (AddRiepilogo), kept apart from the rows so that writing reads them in a run.
+    // (AddRiepilogo), in row order.
     std::vector<qint64> celle_;
     std::array<qint64, kColonne> totali_{};
 };
