@@ -171,14 +171,15 @@ bool claElencoIVA::AddRiepilogo() {
         for (qsizetype j = 0; j < righe_.size(); ++j) {
             Scheda& s = schede_[std::size_t(j)];
             const Riga& r = righe_.at(j);
+            // The columns of the row's own list: a customer's are the first ten.
+            const bool cliente = s.TipoRecord == '1';
+            const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
             s.piene = 0;
-            for (int i = 0; i < kColonne; ++i)
+            for (int i = da; i < a; ++i)
                 if (r.importi[i] != Amount()) s.piene |= 1u << i;
             s.elencata = elencato(s, r);
             s.primaCella = int(celle_.size());
             if (!s.elencata) continue;
-            const bool cliente = s.TipoRecord == '1';
-            const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
             for (int i = da; i < a; ++i) {
                 const qint64 v = valoreCella(r, i);
                 totali_[i] += v;

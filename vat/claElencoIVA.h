@@ -60,9 +60,9 @@ class claElencoIVA {
     // the rest of the row (schede_[i] goes with righe_[i]).
     struct Scheda {
         char TipoRecord = '1';
-        // Set by AddRiepilogo: whether the file lists the row, which of its columns
-        // hold an amount (bit i for column i) and where the whole values of those
-        // columns start in celle_, one for each bit in column order.
+        // Set by AddRiepilogo: whether the file lists the row, which columns of its
+        // list hold an amount (bit i for column i) and where the whole values of
+        // those columns start in celle_, one for each bit in column order.
         bool elencata = false;
         quint32 piene = 0;
         qint32 CliFor = 0;
