@@ -210,7 +210,8 @@ bool claElencoIvaDL78::AggOperazioni() {
 
 void claElencoIvaDL78::scriviTabella() {
     db::Connection& c = Globale::ConnessioneEnte();
-    db::creaTabellaLavoro(c, u"TmpECF"_s);
+    // The key goes on after the rows (on the server, one build of its index).
+    db::creaTabellaLavoroDaRiempire(c, u"TmpECF"_s);
     db::Transaction t(c);
     // The values go in typed, column by column, as the bulk writer takes them.
     db::BulkInsert w(
@@ -249,6 +250,7 @@ void claElencoIvaDL78::scriviTabella() {
         w.endRow();
     }
     w.finish();
+    db::aggiungiChiaveLavoro(c, u"TmpECF"_s);
     t.commit();
 }
 
