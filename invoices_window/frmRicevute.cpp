@@ -427,12 +427,13 @@ GridBand frmRicevute::BandaRicerche() const {
 void frmRicevute::dbgRicerche_InitializeRow(GridRow& r) {
     Grid* g = ui_->dbgRicerche;
     try {
-        if (r.value(u"NumPN"_s).toLongLong() != 0)
+        if (celleElenco_.value(r, 0).toLongLong() != 0)
             r.setMark(u"NumReg"_s, u"Immagine"_s, Globale::ListaImmagini().immagine(u"PrimaNota"_s));
         if (const std::optional<QString> nome = NomeClienteElenco(r)) r.show(u"DesCliFor"_s, *nome);
         contiElenco_.Imposta(u"DesPdcEP"_s, r);
-        for (const QString& k : {u"Provvisorio"_s, u"InvioEmail"_s}) {
-            if (r.value(k).toString().isEmpty() || !g->model().columnHidden(0, k)) continue;
+        for (int i : {1, 2}) {
+            const QString k = i == 1 ? u"Provvisorio"_s : u"InvioEmail"_s;
+            if (celleElenco_.value(r, i).toString().isEmpty() || !g->model().columnHidden(0, k)) continue;
             QMetaObject::invokeMethod(
                 g,
                 [g, k] {

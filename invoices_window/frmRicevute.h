@@ -151,6 +151,9 @@ class frmRicevute : public QWidget {
     bool flPrimaRicerca_ = true;
     bool elencoAperto_ = false;
     Globale::DescrizioniContiElenco contiElenco_;  // the accounts of the list's rows
+    // The cells each list row is prepared from.
+    GridColumns celleElenco_{
+        {QStringLiteral("NumPN"), QStringLiteral("Provvisorio"), QStringLiteral("InvioEmail")}};
     Amount totale_;
     InterrogazioneElenco elenco_;
     QHash<QString, QAction*> voci_;
