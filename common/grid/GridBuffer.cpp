@@ -1007,17 +1007,21 @@ void GridBuffer::setReorder(BandState& s, int sourceColumns) {
 
 namespace {
 
+// A value's type as its variant holds it, told in place (QVariant::typeId asks out
+// of line): a row read is mostly nulls (no type), texts and whole numbers.
+const QtPrivate::QMetaTypeInterface* tipoDi(const QVariant& v) {
+    return v.data_ptr().typeInterface();
+}
+const QtPrivate::QMetaTypeInterface* const kTesto = QMetaType::fromType<QString>().iface();
+const QtPrivate::QMetaTypeInterface* const kIntero = QMetaType::fromType<qlonglong>().iface();
+
 // Whether a value read from a source is null; texts and whole numbers, which most
 // cells hold, are told without QVariant's generic test.
 bool isNullValue(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::QString:
-            return static_cast<const QString*>(v.constData())->isNull();
-        case QMetaType::LongLong:
-            return false;
-        default:
-            return v.isNull();
-    }
+    const QtPrivate::QMetaTypeInterface* t = tipoDi(v);
+    if (t == kTesto) return static_cast<const QString*>(v.constData())->isNull();
+    if (t == kIntero) return false;
+    return v.isNull();
 }
 
 using Ultimo = UltimoLetto;
@@ -1116,7 +1120,7 @@ void GridBuffer::readValues(QVariantList& src, int band, GridRowData* r) const {
             std::memcpy(bytes(s.cycles[i]), first, sizeof(QVariant));
         }
         for (int c = 0; c < n; ++c) {
-            if (v[c].typeId() == QMetaType::UnknownType) continue;
+            if (!tipoDi(v[c])) continue;  // null as read
             if (isNullValue(v[c]))
                 v[c] = QVariant();
             else
@@ -1133,7 +1137,7 @@ void GridBuffer::readValues(QVariantList& src, int band, GridRowData* r) const {
         const int p = s.srcPos[c];
         if (p < 0 || p >= have) continue;
         QVariant& v = in[p];
-        if (v.typeId() == QMetaType::UnknownType || isNullValue(v)) continue;
+        if (!tipoDi(v) || isNullValue(v)) continue;
         inForm(s.cols[c].format, v, ultimi[c]);
         out[c] = std::move(v);
     }
