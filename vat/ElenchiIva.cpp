@@ -80,35 +80,16 @@ quint64 HashTesto(QStringView v, int gruppo) {
 }
 
 std::vector<qsizetype> Ripetuti(const std::vector<VoceRipetuta>& voci) {
-    // An open-addressing table of the first place of each text: per slot the high
-    // half of its hash, then its place plus one (0: a free slot), the top bit
-    // set once its second place has been found. Eight bytes a slot keep the
-    // table small enough to stay in the cache.
     Q_ASSERT(voci.size() < 0x7FFFFFFFu);
-    constexpr quint64 kPosto = 0x7FFFFFFFu, kSecondo = 0x80000000u;
-    std::size_t capienza = 16;
-    while (capienza < 2 * voci.size()) capienza <<= 1;
-    std::vector<quint64> tabella(capienza, 0);
+    Ripetizioni r(voci.size());
     std::vector<qsizetype> secondi;
     for (std::size_t i = 0; i < voci.size(); ++i) {
         const VoceRipetuta& v = voci[i];
-        const quint64 alto = v.hash >> 32 << 32;
-        std::size_t j = std::size_t(v.hash) & (capienza - 1);
-        for (;; j = (j + 1) & (capienza - 1)) {
-            quint64& posto = tabella[j];
-            if (posto == 0) {
-                posto = alto | quint64(i + 1);
-                break;
-            }
-            if ((posto & ~quint64(0xFFFFFFFFu)) != alto) continue;
-            const VoceRipetuta& w = voci[std::size_t((posto & kPosto) - 1)];
-            if (w.hash != v.hash || w.gruppo != v.gruppo || w.testo != v.testo) continue;
-            if (!(posto & kSecondo)) {
-                posto |= kSecondo;
-                secondi.push_back(qsizetype(i));
-            }
-            break;
-        }
+        const bool secondo = r.aggiungi(v.hash, i, [&](std::size_t p) {
+            const VoceRipetuta& w = voci[p];
+            return w.hash == v.hash && w.gruppo == v.gruppo && w.testo == v.testo;
+        });
+        if (secondo) secondi.push_back(qsizetype(i));
     }
     return secondi;
 }

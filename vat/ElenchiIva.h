@@ -49,6 +49,45 @@ struct VoceRipetuta {
     int gruppo = 0;
 };
 std::vector<qsizetype> Ripetuti(const std::vector<VoceRipetuta>& voci);
+
+// The same search for a caller that keeps its values where they are: each value
+// is added with its hash and its place (0, 1, 2, ... below 2^31), and `uguale(p)`
+// says whether the value added at the earlier place p is the one being added; it
+// is asked only when the two hashes' high halves agree. An open-addressing table
+// of the first place of each value: per slot the high half of its hash, then its
+// place plus one (0: a free slot), the top bit set once its second place has been
+// found. Eight bytes a slot keep the table small enough to stay in the cache.
+class Ripetizioni {
+  public:
+    // For up to `quanti` values.
+    explicit Ripetizioni(std::size_t quanti) {
+        std::size_t capienza = 16;
+        while (capienza < 2 * quanti) capienza <<= 1;
+        tabella_.assign(capienza, 0);
+        maschera_ = capienza - 1;
+    }
+    // True when the value comes here for the second time (not for a third).
+    template <class Uguale>
+    bool aggiungi(quint64 hash, std::size_t posto, Uguale&& uguale) {
+        constexpr quint64 kPosto = 0x7FFFFFFFu, kSecondo = 0x80000000u;
+        const quint64 alto = hash >> 32 << 32;
+        for (std::size_t j = std::size_t(hash) & maschera_;; j = (j + 1) & maschera_) {
+            quint64& s = tabella_[j];
+            if (s == 0) {
+                s = alto | quint64(posto + 1);
+                return false;
+            }
+            if ((s & ~quint64(0xFFFFFFFFu)) != alto || !uguale(std::size_t((s & kPosto) - 1))) continue;
+            if (s & kSecondo) return false;
+            s |= kSecondo;
+            return true;
+        }
+    }
+
+  private:
+    std::vector<quint64> tabella_;
+    std::size_t maschera_ = 0;
+};
 // The same over bare texts (with a group number per value when given).
 std::vector<qsizetype> Ripetuti(const std::vector<QStringView>& valori,
                                 const std::vector<int>* gruppi = nullptr);

@@ -6,12 +6,16 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 
 #include <fcntl.h>
 
 namespace Tracciato {
 
 namespace {
+
+// The bytes handed to the system at a time.
+constexpr qsizetype kBlocco = 1 << 20;
 
 // The digits of |n| written backwards from `fine` (one past the last); gives
 // where they start. 20 places are always enough for 64 bits.
@@ -32,8 +36,8 @@ void Record::ricomincia(char tipo) {
     d[0] = tipo;
 }
 
-void Record::testo(int posizione, int larghezza, QStringView valore) {
-    Codifica(r_.data() + posizione - 1, larghezza, valore);
+void Campi::testo(int posizione, int larghezza, QStringView valore) {
+    Codifica(d_ + posizione - 1, larghezza, valore);
 }
 
 void Codifica(char* d, int larghezza, QStringView valore) {
@@ -57,21 +61,21 @@ void Codifica(char* d, int larghezza, QStringView valore) {
     }
 }
 
-void Record::destra(int posizione, int larghezza, QByteArrayView valore) {
+void Campi::destra(int posizione, int larghezza, QByteArrayView valore) {
     if (valore.size() >= larghezza)
         ascii(posizione, larghezza, valore.last(larghezza));
     else
         ascii(posizione + larghezza - int(valore.size()), int(valore.size()), valore);
 }
 
-void Record::intero(int posizione, int larghezza, qint64 n) {
+void Campi::intero(int posizione, int larghezza, qint64 n) {
     char testo[21];
     char* fine = testo + sizeof testo;
     char* inizio = cifre(fine, n);
     if (n < 0) *--inizio = '-';
     // As destra(): the rightmost characters when longer than the width. A few
     // bytes, copied one by one.
-    char* d = r_.data() + posizione - 1;
+    char* d = d_ + posizione - 1;
     if (fine - inizio > larghezza)
         inizio = fine - larghezza;
     else
@@ -79,11 +83,11 @@ void Record::intero(int posizione, int larghezza, qint64 n) {
     while (inizio < fine) *d++ = *inizio++;
 }
 
-void Record::zeri(int posizione, int larghezza, qint64 n) {
+void Campi::zeri(int posizione, int larghezza, qint64 n) {
     char testo[21];
     char* fine = testo + sizeof testo;
     const char* inizio = cifre(fine, n);
-    char* d = r_.data() + posizione - 1;
+    char* d = d_ + posizione - 1;
     int scritti = 0;
     if (n < 0 && scritti < larghezza) d[scritti++] = '-';
     for (qsizetype z = larghezza - (fine - inizio); z > 0 && scritti < larghezza; --z) d[scritti++] = '0';
@@ -121,7 +125,8 @@ void File::Apri(const QString& percorso) {
         throw InfrastructureError(QStringLiteral("Impossibile scrivere il file"),
                                   accanto_ + QStringLiteral(": ") + e);
     }
-    buffer_.reserve(1 << 20);
+    // A block and one more record: Nuovo adds to a block that is not yet full.
+    buffer_.reserve(kBlocco + 2 * kLunghezza);
 }
 
 void File::svuota() {
@@ -141,7 +146,19 @@ void File::Scrivi(const Record& r) {
     buffer_.append(b.data(), b.size() - 1);
     buffer_.append("A\r\n", 3);
     ++righe_;
-    if (buffer_.size() >= (1 << 20)) svuota();
+    if (buffer_.size() >= kBlocco) svuota();
+}
+
+Campi File::Nuovo(char tipo, int lunghezza) {
+    if (buffer_.size() >= kBlocco) svuota();
+    const qsizetype da = buffer_.size();
+    buffer_.resize(da + lunghezza + 2);  // within the block's storage: no copy
+    char* d = buffer_.data() + da;
+    std::memset(d, ' ', std::size_t(lunghezza - 1));
+    d[0] = tipo;
+    std::memcpy(d + lunghezza - 1, "A\r\n", 3);
+    ++righe_;
+    return Campi(d);
 }
 
 void File::Chiudi() {

@@ -25,20 +25,18 @@ namespace Tracciato {
 
 constexpr int kLunghezza = 1798;
 
-class Record {
+// The fields of a record written where its bytes lie (a record's own storage or
+// its place in a file's block), positions counted from 1.
+class Campi {
   public:
-    explicit Record(int lunghezza = kLunghezza) : r_(lunghezza, ' ') {}
-    explicit Record(char tipo, int lunghezza = kLunghezza) : Record(lunghezza) { r_[0] = tipo; }
-    // Blank again with the type at position 1, keeping its length and storage (a
-    // writer that fills one record after another makes it once).
-    void ricomincia(char tipo);
+    explicit Campi(char* d = nullptr) : d_(d) {}
     // Writes the text at the position (1-based), cut to the width.
     void testo(int posizione, int larghezza, QStringView valore);
     // Writes ASCII text at the position, cut to the width (codes, digits). Inline:
     // a field of a known width becomes a plain copy where it is written.
     void ascii(int posizione, int larghezza, QByteArrayView valore) {
         const qsizetype n = std::min<qsizetype>(larghezza, valore.size());
-        std::memcpy(r_.data() + posizione - 1, valore.data(), std::size_t(n));
+        std::memcpy(d_ + posizione - 1, valore.data(), std::size_t(n));
     }
     // Right-aligned in its width (the rightmost characters when longer).
     void destra(int posizione, int larghezza, QByteArrayView valore);
@@ -48,6 +46,30 @@ class Record {
     // The digits with leading zeros to the width (minus first when negative), cut
     // to the width: ascii() of Zeri(n, larghezza), without making the text.
     void zeri(int posizione, int larghezza, qint64 n);
+
+  private:
+    char* d_;
+};
+
+class Record {
+  public:
+    explicit Record(int lunghezza = kLunghezza) : r_(lunghezza, ' ') {}
+    explicit Record(char tipo, int lunghezza = kLunghezza) : Record(lunghezza) { r_[0] = tipo; }
+    // Blank again with the type at position 1, keeping its length and storage (a
+    // writer that fills one record after another makes it once).
+    void ricomincia(char tipo);
+    // The writers of Campi, on this record's bytes.
+    void testo(int posizione, int larghezza, QStringView valore) {
+        campi().testo(posizione, larghezza, valore);
+    }
+    void ascii(int posizione, int larghezza, QByteArrayView valore) {
+        campi().ascii(posizione, larghezza, valore);
+    }
+    void destra(int posizione, int larghezza, QByteArrayView valore) {
+        campi().destra(posizione, larghezza, valore);
+    }
+    void intero(int posizione, int larghezza, qint64 n) { campi().intero(posizione, larghezza, n); }
+    void zeri(int posizione, int larghezza, qint64 n) { campi().zeri(posizione, larghezza, n); }
     char tipo() const { return r_[0]; }
     // The record's bytes as they stand (the last position not yet "A").
     QByteArrayView dati() const { return r_; }
@@ -59,6 +81,7 @@ class Record {
 
   private:
     QByteArray r_;
+    Campi campi() { return Campi(r_.data()); }
 };
 
 // Writes the text into `d` as testo() writes it into a record: at most
@@ -85,6 +108,11 @@ class File {
     // Starts the file beside its name; throws InfrastructureError.
     void Apri(const QString& percorso);
     void Scrivi(const Record& r);
+    // Starts the next record in place at the end of the file's block: blank, the
+    // type at position 1, "A" and CR LF after its last position. Its fields are
+    // written through the result, before its last position, until the next call of
+    // Nuovo or Scrivi; a record filled there is never copied.
+    Campi Nuovo(char tipo, int lunghezza = kLunghezza);
     // Closes the file and puts it in the place of its name; throws InfrastructureError.
     void Chiudi();
     qint64 Righe() const { return righe_; }

@@ -12,6 +12,7 @@
 #include "vat/TracciatoFisso.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -58,8 +59,10 @@ bool claElencoIVA::creaTabella() {
 }
 
 bool claElencoIVA::Azzera() {
+    schede_.clear();
     righe_.clear();
     indice_.clear();
+    celle_.clear();
     MsgErr.clear();
     errCF_ = errPIVA_ = false;
     riepilogo_ = false;
@@ -98,15 +101,17 @@ bool claElencoIVA::aggiungi(char tipo, qint32 CliFor, const QString& CodiceFisca
     auto it = indice_.find(k);
     if (it == indice_.end()) {
         it = indice_.insert(k, int(righe_.size()));
+        schede_.emplace_back();
         righe_.append(Riga{});
     }
+    Scheda& s = schede_[std::size_t(*it)];
     Riga& r = righe_[*it];
-    r.TipoRecord = tipo;
-    r.CliFor = CliFor;
+    s.TipoRecord = tipo;
+    s.CliFor = CliFor;
     r.CodiceFiscale = CodiceFiscale.toUpper();
     r.PartitaIVA = PartitaIVA;
-    r.idCF.imposta(r.CodiceFiscale);
-    r.idPIVA.imposta(r.PartitaIVA);
+    s.idCF.imposta(r.CodiceFiscale);
+    s.idPIVA.imposta(r.PartitaIVA);
 
     const bool cliente = tipo == '1';
     const bool fino2007 = anno_ <= 2007;
@@ -145,9 +150,9 @@ qint64 claElencoIVA::valoreCella(const Riga& r, int colonna) {
     return a.raw() / Amount::Scale;
 }
 
-bool claElencoIVA::elencato(const Riga& r) const {
-    const bool cliente = r.TipoRecord == '1';
-    if (cliente && anno_ <= 2007 && r.idPIVA.vuoto) return false;
+bool claElencoIVA::elencato(const Scheda& s, const Riga& r) const {
+    const bool cliente = s.TipoRecord == '1';
+    if (cliente && anno_ <= 2007 && s.idPIVA.vuoto) return false;
     const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
     for (int i = da; i < a; ++i)
         if (r.importi[i] != Amount()) return true;
@@ -162,17 +167,24 @@ bool claElencoIVA::AddRiepilogo() {
         // The totals are the sums of the cells as the file writes them, so that the
         // totals record always equals the records above it.
         totali_ = {};
-        for (Riga& r : righe_) {
-            r.piene = 0;
-            for (int i = 0; i < kColonne; ++i) {
-                r.celle[i] = valoreCella(r, i);
-                if (r.importi[i] != Amount()) r.piene |= 1u << i;
-            }
-            r.elencata = elencato(r);
-            if (!r.elencata) continue;
-            const bool cliente = r.TipoRecord == '1';
+        celle_.clear();
+        for (qsizetype j = 0; j < righe_.size(); ++j) {
+            Scheda& s = schede_[std::size_t(j)];
+            const Riga& r = righe_.at(j);
+            // The columns of the row's own list: a customer's are the first ten.
+            const bool cliente = s.TipoRecord == '1';
             const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
-            for (int i = da; i < a; ++i) totali_[i] += r.celle[i];
+            s.piene = 0;
+            for (int i = da; i < a; ++i)
+                if (r.importi[i] != Amount()) s.piene |= 1u << i;
+            s.elencata = elencato(s, r);
+            s.primaCella = int(celle_.size());
+            if (!s.elencata) continue;
+            for (int i = da; i < a; ++i) {
+                const qint64 v = valoreCella(r, i);
+                totali_[i] += v;
+                if (s.piene & (1u << i)) celle_.push_back(v);
+            }
         }
         riepilogo_ = true;
         scriviTabella();
@@ -188,9 +200,11 @@ void claElencoIVA::scriviTabella() {
     db::creaTabellaLavoro(c, u"TmpECFElenco"_s, u"TmpECF"_s);
     db::Transaction t(c);
     db::RecordWriter w(c, u"TmpECF"_s);
-    for (const Riga& r : righe_) {
-        w.set(u"TipoRecord"_s, QString(QChar::fromLatin1(r.TipoRecord)))
-            .set(u"CliFor"_s, r.CliFor)
+    for (qsizetype j = 0; j < righe_.size(); ++j) {
+        const Scheda& s = schede_[std::size_t(j)];
+        const Riga& r = righe_.at(j);
+        w.set(u"TipoRecord"_s, QString(QChar::fromLatin1(s.TipoRecord)))
+            .set(u"CliFor"_s, s.CliFor)
             .set(u"CodiceFiscale"_s, r.CodiceFiscale.left(16))
             .set(u"PartitaIVA"_s, r.PartitaIVA.left(28))
             .set(u"FlErrCF"_s, r.FlErrCF)
@@ -222,36 +236,58 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
     MsgErr += Iva::ErroriEnte();
     const claEnte& ente = Globale::Ente();
 
-    // Rows in file order: customers, then suppliers, each by code. The sort runs
-    // on one number per row (its type, its code and its place), and only when the
-    // rows are not in that order already.
-    std::vector<quint64> posti;
-    posti.reserve(std::size_t(righe_.size()));
-    for (int i = 0; i < righe_.size(); ++i) {
-        const Riga& r = righe_[i];
-        posti.push_back((quint64(r.TipoRecord == '2') << 63) |
-                        (quint64(quint32(r.CliFor) ^ 0x80000000u) << 31) | quint64(i));
+    // Rows in file order: customers, then suppliers, each by code. Each list keeps
+    // the order the rows came in, and is sorted by code only when that order is
+    // not already it (a party has one row per list, so no two codes are equal).
+    const Scheda* const righe = schede_.data();
+    const int n = int(schede_.size());
+    int clienti = 0;
+    for (int i = 0; i < n; ++i) clienti += righe[i].TipoRecord == '1';
+    std::vector<int> ordine(static_cast<std::size_t>(n));
+    {
+        int c = 0, f = clienti;
+        for (int i = 0; i < n; ++i) ordine[std::size_t(righe[i].TipoRecord == '1' ? c++ : f++)] = i;
+        const auto perCodice = [righe](int x, int y) { return righe[x].CliFor < righe[y].CliFor; };
+        const auto fornitori = ordine.begin() + clienti;
+        if (!std::is_sorted(ordine.begin(), fornitori, perCodice))
+            std::sort(ordine.begin(), fornitori, perCodice);
+        if (!std::is_sorted(fornitori, ordine.end(), perCodice))
+            std::sort(fornitori, ordine.end(), perCodice);
     }
-    if (!std::is_sorted(posti.begin(), posti.end())) std::sort(posti.begin(), posti.end());
-    QVector<const Riga*> ordine;
-    ordine.reserve(righe_.size());
-    for (const quint64 p : posti) ordine.append(&righe_[qsizetype(p & 0x7FFFFFFFu)]);
 
     // Values present more than once: the VAT numbers of each list, then the tax
-    // codes, gathered in one pass over the rows.
-    std::array<std::vector<Iva::VoceRipetuta>, 4> voci;  // VAT numbers C, F; tax codes C, F
-    for (auto& v : voci) v.reserve(std::size_t(righe_.size()));
-    for (const Riga* r : ordine) {
-        const int f = r->TipoRecord == '1' ? 0 : 1;
-        if (!r->idPIVA.vuoto) voci[f].push_back({r->PartitaIVA, r->idPIVA.hash});
-        if (!r->idCF.vuoto) voci[2 + f].push_back({r->CodiceFiscale, r->idCF.hash});
-    }
-    for (int k = 0; k < 4; ++k) {
-        const bool partitaIva = k < 2;
-        const QString elenco = k % 2 == 0 ? u"Clienti"_s : u"Fornitori"_s;
-        for (qsizetype i : Iva::Ripetuti(voci[k]))
-            msg((partitaIva ? u"Attenzione, la Partita IVA "_s : u"Attenzione, il CodiceFiscale "_s) +
-                voci[k][std::size_t(i)].testo.toString() + u" è presente più volte sull'elenco "_s + elenco);
+    // codes, found in one pass over the rows in file order; a value is compared
+    // with the row where it came first only when their hashes are alike.
+    {
+        // VAT numbers of the customers and of the suppliers, then their tax codes.
+        std::array<Iva::Ripetizioni, 4> trovati = {
+            Iva::Ripetizioni(std::size_t(clienti)), Iva::Ripetizioni(std::size_t(n - clienti)),
+            Iva::Ripetizioni(std::size_t(clienti)), Iva::Ripetizioni(std::size_t(n - clienti))};
+        std::array<std::vector<int>, 4> secondi;  // the rows
+        const auto cerca = [&](int k, std::size_t posto, int riga, Identificativo Scheda::*id,
+                               QString Riga::*testo) {
+            const Identificativo& v = righe[riga].*id;
+            if (v.vuoto) return;
+            const bool secondo = trovati[std::size_t(k)].aggiungi(v.hash, posto, [&](std::size_t p) {
+                const int prima = ordine[p];
+                return (righe[prima].*id).hash == v.hash && righe_.at(prima).*testo == righe_.at(riga).*testo;
+            });
+            if (secondo) secondi[std::size_t(k)].push_back(riga);
+        };
+        for (std::size_t p = 0; p < ordine.size(); ++p) {
+            const int i = ordine[p];
+            const int f = righe[i].TipoRecord == '1' ? 0 : 1;
+            cerca(f, p, i, &Scheda::idPIVA, &Riga::PartitaIVA);
+            cerca(2 + f, p, i, &Scheda::idCF, &Riga::CodiceFiscale);
+        }
+        for (int k = 0; k < 4; ++k) {
+            const bool partitaIva = k < 2;
+            const QString elenco = k % 2 == 0 ? u"Clienti"_s : u"Fornitori"_s;
+            for (const int i : secondi[std::size_t(k)])
+                msg((partitaIva ? u"Attenzione, la Partita IVA "_s : u"Attenzione, il CodiceFiscale "_s) +
+                    (partitaIva ? righe_.at(i).PartitaIVA : righe_.at(i).CodiceFiscale) +
+                    u" è presente più volte sull'elenco "_s + elenco);
+        }
     }
     if (righe_.isEmpty()) msg(u"Informazioni inesistenti"_s);
     if (!MsgErr.isEmpty()) return false;
@@ -284,44 +320,39 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
         }
         file.Scrivi(testa);
 
-        // One record filled again and again; a cell is a code of 8 and a value of 16.
-        Tracciato::Record record;
+        // Records filled in place in the file's block; a cell is a code of 8 and a
+        // value of 16, 70 cells to a record.
+        Tracciato::Campi record;
         int cella = 0;
-        auto chiudiRecord = [&] {
-            if (cella > 0) file.Scrivi(record);
-            cella = 0;
-        };
         auto nuovaCella = [&](char tipo, const char* codice) {
-            if (cella == 0) record.ricomincia(tipo);
+            if (cella == 0) record = file.Nuovo(tipo);
             const int pos = 24 * cella + 2;
             record.ascii(pos, 8, QByteArrayView(codice, 8));
+            if (++cella == 70) cella = 0;  // the next cell starts a new record
             return pos + 8;
-        };
-        auto fineCella = [&] {
-            if (++cella == 70) chiudiRecord();
         };
         auto cellaNumero = [&](char tipo, const char* codice, qint64 numero) {
             record.intero(nuovaCella(tipo, codice), 16, numero);
-            fineCella();
         };
         auto cellaTesto = [&](char tipo, const char* codice, const Identificativo& id) {
             record.ascii(nuovaCella(tipo, codice), 16, id.cella.vista());
-            fineCella();
         };
 
-        qint64 clienti = 0, fornitori = 0;
+        qint64 clientiElencati = 0, fornitori = 0;
         char tipoCorrente = 0;
         const bool dal2008 = anno_ >= 2008;
-        for (const Riga* r : ordine) {
+        const qint64* const celle = celle_.data();
+        for (const int i : ordine) {
+            const Scheda* r = righe + i;
             if (r->TipoRecord != tipoCorrente) {
-                chiudiRecord();
+                cella = 0;  // the other list starts a record of its own
                 tipoCorrente = r->TipoRecord;
             }
             if (!r->elencata) continue;
             const bool cliente = r->TipoRecord == '1';
             const char tipo = r->TipoRecord;
             if (cliente) {
-                cellaNumero(tipo, "CL001001", ++clienti);
+                cellaNumero(tipo, "CL001001", ++clientiElencati);
                 if (dal2008)
                     cellaTesto(tipo, "CL002001", r->idCF);
                 else
@@ -331,14 +362,15 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
                 if (dal2008) cellaTesto(tipo, "FR002001", r->idCF);
                 cellaTesto(tipo, "FR003001", r->idPIVA);
             }
-            const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
-            for (int i = da; i < a; ++i)
-                if (r->piene & (1u << i)) cellaNumero(tipo, Colonne[i], r->celle[i]);
+            const qint64* v = celle + r->primaCella;
+            for (quint32 piene = r->piene; piene != 0; piene &= piene - 1) {
+                const int colonna = std::countr_zero(piene);
+                cellaNumero(tipo, Colonne[std::size_t(colonna)], *v++);
+            }
         }
-        chiudiRecord();
 
         Tracciato::Record totali('3');
-        totali.ascii(2, 8, Tracciato::Zeri(clienti, 8));
+        totali.ascii(2, 8, Tracciato::Zeri(clientiElencati, 8));
         totali.ascii(10, 8, Tracciato::Zeri(fornitori, 8));
         for (int i = 0; i < kColonne; ++i) totali.intero(18 + 20 * i, 20, totali_[i]);
         file.Scrivi(totali);

@@ -201,6 +201,41 @@ TEST_P(ElencoIVA, RefusalsLeaveNoFileAndKeepAnEarlierOne) {
     EXPECT_TRUE(QDir(dir_.path()).entryList({u"*.nuovo"_s}, QDir::Files).isEmpty());
 }
 
+// The file lists customers, then suppliers, each by code, whatever order the
+// documents came in; repeated values are named in that order too.
+TEST_P(ElencoIVA, RowsInFileOrderWhateverTheOrderTheyCameIn) {
+    claElencoIVA e;
+    for (const int codice : {30, 20, -3, 10, 5, 40})
+        if (codice % 10 == 0 && codice != 20)
+            ASSERT_TRUE(e.AddDocFR(codice, partitaIva(100 + codice), partitaIva(100 + codice), false,
+                                   cent(100000), {}, {}, {}, {}, {}));
+        else
+            ASSERT_TRUE(e.AddDocCL(codice, partitaIva(100 + codice), partitaIva(100 + codice), false,
+                                   cent(100000), {}, {}, {}, {}));
+    ASSERT_TRUE(e.AddRiepilogo());
+    ASSERT_TRUE(e.Elabora(file_, {}, {}, {}, {})) << e.MsgErr.toStdString();
+    const QList<QByteArray> l = righe(file_);
+    ASSERT_EQ(l.size(), 5);  // header, one record of each list, totals, trailer
+    QList<QByteArray> codici;
+    for (const char tipo : {'1', '2'})
+        for (const auto& [codice, valore] : celle(l, tipo))
+            if (codice.endsWith("002001")) codici << valore.trimmed();
+    QList<QByteArray> attesi;
+    for (const int codice : {-3, 5, 20, 10, 30, 40}) attesi << partitaIva(100 + codice).toLatin1();
+    EXPECT_EQ(codici, attesi);
+
+    claElencoIVA doppi;
+    for (const auto& [codice, serie] : {std::pair{9, 1}, {8, 2}, {2, 1}, {1, 2}})
+        ASSERT_TRUE(doppi.AddDocCL(codice, partitaIva(10 + codice), partitaIva(serie), false, cent(100000),
+                                   {}, {}, {}, {}));
+    ASSERT_TRUE(doppi.AddRiepilogo());
+    EXPECT_FALSE(doppi.Elabora(file_, {}, {}, {}, {}));
+    EXPECT_EQ(doppi.MsgErr, u"Attenzione, la Partita IVA "_s + partitaIva(2) +
+                                u" è presente più volte sull'elenco Clienti\r\n"_s +
+                                u"Attenzione, la Partita IVA "_s + partitaIva(1) +
+                                u" è presente più volte sull'elenco Clienti\r\n"_s);
+}
+
 TEST_P(ElencoIVA, TextOutsideTheCodePageKeepsThePositions) {
     Globale::Ente().RagSoc = u"Città € 漢 \U0001F600 ok"_s;
     claElencoIVA e;
