@@ -378,6 +378,7 @@ QModelIndex GridRow::index(const QString& key) const {
 GridColumns::GridColumns(QStringList keys) : keys_(std::move(keys)), cols_(std::size_t(keys_.size()), -1) {}
 
 int GridColumns::col(const GridRow& row, int i) {
+    if (!row.isValid()) return -1;
     const GridRowData* r = row.data();
     const GridBuffer* b = row.buffer();
     if (b->setUpStamp() != setUp_ || r->band != band_) {

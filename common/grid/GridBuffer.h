@@ -185,7 +185,7 @@ class GridColumns {
     // The current value of keys[i] in the row, as GridRow::value gives it (null
     // for an invalid row).
     const QVariant& value(const GridRow& row, int i);
-    // The column of keys[i] in the row's band.
+    // The column of keys[i] in the row's band (-1 for an invalid row).
     int col(const GridRow& row, int i);
 
   private:
