@@ -20,7 +20,8 @@ const QString kCrLf = u"\r\n"_s;
 struct Testa {
     qint32 NumReg = 0;
     QDate DataReg;
-    QString TipProt, FlagCF;
+    bool nota = false;     // TipProt "N": a credit note
+    bool cliente = false;  // FlagCF "C"
     bool anagrafica = false;
     qint32 CliFor = 0;
     QString CodFisc, Piva;
@@ -109,22 +110,19 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
     teste.reserve(qsizetype(righeIva.size()));  // most entries have one VAT row
     {
         db::Query q = c.query(
-            u"SELECT NumReg, DataReg, TipProt, FlagCF, CliFor, NumDoc, NumRif, DataRif, CodDL78, Contratto, "
+            u"SELECT NumReg, DataReg, CASE WHEN TipProt = 'N' THEN 1 ELSE 0 END, "
+            u"CASE WHEN FlagCF = 'C' THEN 1 ELSE 0 END, CliFor, NumDoc, NumRif, DataRif, CodDL78, Contratto, "
             u"RegIVA FROM PrimaNotaTesta WHERE Anno = ? AND RegIVA IS NOT NULL AND RegIVA <> 0 "
             u"ORDER BY NumReg"_s,
             {Anno});
-        // Short texts that repeat on every entry are kept once.
-        const QString fattura = u"F"_s, nota = u"N"_s, cliente = u"C"_s, fornitore = u"F"_s;
-        const auto breve = [](QString&& t, const QString& a, const QString& b) {
-            return t == a ? a : t == b ? b : std::move(t);
-        };
         auto iva = righeIva.cbegin();
         while (q.next()) {
             Testa t;
             t.NumReg = qint32(q.integer(0));
             t.DataReg = q.date(1);
-            t.TipProt = breve(q.text(2), fattura, nota);
-            t.FlagCF = breve(q.text(3), cliente, fornitore);
+            // The two texts are compared by the database, exactly as they stand.
+            t.nota = q.integer(2) != 0;
+            t.cliente = q.integer(3) != 0;
             t.CliFor = qint32(q.integer(4));
             t.NumDoc = q.text(5);
             t.NumRif = q.text(6);
@@ -202,15 +200,15 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
         QString tipo;
         if (t.Piva.trimmed().isEmpty()) {
             const qsizetype l = t.CodFisc.trimmed().size();
-            tipo = t.FlagCF == u"C"_s && (l == 11 || l == 16) ? u"1"_s : u"3"_s;
+            tipo = t.cliente && (l == 11 || l == 16) ? u"1"_s : u"3"_s;
         } else {
             tipo = u"2"_s;
         }
-        const bool cliente = t.FlagCF == u"C"_s;
+        const bool cliente = t.cliente;
         const int tipologia = cliente ? 1 : 2;
 
         bool esito = true;
-        if (t.TipProt == u"N"_s) {
+        if (t.nota) {
             const QDate dataRif = daGiorno(t.DataRif);
             if (!dataRif.isValid()) {
                 problemi

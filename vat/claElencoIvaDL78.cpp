@@ -59,6 +59,9 @@ bool claElencoIvaDL78::creaTabella() {
 
 bool claElencoIvaDL78::Azzera() {
     righe_.clear();
+    perNumero_.clear();
+    seguente_.clear();
+    chiavi_.clear();
     indice_.clear();
     controlli_.clear();
     MsgErr.clear();
@@ -68,7 +71,32 @@ bool claElencoIvaDL78::Azzera() {
 
 void claElencoIvaDL78::Riserva(qsizetype n) {
     righe_.reserve(righe_.size() + n);
-    indice_.reserve(indice_.size() + n);
+    seguente_.reserve(seguente_.size() + size_t(n));
+    chiavi_.reserve(chiavi_.size() + size_t(n));
+}
+
+namespace {
+// The highest entry number kept in the list by number (beyond it, the hash table).
+constexpr qint32 kNumeroMassimo = 1 << 22;
+}  // namespace
+
+int claElencoIvaDL78::posto(const Chiave& k) {
+    if (k.numReg < 0 || k.numReg >= kNumeroMassimo) {
+        int& p = indice_[k];
+        if (p > 0) return p - 1;
+        p = int(righe_.size()) + 1;
+        return -1;
+    }
+    const size_t n = size_t(k.numReg);
+    if (n >= perNumero_.size()) perNumero_.resize(std::max(n + 1, 2 * perNumero_.size()), 0);
+    int* anello = &perNumero_[n];
+    while (*anello > 0) {
+        const int p = *anello - 1;
+        if (chiavi_[size_t(p)] == k) return p;
+        anello = &seguente_[size_t(p)];
+    }
+    *anello = int(righe_.size()) + 1;
+    return -1;
 }
 
 bool claElencoIvaDL78::AddOperazione(const QString& TipoRecord, qint32 NumReg, qint32 CliFor,
@@ -82,14 +110,19 @@ bool claElencoIvaDL78::AddOperazione(const QString& TipoRecord, qint32 NumReg, q
     // A credit note on an invoice of an earlier year is always an operation of its own.
     Operazione* r = nullptr;
     if (NumNV <= 0) {
-        const Chiave k{TipoRecord, NumReg, CliFor,
-                       DataOperazione.isValid() ? DataOperazione.toJulianDay() : 0, Tipologia};
-        // One look-up: a new key comes in with 0 and takes the next row (its place plus one).
-        int& posto = indice_[k];
-        if (posto > 0)
-            r = &righe_[posto - 1];
-        else
-            posto = int(righe_.size()) + 1;
+        Chiave k{TipoRecord, NumReg, CliFor, DataOperazione.isValid() ? DataOperazione.toJulianDay() : 0,
+                 Tipologia};
+        // One look-up: a new key takes the next row.
+        if (const int p = posto(k); p >= 0) {
+            r = &righe_[p];
+        } else {
+            seguente_.push_back(0);
+            chiavi_.push_back(std::move(k));
+        }
+    } else {
+        // Never found by key: its entry stays empty.
+        seguente_.push_back(0);
+        chiavi_.push_back({});
     }
     if (!r) {
         righe_.append(Operazione{});
@@ -177,7 +210,8 @@ bool claElencoIvaDL78::AggOperazioni() {
 
 void claElencoIvaDL78::scriviTabella() {
     db::Connection& c = Globale::ConnessioneEnte();
-    db::creaTabellaLavoro(c, u"TmpECF"_s);
+    // The key goes on after the rows (on the server, one build of its index).
+    db::creaTabellaLavoroDaRiempire(c, u"TmpECF"_s);
     db::Transaction t(c);
     // The values go in typed, column by column, as the bulk writer takes them.
     db::BulkInsert w(
@@ -216,6 +250,7 @@ void claElencoIvaDL78::scriviTabella() {
         w.endRow();
     }
     w.finish();
+    db::aggiungiChiaveLavoro(c, u"TmpECF"_s);
     t.commit();
 }
 

@@ -821,8 +821,13 @@ void osservaIstruzioni(OsservatoreIstruzioni o) {
     osservatore = std::move(o);
 }
 
+void Connection::leggiCopia() {
+    if (copiaInVolo_) copiaInVolo_->leggiCopia(false);
+}
+
 std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantList& binds, bool keep) {
     // Writes sent without waiting are done first, their outcomes kept.
+    leggiCopia();
     if (inVolo_) inVolo_->raccogli();
     // A statement sent ahead is answered by its outcome; any other drops them.
     if (!anticipate_.empty())
@@ -1896,6 +1901,7 @@ bool Connection::accoda(const QString& sql, const QVariantList& binds) {
 }
 
 void Connection::inviaScritture() {
+    leggiCopia();
     if (inVolo_) inVolo_->raccogli();
     if (scritture_.empty()) return;
     lasciaAnticipate();
@@ -1923,6 +1929,7 @@ bool stessoValore(const QVariant& a, const QVariant& b) {
 }  // namespace
 
 void Connection::inviaScritture(bool conCommit, std::vector<Anticipata>* anticipate) {
+    leggiCopia();
     if (inVolo_) inVolo_->raccogli();
     std::vector<Scrittura> lavoro;
     lavoro.swap(scritture_);
@@ -2133,6 +2140,7 @@ void Connection::inviaScritture(bool conCommit, std::vector<Anticipata>* anticip
 
 void Connection::anticipa(const std::vector<Istruzione>& istruzioni) {
     if (lite_ || depth_ == 0 || istruzioni.empty() || caduta(this)) return;
+    leggiCopia();
     if (inVolo_) inVolo_->raccogli();
     lasciaAnticipate();
     std::vector<Anticipata> nuove;
@@ -2314,9 +2322,10 @@ void ScrittureInVolo::invia(const QString& sql, const QVariantList& binds) {
         }
         return;
     }
-    // Server kind. Held inserts go first, as before any statement; what was sent
-    // ahead and not read is dropped.
+    // Server kind. A copy sent and held inserts go first, as before any
+    // statement; what was sent ahead and not read is dropped.
     try {
+        c_.leggiCopia();
         c_.lasciaAnticipate();
         if (!c_.scritture_.empty()) c_.inviaScritture(false);
         if (const auto motivo = caduta(&c_)) throw InfrastructureError(kConnessioneInterrotta, *motivo, sql);
@@ -2470,6 +2479,8 @@ BulkInsert::BulkInsert(Connection& c, const QString& table, const QStringList& c
 }
 
 BulkInsert::~BulkInsert() {
+    // A copy sent is answered before the rows are rolled back.
+    if (inAttesa_) leggiCopia(false);
     // The statements go back to the connection without the bindings into this
     // object's texts.
     for (auto* s : {&s_, &one_})
@@ -2648,7 +2659,32 @@ void BulkInsert::endRow() {
     if (++usati_ >= kBlocco) flush();
 }
 
+void BulkInsert::leggiCopia(bool lancia) {
+    if (inAttesa_) {
+        inAttesa_ = false;
+        if (c_.copiaInVolo_ == this) c_.copiaInVolo_ = nullptr;
+        PGconn* pg = pgDi(c_.db_);
+        while (PGresult* r = pg ? PQgetResult(pg) : nullptr) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK && errore_.isEmpty())
+                errore_ = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            PQclear(r);
+        }
+        if (!errore_.isEmpty() && pg && PQstatus(pg) == CONNECTION_BAD && !caduta_) {
+            caduta_ = true;
+            errore_ = segnaCaduta(&c_, errore_, c_.options_.describe());
+        }
+    }
+    if (lancia && !errore_.isEmpty()) lanciaErrore(errore_, caduta_);
+}
+
+void BulkInsert::lanciaErrore(const QString& errore, bool caduta) const {
+    if (caduta) throw InfrastructureError(kConnessioneInterrotta, errore, sql_);
+    throw InfrastructureError(QStringLiteral("Errore del database"), errore, sql_);
+}
+
 void BulkInsert::flush() {
+    // The copy sent before is answered first; its failure stops here.
+    leggiCopia(true);
     if (usati_ == 0) return;
     c_.inviaScritture();
     if (osservatore) osservatore(c_, sql_, {});
@@ -2663,22 +2699,23 @@ void BulkInsert::flush() {
     if (!aperta) errore = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(pg));
     PQclear(r);
     if (aperta) {
+        // The rows go; the server's answer is read later (leggiCopia).
         if (PQputCopyData(pg, buffer_.constData(), int(usati_)) != 1 || PQputCopyEnd(pg, nullptr) != 1)
             errore = QString::fromUtf8(PQerrorMessage(pg));
-        while ((r = PQgetResult(pg))) {
-            if (PQresultStatus(r) != PGRES_COMMAND_OK && errore.isEmpty())
-                errore = QString::fromUtf8(PQresultErrorMessage(r));
-            PQclear(r);
-        }
+        inAttesa_ = true;
+        c_.copiaInVolo_ = this;
+    } else {
+        while ((r = PQgetResult(pg))) PQclear(r);
     }
     usati_ = 0;
     if (errore.isEmpty()) return;
-    errore = errore.trimmed();
-    if (PQstatus(pg) == CONNECTION_BAD) {
-        const QString registrato = segnaCaduta(&c_, errore, c_.options_.describe());
-        throw InfrastructureError(kConnessioneInterrotta, registrato, sql_);
+    errore_ = errore.trimmed();
+    leggiCopia(false);
+    if (PQstatus(pg) == CONNECTION_BAD && !caduta_) {
+        caduta_ = true;
+        errore_ = segnaCaduta(&c_, errore_, c_.options_.describe());
     }
-    throw InfrastructureError(QStringLiteral("Errore del database"), errore, sql_);
+    lanciaErrore(errore_, caduta_);
 }
 
 void BulkInsert::finish() {
@@ -2704,6 +2741,7 @@ void BulkInsert::finish() {
         texts_.clear();
     } else {
         flush();
+        leggiCopia(true);
     }
     t_->commit();
     t_.reset();

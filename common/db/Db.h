@@ -99,6 +99,7 @@ struct ConnectionOptions {
 
 class Query;
 class ScrittureInVolo;
+class BulkInsert;
 namespace detail {
 struct Statement;
 }
@@ -259,6 +260,10 @@ class Connection {
     // The writes sent without waiting, whose outcomes any other use of the link
     // reads first (see ScrittureInVolo).
     ScrittureInVolo* inVolo_ = nullptr;
+    // Server kind: the bulk copy sent and not yet answered (see BulkInsert), whose
+    // outcome any other use of the link reads first.
+    BulkInsert* copiaInVolo_ = nullptr;
+    void leggiCopia();
 };
 
 // Server kind: while one lives, the inserts of RecordWriters without an identity
@@ -446,11 +451,16 @@ class RecordWriter {
 };
 
 // Many rows into one table, as fast as each kind takes them: on the server kind
-// the rows go by the server's bulk copy a few megabytes at a time (one round
-// trip for thousands of rows, no value bound one by one), on the file kind
-// through one prepared insert of many rows (up to 64 at a time, the rest one by
-// one at finish()). The values of a row are given in the order of the columns,
-// then endRow(); finish() writes what is left.
+// the rows go by the server's bulk copy a megabyte at a time (one round trip for
+// thousands of rows, no value bound one by one), on the file kind through one
+// prepared insert of many rows (up to 64 at a time, the rest one by one at
+// finish()). The values of a row are given in the order of the columns, then
+// endRow(); finish() writes what is left. On the server kind each copy is sent
+// without waiting: the server stores it while the next rows are made, and its
+// outcome is read before the next copy, at finish(), or before any other
+// statement on the connection (which then finds the transaction refused when
+// the copy failed; the copy's own error is thrown by the next row that sends,
+// or by finish()).
 // The rows are written as one, in a transaction (a savepoint inside the
 // caller's): dropped before finish(), or after a failure, it leaves none of them.
 // Each value is stored as an INSERT bound with it stores it (a null text is
@@ -497,11 +507,15 @@ class BulkInsert {
     }
     void aggiungi(const QByteArray& b) { aggiungi(b.constData(), b.size()); }
     [[noreturn]] void tooMany() const;
-    void flush();  // server kind: the rows buffered so far, by one copy
+    void flush();  // server kind: the rows buffered so far, by one copy sent without waiting
+    // Server kind: reads the outcome of the copy sent, keeping its error
+    // (errore_); then throws it when `lancia`.
+    void leggiCopia(bool lancia);
+    [[noreturn]] void lanciaErrore(const QString& errore, bool caduta) const;
     // File kind: binds the buffered values of `rows` rows to `s` from its first
     // parameter and runs it.
     void runLite(detail::Statement& s, int from, int rows, bool remember);
-    static constexpr qsizetype kBlocco = qsizetype(4) << 20;  // server kind: bytes a copy
+    static constexpr qsizetype kBlocco = qsizetype(1) << 20;  // server kind: bytes a copy
 
     Connection& c_;
     const bool server_;
@@ -529,6 +543,10 @@ class BulkInsert {
     std::vector<Value> bound_;
     QByteArray buffer_;  // server kind: rows in the copy's text form, the first usati_ bytes
     qsizetype usati_ = 0;
+    bool inAttesa_ = false;  // server kind: a copy sent, its outcome not read
+    QString errore_;         // server kind: the failure of a copy, not thrown yet
+    bool caduta_ = false;    // the failure was the link's
+    friend class Connection;
 };
 
 // The table the next-number helper keeps its counters in.

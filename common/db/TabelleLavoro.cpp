@@ -29,20 +29,48 @@ void creaTabellaLavoro(Connection& c, const QString& tabella) {
     creaTabellaLavoro(c, t->name, t->name);
 }
 
-void creaTabellaLavoro(Connection& c, const QString& definizione, const QString& nome) {
+namespace {
+
+const Catalogo::Tabella& definizioneLavoro(const QString& definizione) {
     const Catalogo::Tabella* t = Catalogo::table(definizione, QStringLiteral("Lavoro"));
     if (!t) throw InfrastructureError(QStringLiteral("Tabella di lavoro sconosciuta"), definizione);
+    return *t;
+}
+
+// "PRIMARY KEY (...)" of the definition; empty when it has no key.
+QString chiavePrimaria(const Catalogo::Tabella& t) {
+    if (t.key.isEmpty()) return {};
+    QStringList chiave;
+    for (const QString& k : t.key) chiave << Dialect::identifier(k);
+    return QStringLiteral("PRIMARY KEY (") + chiave.join(QStringLiteral(", ")) + u')';
+}
+
+void crea(Connection& c, const Catalogo::Tabella& t, const QString& nome, bool conChiave) {
     QStringList parti;
-    for (const Catalogo::Colonna& col : t->columns)
+    for (const Catalogo::Colonna& col : t.columns)
         parti << Dialect::identifier(col.name) + u' ' + c.dialect().columnType(col.type, col.size);
-    if (!t->key.isEmpty()) {
-        QStringList chiave;
-        for (const QString& k : t->key) chiave << Dialect::identifier(k);
-        parti << QStringLiteral("PRIMARY KEY (") + chiave.join(QStringLiteral(", ")) + u')';
-    }
+    if (conChiave && !t.key.isEmpty()) parti << chiavePrimaria(t);
     eliminaTabellaTemporanea(c, nome);
     c.exec(QStringLiteral("CREATE TEMP TABLE ") + Dialect::identifier(nome) + QStringLiteral(" (") +
            parti.join(QStringLiteral(", ")) + u')');
+}
+
+}  // namespace
+
+void creaTabellaLavoro(Connection& c, const QString& definizione, const QString& nome) {
+    crea(c, definizioneLavoro(definizione), nome, true);
+}
+
+void creaTabellaLavoroDaRiempire(Connection& c, const QString& tabella) {
+    const Catalogo::Tabella& t = definizioneLavoro(tabella);
+    crea(c, t, t.name, c.kind() == DbKind::File);
+}
+
+void aggiungiChiaveLavoro(Connection& c, const QString& tabella) {
+    const Catalogo::Tabella& t = definizioneLavoro(tabella);
+    if (c.kind() == DbKind::File || t.key.isEmpty()) return;
+    c.exec(QStringLiteral("ALTER TABLE ") + Dialect::identifier(t.name) + QStringLiteral(" ADD ") +
+           chiavePrimaria(t));
 }
 
 }  // namespace db

@@ -21,5 +21,13 @@ void creaTabellaLavoro(Connection& c, const QString& tabella);
 // The same, with the columns and key of the definition `definizione` under the
 // name `nome`: for a work table whose columns depend on the list that makes it.
 void creaTabellaLavoro(Connection& c, const QString& definizione, const QString& nome);
+// For a work table filled at once by a BulkInsert: on the server kind it is made
+// without its primary key, which aggiungiChiaveLavoro() adds once the rows are
+// in (one build of the key's index instead of an entry per row); on the file
+// kind it is made whole at once and aggiungiChiaveLavoro() does nothing. The
+// table, its key and its rows end up as creaTabellaLavoro() and the same rows
+// make them.
+void creaTabellaLavoroDaRiempire(Connection& c, const QString& tabella);
+void aggiungiChiaveLavoro(Connection& c, const QString& tabella);
 
 }  // namespace db

@@ -578,6 +578,38 @@ TEST_P(DbKinds, BulkInsertStoresWhatAnInsertStores) {
     };
     EXPECT_THROW(molte(30000, true), InfrastructureError);
     EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Massivi")), kRighe);
+    // Rows sent by one copy while the next ones are made: a statement between
+    // them runs as usual and every row is stored at finish(); a failure in the
+    // first copy stops a later row or finish(), and nothing stays.
+    auto righeY = [&](db::BulkInsert& m, int da, int n) {
+        for (int i = da; i < da + n; ++i)
+            m.integer(i).text(QStringLiteral("y").repeated(200)).null().flag(false).null().null().endRow();
+    };
+    {
+        db::BulkInsert m(*c_, QStringLiteral("Massivi"), nomi);
+        // Over one copy's megabyte, less than two: one copy sent when the statement runs.
+        righeY(m, 100000, 6000);
+        EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Legati")), kRighe);
+        righeY(m, 110000, 10000);
+        m.finish();
+    }
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Massivi WHERE N >= 100000")), 16000);
+    c_->exec(QStringLiteral("DELETE FROM Massivi WHERE N >= 100000"));
+    QString errore;
+    try {
+        db::BulkInsert m(*c_, QStringLiteral("Massivi"), nomi);
+        m.null().null().null().null().null().null().endRow();
+        righeY(m, 100000, 6000);
+        // Refused on the server: the copy sent has failed.
+        EXPECT_THROW(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Legati")), InfrastructureError);
+        righeY(m, 110000, 10000);
+        m.finish();
+    } catch (const InfrastructureError& e) {
+        errore = e.text();
+    }
+    // The copy's own words (the missing number), not those of a refused transaction.
+    EXPECT_TRUE(errore.contains(QStringLiteral("null"), Qt::CaseInsensitive)) << errore.toStdString();
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Massivi")), kRighe);
     {
         db::BulkInsert abbandonata(*c_, QStringLiteral("Massivi"), nomi);
         abbandonata.integer(1).null().null().null().null().null().endRow();

@@ -49,6 +49,33 @@ TEST_P(TabelleLavoro, TemplateWorkTableJoinsEntityTable) {
     EXPECT_FALSE(db_->connect()->tableExists(QStringLiteral("TmpBilFin")));
 }
 
+// A work table filled before its key is added ends up as one made whole: the
+// same rows, and its key refusing a second row with the same value.
+TEST_P(TabelleLavoro, KeyAddedAfterTheRowsHoldsAsTheWholeTable) {
+    const QString inserisci =
+        QStringLiteral("INSERT INTO TmpECF (Progressivo, TipoRecord, NumReg) VALUES (?, '2', ?)");
+    db::creaTabellaLavoroDaRiempire(cn(), QStringLiteral("TmpECF"));
+    {
+        db::Transaction t(cn());
+        db::BulkInsert b(
+            cn(), QStringLiteral("TmpECF"),
+            {QStringLiteral("Progressivo"), QStringLiteral("TipoRecord"), QStringLiteral("NumReg")});
+        for (int i = 1; i <= 3; ++i) b.integer(i).text(QStringLiteral("2")).integer(10 * i).endRow();
+        b.finish();
+        db::aggiungiChiaveLavoro(cn(), QStringLiteral("TmpECF"));
+        t.commit();
+    }
+    EXPECT_EQ(cn().scalarInt(QStringLiteral("SELECT SUM(NumReg) FROM TmpECF")), 60);
+    EXPECT_THROW(cn().exec(inserisci, {2, 99}), InfrastructureError);
+    cn().exec(inserisci, {4, 40});
+    // Made again, the table starts empty and without the old key's rows.
+    db::creaTabellaLavoroDaRiempire(cn(), QStringLiteral("TmpECF"));
+    EXPECT_EQ(cn().scalarInt(QStringLiteral("SELECT COUNT(*) FROM TmpECF")), 0);
+    db::aggiungiChiaveLavoro(cn(), QStringLiteral("TmpECF"));
+    cn().exec(inserisci, {1, 10});
+    EXPECT_THROW(cn().exec(inserisci, {1, 11}), InfrastructureError);
+}
+
 TEST_P(TabelleLavoro, WorkTableSeesRowsOfTheOpenOuterTransaction) {
     db::Transaction esterna(cn());
     {

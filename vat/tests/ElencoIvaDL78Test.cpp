@@ -301,6 +301,46 @@ TEST_P(ElencoIvaDL78, LongListKeepsEveryRowInTheWorkTable) {
     EXPECT_EQ(q.text(2), u"D700"_s);
 }
 
+// Operations are summed only when every part of their key is equal, whatever
+// the entry number (small, out of order, negative or very large).
+TEST_P(ElencoIvaDL78, OperationsAreSummedOnTheWholeKey) {
+    claElencoIvaDL78 e;
+    const QString piva = partitaIva(1);
+    struct Caso {
+        QString tipo;
+        qint32 numReg, cliFor;
+        QDate data;
+        int tipologia;
+    };
+    const QDate d(2011, 3, 1);
+    const std::vector<Caso> casi = {
+        {u"2"_s, 5, 1, d, 1},         {u"2"_s, 3, 1, d, 1},         {u"2"_s, 5, 1, d, 1},
+        {u"1"_s, 5, 1, d, 1},         {u"2"_s, 5, 2, d, 1},         {u"2"_s, 5, 1, d.addDays(1), 1},
+        {u"2"_s, 5, 1, d, 2},         {u"2"_s, 5, 1, d, 3},         {u"2"_s, 5, 1, {}, 1},
+        {u"2"_s, 5, 1, {}, 1},        {u"2"_s, -4, 1, d, 1},        {u"2"_s, 9'000'000, 1, d, 1},
+        {u"2"_s, -4, 1, d, 1},        {u"2"_s, 9'000'000, 1, d, 1}, {u"2"_s, 3, 1, d, 1},
+        {u"2"_s, 9'000'000, 2, d, 1},
+    };
+    for (const Caso& k : casi)
+        ASSERT_TRUE(e.AddOperazione(k.tipo, k.numReg, k.cliFor, piva, piva, k.data, u"D"_s, cent(100),
+                                    cent(10), k.tipologia, {}, {}, 0, std::nullopt, 0, {}, {}, {}));
+    // A credit note on an earlier year's invoice never joins a row.
+    ASSERT_TRUE(e.AddOperazione(u"4"_s, 5, 1, piva, piva, d, u"N"_s, cent(100), cent(10), 1, {}, {}, 8,
+                                QDate(2010, 1, 1), 2, {}, {}, u"D"_s));
+    ASSERT_TRUE(e.AddOperazione(u"4"_s, 5, 1, piva, piva, d, u"N"_s, cent(100), cent(10), 1, {}, {}, 8,
+                                QDate(2010, 1, 1), 2, {}, {}, u"D"_s));
+    // Each row with the number of operations it sums, in the order first seen.
+    const std::vector<std::pair<qint32, qint64>> attese = {
+        {5, 2}, {3, 2},  {5, 1},         {5, 1},         {5, 1}, {5, 1}, {5, 1},
+        {5, 2}, {-4, 2}, {9'000'000, 2}, {9'000'000, 1}, {5, 1}, {5, 1}};
+    const QVector<claElencoIvaDL78::Operazione>& righe = e.Operazioni();
+    ASSERT_EQ(size_t(righe.size()), attese.size());
+    for (size_t i = 0; i < attese.size(); ++i) {
+        EXPECT_EQ(righe[qsizetype(i)].NumReg, attese[i].first) << i;
+        EXPECT_EQ(righe[qsizetype(i)].TotaleImporto, cent(100 * attese[i].second)) << i;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ElencoIvaDL78, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
