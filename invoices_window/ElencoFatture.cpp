@@ -36,12 +36,35 @@ QString InterrogazioneElenco::select() const {
            from + u" WHERE "_s + condizione;
 }
 
+namespace {
+
+// A cell's whole number as QVariant::toInt gives it; the text of a number as a
+// list keeps it (at most nine digits) is read without the generic conversion.
+int intero(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString) {
+        const QString& t = *static_cast<const QString*>(v.constData());
+        if (!t.isEmpty() && t.size() <= 9) {
+            int n = 0;
+            for (const QChar c : t) {
+                if (c < u'0' || c > u'9') return v.toInt();
+                n = n * 10 + (c.unicode() - u'0');
+            }
+            return n;
+        }
+    }
+    return v.toInt();
+}
+
+}  // namespace
+
 std::optional<QString> NomeClienteElenco(const GridRow& r) {
-    if (r.value(u"CliForCodice"_s).isNull()) return std::nullopt;
-    return claCliFor::RagSocEstesa(
-        r.value(u"CliForCodice"_s).toInt(), r.value(u"CliForCategoria"_s).toString(),
-        r.value(u"CliForProgressivo"_s).toInt(), r.value(u"CliForRagSoc"_s).toString(),
-        r.value(u"CliForCodiceIscrizione"_s).toString(), false);
+    // The customer's cells, found once for each list read (a page names a customer per row).
+    static thread_local GridColumns celle({u"CliForCodice"_s, u"CliForCategoria"_s, u"CliForProgressivo"_s,
+                                           u"CliForRagSoc"_s, u"CliForCodiceIscrizione"_s});
+    const QVariant& codice = celle.value(r, 0);
+    if (codice.isNull()) return std::nullopt;
+    return claCliFor::RagSocEstesa(intero(codice), celle.value(r, 1).toString(), intero(celle.value(r, 2)),
+                                   celle.value(r, 3).toString(), celle.value(r, 4).toString(), false);
 }
 
 QString InterrogazioneElenco::totali(const Dialect& d) const {

@@ -427,12 +427,13 @@ GridBand frmRicevute::BandaRicerche() const {
 void frmRicevute::dbgRicerche_InitializeRow(GridRow& r) {
     Grid* g = ui_->dbgRicerche;
     try {
-        if (r.value(u"NumPN"_s).toLongLong() != 0)
+        if (celleElenco_.value(r, 0).toLongLong() != 0)
             r.setMark(u"NumReg"_s, u"Immagine"_s, Globale::ListaImmagini().immagine(u"PrimaNota"_s));
         if (const std::optional<QString> nome = NomeClienteElenco(r)) r.show(u"DesCliFor"_s, *nome);
         contiElenco_.Imposta(u"DesPdcEP"_s, r);
-        for (const QString& k : {u"Provvisorio"_s, u"InvioEmail"_s}) {
-            if (r.value(k).toString().isEmpty() || !g->model().columnHidden(0, k)) continue;
+        for (int i : {1, 2}) {
+            const QString k = i == 1 ? u"Provvisorio"_s : u"InvioEmail"_s;
+            if (celleElenco_.value(r, i).toString().isEmpty() || !g->model().columnHidden(0, k)) continue;
             QMetaObject::invokeMethod(
                 g,
                 [g, k] {
@@ -466,13 +467,23 @@ void frmRicevute::CercaRicevute() {
     // 2.-4. The list, read by key a page at a time.
     InterrogazioneElenco q;
     try {
-        q = ComponiElencoRicevute(Filtri());
+        // The same filters as the last search, by the same user and kind, describe
+        // the same list: its statement and band are taken again as they were made.
+        const FiltriElencoRicevute f = Filtri();
+        const bool admin = r.UtenteCorrente.FlAdmin;
+        if (!bandeElenco_ || !(f == bandeElenco_->filtri) || admin != bandeElenco_->admin ||
+            tipo_ != bandeElenco_->tipo) {
+            bandeElenco_.reset();
+            q = ComponiElencoRicevute(f);
+            GridBand b = BandaRicerche();
+            b.select = q.select();
+            b.binds = q.valori;
+            b.orderBy = q.ordine;
+            bandeElenco_ = BandeElenco{f, admin, tipo_, q, {b}};
+        }
+        q = bandeElenco_->elenco;
         contiElenco_.Clear();
-        GridBand b = BandaRicerche();
-        b.select = q.select();
-        b.binds = q.valori;
-        b.orderBy = q.ordine;
-        g->setBands({b});
+        g->setBands(bandeElenco_->bande);
         Globale::ImpostaGriglia(*g, false);
         (void)Globale::OrdinaColonne(*g, 0);
         g->load(cn);
@@ -525,7 +536,8 @@ void frmRicevute::controllaDataRicerca(ucoData* d) {
 // The editor
 
 // Fields already empty are left alone: every search empties the editor, and the
-// read-only note box, emptied again, would rebuild its whole document for nothing.
+// read-only note box, emptied again, would rebuild its whole document for nothing;
+// the total and entry labels, which only ever show a text, would lay out again.
 void frmRicevute::Pulisci() {
     for (QLineEdit* e :
          {ui_->txtSerie, ui_->txtNReg, ui_->txtDescrizione, ui_->txtProvvisorio, ui_->txtTotLettere})
@@ -534,8 +546,8 @@ void frmRicevute::Pulisci() {
     ui_->ucoCliFor->Clear();
     ui_->ucoPdcEP->Clear();
     ui_->ucoPdcEP->Tipo = u"C"_s;
-    ui_->txtTotale->clear();
-    ui_->txtPN->clear();
+    for (QLabel* l : {ui_->txtTotale, ui_->txtPN})
+        if (!l->text().isEmpty()) l->clear();
     if (!ui_->txtNote->document()->isEmpty()) ui_->txtNote->clear();
     ui_->lblProvvisorio->hide();
     ui_->txtProvvisorio->hide();

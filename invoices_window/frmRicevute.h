@@ -47,6 +47,7 @@ struct FiltriElencoRicevute {
     int cliFor = 0;
     bool daInviare = false;
     bool primaRicerca = false;  // the list stays empty
+    bool operator==(const FiltriElencoRicevute&) const = default;
 };
 InterrogazioneElenco ComponiElencoRicevute(const FiltriElencoRicevute& f);
 
@@ -151,6 +152,18 @@ class frmRicevute : public QWidget {
     bool flPrimaRicerca_ = true;
     bool elencoAperto_ = false;
     Globale::DescrizioniContiElenco contiElenco_;  // the accounts of the list's rows
+    // The list as the last search described it, and what it was made from.
+    struct BandeElenco {
+        FiltriElencoRicevute filtri;
+        bool admin = false;
+        QString tipo;
+        InterrogazioneElenco elenco;
+        QVector<GridBand> bande;
+    };
+    std::optional<BandeElenco> bandeElenco_;
+    // The cells each list row is prepared from.
+    GridColumns celleElenco_{
+        {QStringLiteral("NumPN"), QStringLiteral("Provvisorio"), QStringLiteral("InvioEmail")}};
     Amount totale_;
     InterrogazioneElenco elenco_;
     QHash<QString, QAction*> voci_;

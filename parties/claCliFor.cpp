@@ -247,7 +247,13 @@ void numeraCategoria(claCliFor& s, bool nuovo, db::Connection& c) {
 }  // namespace
 
 bool claCliFor::EnteKUVAS() {
-    return Globale::Ente().CodCliente.trimmed().toUpper() == u"KUVAS"_s;
+    const QString& codice = Globale::Ente().CodCliente;
+    // A code in ASCII (as codes are) is compared as it stands: its upper case is
+    // plain ASCII upper case. Lists ask once per row.
+    bool ascii = true;
+    for (const QChar c : codice) ascii = ascii && c.unicode() < 0x80;
+    if (ascii) return QStringView(codice).trimmed().compare(u"KUVAS", Qt::CaseInsensitive) == 0;
+    return codice.trimmed().toUpper() == u"KUVAS"_s;
 }
 
 QString claCliFor::RagSocEstesa(int codice, const QString& categoria, int progressivo, const QString& ragSoc,

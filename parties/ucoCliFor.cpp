@@ -19,11 +19,14 @@ void ucoCliFor::Clear() {
 }
 
 void ucoCliFor::assegna(const QVariantMap& v) {
-    auto testo = [&](const char* k) { return v.value(QString::fromLatin1(k)).toString(); };
-    auto numero = [&](const char* k) { return v.value(QString::fromLatin1(k)).toInt(); };
-    auto flag = [&](const char* k) { return v.value(QString::fromLatin1(k)).toBool(); };
+    // An empty choice (the field cleared, as every search of a window does) names
+    // no key: nothing to look up.
+    auto campo = [&](const char* k) { return v.isEmpty() ? QVariant() : v.value(QString::fromLatin1(k)); };
+    auto testo = [&](const char* k) { return campo(k).toString(); };
+    auto numero = [&](const char* k) { return campo(k).toInt(); };
+    auto flag = [&](const char* k) { return campo(k).toBool(); };
     auto importo = [&](const char* k) {
-        const QVariant x = v.value(QString::fromLatin1(k));
+        const QVariant x = campo(k);
         return x.canConvert<Amount>() ? x.value<Amount>() : Amount();
     };
     Codice = numero("Codice");

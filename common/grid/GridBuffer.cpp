@@ -10,6 +10,7 @@
 #include <QThread>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cstring>
 #include <optional>
@@ -374,6 +375,28 @@ QModelIndex GridRow::index(const QString& key) const {
     return b_->obs_->indexOf(r_, key);
 }
 
+GridColumns::GridColumns(QStringList keys) : keys_(std::move(keys)), cols_(std::size_t(keys_.size()), -1) {}
+
+int GridColumns::col(const GridRow& row, int i) {
+    if (!row.isValid()) return -1;
+    const GridRowData* r = row.data();
+    const GridBuffer* b = row.buffer();
+    if (b->setUpStamp() != setUp_ || r->band != band_) {
+        std::fill(cols_.begin(), cols_.end(), -1);
+        setUp_ = b->setUpStamp();
+        band_ = r->band;
+    }
+    int& c = cols_[std::size_t(i)];
+    if (c < 0) c = b->requireCol(r->band, keys_[i]);
+    return c;
+}
+
+const QVariant& GridColumns::value(const GridRow& row, int i) {
+    static const QVariant nulla;
+    if (!row.isValid()) return nulla;
+    return row.data()->cur.at(col(row, i));
+}
+
 GridModel* GridRow::model() const {
     return b_ ? b_->obs_->model() : nullptr;
 }
@@ -414,7 +437,13 @@ void GridBuffer::setBands(QVector<GridBand> bands) {
     // their column headers and build them anew.
     bands_ = std::move(bands);
     state_.clear();
+    newSetUp();
     if (mostrato) obs_->endReset();
+}
+
+void GridBuffer::newSetUp() {
+    static std::atomic<quint64> stamps{0};
+    setUpStamp_ = ++stamps;
 }
 
 const GridBand& GridBuffer::band(int b) const {
@@ -644,7 +673,9 @@ void GridBuffer::resetData() {
 // Lets the rows read so far go. Under a view they are freed from the event loop,
 // once what replaces them is on screen: a long list read again does not wait for
 // the old one to be freed first. Without a view (an engine's buffer, a worker
-// thread) they are freed at once.
+// thread) they are freed at once. A list read by statement keeps up to a page of
+// the value lists it frees, emptied, for the rows it reads next: a list searched
+// again takes their room instead of asking the allocator for every row anew.
 void GridBuffer::dropRows() {
     if (root_->children.empty() && topKeys_.empty()) return;
     QCoreApplication* app = QCoreApplication::instance();
@@ -660,8 +691,22 @@ void GridBuffer::dropRows() {
     auto old = std::make_shared<Old>();
     old->rows.swap(root_->children);
     old->keys.swap(topKeys_);
+    const bool keep = !bands_.isEmpty() && !bands_[0].source;
     QMetaObject::invokeMethod(
-        app, [old = std::move(old)] {}, Qt::QueuedConnection);
+        app,
+        [old = std::move(old), spare = keep ? spareRows_ : nullptr] {
+            if (!spare) return;
+            for (auto& r : old->rows) {
+                if (spare->size() >= std::size_t(kPage)) break;
+                if (!r) continue;
+                // A list still shared elsewhere is left to go with its last holder.
+                r->cur = QVariantList();
+                if (!r->orig.isDetached()) continue;
+                r->orig.clear();  // the values go, the room stays
+                spare->push_back(std::move(r->orig));
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 // A band's columns, keys and paging positions from its description and the
@@ -752,6 +797,7 @@ void GridBuffer::load(db::Connection* conn, bool takeNames) {
     conn_ = conn;
     loaded_ = false;
     state_.clear();
+    newSetUp();
     viewColumns_ = 0;
     keyset_ = false;
     if (built_.size() > std::size_t(bands_.size())) built_.resize(std::size_t(bands_.size()));
@@ -798,6 +844,7 @@ void GridBuffer::load(db::Connection* conn, bool takeNames) {
             }
             viewColumns_ = std::max(viewColumns_, int(s->cols.size()));
             s->source->setRowWidth(int(s->cols.size()));
+            if (b == 0 && !band.source) s->source->setSpareRows(spareRows_);
             state_.push_back(std::move(s));
         }
         for (int b = 0; b < bands_.size(); ++b) {
@@ -961,17 +1008,21 @@ void GridBuffer::setReorder(BandState& s, int sourceColumns) {
 
 namespace {
 
+// A value's type as its variant holds it, told in place (QVariant::typeId asks out
+// of line): a row read is mostly nulls (no type), texts and whole numbers.
+const QtPrivate::QMetaTypeInterface* tipoDi(const QVariant& v) {
+    return v.data_ptr().typeInterface();
+}
+const QtPrivate::QMetaTypeInterface* const kTesto = QMetaType::fromType<QString>().iface();
+const QtPrivate::QMetaTypeInterface* const kIntero = QMetaType::fromType<qlonglong>().iface();
+
 // Whether a value read from a source is null; texts and whole numbers, which most
 // cells hold, are told without QVariant's generic test.
 bool isNullValue(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::QString:
-            return static_cast<const QString*>(v.constData())->isNull();
-        case QMetaType::LongLong:
-            return false;
-        default:
-            return v.isNull();
-    }
+    const QtPrivate::QMetaTypeInterface* t = tipoDi(v);
+    if (t == kTesto) return static_cast<const QString*>(v.constData())->isNull();
+    if (t == kIntero) return false;
+    return v.isNull();
 }
 
 using Ultimo = UltimoLetto;
@@ -1070,7 +1121,7 @@ void GridBuffer::readValues(QVariantList& src, int band, GridRowData* r) const {
             std::memcpy(bytes(s.cycles[i]), first, sizeof(QVariant));
         }
         for (int c = 0; c < n; ++c) {
-            if (v[c].typeId() == QMetaType::UnknownType) continue;
+            if (!tipoDi(v[c])) continue;  // null as read
             if (isNullValue(v[c]))
                 v[c] = QVariant();
             else
@@ -1087,7 +1138,7 @@ void GridBuffer::readValues(QVariantList& src, int band, GridRowData* r) const {
         const int p = s.srcPos[c];
         if (p < 0 || p >= have) continue;
         QVariant& v = in[p];
-        if (v.typeId() == QMetaType::UnknownType || isNullValue(v)) continue;
+        if (!tipoDi(v) || isNullValue(v)) continue;
         inForm(s.cols[c].format, v, ultimi[c]);
         out[c] = std::move(v);
     }

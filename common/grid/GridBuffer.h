@@ -174,6 +174,27 @@ class GridRow {
     GridRowData* r_ = nullptr;
 };
 
+// Columns of a band found by their keys once per set-up of the buffer, for code
+// that reads the same cells of row after row (a list's row preparation). Each key
+// is found the first time it is asked for after the buffer's bands were described
+// or read anew, with the fault of GridRow for a key the band does not have; then
+// its cell is read by position, without a copy.
+class GridColumns {
+  public:
+    explicit GridColumns(QStringList keys);
+    // The current value of keys[i] in the row, as GridRow::value gives it (null
+    // for an invalid row).
+    const QVariant& value(const GridRow& row, int i);
+    // The column of keys[i] in the row's band (-1 for an invalid row).
+    int col(const GridRow& row, int i);
+
+  private:
+    QStringList keys_;
+    std::vector<int> cols_;  // -1: not found yet in this set-up
+    quint64 setUp_ = 0;
+    int band_ = -1;
+};
+
 struct GridError {
     QString description;  // the database's words
     int code = 0;         // a code of the data layer; 0 when none
@@ -375,6 +396,9 @@ class GridBuffer {
     // Every row of band 0, reading the pages not read yet.
     QVector<GridRow> topRows();
     int fetchedTopRows() const { return fetched_; }
+    // A number no other set-up of any buffer had, renewed whenever the bands are
+    // described or read anew: column positions found meanwhile stay true.
+    quint64 setUpStamp() const { return setUpStamp_; }
     GridRow handle(GridRowData* r) { return GridRow(this, r); }
 
     GridRow addRow(int band = 0, GridRow parent = {});
@@ -473,6 +497,10 @@ class GridBuffer {
     GridBufferObserver* obs_ = &quiet_;
     db::Connection* conn_ = nullptr;
     bool loaded_ = false;
+    quint64 setUpStamp_ = 0;
+    // Emptied value lists of rows let go, for the rows read next (see dropRows).
+    std::shared_ptr<std::vector<QVariantList>> spareRows_ = std::make_shared<std::vector<QVariantList>>();
+    void newSetUp();
     std::unique_ptr<GridRowData> root_;
     mutable std::vector<QVariantList> topKeys_;
     mutable int fetched_ = 0;

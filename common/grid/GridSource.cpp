@@ -69,6 +69,11 @@ GridSource::Rows SqlGridSource::read(const QString& sql, const QVariantList& bin
     const int n = q.columnCount();
     while (q.next()) {
         QVariantList r;
+        // The room of a row let go, when the grid kept one.
+        if (wholeRows && spare_ && !spare_->empty()) {
+            r = std::move(spare_->back());
+            spare_->pop_back();
+        }
         r.reserve(std::max(n, rowWidth_));
         r.resize(n);
         // Texts that repeat the row before (a kind, a day, a description) are shared.

@@ -61,6 +61,8 @@ class GridSource {
     // Rows read from here on hold room for `n` values: the reader adds its own
     // columns after the source's without moving the row.
     virtual void setRowWidth(int /*n*/) {}
+    // Emptied rows whose room a source may take for the rows it reads.
+    virtual void setSpareRows(std::shared_ptr<std::vector<QVariantList>> /*spare*/) {}
 
     // Writing. The connection whose transaction covers the writes (null in memory).
     virtual db::Connection* connection() const = 0;
@@ -112,6 +114,9 @@ class SqlGridSource : public GridSource {
     Rows pageAfter(const QStringList& keyColumns, const QVariantList& after, int n, bool backward) override;
     db::Connection* connection() const override { return &conn_; }
     void setRowWidth(int n) override { rowWidth_ = n; }
+    void setSpareRows(std::shared_ptr<std::vector<QVariantList>> spare) override {
+        spare_ = std::move(spare);
+    }
     // Takes the statement's column names as known (from an earlier reading of the
     // same statement): columns() does not ask the database, and the first reading
     // of whole rows fails when its names differ.
@@ -137,6 +142,7 @@ class SqlGridSource : public GridSource {
     QStringList columns_;
     bool checkNames_ = false;
     int rowWidth_ = 0;
+    std::shared_ptr<std::vector<QVariantList>> spare_;
 };
 
 // Rows held in memory; the order is the order rows were given and added.

@@ -634,6 +634,58 @@ TEST_P(GridTest, RowsThatRepeatTheRowBeforeHoldTheirOwnValues) {
     EXPECT_EQ(m().buffer().topRow(1).original(QStringLiteral("Nome")), QVariant(u"Città"_s));
 }
 
+// A list searched again: its rows take the room of the rows let go, and hold only
+// their own values (a null where the row before had a text). Cells found once per
+// set-up follow the columns when the statement gives them in another order.
+TEST_P(GridTest, ListSearchedAgainHoldsOnlyItsOwnRowsAndCells) {
+    conn_->exec(
+        QStringLiteral("CREATE TABLE Elenco (Id INTEGER NOT NULL, Nome VARCHAR(20), Nota VARCHAR(20))"));
+    auto riempi = [&](const QVector<std::pair<QVariant, QVariant>>& righe) {
+        conn_->exec(QStringLiteral("DELETE FROM Elenco"));
+        for (int i = 0; i < righe.size(); ++i)
+            conn_->exec(QStringLiteral("INSERT INTO Elenco VALUES (?, ?, ?)"),
+                        {i + 1, righe[i].first, righe[i].second});
+    };
+    auto banda = [](const QString& colonne) {
+        GridBand b;
+        b.key = QStringLiteral("Elenco");
+        b.select = QStringLiteral("SELECT ") + colonne + QStringLiteral(" FROM Elenco");
+        b.orderBy = QStringLiteral("Id");
+        b.keyColumns = {QStringLiteral("Id")};
+        b.allowAdd = b.allowDelete = b.allowUpdate = false;
+        return b;
+    };
+    GridColumns celle({QStringLiteral("Nome"), QStringLiteral("Nota")});
+    auto controlla = [&](const QVector<std::pair<QVariant, QVariant>>& attese) {
+        ASSERT_EQ(m().topRowCount(), attese.size());
+        for (int i = 0; i < attese.size(); ++i) {
+            SCOPED_TRACE(i);
+            const GridRow r = m().buffer().topRow(i);
+            EXPECT_EQ(r.value(QStringLiteral("Nome")), attese[i].first);
+            EXPECT_EQ(r.value(QStringLiteral("Nota")), attese[i].second);
+            EXPECT_EQ(celle.value(r, 0), attese[i].first);
+            EXPECT_EQ(celle.value(r, 1), attese[i].second);
+        }
+    };
+    const QVariant nulla;
+    const QVector<std::pair<QVariant, QVariant>> prime{
+        {u"Uno"_s, u"a"_s}, {u"Due"_s, u"b"_s}, {u"Tre"_s, u"c"_s}};
+    riempi(prime);
+    grid_->setBands({banda(QStringLiteral("Id, Nome, Nota"))});
+    grid_->load(*conn_);
+    controlla(prime);
+    const QVector<std::pair<QVariant, QVariant>> seconde{{nulla, u"x"_s}, {u"Due"_s, nulla}};
+    riempi(seconde);
+    for (const QString& colonne : {QStringLiteral("Id, Nome, Nota"), QStringLiteral("Nota, Id, Nome")}) {
+        SCOPED_TRACE(colonne.toStdString());
+        QCoreApplication::processEvents();  // the rows let go by the last search
+        grid_->setBands({banda(colonne)});
+        grid_->load(*conn_);
+        controlla(seconde);
+    }
+    EXPECT_EQ(celle.value(GridRow(), 0), nulla);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, GridTest, SORVANE_BOTH_KINDS, KindName());
 
 // A band read page by page by key: 1,000 rows ordered by a column with nulls, then a

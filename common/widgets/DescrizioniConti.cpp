@@ -163,17 +163,18 @@ void DescrizioniContiElenco::Imposta(const QString& colonna, GridRow& riga) {
     if (regola_ == nullptr || colonna != colonna_) {
         regola_ = regolaDi(colonna);
         colonna_ = colonna;
+        celle_.reset();
+        if (regola_) celle_.emplace(nomiDi(*static_cast<const Regola*>(regola_)).codici);
     }
     const Regola* regola = static_cast<const Regola*>(regola_);
     if (!regola || !riga.isValid()) return;
     // The rule and the code cells as stored name the account: rows of an account
     // already met take its description without a look-up.
     const NomiRegola& nomi = nomiDi(*regola);
-    std::array<QVariant, 5> codici;
+    const int livelli = int(nomi.codici.size());
     bool comeUltima = ultima_ == regola;
-    for (qsizetype i = 0; i < nomi.codici.size(); ++i) {
-        QVariant& v = codici[std::size_t(i)];
-        v = riga.value(nomi.codici[i]);
+    for (int i = 0; i < livelli; ++i) {
+        const QVariant& v = celle_->value(riga, i);
         const QVariant& u = ultimiCodici_[std::size_t(i)];
         comeUltima = comeUltima && v.typeId() == u.typeId() && v == u;
     }
@@ -182,6 +183,8 @@ void DescrizioniContiElenco::Imposta(const QString& colonna, GridRow& riga) {
         riga.setValue(nomi.destinazione, ultimaDescrizione_);
         return;
     }
+    std::array<QVariant, 5> codici;
+    for (int i = 0; i < livelli; ++i) codici[std::size_t(i)] = celle_->value(riga, i);
     ultima_ = nullptr;
     QString chiave = nomi.colonna;
     chiave.reserve(chiave.size() + 8 * nomi.codici.size());

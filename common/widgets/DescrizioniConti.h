@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace Conti {
 // Look-ups: arguments Tipo, Titolo, Categoria, Capitolo, Voce; result
@@ -62,9 +63,11 @@ class DescrizioniContiElenco {
     const void* ultima_ = nullptr;  // its rule, null when none
     std::array<QVariant, 5> ultimiCodici_;
     QString ultimaDescrizione_;
-    // The rule of the column asked last (rows ask for the same columns in turn).
+    // The rule of the column asked last (rows ask for the same columns in turn),
+    // and its code cells.
     QString colonna_;
     const void* regola_ = nullptr;
+    std::optional<GridColumns> celle_;
 };
 
 // The account search: kind "E" or "U" (financial chart), "C", "P", "EC" or "CF"

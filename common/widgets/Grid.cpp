@@ -950,14 +950,20 @@ int OrdinaColonne(Grid& grid, int band) {
         for (int i = 0; i < posti.size(); ++i) m.moveColumn(band, posti[i].key, i);
         return 1;
     }
+    // The columns by index (the order of keys): a list of many columns, few of them
+    // placed, reads each tag in place instead of finding it by its key.
+    const GridBuffer& b = m.buffer();
     int passes = 0;
     bool moved = true;
     while (moved && passes < 6) {
         moved = false;
         ++passes;
-        for (const QString& k : keys) {
+        for (qsizetype c = 0; c < keys.size(); ++c) {
+            const QVariant& tag = b.columnAt(band, int(c)).tag;
+            if (!tag.isValid()) continue;
+            const QString& k = keys[c];
             bool ok = false;
-            const int pos = m.columnTag(band, k).toInt(&ok);
+            const int pos = tag.toInt(&ok);
             if (!ok || pos < -32768 || pos > 32767) continue;
             const int at = m.columnPosition(band, k);
             if (at == pos) continue;
