@@ -2122,6 +2122,20 @@ void GiornataUtente::riaperturaDaElenco() {
         Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Annulla"), w));
         trovaDueVolte(w, elenco, QStringLiteral("Trovati n. 1 ricevute"));
     }
+    // A filter changed between two searches gives the list of the new filter,
+    // and the list of the old one again once the filter is cleared.
+    Utente::clicca(QStringLiteral("txtNumeroRic"), w);
+    Utente::scrivi(QStringLiteral("2"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return elenco->caption() == QStringLiteral("Trovati n. 0 ricevute"); }),
+             QStringLiteral("la ricerca del numero 2 mostra \"%1\"").arg(elenco->caption()));
+    EXPECT_EQ(Utente::righe(elenco), 0);
+    Utente::clicca(QStringLiteral("txtNumeroRic"), w);
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::premi(Qt::Key_Delete);
+    trovaDueVolte(w, elenco, QStringLiteral("Trovati n. 1 ricevute"));
+    EXPECT_EQ(Utente::testoCella(elenco, 0, QStringLiteral("Descrizione")),
+              QStringLiteral("Rimborso spese di copia"));
     chiudi(w);
 }
 
