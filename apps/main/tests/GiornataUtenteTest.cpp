@@ -2136,6 +2136,19 @@ void GiornataUtente::riaperturaDaElenco() {
     trovaDueVolte(w, elenco, QStringLiteral("Trovati n. 1 ricevute"));
     EXPECT_EQ(Utente::testoCella(elenco, 0, QStringLiteral("Descrizione")),
               QStringLiteral("Rimborso spese di copia"));
+    // A starting day typed in its short form: the day after the receipt's finds
+    // none, the receipt's own day finds it.
+    const auto trovaDal = [&](const QDate& dal, const QString& didascalia) {
+        campo(w, QStringLiteral("txtDataDal"), dal.toString(QStringLiteral("d/M/yy")));
+        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+        richiedi(Utente::aspetta([&] { return elenco->caption() == didascalia; }),
+                 QStringLiteral("la ricerca dal %1 mostra \"%2\"").arg(dal.toString(), elenco->caption()));
+        EXPECT_EQ(Utente::trova<ucoData>(QStringLiteral("txtDataDal"), w)->Value().toDate(), dal);
+    };
+    trovaDal(kOggi.addDays(1), QStringLiteral("Trovati n. 0 ricevute"));
+    EXPECT_EQ(Utente::righe(elenco), 0);
+    trovaDal(kOggi, QStringLiteral("Trovati n. 1 ricevute"));
+    EXPECT_EQ(Utente::righe(elenco), 1);
     chiudi(w);
 }
 
