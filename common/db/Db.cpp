@@ -825,10 +825,14 @@ void Connection::leggiCopia() {
     if (copiaInVolo_) copiaInVolo_->leggiCopia(false);
 }
 
-std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantList& binds, bool keep) {
-    // Writes sent without waiting are done first, their outcomes kept.
+void Connection::leggiInVolo() {
     leggiCopia();
     if (inVolo_) inVolo_->raccogli();
+}
+
+std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantList& binds, bool keep) {
+    // The copy and the writes sent without waiting are done first, their outcomes kept.
+    leggiInVolo();
     // A statement sent ahead is answered by its outcome; any other drops them.
     if (!anticipate_.empty())
         if (std::shared_ptr<Statement> s = anticipata(sql, binds)) return s;
@@ -1901,8 +1905,7 @@ bool Connection::accoda(const QString& sql, const QVariantList& binds) {
 }
 
 void Connection::inviaScritture() {
-    leggiCopia();
-    if (inVolo_) inVolo_->raccogli();
+    leggiInVolo();
     if (scritture_.empty()) return;
     lasciaAnticipate();
     inviaScritture(false);
@@ -1929,8 +1932,7 @@ bool stessoValore(const QVariant& a, const QVariant& b) {
 }  // namespace
 
 void Connection::inviaScritture(bool conCommit, std::vector<Anticipata>* anticipate) {
-    leggiCopia();
-    if (inVolo_) inVolo_->raccogli();
+    leggiInVolo();
     std::vector<Scrittura> lavoro;
     lavoro.swap(scritture_);
     const int letture = anticipate ? int(anticipate->size()) : 0;
@@ -2140,8 +2142,7 @@ void Connection::inviaScritture(bool conCommit, std::vector<Anticipata>* anticip
 
 void Connection::anticipa(const std::vector<Istruzione>& istruzioni) {
     if (lite_ || depth_ == 0 || istruzioni.empty() || caduta(this)) return;
-    leggiCopia();
-    if (inVolo_) inVolo_->raccogli();
+    leggiInVolo();
     lasciaAnticipate();
     std::vector<Anticipata> nuove;
     for (const Istruzione& i : istruzioni) {

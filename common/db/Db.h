@@ -264,6 +264,8 @@ class Connection {
     // outcome any other use of the link reads first.
     BulkInsert* copiaInVolo_ = nullptr;
     void leggiCopia();
+    // The copy and the writes in flight, both read before the link is used again.
+    void leggiInVolo();
 };
 
 // Server kind: while one lives, the inserts of RecordWriters without an identity
