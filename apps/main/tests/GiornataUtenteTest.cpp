@@ -2106,7 +2106,15 @@ void GiornataUtente::riaperturaDaElenco() {
         EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("txtIVA"), w)->text(), QStringLiteral("22,00"));
         EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("txtTotale"), w)->text(), QStringLiteral("122,00"));
         EXPECT_TRUE(Utente::trova<QPlainTextEdit>(QStringLiteral("lblNote"), w)->toPlainText().isEmpty());
+        // The document's page is shown and the search page closed while it is open;
+        // "Annulla" opens the search page again, and its tab takes a click.
+        auto* schede = Utente::trova<QTabWidget>(QStringLiteral("TabRicFatt"), w);
+        EXPECT_EQ(schede->currentIndex(), 1);
+        EXPECT_FALSE(schede->tabBar()->isTabEnabled(0));
         Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Annulla"), w));
+        richiedi(Utente::aspetta([&] { return schede->tabBar()->isTabEnabled(0); }),
+                 QStringLiteral("\"Annulla\" non riapre la scheda \"Ricerca\""));
+        scheda(schede, QStringLiteral("Ricerca"));
         trovaDueVolte(w, elenco, QStringLiteral("Trovati n. 1 documenti"));
     }
     chiudi(w);
