@@ -422,35 +422,45 @@ class Uscita {
     qsizetype n_ = 0;
 };
 
-// Text of an element: '<', '>', '&' and carriage returns as references, every
-// other byte as it is.
-void testoElemento(Uscita& u, const xmlChar* t) {
-    const char* c = reinterpret_cast<const char*>(t);
-    const char* da = c;
-    for (;; ++c) {
-        const char* ref = nullptr;
-        switch (*c) {
-            case 0:
-                u.metti(da, c - da);
-                return;
-            case '<':
-                ref = "&lt;";
-                break;
-            case '>':
-                ref = "&gt;";
-                break;
-            case '&':
-                ref = "&amp;";
-                break;
-            case '\r':
-                ref = "&#13;";
-                break;
-            default:
-                continue;
+// The reference a byte of a text is written as, or none for the byte itself:
+// '<', '>', '&' and carriage returns everywhere; in an attribute's value also
+// '"', line feeds and tabs.
+const char* riferimento(xmlChar c, bool attributo) {
+    switch (c) {
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '&':
+            return "&amp;";
+        case '\r':
+            return "&#13;";
+        case '"':
+            return attributo ? "&quot;" : nullptr;
+        case '\n':
+            return attributo ? "&#10;" : nullptr;
+        case '\t':
+            return attributo ? "&#9;" : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+// A text with its references, every other byte as it is. In an attribute's value
+// a byte beyond ASCII gives false (the value is written then by the library).
+bool testo(Uscita& u, const xmlChar* t, bool attributo) {
+    const char* da = reinterpret_cast<const char*>(t);
+    for (const xmlChar* c = t;; ++c) {
+        if (!*c) {
+            u.metti(da, reinterpret_cast<const char*>(c) - da);
+            return true;
         }
-        u.metti(da, c - da);
+        if (attributo && *c >= 0x80) return false;
+        const char* ref = riferimento(*c, attributo);
+        if (!ref) continue;
+        u.metti(da, reinterpret_cast<const char*>(c) - da);
         u.metti(ref);
-        da = c + 1;
+        da = reinterpret_cast<const char*>(c) + 1;
     }
 }
 
@@ -460,35 +470,7 @@ bool testoAttributo(Uscita& u, const xmlAttr* a) {
     const xmlNode* t = a->children;
     if (!t) return true;
     if (t->next || t->type != XML_TEXT_NODE || !t->content) return false;
-    for (const xmlChar* c = t->content; *c; ++c) {
-        switch (*c) {
-            case '<':
-                u.metti("&lt;");
-                break;
-            case '>':
-                u.metti("&gt;");
-                break;
-            case '&':
-                u.metti("&amp;");
-                break;
-            case '"':
-                u.metti("&quot;");
-                break;
-            case '\n':
-                u.metti("&#10;");
-                break;
-            case '\r':
-                u.metti("&#13;");
-                break;
-            case '\t':
-                u.metti("&#9;");
-                break;
-            default:
-                if (*c >= 0x80) return false;
-                u.metti(char(*c));
-        }
-    }
-    return true;
+    return testo(u, t->content, true);
 }
 
 void rientro(Uscita& u, int livello) {
@@ -552,7 +534,7 @@ bool elementoXml(Uscita& u, const xmlNode* e, int livello, bool& formato) {
             if (formato) rientro(u, livello + 1);
             if (!elementoXml(u, c, livello + 1, formato)) return false;
         } else if (c->type == XML_TEXT_NODE && c->name == xmlStringText) {
-            if (c->content) testoElemento(u, c->content);
+            if (c->content) testo(u, c->content, false);
         } else {
             return false;
         }
