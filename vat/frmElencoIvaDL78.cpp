@@ -45,26 +45,8 @@ frmElencoIvaDL78::frmElencoIvaDL78(QWidget* parent)
     const RunState& run = Globale::Run();
     autorizzazione_.Autorizzazione(run.UtenteCorrente.Nome, kMenu, run.UtenteCorrente.Gruppo);
 
-    const struct {
-        const char16_t* chiave;
-        const char16_t* immagine;
-        const char16_t* tooltip;
-        int diritto;
-    } pulsanti[] = {
-        {u"Calcola", u"Test", u"Calcola le informazioni da inserire in elenco", 0},
-        {u"Stampa", u"Stampa", u"Stampa i dati relativi alla comunicazione", 4},
-        {u"Elabora", u"Elabora", u"Elabora il file contenente la comunicazione", 1},
-        {u"Conferma", u"Conferma", u"Conferma i dati inseriti nella sezione corrente", 2},
-    };
-    for (const auto& p : pulsanti) {
-        const QString k = QString::fromUtf16(p.chiave);
-        QAction* a = Globale::AggiungiPulsante(ui->Toolbar, k, Globale::Didascalia14(k),
-                                               QString::fromUtf16(p.immagine), QString::fromUtf16(p.tooltip),
-                                               autorizzazione_, p.diritto);
-        connect(a, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
-    }
-    for (const char16_t* k : {u"Conferma", u"Elabora", u"Stampa"})
-        Globale::Pulsante(ui->Toolbar, QString::fromUtf16(k))->setVisible(false);
+    Iva::PulsantiElenco(ui->Toolbar, autorizzazione_, true,
+                        [this](const QString& k) { Toolbar_ButtonClick(k); });
 
     setWindowTitle(u"Elenco IVA Clienti e Fornitori (DL 78/2010)"_s);
     Globale::ImpostaAspettoForm(this);

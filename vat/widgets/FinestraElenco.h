@@ -1,13 +1,15 @@
 #pragma once
 // The fields the windows of the yearly lists of customers and suppliers share:
-// the presenter with the commitment to transmit, and the end of the file's
-// writing.
+// the toolbar, the presenter with the commitment to transmit, and the end of the
+// file's writing.
 
 #include <QString>
 #include <functional>
 #include <optional>
 
 class QCheckBox;
+class QToolBar;
+class claAutorizzazione;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
@@ -15,6 +17,12 @@ class QWidget;
 class ucoData;
 
 namespace Iva {
+
+// The toolbar's buttons: "Calcola", "Stampa", "Elabora" and, with `conConferma`,
+// "Conferma", each under its right of `autorizzazione`; a press calls `clic` with
+// the button's key. All but "Calcola" stay hidden until a computation succeeds.
+void PulsantiElenco(QToolBar* barra, claAutorizzazione& autorizzazione, bool conConferma,
+                    const std::function<void(const QString& chiave)>& clic);
 
 // The presenter's fields as the windows set them at opening.
 void ImpostaPresentatore(QLineEdit* codFiscIntermediario, QLineEdit* numCAF, QRadioButton* predisposto,
