@@ -51,6 +51,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTreeView>
 #include <QWheelEvent>
 #include <array>
@@ -185,6 +186,15 @@ void scheda(QTabWidget* t, const QString& titolo) {
             return;
         }
     interrompi(QStringLiteral("nessuna scheda \"%1\"").arg(titolo));
+}
+
+// The keys of the toolbar buttons a window shows, in their order, as "A, B".
+std::string pulsantiMostrati(QWidget* w) {
+    QStringList chiavi;
+    for (QToolBar* b : w->findChildren<QToolBar*>())
+        for (QAction* a : b->actions())
+            if (a->isVisible() && !a->isSeparator()) chiavi << a->objectName();
+    return chiavi.join(QStringLiteral(", ")).toStdString();
 }
 
 // The middle of a row of a list (its first shown cell).
@@ -2213,7 +2223,9 @@ void GiornataUtente::elencoIva2013() {
                        QStringLiteral("Elenco IVA Clienti e Fornitori (Spesometro)")},
                       QStringLiteral("frmElencoIva2013"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Elenco IVA Clienti e Fornitori (Versione 2013)"));
-    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    // Before a computation only "Calcola" is offered.
+    EXPECT_EQ(pulsantiMostrati(w), "Calcola");
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola le informazioni da inserire in elenco"), w));
     richiedi(
         Utente::aspetta([&] { return Utente::pulsanteBarra(QStringLiteral("Elabora"), w)->isVisible(); }),
         QStringLiteral("\"Calcola\" non offre \"Elabora\""));
@@ -2261,10 +2273,13 @@ void GiornataUtente::elencoIvaDL78() {
                        QStringLiteral("Elenco IVA Clienti e Fornitori (Spesometro)")},
                       QStringLiteral("frmElencoIvaDL78"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Elenco IVA Clienti e Fornitori (DL 78/2010)"));
+    EXPECT_EQ(pulsantiMostrati(w), "Calcola");
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
     richiedi(
         Utente::aspetta([&] { return Utente::pulsanteBarra(QStringLiteral("Elabora"), w)->isVisible(); }),
         QStringLiteral("\"Calcola\" non offre \"Elabora\""));
+    // The computation offers the print and the file; "Conferma" stays hidden.
+    EXPECT_EQ(pulsantiMostrati(w), "Calcola, Stampa, Elabora");
     Utente::clicca(QStringLiteral("chkImpegno"), w);
     EXPECT_TRUE(Utente::trova(QStringLiteral("frmPresentatore"), w)->isEnabled());
     auto* data = Utente::trova(QStringLiteral("ucoDataImpegno"), w)->findChild<QLineEdit*>();
