@@ -212,6 +212,7 @@ void Inizializza() {
                                   "mnuCtrlMovFin",
                                   "mnuAggImpAcc",
                                   "mnuAggManRev",
+                                  "mnuCtrlTotManRev",
                                   "mnuAggCliForPnFin",
                                   "mnuAggImportiSaldati",
                                   "mnuAggRifPnFin",
