@@ -27,8 +27,8 @@ void leggi(db::Connection& c, TipoOrdine tipo, std::vector<Memorizzato>& out) {
     db::Query q = c.query(u"SELECT Anno, Serie, NumReg, Totale FROM "_s + DatiOrdine(tipo).testa +
                           u" ORDER BY Anno, Serie, NumReg"_s);
     while (q.next())
-        out.push_back({tipo, q.toInt(u"Anno"_s), q.toInt(u"Serie"_s), q.toInt(u"NumReg"_s),
-                       q.amount(u"Totale"_s)});
+        out.push_back(
+            {tipo, q.toInt(u"Anno"_s), q.toInt(u"Serie"_s), q.toInt(u"NumReg"_s), q.amount(u"Totale"_s)});
 }
 
 std::optional<Amount> totale(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
@@ -38,8 +38,9 @@ std::optional<Amount> totale(db::Connection& c, TipoOrdine tipo, int Anno, int S
 }
 
 QString nome(const Memorizzato& m) {
-    return (m.tipo == TipoOrdine::Mandato ? u"Mandato n. "_s : u"Reversale n. "_s) + QString::number(m.NumReg) +
-           u" serie "_s + QString::number(m.Serie) + u" anno "_s + QString::number(m.Anno);
+    return (m.tipo == TipoOrdine::Mandato ? u"Mandato n. "_s : u"Reversale n. "_s) +
+           QString::number(m.NumReg) + u" serie "_s + QString::number(m.Serie) + u" anno "_s +
+           QString::number(m.Anno);
 }
 
 }  // namespace
@@ -66,8 +67,8 @@ std::vector<Correzione> Correggi(db::Connection& c, const std::function<void(int
 }
 
 QString Descrizione(const Correzione& k) {
-    return nome({k.tipo, k.Anno, k.Serie, k.NumReg, k.Prima}) + u": totale corretto da "_s + k.Prima.format() +
-           u" a "_s + k.Dopo.format();
+    return nome({k.tipo, k.Anno, k.Serie, k.NumReg, k.Prima}) + u": totale corretto da "_s +
+           k.Prima.format() + u" a "_s + k.Dopo.format();
 }
 
 }  // namespace ControlloTotali

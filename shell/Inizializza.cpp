@@ -212,7 +212,6 @@ void Inizializza() {
                                   "mnuCtrlMovFin",
                                   "mnuAggImpAcc",
                                   "mnuAggManRev",
-                                  "mnuCtrlTotManRev",
                                   "mnuAggCliForPnFin",
                                   "mnuAggImportiSaldati",
                                   "mnuAggRifPnFin",
