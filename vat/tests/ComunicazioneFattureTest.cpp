@@ -516,6 +516,27 @@ TEST_P(ComunicazioneFatture, WithoutTheYearsSchemaTheShippedOneIsUsedAndNamed) {
         << fine.toStdString();
     EXPECT_EQ(fine.count(u"Validazione con lo schema"_s), 1);
     EXPECT_EQ(prompt_->texts().join(u'|').count(u"Validazione con lo schema"_s), 1);
+
+    // The correction run of the same documents, likewise.
+    iva_.ApriRettifica = [&](int) {
+        c().exec(
+            u"UPDATE TmpFatture SET FlRettifica = ?, Posizione = (SELECT PosInvioCF FROM PrimaNotaTesta T "
+            u"WHERE T.Anno = 2020 AND T.NumReg = TmpFatture.NumReg)"_s,
+            {true});
+        return claIva2017::SceltaRettifica{true, u"123456"_s};
+    };
+    Globale::Run().AnnoCorrente = 2020;
+    Iva::SceltaFatture s = primoTrimestre();
+    s.Rettifica = true;
+    prompt_->clear();
+    ASSERT_TRUE(Iva::GeneraComunicazioneFatture(iva_, s)) << tutto().toStdString();
+    const QStringList rettifiche = iva_.FileScritti();
+    ASSERT_EQ(rettifiche.size(), 2) << iva_.FileScritti().join(u' ').toStdString();
+    for (const QString& f : rettifiche) valido(f, u":/reports/DatiFattura_v2.0.xsd"_s);
+    EXPECT_TRUE(prompt_->last().endsWith(
+        u"\r\nValidazione con lo schema DatiFattura_v2.0.xsd fornito con il programma"_s))
+        << prompt_->last().toStdString();
+    iva_.ApriRettifica = nullptr;
 }
 
 // A second run of the period asks before taking new names, with nothing locked
