@@ -12,11 +12,16 @@ void nonDisponibile(const QString& cosa) {
 }
 }  // namespace
 
-std::optional<Amount> TotaleMandato(int Anno, int Serie, int NumReg, bool Aggiorna) {
+std::optional<Amount> TotaleOrdine(bool Reversale, int Anno, int Serie, int NumReg, bool Aggiorna) {
     if (ServiziOrdini* s = Servizi::di<ServiziOrdini>())
-        return s->TotaleMandato(Anno, Serie, NumReg, Aggiorna);
-    nonDisponibile(u"Totale del mandato"_s);
+        return Reversale ? s->TotaleReversale(Anno, Serie, NumReg, Aggiorna)
+                         : s->TotaleMandato(Anno, Serie, NumReg, Aggiorna);
+    nonDisponibile(Reversale ? u"Totale della reversale"_s : u"Totale del mandato"_s);
     return std::nullopt;
+}
+
+std::optional<Amount> TotaleMandato(int Anno, int Serie, int NumReg, bool Aggiorna) {
+    return TotaleOrdine(false, Anno, Serie, NumReg, Aggiorna);
 }
 
 void ApriMandato(int Serie, int NumReg) {

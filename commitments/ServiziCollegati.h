@@ -10,8 +10,10 @@
 
 namespace Collegati {
 
-// The payment order's total (stored on the order with Aggiorna); nothing after
-// the message when orders are not available.
+// The total of a payment order, or of a collection order with Reversale (stored
+// on the order with Aggiorna); nothing after the message when orders are not
+// available. TotaleMandato is the payment order's.
+std::optional<Amount> TotaleOrdine(bool Reversale, int Anno, int Serie, int NumReg, bool Aggiorna);
 std::optional<Amount> TotaleMandato(int Anno, int Serie, int NumReg, bool Aggiorna);
 // Shows a payment (collection) order of the current year in its window.
 void ApriMandato(int Serie, int NumReg);

@@ -13,6 +13,7 @@
 #include "common/run/ServiziSottosistemi.h"
 #include "common/values/Arrotondamenti.h"
 #include "common/values/NumeroFattura.h"
+#include "journal/VociCollezione.h"
 #include "journal/claPN.h"
 #include "shell/claAbilitazioni.h"
 
@@ -100,7 +101,8 @@ class Costruttore {
           anno_(Globale::Run().AnnoCorrente),
           completa_(!Globale::Run().FlCoGe),
           es_(Globale::Esercizio()),
-          ente_(Globale::Ente()) {}
+          ente_(Globale::Ente()),
+          incassa_(t.conIncasso && (!t.FlPagamenti || t.Acconto > Amount())) {}
 
     void esegui();
 
@@ -116,6 +118,7 @@ class Costruttore {
     void scadenze();
     void righeDoc();
     void iva();
+    void ripartisciAcconto();
 
     claPN& pn_;
     const TestaFattura& t_;
@@ -124,6 +127,9 @@ class Costruttore {
     const bool completa_;
     const claEsercizio& es_;
     const claEnte& ente_;
+    // Something reaches the collection account at posting: the whole document, or
+    // the down payment of a document collected in instalments.
+    const bool incassa_;
     std::vector<RigaDoc> righe_;
     std::map<QString, std::vector<Quota>> quote_;  // by VAT code
     Amount ivaEditoria_;
@@ -272,7 +278,7 @@ void Costruttore::esegui() {
     if (es_.GestPag) cliente.FlagPag = t_.FlPagamenti ? u"D"_s : u"A"_s;
 
     // Collected on a cash or bank account: the customer pays at once.
-    if (t_.conIncasso && (!t_.FlPagamenti || t_.Acconto > Amount())) {
+    if (incassa_) {
         const Amount incassato = t_.FlPagamenti ? t_.Acconto : t_.Totale - t_.ImportoIVASP;
         claPNRiga& a = riga(p_.Cliente, u"A"_s, incassato);
         a.CliFor = t_.CliFor;
@@ -292,6 +298,24 @@ void Costruttore::esegui() {
     scadenze();
     righeDoc();
     iva();
+    if (incassa_ && t_.FlPagamenti) ripartisciAcconto();
+}
+
+// A document collected in instalments puts only its down payment on the
+// collection account, so its collection order covers that much: the collection
+// rows, made for the whole revenue and VAT, are brought down to their share of
+// the down payment. The instalments are collected when they are paid, as any
+// open item; the assessment keeps the whole document.
+void Costruttore::ripartisciAcconto() {
+    std::vector<claPNRigaF*> righe;
+    std::vector<Amount> importi;
+    for (claPNRigaF& l : voci(pn_.RigheF()))
+        if (l.Richiesta.NuovoR == kMultiplo) {
+            righe.push_back(&l);
+            importi.push_back(l.Importo);
+        }
+    const std::vector<Amount> quote = ScritturaFattura::RipartisciAcconto(t_.Acconto, importi);
+    for (std::size_t i = 0; i < righe.size(); ++i) righe[i]->Importo = quote[i];
 }
 
 // The open items: the document's own instalments when it has them, else the
@@ -395,7 +419,7 @@ void Costruttore::righeDoc() {
 
         if (completa_) {
             accertamento(r - v, &s, true, d.Descrizione);
-            if (t_.conIncasso) (void)incasso(r - v, true);
+            if (incassa_) (void)incasso(r - v, true);
         }
     }
 }
@@ -458,7 +482,7 @@ void Costruttore::iva() {
                     }
                     if (completa_) {
                         accertamento(q.Importo, &s, false, QString());
-                        if (t_.conIncasso) (void)incasso(q.Importo, false);
+                        if (incassa_) (void)incasso(q.Importo, false);
                     }
                 }
             }
@@ -495,7 +519,7 @@ void Costruttore::iva() {
         if (completa_) {
             accertamento(iva, nullptr, false, QString());
             if (split) accertamento(-iva, nullptr, false, QString());
-            if (t_.conIncasso) {
+            if (incassa_) {
                 (void)incasso(iva, false);
                 if (split) (void)incasso(-iva, false);
             }
@@ -520,7 +544,7 @@ void Costruttore::iva() {
             r.Capitolo = ente_.CapitoloPdcIva;
             r.Voce = ente_.VocePdcIva;
             accertamento(ivaEditoria_, nullptr, false, QString());
-            if (t_.conIncasso) (void)incasso(ivaEditoria_, false);
+            if (incassa_) (void)incasso(ivaEditoria_, false);
         }
     }
     if (!t_.ImportoIVASP.isZero()) {
@@ -534,6 +558,23 @@ void Costruttore::iva() {
 
 void ScritturaFattura::Costruisci(claPN& pn, const TestaFattura& t, const ParametriScrittura& p) {
     Costruttore(pn, t, p).esegui();
+}
+
+std::vector<Amount> ScritturaFattura::RipartisciAcconto(Amount acconto, const std::vector<Amount>& importi) {
+    Amount totale;
+    for (const Amount& a : importi) totale += a;
+    if (totale.isZero()) return importi;
+    std::vector<Amount> quote;
+    quote.reserve(importi.size());
+    Amount ripartito;
+    std::size_t maggiore = 0;
+    for (std::size_t i = 0; i < importi.size(); ++i) {
+        quote.push_back(Arrotondamenti::MezzoLontanoDaZero(acconto, importi[i].raw(), totale.raw()));
+        ripartito += quote.back();
+        if (importi[i].abs() > importi[maggiore].abs()) maggiore = i;
+    }
+    if (!quote.empty()) quote[maggiore] += acconto - ripartito;
+    return quote;
 }
 
 Amount ScritturaFattura::Centesimi(Amount a) {

@@ -5,7 +5,10 @@
 // VAT rows and their account rows, split payment, the open items and, in the
 // full edition, the financial rows that make the journal's save create one
 // assessment for the document and, when it was collected, one collection order
-// whose rows are tied pairwise to the assessment's.
+// whose rows are tied pairwise to the assessment's. The order covers what
+// reaches the collection account: the whole document, or for a document
+// collected in instalments its down payment spread over the rows (none when
+// there is no down payment).
 //
 // Nothing is written here and nothing is asked: the customer's account comes
 // resolved from the caller, which asked its questions before its transaction.
@@ -17,6 +20,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <vector>
 
 class claPN;
 
@@ -70,6 +74,13 @@ class ScritturaFattura {
   public:
     // Fills pn (a fresh entry) for head t. Raises Interruzione on a stop.
     static void Costruisci(claPN& pn, const TestaFattura& t, const ParametriScrittura& p);
+
+    // The shares of a down payment over the amounts of the collection rows, in
+    // proportion to them: each rounded to the cent, halves away from zero, and
+    // what the roundings leave over put on the largest row (the first of equal
+    // ones), so that the shares add up to the down payment. Amounts that add up
+    // to 0 are given back as they are.
+    static std::vector<Amount> RipartisciAcconto(Amount acconto, const std::vector<Amount>& importi);
 
     // Cents as the "0.00" format rounds them (halves away from zero).
     static Amount Centesimi(Amount a);

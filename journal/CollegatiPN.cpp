@@ -45,13 +45,14 @@ void ordine(RigaImpAcc::EsitoOrdine esito, const RigaImpAcc& r, bool reversale, 
                   u" contiene righe incoerenti o collegate a documenti inesistenti"_s};
 }
 
-// The order's total stored again. A total that cannot be computed stops the
-// refresh. The collection order's total comes with the orders' records, which
-// offer only the payment order's so far.
+// The order's total stored again, payment and collection orders alike, so that
+// every reader of the stored total (treasury lists, flows, exports, availability
+// checks) sees what the rows make. A total that cannot be computed stops the
+// refresh.
 void totale(bool reversale, int Anno, int Serie, int NumReg) {
-    if (reversale) return;
-    if (!Collegati::TotaleMandato(Anno, Serie, NumReg, true))
-        throw Rifiuto{u"Totale del mandato non disponibile"_s};
+    if (!Collegati::TotaleOrdine(reversale, Anno, Serie, NumReg, true))
+        throw Rifiuto{reversale ? u"Totale della reversale non disponibile"_s
+                                : u"Totale del mandato non disponibile"_s};
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ int annoCorrente() {
 
 }  // namespace
 
-claOrdine::claOrdine(TipoOrdine tipo) : tipo_(DatiOrdine(tipo)) {}
+claOrdine::claOrdine(TipoOrdine tipo, db::Connection* cn) : tipo_(DatiOrdine(tipo)), cn_(cn) {}
 claOrdine::~claOrdine() = default;
 
 void claOrdine::Clear() {
@@ -39,7 +39,7 @@ void claOrdine::Clear() {
 
 claOrdine::EsitoCerca claOrdine::Cerca(int iAnno, int bSerie, int lNumReg) {
     try {
-        db::Query q = Globale::ConnessioneEnte().query(
+        db::Query q = Globale::ConnessioneEnte(cn_).query(
             u"SELECT Anno, Serie, NumReg, DataReg, Descrizione, Mastro, Conto, Partita, CliFor FROM "_s +
                 tipo_.testa + u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
             {iAnno, bSerie, lNumReg});
@@ -66,7 +66,7 @@ claOrdine::EsitoCerca claOrdine::Cerca(int iAnno, int bSerie, int lNumReg) {
 
 std::optional<Amount> claOrdine::Totale(int iAnno, int bSerie, int lNumReg, bool Aggiorna) {
     try {
-        db::Connection& c = Globale::ConnessioneEnte();
+        db::Connection& c = Globale::ConnessioneEnte(cn_);
         const Dialect& d = c.dialect();
         const QString negativo = u"COALESCE("_s + tipo_.rifNegativo + u", 0) <> 0"_s;
         Amount totale;
@@ -95,7 +95,7 @@ std::optional<Amount> claOrdine::Totale(int iAnno, int bSerie, int lNumReg, bool
                           reversale = q.toInt(u"Reversale"_s);
                 q = db::Query();
                 const std::optional<Amount> collegato =
-                    claReversale().Totale(annoR, serieR, reversale, false);
+                    claReversale(cn_).Totale(annoR, serieR, reversale, false);
                 if (!collegato) return std::nullopt;
                 netto = totale - *collegato;
             }
@@ -118,7 +118,7 @@ std::optional<Amount> claOrdine::Totale(int iAnno, int bSerie, int lNumReg, bool
 
 std::optional<int> claOrdine::MaxNumReg(int bSerie) {
     try {
-        return int(Globale::ConnessioneEnte().scalarInt(
+        return int(Globale::ConnessioneEnte(cn_).scalarInt(
             u"SELECT MAX(NumReg) FROM "_s + tipo_.testa + u" WHERE Anno = ? AND Serie = ?"_s,
             {annoCorrente(), bSerie}));
     } catch (const std::exception& e) {
@@ -129,7 +129,7 @@ std::optional<int> claOrdine::MaxNumReg(int bSerie) {
 
 std::optional<QDate> claOrdine::MaxDataReg(int bSerie) {
     try {
-        db::Query q = Globale::ConnessioneEnte().query(
+        db::Query q = Globale::ConnessioneEnte(cn_).query(
             u"SELECT MAX(DataReg) AS MaxDataReg FROM "_s + tipo_.testa + u" WHERE Anno = ? AND Serie = ?"_s,
             {annoCorrente(), bSerie});
         return q.next() ? q.date(u"MaxDataReg"_s) : QDate();
@@ -141,7 +141,7 @@ std::optional<QDate> claOrdine::MaxDataReg(int bSerie) {
 
 std::optional<QDate> claOrdine::maxDataDocumenti(int bSerie, int lNumReg) {
     try {
-        db::Query q = Globale::ConnessioneEnte().query(
+        db::Query q = Globale::ConnessioneEnte(cn_).query(
             u"SELECT MAX(A.DataReg) AS MaxDataAcc, MAX(I.DataReg) AS MaxDataImp FROM "_s + tipo_.righe +
                 u" R LEFT JOIN Accertamenti A ON R.AnnoA = A.Anno AND R.Accertamento = A.NumReg "
                 u"LEFT JOIN Impegni I ON R.AnnoI = I.Anno AND R.Impegno = I.NumReg "
@@ -166,7 +166,7 @@ bool claOrdine::IsValid(int bSerie, int lNumReg, const QDate& dDataReg, QString&
     Voce prec{0, {}}, succ{0, {}};
     bool esiste = false;
     try {
-        db::Connection& c = Globale::ConnessioneEnte();
+        db::Connection& c = Globale::ConnessioneEnte(cn_);
         const QVariantList b{annoCorrente(), bSerie, lNumReg};
         const QString da =
             u"SELECT NumReg, DataReg FROM "_s + tipo_.testa + u" WHERE Anno = ? AND Serie = ? AND "_s;
@@ -201,7 +201,7 @@ bool claOrdine::IsValid(int bSerie, int lNumReg, const QDate& dDataReg, QString&
 int claOrdine::NuovoNumero(int bSerie) {
     const int anno = annoCorrente();
     return int(
-        db::NextNumber(Globale::ConnessioneEnte(),
+        db::NextNumber(Globale::ConnessioneEnte(cn_),
                        tipo_.chiave + u'/' + QString::number(anno) + u'/' + QString::number(bSerie),
                        u"SELECT MAX(NumReg) FROM "_s + tipo_.testa + u" WHERE Anno = ? AND Serie = ?"_s,
                        {anno, bSerie}, db::Counter::SeedDecides));
@@ -221,7 +221,7 @@ bool claOrdine::Rinumera(int Serie) {
                                      : u"Confermi la rinumerazione delle reversali?"_s))
         return false;
     try {
-        db::Connection& c = Globale::ConnessioneEnte();
+        db::Connection& c = Globale::ConnessioneEnte(cn_);
         const int anno = Globale::Run().AnnoCorrente;
         db::Transaction tr(c);
         // One pass: the orders by date numbered from base + 1; what points at an

@@ -17,6 +17,10 @@
 #include <QString>
 #include <optional>
 
+namespace db {
+class Connection;
+}
+
 class claOrdine : public ChiaveUnica {
   public:
     int Anno = 0;
@@ -71,18 +75,20 @@ class claOrdine : public ChiaveUnica {
     const DescrizioneOrdine& tipo() const { return tipo_; }
 
   protected:
-    explicit claOrdine(TipoOrdine tipo);
+    // On connection cn, or on the open entity's when it is null.
+    explicit claOrdine(TipoOrdine tipo, db::Connection* cn = nullptr);
     // The latest registration date of the commitments and assessments the rows
     // of the current year's order Serie/NumReg point to; null when none.
     std::optional<QDate> maxDataDocumenti(int Serie, int NumReg);
 
   private:
     const DescrizioneOrdine& tipo_;
+    db::Connection* cn_;
 };
 
 class claMandato : public claOrdine {
   public:
-    claMandato() : claOrdine(TipoOrdine::Mandato) {}
+    explicit claMandato(db::Connection* cn = nullptr) : claOrdine(TipoOrdine::Mandato, cn) {}
     [[nodiscard]] std::optional<QDate> MaxDataImp(int Serie, int NumReg) {
         return maxDataDocumenti(Serie, NumReg);
     }
@@ -90,7 +96,7 @@ class claMandato : public claOrdine {
 
 class claReversale : public claOrdine {
   public:
-    claReversale() : claOrdine(TipoOrdine::Reversale) {}
+    explicit claReversale(db::Connection* cn = nullptr) : claOrdine(TipoOrdine::Reversale, cn) {}
     [[nodiscard]] std::optional<QDate> MaxDataAcc(int Serie, int NumReg) {
         return maxDataDocumenti(Serie, NumReg);
     }

@@ -1,5 +1,7 @@
 #include "orders/frmCancManRev.h"
 
+#include "orders/widgets/ComandoControlloTotali.h"
+
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -246,4 +248,6 @@ void frmCancManRev::closeEvent(QCloseEvent* e) {
 void RegistraFinestreOrdini() {
     RegistroFinestre::registraFinestra(u"frmCancManRev"_s,
                                        [] { return static_cast<QWidget*>(new frmCancManRev); });
+    RegistroFinestre::registraComando(u"mnuCtrlTotManRev"_s,
+                                      [](const VoceMenu&) { ControllaTotaliOrdini(); });
 }

@@ -38,5 +38,6 @@ class frmCancManRev : public QWidget {
     claAutorizzazione autorizzazione_;
 };
 
-// Registers the window that the menu item "Mandati e Reversali cancellati" opens.
+// Registers the window that the menu item "Mandati e Reversali cancellati" opens,
+// and the command of "Controlla totali Mandati/Reversali".
 void RegistraFinestreOrdini();

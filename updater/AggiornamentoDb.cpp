@@ -778,6 +778,7 @@ int AggiornamentoDb::AggiornaDatabase(db::Connection& database, bool catalogo) {
             // lost its own) and the totals themselves, rebuilt from the rows.
             TotaliCapitolo::Installa(database);
             TotaliCapitolo::Ricostruisci(database);
+            correggiTotaliOrdini(database);
             if (opzioni.edizione == QStringLiteral("SorvaneCoGe") && dM < 2 && dm == 0 && db_ < 16) {
                 database.exec(QStringLiteral(
                     "UPDATE PianoDeiContiEP SET BilCod = NULL WHERE BilCod = '22' OR BilCod = '23'"));

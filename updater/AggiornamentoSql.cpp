@@ -558,6 +558,7 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
             nuova(QStringLiteral("Aggiornata la versione del DB: ") + opzioni.versionePatch);
             TotaliCapitolo::Installa(c);
             TotaliCapitolo::Ricostruisci(c);
+            correggiTotaliOrdini(c);
         }
 
         if (creazione) creazione->commit();

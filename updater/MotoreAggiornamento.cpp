@@ -1,5 +1,7 @@
 #include "updater/MotoreAggiornamento.h"
 
+#include "orders/ControlloTotali.h"
+
 #include "common/run/Seams.h"
 
 void RiepilogoTesto::Riepilogo(const QString& testo, bool nuovaRiga) {
@@ -39,4 +41,9 @@ const Definizioni::Schema& MotoreAggiornamento::schema(const QString& albo) {
         it = letti_.emplace(albo, Definizioni::Leggi(*definizioni_, albo)).first;
     }
     return it->second;
+}
+
+void MotoreAggiornamento::correggiTotaliOrdini(db::Connection& database) {
+    for (const ControlloTotali::Correzione& k : ControlloTotali::Correggi(database))
+        nuova(QStringLiteral("Corretto il totale: ") + ControlloTotali::Descrizione(k));
 }

@@ -76,6 +76,9 @@ class MotoreAggiornamento {
 
     // The rows of one kind, read and checked once per engine.
     const Definizioni::Schema& schema(const QString& albo);
+    // An entity database's orders whose stored total differs from their rows'
+    // get it stored again, each named on a line of the summary (the run log).
+    void correggiTotaliOrdini(db::Connection& database);
 
     db::Connection* definizioni_;
     RiepilogoAggiornamento& riepilogo_;

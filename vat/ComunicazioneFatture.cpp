@@ -207,6 +207,27 @@ QString schema(const QString& nome) {
     return s;
 }
 
+// The schema a run of the year names, when the installation has it (put in its
+// report folder); else the shipped 2.0 schema, which the files of the run
+// satisfy. With the line that says which one was used. The 2.0 schema requires
+// the other identifying data of the supplier of a received invoice, which the
+// later ones let the run leave out.
+struct SchemaRun {
+    QString percorso, riga;
+    bool altriDatiCedente = false;
+};
+SchemaRun schemaDellaRun(const QString& nome) {
+    QString percorso = Globale::PercorsoFileStampa(nome, u".xsd"_s);
+    const bool spedito = percorso.isEmpty();
+    if (spedito) percorso = schema(u"DatiFattura_v2.0"_s);
+    const bool delProgramma = percorso.startsWith(QString::fromLatin1(Globale::kCartellaFileProgramma));
+    return {percorso,
+            u"Validazione con lo schema "_s +
+                (delProgramma ? QFileInfo(percorso).fileName() + u" fornito con il programma"_s
+                              : QDir::toNativeSeparators(percorso)),
+            spedito};
+}
+
 // One row of TmpFatture as the writer reads it.
 struct RigaFattura {
     int riga = 0;  // 1-based among the rows of its kind
@@ -713,7 +734,8 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
 
         const QString cartella = PathFlussi(Anno);
         if (cartella.isEmpty()) return false;
-        const QString nomeSchema = Anno >= 2021 ? u"DatiFattura_v2.1.1"_s : u"DatiFattura_v2.1"_s;
+        const SchemaRun schemaRun =
+            schemaDellaRun(Anno >= 2021 ? u"DatiFattura_v2.1.1"_s : u"DatiFattura_v2.1"_s);
 
         struct Marca {
             qint32 NumReg;
@@ -968,7 +990,7 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                         } else {
                             elemento(ids, "CodiceFiscale", r.CodiceFiscale);
                         }
-                        if (!flEscludi) {
+                        if (!flEscludi || (!emesse && schemaRun.altriDatiCedente)) {
                             xmlNode* altri = elemento(parte, "AltriDatiIdentificativi");
                             elemento(altri, "Denominazione", r.Denominazione.left(80));
                             xmlNode* sede = elemento(altri, "Sede");
@@ -1024,7 +1046,7 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
 
                 // 9. The schema.
                 QString esito;
-                if (!claXML().Validation(doc.get(), schema(nomeSchema), esito)) {
+                if (!claXML().Validation(doc.get(), schemaRun.percorso, esito)) {
                     primaDiChiedere();
                     pulisci();
                     if (!esito.isEmpty())
@@ -1127,6 +1149,7 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
         if (erroreMarche) std::rethrow_exception(erroreMarche);
         FilePrivati::RinominaTutti(scritti);
         for (const auto& f : scritti) fileScritti_ << f.second;
+        if (!scritti.empty()) chiusura << schemaRun.riga;
         p.info(chiusura.join(kRigaNuova));
         return true;
     } catch (const Rifiuto& r) {

@@ -1,6 +1,7 @@
 #include "common/run/ServiziSottosistemi.h"
 #include "journal/claPN.h"
 #include "journal/tests/GiornaleProva.h"
+#include "orders/ServiziOrdiniRegistrati.h"
 
 using namespace Qt::StringLiterals;
 using prova::euro;
@@ -107,6 +108,31 @@ TEST_P(AggiornaImpAcc, RefusalOfTheAssessmentSideOfAPaymentOrderFailsTheSave) {
     EXPECT_EQ(pn.Salva(msg), EsitoPN::Fallito);
     EXPECT_TRUE(msg.startsWith(u"Accertamento nr. 4: "_s)) << msg.toStdString();
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 1);
+}
+
+// A collection order whose rows cannot be summed (a row on an assessment that is
+// not stored any more) refuses the save, naming it; its stored total is left as
+// it was, and nothing of the entry is written.
+TEST_P(AggiornaImpAcc, ACollectionOrderOnAMissingAssessmentRefusesTheSave) {
+    c().exec(u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg, Totale) VALUES (2024, 1, 2, ?, ?)"_s,
+             {QDate(2024, 2, 1), v(euro(5))});
+    c().exec(
+        u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Importo, AnnoA, Accertamento, ProgressivoA) "
+        u"VALUES (2024, 1, 2, ?, 2024, 99, 1)"_s,
+        {v(euro(50))});
+    Servizi::InUso<ServiziOrdini> ordini(std::make_shared<ServiziOrdiniRegistrati>());
+    claPN pn;
+    pn.Testa().flNew = true;
+    pn.Testa().DataReg = QDate(2024, 3, 5);
+    claPNRigaF& l = pn.RigheF().Item(pn.RigheF().AddNew());
+    l.Reversale.Anno = 2024;
+    l.Reversale.Serie = 1;
+    l.Reversale.Numero = 2;
+    QString msg;
+    EXPECT_EQ(pn.Salva(msg), EsitoPN::Fallito);
+    EXPECT_TRUE(msg.contains(u"Reversale n. 2 serie 1"_s)) << msg.toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 1);
+    EXPECT_EQ(c().scalarAmount(u"SELECT Totale FROM Reversali"_s), euro(5));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AggiornaImpAcc, SORVANE_BOTH_KINDS, KindName());

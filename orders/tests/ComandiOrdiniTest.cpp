@@ -1,14 +1,18 @@
 // The order windows' commands that work on the database: deleting an order or a
-// row with its log and its member-register collection.
+// row with its log and its member-register collection; the check of the stored
+// order totals of the maintenance menu.
 
 #include "body/claEnte.h"
 #include "common/excel/LettoreExcel.h"
+#include "common/run/FinestraTesto.h"
 #include "common/testing/ServiziDiProva.h"
 #include "orders/EsportaOrdini.h"
+#include "orders/frmCancManRev.h"
 #include "orders/tests/OrdiniPrimaNota.h"
 #include "orders/widgets/CancellaOrdine.h"
 #include "parties/claVendamo.h"
 #include "shell/claAbilitazioni.h"
+#include "shell/widgets/RegistroFinestre.h"
 
 #include <QTemporaryDir>
 
@@ -190,6 +194,45 @@ TEST_P(ComandiOrdini, TheExcelListReadsTheSearchOverTheJoinWithTheParties) {
 
     EsportaElenco(TipoOrdine::Reversale, {}, false);
     EXPECT_EQ((*prompt_).last(), u"Nessuna Reversale selezionata!"_s);
+}
+
+// "Controlla totali Mandati/Reversali" stores again the totals that differ from
+// the rows, of either kind and any year, lists them, and writes nothing on No.
+TEST_P(ComandiOrdini, TheTotalsCheckMendsTheOrdersWhoseStoredTotalDiffers) {
+    RegistraFinestreOrdini();
+    const ComandoMenu* comando = RegistroFinestre::comando(u"mnuCtrlTotManRev"_s);
+    ASSERT_NE(comando, nullptr);
+    ordine(u"Reversali"_s, 1, 4, euro(100));
+    ordine(u"Mandati"_s, 2, 9, euro(30));
+    ordine(u"Mandati"_s, 1, 5, euro(70));
+    c().exec(u"UPDATE Reversali SET Totale = 0 WHERE NumReg = 4"_s);
+    c().exec(u"UPDATE Mandati SET Totale = ? WHERE NumReg = 9"_s, {v(euro(10))});
+    QStringList finestra;
+    FinestraTesto::imposta([&finestra](const QString& t, bool) { finestra << t; });
+
+    prompt_->answer(Answer::No);
+    (*comando)(VoceMenu{});
+    EXPECT_EQ(prompt_->last(), u"Vuoi eseguire il controllo dei totali dei Mandati e delle Reversali?"_s);
+    EXPECT_EQ(c().scalarAmount(u"SELECT Totale FROM Reversali WHERE NumReg = 4"_s), Amount());
+
+    prompt_->answer(Answer::Yes);
+    (*comando)(VoceMenu{});
+    EXPECT_EQ(finestra.join(u'|').toStdString(),
+              "Controllo completato: corretti 2 totali\r\n"
+              "Mandato n. 9 serie 2 anno 2024: totale corretto da 10,00 a 30,00\r\n"
+              "Reversale n. 4 serie 1 anno 2024: totale corretto da 0,00 a 100,00");
+    EXPECT_EQ(c().scalarAmount(u"SELECT Totale FROM Reversali WHERE NumReg = 4"_s), euro(100));
+    EXPECT_EQ(c().scalarAmount(u"SELECT Totale FROM Mandati WHERE NumReg = 9"_s), euro(30));
+    // The order that agreed was not written.
+    EXPECT_TRUE(c().scalar(u"SELECT TotaleInLettere FROM Mandati WHERE NumReg = 5"_s).isNull());
+
+    finestra.clear();
+    prompt_->answer(Answer::Yes);
+    (*comando)(VoceMenu{});
+    EXPECT_TRUE(finestra.isEmpty());
+    EXPECT_EQ(prompt_->last(),
+              u"Controllo completato: i totali dei Mandati e delle Reversali sono corretti"_s);
+    FinestraTesto::imposta({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ComandiOrdini, SORVANE_BOTH_KINDS, KindName());

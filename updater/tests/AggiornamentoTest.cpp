@@ -314,6 +314,59 @@ TEST_P(Aggiornamento, OrderedTotalsAreInstalledAndRebuilt) {
     EXPECT_EQ(c->scalarInt(ordinato), 500000);
 }
 
+// Every order whose stored total differs from its rows' gets it stored again,
+// each named in the run's log; an order whose total agrees is not written.
+TEST_P(Aggiornamento, StoredOrderTotalsThatDifferFromTheRowsAreCorrectedAndNamed) {
+    QString definizioni;
+    for (const char* nome : {"/schema/commitments.txt", "/schema/orders.txt", "/schema/journal.txt"}) {
+        QFile f(QStringLiteral(SORVANE_SOURCE_DIR) + QLatin1StringView(nome));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        definizioni += QString::fromUtf8(f.readAll());
+    }
+    definizioni = QStringLiteral(
+                      "albo Aziende\ntable Ente\n  VersioneDB Long\n"
+                      "table PianoDeiContiEP\n  Mastro Byte required\n  BilCod Text(20)\n  BilCodBis "
+                      "Text(20)\n") +
+                  definizioni;
+    const auto p = esegui(definizioni);
+    ASSERT_EQ(p.risultato, 0) << p.righe.join(u'\n').toStdString();
+    auto c = target_->connetti();
+    if (file()) c->exec(QStringLiteral("INSERT INTO Ente (VersioneDB) VALUES (0)"));
+    // A collection order stored at 0 whose rows make 100.00 (a row on an
+    // assessment and one with no reference), and a payment order whose stored
+    // total already agrees with its rows.
+    c->exec(QStringLiteral(
+                "INSERT INTO Reversali (Anno, Serie, NumReg, DataReg, Totale) VALUES (2025, 1, 7, ?, 0)"),
+            {QDate(2025, 2, 1)});
+    c->exec(
+        QStringLiteral("INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Importo, AnnoA, Accertamento, "
+                       "ProgressivoA) VALUES (2025, 1, 7, 600000, 2025, 4, 1)"));
+    c->exec(QStringLiteral(
+        "INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Importo) VALUES (2025, 1, 7, 400000)"));
+    c->exec(QStringLiteral(
+                "INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, Totale) VALUES (2025, 1, 3, ?, 500000)"),
+            {QDate(2025, 2, 1)});
+    c->exec(QStringLiteral(
+        "INSERT INTO MandatiRighe (Anno, Serie, NumReg, Importo, AnnoI, Impegno, ProgressivoI) "
+        "VALUES (2025, 1, 3, 500000, 2025, 1, 1)"));
+
+    const auto e = esegui(definizioni);
+    ASSERT_EQ(e.risultato, 0) << e.righe.join(u'\n').toStdString();
+    EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT Totale FROM Reversali WHERE NumReg = 7")), 1000000);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT TotaleInLettere FROM Reversali WHERE NumReg = 7"))
+                  .toString()
+                  .toStdString(),
+              "Cento/00");
+    EXPECT_EQ(e.righe.filter(QStringLiteral("Corretto il totale")).join(u'|').toStdString(),
+              "Corretto il totale: Reversale n. 7 serie 1 anno 2025: totale corretto da 0,00 a 100,00");
+    // The payment order is untouched: its words were never written.
+    EXPECT_TRUE(c->scalar(QStringLiteral("SELECT TotaleInLettere FROM Mandati WHERE NumReg = 3")).isNull());
+    // A second run finds nothing to correct.
+    const auto ancora = esegui(definizioni);
+    ASSERT_EQ(ancora.risultato, 0);
+    EXPECT_TRUE(ancora.righe.filter(QStringLiteral("Corretto il totale")).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, Aggiornamento, SORVANE_BOTH_KINDS, KindName());
 
 // --- file kind only -------------------------------------------------------------

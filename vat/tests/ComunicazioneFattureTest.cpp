@@ -4,6 +4,7 @@
 
 #include "common/render/ReportRenderer.h"
 #include "common/report/Report.h"
+#include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
@@ -361,8 +362,11 @@ TEST_P(ComunicazioneFatture, ThousandPartiesAFile) {
     valido(b, Globale::Run().CartellaReport + u"DatiFattura_v2.1.xsd"_s);
     EXPECT_TRUE(prompt_->texts().contains(
         u"Attenzione, la comunicazione ha raggiunto il numero massimo di anagrafiche (1000): procedo con la creazione di un altro file!"_s));
-    EXPECT_EQ(prompt_->last(), u"Creato il file "_s + QDir::toNativeSeparators(b) + u"\r\nCreato il file "_s +
-                                   QDir::toNativeSeparators(a) + u"\r\nNon sono presenti fatture ricevute"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Creato il file "_s + QDir::toNativeSeparators(b) + u"\r\nCreato il file "_s +
+                  QDir::toNativeSeparators(a) + u"\r\nNon sono presenti fatture ricevute"_s +
+                  u"\r\nValidazione con lo schema "_s +
+                  QDir::toNativeSeparators(Globale::Run().CartellaReport + u"DatiFattura_v2.1.xsd"_s));
     // Positions restart in each file; parties are in name order.
     const auto marca = [&](int n) {
         db::Query q = c().query(u"SELECT IdInvioCF, PosInvioCF FROM PrimaNotaTesta WHERE NumReg = ?"_s, {n});
@@ -481,19 +485,58 @@ TEST_P(ComunicazioneFatture, ReceivedOnlyAndRefusals) {
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE IdInvioCF IS NOT NULL"_s), 0);
     EXPECT_EQ(istantanea(u"TotaleIVA"_s, u"Anno, Tipo, Periodo"_s), totali);
 
-    // The layout of the year without its schema fails closed, naming it.
-    QFile::remove(Globale::Run().CartellaReport + u"DatiFattura_v2.1.xsd"_s);
-    EXPECT_FALSE(genera(primoTrimestre()));
-    EXPECT_EQ(prompt_->last(),
-              u"Errore: schema non trovato ("_s + Globale::Run().CartellaReport + u"DatiFattura_v2.1.xsd)"_s);
-    EXPECT_TRUE(fileNellaCartella().isEmpty());
-
     // A settlement not printed in final form.
     c().exec(u"UPDATE TotaleIVA SET FlStampa = ?"_s, {false});
     EXPECT_FALSE(genera(primoTrimestre()));
     EXPECT_EQ(
         prompt_->last(),
         u"Attenzione, la liquidazione IVA non è stata stampata in definitivo per il periodo indicato!"_s);
+}
+
+// An installation without the schema the year names validates the files
+// against the shipped one, which they satisfy, and says so once.
+TEST_P(ComunicazioneFatture, WithoutTheYearsSchemaTheShippedOneIsUsedAndNamed) {
+    for (const char* n : {"DatiFattura_v2.1.xsd", "DatiFattura_v2.1.1.xsd"})
+        ASSERT_TRUE(QFile::remove(Globale::Run().CartellaReport + QString::fromLatin1(n)));
+    parte(1, u"Cliente 1"_s, {}, partitaIva(1));
+    parte(2, u"Fornitore 2"_s, {}, partitaIva(2));
+    fattura(1, 1, 1, cent(10000), cent(2200));
+    fattura(2, 2, 2, cent(5000), cent(1100));
+    QStringList finestra;
+    FinestraTesto::imposta([&finestra](const QString& t, bool) { finestra << t; });
+    const bool fatto = genera(primoTrimestre());
+    FinestraTesto::imposta({});
+    ASSERT_TRUE(fatto) << tutto().toStdString() << finestra.join(u'|').toStdString();
+    const QStringList scritti = iva_.FileScritti();
+    ASSERT_EQ(scritti.size(), 2) << fileNellaCartella().join(u' ').toStdString();
+    for (const QString& f : scritti) valido(f, u":/reports/DatiFattura_v2.0.xsd"_s);
+    const QString fine = prompt_->last();
+    EXPECT_TRUE(
+        fine.endsWith(u"\r\nValidazione con lo schema DatiFattura_v2.0.xsd fornito con il programma"_s))
+        << fine.toStdString();
+    EXPECT_EQ(fine.count(u"Validazione con lo schema"_s), 1);
+    EXPECT_EQ(prompt_->texts().join(u'|').count(u"Validazione con lo schema"_s), 1);
+
+    // The correction run of the same documents, likewise.
+    iva_.ApriRettifica = [&](int) {
+        c().exec(
+            u"UPDATE TmpFatture SET FlRettifica = ?, Posizione = (SELECT PosInvioCF FROM PrimaNotaTesta T "
+            u"WHERE T.Anno = 2020 AND T.NumReg = TmpFatture.NumReg)"_s,
+            {true});
+        return claIva2017::SceltaRettifica{true, u"123456"_s};
+    };
+    Globale::Run().AnnoCorrente = 2020;
+    Iva::SceltaFatture s = primoTrimestre();
+    s.Rettifica = true;
+    prompt_->clear();
+    ASSERT_TRUE(Iva::GeneraComunicazioneFatture(iva_, s)) << tutto().toStdString();
+    const QStringList rettifiche = iva_.FileScritti();
+    ASSERT_EQ(rettifiche.size(), 2) << iva_.FileScritti().join(u' ').toStdString();
+    for (const QString& f : rettifiche) valido(f, u":/reports/DatiFattura_v2.0.xsd"_s);
+    EXPECT_TRUE(prompt_->last().endsWith(
+        u"\r\nValidazione con lo schema DatiFattura_v2.0.xsd fornito con il programma"_s))
+        << prompt_->last().toStdString();
+    iva_.ApriRettifica = nullptr;
 }
 
 // A second run of the period asks before taking new names, with nothing locked

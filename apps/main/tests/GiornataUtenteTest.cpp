@@ -173,6 +173,7 @@ const QStringList kPassi = {
     QStringLiteral("Flusso della distinta per il tesoriere"),
     QStringLiteral("Conti IVA vendite, pagamenti e contabilizzazione della fattura"),
     QStringLiteral("Incasso della fattura dai Pagamenti"),
+    QStringLiteral("Controllo dei totali di Mandati e Reversali"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -374,6 +375,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void flussoDistinta();
     void contabilizzaFattura();
     void incassoFattura();
+    void totaliOrdini();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -2810,6 +2812,39 @@ void GiornataUtente::incassoFattura() {
     chiudi(w);
 }
 
+// "Controlla totali Mandati/Reversali" from the tools menu mends an order whose
+// stored total an earlier version left at 0, and names it.
+void GiornataUtente::totaliOrdini() {
+    passo(QStringLiteral("Controllo dei totali di Mandati e Reversali"));
+    const QString totale = QStringLiteral("SELECT Totale FROM Mandati WHERE Anno = ? AND NumReg = ?");
+    const qint64 giusto = ente().scalarInt(totale, {kOggi.year(), mandato_});
+    richiedi(giusto != 0, QStringLiteral("il mandato del giorno non ha totale"));
+    ente().exec(QStringLiteral("UPDATE Mandati SET Totale = 0 WHERE Anno = ? AND NumReg = ?"),
+                {kOggi.year(), mandato_});
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Strumenti"), QStringLiteral("PrimaNota"),
+                                   QStringLiteral("Controlla totali Mandati/Reversali")});
+        },
+        {{QStringLiteral("conferma"),
+          [this](QWidget* m) {
+              EXPECT_EQ(
+                  Utente::testoMessaggio(m),
+                  QStringLiteral("Vuoi eseguire il controllo dei totali dei Mandati e delle Reversali?"));
+              si(m);
+          }},
+         {QStringLiteral("ordini corretti"), [&](QWidget* m) {
+              const auto* testo = m->findChild<QPlainTextEdit*>();
+              richiedi(testo != nullptr, QStringLiteral("le correzioni non sono mostrate"));
+              const QString t = testo->toPlainText();
+              EXPECT_TRUE(t.startsWith(QStringLiteral("Controllo completato: corretti 1 totali")) &&
+                          t.contains(QStringLiteral("Mandato n. %1 serie").arg(mandato_)))
+                  << t.toStdString();
+              Utente::chiudiFinestra(m);
+          }}});
+    EXPECT_EQ(ente().scalarInt(totale, {kOggi.year(), mandato_}), giusto);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -2851,6 +2886,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         flussoDistinta();
         contabilizzaFattura();
         incassoFattura();
+        totaliOrdini();
     });
 }
 
