@@ -33,7 +33,8 @@ class FatturaRicevutaInPrimaNota : public prova::FatturaPAProva {
         if (IsSkipped() || HasFatalFailure()) return;
         testing_app::assicuraApplicazione();
         // The supplier of the registry is the invoice's sender.
-        ente_->c().exec(u"UPDATE CliFor SET CodFisc = '01234567890', PIVA = '01234567890' WHERE Codice = 1"_s);
+        ente_->c().exec(
+            u"UPDATE CliFor SET CodFisc = '01234567890', PIVA = '01234567890' WHERE Codice = 1"_s);
         file_ = pl::scrivi(QDir(dir_.path()), u"IT01234567890_00042.xml"_s,
                            pl::fattura({pl::corpo(u"F12"_s, u"2024-03-01"_s,
                                                   pl::linea(1, "100.00", "22.00") +
@@ -96,7 +97,8 @@ TEST_P(FatturaRicevutaInPrimaNota, TheWindowsChoicesArePosted) {
     EXPECT_EQ(t.text(4), u"F12"_s);
     EXPECT_EQ(t.text(5), u"Carta per gli uffici"_s);
     EXPECT_FALSE(t.next());
-    EXPECT_EQ(righeDi(numReg), (QStringList{u"20.1.1 A 122.00"_s, u"60.1.1 D 100.00"_s, u"30.1.1 D 22.00"_s}));
+    EXPECT_EQ(righeDi(numReg),
+              (QStringList{u"20.1.1 A 122.00"_s, u"60.1.1 D 100.00"_s, u"30.1.1 D 22.00"_s}));
 
     // Closed without "Contabilizza": nothing posted.
     utente::quandoModale([](QWidget* m) { qobject_cast<QDialog*>(m)->reject(); });
