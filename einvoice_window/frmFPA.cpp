@@ -290,7 +290,8 @@ void frmFPA::ImpostaFinestra() {
     const QString cfg = Globale::Abilitazioni().FatturaPA_Cfg();
     flSdiPec_ = cfg.contains(u"SdiPec"_s);
     flLockProt = cfg.contains(u"LockProt"_s);
-    ui_->txtDescrizione->setMaxLength(255);
+    // The supply's description: the sibling product keeps 90 characters of it.
+    ui_->txtDescrizione->setMaxLength(Condivisa::FlBrenvik() ? 90 : 255);
     for (QWidget* w :
          std::initializer_list<QWidget*>{ui_->lblCausali, ui_->cmbCausali, ui_->chkRegMan,
                                          ui_->chkLiqMultiImpegno, ui_->lblIvaReg, ui_->cmbIvaReg})
@@ -317,10 +318,10 @@ bool frmFPA::CaricaFattura(claFPA& oFPA, int anno, bool ScegliLotto) {
     if (Anno == Seams::today().year()) ui_->txtData->setText(Seams::today().toString(u"dd/MM/yyyy"_s));
     if (Ente_GestIVA == u"N"_s) ui_->chkIVA->setEnabled(false);
 
-    // Document kinds: the 2025 ones from the working year 2025, once in force.
+    // Document kinds: the 2025 ones in a year after 2024, once the run found them in force.
     GridValueList& td = ui_->dbgFPA->model().valueList(u"TipoDocumento"_s);
     td.clear();
-    const bool td2025 = Anno > 2024 && Seams::today() >= QDate(2025, 4, 1);
+    const bool td2025 = Anno > 2024 && run.FlFPA123;
     for (const Voce& v : kTipiDocumento)
         if (td2025 || (v.valore != u"TD28"_s && v.valore != u"TD29"_s)) td.add(v.valore, v.testo);
 
@@ -1084,8 +1085,10 @@ void frmFPA::CercaValoreCella(GridRow r, const QString& k, const QString& tasto)
         if (!scelta || scelta->value(u"Codice"_s).toInt() == 0) return;
         r.setValue(u"IN_CliFor"_s, scelta->value(u"Codice"_s).toInt());
         r.setValue(u"ContoCF"_s, QString());
-        (void)ui_->dbgFPA->model().buffer().updateRow(r);
+        // The rows' rules read the party's name and account; the row is then
+        // committed with them.
         AggiornaRighe();
+        (void)ui_->dbgFPA->model().buffer().updateRow(r);
         return;
     }
     if (r.band() == kMittente && k == u"DesContoCF"_s) {
@@ -1106,17 +1109,12 @@ void frmFPA::CercaValoreCella(GridRow r, const QString& k, const QString& tasto)
             for (auto& pr : pd->Dettagli)
                 if (pr->ID() == id) riga = pr.get();
     if (!riga) return;
-    TabelleFattura::RiportaRiga(*fpa_, r);
-    const QString ricerca = ui_->dbgFPA->isEditing() ? ui_->dbgFPA->editorText() : testo(r.value(k));
-    ui_->dbgFPA->discardEditor();
-    bool scelto = false;
-    if (k == u"IN_DesConto"_s) {
-        scelto = Globale::CercaContoDettaglio(*riga,
-                                              testo(r.value(u"IN_Conto"_s)).isEmpty() ? ricerca : QString());
-    } else {
+    const bool conto = k == u"IN_DesConto"_s;
+    QDate data;
+    if (!conto) {
         // A new competence movement has no commitment to settle.
         if (siNo(r.value(u"IN_flNuovo"_s))) return;
-        const QDate data = dataCasella(ui_->txtData->text().trimmed());
+        data = dataCasella(ui_->txtData->text().trimmed());
         if (!data.isValid())
             return Seams::prompt().error(
                 u"Occorre inserire la data di registrazione prima di effettuare la ricerca!"_s);
@@ -1125,6 +1123,25 @@ void frmFPA::CercaValoreCella(GridRow r, const QString& k, const QString& tasto)
         if (fpa_->Mittente_IN_CliFor == 0)
             return Seams::prompt().error(
                 u"Occorre selezionare l'anagrafica prima di effettuare la ricerca!"_s);
+    }
+    // The search text: what is being typed in the cell, else what it holds.
+    Grid& g = *ui_->dbgFPA;
+    const bool inScrittura = g.isEditing() && g.activeRow() == r && g.activeColumn() == k;
+    const QString ricerca = inScrittura ? g.editorText() : testo(r.value(k));
+    // The grid's pending edits are committed before the search opens, what is
+    // typed in the commitment's cell with them. A typed account is only the
+    // search's text (the cell takes an account from its search alone).
+    if (conto && inScrittura)
+        g.discardEditor();
+    else
+        (void)g.commitEditor();
+    (void)g.model().buffer().updateAll();
+    TabelleFattura::RiportaRiga(*fpa_, r);
+    bool scelto = false;
+    if (conto) {
+        scelto = Globale::CercaContoDettaglio(*riga,
+                                              testo(r.value(u"IN_Conto"_s)).isEmpty() ? ricerca : QString());
+    } else {
         const auto flag = [this](const QString& k) {
             return siNo(Globale::ValoreColonnaCombo(ui_->cmbCausali, k));
         };

@@ -3,6 +3,7 @@
 #include "body/claEnte.h"
 #include "common/db/Db.h"
 #include "common/db/TabelleLavoro.h"
+#include "common/run/Anagrafiche.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -60,6 +61,17 @@ Anagrafica anagrafica(qint32 codice) {
     a.CodStato = q.text(u"CodStato"_s);
     a.Provincia = q.text(u"Provincia"_s);
     return a;
+}
+
+// The party's name as the look-ups show it (the registry's RagSocExt: its
+// category and number when the body keeps categories); its code and name when
+// the registry's look-up is not there or does not know it.
+QString nomeEsteso(qint32 codice) {
+    if (Seams::pickers().has(Anagrafiche::CercaCliFor))
+        if (const std::optional<QVariantMap> p =
+                Seams::pickers().pick(Anagrafiche::CercaCliFor, {{u"Codice"_s, codice}}))
+            return p->value(u"RagSocExt"_s).toString();
+    return QString::number(codice) + u" - "_s + anagrafica(codice).RagSoc;
 }
 
 void creaTabella(const QString& nome) {
@@ -368,10 +380,7 @@ bool claElencoIva2013::AddDoc(int TipoDoc, qint32 CliFor, const QString& Provinc
         }
 
         QString nota = Nota;
-        if (r.CliFor != CliFor) {
-            const Anagrafica a = anagrafica(CliFor);
-            nota += u"Anagrafica Raggruppata: "_s + QString::number(CliFor) + u" - "_s + a.RagSoc + kCrLf;
-        }
+        if (r.CliFor != CliFor) nota += u"Anagrafica Raggruppata: "_s + nomeEsteso(CliFor) + kCrLf;
         bool nonResidente = false;
         if (Nota.isEmpty()) {
             const QString piva = PartitaIVA.trimmed(), codice = cf.trimmed();

@@ -5,7 +5,10 @@
 // line's choices, and the registration fields.
 
 #include "charts/tests/EnteProva.h"
+#include "common/db/Db.h"
 #include "common/db/Parametri.h"
+#include "common/net/Rete.h"
+#include "common/run/Anagrafiche.h"
 #include "common/run/Ricerche.h"
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
@@ -25,15 +28,22 @@
 #include "einvoice_window/frmFPA.h"
 #include "einvoice_window/widgets/ProtocolloAutomatico.h"
 #include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
+#include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
 
 #include <memory>
 
@@ -107,11 +117,17 @@ class FinestraFatturaRicevuta : public ::testing::TestWithParam<DbKind> {
                [](const QVariantMap&) -> std::optional<QVariantMap> { return std::nullopt; });
         p->add(Conti::Ricerche, [this](const QVariantMap& a) -> std::optional<QVariantMap> {
             ricerche_ << a;
+            if (sceltaRicerca_) return *sceltaRicerca_;
             return QVariantMap{{u"Mastro"_s, 40},
                                {u"Conto"_s, 1},
                                {u"Partita"_s, 1},
                                {u"Descrizione"_s, u"Fornitori"_s},
                                {u"Flag"_s, u"P"_s}};
+        });
+        // The registry window as a picker: the party the user chooses there.
+        p->add(Anagrafiche::FinestraCliFor, [this](const QVariantMap& a) -> std::optional<QVariantMap> {
+            sceltePartite_ << a;
+            return QVariantMap{{u"Codice"_s, partitaScelta_}};
         });
         Seams::setPickers(std::move(p));
     }
@@ -175,6 +191,70 @@ class FinestraFatturaRicevuta : public ::testing::TestWithParam<DbKind> {
     bool ws_ = false;
     bool caricata_ = false;
     QVector<QVariantMap> ricerche_;
+    // What the search window hands back (unset: the supplier account); an
+    // empty map: nothing chosen.
+    std::optional<std::optional<QVariantMap>> sceltaRicerca_;
+    QVector<QVariantMap> sceltePartite_;
+    int partitaScelta_ = 0;
+
+    // --- what the user does ---------------------------------------------------------------
+    // The window in sight and active, as the user works in it.
+    void mostra() {
+        f_->show();
+        f_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f_.get()));
+    }
+    // A cell made the active one, as the user's click or arrows make it.
+    void cella(const GridRow& r, const QString& colonna) {
+        Grid* g = f_->griglia();
+        for (GridRow p = r.parent(); p.isValid(); p = p.parent()) g->expand(p);
+        g->setActiveCell(r, colonna);
+        g->view()->setFocus();
+        ASSERT_EQ(g->activeColumn(), colonna);
+    }
+    // A key to the grid (or to the cell's open editor).
+    void tastoGriglia(Qt::Key k) {
+        QWidget* w = QApplication::focusWidget();
+        QTest::keyClick(w ? w : f_->griglia()->view(), k);
+    }
+    // A click on a toolbar button.
+    void cliccaPulsante(const QString& chiave) {
+        auto* barra = f_->findChild<QToolBar*>(u"Toolbar"_s);
+        QAction* a = Globale::Pulsante(barra, chiave);
+        ASSERT_TRUE(a && a->isVisible()) << chiave.toStdString();
+        QWidget* b = barra->widgetForAction(a);
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(4, b->height() / 2));
+    }
+    // An item of a toolbar button's drop-down menu, opened by its arrow and
+    // chosen with the arrow keys and Enter.
+    void voceTendina(const QString& chiave, int posizione) {
+        auto* barra = f_->findChild<QToolBar*>(u"Toolbar"_s);
+        QAction* a = Globale::Pulsante(barra, chiave);
+        ASSERT_TRUE(a && a->isVisible()) << chiave.toStdString();
+        auto* b = qobject_cast<QToolButton*>(barra->widgetForAction(a));
+        ASSERT_NE(b, nullptr);
+        bool aperto = false;
+        QTimer::singleShot(50, [&aperto, posizione] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            aperto = true;
+            for (int i = 0; i <= posizione; ++i) QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(b->width() - 4, b->height() / 2));
+        QApplication::processEvents();
+        ASSERT_TRUE(aperto) << "menu di " << chiave.toStdString();
+    }
+    // Text typed in a box, replacing what it held (selected with Shift+Home).
+    static void scriviIn(QLineEdit* w, const QString& testo) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_End);
+        QTest::keyClick(w, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+        QTest::keyClicks(w, testo);
+    }
+    std::string detti() { return prompt->texts().join(u" | "_s).toStdString(); }
 };
 
 // --- loading: the sender and the registry ------------------------------------------------------
@@ -544,6 +624,150 @@ TEST_P(frmFPACelle, CommitmentSearchAsksForTheCausalFirst) {
     EXPECT_FALSE(tipi.textOf(u"TD29"_s).has_value());
 }
 
+// The supplier from the registry window and its account from the account
+// search, each opened from its cell with F9 where the user stands.
+TEST_P(frmFPACelle, SupplierAndItsAccountFromTheirSearches) {
+    Globale::Run().FlCoGe = true;  // the edition that shows the supplier's account
+    c().exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, PIVA, Mastro, Conto, Partita) VALUES (7, 'Ditta Srl', "
+        u"'09876543210', '09876543210', 40, 1, 1)"_s);
+    apri(fattura(cedente(kDitta), unaRiga()));
+    ASSERT_EQ(mittente().value(u"DesCliFor"_s).toString(), u"L'anagrafica non è stata trovata"_s);
+    mostra();
+    // Nothing chosen in the registry window: the row as it was.
+    cella(mittente(), u"DesCliFor"_s);
+    tastoGriglia(Qt::Key_F9);
+    ASSERT_EQ(sceltePartite_.size(), 1);
+    EXPECT_EQ(sceltePartite_[0].value(u"HelpTipo"_s).toString(), u"Help"_s);
+    EXPECT_EQ(mittente().value(u"IN_CliFor"_s).toInt(), 0);
+    // The party chosen: its code, its account and the account's description.
+    partitaScelta_ = 7;
+    tastoGriglia(Qt::Key_F9);
+    GridRow m = mittente();
+    EXPECT_EQ(m.value(u"IN_CliFor"_s).toInt(), 7);
+    EXPECT_EQ(m.value(u"ContoCF"_s).toString(), u"40.1.1"_s);
+    EXPECT_EQ(m.value(u"DesContoCF"_s).toString(), u"40.1.1 Fornitori"_s);
+    EXPECT_FALSE(m.hasChanges());
+    EXPECT_EQ(fpa_->Mittente_IN_CliFor, 7);
+
+    // The supplier's account: the party accounts of the economic chart.
+    sceltaRicerca_ = std::optional<QVariantMap>(QVariantMap{{u"Mastro"_s, 40},
+                                                            {u"Conto"_s, 2},
+                                                            {u"Partita"_s, 5},
+                                                            {u"Descrizione"_s, u"Altri fornitori"_s},
+                                                            {u"Flag"_s, u"P"_s}});
+    cella(m, u"DesContoCF"_s);
+    tastoGriglia(Qt::Key_F9);
+    ASSERT_EQ(ricerche_.size(), 1);
+    EXPECT_EQ(ricerche_[0].value(u"FlagCF"_s).toString(), u"CF"_s);
+    EXPECT_EQ(ricerche_[0].value(u"HelpTipo"_s).toString(), u"PdcEP"_s);
+    EXPECT_EQ(ricerche_[0].value(u"Ricerca"_s).toString(), QString());
+    EXPECT_EQ(m.value(u"ContoCF"_s).toString(), u"40.2.5"_s);
+    EXPECT_EQ(m.value(u"DesContoCF"_s).toString(), u"40.2.5 - Altri fornitori"_s);
+    EXPECT_FALSE(m.hasChanges());
+    Globale::Run().FlCoGe = false;
+}
+
+class RicercaImpegno : public FinestraFatturaRicevuta {
+  protected:
+    // A causal that settles competence commitments by payment order; the
+    // supplier in the registry unless asked otherwise.
+    void prepara(bool conFornitore = true) {
+        c().exec(
+            u"INSERT INTO TabCausali (Codice, Descrizione, FlMovComp, FlMovRes, FlMandato, FlMovCassa) "
+            u"VALUES "
+            u"('LQ', 'Liquidazione', 1, 0, 1, 0)"_s);
+        if (conFornitore) fornitore(7, u"RagSoc"_s, u"'Ditta Srl'"_s);
+        apri(fattura(cedente(kDitta), unaRiga()));
+        ASSERT_EQ(
+            Globale::SelezionaCombo(f_->findChild<ComboColonne*>(u"cmbCausali"_s), u"Codice"_s, u"LQ"_s),
+            EsitoSelezione::Selezionato);
+        GridRow r = righe().at(0);
+        ASSERT_EQ(r.write(u"IN_flNuovo"_s, 0, GridWrite::WithEvents), GridWriteResult::Stored);
+        ASSERT_TRUE(griglia().updateRow(r));
+        mostra();
+    }
+    // Commitment 12 of 01/02/2024, its row 3 on the item U 1.2.3.4, with enough left.
+    static QVariantMap impegno() {
+        return {{u"NumReg"_s, 12},
+                {u"Progressivo"_s, 3},
+                {u"Residuo"_s, QVariant::fromValue(Amount::fromUnits(500))},
+                {u"DataReg"_s, QDate(2024, 2, 1)},
+                {u"Tipo"_s, u"U"_s},
+                {u"Titolo"_s, 1},
+                {u"Categoria"_s, 2},
+                {u"Capitolo"_s, 3},
+                {u"Voce"_s, 4}};
+    }
+    claFPADettaglio& linea() { return fpa_->Documenti.Item(1).Dettagli.Item(1); }
+};
+
+// The commitment search of a line, from its cell: refused without a
+// registration date or a supplier; otherwise the commitment chosen (F9 for the
+// entry's own search, F10 for the settlement's) fills the line.
+TEST_P(RicercaImpegno, PickAndItsRefusals) {
+    prepara(false);
+    QLineEdit* data = f_->findChild<QLineEdit*>(u"txtData"_s);
+    const struct {
+        const char* data;
+        QString messaggio;
+    } rifiuti[] = {{"", u"Occorre inserire la data di registrazione prima di effettuare la ricerca!"_s},
+                   {"20/03/2024", u"Occorre selezionare l'anagrafica prima di effettuare la ricerca!"_s}};
+    for (const auto& k : rifiuti) {
+        scriviIn(data, QString::fromLatin1(k.data));
+        prompt->clear();
+        cella(righe().at(0), u"IN_DesImpAcc"_s);
+        tastoGriglia(Qt::Key_F9);
+        EXPECT_EQ(detti(), k.messaggio.toStdString()) << k.data;
+        EXPECT_TRUE(ricerche_.isEmpty());
+    }
+
+    c().exec(u"DELETE FROM TabCausali"_s);
+    prepara();
+    sceltaRicerca_ = std::optional<QVariantMap>(impegno());
+    GridRow r = righe().at(0);
+    cella(r, u"IN_DesImpAcc"_s);
+    tastoGriglia(Qt::Key_F10);
+    ASSERT_EQ(ricerche_.size(), 1) << prompt->texts().join(u'|').toStdString();
+    const QVariantMap& a = ricerche_[0];
+    EXPECT_EQ(a.value(u"HelpTipo"_s).toString(), u"ImpegniLQ"_s);
+    EXPECT_EQ(a.value(u"DataMax"_s).toString(), u"20/03/2024"_s);
+    EXPECT_EQ(a.value(u"CliFor"_s).toInt(), 7);
+    EXPECT_TRUE(a.value(u"FlCompetenza"_s).toBool());
+    EXPECT_EQ(a.value(u"FlagResiduo"_s).toString(), u"N"_s);
+    EXPECT_EQ(r.value(u"IN_ImpAcc"_s).toString(), u"DP3"_s);
+    EXPECT_TRUE(r.value(u"IN_DesImpAcc"_s).toString().endsWith(u"12 01/02/2024"_s))
+        << r.value(u"IN_DesImpAcc"_s).toString().toStdString();
+    EXPECT_EQ(r.value(u"IN_Conto"_s).toString(), u"U 1.2.3.4"_s);
+    EXPECT_FALSE(r.hasChanges());
+    EXPECT_EQ(linea().IN_ImpAcc, u"DP3"_s);
+    EXPECT_EQ(linea().IN_Conto, u"U 1.2.3.4"_s);
+}
+
+// What the user typed in the commitment's cell is its search text and stays in
+// the cell when nothing is chosen: the pending edit is committed before the
+// search opens, not thrown away.
+TEST_P(RicercaImpegno, TypedTextIsCommittedBeforeTheSearch) {
+    prepara();
+    sceltaRicerca_ = std::optional<QVariantMap>();  // the search closed without a choice
+    GridRow r = righe().at(0);
+    cella(r, u"IN_DesImpAcc"_s);
+    Grid* g = f_->griglia();
+    g->view()->edit(r.index(u"IN_DesImpAcc"_s));
+    ASSERT_TRUE(g->isEditing());
+    auto* editor = g->view()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, u"12"_s);
+    QTest::keyClick(editor, Qt::Key_F9);
+    ASSERT_EQ(ricerche_.size(), 1);
+    EXPECT_EQ(ricerche_[0].value(u"NumReg"_s).toInt(), 12);
+    EXPECT_EQ(ricerche_[0].value(u"HelpTipo"_s).toString(), u"ImpegniPN"_s);
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_EQ(r.value(u"IN_DesImpAcc"_s).toString(), u"12"_s);
+    EXPECT_FALSE(r.hasChanges());
+    EXPECT_EQ(linea().IN_DesImpAcc, u"12"_s);
+}
+
 using frmFPAConferma = FinestraFatturaRicevuta;
 
 TEST_P(frmFPAConferma, ChecksBeforeTheHandBack) {
@@ -665,6 +889,269 @@ TEST_P(frmFPAConferma, TheServiceHandsBackTheConfirmedChoices) {
         EXPECT_EQ(fpa.Documenti.Item(1).Dettagli.Item(1).IN_CodIva, u"22"_s);
     }
     Globale::Run().FlCoGe = false;
+}
+
+// The confirmation's refusals, each from "Contabilizza" clicked with one thing
+// missing, in the edition where it applies; then the question on a registration
+// date before the document's, and the invoice register's data.
+TEST_P(frmFPAConferma, EveryRefusalOfTheConfirmation) {
+    c().exec(
+        u"INSERT INTO TabCausali (Codice, Descrizione, FlMovComp, FlMovRes, FlMandato, FlMovCassa) VALUES "
+        u"('LQ', 'Liquidazione', 1, 0, 1, 0), ('RS', 'Residui', 0, 1, 0, 0)"_s);
+    const auto azzera = [this] {
+        for (const char* t : {"CliFor", "TabIvaReg", "PrimaNotaTesta"})
+            c().exec(u"DELETE FROM "_s + QString::fromLatin1(t));
+    };
+    const auto conConto = [this] {
+        fornitore(7, u"RagSoc, Mastro, Conto, Partita"_s, u"'Ditta Srl', 40, 1, 1"_s);
+    };
+    const auto senzaConto = [this] { fornitore(7, u"RagSoc"_s, u"'Ditta Srl'"_s); };
+    const auto registri = [this](bool autofatture) {
+        c().exec(
+            u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, FlDefault) VALUES (1, 'Acquisti', 'F', 1)"_s);
+        if (autofatture)
+            c().exec(
+                u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, FlDefault) VALUES (3, 'Autofatture', 'C', 0)"_s);
+    };
+    // The register's last protocol, after the registration date of 20/03/2024.
+    const auto protocollato = [this](int registro) {
+        c().exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, RegIVA, FlStampa, FlProvvis, "
+            u"FlIvaSospesa) VALUES (2024, ?, '2024-03-25', '2024-03-25', ?, 0, 0, 0)"_s,
+            {registro, registro});
+    };
+    const auto causale = [this](const char* codice) {
+        ASSERT_EQ(Globale::SelezionaCombo(f_->findChild<ComboColonne*>(u"cmbCausali"_s), u"Codice"_s,
+                                          QString::fromLatin1(codice)),
+                  EsitoSelezione::Selezionato);
+    };
+    const auto autofattura = [this](bool registro, bool contropartita) {
+        f_->findChild<QAction*>(u"mnuAutofattura"_s)->trigger();
+        if (registro) {
+            ASSERT_EQ(Globale::SelezionaCombo(f_->findChild<ComboColonne*>(u"cmbIvaRegA"_s), u"Codice"_s, 3),
+                      EsitoSelezione::Selezionato);
+        }
+        if (contropartita) {
+            QLineEdit* cf = f_->findChild<QLineEdit*>(u"txtA_ContoCF"_s);
+            cf->setFocus();
+            QTest::keyClick(cf, Qt::Key_F9);
+        }
+    };
+    const QString dataProtocollo =
+        u"L'ultima data di protocollo inserita (25/03/2024) è successiva alla data di registrazione!"_s;
+    struct Caso {
+        const char* nome;
+        bool economico;
+        std::function<void()> prima, dopo;
+        QString messaggio;
+    };
+    const Caso casi[] = {
+        {"another supplier expected", false, senzaConto, [this] { f_->CodiceCliFor = 8; },
+         u"L'anagrafica del fornitore non corriponde a quella dichiarata sulla fattura PA"_s},
+        {"supplier without account", true, senzaConto, {}, u"Conto anagrafico non selezionato!"_s},
+        {"no registration date", false, senzaConto,
+         [this] { scriviIn(f_->findChild<QLineEdit*>(u"txtData"_s), {}); },
+         u"Occorre impostare la data di registrazione!"_s},
+        {"no causal", false, senzaConto, {}, u"Occorre inserire la causale del movimento!"_s},
+        {"causal without competence", false, senzaConto, [&] { causale("RS"); },
+         u"La causale non è compatibile con l'inserimento di movimenti in competenza!"_s},
+        {"no VAT register", true, conConto, {}, u"Occorre inserire il registro IVA!"_s},
+        {"register protocolled later",
+         true,
+         [&] { conConto(), registri(false), protocollato(1); },
+         {},
+         dataProtocollo},
+        {"no self-invoice register", true, [&] { conConto(), registri(true); },
+         [&] { autofattura(false, false); }, u"Occorre inserire il registro IVA per le autofatture!"_s},
+        {"self-invoice register protocolled later", true,
+         [&] { conConto(), registri(true), protocollato(3); }, [&] { autofattura(true, false); },
+         dataProtocollo},
+        {"no self-invoice counter-account", true, [&] { conConto(), registri(true); },
+         [&] { autofattura(true, false); },
+         u"Occorre inserire la contropartita anagrafica per le autofatture!"_s},
+        {"no self-invoice revenue account", true, [&] { conConto(), registri(true); },
+         [&] { autofattura(true, true); }, u"Occorre inserire il conto di ricavo per le autofatture!"_s},
+        {"invoice register without its data", false, senzaConto, [&] { causale("LQ"); },
+         u"Occorre inserire la descrizione (fornitura), il protocollo di entrata e la data scadenza per il "
+         u"registro fatture!"_s},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nome);
+        azzera();
+        k.prima();
+        Globale::Run().FlCoGe = k.economico;
+        apri(fattura(cedente(kDitta), unaRiga()));
+        mostra();
+        if (k.dopo) k.dopo();
+        prompt->clear();
+        cliccaPulsante(u"Conferma"_s);
+        EXPECT_EQ(detti(), k.messaggio.toStdString());
+        EXPECT_FALSE(f_->flConferma);
+        EXPECT_TRUE(f_->isVisible());
+        Globale::Run().FlCoGe = false;
+    }
+
+    // A registration date before the document's is asked about; No stops, Yes
+    // goes on to the invoice register, whose data then let it through.
+    azzera();
+    senzaConto();
+    apri(fattura(cedente(kDitta), unaRiga()));
+    mostra();
+    causale("LQ");
+    scriviIn(f_->findChild<QLineEdit*>(u"txtData"_s), u"29/02/2024"_s);
+    const QString domanda = u"La data di registrazione è antecedente la data del documento! Confermi?"_s;
+    prompt->clear();
+    prompt->answer(Answer::No);
+    cliccaPulsante(u"Conferma"_s);
+    EXPECT_EQ(detti(), domanda.toStdString());
+    EXPECT_FALSE(f_->flConferma);
+    prompt->clear();
+    prompt->answer(Answer::Yes);
+    cliccaPulsante(u"Conferma"_s);
+    ASSERT_EQ(prompt->texts().size(), 2) << detti();
+    EXPECT_EQ(prompt->texts().at(0), domanda);
+    EXPECT_TRUE(prompt->texts().at(1).startsWith(u"Occorre inserire la descrizione (fornitura)"_s));
+    GridRow d = documento();
+    d.setValue(u"IN_NumProt"_s, u"P1"_s);
+    d.setValue(u"IN_DataSca"_s, QDate(2024, 4, 30));
+    ASSERT_TRUE(griglia().updateRow(d));
+    scriviIn(f_->findChild<QLineEdit*>(u"txtDescrizione"_s), u"Cancelleria"_s);
+    prompt->clear();
+    prompt->answer(Answer::Yes).answer(Answer::No);  // the date, then no outcome sent now
+    cliccaPulsante(u"Conferma"_s);
+    EXPECT_TRUE(f_->flConferma) << prompt->texts().join(u'|').toStdString();
+    EXPECT_EQ(f_->Causale, u"LQ"_s);
+    EXPECT_EQ(f_->DataReg, QDate(2024, 2, 29));
+    EXPECT_EQ(f_->Descrizione, u"Cancelleria"_s);
+    EXPECT_EQ(
+        prompt->texts().last(),
+        u"Vuoi generare la notifica di accettazione da inviare al SdI?\nTi ricordo che tutte le fatture "
+        u"ricevute dal SdI devono essere notificate con l'esito entro 15 giorni"_s);
+}
+
+// --- rights, options and the year ------------------------------------------------------------
+
+// The buttons a user sees follow the user's rights on the posting's menu item:
+// viewing only shows none of the commands, printing adds the sheet, inserting
+// the posting, the outcome and the new registry entry; a read-only user inserts nothing.
+TEST_P(frmFPACarica, RightsOfTheUserDecideTheButtons) {
+    RunState& run = Globale::Run();
+    CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(run.DbPath, true),
+                             u"Prova.2024!"_s);
+    run.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(run.DbPath));
+    db::Connection& d = *run.cnDitte;
+    db::RecordWriter(d, u"Procedure"_s)
+        .set(u"Procedura"_s, u"mnuPN"_s)
+        .set(u"Descrizione"_s, u"Prima Nota"_s)
+        .set(u"Administrator"_s, false)
+        .insert();
+    UtenteCorrenteInfo& u = Globale::Run().UtenteCorrente;
+    const UtenteCorrenteInfo prima = u;
+    u.Nome = u"ROSSI"_s;
+    const struct {
+        const char* diritti;
+        bool soloLettura, scheda, conferma;
+    } casi[] = {{"V", false, false, false},
+                {"VS", false, true, false},
+                {"VIMS", false, true, true},
+                {"VIMS", true, true, false}};
+    for (const auto& k : casi) {
+        SCOPED_TRACE(std::string(k.diritti) + (k.soloLettura ? " sola lettura" : ""));
+        d.exec(u"DELETE FROM ProcedureUtenti"_s);
+        const QString l = QString::fromLatin1(k.diritti);
+        db::RecordWriter(d, u"ProcedureUtenti"_s)
+            .set(u"Procedura"_s, u"mnuPN"_s)
+            .set(u"Utente"_s, u"ROSSI"_s)
+            .set(u"Azienda"_s, 0)
+            .set(u"FlVisualizza"_s, l.contains(u'V'))
+            .set(u"FlInserisci"_s, l.contains(u'I'))
+            .set(u"FlModifica"_s, l.contains(u'M'))
+            .set(u"FlElimina"_s, l.contains(u'E'))
+            .set(u"FlStampa"_s, l.contains(u'S'))
+            .insert();
+        u.FlSoloLettura = k.soloLettura;
+        apri(fattura(cedente(kDitta), unaRiga()));
+        EXPECT_EQ(pulsante(u"SchedaFPA"_s), k.scheda);
+        EXPECT_EQ(pulsante(u"Conferma"_s), k.conferma);
+        EXPECT_EQ(pulsante(u"Notifica"_s), k.conferma);
+        EXPECT_EQ(pulsante(u"NuovoCF"_s), k.conferma);
+    }
+    u = prima;
+    f_.reset();
+    run.cnDitte.reset();
+}
+
+// The due date of a body: at least 30 days after the document, the file's own
+// earlier date moved and said; with the option "NoCalcScad" the file's date as
+// it is, or none.
+TEST_P(frmFPACarica, DueDateComputedUnlessTheOptionSaysNot) {
+    const QString pagamento =
+        u"<DatiPagamento><CondizioniPagamento>TP02</CondizioniPagamento><DettaglioPagamento>"
+        u"<ModalitaPagamento>MP05</ModalitaPagamento><DataScadenzaPagamento>2024-03-11"
+        u"</DataScadenzaPagamento><ImportoPagamento>122.00</ImportoPagamento></DettaglioPagamento>"
+        u"</DatiPagamento>"_s;
+    const QString spostata =
+        u"La data scadenza sul documento (11/03/2024) è stata aggiornata al 31/03/2024"_s;
+    const struct {
+        const char* opzioni;
+        bool conScadenza;
+        QDate attesa;
+        bool detto;
+    } casi[] = {{"-", false, QDate(2024, 3, 31), false},
+                {"-", true, QDate(2024, 3, 31), true},
+                {"NoCalcScad", false, QDate(), false},
+                {"NoCalcScad", true, QDate(2024, 3, 11), false}};
+    for (const auto& k : casi) {
+        SCOPED_TRACE(std::string(k.opzioni) + (k.conScadenza ? " con scadenza" : ""));
+        ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_Cfg"_s, QString::fromLatin1(k.opzioni)));
+        apri(fattura(cedente(kDitta),
+                     pl::corpo(u"F7"_s, u"2024-03-01"_s,
+                               pl::linea(1, "100.00", "22.00") + pl::riepilogo("22.00", "100.00", "22.00"),
+                               {}, k.conScadenza ? pagamento : QString())));
+        const QVariant sca = documento().value(u"IN_DataSca"_s);
+        EXPECT_EQ(sca.isNull() ? QDate() : sca.toDate(), k.attesa);
+        auto* controlli = f_->findChild<QPlainTextEdit*>(u"txtControlli"_s);
+        EXPECT_EQ(controlli->toPlainText().contains(spostata), k.detto)
+            << controlli->toPlainText().toStdString();
+        EXPECT_EQ(controlli->isVisibleTo(f_.get()), k.detto);
+    }
+    ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_Cfg"_s, u"-"_s));
+}
+
+// The document kinds of 2025 are offered in a year after 2024 once the run has
+// found them in force; the supply's description keeps 255 characters, 90 in
+// the sibling product's mode.
+TEST_P(frmFPACarica, KindsOf2025AndTheDescriptionLength) {
+    const struct {
+        int anno;
+        bool inVigore, offerti;
+    } casi[] = {{2025, true, true}, {2025, false, false}, {2024, true, false}};
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.anno);
+        Globale::Run().FlFPA123 = k.inVigore;
+        apri(fattura(cedente(kDitta), unaRiga()), k.anno);
+        GridValueList& tipi = f_->griglia()->model().valueList(u"TipoDocumento"_s);
+        EXPECT_EQ(tipi.textOf(u"TD28"_s).has_value(), k.offerti);
+        EXPECT_EQ(tipi.textOf(u"TD29"_s).has_value(), k.offerti);
+        if (k.offerti) {
+            EXPECT_EQ(tipi.textOf(u"TD29"_s).value_or(QString()),
+                      u"Comunicazione per omessa o irregolare fatturazione"_s);
+        }
+        EXPECT_TRUE(tipi.textOf(u"TD27"_s).has_value());
+    }
+    Globale::Run().FlFPA123 = false;
+
+    const QString lunga(120, u'x');
+    for (const bool fratello : {false, true}) {
+        SCOPED_TRACE(fratello ? "sibling product" : "this system");
+        Condivisa::FlBrenvik() = fratello;
+        apri(fattura(cedente(kDitta), unaRiga()));
+        Condivisa::FlBrenvik() = false;
+        QLineEdit* descrizione = f_->findChild<QLineEdit*>(u"txtDescrizione"_s);
+        scriviIn(descrizione, lunga);
+        EXPECT_EQ(descrizione->text().size(), fratello ? 90 : 120);
+        EXPECT_EQ(descrizione->maxLength(), fratello ? 90 : 255);
+    }
 }
 
 // --- the commands around the exchange system and the protocol -------------------------------
@@ -965,9 +1452,137 @@ TEST_P(frmFPAEsiti, AnnotationsKeptBesideTheInvoice) {
     ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_Cfg"_s, u"-"_s));
 }
 
+struct SistematicaFinto : ServizioSistematica {
+    QString Versione() override { return u"1.0.0.7"_s; }
+    void Account(const QString&, const QString&, bool) override {}
+    Esito Protocolla(const QString&, const QString&, const QString&, const QString&, const QString&,
+                     const QString&, const QString&, const QString&, const QString&, const QString&,
+                     const QString&) override {
+        return {true, {}, u"55"_s, {}, QDate(2024, 4, 6), u"https://protocollo.example.invalid/vista/55"_s};
+    }
+    QString Errore() override { return {}; }
+};
+
+// The Sistematica service: its number kept as returned, its view address in
+// the annotations box, the references sent.
+TEST_P(frmFPAProtocollo, SistematicaNumberAndItsViewAddress) {
+    {
+        QSettings ini(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat);
+        ini.setValue(u"Protocollo/ChiaveSistematica"_s, u"K1"_s);
+    }
+    ASSERT_TRUE(Parametri::ScriviParametro(u"SistematicaWS"_s, u"ente"_s, u"segreta"_s));
+    Servizi::InUso<ServizioSistematica> sistematica(std::make_shared<SistematicaFinto>());
+    ws_ = true;
+    apri(fattura(cedente(kDitta), unaRiga()));
+    mostra();
+    prompt->answer(Answer::Yes);
+    cliccaPulsante(u"Protocollo"_s);
+    EXPECT_EQ(prompt->texts(), QStringList{u"Confermi la protocollazione della fattura PA?"_s});
+    EXPECT_EQ(documento().value(u"IN_NumProt"_s).toString(), u"55"_s);
+    EXPECT_EQ(documento().value(u"IN_DataProt"_s).toDate(), QDate(2024, 4, 6));
+    EXPECT_EQ(fpa_->FatturaPA_Passiva.NumProt, u"55"_s);
+    EXPECT_EQ(f_->findChild<QPlainTextEdit*>(u"txtAnnotazioni"_s)->toPlainText(),
+              u"https://protocollo.example.invalid/vista/55"_s);
+    EXPECT_EQ(servizio().chiamate, QStringList{u"Protocollo 1001 55 06/04/2024 "_s});
+    EXPECT_FALSE(pulsante(u"Protocollo"_s));
+    ASSERT_TRUE(Parametri::ScriviParametro(u"SistematicaWS"_s, QString(), QString()));
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat).remove(u"Protocollo"_s);
+}
+
+// The journal window's call for an invoice it already holds: the window keeps
+// the caller's line in its checks and shows the web service's registration
+// references, which the user cannot change there; without it, neither.
+TEST_P(frmFPAProtocollo, AlreadyPostedInvoiceThroughTheService) {
+    fornitore(7, u"RagSoc"_s, u"'Ditta Srl'"_s);
+    ImpostazioniFatturaRicevuta imp;
+    imp.Procedura = u"mnuPN"_s;
+    imp.PathName =
+        pl::scrivi(QDir(dir_.path()), u"IT01234567890_00042.xml"_s, fattura(cedente(kDitta), unaRiga()));
+    imp.Ente_CodiceFiscale = u"01234567897"_s;
+    imp.Ente_GestIVA = u"S"_s;
+    imp.Anno = 2024;
+    const QString riga = u"Attenzione, la fattura è già presente in contabilità: 2024/5"_s;
+    ServiziFinestreFatturaPA servizio;
+    for (const bool duplicata : {true, false}) {
+        SCOPED_TRACE(duplicata ? "already posted" : "new");
+        imp.ControllaDuplicato = [&](claFPA&) { return duplicata ? riga : QString(); };
+        claFPA fpa;
+        fpa.flFatturaPA_WS = true;
+        fpa.FpaWsVersione = u"1.0.0.5"_s;
+        claFPAPAssiva& r = fpa.FatturaPA_Passiva;
+        r.IdSdi = 1001;
+        r.CodiceUfficio = u"UFABCD"_s;
+        r.StatoArchiviazione = u"0"_s;
+        r.StatoEsiti = u"0"_s;
+        r.NumReg = u"PN5"_s;
+        r.DataReg = QDate(2024, 3, 5);
+        r.NumProt = QString(25, u'7');
+        r.DataProt = QDate(2024, 3, 4);
+        bool vista = false;
+        utente::quandoModale([&](QWidget* m) {
+            auto* w = qobject_cast<frmFPA*>(m);
+            ASSERT_NE(w, nullptr);
+            vista = true;
+            auto* controlli = w->findChild<QPlainTextEdit*>(u"txtControlli"_s);
+            EXPECT_EQ(controlli->isVisible(), duplicata);
+            EXPECT_EQ(controlli->toPlainText().contains(riga + u"\n"_s), duplicata);
+            GridBuffer& b = w->griglia()->model().buffer();
+            GridRow d = b.topRow(0);
+            EXPECT_EQ(b.columnHidden(TabelleFattura::kDocumento, u"NumReg"_s), !duplicata);
+            EXPECT_EQ(b.columnHidden(TabelleFattura::kDocumento, u"DataReg"_s), !duplicata);
+            if (duplicata) {
+                EXPECT_EQ(d.value(u"NumReg"_s).toString(), u"PN5"_s);
+                EXPECT_EQ(d.value(u"DataReg"_s).toDate(), QDate(2024, 3, 5));
+                EXPECT_EQ(d.value(u"IN_NumProt"_s).toString(), QString(20, u'7'));
+                EXPECT_EQ(d.value(u"IN_DataProt"_s).toDate(), QDate(2024, 3, 4));
+                EXPECT_FALSE(d.hasChanges());
+                EXPECT_FALSE(w->griglia()->canEdit(d, u"NumReg"_s));
+            }
+            EXPECT_TRUE(Globale::Pulsante(w->findChild<QToolBar*>(u"Toolbar"_s), u"Aggiorna"_s)->isVisible());
+            w->reject();
+        });
+        const std::optional<ScelteFatturaRicevuta> s = servizio.SceltaFatturaRicevuta(nullptr, fpa, imp);
+        ASSERT_TRUE(s.has_value());
+        EXPECT_TRUE(vista);
+        EXPECT_FALSE(s->flConferma);
+    }
+}
+
+// The drop-down items of the toolbar, chosen from the buttons' menus: the
+// invoice's report previewed, the acceptance and the refusal sent.
+TEST_P(frmFPAEsiti, DropDownItemsOfTheToolbar) {
+    ws_ = true;
+    apri(fattura(cedente(kDitta), unaRiga()));
+    mostra();
+    voceTendina(u"SchedaFPA"_s, 0);
+    QWidget* anteprima = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("frmCRV")) anteprima = w;
+    ASSERT_NE(anteprima, nullptr) << prompt->texts().join(u'|').toStdString();
+    delete anteprima;
+    f_->activateWindow();
+    prompt->answer(Answer::Yes);
+    voceTendina(u"Notifica"_s, 0);
+    EXPECT_EQ(prompt->last(), u"Confermi l'invio della notifica di accettazione?"_s);
+    EXPECT_EQ(servizio().chiamate, QStringList{u"EsitoCommittente 1001 1 "_s});
+    EXPECT_FALSE(pulsante(u"Notifica"_s));
+
+    apri(fattura(cedente(kDitta), unaRiga()));
+    mostra();
+    servizio().chiamate.clear();
+    prompt->type(u"Importo errato"_s).answer(Answer::Yes);
+    voceTendina(u"Notifica"_s, 1);
+    EXPECT_EQ(prompt->last(), u"Confermi l'invio della notifica di rifiuto?"_s);
+    ASSERT_EQ(servizio().chiamate.size(), 1);
+    EXPECT_TRUE(servizio().chiamate[0].startsWith(u"EsitoCommittente 1001 "_s));
+    EXPECT_TRUE(servizio().chiamate[0].endsWith(u" Importo errato"_s))
+        << servizio().chiamate[0].toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPAProtocollo, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPAEsiti, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPACelle, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, RicercaImpegno, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPAConferma, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPACarica, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPAGriglia, SORVANE_BOTH_KINDS, KindName());

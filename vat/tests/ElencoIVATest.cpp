@@ -201,6 +201,53 @@ TEST_P(ElencoIVA, RefusalsLeaveNoFileAndKeepAnEarlierOne) {
     EXPECT_TRUE(QDir(dir_.path()).entryList({u"*.nuovo"_s}, QDir::Files).isEmpty());
 }
 
+// Azzera starts the list again: the work table empty, the messages and the
+// identifier flags of the earlier rows gone, so a file follows from new rows.
+TEST_P(ElencoIVA, AzzeraStartsTheListAgain) {
+    claElencoIVA e;
+    ASSERT_TRUE(e.AddDocFR(9, partitaIva(9), {}, false, cent(100000), {}, {}, {}, {}, {}));  // no VAT number
+    ASSERT_TRUE(e.AddRiepilogo());
+    EXPECT_FALSE(e.Elabora(file_, {}, {}, {}, {}));
+    ASSERT_FALSE(e.MsgErr.isEmpty());
+    ASSERT_TRUE(e.Azzera());
+    EXPECT_TRUE(e.MsgErr.isEmpty());
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpECF"_s), 0);
+    ASSERT_TRUE(e.AddDocCL(1, partitaIva(1), partitaIva(1), false, cent(100000), {}, {}, {}, {}));
+    ASSERT_TRUE(e.AddRiepilogo());
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpECF WHERE CliFor = 9"_s), 0);
+    ASSERT_TRUE(e.Elabora(file_, {}, {}, {}, {})) << e.MsgErr.toStdString();
+    const QList<QByteArray> l = righe(file_);
+    ASSERT_EQ(l.size(), 4);
+    EXPECT_EQ(campo(l[2], 2, 8), "00000001");
+    EXPECT_EQ(campo(l[2], 10, 8), "00000000");  // no supplier left
+}
+
+// A write that fails once the file is started (the disk full) is said, leaves
+// no file of its own and the earlier file as it was.
+TEST_P(ElencoIVA, WriteFailureAfterTheFileIsOpened) {
+    claElencoIVA e;
+    ASSERT_TRUE(e.AddDocCL(1, partitaIva(1), partitaIva(1), false, cent(100000), {}, {}, {}, {}));
+    ASSERT_TRUE(e.AddRiepilogo());
+    ASSERT_TRUE(e.Elabora(file_, {}, {}, {}, {})) << e.MsgErr.toStdString();
+    QFile f(file_);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray prima = f.readAll();
+    f.close();
+    ASSERT_TRUE(e.AddDocFR(2, partitaIva(2), partitaIva(2), false, cent(100000), {}, {}, {}, {}, {}));
+    ASSERT_TRUE(e.AddRiepilogo());
+    bool riuscito = true;
+    {
+        prova::DiscoPieno pieno(1024);
+        riuscito = e.Elabora(file_, {}, {}, {}, {});
+    }
+    EXPECT_FALSE(riuscito);
+    EXPECT_TRUE(prompt_->last().startsWith(u"Errore: "_s)) << prompt_->last().toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), prima);
+    f.close();
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{u"elenco.ecf"_s});
+}
+
 // The file lists customers, then suppliers, each by code, whatever order the
 // documents came in; repeated values are named in that order too.
 TEST_P(ElencoIVA, RowsInFileOrderWhateverTheOrderTheyCameIn) {

@@ -3,6 +3,8 @@
 // the records A, B, E, Z, and the reading of a file back.
 
 #include "common/db/Db.h"
+#include "common/run/Seams.h"
+#include "parties/widgets/ServiziAnagrafiche.h"
 #include "vat/claElencoIva2013.h"
 #include "vat/claElencoIvaDL78.h"
 #include "vat/tests/ElencoProva.h"
@@ -194,6 +196,47 @@ TEST_P(ElencoIva2013, ChecksRefusalsAndExcludedOnly) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), prima);
     EXPECT_TRUE(QDir(dir_.path()).entryList({u"*.nuovo"_s}, QDir::Files).isEmpty());
+}
+
+// Grouped, the parties of one fiscal code and VAT number share a row, whose
+// note names each other party as the look-ups show it; not grouped, each party
+// keeps its row. Azzera then starts the list again.
+TEST_P(ElencoIva2013, PartiesGroupedByTheirIdentifiers) {
+    RegistraAnagrafiche();
+    Globale::Ente().FlCategorieCF = true;
+    for (const auto& [codice, nome, categoria] :
+         {std::tuple{1, "Ditta Srl", ""}, std::tuple{2, "Ditta Srl filiale", "FO"}})
+        c().exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, PIVA, Provincia, Categoria, Progressivo) VALUES "
+            u"(?, ?, ?, ?, 'PV', ?, 3)"_s,
+            {codice, QString::fromLatin1(nome), partitaIva(5), partitaIva(5),
+             QString::fromLatin1(categoria)});
+    for (const bool raggruppa : {true, false}) {
+        SCOPED_TRACE(raggruppa ? "grouped" : "by party");
+        claElencoIva2013 e;
+        ASSERT_TRUE(e.AddDoc(0, 1, u"PV"_s, partitaIva(5), partitaIva(5), cent(100000), cent(22000), {}, {},
+                             raggruppa));
+        ASSERT_TRUE(e.AddDoc(0, 2, u"PV"_s, partitaIva(5), partitaIva(5), cent(50000), cent(11000), {}, {},
+                             raggruppa));
+        const auto& r = e.Righe();
+        ASSERT_EQ(r.size(), raggruppa ? 1 : 2);
+        EXPECT_EQ(r[0].CliFor, 1);
+        if (raggruppa) {
+            EXPECT_EQ(r[0].Nota, u"Anagrafica Raggruppata: FO.3 - Ditta Srl filiale\r\n"_s);
+            EXPECT_EQ(r[0].FA007, cent(150000));
+            EXPECT_EQ(r[0].FA004 + r[0].FA005, 2);
+        } else {
+            EXPECT_EQ(r[0].Nota, QString());
+            EXPECT_EQ(r[1].CliFor, 2);
+            EXPECT_EQ(r[1].FA007, cent(50000));
+        }
+        ASSERT_TRUE(e.SalvaTabella());
+        ASSERT_TRUE(e.Azzera());
+        EXPECT_TRUE(e.Righe().isEmpty());
+        EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpECF"_s), 0);
+    }
+    Globale::Ente().FlCategorieCF = false;
+    Seams::setPickers(nullptr);
 }
 
 TEST_P(ElencoIva2013, FileReadBack) {

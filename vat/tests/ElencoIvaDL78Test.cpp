@@ -271,6 +271,20 @@ TEST_P(ElencoIvaDL78, GatheringOfTheEntries) {
         QStringList({u"Attenzione, riferimenti alla fattura MANCANTI su nota di credito - PrimaNota n. 11"_s,
                      u"Attenzione, anagrafica mancante sul movimento di PrimaNota n. 12"_s,
                      u"Attenzione, riferimenti alla fattura ERRATI su nota di credito - PrimaNota n. 30"_s}));
+
+    // The invoice of the earlier year found by a number that is not a whole
+    // number: the credit note's reference cannot be written, and says so.
+    c().exec(u"UPDATE PrimaNotaTesta SET NumDoc = '9' WHERE NumReg = 30"_s);
+    c().exec(u"UPDATE PrimaNotaTesta SET CliFor = 2 WHERE NumReg = 12"_s);
+    c().exec(u"UPDATE PrimaNotaTesta SET DataRif = ? WHERE NumReg = 11"_s, {giorno(QDate(2011, 2, 1))});
+    c().exec(u"UPDATE PrimaNotaTesta SET NumDoc = '55/A' WHERE Anno = 2010 AND NumReg = 5"_s);
+    c().exec(u"UPDATE PrimaNotaTesta SET NumRif = '55/A' WHERE NumReg = 30"_s);
+    claElencoIvaDL78 g;
+    problemi.clear();
+    EXPECT_FALSE(Iva::CaricaOperazioniDL78(g, 2011, problemi));
+    EXPECT_EQ(problemi,
+              QStringList{u"Attenzione, riferimenti alla fattura ERRATI su nota di credito - PrimaNota "
+                          u"n. 30"_s});
 }
 
 // The work table is written many rows a statement: a list longer than a few

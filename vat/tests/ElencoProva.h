@@ -5,12 +5,37 @@
 #include "body/claEnte.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <csignal>
 
 namespace prova {
+
+// Files of this process take no byte past `byte` while the object lives, as on a
+// full disk: a write past it fails (the signal the system sends then ignored).
+class DiscoPieno {
+  public:
+    explicit DiscoPieno(rlim_t byte) {
+        getrlimit(RLIMIT_FSIZE, &prima_);
+        segnale_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit l = prima_;
+        l.rlim_cur = byte;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~DiscoPieno() {
+        setrlimit(RLIMIT_FSIZE, &prima_);
+        std::signal(SIGXFSZ, segnale_);
+    }
+    DiscoPieno(const DiscoPieno&) = delete;
+    DiscoPieno& operator=(const DiscoPieno&) = delete;
+
+  private:
+    rlimit prima_{};
+    void (*segnale_)(int) = SIG_DFL;
+};
 
 // A formally valid VAT number (also a valid fiscal code of a legal person).
 inline QString partitaIva(qint64 serie) {

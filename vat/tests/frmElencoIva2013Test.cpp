@@ -10,6 +10,7 @@
 #include "common/testing/FileDiProva.h"
 #include "common/testing/TestoStampa.h"
 #include "common/widgets/Aspetto.h"
+#include "common/widgets/Grid.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "vat/claElencoIva2013.h"
 #include "vat/frmElencoIva2013.h"
@@ -192,13 +193,68 @@ TEST_P(frmElencoIva2013Test, FileCheckKeepsTheComputedList) {
     clicca(*f, u"Elabora"_s);
     ASSERT_TRUE(QFile::exists(file)) << prompt->texts().join(u" | "_s).toStdString();
 
-    bool mostrata = false;
-    f->MostraFileLetto = [&] { mostrata = true; };
     QTest::mouseClick(controlla, Qt::LeftButton);
-    EXPECT_TRUE(mostrata);
     EXPECT_EQ(prompt->last(), u"Elaborazione terminata!"_s);
     EXPECT_EQ(c().scalarAmount(u"SELECT SA003 FROM TmpFileECF"_s), Amount::fromUnits(4000));
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpECF"_s), 1);
+    // The rows read back, in a grid the user reads and cannot change.
+    QWidget* letto = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == u"dlgFileLetto"_s) letto = w;
+    ASSERT_NE(letto, nullptr);
+    EXPECT_EQ(letto->windowTitle(), u"Controlla File"_s);
+    auto* g = letto->findChild<Grid*>(u"dbgFileLetto"_s);
+    ASSERT_NE(g, nullptr);
+    GridBuffer& b = g->model().buffer();
+    ASSERT_EQ(b.topRowCount(), 1);
+    const GridRow r = b.topRow(0);
+    EXPECT_EQ(r.value(u"Quadro"_s).toString(), u"SA"_s);
+    EXPECT_EQ(GridBuffer::amountOf(r.value(u"SA003"_s)), Amount::fromUnits(4000));
+    for (const char16_t* k : {u"Quadro", u"SA003", u"Nota"})
+        EXPECT_FALSE(g->canEdit(r, QString::fromUtf16(k))) << QString::fromUtf16(k).toStdString();
+    letto->close();
+}
+
+// "Elabora" with the intermediary's fiscal code refused stops before anything;
+// a changed activity code is kept in the body's settings even when the file
+// then cannot be written.
+TEST_P(frmElencoIva2013Test, IntermediaryRefusedAndTheActivityCodeKept) {
+    senzaFattura(1, Amount::fromUnits(4000), u"D"_s);
+    auto f = apri();
+    ASSERT_TRUE(f);
+    clicca(*f, u"Calcola"_s);
+    auto* impegno = f->findChild<QCheckBox*>(u"chkImpegno"_s);
+    impegno->setFocus();
+    QTest::keyClick(impegno, Qt::Key_Space);
+    auto* intermediario = f->findChild<QLineEdit*>(u"txtCodFiscIntermediario"_s);
+    intermediario->setFocus();
+    QTest::keyClicks(intermediario, u"RSSMRA85T10A562X"_s);
+    auto* attivita = f->findChild<QLineEdit*>(u"mskAttivita"_s);
+    attivita->setFocus();
+    QTest::keyClick(attivita, Qt::Key_End);
+    QTest::keyClick(attivita, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(attivita, u"841200"_s);
+    prompt->clear();
+    clicca(*f, u"Elabora"_s);
+    EXPECT_EQ(prompt->texts(), QStringList{u"Il Codice Fiscale dell'Intermediario è errato!"_s});
+    EXPECT_EQ(Globale::Ente().CodAteco, u"841100"_s);
+
+    // Without the commitment: the code saved, then the file refused.
+    impegno->setFocus();
+    QTest::keyClick(impegno, Qt::Key_Space);
+    intermediario->setFocus();
+    QTest::keyClick(intermediario, Qt::Key_End);
+    QTest::keyClick(intermediario, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(intermediario, Qt::Key_Delete);
+    const QString file = dir_.filePath(u"manca/elenco.ecf"_s);
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
+    prompt->clear();
+    clicca(*f, u"Elabora"_s);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(prompt->texts().contains(u"Elaborazione terminata correttamente"_s))
+        << prompt->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(Globale::Ente().CodAteco, u"841200"_s);
+    EXPECT_EQ(c().scalar(u"SELECT CodAteco FROM Ente"_s).toString(), u"841200"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmElencoIva2013Test, SORVANE_BOTH_KINDS, KindName());
