@@ -38,8 +38,8 @@ TEST(LinkCaduto, EveryStatementFindsTheFallAndTheNextOneConnectsAgain) {
         const qint64 pid = c->scalarInt(u"SELECT pg_backend_pid()"_s);
         su->scalarInt(u"SELECT CAST(pg_terminate_backend(CAST(? AS INTEGER)) AS INTEGER)"_s, {pid});
         for (int i = 0; i < 100 && su->scalarInt(u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid = "
-                                                  "CAST(? AS INTEGER)"_s,
-                                                  {pid}) > 0;
+                                                 "CAST(? AS INTEGER)"_s,
+                                                 {pid}) > 0;
              ++i)
             QThread::msleep(20);
         try {
