@@ -597,6 +597,48 @@ TEST_F(ServerDaReadme, WorkstationThroughItsWindowsThenTheServerRestartsUnderAJo
     }
     EXPECT_EQ(ente.scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaRighe WHERE Mastro IN (30, 50)")),
               2);
+    // The entity list opened while the server is away says so; once it is back
+    // it shows its row. Closed without a choice, the run stays where it was.
+    auto elenco = [&](QStringList& messaggi) {
+        int righeElenco = -1;
+        std::vector<Modale> risposte;
+        for (int i = 0; i < 4; ++i)
+            risposte.push_back(
+                {QStringLiteral("elenco degli enti o suo messaggio"),
+                 [&](QWidget* m) {
+                     if (auto* box = qobject_cast<QMessageBox*>(m)) {
+                         messaggi << box->text();
+                         Utente::premi(Qt::Key_Return);
+                     } else {
+                         EXPECT_EQ(m->windowTitle(), QStringLiteral("Elenco Enti configurati"));
+                         righeElenco = Utente::righe(Utente::trova<Grid>(QStringLiteral("dbgAziende"), m));
+                         Utente::chiudiFinestra(m);
+                     }
+                 },
+                 false, true});
+        Utente::conModali(
+            [&] {
+                Utente::menu(&main, {QStringLiteral("File"), QStringLiteral("Cambia Ente")});
+            },
+            std::move(risposte));
+        return righeElenco;
+    };
+    try {
+        server_.ferma();
+        QStringList fermo;
+        elenco(fermo);
+        EXPECT_TRUE(fermo.join(u'\n').contains(
+            QStringLiteral("Si è verificato un errore: Connessione al server interrotta: ")))
+            << fermo.join(u'\n').toStdString();
+        EXPECT_FALSE(fermo.join(u'\n').contains(QStringLiteral("errore: 0 ")));
+        ASSERT_TRUE(server_.avvia());
+        QStringList tornato;
+        EXPECT_EQ(elenco(tornato), 1) << tornato.join(u'\n').toStdString();
+        EXPECT_TRUE(tornato.isEmpty()) << tornato.join(u'\n').toStdString();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(Globale::Run().AziendaCorrente, 1);
 }
 
 // A first installation killed at several moments, then run again: the second run
