@@ -434,7 +434,8 @@ bool ApriCatalogo() {
             return true;
         } catch (const std::exception& e) {
             // The server asks a password this workstation was not given: it is
-            // typed in the options window, at once.
+            // typed in the options window, at once. (The client library's own
+            // words for it, never translated: its PQnoPasswordSupplied.)
             const bool senzaPassword = r.FlSQLServer && r.SQLPassword.isEmpty() &&
                                        testoErrore(e).contains(QStringLiteral("no password supplied"));
             if (senzaPassword) {
