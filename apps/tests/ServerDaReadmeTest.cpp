@@ -406,22 +406,39 @@ TEST_F(ServerDaReadme, WorkstationThroughItsWindowsThenTheServerRestartsUnderAJo
     const QString nuova = QStringLiteral("Giorno2025");
     const int anno = QDate::currentDate().year();
     std::vector<Modale> finestre;
-    finestre.push_back({QStringLiteral("Opzioni di Connessione al Database"), [&](QWidget* w) {
-                            EXPECT_EQ(w->windowTitle(), QStringLiteral("Opzioni di Connessione al Database"));
-                            auto* riga = Utente::trova<QLabel>(QStringLiteral("lblRichiesta"), w);
-                            EXPECT_EQ(riga->text(),
-                                      QStringLiteral("Il server ") + server_.indirizzo() +
-                                          QStringLiteral(" chiede la password del login sorvane_programma: "
-                                                         "scriverla nella casella Password e premere OK, "
-                                                         "che la salva protetta."));
-                            auto* password = Utente::trova<QLineEdit>(QStringLiteral("txtSQLPassword"), w);
-                            EXPECT_TRUE(Utente::aspetta([&] { return Utente::fuoco() == password; }));
-                            if (Utente::fuoco() != password) Utente::clicca(password);
-                            Utente::scrivi(programma_);
-                            EXPECT_GT(programma_.size(), 20);
-                            EXPECT_EQ(password->text(), programma_);
-                            Utente::premi(Qt::Key_Return);
-                        }});
+    finestre.push_back(
+        {QStringLiteral("Opzioni di Connessione al Database"), [&](QWidget* w) {
+             EXPECT_EQ(w->windowTitle(), QStringLiteral("Opzioni di Connessione al Database"));
+             auto* riga = Utente::trova<QLabel>(QStringLiteral("lblRichiesta"), w);
+             EXPECT_EQ(riga->text(), QStringLiteral("Il server ") + server_.indirizzo() +
+                                         QStringLiteral(" chiede la password del login sorvane_programma: "
+                                                        "scriverla nella casella Password e premere OK, "
+                                                        "che la salva protetta."));
+             auto* password = Utente::trova<QLineEdit>(QStringLiteral("txtSQLPassword"), w);
+             EXPECT_TRUE(Utente::aspetta([&] { return Utente::fuoco() == password; }));
+             if (Utente::fuoco() != password) Utente::clicca(password);
+             // Longer than any the window takes: refused with a message, the
+             // box keeps it for the user to correct.
+             const QString troppo(Globale::kLunghezzaMassimaPasswordServer + 1, u'x');
+             Utente::scrivi(troppo);
+             EXPECT_EQ(password->text(), troppo);
+             Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                               {{QStringLiteral("password troppo lunga"), [](QWidget* m) {
+                                     EXPECT_EQ(Utente::testoMessaggio(m),
+                                               QStringLiteral("La password può avere lunghezza "
+                                                              "massima di 128 caratteri!"));
+                                     Utente::premi(Qt::Key_Return);
+                                 }}});
+             // The window's focus is back in the password box (the offscreen screen
+             // gives the window no activation back: the user clicks the box).
+             EXPECT_EQ(w->focusWidget(), password);
+             Utente::clicca(password);
+             Utente::premi(Qt::Key_A, Qt::ControlModifier);
+             Utente::scrivi(programma_);
+             EXPECT_GT(programma_.size(), 20);
+             EXPECT_EQ(password->text(), programma_);
+             Utente::premi(Qt::Key_Return);
+         }});
     finestre.push_back(
         {QStringLiteral("Identificazione utente"), [&](QWidget* w) {
              Utente::clicca(QStringLiteral("txtUtente"), w);
