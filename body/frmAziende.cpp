@@ -103,7 +103,7 @@ frmAziende::frmAziende(QWidget* parent) : QDialog(parent) {
     try {
         dbgAziende_->load(*Globale::Run().cnDitte);
     } catch (const std::exception& e) {
-        Seams::prompt().error(QStringLiteral("Si è verificato un errore: 0 ") + QString::fromUtf8(e.what()));
+        Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()));
     }
     // Wide enough for every column and the toolbar, a few rows high; the window is
     // centred again at that size.
@@ -187,7 +187,7 @@ void frmAziende::Toolbar_ButtonClick(const QString& chiave) {
             backup();
         }
     } catch (const std::exception& e) {
-        Seams::prompt().error(QStringLiteral("Si è verificato un errore: 0 ") + QString::fromUtf8(e.what()));
+        Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()));
     }
 }
 

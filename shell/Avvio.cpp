@@ -178,7 +178,9 @@ bool InitAppl(const QStringList& argomenti) {
             i->CaricaTabellaProdotti();
         else if (r.FlInterna)
             nonDisponibile("tabella dei prodotti");
-        segnalaMancanti();
+        // A start with nobody at the screen (the start-up check) has no sign-in
+        // nor entity to choose by design: nothing to tell.
+        if (Seams::prompt().interattivo()) segnalaMancanti();
         return true;
     } catch (const std::exception& e) {
         Seams::prompt().error(QStringLiteral("InitAppl: si è verificato un errore: \n") +

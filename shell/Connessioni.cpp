@@ -218,10 +218,20 @@ OpzioniConnessione OpzioniConnessione::dallaRun() {
     return o;
 }
 
+bool PasswordServerAccettabile(const QString& password) {
+    if (password.size() <= kLunghezzaMassimaPasswordServer) return true;
+    Seams::prompt().error(QStringLiteral("La password può avere lunghezza massima di ") +
+                          QString::number(kLunghezzaMassimaPasswordServer) + QStringLiteral(" caratteri!"));
+    return false;
+}
+
 bool OpzioniConnessione::Applica() {
     try {
         RunState& r = Run();
-        if (ConPercorso) {
+        // With the server chosen the catalogue is the server's: the path is
+        // neither checked nor saved.
+        if (!FlSQLServer) {
+            if (!ConPercorso) return false;  // the server updater saves only server settings
             Percorso = Percorso.trimmed();
             if (Percorso.isEmpty() || !QFileInfo(Percorso).isFile()) {
                 Seams::prompt().error(QStringLiteral("Il database specificato non esiste"));
@@ -229,10 +239,7 @@ bool OpzioniConnessione::Applica() {
             }
             Impostazioni::scrivi(kSezione, Opzione, Percorso);
             r.DbPath = Percorso;
-        } else if (!FlSQLServer) {
-            return false;  // the server updater saves only server settings
-        }
-        if (FlSQLServer) {
+        } else {
             SQLServerName = SQLServerName.trimmed();
             SQLUser = SQLUser.trimmed();
             SQLPassword = SQLPassword.trimmed();
@@ -244,6 +251,7 @@ bool OpzioniConnessione::Applica() {
                 Seams::prompt().message(QStringLiteral("Specificare lo User ID di SQL Server"));
                 return false;
             }
+            if (!PasswordServerAccettabile(SQLPassword)) return false;
             if (!TestaConnessioneSQL(SQLServerName, SQLUser, SQLPassword)) return false;
             r.FlSQLServer = true;
             r.SQLServerName = SQLServerName;
@@ -268,7 +276,7 @@ bool finestraOpzioniInstallata() {
     return static_cast<bool>(finestra());
 }
 
-bool SetDbConn(bool forzata) {
+bool SetDbConn(bool forzata, const QString& richiestaPassword) {
     try {
         RunState& r = Run();
         // 1. The settings.
@@ -298,6 +306,7 @@ bool SetDbConn(bool forzata) {
             }
             forza = false;
             OpzioniConnessione o = OpzioniConnessione::dallaRun();
+            o.RichiestaPassword = richiestaPassword;
             if (o.Percorso.isEmpty()) {
                 // First run of this user: the embedded default installation is
                 // made and proposed.
@@ -424,6 +433,31 @@ bool ApriCatalogo() {
             PreparaInstallazione();
             return true;
         } catch (const std::exception& e) {
+            // The server asks a password this workstation was not given: it is
+            // typed in the options window, at once. (The client library's own
+            // words for it, never translated: its PQnoPasswordSupplied.)
+            const bool senzaPassword = r.FlSQLServer && r.SQLPassword.isEmpty() &&
+                                       testoErrore(e).contains(QStringLiteral("no password supplied"));
+            if (senzaPassword) {
+                const QString richiesta = QStringLiteral("Il server ") + r.SQLServerName +
+                                          QStringLiteral(" chiede la password del login ") + r.SQLUser +
+                                          QStringLiteral(
+                                              ": scriverla nella casella Password e premere OK, "
+                                              "che la salva protetta.");
+                if (finestra()) {
+                    if (!SetDbConn(true, richiesta)) return false;
+                    continue;
+                }
+                // Nobody at the screen: what to do is said with the server's words.
+                Seams::prompt().error(
+                    QStringLiteral("Si è verificato un errore sulla connessione al Database: \n") +
+                    testoErrore(e) + QStringLiteral("\nIl server ") + r.SQLServerName +
+                    QStringLiteral(" chiede la password del login ") + r.SQLUser +
+                    QStringLiteral(": inserirla nella finestra \"Opzioni di Connessione al Database\" del "
+                                   "programma, che la salva protetta, oppure darla con la variabile "
+                                   "PGPASSWORD o nel file ~/.pgpass."));
+                return false;
+            }
             const Answer a = Seams::prompt().message(
                 QStringLiteral("Si è verificato un errore sulla connessione al Database: \n") +
                     testoErrore(e),

@@ -57,6 +57,11 @@ db::ConnectionOptions OpzioniAzienda(int codice);
 // The entity's database: the file path, or the server database's name.
 QString NomeDbAzienda(int codice);
 
+// The longest password the connection windows take for a server's login.
+constexpr int kLunghezzaMassimaPasswordServer = 128;
+// The password is refused (with the message) when longer than that.
+bool PasswordServerAccettabile(const QString& password);
+
 // Opens and closes a connection to the server's catalogue; shows the error.
 bool TestaConnessioneSQL(const QString& server, const QString& utente, const QString& password);
 
@@ -78,6 +83,8 @@ struct OpzioniConnessione {
     bool FlSQLServer = false;
     QString SQLServerName, SQLUser, SQLPassword;
     bool FlSelDatabase = true;  // false when the user cancelled
+    // When set, the window opens at the password box with this line (what to type).
+    QString RichiestaPassword;
 
     // From the run state.
     static OpzioniConnessione dallaRun();
@@ -92,11 +99,13 @@ bool finestraOpzioniInstallata();
 
 // Reads the settings, lets the user correct them when missing or invalid (or
 // when forced), derives the folders. False when the user cancelled or the path
-// does not have the expected shape.
-bool SetDbConn(bool forzata);
+// does not have the expected shape. richiestaPassword: the window is shown at its
+// password box with that line.
+bool SetDbConn(bool forzata, const QString& richiestaPassword = {});
 
 // Opens the catalogue connection of the run, offering Retry (options window,
-// forced) and Cancel on failure. False when the user gives up.
+// forced) and Cancel on failure; a server that asks a password the run does not
+// have opens the window at its password box at once. False when the user gives up.
 bool ApriCatalogo();
 
 // Server kind: the template database of the server is at this program's

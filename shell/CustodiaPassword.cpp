@@ -36,8 +36,7 @@ std::optional<QString> Leggi(const QString& memorizzata, const QString& impostaz
             QStringLiteral(" contiene una password in chiaro, che non viene usata: le password non si "
                            "scrivono nel file delle impostazioni. Toglierla e inserire la password nella "
                            "finestra \"Opzioni di Connessione al Database\", che la salva protetta, oppure "
-                           "lasciarla vuota e darla alla richiesta, con la variabile PGPASSWORD o nel "
-                           "file ~/.pgpass."));
+                           "darla con la variabile PGPASSWORD o nel file ~/.pgpass."));
         return std::nullopt;
     }
     const Segreti::Lettura l = Segreti::Decifra(memorizzata, Segreti::SenzaMarcatore::Codificato);

@@ -53,15 +53,22 @@ frmOpzioni::frmOpzioni(Globale::OpzioniConnessione& opzioni, QWidget* parent) : 
     txtSQLServerName->setMaxLength(50);
     txtSQLUser = new QLineEdit(frmSQLServer);
     txtSQLUser->setObjectName(QStringLiteral("txtSQLUser"));
-    txtSQLUser->setMaxLength(20);
+    txtSQLUser->setMaxLength(63);  // the server's longest role name
     txtSQLPassword = new QLineEdit(frmSQLServer);
     txtSQLPassword->setObjectName(QStringLiteral("txtSQLPassword"));
     txtSQLPassword->setEchoMode(QLineEdit::Password);
-    txtSQLPassword->setMaxLength(20);
+    // No limit of the box: a longer password than the server login's longest is
+    // refused with a message rather than cut in silence.
     f->addRow(QStringLiteral("SQL Server"), txtSQLServerName);
     f->addRow(QStringLiteral("User ID"), txtSQLUser);
     f->addRow(QStringLiteral("Password"), txtSQLPassword);
     l->addWidget(frmSQLServer);
+    // What the server asks when it wants a password this workstation lacks.
+    lblRichiesta = new QLabel(o_.RichiestaPassword, this);
+    lblRichiesta->setObjectName(QStringLiteral("lblRichiesta"));
+    lblRichiesta->setWordWrap(true);
+    lblRichiesta->setVisible(!o_.RichiestaPassword.isEmpty());
+    l->addWidget(lblRichiesta);
 
     auto* pulsanti = new QHBoxLayout;
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -90,6 +97,10 @@ frmOpzioni::frmOpzioni(Globale::OpzioniConnessione& opzioni, QWidget* parent) : 
     txtSQLPassword->setText(o_.SQLPassword);
     aggiornaSQL();
     cmdApplica->setEnabled(!o_.ConPercorso);
+    if (!o_.RichiestaPassword.isEmpty() && o_.FlSQLServer) {
+        txtSQLPassword->setFocus();
+        txtSQLPassword->selectAll();
+    }
 
     connect(chkSQLServer, &QCheckBox::toggled, this, [this] { aggiornaSQL(); });
     connect(txtPercorso, &QLineEdit::textChanged, this, [this] { cmdApplica->setEnabled(true); });
@@ -102,6 +113,8 @@ frmOpzioni::frmOpzioni(Globale::OpzioniConnessione& opzioni, QWidget* parent) : 
 void frmOpzioni::aggiornaSQL() {
     frmSQLServer->setEnabled(chkSQLServer->isChecked());
     cmdCerca->setEnabled(!chkSQLServer->isChecked());
+    // The server's catalogue needs no file.
+    txtPercorso->setEnabled(!chkSQLServer->isChecked());
 }
 
 void frmOpzioni::Cerca() {
@@ -127,12 +140,18 @@ bool frmOpzioni::Applica() {
     const bool ok = o_.Applica();
     if (!ok) {
         const QString trimmed = o_.Percorso.trimmed();
-        if (o_.ConPercorso && (trimmed.isEmpty() || !QFileInfo(trimmed).isFile()))
-            txtPercorso->setFocus();
-        else if (o_.FlSQLServer && o_.SQLServerName.trimmed().isEmpty())
+        if (!o_.FlSQLServer) {
+            if (o_.ConPercorso && (trimmed.isEmpty() || !QFileInfo(trimmed).isFile()))
+                txtPercorso->setFocus();
+        } else if (o_.SQLServerName.trimmed().isEmpty()) {
             txtSQLServerName->setFocus();
-        else if (o_.FlSQLServer && o_.SQLUser.trimmed().isEmpty())
+        } else if (o_.SQLUser.trimmed().isEmpty()) {
             txtSQLUser->setFocus();
+        } else {
+            // Refused by its length or by the server: the password is typed again.
+            txtSQLPassword->setFocus();
+            txtSQLPassword->selectAll();
+        }
     }
     return ok;
 }

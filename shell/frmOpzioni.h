@@ -10,6 +10,7 @@
 class QCheckBox;
 class QCloseEvent;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -33,6 +34,7 @@ class frmOpzioni : public QDialog {
     QPushButton* cmdOK;
     QPushButton* cmdApplica;
     QPushButton* cmdAnnulla;
+    QLabel* lblRichiesta;
 
   protected:
     void reject() override;                    // Esc: as "Annulla"

@@ -54,7 +54,8 @@ frmPasswordCmb::frmPasswordCmb(QWidget* parent) : QDialog(parent) {
     g->addWidget(cmdOK, 2, 1, Qt::AlignRight);
     v->addWidget(frmChiave);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    txtChiave1->setFocus();
+    // The old password is the first thing typed (the prompt form starts in its one box).
+    txtChiaveOld->setFocus();
     Globale::CentraForm(this);
 }
 
@@ -62,6 +63,7 @@ void frmPasswordCmb::setSenzaVecchia(bool senza) {
     senzaVecchia_ = senza;
     txtChiaveOld->setEnabled(!senza);
     lblChiaveOld->setEnabled(!senza);
+    (senza ? txtChiave1 : txtChiaveOld)->setFocus();
 }
 
 void frmPasswordCmb::GetPassword(int MaxLen) {
@@ -73,6 +75,7 @@ void frmPasswordCmb::GetPassword(int MaxLen) {
     for (QWidget* w : {static_cast<QWidget*>(txtChiaveOld), static_cast<QWidget*>(lblChiaveOld),
                        static_cast<QWidget*>(txtChiave2), static_cast<QWidget*>(lblChiave2)})
         w->hide();
+    txtChiave1->setFocus();
     adjustSize();
 }
 
@@ -80,13 +83,13 @@ bool frmPasswordCmb::eventFilter(QObject* o, QEvent* e) {
     if (o == txtChiave1 && e->type() == QEvent::KeyPress && txtChiave1->text().size() >= maxLen_ &&
         !txtChiave1->hasSelectedText()) {
         const auto* k = static_cast<QKeyEvent*>(e);
-        // A key that would type into the full box (and Backspace) is told the limit;
-        // keys that move the focus or select (Tab, arrows, Home/End, Ctrl+A, Ctrl+C)
-        // type nothing and say nothing.
+        // A key that would type into the full box is told the limit; keys that
+        // delete, move the focus or select (Backspace, Tab, arrows, Home/End,
+        // Ctrl+A, Ctrl+C) type nothing and say nothing.
         const bool carattere =
             !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
             !k->text().isEmpty() && k->text().at(0).isPrint();
-        if (carattere || k->key() == Qt::Key_Backspace)
+        if (carattere)
             Seams::prompt().error(QStringLiteral("La password può avere lunghezza massima di ") +
                                   QString::number(maxLen_) + QStringLiteral(" caratteri!"));
     }

@@ -3,6 +3,9 @@
 #include "apps/main/RegistrazioneProgramma.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
+#include "common/run/Schermo.h"
+#include "common/run/Settings.h"
+#include "common/values/Versione.h"
 #include "common/widgets/Applicazione.h"
 #include "parties/CodaChiamate.h"
 #include "shell/Connessioni.h"
@@ -12,27 +15,27 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
-namespace {
-
-// A windowed program needs a display; without one the toolkit would stop with a
-// message about platform plugins that tells a user nothing.
-bool displayAvailable() {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && platform != "xcb" && platform != "wayland")
-        return true;  // offscreen, vnc, ...
-    return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
-}
-
-}  // namespace
+using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
-    if (!displayAvailable()) {
-        std::fputs(
-            "Sorvane è un programma a finestre e qui non c'è uno schermo.\n"
-            "Avviarlo in una sessione grafica o da un desktop remoto, oppure con uno schermo virtuale:\n"
-            "  xvfb-run -a build/apps/main/Sorvane\n",
-            stderr);
+    // Start-up check: the whole start-up runs with nobody at the screen (every
+    // question declined, no modal window) and the program ends by itself. It
+    // shows no window, so it needs no display.
+    bool verifica = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--verifica-avvio") == 0) verifica = true;
+    if (verifica)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    else if (!Schermo::Disponibile()) {
+        std::fputs(Schermo::MessaggioSenzaSchermo(
+                       u"Sorvane"_s, u"build/apps/main/Sorvane"_s,
+                       u"Senza schermo, Sorvane --verifica-avvio controlla le impostazioni, il server e "
+                       "la versione dei database."_s)
+                       .toUtf8()
+                       .constData(),
+                   stderr);
         return 2;
     }
     // Every event runs inside the program's one error boundary.
@@ -40,9 +43,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Sorvane"));
     QApplication::setOrganizationName(QStringLiteral("Sorvane"));
     const QStringList argomenti = QApplication::arguments().mid(1);
-    // Start-up check: the whole start-up runs with nobody at the screen (every
-    // question declined, no modal window) and the program ends by itself.
-    const bool verifica = argomenti.contains(QStringLiteral("--verifica-avvio"));
 
     Programma::RegistraBase();
     frmMain main;
@@ -69,6 +69,16 @@ int main(int argc, char** argv) {
                 Programma::Chiudi();
                 return 1;
             }
+            // What was checked, said on success as a failure is.
+            const RunState& r = Globale::Run();
+            QString esito =
+                u"Verifica dell'avvio riuscita: impostazioni "_s + Impostazioni::file() + u"; catalogo "_s +
+                (r.cnDitte ? r.cnDitte->options().describe() : Globale::OpzioniCatalogo().describe()) +
+                u" aperto"_s;
+            if (r.FlSQLServer)
+                esito += u"; database Sorvane del server alla versione del programma ("_s +
+                         Versione::Programma() + u')';
+            std::fputs((esito + u".\n"_s).toUtf8().constData(), stdout);
             QTimer::singleShot(0, &app, [] { QApplication::quit(); });
         }
         rc = app.exec();

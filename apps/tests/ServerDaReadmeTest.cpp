@@ -6,6 +6,9 @@
 // of their own, as they would on the administrator's and the workstations'
 // machines.
 
+#include "apps/main/RegistrazioneProgramma.h"
+#include "apps/main/tests/ProgrammaDiProva.h"
+#include "apps/main/tests/Utente.h"
 #include "body/claEsercizio.h"
 #include "common/run/Errors.h"
 #include "common/run/Log.h"
@@ -13,21 +16,28 @@
 #include "common/run/Settings.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
+#include "common/widgets/Grid.h"
 #include "shell/Accesso.h"
 #include "shell/CambioPassword.h"
 #include "shell/Connessioni.h"
 #include "shell/claSQLDMO.h"
+#include "shell/frmMain.h"
 #include "updater/Definizioni.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -203,7 +213,8 @@ class ServerDaReadme : public ::testing::Test {
     ServerProprio server_;
     bool avviato_ = false;
     const QString proprietario_ = casuale("Pr-");
-    const QString programma_ = casuale("Pg-");
+    // Longer than the options window's password box used to keep.
+    const QString programma_ = casuale("Pg-") + casuale("-") + casuale("-");
 };
 
 TEST_F(ServerDaReadme, RolesFirstInstallationWorkstationEntityAndYearThenTheServerRestarts) {
@@ -353,6 +364,300 @@ TEST_F(ServerDaReadme, RolesFirstInstallationWorkstationEntityAndYearThenTheServ
     EXPECT_EQ(ente.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Esercizi WHERE Stato = 'C'")), 1);
 }
 
+// A workstation set up by the README's steps through its windows, at the
+// keyboard: the login's password is typed where the README says, the program
+// starts, signs in, makes the entity and its year; then the server stops and
+// comes back twice under an open journal entry, and the entry's accounts are
+// looked up once it is back (the look-up's statement prepared for the first
+// time, then already prepared) and the entry is saved.
+TEST_F(ServerDaReadme, WorkstationThroughItsWindowsThenTheServerRestartsUnderAJournalEntry) {
+    using giornata::Modale;
+    using giornata::Utente;
+    ASSERT_NO_FATAL_FAILURE(ruoliEPrimaInstallazione());
+    const Uscita prima = aggiorna();
+    ASSERT_EQ(prima.codice, 0) << prima.testo.toStdString();
+    const QString passwordAmministratore =
+        leggi(dati_ + QStringLiteral("/AggZRV-SQL/PrimoAmministratore-SorvaneDitte.txt")).trimmed();
+    ASSERT_FALSE(passwordAmministratore.isEmpty());
+
+    // Step 3, word for word: the settings without a password, none in the environment.
+    scrivi(iniProgramma(), QStringLiteral("[DbSection]\nSQLServer=true\nSQLServerName=") +
+                               server_.indirizzo() + QStringLiteral("\nSQLUser=sorvane_programma\n"));
+    for (const char* v : {"SORVANE_SETTINGS", "PGPASSWORD", "PGPASSFILE", "PGUSER", "PGHOST", "PGPORT"})
+        qunsetenv(v);
+    qputenv("HOME", casa_.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", config_.toUtf8());
+    qputenv("XDG_DATA_HOME", dati_.toUtf8());
+    Impostazioni::setFile({});
+    Globale::AzzeraRun();
+    frmMain& main = giornata::principale();
+    ASSERT_EQ(Impostazioni::file(), iniProgramma());
+
+    auto cella = [](Grid* g, const QString& chiave, const QString& testo) {
+        Utente::cliccaCellaAttiva(g, chiave);
+        Utente::scrivi(testo);
+        Utente::premi(Qt::Key_Return);
+    };
+    auto rispondi = [](QWidget* m, const QString& italiano, const QString& inglese) {
+        for (QAbstractButton* b : m->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text().remove(u'&') == italiano) return Utente::clicca(b);
+        Utente::rispondi(m, inglese);
+    };
+    const QString nuova = QStringLiteral("Giorno2025");
+    const int anno = QDate::currentDate().year();
+    std::vector<Modale> finestre;
+    finestre.push_back(
+        {QStringLiteral("Opzioni di Connessione al Database"), [&](QWidget* w) {
+             EXPECT_EQ(w->windowTitle(), QStringLiteral("Opzioni di Connessione al Database"));
+             auto* riga = Utente::trova<QLabel>(QStringLiteral("lblRichiesta"), w);
+             EXPECT_EQ(riga->text(), QStringLiteral("Il server ") + server_.indirizzo() +
+                                         QStringLiteral(" chiede la password del login sorvane_programma: "
+                                                        "scriverla nella casella Password e premere OK, "
+                                                        "che la salva protetta."));
+             auto* password = Utente::trova<QLineEdit>(QStringLiteral("txtSQLPassword"), w);
+             EXPECT_TRUE(Utente::aspetta([&] { return Utente::fuoco() == password; }));
+             if (Utente::fuoco() != password) Utente::clicca(password);
+             // Longer than any the window takes: refused with a message, the
+             // box keeps it for the user to correct.
+             const QString troppo(Globale::kLunghezzaMassimaPasswordServer + 1, u'x');
+             Utente::scrivi(troppo);
+             EXPECT_EQ(password->text(), troppo);
+             Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                               {{QStringLiteral("password troppo lunga"), [](QWidget* m) {
+                                     EXPECT_EQ(Utente::testoMessaggio(m),
+                                               QStringLiteral("La password può avere lunghezza "
+                                                              "massima di 128 caratteri!"));
+                                     Utente::premi(Qt::Key_Return);
+                                 }}});
+             // The window's focus is back in the password box (the offscreen screen
+             // gives the window no activation back: the user clicks the box).
+             EXPECT_EQ(w->focusWidget(), password);
+             Utente::clicca(password);
+             Utente::premi(Qt::Key_A, Qt::ControlModifier);
+             Utente::scrivi(programma_);
+             EXPECT_GT(programma_.size(), 20);
+             EXPECT_EQ(password->text(), programma_);
+             Utente::premi(Qt::Key_Return);
+         }});
+    finestre.push_back(
+        {QStringLiteral("Identificazione utente"), [&](QWidget* w) {
+             Utente::clicca(QStringLiteral("txtUtente"), w);
+             Utente::scrivi(QStringLiteral("sysadm"));
+             Utente::premi(Qt::Key_Tab);
+             Utente::scrivi(passwordAmministratore);
+             Utente::conModali(
+                 [] { Utente::premi(Qt::Key_Return); },
+                 {{QStringLiteral("primo accesso"), [](QWidget* m) { Utente::premi(Qt::Key_Return); }},
+                  {QStringLiteral("Procedura di cambio Chiave"), [&](QWidget* m) {
+                       QWidget* vecchia = Utente::trova(QStringLiteral("txtChiaveOld"), m);
+                       EXPECT_TRUE(Utente::aspetta([&] { return Utente::fuoco() == vecchia; }));
+                       if (Utente::fuoco() != vecchia) Utente::clicca(vecchia);
+                       Utente::scrivi(passwordAmministratore);
+                       Utente::premi(Qt::Key_Tab);
+                       Utente::scrivi(nuova);
+                       Utente::premi(Qt::Key_Tab);
+                       Utente::scrivi(nuova);
+                       Utente::conModali([m] { Utente::clicca(QStringLiteral("cmdOK"), m); },
+                                         {{QStringLiteral("password registrata"),
+                                           [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+                   }}});
+         }});
+    // Step 5: an entity saved in the catalogue; its database is made with the
+    // owner's password, asked for that step only.
+    finestre.push_back(
+        {QStringLiteral("Elenco Enti configurati"), [&](QWidget* w) {
+             auto* griglia = Utente::trova<Grid>(QStringLiteral("dbgAziende"), w);
+             Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+             cella(griglia, QStringLiteral("Codice"), QStringLiteral("1"));
+             cella(griglia, QStringLiteral("Descrizione"), QStringLiteral("Ordine di prova"));
+             Utente::conModali(
+                 [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w)); },
+                 {{QStringLiteral("creazione della nuova azienda"),
+                   [&](QWidget* m) { rispondi(m, QStringLiteral("Sì"), QStringLiteral("Yes")); }},
+                  {QStringLiteral("password del proprietario"),
+                   [&](QWidget* m) {
+                       EXPECT_TRUE(Utente::testoMessaggio(m).isEmpty() ||
+                                   !Utente::testoMessaggio(m).contains(proprietario_));
+                       Utente::scrivi(proprietario_);
+                       Utente::premi(Qt::Key_Return);
+                   }},
+                  {QStringLiteral("azienda creata"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+             Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
+         }});
+    finestre.push_back({QStringLiteral("Esercizi contabili"), [&](QWidget* w) {
+                            auto* griglia = Utente::trova<Grid>(QStringLiteral("dbgEsercizi"), w);
+                            Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+                            cella(griglia, QStringLiteral("Anno"), QString::number(anno));
+                            Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+                            Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
+                        }});
+    bool avviato = false;
+    try {
+        Utente::conModali([&] { avviato = Programma::Avvia(main, {}); }, std::move(finestre));
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    ASSERT_TRUE(avviato);
+    RunState& r = Globale::Run();
+    EXPECT_EQ(r.cnDitte->scalar(QStringLiteral("SELECT current_user")).toString(), u"sorvane_programma");
+    EXPECT_EQ(r.AziendaCorrente, 1);
+    EXPECT_EQ(r.AnnoCorrente, anno);
+    // The password is stored protected, and the next start needs nothing more.
+    EXPECT_FALSE(leggi(iniProgramma()).contains(programma_));
+    EXPECT_EQ(Globale::LeggiImpostazioniServer().SQLPassword, programma_);
+    const Uscita verifica = esegui(QStringLiteral(SORVANE_PROGRAMMA), {QStringLiteral("--verifica-avvio")});
+    EXPECT_EQ(verifica.codice, 0) << verifica.testo.toStdString();
+    EXPECT_TRUE(verifica.testo.contains(QStringLiteral("Verifica dell'avvio riuscita")))
+        << verifica.testo.toStdString();
+
+    // Two sub-accounts in the chart (set up, not part of the README).
+    db::Connection& ente = *r.cnAzienda;
+    for (const auto& [mastro, flag, descrizione] :
+         {std::tuple{30, "A", "Crediti diversi"}, std::tuple{50, "P", "Debiti diversi"}}) {
+        for (const auto& [conto, partita] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}})
+            ente.exec(
+                QStringLiteral("INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {mastro, conto, partita, QString::fromUtf8(descrizione), QString::fromLatin1(flag)});
+    }
+
+    // A journal entry open; the server stops under it.
+    Utente::menu(&main, {QStringLiteral("Gestione"), QStringLiteral("Prima Nota")});
+    ASSERT_TRUE(
+        Utente::aspetta([] { return Utente::finestra() && Utente::finestra()->objectName() == u"frmPN"; }));
+    QWidget* w = Utente::finestra();
+    QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
+    try {
+        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barra));
+        const QString oggi = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        for (const auto& [campo, testo] :
+             {std::pair{QStringLiteral("txtDataReg"), oggi},
+              std::pair{QStringLiteral("txtDescrizione"), QStringLiteral("Giroconto")}}) {
+            Utente::clicca(campo, w);
+            Utente::premi(Qt::Key_A, Qt::ControlModifier);
+            Utente::scrivi(testo);
+        }
+        Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barra)); },
+                          {});
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    auto* righe = Utente::trova<Grid>(QStringLiteral("dbgRighe"), w);
+    QWidget* barraRighe = Utente::trova(QStringLiteral("ucoToolbarRighe"), w);
+    // The account typed while the server is away: the look-up says the link
+    // fell; once the server is back the same keys find it.
+    auto conto = [&](const QString& nome, const QString& atteso) {
+        server_.ferma();
+        QStringList visti;
+        std::vector<Modale> errori;
+        for (int i = 0; i < 4; ++i)
+            errori.push_back({QStringLiteral("errore a server fermo"),
+                              [&visti](QWidget* m) {
+                                  if (auto* box = qobject_cast<QMessageBox*>(m)) {
+                                      visti << box->text();
+                                      Utente::premi(Qt::Key_Return);
+                                  } else {
+                                      visti << m->windowTitle();
+                                      Utente::premi(Qt::Key_Escape);
+                                  }
+                              },
+                              false, true});
+        Utente::cliccaCellaAttiva(righe, QStringLiteral("DesPdcEP"));
+        Utente::scrivi(nome);
+        Utente::conModali([] { Utente::premi(Qt::Key_Return); }, std::move(errori));
+        EXPECT_TRUE(visti.join(u'\n').contains(QStringLiteral("Connessione al server interrotta: ")))
+            << visti.join(u'\n').toStdString();
+        EXPECT_FALSE(visti.join(u'\n').contains(QStringLiteral("Istruzione SQL non valida")))
+            << visti.join(u'\n').toStdString();
+        EXPECT_FALSE(visti.join(u'\n').contains(QStringLiteral("errore: 0 ")));
+        ASSERT_TRUE(server_.avvia());
+        int trovati = -1;
+        Utente::cliccaCellaAttiva(righe, QStringLiteral("DesPdcEP"));
+        Utente::scrivi(nome);
+        Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                          {{QStringLiteral("ricerca del conto"), [&trovati](QWidget* m) {
+                                trovati =
+                                    Utente::righe(Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m));
+                                Utente::premi(Qt::Key_Return);
+                            }}});
+        EXPECT_EQ(trovati, 1) << nome.toStdString();
+        EXPECT_EQ(Utente::testoCellaAttiva(righe, QStringLiteral("DesPdcEP")), atteso);
+    };
+    try {
+        if (Utente::righe(righe) == 0)
+            Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barraRighe));
+        // The look-up's statement prepared for the first time on the fallen link.
+        conto(QStringLiteral("Crediti diversi"), QStringLiteral("30.1.1 - Crediti diversi"));
+        cella(righe, QStringLiteral("Segno"), QStringLiteral("D"));
+        cella(righe, QStringLiteral("Importo"), QStringLiteral("100"));
+        Utente::conModali(
+            [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barraRighe)); }, {});
+        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barraRighe));
+        // The same statement, already prepared.
+        conto(QStringLiteral("Debiti diversi"), QStringLiteral("50.1.1 - Debiti diversi"));
+        cella(righe, QStringLiteral("Segno"), QStringLiteral("A"));
+        cella(righe, QStringLiteral("Importo"), QStringLiteral("100"));
+        Utente::conModali(
+            [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barraRighe)); }, {});
+        Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barra)); },
+                          {});
+        QString salvato;
+        Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), barra)); },
+                          {{QStringLiteral("registrazione salvata"), [&salvato](QWidget* m) {
+                                salvato = Utente::testoMessaggio(m);
+                                Utente::premi(Qt::Key_Return);
+                            }}});
+        EXPECT_TRUE(salvato.startsWith(QStringLiteral("Prima Nota aggiornata correttamente")))
+            << salvato.toStdString();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(ente.scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaRighe WHERE Mastro IN (30, 50)")),
+              2);
+    // The entity list opened while the server is away says so; once it is back
+    // it shows its row. Closed without a choice, the run stays where it was.
+    auto elenco = [&](QStringList& messaggi) {
+        int righeElenco = -1;
+        std::vector<Modale> risposte;
+        for (int i = 0; i < 4; ++i)
+            risposte.push_back(
+                {QStringLiteral("elenco degli enti o suo messaggio"),
+                 [&](QWidget* m) {
+                     if (auto* box = qobject_cast<QMessageBox*>(m)) {
+                         messaggi << box->text();
+                         Utente::premi(Qt::Key_Return);
+                     } else {
+                         EXPECT_EQ(m->windowTitle(), QStringLiteral("Elenco Enti configurati"));
+                         righeElenco = Utente::righe(Utente::trova<Grid>(QStringLiteral("dbgAziende"), m));
+                         Utente::chiudiFinestra(m);
+                     }
+                 },
+                 false, true});
+        Utente::conModali(
+            [&] {
+                Utente::menu(&main, {QStringLiteral("File"), QStringLiteral("Cambia Ente")});
+            },
+            std::move(risposte));
+        return righeElenco;
+    };
+    try {
+        server_.ferma();
+        QStringList fermo;
+        elenco(fermo);
+        EXPECT_TRUE(fermo.join(u'\n').contains(
+            QStringLiteral("Si è verificato un errore: Connessione al server interrotta: ")))
+            << fermo.join(u'\n').toStdString();
+        EXPECT_FALSE(fermo.join(u'\n').contains(QStringLiteral("errore: 0 ")));
+        ASSERT_TRUE(server_.avvia());
+        QStringList tornato;
+        EXPECT_EQ(elenco(tornato), 1) << tornato.join(u'\n').toStdString();
+        EXPECT_TRUE(tornato.isEmpty()) << tornato.join(u'\n').toStdString();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(Globale::Run().AziendaCorrente, 1);
+}
+
 // A first installation killed at several moments, then run again: the second run
 // completes it (every table, the keys, the login's rights, the administrator).
 TEST_F(ServerDaReadme, AnInterruptedFirstInstallationIsCompletedByTheNextRun) {
@@ -361,8 +666,9 @@ TEST_F(ServerDaReadme, AnInterruptedFirstInstallationIsCompletedByTheNextRun) {
         qputenv("XDG_DATA_HOME", dati_.toUtf8());
         Impostazioni::setFile(casa_.filePath(QStringLiteral("finestra.ini")));
         UseScriptedPrompt prompt;
+        // The program's window, with the path it proposes: with the server chosen no file matters.
         Globale::OpzioniConnessione o;
-        o.ConPercorso = false;
+        o.Percorso = casa_.filePath(QStringLiteral("Sorvane/Database/Ditte.db"));
         o.FlSQLServer = true;
         o.SQLServerName = server_.indirizzo();
         o.SQLUser = QStringLiteral("postgres");

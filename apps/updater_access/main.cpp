@@ -11,6 +11,7 @@
 // question with its answer is written into the run log; the patch installer
 // follows when a patch is pending. The exit code is 0 only when both completed.
 
+#include "common/run/Schermo.h"
 #include "common/run/Seams.h"
 #include "shell/widgets/WindowSeams.h"
 #include "updater/RegistraCreazioneDatabase.h"
@@ -23,10 +24,31 @@
 
 int main(int argc, char** argv) {
     bool batch = false;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--batch") == 0) batch = true;
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
+            std::fputs(
+                "Uso: AggZRV [nome impostazioni] [--batch] [--cartella=<cartella della patch>] "
+                "[--senza-firma]\n"
+                "Aggiorna i database di un'installazione su file, poi installa la patch. Con --batch "
+                "lavora\n"
+                "senza schermo e declina ogni domanda.\n",
+                stdout);
+            return 0;
+        }
+    }
     // Without a display the windows are made off screen and never shown.
-    if (batch) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (batch) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (!Schermo::Disponibile()) {
+        std::fputs(Schermo::MessaggioSenzaSchermo(
+                       QStringLiteral("AggZRV"), QStringLiteral("build/apps/updater_access/AggZRV"),
+                       QStringLiteral("Senza schermo: AggZRV --batch (AggZRV --help per l'uso)."))
+                       .toUtf8()
+                       .constData(),
+                   stderr);
+        return 2;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("AggZRV"));
     RegistraCreazioneDatabase();

@@ -32,6 +32,7 @@
 // runs give it its rights on what they make.
 
 #include "common/run/Errors.h"
+#include "common/run/Schermo.h"
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
 #include "shell/Connessioni.h"
@@ -94,9 +95,35 @@ int CreaRuoli(const QString& nomeImpostazioni, const QStringList& nomi, bool bat
 
 int main(int argc, char** argv) {
     bool batch = false;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--batch") == 0) batch = true;
-    if (batch) qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
+            std::fputs(
+                "Uso: AggZRV-SQL [nome impostazioni] [--batch] [--cartella=<cartella della patch>] "
+                "[--senza-firma]\n"
+                "     AggZRV-SQL [nome impostazioni] [--batch] --ruoli PROPRIETARIO PROGRAMMA\n"
+                "Aggiorna il catalogo, il modello e i database degli enti del server, poi installa la "
+                "patch;\n"
+                "con --ruoli crea i ruoli dell'installazione. Con --batch lavora senza schermo: "
+                "declina ogni\n"
+                "domanda e prende le password da PGPASSWORD (o ~/.pgpass), SORVANE_PASSWORD_PROPRIETARIO "
+                "e\n"
+                "SORVANE_PASSWORD_PROGRAMMA.\n",
+                stdout);
+            return 0;
+        }
+    }
+    if (batch) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (!Schermo::Disponibile()) {
+        std::fputs(Schermo::MessaggioSenzaSchermo(
+                       QStringLiteral("AggZRV-SQL"), QStringLiteral("build/apps/updater_sql/AggZRV-SQL"),
+                       QStringLiteral("Senza schermo: AggZRV-SQL --batch (AggZRV-SQL --help per l'uso)."))
+                       .toUtf8()
+                       .constData(),
+                   stderr);
+        return 2;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("AggZRV-SQL"));
     RegistraCreazioneDatabase();

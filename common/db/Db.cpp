@@ -476,6 +476,25 @@ void dimenticaCaduta(const Connection* c) {
     cadute().remove(c);
 }
 
+// Server kind: whether a statement failed because the link to the server fell:
+// a connection exception, the server shutting down or restarting, or, without
+// a state from the server, a link on which a new statement fails too.
+bool linkCaduto(const QSqlError& err, const QSqlDatabase& db) {
+    const QString codice = err.nativeErrorCode();
+    if (codice.startsWith(QStringLiteral("08")) || codice.startsWith(QStringLiteral("57P0"))) return true;
+    if (!codice.isEmpty()) return false;
+    QSqlQuery prova(db);
+    return !prova.exec(QStringLiteral("SELECT 1"));
+}
+
+// The fall recorded, and the error the statement fails with.
+[[noreturn]] void lanciaCaduta(const Connection* c, const QSqlError& err, const QString& dove,
+                               const QString& sql) {
+    QString motivo = err.databaseText().trimmed();
+    if (motivo.isEmpty()) motivo = err.text().trimmed();
+    throw InfrastructureError(kConnessioneInterrotta, segnaCaduta(c, motivo, dove), sql);
+}
+
 // The session's settings on the server, at opening and after a reconnection.
 void impostaSessione(Connection& c) {
     c.exec(QStringLiteral("SET client_min_messages = warning"));
@@ -735,8 +754,13 @@ std::shared_ptr<Statement> Connection::lease(const QString& sql, bool prepared) 
         s->q->setForwardOnly(true);
         s->q->setNumericalPrecisionPolicy(QSql::HighPrecision);
         s->prepared = prepared;
-        if (prepared && !s->q->prepare(sql))
+        // Preparing is a round trip: a text met for the first time on a link that
+        // fell finds the fall here.
+        if (prepared && !s->q->prepare(sql)) {
+            if (linkCaduto(s->q->lastError(), db_))
+                lanciaCaduta(this, s->q->lastError(), options_.describe(), sql);
             fail(QStringLiteral("Istruzione SQL non valida"), s->q->lastError(), sql);
+        }
     }
     live_.push_back(s);
     if (live_.size() > size_t(4 * kStatementCacheSize))
@@ -791,24 +815,8 @@ void Connection::execute(Statement& s, const QVariantList& binds) {
         if (options_.kind == DbKind::Server && q.lastError().nativeErrorCode() == u"22003" &&
             s.sql.contains(u"SUM(", Qt::CaseInsensitive))
             throw totaleFuoriIntervallo(s.sql);
-        if (options_.kind == DbKind::Server) {
-            // Connection exceptions, and the server shutting down or restarting;
-            // without a state from the server, the link itself failed when a new
-            // statement fails too.
-            const QString codice = q.lastError().nativeErrorCode();
-            bool caduta =
-                codice.startsWith(QStringLiteral("08")) || codice.startsWith(QStringLiteral("57P0"));
-            if (!caduta && codice.isEmpty()) {
-                QSqlQuery prova(db_);
-                caduta = !prova.exec(QStringLiteral("SELECT 1"));
-            }
-            if (caduta) {
-                QString motivo = q.lastError().databaseText().trimmed();
-                if (motivo.isEmpty()) motivo = q.lastError().text().trimmed();
-                const QString registrato = segnaCaduta(this, motivo, options_.describe());
-                throw InfrastructureError(kConnessioneInterrotta, registrato, s.sql);
-            }
-        }
+        if (options_.kind == DbKind::Server && linkCaduto(q.lastError(), db_))
+            lanciaCaduta(this, q.lastError(), options_.describe(), s.sql);
         fail(QStringLiteral("Errore del database"), q.lastError(), s.sql);
     }
 }

@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 TEST(Connessioni, FoldersDerivedFromTheCatalogPathWithoutCase) {
@@ -225,26 +227,100 @@ TEST(Connessioni, ApplyChecksPathAndServerFields) {
     EXPECT_EQ(p->last(), u"Il database specificato non esiste");
     EXPECT_FALSE(Impostazioni::esiste(QStringLiteral("DbSection"), QStringLiteral("DbPath")));
 
-    QDir(imp.dir.path()).mkpath(QStringLiteral("Database"));
-    QFile(o.Percorso).open(QIODevice::WriteOnly);
-    o.Percorso = QStringLiteral("  ") + o.Percorso + QStringLiteral(" ");
-    o.FlSQLServer = true;
+    // With the server chosen no file is checked nor saved, whatever the path
+    // box holds (the embedded catalogue's path, or nothing).
+    const size_t prima = p->shown().size();
+    for (const QString& percorso : {o.Percorso, QString()}) {
+        o.Percorso = percorso;
+        o.FlSQLServer = true;
+        o.SQLServerName.clear();
+        o.SQLUser.clear();
+        EXPECT_FALSE(o.Applica());
+        EXPECT_EQ(p->last(), u"Specificare il Server SQL");
+        o.SQLServerName = QStringLiteral("srv");
+        EXPECT_FALSE(o.Applica());
+        EXPECT_EQ(p->last(), u"Specificare lo User ID di SQL Server");
+        // A password longer than the longest taken is refused before any connection.
+        o.SQLUser = QStringLiteral("sorvane_programma");
+        o.SQLPassword = QString(Globale::kLunghezzaMassimaPasswordServer + 1, u'x');
+        EXPECT_FALSE(o.Applica());
+        EXPECT_EQ(p->last(), u"La password può avere lunghezza massima di 128 caratteri!");
+        o.SQLPassword.clear();
+        EXPECT_FALSE(Impostazioni::esiste(QStringLiteral("DbSection"), QStringLiteral("SQLServer")));
+        EXPECT_FALSE(Impostazioni::esiste(QStringLiteral("DbSection"), QStringLiteral("DbPath")));
+    }
+    for (size_t i = prima; i < p->shown().size(); ++i)
+        EXPECT_NE(p->shown()[i].text, u"Il database specificato non esiste");
+    o.FlSQLServer = false;
     EXPECT_FALSE(o.Applica());
-    EXPECT_EQ(p->last(), u"Specificare il Server SQL");
-    // The path is saved even when the server part is refused.
-    EXPECT_EQ(Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("DbPath")).toString(),
-              o.Percorso);
-    o.SQLServerName = QStringLiteral("srv");
-    EXPECT_FALSE(o.Applica());
-    EXPECT_EQ(p->last(), u"Specificare lo User ID di SQL Server");
-    EXPECT_FALSE(Impostazioni::esiste(QStringLiteral("DbSection"), QStringLiteral("SQLServer")));
+    EXPECT_EQ(p->last(), u"Il database specificato non esiste");
 
     // The server updater's form saves nothing while the server box is off.
     Globale::OpzioniConnessione u;
     u.ConPercorso = false;
     EXPECT_FALSE(u.Applica());
     EXPECT_FALSE(Impostazioni::esiste(QStringLiteral("DbSection"), QStringLiteral("SQLServer")));
+
+    // The file kind: the path checked, trimmed and saved.
+    QDir(imp.dir.path()).mkpath(QStringLiteral("Database"));
+    const QString file = imp.dir.filePath(QStringLiteral("Database/Ditte.db"));
+    QFile(file).open(QIODevice::WriteOnly);
+    o.Percorso = QStringLiteral("  ") + file + QStringLiteral(" ");
+    ASSERT_TRUE(o.Applica());
+    EXPECT_EQ(Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("DbPath")).toString(), file);
+    EXPECT_EQ(Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("SQLServer")).toString(), u"0");
     Globale::AzzeraRun();
+}
+
+// A server that asks a password the workstation was not given: the start opens
+// the options window at once, at its password box, with a line saying what to
+// type; without a window the message says where to give it.
+// (On the catalogue of the test that follows: one test at a time uses its name.)
+void passwordMancanteApreLaFinestra(const db::ConnectionOptions& pg) {
+    fixture::ImpostazioniDiProva imp;
+    const QByteArray pgpassword = qgetenv("PGPASSWORD"), pgpassfile = qgetenv("PGPASSFILE");
+    qunsetenv("PGPASSWORD");
+    qputenv("PGPASSFILE", imp.dir.filePath(u"nessuno"_s).toUtf8());
+    const QString server = pg.host + u':' + QString::number(pg.port);
+    for (const auto& [k, v] : {std::pair{u"SQLServer"_s, u"true"_s}, std::pair{u"SQLServerName"_s, server},
+                               std::pair{u"SQLUser"_s, pg.user}})
+        Impostazioni::scrivi(u"DbSection"_s, k, v);
+    {
+        Globale::AzzeraRun();
+        UseScriptedPrompt p;
+        Globale::setFinestraOpzioni(nullptr);
+        EXPECT_TRUE(Globale::SetDbConn(false));
+        EXPECT_FALSE(Globale::ApriCatalogo());
+        EXPECT_TRUE(p->last().contains(u"no password supplied"_s)) << p->last().toStdString();
+        EXPECT_TRUE(p->last().contains(u"PGPASSWORD"_s)) << p->last().toStdString();
+        EXPECT_EQ(p->shown().back().buttons, Buttons::Ok);
+    }
+    Globale::AzzeraRun();
+    UseScriptedPrompt p;
+    int aperture = 0;
+    QString richiesta;
+    Globale::setFinestraOpzioni([&](Globale::OpzioniConnessione& o) {
+        ++aperture;
+        richiesta = o.RichiestaPassword;
+        EXPECT_TRUE(o.FlSQLServer);
+        o.SQLPassword = pg.password;
+        EXPECT_TRUE(o.Applica()) << p->last().toStdString();
+    });
+    EXPECT_TRUE(Globale::SetDbConn(false));
+    EXPECT_TRUE(Globale::ApriCatalogo()) << p->texts().join(u'\n').toStdString();
+    EXPECT_EQ(aperture, 1);
+    EXPECT_EQ(richiesta, u"Il server "_s + server + u" chiede la password del login "_s + pg.user +
+                             u": scriverla nella casella Password e premere OK, che la salva protetta."_s);
+    // No Retry/Cancel question came first; the password is stored protected.
+    for (const auto& m : p->shown()) EXPECT_NE(m.buttons, Buttons::RetryCancel) << m.text.toStdString();
+    EXPECT_EQ(Globale::LeggiImpostazioniServer().SQLPassword, pg.password);
+    Globale::setFinestraOpzioni(nullptr);
+    Globale::AzzeraRun();
+    if (!pgpassword.isEmpty()) qputenv("PGPASSWORD", pgpassword);
+    if (pgpassfile.isEmpty())
+        qunsetenv("PGPASSFILE");
+    else
+        qputenv("PGPASSFILE", pgpassfile);
 }
 
 TEST(Connessioni, ServerAccountIsSavedOnlyWhenItConnects) {
@@ -275,6 +351,21 @@ TEST(Connessioni, ServerAccountIsSavedOnlyWhenItConnects) {
     ASSERT_TRUE(Globale::ApriCatalogo());
     EXPECT_EQ(Globale::Run().cnDitte->options().database, u"SorvaneDitte");
     Globale::AzzeraRun();
+
+    // A login whose password is as long as the longest taken connects and is saved.
+    const QString lunga = QString(Globale::kLunghezzaMassimaPasswordServer, u'k') + QStringLiteral("é'1");
+    auto su = db::Connection::open(Globale::OpzioniServer(server, pg.user, pg.password, u"postgres"_s));
+    su->exec(u"DROP ROLE IF EXISTS prova_password_lunga"_s);
+    su->exec(u"CREATE ROLE prova_password_lunga LOGIN PASSWORD '"_s +
+             lunga.left(128).replace(u'\'', u"''"_s) + u'\'');
+    o.SQLUser = u"prova_password_lunga"_s;
+    o.SQLPassword = lunga.left(128);
+    EXPECT_TRUE(o.Applica()) << p->last().toStdString();
+    EXPECT_EQ(Globale::LeggiImpostazioniServer().SQLPassword, lunga.left(128));
+    Globale::AzzeraRun();
+    su->exec(u"DROP ROLE prova_password_lunga"_s);
+
+    passwordMancanteApreLaFinestra(pg);
     testing_db::dropServerDatabase(QStringLiteral("SorvaneDitte"));
 }
 

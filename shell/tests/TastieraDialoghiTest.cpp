@@ -22,9 +22,10 @@ namespace {
 
 const QString kTroppoLunga = u"La password può avere lunghezza massima di 10 caratteri!"_s;
 
-// Keys that move the focus or select type nothing into a full new-password box and
-// say nothing; Tab reaches the confirmation box. Backspace and a typed character
-// there still tell the limit.
+// The window opens in the old-password box, where typing and Backspace say
+// nothing; Tab reaches the new one. Keys that move the focus, select or delete
+// type nothing into a full new-password box and say nothing; Tab reaches the
+// confirmation box. A typed character there tells the limit.
 TEST(CambioChiaveTastiera, KeysThatTypeNothingRaiseNoMessage) {
     testing_app::assicuraApplicazione();
     UseScriptedPrompt prompt;
@@ -32,9 +33,15 @@ TEST(CambioChiaveTastiera, KeysThatTypeNothingRaiseNoMessage) {
     f.show();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto* vecchia = f.findChild<QLineEdit*>(u"txtChiaveOld"_s);
     auto* nuova = f.findChild<QLineEdit*>(u"txtChiave1"_s);
     auto* conferma = f.findChild<QLineEdit*>(u"txtChiave2"_s);
-    utente::clicca(nuova);
+    ASSERT_EQ(QApplication::focusWidget(), vecchia);
+    utente::digita(u"Vecchia123"_s);
+    utente::premi(Qt::Key_Backspace);
+    EXPECT_EQ(vecchia->text(), u"Vecchia12"_s);
+    EXPECT_TRUE(prompt->shown().empty());
+    utente::premi(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), nuova);
     utente::digita(u"Abcdefgh12"_s);
     ASSERT_EQ(nuova->text().size(), 10);
@@ -62,16 +69,24 @@ TEST(CambioChiaveTastiera, KeysThatTypeNothingRaiseNoMessage) {
     EXPECT_EQ(QApplication::focusWidget(), nuova);
     EXPECT_TRUE(prompt->shown().empty());
 
-    // The caret at the end of the full box: Backspace is told, and still deletes.
+    // The caret at the end of the full box: Backspace deletes and says nothing.
     utente::premi(Qt::Key_End);
     utente::premi(Qt::Key_Backspace);
-    ASSERT_EQ(prompt->shown().size(), 1u);
-    EXPECT_EQ(prompt->last(), kTroppoLunga);
+    EXPECT_TRUE(prompt->shown().empty());
     EXPECT_EQ(nuova->text(), u"Abcdefgh1"_s);
     // A character typed into the full box is told and refused.
     utente::digita(u"2x"_s);
-    EXPECT_EQ(prompt->shown().size(), 2u);
+    ASSERT_EQ(prompt->shown().size(), 1u);
+    EXPECT_EQ(prompt->last(), kTroppoLunga);
     EXPECT_EQ(nuova->text(), u"Abcdefgh12"_s);
+
+    // After a reset code the old password is not asked: the window opens in the new one.
+    frmPasswordCmb r;
+    r.setSenzaVecchia(true);
+    r.show();
+    r.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&r));
+    EXPECT_EQ(QApplication::focusWidget(), r.findChild<QLineEdit*>(u"txtChiave1"_s));
 }
 
 // A question shows the toolkit's buttons in Italian and is answered from the

@@ -567,13 +567,16 @@ void GiornataUtente::primoAvvio() {
     EXPECT_EQ(r.AnnoCorrente, kOggi.year());
 }
 
-// The password change the first sign-in asks for. The new password is as long
-// as the box takes: Tab from the full box reaches the confirmation box with no
-// message, while Backspace in it still warns of the length.
+// The password change the first sign-in asks for. It opens in the old-password
+// box. The new password is as long as the box takes: Tab from the full box
+// reaches the confirmation box with no message, and Backspace in it says nothing.
 void GiornataUtente::cambioPassword(QWidget* w) {
     passo(QStringLiteral("Cambio della password"));
     EXPECT_EQ(w->windowTitle().trimmed(), QStringLiteral("Procedura di cambio Chiave"));
-    Utente::clicca(QStringLiteral("txtChiaveOld"), w);
+    QWidget* vecchia = Utente::trova(QStringLiteral("txtChiaveOld"), w);
+    EXPECT_TRUE(Utente::aspetta([&] { return Utente::fuoco() == vecchia; }))
+        << (Utente::fuoco() ? Utente::fuoco()->objectName().toStdString() : "nessuno");
+    if (Utente::fuoco() != vecchia) Utente::clicca(vecchia);
     Utente::scrivi(passwordIniziale_);
     Utente::premi(Qt::Key_Tab);
     richiedi(Utente::fuoco() && Utente::fuoco()->objectName() == QStringLiteral("txtChiave1"),
@@ -591,17 +594,12 @@ void GiornataUtente::cambioPassword(QWidget* w) {
     auto* conferma = Utente::trova<QLineEdit>(QStringLiteral("txtChiave2"), w);
     EXPECT_EQ(Utente::fuoco(), conferma);
     Utente::scrivi(kNuovaPassword);
-    // Backspace in the full box: the length message, then the key does its work.
+    // Backspace in the full box deletes with no message; the last character typed again.
     Utente::clicca(QStringLiteral("txtChiave1"), w);
     Utente::premi(Qt::Key_End);
-    Utente::conModali([] { Utente::premi(Qt::Key_Backspace); },
-                      {{QStringLiteral("lunghezza massima"), [](QWidget* m) {
-                            EXPECT_EQ(
-                                Utente::testoMessaggio(m),
-                                QStringLiteral("La password può avere lunghezza massima di 10 caratteri!"));
-                            Utente::premi(Qt::Key_Return);
-                        }}});
+    Utente::conModali([] { Utente::premi(Qt::Key_Backspace); }, {});
     auto* nuova = Utente::trova<QLineEdit>(QStringLiteral("txtChiave1"), w);
+    EXPECT_EQ(nuova->text().size(), kNuovaPassword.size() - 1);
     if (nuova->text().size() < kNuovaPassword.size()) Utente::scrivi(kNuovaPassword.right(1));
     Utente::conModali([w] { Utente::clicca(QStringLiteral("cmdOK"), w); },
                       {{QStringLiteral("password registrata"), [](QWidget* m) {
