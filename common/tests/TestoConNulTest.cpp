@@ -39,8 +39,7 @@ class TestoConNul : public ::testing::TestWithParam<DbKind> {
     QStringList righe() {
         QStringList out;
         db::Query q = c_->query(u"SELECT Codice, Descrizione, Testo FROM Note ORDER BY Codice"_s);
-        while (q.next())
-            out << u"%1|%2|%3"_s.arg(q.integer(0)).arg(q.text(1), q.text(2));
+        while (q.next()) out << u"%1|%2|%3"_s.arg(q.integer(0)).arg(q.text(1), q.text(2));
         return out;
     }
     std::unique_ptr<ScratchDb> scratch_;
@@ -56,13 +55,17 @@ TEST_P(TestoConNul, IlTestoERifiutatoENullaEScritto) {
         QString colonna;
     } casi[] = {
         {"insert con le colonne",
-         [&] { c.exec(u"INSERT INTO Note (Codice, Descrizione, Testo) VALUES (?, ?, ?)"_s, {2, u"x"_s, nul}); },
+         [&] {
+             c.exec(u"INSERT INTO Note (Codice, Descrizione, Testo) VALUES (?, ?, ?)"_s, {2, u"x"_s, nul});
+         },
          u"Testo"_s},
         {"riga di valori misti",
          [&] { c.exec(u"INSERT INTO Note (Codice, Testo, Descrizione) VALUES (2, 'x', ?)"_s, {nul}); },
          u"Descrizione"_s},
         {"update",
-         [&] { c.exec(u"UPDATE Note SET Descrizione = ?, Testo = ? WHERE Codice = ?"_s, {u"y"_s, nul, 1}); },
+         [&] {
+             c.exec(u"UPDATE Note SET Descrizione = ?, Testo = ? WHERE Codice = ?"_s, {u"y"_s, nul, 1});
+         },
          u"Testo"_s},
         {"record",
          [&] {
@@ -79,7 +82,9 @@ TEST_P(TestoConNul, IlTestoERifiutatoENullaEScritto) {
         {"colonna non nota",
          [&] { c.exec(u"UPDATE Note SET Testo = COALESCE(?, Testo) WHERE Codice = 1"_s, {nul}); }, u"1"_s},
         {"lettura",
-         [&] { (void)c.query(u"SELECT Codice FROM Note WHERE Codice = ? AND Testo LIKE ?"_s, {1, nul}); },
+         [&] {
+             (void)c.query(u"SELECT Codice FROM Note WHERE Codice = ? AND Testo LIKE ?"_s, {1, nul});
+         },
          u"2"_s},
         {"nel mezzo di una transazione",
          [&] {
