@@ -11,10 +11,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -72,8 +72,9 @@ class FlussoInterrotto : public prova::FlussoProva {
         QProcess p;
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QFile::symLinkTarget(u"/proc/self/exe"_s),
-                {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=FlussoOIFiglio.DISABLED_GeneraEMuore"_s});
+        p.start(
+            QFile::symLinkTarget(u"/proc/self/exe"_s),
+            {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=FlussoOIFiglio.DISABLED_GeneraEMuore"_s});
         ASSERT_TRUE(p.waitForFinished(120000));
         ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAll().toStdString();
     }
@@ -136,7 +137,8 @@ TEST_P(FlussoInterrotto, PrimaDelCommitLAvvioCancellaIlFile) {
 
     // While a flow of another session is being saved nothing is touched.
     {
-        const QByteArray blocco = QFile::encodeName(Globale::Run().CartellaRadice + u"OrdinativiInformatici/.blocco"_s);
+        const QByteArray blocco =
+            QFile::encodeName(Globale::Run().CartellaRadice + u"OrdinativiInformatici/.blocco"_s);
         const int fd = ::open(blocco.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::flock(fd, LOCK_SH), 0);
