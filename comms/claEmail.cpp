@@ -376,16 +376,19 @@ bool claEmail::invia(const AccountEmail& account, const Invio& m, const QString&
         return false;
     }
     char bufferErrore[CURL_ERROR_SIZE] = {0};
-    // Implicit TLS on port 465, STARTTLS required on other ports with SSL on, and
+    // Implicit TLS on port 465, STARTTLS required on other ports with SSL on or
+    // with a password to send (unless the account lets it go in clear), and
     // taken when the server offers it otherwise.
     const int porta = account.Porta > 0 ? account.Porta : (account.SSL ? 465 : 25);
     const bool implicito = account.SSL && porta == 465;
+    const bool conPassword = !account.User.isEmpty() && !account.Password.isEmpty();
+    const bool tlsRichiesto = account.SSL || (conPassword && !account.InChiaro);
     const QByteArray url = ((implicito ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) +
                             unaRiga(account.Server).trimmed() + u':' + QString::number(porta))
                                .toUtf8();
     curl_easy_setopt(h.h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h.h, CURLOPT_ERRORBUFFER, bufferErrore);
-    curl_easy_setopt(h.h, CURLOPT_USE_SSL, static_cast<long>(account.SSL ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(h.h, CURLOPT_USE_SSL, static_cast<long>(tlsRichiesto ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     QString erroreTls;
     if (!Rete::ApplicaVerifica(h.h, &erroreTls)) {
         Errore = QStringLiteral("Errore durante l'invio dell'email a ") + nomeErrore + QStringLiteral("!") +
@@ -397,10 +400,10 @@ bool claEmail::invia(const AccountEmail& account, const Invio& m, const QString&
     curl_easy_setopt(h.h, CURLOPT_TIMEOUT, 300L);
     curl_easy_setopt(h.h, CURLOPT_NOSIGNAL, 1L);
     const QByteArray utente = account.User.toUtf8();
-    const QByteArray password = account.Password.toUtf8();
+    const QByteArray segreto = account.Password.toUtf8();
     if (!account.User.isEmpty()) {
         curl_easy_setopt(h.h, CURLOPT_USERNAME, utente.constData());
-        curl_easy_setopt(h.h, CURLOPT_PASSWORD, password.constData());
+        curl_easy_setopt(h.h, CURLOPT_PASSWORD, segreto.constData());
         curl_easy_setopt(h.h, CURLOPT_SASL_IR, 1L);
     }
     const QByteArray da = '<' + mittente.toUtf8() + '>';
@@ -418,6 +421,17 @@ bool claEmail::invia(const AccountEmail& account, const Invio& m, const QString&
         QString dettaglio =
             bufferErrore[0] ? QString::fromUtf8(bufferErrore) : QString::fromUtf8(curl_easy_strerror(rc));
         if (!account.Password.isEmpty()) dettaglio.replace(account.Password, QStringLiteral("***"));
+        // No TLS from the server: the password was not sent; the error names the
+        // setting that would let it go in clear.
+        if (rc == CURLE_USE_SSL_FAILED && !account.SSL && conPassword)
+            dettaglio =
+                QStringLiteral(
+                    "Il server non offre una connessione protetta (STARTTLS): la password non "
+                    "è stata inviata. Per inviarla in chiaro l'account deve consentirlo con "
+                    "l'impostazione ") +
+                (account.ImpostazioneInChiaro.isEmpty()
+                     ? QString::fromLatin1(kInChiaroEnte) + QStringLiteral(" (Abilitazioni, valore S)")
+                     : account.ImpostazioneInChiaro);
         Errore = QStringLiteral("Errore durante l'invio dell'email a ") + nomeErrore + QStringLiteral("!") +
                  kCRLF + dettaglio;
         segnala(Errore, true);
@@ -527,7 +541,8 @@ bool claEmail::InviaEmail(int CliFor, const QString& Oggetto, const QString& Mes
                        e.SmtpUser,
                        password(QStringLiteral("SmtpPassword")),
                        e.SmtpPorta > 0 ? e.SmtpPorta : 0,
-                       e.SmtpSSL};
+                       e.SmtpSSL,
+                       InviiEmail::InChiaroEnte(Globale::ConnessioneEnte())};
             m.ccn = Indirizzi(e.SmtpCCN);
         }
         m.a.emplace_back(ragSoc, scelto);

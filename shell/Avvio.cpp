@@ -173,6 +173,8 @@ bool InitAppl(const QStringList& argomenti) {
         }
         // 12.
         if (r.cnAzienda) Condivisa::AvvisoScadenzaContratti();
+        // The XML order flows an earlier run left half done (treasury; no flows without it).
+        if (ServiziTesoreria* t = Servizi::di<ServiziTesoreria>()) t->RiprendiFlussiOI();
         // The maker's product table matters only to its own in-house edition.
         if (ServiziInterna* i = Servizi::di<ServiziInterna>())
             i->CaricaTabellaProdotti();

@@ -1,6 +1,7 @@
 #include "treasury/ServiziTesoreriaT2000.h"
 
 #include "common/run/Servizi.h"
+#include "treasury/claOI.h"
 #include "treasury/claT2000.h"
 
 std::optional<QString> ServiziTesoreriaT2000::TrovaNomeFile(const QString& proposto) {
@@ -20,6 +21,10 @@ bool ServiziTesoreriaT2000::AggiungiReversale(const QString& file, int Serie, in
     claT2000 t;
     t.Distinta = Distinta;
     return t.AggiungiReversale(file, Serie, NumReg, false, NoMsg);
+}
+
+void ServiziTesoreriaT2000::RiprendiFlussiOI() {
+    claOI::RiprendiFlussi();
 }
 
 void RegistraServiziTesoreria() {

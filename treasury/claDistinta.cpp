@@ -6,6 +6,8 @@
 #include "common/run/RunState.h"
 #include "orders/DocumentoOrdine.h"
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -41,6 +43,40 @@ bool claDistinta::ImpostaFlussoOI(db::Connection& c, int Anno, int Serie, int Ti
     return c.exec(
                u"UPDATE Distinte SET FlussoOI = ? WHERE Anno = ? AND Serie = ? AND Tipo = ? AND NumReg = ?"_s,
                {identificativo, Anno, Serie, Tipo, NumReg}) == 1;
+}
+
+int claDistinta::NuovoNumero(db::Connection& c, int Anno, int Serie, int Tipo) {
+    // The highest stored number decides, as the lists are numbered; the counter
+    // only makes a second session wait for the first one's list.
+    const qint64 n =
+        db::NextNumber(c, u"Distinte/%1/%2/%3"_s.arg(Anno).arg(Serie).arg(Tipo),
+                       u"SELECT MAX(NumReg) FROM Distinte WHERE Anno = ? AND Serie = ? AND Tipo = ?"_s,
+                       {Anno, Serie, Tipo}, db::Counter::SeedDecides);
+    if (n > std::numeric_limits<int>::max())
+        throw InfrastructureError(u"Il numero della Distinta non è corretto"_s, QString::number(n));
+    return int(n);
+}
+
+qint64 ScrittoreDistinte::insert(db::Connection& conn, const QString& table, const QVariantMap& values,
+                                 const QString& identity) {
+    NumeroDato = 0;
+    // The grid names the columns as its query gives them (the server folds them to lower case).
+    const auto chiave = [&](const QString& nome) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (it.key().compare(nome, Qt::CaseInsensitive) == 0) return it.key();
+        return nome;
+    };
+    const QVariant numero = values.value(chiave(u"NumReg"_s));
+    if (!numero.isNull() && numero.toLongLong() != 0)
+        return ScrittoreDocumento::insert(conn, table, values, identity);
+    QVariantMap v = values;
+    const int n =
+        claDistinta::NuovoNumero(conn, v.value(chiave(u"Anno"_s)).toInt(),
+                                 v.value(chiave(u"Serie"_s)).toInt(), v.value(chiave(u"Tipo"_s)).toInt());
+    v.insert(chiave(u"NumReg"_s), n);
+    const qint64 id = ScrittoreDocumento::insert(conn, table, v, identity);
+    NumeroDato = n;
+    return id;
 }
 
 void claDistinta::Clear() {

@@ -14,6 +14,7 @@
 // The record shows no message: every operation says what happened through its
 // result, and the words of a database error stay in Errore for the caller.
 
+#include "commitments/DocumentoImpAcc.h"
 #include "common/report/LavoroStampa.h"
 #include "common/values/Amount.h"
 
@@ -70,6 +71,11 @@ class claDistinta {
     static bool ImpostaFlussoOI(db::Connection& c, int Anno, int Serie, int Tipo, int NumReg,
                                 const QString& identificativo);
 
+    // The number of a new list: the highest of its year, series and kind plus
+    // one, taken on the caller's connection inside its transaction, so that two
+    // sessions creating lists at once never get the same one.
+    static int NuovoNumero(db::Connection& c, int Anno, int Serie, int Tipo);
+
     // Key, date, description and cash account emptied; the counts stay.
     void Clear();
 
@@ -81,6 +87,18 @@ class claDistinta {
     EsitoLegame aggiorna(bool mandato, int Anno, int Serie, int NumReg, int Tipo, int Distinta);
     Amount totale(bool mandato, int iAnno, int bSerie, int bTipo, int lNumReg, int* conta);
     Amount totalePrecedente(bool mandato, int iAnno, int bSerie, int bTipo, int lNumReg);
+};
+
+// How the lists window's grid writes table Distinte (GridBand::writer): a new
+// list without a number (none or 0) is numbered by claDistinta::NuovoNumero
+// inside the row's transaction and written with it; NumeroDato then holds that
+// number for the window's row (0 when the row came with its own).
+class ScrittoreDistinte : public ScrittoreDocumento {
+  public:
+    ScrittoreDistinte() : ScrittoreDocumento({QStringLiteral("Distinte")}) {}
+    qint64 insert(db::Connection& conn, const QString& table, const QVariantMap& values,
+                  const QString& identity) override;
+    int NumeroDato = 0;
 };
 
 // The print of one list (layout "Distinte", print environment 64): the list by

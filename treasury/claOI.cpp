@@ -22,7 +22,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <libxml/parser.h>
 #include <libxml/tree.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -43,9 +49,140 @@ QVector<oi::Ordine> leggiSezione(db::Connection& c, bool mandati, const QString&
     return out;
 }
 
+// The root of the flows folders (one per year), ending with '/'.
+QString radiceFlussi() {
+    QString radice = Globale::Run().CartellaRadice;
+    if (!radice.endsWith(u'/')) radice += u'/';
+    return radice + u"OrdinativiInformatici/"_s;
+}
+
+// The lock of the flows folders, on a file of their root: shared while a flow
+// writes its file, commits its marks and renames the file; exclusive while the
+// interrupted flows are resolved, so that a flow still being saved by another
+// session is never taken for one interrupted. The system drops it with the
+// process that held it.
+class BloccoFlussi {
+  public:
+    BloccoFlussi(bool esclusivo, bool attendi) {
+        const QByteArray f = QFile::encodeName(radiceFlussi() + u".blocco"_s);
+        fd_ = ::open(f.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) return;
+        const int modo = (esclusivo ? LOCK_EX : LOCK_SH) | (attendi ? 0 : LOCK_NB);
+        int rc;
+        do {
+            rc = ::flock(fd_, modo);
+        } while (rc != 0 && errno == EINTR);
+        preso_ = rc == 0;
+    }
+    ~BloccoFlussi() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    BloccoFlussi(const BloccoFlussi&) = delete;
+    BloccoFlussi& operator=(const BloccoFlussi&) = delete;
+    bool preso() const { return preso_; }
+
+  private:
+    int fd_ = -1;
+    bool preso_ = false;
+};
+
+// What an interrupted flow file says of itself: the entity, the year, the
+// creation time and, for each order, its kind, operation and number.
+struct FlussoInterrotto {
+    bool leggibile = false;
+    QString ente, creazione;
+    int anno = 0;
+    struct Voce {
+        bool mandato = true;
+        QString parola;
+        int numero = 0;
+    };
+    QVector<Voce> ordini;
+};
+
+QString testoFiglio(xmlNode* padre, const char* nome) {
+    for (xmlNode* n = padre->children; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST nome)) {
+            xmlChar* t = xmlNodeGetContent(n);
+            const QString out = QString::fromUtf8(reinterpret_cast<const char*>(t)).trimmed();
+            xmlFree(t);
+            return out;
+        }
+    return {};
+}
+
+FlussoInterrotto leggiInterrotto(const QString& file) {
+    FlussoInterrotto f;
+    const QByteArray nome = QFile::encodeName(file);
+    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
+        xmlReadFile(nome.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        xmlFreeDoc);
+    xmlNode* radice = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    if (!radice || !xmlStrEqual(radice->name, BAD_CAST "flusso_ordinativi")) return f;
+    f.leggibile = true;
+    f.ente = testoFiglio(radice, "codice_ente");
+    f.anno = testoFiglio(radice, "esercizio").toInt();
+    // The time the marks were written with: the header's, without its zone.
+    f.creazione = testoFiglio(radice, "data_ora_creazione_flusso").left(19);
+    for (xmlNode* n = radice->children; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        const bool mandato = xmlStrEqual(n->name, BAD_CAST "mandato");
+        if (!mandato && !xmlStrEqual(n->name, BAD_CAST "reversale")) continue;
+        f.ordini.push_back({mandato, testoFiglio(n, "tipo_operazione"),
+                            testoFiglio(n, mandato ? "numero_mandato" : "numero_reversale").toInt()});
+    }
+    return f;
+}
+
+// Whether an order of the flow carries the flow's mark: committed with it.
+bool segnato(db::Connection& c, const FlussoInterrotto& f) {
+    if (f.creazione.isEmpty()) return false;
+    for (const FlussoInterrotto::Voce& v : f.ordini) {
+        db::Query q = c.query(u"SELECT TagOI FROM "_s + (v.mandato ? u"Mandati"_s : u"Reversali"_s) +
+                                  u" WHERE Anno = ? AND NumReg = ?"_s,
+                              {f.anno, v.numero});
+        while (q.next())
+            if (Globale::LeggiTagOI(q.text(0), v.parola) == f.creazione) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 struct claOI::Stato : oi::Flusso {};
+
+void claOI::RiprendiFlussi() {
+    RunState& run = Globale::Run();
+    if (!run.cnAzienda || run.CartellaRadice.isEmpty()) return;
+    const QDir radice(radiceFlussi());
+    if (!radice.exists()) return;
+    QStringList interrotti;
+    for (const QString& anno : radice.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString& f : QDir(radice.filePath(anno)).entryList({u"*.xml.nuovo"_s}, QDir::Files))
+            interrotti << radice.filePath(anno) + u'/' + f;
+    if (interrotti.isEmpty()) return;
+    try {
+        const BloccoFlussi blocco(true, false);
+        if (!blocco.preso()) return;  // a flow is being saved: its file is not interrupted
+        db::Connection& c = *run.cnAzienda;
+        const QString codFisc = c.scalar(u"SELECT CodFisc FROM Ente"_s).toString().trimmed();
+        for (const QString& nuovo : interrotti) {
+            const FlussoInterrotto f = leggiInterrotto(nuovo);
+            // Another entity's flow is left to it.
+            if (f.leggibile && f.ente != codFisc) continue;
+            if (f.leggibile && segnato(c, f)) {
+                const QString file = nuovo.chopped(6);
+                FilePrivati::Sostituisci(nuovo, file);
+                Seams::prompt().info(u"Completato il flusso interrotto: creato il file "_s +
+                                     QDir::toNativeSeparators(file));
+            } else {
+                QFile::remove(nuovo);
+            }
+        }
+    } catch (const std::exception& e) {
+        Errori::Registra(e, u"Ripresa dei flussi OI"_s);
+    }
+}
 
 claOI::claOI() = default;
 claOI::~claOI() = default;
@@ -133,6 +270,8 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
     s.numReg = NumReg;
     s.parola = ParolaOperazione(Op < 0 || Op > 3 ? 0 : Op);
     bool salvato = false;
+    // A flow an earlier run left between its commit and its rename is finished first.
+    RiprendiFlussi();
     try {
         db::Transaction t(c);
         // 2. The subject: the list or the order.
@@ -309,6 +448,8 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
         // On the disk beside its place first; renamed into it once the marks are
         // committed (one sync of the file, one of its folder).
         const QString nuovo = file + u".nuovo"_s;
+        // Held until the file is in its place: no other session takes it for interrupted.
+        const BloccoFlussi blocco(false, true);
         FilePrivati::ScriviSuDisco(nuovo, dati);
         try {
             t.commit();

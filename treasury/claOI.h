@@ -49,6 +49,16 @@ class claOI {
     // The flows folder of the current fiscal year, ending with '/'.
     QString PathFlussi() const;
 
+    // Resolves the flows a stopped run left between the commit of their marks and
+    // the rename of their file: each "<flow>.xml.nuovo" of the flows folders of
+    // the entity open (its codice_ente) is renamed into place when an order it
+    // holds carries its mark (its operation with its creation time), and deleted
+    // otherwise; a file left half written was never committed and goes too.
+    // Done at the start of every flow and of the program; skipped while a flow
+    // of another session is being saved (the flows folder's lock). A failure is
+    // logged and leaves the files as they are.
+    static void RiprendiFlussi();
+
     // The identifier of the flow last built (set when the header is, also when
     // the generation is then cancelled).
     QString identificativo_flusso;

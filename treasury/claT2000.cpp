@@ -265,17 +265,22 @@ bool claT2000::ImpostaCampo(claT2000Campo& Campo, const QVariant& Valore) {
 }
 
 QByteArray claT2000::Record(const claT2000Campi& Campi) {
-    QString riga(kLunghezzaRecord, u' ');
-    int pos = 0;
-    for (const claT2000Campo& c : Campi) {
-        const QString t = c.Valore.left(c.Lun);
-        for (int i = 0; i < t.size() && pos + i < kLunghezzaRecord; ++i) riga[pos + i] = t[i];
-        pos += c.Lun;
-    }
-    // One byte per character: a character the code page lacks is written "?".
+    // Each field at its length, one after the other: a layout whose fields do
+    // not add up to the record's length gives a record of another length.
+    QString riga;
+    riga.reserve(kLunghezzaRecord);
+    for (const claT2000Campo& c : Campi) riga += c.Valore.left(c.Lun).leftJustified(c.Lun, u' ');
+    // One byte per character: a character the code page lacks is written "?",
+    // a control character (CR, LF, TAB, NUL ...) a blank, so that no record is
+    // split and no later position shifts.
     QByteArray b;
     b.reserve(kLunghezzaRecord);
     for (const QChar c : riga) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F) {
+            b.append(' ');
+            continue;
+        }
         const int codice = Cp1252::code(c);
         b.append(codice < 0 ? '?' : char(codice));
     }
@@ -284,7 +289,11 @@ QByteArray claT2000::Record(const claT2000Campi& Campi) {
 
 bool claT2000::ScriviRecord(const claT2000Campi& Campi) {
     if (!file_ || !file_->isOpen()) return false;
-    const QByteArray riga = Record(Campi) + "\r\n";
+    const QByteArray record = Record(Campi);
+    // A record that is not exactly its length, or holds a line end, would not be
+    // read back as one: the order's export fails and the file is put back.
+    if (record.size() != kLunghezzaRecord || record.contains('\r') || record.contains('\n')) return false;
+    const QByteArray riga = record + "\r\n";
     return file_->write(riga) == riga.size();
 }
 

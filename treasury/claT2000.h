@@ -48,7 +48,8 @@ class claT2000 {
     bool ImpostaCampo(claT2000Campo& Campo, const QVariant& Valore);
     // Lays the layout out as one record and appends it to the open file; false when not written.
     bool ScriviRecord(const claT2000Campi& Campi);
-    // The record of a layout as it would be written (400 bytes, no line end).
+    // The record of a layout as it would be written (400 bytes, no line end; a
+    // control character of a value is a blank, so no position shifts).
     static QByteArray Record(const claT2000Campi& Campi);
 
     // Lets the user choose the export file, proposing NomeFile; it must end in

@@ -35,6 +35,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -56,10 +58,18 @@ QDate dataDi(const QVariant& v) {
 
 // The list band: the columns of Distinte on two lines under "Dati Generali",
 // with the account's description and the six computed cells.
+// The writer of the detail's lists: it numbers a new list inside its row's
+// transaction. One for the windows (they write one row at a time).
+const std::shared_ptr<ScrittoreDistinte>& scrittoreDistinte() {
+    static const auto s = std::make_shared<ScrittoreDistinte>();
+    return s;
+}
+
 GridBand bandaDistinte(bool dettaglio) {
     GridBand b;
     b.key = u"Distinte"_s;
     b.table = dettaglio ? u"Distinte"_s : QString();
+    if (dettaglio) b.writer = scrittoreDistinte();
     b.keyColumns = {u"Anno"_s, u"Serie"_s, u"Tipo"_s, u"NumReg"_s};
     b.orderBy = u"Serie, NumReg, DataReg"_s;
     b.optimistic = dettaglio;
@@ -248,6 +258,11 @@ frmDistinteManRev::frmDistinteManRev(QWidget* parent)
         if (riga.band() == 0) (void)riga.setValue(u"Tipo"_s, 0);
     };
     d.beforeRowUpdate = [this](GridRow& riga, bool& cancel) { dbgDistinte_BeforeRowUpdate(riga, cancel); };
+    // A list numbered by its write shows its number.
+    d.writingRow = [](GridRow& riga, db::Connection&) {
+        const int numero = std::exchange(scrittoreDistinte()->NumeroDato, 0);
+        if (riga.band() == 0 && riga.isNew() && numero != 0) (void)riga.setValue(u"NumReg"_s, numero);
+    };
     d.beforeEnterEdit = [this](GridRow& riga, const QString& k, bool& cancel) {
         dbgDistinte_BeforeEnterEdit(riga, k, cancel);
     };
@@ -569,18 +584,9 @@ void frmDistinteManRev::dbgDistinte_BeforeRowUpdate(GridRow& riga, bool& cancel)
     bool numeroOk = true;
     const qlonglong numero =
         riga.value(u"NumReg"_s).isNull() ? 0 : riga.value(u"NumReg"_s).toLongLong(&numeroOk);
-    if (!numeroOk || numero < 0 || numero > kMaxNumReg) {
+    // A list without a number takes the next one when it is written (ScrittoreDistinte).
+    if (!numeroOk || numero < 0 || numero > kMaxNumReg)
         msg += u"Il numero della Distinta non è corretto"_s + kCR;
-    } else if (numero == 0) {
-        const std::optional<int> massimo =
-            distinta_.MaxNumReg(intero(riga.value(u"Serie"_s)), intero(riga.value(u"Tipo"_s)));
-        if (!massimo)
-            msg += u"Impossibile leggere l'ultimo numero delle Distinte: "_s + distinta_.Errore + kCR;
-        else if (*massimo >= kMaxNumReg)
-            msg += u"Il numero della Distinta non è corretto"_s + kCR;
-        else
-            (void)riga.setValue(u"NumReg"_s, *massimo + 1);
-    }
     const QDate data = dataDi(riga.value(u"DataReg"_s));
     msg += Globale::ControllaData(data.isValid() ? data.toString(u"dd/MM/yyyy"_s) : QString(),
                                   u"La data della Disitnta"_s, anno);

@@ -290,6 +290,105 @@ qint64 interoLetto(const QVariant& v, const QString& sql) {
     }
 }
 
+// --- Texts holding U+0000 -------------------------------------------------------
+// The server kind would store such a text cut at that character and the file
+// kind whole, both saying nothing: neither takes one. The refusal names the
+// column the value goes to when the statement's text says it (an INSERT's
+// column list, "column = ?"), else the parameter's position (from 1).
+
+bool testoConNul(const QVariant& v) {
+    return v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->contains(QChar(0));
+}
+
+// The name that ends just before `fine` in the text (a plain or quoted identifier).
+QString nomePrima(const QString& sql, qsizetype fine) {
+    qsizetype i = fine;
+    while (i > 0 && sql[i - 1].isSpace()) --i;
+    if (i > 0 && sql[i - 1] == u'"') {
+        const qsizetype chiusa = i - 1;
+        const qsizetype aperta = sql.lastIndexOf(u'"', chiusa - 1);
+        return aperta < 0 ? QString() : sql.mid(aperta + 1, chiusa - aperta - 1);
+    }
+    qsizetype j = i;
+    while (j > 0 && (sql[j - 1].isLetterOrNumber() || sql[j - 1] == u'_' || sql[j - 1] == u'.')) --j;
+    QString nome = sql.mid(j, i - j);
+    if (const qsizetype punto = nome.lastIndexOf(u'.'); punto >= 0) nome = nome.mid(punto + 1);
+    return nome;
+}
+
+QString colonnaDelParametro(const QString& sql, int posizione) {
+    // Where the parameter's "?" is, outside quoted texts and names.
+    qsizetype at = -1;
+    int n = 0;
+    QChar quota;
+    for (qsizetype i = 0; i < sql.size() && at < 0; ++i) {
+        const QChar ch = sql[i];
+        if (!quota.isNull()) {
+            if (ch == quota) quota = QChar();
+        } else if (ch == u'\'' || ch == u'"') {
+            quota = ch;
+        } else if (ch == u'?' && ++n == posizione) {
+            at = i;
+        }
+    }
+    const QString numero = QString::number(posizione);
+    if (at < 0) return numero;
+    // "column = ?"
+    qsizetype i = at;
+    while (i > 0 && sql[i - 1].isSpace()) --i;
+    if (i > 0 && sql[i - 1] == u'=' &&
+        (i < 2 || (sql[i - 2] != u'<' && sql[i - 2] != u'>' && sql[i - 2] != u'!'))) {
+        const QString nome = nomePrima(sql, i - 1);
+        return nome.isEmpty() ? numero : nome;
+    }
+    // INSERT INTO t (a, b, ...) VALUES (?, ?, ...): the column at the value's place in its row.
+    static const QRegularExpression insert(
+        QStringLiteral("^\\s*INSERT\\s+INTO\\s+[^\\s(]+\\s*\\(([^)]*)\\)\\s*VALUES\\s*"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = insert.match(sql);
+    if (!m.hasMatch() || at < m.capturedEnd(0)) return numero;
+    const QStringList colonne = m.captured(1).split(u',');
+    int profondita = 0, indice = 0;
+    quota = QChar();
+    for (qsizetype k = m.capturedEnd(0); k < at; ++k) {
+        const QChar ch = sql[k];
+        if (!quota.isNull()) {
+            if (ch == quota) quota = QChar();
+        } else if (ch == u'\'' || ch == u'"') {
+            quota = ch;
+        } else if (ch == u'(') {
+            if (++profondita == 1) indice = 0;
+        } else if (ch == u')') {
+            --profondita;
+        } else if (ch == u',' && profondita == 1) {
+            ++indice;
+        }
+    }
+    if (profondita < 1 || indice >= colonne.size()) return numero;
+    QString nome = colonne[indice].trimmed();
+    if (nome.size() > 1 && nome.startsWith(u'"') && nome.endsWith(u'"')) nome = nome.mid(1, nome.size() - 2);
+    return nome.isEmpty() ? numero : nome;
+}
+
+[[noreturn]] void rifiutaNul(const QString& colonna, const QString& sql) {
+    throw InfrastructureError(QStringLiteral("Il testo contiene un carattere non ammesso (") + colonna + u')',
+                              {}, sql);
+}
+
+// Refuses the statement before anything of it runs when a bound text holds U+0000.
+void controllaTesti(const QString& sql, const QVariantList& binds) {
+    for (int i = 0; i < binds.size(); ++i)
+        if (testoConNul(binds[i])) rifiutaNul(colonnaDelParametro(sql, i + 1), sql);
+}
+
+// The name of column `indice` (from 0) of a bulk write's statement ("... (a, b) ...").
+QString colonnaScrittura(const QString& sql, int indice) {
+    const qsizetype a = sql.indexOf(u'('), b = sql.indexOf(u')', a + 1);
+    const QString nome =
+        a < 0 || b < 0 ? QString() : sql.mid(a + 1, b - a - 1).split(u',').value(indice).trimmed();
+    return nome.isEmpty() ? QString::number(indice + 1) : nome;
+}
+
 // Short texts (most of them) are encoded on the stack; the engine copies them.
 int bindText(sqlite3_stmt* st, int i, const QString& t) {
     if (t.size() <= 80) {
@@ -782,6 +881,7 @@ std::shared_ptr<Statement> Connection::lease(const QString& sql, bool prepared) 
 // Binds and runs a leased statement; on the file kind the first row (if any) is
 // stepped to, so that a failure shows here rather than at the first read.
 void Connection::execute(Statement& s, const QVariantList& binds) {
+    controllaTesti(s.sql, binds);
     if (s.lite) {
         sqlite3* h = s.liteDb;
         if (sqlite3_bind_parameter_count(s.lite) != binds.size())
@@ -1897,6 +1997,7 @@ CodaScritture::~CodaScritture() {
 
 bool Connection::accoda(const QString& sql, const QVariantList& binds) {
     if (lite_ || code_ == 0 || depth_ == 0 || caduta(this)) return false;
+    controllaTesti(sql, binds);
     // A write: what was sent ahead and not read is dropped.
     lasciaAnticipate();
     QVariantList valori;
@@ -2156,6 +2257,7 @@ void Connection::anticipa(const std::vector<Istruzione>& istruzioni) {
     for (const Istruzione& i : istruzioni) {
         // A text refused when run is left to be refused there.
         if (holdsSeveralStatements(i.sql)) break;
+        if (std::any_of(i.binds.begin(), i.binds.end(), testoConNul)) break;
         Anticipata a{i.sql, {}, nullptr, std::nullopt};
         a.binds.reserve(i.binds.size());
         bool inviabile = true;
@@ -2314,6 +2416,7 @@ void ScrittureInVolo::fallisce(std::size_t k, std::exception_ptr e) {
 
 void ScrittureInVolo::invia(const QString& sql, const QVariantList& binds) {
     if (c_.depth_ == 0) throw InfrastructureError(QStringLiteral("Scritture senza transazione"), {}, sql);
+    controllaTesti(sql, binds);
     sql_.push_back(sql);
     esiti_.emplace_back();
     inviata_.push_back(false);
@@ -2528,6 +2631,7 @@ BulkInsert& BulkInsert::integer(qint64 v) {
 
 BulkInsert& BulkInsert::text(const QString& v) {
     if (v.isNull()) return null();
+    if (v.contains(QChar(0))) rifiutaNul(colonnaScrittura(sql_, column_ < columns_ ? column_ : 0), sql_);
     const int i = nextColumn();
     if (s_) {
         Value& x = values_[size_t(row_) * size_t(columns_) + size_t(i - 1)];
@@ -2583,6 +2687,7 @@ BulkInsert& BulkInsert::null() {
 }
 
 BulkInsert& BulkInsert::value(const QVariant& v) {
+    if (testoConNul(v)) rifiutaNul(colonnaScrittura(sql_, column_ < columns_ ? column_ : 0), sql_);
     if (s_) {
         const int i = nextColumn();
         const size_t at = size_t(row_) * size_t(columns_) + size_t(i - 1);

@@ -27,6 +27,13 @@ QString RecuperaPassword(const QString& conservata, const QString& impostazione,
     return l.testo;
 }
 
+bool InChiaroEnte(db::Connection& c) {
+    if (!c.tableExists(QStringLiteral("Abilitazioni"))) return false;
+    db::Query q = c.query(QStringLiteral("SELECT Valore FROM Abilitazioni WHERE Parametro = ?"),
+                          {QString::fromLatin1(kInChiaroEnte)});
+    return q.next() && q.text(0).trimmed().compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0;
+}
+
 AccountEmail AccountEnte(db::Connection& c) {
     AccountEmail a;
     if (!c.tableExists(QStringLiteral("Ente"))) return a;
@@ -43,6 +50,8 @@ AccountEmail AccountEnte(db::Connection& c) {
         RecuperaPassword(testo("SmtpPassword"), QStringLiteral("Ente.SmtpPassword"), Chiave::Installazione);
     a.Porta = q.hasColumn(QStringLiteral("SmtpPorta")) ? q.toInt(QStringLiteral("SmtpPorta")) : 0;
     a.SSL = q.hasColumn(QStringLiteral("SmtpSSL")) && q.flag(QStringLiteral("SmtpSSL"));
+    q = db::Query();
+    a.InChiaro = InChiaroEnte(c);
     return a;
 }
 
@@ -56,6 +65,8 @@ AccountEmail AccountAutomatici() {
                                   s + QStringLiteral("/SmtpPassword"), Chiave::Utente);
     a.Porta = Impostazioni::leggi(s, QStringLiteral("SmtpPorta"), 465).toInt();
     a.SSL = Impostazioni::leggi(s, QStringLiteral("SmtpSSL"), true).toBool();
+    a.InChiaro = Impostazioni::leggi(s, QStringLiteral("SmtpInChiaro"), false).toBool();
+    a.ImpostazioneInChiaro = s + QStringLiteral("/SmtpInChiaro");
     return a;
 }
 

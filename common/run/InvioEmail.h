@@ -16,7 +16,15 @@ struct AccountEmail {
     QString Password;  // plain, in memory only; never logged
     int Porta = 0;     // 0: the default of the connection kind
     bool SSL = false;
+    // Without SSL a password goes only over TLS (STARTTLS required) unless the
+    // account says it may go in clear; the setting's name is in the error.
+    bool InChiaro = false;
+    QString ImpostazioneInChiaro = {};  // empty: the body's parameter (kInChiaroEnte)
 };
+
+// The entity's parameter (table Abilitazioni, Valore "S") that lets the body's
+// mail account send its password without TLS.
+inline constexpr const char* kInChiaroEnte = "SmtpInChiaro";
 
 class InvioEmail {
   public:
@@ -35,10 +43,13 @@ namespace InviiEmail {
 InvioEmail* get();
 void set(std::unique_ptr<InvioEmail> invio);
 
+// Whether the entity's parameter kInChiaroEnte lets its mail account send in clear.
+bool InChiaroEnte(db::Connection& c);
 // The body's account from table Ente (empty when the table or its row is missing).
 // Throws InfrastructureError when its password cannot be read.
 AccountEmail AccountEnte(db::Connection& c);
-// The account of the unattended run, from the settings section "MailAutomatici".
+// The account of the unattended run, from the settings section "MailAutomatici"
+// (sending in clear: its key "SmtpInChiaro").
 // Throws InfrastructureError when its password cannot be read.
 AccountEmail AccountAutomatici();
 // Which key a stored password is read with: the installation's (the data of an

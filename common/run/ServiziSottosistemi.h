@@ -527,8 +527,8 @@ class ServiziStampeFinanziarie {
 };
 
 // Treasury lists and flows: the treasurer's fixed-width T2000 file, as the
-// order windows write one order into it. Until that subsystem registers it,
-// the callers say the function is not available.
+// order windows write one order into it, and the XML order flows left half done. Until that subsystem
+// registers it, the callers say the function is not available.
 class ServiziTesoreria {
   public:
     virtual ~ServiziTesoreria() = default;
@@ -540,6 +540,9 @@ class ServiziTesoreria {
     // unless NoMsg. False when nothing was written.
     virtual bool AggiungiMandato(const QString& file, int Serie, int NumReg, int Distinta) = 0;
     virtual bool AggiungiReversale(const QString& file, int Serie, int NumReg, int Distinta, bool NoMsg) = 0;
+    // Finishes the XML order flows an earlier run left between the commit of
+    // their marks and the rename of their file (at the start of the program).
+    virtual void RiprendiFlussiOI() = 0;
 };
 
 // Contracts, movable assets and course budgets: the course-budget window as the

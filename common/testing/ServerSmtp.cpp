@@ -43,10 +43,14 @@ asyncio.set_event_loop(loop)
 def starttls():
     return SMTP(Gestore(), hostname="localhost", tls_context=contesto, require_starttls=True,
                 authenticator=autentica, auth_required=True, auth_require_tls=True, loop=loop)
+def in_chiaro():
+    return SMTP(Gestore(), hostname="localhost", authenticator=autentica, auth_required=True,
+                auth_require_tls=False, loop=loop)
 def implicito():
     return SMTP(Gestore(), hostname="localhost", authenticator=autentica, auth_required=True,
                 auth_require_tls=False, loop=loop)
 s1 = loop.run_until_complete(loop.create_server(starttls, "127.0.0.1", 0))
+s3 = loop.run_until_complete(loop.create_server(in_chiaro, "127.0.0.1", 0))
 porta_implicita, motivo = 0, ""
 if implicita == "1":
     try:
@@ -54,7 +58,7 @@ if implicita == "1":
         porta_implicita = 465
     except OSError as e:
         motivo = str(e)
-print(s1.sockets[0].getsockname()[1], porta_implicita, motivo, flush=True)
+print(s1.sockets[0].getsockname()[1], s3.sockets[0].getsockname()[1], porta_implicita, motivo, flush=True)
 loop.run_forever()
 )PY";
 
@@ -77,8 +81,9 @@ ServerSmtpReale::ServerSmtpReale(const loopback::CertificatiDiProva& certificati
             const QString riga = QString::fromUtf8(processo_.readLine()).trimmed();
             const QStringList parti = riga.split(u' ');
             porta_ = parti.value(0).toInt();
-            portaImplicita_ = parti.value(1).toInt();
-            erroreImplicito_ = parti.mid(2).join(u' ');
+            portaInChiaro_ = parti.value(1).toInt();
+            portaImplicita_ = parti.value(2).toInt();
+            erroreImplicito_ = parti.mid(3).join(u' ');
         }
     }
     avviato_ = porta_ > 0;

@@ -186,6 +186,8 @@ struct Tesoreria : ServiziTesoreria {
         aggiunti << QStringLiteral("R %1 %2 %3").arg(f).arg(serie).arg(numero);
         return true;
     }
+    int ripresi = 0;  // calls of RiprendiFlussiOI
+    void RiprendiFlussiOI() override { ++ripresi; }
 };
 
 // Records the cost centres whose course budget was opened (dotted code, blank, description).

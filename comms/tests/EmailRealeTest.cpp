@@ -93,4 +93,49 @@ TEST_F(EmailReale, AWrongPasswordIsRefusedAndNeverReported) {
     EXPECT_TRUE(server_.messaggi().empty());
 }
 
+// With SSL off and a password to send, TLS is required: a server that offers
+// STARTTLS gets the mail over it; one that does not gets neither the password
+// nor the mail, and the error names the account's setting that would let the
+// password go in clear. With that setting the same server takes the mail.
+TEST_F(EmailReale, SenzaSslLaPasswordViaggiaSoloSuTls) {
+    const auto invia = [&](int porta, bool inChiaro, const QString& impostazione) {
+        ::claEmail e = mittente(porta, u"Segreta 1!"_s);
+        e.Account.SSL = false;
+        e.Account.InChiaro = inChiaro;
+        e.Account.ImpostazioneInChiaro = impostazione;
+        const bool ok = e.InviaEmailBis(u"uno@example.it"_s, {}, u"Avviso"_s, u"Testo"_s);
+        return std::pair(ok, e.Errore);
+    };
+    // STARTTLS offered: taken.
+    auto [ok, errore] = invia(server_.porta(), false, {});
+    EXPECT_TRUE(ok) << errore.toStdString();
+    ASSERT_EQ(server_.messaggi().size(), 1u);
+    EXPECT_EQ(server_.messaggi().back().utente, u"posta"_s);
+
+    // No STARTTLS: refused before the password, naming the setting.
+    const QString prefisso =
+        u"Errore durante l'invio dell'email a uno@example.it!\r\n"
+        u"Il server non offre una connessione protetta (STARTTLS): la password non è stata "
+        u"inviata. Per inviarla in chiaro l'account deve consentirlo con l'impostazione "_s;
+    std::tie(ok, errore) = invia(server_.portaInChiaro(), false, {});
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(errore, prefisso + u"SmtpInChiaro (Abilitazioni, valore S)"_s);
+    EXPECT_FALSE(errore.contains(u"Segreta"_s));
+    std::tie(ok, errore) = invia(server_.portaInChiaro(), false, u"MailAutomatici/SmtpInChiaro"_s);
+    EXPECT_EQ(errore, prefisso + u"MailAutomatici/SmtpInChiaro"_s);
+    EXPECT_EQ(server_.messaggi().size(), 1u);
+
+    // The account lets it go in clear.
+    std::tie(ok, errore) = invia(server_.portaInChiaro(), true, {});
+    EXPECT_TRUE(ok) << errore.toStdString();
+    ASSERT_EQ(server_.messaggi().size(), 2u);
+    EXPECT_EQ(server_.messaggi().back().utente, u"posta"_s);
+
+    // The unattended run's account reads its setting and names it.
+    Impostazioni::scrivi(u"MailAutomatici"_s, u"SmtpInChiaro"_s, true);
+    const AccountEmail automatici = InviiEmail::AccountAutomatici();
+    EXPECT_TRUE(automatici.InChiaro);
+    EXPECT_EQ(automatici.ImpostazioneInChiaro, u"MailAutomatici/SmtpInChiaro"_s);
+}
+
 }  // namespace

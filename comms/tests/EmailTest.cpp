@@ -67,6 +67,8 @@ TEST(ErrorLogMail, RunAutomaticoUsaIlSuoAccount) {
     Impostazioni::scrivi(s, QStringLiteral("SmtpPassword"), formaConservata(QStringLiteral("Segreta12")));
     Impostazioni::scrivi(s, QStringLiteral("SmtpPorta"), smtp.port());
     Impostazioni::scrivi(s, QStringLiteral("SmtpSSL"), false);
+    // This server offers no TLS: the account must let the password go in clear.
+    Impostazioni::scrivi(s, QStringLiteral("SmtpInChiaro"), true);
     Globale::Run().FlAutomatici = true;
 
     Globale::ScriviErrorLog(QStringLiteral("Ente 3 - connessione al nodo non riuscita"),
@@ -100,6 +102,9 @@ TEST(ErrorLogMail, FuoriDalRunUsaLAccountDellEnte) {
     c->exec(QStringLiteral(
                 "INSERT INTO Ente VALUES ('Ordine', 'ordine@example.it', '127.0.0.1', 'ordine', 'pw', ?, 0)"),
             {smtp.port()});
+    // This server offers no TLS: the entity's parameter lets the password go in clear.
+    c->exec(QStringLiteral("CREATE TABLE Abilitazioni (Parametro TEXT, Valore TEXT)"));
+    c->exec(QStringLiteral("INSERT INTO Abilitazioni VALUES ('SmtpInChiaro', 'S')"));
     Globale::Run().cnAzienda = std::move(c);
 
     Globale::ScriviErrorLog(QStringLiteral("Flusso rifiutato"), QStringLiteral("tesoriere@example.it"),

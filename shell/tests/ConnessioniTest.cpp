@@ -402,6 +402,8 @@ TEST(Avvio, InitApplRunsTheStepsAndNamesTheMissingOnes) {
     auto ente = std::make_shared<testing_servizi::Ente>();
     Servizi::InUso<ServiziShell> usoShell(shell);
     Servizi::InUso<ServiziEnte> usoEnte(ente);
+    auto tesoreria = std::make_shared<testing_servizi::Tesoreria>();
+    Servizi::InUso<ServiziTesoreria> usoTesoreria(tesoreria);
     int sceltaEnte = 0, sceltaAnno = 0;
     shell->accesso = [](const QString&) {
         Globale::Run().UtenteCorrente.Nome = QStringLiteral("ROSSI");
@@ -420,6 +422,8 @@ TEST(Avvio, InitApplRunsTheStepsAndNamesTheMissingOnes) {
     EXPECT_TRUE(Globale::InitAppl());
     EXPECT_EQ(sceltaEnte, 2);
     EXPECT_EQ(Globale::Run().AnnoCorrente, 2025);
+    // With the entity and year chosen, the order flows left half done are finished.
+    EXPECT_EQ(tesoreria->ripresi, 1);
     // Run again (after "Configurazione Database"): the user is not asked again.
     shell->accesso = [](const QString&) { return false; };
     ente->sceltaEnte = [] { return EsitoScelta::Annullato; };

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -277,6 +278,61 @@ TEST_P(T2000Mandati, DescrizioniENomiLunghiEImpostazioniMancanti) {
     EXPECT_EQ(r[6][u"CINF"_s], u"B"_s);
     EXPECT_EQ(r[6][u"ZINF01"_s].trimmed(), u"Integrati Roma"_s);  // no leading blank
     EXPECT_TRUE(r[6][u"ZINF01"_s].startsWith(u"Integrati"_s));
+}
+
+// Line ends, tabs and NULs of a name or a description are written as blanks:
+// every record stays one line of 400 characters and no field moves. A NUL can
+// only come from data stored on the file kind, so it is put there by SQL.
+TEST_P(T2000Mandati, CaratteriDiControlloDiventanoSpazi) {
+    const QString nome = u"Rossi\r\nServizi\tSrl con un nome che supera i trenta\ncaratteri"_s;
+    anagrafica(1506, nome, u"IT60X0542811101000000123456"_s, u"RM"_s);
+    ordine(u"Mandati"_s, 4, 1, u"10"_s, u"Prima riga\r\nseconda\triga"_s);
+    c().exec(u"UPDATE Mandati SET CliFor = 1506 WHERE NumReg = 4"_s);
+    ordine(u"Reversali"_s, 4, 0, u"10"_s, u"Canone\n\rmarzo"_s);
+    c().exec(u"UPDATE Reversali SET CliFor = 1506 WHERE NumReg = 4"_s);
+    if (GetParam() == DbKind::File)
+        c().exec(u"UPDATE Reversali SET Descrizione = 'Canone' || char(0) || 'aprile' WHERE NumReg = 4"_s);
+    const QString file = dir.filePath(u"controllo.txt"_s);
+    claT2000 t;
+    ASSERT_TRUE(t.AggiungiMandato(file, 1, 4, false)) << prompt->texts().join(u'|').toStdString();
+    ASSERT_TRUE(t.AggiungiReversale(file, 1, 4, false, true));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray tutto = f.readAll();
+    // Payment order: 0, 1, 4 "B", 4 "I"; collection order: 0, 1, 4 "V".
+    EXPECT_EQ(tutto.size(), 7 * 402);
+    EXPECT_EQ(tutto.count("\r\n"), 7);
+    EXPECT_EQ(tutto.count('\n'), 7);
+    EXPECT_FALSE(tutto.contains('\t'));
+    EXPECT_FALSE(tutto.contains('\0'));
+    const QVector<Letto> r = leggi(file);
+    ASSERT_EQ(r.size(), 7);
+    EXPECT_EQ(r[1][u"ZANABEN"_s], u"Rossi  Servizi Srl con un nome "_s.left(30));
+    EXPECT_EQ(r[1][u"ZCAU1"_s], u"Prima riga  seconda riga_     "_s);
+    EXPECT_EQ(r[1][u"ZINDBEN"_s].trimmed(), u"Via Roma 1"_s);
+    EXPECT_TRUE(r[2][u"ZINF01"_s].startsWith(u"che supera i trenta caratteri"_s));
+    EXPECT_EQ(r[5][u"ZCAU1"_s].trimmed(),
+              GetParam() == DbKind::File ? u"Canone aprile_"_s : u"Canone  marzo_"_s);
+    EXPECT_EQ(r[5][u"ZANAVER"_s], r[1][u"ZANABEN"_s]);
+}
+
+// A layout whose record would not be exactly 400 characters fails the order's
+// export before anything of it stays in the file.
+TEST_P(T2000Mandati, RecordDiAltraLunghezzaFaFallire) {
+    ordine(u"Mandati"_s, 5, 1, u"10"_s, u"Canone"_s);
+    ordine(u"Mandati"_s, 6, 1, u"10"_s, u"Canone"_s);
+    const QString file = dir.filePath(u"lunghezza.txt"_s);
+    claT2000 t;
+    ASSERT_TRUE(t.AggiungiMandato(file, 1, 5, false));
+    const qint64 prima = QFileInfo(file).size();
+    t.Campi(claT2000::M4I).AddNew(u"OLTRE"_s, 1, claT2000Campo::Alfanumerico);
+    prompt->clear();
+    EXPECT_FALSE(t.AggiungiMandato(file, 1, 6, false));
+    EXPECT_FALSE(prompt->texts().join(u'|').contains(u"generato correttamente"_s));
+    EXPECT_EQ(QFileInfo(file).size(), prima);
+    const QString nuovo = dir.filePath(u"nuovo.txt"_s);
+    EXPECT_FALSE(t.AggiungiMandato(nuovo, 1, 6, false));
+    EXPECT_FALSE(QFile::exists(nuovo));
 }
 
 TEST_P(T2000Reversali, IntervalloInUnaCartellaSenzaRaddoppiare) {

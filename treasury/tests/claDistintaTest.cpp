@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -149,6 +152,57 @@ TEST_P(claDistintaTest, ErroreDelDatabaseDettoDalRisultato) {
     d.ContaM = 5;
     EXPECT_EQ(d.TotM(2025, 1, 0, 1), euro(0));
     EXPECT_EQ(d.ContaM, 0);
+}
+
+// Sessions creating lists at once, each through the window's writer inside its
+// own transaction as the grid writes a row: every list gets a number of its
+// own, consecutive in its sequence, and none fails. A number given is kept and
+// the next one follows the highest stored.
+TEST_P(claDistintaTest, ListeCreateInsiemeHannoNumeriDistinti) {
+    const db::ConnectionOptions opzioni = c().options();
+    constexpr int kSessioni = 4, kListe = 30;
+    std::atomic<int> errori{0};
+    std::vector<std::thread> sessioni;
+    for (int s = 0; s < kSessioni; ++s)
+        sessioni.emplace_back([&, s] {
+            try {
+                auto cn = db::Connection::open(opzioni);
+                ScrittoreDistinte w;
+                for (int i = 0; i < kListe; ++i) {
+                    db::Transaction t(*cn);
+                    (void)w.insert(*cn, u"Distinte"_s,
+                                   {{u"anno"_s, 2025},
+                                    {u"serie"_s, 1},
+                                    {u"tipo"_s, i % 2},
+                                    {u"DataReg"_s, QDate(2025, 3, 1)},
+                                    {u"Descrizione"_s, u"Sessione %1"_s.arg(s)}},
+                                   {});
+                    if (w.NumeroDato <= 0) ++errori;
+                    t.commit();
+                }
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+                ++errori;
+            }
+        });
+    for (std::thread& t : sessioni) t.join();
+    EXPECT_EQ(errori.load(), 0);
+    for (int tipo : {0, 1}) {
+        std::vector<int> numeri;
+        db::Query q = c().query(u"SELECT NumReg FROM Distinte WHERE Tipo = ? ORDER BY NumReg"_s, {tipo});
+        while (q.next()) numeri.push_back(int(q.integer(0)));
+        ASSERT_EQ(numeri.size(), size_t(kSessioni * kListe / 2));
+        for (size_t i = 0; i < numeri.size(); ++i) ASSERT_EQ(numeri[i], int(i) + 1);
+    }
+
+    ScrittoreDistinte w;
+    (void)w.insert(c(), u"Distinte"_s,
+                   {{u"Anno"_s, 2025}, {u"Serie"_s, 1}, {u"Tipo"_s, 0}, {u"NumReg"_s, 100}}, {});
+    EXPECT_EQ(w.NumeroDato, 0);
+    (void)w.insert(c(), u"Distinte"_s, {{u"Anno"_s, 2025}, {u"Serie"_s, 1}, {u"Tipo"_s, 0}, {u"NumReg"_s, 0}},
+                   {});
+    EXPECT_EQ(w.NumeroDato, 101);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Distinte WHERE Tipo = 0 AND NumReg = 101"_s), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, claDistintaTest, SORVANE_BOTH_KINDS, KindName());
