@@ -94,8 +94,9 @@ QString testoNodo(xmlNode* base, const char* percorso) {
 BustaPec::BustaPec() {
     const QString file = FileCertificati();
     if (file.isEmpty()) {
-        errore_ = u"certificati dei gestori di posta certificata non impostati "
-                  u"(Pec/FileCertificatiGestori nelle impostazioni dell'installazione)"_s;
+        errore_ =
+            u"certificati dei gestori di posta certificata non impostati "
+            u"(Pec/FileCertificatiGestori nelle impostazioni dell'installazione)"_s;
         return;
     }
     carica(file);

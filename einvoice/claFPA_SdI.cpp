@@ -503,7 +503,8 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                                             u"SELECT IdFpaSdi FROM FpaSdi WHERE NomeFile = ? AND IdFpaSdi <> ?"_s,
                                             {nome, double(id)});
                                         if (q.next())
-                                            altro = u" dell'invio "_s + QString::number(qint64(q.real(0)));
+                                            altro = u" dell'invio "_s +
+                                                    QString::number(qint64(q.real(u"IdFpaSdi"_s)));
                                     }
                                     const QString motivo = u"il file "_s + nome + u" dell'invio "_s +
                                                            QString::number(id) +
