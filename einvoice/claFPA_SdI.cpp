@@ -397,7 +397,8 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                    kSoloLog);
             db::Transaction tr(*cn);
             const qint64 presenti = cn->scalarInt(
-                u"SELECT COUNT(*) FROM FpaSdi WHERE IdFpaSdi = ? AND LetturaFallita = 0"_s, {double(id)});
+                u"SELECT COUNT(*) FROM FpaSdi WHERE IdFpaSdi = ? AND COALESCE(LetturaFallita, 0) = 0"_s,
+                {double(id)});
             if (presenti > 0) {
                 tr.rollback();
                 return;
@@ -536,7 +537,7 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                                 db::Transaction tr(*cn);
                                 // Another workstation may have recorded the file meanwhile.
                                 if (cn->scalarInt(
-                                        u"SELECT COUNT(*) FROM FpaSdi WHERE IdFpaSdi = ? AND LetturaFallita = 0"_s,
+                                        u"SELECT COUNT(*) FROM FpaSdi WHERE IdFpaSdi = ? AND COALESCE(LetturaFallita, 0) = 0"_s,
                                         {double(id)}) > 0) {
                                     tr.rollback();
                                     continue;
