@@ -88,8 +88,12 @@ void BM_CasellaPec1000(benchmark::State& state) {
     r.DbPath = radice.filePath(u"Ditte.db"_s);
     r.AziendaCorrente = 1;
     loopback::CertificatiDiProva ca;
-    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
-        .setValue(u"Rete/FileCA"_s, QString::fromStdString(ca.fileCA()));
+    {
+        QSettings s(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat);
+        s.setValue(u"Rete/FileCA"_s, QString::fromStdString(ca.fileCA()));
+        // A bundle for the providers' signatures; no notice here needs its body.
+        s.setValue(u"Pec/FileCertificatiGestori"_s, QString::fromStdString(ca.fileCA()));
+    }
     loopback::ImapServer peer(ca, true, u"ente@pec.prova.it"_s, u"segreta"_s);
     QList<qint64> uid;
     for (int i = 1; i <= 1000; ++i) {

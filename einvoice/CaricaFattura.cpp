@@ -143,6 +143,7 @@ bool claFPA::CaricaFattura(QString& FilePath, bool flControllaLotti, bool flMsgB
         // 1.
         Errori.clear();
         PathNameOriginale = FilePath;
+        FirmaNonVerificabile = false;
         const qint64 limite = ZipXml::LimitiArchivio().parte;
 
         // 2. A signed file: its content beside it, without ".p7m".
@@ -159,12 +160,20 @@ bool claFPA::CaricaFattura(QString& FilePath, bool flControllaLotti, bool flMsgB
                 e.contenuto.isEmpty())
                 return ferma(kErroreFirma + e.motivo);
             const QString xml = FilePath.left(FilePath.size() - 4);
-            // The file written replaces an older one whole.
-            FilePrivati::ScriviFile(xml, e.contenuto);
+            if (flNonSostituireEstratto) {
+                if (FilePrivati::ScriviFileNuovo(xml, e.contenuto) == FilePrivati::Scrittura::Diversa)
+                    return ferma(u"Il file "_s + xml +
+                                 u" è già presente con un contenuto diverso da quello di "_s + FilePath);
+            } else {
+                // The file written replaces an older one whole.
+                FilePrivati::ScriviFile(xml, e.contenuto);
+            }
             FilePath = xml;
-            if (e.esito == FirmaDigitale::Esito::NonVerificabile)
+            if (e.esito == FirmaDigitale::Esito::NonVerificabile) {
+                FirmaNonVerificabile = true;
                 Errori += u"Firma digitale non verificata ("_s + e.motivo +
                           u"): il contenuto del file firmato è stato estratto senza verifica\n"_s;
+            }
         }
 
         // 3-4. The file, a version 1.1 declaration read as 1.0 (the file on disk
@@ -513,12 +522,19 @@ bool claFPA::CaricaFattura(QString& FilePath, bool flControllaLotti, bool flMsgB
         }
 
         // 19-20. Read; the attachments in files of their own (owner-only, each
-        // written whole), named by a stamp and the filtered name.
+        // written whole) in the run's private folder, named by a stamp and the
+        // filtered name: names that the filter makes equal ("a.pdf", "a/.pdf")
+        // or that a file of the folder already has get a counter before the
+        // extension, so no attachment takes another's place.
         const QString stampa = Seams::now().toString(u"yyyyMMdd_hhmmss_"_s);
+        const QString cartellaAllegati = FilePrivati::CartellaDellaRun();
+        QStringList usati;
         for (xmlNode* a : ZipXml::figli(corpo, "Allegati")) {
             const QString nome = Condivisa::FiltraCaratteri(testo(a, "NomeAttachment"), u"FN"_s);
             const QByteArray contenuto = QByteArray::fromBase64(testo(a, "Attachment").toLatin1());
-            const QString file = QDir::tempPath() + u'/' + stampa + nome;
+            const QString libero = FilePrivati::NomeLibero(cartellaAllegati, stampa + nome, usati);
+            usati << libero;
+            const QString file = cartellaAllegati + u'/' + libero;
             FilePrivati::ScriviFile(file, contenuto);
             claFPAAllegato& al = nuovo(d.Allegati);
             al.NomeAllegato = nome;

@@ -29,6 +29,13 @@ class claFPA {
     QString Formato;  // "SDI10", "SDI11", "FPA12" or "FPR12" as read from a file
     bool FlSplitPayment = false;
     QString PathNameOriginale;  // the path the reader was given (the ".p7m" one when signed)
+    // Set by CaricaFattura: a signed file whose signature could not be checked
+    // (its signer's certificate missing, an algorithm not handled) was read anyway.
+    bool FirmaNonVerificabile = false;
+    inline static const QString kFirmaNonVerificabile = QStringLiteral("Firma non verificabile");
+    // Set by the caller: the content of a signed file never replaces a file of
+    // other content already beside it (the reading then stops, naming both).
+    bool flNonSostituireEstratto = false;
     // Set by ControllaCampi: a document is a self-invoice or integration (TD16-TD20, TD28).
     bool FlAutofattura = false;
     QString RegimeFiscaleAutofattura;  // regime written for a TD17/TD18/TD19 supplier (empty: "RF01")

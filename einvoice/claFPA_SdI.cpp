@@ -10,6 +10,7 @@
 #include "common/run/Settings.h"
 #include "common/values/FiltriInput.h"
 #include "common/values/TestoEtichettato.h"
+#include "einvoice/BustaPec.h"
 #include "einvoice/ClienteImap.h"
 #include "einvoice/claFPA.h"
 #include "shell/claAbilitazioni.h"
@@ -42,56 +43,17 @@ void inizializzaGMime() {
     (void)fatto;
 }
 
-// A parsed message, released with the object.
-struct Messaggio {
-    GMimeMessage* m = nullptr;
-    explicit Messaggio(const QByteArray& dati) {
-        inizializzaGMime();
-        GMimeStream* st = g_mime_stream_mem_new_with_buffer(dati.constData(), size_t(dati.size()));
-        GMimeParser* p = g_mime_parser_new_with_stream(st);
-        m = g_mime_parser_construct_message(p, nullptr);
-        g_object_unref(p);
-        g_object_unref(st);
-    }
-    ~Messaggio() {
-        if (m) g_object_unref(m);
-    }
-    Messaggio(const Messaggio&) = delete;
-    Messaggio& operator=(const Messaggio&) = delete;
-};
-
 struct Intestazione {
     qint64 uid = 0;
     QDateTime momento;  // in the zone the message was written in
     QString oggetto;    // lower case, trimmed
-    QStringList indirizzi;
+    QString da;         // the address of From, for the log only: nothing is decided on it
 };
-
-void aggiungiIndirizzi(InternetAddressList* lista, QStringList& out) {
-    if (!lista) return;
-    static const QRegularExpression nelNome(u"[^\\s<>\"':;,]+@[^\\s<>\"':;,]+"_s);
-    for (int i = 0; i < internet_address_list_length(lista); ++i) {
-        InternetAddress* ia = internet_address_list_get_address(lista, i);
-        if (INTERNET_ADDRESS_IS_MAILBOX(ia)) {
-            if (const char* a = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(ia)))
-                out << QString::fromUtf8(a).trimmed();
-        }
-        // A certified-mail envelope names the original sender in its display name
-        // ("Per conto di: address").
-        if (const char* nome = internet_address_get_name(ia)) {
-            const QString n = QString::fromUtf8(nome);
-            if (n.contains(u"per conto di"_s, Qt::CaseInsensitive)) {
-                const auto m = nelNome.match(n);
-                if (m.hasMatch()) out << m.captured(0);
-            }
-        }
-    }
-}
 
 std::optional<Intestazione> leggiIntestazione(qint64 uid, const QByteArray& righe) {
     inizializzaGMime();
     // The fields asked for, their folded lines joined.
-    QByteArray data, oggetto, da, rispondiA;
+    QByteArray data, oggetto, da;
     QByteArray* corrente = nullptr;
     for (const QByteArray& r : righe.split('\n')) {
         const QByteArray riga = r.endsWith('\r') ? r.chopped(1) : r;
@@ -102,11 +64,7 @@ std::optional<Intestazione> leggiIntestazione(qint64 uid, const QByteArray& righ
         }
         const qsizetype dp = riga.indexOf(':');
         const QByteArray nome = riga.left(dp).trimmed().toLower();
-        corrente = nome == "date"       ? &data
-                   : nome == "subject"  ? &oggetto
-                   : nome == "from"     ? &da
-                   : nome == "reply-to" ? &rispondiA
-                                        : nullptr;
+        corrente = nome == "date" ? &data : nome == "subject" ? &oggetto : nome == "from" ? &da : nullptr;
         if (corrente && dp >= 0) *corrente = riga.mid(dp + 1).trimmed();
     }
     GDateTime* d = data.isEmpty() ? nullptr : g_mime_utils_header_decode_date(data.constData());
@@ -123,14 +81,40 @@ std::optional<Intestazione> leggiIntestazione(qint64 uid, const QByteArray& righ
     } else {
         i.oggetto = QString::fromUtf8(oggetto).toLower().trimmed();
     }
-    for (const QByteArray* a : {&da, &rispondiA}) {
-        if (a->isEmpty()) continue;
-        InternetAddressList* l = internet_address_list_parse(nullptr, a->constData());
-        aggiungiIndirizzi(l, i.indirizzi);
+    if (!da.isEmpty()) {
+        InternetAddressList* l = internet_address_list_parse(nullptr, da.constData());
+        for (int k = 0; l && k < internet_address_list_length(l); ++k) {
+            InternetAddress* ia = internet_address_list_get_address(l, k);
+            if (!INTERNET_ADDRESS_IS_MAILBOX(ia)) continue;
+            if (const char* a = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(ia))) {
+                i.da = QString::fromUtf8(a).trimmed();
+                break;
+            }
+        }
         if (l) g_object_unref(l);
+        if (i.da.isEmpty()) i.da = QString::fromUtf8(da).simplified();
     }
     return i;
 }
+
+// A MIME entity parsed from bytes (the signed content of an envelope), released
+// with the object.
+struct Entita {
+    GMimeObject* o = nullptr;
+    explicit Entita(const QByteArray& dati) {
+        inizializzaGMime();
+        GMimeStream* st = g_mime_stream_mem_new_with_buffer(dati.constData(), size_t(dati.size()));
+        GMimeParser* p = g_mime_parser_new_with_stream(st);
+        o = g_mime_parser_construct_part(p, nullptr);
+        g_object_unref(p);
+        g_object_unref(st);
+    }
+    ~Entita() {
+        if (o) g_object_unref(o);
+    }
+    Entita(const Entita&) = delete;
+    Entita& operator=(const Entita&) = delete;
+};
 
 // The first message carried inside the envelope, depth first.
 GMimeMessage* primoMessaggio(GMimeObject* o) {
@@ -221,11 +205,6 @@ QString tagNota(const QString& nota, const QString& tag) {
 QVariant testoONull(const QString& t, int larghezza) {
     const QString v = t.trimmed().left(larghezza);
     return v.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v);
-}
-
-// Whether a row of that identifier is in FpaSdi.
-bool esisteRiga(db::Connection& cn, qint64 id) {
-    return cn.scalarInt(u"SELECT COUNT(*) FROM FpaSdi WHERE IdFpaSdi = ?"_s, {double(id)}) > 0;
 }
 
 }  // namespace
@@ -344,7 +323,23 @@ void claFPA_SdI::LeggiFattureNotifiche() {
         QDate rif(anno, 1, 1);
         const QDate letta = QDate::fromString(tagNota(nota, u"SdiPecDataRif"_s), u"dd/MM/yyyy"_s);
         if (letta.isValid() && letta.year() == anno) rif = letta;
+        // The files whose reading failed: retried, on request, from the day of
+        // the first of them.
+        QHash<qint64, QDate> fallite;
+        if (riprova_) {
+            db::Query q = cn->query(u"SELECT IdFpaSdi, DataSdi FROM FpaSdi WHERE LetturaFallita = 1"_s);
+            while (q.next()) fallite.insert(qint64(q.real(u"IdFpaSdi"_s)), q.date(u"DataSdi"_s));
+            for (const QDate& d : std::as_const(fallite))
+                if (d.isValid() && d.year() == anno && d < rif) rif = d;
+        }
         const QString cartellaAnno = GetPathName(QString::number(anno));
+
+        // Only envelopes signed by a certified-mail provider are read.
+        const BustaPec verifica;
+        if (!verifica.pronta()) {
+            AggLog(u"Attenzione, "_s + verifica.errore());
+            return;
+        }
 
         if (!imap.Connetti(PecServer, PecPorta, PecSSL, PecUser, PecPassword) || !imap.Seleziona(cartella)) {
             AggLog(imap.Errore());
@@ -353,7 +348,7 @@ void claFPA_SdI::LeggiFattureNotifiche() {
         QList<qint64> uid;
         QList<ClienteImap::Risposta> risposte;
         if (!imap.CercaDal(ClienteImap::DataImap(rif.day(), rif.month(), rif.year()), uid) ||
-            !imap.Fetch(uid, "UID BODY.PEEK[HEADER.FIELDS (DATE SUBJECT FROM REPLY-TO)]", risposte)) {
+            !imap.Fetch(uid, "UID BODY.PEEK[HEADER.FIELDS (DATE SUBJECT FROM)]", risposte)) {
             AggLog(imap.Errore());
             return;
         }
@@ -378,6 +373,50 @@ void claFPA_SdI::LeggiFattureNotifiche() {
             db::Query q = cn->query(u"SELECT IdFpaSdi, StatoEsiti FROM FpaSdi"_s);
             while (q.next()) stati.insert(qint64(q.real(u"IdFpaSdi"_s)), q.toInt(u"StatoEsiti"_s));
         }
+        // Whether a message may change something, by the subject its header
+        // gives: only then is it fetched whole and checked. What is done is
+        // decided on the signed subject.
+        const auto daLeggere = [&](const QString& s) {
+            if (s.contains(u"invio file"_s)) {
+                const qint64 id = numeroDopo(s, u"invio file"_s);
+                if (id == 0 || !stati.contains(id) || fallite.contains(id)) return true;
+            }
+            if (s.contains(u"notifica decorrenza termini"_s)) {
+                const qint64 id = numeroDopo(s, u"notifica decorrenza termini"_s);
+                if (id == 0 || stati.value(id, -1) == 0) return true;
+            }
+            return somiglia(s, u"consegna*accettazione*fattura*"_s) ||
+                   somiglia(s, u"consegna*scarto*fattura*"_s);
+        };
+        // A message whose file cannot be taken: its row says so (the reason is
+        // shown in the received-invoice list) and the reading goes on; it is read
+        // again only when the user asks (RiprovaLetture).
+        const auto segnaFallita = [&](qint64 id, const QString& nome, const QDate& giorno,
+                                      const QString& motivo) {
+            AggLog(u"Lettura della fattura "_s + QString::number(id) + u" non riuscita: "_s + motivo,
+                   kSoloLog);
+            db::Transaction tr(*cn);
+            const qint64 presenti = cn->scalarInt(
+                u"SELECT COUNT(*) FROM FpaSdi WHERE IdFpaSdi = ? AND COALESCE(LetturaFallita, 0) = 0"_s,
+                {double(id)});
+            if (presenti > 0) {
+                tr.rollback();
+                return;
+            }
+            cn->exec(u"DELETE FROM FpaSdi WHERE IdFpaSdi = ?"_s, {double(id)});
+            db::RecordWriter w(*cn, u"FpaSdi"_s);
+            w.set(u"IdFpaSdi"_s, double(id))
+                .set(u"IdSdi"_s, double(id))
+                .set(u"NomeFile"_s, nome.left(255))
+                .set(u"DataSdi"_s, giorno)
+                .set(u"StatoEsiti"_s, 0)
+                .set(u"LetturaFallita"_s, 1)
+                .set(u"Avviso"_s, motivo.left(255));
+            w.insert();
+            tr.commit();
+            stati[id] = 0;
+            fallite.remove(id);
+        };
         // Whether the mode is still on is asked after each message that wrote
         // something and otherwise at most every two seconds.
         QElapsedTimer ultimoControllo;
@@ -385,32 +424,53 @@ void claFPA_SdI::LeggiFattureNotifiche() {
         for (const Intestazione& msg : messaggi) {
             const QString uidTesto = QString::number(msg.uid);
             bool scritto = false;
+            bool fine = false;
             if (msg.momento.date().year() == anno) {
                 rif = msg.momento.date();
-                const QString& s = msg.oggetto;
-                const bool ammesso =
-                    std::any_of(msg.indirizzi.begin(), msg.indirizzi.end(),
-                                [&](const QString& a) { return MittenteAmmesso(a, mittenti_); });
-                if (!ammesso) {
-                    AggLog(u"Messaggio PEC da un mittente non ammesso ("_s + msg.indirizzi.join(u", "_s) +
-                               u"), non elaborato: "_s + uidTesto,
-                           kSoloLog);
-                } else {
+                std::optional<BustaPec::Esito> esito;
+                if (daLeggere(msg.oggetto)) {
+                    QList<ClienteImap::Risposta> corpo;
+                    if (!imap.Fetch({msg.uid}, "UID BODY.PEEK[]", corpo) || corpo.isEmpty() ||
+                        corpo.front().literali.isEmpty()) {
+                        AggLog(imap.Errore().isEmpty() ? u"Messaggio PEC non trovato: "_s + uidTesto
+                                                       : imap.Errore());
+                        break;
+                    }
+                    esito = verifica.Verifica(corpo.front().literali.front());
+                    // The exchange system sends the certified messages; a delivery
+                    // receipt certifies the delivery to it.
+                    const BustaPec::Certificazione& dc = esito->dati;
+                    const bool ricevuta = dc.tipo == u"avvenuta-consegna"_s;
+                    QString motivo = esito->motivo;
+                    if (esito->autentica) {
+                        const QString& certificato = ricevuta ? dc.consegna : dc.mittente;
+                        if (!ricevuta && dc.tipo != u"posta-certificata"_s)
+                            motivo = u"busta di tipo "_s + dc.tipo;
+                        else if (!MittenteAmmesso(certificato, mittenti_))
+                            motivo = u"mittente certificato non ammesso: "_s + certificato;
+                    }
+                    if (!motivo.isEmpty()) {
+                        // Left unread in the mailbox: nothing of it is taken.
+                        AggLog(u"Messaggio PEC rifiutato da "_s + (msg.da.isEmpty() ? u"?"_s : msg.da) +
+                                   u" ("_s + motivo + u"), non elaborato: "_s + uidTesto,
+                               kSoloLog);
+                        esito.reset();
+                    } else {
+                        esito->dati.oggetto =
+                            ((ricevuta ? u"consegna: "_s : u"posta certificata: "_s) + dc.oggetto)
+                                .toLower()
+                                .trimmed();
+                    }
+                }
+                if (esito) {
+                    const QString& s = esito->dati.oggetto;
                     if (s.contains(u"invio file"_s)) {
                         const qint64 id = numeroDopo(s, u"invio file"_s);
                         if (id == 0) {
                             AggLog(u"Messaggio PEC di invio fattura non conforme: "_s + uidTesto, kSoloLog);
-                        } else if (!stati.contains(id)) {
-                            QList<ClienteImap::Risposta> corpo;
-                            if (!imap.Fetch({msg.uid}, "UID BODY.PEEK[]", corpo) || corpo.isEmpty() ||
-                                corpo.front().literali.isEmpty()) {
-                                AggLog(imap.Errore().isEmpty() ? u"Messaggio PEC non trovato: "_s + uidTesto
-                                                               : imap.Errore());
-                                break;
-                            }
-                            Messaggio busta(corpo.front().literali.front());
-                            GMimeMessage* interno =
-                                busta.m ? primoMessaggio(g_mime_message_get_mime_part(busta.m)) : nullptr;
+                        } else if (!stati.contains(id) || fallite.contains(id)) {
+                            Entita firmato(esito->contenuto);
+                            GMimeMessage* interno = primoMessaggio(firmato.o);
                             if (!interno) {
                                 AggLog(u"Messaggio di posta certificata non trovato nella busta: "_s +
                                        uidTesto);
@@ -418,7 +478,6 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                             }
                             QList<GMimePart*> parti;
                             allegati(g_mime_message_get_mime_part(interno), parti);
-                            bool fine = false;
                             for (GMimePart* parte : parti) {
                                 // Only the file's own name, kept to safe characters: never a folder.
                                 QString nome = QString::fromUtf8(g_mime_part_get_filename(parte));
@@ -428,31 +487,63 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                                 const QString file = cartellaAnno + nome;
                                 const bool metadati = somiglia(nome, u"*_*_MT_*.xml"_s);
                                 if (!metadati && !somiglia(nome, u"*_*.xml*"_s)) continue;
+                                // A file received before under the same name is never replaced.
+                                FilePrivati::Scrittura scrittura;
                                 try {
-                                    FilePrivati::ScriviFile(file, contenuto(parte));
+                                    scrittura = FilePrivati::ScriviFileNuovo(file, contenuto(parte));
                                 } catch (const std::exception& e) {
                                     AggLog(QString::fromUtf8(e.what()));
                                     if (metadati) continue;
                                     fine = true;
                                     break;
                                 }
+                                if (scrittura == FilePrivati::Scrittura::Diversa) {
+                                    QString altro;
+                                    {
+                                        db::Query q = cn->query(
+                                            u"SELECT IdFpaSdi FROM FpaSdi WHERE NomeFile = ? AND IdFpaSdi <> ?"_s,
+                                            {nome, double(id)});
+                                        if (q.next())
+                                            altro = u" dell'invio "_s +
+                                                    QString::number(qint64(q.real(u"IdFpaSdi"_s)));
+                                    }
+                                    const QString motivo = u"il file "_s + nome + u" dell'invio "_s +
+                                                           QString::number(id) +
+                                                           u" non sostituisce il file "_s + file + altro +
+                                                           u", già ricevuto con un contenuto diverso"_s;
+                                    AggLog(u"Attenzione, "_s + motivo);
+                                    if (metadati) continue;
+                                    segnaFallita(id, nome, msg.momento.date(), motivo);
+                                    scritto = true;
+                                    break;
+                                }
                                 if (metadati) continue;
                                 claFPA fpa;
                                 fpa.Anno = anno;
+                                fpa.flNonSostituireEstratto = true;
                                 QString percorso = file;
                                 if (!fpa.CaricaFattura(percorso, false, false, true) ||
                                     fpa.Documenti.Count() == 0) {
                                     AggLog(u"Errore durante il caricamento della fattura "_s + file);
-                                    fine = true;
+                                    const QString errori = fpa.Errori.trimmed().section(u'\n', 0, 0);
+                                    segnaFallita(id, nome, msg.momento.date(),
+                                                 errori.isEmpty()
+                                                     ? u"Errore durante il caricamento della fattura"_s
+                                                     : errori);
+                                    scritto = true;
                                     break;
                                 }
                                 claFPADocumento& doc = fpa.Documenti.Item(1);
                                 db::Transaction tr(*cn);
                                 // Another workstation may have recorded the file meanwhile.
-                                if (esisteRiga(*cn, id)) {
+                                if (cn->scalarInt(
+                                        u"SELECT COUNT(*) FROM FpaSdi WHERE IdFpaSdi = ? AND COALESCE(LetturaFallita, 0) = 0"_s,
+                                        {double(id)}) > 0) {
                                     tr.rollback();
                                     continue;
                                 }
+                                // A failed reading read again takes the row's place.
+                                cn->exec(u"DELETE FROM FpaSdi WHERE IdFpaSdi = ?"_s, {double(id)});
                                 const QString mittente = (fpa.Mittente_Denominazione + u' ' +
                                                           fpa.Mittente_Cognome + u' ' + fpa.Mittente_Nome)
                                                              .simplified();
@@ -469,16 +560,20 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                                     .set(u"IdSdi"_s, double(id))
                                     .set(u"DataSdi"_s, msg.momento.date())
                                     .set(u"CodiceUfficio"_s, fpa.Destinatario_CodiceUfficio.left(20))
-                                    .set(u"StatoEsiti"_s, 0);
+                                    .set(u"StatoEsiti"_s, 0)
+                                    .set(u"LetturaFallita"_s, 0)
+                                    .set(u"Avviso"_s, fpa.FirmaNonVerificabile
+                                                          ? QVariant(claFPA::kFirmaNonVerificabile)
+                                                          : QVariant(QMetaType::fromType<QString>()));
                                 w.insert();
                                 tr.commit();
                                 stati[id] = 0;
+                                fallite.remove(id);
                                 scritto = true;
                             }
-                            if (fine) break;
                         }
                     }
-                    if (s.contains(u"notifica decorrenza termini"_s)) {
+                    if (!fine && s.contains(u"notifica decorrenza termini"_s)) {
                         const qint64 id = numeroDopo(s, u"notifica decorrenza termini"_s);
                         if (id == 0) {
                             AggLog(u"Messaggio PEC di invio decorrenza termini non conforme: "_s + uidTesto,
@@ -504,6 +599,7 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                         {u"consegna*scarto*fattura*", u"scarto fattura", 2, u"Scarto fattura "},
                     };
                     for (const auto& r : ricevute) {
+                        if (fine) break;
                         const QString chiave = QString::fromUtf16(r.chiave);
                         if (!somiglia(s, QString::fromUtf16(r.modello)) || !s.contains(chiave)) continue;
                         const QString nome = parolaDopo(s, chiave);
@@ -529,6 +625,7 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                     }
                 }
             }
+            if (fine) break;
             if (scritto || ultimoControllo.elapsed() >= 2000) {
                 valore = ab.LeggiParametro(kCfg);
                 ultimoControllo.restart();
@@ -548,6 +645,12 @@ void claFPA_SdI::LeggiFattureNotifiche() {
         AggLog(testo, Globale::Run().FlAutomatici ? kStileErrore : kSoloLog);
         if (!Globale::Run().FlAutomatici) Seams::prompt().error(testo);
     }
+}
+
+void claFPA_SdI::RiprovaLetture() {
+    riprova_ = true;
+    LeggiFattureNotifiche();
+    riprova_ = false;
 }
 
 bool claFPA_SdI::AggiornaDatiReg(double IdSdi, const QString& NumReg, const QDate& DataReg) {

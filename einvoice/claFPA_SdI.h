@@ -13,7 +13,15 @@
 // "INBOX"), the day reached by the last reading ("SdiPecDataRif") and the
 // addresses the exchange system sends from ("SdiPecMittenti", separated by ";",
 // "*" standing for any run of characters; default "*@pec.fatturapa.it").
-// Messages from any other sender are logged and passed over.
+// A message counts as the exchange system's only when it is a certified-mail
+// envelope whose provider's signature verifies against the providers'
+// certificates (BustaPec) and whose signed certification data names a sender
+// of that list (for a delivery receipt, the address delivered to); any other is
+// left unread and logged as refused with its sender. A received file never
+// replaces one of the same name and other content: the message is refused,
+// naming both. A message whose invoice cannot be read gets a row marked
+// LetturaFallita, its reason in Avviso (shown in the received-invoice list), and
+// the reading goes on; RiprovaLetture reads such messages again.
 
 #include <QDate>
 #include <QString>
@@ -37,6 +45,9 @@ class claFPA_SdI {
 
     // One reading of the mailbox.
     void LeggiFattureNotifiche();
+    // A reading that also takes again, from the day of the first of them, the
+    // messages whose invoice could not be read.
+    void RiprovaLetture();
     // A log line; shown with MsgStyle (-1: log only), or collected and, for the
     // error style, mailed to support in the unattended run.
     void AggLog(const QString& Testo, int MsgStyle = 16, bool flDisplay = false);
@@ -59,4 +70,5 @@ class claFPA_SdI {
 
   private:
     QString mittenti_ = kMittentiPredefiniti;
+    bool riprova_ = false;
 };

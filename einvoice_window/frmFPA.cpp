@@ -352,6 +352,8 @@ bool frmFPA::CaricaFattura(claFPA& oFPA, int anno, bool ScegliLotto) {
     ui_->txtDescrizione->setProperty("Tag", e.Descrizione);
     if (!e.DataRegistrazione.isEmpty()) ui_->txtData->setText(e.DataRegistrazione);
     if (!e.Controlli.trimmed().isEmpty()) MsgAdd(e.Controlli.trimmed());
+    firmaAccettata_ = false;
+    if (oFPA.FirmaNonVerificabile) MsgAdd(claFPA::kFirmaNonVerificabile);
     ui_->lstAllegati->clear();
     for (const auto& [voce, id] : e.Allegati) {
         auto* it = new QListWidgetItem(voce, ui_->lstAllegati);
@@ -1480,6 +1482,16 @@ bool frmFPA::Conferma() {
         Seams::prompt().error(m);
         return false;
     };
+    // A signed file whose signature could not be checked: asked once, before
+    // anything is written.
+    if (fpa_ && fpa_->FirmaNonVerificabile && !firmaAccettata_) {
+        if (Seams::prompt().message(claFPA::kFirmaNonVerificabile +
+                                        u": la firma digitale del file non è stata controllata. "
+                                        u"Vuoi proseguire comunque?"_s,
+                                    Buttons::YesNo, Icon::Warning, {}, Answer::No) != Answer::Yes)
+            return false;
+        firmaAccettata_ = true;
+    }
     GridBuffer& b = ui_->dbgFPA->model().buffer();
     // 1. Pending edits committed; a refused row stops here.
     (void)ui_->dbgFPA->commitEditor();

@@ -194,7 +194,8 @@ class frmFPA : public QDialog {
     bool copiaInCorso_ = false;
     bool flSdiPec_ = false;
     bool flEnteAnnotazioni_ = false;
-    bool flX_ = false;  // option FatturaPA_X, read when the invoice is loaded
+    bool flX_ = false;             // option FatturaPA_X, read when the invoice is loaded
+    bool firmaAccettata_ = false;  // the user chose to go on with a signature not checked
     int lettureAnagrafica_ = 0;
     bool flDatiReg_ = false;  // SetDatiReg is writing the grid: no row checks
     QDate dataDocumento_;

@@ -138,7 +138,8 @@ void frmFPA_WS::menu() {
     operazioni->addAction(ui_->mnuResetDatiTest);
     ui_->mnuOperazioni->setMenu(operazioni);
     auto* sdi = new QMenu(this);
-    for (QAction* a : {ui_->mnuSdiPec, ui_->mnuSdiEmail, ui_->mnuSdiSincronizza}) sdi->addAction(a);
+    for (QAction* a : {ui_->mnuSdiPec, ui_->mnuSdiEmail, ui_->mnuSdiSincronizza, ui_->mnuSdiRiprova})
+        sdi->addAction(a);
     ui_->mnuSdi->setMenu(sdi);
 
     ui_->mnuProtocollaStampa->setVisible(flOperazioniM_);
@@ -149,6 +150,7 @@ void frmFPA_WS::menu() {
     ui_->mnuSdi->setVisible(flSdiPec_ || flSdiEmail_);
     ui_->mnuSdiPec->setVisible(flSdiPec_);
     ui_->mnuSdiSincronizza->setVisible(flSdiPec_);
+    ui_->mnuSdiRiprova->setVisible(flSdiPec_);
     ui_->mnuSdiEmail->setVisible(flSdiEmail_);
     // The sibling product's activities are not offered.
     ui_->mnuAttivita->setVisible(false);
@@ -197,6 +199,10 @@ void frmFPA_WS::mnu_Click(const QString& nome) {
             (void)claEmail().AggiornaParamAccount(nome == u"mnuSdiPec"_s);
         } else if (nome == u"mnuSdiSincronizza"_s) {
             claFPA_SdI().LeggiFattureNotifiche();
+            (void)ElencoFatture(true, 0, false);
+        } else if (nome == u"mnuSdiRiprova"_s) {
+            // The messages whose invoice could not be read, read again on request.
+            claFPA_SdI().RiprovaLetture();
             (void)ElencoFatture(true, 0, false);
         }
     } catch (const std::exception& e) {
@@ -329,6 +335,9 @@ void frmFPA_WS::impostaGriglia(const QString& select, const QVariantList& binds)
         GridColumn(u"StatoEsiti"_s, u"Stato degli esiti"_s, 30).position(14).hide(economico),
         GridColumn(u"StatoArchiviazione"_s, u"Stato dell'archiviazione"_s, 30).position(15).hide(flSdiPec_),
     };
+    // The mailbox's rows say why a file could not be read, or that its signature
+    // could not be checked.
+    if (flSdiPec_) colonne.append(GridColumn(u"Avviso"_s, u"Avvisi"_s, 40).position(16));
     colonne[6].appearanceName = u"Avere"_s;
     colonne[14].valueListKey = u"StatoEsiti"_s;
     colonne[15].valueListKey = u"StatoArchiviazione"_s;
@@ -387,7 +396,8 @@ void frmFPA_WS::dbgElenco_InitializeRow(GridRow& r) {
         const QString arch = r.hasCell(u"StatoArchiviazione"_s)
                                  ? b.displayText(0, u"StatoArchiviazione"_s, r.value(u"StatoArchiviazione"_s))
                                  : QString();
-        const QColor colore = ColoreRiga(esito, arch);
+        const bool fallita = r.hasCell(u"LetturaFallita"_s) && r.value(u"LetturaFallita"_s).toInt() != 0;
+        const QColor colore = fallita ? QColor(255, 128, 128) : ColoreRiga(esito, arch);
         r.setAppearance(colore == QColor(224, 224, 224)   ? kGrigio
                         : colore == QColor(255, 128, 128) ? kRosso
                         : colore == QColor(255, 255, 128) ? kGiallo
@@ -424,6 +434,11 @@ bool frmFPA_WS::ScegliRiga(GridRow r, bool inLotto) {
         claFPAPAssiva scelta;
         QString file;
         if (flSdiPec_) {
+            if (r.hasCell(u"LetturaFallita"_s) && r.value(u"LetturaFallita"_s).toInt() != 0) {
+                Seams::prompt().error(u"Lettura della fattura non riuscita: "_s +
+                                      testo(r.value(u"Avviso"_s)));
+                return false;
+            }
             // Only the file's own name: no folder part taken from the row.
             file = claFPA_SdI().GetPathName(QString::number(Globale::Run().AnnoCorrente)) +
                    QFileInfo(nome).fileName();
@@ -443,8 +458,8 @@ bool frmFPA_WS::ScegliRiga(GridRow r, bool inLotto) {
             if (!FPA_WS.GetFattura(idSdi, ufficio, dati) || dati.isEmpty()) return false;
             const QString locale = QFileInfo(nome).fileName();
             if (locale.isEmpty()) return false;
-            // Written whole, owner-only, in the place of an older one.
-            file = QDir::tempPath() + u'/' + locale;
+            // Written whole, owner-only, in the run's private folder.
+            file = FilePrivati::CartellaDellaRun() + u'/' + locale;
             try {
                 FilePrivati::ScriviFile(file, dati);
             } catch (const std::exception& e) {

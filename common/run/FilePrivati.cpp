@@ -173,6 +173,51 @@ void ScriviFile(const QString& file, const QByteArray& dati) {
     }
 }
 
+Scrittura ScriviFileNuovo(const QString& file, const QByteArray& dati) {
+    const QFileInfo fi(file);
+    if (fi.exists() || fi.isSymLink()) {
+        QFile f(file);
+        if (!fi.isFile() || fi.isSymLink() || !f.open(QIODevice::ReadOnly)) return Scrittura::Diversa;
+        return f.size() == dati.size() && f.readAll() == dati ? Scrittura::Uguale : Scrittura::Diversa;
+    }
+    ScriviFile(file, dati);
+    return Scrittura::Scritto;
+}
+
+namespace {
+// The folder of the run, removed when the program ends.
+struct CartellaRun {
+    QString percorso;
+    ~CartellaRun() {
+        if (!percorso.isEmpty()) QDir(percorso).removeRecursively();
+    }
+};
+}  // namespace
+
+QString CartellaDellaRun() {
+    static CartellaRun c;
+    // Made again when something removed it meanwhile.
+    if (c.percorso.isEmpty() || !QFileInfo(c.percorso).isDir())
+        c.percorso = CreaCartellaTemporanea(QDir::tempPath(), QStringLiteral("sorvane-"));
+    return c.percorso;
+}
+
+QString NomeLibero(const QString& cartella, const QString& nome, const QStringList& usati) {
+    const QDir d(cartella);
+    const auto libero = [&](const QString& n) {
+        return !usati.contains(n, Qt::CaseInsensitive) && !QFileInfo::exists(d.filePath(n)) &&
+               !QFileInfo(d.filePath(n)).isSymLink();
+    };
+    if (libero(nome)) return nome;
+    const qsizetype punto = nome.lastIndexOf(u'.');
+    const QString base = punto > 0 ? nome.left(punto) : nome;
+    const QString estensione = punto > 0 ? nome.mid(punto) : QString();
+    for (int i = 2;; ++i) {
+        const QString n = base + u'_' + QString::number(i) + estensione;
+        if (libero(n)) return n;
+    }
+}
+
 void CopiaDatabase(const QString& origine, const QString& destinazione) {
     if (QFileInfo::exists(destinazione) || QFileInfo(destinazione).isSymLink())
         throw InfrastructureError(QStringLiteral("File esistente"), destinazione);

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,29 @@ void Rinomina(const QString& nuovo, const QString& destinazione);
 // Writes the bytes into an owner-only file that replaces the old one in one step.
 // Throws InfrastructureError.
 void ScriviFile(const QString& file, const QByteArray& dati);
+
+// How ScriviFileNuovo ended.
+enum class Scrittura {
+    Scritto,  // the file was not there: written
+    Uguale,   // a file of that name with the same bytes was already there: left as it is
+    Diversa,  // a file of that name with other bytes is there: left as it is, nothing written
+};
+
+// Writes the bytes into an owner-only file only when no file of that name is
+// there: a file is never replaced by one of other content. Throws
+// InfrastructureError.
+[[nodiscard]] Scrittura ScriviFileNuovo(const QString& file, const QByteArray& dati);
+
+// The owner-only folder of this run of the program (0700, a random name under
+// the system's temporary folder), made at the first call and removed with what
+// it holds when the program ends. Without a trailing '/'. Throws
+// InfrastructureError.
+QString CartellaDellaRun();
+
+// A name for a new file in cartella: nome itself when no file has it, else
+// nome with a counter before its extension ("a.pdf", "a_2.pdf", "a_3.pdf"…),
+// skipping the names in usati too.
+QString NomeLibero(const QString& cartella, const QString& nome, const QStringList& usati = {});
 
 // Writes the bytes into a new owner-only file (one already at that path is
 // removed first) and syncs it to disk, for a caller that renames it into place

@@ -24,9 +24,9 @@ void ControllaTransazioniNeiMessaggi(bool attivo) {
 }
 
 Answer ScriptedPrompt::ask(const QString& text, Buttons buttons, Icon icon, const QString& title,
-                           std::optional<Answer>) {
+                           std::optional<Answer> defaultAnswer) {
     controllaTransazione(text);
-    shown_.push_back({text, title, buttons, icon});
+    shown_.push_back({text, title, buttons, icon, defaultAnswer});
     if (answers_.empty()) {
         if (buttons == Buttons::Ok) return Answer::Ok;
         ADD_FAILURE() << "unexpected question: " << text.toStdString();

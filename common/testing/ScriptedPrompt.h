@@ -15,6 +15,7 @@ class ScriptedPrompt : public Prompt {
         QString title;
         Buttons buttons;
         Icon icon;
+        std::optional<Answer> predefinita = std::nullopt;  // the button Enter presses
     };
 
     ScriptedPrompt& answer(Answer a) {

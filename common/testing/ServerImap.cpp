@@ -279,3 +279,13 @@ void ServerDovecot::deposita(const QByteArray& messaggio, const QDateTime& arriv
     }
     if (::geteuid() == 0) (void)::chown(nome.toLocal8Bit().constData(), uid_, gid_);
 }
+
+bool ServerDovecot::letto(int n) const {
+    // Maildir keeps the flags after ":2," in the file's name, once the server has
+    // moved it from new/ to cur/.
+    const QDir cur(dir_.path() + u"/home/"_s + utente_ + u"/Maildir/cur"_s);
+    const QString nome = QString::number(n) + u".prova"_s;
+    for (const QString& f : cur.entryList(QDir::Files))
+        if (f.startsWith(nome) && f.section(u":2,"_s, 1).contains(u'S')) return true;
+    return false;
+}

@@ -62,6 +62,8 @@ class ServerDovecot {
     // Puts a message in the user's INBOX (as a new message of the Maildir)
     // arrived at that moment (the search by day reads it).
     void deposita(const QByteArray& messaggio, const QDateTime& arrivo = {});
+    // Whether the n-th message put in (from 1) carries the \Seen flag.
+    bool letto(int n) const;
 
   private:
     QTemporaryDir dir_;

@@ -1,3 +1,4 @@
+#include "common/run/FilePrivati.h"
 #include "common/testing/FileDiProva.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
@@ -246,10 +247,53 @@ TEST(CaricaFattura, WithholdingFundsPaymentsAndSplitPayment) {
     ASSERT_EQ(d.Allegati.Count(), 1);
     EXPECT_EQ(d.Allegati.Item(1).NomeAllegato, u"..abc.pdf"_s);
     const QFileInfo a(d.Allegati.Item(1).PathName);
-    EXPECT_EQ(a.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_EQ(a.absolutePath(), FilePrivati::CartellaDellaRun());
     EXPECT_EQ(a.fileName(), u"20250602_090000_..abc.pdf"_s);
     EXPECT_EQ(leggiFile(a.filePath()), QByteArray("ciao"));
     QFile::remove(a.filePath());
+}
+
+// Attachments whose names the filter makes equal, and a second reading of the
+// same invoice in the same second: every attachment keeps a file of its own
+// in the run's private folder.
+TEST(CaricaFattura, AttachmentsSharingAFilteredNameKeepTheirOwnFiles) {
+    const QString cartella = FilePrivati::CartellaDellaRun();
+    EXPECT_NE(QFileInfo(cartella).absolutePath(), cartella);
+    EXPECT_TRUE(QFileInfo(cartella).fileName().startsWith(u"sorvane-"_s));
+    EXPECT_GT(QFileInfo(cartella).fileName().size(), QString(u"sorvane-"_s).size());
+    EXPECT_EQ(QFileInfo(cartella).permissions() & 0x0077, 0) << "not owner-only";
+    for (const QString& f : QDir(cartella).entryList(QDir::Files)) QFile::remove(QDir(cartella).filePath(f));
+    const struct {
+        const char* nome;
+        const char* contenuto;
+    } allegati[] = {{"a.pdf", "uno"}, {"a/.pdf", "due"}, {"a.pdf", "tre"}, {"a", "quattro"}, {"a", "cinque"}};
+    QString coda;
+    for (const auto& a : allegati)
+        coda += u"<Allegati><NomeAttachment>%1</NomeAttachment><Attachment>%2</Attachment></Allegati>"_s.arg(
+            QString::fromLatin1(a.nome), QString::fromLatin1(QByteArray(a.contenuto).toBase64()));
+    const QByteArray xml =
+        fattura({corpo(u"1"_s, u"2025-01-10"_s,
+                       linea(1, "10.00", "22.00") + riepilogo("22.00", "10.00", "2.20"), {}, coda)});
+    const QStringList attesi = {u"20250602_090000_a.pdf"_s, u"20250602_090000_a_2.pdf"_s,
+                                u"20250602_090000_a_3.pdf"_s, u"20250602_090000_a"_s,
+                                u"20250602_090000_a_2"_s};
+    Lettura l;
+    ASSERT_TRUE(l.leggi(xml));
+    auto& al = l.doc().Allegati;
+    ASSERT_EQ(al.Count(), 5);
+    for (int i = 1; i <= 5; ++i) {
+        const QFileInfo fi(al.Item(i).PathName);
+        EXPECT_EQ(fi.absolutePath(), cartella);
+        EXPECT_EQ(fi.fileName(), attesi.at(i - 1));
+        EXPECT_EQ(leggiFile(fi.filePath()), QByteArray(allegati[i - 1].contenuto));
+    }
+    EXPECT_EQ(al.Item(2).NomeAllegato, u"a.pdf"_s);  // the name shown stays the filtered one
+    // The same invoice read again in the same second: new names, the first files kept.
+    Lettura m;
+    ASSERT_TRUE(m.leggi(xml));
+    EXPECT_EQ(QFileInfo(m.doc().Allegati.Item(1).PathName).fileName(), u"20250602_090000_a_4.pdf"_s);
+    EXPECT_EQ(leggiFile(al.Item(1).PathName), QByteArray("uno"));
+    EXPECT_EQ(QDir(cartella).entryList(QDir::Files).size(), 10);
 }
 
 TEST(CaricaFattura, RefusedFiles) {

@@ -115,4 +115,39 @@ TEST(FirmaP7m, SignatureThatCannotBeCheckedIsUnwrappedAndSaidSo) {
     EXPECT_EQ(f.Documenti.Item(1).NumeroDocumento, u"F1"_s);
     EXPECT_TRUE(f.Errori.startsWith(u"Firma digitale non verificata ("_s)) << f.Errori.toStdString();
     EXPECT_TRUE(f.Errori.endsWith(u"il contenuto del file firmato è stato estratto senza verifica\n"_s));
+    EXPECT_TRUE(f.FirmaNonVerificabile);
+}
+
+// A file signed without the signer's certificate (removed from the signed
+// data): read, as the fallback says, but marked as a signature that could not
+// be checked; a verified file is not.
+TEST(FirmaP7m, SignerCertificateRemovedIsMarked) {
+    Firmatario t;
+    {
+        claFPA f;
+        QString p;
+        ASSERT_TRUE(t.leggi(t.firma(), f, p));
+        EXPECT_FALSE(f.FirmaNonVerificabile);
+    }
+    const QString out = t.cartella.filePath(u"senzacert"_s);
+    Firmatario::openssl({u"cms"_s, u"-sign"_s, u"-nodetach"_s, u"-binary"_s, u"-nocerts"_s, u"-md"_s,
+                         u"sha256"_s, u"-in"_s, t.cartella.filePath(u"contenuto.xml"_s), u"-signer"_s,
+                         t.cartella.filePath(u"cert.pem"_s), u"-inkey"_s,
+                         t.cartella.filePath(u"chiave.pem"_s), u"-outform"_s, u"DER"_s, u"-out"_s, out});
+    claFPA f;
+    QString p;
+    ASSERT_TRUE(t.leggi(leggiFile(out), f, p)) << t.prompt->texts().join(u'|').toStdString();
+    EXPECT_TRUE(f.FirmaNonVerificabile);
+    EXPECT_EQ(f.Documenti.Item(1).NumeroDocumento, u"F1"_s);
+    EXPECT_TRUE(f.Errori.startsWith(u"Firma digitale non verificata ("_s));
+    // The content of a signed file never replaces another file beside it when
+    // the caller asks so (the mailbox reader).
+    scrivi(t.cartella, u"IT01234567890_00001.xml"_s, "<altro/>");
+    claFPA g;
+    g.flNonSostituireEstratto = true;
+    EXPECT_FALSE(t.leggi(leggiFile(out), g, p));
+    EXPECT_TRUE(t.prompt->last().startsWith(u"Il file "_s + t.beside() +
+                                            u" è già presente con un contenuto diverso"_s))
+        << t.prompt->last().toStdString();
+    EXPECT_EQ(leggiFile(t.beside()), QByteArray("<altro/>"));
 }

@@ -306,6 +306,32 @@ TEST_P(frmFPA_WS, MailboxChoiceNeedsTheFile) {
     EXPECT_EQ(w.FatturaSelezionata.StatoArchiviazione, u"0"_s);
 }
 
+// The mailbox's list says why a file could not be read and that a signature
+// could not be checked; a failed row is not taken; the retry is offered.
+TEST_P(frmFPA_WS, MailboxListShowsReadingFailuresAndUncheckedSignatures) {
+    testing_app::assicuraApplicazione();
+    UseScriptedPrompt prompt;
+    ASSERT_TRUE(Parametri::ScriviParametro(u"FatturaPA_Cfg"_s, u"SdiPec"_s));
+    c().exec(
+        u"INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, DataSdi, LetturaFallita, Avviso) VALUES "
+        u"(1, 1, 'IT01_A.xml.p7m', ?, 1, 'Errore durante l''estrazione dal file firmato digitalmente: x'), "
+        u"(2, 2, 'IT01_B.xml.p7m', ?, 0, 'Firma non verificabile'), (3, 3, 'IT01_C.xml', ?, 0, NULL)"_s,
+        {QDate(2024, 2, 1), QDate(2024, 2, 2), QDate(2024, 2, 3)});
+    frmFPA_WS_Finestra w;
+    ASSERT_TRUE(w.ElencoFatture(true, 2024, false));
+    GridBuffer& b = w.griglia()->model().buffer();
+    ASSERT_EQ(b.topRowCount(), 3);
+    EXPECT_FALSE(b.columnHidden(0, u"Avviso"_s));
+    EXPECT_EQ(b.displayText(0, u"Avviso"_s, b.topRow(0).value(u"Avviso"_s)),
+              u"Errore durante l'estrazione dal file firmato digitalmente: x"_s);
+    EXPECT_EQ(b.displayText(0, u"Avviso"_s, b.topRow(1).value(u"Avviso"_s)), u"Firma non verificabile"_s);
+    EXPECT_FALSE(w.ScegliRiga(b.topRow(0), true));
+    EXPECT_EQ(
+        prompt->last(),
+        u"Lettura della fattura non riuscita: Errore durante l'estrazione dal file firmato digitalmente: x"_s);
+    EXPECT_TRUE(w.findChild<QAction*>(u"mnuSdiRiprova"_s)->isVisible());
+}
+
 // What the user does in the list once it is shown (the listing itself lets
 // events run before the window is up).
 void nellElenco(std::function<void(frmFPA_WS_Finestra&)> azione, int tentativi = 500) {

@@ -1,6 +1,8 @@
 // The exchange system's certified mailbox read into FpaSdi over IMAP with TLS:
-// invoices and notices from a loopback peer (failure injection and the
-// commands sent) and from a real IMAP server; the log's size limit; the
+// invoices and notices in envelopes signed by a provider the test makes, from a
+// loopback peer (failure injection and the commands sent) and from a real IMAP
+// server (forged and unsigned mail refused, files never replaced, unreadable
+// invoices marked and read again on request); the log's size limit; the
 // registration references; the previous year's rows.
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
@@ -8,7 +10,9 @@
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServerImap.h"
+#include "einvoice/claFPA.h"
 #include "einvoice/claFPA_SdI.h"
+#include "einvoice/tests/BustaPecDiProva.h"
 #include "einvoice/tests/LetturaDiProva.h"
 #include "shell/claAbilitazioni.h"
 
@@ -25,36 +29,7 @@ namespace {
 const QString kUtente = u"ente@pec.prova.it"_s;
 const QString kPassword = u"segreta-pec"_s;
 
-QByteArray base64Righe(const QByteArray& dati) {
-    const QByteArray b = dati.toBase64();
-    QByteArray out;
-    for (qsizetype i = 0; i < b.size(); i += 76) out += b.mid(i, 76) + "\r\n";
-    return out;
-}
-
-// A certified-mail envelope carrying the exchange system's message with its files.
-QByteArray busta(const QString& oggetto, const QString& data,
-                 const QList<std::pair<QString, QByteArray>>& file = {},
-                 const QString& mittente = u"sdi01@pec.fatturapa.it"_s,
-                 const QString& tipo = u"POSTA CERTIFICATA: "_s) {
-    QByteArray interno = "From: " + mittente.toUtf8() + "\r\nSubject: " + oggetto.toUtf8() +
-                         "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"INT\"\r\n\r\n"
-                         "--INT\r\nContent-Type: text/plain\r\n\r\nMessaggio del sistema di interscambio\r\n";
-    for (const auto& [nome, dati] : file)
-        interno += "--INT\r\nContent-Type: application/octet-stream; name=\"" + nome.toUtf8() +
-                   "\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"" +
-                   nome.toUtf8() + "\"\r\n\r\n" + base64Righe(dati);
-    interno += "--INT--\r\n";
-    return "From: \"Per conto di: " + mittente.toUtf8() +
-           "\" <posta-certificata@pec.gestore.it>\r\nReply-To: " + mittente.toUtf8() +
-           "\r\nTo: " + kUtente.toUtf8() + "\r\nSubject: " + tipo.toUtf8() + oggetto.toUtf8() +
-           "\r\nDate: " + data.toUtf8() +
-           "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"EST\"\r\n\r\n"
-           "--EST\r\nContent-Type: text/plain\r\n\r\nMessaggio di posta certificata\r\n"
-           "--EST\r\nContent-Type: message/rfc822\r\nContent-Disposition: attachment; "
-           "filename=\"postacert.eml\"\r\n\r\n" +
-           interno + "--EST--\r\n";
-}
+using prova_pec::Busta;
 
 QByteArray fatturaDueCorpi() {
     using namespace prova_lettura;
@@ -71,8 +46,9 @@ class CasellaPec : public ::testing::TestWithParam<DbKind> {
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2025);
-        QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
-            .setValue(u"Rete/FileCA"_s, QString::fromStdString(ca_.fileCA()));
+        QSettings impostazioni(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat);
+        impostazioni.setValue(u"Rete/FileCA"_s, QString::fromStdString(ca_.fileCA()));
+        impostazioni.setValue(u"Pec/FileCertificatiGestori"_s, gestore_.fileCA());
         claEnte& e = Globale::Ente();
         e.RagSoc = u"Comune di Prova"_s;
         e.PecUser = kUtente;
@@ -98,7 +74,32 @@ class CasellaPec : public ::testing::TestWithParam<DbKind> {
 
     testing_run::RunDiProva run_;
     UseScriptedPrompt prompt_;
+    // A certified-mail envelope signed by the trusted provider.
+    QByteArray busta(const QString& oggetto, const QString& data, const prova_pec::File& file = {},
+                     const QString& mittente = u"sdi01@pec.fatturapa.it"_s) {
+        Busta b;
+        b.oggetto = oggetto;
+        b.data = data;
+        b.file = file;
+        b.mittente = mittente;
+        return gestore_.firma(b);
+    }
+    // A delivery receipt of a message sent to the exchange system.
+    QByteArray ricevuta(const QString& oggetto, const QString& data) {
+        Busta b;
+        b.oggetto = oggetto;
+        b.data = data;
+        b.tipo = u"avvenuta-consegna"_s;
+        b.mittente = kUtente;
+        return gestore_.firma(b);
+    }
+    QByteArray leggiFile(const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     loopback::CertificatiDiProva ca_;
+    prova_pec::GestorePec gestore_;
     std::unique_ptr<prova::EnteProva> ente_;
 };
 
@@ -171,11 +172,9 @@ TEST_P(CasellaPec, ReceiptMatchingTwoRowsChangesNothingAndOneRowIsMarked) {
     c().exec(
         u"INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, StatoEsiti) VALUES (3, 3, 'IT01_BBB.xml', 0)"_s);
     peer.aggiungi(1, QDate(2025, 3, 1),
-                  busta(u"CONSEGNA: Accettazione fattura IT01_AAA.xml"_s,
-                        u"Sat, 01 Mar 2025 09:00:00 +0100"_s, {}, u"sdi01@pec.fatturapa.it"_s, {}));
+                  ricevuta(u"Accettazione fattura IT01_AAA.xml"_s, u"Sat, 01 Mar 2025 09:00:00 +0100"_s));
     peer.aggiungi(2, QDate(2025, 3, 2),
-                  busta(u"CONSEGNA: Scarto fattura IT01_BBB.xml"_s, u"Sun, 02 Mar 2025 09:00:00 +0100"_s, {},
-                        u"sdi01@pec.fatturapa.it"_s, {}));
+                  ricevuta(u"Scarto fattura IT01_BBB.xml"_s, u"Sun, 02 Mar 2025 09:00:00 +0100"_s));
     ::claFPA_SdI sdi;
     sdi.LeggiFattureNotifiche();
     EXPECT_FALSE(peer.loginInChiaro());
@@ -275,40 +274,195 @@ TEST_P(CasellaPec, RegistrationReferencesAndPreviousYear) {
     EXPECT_EQ(c().scalarInt(u"SELECT StatoEsiti FROM FpaSdi WHERE IdFpaSdi = 9"_s), 4);
 }
 
-// A real IMAP server: the same reading against Dovecot over implicit TLS and
-// over STARTTLS.
-TEST_P(CasellaPec, RealServerOverBothTlsForms) {
-    ServerDovecot server(ca_, kUtente, kPassword);
-    if (!server.avviato()) {
-        if (testing_db::underCi()) FAIL() << server.errore().toStdString();
-        GTEST_SKIP() << server.errore().toStdString();
+#define SORVANE_DOVECOT(server)                                             \
+    ServerDovecot server(ca_, kUtente, kPassword);                          \
+    if (!server.avviato()) {                                                \
+        if (testing_db::underCi()) FAIL() << server.errore().toStdString(); \
+        GTEST_SKIP() << server.errore().toStdString();                      \
     }
-    server.deposita(busta(u"Invio File 3003"_s, u"Mon, 10 Mar 2025 10:00:00 +0100"_s,
-                          {{u"IT01234567890_00003.xml.p7m"_s, QByteArray("non firmato")},
-                           {u"IT01234567890_00003_MT_001.xml"_s, kMetadati}}),
-                    QDateTime(QDate(2025, 3, 10), QTime(10, 0)));
-    server.deposita(busta(u"Invio File 3004"_s, u"Tue, 11 Mar 2025 10:00:00 +0100"_s,
-                          {{u"IT01234567890_00004.xml"_s, fatturaDueCorpi()}}),
-                    QDateTime(QDate(2025, 3, 11), QTime(10, 0)));
-    // The signed file that cannot be read ends the reading at the first message.
+
+// A real IMAP server: only envelopes signed by a trusted provider whose
+// certification data names the exchange system count. Ordinary mail that says
+// it comes from it (From, Reply-To, "Per conto di" in the display name), an
+// envelope signed by a provider not trusted, a signed one certifying another
+// sender, one altered after signing: all left unread, recorded nowhere, listed
+// as refused with their sender. A genuine message whose file has the name of a
+// file received before with other content is refused, naming both.
+TEST_P(CasellaPec, RealServerTakesOnlyProviderSignedMailFromTheExchangeSystem) {
+    SORVANE_DOVECOT(server)
+    const QString sdi = u"sdi01@pec.fatturapa.it"_s;
+    const QString nome = u"IT01234567890_00001.xml"_s;
+    const QByteArray genuina = fatturaDueCorpi();
+    QByteArray contraffatta = genuina;
+    contraffatta.replace("F/1", "F/9");
+    ASSERT_NE(genuina, contraffatta);
+    const auto giorno = [](int g) { return QDateTime(QDate(2025, 2, g), QTime(10, 0)); };
+    const auto data = [](int g) { return u"%1 Feb 2025 10:00:00 +0100"_s.arg(g, 2, 10, QChar(u'0')); };
+    // 1: the genuine invoice.
+    server.deposita(busta(u"Invio File 1001"_s, data(5), {{nome, genuina}}), giorno(5));
+    // 2-3: ordinary mail from the exchange system's address, and from another
+    // one naming it in Reply-To and in its display name.
+    Busta b;
+    b.oggetto = u"Invio File 2001"_s;
+    b.data = data(6);
+    const QByteArray entita =
+        "Content-Type: multipart/mixed; boundary=\"X\"\r\n\r\n--X\r\nContent-Type: message/rfc822\r\n\r\n"
+        "From: " +
+        sdi.toUtf8() +
+        "\r\nSubject: Invio File 2001\r\nContent-Type: multipart/mixed; boundary=\"Y\"\r\n\r\n"
+        "--Y\r\nContent-Type: application/octet-stream; name=\"" +
+        nome.toUtf8() + "\"\r\nContent-Disposition: attachment; filename=\"" + nome.toUtf8() +
+        "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + prova_pec::base64Righe(contraffatta) +
+        "--Y--\r\n--X--\r\n";
+    b.da = sdi;
+    server.deposita(prova_pec::GestorePec::nonFirmata(b, entita), giorno(6));
+    b.oggetto = u"Invio File 2002"_s;
+    b.da = u"\"Per conto di: sdi01@pec.fatturapa.it\" <truffa@altro.it>"_s;
+    b.rispondiA = sdi;
+    server.deposita(prova_pec::GestorePec::nonFirmata(b, entita), giorno(7));
+    // 4: signed by a provider nobody trusts.
+    const prova_pec::GestorePec estraneo(u"Gestore estraneo"_s);
+    Busta e;
+    e.oggetto = u"Invio File 2003"_s;
+    e.data = data(8);
+    e.file = {{nome, contraffatta}};
+    server.deposita(estraneo.firma(e), giorno(8));
+    // 5: signed by the trusted provider, certifying another sender, its headers
+    // naming the exchange system.
+    e.oggetto = u"Invio File 2004"_s;
+    e.data = data(9);
+    e.mittente = u"truffa@altro.it"_s;
+    e.rispondiA = sdi;
+    e.da = u"\"Per conto di: sdi01@pec.fatturapa.it\" <posta-certificata@pec.gestore.it>"_s;
+    server.deposita(gestore_.firma(e), giorno(9));
+    // 6: a genuine notice altered after signing.
+    QByteArray alterata = busta(u"Notifica decorrenza termini 1001"_s, data(10));
+    const qsizetype i = alterata.indexOf("Messaggio di posta certificata");
+    ASSERT_GT(i, 0);
+    alterata[i] = 'm';
+    server.deposita(alterata, giorno(10));
+    // 7: an unsigned "terms expired" for the genuine invoice.
+    Busta n;
+    n.oggetto = u"Notifica decorrenza termini 1001"_s;
+    n.data = data(11);
+    server.deposita(prova_pec::GestorePec::nonFirmata(n, "Content-Type: text/plain\r\n\r\nNotifica\r\n"),
+                    giorno(11));
+    // 8: a genuine message whose file has the genuine invoice's name, other content.
+    server.deposita(busta(u"Invio File 2005"_s, data(12), {{nome, contraffatta}}), giorno(12));
     configura(server.portaTls());
     {
         ::claFPA_SdI sdi;
         sdi.LeggiFattureNotifiche();
     }
-    EXPECT_TRUE(leggiLog().contains(u"Errore durante il caricamento della fattura "_s))
-        << leggiLog().toStdString();
-    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM FpaSdi"_s), 0);
-    EXPECT_TRUE(nota().contains(u"<SdiPecDataRif>05/02/2025"_s));
-    // From the next day on, over STARTTLS: the second invoice is recorded.
-    configura(server.portaStartTls(), u"11/03/2025"_s, u"<SdiPecStartTLS>1"_s);
+    const QString log = leggiLog();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM FpaSdi WHERE LetturaFallita = 0"_s), 1)
+        << log.toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT StatoEsiti FROM FpaSdi WHERE IdFpaSdi = 1001"_s), 0);
+    EXPECT_EQ(c().scalar(u"SELECT NumFat FROM FpaSdi WHERE IdFpaSdi = 1001"_s).toString(), u"F/1"_s);
+    EXPECT_EQ(leggiFile(cartella2025() + nome), genuina);
+    EXPECT_EQ(log.count(u"Messaggio PEC rifiutato da "_s), 6) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"Messaggio PEC rifiutato da sdi01@pec.fatturapa.it (messaggio senza firma"_s));
+    EXPECT_TRUE(log.contains(u"Messaggio PEC rifiutato da truffa@altro.it (messaggio senza firma"_s));
+    EXPECT_TRUE(log.contains(u"firma del gestore non verificata"_s));
+    EXPECT_TRUE(log.contains(u"mittente certificato non ammesso: truffa@altro.it"_s));
+    for (int m = 1; m <= 8; ++m) EXPECT_FALSE(server.letto(m)) << "message " << m << " marked as read";
+    // The message with the clashing name: refused, both files named, kept for
+    // the user to see in the list.
+    db::Query q = c().query(u"SELECT LetturaFallita, Avviso, NomeFile FROM FpaSdi WHERE IdFpaSdi = 2005"_s);
+    ASSERT_TRUE(q.next()) << log.toStdString();
+    EXPECT_EQ(q.toInt(u"LetturaFallita"_s), 1);
+    const QString avviso = q.text(u"Avviso"_s);
+    EXPECT_TRUE(avviso.contains(u"dell'invio 2005"_s)) << avviso.toStdString();
+    EXPECT_TRUE(avviso.contains(cartella2025() + nome + u" dell'invio 1001"_s)) << avviso.toStdString();
+    EXPECT_TRUE(nota().contains(u"<SdiPecDataRif>12/02/2025"_s)) << nota().toStdString();
+
+    // The genuine notice applies.
+    server.deposita(busta(u"Notifica decorrenza termini 1001"_s, data(13)), giorno(13));
+    configura(server.portaStartTls(), u"13/02/2025"_s, u"<SdiPecStartTLS>1"_s);
     {
         ::claFPA_SdI sdi;
         sdi.LeggiFattureNotifiche();
     }
-    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM FpaSdi WHERE IdFpaSdi = 3004"_s), 1)
+    EXPECT_EQ(c().scalarInt(u"SELECT StatoEsiti FROM FpaSdi WHERE IdFpaSdi = 1001"_s), 4)
         << leggiLog().toStdString();
-    EXPECT_TRUE(nota().contains(u"<SdiPecDataRif>11/03/2025"_s));
+
+    // Without the providers' certificates nothing is read.
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .remove(u"Pec/FileCertificatiGestori"_s);
+    prompt_->clear();
+    ::claFPA_SdI senza;
+    senza.LeggiFattureNotifiche();
+    EXPECT_TRUE(prompt_->last().startsWith(
+        u"Attenzione, certificati dei gestori di posta certificata non impostati"_s))
+        << prompt_->last().toStdString();
+}
+
+// A real IMAP server: an invoice that cannot be read is marked with its reason
+// and the reading goes on; it is read again only when the user asks, and then
+// takes its row's place. A signed invoice without its signer's certificate is
+// recorded as "Firma non verificabile".
+TEST_P(CasellaPec, RealServerUnreadableInvoiceMarkedAndRetriedOnRequest) {
+    SORVANE_DOVECOT(server)
+    const QByteArray fattura = fatturaDueCorpi();
+    server.deposita(busta(u"Invio File 3003"_s, u"Mon, 10 Mar 2025 10:00:00 +0100"_s,
+                          {{u"IT01234567890_00003.xml.p7m"_s, QByteArray("non firmato")},
+                           {u"IT01234567890_00003_MT_001.xml"_s, kMetadati}}),
+                    QDateTime(QDate(2025, 3, 10), QTime(10, 0)));
+    // Its unwrapped content would replace a file of other content already there.
+    QDir().mkpath(cartella2025());
+    {
+        QFile f(cartella2025() + u"IT01234567890_00005.xml"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<altro/>");
+    }
+    server.deposita(busta(u"Invio File 3005"_s, u"Tue, 11 Mar 2025 10:00:00 +0100"_s,
+                          {{u"IT01234567890_00005.xml.p7m"_s, gestore_.p7m(fattura)}}),
+                    QDateTime(QDate(2025, 3, 11), QTime(10, 0)));
+    server.deposita(busta(u"Invio File 3004"_s, u"Wed, 12 Mar 2025 10:00:00 +0100"_s,
+                          {{u"IT01234567890_00004.xml.p7m"_s, gestore_.p7m(fattura, false)}}),
+                    QDateTime(QDate(2025, 3, 12), QTime(10, 0)));
+    configura(server.portaTls(), u"10/03/2025"_s);
+    {
+        ::claFPA_SdI sdi;
+        sdi.LeggiFattureNotifiche();
+    }
+    const auto riga = [&](int id) {
+        db::Query q = c().query(u"SELECT LetturaFallita, Avviso FROM FpaSdi WHERE IdFpaSdi = ?"_s, {id});
+        if (!q.next()) return std::pair{-1, QString()};
+        return std::pair{q.toInt(u"LetturaFallita"_s),
+                         q.isNull(u"Avviso"_s) ? u"<null>"_s : q.text(u"Avviso"_s)};
+    };
+    EXPECT_TRUE(leggiLog().contains(u"Errore durante il caricamento della fattura "_s));
+    EXPECT_EQ(riga(3003).first, 1);
+    EXPECT_TRUE(riga(3003).second.startsWith(u"Errore durante l'estrazione dal file firmato digitalmente"_s))
+        << riga(3003).second.toStdString();
+    EXPECT_EQ(riga(3005).first, 1);
+    EXPECT_TRUE(riga(3005).second.contains(u"è già presente con un contenuto diverso"_s))
+        << riga(3005).second.toStdString();
+    EXPECT_EQ(leggiFile(cartella2025() + u"IT01234567890_00005.xml"_s), QByteArray("<altro/>"));
+    // The reading went on: the last invoice is recorded, its signature said unchecked.
+    EXPECT_EQ(riga(3004), std::pair(0, claFPA::kFirmaNonVerificabile));
+    EXPECT_TRUE(nota().contains(u"<SdiPecDataRif>12/03/2025"_s)) << nota().toStdString();
+
+    // The clash removed: an ordinary reading, from the first day, does not read
+    // the failed messages again; the user's retry does.
+    ASSERT_TRUE(QFile::remove(cartella2025() + u"IT01234567890_00005.xml"_s));
+    configura(server.portaTls(), u"10/03/2025"_s);
+    {
+        ::claFPA_SdI sdi;
+        sdi.LeggiFattureNotifiche();
+    }
+    EXPECT_EQ(riga(3005).first, 1);
+    configura(server.portaStartTls(), u"12/03/2025"_s, u"<SdiPecStartTLS>1"_s);
+    {
+        ::claFPA_SdI sdi;
+        sdi.RiprovaLetture();
+    }
+    EXPECT_EQ(riga(3005), std::pair(0, u"<null>"_s)) << leggiLog().toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT NumFat FROM FpaSdi WHERE IdFpaSdi = 3005"_s).toString(), u"F/1"_s);
+    EXPECT_EQ(riga(3003).first, 1);  // still unreadable
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM FpaSdi"_s), 3);
+    EXPECT_TRUE(nota().contains(u"<SdiPecDataRif>12/03/2025"_s)) << nota().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(claFPA_SdI, CasellaPec, SORVANE_BOTH_KINDS, KindName());

@@ -24,6 +24,7 @@
 #include "common/widgets/Grid.h"
 #include "einvoice/ProtocolloFPA.h"
 #include "einvoice/ServizioWebFPA.h"
+#include "einvoice/tests/BustaPecDiProva.h"
 #include "einvoice/tests/LetturaDiProva.h"
 #include "einvoice_window/frmFPA.h"
 #include "einvoice_window/widgets/ProtocolloAutomatico.h"
@@ -148,8 +149,9 @@ class FinestraFatturaRicevuta : public ::testing::TestWithParam<DbKind> {
              reverse ? 1 : 0});
     }
     // The window on the invoice, as the journal window opens it.
-    frmFPA& apri(const QByteArray& xml, int anno = 2024, bool causali = true) {
-        const QString file = pl::scrivi(QDir(dir_.path()), u"IT01234567890_00042.xml"_s, xml);
+    frmFPA& apri(const QByteArray& xml, int anno = 2024, bool causali = true,
+                 const QString& nome = u"IT01234567890_00042.xml"_s) {
+        const QString file = pl::scrivi(QDir(dir_.path()), nome, xml);
         f_ = std::make_unique<frmFPA>();
         f_->Procedura = u"mnuPN"_s;
         f_->PathName = file;
@@ -843,6 +845,52 @@ TEST_P(frmFPAConferma, ChecksBeforeTheHandBack) {
 // The journal window's call through the e-invoicing service: the window shown
 // modally, the user's choices made and "Contabilizza" clicked; what comes back
 // is what the journal window posts. Closed without confirming: nothing to post.
+// A signed invoice whose signer's certificate was removed: read, said in the
+// checks box, and its confirmation asks once, first and with No as the
+// default, whether to go on.
+TEST_P(frmFPAConferma, UncheckedSignatureAskedOnceBeforeAnything) {
+    Globale::Run().FlCoGe = true;
+    fornitore(7, u"RagSoc, Mastro, Conto, Partita"_s, u"'Ditta Srl', 40, 1, 1"_s);
+    const prova_pec::GestorePec firmatario(u"Firmatario di prova"_s);
+    const QByteArray xml = fattura(cedente(kDitta), dueRighe());
+    apri(firmatario.p7m(xml, false), 2024, true, u"IT01234567890_00042.xml.p7m"_s);
+    ASSERT_TRUE(caricata_);
+    EXPECT_TRUE(fpa_->FirmaNonVerificabile);
+    auto* controlli = f_->findChild<QPlainTextEdit*>(u"txtControlli"_s);
+    ASSERT_NE(controlli, nullptr);
+    EXPECT_TRUE(controlli->toPlainText().contains(u"Firma non verificabile"_s));
+    auto* iva = f_->findChild<QCheckBox*>(u"chkIVA"_s);
+    iva->click();
+    const QString domanda =
+        u"Firma non verificabile: la firma digitale del file non è stata controllata. Vuoi proseguire comunque?"_s;
+    // No: nothing else is checked or asked.
+    prompt->clear();
+    prompt->answer(Answer::No);
+    EXPECT_FALSE(f_->ButtonClick(u"Conferma"_s));
+    ASSERT_EQ(prompt->shown().size(), 1u);
+    EXPECT_EQ(prompt->shown().front().text, domanda);
+    EXPECT_EQ(prompt->shown().front().buttons, Buttons::YesNo);
+    EXPECT_EQ(prompt->shown().front().predefinita, std::optional(Answer::No));
+    EXPECT_FALSE(f_->flConferma);
+    // Yes: the confirmation goes on; asked once.
+    prompt->clear();
+    prompt->answer(Answer::Yes);
+    EXPECT_TRUE(f_->ButtonClick(u"Conferma"_s)) << prompt->last().toStdString();
+    EXPECT_TRUE(f_->flConferma);
+    EXPECT_EQ(prompt->texts().count(domanda), 1);
+    prompt->clear();
+    EXPECT_TRUE(f_->ButtonClick(u"Conferma"_s)) << prompt->last().toStdString();
+    EXPECT_FALSE(prompt->texts().contains(domanda));
+    // A signature that verifies asks nothing.
+    apri(firmatario.p7m(xml), 2024, true, u"IT01234567890_00042.xml.p7m"_s);
+    EXPECT_FALSE(fpa_->FirmaNonVerificabile);
+    EXPECT_FALSE(f_->findChild<QPlainTextEdit*>(u"txtControlli"_s)->toPlainText().contains(u"Firma non"_s));
+    f_->findChild<QCheckBox*>(u"chkIVA"_s)->click();
+    prompt->clear();
+    EXPECT_TRUE(f_->ButtonClick(u"Conferma"_s)) << prompt->last().toStdString();
+    EXPECT_FALSE(prompt->texts().contains(domanda));
+}
+
 TEST_P(frmFPAConferma, TheServiceHandsBackTheConfirmedChoices) {
     Globale::Run().FlCoGe = true;
     fornitore(7, u"RagSoc, Mastro, Conto, Partita"_s, u"'Ditta Srl', 40, 1, 1"_s);

@@ -21,6 +21,7 @@
 #include "common/widgets/ucoData.h"
 #include "comms/claXML.h"
 #include "einvoice/claFPA_SdI.h"
+#include "einvoice/tests/BustaPecDiProva.h"
 #include "shell/PasswordServizio.h"
 #include "shell/frmMain.h"
 #include "shell/widgets/WindowSeams.h"
@@ -344,7 +345,8 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void distinta();
     void fatturaElettronicaRicevuta();
     void fatturaDallaCasellaPec();
-    void finestraFatturaRicevuta(QWidget* m, bool notifica, bool conto = false);
+    void finestraFatturaRicevuta(QWidget* m, bool notifica, bool conto = false,
+                                 bool firmaNonVerificata = false);
     void primaNotaConFattura(QWidget* w, const QString& id, const QString& numero, bool chiudere);
     void vendite();
     void fatturaVendita();
@@ -1619,7 +1621,7 @@ QByteArray fatturaFornitore(const QByteArray& progressivo, const QByteArray& num
 // the registry, the protocol number typed on the document row, the causal
 // picked, the description typed (and, when asked, the line's account chosen by
 // its search), "Contabilizza", no outcome sent when offered.
-void GiornataUtente::finestraFatturaRicevuta(QWidget* m, bool notifica, bool conto) {
+void GiornataUtente::finestraFatturaRicevuta(QWidget* m, bool notifica, bool conto, bool firmaNonVerificata) {
     EXPECT_EQ(m->windowTitle(), QStringLiteral("Fattura Elettronica PA"));
     auto* g = Utente::trova<Grid>(QStringLiteral("dbgFPA"), m);
     GridBuffer& b = g->model().buffer();
@@ -1670,6 +1672,19 @@ void GiornataUtente::finestraFatturaRicevuta(QWidget* m, bool notifica, bool con
     // The outcome is offered for an invoice the body must answer from here (not
     // one of the certified mailbox).
     std::vector<Modale> domande;
+    // A signature that could not be checked: said in the checks box, asked first.
+    if (firmaNonVerificata) {
+        EXPECT_TRUE(qobject_cast<QPlainTextEdit*>(Utente::trova(QStringLiteral("txtControlli"), m))
+                        ->toPlainText()
+                        .contains(QStringLiteral("Firma non verificabile")));
+        domande.push_back({QStringLiteral("firma non verificabile"), [this](QWidget* q) {
+                               EXPECT_TRUE(Utente::testoMessaggio(q).startsWith(QStringLiteral(
+                                   "Firma non verificabile: la firma digitale del file non è stata "
+                                   "controllata. Vuoi proseguire comunque?")))
+                                   << Utente::testoMessaggio(q).toStdString();
+                               si(q);
+                           }});
+    }
     if (notifica)
         domande.push_back({QStringLiteral("notifica di accettazione al SdI"), [this](QWidget* q) {
                                EXPECT_TRUE(Utente::testoMessaggio(q).startsWith(QStringLiteral(
@@ -1794,16 +1809,22 @@ void GiornataUtente::fatturaDallaCasellaPec() {
     passo(QStringLiteral("Fattura dalla casella PEC del Sistema di Interscambio"));
     richiedi(Parametri::ScriviParametro(QStringLiteral("FatturaPA_Cfg"), QStringLiteral("SdiPec")),
              QStringLiteral("la casella PEC non si attiva"));
-    const QString nome = QStringLiteral("IT01234567897_00078.xml");
+    // A signed file whose signer's certificate was left out: the mailbox reader
+    // recorded it as "Firma non verificabile". Another message's invoice could
+    // not be read: its row says why.
+    const QString nome = QStringLiteral("IT01234567897_00078.xml.p7m");
     {
+        const prova_pec::GestorePec firmatario(QStringLiteral("Cartoleria Rossi"));
         QFile f(claFPA_SdI().GetPathName(QString::number(kOggi.year())) + nome);
         richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("la fattura della casella non si scrive"));
-        f.write(fatturaFornitore("00078", "F78"));
+        f.write(firmatario.p7m(fatturaFornitore("00078", "F78"), false));
     }
     ente().exec(
         QStringLiteral("INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, Mittente, NumFat, DataFat, DataSdi, "
-                       "StatoEsiti) VALUES (1, 5001, ?, 'Cartoleria Rossi S.r.l.', 'F78', ?, ?, 0)"),
-        {nome, QDate(2025, 3, 1), QDate(2025, 3, 2)});
+                       "StatoEsiti, LetturaFallita, Avviso) VALUES (1, 5001, ?, 'Cartoleria Rossi S.r.l.', "
+                       "'F78', ?, ?, 0, 0, 'Firma non verificabile'), (2, 5002, 'IT01234567897_00079.xml', "
+                       "NULL, NULL, NULL, ?, 0, 1, 'Impossibile caricare il file XML')"),
+        {nome, QDate(2025, 3, 1), QDate(2025, 3, 2), QDate(2025, 3, 3)});
     QWidget* w =
         apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota Rapida")}, QStringLiteral("frmPNFatt"));
     QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
@@ -1812,7 +1833,11 @@ void GiornataUtente::fatturaDallaCasellaPec() {
                         [&](QWidget* m) {
                             EXPECT_EQ(m->windowTitle(), QStringLiteral("Elenco FatturePA passive"));
                             auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgElenco"), m);
-                            EXPECT_EQ(elenco->caption(), QStringLiteral("Trovate n. 1 fatture"));
+                            EXPECT_EQ(elenco->caption(), QStringLiteral("Trovate n. 2 fatture"));
+                            EXPECT_EQ(Utente::testoCella(elenco, 0, QStringLiteral("Avvisi")),
+                                      QStringLiteral("Firma non verificabile"));
+                            EXPECT_EQ(Utente::testoCella(elenco, 1, QStringLiteral("Avvisi")),
+                                      QStringLiteral("Impossibile caricare il file XML"));
                             Utente::clicca(QStringLiteral("txtRicerca"), m);
                             Utente::scrivi(QStringLiteral("F78"));
                             Utente::premi(Qt::Key_Return);
@@ -1821,7 +1846,7 @@ void GiornataUtente::fatturaDallaCasellaPec() {
                                                Utente::puntoCella(elenco, 0, QStringLiteral("Mittente")));
                         }},
                        {QStringLiteral("finestra della fattura ricevuta"),
-                        [this](QWidget* m) { finestraFatturaRicevuta(m, false); }}});
+                        [this](QWidget* m) { finestraFatturaRicevuta(m, false, false, true); }}});
     primaNotaConFattura(w, QStringLiteral("IT01234567897_00078"), QStringLiteral("F78"), true);
     richiedi(Parametri::ScriviParametro(QStringLiteral("FatturaPA_Cfg"), QString()),
              QStringLiteral("la casella PEC non si disattiva"));
