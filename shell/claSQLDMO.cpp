@@ -22,11 +22,12 @@ namespace {
 
 const QString kNoConn = QStringLiteral("Impossibile stabilire una connessione con SQL Server");
 
-// The maintenance database of the server, to create and look up databases.
+// The catalogue, to look up the server's databases (the list is the same from
+// every database): the program's login has no access to the server's own.
 std::unique_ptr<db::Connection> apriServer() {
     const RunState& r = Globale::Run();
     return db::Connection::open(
-        Globale::OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, QStringLiteral("postgres")));
+        Globale::OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, Globale::CatalogoServer()));
 }
 
 bool esiste(db::Connection& c, const QString& nome) {
@@ -188,8 +189,8 @@ bool claSQLDMO::ControllaDB(const QString& nome) {
             const QString lettore = login + QStringLiteral("_lettura");
             if (cc.scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_roles WHERE rolname = ?"),
                              {lettore}) > 0)
-                cc.exec(QStringLiteral("GRANT CONNECT ON DATABASE ") + id + QStringLiteral(" TO \"") +
-                        Dialect::identifier(lettore) + u'"');
+                cc.exec(QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE ") + id +
+                        QStringLiteral(" TO \"") + Dialect::identifier(lettore) + u'"');
         }
         avanzamento.setPercent(100);
         Seams::prompt().info(QStringLiteral("Azienda creata su SQL Server ") + Globale::Run().SQLServerName);

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     Applicazione app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvane"));
     QApplication::setOrganizationName(QStringLiteral("Sorvane"));
+    Globale::ImpostaNomeApplicazione(QStringLiteral("Sorvane"));
     const QStringList argomenti = QApplication::arguments().mid(1);
     // Start-up check: the whole start-up runs with nobody at the screen (every
     // question declined, no modal window) and the program ends by itself.

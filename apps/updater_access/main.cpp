@@ -12,6 +12,7 @@
 // follows when a patch is pending. The exit code is 0 only when both completed.
 
 #include "common/run/Seams.h"
+#include "common/widgets/Applicazione.h"
 #include "shell/widgets/WindowSeams.h"
 #include "updater/RegistraCreazioneDatabase.h"
 #include "updater/frmPatch.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
         if (qstrcmp(argv[i], "--batch") == 0) batch = true;
     // Without a display the windows are made off screen and never shown.
     if (batch) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Applicazione app(argc, argv);  // with the toolkit's Italian texts, as the program
     QApplication::setApplicationName(QStringLiteral("AggZRV"));
     RegistraCreazioneDatabase();
 

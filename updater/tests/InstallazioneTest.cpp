@@ -360,6 +360,13 @@ TEST_F(Installazione, RunUpdatesBacksUpAndCompactsEveryDatabaseInOrder) {
     EXPECT_EQ(QFileInfo(percorso).fileName(), QStringLiteral("AggZRV241215143000.log"));
     EXPECT_EQ(QFileInfo(percorso).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     EXPECT_EQ(leggiTesto(percorso), t + u'\n');
+    // A second run in the same second keeps a log of its own.
+    QString secondo;
+    EXPECT_EQ(
+        SalvaRiepilogo(dir_.path(), QStringLiteral("AggZRV"), QStringLiteral("altra"), nullptr, &secondo), 0);
+    EXPECT_EQ(QFileInfo(secondo).fileName(), QStringLiteral("AggZRV241215143000-2.log"));
+    EXPECT_EQ(leggiTesto(secondo), QStringLiteral("altra\n"));
+    EXPECT_EQ(leggiTesto(percorso), t + u'\n');
 }
 
 TEST_F(Installazione, BackupsTakeTheirNameWhenCompleteAndTwoRunsInOneSecondKeepBoth) {
