@@ -4,9 +4,9 @@
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
 #include "shell/Connessioni.h"
+#include "updater/AccessoServer.h"
 #include "updater/AggiornamentoInstallazione.h"
 #include "updater/RuoliServer.h"
-#include "updater/AccessoServer.h"
 
 #include <cstdio>
 #include <optional>
@@ -60,7 +60,8 @@ int Esegui(const QString& nomeImpostazioni, const QStringList& nomi, bool batch)
     auto fine = [&](int esito, const QString& testo) {
         log.Riepilogo(testo, true);
         QString percorso, descrizione;
-        if (SalvaRiepilogo(dati, QStringLiteral("AggZRV-SQL-Ruoli"), log.testo(), &descrizione, &percorso) != 0)
+        if (SalvaRiepilogo(dati, QStringLiteral("AggZRV-SQL-Ruoli"), log.testo(), &descrizione, &percorso) !=
+            0)
             Seams::prompt().message(QStringLiteral("Registro dei ruoli non scritto: ") + descrizione,
                                     Buttons::Ok, Icon::Warning, kTitolo);
         return esito;
@@ -80,13 +81,14 @@ int Esegui(const QString& nomeImpostazioni, const QStringList& nomi, bool batch)
         }
         bool cambia = true;
         if (!esistenti.isEmpty()) {
-            log.Riepilogo(QStringLiteral("Ruoli già presenti: ") + esistenti.join(QStringLiteral(", ")), true);
-            cambia = Seams::prompt().message(
-                         QStringLiteral("Ruoli già presenti sul server: ") +
-                             esistenti.join(QStringLiteral(", ")) +
-                             QStringLiteral(".\nCambiare le loro password? (No: restano quelle attuali; "
-                                            "diritti e revoche sono applicati comunque)"),
-                         Buttons::YesNo, Icon::Question, kTitolo, Answer::No) == Answer::Yes;
+            log.Riepilogo(QStringLiteral("Ruoli già presenti: ") + esistenti.join(QStringLiteral(", ")),
+                          true);
+            cambia =
+                Seams::prompt().message(
+                    QStringLiteral("Ruoli già presenti sul server: ") + esistenti.join(QStringLiteral(", ")) +
+                        QStringLiteral(".\nCambiare le loro password? (No: restano quelle attuali; "
+                                       "diritti e revoche sono applicati comunque)"),
+                    Buttons::YesNo, Icon::Question, kTitolo, Answer::No) == Answer::Yes;
             log.Riepilogo(cambia ? QStringLiteral("Password dei ruoli presenti: cambiate")
                                  : QStringLiteral("Password dei ruoli presenti: invariate"),
                           true);

@@ -7,6 +7,7 @@
 // machines.
 
 #include "body/claEsercizio.h"
+#include "common/report/LettoreReport.h"
 #include "common/run/Errors.h"
 #include "common/run/Log.h"
 #include "common/run/RunState.h"
@@ -527,6 +528,24 @@ TEST_F(ServerDaReadme, TheRolesStepClosesTheServerAndARerunNamesTheRolesAndAsksB
         EXPECT_TRUE(aperti.isEmpty()) << aperti.join(u' ').toStdString();
     }
 
+    // The updater with a wrong password gives the server's reason, on the
+    // console and in its run log; two runs in one second keep a log each.
+    const QStringList filtro{QStringLiteral("AggZRV-SQL[0-9]*.log")};
+    const qsizetype logPrima = QDir(cartellaLog).entryList(filtro).size();
+    for (int corsa = 0; corsa < 2; ++corsa) {
+        const Uscita u = esegui(QStringLiteral(SORVANE_AGGZRV_SQL), {QStringLiteral("--batch")},
+                                {{QStringLiteral("PGPASSWORD"), QStringLiteral("Sbagliata-1")}});
+        EXPECT_NE(u.codice, 0);
+        const qsizetype at =
+            u.testo.indexOf(QStringLiteral("Impossibile stabilire una connessione con SQL Server: "));
+        ASSERT_GE(at, 0) << u.testo.toStdString();
+        EXPECT_TRUE(u.testo.mid(at).contains(QStringLiteral("password"))) << u.testo.toStdString();
+    }
+    const QFileInfoList logAggiornamento = QDir(cartellaLog).entryInfoList(filtro, QDir::Files, QDir::Time);
+    ASSERT_EQ(logAggiornamento.size(), logPrima + 2);
+    EXPECT_TRUE(leggi(logAggiornamento.front().filePath())
+                    .contains(QStringLiteral("Impossibile stabilire una connessione con SQL Server: ")));
+
     // Again, unattended: the roles are named and keep their passwords.
     const Uscita di_nuovo = ruoliDiNuovo();
     EXPECT_EQ(di_nuovo.codice, 0) << di_nuovo.testo.toStdString();
@@ -679,6 +698,7 @@ TEST_F(ServerDaReadme, AnEntityRestoredByTheReadmeHasTheRightsOfAFreshOne) {
     qunsetenv("PGAPPNAME");
     lettore.reset();
     Impostazioni::setFile({});
+    report::setApriLettore({});  // later tests of this program run their reports as before
 }
 
 }  // namespace

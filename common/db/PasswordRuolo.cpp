@@ -2,8 +2,8 @@
 
 #include "common/run/Errors.h"
 
-#include <QSqlDriver>
 #include <libpq-fe.h>
+#include <QSqlDriver>
 
 namespace db {
 

@@ -80,7 +80,8 @@ TEST(Connessioni, ServerAddressAndStoredPassword) {
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray testo = ini.readAll();
     EXPECT_FALSE(testo.contains("Segr")) << testo.constData();
-    EXPECT_FALSE(testo.contains("Lett")) << testo.constData();  // the reader's password, protected too
+    // The reader's password, protected too.
+    EXPECT_FALSE(testo.contains(QStringLiteral("Lett€ura").toUtf8())) << testo.constData();
     EXPECT_TRUE(testo.contains("SQLPasswordLettura=")) << testo.constData();
     const Globale::ImpostazioniServer letto = Globale::LeggiImpostazioniServer();
     EXPECT_TRUE(letto.FlSQLServer);

@@ -3,6 +3,7 @@
 
 #include "common/run/FilePrivati.h"
 #include "common/run/Settings.h"
+#include "common/testing/AppDiProva.h"
 #include "common/testing/ChiaveDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
@@ -16,11 +17,14 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -634,6 +638,26 @@ TEST(RiepilogoRun, EmptiedPastItsLimit) {
     r.Riepilogo(QStringLiteral("0123456789A"), false);
     r.Riepilogo(QStringLiteral("x"), true);
     EXPECT_EQ(r.testo(), QStringLiteral("\nx"));
+}
+
+}  // namespace
+
+namespace {
+
+// The server updater's window says what its two boxes do and which button to press.
+TEST(FinestraAggiornamentoServer, SaysWhatTheBoxesDoAndWhichButtonToPress) {
+    testing_app::assicuraApplicazione();
+    AggiornatoreSQL::frmMain w;
+    auto* istruzioni = w.findChild<QLabel*>(QStringLiteral("lblIstruzioni"));
+    ASSERT_TRUE(istruzioni);
+    const QString t = istruzioni->text();
+    for (const QString& parte :
+         {w.chkAggRel->text() + QStringLiteral(": elimina e crea di nuovo tutte le relazioni"),
+          w.chkCancRel->text() +
+              QStringLiteral(": elimina le relazioni fra le tabelle senza crearle di nuovo"),
+          QStringLiteral("lasciare vuote le due caselle e premere \"") + w.cmdAggiorna->text() + u'"'})
+        EXPECT_TRUE(t.contains(parte)) << parte.toStdString();
+    EXPECT_TRUE(w.cmdAggiorna->isDefault());
 }
 
 }  // namespace
