@@ -22,12 +22,19 @@ namespace {
 
 const QString kNoConn = QStringLiteral("Impossibile stabilire una connessione con SQL Server");
 
-// The catalogue, to look up the server's databases (the list is the same from
-// every database): the program's login has no access to the server's own.
+// A database to look up and make the server's databases from (the list is the
+// same from every database): the catalogue, since the program's login has no
+// access to the server's own databases once the roles step ran; the
+// maintenance database where there is no catalogue yet.
 std::unique_ptr<db::Connection> apriServer() {
     const RunState& r = Globale::Run();
-    return db::Connection::open(
-        Globale::OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, Globale::CatalogoServer()));
+    try {
+        return db::Connection::open(
+            Globale::OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, Globale::CatalogoServer()));
+    } catch (const InfrastructureError&) {
+        return db::Connection::open(
+            Globale::OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, QStringLiteral("postgres")));
+    }
 }
 
 bool esiste(db::Connection& c, const QString& nome) {

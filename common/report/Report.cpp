@@ -1647,7 +1647,10 @@ RunResult Report::run(PageSink& sink, Progress* progress) {
         ~Ridai() { r.setConnection(c); }
     } ridai{*this, programma};
     try {
-        if (programma && programma->kind() == DbKind::Server && apriLettore()) {
+        // Inside a transaction of the program the print must see its rows not
+        // yet committed, which another session cannot: it runs there.
+        if (programma && programma->kind() == DbKind::Server && programma->transactionDepth() == 0 &&
+            apriLettore()) {
             lettore = apriLettore()(*programma);
             if (lettore) {
                 // The work tables and print views the program made are read by

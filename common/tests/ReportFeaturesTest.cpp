@@ -612,7 +612,22 @@ TEST(ReportLettore, ALayoutQueryRunsAsTheReaderAndCannotEndAnotherSessionOfTheLo
         EXPECT_EQ(programma->scalar(QStringLiteral("SELECT current_user")).toString(), login);
     }
     EXPECT_EQ(aperte, 5);
+    {
+        // Inside the program's transaction the print sees its rows not yet
+        // committed: it runs on the program's session.
+        db::Transaction t(*programma);
+        programma->exec(QStringLiteral("INSERT INTO TmpRighe VALUES (7)"));
+        report::Report r(report::LayoutReader::parse(R"j({"source": {"sql": "SELECT Num FROM TmpRighe"},
+            "sections": [{"name": "D", "kind": "detail", "height": 5, "items": [{"value": "{TmpRighe.Num}", "x": 0}]}]})j",
+                                                     QStringLiteral("InTransazione.json")));
+        r.setConnection(programma.get());
+        Texts sink;
+        EXPECT_EQ(r.run(sink).rows, 3);
+        EXPECT_EQ(aperte, 5);
+        t.rollback();
+    }
     report::setApriLettore({});
+    programma->exec(QStringLiteral("DROP VIEW VistaRighe"));  // its session's end is not waited for
     programma.reset();
     altra.reset();
     su->exec(QStringLiteral("DROP TABLE Righe"));

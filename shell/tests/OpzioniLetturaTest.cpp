@@ -3,12 +3,12 @@
 // sessions.
 
 #include "common/report/LettoreReport.h"
+#include "common/run/RunState.h"
+#include "common/run/Settings.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
-#include "common/run/RunState.h"
-#include "common/run/Settings.h"
 #include "shell/Connessioni.h"
 #include "shell/frmOpzioni.h"
 
@@ -76,7 +76,8 @@ TEST(OpzioniLettura, TheReadersPasswordTypedInTheWindowIsStoredProtectedAndOpens
     auto lettore = Globale::ApriLettore(*programma);
     ASSERT_TRUE(lettore);
     EXPECT_EQ(lettore->scalar(u"SELECT current_user"_s).toString(), pg.user);
-    EXPECT_NE(lettore->scalarInt(u"SELECT pg_backend_pid()"_s), programma->scalarInt(u"SELECT pg_backend_pid()"_s));
+    EXPECT_NE(lettore->scalarInt(u"SELECT pg_backend_pid()"_s),
+              programma->scalarInt(u"SELECT pg_backend_pid()"_s));
     lettore.reset();
     Impostazioni::setFile({});
     Globale::AzzeraRun();
