@@ -222,7 +222,9 @@ std::unique_ptr<db::Connection> ApriLettore(db::Connection& c) {
     db::ConnectionOptions o = c.options();
     o.user = lettura().SQLUserLettura;
     o.password = lettura().SQLPasswordLettura;
-    o.readOnly = true;
+    // Not a read-only session: it makes the copies of the print's work tables
+    // (the login writes nothing else, and the queries run read-only).
+    o.readOnly = false;
     o.timeoutSeconds = 300;
     return db::Connection::open(o);
 }

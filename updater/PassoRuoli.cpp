@@ -74,10 +74,11 @@ int Esegui(const QString& nomeImpostazioni, const QStringList& nomi, bool batch)
     const db::ConnectionOptions manutenzione =
         Globale::OpzioniServer(s.SQLServerName, s.SQLUser, s.SQLPassword, QStringLiteral("postgres"));
     try {
-        QStringList esistenti;
+        QStringList esistenti, conPassword;
         {
             auto c = db::Connection::open(manutenzione);
             esistenti = RuoliServer::Esistenti(*c, r);
+            conPassword = RuoliServer::Esistenti(*c, r, true);
         }
         bool cambia = true;
         if (!esistenti.isEmpty()) {
@@ -94,7 +95,8 @@ int Esegui(const QString& nomeImpostazioni, const QStringList& nomi, bool batch)
                           true);
         }
         auto chiedi = [&](const QString& ruolo, const char* variabile, QString& dove) {
-            if (esistenti.contains(ruolo) && !cambia) return true;
+            // A role without a password (an earlier installation's reader) gets one.
+            if (conPassword.contains(ruolo) && !cambia) return true;
             const auto p = password(ruolo, variabile, batch);
             if (!p) return false;
             dove = *p;

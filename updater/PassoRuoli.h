@@ -6,7 +6,9 @@
 // on a rerun the roles that exist already are named and their passwords are
 // changed only when the user says so (kept otherwise, and always with --batch,
 // where the passwords of new roles come from SORVANE_PASSWORD_PROPRIETARIO,
-// SORVANE_PASSWORD_PROGRAMMA and SORVANE_PASSWORD_LETTURA). Every step is
+// SORVANE_PASSWORD_PROGRAMMA and SORVANE_PASSWORD_LETTURA). A role without a
+// password (an earlier installation's reader) is given one as a new role is.
+// Every step is
 // written to a run log, AggZRV-SQL-Ruoli<yyMMddhhmmss>.log in the settings'
 // data folder, which never holds a password.
 

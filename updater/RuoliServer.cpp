@@ -20,9 +20,13 @@ QString formato(db::Connection& c, const QString& modello, const QVariantList& v
 
 void ruolo(db::Connection& c, const QString& nome, const QString& password, const QString& attributi) {
     if (nome.trimmed().isEmpty()) throw InfrastructureError(QStringLiteral("Nome del ruolo mancante"));
-    auto q = c.query(QStringLiteral("SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = ?"), {nome});
+    auto q =
+        c.query(QStringLiteral("SELECT rolsuper, CASE WHEN rolpassword IS NULL THEN 0 ELSE 1 END AS conpw "
+                               "FROM pg_catalog.pg_authid WHERE rolname = ?"),
+                {nome});
     const bool esiste = q.next();
     const bool super = esiste && q.flag(QStringLiteral("rolsuper"));
+    const bool conPassword = esiste && q.flag(QStringLiteral("conpw"));
     q = db::Query(QSqlQuery());
     if (super)
         throw InfrastructureError(
@@ -30,7 +34,7 @@ void ruolo(db::Connection& c, const QString& nome, const QString& password, cons
                 "Il ruolo è un superutente: per il programma e per l'aggiornamento occorrono ruoli che "
                 "non lo siano"),
             nome);
-    if (password.isEmpty() && !esiste)
+    if (password.isEmpty() && !conPassword)
         throw InfrastructureError(QStringLiteral("Password del ruolo mancante"), nome);
     const QString verbo = esiste ? QStringLiteral("ALTER ROLE %I ") : QStringLiteral("CREATE ROLE %I ");
     if (password.isEmpty()) {
@@ -65,6 +69,8 @@ void Crea(db::Connection& c, const Ruoli& r) {
         throw InfrastructureError(
             QStringLiteral("Il proprietario dei database e il login del programma devono "
                            "essere due ruoli distinti"));
+    // All three or none: a role refused leaves the others as they were.
+    db::Transaction t(c);
     ruolo(c, r.proprietario, r.passwordProprietario,
           QStringLiteral("LOGIN NOSUPERUSER NOCREATEROLE CREATEDB NOREPLICATION NOBYPASSRLS"));
     // The login makes no database: a new entity's database is made with the
@@ -88,13 +94,16 @@ void Crea(db::Connection& c, const Ruoli& r) {
         while (q.next()) revoche << q.text(QStringLiteral("revoca"));
     }
     for (const QString& s : revoche) c.exec(s);
+    t.commit();
 }
 
-QStringList Esistenti(db::Connection& c, const Ruoli& r) {
+QStringList Esistenti(db::Connection& c, const Ruoli& r, bool conPassword) {
     QStringList nomi;
     for (const QString& n : {r.proprietario, r.programma, RuoloLettura(r.programma)})
-        if (c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_roles WHERE rolname = ?"), {n}) >
-            0)
+        if (c.scalarInt(
+                QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_authid WHERE rolname = ? AND (? = 0 OR "
+                               "rolpassword IS NOT NULL)"),
+                {n, conPassword ? 1 : 0}) > 0)
             nomi << n;
     return nomi;
 }

@@ -24,7 +24,7 @@
 namespace RuoliServer {
 
 // An empty password leaves an existing role's password as it is (a role to be
-// made needs one).
+// made, or one without a password, needs one).
 struct Ruoli {
     QString proprietario, passwordProprietario;
     QString programma, passwordProgramma;
@@ -36,8 +36,10 @@ struct Ruoli {
 // refused. Throws InfrastructureError.
 void Crea(db::Connection& server, const Ruoli& r);
 
-// The roles among those of r that exist already on the server.
-QStringList Esistenti(db::Connection& server, const Ruoli& r);
+// The roles among those of r that exist already on the server (with a
+// password, when conPassword: a role without one, such as an earlier
+// installation's reader, needs one given).
+QStringList Esistenti(db::Connection& server, const Ruoli& r, bool conPassword = false);
 
 // The installation's databases on the server: the catalogue, the template and
 // the entities (template name followed by a number).

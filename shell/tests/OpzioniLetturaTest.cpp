@@ -3,6 +3,8 @@
 // sessions.
 
 #include "common/report/LettoreReport.h"
+#include "common/report/Report.h"
+#include "common/report/ReportLayout.h"
 #include "common/run/RunState.h"
 #include "common/run/Settings.h"
 #include "common/testing/AppDiProva.h"
@@ -34,6 +36,9 @@ TEST(OpzioniLettura, TheReadersPasswordTypedInTheWindowIsStoredProtectedAndOpens
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     Impostazioni::setFile(dir.filePath(u"Sorvane.ini"_s));
+    // The key that protects the passwords is the test's own, not one that
+    // another test running at the same time may be making.
+    Impostazioni::scrivi(u"Options"_s, u"DataPath"_s, dir.filePath(u"Dati"_s));
     UseScriptedPrompt prompt;
 
     Globale::OpzioniConnessione o;
@@ -79,6 +84,17 @@ TEST(OpzioniLettura, TheReadersPasswordTypedInTheWindowIsStoredProtectedAndOpens
     EXPECT_NE(lettore->scalarInt(u"SELECT pg_backend_pid()"_s),
               programma->scalarInt(u"SELECT pg_backend_pid()"_s));
     lettore.reset();
+    // A print: its query reads the program's work table on the reader's session.
+    programma->exec(u"CREATE TEMP TABLE TmpStampa AS SELECT CAST(pg_backend_pid() AS INTEGER) AS Num"_s);
+    report::Report r(report::LayoutReader::parse(
+        R"j({"source": {"sql": "SELECT Num FROM TmpStampa WHERE Num <> pg_backend_pid()"},
+        "sections": [{"name": "D", "kind": "detail", "height": 5, "items": [{"value": "{TmpStampa.Num}", "x": 0}]}]})j",
+        u"Lettore.json"_s));
+    r.setConnection(programma.get());
+    struct Nulla : report::PageSink {
+        void page(const report::PageContent&) override {}
+    } pagine;
+    EXPECT_EQ(r.run(pagine).rows, 1);
     Impostazioni::setFile({});
     Globale::AzzeraRun();
     report::setApriLettore({});  // later tests of this program run their reports as before

@@ -128,6 +128,12 @@ TEST_F(Ruoli, PasswordsTravelHashedAndTheReaderIsALoginOfNoRole) {
     su->exec(QStringLiteral("CREATE ROLE \"%1\" NOLOGIN").arg(lettore));
     su->exec(QStringLiteral("GRANT \"%1\" TO \"%2\"").arg(lettore, ruoli_.programma));
     EXPECT_EQ(RuoliServer::Esistenti(*su, ruoli_), (QStringList{ruoli_.programma, lettore}));
+    EXPECT_EQ(RuoliServer::Esistenti(*su, ruoli_, true), QStringList{ruoli_.programma});
+    // That reader has no password: one must be given.
+    EXPECT_THROW(
+        RuoliServer::Crea(*su, {ruoli_.proprietario, ruoli_.passwordProprietario, ruoli_.programma, {}, {}}),
+        InfrastructureError);
+    EXPECT_TRUE(RuoliServer::Esistenti(*su, ruoli_).indexOf(ruoli_.proprietario) < 0);  // nothing made
 
     QStringList inviate;
     db::osservaIstruzioni([&](db::Connection&, const QString& sql, const QVariantList& valori) {
