@@ -3,6 +3,7 @@
 #include "common/security/ChiaviInstallazione.h"
 #include "shell/ModalitaProvvisoria.h"
 
+#include "common/report/LettoreReport.h"
 #include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
@@ -15,6 +16,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
 
 namespace Globale {
 
@@ -54,6 +57,18 @@ QString testoErrore(const std::exception& e) {
 FinestraOpzioni& finestra() {
     static FinestraOpzioni f;
     return f;
+}
+
+// The reader login of the run's settings (the report engine opens its sessions).
+ImpostazioniServer& lettura() {
+    static ImpostazioniServer s;
+    return s;
+}
+
+void ricordaLettura(const QString& utente, const QString& password) {
+    lettura().SQLUserLettura = utente;
+    lettura().SQLPasswordLettura = password;
+    report::setApriLettore([](db::Connection& c) { return ApriLettore(c); });
 }
 
 std::shared_ptr<DllCalls::BloccoCartella>& bloccoCartella() {
@@ -98,6 +113,12 @@ ImpostazioniServer LeggiImpostazioniServer(const QString& nomeImpostazioni,
                                                  ? QStringLiteral("DbSection/SQLPassword")
                                                  : QStringLiteral("Options/PasswordServizio"))
             .value_or(QString());
+    s.SQLUserLettura = impostazione("SQLUserLettura", LoginLetturaPredefinito()).trimmed();
+    if (s.SQLUserLettura.isEmpty()) s.SQLUserLettura = LoginLetturaPredefinito();
+    if (Impostazioni::esiste(kSezione, QStringLiteral("SQLPasswordLettura")))
+        s.SQLPasswordLettura = CustodiaPassword::Leggi(impostazione("SQLPasswordLettura"),
+                                                       QStringLiteral("DbSection/SQLPasswordLettura"))
+                                   .value_or(QString());
     Impostazioni::setNomeProgramma(prima);
     return s;
 }
@@ -108,6 +129,9 @@ void SalvaImpostazioniServer(const ImpostazioniServer& s) {
     Impostazioni::scrivi(kSezione, QStringLiteral("SQLServerName"), s.SQLServerName);
     Impostazioni::scrivi(kSezione, QStringLiteral("SQLUser"), s.SQLUser);
     Impostazioni::scrivi(kSezione, QStringLiteral("SQLPassword"), CustodiaPassword::Proteggi(s.SQLPassword));
+    Impostazioni::scrivi(kSezione, QStringLiteral("SQLUserLettura"), s.SQLUserLettura);
+    Impostazioni::scrivi(kSezione, QStringLiteral("SQLPasswordLettura"),
+                         CustodiaPassword::Proteggi(s.SQLPasswordLettura));
 }
 
 db::ConnectionOptions OpzioniServer(const QString& server, const QString& utente, const QString& password,
@@ -193,6 +217,25 @@ bool ApriConnessioneAzienda(int codice, std::unique_ptr<db::Connection>& cn) {
     }
 }
 
+std::unique_ptr<db::Connection> ApriLettore(db::Connection& c) {
+    if (c.kind() != DbKind::Server || lettura().SQLPasswordLettura.isEmpty()) return nullptr;
+    db::ConnectionOptions o = c.options();
+    o.user = lettura().SQLUserLettura;
+    o.password = lettura().SQLPasswordLettura;
+    // Not a read-only session: it makes the copies of the print's work tables
+    // (the login writes nothing else, and the queries run read-only).
+    o.readOnly = false;
+    o.timeoutSeconds = 300;
+    return db::Connection::open(o);
+}
+
+void ImpostaNomeApplicazione(const QString& programma) {
+    // The client library takes it from the environment for every session it opens.
+    QString nome = programma + QStringLiteral(" su ") + QSysInfo::machineHostName();
+    nome.replace(QRegularExpression(QStringLiteral("[^ -~]")), QStringLiteral("_"));
+    qputenv("PGAPPNAME", nome.left(63).toUtf8());
+}
+
 void ApriConnessioneEnte(int codice) {
     RunState& r = Run();
     // Provisional mode on the previous entity ends first, with its question.
@@ -215,6 +258,8 @@ OpzioniConnessione OpzioniConnessione::dallaRun() {
     o.SQLServerName = r.SQLServerName;
     o.SQLUser = r.SQLUser;
     o.SQLPassword = r.SQLPassword;
+    o.SQLUserLettura = lettura().SQLUserLettura;
+    o.SQLPasswordLettura = lettura().SQLPasswordLettura;
     return o;
 }
 
@@ -257,7 +302,14 @@ bool OpzioniConnessione::Applica() {
             r.SQLServerName = SQLServerName;
             r.SQLUser = SQLUser;
             r.SQLPassword = SQLPassword;
-            SalvaImpostazioniServer({true, SQLServerName, SQLUser, SQLPassword});
+            SQLUserLettura = SQLUserLettura.trimmed();
+            if (SQLUserLettura.isEmpty()) SQLUserLettura = LoginLetturaPredefinito();
+            if (!SQLPasswordLettura.isEmpty() &&
+                !TestaConnessioneSQL(SQLServerName, SQLUserLettura, SQLPasswordLettura))
+                return false;
+            ricordaLettura(SQLUserLettura, SQLPasswordLettura);
+            SalvaImpostazioniServer(
+                {true, SQLServerName, SQLUser, SQLPassword, SQLUserLettura, SQLPasswordLettura});
             return true;
         }
         r.FlSQLServer = false;
@@ -296,6 +348,7 @@ bool SetDbConn(bool forzata, const QString& richiestaPassword) {
         r.SQLServerName = s.SQLServerName;
         r.SQLUser = s.SQLUser;
         r.SQLPassword = s.SQLPassword;
+        ricordaLettura(s.SQLUserLettura, s.SQLPasswordLettura);
 
         // 2. Until they are complete, or the user gives up.
         bool forza = forzata;

@@ -30,14 +30,23 @@ QString PercorsoTmp();
 
 // --- server settings --------------------------------------------------------------
 
+// The reports' reader login when the settings name none.
+inline QString LoginLetturaPredefinito() {
+    return QStringLiteral("sorvane_programma_lettura");
+}
+
 struct ImpostazioniServer {
     bool FlSQLServer = false;
     QString SQLServerName;  // host[:port]
     QString SQLUser;
     QString SQLPassword;  // plain, in memory only
+    // The reports' reader login (its queries run on a session of their own).
+    QString SQLUserLettura = LoginLetturaPredefinito();
+    QString SQLPasswordLettura;  // plain, in memory only
 };
-// Reads "SQLServer", "SQLServerName", "SQLUser", "SQLPassword" of "DbSection"
-// under the given settings name (the program's own when empty).
+// Reads "SQLServer", "SQLServerName", "SQLUser", "SQLPassword",
+// "SQLUserLettura", "SQLPasswordLettura" of "DbSection" under the given settings
+// name (the program's own when empty).
 ImpostazioniServer LeggiImpostazioniServer(const QString& nomeImpostazioni = {},
                                            const QString& utentePredefinito = {});
 // Saves them under the program's settings name, the password protected.
@@ -68,6 +77,15 @@ bool TestaConnessioneSQL(const QString& server, const QString& utente, const QSt
 // Opens another entity's database read-only into cn (closed first when open).
 bool ApriConnessioneAzienda(int codice, std::unique_ptr<db::Connection>& cn);
 
+// The reports' reader session for the database of the program's connection c,
+// with the reader login of the run's settings; nullptr on the file kind or when
+// the settings give the reader no password. Throws InfrastructureError.
+std::unique_ptr<db::Connection> ApriLettore(db::Connection& c);
+
+// The name the server shows for this program's sessions (application_name):
+// the program and the workstation. Set before the first connection.
+void ImpostaNomeApplicazione(const QString& programma);
+
 // Opens the connection of the entity into the run state (the previous entity
 // connection, and its work tables with it, is closed first).
 void ApriConnessioneEnte(int codice);
@@ -82,6 +100,7 @@ struct OpzioniConnessione {
     QString Percorso;
     bool FlSQLServer = false;
     QString SQLServerName, SQLUser, SQLPassword;
+    QString SQLUserLettura = LoginLetturaPredefinito(), SQLPasswordLettura;
     bool FlSelDatabase = true;  // false when the user cancelled
     // When set, the window opens at the password box with this line (what to type).
     QString RichiestaPassword;

@@ -22,11 +22,19 @@ namespace {
 
 const QString kNoConn = QStringLiteral("Impossibile stabilire una connessione con SQL Server");
 
-// The maintenance database of the server, to create and look up databases.
+// A database to look up and make the server's databases from (the list is the
+// same from every database): the catalogue, since the program's login has no
+// access to the server's own databases once the roles step ran; the
+// maintenance database where there is no catalogue yet.
 std::unique_ptr<db::Connection> apriServer() {
     const RunState& r = Globale::Run();
-    return db::Connection::open(
-        Globale::OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, QStringLiteral("postgres")));
+    try {
+        return db::Connection::open(
+            Globale::OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, Globale::CatalogoServer()));
+    } catch (const InfrastructureError&) {
+        return db::Connection::open(
+            Globale::OpzioniServer(r.SQLServerName, r.SQLUser, r.SQLPassword, QStringLiteral("postgres")));
+    }
 }
 
 bool esiste(db::Connection& c, const QString& nome) {
@@ -188,8 +196,8 @@ bool claSQLDMO::ControllaDB(const QString& nome) {
             const QString lettore = login + QStringLiteral("_lettura");
             if (cc.scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_roles WHERE rolname = ?"),
                              {lettore}) > 0)
-                cc.exec(QStringLiteral("GRANT CONNECT ON DATABASE ") + id + QStringLiteral(" TO \"") +
-                        Dialect::identifier(lettore) + u'"');
+                cc.exec(QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE ") + id +
+                        QStringLiteral(" TO \"") + Dialect::identifier(lettore) + u'"');
         }
         avanzamento.setPercent(100);
         Seams::prompt().info(QStringLiteral("Azienda creata su SQL Server ") + Globale::Run().SQLServerName);

@@ -62,6 +62,20 @@ frmOpzioni::frmOpzioni(Globale::OpzioniConnessione& opzioni, QWidget* parent) : 
     f->addRow(QStringLiteral("SQL Server"), txtSQLServerName);
     f->addRow(QStringLiteral("User ID"), txtSQLUser);
     f->addRow(QStringLiteral("Password"), txtSQLPassword);
+    // The reports' reader login: the prints' queries run on a session of its own.
+    txtSQLUserLettura = new QLineEdit(frmSQLServer);
+    txtSQLUserLettura->setObjectName(QStringLiteral("txtSQLUserLettura"));
+    txtSQLUserLettura->setMaxLength(63);
+    txtSQLPasswordLettura = new QLineEdit(frmSQLServer);
+    txtSQLPasswordLettura->setObjectName(QStringLiteral("txtSQLPasswordLettura"));
+    txtSQLPasswordLettura->setEchoMode(QLineEdit::Password);
+    txtSQLPasswordLettura->setMaxLength(128);
+    f->addRow(QStringLiteral("User ID delle stampe"), txtSQLUserLettura);
+    f->addRow(QStringLiteral("Password delle stampe"), txtSQLPasswordLettura);
+    if (!o_.ConPercorso) {  // the server updater: its own login only
+        f->setRowVisible(txtSQLUserLettura, false);
+        f->setRowVisible(txtSQLPasswordLettura, false);
+    }
     l->addWidget(frmSQLServer);
     // What the server asks when it wants a password this workstation lacks.
     lblRichiesta = new QLabel(o_.RichiestaPassword, this);
@@ -95,6 +109,8 @@ frmOpzioni::frmOpzioni(Globale::OpzioniConnessione& opzioni, QWidget* parent) : 
     txtSQLServerName->setText(o_.SQLServerName);
     txtSQLUser->setText(o_.SQLUser);
     txtSQLPassword->setText(o_.SQLPassword);
+    txtSQLUserLettura->setText(o_.SQLUserLettura);
+    txtSQLPasswordLettura->setText(o_.SQLPasswordLettura);
     aggiornaSQL();
     cmdApplica->setEnabled(!o_.ConPercorso);
     if (!o_.RichiestaPassword.isEmpty() && o_.FlSQLServer) {
@@ -137,6 +153,8 @@ bool frmOpzioni::Applica() {
     o_.SQLServerName = txtSQLServerName->text();
     o_.SQLUser = txtSQLUser->text();
     o_.SQLPassword = txtSQLPassword->text();
+    o_.SQLUserLettura = txtSQLUserLettura->text();
+    o_.SQLPasswordLettura = txtSQLPasswordLettura->text();
     const bool ok = o_.Applica();
     if (!ok) {
         const QString trimmed = o_.Percorso.trimmed();

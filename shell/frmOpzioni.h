@@ -31,6 +31,8 @@ class frmOpzioni : public QDialog {
     QLineEdit* txtSQLServerName;
     QLineEdit* txtSQLUser;
     QLineEdit* txtSQLPassword;
+    QLineEdit* txtSQLUserLettura;
+    QLineEdit* txtSQLPasswordLettura;
     QPushButton* cmdOK;
     QPushButton* cmdApplica;
     QPushButton* cmdAnnulla;

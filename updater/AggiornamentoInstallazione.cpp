@@ -136,11 +136,27 @@ void RiepilogoRun::Riepilogo(const QString& testo, bool nuovaRiga) {
 
 int SalvaRiepilogo(const QString& cartella, const QString& programma, const QString& testo,
                    QString* descrizione, QString* percorso) {
-    const QString p = cartella + u'/' + programma + Seams::now().toString(QStringLiteral("yyMMddhhmmss")) +
-                      QStringLiteral(".log");
+    const QString base = cartella + u'/' + programma + Seams::now().toString(QStringLiteral("yyMMddhhmmss"));
+    QString p = base + QStringLiteral(".log");
     if (percorso) *percorso = p;
     // The log names the databases, the server and who ran the update: its owner's only.
     try {
+        // Two runs in the same second keep a log each: the name is taken by
+        // making the file, and the next free one ("-2", "-3", ...) follows.
+        for (int n = 2;; ++n) {
+            if (!QFileInfo::exists(p) && !QFileInfo(p).isSymLink()) {
+                try {
+                    FilePrivati::CreaFileVuoto(p);
+                    break;
+                } catch (const InfrastructureError&) {
+                    if (!QFileInfo::exists(p) || n > 1000) throw;
+                }
+            } else if (n > 1000) {
+                throw InfrastructureError(QStringLiteral("Impossibile creare il file ") + p);
+            }
+            p = base + u'-' + QString::number(n) + QStringLiteral(".log");
+        }
+        if (percorso) *percorso = p;
         FilePrivati::ScriviFile(p, (testo + u'\n').toUtf8());
     } catch (const InfrastructureError& e) {
         if (descrizione) *descrizione = e.text();
@@ -387,8 +403,13 @@ EsitoRun AggiornamentoServer::EseguiAggiornamento() {
     motore.chkCancRel = chkCancRel;
     try {
         db::Connection::open(manutenzione);
-    } catch (const InfrastructureError&) {
-        Seams::prompt().message(QStringLiteral("Impossibile stabilire una connessione con SQL Server"));
+    } catch (const InfrastructureError& e) {
+        // The server's own reason (a wrong or missing password, a server that
+        // does not answer), in the run log and in the message.
+        const QString testo = QStringLiteral("Impossibile stabilire una connessione con SQL Server: ") +
+                              (e.detail().isEmpty() ? e.text() : e.detail());
+        nuova(testo);
+        Seams::prompt().message(testo);
         return EsitoRun::Annullato;
     }
 
@@ -416,7 +437,8 @@ EsitoRun AggiornamentoServer::EseguiAggiornamento() {
                 return EsitoRun::Interrotto;
             }
             auto c = db::Connection::open(Globale::OpzioniServer(server, utente, password, nome));
-            RuoliServer::Applica(*c, {}, ruoloProgramma, catalogo, !catalogo);
+            for (const QString& m : RuoliServer::Applica(*c, {}, ruoloProgramma, catalogo, !catalogo))
+                nuova(m);
             if (catalogo && !PrimoAmministratore(*c)) {
                 nuova(QStringLiteral("\nAggiornamento interrotto!"));
                 return EsitoRun::Interrotto;
@@ -486,9 +508,13 @@ EsitoRun AggiornamentoServer::EseguiAggiornamento() {
                 errorePendente = true;
                 break;
             }
-            // The catalogue's keys, and the rights of the program's login on what the update made.
+            // The catalogue's keys, and every right and revocation of the
+            // installation, on what the update made and on a database restored
+            // from a backup alike.
             auto c = db::Connection::open(Globale::OpzioniServer(server, utente, password, nome));
-            RuoliServer::Applica(*c, {}, ruoloProgramma, nome == nomeCatalogo, nome == nomeModello);
+            for (const QString& m :
+                 RuoliServer::Applica(*c, {}, ruoloProgramma, nome == nomeCatalogo, nome == nomeModello))
+                nuova(m);
         }
     } catch (const InfrastructureError& e) {
         nuova(QStringLiteral("Errore: ") + QString::number(kErroreDatabase));

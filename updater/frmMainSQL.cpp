@@ -55,14 +55,25 @@ frmMain::frmMain(const QString& nomeImpostazioni, QWidget* parent)
     chkCancRel = new QCheckBox(QStringLiteral("Cancella Relazioni"), this);
     chkAggRel->setFont(b);
     chkCancRel->setFont(b);
+    // What the two boxes do and what to press, on the window itself.
+    lblIstruzioni = new QLabel(
+        QStringLiteral("Aggiorna Relazioni: elimina e crea di nuovo tutte le relazioni fra le tabelle, "
+                       "anche quelle non cambiate.\n"
+                       "Cancella Relazioni: elimina le relazioni fra le tabelle senza crearle di nuovo "
+                       "(chiede conferma; solo su indicazione dell'assistenza).\n"
+                       "Per un aggiornamento normale lasciare vuote le due caselle e premere "
+                       "\"Aggiorna\" (Invio)."),
+        this);
+    lblIstruzioni->setWordWrap(true);
+    lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
     cmdAggiorna = new QPushButton(QStringLiteral("Aggiorna"), this);
     cmdAggiorna->setDefault(true);
     cmdAggiorna->setEnabled(false);
     txtRiepilogo = new QPlainTextEdit(this);
     txtRiepilogo->setReadOnly(true);
     txtRiepilogo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{lblPatch, lblSQLServer, chkAggRel, chkCancRel, cmdAggiorna})
+    for (QWidget* w : std::initializer_list<QWidget*>{lblPatch, lblSQLServer, chkAggRel, chkCancRel,
+                                                      lblIstruzioni, cmdAggiorna})
         lay->addWidget(w);
     lay->addWidget(txtRiepilogo, 1);
     lblPatch->setObjectName(QStringLiteral("lblPatch"));
@@ -131,40 +142,6 @@ bool frmMain::Carica() {
     const auto& p = modGlobale::Patch();
     lblPatch->setText(p.AppName + QStringLiteral(" - Patch ") + p.Version);
     ControllaConnessione();
-    return true;
-}
-
-bool ControllaImpostazioni(const Globale::ImpostazioniServer& s) {
-    if (!s.FlSQLServer) {
-        Seams::prompt().message(QStringLiteral("Attenzione, connessione con Server SQL non attivata!"),
-                                Buttons::Ok, Icon::Critical);
-        return false;
-    }
-    if (s.SQLServerName.trimmed().isEmpty()) {
-        Seams::prompt().message(QStringLiteral("Attenzione, Server SQL non specificato!"), Buttons::Ok,
-                                Icon::Critical);
-        return false;
-    }
-    if (s.SQLUser.trimmed().isEmpty()) {
-        Seams::prompt().message(QStringLiteral("Attenzione, Utente del Server SQL non specificato!"),
-                                Buttons::Ok, Icon::Critical);
-        return false;
-    }
-    return true;
-}
-
-bool PasswordAccesso(Globale::ImpostazioniServer& s) {
-    if (!s.SQLPassword.isEmpty()) return true;
-    // A stored password that could not be read has been reported already.
-    if (!Impostazioni::leggi(QStringLiteral("DbSection"), QStringLiteral("SQLPassword")).toString().isEmpty())
-        return false;
-    if (!Seams::prompt().interattivo() || !qEnvironmentVariableIsEmpty("PGPASSWORD")) return true;
-    const auto p = Seams::prompt().input(QStringLiteral("Password dell'utente ") + s.SQLUser.trimmed() +
-                                             QStringLiteral(" sul server ") + s.SQLServerName.trimmed() +
-                                             QStringLiteral(" (vuota: quella del file ~/.pgpass):"),
-                                         QStringLiteral("Connessione al server"), {}, true);
-    if (!p) return false;
-    s.SQLPassword = *p;
     return true;
 }
 

@@ -6,6 +6,7 @@
 // the same class name.)
 
 #include "shell/Connessioni.h"
+#include "updater/AccessoServer.h"
 #include "updater/AggiornamentoInstallazione.h"
 
 #include <QDialog>
@@ -18,14 +19,6 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace AggiornatoreSQL {
-
-// The server settings the updater needs (the server switched on, its address and
-// the login); false after the message naming the one missing.
-bool ControllaImpostazioni(const Globale::ImpostazioniServer& s);
-// The login's password: the settings' stored one; without one it is asked, or,
-// with nobody at the screen, left to PGPASSWORD and ~/.pgpass as the server's
-// tools do. False when a stored one cannot be read or the question is cancelled.
-bool PasswordAccesso(Globale::ImpostazioniServer& s);
 
 class frmMain : public QDialog {
     Q_OBJECT
@@ -53,6 +46,7 @@ class frmMain : public QDialog {
 
     QLabel* lblPatch;
     QLabel* lblSQLServer;
+    QLabel* lblIstruzioni;
     QCheckBox* chkAggRel;
     QCheckBox* chkCancRel;
     QPushButton* cmdAggiorna;

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     Applicazione app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvane"));
     QApplication::setOrganizationName(QStringLiteral("Sorvane"));
+    Globale::ImpostaNomeApplicazione(QStringLiteral("Sorvane"));
     const QStringList argomenti = QApplication::arguments().mid(1);
 
     Programma::RegistraBase();

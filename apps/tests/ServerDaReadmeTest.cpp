@@ -10,6 +10,7 @@
 #include "apps/main/tests/ProgrammaDiProva.h"
 #include "apps/main/tests/Utente.h"
 #include "body/claEsercizio.h"
+#include "common/report/LettoreReport.h"
 #include "common/run/Errors.h"
 #include "common/run/Log.h"
 #include "common/run/RunState.h"
@@ -20,9 +21,12 @@
 #include "shell/Accesso.h"
 #include "shell/CambioPassword.h"
 #include "shell/Connessioni.h"
+#include "shell/CustodiaPassword.h"
 #include "shell/claSQLDMO.h"
 #include "shell/frmMain.h"
 #include "updater/Definizioni.h"
+#include "updater/PassoRuoli.h"
+#include "updater/RuoliServer.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -35,6 +39,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -134,8 +139,9 @@ class ServerDaReadme : public ::testing::Test {
                   const std::map<QString, QString>& variabili = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"SORVANE_SETTINGS", "PGPASSWORD", "PGPASSFILE", "PGUSER", "PGHOST", "PGPORT",
-                              "SORVANE_PASSWORD_PROPRIETARIO", "SORVANE_PASSWORD_PROGRAMMA"})
+        for (const char* v :
+             {"SORVANE_SETTINGS", "PGPASSWORD", "PGPASSFILE", "PGUSER", "PGHOST", "PGPORT",
+              "SORVANE_PASSWORD_PROPRIETARIO", "SORVANE_PASSWORD_PROGRAMMA", "SORVANE_PASSWORD_LETTURA"})
             env.remove(QString::fromLatin1(v));
         env.insert(QStringLiteral("HOME"), casa_.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_);
@@ -196,7 +202,8 @@ class ServerDaReadme : public ::testing::Test {
                                  QStringLiteral("sorvane_proprietario"), QStringLiteral("sorvane_programma")},
                                 {{QStringLiteral("PGPASSWORD"), server_.password},
                                  {QStringLiteral("SORVANE_PASSWORD_PROPRIETARIO"), proprietario_},
-                                 {QStringLiteral("SORVANE_PASSWORD_PROGRAMMA"), programma_}});
+                                 {QStringLiteral("SORVANE_PASSWORD_PROGRAMMA"), programma_},
+                                 {QStringLiteral("SORVANE_PASSWORD_LETTURA"), lettura_}});
         ASSERT_EQ(r.codice, 0) << r.testo.toStdString();
         QString ini = leggi(iniAggiornamento());
         ASSERT_TRUE(ini.contains(QStringLiteral("SQLUser=postgres")));
@@ -215,6 +222,47 @@ class ServerDaReadme : public ::testing::Test {
     const QString proprietario_ = casuale("Pr-");
     // Longer than the options window's password box used to keep.
     const QString programma_ = casuale("Pg-") + casuale("-") + casuale("-");
+    const QString lettura_ = casuale("Le-");
+
+    // The roles step again, with a superuser's settings of their own ("Ruoli"):
+    // with --batch the existing roles keep their passwords.
+    Uscita ruoliDiNuovo() {
+        scrivi(config_ + QStringLiteral("/Ruoli/Ruoli.ini"),
+               QStringLiteral("[DbSection]\nSQLServer=true\nSQLServerName=") + server_.indirizzo() +
+                   QStringLiteral("\nSQLUser=postgres\n"));
+        return esegui(QStringLiteral(SORVANE_AGGZRV_SQL),
+                      {QStringLiteral("Ruoli"), QStringLiteral("--batch"), QStringLiteral("--ruoli"),
+                       QStringLiteral("sorvane_proprietario"), QStringLiteral("sorvane_programma")},
+                      {{QStringLiteral("PGPASSWORD"), server_.password}});
+    }
+    // Owners and rights of one database as the server's catalogue holds them:
+    // the database, the schema, every relation and function of the schema, the
+    // session-ending functions, the default privileges.
+    QStringList diritti(const QString& database) const {
+        auto c = db::Connection::open(come(QStringLiteral("postgres"), server_.password, database));
+        QStringList righe;
+        auto q = c->query(QStringLiteral(
+            "SELECT t.oggetto || ' ' || t.proprietario || ' ' || COALESCE((SELECT string_agg(x, ',' ORDER BY "
+            "x) "
+            "FROM unnest(CAST(t.acl AS text[])) x), '(predefiniti)') AS riga FROM ("
+            "SELECT 'database' AS oggetto, pg_get_userbyid(d.datdba) AS proprietario, d.datacl AS acl FROM "
+            "pg_database d WHERE d.datname = current_database() "
+            "UNION ALL SELECT 'schema ' || n.nspname, pg_get_userbyid(n.nspowner), n.nspacl FROM "
+            "pg_namespace "
+            "n WHERE n.nspname = 'public' "
+            "UNION ALL SELECT 'relazione ' || c.relname, pg_get_userbyid(c.relowner), c.relacl FROM pg_class "
+            "c "
+            "WHERE c.relnamespace = 'public'::regnamespace AND c.relkind IN ('r', 'p', 'v', 'S', 'm') "
+            "UNION ALL SELECT 'funzione ' || p.oid::regprocedure::text, pg_get_userbyid(p.proowner), "
+            "p.proacl "
+            "FROM pg_proc p WHERE p.pronamespace = 'public'::regnamespace OR (p.pronamespace = "
+            "'pg_catalog'::regnamespace AND p.proname IN ('pg_terminate_backend', 'pg_cancel_backend')) "
+            "UNION ALL SELECT 'predefiniti ' || pg_get_userbyid(a.defaclrole) || ' ' || CAST(a.defaclobjtype "
+            "AS text), '', "
+            "a.defaclacl FROM pg_default_acl a) t ORDER BY 1"));
+        while (q.next()) righe << q.text(QStringLiteral("riga"));
+        return righe;
+    }
 };
 
 TEST_F(ServerDaReadme, RolesFirstInstallationWorkstationEntityAndYearThenTheServerRestarts) {
@@ -301,7 +349,7 @@ TEST_F(ServerDaReadme, RolesFirstInstallationWorkstationEntityAndYearThenTheServ
     // The login's rights: rows only.
     {
         auto login = db::Connection::open(
-            come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("postgres")));
+            come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("SorvaneDitte")));
         EXPECT_THROW(login->exec(QStringLiteral("DROP DATABASE \"Sorvane1\"")), InfrastructureError);
         auto ente = db::Connection::open(
             come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("Sorvane1")));
@@ -437,6 +485,11 @@ TEST_F(ServerDaReadme, WorkstationThroughItsWindowsThenTheServerRestartsUnderAJo
              Utente::scrivi(programma_);
              EXPECT_GT(programma_.size(), 20);
              EXPECT_EQ(password->text(), programma_);
+             // The reports' login: its password typed in its own box, as the README says.
+             auto* stampe = Utente::trova<QLineEdit>(QStringLiteral("txtSQLPasswordLettura"), w);
+             Utente::clicca(stampe);
+             Utente::scrivi(lettura_);
+             EXPECT_EQ(stampe->text(), lettura_);
              Utente::premi(Qt::Key_Return);
          }});
     finestre.push_back(
@@ -733,6 +786,230 @@ TEST_F(ServerDaReadme, AnInterruptedFirstInstallationIsCompletedByTheNextRun) {
     EXPECT_NE(manca.codice, 0);
     EXPECT_TRUE(manca.testo.contains(QStringLiteral("Aggiornamento interrotto!")))
         << manca.testo.toStdString();
+}
+
+// The roles step closes the whole server to the installation's logins: they
+// reach neither "postgres" nor "template1", and from any database (another
+// application's too) a session of the login cannot end or cancel another. Its
+// run log holds no password; a rerun names the roles there and keeps their
+// passwords with --batch, and asks, twice per password, when run at the screen.
+TEST_F(ServerDaReadme, TheRolesStepClosesTheServerAndARerunNamesTheRolesAndAsksBeforeChangingThem) {
+    superutente()->exec(QStringLiteral("CREATE DATABASE \"AltraApplicazione\""));
+    ASSERT_NO_FATAL_FAILURE(ruoliEPrimaInstallazione());
+    const QString cartellaLog = dati_ + QStringLiteral("/AggZRV-SQL");
+    const QFileInfoList log = QDir(cartellaLog).entryInfoList({QStringLiteral("AggZRV-SQL-Ruoli*.log")});
+    ASSERT_EQ(log.size(), 1);
+    const QString testoLog = leggi(log.front().filePath());
+    EXPECT_TRUE(testoLog.contains(QStringLiteral("sorvane_programma_lettura"))) << testoLog.toStdString();
+    EXPECT_TRUE(testoLog.contains(QStringLiteral("AltraApplicazione"))) << testoLog.toStdString();
+    for (const QString& p : {server_.password, proprietario_, programma_, lettura_})
+        EXPECT_FALSE(testoLog.contains(p));
+    EXPECT_EQ(log.front().permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+
+    for (const auto& [login, password] : {std::pair{QStringLiteral("sorvane_programma"), programma_},
+                                          std::pair{QStringLiteral("sorvane_programma_lettura"), lettura_}})
+        for (const QString& db : {QStringLiteral("postgres"), QStringLiteral("template1")})
+            EXPECT_THROW(db::Connection::open(come(login, password, db)), InfrastructureError)
+                << login.toStdString() << " " << db.toStdString();
+    EXPECT_NO_THROW(db::Connection::open(
+        come(QStringLiteral("sorvane_proprietario"), proprietario_, QStringLiteral("postgres"))));
+    {
+        // Two sessions of the login: the one in another application's database
+        // cannot end the workstation's.
+        auto postazione = db::Connection::open(
+            come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("SorvaneDitte")));
+        const qint64 pid = postazione->scalarInt(QStringLiteral("SELECT pg_backend_pid()"));
+        auto altrove = db::Connection::open(
+            come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("AltraApplicazione")));
+        for (const char* f : {"pg_terminate_backend", "pg_cancel_backend"})
+            EXPECT_THROW(
+                altrove->scalarInt(
+                    QStringLiteral("SELECT CAST(%1(%2) AS INTEGER)").arg(QString::fromLatin1(f)).arg(pid)),
+                InfrastructureError)
+                << f;
+        EXPECT_EQ(postazione->scalarInt(QStringLiteral("SELECT 1")), 1);
+        auto su = superutente();
+        QStringList aperti;
+        auto q = su->query(QStringLiteral("SELECT datname FROM pg_database WHERE datallowconn ORDER BY 1"));
+        while (q.next()) {
+            auto c = db::Connection::open(
+                come(QStringLiteral("postgres"), server_.password, q.text(QStringLiteral("datname"))));
+            if (RuoliServer::SegnaliAperti(*c)) aperti << q.text(QStringLiteral("datname"));
+        }
+        EXPECT_TRUE(aperti.isEmpty()) << aperti.join(u' ').toStdString();
+    }
+
+    // The updater with a wrong password gives the server's reason, on the
+    // console and in its run log; two runs in one second keep a log each.
+    const QStringList filtro{QStringLiteral("AggZRV-SQL[0-9]*.log")};
+    const qsizetype logPrima = QDir(cartellaLog).entryList(filtro).size();
+    for (int corsa = 0; corsa < 2; ++corsa) {
+        const Uscita u = esegui(QStringLiteral(SORVANE_AGGZRV_SQL), {QStringLiteral("--batch")},
+                                {{QStringLiteral("PGPASSWORD"), QStringLiteral("Sbagliata-1")}});
+        EXPECT_NE(u.codice, 0);
+        const qsizetype at =
+            u.testo.indexOf(QStringLiteral("Impossibile stabilire una connessione con SQL Server: "));
+        ASSERT_GE(at, 0) << u.testo.toStdString();
+        EXPECT_TRUE(u.testo.mid(at).contains(QStringLiteral("password"))) << u.testo.toStdString();
+    }
+    const QFileInfoList logAggiornamento = QDir(cartellaLog).entryInfoList(filtro, QDir::Files, QDir::Time);
+    ASSERT_EQ(logAggiornamento.size(), logPrima + 2);
+    EXPECT_TRUE(leggi(logAggiornamento.front().filePath())
+                    .contains(QStringLiteral("Impossibile stabilire una connessione con SQL Server: ")));
+
+    // Again, unattended: the roles are named and keep their passwords.
+    const Uscita di_nuovo = ruoliDiNuovo();
+    EXPECT_EQ(di_nuovo.codice, 0) << di_nuovo.testo.toStdString();
+    EXPECT_TRUE(di_nuovo.testo.contains(QStringLiteral(
+        "Ruoli già presenti sul server: sorvane_proprietario, sorvane_programma, sorvane_programma_lettura")))
+        << di_nuovo.testo.toStdString();
+    EXPECT_NO_THROW(db::Connection::open(
+        come(QStringLiteral("sorvane_programma"), programma_, QStringLiteral("SorvaneDitte"))));
+    EXPECT_NO_THROW(db::Connection::open(
+        come(QStringLiteral("sorvane_programma_lettura"), lettura_, QStringLiteral("SorvaneDitte"))));
+
+    // At the screen: asked whether to change them, each new password typed twice.
+    qputenv("XDG_CONFIG_HOME", config_.toUtf8());
+    qputenv("XDG_DATA_HOME", dati_.toUtf8());
+    qputenv("PGPASSWORD", server_.password.toUtf8());
+    Impostazioni::setFile(config_ + QStringLiteral("/Ruoli/Ruoli.ini"));
+    {
+        UseScriptedPrompt prompt;
+        prompt->answer(Answer::Yes)
+            .type(proprietario_)
+            .type(proprietario_)
+            .type(QStringLiteral("Nuova-Pg1"))
+            .type(QStringLiteral("Nuova-Pg2"))  // not the same: asked again
+            .type(QStringLiteral("Nuova-Pg1"))
+            .type(QStringLiteral("Nuova-Pg1"))
+            .type(lettura_)
+            .type(lettura_);
+        EXPECT_EQ(PassoRuoli::Esegui(
+                      QStringLiteral("Ruoli"),
+                      {QStringLiteral("sorvane_proprietario"), QStringLiteral("sorvane_programma")}, false),
+                  0)
+            << prompt->texts().join(u'\n').toStdString();
+        EXPECT_TRUE(prompt->texts().join(u'\n').contains(QStringLiteral("non coincidono")));
+        EXPECT_NO_THROW(
+            db::Connection::open(come(QStringLiteral("sorvane_programma"), QStringLiteral("Nuova-Pg1"),
+                                      QStringLiteral("SorvaneDitte"))));
+        EXPECT_THROW(db::Connection::open(come(QStringLiteral("sorvane_programma"), programma_,
+                                               QStringLiteral("SorvaneDitte"))),
+                     InfrastructureError);
+        // Given up at the first password: nothing changes.
+        prompt->answer(Answer::Yes).type(std::nullopt);
+        EXPECT_EQ(PassoRuoli::Esegui(
+                      QStringLiteral("Ruoli"),
+                      {QStringLiteral("sorvane_proprietario"), QStringLiteral("sorvane_programma")}, false),
+                  1);
+        EXPECT_NO_THROW(
+            db::Connection::open(come(QStringLiteral("sorvane_programma"), QStringLiteral("Nuova-Pg1"),
+                                      QStringLiteral("SorvaneDitte"))));
+    }
+    Impostazioni::setFile({});
+    // A log for each run, in the data folder of the settings it ran with.
+    EXPECT_EQ(
+        QDir(dati_ + QStringLiteral("/Ruoli")).entryList({QStringLiteral("AggZRV-SQL-Ruoli*.log")}).size(),
+        3);
+}
+
+// An entity backed up with the program's Backup, dropped, and restored by the
+// README's paragraph (as the owner, then the updater, then the roles step) has
+// the owners, rights and revocations of an entity made fresh, and a
+// workstation works on it, its reports' reader too.
+TEST_F(ServerDaReadme, AnEntityRestoredByTheReadmeHasTheRightsOfAFreshOne) {
+    ASSERT_NO_FATAL_FAILURE(ruoliEPrimaInstallazione());
+    const Uscita prima = aggiorna();
+    ASSERT_EQ(prima.codice, 0) << prima.testo.toStdString();
+
+    // A workstation, its reader's password stored protected.
+    scrivi(iniProgramma(), QStringLiteral("[DbSection]\nSQLServer=true\nSQLServerName=") +
+                               server_.indirizzo() + QStringLiteral("\nSQLUser=sorvane_programma\n"));
+    qputenv("XDG_CONFIG_HOME", config_.toUtf8());
+    qputenv("XDG_DATA_HOME", dati_.toUtf8());
+    qputenv("PGPASSWORD", programma_.toUtf8());
+    Impostazioni::setFile(iniProgramma());
+    Impostazioni::scrivi(QStringLiteral("DbSection"), QStringLiteral("SQLPasswordLettura"),
+                         CustodiaPassword::Proteggi(lettura_));
+    UseScriptedPrompt prompt;
+    ASSERT_TRUE(Globale::SetDbConn(false)) << prompt->texts().join(u'\n').toStdString();
+    ASSERT_TRUE(Globale::ApriCatalogo()) << prompt->texts().join(u'\n').toStdString();
+    RunState& r = Globale::Run();
+    r.cnDitte->exec(
+        QStringLiteral("INSERT INTO Aziende (Codice, Descrizione) VALUES (1, 'Da restaurare'), "
+                       "(2, 'Nuova')"));
+    for (const QString& nome : {QStringLiteral("Sorvane1"), QStringLiteral("Sorvane2")}) {
+        prompt->answer(Answer::Yes).type(proprietario_);
+        claSQLDMO().ControllaDB(nome);
+    }
+    const QStringList nuova = diritti(QStringLiteral("Sorvane2"));
+    ASSERT_FALSE(nuova.isEmpty());
+    ASSERT_EQ(diritti(QStringLiteral("Sorvane1")), nuova) << prompt->texts().join(u'\n').toStdString();
+    Globale::ApriConnessioneEnte(1);
+    EXPECT_EQ(claEsercizio().Save(2025, true, r.cnAzienda.get()), claEsercizio::EsitoSave::Salvato);
+
+    // The program's Backup, then the entity is gone.
+    const QString copia = casa_.filePath(QStringLiteral("Sorvane1.backup"));
+    prompt->answer(Answer::Yes);
+    ASSERT_TRUE(claSQLDMO().CreaBackupAziendaSQL(copia, 1)) << prompt->texts().join(u'\n').toStdString();
+    r.cnAzienda.reset();
+    superutente()->exec(QStringLiteral("DROP DATABASE \"Sorvane1\" WITH (FORCE)"));
+
+    // The README's paragraph, word for word but for the address.
+    const QString strumenti = QFileInfo(claSQLDMO::ProgrammaDump()).absolutePath() + u'/';
+    const QStringList server{QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
+                             QStringLiteral("-p"), QString::number(server_.porta),
+                             QStringLiteral("-U"), QStringLiteral("sorvane_proprietario")};
+    const std::map<QString, QString> comeProprietario{{QStringLiteral("PGPASSWORD"), proprietario_}};
+    for (const auto& [programma, argomenti] :
+         {std::pair{QStringLiteral("dropdb"),
+                    QStringList{QStringLiteral("--if-exists"), QStringLiteral("Sorvane1")}},
+          std::pair{QStringLiteral("createdb"),
+                    QStringList{QStringLiteral("-T"), QStringLiteral("template0"), QStringLiteral("-E"),
+                                QStringLiteral("UTF8"), QStringLiteral("Sorvane1")}},
+          std::pair{QStringLiteral("pg_restore"),
+                    QStringList{QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+                                QStringLiteral("-d"), QStringLiteral("Sorvane1"), copia}}}) {
+        const Uscita u = esegui(strumenti + programma, server + argomenti, comeProprietario);
+        ASSERT_EQ(u.codice, 0) << programma.toStdString() << ": " << u.testo.toStdString();
+    }
+    // The updater gives every right back and names what only a superuser can.
+    const Uscita aggiornamento = aggiorna();
+    EXPECT_EQ(aggiornamento.codice, 0) << aggiornamento.testo.toStdString();
+    EXPECT_TRUE(
+        aggiornamento.testo.contains(QStringLiteral("nel database Sorvane1 ogni ruolo può terminare")))
+        << aggiornamento.testo.toStdString();
+    QStringList senzaFunzioni = diritti(QStringLiteral("Sorvane1")), attese = nuova;
+    for (QStringList* l : {&senzaFunzioni, &attese})
+        l->removeIf([](const QString& riga) { return riga.contains(QStringLiteral("_backend(")); });
+    EXPECT_EQ(senzaFunzioni, attese);
+    // The roles step, passwords kept: everything as on the fresh entity.
+    const Uscita ruoli = ruoliDiNuovo();
+    EXPECT_EQ(ruoli.codice, 0) << ruoli.testo.toStdString();
+    EXPECT_EQ(diritti(QStringLiteral("Sorvane1")), nuova);
+
+    // The workstation works on it: its year is there, another one is saved, and
+    // the reports' reader reads it on a session of its own.
+    Globale::ImpostaNomeApplicazione(QStringLiteral("Sorvane"));
+    Globale::ApriConnessioneEnte(1);
+    EXPECT_EQ(r.cnAzienda->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Esercizi WHERE Anno = 2025")), 1);
+    EXPECT_EQ(claEsercizio().Save(2026, true, r.cnAzienda.get()), claEsercizio::EsitoSave::Salvato);
+    auto lettore = Globale::ApriLettore(*r.cnAzienda);
+    ASSERT_TRUE(lettore);
+    EXPECT_EQ(lettore->scalar(QStringLiteral("SELECT current_user")).toString(),
+              u"sorvane_programma_lettura");
+    EXPECT_EQ(lettore->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Esercizi")), 2);
+    EXPECT_THROW(lettore->exec(QStringLiteral("DELETE FROM Esercizi")), InfrastructureError);
+    // The server names the workstation's session after the program and the machine.
+    EXPECT_EQ(r.cnAzienda
+                  ->scalar(QStringLiteral("SELECT application_name FROM pg_stat_activity WHERE pid = "
+                                          "pg_backend_pid()"))
+                  .toString(),
+              QStringLiteral("Sorvane su ") + QSysInfo::machineHostName());
+    qunsetenv("PGAPPNAME");
+    lettore.reset();
+    Impostazioni::setFile({});
+    report::setApriLettore({});  // later tests of this program run their reports as before
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "common/run/Schermo.h"
 #include "common/run/Seams.h"
+#include "common/widgets/Applicazione.h"
 #include "shell/widgets/WindowSeams.h"
 #include "updater/RegistraCreazioneDatabase.h"
 #include "updater/frmPatch.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
                    stderr);
         return 2;
     }
-    QApplication app(argc, argv);
+    Applicazione app(argc, argv);  // with the toolkit's Italian texts, as the program
     QApplication::setApplicationName(QStringLiteral("AggZRV"));
     RegistraCreazioneDatabase();
 

@@ -25,20 +25,26 @@
 // --ruoli, run with a superuser's login in the settings, makes the two roles of
 // the installation (neither a superuser): PROPRIETARIO owns the databases and is
 // the updater's login from then on, PROGRAMMA is the accounting program's login.
-// Their passwords are asked (in the environment variables
-// SORVANE_PASSWORD_PROPRIETARIO and SORVANE_PASSWORD_PROGRAMMA with --batch).
-// Every existing database of the installation is handed to the owner, with the
-// program's rights; the settings remember the program's role, so that later
-// runs give it its rights on what they make.
+// PROGRAMMA + "_lettura" is the login of the program's reports. Their passwords
+// are asked twice (in the environment variables SORVANE_PASSWORD_PROPRIETARIO,
+// SORVANE_PASSWORD_PROGRAMMA and SORVANE_PASSWORD_LETTURA with --batch); on a
+// rerun the roles already there are named and their passwords change only when
+// the user says so (never with --batch). Every existing database of the
+// installation is handed to the owner, with the program's rights; the server's
+// own databases are closed to PUBLIC and no session but a superuser's may end
+// another in any database. The settings remember the program's role, so that
+// later runs give it its rights on what they make. The run log is
+// AggZRV-SQL-Ruoli<yyMMddhhmmss>.log.
 
 #include "common/run/Errors.h"
 #include "common/run/Schermo.h"
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
+#include "common/widgets/Applicazione.h"
 #include "shell/Connessioni.h"
 #include "shell/widgets/WindowSeams.h"
+#include "updater/PassoRuoli.h"
 #include "updater/RegistraCreazioneDatabase.h"
-#include "updater/RuoliServer.h"
 #include "updater/frmMainSQL.h"
 #include "updater/frmPatch.h"
 
@@ -46,52 +52,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <cstdio>
-
-namespace {
-
-// The password of a role: from the environment with --batch, asked otherwise.
-QString passwordRuolo(const QString& ruolo, const char* variabile, bool batch) {
-    if (batch) return QString::fromLocal8Bit(qgetenv(variabile));
-    return Seams::prompt()
-        .input(QStringLiteral("Password del ruolo ") + ruolo + u':', QStringLiteral("Ruoli del server"), {},
-               true)
-        .value_or(QString());
-}
-
-int CreaRuoli(const QString& nomeImpostazioni, const QStringList& nomi, bool batch) {
-    if (nomi.size() != 2) {
-        std::fputs("Uso: AggZRV-SQL [nome impostazioni] --ruoli PROPRIETARIO PROGRAMMA\n", stderr);
-        return 2;
-    }
-    Globale::ImpostazioniServer s = Globale::LeggiImpostazioniServer(nomeImpostazioni, {});
-    if (!AggiornatoreSQL::ControllaImpostazioni(s)) return 1;
-    if (!AggiornatoreSQL::PasswordAccesso(s)) return 1;
-    RuoliServer::Ruoli r;
-    r.proprietario = nomi.at(0);
-    r.programma = nomi.at(1);
-    r.passwordProprietario = passwordRuolo(r.proprietario, "SORVANE_PASSWORD_PROPRIETARIO", batch);
-    r.passwordProgramma = passwordRuolo(r.programma, "SORVANE_PASSWORD_PROGRAMMA", batch);
-    try {
-        const QStringList fatti = RuoliServer::Imposta(
-            Globale::OpzioniServer(s.SQLServerName, s.SQLUser, s.SQLPassword, QStringLiteral("postgres")), r);
-        const QString prima = Impostazioni::nomeProgramma();
-        if (!nomeImpostazioni.isEmpty()) Impostazioni::setNomeProgramma(nomeImpostazioni);
-        Impostazioni::scrivi(QStringLiteral("DbSection"), QStringLiteral("RuoloProgramma"), r.programma);
-        Impostazioni::setNomeProgramma(prima);
-        Seams::prompt().info(
-            QStringLiteral("Ruoli creati: ") + r.proprietario +
-            QStringLiteral(" (proprietario dei "
-                           "database, accesso dell'aggiornamento) e ") +
-            r.programma + QStringLiteral(" (accesso del programma).\nDatabase assegnati: ") +
-            (fatti.isEmpty() ? QStringLiteral("nessuno") : fatti.join(QStringLiteral(", "))));
-        return 0;
-    } catch (const InfrastructureError& e) {
-        Seams::prompt().error(QStringLiteral("Si è verificato un errore: \n") + e.text());
-        return 1;
-    }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     bool batch = false;
@@ -108,7 +68,7 @@ int main(int argc, char** argv) {
                 "declina ogni\n"
                 "domanda e prende le password da PGPASSWORD (o ~/.pgpass), SORVANE_PASSWORD_PROPRIETARIO "
                 "e\n"
-                "SORVANE_PASSWORD_PROGRAMMA.\n",
+                "SORVANE_PASSWORD_PROGRAMMA e SORVANE_PASSWORD_LETTURA.\n",
                 stdout);
             return 0;
         }
@@ -124,8 +84,9 @@ int main(int argc, char** argv) {
                    stderr);
         return 2;
     }
-    QApplication app(argc, argv);
+    Applicazione app(argc, argv);  // with the toolkit's Italian texts, as the program
     QApplication::setApplicationName(QStringLiteral("AggZRV-SQL"));
+    Globale::ImpostaNomeApplicazione(QStringLiteral("AggZRV-SQL"));
     RegistraCreazioneDatabase();
 
     QString nome, cartella;
@@ -158,7 +119,7 @@ int main(int argc, char** argv) {
                 [](const QString& riga) { std::fputs((riga + u'\n').toUtf8().constData(), stdout); }));
         else
             Seams::setPrompt(std::make_unique<WidgetPrompt>());
-        return CreaRuoli(nome, ruoli, batch);
+        return PassoRuoli::Esegui(nome, ruoli, batch);
     }
 
     AggiornatoreSQL::frmMain w(nome);

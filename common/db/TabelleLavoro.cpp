@@ -3,6 +3,9 @@
 #include "common/db/Catalogo.h"
 #include "common/run/Errors.h"
 
+#include <QSet>
+#include <vector>
+
 namespace db {
 
 QStringList tabelleTemporanee(Connection& c) {
@@ -71,6 +74,66 @@ void aggiungiChiaveLavoro(Connection& c, const QString& tabella) {
     if (c.kind() == DbKind::File || t.key.isEmpty()) return;
     c.exec(QStringLiteral("ALTER TABLE ") + Dialect::identifier(t.name) + QStringLiteral(" ADD ") +
            chiavePrimaria(t));
+}
+
+QStringList copiaTemporanee(Connection& da, Connection& a, const QStringList& nomi) {
+    if (da.kind() != DbKind::Server || a.kind() != DbKind::Server || nomi.isEmpty()) return {};
+    QSet<QString> cercati;
+    for (const QString& n : nomi) cercati.insert(n.toLower());
+    struct Relazione {
+        qint64 oid;
+        QString nome;
+    };
+    std::vector<Relazione> trovate;
+    {
+        Query q = da.query(
+            QStringLiteral("SELECT CAST(c.oid AS bigint) AS oid, c.relname FROM pg_catalog.pg_class c WHERE "
+                           "c.relnamespace = "
+                           "pg_my_temp_schema() AND c.relkind IN ('r', 'p', 'v', 'm') ORDER BY c.relname"));
+        while (q.next())
+            if (cercati.contains(q.text(QStringLiteral("relname")).toLower()))
+                trovate.push_back({q.integer(QStringLiteral("oid")), q.text(QStringLiteral("relname"))});
+    }
+    auto quota = [](const QString& n) { return u'"' + Dialect::identifier(n) + u'"'; };
+    QStringList copiate;
+    for (const Relazione& r : trovate) {
+        QStringList colonne, definizioni, testi;
+        {
+            Query q =
+                da.query(QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) AS tipo "
+                                        "FROM pg_catalog.pg_attribute a WHERE a.attrelid = CAST(? AS oid) "
+                                        "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
+                         {r.oid});
+            while (q.next()) {
+                const QString c = quota(q.text(QStringLiteral("attname")));
+                colonne << c;
+                definizioni << c + u' ' + q.text(QStringLiteral("tipo"));
+                testi << QStringLiteral("CAST(") + c + QStringLiteral(" AS text)");
+            }
+        }
+        if (colonne.isEmpty()) continue;
+        const QString nome = QStringLiteral("pg_temp.") + quota(r.nome);
+        a.exec(QStringLiteral("DROP TABLE IF EXISTS ") + nome);
+        a.exec(QStringLiteral("CREATE TEMP TABLE ") + quota(r.nome) + QStringLiteral(" (") +
+               definizioni.join(QStringLiteral(", ")) + u')');
+        BulkInsert b(a, nome, colonne);
+        Query q = da.query(QStringLiteral("SELECT ") + testi.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM ") + nome);
+        while (q.next()) {
+            for (int i = 0; i < colonne.size(); ++i) {
+                const QVariant v = q.value(i);
+                const QString t = v.toString();
+                if (v.isNull())
+                    b.null();
+                else
+                    b.text(t.isNull() ? QStringLiteral("") : t);  // an empty text stays empty
+            }
+            b.endRow();
+        }
+        b.finish();
+        copiate << r.nome;
+    }
+    return copiate;
 }
 
 }  // namespace db

@@ -29,5 +29,11 @@ void creaTabellaLavoro(Connection& c, const QString& definizione, const QString&
 // make them.
 void creaTabellaLavoroDaRiempire(Connection& c, const QString& tabella);
 void aggiungiChiaveLavoro(Connection& c, const QString& tabella);
+// Server kind: the temporary tables and views of `da` whose names are among
+// `nomi` (without case) made again on `a` as temporary tables of the same names
+// and columns, with the rows they hold (a view: the rows it gives) now. For a
+// second session that must read what the first one prepared (the reports'
+// reader). The names copied.
+QStringList copiaTemporanee(Connection& da, Connection& a, const QStringList& nomi);
 
 }  // namespace db

@@ -1,7 +1,9 @@
 #include "common/report/Report.h"
 
 #include "common/db/Catalogo.h"
+#include "common/db/TabelleLavoro.h"
 #include "common/report/AmbienteStampa.h"
+#include "common/report/LettoreReport.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/values/Dates.h"
@@ -1537,6 +1539,17 @@ QSizeF Report::printableSize() const {
 
 namespace {
 
+ApriLettore& lettoreInstallato() {
+    static ApriLettore f;
+    return f;
+}
+
+// The names a query text may read: every word that could be a table's.
+void paroleDi(const QString& sql, QStringList& out) {
+    static const QRegularExpression parola(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    for (auto it = parola.globalMatch(sql); it.hasNext();) out << it.next().captured(0);
+}
+
 // The queries of a run read and never write: on the server kind they run in a
 // read-only transaction (a savepoint when one is already open), on the file
 // kind the connection refuses writes until the run ends.
@@ -1548,28 +1561,8 @@ class ReadOnlyRun {
             was_ = c_->scalarInt(QStringLiteral("PRAGMA query_only")) != 0;
             if (!was_) c_->exec(QStringLiteral("PRAGMA query_only = 1"));
         } else {
-            // The login's reports' reader, when the installation has one: the
-            // queries run as a role that reads rows and can do nothing else (no
-            // signal to the login's other sessions). It reads the run's work
-            // tables through a grant on them.
-            const QString lettore =
-                c_->scalar(QStringLiteral("SELECT rolname FROM pg_catalog.pg_roles WHERE rolname = "
-                                          "current_user || '_lettura' AND pg_has_role(current_user, oid, "
-                                          "'MEMBER')"))
-                    .toString();
-            const QString temporanee =
-                lettore.isEmpty() ? QString()
-                                  : c_->scalar(QStringLiteral("SELECT nspname FROM pg_catalog.pg_namespace "
-                                                              "WHERE oid = pg_my_temp_schema()"))
-                                        .toString();
-            if (!temporanee.isEmpty())
-                c_->exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA \"") +
-                         Dialect::identifier(temporanee) + QStringLiteral("\" TO \"") +
-                         Dialect::identifier(lettore) + u'"');
             tr_ = std::make_unique<db::Transaction>(*c_);
             c_->exec(QStringLiteral("SET TRANSACTION READ ONLY"));
-            if (!lettore.isEmpty())
-                c_->exec(QStringLiteral("SET LOCAL ROLE \"") + Dialect::identifier(lettore) + u'"');
         }
     }
     ~ReadOnlyRun() {
@@ -1619,6 +1612,13 @@ class CountingPass : public PageSink {
 
 }  // namespace
 
+void setApriLettore(ApriLettore f) {
+    lettoreInstallato() = std::move(f);
+}
+const ApriLettore& apriLettore() {
+    return lettoreInstallato();
+}
+
 RunResult Report::run(PageSink& sink, Progress* progress) {
     const QString folder = layout_.path.isEmpty() ? QString() : QFileInfo(layout_.path).absolutePath();
     auto pass = [&](PageSink& target, Progress* p, const std::vector<int>& totals,
@@ -1637,7 +1637,34 @@ RunResult Report::run(PageSink& sink, Progress* progress) {
         return std::make_pair(result, main.usesTotalPages());
     };
     RunResult result;
+    // The queries of the whole tree run on the reader's session when there is
+    // one; the program's connection is given back to the tree at the end.
+    db::Connection* const programma = connection_;
+    std::unique_ptr<db::Connection> lettore;
+    struct Ridai {
+        Report& r;
+        db::Connection* c;
+        ~Ridai() { r.setConnection(c); }
+    } ridai{*this, programma};
     try {
+        // Inside a transaction of the program the print must see its rows not
+        // yet committed, which another session cannot: it runs there.
+        if (programma && programma->kind() == DbKind::Server && programma->transactionDepth() == 0 &&
+            apriLettore()) {
+            lettore = apriLettore()(*programma);
+            if (lettore) {
+                // The work tables and print views the program made are read by
+                // the queries under their names: the reader gets copies of them.
+                QStringList parole;
+                std::function<void(const Report&)> raccogli = [&](const Report& r) {
+                    paroleDi(r.sourceSql(), parole);
+                    for (const auto& [nome, sub] : r.subreports_) raccogli(*sub);
+                };
+                raccogli(*this);
+                db::copiaTemporanee(*programma, *lettore, parole);
+                setConnection(lettore.get());
+            }
+        }
         ReadOnlyRun readOnly(connection_);
         if (progress) progress->setPercent(0);
         // Whether the layout counts its pages is known once it is compiled.

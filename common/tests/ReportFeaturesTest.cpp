@@ -4,6 +4,7 @@
 // a hostile layout or formula from taking the program down.
 
 #include "common/render/ReportRenderer.h"
+#include "common/report/LettoreReport.h"
 #include "common/report/Report.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/TestDb.h"
@@ -525,16 +526,18 @@ TEST_P(ReportReadOnly, AQueryThatWritesFails) {
 INSTANTIATE_TEST_SUITE_P(Kinds, ReportReadOnly, SORVANE_BOTH_KINDS, KindName());
 
 // On the server every workstation signs in as the same login, which may signal
-// its own sessions: a layout's query runs as the login's reports' reader, which
-// may not, and still reads the tables and the run's work tables.
-TEST(ReportLettore, ALayoutQueryCannotEndAnotherSessionOfTheLogin) {
+// its own sessions: a layout's query runs on a session of its own signed in as
+// the reader login, which may not, cannot become the login, and still reads the
+// tables and copies of the run's work tables.
+TEST(ReportLettore, ALayoutQueryRunsAsTheReaderAndCannotEndAnotherSessionOfTheLogin) {
     SORVANE_REQUIRE_KIND(DbKind::Server);
     ensureGuiApp();
     testing_db::ScratchDb db(DbKind::Server);
     ASSERT_TRUE(db.available());
     const QString login = QStringLiteral("rep_login_%1").arg(QCoreApplication::applicationPid());
     const QString lettore = login + QStringLiteral("_lettura");
-    const QString password = QStringLiteral("Lettura-%1").arg(QCoreApplication::applicationPid());
+    const QString password = QStringLiteral("Programma-%1").arg(QCoreApplication::applicationPid());
+    const QString passwordLettore = QStringLiteral("Lettura-%1").arg(QCoreApplication::applicationPid());
     auto su = db.connect();
     const QString nomeDb = su->scalar(QStringLiteral("SELECT current_database()")).toString();
     auto pulisci = [&] {
@@ -546,11 +549,12 @@ TEST(ReportLettore, ALayoutQueryCannotEndAnotherSessionOfTheLogin) {
     };
     pulisci();
     su->exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(login, password));
-    su->exec(QStringLiteral("CREATE ROLE \"%1\" NOLOGIN").arg(lettore));
-    su->exec(QStringLiteral("GRANT \"%1\" TO \"%2\"").arg(lettore, login));
+    su->exec(
+        QStringLiteral("CREATE ROLE \"%1\" LOGIN NOINHERIT PASSWORD '%2'").arg(lettore, passwordLettore));
     su->exec(QStringLiteral("CREATE TABLE Righe (Num INTEGER)"));
     su->exec(QStringLiteral("INSERT INTO Righe VALUES (1), (2)"));
-    su->exec(QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE \"%1\" TO \"%2\"").arg(nomeDb, login));
+    su->exec(QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE \"%1\" TO \"%2\", \"%3\"")
+                 .arg(nomeDb, login, lettore));
     su->exec(QStringLiteral("GRANT SELECT ON Righe TO \"%1\", \"%2\"").arg(login, lettore));
 
     db::ConnectionOptions o = db.options();
@@ -560,34 +564,74 @@ TEST(ReportLettore, ALayoutQueryCannotEndAnotherSessionOfTheLogin) {
     auto altra = db::Connection::open(o);
     const qint64 pid = altra->scalarInt(QStringLiteral("SELECT pg_backend_pid()"));
     programma->exec(QStringLiteral("CREATE TEMP TABLE TmpRighe AS SELECT Num * 10 AS Num FROM Righe"));
+    programma->exec(QStringLiteral("CREATE TEMP VIEW VistaRighe AS SELECT Num + 100 AS Num FROM Righe"));
 
+    int aperte = 0;
+    report::setApriLettore([&](db::Connection& c) {
+        db::ConnectionOptions l = c.options();
+        l.user = lettore;
+        l.password = passwordLettore;
+        ++aperte;
+        return db::Connection::open(l);
+    });
     struct Caso {
         const char* sql;
         bool riesce;
+        int righe;
     };
-    for (const Caso& k : {Caso{"SELECT Num FROM Righe UNION ALL SELECT Num FROM TmpRighe", true},
-                          Caso{"SELECT CAST(pg_terminate_backend(%1) AS INTEGER) AS Num", false},
-                          Caso{"SELECT CAST(pg_cancel_backend(%1) AS INTEGER) AS Num", false}}) {
-        report::Report r(report::LayoutReader::parse(
-            QStringLiteral(R"j({"source": {"sql": "%1"},
+    for (const Caso& k :
+         {Caso{
+              "SELECT Num FROM Righe UNION ALL SELECT Num FROM TmpRighe UNION ALL SELECT Num FROM VistaRighe",
+              true, 6},
+          Caso{"SELECT CAST(length(current_user) AS INTEGER) AS Num FROM Righe WHERE current_user = '%L'",
+               true, 2},
+          Caso{"SELECT CAST(pg_terminate_backend(%1) AS INTEGER) AS Num", false, 0},
+          Caso{"SELECT CAST(pg_cancel_backend(%1) AS INTEGER) AS Num", false, 0},
+          Caso{"SELECT CAST(length(set_config('role', '%U', true)) AS INTEGER) AS Num", false, 0}}) {
+        const QString sql = QString::fromLatin1(k.sql)
+                                .replace(QStringLiteral("%1"), QString::number(pid))
+                                .replace(QStringLiteral("%L"), lettore)
+                                .replace(QStringLiteral("%U"), login);
+        report::Report r(report::LayoutReader::parse(QStringLiteral(R"j({"source": {"sql": "%1"},
             "sections": [{"name": "D", "kind": "detail", "height": 5, "items": [{"value": "{Righe.Num}", "x": 0}]}]})j")
-                .arg(QString::fromLatin1(k.sql).replace(QStringLiteral("%1"), QString::number(pid)))
-                .toUtf8(),
-            QStringLiteral("Sessioni.json")));
+                                                         .arg(sql)
+                                                         .toUtf8(),
+                                                     QStringLiteral("Sessioni.json")));
         r.setConnection(programma.get());
         Texts sink;
-        if (k.riesce)
-            EXPECT_NO_THROW(r.run(sink)) << k.sql;
-        else
+        if (k.riesce) {
+            report::RunResult esito;
+            EXPECT_NO_THROW(esito = r.run(sink)) << k.sql;
+            EXPECT_EQ(esito.rows, k.righe) << k.sql;
+        } else {
             EXPECT_THROW(r.run(sink), report::ReportError) << k.sql;
-        // The other session lives, and the login is itself again after the print.
+        }
+        // The other session lives, and the report is on the program's connection again.
         EXPECT_EQ(altra->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Righe")), 2) << k.sql;
+        EXPECT_EQ(r.connection(), programma.get());
         EXPECT_EQ(programma->scalar(QStringLiteral("SELECT current_user")).toString(), login);
     }
+    EXPECT_EQ(aperte, 5);
+    {
+        // Inside the program's transaction the print sees its rows not yet
+        // committed: it runs on the program's session.
+        db::Transaction t(*programma);
+        programma->exec(QStringLiteral("INSERT INTO TmpRighe VALUES (7)"));
+        report::Report r(report::LayoutReader::parse(R"j({"source": {"sql": "SELECT Num FROM TmpRighe"},
+            "sections": [{"name": "D", "kind": "detail", "height": 5, "items": [{"value": "{TmpRighe.Num}", "x": 0}]}]})j",
+                                                     QStringLiteral("InTransazione.json")));
+        r.setConnection(programma.get());
+        Texts sink;
+        EXPECT_EQ(r.run(sink).rows, 3);
+        EXPECT_EQ(aperte, 5);
+        t.rollback();
+    }
+    report::setApriLettore({});
+    programma->exec(QStringLiteral("DROP VIEW VistaRighe"));  // its session's end is not waited for
     programma.reset();
     altra.reset();
     su->exec(QStringLiteral("DROP TABLE Righe"));
-    su->exec(QStringLiteral("REVOKE ALL ON DATABASE \"%1\" FROM \"%2\"").arg(nomeDb, login));
+    su->exec(QStringLiteral("REVOKE ALL ON DATABASE \"%1\" FROM \"%2\", \"%3\"").arg(nomeDb, login, lettore));
     pulisci();
 }
 

@@ -75,16 +75,22 @@ TEST(Connessioni, ServerAddressAndStoredPassword) {
     EXPECT_EQ(Globale::OpzioniServer(QStringLiteral("[::1]:6000"), {}, {}, {}).host, u"::1");
     EXPECT_EQ(Globale::OpzioniServer(QStringLiteral("srv"), {}, {}, {}).port, 5432);
 
-    Globale::SalvaImpostazioniServer(
-        {true, QStringLiteral("srv"), QStringLiteral("contabile"), QStringLiteral("Segr€to'1")});
+    Globale::SalvaImpostazioniServer({true, QStringLiteral("srv"), QStringLiteral("contabile"),
+                                      QStringLiteral("Segr€to'1"), QStringLiteral("stampe_x"),
+                                      QStringLiteral("Lett€ura'2")});
     QFile ini(Impostazioni::file());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray testo = ini.readAll();
     EXPECT_FALSE(testo.contains("Segr")) << testo.constData();
+    // The reader's password, protected too.
+    EXPECT_FALSE(testo.contains(QStringLiteral("Lett€ura").toUtf8())) << testo.constData();
+    EXPECT_TRUE(testo.contains("SQLPasswordLettura=")) << testo.constData();
     const Globale::ImpostazioniServer letto = Globale::LeggiImpostazioniServer();
     EXPECT_TRUE(letto.FlSQLServer);
     EXPECT_EQ(letto.SQLUser, u"contabile");
     EXPECT_EQ(letto.SQLPassword, u"Segr€to'1");
+    EXPECT_EQ(letto.SQLUserLettura, u"stampe_x");
+    EXPECT_EQ(letto.SQLPasswordLettura, u"Lett€ura'2");
     // A tampered value is not accepted as a password (the last two characters
     // replaced by two others, never by the same ones).
     const QString protetta = CustodiaPassword::Proteggi(QStringLiteral("x"));

@@ -3,6 +3,7 @@
 
 #include "common/run/FilePrivati.h"
 #include "common/run/Settings.h"
+#include "common/testing/AppDiProva.h"
 #include "common/testing/ChiaveDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
@@ -16,11 +17,14 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -360,6 +364,13 @@ TEST_F(Installazione, RunUpdatesBacksUpAndCompactsEveryDatabaseInOrder) {
     EXPECT_EQ(QFileInfo(percorso).fileName(), QStringLiteral("AggZRV241215143000.log"));
     EXPECT_EQ(QFileInfo(percorso).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     EXPECT_EQ(leggiTesto(percorso), t + u'\n');
+    // A second run in the same second keeps a log of its own.
+    QString secondo;
+    EXPECT_EQ(
+        SalvaRiepilogo(dir_.path(), QStringLiteral("AggZRV"), QStringLiteral("altra"), nullptr, &secondo), 0);
+    EXPECT_EQ(QFileInfo(secondo).fileName(), QStringLiteral("AggZRV241215143000-2.log"));
+    EXPECT_EQ(leggiTesto(secondo), QStringLiteral("altra\n"));
+    EXPECT_EQ(leggiTesto(percorso), t + u'\n');
 }
 
 TEST_F(Installazione, BackupsTakeTheirNameWhenCompleteAndTwoRunsInOneSecondKeepBoth) {
@@ -627,6 +638,26 @@ TEST(RiepilogoRun, EmptiedPastItsLimit) {
     r.Riepilogo(QStringLiteral("0123456789A"), false);
     r.Riepilogo(QStringLiteral("x"), true);
     EXPECT_EQ(r.testo(), QStringLiteral("\nx"));
+}
+
+}  // namespace
+
+namespace {
+
+// The server updater's window says what its two boxes do and which button to press.
+TEST(FinestraAggiornamentoServer, SaysWhatTheBoxesDoAndWhichButtonToPress) {
+    testing_app::assicuraApplicazione();
+    AggiornatoreSQL::frmMain w;
+    auto* istruzioni = w.findChild<QLabel*>(QStringLiteral("lblIstruzioni"));
+    ASSERT_TRUE(istruzioni);
+    const QString t = istruzioni->text();
+    for (const QString& parte :
+         {w.chkAggRel->text() + QStringLiteral(": elimina e crea di nuovo tutte le relazioni"),
+          w.chkCancRel->text() +
+              QStringLiteral(": elimina le relazioni fra le tabelle senza crearle di nuovo"),
+          QStringLiteral("lasciare vuote le due caselle e premere \"") + w.cmdAggiorna->text() + u'"'})
+        EXPECT_TRUE(t.contains(parte)) << parte.toStdString();
+    EXPECT_TRUE(w.cmdAggiorna->isDefault());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The two roles of a server installation and the reset key that only the owner
 // of the catalogue reads, on the test server.
 
+#include "common/db/OsservatoreIstruzioni.h"
 #include "common/run/Errors.h"
 #include "common/security/ChiaviInstallazione.h"
 #include "common/security/Password.h"
@@ -23,7 +24,8 @@ class Ruoli : public ::testing::Test {
         pg_ = *testing_db::pgServer();
         const QString n = QString::number(QCoreApplication::applicationPid());
         ruoli_ = {QStringLiteral("sorvane_prop_") + n, QStringLiteral("Prop-pw'1"),
-                  QStringLiteral("sorvane_prog_") + n, QStringLiteral("Prog-pw\\2")};
+                  QStringLiteral("sorvane_prog_") + n, QStringLiteral("Prog-pw\\2"),
+                  QStringLiteral("Lett-pw\"3")};
         catalogo_ = QStringLiteral("SorvaneR") + n + QStringLiteral("Ditte");
         pulisci();
     }
@@ -33,7 +35,8 @@ class Ruoli : public ::testing::Test {
     void pulisci() {
         testing_db::dropServerDatabase(catalogo_);
         auto c = db::Connection::open(come(pg_.user, pg_.password, QStringLiteral("postgres")));
-        for (const QString& r : {ruoli_.proprietario, ruoli_.programma})
+        for (const QString& r :
+             {RuoliServer::RuoloLettura(ruoli_.programma), ruoli_.proprietario, ruoli_.programma})
             c->exec(QStringLiteral("DROP ROLE IF EXISTS \"") + r + u'"');
     }
     db::ConnectionOptions come(const QString& utente, const QString& password,
@@ -53,9 +56,9 @@ TEST_F(Ruoli, TheProgramsLoginWorksOnRowsOnlyAndResetsThroughTheCataloguesFuncti
     {
         auto su = db::Connection::open(come(pg_.user, pg_.password, QStringLiteral("postgres")));
         // A superuser is never turned into one of the roles.
-        EXPECT_THROW(
-            RuoliServer::Crea(*su, {pg_.user, QStringLiteral("x"), ruoli_.programma, QStringLiteral("y")}),
-            InfrastructureError);
+        EXPECT_THROW(RuoliServer::Crea(
+                         *su, {pg_.user, QStringLiteral("x"), ruoli_.programma, QStringLiteral("y"), {}}),
+                     InfrastructureError);
         RuoliServer::Crea(*su, ruoli_);
         RuoliServer::Crea(*su, ruoli_);  // again: the roles are brought to the same state
     }
@@ -112,6 +115,61 @@ TEST_F(Ruoli, TheProgramsLoginWorksOnRowsOnlyAndResetsThroughTheCataloguesFuncti
         6);
     p.reset();
     prog.reset();
+}
+
+// The passwords reach the server hashed; the reader is a login of its own,
+// member of no role (an earlier installation's membership is taken away), and a
+// rerun without passwords keeps them.
+TEST_F(Ruoli, PasswordsTravelHashedAndTheReaderIsALoginOfNoRole) {
+    const QString lettore = RuoliServer::RuoloLettura(ruoli_.programma);
+    auto su = db::Connection::open(come(pg_.user, pg_.password, QStringLiteral("postgres")));
+    // As an earlier installation left them: the login could take the reader on.
+    su->exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD 'vecchia'").arg(ruoli_.programma));
+    su->exec(QStringLiteral("CREATE ROLE \"%1\" NOLOGIN").arg(lettore));
+    su->exec(QStringLiteral("GRANT \"%1\" TO \"%2\"").arg(lettore, ruoli_.programma));
+    EXPECT_EQ(RuoliServer::Esistenti(*su, ruoli_), (QStringList{ruoli_.programma, lettore}));
+    EXPECT_EQ(RuoliServer::Esistenti(*su, ruoli_, true), QStringList{ruoli_.programma});
+    // That reader has no password: one must be given.
+    EXPECT_THROW(
+        RuoliServer::Crea(*su, {ruoli_.proprietario, ruoli_.passwordProprietario, ruoli_.programma, {}, {}}),
+        InfrastructureError);
+    EXPECT_TRUE(RuoliServer::Esistenti(*su, ruoli_).indexOf(ruoli_.proprietario) < 0);  // nothing made
+
+    QStringList inviate;
+    db::osservaIstruzioni([&](db::Connection&, const QString& sql, const QVariantList& valori) {
+        inviate << sql;
+        for (const QVariant& v : valori) inviate << v.toString();
+    });
+    RuoliServer::Crea(*su, ruoli_);
+    db::osservaIstruzioni({});
+    ASSERT_FALSE(inviate.isEmpty());
+    for (const QString& t : inviate)
+        for (const QString& p :
+             {ruoli_.passwordProprietario, ruoli_.passwordProgramma, ruoli_.passwordLettura})
+            EXPECT_FALSE(t.contains(p)) << t.toStdString();
+    for (const QString& r : {ruoli_.proprietario, ruoli_.programma, lettore}) {
+        EXPECT_TRUE(su->scalar(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), {r})
+                        .toString()
+                        .startsWith(QStringLiteral("SCRAM-SHA-256$")))
+            << r.toStdString();
+        EXPECT_EQ(su->scalarInt(
+                      QStringLiteral("SELECT COUNT(*) FROM pg_auth_members m JOIN pg_roles r ON r.rolname "
+                                     "= ? WHERE m.member = r.oid OR m.roleid = r.oid"),
+                      {r}),
+                  0)
+            << r.toStdString();
+    }
+    EXPECT_NO_THROW(db::Connection::open(come(lettore, ruoli_.passwordLettura, QStringLiteral("postgres"))));
+
+    // Again without passwords: the attributes are set, the passwords stay.
+    RuoliServer::Crea(*su, {ruoli_.proprietario, {}, ruoli_.programma, {}, {}});
+    EXPECT_NO_THROW(
+        db::Connection::open(come(ruoli_.programma, ruoli_.passwordProgramma, QStringLiteral("postgres"))));
+    EXPECT_NO_THROW(db::Connection::open(come(lettore, ruoli_.passwordLettura, QStringLiteral("postgres"))));
+    // A role to be made needs one.
+    su->exec(QStringLiteral("DROP ROLE \"%1\"").arg(lettore));
+    EXPECT_THROW(RuoliServer::Crea(*su, {ruoli_.proprietario, {}, ruoli_.programma, {}, {}}),
+                 InfrastructureError);
 }
 
 }  // namespace
