@@ -914,9 +914,9 @@ TEST_F(ServerDaReadme, TheRolesStepClosesTheServerAndARerunNamesTheRolesAndAsksB
 }
 
 // An entity backed up with the program's Backup, dropped, and restored by the
-// README's paragraph (as the owner, then the updater, then the roles step) has
-// the owners, rights and revocations of an entity made fresh, and a
-// workstation works on it, its reports' reader too.
+// README's paragraph (as the owner, then the updater) has the owners, rights
+// and revocations of an entity made fresh, and a workstation works on it, its
+// reports' reader too.
 TEST_F(ServerDaReadme, AnEntityRestoredByTheReadmeHasTheRightsOfAFreshOne) {
     ASSERT_NO_FATAL_FAILURE(ruoliEPrimaInstallazione());
     const Uscita prima = aggiorna();
@@ -965,6 +965,26 @@ TEST_F(ServerDaReadme, AnEntityRestoredByTheReadmeHasTheRightsOfAFreshOne) {
          {std::pair{QStringLiteral("dropdb"),
                     QStringList{QStringLiteral("--if-exists"), QStringLiteral("Sorvane1")}},
           std::pair{QStringLiteral("createdb"),
+                    QStringList{QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("Sorvane1")}},
+          std::pair{QStringLiteral("pg_restore"),
+                    QStringList{QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+                                QStringLiteral("-d"), QStringLiteral("Sorvane1"), copia}}}) {
+        const Uscita u = esegui(strumenti + programma, server + argomenti, comeProprietario);
+        ASSERT_EQ(u.codice, 0) << programma.toStdString() << ": " << u.testo.toStdString();
+    }
+    // The updater gives every right back: made from template1, the database also
+    // carries the roles step's revocations, so it equals the fresh entity.
+    const Uscita aggiornamento = aggiorna();
+    EXPECT_EQ(aggiornamento.codice, 0) << aggiornamento.testo.toStdString();
+    EXPECT_FALSE(
+        aggiornamento.testo.contains(QStringLiteral("nel database Sorvane1 ogni ruolo può terminare")))
+        << aggiornamento.testo.toStdString();
+    EXPECT_EQ(diritti(QStringLiteral("Sorvane1")), nuova);
+    // Made from template0 it lacks them: the updater names it, and the roles
+    // step, passwords kept, takes them away.
+    superutente()->exec(QStringLiteral("DROP DATABASE \"Sorvane1\" WITH (FORCE)"));
+    for (const auto& [programma, argomenti] :
+         {std::pair{QStringLiteral("createdb"),
                     QStringList{QStringLiteral("-T"), QStringLiteral("template0"), QStringLiteral("-E"),
                                 QStringLiteral("UTF8"), QStringLiteral("Sorvane1")}},
           std::pair{QStringLiteral("pg_restore"),
@@ -973,17 +993,14 @@ TEST_F(ServerDaReadme, AnEntityRestoredByTheReadmeHasTheRightsOfAFreshOne) {
         const Uscita u = esegui(strumenti + programma, server + argomenti, comeProprietario);
         ASSERT_EQ(u.codice, 0) << programma.toStdString() << ": " << u.testo.toStdString();
     }
-    // The updater gives every right back and names what only a superuser can.
-    const Uscita aggiornamento = aggiorna();
-    EXPECT_EQ(aggiornamento.codice, 0) << aggiornamento.testo.toStdString();
-    EXPECT_TRUE(
-        aggiornamento.testo.contains(QStringLiteral("nel database Sorvane1 ogni ruolo può terminare")))
-        << aggiornamento.testo.toStdString();
+    const Uscita daTemplate0 = aggiorna();
+    EXPECT_EQ(daTemplate0.codice, 0) << daTemplate0.testo.toStdString();
+    EXPECT_TRUE(daTemplate0.testo.contains(QStringLiteral("nel database Sorvane1 ogni ruolo può terminare")))
+        << daTemplate0.testo.toStdString();
     QStringList senzaFunzioni = diritti(QStringLiteral("Sorvane1")), attese = nuova;
     for (QStringList* l : {&senzaFunzioni, &attese})
         l->removeIf([](const QString& riga) { return riga.contains(QStringLiteral("_backend(")); });
     EXPECT_EQ(senzaFunzioni, attese);
-    // The roles step, passwords kept: everything as on the fresh entity.
     const Uscita ruoli = ruoliDiNuovo();
     EXPECT_EQ(ruoli.codice, 0) << ruoli.testo.toStdString();
     EXPECT_EQ(diritti(QStringLiteral("Sorvane1")), nuova);
