@@ -46,8 +46,8 @@ TEST_P(FileAttesi, ElencoClientiFornitori) {
         const Amount nonEsposta = i % 6 == 0 ? cent(50) : Amount();
         const Amount senzaSeparata = i >= 17 ? cent(50 + i) : Amount();
         ASSERT_TRUE(e.AddDocFR(100 + i, partitaIva(100 + i), partitaIva(100 + i), i % 9 == 0,
-                               cent(100000 + 11 * i), cent(22000), i % 2 ? cent(300) : Amount(), {}, nonEsposta,
-                               senzaSeparata));
+                               cent(100000 + 11 * i), cent(22000), i % 2 ? cent(300) : Amount(), {},
+                               nonEsposta, senzaSeparata));
     }
     ASSERT_TRUE(e.AddRiepilogo());
     const QString file = dir_.filePath(u"elenco.ecf"_s);
