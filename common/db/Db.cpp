@@ -1,5 +1,6 @@
 #include "common/db/Db.h"
 #include "common/db/OsservatoreIstruzioni.h"
+#include "common/db/RigaServer.h"
 
 #include "common/db/BloccoProvvisorio.h"
 #include "common/db/DopoTransazione.h"
@@ -380,6 +381,16 @@ struct Statement {
     // the first of their case-folded form: a name asked as it is spelled (as records
     // ask) is found without folding it.
     QHash<QString, int> spelled;
+    // Server kind: the driver's row the reader stands on, found once per row.
+    server::Riga riga;
+    bool rigaCercata = false;
+    const server::Riga& rigaServer() {
+        if (!rigaCercata) {
+            rigaCercata = true;
+            riga = q ? server::RigaDi(*q) : server::Riga{};
+        }
+        return riga;
+    }
     ~Statement() { finalise(); }
     void finalise() {
         if (lite) sqlite3_finalize(lite);
@@ -1093,6 +1104,7 @@ bool Query::next() {
         return onRow_;
     }
     if (!s_->q) return false;
+    s_->rigaCercata = false;
     onRow_ = s_->q->next();
     return onRow_;
 }
@@ -1249,6 +1261,7 @@ QVariant Query::value(int i) const {
         return liteValue(st, i, sqlite3_column_type(st, i));
     }
     if (!s_->q) return QVariant();
+    if (QVariant d; server::Data(s_->rigaServer(), i, d)) return d;
     return valoreServer(s_->q->value(i));
 }
 
@@ -1306,7 +1319,7 @@ void Query::values(QVariant* out, const QVariant* previous) const {
     }
     if (!s_->q) return;
     for (int i = 0; i < n; ++i)
-        if (QVariant v = valoreServer(s_->q->value(i)); !v.isNull()) out[i] = std::move(v);
+        if (QVariant v = value(i); !v.isNull()) out[i] = std::move(v);
 }
 QVariant Query::value(const QString& column) const {
     return value(requireIndex(column));
@@ -1323,6 +1336,7 @@ QString Query::text(int i) const {
                                      sqlite3_column_bytes(s_->lite, i));
         if (tipo == SQLITE_NULL && i >= 0 && i < sqlite3_column_count(s_->lite)) return QString();
     }
+    if (QString t; s_ && s_->q && onRow_ && server::Testo(s_->rigaServer(), i, t)) return t;
     const QVariant v = value(i);
     return v.isNull() ? QString() : v.toString();
 }
@@ -1346,6 +1360,7 @@ qint64 Query::integer(int i) const {
         if (tipo == SQLITE_INTEGER) return sqlite3_column_int64(s_->lite, i);
         if (tipo == SQLITE_NULL && i >= 0 && i < sqlite3_column_count(s_->lite)) return 0;
     }
+    if (qint64 v = 0; s_ && s_->q && onRow_ && server::Intero(s_->rigaServer(), i, v)) return v;
     return interoLetto(value(i), s_ ? s_->sql : QString());
 }
 QDate Query::date(int i) const {
