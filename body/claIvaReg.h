@@ -44,8 +44,7 @@ class claIvaReg {
     // Messages (errors and warnings) are appended to Msg, each with a line break.
     [[nodiscard]] bool ProtIsValid(int Anno, int Registro, qint64 NumProt, const QDate& DataProt, bool Nuovo,
                                    qint64 NumReg, qint64 NumFat, QString& Msg);
-    // The one read ProtIsValid runs for these values, for a caller that sends it
-    // ahead (db::Connection::anticipa).
+    // The one read ProtIsValid runs for these values.
     static db::Istruzione LetturaProtVicini(int Anno, int Registro, qint64 NumProt, qint64 NumFat);
     // Whether document NumDoc of party CliFor on side FlagCF is not registered
     // twice in the year's journal.

@@ -45,8 +45,7 @@ class claPdcEP {
     // are left out, and a failed read gives none.
     [[nodiscard]] static std::vector<claPdcEP> CercaConti(const std::vector<std::array<int, 3>>& codici,
                                                           db::Connection* cn = nullptr);
-    // The reads CercaConti runs for these codes, for a caller that sends them
-    // ahead (db::Connection::anticipa).
+    // The reads CercaConti runs for these codes.
     static std::vector<db::Istruzione> LettureConti(const std::vector<std::array<int, 3>>& codici);
 
     // How many accounts are tied to a financial account; the values are the ones

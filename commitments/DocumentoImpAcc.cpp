@@ -94,47 +94,6 @@ int annoCorrente() {
     return Globale::Run().AnnoCorrente;
 }
 
-// New rows of one table written a block at a time: consecutive rows that set the
-// same columns go in one statement of several value lists, so that a document of
-// many rows costs a few statements rather than one per row.
-class BloccoInserimenti {
-  public:
-    // The rows still held are written by scrivi(); a block dropped by a failure
-    // writes nothing (its transaction is undone anyway).
-    BloccoInserimenti(db::Connection& c, const QString& tabella) : c_(c), tabella_(tabella) {}
-    void aggiungi(const QStringList& colonne, const QVariantList& valori) {
-        if (colonne != colonne_ || righe_ == kMassimo) scrivi();
-        colonne_ = colonne;
-        valori_ += valori;
-        ++righe_;
-    }
-    void scrivi() {
-        if (righe_ == 0) return;
-        QStringList segni;
-        segni.fill(u"?"_s, colonne_.size());
-        const QString riga = u"("_s + segni.join(u", "_s) + u')';
-        QStringList righe;
-        righe.fill(riga, righe_);
-        QStringList nomi;
-        for (const QString& k : colonne_) nomi << Dialect::identifier(k);
-        const QString sql = u"INSERT INTO "_s + Dialect::identifier(tabella_) + u" ("_s + nomi.join(u", "_s) +
-                            u") VALUES "_s + righe.join(u", "_s);
-        const QVariantList valori = std::move(valori_);
-        valori_.clear();
-        righe_ = 0;
-        c_.exec(sql, valori);
-    }
-
-  private:
-    // Rows per statement: well within the bound values both kinds take.
-    static constexpr int kMassimo = 50;
-    db::Connection& c_;
-    QString tabella_;
-    QStringList colonne_;
-    QVariantList valori_;
-    int righe_ = 0;
-};
-
 }  // namespace
 
 DocumentoImpAcc::DocumentoImpAcc(Lato lato, db::Connection* cn) : lato_(DatiLato(lato)), cn_(cn) {
@@ -479,7 +438,7 @@ void DocumentoImpAcc::scriviRighe() {
             : int(db::NextNumber(c, lato_.righe + u'/' + QString::number(Testa.Anno),
                                  u"SELECT MAX(Progressivo) FROM "_s + lato_.righe + u" WHERE Anno = ?"_s,
                                  {Testa.Anno}, db::Counter::HighWater, daNumerare));
-    BloccoInserimenti nuove(c, lato_.righe);
+    db::RecordWriter nuove(c, lato_.righe);
     for (GridRow r : righe) {
         const bool nuovaRiga = nuova(r);
         if (!cambiata(r)) continue;
@@ -489,16 +448,13 @@ void DocumentoImpAcc::scriviRighe() {
             (void)r.setValue(u"Progressivo"_s, prossimo++);
         if (nuovaRiga) {
             // A new row leaves what it does not hold to the table's defaults.
-            QStringList campi;
-            QVariantList valori;
+            nuove.clear();
             for (const QString& k : colonne) {
                 if (k == kID) continue;
                 const QVariant v = memorizzato(lato_.righe, k, r.value(k));
-                if (!v.isValid()) continue;
-                campi << k;
-                valori << v;
+                if (v.isValid()) nuove.set(k, v);
             }
-            nuove.aggiungi(campi, valori);
+            nuove.insert();
             continue;
         }
         db::RecordWriter w(c, lato_.righe);
@@ -511,7 +467,6 @@ void DocumentoImpAcc::scriviRighe() {
             w.update(u"Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
                      {Testa.Anno, numeroCaricato_, intero(r.value(u"Progressivo"_s))});
     }
-    nuove.scrivi();
 }
 
 bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {

@@ -46,11 +46,4 @@ class claXML {
     // is). XMLDoc is not used.
     void CreateAttribute(xmlDoc* XMLDoc, xmlNode* oNode, const QString& AttribName,
                          const QString& AttribValue);
-
-    // The document in UTF-8, indented, byte for byte as libxml2's formatted dump
-    // in UTF-8 writes it (xmlDocDumpFormatMemoryEnc): a tree of elements,
-    // attributes and texts, as the program's writers build theirs, is written
-    // here in one pass; any other tree through that dump. Empty when the
-    // document cannot be written.
-    static QByteArray SerializzaIndentato(xmlDoc* d);
 };

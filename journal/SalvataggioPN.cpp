@@ -83,12 +83,10 @@ QVariant SalvataggioPN::Data(const QDate& d) {
 }
 
 void SalvataggioPN::Rifiuta() {
-    c.inviaScritture();
     throw Rifiuto{};
 }
 
 void SalvataggioPN::Rifiuta(const QString& motivo) {
-    c.inviaScritture();
     Msg = motivo;
     throw Rifiuto{};
 }
@@ -122,15 +120,8 @@ EsitoPN SalvataggioPN::Esegui() {
         // Own transaction, or a savepoint in the caller's: a refusal leaves
         // nothing of this save in either.
         controllaImporti();
-        // On the server the save's own inserts go together with the next
-        // statement or the commit; they are sent before any step of other
-        // engines that reads or writes (an entry that links no documents, closes
-        // no items and names no contract runs none). Opened before the
-        // transaction, it holds the BEGIN too, which goes with the first reads.
-        db::CodaScritture coda(c);
         db::Transaction tr(c);
         if (t.flNew) {
-            anticipaLetture();
             numera();
         } else {
             leggiRegistrata();
@@ -139,12 +130,9 @@ EsitoPN SalvataggioPN::Esegui() {
             cancellaRegistrata();
         }
         scriviTesta();
-        if (!t.CIG.isEmpty()) c.inviaScritture();
         effetti.ControllaCIG();
         scriviRighe();
         scriviAltreRighe();
-        if (pn.RigheF().Count() > 0 || RigheFPrec.Count() > 0 || RigheECChiuse.Count() > 0)
-            c.inviaScritture();
         effetti.NuoviImpegniAccertamenti();
         effetti.NuoveReversali();
         effetti.NuoviMandati();
@@ -277,29 +265,6 @@ void SalvataggioPN::numera() {
         return;
     }
     numero = static_cast<int>(db::NextNumber(c, chiaveNumeri(anno), kSemeNumeri, {anno}));
-}
-
-// A new entry's first statements do not depend on each other: its number (or
-// the check of the number proposed), the neighbours of its protocol and its
-// rows' accounts. On the server they go ahead in one round trip with the BEGIN;
-// each step still reads its own at its turn, so a refusal or a failure comes
-// where and as it came. With the economic edition the payments read comes
-// between the protocol and the accounts, which are then read at their turn.
-void SalvataggioPN::anticipaLetture() {
-    if (c.kind() != DbKind::Server) return;
-    const claPNTesta& t = pn.Testa();
-    std::vector<db::Istruzione> letture;
-    if (t.NumReg > 0)
-        letture.push_back({kEsiste, {anno, t.NumReg}});
-    else
-        letture.push_back(db::NextNumberStatement(chiaveNumeri(anno), kSemeNumeri, {anno}));
-    if (t.RegIVA != 0) letture.push_back(claIvaReg::LetturaProtVicini(anno, t.RegIVA, t.NumProt, t.NumFat));
-    if (!Globale::Run().FlCoGe) {
-        std::vector<std::array<int, 3>> codici;
-        for (const claPNRiga& r : voci(pn.righe())) codici.push_back({r.Mastro, r.Conto, r.Partita});
-        for (db::Istruzione& l : claPdcEP::LettureConti(codici)) letture.push_back(std::move(l));
-    }
-    c.anticipa(letture);
 }
 
 void SalvataggioPN::leggiRegistrata() {
@@ -445,7 +410,6 @@ void SalvataggioPN::scriviTesta() {
     if (!t.TotIVASP.isZero()) w.set(u"TotIVASP"_s, importo(t.TotIVASP));
 
     // What later entries have paid of this one (economic-only edition).
-    c.inviaScritture();
     t.TotPag = pn.CalcolaTotPag(anno, numero);
     if (!t.TotPag.isZero()) {
         w.set(u"TotPag"_s, importo(t.TotPag));
@@ -658,7 +622,6 @@ void SalvataggioPN::scriviAltreRighe() {
             MappePN::RigheRif.scrivi(w, r);
             w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero).set(u"NumRegPN"_s, pagata);
             w.insert();
-            c.inviaScritture();
             pn.CalcolaTotPag(r.AnnoPN, pagata, true);
         }
     }
@@ -730,7 +693,6 @@ void SalvataggioPN::scriviAltreRighe() {
     // document's year when the entry has a document date.
     const int annoDoc = data(t.DataDoc).isValid() ? t.DataDoc.year() : 0;
     claPNRigheEC& ec = pn.RigheEC();
-    if (ec.Count() > 0) c.inviaScritture();
     for (const claPNRigaEC& r : voci(ec))
         if (ec.ElaboraPartita(r.CliFor, r.Partita, annoDoc, 0) == PartiteAperte::EsitoPartita::Rifiutata)
             Rifiuta(ec.MsgErr);

@@ -82,7 +82,6 @@ class SalvataggioPN {
     // The checks that warn and refuse before the transaction opens.
     void controlliPrima();
     void controllaImporti();
-    void anticipaLetture();
     void numera();
     void leggiRegistrata();
     void cancellaRegistrata();

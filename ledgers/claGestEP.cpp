@@ -89,12 +89,13 @@ const QString kPrimaRiga = u" AND NOT EXISTS (SELECT 1 FROM TmpBilVer X WHERE "_
 // Fills TmpBilVer with the rows of a select of its columns. The server runs a
 // data-changing statement on one process only, while a plain select of the
 // journal is read by its parallel workers: there the sums are read, then written
-// in blocks of rows (the work table holds one row per group, never the journal's).
+// by one bulk write (the work table holds one row per group, never the journal's).
 void scriviTmpBilVer(db::Connection& c, const QString& select, const QVariantList& binds) {
     if (c.kind() == DbKind::File) {
         c.exec(u"INSERT INTO TmpBilVer ("_s + kColonneTmpBilVer + u") "_s + select, binds);
         return;
     }
+    // Read whole before the rows go in: the bulk write runs on the same link.
     QVector<QVariantList> righe;
     {
         db::Query q = c.query(select, binds);
@@ -113,18 +114,12 @@ void scriviTmpBilVer(db::Connection& c, const QString& select, const QVariantLis
             righe << r;
         }
     }
-    constexpr int kBlocco = 500;
-    for (qsizetype da = 0; da < righe.size(); da += kBlocco) {
-        const qsizetype fino = std::min(righe.size(), da + kBlocco);
-        QString sql = u"INSERT INTO TmpBilVer ("_s + kColonneTmpBilVer + u") VALUES "_s;
-        QVariantList valori;
-        for (qsizetype i = da; i < fino; ++i) {
-            QStringList segni(righe[i].size(), u"?"_s);
-            sql += (i > da ? u", ("_s : u"("_s) + segni.join(u", "_s) + u')';
-            valori << righe[i];
-        }
-        c.exec(sql, valori);
+    db::BulkInsert w(c, u"TmpBilVer"_s, kColonneTmpBilVer.split(u", "_s));
+    for (const QVariantList& r : righe) {
+        for (const QVariant& v : r) w.value(v);
+        w.endRow();
     }
+    w.finish();
 }
 
 // Adds an empty row for every account of the select (columns M, C, P) that has

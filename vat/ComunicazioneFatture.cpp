@@ -3,11 +3,10 @@
 // received invoices with their proof and marks, and the cancellation file.
 //
 // No question or message waits with the transaction open, which holds only the
-// marks on the journal heads and on the settlement row (sent without waiting,
-// written by the server while the files are built and proved). The files are
-// written beside their names and proved there (read back once every mark is
-// sent, before they commit); they take their names only after the marks are
-// committed, and a failure anywhere removes every file of the run.
+// marks on the journal heads and on the settlement row, written once every file
+// proved right. The files are written beside their names and proved there (read
+// back); they take their names only after the marks are committed, and a failure
+// anywhere removes every file of the run.
 
 #include "body/claEnte.h"
 #include "body/claTabIvaCod.h"
@@ -34,7 +33,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -124,9 +122,14 @@ DocXml nuovoDocumento(xmlNode** radice) {
     return d;
 }
 
+// The document in UTF-8, indented, by the library's own dump.
 QByteArray serializza(xmlDoc* d) {
-    QByteArray dati = claXML::SerializzaIndentato(d);
-    if (dati.isEmpty()) throw InfrastructureError(u"Documento della comunicazione non serializzabile"_s);
+    xmlChar* testo = nullptr;
+    int lunghezza = 0;
+    xmlDocDumpFormatMemoryEnc(d, &testo, &lunghezza, "UTF-8", 1);
+    if (!testo) throw InfrastructureError(u"Documento della comunicazione non serializzabile"_s);
+    QByteArray dati(reinterpret_cast<const char*>(testo), lunghezza);
+    xmlFree(testo);
     return dati;
 }
 
@@ -743,102 +746,6 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
             qint32 pos;
         };
         std::vector<Marca> marche;
-        // The marks on the settlement row and on the heads, in one transaction that
-        // commits only once every file proved right. They are sent without waiting:
-        // the server writes them while this thread builds and proves the files, and
-        // their outcomes are read before the commit. On the server they go as soon
-        // as a kind's positions are known (its files still to build); a question or
-        // notice to the user never waits with them open: the transaction is then
-        // rolled back and every mark sent again once the files are written.
-        std::optional<db::Transaction> transazione;
-        std::optional<db::ScrittureInVolo> inVolo;
-        bool anticipa = c.kind() == DbKind::Server;
-        struct Blocco {
-            std::size_t da, a;  // the marks written by one statement
-        };
-        std::vector<Blocco> blocchi;  // sent, outcome k + 1 each (0: the settlement row)
-        std::size_t inviate = 0;      // marks sent
-        const auto inviaMarche = [&] {
-            if (!transazione) {
-                transazione.emplace(c);
-                inVolo.emplace(c);
-                inVolo->invia(
-                    u"UPDATE TotaleIVA SET IdInvioCF = ? WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND "
-                    u"(CodSep = 0 OR CodSep IS NULL)"_s,
-                    {u"TMP_"_s + stampo, Anno, TipoLiquidazione, periodo});
-            }
-            // A few hundred heads a statement, written whole (the mark, numbers and
-            // positions are this run's own), each giving back the heads it marked.
-            // The server finds each head by its key and takes its position from the
-            // list beside it; the file kind picks the position among the numbers.
-            constexpr std::size_t kBlocco = 500;
-            for (std::size_t i = inviate; i < marche.size();) {
-                std::size_t fine = i + 1;
-                while (fine < marche.size() && fine - i < kBlocco && marche[fine].id == marche[i].id) ++fine;
-                if (c.kind() == DbKind::Server) {
-                    QByteArray numeri, posizioni;
-                    numeri.reserve(qsizetype(fine - i) * 8);
-                    posizioni.reserve(qsizetype(fine - i) * 5);
-                    char cifre[16];
-                    for (std::size_t k = i; k < fine; ++k) {
-                        const char sep = k == i ? '{' : ',';
-                        numeri += sep;
-                        numeri.append(
-                            cifre, std::to_chars(cifre, cifre + sizeof cifre, marche[k].NumReg).ptr - cifre);
-                        posizioni += sep;
-                        posizioni.append(
-                            cifre, std::to_chars(cifre, cifre + sizeof cifre, marche[k].pos).ptr - cifre);
-                    }
-                    inVolo->invia(u"UPDATE PrimaNotaTesta T SET IdInvioCF = "_s +
-                                  Dialect::textLiteral(marche[i].id) +
-                                  u", PosInvioCF = V.Posizione FROM unnest('"_s + QLatin1StringView(numeri) +
-                                  u"}'::integer[], '"_s + QLatin1StringView(posizioni) +
-                                  u"}'::integer[]) AS V(NumReg, Posizione) WHERE T.Anno = "_s +
-                                  QString::number(Anno) + u" AND T.NumReg = V.NumReg RETURNING T.NumReg"_s);
-                } else {
-                    QString casi, numeri;
-                    for (std::size_t k = i; k < fine; ++k) {
-                        const QString n = QString::number(marche[k].NumReg);
-                        casi += u" WHEN "_s + n + u" THEN "_s + QString::number(marche[k].pos);
-                        numeri += (k == i ? QString() : u", "_s) + n;
-                    }
-                    inVolo->invia(u"UPDATE PrimaNotaTesta SET IdInvioCF = "_s +
-                                  Dialect::textLiteral(marche[i].id) + u", PosInvioCF = CASE NumReg"_s +
-                                  casi + u" END WHERE Anno = "_s + QString::number(Anno) +
-                                  u" AND NumReg IN ("_s + numeri + u") RETURNING NumReg"_s);
-                }
-                blocchi.push_back({i, fine});
-                i = fine;
-            }
-            inviate = marche.size();
-        };
-        // Before a question or notice, or a failure shown: nothing stays locked.
-        const auto primaDiChiedere = [&] {
-            if (!transazione) return;
-            inVolo.reset();
-            transazione.reset();
-            blocchi.clear();
-            inviate = 0;
-            anticipa = false;
-        };
-        // The first failure of the marks, in their order: a failed statement, or
-        // the first head of a block that was not marked.
-        const auto esitoMarche = [&]() -> std::exception_ptr {
-            const auto& esiti = inVolo->esiti();
-            if (esiti[0].errore) return esiti[0].errore;
-            for (std::size_t b = 0; b < blocchi.size(); ++b) {
-                const db::ScrittureInVolo::Esito& e = esiti[b + 1];
-                if (e.errore) return e.errore;
-                if (e.righe == int(blocchi[b].a - blocchi[b].da)) continue;
-                const QSet<qint64> marcate(e.prima.begin(), e.prima.end());
-                for (std::size_t k = blocchi[b].da; k < blocchi[b].a; ++k)
-                    if (!marcate.contains(marche[k].NumReg))
-                        return std::make_exception_ptr(Rifiuto{
-                            u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. "_s +
-                            QString::number(marche[k].NumReg)});
-            }
-            return {};
-        };
         // The files to prove, with the totals they were written with.
         struct Atteso {
             QString file;
@@ -850,8 +757,7 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
         bool siGiaDetto = false;
 
         // 7. The lines of both kinds, issued invoices then received ones, read in
-        // one statement before any mark goes out: the link then runs nothing but
-        // the marks.
+        // one statement.
         std::vector<RigaFattura> righePerTipo[2];
         {
             QString sql =
@@ -914,7 +820,6 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 if (!nuovoFile && !flRettifica && nuovaParte && files.back().parti == 1000) {
                     nuovoFile = true;
                     if (!avvisato) {
-                        primaDiChiedere();
                         p.info(
                             u"Attenzione, la comunicazione ha raggiunto il numero massimo di anagrafiche (1000): procedo con la creazione di un altro file!"_s);
                         avvisato = true;
@@ -943,7 +848,6 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                             righe[i].NumReg != righe[i - 1].NumReg)
                             marche.push_back({righe[i].NumReg, marcaTipo, ++posizione});
                 }
-            if (anticipa) inviaMarche();
 
             for (std::size_t k = 0; k < files.size(); ++k) {
                 const FileFatture& ff = files[k];
@@ -1047,7 +951,6 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 // 9. The schema.
                 QString esito;
                 if (!claXML().Validation(doc.get(), schemaRun.percorso, esito)) {
-                    primaDiChiedere();
                     pulisci();
                     if (!esito.isEmpty())
                         FinestraTesto::mostra(u"... Generazione XML annullata!"_s + kRigaNuova + esito, true);
@@ -1068,7 +971,6 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 while (presi.contains(nome()) || QFileInfo::exists(nome())) {
                     bool avanti = seguito || siGiaDetto || presi.contains(nome());
                     if (!avanti) {
-                        primaDiChiedere();
                         if (p.message(u"Attenzione esiste già un file di invio per lo stesso periodo!"_s +
                                           kRigaNuova + u"Vuoi generare un nuovo flusso di invio?"_s,
                                       Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes) {
@@ -1088,20 +990,16 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 const QString accanto = finale + u".nuovo"_s;
                 QFile::remove(accanto);
                 scritti.emplace_back(accanto, finale);
-                FilePrivati::ScriviSenzaSync(accanto, serializza(doc.get()));
-                if (PrimaDellaVerifica) {
-                    // The caller's own code runs with nothing of this run open.
-                    primaDiChiedere();
-                    PrimaDellaVerifica(accanto);
-                }
+                FilePrivati::ScriviSuDisco(accanto, serializza(doc.get()));
+                if (PrimaDellaVerifica) PrimaDellaVerifica(accanto);
                 attesi.push_back({accanto, totImponibile, totImposta});
                 chiusura << u"Creato il file "_s + QDir::toNativeSeparators(finale);
             }
         }
 
-        // 12. The proof: every file synced, read back from the disk and its totals
-        // summed, once every mark is sent and before their transaction commits. The indentation between
-        // elements is not kept in the tree: the proof reads only the texts of elements.
+        // 12. The proof: every file read back from the disk and its totals summed.
+        // The indentation between elements is not kept in the tree: the proof reads
+        // only the texts of elements.
         struct Prova {
             bool caricato = false;
             LetturaFatture lettura;
@@ -1110,7 +1008,6 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
             std::vector<Prova> v;
             v.reserve(attesi.size());
             for (const Atteso& a : attesi) {
-                FilePrivati::Sincronizza(a.file);
                 const DocXml d = leggiXml(a.file, XML_PARSE_NOBLANKS | XML_PARSE_COMPACT);
                 Prova prova;
                 prova.caricato = d != nullptr;
@@ -1125,19 +1022,10 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                    l.imposta == attesi[k].imposta;
         };
 
-        // 13. The marks not sent yet; the proof while the server writes them; the
-        // commit only when every file proved right and every mark was written; then
-        // the names.
-        inviaMarche();
+        // 13. The proof; then the marks on the settlement row and on the heads, in
+        // one transaction that commits only once every head was marked; then the
+        // names.
         const std::vector<Prova> provati = leggiProve();
-        const std::exception_ptr erroreMarche = esitoMarche();
-        inVolo.reset();
-        bool tuttiGiusti = true;
-        for (std::size_t k = 0; k < provati.size(); ++k) tuttiGiusti = tuttiGiusti && giusto(k, provati[k]);
-        if (tuttiGiusti && !erroreMarche) transazione->commit();
-        transazione.reset();
-        // A file that did not prove right is told first, then a failed mark (the
-        // order of a proof made before the marks).
         for (std::size_t k = 0; k < provati.size(); ++k) {
             TotImponibile = provati[k].lettura.imponibile;
             TotImposta = provati[k].lettura.imposta;
@@ -1146,8 +1034,22 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
             throw Rifiuto{u"Errore riscontrato sui totali presenti nell'elaborazione del file "_s +
                           QDir::toNativeSeparators(scritti[k].second) + u'!'};
         }
-        if (erroreMarche) std::rethrow_exception(erroreMarche);
-        FilePrivati::RinominaTutti(scritti);
+        {
+            db::Transaction t(c);
+            c.exec(
+                u"UPDATE TotaleIVA SET IdInvioCF = ? WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND "
+                u"(CodSep = 0 OR CodSep IS NULL)"_s,
+                {u"TMP_"_s + stampo, Anno, TipoLiquidazione, periodo});
+            for (const Marca& m : marche)
+                if (c.exec(u"UPDATE PrimaNotaTesta SET IdInvioCF = ?, PosInvioCF = ? WHERE Anno = ? AND "
+                           u"NumReg = ?"_s,
+                           {m.id, m.pos, Anno, m.NumReg}) == 0)
+                    throw Rifiuto{
+                        u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. "_s +
+                        QString::number(m.NumReg)};
+            t.commit();
+        }
+        for (const auto& [accanto, finale] : scritti) FilePrivati::Rinomina(accanto, finale);
         for (const auto& f : scritti) fileScritti_ << f.second;
         if (!scritti.empty()) chiusura << schemaRun.riga;
         p.info(chiusura.join(kRigaNuova));

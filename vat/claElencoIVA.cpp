@@ -12,7 +12,6 @@
 #include "vat/TracciatoFisso.h"
 
 #include <algorithm>
-#include <bit>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -59,10 +58,8 @@ bool claElencoIVA::creaTabella() {
 }
 
 bool claElencoIVA::Azzera() {
-    schede_.clear();
     righe_.clear();
     indice_.clear();
-    celle_.clear();
     MsgErr.clear();
     errCF_ = errPIVA_ = false;
     riepilogo_ = false;
@@ -101,17 +98,15 @@ bool claElencoIVA::aggiungi(char tipo, qint32 CliFor, const QString& CodiceFisca
     auto it = indice_.find(k);
     if (it == indice_.end()) {
         it = indice_.insert(k, int(righe_.size()));
-        schede_.emplace_back();
-        righe_.append(Riga{});
+        righe_.emplace_back();
     }
-    Scheda& s = schede_[std::size_t(*it)];
-    Riga& r = righe_[*it];
-    s.TipoRecord = tipo;
-    s.CliFor = CliFor;
+    Riga& r = righe_[std::size_t(*it)];
+    r.TipoRecord = tipo;
+    r.CliFor = CliFor;
     r.CodiceFiscale = CodiceFiscale.toUpper();
     r.PartitaIVA = PartitaIVA;
-    s.idCF.imposta(r.CodiceFiscale);
-    s.idPIVA.imposta(r.PartitaIVA);
+    r.idCF.imposta(r.CodiceFiscale);
+    r.idPIVA.imposta(r.PartitaIVA);
 
     const bool cliente = tipo == '1';
     const bool fino2007 = anno_ <= 2007;
@@ -150,9 +145,9 @@ qint64 claElencoIVA::valoreCella(const Riga& r, int colonna) {
     return a.raw() / Amount::Scale;
 }
 
-bool claElencoIVA::elencato(const Scheda& s, const Riga& r) const {
-    const bool cliente = s.TipoRecord == '1';
-    if (cliente && anno_ <= 2007 && s.idPIVA.vuoto) return false;
+bool claElencoIVA::elencato(const Riga& r) const {
+    const bool cliente = r.TipoRecord == '1';
+    if (cliente && anno_ <= 2007 && r.idPIVA.vuoto) return false;
     const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
     for (int i = da; i < a; ++i)
         if (r.importi[i] != Amount()) return true;
@@ -167,23 +162,16 @@ bool claElencoIVA::AddRiepilogo() {
         // The totals are the sums of the cells as the file writes them, so that the
         // totals record always equals the records above it.
         totali_ = {};
-        celle_.clear();
-        for (qsizetype j = 0; j < righe_.size(); ++j) {
-            Scheda& s = schede_[std::size_t(j)];
-            const Riga& r = righe_.at(j);
+        for (Riga& r : righe_) {
             // The columns of the row's own list: a customer's are the first ten.
-            const bool cliente = s.TipoRecord == '1';
+            const bool cliente = r.TipoRecord == '1';
             const int da = cliente ? 0 : kClienti, a = cliente ? kClienti : kColonne;
-            s.piene = 0;
-            for (int i = da; i < a; ++i)
-                if (r.importi[i] != Amount()) s.piene |= 1u << i;
-            s.elencata = elencato(s, r);
-            s.primaCella = int(celle_.size());
-            if (!s.elencata) continue;
+            r.elencata = elencato(r);
+            r.celle = {};
+            if (!r.elencata) continue;
             for (int i = da; i < a; ++i) {
-                const qint64 v = valoreCella(r, i);
-                totali_[i] += v;
-                if (s.piene & (1u << i)) celle_.push_back(v);
+                r.celle[i] = valoreCella(r, i);
+                totali_[i] += r.celle[i];
             }
         }
         riepilogo_ = true;
@@ -200,11 +188,9 @@ void claElencoIVA::scriviTabella() {
     db::creaTabellaLavoro(c, u"TmpECFElenco"_s, u"TmpECF"_s);
     db::Transaction t(c);
     db::RecordWriter w(c, u"TmpECF"_s);
-    for (qsizetype j = 0; j < righe_.size(); ++j) {
-        const Scheda& s = schede_[std::size_t(j)];
-        const Riga& r = righe_.at(j);
-        w.set(u"TipoRecord"_s, QString(QChar::fromLatin1(s.TipoRecord)))
-            .set(u"CliFor"_s, s.CliFor)
+    for (const Riga& r : righe_) {
+        w.set(u"TipoRecord"_s, QString(QChar::fromLatin1(r.TipoRecord)))
+            .set(u"CliFor"_s, r.CliFor)
             .set(u"CodiceFiscale"_s, r.CodiceFiscale.left(16))
             .set(u"PartitaIVA"_s, r.PartitaIVA.left(28))
             .set(u"FlErrCF"_s, r.FlErrCF)
@@ -239,8 +225,8 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
     // Rows in file order: customers, then suppliers, each by code. Each list keeps
     // the order the rows came in, and is sorted by code only when that order is
     // not already it (a party has one row per list, so no two codes are equal).
-    const Scheda* const righe = schede_.data();
-    const int n = int(schede_.size());
+    const Riga* const righe = righe_.data();
+    const int n = int(righe_.size());
     int clienti = 0;
     for (int i = 0; i < n; ++i) clienti += righe[i].TipoRecord == '1';
     std::vector<int> ordine(static_cast<std::size_t>(n));
@@ -264,32 +250,32 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
             Iva::Ripetizioni(std::size_t(clienti)), Iva::Ripetizioni(std::size_t(n - clienti)),
             Iva::Ripetizioni(std::size_t(clienti)), Iva::Ripetizioni(std::size_t(n - clienti))};
         std::array<std::vector<int>, 4> secondi;  // the rows
-        const auto cerca = [&](int k, std::size_t posto, int riga, Identificativo Scheda::*id,
+        const auto cerca = [&](int k, std::size_t posto, int riga, Identificativo Riga::*id,
                                QString Riga::*testo) {
             const Identificativo& v = righe[riga].*id;
             if (v.vuoto) return;
             const bool secondo = trovati[std::size_t(k)].aggiungi(v.hash, posto, [&](std::size_t p) {
                 const int prima = ordine[p];
-                return (righe[prima].*id).hash == v.hash && righe_.at(prima).*testo == righe_.at(riga).*testo;
+                return (righe[prima].*id).hash == v.hash && righe[prima].*testo == righe[riga].*testo;
             });
             if (secondo) secondi[std::size_t(k)].push_back(riga);
         };
         for (std::size_t p = 0; p < ordine.size(); ++p) {
             const int i = ordine[p];
             const int f = righe[i].TipoRecord == '1' ? 0 : 1;
-            cerca(f, p, i, &Scheda::idPIVA, &Riga::PartitaIVA);
-            cerca(2 + f, p, i, &Scheda::idCF, &Riga::CodiceFiscale);
+            cerca(f, p, i, &Riga::idPIVA, &Riga::PartitaIVA);
+            cerca(2 + f, p, i, &Riga::idCF, &Riga::CodiceFiscale);
         }
         for (int k = 0; k < 4; ++k) {
             const bool partitaIva = k < 2;
             const QString elenco = k % 2 == 0 ? u"Clienti"_s : u"Fornitori"_s;
             for (const int i : secondi[std::size_t(k)])
                 msg((partitaIva ? u"Attenzione, la Partita IVA "_s : u"Attenzione, il CodiceFiscale "_s) +
-                    (partitaIva ? righe_.at(i).PartitaIVA : righe_.at(i).CodiceFiscale) +
+                    (partitaIva ? righe[i].PartitaIVA : righe[i].CodiceFiscale) +
                     u" è presente più volte sull'elenco "_s + elenco);
         }
     }
-    if (righe_.isEmpty()) msg(u"Informazioni inesistenti"_s);
+    if (righe_.empty()) msg(u"Informazioni inesistenti"_s);
     if (!MsgErr.isEmpty()) return false;
 
     try {
@@ -341,9 +327,8 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
         qint64 clientiElencati = 0, fornitori = 0;
         char tipoCorrente = 0;
         const bool dal2008 = anno_ >= 2008;
-        const qint64* const celle = celle_.data();
         for (const int i : ordine) {
-            const Scheda* r = righe + i;
+            const Riga* r = righe + i;
             if (r->TipoRecord != tipoCorrente) {
                 cella = 0;  // the other list starts a record of its own
                 tipoCorrente = r->TipoRecord;
@@ -362,11 +347,10 @@ bool claElencoIVA::Elabora(const QString& FilePath, const QString& CodiceFiscale
                 if (dal2008) cellaTesto(tipo, "FR002001", r->idCF);
                 cellaTesto(tipo, "FR003001", r->idPIVA);
             }
-            const qint64* v = celle + r->primaCella;
-            for (quint32 piene = r->piene; piene != 0; piene &= piene - 1) {
-                const int colonna = std::countr_zero(piene);
-                cellaNumero(tipo, Colonne[std::size_t(colonna)], *v++);
-            }
+            // A cell for each column of the row's list that holds an amount.
+            for (int colonna = cliente ? 0 : kClienti; colonna < (cliente ? kClienti : kColonne); ++colonna)
+                if (r->importi[colonna] != Amount())
+                    cellaNumero(tipo, Colonne[std::size_t(colonna)], r->celle[std::size_t(colonna)]);
         }
 
         Tracciato::Record totali('3');

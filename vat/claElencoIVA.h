@@ -13,8 +13,8 @@
 
 #include <QHash>
 #include <QString>
-#include <QVector>
 #include <array>
+#include <vector>
 
 class claElencoIVA {
   public:
@@ -56,25 +56,19 @@ class claElencoIVA {
         bool vuoto = true;  // blank once trimmed
         void imposta(const QString& testo);
     };
-    // What the writing of the file reads of a row, kept together and apart from
-    // the rest of the row (schede_[i] goes with righe_[i]).
-    struct Scheda {
-        char TipoRecord = '1';
-        // Set by AddRiepilogo: whether the file lists the row, which columns of its
-        // list hold an amount (bit i for column i) and where the whole values of
-        // those columns start in celle_, one for each bit in column order.
-        bool elencata = false;
-        quint32 piene = 0;
-        qint32 CliFor = 0;
-        qint32 primaCella = 0;
-        Identificativo idCF, idPIVA;
-    };
-    // The rest of a row: for the work table and the checks.
+    // One row of a list: a customer or a supplier, with its amounts by column.
     struct Riga {
+        char TipoRecord = '1';
+        qint32 CliFor = 0;
         QString CodiceFiscale, PartitaIVA;
+        Identificativo idCF, idPIVA;
         bool FlErrCF = false, FlErrPIVA = false;
         QString Nota;
         std::array<Amount, kColonne> importi{};
+        // Set by AddRiepilogo: whether the file lists the row, and the whole value
+        // each column's cell holds.
+        bool elencata = false;
+        std::array<qint64, kColonne> celle{};
     };
     bool creaTabella();
     bool aggiungi(char tipo, qint32 CliFor, const QString& CodiceFiscale, const QString& PartitaIVA,
@@ -82,17 +76,13 @@ class claElencoIVA {
     void scriviTabella();
     // The whole value a cell of the file holds for a column of a row.
     static qint64 valoreCella(const Riga& r, int colonna);
-    bool elencato(const Scheda& s, const Riga& r) const;
+    bool elencato(const Riga& r) const;
 
     int anno_ = 0;
     bool creata_ = false;
     bool errCF_ = false, errPIVA_ = false;
     bool riepilogo_ = false;
-    std::vector<Scheda> schede_;
-    QVector<Riga> righe_;
+    std::vector<Riga> righe_;
     QHash<qint64, int> indice_;  // (type, party) -> row
-    // The whole values the file writes for the listed rows' filled columns
-    // (AddRiepilogo), in row order.
-    std::vector<qint64> celle_;
     std::array<qint64, kColonne> totali_{};
 };

@@ -59,9 +59,6 @@ bool claElencoIvaDL78::creaTabella() {
 
 bool claElencoIvaDL78::Azzera() {
     righe_.clear();
-    perNumero_.clear();
-    seguente_.clear();
-    chiavi_.clear();
     indice_.clear();
     controlli_.clear();
     MsgErr.clear();
@@ -71,32 +68,7 @@ bool claElencoIvaDL78::Azzera() {
 
 void claElencoIvaDL78::Riserva(qsizetype n) {
     righe_.reserve(righe_.size() + n);
-    seguente_.reserve(seguente_.size() + size_t(n));
-    chiavi_.reserve(chiavi_.size() + size_t(n));
-}
-
-namespace {
-// The highest entry number kept in the list by number (beyond it, the hash table).
-constexpr qint32 kNumeroMassimo = 1 << 22;
-}  // namespace
-
-int claElencoIvaDL78::posto(const Chiave& k) {
-    if (k.numReg < 0 || k.numReg >= kNumeroMassimo) {
-        int& p = indice_[k];
-        if (p > 0) return p - 1;
-        p = int(righe_.size()) + 1;
-        return -1;
-    }
-    const size_t n = size_t(k.numReg);
-    if (n >= perNumero_.size()) perNumero_.resize(std::max(n + 1, 2 * perNumero_.size()), 0);
-    int* anello = &perNumero_[n];
-    while (*anello > 0) {
-        const int p = *anello - 1;
-        if (chiavi_[size_t(p)] == k) return p;
-        anello = &seguente_[size_t(p)];
-    }
-    *anello = int(righe_.size()) + 1;
-    return -1;
+    indice_.reserve(indice_.size() + n);
 }
 
 bool claElencoIvaDL78::AddOperazione(const QString& TipoRecord, qint32 NumReg, qint32 CliFor,
@@ -113,16 +85,11 @@ bool claElencoIvaDL78::AddOperazione(const QString& TipoRecord, qint32 NumReg, q
         Chiave k{TipoRecord, NumReg, CliFor, DataOperazione.isValid() ? DataOperazione.toJulianDay() : 0,
                  Tipologia};
         // One look-up: a new key takes the next row.
-        if (const int p = posto(k); p >= 0) {
-            r = &righe_[p];
-        } else {
-            seguente_.push_back(0);
-            chiavi_.push_back(std::move(k));
-        }
-    } else {
-        // Never found by key: its entry stays empty.
-        seguente_.push_back(0);
-        chiavi_.push_back({});
+        qsizetype& p = indice_[k];
+        if (p > 0)
+            r = &righe_[p - 1];
+        else
+            p = righe_.size() + 1;
     }
     if (!r) {
         righe_.append(Operazione{});

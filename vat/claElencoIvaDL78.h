@@ -17,7 +17,6 @@
 #include <QStringList>
 #include <QVector>
 #include <optional>
-#include <vector>
 
 class claElencoIvaDL78 {
   public:
@@ -87,23 +86,11 @@ class claElencoIvaDL78 {
         QString nota;
     };
 
-    // The row of a key; -1 for a new key, which takes the next row.
-    int posto(const Chiave& k);
-
     int anno_ = 0;
     bool creata_ = false;
     bool errore_ = false;
     QVector<Operazione> righe_;
-    // The rows of the keys, found through the key's entry number: entries come in
-    // their numbers' order, so the look-up walks a list in order instead of
-    // jumping about a hash table. perNumero_[n] is the place plus one of the first
-    // row keyed with number n, seguente_ of each row the next row keyed with the
-    // same number (plus one; 0: none), chiavi_ each row's key. Numbers outside the
-    // list's reach go through indice_.
-    std::vector<int> perNumero_;
-    std::vector<int> seguente_;
-    std::vector<Chiave> chiavi_;
-    QHash<Chiave, int> indice_;  // key -> place of its row plus one
+    QHash<Chiave, qsizetype> indice_;  // key -> place of its row plus one
     QHash<std::pair<QString, QString>, Controllo> controlli_;
 };
 

@@ -1,5 +1,6 @@
 #include "common/db/Db.h"
 #include "common/db/OsservatoreIstruzioni.h"
+#include "common/db/RigaServer.h"
 
 #include "common/db/BloccoProvvisorio.h"
 #include "common/db/DopoTransazione.h"
@@ -20,10 +21,8 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <QSqlResult>
 #include <QStringEncoder>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -481,16 +480,17 @@ struct Statement {
     // the first of their case-folded form: a name asked as it is spelled (as records
     // ask) is found without folding it.
     QHash<QString, int> spelled;
-    // Server kind: the results of a statement sent ahead (Connection::anticipa),
-    // read here row by row instead of through the driver: one, or one a row and
-    // an empty last one when the link was left in the driver's row-by-row mode.
-    std::vector<PGresult*> pg;
-    size_t pgParte = 0;  // the result and row the reader stands on
-    int pgRiga = -1;
-    ~Statement() {
-        finalise();
-        for (PGresult* r : pg) PQclear(r);
+    // Server kind: the driver's row the reader stands on, found once per row.
+    server::Riga riga;
+    bool rigaCercata = false;
+    const server::Riga& rigaServer() {
+        if (!rigaCercata) {
+            rigaCercata = true;
+            riga = q ? server::RigaDi(*q) : server::Riga{};
+        }
+        return riga;
     }
+    ~Statement() { finalise(); }
     void finalise() {
         if (lite) sqlite3_finalize(lite);
         lite = nullptr;
@@ -755,8 +755,6 @@ void DopoTransazione(Connection& c, std::function<void()> azione) {
 
 Connection::~Connection() {
     attese().erase(this);
-    scritture_.clear();
-    anticipate_.clear();
     dimenticaCaduta(this);
     // The engine closes only once no statement of ours is left on its handle.
     dropStatements();
@@ -929,23 +927,7 @@ void osservaIstruzioni(OsservatoreIstruzioni o) {
     osservatore = std::move(o);
 }
 
-void Connection::leggiCopia() {
-    if (copiaInVolo_) copiaInVolo_->leggiCopia(false);
-}
-
-void Connection::leggiInVolo() {
-    leggiCopia();
-    if (inVolo_) inVolo_->raccogli();
-}
-
 std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantList& binds, bool keep) {
-    // The copy and the writes sent without waiting are done first, their outcomes kept.
-    leggiInVolo();
-    // A statement sent ahead is answered by its outcome; any other drops them.
-    if (!anticipate_.empty())
-        if (std::shared_ptr<Statement> s = anticipata(sql, binds)) return s;
-    // Held inserts go first: every statement sees them, in their order.
-    if (!scritture_.empty()) inviaScritture(false);
     if (osservatore) osservatore(*this, sql, binds);
     // A bound text is prepared and kept; on the server kind a text without bound
     // values goes as it stands (one round trip), after the check for two statements,
@@ -1002,9 +984,7 @@ std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantLis
 
 int Connection::exec(const QString& sql, const QVariantList& binds) {
     std::shared_ptr<Statement> s = run(sql, binds);
-    const int n = s->lite          ? sqlite3_changes(s->liteDb)
-                  : !s->pg.empty() ? QString::fromLatin1(PQcmdTuples(s->pg.back())).toInt()
-                                   : s->q->numRowsAffected();
+    const int n = s->lite ? sqlite3_changes(s->liteDb) : s->q->numRowsAffected();
     s->release();
     return n;
 }
@@ -1109,12 +1089,7 @@ bool Connection::tableExists(const QString& table) const {
 }
 
 void Connection::begin() {
-    if (depth_ == 0 && !lite_ && code_ > 0 && scritture_.empty() && !caduta(this)) {
-        // Held while a queue opened before the transaction lives: it goes with the
-        // first statement.
-        if (osservatore) osservatore(*this, dialect_->beginTransaction(), {});
-        scritture_.push_back({dialect_->beginTransaction(), {}, true});
-    } else if (depth_ == 0)
+    if (depth_ == 0)
         exec(dialect_->beginTransaction());
     else
         exec(QStringLiteral("SAVEPOINT sv_%1").arg(depth_));
@@ -1130,13 +1105,7 @@ void Connection::commitLevel() {
     }
     if (depth_ == 0) {
         try {
-            // A BEGIN still held: nothing of the transaction reached the server.
-            if (scritture_.size() == 1 && scritture_.front().apertura)
-                scritture_.clear();
-            else if (!scritture_.empty())
-                inviaScritture(true);
-            else
-                exec(QStringLiteral("COMMIT"));
+            exec(QStringLiteral("COMMIT"));
         } catch (...) {
             eseguiAttese(this, false);
             throw;
@@ -1153,11 +1122,6 @@ void Connection::commitLevel() {
 
 void Connection::rollbackLevel() {
     --depth_;
-    // The held inserts belong to the level undone; with the BEGIN still held,
-    // nothing of the transaction reached the server.
-    const bool nonAperta = depth_ == 0 && !scritture_.empty() && scritture_.front().apertura;
-    scritture_.clear();
-    anticipate_.clear();
     // Work that waited for the commit of the undone level goes with it.
     if (auto it = attese().find(this); it != attese().end())
         std::erase_if(it->second, [&](const Attesa& a) { return a.soloCommit && a.livello > depth_; });
@@ -1168,7 +1132,7 @@ void Connection::rollbackLevel() {
     }
     if (depth_ == 0) {
         try {
-            if (!nonAperta) exec(QStringLiteral("ROLLBACK"));
+            exec(QStringLiteral("ROLLBACK"));
         } catch (...) {
             eseguiAttese(this, false);
             throw;
@@ -1216,7 +1180,6 @@ Query& Query::operator=(Query&& o) noexcept {
         onRow_ = o.onRow_;
         names_ = std::move(o.names_);
         namesLoaded_ = o.namesLoaded_;
-        rigaCercata_ = false;
     }
     return *this;
 }
@@ -1248,17 +1211,8 @@ bool Query::next() {
         }
         return onRow_;
     }
-    if (!s_->pg.empty()) {
-        if (s_->pgParte < s_->pg.size()) ++s_->pgRiga;
-        while (s_->pgParte < s_->pg.size() && s_->pgRiga >= PQntuples(s_->pg[s_->pgParte])) {
-            ++s_->pgParte;
-            s_->pgRiga = 0;
-        }
-        onRow_ = s_->pgParte < s_->pg.size();
-        return onRow_;
-    }
     if (!s_->q) return false;
-    rigaCercata_ = false;
+    s_->rigaCercata = false;
     onRow_ = s_->q->next();
     return onRow_;
 }
@@ -1276,13 +1230,6 @@ void Query::loadNames() const {
             s_->positions.clear();
             s_->spelled.clear();
         }
-        names_ = s_->names;
-    } else if (s_ && !s_->pg.empty()) {
-        const int n = PQnfields(s_->pg.front());
-        s_->names.resize(n);
-        for (int i = 0; i < n; ++i) s_->names[i] = QString::fromUtf8(PQfname(s_->pg.front(), i));
-        s_->positions.clear();
-        s_->spelled.clear();
         names_ = s_->names;
     } else if (s_ && s_->q) {
         if (s_->names.isEmpty() || !s_->prepared) {
@@ -1365,45 +1312,30 @@ QVariant liteValue(sqlite3_stmt* st, int i, int type) {
     }
 }
 
-// Server kind: the driver turns every timestamp it reads into a date-time, which
-// asks the time-zone database for the offset of each value. Dates and timestamps
-// are read instead from the server's own result as the text it sent (the
-// "yyyy-MM-dd" or "yyyy-MM-dd hh:mm:ss" form the file kind gives too), and
-// Date::fromStored reads the day from it without making a date-time.
-constexpr Oid kOidDate = 1082;
-constexpr Oid kOidTimestamp = 1114;
-
-// The server's result behind the driver's statement, and the row of it the
-// statement stands on; null when the driver gives none.
-struct RisultatoServer {
-    const PGresult* r = nullptr;
-    int riga = 0;
-};
-RisultatoServer risultatoServer(const QSqlQuery& q) {
-    const QVariant h = q.result()->handle();
-    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_result*") != 0 && qstrcmp(h.typeName(), "PGresult*") != 0))
-        return {};
-    const PGresult* r = *static_cast<PGresult* const*>(h.data());
-    // A forward-only statement holds one row per result (the driver's row-by-row mode).
-    const int riga = q.isForwardOnly() ? 0 : q.at();
-    if (!r || riga < 0 || riga >= PQntuples(r)) return {};
-    return {r, riga};
+// Server kind: dates and timestamps are given in the stored text form the file
+// kind gives too ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" with the fraction of a
+// second the server writes), a null as a null text. The driver reads a timestamp
+// as UTC and gives it in local time: its UTC digits are the stored ones.
+QVariant valoreServer(QVariant v) {
+    switch (v.typeId()) {
+        case QMetaType::QDate:
+            if (v.isNull()) return QVariant(QMetaType::fromType<QString>());
+            return QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        case QMetaType::QDateTime: {
+            if (v.isNull()) return QVariant(QMetaType::fromType<QString>());
+            const QDateTime t = v.toDateTime().toUTC();
+            QString testo = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (const int ms = t.time().msec()) {
+                QString frazione = QStringLiteral("%1").arg(ms, 3, 10, QLatin1Char('0'));
+                while (frazione.endsWith(u'0')) frazione.chop(1);
+                testo += u'.' + frazione;
+            }
+            return QVariant(testo);
+        }
+        default:
+            return v;
+    }
 }
-
-// The value of column i as the text the server sent when it is a date or a
-// timestamp; nullopt for the other columns.
-std::optional<QVariant> dataServer(const RisultatoServer& rs, int i) {
-    if (!rs.r || i < 0 || i >= PQnfields(rs.r)) return std::nullopt;
-    const Oid tipo = PQftype(rs.r, i);
-    if (tipo != kOidDate && tipo != kOidTimestamp) return std::nullopt;
-    if (PQgetisnull(rs.r, rs.riga, i)) return QVariant(QMetaType::fromType<QString>());
-    return QVariant(QString::fromLatin1(PQgetvalue(rs.r, rs.riga, i), PQgetlength(rs.r, rs.riga, i)));
-}
-
-// Server kind: the types whose text the server sends is read here as the driver
-// reads it (whole numbers in decimal digits, texts in UTF-8).
-constexpr Oid kOidInt8 = 20, kOidInt2 = 21, kOidInt4 = 23, kOidText = 25, kOidBpchar = 1042,
-              kOidVarchar = 1043;
 
 // "yyyy-MM-dd" with an optional " HH:mm:ss", as Date::fromStored reads it from a
 // text; false for any other form (read then by the general reader).
@@ -1430,124 +1362,15 @@ bool giornoDa(const char* c, qsizetype n, QDate& out) {
 
 }  // namespace
 
-const void* Query::rigaServer(int& riga) const {
-    if (!rigaCercata_) {
-        rigaCercata_ = true;
-        risultato_ = nullptr;
-        if (s_ && s_->q && onRow_) {
-            const RisultatoServer rs = risultatoServer(*s_->q);
-            risultato_ = rs.r;
-            riga_ = rs.riga;
-        }
-    }
-    riga = riga_;
-    return risultato_;
-}
-
-namespace {
-// The server's value of column i when its type is one of `tipi` (the row held by
-// `r`); null pointer otherwise. `nullo` says whether the value is Null.
-template <size_t N>
-const char* valoreServer(const PGresult* r, int riga, int i, const Oid (&tipi)[N], int& lunghezza,
-                         bool& nullo) {
-    if (!r || i < 0 || i >= PQnfields(r)) return nullptr;
-    const Oid t = PQftype(r, i);
-    if (std::find(std::begin(tipi), std::end(tipi), t) == std::end(tipi)) return nullptr;
-    nullo = PQgetisnull(r, riga, i);
-    lunghezza = nullo ? 0 : PQgetlength(r, riga, i);
-    return PQgetvalue(r, riga, i);
-}
-constexpr Oid kTipiInteri[] = {kOidInt8, kOidInt4, kOidInt2};
-constexpr Oid kTipiTesto[] = {kOidVarchar, kOidText, kOidBpchar};
-constexpr Oid kTipiData[] = {kOidTimestamp, kOidDate};
-// The value of column i of a result read without the driver, as the driver
-// gives it: flags as bool, small integers as int, large ones as the driver's
-// 64-bit type, decimals as their text (the statements' high precision),
-// fractions as double, dates and timestamps as their text (as dataServer), the
-// rest as text; a null as a null of the same type.
-QVariant valoreAnticipato(const PGresult* r, int riga, int i, const QString& sql) {
-    const Oid tipo = PQftype(r, i);
-    QMetaType m;
-    switch (tipo) {
-        case 16:  // bool
-            m = QMetaType::fromType<bool>();
-            break;
-        case kOidInt8:
-            m = QMetaType::fromType<qlonglong>();
-            break;
-        case kOidInt2:
-        case kOidInt4:
-        case 24:  // regproc
-        case 26:  // oid
-        case 28:  // xid
-        case 29:  // cid
-            m = QMetaType::fromType<int>();
-            break;
-        case 700:   // float4
-        case 701:   // float8
-        case 1700:  // numeric
-            m = QMetaType::fromType<double>();
-            break;
-        case kOidDate:
-        case kOidTimestamp:
-            m = QMetaType::fromType<QString>();
-            break;
-        case 17:    // bytea
-        case 702:   // abstime
-        case 703:   // reltime
-        case 1083:  // time
-        case 1184:  // timestamptz
-        case 1266:  // timetz
-            throw InfrastructureError(QStringLiteral("Errore del database"),
-                                      QStringLiteral("colonna %1 di un tipo non letto in anticipo")
-                                          .arg(QString::fromUtf8(PQfname(r, i))),
-                                      sql);
-        default:
-            m = QMetaType::fromType<QString>();
-    }
-    if (PQgetisnull(r, riga, i)) return QVariant(m, nullptr);
-    const char* v = PQgetvalue(r, riga, i);
-    const int n = PQgetlength(r, riga, i);
-    switch (m.id()) {
-        case QMetaType::Bool:
-            return QVariant(v[0] == 't');
-        case QMetaType::Int:
-            return QVariant(atoi(v));
-        case QMetaType::LongLong:
-            if (v[0] == '-') return QVariant(QByteArray::fromRawData(v, n).toLongLong());
-            return QVariant(QByteArray::fromRawData(v, n).toULongLong());
-        case QMetaType::Double: {
-            if (tipo == 1700) return QVariant(QString::fromLatin1(v, n));
-            bool ok = false;
-            const double d = QByteArray::fromRawData(v, n).toDouble(&ok);
-            if (ok) return QVariant(d);
-            if (qstricmp(v, "NaN") == 0) return QVariant(qQNaN());
-            if (qstricmp(v, "Infinity") == 0) return QVariant(qInf());
-            if (qstricmp(v, "-Infinity") == 0) return QVariant(-qInf());
-            return QVariant();
-        }
-        default:
-            if (tipo == kOidDate || tipo == kOidTimestamp) return QVariant(QString::fromLatin1(v, n));
-            return QVariant(QString::fromUtf8(v, n));
-    }
-}
-
-}  // namespace
-
 QVariant Query::value(int i) const {
     if (!s_ || !onRow_) return QVariant();
-    if (!s_->pg.empty()) {
-        const PGresult* r = s_->pg[s_->pgParte];
-        if (i < 0 || i >= PQnfields(r)) return QVariant();
-        return valoreAnticipato(r, s_->pgRiga, i, s_->sql);
-    }
     if (sqlite3_stmt* st = s_->lite) {
         if (i < 0 || i >= sqlite3_column_count(st)) return QVariant();
         return liteValue(st, i, sqlite3_column_type(st, i));
     }
     if (!s_->q) return QVariant();
-    if (std::optional<QVariant> d = dataServer(risultatoServer(*s_->q), i)) return *std::move(d);
-    return s_->q->value(i);
+    if (QVariant d; server::Data(s_->rigaServer(), i, d)) return d;
+    return valoreServer(s_->q->value(i));
 }
 
 namespace {
@@ -1602,21 +1425,9 @@ void Query::values(QVariant* out, const QVariant* previous) const {
         }
         return;
     }
-    if (!s_->pg.empty()) {
-        for (int i = 0; i < n; ++i)
-            if (QVariant v = valoreAnticipato(s_->pg[s_->pgParte], s_->pgRiga, i, s_->sql); !v.isNull())
-                out[i] = std::move(v);
-        return;
-    }
     if (!s_->q) return;
-    const RisultatoServer rs = risultatoServer(*s_->q);
-    for (int i = 0; i < n; ++i) {
-        if (std::optional<QVariant> d = dataServer(rs, i)) {
-            if (!d->isNull()) out[i] = *std::move(d);
-        } else if (QVariant v = s_->q->value(i); !v.isNull()) {
-            out[i] = std::move(v);
-        }
-    }
+    for (int i = 0; i < n; ++i)
+        if (QVariant v = value(i); !v.isNull()) out[i] = std::move(v);
 }
 QVariant Query::value(const QString& column) const {
     return value(requireIndex(column));
@@ -1633,14 +1444,7 @@ QString Query::text(int i) const {
                                      sqlite3_column_bytes(s_->lite, i));
         if (tipo == SQLITE_NULL && i >= 0 && i < sqlite3_column_count(s_->lite)) return QString();
     }
-    if (s_ && s_->q && onRow_) {
-        int riga = 0, n = 0;
-        bool nullo = false;
-        // The row first: its place is an argument of the look-up.
-        const auto* r = static_cast<const PGresult*>(rigaServer(riga));
-        if (const char* t = valoreServer(r, riga, i, kTipiTesto, n, nullo))
-            return nullo ? QString() : QString::fromUtf8(t, n);
-    }
+    if (QString t; s_ && s_->q && onRow_ && server::Testo(s_->rigaServer(), i, t)) return t;
     const QVariant v = value(i);
     return v.isNull() ? QString() : v.toString();
 }
@@ -1664,18 +1468,7 @@ qint64 Query::integer(int i) const {
         if (tipo == SQLITE_INTEGER) return sqlite3_column_int64(s_->lite, i);
         if (tipo == SQLITE_NULL && i >= 0 && i < sqlite3_column_count(s_->lite)) return 0;
     }
-    if (s_ && s_->q && onRow_) {
-        int riga = 0, n = 0;
-        bool nullo = false;
-        // The row first: its place is an argument of the look-up.
-        const auto* r = static_cast<const PGresult*>(rigaServer(riga));
-        if (const char* t = valoreServer(r, riga, i, kTipiInteri, n, nullo)) {
-            if (nullo) return 0;
-            qint64 v = 0;
-            const auto [fine, errore] = std::from_chars(t, t + n, v);
-            if (errore == std::errc() && fine == t + n) return v;
-        }
-    }
+    if (qint64 v = 0; s_ && s_->q && onRow_ && server::Intero(s_->rigaServer(), i, v)) return v;
     return interoLetto(value(i), s_ ? s_->sql : QString());
 }
 QDate Query::date(int i) const {
@@ -1687,16 +1480,6 @@ QDate Query::date(int i) const {
         if (tipo == SQLITE_TEXT && giornoDa(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
                                             sqlite3_column_bytes(st, i), d))
             return d;
-    } else if (s_ && s_->q && onRow_) {
-        int riga = 0, n = 0;
-        bool nullo = false;
-        // The row first: its place is an argument of the look-up.
-        const auto* r = static_cast<const PGresult*>(rigaServer(riga));
-        if (const char* t = valoreServer(r, riga, i, kTipiData, n, nullo)) {
-            QDate d;
-            if (nullo) return {};
-            if (giornoDa(t, n, d)) return d;
-        }
     }
     return Date::fromStored(value(i));
 }
@@ -1745,8 +1528,6 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     if (!active_) throw InfrastructureError(QStringLiteral("Transazione già chiusa"));
     if (c_.depth_ != level_) throw InfrastructureError(QStringLiteral("Transazione interna ancora aperta"));
-    // A failure sent ahead and never read: the level is undone when the guard goes.
-    c_.lasciaAnticipate();
     active_ = false;
     c_.commitLevel();
 }
@@ -1810,7 +1591,7 @@ qint64 RecordWriter::insert(const QString& identityColumn) {
         insertIdentity_ = identityColumn;
     }
     if (identityColumn.isEmpty()) {
-        if (!c_.accoda(insertSql_, values_)) c_.exec(insertSql_, values_);
+        c_.exec(insertSql_, values_);
         return 0;
     }
     if (!insertReturns_) {
@@ -1839,6 +1620,30 @@ void ensureCounterTable(Connection& c) {
         QStringLiteral("CREATE TABLE IF NOT EXISTS Numeratori ("
                        "Chiave VARCHAR(255) NOT NULL PRIMARY KEY, Ultimo BIGINT NOT NULL DEFAULT 0)"));
 }
+
+namespace {
+
+// One statement reads the seed, makes or locks the counter row and moves it on
+// past the greater of the two: the row stays locked until the caller's
+// transaction ends, so two sessions never share a number. (The seed is read as
+// the statement starts, as a separate read before it would be: a number above
+// the seed comes from the counter, which the lock keeps right.)
+Istruzione NextNumberStatement(const QString& key, const QString& seedSql, const QVariantList& seedBinds,
+                               qint64 count) {
+    QVariantList b{key};
+    if (!seedSql.isEmpty()) b += seedBinds;
+    b << count << count << count;
+    return {
+        QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, ") +
+            (seedSql.isEmpty() ? QStringLiteral("0")
+                               : QStringLiteral("COALESCE((") + seedSql + QStringLiteral("), 0)")) +
+            QStringLiteral(" + CAST(? AS BIGINT)) ON CONFLICT (Chiave) DO UPDATE SET Ultimo = CASE WHEN "
+                           "Numeratori.Ultimo + CAST(? AS BIGINT) > excluded.Ultimo THEN Numeratori.Ultimo + "
+                           "CAST(? AS BIGINT) ELSE excluded.Ultimo END RETURNING Ultimo"),
+        b};
+}
+
+}  // namespace
 
 qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, const QVariantList& seedBinds,
                   Counter mode, qint64 count) {
@@ -1887,57 +1692,37 @@ qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, con
     return c.scalarInt(i.sql, i.binds) - count + 1;
 }
 
-// One statement reads the seed, makes or locks the counter row and moves it on
-// past the greater of the two: the row stays locked until the caller's
-// transaction ends, so two sessions never share a number. (The seed is read as
-// the statement starts, as a separate read before it would be: a number above
-// the seed comes from the counter, which the lock keeps right.)
-Istruzione NextNumberStatement(const QString& key, const QString& seedSql, const QVariantList& seedBinds,
-                               qint64 count) {
-    QVariantList b{key};
-    if (!seedSql.isEmpty()) b += seedBinds;
-    b << count << count << count;
-    return {
-        QStringLiteral("INSERT INTO Numeratori (Chiave, Ultimo) VALUES (?, ") +
-            (seedSql.isEmpty() ? QStringLiteral("0")
-                               : QStringLiteral("COALESCE((") + seedSql + QStringLiteral("), 0)")) +
-            QStringLiteral(" + CAST(? AS BIGINT)) ON CONFLICT (Chiave) DO UPDATE SET Ultimo = CASE WHEN "
-                           "Numeratori.Ultimo + CAST(? AS BIGINT) > excluded.Ultimo THEN Numeratori.Ultimo + "
-                           "CAST(? AS BIGINT) ELSE excluded.Ultimo END RETURNING Ultimo"),
-        b};
-}
-
 // ---------------------------------------------------------------------------
 // BulkInsert
 
 namespace {
 
-// The copy's text form of a text: UTF-8 with backslash, tab, line feed and
+// The most rows one insert of the file kind writes.
+constexpr int kRigheInsert = 500;
+// The bytes of the copy handed to the client library at a time.
+constexpr qsizetype kParteCopia = qsizetype(1) << 20;
+
+// A text in the copy's text form: UTF-8 with backslash, tab, line feed and
 // carriage return escaped.
-// One byte of a text in the copy's text form at p (a backslash, tab, line feed
-// or carriage return escaped); gives the place after it.
-inline char* byteCopia(char* p, char b) {
-    switch (b) {
-        case '\\':
-            *p++ = '\\';
-            *p++ = '\\';
-            break;
-        case '\t':
-            *p++ = '\\';
-            *p++ = 't';
-            break;
-        case '\n':
-            *p++ = '\\';
-            *p++ = 'n';
-            break;
-        case '\r':
-            *p++ = '\\';
-            *p++ = 'r';
-            break;
-        default:
-            *p++ = b;
+void testoCopia(QByteArray& out, const QString& t) {
+    for (const char b : t.toUtf8()) {
+        switch (b) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += b;
+        }
     }
-    return p;
 }
 
 PGconn* pgDi(const QSqlDatabase& db) {
@@ -1949,887 +1734,76 @@ PGconn* pgDi(const QSqlDatabase& db) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Held inserts (CodaScritture)
-
-namespace {
-
-// The most inserts held before they are sent anyway.
-constexpr size_t kScrittureMassime = 64;
-
-// Whether a bound value goes as text the way the driver sends it: Null, whole
-// numbers and texts (dates, amounts and flags have become one of them).
-bool valoreAccodabile(const QVariant& b) {
-    return !b.isValid() || b.isNull() || valoreIntero(b.typeId()) || b.typeId() == QMetaType::QString;
-}
-
-// "?" marks as the server's numbered parameters, outside quoted texts and names.
-QByteArray parametriNumerati(const QString& sql) {
-    QString out;
-    out.reserve(sql.size() + 16);
-    int n = 0;
-    QChar quota;
-    for (const QChar ch : sql) {
-        if (!quota.isNull()) {
-            if (ch == quota) quota = QChar();
-            out += ch;
-        } else if (ch == u'\'' || ch == u'"') {
-            quota = ch;
-            out += ch;
-        } else if (ch == u'?') {
-            out += u'$' + QString::number(++n);
-        } else {
-            out += ch;
-        }
-    }
-    return out.toUtf8();
-}
-
-}  // namespace
-
-CodaScritture::CodaScritture(Connection& c) : c_(c) {
-    ++c_.code_;
-}
-
-CodaScritture::~CodaScritture() {
-    --c_.code_;
-}
-
-bool Connection::accoda(const QString& sql, const QVariantList& binds) {
-    if (lite_ || code_ == 0 || depth_ == 0 || caduta(this)) return false;
-    controllaTesti(sql, binds);
-    // A write: what was sent ahead and not read is dropped.
-    lasciaAnticipate();
-    QVariantList valori;
-    valori.reserve(binds.size());
-    for (const QVariant& v : binds) {
-        QVariant b = bindable(v);
-        if (!valoreAccodabile(b)) return false;
-        valori << std::move(b);
-    }
-    if (osservatore) osservatore(*this, sql, binds);
-    scritture_.push_back({sql, std::move(valori)});
-    if (scritture_.size() >= kScrittureMassime) inviaScritture(false);
-    return true;
-}
-
-void Connection::inviaScritture() {
-    leggiInVolo();
-    if (scritture_.empty()) return;
-    lasciaAnticipate();
-    inviaScritture(false);
-}
-
-namespace {
-
-// A value held for the round trip as the text the server reads (Null: none).
-QByteArray testoValore(const QVariant& b, bool& nullo) {
-    nullo = !b.isValid() || b.isNull() ||
-            (b.typeId() == QMetaType::QString && static_cast<const QString*>(b.constData())->isNull());
-    if (nullo) return {};
-    return valoreIntero(b.typeId()) ? QByteArray::number(b.toLongLong()) : b.toString().toUtf8();
-}
-
-// Two values held for the round trip that the server receives alike.
-bool stessoValore(const QVariant& a, const QVariant& b) {
-    bool nullaA = false, nullaB = false;
-    const QByteArray ta = testoValore(a, nullaA);
-    const QByteArray tb = testoValore(b, nullaB);
-    return nullaA == nullaB && ta == tb && valoreIntero(a.typeId()) == valoreIntero(b.typeId());
-}
-
-}  // namespace
-
-void Connection::inviaScritture(bool conCommit, std::vector<Anticipata>* anticipate) {
-    leggiInVolo();
-    std::vector<Scrittura> lavoro;
-    lavoro.swap(scritture_);
-    const int letture = anticipate ? int(anticipate->size()) : 0;
-    if (lavoro.empty() && !conCommit && letture == 0) return;
-    // The statement an error of the round trip itself names.
-    QString primo;
-    for (const Scrittura& w : lavoro)
-        if (!w.apertura) {
-            primo = w.sql;
-            break;
-        }
-    if (primo.isEmpty() && letture > 0) primo = anticipate->front().sql;
-    if (primo.isEmpty()) primo = lavoro.empty() ? QStringLiteral("COMMIT") : lavoro.front().sql;
-    PGconn* pg = pgDi(db_);
-    if (!pg) throw InfrastructureError(QStringLiteral("Driver del database non disponibile"), {}, primo);
-    // The rest of a statement the driver read row by row (sent by the server, or
-    // still coming) is read and dropped here, as the driver does before a
-    // statement of its own.
-    while (PGresult* r = PQgetResult(pg)) PQclear(r);
-    if (PQenterPipelineMode(pg) != 1)
-        throw InfrastructureError(QStringLiteral("Errore del database"),
-                                  QString::fromUtf8(PQerrorMessage(pg)).trimmed(), primo);
-    // The texts prepared on the server by this connection's queue (not undone
-    // with a transaction), until the link is opened again.
-    if (generazioneCoda_ != generation_) {
-        preparateCoda_.clear();
-        generazioneCoda_ = generation_;
-    }
-    // What each result read below answers, in the order sent: the preparation of
-    // a text, a held statement, a statement sent ahead, the COMMIT.
-    enum class Tipo { Prepara, Scrivi, Leggi, Commit };
-    struct Comando {
-        Tipo tipo;
-        int indice;  // the held statement (Prepara, Scrivi) or the one sent ahead (Leggi)
-    };
-    std::vector<Comando> comandi;
-    std::vector<std::pair<QString, QByteArray>> nuove;  // prepared in this round trip
-    // Each statement with its values as text (Null as no value), the server taking
-    // their types from the statement as it does for the driver's prepared ones; a
-    // text met for the first time is prepared in the same round trip.
-    const auto manda = [&](const QString& sql, const QVariantList& binds, Tipo tipo, int indice) {
-        std::vector<QByteArray> valori(size_t(binds.size()));
-        std::vector<const char*> puntatori(size_t(binds.size()), nullptr);
-        for (qsizetype i = 0; i < binds.size(); ++i) {
-            bool nullo = false;
-            valori[size_t(i)] = testoValore(binds[i], nullo);
-            if (!nullo) puntatori[size_t(i)] = valori[size_t(i)].constData();
-        }
-        QByteArray nome = preparateCoda_.value(sql);
-        if (nome.isEmpty())
-            for (const auto& [testo, n] : nuove)
-                if (testo == sql) nome = n;
-        // (A statement sent ahead comes prepared: see preparaAnticipate.)
-        if (nome.isEmpty() && tipo == Tipo::Scrivi &&
-            preparateCoda_.size() + nuove.size() < kScrittureMassime * 4) {
-            nome = "sorvane_coda_" + QByteArray::number(++numeroCoda_);
-            if (PQsendPrepare(pg, nome.constData(), parametriNumerati(sql).constData(), int(binds.size()),
-                              nullptr) != 1)
-                return false;
-            comandi.push_back({Tipo::Prepara, indice});
-            nuove.emplace_back(sql, nome);
-        }
-        const bool ok =
-            (nome.isEmpty() ? PQsendQueryParams(pg, parametriNumerati(sql).constData(), int(binds.size()),
-                                                nullptr, puntatori.data(), nullptr, nullptr, 0)
-                            : PQsendQueryPrepared(pg, nome.constData(), int(binds.size()), puntatori.data(),
-                                                  nullptr, nullptr, 0)) == 1;
-        if (ok) comandi.push_back({tipo, indice});
-        return ok;
-    };
-    bool inviato = true;
-    for (int k = 0; k < int(lavoro.size()) && inviato; ++k) {
-        const Scrittura& w = lavoro[size_t(k)];
-        if (w.apertura) {
-            // The BEGIN as the driver sends a text without values.
-            inviato = PQsendQueryParams(pg, w.sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr,
-                                        0) == 1;
-            if (inviato) comandi.push_back({Tipo::Scrivi, k});
-        } else {
-            inviato = manda(w.sql, w.binds, Tipo::Scrivi, k);
-        }
-    }
-    for (int j = 0; j < letture && inviato; ++j)
-        inviato = manda((*anticipate)[size_t(j)].sql, (*anticipate)[size_t(j)].binds, Tipo::Leggi, j);
-    if (inviato && conCommit) {
-        if (osservatore) osservatore(*this, QStringLiteral("COMMIT"), {});
-        inviato = PQsendQueryParams(pg, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-        if (inviato) comandi.push_back({Tipo::Commit, 0});
-    }
-    if (inviato) inviato = PQpipelineSync(pg) == 1;
-    // The outcome of each statement in turn, up to the synchronisation point.
-    size_t letti = 0;
-    int fallita = -1;  // the held statement that failed
-    QString errore;
-    QString codice;
-    bool commitFatto = false;
-    std::vector<bool> preparata(nuove.size(), false);
-    size_t preparazioni = 0;
-    std::vector<PGresult*> righe;  // rows of a statement sent ahead, one a result
-    for (int vuoti = 0; inviato && vuoti < 2;) {
-        PGresult* r = PQgetResult(pg);
-        if (!r) {
-            if (PQstatus(pg) == CONNECTION_BAD) break;
-            ++vuoti;  // the end of one statement's results; two in a row: nothing more
-            continue;
-        }
-        vuoti = 0;
-        const ExecStatusType st = PQresultStatus(r);
-        if (st == PGRES_PIPELINE_SYNC) {
-            PQclear(r);
-            break;
-        }
-        const Comando di = letti < comandi.size() ? comandi[letti] : Comando{Tipo::Commit, 0};
-        // The link left in the driver's row-by-row mode gives the first statement's
-        // rows one a result, then an empty last one: kept together.
-        if (st == PGRES_SINGLE_TUPLE) {
-            if (di.tipo == Tipo::Leggi)
-                righe.push_back(r);
-            else
-                PQclear(r);
-            continue;
-        }
-        ++letti;
-        // In the driver's words: the server's message, then its state code.
-        const auto parole = [&](QString& cod) {
-            cod = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-            QString e = QString::fromUtf8(PQresultErrorMessage(r));
-            if (!cod.isEmpty()) e += u'(' + cod + u')';
-            return e.trimmed();
-        };
-        if (di.tipo == Tipo::Prepara) {
-            if (st == PGRES_COMMAND_OK && preparazioni < preparata.size()) preparata[preparazioni] = true;
-            ++preparazioni;
-        }
-        if (st == PGRES_FATAL_ERROR && di.tipo == Tipo::Leggi) {
-            // A statement sent ahead keeps its failure, as running it would have
-            // thrown it; the link's fall is told at once below.
-            for (PGresult* parte : righe) PQclear(parte);
-            righe.clear();
-            QString cod;
-            const QString e = parole(cod);
-            Anticipata& a = (*anticipate)[size_t(di.indice)];
-            if (cod.startsWith(QStringLiteral("08")) || cod.startsWith(QStringLiteral("57P0"))) {
-                if (codice.isEmpty()) {
-                    codice = cod;
-                    errore = e;
-                }
-            } else if (!a.errore && fallita < 0) {
-                // Prepared anew next time (a table changed by another session can
-                // leave the prepared text unusable).
-                preparateCoda_.remove(a.sql);
-                if (cod == u"22003" && a.sql.contains(u"SUM(", Qt::CaseInsensitive))
-                    a.errore.emplace(totaleFuoriIntervallo(a.sql));
-                else
-                    a.errore.emplace(QStringLiteral("Errore del database"), e, a.sql);
-            }
-        } else if (st == PGRES_FATAL_ERROR && fallita < 0 && di.tipo != Tipo::Commit) {
-            fallita = di.indice;
-            errore = parole(codice);
-        } else if (st == PGRES_FATAL_ERROR && di.tipo == Tipo::Commit && errore.isEmpty()) {
-            errore = parole(codice);
-        } else if (di.tipo == Tipo::Leggi && (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK)) {
-            Anticipata& a = (*anticipate)[size_t(di.indice)];
-            a.esito = std::make_shared<Statement>();
-            a.esito->sql = a.sql;
-            a.esito->pg.swap(righe);
-            a.esito->pg.push_back(r);
-            continue;  // the result is kept by the statement
-        } else if (st == PGRES_COMMAND_OK && di.tipo == Tipo::Commit) {
-            commitFatto = true;
-        }
-        PQclear(r);
-    }
-    for (PGresult* r : righe) PQclear(r);
-    // The texts the server prepared stay prepared (a prepared statement outlives
-    // the transaction); the others are prepared again next time.
-    for (size_t i = 0; i < nuove.size(); ++i)
-        if (preparata[i]) preparateCoda_.insert(nuove[i].first, nuove[i].second);
-    if (!inviato && errore.isEmpty()) errore = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
-    PQexitPipelineMode(pg);
-    const bool linkCaduto = PQstatus(pg) == CONNECTION_BAD || codice.startsWith(QStringLiteral("08")) ||
-                            codice.startsWith(QStringLiteral("57P0"));
-    if (anticipate) {
-        // Kept: each one up to the first failure (those after it the server refused).
-        size_t tenute = 0;
-        while (tenute < anticipate->size() && (*anticipate)[tenute].esito) ++tenute;
-        if (tenute < anticipate->size() && (*anticipate)[tenute].errore) ++tenute;
-        anticipate->resize(tenute);
-        if (fallita >= 0 || linkCaduto || !inviato) anticipate->clear();
-    }
-    if (inviato && fallita < 0 && !linkCaduto && (!conCommit || commitFatto)) return;
-    const QString istruzione = fallita >= 0 ? lavoro[size_t(fallita)].sql
-                               : conCommit  ? QStringLiteral("COMMIT")
-                                            : primo;
-    if (linkCaduto) {
-        const QString registrato = segnaCaduta(this, errore, options_.describe());
-        throw InfrastructureError(kConnessioneInterrotta, registrato, istruzione);
-    }
-    // A statement failed before the COMMIT: the transaction is still open (and
-    // refused by the server), ended here as a failed COMMIT would have ended it.
-    if (conCommit && fallita >= 0) {
-        PGresult* r = PQexec(pg, "ROLLBACK");
-        PQclear(r);
-    }
-    throw InfrastructureError(QStringLiteral("Errore del database"), errore, istruzione);
-}
-
-void Connection::anticipa(const std::vector<Istruzione>& istruzioni) {
-    if (lite_ || depth_ == 0 || istruzioni.empty() || caduta(this)) return;
-    leggiInVolo();
-    lasciaAnticipate();
-    std::vector<Anticipata> nuove;
-    for (const Istruzione& i : istruzioni) {
-        // A text refused when run is left to be refused there.
-        if (holdsSeveralStatements(i.sql)) break;
-        if (std::any_of(i.binds.begin(), i.binds.end(), testoConNul)) break;
-        Anticipata a{i.sql, {}, nullptr, std::nullopt};
-        a.binds.reserve(i.binds.size());
-        bool inviabile = true;
-        for (const QVariant& v : i.binds) {
-            QVariant b = bindable(v);
-            if (!valoreAccodabile(b)) {
-                inviabile = false;
-                break;
-            }
-            a.binds << std::move(b);
-        }
-        if (!inviabile) break;
-        nuove.push_back(std::move(a));
-    }
-    // Each text prepared on the server before it goes ahead: a text the server
-    // refuses (a table or column missing) and those after it run at their turn,
-    // refused there in the driver's words.
-    nuove.resize(preparaAnticipate(nuove));
-    if (nuove.empty()) return;
-    if (osservatore)
-        for (size_t k = 0; k < nuove.size(); ++k) osservatore(*this, istruzioni[k].sql, istruzioni[k].binds);
-    inviaScritture(false, &nuove);
-    anticipate_ = std::move(nuove);
-}
-
-size_t Connection::preparaAnticipate(const std::vector<Anticipata>& nuove) {
-    if (generazioneCoda_ != generation_) {
-        preparateCoda_.clear();
-        generazioneCoda_ = generation_;
-    }
-    std::vector<std::pair<QString, QByteArray>> daPreparare;
-    size_t pronte = 0;
-    for (; pronte < nuove.size(); ++pronte) {
-        const QString& sql = nuove[pronte].sql;
-        if (preparateCoda_.contains(sql)) continue;
-        bool giaTra = false;
-        for (const auto& [testo, nome] : daPreparare) giaTra = giaTra || testo == sql;
-        if (giaTra) continue;
-        if (preparateCoda_.size() + daPreparare.size() >= kScrittureMassime * 4) break;
-        daPreparare.emplace_back(sql, "sorvane_coda_" + QByteArray::number(++numeroCoda_));
-    }
-    if (daPreparare.empty()) return pronte;
-    PGconn* pg = pgDi(db_);
-    if (!pg) return 0;
-    while (PGresult* r = PQgetResult(pg)) PQclear(r);
-    // Inside a transaction already open on the server, within a savepoint of its
-    // own, undone when a text is refused; with the BEGIN still held, outside.
-    const bool inTransazione = PQtransactionStatus(pg) != PQTRANS_IDLE;
-    if (PQenterPipelineMode(pg) != 1) return 0;
-    bool inviato = !inTransazione || PQsendQueryParams(pg, "SAVEPOINT sorvane_prepara", 0, nullptr, nullptr,
-                                                       nullptr, nullptr, 0) == 1;
-    for (const auto& [sql, nome] : daPreparare) {
-        if (!inviato) break;
-        QVariantList valori;
-        for (const Anticipata& a : nuove)
-            if (a.sql == sql) {
-                valori = a.binds;
-                break;
-            }
-        inviato = PQsendPrepare(pg, nome.constData(), parametriNumerati(sql).constData(), int(valori.size()),
-                                nullptr) == 1;
-    }
-    if (inviato && inTransazione)
-        inviato = PQsendQueryParams(pg, "RELEASE SAVEPOINT sorvane_prepara", 0, nullptr, nullptr, nullptr,
-                                    nullptr, 0) == 1;
-    if (inviato) inviato = PQpipelineSync(pg) == 1;
-    // The outcome of each in turn: the savepoint, each text, the release. A text
-    // prepared stays so (a rollback does not undo a preparation).
-    size_t letti = 0;
-    const size_t primoTesto = inTransazione ? 1 : 0;
-    bool salvato = !inTransazione;
-    bool rifiutata = false;
-    for (int vuoti = 0; inviato && vuoti < 2;) {
-        PGresult* r = PQgetResult(pg);
-        if (!r) {
-            if (PQstatus(pg) == CONNECTION_BAD) break;
-            ++vuoti;
-            continue;
-        }
-        vuoti = 0;
-        const ExecStatusType st = PQresultStatus(r);
-        PQclear(r);
-        if (st == PGRES_PIPELINE_SYNC) break;
-        const size_t k = letti++;
-        if (k < primoTesto) {
-            salvato = st == PGRES_COMMAND_OK;
-            rifiutata = !salvato;
-        } else if (k - primoTesto < daPreparare.size()) {
-            if (st == PGRES_COMMAND_OK && !rifiutata)
-                preparateCoda_.insert(daPreparare[k - primoTesto].first, daPreparare[k - primoTesto].second);
-            else
-                rifiutata = true;
-        }
-    }
-    PQexitPipelineMode(pg);
-    // A refusal inside the savepoint: undone, the transaction goes on as before.
-    if (rifiutata && inTransazione && salvato && PQstatus(pg) == CONNECTION_OK) {
-        PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT sorvane_prepara"));
-        PQclear(PQexec(pg, "RELEASE SAVEPOINT sorvane_prepara"));
-    }
-    size_t n = 0;
-    while (n < pronte && preparateCoda_.contains(nuove[n].sql)) ++n;
-    return n;
-}
-
-std::shared_ptr<Statement> Connection::anticipata(const QString& sql, const QVariantList& binds) {
-    for (auto it = anticipate_.begin(); it != anticipate_.end(); ++it) {
-        if (it->sql != sql || it->binds.size() != binds.size()) continue;
-        bool uguali = true;
-        for (qsizetype i = 0; i < binds.size() && uguali; ++i)
-            uguali = stessoValore(it->binds[i], bindable(binds[i]));
-        if (!uguali) continue;
-        Anticipata a = std::move(*it);
-        anticipate_.erase(it);
-        if (a.errore) {
-            // Those after it were refused by the server.
-            anticipate_.clear();
-            throw *a.errore;
-        }
-        a.esito->busy = true;
-        return a.esito;
-    }
-    lasciaAnticipate();
-    return nullptr;
-}
-
-void Connection::lasciaAnticipate() {
-    if (anticipate_.empty()) return;
-    std::vector<Anticipata> lasciate;
-    lasciate.swap(anticipate_);
-    for (const Anticipata& a : lasciate)
-        if (a.errore) throw *a.errore;
-}
-
-// ---------------------------------------------------------------------------
-// Writes sent without waiting (ScrittureInVolo)
-
-ScrittureInVolo::ScrittureInVolo(Connection& c) : c_(c) {
-    if (c_.inVolo_) throw InfrastructureError(QStringLiteral("Scritture senza attesa già aperte"));
-    c_.inVolo_ = this;
-}
-
-ScrittureInVolo::~ScrittureInVolo() {
-    try {
-        raccogli();
-    } catch (const std::exception& e) {
-        qWarning("Esito delle scritture non letto: %s", e.what());
-    }
-    c_.inVolo_ = nullptr;
-}
-
-void ScrittureInVolo::fallisce(std::size_t k, std::exception_ptr e) {
-    if (!fallita_) esiti_[k].errore = std::move(e);
-    fallita_ = true;
-}
-
-void ScrittureInVolo::invia(const QString& sql, const QVariantList& binds) {
-    if (c_.depth_ == 0) throw InfrastructureError(QStringLiteral("Scritture senza transazione"), {}, sql);
-    controllaTesti(sql, binds);
-    sql_.push_back(sql);
-    esiti_.emplace_back();
-    inviata_.push_back(false);
-    const std::size_t k = esiti_.size() - 1;
-    if (fallita_) return;
-    if (c_.lite_) {
-        try {
-            Query q = c_.query(sql, binds);
-            while (q.next()) esiti_[k].prima.push_back(q.integer(0));
-            q = Query();
-            esiti_[k].righe = sqlite3_changes(liteOf(c_.lite_));
-            esiti_[k].eseguita = true;
-        } catch (...) {
-            fallisce(k, std::current_exception());
-        }
-        return;
-    }
-    // Server kind. A copy sent and held inserts go first, as before any
-    // statement; what was sent ahead and not read is dropped.
-    try {
-        c_.leggiCopia();
-        c_.lasciaAnticipate();
-        if (!c_.scritture_.empty()) c_.inviaScritture(false);
-        if (const auto motivo = caduta(&c_)) throw InfrastructureError(kConnessioneInterrotta, *motivo, sql);
-        if (holdsSeveralStatements(sql)) refuseSeveral(sql);
-    } catch (...) {
-        fallisce(k, std::current_exception());
-        return;
-    }
-    PGconn* pg = pgDi(c_.db_);
-    std::vector<QByteArray> valori(size_t(binds.size()));
-    std::vector<const char*> puntatori(size_t(binds.size()), nullptr);
-    QString errore;
-    for (qsizetype i = 0; i < binds.size() && errore.isEmpty(); ++i) {
-        const QVariant b = Connection::bindable(binds[i]);
-        if (!valoreAccodabile(b)) errore = QStringLiteral("valore non inviabile senza attesa");
-        if (!b.isValid() || b.isNull() ||
-            (b.typeId() == QMetaType::QString && static_cast<const QString*>(b.constData())->isNull()))
-            continue;
-        valori[size_t(i)] =
-            valoreIntero(b.typeId()) ? QByteArray::number(b.toLongLong()) : b.toString().toUtf8();
-        puntatori[size_t(i)] = valori[size_t(i)].constData();
-    }
-    if (!pg) errore = QStringLiteral("Driver del database non disponibile");
-    if (errore.isEmpty() && !pipeline_) {
-        // The rest of a statement the driver read row by row is read and dropped
-        // first, as the driver does before a statement of its own.
-        if (PQtransactionStatus(pg) == PQTRANS_ACTIVE)
-            while (PGresult* r = PQgetResult(pg)) PQclear(r);
-        if (PQenterPipelineMode(pg) == 1)
-            pipeline_ = true;
-        else
-            errore = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
-    }
-    if (errore.isEmpty()) {
-        if (osservatore) osservatore(c_, sql, binds);
-        // Each statement followed by its synchronisation point, which has the
-        // server run it now (the transaction opened before stays open).
-        if (PQsendQueryParams(pg, parametriNumerati(sql).constData(), int(binds.size()), nullptr,
-                              puntatori.data(), nullptr, nullptr, 0) == 1 &&
-            PQpipelineSync(pg) == 1) {
-            inviata_[k] = true;
-            return;
-        }
-        errore = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
-    }
-    // Not sent: the outcomes of those sent before it are read first.
-    raccogli();
-    if (pg && PQstatus(pg) == CONNECTION_BAD) {
-        const QString registrato = segnaCaduta(&c_, errore, c_.options_.describe());
-        fallisce(k, std::make_exception_ptr(InfrastructureError(kConnessioneInterrotta, registrato, sql)));
-    } else {
-        fallisce(k, std::make_exception_ptr(
-                        InfrastructureError(QStringLiteral("Errore del database"), errore, sql)));
-    }
-}
-
-void ScrittureInVolo::raccogli() {
-    if (!pipeline_) return;
-    pipeline_ = false;
-    PGconn* pg = pgDi(c_.db_);
-    const std::size_t n = esiti_.size();
-    std::size_t k = letti_;
-    const auto avanza = [&] {
-        while (k < n && !inviata_[k]) ++k;
-    };
-    avanza();
-    // Each statement's results, then its synchronisation point.
-    for (int vuoti = 0; pg && k < n;) {
-        PGresult* r = PQgetResult(pg);
-        if (!r) {
-            if (PQstatus(pg) == CONNECTION_BAD || ++vuoti > 2) break;
-            continue;
-        }
-        vuoti = 0;
-        Esito& e = esiti_[k];
-        const ExecStatusType st = PQresultStatus(r);
-        if (st == PGRES_PIPELINE_SYNC) {
-            ++k;
-            avanza();
-        } else if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE) {
-            // Rows may come one a result when the driver left the link reading
-            // row by row; the last result closes the statement.
-            if (!fallita_) {
-                if (st != PGRES_COMMAND_OK && PQnfields(r) > 0)
-                    for (int i = 0; i < PQntuples(r); ++i)
-                        e.prima.push_back(QByteArray(PQgetvalue(r, i, 0)).toLongLong());
-                if (st != PGRES_SINGLE_TUPLE) {
-                    e.eseguita = true;
-                    e.righe = QByteArray(PQcmdTuples(r)).toInt();
-                }
-            }
-        } else if (st != PGRES_PIPELINE_ABORTED) {
-            // In the driver's words: the server's message, then its state code.
-            const QString codice = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-            QString errore = QString::fromUtf8(PQresultErrorMessage(r));
-            if (!codice.isEmpty()) errore += u'(' + codice + u')';
-            errore = errore.trimmed();
-            if (codice.startsWith(QStringLiteral("08")) || codice.startsWith(QStringLiteral("57P0"))) {
-                const QString registrato = segnaCaduta(&c_, errore, c_.options_.describe());
-                fallisce(k, std::make_exception_ptr(
-                                InfrastructureError(kConnessioneInterrotta, registrato, sql_[k])));
-            } else {
-                fallisce(k, std::make_exception_ptr(
-                                InfrastructureError(QStringLiteral("Errore del database"), errore, sql_[k])));
-            }
-        }
-        PQclear(r);
-    }
-    // The link failed before the last outcomes came.
-    if (k < n) {
-        const QString errore = pg ? QString::fromUtf8(PQerrorMessage(pg)).trimmed() : QString();
-        const QString registrato = segnaCaduta(&c_, errore, c_.options_.describe());
-        fallisce(k,
-                 std::make_exception_ptr(InfrastructureError(kConnessioneInterrotta, registrato, sql_[k])));
-    }
-    letti_ = n;
-    if (pg) PQexitPipelineMode(pg);
-}
-
-const std::vector<ScrittureInVolo::Esito>& ScrittureInVolo::esiti() {
-    raccogli();
-    return esiti_;
-}
-
 BulkInsert::BulkInsert(Connection& c, const QString& table, const QStringList& columns)
-    : c_(c), server_(!c.lite_), columns_(int(columns.size())) {
+    : c_(c), table_(table), columns_(columns) {
     if (columns.isEmpty())
         throw InfrastructureError(QStringLiteral("Scrittura di righe senza colonne"), table);
     t_ = std::make_unique<Transaction>(c_);
     if (c_.lite_) {
-        const QString head = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                             columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
-        const QString row = QStringLiteral("(?") + QStringLiteral(", ?").repeated(columns_ - 1) + u')';
-        sql_ = head + row;
-        if (osservatore) osservatore(c_, sql_, {});
-        // As many rows a statement as the engine's parameters allow, up to 64.
+        sql_ = insertSql(1);
+        // As many rows a statement as the engine's parameters allow, up to 500.
         const int parameters = sqlite3_limit(liteOf(c_.lite_), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
-        blockRows_ = std::clamp(parameters / columns_, 1, 64);
-        QString block = head + row;
-        for (int r = 1; r < blockRows_; ++r) block += QStringLiteral(", ") + row;
-        s_ = c_.lease(block, true);
-        sqlite3_clear_bindings(s_->lite);
-        values_.resize(size_t(blockRows_) * size_t(columns_));
-        others_.resize(values_.size());
-        bound_.resize(values_.size());
+        blockRows_ = std::clamp(parameters / int(columns_.size()), 1, kRigheInsert);
+        blockSql_ = insertSql(blockRows_);
+        pending_.reserve(qsizetype(blockRows_) * columns_.size());
     } else {
         sql_ = QStringLiteral("COPY ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
                QStringLiteral(") FROM STDIN");
-        buffer_.resize(kBlocco + (1 << 16));
     }
 }
 
-BulkInsert::~BulkInsert() {
-    // A copy sent is answered before the rows are rolled back.
-    if (inAttesa_) leggiCopia(false);
-    // The statements go back to the connection without the bindings into this
-    // object's texts.
-    for (auto* s : {&s_, &one_})
-        if (*s) {
-            sqlite3_clear_bindings((*s)->lite);
-            (*s)->release();
-        }
-    // t_, when still open, rolls the rows back.
-}
+// t_, when still open, rolls the rows back.
+BulkInsert::~BulkInsert() = default;
 
-void BulkInsert::tooMany() const {
-    throw InfrastructureError(QStringLiteral("Errore del database"),
-                              QStringLiteral("più valori che colonne (%1)").arg(columns_), sql_);
-}
-
-BulkInsert& BulkInsert::integer(qint64 v) {
-    const int i = nextColumn();
-    if (s_) {
-        Value& x = values_[size_t(row_) * size_t(columns_) + size_t(i - 1)];
-        x.kind = Value::Kind::Integer;
-        x.integer = v;
-    } else {
-        char cifre[24];
-        char* fine = cifre + sizeof cifre;
-        char* p = fine;
-        quint64 u = v < 0 ? 0 - quint64(v) : quint64(v);
-        do {
-            *--p = char('0' + u % 10);
-            u /= 10;
-        } while (u);
-        if (v < 0) *--p = '-';
-        aggiungi(p, fine - p);
-    }
-    return *this;
-}
-
-BulkInsert& BulkInsert::text(const QString& v) {
-    if (v.isNull()) return null();
-    if (v.contains(QChar(0))) rifiutaNul(colonnaScrittura(sql_, column_ < columns_ ? column_ : 0), sql_);
-    const int i = nextColumn();
-    if (s_) {
-        Value& x = values_[size_t(row_) * size_t(columns_) + size_t(i - 1)];
-        x.kind = Value::Kind::Text;
-        x.integer = texts_.size();
-        // UTF-8 as bindText() makes it: ASCII byte for byte.
-        const QChar* d = v.constData();
-        const qsizetype n = v.size();
-        qsizetype k = 0;
-        while (k < n && d[k].unicode() < 0x80) ++k;
-        if (k == n) {
-            texts_.resize(x.integer + n);
-            char* o = texts_.data() + x.integer;
-            for (qsizetype j = 0; j < n; ++j) o[j] = char(d[j].unicode());
-        } else if (n <= 80) {
-            // As bindText() makes it.
-            texts_.resize(x.integer + 3 * n);
-            QStringEncoder enc(QStringEncoder::Utf8);
-            char* o = texts_.data() + x.integer;
-            texts_.resize(enc.appendToBuffer(o, v) - texts_.constData());
-        } else {
-            texts_ += v.toUtf8();
-        }
-        x.length = texts_.size() - x.integer;
-    } else {
-        // As the driver sends it (UTF-8), with the copy's four escaped bytes.
-        const QChar* d = v.constData();
-        const qsizetype n = v.size();
-        char* o = spazio(2 * n);
-        char* p = o;
-        qsizetype k = 0;
-        for (; k < n && d[k].unicode() < 0x80; ++k) p = byteCopia(p, char(d[k].unicode()));
-        usati_ += p - o;
-        if (k < n) {
-            const QByteArray u = QStringView(v).mid(k).toUtf8();
-            o = spazio(2 * u.size());
-            p = o;
-            for (char b : u) p = byteCopia(p, b);
-            usati_ += p - o;
-        }
-    }
-    return *this;
-}
-
-BulkInsert& BulkInsert::null() {
-    const int i = nextColumn();
-    if (s_) {
-        values_[size_t(row_) * size_t(columns_) + size_t(i - 1)].kind = Value::Kind::Null;
-    } else {
-        aggiungi("\\N", 2);
-    }
-    return *this;
+QString BulkInsert::insertSql(int rows) const {
+    const QString row = QStringLiteral("(?") + QStringLiteral(", ?").repeated(columns_.size() - 1) + u')';
+    QString sql = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") +
+                  columns_.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ") + row;
+    for (int r = 1; r < rows; ++r) sql += QStringLiteral(", ") + row;
+    return sql;
 }
 
 BulkInsert& BulkInsert::value(const QVariant& v) {
-    if (testoConNul(v)) rifiutaNul(colonnaScrittura(sql_, column_ < columns_ ? column_ : 0), sql_);
-    if (s_) {
-        const int i = nextColumn();
-        const size_t at = size_t(row_) * size_t(columns_) + size_t(i - 1);
-        values_[at].kind = Value::Kind::Other;
-        others_[at] = v;
-        return *this;
+    if (column_ >= columns_.size())
+        throw InfrastructureError(QStringLiteral("Errore del database"),
+                                  QStringLiteral("più valori che colonne (%1)").arg(columns_.size()), sql_);
+    if (testoConNul(v)) rifiutaNul(colonnaScrittura(sql_, column_), sql_);
+    if (c_.lite_) {
+        pending_.append(v);
+    } else {
+        if (column_ > 0) copy_ += '\t';
+        const QVariant b = Connection::bindable(v);
+        if (!b.isValid() || b.isNull())
+            copy_ += "\\N";
+        else if (valoreIntero(b.typeId()))
+            copy_ += QByteArray::number(b.toLongLong());
+        else if (b.typeId() == QMetaType::Double || b.typeId() == QMetaType::Float)
+            copy_ += QByteArray::number(b.toDouble(), 'g', 17);
+        else if (b.typeId() == QMetaType::QByteArray)
+            copy_ += "\\\\x" + b.toByteArray().toHex();
+        else if (const QString t = b.toString(); t.isNull())
+            copy_ += "\\N";  // a null text, as an insert binds it
+        else
+            testoCopia(copy_, t);
     }
-    const QVariant b = Connection::bindable(v);
-    if (!b.isValid() || b.isNull()) return null();
-    if (valoreIntero(b.typeId())) return integer(b.toLongLong());
-    switch (b.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-            nextColumn();
-            aggiungi(QByteArray::number(b.toDouble(), 'g', 17));
-            return *this;
-        case QMetaType::QByteArray:
-            nextColumn();
-            aggiungi("\\\\x" + b.toByteArray().toHex());
-            return *this;
-        default:
-            return text(b.toString());
-    }
-}
-
-void BulkInsert::runLite(detail::Statement& s, int from, int rows, bool remember) {
-    sqlite3_stmt* st = s.lite;
-    const size_t first = size_t(from) * size_t(columns_), n = size_t(rows) * size_t(columns_);
-    for (size_t p = 0; p < n; ++p) {
-        const Value& x = values_[first + p];
-        const int i = int(p) + 1;
-        int rc = SQLITE_OK;
-        if (remember) {
-            Value& b = bound_[p];
-            if (x.kind == b.kind &&
-                (x.kind == Value::Kind::Null || (x.kind == Value::Kind::Integer && x.integer == b.integer)))
-                continue;
-            b = x;
-        }
-        switch (x.kind) {
-            case Value::Kind::Null:
-                rc = sqlite3_bind_null(st, i);
-                break;
-            case Value::Kind::Integer:
-                rc = sqlite3_bind_int64(st, i, x.integer);
-                break;
-            case Value::Kind::Text:
-                rc = sqlite3_bind_text64(st, i, texts_.constData() + x.integer, sqlite3_uint64(x.length),
-                                         SQLITE_STATIC, SQLITE_UTF8);
-                break;
-            case Value::Kind::Other:
-                rc = bindLite(st, i, others_[first + p]);
-                break;
-        }
-        if (rc != SQLITE_OK) failLite(s.liteDb, QStringLiteral("Errore del database"), sql_);
-    }
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) failLite(s.liteDb, QStringLiteral("Errore del database"), sql_);
-}
-
-void BulkInsert::cresci(qsizetype n) {
-    buffer_.resize(std::max(2 * buffer_.size(), usati_ + n));
+    ++column_;
+    return *this;
 }
 
 void BulkInsert::endRow() {
-    if (column_ != columns_)
-        throw InfrastructureError(QStringLiteral("Errore del database"),
-                                  QStringLiteral("%1 valori per %2 colonne").arg(column_).arg(columns_),
-                                  sql_);
+    if (column_ != columns_.size())
+        throw InfrastructureError(
+            QStringLiteral("Errore del database"),
+            QStringLiteral("%1 valori per %2 colonne").arg(column_).arg(columns_.size()), sql_);
     column_ = 0;
     ++rows_;
-    if (s_) {
-        if (++row_ < blockRows_) return;
-        row_ = 0;
-        runLite(*s_, 0, blockRows_, true);
-        texts_.clear();
-        for (size_t p = 0; p < others_.size(); ++p)
-            if (values_[p].kind == Value::Kind::Other) others_[p] = QVariant();
+    if (!c_.lite_) {
+        copy_ += '\n';
         return;
     }
-    *spazio(1) = '\n';
-    if (++usati_ >= kBlocco) flush();
-}
-
-void BulkInsert::leggiCopia(bool lancia) {
-    if (inAttesa_) {
-        inAttesa_ = false;
-        if (c_.copiaInVolo_ == this) c_.copiaInVolo_ = nullptr;
-        PGconn* pg = pgDi(c_.db_);
-        while (PGresult* r = pg ? PQgetResult(pg) : nullptr) {
-            if (PQresultStatus(r) != PGRES_COMMAND_OK && errore_.isEmpty())
-                errore_ = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-            PQclear(r);
-        }
-        if (!errore_.isEmpty() && pg && PQstatus(pg) == CONNECTION_BAD && !caduta_) {
-            caduta_ = true;
-            errore_ = segnaCaduta(&c_, errore_, c_.options_.describe());
-        }
-    }
-    if (lancia && !errore_.isEmpty()) lanciaErrore(errore_, caduta_);
-}
-
-void BulkInsert::lanciaErrore(const QString& errore, bool caduta) const {
-    if (caduta) throw InfrastructureError(kConnessioneInterrotta, errore, sql_);
-    throw InfrastructureError(QStringLiteral("Errore del database"), errore, sql_);
-}
-
-void BulkInsert::flush() {
-    // The copy sent before is answered first; its failure stops here.
-    leggiCopia(true);
-    if (usati_ == 0) return;
-    c_.inviaScritture();
-    if (osservatore) osservatore(c_, sql_, {});
-    PGconn* pg = pgDi(c_.db_);
-    if (!pg) throw InfrastructureError(QStringLiteral("Driver del database non disponibile"), {}, sql_);
-    // A statement of the driver still giving its rows: the driver settles the link
-    // first, as it does before any statement of its own.
-    if (PQtransactionStatus(pg) == PQTRANS_ACTIVE) QSqlQuery(c_.db_).exec(QStringLiteral("SELECT 1"));
-    QString errore;
-    PGresult* r = PQexec(pg, sql_.toUtf8().constData());
-    const bool aperta = r && PQresultStatus(r) == PGRES_COPY_IN;
-    if (!aperta) errore = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(pg));
-    PQclear(r);
-    if (aperta) {
-        // The rows go; the server's answer is read later (leggiCopia).
-        if (PQputCopyData(pg, buffer_.constData(), int(usati_)) != 1 || PQputCopyEnd(pg, nullptr) != 1)
-            errore = QString::fromUtf8(PQerrorMessage(pg));
-        inAttesa_ = true;
-        c_.copiaInVolo_ = this;
-    } else {
-        while ((r = PQgetResult(pg))) PQclear(r);
-    }
-    usati_ = 0;
-    if (errore.isEmpty()) return;
-    errore_ = errore.trimmed();
-    leggiCopia(false);
-    if (PQstatus(pg) == CONNECTION_BAD && !caduta_) {
-        caduta_ = true;
-        errore_ = segnaCaduta(&c_, errore_, c_.options_.describe());
-    }
-    lanciaErrore(errore_, caduta_);
+    if (pending_.size() < qsizetype(blockRows_) * columns_.size()) return;
+    c_.exec(blockSql_, pending_);
+    pending_.clear();
 }
 
 void BulkInsert::finish() {
@@ -2837,25 +1811,42 @@ void BulkInsert::finish() {
     if (column_ != 0)
         throw InfrastructureError(QStringLiteral("Errore del database"), QStringLiteral("riga incompleta"),
                                   sql_);
-    if (s_) {
-        if (row_ > 0) {
-            if (!one_) {
-                one_ = c_.lease(sql_, true);
-                sqlite3_clear_bindings(one_->lite);
-            }
-            for (int r = 0; r < row_; ++r) runLite(*one_, r, 1, false);
-            row_ = 0;
+    if (c_.lite_) {
+        if (!pending_.isEmpty()) c_.exec(insertSql(int(pending_.size() / columns_.size())), pending_);
+        pending_.clear();
+    } else if (!copy_.isEmpty()) {
+        if (osservatore) osservatore(c_, sql_, {});
+        PGconn* pg = pgDi(c_.db_);
+        if (!pg) throw InfrastructureError(QStringLiteral("Driver del database non disponibile"), {}, sql_);
+        // A statement of the driver still giving its rows: the driver settles the
+        // link first, as it does before any statement of its own.
+        if (PQtransactionStatus(pg) == PQTRANS_ACTIVE) QSqlQuery(c_.db_).exec(QStringLiteral("SELECT 1"));
+        QString errore;
+        PGresult* r = PQexec(pg, sql_.toUtf8().constData());
+        if (r && PQresultStatus(r) == PGRES_COPY_IN) {
+            bool inviata = true;
+            for (qsizetype da = 0; inviata && da < copy_.size(); da += kParteCopia)
+                inviata = PQputCopyData(pg, copy_.constData() + da,
+                                        int(std::min<qsizetype>(kParteCopia, copy_.size() - da))) == 1;
+            if (!inviata || PQputCopyEnd(pg, nullptr) != 1) errore = QString::fromUtf8(PQerrorMessage(pg));
+        } else {
+            errore = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(pg));
         }
-        for (auto* st : {&s_, &one_})
-            if (*st) {
-                sqlite3_clear_bindings((*st)->lite);
-                (*st)->release();
-                st->reset();
-            }
-        texts_.clear();
-    } else {
-        flush();
-        leggiCopia(true);
+        PQclear(r);
+        // The copy's outcome, waited for here.
+        while ((r = PQgetResult(pg))) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK && errore.isEmpty())
+                errore = QString::fromUtf8(PQresultErrorMessage(r));
+            PQclear(r);
+        }
+        copy_.clear();
+        errore = errore.trimmed();
+        if (!errore.isEmpty()) {
+            if (PQstatus(pg) == CONNECTION_BAD)
+                throw InfrastructureError(kConnessioneInterrotta,
+                                          segnaCaduta(&c_, errore, c_.options_.describe()), sql_);
+            throw InfrastructureError(QStringLiteral("Errore del database"), errore, sql_);
+        }
     }
     t_->commit();
     t_.reset();

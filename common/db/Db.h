@@ -17,37 +17,19 @@
 // values is prepared once, a text without them is sent as it stands (unless run
 // through queryPrepared()).
 //
-// Writing fast code on the data layer:
-// - Put bulk work (many inserts or updates) in one Transaction: on the file kind
-//   every statement outside one is a commit of its own, with a disk flush.
-// - Write the same SQL text again with new bound values rather than building a
-//   text with the values inside: the text is the cache's key, so a constant text
-//   is prepared once, while every distinct text is prepared anew (and
-//   Dialect::textLiteral() exists for the rare case that needs one).
-// - The exception: a statement costly to plan (several subqueries) that runs at
-//   every user action with the same few numbers of the program's own (a year, a
-//   register) can hold them in its text and run through queryPrepared(): the
-//   server plans it once per set of numbers and keeps the plan, where bound
-//   values have it planned anew at each of its first runs.
-// - Reuse one RecordWriter for rows of the same table: set() the same fields
-//   again and insert(); it keeps its statement while the set of fields stays.
-// - For thousands of rows into one table (work tables above all) use a
-//   BulkInsert: typed values, no statement per row on the server.
-// - Read forward once with Query::next(), take column indexes once with
-//   indexOf() before the loop, and read by position (amount(i), text(i), date(i)).
+// Writing fast code on the data layer (a path faster than these needs a
+// benchmark showing a time a user would notice):
+// - Put many writes in one Transaction: on the file kind every statement outside
+//   one is a commit of its own, with a disk flush.
+// - Keep the SQL text constant and bind the values: the text is the cache's key.
+//   A statement costly to plan, run at every user action with the same few
+//   numbers of the program's own, may hold them in its text and run through
+//   queryPrepared(), which keeps its plan on the server.
+// - Reuse one RecordWriter for rows of the same table; for thousands of rows into
+//   one table use a BulkInsert.
+// - Take column indexes once (indexOf()) and read by position in the loop.
 // - Let the insert give its identity (insert("Id")); never read MAX(Id) after.
-// - A save that writes a few rows of several tables between its checks can hold
-//   its inserts in a CodaScritture: on the server they go in one round trip with
-//   the next statement's turn or the COMMIT.
-// - A save whose first statements (its number, its checks' reads) are known
-//   before it starts can send them ahead with Connection::anticipa(): on the
-//   server they go in one round trip with the transaction's BEGIN when a
-//   CodaScritture opened before the Transaction holds it.
-// - Writes that need not be waited for at once (marks to commit with work the
-//   program still has to do) can go through a ScrittureInVolo: on the server they
-//   run while the program goes on, and their outcomes are read before the commit.
-// - Destroy (or let go out of scope) a Query before writing on the file kind:
-//   a statement still reading keeps its read open.
+// - Destroy a Query before writing on the file kind: its read stays open.
 
 #include "common/db/Dialect.h"
 #include "common/run/Errors.h"
@@ -62,8 +44,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <algorithm>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,7 +78,6 @@ struct ConnectionOptions {
 };
 
 class Query;
-class ScrittureInVolo;
 class BulkInsert;
 namespace detail {
 struct Statement;
@@ -152,29 +131,6 @@ class Connection {
     // the server kind, or in another journal mode it runs as it stands.
     void senzaAttesaDisco(const std::function<void()>& lavoro);
 
-    // Sends at once the inserts a CodaScritture holds (see there); nothing when none.
-    void inviaScritture();
-    // Whether inserts are held waiting to be sent.
-    bool scrittureInAttesa() const { return !scritture_.empty(); }
-
-    // Server kind, inside a transaction: runs at once, in one round trip with what
-    // the connection holds (a held BEGIN, held inserts), the statements the caller
-    // is about to run, in their order, and keeps each one's outcome. The caller's
-    // own query(), scalar() or exec() of the same text with the same values is then
-    // answered from it: the same rows, or the same error thrown at the same call.
-    // Any other statement, an insert held, a commit or a rollback drops what is
-    // left unread; a failure left unread is thrown there instead, in its own words
-    // (the server has refused the rest of the transaction since). So the caller
-    // sends ahead only what it runs next, before writing anything else: a statement
-    // sent ahead has run even when it is never read. Their columns are numbers,
-    // flags, texts, dates and timestamps (another type is an error when read).
-    // A statement with a value the round trip does not send (a fraction, bytes)
-    // and those after it run when run; so does everything on the file kind or
-    // outside a transaction.
-    void anticipa(const std::vector<Istruzione>& istruzioni);
-    // Statements sent ahead and not read yet (for tests).
-    int anticipateInAttesa() const { return int(anticipate_.size()); }
-
     // Converts a value to the form both drivers bind exactly: amounts as their
     // integer, booleans as 0/1, dates as the stored text.
     static QVariant bindable(const QVariant& v);
@@ -186,9 +142,7 @@ class Connection {
   private:
     friend class Transaction;
     friend class RecordWriter;
-    friend class CodaScritture;
     friend class BulkInsert;
-    friend class ScrittureInVolo;
     Connection(const ConnectionOptions& o, const QString& name);
     void begin();
     void commitLevel();
@@ -220,120 +174,6 @@ class Connection {
     QHash<QString, QString> rowIdColumns_;                // file kind: table -> row id column ("" none)
     // File kind: the wait for a busy database (see BloccoProvvisorio).
     std::shared_ptr<void> attesa_;
-    // Server kind: the inserts held by a CodaScritture, in their order; all of
-    // them belong to the innermost open level (any statement sends them first).
-    // The first one may be the BEGIN of the transaction itself (apertura), held
-    // while a CodaScritture opened before the transaction lives.
-    struct Scrittura {
-        QString sql;
-        QVariantList binds;
-        bool apertura = false;
-    };
-    std::vector<Scrittura> scritture_;
-    int code_ = 0;  // CodaScritture alive on this connection
-    // The insert texts the queue has prepared on the server, by name, for the
-    // link of generation generazioneCoda_.
-    QHash<QString, QByteArray> preparateCoda_;
-    quint64 generazioneCoda_ = 0;
-    quint64 numeroCoda_ = 0;
-    // Holds an insert instead of running it when a queue is open; false: run it.
-    bool accoda(const QString& sql, const QVariantList& binds);
-    // The outcomes of statements sent ahead, in their order, until read.
-    struct Anticipata {
-        QString sql;
-        QVariantList binds;  // as bindable() gives them
-        std::shared_ptr<detail::Statement> esito;
-        std::optional<InfrastructureError> errore;
-    };
-    std::vector<Anticipata> anticipate_;
-    // Sends the held inserts in one round trip, followed by the statements sent
-    // ahead (their outcomes kept in `anticipate`) and by the COMMIT when asked.
-    void inviaScritture(bool conCommit, std::vector<Anticipata>* anticipate = nullptr);
-    // The outcome sent ahead for this text and these values, taken out; null when
-    // there is none (what was sent ahead is dropped then, see anticipa()).
-    std::shared_ptr<detail::Statement> anticipata(const QString& sql, const QVariantList& binds);
-    // Drops what was sent ahead and not read; throws a failure among it.
-    void lasciaAnticipate();
-    // Prepares on the server the texts about to go ahead that are not yet; gives
-    // how many of them, from the first, are prepared.
-    size_t preparaAnticipate(const std::vector<Anticipata>& nuove);
-    // The writes sent without waiting, whose outcomes any other use of the link
-    // reads first (see ScrittureInVolo).
-    ScrittureInVolo* inVolo_ = nullptr;
-    // Server kind: the bulk copy sent and not yet answered (see BulkInsert), whose
-    // outcome any other use of the link reads first.
-    BulkInsert* copiaInVolo_ = nullptr;
-    void leggiCopia();
-    // The copy and the writes in flight, both read before the link is used again.
-    void leggiInVolo();
-};
-
-// Server kind: while one lives, the inserts of RecordWriters without an identity
-// made inside a transaction are held by the connection and sent together, in
-// their order, in one round trip (with the COMMIT when that comes first), before
-// any other statement runs on the connection; a rollback drops them with the
-// rest of the undone work. The values are stored as the same insert run alone
-// stores them, and a failed insert is reported with the same words, by the
-// statement or commit that sent it. Code that opens one sends the held inserts
-// (Connection::inviaScritture) before it refuses work or hands the connection to
-// code that may run statements, so that a failure is told where it was before.
-// Opened before the outermost Transaction, it holds that transaction's BEGIN
-// too, sent with the first statement (or the statements sent ahead, see
-// Connection::anticipa()); a transaction that ends before sends nothing.
-// On the file kind every insert runs at once.
-class CodaScritture {
-  public:
-    explicit CodaScritture(Connection& c);
-    ~CodaScritture();
-    CodaScritture(const CodaScritture&) = delete;
-    CodaScritture& operator=(const CodaScritture&) = delete;
-
-  private:
-    Connection& c_;
-};
-
-// Writes sent without waiting for their outcome, inside the open transaction.
-// Server kind: each statement goes to the server when sent and the server runs it
-// while the program goes on with work of its own (building or checking files);
-// esiti() then waits for the outcomes. Until then the link runs nothing else: any
-// other statement on the connection, its commit or its rollback first reads the
-// outcomes sent so far (kept for esiti()). File kind: each statement runs when sent.
-// On both kinds a failed statement throws nothing when sent: its outcome holds the
-// error that the same statement run alone throws, and the statements sent after it
-// are not run. Texts with bound values take Null, whole numbers and texts (and what
-// Connection::bindable() makes of amounts, flags and dates). One at a time on a
-// connection, which it must not outlive.
-class ScrittureInVolo {
-  public:
-    explicit ScrittureInVolo(Connection& c);
-    ~ScrittureInVolo();  // waits for the outcomes not yet read, and drops them
-    ScrittureInVolo(const ScrittureInVolo&) = delete;
-    ScrittureInVolo& operator=(const ScrittureInVolo&) = delete;
-
-    void invia(const QString& sql, const QVariantList& binds = {});
-
-    struct Esito {
-        bool eseguita = false;      // run to its end without error
-        int righe = 0;              // rows affected
-        std::vector<qint64> prima;  // first column of the rows it returned (RETURNING)
-        std::exception_ptr errore;  // its failure; none and not run: after an earlier failure
-    };
-    // Every outcome, in the order sent (waits for those not yet read).
-    const std::vector<Esito>& esiti();
-
-  private:
-    friend class Connection;
-    // Reads the outcomes of the statements sent so far; throws nothing.
-    void raccogli();
-    void fallisce(std::size_t k, std::exception_ptr e);
-
-    Connection& c_;
-    std::vector<QString> sql_;
-    std::vector<Esito> esiti_;
-    std::vector<bool> inviata_;  // server: sent, its outcome to read
-    std::size_t letti_ = 0;      // server: outcomes read; those sent after it are on their way
-    bool fallita_ = false;
-    bool pipeline_ = false;
 };
 
 // Rows of a statement, read forward. Column names are found without case.
@@ -374,8 +214,7 @@ class Query {
     // to its value in the same column is taken from it, shared, not made again.
     void values(QVariant* out, const QVariant* previous = nullptr) const;
 
-    // Readers by position, for tight loops: integers, texts and dates are read
-    // from the engine's or the server's own row, without an intermediate QVariant.
+    // Readers by position, for tight loops.
     Amount amount(int i) const;
     qint64 integer(int i) const;
     QString text(int i) const;
@@ -389,15 +228,9 @@ class Query {
     int requireIndex(const QString& column) const;
     void loadNames() const;
     void release();
-    // Server kind: the server's result holding the current row and the row's place
-    // in it (null when the driver gives none), found once per row.
-    const void* rigaServer(int& riga) const;
     std::shared_ptr<detail::Statement> s_;
     bool firstStepped_ = false;
     bool onRow_ = false;
-    mutable bool rigaCercata_ = false;
-    mutable const void* risultato_ = nullptr;
-    mutable int riga_ = 0;
     mutable QVector<QString> names_;
     mutable bool namesLoaded_ = false;
 };
@@ -452,23 +285,16 @@ class RecordWriter {
     bool insertReturns_ = false;  // the identity comes as a row (else as the row id)
 };
 
-// Many rows into one table, as fast as each kind takes them: on the server kind
-// the rows go by the server's bulk copy a megabyte at a time (one round trip for
-// thousands of rows, no value bound one by one), on the file kind through one
-// prepared insert of many rows (up to 64 at a time, the rest one by one at
-// finish()). The values of a row are given in the order of the columns, then
-// endRow(); finish() writes what is left. On the server kind each copy is sent
-// without waiting: the server stores it while the next rows are made, and its
-// outcome is read before the next copy, at finish(), or before any other
-// statement on the connection (which then finds the transaction refused when
-// the copy failed; the copy's own error is thrown by the next row that sends,
-// or by finish()).
-// The rows are written as one, in a transaction (a savepoint inside the
-// caller's): dropped before finish(), or after a failure, it leaves none of them.
-// Each value is stored as an INSERT bound with it stores it (a null text is
-// Null, an amount its ten-thousandths, a flag 0 or 1). Between two flushes the
-// connection runs other statements as usual; a row written may not be in the
-// table before finish() on either kind.
+// Many rows into one table: the values of a row in the order of the columns,
+// then endRow(); finish() writes what is left and commits. On the server kind the
+// rows go by one bulk copy, sent by finish(), which waits for its outcome; on the
+// file kind by one prepared insert of many rows (up to 500 a statement), run as
+// the rows come, and one insert of the rows left at finish(). The rows are
+// written as one, in a transaction (a savepoint inside the caller's): dropped
+// before finish(), or after a failure, it leaves none of them. Each value is
+// stored as an INSERT bound with it stores it (a null text is Null, an amount its
+// ten-thousandths, a flag 0 or 1). A failure is thrown by the call that wrote
+// (endRow() or finish()), with the statement that names the table.
 class BulkInsert {
   public:
     BulkInsert(Connection& c, const QString& table, const QStringList& columns);
@@ -476,11 +302,11 @@ class BulkInsert {
     BulkInsert(const BulkInsert&) = delete;
     BulkInsert& operator=(const BulkInsert&) = delete;
 
-    BulkInsert& integer(qint64 v);
-    BulkInsert& text(const QString& v);  // a null string is Null
+    BulkInsert& integer(qint64 v) { return value(QVariant(v)); }
+    BulkInsert& text(const QString& v) { return v.isNull() ? null() : value(QVariant(v)); }  // null: Null
     BulkInsert& amount(const Amount& v) { return integer(v.raw()); }
     BulkInsert& flag(bool v) { return integer(v ? 1 : 0); }
-    BulkInsert& null();
+    BulkInsert& null() { return value(QVariant()); }
     // Any value the data layer binds (as Connection::exec would).
     BulkInsert& value(const QVariant& v);
     void endRow();
@@ -489,66 +315,20 @@ class BulkInsert {
     qint64 rows() const { return rows_; }
 
   private:
-    // The next column's number (from 1); past the last one throws. On the server
-    // kind the separator goes before every value but the first.
-    int nextColumn() {
-        if (column_ >= columns_) tooMany();
-        if (server_ && column_ > 0) *spazio(1) = '\t', ++usati_;
-        return ++column_;
-    }
-    // Server kind: room for n more bytes at the end of the rows buffered (usati_
-    // of them); the caller writes there and counts what it wrote.
-    char* spazio(qsizetype n) {
-        if (usati_ + n > buffer_.size()) cresci(n);
-        return buffer_.data() + usati_;
-    }
-    void cresci(qsizetype n);
-    void aggiungi(const char* p, qsizetype n) {
-        std::copy(p, p + n, spazio(n));
-        usati_ += n;
-    }
-    void aggiungi(const QByteArray& b) { aggiungi(b.constData(), b.size()); }
-    [[noreturn]] void tooMany() const;
-    void flush();  // server kind: the rows buffered so far, by one copy sent without waiting
-    // Server kind: reads the outcome of the copy sent, keeping its error
-    // (errore_); then throws it when `lancia`.
-    void leggiCopia(bool lancia);
-    [[noreturn]] void lanciaErrore(const QString& errore, bool caduta) const;
-    // File kind: binds the buffered values of `rows` rows to `s` from its first
-    // parameter and runs it.
-    void runLite(detail::Statement& s, int from, int rows, bool remember);
-    static constexpr qsizetype kBlocco = qsizetype(1) << 20;  // server kind: bytes a copy
+    // File kind: the insert of `rows` rows.
+    QString insertSql(int rows) const;
 
     Connection& c_;
-    const bool server_;
-    QString sql_;
-    int columns_;
+    QString table_;
+    QStringList columns_;
+    QString sql_;  // the statement a failure names (the copy, or the insert of one row)
     int column_ = 0;
     qint64 rows_ = 0;
     std::unique_ptr<Transaction> t_;
-    // File kind: the rows of one statement are kept until the statement has them
-    // all; texts as UTF-8 in one buffer, bound without a copy.
-    struct Value {
-        enum class Kind : char { Null, Integer, Text, Other } kind = Kind::Null;
-        qint64 integer = 0;    // Integer; Text: where its bytes start in texts_
-        qsizetype length = 0;  // Text
-    };
-    std::shared_ptr<detail::Statement> s_;    // file kind: blockRows_ rows at a time
-    std::shared_ptr<detail::Statement> one_;  // file kind: one row (the rows left at finish)
-    int blockRows_ = 1;
-    int row_ = 0;  // rows kept so far
-    std::vector<Value> values_;
-    std::vector<QVariant> others_;  // Other, at the value's place
-    QByteArray texts_;
-    // What each parameter of s_ holds bound from the statement before (the
-    // engine keeps bindings): an equal integer or a null is not bound again.
-    std::vector<Value> bound_;
-    QByteArray buffer_;  // server kind: rows in the copy's text form, the first usati_ bytes
-    qsizetype usati_ = 0;
-    bool inAttesa_ = false;  // server kind: a copy sent, its outcome not read
-    QString errore_;         // server kind: the failure of a copy, not thrown yet
-    bool caduta_ = false;    // the failure was the link's
-    friend class Connection;
+    int blockRows_ = 1;     // file kind: rows a statement
+    QString blockSql_;      // file kind: the insert of blockRows_ rows
+    QVariantList pending_;  // file kind: the values of the rows not written yet
+    QByteArray copy_;       // server kind: the rows in the copy's text form
 };
 
 // The table the next-number helper keeps its counters in.
@@ -574,9 +354,5 @@ void ensureCounterTable(Connection& c);
 enum class Counter { HighWater, SeedDecides };
 qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql = {},
                   const QVariantList& seedBinds = {}, Counter mode = Counter::HighWater, qint64 count = 1);
-// The one statement NextNumber runs with the default mode, for a caller that
-// sends it ahead (Connection::anticipa); it gives the last number of the block.
-Istruzione NextNumberStatement(const QString& key, const QString& seedSql = {},
-                               const QVariantList& seedBinds = {}, qint64 count = 1);
 
 }  // namespace db

@@ -115,8 +115,8 @@ void Sostituisci(const QString& nuovo, const QString& destinazione) {
 }
 
 namespace {
-// The bytes into a new owner-only file, synced when asked; the error names `nome`.
-void scriviNuovo(const QString& nuovo, const QByteArray& dati, const QString& nome, bool sincronizza = true) {
+// The bytes into a new owner-only file, synced; the error names `nome`.
+void scriviNuovo(const QString& nuovo, const QByteArray& dati, const QString& nome) {
     QFile::remove(nuovo);
     CreaFileVuoto(nuovo);
     QFile f(nuovo);
@@ -125,13 +125,6 @@ void scriviNuovo(const QString& nuovo, const QByteArray& dati, const QString& no
         f.close();
         QFile::remove(nuovo);
         throw InfrastructureError(QStringLiteral("Impossibile scrivere il file ") + nome, e);
-    }
-    if (!sincronizza) {
-        // The disk starts writing the bytes now, so the caller's later sync has
-        // less to wait for.
-        if (f.flush()) ::sync_file_range(f.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
-        f.close();
-        return;
     }
     f.close();
     try {
@@ -145,21 +138,6 @@ void scriviNuovo(const QString& nuovo, const QByteArray& dati, const QString& no
 
 void ScriviSuDisco(const QString& file, const QByteArray& dati) {
     scriviNuovo(file, dati, file);
-}
-
-void ScriviSenzaSync(const QString& file, const QByteArray& dati) {
-    scriviNuovo(file, dati, file, false);
-}
-
-void RinominaTutti(const std::vector<std::pair<QString, QString>>& nuovoDestinazione) {
-    QStringList cartelle;
-    for (const auto& [nuovo, destinazione] : nuovoDestinazione) {
-        if (::rename(QFile::encodeName(nuovo).constData(), QFile::encodeName(destinazione).constData()) != 0)
-            throw InfrastructureError(QStringLiteral("Impossibile sostituire ") + destinazione,
-                                      erroreSistema(errno));
-        if (!cartelle.contains(cartellaDi(destinazione))) cartelle << cartellaDi(destinazione);
-    }
-    for (const QString& c : cartelle) SincronizzaCartella(c);
 }
 
 void ScriviFile(const QString& file, const QByteArray& dati) {

@@ -77,15 +77,6 @@ QString NomeLibero(const QString& cartella, const QString& nome, const QStringLi
 // InfrastructureError.
 void ScriviSuDisco(const QString& file, const QByteArray& dati);
 
-// As ScriviSuDisco without the sync: the caller syncs the file (Sincronizza)
-// before it renames it into place; the disk starts writing at once, so that
-// sync waits less.
-void ScriviSenzaSync(const QString& file, const QByteArray& dati);
-
-// Renames each nuovo, already synced, over its destinazione in turn, then syncs
-// each folder once. Throws InfrastructureError at the first that fails.
-void RinominaTutti(const std::vector<std::pair<QString, QString>>& nuovoDestinazione);
-
 // A consistent copy of an SQLite database into a new owner-only file: the rows
 // committed when the copy starts, those still in the write-ahead log included,
 // read as one snapshot while other sessions go on. The destination must not

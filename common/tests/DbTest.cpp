@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <set>
 #include <thread>
@@ -578,16 +579,15 @@ TEST_P(DbKinds, BulkInsertStoresWhatAnInsertStores) {
     };
     EXPECT_THROW(molte(30000, true), InfrastructureError);
     EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Massivi")), kRighe);
-    // Rows sent by one copy while the next ones are made: a statement between
-    // them runs as usual and every row is stored at finish(); a failure in the
-    // first copy stops a later row or finish(), and nothing stays.
+    // A statement between the rows runs as usual and every row is stored at
+    // finish(); a failing row is told by finish() in the write's own words, and
+    // nothing stays.
     auto righeY = [&](db::BulkInsert& m, int da, int n) {
         for (int i = da; i < da + n; ++i)
             m.integer(i).text(QStringLiteral("y").repeated(200)).null().flag(false).null().null().endRow();
     };
     {
         db::BulkInsert m(*c_, QStringLiteral("Massivi"), nomi);
-        // Over one copy's megabyte, less than two: one copy sent when the statement runs.
         righeY(m, 100000, 6000);
         EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Legati")), kRighe);
         righeY(m, 110000, 10000);
@@ -600,14 +600,15 @@ TEST_P(DbKinds, BulkInsertStoresWhatAnInsertStores) {
         db::BulkInsert m(*c_, QStringLiteral("Massivi"), nomi);
         m.null().null().null().null().null().null().endRow();
         righeY(m, 100000, 6000);
-        // Refused on the server: the copy sent has failed.
-        EXPECT_THROW(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Legati")), InfrastructureError);
+        if (c_->kind() == DbKind::Server) {
+            EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Legati")), kRighe);
+        }
         righeY(m, 110000, 10000);
         m.finish();
     } catch (const InfrastructureError& e) {
         errore = e.text();
     }
-    // The copy's own words (the missing number), not those of a refused transaction.
+    // The write's own words (the missing number), not those of a refused transaction.
     EXPECT_TRUE(errore.contains(QStringLiteral("null"), Qt::CaseInsensitive)) << errore.toStdString();
     EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Massivi")), kRighe);
     {
@@ -777,377 +778,57 @@ TEST_P(DbKinds, RowsWrittenAtOnceAreStoredAsRowsWrittenOneByOne) {
     EXPECT_EQ(count(), 9);
 }
 
-// Inserts held by a queue (sent together on the server) store what the same
-// inserts run at once store, in their order among other statements; a read sees
-// them, a rollback drops them, and a failed one is reported with the same words
-// and leaves nothing of its transaction.
-TEST_P(DbKinds, HeldInsertsStoreAndFailAsInsertsRunAtOnce) {
+// A failing statement is reported by the call that ran it, with the statement
+// that names its table, on both kinds: an insert, a record written, a bulk write;
+// the statements before it in the transaction ran, and nothing of a failure is
+// left for a later statement or the commit.
+TEST_P(DbKinds, AFailureIsReportedAtTheCallThatRanIt) {
     const Dialect& d = c_->dialect();
-    const QString colonne = QStringLiteral("(N %1 NOT NULL PRIMARY KEY, T %2, A %3, F %4, D %5, R %6)")
-                                .arg(d.columnType(FieldType::Long), d.columnType(FieldType::Text, 20),
-                                     d.columnType(FieldType::Currency), d.columnType(FieldType::Boolean),
-                                     d.columnType(FieldType::DateTime), d.columnType(FieldType::Double));
-    c_->exec(QStringLiteral("CREATE TABLE Subito ") + colonne);
-    c_->exec(QStringLiteral("CREATE TABLE Tenuti ") + colonne);
-    const QVariant testi[] = {QVariant(),
-                              QVariant(QString()),
-                              QVariant(QStringLiteral("")),
-                              QStringLiteral("?'\"$1"),
-                              QStringLiteral("Città € \U0001F600"),
-                              QVariant(7)};
-    const QVariant date[] = {QVariant(), QDate(2013, 12, 31), QDateTime(QDate(2014, 1, 1), QTime(10, 5, 7)),
-                             QVariant(QString())};
-    const auto scrivi = [&](const QString& tabella, int i) {
-        db::RecordWriter w(*c_, tabella);
-        w.set(QStringLiteral("N"), i).set(QStringLiteral("T"), testi[i % 6]);
-        w.set(QStringLiteral("A"),
-              i % 5 == 0 ? QVariant() : QVariant::fromValue(Amount::fromRaw(-98765 * i)));
-        w.set(QStringLiteral("F"), i % 2 == 0).set(QStringLiteral("D"), date[i % 4]);
-        // A value sent as a fraction is not held: it runs at once, after the held ones.
-        if (i % 7 == 3) w.set(QStringLiteral("R"), 0.1 * i);
-        w.insert();
-    };
-    {
-        db::Transaction t(*c_);
-        for (int i = 0; i < 24; ++i) scrivi(QStringLiteral("Subito"), i);
-        t.commit();
-    }
-    {
-        db::Transaction t(*c_);
-        db::CodaScritture coda(*c_);
-        for (int i = 0; i < 12; ++i) scrivi(QStringLiteral("Tenuti"), i);
-        EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tenuti")), 12);
-        for (int i = 12; i < 24; ++i) scrivi(QStringLiteral("Tenuti"), i);
-        t.commit();
-    }
-    const auto righe = [&](const QString& tabella) {
-        QList<QVariantList> out;
-        db::Query q = c_->query(QStringLiteral("SELECT N, T, A, F, D, R FROM ") + tabella +
-                                QStringLiteral(" ORDER BY N"));
-        while (q.next()) {
-            QVariantList r(6);
-            q.values(r.data());
-            QVariantList riga;
-            for (const QVariant& v : r) riga << v.isNull() << v.toString();
-            out.append(riga);
-        }
-        return out;
-    };
-    EXPECT_EQ(righe(QStringLiteral("Tenuti")), righe(QStringLiteral("Subito")));
-    ASSERT_EQ(righe(QStringLiteral("Tenuti")).size(), 24);
-
-    // Dropped by a rollback, also of a savepoint.
-    {
-        db::Transaction t(*c_);
-        db::CodaScritture coda(*c_);
-        scrivi(QStringLiteral("Tenuti"), 100);
-        {
-            db::Transaction interna(*c_);
-            scrivi(QStringLiteral("Tenuti"), 101);
-        }
-        scrivi(QStringLiteral("Tenuti"), 102);
-        t.commit();
-    }
-    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tenuti WHERE N >= 100")), 2);
-    {
-        db::Transaction t(*c_);
-        db::CodaScritture coda(*c_);
-        scrivi(QStringLiteral("Tenuti"), 103);
-    }
-    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tenuti WHERE N >= 100")), 2);
-
-    // A key already stored: the words of the insert run at once, told by the
-    // commit or by the next statement, and nothing of the transaction stays.
-    const auto errore = [&](bool tenuto, bool allaLettura) {
-        QString testo;
-        try {
-            db::Transaction t(*c_);
-            std::optional<db::CodaScritture> coda;
-            if (tenuto) coda.emplace(*c_);
-            scrivi(QStringLiteral("Tenuti"), 200);
-            scrivi(QStringLiteral("Tenuti"), 5);
-            scrivi(QStringLiteral("Tenuti"), 201);
-            if (allaLettura) c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tenuti"));
-            t.commit();
-        } catch (const InfrastructureError& e) {
-            testo = e.text();
-        }
-        return testo;
-    };
-    const QString atteso = errore(false, false);
-    ASSERT_FALSE(atteso.isEmpty());
-    EXPECT_EQ(errore(true, false).toStdString(), atteso.toStdString());
-    EXPECT_EQ(errore(true, true).toStdString(), atteso.toStdString());
-    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tenuti WHERE N >= 200")), 0);
-    // The connection goes on as usual.
-    {
-        db::Transaction t(*c_);
-        db::CodaScritture coda(*c_);
-        scrivi(QStringLiteral("Tenuti"), 300);
-        t.commit();
-    }
-    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tenuti")), 27);
-}
-
-// Statements sent ahead answer as the same statements run at their turn: rows,
-// column types and nulls, errors in the same words; any other statement, a held
-// insert or the end of the transaction drops what is left, so nothing read later
-// is older than what was written before it. (The file kind runs each at its turn.)
-TEST_P(DbKinds, StatementsSentAheadAnswerAsRunAtTheirTurn) {
-    const Dialect& d = c_->dialect();
-    const bool server = c_->kind() == DbKind::Server;
-    db::ensureCounterTable(*c_);
-    c_->exec(
-        QStringLiteral("CREATE TABLE Tipi (N %1 NOT NULL PRIMARY KEY, T %2, A %3, F %4, D %5, R %6, I %7, "
-                       "B %8, M %9)")
-            .arg(d.columnType(FieldType::Long), d.columnType(FieldType::Text, 20),
-                 d.columnType(FieldType::Currency), d.columnType(FieldType::Boolean),
-                 d.columnType(FieldType::DateTime), d.columnType(FieldType::Double),
-                 d.columnType(FieldType::Integer), d.columnType(FieldType::BigInt),
-                 d.columnType(FieldType::Memo)));
-    c_->exec(QStringLiteral("INSERT INTO Tipi (N) VALUES (0)"));
-    for (int i = 1; i <= 4; ++i)
-        db::RecordWriter(*c_, QStringLiteral("Tipi"))
-            .set(QStringLiteral("N"), i)
-            .set(QStringLiteral("T"), i == 2 ? QStringLiteral("") : QStringLiteral("Città € ' \"%1").arg(i))
-            .set(QStringLiteral("A"), QVariant::fromValue(Amount::fromRaw(-123456789 * i)))
-            .set(QStringLiteral("F"), i % 2 == 0)
-            .set(QStringLiteral("D"), i == 3 ? QVariant(QDate(2024, 2, 29))
-                                             : QVariant(QDateTime(QDate(2024, 12, i), QTime(23, 59, i))))
-            .set(QStringLiteral("R"), 0.1 * i)
-            .set(QStringLiteral("I"), -i)
-            .set(QStringLiteral("B"), Q_INT64_C(9000000000000000000) + i)
-            .set(QStringLiteral("M"), QStringLiteral("nota\n%1").arg(i))
-            .insert();
-    // The server's own types too: decimal, date, flag, fixed text, real, 16 bits.
-    const QString altre =
-        server ? QStringLiteral(
-                     ", CAST(A AS NUMERIC) / 3 AS Decimale, CAST(D AS DATE) AS Giorno, N > 2 AS "
-                     "Vero, CAST(T AS CHAR(30)) AS Fissa, CAST(R AS REAL) AS Reale, CAST(I AS "
-                     "SMALLINT) AS Corto, SUM(A) OVER () AS Totale")
-               : QString();
-    const db::Istruzione lettura{QStringLiteral("SELECT N, T, A, F, D, R, I, B, M") + altre +
-                                     QStringLiteral(" FROM Tipi WHERE N >= ? ORDER BY N"),
-                                 {0}};
-    const auto leggi = [](db::Query q) {
-        QStringList out;
-        while (q.next()) {
-            QVariantList tutti(q.columnCount());
-            q.values(tutti.data());
-            for (int i = 0; i < q.columnCount(); ++i) {
-                const QVariant v = q.value(i);
-                out << QStringLiteral("%1 %2 %3 [%4] %5")
-                           .arg(q.columnName(i), QString::fromLatin1(v.metaType().name()))
-                           .arg(v.isNull())
-                           .arg(v.toString(), tutti[i].toString());
-            }
-        }
-        return out;
-    };
-    const QStringList attese = leggi(c_->query(lettura.sql, lettura.binds));
-    ASSERT_EQ(attese.size(), 5 * (server ? 16 : 9));
-    const db::Istruzione conta{QStringLiteral("SELECT COUNT(*) FROM Tipi WHERE N > ?"), {2}};
-    const db::Istruzione numero = db::NextNumberStatement(QStringLiteral("Prova"));
-    {
-        // Opened before the transaction, the queue holds its BEGIN: it goes with them.
-        db::CodaScritture coda(*c_);
-        db::Transaction t(*c_);
-        c_->anticipa({numero, lettura, conta});
-        EXPECT_EQ(c_->anticipateInAttesa(), server ? 3 : 0);
-        // Read in any order among them.
-        EXPECT_EQ(c_->scalarInt(conta.sql, conta.binds), 2);
-        EXPECT_EQ(leggi(c_->query(lettura.sql, lettura.binds)), attese);
-        EXPECT_EQ(c_->scalarInt(numero.sql, numero.binds), 1);
-        EXPECT_EQ(c_->anticipateInAttesa(), 0);
-        t.commit();
-    }
-    // The number sent ahead was taken once, and committed.
-    EXPECT_EQ(c_->scalarInt(numero.sql, numero.binds), 2);
-    // In a savepoint of a transaction already open, after rows read through the
-    // driver (which reads them one a result) and left half read: the same answers.
-    {
-        db::Transaction t(*c_);
-        {
-            db::Query q = c_->query(lettura.sql, lettura.binds);
-            ASSERT_TRUE(q.next());
-        }
-        // A text new to the connection is prepared within a savepoint of its own.
-        db::Transaction interna(*c_);
-        const db::Istruzione nuova{conta.sql + QStringLiteral(" AND N < ?"), {2, 100}};
-        c_->anticipa({lettura, nuova});
-        EXPECT_EQ(c_->anticipateInAttesa(), server ? 2 : 0);
-        EXPECT_EQ(leggi(c_->query(lettura.sql, lettura.binds)), attese);
-        EXPECT_EQ(c_->scalarInt(nuova.sql, nuova.binds), 2);
-    }
-
-    // Another statement, or a held insert, drops them: the count read after a
-    // write sees it.
-    {
-        db::Transaction t(*c_);
-        c_->anticipa({conta, lettura});
-        c_->exec(QStringLiteral("INSERT INTO Tipi (N) VALUES (10)"));
-        EXPECT_EQ(c_->anticipateInAttesa(), 0);
-        EXPECT_EQ(c_->scalarInt(conta.sql, conta.binds), 3);
-        db::CodaScritture coda(*c_);
-        c_->anticipa({conta});
-        db::RecordWriter(*c_, QStringLiteral("Tipi")).set(QStringLiteral("N"), 11).insert();
-        EXPECT_EQ(c_->scalarInt(conta.sql, conta.binds), 4);
-        // Values that differ are another statement too.
-        c_->anticipa({conta});
-        EXPECT_EQ(c_->scalarInt(conta.sql, {3}), 3);
-        EXPECT_EQ(c_->anticipateInAttesa(), 0);
-    }
-    EXPECT_EQ(c_->scalarInt(conta.sql, conta.binds), 2);
-
-    // A failure, told in the words of the statement run at its turn: when read, by
-    // the next other statement when left unread, by the commit, which then
-    // commits nothing.
-    const db::Istruzione doppia{QStringLiteral("INSERT INTO Tipi (N) VALUES (?) RETURNING N"), {1}};
-    const auto errore = [&](const db::Istruzione& fallisce, int come) {
-        QString testo;
-        try {
-            db::Transaction t(*c_);
-            c_->exec(QStringLiteral("INSERT INTO Tipi (N) VALUES (20)"));
-            if (come > 0) c_->anticipa({fallisce, conta});
-            if (come <= 1) c_->scalar(fallisce.sql, fallisce.binds);
-            if (come == 2) c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tipi"));
-            t.commit();
-        } catch (const InfrastructureError& e) {
-            testo = e.text();
-        }
-        // The driver numbers the statements it prepares.
-        static const QRegularExpression nome(QStringLiteral("qpsqlpstmt_[0-9]+"));
-        return testo.replace(nome, QStringLiteral("qpsqlpstmt")).toStdString();
-    };
-    const std::string atteso = errore(doppia, 0);
-    ASSERT_FALSE(atteso.empty());
-    EXPECT_EQ(errore(doppia, 1), atteso);
-    if (server) {
-        EXPECT_EQ(errore(doppia, 2), atteso);
-        EXPECT_EQ(errore(doppia, 3), atteso);
-    }
-    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tipi WHERE N = 20")), 0);
-    // A text the server refuses to prepare (a missing table) is not sent ahead,
-    // nor those after it: refused at its turn, as ever, and the transaction goes on
-    // until then.
-    const db::Istruzione assente{QStringLiteral("SELECT N FROM Nessuna WHERE N = ?"), {1}};
-    const std::string rifiutata = errore(assente, 0);
-    ASSERT_FALSE(rifiutata.empty());
-    EXPECT_EQ(errore(assente, 1), rifiutata);
-    {
-        db::Transaction t(*c_);
-        c_->anticipa({conta, assente, lettura});
-        EXPECT_EQ(c_->anticipateInAttesa(), server ? 1 : 0);
-        EXPECT_EQ(c_->scalarInt(conta.sql, conta.binds), 2);
-        c_->exec(QStringLiteral("INSERT INTO Tipi (N) VALUES (21)"));
-        t.commit();
-    }
-    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tipi WHERE N = 21")), 1);
-    c_->exec(QStringLiteral("DELETE FROM Tipi WHERE N = 21"));
-
-    // A transaction whose BEGIN is still held ends without a word to the server;
-    // once a statement runs, it is a transaction.
-    {
-        db::CodaScritture coda(*c_);
-        { db::Transaction t(*c_); }
-        {
-            db::Transaction t(*c_);
-            t.commit();
-        }
-        {
-            db::Transaction t(*c_);
-            c_->exec(QStringLiteral("INSERT INTO Tipi (N) VALUES (30)"));
-        }
-    }
-    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Tipi WHERE N >= 20")), 0);
-}
-
-TEST_P(DbKinds, WritesSentWithoutWaitingGiveTheirOutcomesInOrder) {
-    const Dialect& d = c_->dialect();
-    c_->exec(QStringLiteral("CREATE TABLE Marcati (N %1 NOT NULL PRIMARY KEY, M %2)")
+    c_->exec(QStringLiteral("CREATE TABLE Chiavi (N %1 NOT NULL PRIMARY KEY, T %2)")
                  .arg(d.columnType(FieldType::Long), d.columnType(FieldType::Text, 20)));
-    for (int n = 1; n <= 5; ++n) c_->exec(QStringLiteral("INSERT INTO Marcati (N) VALUES (?)"), {n});
-    const auto marchi = [&] {
-        QStringList out;
-        db::Query q = c_->query(QStringLiteral("SELECT N, M FROM Marcati ORDER BY N"));
-        while (q.next()) out << q.text(0) + u'=' + q.text(1);
-        return out.join(u' ');
-    };
-    {
-        db::Transaction t(*c_);
-        // A read of no rows just before: the rows given back still come whole.
-        EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Marcati WHERE N > 99")), 0);
-        {
-            db::Query vuota = c_->query(QStringLiteral("SELECT N FROM Marcati WHERE N > 99"));
-            EXPECT_FALSE(vuota.next());
-        }
-        db::ScrittureInVolo v(*c_);
-        v.invia(QStringLiteral("UPDATE Marcati SET M = 'b' WHERE N IN (3, 4, 9) RETURNING N"));
-        v.invia(QStringLiteral("UPDATE Marcati SET M = ? WHERE N <= ?"), {QStringLiteral("a"), 2});
-        // Another statement sees them done.
-        EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Marcati WHERE M IS NOT NULL")), 4);
-        v.invia(QStringLiteral("UPDATE Marcati SET M = ? WHERE N = 5"), {QVariant()});
-        const auto& e = v.esiti();
-        ASSERT_EQ(e.size(), 3u);
-        EXPECT_TRUE(e[0].eseguita && e[1].eseguita && e[2].eseguita);
-        EXPECT_EQ(e[0].righe, 2);
-        EXPECT_EQ(std::set<qint64>(e[0].prima.begin(), e[0].prima.end()), (std::set<qint64>{3, 4}));
-        EXPECT_EQ(e[1].righe, 2);
-        EXPECT_TRUE(e[1].prima.empty());
-        EXPECT_EQ(e[2].righe, 1);
-        EXPECT_FALSE(e[0].errore || e[1].errore || e[2].errore);
-        t.commit();
-    }
-    EXPECT_EQ(marchi(), QStringLiteral("1=a 2=a 3=b 4=b 5="));
-    // Undone with their transaction, outcomes still on their way.
-    {
-        db::Transaction t(*c_);
-        db::ScrittureInVolo v(*c_);
-        v.invia(QStringLiteral("UPDATE Marcati SET M = 'z'"));
-    }
-    EXPECT_EQ(marchi(), QStringLiteral("1=a 2=a 3=b 4=b 5="));
-
-    // A failed statement holds the words of the same statement run alone; those
-    // after it are not run; the connection goes on.
-    const QString chiave = QStringLiteral("INSERT INTO Marcati (N, M) VALUES (1, 'x')");
-    QString atteso;
-    try {
-        db::Transaction t(*c_);
-        c_->exec(chiave);
-    } catch (const InfrastructureError& e) {
-        atteso = e.text();
-    }
-    ASSERT_FALSE(atteso.isEmpty());
-    {
-        db::Transaction t(*c_);
-        db::ScrittureInVolo v(*c_);
-        v.invia(QStringLiteral("UPDATE Marcati SET M = 'c' WHERE N = 1"));
-        v.invia(chiave);
-        v.invia(QStringLiteral("UPDATE Marcati SET M = 'c' WHERE N = 2"));
-        const auto& e = v.esiti();
-        ASSERT_EQ(e.size(), 3u);
-        EXPECT_TRUE(e[0].eseguita);
-        EXPECT_FALSE(e[1].eseguita);
-        ASSERT_TRUE(e[1].errore);
+    c_->exec(QStringLiteral("INSERT INTO Chiavi (N, T) VALUES (1, 'a')"));
+    const auto alla = [&](const std::function<void()>& passo) {
+        QString istruzione;
         try {
-            std::rethrow_exception(e[1].errore);
-        } catch (const InfrastructureError& x) {
-            EXPECT_EQ(x.text().toStdString(), atteso.toStdString());
+            db::Transaction t(*c_);
+            c_->exec(QStringLiteral("INSERT INTO Chiavi (N) VALUES (2)"));
+            try {
+                passo();
+            } catch (const InfrastructureError& e) {
+                istruzione = e.statement();
+                return istruzione;
+            }
+            ADD_FAILURE() << "no failure";
+            t.commit();
+        } catch (const InfrastructureError& e) {
+            ADD_FAILURE() << "told later: " << e.text().toStdString();
         }
-        EXPECT_FALSE(e[2].eseguita || e[2].errore);
+        return istruzione;
+    };
+    EXPECT_TRUE(
+        alla([&] {
+            c_->exec(QStringLiteral("INSERT INTO Chiavi (N, T) VALUES (?, ?)"), {1, QStringLiteral("x")});
+        }).contains(QStringLiteral("Chiavi")));
+    EXPECT_TRUE(alla([&] {
+                    db::RecordWriter(*c_, QStringLiteral("Chiavi")).set(QStringLiteral("N"), 1).insert();
+                }).contains(QStringLiteral("Chiavi")));
+    for (const int righe : {3, 1200}) {
+        SCOPED_TRACE(righe);
+        EXPECT_TRUE(
+            alla([&] {
+                db::BulkInsert b(*c_, QStringLiteral("Chiavi"), {QStringLiteral("N"), QStringLiteral("T")});
+                for (int i = 0; i < righe; ++i) b.integer(i == righe - 1 ? 1 : 100 + i).null().endRow();
+                b.finish();
+            }).contains(QStringLiteral("Chiavi")));
     }
-    EXPECT_EQ(marchi(), QStringLiteral("1=a 2=a 3=b 4=b 5="));
+    // Every failure undone with its transaction, the connection goes on.
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Chiavi")), 1);
     {
         db::Transaction t(*c_);
-        db::ScrittureInVolo v(*c_);
-        v.invia(QStringLiteral("UPDATE Marcati SET M = 'd' WHERE N = 5"));
-        EXPECT_TRUE(v.esiti()[0].eseguita);
+        c_->exec(QStringLiteral("INSERT INTO Chiavi (N) VALUES (2)"));
         t.commit();
     }
-    EXPECT_EQ(marchi(), QStringLiteral("1=a 2=a 3=b 4=b 5=d"));
-    // Only inside a transaction.
-    db::ScrittureInVolo fuori(*c_);
-    EXPECT_THROW(fuori.invia(QStringLiteral("UPDATE Marcati SET M = 'e'")), InfrastructureError);
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Chiavi")), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DbKinds, SORVANE_BOTH_KINDS, KindName());

@@ -78,32 +78,4 @@ TEST(FilePrivati, NewFoldersAndFilesRefuseWhatIsAlreadyThere) {
     EXPECT_FALSE(QFileInfo::exists(d.filePath(QStringLiteral("f.txt.nuovo"))));
 }
 
-TEST(FilePrivati, FilesWrittenThenRenamedTogether) {
-    QTemporaryDir d;
-    const auto p = [&](const char* n) { return d.filePath(QString::fromLatin1(n)); };
-    const auto leggi = [](const QString& f) {
-        QFile x(f);
-        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
-    };
-    FilePrivati::ScriviFile(p("a.xml"), "vecchio");
-    FilePrivati::ScriviSenzaSync(p("a.nuovo"), "primo");
-    FilePrivati::ScriviSenzaSync(p("b.nuovo"), "x");
-    FilePrivati::ScriviSenzaSync(p("b.nuovo"), "secondo");  // what was there is replaced
-    EXPECT_EQ(QFileInfo(p("b.nuovo")).permissions(), kFile);
-    FilePrivati::Sincronizza(p("a.nuovo"));
-    FilePrivati::Sincronizza(p("b.nuovo"));
-    FilePrivati::RinominaTutti({{p("a.nuovo"), p("a.xml")}, {p("b.nuovo"), p("b.xml")}});
-    EXPECT_EQ(leggi(p("a.xml")), QByteArray("primo"));
-    EXPECT_EQ(leggi(p("b.xml")), QByteArray("secondo"));
-    EXPECT_EQ(QDir(d.path()).entryList(QDir::Files),
-              (QStringList{QStringLiteral("a.xml"), QStringLiteral("b.xml")}));
-    // A file that is missing stops the renames there, naming its place.
-    try {
-        FilePrivati::RinominaTutti({{p("c.nuovo"), p("c.xml")}});
-        ADD_FAILURE();
-    } catch (const InfrastructureError& e) {
-        EXPECT_TRUE(e.text().contains(p("c.xml"))) << e.text().toStdString();
-    }
-}
-
 }  // namespace

@@ -13,6 +13,7 @@
 #include "comms/claXML.h"
 #include "vat/claIva2017.h"
 #include "vat/tests/ElencoProva.h"
+#include "vat/tests/FileAttesi.h"
 #include "vat/tests/IvaProva.h"
 #include "vat/tests/SchemaDatiFatturaProva.h"
 
@@ -690,3 +691,50 @@ TEST_P(RettificaFatture, OneFilePerDocumentWithTheSameIdFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RettificaFatture, ::testing::Values(DbKind::File, DbKind::Server));
+
+// --- the files byte for byte -----------------------------------------------------------------
+
+class FileDatiFattura : public Fatture {};
+
+// Every file of a run (issued, received, their corrections, a cancellation) as
+// kept in vat/tests/attesi/DatiFattura/.
+TEST_P(FileDatiFattura, EveryFileOfARunAsKept) {
+    parte(1, u"Alfa & figli <srl>"_s, {}, partitaIva(1));
+    parte(2, u"Beta"_s, u"RSSMRA85T10A562S"_s, {});
+    parte(3, u"Gamma"_s, {}, partitaIva(3));
+    parte(5, u"Société Générale"_s, {}, u"FR12345678901"_s, u"FR"_s, u"Rue 1"_s, u"Parigi"_s, {});
+    for (int i = 10; i < 22; ++i) parte(i, u"Cliente %1"_s.arg(i), {}, partitaIva(i));
+    codice(u"RC"_s, u"Reverse charge"_s, 0, u"N"_s);
+    c().exec(u"UPDATE TabIvaCod SET FlReverseCharge = ?, Aliquota = ? WHERE Codice = 'RC'"_s,
+             {true, v(Amount::fromUnits(22))});
+    fattura(1, 1, 1, cent(123450), cent(27159));
+    fattura(2, 1, 1, cent(10000), cent(2200), u"22"_s, u"N"_s);  // credit note
+    fattura(3, 1, 2, cent(5000), cent(1100));
+    fattura(4, 2, 3, cent(20000), cent(4400), u"RC"_s);
+    for (int i = 10; i < 22; ++i) fattura(i, i % 3 == 0 ? 2 : 1, i, cent(1000 * i + 7), cent(220 * i));
+    ASSERT_TRUE(genera(primoTrimestre())) << tutto().toStdString() << testi_.join(u" / "_s).toStdString();
+    QStringList scritti = iva_.FileScritti();
+
+    iva_.ApriRettifica = [&](int) {
+        c().exec(
+            u"UPDATE TmpFatture SET FlRettifica = ?, Posizione = (SELECT PosInvioCF FROM PrimaNotaTesta T "
+            u"WHERE T.Anno = 2020 AND T.NumReg = TmpFatture.NumReg) WHERE NumReg IN (1, 4, 11)"_s,
+            {true});
+        return claIva2017::SceltaRettifica{true, u"123456"_s};
+    };
+    Globale::Run().AnnoCorrente = 2020;
+    Iva::SceltaFatture s = primoTrimestre();
+    s.Rettifica = true;
+    ASSERT_TRUE(Iva::GeneraComunicazioneFatture(iva_, s)) << tutto().toStdString();
+    scritti << iva_.FileScritti();
+    iva_.CodiceFiscaleEnte = u"01234567897"_s;
+    iva_.PartitaIvaEnte = u"01234567897"_s;
+    prompt_->type(u"123456789012345678"_s);
+    ASSERT_TRUE(iva_.ComunicazioneAnnullamentoFatture(2020)) << tutto().toStdString();
+    scritti << iva_.FileScritti();
+    ASSERT_EQ(scritti.size(), 6) << scritti.join(u' ').toStdString();
+    for (const QString& f : scritti)
+        prova::ConfrontaFileConAtteso(f, u"vat/tests/attesi/DatiFattura/"_s + QFileInfo(f).fileName());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileDatiFattura, ::testing::Values(DbKind::File, DbKind::Server));
