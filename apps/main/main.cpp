@@ -24,20 +24,12 @@ int main(int argc, char** argv) {
     // question declined, no modal window) and the program ends by itself. It
     // shows no window, so it needs no display.
     bool verifica = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--verifica-avvio") == 0) verifica = true;
-    if (verifica)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    else if (!Schermo::Disponibile()) {
-        std::fputs(Schermo::MessaggioSenzaSchermo(
-                       u"Sorvane"_s, u"build/apps/main/Sorvane"_s,
-                       u"Senza schermo, Sorvane --verifica-avvio controlla le impostazioni, il server e "
-                       "la versione dei database."_s)
-                       .toUtf8()
-                       .constData(),
-                   stderr);
-        return 2;
-    }
+    if (const auto uscita =
+            Schermo::Avvio(argc, argv, u"Sorvane"_s, u"build/apps/main/Sorvane"_s, "--verifica-avvio",
+                           u"Senza schermo, Sorvane --verifica-avvio controlla le impostazioni, il server e "
+                           "la versione dei database."_s,
+                           verifica))
+        return *uscita;
     // Every event runs inside the program's one error boundary.
     Applicazione app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvane"));

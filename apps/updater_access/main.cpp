@@ -23,33 +23,23 @@
 #include <QPlainTextEdit>
 #include <cstdio>
 
+namespace {
+
+const char kUso[] =
+    "Uso: AggZRV [nome impostazioni] [--batch] [--cartella=<cartella della patch>] [--senza-firma]\n"
+    "Aggiorna i database di un'installazione su file, poi installa la patch. Con --batch lavora\n"
+    "senza schermo e declina ogni domanda.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Without a display (--batch) the windows are made off screen and never shown.
     bool batch = false;
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--batch") == 0) batch = true;
-        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
-            std::fputs(
-                "Uso: AggZRV [nome impostazioni] [--batch] [--cartella=<cartella della patch>] "
-                "[--senza-firma]\n"
-                "Aggiorna i database di un'installazione su file, poi installa la patch. Con --batch "
-                "lavora\n"
-                "senza schermo e declina ogni domanda.\n",
-                stdout);
-            return 0;
-        }
-    }
-    // Without a display the windows are made off screen and never shown.
-    if (batch) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else if (!Schermo::Disponibile()) {
-        std::fputs(Schermo::MessaggioSenzaSchermo(
-                       QStringLiteral("AggZRV"), QStringLiteral("build/apps/updater_access/AggZRV"),
-                       QStringLiteral("Senza schermo: AggZRV --batch (AggZRV --help per l'uso)."))
-                       .toUtf8()
-                       .constData(),
-                   stderr);
-        return 2;
-    }
+    if (const auto uscita = Schermo::Avvio(
+            argc, argv, QStringLiteral("AggZRV"), QStringLiteral("build/apps/updater_access/AggZRV"),
+            "--batch", QStringLiteral("Senza schermo: AggZRV --batch (AggZRV --help per l'uso)."), batch,
+            kUso))
+        return *uscita;
     Applicazione app(argc, argv);  // with the toolkit's Italian texts, as the program
     QApplication::setApplicationName(QStringLiteral("AggZRV"));
     RegistraCreazioneDatabase();

@@ -53,37 +53,25 @@
 #include <QPushButton>
 #include <cstdio>
 
+namespace {
+
+const char kUso[] =
+    "Uso: AggZRV-SQL [nome impostazioni] [--batch] [--cartella=<cartella della patch>] [--senza-firma]\n"
+    "     AggZRV-SQL [nome impostazioni] [--batch] --ruoli PROPRIETARIO PROGRAMMA\n"
+    "Aggiorna il catalogo, il modello e i database degli enti del server, poi installa la patch;\n"
+    "con --ruoli crea i ruoli dell'installazione. Con --batch lavora senza schermo: declina ogni\n"
+    "domanda e prende le password da PGPASSWORD (o ~/.pgpass), SORVANE_PASSWORD_PROPRIETARIO,\n"
+    "SORVANE_PASSWORD_PROGRAMMA e SORVANE_PASSWORD_LETTURA.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     bool batch = false;
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--batch") == 0) batch = true;
-        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
-            std::fputs(
-                "Uso: AggZRV-SQL [nome impostazioni] [--batch] [--cartella=<cartella della patch>] "
-                "[--senza-firma]\n"
-                "     AggZRV-SQL [nome impostazioni] [--batch] --ruoli PROPRIETARIO PROGRAMMA\n"
-                "Aggiorna il catalogo, il modello e i database degli enti del server, poi installa la "
-                "patch;\n"
-                "con --ruoli crea i ruoli dell'installazione. Con --batch lavora senza schermo: "
-                "declina ogni\n"
-                "domanda e prende le password da PGPASSWORD (o ~/.pgpass), SORVANE_PASSWORD_PROPRIETARIO "
-                "e\n"
-                "SORVANE_PASSWORD_PROGRAMMA e SORVANE_PASSWORD_LETTURA.\n",
-                stdout);
-            return 0;
-        }
-    }
-    if (batch) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else if (!Schermo::Disponibile()) {
-        std::fputs(Schermo::MessaggioSenzaSchermo(
-                       QStringLiteral("AggZRV-SQL"), QStringLiteral("build/apps/updater_sql/AggZRV-SQL"),
-                       QStringLiteral("Senza schermo: AggZRV-SQL --batch (AggZRV-SQL --help per l'uso)."))
-                       .toUtf8()
-                       .constData(),
-                   stderr);
-        return 2;
-    }
+    if (const auto uscita = Schermo::Avvio(
+            argc, argv, QStringLiteral("AggZRV-SQL"), QStringLiteral("build/apps/updater_sql/AggZRV-SQL"),
+            "--batch", QStringLiteral("Senza schermo: AggZRV-SQL --batch (AggZRV-SQL --help per l'uso)."),
+            batch, kUso))
+        return *uscita;
     Applicazione app(argc, argv);  // with the toolkit's Italian texts, as the program
     QApplication::setApplicationName(QStringLiteral("AggZRV-SQL"));
     Globale::ImpostaNomeApplicazione(QStringLiteral("AggZRV-SQL"));

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +23,26 @@ QString MessaggioSenzaSchermo(const QString& programma, const QString& percorso,
         u"  xvfb-run -a "_s + percorso + u'\n';
     if (!senzaSchermo.isEmpty()) t += senzaSchermo + u'\n';
     return t;
+}
+
+std::optional<int> Avvio(int argc, char** argv, const QString& programma, const QString& percorso,
+                         const char* senzaSchermo, const QString& comeSenzaSchermo, bool& conOpzione,
+                         const char* uso) {
+    conOpzione = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], senzaSchermo) == 0) conOpzione = true;
+        if (uso && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)) {
+            std::fputs(uso, stdout);
+            return 0;
+        }
+    }
+    if (conOpzione) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (!Disponibile()) {
+        std::fputs(MessaggioSenzaSchermo(programma, percorso, comeSenzaSchermo).toUtf8().constData(), stderr);
+        return 2;
+    }
+    return std::nullopt;
 }
 
 }  // namespace Schermo
