@@ -13,9 +13,13 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/claLogModifiche.h"
+#include "common/values/Valori.h"
 
 #include <QSet>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -68,8 +72,10 @@ const MappaRecord<TestataImpAcc>& mappa(Lato lato) {
 
 // The header columns whose empty value is stored as Null; the others are
 // written as they are.
-bool nulloSeVuoto(const QString& colonna) {
-    static const QSet<QString> testi{u"Note"_s, u"NumDel"_s, u"Stato"_s, u"CIG"_s, u"CUP"_s};
+bool nulloSeVuoto(const QString& colonna, bool daCodice) {
+    // The editor stores the notes and the resolution number as typed.
+    if (colonna == u"Note"_s || colonna == u"NumDel"_s) return daCodice;
+    static const QSet<QString> testi{u"Stato"_s, u"CIG"_s, u"CUP"_s};
     static const QSet<QString> numeri{u"NumRegRes"_s,      u"CliFor"_s, u"AnnoD"_s,
                                       u"Determinazione"_s, u"IdCIG"_s,  u"Iscritti"_s};
     return testi.contains(colonna) || numeri.contains(colonna);
@@ -279,22 +285,66 @@ GridRow DocumentoImpAcc::AggiungiRiga() {
 
 // --- checks -------------------------------------------------------------------------------
 
-bool DocumentoImpAcc::controllaTesta(QString& Msg) {
+namespace {
+
+QString testoData(const QDate& d) {
+    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
+}
+
+}  // namespace
+
+// The editor's checks come in its order; those a save from code makes too are
+// the ones without the editor's context.
+bool DocumentoImpAcc::controllaTesta(QString& Msg, const ContestoEditore* editore) {
     const claEnte& ente = Globale::Ente();
+    const bool impegni = lato_.lato == Lato::Impegni;
+    const int anno = annoCorrente();
     QString e;
+    if (editore && editore->NumeroMancante) e += u"manca il Numero di Registrazione"_s + kCrLf;
     if (!Testa.DataReg.isValid()) e += u"manca la Data di Registrazione"_s + kCrLf;
     if (ente.FlDelibera && Testa.Delibera.trimmed().isEmpty()) e += u"manca la Delibera"_s + kCrLf;
-    if (lato_.lato == Lato::Impegni) {
+    if (impegni) {
         if (Testa.DataIni.isValid() && !Testa.DataFin.isValid())
             e += u"manca la data di fine validità"_s + kCrLf;
         if (!Testa.DataIni.isValid() && Testa.DataFin.isValid())
             e += u"manca la data di inizio validità"_s + kCrLf;
-        if (ente.FlCIG && Testa.CIG.trimmed().isEmpty()) e += u"manca il CIG"_s + kCrLf;
+        if (editore && Testa.DataIni.isValid() && Testa.DataFin.isValid()) {
+            const QString da = testoData(Testa.DataIni), a = testoData(Testa.DataFin);
+            e += Globale::ControllaData(a, u"La data di fine validità"_s, 0, da);
+            e += Globale::ControllaData(da, u"La data di inizio validità"_s, 0, {}, a);
+        }
     }
-    if (FlNuovo && !Testa.FlResiduo && Testa.DataReg.isValid() && Testa.DataReg.year() != annoCorrente())
-        e += u"la data di registrazione non è relativa all'esercizio di competenza"_s + kCrLf;
+    if (editore && editore->StatoMancante) e += u"manca lo Stato"_s + kCrLf;
+    if (impegni) {
+        if (ente.FlCIG && Testa.CIG.trimmed().isEmpty()) e += u"manca il CIG"_s + kCrLf;
+    } else if (editore && Testa.DataSca.isValid()) {
+        e += Globale::ControllaData(testoData(Testa.DataSca), u"La data di scadenza"_s, 0,
+                                    testoData(Testa.DataReg));
+    }
+    const QString data = testoData(Testa.DataReg);
+    const QString fineAnnoPrima = u"31/12/"_s + QString::number(anno - 1);
+    const QString descrizioneData = impegni ? u"La data dell'Impegno"_s : u"La data dell'Accertamento"_s;
+    if (FlNuovo && !Testa.FlResiduo) {
+        if (Testa.DataReg.isValid() && Testa.DataReg.year() != anno)
+            e += u"la data di registrazione non è relativa all'esercizio di competenza"_s + kCrLf;
+    } else if (editore && Testa.FlResiduo) {
+        e += Globale::ControllaData(data, descrizioneData + u" residuo"_s, 0, {}, fineAnnoPrima);
+        if (!FlNuovo)
+            e += Globale::ControllaData(data, descrizioneData + u" residuo"_s, 0, {},
+                                        editore->DataMinimaCollegati);
+    } else if (editore) {
+        e += Globale::ControllaData(data, descrizioneData, anno, {}, editore->DataMinimaCollegati);
+    }
+    if (editore && editore->CliForDetermina != 0 && Testa.CliFor != 0 &&
+        Testa.CliFor != editore->CliForDetermina)
+        e += (impegni ? u"l'Impegno"_s : u"l'Accertamento"_s) +
+             u" non può avere un'Anagrafica diversa dalla Determina"_s + kCrLf;
     Msg += e;
     return e.isEmpty();
+}
+
+bool DocumentoImpAcc::ControllaTestata(const ContestoEditore& editore, QString& Msg) {
+    return controllaTesta(Msg, &editore);
 }
 
 bool DocumentoImpAcc::ControllaRiga(GridRow riga, QString& Msg) {
@@ -304,39 +354,71 @@ bool DocumentoImpAcc::ControllaRiga(GridRow riga, QString& Msg) {
 }
 
 bool DocumentoImpAcc::controllaRiga(GridRow riga, QString& Msg, QVector<Disponibilita>* disponibilita) {
+    const VistaRiga v{riga, [&](const QString& k) { return originale(riga, k); }, nuova(riga), nullptr};
+    return regoleRiga(v, Msg, disponibilita, nullptr);
+}
+
+// The rules of a row, in the editor's order. The document's own rows (no
+// editor) are checked as a save needs them: the availability left to
+// controllaDisponibilita for all the changed rows together. A row of the
+// editor is checked alone, as the user leaves it: its empty date takes the
+// header's, the cells found wrong are emptied, its availability is read at once.
+bool DocumentoImpAcc::regoleRiga(const VistaRiga& v, QString& Msg, QVector<Disponibilita>* disponibilita,
+                                 EsitoRigaEditore* esito) {
     const claEsercizio& es = Globale::Esercizio();
     const bool impegni = lato_.lato == Lato::Impegni;
     const int anno = annoCorrente();
+    const ContestoRiga* editore = v.editore;
+    GridRow riga = v.riga;
     QString e;
     if (vuoto(riga.value(u"Tipo"_s)) || intero(riga.value(u"Titolo"_s)) == 0 ||
         intero(riga.value(u"Categoria"_s)) == 0 || intero(riga.value(u"Capitolo"_s)) == 0)
         e += u"Manca il conto della contabilità finanziaria"_s + kCrLf;
-    if (!daCodice_) {
-        if (es.GestCdR && vuoto(riga.value(u"CodCdR"_s))) e += u"Manca il Centro di Responsabilità"_s + kCrLf;
-        if (es.GestUPB && vuoto(riga.value(u"CodUPB"_s)))
+    if (!daCodice_ || editore) {
+        if (es.GestCdR && vuoto(riga.value(u"CodCdR"_s))) {
+            e += u"Manca il Centro di Responsabilità"_s + kCrLf;
+            if (editore) (void)riga.setValue(u"CodCdR"_s, QVariant());
+        }
+        if (es.GestUPB && vuoto(riga.value(u"CodUPB"_s))) {
             e += u"Manca l'Unità Previsionale di Base"_s + kCrLf;
+            if (editore) (void)riga.setValue(u"CodUPB"_s, QVariant());
+        }
     }
-    if (impegni && !vuoto(riga.value(u"AnnoComp"_s)) && anno >= intero(riga.value(u"AnnoComp"_s)))
-        e += u"Anno di competenza errato!"_s + kCrLf;
+    if (impegni && !vuoto(riga.value(u"AnnoComp"_s))) {
+        if (anno >= intero(riga.value(u"AnnoComp"_s))) {
+            e += u"Anno di competenza errato!"_s + kCrLf;
+            if (editore) (void)riga.setValue(u"AnnoComp"_s, QVariant());
+        } else if (esito) {
+            esito->Perfezionato = true;
+        }
+    }
+    const bool residuo = editore ? editore->Residuo : Testa.FlResiduo || residuoRichiesto_;
+    QString dataRiga;
+    if (editore) {
+        if (vuoto(riga.value(colonnaData()))) (void)riga.setValue(colonnaData(), editore->DataTesta);
+        dataRiga = testoData(riga.value(colonnaData()).toDate());
+        e += Globale::ControllaData(dataRiga, u"La data della riga"_s, residuo ? 0 : anno,
+                                    testoData(editore->DataTesta), editore->DataMinimaCollegati);
+    }
     const Amount imp = GridBuffer::amountOf(riga.value(colonnaImporto()));
     const Amount prec = GridBuffer::amountOf(riga.value(lato_.importi[1]));
     const Amount eseguito = GridBuffer::amountOf(riga.value(lato_.importi[2]));
     const QString oltre = impegni ? u"Il totale liquidato supera l'importo impegnato"_s
                                   : u"Il totale registrato supera l'importo accertato"_s;
-    if (Testa.FlResiduo || residuoRichiesto_) {
+    if (residuo) {
         const bool fuori = imp < Amount() ? (prec > Amount() || prec < imp || eseguito < imp)
                                           : (imp < prec || imp < eseguito || prec < Amount());
         if (fuori) e += oltre + kCrLf;
     } else {
-        if (impegni && e.isEmpty()) {
+        if (editore || (impegni && e.isEmpty())) {
             // The amount held before the edit counts only while the row stays on
             // the same account, centre and unit: a moved row is checked in full.
             Amount prima;
-            bool stessoConto = !nuova(riga);
+            bool stessoConto = !v.nuova;
             for (const QString& k :
                  {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s, u"CodCdR"_s, u"CodUPB"_s})
-                stessoConto = stessoConto && originale(riga, k).toString() == riga.value(k).toString();
-            if (stessoConto) prima = GridBuffer::amountOf(originale(riga, colonnaImporto()));
+                stessoConto = stessoConto && v.originale(k).toString() == riga.value(k).toString();
+            if (stessoConto) prima = GridBuffer::amountOf(v.originale(colonnaImporto()));
             Disponibilita d;
             d.Tipo = riga.value(u"Tipo"_s).toString();
             d.Titolo = intero(riga.value(u"Titolo"_s));
@@ -347,11 +429,45 @@ bool DocumentoImpAcc::controllaRiga(GridRow riga, QString& Msg, QVector<Disponib
             d.CodUPB = intero(riga.value(u"CodUPB"_s));
             d.Data = riga.value(colonnaData()).toDate();
             d.Variazione = imp - prima;
-            disponibilita->append(d);
+            if (!editore) {
+                disponibilita->append(d);
+            } else {
+                // The editor's row is checked alone: a commitment beyond the
+                // availability is refused, an assessment beyond its forecast asked.
+                QString testo;
+                (void)controllaDisponibilita({d}, testo);
+                if (impegni)
+                    e += testo;
+                else
+                    esito->Domanda = testo;
+            }
         }
         if (imp > Amount() ? imp < eseguito : eseguito < imp) e += oltre + kCrLf;
     }
-    if (!impegni && imp.isZero() && !daCodice_) e += u"Manca l'importo Accertato"_s + kCrLf;
+    if (!impegni && imp.isZero() && (!daCodice_ || editore)) e += u"Manca l'importo Accertato"_s + kCrLf;
+    Msg += e;
+    return e.isEmpty();
+}
+
+bool DocumentoImpAcc::ControllaRigaEditore(GridRow riga, const ContestoRiga& Contesto, QString& Msg,
+                                           EsitoRigaEditore& Esito) {
+    Esito = {};
+    const VistaRiga v{riga, [&](const QString& k) { return riga.original(k); }, riga.isNew(), &Contesto};
+    const bool valida = regoleRiga(v, Msg, nullptr, &Esito);
+    if (!valida) Esito.Domanda.clear();
+    return valida;
+}
+
+bool DocumentoImpAcc::ControllaQuotaCentro(GridRow quota, const Amount& ImportoRiga, QString& Msg) {
+    QString e;
+    if (vuoto(quota.value(u"DesCdC"_s))) {
+        e += u"inserire il Centro di Costo"_s + kCrLf;
+        for (const QString& k : {u"CodCdC1"_s, u"CodCdC2"_s, u"CodCdC3"_s})
+            (void)quota.setValue(k, QVariant());
+    }
+    const Amount importo = GridBuffer::amountOf(quota.value(u"Importo"_s));
+    if (importo.isZero() || (ImportoRiga > Amount() && ImportoRiga < importo))
+        e += u"Importo del Centro di Costo errato"_s + kCrLf;
     Msg += e;
     return e.isEmpty();
 }
@@ -418,16 +534,60 @@ bool DocumentoImpAcc::esiste(int numero) {
                           {Testa.Anno, numero}) > 0;
 }
 
-int DocumentoImpAcc::numeroNuovo() {
+namespace {
+
+std::atomic<int> pausaDopoNumero{0};
+
+// What the counter of a new number starts from: the highest number of the year
+// (of the residues below 20000 apart when the body numbers them apart), or the
+// year's first number less one when there is none.
+std::pair<QString, QVariantList> semeNumero(const DescrizioneLato& d, int anno, bool residuo) {
     const claEnte& ente = Globale::Ente();
-    const int anno = Testa.Anno;
+    if (ente.FlNumRes && residuo)
+        return {u"SELECT COALESCE(MAX(NumReg), 9999) FROM "_s + d.testa +
+                    u" WHERE Anno = ? AND FlResiduo <> 0 AND NumReg < 20000"_s,
+                {anno}};
     // With no document yet the year starts at 0 (year x 100,000 for KUVAS).
     const int primo = ente.CodCliente == u"KUVAS"_s ? anno * 100000 : 0;
-    return int(db::NextNumber(cn(), lato_.testa + u'/' + QString::number(anno),
-                              u"SELECT COALESCE(MAX(NumReg), ?) FROM "_s + lato_.testa +
-                                  u" WHERE Anno = ?"_s +
-                                  (ente.FlNumRes ? u" AND FlResiduo = 0"_s : QString()),
-                              {primo, anno}, db::Counter::SeedDecides));
+    return {u"SELECT COALESCE(MAX(NumReg), ?) FROM "_s + d.testa + u" WHERE Anno = ?"_s +
+                (ente.FlNumRes ? u" AND FlResiduo = 0"_s : QString()),
+            {primo, anno}};
+}
+
+}  // namespace
+
+int DocumentoImpAcc::numeroNuovo() {
+    const auto [seme, valori] = semeNumero(lato_, Testa.Anno, Testa.FlResiduo);
+    const int numero = int(db::NextNumber(cn(), lato_.testa + u'/' + QString::number(Testa.Anno), seme,
+                                          valori, db::Counter::SeedDecides));
+    if (const int pausa = pausaDopoNumero.load(); pausa > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+    return numero;
+}
+
+int DocumentoImpAcc::NumeroProposto(db::Connection& c, Lato lato, int Anno, bool Residuo) {
+    const auto [seme, valori] = semeNumero(DatiLato(lato), Anno, Residuo);
+    return int(c.scalarInt(seme, valori)) + 1;
+}
+
+void DocumentoImpAcc::ImpostaPausaDopoNumero(int millisecondi) {
+    pausaDopoNumero = millisecondi;
+}
+
+// Rows dated before the header take its date; a row of a later competence year
+// makes the commitment perfected.
+void DocumentoImpAcc::allineaRighe() {
+    if (lato_.lato != Lato::Impegni || !Testa.DataReg.isValid()) return;
+    db::Connection& c = cn();
+    righeAllineate_ =
+        c.exec(u"UPDATE ImpegniRighe SET DataImp = ? WHERE Anno = ? AND NumReg = ? AND DataImp < ?"_s,
+               {Testa.DataReg, Testa.Anno, Testa.NumReg, Testa.DataReg}) > 0;
+    if (c.scalarInt(u"SELECT COUNT(*) FROM ImpegniRighe WHERE Anno = ? AND NumReg = ? AND AnnoComp > ?"_s,
+                    {Testa.Anno, Testa.NumReg, annoCorrente()}) > 0) {
+        righeAllineate_ = righeAllineate_ || Testa.Stato != u"P"_s;
+        Testa.Stato = u"P"_s;
+        c.exec(u"UPDATE Impegni SET Stato = 'P' WHERE Anno = ? AND NumReg = ?"_s, {Testa.Anno, Testa.NumReg});
+    }
 }
 
 void DocumentoImpAcc::scriviTesta(bool nuovo, int numeroCaricato) {
@@ -435,7 +595,7 @@ void DocumentoImpAcc::scriviTesta(bool nuovo, int numeroCaricato) {
     const QVariantMap valori = mappa(lato_.lato).valori(Testa);
     for (auto it = valori.cbegin(); it != valori.cend(); ++it) {
         QVariant v = *it;
-        if (nulloSeVuoto(it.key()) && (v.toString().trimmed().isEmpty() || v.toString() == u"0"_s))
+        if (nulloSeVuoto(it.key(), daCodice_) && (v.toString().trimmed().isEmpty() || v.toString() == u"0"_s))
             v = QVariant();
         if (v.typeId() == QMetaType::QDate && !v.toDate().isValid()) v = QVariant();
         w.set(it.key(), v);
@@ -531,6 +691,9 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
         return false;
     }
     if (nuovo && Testa.NumReg == 0) Testa.NumReg = numeroNuovo();
+    // Leaving the provisional state gives the commitment its definitive number.
+    if (lato_.lato == Lato::Impegni && Testa.NumReg < 0 && Testa.Stato != u"X"_s)
+        Testa.NumReg = numeroNuovo();
     // A stored document saved by another session since this one loaded it is
     // not written over.
     qint64 revisione = 0;
@@ -547,6 +710,7 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
         }
         revisione = *aggiornata;
     }
+    righeAllineate_ = false;
     std::optional<claLogModifiche> log;
     if (!nuovo) {
         log.emplace();
@@ -557,11 +721,12 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
     try {
         scriviTesta(nuovo, numeroCaricato_);
         scriviRighe();
+        if (AllineaRighe) allineaRighe();
         if (log) (void)log->Aggiungi();
         t.commit();
     } catch (const std::exception&) {
         t.rollback();
-        if (nuovo) Testa.NumReg = numeroPrima;
+        Testa.NumReg = numeroPrima;
         // Row numbers given back with the transaction are taken again at the next attempt.
         for (GridRow r : Righe.topRows())
             if (nuova(r)) (void)r.setValue(u"Progressivo"_s, QVariant());
@@ -737,11 +902,6 @@ void DocumentoImpAcc::ImpostaStato(db::Connection& c, Lato lato, int Anno, int N
            {Stato.isEmpty() ? QVariant() : QVariant(Stato), Anno, NumReg});
 }
 
-int DocumentoImpAcc::AllineaDateRighe(db::Connection& c, int Anno, int NumReg, const QDate& Data) {
-    return c.exec(u"UPDATE ImpegniRighe SET DataImp = ? WHERE Anno = ? AND NumReg = ? AND DataImp < ?"_s,
-                  {Data, Anno, NumReg, Data});
-}
-
 void DocumentoImpAcc::Rinumera(db::Connection& c, Lato lato, int Anno, int Vecchio, int Nuovo) {
     const DescrizioneLato& d = DatiLato(lato);
     const QVariantList b{Nuovo, Anno, Vecchio};
@@ -791,26 +951,6 @@ void DocumentoImpAcc::SciogliGemello(db::Connection& c, Lato lato, int Anno, int
             u" SET PdGAnno = NULL, PdGNumReg = NULL, PdGProgressivo = NULL WHERE Anno = ? AND NumReg = ? AND "
             u"Progressivo = ?"_s,
         {Anno, NumReg, Progressivo});
-}
-
-void DocumentoImpAcc::ScriviTestata(db::Connection& c, Lato lato, int Anno, std::optional<int> Caricato,
-                                    const QVariantMap& Valori) {
-    db::RecordWriter w(c, DatiLato(lato).testa);
-    w.set(u"Anno"_s, Anno);
-    for (auto it = Valori.cbegin(); it != Valori.cend(); ++it) w.set(it.key(), *it);
-    const QString pre = Caricato ? u"Mod"_s : u"Ins"_s;
-    w.set(pre + u"Data"_s, Seams::clock().now())
-        .set(pre + u"Utente"_s, Globale::Run().UtenteCorrente.Nome)
-        .set(pre + u"Computer"_s, Seams::workstation().name());
-    if (!Caricato) {
-        w.insert();
-        return;
-    }
-    db::Transaction t(c);
-    w.update(u"Anno = ? AND NumReg = ?"_s, {Anno, *Caricato});
-    const int numero = Valori.value(u"NumReg"_s, *Caricato).toInt();
-    if (numero != *Caricato) Rinumera(c, lato, Anno, *Caricato, numero);
-    t.commit();
 }
 
 void DocumentoImpAcc::ImpostaGemello(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo,

@@ -3,6 +3,7 @@
 #include "body/ErroreComune.h"
 #include "body/claEnte.h"
 #include "budget/claGestFin.h"
+#include "commitments/DocumentoImpAcc.h"
 #include "commitments/claAccertamento.h"
 #include "commitments/claDeterminazione.h"
 #include "commitments/claImpegno.h"
@@ -836,11 +837,10 @@ void frmDeterminazioni::CreaDocumento(const QString& voce) {
     TabDeterminazioni->setCurrentIndex(tab);
     TabDeterminazioni->setTabEnabled(altro, false);
     e->Clear();
-    if (impegno) {
-        ucoImpegni_->NumRegImp = claImpegno().MaxNumReg() + 1;
-    } else {
-        ucoAccertamenti_->NumRegAcc = claAccertamento().MaxNumReg() + 1;
-    }
+    // The number the save would take now: the editor leaves it to the save.
+    e->NumRegNuovo = DocumentoImpAcc::NumeroProposto(Globale::ConnessioneEnte(),
+                                                     impegno ? Lato::Impegni : Lato::Accertamenti,
+                                                     Globale::Run().AnnoCorrente, false);
     e->DataReg = dataDi(ucoDataReg);
     e->NumDel = txtNumDel->text();
     e->DataDel = dataDi(ucoDataDel);

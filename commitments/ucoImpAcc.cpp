@@ -139,6 +139,7 @@ ucoImpAcc::ucoImpAcc(Lato lato, QWidget* parent)
     dbg_ = ui_->dbgImpAcc;
     dbg_->setObjectName(lato_.nomeGriglia);
     ui_->frmTesta->setObjectName(lato_.nomeFrame);
+    documento_ = std::make_unique<DocumentoImpAcc>(lato_.dati.lato);
     chiaveImporto_ = lato_.dati.importi[0];
     chiavePrec_ = lato_.dati.importi[1];
     chiaveData_ = lato_.dati.dataRiga;

@@ -27,6 +27,7 @@ class claAccertamento;
 class claImpRiga;
 class claAccRiga;
 class TestaImpAcc;
+class DocumentoImpAcc;
 class RigaImpAcc;
 struct GridBand;
 struct GridCellUpdate;
@@ -210,9 +211,12 @@ class ucoImpAcc : public QWidget {
     Grid* dbg_;
     claAutorizzazione aut_;
     std::unique_ptr<TestaImpAcc> testa_;
+    // The side's document engine: the rules of the header and of the rows.
+    std::unique_ptr<DocumentoImpAcc> documento_;
     std::unique_ptr<RigaImpAcc> riga_;
     int numReg_ = 0;          // the number written by the host
     int numRegCaricato_ = 0;  // the number of the loaded record
+    int numeroProposto_ = 0;  // the number proposed to a new record (left as is: the save numbers it)
     bool nuovoRecord_ = false;
     bool caricamento_ = false;
     bool primoCaricamento_ = false;

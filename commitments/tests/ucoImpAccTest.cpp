@@ -7,6 +7,7 @@
 #include "body/claEsercizio.h"
 #include "budget/frmPrevImpAcc.h"
 #include "charts/tests/EnteProva.h"
+#include "commitments/DocumentoImpAcc.h"
 #include "commitments/ucoAccertamenti.h"
 #include "commitments/ucoImpegni.h"
 #include "common/run/Servizi.h"
@@ -29,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -594,6 +598,42 @@ TEST_P(SalvaTesta, ANumberInUseKeepsTheNewRecordAsTyped) {
     EXPECT_EQ(q.value(3).toDate(), QDate(2025, 1, 15));
     ASSERT_EQ(e.griglia()->model().topRowCount(), 1);
     EXPECT_EQ(e.NumReg(), 9);
+}
+
+// Another workstation takes the proposed number and holds it a moment: the
+// editor's save of the new header, with a pause between its number and its
+// insert, waits and takes the following number, with no refusal.
+TEST_P(SalvaTesta, ANewHeaderSavedWhileAnotherSessionHoldsTheProposedNumber) {
+    testa(u"Impegni"_s, 2025, 5, QDate(2025, 1, 10));
+    ucoImpegni e;
+    e.Apri();
+    Campi f{e};
+    f.nuovo(u"15/01/2025"_s);
+    ASSERT_EQ(f.numero()->text(), u"6"_s);
+    const db::ConnectionOptions opzioni = c().options();
+    std::atomic<bool> preso{false};
+    std::thread sessione([&] {
+        auto cn = db::Connection::open(opzioni);
+        DocumentoImpAcc d(Lato::Impegni, cn.get());
+        d.Testa.DataReg = QDate(2025, 1, 12);
+        db::Transaction t(*cn);
+        QString msg;
+        EXPECT_TRUE(d.Salva(msg)) << msg.toStdString();
+        preso = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        t.commit();
+    });
+    while (!preso) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    DocumentoImpAcc::ImpostaPausaDopoNumero(5);
+    UseScriptedPrompt p;
+    e.ButtonClick(u"Salva"_s);
+    sessione.join();
+    DocumentoImpAcc::ImpostaPausaDopoNumero(0);
+    EXPECT_TRUE(e.FlSalva) << p->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(e.NumReg(), 7);
+    EXPECT_EQ(f.numero()->text(), u"7"_s);
+    EXPECT_EQ(c().scalar(u"SELECT DataReg FROM Impegni WHERE NumReg = 6"_s).toDate(), QDate(2025, 1, 12));
+    EXPECT_EQ(c().scalar(u"SELECT DataReg FROM Impegni WHERE NumReg = 7"_s).toDate(), QDate(2025, 1, 15));
 }
 
 TEST_P(SalvaTesta, ProvisionalCommitmentsCountDownBelowEveryNumber) {
