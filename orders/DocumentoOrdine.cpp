@@ -15,6 +15,7 @@
 #include "common/run/Seams.h"
 #include "common/run/claLogModifiche.h"
 #include "common/values/TagOI.h"
+#include "common/values/Valori.h"
 #include "orders/Cancellazioni.h"
 #include "orders/claOrdine.h"
 
@@ -264,10 +265,29 @@ bool DocumentoOrdine::ControllaRiga(GridRow r, QString& Msg) {
 }
 
 bool DocumentoOrdine::controllaRiga(GridRow r, QString& Msg, InSospeso* sospesi) {
+    return regoleRiga(
+        r, [&](const QString& k) { return originale(r, k); }, Testa.FlGiroConto, Testa.DataReg, Msg, sospesi,
+        nullptr);
+}
+
+bool DocumentoOrdine::ControllaRigaEditore(GridRow r, const GridRow& Testata, QString& Msg, QString& Cassa) {
+    Cassa.clear();
+    return regoleRiga(
+        r, [&](const QString& k) { return r.isNew() ? QVariant() : r.original(k); },
+        Testata.isValid() && Testata.value(u"FlGiroConto"_s).toBool(),
+        Testata.isValid() ? Testata.value(u"DataReg"_s).toDate() : QDate(), Msg, nullptr, &Cassa);
+}
+
+bool DocumentoOrdine::regoleRiga(GridRow r, const std::function<QVariant(const QString&)>& originale,
+                                 bool giroConto, const QDate& data, QString& Msg, InSospeso* sospesi,
+                                 QString* cassa) {
+    // The editor's rows are always checked in full.
+    const bool editore = cassa != nullptr;
+    const bool residuo = controllaResiduo_ || editore;
     QString e;
-    if (Testa.FlGiroConto) {
+    if (giroConto) {
         // A giro-conto order refers to no document (code keeps what it asked).
-        if (!daCodice_)
+        if (!daCodice_ || editore)
             for (const QString& k : {u"AnnoI"_s, u"Impegno"_s, u"ProgressivoI"_s, u"AnnoA"_s,
                                      u"Accertamento"_s, u"ProgressivoA"_s})
                 (void)r.setValue(k, QVariant());
@@ -275,9 +295,9 @@ bool DocumentoOrdine::controllaRiga(GridRow r, QString& Msg, InSospeso* sospesi)
         e += u"Manca l'impegno o l'accertamento"_s + kCrLf;
     }
     const Amount n = GridBuffer::amountOf(r.value(u"Importo"_s));
-    const Amount o = GridBuffer::amountOf(originale(r, u"Importo"_s));
+    const Amount o = GridBuffer::amountOf(originale(u"Importo"_s));
     if (n.isZero()) {
-        if (controllaResiduo_) e += u"Manca l'importo"_s + kCrLf;
+        if (residuo) e += u"Manca l'importo"_s + kCrLf;
     } else {
         if (intero(r.value(u"Impegno"_s)) > 0) {
             claImpRiga riga;
@@ -294,15 +314,20 @@ bool DocumentoOrdine::controllaRiga(GridRow r, QString& Msg, InSospeso* sospesi)
                                        u'/' + QString::number(riga.CodUPB);
             const Amount giaRiga = sospesi ? sospesi->value(suRiga) : Amount();
             const Amount giaCapitolo = sospesi ? sospesi->value(suCapitolo) : Amount();
-            if (controllaResiduo_ && n - o > riga.ResiduoLiquidato - giaRiga)
+            if (residuo && n - o > riga.ResiduoLiquidato - giaRiga)
                 e += u"L'importo della riga supera l'importo residuo sull'Impegno"_s + kCrLf;
-            if (e.isEmpty() && Globale::Ente().FlPrevCassa) {
+            if ((e.isEmpty() || editore) && Globale::Ente().FlPrevCassa) {
                 claGestFin gf;
-                const QString testo = gf.ControllaPrevManRev(
-                    riga.Tipo, riga.Titolo, riga.Categoria, riga.Capitolo, riga.Voce, riga.CodCdR,
-                    riga.CodUPB, n, o - giaCapitolo,
-                    Testa.DataReg.isValid() ? Testa.DataReg.toString(u"dd/MM/yyyy"_s) : QString());
-                if (!testo.isEmpty()) e += u"Attenzione: "_s + testo;
+                const QString testo =
+                    gf.ControllaPrevManRev(riga.Tipo, riga.Titolo, riga.Categoria, riga.Capitolo, riga.Voce,
+                                           riga.CodCdR, riga.CodUPB, n, o - giaCapitolo,
+                                           data.isValid() ? data.toString(u"dd/MM/yyyy"_s) : QString());
+                if (testo.isEmpty()) {
+                } else if (editore) {
+                    *cassa = u"Attenzione: "_s + testo;
+                } else {
+                    e += u"Attenzione: "_s + testo;
+                }
             }
             if (sospesi && e.isEmpty()) {
                 (*sospesi)[suRiga] += n - o;
@@ -318,7 +343,7 @@ bool DocumentoOrdine::controllaRiga(GridRow r, QString& Msg, InSospeso* sospesi)
                                    QString::number(intero(r.value(u"Accertamento"_s))) + u'/' +
                                    QString::number(intero(r.value(u"ProgressivoA"_s)));
             const Amount giaRiga = sospesi ? sospesi->value(suRiga) : Amount();
-            if (controllaResiduo_ && n - o > riga.ResiduoRegistrato - giaRiga)
+            if (residuo && n - o > riga.ResiduoRegistrato - giaRiga)
                 e += u"L'importo della riga supera l'importo residuo sull'Accertamento"_s + kCrLf;
             else if (sospesi)
                 (*sospesi)[suRiga] += n - o;
@@ -333,6 +358,62 @@ bool DocumentoOrdine::controllaTesta(QString& Msg) {
     if (!Testa.DataReg.isValid()) e += u"Manca la data di registrazione"_s + kCrLf;
     if (Testa.Mastro == 0) e += u"Manca il Conto Cassa"_s + kCrLf;
     if (Testa.CliFor == 0) e += u"Manca l'Anagrafica"_s + kCrLf;
+    Msg += e;
+    return e.isEmpty();
+}
+
+namespace {
+
+QString testoData(const QVariant& v) {
+    if (v.isNull()) return {};
+    const QDate d = v.toDate();
+    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : v.toString();
+}
+
+}  // namespace
+
+bool DocumentoOrdine::ControllaTestataEditore(GridRow r, bool Nuovo, bool ConRighe, QString& Msg) {
+    const int anno = Globale::Run().AnnoCorrente;
+    const claEnte& ente = Globale::Ente();
+    std::unique_ptr<claOrdine> ordine;
+    if (tipo_.tipo == TipoOrdine::Mandato)
+        ordine = std::make_unique<claMandato>();
+    else
+        ordine = std::make_unique<claReversale>();
+    const int serie = intero(r.value(u"Serie"_s));
+    const int numero = intero(r.value(u"NumReg"_s));
+    const QString dataReg = testoData(r.value(u"DataReg"_s));
+    QString e;
+    // The date against the documents the rows point to.
+    if (ConRighe) {
+        const std::optional<QDate> d = tipo_.tipo == TipoOrdine::Mandato
+                                           ? static_cast<claMandato&>(*ordine).MaxDataImp(serie, numero)
+                                           : static_cast<claReversale&>(*ordine).MaxDataAcc(serie, numero);
+        if (!d) throw InfrastructureError(u"Lettura delle date dei documenti collegati non riuscita"_s);
+        if (d->isValid())
+            e += Globale::ControllaData(dataReg, tipo_.dataDocumenti, anno, d->toString(u"dd/MM/yyyy"_s));
+    }
+    QString minima;
+    if (ente.FlDataRegMR) {
+        const std::optional<QDate> d = ordine->MaxDataReg(serie);
+        if (!d) throw InfrastructureError(u"Lettura della data dell'ultimo ordine non riuscita"_s);
+        if (d->isValid()) minima = d->toString(u"dd/MM/yyyy"_s);
+    }
+    if (Nuovo) {
+        e += Globale::ControllaData(dataReg, tipo_.dataOrdine, anno, minima);
+    } else {
+        if (ente.FlDataRegMR && r.value(u"DataReg"_s).toDate().isValid()) {
+            QString msg;
+            if (!ordine->IsValid(serie, numero, r.value(u"DataReg"_s).toDate(), msg, true) && msg.isEmpty())
+                throw InfrastructureError(u"Controllo della numerazione non riuscito"_s);
+            e += msg;
+        }
+        e += Globale::ControllaData(dataReg, tipo_.dataOrdine, anno);
+    }
+    if (!vuoto(r.value(u"DataVal"_s)))
+        e += Globale::ControllaData(testoData(r.value(u"DataVal"_s)), u"La data Valuta"_s, anno, dataReg);
+    if (vuoto(r.value(u"DesPdcEP"_s))) e += u"Manca il Conto Cassa"_s + kCrLf;
+    if (vuoto(r.value(u"CliFor"_s))) e += u"Manca l'Anagrafica"_s + kCrLf;
     Msg += e;
     return e.isEmpty();
 }

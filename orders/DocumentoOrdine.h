@@ -29,6 +29,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -76,6 +77,17 @@ class DocumentoOrdine {
     // to Msg; true when accepted.
     [[nodiscard]] bool ControllaRiga(GridRow riga, QString& Msg);
     [[nodiscard]] bool Controlla(QString& Msg);
+    // The editor's checks of its grid's rows as the user leaves them (the row's
+    // original values those before the edit). A header row: its date against the
+    // year, the documents its rows point to (ConRighe, a stored order) and, when
+    // the body numbers by date, the last order of the series (Nuovo) or the
+    // orders around it; the value date; the cash account and the party. A row
+    // of header row Testata: the rules of ControllaRiga, the commitment's cash
+    // forecast (when the body checks it) apart in Cassa, for the editor to show
+    // alone. Lines appended to Msg; true when nothing refuses the row.
+    [[nodiscard]] bool ControllaTestataEditore(GridRow Testata, bool Nuovo, bool ConRighe, QString& Msg);
+    [[nodiscard]] bool ControllaRigaEditore(GridRow riga, const GridRow& Testata, QString& Msg,
+                                            QString& Cassa);
     // Saves header and rows (the contract above), then the order's stored total.
     [[nodiscard]] bool Salva(QString& Msg, bool PreserveTrans = false);
     // Deletes the loaded order with its rows, refused while a journal entry points
@@ -186,6 +198,10 @@ class DocumentoOrdine {
     // row and by chapter.
     using InSospeso = QHash<QString, Amount>;
     bool controllaRiga(GridRow riga, QString& Msg, InSospeso* sospesi);
+    // The row rules on the values of riga, its stored values through originale;
+    // an editor's row (cassa not null) gets its cash forecast apart.
+    bool regoleRiga(GridRow riga, const std::function<QVariant(const QString&)>& originale, bool giroConto,
+                    const QDate& data, QString& Msg, InSospeso* sospesi, QString* cassa);
     void scriviTesta(bool nuovo);
     void scriviRighe();
     bool esiste(int numero);
